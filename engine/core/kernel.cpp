@@ -5,6 +5,7 @@
 
 #include "engine/core/core_modules.h"
 #include "engine/core/fault.h"
+#include "engine/core/string_funcs.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int RwKernel_Init(const RwMemoryFuncs* memory, uint32_t flags, uint32_t arenaSiz
     for (RwStandardFn& fn : gStatic.standard) fn = standardFail;
     gStatic.dirtyFrames.next = gStatic.dirtyFrames.prev = &gStatic.dirtyFrames;
 
+    if (!RwString_FillFuncs(&gStatic.strings)) return 0;
     if (!RwMemory_Open(memory)) return 0;
     if (!RwExtensionTable_OpenRegistry()) {
         RwMemory_Close();

@@ -44,7 +44,6 @@ struct RwDriver {
 
 enum : int32_t {
     RW_STANDARD_FN_COUNT = 29,
-    RW_STRING_FN_COUNT = 17,
     RW_SUBSYSTEM_NAME_SIZE = 80,  // the name buffer of request 14; longer names are cut
 };
 
@@ -116,8 +115,6 @@ struct RwLink {
     RwLink* next;
     RwLink* prev;
 };
-
-using RwStringFn = void (*)();  // the string module types its own entries
 
 enum : uint32_t {
     RW_STATE_NONE = 0,
