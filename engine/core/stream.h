@@ -1,0 +1,89 @@
+#pragma once
+// The byte stream under every chunk reader and writer: an open file of the
+// file-system layer, a file opened by name, a memory buffer, or caller
+// callbacks. Streams come from the stream module's pool (owner id 1028) and
+// can be opened only while the engine is started.
+
+#include <cstdint>
+
+struct RwFile;
+
+enum : uint32_t {
+    RW_STREAM_FILE = 1,      // an open file of the file-system layer; left open at close
+    RW_STREAM_FILENAME = 2,  // a file opened by name and closed with the stream
+    RW_STREAM_MEMORY = 3,
+    RW_STREAM_CALLBACKS = 4,
+};
+
+enum : uint32_t {
+    RW_STREAM_READ = 1,
+    RW_STREAM_WRITE = 2,
+    RW_STREAM_APPEND = 3,
+};
+
+// Target of a memory stream, and what Close hands back for write or append:
+// the buffer then belongs to the caller (free it with RwKernel_Free).
+struct RwStreamMemory {
+    uint8_t* buffer;
+    uint32_t size;
+};
+
+// Target of a callback stream; the five words are copied at open.
+struct RwStreamCallbacks {
+    void (*close)(void* data);
+    uint32_t (*read)(void* data, void* destination, uint32_t n);  // bytes read
+    int (*write)(void* data, const void* source, uint32_t n);     // non-zero on success
+    int (*skip)(void* data, uint32_t n);                          // non-zero on success
+    void* data;
+};
+
+struct RwByteStream {
+    uint32_t kind;
+    uint32_t access;
+    union {
+        RwFile* file;  // kinds 1 and 2
+        struct {
+            uint32_t position;
+            uint32_t size;  // capacity while writing
+            uint8_t* buffer;
+        } memory;
+        RwStreamCallbacks callbacks;
+    } state;
+    uint32_t poolOwned;  // 1: close returns the record to the pool
+    uint32_t consumed;   // bytes read or skipped since open
+};
+
+// Registers the stream module's engine-instance block (owner id 1028).
+bool RwByteStream_AttachModule();
+
+// Target: kind 1 the RwFile*, kind 2 the file name, kind 3 an RwStreamMemory*
+// (ignored for write access), kind 4 an RwStreamCallbacks*.
+RwByteStream* RwByteStream_Open(uint32_t kind, uint32_t access, const void* target);
+// Non-zero on success; memory streams opened for write or append fill memoryOut.
+int RwByteStream_Close(RwByteStream* stream, RwStreamMemory* memoryOut);
+
+uint32_t RwByteStream_Read(RwByteStream* stream, void* destination, uint32_t n);
+RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint32_t n);
+RwByteStream* RwByteStream_Skip(RwByteStream* stream, uint32_t n);
+// Bytes read or skipped since open, so a reader can skip what a callee left unread.
+uint32_t RwByteStream_Consumed(const RwByteStream* stream);
+
+// Exactly n raw bytes, else 0x8000001A and null.
+RwByteStream* RwByteStream_ReadExact(RwByteStream* stream, void* destination, uint32_t n);
+// Raw bytes in pieces of at most 256, each copied through a local buffer first.
+RwByteStream* RwByteStream_WriteBuffered(RwByteStream* stream, const void* source, uint32_t n);
+// Raw bytes in one piece.
+RwByteStream* RwByteStream_WriteDirect(RwByteStream* stream, const void* source, uint32_t n);
+
+// Arrays of stored values, little-endian, count values each; reads fail with
+// 0x8000001A and null when the stream holds fewer.
+RwByteStream* RwByteStream_ReadU16(RwByteStream* stream, uint16_t* values, uint32_t count);
+RwByteStream* RwByteStream_ReadI16(RwByteStream* stream, int16_t* values, uint32_t count);
+RwByteStream* RwByteStream_ReadU32(RwByteStream* stream, uint32_t* values, uint32_t count);
+RwByteStream* RwByteStream_ReadI32(RwByteStream* stream, int32_t* values, uint32_t count);
+RwByteStream* RwByteStream_ReadF32(RwByteStream* stream, float* values, uint32_t count);
+RwByteStream* RwByteStream_WriteU16(RwByteStream* stream, const uint16_t* values, uint32_t count);
+RwByteStream* RwByteStream_WriteI16(RwByteStream* stream, const int16_t* values, uint32_t count);
+RwByteStream* RwByteStream_WriteU32(RwByteStream* stream, const uint32_t* values, uint32_t count);
+RwByteStream* RwByteStream_WriteI32(RwByteStream* stream, const int32_t* values, uint32_t count);
+RwByteStream* RwByteStream_WriteF32(RwByteStream* stream, const float* values, uint32_t count);

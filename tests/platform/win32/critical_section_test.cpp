@@ -1,0 +1,36 @@
+#include "platform/win32/critical_section.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace win32_test {
+namespace {
+
+using namespace win32;
+
+TEST(CriticalSectionTest, OwnerReentersOthersWait) {
+  CRITICAL_SECTION section;
+  InitializeCriticalSection(&section);
+  EnterCriticalSection(&section);
+  EnterCriticalSection(&section);  // re-entrant on the owning thread
+
+  std::atomic<bool> entered{false};
+  std::thread other([&] {
+    EnterCriticalSection(&section);
+    entered = true;
+    LeaveCriticalSection(&section);
+  });
+  LeaveCriticalSection(&section);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(entered);  // still held once
+  LeaveCriticalSection(&section);
+  other.join();
+  EXPECT_TRUE(entered);
+  DeleteCriticalSection(&section);
+}
+
+}  // namespace
+}  // namespace win32_test
