@@ -3,3 +3,8 @@
 
 // Runs every core module's attach step; false when one is refused.
 bool RwCoreModules_Attach();
+
+// The image modules (bitmaps, surfaces, textures) live in engine_core_image,
+// above this library: it installs their attach step before init, and init
+// runs it at their place in the order. Without one they are left out.
+void RwCoreModules_SetImageAttach(bool (*attach)());

@@ -22,6 +22,7 @@ RwDriverEntryFn gDriverEntry = nullptr;
 RwDriverAttachFn gDriverAttach = nullptr;
 
 fenv_t gSavedFpu;
+bool gFpuSaved = false;
 
 int standardFail(void*, void*, int32_t) { return 0; }
 
@@ -256,10 +257,14 @@ int RwKernel_AlwaysTrue() { return 1; }
 
 void RwFpu_SaveAndSetSingle() {
     fegetenv(&gSavedFpu);
+    gFpuSaved = true;
     RwFpu_SetSingle();
 }
 
-void RwFpu_Restore() { fesetenv(&gSavedFpu); }
+// Without a saved environment there is nothing to go back to.
+void RwFpu_Restore() {
+    if (gFpuSaved) fesetenv(&gSavedFpu);
+}
 
 // SSE arithmetic is single precision already; what remains of the change is
 // masking every floating-point exception.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstring>
 #include <vector>
 
@@ -182,5 +183,21 @@ TEST_F(KernelTest, DriverAttachFailureUndoesInit) {
 }
 
 TEST_F(KernelTest, VersionIsTheStreamLibraryVersion) { EXPECT_EQ(RwKernel_GetVersion(), 0x37002u); }
+
+}  // namespace
+
+namespace {
+
+TEST(FpuTest, RestoreGoesBackToTheSavedEnvironment) {
+    RwFpu_Restore();  // nothing saved yet: must not change anything
+    fenv_t before;
+    fegetenv(&before);
+    RwFpu_SaveAndSetSingle();
+    RwFpu_Restore();
+    fenv_t after;
+    fegetenv(&after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(1.0f / 3.0f * 3.0f, 1.0f);  // no traps armed
+}
 
 }  // namespace
