@@ -1,0 +1,241 @@
+// Basic types and numbered constants of the device layer: results, formats, pools,
+// usages, lock flags and the other enumerations the driver passes to the device.
+// The numbers are the platform's: formats, declaration types and primitive types are
+// stored in the game's files, and the rest keeps driver code and tests readable.
+#pragma once
+
+#include <cstdint>
+
+namespace d3d9 {
+
+using HRESULT = int32_t;
+using HWND = void*;  // opaque window handle; the window port owns its meaning
+using BOOL = int32_t;
+
+constexpr uint32_t D3D_SDK_VERSION = 31;
+constexpr uint32_t D3DADAPTER_DEFAULT = 0;
+
+inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+inline bool FAILED(HRESULT hr) { return hr < 0; }
+
+// Results.
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT D3DOK_NOAUTOGEN = 0x0876086F;  // accepted, but mip levels are not generated
+constexpr HRESULT D3DERR_NOTFOUND = static_cast<HRESULT>(0x88760866u);
+constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868u);
+constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869u);
+constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
+constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
+constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
+constexpr HRESULT D3DERR_TOOMANYOPERATIONS = static_cast<HRESULT>(0x8876081Du);
+
+// Device types.
+using D3DDEVTYPE = uint32_t;
+constexpr D3DDEVTYPE D3DDEVTYPE_HAL = 1;
+constexpr D3DDEVTYPE D3DDEVTYPE_REF = 2;
+
+// Behaviour flags of CreateDevice.
+constexpr uint32_t D3DCREATE_PUREDEVICE = 0x10;
+constexpr uint32_t D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
+constexpr uint32_t D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
+constexpr uint32_t D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
+
+// Formats.
+using D3DFORMAT = uint32_t;
+constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
+}
+constexpr D3DFORMAT D3DFMT_UNKNOWN = 0;
+constexpr D3DFORMAT D3DFMT_R8G8B8 = 20;
+constexpr D3DFORMAT D3DFMT_A8R8G8B8 = 21;
+constexpr D3DFORMAT D3DFMT_X8R8G8B8 = 22;
+constexpr D3DFORMAT D3DFMT_R5G6B5 = 23;
+constexpr D3DFORMAT D3DFMT_X1R5G5B5 = 24;
+constexpr D3DFORMAT D3DFMT_A1R5G5B5 = 25;
+constexpr D3DFORMAT D3DFMT_A4R4G4B4 = 26;
+constexpr D3DFORMAT D3DFMT_R3G3B2 = 27;
+constexpr D3DFORMAT D3DFMT_A8 = 28;
+constexpr D3DFORMAT D3DFMT_A8R3G3B2 = 29;
+constexpr D3DFORMAT D3DFMT_X4R4G4B4 = 30;
+constexpr D3DFORMAT D3DFMT_A2B10G10R10 = 31;
+constexpr D3DFORMAT D3DFMT_A8B8G8R8 = 32;
+constexpr D3DFORMAT D3DFMT_X8B8G8R8 = 33;
+constexpr D3DFORMAT D3DFMT_G16R16 = 34;
+constexpr D3DFORMAT D3DFMT_A2R10G10B10 = 35;
+constexpr D3DFORMAT D3DFMT_A16B16G16R16 = 36;
+constexpr D3DFORMAT D3DFMT_A8P8 = 40;
+constexpr D3DFORMAT D3DFMT_P8 = 41;
+constexpr D3DFORMAT D3DFMT_L8 = 50;
+constexpr D3DFORMAT D3DFMT_A8L8 = 51;
+constexpr D3DFORMAT D3DFMT_A4L4 = 52;
+constexpr D3DFORMAT D3DFMT_V8U8 = 60;
+constexpr D3DFORMAT D3DFMT_L6V5U5 = 61;
+constexpr D3DFORMAT D3DFMT_X8L8V8U8 = 62;
+constexpr D3DFORMAT D3DFMT_Q8W8V8U8 = 63;
+constexpr D3DFORMAT D3DFMT_V16U16 = 64;
+constexpr D3DFORMAT D3DFMT_A2W10V10U10 = 67;
+constexpr D3DFORMAT D3DFMT_D16_LOCKABLE = 70;
+constexpr D3DFORMAT D3DFMT_D32 = 71;
+constexpr D3DFORMAT D3DFMT_D15S1 = 73;
+constexpr D3DFORMAT D3DFMT_D24S8 = 75;
+constexpr D3DFORMAT D3DFMT_D24X8 = 77;
+constexpr D3DFORMAT D3DFMT_D24X4S4 = 79;
+constexpr D3DFORMAT D3DFMT_D16 = 80;
+constexpr D3DFORMAT D3DFMT_L16 = 81;
+constexpr D3DFORMAT D3DFMT_D32F_LOCKABLE = 82;
+constexpr D3DFORMAT D3DFMT_D24FS8 = 83;
+constexpr D3DFORMAT D3DFMT_INDEX16 = 101;
+constexpr D3DFORMAT D3DFMT_INDEX32 = 102;
+constexpr D3DFORMAT D3DFMT_Q16W16V16U16 = 110;
+constexpr D3DFORMAT D3DFMT_R16F = 111;
+constexpr D3DFORMAT D3DFMT_G16R16F = 112;
+constexpr D3DFORMAT D3DFMT_A16B16G16R16F = 113;
+constexpr D3DFORMAT D3DFMT_R32F = 114;
+constexpr D3DFORMAT D3DFMT_G32R32F = 115;
+constexpr D3DFORMAT D3DFMT_A32B32G32R32F = 116;
+constexpr D3DFORMAT D3DFMT_CxV8U8 = 117;
+constexpr D3DFORMAT D3DFMT_DXT1 = MakeFourCC('D', 'X', 'T', '1');
+constexpr D3DFORMAT D3DFMT_DXT2 = MakeFourCC('D', 'X', 'T', '2');
+constexpr D3DFORMAT D3DFMT_DXT3 = MakeFourCC('D', 'X', 'T', '3');
+constexpr D3DFORMAT D3DFMT_DXT4 = MakeFourCC('D', 'X', 'T', '4');
+constexpr D3DFORMAT D3DFMT_DXT5 = MakeFourCC('D', 'X', 'T', '5');
+
+// Resource types.
+using D3DRESOURCETYPE = uint32_t;
+constexpr D3DRESOURCETYPE D3DRTYPE_SURFACE = 1;
+constexpr D3DRESOURCETYPE D3DRTYPE_VOLUME = 2;
+constexpr D3DRESOURCETYPE D3DRTYPE_TEXTURE = 3;
+constexpr D3DRESOURCETYPE D3DRTYPE_VOLUMETEXTURE = 4;
+constexpr D3DRESOURCETYPE D3DRTYPE_CUBETEXTURE = 5;
+constexpr D3DRESOURCETYPE D3DRTYPE_VERTEXBUFFER = 6;
+constexpr D3DRESOURCETYPE D3DRTYPE_INDEXBUFFER = 7;
+
+// Pools.
+using D3DPOOL = uint32_t;
+constexpr D3DPOOL D3DPOOL_DEFAULT = 0;
+constexpr D3DPOOL D3DPOOL_MANAGED = 1;
+constexpr D3DPOOL D3DPOOL_SYSTEMMEM = 2;
+constexpr D3DPOOL D3DPOOL_SCRATCH = 3;
+
+// Usages.
+constexpr uint32_t D3DUSAGE_RENDERTARGET = 0x1;
+constexpr uint32_t D3DUSAGE_DEPTHSTENCIL = 0x2;
+constexpr uint32_t D3DUSAGE_WRITEONLY = 0x8;
+constexpr uint32_t D3DUSAGE_SOFTWAREPROCESSING = 0x10;
+constexpr uint32_t D3DUSAGE_DONOTCLIP = 0x20;
+constexpr uint32_t D3DUSAGE_POINTS = 0x40;
+constexpr uint32_t D3DUSAGE_DYNAMIC = 0x200;
+constexpr uint32_t D3DUSAGE_AUTOGENMIPMAP = 0x400;
+
+// Lock flags.
+constexpr uint32_t D3DLOCK_READONLY = 0x10;
+constexpr uint32_t D3DLOCK_NOSYSLOCK = 0x800;
+constexpr uint32_t D3DLOCK_NOOVERWRITE = 0x1000;
+constexpr uint32_t D3DLOCK_DISCARD = 0x2000;
+constexpr uint32_t D3DLOCK_NO_DIRTY_UPDATE = 0x8000;
+
+// Multisampling (only NONE is supported).
+using D3DMULTISAMPLE_TYPE = uint32_t;
+constexpr D3DMULTISAMPLE_TYPE D3DMULTISAMPLE_NONE = 0;
+
+// Presentation.
+using D3DSWAPEFFECT = uint32_t;
+constexpr D3DSWAPEFFECT D3DSWAPEFFECT_DISCARD = 1;
+constexpr D3DSWAPEFFECT D3DSWAPEFFECT_FLIP = 2;
+constexpr D3DSWAPEFFECT D3DSWAPEFFECT_COPY = 3;
+constexpr uint32_t D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr uint32_t D3DPRESENT_INTERVAL_ONE = 1;
+constexpr uint32_t D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+
+using D3DBACKBUFFER_TYPE = uint32_t;
+constexpr D3DBACKBUFFER_TYPE D3DBACKBUFFER_TYPE_MONO = 0;
+
+// Cube faces.
+using D3DCUBEMAP_FACES = uint32_t;
+constexpr D3DCUBEMAP_FACES D3DCUBEMAP_FACE_POSITIVE_X = 0;
+constexpr D3DCUBEMAP_FACES D3DCUBEMAP_FACE_NEGATIVE_X = 1;
+constexpr D3DCUBEMAP_FACES D3DCUBEMAP_FACE_POSITIVE_Y = 2;
+constexpr D3DCUBEMAP_FACES D3DCUBEMAP_FACE_NEGATIVE_Y = 3;
+constexpr D3DCUBEMAP_FACES D3DCUBEMAP_FACE_POSITIVE_Z = 4;
+constexpr D3DCUBEMAP_FACES D3DCUBEMAP_FACE_NEGATIVE_Z = 5;
+
+// Texture filters (sampler filter values and StretchRect filters).
+using D3DTEXTUREFILTERTYPE = uint32_t;
+constexpr D3DTEXTUREFILTERTYPE D3DTEXF_NONE = 0;
+constexpr D3DTEXTUREFILTERTYPE D3DTEXF_POINT = 1;
+constexpr D3DTEXTUREFILTERTYPE D3DTEXF_LINEAR = 2;
+constexpr D3DTEXTUREFILTERTYPE D3DTEXF_ANISOTROPIC = 3;
+
+// Clear flags.
+constexpr uint32_t D3DCLEAR_TARGET = 0x1;
+constexpr uint32_t D3DCLEAR_ZBUFFER = 0x2;
+constexpr uint32_t D3DCLEAR_STENCIL = 0x4;
+
+// Primitive types.
+using D3DPRIMITIVETYPE = uint32_t;
+constexpr D3DPRIMITIVETYPE D3DPT_POINTLIST = 1;
+constexpr D3DPRIMITIVETYPE D3DPT_LINELIST = 2;
+constexpr D3DPRIMITIVETYPE D3DPT_LINESTRIP = 3;
+constexpr D3DPRIMITIVETYPE D3DPT_TRIANGLELIST = 4;
+constexpr D3DPRIMITIVETYPE D3DPT_TRIANGLESTRIP = 5;
+constexpr D3DPRIMITIVETYPE D3DPT_TRIANGLEFAN = 6;
+
+// Fixed-function vertex formats.
+constexpr uint32_t D3DFVF_XYZ = 0x2;
+constexpr uint32_t D3DFVF_XYZRHW = 0x4;
+constexpr uint32_t D3DFVF_NORMAL = 0x10;
+constexpr uint32_t D3DFVF_PSIZE = 0x20;
+constexpr uint32_t D3DFVF_DIFFUSE = 0x40;
+constexpr uint32_t D3DFVF_SPECULAR = 0x80;
+constexpr uint32_t D3DFVF_TEX1 = 0x100;
+constexpr uint32_t D3DFVF_TEX2 = 0x200;
+
+// Vertex declaration element types.
+using D3DDECLTYPE = uint8_t;
+constexpr D3DDECLTYPE D3DDECLTYPE_FLOAT1 = 0;
+constexpr D3DDECLTYPE D3DDECLTYPE_FLOAT2 = 1;
+constexpr D3DDECLTYPE D3DDECLTYPE_FLOAT3 = 2;
+constexpr D3DDECLTYPE D3DDECLTYPE_FLOAT4 = 3;
+constexpr D3DDECLTYPE D3DDECLTYPE_D3DCOLOR = 4;
+constexpr D3DDECLTYPE D3DDECLTYPE_UBYTE4 = 5;
+constexpr D3DDECLTYPE D3DDECLTYPE_SHORT2 = 6;
+constexpr D3DDECLTYPE D3DDECLTYPE_SHORT4 = 7;
+constexpr D3DDECLTYPE D3DDECLTYPE_UBYTE4N = 8;
+constexpr D3DDECLTYPE D3DDECLTYPE_SHORT2N = 9;
+constexpr D3DDECLTYPE D3DDECLTYPE_SHORT4N = 10;
+constexpr D3DDECLTYPE D3DDECLTYPE_USHORT2N = 11;
+constexpr D3DDECLTYPE D3DDECLTYPE_USHORT4N = 12;
+constexpr D3DDECLTYPE D3DDECLTYPE_UDEC3 = 13;
+constexpr D3DDECLTYPE D3DDECLTYPE_DEC3N = 14;
+constexpr D3DDECLTYPE D3DDECLTYPE_FLOAT16_2 = 15;
+constexpr D3DDECLTYPE D3DDECLTYPE_FLOAT16_4 = 16;
+constexpr D3DDECLTYPE D3DDECLTYPE_UNUSED = 17;
+
+// Vertex declaration methods and usages.
+constexpr uint8_t D3DDECLMETHOD_DEFAULT = 0;
+using D3DDECLUSAGE = uint8_t;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_POSITION = 0;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_BLENDWEIGHT = 1;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_BLENDINDICES = 2;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_NORMAL = 3;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_PSIZE = 4;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_TEXCOORD = 5;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_TANGENT = 6;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_BINORMAL = 7;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_TESSFACTOR = 8;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_POSITIONT = 9;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_COLOR = 10;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_FOG = 11;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_DEPTH = 12;
+constexpr D3DDECLUSAGE D3DDECLUSAGE_SAMPLE = 13;
+
+// Light types.
+using D3DLIGHTTYPE = uint32_t;
+constexpr D3DLIGHTTYPE D3DLIGHT_POINT = 1;
+constexpr D3DLIGHTTYPE D3DLIGHT_SPOT = 2;
+constexpr D3DLIGHTTYPE D3DLIGHT_DIRECTIONAL = 3;
+
+}  // namespace d3d9
