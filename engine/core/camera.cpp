@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/fault.h"
-#include "engine/core/image/surface.h"  // the frame buffer's size, for pixel rays
+#include "engine/core/surface_record.h"
 #include "engine/core/kernel.h"
 #include "engine/core/resource_arena.h"
 

@@ -1,0 +1,14 @@
+#include "engine/core/image/image_modules.h"
+
+#include "engine/core/core_modules.h"
+#include "engine/core/image/bitmap.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+
+void RwImage_InstallModules() { RwCoreModules_SetImageAttach(RwImage_AttachModules); }
+
+bool RwImage_AttachModules() {
+    bool ok = RwBitmap_AttachModule();
+    ok = RwSurface_AttachModule() && ok;
+    return RwTex_AttachModule() && ok;
+}
