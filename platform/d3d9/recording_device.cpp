@@ -7,6 +7,7 @@
 #include "platform/d3d9/memory_texture.h"
 #include "platform/d3d9/recording_params.h"
 #include "platform/d3d9/recording_swap_chain.h"
+#include "platform/d3d9/shader_disassembler.h"
 #include "platform/d3d9/shader_program.h"
 #include "platform/d3d9/vertex_declaration.h"
 
@@ -467,6 +468,15 @@ HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elemen
     return HandOut(hr, created, ResourceKind::VertexDeclaration, declaration);
 }
 
+// The program follows its create line, one indented line per instruction.
+void RecordingDevice::LogProgram(const std::vector<uint32_t>& tokens) {
+    std::string text;
+    if (!ShaderTokens_Disassemble(tokens.data(), tokens.size(), &text)) text = "<unreadable program>\n";
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        rig_.log.Append("  " + text.substr(start, end - start));
+}
+
 HRESULT RecordingDevice::CreateVertexShader(const uint32_t* function,
                                             IDirect3DVertexShader9** shader) {
     if (shader == nullptr) return D3DERR_INVALIDCALL;
@@ -482,6 +492,7 @@ HRESULT RecordingDevice::CreateVertexShader(const uint32_t* function,
         .Num(created != nullptr ? static_cast<uint32_t>(created->Tokens().size()) : 0)
         .Result(hr);
     Log(line);
+    if (created != nullptr) LogProgram(created->Tokens());
     return HandOut(hr, created, ResourceKind::VertexShader, shader);
 }
 
@@ -499,6 +510,7 @@ HRESULT RecordingDevice::CreatePixelShader(const uint32_t* function,
         .Num(created != nullptr ? static_cast<uint32_t>(created->Tokens().size()) : 0)
         .Result(hr);
     Log(line);
+    if (created != nullptr) LogProgram(created->Tokens());
     return HandOut(hr, created, ResourceKind::PixelShader, shader);
 }
 

@@ -138,6 +138,7 @@ private:
     template <class Made, class Out>
     HRESULT HandOut(HRESULT hr, Made* created, ResourceKind kind, Out** out);
     void Log(LogLine& line) { rig_.log.Append(line.Take()); }
+    void LogProgram(const std::vector<uint32_t>& tokens);
     bool HardwareVertexProcessing() const;
     HRESULT CheckTextureSize(uint32_t width, uint32_t height) const;
     HRESULT CheckTexture(uint32_t width, uint32_t height, uint32_t* levels, uint32_t usage,

@@ -261,6 +261,18 @@ TEST_F(RecordingTest, DeclarationsAndShadersCopyWhatTheyAreGiven) {
     EXPECT_TRUE(Recording().log.Contains("CreateVertexDeclaration decl1 0:0:2:0:0:0 1:0:14:0:3:0"));
 }
 
+TEST_F(RecordingTest, ShaderProgramsAreDisassembledIntoTheLog) {
+    Open();
+    // vs_1_1: mov r0, v1
+    const uint32_t tokens[] = {0xFFFE0101, 0x00000202, 0x800F0000, 0x9000E401, kShaderEndToken};
+    IDirect3DVertexShader9* vs = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(tokens, &vs), D3D_OK);
+    vs->Release();
+    EXPECT_NE(Recording().log.Text().find("CreateVertexShader vs1 5\n  vs_1_1\n  mov r0, v1\n"),
+              std::string::npos)
+        << Recording().log.Text();
+}
+
 TEST_F(RecordingTest, ProfilesLimitDeclarationsAndShaders) {
     const D3DVERTEXELEMENT9 dec3n[] = {{0, 0, D3DDECLTYPE_DEC3N, 0, D3DDECLUSAGE_NORMAL, 0},
                                        D3DDECL_END};
