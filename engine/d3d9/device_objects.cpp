@@ -1,0 +1,34 @@
+// Creation helpers for index buffers and shaders, and the hand-over of the
+// raw device to code that works on it directly.
+
+#include "engine/d3d9/device_cache.h"
+#include "engine/d3d9/device_state.h"
+
+using namespace d3d9;
+
+int RwDxDevice_CreateIndexBuffer(uint32_t indexCount, IDirect3DIndexBuffer9** buffer) {
+    return SUCCEEDED(RwDx.device->CreateIndexBuffer(indexCount * 2, D3DUSAGE_WRITEONLY,
+                                                    D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer,
+                                                    nullptr));
+}
+
+int RwDxDevice_CreateVertexShader(const uint32_t* function, IDirect3DVertexShader9** shader) {
+    if (FAILED(RwDx.device->CreateVertexShader(function, shader))) return 0;
+    // A new shader may take the address of one released since the last bind.
+    RwDxDevice_ForgetVertexShader();
+    return 1;
+}
+
+int RwDxDevice_CreatePixelShader(const uint32_t* function, IDirect3DPixelShader9** shader) {
+    return SUCCEEDED(RwDx.device->CreatePixelShader(function, shader));
+}
+
+uint32_t RwDxDevice_ReleaseObject(IUnknown* object) { return object->Release(); }
+
+IDirect3DDevice9* RwDxDevice_GetUncached() {
+    RwDxDevice_ResetTargets();
+    RwDxDevice_ResetBindings();
+    RwDxDevice_ResetTransforms();
+    RwDxDevice_FreeLights();
+    return RwDx.device;
+}

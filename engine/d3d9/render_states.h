@@ -1,0 +1,100 @@
+#pragma once
+// The render-state shadow: render and texture-stage states are shadowed,
+// queued when they change and sent in one pass before each draw; sampler
+// states go to the device at once when they differ from its copy. Above it,
+// the engine's own render-state interface translates engine values.
+
+#include <cstdint>
+
+#include "platform/d3d9/d3d9.h"
+
+struct RwSurface;
+struct RwTex;
+struct RwColour32;
+
+// Direct3D level. Out-of-range state, stage, sampler and type numbers are ignored.
+uint32_t RwDxStates_SetRender(uint32_t state, uint32_t value);
+void RwDxStates_GetRender(uint32_t state, uint32_t* value);
+void RwDxStates_SetStage(uint32_t stage, uint32_t type, uint32_t value);
+void RwDxStates_GetStage(uint32_t stage, uint32_t type, uint32_t* value);
+void RwDxStates_SetSampler(uint32_t sampler, uint32_t type, uint32_t value);
+// Sends the queued states that differ from what the device has.
+void RwDxStates_Flush();
+
+// Engine codes of RwDxStates_SetEngineState / RwDxStates_GetEngineState.
+enum : int32_t {
+    RW_STATE_TEXTURE_RASTER = 1,
+    RW_STATE_TEXTURE_ADDRESS = 2,
+    RW_STATE_TEXTURE_ADDRESS_U = 3,
+    RW_STATE_TEXTURE_ADDRESS_V = 4,
+    RW_STATE_PERSPECTIVE = 5,
+    RW_STATE_DEPTH_TEST = 6,
+    RW_STATE_SHADE_MODE = 7,
+    RW_STATE_DEPTH_WRITE = 8,
+    RW_STATE_TEXTURE_FILTER = 9,
+    RW_STATE_SRC_BLEND = 10,
+    RW_STATE_DEST_BLEND = 11,
+    RW_STATE_VERTEX_ALPHA = 12,
+    RW_STATE_BORDER_COLOUR = 13,
+    RW_STATE_FOG_ENABLE = 14,
+    RW_STATE_FOG_COLOUR = 15,
+    RW_STATE_FOG_TYPE = 16,
+    RW_STATE_FOG_DENSITY = 17,
+    RW_STATE_CULL_MODE = 20,
+    RW_STATE_STENCIL_ENABLE = 21,
+    RW_STATE_STENCIL_FAIL = 22,
+    RW_STATE_STENCIL_DEPTH_FAIL = 23,
+    RW_STATE_STENCIL_PASS = 24,
+    RW_STATE_STENCIL_FUNCTION = 25,
+    RW_STATE_STENCIL_REF = 26,
+    RW_STATE_STENCIL_MASK = 27,
+    RW_STATE_STENCIL_WRITE_MASK = 28,
+    RW_STATE_ALPHA_FUNCTION = 29,
+    RW_STATE_ALPHA_REF = 30,
+};
+
+// The driver block's render-state entries. Set: value carries the engine
+// value as an integer, the raster for code 1, and points to a float for
+// code 17. Get: out receives an RwSurface* for code 1, a float for code 17
+// and a uint32_t otherwise.
+int RwDxStates_SetEngineState(int32_t code, void* value);
+int RwDxStates_GetEngineState(int32_t code, void* out);
+
+int RwDxStates_SetStageTexture(RwTex* texture, uint32_t stage);
+int RwDxStates_SetStageRaster(RwSurface* raster, uint32_t stage);
+RwSurface* RwDxStates_GetStageRaster(uint32_t stage);
+int RwDxStates_SetVertexAlpha(int32_t on);
+int32_t RwDxStates_GetVertexAlpha();
+int RwDxStates_SetSrcBlend(uint32_t blend);
+int RwDxStates_SetDestBlend(uint32_t blend);
+// Where the anisotropy byte lives in RwTex; 0 when not registered.
+void RwDxStates_SetAnisotropyOffset(int32_t offset);
+
+// Surface properties of a material, as the lighting uses them.
+struct RwDxSurfaceProps {
+    float ambient;
+    float specular;
+    float diffuse;
+};
+
+// Material flags that matter to the device material.
+enum : uint32_t {
+    RW_DX_MATERIAL_PRELIT = 0x08,
+    RW_DX_MATERIAL_MODULATE = 0x40,
+};
+
+// The ambient light reaching the object being drawn (red, green, blue, alpha).
+struct RwDxAmbientColour {
+    float red;
+    float green;
+    float blue;
+    float alpha;
+};
+extern RwDxAmbientColour RwDxAmbient;
+
+int RwDxStates_SetSurfaceMaterial(const RwDxSurfaceProps* props, const RwColour32* colour,
+                                  uint32_t flags);
+
+// At device start, and after every reset.
+void RwDxStates_Init();
+void RwDxStates_Restore();

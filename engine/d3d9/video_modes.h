@@ -1,0 +1,15 @@
+#pragma once
+// The video-mode list: the desktop entry, then the full-screen modes of the
+// adapter, one per size and format with the highest refresh rate.
+
+#include <cstdint>
+
+#include "platform/d3d9/d3d9.h"
+
+// The number of modes the adapter lists for the three mode formats.
+uint32_t RwDxDevice_CountModes(uint32_t adapter);
+int RwDxDevice_BuildModeList();
+void RwDxDevice_FreeModeList();
+// Makes a listed mode current before start; 0 once started or for an index
+// outside the list.
+int RwDxDevice_SelectMode(int32_t index);
