@@ -1,0 +1,203 @@
+#include "engine/world/geometry_stream.h"
+
+#include "engine/core/chunk.h"
+#include "engine/core/fault.h"
+#include "engine/core/little_endian.h"
+#include "engine/core/stream.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material_list_stream.h"
+#include "engine/world/vertex_stream.h"
+
+namespace {
+
+constexpr uint32_t kHeaderBytes = 16;
+constexpr uint32_t kTargetRecordBytes = 24;
+constexpr uint32_t kTexSetShift = 16;
+constexpr uint32_t kTexSetBits = 0xFF0000;
+
+struct GeomCounts {
+    uint32_t format;
+    int32_t triangles;
+    int32_t vertices;
+    int32_t targets;
+};
+
+bool isNative(uint32_t format) { return (format & RP_GEOM_NATIVE) != 0; }
+
+// Prelit colours, texture coordinates and triangles: present only for
+// geometry with vertices that is not native.
+uint64_t vertexDataBytes(const GeomCounts& counts, int32_t texSets) {
+    if (isNative(counts.format) || counts.vertices == 0) return 0;
+    uint64_t perVertex = 8 * uint64_t(texSets);
+    if (counts.format & RP_GEOM_PRELIT) perVertex += 4;
+    return perVertex * uint64_t(counts.vertices) + 8 * uint64_t(counts.triangles);
+}
+
+uint32_t targetBytes(const RpShapeTarget& target, int32_t vertices) {
+    uint32_t bytes = kTargetRecordBytes;
+    if (target.positions) bytes += 12 * uint32_t(vertices);
+    if (target.normals) bytes += 12 * uint32_t(vertices);
+    return bytes;
+}
+
+GeomCounts countsOf(const RpGeomData* geometry) {
+    const uint32_t format = (geometry->format & ~kTexSetBits) | uint32_t(geometry->numTexSets)
+                                                                    << kTexSetShift;
+    return GeomCounts{format, geometry->numTriangles, geometry->numVertices,
+                      geometry->numShapeTargets};
+}
+
+uint32_t structBytes(const RpGeomData* geometry) {
+    uint64_t bytes = kHeaderBytes + vertexDataBytes(countsOf(geometry), geometry->numTexSets);
+    for (int32_t i = 0; i < geometry->numShapeTargets; ++i)
+        bytes += targetBytes(geometry->shapeTargets[i], geometry->numVertices);
+    return uint32_t(bytes);
+}
+
+bool writeHeader(const GeomCounts& counts, RwByteStream* stream) {
+    uint8_t header[kHeaderBytes];
+    RwLE_PutU32(header, counts.format);
+    RwLE_PutI32(header + 4, counts.triangles);
+    RwLE_PutI32(header + 8, counts.vertices);
+    RwLE_PutI32(header + 12, counts.targets);
+    return RwByteStream_Write(stream, header, kHeaderBytes) != nullptr;
+}
+
+bool writeVertexData(const RpGeomData* geometry, RwByteStream* stream) {
+    const uint32_t vertices = uint32_t(geometry->numVertices);
+    if (isNative(geometry->format) || vertices == 0) return true;
+    if (geometry->prelit && !RpVertexStream_Write(stream, geometry->prelit, vertices)) return false;
+    for (int32_t i = 0; i < geometry->numTexSets; ++i)
+        if (!RpVertexStream_Write(stream, geometry->texCoords[i], vertices)) return false;
+    return geometry->numTriangles == 0 ||
+           RpVertexStream_WriteWordTriangles(stream, geometry->triangles,
+                                             uint32_t(geometry->numTriangles));
+}
+
+bool writeTarget(const RpShapeTarget& target, uint32_t vertices, RwByteStream* stream) {
+    uint8_t record[kTargetRecordBytes];
+    RwLE_PutF32(record, target.sphere.centre.x);
+    RwLE_PutF32(record + 4, target.sphere.centre.y);
+    RwLE_PutF32(record + 8, target.sphere.centre.z);
+    RwLE_PutF32(record + 12, target.sphere.radius);
+    RwLE_PutU32(record + 16, target.positions ? 1 : 0);
+    RwLE_PutU32(record + 20, target.normals ? 1 : 0);
+    return RwByteStream_Write(stream, record, kTargetRecordBytes) &&
+           (!target.positions || RpVertexStream_Write(stream, target.positions, vertices)) &&
+           (!target.normals || RpVertexStream_Write(stream, target.normals, vertices));
+}
+
+bool refuse(uint32_t code, const char* message) {
+    RwFault_Report(0, code, message);
+    return false;
+}
+
+// Counts that no geometry has, or that the struct is too short to hold.
+bool countsFit(const GeomCounts& counts, uint32_t length) {
+    if (counts.triangles < 0 || counts.vertices < 0 || counts.targets < 1)
+        return refuse(RW_ERR_BAD_VALUE, "Geometry counts out of range");
+    const uint64_t least = kHeaderBytes +
+                           vertexDataBytes(counts, RpGeomData_TexSetCount(counts.format)) +
+                           kTargetRecordBytes * uint64_t(counts.targets);
+    return least <= length || refuse(RW_ERR_SHORT_READ, "Geometry struct shorter than its counts");
+}
+
+bool readVertexData(RpGeomData* geometry, RwByteStream* stream) {
+    const uint32_t vertices = uint32_t(geometry->numVertices);
+    if (isNative(geometry->format) || vertices == 0) return true;
+    if (geometry->prelit && !RpVertexStream_Read(stream, geometry->prelit, vertices)) return false;
+    for (int32_t i = 0; i < geometry->numTexSets; ++i)
+        if (!RpVertexStream_Read(stream, geometry->texCoords[i], vertices)) return false;
+    return geometry->numTriangles == 0 ||
+           RpVertexStream_ReadWordTriangles(stream, geometry->triangles,
+                                            uint32_t(geometry->numTriangles));
+}
+
+// One target's record, positions and normals, within the struct's `left` bytes.
+bool readTarget(RpShapeTarget* target, uint32_t vertices, RwByteStream* stream, uint64_t* left) {
+    uint8_t record[kTargetRecordBytes];
+    if (*left < kTargetRecordBytes || !RwByteStream_ReadExact(stream, record, kTargetRecordBytes))
+        return refuse(RW_ERR_SHORT_READ, "Morph target record");
+    *left -= kTargetRecordBytes;
+    target->sphere =
+        RwSphere{{RwLE_GetF32(record), RwLE_GetF32(record + 4), RwLE_GetF32(record + 8)},
+                 RwLE_GetF32(record + 12)};
+    const bool hasPositions = RwLE_GetU32(record + 16) != 0 && vertices > 0;
+    const bool hasNormals = RwLE_GetU32(record + 20) != 0 && vertices > 0;
+    if ((hasPositions && !target->positions) || (hasNormals && !target->normals))
+        return refuse(RW_ERR_BAD_VALUE, "Morph target data the geometry has no room for");
+    const uint32_t runs = (hasPositions ? 1 : 0) + (hasNormals ? 1 : 0);
+    if (*left < 12 * uint64_t(vertices) * runs)
+        return refuse(RW_ERR_SHORT_READ, "Morph target data beyond the struct");
+    *left -= 12 * uint64_t(vertices) * runs;
+    // Normals follow the positions in memory: both are one run.
+    if (hasPositions) return RpVertexStream_Read(stream, target->positions, vertices * runs);
+    return !hasNormals || RpVertexStream_Read(stream, target->normals, vertices);
+}
+
+// The struct body after its header: vertex data, then every target.
+bool readStructBody(RpGeomData* geometry, const GeomCounts& counts, RwByteStream* stream,
+                    uint32_t length) {
+    if (counts.targets > 1 && RpGeomData_AddShapeTargets(geometry, counts.targets - 1) < 0)
+        return false;
+    if (!readVertexData(geometry, stream)) return false;
+    uint64_t left = length - kHeaderBytes - vertexDataBytes(counts, geometry->numTexSets);
+    for (int32_t i = 0; i < geometry->numShapeTargets; ++i)
+        if (!readTarget(&geometry->shapeTargets[i], uint32_t(counts.vertices), stream, &left))
+            return false;
+    return RwByteStream_Skip(stream, uint32_t(left)) != nullptr;
+}
+
+bool readParts(RpGeomData* geometry, const GeomCounts& counts, RwByteStream* stream,
+               uint32_t length) {
+    if (!readStructBody(geometry, counts, stream, length) ||
+        !RwByteStream_FindChunk(stream, RW_CHUNK_MATERIAL_LIST, nullptr, nullptr) ||
+        !RpSurfaceMatList_StreamRead(stream, &geometry->matList))
+        return false;
+    if (!RpGeomData_CheckTriangles(geometry))
+        return refuse(RW_ERR_BAD_VALUE, "Triangle names a vertex or material beyond the geometry");
+    return RwExtensionTable_ReadChunk(RpGeomData_ExtensionTable(), stream, geometry) &&
+           RpGeomData_BuildMeshSet(geometry);
+}
+
+}  // namespace
+
+uint32_t RpGeomData_GetStreamSize(const RpGeomData* geometry) {
+    return 3 * RW_CHUNK_HEADER_BYTES + structBytes(geometry) +
+           RpSurfaceMatList_GetStreamSize(&geometry->matList) +
+           uint32_t(RwExtensionTable_GetStreamSize(RpGeomData_ExtensionTable(), geometry));
+}
+
+RpGeomData* RpGeomData_StreamWrite(RpGeomData* geometry, RwByteStream* stream) {
+    const uint32_t vertices = uint32_t(geometry->numVertices);
+    if (!RwChunkHead_Write(stream, RW_CHUNK_GEOMETRY, RpGeomData_GetStreamSize(geometry)) ||
+        !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, structBytes(geometry)) ||
+        !writeHeader(countsOf(geometry), stream) || !writeVertexData(geometry, stream))
+        return nullptr;
+    for (int32_t i = 0; i < geometry->numShapeTargets; ++i)
+        if (!writeTarget(geometry->shapeTargets[i], vertices, stream)) return nullptr;
+    if (!RpSurfaceMatList_StreamWrite(&geometry->matList, stream) ||
+        !RwExtensionTable_WriteChunk(RpGeomData_ExtensionTable(), stream, geometry))
+        return nullptr;
+    return geometry;
+}
+
+RpGeomData* RpGeomData_StreamRead(RwByteStream* stream) {
+    uint32_t length;
+    uint8_t header[kHeaderBytes];
+    if (!RwByteStream_FindChunk(stream, RW_CHUNK_STRUCT, &length, nullptr)) return nullptr;
+    if (length < kHeaderBytes || !RwByteStream_ReadExact(stream, header, kHeaderBytes)) {
+        RwFault_Report(0, RW_ERR_SHORT_READ, "Geometry struct header");
+        return nullptr;
+    }
+    const GeomCounts counts{RwLE_GetU32(header), RwLE_GetI32(header + 4), RwLE_GetI32(header + 8),
+                            RwLE_GetI32(header + 12)};
+    if (!countsFit(counts, length)) return nullptr;
+    RpGeomData* geometry = RpGeomData_Create(counts.vertices, counts.triangles, counts.format);
+    if (!geometry) return nullptr;
+    if (!readParts(geometry, counts, stream, length)) {
+        RpGeomData_Destroy(geometry);
+        return nullptr;
+    }
+    return geometry;
+}
