@@ -77,6 +77,8 @@ int32_t RwTex_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn cons
     return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
 }
 
+RwExtensionTable* RwTex_ExtensionTable() { return &gExtensions; }
+
 RwTex* RwTex_Read(const char* name, const char* maskName) {
     RwTexModule* module = RwTex_Module();
     if (RwTex* found = module->find(name)) {

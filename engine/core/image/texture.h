@@ -54,6 +54,8 @@ RwTex* RwTex_SetName(RwTex* texture, const char* name);
 RwTex* RwTex_SetMaskName(RwTex* texture, const char* maskName);
 int32_t RwTex_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                 RwExtCtorFn destruct, RwExtCopyFn copy);
+// The class's extension table, for the texture streams.
+RwExtensionTable* RwTex_ExtensionTable();
 
 RwTex* RwTex_Read(const char* name, const char* maskName);
 int RwTex_SetReadCallback(RwTexReadFn callback);

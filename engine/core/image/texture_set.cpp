@@ -105,6 +105,8 @@ int32_t RwTexSet_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn c
     return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
 }
 
+RwExtensionTable* RwTexSet_ExtensionTable() { return &gExtensions; }
+
 bool RwTexSet_OpenModule(RwTexModule* module) {
     module->sets.next = module->sets.prev = &module->sets;
     if (!RwBlockPool_CreateIn(gExtensions.totalSize, kSetsPerBlock, 0, 1, &module->setPool,

@@ -40,3 +40,5 @@ RwTexSet* RwTexSet_MakeCurrent(RwTexSet* set);
 RwTexSet* RwTexSet_GetCurrent();
 int32_t RwTexSet_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                    RwExtCtorFn destruct, RwExtCopyFn copy);
+// The class's extension table, for the texture-set streams.
+RwExtensionTable* RwTexSet_ExtensionTable();
