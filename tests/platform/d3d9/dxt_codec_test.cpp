@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3dx/dxt_codec.h"
+#include "platform/d3d9/dxt_codec.h"
 
 using namespace d3d9;
-using namespace d3dx;
 
 namespace {
 

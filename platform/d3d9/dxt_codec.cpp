@@ -1,13 +1,13 @@
-#include "platform/d3dx/dxt_codec.h"
+#include "platform/d3d9/dxt_codec.h"
 
 #include <squish.h>
 
 #include <algorithm>
 #include <cstring>
 
-using namespace d3d9;
 
-namespace d3dx {
+
+namespace d3d9 {
 namespace {
 
 constexpr uint32_t kBlockEdge = 4;
@@ -94,4 +94,4 @@ bool Dxt_Decompress(D3DFORMAT format, const uint8_t* blocks, uint32_t blockPitch
     return true;
 }
 
-}  // namespace d3dx
+}  // namespace d3d9
