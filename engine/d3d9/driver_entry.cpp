@@ -2,6 +2,7 @@
 
 #include "engine/core/kernel.h"
 #include "engine/d3d9/im3d_nodes.h"
+#include "engine/d3d9/pipeline_setup.h"
 #include "engine/d3d9/surface_ext.h"
 #include "engine/d3d9/system_handler.h"
 
@@ -15,6 +16,7 @@ constexpr uint32_t kRasterCountersOwner = 0x40D;
 void RwDxDriver_Install() {
     RwKernel_SetDriver(RwDxDevice_GetDriverBlock, RwDxDriver_Attach);
     RwDxIm3D_Install();
+    RwDxPipes_InstallWorldHooks();
 }
 
 bool RwDxDriver_Attach() {

@@ -25,7 +25,7 @@ D3DLIGHT9 PointLight() {
 
 constexpr D3DVERTEXELEMENT9 kElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-    {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
     D3DDECL_END,
 };
 
@@ -123,8 +123,8 @@ TEST_F(CacheTest, StreamsBoundFromMeshRecords) {
     RwDxDevice_BindStreams(records, 1);
     RwDxDevice_BindStreams(records, 0);
     EXPECT_EQ(Log(),
-              "SetStreamSource 0 vb1 64 16\nSetStreamSource 1 null 0 0\n"
-              "SetStreamSource 0 vb1 0 16\n");
+              "SetStreamSource 0 vb5 64 16\nSetStreamSource 1 null 0 0\n"
+              "SetStreamSource 0 vb5 0 16\n");
 }
 
 TEST_F(CacheTest, FailedBindingsAreNotCached) {
@@ -227,7 +227,7 @@ TEST_F(CacheTest, VertexFormatAndDeclarationShareTheInputCache) {
     EXPECT_EQ(RwDxDevice_SetVertexDecl(decl), 1);
     EXPECT_EQ(RwDxDevice_SetVertexDecl(decl), 1);
     EXPECT_EQ(RwDxDevice_SetFVF(0x252), 1);
-    EXPECT_EQ(Log(), "SetFVF 0x252\nSetVertexDeclaration decl1\nSetFVF 0x252\n");
+    EXPECT_EQ(Log(), "SetFVF 0x252\nSetVertexDeclaration decl5\nSetFVF 0x252\n");
     RwDxDevice_ReleaseVertexDecl(decl);
 }
 
@@ -253,7 +253,7 @@ TEST_F(CacheTest, ShaderCachesAndANewVertexShader) {
 
     IDirect3DIndexBuffer9* indices = nullptr;
     ASSERT_EQ(RwDxDevice_CreateIndexBuffer(6, &indices), 1);
-    EXPECT_TRUE(Recording().log.Contains("CreateIndexBuffer ib1 12 0x8 101 1"));
+    EXPECT_TRUE(Recording().log.Contains("CreateIndexBuffer ib3 12 0x8 101 1"));
     RwDxDevice_SetIndices(indices);
     RwDxDevice_SetIndices(indices);
     EXPECT_EQ(Count("SetIndices"), 1u);
@@ -318,8 +318,15 @@ TEST_F(GrowthTest, LightArrayThatCannotGrowFailsTheCall) {
 }
 
 TEST_F(GrowthTest, DeclarationArrayThatCannotGrowFailsTheCall) {
-    IDirect3DVertexDeclaration9* decl = reinterpret_cast<IDirect3DVertexDeclaration9*>(1);
-    EXPECT_EQ(RwDxDevice_GetVertexDecl(kElements, &decl), 0);
+    // New declarations take the array's free entries until it has to grow.
+    D3DVERTEXELEMENT9 elements[3] = {kElements[0], kElements[1], D3DDECL_END};
+    IDirect3DVertexDeclaration9* decl = nullptr;
+    int made = 0;
+    for (; made < 32; ++made) {
+        elements[1].Offset = static_cast<uint16_t>(12 + 4 * made);
+        if (!RwDxDevice_GetVertexDecl(elements, &decl)) break;
+    }
+    EXPECT_LT(made, 32);
     EXPECT_EQ(decl, nullptr);  // the one made was released again (checked at tear-down)
 }
 

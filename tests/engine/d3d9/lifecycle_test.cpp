@@ -10,10 +10,15 @@
 namespace d3d9_driver_test {
 namespace {
 
-// Start on the default profile: the device, then every sampler state sent at
-// once, then the queued render and stage states in one flush.
+// Start on the default profile: the device, immediate-mode 2D's index buffer
+// and declaration, then every sampler state sent at once, the queued render
+// and stage states in one flush, the dynamic vertex buffers, and immediate-mode
+// 3D's index buffer and declarations when its module opens.
 std::string StartLog() {
-    std::string log = "CreateDevice 0 1 0x50 640 480 21 1 3 1 1 75 0 0x80000000\n";
+    std::string log =
+        "CreateDevice 0 1 0x50 640 480 21 1 3 1 1 75 0 0x80000000\n"
+        "CreateIndexBuffer ib1 20000 0x228 101 0\n"
+        "CreateVertexDeclaration decl1 0:0:3:0:9:0 0:16:4:0:10:0 0:20:1:0:5:0\n";
     for (int stage = 0; stage < 8; ++stage) log += StageLines(stage);
     return log +
            "SetRenderState 28 0\nSetRenderState 35 3\nSetRenderState 140 0\nSetRenderState 9 2\n"
@@ -22,7 +27,13 @@ std::string StartLog() {
            "SetRenderState 57 0\nSetRenderState 58 0xFFFFFFFF\nSetRenderState 59 0xFFFFFFFF\n"
            "SetRenderState 19 5\nSetRenderState 20 6\nSetRenderState 25 5\nSetRenderState 24 0\n"
            "SetRenderState 27 0\nSetRenderState 15 0\nSetRenderState 137 0\nSetRenderState 22 2\n" +
-           kLightingLines + CombinerLines();
+           kLightingLines + CombinerLines() +
+           "CreateVertexBuffer vb1 0x40000 0x208 0x0 0\nCreateVertexBuffer vb2 0x40000 0x208 0x0 0\n"
+           "CreateVertexBuffer vb3 0x40000 0x208 0x0 0\nCreateVertexBuffer vb4 0x40000 0x208 0x0 0\n"
+           "CreateIndexBuffer ib2 0x1FFFE 0x208 101 0\n"
+           "CreateVertexDeclaration decl2 0:0:2:0:0:0 0:12:2:0:3:0 0:24:4:0:10:0 0:28:1:0:5:0\n"
+           "CreateVertexDeclaration decl3 0:0:2:0:0:0 0:12:4:0:10:0 0:16:1:0:5:0\n"
+           "CreateVertexDeclaration decl4 0:0:2:0:0:0 0:12:4:0:10:0\n";
 }
 
 constexpr char kStopLog[] =

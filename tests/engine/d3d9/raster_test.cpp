@@ -5,11 +5,14 @@
 #include "driver_fixture.h"
 #include "engine/core/image/surface.h"
 #include "engine/d3d9/device_cache.h"
+#include "engine/d3d9/im2d.h"
+#include "engine/d3d9/im3d_nodes.h"
 #include "engine/d3d9/raster_list.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/surface_create.h"
 #include "engine/d3d9/surface_ext.h"
 #include "engine/d3d9/surface_format.h"
+#include "engine/d3d9/vertex_buffers.h"
 
 namespace d3d9_driver_test {
 namespace {
@@ -412,6 +415,13 @@ TEST_F(RasterTest, CubeFaceAndAlphaSettings) {
     EXPECT_TRUE(RwDxSurface_CanMipCube());
 }
 
+// The other default-pool objects a Reset needs gone (none is logged).
+void ReleaseImmediateBuffers() {
+    RwDxIm2D_Close();
+    RwDxIm3D_Close();
+    RwDxBuffers_ReleaseForReset();
+}
+
 TEST_F(RasterTest, ReleaseAndRestoreAroundAResetMakeExactlyTheListedObjects) {
     ASSERT_TRUE(Start());
     Create(64, 64, 0x504);                                      // managed: kept
@@ -424,6 +434,7 @@ TEST_F(RasterTest, ReleaseAndRestoreAroundAResetMakeExactlyTheListedObjects) {
     ASSERT_EQ(rasters.size(), 7u);
     ClearLog();
 
+    ReleaseImmediateBuffers();
     ASSERT_EQ(RwDxSurface_ReleaseForReset(), 1);
     window.SetSize(800, 600);
     RwDx.present.BackBufferWidth = RwDx.present.BackBufferHeight = 0;
@@ -449,6 +460,7 @@ TEST_F(RasterTest, ReleaseAndRestoreAroundAResetMakeExactlyTheListedObjects) {
 TEST_F(RasterTest, FailedRestoreAnswersZero) {
     ASSERT_TRUE(Start());
     Create(128, 128, RW_SURFACE_CAMERA_TEXTURE);
+    ReleaseImmediateBuffers();
     ASSERT_EQ(RwDxSurface_ReleaseForReset(), 1);
     ASSERT_EQ(RwDx.device->Reset(&RwDx.present), D3D_OK);
     RwDxDevice_FetchSurfaces();
