@@ -13,6 +13,7 @@
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/surface_ext.h"
 #include "engine/d3d9/vertex_buffers.h"
+#include "engine/d3d9/vertex_shader_constants.h"
 #include "engine/d3d9/window_fitting.h"
 
 using namespace d3d9;
@@ -141,6 +142,7 @@ int RwDxDevice_BeginUpdate(void*, void* object, int32_t) {
     RwDxDevice_SetTransform(D3DTS_VIEW, &view);
     const D3DMATRIX projection = projectionMatrix(camera);
     RwDxDevice_SetTransform(D3DTS_PROJECTION, &projection);
+    RwDxShaderConst_ForgetViewProj();
     const RwSurface* frame = camera->frameBuffer;
     const RwSurface* top = frame->parent;
     if (isCameraTexture(top)) {

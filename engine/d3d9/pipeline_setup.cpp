@@ -7,6 +7,7 @@
 #include "engine/d3d9/device_lights.h"
 #include "engine/d3d9/native_geometry.h"
 #include "engine/d3d9/resource_registry.h"
+#include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/world/world.h"
 
 namespace {
@@ -32,6 +33,7 @@ void closeSectorSide(RwPipeModule* module) {
 
 void closeDrawableSide(RwPipeModule* module) {
     RwDxRegistry_Empty();
+    RwDxShaderGen_ClearCache();
     RwDxLights_Close();
     module->drawablePipe = module->driverDrawablePipe;
     if (module->driverDrawablePipe) RwRenderPipe_Destroy(module->driverDrawablePipe);
@@ -42,7 +44,7 @@ bool openDrawableSide(RwPipeModule* module) {
     RwRenderPipe* pipe = buildPipe(RwDxDefaultPipes_GetAtomicNodeDef());
     if (!pipe) return false;
     module->driverDrawablePipe = module->drawablePipe = pipe;
-    return RwDxLights_Open() != 0;
+    return RwDxLights_Open() && RwDxShaderGen_Init();
 }
 
 bool openSectorSide(RwPipeModule* module) {
