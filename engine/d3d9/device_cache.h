@@ -66,7 +66,9 @@ int RwDxDevice_CreateIndexBuffer(uint32_t indexCount, d3d9::IDirect3DIndexBuffer
 int RwDxDevice_GetVertexDecl(const d3d9::D3DVERTEXELEMENT9* elements,
                              d3d9::IDirect3DVertexDeclaration9** declaration);
 void RwDxDevice_ReleaseVertexDecl(d3d9::IDirect3DVertexDeclaration9* declaration);
-int RwDxDevice_CreateVertexShader(const uint32_t* function, d3d9::IDirect3DVertexShader9** shader);
+// The device's answer goes to *result when given.
+int RwDxDevice_CreateVertexShader(const uint32_t* function, d3d9::IDirect3DVertexShader9** shader,
+                                  d3d9::HRESULT* result = nullptr);
 int RwDxDevice_CreatePixelShader(const uint32_t* function, d3d9::IDirect3DPixelShader9** shader);
 uint32_t RwDxDevice_ReleaseObject(d3d9::IUnknown* object);
 

@@ -12,8 +12,11 @@ int RwDxDevice_CreateIndexBuffer(uint32_t indexCount, IDirect3DIndexBuffer9** bu
                                                     nullptr));
 }
 
-int RwDxDevice_CreateVertexShader(const uint32_t* function, IDirect3DVertexShader9** shader) {
-    if (FAILED(RwDx.device->CreateVertexShader(function, shader))) return 0;
+int RwDxDevice_CreateVertexShader(const uint32_t* function, IDirect3DVertexShader9** shader,
+                                  HRESULT* result) {
+    const HRESULT hr = RwDx.device->CreateVertexShader(function, shader);
+    if (result) *result = hr;
+    if (FAILED(hr)) return 0;
     // A new shader may take the address of one released since the last bind.
     RwDxDevice_ForgetVertexShader();
     return 1;

@@ -74,8 +74,8 @@ void insert(uint32_t key, IDirect3DVertexShader9* shader, const RwDxShaderInfo& 
     gCache.lastHit = int32_t(at);
 }
 
-// The shader, or null. *keep is false when the device failed to create an
-// assembled program: that may pass, unlike a key that cannot be assembled.
+// The shader, or null. *keep is false when a failure may pass (memory, a lost
+// device); a program the assembler or the device refuses stays refused.
 IDirect3DVertexShader9* generate(RwDxShaderKey key, RwDxShaderInfo* info, bool* keep) {
     *keep = true;
     const uint32_t length =
@@ -89,11 +89,12 @@ IDirect3DVertexShader9* generate(RwDxShaderKey key, RwDxShaderInfo* info, bool* 
         return nullptr;
     }
     IDirect3DVertexShader9* shader = nullptr;
+    HRESULT result = D3D_OK;
     const int created = RwDxDevice_CreateVertexShader(
-        static_cast<const uint32_t*>(program->GetBufferPointer()), &shader);
+        static_cast<const uint32_t*>(program->GetBufferPointer()), &shader, &result);
     program->Release();
     if (created) return shader;
-    *keep = false;
+    *keep = result == D3DERR_INVALIDCALL;
     return nullptr;
 }
 

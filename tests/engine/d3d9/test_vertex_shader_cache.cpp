@@ -117,6 +117,14 @@ TEST_F(ShaderCacheTest, AssemblyFailuresAreRememberedDeviceFailuresAreNot) {
     EXPECT_NE(Get(kLit, 4), nullptr);  // the next frame tries again
     EXPECT_TRUE(Cached(kLit));
     EXPECT_EQ(Count("CreateVertexShader"), 2u);
+
+    // A program the device refuses outright is not asked for again every draw.
+    const RwDxShaderKey refused = RW_DX_KEY_NORMALS | 0x02;  // two directional lights
+    Recording().script.Queue(ScriptedCall::CreateVertexShader, D3DERR_INVALIDCALL);
+    EXPECT_EQ(Get(refused, 5), nullptr);
+    EXPECT_TRUE(Cached(refused));
+    EXPECT_EQ(Get(refused, 6), nullptr);
+    EXPECT_EQ(Count("CreateVertexShader"), 3u);
 }
 
 TEST_F(ShaderCacheTest, ClearingForgetsTheLastHit) {
