@@ -2,7 +2,10 @@
 // front to back with no-overwrite locks and discarded when it is full. The
 // current slot advances at every present, so a buffer is appended to only
 // within one frame. Buffers are kept in a list of nodes so that a slot that
-// once needed a larger buffer can hand its old one to another slot.
+// once needed a larger buffer can hand its old one to another slot. A node
+// in use knows the word that holds its buffer (a slot's, or the caller's of
+// RwDxBuffers_GetDynamic), so that a reset can empty it and the restore put
+// the new buffer there.
 
 #include <cstdint>
 
@@ -25,6 +28,7 @@ struct Node {
     uint32_t size;
     uint32_t inUse;
     IDirect3DVertexBuffer9* buffer;
+    IDirect3DVertexBuffer9** holder;  // null while free
     Node* next;
 };
 
@@ -63,6 +67,18 @@ Node* nodeOf(const IDirect3DVertexBuffer9* buffer) {
     return nullptr;
 }
 
+// From now on *holder is kept current through resets.
+void hold(Node* node, IDirect3DVertexBuffer9** holder) {
+    node->inUse = 1;
+    node->holder = holder;
+    *holder = node->buffer;
+}
+
+void letGo(Node* node) {
+    node->inUse = 0;
+    node->holder = nullptr;
+}
+
 void unlinkNode(Node* node) {
     for (Node** link = &gDyn.list; *link; link = &(*link)->next) {
         if (*link != node) continue;
@@ -91,14 +107,14 @@ Node* bufferOfSize(uint32_t size) {
         gDyn.list = node;
     }
     node->size = size;
-    node->inUse = 0;
+    letGo(node);
     if (createBuffer(node)) return node;
     unlinkNode(node);
     return nullptr;
 }
 
 void freeSlotBuffer(Slot& slot) {
-    if (Node* node = nodeOf(slot.buffer)) node->inUse = 0;
+    if (Node* node = nodeOf(slot.buffer)) letGo(node);
     slot.buffer = nullptr;
 }
 
@@ -109,8 +125,7 @@ bool giveSlot(uint32_t index, uint32_t size) {
     slot.capacity = 0;
     Node* node = bufferOfSize(size);
     if (!node) return false;
-    node->inUse = 1;
-    slot.buffer = node->buffer;
+    hold(node, &slot.buffer);
     slot.capacity = size;
     return true;
 }
@@ -163,19 +178,27 @@ int RwDxBuffers_LockDynamic(uint32_t stride, uint32_t vertexCount, IDirect3DVert
     return 1;
 }
 
-int RwDxBuffers_GetDynamic(uint32_t size, IDirect3DVertexBuffer9** buffer) {
+int RwDxBuffers_GetDynamic(uint32_t size, IDirect3DVertexBuffer9** holder) {
     if (!gDyn.nodes || size == 0) return 0;
     Node* node = bufferOfSize(size);
     if (!node) return 0;
-    node->inUse = 1;
-    *buffer = node->buffer;
+    hold(node, holder);
     return 1;
 }
 
 int RwDxBuffers_Unlock(IDirect3DVertexBuffer9* buffer) { return SUCCEEDED(buffer->Unlock()); }
 
 void RwDxBuffers_ReleaseDynamic(IDirect3DVertexBuffer9* buffer) {
-    if (Node* node = nodeOf(buffer)) node->inUse = 0;
+    if (Node* node = nodeOf(buffer)) letGo(node);
+}
+
+void RwDxBuffers_ReleaseHeld(IDirect3DVertexBuffer9** holder) {
+    for (Node* n = gDyn.list; n; n = n->next) {
+        if (n->holder != holder) continue;
+        letGo(n);
+        *holder = nullptr;
+        return;
+    }
 }
 
 void RwDxBuffers_NextFrame() {
@@ -217,6 +240,7 @@ void RwDxBuffers_ReleaseForReset() {
     for (Node* n = gDyn.list; n; n = n->next) {
         if (n->buffer) n->buffer->Release();
         n->buffer = nullptr;
+        if (n->holder) *n->holder = nullptr;  // nobody keeps a released buffer
     }
 }
 
@@ -225,6 +249,7 @@ int RwDxBuffers_RestoreAfterReset() {
         for (Node* n = gDyn.list; n; n = n->next) {
             if (n->buffer) continue;
             if (!createBuffer(n)) return 0;
+            if (n->holder) *n->holder = n->buffer;
         }
     }
     return initSlots();

@@ -163,9 +163,11 @@ bool buildIndices(RwDxInstanceSet* instance, const RpMeshSet* set, void* object,
     return true;
 }
 
+// By stride, not buffer: a device reset leaves an own stream's buffer empty
+// until the restore, and the geometry must leave the registry all the same.
 bool hasOwnStream(const RwDxInstanceSet* instance) {
     for (const RwDxStream& stream : instance->streams)
-        if (stream.buffer && !stream.pooled) return true;
+        if (stream.stride && !stream.pooled) return true;
     return false;
 }
 
@@ -223,8 +225,8 @@ void RwDxInstance_ReleaseStreams(RwDxInstanceSet* instance) {
         if (stream.buffer && stream.pooled)
             RwDxBuffers_FreeStatic(stream.stride, stream.stride * instance->vertexCount,
                                    stream.buffer, stream.offset);
-        else if (stream.buffer && stream.offset == 0 && !stream.external)
-            RwDxBuffers_ReleaseDynamic(stream.buffer);
+        else if (!stream.pooled)  // finds only a buffer the pools gave this very stream
+            RwDxBuffers_ReleaseHeld(&stream.buffer);
         stream = RwDxStream{};
     }
 }

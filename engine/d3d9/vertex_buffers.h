@@ -25,11 +25,17 @@ int RwDxBuffers_LockDynamic(uint32_t stride, uint32_t vertexCount,
                             d3d9::IDirect3DVertexBuffer9** buffer, void** data,
                             uint32_t* baseVertex);
 int RwDxBuffers_Unlock(d3d9::IDirect3DVertexBuffer9* buffer);
-// A dynamic buffer of size bytes for the caller alone, until it gives it
-// back with RwDxBuffers_ReleaseDynamic; 1 or 0.
-int RwDxBuffers_GetDynamic(uint32_t size, d3d9::IDirect3DVertexBuffer9** buffer);
+// A dynamic buffer of size bytes for the caller alone, put in *holder; 1 or 0.
+// The pools keep *holder current: a device reset empties it and the restore
+// puts the new buffer there. So *holder stays where it is until the caller
+// gives the buffer back with RwDxBuffers_ReleaseHeld.
+int RwDxBuffers_GetDynamic(uint32_t size, d3d9::IDirect3DVertexBuffer9** holder);
 // Marks the node of that dynamic buffer free.
 void RwDxBuffers_ReleaseDynamic(d3d9::IDirect3DVertexBuffer9* buffer);
+// Gives back the buffer GetDynamic put in *holder, also while a reset has
+// left *holder empty, and empties *holder. Nothing when the pools handed
+// *holder nothing.
+void RwDxBuffers_ReleaseHeld(d3d9::IDirect3DVertexBuffer9** holder);
 // After every present: every slot empty, the next slot current.
 void RwDxBuffers_NextFrame();
 
