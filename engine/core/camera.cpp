@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/fault.h"
-#include "engine/core/surface_record.h"
 #include "engine/core/kernel.h"
 #include "engine/core/resource_arena.h"
+#include "engine/core/surface_record.h"
 
 namespace {
 

@@ -22,16 +22,10 @@ bool attachImageModules() { return !gImageAttach || gImageAttach(); }
 // Registration order is the order of the blocks in the engine instance and of
 // the modules' open callbacks at start.
 constexpr AttachFn kCoreModules[] = {
-    RwFault_AttachModule,
-    RwVecMath_AttachModule,
-    RwXformMatrix_AttachModule,
-    RwXform_AttachModule,
-    RwByteStream_AttachModule,
-    RwCamera_AttachModule,
+    RwFault_AttachModule,      RwVecMath_AttachModule,    RwXformMatrix_AttachModule,
+    RwXform_AttachModule,      RwByteStream_AttachModule, RwCamera_AttachModule,
     attachImageModules,  // bitmaps 1030, surfaces 1031, textures 1032
-    RwRenderPipe_AttachModule,
-    RwName_AttachModule,
-    RwInstantDraw_AttachModule,
+    RwRenderPipe_AttachModule, RwName_AttachModule,       RwInstantDraw_AttachModule,
     RwResCache_AttachModule,
 };
 

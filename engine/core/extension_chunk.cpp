@@ -48,14 +48,16 @@ bool readSubChunks(const RwExtensionTable* table, RwByteStream* stream, void* ob
 
 RwExtensionTable* RwExtensionTable_WriteChunk(RwExtensionTable* table, RwByteStream* stream,
                                               const void* object) {
-    if (!RwChunkHead_Write(stream, RW_CHUNK_EXTENSION, uint32_t(RwExtensionTable_GetStreamSize(table, object))))
+    if (!RwChunkHead_Write(stream, RW_CHUNK_EXTENSION,
+                           uint32_t(RwExtensionTable_GetStreamSize(table, object))))
         return nullptr;
     for (const RwExtensionEntry* e = table->first; e; e = e->next) {
         if (!e->write) continue;
         const int32_t size = blockStreamSize(e, object);
         if (size <= 0) continue;
         if (!RwChunkHead_Write(stream, e->ownerId, uint32_t(size))) return nullptr;
-        if (!e->write(stream, size, const_cast<void*>(object), int32_t(e->offset), int32_t(e->size)))
+        if (!e->write(stream, size, const_cast<void*>(object), int32_t(e->offset),
+                      int32_t(e->size)))
             return nullptr;
     }
     return table;
@@ -67,7 +69,8 @@ RwExtensionTable* RwExtensionTable_ReadChunk(RwExtensionTable* table, RwByteStre
     if (!RwByteStream_FindChunk(stream, RW_CHUNK_EXTENSION, &length, &version)) return nullptr;
     if (!readSubChunks(table, stream, object, length)) return nullptr;
     for (const RwExtensionEntry* e = table->first; e; e = e->next)
-        if (e->afterRead && !e->afterRead(object, int32_t(e->offset), int32_t(e->size))) return nullptr;
+        if (e->afterRead && !e->afterRead(object, int32_t(e->offset), int32_t(e->size)))
+            return nullptr;
     return table;
 }
 

@@ -69,9 +69,7 @@ void RwGrowArray_Shrink(RwGrowArray* array, uint32_t n) {
     array->count = n < array->count ? array->count - n : 0;
 }
 
-void* RwGrowArray_GetData(const RwGrowArray* array) {
-    return array->count ? array->data : nullptr;
-}
+void* RwGrowArray_GetData(const RwGrowArray* array) { return array->count ? array->data : nullptr; }
 
 uint32_t RwGrowArray_GetCount(const RwGrowArray* array) { return array->count; }
 

@@ -28,23 +28,23 @@ int standardFail(void*, void*, int32_t) { return 0; }
 
 int defaultRequest(int32_t code, void* out, int32_t number) {
     switch (code) {
-    case RW_REQ_SUBSYSTEM_COUNT:
-        *static_cast<int32_t*>(out) = 1;
-        return 1;
-    case RW_REQ_SUBSYSTEM_NAME:
-        if (number != 0) return 0;
-        std::memcpy(out, kSubSystemName, sizeof kSubSystemName);  // fits RW_SUBSYSTEM_NAME_SIZE
-        return 1;
-    case RW_REQ_CURRENT_SUBSYSTEM:
-        *static_cast<int32_t*>(out) = 0;
-        return 1;
-    case RW_REQ_SET_SUBSYSTEM:
-        return number == 0;
-    case RW_REQ_AFTER_START:
-    case RW_REQ_BEFORE_STOP:
-        return 1;
-    default:
-        return 0;
+        case RW_REQ_SUBSYSTEM_COUNT:
+            *static_cast<int32_t*>(out) = 1;
+            return 1;
+        case RW_REQ_SUBSYSTEM_NAME:
+            if (number != 0) return 0;
+            std::memcpy(out, kSubSystemName, sizeof kSubSystemName);  // fits RW_SUBSYSTEM_NAME_SIZE
+            return 1;
+        case RW_REQ_CURRENT_SUBSYSTEM:
+            *static_cast<int32_t*>(out) = 0;
+            return 1;
+        case RW_REQ_SET_SUBSYSTEM:
+            return number == 0;
+        case RW_REQ_AFTER_START:
+        case RW_REQ_BEFORE_STOP:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -105,7 +105,8 @@ int RwKernel_Open(void* displayParameter) {
     RwDriver* driver = gDriverEntry ? gDriverEntry() : nullptr;
     if (!driver) return 0;
 
-    auto* instance = static_cast<RwKernel*>(RwKernel_Malloc(gKernelTable.totalSize, kOpenInstanceHint));
+    auto* instance =
+        static_cast<RwKernel*>(RwKernel_Malloc(gKernelTable.totalSize, kOpenInstanceHint));
     if (!instance) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate the engine instance");
         return 0;
@@ -220,7 +221,8 @@ uint32_t RwKernel_GetVersion() { return kVersion; }
 
 int32_t RwKernel_GetOpenCount() { return gOpenCount; }
 
-int32_t RwKernel_RegisterExtension(int32_t size, uint32_t ownerId, RwModuleFn open, RwModuleFn close) {
+int32_t RwKernel_RegisterExtension(int32_t size, uint32_t ownerId, RwModuleFn open,
+                                   RwModuleFn close) {
     return RwExtensionTable_Register(&gKernelTable, size, ownerId, open, close, nullptr);
 }
 
@@ -249,7 +251,9 @@ void* RwKernel_Realloc(void* block, size_t size, uint32_t hint) {
 
 void RwKernel_Free(void* block) { RwEngine->memory.free(block); }
 
-void* RwKernel_PoolAlloc(RwBlockPool* pool, uint32_t hint) { return RwEngine->poolAlloc(pool, hint); }
+void* RwKernel_PoolAlloc(RwBlockPool* pool, uint32_t hint) {
+    return RwEngine->poolAlloc(pool, hint);
+}
 
 void RwKernel_PoolFree(RwBlockPool* pool, void* entry) { RwEngine->poolFree(pool, entry); }
 

@@ -147,9 +147,7 @@ using RwModuleFn = void* (*)(void* instance, int32_t offset, int32_t size);
 extern RwKernel* RwEngine;
 
 // A module's block in the current instance.
-inline void* RwKernel_Block(int32_t offset) {
-    return reinterpret_cast<char*>(RwEngine) + offset;
-}
+inline void* RwKernel_Block(int32_t offset) { return reinterpret_cast<char*>(RwEngine) + offset; }
 
 int RwKernel_Init(const RwMemoryFuncs* memory, uint32_t flags, uint32_t arenaSize);
 int RwKernel_Open(void* displayParameter);

@@ -17,8 +17,8 @@ namespace {
 constexpr uint32_t kDefaultAlignment = alignof(void*);
 constexpr uint32_t kRecordsPerBlock = 16;
 
-RwBlockPool gPools;           // sentinel of the global pool list (newest first)
-RwBlockPool gRecordPool;      // pool of pool records, off the global list
+RwBlockPool gPools;       // sentinel of the global pool list (newest first)
+RwBlockPool gRecordPool;  // pool of pool records, off the global list
 bool gRecordPoolReady = false;
 bool gPreallocate = true;
 
@@ -266,7 +266,8 @@ void RwBlockPool_Purge(RwBlockPool* pool) {
 }
 
 void RwBlockPool_PurgeAll() {
-    for (RwBlockPool* pool = gPools.next; pool != &gPools; pool = pool->next) RwBlockPool_Purge(pool);
+    for (RwBlockPool* pool = gPools.next; pool != &gPools; pool = pool->next)
+        RwBlockPool_Purge(pool);
 }
 
 RwBlockPool* RwBlockPool_ForEachUsed(RwBlockPool* pool, void (*callback)(void* entry, void* data),
@@ -287,7 +288,8 @@ RwBlockPool* RwBlockPool_ForEachUsed(RwBlockPool* pool, void (*callback)(void* e
         std::memcpy(copy, bitmapOf(block), pool->bitmapBytes);
         uint8_t* entries = entriesOf(pool, block);
         for (uint32_t i = 0; i < pool->entriesPerBlock; ++i)
-            if (copy[i / 8] & (0x80u >> (i % 8))) callback(entries + size_t(i) * pool->entrySize, data);
+            if (copy[i / 8] & (0x80u >> (i % 8)))
+                callback(entries + size_t(i) * pool->entrySize, data);
         block = next;
     }
     RwKernel_Free(copy);

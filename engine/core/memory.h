@@ -23,13 +23,13 @@ enum : uint32_t {
 struct RwPoolBlock;
 
 struct RwBlockPool {
-    uint32_t entrySize;        // rounded up to the alignment
+    uint32_t entrySize;  // rounded up to the alignment
     uint32_t entriesPerBlock;
-    uint32_t bitmapBytes;      // (entriesPerBlock + 7) / 8
+    uint32_t bitmapBytes;  // (entriesPerBlock + 7) / 8
     uint32_t alignment;
-    RwPoolBlock* blocks;       // circular list, front first
-    uint8_t flags;             // RW_POOL_CALLER_STORAGE | RW_POOL_FREE_EMPTY
-    RwBlockPool* next;         // global list of pools
+    RwPoolBlock* blocks;  // circular list, front first
+    uint8_t flags;        // RW_POOL_CALLER_STORAGE | RW_POOL_FREE_EMPTY
+    RwBlockPool* next;    // global list of pools
     RwBlockPool* prev;
 };
 

@@ -13,10 +13,10 @@ inline constexpr uint32_t RT_CHUNK_NAMED_SET = 43;
 
 struct RtNamedSetKind {
     const char* name;
-    uint32_t ownerId;         // set chunk type and the low bits of every memory hint
+    uint32_t ownerId;  // set chunk type and the low bits of every memory hint
     uint32_t entryChunkType;
-    uint32_t minVersion;      // older set chunks go to the legacy reader
-    RwGrowArray* sets;        // RtNamedSet pointers; made by RtNamedSetKind_Init
+    uint32_t minVersion;  // older set chunks go to the legacy reader
+    RwGrowArray* sets;    // RtNamedSet pointers; made by RtNamedSetKind_Init
     RtNamedSet* current;
     void (*addRef)(void* entry);
     void (*release)(void* entry);  // destroys the entry at its last reference

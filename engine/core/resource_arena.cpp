@@ -14,9 +14,9 @@ constexpr uint32_t kSplitSlack = 64;  // a block is split only when this much mo
 // list link and byte count of the entry the block holds: so the header stays
 // 32 bytes and the entry header 24 with 8-byte pointers.
 struct ArenaBlock {
-    RwLink link;         // the entry's place in the older or current list
-    uint32_t prev;       // offset of the previous block, 0 for the first
-    uint32_t size;       // data bytes, a multiple of 32
+    RwLink link;    // the entry's place in the older or current list
+    uint32_t prev;  // offset of the previous block, 0 for the first
+    uint32_t size;  // data bytes, a multiple of 32
     uint32_t inUse;
     uint32_t entrySize;  // the entry's own byte count
 };
@@ -48,7 +48,8 @@ ArenaHeap* heapOf(const RwResCache* c) { return reinterpret_cast<ArenaHeap*>(c->
 uint8_t* dataOf(ArenaBlock* block) { return reinterpret_cast<uint8_t*>(block + 1); }
 
 uint8_t* heapEnd(const RwResCache* c) {
-    return reinterpret_cast<uint8_t*>(roundDown(reinterpret_cast<uintptr_t>(c->buffer) + c->budget));
+    return reinterpret_cast<uint8_t*>(
+        roundDown(reinterpret_cast<uintptr_t>(c->buffer) + c->budget));
 }
 
 uint32_t offsetOf(const RwResCache* c, const ArenaBlock* block) {

@@ -29,8 +29,8 @@ struct RwResCache {
     uint32_t bytesInUse;  // sum of the live entries' sizes
     uint8_t* buffer;      // null with a budget of 0
     RwLink lists[2];
-    RwLink* older;        // entries last used before the current frame
-    RwLink* current;      // entries allocated or used in the current frame
+    RwLink* older;    // entries last used before the current frame
+    RwLink* current;  // entries allocated or used in the current frame
 };
 
 bool RwResCache_AttachModule();

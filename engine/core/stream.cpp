@@ -66,33 +66,33 @@ bool openFileByName(RwByteStream* stream, const char* name) {
 bool openMemory(RwByteStream* stream, const RwStreamMemory* target) {
     auto& memory = stream->state.memory;
     switch (stream->access) {
-    case RW_STREAM_READ:
-    case RW_STREAM_APPEND:
-        memory.buffer = target->buffer;
-        memory.size = target->size;
-        memory.position = stream->access == RW_STREAM_APPEND ? target->size : 0;
-        return true;
-    case RW_STREAM_WRITE:
-        memory = {0, 0, nullptr};
-        return true;
-    default:
-        raiseCore(RW_CORE_BAD_ACCESS, "Invalid stream access type");
-        return false;
+        case RW_STREAM_READ:
+        case RW_STREAM_APPEND:
+            memory.buffer = target->buffer;
+            memory.size = target->size;
+            memory.position = stream->access == RW_STREAM_APPEND ? target->size : 0;
+            return true;
+        case RW_STREAM_WRITE:
+            memory = {0, 0, nullptr};
+            return true;
+        default:
+            raiseCore(RW_CORE_BAD_ACCESS, "Invalid stream access type");
+            return false;
     }
 }
 
 bool openKind(RwByteStream* stream, const void* target) {
     switch (stream->kind) {
-    case RW_STREAM_FILE:
-        stream->state.file = static_cast<RwFile*>(const_cast<void*>(target));
-        return true;
-    case RW_STREAM_FILENAME:
-        return openFileByName(stream, static_cast<const char*>(target));
-    case RW_STREAM_MEMORY:
-        return openMemory(stream, static_cast<const RwStreamMemory*>(target));
-    default:
-        stream->state.callbacks = *static_cast<const RwStreamCallbacks*>(target);
-        return true;
+        case RW_STREAM_FILE:
+            stream->state.file = static_cast<RwFile*>(const_cast<void*>(target));
+            return true;
+        case RW_STREAM_FILENAME:
+            return openFileByName(stream, static_cast<const char*>(target));
+        case RW_STREAM_MEMORY:
+            return openMemory(stream, static_cast<const RwStreamMemory*>(target));
+        default:
+            stream->state.callbacks = *static_cast<const RwStreamCallbacks*>(target);
+            return true;
     }
 }
 
@@ -233,25 +233,25 @@ RwByteStream* RwByteStream_Open(uint32_t kind, uint32_t access, const void* targ
 int RwByteStream_Close(RwByteStream* stream, RwStreamMemory* memoryOut) {
     int result = 1;
     switch (stream->kind) {
-    case RW_STREAM_FILE:
-        break;
-    case RW_STREAM_FILENAME:
-        result = RwFileSys_CloseFile(stream->state.file) == 0;  // the layer answers 0
-        break;
-    case RW_STREAM_MEMORY:
-        if (stream->access == RW_STREAM_READ) break;
-        if (memoryOut)
-            *memoryOut = {stream->state.memory.buffer, stream->state.memory.position};
-        else if (stream->access == RW_STREAM_WRITE)
-            RwKernel_Free(stream->state.memory.buffer);  // nobody else holds it
-        break;
-    case RW_STREAM_CALLBACKS:
-        if (stream->state.callbacks.close)
-            stream->state.callbacks.close(stream->state.callbacks.data);
-        break;
-    default:
-        raiseBadKind();
-        return 0;
+        case RW_STREAM_FILE:
+            break;
+        case RW_STREAM_FILENAME:
+            result = RwFileSys_CloseFile(stream->state.file) == 0;  // the layer answers 0
+            break;
+        case RW_STREAM_MEMORY:
+            if (stream->access == RW_STREAM_READ) break;
+            if (memoryOut)
+                *memoryOut = {stream->state.memory.buffer, stream->state.memory.position};
+            else if (stream->access == RW_STREAM_WRITE)
+                RwKernel_Free(stream->state.memory.buffer);  // nobody else holds it
+            break;
+        case RW_STREAM_CALLBACKS:
+            if (stream->state.callbacks.close)
+                stream->state.callbacks.close(stream->state.callbacks.data);
+            break;
+        default:
+            raiseBadKind();
+            return 0;
     }
     release(stream);
     return result;
@@ -261,44 +261,44 @@ namespace {
 
 uint32_t readAny(RwByteStream* stream, void* destination, uint32_t n) {
     switch (stream->kind) {
-    case RW_STREAM_MEMORY:
-        return readMemory(stream, destination, n);
-    case RW_STREAM_CALLBACKS: {
-        const RwStreamCallbacks& callbacks = stream->state.callbacks;
-        return callbacks.read ? callbacks.read(callbacks.data, destination, n) : 0;
-    }
-    case RW_STREAM_FILE:
-    case RW_STREAM_FILENAME:
-        return readFile(stream, destination, n);
-    default:
-        raiseBadKind();
-        return 0;
+        case RW_STREAM_MEMORY:
+            return readMemory(stream, destination, n);
+        case RW_STREAM_CALLBACKS: {
+            const RwStreamCallbacks& callbacks = stream->state.callbacks;
+            return callbacks.read ? callbacks.read(callbacks.data, destination, n) : 0;
+        }
+        case RW_STREAM_FILE:
+        case RW_STREAM_FILENAME:
+            return readFile(stream, destination, n);
+        default:
+            raiseBadKind();
+            return 0;
     }
 }
 
 RwByteStream* skipAny(RwByteStream* stream, uint32_t n) {
     switch (stream->kind) {
-    case RW_STREAM_MEMORY: {
-        auto& memory = stream->state.memory;
-        // Compared against what is left, so a huge n cannot wrap past the check.
-        if (n > memory.size - memory.position) {
-            memory.position = memory.size;
-            raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
-            return nullptr;
+        case RW_STREAM_MEMORY: {
+            auto& memory = stream->state.memory;
+            // Compared against what is left, so a huge n cannot wrap past the check.
+            if (n > memory.size - memory.position) {
+                memory.position = memory.size;
+                raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
+                return nullptr;
+            }
+            memory.position += n;
+            return stream;
         }
-        memory.position += n;
-        return stream;
-    }
-    case RW_STREAM_FILE:
-    case RW_STREAM_FILENAME:
-        return skipFile(stream, n);
-    case RW_STREAM_CALLBACKS: {
-        const RwStreamCallbacks& callbacks = stream->state.callbacks;
-        return callbacks.skip && callbacks.skip(callbacks.data, n) ? stream : nullptr;
-    }
-    default:
-        raiseBadKind();
-        return nullptr;
+        case RW_STREAM_FILE:
+        case RW_STREAM_FILENAME:
+            return skipFile(stream, n);
+        case RW_STREAM_CALLBACKS: {
+            const RwStreamCallbacks& callbacks = stream->state.callbacks;
+            return callbacks.skip && callbacks.skip(callbacks.data, n) ? stream : nullptr;
+        }
+        default:
+            raiseBadKind();
+            return nullptr;
     }
 }
 
@@ -321,22 +321,22 @@ uint32_t RwByteStream_Consumed(const RwByteStream* stream) { return stream->cons
 
 RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint32_t n) {
     switch (stream->kind) {
-    case RW_STREAM_MEMORY:
-        return writeMemory(stream, source, n);
-    case RW_STREAM_CALLBACKS: {
-        const RwStreamCallbacks& callbacks = stream->state.callbacks;
-        return callbacks.write && callbacks.write(callbacks.data, source, n) ? stream : nullptr;
-    }
-    case RW_STREAM_FILE:
-    case RW_STREAM_FILENAME:
-        if (RwFileSys_Write(source, 1, n, stream->state.file) != n) {
-            RwFault_Report(0, RW_ERR_WRITE, "Write to stream failed");
-            return nullptr;
+        case RW_STREAM_MEMORY:
+            return writeMemory(stream, source, n);
+        case RW_STREAM_CALLBACKS: {
+            const RwStreamCallbacks& callbacks = stream->state.callbacks;
+            return callbacks.write && callbacks.write(callbacks.data, source, n) ? stream : nullptr;
         }
-        return stream;
-    default:
-        raiseBadKind();
-        return nullptr;
+        case RW_STREAM_FILE:
+        case RW_STREAM_FILENAME:
+            if (RwFileSys_Write(source, 1, n, stream->state.file) != n) {
+                RwFault_Report(0, RW_ERR_WRITE, "Write to stream failed");
+                return nullptr;
+            }
+            return stream;
+        default:
+            raiseBadKind();
+            return nullptr;
     }
 }
 

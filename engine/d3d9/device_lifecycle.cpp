@@ -33,8 +33,8 @@ bool depthFormatPasses(D3DFORMAT display, D3DFORMAT backBuffer, D3DFORMAT depth)
     IDirect3D9* d3d = RwDx.direct3d;
     return SUCCEEDED(d3d->CheckDeviceFormat(RwDx.adapter, D3DDEVTYPE_HAL, display,
                                             D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, depth)) &&
-           SUCCEEDED(d3d->CheckDepthStencilMatch(RwDx.adapter, D3DDEVTYPE_HAL, display,
-                                                 backBuffer, depth));
+           SUCCEEDED(d3d->CheckDepthStencilMatch(RwDx.adapter, D3DDEVTYPE_HAL, display, backBuffer,
+                                                 depth));
 }
 
 // The depth format for the back buffer; the precision drops to 16 bits when
@@ -87,10 +87,7 @@ void RwDxDevice_FetchSurfaces() {
         RwDx.depthSurface->Release();
 }
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void RwDxDevice_UnbindAll() {
     IDirect3DDevice9* device = RwDx.device;
@@ -162,8 +159,12 @@ int RwDxDevice_Open(void* in) {
     RwDx.totalModeCount = RwDxDevice_CountModes(RwDx.adapter);
     D3DDISPLAYMODE desktop = {};
     RwDx.direct3d->GetAdapterDisplayMode(RwDx.adapter, &desktop);
-    RwDx.mode = {desktop.Width, desktop.Height, desktop.RefreshRate, desktop.Format,
-                 RwDxDevice_FormatDepth(desktop.Format), 0};
+    RwDx.mode = {desktop.Width,
+                 desktop.Height,
+                 desktop.RefreshRate,
+                 desktop.Format,
+                 RwDxDevice_FormatDepth(desktop.Format),
+                 0};
     RwDx.desktop = desktop;
     RwDx.modeIndex = 0;
     RwDx.cpu = *RwCpu_QueryFeatures();

@@ -7,9 +7,8 @@
 using namespace d3d9;
 
 int RwDxDevice_CreateIndexBuffer(uint32_t indexCount, IDirect3DIndexBuffer9** buffer) {
-    return SUCCEEDED(RwDx.device->CreateIndexBuffer(indexCount * 2, D3DUSAGE_WRITEONLY,
-                                                    D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer,
-                                                    nullptr));
+    return SUCCEEDED(RwDx.device->CreateIndexBuffer(
+        indexCount * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer, nullptr));
 }
 
 int RwDxDevice_CreateVertexShader(const uint32_t* function, IDirect3DVertexShader9** shader,

@@ -21,12 +21,12 @@ struct FilterEntry {
 
 // Engine filter modes 0-6, then the same with anisotropic minify and magnify.
 constexpr FilterEntry kFilters[2 * RW_DX_FILTER_ENTRIES] = {
-    {D3DTEXF_NONE, D3DTEXF_NONE},         {D3DTEXF_POINT, D3DTEXF_NONE},
-    {D3DTEXF_LINEAR, D3DTEXF_NONE},       {D3DTEXF_POINT, D3DTEXF_POINT},
-    {D3DTEXF_LINEAR, D3DTEXF_POINT},      {D3DTEXF_POINT, D3DTEXF_LINEAR},
-    {D3DTEXF_LINEAR, D3DTEXF_LINEAR},     {D3DTEXF_ANISOTROPIC, D3DTEXF_NONE},
-    {D3DTEXF_ANISOTROPIC, D3DTEXF_NONE},  {D3DTEXF_ANISOTROPIC, D3DTEXF_NONE},
-    {D3DTEXF_ANISOTROPIC, D3DTEXF_POINT}, {D3DTEXF_ANISOTROPIC, D3DTEXF_POINT},
+    {D3DTEXF_NONE, D3DTEXF_NONE},          {D3DTEXF_POINT, D3DTEXF_NONE},
+    {D3DTEXF_LINEAR, D3DTEXF_NONE},        {D3DTEXF_POINT, D3DTEXF_POINT},
+    {D3DTEXF_LINEAR, D3DTEXF_POINT},       {D3DTEXF_POINT, D3DTEXF_LINEAR},
+    {D3DTEXF_LINEAR, D3DTEXF_LINEAR},      {D3DTEXF_ANISOTROPIC, D3DTEXF_NONE},
+    {D3DTEXF_ANISOTROPIC, D3DTEXF_NONE},   {D3DTEXF_ANISOTROPIC, D3DTEXF_NONE},
+    {D3DTEXF_ANISOTROPIC, D3DTEXF_POINT},  {D3DTEXF_ANISOTROPIC, D3DTEXF_POINT},
     {D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR}, {D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR},
 };
 
@@ -147,18 +147,18 @@ int setAlphaFunction(uint32_t function) {
 
 int setStencil(int32_t code, uint32_t value) {
     RwDxEngineStates& e = RwDxEngine;
-    uint32_t* const copies[] = {&e.stencilEnable,   &e.stencilFail,     &e.stencilDepthFail,
-                                &e.stencilPass,     &e.stencilFunction, &e.stencilRef,
-                                &e.stencilMask,     &e.stencilWriteMask};
+    uint32_t* const copies[] = {&e.stencilEnable, &e.stencilFail,     &e.stencilDepthFail,
+                                &e.stencilPass,   &e.stencilFunction, &e.stencilRef,
+                                &e.stencilMask,   &e.stencilWriteMask};
     const int32_t index = code - RW_STATE_STENCIL_ENABLE;
     return setCopied(*copies[index], value, D3DRS_STENCILENABLE + index);
 }
 
 uint32_t getStencil(int32_t code) {
     const RwDxEngineStates& e = RwDxEngine;
-    const uint32_t copies[] = {e.stencilEnable,   e.stencilFail, e.stencilDepthFail,
-                               e.stencilPass,     e.stencilFunction, e.stencilRef,
-                               e.stencilMask,     e.stencilWriteMask};
+    const uint32_t copies[] = {e.stencilEnable, e.stencilFail,     e.stencilDepthFail,
+                               e.stencilPass,   e.stencilFunction, e.stencilRef,
+                               e.stencilMask,   e.stencilWriteMask};
     return copies[code - RW_STATE_STENCIL_ENABLE];
 }
 
@@ -167,31 +167,63 @@ bool getInteger(int32_t code, uint32_t* out) {
     const RwDxEngineStates& e = RwDxEngine;
     const RwDxStageCopy& st = e.stages[0];
     switch (code) {
-    case RW_STATE_TEXTURE_ADDRESS:
-        *out = st.addressU == st.addressV ? st.addressU : 0;
-        return st.addressU == st.addressV;
-    case RW_STATE_TEXTURE_ADDRESS_U: *out = st.addressU; return true;
-    case RW_STATE_TEXTURE_ADDRESS_V: *out = st.addressV; return true;
-    case RW_STATE_DEPTH_TEST: *out = e.depthTest; return true;
-    case RW_STATE_SHADE_MODE: *out = e.shadeMode; return true;
-    case RW_STATE_DEPTH_WRITE: *out = e.depthWrite; return true;
-    case RW_STATE_TEXTURE_FILTER: *out = st.filter % RW_DX_FILTER_ENTRIES; return true;
-    case RW_STATE_SRC_BLEND: *out = e.srcBlend; return true;
-    case RW_STATE_DEST_BLEND: *out = e.destBlend; return true;
-    case RW_STATE_VERTEX_ALPHA: *out = e.vertexAlpha; return true;
-    case RW_STATE_BORDER_COLOUR: *out = st.borderColour; return true;
-    case RW_STATE_FOG_ENABLE: *out = e.fogEnable; return true;
-    case RW_STATE_FOG_COLOUR: *out = e.fogColour; return true;
-    case RW_STATE_FOG_TYPE: *out = e.fogType; return true;
-    case RW_STATE_CULL_MODE: *out = e.cullMode; return true;
-    case RW_STATE_ALPHA_FUNCTION: *out = e.alphaFunction; return true;
-    case RW_STATE_ALPHA_REF: RwDxStates_GetRender(D3DRS_ALPHAREF, out); return true;
-    default:
-        if (code >= RW_STATE_STENCIL_ENABLE && code <= RW_STATE_STENCIL_WRITE_MASK) {
-            *out = getStencil(code);
+        case RW_STATE_TEXTURE_ADDRESS:
+            *out = st.addressU == st.addressV ? st.addressU : 0;
+            return st.addressU == st.addressV;
+        case RW_STATE_TEXTURE_ADDRESS_U:
+            *out = st.addressU;
             return true;
-        }
-        return false;
+        case RW_STATE_TEXTURE_ADDRESS_V:
+            *out = st.addressV;
+            return true;
+        case RW_STATE_DEPTH_TEST:
+            *out = e.depthTest;
+            return true;
+        case RW_STATE_SHADE_MODE:
+            *out = e.shadeMode;
+            return true;
+        case RW_STATE_DEPTH_WRITE:
+            *out = e.depthWrite;
+            return true;
+        case RW_STATE_TEXTURE_FILTER:
+            *out = st.filter % RW_DX_FILTER_ENTRIES;
+            return true;
+        case RW_STATE_SRC_BLEND:
+            *out = e.srcBlend;
+            return true;
+        case RW_STATE_DEST_BLEND:
+            *out = e.destBlend;
+            return true;
+        case RW_STATE_VERTEX_ALPHA:
+            *out = e.vertexAlpha;
+            return true;
+        case RW_STATE_BORDER_COLOUR:
+            *out = st.borderColour;
+            return true;
+        case RW_STATE_FOG_ENABLE:
+            *out = e.fogEnable;
+            return true;
+        case RW_STATE_FOG_COLOUR:
+            *out = e.fogColour;
+            return true;
+        case RW_STATE_FOG_TYPE:
+            *out = e.fogType;
+            return true;
+        case RW_STATE_CULL_MODE:
+            *out = e.cullMode;
+            return true;
+        case RW_STATE_ALPHA_FUNCTION:
+            *out = e.alphaFunction;
+            return true;
+        case RW_STATE_ALPHA_REF:
+            RwDxStates_GetRender(D3DRS_ALPHAREF, out);
+            return true;
+        default:
+            if (code >= RW_STATE_STENCIL_ENABLE && code <= RW_STATE_STENCIL_WRITE_MASK) {
+                *out = getStencil(code);
+                return true;
+            }
+            return false;
     }
 }
 
@@ -298,55 +330,73 @@ int RwDxStates_SetEngineState(int32_t code, void* value) {
     const uint32_t v = asValue(value);
     const uint32_t on = v ? 1 : 0;
     switch (code) {
-    case RW_STATE_TEXTURE_RASTER:
-        return RwDxStates_SetStageRaster(static_cast<RwSurface*>(value), 0);
-    case RW_STATE_TEXTURE_ADDRESS:
-        setAddress(0, D3DSAMP_ADDRESSU, v);
-        return setAddress(0, D3DSAMP_ADDRESSV, v);
-    case RW_STATE_TEXTURE_ADDRESS_U: return setAddress(0, D3DSAMP_ADDRESSU, v);
-    case RW_STATE_TEXTURE_ADDRESS_V: return setAddress(0, D3DSAMP_ADDRESSV, v);
-    case RW_STATE_PERSPECTIVE: return on;
-    case RW_STATE_DEPTH_TEST: return setDepthTest(on);
-    case RW_STATE_SHADE_MODE: return setCopied(e.shadeMode, v, D3DRS_SHADEMODE);
-    case RW_STATE_DEPTH_WRITE: return setDepthWrite(on);
-    case RW_STATE_TEXTURE_FILTER: return setFilter(v);
-    case RW_STATE_SRC_BLEND: return v == e.srcBlend ? 1 : RwDxStates_SetSrcBlend(v);
-    case RW_STATE_DEST_BLEND: return v == e.destBlend ? 1 : RwDxStates_SetDestBlend(v);
-    case RW_STATE_VERTEX_ALPHA: return on == e.vertexAlpha ? 1 : RwDxStates_SetVertexAlpha(on);
-    case RW_STATE_BORDER_COLOUR:
-        if (v != e.stages[0].borderColour) {
-            e.stages[0].borderColour = v;
-            RwDxStates_SetSampler(0, D3DSAMP_BORDERCOLOR, v);
-        }
-        return 1;
-    case RW_STATE_FOG_ENABLE: return setFogEnable(on);
-    case RW_STATE_FOG_COLOUR: return setCopied(e.fogColour, v, D3DRS_FOGCOLOR);
-    case RW_STATE_FOG_TYPE: return setFogType(v);
-    case RW_STATE_FOG_DENSITY: return setFogDensity(static_cast<const float*>(value));
-    case RW_STATE_CULL_MODE: return setCopied(e.cullMode, v, D3DRS_CULLMODE);
-    case RW_STATE_ALPHA_FUNCTION: return setAlphaFunction(v);
-    case RW_STATE_ALPHA_REF: RwDxStates_SetRender(D3DRS_ALPHAREF, v); return 1;
-    default:
-        if (code >= RW_STATE_STENCIL_ENABLE && code <= RW_STATE_STENCIL_WRITE_MASK)
-            return setStencil(code, v);
-        return 0;
+        case RW_STATE_TEXTURE_RASTER:
+            return RwDxStates_SetStageRaster(static_cast<RwSurface*>(value), 0);
+        case RW_STATE_TEXTURE_ADDRESS:
+            setAddress(0, D3DSAMP_ADDRESSU, v);
+            return setAddress(0, D3DSAMP_ADDRESSV, v);
+        case RW_STATE_TEXTURE_ADDRESS_U:
+            return setAddress(0, D3DSAMP_ADDRESSU, v);
+        case RW_STATE_TEXTURE_ADDRESS_V:
+            return setAddress(0, D3DSAMP_ADDRESSV, v);
+        case RW_STATE_PERSPECTIVE:
+            return on;
+        case RW_STATE_DEPTH_TEST:
+            return setDepthTest(on);
+        case RW_STATE_SHADE_MODE:
+            return setCopied(e.shadeMode, v, D3DRS_SHADEMODE);
+        case RW_STATE_DEPTH_WRITE:
+            return setDepthWrite(on);
+        case RW_STATE_TEXTURE_FILTER:
+            return setFilter(v);
+        case RW_STATE_SRC_BLEND:
+            return v == e.srcBlend ? 1 : RwDxStates_SetSrcBlend(v);
+        case RW_STATE_DEST_BLEND:
+            return v == e.destBlend ? 1 : RwDxStates_SetDestBlend(v);
+        case RW_STATE_VERTEX_ALPHA:
+            return on == e.vertexAlpha ? 1 : RwDxStates_SetVertexAlpha(on);
+        case RW_STATE_BORDER_COLOUR:
+            if (v != e.stages[0].borderColour) {
+                e.stages[0].borderColour = v;
+                RwDxStates_SetSampler(0, D3DSAMP_BORDERCOLOR, v);
+            }
+            return 1;
+        case RW_STATE_FOG_ENABLE:
+            return setFogEnable(on);
+        case RW_STATE_FOG_COLOUR:
+            return setCopied(e.fogColour, v, D3DRS_FOGCOLOR);
+        case RW_STATE_FOG_TYPE:
+            return setFogType(v);
+        case RW_STATE_FOG_DENSITY:
+            return setFogDensity(static_cast<const float*>(value));
+        case RW_STATE_CULL_MODE:
+            return setCopied(e.cullMode, v, D3DRS_CULLMODE);
+        case RW_STATE_ALPHA_FUNCTION:
+            return setAlphaFunction(v);
+        case RW_STATE_ALPHA_REF:
+            RwDxStates_SetRender(D3DRS_ALPHAREF, v);
+            return 1;
+        default:
+            if (code >= RW_STATE_STENCIL_ENABLE && code <= RW_STATE_STENCIL_WRITE_MASK)
+                return setStencil(code, v);
+            return 0;
     }
 }
 
 int RwDxStates_GetEngineState(int32_t code, void* out) {
     if (!out) return 0;
     switch (code) {
-    case RW_STATE_TEXTURE_RASTER:
-        *static_cast<RwSurface**>(out) = RwDxEngine.stages[0].raster;
-        return 1;
-    case RW_STATE_FOG_DENSITY:
-        *static_cast<float*>(out) = RwDxEngine.fogDensity;
-        return 1;
-    default: {
-        uint32_t value = 0;
-        const bool answered = getInteger(code, &value);
-        if (answered || code == RW_STATE_TEXTURE_ADDRESS) *static_cast<uint32_t*>(out) = value;
-        return answered ? 1 : 0;
-    }
+        case RW_STATE_TEXTURE_RASTER:
+            *static_cast<RwSurface**>(out) = RwDxEngine.stages[0].raster;
+            return 1;
+        case RW_STATE_FOG_DENSITY:
+            *static_cast<float*>(out) = RwDxEngine.fogDensity;
+            return 1;
+        default: {
+            uint32_t value = 0;
+            const bool answered = getInteger(code, &value);
+            if (answered || code == RW_STATE_TEXTURE_ADDRESS) *static_cast<uint32_t*>(out) = value;
+            return answered ? 1 : 0;
+        }
     }
 }

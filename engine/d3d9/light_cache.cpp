@@ -33,8 +33,7 @@ bool grow(uint32_t count) {
     void* grown = RwKernel_Realloc(gLights.slots, sizeof(RwDxLightSlot) * count, kLightsHint);
     if (!grown) return false;
     gLights.slots = static_cast<RwDxLightSlot*>(grown);
-    std::memset(gLights.slots + gLights.count, 0,
-                sizeof(RwDxLightSlot) * (count - gLights.count));
+    std::memset(gLights.slots + gLights.count, 0, sizeof(RwDxLightSlot) * (count - gLights.count));
     gLights.count = count;
     return true;
 }
@@ -44,15 +43,15 @@ bool grow(uint32_t count) {
 bool RwDxDevice_LightsEqual(const D3DLIGHT9* a, const D3DLIGHT9* b) {
     if (a->Type != b->Type || !sameColour(a->Diffuse, b->Diffuse)) return false;
     switch (a->Type) {
-    case D3DLIGHT_POINT:
-        return sameVector(a->Position, b->Position) && a->Range == b->Range;
-    case D3DLIGHT_SPOT:
-        return sameVector(a->Position, b->Position) && sameVector(a->Direction, b->Direction) &&
-               a->Range == b->Range && a->Theta == b->Theta && a->Phi == b->Phi;
-    case D3DLIGHT_DIRECTIONAL:
-        return sameVector(a->Direction, b->Direction);
-    default:
-        return true;
+        case D3DLIGHT_POINT:
+            return sameVector(a->Position, b->Position) && a->Range == b->Range;
+        case D3DLIGHT_SPOT:
+            return sameVector(a->Position, b->Position) && sameVector(a->Direction, b->Direction) &&
+                   a->Range == b->Range && a->Theta == b->Theta && a->Phi == b->Phi;
+        case D3DLIGHT_DIRECTIONAL:
+            return sameVector(a->Direction, b->Direction);
+        default:
+            return true;
     }
 }
 

@@ -3,9 +3,9 @@
 
 #include "engine/d3d9/raster_list.h"
 
+#include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
-#include "engine/core/image/surface.h"
 #include "engine/d3d9/device_state.h"
 #include "engine/d3d9/surface_create.h"
 #include "engine/d3d9/surface_ext.h"
@@ -81,7 +81,8 @@ bool restoreSwapChain(RwSurface* r) {
         return false;
     }
     IDirect3DSurface9* backBuffer = nullptr;
-    if (FAILED(ext->swapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) return false;
+    if (FAILED(ext->swapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+        return false;
     D3DSURFACE_DESC desc = {};
     backBuffer->GetDesc(&desc);
     backBuffer->Release();
@@ -123,22 +124,23 @@ bool restoreRaster(RwSurface* r) {
     }
     if (isDepthTexture(r)) {
         IDirect3DTexture9* texture = nullptr;
-        const HRESULT hr = RwDx.device->CreateTexture(r->width, r->height, 1, D3DUSAGE_DEPTHSTENCIL,
-                                                      ext->format, D3DPOOL_DEFAULT, &texture, nullptr);
+        const HRESULT hr =
+            RwDx.device->CreateTexture(r->width, r->height, 1, D3DUSAGE_DEPTHSTENCIL, ext->format,
+                                       D3DPOOL_DEFAULT, &texture, nullptr);
         ext->object = SUCCEEDED(hr) ? texture : nullptr;
         return SUCCEEDED(hr);
     }
     switch (r->type) {
-    case RW_SURFACE_DEPTH:
-        return restoreDepth(r);
-    case RW_SURFACE_CAMERA:
-        if (ext->window) return restoreSwapChain(r);
-        rescaleCamera(r);
-        return true;
-    case RW_SURFACE_CAMERA_TEXTURE:
-        return ext->object || RwDxSurface_MakeCameraTexture(r);
-    default:
-        return true;
+        case RW_SURFACE_DEPTH:
+            return restoreDepth(r);
+        case RW_SURFACE_CAMERA:
+            if (ext->window) return restoreSwapChain(r);
+            rescaleCamera(r);
+            return true;
+        case RW_SURFACE_CAMERA_TEXTURE:
+            return ext->object || RwDxSurface_MakeCameraTexture(r);
+        default:
+            return true;
     }
 }
 
@@ -146,8 +148,8 @@ bool restoreRaster(RwSurface* r) {
 
 int RwDxSurface_OpenList() {
     gList = {};
-    gList.pool = RwBlockPool_CreateIn(sizeof(Node), kNodesPerBlock, alignof(Node), 0, &gList.storage,
-                                      kNodeHint);
+    gList.pool = RwBlockPool_CreateIn(sizeof(Node), kNodesPerBlock, alignof(Node), 0,
+                                      &gList.storage, kNodeHint);
     if (!gList.pool) return 0;
     if (RwDxSurface_OpenPalettes()) return 1;
     RwDxSurface_CloseList();

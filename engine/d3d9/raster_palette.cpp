@@ -43,8 +43,8 @@ bool pushFreeNumber(uint32_t number) {
 
 int RwDxSurface_OpenPalettes() {
     gPalettes = {};
-    gPalettes.pool = RwBlockPool_CreateIn(sizeof(RwDxPalette), kPerBlock, 0, 0,
-                                          &gPalettes.storage, kPoolHint);
+    gPalettes.pool =
+        RwBlockPool_CreateIn(sizeof(RwDxPalette), kPerBlock, 0, 0, &gPalettes.storage, kPoolHint);
     return gPalettes.pool != nullptr;
 }
 

@@ -17,9 +17,9 @@ constexpr uint32_t kFogCaps = D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE
 
 void setStencilStates() {
     const RwDxEngineStates& e = RwDxEngine;
-    const uint32_t values[] = {e.stencilEnable,   e.stencilFail,     e.stencilDepthFail,
-                               e.stencilPass,     e.stencilFunction, e.stencilRef,
-                               e.stencilMask,     e.stencilWriteMask};
+    const uint32_t values[] = {e.stencilEnable, e.stencilFail,     e.stencilDepthFail,
+                               e.stencilPass,   e.stencilFunction, e.stencilRef,
+                               e.stencilMask,   e.stencilWriteMask};
     for (uint32_t i = 0; i < std::size(values); ++i)
         RwDxStates_SetRender(D3DRS_STENCILENABLE + i, values[i]);
 }

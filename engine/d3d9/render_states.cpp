@@ -47,7 +47,8 @@ Shadow gShadow;
 void RwDxStates_ResetShadows() {
     Shadow& s = gShadow;
     std::fill(std::begin(s.renderDevice), std::end(s.renderDevice), kUntracked);
-    for (uint32_t state : {D3DRS_FOGCOLOR, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_AMBIENT})
+    for (uint32_t state :
+         {D3DRS_FOGCOLOR, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_AMBIENT})
         s.renderDevice[state] = 0;
     std::memcpy(s.render, s.renderDevice, sizeof s.render);
     std::memset(s.renderQueued, 0, sizeof s.renderQueued);

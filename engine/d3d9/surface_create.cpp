@@ -51,7 +51,8 @@ bool textureFormat(RwSurface* r, uint32_t* f) {
     } else if (*f & RW_FORMAT_PAL4) {
         return refuse();
     } else if (*f & RW_FORMAT_PAL8) {
-        const bool paletteFormat = pixel == RW_FORMAT_888 || (pixel == RW_FORMAT_8888 && alphaPalette());
+        const bool paletteFormat =
+            pixel == RW_FORMAT_888 || (pixel == RW_FORMAT_8888 && alphaPalette());
         if (!paletteFormat || !RwDxSurface_CanTexture(D3DFMT_P8)) return false;
         r->depth = 8;
     } else {
@@ -88,27 +89,28 @@ bool cameraTextureFormat(RwSurface* r, uint32_t* f) {
 bool creationFormat(RwSurface* r, uint32_t* f) {
     const uint32_t pixel = *f & RW_FORMAT_PIXEL_MASK;
     switch (r->type) {
-    case RW_SURFACE_NORMAL:
-    case RW_SURFACE_TEXTURE:
-        return textureFormat(r, f);
-    case RW_SURFACE_DEPTH: {
-        const uint32_t depth = RwDx.depthBufferBits == 16 ? RW_FORMAT_D16 : RW_FORMAT_D32;
-        if (pixel && pixel != depth) return refuse();
-        *f = depth;
-        r->depth = RwDx.depthBufferBits == 16 ? 16 : 32;
-        return true;
-    }
-    case RW_SURFACE_CAMERA: {
-        const uint32_t camera = RwDxSurface_FormatInfo(RwDx.present.BackBufferFormat).engineFormat;
-        if (pixel && pixel != camera) return refuse();
-        *f = camera;
-        r->depth = RwDx.mode.depth;
-        return true;
-    }
-    case RW_SURFACE_CAMERA_TEXTURE:
-        return cameraTextureFormat(r, f);
-    default:
-        return refuse();
+        case RW_SURFACE_NORMAL:
+        case RW_SURFACE_TEXTURE:
+            return textureFormat(r, f);
+        case RW_SURFACE_DEPTH: {
+            const uint32_t depth = RwDx.depthBufferBits == 16 ? RW_FORMAT_D16 : RW_FORMAT_D32;
+            if (pixel && pixel != depth) return refuse();
+            *f = depth;
+            r->depth = RwDx.depthBufferBits == 16 ? 16 : 32;
+            return true;
+        }
+        case RW_SURFACE_CAMERA: {
+            const uint32_t camera =
+                RwDxSurface_FormatInfo(RwDx.present.BackBufferFormat).engineFormat;
+            if (pixel && pixel != camera) return refuse();
+            *f = camera;
+            r->depth = RwDx.mode.depth;
+            return true;
+        }
+        case RW_SURFACE_CAMERA_TEXTURE:
+            return cameraTextureFormat(r, f);
+        default:
+            return refuse();
     }
 }
 
@@ -156,8 +158,9 @@ int RwDxSurface_MakeTexture(RwSurface* r) {
     const uint32_t levels = f & RW_FORMAT_MIPMAP ? 0 : 1;
     const uint32_t usage = ext->mipGen & 0xF ? D3DUSAGE_AUTOGENMIPMAP : 0;
     const bool depth = !(ext->cube & 0xF) && RwDxSurface_IsDepthFormat(format);
-    const HRESULT hr = depth ? createTextureObject(r, 1, D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT)
-                             : createTextureObject(r, levels, usage, format, D3DPOOL_MANAGED);
+    const HRESULT hr =
+        depth ? createTextureObject(r, 1, D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT)
+              : createTextureObject(r, levels, usage, format, D3DPOOL_MANAGED);
     if (FAILED(hr)) {
         if (ext->palette) RwDxSurface_FreePalette(ext->palette);
         ext->palette = nullptr;
@@ -193,15 +196,15 @@ bool makeCamera(RwSurface* r) {
 bool makeDeviceSide(RwSurface* r) {
     const bool storage = !(r->flags & RW_SURFACE_DONT_ALLOCATE);
     switch (r->type) {
-    case RW_SURFACE_NORMAL:
-    case RW_SURFACE_TEXTURE:
-        return !storage || RwDxSurface_MakeTexture(r);
-    case RW_SURFACE_DEPTH:
-        return !storage || (RwDxSurface_MakeDepthSurface(r) && RwDxSurface_AddToList(r));
-    case RW_SURFACE_CAMERA:
-        return makeCamera(r);
-    default:
-        return !storage || (RwDxSurface_MakeCameraTexture(r) && RwDxSurface_AddToList(r));
+        case RW_SURFACE_NORMAL:
+        case RW_SURFACE_TEXTURE:
+            return !storage || RwDxSurface_MakeTexture(r);
+        case RW_SURFACE_DEPTH:
+            return !storage || (RwDxSurface_MakeDepthSurface(r) && RwDxSurface_AddToList(r));
+        case RW_SURFACE_CAMERA:
+            return makeCamera(r);
+        default:
+            return !storage || (RwDxSurface_MakeCameraTexture(r) && RwDxSurface_AddToList(r));
     }
 }
 
@@ -266,7 +269,7 @@ int RwDxSurface_MakeDepthSurface(RwSurface* r) {
         RwDx.present.MultiSampleType, RwDx.present.MultiSampleQuality, 0, &surface, nullptr);
     if (FAILED(hr)) {
         raise(hr == D3DERR_OUTOFVIDEOMEMORY ? "Out of video memory. Failed to create raster."
-                                             : "Failed to create raster.");
+                                            : "Failed to create raster.");
         return 0;
     }
     ext->object = surface;

@@ -30,29 +30,29 @@ void RwDxSurface_ReleaseDeviceSide(RwSurface* r) {
     RwDxSurfaceExt* ext = RwDxSurface_Ext(r);
     const bool storage = !(r->flags & RW_SURFACE_DONT_ALLOCATE);
     switch (r->type) {
-    case RW_SURFACE_NORMAL:
-    case RW_SURFACE_TEXTURE:
-        if (!storage) return;
-        RwDxSurface_RemoveFromList(r);
-        if (ext->palette) RwDxSurface_FreePalette(ext->palette);
-        ext->palette = nullptr;
-        releaseObject(ext);
-        return;
-    case RW_SURFACE_DEPTH:
-        if (!storage) return;
-        RwDxSurface_RemoveFromList(r);
-        // The device's own depth surface is shared, never owned.
-        if (ext->sharesDepth) ext->object = nullptr;
-        releaseObject(ext);
-        return;
-    case RW_SURFACE_CAMERA:
-        RwDxSurface_RemoveFromList(r);
-        return;
-    default:
-        if (!storage) return;
-        RwDxSurface_RemoveFromList(r);
-        releaseObject(ext);
-        return;
+        case RW_SURFACE_NORMAL:
+        case RW_SURFACE_TEXTURE:
+            if (!storage) return;
+            RwDxSurface_RemoveFromList(r);
+            if (ext->palette) RwDxSurface_FreePalette(ext->palette);
+            ext->palette = nullptr;
+            releaseObject(ext);
+            return;
+        case RW_SURFACE_DEPTH:
+            if (!storage) return;
+            RwDxSurface_RemoveFromList(r);
+            // The device's own depth surface is shared, never owned.
+            if (ext->sharesDepth) ext->object = nullptr;
+            releaseObject(ext);
+            return;
+        case RW_SURFACE_CAMERA:
+            RwDxSurface_RemoveFromList(r);
+            return;
+        default:
+            if (!storage) return;
+            RwDxSurface_RemoveFromList(r);
+            releaseObject(ext);
+            return;
     }
 }
 

@@ -27,53 +27,76 @@ void* destructExt(void* object, int32_t offset, int32_t) {
 
 RwDxFormatInfo RwDxSurface_FormatInfo(D3DFORMAT format) {
     switch (format) {
-    case D3DFMT_R8G8B8: return {0, 24, 0};
-    case D3DFMT_A8R8G8B8: return {1, 32, RW_FORMAT_8888};
-    case D3DFMT_X8R8G8B8: return {0, 32, RW_FORMAT_888};
-    case D3DFMT_R5G6B5: return {0, 16, RW_FORMAT_565};
-    case D3DFMT_X1R5G5B5: return {0, 16, RW_FORMAT_555};
-    case D3DFMT_A1R5G5B5: return {1, 16, RW_FORMAT_1555};
-    case D3DFMT_A4R4G4B4: return {1, 16, RW_FORMAT_4444};
-    case D3DFMT_R3G3B2: return {0, 8, 0};
-    case D3DFMT_A8: return {1, 8, 0};
-    case D3DFMT_A8R3G3B2: return {1, 16, 0};
-    case D3DFMT_X4R4G4B4: return {0, 16, 0};
-    case D3DFMT_A2B10G10R10:
-    case D3DFMT_A8B8G8R8:
-    case D3DFMT_A2R10G10B10:
-    case D3DFMT_A2W10V10U10: return {1, 32, 0};
-    case D3DFMT_X8B8G8R8:
-    case D3DFMT_G16R16:
-    case D3DFMT_X8L8V8U8:
-    case D3DFMT_Q8W8V8U8:
-    case D3DFMT_V16U16:
-    case D3DFMT_G16R16F:
-    case D3DFMT_R32F: return {0, 32, 0};
-    case D3DFMT_A16B16G16R16:
-    case D3DFMT_A16B16G16R16F: return {1, 64, 0};
-    case D3DFMT_Q16W16V16U16:
-    case D3DFMT_G32R32F: return {0, 64, 0};
-    case D3DFMT_A32B32G32R32F: return {1, 128, 0};
-    case D3DFMT_A8P8:
-    case D3DFMT_A8L8: return {1, 16, 0};
-    case D3DFMT_P8: return {0, 8, RW_FORMAT_PAL8};
-    case D3DFMT_L8: return {0, 8, RW_FORMAT_LUM8};
-    case D3DFMT_A4L4: return {1, 8, 0};
-    case D3DFMT_V8U8:
-    case D3DFMT_L6V5U5:
-    case D3DFMT_D16_LOCKABLE:
-    case D3DFMT_D15S1:
-    case D3DFMT_D16:
-    case D3DFMT_L16:
-    case D3DFMT_R16F:
-    case D3DFMT_CxV8U8: return {0, 16, 0};
-    case D3DFMT_D32:
-    case D3DFMT_D24S8:
-    case D3DFMT_D24X8:
-    case D3DFMT_D24X4S4:
-    case D3DFMT_D32F_LOCKABLE:
-    case D3DFMT_D24FS8: return {0, 32, 0};
-    default: return {0, 0, 0};
+        case D3DFMT_R8G8B8:
+            return {0, 24, 0};
+        case D3DFMT_A8R8G8B8:
+            return {1, 32, RW_FORMAT_8888};
+        case D3DFMT_X8R8G8B8:
+            return {0, 32, RW_FORMAT_888};
+        case D3DFMT_R5G6B5:
+            return {0, 16, RW_FORMAT_565};
+        case D3DFMT_X1R5G5B5:
+            return {0, 16, RW_FORMAT_555};
+        case D3DFMT_A1R5G5B5:
+            return {1, 16, RW_FORMAT_1555};
+        case D3DFMT_A4R4G4B4:
+            return {1, 16, RW_FORMAT_4444};
+        case D3DFMT_R3G3B2:
+            return {0, 8, 0};
+        case D3DFMT_A8:
+            return {1, 8, 0};
+        case D3DFMT_A8R3G3B2:
+            return {1, 16, 0};
+        case D3DFMT_X4R4G4B4:
+            return {0, 16, 0};
+        case D3DFMT_A2B10G10R10:
+        case D3DFMT_A8B8G8R8:
+        case D3DFMT_A2R10G10B10:
+        case D3DFMT_A2W10V10U10:
+            return {1, 32, 0};
+        case D3DFMT_X8B8G8R8:
+        case D3DFMT_G16R16:
+        case D3DFMT_X8L8V8U8:
+        case D3DFMT_Q8W8V8U8:
+        case D3DFMT_V16U16:
+        case D3DFMT_G16R16F:
+        case D3DFMT_R32F:
+            return {0, 32, 0};
+        case D3DFMT_A16B16G16R16:
+        case D3DFMT_A16B16G16R16F:
+            return {1, 64, 0};
+        case D3DFMT_Q16W16V16U16:
+        case D3DFMT_G32R32F:
+            return {0, 64, 0};
+        case D3DFMT_A32B32G32R32F:
+            return {1, 128, 0};
+        case D3DFMT_A8P8:
+        case D3DFMT_A8L8:
+            return {1, 16, 0};
+        case D3DFMT_P8:
+            return {0, 8, RW_FORMAT_PAL8};
+        case D3DFMT_L8:
+            return {0, 8, RW_FORMAT_LUM8};
+        case D3DFMT_A4L4:
+            return {1, 8, 0};
+        case D3DFMT_V8U8:
+        case D3DFMT_L6V5U5:
+        case D3DFMT_D16_LOCKABLE:
+        case D3DFMT_D15S1:
+        case D3DFMT_D16:
+        case D3DFMT_L16:
+        case D3DFMT_R16F:
+        case D3DFMT_CxV8U8:
+            return {0, 16, 0};
+        case D3DFMT_D32:
+        case D3DFMT_D24S8:
+        case D3DFMT_D24X8:
+        case D3DFMT_D24X4S4:
+        case D3DFMT_D32F_LOCKABLE:
+        case D3DFMT_D24FS8:
+            return {0, 32, 0};
+        default:
+            return {0, 0, 0};
     }
 }
 
@@ -125,19 +148,19 @@ IDirect3DSurface9* RwDxSurface_GetLevelSurface(const RwDxSurfaceExt* ext, uint32
     if (!object) return nullptr;
     IDirect3DSurface9* surface = nullptr;
     switch (object->GetType()) {
-    case D3DRTYPE_TEXTURE:
-        static_cast<IDirect3DTexture9*>(object)->GetSurfaceLevel(level, &surface);
-        break;
-    case D3DRTYPE_CUBETEXTURE:
-        static_cast<IDirect3DCubeTexture9*>(object)->GetCubeMapSurface(ext->cube >> 4, level,
-                                                                         &surface);
-        break;
-    case D3DRTYPE_SURFACE:
-        surface = static_cast<IDirect3DSurface9*>(object);
-        surface->AddRef();
-        break;
-    default:
-        break;
+        case D3DRTYPE_TEXTURE:
+            static_cast<IDirect3DTexture9*>(object)->GetSurfaceLevel(level, &surface);
+            break;
+        case D3DRTYPE_CUBETEXTURE:
+            static_cast<IDirect3DCubeTexture9*>(object)->GetCubeMapSurface(ext->cube >> 4, level,
+                                                                           &surface);
+            break;
+        case D3DRTYPE_SURFACE:
+            surface = static_cast<IDirect3DSurface9*>(object);
+            surface->AddRef();
+            break;
+        default:
+            break;
     }
     return surface;
 }

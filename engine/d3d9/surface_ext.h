@@ -21,8 +21,8 @@ struct RwDxSurfaceExt {
     d3d9::IDirect3DResource9* object;
     RwDxPalette* palette;
     uint8_t alpha;
-    uint8_t cube;     // low nibble 1 for a cube texture; high nibble the face in use
-    uint8_t mipGen;   // low nibble: the device makes the levels; high nibble: DXT
+    uint8_t cube;         // low nibble 1 for a cube texture; high nibble the face in use
+    uint8_t mipGen;       // low nibble: the device makes the levels; high nibble: DXT
     uint8_t lockedLevel;  // 255 when none
     d3d9::IDirect3DSurface9* lockedSurface;
     int32_t lockedPitch;

@@ -55,17 +55,18 @@ uint32_t chooseTexture(uint32_t f) {
         return withPixel(f, alphaFallback(displayAbove16()));
     }
     switch (pixel) {
-    case RW_FORMAT_8888:
-        return RwDxSurface_CanTexture(D3DFMT_A8R8G8B8) ? f : withPixel(f, alphaFallback(false));
-    case RW_FORMAT_888:
-        return RwDxSurface_CanTexture(D3DFMT_X8R8G8B8) ? f : withPixel(f, RW_FORMAT_565);
-    case RW_FORMAT_4444:
-        return RwDxSurface_CanTexture(D3DFMT_A4R4G4B4) ? f : withPixel(f, RW_FORMAT_1555);
-    case RW_FORMAT_LUM8:
-        if (RwDxSurface_CanTexture(D3DFMT_L8)) return f;
-        return withPixel(f, RwDxSurface_CanTexture(D3DFMT_X8R8G8B8) ? RW_FORMAT_888 : RW_FORMAT_565);
-    default:
-        return f;
+        case RW_FORMAT_8888:
+            return RwDxSurface_CanTexture(D3DFMT_A8R8G8B8) ? f : withPixel(f, alphaFallback(false));
+        case RW_FORMAT_888:
+            return RwDxSurface_CanTexture(D3DFMT_X8R8G8B8) ? f : withPixel(f, RW_FORMAT_565);
+        case RW_FORMAT_4444:
+            return RwDxSurface_CanTexture(D3DFMT_A4R4G4B4) ? f : withPixel(f, RW_FORMAT_1555);
+        case RW_FORMAT_LUM8:
+            if (RwDxSurface_CanTexture(D3DFMT_L8)) return f;
+            return withPixel(
+                f, RwDxSurface_CanTexture(D3DFMT_X8R8G8B8) ? RW_FORMAT_888 : RW_FORMAT_565);
+        default:
+            return f;
     }
 }
 
@@ -78,9 +79,12 @@ uint32_t chooseCameraTexture(uint32_t f) {
     const uint8_t depth = RwDxSurface_EngineFormat(pixel).depth;
     if (RwDx.depthBufferBits == 16) {
         if (depth == 32) {
-            if (pixel == RW_FORMAT_8888) f = withPixel(f, RW_FORMAT_4444);
-            else if (pixel == RW_FORMAT_888) f = withPixel(f, RW_FORMAT_565);
-            else f = RW_FORMAT_565;
+            if (pixel == RW_FORMAT_8888)
+                f = withPixel(f, RW_FORMAT_4444);
+            else if (pixel == RW_FORMAT_888)
+                f = withPixel(f, RW_FORMAT_565);
+            else
+                f = RW_FORMAT_565;
         }
         pixel = f & RW_FORMAT_PIXEL_MASK;
         if (pixel == RW_FORMAT_4444 && !RwDxSurface_CanRenderTexture(D3DFMT_A4R4G4B4))
@@ -90,9 +94,12 @@ uint32_t chooseCameraTexture(uint32_t f) {
         return f;
     }
     if (depth == 16) {
-        if (pixel == RW_FORMAT_4444 || pixel == RW_FORMAT_1555) f = withPixel(f, RW_FORMAT_8888);
-        else if (pixel == RW_FORMAT_565) f = withPixel(f, RW_FORMAT_888);
-        else f = RW_FORMAT_888;
+        if (pixel == RW_FORMAT_4444 || pixel == RW_FORMAT_1555)
+            f = withPixel(f, RW_FORMAT_8888);
+        else if (pixel == RW_FORMAT_565)
+            f = withPixel(f, RW_FORMAT_888);
+        else
+            f = RW_FORMAT_888;
     }
     if ((f & RW_FORMAT_PIXEL_MASK) == RW_FORMAT_8888 &&
         !RwDxSurface_CanRenderTexture(D3DFMT_A8R8G8B8))
@@ -146,8 +153,7 @@ bool RwDxSurface_CanAutoMipRender(D3DFORMAT format) {
 }
 
 bool RwDxSurface_CanAutoMipCube(D3DFORMAT format) {
-    return hasAutoMipCap() &&
-           check(D3DUSAGE_AUTOGENMIPMAP, D3DRTYPE_CUBETEXTURE, format) == D3D_OK;
+    return hasAutoMipCap() && check(D3DUSAGE_AUTOGENMIPMAP, D3DRTYPE_CUBETEXTURE, format) == D3D_OK;
 }
 
 bool RwDxSurface_CanMipCube() { return RwDx.caps.TextureCaps & kCubeMipCaps; }
@@ -156,22 +162,23 @@ uint32_t RwDxSurface_ChooseFormat(uint32_t type, uint32_t flags) {
     const uint32_t f = flags & RW_FORMAT_MASK;
     const uint32_t pixel = f & RW_FORMAT_PIXEL_MASK;
     switch (type) {
-    case RW_SURFACE_NORMAL:
-    case RW_SURFACE_TEXTURE:
-        return chooseTexture(f);
-    case RW_SURFACE_DEPTH: {
-        // The format matching the depth buffer is taken as if none were given.
-        const uint32_t depth = RwDx.depthBufferBits == 16 ? RW_FORMAT_D16 : RW_FORMAT_D32;
-        return pixel == 0 || pixel == depth ? depth : refuse(f);
-    }
-    case RW_SURFACE_CAMERA: {
-        const uint32_t camera = RwDxSurface_FormatInfo(RwDx.present.BackBufferFormat).engineFormat;
-        return pixel == 0 || pixel == camera ? camera : refuse(f);
-    }
-    case RW_SURFACE_CAMERA_TEXTURE:
-        return chooseCameraTexture(f);
-    default:
-        return refuse(f);
+        case RW_SURFACE_NORMAL:
+        case RW_SURFACE_TEXTURE:
+            return chooseTexture(f);
+        case RW_SURFACE_DEPTH: {
+            // The format matching the depth buffer is taken as if none were given.
+            const uint32_t depth = RwDx.depthBufferBits == 16 ? RW_FORMAT_D16 : RW_FORMAT_D32;
+            return pixel == 0 || pixel == depth ? depth : refuse(f);
+        }
+        case RW_SURFACE_CAMERA: {
+            const uint32_t camera =
+                RwDxSurface_FormatInfo(RwDx.present.BackBufferFormat).engineFormat;
+            return pixel == 0 || pixel == camera ? camera : refuse(f);
+        }
+        case RW_SURFACE_CAMERA_TEXTURE:
+            return chooseCameraTexture(f);
+        default:
+            return refuse(f);
     }
 }
 
@@ -189,8 +196,8 @@ void RwDxSurface_FitSize(int32_t* width, int32_t* height, uint32_t flags) {
     *width = static_cast<int32_t>(std::min<int64_t>(*width, caps.MaxTextureWidth));
     *height = static_cast<int32_t>(std::min<int64_t>(*height, caps.MaxTextureHeight));
     const bool pow2 = caps.TextureCaps & D3DPTEXTURECAPS_POW2;
-    const bool mipmapped = (flags & RW_RASTER_TYPE_MASK) != RW_SURFACE_NORMAL &&
-                           (flags & RW_FORMAT_MIPMAP);
+    const bool mipmapped =
+        (flags & RW_RASTER_TYPE_MASK) != RW_SURFACE_NORMAL && (flags & RW_FORMAT_MIPMAP);
     const bool conditional = caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL;
     if (pow2 && (mipmapped || !conditional)) {
         if (*width > 0) *width = static_cast<int32_t>(largestPowerOfTwo(*width));

@@ -79,12 +79,8 @@ int RwDxStates_SetSurfaceMaterial(const RwDxSurfaceProps* props, const RwColour3
                                   uint32_t flags) {
     flags &= RW_DX_MATERIAL_PRELIT | RW_DX_MATERIAL_MODULATE;
     if (unchanged(*props, *colour, flags)) return 1;
-    gCache = {true,
-              props->diffuse,
-              props->ambient,
-              *colour,
-              flags,
-              {RwDxAmbient.red, RwDxAmbient.green, RwDxAmbient.blue}};
+    gCache = {true,    props->diffuse, props->ambient,
+              *colour, flags,          {RwDxAmbient.red, RwDxAmbient.green, RwDxAmbient.blue}};
 
     const bool prelit = flags & RW_DX_MATERIAL_PRELIT;
     D3DMATERIAL9 material = {};

@@ -19,7 +19,7 @@ constexpr uint32_t kMipBits = RW_FORMAT_MIPMAP | RW_FORMAT_AUTO_MIPMAP;
 bool accepts(const RwSurface* r, D3DFORMAT format) {
     if (r->type == RW_SURFACE_CAMERA_TEXTURE) return RwDxSurface_CanRenderTexture(format);
     return RwDxSurface_IsCube(r) ? RwDxSurface_CanCubeTexture(format)
-                                                         : RwDxSurface_CanTexture(format);
+                                 : RwDxSurface_CanTexture(format);
 }
 
 uint32_t trueColourFormat(const RwSurface* r) {

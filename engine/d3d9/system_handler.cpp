@@ -115,8 +115,12 @@ int selectAdapter(int32_t index) {
     RwDx.totalModeCount = RwDxDevice_CountModes(RwDx.adapter);
     D3DDISPLAYMODE display = {};
     RwDx.direct3d->GetAdapterDisplayMode(RwDx.adapter, &display);
-    RwDx.mode = {display.Width,  display.Height, display.RefreshRate,
-                 display.Format, RwDxDevice_FormatDepth(display.Format), 0};
+    RwDx.mode = {display.Width,
+                 display.Height,
+                 display.RefreshRate,
+                 display.Format,
+                 RwDxDevice_FormatDepth(display.Format),
+                 0};
     return RwDxDevice_BuildModeList();
 }
 
@@ -124,18 +128,23 @@ int selectAdapter(int32_t index) {
 int adapterRequest(int32_t code, void* out, int32_t number) {
     if (!RwDx.direct3d) return 0;
     switch (code) {
-    case RW_REQ_MODE_COUNT:
-        if (!ensureModeList()) return 0;
-        *static_cast<int32_t*>(out) = RwDx.modeCount;
-        return 1;
-    case RW_REQ_MODE_INFO: return modeInfo(static_cast<RwVideoMode*>(out), number);
-    case RW_REQ_SET_MODE: return ensureModeList() && RwDxDevice_SelectMode(number);
-    case RW_REQ_SUBSYSTEM_COUNT:
-        *static_cast<int32_t*>(out) = static_cast<int32_t>(RwDx.direct3d->GetAdapterCount());
-        return 1;
-    case RW_REQ_SUBSYSTEM_NAME: return adapterName(static_cast<char*>(out), number);
-    case RW_REQ_SET_SUBSYSTEM: return selectAdapter(number);
-    default: return 0;
+        case RW_REQ_MODE_COUNT:
+            if (!ensureModeList()) return 0;
+            *static_cast<int32_t*>(out) = RwDx.modeCount;
+            return 1;
+        case RW_REQ_MODE_INFO:
+            return modeInfo(static_cast<RwVideoMode*>(out), number);
+        case RW_REQ_SET_MODE:
+            return ensureModeList() && RwDxDevice_SelectMode(number);
+        case RW_REQ_SUBSYSTEM_COUNT:
+            *static_cast<int32_t*>(out) = static_cast<int32_t>(RwDx.direct3d->GetAdapterCount());
+            return 1;
+        case RW_REQ_SUBSYSTEM_NAME:
+            return adapterName(static_cast<char*>(out), number);
+        case RW_REQ_SET_SUBSYSTEM:
+            return selectAdapter(number);
+        default:
+            return 0;
     }
 }
 
@@ -143,36 +152,44 @@ int adapterRequest(int32_t code, void* out, int32_t number) {
 
 int RwDxDevice_SystemHandler(int32_t code, void* out, void* in, int32_t number) {
     switch (code) {
-    case RW_REQ_OPEN: return RwDxDevice_Open(in);
-    case RW_REQ_CLOSE: return RwDxDevice_Close();
-    case RW_REQ_START: return RwDxDevice_Start();
-    case RW_REQ_STOP: return RwDxDevice_Stop();
-    case RW_REQ_DRIVER_BLOCK:
-        *static_cast<RwDriver*>(out) = gBlock;
-        return 1;
-    case RW_REQ_SHOW_WINDOW: return showWindow(number);
-    case RW_REQ_CURRENT_MODE:
-        *static_cast<int32_t*>(out) = RwDx.modeIndex;
-        return 1;
-    case RW_REQ_STANDARD_FNS:
-        RwDxDevice_FillStandardFunctions(static_cast<RwStandardFn*>(out), number);
-        return 1;
-    case RW_REQ_TEXTURE_MEMORY:
-        if (!RwDx.device) return 0;
-        *static_cast<int32_t*>(out) = static_cast<int32_t>(RwDx.device->GetAvailableTextureMem());
-        return 1;
-    case RW_REQ_CURRENT_SUBSYSTEM:
-        *static_cast<int32_t*>(out) = static_cast<int32_t>(RwDx.adapter);
-        return 1;
-    case RW_REQ_AFTER_START: return RwDxDevice_AfterStart();
-    case kLargestTexture:
-        *static_cast<int32_t*>(out) =
-            static_cast<int32_t>(std::max(RwDx.caps.MaxTextureWidth, RwDx.caps.MaxTextureHeight));
-        return 1;
-    case RW_REQ_DEVICE_ID:
-        *static_cast<uint16_t*>(out) = kDeviceId;
-        return 1;
-    default: return adapterRequest(code, out, number);
+        case RW_REQ_OPEN:
+            return RwDxDevice_Open(in);
+        case RW_REQ_CLOSE:
+            return RwDxDevice_Close();
+        case RW_REQ_START:
+            return RwDxDevice_Start();
+        case RW_REQ_STOP:
+            return RwDxDevice_Stop();
+        case RW_REQ_DRIVER_BLOCK:
+            *static_cast<RwDriver*>(out) = gBlock;
+            return 1;
+        case RW_REQ_SHOW_WINDOW:
+            return showWindow(number);
+        case RW_REQ_CURRENT_MODE:
+            *static_cast<int32_t*>(out) = RwDx.modeIndex;
+            return 1;
+        case RW_REQ_STANDARD_FNS:
+            RwDxDevice_FillStandardFunctions(static_cast<RwStandardFn*>(out), number);
+            return 1;
+        case RW_REQ_TEXTURE_MEMORY:
+            if (!RwDx.device) return 0;
+            *static_cast<int32_t*>(out) =
+                static_cast<int32_t>(RwDx.device->GetAvailableTextureMem());
+            return 1;
+        case RW_REQ_CURRENT_SUBSYSTEM:
+            *static_cast<int32_t*>(out) = static_cast<int32_t>(RwDx.adapter);
+            return 1;
+        case RW_REQ_AFTER_START:
+            return RwDxDevice_AfterStart();
+        case kLargestTexture:
+            *static_cast<int32_t*>(out) = static_cast<int32_t>(
+                std::max(RwDx.caps.MaxTextureWidth, RwDx.caps.MaxTextureHeight));
+            return 1;
+        case RW_REQ_DEVICE_ID:
+            *static_cast<uint16_t*>(out) = kDeviceId;
+            return 1;
+        default:
+            return adapterRequest(code, out, number);
     }
 }
 
@@ -189,11 +206,9 @@ void RwDxDevice_FillStandardFunctions(RwStandardFn* out, int32_t count) {
 const D3DCAPS9* RwDxDevice_GetCaps() { return &RwDx.caps; }
 
 int RwDxDevice_SupportsCompressed() {
-    for (D3DFORMAT format :
-         {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5}) {
-        if (SUCCEEDED(RwDx.direct3d->CheckDeviceFormat(RwDx.adapter, D3DDEVTYPE_HAL,
-                                                       RwDx.mode.format, 0, D3DRTYPE_TEXTURE,
-                                                       format)))
+    for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5}) {
+        if (SUCCEEDED(RwDx.direct3d->CheckDeviceFormat(
+                RwDx.adapter, D3DDEVTYPE_HAL, RwDx.mode.format, 0, D3DRTYPE_TEXTURE, format)))
             return 1;
     }
     return 0;

@@ -63,8 +63,8 @@ bool reserve() {
 bool append(IDirect3DVertexDeclaration9* declaration, const D3DVERTEXELEMENT9* elements,
             uint32_t count) {
     if (!reserve()) return false;
-    auto* copy = static_cast<D3DVERTEXELEMENT9*>(
-        RwKernel_Malloc(count * sizeof *elements, kElementsHint));
+    auto* copy =
+        static_cast<D3DVERTEXELEMENT9*>(RwKernel_Malloc(count * sizeof *elements, kElementsHint));
     if (!copy) return false;
     std::memcpy(copy, elements, count * sizeof *elements);
     gDecls.entries[gDecls.count++] = {declaration, count, copy};

@@ -14,8 +14,7 @@ constexpr D3DFORMAT kModeFormats[] = {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DFMT_A2R
 RwDxVideoMode* findSame(const RwDxVideoMode& mode) {
     for (int32_t i = 1; i < RwDx.modeCount; ++i) {
         RwDxVideoMode& other = RwDx.modes[i];
-        if (other.width == mode.width && other.height == mode.height &&
-            other.format == mode.format)
+        if (other.width == mode.width && other.height == mode.height && other.format == mode.format)
             return &other;
     }
     return nullptr;
@@ -62,8 +61,8 @@ int RwDxDevice_BuildModeList() {
     addFullScreenModes(capacity);
 
     if (RwDx.modeCount > 0 && static_cast<uint32_t>(RwDx.modeCount) < capacity) {
-        if (void* shrunk = RwKernel_Realloc(RwDx.modes, sizeof(RwDxVideoMode) * RwDx.modeCount,
-                                            kModeListHint))
+        if (void* shrunk =
+                RwKernel_Realloc(RwDx.modes, sizeof(RwDxVideoMode) * RwDx.modeCount, kModeListHint))
             RwDx.modes = static_cast<RwDxVideoMode*>(shrunk);
     }
     return 1;
@@ -79,7 +78,11 @@ int RwDxDevice_SelectMode(int32_t index) {
     if (RwDx.started || index < 0 || index >= RwDx.modeCount) return 0;
     const RwDxVideoMode& entry = RwDx.modes[index];
     RwDx.modeIndex = index;
-    RwDx.mode = {entry.width,  entry.height, entry.refreshRate,
-                 entry.format, RwDxDevice_FormatDepth(entry.format), entry.flags};
+    RwDx.mode = {entry.width,
+                 entry.height,
+                 entry.refreshRate,
+                 entry.format,
+                 RwDxDevice_FormatDepth(entry.format),
+                 entry.flags};
     return 1;
 }

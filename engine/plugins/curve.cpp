@@ -28,7 +28,7 @@ constexpr uint32_t kFixedBytes = RP_CURVE_HEADER_BYTES + 8;
 constexpr uint32_t kPointBytes = 12;
 
 struct Tables {
-    float* basis;                     // kBasisRows rows of kSamples
+    float* basis;                    // kBasisRows rows of kSamples
     float* weights[kMaxWindow + 1];  // W(m) for m = 4 .. 10, m x m, row-major
 };
 
@@ -107,15 +107,16 @@ void freeTables() {
 }
 
 bool buildTables() {
-    gTables.basis = static_cast<float*>(
-        RwKernel_Malloc(sizeof(float) * kBasisRows * kSamples, kTableHint));
+    gTables.basis =
+        static_cast<float*>(RwKernel_Malloc(sizeof(float) * kBasisRows * kSamples, kTableHint));
     if (!gTables.basis) {
         report(RW_ERR_NO_MEMORY);
         return false;
     }
     fillBasis(gTables.basis);
     for (int32_t m = kMinWindow; m <= kMaxWindow; ++m) {
-        gTables.weights[m] = static_cast<float*>(RwKernel_Malloc(sizeof(float) * m * m, kTableHint));
+        gTables.weights[m] =
+            static_cast<float*>(RwKernel_Malloc(sizeof(float) * m * m, kTableHint));
         if (!gTables.weights[m]) {
             freeTables();
             report(RP_CURVE_ERR_TABLES);

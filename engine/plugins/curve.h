@@ -36,10 +36,10 @@ enum : uint32_t {
 
 // One allocation: the record, then the internal control points.
 struct RpCurve {
-    uint8_t objectType;     // RP_OBJECT_CURVE
-    int32_t internalCount;  // user points + 2 (open) or + 3 (closed)
-    int32_t type;           // RP_CURVE_OPEN or RP_CURVE_CLOSED
-    RwVec3* userPoints;     // owned copy
+    uint8_t objectType;                     // RP_OBJECT_CURVE
+    int32_t internalCount;                  // user points + 2 (open) or + 3 (closed)
+    int32_t type;                           // RP_CURVE_OPEN or RP_CURVE_CLOSED
+    RwVec3* userPoints;                     // owned copy
     uint8_t header[RP_CURVE_HEADER_BYTES];  // carried unchanged through streams
 };
 

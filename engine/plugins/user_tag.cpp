@@ -23,7 +23,8 @@ int32_t gMaterialOffset = -1;
 int32_t gOpenInstances = 0;
 
 RpUserTagBlock* blockAt(const void* object, int32_t offset) {
-    return reinterpret_cast<RpUserTagBlock*>(static_cast<char*>(const_cast<void*>(object)) + offset);
+    return reinterpret_cast<RpUserTagBlock*>(static_cast<char*>(const_cast<void*>(object)) +
+                                             offset);
 }
 
 size_t elementSize(int32_t type) {
@@ -245,8 +246,8 @@ EntryRead readEntry(RwByteStream* stream, uint32_t* left, RpUserTag* out) {
     int32_t fields[2] = {};
     EntryRead read = readText(stream, left, &entry.name);
     if (read == EntryRead::done) {
-        if (*left < 8 || !RwByteStream_ReadI32(stream, fields, 2) ||
-            fields[0] < RP_USER_TAG_INT || fields[0] > RP_USER_TAG_STRING) {
+        if (*left < 8 || !RwByteStream_ReadI32(stream, fields, 2) || fields[0] < RP_USER_TAG_INT ||
+            fields[0] > RP_USER_TAG_STRING) {
             read = EntryRead::stop;
         } else {
             *left -= 8;
@@ -273,7 +274,8 @@ RwByteStream* readBlock(RwByteStream* stream, int32_t length, void* object, int3
     // Entries that cannot fit the sub-chunk would only be short reads.
     const int32_t count = int32_t(std::min<uint32_t>(uint32_t(stored), left / kStoredEntryBytes));
     if (count == 0) return stream;
-    block->tags = static_cast<RpUserTag*>(RwKernel_Calloc(size_t(count), sizeof(RpUserTag), kTagHint));
+    block->tags =
+        static_cast<RpUserTag*>(RwKernel_Calloc(size_t(count), sizeof(RpUserTag), kTagHint));
     if (!block->tags) return nullptr;
     block->tagCount = count;
     for (int32_t i = 0; i < count; ++i) {
@@ -359,7 +361,9 @@ int32_t RpUserTag_AddOnSurfaceMat(RpSurfaceMat* material, const char* name, int3
     return RpUserTag_AddToBlock(blockAt(material, gMaterialOffset), name, type, count);
 }
 
-int32_t RpUserTag_CountOnXform(const RwXform* frame) { return countUsed(blockAt(frame, gXformOffset)); }
+int32_t RpUserTag_CountOnXform(const RwXform* frame) {
+    return countUsed(blockAt(frame, gXformOffset));
+}
 
 int32_t RpUserTag_CountOnSurfaceMat(const RpSurfaceMat* material) {
     return countUsed(blockAt(material, gMaterialOffset));

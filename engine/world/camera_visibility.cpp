@@ -18,8 +18,8 @@ int32_t gExtensionOffset = -1;
 RwCamera* asCamera(void* object) { return static_cast<RwCamera*>(object); }
 
 RpCameraWorldExt* extAt(const void* camera) {
-    return reinterpret_cast<RpCameraWorldExt*>(
-        const_cast<char*>(static_cast<const char*>(camera)) + gExtensionOffset);
+    return reinterpret_cast<RpCameraWorldExt*>(const_cast<char*>(static_cast<const char*>(camera)) +
+                                               gExtensionOffset);
 }
 
 bool appendVisible(RpCameraWorldExt* ext, RpWorldSector* sector) {

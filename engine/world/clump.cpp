@@ -24,7 +24,7 @@ RpClump* keepClump(RpClump* clump, void*) { return clump; }
 
 RpClumpMemberExt* memberAt(const void* object, int32_t offset) {
     return reinterpret_cast<RpClumpMemberExt*>(const_cast<char*>(static_cast<const char*>(object)) +
-                                                offset);
+                                               offset);
 }
 
 RpClumpMemberExt* lightMember(const RpLight* light) { return memberAt(light, gLightMemberOffset); }
@@ -38,7 +38,8 @@ RpDrawable* drawableOf(RwLink* link) {
 }
 
 RpLight* lightOf(RwLink* link) {
-    return RwLink_Owner<RpLight>(link, size_t(gLightMemberOffset) + offsetof(RpClumpMemberExt, link));
+    return RwLink_Owner<RpLight>(link,
+                                 size_t(gLightMemberOffset) + offsetof(RpClumpMemberExt, link));
 }
 
 RwCamera* cameraOf(RwLink* link) {

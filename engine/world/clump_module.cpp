@@ -35,8 +35,8 @@ void* openModule(void* instance, int32_t, int32_t) {
         RwBlockPool_CreateIn(RpDrawable_ExtensionTable()->totalSize, kDrawablesPerBlock, 0, 1,
                              &state->drawableStorage, kDrawablePoolHint);
     if (!state->drawables) return nullptr;
-    state->clumps = RwBlockPool_CreateIn(RpClump_ExtensionTable()->totalSize, kClumpsPerBlock, 0,
-                                         1, &state->clumpStorage, kClumpPoolHint);
+    state->clumps = RwBlockPool_CreateIn(RpClump_ExtensionTable()->totalSize, kClumpsPerBlock, 0, 1,
+                                         &state->clumpStorage, kClumpPoolHint);
     if (!state->clumps) {
         RwBlockPool_Destroy(state->drawables);
         state->drawables = nullptr;

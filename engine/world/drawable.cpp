@@ -28,8 +28,8 @@ RwAttachable* syncDrawable(RwAttachable* object) {
 
 // The largest axis length of a matrix that may scale.
 float largestAxisScale(const RwXformMatrix& m) {
-    const float squared = std::max({RwVec3_Dot(m.right, m.right), RwVec3_Dot(m.up, m.up),
-                                    RwVec3_Dot(m.at, m.at)});
+    const float squared =
+        std::max({RwVec3_Dot(m.right, m.right), RwVec3_Dot(m.up, m.up), RwVec3_Dot(m.at, m.at)});
     return std::sqrt(squared);
 }
 
@@ -117,13 +117,11 @@ const RwSphere* RpDrawable_GetWorldSphere(RpDrawable* drawable) {
         drawable->worldSphere = drawable->localSphere;
     } else if (stale || RwXform_IsDirty(frame)) {
         const RwXformMatrix* matrix = RwXform_GetWorldMatrix(frame);
-        RwVec3_TransformPoint(&drawable->worldSphere.centre, &drawable->localSphere.centre,
-                              matrix);
-        const bool orthonormal =
-            (matrix->flags & RW_MATRIX_ORTHONORMAL) == RW_MATRIX_ORTHONORMAL;
-        drawable->worldSphere.radius = orthonormal
-                                           ? drawable->localSphere.radius
-                                           : drawable->localSphere.radius * largestAxisScale(*matrix);
+        RwVec3_TransformPoint(&drawable->worldSphere.centre, &drawable->localSphere.centre, matrix);
+        const bool orthonormal = (matrix->flags & RW_MATRIX_ORTHONORMAL) == RW_MATRIX_ORTHONORMAL;
+        drawable->worldSphere.radius =
+            orthonormal ? drawable->localSphere.radius
+                        : drawable->localSphere.radius * largestAxisScale(*matrix);
     }
     drawable->object.privateFlags &= uint8_t(~RP_DRAWABLE_SPHERE_STALE);
     return &drawable->worldSphere;
@@ -151,8 +149,8 @@ RpDrawable* RpDrawable_UpdateMorphSphere(RpDrawable* drawable) {
 }
 
 RpDrawable* RpDrawable_Render(RpDrawable* drawable) {
-    RwRenderPipe* pipe = drawable->pipeline ? drawable->pipeline
-                                            : RwRenderPipe_GetModule()->drawablePipe;
+    RwRenderPipe* pipe =
+        drawable->pipeline ? drawable->pipeline : RwRenderPipe_GetModule()->drawablePipe;
     if (!pipe) return nullptr;
     return RwRenderPipe_Execute(pipe, drawable, 1) ? drawable : nullptr;
 }

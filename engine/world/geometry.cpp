@@ -166,7 +166,8 @@ RpGeomData* RpGeomData_Create(int32_t numVertices, int32_t numTriangles, uint32_
     geometry->numVertices = numVertices;
     geometry->numTexSets = texSets;
     RpSurfaceMatList_Init(&geometry->matList);
-    if (!isNative(geometry)) layOutArrays(geometry, reinterpret_cast<uint8_t*>(geometry) + recordBytes);
+    if (!isNative(geometry))
+        layOutArrays(geometry, reinterpret_cast<uint8_t*>(geometry) + recordBytes);
 
     if (RpGeomData_AddShapeTargets(geometry, 1) < 0) {
         RwKernel_Free(geometry);
@@ -214,8 +215,9 @@ int32_t RpGeomData_AddShapeTargets(RpGeomData* geometry, int32_t count) {
     const int32_t total = old + count;
     const size_t dataBytes = targetDataBytes(geometry);
     const size_t bytes = size_t(total) * (sizeof(RpShapeTarget) + dataBytes);
-    void* grown = geometry->shapeTargets ? RwKernel_Realloc(geometry->shapeTargets, bytes, kTargetsHint)
-                                         : RwKernel_Malloc(bytes, kTargetsHint);
+    void* grown = geometry->shapeTargets
+                      ? RwKernel_Realloc(geometry->shapeTargets, bytes, kTargetsHint)
+                      : RwKernel_Malloc(bytes, kTargetsHint);
     if (!grown) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Morph targets");
         return -1;
@@ -232,7 +234,8 @@ int32_t RpGeomData_AddShapeTargets(RpGeomData* geometry, int32_t count) {
             target.geometry = geometry;
             target.sphere = RwSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
         }
-        target.positions = dataBytes ? reinterpret_cast<RwVec3*>(data + size_t(i) * dataBytes) : nullptr;
+        target.positions =
+            dataBytes ? reinterpret_cast<RwVec3*>(data + size_t(i) * dataBytes) : nullptr;
         target.normals = dataBytes && (geometry->format & RP_GEOM_NORMALS)
                              ? target.positions + geometry->numVertices
                              : nullptr;

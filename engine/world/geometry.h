@@ -31,7 +31,7 @@ enum : uint32_t {
     RP_GEOM_LIGHT = 0x20,
     RP_GEOM_MODULATE = 0x40,
     RP_GEOM_TEXCOORDS2 = 0x80,
-    RP_GEOM_NATIVE = 0x1000000,         // device data only: no vertex or triangle arrays
+    RP_GEOM_NATIVE = 0x1000000,  // device data only: no vertex or triangle arrays
     RP_GEOM_INSTANCE_ONLY = 0x2000000,
 };
 

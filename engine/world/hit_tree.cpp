@@ -49,8 +49,8 @@ int RpHitTree_AttachPlugin() {
 
 RpHitTree* RpHitTree_Allocate(int32_t flags, uint16_t numSplits, uint16_t numTriangles) {
     const bool remap = (flags & RP_HIT_TREE_REMAP) != 0;
-    const size_t size = kSplitsAt + sizeof(RpHitSplit) * numSplits +
-                        (remap ? sizeof(uint16_t) * numTriangles : 0);
+    const size_t size =
+        kSplitsAt + sizeof(RpHitSplit) * numSplits + (remap ? sizeof(uint16_t) * numTriangles : 0);
     auto* block = static_cast<char*>(RwKernel_Malloc(size, kTreeHint));
     if (!block) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Collision tree");

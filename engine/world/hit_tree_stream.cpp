@@ -31,7 +31,9 @@ RpHitTree** slotAt(void* object, int32_t offset) {
     return reinterpret_cast<RpHitTree**>(static_cast<char*>(object) + offset);
 }
 
-bool isAxis(uint32_t axis) { return axis == RP_SPLIT_X || axis == RP_SPLIT_Y || axis == RP_SPLIT_Z; }
+bool isAxis(uint32_t axis) {
+    return axis == RP_SPLIT_X || axis == RP_SPLIT_Y || axis == RP_SPLIT_Z;
+}
 
 // Hands every leaf half to visit, depth first and left before right. False
 // when a child split lies outside the array, a path holds too many splits,
@@ -167,7 +169,8 @@ RpHitTree* readCurrent(RwByteStream* stream, uint32_t remaining) {
     }
     RpHitTree* tree = RpHitTree_Allocate(flags, uint16_t(splits), uint16_t(triangles));
     if (!tree) return nullptr;
-    tree->box = RwBounds3{{corners[3], corners[4], corners[5]}, {corners[0], corners[1], corners[2]}};
+    tree->box =
+        RwBounds3{{corners[3], corners[4], corners[5]}, {corners[0], corners[1], corners[2]}};
     if (!readSplits(stream, tree) ||
         (tree->remap && !RwByteStream_ReadU16(stream, tree->remap, triangles))) {
         RpHitTree_Free(tree);
@@ -190,12 +193,12 @@ bool readOldSplits(RwByteStream* stream, RpHitTree* tree) {
         const bool leftSplit = ((words[0] >> 8) & 0xFF) == kOldSplitChild;
         const bool rightSplit = (words[0] & 0xFF) == kOldSplitChild;
         // Leaf halves are filled from the leaf words that follow.
-        tree->splits[s].left = RpHitHalf{uint8_t(axis | RP_HIT_HALF_LEFT),
-                                         leftSplit ? RP_HIT_CHILD_SPLIT : uint8_t(0),
-                                         leftSplit ? uint16_t(words[1] >> 16) : uint16_t(0),
-                                         extents[0]};
-        tree->splits[s].right = RpHitHalf{uint8_t(axis), rightSplit ? RP_HIT_CHILD_SPLIT : uint8_t(0),
-                                          rightSplit ? uint16_t(words[1]) : uint16_t(0), extents[1]};
+        tree->splits[s].left =
+            RpHitHalf{uint8_t(axis | RP_HIT_HALF_LEFT), leftSplit ? RP_HIT_CHILD_SPLIT : uint8_t(0),
+                      leftSplit ? uint16_t(words[1] >> 16) : uint16_t(0), extents[0]};
+        tree->splits[s].right =
+            RpHitHalf{uint8_t(axis), rightSplit ? RP_HIT_CHILD_SPLIT : uint8_t(0),
+                      rightSplit ? uint16_t(words[1]) : uint16_t(0), extents[1]};
     }
     return true;
 }
@@ -203,7 +206,8 @@ bool readOldSplits(RwByteStream* stream, RpHitTree* tree) {
 enum class LeafWords { read, tooLarge, failed };
 
 LeafWords readOldLeaves(RwByteStream* stream, RpHitTree* tree) {
-    if (tree->numSplits == 0) return RwByteStream_Skip(stream, 4) ? LeafWords::read : LeafWords::failed;
+    if (tree->numSplits == 0)
+        return RwByteStream_Skip(stream, 4) ? LeafWords::read : LeafWords::failed;
     bool tooLarge = false;
     const bool walked = forEachLeaf(tree, [&](RpHitHalf* leaf) {
         uint32_t word = 0;
@@ -294,15 +298,16 @@ RwBounds3 sphereBox(const RwSphere& sphere) {
 }
 
 uint32_t streamBytes(const RpHitTree* tree) {
-    return kFixedBytes + kSplitBytes * tree->numSplits + (tree->remap ? 2u * tree->numTriangles : 0);
+    return kFixedBytes + kSplitBytes * tree->numSplits +
+           (tree->remap ? 2u * tree->numTriangles : 0);
 }
 
 bool writeBody(RwByteStream* stream, const RpHitTree* tree) {
     const float corners[6] = {tree->box.minimum.x, tree->box.minimum.y, tree->box.minimum.z,
                               tree->box.maximum.x, tree->box.maximum.y, tree->box.maximum.z};
     const int32_t counts[2] = {tree->numTriangles, tree->numSplits};
-    if (!RwByteStream_WriteI32(stream, &tree->flags, 1) || !RwByteStream_WriteF32(stream, corners, 6) ||
-        !RwByteStream_WriteI32(stream, counts, 2))
+    if (!RwByteStream_WriteI32(stream, &tree->flags, 1) ||
+        !RwByteStream_WriteF32(stream, corners, 6) || !RwByteStream_WriteI32(stream, counts, 2))
         return false;
     uint8_t bytes[kSplitBytes];
     for (uint32_t s = 0; s < tree->numSplits; ++s) {
@@ -318,9 +323,8 @@ bool writeBody(RwByteStream* stream, const RpHitTree* tree) {
 RwByteStream* RpHitTree_GeomStreamRead(RwByteStream* stream, int32_t length, void* object,
                                        int32_t offset, int32_t) {
     const auto* geometry = static_cast<const RpGeomData*>(object);
-    const RwBounds3 box = geometry->numShapeTargets > 0
-                              ? sphereBox(geometry->shapeTargets[0].sphere)
-                              : RwBounds3{};
+    const RwBounds3 box =
+        geometry->numShapeTargets > 0 ? sphereBox(geometry->shapeTargets[0].sphere) : RwBounds3{};
     return readInto(stream, length, slotAt(object, offset), uint32_t(geometry->numTriangles), box);
 }
 

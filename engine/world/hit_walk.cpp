@@ -74,9 +74,8 @@ void push(Entry* stack, Entry** top, const Entry& entry) {
 float recipOf(float d) { return d != 0.0f ? 1.0f / d : 0.0f; }
 
 bool boxesOverlap(const RwBounds3& a, const RwBounds3& b) {
-    return a.minimum.x <= b.maximum.x && a.maximum.x >= b.minimum.x &&
-           a.minimum.y <= b.maximum.y && a.maximum.y >= b.minimum.y &&
-           a.minimum.z <= b.maximum.z && a.maximum.z >= b.minimum.z;
+    return a.minimum.x <= b.maximum.x && a.maximum.x >= b.minimum.x && a.minimum.y <= b.maximum.y &&
+           a.maximum.y >= b.minimum.y && a.minimum.z <= b.maximum.z && a.maximum.z >= b.minimum.z;
 }
 
 int32_t protrudingFaces(const RwBounds3& tree, const RwBounds3& containment) {

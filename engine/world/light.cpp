@@ -58,10 +58,9 @@ float arcCosine(float x) {
     const float pi = f(0x40490fda);
     const float pio2Hi = f(0x3fc90fda);
     const float pio2Lo = f(0x33a22168);
-    const float pS0 = f(0x3e2aaaab), pS1 = f(0xbea6b090), pS2 = f(0x3e4e0aa8),
-                pS3 = f(0xbd241146), pS4 = f(0x3a4f7f04), pS5 = f(0x3811ef08);
-    const float qS1 = f(0xc019d139), qS2 = f(0x4001572d), qS3 = f(0xbf303361),
-                qS4 = f(0x3d9dc62e);
+    const float pS0 = f(0x3e2aaaab), pS1 = f(0xbea6b090), pS2 = f(0x3e4e0aa8), pS3 = f(0xbd241146),
+                pS4 = f(0x3a4f7f04), pS5 = f(0x3811ef08);
+    const float qS1 = f(0xc019d139), qS2 = f(0x4001572d), qS3 = f(0xbf303361), qS4 = f(0x3d9dc62e);
     const auto ratio = [&](float z) {
         const float p = z * (pS0 + z * (pS1 + z * (pS2 + z * (pS3 + z * (pS4 + z * pS5)))));
         const float q = 1.0f + z * (qS1 + z * (qS2 + z * (qS3 + z * qS4)));
@@ -72,7 +71,7 @@ float arcCosine(float x) {
     const uint32_t magnitude = bits & 0x7fffffffu;
     const bool negative = (bits >> 31) != 0;
     if (magnitude >= 0x3f800000u) return negative ? pi + 2.0f * pio2Lo : 0.0f;
-    if (magnitude < 0x3f000000u) {                              // |x| < 0.5
+    if (magnitude < 0x3f000000u) {                            // |x| < 0.5
         if (magnitude < 0x23000000u) return pio2Hi + pio2Lo;  // |x| < 2^-57
         const float r = ratio(x * x);
         return pio2Hi - (x - (pio2Lo - x * r));

@@ -39,7 +39,9 @@ RpMeshSet gEmptySet{};
 MeshModule* module() { return static_cast<MeshModule*>(RwKernel_Block(gModuleOffset)); }
 
 // The indices of all meshes follow the slices.
-uint16_t* indexArea(RpMeshSet* set) { return reinterpret_cast<uint16_t*>(set->meshes + set->numMeshes); }
+uint16_t* indexArea(RpMeshSet* set) {
+    return reinterpret_cast<uint16_t*>(set->meshes + set->numMeshes);
+}
 
 void* openModule(void* instance, int32_t, int32_t) {
     MeshModule* state = module();
@@ -91,8 +93,8 @@ bool operator<(const SortEntry& a, const SortEntry& b) {
 // frees, with the number of material groups; null (0x80000013) on failure.
 SortEntry* sortTriangles(const RpMeshBuilder* builder, uint32_t* groups) {
     const uint32_t n = uint32_t(builder->count);
-    auto* entries = static_cast<SortEntry*>(
-        RwKernel_Malloc(std::max(n, 1u) * sizeof(SortEntry), kScratchHint));
+    auto* entries =
+        static_cast<SortEntry*>(RwKernel_Malloc(std::max(n, 1u) * sizeof(SortEntry), kScratchHint));
     if (!entries) {
         reportNoMemory("Mesh sort");
         return nullptr;
@@ -120,8 +122,7 @@ SortEntry* sortTriangles(const RpMeshBuilder* builder, uint32_t* groups) {
 
     *groups = 0;
     for (uint32_t i = 0; i < n; ++i)
-        if (i == 0 || tris[entries[i].tri].material != tris[entries[i - 1].tri].material)
-            ++*groups;
+        if (i == 0 || tris[entries[i].tri].material != tris[entries[i - 1].tri].material) ++*groups;
     return entries;
 }
 
@@ -137,9 +138,9 @@ uint32_t groupLength(const RpMeshBuilder* builder, const SortEntry* entries, uin
 // Reorders a list mesh in passes: each pass takes, in order, every remaining
 // triangle that shares no vertex with one taken earlier in the same pass.
 struct ListReorder {
-    uint8_t* marks;        // one bit per vertex index, clear between passes
-    uint16_t* output;      // 3 per triangle
-    uint32_t* remaining;   // triangle numbers
+    uint8_t* marks;       // one bit per vertex index, clear between passes
+    uint16_t* output;     // 3 per triangle
+    uint32_t* remaining;  // triangle numbers
 };
 
 void reorderMesh(const ListReorder& scratch, uint16_t* indices, uint32_t triangles) {
@@ -174,8 +175,8 @@ void reorderMesh(const ListReorder& scratch, uint16_t* indices, uint32_t triangl
 void reorderMeshes(RpMeshSet* set, uint32_t largestMesh) {
     const size_t markBytes = 65536 / 8;
     const size_t outputBytes = (3 * size_t(largestMesh) * sizeof(uint16_t) + 7) & ~size_t(7);
-    auto* block = static_cast<uint8_t*>(RwKernel_Malloc(
-        markBytes + outputBytes + largestMesh * sizeof(uint32_t), kScratchHint));
+    auto* block = static_cast<uint8_t*>(
+        RwKernel_Malloc(markBytes + outputBytes + largestMesh * sizeof(uint32_t), kScratchHint));
     if (!block) return;  // the meshes keep the sorted order
     std::memset(block, 0, markBytes);
     const ListReorder scratch{block, reinterpret_cast<uint16_t*>(block + markBytes),
@@ -263,7 +264,8 @@ bool RpMeshSet_AttachModule() {
 
 RpMeshBuilder* RpMeshBuilder_Create(int32_t triangleCount) {
     MeshModule* state = module();
-    auto* builder = static_cast<RpMeshBuilder*>(RwKernel_PoolAlloc(state->builderPool, kBuilderHint));
+    auto* builder =
+        static_cast<RpMeshBuilder*>(RwKernel_PoolAlloc(state->builderPool, kBuilderHint));
     if (!builder) {
         reportNoMemory("Mesh builder");
         return nullptr;
@@ -295,8 +297,9 @@ RpMeshBuilder* RpMeshBuilder_AddTriangle(RpMeshBuilder* builder, RpSurfaceMat* m
                                          uint16_t surfaceSlot, uint16_t pipelineSlot) {
     if (builder->count >= builder->capacity) {
         const size_t bytes = (size_t(builder->capacity) + 1) * sizeof(RpMeshBuilderTri);
-        void* grown = builder->triangles ? RwKernel_Realloc(builder->triangles, bytes, kTrianglesHint)
-                                         : RwKernel_Malloc(bytes, kTrianglesHint);
+        void* grown = builder->triangles
+                          ? RwKernel_Realloc(builder->triangles, bytes, kTrianglesHint)
+                          : RwKernel_Malloc(bytes, kTrianglesHint);
         if (!grown) {
             reportNoMemory("Mesh builder triangles");
             return nullptr;
@@ -398,18 +401,30 @@ int RpMeshSet_GetStripMethod(RpMeshStripMethod* method, void** parameter) {
 
 uint32_t RpMeshSet_PrimTypeFromFlags(uint32_t flags) {
     switch (flags & RP_MESH_KIND_MASK) {
-        case RP_MESH_TRI_LIST: return 3;
-        case RP_MESH_TRI_STRIP: return 4;
-        case RP_MESH_TRI_FAN: return 5;
-        case RP_MESH_LINE_LIST: return 1;
-        case RP_MESH_POLYLINE: return 2;
-        case RP_MESH_POINT_LIST: return 6;
-        default: return 0;
+        case RP_MESH_TRI_LIST:
+            return 3;
+        case RP_MESH_TRI_STRIP:
+            return 4;
+        case RP_MESH_TRI_FAN:
+            return 5;
+        case RP_MESH_LINE_LIST:
+            return 1;
+        case RP_MESH_POLYLINE:
+            return 2;
+        case RP_MESH_POINT_LIST:
+            return 6;
+        default:
+            return 0;
     }
 }
 
 uint32_t RpMeshSet_FlagsFromPrimType(uint32_t primType) {
-    static constexpr uint32_t kFlags[] = {0, RP_MESH_LINE_LIST, RP_MESH_POLYLINE, RP_MESH_TRI_LIST,
-                                          RP_MESH_TRI_STRIP, RP_MESH_TRI_FAN, RP_MESH_POINT_LIST};
+    static constexpr uint32_t kFlags[] = {0,
+                                          RP_MESH_LINE_LIST,
+                                          RP_MESH_POLYLINE,
+                                          RP_MESH_TRI_LIST,
+                                          RP_MESH_TRI_STRIP,
+                                          RP_MESH_TRI_FAN,
+                                          RP_MESH_POINT_LIST};
     return primType < std::size(kFlags) ? kFlags[primType] : 0;
 }

@@ -114,7 +114,8 @@ RpMeshSet* RpMeshSet_StreamRead(RwByteStream* stream, int32_t length,
     if (!set) return nullptr;
     set->flags = header[0];
     set->totalIndices = total;
-    if (!readMeshes(stream, set, materials) || (!native && !readIndices(stream, set, vertexCount))) {
+    if (!readMeshes(stream, set, materials) ||
+        (!native && !readIndices(stream, set, vertexCount))) {
         RpMeshSet_Destroy(set);
         return nullptr;
     }
@@ -124,8 +125,8 @@ RpMeshSet* RpMeshSet_StreamRead(RwByteStream* stream, int32_t length,
 RwByteStream* RpGeomData_MeshSetStreamRead(RwByteStream* stream, int32_t length, void* object,
                                            int32_t, int32_t) {
     auto* geometry = static_cast<RpGeomData*>(object);
-    RpMeshSet* set = RpMeshSet_StreamRead(stream, length, &geometry->matList,
-                                          geometry->numVertices, isNative(geometry));
+    RpMeshSet* set = RpMeshSet_StreamRead(stream, length, &geometry->matList, geometry->numVertices,
+                                          isNative(geometry));
     if (!set) return nullptr;
     if (geometry->meshSet) RpMeshSet_Destroy(geometry->meshSet);
     geometry->meshSet = set;

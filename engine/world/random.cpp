@@ -50,7 +50,8 @@ void* closeGenerator(void* instance, int32_t offset, int32_t) {
 }  // namespace
 
 bool RpRandGen_AttachPlugin() {
-    gOffset = RwKernel_RegisterExtension(sizeof(RpRandGen), kOwnerId, openGenerator, closeGenerator);
+    gOffset =
+        RwKernel_RegisterExtension(sizeof(RpRandGen), kOwnerId, openGenerator, closeGenerator);
     return gOffset >= 0;
 }
 

@@ -10,7 +10,7 @@ struct RpRandGen {
     uint32_t* table;  // 31 words
     uint32_t* front;  // three words ahead of the rear, around the table
     uint32_t* rear;
-    uint32_t* end;    // one past the table's last word
+    uint32_t* end;  // one past the table's last word
 };
 
 // Registers the engine-instance block; false when refused.

@@ -49,11 +49,10 @@ bool fillBuilder(const RpWorld* world, const RpWorldSector* sector, SlotLists* l
         const uint16_t index = uint16_t(sector->materialBase + tri.material);
         RpSurfaceMat* material = RpSurfaceMatList_Get(&world->matList, index);
         const void* surface = material->texture ? material->texture->surface : nullptr;
-        if (!RpMeshBuilder_AddTriangle(builder, material, tri.vertex[0], tri.vertex[1],
-                                       tri.vertex[2], index,
-                                       findOrAppend(lists, 0, material->texture),
-                                       findOrAppend(lists, 1, surface),
-                                       findOrAppend(lists, 2, material->pipeline)))
+        if (!RpMeshBuilder_AddTriangle(
+                builder, material, tri.vertex[0], tri.vertex[1], tri.vertex[2], index,
+                findOrAppend(lists, 0, material->texture), findOrAppend(lists, 1, surface),
+                findOrAppend(lists, 2, material->pipeline)))
             return false;
     }
     return true;
@@ -100,4 +99,3 @@ RpWorld* RpWorld_BuildSectorMeshes(RpWorld* world) {
     if (scratch) RwKernel_Free(scratch);
     return built ? world : nullptr;
 }
-

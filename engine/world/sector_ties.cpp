@@ -97,8 +97,8 @@ void tieBox(void* object, RwLink* objectTies, size_t sectorListOffset, RwBlockPo
             if (!tie) return;
             tie->object = object;
             tie->sector = sector;
-            auto* sectorList = reinterpret_cast<RwLink*>(reinterpret_cast<char*>(sector) +
-                                                         sectorListOffset);
+            auto* sectorList =
+                reinterpret_cast<RwLink*>(reinterpret_cast<char*>(sector) + sectorListOffset);
             RwLink_InsertHead(sectorList, &tie->sectorLink);
             RwLink_InsertHead(objectTies, &tie->objectLink);
             node = RpSectorStack_Pop(&stack);

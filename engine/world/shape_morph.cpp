@@ -108,9 +108,9 @@ bool readStep(RwByteStream* stream, RpShapeMorphStep* steps, int32_t index, int3
         return refuseStep("Morph step duration not positive");
     if (next != kNoNextStep && (next < 0 || next >= count))
         return refuseStep("Morph step linked beyond the steps");
-    steps[index] = RpShapeMorphStep{words[0], int16_t(words[1]), int16_t(words[2]), duration,
-                                    1.0f / duration,
-                                    next == kNoNextStep ? nullptr : steps + next};
+    steps[index] =
+        RpShapeMorphStep{words[0], int16_t(words[1]), int16_t(words[2]),
+                         duration, 1.0f / duration,   next == kNoNextStep ? nullptr : steps + next};
     return true;
 }
 

@@ -192,7 +192,8 @@ private:
     }
 
     int32_t FindOpenEdge(uint16_t from, uint16_t to, int32_t t) const {
-        for (int32_t e = edgeHeads_[hashPair(from, to, edgeMask_)]; e != kNone; e = edges_[e].next) {
+        for (int32_t e = edgeHeads_[hashPair(from, to, edgeMask_)]; e != kNone;
+             e = edges_[e].next) {
             const Edge& edge = edges_[e];
             if (edge.from == from && edge.to == to && edge.tri[1] == kNone && edge.tri[0] != t)
                 return e;

@@ -41,7 +41,9 @@ RpWorldDriverHooks gDriverHooks{};
 
 WorldModule* module() { return static_cast<WorldModule*>(RwKernel_Block(gModuleOffset)); }
 
-WorldEntry* entryOf(RwLink* link) { return RwLink_Owner<WorldEntry>(link, offsetof(WorldEntry, link)); }
+WorldEntry* entryOf(RwLink* link) {
+    return RwLink_Owner<WorldEntry>(link, offsetof(WorldEntry, link));
+}
 
 void* openModule(void* instance, int32_t, int32_t) {
     WorldModule* state = module();

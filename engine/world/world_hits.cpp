@@ -96,10 +96,10 @@ void lineQuery(RpWorld* world, const Query& query, const RwLine& line) {
             const RpSectorSplit* split = RpSectorNode_Split(next.node);
             const int32_t axis = split->node.type;
             const float d = RpSplitAxis_Of(delta, axis);
-            const RpLineDivision parts = RpLine_DivideAtSplit(
-                RpSplitAxis_Of(line.start, axis), d, d != 0.0f ? 1.0f / d : 0.0f,
-                RpSplitAxis_Of(tolerance, axis), next.entry, next.exit, split->leftExtent,
-                split->rightExtent);
+            const RpLineDivision parts =
+                RpLine_DivideAtSplit(RpSplitAxis_Of(line.start, axis), d,
+                                     d != 0.0f ? 1.0f / d : 0.0f, RpSplitAxis_Of(tolerance, axis),
+                                     next.entry, next.exit, split->leftExtent, split->rightExtent);
             RpSectorNode* nearNode = parts.nearIsLeft ? split->left : split->right;
             RpSectorNode* farNode = parts.nearIsLeft ? split->right : split->left;
             if (parts.far.visit && count < RP_SECTOR_STACK_DEPTH)
@@ -198,7 +198,7 @@ bool RpHitQuery_AttachCounter() {
 }
 
 bool RpHitQuery_AttachStamps() {
-    gStampOffset =
-        RpDrawable_RegisterExtension(sizeof(uint32_t), RP_OWNER_HIT_TREE, clearStamp, nullptr, nullptr);
+    gStampOffset = RpDrawable_RegisterExtension(sizeof(uint32_t), RP_OWNER_HIT_TREE, clearStamp,
+                                                nullptr, nullptr);
     return gStampOffset >= 0;
 }

@@ -94,7 +94,8 @@ void* constructClump(void* object, int32_t, int32_t) {
 
 // A clump destroyed while in its world leaves it first.
 void* destructClump(void* object, int32_t, int32_t) {
-    if (RpWorld* world = clumpExt(object)->world) RpWorld_RemoveClump(world, static_cast<RpClump*>(object));
+    if (RpWorld* world = clumpExt(object)->world)
+        RpWorld_RemoveClump(world, static_cast<RpClump*>(object));
     return object;
 }
 
@@ -274,9 +275,9 @@ RpWorld* RwCamera_GetWorld(const RwCamera* camera) { return RpCameraWorld_Ext(ca
 
 int RpWorldLink_Attach() {
     if (!RpSectorTie_AttachModule() || !RpCameraWorld_Attach()) return 0;
-    gDrawableOffset = RpDrawable_RegisterExtension(sizeof(RpDrawableWorldExt),
-                                                   kWorldObjectExtension, constructDrawable,
-                                                   destructDrawable, nullptr);
+    gDrawableOffset =
+        RpDrawable_RegisterExtension(sizeof(RpDrawableWorldExt), kWorldObjectExtension,
+                                     constructDrawable, destructDrawable, nullptr);
     gClumpOffset = RpClump_RegisterExtension(sizeof(RpClumpWorldExt), kWorldObjectExtension,
                                              constructClump, destructClump, copyClump);
     gLightOffset = RpLight_RegisterExtension(sizeof(RpLightWorldExt), kWorldObjectExtension,

@@ -54,8 +54,8 @@ int32_t RpWorldSector_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCto
     return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
 }
 
-int32_t RpWorldSector_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read,
-                                         RwExtStreamFn write, RwExtSizeFn size) {
+int32_t RpWorldSector_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
+                                         RwExtSizeFn size) {
     return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
 }
 
@@ -64,16 +64,16 @@ RwByteStream* RpWorldSector_MeshSetStreamRead(RwByteStream* stream, int32_t leng
     RpWorldSector* sector = asSector(object);
     const RpWorld* world = RpWorldSector_GetWorld(sector);
     if (!world) return nullptr;
-    RpMeshSet* set = RpMeshSet_StreamRead(stream, length, &world->matList, sector->numVertices,
-                                          isNative(world));
+    RpMeshSet* set =
+        RpMeshSet_StreamRead(stream, length, &world->matList, sector->numVertices, isNative(world));
     if (!set) return nullptr;
     if (sector->meshSet) RpMeshSet_Destroy(sector->meshSet);
     sector->meshSet = set;
     return stream;
 }
 
-RwByteStream* RpWorldSector_MeshSetStreamWrite(RwByteStream* stream, int32_t, void* object,
-                                               int32_t, int32_t) {
+RwByteStream* RpWorldSector_MeshSetStreamWrite(RwByteStream* stream, int32_t, void* object, int32_t,
+                                               int32_t) {
     const RpWorldSector* sector = asSector(object);
     const RpWorld* world = RpWorldSector_GetWorld(sector);
     if (!world || !sector->meshSet) return nullptr;

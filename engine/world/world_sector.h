@@ -102,8 +102,8 @@ RpWorldSector* RpWorldSector_DefaultRender(RpWorldSector* sector);
 
 int32_t RpWorldSector_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                         RwExtCtorFn destruct, RwExtCopyFn copy);
-int32_t RpWorldSector_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read,
-                                         RwExtStreamFn write, RwExtSizeFn size);
+int32_t RpWorldSector_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
+                                         RwExtSizeFn size);
 
 // The mesh-set extension (0x50E) of sectors: the set indexes the list of the
 // sector's world.

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-
-
 namespace d3d9 {
 namespace {
 

@@ -23,7 +23,7 @@ bool Dxt_Compress(D3DFORMAT format, const uint8_t* rgba, uint32_t pitch, uint32_
 
 // Decompresses the blocks covering width x height texels into rows `pitch` bytes
 // apart; texels of edge blocks beyond the image are not written.
-bool Dxt_Decompress(D3DFORMAT format, const uint8_t* blocks, uint32_t blockPitch,
-                    uint32_t width, uint32_t height, uint8_t* rgba, uint32_t pitch);
+bool Dxt_Decompress(D3DFORMAT format, const uint8_t* blocks, uint32_t blockPitch, uint32_t width,
+                    uint32_t height, uint8_t* rgba, uint32_t pitch);
 
 }  // namespace d3d9

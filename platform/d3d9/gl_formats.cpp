@@ -78,7 +78,6 @@ constexpr GlFormat kDepth32F = Depth(GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, 
 constexpr GlFormat kDepthStencil =
     Depth(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, true);
 
-
 }  // namespace
 
 const GlFormat* GlFormat_For(D3DFORMAT format, bool s3tc) {

@@ -471,7 +471,8 @@ HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elemen
 // The program follows its create line, one indented line per instruction.
 void RecordingDevice::LogProgram(const std::vector<uint32_t>& tokens) {
     std::string text;
-    if (!ShaderTokens_Disassemble(tokens.data(), tokens.size(), &text)) text = "<unreadable program>\n";
+    if (!ShaderTokens_Disassemble(tokens.data(), tokens.size(), &text))
+        text = "<unreadable program>\n";
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         rig_.log.Append("  " + text.substr(start, end - start));

@@ -9,7 +9,7 @@ namespace win32 {
 
 // Usable between InitializeCriticalSection and DeleteCriticalSection.
 struct CRITICAL_SECTION {
-  std::optional<std::recursive_mutex> mutex;
+    std::optional<std::recursive_mutex> mutex;
 };
 
 void InitializeCriticalSection(CRITICAL_SECTION* section);

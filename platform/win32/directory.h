@@ -27,17 +27,17 @@ BOOL CreateDirectoryA(const char* pathName, SECURITY_ATTRIBUTES* securityAttribu
 
 // 100-nanosecond intervals since 1 January 1601 (UTC).
 struct FILETIME {
-  DWORD dwLowDateTime;
-  DWORD dwHighDateTime;
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
 };
 
 // What a search tells of each file it finds.
 struct WIN32_FIND_DATAA {
-  DWORD dwFileAttributes;
-  FILETIME ftLastWriteTime;
-  DWORD nFileSizeHigh;
-  DWORD nFileSizeLow;
-  char cFileName[MAX_PATH];
+    DWORD dwFileAttributes;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    char cFileName[MAX_PATH];
 };
 
 // Starts a search for the files of one folder whose names match the last

@@ -5,8 +5,8 @@ namespace win32 {
 FakeWindow::FakeWindow(int32_t width, int32_t height) : width_(width), height_(height) {}
 
 void FakeWindow::SetSize(int32_t width, int32_t height) {
-  width_ = width;
-  height_ = height;
+    width_ = width;
+    height_ = height;
 }
 
 void FakeWindow::SetMinimized(bool minimized) { minimized_ = minimized; }
@@ -14,20 +14,21 @@ void FakeWindow::SetMinimized(bool minimized) { minimized_ = minimized; }
 void FakeWindow::SetMaximized(bool maximized) { maximized_ = maximized; }
 
 void FakeWindow::MoveClientTo(int32_t x, int32_t y) {
-  x_ = x;
-  y_ = y;
+    x_ = x;
+    y_ = y;
 }
 
 bool FakeWindow::IsMaximized() const { return maximized_; }
 
 void FakeWindow::GetClientSize(int32_t& width, int32_t& height) const {
-  width = width_;
-  height = height_;
+    width = width_;
+    height = height_;
 }
 
 RECT FakeWindow::GetFrameRect() const {
-  const RECT frame = framed_ ? kFrame : RECT{0, 0, 0, 0};
-  return {x_ - frame.left, y_ - frame.top, x_ + width_ + frame.right, y_ + height_ + frame.bottom};
+    const RECT frame = framed_ ? kFrame : RECT{0, 0, 0, 0};
+    return {x_ - frame.left, y_ - frame.top, x_ + width_ + frame.right,
+            y_ + height_ + frame.bottom};
 }
 
 bool FakeWindow::IsMinimized() const { return minimized_; }
@@ -37,9 +38,9 @@ bool FakeWindow::IsVisible() const { return visible_; }
 void FakeWindow::SetVisible(bool visible) { visible_ = visible; }
 
 void FakeWindow::Restore() {
-  visible_ = true;
-  minimized_ = false;
-  maximized_ = false;
+    visible_ = true;
+    minimized_ = false;
+    maximized_ = false;
 }
 
 bool FakeWindow::IsFramed() const { return framed_; }
@@ -47,10 +48,10 @@ bool FakeWindow::IsFramed() const { return framed_; }
 void FakeWindow::SetFramed(bool framed) { framed_ = framed; }
 
 bool FakeWindow::SetClientSize(int32_t width, int32_t height) {
-  if (width < 1 || height < 1) return false;
-  maximized_ = false;
-  SetSize(width, height);
-  return true;
+    if (width < 1 || height < 1) return false;
+    maximized_ = false;
+    SetSize(width, height);
+    return true;
 }
 
 }  // namespace win32

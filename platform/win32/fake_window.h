@@ -8,39 +8,39 @@
 namespace win32 {
 
 class FakeWindow : public Window {
- public:
-  // The frame a framed fake adds around its client area.
-  static constexpr RECT kFrame = {8, 31, 8, 8};
+public:
+    // The frame a framed fake adds around its client area.
+    static constexpr RECT kFrame = {8, 31, 8, 8};
 
-  // Visible and framed, its client area's top-left corner at (0, 0) on screen.
-  FakeWindow(int32_t width, int32_t height);
+    // Visible and framed, its client area's top-left corner at (0, 0) on screen.
+    FakeWindow(int32_t width, int32_t height);
 
-  // A size of 0 x 0 stands for a window shrunk to nothing.
-  void SetSize(int32_t width, int32_t height);
-  void SetMinimized(bool minimized);
-  void SetMaximized(bool maximized);
-  void MoveClientTo(int32_t x, int32_t y);
-  bool IsMaximized() const;
+    // A size of 0 x 0 stands for a window shrunk to nothing.
+    void SetSize(int32_t width, int32_t height);
+    void SetMinimized(bool minimized);
+    void SetMaximized(bool maximized);
+    void MoveClientTo(int32_t x, int32_t y);
+    bool IsMaximized() const;
 
-  void GetClientSize(int32_t& width, int32_t& height) const override;
-  RECT GetFrameRect() const override;
-  bool IsMinimized() const override;
-  bool IsVisible() const override;
-  void SetVisible(bool visible) override;
-  void Restore() override;
-  bool IsFramed() const override;
-  void SetFramed(bool framed) override;
-  bool SetClientSize(int32_t width, int32_t height) override;
+    void GetClientSize(int32_t& width, int32_t& height) const override;
+    RECT GetFrameRect() const override;
+    bool IsMinimized() const override;
+    bool IsVisible() const override;
+    void SetVisible(bool visible) override;
+    void Restore() override;
+    bool IsFramed() const override;
+    void SetFramed(bool framed) override;
+    bool SetClientSize(int32_t width, int32_t height) override;
 
- private:
-  int32_t x_ = 0;
-  int32_t y_ = 0;
-  int32_t width_;
-  int32_t height_;
-  bool minimized_ = false;
-  bool maximized_ = false;
-  bool visible_ = true;
-  bool framed_ = true;
+private:
+    int32_t x_ = 0;
+    int32_t y_ = 0;
+    int32_t width_;
+    int32_t height_;
+    bool minimized_ = false;
+    bool maximized_ = false;
+    bool visible_ = true;
+    bool framed_ = true;
 };
 
 }  // namespace win32

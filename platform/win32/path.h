@@ -26,7 +26,9 @@ void ForgetParentListing(const std::string& hostPath);
 
 // File names compare without regard to the case of ASCII letters, as the
 // names of the program and its data are ASCII.
-inline char FoldNameCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char FoldNameCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 int CompareNamesIgnoringCase(std::string_view a, std::string_view b);
 // The order of names in listings: ignoring case, then by bytes.
 bool NameOrderLess(std::string_view a, std::string_view b);

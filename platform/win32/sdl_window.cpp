@@ -4,50 +4,53 @@
 
 namespace win32 {
 
-std::unique_ptr<SdlWindow> SdlWindow::Create(const char* title, int32_t width, int32_t height, uint32_t sdlFlags) {
-  if (width < 1 || height < 1 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        width, height, SDL_WINDOW_RESIZABLE | sdlFlags);
-  if (!window) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  return std::unique_ptr<SdlWindow>(new SdlWindow(window));
+std::unique_ptr<SdlWindow> SdlWindow::Create(const char* title, int32_t width, int32_t height,
+                                             uint32_t sdlFlags) {
+    if (width < 1 || height < 1 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* window =
+        SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         width, height, SDL_WINDOW_RESIZABLE | sdlFlags);
+    if (!window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(window));
 }
 
 SdlWindow::SdlWindow(SDL_Window* window)
     : window_(window), framed_(!(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS)) {}
 
 SdlWindow::~SdlWindow() {
-  SDL_DestroyWindow(window_);
-  // SDL counts the users of its video; the last one shuts it down.
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_DestroyWindow(window_);
+    // SDL counts the users of its video; the last one shuts it down.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 SDL_Window* SdlWindow::Native() const { return window_; }
 
 void SdlWindow::GetClientSize(int32_t& width, int32_t& height) const {
-  int w = 0;
-  int h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  width = w;
-  height = h;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    width = w;
+    height = h;
 }
 
 RECT SdlWindow::GetFrameRect() const {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_GetWindowSize(window_, &width, &height);
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  // Video drivers that cannot tell the frame leave it at zero.
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-  return {x - left, y - top, x + width + right, y + height + bottom};
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    // Video drivers that cannot tell the frame leave it at zero.
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    return {x - left, y - top, x + width + right, y + height + bottom};
 }
 
 bool SdlWindow::IsMinimized() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED; }
@@ -55,31 +58,31 @@ bool SdlWindow::IsMinimized() const { return SDL_GetWindowFlags(window_) & SDL_W
 bool SdlWindow::IsVisible() const { return SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN; }
 
 void SdlWindow::SetVisible(bool visible) {
-  if (visible) {
-    SDL_ShowWindow(window_);
-  } else {
-    SDL_HideWindow(window_);
-  }
+    if (visible) {
+        SDL_ShowWindow(window_);
+    } else {
+        SDL_HideWindow(window_);
+    }
 }
 
 void SdlWindow::Restore() {
-  SDL_ShowWindow(window_);
-  SDL_RestoreWindow(window_);
+    SDL_ShowWindow(window_);
+    SDL_RestoreWindow(window_);
 }
 
 bool SdlWindow::IsFramed() const { return framed_; }
 
 void SdlWindow::SetFramed(bool framed) {
-  framed_ = framed;
-  SDL_SetWindowBordered(window_, framed ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowResizable(window_, framed ? SDL_TRUE : SDL_FALSE);
+    framed_ = framed;
+    SDL_SetWindowBordered(window_, framed ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(window_, framed ? SDL_TRUE : SDL_FALSE);
 }
 
 bool SdlWindow::SetClientSize(int32_t width, int32_t height) {
-  if (width < 1 || height < 1) return false;
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
-  SDL_SetWindowSize(window_, width, height);
-  return true;
+    if (width < 1 || height < 1) return false;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+    SDL_SetWindowSize(window_, width, height);
+    return true;
 }
 
 }  // namespace win32

@@ -11,35 +11,36 @@ struct SDL_Window;
 namespace win32 {
 
 class SdlWindow : public Window {
- public:
-  // A framed, resizable window whose client area is width x height; sdlFlags
-  // adds SDL's window flags (SDL_WINDOW_OPENGL, SDL_WINDOW_HIDDEN ...). Null
-  // when SDL's video does not start or the window cannot be made.
-  static std::unique_ptr<SdlWindow> Create(const char* title, int32_t width, int32_t height, uint32_t sdlFlags);
+public:
+    // A framed, resizable window whose client area is width x height; sdlFlags
+    // adds SDL's window flags (SDL_WINDOW_OPENGL, SDL_WINDOW_HIDDEN ...). Null
+    // when SDL's video does not start or the window cannot be made.
+    static std::unique_ptr<SdlWindow> Create(const char* title, int32_t width, int32_t height,
+                                             uint32_t sdlFlags);
 
-  ~SdlWindow() override;
-  SdlWindow(const SdlWindow&) = delete;
-  SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // For the device that draws into the window and the message pump.
-  SDL_Window* Native() const;
+    // For the device that draws into the window and the message pump.
+    SDL_Window* Native() const;
 
-  void GetClientSize(int32_t& width, int32_t& height) const override;
-  RECT GetFrameRect() const override;
-  bool IsMinimized() const override;
-  bool IsVisible() const override;
-  void SetVisible(bool visible) override;
-  void Restore() override;
-  bool IsFramed() const override;
-  void SetFramed(bool framed) override;
-  bool SetClientSize(int32_t width, int32_t height) override;
+    void GetClientSize(int32_t& width, int32_t& height) const override;
+    RECT GetFrameRect() const override;
+    bool IsMinimized() const override;
+    bool IsVisible() const override;
+    void SetVisible(bool visible) override;
+    void Restore() override;
+    bool IsFramed() const override;
+    void SetFramed(bool framed) override;
+    bool SetClientSize(int32_t width, int32_t height) override;
 
- private:
-  explicit SdlWindow(SDL_Window* window);
+private:
+    explicit SdlWindow(SDL_Window* window);
 
-  SDL_Window* const window_;
-  // Kept here: video drivers without window frames ignore SDL's bordered flag.
-  bool framed_;
+    SDL_Window* const window_;
+    // Kept here: video drivers without window frames ignore SDL's bordered flag.
+    bool framed_;
 };
 
 }  // namespace win32

@@ -7,27 +7,27 @@ namespace win32 {
 namespace {
 
 BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
+    SetLastError(error);
+    return FALSE;
 }
 
 }  // namespace
 
 BOOL GetClientRect(HWND window, RECT* rect) {
-  if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-  if (!rect) return Fail(ERROR_INVALID_PARAMETER);
-  int32_t width = 0;
-  int32_t height = 0;
-  window->GetClientSize(width, height);
-  *rect = {0, 0, width, height};
-  return TRUE;
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!rect) return Fail(ERROR_INVALID_PARAMETER);
+    int32_t width = 0;
+    int32_t height = 0;
+    window->GetClientSize(width, height);
+    *rect = {0, 0, width, height};
+    return TRUE;
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
-  if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-  if (!rect) return Fail(ERROR_INVALID_PARAMETER);
-  *rect = window->GetFrameRect();
-  return TRUE;
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!rect) return Fail(ERROR_INVALID_PARAMETER);
+    *rect = window->GetFrameRect();
+    return TRUE;
 }
 
 BOOL IsIconic(HWND window) { return window && window->IsMinimized() ? TRUE : FALSE; }
@@ -35,30 +35,38 @@ BOOL IsIconic(HWND window) { return window && window->IsMinimized() ? TRUE : FAL
 BOOL IsWindowVisible(HWND window) { return window && window->IsVisible() ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND window, int command) {
-  if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-  const BOOL wasVisible = window->IsVisible() ? TRUE : FALSE;
-  switch (command) {
-    case SW_HIDE: window->SetVisible(false); break;
-    case SW_SHOW: window->SetVisible(true); break;
-    case SW_SHOWNORMAL:
-    case SW_RESTORE: window->Restore(); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); break;
-  }
-  return wasVisible;
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    const BOOL wasVisible = window->IsVisible() ? TRUE : FALSE;
+    switch (command) {
+        case SW_HIDE:
+            window->SetVisible(false);
+            break;
+        case SW_SHOW:
+            window->SetVisible(true);
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            window->Restore();
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            break;
+    }
+    return wasVisible;
 }
 
 BOOL SetWindowFramed(HWND window, BOOL framed) {
-  if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-  window->SetFramed(framed != FALSE);
-  return TRUE;
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    window->SetFramed(framed != FALSE);
+    return TRUE;
 }
 
 BOOL IsWindowFramed(HWND window) { return window && window->IsFramed() ? TRUE : FALSE; }
 
 BOOL SetWindowClientSize(HWND window, LONG width, LONG height) {
-  if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-  if (width < 1 || height < 1) return Fail(ERROR_INVALID_PARAMETER);
-  return window->SetClientSize(width, height) ? TRUE : Fail(ERROR_GEN_FAILURE);
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (width < 1 || height < 1) return Fail(ERROR_INVALID_PARAMETER);
+    return window->SetClientSize(width, height) ? TRUE : Fail(ERROR_GEN_FAILURE);
 }
 
 }  // namespace win32

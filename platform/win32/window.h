@@ -9,31 +9,31 @@
 namespace win32 {
 
 struct RECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
 };
 
 class Window {
- public:
-  virtual ~Window() = default;
+public:
+    virtual ~Window() = default;
 
-  virtual void GetClientSize(int32_t& width, int32_t& height) const = 0;
-  // The whole window with its frame, in screen coordinates.
-  virtual RECT GetFrameRect() const = 0;
-  virtual bool IsMinimized() const = 0;
-  virtual bool IsVisible() const = 0;
-  virtual void SetVisible(bool visible) = 0;
-  // Shows the window at its normal size, out of the minimised or maximised state.
-  virtual void Restore() = 0;
-  // Framed: title bar and sizing border, the style of windowed modes;
-  // unframed: a bare window, for full-screen modes.
-  virtual bool IsFramed() const = 0;
-  virtual void SetFramed(bool framed) = 0;
-  // Leaves the maximised state and gives the client area this size (at least
-  // 1 x 1); false when refused.
-  virtual bool SetClientSize(int32_t width, int32_t height) = 0;
+    virtual void GetClientSize(int32_t& width, int32_t& height) const = 0;
+    // The whole window with its frame, in screen coordinates.
+    virtual RECT GetFrameRect() const = 0;
+    virtual bool IsMinimized() const = 0;
+    virtual bool IsVisible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    // Shows the window at its normal size, out of the minimised or maximised state.
+    virtual void Restore() = 0;
+    // Framed: title bar and sizing border, the style of windowed modes;
+    // unframed: a bare window, for full-screen modes.
+    virtual bool IsFramed() const = 0;
+    virtual void SetFramed(bool framed) = 0;
+    // Leaves the maximised state and gives the client area this size (at least
+    // 1 x 1); false when refused.
+    virtual bool SetClientSize(int32_t width, int32_t height) = 0;
 };
 
 // Opaque to its users: they only pass it to the calls below.

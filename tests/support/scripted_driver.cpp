@@ -37,9 +37,9 @@ ScriptedDriver& ScriptedDriver::Install() {
 ScriptedDriver& ScriptedDriver::Get() { return gDriver; }
 
 void ScriptedDriver::Reset() {
-    handled = {RW_REQ_OPEN,     RW_REQ_CLOSE,          RW_REQ_START,       RW_REQ_STOP,
+    handled = {RW_REQ_OPEN,         RW_REQ_CLOSE,        RW_REQ_START,      RW_REQ_STOP,
                RW_REQ_DRIVER_BLOCK, RW_REQ_STANDARD_FNS, RW_REQ_MODE_COUNT, RW_REQ_MODE_INFO,
-               RW_REQ_SET_MODE, RW_REQ_CURRENT_MODE};
+               RW_REQ_SET_MODE,     RW_REQ_CURRENT_MODE};
     requestResults.clear();
     requestOverrides.clear();
     standardResults.clear();
@@ -73,7 +73,8 @@ int ScriptedDriver::OnRequest(int32_t code, void* out, void* in, int32_t number)
 
 int ScriptedDriver::OnStandard(int32_t slot, void* a, void* b, int32_t c) {
     calls.push_back({false, slot, a, b, c});
-    if (auto it = standardOverrides.find(slot); it != standardOverrides.end()) return it->second(a, b, c);
+    if (auto it = standardOverrides.find(slot); it != standardOverrides.end())
+        return it->second(a, b, c);
     auto it = standardResults.find(slot);
     return it == standardResults.end() ? 1 : it->second;
 }
@@ -101,7 +102,8 @@ std::string ScriptedDriver::Describe() const {
 
 bool StartEngine(uint32_t initFlags) {
     ScriptedDriver::Install();
-    return RwKernel_Init(nullptr, initFlags, 0x400000) && RwKernel_Open(&gWindow) && RwKernel_Start();
+    return RwKernel_Init(nullptr, initFlags, 0x400000) && RwKernel_Open(&gWindow) &&
+           RwKernel_Start();
 }
 
 void StopEngine() {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/extension.h"
-#include "engine/core/stream.h"
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
+#include "engine/core/stream.h"
 #include "tests/support/byte_builder.h"
 #include "tests/support/scripted_driver.h"
 
@@ -155,8 +155,8 @@ TEST_F(ExtensionChunkTest, EmptyExtensionsWriteAnEmptyChunkAndReadRunsAfterReads
 TEST_F(ExtensionChunkTest, UnknownSubChunksAndUnreadBytesAreSkipped) {
     RwExtensionTable_SetStream(&table, 0x100, readWord, writeWord, nullptr);
     test::ByteBuilder body;
-    body.chunk(0x999, test::ByteBuilder().u32(1).u32(2));   // nobody owns it
-    body.chunk(0x100, test::ByteBuilder().u32(7).u32(8));   // reader takes one word of two
+    body.chunk(0x999, test::ByteBuilder().u32(1).u32(2));  // nobody owns it
+    body.chunk(0x100, test::ByteBuilder().u32(7).u32(8));  // reader takes one word of two
     test::ByteBuilder bytes;
     bytes.chunk(3, body).u32(0xABCD);
     ASSERT_EQ(readBack(bytes), &table);
@@ -182,7 +182,8 @@ TEST_F(ExtensionChunkTest, WrittenSubChunksReadBack) {
     test::ByteBuilder bytes;
     bytes.raw(written.buffer, written.size);
     RwKernel_Free(written.buffer);
-    EXPECT_EQ(bytes.bytes(), test::ByteBuilder().chunk(3, 16).chunk(0x101, 4).u32(0xC0FFEE).bytes());
+    EXPECT_EQ(bytes.bytes(),
+              test::ByteBuilder().chunk(3, 16).chunk(0x101, 4).u32(0xC0FFEE).bytes());
     ASSERT_EQ(readBack(bytes), &table);
     EXPECT_EQ(gReadValue, 0xC0FFEEu);
 }

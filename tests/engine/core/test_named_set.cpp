@@ -48,8 +48,8 @@ protected:
     void SetUp() override {
         gDestroyed = 0;
         ASSERT_TRUE(test::StartEngine());
-        kind = RtNamedSetKind{"Test", 43, kEntryChunk, 0x36000, nullptr, nullptr, addRef, release,
-                              getName, nullptr, readEntry, nullptr, nullptr};
+        kind = RtNamedSetKind{"Test",  43,      kEntryChunk, 0x36000,   nullptr, nullptr, addRef,
+                              release, getName, nullptr,     readEntry, nullptr, nullptr};
         ASSERT_EQ(RtNamedSetKind_Init(&kind), &kind);
     }
     void TearDown() override {

@@ -19,15 +19,10 @@ TEST_F(StringFuncsTest, CompareNoCaseFoldsOnlyAsciiLetters) {
         int sign;
     };
     const Case cases[] = {
-        {"ABC", "abd", -1},
-        {"abc", "ABC", 0},
-        {"Texture01", "tEXTURE01", 0},
-        {"ab", "abc", -1},
-        {"abc", "ab", 1},
-        {"[", "A", -1},          // 'A' folds to 'a' (97), '[' is 91
-        {"\xC9", "\xE9", -1},    // no folding outside ASCII
-        {nullptr, "abc", 0},
-        {"abc", nullptr, 0},
+        {"ABC", "abd", -1},   {"abc", "ABC", 0},   {"Texture01", "tEXTURE01", 0}, {"ab", "abc", -1},
+        {"abc", "ab", 1},     {"[", "A", -1},  // 'A' folds to 'a' (97), '[' is 91
+        {"\xC9", "\xE9", -1},                  // no folding outside ASCII
+        {nullptr, "abc", 0},  {"abc", nullptr, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sign(s.compareNoCase(c.a, c.b)), c.sign)

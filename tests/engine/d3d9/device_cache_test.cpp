@@ -351,9 +351,10 @@ TEST(FrustumTest, WholeObjectsInsideNeedNoClipping) {
         RwSphere sphere;
         int inside;
     };
-    for (const SphereCase& c : {SphereCase{{{0, 0, 0}, 0.5f}, 1}, SphereCase{{{0, 0, 0}, 1.0f}, 1},
-                                SphereCase{{{0, 0, 0}, 1.5f}, 0}, SphereCase{{{0.9f, 0, 0}, 0.2f}, 0},
-                                SphereCase{{{0, 5, 0}, 0.1f}, 0}})
+    for (const SphereCase& c :
+         {SphereCase{{{0, 0, 0}, 0.5f}, 1}, SphereCase{{{0, 0, 0}, 1.0f}, 1},
+          SphereCase{{{0, 0, 0}, 1.5f}, 0}, SphereCase{{{0.9f, 0, 0}, 0.2f}, 0},
+          SphereCase{{{0, 5, 0}, 0.1f}, 0}})
         EXPECT_EQ(RwDxDevice_SphereInFrustum(&camera, &c.sphere), c.inside)
             << c.sphere.centre.x << "," << c.sphere.centre.y << " r " << c.sphere.radius;
 

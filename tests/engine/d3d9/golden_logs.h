@@ -11,8 +11,8 @@ namespace d3d9_driver_test {
 inline std::string StageLines(int stage, int mipFilter = 0) {
     const std::string s = std::to_string(stage);
     return "SetTexture " + s + " null\nSetSamplerState " + s + " 6 2\nSetSamplerState " + s +
-           " 5 2\nSetSamplerState " + s + " 7 " + std::to_string(mipFilter) +
-           "\nSetSamplerState " + s + " 1 1\nSetSamplerState " + s + " 2 1\nSetSamplerState " + s +
+           " 5 2\nSetSamplerState " + s + " 7 " + std::to_string(mipFilter) + "\nSetSamplerState " +
+           s + " 1 1\nSetSamplerState " + s + " 2 1\nSetSamplerState " + s +
            " 4 0xFF000000\nSetSamplerState " + s + " 10 1\n";
 }
 

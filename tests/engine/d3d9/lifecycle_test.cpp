@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "driver_fixture.h"
-#include "golden_logs.h"
 #include "engine/d3d9/system_handler.h"
+#include "golden_logs.h"
 
 namespace d3d9_driver_test {
 namespace {
@@ -28,8 +28,10 @@ std::string StartLog() {
            "SetRenderState 19 5\nSetRenderState 20 6\nSetRenderState 25 5\nSetRenderState 24 0\n"
            "SetRenderState 27 0\nSetRenderState 15 0\nSetRenderState 137 0\nSetRenderState 22 2\n" +
            kLightingLines + CombinerLines() +
-           "CreateVertexBuffer vb1 0x40000 0x208 0x0 0\nCreateVertexBuffer vb2 0x40000 0x208 0x0 0\n"
-           "CreateVertexBuffer vb3 0x40000 0x208 0x0 0\nCreateVertexBuffer vb4 0x40000 0x208 0x0 0\n"
+           "CreateVertexBuffer vb1 0x40000 0x208 0x0 0\nCreateVertexBuffer vb2 0x40000 0x208 0x0 "
+           "0\n"
+           "CreateVertexBuffer vb3 0x40000 0x208 0x0 0\nCreateVertexBuffer vb4 0x40000 0x208 0x0 "
+           "0\n"
            "CreateIndexBuffer ib2 0x1FFFE 0x208 101 0\n"
            "CreateVertexDeclaration decl2 0:0:2:0:0:0 0:12:2:0:3:0 0:24:4:0:10:0 0:28:1:0:5:0\n"
            "CreateVertexDeclaration decl3 0:0:2:0:0:0 0:12:4:0:10:0 0:16:1:0:5:0\n"
@@ -105,7 +107,8 @@ TEST_F(DriverTest, RefusedAlphaBackBufferKeepsX8R8G8B8) {
 
 TEST_F(DriverTest, SixteenBitBackBufferTakesD15S1WhenAccepted) {
     Script(CapsProfileId::depth16);
-    Recording().script.SetCheckDeviceFormat(D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D15S1, D3D_OK);
+    Recording().script.SetCheckDeviceFormat(D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D15S1,
+                                            D3D_OK);
     Recording().script.SetCheckDepthStencilMatch(D3DFMT_R5G6B5, D3DFMT_D15S1, D3D_OK);
     ASSERT_TRUE(Open());
     RwDxDevice_ChoosePresentParams({640, 480, 60, D3DFMT_R5G6B5, 0}, 0, D3DFMT_R5G6B5);
@@ -139,7 +142,8 @@ TEST_F(DriverTest, NoThirtyTwoBitDepthFormatDropsToSixteenBits) {
 
 TEST_F(DriverTest, ThirtyTwoBitSearchTakesTheFirstFormatThatPassesBothChecks) {
     // D24S8 passes the format check but not the match: D24X4S4 is next.
-    Recording().script.SetCheckDepthStencilMatch(D3DFMT_A8R8G8B8, D3DFMT_D24S8, D3DERR_NOTAVAILABLE);
+    Recording().script.SetCheckDepthStencilMatch(D3DFMT_A8R8G8B8, D3DFMT_D24S8,
+                                                 D3DERR_NOTAVAILABLE);
     ASSERT_TRUE(Start());
     EXPECT_EQ(RwDx.present.AutoDepthStencilFormat, D3DFMT_D24X4S4);
     EXPECT_EQ(RwDx.depthHasStencil, 1);

@@ -88,16 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"camera", CapsProfileId::hw_vs2, 0x2, 0x500, kNoFault},
         FormatCase{"camera with another format", CapsProfileId::hw_vs2, 0x202, 0x200, 0x8000000Du},
         FormatCase{"camera texture", CapsProfileId::hw_vs2, 0x5, 0x600, kNoFault},
-        FormatCase{"camera texture 565 at 32 bits", CapsProfileId::hw_vs2, 0x8205, 0x8600, kNoFault},
-        FormatCase{"camera texture 8888 at 16 bits", CapsProfileId::depth16, 0x505, 0x300, kNoFault},
+        FormatCase{"camera texture 565 at 32 bits", CapsProfileId::hw_vs2, 0x8205, 0x8600,
+                   kNoFault},
+        FormatCase{"camera texture 8888 at 16 bits", CapsProfileId::depth16, 0x505, 0x300,
+                   kNoFault},
         FormatCase{"camera texture, 16-bit depth", CapsProfileId::depth16, 0x5, 0x200, kNoFault},
         FormatCase{"type 3", CapsProfileId::hw_vs2, 0x503, 0x500, 0x8000000Du}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 TEST_F(RasterTest, RefusedChecksDecideTheFallbacks) {
     Script(CapsProfileId::no_p8_no_l8);
-    Recording().script.SetCheckDeviceFormat(0, D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8, D3DERR_NOTAVAILABLE);
-    Recording().script.SetCheckDeviceFormat(0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8, D3DERR_NOTAVAILABLE);
+    Recording().script.SetCheckDeviceFormat(0, D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8,
+                                            D3DERR_NOTAVAILABLE);
+    Recording().script.SetCheckDeviceFormat(0, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8,
+                                            D3DERR_NOTAVAILABLE);
     ASSERT_TRUE(Start());
     EXPECT_EQ(RwDxSurface_ChooseFormat(4, 0x2604), 0x200u);  // palette 888 -> 565
     EXPECT_EQ(RwDxSurface_ChooseFormat(4, 0x404), 0x200u);   // luminance -> 565
@@ -327,8 +333,8 @@ TEST_F(RasterTest, CompressedFormatsAndTheirAlpha) {
         uint8_t alpha;
         uint8_t pixel;
     };
-    for (const Case& c : {Case{D3DFMT_DXT1, 0, 0x02}, Case{D3DFMT_DXT3, 1, 0x03},
-                          Case{D3DFMT_DXT5, 1, 0x03}}) {
+    for (const Case& c :
+         {Case{D3DFMT_DXT1, 0, 0x02}, Case{D3DFMT_DXT3, 1, 0x03}, Case{D3DFMT_DXT5, 1, 0x03}}) {
         RwSurface* raster = WithFormat(64, 64, c.format, RW_SURFACE_TEXTURE | 0x8000);
         ASSERT_NE(raster, nullptr);
         const RwDxSurfaceExt* ext = RwDxSurface_Ext(raster);
@@ -424,12 +430,12 @@ void ReleaseImmediateBuffers() {
 
 TEST_F(RasterTest, ReleaseAndRestoreAroundAResetMakeExactlyTheListedObjects) {
     ASSERT_TRUE(Start());
-    Create(64, 64, 0x504);                                      // managed: kept
-    RwSurface* palettised = Create(16, 16, 0x2504);             // palette entries sent again
-    WithFormat(32, 32, D3DFMT_D24S8, RW_SURFACE_TEXTURE);       // depth texture
-    Create(128, 128, RW_SURFACE_CAMERA_TEXTURE);                // render target
-    Create(256, 256, RW_SURFACE_DEPTH);                         // its own depth surface
-    RwSurface* shared = Create(640, 480, RW_SURFACE_DEPTH);     // the device's
+    Create(64, 64, 0x504);                                   // managed: kept
+    RwSurface* palettised = Create(16, 16, 0x2504);          // palette entries sent again
+    WithFormat(32, 32, D3DFMT_D24S8, RW_SURFACE_TEXTURE);    // depth texture
+    Create(128, 128, RW_SURFACE_CAMERA_TEXTURE);             // render target
+    Create(256, 256, RW_SURFACE_DEPTH);                      // its own depth surface
+    RwSurface* shared = Create(640, 480, RW_SURFACE_DEPTH);  // the device's
     RwSurface* camera = Create(320, 240, RW_SURFACE_CAMERA);
     ASSERT_EQ(rasters.size(), 7u);
     ClearLog();
@@ -447,7 +453,8 @@ TEST_F(RasterTest, ReleaseAndRestoreAroundAResetMakeExactlyTheListedObjects) {
               "EvictManagedResources\nCreateDepthStencilSurface surf2 256 256 75 0 0 0\n"
               "EvictManagedResources\nCreateTexture tex5 128 128 1 0x1 22 0\n"
               "CreateTexture tex6 32 32 1 0x2 75 0\n"
-              "SetPaletteEntries " + number + "\n");
+              "SetPaletteEntries " +
+                  number + "\n");
     EXPECT_EQ(RwDxSurface_Ext(shared)->object, RwDx.depthSurface);
     EXPECT_EQ(shared->width, 800);
     EXPECT_EQ(shared->height, 600);

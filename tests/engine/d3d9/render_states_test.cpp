@@ -1,13 +1,13 @@
 // The render-state shadow, its deferred flush, the engine's render-state
 // interface, stage bindings and the device material.
 
+#include "engine/d3d9/render_states.h"
 #include "driver_fixture.h"
-#include "golden_logs.h"
 #include "engine/core/colour.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
-#include "engine/d3d9/render_states.h"
 #include "engine/d3d9/surface_ext.h"
+#include "golden_logs.h"
 
 namespace d3d9_driver_test {
 namespace {
@@ -286,7 +286,8 @@ TEST_F(RenderStateTest, OpaqueWhiteWithModulateBuildsLikeWithoutIt) {
     const RwDxSurfaceProps props = {0.5f, 1.0f, 0.75f};
     const RwColour32 white = {255, 255, 255, 255};
     ASSERT_EQ(RwDxStates_SetSurfaceMaterial(&props, &white, RW_DX_MATERIAL_MODULATE), 1);
-    const std::string material = "SetMaterial 0.75 0.75 0.75 1 0.125 0.25 0.375 1 0 0 0 1 0 0 0 1 0\n";
+    const std::string material =
+        "SetMaterial 0.75 0.75 0.75 1 0.125 0.25 0.375 1 0 0 0 1 0 0 0 1 0\n";
     EXPECT_EQ(FlushedLog(), material + "SetRenderState 141 0\nSetRenderState 148 0\n");
     ClearLog();
     ASSERT_EQ(RwDxStates_SetSurfaceMaterial(&props, &white, 0), 1);
@@ -305,7 +306,8 @@ TEST_F(RenderStateTest, ModulatedMaterialScalesByColourAndAmbient) {
 
     ClearLog();
     ASSERT_EQ(RwDxStates_SetSurfaceMaterial(&props, &colour,
-                                            RW_DX_MATERIAL_MODULATE | RW_DX_MATERIAL_PRELIT), 1);
+                                            RW_DX_MATERIAL_MODULATE | RW_DX_MATERIAL_PRELIT),
+              1);
     EXPECT_EQ(FlushedLog(),
               "SetMaterial 0.5 0.1 0 0.4 0 0 0 1 0 0 0 1 0.5 0.1 0 1 0\n"
               "SetRenderState 139 0x66FF3300\nSetRenderState 141 1\nSetRenderState 147 1\n");
@@ -313,7 +315,8 @@ TEST_F(RenderStateTest, ModulatedMaterialScalesByColourAndAmbient) {
     // Nothing changed: nothing sent.
     ClearLog();
     ASSERT_EQ(RwDxStates_SetSurfaceMaterial(&props, &colour,
-                                            RW_DX_MATERIAL_MODULATE | RW_DX_MATERIAL_PRELIT | 0x1), 1);
+                                            RW_DX_MATERIAL_MODULATE | RW_DX_MATERIAL_PRELIT | 0x1),
+              1);
     EXPECT_EQ(FlushedLog(), "");
     RwDxAmbient = {0.0f, 0.0f, 0.0f, 1.0f};
 }
@@ -399,8 +402,7 @@ TEST_F(AnisotropyTest, AnisotropyAboveOneTakesTheAnisotropicFilters) {
     ClearLog();
     // The engine filter drops the anisotropy again.
     SetState(RW_STATE_TEXTURE_FILTER, 2);
-    EXPECT_EQ(Log(),
-              "SetSamplerState 0 10 1\nSetSamplerState 0 6 2\nSetSamplerState 0 5 2\n");
+    EXPECT_EQ(Log(), "SetSamplerState 0 10 1\nSetSamplerState 0 6 2\nSetSamplerState 0 5 2\n");
 }
 
 class AnisotropyWithoutMagnifyTest : public AnisotropyTest {

@@ -78,7 +78,8 @@ TEST_F(CurveTest, OpenCurvePassesThroughItsPointsAtEvenParameters) {
         const RpCurve* curve = Make(points, RP_CURVE_OPEN);
         ASSERT_NE(curve, nullptr);
         const float tolerance = n <= 10 ? kNear : kWindowed;
-        for (int k = 0; k < n; ++k) ExpectNear(At(curve, float(k) / float(n - 1)), points[k], tolerance);
+        for (int k = 0; k < n; ++k)
+            ExpectNear(At(curve, float(k) / float(n - 1)), points[k], tolerance);
     }
 }
 
@@ -98,7 +99,8 @@ TEST_F(CurveTest, ClosedCurveLoopsBackToItsStart) {
         const RpCurve* curve = Make(points, RP_CURVE_CLOSED);
         ASSERT_NE(curve, nullptr);
         const float tolerance = n <= 10 ? kNear : kWindowed;
-        for (int k = 0; k < n; ++k) ExpectNear(At(curve, float(k) / float(n)), points[k], tolerance);
+        for (int k = 0; k < n; ++k)
+            ExpectNear(At(curve, float(k) / float(n)), points[k], tolerance);
     }
 }
 
@@ -173,8 +175,9 @@ TEST_F(CurveTest, RefusalsRaiseTheirFaults) {
         uint32_t owner;
         uint32_t code;
     };
-    for (const Case& c : {Case{3, RP_CURVE_OPEN, 0, 0x80000016u}, Case{2, RP_CURVE_CLOSED, 0, 0x80000016u},
-                          Case{4, 3, RP_OWNER_CURVE, RP_CURVE_ERR_BAD_TYPE}}) {
+    for (const Case& c :
+         {Case{3, RP_CURVE_OPEN, 0, 0x80000016u}, Case{2, RP_CURVE_CLOSED, 0, 0x80000016u},
+          Case{4, 3, RP_OWNER_CURVE, RP_CURVE_ERR_BAD_TYPE}}) {
         EXPECT_EQ(RpCurve_Create(c.count, c.type, points.data()), nullptr);
         const RwFault fault = TakeFault();
         EXPECT_EQ(fault.owner, c.owner);

@@ -46,7 +46,8 @@ protected:
         frames.push_back(to);
         RwStreamMemory memory{bytes.data(), uint32_t(bytes.size())};
         RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        const bool read = RwExtensionTable_ReadChunk(RwXform_ExtensionTable(), stream, to) != nullptr;
+        const bool read =
+            RwExtensionTable_ReadChunk(RwXform_ExtensionTable(), stream, to) != nullptr;
         RwByteStream_Close(stream, nullptr);
         return read ? to : nullptr;
     }
@@ -156,9 +157,20 @@ TEST_F(UserTagTest, CloneCopiesNamesIndependently) {
 TEST_F(UserTagTest, ReaderStaysInsideItsSubChunk) {
     test::ByteBuilder body;
     body.i32(3)
-        .i32(5).text("name").u8(0).i32(RP_USER_TAG_STRING).i32(1).i32(3).text("abc")  // unterminated
-        .i32(0).i32(RP_USER_TAG_INT).i32(1).i32(42)
-        .i32(0).i32(9).i32(0);  // a type the reader does not know
+        .i32(5)
+        .text("name")
+        .u8(0)
+        .i32(RP_USER_TAG_STRING)
+        .i32(1)
+        .i32(3)
+        .text("abc")  // unterminated
+        .i32(0)
+        .i32(RP_USER_TAG_INT)
+        .i32(1)
+        .i32(42)
+        .i32(0)
+        .i32(9)
+        .i32(0);  // a type the reader does not know
     RwXform* read = Read(Chunk(body));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(RpUserTag_CountOnXform(read), 2);

@@ -231,8 +231,7 @@ TEST_F(ClumpTest, RenderRendersFlaggedDrawablesAndReportsAnyFailure) {
     for (RpDrawable* drawable : drawables) drawable->render = test::RecordDrawable;
     drawables[1]->object.flags &= uint8_t(~RP_DRAWABLE_RENDER);
     EXPECT_EQ(RpClump_Render(clump), clump);
-    EXPECT_EQ(test::gRenderLog.drawables,
-              (std::vector<const void*>{drawables[0], drawables[2]}));
+    EXPECT_EQ(test::gRenderLog.drawables, (std::vector<const void*>{drawables[0], drawables[2]}));
 
     test::gRenderLog.drawables.clear();
     drawables[0]->render = test::FailDrawable;

@@ -72,7 +72,8 @@ TEST_F(GeometryTest, SetCountComesFromTheFormat) {
         // Bits 8-23 are dropped, the rest kept.
         EXPECT_EQ(g->format, c.setBits | RP_GEOM_PRELIT | RP_GEOM_NORMALS) << std::hex << c.format;
         for (int32_t i = 0; i < RP_GEOM_MAX_TEX_SETS; ++i)
-            EXPECT_EQ(g->texCoords[i] != nullptr, i < c.sets) << std::hex << c.format << " set " << i;
+            EXPECT_EQ(g->texCoords[i] != nullptr, i < c.sets)
+                << std::hex << c.format << " set " << i;
     }
     // More sets than a geometry holds are refused.
     EXPECT_EQ(Make(3, 1, 0x90000), nullptr);
@@ -105,7 +106,8 @@ TEST_F(GeometryTest, EmptyGeometryGetsTheEmptyMeshSet) {
     RpGeomData* g = Make(0, 0, RP_GEOM_TRISTRIP);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->numShapeTargets, 1);
-    EXPECT_EQ(RpGeomData_ForAllMeshes(g, [](RpMeshSlice* m, RpMeshSet*, void*) { return m; }, nullptr),
+    EXPECT_EQ(RpGeomData_ForAllMeshes(
+                  g, [](RpMeshSlice* m, RpMeshSet*, void*) { return m; }, nullptr),
               nullptr);  // nothing built yet
     ASSERT_EQ(RpGeomData_BuildMeshSet(g), g);
     EXPECT_EQ(g->meshSet->numMeshes, 0);
@@ -151,7 +153,8 @@ TEST_F(GeometryTest, AddedTargetsKeepEarlierPositionsAndNormals) {
 TEST_F(GeometryTest, BoundingSphereIsCentredOnTheBoxAndWidenedByOneThousandth) {
     RpGeomData* g = Make(4, 0, 0);
     ASSERT_NE(g, nullptr);
-    const RwVec3 points[] = {{-1.0f, 0.0f, 0.0f}, {3.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 4.0f}, {1.0f, 1.0f, 1.0f}};
+    const RwVec3 points[] = {
+        {-1.0f, 0.0f, 0.0f}, {3.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 4.0f}, {1.0f, 1.0f, 1.0f}};
     for (int v = 0; v < 4; ++v) g->shapeTargets[0].positions[v] = points[v];
     RwSphere sphere{};
     RpShapeTarget_CalcBoundingSphere(&g->shapeTargets[0], &sphere);

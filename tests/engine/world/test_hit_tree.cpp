@@ -38,9 +38,14 @@ struct TreeBytes {
     test::ByteBuilder Body() const {
         test::ByteBuilder s;
         s.i32(flags)
-            .f32(box.minimum.x).f32(box.minimum.y).f32(box.minimum.z)
-            .f32(box.maximum.x).f32(box.maximum.y).f32(box.maximum.z)
-            .i32(triangles).i32(int32_t(splits.size()));
+            .f32(box.minimum.x)
+            .f32(box.minimum.y)
+            .f32(box.minimum.z)
+            .f32(box.maximum.x)
+            .f32(box.maximum.y)
+            .f32(box.maximum.z)
+            .i32(triangles)
+            .i32(int32_t(splits.size()));
         for (const RpHitSplit& split : splits)
             for (const RpHitHalf& h : {split.left, split.right})
                 s.u8(h.type).u8(h.kind).u16(h.index).f32(h.extent);
@@ -140,7 +145,7 @@ protected:
     }
 
     static std::vector<std::pair<Range, int32_t>> BoxLeaves(const RpHitTree* tree, RwBounds3 box,
-                                                             RwBounds3 containment) {
+                                                            RwBounds3 containment) {
         RpHitBoxWalk walk;
         RpHitTree_BeginBoxWalk(&walk, tree, &box, &containment);
         std::vector<std::pair<Range, int32_t>> leaves;
@@ -244,12 +249,21 @@ TEST_F(HitTreeTest, DamagedTreesFailTheOwnersRead) {
     };
     add("child split beyond the array", [](TreeBytes& t) { t.splits[0].right.index = 3; });
     add("split reached twice", [](TreeBytes& t) { t.splits[0].right.index = 1; });
-    add("split reaching itself", [](TreeBytes& t) { t.splits[1].left = {RP_SPLIT_Y | 1, kSplit, 1, 0}; });
+    add("split reaching itself", [](TreeBytes& t) {
+        t.splits[1].left = {RP_SPLIT_Y | 1, kSplit, 1, 0};
+    });
     add("leaf beyond the triangles", [](TreeBytes& t) { t.splits[2].right.kind = 2; });
-    add("leaves out of order", [](TreeBytes& t) { std::swap(t.splits[1].left.index, t.splits[2].left.index); });
+    add("leaves out of order",
+        [](TreeBytes& t) { std::swap(t.splits[1].left.index, t.splits[2].left.index); });
     add("remap entry beyond the owner", [](TreeBytes& t) { t.remap[1] = 4; });
     add("unknown axis", [](TreeBytes& t) { t.splits[1].left.type = 13; });
-    add("more triangles than the owner", [](TreeBytes& t) { t.flags = 0; t.remap.clear(); }, 3);
+    add(
+        "more triangles than the owner",
+        [](TreeBytes& t) {
+            t.flags = 0;
+            t.remap.clear();
+        },
+        3);
     cases.push_back(Case{"34 levels", Chain(34)});
     for (const Case& c : cases) {
         RpGeomData* g = Geometry(c.ownerTriangles < 0 ? c.tree.triangles : c.ownerTriangles);
@@ -268,7 +282,8 @@ TEST_F(HitTreeTest, DamagedTreesFailTheOwnersRead) {
     const std::vector<uint8_t> whole = ExtensionChunk(FourLeaves().Body());
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         RpGeomData* g = Geometry(4);
-        EXPECT_FALSE(Read(g, std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)))) << cut;
+        EXPECT_FALSE(Read(g, std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut))))
+            << cut;
     }
 }
 
@@ -279,7 +294,8 @@ TEST_F(HitTreeTest, LineWalkVisitsNearLeavesFirst) {
     EXPECT_EQ(LineLeaves(tree, {5, 1, 1}, {1, 1, 1}), (Ranges{{2, 2}}));
     EXPECT_EQ(LineLeaves(tree, {-5, 0, 0}, {5, 0, 0}), (Ranges{{0, 2}, {2, 2}}));
     EXPECT_EQ(LineLeaves(tree, {5, 0, 0}, {-5, 0, 0}), (Ranges{{2, 2}, {0, 2}}));
-    EXPECT_EQ(LineLeaves(tree, {0, -5, 0}, {0, 5, 0}), (Ranges{{0, 2}, {2, 2}})) << "in the overlap";
+    EXPECT_EQ(LineLeaves(tree, {0, -5, 0}, {0, 5, 0}), (Ranges{{0, 2}, {2, 2}}))
+        << "in the overlap";
     EXPECT_EQ(LineLeaves(tree, {-5, 20, 0}, {5, 20, 0}), Ranges{}) << "above the tree's box";
     EXPECT_EQ(LineLeaves(tree, {-30, 0, 0}, {-11, 0, 0}), Ranges{}) << "short of the box";
 

@@ -40,7 +40,8 @@ TEST(LineTriangleTest, HitsOnlyTheFrontWithinTheEdgeTolerance) {
     };
     for (const Case& c : cases) {
         float t = -1.0f;
-        EXPECT_EQ(RpHitTest_LineTriangle(&c.start, &c.delta, &kA, &kB, &kC, &t), c.hit ? 1 : 0) << c.what;
+        EXPECT_EQ(RpHitTest_LineTriangle(&c.start, &c.delta, &kA, &kB, &kC, &t), c.hit ? 1 : 0)
+            << c.what;
         if (c.hit) {
             EXPECT_NEAR(t, 0.5f, kNear) << c.what;
         }
@@ -59,8 +60,16 @@ TEST(BoxTriangleTest, FindsVerticesEdgesAndPiercingInteriors) {
         {"a vertex on a face", {1, 0.5f, 0.5f}, {5, 5, 5}, {5, 6, 5}, true},
         {"all beyond one face", {2, 0, 0}, {3, 1, 0}, {2, 5, 5}, false},
         {"an edge through the box", {-1, 0.5f, 0.5f}, {2, 0.5f, 0.5f}, {-1, 5, 5}, true},
-        {"the interior pierced by the diagonal", {-10, -10, 0.5f}, {10, -10, 0.5f}, {0, 10, 0.5f}, true},
-        {"the diagonal pierces the other way round", {-10, -10, 0.5f}, {0, 10, 0.5f}, {10, -10, 0.5f}, true},
+        {"the interior pierced by the diagonal",
+         {-10, -10, 0.5f},
+         {10, -10, 0.5f},
+         {0, 10, 0.5f},
+         true},
+        {"the diagonal pierces the other way round",
+         {-10, -10, 0.5f},
+         {0, 10, 0.5f},
+         {10, -10, 0.5f},
+         true},
         {"beside a corner", {-5, 2, 0.5f}, {2, -5, 0.5f}, {-5, -5, 0.5f}, false},
     };
     for (const Case& c : cases)
@@ -76,14 +85,13 @@ TEST(TriangleFrameTest, GivesBarycentricWeightsAndPlaneDistance) {
     auto apply = [&](RwVec3 p) {
         std::vector<float> out(4);
         for (int col = 0; col < 4; ++col)
-            out[col] = p.x * frame[col] + p.y * frame[4 + col] + p.z * frame[8 + col] + frame[12 + col];
+            out[col] =
+                p.x * frame[col] + p.y * frame[4 + col] + p.z * frame[8 + col] + frame[12 + col];
         return out;
     };
     const std::pair<RwVec3, std::vector<float>> points[] = {
-        {a, {1, 0, 0, 0}},
-        {b, {0, 1, 0, 0}},
-        {c, {0, 0, 1, 0}},
-        {{0.5f, 0.5f, 3}, {0.5f, 0.25f, 0.25f, 2}},
+        {a, {1, 0, 0, 0}},           {b, {0, 1, 0, 0}},
+        {c, {0, 0, 1, 0}},           {{0.5f, 0.5f, 3}, {0.5f, 0.25f, 0.25f, 2}},
         {{2, 2, 0}, {-1, 1, 1, -1}},
     };
     for (const auto& [p, expected] : points) {
@@ -125,7 +133,9 @@ TEST(SegmentTest, SphereHitIsNotLimitedByTheEnd) {
 
 TEST(SegmentTest, ClipsToPlanesAndBoxes) {
     const RwPlane floor{{0, 1, 0}, 1};  // in front: y >= 1
-    auto clip = [&](RwLine line) { return std::make_pair(RwSegment_ClipToPlane(&line, &floor) != nullptr, line); };
+    auto clip = [&](RwLine line) {
+        return std::make_pair(RwSegment_ClipToPlane(&line, &floor) != nullptr, line);
+    };
     auto [kept, line] = clip({{0, 2, 0}, {4, 3, 0}});
     EXPECT_TRUE(kept);
     EXPECT_EQ(line.start.y, 2.0f);
@@ -201,7 +211,8 @@ protected:
         } log{{}, stopAfter};
         RpWorld_ForAllDrawableHits(
             world, &primitive,
-            [](RpHitPrimitive*, RpWorldSector*, RpDrawable* d, float distance, void* data) -> RpDrawable* {
+            [](RpHitPrimitive*, RpWorldSector*, RpDrawable* d, float distance,
+               void* data) -> RpDrawable* {
                 auto* l = static_cast<Log*>(data);
                 l->hits.push_back(Hit{d, distance});
                 return int(l->hits.size()) == l->stopAfter ? nullptr : d;
@@ -224,7 +235,7 @@ protected:
 TEST_F(WorldHitsTest, LineReportsEachDrawableOnceAcrossSectors) {
     RpDrawable* middle = Add({0, 0, 0}, 1.5f);  // tied to both sectors
     RpDrawable* ahead = Add({3, 0, 0}, 0.5f);
-    Add({0, 5, 0}, 1.0f);                        // off the line
+    Add({0, 5, 0}, 1.0f);  // off the line
     RpDrawable* hidden = Add({-3, 0, 0}, 0.5f);
     hidden->object.flags &= ~RP_DRAWABLE_COLLIDE;
 

@@ -27,7 +27,7 @@ TEST_F(LightTest, NewLightIsWhiteGreyUnreachingWithARightAngledCone) {
     EXPECT_EQ(light->colour.green, 1.0f);
     EXPECT_EQ(light->colour.blue, 1.0f);
     EXPECT_EQ(light->colour.alpha, 1.0f);
-    EXPECT_EQ(light->lightStamp, 0xFFFF);  // one behind the kernel's counter
+    EXPECT_EQ(light->lightStamp, 0xFFFF);                       // one behind the kernel's counter
     EXPECT_EQ(Bits(RpLight_GetConeAngle(light)), 0x3fc90fdbu);  // pi / 2
     RpLight_Destroy(light);
 }
@@ -62,15 +62,31 @@ TEST_F(LightTest, ConeAngleIsTheFdlibmArcCosineBitForBit) {
         uint32_t angle;
     };
     const Case cases[] = {
-        {0x0p+0f, 0x3fc90fdb},          {0x1.79ca1p-67f, 0x3fc90fdb},  {-0x1.79ca1p-67f, 0x3fc90fdb},
-        {0x1p-2f, 0x3fa8b807},          {-0x1.333334p-2f, 0x3ff01006}, {0x1.fffffap-2f, 0x3f860a92},
-        {0x1p-1f, 0x3f860a92},          {-0x1p-1f, 0x40060a92},        {0x1.8p-1f, 0x3f39051d},
-        {-0x1.ccccccp-1f, 0x402c323b},  {0x1.ff7ceep-1f, 0x3d37315a},  {-0x1.fffebp-1f, 0x4048c688},
-        {0x1.9999b6p-4f, 0x3fbc3d90},   {0x1.33333ap-2f, 0x3fa20fae},  {-0x1.cccce2p-2f, 0x4002676a},
-        {-0x1.333338p-1f, 0x400db70e},  {-0x1.99999ap-1f, 0x401fe0bc}, {0x1.33338ep-1f, 0x3f6d6300},
-        {0x1.cccd0cp-1f, 0x3ee6ec6c},   {0x1.e668ap-1f, 0x3ea29028},   {-0x1.e66666p-1f, 0x4034bcf2},
+        {0x0p+0f, 0x3fc90fdb},
+        {0x1.79ca1p-67f, 0x3fc90fdb},
+        {-0x1.79ca1p-67f, 0x3fc90fdb},
+        {0x1p-2f, 0x3fa8b807},
+        {-0x1.333334p-2f, 0x3ff01006},
+        {0x1.fffffap-2f, 0x3f860a92},
+        {0x1p-1f, 0x3f860a92},
+        {-0x1p-1f, 0x40060a92},
+        {0x1.8p-1f, 0x3f39051d},
+        {-0x1.ccccccp-1f, 0x402c323b},
+        {0x1.ff7ceep-1f, 0x3d37315a},
+        {-0x1.fffebp-1f, 0x4048c688},
+        {0x1.9999b6p-4f, 0x3fbc3d90},
+        {0x1.33333ap-2f, 0x3fa20fae},
+        {-0x1.cccce2p-2f, 0x4002676a},
+        {-0x1.333338p-1f, 0x400db70e},
+        {-0x1.99999ap-1f, 0x401fe0bc},
+        {0x1.33338ep-1f, 0x3f6d6300},
+        {0x1.cccd0cp-1f, 0x3ee6ec6c},
+        {0x1.e668ap-1f, 0x3ea29028},
+        {-0x1.e66666p-1f, 0x4034bcf2},
         // Cone values -1 and +1 give 0 and pi; beyond them the ends hold.
-        {0x1p+0f, 0x00000000},          {-0x1p+0f, 0x40490fdb},        {0x1.8p+0f, 0x00000000},
+        {0x1p+0f, 0x00000000},
+        {-0x1p+0f, 0x40490fdb},
+        {0x1.8p+0f, 0x00000000},
         {-0x1p+1f, 0x40490fdb},
     };
     RpLight* light = RpLight_Create(RP_LIGHT_SPOT);

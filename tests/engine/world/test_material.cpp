@@ -111,7 +111,8 @@ TEST_F(MaterialTest, CopySharesTheMaterialsWithOneMoreReferenceEach) {
     ASSERT_EQ(RpSurfaceMatList_Copy(&copy, &list), &copy);
     EXPECT_EQ(copy.count, 3);
     EXPECT_EQ(copy.capacity, 20);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(RpSurfaceMatList_Get(&copy, i), RpSurfaceMatList_Get(&list, i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(RpSurfaceMatList_Get(&copy, i), RpSurfaceMatList_Get(&list, i));
     EXPECT_EQ(copy.materials[3], nullptr);
     EXPECT_EQ(a->refCount, 5);
     EXPECT_EQ(b->refCount, 3);
@@ -154,7 +155,8 @@ TEST_F(MaterialTest, TextureReferencesFollowTheMaterial) {
 class MaterialExtensionTest : public test::WorldTest {
 protected:
     void AttachExtra() override {
-        offset = RpSurfaceMat_RegisterExtension(sizeof(int32_t), 0x7F01, construct, destruct, nullptr);
+        offset =
+            RpSurfaceMat_RegisterExtension(sizeof(int32_t), 0x7F01, construct, destruct, nullptr);
         ASSERT_GE(offset, int32_t(sizeof(RpSurfaceMat)));
     }
     static void* construct(void* object, int32_t at, int32_t) {

@@ -198,7 +198,8 @@ TEST_F(MembershipTest, CloneJoinsTheWorldAndRemovalTakesEveryMemberOut) {
     EXPECT_EQ(RpClump_GetWorld(copy), world);
     EXPECT_EQ(world->numClumps, 2);
     EXPECT_EQ(RpDrawable_GetWorld(Members<RpDrawable>(copy, RpClump_ForAllDrawables)[0]), world);
-    EXPECT_EQ((Members<RpClump>(world, RpWorld_ForAllClumps)), (std::vector<RpClump*>{copy, clump}));
+    EXPECT_EQ((Members<RpClump>(world, RpWorld_ForAllClumps)),
+              (std::vector<RpClump*>{copy, clump}));
 
     EXPECT_EQ(RpWorld_RemoveClump(world, clump), world);
     EXPECT_EQ(world->numClumps, 1);
@@ -256,12 +257,14 @@ TEST_F(MembershipTest, MovedPositionalLightIsRetiedAndGlobalLightsHaveNoTies) {
         float radius;
         int leftTies, rightTies;
     };
-    const Step steps[] = {{{-5, 0, 0}, 1.0f, 1, 0}, {{5, 0, 0}, 1.0f, 0, 1}, {{5, 0, 0}, 6.0f, 1, 1}};
+    const Step steps[] = {
+        {{-5, 0, 0}, 1.0f, 1, 0}, {{5, 0, 0}, 1.0f, 0, 1}, {{5, 0, 0}, 6.0f, 1, 1}};
     for (const Step& step : steps) {
         RwXform_Translate(pointFrame, &step.position, RW_COMBINE_REPLACE);
         RpLight_SetRadius(point, step.radius);
         RwXform_SyncDirty();
-        EXPECT_EQ(test::CountLinks(&left->lightTies), step.leftTies) << step.position.x << " " << step.radius;
+        EXPECT_EQ(test::CountLinks(&left->lightTies), step.leftTies)
+            << step.position.x << " " << step.radius;
         EXPECT_EQ(test::CountLinks(&right->lightTies), step.rightTies);
     }
     EXPECT_TRUE(RwLink_IsEmpty(&ambient->sectorTies));
@@ -311,7 +314,8 @@ TEST_F(MembershipTest, CameraUpdateMakesItsWorldCurrentAndAdvancesTheRenderCount
 
 TEST_F(MembershipTest, VisibleArrayGrowsAndKeepsWhatItFoundWhenMemoryRunsOut) {
     RpWorldSector* last = right;
-    for (int i = 0; i < 58; ++i) last = test::SplitSector(world, last, RP_SPLIT_X, 0.15f * float(i + 1));
+    for (int i = 0; i < 58; ++i)
+        last = test::SplitSector(world, last, RP_SPLIT_X, 0.15f * float(i + 1));
     RwCamera* wide = test::MakeCamera({0, 0, -30}, 60.0f);
     RpWorld_AddCamera(world, wide);
     Update(wide);

@@ -83,8 +83,9 @@ protected:
         RpMeshBuilder* builder = RpMeshBuilder_Create(0);  // grows one triangle at a time
         EXPECT_NE(builder, nullptr);
         for (const Input& in : inputs)
-            EXPECT_TRUE(RpMeshBuilder_AddTriangle(builder, in.material, in.tri[0], in.tri[1], in.tri[2],
-                                                  in.materialIndex, in.textureSlot, 0, 0));
+            EXPECT_TRUE(RpMeshBuilder_AddTriangle(builder, in.material, in.tri[0], in.tri[1],
+                                                  in.tri[2], in.materialIndex, in.textureSlot, 0,
+                                                  0));
         RpMeshSet* set = RpMeshSet_Build(builder, flags);
         EXPECT_NE(set, nullptr);
         if (set) sets.push_back(set);
@@ -168,8 +169,9 @@ TEST_F(MeshSetTest, LikeTexturesStayTogetherAheadOfListOrder) {
 TEST_F(MeshSetTest, MaterialListedTwiceFormsOneMeshInTriangleOrder) {
     RpSurfaceMat* a = Material();
     RpSurfaceMat* b = Material();
-    const std::vector<Input> inputs = {{{0, 1, 2}, a, 2},    {{3, 4, 5}, b, 1},    {{6, 7, 8}, a, 0},
-                                       {{9, 10, 11}, b, 1},  {{12, 13, 14}, a, 2}, {{15, 16, 17}, a, 0}};
+    const std::vector<Input> inputs = {{{0, 1, 2}, a, 2},    {{3, 4, 5}, b, 1},
+                                       {{6, 7, 8}, a, 0},    {{9, 10, 11}, b, 1},
+                                       {{12, 13, 14}, a, 2}, {{15, 16, 17}, a, 0}};
     RpMeshSet* set = Build(inputs, 0);
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->numMeshes, 2);
@@ -211,7 +213,8 @@ TEST_F(MeshSetTest, TriangleListPassesTakeTrianglesSharingNoVertexYet) {
     RpMeshSet* set =
         Build({{{0, 1, 2}, m, 0}, {{2, 3, 4}, m, 0}, {{5, 6, 7}, m, 0}, {{4, 8, 9}, m, 0}}, 0);
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(DecodeList(set->meshes[0]), (std::vector<Tri>{{0, 1, 2}, {5, 6, 7}, {4, 8, 9}, {2, 3, 4}}));
+    EXPECT_EQ(DecodeList(set->meshes[0]),
+              (std::vector<Tri>{{0, 1, 2}, {5, 6, 7}, {4, 8, 9}, {2, 3, 4}}));
 
     // A fan around one vertex places one triangle per pass, so its order holds.
     std::vector<Input> fan;
@@ -281,12 +284,16 @@ TEST_F(MeshSetTest, StripsAndListsHoldExactlyTheInputTrianglesWithTheirWinding) 
         std::vector<Tri> shape;
         int holes = int(random() % 40);
         switch (seed % 3) {
-            case 0: shape = Grid(random, 3 + int(random() % 12), 3 + int(random() % 12), false); break;
+            case 0:
+                shape = Grid(random, 3 + int(random() % 12), 3 + int(random() % 12), false);
+                break;
             case 1:
                 shape = Grid(random, 3 + int(random() % 12), 3 + int(random() % 12), true);
                 if (chance(50)) holes = 0;
                 break;
-            default: shape = Sphere(); break;
+            default:
+                shape = Sphere();
+                break;
         }
         const int flips = chance(50) ? 0 : 10;
         const int mixed = chance(50) ? 0 : 30;
@@ -296,7 +303,8 @@ TEST_F(MeshSetTest, StripsAndListsHoldExactlyTheInputTrianglesWithTheirWinding) 
             if (chance(flips)) std::swap(t[1], t[2]);
             const int material = chance(mixed) ? int(random() % 3) : 0;
             inputs.push_back({t, mats[material], uint16_t(material)});
-            if (chance(2)) inputs.push_back({Tri{t[0], t[2], t[1]}, mats[material], uint16_t(material)});
+            if (chance(2))
+                inputs.push_back({Tri{t[0], t[2], t[1]}, mats[material], uint16_t(material)});
             if (chance(2)) inputs.push_back(inputs.back());
         }
         std::shuffle(inputs.begin(), inputs.end(), random);
@@ -344,7 +352,8 @@ protected:
         MeshSetTest::TearDown();
     }
 
-    RpGeomData* Geometry(int32_t vertices, int32_t triangles, uint32_t format, RpSurfaceMat* material) {
+    RpGeomData* Geometry(int32_t vertices, int32_t triangles, uint32_t format,
+                         RpSurfaceMat* material) {
         RpGeomData* geometry = RpGeomData_Create(vertices, triangles, format);
         EXPECT_NE(geometry, nullptr);
         geometries.push_back(geometry);
@@ -366,7 +375,8 @@ protected:
     static bool ReadExtension(RpGeomData* geometry, std::vector<uint8_t> bytes) {
         RwStreamMemory memory{bytes.data(), uint32_t(bytes.size())};
         RwByteStream* in = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        const bool ok = RwExtensionTable_ReadChunk(RpGeomData_ExtensionTable(), in, geometry) != nullptr;
+        const bool ok =
+            RwExtensionTable_ReadChunk(RpGeomData_ExtensionTable(), in, geometry) != nullptr;
         RwByteStream_Close(in, nullptr);
         return ok;
     }
@@ -416,7 +426,11 @@ TEST_F(MeshSetStreamTest, GeometryMeshSetRoundTrips) {
     const uint32_t body = 12 + 8 + 4 * a->totalIndices;
     ASSERT_EQ(bytes.size(), 12 + 12 + body);
     test::ByteBuilder head;
-    head.chunk(RW_CHUNK_EXTENSION, 12 + body).chunk(0x50E, body).u32(RP_MESH_TRI_STRIP).u32(1).u32(a->totalIndices);
+    head.chunk(RW_CHUNK_EXTENSION, 12 + body)
+        .chunk(0x50E, body)
+        .u32(RP_MESH_TRI_STRIP)
+        .u32(1)
+        .u32(a->totalIndices);
     head.u32(a->totalIndices).i32(1);
     EXPECT_TRUE(std::equal(head.bytes().begin(), head.bytes().end(), bytes.begin()));
 
@@ -447,7 +461,8 @@ TEST_F(MeshSetStreamTest, NativeOwnerStreamsNoIndices) {
 }
 
 TEST_F(MeshSetStreamTest, ReadRefusesSetsThatDisagreeWithTheirOwner) {
-    const auto body = [](uint32_t meshes, uint32_t total, std::vector<std::pair<uint32_t, int32_t>> records,
+    const auto body = [](uint32_t meshes, uint32_t total,
+                         std::vector<std::pair<uint32_t, int32_t>> records,
                          std::vector<uint32_t> indices) {
         test::ByteBuilder b;
         b.u32(RP_MESH_TRI_STRIP).u32(meshes).u32(total);

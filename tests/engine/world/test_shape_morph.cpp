@@ -54,8 +54,9 @@ protected:
             RwKernel_Malloc(sizeof(RpShapeMorphStep) * specs.size(), RW_HINT_OBJECT | 0x105));
         for (int32_t i = 0; i < n; ++i) {
             const StepSpec& s = specs[i];
-            steps[i] = RpShapeMorphStep{s.type, s.start, s.end, s.duration, 1.0f / s.duration,
-                                        s.next < 0 ? nullptr : steps + s.next};
+            steps[i] = RpShapeMorphStep{
+                s.type,     s.start,           s.end,
+                s.duration, 1.0f / s.duration, s.next < 0 ? nullptr : steps + s.next};
         }
         RpShapeMorphSteps* ext = RpGeomData_GetShapeMorphSteps(geometry);
         ext->numSteps = n;

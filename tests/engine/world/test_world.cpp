@@ -159,7 +159,7 @@ TEST_F(RpWorldTest, DefaultSectorRenderRunsTheSectorsThenTheWorldsThenTheDefault
     RpWorldSector* sector = test::SplitSector(world, empty, RP_SPLIT_X, 0.0f);
     test::GiveTriangles(world, sector, 2);
     RwEngine->currentWorld = world;
-    EXPECT_EQ(RpWorldSector_DefaultRender(empty), empty);  // no triangles: nothing to run
+    EXPECT_EQ(RpWorldSector_DefaultRender(empty), empty);     // no triangles: nothing to run
     EXPECT_EQ(RpWorldSector_DefaultRender(sector), nullptr);  // no pipeline at all
 
     RwRenderPipe* pipes[] = {test::MakeRecordingPipe(0), test::MakeRecordingPipe(1),

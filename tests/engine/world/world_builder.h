@@ -24,7 +24,8 @@ inline RwBounds3 Cube(float low, float high) {
 
 inline RpWorldSector* NewSector() {
     RwExtensionTable* table = RpWorldSector_ExtensionTable();
-    auto* sector = static_cast<RpWorldSector*>(RwKernel_Malloc(table->totalSize, RW_HINT_OBJECT | 9));
+    auto* sector =
+        static_cast<RpWorldSector*>(RwKernel_Malloc(table->totalSize, RW_HINT_OBJECT | 9));
     *sector = RpWorldSector{};
     sector->node.type = RP_SECTOR_TYPE;
     sector->drawableTies = RwLink{&sector->drawableTies, &sector->drawableTies};
@@ -49,7 +50,8 @@ inline RpWorldSector* SplitSector(RpWorld* world, RpWorldSector* sector, int32_t
                                   float leftExtent, float rightExtent) {
     RpSectorNode** slot = SlotOf(&world->root, &sector->node);
     EXPECT_NE(slot, nullptr);
-    auto* split = static_cast<RpSectorSplit*>(RwKernel_Malloc(sizeof(RpSectorSplit), RW_HINT_OBJECT | 10));
+    auto* split =
+        static_cast<RpSectorSplit*>(RwKernel_Malloc(sizeof(RpSectorSplit), RW_HINT_OBJECT | 10));
     RpWorldSector* right = NewSector();
     *split = RpSectorSplit{{axis}, value, &sector->node, &right->node, leftExtent, rightExtent};
     *slot = &split->node;
@@ -58,7 +60,8 @@ inline RpWorldSector* SplitSector(RpWorld* world, RpWorldSector* sector, int32_t
     return right;
 }
 
-inline RpWorldSector* SplitSector(RpWorld* world, RpWorldSector* sector, int32_t axis, float value) {
+inline RpWorldSector* SplitSector(RpWorld* world, RpWorldSector* sector, int32_t axis,
+                                  float value) {
     return SplitSector(world, sector, axis, value, value, value);
 }
 
@@ -70,7 +73,8 @@ inline void GiveTriangles(RpWorld* world, RpWorldSector* sector, uint16_t count)
         RpSurfaceMatList_Append(&world->matList, material);
         RpSurfaceMat_Destroy(material);
     }
-    sector->positions = static_cast<RwVec3*>(RwKernel_Calloc(3, sizeof(RwVec3), RW_HINT_OBJECT | 9));
+    sector->positions =
+        static_cast<RwVec3*>(RwKernel_Calloc(3, sizeof(RwVec3), RW_HINT_OBJECT | 9));
     sector->numVertices = 3;
     sector->triangles =
         static_cast<RpTriFace*>(RwKernel_Malloc(count * sizeof(RpTriFace), RW_HINT_OBJECT | 9));

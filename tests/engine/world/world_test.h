@@ -45,7 +45,9 @@ protected:
     static inline bool failAllocations = false;
 
 private:
-    static void* allocate(size_t size, uint32_t) { return failAllocations ? nullptr : std::malloc(size); }
+    static void* allocate(size_t size, uint32_t) {
+        return failAllocations ? nullptr : std::malloc(size);
+    }
     static void release(void* block) { std::free(block); }
     static void* reallocate(void* block, size_t size, uint32_t) {
         return failAllocations ? nullptr : std::realloc(block, size);

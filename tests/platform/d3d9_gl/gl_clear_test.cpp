@@ -55,7 +55,8 @@ TEST_F(ClearTest, KeepsTheDepthWriteStateForLaterDraws) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     ASSERT_EQ(quad(0.5f, 0xFFFF0000), D3D_OK);
     ASSERT_EQ(quad(0.7f, 0xFF00FF00), D3D_OK);
-    EXPECT_TRUE(Matches(ReadBackBuffer(), [](uint32_t, uint32_t) { return 0xFF00FF00u; }, 0));
+    EXPECT_TRUE(Matches(
+        ReadBackBuffer(), [](uint32_t, uint32_t) { return 0xFF00FF00u; }, 0));
 }
 
 TEST_F(ClearTest, ResetGivesANewBackBufferAndKeepsResources) {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9/shader_program.h"
 #include "platform/d3d9/shader_disassembler.h"
+#include "platform/d3d9/shader_program.h"
 #include "platform/d3d9/shader_tokens.h"
 
 namespace {
 
-using d3dx::ShaderText_Assemble;
 using d3d9::ShaderTokens_Disassemble;
+using d3dx::ShaderText_Assemble;
 
 // The generated program for a key holding only linear fog, on a device without W-based
 // fog: the fog factor comes from register 5.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/shader_assembler.h"
 #include "platform/d3d9/shader_disassembler.h"
+#include "platform/d3dx/shader_assembler.h"
 
 namespace {
 

@@ -12,24 +12,24 @@ namespace {
 using namespace win32;
 
 TEST(CriticalSectionTest, OwnerReentersOthersWait) {
-  CRITICAL_SECTION section;
-  InitializeCriticalSection(&section);
-  EnterCriticalSection(&section);
-  EnterCriticalSection(&section);  // re-entrant on the owning thread
-
-  std::atomic<bool> entered{false};
-  std::thread other([&] {
+    CRITICAL_SECTION section;
+    InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
-    entered = true;
+    EnterCriticalSection(&section);  // re-entrant on the owning thread
+
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        EnterCriticalSection(&section);
+        entered = true;
+        LeaveCriticalSection(&section);
+    });
     LeaveCriticalSection(&section);
-  });
-  LeaveCriticalSection(&section);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered);  // still held once
-  LeaveCriticalSection(&section);
-  other.join();
-  EXPECT_TRUE(entered);
-  DeleteCriticalSection(&section);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered);  // still held once
+    LeaveCriticalSection(&section);
+    other.join();
+    EXPECT_TRUE(entered);
+    DeleteCriticalSection(&section);
 }
 
 }  // namespace

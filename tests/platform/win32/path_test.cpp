@@ -1,6 +1,6 @@
+#include "platform/win32/path.h"
 #include "platform/win32/directory.h"
 #include "platform/win32/file.h"
-#include "platform/win32/path.h"
 
 #include "temp_tree.h"
 
@@ -20,125 +20,131 @@ namespace {
 using namespace win32;
 
 class ResolvePathTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(tree.Root().empty());
-    tree.MakeFolder("Misc/Sub Dir");
-    tree.MakeFolder("Textures");
-    tree.MakeFile("Misc/language.dat");
-    tree.MakeFile("Misc/Sub Dir/Deep.TXT");
-    tree.MakeFile("Textures/brick.png");
-    tree.MakeFile("Textures/BRICK.PNG");
-    tree.MakeFile("file.txt");
-  }
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(tree.Root().empty());
+        tree.MakeFolder("Misc/Sub Dir");
+        tree.MakeFolder("Textures");
+        tree.MakeFile("Misc/language.dat");
+        tree.MakeFile("Misc/Sub Dir/Deep.TXT");
+        tree.MakeFile("Textures/brick.png");
+        tree.MakeFile("Textures/BRICK.PNG");
+        tree.MakeFile("file.txt");
+    }
 
-  // Gives a folder a modification time long past, so that its listing is
-  // trusted until the time changes.
-  void AgeFolder(const std::string& relative) const {
-    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, tree.Path(relative).c_str(), past, 0), 0);
-  }
+    // Gives a folder a modification time long past, so that its listing is
+    // trusted until the time changes.
+    void AgeFolder(const std::string& relative) const {
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, tree.Path(relative).c_str(), past, 0), 0);
+    }
 
-  static timespec ModifiedTime(const std::string& hostPath) {
-    struct stat info {};
-    stat(hostPath.c_str(), &info);
-    return info.st_mtim;
-  }
+    static timespec ModifiedTime(const std::string& hostPath) {
+        struct stat info {};
+        stat(hostPath.c_str(), &info);
+        return info.st_mtim;
+    }
 
-  static void SetModifiedTime(const std::string& hostPath, timespec time) {
-    const timespec times[2] = {time, time};
-    utimensat(AT_FDCWD, hostPath.c_str(), times, 0);
-  }
+    static void SetModifiedTime(const std::string& hostPath, timespec time) {
+        const timespec times[2] = {time, time};
+        utimensat(AT_FDCWD, hostPath.c_str(), times, 0);
+    }
 
-  TempTree tree;
+    TempTree tree;
 };
 
 struct Resolution {
-  const char* path;
-  const char* expected;  // relative to the root; "" is the root itself
+    const char* path;
+    const char* expected;  // relative to the root; "" is the root itself
 };
 
 TEST_F(ResolvePathTest, MatchesEachComponentIgnoringCase) {
-  const Resolution cases[] = {
-      {"MISC\\Language.DAT", "Misc/language.dat"},
-      {"misc/sub dir/deep.txt", "Misc/Sub Dir/Deep.TXT"},
-      {"Misc\\\\.\\Sub Dir\\..\\LANGUAGE.dat", "Misc/language.dat"},
-      {"misc\\", "Misc"},
-      {".", ""},
-      {"NoSuch\\..\\MISC\\language.DAT", "Misc/language.dat"},
-      // An exact match wins; otherwise the first name in byte order.
-      {"Textures\\brick.png", "Textures/brick.png"},
-      {"Textures\\BRICK.PNG", "Textures/BRICK.PNG"},
-      {"TEXTURES\\Brick.Png", "Textures/BRICK.PNG"},
-      // What does not exist keeps the case given, below the first miss too.
-      {"MISC\\NoSuch\\New.Dat", "Misc/NoSuch/New.Dat"},
-      {"misc\\New.Dat", "Misc/New.Dat"},
-      {"FILE.TXT\\Inner", "file.txt/Inner"},
-  };
-  for (const Resolution& c : cases) {
-    const std::string expected = *c.expected ? tree.Path(c.expected) : tree.Root();
-    EXPECT_EQ(ResolvePath(c.path), expected) << c.path;
-  }
+    const Resolution cases[] = {
+        {"MISC\\Language.DAT", "Misc/language.dat"},
+        {"misc/sub dir/deep.txt", "Misc/Sub Dir/Deep.TXT"},
+        {"Misc\\\\.\\Sub Dir\\..\\LANGUAGE.dat", "Misc/language.dat"},
+        {"misc\\", "Misc"},
+        {".", ""},
+        {"NoSuch\\..\\MISC\\language.DAT", "Misc/language.dat"},
+        // An exact match wins; otherwise the first name in byte order.
+        {"Textures\\brick.png", "Textures/brick.png"},
+        {"Textures\\BRICK.PNG", "Textures/BRICK.PNG"},
+        {"TEXTURES\\Brick.Png", "Textures/BRICK.PNG"},
+        // What does not exist keeps the case given, below the first miss too.
+        {"MISC\\NoSuch\\New.Dat", "Misc/NoSuch/New.Dat"},
+        {"misc\\New.Dat", "Misc/New.Dat"},
+        {"FILE.TXT\\Inner", "file.txt/Inner"},
+    };
+    for (const Resolution& c : cases) {
+        const std::string expected = *c.expected ? tree.Path(c.expected) : tree.Root();
+        EXPECT_EQ(ResolvePath(c.path), expected) << c.path;
+    }
 }
 
 TEST_F(ResolvePathTest, AbsolutePathsAndEdges) {
-  std::string upper = tree.Root();
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  std::replace(upper.begin(), upper.end(), '/', '\\');
-  EXPECT_EQ(ResolvePath((upper + "\\MISC\\language.dat").c_str()), tree.Path("Misc/language.dat"));
+    std::string upper = tree.Root();
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
+    std::replace(upper.begin(), upper.end(), '/', '\\');
+    EXPECT_EQ(ResolvePath((upper + "\\MISC\\language.dat").c_str()),
+              tree.Path("Misc/language.dat"));
 
-  const std::string outside = "..\\" + std::filesystem::path(tree.Root()).filename().string() + "\\misc";
-  EXPECT_EQ(ResolvePath(outside.c_str()), tree.Path("Misc"));
-  EXPECT_EQ(ResolvePath("\\..\\..\\"), "/");
-  EXPECT_EQ(ResolvePath(""), "");
-  EXPECT_EQ(ResolvePath(nullptr), "");
+    const std::string outside =
+        "..\\" + std::filesystem::path(tree.Root()).filename().string() + "\\misc";
+    EXPECT_EQ(ResolvePath(outside.c_str()), tree.Path("Misc"));
+    EXPECT_EQ(ResolvePath("\\..\\..\\"), "/");
+    EXPECT_EQ(ResolvePath(""), "");
+    EXPECT_EQ(ResolvePath(nullptr), "");
 }
 
 TEST_F(ResolvePathTest, ExactNamesPassThroughFoldersThatCannotBeListed) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser lists every folder";
-  tree.MakeFolder("Hidden/Inner");
-  tree.MakeFile("Hidden/Inner/File.txt");
-  std::filesystem::permissions(tree.Path("Hidden"), std::filesystem::perms::owner_exec);
-  EXPECT_EQ(ResolvePath("hidden\\Inner\\FILE.TXT"), tree.Path("Hidden/Inner/File.txt"));
-  std::filesystem::permissions(tree.Path("Hidden"), std::filesystem::perms::owner_all);
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser lists every folder";
+    tree.MakeFolder("Hidden/Inner");
+    tree.MakeFile("Hidden/Inner/File.txt");
+    std::filesystem::permissions(tree.Path("Hidden"), std::filesystem::perms::owner_exec);
+    EXPECT_EQ(ResolvePath("hidden\\Inner\\FILE.TXT"), tree.Path("Hidden/Inner/File.txt"));
+    std::filesystem::permissions(tree.Path("Hidden"), std::filesystem::perms::owner_all);
 }
 
 TEST_F(ResolvePathTest, NewFilesKeepTheirCaseUnderResolvedFolders) {
-  ASSERT_TRUE(CreateDirectoryA("misc\\Saves", nullptr));
-  const HANDLE file = CreateFileA("MISC\\SAVES\\Slot1.Sav", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  CloseHandle(file);
-  EXPECT_TRUE(std::filesystem::is_regular_file(tree.Path("Misc/Saves/Slot1.Sav")));
-  EXPECT_EQ(ResolvePath("misc\\saves\\SLOT1.SAV"), tree.Path("Misc/Saves/Slot1.Sav"));
+    ASSERT_TRUE(CreateDirectoryA("misc\\Saves", nullptr));
+    const HANDLE file = CreateFileA("MISC\\SAVES\\Slot1.Sav", GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(std::filesystem::is_regular_file(tree.Path("Misc/Saves/Slot1.Sav")));
+    EXPECT_EQ(ResolvePath("misc\\saves\\SLOT1.SAV"), tree.Path("Misc/Saves/Slot1.Sav"));
 }
 
 TEST_F(ResolvePathTest, CreatingAFileForgetsTheCachedListing) {
-  AgeFolder("Misc");
-  EXPECT_EQ(ResolvePath("misc\\Later.txt"), tree.Path("Misc/Later.txt"));  // lists Misc
-  const timespec listed = ModifiedTime(tree.Path("Misc"));
-  const HANDLE file = CreateFileA("misc\\Later.TXT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  CloseHandle(file);
-  // Only the cache's own bookkeeping can tell now.
-  SetModifiedTime(tree.Path("Misc"), listed);
-  EXPECT_EQ(ResolvePath("MISC\\LATER.TXT"), tree.Path("Misc/Later.TXT"));
+    AgeFolder("Misc");
+    EXPECT_EQ(ResolvePath("misc\\Later.txt"), tree.Path("Misc/Later.txt"));  // lists Misc
+    const timespec listed = ModifiedTime(tree.Path("Misc"));
+    const HANDLE file =
+        CreateFileA("misc\\Later.TXT", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    // Only the cache's own bookkeeping can tell now.
+    SetModifiedTime(tree.Path("Misc"), listed);
+    EXPECT_EQ(ResolvePath("MISC\\LATER.TXT"), tree.Path("Misc/Later.TXT"));
 }
 
 // Files created by others are found on a miss: through the folder's changed
 // time, or, for a folder changed too recently to trust its time, always.
 TEST_F(ResolvePathTest, FindsFilesCreatedByOthers) {
-  for (const bool aged : {true, false}) {
-    const std::string folder = aged ? "Aged" : "Fresh";
-    tree.MakeFolder(folder);
-    if (aged) AgeFolder(folder);
-    EXPECT_EQ(ResolvePath((folder + "\\extern.dat").c_str()), tree.Path(folder + "/extern.dat"));
-    const timespec listed = ModifiedTime(tree.Path(folder));
-    tree.MakeFile(folder + "/EXTERN.dat");
-    // The same timestamp tick as the listing.
-    if (!aged) SetModifiedTime(tree.Path(folder), listed);
-    EXPECT_EQ(ResolvePath((folder + "\\extern.dat").c_str()), tree.Path(folder + "/EXTERN.dat")) << folder;
-  }
+    for (const bool aged : {true, false}) {
+        const std::string folder = aged ? "Aged" : "Fresh";
+        tree.MakeFolder(folder);
+        if (aged) AgeFolder(folder);
+        EXPECT_EQ(ResolvePath((folder + "\\extern.dat").c_str()),
+                  tree.Path(folder + "/extern.dat"));
+        const timespec listed = ModifiedTime(tree.Path(folder));
+        tree.MakeFile(folder + "/EXTERN.dat");
+        // The same timestamp tick as the listing.
+        if (!aged) SetModifiedTime(tree.Path(folder), listed);
+        EXPECT_EQ(ResolvePath((folder + "\\extern.dat").c_str()), tree.Path(folder + "/EXTERN.dat"))
+            << folder;
+    }
 }
 
 }  // namespace
