@@ -100,4 +100,18 @@ protected:
     MemorySurfaces* memory = nullptr;
 };
 
+// Reader tests keep what they read until the test ends.
+class ReaderTest : public ImageTest {
+protected:
+    RwBitmap* Keep(RwBitmap* bitmap) {
+        if (bitmap) bitmaps.push_back(bitmap);
+        return bitmap;
+    }
+    void TearDown() override {
+        for (RwBitmap* bitmap : bitmaps) RwBitmap_Destroy(bitmap);
+        ImageTest::TearDown();
+    }
+    std::vector<RwBitmap*> bitmaps;
+};
+
 }  // namespace test

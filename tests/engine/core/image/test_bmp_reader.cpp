@@ -6,20 +6,13 @@
 namespace test {
 namespace {
 
-class BmpReaderTest : public ImageTest {
+class BmpReaderTest : public ReaderTest {
 protected:
     RwBitmap* Read(const BmpSpec& spec) { return ReadBytes(BuildBmp(spec)); }
     RwBitmap* ReadBytes(const std::vector<uint8_t>& bytes) {
         WriteFile("image.bmp", bytes);
-        RwBitmap* bitmap = RwBitmap_ReadBmp("image.bmp");
-        if (bitmap) bitmaps.push_back(bitmap);
-        return bitmap;
+        return Keep(RwBitmap_ReadBmp("image.bmp"));
     }
-    void TearDown() override {
-        for (RwBitmap* bitmap : bitmaps) RwBitmap_Destroy(bitmap);
-        ImageTest::TearDown();
-    }
-    std::vector<RwBitmap*> bitmaps;
 };
 
 TEST_F(BmpReaderTest, OneBitImagesBecomeFourBitWithTwoEntries) {

@@ -50,19 +50,12 @@ bool WritePng(const std::string& path, const PngSpec& spec) {
     return written;
 }
 
-class PngReaderTest : public ImageTest {
+class PngReaderTest : public ReaderTest {
 protected:
     RwBitmap* Read(const PngSpec& spec) {
         EXPECT_TRUE(WritePng(HostPath("image.png"), spec));
-        RwBitmap* bitmap = RwBitmap_ReadPng("image.png");
-        if (bitmap) bitmaps.push_back(bitmap);
-        return bitmap;
+        return Keep(RwBitmap_ReadPng("image.png"));
     }
-    void TearDown() override {
-        for (RwBitmap* bitmap : bitmaps) RwBitmap_Destroy(bitmap);
-        ImageTest::TearDown();
-    }
-    std::vector<RwBitmap*> bitmaps;
 };
 
 TEST_F(PngReaderTest, TwoBitPaletteImagesBecomeFourBitBitmaps) {

@@ -72,20 +72,13 @@ std::vector<uint8_t> Ramp(size_t count, uint8_t first = 0) {
     return samples;
 }
 
-class TiffReaderTest : public ImageTest {
+class TiffReaderTest : public ReaderTest {
 protected:
     RwBitmap* Read(const TiffSpec& spec, const std::string& written = "image.tif",
                    const char* read = "image.tif") {
         EXPECT_TRUE(WriteTiff(HostPath(written), spec));
-        RwBitmap* bitmap = RwBitmap_ReadTiff(read);
-        if (bitmap) bitmaps.push_back(bitmap);
-        return bitmap;
+        return Keep(RwBitmap_ReadTiff(read));
     }
-    void TearDown() override {
-        for (RwBitmap* bitmap : bitmaps) RwBitmap_Destroy(bitmap);
-        ImageTest::TearDown();
-    }
-    std::vector<RwBitmap*> bitmaps;
 };
 
 TEST_F(TiffReaderTest, MinIsWhiteShowsZeroAsWhite) {
