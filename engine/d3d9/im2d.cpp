@@ -100,7 +100,7 @@ void setUp(IDirect3DVertexBuffer9* buffer) {
     RwDxDevice_SetPixelShader(nullptr);
     RwDxStates_SetRender(D3DRS_CLIPPING, 0);
     RwDxStates_SetRender(D3DRS_LIGHTING, 0);
-    RwDxImmediate_SetStage0();
+    RwDxImmediate_SetStage0(RwDxStates_GetStageRaster(0) != nullptr);
     RwDxDevice_BindStream(0, buffer, 0, kStride);
 }
 

@@ -93,7 +93,7 @@ void setUp(const Submit& s) {
     RwDxStates_SetRender(D3DRS_LIGHTING, 0);
     RwDxStates_SetRender(D3DRS_NORMALIZENORMALS, 0);
     RwDxStates_SetRender(D3DRS_CLIPPING, flags & RW_IM3D_NO_CLIPPING ? 0 : 1);
-    RwDxImmediate_SetStage0();
+    RwDxImmediate_SetStage0(RwDxStates_GetStageRaster(0) != nullptr);
     RwDxDevice_SetVertexDecl(s.textured ? gIm3D.textured : gIm3D.plain);
     RwDxDevice_SetVertexShader(nullptr);
     RwDxDevice_SetPixelShader(nullptr);

@@ -70,8 +70,8 @@ bool RwDxImmediate_AppendIndices(IDirect3DIndexBuffer9* buffer, uint32_t capacit
     return true;
 }
 
-void RwDxImmediate_SetStage0() {
-    if (RwDxStates_GetStageRaster(0)) {
+void RwDxImmediate_SetStage0(bool textured) {
+    if (textured) {
         RwDxStates_SetStage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         RwDxStates_SetStage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         RwDxStates_SetStage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);

@@ -18,6 +18,5 @@ uint32_t RwDxImmediate_PrimitiveCount(int32_t type, uint32_t count);
 bool RwDxImmediate_AppendIndices(d3d9::IDirect3DIndexBuffer9* buffer, uint32_t capacity,
                                  uint32_t* used, const uint16_t* indices, uint32_t count,
                                  uint32_t* start);
-// Stage 0 modulates texture and diffuse when a raster is bound, else passes
-// diffuse through.
-void RwDxImmediate_SetStage0();
+// Stage 0 modulates texture and diffuse when textured, else passes diffuse through.
+void RwDxImmediate_SetStage0(bool textured);

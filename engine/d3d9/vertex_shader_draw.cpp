@@ -3,6 +3,7 @@
 #include "engine/d3d9/vertex_shader_draw.h"
 
 #include "engine/d3d9/device_cache.h"
+#include "engine/d3d9/immediate_setup.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/world/material.h"
@@ -14,18 +15,7 @@ void RwDxShaderGen_DrawMeshes(RwDxInstanceSet* instance, RwDxMeshInstance* mesh,
     RwDxDevice_SetPixelShader(nullptr);
     RwTex* texture = mesh->material ? mesh->material->texture : nullptr;
     RwDxStates_SetStageTexture(texture, 0);
-    if (texture) {
-        RwDxStates_SetStage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        RwDxStates_SetStage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        RwDxStates_SetStage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        RwDxStates_SetStage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        RwDxStates_SetStage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    } else {
-        RwDxStates_SetStage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-        RwDxStates_SetStage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        RwDxStates_SetStage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    }
-    RwDxStates_SetStage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    RwDxImmediate_SetStage0(texture != nullptr);
 
     RwDxShaderInfo info;
     mesh->vertexShader = RwDxShaderGen_GetShader(key, &info);
