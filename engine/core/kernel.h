@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/extension.h"
+#include "engine/core/link.h"
 #include "engine/core/memory.h"
 #include "engine/core/string_funcs.h"
 
@@ -108,12 +109,6 @@ struct RwVideoMode {
     int32_t flags;
     int32_t refreshRate;
     int32_t format;
-};
-
-// Circular doubly linked list link.
-struct RwLink {
-    RwLink* next;
-    RwLink* prev;
 };
 
 enum : uint32_t {

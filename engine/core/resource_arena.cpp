@@ -1,6 +1,7 @@
 #include "engine/core/resource_arena.h"
 
 #include "engine/core/fault.h"
+#include "engine/core/link.h"
 
 namespace {
 
@@ -123,20 +124,6 @@ void heapFree(const RwResCache* c, ArenaBlock* block) {
     if (ArenaBlock* next = nextOf(c, block); next && !next->inUse) absorbNext(c, block, next);
 }
 
-void listInit(RwLink* head) { head->next = head->prev = head; }
-
-void listUnlink(RwLink* link) {
-    link->prev->next = link->next;
-    link->next->prev = link->prev;
-}
-
-void listPushFront(RwLink* head, RwLink* link) {
-    link->next = head->next;
-    link->prev = head;
-    head->next->prev = link;
-    head->next = link;
-}
-
 RwLink* listLast(RwLink* head) { return head->prev != head ? head->prev : nullptr; }
 
 ArenaBlock* blockOfLink(RwLink* link) { return reinterpret_cast<ArenaBlock*>(link); }
@@ -156,7 +143,7 @@ void release(RwResEntry* entry) {
 
 void destroyBlock(RwResCache* c, ArenaBlock* block) {
     release(entryOf(block));
-    listUnlink(&block->link);
+    RwLink_Unlink(&block->link);
     c->bytesInUse -= block->entrySize;
     heapFree(c, block);
 }
@@ -167,7 +154,7 @@ void destroyList(RwResCache* c, RwLink* head) {
         destroyBlock(c, blockOfLink(link));
         link = next;
     }
-    listInit(head);
+    RwLink_Init(head);
 }
 
 void* openArena(void* instance, int32_t offset, int32_t) {
@@ -175,8 +162,8 @@ void* openArena(void* instance, int32_t offset, int32_t) {
     c->budget = static_cast<RwKernel*>(instance)->arenaSize;
     c->bytesInUse = 0;
     c->buffer = nullptr;
-    listInit(&c->lists[0]);
-    listInit(&c->lists[1]);
+    RwLink_Init(&c->lists[0]);
+    RwLink_Init(&c->lists[1]);
     c->current = &c->lists[0];
     c->older = &c->lists[1];
     if (c->budget == 0) return instance;
@@ -228,7 +215,7 @@ RwResEntry* RwResCache_Alloc(void* owner, RwResEntry** backRef, uint32_t size,
         return nullptr;
     }
 
-    listPushFront(c->current, &block->link);
+    RwLink_InsertHead(c->current, &block->link);
     block->entrySize = size;
     c->bytesInUse += size;
     RwResEntry* entry = entryOf(block);
@@ -255,8 +242,8 @@ void RwResCache_Touch(RwResEntry* entry) {
     RwResCache* c = openCache();
     if (!entry || !inArena(c, entry)) return;
     RwLink* link = &blockOfEntry(entry)->link;
-    listUnlink(link);
-    listPushFront(c->current, link);
+    RwLink_Unlink(link);
+    RwLink_InsertHead(c->current, link);
 }
 
 void RwResCache_EndFrame() {
@@ -269,7 +256,7 @@ void RwResCache_EndFrame() {
         aged->next->prev = joined->prev;
         aged->prev->next = joined;
         joined->prev = aged->prev;
-        listInit(aged);
+        RwLink_Init(aged);
     }
     c->older = joined;
     c->current = aged;

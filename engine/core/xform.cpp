@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/core/link.h"
+
 namespace {
 
 constexpr uint8_t kListed = RW_XFORM_HIERARCHY_DIRTY | RW_XFORM_HIERARCHY_SYNC;
@@ -18,22 +20,6 @@ RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwXform));
 
 XformModule* module() { return static_cast<XformModule*>(RwKernel_Block(gModuleOffset)); }
 
-void linkInit(RwLink* link) { link->next = link->prev = link; }
-
-void linkInsertFront(RwLink* head, RwLink* link) {
-    link->next = head->next;
-    link->prev = head;
-    head->next->prev = link;
-    head->next = link;
-}
-
-// Leaves the link self-linked, so removing it twice is harmless.
-void linkRemove(RwLink* link) {
-    link->prev->next = link->next;
-    link->next->prev = link->prev;
-    linkInit(link);
-}
-
 RwXform* frameOfDirtyLink(RwLink* link) {
     return reinterpret_cast<RwXform*>(reinterpret_cast<char*>(link) - offsetof(RwXform, dirtyLink));
 }
@@ -49,7 +35,7 @@ void* openModule(void* instance, int32_t, int32_t) {
     state->pool = RwBlockPool_CreateIn(gExtensions.totalSize, 50, alignof(RwXform), 1,
                                        &state->poolStorage, 0x4000E);
     if (!state->pool) return nullptr;
-    linkInit(&static_cast<RwKernel*>(instance)->dirtyFrames);
+    RwLink_Init(&static_cast<RwKernel*>(instance)->dirtyFrames);
     return instance;
 }
 
@@ -61,9 +47,9 @@ void* closeModule(void* instance, int32_t, int32_t) {
 // A fresh frame record: no parent, children, objects or list membership.
 void initRecord(RwXform* frame) {
     frame->parent = nullptr;
-    linkInit(&frame->dirtyLink);
+    RwLink_Init(&frame->dirtyLink);
     frame->world = RwXformMatrix_Identity();
-    linkInit(&frame->objects);
+    RwLink_Init(&frame->objects);
     frame->firstChild = nullptr;
     frame->nextSibling = nullptr;
     frame->root = frame;
@@ -71,7 +57,7 @@ void initRecord(RwXform* frame) {
 
 void unlist(RwXform* root) {
     if (!(root->privateFlags & kListed)) return;
-    linkRemove(&root->dirtyLink);
+    RwLink_Unlink(&root->dirtyLink);
     root->privateFlags &= ~kListed;
 }
 
@@ -263,7 +249,8 @@ RwXform* RwXform_Detach(RwXform* frame) {
 
 RwXform* RwXform_MarkDirty(RwXform* frame) {
     RwXform* root = frame->root;
-    if (!(root->privateFlags & kListed)) linkInsertFront(&RwEngine->dirtyFrames, &root->dirtyLink);
+    if (!(root->privateFlags & kListed))
+        RwLink_InsertHead(&RwEngine->dirtyFrames, &root->dirtyLink);
     root->privateFlags |= kListed;
     frame->privateFlags |= kFrameDirty;
     return frame;
@@ -346,10 +333,10 @@ int RwXform_SyncDirty() {
     RwLink pending{head->next, head->prev};
     pending.next->prev = &pending;
     pending.prev->next = &pending;
-    linkInit(head);
+    RwLink_Init(head);
     while (pending.next != &pending) {
         RwXform* root = frameOfDirtyLink(pending.next);
-        linkRemove(&root->dirtyLink);
+        RwLink_Unlink(&root->dirtyLink);
         syncHierarchy(root);
     }
     return 1;
@@ -366,16 +353,16 @@ int32_t RwXform_SetExtensionStream(uint32_t ownerId, RwExtStreamFn read, RwExtSt
 }
 
 RwAttachable* RwAttachable_SetXform(RwAttachable* object, RwXform* frame) {
-    if (object->xform) linkRemove(&object->xformLink);
+    if (object->xform) RwLink_Unlink(&object->xformLink);
     object->xform = frame;
     if (frame) {
-        linkInsertFront(&frame->objects, &object->xformLink);
+        RwLink_InsertHead(&frame->objects, &object->xformLink);
         RwXform_MarkDirty(frame);
     }
     return object;
 }
 
 RwAttachable* RwAttachable_DetachXform(RwAttachable* object) {
-    if (object->xform) linkRemove(&object->xformLink);
+    if (object->xform) RwLink_Unlink(&object->xformLink);
     return object;
 }

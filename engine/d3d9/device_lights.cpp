@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/core/kernel.h"
+#include "engine/core/link.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/device_state.h"
@@ -17,7 +18,6 @@
 #include "engine/world/light.h"
 #include "engine/world/sector_ties.h"
 #include "engine/world/world.h"
-#include "engine/world/world_links.h"
 
 using namespace d3d9;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/core/kernel.h"
+#include "engine/core/link.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/device_state.h"
 #include "engine/d3d9/instance_set.h"
@@ -14,7 +15,6 @@
 #include "engine/world/light.h"
 #include "engine/world/sector_ties.h"
 #include "engine/world/world.h"
-#include "engine/world/world_links.h"
 #include "engine/world/world_sector.h"
 
 namespace {

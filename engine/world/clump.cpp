@@ -4,11 +4,11 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/fault.h"
+#include "engine/core/link.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump_module.h"
 #include "engine/world/drawable.h"
 #include "engine/world/light.h"
-#include "engine/world/world_links.h"
 #include "engine/world/world_module.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/link.h"
 #include "engine/core/render_pipe.h"
 #include "engine/core/resource_arena.h"
 #include "engine/world/clump_module.h"
 #include "engine/world/geometry.h"
-#include "engine/world/world_links.h"
 #include "engine/world/world_membership.h"
 
 namespace {

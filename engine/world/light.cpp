@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/fault.h"
+#include "engine/core/link.h"
 #include "engine/core/memory.h"
 #include "engine/world/world_module.h"
 
@@ -24,8 +25,6 @@ int32_t gModuleOffset = -1;
 LightModule* module() { return static_cast<LightModule*>(RwKernel_Block(gModuleOffset)); }
 
 RwAttachable* keepSync(RwAttachable* object) { return object; }
-
-void emptyLink(RwLink* link) { link->next = link->prev = link; }
 
 void freeLight(RpLight* light) {
     RwExtensionTable_DestructAll(&gExtensions, light);
@@ -111,13 +110,13 @@ RpLight* RpLight_Create(uint8_t kind) {
     light->object.flags = RP_LIGHT_LIGHTS_DRAWABLES | RP_LIGHT_LIGHTS_SECTORS;
     light->object.privateFlags = RP_LIGHT_GREY;
     light->object.xform = nullptr;
-    emptyLink(&light->object.xformLink);
+    RwLink_Init(&light->object.xformLink);
     light->object.sync = keepSync;
     light->radius = 0.0f;
     light->colour = RwColourF{1.0f, 1.0f, 1.0f, 1.0f};
     light->coneValue = 0.0f;
-    emptyLink(&light->sectorTies);
-    emptyLink(&light->worldLink);
+    RwLink_Init(&light->sectorTies);
+    RwLink_Init(&light->worldLink);
     light->lightStamp = uint16_t(RwEngine->lightingCounter - 1);
     if (!RwExtensionTable_ConstructAll(&gExtensions, light)) {
         RwKernel_PoolFree(state->pool, light);

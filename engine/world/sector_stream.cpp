@@ -2,6 +2,7 @@
 
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
+#include "engine/core/link.h"
 #include "engine/core/little_endian.h"
 #include "engine/core/stream.h"
 #include "engine/world/claim_reader.h"
@@ -10,7 +11,6 @@
 #include "engine/world/vertex_stream.h"
 #include "engine/world/world.h"
 #include "engine/world/world_block.h"
-#include "engine/world/world_links.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "engine/core/link.h"
 #include "engine/core/memory.h"
 #include "engine/world/drawable.h"
 #include "engine/world/light.h"
 #include "engine/world/sector_walk.h"
 #include "engine/world/world.h"
-#include "engine/world/world_links.h"
 
 namespace {
 

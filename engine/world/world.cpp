@@ -4,6 +4,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/fault.h"
+#include "engine/core/link.h"
 #include "engine/core/resource_arena.h"
 #include "engine/world/camera_visibility.h"
 #include "engine/world/clump.h"
@@ -12,7 +13,6 @@
 #include "engine/world/mesh_set.h"
 #include "engine/world/sector_ties.h"
 #include "engine/world/sector_walk.h"
-#include "engine/world/world_links.h"
 
 namespace {
 

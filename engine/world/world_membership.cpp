@@ -1,6 +1,7 @@
 #include "engine/world/world_membership.h"
 
 #include "engine/core/fault.h"
+#include "engine/core/link.h"
 #include "engine/core/resource_arena.h"
 #include "engine/core/xform.h"
 #include "engine/world/camera_visibility.h"
@@ -11,7 +12,6 @@
 #include "engine/world/render_claim.h"
 #include "engine/world/sector_ties.h"
 #include "engine/world/world.h"
-#include "engine/world/world_links.h"
 #include "engine/world/world_module.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
+#include "engine/core/link.h"
 #include "engine/core/little_endian.h"
 #include "engine/core/stream.h"
 #include "engine/core/struct_chunk.h"
@@ -13,7 +14,6 @@
 #include "engine/world/sector_walk.h"
 #include "engine/world/world.h"
 #include "engine/world/world_block.h"
-#include "engine/world/world_links.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_module.h"
+#include "engine/core/link.h"
 
 namespace {
 
@@ -12,19 +13,6 @@ constexpr uint32_t kPoolHint = 0x40408;
 constexpr uint32_t kSetsPerBlock = 8;
 
 RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwTexSet));
-
-void linkFront(RwLink* head, RwLink* link) {
-    link->next = head->next;
-    link->prev = head;
-    head->next->prev = link;
-    head->next = link;
-}
-
-void unlink(RwLink* link) {
-    link->prev->next = link->next;
-    link->next->prev = link->prev;
-    link->next = link->prev = link;
-}
 
 }  // namespace
 
@@ -35,9 +23,9 @@ RwTexSet* RwTexSet_Create() {
     std::memset(set, 0, sizeof *set);
     set->type = RW_TEX_SET_TYPE;
     set->textures.next = set->textures.prev = &set->textures;
-    linkFront(&module->sets, &set->setLink);
+    RwLink_InsertHead(&module->sets, &set->setLink);
     if (!RwExtensionTable_ConstructAll(&gExtensions, set)) {
-        unlink(&set->setLink);
+        RwLink_Unlink(&set->setLink);
         RwKernel_PoolFree(&module->setPool, set);
         return nullptr;
     }
@@ -57,20 +45,20 @@ int RwTexSet_Destroy(RwTexSet* set) {
         RwTex_Release(texture);
     }
     RwExtensionTable_DestructAll(&gExtensions, set);
-    unlink(&set->setLink);
+    RwLink_Unlink(&set->setLink);
     RwKernel_PoolFree(&module->setPool, set);
     return 1;
 }
 
 RwTexSet* RwTexSet_AddTex(RwTexSet* set, RwTex* texture) {
     RwTexSet_RemoveTex(texture);
-    linkFront(&set->textures, &texture->setLink);
+    RwLink_InsertHead(&set->textures, &texture->setLink);
     texture->set = set;
     return set;
 }
 
 RwTex* RwTexSet_RemoveTex(RwTex* texture) {
-    if (texture->set) unlink(&texture->setLink);
+    if (texture->set) RwLink_Unlink(&texture->setLink);
     texture->set = nullptr;
     return texture;
 }

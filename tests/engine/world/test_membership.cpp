@@ -4,6 +4,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/fault.h"
+#include "engine/core/link.h"
 #include "engine/core/render_pipe.h"
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
@@ -13,7 +14,6 @@
 #include "engine/world/light.h"
 #include "engine/world/render_claim.h"
 #include "engine/world/world.h"
-#include "engine/world/world_links.h"
 #include "engine/world/world_membership.h"
 #include "tests/engine/world/render_recorder.h"
 #include "tests/engine/world/world_builder.h"

@@ -1,10 +1,14 @@
 #pragma once
-// Circular doubly linked lists through RwLink fields embedded in world
-// objects: clumps in worlds, drawables in clumps, lights in worlds, ties.
+// Circular doubly linked lists through RwLink fields embedded in engine
+// records: dirty frames, texture sets, arena entries, clumps in worlds,
+// drawables in clumps, lights in worlds, sector ties.
 
 #include <cstddef>
 
-#include "engine/core/kernel.h"
+struct RwLink {
+    RwLink* next;
+    RwLink* prev;
+};
 
 inline void RwLink_Init(RwLink* head) { head->next = head->prev = head; }
 
