@@ -13,13 +13,6 @@ namespace {
 
 MemSurface* AsMem(IDirect3DSurface9* surface) { return static_cast<MemSurface*>(surface); }
 
-RECT Intersect(const RECT& area, const RECT& bounds) {
-    return {std::max(area.left, bounds.left), std::max(area.top, bounds.top),
-            std::min(area.right, bounds.right), std::min(area.bottom, bounds.bottom)};
-}
-
-bool IsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
-
 bool IsDepth(const GlImage& image) { return image.owner->format->depth; }
 
 // GL can draw into it: colour images that are not compressed.
@@ -47,13 +40,6 @@ void Attach(GLenum target, const GlImage& image) {
     const bool depth = IsDepth(image);
     AttachColour(target, depth ? GlImage{} : image);
     AttachDepth(target, depth ? image : GlImage{});
-}
-
-HRESULT Surrender(MemSurface* surface, IDirect3DSurface9** out) {
-    if (surface == nullptr) return D3DERR_NOTFOUND;
-    surface->AddRef();
-    *out = surface;
-    return D3D_OK;
 }
 
 HRESULT CheckPair(MemSurface* source, MemSurface* dest) {
@@ -192,7 +178,7 @@ HRESULT GlDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
 HRESULT GlDevice::GetRenderTarget(uint32_t index, IDirect3DSurface9** surface) {
     if (surface == nullptr || index >= kRenderTargetCount) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    return Surrender(bindings_.RenderTarget(index), surface);
+    return Surface_HandOut(bindings_.RenderTarget(index), surface);
 }
 
 HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
@@ -208,7 +194,7 @@ HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
 HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    return Surrender(bindings_.DepthStencil(), surface);
+    return Surface_HandOut(bindings_.DepthStencil(), surface);
 }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
@@ -239,7 +225,7 @@ HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
 
 void GlDevice::ClearRect(const RECT& area, uint32_t flags, uint32_t color, float z,
                          uint32_t stencil) {
-    if (IsEmpty(area)) return;
+    if (Rect_IsEmpty(area)) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
     GLbitfield mask = 0;
@@ -278,8 +264,8 @@ HRESULT GlDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, ui
                            static_cast<int32_t>(view.Y + view.Height)};
     if (count == 0) ClearRect(viewRect, flags, color, z, stencil);
     for (uint32_t i = 0; i < count; ++i)
-        ClearRect(Intersect({rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, viewRect), flags,
-                  color, z, stencil);
+        ClearRect(Rect_Intersect({rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, viewRect),
+                  flags, color, z, stencil);
     // The clear bypassed the depth and stencil write masks of the raster state.
     raster_.Invalidate();
     dirty_ |= kDirtyRaster;

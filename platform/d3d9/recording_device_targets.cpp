@@ -13,21 +13,6 @@ namespace {
 
 MemSurface* AsMem(IDirect3DSurface9* surface) { return static_cast<MemSurface*>(surface); }
 
-// The part of `area` inside `bounds`; empty (left >= right) when they do not meet.
-RECT Intersect(const RECT& area, const RECT& bounds) {
-    return {std::max(area.left, bounds.left), std::max(area.top, bounds.top),
-            std::min(area.right, bounds.right), std::min(area.bottom, bounds.bottom)};
-}
-
-bool IsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
-
-HRESULT Surrender(MemSurface* surface, IDirect3DSurface9** out) {
-    if (surface == nullptr) return D3DERR_NOTFOUND;
-    surface->AddRef();
-    *out = surface;
-    return D3D_OK;
-}
-
 }  // namespace
 
 HRESULT RecordingDevice::CheckTransferPair(MemSurface* source, MemSurface* dest) const {
@@ -127,7 +112,7 @@ HRESULT RecordingDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surf
 HRESULT RecordingDevice::GetRenderTarget(uint32_t index, IDirect3DSurface9** surface) {
     if (surface == nullptr || index >= kRenderTargetCount) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    return Surrender(bindings_.RenderTarget(index), surface);
+    return Surface_HandOut(bindings_.RenderTarget(index), surface);
 }
 
 HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
@@ -145,7 +130,7 @@ HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
 HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    return Surrender(bindings_.DepthStencil(), surface);
+    return Surface_HandOut(bindings_.DepthStencil(), surface);
 }
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
@@ -174,17 +159,17 @@ void RecordingDevice::ClearRect(const RECT& area, uint32_t flags, uint32_t color
                                 uint32_t stencil) {
     MemSurface* target = bindings_.RenderTarget(0);
     if ((flags & D3DCLEAR_TARGET) && target != nullptr && Pixel_HasCodec(target->Shape().format)) {
-        const RECT part = Intersect(area, Surface_FullRect(target->Shape()));
-        if (!IsEmpty(part)) Surface_Fill(*target, part, color);
+        const RECT part = Rect_Intersect(area, Surface_FullRect(target->Shape()));
+        if (!Rect_IsEmpty(part)) Surface_Fill(*target, part, color);
     }
     MemSurface* depth = bindings_.DepthStencil();
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && depth != nullptr) {
-        const RECT part = Intersect(area, Surface_FullRect(depth->Shape()));
+        const RECT part = Rect_Intersect(area, Surface_FullRect(depth->Shape()));
         uint32_t mask = 0;
         const uint32_t value =
             Depth_Pack(depth->Shape().format, z, stencil, (flags & D3DCLEAR_ZBUFFER) != 0,
                        (flags & D3DCLEAR_STENCIL) != 0, &mask);
-        if (!IsEmpty(part)) Surface_FillDepth(*depth, part, value, mask);
+        if (!Rect_IsEmpty(part)) Surface_FillDepth(*depth, part, value, mask);
     }
 }
 
@@ -206,8 +191,9 @@ HRESULT RecordingDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t fl
                                static_cast<int32_t>(view.Y + view.Height)};
         if (count == 0) ClearRect(viewRect, flags, color, z, stencil);
         for (uint32_t i = 0; i < count; ++i)
-            ClearRect(Intersect({rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, viewRect),
-                      flags, color, z, stencil);
+            ClearRect(
+                Rect_Intersect({rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, viewRect),
+                flags, color, z, stencil);
     }
     LogLine line("Clear");
     line.Num(count);

@@ -9,6 +9,26 @@
 
 namespace d3d9 {
 
+// The part of `area` inside `bounds`; empty (left >= right) when they do not meet.
+inline RECT Rect_Intersect(const RECT& area, const RECT& bounds) {
+    return {area.left > bounds.left ? area.left : bounds.left,
+            area.top > bounds.top ? area.top : bounds.top,
+            area.right < bounds.right ? area.right : bounds.right,
+            area.bottom < bounds.bottom ? area.bottom : bounds.bottom};
+}
+
+inline bool Rect_IsEmpty(const RECT& rect) {
+    return rect.left >= rect.right || rect.top >= rect.bottom;
+}
+
+// Hands a device-held surface to a caller with a reference of its own.
+inline HRESULT Surface_HandOut(MemSurface* surface, IDirect3DSurface9** out) {
+    if (surface == nullptr) return D3DERR_NOTFOUND;
+    surface->AddRef();
+    *out = surface;
+    return D3D_OK;
+}
+
 // Copies `sourceRect` of source to `destPoint` of dest unchanged; the formats must match
 // (DXT rectangles and points on block boundaries).
 HRESULT Surface_Copy(const MemSurface& source, const RECT& sourceRect, MemSurface& dest,
