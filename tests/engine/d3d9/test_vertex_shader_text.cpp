@@ -7,6 +7,7 @@
 
 #include "engine/d3d9/vertex_shader_text.h"
 #include "platform/d3d9/d3d9.h"
+#include "tests/support/shader_listings.h"
 
 namespace {
 
@@ -56,20 +57,7 @@ TEST(VertexShaderText, FogOnlyKeyListing) {
 
 TEST(VertexShaderText, OneBoneOneDirectionalListingOnVs11) {
     const Generated g = Generate(Lights(1, 0, 0) | Weights(1) | RW_DX_KEY_NORMALS, kVs11);
-    EXPECT_EQ(g.text,
-              "vs_1_1\n"
-              "dcl_position0 v0\n"
-              "dcl_blendindices0 v2\n"
-              "dcl_normal0 v3\n"
-              "mov a0.x, v2.x\n"
-              "m4x3 r3.xyz, v0, c[a0.x + 7]\n"
-              "m3x3 r5.xyz, v3, c[a0.x + 7]\n"
-              "mov r3.w, v0.w\n"
-              "m4x4 oPos.xyzw, r3, c[0]\n"
-              "mov r11, c[4]\n"
-              "dp3 r6.x, c[5], r5\n"
-              "max r6.x, c[5].w, -r6.x\n"
-              "mad oD0, c[6], r6.x, r11\n");
+    EXPECT_EQ(g.text, test::kOneBoneOneLightListing);
     EXPECT_EQ(g.info.bones, 7);
 }
 

@@ -8,26 +8,10 @@
 #include "platform/d3d9/gl_device.h"
 #include "platform/d3dx/shader_assembler.h"
 #include "tests/platform/d3d9_gl/gl_fixture.h"
+#include "tests/support/shader_listings.h"
 
 namespace gl_test {
 namespace {
-
-// The generator's text for one bone weight, normals and one directional light on a
-// vs_1_1 device: bones from c7, light direction c5 and colour c6, ambient c4.
-constexpr char kOneBoneProgram[] =
-    "vs_1_1\n"
-    "dcl_position0 v0\n"
-    "dcl_blendindices0 v2\n"
-    "dcl_normal0 v3\n"
-    "mov a0.x, v2.x\n"
-    "m4x3 r3.xyz, v0, c[a0.x + 7]\n"
-    "m3x3 r5.xyz, v3, c[a0.x + 7]\n"
-    "mov r3.w, v0.w\n"
-    "m4x4 oPos.xyzw, r3, c[0]\n"
-    "mov r11, c[4]\n"
-    "dp3 r6.x, c[5], r5\n"
-    "max r6.x, c[5].w, -r6.x\n"
-    "mad oD0, c[6], r6.x, r11\n";
 
 struct SkinVertex {
     float x, y, z;
@@ -102,7 +86,7 @@ TEST_F(ShaderTest, OneBoneProgramDrawsLikeTheFixedFunctionPipeline) {
     EXPECT_FALSE(Near(fixed.At(32, 32), 0xFF000000, 8));
 
     // The program, with the same data in its constants.
-    const std::vector<uint32_t> tokens = Assemble(kOneBoneProgram);
+    const std::vector<uint32_t> tokens = Assemble(test::kOneBoneOneLightListing);
     ASSERT_FALSE(tokens.empty());
     IDirect3DVertexShader9* shader = nullptr;
     ASSERT_EQ(device_->CreateVertexShader(tokens.data(), &shader), D3D_OK);

@@ -9,6 +9,7 @@
 #include "platform/d3d9/shader_disassembler.h"
 #include "platform/d3d9/shader_program.h"
 #include "platform/d3d9/shader_tokens.h"
+#include "tests/support/shader_listings.h"
 
 namespace {
 
@@ -23,22 +24,6 @@ constexpr const char kFogOnlyBody[] =
     "dp4 r0.w, v0, c[3]\n"
     "mad oFog, r0.w, c[5].x, c[5].y\n"
     "mov oD0, c[4]\n";
-
-// One bone weight, normals and one directional light on a 1.1 device; bones from c7.
-constexpr const char kOneBoneOneLight[] =
-    "vs_1_1\n"
-    "dcl_position0 v0\n"
-    "dcl_blendindices0 v2\n"
-    "dcl_normal0 v3\n"
-    "mov a0.x, v2.x\n"
-    "m4x3 r3.xyz, v0, c[a0.x + 7]\n"
-    "m3x3 r5.xyz, v3, c[a0.x + 7]\n"
-    "mov r3.w, v0.w\n"
-    "m4x4 oPos.xyzw, r3, c[0]\n"
-    "mov r11, c[4]\n"
-    "dp3 r6.x, c[5], r5\n"
-    "max r6.x, c[5].w, -r6.x\n"
-    "mad oD0, c[6], r6.x, r11\n";
 
 // Every declaration and one line of each instruction form the generator writes.
 constexpr const char kEveryVertexForm[] =
@@ -118,7 +103,7 @@ TEST(ShaderAssembler, GeneratedListingsRoundTripOnEveryTarget) {
         const std::string fog = std::string(target) + kFogOnlyBody;
         EXPECT_EQ(Disassemble(Assemble(fog)), fog);
     }
-    EXPECT_EQ(Disassemble(Assemble(kOneBoneOneLight)), kOneBoneOneLight);
+    EXPECT_EQ(Disassemble(Assemble(test::kOneBoneOneLightListing)), test::kOneBoneOneLightListing);
     EXPECT_EQ(Disassemble(Assemble(kEveryVertexForm)), kEveryVertexForm);
 }
 
@@ -242,12 +227,13 @@ TEST(D3DXAssembleShader, AnswersTokensTheDeviceAccepts) {
     d3dx::ID3DXBuffer* shader = nullptr;
     d3dx::ID3DXBuffer* errors = nullptr;
     // The length may count the terminator.
-    ASSERT_EQ(d3dx::D3DXAssembleShader(kOneBoneOneLight, sizeof(kOneBoneOneLight), nullptr, nullptr,
+    ASSERT_EQ(d3dx::D3DXAssembleShader(test::kOneBoneOneLightListing,
+                                       sizeof(test::kOneBoneOneLightListing), nullptr, nullptr,
                                        d3dx::D3DXSHADER_SKIPOPTIMIZATION, &shader, &errors),
               d3d9::D3D_OK);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(errors, nullptr);
-    const std::vector<uint32_t> expected = Assemble(kOneBoneOneLight);
+    const std::vector<uint32_t> expected = Assemble(test::kOneBoneOneLightListing);
     ASSERT_EQ(shader->GetBufferSize(), expected.size() * 4);
     const auto* words = static_cast<const uint32_t*>(shader->GetBufferPointer());
     EXPECT_EQ(std::vector<uint32_t>(words, words + expected.size()), expected);
