@@ -8,7 +8,7 @@ namespace {
 
 struct RunLog {
     int runs = 0;
-    const RwPipeParams* params = nullptr;
+    RwPipeHeap* heap = nullptr;  // the parameters live only during the run
     void* data = nullptr;
     bool succeed = true;
     uint32_t allocate = 0;  // bytes taken from the heap by the body
@@ -20,7 +20,7 @@ RunLog gRun;
 
 int body(RwPipeNode*, const RwPipeParams* params) {
     ++gRun.runs;
-    gRun.params = params;
+    gRun.heap = params->heap;
     gRun.data = params->data;
     if (gRun.allocate) gRun.allocated = RwPipeHeap_Alloc(params->heap, gRun.allocate);
     if (gRun.pipe) {
@@ -60,7 +60,7 @@ TEST_F(PipeExecuteTest, RunHandsTheDataAndHeapToTheEntryNode) {
     EXPECT_EQ(RwRenderPipe_Execute(pipe, &object, 1), pipe);
     EXPECT_EQ(gRun.runs, 1);
     EXPECT_EQ(gRun.data, &object);
-    EXPECT_EQ(gRun.params->heap, RwRenderPipe_GetHeap());
+    EXPECT_EQ(gRun.heap, RwRenderPipe_GetHeap());
     EXPECT_EQ(pipe->packetState, 0u);
     gRun.succeed = false;
     EXPECT_EQ(RwRenderPipe_Execute(pipe, &object, 1), nullptr);
