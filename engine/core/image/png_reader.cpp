@@ -116,6 +116,11 @@ bool decode(PngRead* read) {
     return true;
 }
 
+// libpng's own handlers print to the console; a failed read is reported as the
+// reader's result instead.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 RwBitmap* RwBitmap_ReadPng(const char* name) {
@@ -126,8 +131,8 @@ RwBitmap* RwBitmap_ReadPng(const char* name) {
     PngRead read{};
     read.stream = RwByteStream_Open(RW_STREAM_FILENAME, RW_STREAM_READ, name);
     if (!read.stream) return nullptr;
-    read.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr,
-                                        allocate, release);
+    read.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning,
+                                        nullptr, allocate, release);
     read.info = read.png ? png_create_info_struct(read.png) : nullptr;
     const bool decoded = read.info && decode(&read);
     RwKernel_Free(read.rows);

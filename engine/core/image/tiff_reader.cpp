@@ -248,6 +248,9 @@ RwBitmap* RwBitmap_ReadTiff(const char* name) {
     }
     RwFile* file = RwFileSys_OpenFile(name, "rb");
     if (!file) return nullptr;
+    // libtiff's default handlers print to the console; a failed read is the result.
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
     TIFF* tiff = TIFFClientOpen(name, "rb", file, readProc, writeProc, seekProc, closeProc,
                                 sizeProc, mapProc, unmapProc);
     if (!tiff) {
