@@ -52,6 +52,13 @@ const ResourceTag* TagOf(const HostedResource* resource) {
     return resource != nullptr ? &resource->Tag() : nullptr;
 }
 
+// A binding that always succeeds: the call's name and the object (or null).
+std::string BindingLine(const char* call, const HostedResource* bound) {
+    LogLine line(call);
+    line.Object(TagOf(bound));
+    return line.Take();
+}
+
 }  // namespace
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
@@ -177,9 +184,7 @@ HRESULT RecordingDevice::SetFVF(uint32_t fvf) {
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
     MemVertexDeclaration* bound = static_cast<MemVertexDeclaration*>(declaration);
     bindings_.SetDeclaration(bound);
-    LogLine line("SetVertexDeclaration");
-    line.Object(TagOf(bound));
-    Log(line);
+    rig_.log.Append(BindingLine("SetVertexDeclaration", bound));
     return D3D_OK;
 }
 
@@ -200,27 +205,21 @@ HRESULT RecordingDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer9
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
     MemIndexBuffer* bound = static_cast<MemIndexBuffer*>(buffer);
     bindings_.SetIndices(bound);
-    LogLine line("SetIndices");
-    line.Object(TagOf(bound));
-    Log(line);
+    rig_.log.Append(BindingLine("SetIndices", bound));
     return D3D_OK;
 }
 
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
     MemVertexShader* bound = static_cast<MemVertexShader*>(shader);
     bindings_.SetVertexShader(bound);
-    LogLine line("SetVertexShader");
-    line.Object(TagOf(bound));
-    Log(line);
+    rig_.log.Append(BindingLine("SetVertexShader", bound));
     return D3D_OK;
 }
 
 HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
     MemPixelShader* bound = static_cast<MemPixelShader*>(shader);
     bindings_.SetPixelShader(bound);
-    LogLine line("SetPixelShader");
-    line.Object(TagOf(bound));
-    Log(line);
+    rig_.log.Append(BindingLine("SetPixelShader", bound));
     return D3D_OK;
 }
 
