@@ -6,19 +6,21 @@
 #include "engine/core/stream.h"
 #include "engine/core/struct_chunk.h"
 
-namespace {
+namespace {}  // namespace
 
-void putVec(uint8_t* p, const RwVec3& v) {
-    RwLE_PutF32(p, v.x);
-    RwLE_PutF32(p + 4, v.y);
-    RwLE_PutF32(p + 8, v.z);
+void RwXformMatrix_StoreRows(uint8_t* p, const RwXformMatrix& m) {
+    RwVec3_Store(p, m.right);
+    RwVec3_Store(p + 12, m.up);
+    RwVec3_Store(p + 24, m.at);
+    RwVec3_Store(p + 36, m.pos);
 }
 
-RwVec3 getVec(const uint8_t* p) {
-    return RwVec3{RwLE_GetF32(p), RwLE_GetF32(p + 4), RwLE_GetF32(p + 8)};
+void RwXformMatrix_LoadRows(RwXformMatrix* m, const uint8_t* p) {
+    m->right = RwVec3_Load(p);
+    m->up = RwVec3_Load(p + 12);
+    m->at = RwVec3_Load(p + 24);
+    m->pos = RwVec3_Load(p + 36);
 }
-
-}  // namespace
 
 const RwXformMatrix* RwXformMatrix_WriteChunk(const RwXformMatrix* matrix, RwByteStream* stream) {
     RwXformMatrix stored = *matrix;
@@ -26,10 +28,7 @@ const RwXformMatrix* RwXformMatrix_WriteChunk(const RwXformMatrix* matrix, RwByt
         RwXformMatrix_Orthonormalise(&stored, matrix);
     }
     uint8_t body[RW_MATRIX_STRUCT_BYTES];
-    putVec(body, stored.right);
-    putVec(body + 12, stored.up);
-    putVec(body + 24, stored.at);
-    putVec(body + 36, stored.pos);
+    RwXformMatrix_StoreRows(body, stored);
     RwLE_PutU32(body + 48, matrix->flags & RW_MATRIX_ORTHONORMAL);
     if (!RwChunkHead_Write(stream, RW_CHUNK_MATRIX, RW_CHUNK_HEADER_BYTES + sizeof body) ||
         !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, sizeof body) ||
@@ -48,10 +47,7 @@ RwXformMatrix* RwXformMatrix_ReadChunk(RwByteStream* stream, RwXformMatrix* matr
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Matrix allocation failed");
         return nullptr;
     }
-    out->right = getVec(body);
-    out->up = getVec(body + 12);
-    out->at = getVec(body + 24);
-    out->pos = getVec(body + 36);
+    RwXformMatrix_LoadRows(out, body);
     // Only the orthonormal bits are stored; nothing else is taken on trust.
     out->flags = RwLE_GetU32(body + 48) & RW_MATRIX_ORTHONORMAL;
     if (out->flags == RW_MATRIX_ORTHONORMAL) RwXformMatrix_Orthonormalise(out, out);

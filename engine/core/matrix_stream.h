@@ -6,7 +6,11 @@
 
 struct RwByteStream;
 
-enum : uint32_t { RW_MATRIX_STRUCT_BYTES = 52 };
+enum : uint32_t { RW_MATRIX_STRUCT_BYTES = 52, RW_MATRIX_ROWS_BYTES = 48 };
+
+// The stored rows of a matrix: right, up, at, position (48 bytes); flags untouched.
+void RwXformMatrix_StoreRows(uint8_t* p, const RwXformMatrix& m);
+void RwXformMatrix_LoadRows(RwXformMatrix* m, const uint8_t* p);
 
 // An orthonormal-flagged matrix is written orthonormalised.
 const RwXformMatrix* RwXformMatrix_WriteChunk(const RwXformMatrix* matrix, RwByteStream* stream);

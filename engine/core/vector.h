@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/core/little_endian.h"
+
 struct RwXformMatrix;
 
 struct RwVec2 {
@@ -17,6 +19,16 @@ struct RwVec3 {
     float y;
     float z;
 };
+
+// The stored form of a vector: three little-endian floats.
+inline RwVec3 RwVec3_Load(const uint8_t* p) {
+    return RwVec3{RwLE_GetF32(p), RwLE_GetF32(p + 4), RwLE_GetF32(p + 8)};
+}
+inline void RwVec3_Store(uint8_t* p, const RwVec3& v) {
+    RwLE_PutF32(p, v.x);
+    RwLE_PutF32(p + 4, v.y);
+    RwLE_PutF32(p + 8, v.z);
+}
 
 inline RwVec3 RwVec3_Add(const RwVec3& a, const RwVec3& b) {
     return RwVec3{a.x + b.x, a.y + b.y, a.z + b.z};

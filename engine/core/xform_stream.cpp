@@ -6,6 +6,7 @@
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
 #include "engine/core/little_endian.h"
+#include "engine/core/matrix_stream.h"
 #include "engine/core/stream.h"
 
 namespace {
@@ -23,21 +24,8 @@ void collectSiblings(RwXform* first, RwXform** frames, int32_t* count) {
     }
 }
 
-void putVec(uint8_t* p, const RwVec3& v) {
-    RwLE_PutF32(p, v.x);
-    RwLE_PutF32(p + 4, v.y);
-    RwLE_PutF32(p + 8, v.z);
-}
-
-RwVec3 getVec(const uint8_t* p) {
-    return RwVec3{RwLE_GetF32(p), RwLE_GetF32(p + 4), RwLE_GetF32(p + 8)};
-}
-
 void putRecord(uint8_t* p, const RwXformMatrix& m, int32_t parent) {
-    putVec(p, m.right);
-    putVec(p + 12, m.up);
-    putVec(p + 24, m.at);
-    putVec(p + 36, m.pos);
+    RwXformMatrix_StoreRows(p, m);
     RwLE_PutI32(p + 48, parent);
     RwLE_PutU32(p + 52, m.flags);
 }
@@ -46,10 +34,7 @@ void putRecord(uint8_t* p, const RwXformMatrix& m, int32_t parent) {
 // (determinant -1) stay general so inversions take the general path.
 void setModelling(RwXform* frame, const uint8_t* p) {
     RwXformMatrix& m = frame->modelling;
-    m.right = getVec(p);
-    m.up = getVec(p + 12);
-    m.at = getVec(p + 24);
-    m.pos = getVec(p + 36);
+    RwXformMatrix_LoadRows(&m, p);
     const bool orthonormal = RwXformMatrix_NormalError(&m) <= kReadTolerance &&
                              RwXformMatrix_OrthogonalError(&m) <= kReadTolerance &&
                              RwXformMatrix_Determinant(&m) >= 0.99f;

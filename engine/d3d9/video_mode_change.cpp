@@ -24,17 +24,6 @@ void putBack(const PresentChoice& kept) {
     RwDx.depthBufferBits = kept.depthBufferBits;
 }
 
-void makeCurrent(int32_t index) {
-    const RwDxVideoMode& entry = RwDx.modes[index];
-    RwDx.modeIndex = index;
-    RwDx.mode = {entry.width,
-                 entry.height,
-                 entry.refreshRate,
-                 entry.format,
-                 RwDxDevice_FormatDepth(entry.format),
-                 entry.flags};
-}
-
 // The window around the new back buffer: bare size for a full-screen mode,
 // a framed window with the back buffer's client size for a windowed one.
 void fitWindowToMode() {
@@ -66,7 +55,7 @@ int RwDxDevice_ChangeVideoMode(int32_t index) {
     RwDxDevice_ChoosePresentParams(entry, entry.flags, RwDx.desktop.Format);
     if (SUCCEEDED(RwDx.device->Reset(&RwDx.present))) {
         if (RwDxDevice_RestoreAfterReset()) {
-            makeCurrent(index);
+            RwDxDevice_UseMode(index);
             fitWindowToMode();
             return 1;
         }

@@ -74,8 +74,7 @@ void RwDxDevice_FreeModeList() {
     RwDx.modeCount = 0;
 }
 
-int RwDxDevice_SelectMode(int32_t index) {
-    if (RwDx.started || index < 0 || index >= RwDx.modeCount) return 0;
+void RwDxDevice_UseMode(int32_t index) {
     const RwDxVideoMode& entry = RwDx.modes[index];
     RwDx.modeIndex = index;
     RwDx.mode = {entry.width,
@@ -84,5 +83,10 @@ int RwDxDevice_SelectMode(int32_t index) {
                  entry.format,
                  RwDxDevice_FormatDepth(entry.format),
                  entry.flags};
+}
+
+int RwDxDevice_SelectMode(int32_t index) {
+    if (RwDx.started || index < 0 || index >= RwDx.modeCount) return 0;
+    RwDxDevice_UseMode(index);
     return 1;
 }

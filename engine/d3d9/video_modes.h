@@ -13,3 +13,5 @@ void RwDxDevice_FreeModeList();
 // Makes a listed mode current before start; 0 once started or for an index
 // outside the list.
 int RwDxDevice_SelectMode(int32_t index);
+// Records listed mode `index` as the current one (the index is not checked).
+void RwDxDevice_UseMode(int32_t index);

@@ -76,9 +76,7 @@ bool writeVertexData(const RpGeomData* geometry, RwByteStream* stream) {
 
 bool writeTarget(const RpShapeTarget& target, uint32_t vertices, RwByteStream* stream) {
     uint8_t record[kTargetRecordBytes];
-    RwLE_PutF32(record, target.sphere.centre.x);
-    RwLE_PutF32(record + 4, target.sphere.centre.y);
-    RwLE_PutF32(record + 8, target.sphere.centre.z);
+    RwVec3_Store(record, target.sphere.centre);
     RwLE_PutF32(record + 12, target.sphere.radius);
     RwLE_PutU32(record + 16, target.positions ? 1 : 0);
     RwLE_PutU32(record + 20, target.normals ? 1 : 0);
@@ -119,9 +117,7 @@ bool readTarget(RpShapeTarget* target, uint32_t vertices, RwByteStream* stream, 
     if (*left < kTargetRecordBytes || !RwByteStream_ReadExact(stream, record, kTargetRecordBytes))
         return refuse(RW_ERR_SHORT_READ, "Morph target record");
     *left -= kTargetRecordBytes;
-    target->sphere =
-        RwSphere{{RwLE_GetF32(record), RwLE_GetF32(record + 4), RwLE_GetF32(record + 8)},
-                 RwLE_GetF32(record + 12)};
+    target->sphere = RwSphere{RwVec3_Load(record), RwLE_GetF32(record + 12)};
     const bool hasPositions = RwLE_GetU32(record + 16) != 0 && vertices > 0;
     const bool hasNormals = RwLE_GetU32(record + 20) != 0 && vertices > 0;
     if ((hasPositions && !target->positions) || (hasNormals && !target->normals))

@@ -29,21 +29,13 @@ uint64_t dataBytes(const RpWorld* world, uint32_t vertices, uint32_t triangles) 
     return perVertex * vertices + 8 * uint64_t(triangles);
 }
 
+// The sector header stores its box minimum first.
 void putBox(uint8_t* p, const RwBounds3& box) {
-    const RwVec3* corners[2] = {&box.minimum, &box.maximum};
-    for (const RwVec3* corner : corners) {
-        RwLE_PutF32(p, corner->x);
-        RwLE_PutF32(p + 4, corner->y);
-        RwLE_PutF32(p + 8, corner->z);
-        p += 12;
-    }
+    RwVec3_Store(p, box.minimum);
+    RwVec3_Store(p + 12, box.maximum);
 }
 
-RwBounds3 getBox(const uint8_t* p) {
-    const RwVec3 minimum{RwLE_GetF32(p), RwLE_GetF32(p + 4), RwLE_GetF32(p + 8)};
-    const RwVec3 maximum{RwLE_GetF32(p + 12), RwLE_GetF32(p + 16), RwLE_GetF32(p + 20)};
-    return RwBounds3{maximum, minimum};
-}
+RwBounds3 getBox(const uint8_t* p) { return RwBounds3{RwVec3_Load(p + 12), RwVec3_Load(p)}; }
 
 bool refuse(uint32_t code, const char* message) {
     RwFault_Report(0, code, message);

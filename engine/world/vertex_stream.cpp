@@ -42,15 +42,6 @@ RwByteStream* writeRuns(RwByteStream* stream, const T* values, uint32_t count, E
     return stream;
 }
 
-void decodeVec3(const uint8_t* p, RwVec3* v) {
-    *v = RwVec3{RwLE_GetF32(p), RwLE_GetF32(p + 4), RwLE_GetF32(p + 8)};
-}
-void encodeVec3(uint8_t* p, const RwVec3& v) {
-    RwLE_PutF32(p, v.x);
-    RwLE_PutF32(p + 4, v.y);
-    RwLE_PutF32(p + 8, v.z);
-}
-
 void decodeVec2(const uint8_t* p, RwVec2* v) { *v = RwVec2{RwLE_GetF32(p), RwLE_GetF32(p + 4)}; }
 void encodeVec2(uint8_t* p, const RwVec2& v) {
     RwLE_PutF32(p, v.x);
@@ -99,10 +90,11 @@ void encodeWordTriangle(uint8_t* p, const RpTriFace& t) {
 }  // namespace
 
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RwVec3* values, uint32_t count) {
-    return readRuns<12>(stream, values, count, decodeVec3);
+    return readRuns<12>(stream, values, count,
+                        [](const uint8_t* p, RwVec3* v) { *v = RwVec3_Load(p); });
 }
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RwVec3* values, uint32_t count) {
-    return writeRuns<12>(stream, values, count, encodeVec3);
+    return writeRuns<12>(stream, values, count, RwVec3_Store);
 }
 
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RwVec2* values, uint32_t count) {

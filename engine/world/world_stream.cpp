@@ -25,16 +25,6 @@ constexpr uint32_t kHasExtents = 0x40000000;
 constexpr uint32_t kTexSetShift = 16;
 constexpr uint32_t kTexSetBits = 0xFF0000;
 
-RwVec3 getVec(const uint8_t* p) {
-    return RwVec3{RwLE_GetF32(p), RwLE_GetF32(p + 4), RwLE_GetF32(p + 8)};
-}
-
-void putVec(uint8_t* p, const RwVec3& v) {
-    RwLE_PutF32(p, v.x);
-    RwLE_PutF32(p + 4, v.y);
-    RwLE_PutF32(p + 8, v.z);
-}
-
 bool refuse(uint32_t code, const char* message) {
     RwFault_Report(0, code, message);
     return false;
@@ -97,14 +87,14 @@ bool writeStruct(const RpWorld* world, RwByteStream* stream) {
         (world->format & ~kTexSetBits) | uint32_t(world->numTexSets) << kTexSetShift | kHasExtents;
     uint8_t body[kStructBytes] = {};
     RwLE_PutU32(body, RpSectorNode_IsSector(world->root) ? 1 : 0);
-    putVec(body + 4, origin);
+    RwVec3_Store(body + 4, origin);
     RwLE_PutU32(body + 16, totals.triangles);
     RwLE_PutU32(body + 20, totals.vertices);
     RwLE_PutU32(body + 24, totals.splits);
     RwLE_PutU32(body + 28, totals.sectors);
     RwLE_PutU32(body + 36, format);
-    putVec(body + 40, world->box.maximum);
-    putVec(body + 52, world->box.minimum);
+    RwVec3_Store(body + 40, world->box.maximum);
+    RwVec3_Store(body + 52, world->box.minimum);
     return RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kStructBytes) &&
            RwByteStream_Write(stream, body, kStructBytes);
 }
@@ -238,7 +228,7 @@ bool readTotals(const uint8_t* body, RpWorldTotals* totals) {
 }
 
 void setUp(RpWorld* world, const uint8_t* body, int32_t texSets) {
-    const RwVec3 negated = getVec(body + 4);
+    const RwVec3 negated = RwVec3_Load(body + 4);
     world->type = RP_OBJECT_WORLD;
     world->privateFlags = RP_WORLD_ONE_BLOCK;
     world->format = RwLE_GetU32(body + 36);
@@ -249,7 +239,7 @@ void setUp(RpWorld* world, const uint8_t* body, int32_t texSets) {
     RwLink_Init(&world->localLights);
     RwLink_Init(&world->globalLights);
     world->origin = RwVec3{-negated.x, -negated.y, -negated.z};
-    world->box = RwBounds3{getVec(body + 40), getVec(body + 52)};
+    world->box = RwBounds3{RwVec3_Load(body + 40), RwVec3_Load(body + 52)};
     world->sectorRender = RpWorldSector_DefaultRender;
 }
 

@@ -35,25 +35,12 @@ HRESULT GlDevice::CheckTexture(uint32_t width, uint32_t height, uint32_t* levels
         height > caps_.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     if (type == D3DRTYPE_CUBETEXTURE && !IsPowerOfTwo(width)) return D3DERR_INVALIDCALL;
-    if (pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
-    if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+    if (FAILED(Texture_CheckPool(usage, pool))) return D3DERR_INVALIDCALL;
     const uint32_t checked =
         usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_AUTOGENMIPMAP);
     if (FAILED(CapsProfile_CheckDeviceFormat(direct3d_.Profile(), checked, type, format)))
         return D3DERR_INVALIDCALL;
-    const uint32_t chain = Mip_FullChainLevels(width, height);
-    if (usage & D3DUSAGE_AUTOGENMIPMAP) {
-        // GL keeps the generated levels; one level shows.
-        if (*levels > 1) return D3DERR_INVALIDCALL;
-        *levels = 1;
-    } else if (*levels == 0) {
-        *levels = chain;
-    } else if (*levels > chain) {
-        return D3DERR_INVALIDCALL;
-    }
-    return D3D_OK;
+    return Texture_SettleLevels(width, height, usage, levels);
 }
 
 HRESULT GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,

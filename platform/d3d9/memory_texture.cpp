@@ -6,6 +6,27 @@
 
 namespace d3d9 {
 
+HRESULT Texture_CheckPool(uint32_t usage, D3DPOOL pool) {
+    if (pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
+    if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) && pool != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT Texture_SettleLevels(uint32_t width, uint32_t height, uint32_t usage, uint32_t* levels) {
+    const uint32_t chain = Mip_FullChainLevels(width, height);
+    if (usage & D3DUSAGE_AUTOGENMIPMAP) {
+        if (*levels > 1) return D3DERR_INVALIDCALL;
+        *levels = 1;
+    } else if (*levels == 0) {
+        *levels = chain;
+    } else if (*levels > chain) {
+        return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
 bool SurfaceChain::Build(ResourceHost& host, const SurfaceShape& top, uint32_t levels, uint32_t id,
                          Lifetime* container, SurfaceRole role, uint8_t face) {
     levels_.reserve(levels);

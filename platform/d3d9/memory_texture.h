@@ -12,6 +12,12 @@
 
 namespace d3d9 {
 
+// The pool and usage rules every texture obeys, whatever the backend.
+HRESULT Texture_CheckPool(uint32_t usage, D3DPOOL pool);
+// The level count a texture gets: 0 asks for the full chain; automatically
+// mip-mapped textures keep the lower levels to the device and show one.
+HRESULT Texture_SettleLevels(uint32_t width, uint32_t height, uint32_t usage, uint32_t* levels);
+
 // The mip levels of one texture or one cube face.
 class SurfaceChain {
 public:
