@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fault.h"
 #include "engine/core/kernel.h"
 
 namespace test {
@@ -61,5 +62,11 @@ public:
 bool StartEngine(uint32_t initFlags = 0);
 // Stop, close and term, whatever state the engine is in.
 void StopEngine();
+
+// The pending fault, emptying the slot.
+inline RwFault TakeFault() {
+    RwFault fault{};
+    return *RwFault_Take(&fault);
+}
 
 }  // namespace test

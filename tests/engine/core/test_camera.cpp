@@ -8,6 +8,8 @@
 
 namespace {
 
+using test::TakeFault;
+
 constexpr float kTol = 1e-4f;
 
 void ExpectVec(const RwVec3& v, float x, float y, float z, float tol = kTol) {
@@ -31,11 +33,6 @@ protected:
         RwCamera_Destroy(camera);
         RwXform_Destroy(frame);
         test::StopEngine();
-    }
-    static RwFault TakeFault() {
-        RwFault fault;
-        RwFault_Take(&fault);
-        return fault;
     }
     test::ScriptedDriver* driver = nullptr;
     RwXform* frame = nullptr;

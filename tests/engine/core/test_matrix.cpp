@@ -10,6 +10,8 @@
 
 namespace {
 
+using test::TakeFault;
+
 constexpr float kTol = 1e-5f;
 
 void ExpectVec(const RwVec3& v, float x, float y, float z, float tol = kTol) {
@@ -32,12 +34,6 @@ class MatrixTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::StartEngine()); }
     void TearDown() override { test::StopEngine(); }
-
-    static RwFault TakeFault() {
-        RwFault fault;
-        RwFault_Take(&fault);
-        return fault;
-    }
 };
 
 TEST_F(MatrixTest, CreatedMatricesAreFlaggedIdentity) {

@@ -11,16 +11,12 @@
 
 namespace {
 
+using test::TakeFault;
+
 class VectorTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::StartEngine()); }
     void TearDown() override { test::StopEngine(); }
-
-    static RwFault TakeFault() {
-        RwFault fault;
-        RwFault_Take(&fault);
-        return fault;
-    }
 };
 
 TEST_F(VectorTest, TableRootsAreExactAtPowersOfFourAndCloseElsewhere) {

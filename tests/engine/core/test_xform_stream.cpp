@@ -14,6 +14,8 @@
 
 namespace {
 
+using test::TakeFault;
+
 using test::ByteBuilder;
 
 // Frames carry a counted extension block, so a failed read shows whether it
@@ -42,12 +44,6 @@ protected:
         ASSERT_TRUE(RwKernel_Start());
     }
     void TearDown() override { test::StopEngine(); }
-
-    static RwFault TakeFault() {
-        RwFault fault;
-        RwFault_Take(&fault);
-        return fault;
-    }
 
     // Runs body on a memory stream over bytes, positioned after a leading header.
     template <typename Body>

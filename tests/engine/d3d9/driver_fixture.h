@@ -16,8 +16,11 @@
 #include "engine/d3d9/driver_entry.h"
 #include "platform/d3d9/recording.h"
 #include "platform/win32/fake_window.h"
+#include "tests/support/scripted_driver.h"
 
 namespace d3d9_driver_test {
+
+using test::TakeFault;
 
 using namespace d3d9;
 
@@ -75,11 +78,6 @@ protected:
     static std::string Log() { return Recording().log.Text(); }
     static void ClearLog() { Recording().log.Clear(); }
     static size_t Count(const char* call) { return Recording().log.Count(call); }
-    static RwFault TakeFault() {
-        RwFault fault{};
-        RwFault_Take(&fault);
-        return fault;
-    }
 
     win32::FakeWindow window{640, 480};
     bool initialised = false;

@@ -38,11 +38,6 @@ protected:
         StopEngine();
     }
 
-    static RwFault TakeFault() {
-        RwFault fault;
-        return *RwFault_Take(&fault);
-    }
-
     // -1: no failures; otherwise this many more allocations succeed.
     static inline int allocationsLeft = -1;
 
@@ -59,3 +54,6 @@ private:
 };
 
 }  // namespace test
+
+// Tests beside this fixture call it unqualified.
+using test::TakeFault;

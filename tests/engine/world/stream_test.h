@@ -38,11 +38,6 @@ protected:
     }
     void TearDown() override { StopEngine(); }
 
-    static RwFault TakeFault() {
-        RwFault fault;
-        return *RwFault_Take(&fault);
-    }
-
     // What the writer put into a memory stream.
     static Bytes Write(const std::function<bool(RwByteStream*)>& writer) {
         RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
@@ -154,3 +149,6 @@ private:
 };
 
 }  // namespace test
+
+// Tests beside this fixture call it unqualified.
+using test::TakeFault;

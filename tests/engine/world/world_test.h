@@ -37,11 +37,6 @@ protected:
     // Registrations a test adds between attachment and open.
     virtual void AttachExtra() {}
 
-    static RwFault TakeFault() {
-        RwFault fault;
-        return *RwFault_Take(&fault);
-    }
-
     static inline bool failAllocations = false;
 
 private:
@@ -58,3 +53,6 @@ private:
 };
 
 }  // namespace test
+
+// Tests beside this fixture call it unqualified.
+using test::TakeFault;
