@@ -319,6 +319,12 @@ RwByteStream* RwByteStream_Skip(RwByteStream* stream, uint32_t n) {
 
 uint32_t RwByteStream_Consumed(const RwByteStream* stream) { return stream->consumed; }
 
+bool RwByteStream_CanDeliver(const RwByteStream* stream, uint64_t n) {
+    if (stream->kind != RW_STREAM_MEMORY) return true;
+    const auto& memory = stream->state.memory;
+    return n <= uint64_t(memory.size - memory.position);
+}
+
 RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint32_t n) {
     switch (stream->kind) {
         case RW_STREAM_MEMORY:

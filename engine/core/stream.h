@@ -68,6 +68,11 @@ RwByteStream* RwByteStream_Skip(RwByteStream* stream, uint32_t n);
 // Bytes read or skipped since open, so a reader can skip what a callee left unread.
 uint32_t RwByteStream_Consumed(const RwByteStream* stream);
 
+// Whether the stream can still deliver n bytes. Readers ask this before sizing
+// anything by a count read from the stream. Streams whose size is unknown
+// answer true: their readers take memory in bounded steps as data arrives.
+bool RwByteStream_CanDeliver(const RwByteStream* stream, uint64_t n);
+
 // Exactly n raw bytes, else 0x8000001A and null.
 RwByteStream* RwByteStream_ReadExact(RwByteStream* stream, void* destination, uint32_t n);
 // Raw bytes in pieces of at most 256, each copied through a local buffer first.
