@@ -34,10 +34,8 @@ Parents chooseParents(const RpBoneTree* tree) {
     const uint32_t flags = tree->flags;
     const bool worldRelative = (flags & RP_BONE_WORLD_TO_XFORMS) && (flags & RP_BONE_ROOT_RELATIVE);
     const RpBoneTree* parentTree = tree->parentTree;
-    if (flags & RP_BONE_NO_MATRICES) {
-        const RwXformMatrix world = parentWorld(tree->rootFrame);
-        return {world, world};
-    }
+    // Without a matrix array the nodes are in world space already.
+    if (flags & RP_BONE_NO_MATRICES) return {parentWorld(tree->rootFrame), RwXformMatrix_Identity()};
     if ((flags & RP_BONE_SUBTREE) && parentTree && parentTree->matrices && tree->parentNode >= 0 &&
         tree->parentNode < parentTree->nodeCount)
         return {parentTree->matrices[tree->parentNode],

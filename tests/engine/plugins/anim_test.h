@@ -43,6 +43,55 @@ protected:
         return anim;
     }
 
+    // The matrix of a rotation and translation, from rotating the axes by
+    // q v q* rather than from the scheme's closed form.
+    static RwXformMatrix QuatMatrix(const RtRotQuat& q, const RwVec3& t) {
+        const auto rotate = [&](RwVec3 v) {
+            const RwVec3 u{q.x, q.y, q.z};
+            const auto cross = [](RwVec3 a, RwVec3 b) {
+                return RwVec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+            };
+            const RwVec3 c1 = cross(u, v);
+            const RwVec3 c2 = cross(u, c1);
+            return RwVec3{v.x + 2 * (q.w * c1.x + c2.x), v.y + 2 * (q.w * c1.y + c2.y),
+                          v.z + 2 * (q.w * c1.z + c2.z)};
+        };
+        RwXformMatrix m = RwXformMatrix_Identity();
+        m.right = rotate({1, 0, 0});
+        m.up = rotate({0, 1, 0});
+        m.at = rotate({0, 0, 1});
+        m.pos = t;
+        m.flags = 0;
+        return m;
+    }
+
+    // a then b, in the row-vector convention.
+    static RwXformMatrix Mul(const RwXformMatrix& a, const RwXformMatrix& b) {
+        const auto apply = [&](RwVec3 v, bool point) {
+            return RwVec3{v.x * b.right.x + v.y * b.up.x + v.z * b.at.x + (point ? b.pos.x : 0),
+                          v.x * b.right.y + v.y * b.up.y + v.z * b.at.y + (point ? b.pos.y : 0),
+                          v.x * b.right.z + v.y * b.up.z + v.z * b.at.z + (point ? b.pos.z : 0)};
+        };
+        RwXformMatrix m = RwXformMatrix_Identity();
+        m.right = apply(a.right, false);
+        m.up = apply(a.up, false);
+        m.at = apply(a.at, false);
+        m.pos = apply(a.pos, true);
+        m.flags = 0;
+        return m;
+    }
+
+    static void ExpectMatrixNear(const RwXformMatrix& actual, const RwXformMatrix& expected,
+                                 const char* what, float tolerance = 1e-4f) {
+        const RwVec3* a[] = {&actual.right, &actual.up, &actual.at, &actual.pos};
+        const RwVec3* e[] = {&expected.right, &expected.up, &expected.at, &expected.pos};
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_NEAR(a[row]->x, e[row]->x, tolerance) << what << " row " << row;
+            EXPECT_NEAR(a[row]->y, e[row]->y, tolerance) << what << " row " << row;
+            EXPECT_NEAR(a[row]->z, e[row]->z, tolerance) << what << " row " << row;
+        }
+    }
+
     static const RtRotTransSlot& Slot(const RtKeyPlayer* player, int32_t i) {
         return *static_cast<const RtRotTransSlot*>(RtKeyPlayer_GetSlot(player, i));
     }
