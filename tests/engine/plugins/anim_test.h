@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/d3d9/geom_flags.h"
+#include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/rot_trans_scheme.h"
@@ -23,6 +24,7 @@ protected:
         ASSERT_TRUE(RwKernel_Close());
         ASSERT_TRUE(RwDxGeomFlags_Attach());
         ASSERT_TRUE(RpBoneTree_PluginAttach());
+        ASSERT_TRUE(RpBoneSkin_PluginAttach());
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));
