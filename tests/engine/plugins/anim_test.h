@@ -10,6 +10,7 @@
 #include "engine/d3d9/geom_flags.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
+#include "engine/plugins/delta_shape.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/rot_trans_scheme.h"
 #include "tests/engine/world/stream_test.h"
@@ -25,6 +26,7 @@ protected:
         ASSERT_TRUE(RwDxGeomFlags_Attach());
         ASSERT_TRUE(RpBoneTree_PluginAttach());
         ASSERT_TRUE(RpBoneSkin_PluginAttach());
+        ASSERT_TRUE(RpDeltaShape_AttachPlugin());
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));
