@@ -124,8 +124,8 @@ int RpBoneSkin_AllocData(RpBoneSkin* skin, int32_t boneCount, int32_t usedCount,
     const size_t matrixBytes = size_t(boneCount) * sizeof(RwXformMatrix);
     const size_t indexBytes = size_t(vertexCount) * sizeof(uint32_t);
     const size_t weightBytes = size_t(vertexCount) * kSlots * sizeof(float);
-    const size_t size = size_t(usedCount) + kMatrixAlignment - 1 + matrixBytes + indexBytes +
-                        weightBytes;
+    const size_t size =
+        size_t(usedCount) + kMatrixAlignment - 1 + matrixBytes + indexBytes + weightBytes;
     auto* data = static_cast<uint8_t*>(RwKernel_Calloc(1, size, kSkinHint));
     if (!data) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
@@ -133,8 +133,8 @@ int RpBoneSkin_AllocData(RpBoneSkin* skin, int32_t boneCount, int32_t usedCount,
     }
     if (skin->data) RwKernel_Free(skin->data);
     const uintptr_t afterList = reinterpret_cast<uintptr_t>(data) + size_t(usedCount);
-    auto* aligned = reinterpret_cast<uint8_t*>((afterList + kMatrixAlignment - 1) &
-                                               ~(kMatrixAlignment - 1));
+    auto* aligned =
+        reinterpret_cast<uint8_t*>((afterList + kMatrixAlignment - 1) & ~(kMatrixAlignment - 1));
     skin->data = data;
     skin->boneCount = uint32_t(boneCount);
     skin->usedCount = uint32_t(usedCount);
@@ -149,9 +149,8 @@ int RpBoneSkin_AllocData(RpBoneSkin* skin, int32_t boneCount, int32_t usedCount,
     return 1;
 }
 
-void RpBoneSkin_FindUsedBones(const RpBoneSkin* skin, const uint32_t* indices,
-                              const float* weights, uint8_t* list, uint32_t* count,
-                              int32_t vertexCount) {
+void RpBoneSkin_FindUsedBones(const RpBoneSkin* skin, const uint32_t* indices, const float* weights,
+                              uint8_t* list, uint32_t* count, int32_t vertexCount) {
     bool seen[256] = {};
     *count = 0;
     const int32_t slots = std::min<int32_t>(int32_t(skin->maxWeights), kSlots);

@@ -19,12 +19,12 @@ inline constexpr uint32_t RP_BONE_SKIN_NATIVE_PLATFORM = 9;
 struct RpBoneSkin {
     uint32_t boneCount;
     uint32_t usedCount;
-    uint8_t* usedBones;  // bones with a non-zero weight somewhere, ascending once set
+    uint8_t* usedBones;              // bones with a non-zero weight somewhere, ascending once set
     RwXformMatrix* inverseMatrices;  // boneCount, 16-byte aligned
     uint32_t maxWeights;             // 1 to 4
-    uint32_t* vertexIndices;  // four bone indices per vertex, slot j in bits 8j..8j+7
-    float* vertexWeights;     // four per vertex, unused slots 0
-    uint32_t paletteSize;     // filled when the drawable is instanced
+    uint32_t* vertexIndices;         // four bone indices per vertex, slot j in bits 8j..8j+7
+    float* vertexWeights;            // four per vertex, unused slots 0
+    uint32_t paletteSize;            // filled when the drawable is instanced
     uint32_t devicePath;
     uint32_t boneLimit;  // device palette size when split tables exist
     uint32_t partCount;  // one part per mesh
@@ -46,9 +46,8 @@ int RpBoneSkin_AllocData(RpBoneSkin* skin, int32_t boneCount, int32_t usedCount,
 // The distinct bones that carry a non-zero weight in the skin's first
 // maxWeights slots, in order of first use; `list` holds one entry per bone
 // named.
-void RpBoneSkin_FindUsedBones(const RpBoneSkin* skin, const uint32_t* indices,
-                              const float* weights, uint8_t* list, uint32_t* count,
-                              int32_t vertexCount);
+void RpBoneSkin_FindUsedBones(const RpBoneSkin* skin, const uint32_t* indices, const float* weights,
+                              uint8_t* list, uint32_t* count, int32_t vertexCount);
 // Stores the skin on the geometry, releasing the one it replaces; a skin is
 // sorted on the way in (weights descending per vertex, used bones ascending).
 RpGeomData* RpBoneSkin_SetOfGeom(RpGeomData* geometry, RpBoneSkin* skin);

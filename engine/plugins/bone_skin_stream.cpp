@@ -117,8 +117,8 @@ RwByteStream* RpBoneSkin_ReadGeometry(RwByteStream* stream, int32_t length, void
     }
     RpBoneSkin* skin = RpBoneSkin_Take();
     // A list derived from the weights needs room for every bone.
-    if (!skin || !RpBoneSkin_AllocData(skin, int32_t(bones), int32_t(used ? used : bones),
-                                       vertices, nullptr, nullptr, nullptr, nullptr))
+    if (!skin || !RpBoneSkin_AllocData(skin, int32_t(bones), int32_t(used ? used : bones), vertices,
+                                       nullptr, nullptr, nullptr, nullptr))
         return skin ? fail(skin) : nullptr;
     if (!RwByteStream_ReadExact(stream, skin->usedBones, used) ||
         !readVertices(stream, skin, vertices) || !RpBoneSkin_CheckWeights(skin, vertices) ||
@@ -145,7 +145,8 @@ RwByteStream* RpBoneSkin_WriteGeometry(RwByteStream* stream, int32_t, void* obje
     const uint32_t counts[3] = {skin->boneLimit, skin->partCount, skin->runCount};
     const bool written =
         RwByteStream_WriteDirect(stream, head, kHeadBytes) &&
-        (skin->usedCount == 0 || RwByteStream_WriteDirect(stream, skin->usedBones, skin->usedCount)) &&
+        (skin->usedCount == 0 ||
+         RwByteStream_WriteDirect(stream, skin->usedBones, skin->usedCount)) &&
         RwByteStream_WriteU32(stream, skin->vertexIndices, vertices) &&
         RwByteStream_WriteF32(stream, skin->vertexWeights, 4 * vertices) &&
         RwByteStream_WriteF32(stream, reinterpret_cast<const float*>(skin->inverseMatrices),
@@ -189,7 +190,8 @@ RwByteStream* RpBoneSkin_ReadDrawable(RwByteStream* stream, int32_t length, void
         !RpBoneSkin_CheckWeights(skin, vertices))
         return fail(skin);
     for (uint32_t b = 0; b < bones; ++b)
-        if (!RwByteStream_Skip(stream, kOldBoneSkip) || !readMatrix(stream, &skin->inverseMatrices[b]))
+        if (!RwByteStream_Skip(stream, kOldBoneSkip) ||
+            !readMatrix(stream, &skin->inverseMatrices[b]))
             return fail(skin);
     finishWeights(skin, 0, vertices);
     RpBoneSkin_FindUsedBones(skin, skin->vertexIndices, skin->vertexWeights, skin->usedBones,

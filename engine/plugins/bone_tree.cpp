@@ -73,8 +73,8 @@ void attachBelow(RpBoneTree* tree, RwXform* frame) {
 }  // namespace
 
 RpBoneXformExt* RpBoneXformExt_Of(const RwXform* frame) {
-    return reinterpret_cast<RpBoneXformExt*>(
-        reinterpret_cast<char*>(const_cast<RwXform*>(frame)) + gXformOffset);
+    return reinterpret_cast<RpBoneXformExt*>(reinterpret_cast<char*>(const_cast<RwXform*>(frame)) +
+                                             gXformOffset);
 }
 
 void RpBoneXformExt_DropTree(RwXform* frame) {
@@ -87,12 +87,13 @@ void RpBoneXformExt_DropTree(RwXform* frame) {
 }
 
 bool RpBoneTree_PluginAttach() {
-    if (RwKernel_RegisterExtension(0, RP_OWNER_BONE_TREE, openPlugin, closePlugin) < 0) return false;
+    if (RwKernel_RegisterExtension(0, RP_OWNER_BONE_TREE, openPlugin, closePlugin) < 0)
+        return false;
     gXformOffset = RwXform_RegisterExtension(sizeof(RpBoneXformExt), RP_OWNER_BONE_TREE,
                                              constructExt, destructExt, copyExt);
     return gXformOffset >= 0 &&
-           RwXform_SetExtensionStream(RP_OWNER_BONE_TREE, RpBoneXformExt_Read,
-                                      RpBoneXformExt_Write, RpBoneXformExt_Size) >= 0;
+           RwXform_SetExtensionStream(RP_OWNER_BONE_TREE, RpBoneXformExt_Read, RpBoneXformExt_Write,
+                                      RpBoneXformExt_Size) >= 0;
 }
 
 RpBoneTree* RpBoneTree_Make(int32_t nodeCount, uint32_t flags, int32_t slotSize) {
@@ -101,8 +102,8 @@ RpBoneTree* RpBoneTree_Make(int32_t nodeCount, uint32_t flags, int32_t slotSize)
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return nullptr;
     }
-    *tree = RpBoneTree{flags, nodeCount, nullptr, nullptr, nullptr, nullptr, tree, -1, nullptr,
-                       nullptr};
+    *tree = RpBoneTree{flags,   nodeCount, nullptr, nullptr, nullptr,
+                       nullptr, tree,      -1,      nullptr, nullptr};
     tree->player = RtKeyPlayer_Create(nodeCount, slotSize);
     tree->ownNodes = static_cast<RpBoneNode*>(
         RwKernel_Calloc(size_t(nodeCount) + 1, sizeof(RpBoneNode), kArrayHint));

@@ -17,8 +17,8 @@ inline constexpr int32_t RP_BONE_STACK_DEPTH = 31;
 
 // Tree flags.
 enum : uint32_t {
-    RP_BONE_SUBTREE = 0x1,            // uses the parent tree's matrices
-    RP_BONE_NO_MATRICES = 0x2,        // no matrix array
+    RP_BONE_SUBTREE = 0x1,             // uses the parent tree's matrices
+    RP_BONE_NO_MATRICES = 0x2,         // no matrix array
     RP_BONE_LOCAL_TO_XFORMS = 0x1000,  // local matrices into the frames' modelling matrices
     RP_BONE_WORLD_TO_XFORMS = 0x2000,  // world matrices into the frames
     RP_BONE_ROOT_RELATIVE = 0x4000,    // node matrices relative to the root

@@ -60,8 +60,7 @@ RwByteStream* RpBoneXformExt_Read(RwByteStream* stream, int32_t length, void* ob
     return stream;
 }
 
-RwByteStream* RpBoneXformExt_Write(RwByteStream* stream, int32_t, void* object, int32_t,
-                                   int32_t) {
+RwByteStream* RpBoneXformExt_Write(RwByteStream* stream, int32_t, void* object, int32_t, int32_t) {
     const auto* frame = static_cast<const RwXform*>(object);
     const RpBoneTree* tree = writtenTree(frame);
     const int32_t head[3] = {int32_t(kFormat), RpBoneXformExt_Of(frame)->nodeId,

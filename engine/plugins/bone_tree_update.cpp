@@ -35,7 +35,8 @@ Parents chooseParents(const RpBoneTree* tree) {
     const bool worldRelative = (flags & RP_BONE_WORLD_TO_XFORMS) && (flags & RP_BONE_ROOT_RELATIVE);
     const RpBoneTree* parentTree = tree->parentTree;
     // Without a matrix array the nodes are in world space already.
-    if (flags & RP_BONE_NO_MATRICES) return {parentWorld(tree->rootFrame), RwXformMatrix_Identity()};
+    if (flags & RP_BONE_NO_MATRICES)
+        return {parentWorld(tree->rootFrame), RwXformMatrix_Identity()};
     if ((flags & RP_BONE_SUBTREE) && parentTree && parentTree->matrices && tree->parentNode >= 0 &&
         tree->parentNode < parentTree->nodeCount)
         return {parentTree->matrices[tree->parentNode],
@@ -51,7 +52,8 @@ Parents chooseParents(const RpBoneTree* tree) {
 // matrices are written here.
 void listForSync(RwXform* frame) {
     RwXform* root = RwXform_GetRoot(frame);
-    if (!(root->privateFlags & kListed)) RwLink_InsertHead(&RwEngine->dirtyFrames, &root->dirtyLink);
+    if (!(root->privateFlags & kListed))
+        RwLink_InsertHead(&RwEngine->dirtyFrames, &root->dirtyLink);
     root->privateFlags |= RW_XFORM_HIERARCHY_SYNC;
 }
 
@@ -64,8 +66,8 @@ void writeFrame(const RpBoneTree* tree, RwXform* frame, const RwXformMatrix& loc
             RwXformMatrix_Multiply(&frame->world, &node, &rootParentWorld);
         else
             frame->world = node;
-        frame->privateFlags = uint8_t((frame->privateFlags & ~RW_XFORM_MATRIX_DIRTY) |
-                                      RW_XFORM_OBJECTS_DIRTY);
+        frame->privateFlags =
+            uint8_t((frame->privateFlags & ~RW_XFORM_MATRIX_DIRTY) | RW_XFORM_OBJECTS_DIRTY);
     } else if (flags & RP_BONE_LOCAL_TO_XFORMS) {
         RwXform_MarkDirty(frame);
     }

@@ -20,8 +20,8 @@ RpBoneTree* RpBoneTree_Make(int32_t nodeCount, uint32_t flags, int32_t slotSize)
 // Destroys the frame's tree when the frame is its root; the frame keeps none.
 void RpBoneXformExt_DropTree(RwXform* frame);
 
-RwByteStream* RpBoneXformExt_Read(RwByteStream* stream, int32_t length, void* frame,
-                                  int32_t offset, int32_t size);
+RwByteStream* RpBoneXformExt_Read(RwByteStream* stream, int32_t length, void* frame, int32_t offset,
+                                  int32_t size);
 RwByteStream* RpBoneXformExt_Write(RwByteStream* stream, int32_t length, void* frame,
                                    int32_t offset, int32_t size);
 int32_t RpBoneXformExt_Size(const void* frame, int32_t offset, int32_t size);

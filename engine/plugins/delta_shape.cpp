@@ -12,18 +12,6 @@ namespace {
 
 int32_t gGeometryOffset = -1;
 int32_t gDrawableOffset = -1;
-int32_t gOpenCount = 0;
-
-void* countOpen(void* instance, int32_t, int32_t) {
-    ++gOpenCount;
-    return instance;
-}
-
-void* countClose(void* instance, int32_t, int32_t) {
-    --gOpenCount;
-    return instance;
-}
-
 void* clearSet(void* geometry, int32_t, int32_t) {
     RpDeltaShapeSet_Of(static_cast<RpGeomData*>(geometry)) = nullptr;
     return geometry;
@@ -110,7 +98,8 @@ void addScaled(RwVec2* value, const RwVec2& delta, float scale) {
 }
 
 uint8_t shiftByte(uint8_t value, uint8_t delta, float applied, float weight) {
-    return uint8_t(int32_t(value) - int32_t(float(delta) * applied) + int32_t(float(delta) * weight));
+    return uint8_t(int32_t(value) - int32_t(float(delta) * applied) +
+                   int32_t(float(delta) * weight));
 }
 
 // The marked vertices of the mask, each with its delta entry.
@@ -155,7 +144,7 @@ void applyTarget(RpGeomData* geometry, const RpDeltaShapeTarget& target, float a
 }  // namespace
 
 int RpDeltaShape_AttachPlugin() {
-    if (RwKernel_RegisterExtension(0, RP_OWNER_DELTA_SHAPE, countOpen, countClose) < 0) return 0;
+    if (RwKernel_RegisterExtension(0, RP_OWNER_DELTA_SHAPE, nullptr, nullptr) < 0) return 0;
     gGeometryOffset = RpGeomData_RegisterExtension(sizeof(RpDeltaShapeSet*), RP_OWNER_DELTA_SHAPE,
                                                    clearSet, destroySet, copyNoSet);
     if (gGeometryOffset < 0 ||

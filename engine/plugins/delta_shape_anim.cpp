@@ -47,9 +47,8 @@ bool readTrack(RwByteStream* stream, uint32_t* left, RpDeltaShapeTrack* track) {
 
 RpDeltaShapePlayer* allocatePlayer(int32_t targets) {
     const size_t count = size_t(targets);
-    auto* player = static_cast<RpDeltaShapePlayer*>(
-        RwKernel_Calloc(1, sizeof(RpDeltaShapePlayer) + count * (sizeof(void*) + sizeof(float)),
-                        RP_DELTA_HINT));
+    auto* player = static_cast<RpDeltaShapePlayer*>(RwKernel_Calloc(
+        1, sizeof(RpDeltaShapePlayer) + count * (sizeof(void*) + sizeof(float)), RP_DELTA_HINT));
     if (!player) return nullptr;
     player->targetCount = targets;
     player->currentKeys = reinterpret_cast<const RpDeltaShapeKey**>(player + 1);

@@ -144,8 +144,7 @@ RpDeltaShapeSet* allocateSet(int32_t count) {
 
 bool writeTarget(RwByteStream* stream, const RpDeltaShapeTarget& target) {
     const int32_t length = int32_t(nameBytes(target.name));
-    const int32_t words[4] = {target.flags, target.lockFlags, target.maskLength,
-                              target.deltaCount};
+    const int32_t words[4] = {target.flags, target.lockFlags, target.maskLength, target.deltaCount};
     const uint32_t count = uint32_t(target.deltaCount);
     return RwByteStream_WriteI32(stream, &length, 1) &&
            (length == 0 || RwByteStream_WriteDirect(stream, target.name, uint32_t(length))) &&
@@ -199,8 +198,7 @@ RwByteStream* RpDeltaShapeSet_Read(RwByteStream* stream, int32_t length, void* o
     return stream;
 }
 
-RwByteStream* RpDeltaShapeSet_Write(RwByteStream* stream, int32_t, void* object, int32_t,
-                                    int32_t) {
+RwByteStream* RpDeltaShapeSet_Write(RwByteStream* stream, int32_t, void* object, int32_t, int32_t) {
     const RpDeltaShapeSet* set = RpDeltaShapeSet_Of(static_cast<RpGeomData*>(object));
     if (!RwByteStream_WriteI32(stream, &set->targetCount, 1)) return nullptr;
     for (int32_t i = 0; i < set->targetCount; ++i)

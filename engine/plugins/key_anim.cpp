@@ -21,8 +21,6 @@ RtKeyScheme* lookUp(uint32_t id) {
     return nullptr;
 }
 
-void* openPlugin(void* instance, int32_t, int32_t) { return instance; }
-
 // The framework registers its scheme before the first open, so the registry
 // is emptied at close only.
 void* closePlugin(void* instance, int32_t, int32_t) {
@@ -56,7 +54,7 @@ RtKeyAnim* allocate(RtKeyScheme* scheme, int32_t keyCount, uint32_t flags, float
 }  // namespace
 
 bool RtKeyAnim_PluginAttach() {
-    return RwKernel_RegisterExtension(0, RT_OWNER_KEY_ANIM, openPlugin, closePlugin) > 0;
+    return RwKernel_RegisterExtension(0, RT_OWNER_KEY_ANIM, nullptr, closePlugin) > 0;
 }
 
 int RtKeyScheme_Register(const RtKeyScheme* scheme) {
@@ -107,20 +105,22 @@ RtKeyAnim* RtKeyAnim_StreamRead(RwByteStream* stream) {
     uint32_t version = 0;
     uint32_t id = 0;
     if (!RwByteStream_ReadU32(stream, &version, 1) || version != RT_KEY_ANIM_FORMAT ||
-        !RwByteStream_ReadU32(stream, &id, 1) || !RtKeyScheme_Find(id))
+        !RwByteStream_ReadU32(stream, &id, 1))
         return nullptr;
+    RtKeyScheme* scheme = RtKeyScheme_Find(id);
+    if (!scheme) return nullptr;
     int32_t keyCount = 0;
     uint32_t flags = 0;
     float duration = 0.0f;
     if (!RwByteStream_ReadI32(stream, &keyCount, 1) || !RwByteStream_ReadU32(stream, &flags, 1) ||
         !RwByteStream_ReadF32(stream, &duration, 1))
         return nullptr;
-    if (keyCount < 0 || !RwByteStream_CanDeliver(stream, uint64_t(keyCount) * kLeastStoredKeyBytes)) {
+    if (keyCount < 0 ||
+        !RwByteStream_CanDeliver(stream, uint64_t(keyCount) * kLeastStoredKeyBytes)) {
         RwFault_Report(0, RW_ERR_SHORT_READ);
         return nullptr;
     }
-    RtKeyScheme* scheme = RtKeyScheme_Find(id);
-    RtKeyAnim* anim = scheme ? allocate(scheme, keyCount, flags, duration) : nullptr;
+    RtKeyAnim* anim = allocate(scheme, keyCount, flags, duration);
     if (!anim) return nullptr;
     if (!scheme->streamRead(stream, anim)) {
         RtKeyAnim_Destroy(anim);

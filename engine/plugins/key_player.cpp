@@ -131,9 +131,9 @@ bool fits(const RtKeyPlayer* out, const RtKeyPlayer* in) {
 RtKeyPlayer* RtKeyPlayer_Create(int32_t nodeCount, int32_t maxSlotSize) {
     if (nodeCount < 0 || maxSlotSize < int32_t(sizeof(RtKeySlotHead))) return nullptr;
     const uint64_t bytes = sizeof(RtKeyPlayer) + uint64_t(nodeCount) * uint64_t(maxSlotSize);
-    auto* player =
-        bytes <= UINT32_MAX ? static_cast<RtKeyPlayer*>(RwKernel_Calloc(1, bytes, kPlayerHint))
-                            : nullptr;
+    auto* player = bytes <= UINT32_MAX
+                       ? static_cast<RtKeyPlayer*>(RwKernel_Calloc(1, bytes, kPlayerHint))
+                       : nullptr;
     if (!player) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return nullptr;
@@ -175,8 +175,8 @@ int RtKeyPlayer_CopyFrames(RtKeyPlayer* to, const RtKeyPlayer* from) {
 
 int RtKeyPlayer_AddTime(RtKeyPlayer* player, float seconds) {
     if (!(seconds > 0.0f) || !player->anim) return 1;
-    bool event = player->time < player->callbackTime &&
-                 player->time + seconds >= player->callbackTime;
+    bool event =
+        player->time < player->callbackTime && player->time + seconds >= player->callbackTime;
     bool looped = false;
     player->time += seconds;
     if (player->time > player->anim->duration) {
@@ -192,8 +192,8 @@ int RtKeyPlayer_AddTime(RtKeyPlayer* player, float seconds) {
 
 int RtKeyPlayer_SubTime(RtKeyPlayer* player, float seconds) {
     if (!player->anim) return 1;
-    bool event = player->time > player->callbackTime &&
-                 player->time - seconds <= player->callbackTime;
+    bool event =
+        player->time > player->callbackTime && player->time - seconds <= player->callbackTime;
     bool looped = false;
     player->time -= seconds;
     if (player->time < 0.0f) {

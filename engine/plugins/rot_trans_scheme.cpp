@@ -62,8 +62,8 @@ RtKeyAnim* streamRead(RwByteStream* stream, RtKeyAnim* anim) {
 int streamWrite(const RtKeyAnim* anim, RwByteStream* stream) {
     for (uint32_t i = 0; i < uint32_t(anim->keyCount); ++i) {
         const auto* key = reinterpret_cast<const RtRotTransKey*>(RtKeyAnim_GetKey(anim, i));
-        const float values[8] = {key->head.time,     key->rotation.x,    key->rotation.y,
-                                 key->rotation.z,    key->rotation.w,    key->translation.x,
+        const float values[8] = {key->head.time,     key->rotation.x,   key->rotation.y,
+                                 key->rotation.z,    key->rotation.w,   key->translation.x,
                                  key->translation.y, key->translation.z};
         const uint32_t offset =
             RtKeyAnim_OffsetOfLink(key->head.previous, RT_ROT_TRANS_STORED_KEY_BYTES);

@@ -14,6 +14,7 @@
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/rot_trans_scheme.h"
 #include "tests/engine/world/stream_test.h"
+#include "tests/support/byte_builder.h"
 
 namespace test {
 
@@ -93,6 +94,37 @@ protected:
             EXPECT_NEAR(a[row]->x, e[row]->x, tolerance) << what << " row " << row;
             EXPECT_NEAR(a[row]->y, e[row]->y, tolerance) << what << " row " << row;
             EXPECT_NEAR(a[row]->z, e[row]->z, tolerance) << what << " row " << row;
+        }
+    }
+
+    // An extension chunk holding one sub-chunk of the owner with this body.
+    static Bytes ExtensionChunk(uint32_t owner, const ByteBuilder& body) {
+        ByteBuilder sub;
+        sub.chunk(owner, body);
+        ByteBuilder chunk;
+        chunk.chunk(RW_CHUNK_EXTENSION, sub);
+        return chunk.bytes();
+    }
+
+    static bool ReadExtensions(RwExtensionTable* table, void* object, const Bytes& bytes) {
+        RwStreamMemory memory{const_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size())};
+        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
+        const bool read = RwExtensionTable_ReadChunk(table, stream, object) != nullptr;
+        RwByteStream_Close(stream, nullptr);
+        return read;
+    }
+
+    // Every proper prefix of the body fails to read into the object and
+    // leaves nothing allocated behind.
+    static void ExpectCutBodiesFail(RwExtensionTable* table, void* object, uint32_t owner,
+                                    const ByteBuilder& body) {
+        const int64_t before = live;
+        for (size_t cut = 0; cut < body.size(); ++cut) {
+            ByteBuilder part;
+            part.raw(body.data(), cut);
+            EXPECT_FALSE(ReadExtensions(table, object, ExtensionChunk(owner, part))) << cut;
+            EXPECT_EQ(live, before) << cut;
+            TakeFault();
         }
     }
 

@@ -58,25 +58,9 @@ protected:
         return geometries.back();
     }
 
-    // An extension chunk with one skin sub-chunk holding the body.
-    static test::Bytes Chunk(const test::ByteBuilder& body, uint32_t owner = RP_OWNER_BONE_SKIN) {
-        test::ByteBuilder sub;
-        sub.chunk(owner, body);
-        test::ByteBuilder chunk;
-        chunk.chunk(RW_CHUNK_EXTENSION, sub);
-        return chunk.bytes();
-    }
-
-    static bool ReadInto(RwExtensionTable* table, void* object, const test::Bytes& bytes) {
-        RwStreamMemory memory{const_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size())};
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        const bool read = RwExtensionTable_ReadChunk(table, stream, object) != nullptr;
-        RwByteStream_Close(stream, nullptr);
-        return read;
-    }
-
     static bool ReadSkin(RpGeomData* geometry, const SkinBody& body) {
-        return ReadInto(RpGeomData_ExtensionTable(), geometry, Chunk(body.Bytes()));
+        return ReadExtensions(RpGeomData_ExtensionTable(), geometry,
+                              ExtensionChunk(RP_OWNER_BONE_SKIN, body.Bytes()));
     }
 
     static test::Bytes WriteExtensions(RpGeomData* geometry) {
@@ -156,11 +140,12 @@ TEST_F(BoneSkinTest, WriterSizesAndRoundTripsSplitTables) {
     RpGeomData* split = Geometry(2);
     ASSERT_TRUE(ReadSkin(split, body));
     bytes = WriteExtensions(split);
-    EXPECT_EQ(bytes, Chunk(body.Bytes()));
+    EXPECT_EQ(bytes, ExtensionChunk(RP_OWNER_BONE_SKIN, body.Bytes()));
     RpGeomData* copy = Geometry(2);
     const int64_t before = live;
-    ASSERT_TRUE(ReadInto(RpGeomData_ExtensionTable(), copy, bytes));
-    ASSERT_TRUE(ReadInto(RpGeomData_ExtensionTable(), copy, bytes)) << "a second read replaces";
+    ASSERT_TRUE(ReadExtensions(RpGeomData_ExtensionTable(), copy, bytes));
+    ASSERT_TRUE(ReadExtensions(RpGeomData_ExtensionTable(), copy, bytes))
+        << "a second read replaces";
     EXPECT_EQ(live, before + 3) << "one skin with its data and split blocks";
     const RpBoneSkin* skin = RpBoneSkin_GetOfGeom(copy);
     EXPECT_EQ(skin->runs[2 * 2], 3);
@@ -194,9 +179,8 @@ TEST_F(BoneSkinTest, ReaderRefusesWhatPointsOutsideItsArrays) {
     const struct {
         SkinBody body;
         bool reads;
-    } cases[] = {{base(), true},     {badWeight, false}, {zeroWeightIsFine, true},
-                 {badUsed, false},   {badRun, false},    {badPart, false},
-                 {badMax, false}};
+    } cases[] = {{base(), true},  {badWeight, false}, {zeroWeightIsFine, true}, {badUsed, false},
+                 {badRun, false}, {badPart, false},   {badMax, false}};
     for (const auto& k : cases) {
         RpGeomData* geometry = Geometry(1);
         const int64_t before = live;
@@ -210,9 +194,9 @@ TEST_F(BoneSkinTest, ReaderRefusesWhatPointsOutsideItsArrays) {
 
     // More bones and vertices than the sub-chunk holds.
     SkinBody body = base();
-    const test::Bytes bytes = Chunk(body.Bytes());
+    const test::Bytes bytes = ExtensionChunk(RP_OWNER_BONE_SKIN, body.Bytes());
     RpGeomData* big = Geometry(1000);
-    EXPECT_FALSE(ReadInto(RpGeomData_ExtensionTable(), big, bytes));
+    EXPECT_FALSE(ReadExtensions(RpGeomData_ExtensionTable(), big, bytes));
     TakeFault();
 }
 
@@ -223,8 +207,9 @@ TEST_F(BoneSkinTest, NativeFormReadsPlatformNineOnly) {
         return body;
     };
     RpGeomData* geometry = Geometry(0, RP_GEOM_NATIVE);
-    ASSERT_TRUE(ReadInto(RpGeomData_ExtensionTable(), geometry,
-                         Chunk(native(9, test::ByteBuilder::kStamp))));
+    ASSERT_TRUE(
+        ReadExtensions(RpGeomData_ExtensionTable(), geometry,
+                       ExtensionChunk(RP_OWNER_BONE_SKIN, native(9, test::ByteBuilder::kStamp))));
     const RpBoneSkin* skin = RpBoneSkin_GetOfGeom(geometry);
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->boneCount, 12u);
@@ -232,12 +217,16 @@ TEST_F(BoneSkinTest, NativeFormReadsPlatformNineOnly) {
     EXPECT_EQ(WriteExtensions(geometry).size(), 12u) << "native skins write nothing";
 
     RpGeomData* other = Geometry(0, RP_GEOM_NATIVE);
-    EXPECT_FALSE(ReadInto(RpGeomData_ExtensionTable(), other,
-                          Chunk(native(8, test::ByteBuilder::kStamp))));
-    EXPECT_FALSE(ReadInto(RpGeomData_ExtensionTable(), other,
-                          Chunk(native(9, RwChunkHead_PackStamp(0x38000, 0)))));
+    EXPECT_FALSE(
+        ReadExtensions(RpGeomData_ExtensionTable(), other,
+                       ExtensionChunk(RP_OWNER_BONE_SKIN, native(8, test::ByteBuilder::kStamp))));
+    EXPECT_FALSE(ReadExtensions(
+        RpGeomData_ExtensionTable(), other,
+        ExtensionChunk(RP_OWNER_BONE_SKIN, native(9, RwChunkHead_PackStamp(0x38000, 0)))));
     EXPECT_EQ(TakeFault().code, RW_ERR_BAD_VERSION);
     EXPECT_EQ(RpBoneSkin_GetOfGeom(other), nullptr);
+    ExpectCutBodiesFail(RpGeomData_ExtensionTable(), other, RP_OWNER_BONE_SKIN,
+                        native(9, test::ByteBuilder::kStamp));
 }
 
 TEST_F(BoneSkinTest, OldDrawableFormReadsOnceForItsGeometry) {
@@ -248,7 +237,8 @@ TEST_F(BoneSkinTest, OldDrawableFormReadsOnceForItsGeometry) {
     for (int b = 0; b < 3; ++b) AddMatrix(&old.zeros(12), float(b));
     RpDrawable* drawable = RpDrawable_Create();
     RpDrawable_SetGeometry(drawable, Geometry(2), 0);
-    ASSERT_TRUE(ReadInto(RpDrawable_ExtensionTable(), drawable, Chunk(old)));
+    ASSERT_TRUE(ReadExtensions(RpDrawable_ExtensionTable(), drawable,
+                               ExtensionChunk(RP_OWNER_BONE_SKIN, old)));
     const RpBoneSkin* skin = RpBoneSkin_GetOfGeom(drawable->geometry);
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(skin->boneCount, 3u);
@@ -258,20 +248,14 @@ TEST_F(BoneSkinTest, OldDrawableFormReadsOnceForItsGeometry) {
               (std::vector<uint8_t>{0, 1, 2}));
     EXPECT_EQ(skin->inverseMatrices[2].pos.x, 2.0f);
     // A geometry that has a skin skips the chunk.
-    ASSERT_TRUE(ReadInto(RpDrawable_ExtensionTable(), drawable, Chunk(old)));
+    ASSERT_TRUE(ReadExtensions(RpDrawable_ExtensionTable(), drawable,
+                               ExtensionChunk(RP_OWNER_BONE_SKIN, old)));
     EXPECT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry), skin);
     EXPECT_EQ(RwExtensionTable_GetStreamSize(RpDrawable_ExtensionTable(), drawable), 0);
 
     RpDrawable* other = RpDrawable_Create();
     RpDrawable_SetGeometry(other, Geometry(2), 0);
-    const int64_t before = live;
-    for (size_t cut = 4; cut < old.size(); cut += 4) {
-        test::ByteBuilder part;
-        part.raw(old.data(), cut);
-        EXPECT_FALSE(ReadInto(RpDrawable_ExtensionTable(), other, Chunk(part))) << cut;
-        EXPECT_EQ(live, before) << cut;
-        TakeFault();
-    }
+    ExpectCutBodiesFail(RpDrawable_ExtensionTable(), other, RP_OWNER_BONE_SKIN, old);
     RpDrawable_Destroy(other);
     RpDrawable_Destroy(drawable);
 }

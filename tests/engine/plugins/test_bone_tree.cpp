@@ -164,9 +164,9 @@ TEST_F(BoneTreeTest, CreationRefusesTooDeepStacksAndUpdatesWaitForAnAnimation) {
 }
 
 TEST_F(BoneTreeTest, SchemeOneFlipsOnceBlendsNearlyEqualLinearlyAndSubtractUndoesAdd) {
-    RtRotTransKey keys[2] = {Key(N, 0, {0, 0, 0}, kQuarterZ),
-                             Key(0, 2, {2, 0, 0}, {-kQuarterZ.x, -kQuarterZ.y, -kQuarterZ.z,
-                                                   -kQuarterZ.w})};
+    RtRotTransKey keys[2] = {
+        Key(N, 0, {0, 0, 0}, kQuarterZ),
+        Key(0, 2, {2, 0, 0}, {-kQuarterZ.x, -kQuarterZ.y, -kQuarterZ.z, -kQuarterZ.w})};
     RtRotTransSlot slot{};
     RtRotTrans_Interpolate(&slot, &keys[0], &keys[1], 1.0f, nullptr);
     EXPECT_FLOAT_EQ(keys[1].rotation.w, kH) << "keyframe 2 flipped where it is stored";

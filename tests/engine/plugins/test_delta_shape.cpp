@@ -60,24 +60,9 @@ protected:
         test::AnimTest::TearDown();
     }
 
-    static test::Bytes Chunk(const test::ByteBuilder& body) {
-        test::ByteBuilder sub;
-        sub.chunk(RP_OWNER_DELTA_SHAPE, body);
-        test::ByteBuilder chunk;
-        chunk.chunk(RW_CHUNK_EXTENSION, sub);
-        return chunk.bytes();
-    }
-
-    static bool ReadInto(RwExtensionTable* table, void* object, const test::Bytes& bytes) {
-        RwStreamMemory memory{const_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size())};
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        const bool read = RwExtensionTable_ReadChunk(table, stream, object) != nullptr;
-        RwByteStream_Close(stream, nullptr);
-        return read;
-    }
-
     bool ReadTargets(RpGeomData* into, const std::vector<Target>& targets) {
-        return ReadInto(RpGeomData_ExtensionTable(), into, Chunk(Targets(targets)));
+        return ReadExtensions(RpGeomData_ExtensionTable(), into,
+                              ExtensionChunk(RP_OWNER_DELTA_SHAPE, Targets(targets)));
     }
 
     static RpDrawable* Rendered(RpDrawable* drawable) {
@@ -92,7 +77,8 @@ protected:
         drawables.push_back(drawable);
         RpDrawable_SetGeometry(drawable, on, 0);
         drawable->render = Rendered;
-        EXPECT_TRUE(ReadInto(RpDrawable_ExtensionTable(), drawable, Chunk(test::ByteBuilder())));
+        EXPECT_TRUE(ReadExtensions(RpDrawable_ExtensionTable(), drawable,
+                                   ExtensionChunk(RP_OWNER_DELTA_SHAPE, test::ByteBuilder())));
         return drawable;
     }
 
@@ -104,8 +90,11 @@ protected:
 };
 
 TEST_F(DeltaShapeTest, TargetsRoundTripAndAddTheirLockFlagsToTheDriverWord) {
-    Target a{"smile", RP_DELTA_POSITIONS | RP_DELTA_NORMALS | RP_DELTA_COLOURS | RP_DELTA_TEXCOORDS,
-             0x10, {0x83, 0x02, 0x81}, 4};
+    Target a{"smile",
+             RP_DELTA_POSITIONS | RP_DELTA_NORMALS | RP_DELTA_COLOURS | RP_DELTA_TEXCOORDS,
+             0x10,
+             {0x83, 0x02, 0x81},
+             4};
     Target b{"", RP_DELTA_COLOURS, 0x40, {0x02, 0x82}, 2};
     RwDxGeomFlags_Set(geometry, 0x1);
     ASSERT_TRUE(ReadTargets(geometry, {a, b}));
@@ -118,24 +107,15 @@ TEST_F(DeltaShapeTest, TargetsRoundTripAndAddTheirLockFlagsToTheDriverWord) {
     EXPECT_EQ(RpDeltaShape_GetTarget(geometry, 2), nullptr);
     EXPECT_EQ(RwExtensionTable_GetStreamSize(RpGeomData_ExtensionTable(), geometry),
               12 + 4 + (6 + 4 + 3 + 4 * 36 + 32) + (0 + 4 + 2 + 2 * 4 + 32));
-    const test::Bytes bytes = Chunk(Targets({a, b}));
+    const test::Bytes bytes = ExtensionChunk(RP_OWNER_DELTA_SHAPE, Targets({a, b}));
     EXPECT_EQ(Write([&](RwByteStream* s) {
                   return RwExtensionTable_WriteChunk(RpGeomData_ExtensionTable(), s, geometry) !=
                          nullptr;
               }),
               bytes);
 
-    // Every cut fails with nothing left.
     RpGeomData* other = RpGeomData_Create(6, 0, 0);
-    const int64_t before = live;
-    const test::ByteBuilder body = Targets({a, b});
-    for (size_t cut = 0; cut < body.size(); ++cut) {
-        test::ByteBuilder part;
-        part.raw(body.data(), cut);
-        EXPECT_FALSE(ReadInto(RpGeomData_ExtensionTable(), other, Chunk(part))) << cut;
-        EXPECT_EQ(live, before) << cut;
-        TakeFault();
-    }
+    ExpectCutBodiesFail(RpGeomData_ExtensionTable(), other, RP_OWNER_DELTA_SHAPE, Targets({a, b}));
     RpGeomData_Destroy(other);
 }
 
@@ -159,15 +139,20 @@ TEST_F(DeltaShapeTest, ReaderRefusesMasksThatDoNotFitAndBadCounts) {
         TakeFault();
     }
     RpGeomData* into = RpGeomData_Create(6, 0, 0);
-    EXPECT_FALSE(ReadInto(RpGeomData_ExtensionTable(), into, Chunk(test::ByteBuilder().i32(1 << 28))));
+    EXPECT_FALSE(
+        ReadExtensions(RpGeomData_ExtensionTable(), into,
+                       ExtensionChunk(RP_OWNER_DELTA_SHAPE, test::ByteBuilder().i32(1 << 28))));
     RpGeomData_Destroy(into);
     EXPECT_EQ(live, before);
     TakeFault();
 }
 
 TEST_F(DeltaShapeTest, RenderAppliesChangedWeightsOnceAndUndoesThem) {
-    ASSERT_TRUE(ReadTargets(geometry, {{"", RP_DELTA_POSITIONS | RP_DELTA_COLOURS | RP_DELTA_NORMALS,
-                                        0x2, {0x83, 0x02, 0x81}, 4}}));
+    ASSERT_TRUE(ReadTargets(geometry, {{"",
+                                        RP_DELTA_POSITIONS | RP_DELTA_COLOURS | RP_DELTA_NORMALS,
+                                        0x2,
+                                        {0x83, 0x02, 0x81},
+                                        4}}));
     geometry->lockFlags = 0;
     RpDrawable* drawable = Drawable(geometry);
     EXPECT_EQ(drawable->render, RpDeltaShape_Render);
@@ -212,9 +197,12 @@ TEST_F(DeltaShapeTest, OnlyDrawablesWithTargetsGetTheRenderCallback) {
     // Kinds the geometry has no array for are left alone.
     ASSERT_TRUE(ReadTargets(geometry, {{"", RP_DELTA_POSITIONS, 0, {0x81}, 1}}));
     RpGeomData* bare = RpGeomData_Create(2, 0, 0);
-    ASSERT_TRUE(ReadTargets(bare, {{"", RP_DELTA_COLOURS | RP_DELTA_NORMALS | RP_DELTA_TEXCOORDS |
-                                            RP_DELTA_POSITIONS,
-                                        0, {0x81}, 1}}));
+    ASSERT_TRUE(ReadTargets(
+        bare, {{"",
+                RP_DELTA_COLOURS | RP_DELTA_NORMALS | RP_DELTA_TEXCOORDS | RP_DELTA_POSITIONS,
+                0,
+                {0x81},
+                1}}));
     RpDrawable* drawable = Drawable(bare);
     RpDeltaShape_GetWeights(drawable)[0] = 1.0f;
     drawable->render(drawable);
@@ -240,7 +228,11 @@ test::Bytes AnimChunk(uint32_t version, const std::vector<std::vector<RpDeltaSha
     for (const auto& track : tracks) {
         body.i32(int32_t(track.size()));
         for (const RpDeltaShapeKey& k : track)
-            body.f32(k.startWeight).f32(k.endWeight).f32(k.duration).f32(k.recipDuration).i32(k.next);
+            body.f32(k.startWeight)
+                .f32(k.endWeight)
+                .f32(k.duration)
+                .f32(k.recipDuration)
+                .i32(k.next);
     }
     test::ByteBuilder chunk;
     chunk.chunk(RW_CHUNK_STRUCT, body);
@@ -253,8 +245,8 @@ TEST_F(DeltaShapeTest, AnimationsDriveWeightsUntilTheirTracksEnd) {
     ASSERT_TRUE(ReadTargets(geometry, {{"a", RP_DELTA_POSITIONS, 0, {0x81}, 1},
                                        {"b", RP_DELTA_POSITIONS, 0, {0x81}, 1},
                                        {"c", RP_DELTA_POSITIONS, 0, {0x81}, 1}}));
-    const test::Bytes bytes = AnimChunk(0x100, {{{0, 1, 1, 1, 1}, {1, 0.5f, 2, 0.5f, -1}},
-                                                {{0.2f, 0.2f, 0, 0, 0}}});
+    const test::Bytes bytes =
+        AnimChunk(0x100, {{{0, 1, 1, 1, 1}, {1, 0.5f, 2, 0.5f, -1}}, {{0.2f, 0.2f, 0, 0, 0}}});
     RpDeltaShapeAnim* anim = Read(bytes, kHolder, RpDeltaShapeAnim_StreamRead);
     ASSERT_NE(anim, nullptr);
     RpDrawable* drawable = Drawable(geometry);
@@ -277,8 +269,7 @@ TEST_F(DeltaShapeTest, AnimationsDriveWeightsUntilTheirTracksEnd) {
     ExpectTruncationsFail(bytes, kHolder, RpDeltaShapeAnim_StreamRead);
     EXPECT_EQ(Read(AnimChunk(0x101, {}), kHolder, RpDeltaShapeAnim_StreamRead), nullptr);
     EXPECT_EQ(TakeFault().code, RW_ERR_BAD_VERSION);
-    EXPECT_EQ(Read(AnimChunk(0x100, {{{0, 1, 1, 1, 1}}}), kHolder,
-                   RpDeltaShapeAnim_StreamRead),
+    EXPECT_EQ(Read(AnimChunk(0x100, {{{0, 1, 1, 1, 1}}}), kHolder, RpDeltaShapeAnim_StreamRead),
               nullptr)
         << "a next key outside the track";
     TakeFault();

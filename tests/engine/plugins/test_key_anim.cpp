@@ -98,7 +98,8 @@ TEST_F(KeyAnimTest, CountsNodesWithinTheArray) {
 
 TEST_F(KeyAnimTest, StreamCopyPlaysTheSameValues) {
     EXPECT_EQ(RtKeyAnim_StreamSize(anim), 36 * 5 + 20);
-    const test::Bytes bytes = Write([&](RwByteStream* s) { return RtKeyAnim_StreamWrite(anim, s); });
+    const test::Bytes bytes =
+        Write([&](RwByteStream* s) { return RtKeyAnim_StreamWrite(anim, s); });
     ASSERT_EQ(bytes.size(), 12u + 36 * 5 + 20);
     EXPECT_EQ(U32At(bytes, 0), RT_CHUNK_KEY_ANIM);
     EXPECT_EQ(U32At(bytes, 12 + 20 + 32), 0xFFFFFFFFu) << "a first keyframe links to none";

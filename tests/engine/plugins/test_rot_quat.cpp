@@ -41,9 +41,9 @@ TEST_F(RotQuatTest, FromMatrixTakesTheCaseOfTheDiagonal) {
         RtRotQuat q;
     } cases[] = {
         {RwXformMatrix_Identity(), {0, 0, 0, 1}},
-        {Diagonal(1, -1, -1), {1, 0, 0, 0}},   // 180 degrees about x: case X
-        {Diagonal(-1, 1, -1), {0, 1, 0, 0}},   // case Y
-        {Diagonal(-1, -1, 1), {0, 0, 1, 0}},   // case Z
+        {Diagonal(1, -1, -1), {1, 0, 0, 0}},                // 180 degrees about x: case X
+        {Diagonal(-1, 1, -1), {0, 1, 0, 0}},                // case Y
+        {Diagonal(-1, -1, 1), {0, 0, 1, 0}},                // case Z
         {Tie(), {std::sqrt(0.5f), std::sqrt(0.5f), 0, 0}},  // m00 = m11: case Y
     };
     for (const auto& c : cases) {
