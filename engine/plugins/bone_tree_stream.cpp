@@ -12,6 +12,9 @@ constexpr uint32_t kFormat = 0x100;
 constexpr uint32_t kNodeBytes = 12;
 constexpr uint32_t kHeadBytes = 12;      // version, node id, node count
 constexpr uint32_t kTreeHeadBytes = 20;  // then flags and slot size
+// Far above any keyframe scheme's slot, so a damaged size cannot claim
+// memory out of proportion to the chunk.
+constexpr int32_t kMaxSlotBytes = 1024;
 
 bool readNodes(RwByteStream* stream, RpBoneTree* tree) {
     for (int32_t i = 0; i < tree->nodeCount; ++i) {
@@ -50,6 +53,10 @@ RwByteStream* RpBoneXformExt_Read(RwByteStream* stream, int32_t length, void* ob
     int32_t slotSize = 0;
     if (!RwByteStream_ReadU32(stream, &flags, 1) || !RwByteStream_ReadI32(stream, &slotSize, 1))
         return nullptr;
+    if (slotSize > kMaxSlotBytes) {
+        RwFault_Report(0, RW_ERR_BAD_VALUE, "Bone tree slot size out of range");
+        return nullptr;
+    }
     RpBoneTree* tree = RpBoneTree_Make(nodeCount, flags, slotSize);
     if (!tree) return nullptr;
     if (!readNodes(stream, tree)) {

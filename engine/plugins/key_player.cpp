@@ -150,6 +150,7 @@ RtKeyPlayer* RtKeyPlayer_Create(int32_t nodeCount, int32_t maxSlotSize) {
 void* RtKeyPlayer_GetSlot(const RtKeyPlayer* player, int32_t i) { return slotAt(player, i); }
 
 int RtKeyPlayer_SetAnim(RtKeyPlayer* player, RtKeyAnim* anim) {
+    if (!anim) return 0;
     const RtKeyScheme* scheme = anim->scheme;
     if (int64_t(anim->keyCount) < 2 * int64_t(player->nodeCount) ||
         scheme->slotSize > player->maxSlotSize ||

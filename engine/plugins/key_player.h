@@ -39,7 +39,7 @@ RtKeyPlayer* RtKeyPlayer_Create(int32_t nodeCount, int32_t maxSlotSize);
 // Slot i, at the player's current slot size.
 void* RtKeyPlayer_GetSlot(const RtKeyPlayer* player, int32_t i);
 // Time 0 with every slot on its node's first two keyframes. 0 and the player
-// unchanged when the animation has fewer than two keyframes per node or a
+// unchanged without an animation, or when it has fewer than two keyframes per node or a
 // slot larger than the player's.
 int RtKeyPlayer_SetAnim(RtKeyPlayer* player, RtKeyAnim* anim);
 // 0 when the source has fewer nodes or another slot size.

@@ -260,9 +260,9 @@ RwXformList* ReadList(RwByteStream* stream) {
 }
 
 TEST_F(BoneTreeTest, FrameListReaderRefusesBadTrees) {
-    const auto tree = [](int32_t count, int32_t stored, uint32_t nodeFlags) {
+    const auto tree = [](int32_t count, int32_t stored, uint32_t nodeFlags, int32_t slot = 36) {
         test::ByteBuilder body;
-        body.u32(0x100).i32(5).i32(count).u32(0).i32(36);
+        body.u32(0x100).i32(5).i32(count).u32(0).i32(slot);
         for (int32_t i = 0; i < stored; ++i) body.i32(i).i32(i).u32(nodeFlags);
         return body;
     };
@@ -276,6 +276,8 @@ TEST_F(BoneTreeTest, FrameListReaderRefusesBadTrees) {
         {tree(32, 32, RP_BONE_PUSH), false},  // more than 31 parents
         {tree(3, 2, 0), false},               // more nodes than the chunk holds
         {tree(0x10000000, 2, 0), false},
+        {tree(2, 2, 0, 0x7FFFFFFF), false},  // a slot size no scheme has
+        {tree(2, 2, 0, 4), false},
         {test::ByteBuilder().u32(0x101).i32(5).i32(0), false},
     };
     for (const auto& k : cases) {
