@@ -27,6 +27,7 @@ RwBlockPool* gPolygonPool = nullptr;
 
 struct Triangulation {
     const Rt2dSegment* points;
+    float sign;  // -1 for clockwise input, so its ears are found too
     int32_t* indices;
     int32_t triangles;
     Polygon* work;
@@ -57,14 +58,15 @@ bool push(Triangulation& t, VertexNode* first, int32_t count) {
     return true;
 }
 
-// Positive when a lies left of the directed edge b -> c.
+// Positive when a lies left of the directed edge b -> c (right, for
+// clockwise input).
 float distance(const Triangulation& t, const VertexNode* a, const VertexNode* b,
                const VertexNode* c) {
     const Rt2dSegment &pa = t.points[a->index], &pb = t.points[b->index], &pc = t.points[c->index];
     const float nx = pc.y - pb.y, ny = pb.x - pc.x;
     const float len = std::sqrt(nx * nx + ny * ny);
     if (!(len > 0.0f)) return 0.0f;
-    return ((pb.x - pa.x) * nx + (pb.y - pa.y) * ny) / len;
+    return t.sign * ((pb.x - pa.x) * nx + (pb.y - pa.y) * ny) / len;
 }
 
 void emit(Triangulation& t, const VertexNode* a, const VertexNode* b, const VertexNode* c) {
@@ -175,7 +177,12 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
     const Rt2dSegment* points = Rt2dOutline_Segments(outline, &n);
     const int32_t k = n - 1;
     if (k < 3) return const_cast<Rt2dOutline*>(outline);
-    Triangulation t{points, indices, 0, nullptr};
+    double twiceArea = 0.0;
+    for (int32_t i = 0; i < k; ++i) {
+        const Rt2dSegment &a = points[i], &b = points[(i + 1) % k];
+        twiceArea += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    Triangulation t{points, twiceArea < 0.0 ? -1.0f : 1.0f, indices, 0, nullptr};
     // The ring, built backwards and closed onto its last node.
     VertexNode* last = newNode(k - 1, nullptr);
     VertexNode* first = last;
