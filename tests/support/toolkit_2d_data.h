@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/image/texture_stream.h"
+#include "engine/core/kernel.h"
+#include "engine/core/stream.h"
 #include "tests/engine/core/image/bmp_fixture.h"
 #include "tests/support/byte_builder.h"
 
@@ -79,6 +82,18 @@ inline ByteBuilder PaintChunk(const PaintData& paint, const std::vector<uint8_t>
     ByteBuilder out;
     out.chunk(kPaintChunk, body);
     return out;
+}
+
+// A texture chunk as the texture writer gives it; empty when it fails.
+inline std::vector<uint8_t> TextureChunk(RwTex* texture) {
+    RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
+    const bool written = stream && RwTex_Write(texture, stream);
+    RwStreamMemory memory{};
+    if (stream) RwByteStream_Close(stream, &memory);
+    std::vector<uint8_t> bytes;
+    if (written) bytes.assign(memory.buffer, memory.buffer + memory.size);
+    RwKernel_Free(memory.buffer);
+    return bytes;
 }
 
 // A rectangle typeface: texture line, baseline, then one line per glyph of

@@ -2,6 +2,7 @@
 
 #include "engine/core/image/image_modules.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
@@ -76,6 +77,14 @@ void KitTest::DestroyCamera(RwCamera* doomed) {
     RwXform* frame = doomed->object.xform;
     RwCamera_Destroy(doomed);
     RwXform_Destroy(frame);
+}
+
+RwTex* KitTest::MakeTexture(const char* name, int32_t width, int32_t height,
+                            uint32_t filterAddressing) {
+    RwTex* texture = RwTex_Create(RwSurface_Create(width, height, 0, 0x0500 | RW_SURFACE_TEXTURE));
+    RwTex_SetName(texture, name);
+    texture->filterAddressing = filterAddressing;
+    return texture;
 }
 
 void KitTest::SetUp() {

@@ -17,6 +17,7 @@
 #include "engine/core/render_pipe.h"
 
 struct RwByteStream;
+struct RwTex;
 
 namespace test {
 
@@ -40,6 +41,8 @@ protected:
     // A camera whose frame buffer is width x height, on a frame of its own.
     static RwCamera* MakeCamera(int32_t width, int32_t height, float viewX, float viewY);
     static void DestroyCamera(RwCamera* camera);
+    // A named texture on a memory surface, in no set.
+    static RwTex* MakeTexture(const char* name, int32_t width, int32_t height, uint32_t filterAddressing);
 
     RwCamera* camera = nullptr;
 
