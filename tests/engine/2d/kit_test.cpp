@@ -1,6 +1,8 @@
 #include "tests/engine/2d/kit_test.h"
 
+#include "engine/core/image/bmp_reader.h"
 #include "engine/core/image/image_modules.h"
+#include "engine/core/image/image_registry.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/kernel.h"
@@ -98,6 +100,8 @@ void KitTest::SetUp() {
     ASSERT_TRUE(RwKernel_Open(&window));
     ASSERT_TRUE(RwKernel_Start());
     MemorySurfaces::Install();
+    ASSERT_TRUE(MountTree(tree));
+    RwBitmap_RegisterFormat("bmp", RwBitmap_ReadBmp, nullptr);
     RwEngine->driver.setRenderState = recordState;
     transformPipe = stubPipe(&gTransformDef);
     renderPipe = stubPipe(&gRenderDef);
@@ -116,6 +120,7 @@ void KitTest::TearDown() {
         RwInstantDraw_SetRenderPipeline(nullptr, type);
     RwRenderPipe_Destroy(transformPipe);
     RwRenderPipe_Destroy(renderPipe);
+    RwFileSys_CloseManager();
     StopEngine();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // 2D toolkit tests: the engine on the scripted driver with memory-backed
 // surfaces, the file layer rooted at a temporary tree, the toolkit open on
-// a 64 x 64 camera, and immediate 3D recorded by stub pipelines installed
+// a 64 x 64 camera with a view window of 1 x 1, and immediate 3D recorded by stub pipelines installed
 // in place of the driver's.
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/im3d.h"
 #include "engine/core/render_pipe.h"
+#include "tests/engine/core/file_fixture.h"
 
 struct RwByteStream;
 struct RwTex;
@@ -45,6 +46,7 @@ protected:
     static RwTex* MakeTexture(const char* name, int32_t width, int32_t height, uint32_t filterAddressing);
 
     RwCamera* camera = nullptr;
+    TempTree tree;  // the file layer's root
 
 private:
     RwRenderPipe* transformPipe = nullptr;
