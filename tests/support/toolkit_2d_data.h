@@ -11,7 +11,7 @@
 #include "engine/core/image/texture_stream.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
-#include "tests/engine/core/image/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/support/byte_builder.h"
 
 namespace test {

@@ -93,6 +93,9 @@ void KitTest::SetUp() {
     gStates.clear();
     gDraws.clear();
     RwImage_InstallModules();
+    // The stub pipelines stand in for a device driver's immediate nodes,
+    // which an earlier test may have left installed.
+    RwInstantDraw_SetDriver(nullptr);
     ScriptedDriver::Install();
     ASSERT_TRUE(RwKernel_Init(nullptr, 0, 0x400000));
     ASSERT_TRUE(RpWorld_AttachPlugin());

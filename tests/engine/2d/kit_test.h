@@ -15,7 +15,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/im3d.h"
 #include "engine/core/render_pipe.h"
-#include "tests/engine/core/file_fixture.h"
+#include "tests/support/file_fixture.h"
 
 struct RwByteStream;
 struct RwTex;

@@ -31,7 +31,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl_direct3d.h"
 #include "platform/win32/fake_window.h"
-#include "tests/engine/core/file_fixture.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/toolkit_2d_data.h"
 
 // After the engine headers: SDL defines RW_SEEK_* macros of its own.
