@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,24 +17,18 @@
 #include "engine/2d/typeface.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/bmp_reader.h"
-#include "engine/core/image/image_modules.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
 #include "engine/core/xform.h"
-#include "engine/d3d9/driver_entry.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
-#include "engine/world/world_module.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/gl_direct3d.h"
-#include "platform/win32/fake_window.h"
 #include "tests/support/file_fixture.h"
+#include "tests/support/gl/gl_engine.h"
 #include "tests/support/toolkit_2d_data.h"
 
-// After the engine headers: SDL defines RW_SEEK_* macros of its own.
-#include <SDL.h>
 
 namespace {
 
@@ -52,21 +45,6 @@ struct Box {
 constexpr Box kLFoot = {0.1f, 0.1f, 0.5f, 0.25f}, kLStem = {0.1f, 0.1f, 0.25f, 0.6f};
 constexpr Box kBlueBar = {0.1f, 0.81f, 0.9f, 0.89f}, kGreenBar = {0.75f, 0.1f, 0.85f, 0.6f};
 constexpr Box kText = {0.35f, 0.35f, 0.6f, 0.6f};
-
-bool StartOffscreenVideo() {
-    static const bool started = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    }();
-    return started;
-}
-
-bool Near(uint32_t a, uint32_t b) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 3) return false;
-    return true;
-}
 
 // -1 well outside, 1 well inside, 0 within m of an edge.
 int Where(const Box& b, float x, float y, float m) {
@@ -95,23 +73,10 @@ uint32_t Expected(int32_t px, int32_t py) {
 class Gl2dRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartOffscreenVideo()) << SDL_GetError();
-        d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
-        RwImage_InstallModules();
-        RwDxDriver_Install();
-        initialised = RwKernel_Init(nullptr, 0, 0x400000) != 0;
-        ASSERT_TRUE(initialised);
-        ASSERT_TRUE(RpWorld_AttachPlugin());
-        win32::HWND handle = &window;
-        ASSERT_TRUE(RwKernel_Open(&handle));
-        ASSERT_TRUE(RwKernel_Start());
+        ASSERT_TRUE(gl.Start());
+        camera = gl.camera;
         ASSERT_TRUE(test::MountTree(tree));
         RwBitmap_RegisterFormat("bmp", RwBitmap_ReadBmp, nullptr);
-        camera = RwCamera_Create();
-        RwAttachable_SetXform(&camera->object, RwXform_Create());
-        camera->frameBuffer = RwSurface_Create(kSize, kSize, 0, RW_SURFACE_CAMERA);
-        camera->depthBuffer = RwSurface_Create(kSize, kSize, 0, RW_SURFACE_DEPTH);
-        ASSERT_NE(camera->frameBuffer, nullptr);
         ASSERT_EQ(Rt2dKit_Open(camera), 1);
         kitOpen = true;
     }
@@ -123,18 +88,8 @@ protected:
             RwXform_Destroy(frame);
         }
         if (kitOpen) Rt2dKit_Close();
-        if (camera) {
-            RwSurface_Destroy(camera->frameBuffer);
-            RwSurface_Destroy(camera->depthBuffer);
-            RwXform* frame = camera->object.xform;
-            RwCamera_Destroy(camera);
-            RwXform_Destroy(frame);
-        }
         RwFileSys_CloseManager();
-        if (RwEngine->state == RW_STATE_STARTED) RwKernel_Stop();
-        if (RwEngine->state == RW_STATE_OPENED) RwKernel_Close();
-        if (initialised) RwKernel_Term();
-        d3d9::Direct3DSetFactory(nullptr);
+        gl.Stop();
     }
 
     static Rt2dPaint* FlatPaint(RwColour32 colour, float halfWidth) {
@@ -194,23 +149,8 @@ protected:
         set(RW_STATE_TEXTURE_RASTER, nullptr);
     }
 
-    std::vector<uint32_t> ReadFrame() {
-        std::vector<uint32_t> frame;
-        RwSurface* raster = camera->frameBuffer;
-        const uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_READ);
-        if (!pixels) return frame;
-        for (int32_t y = 0; y < kSize; ++y)
-            for (int32_t x = 0; x < kSize; ++x) {
-                const uint8_t* p = pixels + y * raster->stride + x * 4;
-                frame.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
-            }
-        RwSurface_Unlock(raster);
-        return frame;
-    }
-
-    win32::FakeWindow window{kSize, kSize};
+    test::GlEngine gl{kSize};
     test::TempTree tree;
-    bool initialised = false;
     bool kitOpen = false;
     RwCamera* camera = nullptr;
     std::vector<RpDrawable*> drawables;
@@ -242,13 +182,13 @@ TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
     Rt2dPaint_Release(green);
     Rt2dPaint_Release(yellow);
 
-    const std::vector<uint32_t> frame = ReadFrame();
+    const std::vector<uint32_t> frame = gl.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
     int misses = 0;
     for (int32_t y = 0; y < kSize; ++y)
         for (int32_t x = 0; x < kSize; ++x) {
             const uint32_t want = Expected(x, y);
-            if (want == kAny || Near(frame[size_t(y * kSize + x)], want)) continue;
+            if (want == kAny || test::NearRgb(frame[size_t(y * kSize + x)], want, 3)) continue;
             if (++misses <= 8)
                 ADD_FAILURE() << "(" << x << ", " << y << "): 0x" << std::hex
                               << frame[size_t(y * kSize + x)] << " not 0x" << want;

@@ -1,0 +1,42 @@
+#pragma once
+// Engine tests that draw for real: the engine started on the OpenGL device
+// (SDL's offscreen video driver, Mesa's software renderer) with a square
+// camera whose frame and depth buffers the test reads back.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/fake_window.h"
+
+struct RwCamera;
+
+namespace test {
+
+class GlEngine {
+public:
+    explicit GlEngine(int32_t size) : size_(size), window_(size, size) {}
+    GlEngine(const GlEngine&) = delete;
+    GlEngine& operator=(const GlEngine&) = delete;
+
+    // Init (with the world plug-in), open, start and the camera on a frame
+    // of its own; false at the first step that fails (SDL's error says why).
+    bool Start();
+    // The camera, then stop, close and term, whatever state the engine is in.
+    void Stop();
+
+    // The camera raster's pixels as 0xRRGGBB, top row first; empty when it
+    // cannot be read.
+    std::vector<uint32_t> ReadFrame() const;
+
+    RwCamera* camera = nullptr;
+
+private:
+    int32_t size_;
+    win32::FakeWindow window_;
+    bool initialised_ = false;
+};
+
+// Whether two 0xRRGGBB colours differ by at most the tolerance per channel.
+bool NearRgb(uint32_t a, uint32_t b, int tolerance);
+
+}  // namespace test
