@@ -145,12 +145,11 @@ int Rt2dKit_PushMultMatrix(const RwXformMatrix* matrix) {
     invalidate();
     RwXformMatrix* slot = nextSlot();
     if (!slot) return 0;
-    const RwXformMatrix* previous = Rt2dKit.stack[Rt2dKit.top];
+    const RwXformMatrix* previous = Rt2dKit.stack[Rt2dKit.top++];
     if (matrix)
         RwXformMatrix_Multiply(slot, matrix, previous);
     else
         *slot = *previous;
-    ++Rt2dKit.top;
     return 1;
 }
 

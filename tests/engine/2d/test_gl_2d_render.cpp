@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int32_t kSize = 64;
-constexpr uint32_t kAny = 0xFFFFFFFF;
+constexpr uint32_t kAny = test::kAnyPixel;  // a pixel on an edge, not compared
 constexpr uint32_t kClear = 0x203040, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00,
                    kYellow = 0xFFFF00;
 constexpr RwColour32 kClearColour = {0x20, 0x30, 0x40, 255};
@@ -184,16 +184,7 @@ TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
 
     const std::vector<uint32_t> frame = gl.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    int misses = 0;
-    for (int32_t y = 0; y < kSize; ++y)
-        for (int32_t x = 0; x < kSize; ++x) {
-            const uint32_t want = Expected(x, y);
-            if (want == kAny || test::NearRgb(frame[size_t(y * kSize + x)], want, 3)) continue;
-            if (++misses <= 8)
-                ADD_FAILURE() << "(" << x << ", " << y << "): 0x" << std::hex
-                              << frame[size_t(y * kSize + x)] << " not 0x" << want;
-        }
-    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(test::CompareFrame(frame, kSize, Expected, 3), 0);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int32_t kSize = 64;
 constexpr uint32_t kRgb = 0x00FFFFFF;
-constexpr uint32_t kAny = 0xFFFFFFFF;  // a pixel on an edge, not compared
+constexpr uint32_t kAny = test::kAnyPixel;  // a pixel on an edge, not compared
 
 // Nearest texel, clamped in U and V: every pixel of a cell shows its texel.
 constexpr uint32_t kPointClamp = 0x3301;
@@ -265,16 +265,7 @@ TEST_F(GlWorldRenderTest, SceneReadFromStreamDrawsThroughDefaultPipelines) {
 
     const std::vector<uint32_t> frame = gl.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    int misses = 0;
-    for (int32_t y = 0; y < kSize; ++y)
-        for (int32_t x = 0; x < kSize; ++x) {
-            const uint32_t want = Expected(x, y);
-            if (want == kAny || test::NearRgb(frame[size_t(y * kSize + x)], want, 3)) continue;
-            if (++misses <= 8)
-                ADD_FAILURE() << "(" << x << ", " << y << "): 0x" << std::hex
-                              << frame[size_t(y * kSize + x)] << " not 0x" << want;
-        }
-    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(test::CompareFrame(frame, kSize, Expected, 3), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/gl/gl_engine.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "engine/core/camera.h"
@@ -78,10 +80,22 @@ std::vector<uint32_t> GlEngine::ReadFrame() const {
     return frame;
 }
 
-bool NearRgb(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
-    return true;
+int CompareFrame(const std::vector<uint32_t>& frame, int32_t size,
+                 const std::function<uint32_t(int32_t x, int32_t y)>& expected, int tolerance) {
+    const auto near = [tolerance](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
+        return true;
+    };
+    int misses = 0;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const uint32_t want = expected(x, y), got = frame[size_t(y * size + x)];
+            if (want == kAnyPixel || near(got, want)) continue;
+            if (++misses <= 8)
+                ADD_FAILURE() << "(" << x << ", " << y << "): 0x" << std::hex << got << " not 0x" << want;
+        }
+    return misses;
 }
 
 }  // namespace test

@@ -4,6 +4,7 @@
 // camera whose frame and depth buffers the test reads back.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/win32/fake_window.h"
@@ -36,7 +37,12 @@ private:
     bool initialised_ = false;
 };
 
-// Whether two 0xRRGGBB colours differ by at most the tolerance per channel.
-bool NearRgb(uint32_t a, uint32_t b, int tolerance);
+// An expected pixel that is not compared (one on an edge).
+inline constexpr uint32_t kAnyPixel = 0xFFFFFFFF;
+
+// Compares a size x size frame with expected(x, y) within the tolerance per
+// channel, reporting the first misses as test failures; the miss count.
+int CompareFrame(const std::vector<uint32_t>& frame, int32_t size,
+                 const std::function<uint32_t(int32_t x, int32_t y)>& expected, int tolerance);
 
 }  // namespace test
