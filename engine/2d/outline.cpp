@@ -181,15 +181,20 @@ Rt2dOutline* Rt2dOutline_MoveTo(Rt2dOutline* outline, float x, float y) {
     Rt2dOutline_Segments(sub, &count);
     if (count > 0) {
         Rt2dOutline* added = Rt2dOutline_Create();
-        if (!added) return nullptr;
+        Rt2dSegment* move = added ? appendSegment(added) : nullptr;
+        if (!move) {
+            Rt2dOutline_Destroy(added);
+            return nullptr;
+        }
+        *move = Rt2dSegment{RT2D_SEGMENT_MOVE, x, y, 0.0f, 0.0f, 0.0f};
         added->next = sub->next;
         sub->next = added;
-        sub = added;
+        outline->current = added;
+        return outline;
     }
     Rt2dSegment* move = appendSegment(sub);
     if (!move) return nullptr;
     *move = Rt2dSegment{RT2D_SEGMENT_MOVE, x, y, 0.0f, 0.0f, 0.0f};
-    outline->current = sub;
     return outline;
 }
 

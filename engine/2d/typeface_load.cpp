@@ -293,8 +293,15 @@ bool readOutlines(Reader& r) {
     return ok;
 }
 
+// Typeface names come from scene data: they name a file in a path folder,
+// never one elsewhere.
+bool plainName(const char* name) {
+    return name[0] && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..");
+}
+
 // Opens entry + name + ".met" for the first path entry that has it.
 RwFile* openMetrics(const char* name, char* folder) {
+    if (!plainName(name)) return nullptr;
     const char* entry = Rt2dTypeface_GetPath();
     while (entry && *entry) {
         const char* end = std::strchr(entry, ';');

@@ -108,6 +108,10 @@ TEST_F(TypefaceTest, BadFilesFailTheLoad) {
         EXPECT_EQ(Find(c.name), nullptr) << c.name;
     }
     EXPECT_EQ(Find(longName.c_str()), nullptr);
+    // Names from scene data never leave the typeface folder.
+    tree.write("evil.met", test::Metrics3Text("Evil", {{"A", {"moveto 0 0", "lineto 1 0"}}}));
+    EXPECT_EQ(Find("..\\evil"), nullptr);
+    EXPECT_EQ(Find("../evil"), nullptr);
 }
 
 TEST_F(TypefaceTest, GridCellsFollowTheMarkersAndUtf8MakesText16Bit) {
