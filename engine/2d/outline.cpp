@@ -278,7 +278,15 @@ Rt2dOutline* Rt2dOutline_PruneSinglePoints(Rt2dOutline* outline) {
 }
 
 Rt2dOutline* Rt2dOutline_ResetScratch() {
-    Rt2dOutline_Empty(gScratch);
+    // The scratch keeps its grow array: flattening while drawing allocates
+    // only when a curve needs more room than any before it.
+    destroyChain(gScratch->next);
+    gScratch->next = nullptr;
+    gScratch->current = gScratch;
+    if (gScratch->count < 0)
+        RwGrowArray_Clear(gScratch->growable);
+    else
+        freeSegments(gScratch);
     gScratch->closed = 0;
     gScratch->flat = 1;
     gScratch->strokeOffset = 0.0f;

@@ -58,15 +58,24 @@ bool push(Triangulation& t, VertexNode* first, int32_t count) {
     return true;
 }
 
-// Positive when a lies left of the directed edge b -> c (right, for
-// clockwise input).
-float distance(const Triangulation& t, const VertexNode* a, const VertexNode* b,
-               const VertexNode* c) {
-    const Rt2dSegment &pa = t.points[a->index], &pb = t.points[b->index], &pc = t.points[c->index];
+// The directed edge b -> c with its unit right normal.
+struct Edge {
+    float bx, by, nx, ny;
+};
+
+Edge edge(const Triangulation& t, const VertexNode* b, const VertexNode* c) {
+    const Rt2dSegment &pb = t.points[b->index], &pc = t.points[c->index];
     const float nx = pc.y - pb.y, ny = pb.x - pc.x;
     const float len = std::sqrt(nx * nx + ny * ny);
-    if (!(len > 0.0f)) return 0.0f;
-    return t.sign * ((pb.x - pa.x) * nx + (pb.y - pa.y) * ny) / len;
+    // A zero-length edge has no side: every point is on it.
+    const float scale = len > 0.0f ? t.sign / len : 0.0f;
+    return Edge{pb.x, pb.y, nx * scale, ny * scale};
+}
+
+// Positive when a lies left of the edge (right, for clockwise input).
+float side(const Triangulation& t, const Edge& e, const VertexNode* a) {
+    const Rt2dSegment& pa = t.points[a->index];
+    return (e.bx - pa.x) * e.nx + (e.by - pa.y) * e.ny;
 }
 
 void emit(Triangulation& t, const VertexNode* a, const VertexNode* b, const VertexNode* c) {
@@ -79,18 +88,19 @@ void emit(Triangulation& t, const VertexNode* a, const VertexNode* b, const Vert
 VertexNode* convexCorner(const Triangulation& t, const Polygon& polygon) {
     VertexNode* a = polygon.first;
     for (int32_t i = 0; i < polygon.count; ++i, a = a->next)
-        if (distance(t, a->next->next, a, a->next) > 0.0f) return a;
+        if (side(t, edge(t, a, a->next), a->next->next) > 0.0f) return a;
     return nullptr;
 }
 
 // The vertex strictly inside triangle a, b, c farthest from c -> a, or null.
 VertexNode* innerVertex(const Triangulation& t, VertexNode* a) {
     VertexNode *b = a->next, *c = b->next;
+    const Edge ab = edge(t, a, b), bc = edge(t, b, c), ca = edge(t, c, a);
     VertexNode* best = nullptr;
     float bestDistance = 0.0f;
     for (VertexNode* x = c->next; x != a; x = x->next) {
-        if (distance(t, x, a, b) <= 0.0f || distance(t, x, b, c) <= 0.0f) continue;
-        const float d = distance(t, x, c, a);
+        if (side(t, ab, x) <= 0.0f || side(t, bc, x) <= 0.0f) continue;
+        const float d = side(t, ca, x);
         if (d > 0.0f && (!best || d > bestDistance)) {
             best = x;
             bestDistance = d;

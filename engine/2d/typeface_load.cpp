@@ -39,12 +39,12 @@ bool readLine(Reader& r) {
     return RwFileSys_ReadLine(r.line, kLineBytes, r.file) != nullptr;
 }
 
-// Texture and optional mask names of a line: the field count (1 or 2), or
-// 0 for another count or a name too long for a texture.
+// Texture and optional mask names, the first two fields of a line: their
+// count, or 0 for none or a name too long for a texture.
 int32_t readNames(const char* line, char* name, char* mask) {
-    char first[kLineBytes], second[kLineBytes], extra[kLineBytes];
-    const int fields = std::sscanf(line, "%255s %255s %255s", first, second, extra);
-    if (fields < 1 || fields > 2 || std::strlen(first) >= kNameBytes ||
+    char first[kLineBytes], second[kLineBytes];
+    const int fields = std::sscanf(line, "%255s %255s", first, second);
+    if (fields < 1 || std::strlen(first) >= kNameBytes ||
         (fields == 2 && std::strlen(second) >= kNameBytes))
         return 0;
     std::strcpy(name, first);
