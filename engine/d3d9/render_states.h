@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/render_state.h"
 #include "platform/d3d9/d3d9.h"
 
 struct RwSurface;
@@ -20,38 +21,6 @@ void RwDxStates_GetStage(uint32_t stage, uint32_t type, uint32_t* value);
 void RwDxStates_SetSampler(uint32_t sampler, uint32_t type, uint32_t value);
 // Sends the queued states that differ from what the device has.
 void RwDxStates_Flush();
-
-// Engine codes of RwDxStates_SetEngineState / RwDxStates_GetEngineState.
-enum : int32_t {
-    RW_STATE_TEXTURE_RASTER = 1,
-    RW_STATE_TEXTURE_ADDRESS = 2,
-    RW_STATE_TEXTURE_ADDRESS_U = 3,
-    RW_STATE_TEXTURE_ADDRESS_V = 4,
-    RW_STATE_PERSPECTIVE = 5,
-    RW_STATE_DEPTH_TEST = 6,
-    RW_STATE_SHADE_MODE = 7,
-    RW_STATE_DEPTH_WRITE = 8,
-    RW_STATE_TEXTURE_FILTER = 9,
-    RW_STATE_SRC_BLEND = 10,
-    RW_STATE_DEST_BLEND = 11,
-    RW_STATE_VERTEX_ALPHA = 12,
-    RW_STATE_BORDER_COLOUR = 13,
-    RW_STATE_FOG_ENABLE = 14,
-    RW_STATE_FOG_COLOUR = 15,
-    RW_STATE_FOG_TYPE = 16,
-    RW_STATE_FOG_DENSITY = 17,
-    RW_STATE_CULL_MODE = 20,
-    RW_STATE_STENCIL_ENABLE = 21,
-    RW_STATE_STENCIL_FAIL = 22,
-    RW_STATE_STENCIL_DEPTH_FAIL = 23,
-    RW_STATE_STENCIL_PASS = 24,
-    RW_STATE_STENCIL_FUNCTION = 25,
-    RW_STATE_STENCIL_REF = 26,
-    RW_STATE_STENCIL_MASK = 27,
-    RW_STATE_STENCIL_WRITE_MASK = 28,
-    RW_STATE_ALPHA_FUNCTION = 29,
-    RW_STATE_ALPHA_REF = 30,
-};
 
 // The driver block's render-state entries. Set: value carries the engine
 // value as an integer, the raster for code 1, and points to a float for

@@ -12,7 +12,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/kernel.h"
 #include "engine/core/win32_file_system.h"
-#include "tests/engine/core/file_fixture.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/scripted_driver.h"
 
 namespace fs = std::filesystem;

@@ -4,16 +4,13 @@
 // pipelines; the camera raster's pixels are then compared with the picture
 // the scene must give.
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/chunk.h"
-#include "engine/core/image/image_modules.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
@@ -21,7 +18,6 @@
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
-#include "engine/d3d9/driver_entry.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
 #include "engine/world/drawable.h"
@@ -31,18 +27,15 @@
 #include "engine/world/mesh_set.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
-#include "engine/world/world_module.h"
 #include "engine/world/world_stream.h"
-#include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/gl_direct3d.h"
-#include "platform/win32/fake_window.h"
+#include "tests/support/gl/gl_engine.h"
 
 namespace d3d9_driver_test {
 namespace {
 
 constexpr int32_t kSize = 64;
 constexpr uint32_t kRgb = 0x00FFFFFF;
-constexpr uint32_t kAny = 0xFFFFFFFF;  // a pixel on an edge, not compared
+constexpr uint32_t kAny = test::kAnyPixel;  // a pixel on an edge, not compared
 
 // Nearest texel, clamped in U and V: every pixel of a cell shows its texel.
 constexpr uint32_t kPointClamp = 0x3301;
@@ -67,23 +60,6 @@ uint32_t Scaled(uint32_t rgb, float factor) {
     return out;
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
-    return true;
-}
-
-// SDL's offscreen video driver and Mesa's software renderer, whatever the
-// environment says; video and the GL library stay loaded for the whole run.
-bool StartOffscreenVideo() {
-    static const bool started = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    }();
-    return started;
-}
-
 template <typename T>
 T* Array(int32_t count) {
     return static_cast<T*>(RwKernel_Calloc(size_t(count), sizeof(T), RW_HINT_OBJECT | 9));
@@ -92,38 +68,14 @@ T* Array(int32_t count) {
 class GlWorldRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartOffscreenVideo()) << SDL_GetError();
-        d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
-        RwImage_InstallModules();
-        RwDxDriver_Install();
-        initialised = RwKernel_Init(nullptr, 0, 0x400000) != 0;
-        ASSERT_TRUE(initialised);
-        ASSERT_TRUE(RpWorld_AttachPlugin());
-        win32::HWND handle = &window;
-        ASSERT_TRUE(RwKernel_Open(&handle));
-        ASSERT_TRUE(RwKernel_Start());
-        camera = RwCamera_Create();
-        RwAttachable_SetXform(&camera->object, RwXform_Create());
+        ASSERT_TRUE(gl.Start());
+        camera = gl.camera;
         RwCamera_SetFarClip(camera, 50.0f);
-        camera->frameBuffer = RwSurface_Create(kSize, kSize, 0, RW_SURFACE_CAMERA);
-        camera->depthBuffer = RwSurface_Create(kSize, kSize, 0, RW_SURFACE_DEPTH);
-        ASSERT_NE(camera->frameBuffer, nullptr);
-        ASSERT_NE(camera->depthBuffer, nullptr);
     }
 
     void TearDown() override {
         DestroyScene();
-        if (camera) {
-            RwSurface_Destroy(camera->frameBuffer);
-            RwSurface_Destroy(camera->depthBuffer);
-            RwXform* frame = camera->object.xform;
-            RwCamera_Destroy(camera);
-            RwXform_Destroy(frame);
-        }
-        if (RwEngine->state == RW_STATE_STARTED) RwKernel_Stop();
-        if (RwEngine->state == RW_STATE_OPENED) RwKernel_Close();
-        if (initialised) RwKernel_Term();
-        d3d9::Direct3DSetFactory(nullptr);
+        gl.Stop();
     }
 
     // A named 2 x 2 checker in a new dictionary.
@@ -255,22 +207,6 @@ protected:
         set = nullptr;
     }
 
-    // The camera raster's pixels as 0xRRGGBB, top row first, through a read lock.
-    std::vector<uint32_t> ReadFrame() {
-        std::vector<uint32_t> frame;
-        RwSurface* raster = camera->frameBuffer;
-        const uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_READ);
-        if (!pixels) return frame;
-        EXPECT_EQ(raster->depth, 32);
-        for (int32_t y = 0; y < kSize; ++y)
-            for (int32_t x = 0; x < kSize; ++x) {
-                const uint8_t* p = pixels + y * raster->stride + x * 4;
-                frame.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
-            }
-        RwSurface_Unlock(raster);
-        return frame;
-    }
-
     // What the pixel shows, from its centre's position on the view window
     // (x to the right, y up; the view window is 1 at distance 1): the quad
     // spans +-1/4 at z = 4, the floor lies below the horizon of its far edge
@@ -295,8 +231,7 @@ protected:
         return kAny;
     }
 
-    win32::FakeWindow window{kSize, kSize};
-    bool initialised = false;
+    test::GlEngine gl{kSize};
     RwCamera* camera = nullptr;
     RwTexSet* set = nullptr;
     RpWorld* world = nullptr;
@@ -328,18 +263,9 @@ TEST_F(GlWorldRenderTest, SceneReadFromStreamDrawsThroughDefaultPipelines) {
     EXPECT_EQ(RpWorld_Render(world), world);
     ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
 
-    const std::vector<uint32_t> frame = ReadFrame();
+    const std::vector<uint32_t> frame = gl.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    int misses = 0;
-    for (int32_t y = 0; y < kSize; ++y)
-        for (int32_t x = 0; x < kSize; ++x) {
-            const uint32_t want = Expected(x, y);
-            if (want == kAny || Near(frame[size_t(y * kSize + x)], want, 3)) continue;
-            if (++misses <= 8)
-                ADD_FAILURE() << "(" << x << ", " << y << "): 0x" << std::hex
-                              << frame[size_t(y * kSize + x)] << " not 0x" << want;
-        }
-    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(test::CompareFrame(frame, kSize, Expected, 3), 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "engine/core/image/bitmap_module.h"
 #include "engine/core/image/image_modules.h"
 #include "engine/core/kernel.h"
-#include "tests/engine/core/file_fixture.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/memory_surfaces.h"
 #include "tests/support/scripted_driver.h"
 

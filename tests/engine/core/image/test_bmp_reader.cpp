@@ -1,6 +1,6 @@
 #include "engine/core/image/bmp_reader.h"
 
-#include "tests/engine/core/image/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/engine/core/image/image_test.h"
 
 namespace test {

@@ -5,7 +5,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture_reader.h"
 #include "engine/core/image/texture_set.h"
-#include "tests/engine/core/image/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/engine/core/image/image_test.h"
 
 namespace test {

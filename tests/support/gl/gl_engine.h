@@ -1,0 +1,48 @@
+#pragma once
+// Engine tests that draw for real: the engine started on the OpenGL device
+// (SDL's offscreen video driver, Mesa's software renderer) with a square
+// camera whose frame and depth buffers the test reads back.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/win32/fake_window.h"
+
+struct RwCamera;
+
+namespace test {
+
+class GlEngine {
+public:
+    explicit GlEngine(int32_t size) : size_(size), window_(size, size) {}
+    GlEngine(const GlEngine&) = delete;
+    GlEngine& operator=(const GlEngine&) = delete;
+
+    // Init (with the world plug-in), open, start and the camera on a frame
+    // of its own; false at the first step that fails (SDL's error says why).
+    bool Start();
+    // The camera, then stop, close and term, whatever state the engine is in.
+    void Stop();
+
+    // The camera raster's pixels as 0xRRGGBB, top row first; empty when it
+    // cannot be read.
+    std::vector<uint32_t> ReadFrame() const;
+
+    RwCamera* camera = nullptr;
+
+private:
+    int32_t size_;
+    win32::FakeWindow window_;
+    bool initialised_ = false;
+};
+
+// An expected pixel that is not compared (one on an edge).
+inline constexpr uint32_t kAnyPixel = 0xFFFFFFFF;
+
+// Compares a size x size frame with expected(x, y) within the tolerance per
+// channel, reporting the first misses as test failures; the miss count.
+int CompareFrame(const std::vector<uint32_t>& frame, int32_t size,
+                 const std::function<uint32_t(int32_t x, int32_t y)>& expected, int tolerance);
+
+}  // namespace test
