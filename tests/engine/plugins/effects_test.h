@@ -14,6 +14,8 @@
 #include "engine/core/image/texture_set.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"
+#include "engine/plugins/tex_anisotropy.h"
+#include "engine/plugins/uv_anim.h"
 #include "engine/world/material.h"
 #include "engine/world/material_stream.h"
 #include "tests/engine/world/stream_test.h"
@@ -29,6 +31,8 @@ protected:
         ASSERT_TRUE(RwKernel_Close());
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatEffect_PluginAttach());
+        ASSERT_TRUE(RpMatUVAnim_Attach());
+        ASSERT_TRUE(RpTexAnisotropy_Attach());
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));
         ASSERT_TRUE(RwKernel_Start());
