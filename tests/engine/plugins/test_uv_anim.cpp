@@ -93,11 +93,11 @@ TEST_F(UVAnimTest, MatrixSchemeSubtractUndoesAdd) {
 }
 
 TEST_F(UVAnimTest, DictionariesRoundTripAndAnswerByName) {
-    RtKeyAnim* scroll = Moving(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0},
+    RtKeyAnim* scroll = MovingUVAnim(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0},
                                {1, 0, 0, 1, 1, 0});
     // A 32-character name has no terminator in the record.
     const std::string longName(32, 'n');
-    RtKeyAnim* spin = Moving(RT_UV_PARAM_SCHEME, longName, 1, {0, 1, 1, 0, 0, 0},
+    RtKeyAnim* spin = MovingUVAnim(RT_UV_PARAM_SCHEME, longName, 1, {0, 1, 1, 0, 0, 0},
                              {3, 1, 1, 0, 0, 0});
     const Bytes bytes = WriteDict({scroll, spin});
     ExpectWellFormed(bytes);
@@ -122,14 +122,14 @@ TEST_F(UVAnimTest, DictionariesRoundTripAndAnswerByName) {
 }
 
 TEST_F(UVAnimTest, CutDictionariesLeaveNothingBehind) {
-    RtKeyAnim* anim = Moving(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 0, 0});
+    RtKeyAnim* anim = MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 0, 0});
     const Bytes bytes = WriteDict({anim});
     RpUVAnimDictKind.release(anim);
     ExpectTruncationsFail(bytes, RT_CHUNK_NAMED_SET, ReadDict);
 }
 
 TEST_F(UVAnimTest, MaterialsFindTheirAnimationsOrMakeIdentities) {
-    CurrentDict({Moving(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0},
+    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0},
                         {1, 0, 0, 1, 1, 0})});
     RtKeyAnim* scroll = Find(sets[0], "scroll");
     RpSurfaceMat* material = ReadMaterial(MaterialWithUV(Names(0b101, {"scroll", "absent"})));
@@ -187,8 +187,8 @@ TEST_F(UVAnimTest, ApplyUpdateCombinesEveryNodeOfEverySlot) {
         }
     std::vector<uint32_t> map(8, 0xFFFFFFFFu);
     map[0] = map[1] = 0;
-    RtKeyAnim* combined = MakeAnim(RT_UV_MATRIX_SCHEME, "combined", map, keys);
-    RtKeyAnim* second = Moving(RT_UV_MATRIX_SCHEME, "second", 1, {1, 0, 0, 1, 0, 0.5f},
+    RtKeyAnim* combined = MakeUVAnim(RT_UV_MATRIX_SCHEME, "combined", map, keys);
+    RtKeyAnim* second = MovingUVAnim(RT_UV_MATRIX_SCHEME, "second", 1, {1, 0, 0, 1, 0, 0.5f},
                                {1, 0, 0, 1, 0, 0.5f});
     CurrentDict({combined, second});
     RpSurfaceMat* material =
@@ -202,7 +202,7 @@ TEST_F(UVAnimTest, ApplyUpdateCombinesEveryNodeOfEverySlot) {
 }
 
 TEST_F(UVAnimTest, NodesDrivingMatrixOneGiveMatrixOneOnly) {
-    CurrentDict({Moving(RT_UV_MATRIX_SCHEME, "upper", 1, {1, 0, 0, 1, 0, 0},
+    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "upper", 1, {1, 0, 0, 1, 0, 0},
                         {1, 0, 0, 1, 0, 1})});
     RpSurfaceMat* material = ReadMaterial(MaterialWithUV(Names(0b1, {"upper"}), false));
     ASSERT_NE(material, nullptr);
@@ -215,8 +215,8 @@ TEST_F(UVAnimTest, NodesDrivingMatrixOneGiveMatrixOneOnly) {
 }
 
 TEST_F(UVAnimTest, CopiesAddReferencesAndGetTheirOwnPlayersAndMatrices) {
-    CurrentDict({Moving(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0}),
-                 Moving(RT_UV_PARAM_SCHEME, "b", 1, {0, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0})});
+    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0}),
+                 MovingUVAnim(RT_UV_PARAM_SCHEME, "b", 1, {0, 1, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0})});
     RpSurfaceMat* material = ReadMaterial(MaterialWithUV(Names(0b11, {"a", "b"})));
     ASSERT_NE(material, nullptr);
     RpMatUVAnim_SetTime(material, 0.5f);
@@ -243,7 +243,7 @@ TEST_F(UVAnimTest, MaterialsWriteTheirSlotsAndNothingWithoutPlayers) {
     EXPECT_EQ(RwExtensionTable_GetStreamSize(RpSurfaceMat_ExtensionTable(), plain), 0);
     RpSurfaceMat_Destroy(plain);
 
-    CurrentDict({Moving(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
+    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
     const Bytes original = MaterialWithUV(Names(0b100100, {"a", "missing"}));
     RpSurfaceMat* material = ReadMaterial(original);
     ASSERT_NE(material, nullptr);
@@ -275,13 +275,13 @@ TEST_F(UVAnimTest, BadSlotDataFailsTheRead) {
 }
 
 TEST_F(UVAnimTest, CutMaterialsLeaveNothingBehind) {
-    CurrentDict({Moving(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
+    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
     ExpectTruncationsFail(MaterialWithUV(Names(0b11, {"a", "b"})), RW_CHUNK_MATERIAL,
                           RpSurfaceMat_StreamRead);
 }
 
 TEST_F(UVAnimTest, TheLastReferenceDestroysTheAnimation) {
-    CurrentDict({Moving(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
+    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
     RpSurfaceMat* material = ReadMaterial(MaterialWithUV(Names(0b1, {"a"})));
     ASSERT_NE(material, nullptr);
     const int64_t withDict = live;
