@@ -9,12 +9,14 @@
 #include "engine/core/image/conversion.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/im3d.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/tex_anisotropy.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/material.h"
+#include "engine/world/world.h"
 #include "engine/world/world_module.h"
 #include "tests/engine/d3d9/driver_fixture.h"
 
@@ -33,10 +35,14 @@ protected:
         ASSERT_TRUE(RpTexAnisotropy_Attach());
         ASSERT_TRUE(Start());
     }
+    // The other tests of this program run on the scripted driver: the
+    // driver's seams go back to none.
     void TearDown() override {
         RwDxStates_SetAnisotropyOffset(0);
         DriverTest::TearDown();
         Direct3DSetFactory(nullptr);
+        RwInstantDraw_SetDriver(nullptr);
+        RpWorld_SetDriverHooks(nullptr);
     }
 
     // A 32-bit texture raster of one colour, written through the driver.
