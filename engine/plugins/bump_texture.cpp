@@ -83,8 +83,8 @@ void copyIntensity(RwBitmap* base, const RwBitmap* bump) {
 RwSurface* surfaceFor(RwBitmap* bitmap, bool mipmapped) {
     int32_t width = 0, height = 0, depth = 0;
     uint32_t flags = 0;
-    if (!RwSurface_FindFormat(bitmap, mipmapped ? kAutoMipmapFlags : kTextureFlags, &width,
-                              &height, &depth, &flags))
+    if (!RwSurface_FindFormat(bitmap, mipmapped ? kAutoMipmapFlags : kTextureFlags, &width, &height,
+                              &depth, &flags))
         return nullptr;
     RwSurface* surface = RwSurface_Create(width, height, depth, flags);
     if (!surface) return nullptr;
@@ -122,9 +122,8 @@ uint32_t filterAddressingOf(const RwTex* like) {
     const uint32_t word = like->filterAddressing;
     const uint32_t u = (word & RW_TEX_ADDRESS_U_MASK) >> 8;
     const uint32_t v = (word & RW_TEX_ADDRESS_V_MASK) >> 12;
-    return (word & RW_TEX_FILTER_MASK) | (u == v ? word & (RW_TEX_ADDRESS_U_MASK |
-                                                           RW_TEX_ADDRESS_V_MASK)
-                                                 : 0);
+    const uint32_t addressing = word & (RW_TEX_ADDRESS_U_MASK | RW_TEX_ADDRESS_V_MASK);
+    return (word & RW_TEX_FILTER_MASK) | (u == v ? addressing : 0);
 }
 
 RwTex* findOrBuild(RwTex* base, RwTex* bump) {

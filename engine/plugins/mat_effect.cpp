@@ -55,9 +55,14 @@ void releaseSlot(const RpMatEffectSlot& slot) {
             release(slot.bump.bumped);
             release(slot.bump.source);
             break;
-        case RP_MATFX_SLOT_ENV: release(slot.env.texture); break;
-        case RP_MATFX_SLOT_DUAL: release(slot.dual.texture); break;
-        default: break;
+        case RP_MATFX_SLOT_ENV:
+            release(slot.env.texture);
+            break;
+        case RP_MATFX_SLOT_DUAL:
+            release(slot.dual.texture);
+            break;
+        default:
+            break;
     }
 }
 
@@ -109,8 +114,11 @@ void copySlot(RpMatEffectSlot* to, const RpMatEffectSlot& from) {
             to->dual = from.dual;
             addRef(to->dual.texture);
             break;
-        case RP_MATFX_SLOT_UV: to->uv = from.uv; break;
-        default: break;
+        case RP_MATFX_SLOT_UV:
+            to->uv = from.uv;
+            break;
+        default:
+            break;
     }
 }
 
@@ -165,23 +173,21 @@ void RpMatEffect_Drop(RpSurfaceMat* material) {
 }
 
 uint32_t* RpMatEffect_FlagAt(const void* object, int32_t offset) {
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(const_cast<void*>(object)) +
-                                       offset);
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(const_cast<void*>(object)) + offset);
 }
 
 bool RpMatEffect_PluginAttach() {
-    gMaterialOffset =
-        RwKernel_RegisterExtension(0, RP_OWNER_MAT_EFFECT, openPlugin, closePlugin) < 0
-            ? -1
-            : RpSurfaceMat_RegisterExtension(sizeof(RpMatEffect*), RP_OWNER_MAT_EFFECT,
-                                             constructMaterial, destructMaterial, copyMaterial);
-    if (gMaterialOffset < 0 ||
-        RpSurfaceMat_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadMaterial,
-                                        RpMatEffect_WriteMaterial,
-                                        RpMatEffect_MaterialStreamSize) < 0)
+    if (RwKernel_RegisterExtension(0, RP_OWNER_MAT_EFFECT, openPlugin, closePlugin) < 0)
         return false;
-    gDrawableOffset = RpDrawable_RegisterExtension(sizeof(uint32_t), RP_OWNER_MAT_EFFECT,
-                                                   clearFlag, nullptr, copyFlag);
+    gMaterialOffset =
+        RpSurfaceMat_RegisterExtension(sizeof(RpMatEffect*), RP_OWNER_MAT_EFFECT, constructMaterial,
+                                       destructMaterial, copyMaterial);
+    if (gMaterialOffset < 0 || RpSurfaceMat_SetStreamCallbacks(
+                                   RP_OWNER_MAT_EFFECT, RpMatEffect_ReadMaterial,
+                                   RpMatEffect_WriteMaterial, RpMatEffect_MaterialStreamSize) < 0)
+        return false;
+    gDrawableOffset = RpDrawable_RegisterExtension(sizeof(uint32_t), RP_OWNER_MAT_EFFECT, clearFlag,
+                                                   nullptr, copyFlag);
     if (gDrawableOffset < 0 ||
         RpDrawable_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadFlag,
                                       RpMatEffect_WriteFlag, RpMatEffect_FlagStreamSize) < 0)
@@ -190,8 +196,7 @@ bool RpMatEffect_PluginAttach() {
                                                     clearFlag, nullptr, copyFlag);
     return gSectorOffset >= 0 &&
            RpWorldSector_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadFlag,
-                                            RpMatEffect_WriteFlag,
-                                            RpMatEffect_FlagStreamSize) >= 0;
+                                            RpMatEffect_WriteFlag, RpMatEffect_FlagStreamSize) >= 0;
 }
 
 RpMatEffect* RpMatEffect_Of(const RpSurfaceMat* material) { return recordOf(material); }

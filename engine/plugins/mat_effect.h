@@ -36,9 +36,9 @@ enum : uint32_t {
 };
 
 struct RpMatEffectBump {
-    RwXform* frame;  // light frame
-    RwTex* bumped;   // the built bump-mapped texture (counted)
-    RwTex* source;   // the bump texture it was built from (counted)
+    RwXform* frame;     // light frame
+    RwTex* bumped;      // the built bump-mapped texture (counted)
+    RwTex* source;      // the bump texture it was built from (counted)
     float coefficient;  // held negated
     float texelStep;    // 1 / width of the bump-mapped texture
 };

@@ -79,8 +79,7 @@ bool readEnv(RwByteStream* stream, RpMatEffectEnv* env) {
 
 bool readDual(RwByteStream* stream, RpMatEffectDual* dual) {
     return RwByteStream_ReadU32(stream, &dual->srcBlend, 1) &&
-           RwByteStream_ReadU32(stream, &dual->dstBlend, 1) &&
-           readTexture(stream, &dual->texture);
+           RwByteStream_ReadU32(stream, &dual->dstBlend, 1) && readTexture(stream, &dual->texture);
 }
 
 // The slot's stored kind must be the one its type puts there.
@@ -92,10 +91,14 @@ bool readSlot(RwByteStream* stream, RpSurfaceMat* material, RpMatEffectSlot* slo
         return false;
     }
     switch (kind) {
-        case RP_MATFX_SLOT_BUMP: return readBump(stream, material, &slot->bump);
-        case RP_MATFX_SLOT_ENV: return readEnv(stream, &slot->env);
-        case RP_MATFX_SLOT_DUAL: return readDual(stream, &slot->dual);
-        default: return true;
+        case RP_MATFX_SLOT_BUMP:
+            return readBump(stream, material, &slot->bump);
+        case RP_MATFX_SLOT_ENV:
+            return readEnv(stream, &slot->env);
+        case RP_MATFX_SLOT_DUAL:
+            return readDual(stream, &slot->dual);
+        default:
+            return true;
     }
 }
 
@@ -125,7 +128,8 @@ bool writeSlot(RwByteStream* stream, const RpMatEffectSlot& slot) {
             return RwByteStream_WriteU32(stream, blends, 2) &&
                    writeTexture(stream, slot.dual.texture);
         }
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -133,9 +137,12 @@ int32_t slotSize(const RpMatEffectSlot& slot) {
     switch (slot.kind) {
         case RP_MATFX_SLOT_BUMP:
             return 4 + 4 + textureSize(slot.bump.bumped) + textureSize(slot.bump.source);
-        case RP_MATFX_SLOT_ENV: return 4 + 8 + textureSize(slot.env.texture);
-        case RP_MATFX_SLOT_DUAL: return 4 + 8 + textureSize(slot.dual.texture);
-        default: return 4;
+        case RP_MATFX_SLOT_ENV:
+            return 4 + 8 + textureSize(slot.env.texture);
+        case RP_MATFX_SLOT_DUAL:
+            return 4 + 8 + textureSize(slot.dual.texture);
+        default:
+            return 4;
     }
 }
 
@@ -154,8 +161,8 @@ RwByteStream* RpMatEffect_ReadMaterial(RwByteStream* stream, int32_t, void* obje
 RwByteStream* RpMatEffect_WriteMaterial(RwByteStream* stream, int32_t, void* object, int32_t,
                                         int32_t) {
     const RpMatEffect* record = RpMatEffect_Of(static_cast<const RpSurfaceMat*>(object));
-    return RwByteStream_WriteU32(stream, &record->type, 1) &&
-                   writeSlot(stream, record->slots[0]) && writeSlot(stream, record->slots[1])
+    return RwByteStream_WriteU32(stream, &record->type, 1) && writeSlot(stream, record->slots[0]) &&
+                   writeSlot(stream, record->slots[1])
                ? stream
                : nullptr;
 }

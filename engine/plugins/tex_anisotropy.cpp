@@ -57,8 +57,7 @@ int32_t levelSize(const void* texture, int32_t offset, int32_t) {
 
 int RpTexAnisotropy_Attach() {
     // The engine block only marks the plug-in as attached: nothing to open.
-    if (RwKernel_RegisterExtension(0, RP_OWNER_TEX_ANISOTROPY, nullptr, nullptr) < 0)
-        return 0;
+    if (RwKernel_RegisterExtension(0, RP_OWNER_TEX_ANISOTROPY, nullptr, nullptr) < 0) return 0;
     gTextureOffset = RwTex_RegisterExtension(sizeof(uint8_t), RP_OWNER_TEX_ANISOTROPY,
                                              constructLevel, destructLevel, copyLevel);
     if (gTextureOffset < 0 ||

@@ -20,9 +20,7 @@ constexpr uint32_t kNoMatrix = 0xFFFFFFFFu;
 
 int32_t gMaterialOffset = -1;
 
-RtKeyAnim* animOf(const void* entry) {
-    return static_cast<RtKeyAnim*>(const_cast<void*>(entry));
-}
+RtKeyAnim* animOf(const void* entry) { return static_cast<RtKeyAnim*>(const_cast<void*>(entry)); }
 
 void addRefEntry(void* entry) { ++RtUVAnim_Data(animOf(entry))->refCount; }
 
@@ -87,7 +85,8 @@ void* destructMaterial(void* material, int32_t, int32_t) {
 }
 
 // Each slot gets its own player on the same animation, at the same frames.
-// Unlike the players, the matrices are made anew rather than shared.
+// The copy gets matrices of its own too, so that its animations reach its
+// UV transform.
 void* copyMaterial(void* dst, const void* src, int32_t, int32_t) {
     const RpMatUVAnim* from = extOf(src);
     RpMatUVAnim* to = extOf(dst);
@@ -116,16 +115,14 @@ int32_t drivenNodes(const RtKeyPlayer* player) {
 
 }  // namespace
 
-RtNamedSetKind RpUVAnimDictKind{"UVAnim",     kDictOwner,   RT_CHUNK_KEY_ANIM, kDictMinVersion,
-                                nullptr,      nullptr,      addRefEntry,       releaseEntry,
-                                nameOfEntry,  entrySize,    readEntry,         nullptr,
-                                writeEntry};
+RtNamedSetKind RpUVAnimDictKind{
+    "UVAnim",     kDictOwner,  RT_CHUNK_KEY_ANIM, kDictMinVersion, nullptr, nullptr,   addRefEntry,
+    releaseEntry, nameOfEntry, entrySize,         readEntry,       nullptr, writeEntry};
 
 int RpMatUVAnim_Attach() {
     if (RwKernel_RegisterExtension(0, RP_OWNER_UV_ANIM, openPlugin, closePlugin) < 0) return 0;
-    gMaterialOffset = RpSurfaceMat_RegisterExtension(sizeof(RpMatUVAnim), RP_OWNER_UV_ANIM,
-                                                     constructMaterial, destructMaterial,
-                                                     copyMaterial);
+    gMaterialOffset = RpSurfaceMat_RegisterExtension(
+        sizeof(RpMatUVAnim), RP_OWNER_UV_ANIM, constructMaterial, destructMaterial, copyMaterial);
     return gMaterialOffset >= 0 &&
            RpSurfaceMat_SetStreamCallbacks(RP_OWNER_UV_ANIM, RpMatUVAnim_Read, RpMatUVAnim_Write,
                                            RpMatUVAnim_StreamSize) >= 0;

@@ -21,8 +21,8 @@ void RpMatUVAnim_Clear(RpMatUVAnim* uv);
 // A two-keyframe identity animation of scheme 0x1C0 with this 32-byte name.
 RtKeyAnim* RpUVAnim_CreateIdentity(const char* name);
 
-RwByteStream* RpMatUVAnim_Read(RwByteStream* stream, int32_t length, void* material,
-                               int32_t offset, int32_t size);
+RwByteStream* RpMatUVAnim_Read(RwByteStream* stream, int32_t length, void* material, int32_t offset,
+                               int32_t size);
 RwByteStream* RpMatUVAnim_Write(RwByteStream* stream, int32_t length, void* material,
                                 int32_t offset, int32_t size);
 int32_t RpMatUVAnim_StreamSize(const void* material, int32_t offset, int32_t size);

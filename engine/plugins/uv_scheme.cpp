@@ -69,24 +69,25 @@ void blendParams(void* out, void* a, void* b, float alpha) {
 void interpolateMatrix(void* out, void* key1, void* key2, float time, void*) {
     const auto* k1 = static_cast<const RtUVKey*>(key1);
     const auto* k2 = static_cast<const RtUVKey*>(key2);
-    mix(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time),
-        false);
+    mix(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time), false);
 }
 
 void interpolateParams(void* out, void* key1, void* key2, float time, void*) {
     const auto* k1 = static_cast<const RtUVKey*>(key1);
     const auto* k2 = static_cast<const RtUVKey*>(key2);
-    mix(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time),
-        true);
+    mix(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time), true);
 }
 
 // The 2 x 2 parts multiply (A then B); the offsets add.
 void addMatrix(void* out, void* a, void* b) {
     const float* x = valuesOf(a);
     const float* y = valuesOf(b);
-    const float sum[kValues] = {y[0] * x[0] + y[2] * x[1], y[1] * x[0] + y[3] * x[1],
-                                y[2] * x[3] + y[0] * x[2], y[3] * x[3] + y[1] * x[2],
-                                x[4] + y[4],               x[5] + y[5]};
+    const float sum[kValues] = {y[0] * x[0] + y[2] * x[1],
+                                y[1] * x[0] + y[3] * x[1],
+                                y[2] * x[3] + y[0] * x[2],
+                                y[3] * x[3] + y[1] * x[2],
+                                x[4] + y[4],
+                                x[5] + y[5]};
     float* o = static_cast<RtUVSlot*>(out)->values;
     for (int32_t i = 0; i < kValues; ++i) o[i] = sum[i];
 }
@@ -100,10 +101,9 @@ void subtractMatrix(void* out, void* slot) {
     if (determinant == 0.0f) return;
     const float inverse[4] = {s[3] / determinant, -s[1] / determinant, -s[2] / determinant,
                               s[0] / determinant};
-    const float rows[4] = {o[0] * inverse[0] + o[1] * inverse[2],
-                           o[0] * inverse[1] + o[1] * inverse[3],
-                           o[2] * inverse[0] + o[3] * inverse[2],
-                           o[2] * inverse[1] + o[3] * inverse[3]};
+    const float rows[4] = {
+        o[0] * inverse[0] + o[1] * inverse[2], o[0] * inverse[1] + o[1] * inverse[3],
+        o[2] * inverse[0] + o[3] * inverse[2], o[2] * inverse[1] + o[3] * inverse[3]};
     for (int32_t i = 0; i < 4; ++i) o[i] = rows[i];
     o[4] -= s[4];
     o[5] -= s[5];
@@ -112,31 +112,15 @@ void subtractMatrix(void* out, void* slot) {
 void addNothing(void*, void*, void*) {}
 void subtractNothing(void*, void*) {}
 
-const RtKeyScheme kMatrixScheme{RT_UV_MATRIX_SCHEME,
-                                sizeof(RtUVSlot),
-                                sizeof(RtUVKey),
-                                convertMatrix,
-                                blendMatrix,
-                                interpolateMatrix,
-                                addMatrix,
-                                subtractMatrix,
-                                RtUVKey_StreamRead,
-                                RtUVKey_StreamWrite,
-                                RtUVKey_StreamSize,
-                                sizeof(RtUVAnimData)};
+const RtKeyScheme kMatrixScheme{RT_UV_MATRIX_SCHEME, sizeof(RtUVSlot),   sizeof(RtUVKey),
+                                convertMatrix,       blendMatrix,        interpolateMatrix,
+                                addMatrix,           subtractMatrix,     RtUVKey_StreamRead,
+                                RtUVKey_StreamWrite, RtUVKey_StreamSize, sizeof(RtUVAnimData)};
 
-const RtKeyScheme kParamScheme{RT_UV_PARAM_SCHEME,
-                               sizeof(RtUVSlot),
-                               sizeof(RtUVKey),
-                               convertParams,
-                               blendParams,
-                               interpolateParams,
-                               addNothing,
-                               subtractNothing,
-                               RtUVKey_StreamRead,
-                               RtUVKey_StreamWrite,
-                               RtUVKey_StreamSize,
-                               sizeof(RtUVAnimData)};
+const RtKeyScheme kParamScheme{RT_UV_PARAM_SCHEME,  sizeof(RtUVSlot),   sizeof(RtUVKey),
+                               convertParams,       blendParams,        interpolateParams,
+                               addNothing,          subtractNothing,    RtUVKey_StreamRead,
+                               RtUVKey_StreamWrite, RtUVKey_StreamSize, sizeof(RtUVAnimData)};
 
 RtUVKey* keyAt(const RtKeyAnim* anim, uint32_t i) {
     return reinterpret_cast<RtUVKey*>(RtKeyAnim_GetKey(anim, i));

@@ -26,7 +26,7 @@ struct RtUVSlot {
 };
 
 struct RtUVAnimData {
-    char name[RT_UV_NAME_BYTES];  // not terminated when all 32 are used
+    char name[RT_UV_NAME_BYTES];       // not terminated when all 32 are used
     uint32_t nodeMap[RT_UV_NODE_MAP];  // node j drives matrix nodeMap[j] (0 or 1)
     int32_t refCount;
 };

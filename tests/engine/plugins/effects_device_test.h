@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/im3d.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/conversion.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
-#include "engine/core/im3d.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"

@@ -44,13 +44,23 @@ protected:
         StreamTest::TearDown();
     }
 
+    // Closes the engine and opens it again, on fresh memory surfaces.
+    void Reopen() {
+        ASSERT_TRUE(RwKernel_Stop());
+        ASSERT_TRUE(RwKernel_Close());
+        static int window;
+        ASSERT_TRUE(RwKernel_Open(&window));
+        ASSERT_TRUE(RwKernel_Start());
+        surfaces = &MemorySurfaces::Install();
+    }
+
     using Paint = std::function<void(int32_t x, int32_t y, uint8_t* rgba)>;
 
     // A texture of a 32-bit memory surface painted pixel by pixel.
     RwTex* MakeTexture(const char* name, int32_t width, int32_t height, const Paint& paint,
                        bool mipmapped = false) {
-        const uint32_t flags = RW_SURFACE_CREATE_TEXTURE | 0x0500u |
-                               (mipmapped ? RW_SURFACE_CREATE_MIPMAP : 0u);
+        const uint32_t flags =
+            RW_SURFACE_CREATE_TEXTURE | 0x0500u | (mipmapped ? RW_SURFACE_CREATE_MIPMAP : 0u);
         RwSurface* surface = RwSurface_Create(width, height, 32, flags);
         EXPECT_NE(surface, nullptr);
         MemorySurfaces::Level& level = surfaces->Find(surface)->levels[0];
@@ -63,9 +73,8 @@ protected:
     }
 
     RwTex* PlainTexture(const char* name, int32_t width = 4) {
-        return MakeTexture(name, width, width, [](int32_t, int32_t, uint8_t* p) {
-            p[0] = p[1] = p[2] = p[3] = 200;
-        });
+        return MakeTexture(name, width, width,
+                           [](int32_t, int32_t, uint8_t* p) { p[0] = p[1] = p[2] = p[3] = 200; });
     }
 
     const uint8_t* PixelOf(const RwTex* texture, int32_t x, int32_t y) {

@@ -35,8 +35,7 @@ std::string describeSlot(const RpMatEffectSlot& slot) {
             break;
         case RP_MATFX_SLOT_ENV:
             std::snprintf(text, sizeof text, "env %s coefficient %g alpha %u",
-                          nameOf(slot.env.texture).c_str(), slot.env.coefficient,
-                          slot.env.fbAlpha);
+                          nameOf(slot.env.texture).c_str(), slot.env.coefficient, slot.env.fbAlpha);
             break;
         case RP_MATFX_SLOT_DUAL:
             std::snprintf(text, sizeof text, "dual %s blend %u %u",
@@ -47,7 +46,9 @@ std::string describeSlot(const RpMatEffectSlot& slot) {
             std::snprintf(text, sizeof text, "uv %s %s", slot.uv.base ? "base" : "-",
                           slot.uv.second ? "second" : "-");
             break;
-        default: std::snprintf(text, sizeof text, "none"); break;
+        default:
+            std::snprintf(text, sizeof text, "none");
+            break;
     }
     return text;
 }
@@ -112,8 +113,8 @@ TEST_F(EffectsRoundTripTest, MaterialsOfEveryEffectComeBackWithTheirDictionaries
     RwTex* layer = InSet(Filled("layer", 4, 0, 200));
     RtKeyAnim* scroll = test::MovingUVAnim(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0},
                                            {1, 0, 0, 1, 1, 0});
-    RtKeyAnim* spin = test::MovingUVAnim(RT_UV_PARAM_SCHEME, "spin", 1, {0, 1, 1, 0, 0, 0},
-                                         {2, 2, 1, 0, 0, 0});
+    RtKeyAnim* spin =
+        test::MovingUVAnim(RT_UV_PARAM_SCHEME, "spin", 1, {0, 1, 1, 0, 0, 0}, {2, 2, 1, 0, 0, 0});
 
     std::vector<RpSurfaceMat*> materials;
     RpSurfaceMat* mapped = Typed(RP_MATFX_ENV);
@@ -149,8 +150,8 @@ TEST_F(EffectsRoundTripTest, MaterialsOfEveryEffectComeBackWithTheirDictionaries
     RpUVAnimDictKind.release(scroll);
     RpUVAnimDictKind.release(spin);
     RwTexSet_Destroy(set);
-    EXPECT_EQ(expected[1].find("bump bbausmeps from bumps coefficient -0.75 step 0.125"),
-              8u) << expected[1];
+    EXPECT_EQ(expected[1].find("bump bbausmeps from bumps coefficient -0.75 step 0.125"), 8u)
+        << expected[1];
 
     RwByteStream* in = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &written);
     ASSERT_TRUE(RwByteStream_FindChunk(in, RW_CHUNK_TEXTURE_SET, nullptr, nullptr));

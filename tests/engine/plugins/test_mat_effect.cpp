@@ -70,7 +70,8 @@ void ExpectSameSlot(const RpMatEffectSlot& a, const RpMatEffectSlot& b) {
             EXPECT_EQ(a.uv.base, b.uv.base);
             EXPECT_EQ(a.uv.second, b.uv.second);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -222,8 +223,10 @@ TEST_F(MatEffectTest, BumpNamesInterleave) {
 
 TEST_F(MatEffectTest, BumpMappingBuildsTheTextureOnceAndSharesItThroughTheSet) {
     RwTex* wall = InSet(MakeTexture(
-        "wall", 4, 4, [](int32_t x, int32_t, uint8_t* p) { p[0] = uint8_t(10 * x), p[1] = 7,
-                                                             p[2] = 9, p[3] = 1; },
+        "wall", 4, 4,
+        [](int32_t x, int32_t, uint8_t* p) {
+            p[0] = uint8_t(10 * x), p[1] = 7, p[2] = 9, p[3] = 1;
+        },
         true));
     ++wall->refCount;
     wall->filterAddressing = 0x2205;
@@ -247,8 +250,8 @@ TEST_F(MatEffectTest, BumpMappingBuildsTheTextureOnceAndSharesItThroughTheSet) {
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x) {
             const uint8_t* pixel = PixelOf(built, x, y);
-            const uint8_t expected = std::max<uint8_t>({uint8_t(40 + 100 * (x / 2)),
-                                                        uint8_t(60 * (y / 2)), uint8_t(50)});
+            const uint8_t expected = std::max<uint8_t>(
+                {uint8_t(40 + 100 * (x / 2)), uint8_t(60 * (y / 2)), uint8_t(50)});
             EXPECT_EQ(pixel[0], 10 * x);
             EXPECT_EQ(pixel[3], expected) << x << "," << y;
         }
@@ -405,7 +408,7 @@ TEST_F(MatEffectTest, BadTypesAndSlotKindsFailTheRead) {
         uint32_t type, kind1, kind2;
         bool reads;
     } cases[] = {
-        {2, 2, 0, true}, {7, 0, 0, false}, {0xFFFFFFFF, 2, 0, false},
+        {2, 2, 0, true},  {7, 0, 0, false}, {0xFFFFFFFF, 2, 0, false},
         {2, 1, 0, false}, {2, 2, 4, false}, {6, 5, 0, false},
     };
     for (const auto& c : cases) {
@@ -487,15 +490,9 @@ TEST_F(MatEffectTest, DrawableFlagsStreamAndCopy) {
 
 TEST_F(MatEffectTest, ThePoolOutlivesEveryOpenAndClose) {
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(RwKernel_Stop());
-        ASSERT_TRUE(RwKernel_Close());
-        static int window;
-        ASSERT_TRUE(RwKernel_Open(&window));
-        ASSERT_TRUE(RwKernel_Start());
-        RpSurfaceMat* material = Material(RP_MATFX_DUAL);
-        RpSurfaceMat_Destroy(material);
+        Reopen();
+        RpSurfaceMat_Destroy(Material(RP_MATFX_DUAL));
     }
-    surfaces = &MemorySurfaces::Install();
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ TEST_F(TexAnisotropyTest, LevelsStreamOnlyWhenTheyMatter) {
 
     EXPECT_EQ(RpTexAnisotropy_Set(texture, 0x108), texture);
     EXPECT_EQ(LevelOf(texture), 8);
-    const Bytes bytes =
-        Write([&](RwByteStream* s) { return RwTex_Write(texture, s) != nullptr; });
+    const Bytes bytes = Write([&](RwByteStream* s) { return RwTex_Write(texture, s) != nullptr; });
     ExpectWellFormed(bytes);
     EXPECT_EQ(U32At(bytes, bytes.size() - 16), RP_OWNER_TEX_ANISOTROPY);
     EXPECT_EQ(U32At(bytes, bytes.size() - 12), 4u);

@@ -26,13 +26,8 @@ TEST_F(UVAnimTest, SchemesAreRegisteredAtEveryOpen) {
     for (int round = 0; round < 2; ++round) {
         EXPECT_NE(RtKeyScheme_Find(RT_UV_MATRIX_SCHEME), nullptr);
         EXPECT_NE(RtKeyScheme_Find(RT_UV_PARAM_SCHEME), nullptr);
-        ASSERT_TRUE(RwKernel_Stop());
-        ASSERT_TRUE(RwKernel_Close());
-        static int window;
-        ASSERT_TRUE(RwKernel_Open(&window));
-        ASSERT_TRUE(RwKernel_Start());
+        Reopen();
     }
-    surfaces = &MemorySurfaces::Install();
 }
 
 TEST_F(UVAnimTest, SchemesConvertToTheirMatrices) {
@@ -93,12 +88,12 @@ TEST_F(UVAnimTest, MatrixSchemeSubtractUndoesAdd) {
 }
 
 TEST_F(UVAnimTest, DictionariesRoundTripAndAnswerByName) {
-    RtKeyAnim* scroll = MovingUVAnim(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0},
-                               {1, 0, 0, 1, 1, 0});
+    RtKeyAnim* scroll =
+        MovingUVAnim(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0});
     // A 32-character name has no terminator in the record.
     const std::string longName(32, 'n');
-    RtKeyAnim* spin = MovingUVAnim(RT_UV_PARAM_SCHEME, longName, 1, {0, 1, 1, 0, 0, 0},
-                             {3, 1, 1, 0, 0, 0});
+    RtKeyAnim* spin =
+        MovingUVAnim(RT_UV_PARAM_SCHEME, longName, 1, {0, 1, 1, 0, 0, 0}, {3, 1, 1, 0, 0, 0});
     const Bytes bytes = WriteDict({scroll, spin});
     ExpectWellFormed(bytes);
     EXPECT_EQ(U32At(bytes, 4) + 12, bytes.size());
@@ -122,15 +117,16 @@ TEST_F(UVAnimTest, DictionariesRoundTripAndAnswerByName) {
 }
 
 TEST_F(UVAnimTest, CutDictionariesLeaveNothingBehind) {
-    RtKeyAnim* anim = MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 0, 0});
+    RtKeyAnim* anim =
+        MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 0, 0});
     const Bytes bytes = WriteDict({anim});
     RpUVAnimDictKind.release(anim);
     ExpectTruncationsFail(bytes, RT_CHUNK_NAMED_SET, ReadDict);
 }
 
 TEST_F(UVAnimTest, MaterialsFindTheirAnimationsOrMakeIdentities) {
-    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0},
-                        {1, 0, 0, 1, 1, 0})});
+    CurrentDict(
+        {MovingUVAnim(RT_UV_MATRIX_SCHEME, "scroll", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
     RtKeyAnim* scroll = Find(sets[0], "scroll");
     RpSurfaceMat* material = ReadMaterial(MaterialWithUV(Names(0b101, {"scroll", "absent"})));
     ASSERT_NE(material, nullptr);
@@ -189,7 +185,7 @@ TEST_F(UVAnimTest, ApplyUpdateCombinesEveryNodeOfEverySlot) {
     map[0] = map[1] = 0;
     RtKeyAnim* combined = MakeUVAnim(RT_UV_MATRIX_SCHEME, "combined", map, keys);
     RtKeyAnim* second = MovingUVAnim(RT_UV_MATRIX_SCHEME, "second", 1, {1, 0, 0, 1, 0, 0.5f},
-                               {1, 0, 0, 1, 0, 0.5f});
+                                     {1, 0, 0, 1, 0, 0.5f});
     CurrentDict({combined, second});
     RpSurfaceMat* material =
         ReadMaterial(MaterialWithUV(Names(0b10000001, {"combined", "second"})));
@@ -202,8 +198,8 @@ TEST_F(UVAnimTest, ApplyUpdateCombinesEveryNodeOfEverySlot) {
 }
 
 TEST_F(UVAnimTest, NodesDrivingMatrixOneGiveMatrixOneOnly) {
-    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "upper", 1, {1, 0, 0, 1, 0, 0},
-                        {1, 0, 0, 1, 0, 1})});
+    CurrentDict(
+        {MovingUVAnim(RT_UV_MATRIX_SCHEME, "upper", 1, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 0, 1})});
     RpSurfaceMat* material = ReadMaterial(MaterialWithUV(Names(0b1, {"upper"}), false));
     ASSERT_NE(material, nullptr);
     const RpMatUVAnim* uv = RpMatUVAnim_Of(material);
@@ -229,8 +225,9 @@ TEST_F(UVAnimTest, CopiesAddReferencesAndGetTheirOwnPlayersAndMatrices) {
         ASSERT_NE(to->players[i], nullptr);
         EXPECT_NE(to->players[i], from->players[i]);
         EXPECT_EQ(to->players[i]->anim, from->players[i]->anim);
-        EXPECT_EQ(static_cast<const RtUVSlot*>(RtKeyPlayer_GetSlot(to->players[i], 0))->values[0],
-                  static_cast<const RtUVSlot*>(RtKeyPlayer_GetSlot(from->players[i], 0))->values[0]);
+        EXPECT_EQ(
+            static_cast<const RtUVSlot*>(RtKeyPlayer_GetSlot(to->players[i], 0))->values[0],
+            static_cast<const RtUVSlot*>(RtKeyPlayer_GetSlot(from->players[i], 0))->values[0]);
         ASSERT_NE(to->matrices[i], nullptr);
         EXPECT_NE(to->matrices[i], from->matrices[i]);
     }
@@ -243,7 +240,8 @@ TEST_F(UVAnimTest, MaterialsWriteTheirSlotsAndNothingWithoutPlayers) {
     EXPECT_EQ(RwExtensionTable_GetStreamSize(RpSurfaceMat_ExtensionTable(), plain), 0);
     RpSurfaceMat_Destroy(plain);
 
-    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
+    CurrentDict(
+        {MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
     const Bytes original = MaterialWithUV(Names(0b100100, {"a", "missing"}));
     RpSurfaceMat* material = ReadMaterial(original);
     ASSERT_NE(material, nullptr);
@@ -275,13 +273,15 @@ TEST_F(UVAnimTest, BadSlotDataFailsTheRead) {
 }
 
 TEST_F(UVAnimTest, CutMaterialsLeaveNothingBehind) {
-    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
+    CurrentDict(
+        {MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
     ExpectTruncationsFail(MaterialWithUV(Names(0b11, {"a", "b"})), RW_CHUNK_MATERIAL,
                           RpSurfaceMat_StreamRead);
 }
 
 TEST_F(UVAnimTest, TheLastReferenceDestroysTheAnimation) {
-    CurrentDict({MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
+    CurrentDict(
+        {MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})});
     RpSurfaceMat* material = ReadMaterial(MaterialWithUV(Names(0b1, {"a"})));
     ASSERT_NE(material, nullptr);
     const int64_t withDict = live;
