@@ -116,6 +116,22 @@ TEST_F(UVAnimTest, DictionariesRoundTripAndAnswerByName) {
     EXPECT_EQ(Find(set, "Scroll"), nullptr);
 }
 
+// Keyframe 1's stored link follows the headers (set, struct, count,
+// animation, the zero word, name and node map) and keyframe 0.
+TEST_F(UVAnimTest, StoredLinksToLaterKeyframesReadAsNone) {
+    RtKeyAnim* anim =
+        MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 0, 0});
+    Bytes bytes = WriteDict({anim});
+    RpUVAnimDictKind.release(anim);
+    constexpr size_t kSecondLink = 12 + 12 + 4 + 12 + 20 + 4 + 64 + 32 + 28;
+    ASSERT_EQ(U32At(bytes, kSecondLink), 0u);
+    PutU32(&bytes, kSecondLink, 1);
+    RtNamedSet* set = Read(bytes, RT_CHUNK_NAMED_SET, ReadDict);
+    ASSERT_NE(set, nullptr);
+    sets.push_back(set);
+    EXPECT_EQ(static_cast<const RtUVKey*>(Find(set, "a")->keys)[1].head.previous, RT_KEY_NONE);
+}
+
 TEST_F(UVAnimTest, CutDictionariesLeaveNothingBehind) {
     RtKeyAnim* anim =
         MovingUVAnim(RT_UV_MATRIX_SCHEME, "a", 0, {1, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 0, 0});
