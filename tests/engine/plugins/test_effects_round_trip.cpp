@@ -14,7 +14,7 @@
 #include "engine/core/named_set.h"
 #include "engine/core/stream.h"
 #include "engine/plugins/key_player.h"
-#include "engine/plugins/named_set_writer.h"
+#include "engine/core/named_set_writer.h"
 #include "engine/plugins/uv_anim_store.h"
 #include "engine/world/material_stream.h"
 #include "tests/engine/plugins/effects_device_test.h"

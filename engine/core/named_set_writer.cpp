@@ -1,4 +1,4 @@
-#include "engine/plugins/named_set_writer.h"
+#include "engine/core/named_set_writer.h"
 
 #include "engine/core/chunk.h"
 #include "engine/core/grow_array.h"
