@@ -39,6 +39,9 @@ struct WindowRecord {
 // Windows are made and used on one thread each; queues are reached from any.
 std::vector<ClassRecord> gClasses;
 std::vector<WindowRecord> gWindows;
+// Destroyed windows wait here until the next window is made: a device may
+// still hold a destroyed window until the program has shut it down.
+std::vector<std::unique_ptr<Window>> gDestroyed;
 std::mutex gQueueLock;
 std::map<std::thread::id, std::deque<MSG>> gQueues;
 WindowFactory gFactory = nullptr;
@@ -123,6 +126,7 @@ BOOL UnregisterClassA(const char* className, HINSTANCE) {
 
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                      int x, int y, int width, int height, HWND, HMENU, HINSTANCE, void*) {
+    gDestroyed.clear();
     const ClassRecord* windowClass = FindClass(className);
     if (!windowClass) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -156,7 +160,10 @@ BOOL DestroyWindow(HWND window) {
     SendMessageA(window, WM_DESTROY, 0, 0);
     // The procedure may have destroyed it already.
     WindowRecord* record = Find(window);
-    if (record) gWindows.erase(gWindows.begin() + (record - gWindows.data()));
+    if (!record) return TRUE;
+    record->window->SetVisible(false);
+    gDestroyed.push_back(std::move(record->window));
+    gWindows.erase(gWindows.begin() + (record - gWindows.data()));
     return TRUE;
 }
 
@@ -239,6 +246,12 @@ void PostQuitMessage(int exitCode) {
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     if (message == WM_CLOSE) DestroyWindow(window);
     return 0;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+    if (!Find(window)) return FALSE;
+    if (auto* sdl = dynamic_cast<SdlWindow*>(window)) SDL_RaiseWindow(sdl->Native());
+    return TRUE;
 }
 
 BOOL ValidateRgn(HWND window, void*) { return Find(window) ? TRUE : FALSE; }

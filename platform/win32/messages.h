@@ -145,7 +145,8 @@ BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
                      int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* parameter);
-// Sends WM_DESTROY, then frees the window.
+// Sends WM_DESTROY, then hides the window; it is freed when the next window
+// is made.
 BOOL DestroyWindow(HWND window);
 // Whether the handle is a live window of this layer.
 BOOL IsWindow(HWND window);
@@ -167,6 +168,9 @@ BOOL WaitMessage();
 void PostQuitMessage(int exitCode);
 // WM_CLOSE destroys the window; everything else answers 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Raises the window and gives it the keyboard focus (SetActiveWindow and
+// SetFocus are the same here).
+BOOL SetForegroundWindow(HWND window);
 BOOL ValidateRgn(HWND window, void* region);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
