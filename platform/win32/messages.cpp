@@ -144,6 +144,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         SetLastError(ERROR_GEN_FAILURE);
         return nullptr;
     }
+    if (!(style & WS_VISIBLE)) window->SetVisible(false);
     if (x != CW_USEDEFAULT) PlaceWindow(*window, x - frame.left, y - frame.top);
     HWND handle = window.get();
     gWindows.push_back(
