@@ -40,8 +40,10 @@ struct WindowRecord {
 std::vector<ClassRecord> gClasses;
 std::vector<WindowRecord> gWindows;
 // Destroyed windows wait here until the next window is made: a device may
-// still hold a destroyed window until the program has shut it down.
-std::vector<std::unique_ptr<Window>> gDestroyed;
+// still hold a destroyed window until the program has shut it down. Kept
+// past the end of the process, so SDL and the GL driver it loaded stay up
+// until the very end.
+std::vector<std::unique_ptr<Window>>& gDestroyed = *new std::vector<std::unique_ptr<Window>>();
 std::mutex gQueueLock;
 std::map<std::thread::id, std::deque<MSG>> gQueues;
 WindowFactory gFactory = nullptr;
