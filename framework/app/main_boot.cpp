@@ -79,8 +79,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         mainCamera->frameBuffer = video->GetFrameRaster();
         mainCamera->depthBuffer = video->GetDepthRaster();
     }
-    if (!TextureStyleGuideOpens())
-        return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+    if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
 
     // No sound device code exists yet: the game runs silently.
     gSoundInterface = new (std::nothrow) NullSoundManager();
@@ -93,8 +92,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         gSoundInterface->SetMusicVolume(music);
         gSoundInterface->SetSfxVolume(static_cast<float>(ClampedPercent("Sfx", 100)) * 0.01f);
     }
-    if (!MaterialStyleGuideOpens())
-        return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
+    if (!MaterialStyleGuideOpens()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const AppHooks& hooks = GetAppHooks();
     if (hooks.createCompanyAndTables) hooks.createCompanyAndTables();

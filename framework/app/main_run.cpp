@@ -21,14 +21,14 @@ struct ScreenEntry {
 };
 
 constexpr ScreenEntry kScreens[] = {
-    {ScreenId::PopupQueue, kInit},   {ScreenId::ContextMenu, kInit},
-    {ScreenId::Story, kInit},        {ScreenId::Newspaper, kInit},
-    {ScreenId::CityView, kInit},     {ScreenId::CityIcons, kNoInit},
-    {ScreenId::Organiser, kInit},    {ScreenId::Title, kInit},
-    {ScreenId::CountryMap, kInit},   {ScreenId::RadialMenu, kInitThenUpdate},
+    {ScreenId::PopupQueue, kInit},     {ScreenId::ContextMenu, kInit},
+    {ScreenId::Story, kInit},          {ScreenId::Newspaper, kInit},
+    {ScreenId::CityView, kInit},       {ScreenId::CityIcons, kNoInit},
+    {ScreenId::Organiser, kInit},      {ScreenId::Title, kInit},
+    {ScreenId::CountryMap, kInit},     {ScreenId::RadialMenu, kInitThenUpdate},
     {ScreenId::HeadsUpDisplay, kInit}, {ScreenId::TimeMenu, kInitThenUpdate},
-    {ScreenId::Tutorial, kInit},     {ScreenId::Help, kInit},
-    {ScreenId::EndOfDay, kInit},     {ScreenId::InGameMenu, kInitThenActivate},
+    {ScreenId::Tutorial, kInit},       {ScreenId::Help, kInit},
+    {ScreenId::EndOfDay, kInit},       {ScreenId::InGameMenu, kInitThenActivate},
     {ScreenId::MiniGameHost, kNoInit}, {ScreenId::Objectives, kInitThenActivate},
 };
 

@@ -2,11 +2,13 @@
 
 #include "engine/core/image/surface.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/pictures.h"
 #include "framework/app/video_subsystem.h"
 #include "platform/win32/system_metrics.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,12 @@ int MainWindowFrameHeight() {
            win32::GetSystemMetrics(win32::SM_CYCAPTION);
 }
 
+const win32::IconPicture* ProgramIcon() {
+    static const std::vector<uint32_t> pixels = DrawIconPicture();
+    static const win32::IconPicture icon{kIconSize, kIconSize, pixels.data()};
+    return &icon;
+}
+
 win32::ATOM MyRegisterClass(win32::HINSTANCE instance) {
     win32::WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -85,6 +93,8 @@ win32::ATOM MyRegisterClass(win32::HINSTANCE instance) {
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kMainClass;
+    windowClass.hIcon = const_cast<win32::IconPicture*>(ProgramIcon());
+    windowClass.hIconSm = windowClass.hIcon;
     return win32::RegisterClassExA(&windowClass);
 }
 
@@ -95,10 +105,9 @@ bool CreateMainWindow(win32::HINSTANCE instance, int) {
     const int top = (win32::GetSystemMetrics(win32::SM_CYSCREEN) - height) / 2;
     win32::RECT rect{left, top, left + width, top + height};
     win32::AdjustWindowRect(&rect, win32::WS_OVERLAPPEDWINDOW, FALSE);
-    gMainWindow = win32::CreateWindowExA(0, kMainClass, gTitle.c_str(), win32::WS_OVERLAPPEDWINDOW,
-                                         rect.left, rect.top, rect.right - rect.left,
-                                         rect.bottom - rect.top, nullptr, nullptr, instance,
-                                         nullptr);
+    gMainWindow = win32::CreateWindowExA(
+        0, kMainClass, gTitle.c_str(), win32::WS_OVERLAPPEDWINDOW, rect.left, rect.top,
+        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     win32::SetMetricsWindow(gMainWindow);
     return gMainWindow != nullptr;
 }

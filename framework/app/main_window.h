@@ -11,6 +11,9 @@ bool CreateMainWindow(win32::HINSTANCE instance, int showCommand);
 win32::LRESULT MainWindowProc(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
                               win32::LPARAM lParam);
 
+// The program's icon, for its windows' classes.
+const win32::IconPicture* ProgramIcon();
+
 // The window CreateMainWindow made, or null.
 win32::HWND GetMainWindow();
 void SetWindowTitle(const char* title);

@@ -1,5 +1,7 @@
 #include "framework/app/splash.h"
 
+#include "framework/app/pictures.h"
+
 #include "framework/app/main_abstract.h"
 #include "framework/app/main_window.h"
 #include "platform/win32/sdl_window.h"
@@ -7,7 +9,6 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -18,22 +19,13 @@ win32::HWND gSplash = nullptr;
 bool gSplashClass = false;
 std::unique_ptr<std::vector<uint32_t>> gPicture;
 
-uint32_t Mix(uint32_t a, uint32_t b, float t) {
-    auto channel = [&](int shift) {
-        const float x = static_cast<float>((a >> shift) & 0xFF) * (1.0f - t) +
-                        static_cast<float>((b >> shift) & 0xFF) * t;
-        return static_cast<uint32_t>(x + 0.5f) << shift;
-    };
-    return 0xFF000000u | channel(16) | channel(8) | channel(0);
-}
-
 void PaintSplash(win32::HWND window) {
     auto* sdl = dynamic_cast<win32::SdlWindow*>(window);
     SDL_Surface* surface = sdl ? SDL_GetWindowSurface(sdl->Native()) : nullptr;
     if (!surface || !gPicture) return;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-        gPicture->data(), kSplashWidth, kSplashHeight, 32, kSplashWidth * 4,
-        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormatFrom(gPicture->data(), kSplashWidth, kSplashHeight, 32,
+                                           kSplashWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!picture) return;
     SDL_BlitSurface(picture, nullptr, surface, nullptr);
     SDL_FreeSurface(picture);
@@ -41,22 +33,6 @@ void PaintSplash(win32::HWND window) {
 }
 
 }  // namespace
-
-// A dusk gradient with a ring of light: the studio's mark.
-std::vector<uint32_t> DrawSplashPicture() {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kSplashWidth) * kSplashHeight);
-    const float cx = kSplashWidth * 0.5f;
-    const float cy = kSplashHeight * 0.45f;
-    for (int y = 0; y < kSplashHeight; ++y) {
-        const uint32_t sky = Mix(0xFF2A1B3D, 0xFFB5523B, static_cast<float>(y) / kSplashHeight);
-        for (int x = 0; x < kSplashWidth; ++x) {
-            const float d = std::hypot(static_cast<float>(x) - cx, static_cast<float>(y) - cy);
-            const float ring = std::exp(-(d - 70.0f) * (d - 70.0f) / 40.0f);
-            pixels[static_cast<size_t>(y) * kSplashWidth + x] = Mix(sky, 0xFFFFE9B0, ring);
-        }
-    }
-    return pixels;
-}
 
 win32::LRESULT SplashWindowProc(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
                                 win32::LPARAM lParam) {
@@ -74,6 +50,7 @@ int MainAbstract::ShowSplash() {
     splashClass.cbSize = sizeof splashClass;
     splashClass.lpfnWndProc = SplashWindowProc;
     splashClass.lpszClassName = kSplashClass;
+    splashClass.hIcon = const_cast<win32::IconPicture*>(ProgramIcon());
     if (!win32::RegisterClassExA(&splashClass)) {
         gPicture.reset();
         return 0;

@@ -98,8 +98,7 @@ int VideoSubsystem::FindVideoMode() {
 
 bool VideoSubsystem::CreateRasters() {
     RwVideoMode mode{};
-    const int32_t depth =
-        RwKernel_GetVideoModeInfo(&mode, FindVideoMode()) ? mode.depth : depth_;
+    const int32_t depth = RwKernel_GetVideoModeInfo(&mode, FindVideoMode()) ? mode.depth : depth_;
     frameRaster_ = RwSurface_Create(width_, height_, depth, RW_SURFACE_CAMERA);
     if (!frameRaster_) frameRaster_ = RwSurface_Create(width_, height_, depth, RW_SURFACE_CAMERA);
     if (!frameRaster_) return false;
@@ -143,7 +142,8 @@ bool VideoSubsystem::Resize(int width, int height) {
     }
     win32::RECT frame{};
     win32::RECT client{};
-    if (window_ && win32::GetWindowRect(window_, &frame) && win32::GetClientRect(window_, &client)) {
+    if (window_ && win32::GetWindowRect(window_, &frame) &&
+        win32::GetClientRect(window_, &client)) {
         // The client rectangle on the screen: inside the side and bottom borders.
         const bool framed = win32::IsWindowFramed(window_);
         const int border = framed ? win32::GetSystemMetrics(win32::SM_CXFRAME) : 0;

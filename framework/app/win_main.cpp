@@ -18,8 +18,7 @@ void ReportFailure(const std::string& what) {
 
 }  // namespace
 
-int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine,
-            int showCommand) {
+int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine, int showCommand) {
     MyRegisterClass(instance);
     SetWindowTitle(kTitle);
     for (;;) {

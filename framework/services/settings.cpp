@@ -61,6 +61,6 @@ bool WriteSettingFloat(const char* section, const char* key, float value) {
 }
 
 bool WriteSettingString(const char* section, const char* key, const char* value) {
-    return win32::WritePrivateProfileStringA(section, key, value ? value : "",
-                                             GetSettingsPath()) != FALSE;
+    return win32::WritePrivateProfileStringA(section, key, value ? value : "", GetSettingsPath()) !=
+           FALSE;
 }

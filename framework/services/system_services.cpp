@@ -18,8 +18,7 @@ int QuickFloatToInt(float x) {
 LocalDateTime& GetLocalDateTime(LocalDateTime& out) {
     win32::SYSTEMTIME now{};
     win32::GetLocalTime(&now);
-    out = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,
-           now.wMilliseconds};
+    out = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
     return out;
 }
 

@@ -10,9 +10,7 @@ FakeScreen::FakeScreen(int id) : id_(id) {}
 
 FakeScreen::~FakeScreen() { Record("deleted"); }
 
-void FakeScreen::Record(const char* what) const {
-    FakeLog_Add(std::to_string(id_) + " " + what);
-}
+void FakeScreen::Record(const char* what) const { FakeLog_Add(std::to_string(id_) + " " + what); }
 
 int FakeScreen::GetID() { return id_; }
 

@@ -95,10 +95,11 @@ void GetLocalTime(SYSTEMTIME* time) {
     gettimeofday(&now, nullptr);
     tm parts{};
     localtime_r(&now.tv_sec, &parts);
-    *time = {static_cast<uint16_t>(parts.tm_year + 1900), static_cast<uint16_t>(parts.tm_mon + 1),
-             static_cast<uint16_t>(parts.tm_wday),        static_cast<uint16_t>(parts.tm_mday),
-             static_cast<uint16_t>(parts.tm_hour),        static_cast<uint16_t>(parts.tm_min),
-             static_cast<uint16_t>(parts.tm_sec),         static_cast<uint16_t>(now.tv_usec / 1000)};
+    *time = {
+        static_cast<uint16_t>(parts.tm_year + 1900), static_cast<uint16_t>(parts.tm_mon + 1),
+        static_cast<uint16_t>(parts.tm_wday),        static_cast<uint16_t>(parts.tm_mday),
+        static_cast<uint16_t>(parts.tm_hour),        static_cast<uint16_t>(parts.tm_min),
+        static_cast<uint16_t>(parts.tm_sec),         static_cast<uint16_t>(now.tv_usec / 1000)};
 }
 
 int GetDateFormatW(LCID, DWORD, const SYSTEMTIME* time, const char16_t* format, char16_t* buffer,

@@ -24,8 +24,8 @@ uint32_t SdlFlagsOf(UINT type) {
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
     if (gSink) return gSink(text ? text : "", caption ? caption : "Error", type);
     // Shown without an owner: the program's windows are not SDL's parents here.
-    return SDL_ShowSimpleMessageBox(SdlFlagsOf(type), caption ? caption : "Error",
-                                    text ? text : "", nullptr) == 0
+    return SDL_ShowSimpleMessageBox(SdlFlagsOf(type), caption ? caption : "Error", text ? text : "",
+                                    nullptr) == 0
                ? IDOK
                : 0;
 }

@@ -25,6 +25,7 @@ struct ClassRecord {
     std::string name;
     WNDPROC procedure;
     HINSTANCE instance;
+    const IconPicture* icon;
 };
 
 struct WindowRecord {
@@ -73,8 +74,8 @@ bool QueueEmpty() {
     return queue == gQueues.end() || queue->second.empty();
 }
 
-std::unique_ptr<Window> MakeSdlWindow(const char* title, DWORD style, DWORD exStyle,
-                                      int32_t width, int32_t height) {
+std::unique_ptr<Window> MakeSdlWindow(const char* title, DWORD style, DWORD exStyle, int32_t width,
+                                      int32_t height) {
     const bool popup = (style & WS_POPUP) != 0;
     uint32_t flags = (style & WS_VISIBLE) ? 0 : SDL_WINDOW_HIDDEN;
     if (popup) {
@@ -86,6 +87,17 @@ std::unique_ptr<Window> MakeSdlWindow(const char* title, DWORD style, DWORD exSt
     std::unique_ptr<SdlWindow> window = SdlWindow::Create(title, width, height, flags);
     if (window && popup) window->SetFramed(false);
     return window;
+}
+
+void SetIcon(Window& window, const IconPicture* icon) {
+    auto* sdl = dynamic_cast<SdlWindow*>(&window);
+    if (!sdl || !icon || !icon->pixels) return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon->pixels), icon->width, icon->height, 32, icon->width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return;
+    SDL_SetWindowIcon(sdl->Native(), picture);
+    SDL_FreeSurface(picture);
 }
 
 void PlaceWindow(Window& window, int x, int y) {
@@ -114,8 +126,9 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    gClasses.push_back(
-        {windowClass->lpszClassName, windowClass->lpfnWndProc, windowClass->hInstance});
+    gClasses.push_back({windowClass->lpszClassName, windowClass->lpfnWndProc,
+                        windowClass->hInstance,
+                        static_cast<const IconPicture*>(windowClass->hIcon)});
     return static_cast<ATOM>(0xC000 + gClasses.size());
 }
 
@@ -147,6 +160,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         return nullptr;
     }
     if (!(style & WS_VISIBLE)) window->SetVisible(false);
+    SetIcon(*window, windowClass->icon);
     if (x != CW_USEDEFAULT) PlaceWindow(*window, x - frame.left, y - frame.top);
     HWND handle = window.get();
     gWindows.push_back(
@@ -232,8 +246,7 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT remove) {
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 LRESULT DispatchMessageA(const MSG* message) {
-    return message ? SendMessageA(message->hwnd, message->message, message->wParam,
-                                  message->lParam)
+    return message ? SendMessageA(message->hwnd, message->message, message->wParam, message->lParam)
                    : 0;
 }
 

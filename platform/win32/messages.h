@@ -115,8 +115,15 @@ struct PAINTSTRUCT {
     RECT rcPaint;
 };
 
-// The fields a class registration uses; icons, cursor and brush are kept
-// for the caller only.
+// What an icon handle points at here: the program's own picture.
+struct IconPicture {
+    int32_t width;
+    int32_t height;
+    const uint32_t* pixels;  // 0xAARRGGBB, rows top first
+};
+
+// The fields a class registration uses: hIcon, when set, points at an
+// IconPicture that outlives the class; cursor and brush are not used.
 struct WNDCLASSEXA {
     UINT cbSize;
     UINT style;
@@ -137,7 +144,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 
 // Creates a window of a registered class, hidden unless the style has
-// WS_VISIBLE; width and height include the frame the style adds. Framed
+// WS_VISIBLE, with the class's icon; width and height include the frame the style adds. Framed
 // windows are SDL windows drawn with OpenGL; popups are borderless and stay
 // on top. Sends WM_GETMINMAXINFO once and keeps the window from shrinking
 // below its minimum tracking size. Null when the class is unknown or the

@@ -65,8 +65,7 @@ std::optional<size_t> ProfileText::FindKey(const Span& span, std::string_view ke
     return std::nullopt;
 }
 
-std::optional<std::string> ProfileText::Find(std::string_view section,
-                                             std::string_view key) const {
+std::optional<std::string> ProfileText::Find(std::string_view section, std::string_view key) const {
     const auto span = FindSection(section);
     const auto line = span ? FindKey(*span, key) : std::nullopt;
     if (!line) return std::nullopt;

@@ -10,7 +10,8 @@ struct Point {
 };
 
 // The arrow's outline, tip at the top left.
-constexpr Point kArrow[] = {{1, 1}, {1, 23}, {6.5f, 18}, {10, 26.5f}, {13.5f, 25}, {10, 17}, {17, 17}};
+constexpr Point kArrow[] = {{1, 1},      {1, 23},  {6.5f, 18}, {10, 26.5f},
+                            {13.5f, 25}, {10, 17}, {17, 17}};
 
 bool Inside(float x, float y) {
     bool inside = false;
@@ -24,7 +25,9 @@ bool Inside(float x, float y) {
     return inside;
 }
 
-bool InsideAt(int x, int y) { return Inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f); }
+bool InsideAt(int x, int y) {
+    return Inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+}
 
 }  // namespace
 

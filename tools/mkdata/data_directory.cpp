@@ -38,12 +38,10 @@ std::string Utf16Lines(std::initializer_list<std::string_view> lines) {
 
 bool Mkdata_WriteLanguageTable(const std::string& dir) {
     // "group entry name text".
-    return WriteFile(fs::path(dir) / "Misc" / "language.dat",
-                     Utf16Lines({"0 0 GameTitle Velloran",
-                                 "0 1 Loading Loading...",
-                                 "1 0 ButtonOk OK",
-                                 "1 1 ButtonCancel Cancel",
-                                 "32 6 PopupRowSample Sample line for row height"}));
+    return WriteFile(
+        fs::path(dir) / "Misc" / "language.dat",
+        Utf16Lines({"0 0 GameTitle Velloran", "0 1 Loading Loading...", "1 0 ButtonOk OK",
+                    "1 1 ButtonCancel Cancel", "32 6 PopupRowSample Sample line for row height"}));
 }
 
 bool Mkdata_WriteStyleGuides(const std::string& dir) {

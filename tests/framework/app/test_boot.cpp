@@ -104,8 +104,8 @@ TEST_F(ShellTest, AScreenThatCannotStartEndsTheProgram) {
     ASSERT_EQ(Shell().boxes.size(), 1u);
     EXPECT_EQ(Count("1 Init"), 0);
     EXPECT_EQ(Count("32768 deleted"), 1);
-    for (const char* made : {"13 deleted", "7 deleted", "14 deleted", "15 deleted", "8 deleted",
-                             "5 deleted"})
+    for (const char* made :
+         {"13 deleted", "7 deleted", "14 deleted", "15 deleted", "8 deleted", "5 deleted"})
         EXPECT_EQ(Count(made), 1) << made;
 }
 

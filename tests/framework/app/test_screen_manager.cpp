@@ -15,7 +15,8 @@
 namespace app_test {
 namespace {
 
-constexpr int kEveryScreen[] = {13, 7, 14, 15, 8, 5, 0x8000, 1, 6, 3, 2, 12, 10, 11, 0x8018, 4, 16, 19};
+constexpr int kEveryScreen[] = {13, 7, 14, 15, 8,  5,      0x8000, 1,  6,
+                                3,  2, 12, 10, 11, 0x8018, 4,      16, 19};
 
 class ScreenManagerTest : public ::testing::Test {
 protected:

@@ -102,8 +102,7 @@ TEST(ServicesTest, HeapCStringKeepsLongTextsWhole) {
     const std::string folder(400, 'p');
     HeapCString path;
     EXPECT_STREQ(path.Get(), "");
-    EXPECT_EQ(std::string(path.Format("%s/%s.dat", folder.c_str(), "name")),
-              folder + "/name.dat");
+    EXPECT_EQ(std::string(path.Format("%s/%s.dat", folder.c_str(), "name")), folder + "/name.dat");
     path.Append("!");
     EXPECT_EQ(std::string(path.Get()), folder + "/name.dat!");
     path.Assign("short");

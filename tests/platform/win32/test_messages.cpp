@@ -46,8 +46,9 @@ protected:
 };
 
 TEST_F(MessagesTest, WindowsAreMadeHiddenAndTheirMessagesQueuedInOrder) {
-    EXPECT_EQ(CreateWindowExA(0, "Unknown", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "Unknown", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     HWND window = CreateWindowExA(0, "test::window", "Title", WS_OVERLAPPEDWINDOW, 0, 0, 816, 639,
                                   nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);

@@ -23,7 +23,8 @@ std::string Contents(const std::string& path) {
 
 TEST(ProfileTextTest, FindsValuesIgnoringCaseBlanksAndQuotes) {
     const ProfileText text = ProfileText::Parse(
-        "; comment\r\n[ Video ]\r\n Width = 800 \r\nName=\"Main Display\"\r\n[Sound]\nMusic=\nbad line\n[video]\nWidth=1\n");
+        "; comment\r\n[ Video ]\r\n Width = 800 \r\nName=\"Main Display\"\r\n[Sound]\nMusic=\nbad "
+        "line\n[video]\nWidth=1\n");
     EXPECT_EQ(text.Find("VIDEO", "width"), "800");
     EXPECT_EQ(text.Find("Video", "Name"), "Main Display");
     EXPECT_EQ(text.Find("Sound", "Music"), "");
