@@ -74,8 +74,8 @@ bool QueueEmpty() {
     return queue == gQueues.end() || queue->second.empty();
 }
 
-std::unique_ptr<Window> MakeSdlWindow(const char* title, DWORD style, DWORD exStyle, int32_t width,
-                                      int32_t height) {
+std::unique_ptr<Window> MakeSdlWindow(const char* title, DWORD style, DWORD exStyle, int x, int y,
+                                      int32_t width, int32_t height) {
     const bool popup = (style & WS_POPUP) != 0;
     uint32_t flags = (style & WS_VISIBLE) ? 0 : SDL_WINDOW_HIDDEN;
     if (popup) {
@@ -84,9 +84,8 @@ std::unique_ptr<Window> MakeSdlWindow(const char* title, DWORD style, DWORD exSt
     } else {
         flags |= SDL_WINDOW_OPENGL;
     }
-    std::unique_ptr<SdlWindow> window = SdlWindow::Create(title, width, height, flags);
-    if (window && popup) window->SetFramed(false);
-    return window;
+    if (x == CW_USEDEFAULT) x = y = SdlWindow::kAnyPosition;
+    return SdlWindow::Create(title, width, height, flags, x, y);
 }
 
 void SetIcon(Window& window, const IconPicture* icon) {
@@ -98,10 +97,6 @@ void SetIcon(Window& window, const IconPicture* icon) {
     if (!picture) return;
     SDL_SetWindowIcon(sdl->Native(), picture);
     SDL_FreeSurface(picture);
-}
-
-void PlaceWindow(Window& window, int x, int y) {
-    if (auto* sdl = dynamic_cast<SdlWindow*>(&window)) SDL_SetWindowPosition(sdl->Native(), x, y);
 }
 
 // SDL reports no tracking, so the minimum the procedure asks for becomes
@@ -154,14 +149,14 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     const char* title = windowName ? windowName : "";
     std::unique_ptr<Window> window =
         gFactory ? gFactory(title, style, clientWidth, clientHeight)
-                 : MakeSdlWindow(title, style, exStyle, clientWidth, clientHeight);
+                 : MakeSdlWindow(title, style, exStyle, x == CW_USEDEFAULT ? x : x - frame.left,
+                                 y - frame.top, clientWidth, clientHeight);
     if (!window) {
         SetLastError(ERROR_GEN_FAILURE);
         return nullptr;
     }
     if (!(style & WS_VISIBLE)) window->SetVisible(false);
     SetIcon(*window, windowClass->icon);
-    if (x != CW_USEDEFAULT) PlaceWindow(*window, x - frame.left, y - frame.top);
     HWND handle = window.get();
     gWindows.push_back(
         {std::move(window), windowClass->procedure, title, style, 0, std::this_thread::get_id()});

@@ -50,9 +50,12 @@ int FakeMetric(int index) {
 int GetSystemMetrics(int index) {
     if (gFake) return FakeMetric(index);
     if (index == SM_CXSCREEN || index == SM_CYSCREEN) {
+        // Asked before the first window too, when SDL's video is not up yet.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
         SDL_DisplayMode mode{};
-        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
-        return index == SM_CXSCREEN ? mode.w : mode.h;
+        const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return known ? (index == SM_CXSCREEN ? mode.w : mode.h) : 0;
     }
     const Borders borders = WindowBorders();
     switch (index) {
