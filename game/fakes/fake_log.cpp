@@ -9,6 +9,8 @@ std::vector<std::string> gLines;
 
 void FakeLog_SetRecording(bool on) { gRecording = on; }
 
+bool FakeLog_IsRecording() { return gRecording; }
+
 void FakeLog_Add(std::string line) {
     if (gRecording) gLines.push_back(std::move(line));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 void FakeLog_SetRecording(bool on);
+bool FakeLog_IsRecording();
 void FakeLog_Add(std::string line);
 const std::vector<std::string>& FakeLog_Lines();
 void FakeLog_Clear();

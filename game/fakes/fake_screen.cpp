@@ -25,9 +25,11 @@ bool FakeScreen::Cleanup() {
 }
 
 bool FakeScreen::Update(float dt) {
-    char line[48];
-    std::snprintf(line, sizeof line, "Update %.3f", static_cast<double>(dt));
-    Record(line);
+    if (FakeLog_IsRecording()) {
+        char line[48];
+        std::snprintf(line, sizeof line, "Update %.3f", static_cast<double>(dt));
+        Record(line);
+    }
     if (++updates == quitAtUpdate) win32::PostQuitMessage(0);
     return true;
 }

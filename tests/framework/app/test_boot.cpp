@@ -81,6 +81,7 @@ TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     EXPECT_EQ(Count("4 OnActivate 1"), 1);
     EXPECT_EQ(Count("19 OnActivate 1"), 1);
     EXPECT_EQ(Count("1 OnActivate 1"), 1);  // the title mode
+    EXPECT_EQ(Count("13 OnActivate 1"), 0);  // the popup queue waits for a box
     EXPECT_EQ(Count("1 Render"), 5);
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 7u);  // two clearing presents and 5 frames
 

@@ -18,6 +18,15 @@ public:
     bool paused = false;
 };
 
+class MusicPauseRecorder : public MusicInterface {
+public:
+    OggInterface* OpenStream(const char*) override { return nullptr; }
+    void SetPaused(bool value) override { paused = value; }
+    void SetVolume(float) override {}
+    float GetVolume() override { return 0.0f; }
+    bool paused = false;
+};
+
 class MainWindowTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -29,9 +38,11 @@ protected:
         app->frameTimer = CreateFrameTimer();
         win32::SetWindowLongPtrA(window, win32::GWL_USERDATA, reinterpret_cast<intptr_t>(app));
         gSoundInterface = &sound;
+        gMusicManager = &music;
     }
     void TearDown() override {
         gSoundInterface = nullptr;
+        gMusicManager = nullptr;
         win32::DestroyWindow(window);
         app->Shutdown();
         delete app;
@@ -44,6 +55,7 @@ protected:
     win32::HWND window = nullptr;
     MainFramework* app = nullptr;
     PauseRecorder sound;
+    MusicPauseRecorder music;
 };
 
 TEST_F(MainWindowTest, DraggedEdgesKeepTheClientAreaAtFourToThree) {
@@ -78,9 +90,11 @@ TEST_F(MainWindowTest, PausesAndTheirTimeStayOutOfTheFrameTime) {
     Send(win32::WM_SIZE, win32::SIZE_MINIMIZED);
     EXPECT_TRUE(app->inactive);
     EXPECT_TRUE(sound.paused);
+    EXPECT_TRUE(music.paused);
     Send(win32::WM_ACTIVATE, win32::WA_ACTIVE);
     EXPECT_FALSE(app->inactive);
     EXPECT_FALSE(sound.paused);
+    EXPECT_FALSE(music.paused);
 
     Send(win32::WM_ACTIVATE, win32::WA_INACTIVE);
     EXPECT_TRUE(app->inactive);
