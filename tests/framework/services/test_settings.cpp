@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "framework/services/data_file_system.h"
+#include "engine/core/win32_file_system.h"
 #include "framework/services/settings.h"
 #include "tests/framework/services/data_folder.h"
 
@@ -64,6 +65,19 @@ TEST(DataDirectoryTest, RootsWithAndWithoutTheDataFolderWord) {
         EXPECT_EQ(data->Root(), folder.Path(c.root));
         EXPECT_EQ(GetDataDirectory(), folder.Path(c.dataDirectory));
     }
+}
+
+TEST(DataDirectoryTest, AMountTheLayerRefusesIsFreedAndOpenStillSucceeds) {
+    DataFolder folder;
+    folder.PlaceProgram("Skorrel/Bin");
+    // A layer with room for one file system, already taken.
+    RwFileSys_CloseManager();
+    RwFileSys_OpenManager(1);
+    RwFileSys* other = RwFileSys_CreateWin32(1, nullptr, "d");
+    ASSERT_TRUE(RwFileSys_Register(other));
+    std::unique_ptr<DataFileSystem> data(CreateDataFileSystem());
+    EXPECT_TRUE(data->Open(true));
+    EXPECT_EQ(RwFileSys_FindByName("c"), nullptr);
 }
 
 class SettingsTest : public ::testing::Test {
