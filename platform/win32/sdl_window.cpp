@@ -5,11 +5,14 @@
 namespace win32 {
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const char* title, int32_t width, int32_t height,
-                                             uint32_t sdlFlags) {
+                                             uint32_t sdlFlags, int32_t x, int32_t y) {
     if (width < 1 || height < 1 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Placed at creation: moving a window afterwards can lose what was drawn.
+    const int left = x == kAnyPosition ? SDL_WINDOWPOS_UNDEFINED : x;
+    const int top = y == kAnyPosition ? SDL_WINDOWPOS_UNDEFINED : y;
+    const uint32_t resizable = (sdlFlags & SDL_WINDOW_BORDERLESS) ? 0 : SDL_WINDOW_RESIZABLE;
     SDL_Window* window =
-        SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         width, height, SDL_WINDOW_RESIZABLE | sdlFlags);
+        SDL_CreateWindow(title ? title : "", left, top, width, height, resizable | sdlFlags);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;

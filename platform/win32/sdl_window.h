@@ -4,6 +4,8 @@
 
 #include "platform/win32/window.h"
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 struct SDL_Window;
@@ -13,10 +15,13 @@ namespace win32 {
 class SdlWindow : public Window {
 public:
     // A framed, resizable window whose client area is width x height; sdlFlags
-    // adds SDL's window flags (SDL_WINDOW_OPENGL, SDL_WINDOW_HIDDEN ...). Null
-    // when SDL's video does not start or the window cannot be made.
+    // adds SDL's window flags (SDL_WINDOW_OPENGL, SDL_WINDOW_HIDDEN ...), and
+    // a client position other than kAnyPosition places it. Null when SDL's
+    // video does not start or the window cannot be made.
+    static constexpr int32_t kAnyPosition = INT32_MIN;
     static std::unique_ptr<SdlWindow> Create(const char* title, int32_t width, int32_t height,
-                                             uint32_t sdlFlags);
+                                             uint32_t sdlFlags, int32_t x = kAnyPosition,
+                                             int32_t y = kAnyPosition);
 
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;

@@ -1,0 +1,18 @@
+// The program: the device driver drawing with OpenGL, the game's calls in the
+// hook table, then the entry. It takes no options.
+
+#include "engine/d3d9/driver_entry.h"
+#include "framework/app/app_hooks.h"
+#include "framework/app/win_main.h"
+#include "game/fakes/fake_game.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/gl_direct3d.h"
+#include "platform/win32/window.h"
+
+int main() {
+    RwDxDriver_Install();
+    d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
+    const AppHooks hooks = FakeGame_Hooks();
+    SetAppHooks(&hooks);
+    return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The shell's calls into the game above it: main() fills this table with the
+// game's functions and tests with fakes. An empty hook is skipped, so the
+// program runs with whatever exists.
+
+class Screen;
+
+struct AppHooks {
+    // A new screen of this id for Run, or null when the game has none yet.
+    Screen* (*createScreen)(int id);
+
+    bool (*createCompanyAndTables)();
+    void (*destroyCompany)();
+    void (*createGameSession)();
+    void (*destroyGameSession)();
+    void (*updateGameSession)(float dt);
+    void (*releaseShopSceneResources)();
+
+    // The screen ids of the player's shop views in the current city, in site
+    // order; answers how many were written (at most capacity).
+    int (*cityShopViewIds)(int* ids, int capacity);
+    // The current shop's view id, or 0 when no shop is current.
+    int (*currentShopViewId)();
+    bool (*tutorialRunning)();
+    // The organiser's top page id, 0 when its history is empty.
+    int (*organiserTopPageId)();
+    // Forgets every queued popup box.
+    void (*clearPopupQueue)();
+
+    void (*setTextScale)(float scale);
+    void (*releaseFonts)();
+    void (*createMenuPageLock)();
+    void (*deleteMenuPageLock)();
+    void (*buildHoverTips)();
+};
+
+// Null restores the empty table.
+void SetAppHooks(const AppHooks* hooks);
+const AppHooks& GetAppHooks();

@@ -1,0 +1,28 @@
+#include "framework/app/main_abstract.h"
+
+#include "platform/win32/messages.h"
+
+EntryReturnCode MainAbstract::Main_Entry(void* windowHandle) {
+    window = static_cast<win32::HWND>(windowHandle);
+    return 1;
+}
+
+int MainAbstract::Run() { return PumpMessages(); }
+
+bool MainAbstract::SetInactive(bool flag) {
+    inactive = flag;
+    return flag;
+}
+
+bool MainAbstract::OnResize(int, int) { return false; }
+
+int MainAbstract::PumpMessages() {
+    if (inactive) win32::WaitMessage();
+    win32::MSG message{};
+    while (win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
+        if (message.message == win32::WM_QUIT) return 1;
+        win32::TranslateMessage(&message);
+        win32::DispatchMessageA(&message);
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/stream.h"
+#include "engine/core/xform.h"
+#include "engine/d3d9/render_states.h"
+#include "framework/app/app_hooks.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/null_sound_manager.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/services/data_file_system.h"
+#include "framework/services/frame_timer.h"
+#include "framework/services/settings.h"
+#include "platform/d3d9/d3d9_states.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr char kLanguageFile[] = "Misc\\language.dat";
+constexpr char kTextureStyleGuide[] = "Misc/texturestyleguide.xml";
+constexpr char kMaterialStyleGuide[] = "Misc/materialstyleguide.xml";
+
+// Whether the file opens through the engine's file layer; the loaders of
+// these files will replace these checks with the same failure.
+bool FileOpens(const std::string& path) {
+    RwByteStream* stream = RwByteStream_Open(RW_STREAM_FILENAME, RW_STREAM_READ, path.c_str());
+    if (!stream) return false;
+    RwByteStream_Close(stream, nullptr);
+    return true;
+}
+
+bool TextureStyleGuideOpens() {
+    const std::string dataDirectory = GetDataDirectory();
+    return FileOpens(kTextureStyleGuide) || FileOpens(dataDirectory + kTextureStyleGuide) ||
+           FileOpens(dataDirectory + "GameData\\" + kTextureStyleGuide);
+}
+
+bool MaterialStyleGuideOpens() {
+    return FileOpens(kMaterialStyleGuide) ||
+           FileOpens(std::string("GameData/") + kMaterialStyleGuide);
+}
+
+int32_t CountLoadingPictures() {
+    int32_t count = 0;
+    char name[64];
+    for (;;) {
+        std::snprintf(name, sizeof name, "Misc/Textures/tex_load_shopscreen%d.jpg", count + 1);
+        if (!FileOpens(name)) return count;
+        ++count;
+    }
+}
+
+int ClampedPercent(const char* key, int fallback) {
+    return std::clamp(ReadSettingInt("Sound", key, fallback), 0, 100);
+}
+
+}  // namespace
+
+EntryReturnCode MainFramework::FailBoot(const char* what) {
+    failure = what;
+    return 0;
+}
+
+EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
+    window = static_cast<win32::HWND>(windowHandle);
+    video = CreateVideoSubsystem();
+    if (!video || !video->Open(window, true)) return FailBoot("Cannot start the video system.");
+    RwDxStates_SetRender(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
+    if (!FileOpens(kLanguageFile)) return FailBoot("Cannot read \"Misc\\language.dat\".");
+    video->CreateRasters();
+
+    mainCamera = RwCamera_Create();
+    if (mainCamera) {
+        if (RwXform* frame = RwXform_Create()) RwAttachable_SetXform(&mainCamera->object, frame);
+        mainCamera->frameBuffer = video->GetFrameRaster();
+        mainCamera->depthBuffer = video->GetDepthRaster();
+    }
+    if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+
+    // No sound device code exists yet: the game runs silently.
+    gSoundInterface = new (std::nothrow) NullSoundManager();
+    screens = new (std::nothrow) ScreenManager(&clearColourToo);
+    HideSplash();
+
+    const float music = static_cast<float>(ClampedPercent("Music", 50)) * 0.01f;
+    if (gMusicManager) gMusicManager->SetVolume(music);
+    if (gSoundInterface) {
+        gSoundInterface->SetMusicVolume(music);
+        gSoundInterface->SetSfxVolume(static_cast<float>(ClampedPercent("Sfx", 100)) * 0.01f);
+    }
+    if (!MaterialStyleGuideOpens()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
+
+    const AppHooks& hooks = GetAppHooks();
+    if (hooks.createCompanyAndTables) hooks.createCompanyAndTables();
+    if (hooks.createGameSession) hooks.createGameSession();
+    if (hooks.createMenuPageLock) hooks.createMenuPageLock();
+    if (hooks.buildHoverTips) hooks.buildHoverTips();
+
+    defaultCursor = RwTex_Read("Misc/Textures/tx8_curs_cursor1", nullptr);
+    frameTimer = CreateFrameTimer();
+    clearColour = {0, 0, 0, 0};
+    loadingPictureCount = CountLoadingPictures();
+    return 1;
+}

@@ -1,0 +1,116 @@
+#include "framework/app/main_framework.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/xform.h"
+#include "framework/app/app_hooks.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/services/frame_timer.h"
+
+#include <new>
+
+namespace {
+
+MainFramework* gApplication = nullptr;
+bool gRestartRequested = false;
+int32_t gWindowWidth = 1024;
+int32_t gWindowHeight = 768;
+float gUiScale = 1.0f;
+
+}  // namespace
+
+MainFramework* CreateMainFramework(const char*) {
+    gApplication = new (std::nothrow) MainFramework();
+    return gApplication;
+}
+
+MainFramework* GetApplication() { return gApplication; }
+
+Screen* GetScreenById(int id) {
+    return gApplication && gApplication->screens ? gApplication->screens->FindChild(id) : nullptr;
+}
+
+void SetRestartRequested(bool requested) { gRestartRequested = requested; }
+bool IsRestartRequested() { return gRestartRequested; }
+
+int32_t GetStoredWindowWidth() { return gWindowWidth; }
+int32_t GetStoredWindowHeight() { return gWindowHeight; }
+void StoreWindowSize(int32_t width, int32_t height) {
+    gWindowWidth = width;
+    gWindowHeight = height;
+}
+float GetUiScale() { return gUiScale; }
+
+bool MainFramework::SetInactive(bool flag) {
+    MainAbstract::SetInactive(flag);
+    if (gSoundInterface) gSoundInterface->SetPaused(flag);
+    if (gMusicManager) gMusicManager->SetPaused(flag);
+    // The time spent paused must not become the next frame's time.
+    if (!flag && frameTimer) frameTimer->Elapsed();
+    return flag;
+}
+
+bool MainFramework::OnResize(int width, int height) {
+    gUiScale = static_cast<float>(width) * 0.00125f;
+    const AppHooks& hooks = GetAppHooks();
+    if (hooks.setTextScale) hooks.setTextScale(gUiScale);
+    if (video) video->Resize(width, height);
+    if (mainCamera && video) {
+        mainCamera->frameBuffer = video->GetFrameRaster();
+        mainCamera->depthBuffer = video->GetDepthRaster();
+    }
+    if (screens) screens->ResizeAll(width, height);
+    return false;
+}
+
+void MainFramework::DestroyMainCamera() {
+    if (!mainCamera) return;
+    mainCamera->frameBuffer = nullptr;
+    mainCamera->depthBuffer = nullptr;
+    RwXform* frame = mainCamera->object.xform;
+    RwAttachable_SetXform(&mainCamera->object, nullptr);
+    if (frame) RwXform_Destroy(frame);
+    RwCamera_Destroy(mainCamera);
+    mainCamera = nullptr;
+}
+
+int MainFramework::Shutdown() {
+    const AppHooks& hooks = GetAppHooks();
+    if (currentTrack) {
+        currentTrack->Stop();
+        currentTrack = nullptr;
+    }
+    if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
+    for (RwTex** cursor : {&overrideCursor, &defaultCursor}) {
+        if (*cursor) RwTex_Release(*cursor);
+        *cursor = nullptr;
+    }
+    DestroyMainCamera();
+    if (screens && popupQueue_) screens->RemoveChild(popupQueue_);
+    delete screens;
+    screens = nullptr;
+    delete popupQueue_;
+    popupQueue_ = nullptr;
+    if (hooks.destroyGameSession) hooks.destroyGameSession();
+    if (hooks.destroyCompany) hooks.destroyCompany();
+    if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
+    delete gMusicManager;
+    gMusicManager = nullptr;
+    delete gSoundInterface;
+    gSoundInterface = nullptr;
+    if (hooks.releaseFonts) hooks.releaseFonts();
+    if (video) {
+        video->DestroyRasters();
+        video->Close();
+        delete video;
+        video = nullptr;
+    }
+    delete frameTimer;
+    frameTimer = nullptr;
+    if (gApplication == this) gApplication = nullptr;
+    if (!gRestartRequested) return 0;
+    gRestartRequested = false;
+    return 1;
+}

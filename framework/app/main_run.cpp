@@ -1,0 +1,117 @@
+#include "engine/core/camera.h"
+#include "framework/app/app_hooks.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/services/frame_timer.h"
+
+#include <string>
+
+namespace {
+
+enum ScreenStart : uint8_t {
+    kNoInit,
+    kInit,
+    kInitThenUpdate,    // the radial and time menus lay themselves out once
+    kInitThenActivate,  // active but hidden until their callers show them
+};
+
+struct ScreenEntry {
+    int id;
+    ScreenStart start;
+};
+
+constexpr ScreenEntry kScreens[] = {
+    {ScreenId::PopupQueue, kInit},     {ScreenId::ContextMenu, kInit},
+    {ScreenId::Story, kInit},          {ScreenId::Newspaper, kInit},
+    {ScreenId::CityView, kInit},       {ScreenId::CityIcons, kNoInit},
+    {ScreenId::Organiser, kInit},      {ScreenId::Title, kInit},
+    {ScreenId::CountryMap, kInit},     {ScreenId::RadialMenu, kInitThenUpdate},
+    {ScreenId::HeadsUpDisplay, kInit}, {ScreenId::TimeMenu, kInitThenUpdate},
+    {ScreenId::Tutorial, kInit},       {ScreenId::Help, kInit},
+    {ScreenId::EndOfDay, kInit},       {ScreenId::InGameMenu, kInitThenActivate},
+    {ScreenId::MiniGameHost, kNoInit}, {ScreenId::Objectives, kInitThenActivate},
+};
+
+}  // namespace
+
+void MainFramework::ClearAndPresent() {
+    if (!mainCamera) return;
+    RwCamera_Clear(mainCamera, &clearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    RwCamera_ShowSurface(mainCamera, window, 0);
+}
+
+// The screens the game has so far, in their order; the first that cannot
+// start ends the program.
+bool MainFramework::BuildScreens() {
+    const AppHooks& hooks = GetAppHooks();
+    if (!hooks.createScreen || !screens) return true;
+    for (const ScreenEntry& entry : kScreens) {
+        Screen* screen = hooks.createScreen(entry.id);
+        if (!screen) continue;
+        if (entry.start != kNoInit && !screen->Init()) {
+            failure = "Cannot start screen " + std::to_string(entry.id) + ".";
+            delete screen;
+            return false;
+        }
+        if (entry.start == kInitThenUpdate) screen->Update(1.0f);
+        if (entry.start == kInitThenActivate) {
+            screen->active = true;
+            screen->OnActivate(true);
+            screen->visible = false;
+        }
+        if (entry.id == ScreenId::PopupQueue) {
+            popupQueue_ = screen;
+            screen->active = false;
+            screen->visible = false;
+        }
+        screens->AddChild(screen);
+    }
+    return true;
+}
+
+int MainFramework::Run() {
+    // Both buffers of the swap chain start cleared.
+    ClearAndPresent();
+    ClearAndPresent();
+    if (!BuildScreens()) return 0;
+    if (screens) screens->SetMode(GameMode::Title);
+    running = true;
+    do {
+        const bool quit = PumpMessages() == 1;
+        running = !quit;
+        if (!quit && !inactive) RunFrame();
+        if (IsRestartRequested()) running = false;
+    } while (running);
+    return 0;
+}
+
+void MainFramework::RunFrame() {
+    UpdateTime();
+    if (mainCamera)
+        RwCamera_Clear(mainCamera, &clearColour,
+                       clearColourToo ? RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH : RW_CLEAR_DEPTH);
+    if (screens) {
+        const AppHooks& hooks = GetAppHooks();
+        if (hooks.updateGameSession) hooks.updateGameSession(frameTime);
+        screens->Update(frameTime);
+        screens->Render();
+    }
+    if (mainCamera) {
+        if (RwCamera_BeginUpdate(mainCamera)) RwCamera_EndUpdate(mainCamera);
+        RwCamera_ShowSurface(mainCamera, window, 0);
+    }
+    ++frameNumber;
+}
+
+float MainFramework::UpdateTime() {
+    frameTime = frameTimer ? frameTimer->Elapsed() : 0.0f;
+    totalTime += frameTime;
+    windowCountdown -= frameTime;
+    if (windowCountdown <= 0.0f) {
+        framesPerSecond = static_cast<float>(framesThisSecond);
+        windowCountdown = 1.0f;
+        framesThisSecond = 0;
+    }
+    ++framesThisSecond;
+    return frameTime;
+}

@@ -1,0 +1,4 @@
+#include "framework/app/sound_interfaces.h"
+
+SoundInterface* gSoundInterface = nullptr;
+MusicInterface* gMusicManager = nullptr;

@@ -1,0 +1,56 @@
+#pragma once
+
+// Brings the engine up on the main window, mounts the data directory, chooses
+// the display mode from the settings file and owns the frame and depth
+// rasters the main camera renders into.
+
+#include "platform/win32/window.h"
+
+#include <cstdint>
+
+class DataFileSystem;
+struct RwSurface;
+
+class VideoSubsystem {
+public:
+    VideoSubsystem() = default;
+    virtual ~VideoSubsystem() = default;
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+
+    virtual bool AttachEnginePlugins();
+    virtual bool Open(win32::HWND window, bool installed);
+    virtual bool Close();
+    virtual bool CreateRasters();
+    virtual bool DestroyRasters();
+    virtual bool Resize(int width, int height);
+    virtual float GetAspect();
+    virtual RwSurface* GetFrameRaster();
+    virtual RwSurface* GetDepthRaster();
+    virtual int GetWidth();
+    virtual int GetHeight();
+    virtual int GetDepth();
+    virtual bool IsFullScreen();
+
+    // The display mode the settings file asks for.
+    void ChooseMode();
+    // The engine's video mode of the current size and depth; 0 when windowed
+    // or when none matches.
+    int FindVideoMode();
+
+    const win32::RECT& WindowRect() const { return windowRect_; }
+
+private:
+    win32::HWND window_ = nullptr;
+    win32::RECT windowRect_{};
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t depth_ = 0;
+    bool fullScreen_ = false;
+    float aspect_ = 0.0f;
+    RwSurface* frameRaster_ = nullptr;
+    RwSurface* depthRaster_ = nullptr;
+    DataFileSystem* dataFileSystem_ = nullptr;
+};
+
+VideoSubsystem* CreateVideoSubsystem();

@@ -1,0 +1,26 @@
+#pragma once
+
+// The program's one lock type: re-entrant on its thread, with a count of the
+// Lock calls not yet matched, which teardown code polls from other threads.
+
+#include "platform/win32/critical_section.h"
+
+#include <atomic>
+
+class CriticalSection {
+public:
+    static CriticalSection* Create();
+
+    CriticalSection();
+    virtual ~CriticalSection();
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+
+    virtual bool Lock();
+    virtual bool Unlock();
+    virtual int GetLockCount();
+
+private:
+    win32::CRITICAL_SECTION section_;
+    std::atomic<int32_t> lockCount_{0};
+};

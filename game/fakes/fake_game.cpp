@@ -1,0 +1,57 @@
+#include "game/fakes/fake_game.h"
+
+#include "game/fakes/fake_log.h"
+#include "game/fakes/popup_queue.h"
+#include "game/fakes/shop_view.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+FakeGameSetup gSetup;
+
+Screen* CreateScreen(int id) {
+    FakeScreen* screen = id == ScreenId::PopupQueue ? new (std::nothrow) PopupQueue()
+                                                    : new (std::nothrow) FakeScreen(id);
+    if (!screen) return nullptr;
+    screen->initResult = id != gSetup.failInitId;
+    if (id == ScreenId::Title) screen->quitAtUpdate = gSetup.quitAtFrame;
+    return screen;
+}
+
+int CityShopViewIds(int* ids, int capacity) {
+    const int count = std::min(capacity, static_cast<int>(gSetup.cityShopViews.size()));
+    std::copy_n(gSetup.cityShopViews.begin(), count, ids);
+    return count;
+}
+
+void ClearPopupQueue() {
+    if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
+}
+
+}  // namespace
+
+FakeGameSetup& FakeGame_Setup() { return gSetup; }
+
+AppHooks FakeGame_Hooks() {
+    AppHooks hooks{};
+    hooks.createScreen = CreateScreen;
+    hooks.createCompanyAndTables = [] {
+        FakeLog_Add("CreateCompanyAndTables");
+        return true;
+    };
+    hooks.destroyCompany = [] { FakeLog_Add("DestroyCompany"); };
+    hooks.createGameSession = [] { FakeLog_Add("CreateGameSession"); };
+    hooks.destroyGameSession = [] { FakeLog_Add("DestroyGameSession"); };
+    hooks.releaseShopSceneResources = ShopScene::ReleaseSharedResources;
+    hooks.cityShopViewIds = CityShopViewIds;
+    hooks.currentShopViewId = [] { return gSetup.currentShopView; };
+    hooks.tutorialRunning = [] { return gSetup.tutorialRunning; };
+    hooks.clearPopupQueue = ClearPopupQueue;
+    hooks.releaseFonts = [] { FakeLog_Add("ReleaseFonts"); };
+    hooks.createMenuPageLock = [] { FakeLog_Add("CreateMenuPageLock"); };
+    hooks.deleteMenuPageLock = [] { FakeLog_Add("DeleteMenuPageLock"); };
+    hooks.buildHoverTips = [] { FakeLog_Add("BuildHoverTips"); };
+    return hooks;
+}

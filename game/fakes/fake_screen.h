@@ -1,0 +1,33 @@
+#pragma once
+
+// A screen of the game that does not exist yet: it records its calls
+// ("<id> Init", "<id> Update 0.250", ...) and does nothing else.
+
+#include "framework/app/screen.h"
+
+class FakeScreen : public Screen {
+public:
+    explicit FakeScreen(int id);
+    ~FakeScreen() override;
+
+    int GetID() override;
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnActivate(bool on) override;
+    bool SetShown(bool shown) override;
+
+    // What Init answers.
+    bool initResult = true;
+    // Posts a quit to the thread's queue at this Update (0: never).
+    int quitAtUpdate = 0;
+    int updates = 0;
+
+protected:
+    void Record(const char* what) const;
+
+private:
+    int id_;
+};

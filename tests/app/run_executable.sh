@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# run_executable.sh <velloran> <mkdata>: starts a copy of the program beside a
+# fresh data directory, lets it run its frame loop, ends it with SIGTERM and
+# expects exit code 0 (the sanitizers fail it on any leak).
+set -uo pipefail
+
+program=$1
+mkdata=$2
+[ -n "${DISPLAY:-}" ] || { echo "no display: run under xvfb-run"; exit 1; }
+
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+mkdir -p "$folder/bin"
+cp "$program" "$folder/bin/velloran"
+"$mkdata" "$folder/bin/GameData" || { echo "mkdata failed"; exit 1; }
+
+"$folder/bin/velloran" &
+pid=$!
+sleep 4
+if ! kill -0 "$pid" 2>/dev/null; then
+  wait "$pid"
+  echo "the program ended by itself with code $?"
+  exit 1
+fi
+kill -TERM "$pid"
+wait "$pid"
+code=$?
+echo "exit code $code"
+[ "$code" -eq 0 ]

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/main_window.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/app/win_main.h"
+#include "game/fakes/fake_screen.h"
+#include "tests/framework/app/shell_fixture.h"
+
+namespace app_test {
+namespace {
+
+int Count(const std::string& line) {
+    const auto& lines = FakeLog_Lines();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+size_t IndexOf(const std::string& line) {
+    const auto& lines = FakeLog_Lines();
+    return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+}
+
+int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
+
+TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
+    const struct {
+        const char* removed;
+        const char* named;
+    } cases[] = {
+        {"Misc/language.dat", "Misc\\language.dat"},
+        {"Misc/texturestyleguide.xml", "Misc/texturestyleguide.xml"},
+        {"Misc/materialstyleguide.xml", "Misc/materialstyleguide.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        ASSERT_TRUE(Mkdata_WriteDataDirectory(DataPath("")));
+        RemoveData(c.removed);
+        Shell().boxes.clear();
+        FakeLog_Clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Entry(), 2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+        ASSERT_EQ(Shell().boxes.size(), 1u);
+        EXPECT_EQ(Shell().boxes[0].rfind("Velloran: ", 0), 0u);
+        EXPECT_NE(Shell().boxes[0].find(c.named), std::string::npos);
+        ASSERT_NE(MainWindowMade(), nullptr);
+        EXPECT_FALSE(MainWindowMade()->everShown);
+        EXPECT_EQ(RwEngine->state, static_cast<uint32_t>(RW_STATE_NONE));
+        EXPECT_EQ(gSoundInterface, nullptr);
+        EXPECT_EQ(GetApplication(), nullptr);
+    }
+    // Only the last file is read after the game's company and session exist.
+    EXPECT_EQ(Count("CreateCompanyAndTables"), 0);
+}
+
+TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
+    FakeGame_Setup().quitAtFrame = 5;
+    EXPECT_EQ(Entry(), 0);
+    EXPECT_TRUE(Shell().boxes.empty());
+    ASSERT_NE(MainWindowMade(), nullptr);
+    EXPECT_TRUE(MainWindowMade()->everShown);
+
+    std::vector<std::string> inits;
+    for (const std::string& line : FakeLog_Lines())
+        if (line.ends_with(" Init")) inits.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(inits, (std::vector<std::string>{"13", "7", "14", "15", "8", "32768", "1", "6", "3",
+                                               "2", "12", "10", "11", "32792", "4", "19"}));
+    EXPECT_EQ(Count("3 Update 1.000"), 1);
+    EXPECT_EQ(Count("12 Update 1.000"), 1);
+    EXPECT_EQ(Count("4 OnActivate 1"), 1);
+    EXPECT_EQ(Count("19 OnActivate 1"), 1);
+    EXPECT_EQ(Count("1 OnActivate 1"), 1);  // the title mode
+    EXPECT_EQ(Count("13 OnActivate 1"), 0);  // the popup queue waits for a box
+    EXPECT_EQ(Count("1 Render"), 5);
+    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 7u);  // two clearing presents and 5 frames
+
+    const size_t released = IndexOf("ShopScene ReleaseSharedResources");
+    const size_t queueDeleted = IndexOf("13 deleted");
+    EXPECT_LT(released, IndexOf("1 deleted"));
+    EXPECT_LT(IndexOf("1 deleted"), queueDeleted);
+    EXPECT_LT(IndexOf("7 deleted"), queueDeleted);
+    EXPECT_LT(queueDeleted, IndexOf("DestroyGameSession"));
+    EXPECT_LT(IndexOf("DestroyGameSession"), IndexOf("DestroyCompany"));
+    EXPECT_LT(IndexOf("DestroyCompany"), IndexOf("DeleteMenuPageLock"));
+    EXPECT_LT(IndexOf("DeleteMenuPageLock"), IndexOf("ReleaseFonts"));
+    EXPECT_EQ(GetApplication(), nullptr);
+}
+
+TEST_F(ShellTest, AScreenThatCannotStartEndsTheProgram) {
+    FakeGame_Setup().failInitId = ScreenId::Organiser;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Entry(), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("screen 32768"), std::string::npos);
+    ASSERT_EQ(Shell().boxes.size(), 1u);
+    EXPECT_EQ(Count("1 Init"), 0);
+    EXPECT_EQ(Count("32768 deleted"), 1);
+    for (const char* made :
+         {"13 deleted", "7 deleted", "14 deleted", "15 deleted", "8 deleted", "5 deleted"})
+        EXPECT_EQ(Count(made), 1) << made;
+}
+
+TEST_F(ShellTest, TheRestartFlagBootsAgain) {
+    SetRestartRequested(true);
+    EXPECT_EQ(Entry(), 0);
+    EXPECT_EQ(Count("CreateCompanyAndTables"), 2);
+    EXPECT_FALSE(IsRestartRequested());
+}
+
+TEST_F(ShellTest, LoadingPicturesAreCountedUntilTheFirstGap) {
+    for (int n : {1, 2, 4})
+        std::ofstream(DataPath("Misc/Textures/tex_load_shopscreen" + std::to_string(n) + ".jpg"))
+            << "picture";
+    MyRegisterClass(nullptr);
+    MainFramework* app = CreateMainFramework("");
+    ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
+    win32::HWND window = GetMainWindow();
+    ASSERT_EQ(app->Main_Entry(window), 1);
+    EXPECT_EQ(app->loadingPictureCount, 2);
+
+    // A resize scales the interface, resizes the screens and re-binds the camera.
+    app->screens->AddChild(new FakeScreen(ScreenId::Title));
+    app->mainCamera->frameBuffer = nullptr;
+    EXPECT_FALSE(app->OnResize(1600, 1200));
+    EXPECT_FLOAT_EQ(GetUiScale(), 2.0f);
+    EXPECT_EQ(Count("1 OnResize 1600x1200"), 1);
+    EXPECT_EQ(app->mainCamera->frameBuffer, app->video->GetFrameRaster());
+    EXPECT_EQ(app->video->GetWidth(), 1600);
+
+    win32::DestroyWindow(window);
+    EXPECT_EQ(app->Shutdown(), 0);
+    delete app;
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/screen_manager.h"
+#include "game/fakes/fake_game.h"
+#include "game/fakes/fake_log.h"
+#include "game/fakes/popup_queue.h"
+#include "game/fakes/shop_view.h"
+
+namespace app_test {
+namespace {
+
+constexpr int kEveryScreen[] = {13, 7, 14, 15, 8,  5,      0x8000, 1,  6,
+                                3,  2, 12, 10, 11, 0x8018, 4,      16, 19};
+
+class ScreenManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeGame_Setup() = {};
+        hooks = FakeGame_Hooks();
+        SetAppHooks(&hooks);
+        FakeLog_SetRecording(true);
+        FakeLog_Clear();
+        manager = std::make_unique<ScreenManager>(&clearColourToo);
+        for (int id : kEveryScreen) manager->AddChild(hooks.createScreen(id));
+    }
+    void TearDown() override {
+        manager.reset();
+        FakeLog_SetRecording(false);
+        FakeLog_Clear();
+        SetAppHooks(nullptr);
+    }
+
+    // Shop views at these view indices, all of the current city.
+    void AddShopViews(std::initializer_list<int> indices) {
+        for (int index : indices) {
+            manager->AddChild(new ShopView(index));
+            FakeGame_Setup().cityShopViews.push_back(kShopViewBit + index);
+        }
+    }
+    Screen* Find(int id) { return manager->FindChild(id); }
+    std::vector<int> Order() {
+        std::vector<int> ids;
+        for (Screen* screen : manager->Screens()) ids.push_back(screen->GetID());
+        return ids;
+    }
+    // How often each shop view was updated and with what, over frames of dt.
+    std::map<int, std::vector<std::string>> RunFrames(std::initializer_list<float> times) {
+        std::map<int, std::vector<std::string>> updates;
+        for (float dt : times) {
+            FakeLog_Clear();
+            manager->Update(dt);
+            for (const std::string& line : FakeLog_Lines()) {
+                const int id = std::stoi(line);
+                if (IsShopViewId(id) && line.find("Update") != std::string::npos)
+                    updates[id].push_back(line.substr(line.find(' ') + 1));
+            }
+        }
+        return updates;
+    }
+
+    AppHooks hooks{};
+    bool clearColourToo = false;
+    std::unique_ptr<ScreenManager> manager;
+};
+
+TEST_F(ScreenManagerTest, SameModeTwiceChangesNothing) {
+    manager->SetMode(GameMode::Shop);
+    const std::vector<int> order = Order();
+    FakeLog_Clear();
+    manager->SetMode(GameMode::Shop);
+    EXPECT_TRUE(FakeLog_Lines().empty());
+    EXPECT_EQ(Order(), order);
+    EXPECT_EQ(manager->GetMode(), GameMode::Shop);
+}
+
+TEST_F(ScreenManagerTest, BackReturnsToTheCityAndTheStackKeepsFour) {
+    manager->SetMode(GameMode::City);
+    manager->SetMode(GameMode::Organiser);
+    EXPECT_TRUE(Find(ScreenId::CityView)->visible);  // the organiser covers the city
+    manager->Back();
+    EXPECT_EQ(manager->GetMode(), GameMode::City);
+    EXPECT_TRUE(Find(ScreenId::CityView)->active);
+    EXPECT_TRUE(Find(ScreenId::CityView)->visible);
+    EXPECT_FALSE(Find(ScreenId::Organiser)->active);
+
+    for (int mode : {GameMode::Title, GameMode::CountryMap, GameMode::City, GameMode::Shop,
+                     GameMode::Organiser})
+        manager->SetMode(mode);
+    const int expected[] = {GameMode::Shop, GameMode::City, GameMode::CountryMap};
+    for (int mode : expected) {
+        manager->Back();
+        EXPECT_EQ(manager->GetMode(), mode);
+    }
+    manager->Back();  // one mode left: nothing to go back to
+    EXPECT_EQ(manager->GetMode(), GameMode::CountryMap);
+    EXPECT_FALSE(clearColourToo);
+}
+
+TEST_F(ScreenManagerTest, HiddenShopViewsTakeTurnsWithTheTimeOfTheirFrames) {
+    // View indices 0 and 2 with 1 between them: every view gets its turn.
+    AddShopViews({0, 2, 1});
+    manager->SetMode(GameMode::City);
+    for (int id : {0x2000, 0x2001, 0x2002}) {
+        EXPECT_TRUE(Find(id)->active);
+        EXPECT_FALSE(Find(id)->visible);
+    }
+    const auto updates = RunFrames({0.01f, 0.02f, 0.04f, 0.08f, 0.16f, 0.32f});
+    ASSERT_EQ(updates.size(), 3u);
+    for (const auto& [id, times] : updates) EXPECT_EQ(times.size(), 2u) << id;
+    // The first view's turns are frames 3 and 6, each with its three frames' time.
+    EXPECT_EQ(updates.at(0x2000), (std::vector<std::string>{"Update 0.070", "Update 0.560"}));
+}
+
+TEST_F(ScreenManagerTest, ShopModeShowsTheCurrentViewAndRunsItEveryFrame) {
+    AddShopViews({0, 1, 2});
+    FakeGame_Setup().currentShopView = 0x2001;
+    manager->SetMode(GameMode::Shop);
+    EXPECT_TRUE(Find(0x2001)->visible);
+    EXPECT_TRUE(Find(0x2001)->shown);
+    EXPECT_FALSE(Find(0x2000)->visible);
+    EXPECT_FALSE(Find(0x2002)->shown);
+    const auto updates = RunFrames({0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
+    EXPECT_EQ(updates.at(0x2001).size(), 6u);
+    EXPECT_EQ(updates.at(0x2000).size(), 2u);
+    EXPECT_EQ(updates.at(0x2002).size(), 2u);
+    EXPECT_EQ(manager->FindVisibleShopView(), Find(0x2001));
+}
+
+TEST_F(ScreenManagerTest, TitleModeStopsEveryShopView) {
+    AddShopViews({0, 1});
+    manager->SetMode(GameMode::City);
+    manager->SetMode(GameMode::Title);
+    for (int id : {0x2000, 0x2001}) {
+        EXPECT_FALSE(Find(id)->active);
+        EXPECT_FALSE(Find(id)->visible);
+    }
+    EXPECT_TRUE(RunFrames({0.1f, 0.1f, 0.1f}).empty());
+    EXPECT_EQ(manager->FindVisibleShopView(), nullptr);
+}
+
+TEST_F(ScreenManagerTest, ModeChangesOrderScreensAndKeepThePopupQueueOnTop) {
+    manager->SetMode(GameMode::City);
+    const std::vector<int> order = Order();
+    EXPECT_EQ(std::vector<int>(order.end() - 10, order.end()),
+              (std::vector<int>{8, 5, 3, 12, 15, 19, 11, 10, 4, 13}));
+    EXPECT_FALSE(Find(ScreenId::Objectives)->visible);
+    EXPECT_TRUE(Find(ScreenId::Objectives)->active);
+
+    // The help screen and the in-game menu are switched on by their callers only.
+    EXPECT_FALSE(Find(ScreenId::Help)->active);
+    Find(ScreenId::InGameMenu)->active = true;
+    Find(ScreenId::Help)->visible = true;
+    FakeGame_Setup().tutorialRunning = true;
+    manager->SetMode(GameMode::Shop);
+    EXPECT_TRUE(Find(ScreenId::InGameMenu)->active);
+    EXPECT_TRUE(Find(ScreenId::Help)->visible);
+    EXPECT_FALSE(Find(ScreenId::TimeMenu)->active);
+    EXPECT_FALSE(Find(ScreenId::TimeMenu)->visible);
+    EXPECT_EQ(Order().back(), ScreenId::PopupQueue);
+
+    FakeLog_Clear();
+    manager->SetMode(GameMode::Story);
+    EXPECT_TRUE(clearColourToo);
+    EXPECT_EQ(FakeLog_Lines().front(), "13 Clear");
+    EXPECT_EQ(Order().back(), ScreenId::PopupQueue);
+    EXPECT_TRUE(Find(ScreenId::Story)->visible);
+    EXPECT_FALSE(Find(ScreenId::CityView)->active);
+}
+
+TEST_F(ScreenManagerTest, CleanupDeactivatesFromTheTopThenDeletesEveryScreen) {
+    manager->SetMode(GameMode::Title);
+    std::vector<std::string> expected = {"1 OnActivate 0"};
+    const std::vector<int> order = Order();
+    for (auto id = order.rbegin(); id != order.rend(); ++id)
+        expected.push_back(std::to_string(*id) + " deleted");
+    FakeLog_Clear();
+    manager.reset();
+    EXPECT_EQ(FakeLog_Lines(), expected);
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,22 @@
+#pragma once
+
+// The sample data directory: the least the program's loaders read, written
+// the same way for the same version (no clock, no random seed).
+
+#include <string>
+
+// Names the content; a data directory whose stamp holds another text is
+// written again by scripts/play.
+inline constexpr char kMkdataStamp[] = "velloran-mkdata 1";
+inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
+
+// Writes every file below dir (created when missing), the stamp last, and
+// "dir/../skorrel.ini" only when no such file exists, so the player's
+// settings are never overwritten. False when a file cannot be written.
+bool Mkdata_WriteDataDirectory(const std::string& dir);
+
+// The single pieces, for tests that need a directory with one missing.
+bool Mkdata_WriteLanguageTable(const std::string& dir);
+bool Mkdata_WriteStyleGuides(const std::string& dir);
+bool Mkdata_WriteCursor(const std::string& dir);
+bool Mkdata_WriteFirstSettings(const std::string& dir);
