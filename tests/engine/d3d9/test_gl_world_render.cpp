@@ -34,7 +34,7 @@
 #include "engine/world/world_module.h"
 #include "engine/world/world_stream.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/gl_direct3d.h"
+#include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/fake_window.h"
 
 namespace d3d9_driver_test {
