@@ -159,6 +159,13 @@ CapsProfile CapsProfile_Make(CapsProfileId id) {
     return profile;
 }
 
+bool CapsProfile_IsDisplayFormat(const CapsProfile& profile, D3DFORMAT format) {
+    for (const DisplayPairing& pairing : profile.deviceTypes) {
+        if (pairing.display == format) return true;
+    }
+    return false;
+}
+
 HRESULT CapsProfile_CheckDeviceType(const CapsProfile& profile, D3DFORMAT display,
                                     D3DFORMAT backBuffer) {
     for (const DisplayPairing& pairing : profile.deviceTypes) {

@@ -6,7 +6,9 @@
 
 #include <new>
 
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
+#include "platform/d3d9/presentation_rules.h"
 #include "platform/win32/sdl_window.h"
 
 namespace d3d9 {
@@ -32,13 +34,13 @@ D3DMATRIX Identity() {
 
 }  // namespace
 
-HRESULT GlDevice::Create(GlDirect3D& direct3d, HWND focusWindow,
+HRESULT GlDevice::Create(GlDirect3D& direct3d, HWND focusWindow, uint32_t behavior,
                          const D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** device) {
     const HWND window = params.hDeviceWindow != nullptr ? params.hDeviceWindow : focusWindow;
     std::unique_ptr<GlContext> context = GlContext::Create(NativeWindow(window));
     if (context == nullptr) return D3DERR_NOTAVAILABLE;
     GlDevice* created =
-        new (std::nothrow) GlDevice(direct3d, focusWindow, params, std::move(context));
+        new (std::nothrow) GlDevice(direct3d, focusWindow, behavior, params, std::move(context));
     if (created == nullptr) return D3DERR_OUTOFVIDEOMEMORY;
     if (!created->StartGl() || !created->BuildSurfaces()) {
         created->Release();
@@ -51,12 +53,13 @@ HRESULT GlDevice::Create(GlDirect3D& direct3d, HWND focusWindow,
     return D3D_OK;
 }
 
-GlDevice::GlDevice(GlDirect3D& direct3d, HWND focusWindow, const D3DPRESENT_PARAMETERS& params,
-                   std::unique_ptr<GlContext> context)
+GlDevice::GlDevice(GlDirect3D& direct3d, HWND focusWindow, uint32_t behavior,
+                   const D3DPRESENT_PARAMETERS& params, std::unique_ptr<GlContext> context)
     : direct3d_(direct3d),
       focusWindow_(focusWindow),
+      hardwareProcessing_(PresentationRules_HardwareProcessing(behavior)),
       params_(params),
-      caps_(direct3d.Profile().caps),
+      caps_(*direct3d.Caps()),
       context_(std::move(context)),
       resources_(context_->HasS3tc()) {
     nextIds_.fill(1);
@@ -172,14 +175,16 @@ uint32_t GlDevice::GetAvailableTextureMem() { return kTextureMemory; }
 
 HRESULT GlDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
                                             IDirect3DSwapChain9** chain) {
+    if (params == nullptr || chain == nullptr) return D3DERR_INVALIDCALL;
+    *chain = nullptr;
+    const HRESULT hr = PresentationRules_Resolve(*params, direct3d_, focusWindow_, false);
     // One window per device here: cameras shown in other windows are not offered.
-    if (chain != nullptr) *chain = nullptr;
-    return params == nullptr || chain == nullptr ? D3DERR_INVALIDCALL : D3DERR_NOTAVAILABLE;
+    return FAILED(hr) ? hr : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     if (params == nullptr) return D3DERR_INVALIDCALL;
-    HRESULT hr = direct3d_.ResolveParams(*params, focusWindow_);
+    HRESULT hr = PresentationRules_Resolve(*params, direct3d_, focusWindow_, true);
     if (FAILED(hr)) return hr;
     // Nothing is lost under GL: resources survive, the back buffer takes the new size
     // and every state goes back to its default, as on the platform.
@@ -206,17 +211,9 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     return D3D_OK;
 }
 
-HRESULT GlDevice::BeginScene() {
-    const HRESULT hr = inScene_ ? D3DERR_INVALIDCALL : D3D_OK;
-    inScene_ = true;
-    return hr;
-}
+HRESULT GlDevice::BeginScene() { return DrawRules_BeginScene(&inScene_); }
 
-HRESULT GlDevice::EndScene() {
-    const HRESULT hr = inScene_ ? D3D_OK : D3DERR_INVALIDCALL;
-    inScene_ = false;
-    return hr;
-}
+HRESULT GlDevice::EndScene() { return DrawRules_EndScene(&inScene_); }
 
 HRESULT GlDevice::BufferLocking(const ResourceTag& buffer, uint32_t offset, uint32_t size,
                                 uint32_t flags) {

@@ -32,7 +32,7 @@ class GlDirect3D;
 class GlDevice final : public IDirect3DDevice9, public ResourceHost {
 public:
     // params are settled already; the device holds `direct3d`.
-    static HRESULT Create(GlDirect3D& direct3d, HWND focusWindow,
+    static HRESULT Create(GlDirect3D& direct3d, HWND focusWindow, uint32_t behavior,
                           const D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** device);
 
     uint32_t AddRef() override { return AddPublic(); }
@@ -159,8 +159,8 @@ private:
         uint32_t userStride;
     };
 
-    GlDevice(GlDirect3D& direct3d, HWND focusWindow, const D3DPRESENT_PARAMETERS& params,
-             std::unique_ptr<GlContext> context);
+    GlDevice(GlDirect3D& direct3d, HWND focusWindow, uint32_t behavior,
+             const D3DPRESENT_PARAMETERS& params, std::unique_ptr<GlContext> context);
     ~GlDevice() override;
     void LastPublicReleased() override;
 
@@ -179,10 +179,6 @@ private:
     // Brings the uniform values that follow a render state up to date.
     void RefreshUniforms(D3DRENDERSTATETYPE state);
 
-    // gl_device_resources.cpp
-    HRESULT CheckTexture(uint32_t width, uint32_t height, uint32_t* levels, uint32_t usage,
-                         D3DFORMAT format, D3DPOOL pool, D3DRESOURCETYPE type) const;
-
     // gl_device_targets.cpp
     // The GL image of a surface made by this device; no owner for system memory.
     GlImage ImageOf(IDirect3DSurface9* surface);
@@ -192,8 +188,6 @@ private:
 
     // gl_device_draw.cpp
     HRESULT Draw(const DrawSource& source);
-    HRESULT CheckDraw(D3DPRIMITIVETYPE type) const;
-    HRESULT CheckStreams(int64_t first, uint64_t count) const;
     bool SelectProgram(D3DPRIMITIVETYPE type);
     void PrepareTextures();
     void BindInputs(const DrawSource& source);
@@ -206,6 +200,7 @@ private:
 
     GlDirect3D& direct3d_;
     HWND focusWindow_;
+    bool hardwareProcessing_;
     D3DPRESENT_PARAMETERS params_;
     D3DCAPS9 caps_;
     std::unique_ptr<GlContext> context_;  // first: the GL objects below go before it

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/primitive_info.h"
 
@@ -84,26 +85,6 @@ D3DVECTOR TransformDirection(const D3DVECTOR& d, const D3DMATRIX& m) {
 }
 
 }  // namespace
-
-HRESULT GlDevice::CheckDraw(D3DPRIMITIVETYPE type) const {
-    return inScene_ && type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN ? D3D_OK
-                                                                            : D3DERR_INVALIDCALL;
-}
-
-HRESULT GlDevice::CheckStreams(int64_t first, uint64_t count) const {
-    if (!layoutValid_ || layout_.streams == 0 || first < 0) return D3DERR_INVALIDCALL;
-    for (uint32_t i = 0; i < kStreamCount; ++i) {
-        if (!(layout_.streams & (1u << i))) continue;
-        const StreamSource& source = bindings_.Stream(i);
-        if (source.buffer == nullptr) return D3DERR_INVALIDCALL;
-        if (count == 0 || source.stride == 0) continue;
-        const uint64_t vertices = static_cast<uint64_t>(first) + count;
-        const uint64_t length = source.buffer->Storage().Length();
-        if (source.offset > length || vertices > (length - source.offset) / source.stride)
-            return D3DERR_INVALIDCALL;
-    }
-    return D3D_OK;
-}
 
 void GlDevice::UpdateTransforms() {
     const D3DMATRIX worldView = Multiply(world_, view_);
@@ -303,9 +284,8 @@ HRESULT GlDevice::Draw(const DrawSource& source) {
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex,
                                 uint32_t primitiveCount) {
-    HRESULT hr = CheckDraw(type);
+    HRESULT hr = DrawRules_DrawPrimitive(inScene_, bindings_, type, startVertex, primitiveCount);
     const uint32_t vertices = Primitive_VertexCount(type, primitiveCount);
-    if (SUCCEEDED(hr)) hr = CheckStreams(startVertex, vertices);
     if (FAILED(hr) || vertices == 0) return hr;
     return Draw({type, vertices, startVertex, 0, 0, 0, false, 0});
 }
@@ -313,14 +293,11 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex,
 HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertexIndex,
                                        uint32_t minIndex, uint32_t numVertices, uint32_t startIndex,
                                        uint32_t primitiveCount) {
-    HRESULT hr = CheckDraw(type);
+    HRESULT hr = DrawRules_DrawIndexed(inScene_, bindings_, type, baseVertexIndex, minIndex,
+                                       numVertices, startIndex, primitiveCount);
     const MemIndexBuffer* indices = bindings_.Indices();
     const uint32_t count = Primitive_VertexCount(type, primitiveCount);
-    if (SUCCEEDED(hr) && (indices == nullptr || indexBuffer_ == nullptr)) hr = D3DERR_INVALIDCALL;
-    if (SUCCEEDED(hr) &&
-        (uint64_t{startIndex} + count) * indices->IndexBytes() > indices->Storage().Length())
-        hr = D3DERR_INVALIDCALL;
-    if (SUCCEEDED(hr)) hr = CheckStreams(int64_t{baseVertexIndex} + minIndex, numVertices);
+    if (SUCCEEDED(hr) && indexBuffer_ == nullptr) hr = D3DERR_INVALIDCALL;
     if (FAILED(hr) || count == 0) return hr;
     return Draw({type, count, 0, baseVertexIndex, startIndex * indices->IndexBytes(),
                  indices->IndexBytes(), false, 0});
@@ -336,10 +313,9 @@ void GlDevice::FillUserBuffer(uint32_t name, uint32_t* capacity, const void* dat
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount,
                                   const void* vertices, uint32_t stride) {
-    HRESULT hr = CheckDraw(type);
+    HRESULT hr = DrawRules_DrawUser(inScene_, bindings_, type, vertices, stride);
     const uint64_t count = Primitive_VertexCount(type, primitiveCount);
-    if (SUCCEEDED(hr) &&
-        (vertices == nullptr || stride == 0 || !layoutValid_ || count * stride > kLargestUserDraw))
+    if (SUCCEEDED(hr) && (!layoutValid_ || count * stride > kLargestUserDraw))
         hr = D3DERR_INVALIDCALL;
     if (FAILED(hr)) return hr;
     // The platform leaves stream 0 unbound after a draw from user memory.
@@ -354,14 +330,13 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minInde
                                          uint32_t numVertices, uint32_t primitiveCount,
                                          const void* indices, D3DFORMAT indexFormat,
                                          const void* vertices, uint32_t stride) {
-    HRESULT hr = CheckDraw(type);
+    HRESULT hr = DrawRules_DrawIndexedUser(inScene_, bindings_, type, indices, indexFormat,
+                                           vertices, stride);
     const uint32_t indexBytes = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     const uint64_t count = Primitive_VertexCount(type, primitiveCount);
     const uint64_t vertexBytes = (uint64_t{minIndex} + numVertices) * stride;
-    if (SUCCEEDED(hr) &&
-        (indices == nullptr || vertices == nullptr || stride == 0 || !layoutValid_ ||
-         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32) ||
-         vertexBytes > kLargestUserDraw || count * indexBytes > kLargestUserDraw))
+    if (SUCCEEDED(hr) && (!layoutValid_ || vertexBytes > kLargestUserDraw ||
+                          count * indexBytes > kLargestUserDraw))
         hr = D3DERR_INVALIDCALL;
     if (FAILED(hr)) return hr;
     // Stream 0 and the indices are left unbound, as on the platform.

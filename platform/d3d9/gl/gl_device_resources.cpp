@@ -2,21 +2,15 @@
 // its GL side where draws or copies read it.
 #include <new>
 
-#include "platform/d3d9/format_info.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/d3d9/memory_buffer.h"
 #include "platform/d3d9/memory_texture.h"
+#include "platform/d3d9/resource_rules.h"
 #include "platform/d3d9/shader_program.h"
 #include "platform/d3d9/vertex_declaration.h"
 
 namespace d3d9 {
-
-namespace {
-
-bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
-
-}  // namespace
 
 template <class Made, class Out>
 HRESULT GlDevice::HandOut(HRESULT hr, Made* created, ResourceKind kind, Out** out) {
@@ -29,26 +23,13 @@ HRESULT GlDevice::HandOut(HRESULT hr, Made* created, ResourceKind kind, Out** ou
     return D3D_OK;
 }
 
-HRESULT GlDevice::CheckTexture(uint32_t width, uint32_t height, uint32_t* levels, uint32_t usage,
-                               D3DFORMAT format, D3DPOOL pool, D3DRESOURCETYPE type) const {
-    if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
-        height > caps_.MaxTextureHeight)
-        return D3DERR_INVALIDCALL;
-    if (type == D3DRTYPE_CUBETEXTURE && !IsPowerOfTwo(width)) return D3DERR_INVALIDCALL;
-    if (FAILED(Texture_CheckPool(usage, pool))) return D3DERR_INVALIDCALL;
-    const uint32_t checked =
-        usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_AUTOGENMIPMAP);
-    if (FAILED(CapsProfile_CheckDeviceFormat(direct3d_.Profile(), checked, type, format)))
-        return D3DERR_INVALIDCALL;
-    return Texture_SettleLevels(width, height, usage, levels);
-}
-
 HRESULT GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                 D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture,
                                 void*) {
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    HRESULT hr = CheckTexture(width, height, &levels, usage, format, pool, D3DRTYPE_TEXTURE);
+    HRESULT hr = ResourceRules_Texture(caps_, direct3d_, width, height, &levels, usage, format,
+                                       pool, D3DRTYPE_TEXTURE);
     MemTexture* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemTexture::Create(*this, NextId(ResourceKind::Texture),
@@ -63,7 +44,8 @@ HRESULT GlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usa
                                     void*) {
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    HRESULT hr = CheckTexture(edge, edge, &levels, usage, format, pool, D3DRTYPE_CUBETEXTURE);
+    HRESULT hr = ResourceRules_Texture(caps_, direct3d_, edge, edge, &levels, usage, format, pool,
+                                       D3DRTYPE_CUBETEXTURE);
     MemCubeTexture* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemCubeTexture::Create(*this, NextId(ResourceKind::CubeTexture),
@@ -77,7 +59,7 @@ HRESULT GlDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t, 
                                      IDirect3DVertexBuffer9** buffer, void*) {
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
+    if (FAILED(ResourceRules_Buffer(pool))) return D3DERR_INVALIDCALL;
     MemVertexBuffer* created = nullptr;
     HRESULT hr =
         MemVertexBuffer::Create(*this, NextId(ResourceKind::VertexBuffer), length, pool, &created);
@@ -91,7 +73,7 @@ HRESULT GlDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT f
                                     IDirect3DIndexBuffer9** buffer, void*) {
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (pool > D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
+    if (FAILED(ResourceRules_Buffer(pool))) return D3DERR_INVALIDCALL;
     MemIndexBuffer* created = nullptr;
     HRESULT hr = MemIndexBuffer::Create(*this, NextId(ResourceKind::IndexBuffer), length, format,
                                         pool, &created);
@@ -106,10 +88,7 @@ HRESULT GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, D3D
                                             IDirect3DSurface9** surface, void*) {
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (multiSample != D3DMULTISAMPLE_NONE || width == 0 || height == 0 ||
-        width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight ||
-        FAILED(CapsProfile_CheckDeviceFormat(direct3d_.Profile(), D3DUSAGE_DEPTHSTENCIL,
-                                             D3DRTYPE_SURFACE, format)))
+    if (FAILED(ResourceRules_DepthSurface(direct3d_, width, height, format, multiSample)))
         return D3DERR_INVALIDCALL;
     const SurfaceShape shape = {format, width, height, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT};
     MemSurface* created = MemSurface::Create(*this, shape, NextId(ResourceKind::Surface), nullptr,
@@ -124,9 +103,7 @@ HRESULT GlDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, D
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     // Plain surfaces stay in system memory: read-backs and uploads go through them.
-    if (pool == D3DPOOL_MANAGED || pool > D3DPOOL_SCRATCH || width == 0 || height == 0 ||
-        Format_IsDepth(format) ||
-        FAILED(CapsProfile_CheckDeviceFormat(direct3d_.Profile(), 0, D3DRTYPE_SURFACE, format)))
+    if (FAILED(ResourceRules_PlainSurface(direct3d_, width, height, format, pool)))
         return D3DERR_INVALIDCALL;
     const SurfaceShape shape = {format, width, height, 0, pool};
     MemSurface* created = MemSurface::Create(*this, shape, NextId(ResourceKind::Surface), nullptr,
@@ -139,6 +116,8 @@ HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                           IDirect3DVertexDeclaration9** declaration) {
     if (declaration == nullptr) return D3DERR_INVALIDCALL;
     *declaration = nullptr;
+    if (FAILED(ResourceRules_Declaration(caps_, hardwareProcessing_, elements)))
+        return D3DERR_INVALIDCALL;
     MemVertexDeclaration* created = nullptr;
     const HRESULT hr = MemVertexDeclaration::Create(*this, NextId(ResourceKind::VertexDeclaration),
                                                     elements, &created);
@@ -148,6 +127,7 @@ HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
 HRESULT GlDevice::CreateVertexShader(const uint32_t* function, IDirect3DVertexShader9** shader) {
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
+    if (FAILED(ResourceRules_VertexShader(caps_, hardwareProcessing_))) return D3DERR_INVALIDCALL;
     MemVertexShader* created = nullptr;
     HRESULT hr =
         MemVertexShader::Create(*this, NextId(ResourceKind::VertexShader), function, &created);
@@ -163,6 +143,7 @@ HRESULT GlDevice::CreateVertexShader(const uint32_t* function, IDirect3DVertexSh
 HRESULT GlDevice::CreatePixelShader(const uint32_t* function, IDirect3DPixelShader9** shader) {
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
+    if (FAILED(ResourceRules_PixelShader(caps_))) return D3DERR_INVALIDCALL;
     MemPixelShader* created = nullptr;
     HRESULT hr =
         MemPixelShader::Create(*this, NextId(ResourceKind::PixelShader), function, &created);

@@ -7,12 +7,12 @@
 
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/memory_texture.h"
+#include "platform/d3d9/state_rules.h"
 
 namespace d3d9 {
 
 namespace {
 
-constexpr uint32_t kPaletteLimit = 0x10000;
 // Light indices are the caller's; this bounds the table they index.
 constexpr uint32_t kLightIndexLimit = 0x10000;
 constexpr uint32_t kVertexConstantRegisters = 256;
@@ -47,7 +47,7 @@ uint8_t TextureKind(const GlTexture* texture) {
 }  // namespace
 
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-    if (matrix == nullptr) return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_Transform(state, matrix))) return D3DERR_INVALIDCALL;
     if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
         const uint32_t stage = state - D3DTS_TEXTURE0;
         std::memcpy(uniforms_.textureMatrix[stage], matrix->m, sizeof matrix->m);
@@ -69,13 +69,12 @@ HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* mat
             return D3D_OK;
         default:
             // The further world matrices serve vertex blending, which is not offered.
-            return state > D3DTS_WORLD && state <= D3DTS_WORLDMATRIX_LAST ? D3D_OK
-                                                                          : D3DERR_INVALIDCALL;
+            return D3D_OK;
     }
 }
 
 HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* material) {
-    if (material == nullptr) return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_Material(material))) return D3DERR_INVALIDCALL;
     Colour(uniforms_.materialDiffuse, material->Diffuse);
     Colour(uniforms_.materialAmbient, material->Ambient);
     Colour(uniforms_.materialEmissive, material->Emissive);
@@ -84,9 +83,7 @@ HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* material) {
 }
 
 HRESULT GlDevice::SetLight(uint32_t index, const D3DLIGHT9* light) {
-    if (light == nullptr || index >= kLightIndexLimit || light->Type < D3DLIGHT_POINT ||
-        light->Type > D3DLIGHT_DIRECTIONAL)
-        return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_Light(light)) || index >= kLightIndexLimit) return D3DERR_INVALIDCALL;
     if (index >= lights_.size()) lights_.resize(index + 1, {DefaultLight(), false});
     Light& slot = lights_[index];
     if (slot.enabled) {
@@ -165,7 +162,7 @@ void GlDevice::RefreshUniforms(D3DRENDERSTATETYPE state) {
 }
 
 HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
-    if (state == 0 || state >= kRenderStateCount) return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_RenderState(state))) return D3DERR_INVALIDCALL;
     if (states_.render[state] == value) return D3D_OK;
     states_.render[state] = value;
     const uint8_t effects = GlState_RenderEffects(state);
@@ -177,8 +174,7 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
 
 HRESULT GlDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                        uint32_t value) {
-    if (stage >= kTextureStageCount || type == 0 || type >= kTextureStageStateCount)
-        return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_StageState(stage, type))) return D3DERR_INVALIDCALL;
     if (states_.stage[stage][type] != value) {
         states_.stage[stage][type] = value;
         dirty_ |= kDirtyProgram;
@@ -187,8 +183,7 @@ HRESULT GlDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE 
 }
 
 HRESULT GlDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
-    if (sampler >= kSamplerCount || type == 0 || type >= kSamplerStateCount)
-        return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_SamplerState(sampler, type))) return D3DERR_INVALIDCALL;
     if (states_.sampler[sampler][type] != value) {
         states_.sampler[sampler][type] = value;
         samplers_.Set(sampler, states_);
@@ -197,7 +192,7 @@ HRESULT GlDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, ui
 }
 
 HRESULT GlDevice::SetTexture(uint32_t stage, IDirect3DBaseTexture9* texture) {
-    if (stage >= kSamplerCount) return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_Texture(stage))) return D3DERR_INVALIDCALL;
     bindings_.SetTexture(stage, texture);
     GlTexture* bound = resources_.TextureOf(texture);
     if (TextureKind(bound) != TextureKind(textures_[stage])) dirty_ |= kDirtyProgram;
@@ -207,11 +202,11 @@ HRESULT GlDevice::SetTexture(uint32_t stage, IDirect3DBaseTexture9* texture) {
 
 HRESULT GlDevice::SetPaletteEntries(uint32_t palette, const PALETTEENTRY* entries) {
     // Palettised formats are not offered, so palettes are never read.
-    return entries != nullptr && palette < kPaletteLimit ? D3D_OK : D3DERR_INVALIDCALL;
+    return StateRules_PaletteEntries(palette, entries);
 }
 
 HRESULT GlDevice::SetCurrentTexturePalette(uint32_t palette) {
-    return palette < kPaletteLimit ? D3D_OK : D3DERR_INVALIDCALL;
+    return StateRules_CurrentPalette(palette);
 }
 
 HRESULT GlDevice::ValidateDevice(uint32_t* passes) {
@@ -242,7 +237,7 @@ HRESULT GlDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 
 HRESULT GlDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer9* buffer, uint32_t offset,
                                   uint32_t stride) {
-    if (stream >= kStreamCount || stream >= caps_.MaxStreams) return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_StreamSource(caps_, stream, offset))) return D3DERR_INVALIDCALL;
     MemVertexBuffer* bound = static_cast<MemVertexBuffer*>(buffer);
     bindings_.SetStream(stream, bound, offset, stride);
     streamBuffers_[stream] = bound != nullptr ? resources_.BufferOf(bound->Tag()) : nullptr;
@@ -274,11 +269,12 @@ HRESULT GlDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
 }
 
 HRESULT GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    if (data == nullptr || start > kVertexConstantRegisters ||
-        count > kVertexConstantRegisters - start)
+    if (FAILED(StateRules_VertexConstants(caps_, hardwareProcessing_, start, data, count)))
         return D3DERR_INVALIDCALL;
-    std::memcpy(&vertexConstants_[size_t{start} * 4], data, size_t{count} * 4 * sizeof(float));
+    // Programs here read 256 registers: those past them are accepted and not kept.
+    count = std::min(count, kVertexConstantRegisters - std::min(start, kVertexConstantRegisters));
     if (count == 0) return D3D_OK;
+    std::memcpy(&vertexConstants_[size_t{start} * 4], data, size_t{count} * 4 * sizeof(float));
     if (!(dirty_ & kDirtyVertexConstants)) {
         constantsBegin_ = start;
         constantsEnd_ = start + count;
@@ -291,8 +287,7 @@ HRESULT GlDevice::SetVertexShaderConstantF(uint32_t start, const float* data, ui
 }
 
 HRESULT GlDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
-    if (data == nullptr || start > kGlPixelConstants || count > kGlPixelConstants - start)
-        return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_PixelConstants(caps_, start, data, count))) return D3DERR_INVALIDCALL;
     std::memcpy(uniforms_.pixelConstants[start], data, size_t{count} * 4 * sizeof(float));
     uniforms_.Touch(GlUniformGroup::PixelConstants);
     return D3D_OK;

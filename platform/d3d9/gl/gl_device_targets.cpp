@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/surface_copy.h"
+#include "platform/d3d9/target_rules.h"
 
 namespace d3d9 {
 
@@ -42,13 +43,6 @@ void Attach(GLenum target, const GlImage& image) {
     AttachDepth(target, depth ? image : GlImage{});
 }
 
-HRESULT CheckPair(MemSurface* source, MemSurface* dest) {
-    if (source == nullptr || dest == nullptr || source == dest || source->Locked() ||
-        dest->Locked())
-        return D3DERR_INVALIDCALL;
-    return D3D_OK;
-}
-
 }  // namespace
 
 GlImage GlDevice::ImageOf(IDirect3DSurface9* surface) {
@@ -68,7 +62,7 @@ HRESULT GlDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRec
                                 IDirect3DSurface9* dest, const POINT* destPoint) {
     MemSurface* from = AsMem(source);
     MemSurface* to = AsMem(dest);
-    if (FAILED(CheckPair(from, to))) return D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_UpdateSurface(*this, from, to))) return D3DERR_INVALIDCALL;
     const RECT area = sourceRect != nullptr ? *sourceRect : Surface_FullRect(from->Shape());
     const POINT at = destPoint != nullptr ? *destPoint : POINT{0, 0};
     const HRESULT hr = Surface_Copy(*from, area, *to, at);
@@ -81,9 +75,7 @@ HRESULT GlDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRec
 HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* dest) {
     MemSurface* from = AsMem(renderTarget);
     MemSurface* to = AsMem(dest);
-    if (FAILED(CheckPair(from, to)) || from->Shape().width != to->Shape().width ||
-        from->Shape().height != to->Shape().height)
-        return D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_RenderTargetData(*this, from, to))) return D3DERR_INVALIDCALL;
     const GlImage image = ImageOf(from);
     const GlFormat* format = resources_.FormatOf(to->Shape().format);
     if (image.owner == nullptr || IsDepth(image) || ImageOf(to).owner != nullptr ||
@@ -107,19 +99,15 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
                               D3DTEXTUREFILTERTYPE filter) {
     MemSurface* from = AsMem(source);
     MemSurface* to = AsMem(dest);
-    if (FAILED(CheckPair(from, to)) || filter > D3DTEXF_LINEAR ||
-        from->Shape().pool != D3DPOOL_DEFAULT || to->Shape().pool != D3DPOOL_DEFAULT)
+    if (FAILED(TargetRules_StretchRect(*this, from, sourceRect, to, destRect, filter)))
         return D3DERR_INVALIDCALL;
     const RECT fromRect = sourceRect != nullptr ? *sourceRect : Surface_FullRect(from->Shape());
     const RECT toRect = destRect != nullptr ? *destRect : Surface_FullRect(to->Shape());
-    if (!Surface_RectFits(from->Shape(), fromRect) || !Surface_RectFits(to->Shape(), toRect))
-        return D3DERR_INVALIDCALL;
     const GlImage read = ImageOf(from);
     const GlImage write = ImageOf(to);
     if (read.owner == nullptr && write.owner == nullptr)
         return Surface_Stretch(*from, fromRect, *to, toRect);
-    if (read.owner == nullptr || write.owner == nullptr || IsDepth(read) != IsDepth(write) ||
-        !Drawable(write))
+    if (read.owner == nullptr || write.owner == nullptr || !Drawable(write))
         return D3DERR_INVALIDCALL;
     resources_.Prepare(*read.owner);
     resources_.Prepare(*write.owner);
@@ -139,13 +127,11 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
 
 HRESULT GlDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, uint32_t color) {
     MemSurface* target = AsMem(surface);
-    if (target == nullptr || target->Locked() || target->Shape().pool != D3DPOOL_DEFAULT)
-        return D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_ColorFill(*this, target, rect))) return D3DERR_INVALIDCALL;
     const RECT area = rect != nullptr ? *rect : Surface_FullRect(target->Shape());
     const GlImage image = ImageOf(target);
     if (image.owner == nullptr) return Surface_Fill(*target, area, color);
-    if (IsDepth(image) || !Drawable(image) || !Surface_RectFits(target->Shape(), area))
-        return D3DERR_INVALIDCALL;
+    if (!Drawable(image)) return D3DERR_INVALIDCALL;
     resources_.Prepare(*image.owner);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFramebuffer_);
     Attach(GL_DRAW_FRAMEBUFFER, image);
@@ -162,12 +148,9 @@ HRESULT GlDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, uint32
 
 HRESULT GlDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
     MemSurface* target = AsMem(surface);
-    if (index >= kRenderTargetCount) return D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_RenderTarget(*this, index, target))) return D3DERR_INVALIDCALL;
     // One render target here: the others can only be left empty.
     if (index > 0) return target == nullptr ? D3D_OK : D3DERR_INVALIDCALL;
-    if (target == nullptr || !(target->Shape().usage & D3DUSAGE_RENDERTARGET) ||
-        ImageOf(target).owner == nullptr)
-        return D3DERR_INVALIDCALL;
     bindings_.SetRenderTarget(0, target);
     const D3DVIEWPORT9 all = {0, 0, target->Shape().width, target->Shape().height, 0.0f, 1.0f};
     SetViewport(&all);
@@ -183,9 +166,7 @@ HRESULT GlDevice::GetRenderTarget(uint32_t index, IDirect3DSurface9** surface) {
 
 HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
     MemSurface* depth = AsMem(surface);
-    if (depth != nullptr &&
-        (!(depth->Shape().usage & D3DUSAGE_DEPTHSTENCIL) || ImageOf(depth).owner == nullptr))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_DepthStencil(*this, depth))) return D3DERR_INVALIDCALL;
     bindings_.SetDepthStencil(depth);
     dirty_ |= kDirtyFramebuffer;
     return D3D_OK;
@@ -198,14 +179,7 @@ HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
-    if (viewport == nullptr) return D3DERR_INVALIDCALL;
-    const MemSurface* target = bindings_.RenderTarget(0);
-    const uint64_t right = uint64_t{viewport->X} + viewport->Width,
-                   bottom = uint64_t{viewport->Y} + viewport->Height;
-    if (target == nullptr || viewport->Width == 0 || viewport->Height == 0 ||
-        right > target->Shape().width || bottom > target->Shape().height ||
-        !(viewport->MinZ >= 0.0f && viewport->MinZ <= viewport->MaxZ && viewport->MaxZ <= 1.0f))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_Viewport(bindings_, viewport))) return D3DERR_INVALIDCALL;
     bindings_.SetViewport(*viewport);
     const float width = static_cast<float>(viewport->Width);
     const float height = static_cast<float>(viewport->Height);
@@ -250,13 +224,7 @@ void GlDevice::ClearRect(const RECT& area, uint32_t flags, uint32_t color, float
 
 HRESULT GlDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t color,
                         float z, uint32_t stencil) {
-    const MemSurface* depth = bindings_.DepthStencil();
-    if ((count != 0 && rects == nullptr) ||
-        (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) ||
-        ((flags & D3DCLEAR_ZBUFFER) && depth == nullptr) ||
-        ((flags & D3DCLEAR_STENCIL) &&
-         (depth == nullptr || !resources_.FormatOf(depth->Shape().format)->stencil)))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_Clear(bindings_, count, rects, flags))) return D3DERR_INVALIDCALL;
     if (dirty_ & kDirtyFramebuffer) AttachTargets();
     const D3DVIEWPORT9& view = bindings_.Viewport();
     const RECT viewRect = {static_cast<int32_t>(view.X), static_cast<int32_t>(view.Y),

@@ -2,10 +2,11 @@
 
 #include <new>
 
-#include "platform/d3d9/format_info.h"
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/memory_buffer.h"
 #include "platform/d3d9/memory_texture.h"
-#include "platform/d3d9/recording/recording_params.h"
+#include "platform/d3d9/presentation_rules.h"
+#include "platform/d3d9/resource_rules.h"
 #include "platform/d3d9/recording/recording_swap_chain.h"
 #include "platform/d3d9/shader_disassembler.h"
 #include "platform/d3d9/shader_program.h"
@@ -14,31 +15,6 @@
 namespace d3d9 {
 
 namespace {
-
-constexpr uint32_t kVertexProcessingFlags = D3DCREATE_SOFTWARE_VERTEXPROCESSING |
-                                            D3DCREATE_HARDWARE_VERTEXPROCESSING |
-                                            D3DCREATE_MIXED_VERTEXPROCESSING;
-
-bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
-
-// Whether the caps allow the behaviour flags of CreateDevice.
-bool BehaviorAllowed(const D3DCAPS9& caps, uint32_t behavior) {
-    const uint32_t processing = behavior & kVertexProcessingFlags;
-    if (processing == 0 || !IsPowerOfTwo(processing)) return false;
-    const bool hardware = processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    if (hardware && !(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT)) return false;
-    if (behavior & D3DCREATE_PUREDEVICE)
-        return processing == D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-               (caps.DevCaps & D3DDEVCAPS_PUREDEVICE);
-    return true;
-}
-
-HRESULT CheckRequest(const RecordingScript& script, const DeviceRequest& request) {
-    if (request.adapter >= script.adapters.size()) return D3DERR_INVALIDCALL;
-    if (request.type != D3DDEVTYPE_HAL || !script.adapters[request.adapter].capsAvailable)
-        return D3DERR_NOTAVAILABLE;
-    return BehaviorAllowed(script.profile.caps, request.behavior) ? D3D_OK : D3DERR_INVALIDCALL;
-}
 
 // Resources the platform drops at a reset and the caller must release before it.
 bool CountsForReset(const ResourceTag& tag) {
@@ -58,15 +34,15 @@ bool CountsForReset(const ResourceTag& tag) {
 
 }  // namespace
 
-HRESULT RecordingDevice::Create(Lifetime& direct3d, RecordingRig& rig, const DeviceRequest& request,
-                                D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) {
+HRESULT RecordingDevice::Create(Direct3DObject& direct3d, RecordingRig& rig,
+                                const DeviceRequest& request, D3DPRESENT_PARAMETERS* params,
+                                IDirect3DDevice9** device) {
     if (params == nullptr || device == nullptr) return D3DERR_INVALIDCALL;
     *device = nullptr;
     HRESULT hr = rig.script.Take(ScriptedCall::CreateDevice);
-    if (SUCCEEDED(hr)) hr = CheckRequest(rig.script, request);
     if (SUCCEEDED(hr))
-        hr = RecordingParams_Resolve(*params, rig.script, request.adapter, request.focusWindow,
-                                     true);
+        hr = direct3d.CheckCreate(request.adapter, request.type, request.focusWindow,
+                                  request.behavior, *params);
     RecordingDevice* created = nullptr;
     if (SUCCEEDED(hr)) {
         created = new (std::nothrow) RecordingDevice(direct3d, rig, request, *params);
@@ -84,11 +60,12 @@ HRESULT RecordingDevice::Create(Lifetime& direct3d, RecordingRig& rig, const Dev
     return D3D_OK;
 }
 
-RecordingDevice::RecordingDevice(Lifetime& direct3d, RecordingRig& rig,
+RecordingDevice::RecordingDevice(Direct3DObject& direct3d, RecordingRig& rig,
                                  const DeviceRequest& request, const D3DPRESENT_PARAMETERS& params)
     : direct3d_(direct3d),
       rig_(rig),
       request_(request),
+      facts_(rig.script, request.adapter),
       caps_(rig.script.profile.caps),
       params_(params) {
     caps_.AdapterOrdinal = request.adapter;
@@ -126,8 +103,8 @@ void RecordingDevice::BindDefaults() {
     bindings_.SetViewport({0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f});
 }
 
-bool RecordingDevice::HardwareVertexProcessing() const {
-    return (request_.behavior & kVertexProcessingFlags) != D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+bool RecordingDevice::HardwareProcessing() const {
+    return PresentationRules_HardwareProcessing(request_.behavior);
 }
 
 HRESULT RecordingDevice::BufferLocking(const ResourceTag& buffer, uint32_t offset, uint32_t size,
@@ -179,8 +156,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     if (params == nullptr) return D3DERR_INVALIDCALL;
     HRESULT hr = rig_.script.Take(ScriptedCall::Reset);
     if (SUCCEEDED(hr))
-        hr = RecordingParams_Resolve(*params, rig_.script, request_.adapter, request_.focusWindow,
-                                     true);
+        hr = PresentationRules_Resolve(*params, facts_, request_.focusWindow, true);
     if (SUCCEEDED(hr)) {
         // The platform unbinds everything; what the caller still holds in the default pool
         // makes the reset fail.
@@ -214,8 +190,7 @@ HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 }
 
 HRESULT RecordingDevice::BeginScene() {
-    const HRESULT hr = inScene_ ? D3DERR_INVALIDCALL : D3D_OK;
-    inScene_ = true;
+    const HRESULT hr = DrawRules_BeginScene(&inScene_);
     LogLine line("BeginScene");
     line.Result(hr);
     Log(line);
@@ -223,8 +198,7 @@ HRESULT RecordingDevice::BeginScene() {
 }
 
 HRESULT RecordingDevice::EndScene() {
-    const HRESULT hr = inScene_ ? D3D_OK : D3DERR_INVALIDCALL;
-    inScene_ = false;
+    const HRESULT hr = DrawRules_EndScene(&inScene_);
     LogLine line("EndScene");
     line.Result(hr);
     Log(line);
@@ -237,8 +211,7 @@ HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params
     *chain = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateAdditionalSwapChain);
     if (SUCCEEDED(hr))
-        hr = RecordingParams_Resolve(*params, rig_.script, request_.adapter, request_.focusWindow,
-                                     false);
+        hr = PresentationRules_Resolve(*params, facts_, request_.focusWindow, false);
     RecordingSwapChain* created = nullptr;
     if (SUCCEEDED(hr))
         hr = RecordingSwapChain::Create(*this, NextId(ResourceKind::SwapChain), *params, &created);
@@ -246,36 +219,6 @@ HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params
     line.Object(created != nullptr ? &created->Tag() : nullptr).Params(*params).Result(hr);
     Log(line);
     return HandOut(hr, created, ResourceKind::SwapChain, chain);
-}
-
-HRESULT RecordingDevice::CheckTextureSize(uint32_t width, uint32_t height) const {
-    if (width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
-        height > caps_.MaxTextureHeight)
-        return D3DERR_INVALIDCALL;
-    const bool powersOnly = (caps_.TextureCaps & D3DPTEXTURECAPS_POW2) &&
-                            !(caps_.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
-    if (powersOnly && !(IsPowerOfTwo(width) && IsPowerOfTwo(height))) return D3DERR_INVALIDCALL;
-    if ((caps_.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) && width != height)
-        return D3DERR_INVALIDCALL;
-    return D3D_OK;
-}
-
-HRESULT RecordingDevice::CheckTexture(uint32_t width, uint32_t height, uint32_t* levels,
-                                      uint32_t usage, D3DFORMAT format, D3DPOOL pool,
-                                      D3DRESOURCETYPE type) const {
-    if (type == D3DRTYPE_CUBETEXTURE) {
-        if (!(caps_.TextureCaps & D3DPTEXTURECAPS_CUBEMAP)) return D3DERR_INVALIDCALL;
-        if ((caps_.TextureCaps & D3DPTEXTURECAPS_CUBEMAP_POW2) && !IsPowerOfTwo(width))
-            return D3DERR_INVALIDCALL;
-        if (width == 0 || width > caps_.MaxTextureWidth) return D3DERR_INVALIDCALL;
-    } else if (const HRESULT hr = CheckTextureSize(width, height); FAILED(hr)) {
-        return hr;
-    }
-    if (FAILED(Texture_CheckPool(usage, pool))) return D3DERR_INVALIDCALL;
-    const uint32_t checked =
-        usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_AUTOGENMIPMAP);
-    if (FAILED(rig_.script.CheckDeviceFormat(checked, type, format))) return D3DERR_INVALIDCALL;
-    return Texture_SettleLevels(width, height, usage, levels);
 }
 
 HRESULT RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
@@ -286,7 +229,8 @@ HRESULT RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
     uint32_t count = levels;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateTexture);
     if (SUCCEEDED(hr))
-        hr = CheckTexture(width, height, &count, usage, format, pool, D3DRTYPE_TEXTURE);
+        hr = ResourceRules_Texture(caps_, facts_, width, height, &count, usage, format, pool,
+                                   D3DRTYPE_TEXTURE);
     MemTexture* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemTexture::Create(*this, NextId(ResourceKind::Texture),
@@ -312,7 +256,8 @@ HRESULT RecordingDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint3
     uint32_t count = levels;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateCubeTexture);
     if (SUCCEEDED(hr))
-        hr = CheckTexture(edge, edge, &count, usage, format, pool, D3DRTYPE_CUBETEXTURE);
+        hr = ResourceRules_Texture(caps_, facts_, edge, edge, &count, usage, format, pool,
+                                   D3DRTYPE_CUBETEXTURE);
     MemCubeTexture* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemCubeTexture::Create(*this, NextId(ResourceKind::CubeTexture),
@@ -334,7 +279,7 @@ HRESULT RecordingDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uin
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateVertexBuffer);
-    if (SUCCEEDED(hr) && pool > D3DPOOL_SCRATCH) hr = D3DERR_INVALIDCALL;
+    if (SUCCEEDED(hr)) hr = ResourceRules_Buffer(pool);
     MemVertexBuffer* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemVertexBuffer::Create(*this, NextId(ResourceKind::VertexBuffer), length, pool,
@@ -355,7 +300,7 @@ HRESULT RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DF
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateIndexBuffer);
-    if (SUCCEEDED(hr) && pool > D3DPOOL_SCRATCH) hr = D3DERR_INVALIDCALL;
+    if (SUCCEEDED(hr)) hr = ResourceRules_Buffer(pool);
     MemIndexBuffer* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemIndexBuffer::Create(*this, NextId(ResourceKind::IndexBuffer), length, format, pool,
@@ -379,10 +324,7 @@ HRESULT RecordingDevice::CreateDepthStencilSurface(uint32_t width, uint32_t heig
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateDepthStencilSurface);
-    if (SUCCEEDED(hr) &&
-        (multiSample != D3DMULTISAMPLE_NONE || width == 0 || height == 0 ||
-         FAILED(rig_.script.CheckDeviceFormat(D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, format))))
-        hr = D3DERR_INVALIDCALL;
+    if (SUCCEEDED(hr)) hr = ResourceRules_DepthSurface(facts_, width, height, format, multiSample);
     MemSurface* created = nullptr;
     if (SUCCEEDED(hr)) {
         const SurfaceShape shape = {format, width, height, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT};
@@ -409,10 +351,7 @@ HRESULT RecordingDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t he
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateOffscreenPlainSurface);
-    if (SUCCEEDED(hr) && (pool == D3DPOOL_MANAGED || pool > D3DPOOL_SCRATCH || width == 0 ||
-                          height == 0 || Format_IsDepth(format) ||
-                          FAILED(rig_.script.CheckDeviceFormat(0, D3DRTYPE_SURFACE, format))))
-        hr = D3DERR_INVALIDCALL;
+    if (SUCCEEDED(hr)) hr = ResourceRules_PlainSurface(facts_, width, height, format, pool);
     MemSurface* created = nullptr;
     if (SUCCEEDED(hr)) {
         const SurfaceShape shape = {format, width, height, 0, pool};
@@ -431,13 +370,8 @@ HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elemen
     if (declaration == nullptr) return D3DERR_INVALIDCALL;
     *declaration = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateVertexDeclaration);
+    if (SUCCEEDED(hr)) hr = ResourceRules_Declaration(caps_, HardwareProcessing(), elements);
     const uint32_t count = Declaration_Count(elements);
-    if (SUCCEEDED(hr) && count == 0) hr = D3DERR_INVALIDCALL;
-    for (uint32_t i = 0; SUCCEEDED(hr) && i + 1 < count; ++i) {
-        const uint32_t needed = Declaration_TypeCaps(elements[i].Type);
-        if (HardwareVertexProcessing() && (caps_.DeclTypes & needed) != needed)
-            hr = D3DERR_INVALIDCALL;
-    }
     MemVertexDeclaration* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemVertexDeclaration::Create(*this, NextId(ResourceKind::VertexDeclaration), elements,
@@ -470,8 +404,7 @@ HRESULT RecordingDevice::CreateVertexShader(const uint32_t* function,
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateVertexShader);
-    if (SUCCEEDED(hr) && HardwareVertexProcessing() && (caps_.VertexShaderVersion & 0xFFFF) < 0x101)
-        hr = D3DERR_INVALIDCALL;
+    if (SUCCEEDED(hr)) hr = ResourceRules_VertexShader(caps_, HardwareProcessing());
     MemVertexShader* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemVertexShader::Create(*this, NextId(ResourceKind::VertexShader), function, &created);
@@ -489,7 +422,7 @@ HRESULT RecordingDevice::CreatePixelShader(const uint32_t* function,
     if (shader == nullptr) return D3DERR_INVALIDCALL;
     *shader = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreatePixelShader);
-    if (SUCCEEDED(hr) && (caps_.PixelShaderVersion & 0xFFFF) < 0x101) hr = D3DERR_INVALIDCALL;
+    if (SUCCEEDED(hr)) hr = ResourceRules_PixelShader(caps_);
     MemPixelShader* created = nullptr;
     if (SUCCEEDED(hr))
         hr = MemPixelShader::Create(*this, NextId(ResourceKind::PixelShader), function, &created);

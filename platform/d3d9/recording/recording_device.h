@@ -10,8 +10,10 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_bindings.h"
+#include "platform/d3d9/direct3d_object.h"
 #include "platform/d3d9/memory_surface.h"
 #include "platform/d3d9/recording/recording.h"
+#include "platform/d3d9/recording/recording_facts.h"
 #include "platform/d3d9/resource_host.h"
 
 namespace d3d9 {
@@ -26,7 +28,7 @@ struct DeviceRequest {
 class RecordingDevice final : public IDirect3DDevice9, public ResourceHost {
 public:
     // Settles params (written back) and makes the device; the device holds `direct3d`.
-    static HRESULT Create(Lifetime& direct3d, RecordingRig& rig, const DeviceRequest& request,
+    static HRESULT Create(Direct3DObject& direct3d, RecordingRig& rig, const DeviceRequest& request,
                           D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
 
     uint32_t AddRef() override { return AddPublic(); }
@@ -122,7 +124,7 @@ public:
     RecordingRig& Rig() const { return rig_; }
 
 private:
-    RecordingDevice(Lifetime& direct3d, RecordingRig& rig, const DeviceRequest& request,
+    RecordingDevice(Direct3DObject& direct3d, RecordingRig& rig, const DeviceRequest& request,
                     const D3DPRESENT_PARAMETERS& params);
     ~RecordingDevice() override;
     void LastPublicReleased() override;
@@ -139,19 +141,13 @@ private:
     HRESULT HandOut(HRESULT hr, Made* created, ResourceKind kind, Out** out);
     void Log(LogLine& line) { rig_.log.Append(line.Take()); }
     void LogProgram(const std::vector<uint32_t>& tokens);
-    bool HardwareVertexProcessing() const;
-    HRESULT CheckTextureSize(uint32_t width, uint32_t height) const;
-    HRESULT CheckTexture(uint32_t width, uint32_t height, uint32_t* levels, uint32_t usage,
-                         D3DFORMAT format, D3DPOOL pool, D3DRESOURCETYPE type) const;
-    HRESULT CheckTransferPair(MemSurface* source, MemSurface* dest) const;
-    // Every stream the vertex input reads holds vertices first .. first + count - 1.
-    HRESULT CheckStreams(int64_t first, uint64_t count) const;
-    HRESULT CheckDraw(D3DPRIMITIVETYPE type) const;
+    bool HardwareProcessing() const;
     void ClearRect(const RECT& area, uint32_t flags, uint32_t color, float z, uint32_t stencil);
 
-    Lifetime& direct3d_;
+    Direct3DObject& direct3d_;
     RecordingRig& rig_;
     DeviceRequest request_;
+    RecordingFacts facts_;
     D3DCAPS9 caps_;
     D3DPRESENT_PARAMETERS params_;
     std::unique_ptr<MemSurface> backBuffer_;

@@ -4,15 +4,13 @@
 #include <bit>
 #include <cstddef>
 
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/memory_texture.h"
-#include "platform/d3d9/primitive_info.h"
+#include "platform/d3d9/state_rules.h"
 
 namespace d3d9 {
 
 namespace {
-
-constexpr uint32_t kPaletteLimit = 0x10000;
-constexpr uint32_t kSoftwareVertexConstants = 8192;
 
 // Render states whose value is a float's bits; logged as the float.
 bool IsFloatRenderState(D3DRENDERSTATETYPE state) {
@@ -32,12 +30,6 @@ bool IsFloatRenderState(D3DRENDERSTATETYPE state) {
         default:
             return false;
     }
-}
-
-bool IsTransformState(D3DTRANSFORMSTATETYPE state) {
-    return state == D3DTS_VIEW || state == D3DTS_PROJECTION ||
-           (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) ||
-           (state >= D3DTS_WORLD && state <= D3DTS_WORLDMATRIX_LAST);
 }
 
 LogLine& Color(LogLine& line, const D3DCOLORVALUE& color) {
@@ -62,7 +54,7 @@ std::string BindingLine(const char* call, const HostedResource* bound) {
 }  // namespace
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-    const HRESULT hr = matrix != nullptr && IsTransformState(state) ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_Transform(state, matrix);
     LogLine line("SetTransform");
     line.Num(state);
     if (matrix != nullptr) line.Floats(&matrix->m[0][0], 16);
@@ -72,7 +64,7 @@ HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
 }
 
 HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* material) {
-    if (material == nullptr) return D3DERR_INVALIDCALL;
+    if (FAILED(StateRules_Material(material))) return D3DERR_INVALIDCALL;
     LogLine line("SetMaterial");
     Color(Color(Color(Color(line, material->Diffuse), material->Ambient), material->Specular),
           material->Emissive)
@@ -83,9 +75,7 @@ HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* material) {
 
 HRESULT RecordingDevice::SetLight(uint32_t index, const D3DLIGHT9* light) {
     if (light == nullptr) return D3DERR_INVALIDCALL;
-    const HRESULT hr = light->Type >= D3DLIGHT_POINT && light->Type <= D3DLIGHT_DIRECTIONAL
-                           ? D3D_OK
-                           : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_Light(light);
     LogLine line("SetLight");
     line.Num(index).Num(light->Type);
     Color(Color(Color(line, light->Diffuse), light->Specular), light->Ambient);
@@ -110,7 +100,7 @@ HRESULT RecordingDevice::LightEnable(uint32_t index, BOOL enable) {
 }
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
-    const HRESULT hr = state != 0 && state < kRenderStateCount ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_RenderState(state);
     LogLine line("SetRenderState");
     line.Num(state);
     if (IsFloatRenderState(state))
@@ -124,8 +114,7 @@ HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value
 
 HRESULT RecordingDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                               uint32_t value) {
-    const bool known = stage < kTextureStageCount && type != 0 && type < kTextureStageStateCount;
-    const HRESULT hr = known ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_StageState(stage, type);
     LogLine line("SetTextureStageState");
     line.Num(stage).Num(type).Num(value).Result(hr);
     Log(line);
@@ -134,8 +123,7 @@ HRESULT RecordingDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTA
 
 HRESULT RecordingDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type,
                                          uint32_t value) {
-    const bool known = sampler < kSamplerCount && type != 0 && type < kSamplerStateCount;
-    const HRESULT hr = known ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_SamplerState(sampler, type);
     LogLine line("SetSamplerState");
     line.Num(sampler).Num(type).Num(value).Result(hr);
     Log(line);
@@ -143,7 +131,7 @@ HRESULT RecordingDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE t
 }
 
 HRESULT RecordingDevice::SetTexture(uint32_t stage, IDirect3DBaseTexture9* texture) {
-    const HRESULT hr = stage < kSamplerCount ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_Texture(stage);
     if (SUCCEEDED(hr)) bindings_.SetTexture(stage, texture);
     LogLine line("SetTexture");
     line.Num(stage).Object(Texture_Tag(texture)).Result(hr);
@@ -152,7 +140,7 @@ HRESULT RecordingDevice::SetTexture(uint32_t stage, IDirect3DBaseTexture9* textu
 }
 
 HRESULT RecordingDevice::SetPaletteEntries(uint32_t palette, const PALETTEENTRY* entries) {
-    const HRESULT hr = entries != nullptr && palette < kPaletteLimit ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_PaletteEntries(palette, entries);
     LogLine line("SetPaletteEntries");
     line.Num(palette).Result(hr);
     Log(line);
@@ -160,7 +148,7 @@ HRESULT RecordingDevice::SetPaletteEntries(uint32_t palette, const PALETTEENTRY*
 }
 
 HRESULT RecordingDevice::SetCurrentTexturePalette(uint32_t palette) {
-    const HRESULT hr = palette < kPaletteLimit ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_CurrentPalette(palette);
     LogLine line("SetCurrentTexturePalette");
     line.Num(palette).Result(hr);
     Log(line);
@@ -191,10 +179,7 @@ HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* decla
 HRESULT RecordingDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer9* buffer,
                                          uint32_t offset, uint32_t stride) {
     MemVertexBuffer* bound = static_cast<MemVertexBuffer*>(buffer);
-    HRESULT hr = D3D_OK;
-    if (stream >= kStreamCount || stream >= caps_.MaxStreams ||
-        (offset != 0 && !(caps_.DevCaps2 & D3DDEVCAPS2_STREAMOFFSET)))
-        hr = D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_StreamSource(caps_, stream, offset);
     if (SUCCEEDED(hr)) bindings_.SetStream(stream, bound, offset, stride);
     LogLine line("SetStreamSource");
     line.Num(stream).Object(TagOf(bound)).Num(offset).Num(stride).Result(hr);
@@ -225,10 +210,9 @@ HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
 
 HRESULT RecordingDevice::SetVertexShaderConstantF(uint32_t start, const float* data,
                                                   uint32_t count) {
-    const uint32_t limit =
-        HardwareVertexProcessing() ? caps_.MaxVertexShaderConst : kSoftwareVertexConstants;
-    const bool fits = data != nullptr && start <= limit && count <= limit - start;
-    const HRESULT hr = fits ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr =
+        StateRules_VertexConstants(caps_, HardwareProcessing(), start, data, count);
+    const bool fits = SUCCEEDED(hr);
     LogLine line("SetVertexShaderConstantF");
     line.Num(start).Num(count);
     if (fits) line.Floats(data, size_t{count} * 4);
@@ -239,9 +223,8 @@ HRESULT RecordingDevice::SetVertexShaderConstantF(uint32_t start, const float* d
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(uint32_t start, const float* data,
                                                  uint32_t count) {
-    const uint32_t limit = (caps_.PixelShaderVersion & 0xFFFF) >= 0x200 ? 32 : 8;
-    const bool fits = data != nullptr && start <= limit && count <= limit - start;
-    const HRESULT hr = fits ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT hr = StateRules_PixelConstants(caps_, start, data, count);
+    const bool fits = SUCCEEDED(hr);
     LogLine line("SetPixelShaderConstantF");
     line.Num(start).Num(count);
     if (fits) line.Floats(data, size_t{count} * 4);
@@ -250,33 +233,10 @@ HRESULT RecordingDevice::SetPixelShaderConstantF(uint32_t start, const float* da
     return hr;
 }
 
-HRESULT RecordingDevice::CheckDraw(D3DPRIMITIVETYPE type) const {
-    return inScene_ && type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN ? D3D_OK
-                                                                            : D3DERR_INVALIDCALL;
-}
-
-HRESULT RecordingDevice::CheckStreams(int64_t first, uint64_t count) const {
-    const MemVertexDeclaration* declaration = bindings_.Declaration();
-    const uint32_t streams =
-        declaration != nullptr ? declaration->StreamMask() : (bindings_.Fvf() != 0 ? 1u : 0u);
-    if (streams == 0 || first < 0) return D3DERR_INVALIDCALL;
-    for (uint32_t i = 0; i < kStreamCount; ++i) {
-        if (!(streams & (1u << i))) continue;
-        const StreamSource& source = bindings_.Stream(i);
-        if (source.buffer == nullptr) return D3DERR_INVALIDCALL;
-        if (count == 0 || source.stride == 0) continue;
-        const uint64_t vertices = static_cast<uint64_t>(first) + count;
-        const uint64_t length = source.buffer->Storage().Length();
-        if (source.offset > length || vertices > (length - source.offset) / source.stride)
-            return D3DERR_INVALIDCALL;
-    }
-    return D3D_OK;
-}
-
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex,
                                        uint32_t primitiveCount) {
-    HRESULT hr = CheckDraw(type);
-    if (SUCCEEDED(hr)) hr = CheckStreams(startVertex, Primitive_VertexCount(type, primitiveCount));
+    const HRESULT hr =
+        DrawRules_DrawPrimitive(inScene_, bindings_, type, startVertex, primitiveCount);
     LogLine line("DrawPrimitive");
     line.Num(type).Num(startVertex).Num(primitiveCount).Result(hr);
     Log(line);
@@ -286,15 +246,8 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVert
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertexIndex,
                                               uint32_t minIndex, uint32_t numVertices,
                                               uint32_t startIndex, uint32_t primitiveCount) {
-    HRESULT hr = CheckDraw(type);
-    const MemIndexBuffer* indices = bindings_.Indices();
-    if (SUCCEEDED(hr) && indices == nullptr) hr = D3DERR_INVALIDCALL;
-    if (SUCCEEDED(hr)) {
-        const uint64_t end = (uint64_t{startIndex} + Primitive_VertexCount(type, primitiveCount)) *
-                             indices->IndexBytes();
-        if (end > indices->Storage().Length()) hr = D3DERR_INVALIDCALL;
-    }
-    if (SUCCEEDED(hr)) hr = CheckStreams(int64_t{baseVertexIndex} + minIndex, numVertices);
+    const HRESULT hr = DrawRules_DrawIndexed(inScene_, bindings_, type, baseVertexIndex, minIndex,
+                                             numVertices, startIndex, primitiveCount);
     LogLine line("DrawIndexedPrimitive");
     line.Num(type)
         .Int(baseVertexIndex)
@@ -309,8 +262,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t bas
 
 HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount,
                                          const void* vertices, uint32_t stride) {
-    HRESULT hr = CheckDraw(type);
-    if (SUCCEEDED(hr) && (vertices == nullptr || stride == 0)) hr = D3DERR_INVALIDCALL;
+    const HRESULT hr = DrawRules_DrawUser(inScene_, bindings_, type, vertices, stride);
     // The platform leaves stream 0 unbound after a draw from user memory.
     if (SUCCEEDED(hr)) bindings_.SetStream(0, nullptr, 0, 0);
     LogLine line("DrawPrimitiveUP");
@@ -323,10 +275,8 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t 
                                                 uint32_t numVertices, uint32_t primitiveCount,
                                                 const void* indices, D3DFORMAT indexFormat,
                                                 const void* vertices, uint32_t stride) {
-    HRESULT hr = CheckDraw(type);
-    if (SUCCEEDED(hr) && (indices == nullptr || vertices == nullptr || stride == 0 ||
-                          (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)))
-        hr = D3DERR_INVALIDCALL;
+    const HRESULT hr = DrawRules_DrawIndexedUser(inScene_, bindings_, type, indices, indexFormat,
+                                                 vertices, stride);
     // Stream 0 and the indices are left unbound, as on the platform.
     if (SUCCEEDED(hr)) {
         bindings_.SetStream(0, nullptr, 0, 0);

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/d3d9/format_info.h"
 #include "platform/d3d9/pixel_codec.h"
 #include "platform/d3d9/surface_copy.h"
+#include "platform/d3d9/target_rules.h"
 
 namespace d3d9 {
 
@@ -15,18 +15,11 @@ MemSurface* AsMem(IDirect3DSurface9* surface) { return static_cast<MemSurface*>(
 
 }  // namespace
 
-HRESULT RecordingDevice::CheckTransferPair(MemSurface* source, MemSurface* dest) const {
-    if (source == nullptr || dest == nullptr || source == dest || source->Locked() ||
-        dest->Locked())
-        return D3DERR_INVALIDCALL;
-    return D3D_OK;
-}
-
 HRESULT RecordingDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
                                        IDirect3DSurface9* dest, const POINT* destPoint) {
     MemSurface* from = AsMem(source);
     MemSurface* to = AsMem(dest);
-    HRESULT hr = CheckTransferPair(from, to);
+    HRESULT hr = TargetRules_UpdateSurface(*this, from, to);
     if (SUCCEEDED(hr)) {
         const RECT area = sourceRect != nullptr ? *sourceRect : Surface_FullRect(from->Shape());
         hr = Surface_Copy(*from, area, *to, destPoint != nullptr ? *destPoint : POINT{0, 0});
@@ -46,10 +39,7 @@ HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget,
                                              IDirect3DSurface9* dest) {
     MemSurface* from = AsMem(renderTarget);
     MemSurface* to = AsMem(dest);
-    HRESULT hr = CheckTransferPair(from, to);
-    if (SUCCEEDED(hr) &&
-        (from->Shape().width != to->Shape().width || from->Shape().height != to->Shape().height))
-        hr = D3DERR_INVALIDCALL;
+    HRESULT hr = TargetRules_RenderTargetData(*this, from, to);
     if (SUCCEEDED(hr)) hr = Surface_Copy(*from, Surface_FullRect(from->Shape()), *to, {0, 0});
     LogLine line("GetRenderTargetData");
     line.Object(from).Object(to).Result(hr);
@@ -62,10 +52,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* source, const RECT* sour
                                      D3DTEXTUREFILTERTYPE filter) {
     MemSurface* from = AsMem(source);
     MemSurface* to = AsMem(dest);
-    HRESULT hr = CheckTransferPair(from, to);
-    if (SUCCEEDED(hr) && (filter > D3DTEXF_LINEAR || from->Shape().pool != D3DPOOL_DEFAULT ||
-                          to->Shape().pool != D3DPOOL_DEFAULT))
-        hr = D3DERR_INVALIDCALL;
+    HRESULT hr = TargetRules_StretchRect(*this, from, sourceRect, to, destRect, filter);
     if (SUCCEEDED(hr)) {
         // Every filter samples the nearest source pixel here.
         hr = Surface_Stretch(*from,
@@ -80,8 +67,8 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* source, const RECT* sour
 
 HRESULT RecordingDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, uint32_t color) {
     MemSurface* target = AsMem(surface);
-    HRESULT hr = D3DERR_INVALIDCALL;
-    if (target != nullptr && !target->Locked() && target->Shape().pool == D3DPOOL_DEFAULT)
+    HRESULT hr = TargetRules_ColorFill(*this, target, rect);
+    if (SUCCEEDED(hr))
         hr = Surface_Fill(*target, rect != nullptr ? *rect : Surface_FullRect(target->Shape()),
                           color);
     LogLine line("ColorFill");
@@ -92,10 +79,7 @@ HRESULT RecordingDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect,
 
 HRESULT RecordingDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
     MemSurface* target = AsMem(surface);
-    HRESULT hr = D3D_OK;
-    if (index >= kRenderTargetCount || (index == 0 && target == nullptr) ||
-        (target != nullptr && !(target->Shape().usage & D3DUSAGE_RENDERTARGET)))
-        hr = D3DERR_INVALIDCALL;
+    const HRESULT hr = TargetRules_RenderTarget(*this, index, target);
     if (SUCCEEDED(hr)) {
         bindings_.SetRenderTarget(index, target);
         // A new first target brings a viewport covering all of it.
@@ -117,9 +101,7 @@ HRESULT RecordingDevice::GetRenderTarget(uint32_t index, IDirect3DSurface9** sur
 
 HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
     MemSurface* depth = AsMem(surface);
-    HRESULT hr = D3D_OK;
-    if (depth != nullptr && !(depth->Shape().usage & D3DUSAGE_DEPTHSTENCIL))
-        hr = D3DERR_INVALIDCALL;
+    const HRESULT hr = TargetRules_DepthStencil(*this, depth);
     if (SUCCEEDED(hr)) bindings_.SetDepthStencil(depth);
     LogLine line("SetDepthStencilSurface");
     line.Object(depth).Result(hr);
@@ -135,13 +117,7 @@ HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
     if (viewport == nullptr) return D3DERR_INVALIDCALL;
-    const MemSurface* target = bindings_.RenderTarget(0);
-    HRESULT hr = D3D_OK;
-    const uint64_t right = uint64_t{viewport->X} + viewport->Width,
-                   bottom = uint64_t{viewport->Y} + viewport->Height;
-    if (target == nullptr || right > target->Shape().width || bottom > target->Shape().height ||
-        !(viewport->MinZ >= 0.0f && viewport->MinZ <= viewport->MaxZ && viewport->MaxZ <= 1.0f))
-        hr = D3DERR_INVALIDCALL;
+    const HRESULT hr = TargetRules_Viewport(bindings_, viewport);
     if (SUCCEEDED(hr)) bindings_.SetViewport(*viewport);
     LogLine line("SetViewport");
     line.Num(viewport->X)
@@ -175,15 +151,7 @@ void RecordingDevice::ClearRect(const RECT& area, uint32_t flags, uint32_t color
 
 HRESULT RecordingDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t color,
                                float z, uint32_t stencil) {
-    const MemSurface* depth = bindings_.DepthStencil();
-    HRESULT hr = D3D_OK;
-    if ((count != 0 && rects == nullptr) ||
-        (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) ||
-        ((flags & D3DCLEAR_TARGET) && bindings_.RenderTarget(0) == nullptr) ||
-        ((flags & D3DCLEAR_ZBUFFER) && depth == nullptr) ||
-        ((flags & D3DCLEAR_STENCIL) &&
-         (depth == nullptr || !Format_HasStencil(depth->Shape().format))))
-        hr = D3DERR_INVALIDCALL;
+    const HRESULT hr = TargetRules_Clear(bindings_, count, rects, flags);
     if (SUCCEEDED(hr)) {
         const D3DVIEWPORT9& view = bindings_.Viewport();
         const RECT viewRect = {static_cast<int32_t>(view.X), static_cast<int32_t>(view.Y),

@@ -118,7 +118,8 @@ Image GlDeviceTest::Read(IDirect3DSurface9* target) {
     target->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
     Image image;
-    if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8,
+    // Read-backs keep the target's format: the 32-bit ones are all these tests read.
+    if (device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
                                              D3DPOOL_SYSTEMMEM, &copy, nullptr) != D3D_OK)
         return image;
     D3DLOCKED_RECT locked{};
