@@ -91,6 +91,26 @@ Colour Mix(const Colour& x, const Colour& y, const Colour& z, const Weights& w) 
             x.b * w.a + y.b * w.b + z.b * w.c, x.a * w.a + y.a * w.b + z.a * w.c};
 }
 
+void DrawRect(IDirect3DDevice9* device, float l, float t, float r, float b, uint32_t color) {
+    struct Vertex2D {
+        float x, y, z, rhw;
+        uint32_t color;
+        float u, v;
+    };
+    const Vertex2D quad[] = {{l - 0.5f, t - 0.5f, 0.5f, 1.0f, color, 0.0f, 0.0f},
+                             {r - 0.5f, t - 0.5f, 0.5f, 1.0f, color, 1.0f, 0.0f},
+                             {l - 0.5f, b - 0.5f, 0.5f, 1.0f, color, 0.0f, 1.0f},
+                             {r - 0.5f, b - 0.5f, 0.5f, 1.0f, color, 1.0f, 1.0f}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D));
+}
+
+void SelectTexture(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture) {
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+}
+
 void GlDeviceTest::SetUp() {
     d3d_ = CreateDirect3D();
     ASSERT_NE(d3d_, nullptr) << SDL_GetError();

@@ -63,6 +63,11 @@ Colour Unpack(uint32_t argb);
 uint32_t Pack(const Colour& c);
 Colour Mix(const Colour& x, const Colour& y, const Colour& z, const Weights& w);
 
+// Pre-transformed vertices covering pixels [l, r) x [t, b) with texture coordinates 0..1.
+void DrawRect(IDirect3DDevice9* device, float l, float t, float r, float b, uint32_t color);
+// Stage 0 shows the texture's colour and alpha as they are.
+void SelectTexture(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture);
+
 class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;

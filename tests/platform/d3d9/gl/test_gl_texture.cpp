@@ -8,29 +8,7 @@
 namespace gl_test {
 namespace {
 
-struct Vertex2D {
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
-
 using TextureTest = GlDeviceTest;
-
-// Pre-transformed vertices covering pixels [l, r) x [t, b) with texture coordinates 0..1.
-void DrawRect(IDirect3DDevice9* device, float l, float t, float r, float b, uint32_t color) {
-    const Vertex2D quad[] = {{l - 0.5f, t - 0.5f, 0.5f, 1.0f, color, 0.0f, 0.0f},
-                             {r - 0.5f, t - 0.5f, 0.5f, 1.0f, color, 1.0f, 0.0f},
-                             {l - 0.5f, b - 0.5f, 0.5f, 1.0f, color, 0.0f, 1.0f},
-                             {r - 0.5f, b - 0.5f, 0.5f, 1.0f, color, 1.0f, 1.0f}};
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D));
-}
-
-void SelectTexture(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture) {
-    device->SetTexture(0, texture);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-}
 
 uint32_t Quadrants(uint32_t x, uint32_t y, uint32_t topLeft, uint32_t rest) {
     return x < kSize / 2 && y < kSize / 2 ? topLeft : rest;
