@@ -56,9 +56,9 @@ HRESULT Direct3DObject::CheckDepthStencilMatch(uint32_t adapter, D3DDEVTYPE type
                                                D3DFORMAT depthStencilFormat) {
     HRESULT hr = CheckAdapter(adapter, type);
     if (SUCCEEDED(hr) && !Facts(adapter)->IsDisplayFormat(adapterFormat)) hr = D3DERR_INVALIDCALL;
-    return FAILED(hr) ? hr
-                      : Facts(adapter)->CheckDepthStencilMatch(renderTargetFormat,
-                                                               depthStencilFormat);
+    return FAILED(hr)
+               ? hr
+               : Facts(adapter)->CheckDepthStencilMatch(renderTargetFormat, depthStencilFormat);
 }
 
 HRESULT Direct3DObject::GetDeviceCaps(uint32_t adapter, D3DDEVTYPE type, D3DCAPS9* caps) {

@@ -52,13 +52,12 @@ HRESULT DrawRules_EndScene(bool* inScene) {
     return hr;
 }
 
-HRESULT DrawRules_DrawPrimitive(bool inScene, const DeviceBindings& bindings,
-                                D3DPRIMITIVETYPE type, uint32_t startVertex,
-                                uint32_t primitiveCount) {
+HRESULT DrawRules_DrawPrimitive(bool inScene, const DeviceBindings& bindings, D3DPRIMITIVETYPE type,
+                                uint32_t startVertex, uint32_t primitiveCount) {
     const HRESULT hr = CheckDraw(inScene, type);
-    return FAILED(hr) ? hr
-                      : CheckStreams(bindings, startVertex,
-                                     Primitive_VertexCount(type, primitiveCount));
+    return FAILED(hr)
+               ? hr
+               : CheckStreams(bindings, startVertex, Primitive_VertexCount(type, primitiveCount));
 }
 
 HRESULT DrawRules_DrawIndexed(bool inScene, const DeviceBindings& bindings, D3DPRIMITIVETYPE type,
@@ -66,8 +65,8 @@ HRESULT DrawRules_DrawIndexed(bool inScene, const DeviceBindings& bindings, D3DP
                               uint32_t startIndex, uint32_t primitiveCount) {
     const MemIndexBuffer* indices = bindings.Indices();
     if (FAILED(CheckDraw(inScene, type)) || indices == nullptr) return D3DERR_INVALIDCALL;
-    const uint64_t end =
-        (uint64_t{startIndex} + Primitive_VertexCount(type, primitiveCount)) * indices->IndexBytes();
+    const uint64_t end = (uint64_t{startIndex} + Primitive_VertexCount(type, primitiveCount)) *
+                         indices->IndexBytes();
     if (end > indices->Storage().Length()) return D3DERR_INVALIDCALL;
     return CheckStreams(bindings, int64_t{baseVertexIndex} + minIndex, numVertices);
 }
@@ -81,8 +80,8 @@ HRESULT DrawRules_DrawUser(bool inScene, const DeviceBindings& bindings, D3DPRIM
 }
 
 HRESULT DrawRules_DrawIndexedUser(bool inScene, const DeviceBindings& bindings,
-                                  D3DPRIMITIVETYPE type, const void* indices,
-                                  D3DFORMAT indexFormat, const void* vertices, uint32_t stride) {
+                                  D3DPRIMITIVETYPE type, const void* indices, D3DFORMAT indexFormat,
+                                  const void* vertices, uint32_t stride) {
     if (FAILED(DrawRules_DrawUser(inScene, bindings, type, vertices, stride)) ||
         indices == nullptr || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;

@@ -15,16 +15,15 @@ namespace d3d9 {
 HRESULT DrawRules_BeginScene(bool* inScene);
 HRESULT DrawRules_EndScene(bool* inScene);
 
-HRESULT DrawRules_DrawPrimitive(bool inScene, const DeviceBindings& bindings,
-                                D3DPRIMITIVETYPE type, uint32_t startVertex,
-                                uint32_t primitiveCount);
+HRESULT DrawRules_DrawPrimitive(bool inScene, const DeviceBindings& bindings, D3DPRIMITIVETYPE type,
+                                uint32_t startVertex, uint32_t primitiveCount);
 HRESULT DrawRules_DrawIndexed(bool inScene, const DeviceBindings& bindings, D3DPRIMITIVETYPE type,
                               int32_t baseVertexIndex, uint32_t minIndex, uint32_t numVertices,
                               uint32_t startIndex, uint32_t primitiveCount);
 HRESULT DrawRules_DrawUser(bool inScene, const DeviceBindings& bindings, D3DPRIMITIVETYPE type,
                            const void* vertices, uint32_t stride);
 HRESULT DrawRules_DrawIndexedUser(bool inScene, const DeviceBindings& bindings,
-                                  D3DPRIMITIVETYPE type, const void* indices,
-                                  D3DFORMAT indexFormat, const void* vertices, uint32_t stride);
+                                  D3DPRIMITIVETYPE type, const void* indices, D3DFORMAT indexFormat,
+                                  const void* vertices, uint32_t stride);
 
 }  // namespace d3d9

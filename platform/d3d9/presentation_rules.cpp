@@ -64,9 +64,8 @@ HRESULT PresentationRules_CheckBehavior(const D3DCAPS9& caps, uint32_t behavior)
     if (!IsPowerOfTwo(processing)) return D3DERR_INVALIDCALL;
     const bool hardware = processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     if (hardware && !(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT)) return D3DERR_INVALIDCALL;
-    if ((behavior & D3DCREATE_PUREDEVICE) &&
-        (processing != D3DCREATE_HARDWARE_VERTEXPROCESSING ||
-         !(caps.DevCaps & D3DDEVCAPS_PUREDEVICE)))
+    if ((behavior & D3DCREATE_PUREDEVICE) && (processing != D3DCREATE_HARDWARE_VERTEXPROCESSING ||
+                                              !(caps.DevCaps & D3DDEVCAPS_PUREDEVICE)))
         return D3DERR_INVALIDCALL;
     return D3D_OK;
 }

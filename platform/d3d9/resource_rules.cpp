@@ -13,8 +13,7 @@ constexpr uint32_t kShaderModel11 = 0x101;
 bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 HRESULT CheckTextureSize(const D3DCAPS9& caps, uint32_t width, uint32_t height) {
-    if (width == 0 || height == 0 || width > caps.MaxTextureWidth ||
-        height > caps.MaxTextureHeight)
+    if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     const bool powersOnly = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) &&
                             !(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);

@@ -24,7 +24,8 @@ bool RectInside(const MemSurface& surface, const RECT* rect) {
 
 HRESULT TargetRules_RenderTarget(const ResourceHost& device, uint32_t index,
                                  const MemSurface* surface) {
-    if (index >= kRenderTargetCount || (index == 0 && surface == nullptr)) return D3DERR_INVALIDCALL;
+    if (index >= kRenderTargetCount || (index == 0 && surface == nullptr))
+        return D3DERR_INVALIDCALL;
     if (surface != nullptr &&
         (!Owned(device, surface) || !(surface->Shape().usage & D3DUSAGE_RENDERTARGET)))
         return D3DERR_INVALIDCALL;

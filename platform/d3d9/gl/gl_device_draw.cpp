@@ -335,8 +335,8 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minInde
     const uint32_t indexBytes = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     const uint64_t count = Primitive_VertexCount(type, primitiveCount);
     const uint64_t vertexBytes = (uint64_t{minIndex} + numVertices) * stride;
-    if (SUCCEEDED(hr) && (!layoutValid_ || vertexBytes > kLargestUserDraw ||
-                          count * indexBytes > kLargestUserDraw))
+    if (SUCCEEDED(hr) &&
+        (!layoutValid_ || vertexBytes > kLargestUserDraw || count * indexBytes > kLargestUserDraw))
         hr = D3DERR_INVALIDCALL;
     if (FAILED(hr)) return hr;
     // Stream 0 and the indices are left unbound, as on the platform.

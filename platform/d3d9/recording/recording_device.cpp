@@ -6,8 +6,8 @@
 #include "platform/d3d9/memory_buffer.h"
 #include "platform/d3d9/memory_texture.h"
 #include "platform/d3d9/presentation_rules.h"
-#include "platform/d3d9/resource_rules.h"
 #include "platform/d3d9/recording/recording_swap_chain.h"
+#include "platform/d3d9/resource_rules.h"
 #include "platform/d3d9/shader_disassembler.h"
 #include "platform/d3d9/shader_program.h"
 #include "platform/d3d9/vertex_declaration.h"
@@ -155,8 +155,7 @@ HRESULT RecordingDevice::EvictManagedResources() {
 HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     if (params == nullptr) return D3DERR_INVALIDCALL;
     HRESULT hr = rig_.script.Take(ScriptedCall::Reset);
-    if (SUCCEEDED(hr))
-        hr = PresentationRules_Resolve(*params, facts_, request_.focusWindow, true);
+    if (SUCCEEDED(hr)) hr = PresentationRules_Resolve(*params, facts_, request_.focusWindow, true);
     if (SUCCEEDED(hr)) {
         // The platform unbinds everything; what the caller still holds in the default pool
         // makes the reset fail.
@@ -210,8 +209,7 @@ HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params
     if (params == nullptr || chain == nullptr) return D3DERR_INVALIDCALL;
     *chain = nullptr;
     HRESULT hr = rig_.script.Take(ScriptedCall::CreateAdditionalSwapChain);
-    if (SUCCEEDED(hr))
-        hr = PresentationRules_Resolve(*params, facts_, request_.focusWindow, false);
+    if (SUCCEEDED(hr)) hr = PresentationRules_Resolve(*params, facts_, request_.focusWindow, false);
     RecordingSwapChain* created = nullptr;
     if (SUCCEEDED(hr))
         hr = RecordingSwapChain::Create(*this, NextId(ResourceKind::SwapChain), *params, &created);

@@ -210,8 +210,7 @@ HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
 
 HRESULT RecordingDevice::SetVertexShaderConstantF(uint32_t start, const float* data,
                                                   uint32_t count) {
-    const HRESULT hr =
-        StateRules_VertexConstants(caps_, HardwareProcessing(), start, data, count);
+    const HRESULT hr = StateRules_VertexConstants(caps_, HardwareProcessing(), start, data, count);
     const bool fits = SUCCEEDED(hr);
     LogLine line("SetVertexShaderConstantF");
     line.Num(start).Num(count);
