@@ -159,9 +159,7 @@ HRESULT GlDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
 }
 
 HRESULT GlDevice::GetRenderTarget(uint32_t index, IDirect3DSurface9** surface) {
-    if (surface == nullptr || index >= kRenderTargetCount) return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    return Surface_HandOut(bindings_.RenderTarget(index), surface);
+    return bindings_.HandOutRenderTarget(index, surface);
 }
 
 HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
@@ -173,9 +171,7 @@ HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
 }
 
 HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
-    if (surface == nullptr) return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    return Surface_HandOut(bindings_.DepthStencil(), surface);
+    return bindings_.HandOutDepthStencil(surface);
 }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {

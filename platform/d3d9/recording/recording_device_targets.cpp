@@ -94,9 +94,7 @@ HRESULT RecordingDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surf
 }
 
 HRESULT RecordingDevice::GetRenderTarget(uint32_t index, IDirect3DSurface9** surface) {
-    if (surface == nullptr || index >= kRenderTargetCount) return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    return Surface_HandOut(bindings_.RenderTarget(index), surface);
+    return bindings_.HandOutRenderTarget(index, surface);
 }
 
 HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
@@ -110,9 +108,7 @@ HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
 }
 
 HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
-    if (surface == nullptr) return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    return Surface_HandOut(bindings_.DepthStencil(), surface);
+    return bindings_.HandOutDepthStencil(surface);
 }
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
