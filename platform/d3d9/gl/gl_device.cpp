@@ -140,7 +140,7 @@ void GlDevice::ResetStates() {
     const D3DMATERIAL9 none{};
     SetMaterial(&none);
     lights_.clear();
-    enabledLightCount_ = 0;
+    activeLights_.Clear();
     vertexConstants_.fill(0.0f);
     constantsBegin_ = 0;
     constantsEnd_ = 256;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/d3d9/active_lights.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_bindings.h"
 #include "platform/d3d9/gl/gl_context.h"
@@ -142,11 +143,6 @@ private:
         kDirtyAll = 0xFFFFFFFFu,
     };
 
-    struct Light {
-        D3DLIGHT9 light;
-        bool enabled;
-    };
-
     // Where the vertices and indices of one draw come from.
     struct DrawSource {
         D3DPRIMITIVETYPE type;
@@ -219,9 +215,8 @@ private:
 
     // Fixed-function data.
     D3DMATRIX world_{}, view_{}, projection_{};
-    std::vector<Light> lights_;
-    std::array<uint32_t, kGlMostLights> enabledLights_{};
-    uint32_t enabledLightCount_ = 0;
+    std::vector<D3DLIGHT9> lights_;
+    ActiveLights activeLights_;
     std::array<uint8_t, kGlMostLights> lightTypes_{};  // of the enabled lights, in order
 
     // Bindings the draws read, resolved when they are set.

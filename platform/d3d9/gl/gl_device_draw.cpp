@@ -102,8 +102,8 @@ void GlDevice::UpdateTransforms() {
 }
 
 void GlDevice::UpdateLights() {
-    for (uint32_t i = 0; i < enabledLightCount_; ++i) {
-        const D3DLIGHT9& light = lights_[enabledLights_[i]].light;
+    for (uint32_t i = 0; i < activeLights_.Count(); ++i) {
+        const D3DLIGHT9& light = lights_[activeLights_.At(i)];
         lightTypes_[i] = static_cast<uint8_t>(light.Type);
         std::copy_n(&light.Diffuse.r, 4, uniforms_.lightDiffuse[i]);
         std::copy_n(&light.Ambient.r, 4, uniforms_.lightAmbient[i]);
@@ -130,7 +130,7 @@ bool GlDevice::SelectProgram(D3DPRIMITIVETYPE type) {
         textures[s] = textures_[s] == nullptr                       ? kTextureNone
                       : textures_[s]->target == GL_TEXTURE_CUBE_MAP ? kTextureCube
                                                                     : kTexture2D;
-    const FfDrawInputs draw = {&states_,           &layout_,         enabledLightCount_,
+    const FfDrawInputs draw = {&states_,           &layout_,         activeLights_.Count(),
                                lightTypes_.data(), textures,         type == D3DPT_POINTLIST,
                                vertexShader_ != 0, pixelShader_ != 0};
     GlProgramKey key{};

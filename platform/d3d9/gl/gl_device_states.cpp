@@ -84,33 +84,22 @@ HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* material) {
 
 HRESULT GlDevice::SetLight(uint32_t index, const D3DLIGHT9* light) {
     if (FAILED(StateRules_Light(light)) || index >= kLightIndexLimit) return D3DERR_INVALIDCALL;
-    if (index >= lights_.size()) lights_.resize(index + 1, {DefaultLight(), false});
-    Light& slot = lights_[index];
-    if (slot.enabled) {
+    if (index >= lights_.size()) lights_.resize(index + 1, DefaultLight());
+    if (activeLights_.IsEnabled(index)) {
         dirty_ |= kDirtyLights;
-        if (slot.light.Type != light->Type) dirty_ |= kDirtyProgram;
+        if (lights_[index].Type != light->Type) dirty_ |= kDirtyProgram;
     }
-    slot.light = *light;
+    lights_[index] = *light;
     return D3D_OK;
 }
 
 HRESULT GlDevice::LightEnable(uint32_t index, BOOL enable) {
     if (index >= kLightIndexLimit) return D3DERR_INVALIDCALL;
-    if (index >= lights_.size()) lights_.resize(index + 1, {DefaultLight(), false});
-    Light& slot = lights_[index];
-    if (slot.enabled == (enable != 0)) return D3D_OK;
-    if (enable) {
-        if (enabledLightCount_ == caps_.MaxActiveLights) return D3DERR_INVALIDCALL;
-        enabledLights_[enabledLightCount_++] = index;
-    } else {
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < enabledLightCount_; ++i)
-            if (enabledLights_[i] != index) enabledLights_[kept++] = enabledLights_[i];
-        enabledLightCount_ = kept;
-    }
-    slot.enabled = enable != 0;
-    dirty_ |= kDirtyLights | kDirtyProgram;
-    return D3D_OK;
+    if (index >= lights_.size()) lights_.resize(index + 1, DefaultLight());
+    if (activeLights_.IsEnabled(index) == (enable != 0)) return D3D_OK;
+    const HRESULT hr = activeLights_.Enable(index, enable != 0, caps_.MaxActiveLights);
+    if (SUCCEEDED(hr)) dirty_ |= kDirtyLights | kDirtyProgram;
+    return hr;
 }
 
 void GlDevice::RefreshUniforms(D3DRENDERSTATETYPE state) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/active_lights.h"
 #include "platform/d3d9/d3d9_states.h"
 
 namespace d3d9 {
@@ -51,7 +52,7 @@ enum class GlUniformGroup : uint8_t {
     Count,
 };
 constexpr size_t kGlUniformGroupCount = static_cast<size_t>(GlUniformGroup::Count);
-constexpr uint32_t kGlMostLights = 8;
+constexpr uint32_t kGlMostLights = kMostActiveLights;
 constexpr uint32_t kGlPixelConstants = 8;
 
 // Uniform values in the form the programs read them; matrices keep the device's

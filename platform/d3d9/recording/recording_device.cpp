@@ -160,6 +160,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
         // The platform unbinds everything; what the caller still holds in the default pool
         // makes the reset fail.
         bindings_.DropAll();
+        activeLights_.Clear();
         inScene_ = false;
         if (defaultPoolResources_ != 0) {
             hr = D3DERR_INVALIDCALL;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/d3d9/active_lights.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_bindings.h"
 #include "platform/d3d9/direct3d_object.h"
@@ -154,6 +155,7 @@ private:
     std::unique_ptr<MemSurface> autoDepth_;
     DeviceBindings bindings_;
     bool inScene_ = false;
+    ActiveLights activeLights_;
     uint32_t defaultPoolResources_ = 0;  // what must be released before a reset
     std::array<uint32_t, 9> nextIds_;
 };

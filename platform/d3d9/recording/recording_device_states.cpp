@@ -93,10 +93,11 @@ HRESULT RecordingDevice::SetLight(uint32_t index, const D3DLIGHT9* light) {
 }
 
 HRESULT RecordingDevice::LightEnable(uint32_t index, BOOL enable) {
+    const HRESULT hr = activeLights_.Enable(index, enable != 0, caps_.MaxActiveLights);
     LogLine line("LightEnable");
-    line.Num(index).Num(enable ? 1 : 0);
+    line.Num(index).Num(enable ? 1 : 0).Result(hr);
     Log(line);
-    return D3D_OK;
+    return hr;
 }
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {

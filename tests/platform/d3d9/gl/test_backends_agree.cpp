@@ -212,6 +212,19 @@ const Case kCases[] = {
          const D3DLIGHT9 light{};
          return b.device->SetLight(0, &light);
      }},
+    {"more lights on than the caps allow", kBad,
+     [](Bench& b) {
+         D3DCAPS9 caps{};
+         b.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+         for (uint32_t i = 0; i < caps.MaxActiveLights; ++i) b.device->LightEnable(i, 1);
+         return b.device->LightEnable(caps.MaxActiveLights, 1);
+     }},
+    {"a light on again and one off that was never on", kOk,
+     [](Bench& b) {
+         b.device->LightEnable(3, 1);
+         const HRESULT again = b.device->LightEnable(3, 1);
+         return FAILED(again) ? again : b.device->LightEnable(70, 0);
+     }},
     {"render state 0", kBad, [](Bench& b) { return b.device->SetRenderState(0, 0); }},
     {"stage past the last", kBad,
      [](Bench& b) { return b.device->SetTextureStageState(8, D3DTSS_COLOROP, 1); }},
