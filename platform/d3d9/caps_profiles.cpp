@@ -54,6 +54,7 @@ D3DCAPS9 FullCaps() {
                      D3DDTCAPS_USHORT2N | D3DDTCAPS_USHORT4N | D3DDTCAPS_UDEC3 | D3DDTCAPS_DEC3N |
                      D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4;
     caps.VS20Caps = {1, 24, 32, 4};  // vs_2_x: predication and dynamic flow control
+    caps.NumSimultaneousRTs = 4;
     return caps;
 }
 

@@ -22,9 +22,10 @@ bool RectInside(const MemSurface& surface, const RECT* rect) {
 
 }  // namespace
 
-HRESULT TargetRules_RenderTarget(const ResourceHost& device, uint32_t index,
+HRESULT TargetRules_RenderTarget(const D3DCAPS9& caps, const ResourceHost& device, uint32_t index,
                                  const MemSurface* surface) {
-    if (index >= kRenderTargetCount || (index == 0 && surface == nullptr))
+    if (index >= kRenderTargetCount || index >= caps.NumSimultaneousRTs ||
+        (index == 0 && surface == nullptr))
         return D3DERR_INVALIDCALL;
     if (surface != nullptr &&
         (!Owned(device, surface) || !(surface->Shape().usage & D3DUSAGE_RENDERTARGET)))

@@ -12,8 +12,9 @@
 
 namespace d3d9 {
 
-// Target 0 is never empty; a target is a render-target surface.
-HRESULT TargetRules_RenderTarget(const ResourceHost& device, uint32_t index,
+// As many targets as the caps say; target 0 is never empty; a target is a
+// render-target surface.
+HRESULT TargetRules_RenderTarget(const D3DCAPS9& caps, const ResourceHost& device, uint32_t index,
                                  const MemSurface* surface);
 HRESULT TargetRules_DepthStencil(const ResourceHost& device, const MemSurface* surface);
 // Inside render target 0, of some size, depths within 0 .. 1 in order.

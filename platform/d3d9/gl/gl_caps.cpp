@@ -31,6 +31,8 @@ CapsProfile GlCaps_Profile(D3DFORMAT displayFormat) {
     caps.TextureOpCaps = TextureOpCaps();
     // Pixel programs are translated from ps_1_1 only.
     caps.PixelShaderVersion = D3DPS_VERSION(1, 1);
+    // One framebuffer colour attachment is drawn into.
+    caps.NumSimultaneousRTs = 1;
     profile.displayFormat = displayFormat;
     if (displayFormat == D3DFMT_R5G6B5) profile.deviceTypes = {{D3DFMT_R5G6B5, D3DFMT_R5G6B5}};
     // Palettes and the signed bump-map formats have no GL form here.

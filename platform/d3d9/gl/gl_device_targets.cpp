@@ -148,9 +148,7 @@ HRESULT GlDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, uint32
 
 HRESULT GlDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
     MemSurface* target = AsMem(surface);
-    if (FAILED(TargetRules_RenderTarget(*this, index, target))) return D3DERR_INVALIDCALL;
-    // One render target here: the others can only be left empty.
-    if (index > 0) return target == nullptr ? D3D_OK : D3DERR_INVALIDCALL;
+    if (FAILED(TargetRules_RenderTarget(caps_, *this, index, target))) return D3DERR_INVALIDCALL;
     bindings_.SetRenderTarget(0, target);
     const D3DVIEWPORT9 all = {0, 0, target->Shape().width, target->Shape().height, 0.0f, 1.0f};
     SetViewport(&all);

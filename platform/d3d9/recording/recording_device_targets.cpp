@@ -79,7 +79,7 @@ HRESULT RecordingDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect,
 
 HRESULT RecordingDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
     MemSurface* target = AsMem(surface);
-    const HRESULT hr = TargetRules_RenderTarget(*this, index, target);
+    const HRESULT hr = TargetRules_RenderTarget(caps_, *this, index, target);
     if (SUCCEEDED(hr)) {
         bindings_.SetRenderTarget(index, target);
         // A new first target brings a viewport covering all of it.

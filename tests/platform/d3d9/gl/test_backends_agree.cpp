@@ -298,6 +298,12 @@ const Case kCases[] = {
      [](Bench& b) { return b.device->SetRenderTarget(0, nullptr); }},
     {"render target past the last", kBad,
      [](Bench& b) { return b.device->SetRenderTarget(4, nullptr); }},
+    {"render target past the caps", kBad,
+     [](Bench& b) {
+         D3DCAPS9 caps{};
+         b.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+         return b.device->SetRenderTarget(caps.NumSimultaneousRTs, nullptr);
+     }},
     {"render target that is a plain texture", kBad,
      [](Bench& b) {
          return b.device->SetRenderTarget(0, b.Level(D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT));
