@@ -6,7 +6,7 @@
 #include "framework/app/win_main.h"
 #include "game/fakes/fake_game.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/gl_direct3d.h"
+#include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/window.h"
 
 int main() {

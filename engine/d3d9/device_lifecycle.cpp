@@ -156,17 +156,7 @@ int RwDxDevice_Open(void* in) {
         RwDx.direct3d = nullptr;
         return 0;
     }
-    RwDx.totalModeCount = RwDxDevice_CountModes(RwDx.adapter);
-    D3DDISPLAYMODE desktop = {};
-    RwDx.direct3d->GetAdapterDisplayMode(RwDx.adapter, &desktop);
-    RwDx.mode = {desktop.Width,
-                 desktop.Height,
-                 desktop.RefreshRate,
-                 desktop.Format,
-                 RwDxDevice_FormatDepth(desktop.Format),
-                 0};
-    RwDx.desktop = desktop;
-    RwDx.modeIndex = 0;
+    RwDxDevice_UseAdapter(RwDx.adapter);
     RwDx.cpu = *RwCpu_QueryFeatures();
     return 1;
 }

@@ -111,16 +111,7 @@ int adapterName(char* out, int32_t index) {
 // without caps or modes.
 int selectAdapter(int32_t index) {
     if (index < 0 || static_cast<uint32_t>(index) >= RwDx.direct3d->GetAdapterCount()) return 0;
-    RwDx.adapter = static_cast<uint32_t>(index);
-    RwDx.totalModeCount = RwDxDevice_CountModes(RwDx.adapter);
-    D3DDISPLAYMODE display = {};
-    RwDx.direct3d->GetAdapterDisplayMode(RwDx.adapter, &display);
-    RwDx.mode = {display.Width,
-                 display.Height,
-                 display.RefreshRate,
-                 display.Format,
-                 RwDxDevice_FormatDepth(display.Format),
-                 0};
+    RwDxDevice_UseAdapter(static_cast<uint32_t>(index));
     return RwDxDevice_BuildModeList();
 }
 

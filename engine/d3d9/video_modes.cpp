@@ -46,6 +46,21 @@ uint32_t RwDxDevice_CountModes(uint32_t adapter) {
     return total;
 }
 
+void RwDxDevice_UseAdapter(uint32_t adapter) {
+    RwDx.adapter = adapter;
+    RwDx.totalModeCount = RwDxDevice_CountModes(adapter);
+    D3DDISPLAYMODE desktop = {};
+    RwDx.direct3d->GetAdapterDisplayMode(adapter, &desktop);
+    RwDx.desktop = desktop;
+    RwDx.mode = {desktop.Width,
+                 desktop.Height,
+                 desktop.RefreshRate,
+                 desktop.Format,
+                 RwDxDevice_FormatDepth(desktop.Format),
+                 0};
+    RwDx.modeIndex = 0;
+}
+
 int RwDxDevice_BuildModeList() {
     const uint32_t capacity = RwDx.totalModeCount + 1;
     void* list = RwKernel_Realloc(RwDx.modes, sizeof(RwDxVideoMode) * capacity, kModeListHint);

@@ -8,6 +8,10 @@
 
 // The number of modes the adapter lists for the three mode formats.
 uint32_t RwDxDevice_CountModes(uint32_t adapter);
+// Makes `adapter` the driver's: its mode count, and its desktop mode as the desktop
+// and the current mode. At open and when another adapter is selected alike, so that a
+// later mode change windows into the selected adapter's desktop format.
+void RwDxDevice_UseAdapter(uint32_t adapter);
 int RwDxDevice_BuildModeList();
 void RwDxDevice_FreeModeList();
 // Makes a listed mode current before start; 0 once started or for an index

@@ -54,6 +54,7 @@ D3DCAPS9 FullCaps() {
                      D3DDTCAPS_USHORT2N | D3DDTCAPS_USHORT4N | D3DDTCAPS_UDEC3 | D3DDTCAPS_DEC3N |
                      D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4;
     caps.VS20Caps = {1, 24, 32, 4};  // vs_2_x: predication and dynamic flow control
+    caps.NumSimultaneousRTs = 4;
     return caps;
 }
 
@@ -157,6 +158,13 @@ CapsProfile CapsProfile_Make(CapsProfileId id) {
             break;
     }
     return profile;
+}
+
+bool CapsProfile_IsDisplayFormat(const CapsProfile& profile, D3DFORMAT format) {
+    for (const DisplayPairing& pairing : profile.deviceTypes) {
+        if (pairing.display == format) return true;
+    }
+    return false;
 }
 
 HRESULT CapsProfile_CheckDeviceType(const CapsProfile& profile, D3DFORMAT display,

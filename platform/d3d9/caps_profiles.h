@@ -40,6 +40,9 @@ struct CapsProfile {
 
 CapsProfile CapsProfile_Make(CapsProfileId id);
 
+// Whether the adapter shows `format`: a display format of one of its pairings.
+bool CapsProfile_IsDisplayFormat(const CapsProfile& profile, D3DFORMAT format);
+
 HRESULT CapsProfile_CheckDeviceType(const CapsProfile& profile, D3DFORMAT display,
                                     D3DFORMAT backBuffer);
 HRESULT CapsProfile_CheckDeviceFormat(const CapsProfile& profile, uint32_t usage,

@@ -245,11 +245,12 @@ protected:
 };
 
 // Creates the Direct3D object of the selected backend; null for an SDK version other
-// than D3D_SDK_VERSION or when the backend cannot start.
+// than D3D_SDK_VERSION, when no backend is selected or when the backend cannot start.
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion);
 
-// The program selects its backend once at start-up; until then, and after a null
-// factory, Direct3DCreate9 makes the recording backend's object.
+// The program selects its backend once at start-up, tests theirs before each use; a
+// null factory selects none, so that a program that forgets to choose fails to open
+// rather than drawing nowhere.
 using Direct3DFactory = IDirect3D9* (*)();
 void Direct3DSetFactory(Direct3DFactory factory);
 

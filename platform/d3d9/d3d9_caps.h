@@ -40,6 +40,7 @@ struct D3DCAPS9 {
     uint32_t DeclTypes;
     D3DVSHADERCAPS2_0 VS20Caps;
     uint32_t StretchRectFilterCaps;
+    uint32_t NumSimultaneousRTs;
 };
 
 constexpr uint32_t D3DVS_VERSION(uint32_t major, uint32_t minor) {

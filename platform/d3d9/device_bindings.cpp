@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/d3d9/memory_texture.h"
+#include "platform/d3d9/surface_copy.h"
 
 namespace d3d9 {
 
@@ -63,6 +64,18 @@ void DeviceBindings::DropAll() {
     SetFvf(0);
     SetVertexShader(nullptr);
     SetPixelShader(nullptr);
+}
+
+HRESULT DeviceBindings::HandOutRenderTarget(uint32_t index, IDirect3DSurface9** surface) const {
+    if (surface == nullptr || index >= kRenderTargetCount) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    return Surface_HandOut(renderTargets_[index], surface);
+}
+
+HRESULT DeviceBindings::HandOutDepthStencil(IDirect3DSurface9** surface) const {
+    if (surface == nullptr) return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    return Surface_HandOut(depthStencil_, surface);
 }
 
 }  // namespace d3d9

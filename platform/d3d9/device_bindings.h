@@ -35,6 +35,10 @@ public:
     MemSurface* RenderTarget(uint32_t index) const { return renderTargets_[index]; }
     void SetDepthStencil(MemSurface* surface);
     MemSurface* DepthStencil() const { return depthStencil_; }
+    // GetRenderTarget and GetDepthStencilSurface: the bound surface with a reference for
+    // the caller, D3DERR_NOTFOUND when none is bound.
+    HRESULT HandOutRenderTarget(uint32_t index, IDirect3DSurface9** surface) const;
+    HRESULT HandOutDepthStencil(IDirect3DSurface9** surface) const;
     void SetTexture(uint32_t stage, IDirect3DBaseTexture9* texture);
     void SetStream(uint32_t stream, MemVertexBuffer* buffer, uint32_t offset, uint32_t stride);
     const StreamSource& Stream(uint32_t stream) const { return streams_[stream]; }

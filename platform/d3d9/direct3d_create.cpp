@@ -1,5 +1,4 @@
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/recording.h"
 
 namespace d3d9 {
 
@@ -12,8 +11,8 @@ Direct3DFactory selectedFactory = nullptr;
 void Direct3DSetFactory(Direct3DFactory factory) { selectedFactory = factory; }
 
 IDirect3D9* Direct3DCreate9(uint32_t sdkVersion) {
-    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
-    return selectedFactory != nullptr ? selectedFactory() : Recording_CreateDirect3D();
+    if (sdkVersion != D3D_SDK_VERSION || selectedFactory == nullptr) return nullptr;
+    return selectedFactory();
 }
 
 }  // namespace d3d9

@@ -14,8 +14,8 @@
 #include "engine/d3d9/device_lifecycle.h"
 #include "engine/d3d9/device_state.h"
 #include "engine/d3d9/driver_entry.h"
-#include "platform/d3d9/recording.h"
 #include "platform/win32/fake_window.h"
+#include "tests/support/recording_backend.h"
 #include "tests/support/scripted_driver.h"
 
 namespace d3d9_driver_test {
@@ -39,8 +39,7 @@ protected:
     void SetUp() override { Script(CapsProfileId::hw_vs2); }
 
     void Script(CapsProfileId profile) {
-        Recording().Reset(profile);
-        Recording().script.clientSizeQuery = FakeClientSize;
+        test::RecordingBackend_Use(profile).script.clientSizeQuery = FakeClientSize;
     }
 
     // Init with the driver installed (memory functions of the test's own, or

@@ -175,6 +175,22 @@ TEST_F(ResetTest, VideoModeChangeToFullScreenAndBack) {
     EXPECT_EQ(gHookCalls, 2);
 }
 
+// After another adapter is selected, the windowed mode is that adapter's desktop format.
+TEST_F(ResetTest, VideoModeChangeWindowsIntoTheSelectedAdaptersDesktop) {
+    RecordingAdapter second = Recording().script.adapters[0];
+    second.desktop = {640, 480, 60, D3DFMT_R5G6B5};
+    Recording().script.adapters.push_back(second);
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(RwKernel_SetSubSystem(1), 1);
+    ASSERT_TRUE(RwKernel_Start());
+    EXPECT_EQ(RwDx.present.BackBufferFormat, D3DFMT_R5G6B5);
+    const int32_t full = FullScreenMode(800, 600);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(RwDxDevice_ChangeVideoMode(full), 1);
+    ASSERT_EQ(RwDxDevice_ChangeVideoMode(0), 1);
+    EXPECT_EQ(RwDx.present.BackBufferFormat, D3DFMT_R5G6B5);
+}
+
 TEST_F(ResetTest, FailedVideoModeChangeKeepsTheOldModeAndAnswersZero) {
     ASSERT_TRUE(Start());
     const int32_t full = FullScreenMode(800, 600);

@@ -26,7 +26,6 @@ class EffectsDeviceTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
-        Direct3DSetFactory(Recording_CreateDirect3D);
         ASSERT_TRUE(Init());
         ASSERT_TRUE(RpWorld_AttachPlugin());
         ASSERT_TRUE(RtKeyAnim_PluginAttach());

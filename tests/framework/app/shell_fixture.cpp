@@ -58,9 +58,7 @@ void ShellTest::SetUp() {
     win32::SetMessageBoxSink(RecordBox);
     win32::SetPerformanceCounterSource(ManualTicks, 1000);
 
-    d3d9::Recording().Reset();
-    d3d9::Recording().script.clientSizeQuery = FakeClientSize;
-    d3d9::Direct3DSetFactory(d3d9::Recording_CreateDirect3D);
+    test::RecordingBackend_Use().script.clientSizeQuery = FakeClientSize;
     RwDxDriver_Install();
 
     FakeGame_Setup() = {};

@@ -18,7 +18,7 @@
 #include "framework/app/app_hooks.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
-#include "platform/d3d9/recording.h"
+#include "tests/support/recording_backend.h"
 #include "platform/win32/fake_window.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/messages.h"

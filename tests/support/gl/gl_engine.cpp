@@ -12,7 +12,7 @@
 #include "engine/d3d9/driver_entry.h"
 #include "engine/world/world_module.h"
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/gl_direct3d.h"
+#include "platform/d3d9/gl/gl_direct3d.h"
 
 // After the engine headers: SDL defines RW_SEEK_* macros of its own.
 #include <SDL.h>
