@@ -22,9 +22,9 @@ struct Attribute {
     uint32_t size;
 };
 constexpr Attribute kAttributes[RP_PARTICLE_ATTRIBUTES] = {
-    {rpBATCHPOSITION, 12},     {rpBATCHMATRIX, 64},        {rpBATCHNORMAL, 12},
-    {rpBATCHSIZE, 8},          {rpBATCHCOLOUR, 4},         {rpBATCHCORNERCOLOURS, 16},
-    {rpBATCHROTATE, 4},        {rpBATCHUVRECT, 16},        {rpBATCHCORNERUVS, 32},
+    {rpBATCHPOSITION, 12}, {rpBATCHMATRIX, 64}, {rpBATCHNORMAL, 12},
+    {rpBATCHSIZE, 8},      {rpBATCHCOLOUR, 4},  {rpBATCHCORNERCOLOURS, 16},
+    {rpBATCHROTATE, 4},    {rpBATCHUVRECT, 16}, {rpBATCHCORNERUVS, 32},
 };
 
 // A per-particle attribute and its batch-wide twin.
@@ -51,7 +51,6 @@ void* constructSlot(void* drawable, int32_t offset, int32_t) {
     *reinterpret_cast<RpParticleBatch**>(static_cast<char*>(drawable) + offset) = nullptr;
     return drawable;
 }
-
 
 uint32_t normalise(uint32_t flags) {
     for (const auto& twin : kTwins)
@@ -80,8 +79,8 @@ bool sizesFit(int32_t maxParticles, uint32_t flags) {
 
 // Lays the arrays out in the block (aligned to 16) in storage order.
 void layOut(RpParticleBatchData* data, uint8_t* block, int32_t maxParticles, bool interleaved) {
-    uint8_t* cursor = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 15) &
-                                                 ~uintptr_t{15});
+    uint8_t* cursor =
+        reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 15) & ~uintptr_t{15});
     RpParticleBatchLayout& layout = data->layout;
     for (int32_t i = 0; i < RP_PARTICLE_ATTRIBUTES; ++i) {
         if (!(layout.dataFlags & kAttributes[i].flag)) continue;
@@ -121,7 +120,8 @@ RpSurfaceMat* firstMaterial(RpDrawable* drawable) {
 }
 
 void dropTexture(RpDrawable* drawable) {
-    if (RpSurfaceMat* material = firstMaterial(drawable)) RpSurfaceMat_SetTexture(material, nullptr);
+    if (RpSurfaceMat* material = firstMaterial(drawable))
+        RpSurfaceMat_SetTexture(material, nullptr);
 }
 
 void setDefaults(RpParticleBatchData* data) {
@@ -157,9 +157,8 @@ bool fill(RpDrawable* drawable, int32_t maxParticles, uint32_t flags, uint32_t o
     batch->instanceCb = callbacks->instanceCb;
     batch->renderCb = callbacks->renderCb;
     if (!allocateStorage(batch, maxParticles, flags, options)) return false;
-    if (!batch->createCb ||
-        batch->createCb(drawable, &batch->data, maxParticles, batch->data.layout.dataFlags,
-                        options) != 1)
+    if (!batch->createCb || batch->createCb(drawable, &batch->data, maxParticles,
+                                            batch->data.layout.dataFlags, options) != 1)
         return false;
     dropTexture(drawable);
     setDefaults(&batch->data);
@@ -169,8 +168,8 @@ bool fill(RpDrawable* drawable, int32_t maxParticles, uint32_t flags, uint32_t o
 }  // namespace
 
 int RpParticleBatch_Attach() {
-    const int32_t instance = RwKernel_RegisterExtension(4, RP_PARTICLE_BATCH_OWNER, RpParticleBatch_Open,
-                                                        RpParticleBatch_Close);
+    const int32_t instance = RwKernel_RegisterExtension(
+        4, RP_PARTICLE_BATCH_OWNER, RpParticleBatch_Open, RpParticleBatch_Close);
     gSlot = RpDrawable_RegisterExtension(int32_t(sizeof(RpParticleBatch*)), RP_PARTICLE_BATCH_OWNER,
                                          constructSlot, RpParticleBatch_ExtDestroy, nullptr);
     return instance >= 0 && gSlot >= 0;

@@ -67,12 +67,8 @@ bool growIndices(uint32_t indexCount) {
     auto* index = static_cast<uint16_t*>(locked);
     for (uint32_t quad = 0; quad < indexCount / 6; ++quad, index += 6) {
         const auto first = uint16_t(quad * 4);
-        const uint16_t pattern[6] = {first,
-                                     uint16_t(first + 1),
-                                     uint16_t(first + 2),
-                                     first,
-                                     uint16_t(first + 2),
-                                     uint16_t(first + 3)};
+        const uint16_t pattern[6] = {first, uint16_t(first + 1), uint16_t(first + 2),
+                                     first, uint16_t(first + 2), uint16_t(first + 3)};
         for (int k = 0; k < 6; ++k) index[k] = pattern[k];
     }
     buffer->Unlock();

@@ -30,6 +30,15 @@ RwVec3 along(const RwVec3& p, const RwVec3& a, float s, const RwVec3& b, float t
     return {p.x + a.x * s + b.x * t, p.y + a.y * s + b.y * t, p.z + a.z * s + b.z * t};
 }
 
+// Calls write(first vertex, particle) for each particle; vertices are
+// `step` vertices apart (4 for quads, 1 for sprites).
+template <int32_t kStep, typename Write>
+void eachParticle(RpParticleArray* out, int32_t count, Write write) {
+    auto* vertex = static_cast<uint8_t*>(out->data);
+    const ptrdiff_t step = ptrdiff_t(kStep) * out->stride;
+    for (int32_t i = 0; i < count; ++i, vertex += step) write(vertex, i);
+}
+
 // c0..c3 of one quad, one vertex stride apart.
 void storeQuad(uint8_t* out, int32_t stride, const RwVec3 (&corners)[4]) {
     for (int c = 0; c < 4; ++c) std::memcpy(out + c * stride, &corners[c], sizeof(RwVec3));
@@ -40,8 +49,7 @@ void storeQuad(uint8_t* out, int32_t stride, const RwVec3 (&corners)[4]) {
 template <bool kPerSize, bool kRotate, bool kOffset>
 void writeFacing(RpParticleArray* out, const RwVec3* right, const RwVec3* up, int32_t count,
                  const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride) {
+    eachParticle<4>(out, count, [&](uint8_t* vertex, int32_t i) {
         RwVec3 r = *right, u = *up;
         if constexpr (kRotate) {
             const float a = loadFloat(source(data, RP_PARTICLE_ROTATIONS, i));
@@ -60,25 +68,34 @@ void writeFacing(RpParticleArray* out, const RwVec3* right, const RwVec3* up, in
         const RwVec3 corners[4] = {along(p, r, -hw, u, -hh), along(p, r, hw, u, -hh),
                                    along(p, r, hw, u, hh), along(p, r, -hw, u, hh)};
         storeQuad(vertex, out->stride, corners);
-    }
+    });
 }
 
 // Quads spanned by each particle's matrix.
 template <bool kOffset>
 void writeMatrix(RpParticleArray* out, const RwVec3*, const RwVec3*, int32_t count,
                  const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride) {
+    eachParticle<4>(out, count, [&](uint8_t* vertex, int32_t i) {
         RwXformMatrix m;
         std::memcpy(&m, source(data, RP_PARTICLE_MATRICES, i), sizeof m);
         RwVec3 p = m.pos;
         if constexpr (kOffset) p = along(p, m.right, data->offset[0], m.up, data->offset[1]);
-        const RwVec3 corners[4] = {along(p, m.right, 0.5f, m.up, -0.5f),
-                                   along(p, m.right, -0.5f, m.up, -0.5f),
-                                   along(p, m.right, -0.5f, m.up, 0.5f),
-                                   along(p, m.right, 0.5f, m.up, 0.5f)};
+        const RwVec3 corners[4] = {
+            along(p, m.right, 0.5f, m.up, -0.5f), along(p, m.right, -0.5f, m.up, -0.5f),
+            along(p, m.right, -0.5f, m.up, 0.5f), along(p, m.right, 0.5f, m.up, 0.5f)};
         storeQuad(vertex, out->stride, corners);
-    }
+    });
+}
+
+RwColour32 loadColour(const uint8_t* p) {
+    RwColour32 c;
+    std::memcpy(&c, p, sizeof c);
+    return c;
+}
+
+void storeColour(uint8_t* out, RwColour32 colour) {
+    const uint32_t device = RpParticle_DeviceColour(colour);
+    std::memcpy(out, &device, 4);
 }
 
 // Four (u, v) pairs of one quad from a rectangle uStart, vStart, uEnd, vEnd.
@@ -89,74 +106,53 @@ void storeRect(uint8_t* out, int32_t stride, const uint8_t* rect) {
     for (int c = 0; c < 4; ++c) std::memcpy(out + c * stride, uv[c], 8);
 }
 
-// Four items of itemSize bytes, one per corner.
-void storeCorners(uint8_t* out, int32_t stride, const uint8_t* items, size_t itemSize) {
-    for (int c = 0; c < 4; ++c) std::memcpy(out + c * stride, items + c * itemSize, itemSize);
+void storeCornerUvs(uint8_t* out, int32_t stride, const uint8_t* pairs) {
+    for (int c = 0; c < 4; ++c) std::memcpy(out + c * stride, pairs + 8 * c, 8);
 }
 
-template <bool kShared>
-void writeRects(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride) {
-        const uint8_t* rect = kShared ? reinterpret_cast<const uint8_t*>(data->uv)
-                                      : source(data, RP_PARTICLE_UV_RECTS, i);
-        storeRect(vertex, out->stride, rect);
-    }
+void storeCornerColours(uint8_t* out, int32_t stride, const uint8_t* colours) {
+    for (int c = 0; c < 4; ++c) storeColour(out + c * stride, loadColour(colours + 4 * c));
 }
 
-template <bool kShared>
-void writeCornerUvs(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride) {
-        const uint8_t* pairs = kShared ? reinterpret_cast<const uint8_t*>(data->uv)
-                                       : source(data, RP_PARTICLE_CORNER_UVS, i);
-        storeCorners(vertex, out->stride, pairs, 8);
-    }
-}
-
-// The same 32-bit device colour at every corner.
 void storeColour4(uint8_t* out, int32_t stride, RwColour32 colour) {
-    const uint32_t device = RpParticle_DeviceColour(colour);
-    for (int c = 0; c < 4; ++c) std::memcpy(out + c * stride, &device, 4);
+    for (int c = 0; c < 4; ++c) storeColour(out + c * stride, colour);
 }
 
-RwColour32 loadColour(const uint8_t* p) {
-    RwColour32 c;
-    std::memcpy(&c, p, sizeof c);
-    return c;
+// A per-quad attribute: store(first vertex, stride, bytes) from the
+// particle's element, or from the batch's own bytes when shared.
+template <auto kStore, int32_t kAttribute>
+void writePerQuad(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
+    eachParticle<4>(out, count, [&](uint8_t* vertex, int32_t i) {
+        kStore(vertex, out->stride, source(data, kAttribute, i));
+    });
 }
 
-void writeOneColour(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride)
-        storeColour4(vertex, out->stride, loadColour(source(data, RP_PARTICLE_COLOURS, i)));
+template <auto kStore, const uint8_t* (*kShared)(const RpParticleBatchData*)>
+void writeShared(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
+    const uint8_t* bytes = kShared(data);
+    eachParticle<4>(out, count,
+                    [&](uint8_t* vertex, int32_t) { kStore(vertex, out->stride, bytes); });
+}
+
+const uint8_t* batchUv(const RpParticleBatchData* data) {
+    return reinterpret_cast<const uint8_t*>(data->uv);
+}
+const uint8_t* batchCornerColours(const RpParticleBatchData* data) {
+    return reinterpret_cast<const uint8_t*>(data->cornerColours);
+}
+
+void storeOneColour(uint8_t* out, int32_t stride, const uint8_t* colour) {
+    storeColour4(out, stride, loadColour(colour));
+}
+
+void storeNormal4(uint8_t* out, int32_t stride, const uint8_t* normal) {
+    for (int c = 0; c < 4; ++c) std::memcpy(out + c * stride, normal, 12);
 }
 
 void writeBatchColour(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride)
+    eachParticle<4>(out, count, [&](uint8_t* vertex, int32_t) {
         storeColour4(vertex, out->stride, data->colour);
-}
-
-template <bool kShared>
-void writeCornerColours(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride) {
-        const uint8_t* colours = kShared ? reinterpret_cast<const uint8_t*>(data->cornerColours)
-                                         : source(data, RP_PARTICLE_CORNER_COLOURS, i);
-        for (int c = 0; c < 4; ++c) {
-            const uint32_t device = RpParticle_DeviceColour(loadColour(colours + 4 * c));
-            std::memcpy(vertex + c * out->stride, &device, 4);
-        }
-    }
-}
-
-void writeNormal4(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += 4 * out->stride) {
-        const uint8_t* normal = source(data, RP_PARTICLE_NORMALS, i);
-        for (int c = 0; c < 4; ++c) std::memcpy(vertex + c * out->stride, normal, 12);
-    }
+    });
 }
 
 // Sprites: one vertex per particle.
@@ -173,17 +169,16 @@ void copySpritePositions(RpParticleArray* out, const RwVec3*, const RwVec3*, int
         std::memcpy(out->data, positions.data, size_t(count) * 12);
         return;
     }
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += out->stride)
+    eachParticle<1>(out, count, [&](uint8_t* vertex, int32_t i) {
         std::memcpy(vertex, source(data, RP_PARTICLE_POSITIONS, i), 12);
+    });
 }
 
 template <bool kPerSize, bool kOffset>
 void writeSprites(RpParticleArray* out, const RwVec3*, const RwVec3*, int32_t count,
                   const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
     const int32_t sizeAt = pointSizeOffset(data);
-    for (int32_t i = 0; i < count; ++i, vertex += out->stride) {
+    eachParticle<1>(out, count, [&](uint8_t* vertex, int32_t i) {
         RwVec3 p = loadVec3(source(data, RP_PARTICLE_POSITIONS, i));
         if constexpr (kOffset) {
             p.x += data->offset[0];
@@ -191,21 +186,19 @@ void writeSprites(RpParticleArray* out, const RwVec3*, const RwVec3*, int32_t co
         }
         std::memcpy(vertex, &p, 12);
         if constexpr (kPerSize) std::memcpy(vertex + sizeAt, source(data, RP_PARTICLE_SIZES, i), 4);
-    }
+    });
 }
 
 void writeSpriteNormals(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += out->stride)
+    eachParticle<1>(out, count, [&](uint8_t* vertex, int32_t i) {
         std::memcpy(vertex, source(data, RP_PARTICLE_NORMALS, i), 12);
+    });
 }
 
 void writeSpriteColours(RpParticleArray* out, int32_t count, const RpParticleBatchData* data) {
-    auto* vertex = static_cast<uint8_t*>(out->data);
-    for (int32_t i = 0; i < count; ++i, vertex += out->stride) {
-        const uint32_t device = RpParticle_DeviceColour(loadColour(source(data, RP_PARTICLE_COLOURS, i)));
-        std::memcpy(vertex, &device, 4);
-    }
+    eachParticle<1>(out, count, [&](uint8_t* vertex, int32_t i) {
+        storeColour(vertex, loadColour(source(data, RP_PARTICLE_COLOURS, i)));
+    });
 }
 
 RpParticlePositionFn positionWriter(uint32_t flags) {
@@ -223,17 +216,19 @@ RpParticlePositionFn positionWriter(uint32_t flags) {
 }
 
 RpParticleAttributeFn uvWriter(uint32_t flags) {
-    if (flags & rpBATCHUVRECT) return writeRects<false>;
-    if (flags & rpBATCHCORNERUVS) return writeCornerUvs<false>;
-    if (flags & rpBATCHSHAREDUVRECT) return writeRects<true>;
-    if (flags & rpBATCHSHAREDCORNERUVS) return writeCornerUvs<true>;
+    if (flags & rpBATCHUVRECT) return writePerQuad<storeRect, RP_PARTICLE_UV_RECTS>;
+    if (flags & rpBATCHCORNERUVS) return writePerQuad<storeCornerUvs, RP_PARTICLE_CORNER_UVS>;
+    if (flags & rpBATCHSHAREDUVRECT) return writeShared<storeRect, batchUv>;
+    if (flags & rpBATCHSHAREDCORNERUVS) return writeShared<storeCornerUvs, batchUv>;
     return nullptr;
 }
 
 RpParticleAttributeFn colourWriter(uint32_t flags) {
-    if (flags & rpBATCHCOLOUR) return writeOneColour;
-    if (flags & rpBATCHCORNERCOLOURS) return writeCornerColours<false>;
-    if (flags & rpBATCHSHAREDCORNERCOLOURS) return writeCornerColours<true>;
+    if (flags & rpBATCHCOLOUR) return writePerQuad<storeOneColour, RP_PARTICLE_COLOURS>;
+    if (flags & rpBATCHCORNERCOLOURS)
+        return writePerQuad<storeCornerColours, RP_PARTICLE_CORNER_COLOURS>;
+    if (flags & rpBATCHSHAREDCORNERCOLOURS)
+        return writeShared<storeCornerColours, batchCornerColours>;
     return writeBatchColour;
 }
 
@@ -246,7 +241,8 @@ void RpParticleBatch_SelectWriters(RpDrawable* drawable) {
     batch->positionCb = positionWriter(flags);
     batch->uvCb = uvWriter(flags);
     batch->colourCb = colourWriter(flags);
-    batch->normalCb = (flags & rpBATCHNORMAL) ? writeNormal4 : nullptr;
+    batch->normalCb =
+        (flags & rpBATCHNORMAL) ? writePerQuad<storeNormal4, RP_PARTICLE_NORMALS> : nullptr;
 }
 
 void RpParticleBatch_SelectSpriteWriters(RpParticleBatch* batch) {

@@ -86,8 +86,7 @@ private:
     }
 };
 
-inline const RwMemoryFuncs CountingMemory::funcs = {allocate, release, reallocate,
-                                                    allocateZeroed};
+inline const RwMemoryFuncs CountingMemory::funcs = {allocate, release, reallocate, allocateZeroed};
 
 class ParticleTest : public CameraTest {
 protected:
@@ -116,8 +115,8 @@ protected:
             caps.FVFCaps |= d3d9::D3DFVFCAPS_PSIZE;
         else
             caps.FVFCaps &= ~d3d9::D3DFVFCAPS_PSIZE;
-        if (!Init(&CountingMemory::funcs) || !RpWorld_AttachPlugin() ||
-            !RpRandGen_AttachPlugin() || !RpParticleBatch_Attach())
+        if (!Init(&CountingMemory::funcs) || !RpWorld_AttachPlugin() || !RpRandGen_AttachPlugin() ||
+            !RpParticleBatch_Attach())
             return false;
         return StartCamera(RW_SURFACE_CAMERA, 64, 64);
     }
@@ -156,7 +155,8 @@ protected:
 
     // Puts a 2 x 2 texture on the batch's material (it is dropped at creation).
     void Texture(RpDrawable* drawable) {
-        if (!texture) texture = RwTex_Create(RwSurface_Create(2, 2, 0, 0x0500 | RW_SURFACE_TEXTURE));
+        if (!texture)
+            texture = RwTex_Create(RwSurface_Create(2, 2, 0, 0x0500 | RW_SURFACE_TEXTURE));
         RpSurfaceMat_SetTexture(RpSurfaceMatList_Get(&drawable->geometry->matList, 0), texture);
     }
 

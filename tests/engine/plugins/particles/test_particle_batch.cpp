@@ -122,8 +122,8 @@ TEST_F(ParticleTest, RenderRunsTheCallbacksOnlyForActiveParticles) {
     ASSERT_TRUE(StartParticles());
     Spy::Reset();
     const RpParticleBatchCallbacks callbacks = {nullptr, Spy::create, Spy::instance, Spy::render};
-    RpDrawable* drawable = RpParticleBatch_CreateWithCallbacks(4, rpBATCHPOSITION | rpBATCHSEPARATE,
-                                                               0, &callbacks);
+    RpDrawable* drawable =
+        RpParticleBatch_CreateWithCallbacks(4, rpBATCHPOSITION | rpBATCHSEPARATE, 0, &callbacks);
     ASSERT_NE(drawable, nullptr);
     batches.push_back(drawable);
     RpParticleBatch* batch = Of(drawable);
@@ -259,8 +259,8 @@ TEST_F(ParticleTest, CallerStorageStaysTheCallers) {
     ASSERT_TRUE(StartParticles());
     RpParticleBatchCallbacks callbacks = *RpParticleBatch_DefaultCallbacks();
     callbacks.allocCb = CallerStorage::alloc;
-    RpDrawable* drawable = RpParticleBatch_CreateWithCallbacks(
-        4, rpBATCHPOSITION | rpBATCHSEPARATE, 0, &callbacks);
+    RpDrawable* drawable =
+        RpParticleBatch_CreateWithCallbacks(4, rpBATCHPOSITION | rpBATCHSEPARATE, 0, &callbacks);
     ASSERT_NE(drawable, nullptr);
     EXPECT_EQ(Of(drawable)->buffer, nullptr);
     EXPECT_EQ(Array<RwVec3>(drawable, rpBATCHPOSITION), CallerStorage::positions);

@@ -185,8 +185,8 @@ TEST_F(GlParticleTest, PointSpritesScaleWithDistance) {
         const float distance = std::sqrt(RwVec3_Dot(p.position, p.position));
         const float side = std::min(kSize * p.width * std::sqrt(2.0f) / distance, maxSize);
         const float cx = PixelX(p.position), cy = PixelY(p.position);
-        areas.push_back({cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2, false,
-                         Rgb(p.colour)});
+        areas.push_back(
+            {cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2, false, Rgb(p.colour)});
     }
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));

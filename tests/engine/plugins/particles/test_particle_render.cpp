@@ -76,10 +76,12 @@ protected:
                 std::memcpy(&At<float>(drawable, rpBATCHUVRECT, i), rect, sizeof rect);
             }
             if (stored & rpBATCHCORNERUVS)
-                for (int c = 0; c < 8; ++c) (&At<float>(drawable, rpBATCHCORNERUVS, i))[c] = c + 10.0f * i;
+                for (int c = 0; c < 8; ++c)
+                    (&At<float>(drawable, rpBATCHCORNERUVS, i))[c] = c + 10.0f * i;
             if (stored & rpBATCHCORNERCOLOURS)
                 for (int c = 0; c < 4; ++c)
-                    (&At<RwColour32>(drawable, rpBATCHCORNERCOLOURS, i))[c] = {uint8_t(c), 0, uint8_t(i), 255};
+                    (&At<RwColour32>(drawable, rpBATCHCORNERCOLOURS, i))[c] = {uint8_t(c), 0,
+                                                                               uint8_t(i), 255};
         }
         RpParticleBatch_Unlock(drawable);
         Of(drawable)->activeCount = n;
@@ -135,8 +137,7 @@ TEST_F(ParticleRenderTest, QuadCornersFollowEachPositionWriter) {
          [&](int32_t i) {
              const float a = 0.3f + 0.2f * i;
              return Facing(PositionOf(i), Rotated(R, U, std::cos(a), -std::sin(a)),
-                           Rotated(R, U, std::sin(a), std::cos(a)), 0.5f * (1 + i),
-                           0.5f * (3 + i));
+                           Rotated(R, U, std::sin(a), std::cos(a)), 0.5f * (1 + i), 0.5f * (3 + i));
          }},
         {"matrix", rpBATCHMATRIX, nullptr,
          [&](int32_t i) {
@@ -221,7 +222,9 @@ TEST_F(ParticleRenderTest, TexCoordsColoursAndNormalsGoToTheirCorners) {
         {"batch corner colours", rpBATCHSHAREDCORNERCOLOURS, false, 0x42, 16, 12,
          [&](int c) { return bytes(uint32_t(0xFF000000u | uint32_t(c))); }},
         {"normal", rpBATCHNORMAL | rpBATCHCOLOUR, true, 0x152, 36, 12,
-         [&](int) { return bytes(RwVec3{0, 1, 1}); }},
+         [&](int) {
+             return bytes(RwVec3{0, 1, 1});
+         }},
         {"colour behind the normal", rpBATCHNORMAL | rpBATCHCOLOUR, true, 0x152, 36, 24,
          [&](int) { return bytes(uint32_t{0x80102031}); }},
     };
@@ -318,8 +321,8 @@ TEST_F(ParticleRenderTest, LargeBatchesDrawInRuns) {
     const uint32_t base = RpParticleBatch_GetShared()->baseVertex;
     ASSERT_EQ(Recording().log.Count("DrawIndexedPrimitive"), 2u) << Log();
     EXPECT_TRUE(Logged("DrawIndexedPrimitive 4 " + std::to_string(base) + " 0 65532 0 32766"));
-    EXPECT_TRUE(Logged("DrawIndexedPrimitive 4 " + std::to_string(base + 65532) +
-                       " 0 14468 0 7234"))
+    EXPECT_TRUE(
+        Logged("DrawIndexedPrimitive 4 " + std::to_string(base + 65532) + " 0 14468 0 7234"))
         << Log();
 
     RpDrawable* sprites = Filled(70000, 0, rpBATCHPOINTSPRITES);
@@ -349,8 +352,8 @@ TEST_F(ParticleRenderTest, OneIndexBufferGrowsToTheLargestQuadBatch) {
     ASSERT_EQ(grown->Lock(0, 1200, &data, d3d9::D3DLOCK_READONLY), d3d9::D3D_OK);
     const auto* index = static_cast<const uint16_t*>(data);
     for (uint16_t q = 0; q < 100; ++q) {
-        const uint16_t want[6] = {uint16_t(4 * q),     uint16_t(4 * q + 1), uint16_t(4 * q + 2),
-                                  uint16_t(4 * q),     uint16_t(4 * q + 2), uint16_t(4 * q + 3)};
+        const uint16_t want[6] = {uint16_t(4 * q), uint16_t(4 * q + 1), uint16_t(4 * q + 2),
+                                  uint16_t(4 * q), uint16_t(4 * q + 2), uint16_t(4 * q + 3)};
         ASSERT_EQ(std::memcmp(index + 6 * q, want, sizeof want), 0) << "quad " << q;
     }
     grown->Unlock();
@@ -363,8 +366,8 @@ TEST_F(ParticleRenderTest, AFailedIndexBufferFailsTheBatchAndKeepsTheOldOne) {
     d3d9::IDirect3DIndexBuffer9* old = shared->indices;
     const uint32_t objects = Recording().liveObjects;
     const int64_t live = CountingMemory::live;
-    for (d3d9::ScriptedCall call : {d3d9::ScriptedCall::CreateIndexBuffer,
-                                    d3d9::ScriptedCall::LockBuffer}) {
+    for (d3d9::ScriptedCall call :
+         {d3d9::ScriptedCall::CreateIndexBuffer, d3d9::ScriptedCall::LockBuffer}) {
         Recording().script.Queue(call, d3d9::D3DERR_OUTOFVIDEOMEMORY);
         EXPECT_EQ(RpParticleBatch_Create(100, 0, 0), nullptr);
         EXPECT_EQ(shared->indices, old);
