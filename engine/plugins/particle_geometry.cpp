@@ -17,7 +17,9 @@ constexpr uint32_t kSpriteFlags = rpBATCHPOSITION | rpBATCHCOLOUR | rpBATCHNORMA
                                   rpBATCHSHAREDUVRECT | rpBATCHSHAREDOFFSET | rpBATCHSEPARATE |
                                   rpBATCHINTERLEAVED;
 
-RpParticleShared gShared = {1.0f, 0, nullptr, 0, nullptr, nullptr, 0, 0, nullptr, 0};
+// Until the engine opens, and again once it closes.
+constexpr RpParticleShared kClosed = {1.0f, 0, nullptr, 0, nullptr, nullptr, 0, 0, nullptr, 0};
+RpParticleShared gShared = kClosed;
 
 const RpParticleBatchCallbacks kDefaults = {nullptr, RpParticleBatch_CreateGeometry,
                                             RpParticleBatch_Instance, RpParticleBatch_Draw};
@@ -94,7 +96,7 @@ void* RpParticleBatch_Open(void* instance, int32_t, int32_t) {
 
 void* RpParticleBatch_Close(void* instance, int32_t, int32_t) {
     if (gShared.indices) RwDxDevice_ReleaseObject(gShared.indices);
-    gShared = RpParticleShared{1.0f, 0, nullptr, 0, nullptr, nullptr, 0, 0, nullptr, 0};
+    gShared = kClosed;
     return instance;
 }
 
