@@ -14,6 +14,7 @@
 #include "engine/core/kernel.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/driver_entry.h"
+#include "engine/d3d9/vertex_buffers.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_render.h"
 #include "engine/world/random.h"
@@ -67,10 +68,11 @@ public:
         d3d9::Direct3DSetFactory(nullptr);
     }
 
-    // One instance stage; the log of the lock it makes is dropped.
+    // One frame's instance stage; the log of the lock it makes is dropped.
     bool Instance() {
         RpParticleBatch* b = RpParticleBatch_Get(batch);
         RpParticleBatch_Instance(batch, &b->data, kQuads, 0);
+        RwDxBuffers_NextFrame();
         d3d9::Recording().log.Clear();
         return RpParticleBatch_GetShared()->filled == &b->data;
     }
