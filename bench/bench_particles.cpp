@@ -51,6 +51,8 @@ public:
         RpParticleBatch* b = RpParticleBatch_Get(batch);
         fill(b);
         b->activeCount = kQuads;
+        // Every dynamic slot grows to the batch once; that is set-up, not the stage.
+        for (uint32_t i = 0; i <= RW_DX_DYNAMIC_SLOTS && ok; ++i) ok = Instance();
     }
     ~Engine() {
         if (camera && RwEngine->currentCamera == camera) RwCamera_EndUpdate(camera);
