@@ -33,14 +33,15 @@ bool startOffscreenVideo() {
 
 }  // namespace
 
-bool GlEngine::Start() {
+bool GlEngine::Start(bool (*attachPlugins)()) {
     if (!startOffscreenVideo()) return false;
     d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
     RwImage_InstallModules();
     RwDxDriver_Install();
     initialised_ = RwKernel_Init(nullptr, 0, 0x400000) != 0;
     win32::HWND handle = &window_;
-    if (!initialised_ || !RpWorld_AttachPlugin() || !RwKernel_Open(&handle) || !RwKernel_Start())
+    if (!initialised_ || !RpWorld_AttachPlugin() || (attachPlugins && !attachPlugins()) ||
+        !RwKernel_Open(&handle) || !RwKernel_Start())
         return false;
     camera = RwCamera_Create();
     RwAttachable_SetXform(&camera->object, RwXform_Create());

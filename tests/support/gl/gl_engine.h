@@ -19,9 +19,10 @@ public:
     GlEngine(const GlEngine&) = delete;
     GlEngine& operator=(const GlEngine&) = delete;
 
-    // Init (with the world plug-in), open, start and the camera on a frame
-    // of its own; false at the first step that fails (SDL's error says why).
-    bool Start();
+    // Init (with the world plug-in, then the plug-ins attachPlugins attaches
+    // when given), open, start and the camera on a frame of its own; false at
+    // the first step that fails (SDL's error says why).
+    bool Start(bool (*attachPlugins)() = nullptr);
     // The camera, then stop, close and term, whatever state the engine is in.
     void Stop();
 

@@ -1,0 +1,138 @@
+// Particle batches beside their baseline: the instance stage writing 100000
+// camera-facing quads with colour and size into the recording backend's
+// dynamic vertex buffer, against a plain loop writing the same vertex bytes
+// (same count and stride) into plain memory.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/image_modules.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/kernel.h"
+#include "engine/core/xform.h"
+#include "engine/d3d9/driver_entry.h"
+#include "engine/d3d9/vertex_buffers.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_render.h"
+#include "engine/world/random.h"
+#include "engine/world/world_module.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/recording/recording.h"
+#include "platform/win32/fake_window.h"
+
+namespace {
+
+constexpr int32_t kQuads = 100000;
+constexpr uint32_t kStride = 16;  // position and colour
+
+// The driver on the recording backend with the plug-ins in the engine's
+// order, a camera made current, and one batch of kQuads filled quads.
+class Engine {
+public:
+    Engine() {
+        d3d9::Direct3DSetFactory(d3d9::Recording_CreateDirect3D);
+        RwImage_InstallModules();
+        RwDxDriver_Install();
+        win32::HWND handle = &window;
+        ok = RwKernel_Init(nullptr, 0, 0x400000) && RpWorld_AttachPlugin() &&
+             RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RwKernel_Open(&handle) &&
+             RwKernel_Start();
+        if (!ok) return;
+        camera = RwCamera_Create();
+        RwAttachable_SetXform(&camera->object, RwXform_Create());
+        camera->frameBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_CAMERA);
+        camera->depthBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_DEPTH);
+        batch = RpParticleBatch_Create(kQuads, rpBATCHCOLOUR | rpBATCHSIZE, 0);
+        ok = batch && RwCamera_BeginUpdate(camera);
+        if (!ok) return;
+        RpParticleBatch* b = RpParticleBatch_Get(batch);
+        fill(b);
+        b->activeCount = kQuads;
+        // Every dynamic slot grows to the batch once; that is set-up, not the stage.
+        for (uint32_t i = 0; i <= RW_DX_DYNAMIC_SLOTS && ok; ++i) ok = Instance();
+    }
+    ~Engine() {
+        if (camera && RwEngine->currentCamera == camera) RwCamera_EndUpdate(camera);
+        if (batch) RpDrawable_Destroy(batch);
+        if (camera) {
+            RwSurface_Destroy(camera->frameBuffer);
+            RwSurface_Destroy(camera->depthBuffer);
+            RwXform* frame = camera->object.xform;
+            RwCamera_Destroy(camera);
+            RwXform_Destroy(frame);
+        }
+        if (RwEngine->state == RW_STATE_STARTED) RwKernel_Stop();
+        if (RwEngine->state == RW_STATE_OPENED) RwKernel_Close();
+        RwKernel_Term();
+        d3d9::Direct3DSetFactory(nullptr);
+    }
+
+    // One frame's instance stage; the log of the lock it makes is dropped.
+    bool Instance() {
+        RpParticleBatch* b = RpParticleBatch_Get(batch);
+        RpParticleBatch_Instance(batch, &b->data, kQuads, 0);
+        RwDxBuffers_NextFrame();
+        d3d9::Recording().log.Clear();
+        return RpParticleBatch_GetShared()->filled == &b->data;
+    }
+
+    bool ok = false;
+    RwCamera* camera = nullptr;
+    RpDrawable* batch = nullptr;
+
+private:
+    static void fill(RpParticleBatch* b) {
+        RpParticleBatchData& d = b->data;
+        for (int32_t i = 0; i < kQuads; ++i) {
+            const RwVec3 p = {float(i % 317), float(i % 211), float(i % 97) + 1.0f};
+            const float size[2] = {0.5f + float(i % 7), 0.25f + float(i % 5)};
+            const RwColour32 colour = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), 255};
+            auto* base = static_cast<uint8_t*>(d.arrays[RP_PARTICLE_POSITIONS].data);
+            std::memcpy(base + ptrdiff_t(i) * d.arrays[RP_PARTICLE_POSITIONS].stride, &p, 12);
+            base = static_cast<uint8_t*>(d.arrays[RP_PARTICLE_SIZES].data);
+            std::memcpy(base + ptrdiff_t(i) * d.arrays[RP_PARTICLE_SIZES].stride, size, 8);
+            base = static_cast<uint8_t*>(d.arrays[RP_PARTICLE_COLOURS].data);
+            std::memcpy(base + ptrdiff_t(i) * d.arrays[RP_PARTICLE_COLOURS].stride, &colour, 4);
+        }
+    }
+
+    win32::FakeWindow window{640, 480};
+};
+
+Engine& engine() {
+    static Engine instance;
+    return instance;
+}
+
+void BM_ParticleQuadVertices(benchmark::State& state) {
+    if (!engine().ok) return state.SkipWithError("engine did not start");
+    for (auto _ : state)
+        if (!engine().Instance()) return state.SkipWithError("no vertex space");
+    state.SetItemsProcessed(state.iterations() * kQuads * 4);
+}
+
+// The same vertex bytes, vertex by vertex, into plain memory.
+void BM_PlainQuadVertexBytes(benchmark::State& state) {
+    std::vector<uint8_t> source(size_t(kQuads) * 4 * kStride);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 31);
+    std::vector<uint8_t> target(source.size());
+    for (auto _ : state) {
+        const uint8_t* from = source.data();
+        uint8_t* to = target.data();
+        for (int32_t v = 0; v < kQuads * 4; ++v, from += kStride, to += kStride)
+            std::memcpy(to, from, kStride);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kQuads * 4);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParticleQuadVertices);
+BENCHMARK(BM_PlainQuadVertexBytes);
+
+BENCHMARK_MAIN();
