@@ -103,6 +103,15 @@ inline SubOutlineData Box(float x0, float y0, float x1, float y1) {
     return SubOutlineData{{{0, x0, y0}, {1, x1, y0}, {1, x1, y1}, {1, x0, y1}, {1, x0, y0}}, true};
 }
 
+// A shape of one box filled in one colour.
+inline std::vector<ElementData> FilledBox(float x0, float y0, float x1, float y1,
+                                          std::array<float, 4> colour = {255, 0, 0, 255}) {
+    ElementData e;
+    e.outline = {Box(x0, y0, x1, y1)};
+    e.paint.edgeA.colour = e.paint.edgeB.colour = colour;
+    return {e};
+}
+
 inline NodeData Hotspot(float x0, float y0, float x1, float y1) {
     NodeData n;
     n.type = 3;
@@ -300,6 +309,15 @@ struct PlayerData {
     std::vector<MessageData> messages;
     std::vector<TrackData> tracks;
 };
+
+// Appends one list per value, each a user event (type 7) with that value.
+inline void UserLists(PlayerData& data, const std::vector<int32_t>& values) {
+    for (int32_t v : values) {
+        data.listStarts.push_back(int32_t(data.messages.size()));
+        data.messages.push_back({7, -1, v, 0});
+        data.messages.push_back({0, 0, 0, 0});
+    }
+}
 
 // The body of a player chunk, as the reader takes it after the header.
 inline ByteBuilder PlayerBody(const PlayerData& p) {

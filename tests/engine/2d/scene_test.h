@@ -25,15 +25,6 @@ protected:
         KitTest::TearDown();
     }
 
-    // A filled box shape and a stroked open line shape.
-    static std::vector<ElementData> FilledBox(float x0, float y0, float x1, float y1,
-                                              std::array<float, 4> colour = {255, 0, 0, 255}) {
-        ElementData e;
-        e.outline = {Box(x0, y0, x1, y1)};
-        e.paint.edgeA.colour = e.paint.edgeB.colour = colour;
-        return {e};
-    }
-
     // Reads the scene chunk's body; figures then render into the recorder.
     Rt2dNode* Read(const SceneData& data) {
         const ByteBuilder body = SceneBody(data);
