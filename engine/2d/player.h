@@ -169,6 +169,9 @@ void Rt2dPlayer_SetHandler(Rt2dPlayer* player, Rt2dMessageHandler handler);
 Rt2dMessage* Rt2dPlayer_HandleMessage(Rt2dPlayer* player, Rt2dMessage* message);
 Rt2dPlayer* Rt2dPlayer_UpdateHover(Rt2dPlayer* player, const Rt2dPointer* pointer);
 void Rt2dPlayer_ResetControl(Rt2dControl* control, Rt2dNode* trackGroup);
+// Types addressed to a track (through a tag when the target is 0 or more);
+// the others carry a target nobody reads, the game's pointer messages 0.
+bool Rt2dMessage_UsesTarget(int32_t type);
 // Fills the control transition table.
 void Rt2dPlayer_InitTransitions(Rt2dPlayer* player);
 // The frame entry of the track's current frame, or null.

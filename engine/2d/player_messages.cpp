@@ -28,7 +28,7 @@ int32_t trackCount(const Rt2dPlayer* p) { return Rt2dPlayer_GetTrackCount(p); }
 
 // A message naming a tag or list the player does not have.
 bool dangling(const Rt2dPlayer* p, const Rt2dMessage& m) {
-    if (m.target >= tagCount(p)) return true;
+    if (Rt2dMessage_UsesTarget(m.type) && m.target >= tagCount(p)) return true;
     if (m.type == RT2D_MSG_TARGET && m.target >= 0 && (m.second < 0 || m.second >= tagCount(p)))
         return true;
     return m.type == RT2D_MSG_RUN_LIST && (m.first < 0 || m.first >= listCount(p));
@@ -141,6 +141,11 @@ void gotoFrame(Rt2dTrack* track, int32_t frame) {
 
 }  // namespace
 
+bool Rt2dMessage_UsesTarget(int32_t type) {
+    return (type >= RT2D_MSG_PLAY && type <= RT2D_MSG_USER) || type == RT2D_MSG_TARGET ||
+           type == RT2D_MSG_CONTROL;
+}
+
 void Rt2dPlayer_InitTransitions(Rt2dPlayer* p) {
     for (int32_t i = 0; i < 16; ++i)
         for (int32_t j = 0; j < 4; ++j) p->transitions[i][j] = kTransitions[i][j];
@@ -160,7 +165,8 @@ Rt2dPlayer* Rt2dPlayer_PostMessages(Rt2dPlayer* p, const Rt2dMessage* messages, 
         }
         Rt2dMessage& queued = q.items[q.fill++];
         queued = m;
-        queued.target = m.target < 0 ? target : tagValue(p, m.target);
+        if (Rt2dMessage_UsesTarget(m.type))
+            queued.target = m.target < 0 ? target : tagValue(p, m.target);
     }
     return p;
 }

@@ -165,8 +165,7 @@ bool messagesOk(const Rt2dPlayer* p) {
     const int32_t tags = count(p->tags);
     for (int32_t i = 0; i < messageCount; ++i) {
         const Rt2dMessage& m = messages[i];
-        if (m.type == RT2D_MSG_END) continue;
-        if (m.target >= tags) return false;
+        if (Rt2dMessage_UsesTarget(m.type) && m.target >= tags) return false;
         if (m.type == RT2D_MSG_TARGET && m.target >= 0 && (m.second < 0 || m.second >= tags))
             return false;
         if (m.type == RT2D_MSG_RUN_LIST && (m.first < 0 || m.first >= count(p->listStarts)))

@@ -38,12 +38,15 @@ protected:
         return player;
     }
 
+public:
     // Records user events by their first parameter, hands the rest on.
     static Rt2dMessage* Record(Rt2dPlayer* p, Rt2dMessage* m) {
         if (m->type != RT2D_MSG_USER) return Rt2dPlayer_HandleMessage(p, m);
         events.push_back(m->first);
         return m;
     }
+
+protected:
 
     bool Post(std::vector<Rt2dMessage> messages) {
         return Rt2dPlayer_PostMessages(player, messages.data(), int32_t(messages.size())) != nullptr;
