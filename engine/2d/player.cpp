@@ -269,7 +269,8 @@ Rt2dPlayer* Rt2dPlayer_Advance(Rt2dPlayer* p, float d) {
     if (interval <= 0.0f) return p;
     while (d > kLeastSeconds) {
         Slice slice{boundary - position};
-        const bool crossed = d > slice.seconds;
+        // An interval too small to move the boundary would never end the loop.
+        const bool crossed = d > slice.seconds && boundary + interval > boundary;
         if (crossed) {
             position += slice.seconds;
             boundary += interval;

@@ -26,6 +26,7 @@
 #include "engine/world/geometry.h"
 #include "platform/d3d9/d3d9.h"
 #include "tests/support/file_fixture.h"
+#include "tests/engine/2d/gl_picture.h"
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/toolkit_2d_data.h"
 
@@ -33,41 +34,20 @@
 namespace {
 
 constexpr int32_t kSize = 64;
-constexpr uint32_t kAny = test::kAnyPixel;  // a pixel on an edge, not compared
 constexpr uint32_t kClear = 0x203040, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00,
                    kYellow = 0xFFFF00;
 constexpr RwColour32 kClearColour = {0x20, 0x30, 0x40, 255};
 
-struct Box {
-    float x0, y0, x1, y1;
-};
-// In 2D units: the view is one unit across, origin bottom-left, y up.
+using Box = test::PictureBox;
 constexpr Box kLFoot = {0.1f, 0.1f, 0.5f, 0.25f}, kLStem = {0.1f, 0.1f, 0.25f, 0.6f};
 constexpr Box kBlueBar = {0.1f, 0.81f, 0.9f, 0.89f}, kGreenBar = {0.75f, 0.1f, 0.85f, 0.6f};
 constexpr Box kText = {0.35f, 0.35f, 0.6f, 0.6f};
 
-// -1 well outside, 1 well inside, 0 within m of an edge.
-int Where(const Box& b, float x, float y, float m) {
-    if (x > b.x0 + m && x < b.x1 - m && y > b.y0 + m && y < b.y1 - m) return 1;
-    if (x < b.x0 - m || x > b.x1 + m || y < b.y0 - m || y > b.y1 + m) return -1;
-    return 0;
-}
-
-// What the pixel shows; pixels within a pixel and a half of an edge are not compared.
 uint32_t Expected(int32_t px, int32_t py) {
-    const float m = 1.5f / kSize;
-    const float x = (float(px) + 0.5f) / kSize, y = 1.0f - (float(py) + 0.5f) / kSize;
-    const struct {
-        Box box;
-        uint32_t colour;
-    } shapes[] = {{kLFoot, kRed}, {kLStem, kRed}, {kBlueBar, kBlue}, {kGreenBar, kGreen}, {kText, kYellow}};
-    bool edge = false;
-    for (const auto& s : shapes) {
-        const int where = Where(s.box, x, y, m);
-        if (where == 1) return s.colour;
-        edge = edge || where == 0;
-    }
-    return edge ? kAny : kClear;
+    return test::PictureAt(px, py, kSize,
+                           {{kLFoot, kRed}, {kLStem, kRed}, {kBlueBar, kBlue}, {kGreenBar, kGreen},
+                            {kText, kYellow}},
+                           kClear);
 }
 
 class Gl2dRenderTest : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "engine/core/render_state.h"
 #include "platform/d3d9/d3d9.h"
 #include "tests/engine/2d/kit_test.h"
+#include "tests/engine/2d/gl_picture.h"
 #include "tests/support/anm_data.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
@@ -31,10 +32,7 @@ constexpr uint32_t kClear = 0x203040, kRed = 0xFF0000, kBlue = 0x0000FF, kCyan =
                    kYellow = 0xFFFF00;
 constexpr RwColour32 kClearColour = {0x20, 0x30, 0x40, 255};
 
-struct Rect {
-    float x0, y0, x1, y1;
-};
-// In 2D units: the view is one unit across, origin bottom-left, y up.
+using Rect = PictureBox;
 // One figure of a filled box and a stroked bar, moved right by the track.
 constexpr Rect kBox = {0.1f, 0.1f, 0.3f, 0.3f};
 constexpr Rect kBar = {0.1f, 0.81f, 0.7f, 0.89f};
@@ -74,28 +72,11 @@ PlayerData Page() {
     return data;
 }
 
-int Where(const Rect& r, float x, float y, float m) {
-    if (x > r.x0 + m && x < r.x1 - m && y > r.y0 + m && y < r.y1 - m) return 1;
-    if (x < r.x0 - m || x > r.x1 + m || y < r.y0 - m || y > r.y1 + m) return -1;
-    return 0;
-}
-
 uint32_t Expected(int32_t px, int32_t py) {
-    const float m = 1.5f / kSize;
-    const float x = (float(px) + 0.5f) / kSize, y = 1.0f - (float(py) + 0.5f) / kSize;
     const Rect box = {kBox.x0 + kMove, kBox.y0, kBox.x1 + kMove, kBox.y1};
     const Rect bar = {kBar.x0 + kMove, kBar.y0, kBar.x1 + kMove, kBar.y1};
-    const struct {
-        Rect rect;
-        uint32_t colour;
-    } shapes[] = {{box, kRed}, {bar, kBlue}, {kText, kYellow}, {kButton, kCyan}};
-    bool edge = false;
-    for (const auto& s : shapes) {
-        const int where = Where(s.rect, x, y, m);
-        if (where == 1) return s.colour;
-        edge = edge || where == 0;
-    }
-    return edge ? kAnyPixel : kClear;
+    return PictureAt(px, py, kSize, {{box, kRed}, {bar, kBlue}, {kText, kYellow}, {kButton, kCyan}},
+                     kClear);
 }
 
 class GlPageRenderTest : public ::testing::Test {
