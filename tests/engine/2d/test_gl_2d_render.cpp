@@ -118,17 +118,6 @@ protected:
         EXPECT_EQ(RpDrawable_Render(drawable), drawable);
     }
 
-    // The menu pages' states.
-    static void PageStates() {
-        const RwRenderStateSetFn set = RwEngine->driver.setRenderState;
-        set(RW_STATE_DEPTH_WRITE, nullptr);
-        set(RW_STATE_DEPTH_TEST, nullptr);
-        set(RW_STATE_SRC_BLEND, reinterpret_cast<void*>(uintptr_t{d3d9::D3DBLEND_SRCALPHA}));
-        set(RW_STATE_DEST_BLEND, reinterpret_cast<void*>(uintptr_t{d3d9::D3DBLEND_INVSRCALPHA}));
-        set(RW_STATE_VERTEX_ALPHA, reinterpret_cast<void*>(uintptr_t{1}));
-        set(RW_STATE_TEXTURE_RASTER, nullptr);
-    }
-
     test::GlEngine gl{kSize};
     test::TempTree tree;
     bool kitOpen = false;
@@ -149,7 +138,7 @@ TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
 
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
     ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
-    PageStates();
+    test::SetPageStates();
     DrawFigure(figure);
     Rt2dStroke_Draw(greenBar, green);
     RwVec2 pen = {kText.x0, kText.y0};

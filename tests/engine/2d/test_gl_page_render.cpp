@@ -124,12 +124,7 @@ TEST_F(GlPageRenderTest, APlayedPageDrawsItsMovedFigureTextAndHoveredControl) {
     RwCamera* camera = gl.camera;
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
     ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
-    const RwRenderStateSetFn set = RwEngine->driver.setRenderState;
-    set(RW_STATE_DEPTH_WRITE, nullptr);
-    set(RW_STATE_DEPTH_TEST, nullptr);
-    set(RW_STATE_SRC_BLEND, reinterpret_cast<void*>(uintptr_t{d3d9::D3DBLEND_SRCALPHA}));
-    set(RW_STATE_DEST_BLEND, reinterpret_cast<void*>(uintptr_t{d3d9::D3DBLEND_INVSRCALPHA}));
-    set(RW_STATE_VERTEX_ALPHA, reinterpret_cast<void*>(uintptr_t{1}));
+    SetPageStates();
     EXPECT_EQ(Rt2dPlayer_Render(player), player);
     ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
 
