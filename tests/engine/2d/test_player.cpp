@@ -30,6 +30,14 @@ TEST_F(PlayerTest, OneLongAdvanceRunsEveryFrameActionAndLoops) {
     EXPECT_EQ(player->currentTrack, -1);
 }
 
+TEST_F(PlayerTest, FramesPastTheFrameTableHaveNoAction) {
+    PlayerData data = ThreeFrames();
+    data.tracks[0].entries.resize(1);
+    ASSERT_NE(ReadPlayer(data), nullptr);
+    Rt2dPlayer_Advance(player, 0.25f);
+    EXPECT_EQ(events, (std::vector<int32_t>{0, 0}));
+}
+
 TEST_F(PlayerTest, APlayerWithoutASceneReadsTheRestAndDrawsNothing) {
     PlayerData data;
     data.tags = {{"start", RT2D_TAG_FRAME, 3}, {"", RT2D_TAG_MESSAGE, 0}};
