@@ -10,13 +10,13 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_2d_engine.h"
 #include "engine/2d/outline.h"
 #include "engine/2d/paint.h"
 #include "engine/2d/poly.h"
 #include "engine/2d/typeface.h"
 #include "engine/core/im3d.h"
 #include "engine/world/random.h"
-#include "bench/bench_2d_engine.h"
 
 namespace {
 

@@ -45,8 +45,8 @@ public:
         test::ScriptedDriver::Install();
         static const RwMemoryFuncs memory{countedMalloc, std::free, countedRealloc, countedCalloc};
         static int window;
-        ok = RwKernel_Init(&memory, 0, 0x400000) && RpRandGen_AttachPlugin() && RwKernel_Open(&window) &&
-             RwKernel_Start();
+        ok = RwKernel_Init(&memory, 0, 0x400000) && RpRandGen_AttachPlugin() &&
+             RwKernel_Open(&window) && RwKernel_Start();
         if (!ok) return;
         test::MemorySurfaces::Install();
         def.name = "discard";

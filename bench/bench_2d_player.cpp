@@ -26,7 +26,8 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 test::PlayerData Page(int32_t frames) {
     std::vector<test::NodeData> groups;
     for (int32_t i = 1; i < kTracks; ++i)
-        groups.push_back(test::Group({test::Hotspot(0, 0, 0.1f, 0.1f), test::Hotspot(0, 0, 0.2f, 0.1f)}));
+        groups.push_back(
+            test::Group({test::Hotspot(0, 0, 0.1f, 0.1f), test::Hotspot(0, 0, 0.2f, 0.1f)}));
     test::PlayerData data;
     data.scene = test::SceneData{test::Group(groups), {}};
     for (int32_t t = 0; t < kTracks; ++t) {
@@ -41,8 +42,8 @@ test::PlayerData Page(int32_t frames) {
             fade.kind = test::kChangeMultiplier;
             fade.object = 1;
             fade.multiplier = {1, 1, 1, float(f % 10) * 0.1f};
-            track.frames.push_back({float(f) * kFrameSeconds, {test::MoveTo(0, x, x), fade,
-                                                               test::Show(1, true, f % 3)}});
+            track.frames.push_back({float(f) * kFrameSeconds,
+                                    {test::MoveTo(0, x, x), fade, test::Show(1, true, f % 3)}});
         }
         data.tracks.push_back(track);
     }
@@ -140,7 +141,8 @@ void BM_ChangeListsAlone(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t t = 0; t < kTracks; ++t) {
             Rt2dTrack* track = Rt2dPlayer_GetTrack(player, t);
-            Rt2dChangeList_Apply(Rt2dTimeline_GetChangeList(&track->timeline, frame), &track->targets);
+            Rt2dChangeList_Apply(Rt2dTimeline_GetChangeList(&track->timeline, frame),
+                                 &track->targets);
         }
         frame = (frame + 1) % Rt2dTimeline_GetFrameCount(&Rt2dPlayer_GetTrack(player, 0)->timeline);
     }

@@ -108,8 +108,8 @@ Rt2dChangeList* Rt2dChangeList_Read(RwByteStream* stream) {
     for (uint32_t i = 0; ok && i < head[2]; ++i) {
         uint32_t change[2];
         ok = RwByteStream_ReadU32(stream, change, 2) && (change[0] & ~RT2D_CHANGE_KINDS) == 0;
-        uint32_t* record = ok ? static_cast<uint32_t*>(
-                                    RwGrowArray_AppendMany(words, recordWords(change[0]), kPackedHint))
+        uint32_t* record = ok ? static_cast<uint32_t*>(RwGrowArray_AppendMany(
+                                    words, recordWords(change[0]), kPackedHint))
                               : nullptr;
         ok = record && readBlocks(stream, change[0], record + 2);
         if (ok) std::memcpy(record, change, sizeof change);
@@ -228,7 +228,8 @@ void Rt2dTargets_Commit(Rt2dTargets* targets) {
         Rt2dNode* node = s.node;
         if (s.pending & RT2D_CHANGE_MATRIX) Rt2dNode_SetMatrix(node, &s.matrix);
         if (s.pending & RT2D_CHANGE_OFFSET)
-            Rt2dNode_SetColourOffset(node, s.offset.red, s.offset.green, s.offset.blue, s.offset.alpha);
+            Rt2dNode_SetColourOffset(node, s.offset.red, s.offset.green, s.offset.blue,
+                                     s.offset.alpha);
         if (s.pending & RT2D_CHANGE_MULTIPLIER)
             Rt2dNode_SetColourMult(node, s.multiplier.red, s.multiplier.green, s.multiplier.blue,
                                    s.multiplier.alpha);

@@ -135,7 +135,8 @@ RpGeomData* Rt2dFigureDef_Build(Rt2dFigureDef* def) {
     const int32_t n = def->elementCount;
     Rt2dOutline** flat = nullptr;
     if (n > 0) {
-        flat = static_cast<Rt2dOutline**>(RwKernel_Calloc(size_t(n), sizeof(Rt2dOutline*), kDefHint));
+        flat =
+            static_cast<Rt2dOutline**>(RwKernel_Calloc(size_t(n), sizeof(Rt2dOutline*), kDefHint));
         if (!flat) return nullptr;
     }
     int64_t vertices = 0, triangles = 0;
@@ -217,9 +218,9 @@ Rt2dNode* Rt2dFigure_Render(Rt2dNode* node, const RwColourF* pm, const RwColourF
     const RwColourF& no = node->offset;
     const RwColourF m = {nm.red * pm->red, nm.green * pm->green, nm.blue * pm->blue,
                          nm.alpha * pm->alpha};
-    const RwColourF o = {no.red * pm->red + po->red * 255.0f, no.green * pm->green + po->green * 255.0f,
-                         no.blue * pm->blue + po->blue * 255.0f,
-                         no.alpha * pm->alpha + po->alpha * 255.0f};
+    const RwColourF o = {
+        no.red * pm->red + po->red * 255.0f, no.green * pm->green + po->green * 255.0f,
+        no.blue * pm->blue + po->blue * 255.0f, no.alpha * pm->alpha + po->alpha * 255.0f};
     Rt2dFigureData& figure = node->figure;
     const int32_t materials = materialCount(figure.def);
     for (int32_t i = 0; i < materials; ++i) {

@@ -26,7 +26,8 @@ void sortPairs(Rt2dDepthPair* pairs, int32_t count) {
 
 void resortIfMarked(Rt2dGroupData& group) {
     if (!group.resort) return;
-    for (int32_t i = 0; i < group.childCount; ++i) group.order[i].depth = group.order[i].node->depth;
+    for (int32_t i = 0; i < group.childCount; ++i)
+        group.order[i].depth = group.order[i].node->depth;
     sortPairs(group.order, group.childCount);
     group.resort = 0;
 }
@@ -96,44 +97,44 @@ bool Rt2dNode_PushLevel(Rt2dNode* node) {
 
 Rt2dNode* Rt2dNode_Render(Rt2dNode* node, const RwColourF* multiplier, const RwColourF* offset) {
     switch (node->type) {
-    case 0:
-        return node;
-    case RT2D_NODE_GROUP:
-        return Rt2dGroup_Render(node, multiplier, offset);
-    case RT2D_NODE_FIGURE:
-        return Rt2dFigure_Render(node, multiplier, offset);
-    case RT2D_NODE_HOTSPOT:
-        return Rt2dHotspot_Render(node);
-    case RT2D_NODE_LABEL:
-        return Rt2dLabel_Render(node);
-    default:
-        return nullptr;
+        case 0:
+            return node;
+        case RT2D_NODE_GROUP:
+            return Rt2dGroup_Render(node, multiplier, offset);
+        case RT2D_NODE_FIGURE:
+            return Rt2dFigure_Render(node, multiplier, offset);
+        case RT2D_NODE_HOTSPOT:
+            return Rt2dHotspot_Render(node);
+        case RT2D_NODE_LABEL:
+            return Rt2dLabel_Render(node);
+        default:
+            return nullptr;
     }
 }
 
 int Rt2dNode_DestroyKind(Rt2dNode* node) {
     switch (node->type) {
-    case RT2D_NODE_GROUP: {
-        Rt2dGroupData& g = node->group;
-        int ok = 1;
-        for (int32_t i = 0; i < g.childCount; ++i)
-            if (!Rt2dNode_DestroyKind(&g.children[i])) ok = 0;
-        RwKernel_Free(g.order);
-        RwKernel_Free(g.children);
-        g = Rt2dGroupData{};
-        return ok;
-    }
-    case RT2D_NODE_FIGURE:
-        Rt2dFigure_Destroy(node);
-        return 1;
-    case RT2D_NODE_HOTSPOT:
-        Rt2dHotspot_Destroy(node);
-        return 1;
-    case RT2D_NODE_LABEL:
-        Rt2dLabel_Destroy(node);
-        return 1;
-    default:
-        return 1;
+        case RT2D_NODE_GROUP: {
+            Rt2dGroupData& g = node->group;
+            int ok = 1;
+            for (int32_t i = 0; i < g.childCount; ++i)
+                if (!Rt2dNode_DestroyKind(&g.children[i])) ok = 0;
+            RwKernel_Free(g.order);
+            RwKernel_Free(g.children);
+            g = Rt2dGroupData{};
+            return ok;
+        }
+        case RT2D_NODE_FIGURE:
+            Rt2dFigure_Destroy(node);
+            return 1;
+        case RT2D_NODE_HOTSPOT:
+            Rt2dHotspot_Destroy(node);
+            return 1;
+        case RT2D_NODE_LABEL:
+            Rt2dLabel_Destroy(node);
+            return 1;
+        default:
+            return 1;
     }
 }
 
@@ -204,10 +205,9 @@ Rt2dNode* Rt2dGroup_Render(Rt2dNode* group, const RwColourF* m, const RwColourF*
     const RwColourF& no = group->offset;
     const RwColourF multiplier = {nm.red * m->red, nm.green * m->green, nm.blue * m->blue,
                                   nm.alpha * m->alpha};
-    const RwColourF offset = {no.red * m->red / 255.0f + o->red,
-                              no.green * m->green / 255.0f + o->green,
-                              no.blue * m->blue / 255.0f + o->blue,
-                              no.alpha * m->alpha / 255.0f + o->alpha};
+    const RwColourF offset = {
+        no.red * m->red / 255.0f + o->red, no.green * m->green / 255.0f + o->green,
+        no.blue * m->blue / 255.0f + o->blue, no.alpha * m->alpha / 255.0f + o->alpha};
     Rt2dGroupData& g = group->group;
     resortIfMarked(g);
     for (int32_t i = 0; i < g.childCount; ++i) {
@@ -233,7 +233,8 @@ int Rt2dGroup_Destroy(Rt2dNode* group) {
 
 void Rt2dGroup_SortOrder(Rt2dNode* group) {
     Rt2dGroupData& g = group->group;
-    for (int32_t i = 0; i < g.childCount; ++i) g.order[i] = Rt2dDepthPair{&g.children[i], g.children[i].depth};
+    for (int32_t i = 0; i < g.childCount; ++i)
+        g.order[i] = Rt2dDepthPair{&g.children[i], g.children[i].depth};
     sortPairs(g.order, g.childCount);
     g.resort = 0;
 }

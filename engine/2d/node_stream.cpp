@@ -32,7 +32,8 @@ bool readShapes(RwByteStream* stream, Rt2dShapeTable* table) {
     if (!RwByteStream_ReadU32(stream, &count, 1)) return false;
     if (count == 0) return true;
     if (!RwByteStream_CanDeliver(stream, uint64_t{count} * kLeastShapeBytes)) return false;
-    table->shapes = static_cast<Rt2dFigureDef**>(RwKernel_Calloc(count, sizeof(Rt2dFigureDef*), kArrayHint));
+    table->shapes =
+        static_cast<Rt2dFigureDef**>(RwKernel_Calloc(count, sizeof(Rt2dFigureDef*), kArrayHint));
     if (!table->shapes) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return false;
@@ -56,7 +57,8 @@ bool readGroupBody(Rt2dNode* group, RwByteStream* stream, Rt2dShapeTable* shapes
     if (count > 0) {
         if (!RwByteStream_CanDeliver(stream, uint64_t{count} * kLeastChildBytes)) return false;
         g.children = static_cast<Rt2dNode*>(RwKernel_Calloc(count, sizeof(Rt2dNode), kChildHint));
-        g.order = static_cast<Rt2dDepthPair*>(RwKernel_Calloc(count, sizeof(Rt2dDepthPair), kArrayHint));
+        g.order =
+            static_cast<Rt2dDepthPair*>(RwKernel_Calloc(count, sizeof(Rt2dDepthPair), kArrayHint));
         if (!g.children || !g.order) return false;
     }
     if (root && !readShapes(stream, shapes)) return false;
@@ -95,16 +97,16 @@ Rt2dNode* Rt2dNode_ReadHeader(Rt2dNode* node, RwByteStream* stream) {
 Rt2dNode* Rt2dNode_ReadKind(Rt2dNode* node, RwByteStream* stream, Rt2dShapeTable* shapes,
                             int32_t nesting) {
     switch (node->type) {
-    case RT2D_NODE_GROUP:
-        return readGroupBody(node, stream, shapes, false, nesting) ? node : nullptr;
-    case RT2D_NODE_FIGURE:
-        return Rt2dFigure_Read(node, stream, shapes);
-    case RT2D_NODE_HOTSPOT:
-        return Rt2dHotspot_Read(node, stream);
-    case RT2D_NODE_LABEL:
-        return Rt2dLabel_Read(node, stream);
-    default:
-        return nullptr;
+        case RT2D_NODE_GROUP:
+            return readGroupBody(node, stream, shapes, false, nesting) ? node : nullptr;
+        case RT2D_NODE_FIGURE:
+            return Rt2dFigure_Read(node, stream, shapes);
+        case RT2D_NODE_HOTSPOT:
+            return Rt2dHotspot_Read(node, stream);
+        case RT2D_NODE_LABEL:
+            return Rt2dLabel_Read(node, stream);
+        default:
+            return nullptr;
     }
 }
 

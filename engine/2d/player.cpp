@@ -17,7 +17,8 @@ RwBlockPool* gPlayers = nullptr;
 
 void destroyTrack(Rt2dTrack* track) {
     Rt2dTimeline_Destroy(&track->timeline);
-    for (int32_t i = 0; i < track->frames.count; ++i) RwKernel_Free(track->frames.entries[i].controls);
+    for (int32_t i = 0; i < track->frames.count; ++i)
+        RwKernel_Free(track->frames.entries[i].controls);
     RwKernel_Free(track->frames.entries);
     track->frames = Rt2dFrameTable{};
     Rt2dTargets_Destroy(&track->targets);
@@ -290,7 +291,9 @@ Rt2dPlayer* Rt2dPlayer_Advance(Rt2dPlayer* p, float d) {
     return p;
 }
 
-Rt2dPlayer* Rt2dPlayer_Apply(Rt2dPlayer* p) { return Rt2dPlayer_ForVisibleTracks(p, applyTrack, nullptr); }
+Rt2dPlayer* Rt2dPlayer_Apply(Rt2dPlayer* p) {
+    return Rt2dPlayer_ForVisibleTracks(p, applyTrack, nullptr);
+}
 
 Rt2dPlayer* Rt2dPlayer_Render(Rt2dPlayer* p) {
     if (!p->scene) return p;

@@ -113,10 +113,10 @@ using Rt2dMessageHandler = Rt2dMessage* (*)(Rt2dPlayer* player, Rt2dMessage* mes
 
 struct Rt2dPlayer {
     uint32_t flags;
-    RwGrowArray* tracks;    // Rt2dTrack
-    RwGrowArray* tags;      // Rt2dTag
-    RwGrowArray* controls;  // Rt2dControl
-    RwGrowArray* messages;  // Rt2dMessage, lists one after another
+    RwGrowArray* tracks;      // Rt2dTrack
+    RwGrowArray* tags;        // Rt2dTag
+    RwGrowArray* controls;    // Rt2dControl
+    RwGrowArray* messages;    // Rt2dMessage, lists one after another
     RwGrowArray* listStarts;  // int32_t
     RwGrowArray* strings;     // tag names
     Rt2dMessageQueue queue;

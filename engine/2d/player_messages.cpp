@@ -16,10 +16,10 @@ namespace {
 
 // {bits, show up, show down, show over} by old over, old button, new over, new button.
 constexpr int32_t kTransitions[16][4] = {
-    {0, 1, 0, 0},      {0, 1, 0, 0},      {0x10, 0, 0, 1}, {0, 0, 1, 0},
-    {0x400, 1, 0, 0},  {0, 1, 0, 0},      {0, 0, 0, 1},    {0xA00, 0, 1, 0},
-    {0x20, 1, 0, 0},   {0, 0, 0, 1},      {0, 0, 0, 1},    {0x40, 0, 1, 0},
-    {0, 1, 0, 0},      {0x1100, 1, 0, 0}, {0x80, 0, 0, 1}, {0, 0, 1, 0},
+    {0, 1, 0, 0},     {0, 1, 0, 0},      {0x10, 0, 0, 1}, {0, 0, 1, 0},
+    {0x400, 1, 0, 0}, {0, 1, 0, 0},      {0, 0, 0, 1},    {0xA00, 0, 1, 0},
+    {0x20, 1, 0, 0},  {0, 0, 0, 1},      {0, 0, 0, 1},    {0x40, 0, 1, 0},
+    {0, 1, 0, 0},     {0x1100, 1, 0, 0}, {0x80, 0, 0, 1}, {0, 0, 1, 0},
 };
 
 int32_t tagCount(const Rt2dPlayer* p) { return int32_t(RwGrowArray_GetCount(p->tags)); }
@@ -43,7 +43,8 @@ int32_t relativeTarget(Rt2dPlayer* p, const Rt2dMessage& m) {
     if (m.first < 0) return offset;
     if (m.first == 0) return c + offset;
     int32_t track = c < 0 ? 0 : c;
-    for (int32_t n = m.first; n > 0 && track > 0; --n) track = Rt2dPlayer_GetTrack(p, track)->parent;
+    for (int32_t n = m.first; n > 0 && track > 0; --n)
+        track = Rt2dPlayer_GetTrack(p, track)->parent;
     return track + offset;
 }
 
@@ -211,56 +212,56 @@ Rt2dMessage* Rt2dPlayer_HandleMessage(Rt2dPlayer* p, Rt2dMessage* m) {
     // -1 left on a message posted outside track processing: the root track.
     const int32_t target = m->target == -1 ? 0 : m->target;
     if (m->type == RT2D_MSG_CONTROL && m->first < 0) return nullptr;
-    const bool trackMessage = (m->type >= RT2D_MSG_PLAY && m->type <= RT2D_MSG_GOTO_TAG) ||
-                              m->type == RT2D_MSG_CONTROL;
+    const bool trackMessage =
+        (m->type >= RT2D_MSG_PLAY && m->type <= RT2D_MSG_GOTO_TAG) || m->type == RT2D_MSG_CONTROL;
     if (trackMessage && (target < 0 || target >= trackCount(p))) return m;
     switch (m->type) {
-    case RT2D_MSG_PLAY:
-        Rt2dPlayer_GetTrack(p, target)->flags &= ~RT2D_TRACK_STOPPED;
-        return m;
-    case RT2D_MSG_STOP:
-        Rt2dPlayer_GetTrack(p, target)->flags |= RT2D_TRACK_STOPPED;
-        return m;
-    case RT2D_MSG_NEXT_FRAME: {
-        Rt2dTrack* track = Rt2dPlayer_GetTrack(p, target);
-        if (track->timeline.next) gotoFrame(track, Rt2dTimeline_GetNextIndex(&track->timeline));
-        return m;
-    }
-    case RT2D_MSG_PREVIOUS_FRAME: {
-        Rt2dTrack* track = Rt2dPlayer_GetTrack(p, target);
-        const int32_t previous = Rt2dTimeline_GetCurrentIndex(&track->timeline) - 1;
-        if (previous >= 0) gotoFrame(track, previous);
-        return m;
-    }
-    case RT2D_MSG_GOTO_FRAME:
-        gotoFrame(Rt2dPlayer_GetTrack(p, target), m->first);
-        return m;
-    case RT2D_MSG_GOTO_TAG:
-        if (const Rt2dTag* tag = Rt2dPlayer_GetTag(p, m->first))
-            gotoFrame(Rt2dPlayer_GetTrack(p, target), tag->value);
-        return m;
-    case RT2D_MSG_USER:
-    case RT2D_MSG_NOTHING:
-    case RT2D_MSG_TARGET:
-        return m;
-    case RT2D_MSG_RUN_LIST:
-        Rt2dPlayer_RunMessageList(p, m->first);
-        return m;
-    case RT2D_MSG_POINTER: {
-        const float* s = p->pointerScale;
-        p->pointer.x = float(m->first) * s[1] * s[2];
-        p->pointer.y = 1.0f - float(m->second) * s[0];
-        Rt2dPlayer_UpdateHover(p, &p->pointer);
-        return m;
-    }
-    case RT2D_MSG_BUTTON:
-        pressButton(p, m->first ? 1 : 0);
-        return m;
-    case RT2D_MSG_CONTROL:
-        controlTransition(p, target, *m);
-        return m;
-    default:
-        return nullptr;
+        case RT2D_MSG_PLAY:
+            Rt2dPlayer_GetTrack(p, target)->flags &= ~RT2D_TRACK_STOPPED;
+            return m;
+        case RT2D_MSG_STOP:
+            Rt2dPlayer_GetTrack(p, target)->flags |= RT2D_TRACK_STOPPED;
+            return m;
+        case RT2D_MSG_NEXT_FRAME: {
+            Rt2dTrack* track = Rt2dPlayer_GetTrack(p, target);
+            if (track->timeline.next) gotoFrame(track, Rt2dTimeline_GetNextIndex(&track->timeline));
+            return m;
+        }
+        case RT2D_MSG_PREVIOUS_FRAME: {
+            Rt2dTrack* track = Rt2dPlayer_GetTrack(p, target);
+            const int32_t previous = Rt2dTimeline_GetCurrentIndex(&track->timeline) - 1;
+            if (previous >= 0) gotoFrame(track, previous);
+            return m;
+        }
+        case RT2D_MSG_GOTO_FRAME:
+            gotoFrame(Rt2dPlayer_GetTrack(p, target), m->first);
+            return m;
+        case RT2D_MSG_GOTO_TAG:
+            if (const Rt2dTag* tag = Rt2dPlayer_GetTag(p, m->first))
+                gotoFrame(Rt2dPlayer_GetTrack(p, target), tag->value);
+            return m;
+        case RT2D_MSG_USER:
+        case RT2D_MSG_NOTHING:
+        case RT2D_MSG_TARGET:
+            return m;
+        case RT2D_MSG_RUN_LIST:
+            Rt2dPlayer_RunMessageList(p, m->first);
+            return m;
+        case RT2D_MSG_POINTER: {
+            const float* s = p->pointerScale;
+            p->pointer.x = float(m->first) * s[1] * s[2];
+            p->pointer.y = 1.0f - float(m->second) * s[0];
+            Rt2dPlayer_UpdateHover(p, &p->pointer);
+            return m;
+        }
+        case RT2D_MSG_BUTTON:
+            pressButton(p, m->first ? 1 : 0);
+            return m;
+        case RT2D_MSG_CONTROL:
+            controlTransition(p, target, *m);
+            return m;
+        default:
+            return nullptr;
     }
 }
 

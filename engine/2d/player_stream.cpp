@@ -37,7 +37,8 @@ bool readTags(Rt2dPlayer* p, RwByteStream* s) {
         if (length > 0) {
             tag.name = count(p->strings);
             // A name without its terminator gets one.
-            auto* bytes = static_cast<uint8_t*>(RwGrowArray_AppendMany(p->strings, length + 1, kHint));
+            auto* bytes =
+                static_cast<uint8_t*>(RwGrowArray_AppendMany(p->strings, length + 1, kHint));
             if (!bytes || RwByteStream_Read(s, bytes, length) != length) return false;
             if (bytes[length - 1] == 0)
                 RwGrowArray_Shrink(p->strings, 1);
@@ -86,7 +87,8 @@ bool readFrameTable(Rt2dFrameTable* table, RwByteStream* s) {
     // Two words, a count and an action at the least.
     if (!readU32(s, &n) || !RwByteStream_CanDeliver(s, uint64_t{n} * 16)) return false;
     if (n == 0) return true;
-    table->entries = static_cast<Rt2dFrameEntry*>(RwKernel_Calloc(n, sizeof(Rt2dFrameEntry), kHint));
+    table->entries =
+        static_cast<Rt2dFrameEntry*>(RwKernel_Calloc(n, sizeof(Rt2dFrameEntry), kHint));
     if (!table->entries) return false;
     for (uint32_t i = 0; i < n; ++i) {
         Rt2dFrameEntry& e = table->entries[i];
@@ -125,7 +127,8 @@ bool framesOk(Rt2dPlayer* p, const Rt2dTrack& t, Rt2dNode* group) {
         for (int32_t c = 0; c < e.controlCount; ++c) {
             if (e.controls[c] < 0 || e.controls[c] >= count(p->controls)) return false;
             const Rt2dControl* control = Rt2dPlayer_GetControl(p, e.controls[c]);
-            if (!group || control->object < 0 || control->object >= Rt2dGroup_GetChildCount(group) ||
+            if (!group || control->object < 0 ||
+                control->object >= Rt2dGroup_GetChildCount(group) ||
                 !Rt2dNode_IsGroup(Rt2dGroup_GetChild(group, control->object)))
                 return false;
         }
@@ -203,8 +206,8 @@ bool readBody(Rt2dPlayer* p, RwByteStream* s) {
         if (!RwByteStream_FindChunk(s, RT2D_CHUNK_SCENE, nullptr, nullptr)) return false;
         if (!(p->scene = Rt2dGroup_Read(s))) return false;
     }
-    if (!readControls(p, s) || !readWords(p->listStarts, s, 1) ||
-        !readWords(p->messages, s, 4) || !messagesOk(p))
+    if (!readControls(p, s) || !readWords(p->listStarts, s, 1) || !readWords(p->messages, s, 4) ||
+        !messagesOk(p))
         return false;
     uint32_t tracks;
     if (!readU32(s, &tracks)) return false;

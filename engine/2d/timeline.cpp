@@ -41,7 +41,8 @@ Rt2dTimeline* Rt2dTimeline_Read(Rt2dTimeline* timeline, RwByteStream* stream,
 }
 
 void Rt2dTimeline_Destroy(Rt2dTimeline* timeline) {
-    for (int32_t i = 0; i < timeline->frameCount; ++i) Rt2dChangeList_Destroy(timeline->frames[i].list);
+    for (int32_t i = 0; i < timeline->frameCount; ++i)
+        Rt2dChangeList_Destroy(timeline->frames[i].list);
     RwKernel_Free(timeline->frames);
     *timeline = Rt2dTimeline{};
 }
@@ -133,7 +134,9 @@ int32_t Rt2dTimeline_GetCurrentIndex(const Rt2dTimeline* t) {
     return t->current ? int32_t(t->current - t->frames) : -1;
 }
 
-float Rt2dTimeline_GetCurrentTime(const Rt2dTimeline* t) { return t->current ? t->current->time : 0.0f; }
+float Rt2dTimeline_GetCurrentTime(const Rt2dTimeline* t) {
+    return t->current ? t->current->time : 0.0f;
+}
 
 int32_t Rt2dTimeline_GetNextIndex(const Rt2dTimeline* t) {
     return t->next ? int32_t(t->next - t->frames) : t->frameCount;

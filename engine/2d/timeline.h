@@ -20,7 +20,7 @@ enum : uint32_t {
     RT2D_CHANGE_MATRIX = 0x1,
     RT2D_CHANGE_OFFSET = 0x2,
     RT2D_CHANGE_MULTIPLIER = 0x4,
-    RT2D_CHANGE_SHOW = 0x8,  // visibility and depth
+    RT2D_CHANGE_SHOW = 0x8,   // visibility and depth
     RT2D_CHANGE_LINK = 0x10,  // two objects and two words, carried only
     RT2D_CHANGE_KINDS = 0x1F,
     RT2D_CHANGE_END = 0x20,
@@ -29,7 +29,7 @@ enum : uint32_t {
 enum : uint32_t { RT2D_TIMELINE_INTERPOLATE = 0x2 };
 
 struct Rt2dChangeList {
-    float value;  // kept with the list
+    float value;       // kept with the list
     uint32_t* packed;  // records of kind, object and blocks, ended by RT2D_CHANGE_END
 };
 

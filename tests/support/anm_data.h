@@ -36,7 +36,8 @@ inline std::vector<uint8_t> Written(const std::function<bool(RwByteStream*)>& wr
 }
 
 inline std::vector<uint8_t> MatrixChunk(const RwXformMatrix& matrix) {
-    return Written([&](RwByteStream* s) { return RwXformMatrix_WriteChunk(&matrix, s) != nullptr; });
+    return Written(
+        [&](RwByteStream* s) { return RwXformMatrix_WriteChunk(&matrix, s) != nullptr; });
 }
 
 inline RwXformMatrix Translation(float x, float y) {
@@ -152,37 +153,40 @@ inline void Shape(ByteBuilder& out, const std::vector<ElementData>& elements) {
 // A node's kind data; the root also writes the shape table after its count.
 inline void NodeKind(ByteBuilder& out, const NodeData& n, const SceneData* root) {
     switch (n.type) {
-    case 1:
-        out.u32(uint32_t(n.children.size()));
-        if (root) {
-            out.u32(uint32_t(root->shapes.size()));
-            for (const auto& shape : root->shapes) Shape(out, shape);
+        case 1:
+            out.u32(uint32_t(n.children.size()));
+            if (root) {
+                out.u32(uint32_t(root->shapes.size()));
+                for (const auto& shape : root->shapes) Shape(out, shape);
+            }
+            for (const NodeData& child : n.children) {
+                NodeHeader(out, child);
+                NodeKind(out, child, nullptr);
+            }
+            break;
+        case 2:
+            out.u32(n.shape);
+            break;
+        case 3: {
+            const ByteBuilder outline = OutlineChunks(n.outline);
+            out.raw(outline.data(), outline.size());
+            break;
         }
-        for (const NodeData& child : n.children) {
-            NodeHeader(out, child);
-            NodeKind(out, child, nullptr);
+        case 4: {
+            const uint32_t terminator = n.wideText ? 2 : 1;
+            // The size counts the terminator's first byte as the last read.
+            out.u32(uint32_t(n.text.size() + terminator - 1))
+                .f32(n.height)
+                .text(n.text)
+                .zeros(terminator);
+            out.u32(uint32_t(n.typeface.size()));
+            if (!n.typeface.empty()) out.text(n.typeface).u8(0);
+            const ByteBuilder paint = PaintChunk(n.paint);
+            out.raw(paint.data(), paint.size());
+            break;
         }
-        break;
-    case 2:
-        out.u32(n.shape);
-        break;
-    case 3: {
-        const ByteBuilder outline = OutlineChunks(n.outline);
-        out.raw(outline.data(), outline.size());
-        break;
-    }
-    case 4: {
-        const uint32_t terminator = n.wideText ? 2 : 1;
-        // The size counts the terminator's first byte as the last read.
-        out.u32(uint32_t(n.text.size() + terminator - 1)).f32(n.height).text(n.text).zeros(terminator);
-        out.u32(uint32_t(n.typeface.size()));
-        if (!n.typeface.empty()) out.text(n.typeface).u8(0);
-        const ByteBuilder paint = PaintChunk(n.paint);
-        out.raw(paint.data(), paint.size());
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 

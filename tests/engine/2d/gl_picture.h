@@ -24,8 +24,8 @@ struct ColouredBox {
 };
 
 // The first box the pixel lies well inside gives its colour.
-inline uint32_t PictureAt(int32_t px, int32_t py, int32_t size, std::initializer_list<ColouredBox> boxes,
-                          uint32_t clear) {
+inline uint32_t PictureAt(int32_t px, int32_t py, int32_t size,
+                          std::initializer_list<ColouredBox> boxes, uint32_t clear) {
     const float m = 1.5f / float(size);
     const float x = (float(px) + 0.5f) / float(size), y = 1.0f - (float(py) + 0.5f) / float(size);
     bool edge = false;

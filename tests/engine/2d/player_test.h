@@ -47,9 +47,9 @@ public:
     }
 
 protected:
-
     bool Post(std::vector<Rt2dMessage> messages) {
-        return Rt2dPlayer_PostMessages(player, messages.data(), int32_t(messages.size())) != nullptr;
+        return Rt2dPlayer_PostMessages(player, messages.data(), int32_t(messages.size())) !=
+               nullptr;
     }
 
     static inline std::vector<int32_t> events;

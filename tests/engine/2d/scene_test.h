@@ -47,7 +47,8 @@ protected:
 
     static int32_t LiveEntries(RwBlockPool* pool) {
         int32_t n = 0;
-        RwBlockPool_ForEachUsed(pool, [](void*, void* data) { ++*static_cast<int32_t*>(data); }, &n);
+        RwBlockPool_ForEachUsed(
+            pool, [](void*, void* data) { ++*static_cast<int32_t*>(data); }, &n);
         return n;
     }
 

@@ -25,11 +25,10 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "platform/d3d9/d3d9.h"
-#include "tests/support/file_fixture.h"
 #include "tests/engine/2d/gl_picture.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/toolkit_2d_data.h"
-
 
 namespace {
 
@@ -44,10 +43,10 @@ constexpr Box kBlueBar = {0.1f, 0.81f, 0.9f, 0.89f}, kGreenBar = {0.75f, 0.1f, 0
 constexpr Box kText = {0.35f, 0.35f, 0.6f, 0.6f};
 
 uint32_t Expected(int32_t px, int32_t py) {
-    return test::PictureAt(px, py, kSize,
-                           {{kLFoot, kRed}, {kLStem, kRed}, {kBlueBar, kBlue}, {kGreenBar, kGreen},
-                            {kText, kYellow}},
-                           kClear);
+    return test::PictureAt(
+        px, py, kSize,
+        {{kLFoot, kRed}, {kLStem, kRed}, {kBlueBar, kBlue}, {kGreenBar, kGreen}, {kText, kYellow}},
+        kClear);
 }
 
 class Gl2dRenderTest : public ::testing::Test {
@@ -82,15 +81,20 @@ protected:
     static Rt2dOutline* Path(const std::vector<RwVec2>& points, bool closed) {
         Rt2dOutline* outline = Rt2dOutline_Create();
         Rt2dOutline_MoveTo(outline, points[0].x, points[0].y);
-        for (size_t i = 1; i < points.size(); ++i) Rt2dOutline_LineTo(outline, points[i].x, points[i].y);
+        for (size_t i = 1; i < points.size(); ++i)
+            Rt2dOutline_LineTo(outline, points[i].x, points[i].y);
         if (closed) Rt2dOutline_ClosePath(outline);
         return Rt2dOutline_ToFixed(outline);
     }
 
     // The red L filled and the blue bar stroked into one figure geometry.
     RpGeomData* Figure() {
-        Rt2dOutline* ell = Path({{0.1f, 0.1f}, {0.5f, 0.1f}, {0.5f, 0.25f}, {0.25f, 0.25f},
-                                 {0.25f, 0.6f}, {0.1f, 0.6f}},
+        Rt2dOutline* ell = Path({{0.1f, 0.1f},
+                                 {0.5f, 0.1f},
+                                 {0.5f, 0.25f},
+                                 {0.25f, 0.25f},
+                                 {0.25f, 0.6f},
+                                 {0.1f, 0.6f}},
                                 true);
         Rt2dOutline* bar = Path({{0.1f, 0.85f}, {0.9f, 0.85f}}, false);
         Rt2dPaint* red = FlatPaint({255, 0, 0, 255}, 0.5f);
@@ -100,7 +104,8 @@ protected:
         const bool built = Rt2dFill_Build(ell, red, geometry, &vertex, &triangle) &&
                            Rt2dStroke_Build(bar, blue, geometry, &vertex, &triangle);
         EXPECT_TRUE(built);
-        RpShapeTarget_CalcBoundingSphere(&geometry->shapeTargets[0], &geometry->shapeTargets[0].sphere);
+        RpShapeTarget_CalcBoundingSphere(&geometry->shapeTargets[0],
+                                         &geometry->shapeTargets[0].sphere);
         EXPECT_NE(RpGeomData_BuildMeshSet(geometry), nullptr);
         Rt2dOutline_Destroy(ell);
         Rt2dOutline_Destroy(bar);
@@ -126,8 +131,10 @@ protected:
 };
 
 TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
-    tree.write("fonts/sans.bmp", std::string(reinterpret_cast<const char*>(test::SolidBmp(8, 8, 255, 255, 255).data()),
-                                             test::SolidBmp(8, 8, 255, 255, 255).size()));
+    tree.write(
+        "fonts/sans.bmp",
+        std::string(reinterpret_cast<const char*>(test::SolidBmp(8, 8, 255, 255, 255).data()),
+                    test::SolidBmp(8, 8, 255, 255, 255).size()));
     tree.write("fonts/sans.met", test::Metrics1Text("sans", 0, {{'A', 0, 0, 8, 8}}));
     Rt2dTypefaceEntry* sans = Rt2dTypeface_Find("sans");
     ASSERT_NE(sans, nullptr);
@@ -137,7 +144,8 @@ TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
     Rt2dPaint* yellow = FlatPaint({255, 255, 0, 255}, 0.5f);
 
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
+    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+              camera);
     test::SetPageStates();
     DrawFigure(figure);
     Rt2dStroke_Draw(greenBar, green);

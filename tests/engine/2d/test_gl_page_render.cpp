@@ -17,8 +17,8 @@
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
 #include "platform/d3d9/d3d9.h"
-#include "tests/engine/2d/kit_test.h"
 #include "tests/engine/2d/gl_picture.h"
+#include "tests/engine/2d/kit_test.h"
 #include "tests/support/anm_data.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
@@ -62,8 +62,9 @@ PlayerData Page() {
     NodeData control = Group({Group({Hotspot(kButton.x0, kButton.y0, kButton.x1, kButton.y1)}),
                               Group({Figure(1)}), Group({Figure(2)})});
     PlayerData data;
-    data.scene = SceneData{Group({Figure(0), label, control}),
-                           {{Filled(kBox, kRed), bar}, {Filled(kButton, 0x00FF00)}, {Filled(kButton, kCyan)}}};
+    data.scene = SceneData{
+        Group({Figure(0), label, control}),
+        {{Filled(kBox, kRed), bar}, {Filled(kButton, 0x00FF00)}, {Filled(kButton, kCyan)}}};
     data.controls = {{0, 2, 0x1 | 0x2 | 0x8, {}}};
     TrackData track;
     track.entries = {{{0}, -1}, {{0}, -1}, {{0}, -1}};
@@ -117,13 +118,15 @@ TEST_F(GlPageRenderTest, APlayedPageDrawsItsMovedFigureTextAndHoveredControl) {
     Rt2dPlayer_Advance(player, 0.5f);
     Rt2dPlayer_Apply(player);
     Rt2dGroup_UpdateMatrices(Rt2dPlayer_GetScene(player));
-    const Rt2dMessage pointer = {RT2D_MSG_POINTER, 0, int32_t(0.75f * kSize), int32_t(0.75f * kSize)};
+    const Rt2dMessage pointer = {RT2D_MSG_POINTER, 0, int32_t(0.75f * kSize),
+                                 int32_t(0.75f * kSize)};
     ASSERT_NE(Rt2dPlayer_PostMessages(player, &pointer, 1), nullptr);
     ASSERT_EQ(Rt2dPlayer_Dispatch(player), player);
 
     RwCamera* camera = gl.camera;
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
+    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+              camera);
     SetPageStates();
     EXPECT_EQ(Rt2dPlayer_Render(player), player);
     ASSERT_EQ(RwCamera_EndUpdate(camera), camera);

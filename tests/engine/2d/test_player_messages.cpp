@@ -38,9 +38,9 @@ TEST_F(MessageTest, PostsFitTheQueueOrAreRefusedWhole) {
     Rt2dPlayer_Dispatch(player);
     EXPECT_EQ(player->queue.fill, 0);
     // Names of tags and lists the player lacks.
-    for (const Rt2dMessage& bad : {Rt2dMessage{RT2D_MSG_PLAY, 1, 0, 0},
-                                   Rt2dMessage{RT2D_MSG_RUN_LIST, -1, 0, 0},
-                                   Rt2dMessage{RT2D_MSG_TARGET, 0, 0, 3}}) {
+    for (const Rt2dMessage& bad :
+         {Rt2dMessage{RT2D_MSG_PLAY, 1, 0, 0}, Rt2dMessage{RT2D_MSG_RUN_LIST, -1, 0, 0},
+          Rt2dMessage{RT2D_MSG_TARGET, 0, 0, 3}}) {
         EXPECT_FALSE(Post({{RT2D_MSG_NOTHING, -1, 0, 0}, bad}));
         EXPECT_EQ(player->queue.fill, 0);
     }
@@ -61,8 +61,10 @@ TEST_F(MessageTest, TargetsResolveToTracks) {
     EXPECT_TRUE(Stopped(0));
     // From inside track 1: its first ancestor, and ancestors stop at the root.
     player->currentTrack = 1;
-    ASSERT_TRUE(Post({{RT2D_MSG_TARGET, -1, 1, 0}, {RT2D_MSG_PLAY, -1, 0, 0},
-                      {RT2D_MSG_TARGET, -1, 5, 1}, {RT2D_MSG_STOP, -1, 0, 0}}));
+    ASSERT_TRUE(Post({{RT2D_MSG_TARGET, -1, 1, 0},
+                      {RT2D_MSG_PLAY, -1, 0, 0},
+                      {RT2D_MSG_TARGET, -1, 5, 1},
+                      {RT2D_MSG_STOP, -1, 0, 0}}));
     player->currentTrack = -1;
     Rt2dPlayer_Dispatch(player);
     EXPECT_FALSE(Stopped(0));

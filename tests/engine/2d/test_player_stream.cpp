@@ -68,12 +68,13 @@ TEST_F(PlayerStreamTest, DamagedIndicesAreRefused) {
         {"target naming no tag", [](PlayerData& d) { d.messages[0][1] = 2; }},
         {"relative tag naming no tag", [](PlayerData& d) { d.messages[2][3] = 2; }},
         {"list message naming no list",
-         [](PlayerData& d) { d.messages[0] = {RT2D_MSG_RUN_LIST, -1, 2, 0}; }},
+         [](PlayerData& d) {
+             d.messages[0] = {RT2D_MSG_RUN_LIST, -1, 2, 0};
+         }},
         {"frame action naming no list", [](PlayerData& d) { d.tracks[0].entries[0].action = 2; }},
         {"frame action below -1", [](PlayerData& d) { d.tracks[0].entries[0].action = -2; }},
         {"control list naming no list", [](PlayerData& d) { d.controls[0].lists[0] = 5; }},
-        {"too many control lists",
-         [](PlayerData& d) { d.controls[0].lists.assign(33, -1); }},
+        {"too many control lists", [](PlayerData& d) { d.controls[0].lists.assign(33, -1); }},
         {"frame naming no control", [](PlayerData& d) { d.tracks[0].entries[0].controls = {1}; }},
         {"control naming no child", [](PlayerData& d) { d.controls[0].object = 2; }},
         {"control on a figure",
@@ -89,10 +90,12 @@ TEST_F(PlayerStreamTest, DamagedIndicesAreRefused) {
              d.tracks[2].parent = 1;
              d.tracks[2].child = 0;
          }},
-        {"change naming no object", [](PlayerData& d) { d.tracks[0].frames[0].changes[0].object = 2; }},
+        {"change naming no object",
+         [](PlayerData& d) { d.tracks[0].frames[0].changes[0].object = 2; }},
         {"link naming no object",
          [](PlayerData& d) { d.tracks[1].frames[0].changes[0].link[0] = 2; }},
-        {"unknown change kind", [](PlayerData& d) { d.tracks[1].frames[0].changes[0].kind |= 0x40; }},
+        {"unknown change kind",
+         [](PlayerData& d) { d.tracks[1].frames[0].changes[0].kind |= 0x40; }},
     };
     for (const auto& [name, damageIt] : damage) {
         PlayerData data = Full();

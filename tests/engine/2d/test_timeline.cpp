@@ -40,8 +40,8 @@ protected:
 
 TEST_F(TimelineTest, InterpolationMovesNodesWhileVisibilityAndDepthWaitForTheFrame) {
     ChangeData hide = Show(0, false, 7);
-    ASSERT_TRUE(ReadTimeline({{0.0f, {MoveTo(0, 0, 0), Show(0, true, 0)}},
-                              {1.0f, {MoveTo(0, 10, 0), hide}}}));
+    ASSERT_TRUE(ReadTimeline(
+        {{0.0f, {MoveTo(0, 0, 0), Show(0, true, 0)}}, {1.0f, {MoveTo(0, 10, 0), hide}}}));
     Rt2dTimeline_SetInterpolate(&timeline, &timeline);
     Rt2dTimeline_Rewind(&timeline, &targets);
     Rt2dTimeline_Step(&timeline, &targets, 1);
@@ -58,9 +58,8 @@ TEST_F(TimelineTest, InterpolationMovesNodesWhileVisibilityAndDepthWaitForTheFra
 }
 
 TEST_F(TimelineTest, GoingBackReplaysFromTheFirstFrameAndTimesClamp) {
-    ASSERT_TRUE(ReadTimeline({{0.0f, {MoveTo(0, 1, 0)}},
-                              {0.5f, {MoveTo(1, 2, 0)}},
-                              {1.0f, {MoveTo(0, 3, 0)}}}));
+    ASSERT_TRUE(ReadTimeline(
+        {{0.0f, {MoveTo(0, 1, 0)}}, {0.5f, {MoveTo(1, 2, 0)}}, {1.0f, {MoveTo(0, 3, 0)}}}));
     Rt2dTimeline_Rewind(&timeline, &targets);
     Rt2dTimeline_GotoFrame(&timeline, &targets, 2);
     Rt2dTimeline_ApplyPending(&timeline, &targets);
