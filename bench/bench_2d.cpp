@@ -7,101 +7,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "engine/2d/kit.h"
+#include "bench/bench_2d_engine.h"
 #include "engine/2d/outline.h"
 #include "engine/2d/paint.h"
 #include "engine/2d/poly.h"
 #include "engine/2d/typeface.h"
-#include "engine/core/camera.h"
 #include "engine/core/im3d.h"
-#include "engine/core/image/image_modules.h"
-#include "engine/core/image/surface.h"
-#include "engine/core/kernel.h"
-#include "engine/core/render_pipe.h"
-#include "engine/core/xform.h"
 #include "engine/world/random.h"
-#include "tests/support/memory_surfaces.h"
-#include "tests/support/scripted_driver.h"
 
 namespace {
 
+using bench2d::engine;
+using bench2d::gAllocations;
+
 constexpr int32_t kCubics = 256;
-int64_t gAllocations = 0;
-
-void* countedMalloc(size_t size, uint32_t) { return ++gAllocations, std::malloc(size); }
-void* countedRealloc(void* block, size_t size, uint32_t) {
-    return ++gAllocations, std::realloc(block, size);
-}
-void* countedCalloc(size_t count, size_t size, uint32_t) {
-    return ++gAllocations, std::calloc(count, size);
-}
-
-int discardBody(RwPipeNode*, const RwPipeParams* params) {
-    benchmark::DoNotOptimize(params->data);
-    return 1;
-}
-
-// The engine on the scripted driver, the toolkit open on a 1024 x 768
-// camera, and immediate 3D ending in a node that only takes the batch.
-class Engine {
-public:
-    Engine() {
-        RwImage_InstallModules();
-        RwInstantDraw_SetDriver(nullptr);
-        test::ScriptedDriver::Install();
-        static const RwMemoryFuncs memory{countedMalloc, std::free, countedRealloc, countedCalloc};
-        static int window;
-        ok = RwKernel_Init(&memory, 0, 0x400000) && RpRandGen_AttachPlugin() && RwKernel_Open(&window) &&
-             RwKernel_Start();
-        if (!ok) return;
-        test::MemorySurfaces::Install();
-        def.name = "discard";
-        def.body = discardBody;
-        pipe = RwRenderPipe_Create();
-        RwRenderPipe_Lock(pipe);
-        RwRenderPipe_AddNodes(pipe, nullptr, &def, nullptr);
-        RwRenderPipe_Unlock(pipe);
-        RwInstantDraw_SetTransformPipeline(pipe);
-        for (int32_t type = RW_PRIM_LINE_LIST; type <= RW_PRIM_TRIANGLE_FAN; ++type)
-            RwInstantDraw_SetRenderPipeline(pipe, type);
-        camera = RwCamera_Create();
-        RwAttachable_SetXform(&camera->object, RwXform_Create());
-        const RwVec2 window2 = {1.0f, 0.75f};
-        RwCamera_SetViewWindow(camera, &window2);
-        camera->frameBuffer = RwSurface_Create(1024, 768, 0, RW_SURFACE_CAMERA);
-        ok = Rt2dKit_Open(camera) == 1;
-    }
-    ~Engine() {
-        if (!ok) return;
-        Rt2dKit_Close();
-        RwSurface_Destroy(camera->frameBuffer);
-        RwXform* frame = camera->object.xform;
-        RwCamera_Destroy(camera);
-        RwXform_Destroy(frame);
-        RwInstantDraw_SetTransformPipeline(nullptr);
-        for (int32_t type = RW_PRIM_LINE_LIST; type <= RW_PRIM_TRIANGLE_FAN; ++type)
-            RwInstantDraw_SetRenderPipeline(nullptr, type);
-        RwRenderPipe_Destroy(pipe);
-        test::StopEngine();
-    }
-
-    bool ok = false;
-
-private:
-    RwPipeNodeDef def{};
-    RwRenderPipe* pipe = nullptr;
-    RwCamera* camera = nullptr;
-};
-
-Engine& engine() {
-    static Engine instance;
-    return instance;
-}
-
 // 0 to 1 from the engine's generator.
 float unit() { return float(RpRandGen_Next()) / 2147483647.0f; }
 

@@ -1,7 +1,9 @@
 #include "engine/2d/kit.h"
 
 #include <cstring>
+#include <iterator>
 
+#include "engine/2d/node.h"
 #include "engine/2d/outline.h"
 #include "engine/2d/paint.h"
 #include "engine/2d/poly.h"
@@ -17,6 +19,19 @@ Rt2dKitState Rt2dKit{};
 namespace {
 
 constexpr uint32_t kArrayHint = RW_HINT_GLOBAL | 0x190;
+
+// Opened in this order, closed in the reverse.
+struct Module {
+    int (*open)();
+    void (*close)();
+};
+constexpr Module kModules[] = {
+    {Rt2dPoly_OpenModule, Rt2dPoly_CloseModule},
+    {Rt2dOutline_OpenModule, Rt2dOutline_CloseModule},
+    {Rt2dPaint_OpenModule, Rt2dPaint_CloseModule},
+    {Rt2dTypeface_OpenModule, Rt2dTypeface_CloseModule},
+    {Rt2dNode_Open, Rt2dNode_Close},
+};
 
 void invalidate() {
     Rt2dKit.viewValid = 0;
@@ -63,22 +78,11 @@ void buildView() {
 
 int Rt2dKit_Open(RwCamera* camera) {
     Rt2dKit.drawFlags = 0;
-    if (!Rt2dPoly_OpenModule()) return 0;
-    if (!Rt2dOutline_OpenModule()) {
-        Rt2dPoly_CloseModule();
-        return 0;
-    }
-    if (!Rt2dPaint_OpenModule()) {
-        Rt2dOutline_CloseModule();
-        Rt2dPoly_CloseModule();
-        return 0;
-    }
-    if (!Rt2dTypeface_OpenModule()) {
-        Rt2dPaint_CloseModule();
-        Rt2dOutline_CloseModule();
-        Rt2dPoly_CloseModule();
-        return 0;
-    }
+    for (size_t i = 0; i < std::size(kModules); ++i)
+        if (!kModules[i].open()) {
+            while (i-- > 0) kModules[i].close();
+            return 0;
+        }
     Rt2dKit_ResetState();
     return Rt2dKit_SetCamera(camera);
 }
@@ -88,10 +92,7 @@ int Rt2dKit_Close() {
     RwKernel_Free(Rt2dKit.fillScratch);
     Rt2dKit.fillScratch = nullptr;
     Rt2dKit.fillScratchSize = 0;
-    Rt2dTypeface_CloseModule();
-    Rt2dPaint_CloseModule();
-    Rt2dOutline_CloseModule();
-    Rt2dPoly_CloseModule();
+    for (size_t i = std::size(kModules); i-- > 0;) kModules[i].close();
     Rt2dKit_SetCamera(nullptr);
     return 1;
 }

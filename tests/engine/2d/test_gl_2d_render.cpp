@@ -25,49 +25,28 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "platform/d3d9/d3d9.h"
+#include "tests/engine/2d/gl_picture.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/toolkit_2d_data.h"
 
-
 namespace {
 
 constexpr int32_t kSize = 64;
-constexpr uint32_t kAny = test::kAnyPixel;  // a pixel on an edge, not compared
 constexpr uint32_t kClear = 0x203040, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00,
                    kYellow = 0xFFFF00;
 constexpr RwColour32 kClearColour = {0x20, 0x30, 0x40, 255};
 
-struct Box {
-    float x0, y0, x1, y1;
-};
-// In 2D units: the view is one unit across, origin bottom-left, y up.
+using Box = test::PictureBox;
 constexpr Box kLFoot = {0.1f, 0.1f, 0.5f, 0.25f}, kLStem = {0.1f, 0.1f, 0.25f, 0.6f};
 constexpr Box kBlueBar = {0.1f, 0.81f, 0.9f, 0.89f}, kGreenBar = {0.75f, 0.1f, 0.85f, 0.6f};
 constexpr Box kText = {0.35f, 0.35f, 0.6f, 0.6f};
 
-// -1 well outside, 1 well inside, 0 within m of an edge.
-int Where(const Box& b, float x, float y, float m) {
-    if (x > b.x0 + m && x < b.x1 - m && y > b.y0 + m && y < b.y1 - m) return 1;
-    if (x < b.x0 - m || x > b.x1 + m || y < b.y0 - m || y > b.y1 + m) return -1;
-    return 0;
-}
-
-// What the pixel shows; pixels within a pixel and a half of an edge are not compared.
 uint32_t Expected(int32_t px, int32_t py) {
-    const float m = 1.5f / kSize;
-    const float x = (float(px) + 0.5f) / kSize, y = 1.0f - (float(py) + 0.5f) / kSize;
-    const struct {
-        Box box;
-        uint32_t colour;
-    } shapes[] = {{kLFoot, kRed}, {kLStem, kRed}, {kBlueBar, kBlue}, {kGreenBar, kGreen}, {kText, kYellow}};
-    bool edge = false;
-    for (const auto& s : shapes) {
-        const int where = Where(s.box, x, y, m);
-        if (where == 1) return s.colour;
-        edge = edge || where == 0;
-    }
-    return edge ? kAny : kClear;
+    return test::PictureAt(
+        px, py, kSize,
+        {{kLFoot, kRed}, {kLStem, kRed}, {kBlueBar, kBlue}, {kGreenBar, kGreen}, {kText, kYellow}},
+        kClear);
 }
 
 class Gl2dRenderTest : public ::testing::Test {
@@ -102,15 +81,20 @@ protected:
     static Rt2dOutline* Path(const std::vector<RwVec2>& points, bool closed) {
         Rt2dOutline* outline = Rt2dOutline_Create();
         Rt2dOutline_MoveTo(outline, points[0].x, points[0].y);
-        for (size_t i = 1; i < points.size(); ++i) Rt2dOutline_LineTo(outline, points[i].x, points[i].y);
+        for (size_t i = 1; i < points.size(); ++i)
+            Rt2dOutline_LineTo(outline, points[i].x, points[i].y);
         if (closed) Rt2dOutline_ClosePath(outline);
         return Rt2dOutline_ToFixed(outline);
     }
 
     // The red L filled and the blue bar stroked into one figure geometry.
     RpGeomData* Figure() {
-        Rt2dOutline* ell = Path({{0.1f, 0.1f}, {0.5f, 0.1f}, {0.5f, 0.25f}, {0.25f, 0.25f},
-                                 {0.25f, 0.6f}, {0.1f, 0.6f}},
+        Rt2dOutline* ell = Path({{0.1f, 0.1f},
+                                 {0.5f, 0.1f},
+                                 {0.5f, 0.25f},
+                                 {0.25f, 0.25f},
+                                 {0.25f, 0.6f},
+                                 {0.1f, 0.6f}},
                                 true);
         Rt2dOutline* bar = Path({{0.1f, 0.85f}, {0.9f, 0.85f}}, false);
         Rt2dPaint* red = FlatPaint({255, 0, 0, 255}, 0.5f);
@@ -120,7 +104,8 @@ protected:
         const bool built = Rt2dFill_Build(ell, red, geometry, &vertex, &triangle) &&
                            Rt2dStroke_Build(bar, blue, geometry, &vertex, &triangle);
         EXPECT_TRUE(built);
-        RpShapeTarget_CalcBoundingSphere(&geometry->shapeTargets[0], &geometry->shapeTargets[0].sphere);
+        RpShapeTarget_CalcBoundingSphere(&geometry->shapeTargets[0],
+                                         &geometry->shapeTargets[0].sphere);
         EXPECT_NE(RpGeomData_BuildMeshSet(geometry), nullptr);
         Rt2dOutline_Destroy(ell);
         Rt2dOutline_Destroy(bar);
@@ -138,17 +123,6 @@ protected:
         EXPECT_EQ(RpDrawable_Render(drawable), drawable);
     }
 
-    // The menu pages' states.
-    static void PageStates() {
-        const RwRenderStateSetFn set = RwEngine->driver.setRenderState;
-        set(RW_STATE_DEPTH_WRITE, nullptr);
-        set(RW_STATE_DEPTH_TEST, nullptr);
-        set(RW_STATE_SRC_BLEND, reinterpret_cast<void*>(uintptr_t{d3d9::D3DBLEND_SRCALPHA}));
-        set(RW_STATE_DEST_BLEND, reinterpret_cast<void*>(uintptr_t{d3d9::D3DBLEND_INVSRCALPHA}));
-        set(RW_STATE_VERTEX_ALPHA, reinterpret_cast<void*>(uintptr_t{1}));
-        set(RW_STATE_TEXTURE_RASTER, nullptr);
-    }
-
     test::GlEngine gl{kSize};
     test::TempTree tree;
     bool kitOpen = false;
@@ -157,8 +131,10 @@ protected:
 };
 
 TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
-    tree.write("fonts/sans.bmp", std::string(reinterpret_cast<const char*>(test::SolidBmp(8, 8, 255, 255, 255).data()),
-                                             test::SolidBmp(8, 8, 255, 255, 255).size()));
+    tree.write(
+        "fonts/sans.bmp",
+        std::string(reinterpret_cast<const char*>(test::SolidBmp(8, 8, 255, 255, 255).data()),
+                    test::SolidBmp(8, 8, 255, 255, 255).size()));
     tree.write("fonts/sans.met", test::Metrics1Text("sans", 0, {{'A', 0, 0, 8, 8}}));
     Rt2dTypefaceEntry* sans = Rt2dTypeface_Find("sans");
     ASSERT_NE(sans, nullptr);
@@ -168,8 +144,9 @@ TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
     Rt2dPaint* yellow = FlatPaint({255, 255, 0, 255}, 0.5f);
 
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
-    PageStates();
+    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+              camera);
+    test::SetPageStates();
     DrawFigure(figure);
     Rt2dStroke_Draw(greenBar, green);
     RwVec2 pen = {kText.x0, kText.y0};
