@@ -17,7 +17,7 @@ int32_t gCounterOffset = -1;
 int32_t gStampOffset = -1;
 
 uint32_t* stampOf(RpDrawable* drawable) {
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(drawable) + gStampOffset);
+    return RwExtension_Block<uint32_t>(drawable, gStampOffset);
 }
 
 void* clearStamp(void* object, int32_t offset, int32_t) {

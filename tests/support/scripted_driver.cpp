@@ -30,7 +30,8 @@ void fillStandard(RwStandardFn* table, std::integer_sequence<int32_t, Slots...>)
 
 ScriptedDriver& ScriptedDriver::Install() {
     gDriver.Reset();
-    RwKernel_SetDriver(entry, attach);
+    static const RwKernelDriverHooks kHooks = {entry, attach};
+    RwKernel_SetDriver(&kHooks);
     return gDriver;
 }
 
