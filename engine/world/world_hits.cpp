@@ -6,7 +6,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/drawable.h"
 #include "engine/world/hit_tree.h"
-#include "engine/world/line_split.h"
+#include "engine/world/line_split_internal.h"
 #include "engine/world/sector_ties.h"
 #include "engine/world/sector_walk.h"
 #include "engine/world/world.h"
