@@ -253,8 +253,12 @@ void* RwKernel_Realloc(void* block, size_t size, uint32_t hint) {
 
 void RwKernel_Free(void* block) { RwEngine->memory.free(block); }
 
+// Every object creator takes its record here, so a refused entry is
+// reported once for all of them.
 void* RwKernel_PoolAlloc(RwBlockPool* pool, uint32_t hint) {
-    return RwEngine->poolAlloc(pool, hint);
+    void* entry = RwEngine->poolAlloc(pool, hint);
+    if (!entry) RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate a pool entry");
+    return entry;
 }
 
 void RwKernel_PoolFree(RwBlockPool* pool, void* entry) { RwEngine->poolFree(pool, entry); }

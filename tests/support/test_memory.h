@@ -25,7 +25,9 @@ public:
     // Replaces the plan and restarts its numbering; null refuses nothing.
     static void Refuse(RefusalPlan plan);
     static void RefuseNothing() { Refuse(nullptr); }
-    static void RefuseAll() { Refuse([](uint64_t, uint32_t, bool) { return true; }); }
+    static void RefuseAll() {
+        Refuse([](uint64_t, uint32_t, bool) { return true; });
+    }
     // Only the n-th allocation from now; the n-th and every later one.
     static void RefuseNth(uint64_t n);
     static void RefuseFrom(uint64_t n);

@@ -56,6 +56,7 @@ protected:
         RwStreamMemory memory{const_cast<uint8_t*>(bytes.data()),
                               uint32_t(std::min(size, bytes.size()))};
         RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
+        if (!stream) return nullptr;
         T* object =
             RwByteStream_FindChunk(stream, chunkType, nullptr, nullptr) ? reader(stream) : nullptr;
         RwByteStream_Close(stream, nullptr);
