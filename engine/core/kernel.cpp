@@ -232,8 +232,12 @@ int32_t RwKernel_GetExtensionOffset(uint32_t ownerId) {
     return RwExtensionTable_GetOffset(&gKernelTable, ownerId);
 }
 
+// Reported here as a pool reports a block it cannot get, so that object
+// creators raise the out-of-memory code in either mode.
 void* RwKernel_AllocEntryDirect(RwBlockPool* pool, uint32_t hint) {
-    return RwKernel_Malloc(pool->entrySize, hint);
+    void* entry = RwKernel_Malloc(pool->entrySize, hint);
+    if (!entry) RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate a pool entry");
+    return entry;
 }
 
 RwBlockPool* RwKernel_FreeEntryDirect(RwBlockPool* pool, void* entry) {
@@ -253,12 +257,8 @@ void* RwKernel_Realloc(void* block, size_t size, uint32_t hint) {
 
 void RwKernel_Free(void* block) { RwEngine->memory.free(block); }
 
-// Every object creator takes its record here, so a refused entry is
-// reported once for all of them.
 void* RwKernel_PoolAlloc(RwBlockPool* pool, uint32_t hint) {
-    void* entry = RwEngine->poolAlloc(pool, hint);
-    if (!entry) RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate a pool entry");
-    return entry;
+    return RwEngine->poolAlloc(pool, hint);
 }
 
 void RwKernel_PoolFree(RwBlockPool* pool, void* entry) { RwEngine->poolFree(pool, entry); }
