@@ -14,6 +14,7 @@
 #include "engine/core/xform_stream.h"
 #include "tests/support/allocation_sweep.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/stream_bytes.h"
 #include "tests/support/test_memory.h"
 
 namespace test {
@@ -35,29 +36,6 @@ protected:
     }
 
     static bool Start() { return RwKernel_Open(&gWindow) && RwKernel_Start(); }
-
-    // The bytes a chunk writer leaves in a memory stream.
-    template <typename Writer>
-    static std::vector<uint8_t> Write(Writer writer) {
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-        EXPECT_TRUE(writer(stream));
-        RwStreamMemory memory{};
-        RwByteStream_Close(stream, &memory);
-        std::vector<uint8_t> bytes(memory.buffer, memory.buffer + memory.size);
-        RwKernel_Free(memory.buffer);
-        return bytes;
-    }
-
-    // Opens a read stream over the bytes at the chunk's body and reads it.
-    template <typename Reader>
-    static bool Read(std::vector<uint8_t>& bytes, uint32_t type, Reader reader) {
-        RwStreamMemory memory{bytes.data(), uint32_t(bytes.size())};
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        if (!stream) return false;
-        const bool read = RwByteStream_FindChunk(stream, type, nullptr, nullptr) && reader(stream);
-        RwByteStream_Close(stream, nullptr);
-        return read;
-    }
 };
 
 TEST_F(CoreSweepTest, EngineOpenAndStart) {
@@ -103,14 +81,16 @@ TEST_F(CoreSweepTest, PipelineLockAndUnlock) {
 TEST_F(CoreSweepTest, CameraAndFrameListReaders) {
     ASSERT_TRUE(Start());
     RwCamera* camera = RwCamera_Create();
-    std::vector<uint8_t> cameraBytes =
-        Write([camera](RwByteStream* s) { return RwCamera_WriteChunk(camera, s) != nullptr; });
+    std::vector<uint8_t> cameraBytes = WrittenBytes(
+        [camera](RwByteStream* s) { return RwCamera_WriteChunk(camera, s) != nullptr; });
     RwCamera_Destroy(camera);
     RwCamera* read = nullptr;
     const SweepResult cameras = SweepAllocations(
         [&] {
-            return Read(cameraBytes, RW_CHUNK_CAMERA,
-                        [&](RwByteStream* s) { return (read = RwCamera_ReadChunk(s)) != nullptr; });
+            return ReadBytes(cameraBytes, [&](RwByteStream* s) {
+                return RwByteStream_FindChunk(s, RW_CHUNK_CAMERA, nullptr, nullptr) &&
+                       (read = RwCamera_ReadChunk(s)) != nullptr;
+            });
         },
         [&] { RwCamera_Destroy(read); });
     EXPECT_GT(cameras.refusedRuns, 0);
@@ -119,15 +99,16 @@ TEST_F(CoreSweepTest, CameraAndFrameListReaders) {
     RwXform_AddChild(root, RwXform_Create());
     RwXformList list{};
     ASSERT_TRUE(RwXformList_FromTree(&list, root));
-    std::vector<uint8_t> frameBytes =
-        Write([&list](RwByteStream* s) { return RwXformList_WriteChunk(&list, s) != nullptr; });
+    std::vector<uint8_t> frameBytes = WrittenBytes(
+        [&list](RwByteStream* s) { return RwXformList_WriteChunk(&list, s) != nullptr; });
     RwXformList_Release(&list);
     RwXform_DestroyTree(root);
     RwXformList frames{};
     const SweepResult lists = SweepAllocations(
         [&] {
-            return Read(frameBytes, RW_CHUNK_FRAME_LIST, [&](RwByteStream* s) {
-                return RwXformList_ReadChunk(s, &frames) != nullptr;
+            return ReadBytes(frameBytes, [&](RwByteStream* s) {
+                return RwByteStream_FindChunk(s, RW_CHUNK_FRAME_LIST, nullptr, nullptr) &&
+                       RwXformList_ReadChunk(s, &frames) != nullptr;
             });
         },
         [&] {

@@ -10,6 +10,7 @@
 #include "tests/engine/core/image/image_test.h"
 #include "tests/support/allocation_sweep.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/stream_bytes.h"
 #include "tests/support/test_memory.h"
 
 namespace test {
@@ -22,11 +23,8 @@ protected:
     void SetUp() override {
         TestMemory::RefuseNothing();
         RwImage_InstallModules();
-        ScriptedDriver::Install();
         constexpr uint32_t kDirectPoolEntries = 1;
-        static int window;
-        ASSERT_TRUE(RwKernel_Init(TestMemory::Funcs(), kDirectPoolEntries, 0x400000) &&
-                    RwKernel_Open(&window) && RwKernel_Start());
+        ASSERT_TRUE(StartEngine(kDirectPoolEntries, TestMemory::Funcs()));
         memory = &MemorySurfaces::Install();
         ASSERT_TRUE(MountTree(tree));
     }
@@ -38,13 +36,10 @@ protected:
         T* read = nullptr;
         const SweepResult result = SweepAllocations(
             [&] {
-                RwStreamMemory memory{bytes.data(), uint32_t(bytes.size())};
-                RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-                if (!stream) return false;
-                read = RwByteStream_FindChunk(stream, type, nullptr, nullptr) ? reader(stream)
-                                                                              : nullptr;
-                RwByteStream_Close(stream, nullptr);
-                return read != nullptr;
+                return ReadBytes(bytes, [&](RwByteStream* s) {
+                    return RwByteStream_FindChunk(s, type, nullptr, nullptr) &&
+                           (read = reader(s)) != nullptr;
+                });
             },
             [&] { destroy(read); });
         EXPECT_GT(result.refusedRuns, 0);
@@ -75,12 +70,8 @@ TEST_F(ImageSweepTest, BitmapAndTextureSetChunks) {
     SweepChunk(bitmap.bytes(), RW_CHUNK_BITMAP, RwBitmap_ReadChunk, RwBitmap_Destroy);
 
     RwTexSet* set = RwTexSet_Create();
-    RwByteStream* out = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-    ASSERT_TRUE(RwTexSet_Write(set, out));
-    RwStreamMemory written{};
-    RwByteStream_Close(out, &written);
-    std::vector<uint8_t> bytes(written.buffer, written.buffer + written.size);
-    RwKernel_Free(written.buffer);
+    std::vector<uint8_t> bytes =
+        WrittenBytes([set](RwByteStream* s) { return RwTexSet_Write(set, s) != nullptr; });
     RwTexSet_Destroy(set);
     SweepChunk(bytes, RW_CHUNK_TEXTURE_SET, RwTexSet_ReadChunk, RwTexSet_Destroy);
 }
