@@ -189,7 +189,7 @@ RwCamera* defaultEndUpdate(RwCamera* camera) {
 
 bool RwCamera_AttachModule() {
     gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(CameraModule), 0x405, openModule, closeModule);
+        RwKernel_RegisterExtension(sizeof(CameraModule), RW_OWNER_CAMERA, openModule, closeModule);
     return gModuleOffset >= 0;
 }
 

@@ -15,9 +15,9 @@ namespace {
 
 using AttachFn = bool (*)();
 
-AttachFn gImageAttach = nullptr;
+RwCoreModulesImageHooks gImage{};
 
-bool attachImageModules() { return !gImageAttach || gImageAttach(); }
+bool attachImageModules() { return !gImage.attach || gImage.attach(); }
 
 // Registration order is the order of the blocks in the engine instance and of
 // the modules' open callbacks at start.
@@ -31,7 +31,9 @@ constexpr AttachFn kCoreModules[] = {
 
 }  // namespace
 
-void RwCoreModules_SetImageAttach(AttachFn attach) { gImageAttach = attach; }
+void RwCoreModules_SetImageAttach(const RwCoreModulesImageHooks* hooks) {
+    gImage = hooks ? *hooks : RwCoreModulesImageHooks{};
+}
 
 bool RwCoreModules_Attach() {
     bool ok = true;

@@ -6,5 +6,10 @@ bool RwCoreModules_Attach();
 
 // The image modules (bitmaps, surfaces, textures) live in engine_core_image,
 // above this library: it installs their attach step before init, and init
-// runs it at their place in the order. Without one they are left out.
-void RwCoreModules_SetImageAttach(bool (*attach)());
+// runs it at their place in the order. Without it they are left out, and
+// whatever attaches to them (the device driver) refuses init.
+struct RwCoreModulesImageHooks {
+    bool (*attach)();
+};
+// Copied; null restores the default, no image modules.
+void RwCoreModules_SetImageAttach(const RwCoreModulesImageHooks* hooks);

@@ -3,6 +3,7 @@
 // instead of wrapping them, and stream those blocks in the object's extension
 // chunk (type 3), one sub-chunk per block in registration order.
 
+#include <cassert>
 #include <cstdint>
 
 struct RwByteStream;
@@ -40,6 +41,19 @@ struct RwExtensionEntry {
     RwExtensionEntry* prev;
     RwExtensionTable* table;
 };
+
+// The block at an offset the registry answered. An unregistered offset (-1)
+// is a wiring fault, never written through: debug builds stop on it.
+template <typename T>
+T* RwExtension_Block(void* object, int32_t offset) {
+    assert(offset >= 0 && "extension block not registered");
+    return reinterpret_cast<T*>(static_cast<char*>(object) + offset);
+}
+template <typename T>
+const T* RwExtension_Block(const void* object, int32_t offset) {
+    assert(offset >= 0 && "extension block not registered");
+    return reinterpret_cast<const T*>(static_cast<const char*>(object) + offset);
+}
 
 // A table for a class whose own fields take baseSize bytes.
 constexpr RwExtensionTable RwExtensionTable_For(uint32_t baseSize, uint32_t sizeLimit = 0) {

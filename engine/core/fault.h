@@ -1,8 +1,12 @@
 #pragma once
 // The engine's one pending error: the first fault raised waits in the error
-// module's slot until somebody takes it.
+// module's slot until somebody takes it. A listener, when installed, hears
+// every raise with its message and raising site, kept by the slot or not.
 
 #include <cstdint>
+#include <source_location>
+
+#include "engine/core/owner_ids.h"
 
 struct RwFault {
     uint32_t owner;  // 0 for generic codes, 1 the core, else a plug-in id
@@ -32,9 +36,8 @@ enum : uint32_t {
     RW_ERR_NAME_TOO_LONG = 0x8000001Eu,
 };
 
-// Core codes (owner 1).
+// Core codes (owner RW_OWNER_CORE).
 enum : uint32_t {
-    RW_OWNER_CORE = 1,
     RW_CORE_RASTER = 2,
     RW_CORE_END_OF_STREAM = 5,
     RW_CORE_ARENA_FULL = 12,
@@ -49,17 +52,35 @@ enum : uint32_t {
     RW_CORE_IM3D_TOO_MANY = 50,
 };
 
+// One raise as a listener hears it.
+struct RwFaultReport {
+    uint32_t owner;  // 0 for generic codes, as the slot stores it
+    uint32_t code;
+    const char* message;  // may be null
+    std::source_location where;
+};
+
+// Hears every raise, inside start..stop or not; for tests and a log.
+struct RwFaultListener {
+    void (*heard)(const RwFaultReport* report, void* data);
+    void* data;
+};
+// Copied; null removes it.
+void RwFault_SetListener(const RwFaultListener* listener);
+
 // Stores the record when the slot is empty (owner 0 for generic codes);
 // a pending fault is kept and this one dropped. Outside start..stop there is
 // no slot and nothing is recorded.
-const RwFault* RwFault_Raise(const RwFault* fault);
+const RwFault* RwFault_Raise(const RwFault* fault,
+                             std::source_location where = std::source_location::current());
 // Copies the slot out and empties it.
 RwFault* RwFault_Take(RwFault* out);
 // Names the code's message at the raising site; answers the code.
 uint32_t RwFault_PassCode(uint32_t code, const char* message, ...);
 
-// Shorthand for the common raising site {owner, RwFault_PassCode(code, message)}.
-void RwFault_Report(uint32_t owner, uint32_t code, const char* message = nullptr);
+// The common raising site: the record {owner, code} with its message.
+void RwFault_Report(uint32_t owner, uint32_t code, const char* message = nullptr,
+                    std::source_location where = std::source_location::current());
 
-// The error module (owner id 1039): its engine-instance block is the slot.
+// The error module: its engine-instance block is the slot.
 bool RwFault_AttachModule();

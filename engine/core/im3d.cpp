@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x40A;
 constexpr int32_t kMaxVertices = 65535;
 constexpr uint32_t kStride = sizeof(RwInstantVertex);
 constexpr int32_t kTypeCount = 5;
@@ -85,7 +84,8 @@ int render(int32_t type, const uint16_t* indices, int32_t count) {
 }  // namespace
 
 bool RwInstantDraw_AttachModule() {
-    gOffset = RwKernel_RegisterExtension(sizeof(Im3DModule), kOwnerId, openModule, closeModule);
+    gOffset =
+        RwKernel_RegisterExtension(sizeof(Im3DModule), RW_OWNER_IM3D, openModule, closeModule);
     return gOffset >= 0;
 }
 

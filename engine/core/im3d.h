@@ -58,17 +58,18 @@ struct RwInstantPacket {
 // the transform pipeline, "nodeD3D9SubmitNoLight.csl" for the render
 // pipelines) and the set-up of its device resources, run once the render
 // pipelines exist (open may be null). Without a driver the module opens with
-// no default pipelines and the draw calls answer 0.
-struct RwInstantDrawDriver {
+// no default pipelines and the draw calls answer 0; the device driver refuses
+// init without its own installed.
+struct RwInstantDrawDriverHooks {
     RwPipeNodeDef* instanceNode;
     RwPipeNodeDef* submitNode;
     int (*open)();
     int (*close)();
 };
 
-// Copied; null removes it. Installed before start.
-void RwInstantDraw_SetDriver(const RwInstantDrawDriver* driver);
-const RwInstantDrawDriver* RwInstantDraw_GetDriver();
+// Copied; null restores the default, no driver. Installed before start.
+void RwInstantDraw_SetDriver(const RwInstantDrawDriverHooks* driver);
+const RwInstantDrawDriverHooks* RwInstantDraw_GetDriver();
 
 // Registers the module's engine-instance block (owner id 1034).
 bool RwInstantDraw_AttachModule();

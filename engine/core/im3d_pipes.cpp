@@ -9,7 +9,7 @@ constexpr uint32_t kImmediateTag = 1;
 constexpr int32_t kTypeOrder[] = {RW_PRIM_TRIANGLE_LIST, RW_PRIM_TRIANGLE_FAN,
                                   RW_PRIM_TRIANGLE_STRIP, RW_PRIM_LINE_LIST, RW_PRIM_POLYLINE};
 
-RwInstantDrawDriver gDriver{};
+RwInstantDrawDriverHooks gDriver{};
 bool gDriverSet = false;
 
 RwRenderPipe* buildPipe(RwPipeNodeDef* def) {
@@ -26,12 +26,14 @@ RwRenderPipe* buildPipe(RwPipeNodeDef* def) {
 
 }  // namespace
 
-void RwInstantDraw_SetDriver(const RwInstantDrawDriver* driver) {
+void RwInstantDraw_SetDriver(const RwInstantDrawDriverHooks* driver) {
     gDriverSet = driver != nullptr;
-    gDriver = driver ? *driver : RwInstantDrawDriver{};
+    gDriver = driver ? *driver : RwInstantDrawDriverHooks{};
 }
 
-const RwInstantDrawDriver* RwInstantDraw_GetDriver() { return gDriverSet ? &gDriver : nullptr; }
+const RwInstantDrawDriverHooks* RwInstantDraw_GetDriver() {
+    return gDriverSet ? &gDriver : nullptr;
+}
 
 int RwInstantDraw_CreateTransformPipe(RwRenderPipe** slot) {
     RwRenderPipe* pipe = buildPipe(gDriver.instanceNode);

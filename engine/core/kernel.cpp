@@ -18,8 +18,7 @@ RwExtensionTable gKernelTable = RwExtensionTable_For(sizeof(RwKernel));
 int32_t gOpenCount = 0;
 bool gModulesOpen = false;  // guards against closing the modules twice
 
-RwDriverEntryFn gDriverEntry = nullptr;
-RwDriverAttachFn gDriverAttach = nullptr;
+RwKernelDriverHooks gDriver{};
 
 fenv_t gSavedFpu;
 bool gFpuSaved = false;
@@ -58,14 +57,17 @@ void copyHead(RwKernel* to, const RwKernel* from) { std::memcpy(to, from, sizeof
 
 RwKernel* RwEngine = &gStatic;
 
-void RwKernel_SetDriver(RwDriverEntryFn entry, RwDriverAttachFn attach) {
-    gDriverEntry = entry;
-    gDriverAttach = attach;
+void RwKernel_SetDriver(const RwKernelDriverHooks* hooks) {
+    gDriver = hooks ? *hooks : RwKernelDriverHooks{};
 }
 
 int RwKernel_Init(const RwMemoryFuncs* memory, uint32_t flags, uint32_t arenaSize) {
     // A live engine is refused before anything is touched.
     if (RwEngine->state != RW_STATE_NONE) return 0;
+    if (!gDriver.entry) {
+        RwFault_Report(0, RW_ERR_REGISTRATION, "No engine driver installed");
+        return 0;
+    }
     RwEngine = &gStatic;
 
     const bool direct = flags & 1u;
@@ -83,7 +85,7 @@ int RwKernel_Init(const RwMemoryFuncs* memory, uint32_t flags, uint32_t arenaSiz
         return 0;
     }
     const bool modules = RwCoreModules_Attach();
-    const bool attached = modules && (!gDriverAttach || gDriverAttach());
+    const bool attached = modules && (!gDriver.attach || gDriver.attach());
     if (!attached) {
         RwExtensionTable_CloseRegistry();
         RwMemory_Close();
@@ -102,7 +104,7 @@ int RwKernel_Open(void* displayParameter) {
         RwFault_Report(0, RW_ERR_NULL_ARG, "No display parameter");
         return 0;
     }
-    RwDriver* driver = gDriverEntry ? gDriverEntry() : nullptr;
+    RwDriver* driver = gDriver.entry ? gDriver.entry() : nullptr;
     if (!driver) return 0;
 
     auto* instance =
@@ -230,8 +232,12 @@ int32_t RwKernel_GetExtensionOffset(uint32_t ownerId) {
     return RwExtensionTable_GetOffset(&gKernelTable, ownerId);
 }
 
+// Reported here as a pool reports a block it cannot get, so that object
+// creators raise the out-of-memory code in either mode.
 void* RwKernel_AllocEntryDirect(RwBlockPool* pool, uint32_t hint) {
-    return RwKernel_Malloc(pool->entrySize, hint);
+    void* entry = RwKernel_Malloc(pool->entrySize, hint);
+    if (!entry) RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate a pool entry");
+    return entry;
 }
 
 RwBlockPool* RwKernel_FreeEntryDirect(RwBlockPool* pool, void* entry) {

@@ -8,6 +8,7 @@
 #include "engine/core/extension.h"
 #include "engine/core/link.h"
 #include "engine/core/memory.h"
+#include "engine/core/owner_ids.h"
 #include "engine/core/string_funcs.h"
 
 struct RwCamera;
@@ -141,8 +142,9 @@ using RwModuleFn = void* (*)(void* instance, int32_t offset, int32_t size);
 // The current instance (static until open, the open instance until close).
 extern RwKernel* RwEngine;
 
-// A module's block in the current instance.
-inline void* RwKernel_Block(int32_t offset) { return reinterpret_cast<char*>(RwEngine) + offset; }
+// A module's block in the current instance (debug builds check that the
+// module registered one).
+inline void* RwKernel_Block(int32_t offset) { return RwExtension_Block<void>(RwEngine, offset); }
 
 int RwKernel_Init(const RwMemoryFuncs* memory, uint32_t flags, uint32_t arenaSize);
 int RwKernel_Open(void* displayParameter);
@@ -179,12 +181,15 @@ void* RwKernel_PoolAlloc(RwBlockPool* pool, uint32_t hint);
 void RwKernel_PoolFree(RwBlockPool* pool, void* entry);
 int RwKernel_AlwaysTrue();
 
-// The driver's entry point (its static block) and its attach step, which init
-// runs after the core modules. The program installs the device driver; tests
-// install a scripted one.
-using RwDriverEntryFn = RwDriver* (*)();
-using RwDriverAttachFn = bool (*)();
-void RwKernel_SetDriver(RwDriverEntryFn entry, RwDriverAttachFn attach);
+// The driver behind the engine, installed before init: its entry point (its
+// static block) and its attach step, which init runs after the core modules.
+// The program installs the device driver; tests install a scripted one.
+struct RwKernelDriverHooks {
+    RwDriver* (*entry)();  // required: init refuses without it
+    bool (*attach)();      // null: nothing to attach
+};
+// Copied; null restores the default, no driver.
+void RwKernel_SetDriver(const RwKernelDriverHooks* hooks);
 
 // Floating-point environment: on x86-64 all arithmetic is SSE, so these save,
 // restore and set the environment the driver expects around its work.

@@ -70,7 +70,7 @@ RwVec3 unit(const RwVec3& v) {
 
 bool RwXformMatrix_AttachModule() {
     gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(MatrixModule), 0x402, openModule, closeModule);
+        RwKernel_RegisterExtension(sizeof(MatrixModule), RW_OWNER_MATRIX, openModule, closeModule);
     return gModuleOffset >= 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/fault.h"
 #include "engine/core/kernel.h"
 
 // Block header; the usage bitmap follows it, then the aligned entries.
@@ -71,7 +72,10 @@ void unlink(RwBlockPool* pool, RwPoolBlock* block) {
 
 RwPoolBlock* newBlock(RwBlockPool* pool, uint32_t hint) {
     auto* block = static_cast<RwPoolBlock*>(RwKernel_Malloc(blockBytes(pool), hint));
-    if (!block) return nullptr;
+    if (!block) {
+        RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate a pool block");
+        return nullptr;
+    }
     std::memset(bitmapOf(block), 0, pool->bitmapBytes);
     linkFront(pool, block);
     return block;

@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x412;
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | kOwnerId;
-constexpr uint32_t kBufferHint = RW_HINT_OBJECT | kOwnerId;
+constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RW_OWNER_NAME_BUFFER;
+constexpr uint32_t kBufferHint = RW_HINT_OBJECT | RW_OWNER_NAME_BUFFER;
 constexpr uint32_t kBuffersPerBlock = 16;
 constexpr uint32_t kAlignment = 4;
 
@@ -40,7 +39,8 @@ void* closeNames(void* instance, int32_t offset, int32_t) {
 }  // namespace
 
 bool RwName_AttachModule() {
-    gOffset = RwKernel_RegisterExtension(sizeof(NameModule), kOwnerId, openNames, closeNames);
+    gOffset =
+        RwKernel_RegisterExtension(sizeof(NameModule), RW_OWNER_NAME_BUFFER, openNames, closeNames);
     return gOffset >= 0;
 }
 

@@ -1,7 +1,7 @@
 // Cluster-flow analysis of an ordered pipeline: which clusters each node
 // needs and passes on, the slots they share, and the compiled layout.
 
-#include "engine/core/pipe_clusters.h"
+#include "engine/core/pipe_clusters_internal.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,7 +6,7 @@
 
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
-#include "engine/core/pipe_clusters.h"
+#include "engine/core/pipe_clusters_internal.h"
 #include "engine/core/pipe_layout.h"
 #include "engine/core/render_pipe.h"
 

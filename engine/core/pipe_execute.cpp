@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x409;
 constexpr uint32_t kPoolHint = 0x40409;
 constexpr uint32_t kPipesPerBlock = 64;
 constexpr uint32_t kMaxNodes = 64;
@@ -42,7 +41,8 @@ void releasePacket(RwRenderPipe* pipe) {
 }  // namespace
 
 bool RwRenderPipe_AttachModule() {
-    gOffset = RwKernel_RegisterExtension(sizeof(RwPipeModule), kOwnerId, openModule, closeModule);
+    gOffset = RwKernel_RegisterExtension(sizeof(RwPipeModule), RW_OWNER_PIPELINE, openModule,
+                                         closeModule);
     return gOffset >= 0;
 }
 

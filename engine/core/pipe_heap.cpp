@@ -115,7 +115,10 @@ void unlink(RwPipeHeapChunk* chunk) {
 RwPipeHeap* RwPipeHeap_Create(uint32_t size) {
     if (size > kMaxRequest) return nullptr;
     auto* heap = static_cast<RwPipeHeap*>(RwKernel_Malloc(sizeof(RwPipeHeap), kHeapHint));
-    if (!heap) return nullptr;
+    if (!heap) {
+        RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate the pipeline heap");
+        return nullptr;
+    }
     *heap = RwPipeHeap{
         size < kMinBlock ? kMinBlock : roundUp32(size), nullptr, nullptr, nullptr, 0, 0, 0};
     heap->blocks = makeBlock(heap->blockSize);
@@ -125,6 +128,7 @@ RwPipeHeap* RwPipeHeap_Create(uint32_t size) {
     }
     RwKernel_Free(heap->blocks);
     RwKernel_Free(heap);
+    RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate the pipeline heap");
     return nullptr;
 }
 

@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x40B;
-constexpr uint32_t kBufferHint = RW_HINT_GLOBAL | kOwnerId;
+constexpr uint32_t kBufferHint = RW_HINT_GLOBAL | RW_OWNER_RESOURCE_ARENA;
 constexpr uintptr_t kUnit = 32;
 constexpr uint32_t kSplitSlack = 64;  // a block is split only when this much more is left
 
@@ -195,7 +194,8 @@ void* closeArena(void* instance, int32_t offset, int32_t) {
 }  // namespace
 
 bool RwResCache_AttachModule() {
-    gOffset = RwKernel_RegisterExtension(sizeof(RwResCache), kOwnerId, openArena, closeArena);
+    gOffset = RwKernel_RegisterExtension(sizeof(RwResCache), RW_OWNER_RESOURCE_ARENA, openArena,
+                                         closeArena);
     return gOffset >= 0;
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x404;
 constexpr uint32_t kPoolHint = 0x40404;
 constexpr uint32_t kStreamHint = 0x30404;
 constexpr uint32_t kGrowHint = 0x1030404;
@@ -198,7 +197,8 @@ RwByteStream* readValues(RwByteStream* stream, T* values, uint32_t count) {
 }  // namespace
 
 bool RwByteStream_AttachModule() {
-    gOffset = RwKernel_RegisterExtension(sizeof(StreamModule), kOwnerId, openModule, closeModule);
+    gOffset =
+        RwKernel_RegisterExtension(sizeof(StreamModule), RW_OWNER_STREAM, openModule, closeModule);
     return gOffset >= 0;
 }
 

@@ -101,7 +101,7 @@ inline uint32_t tableIndex(uint32_t rounded) { return (rounded >> 12) & 0xFFFu; 
 
 bool RwVecMath_AttachModule() {
     gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(VectorModule), 0x401, openModule, closeModule);
+        RwKernel_RegisterExtension(sizeof(VectorModule), RW_OWNER_VECTOR, openModule, closeModule);
     return gModuleOffset >= 0;
 }
 

@@ -182,7 +182,8 @@ RwXform* copySubtree(RwXform* source, RwXform* top) {
 }  // namespace
 
 bool RwXform_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(XformModule), 0x403, openModule, closeModule);
+    gModuleOffset =
+        RwKernel_RegisterExtension(sizeof(XformModule), RW_OWNER_XFORM, openModule, closeModule);
     return gModuleOffset >= 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RpLight;
 struct RpDrawable;
 struct RpWorldSector;
@@ -17,8 +19,6 @@ struct RwDxLightExt {
     float attenuationLinear;     // divided by the radius
     float attenuationQuadratic;  // divided by the radius squared
 };
-
-inline constexpr uint32_t RW_DX_LIGHT_EXT_OWNER = 0x505;
 
 // Registers the extension on lights; 1 on success.
 int RwDxLights_Attach();

@@ -1,5 +1,8 @@
 #include "engine/d3d9/driver_entry.h"
 
+#include "engine/core/fault.h"
+#include "engine/core/im3d.h"
+#include "engine/core/image/image_modules.h"
 #include "engine/core/kernel.h"
 #include "engine/d3d9/im3d_nodes.h"
 #include "engine/d3d9/pipeline_setup.h"
@@ -8,18 +11,33 @@
 
 namespace {
 
-// The driver's engine-instance module: no state of its own.
-constexpr uint32_t kRasterCountersOwner = 0x40D;
+bool registered(uint32_t ownerId) { return RwKernel_GetExtensionOffset(ownerId) >= 0; }
+
+bool refuse(const char* message) {
+    RwFault_Report(0, RW_ERR_REGISTRATION, message);
+    return false;
+}
 
 }  // namespace
 
 void RwDxDriver_Install() {
-    RwKernel_SetDriver(RwDxDevice_GetDriverBlock, RwDxDriver_Attach);
+    static const RwKernelDriverHooks kHooks = {RwDxDevice_GetDriverBlock, RwDxDriver_Attach};
+    RwKernel_SetDriver(&kHooks);
+    RwImage_InstallModules();
     RwDxIm3D_Install();
     RwDxPipes_InstallWorldHooks();
 }
 
 bool RwDxDriver_Attach() {
-    if (RwKernel_RegisterExtension(0, kRasterCountersOwner, nullptr, nullptr) < 0) return false;
+    if (!registered(RW_OWNER_SURFACE) || !registered(RW_OWNER_TEXTURE))
+        return refuse("Driver needs the image modules");
+    if (!RwInstantDraw_GetDriver()) return refuse("Driver needs its immediate-mode hooks");
+    if (RwKernel_RegisterExtension(0, RW_DX_RASTER_COUNTERS_OWNER, nullptr, nullptr) < 0)
+        return false;
     return RwDxSurface_RegisterExtension() != 0;
+}
+
+bool RwDxDriver_WorldReady() {
+    if (!registered(RP_BLOCK_WORLDS) || registered(RW_DX_GEOM_FLAGS_OWNER)) return true;
+    return refuse("World attached without the driver's world hooks");
 }

@@ -1,9 +1,16 @@
 #pragma once
-// Installs the Direct3D 9 driver as the engine's driver. The device backend
-// behind it is chosen through d3d9::Direct3DSetFactory before the engine opens.
+// Installs the Direct3D 9 driver as the engine's driver, with every seam it
+// depends on. The device backend behind it is chosen through
+// d3d9::Direct3DSetFactory before the engine opens.
 
-// Call before RwKernel_Init.
+// Call before RwKernel_Init: installs the driver's kernel hooks, the image
+// modules, the immediate-mode nodes and the world hooks.
 void RwDxDriver_Install();
 // The attach step engine init runs after the core modules: the driver's
-// engine-instance module (owner id 1037) and the surface extension (1036).
+// engine-instance module and the surface extension. Refused (with
+// RW_ERR_REGISTRATION heard) when the image modules or the immediate-mode
+// hooks it builds on are missing.
 bool RwDxDriver_Attach();
+// At open: false (with RW_ERR_REGISTRATION heard) when the world plug-in is
+// attached without the driver's world hooks, whose blocks the driver writes.
+bool RwDxDriver_WorldReady();

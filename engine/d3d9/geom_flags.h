@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RpGeomData;
 struct RpWorldSector;
-
-inline constexpr uint32_t RW_DX_GEOM_FLAGS_OWNER = 0x50F;
 
 // The engine block, then the geometry and sector extensions; 1 on success.
 int RwDxGeomFlags_Attach();

@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RpGeomData;
 struct RpWorldSector;
 struct RwByteStream;
 
-inline constexpr uint32_t RW_DX_NATIVE_OWNER = 0x510;
 inline constexpr uint32_t RW_DX_NATIVE_PLATFORM = 9;
 
 // Installs the stream callbacks on the geometry and sector extensions; 1 on success.

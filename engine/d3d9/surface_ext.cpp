@@ -121,12 +121,11 @@ bool RwDxSurface_IsDxtFormat(D3DFORMAT format) {
 }
 
 RwDxSurfaceExt* RwDxSurface_Ext(RwSurface* raster) {
-    return reinterpret_cast<RwDxSurfaceExt*>(reinterpret_cast<char*>(raster) + gExtOffset);
+    return RwExtension_Block<RwDxSurfaceExt>(raster, gExtOffset);
 }
 
 const RwDxSurfaceExt* RwDxSurface_Ext(const RwSurface* raster) {
-    return reinterpret_cast<const RwDxSurfaceExt*>(reinterpret_cast<const char*>(raster) +
-                                                   gExtOffset);
+    return RwExtension_Block<RwDxSurfaceExt>(raster, gExtOffset);
 }
 
 int RwDxSurface_RegisterExtension() {

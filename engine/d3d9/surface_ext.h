@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/owner_ids.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/window.h"
 
@@ -33,28 +35,7 @@ struct RwDxSurfaceExt {
     uint8_t sharesDepth;  // a z raster using the device's own depth surface
 };
 
-inline constexpr uint32_t RW_DX_SURFACE_EXT_OWNER = 0x40C;
 inline constexpr uint8_t RW_DX_NO_LEVEL = 255;
-
-// Engine raster format word.
-enum : uint32_t {
-    RW_FORMAT_PIXEL_MASK = 0x0F00,
-    RW_FORMAT_1555 = 0x0100,
-    RW_FORMAT_565 = 0x0200,
-    RW_FORMAT_4444 = 0x0300,
-    RW_FORMAT_LUM8 = 0x0400,
-    RW_FORMAT_8888 = 0x0500,
-    RW_FORMAT_888 = 0x0600,
-    RW_FORMAT_D16 = 0x0700,
-    RW_FORMAT_D24 = 0x0800,
-    RW_FORMAT_D32 = 0x0900,
-    RW_FORMAT_555 = 0x0A00,
-    RW_FORMAT_AUTO_MIPMAP = 0x1000,
-    RW_FORMAT_PAL8 = 0x2000,
-    RW_FORMAT_PAL4 = 0x4000,
-    RW_FORMAT_MIPMAP = 0x8000,
-    RW_FORMAT_MASK = 0xFF00,
-};
 
 // Raster types beyond the surface module's, and the type mask.
 enum : uint32_t { RW_RASTER_TYPE_MASK = 0x7 };

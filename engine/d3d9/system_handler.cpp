@@ -6,6 +6,7 @@
 #include "engine/d3d9/camera_frames.h"
 #include "engine/d3d9/device_lifecycle.h"
 #include "engine/d3d9/device_state.h"
+#include "engine/d3d9/driver_entry.h"
 #include "engine/d3d9/im2d.h"
 #include "engine/d3d9/native_texture.h"
 #include "engine/d3d9/pixel_format.h"
@@ -144,7 +145,7 @@ int adapterRequest(int32_t code, void* out, int32_t number) {
 int RwDxDevice_SystemHandler(int32_t code, void* out, void* in, int32_t number) {
     switch (code) {
         case RW_REQ_OPEN:
-            return RwDxDevice_Open(in);
+            return RwDxDriver_WorldReady() && RwDxDevice_Open(in);
         case RW_REQ_CLOSE:
             return RwDxDevice_Close();
         case RW_REQ_START:

@@ -16,7 +16,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kTangentHint = RW_HINT_TEMPORARY | 0x50D;
+constexpr uint32_t kTangentHint = RW_HINT_TEMPORARY | RW_DX_TANGENTS_OWNER;
 constexpr float kDegenerate = 1e-12f;
 constexpr float kSamePosition = 1e-6f;
 constexpr float kSameNormal = 0.9999f;

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "engine/core/matrix.h"
+#include "engine/core/owner_ids.h"
 #include "engine/core/vector.h"
 
 struct RwByteStream;
 
-inline constexpr uint32_t RP_OWNER_CURVE = 0x102;
 inline constexpr uint32_t RP_CHUNK_CURVE = 12;
 inline constexpr uint8_t RP_OBJECT_CURVE = 12;
 inline constexpr int32_t RP_CURVE_HEADER_BYTES = 32;

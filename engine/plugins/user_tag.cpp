@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/camera.h"
+#include "engine/core/fault.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
@@ -263,6 +264,11 @@ EntryRead readEntry(RwByteStream* stream, uint32_t* left, RpUserTag* out) {
     return read;
 }
 
+RwByteStream* outOfMemory() {
+    RwFault_Report(0, RW_ERR_NO_MEMORY, "User tag");
+    return nullptr;
+}
+
 RwByteStream* readBlock(RwByteStream* stream, int32_t length, void* object, int32_t offset,
                         int32_t) {
     RpUserTagBlock* block = blockAt(object, offset);
@@ -276,11 +282,11 @@ RwByteStream* readBlock(RwByteStream* stream, int32_t length, void* object, int3
     if (count == 0) return stream;
     block->tags =
         static_cast<RpUserTag*>(RwKernel_Calloc(size_t(count), sizeof(RpUserTag), kTagHint));
-    if (!block->tags) return nullptr;
+    if (!block->tags) return outOfMemory();
     block->tagCount = count;
     for (int32_t i = 0; i < count; ++i) {
         const EntryRead read = readEntry(stream, &left, &block->tags[i]);
-        if (read == EntryRead::outOfMemory) return nullptr;
+        if (read == EntryRead::outOfMemory) return outOfMemory();
         if (read == EntryRead::stop) break;
     }
     return stream;

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RpSurfaceMat;
 struct RwXform;
-
-inline constexpr uint32_t RP_OWNER_USER_TAG = 0x11F;
 
 enum : int32_t {
     RP_USER_TAG_NONE = 0,  // not saved

@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kWorldObjectExtension = 0x509;
-constexpr uint32_t kVisibleHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | 0x507;
+constexpr uint32_t kVisibleHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | RP_BLOCK_WORLDS;
 constexpr int32_t kVisibleGrowth = 50;
 // Standard function 22: a hint that sectors come front to back.
 constexpr int32_t kStdSectorOrderHint = 22;
@@ -141,7 +140,7 @@ void* copy(void* destination, const void* source, int32_t, int32_t) {
 }  // namespace
 
 bool RpCameraWorld_Attach() {
-    gExtensionOffset = RwCamera_RegisterExtension(sizeof(RpCameraWorldExt), kWorldObjectExtension,
+    gExtensionOffset = RwCamera_RegisterExtension(sizeof(RpCameraWorldExt), RP_EXT_WORLD_OBJECT,
                                                   construct, destruct, copy);
     return gExtensionOffset >= 0;
 }

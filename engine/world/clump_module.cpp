@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kClumpBlock = 0x504;
 constexpr uint32_t kDrawablePoolHint = RW_HINT_GLOBAL | 0x14;
 constexpr uint32_t kClumpPoolHint = RW_HINT_GLOBAL | 0x10;
 constexpr uint32_t kDrawablesPerBlock = 64;
@@ -61,7 +60,7 @@ void* closeModule(void* instance, int32_t, int32_t) {
 
 bool RpClump_AttachModule() {
     gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(ClumpModule), kClumpBlock, openModule, closeModule);
+        RwKernel_RegisterExtension(sizeof(ClumpModule), RP_BLOCK_CLUMPS, openModule, closeModule);
     return gModuleOffset >= 0;
 }
 

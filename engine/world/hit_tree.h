@@ -8,11 +8,10 @@
 #include <cstdint>
 
 #include "engine/core/bounds.h"
+#include "engine/core/owner_ids.h"
 
 struct RpGeomData;
 struct RpWorldSector;
-
-inline constexpr uint32_t RP_OWNER_HIT_TREE = 0x11D;
 
 // The walkers keep fixed stacks of this many entries, so no path through a
 // tree may hold more splits.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/world/line_split.h"
+#include "engine/world/line_split_internal.h"
 #include "engine/world/world_sector.h"
 
 namespace {

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr uint32_t kSetHint = RW_HINT_OBJECT | 0x502;
-constexpr uint32_t kBuilderHint = RW_HINT_OBJECT | 0x502;
-constexpr uint32_t kTrianglesHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | 0x502;
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | 0x502;
-constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | 0x502;
+constexpr uint32_t kSetHint = RW_HINT_OBJECT | RP_BLOCK_MESHES;
+constexpr uint32_t kBuilderHint = RW_HINT_OBJECT | RP_BLOCK_MESHES;
+constexpr uint32_t kTrianglesHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | RP_BLOCK_MESHES;
+constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RP_BLOCK_MESHES;
+constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | RP_BLOCK_MESHES;
 constexpr uint32_t kBuildersPerBlock = 50;
 
 struct MeshModule {

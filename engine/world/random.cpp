@@ -4,8 +4,7 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x10C;
-constexpr uint32_t kTableHint = RW_HINT_GLOBAL | kOwnerId;
+constexpr uint32_t kTableHint = RW_HINT_GLOBAL | RP_OWNER_RANDOM;
 constexpr int kTableWords = 31;
 constexpr int kLag = 3;
 constexpr uint32_t kSeed = 0x9A319039u;
@@ -51,7 +50,7 @@ void* closeGenerator(void* instance, int32_t offset, int32_t) {
 
 bool RpRandGen_AttachPlugin() {
     gOffset =
-        RwKernel_RegisterExtension(sizeof(RpRandGen), kOwnerId, openGenerator, closeGenerator);
+        RwKernel_RegisterExtension(sizeof(RpRandGen), RP_OWNER_RANDOM, openGenerator, closeGenerator);
     return gOffset >= 0;
 }
 

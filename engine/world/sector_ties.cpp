@@ -12,9 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kTieBlock = 0x509;
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | 0x507;
-constexpr uint32_t kTieHint = RW_HINT_OBJECT | 0x507;
+constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RP_BLOCK_WORLDS;
+constexpr uint32_t kTieHint = RW_HINT_OBJECT | RP_BLOCK_WORLDS;
 constexpr uint32_t kDrawableTiesPerBlock = 256;
 constexpr uint32_t kLightTiesPerBlock = 32;
 
@@ -122,7 +121,7 @@ void tieBox(void* object, RwLink* objectTies, size_t sectorListOffset, RwBlockPo
 
 bool RpSectorTie_AttachModule() {
     gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(TieModule), kTieBlock, openModule, closeModule);
+        RwKernel_RegisterExtension(sizeof(TieModule), RP_EXT_WORLD_OBJECT, openModule, closeModule);
     return gModuleOffset >= 0;
 }
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RpDrawable;
 struct RpGeomData;
-
-inline constexpr uint32_t RP_OWNER_SHAPE_MORPH = 0x105;
 
 struct RpShapeMorphStep {
     int32_t type;  // carried and streamed, not interpreted here

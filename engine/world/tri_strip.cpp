@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | 0x502;
+constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | RP_BLOCK_MESHES;
 constexpr int32_t kNone = -1;
 constexpr uint32_t kMaxTriangles = 1u << 28;
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kWorldBlock = 0x507;
 constexpr uint32_t kWorldHint = RW_HINT_OBJECT | 0x0B;
 constexpr uint32_t kSectorHint = RW_HINT_OBJECT | 0x09;
 constexpr uint32_t kEntryHint = RW_HINT_OBJECT | 0x0B;
@@ -166,7 +165,7 @@ int RpWorld_AttachDriverPlugins() { return gDriverHooks.attach ? gDriverHooks.at
 
 bool RpWorld_AttachModule() {
     gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(WorldModule), kWorldBlock, openModule, closeModule);
+        RwKernel_RegisterExtension(sizeof(WorldModule), RP_BLOCK_WORLDS, openModule, closeModule);
     return gModuleOffset >= 0;
 }
 

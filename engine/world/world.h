@@ -55,12 +55,14 @@ struct RpWorld {
 
 // The device driver's part of the world plug-in. The driver installs it
 // before the plug-in attaches; without it the world has no device blocks and
-// no default pipelines.
+// no default pipelines (a world on a test driver), and the device driver
+// refuses to open over such a world. An empty hook is skipped.
 struct RpWorldDriverHooks {
     int (*attach)();       // geometry flags and device lights
     int (*openPipes)();    // default drawable and sector pipelines, at module open
     void (*closePipes)();  // at module close
 };
+// Copied; null restores the default, no driver hooks.
 void RpWorld_SetDriverHooks(const RpWorldDriverHooks* hooks);
 // Runs the driver's attach hook; 1 when there is none.
 int RpWorld_AttachDriverPlugins();

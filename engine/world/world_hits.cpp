@@ -6,7 +6,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/drawable.h"
 #include "engine/world/hit_tree.h"
-#include "engine/world/line_split.h"
+#include "engine/world/line_split_internal.h"
 #include "engine/world/sector_ties.h"
 #include "engine/world/sector_walk.h"
 #include "engine/world/world.h"
@@ -17,7 +17,7 @@ int32_t gCounterOffset = -1;
 int32_t gStampOffset = -1;
 
 uint32_t* stampOf(RpDrawable* drawable) {
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(drawable) + gStampOffset);
+    return RwExtension_Block<uint32_t>(drawable, gStampOffset);
 }
 
 void* clearStamp(void* object, int32_t offset, int32_t) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kWorldObjectExtension = 0x509;
-constexpr uint32_t kNativeDataExtension = 0x510;
-
 int32_t gDrawableOffset = -1;
 int32_t gClumpOffset = -1;
 int32_t gLightOffset = -1;
@@ -154,8 +151,8 @@ bool attachSectorExtensions() {
 
 // The driver fills in the native-data stream callbacks when it attaches.
 bool attachNativeDataExtensions() {
-    return RpGeomData_RegisterExtension(0, kNativeDataExtension, nullptr, nullptr, nullptr) >= 0 &&
-           RpWorldSector_RegisterExtension(0, kNativeDataExtension, nullptr, nullptr, nullptr) >= 0;
+    return RpGeomData_RegisterExtension(0, RW_DX_NATIVE_OWNER, nullptr, nullptr, nullptr) >= 0 &&
+           RpWorldSector_RegisterExtension(0, RW_DX_NATIVE_OWNER, nullptr, nullptr, nullptr) >= 0;
 }
 
 }  // namespace
@@ -276,11 +273,11 @@ RpWorld* RwCamera_GetWorld(const RwCamera* camera) { return RpCameraWorld_Ext(ca
 int RpWorldLink_Attach() {
     if (!RpSectorTie_AttachModule() || !RpCameraWorld_Attach()) return 0;
     gDrawableOffset =
-        RpDrawable_RegisterExtension(sizeof(RpDrawableWorldExt), kWorldObjectExtension,
+        RpDrawable_RegisterExtension(sizeof(RpDrawableWorldExt), RP_EXT_WORLD_OBJECT,
                                      constructDrawable, destructDrawable, nullptr);
-    gClumpOffset = RpClump_RegisterExtension(sizeof(RpClumpWorldExt), kWorldObjectExtension,
+    gClumpOffset = RpClump_RegisterExtension(sizeof(RpClumpWorldExt), RP_EXT_WORLD_OBJECT,
                                              constructClump, destructClump, copyClump);
-    gLightOffset = RpLight_RegisterExtension(sizeof(RpLightWorldExt), kWorldObjectExtension,
+    gLightOffset = RpLight_RegisterExtension(sizeof(RpLightWorldExt), RP_EXT_WORLD_OBJECT,
                                              constructLight, destructLight, copyLight);
     if (gDrawableOffset < 0 || gClumpOffset < 0 || gLightOffset < 0) return 0;
     return attachSectorExtensions() && attachNativeDataExtensions() && RpRenderClaim_Attach();

@@ -30,7 +30,8 @@ void fillStandard(RwStandardFn* table, std::integer_sequence<int32_t, Slots...>)
 
 ScriptedDriver& ScriptedDriver::Install() {
     gDriver.Reset();
-    RwKernel_SetDriver(entry, attach);
+    static const RwKernelDriverHooks kHooks = {entry, attach};
+    RwKernel_SetDriver(&kHooks);
     return gDriver;
 }
 
@@ -100,10 +101,10 @@ std::string ScriptedDriver::Describe() const {
     return out.str();
 }
 
-bool StartEngine(uint32_t initFlags) {
+bool StartEngine(uint32_t initFlags, const RwMemoryFuncs* memory, bool (*attach)()) {
     ScriptedDriver::Install();
-    return RwKernel_Init(nullptr, initFlags, 0x400000) && RwKernel_Open(&gWindow) &&
-           RwKernel_Start();
+    return RwKernel_Init(memory, initFlags, 0x400000) && (!attach || attach()) &&
+           RwKernel_Open(&gWindow) && RwKernel_Start();
 }
 
 void StopEngine() {

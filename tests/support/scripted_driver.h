@@ -57,9 +57,11 @@ public:
     RwDriver block{};
 };
 
-// The standard lifecycle used by many tests: init with the scripted driver,
-// open on a dummy window, start. Answers false when a step fails.
-bool StartEngine(uint32_t initFlags = 0);
+// The standard lifecycle used by many tests: init with the scripted driver
+// (and the memory functions, when given), the attach step (when given), open
+// on a dummy window, start. Answers false when a step fails.
+bool StartEngine(uint32_t initFlags = 0, const RwMemoryFuncs* memory = nullptr,
+                 bool (*attach)() = nullptr);
 // Stop, close and term, whatever state the engine is in.
 void StopEngine();
 

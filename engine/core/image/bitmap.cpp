@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x406;
 constexpr uint32_t kBitmapHint = 0x30018;
 constexpr uint32_t kPoolHint = 0x40018;
 constexpr uint32_t kBitmapsPerBlock = 16;
@@ -249,7 +248,7 @@ int32_t RwBitmap_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn c
 }
 
 bool RwBitmap_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwBitmapModule), kOwnerId,
+    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwBitmapModule), RW_OWNER_BITMAP,
                                                RwBitmap_OpenModule, RwBitmap_CloseModule);
     return gModuleOffset >= 0;
 }

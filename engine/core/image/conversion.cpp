@@ -30,7 +30,7 @@ RwBitmap* RwSurface_FindFormat(RwBitmap* bitmap, uint32_t flags, int32_t* width,
     *width = proposal.width;
     *height = proposal.height;
     *depth = proposal.depth;
-    *flagsOut = uint32_t(proposal.format) << 8 | proposal.type;
+    *flagsOut = RwRasterFormat_Word(proposal.format) | proposal.type;
     return bitmap;
 }
 

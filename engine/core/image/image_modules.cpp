@@ -5,7 +5,10 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 
-void RwImage_InstallModules() { RwCoreModules_SetImageAttach(RwImage_AttachModules); }
+void RwImage_InstallModules() {
+    static const RwCoreModulesImageHooks kHooks = {RwImage_AttachModules};
+    RwCoreModules_SetImageAttach(&kHooks);
+}
 
 bool RwImage_AttachModules() {
     bool ok = RwBitmap_AttachModule();

@@ -76,8 +76,8 @@ RwSurface* createSurface(RwBitmap* image0, uint32_t flags, int32_t* proposedDept
 RwSurface* remakeTrueColour(RwSurface* surface, uint32_t flags) {
     const int32_t width = surface->width, height = surface->height;
     RwSurface_Destroy(surface);
-    if (RwSurface* wide = RwSurface_Create(width, height, 32, flags | 0x500)) return wide;
-    return RwSurface_Create(width, height, 16, flags | 0x100);
+    if (RwSurface* wide = RwSurface_Create(width, height, 32, flags | RW_FORMAT_8888)) return wide;
+    return RwSurface_Create(width, height, 16, flags | RW_FORMAT_1555);
 }
 
 // Image k takes level k's size.

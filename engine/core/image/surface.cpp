@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x407;
 constexpr uint32_t kSurfaceHint = 0x30407;
 constexpr uint32_t kPoolHint = 0x40407;
 constexpr uint32_t kSurfacesPerBlock = 32;
@@ -176,7 +175,7 @@ int32_t RwSurface_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn 
 }
 
 bool RwSurface_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(SurfaceModule), kOwnerId,
+    gModuleOffset = RwKernel_RegisterExtension(sizeof(SurfaceModule), RW_OWNER_SURFACE,
                                                RwSurface_OpenModule, RwSurface_CloseModule);
     return gModuleOffset >= 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/extension.h"
+#include "engine/core/image/raster_format.h"
 #include "engine/core/surface_record.h"
 
 struct RwColour32;
@@ -32,19 +33,19 @@ enum : uint8_t {
     RW_SURFACE_PALETTE_LOCKED_WRITE = 0x10,
 };
 
-// Format byte: the pixel-format code in the low nibble, then these.
+// Format byte: the format word's bits 8-15.
 enum : uint8_t {
-    RW_SURFACE_FORMAT_AUTO_MIPMAP = 0x10,
-    RW_SURFACE_FORMAT_PAL8 = 0x20,
-    RW_SURFACE_FORMAT_PAL4 = 0x40,
-    RW_SURFACE_FORMAT_MIPMAP = 0x80,
+    RW_SURFACE_FORMAT_AUTO_MIPMAP = RwRasterFormat_Byte(RW_FORMAT_AUTO_MIPMAP),
+    RW_SURFACE_FORMAT_PAL8 = RwRasterFormat_Byte(RW_FORMAT_PAL8),
+    RW_SURFACE_FORMAT_PAL4 = RwRasterFormat_Byte(RW_FORMAT_PAL4),
+    RW_SURFACE_FORMAT_MIPMAP = RwRasterFormat_Byte(RW_FORMAT_MIPMAP),
 };
 
-// Creation flags: bits 0-2 type, bits 3-7 flags byte, bits 8-15 format byte.
+// Creation flags: bits 0-2 type, bits 3-7 flags byte, bits 8-15 format word.
 enum : uint32_t {
     RW_SURFACE_CREATE_TEXTURE = 0x4,
-    RW_SURFACE_CREATE_MIPMAP = 0x8000,
-    RW_SURFACE_CREATE_AUTO_MIPMAP = 0x1000,
+    RW_SURFACE_CREATE_MIPMAP = RW_FORMAT_MIPMAP,
+    RW_SURFACE_CREATE_AUTO_MIPMAP = RW_FORMAT_AUTO_MIPMAP,
 };
 
 // Lock modes; other bits go to the driver as they are.

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kOwnerId = 0x408;
 constexpr uint32_t kTextureHint = 0x30006;
 constexpr uint32_t kPoolHint = 0x40006;
 constexpr uint32_t kTexturesPerBlock = 32;
@@ -136,7 +135,7 @@ RwTex* RwTex_DefaultFind(const char* name) {
 }
 
 bool RwTex_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwTexModule), kOwnerId, RwTex_OpenModule,
+    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwTexModule), RW_OWNER_TEXTURE, RwTex_OpenModule,
                                                RwTex_CloseModule);
     return gModuleOffset >= 0;
 }

@@ -127,7 +127,7 @@ bool levelFormat(RwSurface* surface, int32_t level, int32_t mode, int32_t* width
     *width = surface->width;
     *height = surface->height;
     *depth = surface->depth;
-    *flags = uint32_t(surface->format) << 8 | surface->type;
+    *flags = RwRasterFormat_Word(surface->format) | surface->type;
     RwSurface_Unlock(surface);
     return true;
 }

@@ -1,31 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/fault.h"
 #include "engine/core/grow_array.h"
 #include "engine/core/kernel.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/test_memory.h"
 
 namespace {
 
 int gWindow;
-bool gReallocFails = false;
+using test::TestMemory;
 
-void* testMalloc(size_t size, uint32_t) { return std::malloc(size); }
-void testFree(void* block) { std::free(block); }
-void* testRealloc(void* block, size_t size, uint32_t) {
-    return gReallocFails ? nullptr : std::realloc(block, size);
-}
-void* testCalloc(size_t count, size_t size, uint32_t) { return std::calloc(count, size); }
-const RwMemoryFuncs kMemory = {testMalloc, testFree, testRealloc, testCalloc};
+void refuseGrowth() { TestMemory::Refuse([](uint64_t, uint32_t, bool resize) { return resize; }); }
 
 class GrowArrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gReallocFails = false;
+        TestMemory::RefuseNothing();
         test::ScriptedDriver::Install();
-        ASSERT_TRUE(RwKernel_Init(&kMemory, 0, 0));
+        ASSERT_TRUE(RwKernel_Init(TestMemory::Funcs(), 0, 0));
         ASSERT_TRUE(RwKernel_Open(&gWindow));
         ASSERT_TRUE(RwKernel_Start());
         array = RwGrowArray_Create(sizeof(int32_t), 0x30000);
@@ -68,7 +61,7 @@ TEST_F(GrowArrayTest, AppendManyGrowsWhenTheCountReachesTheCapacity) {
 TEST_F(GrowArrayTest, FailedGrowthLeavesTheArrayIntact) {
     for (int32_t i = 0; i < 20; ++i) *static_cast<int32_t*>(RwGrowArray_Append(array, 0)) = i;
     void* data = array->data;
-    gReallocFails = true;
+    refuseGrowth();
     EXPECT_EQ(RwGrowArray_Append(array, 0), nullptr);
     EXPECT_EQ(RwGrowArray_AppendMany(array, 3, 0), nullptr);
     EXPECT_EQ(array->data, data);

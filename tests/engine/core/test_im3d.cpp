@@ -67,7 +67,7 @@ RwPipeNodeDef gInstanceDef = nodeDef("ImmInstance.csl", instanceBody);
 RwPipeNodeDef gSubmitDef = nodeDef("nodeD3D9SubmitNoLight.csl", submitBody);
 RwPipeNodeDef gCustomDef = nodeDef("custom", submitBody);
 
-const RwInstantDrawDriver kStub{&gInstanceDef, &gSubmitDef, [] { return ++gStub.opens, 1; },
+const RwInstantDrawDriverHooks kStub{&gInstanceDef, &gSubmitDef, [] { return ++gStub.opens, 1; },
                                 [] { return ++gStub.closes, 1; }};
 
 RwFault takeFault() {

@@ -9,6 +9,7 @@
 #include "engine/core/matrix.h"
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/render_states.h"
+#include "tests/support/test_memory.h"
 
 namespace d3d9_driver_test {
 namespace {
@@ -279,28 +280,23 @@ TEST_F(CacheTest, DrawsFlushTheQueuedStatesFirst) {
     EXPECT_EQ(Lines()[0], "SetRenderState 22 3");
 }
 
-// Memory functions whose resizable driver arrays can be made to fail.
-bool gRefuseArrays = false;
-
-void* TestMalloc(size_t size, uint32_t) { return std::malloc(size); }
-void TestFree(void* block) { std::free(block); }
-void* TestRealloc(void* block, size_t size, uint32_t hint) {
-    if (gRefuseArrays && (hint == 0x1030411 || hint == 0x1040411)) return nullptr;
-    return std::realloc(block, size);
+// The driver's resizable arrays (lights, vertex declarations) refuse to grow.
+void refuseArrays() {
+    test::TestMemory::Refuse([](uint64_t, uint32_t hint, bool) {
+        return hint == 0x1030411 || hint == 0x1040411;
+    });
 }
-void* TestCalloc(size_t count, size_t size, uint32_t) { return std::calloc(count, size); }
-constexpr RwMemoryFuncs kTestMemory = {TestMalloc, TestFree, TestRealloc, TestCalloc};
 
 class GrowthTest : public DriverTest {
 protected:
     void SetUp() override {
         DriverTest::SetUp();
-        ASSERT_TRUE(Init(&kTestMemory));
+        ASSERT_TRUE(Init(test::TestMemory::Funcs()));
         ASSERT_TRUE(Start());
-        gRefuseArrays = true;
+        refuseArrays();
     }
     void TearDown() override {
-        gRefuseArrays = false;
+        test::TestMemory::RefuseNothing();
         DriverTest::TearDown();
     }
 };
@@ -312,7 +308,7 @@ TEST_F(GrowthTest, LightArrayThatCannotGrowFailsTheCall) {
     uint32_t count = 9;
     RwDxDevice_GetLights(&count);
     EXPECT_EQ(count, 0u);
-    gRefuseArrays = false;
+    test::TestMemory::RefuseNothing();
     EXPECT_EQ(RwDxDevice_SetLight(3, &light), 1);
     EXPECT_EQ(RwDxDevice_SetLight(0xFFFFFFFFu, &light), 0);
 }

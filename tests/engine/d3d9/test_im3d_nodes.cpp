@@ -153,7 +153,7 @@ TEST_F(Im3DTest, IndicesPastTheBatchRefuseTheDraw) {
 }
 
 TEST_F(Im3DTest, NodeDefinitionsCarryOnlyNameAndBody) {
-    const RwInstantDrawDriver* driver = RwInstantDraw_GetDriver();
+    const RwInstantDrawDriverHooks* driver = RwInstantDraw_GetDriver();
     ASSERT_NE(driver, nullptr);
     EXPECT_STREQ(driver->instanceNode->name, "ImmInstance.csl");
     EXPECT_STREQ(driver->submitNode->name, "nodeD3D9SubmitNoLight.csl");

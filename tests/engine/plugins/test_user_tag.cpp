@@ -82,9 +82,9 @@ TEST_F(UserTagTest, AddGrowsTheArrayAndReusesAFreeEntry) {
 
     // The array grows by one entry, then the element block fails: the new
     // entry stays free, is not counted, and the next add takes its index.
-    allocationsLeft = 1;
+    test::TestMemory::RefuseFrom(2);
     EXPECT_EQ(RpUserTag_AddOnXform(frame, "lost", RP_USER_TAG_INT, 4), -1);
-    allocationsLeft = -1;
+    test::TestMemory::RefuseNothing();
     EXPECT_EQ(RpUserTag_CountOnXform(frame), 1);
     ASSERT_NE(RpUserTag_GetOnXform(frame, 1), nullptr);
     EXPECT_EQ(RpUserTag_GetOnXform(frame, 1)->data, nullptr);

@@ -1,11 +1,11 @@
 #pragma once
 // Stream tests of world objects: the engine started with the world plug-in
 // and pool entries taken straight from memory, so that counting the live
-// allocations finds any object a failed read leaves behind.
+// allocations finds any object a failed read leaves behind, and an
+// allocation sweep reaches every object a reader makes.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "engine/core/stream.h"
 #include "engine/world/world_module.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/test_memory.h"
 
 namespace test {
 
@@ -25,12 +26,10 @@ using Bytes = std::vector<uint8_t>;
 class StreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        live = 0;
         RwImage_InstallModules();
         ScriptedDriver::Install();
-        static const RwMemoryFuncs memory{allocate, release, reallocate, allocateZeroed};
         constexpr uint32_t kDirectPoolEntries = 1;
-        ASSERT_TRUE(RwKernel_Init(&memory, kDirectPoolEntries, 0x400000));
+        ASSERT_TRUE(RwKernel_Init(TestMemory::Funcs(), kDirectPoolEntries, 0x400000));
         ASSERT_TRUE(RpWorld_AttachPlugin());
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));
@@ -57,6 +56,7 @@ protected:
         RwStreamMemory memory{const_cast<uint8_t*>(bytes.data()),
                               uint32_t(std::min(size, bytes.size()))};
         RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
+        if (!stream) return nullptr;
         T* object =
             RwByteStream_FindChunk(stream, chunkType, nullptr, nullptr) ? reader(stream) : nullptr;
         RwByteStream_Close(stream, nullptr);
@@ -126,26 +126,8 @@ protected:
         }
     }
 
-    static inline int64_t live = 0;  // allocations not yet freed
-
-private:
-    static void* allocate(size_t size, uint32_t) { return count(std::malloc(size)); }
-    static void release(void* block) {
-        if (block) --live;
-        std::free(block);
-    }
-    static void* reallocate(void* block, size_t size, uint32_t) {
-        void* moved = std::realloc(block, size);
-        if (moved && !block) ++live;
-        return moved;
-    }
-    static void* allocateZeroed(size_t count, size_t size, uint32_t) {
-        return StreamTest::count(std::calloc(count, size));
-    }
-    static void* count(void* block) {
-        if (block) ++live;
-        return block;
-    }
+    // Allocations not yet freed.
+    static inline const int64_t& live = TestMemory::LiveCounter();
 };
 
 }  // namespace test

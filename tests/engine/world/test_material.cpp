@@ -66,11 +66,11 @@ TEST_F(MaterialTest, FailedGrowthLeavesTheListAsItWas) {
     RpSurfaceMatList list;
     RpSurfaceMatList_Init(&list);
     for (int i = 0; i < 20; ++i) RpSurfaceMatList_Append(&list, m);
-    failAllocations = true;
+    test::TestMemory::RefuseAll();
     EXPECT_EQ(RpSurfaceMatList_Append(&list, m), -1);
     RpSurfaceMatList copy;
     EXPECT_EQ(RpSurfaceMatList_Copy(&copy, &list), nullptr);
-    failAllocations = false;
+    test::TestMemory::RefuseNothing();
     EXPECT_EQ(list.count, 20);
     EXPECT_EQ(list.capacity, 20);
     EXPECT_EQ(m->refCount, 21);

@@ -330,9 +330,9 @@ TEST_F(MembershipTest, VisibleArrayGrowsAndKeepsWhatItFoundWhenMemoryRunsOut) {
     const RwVec2 full{1, 1};
     RwCamera_SetViewWindow(narrow, &full);
     TakeFault();
-    failAllocations = true;
+    test::TestMemory::RefuseAll();
     Update(narrow);
-    failAllocations = false;
+    test::TestMemory::RefuseNothing();
     EXPECT_EQ(RpCameraWorld_Ext(narrow)->count, 50);
     EXPECT_EQ(TakeFault().code, RW_ERR_NO_MEMORY);
 

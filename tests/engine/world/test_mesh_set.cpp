@@ -335,9 +335,9 @@ TEST_F(MeshSetTest, FailedBuildLeavesTheBuilderToTheCaller) {
     RpMeshBuilder_AddTriangle(builder, m, 0, 1, 2, 0, 0, 0, 0);
     RpMeshBuilder_AddTriangle(builder, m, 2, 1, 3, 0, 0, 0, 0);
     for (uint32_t flags : {0u, uint32_t(RP_MESH_TRI_STRIP)}) {
-        failAllocations = true;
+        test::TestMemory::RefuseAll();
         EXPECT_EQ(RpMeshSet_Build(builder, flags), nullptr);
-        failAllocations = false;
+        test::TestMemory::RefuseNothing();
         EXPECT_EQ(TakeFault().code, RW_ERR_NO_MEMORY);
         EXPECT_EQ(builder->count, 2);
     }

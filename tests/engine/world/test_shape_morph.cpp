@@ -94,10 +94,10 @@ protected:
                               bool noMemory = false) {
         RwStreamMemory memory{bytes.data(), uint32_t(bytes.size())};
         RwByteStream* in = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        failAllocations = noMemory;
+        if (noMemory) test::TestMemory::RefuseAll();
         const bool ok =
             RwExtensionTable_ReadChunk(RpGeomData_ExtensionTable(), in, geometry) != nullptr;
-        failAllocations = false;
+        test::TestMemory::RefuseNothing();
         RwByteStream_Close(in, nullptr);
         return ok;
     }

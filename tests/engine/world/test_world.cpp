@@ -267,10 +267,10 @@ TEST_F(RpWorldTest, SectorWorldIsFoundInOneBlockAndInSeparateRecords) {
 
 TEST_F(RpWorldTest, CreationOutOfMemoryAnswersNullWithTheGenericFault) {
     TakeFault();
-    failAllocations = true;
+    test::TestMemory::RefuseAll();
     const RwBounds3 box = test::Cube(0, 1);
     EXPECT_EQ(RpWorld_Create(&box), nullptr);
-    failAllocations = false;
+    test::TestMemory::RefuseNothing();
     EXPECT_EQ(TakeFault().code, RW_ERR_NO_MEMORY);
 }
 

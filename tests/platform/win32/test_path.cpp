@@ -1,6 +1,6 @@
-#include "platform/win32/path.h"
 #include "platform/win32/directory.h"
 #include "platform/win32/file.h"
+#include "platform/win32/path.h"
 
 #include "temp_tree.h"
 
@@ -10,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,13 +98,30 @@ TEST_F(ResolvePathTest, AbsolutePathsAndEdges) {
     EXPECT_EQ(ResolvePath(nullptr), "");
 }
 
+// The superuser lists every folder, so a run as root checks from a child
+// process that gives up its rights first.
+void DropSuperuserRights(const std::string& root) {
+    if (geteuid() != 0) return;
+    constexpr uid_t kNobody = 65534;
+    if (chmod(root.c_str(), 0755) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+}
+
 TEST_F(ResolvePathTest, ExactNamesPassThroughFoldersThatCannotBeListed) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser lists every folder";
     tree.MakeFolder("Hidden/Inner");
     tree.MakeFile("Hidden/Inner/File.txt");
-    std::filesystem::permissions(tree.Path("Hidden"), std::filesystem::perms::owner_exec);
-    EXPECT_EQ(ResolvePath("hidden\\Inner\\FILE.TXT"), tree.Path("Hidden/Inner/File.txt"));
-    std::filesystem::permissions(tree.Path("Hidden"), std::filesystem::perms::owner_all);
+    using std::filesystem::perms;
+    std::filesystem::permissions(tree.Path("Hidden"), perms::owner_exec | perms::others_exec);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            DropSuperuserRights(tree.Root());
+            const bool listed = opendir(tree.Path("Hidden").c_str()) != nullptr;
+            const bool passed =
+                ResolvePath("hidden\\Inner\\FILE.TXT") == tree.Path("Hidden/Inner/File.txt");
+            _exit(listed ? 3 : passed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::permissions(tree.Path("Hidden"), perms::owner_all);
 }
 
 TEST_F(ResolvePathTest, NewFilesKeepTheirCaseUnderResolvedFolders) {
