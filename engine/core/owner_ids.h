@@ -15,8 +15,16 @@ inline constexpr uint32_t RP_OWNER_WORLD = 2;
 inline constexpr uint32_t RP_OWNER_CURVE = 0x102;
 inline constexpr uint32_t RP_OWNER_SHAPE_MORPH = 0x105;
 inline constexpr uint32_t RP_OWNER_RANDOM = 0x10C;
+inline constexpr uint32_t RP_OWNER_BONE_SKIN = 0x116;
 inline constexpr uint32_t RP_OWNER_HIT_TREE = 0x11D;
+inline constexpr uint32_t RP_OWNER_BONE_TREE = 0x11E;
 inline constexpr uint32_t RP_OWNER_USER_TAG = 0x11F;
+inline constexpr uint32_t RP_OWNER_MAT_EFFECT = 0x120;
+inline constexpr uint32_t RP_OWNER_DELTA_SHAPE = 0x122;
+inline constexpr uint32_t RP_OWNER_TEX_ANISOTROPY = 0x127;
+inline constexpr uint32_t RP_PARTICLE_BATCH_OWNER = 0x12F;
+inline constexpr uint32_t RP_OWNER_UV_ANIM = 0x135;
+inline constexpr uint32_t RT_OWNER_KEY_ANIM = 0x1B7;
 
 // Core modules, in the core's registration order.
 inline constexpr uint32_t RW_OWNER_VECTOR = 0x401;

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 #include "engine/core/matrix.h"
 
 struct RpBoneTree;
 struct RpDrawable;
 struct RpGeomData;
 
-inline constexpr uint32_t RP_OWNER_BONE_SKIN = 0x116;
 inline constexpr uint32_t RP_BONE_SKIN_MAX_BONES = 255;
 inline constexpr uint32_t RP_BONE_SKIN_NATIVE_PLATFORM = 9;
 

@@ -7,12 +7,13 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 #include "engine/core/matrix.h"
 #include "engine/plugins/key_player.h"
 
 struct RwXform;
 
-inline constexpr uint32_t RP_OWNER_BONE_TREE = 0x11E;
 inline constexpr int32_t RP_BONE_STACK_DEPTH = 31;
 
 // Tree flags.

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 #include "engine/core/colour.h"
 #include "engine/core/vector.h"
 #include "engine/world/drawable.h"
@@ -15,7 +17,6 @@
 struct RpGeomData;
 struct RwByteStream;
 
-inline constexpr uint32_t RP_OWNER_DELTA_SHAPE = 0x122;
 inline constexpr uint32_t RP_DELTA_ANIM_FORMAT = 0x100;
 
 // Target flags: the kinds of deltas it carries.

@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RtKeyAnim;
 struct RwByteStream;
 
-inline constexpr uint32_t RT_OWNER_KEY_ANIM = 0x1B7;
 inline constexpr uint32_t RT_CHUNK_KEY_ANIM = 0x1B;
 inline constexpr uint32_t RT_KEY_ANIM_FORMAT = 0x100;
 inline constexpr int32_t RT_KEY_SCHEME_MAX = 16;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RpDrawable;
 struct RpSurfaceMat;
 struct RpWorldSector;
@@ -14,7 +16,6 @@ struct RwTex;
 struct RwXform;
 struct RwXformMatrix;
 
-inline constexpr uint32_t RP_OWNER_MAT_EFFECT = 0x120;
 
 enum : uint32_t {
     RP_MATFX_NONE = 0,

@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 #include "engine/core/colour.h"
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
 #include "engine/world/drawable.h"
 
-inline constexpr uint32_t RP_PARTICLE_BATCH_OWNER = 0x12F;
 
 // Data flags: per-particle attributes, in storage order of their bits.
 enum : uint32_t {

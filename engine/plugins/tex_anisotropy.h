@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 struct RwTex;
 
-inline constexpr uint32_t RP_OWNER_TEX_ANISOTROPY = 0x127;
 
 int RpTexAnisotropy_Attach();
 // The device's MaxAnisotropy capability.

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "engine/core/owner_ids.h"
+
 #include "engine/core/named_set.h"
 
 struct RpSurfaceMat;
@@ -14,7 +16,6 @@ struct RtKeyAnim;
 struct RtKeyPlayer;
 struct RwXformMatrix;
 
-inline constexpr uint32_t RP_OWNER_UV_ANIM = 0x135;
 inline constexpr int32_t RP_UV_SLOTS = 8;
 
 struct RpMatUVAnim {

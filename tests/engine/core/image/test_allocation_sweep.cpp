@@ -6,7 +6,7 @@
 #include "engine/core/image/texture_set.h"
 #include "engine/core/image/texture_set_stream.h"
 #include "engine/core/stream.h"
-#include "tests/engine/core/image/bmp_fixture.h"
+#include "tests/support/bmp_fixture.h"
 #include "tests/engine/core/image/image_test.h"
 #include "tests/support/allocation_sweep.h"
 #include "tests/support/byte_builder.h"
