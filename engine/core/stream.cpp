@@ -1,5 +1,6 @@
 #include "engine/core/stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/fault.h"
@@ -15,7 +16,7 @@ constexpr uint32_t kPoolHint = 0x40404;
 constexpr uint32_t kStreamHint = 0x30404;
 constexpr uint32_t kGrowHint = 0x1030404;
 constexpr uint32_t kStreamsPerBlock = 16;
-constexpr uint32_t kMemoryGrowth = 512;
+constexpr uint32_t kMemoryGrowth = 512;  // the first buffer; each growth at least doubles it
 constexpr uint32_t kPieceBytes = 256;  // arrays are written in pieces of this size
 
 struct StreamModule {
@@ -119,7 +120,11 @@ bool growMemory(RwByteStream* stream, uint32_t n) {
         memory.size = kMemoryGrowth;
     }
     if (memory.size - memory.position >= n) return true;
-    const uint64_t capacity = uint64_t(memory.size) + (n > kMemoryGrowth ? n : kMemoryGrowth);
+    // Geometric growth keeps a long write at a few dozen reallocations; near
+    // the 32-bit limit the buffer grows only by what the write needs.
+    const uint64_t needed = uint64_t(memory.position) + n;
+    uint64_t capacity = std::max<uint64_t>(needed, 2 * uint64_t(memory.size));
+    if (capacity > UINT32_MAX) capacity = needed;
     void* grown =
         capacity <= UINT32_MAX ? RwKernel_Realloc(memory.buffer, capacity, kGrowHint) : nullptr;
     if (!grown) {
