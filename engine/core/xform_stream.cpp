@@ -48,6 +48,22 @@ void setModelling(RwXform* frame, const uint8_t* p) {
     m.flags = measuredFlags(m);
 }
 
+// Children were put in front of their siblings as they were read; turned
+// round, each chain is in written order again, so a list read and written
+// back is the list that was read.
+void restoreChildOrder(RwXform** frames, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        RwXform* reversed = nullptr;
+        for (RwXform* child = frames[i]->firstChild; child;) {
+            RwXform* next = child->nextSibling;
+            child->nextSibling = reversed;
+            reversed = child;
+            child = next;
+        }
+        frames[i]->firstChild = reversed;
+    }
+}
+
 RwXformList* writeFailed() {
     RwFault_Report(0, RW_ERR_WRITE, "Frame list write failed");
     return nullptr;
@@ -171,6 +187,7 @@ RwXformList* RwXformList_ReadChunk(RwByteStream* stream, RwXformList* list) {
         setModelling(frame, record);
         if (parent >= 0) RwXform_AddChild(frames[parent], frame);
     }
+    restoreChildOrder(frames, created);
     if (!RwByteStream_Skip(stream, length - sizeof countBytes - uint32_t(recordBytes))) {
         return readFailed(frames, created);
     }
