@@ -38,7 +38,7 @@ struct FrameCounts {
 size_t KeyWords(std::string_view call) {
     if (call == "SetTextureStageState" || call == "SetSamplerState") return 2;
     static constexpr std::string_view kIndexed[] = {
-        "SetRenderState", "SetTexture", "SetStreamSource", "SetTransform",
+        "SetRenderState", "SetTexture",  "SetStreamSource",          "SetTransform",
         "SetLight",       "LightEnable", "SetVertexShaderConstantF", "SetPixelShaderConstantF"};
     for (std::string_view indexed : kIndexed)
         if (call == indexed) return 1;
@@ -146,8 +146,8 @@ void Im2DQuads(benchmark::State& state, int64_t) {
                   RwDxStates_SetEngineState(RW_STATE_TEXTURE_RASTER, texture);
         for (int32_t first = 0; ok && first < quads; first += kQuadsPerDraw) {
             const int32_t n = std::min(kQuadsPerDraw, quads - first);
-            ok = RwDxIm2D_IndexedPrimitive(3, &vertices[size_t(4 * first)], 4 * n,
-                                           indices.data(), 6 * n) == 1;
+            ok = RwDxIm2D_IndexedPrimitive(3, &vertices[size_t(4 * first)], 4 * n, indices.data(),
+                                           6 * n) == 1;
         }
         return RwCamera_EndUpdate(scene.Camera()) && ok;
     };

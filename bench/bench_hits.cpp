@@ -65,10 +65,10 @@ void TreeNode(const Query& q, RpSectorNode* node, float entry, float exit, Hits*
     if (RpSectorNode_IsSector(node)) return TreeSector(q, RpSectorNode_Sector(node), hits);
     const RpSectorSplit* split = RpSectorNode_Split(node);
     const int32_t axis = split->node.type;
-    const RpLineDivision division = RpLine_DivideAtSplit(
-        RpSplitAxis_Of(q.line.start, axis), RpSplitAxis_Of(q.delta, axis),
-        RpSplitAxis_Of(q.recip, axis), RpSplitAxis_Of(q.tolerance, axis), entry, exit,
-        split->leftExtent, split->rightExtent);
+    const RpLineDivision division =
+        RpLine_DivideAtSplit(RpSplitAxis_Of(q.line.start, axis), RpSplitAxis_Of(q.delta, axis),
+                             RpSplitAxis_Of(q.recip, axis), RpSplitAxis_Of(q.tolerance, axis),
+                             entry, exit, split->leftExtent, split->rightExtent);
     RpSectorNode* nearNode = division.nearIsLeft ? split->left : split->right;
     RpSectorNode* farNode = division.nearIsLeft ? split->right : split->left;
     if (division.near.visit) TreeNode(q, nearNode, division.near.entry, division.near.exit, hits);

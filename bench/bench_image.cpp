@@ -12,10 +12,10 @@
 #include "bench/engine_session.h"
 #include "bench/pair.h"
 #include "bench/scene.h"
+#include "engine/core/file_system.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/png_reader.h"
 #include "engine/core/win32_file_system.h"
-#include "engine/core/file_system.h"
 
 namespace bench {
 namespace {

@@ -37,8 +37,8 @@ std::vector<Face> FacesOf(const RpMeshSet* set) {
 
 uint32_t Rebuild(RpGeomData* geometry, bool strips) {
     RpGeomData_Lock(geometry, RP_GEOM_LOCK_TRIANGLES);
-    geometry->format = strips ? geometry->format | RP_GEOM_TRISTRIP
-                              : geometry->format & ~RP_GEOM_TRISTRIP;
+    geometry->format =
+        strips ? geometry->format | RP_GEOM_TRISTRIP : geometry->format & ~RP_GEOM_TRISTRIP;
     return RpGeomData_BuildMeshSet(geometry) ? geometry->meshSet->totalIndices : 0;
 }
 

@@ -92,20 +92,26 @@ bool Complete(const Scene& scene) {
 
 const SceneSize& SizeOfRun() { return Smoke() ? kSmoke : kFull; }
 
+// The scene of this run's size written to bytes and read back, in `read`;
+// false unless what is read writes back to the same bytes (checked once).
+bool WriteAndReadBack(Bytes* bytes, Scene* read) {
+    Scene made = MakeScene(SizeOfRun());
+    *bytes = Written(made);
+    const size_t clumps = made.clumps.size();
+    made.Destroy();
+    *read = Read(*bytes, clumps);
+    return Complete(*read) && Written(*read) == *bytes;
+}
+
 void StreamRead(benchmark::State& state, int64_t) {
     EngineSession session(Device::recording);
     if (!session.Started()) return state.SkipWithError("engine did not start");
-    Scene made = MakeScene(SizeOfRun());
-    Bytes bytes = Written(made);
-    const size_t clumps = made.clumps.size();
-    made.Destroy();
-    {
-        // Checked once: what is read writes back to the same bytes.
-        Scene read = Read(bytes, clumps);
-        const bool same = Complete(read) && Written(read) == bytes;
-        read.Destroy();
-        if (!same) return state.SkipWithError("the scene read back writes other bytes");
-    }
+    Bytes bytes;
+    Scene checked;
+    const bool same = WriteAndReadBack(&bytes, &checked);
+    const size_t clumps = checked.clumps.size();
+    checked.Destroy();
+    if (!same) return state.SkipWithError("the scene read back writes other bytes");
     Bytes copy(bytes.size());
     PairClock clock;
     for (auto _ : state) {
@@ -123,9 +129,14 @@ void StreamRead(benchmark::State& state, int64_t) {
 void StreamWrite(benchmark::State& state, int64_t) {
     EngineSession session(Device::recording);
     if (!session.Started()) return state.SkipWithError("engine did not start");
-    Scene scene = MakeScene(SizeOfRun());
-    const Bytes bytes = Written(scene);
-    if (bytes.empty()) return state.SkipWithError("the scene did not write");
+    // The objects written are read from a stream, as a program's are: the
+    // world is then one block, not the builder's separate records.
+    Bytes bytes;
+    Scene scene;
+    if (!WriteAndReadBack(&bytes, &scene)) {
+        scene.Destroy();
+        return state.SkipWithError("the scene read back writes other bytes");
+    }
     Bytes copy(bytes.size());
     PairClock clock;
     for (auto _ : state) {

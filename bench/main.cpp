@@ -2,6 +2,7 @@
 // printed as one table. "--smoke" runs each once at its smallest size.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,8 +43,7 @@ public:
             };
             std::string name = run.benchmark_name();
             for (const char* suffix : {"/iterations:", "/manual_time"})
-                if (const size_t cut = name.find(suffix); cut != std::string::npos)
-                    name.erase(cut);
+                if (const size_t cut = name.find(suffix); cut != std::string::npos) name.erase(cut);
             const bool lower = counter("lowerIsBetter") != 0.0;
             // A label "unit|aside unit" adds a second figure after the ratio.
             const std::string& label = run.report_label;
@@ -98,6 +98,12 @@ benchmark::internal::Benchmark* Register(const std::string& name,
 }  // namespace bench
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the process. Otherwise every iteration faults
+    // its fresh pages in again, and on a loaded virtual machine that alone
+    // swamps the figures (a stream write ran at 0.01 of memcpy).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 64 << 20);
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)

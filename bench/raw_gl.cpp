@@ -46,9 +46,8 @@ GLuint Compile(GLenum kind, const char* source) {
 
 // Column-major, row vectors of the engine turned into column vectors.
 void WorldColumns(const RwXformMatrix& m, float out[16]) {
-    const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,
-                               m.up.z,    0,         m.at.x,    m.at.y, m.at.z, 0,
-                               m.pos.x,   m.pos.y,   m.pos.z,   1};
+    const float columns[16] = {m.right.x, m.right.y, m.right.z, 0, m.up.x,  m.up.y,  m.up.z,  0,
+                               m.at.x,    m.at.y,    m.at.z,    0, m.pos.x, m.pos.y, m.pos.z, 1};
     std::memcpy(out, columns, sizeof columns);
 }
 
@@ -58,12 +57,26 @@ void ViewProjection(const RwCamera* camera, float out[16]) {
     RwXformMatrix frame = *RwXform_GetWorldMatrix(camera->object.xform);
     const RwVec3 r = frame.right, u = frame.up, a = frame.at, p = frame.pos;
     // Rows of the view matrix (the frame's axes) with the eye moved to the origin.
-    const float view[16] = {r.x, u.x, a.x, 0, r.y, u.y, a.y, 0, r.z, u.z, a.z, 0,
-                            -RwVec3_Dot(r, p), -RwVec3_Dot(u, p), -RwVec3_Dot(a, p), 1};
+    const float view[16] = {r.x,
+                            u.x,
+                            a.x,
+                            0,
+                            r.y,
+                            u.y,
+                            a.y,
+                            0,
+                            r.z,
+                            u.z,
+                            a.z,
+                            0,
+                            -RwVec3_Dot(r, p),
+                            -RwVec3_Dot(u, p),
+                            -RwVec3_Dot(a, p),
+                            1};
     const float n = camera->nearClip, f = camera->farClip;
     const float sx = 1.0f / camera->viewWindow.x, sy = 1.0f / camera->viewWindow.y;
-    const float projection[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, (f + n) / (f - n), 1,
-                                  0,  0, -2 * f * n / (f - n), 0};
+    const float projection[16] = {
+        sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, (f + n) / (f - n), 1, 0, 0, -2 * f * n / (f - n), 0};
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float sum = 0;
@@ -197,8 +210,8 @@ RawGl::RawGl(const std::vector<RpClump*>& clumps, const RwCamera* camera, int32_
         glBindVertexArray(item.vertexArray);
         glGenBuffers(2, item.buffers);
         glBindBuffer(GL_ARRAY_BUFFER, item.buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)),
-                     vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.buffers[1]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                      indices.data(), GL_STATIC_DRAW);

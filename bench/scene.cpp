@@ -91,13 +91,12 @@ private:
         const RwBounds3 box = Bounds(first, count);
         const RwVec3 extent = RwVec3_Sub(box.maximum, box.minimum);
         const int32_t axis = extent.x >= extent.y && extent.x >= extent.z ? RP_SPLIT_X
-                             : extent.y >= extent.z                        ? RP_SPLIT_Y
-                                                                           : RP_SPLIT_Z;
+                             : extent.y >= extent.z                       ? RP_SPLIT_Y
+                                                                          : RP_SPLIT_Z;
         const uint32_t half = count / 2;
         auto begin = order_.begin() + first;
-        std::nth_element(begin, begin + half, begin + count, [&](uint16_t a, uint16_t b) {
-            return Centre(a, axis) < Centre(b, axis);
-        });
+        std::nth_element(begin, begin + half, begin + count,
+                         [&](uint16_t a, uint16_t b) { return Centre(a, axis) < Centre(b, axis); });
         const auto index = uint16_t(splits_.size());
         splits_.emplace_back();
         RpHitHalf left = Half(first, half, depth + 1);
@@ -142,12 +141,13 @@ void FillSector(RpWorldSector* sector, const TerrainSize& size, int32_t i, int32
     const float stepZ = kSectorSpan / float(size.rows - 1);
     for (int32_t v = 0; v < vertices; ++v) {
         const int32_t x = v % size.columns, z = v / size.columns;
-        sector->positions[v] = RwVec3{float(i) * kSectorSpan + float(x) * stepX,
-                                      Scene_Random(0.0f, 2.0f),
-                                      float(j) * kSectorSpan + float(z) * stepZ};
+        sector->positions[v] =
+            RwVec3{float(i) * kSectorSpan + float(x) * stepX, Scene_Random(0.0f, 2.0f),
+                   float(j) * kSectorSpan + float(z) * stepZ};
         sector->normals[v] = RpPackedNormal{0, 127, 0, 0};
         sector->prelit[v] = RwColour32{uint8_t(x), uint8_t(z), 200, 255};
-        sector->texCoords[0][v] = RwVec2{float(x) / float(size.columns), float(z) / float(size.rows)};
+        sector->texCoords[0][v] =
+            RwVec2{float(x) / float(size.columns), float(z) / float(size.rows)};
     }
     FillGridTriangles(sector->triangles, size.columns, size.rows, 1);
     const RwBounds3 box = [&] {
@@ -156,8 +156,8 @@ void FillSector(RpWorldSector* sector, const TerrainSize& size, int32_t i, int32
         return b;
     }();
     sector->geometryBox = box;
-    const int32_t slot = RwExtensionTable_GetOffset(RpWorldSector_ExtensionTable(),
-                                                    RP_OWNER_HIT_TREE);
+    const int32_t slot =
+        RwExtensionTable_GetOffset(RpWorldSector_ExtensionTable(), RP_OWNER_HIT_TREE);
     *reinterpret_cast<RpHitTree**>(reinterpret_cast<char*>(sector) + slot) =
         HitTreeBuild(sector->positions, sector->triangles, sector->numTriangles).Make();
 }
@@ -232,8 +232,8 @@ RpGeomData* Scene_Grid(int32_t columns, int32_t rows, int32_t materials, uint32_
 }
 
 RpClump* Scene_GridClump(int32_t columns, int32_t rows, int32_t materials) {
-    RpGeomData* geometry = Scene_Grid(columns, rows, materials,
-                                      RP_GEOM_NORMALS | RP_GEOM_LIGHT | RP_GEOM_TEXCOORDS1);
+    RpGeomData* geometry =
+        Scene_Grid(columns, rows, materials, RP_GEOM_NORMALS | RP_GEOM_LIGHT | RP_GEOM_TEXCOORDS1);
     if (!geometry || !RpGeomData_BuildMeshSet(geometry)) return nullptr;
     RpClump* clump = RpClump_Create();
     clump->xform = RwXform_Create();

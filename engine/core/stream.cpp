@@ -16,8 +16,9 @@ constexpr uint32_t kPoolHint = 0x40404;
 constexpr uint32_t kStreamHint = 0x30404;
 constexpr uint32_t kGrowHint = 0x1030404;
 constexpr uint32_t kStreamsPerBlock = 16;
-constexpr uint32_t kMemoryGrowth = 512;  // the first buffer; each growth at least doubles it
-constexpr uint32_t kPieceBytes = 256;  // arrays are written in pieces of this size
+constexpr uint32_t kMemoryGrowth = 512;      // the first buffer; each growth at least doubles it
+constexpr uint32_t kPieceBytes = 256;        // raw bytes are written in pieces of this size
+constexpr uint32_t kValuePieceBytes = 4096;  // converted arrays, in pieces of this size
 
 struct StreamModule {
     RwBlockPool pool;
@@ -174,8 +175,8 @@ RwByteStream* skipFile(RwByteStream* stream, uint32_t n) {
 // Values of one width converted through a local piece buffer.
 template <typename T, void (*Put)(uint8_t*, T)>
 RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count) {
-    constexpr uint32_t kPerPiece = kPieceBytes / sizeof(T);
-    uint8_t piece[kPieceBytes];
+    constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
+    uint8_t piece[kValuePieceBytes];
     while (count) {
         const uint32_t take = count < kPerPiece ? count : kPerPiece;
         for (uint32_t i = 0; i < take; ++i) Put(piece + i * sizeof(T), values[i]);
@@ -188,8 +189,8 @@ RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count)
 
 template <typename T, T (*Get)(const uint8_t*)>
 RwByteStream* readValues(RwByteStream* stream, T* values, uint32_t count) {
-    constexpr uint32_t kPerPiece = kPieceBytes / sizeof(T);
-    uint8_t piece[kPieceBytes];
+    constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
+    uint8_t piece[kValuePieceBytes];
     while (count) {
         const uint32_t take = count < kPerPiece ? count : kPerPiece;
         if (!RwByteStream_ReadExact(stream, piece, take * sizeof(T))) return nullptr;

@@ -113,7 +113,8 @@ void keyIndices(const RpMeshBuilder* builder, IndexKey* table, IndexKey* used) {
     }
     // A material in the list twice takes its first index for both.
     std::sort(used, used + distinct, [](const IndexKey& a, const IndexKey& b) {
-        if (a.material != b.material) return std::less<const RpSurfaceMat*>()(a.material, b.material);
+        if (a.material != b.material)
+            return std::less<const RpSurfaceMat*>()(a.material, b.material);
         return a.index < b.index;
     });
     for (uint32_t i = 0; i < distinct; ++i) {

@@ -34,7 +34,8 @@ uint16_t findOrAppend(SlotLists* lists, int list, const void* value) {
 bool trianglesValid(const RpWorld* world, const RpWorldSector* sector) {
     const RpTriFaceExtremes most = RpTriFace_Extremes(sector->triangles, sector->numTriangles);
     return most.vertex < sector->numVertices &&
-           RpSurfaceMatList_HasIndex(&world->matList, int64_t(sector->materialBase) + most.material);
+           RpSurfaceMatList_HasIndex(&world->matList,
+                                     int64_t(sector->materialBase) + most.material);
 }
 
 // False when a triangle indexes beyond the sector or the material list, or

@@ -99,7 +99,8 @@ bool trianglesValid(const RpWorldSector* sector, const RpWorld* world) {
     if (!sector->triangles || sector->numTriangles == 0) return true;
     const RpTriFaceExtremes most = RpTriFace_Extremes(sector->triangles, sector->numTriangles);
     return most.vertex < sector->numVertices &&
-           RpSurfaceMatList_HasIndex(&world->matList, int64_t(sector->materialBase) + most.material);
+           RpSurfaceMatList_HasIndex(&world->matList,
+                                     int64_t(sector->materialBase) + most.material);
 }
 
 struct SectorCounts {

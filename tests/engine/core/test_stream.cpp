@@ -153,7 +153,8 @@ TEST_F(StreamTest, MemoryWriteGrowsGeometrically) {
     EXPECT_EQ(stream->state.memory.size, 1024u);  // 512 first, then doubled
     ASSERT_TRUE(RwByteStream_Write(stream, data.data(), 100));
     EXPECT_EQ(stream->state.memory.size, 1024u);
-    ASSERT_TRUE(RwByteStream_Write(stream, data.data(), 4000));  // beyond double: what the write needs
+    ASSERT_TRUE(
+        RwByteStream_Write(stream, data.data(), 4000));  // beyond double: what the write needs
     EXPECT_EQ(stream->state.memory.size, 4700u);
     int growths = 0;
     for (int i = 0; i < 10000; ++i) {
