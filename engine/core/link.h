@@ -28,6 +28,17 @@ inline void RwLink_Unlink(RwLink* link) {
     RwLink_Init(link);
 }
 
+// Turns the list round: the last record comes first.
+inline void RwLink_Reverse(RwLink* head) {
+    RwLink* link = head;
+    do {
+        RwLink* next = link->next;
+        link->next = link->prev;
+        link->prev = next;
+        link = next;
+    } while (link != head);
+}
+
 // The record a link field at `offset` bytes into it belongs to.
 template <typename T>
 T* RwLink_Owner(RwLink* link, size_t offset) {

@@ -1,5 +1,6 @@
 #include "engine/core/stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/fault.h"
@@ -14,8 +15,9 @@ constexpr uint32_t kPoolHint = 0x40404;
 constexpr uint32_t kStreamHint = 0x30404;
 constexpr uint32_t kGrowHint = 0x1030404;
 constexpr uint32_t kStreamsPerBlock = 16;
-constexpr uint32_t kMemoryGrowth = 512;
-constexpr uint32_t kPieceBytes = 256;  // arrays are written in pieces of this size
+constexpr uint32_t kMemoryGrowth = 512;      // the first buffer; each growth at least doubles it
+constexpr uint32_t kPieceBytes = 256;        // raw bytes are written in pieces of this size
+constexpr uint32_t kValuePieceBytes = 4096;  // converted arrays, in pieces of this size
 
 struct StreamModule {
     RwBlockPool pool;
@@ -118,7 +120,11 @@ bool growMemory(RwByteStream* stream, uint32_t n) {
         memory.size = kMemoryGrowth;
     }
     if (memory.size - memory.position >= n) return true;
-    const uint64_t capacity = uint64_t(memory.size) + (n > kMemoryGrowth ? n : kMemoryGrowth);
+    // Geometric growth keeps a long write at a few dozen reallocations; near
+    // the 32-bit limit the buffer grows only by what the write needs.
+    const uint64_t needed = uint64_t(memory.position) + n;
+    uint64_t capacity = std::max<uint64_t>(needed, 2 * uint64_t(memory.size));
+    if (capacity > UINT32_MAX) capacity = needed;
     void* grown =
         capacity <= UINT32_MAX ? RwKernel_Realloc(memory.buffer, capacity, kGrowHint) : nullptr;
     if (!grown) {
@@ -168,8 +174,8 @@ RwByteStream* skipFile(RwByteStream* stream, uint32_t n) {
 // Values of one width converted through a local piece buffer.
 template <typename T, void (*Put)(uint8_t*, T)>
 RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count) {
-    constexpr uint32_t kPerPiece = kPieceBytes / sizeof(T);
-    uint8_t piece[kPieceBytes];
+    constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
+    uint8_t piece[kValuePieceBytes];
     while (count) {
         const uint32_t take = count < kPerPiece ? count : kPerPiece;
         for (uint32_t i = 0; i < take; ++i) Put(piece + i * sizeof(T), values[i]);
@@ -182,8 +188,8 @@ RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count)
 
 template <typename T, T (*Get)(const uint8_t*)>
 RwByteStream* readValues(RwByteStream* stream, T* values, uint32_t count) {
-    constexpr uint32_t kPerPiece = kPieceBytes / sizeof(T);
-    uint8_t piece[kPieceBytes];
+    constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
+    uint8_t piece[kValuePieceBytes];
     while (count) {
         const uint32_t take = count < kPerPiece ? count : kPerPiece;
         if (!RwByteStream_ReadExact(stream, piece, take * sizeof(T))) return nullptr;

@@ -24,21 +24,44 @@ void collectSiblings(RwXform* first, RwXform** frames, int32_t* count) {
     }
 }
 
-void putRecord(uint8_t* p, const RwXformMatrix& m, int32_t parent) {
-    RwXformMatrix_StoreRows(p, m);
-    RwLE_PutI32(p + 48, parent);
-    RwLE_PutU32(p + 52, m.flags);
-}
-
-// A stored matrix is trusted as orthonormal only when it measures so; mirrors
+// A matrix is trusted as orthonormal only when it measures so; mirrors
 // (determinant -1) stay general so inversions take the general path.
-void setModelling(RwXform* frame, const uint8_t* p) {
-    RwXformMatrix& m = frame->modelling;
-    RwXformMatrix_LoadRows(&m, p);
+uint32_t measuredFlags(const RwXformMatrix& m) {
     const bool orthonormal = RwXformMatrix_NormalError(&m) <= kReadTolerance &&
                              RwXformMatrix_OrthogonalError(&m) <= kReadTolerance &&
                              RwXformMatrix_Determinant(&m) >= 0.99f;
-    m.flags = orthonormal ? uint32_t(RW_MATRIX_ORTHONORMAL) : 0u;
+    return orthonormal ? uint32_t(RW_MATRIX_ORTHONORMAL) : 0u;
+}
+
+// The stored flags are those a reader derives from the rows, not the
+// in-memory hints, so that what is read writes back to the same bytes.
+void putRecord(uint8_t* p, const RwXformMatrix& m, int32_t parent) {
+    RwXformMatrix_StoreRows(p, m);
+    RwLE_PutI32(p + 48, parent);
+    RwLE_PutU32(p + 52, measuredFlags(m));
+}
+
+// Stored flags are never trusted: they are measured again.
+void setModelling(RwXform* frame, const uint8_t* p) {
+    RwXformMatrix& m = frame->modelling;
+    RwXformMatrix_LoadRows(&m, p);
+    m.flags = measuredFlags(m);
+}
+
+// Children were put in front of their siblings as they were read; turned
+// round, each chain is in written order again, so a list read and written
+// back is the list that was read.
+void restoreChildOrder(RwXform** frames, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        RwXform* reversed = nullptr;
+        for (RwXform* child = frames[i]->firstChild; child;) {
+            RwXform* next = child->nextSibling;
+            child->nextSibling = reversed;
+            reversed = child;
+            child = next;
+        }
+        frames[i]->firstChild = reversed;
+    }
 }
 
 RwXformList* writeFailed() {
@@ -164,6 +187,7 @@ RwXformList* RwXformList_ReadChunk(RwByteStream* stream, RwXformList* list) {
         setModelling(frame, record);
         if (parent >= 0) RwXform_AddChild(frames[parent], frame);
     }
+    restoreChildOrder(frames, created);
     if (!RwByteStream_Skip(stream, length - sizeof countBytes - uint32_t(recordBytes))) {
         return readFailed(frames, created);
     }

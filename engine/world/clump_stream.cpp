@@ -1,12 +1,14 @@
 #include "engine/world/clump_stream.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 #include "engine/core/camera.h"
 #include "engine/core/camera_stream.h"
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
+#include "engine/core/link.h"
 #include "engine/core/little_endian.h"
 #include "engine/core/stream.h"
 #include "engine/core/struct_chunk.h"
@@ -339,6 +341,10 @@ bool readMembers(RwByteStream* stream, Reading* reading, const int32_t* counts) 
         if (!readLight(stream, reading)) return false;
     for (int32_t i = 0; i < counts[2]; ++i)
         if (!readCamera(stream, reading)) return false;
+    // Each member was put in front of those read before it; turned round,
+    // the lists are in stored order, so the clump writes back the same bytes.
+    RpClump* clump = reading->clump;
+    for (RwLink* list : {&clump->drawables, &clump->lights, &clump->cameras}) RwLink_Reverse(list);
     return true;
 }
 

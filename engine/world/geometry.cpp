@@ -50,11 +50,12 @@ void layOutArrays(RpGeomData* geometry, uint8_t* p) {
         geometry->texCoords[i] = reinterpret_cast<RwVec2*>(p);
         p += vertices * sizeof(RwVec2);
     }
-    if (geometry->numTriangles > 0) {
-        geometry->triangles = reinterpret_cast<RpTriFace*>(p);
-        for (int32_t t = 0; t < geometry->numTriangles; ++t)
-            geometry->triangles[t] = RpTriFace{{0, 0, 0}, RP_NO_MATERIAL};
-    }
+    if (geometry->numTriangles > 0) geometry->triangles = reinterpret_cast<RpTriFace*>(p);
+}
+
+void clearTriangles(RpGeomData* geometry) {
+    for (int32_t t = 0; t < geometry->numTriangles; ++t)
+        geometry->triangles[t] = RpTriFace{{0, 0, 0}, RP_NO_MATERIAL};
 }
 
 size_t arrayBytes(uint32_t format, int32_t vertices, int32_t triangles, int32_t texSets) {
@@ -129,6 +130,43 @@ bool fillBuilder(const RpGeomData* geometry, RpMeshBuilder* builder) {
     return ok;
 }
 
+// New targets' data zeroed when `clear`.
+int32_t addShapeTargets(RpGeomData* geometry, int32_t count, bool clear) {
+    const int32_t old = geometry->numShapeTargets;
+    if (count < 0 || count > INT32_MAX - old) return -1;
+    const int32_t total = old + count;
+    const size_t dataBytes = targetDataBytes(geometry);
+    const size_t bytes = size_t(total) * (sizeof(RpShapeTarget) + dataBytes);
+    void* grown = geometry->shapeTargets
+                      ? RwKernel_Realloc(geometry->shapeTargets, bytes, kTargetsHint)
+                      : RwKernel_Malloc(bytes, kTargetsHint);
+    if (!grown) {
+        RwFault_Report(0, RW_ERR_NO_MEMORY, "Morph targets");
+        return -1;
+    }
+    // Records first, then each target's data: the old data moves up past the
+    // new records.
+    auto* targets = static_cast<RpShapeTarget*>(grown);
+    auto* data = reinterpret_cast<uint8_t*>(targets + total);
+    std::memmove(data, targets + old, size_t(old) * dataBytes);
+    if (clear) std::memset(data + size_t(old) * dataBytes, 0, size_t(count) * dataBytes);
+    for (int32_t i = 0; i < total; ++i) {
+        RpShapeTarget& target = targets[i];
+        if (i >= old) {
+            target.geometry = geometry;
+            target.sphere = RwSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
+        }
+        target.positions =
+            dataBytes ? reinterpret_cast<RwVec3*>(data + size_t(i) * dataBytes) : nullptr;
+        target.normals = dataBytes && (geometry->format & RP_GEOM_NORMALS)
+                             ? target.positions + geometry->numVertices
+                             : nullptr;
+    }
+    geometry->shapeTargets = targets;
+    geometry->numShapeTargets = total;
+    return old;
+}
+
 }  // namespace
 
 RwExtensionTable* RpGeomData_ExtensionTable() { return &gExtensions; }
@@ -140,7 +178,11 @@ int32_t RpGeomData_TexSetCount(uint32_t format) {
     return format & RP_GEOM_TEXCOORDS1 ? 1 : 0;
 }
 
-RpGeomData* RpGeomData_Create(int32_t numVertices, int32_t numTriangles, uint32_t format) {
+namespace {
+
+// Geometry whose arrays are zeroed (and triangles without material) when
+// `clear`; otherwise only the record is, and the caller fills the arrays.
+RpGeomData* createGeometry(int32_t numVertices, int32_t numTriangles, uint32_t format, bool clear) {
     if (numVertices < 0 || numTriangles < 0) return nullptr;
     if (numVertices > RP_GEOM_MAX_VERTICES) {
         RwFault_Report(RP_OWNER_WORLD, RP_WORLD_ERR_TOO_MANY_VERTS, "Too many vertices");
@@ -153,12 +195,14 @@ RpGeomData* RpGeomData_Create(int32_t numVertices, int32_t numTriangles, uint32_
     }
     format = creationFormat(format, texSets);
     const size_t recordBytes = align8(gExtensions.totalSize);
-    auto* geometry = static_cast<RpGeomData*>(RwKernel_Calloc(
-        1, recordBytes + arrayBytes(format, numVertices, numTriangles, texSets), kGeometryHint));
+    const size_t bytes = recordBytes + arrayBytes(format, numVertices, numTriangles, texSets);
+    auto* geometry = static_cast<RpGeomData*>(clear ? RwKernel_Calloc(1, bytes, kGeometryHint)
+                                                    : RwKernel_Malloc(bytes, kGeometryHint));
     if (!geometry) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Geometry");
         return nullptr;
     }
+    if (!clear) std::memset(static_cast<void*>(geometry), 0, recordBytes);
     geometry->type = RP_OBJECT_GEOMETRY;
     geometry->format = format;
     geometry->refCount = 1;
@@ -166,10 +210,12 @@ RpGeomData* RpGeomData_Create(int32_t numVertices, int32_t numTriangles, uint32_
     geometry->numVertices = numVertices;
     geometry->numTexSets = texSets;
     RpSurfaceMatList_Init(&geometry->matList);
-    if (!isNative(geometry))
+    if (!isNative(geometry)) {
         layOutArrays(geometry, reinterpret_cast<uint8_t*>(geometry) + recordBytes);
+        if (clear) clearTriangles(geometry);
+    }
 
-    if (RpGeomData_AddShapeTargets(geometry, 1) < 0) {
+    if (addShapeTargets(geometry, 1, clear) < 0) {
         RwKernel_Free(geometry);
         return nullptr;
     }
@@ -179,6 +225,16 @@ RpGeomData* RpGeomData_Create(int32_t numVertices, int32_t numTriangles, uint32_
         return nullptr;
     }
     return geometry;
+}
+
+}  // namespace
+
+RpGeomData* RpGeomData_Create(int32_t numVertices, int32_t numTriangles, uint32_t format) {
+    return createGeometry(numVertices, numTriangles, format, true);
+}
+
+RpGeomData* RpGeomData_CreateUnfilled(int32_t numVertices, int32_t numTriangles, uint32_t format) {
+    return createGeometry(numVertices, numTriangles, format, false);
 }
 
 RpGeomData* RpGeomData_CreateForRadius(float radius) {
@@ -210,39 +266,7 @@ int RpGeomData_Destroy(RpGeomData* geometry) {
 }
 
 int32_t RpGeomData_AddShapeTargets(RpGeomData* geometry, int32_t count) {
-    const int32_t old = geometry->numShapeTargets;
-    if (count < 0 || count > INT32_MAX - old) return -1;
-    const int32_t total = old + count;
-    const size_t dataBytes = targetDataBytes(geometry);
-    const size_t bytes = size_t(total) * (sizeof(RpShapeTarget) + dataBytes);
-    void* grown = geometry->shapeTargets
-                      ? RwKernel_Realloc(geometry->shapeTargets, bytes, kTargetsHint)
-                      : RwKernel_Malloc(bytes, kTargetsHint);
-    if (!grown) {
-        RwFault_Report(0, RW_ERR_NO_MEMORY, "Morph targets");
-        return -1;
-    }
-    // Records first, then each target's data: the old data moves up past the
-    // new records, and the new targets' data starts zeroed.
-    auto* targets = static_cast<RpShapeTarget*>(grown);
-    auto* data = reinterpret_cast<uint8_t*>(targets + total);
-    std::memmove(data, targets + old, size_t(old) * dataBytes);
-    std::memset(data + size_t(old) * dataBytes, 0, size_t(count) * dataBytes);
-    for (int32_t i = 0; i < total; ++i) {
-        RpShapeTarget& target = targets[i];
-        if (i >= old) {
-            target.geometry = geometry;
-            target.sphere = RwSphere{{0.0f, 0.0f, 0.0f}, 0.0f};
-        }
-        target.positions =
-            dataBytes ? reinterpret_cast<RwVec3*>(data + size_t(i) * dataBytes) : nullptr;
-        target.normals = dataBytes && (geometry->format & RP_GEOM_NORMALS)
-                             ? target.positions + geometry->numVertices
-                             : nullptr;
-    }
-    geometry->shapeTargets = targets;
-    geometry->numShapeTargets = total;
-    return old;
+    return addShapeTargets(geometry, count, true);
 }
 
 RpShapeTarget* RpShapeTarget_CalcBoundingSphere(RpShapeTarget* target, RwSphere* sphere) {
@@ -302,24 +326,28 @@ RpGeomData* RpGeomData_Lock(RpGeomData* geometry, uint16_t flags) {
     return geometry;
 }
 
-bool RpGeomData_CheckTriangles(const RpGeomData* geometry) {
-    if (!geometry->triangles) return true;
-    const int32_t materials = geometry->matList.count;
-    for (int32_t t = 0; t < geometry->numTriangles; ++t) {
-        const RpTriFace& tri = geometry->triangles[t];
-        for (uint16_t v : tri.vertex)
-            if (v >= geometry->numVertices) return false;
-        if (materials > 0 && tri.material >= materials) return false;
+RpTriFaceExtremes RpTriFace_Extremes(const RpTriFace* triangles, uint32_t count) {
+    // Maxima instead of a test per index: the loop has no branch to take.
+    uint16_t vertex = 0, material = 0;
+    for (uint32_t t = 0; t < count; ++t) {
+        const RpTriFace& tri = triangles[t];
+        vertex = std::max({vertex, tri.vertex[0], tri.vertex[1], tri.vertex[2]});
+        material = std::max(material, tri.material);
     }
-    return true;
+    return RpTriFaceExtremes{vertex, material};
 }
 
-RpGeomData* RpGeomData_BuildMeshSet(RpGeomData* geometry) {
-    if (geometry->meshSet) return geometry;
-    if (!RpGeomData_CheckTriangles(geometry)) {
-        RwFault_Report(0, RW_ERR_BAD_VALUE, "Triangle index out of range");
-        return nullptr;
-    }
+bool RpGeomData_CheckTriangles(const RpGeomData* geometry) {
+    if (!geometry->triangles || geometry->numTriangles <= 0) return true;
+    const RpTriFaceExtremes most =
+        RpTriFace_Extremes(geometry->triangles, uint32_t(geometry->numTriangles));
+    const int32_t materials = geometry->matList.count;
+    return most.vertex < geometry->numVertices && (materials <= 0 || most.material < materials);
+}
+
+namespace {
+
+RpGeomData* buildMeshSet(RpGeomData* geometry) {
     RpMeshBuilder* builder = RpMeshBuilder_Create(geometry->numTriangles);
     if (!builder) return nullptr;
     // Without materials (or triangle arrays) there is nothing to draw per material.
@@ -333,6 +361,21 @@ RpGeomData* RpGeomData_BuildMeshSet(RpGeomData* geometry) {
     }
     geometry->meshSet = set;
     return geometry;
+}
+
+}  // namespace
+
+RpGeomData* RpGeomData_BuildMeshSet(RpGeomData* geometry) {
+    if (geometry->meshSet) return geometry;
+    if (!RpGeomData_CheckTriangles(geometry)) {
+        RwFault_Report(0, RW_ERR_BAD_VALUE, "Triangle index out of range");
+        return nullptr;
+    }
+    return buildMeshSet(geometry);
+}
+
+RpGeomData* RpGeomData_BuildCheckedMeshSet(RpGeomData* geometry) {
+    return geometry->meshSet ? geometry : buildMeshSet(geometry);
 }
 
 RpGeomData* RpGeomData_ForAllSurfaceMats(RpGeomData* geometry, RpSurfaceMatCallback callback,

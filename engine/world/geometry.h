@@ -91,6 +91,10 @@ int32_t RpGeomData_TexSetCount(uint32_t format);
 // for more than 8 texture-coordinate sets. Every triangle starts without a
 // material; one morph target with a null sphere is added.
 RpGeomData* RpGeomData_Create(int32_t numVertices, int32_t numTriangles, uint32_t format);
+// As Create, but the prelit colours, texture coordinates, triangles and the
+// first target's positions and normals are left unset: stream readers fill
+// every one of them (or fail and destroy the geometry).
+RpGeomData* RpGeomData_CreateUnfilled(int32_t numVertices, int32_t numTriangles, uint32_t format);
 // No vertices or triangles; the first target's sphere is the origin with the
 // radius; the (empty) mesh set is built.
 RpGeomData* RpGeomData_CreateForRadius(float radius);
@@ -120,10 +124,17 @@ RpGeomData* RpGeomData_Lock(RpGeomData* geometry, uint16_t flags);
 // Whether every triangle's vertices are below the vertex count and, when the
 // list has materials, every material index is below the list's count.
 // Readers refuse geometry that fails this before a mesh set is built.
+struct RpTriFaceExtremes {
+    uint16_t vertex;  // the largest vertex index of the triangles
+    uint16_t material;
+};
+RpTriFaceExtremes RpTriFace_Extremes(const RpTriFace* triangles, uint32_t count);
 bool RpGeomData_CheckTriangles(const RpGeomData* geometry);
 // Builds the mesh set once (strips with RP_GEOM_TRISTRIP); null when the
 // triangles fail the check above (0x80000003) or memory runs out.
 RpGeomData* RpGeomData_BuildMeshSet(RpGeomData* geometry);
+// The same for triangles that have just passed the check.
+RpGeomData* RpGeomData_BuildCheckedMeshSet(RpGeomData* geometry);
 
 // Both stop at the first callback answering null; ForAllMeshes answers null
 // when there is no mesh set.

@@ -1,5 +1,7 @@
 #include "engine/world/geometry_stream.h"
 
+#include <cstring>
+
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
 #include "engine/core/little_endian.h"
@@ -122,6 +124,10 @@ bool readTarget(RpShapeTarget* target, uint32_t vertices, RwByteStream* stream, 
     const bool hasNormals = RwLE_GetU32(record + 20) != 0 && vertices > 0;
     if ((hasPositions && !target->positions) || (hasNormals && !target->normals))
         return refuse(RW_ERR_BAD_VALUE, "Morph target data the geometry has no room for");
+    // What the record leaves out stays zero, as in created geometry.
+    if (!hasPositions && target->positions)
+        std::memset(target->positions, 0, vertices * sizeof(RwVec3));
+    if (!hasNormals && target->normals) std::memset(target->normals, 0, vertices * sizeof(RwVec3));
     const uint32_t runs = (hasPositions ? 1 : 0) + (hasNormals ? 1 : 0);
     if (*left < 12 * uint64_t(vertices) * runs)
         return refuse(RW_ERR_SHORT_READ, "Morph target data beyond the struct");
@@ -153,7 +159,7 @@ bool readParts(RpGeomData* geometry, const GeomCounts& counts, RwByteStream* str
     if (!RpGeomData_CheckTriangles(geometry))
         return refuse(RW_ERR_BAD_VALUE, "Triangle names a vertex or material beyond the geometry");
     return RwExtensionTable_ReadChunk(RpGeomData_ExtensionTable(), stream, geometry) &&
-           RpGeomData_BuildMeshSet(geometry);
+           RpGeomData_BuildCheckedMeshSet(geometry);
 }
 
 }  // namespace
@@ -189,7 +195,8 @@ RpGeomData* RpGeomData_StreamRead(RwByteStream* stream) {
     const GeomCounts counts{RwLE_GetU32(header), RwLE_GetI32(header + 4), RwLE_GetI32(header + 8),
                             RwLE_GetI32(header + 12)};
     if (!countsFit(counts, length)) return nullptr;
-    RpGeomData* geometry = RpGeomData_Create(counts.vertices, counts.triangles, counts.format);
+    RpGeomData* geometry =
+        RpGeomData_CreateUnfilled(counts.vertices, counts.triangles, counts.format);
     if (!geometry) return nullptr;
     if (!readParts(geometry, counts, stream, length)) {
         RpGeomData_Destroy(geometry);

@@ -89,36 +89,69 @@ bool operator<(const SortEntry& a, const SortEntry& b) {
     return a.tri < b.tri;
 }
 
+// Key parts of one list index: its material, and the first list index of
+// that material among the indices the triangles use.
+struct IndexKey {
+    const RpSurfaceMat* material;
+    uint16_t index;
+    uint16_t firstIndex;
+    uint8_t transparent;
+    uint8_t known;
+};
+
+// The key of every list index the builder's triangles use, in a table of
+// entries by list index; `used` has room for as many.
+void keyIndices(const RpMeshBuilder* builder, IndexKey* table, IndexKey* used) {
+    const RpMeshBuilderTri* tris = builder->triangles;
+    uint32_t distinct = 0;
+    for (int32_t i = 0; i < builder->count; ++i) {
+        IndexKey& key = table[tris[i].materialIndex];
+        if (key.known) continue;
+        key = IndexKey{tris[i].material, tris[i].materialIndex, 0,
+                       uint8_t(isTransparent(tris[i].material) ? 1 : 0), 1};
+        used[distinct++] = key;
+    }
+    // A material in the list twice takes its first index for both.
+    std::sort(used, used + distinct, [](const IndexKey& a, const IndexKey& b) {
+        if (a.material != b.material)
+            return std::less<const RpSurfaceMat*>()(a.material, b.material);
+        return a.index < b.index;
+    });
+    for (uint32_t i = 0; i < distinct; ++i) {
+        const bool first = i == 0 || used[i].material != used[i - 1].material;
+        used[i].firstIndex = first ? used[i].index : used[i - 1].firstIndex;
+        table[used[i].index].firstIndex = used[i].firstIndex;
+    }
+}
+
 // The builder's triangles in material order, as a scratch array the caller
 // frees, with the number of material groups; null (0x80000013) on failure.
 SortEntry* sortTriangles(const RpMeshBuilder* builder, uint32_t* groups) {
     const uint32_t n = uint32_t(builder->count);
-    auto* entries =
-        static_cast<SortEntry*>(RwKernel_Malloc(std::max(n, 1u) * sizeof(SortEntry), kScratchHint));
-    if (!entries) {
+    const RpMeshBuilderTri* tris = builder->triangles;
+    uint32_t indices = 1;
+    for (uint32_t i = 0; i < n; ++i) indices = std::max(indices, tris[i].materialIndex + 1u);
+    const size_t entryBytes = std::max(n, 1u) * sizeof(SortEntry);
+    auto* block = static_cast<uint8_t*>(
+        RwKernel_Malloc(entryBytes + 2 * size_t(indices) * sizeof(IndexKey), kScratchHint));
+    if (!block) {
         reportNoMemory("Mesh sort");
         return nullptr;
     }
-    const RpMeshBuilderTri* tris = builder->triangles;
-    for (uint32_t i = 0; i < n; ++i) entries[i] = SortEntry{0, 0, i};
-
-    // Group by material to find each material's first list index.
-    std::sort(entries, entries + n, [tris](const SortEntry& a, const SortEntry& b) {
-        const RpMeshBuilderTri& ta = tris[a.tri];
-        const RpMeshBuilderTri& tb = tris[b.tri];
-        if (ta.material != tb.material)
-            return std::less<const RpSurfaceMat*>()(ta.material, tb.material);
-        return ta.materialIndex < tb.materialIndex;
-    });
-    uint16_t firstIndex = 0;
+    auto* entries = reinterpret_cast<SortEntry*>(block);
+    auto* table = reinterpret_cast<IndexKey*>(block + entryBytes);
+    for (uint32_t i = 0; i < indices; ++i) table[i].known = 0;
+    keyIndices(builder, table, table + indices);
     for (uint32_t i = 0; i < n; ++i) {
-        const RpMeshBuilderTri& t = tris[entries[i].tri];
-        if (i == 0 || t.material != tris[entries[i - 1].tri].material) firstIndex = t.materialIndex;
-        entries[i].transparent = isTransparent(t.material) ? 1 : 0;
-        entries[i].key = uint64_t(t.surfaceSlot) << 48 | uint64_t(t.pipelineSlot) << 32 |
-                         uint64_t(t.textureSlot) << 16 | firstIndex;
+        const IndexKey& k = table[tris[i].materialIndex];
+        const RpMeshBuilderTri& t = tris[i];
+        entries[i] = SortEntry{k.transparent,
+                               uint64_t(t.surfaceSlot) << 48 | uint64_t(t.pipelineSlot) << 32 |
+                                   uint64_t(t.textureSlot) << 16 | k.firstIndex,
+                               i};
     }
-    std::sort(entries, entries + n);
+    // Triangles mostly arrive grouped already (always with one material).
+    if (!std::is_sorted(entries, entries + n)) std::sort(entries, entries + n);
 
     *groups = 0;
     for (uint32_t i = 0; i < n; ++i)

@@ -1,6 +1,8 @@
 // The mesh sets of world sectors, built from their triangles with the
 // materials of the world's list.
 
+#include <cstdint>
+
 #include "engine/core/fault.h"
 #include "engine/core/image/texture.h"
 #include "engine/world/geometry.h"
@@ -29,10 +31,11 @@ uint16_t findOrAppend(SlotLists* lists, int list, const void* value) {
     return count++;
 }
 
-bool triangleValid(const RpWorld* world, const RpWorldSector* sector, const RpTriFace& tri) {
-    for (uint16_t v : tri.vertex)
-        if (v >= sector->numVertices) return false;
-    return RpSurfaceMatList_HasIndex(&world->matList, int64_t(sector->materialBase) + tri.material);
+bool trianglesValid(const RpWorld* world, const RpWorldSector* sector) {
+    const RpTriFaceExtremes most = RpTriFace_Extremes(sector->triangles, sector->numTriangles);
+    return most.vertex < sector->numVertices &&
+           RpSurfaceMatList_HasIndex(&world->matList,
+                                     int64_t(sector->materialBase) + most.material);
 }
 
 // False when a triangle indexes beyond the sector or the material list, or
@@ -40,19 +43,28 @@ bool triangleValid(const RpWorld* world, const RpWorldSector* sector, const RpTr
 bool fillBuilder(const RpWorld* world, const RpWorldSector* sector, SlotLists* lists,
                  RpMeshBuilder* builder) {
     lists->counts[0] = lists->counts[1] = lists->counts[2] = 0;
-    for (uint16_t t = 0; sector->triangles && t < sector->numTriangles; ++t) {
+    if (!sector->triangles || sector->numTriangles == 0) return true;
+    if (!trianglesValid(world, sector)) {
+        RwFault_Report(0, RW_ERR_BAD_VALUE, "Sector triangle index out of range");
+        return false;
+    }
+    // Runs of one material are the rule: its slots are looked up once per run.
+    uint32_t runIndex = UINT32_MAX;
+    RpSurfaceMat* material = nullptr;
+    uint16_t slots[3] = {};
+    for (uint16_t t = 0; t < sector->numTriangles; ++t) {
         const RpTriFace& tri = sector->triangles[t];
-        if (!triangleValid(world, sector, tri)) {
-            RwFault_Report(0, RW_ERR_BAD_VALUE, "Sector triangle index out of range");
-            return false;
-        }
         const uint16_t index = uint16_t(sector->materialBase + tri.material);
-        RpSurfaceMat* material = RpSurfaceMatList_Get(&world->matList, index);
-        const void* surface = material->texture ? material->texture->surface : nullptr;
-        if (!RpMeshBuilder_AddTriangle(
-                builder, material, tri.vertex[0], tri.vertex[1], tri.vertex[2], index,
-                findOrAppend(lists, 0, material->texture), findOrAppend(lists, 1, surface),
-                findOrAppend(lists, 2, material->pipeline)))
+        if (index != runIndex) {
+            runIndex = index;
+            material = RpSurfaceMatList_Get(&world->matList, index);
+            const void* surface = material->texture ? material->texture->surface : nullptr;
+            slots[0] = findOrAppend(lists, 0, material->texture);
+            slots[1] = findOrAppend(lists, 1, surface);
+            slots[2] = findOrAppend(lists, 2, material->pipeline);
+        }
+        if (!RpMeshBuilder_AddTriangle(builder, material, tri.vertex[0], tri.vertex[1],
+                                       tri.vertex[2], index, slots[0], slots[1], slots[2]))
             return false;
     }
     return true;

@@ -96,15 +96,11 @@ void rotateTriangles(RpWorldSector* sector) {
 }
 
 bool trianglesValid(const RpWorldSector* sector, const RpWorld* world) {
-    for (uint32_t t = 0; sector->triangles && t < sector->numTriangles; ++t) {
-        const RpTriFace& tri = sector->triangles[t];
-        for (uint16_t v : tri.vertex)
-            if (v >= sector->numVertices) return false;
-        if (!RpSurfaceMatList_HasIndex(&world->matList,
-                                       int64_t(sector->materialBase) + tri.material))
-            return false;
-    }
-    return true;
+    if (!sector->triangles || sector->numTriangles == 0) return true;
+    const RpTriFaceExtremes most = RpTriFace_Extremes(sector->triangles, sector->numTriangles);
+    return most.vertex < sector->numVertices &&
+           RpSurfaceMatList_HasIndex(&world->matList,
+                                     int64_t(sector->materialBase) + most.material);
 }
 
 struct SectorCounts {

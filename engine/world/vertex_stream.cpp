@@ -11,7 +11,7 @@
 namespace {
 
 // A multiple of every element size below (4, 8, 12 bytes).
-constexpr uint32_t kRunBytes = 240;
+constexpr uint32_t kRunBytes = 3840;
 
 template <uint32_t Bytes, typename T, typename Decode>
 RwByteStream* readRuns(RwByteStream* stream, T* values, uint32_t count, Decode decode) {

@@ -6,6 +6,7 @@
 #include "engine/core/fault.h"
 #include "engine/core/image/texture_module.h"
 #include "engine/core/kernel.h"
+#include "engine/core/link.h"
 #include "engine/core/little_endian.h"
 #include "engine/core/stream.h"
 #include "engine/core/struct_chunk.h"
@@ -122,6 +123,9 @@ RwTexSet* RwTexSet_ReadChunk(RwByteStream* stream) {
         if (!texture) return readFailed(set);
         RwTexSet_AddTex(set, texture);
     }
+    // Each texture went in front of those read before it; turned round, the
+    // set lists them as stored, so it writes back the same bytes.
+    RwLink_Reverse(&set->textures);
     if (!RwExtensionTable_ReadChunk(RwTexSet_ExtensionTable(), stream, set)) return readFailed(set);
     return set;
 }

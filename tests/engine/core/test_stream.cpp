@@ -144,18 +144,28 @@ TEST_F(StreamTest, FindChunkFailsOnTruncatedOrBogusLengths) {
     expectFault(RW_OWNER_CORE, RW_CORE_END_OF_STREAM);
 }
 
-TEST_F(StreamTest, MemoryWriteGrowsByAtLeast512) {
+TEST_F(StreamTest, MemoryWriteGrowsGeometrically) {
     RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
     ASSERT_TRUE(stream);
-    std::vector<uint8_t> data(600);
+    std::vector<uint8_t> data(4000);
     for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
-    ASSERT_TRUE(RwByteStream_Write(stream, data.data(), uint32_t(data.size())));
-    EXPECT_EQ(stream->state.memory.size, 1112u);  // 512 first, then 512 + 600
+    ASSERT_TRUE(RwByteStream_Write(stream, data.data(), 600));
+    EXPECT_EQ(stream->state.memory.size, 1024u);  // 512 first, then doubled
     ASSERT_TRUE(RwByteStream_Write(stream, data.data(), 100));
-    EXPECT_EQ(stream->state.memory.size, 1112u);
+    EXPECT_EQ(stream->state.memory.size, 1024u);
+    ASSERT_TRUE(
+        RwByteStream_Write(stream, data.data(), 4000));  // beyond double: what the write needs
+    EXPECT_EQ(stream->state.memory.size, 4700u);
+    int growths = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const uint32_t before = stream->state.memory.size;
+        ASSERT_TRUE(RwByteStream_Write(stream, data.data(), 100));
+        growths += stream->state.memory.size != before;
+    }
+    EXPECT_LE(growths, 8);  // a million bytes in 100-byte writes
     std::vector<uint8_t> bytes = written(stream);
-    ASSERT_EQ(bytes.size(), 700u);
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), bytes.begin()));
+    ASSERT_EQ(bytes.size(), 1004700u);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 600, bytes.begin()));
 
     // Closed without a record to take it, the buffer is freed (the leak checker watches).
     stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);

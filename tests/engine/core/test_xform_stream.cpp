@@ -130,7 +130,8 @@ TEST_F(XformStreamTest, ListOrderPutsSiblingsBeforeChildrenAndRoundTrips) {
     EXPECT_EQ(read.frames[1]->parent, read.frames[0]);
     EXPECT_EQ(read.frames[2]->parent, read.frames[0]);
     EXPECT_EQ(read.frames[3]->parent, read.frames[2]);
-    EXPECT_EQ(read.frames[0]->firstChild, read.frames[2]);  // added last, so first again
+    EXPECT_EQ(read.frames[0]->firstChild, read.frames[1]);  // children keep their order
+    EXPECT_EQ(read.frames[1]->nextSibling, read.frames[2]);
     EXPECT_EQ(read.frames[3]->modelling.flags, RW_MATRIX_ORTHONORMAL);
     EXPECT_NE(RwXform_IsDirty(read.frames[0]), 0u);
     EXPECT_EQ(RwXform_GetWorldMatrix(read.frames[3])->pos.z, 7.0f);

@@ -197,7 +197,7 @@ TEST_F(NativeTextureTest, DeviceMadeLevelsNeedTheCapability) {
     ExpectRefused(bytes);
 }
 
-TEST_F(NativeTextureTest, DictionaryRoundTripsThroughTheDriver) {
+TEST_F(NativeTextureTest, DictionaryRoundTripsByteIdenticallyThroughTheDriver) {
     RwTexSet* set = RwTexSet_Create();
     RwTex* colour = Texture(RwSurface_Create(8, 8, 0, 0x8504), "colour");
     RwTex* packed = Texture(RwDxSurface_CreateWithFormat(8, 8, D3DFMT_DXT3, 4), "packed");
@@ -221,6 +221,8 @@ TEST_F(NativeTextureTest, DictionaryRoundTripsThroughTheDriver) {
         ASSERT_TRUE(read);
         EXPECT_EQ(LevelBytes(read->surface, 0), LevelBytes(original->surface, 0));
     }
+    EXPECT_EQ(WrittenBytes([&](RwByteStream* s) { return RwTexSet_Write(back, s) != nullptr; }),
+              bytes);
     RwTexSet_Destroy(back);
     RwTexSet_Destroy(set);
 }

@@ -147,6 +147,25 @@ TEST_F(ClumpStreamTest, RoundTripSharesGeometryAndRebuildsTheHierarchy) {
     RpClump_Destroy(clump);
 }
 
+TEST_F(ClumpStreamTest, WriteReadWriteIsByteIdentical) {
+    RpClump* clump = SampleClump();
+    // Frames left at the identity and turned a little carry other matrix flags.
+    RwXform* still = RwXform_Create();
+    RwXform_AddChild(clump->xform, still);
+    RwXform* turned = FrameAt(4, still);
+    const RwVec3 axis{0, 1, 0};
+    RwXform_Rotate(turned, &axis, 30.0f, RW_COMBINE_POST);
+    RpGeomData* geometry = Triangle(30);
+    AddDrawable(clump, turned, geometry, RP_DRAWABLE_RENDER);
+    RpGeomData_Destroy(geometry);
+    const Bytes bytes = WriteClump(clump);
+    RpClump* read = Read(bytes, RW_CHUNK_CLUMP, RpClump_StreamRead);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(WriteClump(read), bytes);
+    RpClump_Destroy(read);
+    RpClump_Destroy(clump);
+}
+
 TEST_F(ClumpStreamTest, DrawableFlagsAndSpheresSurvive) {
     RpClump* clump = RpClump_Create();
     clump->xform = FrameAt(0, nullptr);

@@ -183,6 +183,16 @@ TEST_F(WorldStreamTest, RoundTripKeepsTreeSectorsAndMaterials) {
     RpWorld_Destroy(world);
 }
 
+TEST_F(WorldStreamTest, WriteReadWriteIsByteIdentical) {
+    RpWorld* world = SampleWorld();
+    const Bytes bytes = WriteWorld(world);
+    RpWorld* read = ReadWorld(bytes);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(WriteWorld(read), bytes);
+    RpWorld_Destroy(read);
+    RpWorld_Destroy(world);
+}
+
 TEST_F(WorldStreamTest, SingleSectorWorldHasNoSplits) {
     const RwBounds3 box = Cube(0, 4);
     RpWorld* world = RpWorld_Create(&box);

@@ -1,0 +1,127 @@
+// The benchmark program: every benchmark side by side with its baseline,
+// printed as one table. "--smoke" runs each once at its smallest size.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/pair.h"
+
+namespace bench {
+namespace {
+
+bool gSmoke = false;
+
+// One line per benchmark: figure, unit, baseline figure, ratio.
+class TableReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) {
+                failed_ = true;
+                std::fprintf(stderr, "%s failed: %s\n", run.benchmark_name().c_str(),
+                             run.error_message.c_str());
+                continue;
+            }
+            rows_.push_back(run);
+        }
+    }
+
+    void Finalize() override {
+        std::printf("%-34s %14s %-10s %14s %8s\n", "benchmark", "figure", "unit", "baseline",
+                    "ratio");
+        for (const Run& run : rows_) {
+            auto counter = [&](const char* name) {
+                auto found = run.counters.find(name);
+                return found == run.counters.end() ? 0.0 : double(found->second.value);
+            };
+            std::string name = run.benchmark_name();
+            for (const char* suffix : {"/iterations:", "/manual_time"})
+                if (const size_t cut = name.find(suffix); cut != std::string::npos) name.erase(cut);
+            const bool lower = counter("lowerIsBetter") != 0.0;
+            // A label "unit|aside unit" adds a second figure after the ratio.
+            const std::string& label = run.report_label;
+            const size_t bar = label.find('|');
+            std::printf("%-34s %14.4g %-10s %14.4g %7.3f%s", name.c_str(), counter("figure"),
+                        label.substr(0, bar).c_str(), counter("baseline"), counter("ratio"),
+                        lower ? "-" : "+");
+            if (bar != std::string::npos)
+                std::printf("   %.3f %s (baseline %.3f)", counter("aside"),
+                            label.substr(bar + 1).c_str(), counter("asideBaseline"));
+            std::printf("\n");
+        }
+        std::printf("ratio = figure / baseline; + higher is better, - lower is better\n");
+    }
+
+    bool Failed() const { return failed_; }
+
+private:
+    std::vector<Run> rows_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+bool Smoke() { return gSmoke; }
+
+void Report(benchmark::State& state, double figure, double baseline, const char* unit,
+            Better better) {
+    state.counters["figure"] = figure;
+    state.counters["baseline"] = baseline;
+    state.counters["ratio"] = baseline != 0.0 ? figure / baseline : 0.0;
+    state.counters["lowerIsBetter"] = better == Better::lower ? 1.0 : 0.0;
+    state.SetLabel(unit);
+}
+
+void ReportRates(benchmark::State& state, const PairClock& clock, double work, const char* unit) {
+    const auto iterations = double(state.iterations());
+    const double engine = clock.EngineSeconds(), baseline = clock.BaselineSeconds();
+    Report(state, engine > 0 ? work * iterations / engine : 0.0,
+           baseline > 0 ? work * iterations / baseline : 0.0, unit);
+}
+
+benchmark::internal::Benchmark* Register(const std::string& name,
+                                         void (*run)(benchmark::State&, int64_t), int64_t size) {
+    auto* registered = benchmark::RegisterBenchmark(
+        name.c_str(), [run, size](benchmark::State& state) { run(state, size); });
+    registered->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (gSmoke) registered->Iterations(1);
+    return registered;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    // Freed memory stays with the process. Otherwise every iteration faults
+    // its fresh pages in again, and on a loaded virtual machine that alone
+    // swamps the figures (a stream write ran at 0.01 of memcpy).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 64 << 20);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            bench::gSmoke = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    bench::RegisterStreamBenchmarks();
+    bench::RegisterMeshBenchmarks();
+    bench::RegisterHitBenchmarks();
+    bench::RegisterTransformBenchmarks();
+    bench::RegisterFrameBenchmarks();
+    bench::RegisterImageBenchmarks();
+    bench::TableReporter table;
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
+    benchmark::Shutdown();
+    return ran == 0 || table.Failed() ? 1 : 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// What every benchmark reports: the engine's figure and its baseline's,
+// both measured in the same run (iterations alternate between the two), and
+// their ratio. Absolute times wander on shared machines; ratios much less.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+// True for the smoke run: smallest sizes, one iteration, no figures judged.
+bool Smoke();
+
+// Seconds spent in each side, summed over the iterations.
+class PairClock {
+public:
+    // Each answers the seconds this call took.
+    template <typename Work>
+    double Engine(Work work) {
+        const double seconds = Time(work);
+        engine_ += seconds;
+        return seconds;
+    }
+    template <typename Work>
+    double Baseline(Work work) {
+        const double seconds = Time(work);
+        baseline_ += seconds;
+        return seconds;
+    }
+    double EngineSeconds() const { return engine_; }
+    double BaselineSeconds() const { return baseline_; }
+
+private:
+    template <typename Work>
+    static double Time(Work work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    double engine_ = 0.0;
+    double baseline_ = 0.0;
+};
+
+enum class Better { higher, lower };
+
+// Stores figure, baseline and ratio (figure / baseline) under the unit;
+// `better` says which way the ratio improves, for the reader of the table.
+void Report(benchmark::State& state, double figure, double baseline, const char* unit,
+            Better better = Better::higher);
+
+// Rates of `work` units per iteration over each side's seconds.
+void ReportRates(benchmark::State& state, const PairClock& clock, double work, const char* unit);
+
+// Registers run(state, size) under the name, with one iteration in the smoke
+// run; each iteration sets its own time (the engine side's).
+benchmark::internal::Benchmark* Register(const std::string& name,
+                                         void (*run)(benchmark::State&, int64_t), int64_t size);
+
+void RegisterStreamBenchmarks();
+void RegisterMeshBenchmarks();
+void RegisterHitBenchmarks();
+void RegisterTransformBenchmarks();
+void RegisterFrameBenchmarks();
+void RegisterImageBenchmarks();
+
+}  // namespace bench
