@@ -1,8 +1,8 @@
 #pragma once
-// Framework record tests: the engine on the scripted driver with the world
-// plug-in and every framework record registered, pool entries taken straight
-// from memory so that counting live allocations finds what a failed read
-// leaves behind.
+// Framework tests: the engine on the scripted driver with the world plug-in,
+// the plug-ins the scene helpers use and every framework record registered;
+// pool entries are taken straight from memory so that counting live
+// allocations finds what a failed read leaves behind.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,14 @@
 #include "engine/core/image/image_modules.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
+#include "engine/d3d9/geom_flags.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/bone_tree.h"
+#include "engine/plugins/curve.h"
+#include "engine/plugins/key_anim.h"
+#include "engine/plugins/mat_effect.h"
+#include "engine/plugins/user_tag.h"
+#include "engine/plugins/uv_anim.h"
 #include "engine/world/world_module.h"
 #include "framework/scene/fw_records.h"
 #include "tests/support/scripted_driver.h"
@@ -35,6 +43,14 @@ protected:
         constexpr uint32_t kDirectPoolEntries = 1;
         ASSERT_TRUE(RwKernel_Init(&memory, kDirectPoolEntries, 0x400000));
         ASSERT_TRUE(RpWorld_AttachPlugin());
+        ASSERT_TRUE(RwDxGeomFlags_Attach());
+        ASSERT_TRUE(RpUserTag_Attach());
+        ASSERT_TRUE(RpCurve_Attach());
+        ASSERT_TRUE(RtKeyAnim_PluginAttach());
+        ASSERT_TRUE(RpMatEffect_PluginAttach());
+        ASSERT_TRUE(RpMatUVAnim_Attach());
+        ASSERT_TRUE(RpBoneTree_PluginAttach());
+        ASSERT_TRUE(RpBoneSkin_PluginAttach());
         ASSERT_EQ(RegisterFrameworkPlugins(kAllRecords), 1);
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));
