@@ -6,11 +6,16 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/matrix.h"
 #include "engine/core/xform.h"
+#include "engine/plugins/bone_tree.h"
 #include "framework/scene/matrix_helpers.h"
+#include "framework/scene/scene_bounds.h"
 
 namespace {
 
 constexpr float kParallelRay = 0.0001f;
+constexpr float kBoneMargin = 20.0f;
+constexpr float kBoxMargin = 1.0f;
+constexpr float kFar = 1e38f;
 
 RwXformMatrix ViewMatrix(const RwCamera* camera, const RwXformMatrix* extra) {
     if (!extra) return camera->viewMatrix;
@@ -93,4 +98,33 @@ bool PickPointOnPlane(RwVec3* out, float px, float py, RwCamera* camera, const S
     const float t = -(RwVec3_Dot(normal, start) + plane->distance) / s;
     *out = RwVec3_Add(start, RwVec3_Scale(direction, t));
     return true;
+}
+
+void GetClumpScreenRect(RpClump* clump, RwCamera* camera, RwVec3* minimum, RwVec3* maximum) {
+    RwBounds3 box{{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}};
+    float margin = kBoxMargin;
+    const RpBoneTree* tree = FindClumpBoneTree(clump);
+    if (tree && tree->nodeCount > 0 && tree->matrices) {
+        margin = kBoneMargin;
+        for (int32_t i = 0; i < tree->nodeCount; ++i) {
+            const RwVec3& p = tree->matrices[i].pos;
+            box.maximum = RwVec3{std::fmax(box.maximum.x, p.x), std::fmax(box.maximum.y, p.y), std::fmax(box.maximum.z, p.z)};
+            box.minimum = RwVec3{std::fmin(box.minimum.x, p.x), std::fmin(box.minimum.y, p.y), std::fmin(box.minimum.z, p.z)};
+        }
+    } else {
+        GetClumpWorldBox(clump, &box);
+    }
+    RwVec3 corners[8];
+    for (int corner = 0; corner < 8; ++corner) {
+        corners[corner] = RwVec3{corner & 1 ? box.maximum.x : box.minimum.x, corner & 2 ? box.maximum.y : box.minimum.y,
+                                 corner & 4 ? box.maximum.z : box.minimum.z};
+    }
+    ProjectToRaster(corners, corners, 8, camera, nullptr);
+    RwVec3 low = corners[0], high = corners[0];
+    for (const RwVec3& p : corners) {
+        low = RwVec3{std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
+        high = RwVec3{std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
+    }
+    *minimum = RwVec3{low.x - margin, low.y - margin, low.z};
+    *maximum = RwVec3{high.x + margin, high.y + margin, high.z};
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+struct RpClump;
 struct RwCamera;
 struct RwVec3;
 struct RwXformMatrix;
@@ -21,3 +22,7 @@ struct ScenePlane {
 // The point of the plane under the pixel; false for a ray along the plane
 // or, one-sided, meeting its back.
 bool PickPointOnPlane(RwVec3* out, float px, float py, RwCamera* camera, const ScenePlane* plane, bool twoSided);
+
+// The clump's screen rectangle: its bone tree's node positions with a margin
+// of 20 pixels, else its world box with a margin of 1, projected.
+void GetClumpScreenRect(RpClump* clump, RwCamera* camera, RwVec3* minimum, RwVec3* maximum);

@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/curve.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "engine/world/light.h"
 #include "engine/world/material.h"
 #include "framework/scene/scene_bounds.h"
@@ -261,6 +263,47 @@ TEST_F(SceneHelperTest, DeepCloneHangsCamerasAndLightsOnMatchingFrames) {
     EXPECT_EQ(RwXform_GetRoot(clonedLight->object.xform), clone->xform);
     RpClump_Destroy(clone);
     RpClump_Destroy(clump);
+}
+
+TEST_F(SceneHelperTest, SharedEnvironmentMaterialCountsOnce) {
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    RpGeomData* geometry = RpGeomData_Create(3, 1, 0);
+    RpSurfaceMat* material = RpSurfaceMat_Create();
+    RpUserTag_SetString(
+        RpUserTag_GetOnSurfaceMat(material, RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1)), 0,
+        "body_mat_envmap_1");
+    RwTex* old = RwTex_Create(nullptr);
+    RwTex* fresh = RwTex_Create(nullptr);
+    RpMatEffect_SetMaterialType(material, RP_MATFX_ENV);
+    RpMatEffect_SetEnvMap(material, old, nullptr, 0, 1.0f);
+    RpGeomData_SetTriangleMaterial(geometry, 0, material);
+    RpSurfaceMat_Destroy(material);
+    for (int i = 0; i < 2; ++i) RpDrawable_SetGeometry(AddAtomic(clump, clump->xform), geometry, 0);
+    RpGeomData_Destroy(geometry);
+
+    EXPECT_EQ(SetEnvMapByMaterialName(clump, "mat_envmap_", fresh), 1);
+    EXPECT_EQ(RpMatEffect_GetEnvTexture(material), fresh);
+    EXPECT_EQ(SetEnvMapByMaterialName(clump, "MAT_ENVMAP_", old), 0);  // case-sensitive
+    RpClump_Destroy(clump);
+    RwTex_Release(old);
+    RwTex_Release(fresh);
+}
+
+TEST_F(SceneHelperTest, WorldMatrixUnderAMovedParent) {
+    RwXform* parent = RwXform_Create();
+    RwXform* child = Child(parent, nullptr);
+    const RwVec3 offset{0, 0, 5};
+    const RwVec3 twice{2, 2, 2};
+    RwXform_Scale(parent, &twice, RW_COMBINE_REPLACE);
+    RwXform_Translate(parent, &offset, RW_COMBINE_POST);
+    RwXformMatrix wanted = RwXformMatrix_Identity();
+    wanted.pos = RwVec3{1, 2, 3};
+    RwXformMatrix_MarkChanged(&wanted);
+    SetXformWorldMatrix(child, &wanted, RW_COMBINE_REPLACE);
+    ExpectNear(RwXform_GetWorldMatrix(child)->pos, {1, 2, 3});
+    ExpectNear(RwXform_GetWorldMatrix(child)->right, {1, 0, 0});
+    RwXform_DestroyTree(parent);
 }
 
 float Gap(const RpCurve* curve, int32_t i) {
