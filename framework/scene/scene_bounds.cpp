@@ -18,13 +18,6 @@ namespace {
 constexpr float kBoneSphereScale = 0.55f;
 constexpr float kFar = 1e38f;
 
-void Grow(RwBounds3* box, const RwVec3& p) {
-    box->maximum = RwVec3{std::max(box->maximum.x, p.x), std::max(box->maximum.y, p.y), std::max(box->maximum.z, p.z)};
-    box->minimum = RwVec3{std::min(box->minimum.x, p.x), std::min(box->minimum.y, p.y), std::min(box->minimum.z, p.z)};
-}
-
-RwBounds3 EmptyBox() { return RwBounds3{{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}}; }
-
 template <typename Visit>
 void ForEachAtomic(RpClump* clump, Visit visit) {
     RpClump_ForAllDrawables(
@@ -45,12 +38,10 @@ RpClump* ClumpBox(RpClump* clump, RwBounds3* box, MatrixOf matrixOf) {
         const RwBounds3& local = FwAtomicData_Of(atomic)->localBox;
         const RwXformMatrix matrix = matrixOf(atomic);
         for (int corner = 0; corner < 8; ++corner) {
-            const RwVec3 p{corner & 1 ? local.maximum.x : local.minimum.x,
-                           corner & 2 ? local.maximum.y : local.minimum.y,
-                           corner & 4 ? local.maximum.z : local.minimum.z};
+            const RwVec3 p = BoxCorner(local, corner);
             RwVec3 moved;
             RwVec3_TransformPoint(&moved, &p, &matrix);
-            Grow(&result, moved);
+            GrowBox(&result, moved);
         }
         any = true;
     });
@@ -64,6 +55,18 @@ RwXformMatrix WorldOf(RpDrawable* atomic) {
 
 }  // namespace
 
+RwBounds3 EmptyBox() { return RwBounds3{{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}}; }
+
+void GrowBox(RwBounds3* box, const RwVec3& p) {
+    box->maximum = RwVec3{std::max(box->maximum.x, p.x), std::max(box->maximum.y, p.y), std::max(box->maximum.z, p.z)};
+    box->minimum = RwVec3{std::min(box->minimum.x, p.x), std::min(box->minimum.y, p.y), std::min(box->minimum.z, p.z)};
+}
+
+RwVec3 BoxCorner(const RwBounds3& box, int corner) {
+    return RwVec3{corner & 1 ? box.maximum.x : box.minimum.x, corner & 2 ? box.maximum.y : box.minimum.y,
+                  corner & 4 ? box.maximum.z : box.minimum.z};
+}
+
 RpDrawable* GetDrawableVertexBox(RpDrawable* atomic, RwBounds3* box) {
     const RpGeomData* geometry = atomic->geometry;
     if (!geometry || geometry->numShapeTargets < 1 || geometry->numVertices < 1 ||
@@ -72,7 +75,7 @@ RpDrawable* GetDrawableVertexBox(RpDrawable* atomic, RwBounds3* box) {
     }
     const RwVec3* positions = geometry->shapeTargets[0].positions;
     RwBounds3 result{positions[0], positions[0]};
-    for (int32_t i = 1; i < geometry->numVertices; ++i) Grow(&result, positions[i]);
+    for (int32_t i = 1; i < geometry->numVertices; ++i) GrowBox(&result, positions[i]);
     *box = result;
     return atomic;
 }
@@ -120,9 +123,9 @@ int32_t GetBoneTreeSphere(const RpBoneTree* tree, RwSphere* sphere) {
     RwBounds3 box = EmptyBox();
     for (int32_t i = 0; i < tree->nodeCount; ++i) {
         if (!(tree->flags & RP_BONE_NO_MATRICES) && tree->matrices) {
-            Grow(&box, tree->matrices[i].pos);
+            GrowBox(&box, tree->matrices[i].pos);
         } else if (RwXform* frame = tree->nodes[i].frame) {
-            Grow(&box, RwXform_GetWorldMatrix(frame)->pos);
+            GrowBox(&box, RwXform_GetWorldMatrix(frame)->pos);
         }
     }
     const RwVec3 diagonal = RwVec3_Sub(box.maximum, box.minimum);

@@ -11,6 +11,12 @@ struct RpBoneTree;
 struct RpClump;
 struct RpDrawable;
 
+// A box that any point grows: maximum -1e38, minimum 1e38 on each axis.
+RwBounds3 EmptyBox();
+void GrowBox(RwBounds3* box, const RwVec3& point);
+// Corner 0 to 7: bit 0 picks the maximum x, bit 1 y, bit 2 z.
+RwVec3 BoxCorner(const RwBounds3& box, int corner);
+
 // The box of the vertices of the first morph target of the atomic's
 // geometry; the box is left alone when there are none.
 RpDrawable* GetDrawableVertexBox(RpDrawable* atomic, RwBounds3* box);

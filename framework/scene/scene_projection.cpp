@@ -15,7 +15,6 @@ namespace {
 constexpr float kParallelRay = 0.0001f;
 constexpr float kBoneMargin = 20.0f;
 constexpr float kBoxMargin = 1.0f;
-constexpr float kFar = 1e38f;
 
 RwXformMatrix ViewMatrix(const RwCamera* camera, const RwXformMatrix* extra) {
     if (!extra) return camera->viewMatrix;
@@ -101,30 +100,20 @@ bool PickPointOnPlane(RwVec3* out, float px, float py, RwCamera* camera, const S
 }
 
 void GetClumpScreenRect(RpClump* clump, RwCamera* camera, RwVec3* minimum, RwVec3* maximum) {
-    RwBounds3 box{{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}};
+    RwBounds3 box = EmptyBox();
     float margin = kBoxMargin;
     const RpBoneTree* tree = FindClumpBoneTree(clump);
     if (tree && tree->nodeCount > 0 && tree->matrices) {
         margin = kBoneMargin;
-        for (int32_t i = 0; i < tree->nodeCount; ++i) {
-            const RwVec3& p = tree->matrices[i].pos;
-            box.maximum = RwVec3{std::fmax(box.maximum.x, p.x), std::fmax(box.maximum.y, p.y), std::fmax(box.maximum.z, p.z)};
-            box.minimum = RwVec3{std::fmin(box.minimum.x, p.x), std::fmin(box.minimum.y, p.y), std::fmin(box.minimum.z, p.z)};
-        }
+        for (int32_t i = 0; i < tree->nodeCount; ++i) GrowBox(&box, tree->matrices[i].pos);
     } else {
         GetClumpWorldBox(clump, &box);
     }
     RwVec3 corners[8];
-    for (int corner = 0; corner < 8; ++corner) {
-        corners[corner] = RwVec3{corner & 1 ? box.maximum.x : box.minimum.x, corner & 2 ? box.maximum.y : box.minimum.y,
-                                 corner & 4 ? box.maximum.z : box.minimum.z};
-    }
+    for (int corner = 0; corner < 8; ++corner) corners[corner] = BoxCorner(box, corner);
     ProjectToRaster(corners, corners, 8, camera, nullptr);
-    RwVec3 low = corners[0], high = corners[0];
-    for (const RwVec3& p : corners) {
-        low = RwVec3{std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
-        high = RwVec3{std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
-    }
-    *minimum = RwVec3{low.x - margin, low.y - margin, low.z};
-    *maximum = RwVec3{high.x + margin, high.y + margin, high.z};
+    RwBounds3 rect = EmptyBox();
+    for (const RwVec3& p : corners) GrowBox(&rect, p);
+    *minimum = RwVec3{rect.minimum.x - margin, rect.minimum.y - margin, rect.minimum.z};
+    *maximum = RwVec3{rect.maximum.x + margin, rect.maximum.y + margin, rect.maximum.z};
 }

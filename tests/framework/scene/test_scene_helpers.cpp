@@ -192,6 +192,26 @@ TEST_F(SceneHelperTest, ClumpBoxesFromLocalBoxes) {
     RpClump_Destroy(clump);
 }
 
+TEST_F(SceneHelperTest, ScreenRectOfTheWorldBoxWithItsMargin) {
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    FwAtomicData_Of(AddAtomic(clump, clump->xform))->localBox = RwBounds3{{0.5f, 0.25f, 3}, {-0.5f, 0, 2}};
+    RwCamera* camera = RwCamera_Create();
+    RwSurface raster{};
+    raster.width = 200;
+    raster.height = 100;
+    camera->frameBuffer = &raster;
+    camera->projection = RW_PROJECTION_PARALLEL;
+    camera->viewMatrix = RwXformMatrix_Identity();
+    RwVec3 low{}, high{};
+    GetClumpScreenRect(clump, camera, &low, &high);
+    ExpectNear(low, {-101, -1, 2});
+    ExpectNear(high, {101, 26, 3});
+    camera->frameBuffer = nullptr;
+    RwCamera_Destroy(camera);
+    RpClump_Destroy(clump);
+}
+
 TEST_F(SceneHelperTest, CompareMaterialsTolerancesAndOrder) {
     RpSurfaceMat* a = RpSurfaceMat_Create();
     RpSurfaceMat* b = RpSurfaceMat_Create();
