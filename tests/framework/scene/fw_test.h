@@ -1,19 +1,13 @@
 #pragma once
-// Framework tests: the engine on the scripted driver with the world plug-in,
-// the plug-ins the scene helpers use and every framework record registered;
-// pool entries are taken straight from memory so that counting live
-// allocations finds what a failed read leaves behind.
+// Framework tests: the world stream tests' engine, reopened with the
+// plug-ins the scene helpers use and every framework record registered.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "engine/core/chunk.h"
-#include "engine/core/image/image_modules.h"
 #include "engine/core/kernel.h"
-#include "engine/core/stream.h"
 #include "engine/d3d9/geom_flags.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
@@ -22,27 +16,21 @@
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
-#include "engine/world/world_module.h"
 #include "framework/scene/fw_records.h"
-#include "tests/support/scripted_driver.h"
+#include "tests/engine/world/stream_test.h"
 
 namespace test {
-
-using Bytes = std::vector<uint8_t>;
 
 inline constexpr std::initializer_list<uint32_t> kAllRecords = {
     FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL, FW_ID_CAMERA, FW_ID_XFORM, FW_ID_RASTER, 0};
 
-class FwTest : public ::testing::Test {
+class FwTest : public StreamTest {
 protected:
+    // Registrations close when the engine opens: reopen it with ours.
     void SetUp() override {
-        live = 0;
-        RwImage_InstallModules();
-        ScriptedDriver::Install();
-        static const RwMemoryFuncs memory{allocate, release, reallocate, allocateZeroed};
-        constexpr uint32_t kDirectPoolEntries = 1;
-        ASSERT_TRUE(RwKernel_Init(&memory, kDirectPoolEntries, 0x400000));
-        ASSERT_TRUE(RpWorld_AttachPlugin());
+        StreamTest::SetUp();
+        ASSERT_TRUE(RwKernel_Stop());
+        ASSERT_TRUE(RwKernel_Close());
         ASSERT_TRUE(RwDxGeomFlags_Attach());
         ASSERT_TRUE(RpUserTag_Attach());
         ASSERT_TRUE(RpCurve_Attach());
@@ -55,35 +43,6 @@ protected:
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));
         ASSERT_TRUE(RwKernel_Start());
-    }
-    void TearDown() override { StopEngine(); }
-
-    static Bytes Write(const std::function<bool(RwByteStream*)>& writer) {
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-        EXPECT_TRUE(writer(stream));
-        RwStreamMemory memory{};
-        RwByteStream_Close(stream, &memory);
-        Bytes bytes(memory.buffer, memory.buffer + memory.size);
-        RwKernel_Free(memory.buffer);
-        return bytes;
-    }
-
-    template <typename T>
-    static T* Read(const Bytes& bytes, uint32_t chunkType, T* (*reader)(RwByteStream*)) {
-        RwStreamMemory memory{const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())};
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        T* object = RwByteStream_FindChunk(stream, chunkType, nullptr, nullptr) ? reader(stream) : nullptr;
-        RwByteStream_Close(stream, nullptr);
-        return object;
-    }
-
-    static uint32_t U32At(const Bytes& bytes, size_t offset) {
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | bytes[offset + static_cast<size_t>(i)];
-        return value;
-    }
-    static void PutU32(Bytes* bytes, size_t offset, uint32_t value) {
-        for (int i = 0; i < 4; ++i) (*bytes)[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
     }
 
     // A chunk header met walking the chunk tree, with the headers around it.
@@ -109,7 +68,7 @@ protected:
         return matching;
     }
 
-    static Bytes BodyOf(const Bytes& bytes, const ChunkAt& chunk) {
+    static Bytes BodyBytes(const Bytes& bytes, const ChunkAt& chunk) {
         const auto body = bytes.begin() + static_cast<ptrdiff_t>(chunk.offset + RW_CHUNK_HEADER_BYTES);
         return Bytes(body, body + chunk.length);
     }
@@ -127,8 +86,6 @@ protected:
         return out;
     }
 
-    static inline int64_t live = 0;
-
 private:
     static void Walk(const Bytes& bytes, size_t begin, size_t end, std::vector<size_t> enclosing,
                      std::vector<ChunkAt>* found) {
@@ -145,22 +102,6 @@ private:
             offset = body + header.length;
         }
     }
-
-    static void* Count(void* block) {
-        if (block) ++live;
-        return block;
-    }
-    static void* allocate(size_t size, uint32_t) { return Count(std::malloc(size)); }
-    static void release(void* block) {
-        if (block) --live;
-        std::free(block);
-    }
-    static void* reallocate(void* block, size_t size, uint32_t) {
-        void* moved = std::realloc(block, size);
-        if (moved && !block) ++live;
-        return moved;
-    }
-    static void* allocateZeroed(size_t count, size_t size, uint32_t) { return Count(std::calloc(count, size)); }
 };
 
 }  // namespace test

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
@@ -91,12 +89,6 @@ RpClump* FullClump() {
 
 class FwRecordTest : public FwTest {
 protected:
-    static float F32At(const Bytes& bytes, size_t offset) {
-        const uint32_t bits = U32At(bytes, offset);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
     static Bytes WriteClump(RpClump* clump) {
         return Write([&](RwByteStream* s) { return RpClump_StreamWrite(clump, s) != nullptr; });
     }
@@ -129,7 +121,7 @@ TEST_F(FwRecordTest, MaterialWordIsTakenWhateverTheVersion) {
     const auto chunks = ChunksOf(bytes, FW_ID_MATERIAL);
     ASSERT_EQ(chunks.size(), 1u);
     ASSERT_EQ(chunks[0].length, 8u);
-    Bytes body = BodyOf(bytes, chunks[0]);
+    Bytes body = BodyBytes(bytes, chunks[0]);
     EXPECT_EQ(U32At(body, 0), 1u);
     PutU32(&body, 0, 77);
     RpSurfaceMat* read = Read(ReplaceBody(bytes, chunks[0], body), RW_CHUNK_MATERIAL, RpSurfaceMat_StreamRead);
@@ -151,7 +143,7 @@ TEST_F(FwRecordTest, AtomicDataWithAndWithoutSpin) {
     auto chunks = ChunksOf(bytes, FW_ID_ATOMIC);
     ASSERT_EQ(chunks.size(), 1u);
     EXPECT_EQ(chunks[0].length, 37u);
-    Bytes body = BodyOf(bytes, chunks[0]);
+    Bytes body = BodyBytes(bytes, chunks[0]);
     EXPECT_EQ(body[5] | body[6] << 8, 0);
     EXPECT_EQ(record->flags, FW_ATOMIC_BOX_COMPUTED);
     const float expectedBox[6] = {1, 2, 0, 0, 0, -3};
@@ -162,7 +154,7 @@ TEST_F(FwRecordTest, AtomicDataWithAndWithoutSpin) {
     bytes = WriteClump(clump);
     chunks = ChunksOf(bytes, FW_ID_ATOMIC);
     EXPECT_EQ(chunks[0].length, 41u);
-    body = BodyOf(bytes, chunks[0]);
+    body = BodyBytes(bytes, chunks[0]);
     EXPECT_EQ(F32At(body, 9), -90.0f);
     EXPECT_EQ(F32At(body, 13), 3.5f);
 
@@ -199,7 +191,7 @@ TEST_F(FwRecordTest, WorldGlowAndClump) {
     RpWorld_Destroy(read);
 
     // Version 1 stores no glow values: the defaults stay.
-    Bytes body = BodyOf(bytes, chunks[0]);
+    Bytes body = BodyBytes(bytes, chunks[0]);
     PutU32(&body, 0, 1);
     read = ReadWorld(ReplaceBody(bytes, chunks[0], body));
     ASSERT_NE(read, nullptr);
@@ -286,7 +278,7 @@ TEST_F(FwRecordTest, GeometryNeighboursAndSecondGeometry) {
     RpClump_Destroy(read);
 
     // Arrays whose counts are not three per triangle are read past, not kept.
-    Bytes body = BodyOf(bytes, chunks[0]);
+    Bytes body = BodyBytes(bytes, chunks[0]);
     const size_t countAt = body.size() - 2 * (4 + 12);
     PutU32(&body, countAt, 3);
     body.erase(body.begin() + static_cast<ptrdiff_t>(countAt + 4 + 6), body.begin() + static_cast<ptrdiff_t>(countAt + 4 + 12));
@@ -311,7 +303,7 @@ TEST_F(FwRecordTest, EveryCutSubChunkFailsAndLeaksNothing) {
     int cuts = 0;
     for (const ChunkAt& chunk : Chunks(bytes)) {
         if ((chunk.type >> 8) != 0xFE33) continue;
-        const Bytes body = BodyOf(bytes, chunk);
+        const Bytes body = BodyBytes(bytes, chunk);
         for (uint32_t keep = 0; keep < chunk.length; ++keep) {
             const Bytes cut = ReplaceBody(bytes, chunk, Bytes(body.begin(), body.begin() + keep));
             EXPECT_EQ(ReadWorld(cut), nullptr) << std::hex << chunk.type << std::dec << " cut at " << keep;
@@ -330,7 +322,7 @@ TEST_F(FwRecordTest, EmbeddedChunksMustHaveTheirType) {
     RpWorld_Destroy(world);
     const auto chunks = ChunksOf(bytes, FW_ID_WORLD);
     ASSERT_EQ(chunks.size(), 1u);
-    Bytes body = BodyOf(bytes, chunks[0]);
+    Bytes body = BodyBytes(bytes, chunks[0]);
     PutU32(&body, 5, RW_CHUNK_GEOMETRY);
     const int64_t before = live;
     EXPECT_EQ(ReadWorld(ReplaceBody(bytes, chunks[0], body)), nullptr);
