@@ -289,6 +289,43 @@ TEST_F(FwRecordTest, GeometryNeighboursAndSecondGeometry) {
     RpClump_Destroy(clump);
 }
 
+TEST_F(FwRecordTest, NativeGeometryBorrowsFromAnEqualSecondGeometry) {
+    for (const int32_t secondVertices : {4, 5}) {
+        RpClump* clump = RpClump_Create();
+        clump->xform = RwXform_Create();
+        RpDrawable* atomic = RpDrawable_Create();
+        RpDrawable_SetXform(atomic, clump->xform);
+        RpGeomData* native = RpGeomData_Create(4, 2, RP_GEOM_NATIVE);
+        ASSERT_NE(native, nullptr);
+        RpGeomData* second = Quad(20);
+        if (secondVertices != 4) {
+            RpGeomData_Destroy(second);
+            second = RpGeomData_Create(secondVertices, 2, 0);
+        }
+        FwGeometryData_Of(native)->secondGeometry = second;
+        RpDrawable_SetGeometry(atomic, native, 0);
+        RpGeomData_Destroy(native);
+        RpClump_AddDrawable(clump, atomic);
+
+        RpClump* read = ReadClump(WriteClump(clump));
+        ASSERT_NE(read, nullptr) << secondVertices;
+        RpGeomData* geometry = FirstDrawable(read)->geometry;
+        const FwGeometryData* record = FwGeometryData_Of(geometry);
+        ASSERT_NE(record->secondGeometry, nullptr);
+        if (secondVertices == 4) {
+            EXPECT_EQ(record->borrowed, 1);
+            EXPECT_EQ(geometry->triangles, record->secondGeometry->triangles);
+            EXPECT_EQ(geometry->shapeTargets[0].positions, record->secondGeometry->shapeTargets[0].positions);
+        } else {
+            EXPECT_EQ(record->borrowed, 0);
+            EXPECT_EQ(geometry->triangles, nullptr);
+        }
+        // Destroying clears what was borrowed before the lender goes.
+        RpClump_Destroy(read);
+        RpClump_Destroy(clump);
+    }
+}
+
 TEST_F(FwRecordTest, EveryCutSubChunkFailsAndLeaksNothing) {
     RpWorld* world = NewWorld();
     FwWorldData_Of(world)->clump = FullClump();
