@@ -7,6 +7,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
+#include "engine/plugins/bone_tree.h"
 #include "engine/plugins/curve.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/clump.h"
@@ -151,6 +152,32 @@ TEST_F(SceneHelperTest, PickPointOnPlaneFromAbove) {
     RwAttachable_SetXform(&camera->object, nullptr);
     RwCamera_Destroy(camera);
     RwXform_Destroy(frame);
+}
+
+TEST_F(SceneHelperTest, BoneTreeFoundBelowTheClumpAndItsSphere) {
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    RwXform* hips = Child(clump->xform, "Hips");
+    const uint32_t nodeFlags[] = {RP_BONE_PUSH, 0, RP_BONE_POP};
+    RpBoneTree* tree = RpBoneTree_Create(3, nodeFlags, nullptr, 0, 36);
+    ASSERT_NE(tree, nullptr);
+    RpBoneTree_SetOfXform(hips, tree);
+    EXPECT_EQ(FindClumpBoneTree(clump), tree);
+
+    tree->matrices[0].pos = {0, 0, 0};
+    tree->matrices[1].pos = {2, 0, 0};
+    tree->matrices[2].pos = {0, 4, 0};
+    RwSphere sphere{};
+    EXPECT_EQ(GetBoneTreeSphere(tree, &sphere), 0);
+    ExpectNear(sphere.centre, {1, 2, 0});
+    EXPECT_NEAR(sphere.radius, 0.55f * std::sqrt(20.0f), 1e-5f);
+
+    tree->nodeCount = 1;  // too few nodes: the sphere stays
+    RwSphere kept{{9, 9, 9}, 9};
+    GetBoneTreeSphere(tree, &kept);
+    EXPECT_EQ(kept.radius, 9.0f);
+    tree->nodeCount = 3;
+    RpClump_Destroy(clump);  // the frame's tree goes with it
 }
 
 TEST_F(SceneHelperTest, RenderFlagsSkipExcludedAtomics) {
