@@ -62,7 +62,9 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
     for (const int64_t nested : {0, 1}) {
         for (const int64_t bytes : {64 << 10, 1 << 20, 8 << 20}) benchmark->Args({bytes, nested});
     }
-    benchmark->ArgNames({"bytes", "nested"})->Unit(benchmark::kMillisecond);
+    // A single run of the large documents would mostly measure the heap's
+    // first touch of fresh pages; a second keeps every size on warm memory.
+    benchmark->ArgNames({"bytes", "nested"})->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }
 
 BENCHMARK(BM_XmlParse)->Name("xml_parse")->Apply(Sizes);
