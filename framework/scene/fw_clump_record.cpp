@@ -1,0 +1,102 @@
+// The clump record: shared materials that replace the geometries' first
+// materials on reading, stored in 17 bytes plus the material list's body.
+
+#include "engine/core/chunk.h"
+#include "engine/core/stream.h"
+#include "engine/world/clump.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "engine/world/material_list_stream.h"
+#include "framework/scene/fw_chunk_reader.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/fw_registration.h"
+#include "framework/scene/scene_materials.h"
+
+namespace {
+
+constexpr int32_t kStoredVersion = 2;
+constexpr int32_t kStoredSize = 17;
+
+FwClumpData* RecordOf(const void* clump, int32_t offset) { return FwRecordAt<FwClumpData>(clump, offset); }
+
+void* Construct(void* clump, int32_t offset, int32_t) {
+    FwClumpData* data = RecordOf(clump, offset);
+    *data = FwClumpData{};
+    RpSurfaceMatList_Init(&data->sharedMaterials);
+    return clump;
+}
+
+void* Destruct(void* clump, int32_t offset, int32_t) {
+    RpSurfaceMatList_Release(&RecordOf(clump, offset)->sharedMaterials);
+    return clump;
+}
+
+void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
+    const FwClumpData* source = RecordOf(src, offset);
+    FwClumpData* data = RecordOf(dst, offset);
+    RpSurfaceMatList_Copy(&data->sharedMaterials, &source->sharedMaterials);
+    data->registryLink = source->registryLink;
+    data->boundingSphere = source->boundingSphere;
+    data->envMapFlag = source->envMapFlag;
+    return dst;
+}
+
+// A geometry whose shared-material index is outside the list keeps its own.
+RpDrawable* ShareFirstMaterial(RpDrawable* atomic, void* list) {
+    RpGeomData* geometry = atomic->geometry;
+    if (!geometry || geometry->matList.count < 1) return atomic;
+    const auto* shared = static_cast<const RpSurfaceMatList*>(list);
+    const int32_t index = FwGeometryData_Of(geometry)->sharedMaterialIndex;
+    if (!RpSurfaceMatList_HasIndex(shared, index)) return atomic;
+    RpSurfaceMat* material = RpSurfaceMatList_Get(shared, index);
+    ++material->refCount;
+    RpSurfaceMat_Destroy(geometry->matList.materials[0]);
+    geometry->matList.materials[0] = material;
+    if (geometry->meshSet) {
+        for (uint16_t i = 0; i < geometry->meshSet->numMeshes; ++i) geometry->meshSet->meshes[i].material = material;
+    }
+    SetGeometryInstanceMaterial(geometry, material);
+    return atomic;
+}
+
+RwByteStream* Read(RwByteStream* stream, int32_t length, void* clump, int32_t offset, int32_t) {
+    FwChunkReader in(stream, length);
+    FwClumpData* data = RecordOf(clump, offset);
+    int32_t version = 0;
+    uint8_t envMapFlag = 0;
+    if (!in.I32(&version) || !in.BeginChunk(RW_CHUNK_MATERIAL_LIST)) return nullptr;
+    RpSurfaceMatList_Release(&data->sharedMaterials);
+    RpSurfaceMatList_Init(&data->sharedMaterials);
+    if (!RpSurfaceMatList_StreamRead(stream, &data->sharedMaterials)) {
+        RpSurfaceMatList_Init(&data->sharedMaterials);
+        return nullptr;
+    }
+    if (!in.EndChunk() || !in.U8(&envMapFlag)) return nullptr;
+    data->envMapFlag = envMapFlag;
+    if (data->sharedMaterials.count > 0) {
+        RpClump_ForAllDrawables(static_cast<RpClump*>(clump), ShareFirstMaterial, &data->sharedMaterials);
+    }
+    return stream;
+}
+
+RwByteStream* Write(RwByteStream* stream, int32_t, void* clump, int32_t offset, int32_t) {
+    const FwClumpData* data = RecordOf(clump, offset);
+    return FwWriteI32(stream, kStoredVersion) && RpSurfaceMatList_StreamWrite(&data->sharedMaterials, stream) &&
+                   FwWriteU8(stream, data->envMapFlag)
+               ? stream
+               : nullptr;
+}
+
+int32_t Size(const void* clump, int32_t offset, int32_t) {
+    return kStoredSize + static_cast<int32_t>(RpSurfaceMatList_GetStreamSize(&RecordOf(clump, offset)->sharedMaterials));
+}
+
+}  // namespace
+
+int32_t FwClumpData_Register() {
+    const int32_t offset =
+        RpClump_RegisterExtension(sizeof(FwClumpData), FW_ID_CLUMP, Construct, Destruct, Copy);
+    if (offset < 0) return offset;
+    gFwOffsets.clump = offset;
+    return RpClump_SetStreamCallbacks(FW_ID_CLUMP, Read, Write, Size);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Whole-clump helpers: render flags and a deep clone.
+
+struct RpClump;
+
+// Every atomic's flags byte becomes 5 (collide and render) or 0; atomics
+// excluded in their framework record are left alone.
+RpClump* SetClumpRenderFlags(RpClump* clump, bool on);
+
+// The engine's clone plus copies of the cameras and lights, each hung on the
+// clone's frame of the same depth-first index as in the source.
+RpClump* CloneClumpDeep(RpClump* clump);

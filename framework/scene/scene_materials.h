@@ -1,0 +1,21 @@
+#pragma once
+// Material helpers: comparison for sharing, environment maps, instanced meshes.
+
+#include <cstdint>
+
+struct RpClump;
+struct RpGeomData;
+struct RpSurfaceMat;
+struct RwTex;
+
+// 0 when a is b or the two can be shared; otherwise the first difference,
+// or an arbitrary but stable order of the two records.
+int32_t CompareMaterials(const RpSurfaceMat* a, const RpSurfaceMat* b, bool strict);
+
+// Gives every qualifying first material (environment effect with a texture,
+// name containing the fragment) the texture; the number changed.
+int32_t SetEnvMapByMaterialName(RpClump* clump, const char* fragment, RwTex* texture);
+
+// Points every instanced mesh of a native geometry's device data at the
+// material; nothing for other geometry or before it is instanced.
+void SetGeometryInstanceMaterial(RpGeomData* geometry, RpSurfaceMat* material);
