@@ -7,7 +7,9 @@
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
+#include "engine/d3d9/system_handler.h"
 #include "engine/plugins/bone_skin_store.h"
+#include "engine/plugins/skin_device_path.h"
 #include "engine/plugins/skin_palette.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
@@ -45,6 +47,8 @@ void* openPlugin(void* instance, int32_t, int32_t) {
     gScratch = reinterpret_cast<float*>(
         (reinterpret_cast<uintptr_t>(gScratchBlock) + kMatrixAlignment - 1) & ~(kMatrixAlignment - 1));
     RpBoneSkin_ForgetPalette();
+    const RpSkinDeviceLimits limits = RpSkinDeviceLimits_FromCaps(RwDxDevice_GetCaps());
+    RpBoneSkin_SetDeviceLimits(&limits);
     return gPool && gScratchBlock ? instance : nullptr;
 }
 
