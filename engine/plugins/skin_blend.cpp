@@ -162,7 +162,9 @@ RpSkinPaletteLayout RpSkinPalette_ChooseLayout() {
 }
 
 void RpSkinPalette_SetEntry(RpSkinPalette* palette, uint32_t index, const RwXformMatrix* m) {
-    float* e = palette->entries + RP_SKIN_PALETTE_FLOATS * index;
+    const bool device = palette->layout == RP_SKIN_PALETTE_DEVICE;
+    float* e = palette->entries +
+               (device ? RP_SKIN_DEVICE_PALETTE_FLOATS : RP_SKIN_PALETTE_FLOATS) * index;
     const RwVec3* rows[4] = {&m->right, &m->up, &m->at, &m->pos};
     if (palette->layout == RP_SKIN_PALETTE_MATRIX) {
         for (int32_t r = 0; r < 4; ++r) {
@@ -177,7 +179,7 @@ void RpSkinPalette_SetEntry(RpSkinPalette* palette, uint32_t index, const RwXfor
         e[r] = rows[r]->x;
         e[4 + r] = rows[r]->y;
         e[8 + r] = rows[r]->z;
-        e[12 + r] = 0.0f;
+        if (!device) e[12 + r] = 0.0f;
     }
 }
 

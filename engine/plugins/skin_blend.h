@@ -18,10 +18,13 @@ enum RpSkinPaletteLayout : uint32_t {
     RP_SKIN_PALETTE_ROWS = 0,
     // The matrix's own four rows, the fourth word of each 0.
     RP_SKIN_PALETTE_MATRIX = 1,
+    // The transpose's three rows packed in 48 bytes: vertex-shader constants.
+    RP_SKIN_PALETTE_DEVICE = 2,
 };
+inline constexpr uint32_t RP_SKIN_DEVICE_PALETTE_FLOATS = 12;
 
 struct RpSkinPalette {
-    float* entries;  // RP_SKIN_PALETTE_FLOATS per entry, 16-byte aligned
+    float* entries;  // 16-byte aligned; RP_SKIN_PALETTE_FLOATS per entry, 12 on the device
     uint32_t count;  // entries built; bone indices at or past it read entry 0
     RpSkinPaletteLayout layout;
 };
@@ -32,7 +35,7 @@ struct RpSkinBlendOut {
     uint32_t stride;
 };
 
-// The layout the processor's features choose.
+// The processor layout the processor's features choose.
 RpSkinPaletteLayout RpSkinPalette_ChooseLayout();
 void RpSkinPalette_SetEntry(RpSkinPalette* palette, uint32_t index, const RwXformMatrix* matrix);
 

@@ -51,13 +51,15 @@ void RpBoneSkin_BoneMatrix(RwXformMatrix* out, const RpBoneSkin* skin, const RpB
     RwXformMatrix_Multiply(out, &node, worldInverse);
 }
 
-const RpSkinPalette* RpBoneSkin_BuildPalette(RpDrawable* drawable, const RpBoneSkin* skin,
-                                             const RpBoneTree* tree) {
+namespace {
+
+const RpSkinPalette* buildPalette(RpDrawable* drawable, const RpBoneSkin* skin,
+                                  const RpBoneTree* tree, uint32_t stamp,
+                                  RpSkinPaletteLayout layout) {
     float* scratch = RpBoneSkin_GetScratchPalette();
     if (!scratch) return nullptr;
     RwXform* frame = drawable->object.xform;
-    const PaletteKey key{tree, skin, frame, RwEngine->renderFrameCounter,
-                         RpSkinPalette_ChooseLayout()};
+    const PaletteKey key{tree, skin, frame, stamp, layout};
     if (key == gKey) return &gPalette;
 
     RwXformMatrix worldInverse = RwXformMatrix_Identity();
@@ -65,7 +67,7 @@ const RpSkinPalette* RpBoneSkin_BuildPalette(RpDrawable* drawable, const RpBoneS
     // Never past the skin's inverse matrices, whatever the tree holds.
     const uint32_t count = std::min({uint32_t(std::max(tree->nodeCount, 0)), skin->boneCount,
                                      RP_SKIN_PALETTE_CAPACITY});
-    gPalette = RpSkinPalette{scratch, count, key.layout};
+    gPalette = RpSkinPalette{scratch, count, layout};
     RwXformMatrix bone;
     for (uint32_t i = 0; i < count; ++i) {
         RpBoneSkin_BoneMatrix(&bone, skin, tree, int32_t(i), &worldInverse);
@@ -73,4 +75,18 @@ const RpSkinPalette* RpBoneSkin_BuildPalette(RpDrawable* drawable, const RpBoneS
     }
     gKey = key;
     return &gPalette;
+}
+
+}  // namespace
+
+const RpSkinPalette* RpBoneSkin_BuildPalette(RpDrawable* drawable, const RpBoneSkin* skin,
+                                             const RpBoneTree* tree) {
+    return buildPalette(drawable, skin, tree, RwEngine->renderFrameCounter,
+                        RpSkinPalette_ChooseLayout());
+}
+
+const RpSkinPalette* RpBoneSkin_BuildDevicePalette(RpDrawable* drawable, const RpBoneSkin* skin,
+                                                   const RpBoneTree* tree) {
+    return buildPalette(drawable, skin, tree, ~uint32_t(RwEngine->renderFrameCounter),
+                        RP_SKIN_PALETTE_DEVICE);
 }

@@ -269,3 +269,31 @@ TEST_F(SkinPaletteTest, ReusedUntilStampFrameTreeOrSkinChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinPaletteTest, DevicePaletteIsPackedRowsAndNeverTakenForTheProcessorOne) {
+    gSse = false;
+    RwCpu_SetCpuId(FakeCpuId);
+    RwCpu_QueryFeatures();
+    std::vector<float> rows;
+    const RpSkinPalette* processor = RpBoneSkin_BuildPalette(drawable, skin, tree);
+    rows.assign(processor->entries, processor->entries + 3 * RP_SKIN_PALETTE_FLOATS);
+
+    const RpSkinPalette* device = RpBoneSkin_BuildDevicePalette(drawable, skin, tree);
+    ASSERT_EQ(device->layout, RP_SKIN_PALETTE_DEVICE);
+    ASSERT_EQ(device->count, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t f = 0; f < RP_SKIN_DEVICE_PALETTE_FLOATS; ++f)
+            EXPECT_EQ(device->entries[RP_SKIN_DEVICE_PALETTE_FLOATS * i + f],
+                      rows[RP_SKIN_PALETTE_FLOATS * i + f])
+                << i << " " << f;
+
+    RpBoneSkin_GetScratchPalette()[0] = 1234.0f;
+    EXPECT_EQ(RpBoneSkin_BuildDevicePalette(drawable, skin, tree)->entries[0], 1234.0f)
+        << "reused within one update";
+    EXPECT_NE(RpBoneSkin_BuildPalette(drawable, skin, tree)->entries[0], 1234.0f)
+        << "the processor palette took the device one";
+}
+
+}  // namespace
