@@ -2,7 +2,7 @@
 // blended by a 64-bone palette for 1, 2 and 4 weights in both palette
 // layouts, against a plain loop transforming the same positions and normals
 // by one matrix. Each blend reports its time per vertex over the baseline's,
-// measured in the same run, as "ratio".
+// timed just after it for as many passes, as "ratio".
 
 #include <benchmark/benchmark.h>
 
@@ -80,17 +80,15 @@ void PlainTransform(Mesh& mesh, const RwXformMatrix& m) {
     benchmark::ClobberMemory();
 }
 
-double BaselineSecondsPerPass() {
-    static const double seconds = [] {
-        Mesh mesh(1);
-        const RwXformMatrix m = Bone(3);
-        constexpr int kPasses = 200;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kPasses; ++i) PlainTransform(mesh, m);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-               kPasses;
-    }();
-    return seconds;
+// Seconds per pass of the baseline, timed right after the blend it is
+// compared with so that both see the same machine load.
+double BaselineSecondsPerPass(int64_t passes) {
+    Mesh mesh(1);
+    const RwXformMatrix m = Bone(3);
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < passes; ++i) PlainTransform(mesh, m);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+           double(passes);
 }
 
 void BM_SkinBlend(benchmark::State& state) {
@@ -107,7 +105,6 @@ void BM_SkinBlend(benchmark::State& state) {
         RpSkinPalette_SetEntry(&palette, b, &m);
     }
     const RpSkinBlendOut target = mesh.Target();
-    const double baseline = BaselineSecondsPerPass();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         RpBoneSkin_Blend(&skin, &palette, mesh.positions.data(), mesh.normals.data(), kVertices,
@@ -118,7 +115,8 @@ void BM_SkinBlend(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetItemsProcessed(state.iterations() * kVertices);
-    state.counters["ratio"] = seconds / double(state.iterations()) / baseline;
+    state.counters["ratio"] =
+        seconds / double(state.iterations()) / BaselineSecondsPerPass(state.iterations());
 }
 
 void BM_PlainTransform(benchmark::State& state) {
