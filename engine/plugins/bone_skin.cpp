@@ -7,7 +7,10 @@
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
+#include "engine/d3d9/system_handler.h"
 #include "engine/plugins/bone_skin_store.h"
+#include "engine/plugins/skin_device_path.h"
+#include "engine/plugins/skin_palette.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 
@@ -18,11 +21,14 @@ constexpr uint32_t kSkinHint = RW_HINT_OBJECT | RP_OWNER_BONE_SKIN;
 constexpr uint32_t kSkinsPerBlock = 64;
 constexpr uintptr_t kMatrixAlignment = 16;
 constexpr int32_t kSlots = 4;
+constexpr size_t kScratchBytes = RP_SKIN_PALETTE_CAPACITY * RP_SKIN_PALETTE_FLOATS * sizeof(float);
 
 int32_t gGeometryOffset = -1;
 int32_t gDrawableOffset = -1;
 int32_t gOpenCount = 0;
 RwBlockPool* gPool = nullptr;
+void* gScratchBlock = nullptr;  // the allocation behind the aligned scratch palette
+float* gScratch = nullptr;
 
 RpBoneSkin*& skinOf(const RpGeomData* geometry) {
     return *reinterpret_cast<RpBoneSkin**>(
@@ -37,13 +43,23 @@ RpBoneTree*& treeOf(const RpDrawable* drawable) {
 void* openPlugin(void* instance, int32_t, int32_t) {
     if (gOpenCount++ > 0) return instance;
     gPool = RwBlockPool_Create(sizeof(RpBoneSkin), kSkinsPerBlock, 0, kPoolHint);
-    return gPool ? instance : nullptr;
+    gScratchBlock = RwKernel_Calloc(1, kScratchBytes + kMatrixAlignment - 1, kPoolHint);
+    gScratch = reinterpret_cast<float*>(
+        (reinterpret_cast<uintptr_t>(gScratchBlock) + kMatrixAlignment - 1) & ~(kMatrixAlignment - 1));
+    RpBoneSkin_ForgetPalette();
+    const RpSkinDeviceLimits limits = RpSkinDeviceLimits_FromCaps(RwDxDevice_GetCaps());
+    RpBoneSkin_SetDeviceLimits(&limits);
+    return gPool && gScratchBlock ? instance : nullptr;
 }
 
 void* closePlugin(void* instance, int32_t, int32_t) {
     if (--gOpenCount > 0) return instance;
     if (gPool) RwBlockPool_Destroy(gPool);
     gPool = nullptr;
+    if (gScratchBlock) RwKernel_Free(gScratchBlock);
+    gScratchBlock = nullptr;
+    gScratch = nullptr;
+    RpBoneSkin_ForgetPalette();
     return instance;
 }
 
@@ -100,6 +116,8 @@ int RpBoneSkin_PluginAttach() {
            RpGeomData_SetStreamCallbacks(RP_OWNER_BONE_SKIN, RpBoneSkin_ReadGeometry,
                                          RpBoneSkin_WriteGeometry, RpBoneSkin_GeometrySize) >= 0;
 }
+
+float* RpBoneSkin_GetScratchPalette() { return gScratch; }
 
 RpBoneSkin* RpBoneSkin_Take() {
     auto* skin = gPool ? static_cast<RpBoneSkin*>(RwKernel_PoolAlloc(gPool, kSkinHint)) : nullptr;

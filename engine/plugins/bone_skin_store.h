@@ -7,6 +7,9 @@
 
 struct RwByteStream;
 
+// The plug-in's 16-byte-aligned scratch of 256 64-byte entries, shared by
+// both drawing paths as their bone palette; null while the engine is closed.
+float* RpBoneSkin_GetScratchPalette();
 // A zero-filled skin from the pool, or null with 0x80000013.
 RpBoneSkin* RpBoneSkin_Take();
 // Frees the skin's blocks and returns it to the pool.
