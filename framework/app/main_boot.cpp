@@ -4,6 +4,7 @@
 #include "engine/core/xform.h"
 #include "engine/d3d9/render_states.h"
 #include "framework/app/app_hooks.h"
+#include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/screen_manager.h"
@@ -83,7 +84,12 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
 
     // No sound device code exists yet: the game runs silently.
     gSoundInterface = new (std::nothrow) NullSoundManager();
+    input = CreateInputManager(this);
     screens = new (std::nothrow) ScreenManager(&clearColourToo);
+    if (input) {
+        input->SetReceiver(screens);
+        input->SetEnabled(true);
+    }
     HideSplash();
 
     const float music = static_cast<float>(ClampedPercent("Music", 50)) * 0.01f;
