@@ -110,5 +110,6 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     frameTimer = CreateFrameTimer();
     clearColour = {0, 0, 0, 0};
     loadingPictureCount = CountLoadingPictures();
+    FindBackgroundMusic((GetDataDirectory() + "Sound/Music/Druvo/Background/").c_str());
     return 1;
 }

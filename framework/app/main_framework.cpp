@@ -90,6 +90,7 @@ int MainFramework::Shutdown() {
         currentTrack = nullptr;
     }
     if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
+    FreeLoadingScreen();
     for (RwTex** cursor : {&overrideCursor, &defaultCursor}) {
         if (*cursor) RwTex_Release(*cursor);
         *cursor = nullptr;
