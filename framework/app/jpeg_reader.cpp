@@ -66,8 +66,8 @@ RwBitmap* Decode(FILE* file) {
     const int components = info.output_components;
     if (components != 1 && components < 3) OnError(reinterpret_cast<j_common_ptr>(&info));
     const JDIMENSION width = info.output_width;
-    bitmap = RwBitmap_Create(static_cast<int32_t>(width), static_cast<int32_t>(info.output_height),
-                             32);
+    bitmap =
+        RwBitmap_Create(static_cast<int32_t>(width), static_cast<int32_t>(info.output_height), 32);
     if (!bitmap || !RwBitmap_AllocPixels(bitmap)) OnError(reinterpret_cast<j_common_ptr>(&info));
     row = static_cast<JSAMPLE*>(std::malloc(size_t(width) * components));
     if (!row) OnError(reinterpret_cast<j_common_ptr>(&info));

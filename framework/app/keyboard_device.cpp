@@ -13,8 +13,7 @@ constexpr uint8_t kReleased = 1;
 
 }  // namespace
 
-KeyboardDevice::KeyboardDevice(InputManager* owner, dinput::IDirectInput8A* input)
-    : owner_(owner) {
+KeyboardDevice::KeyboardDevice(InputManager* owner, dinput::IDirectInput8A* input) : owner_(owner) {
     DeviceLink_Setup(link_, input, dinput::GUID_SysKeyboard, dinput::c_dfDIKeyboard,
                      owner->Window(),
                      dinput::DISCL_NONEXCLUSIVE | dinput::DISCL_FOREGROUND | dinput::DISCL_NOWINKEY,
@@ -45,9 +44,8 @@ void KeyboardDevice::Update(float) {
         const uint8_t value = static_cast<uint8_t>(record.dwData);
         const uint8_t state = value ? value : kReleased;
         keys_[key] = state;
-        OfferTopDown(owner_->Receiver(), &Screen::active, [&](Screen* screen) {
-            return screen->OnKey(this, key, (state >> 7) != 0);
-        });
+        OfferTopDown(owner_->Receiver(), &Screen::active,
+                     [&](Screen* screen) { return screen->OnKey(this, key, (state >> 7) != 0); });
     }
     if (read < 0) SetAcquired(true);
 }

@@ -8,6 +8,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
@@ -80,6 +81,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         mainCamera->frameBuffer = video->GetFrameRaster();
         mainCamera->depthBuffer = video->GetDepthRaster();
     }
+    InstallTextureHooks();
     if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
 
     // No sound device code exists yet: the game runs silently.
@@ -91,6 +93,8 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         input->SetEnabled(true);
     }
     HideSplash();
+    // A quit during the logo ends the program without a message.
+    if (!PlayLogoMovies()) return 0;
 
     const float music = static_cast<float>(ClampedPercent("Music", 50)) * 0.01f;
     if (gMusicManager) gMusicManager->SetVolume(music);

@@ -30,6 +30,9 @@ public:
     bool SetInactive(bool flag) override;
     bool OnResize(int width, int height) override;
 
+    // The logo movie, until it ends or Escape, the left button or a quit
+    // skips it; false when the program is quitting.
+    bool PlayLogoMovies();
     // Advances the frame clock; answers the frame time.
     float UpdateTime();
     // The global keys of one frame: game speed and the shop views.

@@ -44,8 +44,8 @@ OggInterface* MainFramework::PlayMusic(const char* name, bool loop) {
     std::string wanted = random ? std::string() : name;
     for (;;) {
         if (random)
-            wanted = kBackgroundFolder +
-                     backgroundTitles_[RpRandGen_Next() % backgroundTitles_.size()];
+            wanted =
+                kBackgroundFolder + backgroundTitles_[RpRandGen_Next() % backgroundTitles_.size()];
         if (!currentTrack || !SameTrack(currentTrack, wanted)) break;
         // Another draw, unless there is nothing else to draw.
         if (random && backgroundTitles_.size() > 1) continue;

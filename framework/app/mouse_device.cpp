@@ -22,9 +22,8 @@ uint8_t Aged(uint8_t state) {
 }  // namespace
 
 MouseDevice::MouseDevice(InputManager* owner, dinput::IDirectInput8A* input) : owner_(owner) {
-    if (!DeviceLink_Setup(link_, input, dinput::GUID_SysMouse, dinput::c_dfDIMouse,
-                          owner->Window(), dinput::DISCL_EXCLUSIVE | dinput::DISCL_FOREGROUND,
-                          kBufferSize))
+    if (!DeviceLink_Setup(link_, input, dinput::GUID_SysMouse, dinput::c_dfDIMouse, owner->Window(),
+                          dinput::DISCL_EXCLUSIVE | dinput::DISCL_FOREGROUND, kBufferSize))
         return;
     win32::RECT client{};
     win32::GetClientRect(owner->Window(), &client);

@@ -2,21 +2,21 @@
 
 #include "engine/2d/kit.h"
 #include "engine/core/camera.h"
+#include "engine/core/file_system.h"
 #include "engine/core/image/bmp_reader.h"
+#include "engine/core/image/image_modules.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/png_reader.h"
-#include "engine/core/image/tiff_reader.h"
-#include "engine/core/file_system.h"
-#include "engine/core/image/image_modules.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/image/tiff_reader.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
+#include "engine/d3d9/video_mode_change.h"
 #include "engine/plugins/curve.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/hit_tree.h"
 #include "engine/world/random.h"
 #include "engine/world/shape_morph.h"
-#include "engine/d3d9/video_mode_change.h"
 #include "engine/world/world_module.h"
 #include "framework/app/jpeg_reader.h"
 #include "framework/services/data_file_system.h"
@@ -48,7 +48,8 @@ bool StoredTextIs(win32::HKEY key, const char* text) {
     if (win32::RegQueryValueExA(key, kRegistryValue, nullptr, &type,
                                 reinterpret_cast<win32::BYTE*>(stored), &size) != 0)
         return false;
-    return type == win32::REG_SZ && size == std::strlen(text) && std::memcmp(stored, text, size) == 0;
+    return type == win32::REG_SZ && size == std::strlen(text) &&
+           std::memcmp(stored, text, size) == 0;
 }
 
 // The display adapter in use, written only when the stored name differs.
@@ -64,8 +65,8 @@ void RememberVideoSubsystem() {
         if (same) return;
     }
     if (win32::RegCreateKeyExA(win32::HKEY_CURRENT_USER, kRegistryKey, 0, nullptr,
-                               win32::REG_OPTION_NON_VOLATILE, win32::KEY_ALL_ACCESS, nullptr,
-                               &key, nullptr) != 0)
+                               win32::REG_OPTION_NON_VOLATILE, win32::KEY_ALL_ACCESS, nullptr, &key,
+                               nullptr) != 0)
         return;
     win32::RegSetValueExA(key, kRegistryValue, 0, win32::REG_SZ,
                           reinterpret_cast<const win32::BYTE*>(name),

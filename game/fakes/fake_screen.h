@@ -20,8 +20,7 @@ public:
     bool SetShown(bool shown) override;
     // "OnKey 57 1", "OnMouse 0 0 0 1 0" (deltas, wheel, pressed, released).
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
-    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                 int released) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
     // What Init answers.
     bool initResult = true;

@@ -13,8 +13,10 @@
 
 namespace dinput {
 
-const GUID IID_IDirectInput8A = {0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
-const GUID GUID_SysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0, 0}};
+const GUID IID_IDirectInput8A = {
+    0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+const GUID GUID_SysKeyboard = {
+    0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0, 0}};
 const GUID GUID_SysMouse = {0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0, 0}};
 const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 256};
 const DIDATAFORMAT c_dfDIMouse = {sizeof(DIDATAFORMAT), 16};
@@ -159,7 +161,8 @@ private:
                 int32_t notches = event.wheel.y;
                 if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
                 if (notches)
-                    Push(DIMOFS_Z, static_cast<DWORD>(notches * WHEEL_DELTA), event.wheel.timestamp);
+                    Push(DIMOFS_Z, static_cast<DWORD>(notches * WHEEL_DELTA),
+                         event.wheel.timestamp);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -177,11 +180,16 @@ private:
 
     static DWORD ButtonOffset(uint8_t button) {
         switch (button) {
-            case SDL_BUTTON_LEFT: return DIMOFS_BUTTON0;
-            case SDL_BUTTON_RIGHT: return DIMOFS_BUTTON1;
-            case SDL_BUTTON_MIDDLE: return DIMOFS_BUTTON2;
-            case SDL_BUTTON_X1: return DIMOFS_BUTTON3;
-            default: return 0;
+            case SDL_BUTTON_LEFT:
+                return DIMOFS_BUTTON0;
+            case SDL_BUTTON_RIGHT:
+                return DIMOFS_BUTTON1;
+            case SDL_BUTTON_MIDDLE:
+                return DIMOFS_BUTTON2;
+            case SDL_BUTTON_X1:
+                return DIMOFS_BUTTON3;
+            default:
+                return 0;
         }
     }
 
@@ -217,7 +225,8 @@ public:
         if (!device) return DIERR_INVALIDPARAM;
         *device = nullptr;
         if (!(kind == GUID_SysKeyboard) && !(kind == GUID_SysMouse)) return DIERR_DEVICENOTREG;
-        *device = new (std::nothrow) Device(kind == GUID_SysKeyboard ? Kind::Keyboard : Kind::Mouse);
+        *device =
+            new (std::nothrow) Device(kind == GUID_SysKeyboard ? Kind::Keyboard : Kind::Mouse);
         return *device ? DI_OK : DIERR_NOTINITIALIZED;
     }
 

@@ -109,8 +109,7 @@ protected:
 
 class IDirectInput8A {
 public:
-    virtual HRESULT CreateDevice(const GUID& kind, IDirectInputDevice8A** device,
-                                 void* outer) = 0;
+    virtual HRESULT CreateDevice(const GUID& kind, IDirectInputDevice8A** device, void* outer) = 0;
     virtual DWORD Release() = 0;
 
 protected:

@@ -164,7 +164,8 @@ TEST_F(AppServicesTest, LoadingScreenStartsOnceAndStepsShareTheBar) {
         shown.push_back(app->loadingProgress);
     }
     // A finished step shows just below its share, so the last one never ends the load.
-    for (int step = 0; step < 4; ++step) EXPECT_NEAR(shown[size_t(step)], 0.25f * (step + 1), 1e-6f);
+    for (int step = 0; step < 4; ++step)
+        EXPECT_NEAR(shown[size_t(step)], 0.25f * (step + 1), 1e-6f);
     EXPECT_LT(shown[3], 1.0f);
     app->ShowLoadingScreen(1.0f, 0);
     EXPECT_LT(app->loadingProgress, 0.0f);

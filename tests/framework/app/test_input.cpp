@@ -104,7 +104,7 @@ TEST_F(InputTest, OnlyLaterMotionOfAFrameIsAccelerated) {
 }
 
 TEST_F(InputTest, ButtonsReachTheTopVisibleScreenAndMotionWalksAgain) {
-    screens[2]->visible = false;     // top, hidden: never asked
+    screens[2]->visible = false;      // top, hidden: never asked
     screens[1]->consumeMouse = true;  // consumes what reaches it
     Frame({ButtonEvent(SDL_BUTTON_LEFT, true), ButtonEvent(SDL_BUTTON_LEFT, false),
            MotionEvent(4, 0)});

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <cctype>
-#include <chrono>
 
 #include "engine/core/kernel.h"
 #include "framework/app/video_subsystem.h"
@@ -29,14 +29,14 @@ protected:
     }
     std::string Stored() {
         win32::HKEY key = nullptr;
-        if (win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, kKey, 0, win32::KEY_QUERY_VALUE,
-                                 &key) != 0)
+        if (win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, kKey, 0, win32::KEY_QUERY_VALUE, &key) !=
+            0)
             return "<no key>";
         char text[128] = {};
         win32::DWORD size = sizeof text - 1;
-        const bool found = win32::RegQueryValueExA(key, "Video SubSystem", nullptr, nullptr,
-                                                   reinterpret_cast<win32::BYTE*>(text),
-                                                   &size) == 0;
+        const bool found =
+            win32::RegQueryValueExA(key, "Video SubSystem", nullptr, nullptr,
+                                    reinterpret_cast<win32::BYTE*>(text), &size) == 0;
         win32::RegCloseKey(key);
         return found ? std::string(text, size) : "<no value>";
     }
@@ -123,7 +123,8 @@ TEST_F(WindowModeTest, TheAdapterNameIsWrittenOnlyWhenItDiffers) {
     if (other == name)
         for (char& c : other) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     win32::HKEY key = nullptr;
-    ASSERT_EQ(win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, kKey, 0, win32::KEY_SET_VALUE, &key), 0);
+    ASSERT_EQ(win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, kKey, 0, win32::KEY_SET_VALUE, &key),
+              0);
     ASSERT_EQ(win32::RegSetValueExA(key, "Video SubSystem", 0, win32::REG_SZ,
                                     reinterpret_cast<const win32::BYTE*>(other.data()),
                                     static_cast<win32::DWORD>(other.size())),

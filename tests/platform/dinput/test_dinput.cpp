@@ -17,12 +17,12 @@ TEST(KeyCodeTest, ScancodesGiveTheKeysInTheSamePlace) {
         SDL_Scancode scancode;
         int code;
     } cases[] = {
-        {SDL_SCANCODE_A, 0x1E},      {SDL_SCANCODE_1, 2},         {SDL_SCANCODE_2, 3},
-        {SDL_SCANCODE_3, 4},         {SDL_SCANCODE_4, 5},         {SDL_SCANCODE_ESCAPE, 1},
+        {SDL_SCANCODE_A, 0x1E},      {SDL_SCANCODE_1, 2},           {SDL_SCANCODE_2, 3},
+        {SDL_SCANCODE_3, 4},         {SDL_SCANCODE_4, 5},           {SDL_SCANCODE_ESCAPE, 1},
         {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_SPACE, 57},
-        {SDL_SCANCODE_CAPSLOCK, 58}, {SDL_SCANCODE_LSHIFT, 42},   {SDL_SCANCODE_RSHIFT, 54},
-        {SDL_SCANCODE_LCTRL, 29},    {SDL_SCANCODE_RCTRL, 157},   {SDL_SCANCODE_K, 37},
-        {SDL_SCANCODE_UP, 0xC8},     {SDL_SCANCODE_DOWN, 0xD0},   {SDL_SCANCODE_LEFT, 0xCB},
+        {SDL_SCANCODE_CAPSLOCK, 58}, {SDL_SCANCODE_LSHIFT, 42},     {SDL_SCANCODE_RSHIFT, 54},
+        {SDL_SCANCODE_LCTRL, 29},    {SDL_SCANCODE_RCTRL, 157},     {SDL_SCANCODE_K, 37},
+        {SDL_SCANCODE_UP, 0xC8},     {SDL_SCANCODE_DOWN, 0xD0},     {SDL_SCANCODE_LEFT, 0xCB},
         {SDL_SCANCODE_RIGHT, 0xCD},  {SDL_SCANCODE_UNKNOWN, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(DirectInput_KeyCode(c.scancode), c.code) << c.scancode;
@@ -34,9 +34,9 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         void* object = nullptr;
-        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object,
-                                     nullptr),
-                  DI_OK);
+        ASSERT_EQ(
+            DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr),
+            DI_OK);
         input = static_cast<IDirectInput8A*>(object);
         notify = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     }
@@ -99,9 +99,8 @@ TEST_F(DeviceTest, MouseMotionWheelAndButtons) {
     DirectInput_Deliver(ButtonEvent(SDL_BUTTON_MIDDLE, false));
     DirectInput_Deliver(KeyEvent(SDL_SCANCODE_A, true));  // not the mouse's
     const std::vector<std::pair<DWORD, int32_t>> expected = {
-        {DIMOFS_X, 5},        {DIMOFS_Y, -2},          {DIMOFS_Y, 7},
-        {DIMOFS_Z, 120},      {DIMOFS_Z, -240},        {DIMOFS_BUTTON0, 0x80},
-        {DIMOFS_BUTTON1, 0x80}, {DIMOFS_BUTTON2, 0}};
+        {DIMOFS_X, 5},    {DIMOFS_Y, -2},         {DIMOFS_Y, 7},          {DIMOFS_Z, 120},
+        {DIMOFS_Z, -240}, {DIMOFS_BUTTON0, 0x80}, {DIMOFS_BUTTON1, 0x80}, {DIMOFS_BUTTON2, 0}};
     EXPECT_EQ(ReadAll(), expected);
 }
 

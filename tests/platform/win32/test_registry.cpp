@@ -21,8 +21,7 @@ protected:
         LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS,
                                       nullptr, &handle, nullptr);
         if (result != 0) return result;
-        result = RegSetValueExA(handle, name, 0, REG_SZ,
-                                reinterpret_cast<const BYTE*>(text.data()),
+        result = RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                                 static_cast<DWORD>(text.size()));
         RegCloseKey(handle);
         return result;
@@ -35,8 +34,8 @@ protected:
         char text[64];
         DWORD size = sizeof text;
         DWORD type = 0;
-        result = RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(text),
-                                  &size);
+        result =
+            RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
         RegCloseKey(handle);
         if (result != 0) return "#" + std::to_string(result);
         EXPECT_EQ(type, REG_SZ);
