@@ -258,16 +258,13 @@ bool VideoSubsystem::Resize(int width, int height) {
         WriteSettingInt(kVideo, "Depth", depth_);
         return true;
     }
-    win32::RECT frame{};
     win32::RECT client{};
-    if (window_ && win32::GetWindowRect(window_, &frame) &&
-        win32::GetClientRect(window_, &client)) {
-        // The client rectangle on the screen: inside the side and bottom borders.
-        const bool framed = win32::IsWindowFramed(window_);
-        const int border = framed ? win32::GetSystemMetrics(win32::SM_CXFRAME) : 0;
-        const int bottom = framed ? win32::GetSystemMetrics(win32::SM_CYFRAME) : 0;
-        WriteSettingInt(kVideo, "WinX", frame.left + border);
-        WriteSettingInt(kVideo, "WinY", frame.bottom - bottom - client.bottom);
+    win32::LONG x = 0;
+    win32::LONG y = 0;
+    if (window_ && win32::GetClientRect(window_, &client) &&
+        win32::GetWindowClientOrigin(window_, &x, &y)) {
+        WriteSettingInt(kVideo, "WinX", x);
+        WriteSettingInt(kVideo, "WinY", y);
         WriteSettingInt(kVideo, "WinW", client.right);
         WriteSettingInt(kVideo, "WinH", client.bottom);
     }

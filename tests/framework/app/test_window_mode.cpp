@@ -9,6 +9,7 @@
 
 #include "engine/core/kernel.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/services/settings.h"
 #include "platform/win32/registry.h"
 #include "tests/framework/app/shell_fixture.h"
 
@@ -62,6 +63,12 @@ TEST_F(WindowModeTest, WindowedSettingsGiveAFramedWindowAtItsPlace) {
     EXPECT_EQ(RwKernel_GetVideoMode(), 0);
     // Written when missing.
     EXPECT_NE(Stored().front(), '<');
+
+    // A moved window's place is written back on its next resize.
+    window.MoveClientTo(100, 70);
+    video->Resize(1024, 768);
+    EXPECT_EQ(ReadSettingInt("Video", "WinX", 0), 100);
+    EXPECT_EQ(ReadSettingInt("Video", "WinY", 0), 70);
 }
 
 TEST_F(WindowModeTest, FullScreenTakesTheFirstMatchingModeOrLeavesTheEngines) {
