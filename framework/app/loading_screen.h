@@ -4,6 +4,8 @@
 // fades in over the last frame and out again, how many frames a start or an
 // end draws, and the turn of the progress ring.
 
+#include "engine/d3d9/im2d.h"
+
 #include <cstdint>
 #include <string>
 
@@ -34,3 +36,25 @@ float NextRingAngle(float angle);
 // The progress a scene load's callback shows: fraction 1.0 counts as just
 // below full, and a load split into steps covers its share of the bar.
 float LoadingStepProgress(float fraction, int32_t step, int32_t steps);
+
+// Where the ring is drawn in the load bar, and the screen depth and rhw its
+// vertices carry.
+struct RingPlace {
+    float centreX;
+    float centreY;
+    float radiusX;
+    float radiusY;
+    float depth;
+    float rhw;
+};
+
+inline constexpr int32_t kRingMostVertices = 76;
+// The ring's strip behind the head at angle: pairs of outer and inner
+// vertices every 10 degrees over the last 108, fading in from the tail and
+// turning from the tail's colour to the head's over the last 36. Answers the
+// vertices written.
+int32_t BuildLoadingRing(RwDxIm2DVertex (&strip)[kRingMostVertices], const RingPlace& place,
+                         float angle);
+// The head's strip of six: outer and inner vertices at angle - 15, angle and
+// angle + 15 degrees.
+void BuildLoadingRingHead(RwDxIm2DVertex (&strip)[6], const RingPlace& place, float angle);

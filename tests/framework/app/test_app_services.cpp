@@ -200,6 +200,31 @@ TEST(LoadingScreenTest, PicturesFramesFadeAndRing) {
     EXPECT_NEAR(NextRingAngle(6.2831855f - 0.05f), 0.030901705f, 1e-5f);
 }
 
+TEST(LoadingScreenTest, TheRingFadesInBehindItsHead) {
+    const RingPlace place{74.0f, 73.5f, 66.0f, 66.5f, 0.25f, 1.0f};
+    RwDxIm2DVertex ring[kRingMostVertices];
+    const float angle = 2.0f;
+    const int32_t count = BuildLoadingRing(ring, place, angle);
+    ASSERT_EQ(count, 24);                 // 11 steps of 10 degrees, then one clamped onto the head
+    EXPECT_EQ(ring[0].colour >> 24, 0u);  // the tail is clear
+    EXPECT_EQ(ring[0].colour & 0xFFFFFF, 0xC7D1EAu);  // in the tail's colour
+    EXPECT_EQ(ring[count - 1].colour, 0xFFFFFFFFu);   // the head: opaque white
+    // Outer and inner vertices at the head's angle.
+    EXPECT_NEAR(ring[count - 2].x, 74.0f + std::sin(angle) * 66.0f * 1.075f, 1e-3f);
+    EXPECT_NEAR(ring[count - 2].y, 73.5f - std::cos(angle) * 66.5f * 1.075f, 1e-3f);
+    EXPECT_NEAR(ring[count - 1].x, 74.0f + std::sin(angle) * 66.0f * 0.71225f, 1e-3f);
+    EXPECT_EQ(ring[count - 2].u, 0.0f);
+    EXPECT_EQ(ring[count - 1].u, 1.0f);
+    EXPECT_EQ(ring[1].v, 0.5f);
+
+    RwDxIm2DVertex head[6];
+    BuildLoadingRingHead(head, place, angle);
+    EXPECT_NEAR(head[2].x, 74.0f + std::sin(angle) * 66.0f * 1.22f, 1e-3f);
+    EXPECT_NEAR(head[5].x, 74.0f + std::sin(angle + 0.2617994f) * 66.0f * 0.6006f, 1e-3f);
+    EXPECT_EQ(head[4].v, 1.0f);
+    EXPECT_EQ(head[0].colour, 0xFFFFFFFFu);
+}
+
 TEST(CursorQuadTest, ASquareFromTheHotSpotInStripOrder) {
     RwDxIm2DVertex quad[4];
     BuildCursorQuad(quad, 100, 50, 0.5f, 2.0f);
