@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/core/image/image_registry.h"
+#include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
+#include "framework/app/main_framework.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
 #include "tests/framework/app/shell_fixture.h"
@@ -90,10 +92,26 @@ TEST_F(TextureHooksTest, ReadUsesTheNamesFolderAndPutsThePathBack) {
     RwBitmap_SetSearchPath("");
 }
 
+TEST_F(TextureHooksTest, TheCursorOverrideTakesOverTheCallersReference) {
+    MainFramework* app = CreateMainFramework("");
+    RwTex* first = RwTex_Create(RwSurface_Create(4, 4, 32, RW_SURFACE_TEXTURE));
+    RwTex* second = RwTex_Create(RwSurface_Create(4, 4, 32, RW_SURFACE_TEXTURE));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ++first->refCount;  // the test's own hold on it
+    app->SetCursorTexture(first);
+    app->SetCursorTexture(second);
+    EXPECT_EQ(first->refCount, 1);  // the previous override was released
+    EXPECT_EQ(app->overrideCursor, second);
+    RwTex_Release(first);
+    app->Shutdown();  // releases the override
+    delete app;
+}
+
 TEST(TextureAnisotropyTest, LevelsFromFilterAndSetting) {
     const struct {
         int filter, anisot, max, level;
-    } cases[] = {{1, 16, 8, 1}, {2, 0, 8, 8}, {2, 16, 8, 8}, {2, 8, 8, 4},
+    } cases[] = {{1, 16, 8, 1}, {2, 0, 8, 8},  {2, 16, 8, 8}, {2, 8, 8, 4},
                  {2, 1, 8, 1},  {2, 64, 8, 8}, {3, 4, 16, 4}};
     for (const auto& c : cases)
         EXPECT_EQ(TextureAnisotropyLevel(c.filter, c.anisot, c.max), c.level)
