@@ -28,6 +28,17 @@ struct AppHooks {
     // Forgets every queued popup box.
     void (*clearPopupQueue)();
 
+    // What the global hotkeys read and change.
+    bool (*popupBoxOpen)();
+    bool (*shopMiniGameActive)();
+    bool (*sessionHalted)();
+    int (*sessionSpeed)();
+    void (*setSessionSpeed)(int speed);
+    bool (*loansPageTyping)();
+    // Makes the shop shown in this view the company's current shop.
+    void (*setCurrentShopByView)(int viewId);
+    void (*closeContextMenu)();
+
     void (*setTextScale)(float scale);
     void (*releaseFonts)();
     void (*createMenuPageLock)();

@@ -1,5 +1,6 @@
 #include "framework/app/main_abstract.h"
 
+#include "framework/app/movie_player.h"
 #include "platform/win32/messages.h"
 
 EntryReturnCode MainAbstract::Main_Entry(void* windowHandle) {
@@ -11,6 +12,7 @@ int MainAbstract::Run() { return PumpMessages(); }
 
 bool MainAbstract::SetInactive(bool flag) {
     inactive = flag;
+    SetMoviePaused(flag);
     return flag;
 }
 

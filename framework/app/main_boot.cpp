@@ -4,9 +4,11 @@
 #include "engine/core/xform.h"
 #include "engine/d3d9/render_states.h"
 #include "framework/app/app_hooks.h"
+#include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
@@ -79,12 +81,20 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         mainCamera->frameBuffer = video->GetFrameRaster();
         mainCamera->depthBuffer = video->GetDepthRaster();
     }
+    InstallTextureHooks();
     if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
 
     // No sound device code exists yet: the game runs silently.
     gSoundInterface = new (std::nothrow) NullSoundManager();
+    input = CreateInputManager(this);
     screens = new (std::nothrow) ScreenManager(&clearColourToo);
+    if (input) {
+        input->SetReceiver(screens);
+        input->SetEnabled(true);
+    }
     HideSplash();
+    // A quit during the logo ends the program without a message.
+    if (!PlayLogoMovies()) return 0;
 
     const float music = static_cast<float>(ClampedPercent("Music", 50)) * 0.01f;
     if (gMusicManager) gMusicManager->SetVolume(music);
@@ -104,5 +114,6 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     frameTimer = CreateFrameTimer();
     clearColour = {0, 0, 0, 0};
     loadingPictureCount = CountLoadingPictures();
+    FindBackgroundMusic((GetDataDirectory() + "Sound/Music/Druvo/Background/").c_str());
     return 1;
 }

@@ -4,6 +4,8 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "framework/app/app_hooks.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
@@ -45,6 +47,7 @@ float GetUiScale() { return gUiScale; }
 
 bool MainFramework::SetInactive(bool flag) {
     MainAbstract::SetInactive(flag);
+    if (input) input->SetEnabled(!flag);
     if (gSoundInterface) gSoundInterface->SetPaused(flag);
     if (gMusicManager) gMusicManager->SetPaused(flag);
     // The time spent paused must not become the next frame's time.
@@ -60,6 +63,10 @@ bool MainFramework::OnResize(int width, int height) {
     if (mainCamera && video) {
         mainCamera->frameBuffer = video->GetFrameRaster();
         mainCamera->depthBuffer = video->GetDepthRaster();
+    }
+    if (MouseDevice* mouse = input ? input->GetMouse() : nullptr) {
+        mouse->SetClampRect(0, 0, width, height);
+        mouse->SetSpeed(gUiScale);
     }
     if (screens) screens->ResizeAll(width, height);
     return false;
@@ -83,6 +90,7 @@ int MainFramework::Shutdown() {
         currentTrack = nullptr;
     }
     if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
+    FreeLoadingScreen();
     for (RwTex** cursor : {&overrideCursor, &defaultCursor}) {
         if (*cursor) RwTex_Release(*cursor);
         *cursor = nullptr;
@@ -107,6 +115,8 @@ int MainFramework::Shutdown() {
         delete video;
         video = nullptr;
     }
+    delete input;
+    input = nullptr;
     delete frameTimer;
     frameTimer = nullptr;
     if (gApplication == this) gApplication = nullptr;

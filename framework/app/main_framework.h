@@ -6,7 +6,10 @@
 #include "engine/core/colour.h"
 #include "framework/app/main_abstract.h"
 
+#include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class FrameTimer;
 class InputManager;
@@ -27,8 +30,51 @@ public:
     bool SetInactive(bool flag) override;
     bool OnResize(int width, int height) override;
 
+    // The logo movie, until it ends or Escape, the left button or a quit
+    // skips it; false when the program is quitting.
+    bool PlayLogoMovies();
     // Advances the frame clock; answers the frame time.
     float UpdateTime();
+    // The global keys of one frame: game speed and the shop views.
+    void HandleHotkeys();
+    // The override cursor: takes over the caller's reference and releases the
+    // previous one; null returns to the default cursor.
+    void SetCursorTexture(RwTex* texture);
+    // Hiding keeps the mouse position; showing puts the mouse back there.
+    void SetCursorVisible(bool visible);
+    // While forced, the mouse is put there every frame; (-1, y) releases it,
+    // and a new position replaces a forced one only after that.
+    void ForceMousePosition(int x, int y);
+    // Puts the mouse at the forced position, when one is set.
+    void ApplyForcedMouse();
+
+    // 0 starts a loading screen (only when none is started), a value between
+    // 0 and 1 redraws a started one, 1 ends it.
+    void ShowLoadingScreen(float progress, int picture);
+    void SetLoadingSteps(int steps);
+    // The scene loader's progress: one redraw at the load's share of the bar.
+    void LoadingProgressCallback(float fraction);
+    // Releases what a loading screen made; the figure mask stays.
+    void FreeLoadingScreen();
+    // The loading screen's picture, for the drawing that shows it.
+    RwTex* LoadingPicture() const { return loadingPicture_; }
+    float ringAngle = 0.0f;
+
+    // Plays the named track (null: a random background title); a track of
+    // that name already current is kept (a finished one-shot is restarted).
+    OggInterface* PlayMusic(const char* name, bool loop);
+    // A random background title other than the current one, followed by
+    // another when it ends.
+    OggInterface* PlayRandomMusic();
+    void StopMusic();
+    void SetMusicPaused(bool paused);
+    // The background titles: the first ten ".ogg" files of the folder, in
+    // name order ignoring case.
+    void FindBackgroundMusic(const char* folder);
+    // A finished random track asks for the next one on the music thread; the
+    // frame loop opens it on the main thread.
+    void RequestNextMusic();
+    void PlayRequestedMusic();
 
     bool menuOpen = false;
     float totalTime = 0.0f;
@@ -64,6 +110,10 @@ private:
     void ClearAndPresent();
     void DestroyMainCamera();
 
+    std::vector<std::string> backgroundTitles_;
+    std::atomic<bool> musicRequested_{false};
+    FrameTimer* loadingTimer_ = nullptr;
+    RwTex* loadingPicture_ = nullptr;
     // Kept apart from the screen manager at shutdown.
     Screen* popupQueue_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/camera.h"
+#include "engine/core/kernel.h"
 #include "framework/app/app_hooks.h"
+#include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/services/frame_timer.h"
@@ -87,6 +89,10 @@ int MainFramework::Run() {
 
 void MainFramework::RunFrame() {
     UpdateTime();
+    if (input) input->Update(frameTime);
+    HandleHotkeys();
+    ApplyForcedMouse();
+    PlayRequestedMusic();
     if (mainCamera)
         RwCamera_Clear(mainCamera, &clearColour,
                        clearColourToo ? RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH : RW_CLEAR_DEPTH);
@@ -95,6 +101,11 @@ void MainFramework::RunFrame() {
         if (hooks.updateGameSession) hooks.updateGameSession(frameTime);
         screens->Update(frameTime);
         screens->Render();
+    }
+    // A screen left a camera update open: close it and drop this frame.
+    if (RwCamera* open = RwEngine->currentCamera) {
+        RwCamera_EndUpdate(open);
+        return;
     }
     if (mainCamera) {
         if (RwCamera_BeginUpdate(mainCamera)) RwCamera_EndUpdate(mainCamera);

@@ -2,6 +2,7 @@
 
 #include "engine/core/image/surface.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/movie_player.h"
 #include "framework/app/pictures.h"
 #include "framework/app/video_subsystem.h"
 #include "platform/win32/system_metrics.h"
@@ -66,7 +67,8 @@ void SetMinimumTrackSize(win32::HWND window, win32::MINMAXINFO* limits) {
 void Paint(win32::HWND window, MainAbstract* app) {
     win32::PAINTSTRUCT paint{};
     win32::BeginPaint(window, &paint);
-    if (app && app->video && app->video->GetFrameRaster())
+    // A playing movie draws the window itself.
+    if (GetMovieStatus() == 0 && app && app->video && app->video->GetFrameRaster())
         RwSurface_Show(app->video->GetFrameRaster(), window, 0);
     win32::EndPaint(window, &paint);
 }

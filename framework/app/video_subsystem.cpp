@@ -1,28 +1,90 @@
 #include "framework/app/video_subsystem.h"
 
+#include "engine/2d/kit.h"
 #include "engine/core/camera.h"
 #include "engine/core/file_system.h"
+#include "engine/core/image/bmp_reader.h"
 #include "engine/core/image/image_modules.h"
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/png_reader.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/image/tiff_reader.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
+#include "engine/d3d9/video_mode_change.h"
 #include "engine/plugins/curve.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/hit_tree.h"
 #include "engine/world/random.h"
 #include "engine/world/shape_morph.h"
 #include "engine/world/world_module.h"
+#include "framework/app/jpeg_reader.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/settings.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/system_metrics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
 
 constexpr uint32_t kResourceArenaBytes = 0x400000;
 constexpr char kVideo[] = "Video";
+constexpr char kRegistryKey[] = "Software\\Orrowin\\Pellimore";
+constexpr char kRegistryValue[] = "Video SubSystem";
+
+// A hand-edited size below 1 ("abc" reads 0) would make no raster.
+int ReadSize(const char* key, int fallback) {
+    const int value = ReadSettingInt(kVideo, key, fallback);
+    return value < 1 ? fallback : value;
+}
+
+bool StoredTextIs(win32::HKEY key, const char* text) {
+    char stored[RW_SUBSYSTEM_NAME_SIZE];
+    win32::DWORD size = sizeof stored;
+    win32::DWORD type = 0;
+    if (win32::RegQueryValueExA(key, kRegistryValue, nullptr, &type,
+                                reinterpret_cast<win32::BYTE*>(stored), &size) != 0)
+        return false;
+    return type == win32::REG_SZ && size == std::strlen(text) &&
+           std::memcmp(stored, text, size) == 0;
+}
+
+// The display adapter in use, written only when the stored name differs.
+void RememberVideoSubsystem() {
+    char name[RW_SUBSYSTEM_NAME_SIZE] = {};
+    if (!RwKernel_GetSubSystemInfo(name, RwKernel_GetCurrentSubSystem())) return;
+    name[sizeof name - 1] = '\0';
+    win32::HKEY key = nullptr;
+    if (win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, kRegistryKey, 0, win32::KEY_QUERY_VALUE,
+                             &key) == 0) {
+        const bool same = StoredTextIs(key, name);
+        win32::RegCloseKey(key);
+        if (same) return;
+    }
+    if (win32::RegCreateKeyExA(win32::HKEY_CURRENT_USER, kRegistryKey, 0, nullptr,
+                               win32::REG_OPTION_NON_VOLATILE, win32::KEY_ALL_ACCESS, nullptr, &key,
+                               nullptr) != 0)
+        return;
+    win32::RegSetValueExA(key, kRegistryValue, 0, win32::REG_SZ,
+                          reinterpret_cast<const win32::BYTE*>(name),
+                          static_cast<win32::DWORD>(std::strlen(name)));
+    win32::RegCloseKey(key);
+}
+
+// The first engine mode from index 1 of this size and depth, or 0.
+int32_t FindMode(int32_t width, int32_t height, int32_t depth) {
+    const int32_t count = RwKernel_GetVideoModeCount();
+    for (int32_t index = 1; index < count; ++index) {
+        RwVideoMode mode{};
+        if (RwKernel_GetVideoModeInfo(&mode, index) && mode.width == width &&
+            mode.height == height && mode.depth == depth)
+            return index;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -56,45 +118,101 @@ bool VideoSubsystem::Open(win32::HWND window, bool installed) {
     }
     RwKernel_SetSubSystem(0);
     ChooseMode();
+    ApplyWindowMode();
     if (!RwKernel_Start()) {
         RwKernel_Close();
         RwKernel_Term();
         return false;
     }
+    RegisterImageReaders();
+    Open2dToolkit();
+    return true;
+}
+
+void VideoSubsystem::RegisterImageReaders() {
+    RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+    RwBitmap_RegisterFormat("bmp", RwBitmap_ReadBmp, nullptr);
+    RwBitmap_RegisterFormat("tif", RwBitmap_ReadTiff, nullptr);
+    RwBitmap_RegisterFormat("tiff", RwBitmap_ReadTiff, nullptr);
+    RwBitmap_RegisterFormat("jpg", ReadJpegBitmap, nullptr);
+}
+
+// The toolkit is opened on a camera of the subsystem's rasters, which do not
+// exist yet, so it keeps no camera; screens give it theirs.
+void VideoSubsystem::Open2dToolkit() {
+    RwCamera* camera = RwCamera_Create();
+    if (!camera) return;
+    camera->frameBuffer = frameRaster_;
+    camera->depthBuffer = depthRaster_;
+    Rt2dKit_Open(camera);
+    toolkitOpen_ = true;
+    Rt2dKit_SetCamera(nullptr);
+    camera->frameBuffer = nullptr;
+    camera->depthBuffer = nullptr;
+    RwCamera_Destroy(camera);
+}
+
+bool VideoSubsystem::ApplyWindowMode() {
+    const bool first = !windowModeApplied_;
+    if (first) {
+        savedFramed_ = win32::IsWindowFramed(window_);
+        windowModeApplied_ = true;
+    }
+    // The window stays visible during the change: on SDL an iconify and
+    // restore would come back as a deactivation.
+    RememberVideoSubsystem();
+    if (!fullScreen_) {
+        win32::SetWindowFramed(window_, savedFramed_);
+        ReadWindowedPlacement();
+        win32::SetWindowClientSize(window_, width_, height_);
+        win32::SetWindowClientOrigin(window_, windowRect_.left, windowRect_.top);
+        if (first) RwKernel_SetVideoMode(0);
+        return true;
+    }
+    if (first) {
+        if (const int32_t index = FindMode(width_, height_, depth_)) RwKernel_SetVideoMode(index);
+    }
+    win32::SetWindowFramed(window_, FALSE);
+    win32::SetWindowClientSize(window_, width_, height_);
+    win32::SetWindowClientOrigin(window_, 0, 0);
+    return true;
+}
+
+bool VideoSubsystem::SwitchVideoMode(int modeIndex, bool fullScreen) {
+    RwVideoMode mode{};
+    const bool known = RwKernel_GetVideoModeInfo(&mode, modeIndex);
+    fullScreen_ = fullScreen;
+    if (windowModeApplied_) RwDxDevice_ChangeVideoMode(modeIndex);
+    if (fullScreen_ && known) {
+        width_ = mode.width;
+        height_ = mode.height;
+        depth_ = mode.depth;
+    }
+    ApplyWindowMode();
+    win32::ShowWindow(window_, win32::SW_RESTORE);
     return true;
 }
 
 void VideoSubsystem::ChooseMode() {
     fullScreen_ = ReadSettingInt(kVideo, "FullScreen", 1) != 0;
     depth_ = ReadSettingInt(kVideo, "Depth", 32);
-    // A hand-edited size below 1 ("abc" reads 0) would make no raster.
-    auto size = [](const char* key, int fallback) {
-        const int value = ReadSettingInt(kVideo, key, fallback);
-        return value < 1 ? fallback : value;
-    };
     if (fullScreen_) {
-        width_ = size("Width", 1024);
-        height_ = size("Height", 768);
+        width_ = ReadSize("Width", 1024);
+        height_ = ReadSize("Height", 768);
         return;
     }
-    width_ = size("WinW", 1024);
-    height_ = size("WinH", 768);
+    ReadWindowedPlacement();
+}
+
+void VideoSubsystem::ReadWindowedPlacement() {
+    width_ = ReadSize("WinW", 1024);
+    height_ = ReadSize("WinH", 768);
     const int x = ReadSettingInt(kVideo, "WinX", 20);
     const int y = ReadSettingInt(kVideo, "WinY", 50);
     windowRect_ = {x, y, x + width_, y + height_};
 }
 
-int VideoSubsystem::FindVideoMode() {
-    if (!fullScreen_) return 0;
-    const int32_t count = RwKernel_GetVideoModeCount();
-    for (int32_t index = 1; index < count; ++index) {
-        RwVideoMode mode{};
-        if (RwKernel_GetVideoModeInfo(&mode, index) && mode.width == width_ &&
-            mode.height == height_ && mode.depth == depth_)
-            return index;
-    }
-    return 0;
-}
+int VideoSubsystem::FindVideoMode() { return fullScreen_ ? FindMode(width_, height_, depth_) : 0; }
 
 bool VideoSubsystem::CreateRasters() {
     RwVideoMode mode{};
@@ -140,16 +258,13 @@ bool VideoSubsystem::Resize(int width, int height) {
         WriteSettingInt(kVideo, "Depth", depth_);
         return true;
     }
-    win32::RECT frame{};
     win32::RECT client{};
-    if (window_ && win32::GetWindowRect(window_, &frame) &&
-        win32::GetClientRect(window_, &client)) {
-        // The client rectangle on the screen: inside the side and bottom borders.
-        const bool framed = win32::IsWindowFramed(window_);
-        const int border = framed ? win32::GetSystemMetrics(win32::SM_CXFRAME) : 0;
-        const int bottom = framed ? win32::GetSystemMetrics(win32::SM_CYFRAME) : 0;
-        WriteSettingInt(kVideo, "WinX", frame.left + border);
-        WriteSettingInt(kVideo, "WinY", frame.bottom - bottom - client.bottom);
+    win32::LONG x = 0;
+    win32::LONG y = 0;
+    if (window_ && win32::GetClientRect(window_, &client) &&
+        win32::GetWindowClientOrigin(window_, &x, &y)) {
+        WriteSettingInt(kVideo, "WinX", x);
+        WriteSettingInt(kVideo, "WinY", y);
         WriteSettingInt(kVideo, "WinW", client.right);
         WriteSettingInt(kVideo, "WinH", client.bottom);
     }
@@ -166,6 +281,8 @@ bool VideoSubsystem::IsFullScreen() { return fullScreen_; }
 
 // Each step only for what the start-up got to, so a failed Open closes too.
 bool VideoSubsystem::Close() {
+    if (toolkitOpen_) Rt2dKit_Close();
+    toolkitOpen_ = false;
     delete dataFileSystem_;
     dataFileSystem_ = nullptr;
     if (RwEngine->state >= RW_STATE_STARTED) {

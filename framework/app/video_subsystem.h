@@ -21,6 +21,11 @@ public:
     virtual bool AttachEnginePlugins();
     virtual bool Open(win32::HWND window, bool installed);
     virtual bool Close();
+    // Styles and places the window for the chosen mode; the engine's video
+    // mode is set at the first application only.
+    virtual bool ApplyWindowMode();
+    // A run-time change to the engine's video mode modeIndex.
+    virtual bool SwitchVideoMode(int modeIndex, bool fullScreen);
     virtual bool CreateRasters();
     virtual bool DestroyRasters();
     virtual bool Resize(int width, int height);
@@ -41,7 +46,16 @@ public:
     const win32::RECT& WindowRect() const { return windowRect_; }
 
 private:
+    // The windowed placement the settings file asks for.
+    void ReadWindowedPlacement();
+    void RegisterImageReaders();
+    void Open2dToolkit();
+
     win32::HWND window_ = nullptr;
+    // The window's style (framed or not) as the first ApplyWindowMode found it.
+    bool windowModeApplied_ = false;
+    bool savedFramed_ = false;
+    bool toolkitOpen_ = false;
     win32::RECT windowRect_{};
     int32_t width_ = 0;
     int32_t height_ = 0;

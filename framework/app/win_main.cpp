@@ -2,6 +2,7 @@
 
 #include "framework/app/main_framework.h"
 #include "framework/app/main_window.h"
+#include "framework/app/movie_player.h"
 #include "platform/win32/message_box.h"
 
 #include <cstdio>
@@ -32,12 +33,14 @@ int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine
         }
         win32::HWND window = GetMainWindow();
         win32::SetWindowLongPtrA(window, win32::GWL_USERDATA, reinterpret_cast<intptr_t>(app));
+        MovieInit(window);
         const EntryReturnCode entry = app->Main_Entry(window);
         app->HideSplash();
         if (entry == 0) {
             app->Shutdown();
             // Quitting during the logo leaves nothing to report.
             if (!app->failure.empty()) ReportFailure(app->failure);
+            MovieShutdown();
             win32::DestroyWindow(window);
             delete app;
             return 2;
@@ -47,6 +50,7 @@ int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine
             win32::SendMessageA(window, win32::WM_ACTIVATE, win32::WA_ACTIVE, 0);
         win32::ValidateRgn(window, nullptr);
         app->Run();
+        MovieShutdown();
         win32::DestroyWindow(window);
         const int restart = app->Shutdown();
         const std::string failure = app->failure;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,17 @@ AppHooks FakeGame_Hooks() {
     hooks.currentShopViewId = [] { return gSetup.currentShopView; };
     hooks.tutorialRunning = [] { return gSetup.tutorialRunning; };
     hooks.clearPopupQueue = ClearPopupQueue;
+    hooks.popupBoxOpen = [] { return gSetup.popupBoxOpen; };
+    hooks.shopMiniGameActive = [] { return gSetup.shopMiniGameActive; };
+    hooks.sessionHalted = [] { return gSetup.sessionHalted; };
+    hooks.sessionSpeed = [] { return gSetup.sessionSpeed; };
+    hooks.setSessionSpeed = [](int speed) { gSetup.sessionSpeed = speed; };
+    hooks.loansPageTyping = [] { return gSetup.loansPageTyping; };
+    hooks.setCurrentShopByView = [](int viewId) {
+        gSetup.currentShopView = viewId;
+        FakeLog_Add("SetCurrentShop " + std::to_string(viewId));
+    };
+    hooks.closeContextMenu = [] { FakeLog_Add("CloseContextMenu"); };
     hooks.releaseFonts = [] { FakeLog_Add("ReleaseFonts"); };
     hooks.createMenuPageLock = [] { FakeLog_Add("CreateMenuPageLock"); };
     hooks.deleteMenuPageLock = [] { FakeLog_Add("DeleteMenuPageLock"); };

@@ -17,6 +17,11 @@ struct FakeGameSetup {
     std::vector<int> cityShopViews;
     int currentShopView = 0;
     bool tutorialRunning = false;
+    bool popupBoxOpen = false;
+    bool shopMiniGameActive = false;
+    bool sessionHalted = false;
+    int sessionSpeed = 0;
+    bool loansPageTyping = false;
 };
 
 FakeGameSetup& FakeGame_Setup();

@@ -53,3 +53,19 @@ bool FakeScreen::SetShown(bool value) {
     Record(value ? "SetShown 1" : "SetShown 0");
     return Screen::SetShown(value);
 }
+
+bool FakeScreen::OnKey(KeyboardDevice*, int key, bool down) {
+    if (FakeLog_IsRecording())
+        Record(("OnKey " + std::to_string(key) + (down ? " 1" : " 0")).c_str());
+    return consumeKeys;
+}
+
+bool FakeScreen::OnMouse(MouseDevice*, int dx, int dy, int wheel, int pressed, int released) {
+    if (FakeLog_IsRecording()) {
+        char line[80];
+        std::snprintf(line, sizeof line, "OnMouse %d %d %d %d %d", dx, dy, wheel, pressed,
+                      released);
+        Record(line);
+    }
+    return consumeMouse;
+}

@@ -18,12 +18,18 @@ public:
     bool OnResize(int width, int height) override;
     bool OnActivate(bool on) override;
     bool SetShown(bool shown) override;
+    // "OnKey 57 1", "OnMouse 0 0 0 1 0" (deltas, wheel, pressed, released).
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
     // What Init answers.
     bool initResult = true;
     // Posts a quit to the thread's queue at this Update (0: never).
     int quitAtUpdate = 0;
     int updates = 0;
+    // What OnKey and OnMouse answer: whether the screen consumes the event.
+    bool consumeKeys = false;
+    bool consumeMouse = false;
 
 protected:
     void Record(const char* what) const;

@@ -18,6 +18,15 @@ void FakeWindow::MoveClientTo(int32_t x, int32_t y) {
     y_ = y;
 }
 
+void FakeWindow::SetInputFocus(bool focused) { focused_ = focused; }
+
+void FakeWindow::GetClientOrigin(int32_t& x, int32_t& y) const {
+    x = x_;
+    y = y_;
+}
+
+bool FakeWindow::HasInputFocus() const { return focused_; }
+
 bool FakeWindow::IsMaximized() const { return maximized_; }
 
 void FakeWindow::GetClientSize(int32_t& width, int32_t& height) const {

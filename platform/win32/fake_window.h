@@ -12,14 +12,14 @@ public:
     // The frame a framed fake adds around its client area.
     static constexpr RECT kFrame = {8, 31, 8, 8};
 
-    // Visible and framed, its client area's top-left corner at (0, 0) on screen.
+    // Visible, framed and focused, its client area's top-left corner at (0, 0) on screen.
     FakeWindow(int32_t width, int32_t height);
 
     // A size of 0 x 0 stands for a window shrunk to nothing.
     void SetSize(int32_t width, int32_t height);
     void SetMinimized(bool minimized);
     void SetMaximized(bool maximized);
-    void MoveClientTo(int32_t x, int32_t y);
+    void SetInputFocus(bool focused);
     bool IsMaximized() const;
 
     void GetClientSize(int32_t& width, int32_t& height) const override;
@@ -31,6 +31,9 @@ public:
     bool IsFramed() const override;
     void SetFramed(bool framed) override;
     bool SetClientSize(int32_t width, int32_t height) override;
+    void GetClientOrigin(int32_t& x, int32_t& y) const override;
+    void MoveClientTo(int32_t x, int32_t y) override;
+    bool HasInputFocus() const override;
 
 private:
     int32_t x_ = 0;
@@ -41,6 +44,7 @@ private:
     bool maximized_ = false;
     bool visible_ = true;
     bool framed_ = true;
+    bool focused_ = true;
 };
 
 }  // namespace win32

@@ -88,4 +88,18 @@ bool SdlWindow::SetClientSize(int32_t width, int32_t height) {
     return true;
 }
 
+void SdlWindow::GetClientOrigin(int32_t& x, int32_t& y) const {
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(window_, &left, &top);
+    x = left;
+    y = top;
+}
+
+void SdlWindow::MoveClientTo(int32_t x, int32_t y) { SDL_SetWindowPosition(window_, x, y); }
+
+bool SdlWindow::HasInputFocus() const {
+    return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
+}
+
 }  // namespace win32

@@ -39,6 +39,9 @@ public:
     bool IsFramed() const override;
     void SetFramed(bool framed) override;
     bool SetClientSize(int32_t width, int32_t height) override;
+    void GetClientOrigin(int32_t& x, int32_t& y) const override;
+    void MoveClientTo(int32_t x, int32_t y) override;
+    bool HasInputFocus() const override;
 
 private:
     explicit SdlWindow(SDL_Window* window);

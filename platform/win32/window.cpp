@@ -69,4 +69,19 @@ BOOL SetWindowClientSize(HWND window, LONG width, LONG height) {
     return window->SetClientSize(width, height) ? TRUE : Fail(ERROR_GEN_FAILURE);
 }
 
+BOOL SetWindowClientOrigin(HWND window, LONG x, LONG y) {
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    window->MoveClientTo(x, y);
+    return TRUE;
+}
+
+BOOL GetWindowClientOrigin(HWND window, LONG* x, LONG* y) {
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!x || !y) return Fail(ERROR_INVALID_PARAMETER);
+    window->GetClientOrigin(*x, *y);
+    return TRUE;
+}
+
+BOOL HasWindowFocus(HWND window) { return window && window->HasInputFocus() ? TRUE : FALSE; }
+
 }  // namespace win32

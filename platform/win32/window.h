@@ -34,6 +34,11 @@ public:
     // Leaves the maximised state and gives the client area this size (at least
     // 1 x 1); false when refused.
     virtual bool SetClientSize(int32_t width, int32_t height) = 0;
+    // The client area's top-left corner in screen coordinates.
+    virtual void GetClientOrigin(int32_t& x, int32_t& y) const = 0;
+    virtual void MoveClientTo(int32_t x, int32_t y) = 0;
+    // Whether keyboard and mouse input goes to this window.
+    virtual bool HasInputFocus() const = 0;
 };
 
 // Opaque to its users: they only pass it to the calls below.
@@ -62,5 +67,11 @@ BOOL IsWindowFramed(HWND window);
 // maximised state first: what clearing WS_MAXIMIZE, AdjustWindowRectEx and
 // SetWindowPos(SWP_NOZORDER | SWP_NOMOVE) do together.
 BOOL SetWindowClientSize(HWND window, LONG width, LONG height);
+// Moves the window so that its client area starts at (x, y) on the screen.
+BOOL SetWindowClientOrigin(HWND window, LONG x, LONG y);
+// The client area's top-left corner on the screen; FALSE for no window.
+BOOL GetWindowClientOrigin(HWND window, LONG* x, LONG* y);
+// Whether the window has the keyboard and mouse (is the foreground window).
+BOOL HasWindowFocus(HWND window);
 
 }  // namespace win32

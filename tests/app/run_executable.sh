@@ -14,7 +14,8 @@ mkdir -p "$folder/bin"
 cp "$program" "$folder/bin/velloran"
 "$mkdata" "$folder/bin/GameData" || { echo "mkdata failed"; exit 1; }
 
-"$folder/bin/velloran" &
+# The user's registry file goes to the temporary folder, not the real home.
+XDG_CONFIG_HOME="$folder/config" "$folder/bin/velloran" &
 pid=$!
 sleep 4
 if ! kill -0 "$pid" 2>/dev/null; then

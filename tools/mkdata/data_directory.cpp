@@ -1,8 +1,12 @@
 #include "tools/mkdata/data_directory.h"
 
 #include "tools/mkdata/cursor_picture.h"
+#include "tools/mkdata/loading_pictures.h"
 
 #include <png.h>
+#include <stdio.h>
+
+#include <jpeglib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +38,75 @@ std::string Utf16Lines(std::initializer_list<std::string_view> lines) {
     return bytes;
 }
 
+bool WritePng(const fs::path& path, const Picture& picture) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = picture.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    const bool written =
+        png_image_write_to_file(&image, path.c_str(), 0, picture.pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return written;
+}
+
+// Three-channel pictures at a fixed quality, so the bytes never change.
+bool WriteJpeg(const fs::path& path, const Picture& picture) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        JSAMPROW row = const_cast<JSAMPLE*>(picture.pixels.data() + size_t(y) * picture.width * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+constexpr const char* kFigures[] = {
+    "LB_AusGirl",    "LB_BrazilGirl", "LB_ChinaGirl", "LB_FranceGirl", "LB_JapanGirl",
+    "LB_KoreanGirl", "LB_SAGirl",     "LB_SofiaGirl", "LB_SpainGirl",  "LB_TaiwanGirl",
+    "LB_TurkeyGirl", "LB_UKGirl",     "LB_USAGirl"};
+
 }  // namespace
+
+bool Mkdata_WriteLoadingScreen(const std::string& dir) {
+    const fs::path textures = fs::path(dir) / "Misc" / "Textures";
+    const fs::path loadBar = fs::path(dir) / "Menus" / "LoadBar";
+    // Two shop pictures only: the boot counts them.
+    const struct {
+        const char* name;
+        uint32_t seed;
+    } backdrops[] = {{"tex_load_shopscreen1.jpg", 1},
+                     {"tex_load_shopscreen2.jpg", 2},
+                     {"tex_load_seattlescreen.jpg", 3},
+                     {"tex_load_lascreen.jpg", 4},
+                     {"tex_load_nyscreen.jpg", 5}};
+    for (const auto& backdrop : backdrops)
+        if (!WriteJpeg(textures / backdrop.name, DrawBackdrop(backdrop.seed))) return false;
+    if (!WritePng(loadBar / "LoadBar.png", DrawLoadBar()) ||
+        !WritePng(textures / "tx8_misc_flare1.png", DrawFlare()))
+        return false;
+    for (int32_t i = 0; i < 13; ++i)
+        if (!WritePng(loadBar / (std::string(kFigures[i]) + ".png"), DrawFigure(i))) return false;
+    return true;
+}
 
 bool Mkdata_WriteLanguageTable(const std::string& dir) {
     // "group entry name text".
@@ -54,19 +126,8 @@ bool Mkdata_WriteStyleGuides(const std::string& dir) {
 }
 
 bool Mkdata_WriteCursor(const std::string& dir) {
-    const fs::path path = fs::path(dir) / "Misc" / "Textures" / "tx8_curs_cursor1.png";
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    const std::vector<uint8_t> pixels = DrawCursorArrow();
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kCursorSize;
-    image.height = kCursorSize;
-    image.format = PNG_FORMAT_RGBA;
-    const bool written =
-        png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return written;
+    return WritePng(fs::path(dir) / "Misc" / "Textures" / "tx8_curs_cursor1.png",
+                    {kCursorSize, kCursorSize, 4, DrawCursorArrow()});
 }
 
 bool Mkdata_WriteFirstSettings(const std::string& dir) {
@@ -78,6 +139,7 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
-           Mkdata_WriteCursor(dir) && Mkdata_WriteFirstSettings(dir) &&
+           Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
+           Mkdata_WriteFirstSettings(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

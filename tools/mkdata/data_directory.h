@@ -7,7 +7,7 @@
 
 // Names the content; a data directory whose stamp holds another text is
 // written again by scripts/play.
-inline constexpr char kMkdataStamp[] = "velloran-mkdata 1";
+inline constexpr char kMkdataStamp[] = "velloran-mkdata 2";
 inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
 
 // Writes every file below dir (created when missing), the stamp last, and
@@ -19,4 +19,6 @@ bool Mkdata_WriteDataDirectory(const std::string& dir);
 bool Mkdata_WriteLanguageTable(const std::string& dir);
 bool Mkdata_WriteStyleGuides(const std::string& dir);
 bool Mkdata_WriteCursor(const std::string& dir);
+// The loading pictures, the load bar, its flare and its 13 figures.
+bool Mkdata_WriteLoadingScreen(const std::string& dir);
 bool Mkdata_WriteFirstSettings(const std::string& dir);

@@ -51,6 +51,7 @@ void ShellTest::SetUp() {
     ASSERT_FALSE(root.empty());
     ASSERT_TRUE(Mkdata_WriteDataDirectory(root + "/bin/GameData"));
     win32::SetModuleFileNameForTest((root + "/bin/velloran").c_str());
+    win32::SetRegistryFile(root + "/registry.txt");
 
     gShell = {};
     win32::SetWindowFactory(MakeTrackedWindow);
@@ -81,6 +82,7 @@ void ShellTest::TearDown() {
     win32::SetMessageBoxSink(nullptr);
     win32::SetPerformanceCounterSource(nullptr, 0);
     win32::SetModuleFileNameForTest(nullptr);
+    win32::SetRegistryFile("");
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

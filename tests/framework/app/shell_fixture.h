@@ -23,6 +23,7 @@
 #include "platform/win32/message_box.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/module.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/system_metrics.h"
 #include "platform/win32/timer.h"
 #include "tools/mkdata/data_directory.h"

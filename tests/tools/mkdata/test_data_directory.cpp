@@ -79,5 +79,66 @@ TEST_F(MkdataTest, ThePlayersSettingsAreNeverOverwritten) {
     EXPECT_EQ(Contents(root / "skorrel.ini"), "[Video]\nFullScreen=1\n");
 }
 
+// The image's size and channels through libpng's simple reader, with its
+// pixels as RGBA.
+struct ReadPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool alpha = false;
+    std::vector<uint8_t> rgba;
+};
+
+ReadPicture ReadPng(const fs::path& path) {
+    ReadPicture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.string().c_str())) return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr);
+    return picture;
+}
+
+TEST_F(MkdataTest, TheLoadingScreensPictures) {
+    const fs::path data = root / "GameData";
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(data.string()));
+    for (const char* name : {"tex_load_shopscreen1", "tex_load_shopscreen2",
+                             "tex_load_seattlescreen", "tex_load_lascreen", "tex_load_nyscreen"}) {
+        const std::string jpeg =
+            Contents(data / "Misc" / "Textures" / (std::string(name) + ".jpg"));
+        ASSERT_GE(jpeg.size(), 4u) << name;
+        EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8") << name;
+    }
+    EXPECT_FALSE(fs::exists(data / "Misc" / "Textures" / "tex_load_shopscreen3.jpg"));
+
+    const ReadPicture bar = ReadPng(data / "Menus" / "LoadBar" / "LoadBar.png");
+    EXPECT_EQ(bar.width, 278u);
+    EXPECT_EQ(bar.height, 152u);
+    EXPECT_TRUE(bar.alpha);
+    EXPECT_TRUE(ReadPng(data / "Misc" / "Textures" / "tx8_misc_flare1.png").alpha);
+
+    size_t figures = 0;
+    for (const auto& entry : fs::directory_iterator(data / "Menus" / "LoadBar")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("LB_", 0) != 0) continue;
+        ++figures;
+        const ReadPicture figure = ReadPng(entry.path());
+        EXPECT_EQ(figure.width % 4, 0u) << name;
+        EXPECT_EQ(figure.height % 4, 0u) << name;
+        size_t clear = 0;
+        size_t opaque = 0;
+        for (size_t i = 3; i < figure.rgba.size(); i += 4) {
+            clear += figure.rgba[i] == 0;
+            opaque += figure.rgba[i] == 255;
+        }
+        EXPECT_GT(clear, 0u) << name;  // the mask shows the figure's shape
+        EXPECT_GT(opaque, 0u) << name;
+    }
+    EXPECT_EQ(figures, 13u);
+}
+
 }  // namespace
 }  // namespace mkdata_test

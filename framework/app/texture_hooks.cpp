@@ -1,0 +1,91 @@
+#include "framework/app/texture_hooks.h"
+
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/image/texture_set.h"
+
+#include <algorithm>
+
+namespace {
+
+RwTexFindFn gPreviousFind = nullptr;
+RwTexReadFn gPreviousRead = nullptr;
+
+size_t LastSeparator(const std::string& name) { return name.find_last_of("/\\"); }
+
+std::string WithoutExtension(std::string name) {
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot + 4 >= name.size()) name.erase(dot);
+    return name;
+}
+
+// Sets the bitmap search path for one read and puts the old one back.
+class SearchPathScope {
+public:
+    explicit SearchPathScope(const std::string& folder) {
+        if (folder.empty()) return;
+        const char* kept = RwBitmap_GetSearchPath();
+        kept_ = kept ? kept : "";
+        changed_ = RwBitmap_SetSearchPath(folder.c_str()) != nullptr;
+    }
+    ~SearchPathScope() {
+        if (changed_) RwBitmap_SetSearchPath(kept_.c_str());
+    }
+    SearchPathScope(const SearchPathScope&) = delete;
+    SearchPathScope& operator=(const SearchPathScope&) = delete;
+
+private:
+    std::string kept_;
+    bool changed_ = false;
+};
+
+}  // namespace
+
+void InstallTextureHooks() {
+    if (RwTex_GetFindCallback() != FindTextureFallback) {
+        gPreviousFind = RwTex_GetFindCallback();
+        RwTex_SetFindCallback(FindTextureFallback);
+    }
+    if (RwTex_GetReadCallback() != ReadTextureWithStyle) {
+        gPreviousRead = RwTex_GetReadCallback();
+        RwTex_SetReadCallback(ReadTextureWithStyle);
+    }
+}
+
+std::string TextureBaseName(const std::string& name) {
+    const size_t separator = LastSeparator(name);
+    return WithoutExtension(separator == std::string::npos ? name : name.substr(separator + 1));
+}
+
+RwTex* FindTextureFallback(const char* name) {
+    if (!gPreviousFind || !name) return nullptr;
+    RwTexSet* current = RwTexSet_GetCurrent();
+    if (RwTex* found = gPreviousFind(name)) return found;
+    const std::string base = TextureBaseName(name);
+    RwTex* found = gPreviousFind(base.c_str());
+    if (!found && current) {
+        RwTexSet_MakeCurrent(nullptr);
+        found = gPreviousFind(base.c_str());
+        RwTexSet_MakeCurrent(current);
+    }
+    return found;
+}
+
+RwTex* ReadTextureWithStyle(const char* name, const char* maskName) {
+    if (!gPreviousRead || !name) return nullptr;
+    const std::string full = name;
+    const size_t separator = LastSeparator(full);
+    const std::string folder = separator == std::string::npos ? "" : full.substr(0, separator + 1);
+    const SearchPathScope scope(folder);
+    const std::string base = TextureBaseName(full);
+    // No style guide entry exists yet: automatic levels, no stored ones.
+    RwTex_SetAutoMipEnabled(1);
+    RwTex_SetMipLevelsEnabled(0);
+    return gPreviousRead(base.c_str(), maskName);
+}
+
+int32_t TextureAnisotropyLevel(int32_t filter, int32_t anisot, int32_t deviceMax) {
+    if (filter == 1 || deviceMax < 1) return 1;
+    if (anisot == 0) return deviceMax;
+    return std::clamp(anisot * deviceMax / 16, 1, deviceMax);
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/win_main.h"
+#include "platform/dinput/dinput.h"
+#include "tests/framework/app/shell_fixture.h"
+#include "tests/platform/dinput/sdl_events.h"
+
+namespace app_test {
+namespace {
+
+using namespace dinput_test;
+
+// Each frame the session update (just before the screens) notes what the
+// steps before it did; it also plays the user between frames.
+std::vector<std::string> gNotes;
+int gSessionFrame = 0;
+
+void NoteSession(float) {
+    MainFramework* app = GetApplication();
+    MouseDevice* mouse = app->input->GetMouse();
+    ++gSessionFrame;
+    gNotes.push_back("frame " + std::to_string(gSessionFrame) + " counted " +
+                     std::to_string(app->frameNumber) + " mouse " +
+                     std::to_string(mouse->GetX()) + "," + std::to_string(mouse->GetY()));
+    switch (gSessionFrame) {
+        case 1:
+            // Read by the next frame's input update, then its hotkeys.
+            dinput::DirectInput_Deliver(KeyEvent(SDL_SCANCODE_SPACE, true));
+            dinput::DirectInput_Deliver(MotionEvent(50, 0));
+            app->ForceMousePosition(10, 20);
+            break;
+        case 3:
+            // A screen that leaves a camera update open.
+            RwCamera_BeginUpdate(app->mainCamera);
+            break;
+        default:
+            break;
+    }
+}
+
+TEST_F(ShellTest, TheLoopReadsInputThenHotkeysThenForcesTheMouseBeforeTheScreens) {
+    gNotes.clear();
+    gSessionFrame = 0;
+    FakeGame_Setup().quitAtFrame = 5;
+    hooks.updateGameSession = NoteSession;
+    hooks.setSessionSpeed = [](int speed) {
+        gNotes.push_back("speed " + std::to_string(speed));
+    };
+    SetAppHooks(&hooks);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
+    ASSERT_GE(gNotes.size(), 5u);
+    EXPECT_EQ(gNotes[0], "frame 1 counted 0 mouse 512,384");
+    EXPECT_EQ(gNotes[1], "speed 1");  // the key of frame 1, before frame 2's screens
+    EXPECT_EQ(gNotes[2], "frame 2 counted 1 mouse 10,20");
+    EXPECT_EQ(gNotes[3], "frame 3 counted 2 mouse 10,20");
+    // Frame 3 left its camera open: not counted, not presented.
+    EXPECT_EQ(gNotes[4], "frame 4 counted 2 mouse 10,20");
+    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 6u);  // two clearing, 4 of 5 frames
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/image/texture_set.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/texture_hooks.h"
+#include "framework/app/video_subsystem.h"
+#include "tests/framework/app/shell_fixture.h"
+
+namespace app_test {
+namespace {
+
+// What the hooks underneath were asked, with the set current at the time
+// and the search path.
+struct Asked {
+    std::string name;
+    RwTexSet* set;
+    std::string searchPath;
+};
+std::vector<Asked> gAsked;
+RwTex gFound{};
+std::string gFindable;
+
+RwTex* RecordFind(const char* name) {
+    gAsked.push_back({name, RwTexSet_GetCurrent(), ""});
+    return gFindable == name && !RwTexSet_GetCurrent() ? &gFound : nullptr;
+}
+
+RwTex* RecordRead(const char* name, const char*) {
+    gAsked.push_back({name, nullptr, RwBitmap_GetSearchPath()});
+    return nullptr;
+}
+
+class TextureHooksTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(video->Open(&window, true));
+        gAsked.clear();
+        RwTex_SetFindCallback(RecordFind);
+        RwTex_SetReadCallback(RecordRead);
+        InstallTextureHooks();
+        InstallTextureHooks();  // a second boot keeps the hooks underneath
+    }
+    void TearDown() override {
+        video->Close();
+        ShellTest::TearDown();
+    }
+
+    win32::FakeWindow window{1024, 768};
+    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
+};
+
+TEST_F(TextureHooksTest, FindRetriesWithoutFolderAndExtensionThenInEverySet) {
+    RwTexSet* set = RwTexSet_Create();
+    RwTexSet_MakeCurrent(set);
+    gFindable = "competitor1";
+    EXPECT_EQ(FindTextureFallback("Menus/City/competitor1.png"), &gFound);
+    ASSERT_EQ(gAsked.size(), 3u);
+    EXPECT_EQ(gAsked[0].name, "Menus/City/competitor1.png");
+    EXPECT_EQ(gAsked[1].name, "competitor1");
+    EXPECT_EQ(gAsked[1].set, set);
+    EXPECT_EQ(gAsked[2].name, "competitor1");
+    EXPECT_EQ(gAsked[2].set, nullptr);
+    EXPECT_EQ(RwTexSet_GetCurrent(), set);  // restored
+    RwTexSet_MakeCurrent(nullptr);
+    RwTexSet_Destroy(set);
+
+    EXPECT_EQ(TextureBaseName("Menus\\x.tiff"), "x.tiff");
+    EXPECT_EQ(TextureBaseName("a/b/x.png"), "x");
+    EXPECT_EQ(TextureBaseName("plain"), "plain");
+}
+
+TEST_F(TextureHooksTest, ReadUsesTheNamesFolderAndPutsThePathBack) {
+    RwBitmap_SetSearchPath("kept/");
+    EXPECT_EQ(ReadTextureWithStyle("Menus/LoadBar/LoadBar.png", nullptr), nullptr);
+    ASSERT_EQ(gAsked.size(), 1u);
+    EXPECT_EQ(gAsked[0].name, "LoadBar");
+    EXPECT_EQ(gAsked[0].searchPath, "Menus/LoadBar/");
+    EXPECT_STREQ(RwBitmap_GetSearchPath(), "kept/");
+    EXPECT_EQ(RwTex_GetAutoMipEnabled(), 1);
+    EXPECT_EQ(RwTex_GetMipLevelsEnabled(), 0);
+
+    ReadTextureWithStyle("noFolder", nullptr);
+    EXPECT_EQ(gAsked[1].searchPath, "kept/");
+    RwBitmap_SetSearchPath("");
+}
+
+TEST_F(TextureHooksTest, TheCursorOverrideTakesOverTheCallersReference) {
+    MainFramework* app = CreateMainFramework("");
+    RwTex* first = RwTex_Create(RwSurface_Create(4, 4, 32, RW_SURFACE_TEXTURE));
+    RwTex* second = RwTex_Create(RwSurface_Create(4, 4, 32, RW_SURFACE_TEXTURE));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ++first->refCount;  // the test's own hold on it
+    app->SetCursorTexture(first);
+    app->SetCursorTexture(second);
+    EXPECT_EQ(first->refCount, 1);  // the previous override was released
+    EXPECT_EQ(app->overrideCursor, second);
+    RwTex_Release(first);
+    app->Shutdown();  // releases the override
+    delete app;
+}
+
+TEST(TextureAnisotropyTest, LevelsFromFilterAndSetting) {
+    const struct {
+        int filter, anisot, max, level;
+    } cases[] = {{1, 16, 8, 1}, {2, 0, 8, 8},  {2, 16, 8, 8}, {2, 8, 8, 4},
+                 {2, 1, 8, 1},  {2, 64, 8, 8}, {3, 4, 16, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextureAnisotropyLevel(c.filter, c.anisot, c.max), c.level)
+            << c.filter << " " << c.anisot << " " << c.max;
+}
+
+}  // namespace
+}  // namespace app_test
