@@ -1,0 +1,110 @@
+#include <cstring>
+
+#include "engine/core/kernel.h"
+#include "engine/plugins/particle_system.h"
+#include "engine/plugins/particle_system_state.h"
+
+namespace {
+
+constexpr uint32_t kScratchHint = RW_HINT_RESIZABLE | RW_HINT_GLOBAL | RP_PARTICLE_SYS_OWNER;
+constexpr uint32_t kScratchStart = 128;
+
+RpParticleSysState gState;
+int32_t gSlot = -1;
+
+void* constructSlot(void* drawable, int32_t offset, int32_t) {
+    *reinterpret_cast<void**>(static_cast<char*>(drawable) + offset) = nullptr;
+    return drawable;
+}
+
+// Frees every record of a circular list, whatever its count.
+template <typename Record, typename Free>
+void freeAll(Record*& head, Free freeOne) {
+    if (!head) return;
+    Record* record = head->next;
+    head->next = nullptr;
+    head = nullptr;
+    while (record) {
+        Record* next = record->next;
+        freeOne(record);
+        record = next;
+    }
+}
+
+// Bytes the standard callbacks write into each known property.
+constexpr int32_t kEmitterSizes[9] = {RP_EMITTER_HEADER_BYTES, 172, 64, 64, 16, 32, 52, 0, 116};
+constexpr int32_t kParticleSizes[8] = {RP_PARTICLE_HEADER_BYTES, 12, 32, 32, 8, 32, 12, 64};
+
+}  // namespace
+
+RpParticleSysState& RpParticleSys_State() { return gState; }
+
+int RpParticleSys_Attach() {
+    const int32_t instance =
+        RwKernel_RegisterExtension(0, RP_PARTICLE_SYS_OWNER, nullptr, RpParticleSys_Close);
+    gSlot = RpDrawable_RegisterExtension(4, RP_PARTICLE_SYS_OWNER, constructSlot, nullptr, nullptr);
+    if (instance < 0 || gSlot < 0) return 0;
+    gState = RpParticleSysState{};
+    gState.emitterClassHook = RpEmitterClass_StandardCallbacks;
+    gState.particleClassHook = RpParticleClass_StandardCallbacks;
+    for (int i = 0; i < 2; ++i) {
+        gState.scratch[i] = static_cast<uint8_t*>(RwKernel_Malloc(kScratchStart, kScratchHint));
+        if (!gState.scratch[i]) return 0;
+        gState.scratchSize[i] = kScratchStart;
+    }
+    return 1;
+}
+
+void* RpParticleSys_Close(void* instance, int32_t, int32_t) {
+    const auto freeClass = [](auto* record) {
+        RwKernel_Free(record->sets);
+        RwKernel_Free(record);
+    };
+    freeAll(gState.particleClasses, freeClass);
+    freeAll(gState.emitterClasses, freeClass);
+    freeAll(gState.tables, [](RpPropTable* table) { RwKernel_Free(table->raw); });
+    for (int i = 0; i < 2; ++i) {
+        RwKernel_Free(gState.scratch[i]);
+        gState.scratch[i] = nullptr;
+        gState.scratchSize[i] = 0;
+    }
+    RpParticleSys_ForgetTable(nullptr);
+    return instance;
+}
+
+uint8_t* RpParticleSys_Scratch(int32_t i, uint32_t size) {
+    if (size <= gState.scratchSize[i]) return gState.scratch[i];
+    auto* grown = static_cast<uint8_t*>(RwKernel_Realloc(gState.scratch[i], size, kScratchHint));
+    if (!grown) return nullptr;
+    gState.scratch[i] = grown;
+    gState.scratchSize[i] = size;
+    return grown;
+}
+
+int32_t RpParticleSys_MinPropSize(bool emitterTable, int32_t id) {
+    if (id < 0) return 0;
+    if (emitterTable) return id < 9 ? kEmitterSizes[id] : 0;
+    return id < 8 ? kParticleSizes[id] : 0;
+}
+
+int RpParticleSys_SetEmitterClassHook(RpEmitterClassHook hook) {
+    gState.emitterClassHook = hook;
+    return 1;
+}
+
+int RpParticleSys_SetParticleClassHook(RpParticleClassHook hook) {
+    gState.particleClassHook = hook;
+    return 1;
+}
+
+int RpParticleSys_SetTableReadHook(RpPropTableHook hook) {
+    gState.tableReadHook = hook;
+    return 1;
+}
+
+int RpParticleSys_SetTableDestroyHook(RpPropTableHook hook) {
+    gState.tableDestroyHook = hook;
+    return 1;
+}
+
+void RpParticleSys_ForgetTable(const RpPropTable*) {}
