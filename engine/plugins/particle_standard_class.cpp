@@ -80,13 +80,3 @@ RpParticleClass* RpParticleClass_GetStandard(uint32_t flags) {
                          RpParticleClass_Release, kParticleProperties, flags,
                          RpParticleClass_SetPropTable, RpParticleClass_StandardCallbacks);
 }
-
-RpEmitterClass* RpEmitterClass_StandardCallbacks(RpEmitterClass* emitterClass) {
-    const RpEmitterCallbacks set{};
-    return RpEmitterClass_SetCallbacks(emitterClass, 1, &set);
-}
-
-RpParticleClass* RpParticleClass_StandardCallbacks(RpParticleClass* particleClass) {
-    const RpParticleCallbacks set{};
-    return RpParticleClass_SetCallbacks(particleClass, 1, &set);
-}

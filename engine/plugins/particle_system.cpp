@@ -12,9 +12,40 @@ constexpr uint32_t kScratchStart = 128;
 RpParticleSysState gState;
 int32_t gSlot = -1;
 
+RpEmitter*& slotAt(void* drawable, int32_t offset) {
+    return *reinterpret_cast<RpEmitter**>(static_cast<char*>(drawable) + offset);
+}
+
 void* constructSlot(void* drawable, int32_t offset, int32_t) {
-    *reinterpret_cast<void**>(static_cast<char*>(drawable) + offset) = nullptr;
+    slotAt(drawable, offset) = nullptr;
     return drawable;
+}
+
+void* destroySlot(void* drawable, int32_t offset, int32_t) {
+    RpEmitter*& last = slotAt(drawable, offset);
+    if (!last) return drawable;
+    RpEmitter* emitter = last->next;
+    last->next = nullptr;
+    last = nullptr;
+    while (emitter) {
+        RpEmitter* next = emitter->next;
+        RpEmitter_Destroy(emitter);
+        emitter = next;
+    }
+    return drawable;
+}
+
+// Clones every emitter onto the copy in list order; a failed clone is left out.
+void* copySlot(void* copy, const void* source, int32_t offset, int32_t) {
+    RpEmitter* last = slotAt(const_cast<void*>(source), offset);
+    if (!last) return copy;
+    RpEmitter* emitter = last;
+    do {
+        emitter = emitter->next;
+        if (RpEmitter* clone = RpEmitter_Clone(emitter))
+            RpParticleSys_AddEmitter(static_cast<RpDrawable*>(copy), clone);
+    } while (emitter != last);
+    return copy;
 }
 
 // Frees every record of a circular list, whatever its count.
@@ -39,11 +70,14 @@ constexpr int32_t kParticleSizes[8] = {RP_PARTICLE_HEADER_BYTES, 12, 32, 32, 8, 
 
 RpParticleSysState& RpParticleSys_State() { return gState; }
 
+RpEmitter*& RpParticleSys_Slot(RpDrawable* drawable) { return slotAt(drawable, gSlot); }
+
 int RpParticleSys_Attach() {
     const int32_t instance =
         RwKernel_RegisterExtension(0, RP_PARTICLE_SYS_OWNER, nullptr, RpParticleSys_Close);
-    gSlot = RpDrawable_RegisterExtension(4, RP_PARTICLE_SYS_OWNER, constructSlot, nullptr, nullptr);
-    if (instance < 0 || gSlot < 0) return 0;
+    gSlot = RpDrawable_RegisterExtension(int32_t(sizeof(RpEmitter*)), RP_PARTICLE_SYS_OWNER,
+                                         constructSlot, destroySlot, copySlot);
+    if (instance < 0 || gSlot < 0 || !RpParticleSys_SetStreamCallbacks()) return 0;
     gState = RpParticleSysState{};
     gState.emitterClassHook = RpEmitterClass_StandardCallbacks;
     gState.particleClassHook = RpParticleClass_StandardCallbacks;
@@ -107,4 +141,3 @@ int RpParticleSys_SetTableDestroyHook(RpPropTableHook hook) {
     return 1;
 }
 
-void RpParticleSys_ForgetTable(const RpPropTable*) {}
