@@ -15,6 +15,12 @@ struct RpParticleRand {
     }
     // value + r * variation
     float Vary(float value, float variation) { return value + Next() * variation; }
+    // A draw in [0, 1): the state taken as signed, in double precision so
+    // that it never rounds up to 1.
+    double Unit() {
+        Next();
+        return double(int32_t(state)) * (1.0 / 4294967296.0) + 0.5;
+    }
 };
 
 struct RpStdEmitterColour {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/plugins/emitter_ext.h"
 #include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/particle_std.h"
 #include "particle_fixture.h"
@@ -22,7 +23,7 @@ protected:
 
     bool StartEmitters() {
         return Init(&CountingMemory::funcs) && RpWorld_AttachPlugin() && RpRandGen_AttachPlugin() &&
-               RpParticleBatch_Attach() && RpParticleSys_Attach() &&
+               RpParticleBatch_Attach() && RpParticleSys_Attach() && RpEmitterExt_Attach() &&
                StartCamera(RW_SURFACE_CAMERA, 64, 64);
     }
 

@@ -1,0 +1,150 @@
+// The emitter extension: merged callback sets, and emission from point
+// lists, discs and spheres with their exact generator steps.
+
+#include "emitter_fixture.h"
+
+namespace particle_test {
+namespace {
+
+constexpr uint32_t kPointList = 1u << 16, kDisc = 2u << 16, kSphere = 3u << 16;
+
+class EmitterExtTest : public EmitterTest {
+protected:
+    void TearDown() override {
+        for (RpEmitter* emitter : loose) RpEmitter_Destroy(emitter);
+        loose.clear();
+        if (holder) RpDrawable_Destroy(holder);
+        holder = nullptr;
+        EmitterTest::TearDown();
+    }
+
+    // An emitter of a class read-style: the standard parameters and one shape
+    // property, its callbacks given by the extension's hook from the id;
+    // particles with position and velocity. Only emission runs.
+    RpEmitter* Shaped(uint32_t id, int32_t shapeId, int32_t shapeSize) {
+        const int32_t ids[] = {0, rpEMITTERSTANDARD, shapeId};
+        const int32_t sizes[] = {40, 172, shapeSize};
+        RpPropTable* table = RpPropTable_Obtain(3, ids, sizes);
+        RpEmitterClass* emitterClass = RpEmitterClass_Create();
+        RpEmitterClass_SetPropTable(emitterClass, table);
+        RpPropTable_Release(table);
+        emitterClass->id = int32_t(id);
+        EXPECT_EQ(RpEmitterExt_EmitterClassHook(emitterClass), emitterClass);
+        RpEmitter* emitter = RpEmitter_Alloc(emitterClass, 0);
+        RpEmitterClass_Release(emitterClass);
+        RpParticleClass* particleClass = RpParticleClass_GetStandard(0x42);
+        RpEmitter_SetParticleClass(emitter, particleClass, 16);
+        RpParticleClass_Release(particleClass);
+        emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT;
+        RpStdEmitterProps* s = Setup(emitter, 16, 1, 0.0f, 100.0f);
+        s->speedVar = 0.5f;
+        s->directionVar = RwVec3{0.1f, 0.1f, 0.1f};
+        loose.push_back(emitter);
+        return emitter;
+    }
+
+    void EmitOnce(RpEmitter* emitter) {
+        if (!holder) holder = RpDrawable_Create();
+        float dt = 0.0f;
+        ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+    }
+
+    static RwVec3 Position(RpEmitter* emitter, int32_t i) {
+        const RpEmitterBatch* batch = emitter->liveBatches;
+        const int32_t offset = RpEmitterClass_GetPropOffset(batch->particleClass->table,
+                                                            rpPARTICLEPOSITION);
+        RwVec3 p;
+        std::memcpy(&p,
+                    reinterpret_cast<const uint8_t*>(batch) + batch->dataOffset +
+                        i * batch->particleClass->recordSize + offset,
+                    sizeof p);
+        return p;
+    }
+
+    std::vector<RpEmitter*> loose;
+    RpDrawable* holder = nullptr;  // the drawable the updates are given
+};
+
+TEST_F(EmitterExtTest, MergedSetsRunTheStandardCallbackFirst) {
+    ASSERT_TRUE(StartEmitters());
+    RpEmitter* emitter = Shaped(kPointList, rpEMITTEREXTPOINTLIST, 24);
+    const RpEmitterClass* c = emitter->emitterClass;
+    ASSERT_EQ(c->setCount, 2);
+    EXPECT_EQ(c->sets[0].emit, RpStdEmitter_Emit);
+    EXPECT_EQ(c->sets[1].emit, RpEmitterExt_PointListEmit);
+    EXPECT_EQ(c->sets[0].create, RpStdEmitter_Create);
+    EXPECT_EQ(c->sets[1].create, RpEmitterExt_PointListCreate);
+    EXPECT_EQ(c->sets[1].updateBegin, nullptr);
+    EXPECT_EQ(c->sets[1].clone, RpEmitterExt_PointListClone);
+}
+
+TEST_F(EmitterExtTest, ShapesMoveTheGeneratorByTheirSteps) {
+    ASSERT_TRUE(StartEmitters());
+    // The standard emission of one particle: count, life, direction, speed, point.
+    constexpr int kStandardSteps = 9;
+    struct Case {
+        const char* what;
+        uint32_t id;
+        int32_t shapeId;
+        int32_t size;
+        bool option;
+        int steps;
+    };
+    const Case cases[] = {
+        {"point list", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, false, 4},
+        {"point list with normals", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, true, 8},
+        {"disc", kDisc, rpEMITTEREXTDISC, 20, false, 3},
+        {"disc with a cone", kDisc, rpEMITTEREXTDISC, 20, true, 7},
+        {"sphere", kSphere, rpEMITTEREXTSPHERE, 12, false, 3},
+        {"radial sphere", kSphere, rpEMITTEREXTSPHERE, 12, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RpEmitter* emitter = Shaped(c.id, c.shapeId, c.size);
+        void* shape = RpEmitter_GetProp(emitter, c.shapeId);
+        if (c.id == kPointList) static_cast<RpEmitterExtPointList*>(shape)->useNormals = c.option;
+        if (c.id == kDisc) static_cast<RpEmitterExtDisc*>(shape)->cone = c.option;
+        if (c.id == kSphere) static_cast<RpEmitterExtSphere*>(shape)->radial = c.option;
+        RpParticleRand expected{1};
+        for (int emission = 0; emission < 3; ++emission) {
+            EmitOnce(emitter);
+            for (int i = 0; i < kStandardSteps + c.steps; ++i) expected.Next();
+            EXPECT_EQ(uint32_t(RpEmitter_GetStandard(emitter)->seed), expected.state);
+        }
+    }
+}
+
+TEST_F(EmitterExtTest, SequentialPointListCyclesThroughItsPoints) {
+    ASSERT_TRUE(StartEmitters());
+    RpEmitter* emitter = Shaped(kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 3);
+    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(emitter, rpEMITTEREXTPOINTLIST));
+    ASSERT_EQ(list->count, 3);
+    for (int i = 0; i < 3; ++i) RpEmitterExt_Points(list)[i] = RwVec3{float(i), 5.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) EmitOnce(emitter);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Position(emitter, i).x, float(i % 3)) << i;
+    // A clone starts again from the first point.
+    list->next = 2;
+    RpEmitter* copy = RpEmitter_Clone(emitter);
+    ASSERT_NE(copy, nullptr);
+    loose.push_back(copy);
+    auto* copied = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(copy, rpEMITTEREXTPOINTLIST));
+    EXPECT_EQ(copied->next, 0);
+    EXPECT_EQ(copied->count, 3);
+    EXPECT_EQ(RpEmitterExt_Points(copied)[2].x, 2.0f);
+}
+
+TEST_F(EmitterExtTest, DiscPlacesParticlesAtItsRadiusFromTheAxis) {
+    ASSERT_TRUE(StartEmitters());
+    RpEmitter* emitter = Shaped(kDisc, rpEMITTEREXTDISC, 20);
+    auto* disc = static_cast<RpEmitterExtDisc*>(RpEmitter_GetProp(emitter, rpEMITTEREXTDISC));
+    disc->radius = 2.0f;
+    disc->height = 1.0f;
+    for (int i = 0; i < 10; ++i) EmitOnce(emitter);
+    for (int i = 0; i < 10; ++i) {
+        const RwVec3 p = Position(emitter, i);
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 2.0f, 1e-5f) << i;
+    }
+}
+
+}  // namespace
+}  // namespace particle_test
