@@ -34,6 +34,18 @@ bool typeGroup(uint32_t id, RpEmitterCallbacks* group) {
     }
 }
 
+bool keyGroup(uint32_t id, RpEmitterCallbacks* group) {
+    *group = RpEmitterCallbacks{};
+    if (!(id & RP_EMITTER_EXT_KEY_BITS)) return false;
+    group->emit = RpEmitterExt_KeysEmit;
+    group->create = RpEmitterExt_KeysCreate;
+    group->streamRead = RpEmitterExt_KeysStreamRead;
+    group->streamWrite = RpEmitterExt_KeysStreamWrite;
+    group->streamSize = RpEmitterExt_KeysStreamSize;
+    group->clone = RpEmitterExt_KeysClone;
+    return true;
+}
+
 // Per entry: the standard callback in set 0, then the groups' callbacks of
 // that entry in group order, packed without gaps.
 template <typename Entry>
@@ -56,7 +68,9 @@ int RpEmitterExt_Attach() {
 RpEmitterClass* RpEmitterExt_EmitterClassHook(RpEmitterClass* emitterClass) {
     RpEmitterCallbacks groups[kMaxGroups];
     int32_t groupCount = 0;
-    if (typeGroup(uint32_t(emitterClass->id), &groups[groupCount])) ++groupCount;
+    const auto id = uint32_t(emitterClass->id);
+    if (typeGroup(id, &groups[groupCount])) ++groupCount;
+    if (keyGroup(id, &groups[groupCount])) ++groupCount;
     RpEmitterCallbacks sets[1 + kMaxGroups] = {};
     if (!RpEmitterClass_StandardCallbacks(emitterClass)) return nullptr;
     sets[0] = emitterClass->sets[0];
@@ -75,5 +89,9 @@ RpEmitterClass* RpEmitterExt_EmitterClassHook(RpEmitterClass* emitterClass) {
 }
 
 RpParticleClass* RpEmitterExt_ParticleClassHook(RpParticleClass* particleClass) {
-    return RpParticleClass_StandardCallbacks(particleClass);
+    RpParticleCallbacks sets[2] = {};
+    sets[0].update = RpStdParticle_Update;
+    int32_t count = 1;
+    if (uint32_t(particleClass->id) & RP_EMITTER_EXT_KEY_BITS) sets[count++].update = RpEmitterExt_KeysUpdate;
+    return RpParticleClass_SetCallbacks(particleClass, count, sets);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The emitter extension: classes read from scene files get the standard
 // callbacks plus groups chosen by bits of their class id. Built so far:
-// emission from a point list, a disc or a sphere.
+// emission from a point list, a disc or a sphere, and key ramps.
 
 #include <cstdint>
 
@@ -20,6 +20,9 @@ enum : int32_t {
     rpEMITTEREXTDISC = 0x1000007,
     rpEMITTEREXTSPHERE = 0x1000008,
 };
+
+// Class-id bits selecting the key ramps.
+inline constexpr uint32_t RP_EMITTER_EXT_KEY_BITS = 0x200 | 0x400 | 0x1000;
 
 // Emitter types in bits 16-23 of a class id.
 enum : uint32_t {
@@ -77,3 +80,10 @@ RpEmitter* RpEmitterExt_ShapeStreamRead(RpDrawable* drawable, RpEmitter* emitter
 RpEmitter* RpEmitterExt_ShapeStreamWrite(RpDrawable* drawable, RpEmitter* emitter, void* s);
 RpEmitter* RpEmitterExt_ShapeStreamSize(RpDrawable* drawable, RpEmitter* emitter, void* n);
 RpEmitter* RpEmitterExt_ShapeClone(RpDrawable* drawable, RpEmitter* source, RpEmitter* copy);
+RpEmitter* RpEmitterExt_KeysCreate(RpDrawable* drawable, RpEmitter* emitter, void* arg);
+RpEmitter* RpEmitterExt_KeysEmit(RpDrawable* drawable, RpEmitter* emitter, void* dt);
+RpEmitter* RpEmitterExt_KeysStreamRead(RpDrawable* drawable, RpEmitter* emitter, void* s);
+RpEmitter* RpEmitterExt_KeysStreamWrite(RpDrawable* drawable, RpEmitter* emitter, void* s);
+RpEmitter* RpEmitterExt_KeysStreamSize(RpDrawable* drawable, RpEmitter* emitter, void* n);
+RpEmitter* RpEmitterExt_KeysClone(RpDrawable* drawable, RpEmitter* source, RpEmitter* copy);
+RpEmitterBatch* RpEmitterExt_KeysUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dt);

@@ -3,6 +3,8 @@
 
 #include "emitter_fixture.h"
 
+#include <algorithm>
+
 namespace particle_test {
 namespace {
 
@@ -22,9 +24,23 @@ protected:
     // property, its callbacks given by the extension's hook from the id;
     // particles with position and velocity. Only emission runs.
     RpEmitter* Shaped(uint32_t id, int32_t shapeId, int32_t shapeSize) {
-        const int32_t ids[] = {0, rpEMITTERSTANDARD, shapeId};
-        const int32_t sizes[] = {40, 172, shapeSize};
-        RpPropTable* table = RpPropTable_Obtain(3, ids, sizes);
+        RpParticleClass* particleClass = RpParticleClass_GetStandard(0x42);
+        RpEmitter* emitter = Make(id, {0, rpEMITTERSTANDARD, shapeId}, {40, 172, shapeSize},
+                                  particleClass);
+        RpParticleClass_Release(particleClass);
+        emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT;
+        RpStdEmitterProps* s = Setup(emitter, 16, 1, 0.0f, 100.0f);
+        s->speedVar = 0.5f;
+        s->directionVar = RwVec3{0.1f, 0.1f, 0.1f};
+        loose.push_back(emitter);
+        return emitter;
+    }
+
+    // An emitter of a class on the table, its callbacks given by the
+    // extension's hook from the id.
+    RpEmitter* Make(uint32_t id, std::vector<int32_t> ids, std::vector<int32_t> sizes,
+                    RpParticleClass* particleClass) {
+        RpPropTable* table = RpPropTable_Obtain(int32_t(ids.size()), ids.data(), sizes.data());
         RpEmitterClass* emitterClass = RpEmitterClass_Create();
         RpEmitterClass_SetPropTable(emitterClass, table);
         RpPropTable_Release(table);
@@ -32,14 +48,7 @@ protected:
         EXPECT_EQ(RpEmitterExt_EmitterClassHook(emitterClass), emitterClass);
         RpEmitter* emitter = RpEmitter_Alloc(emitterClass, 0);
         RpEmitterClass_Release(emitterClass);
-        RpParticleClass* particleClass = RpParticleClass_GetStandard(0x42);
         RpEmitter_SetParticleClass(emitter, particleClass, 16);
-        RpParticleClass_Release(particleClass);
-        emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT;
-        RpStdEmitterProps* s = Setup(emitter, 16, 1, 0.0f, 100.0f);
-        s->speedVar = 0.5f;
-        s->directionVar = RwVec3{0.1f, 0.1f, 0.1f};
-        loose.push_back(emitter);
         return emitter;
     }
 
@@ -143,6 +152,74 @@ TEST_F(EmitterExtTest, DiscPlacesParticlesAtItsRadiusFromTheAxis) {
     for (int i = 0; i < 10; ++i) {
         const RwVec3 p = Position(emitter, i);
         EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 2.0f, 1e-5f) << i;
+    }
+}
+
+// Red of particle 0 after the updates: its colour start plus t times its change.
+float RedAfter(RpEmitter* emitter) {
+    const RpEmitterBatch* batch = emitter->liveBatches;
+    const RpPropTable* table = batch->particleClass->table;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(batch) + batch->dataOffset;
+    RpStdParticleHeader header;
+    RpStdParticleRamp4 colour;
+    std::memcpy(&header, p, sizeof header);
+    std::memcpy(&colour, p + RpEmitterClass_GetPropOffset(table, rpPARTICLECOLOUR), sizeof colour);
+    const float t = std::min(header.age * header.invLifetime, 1.0f);
+    return colour.start[0] + t * colour.delta[0];
+}
+
+TEST_F(EmitterExtTest, ColourKeysRampThroughTheirSegments) {
+    ASSERT_TRUE(StartEmitters());
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        std::vector<float> reds;
+        int updates;  // to the first check, from the emission's
+        float first;
+        float atEnd;  // after five updates, at age 1
+    };
+    const Case cases[] = {
+        {"one key at half life", {0.5f}, {200.0f}, 3, 200.0f, 100.0f},
+        // The second key comes before the first: the segment between them is
+        // flat, as the switch at age 0.25 shows.
+        {"key time not increasing", {0.5f, 0.3f}, {200.0f, 50.0f}, 2, 200.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t n = int32_t(c.times.size());
+        const int32_t pids[] = {0, rpPARTICLECOLOUR, rpEMITTEREXTCOLOURKEYS};
+        const int32_t psizes[] = {16, 32, 4 + 36 * n};
+        RpParticleClass* particleClass = RpParticleClass_Create();
+        RpPropTable* table = RpPropTable_Obtain(3, pids, psizes);
+        RpParticleClass_SetPropTable(particleClass, table);
+        RpPropTable_Release(table);
+        particleClass->id = 0x200;
+        RpEmitterExt_ParticleClassHook(particleClass);
+        ASSERT_EQ(particleClass->setCount, 2);
+        RpEmitter* emitter = Make(0x200, {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTEREXTCOLOURKEYS},
+                                  {40, 172, 64, 20 + 40 * n}, particleClass);
+        RpParticleClass_Release(particleClass);
+        loose.push_back(emitter);
+        emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS |
+                         rpEMITTERUPDATEPARTICLES;
+        Setup(emitter, 16, 1, 100.0f, 1.0f);
+        auto* colour = static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR));
+        colour->end[0] = 100.0f;
+        auto* keys = reinterpret_cast<float*>(
+            static_cast<uint8_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTCOLOURKEYS)) + 20);
+        ASSERT_EQ(*static_cast<int32_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTCOLOURKEYS)), n);
+        for (int32_t k = 0; k < n; ++k) {
+            keys[10 * k] = c.times[size_t(k)];
+            keys[10 * k + 2] = c.reds[size_t(k)];
+        }
+        if (!holder) holder = RpDrawable_Create();
+        float dt = 0.25f;
+        for (int update = 0; update < c.updates; ++update)
+            ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+        EXPECT_NEAR(RedAfter(emitter), c.first, 1e-3f);
+        for (int update = c.updates; update < 5; ++update)
+            ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+        EXPECT_NEAR(RedAfter(emitter), c.atEnd, 1e-3f);
     }
 }
 
