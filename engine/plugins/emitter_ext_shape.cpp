@@ -67,27 +67,13 @@ T* prop(RpEmitter* emitter, int32_t id) {
     return static_cast<T*>(RpEmitter_GetProp(emitter, id));
 }
 
-int32_t propSize(const RpEmitter* emitter, int32_t id) {
-    const RpPropTable* table = emitter->emitterClass->table;
-    const int32_t index = RpPropTable_IndexOf(table, id, nullptr);
-    return index < 0 ? 0 : table->sizes[index];
-}
-
-// Copies a property the two emitters share, up to the smaller size.
-void copyProp(RpEmitter* source, RpEmitter* copy, int32_t id) {
-    void* from = RpEmitter_GetProp(source, id);
-    void* to = RpEmitter_GetProp(copy, id);
-    const int32_t a = propSize(source, id), b = propSize(copy, id);
-    if (from && to) std::memcpy(to, from, size_t(a < b ? a : b));
-}
-
 }  // namespace
 
 RpEmitter* RpEmitterExt_PointListCreate(RpDrawable*, RpEmitter* emitter, void*) {
     auto* list = prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
     if (!list) return emitter;
     std::memset(list, 0, sizeof *list);
-    list->count = (propSize(emitter, rpEMITTEREXTPOINTLIST) - int32_t(sizeof *list)) / 24;
+    list->count = (RpEmitter_GetPropSize(emitter, rpEMITTEREXTPOINTLIST) - int32_t(sizeof *list)) / 24;
     return emitter;
 }
 
@@ -197,7 +183,7 @@ RpEmitter* RpEmitterExt_PointListStreamSize(RpDrawable*, RpEmitter* emitter, voi
 }
 
 RpEmitter* RpEmitterExt_PointListClone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
-    copyProp(source, copy, rpEMITTEREXTPOINTLIST);
+    RpEmitter_CopyProp(source, copy, rpEMITTEREXTPOINTLIST);
     if (auto* list = prop<RpEmitterExtPointList>(copy, rpEMITTEREXTPOINTLIST)) list->next = 0;
     return copy;
 }
@@ -241,7 +227,7 @@ RpEmitter* RpEmitterExt_ShapeStreamSize(RpDrawable*, RpEmitter* emitter, void* a
 }
 
 RpEmitter* RpEmitterExt_ShapeClone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
-    copyProp(source, copy, rpEMITTEREXTDISC);
-    copyProp(source, copy, rpEMITTEREXTSPHERE);
+    RpEmitter_CopyProp(source, copy, rpEMITTEREXTDISC);
+    RpEmitter_CopyProp(source, copy, rpEMITTEREXTSPHERE);
     return copy;
 }

@@ -74,6 +74,19 @@ void* RpEmitter_GetProp(RpEmitter* emitter, int32_t id) {
     return offset < 0 ? nullptr : RpEmitter_GetRecord(emitter) + offset;
 }
 
+int32_t RpEmitter_GetPropSize(const RpEmitter* emitter, int32_t id) {
+    const RpPropTable* table = emitter->emitterClass->table;
+    const int32_t index = RpPropTable_IndexOf(table, id, nullptr);
+    return index < 0 ? 0 : table->sizes[index];
+}
+
+void RpEmitter_CopyProp(RpEmitter* source, RpEmitter* copy, int32_t id) {
+    void* from = RpEmitter_GetProp(source, id);
+    void* to = RpEmitter_GetProp(copy, id);
+    const int32_t a = RpEmitter_GetPropSize(source, id), b = RpEmitter_GetPropSize(copy, id);
+    if (from && to) std::memcpy(to, from, size_t(a < b ? a : b));
+}
+
 RpStdEmitterProps* RpEmitter_GetStandard(RpEmitter* emitter) {
     return static_cast<RpStdEmitterProps*>(RpEmitter_GetProp(emitter, rpEMITTERSTANDARD));
 }

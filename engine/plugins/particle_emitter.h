@@ -120,6 +120,10 @@ inline uint8_t* RpEmitter_GetRecord(RpEmitter* emitter) {
 // The property's data, null when the class lacks it.
 void* RpEmitter_GetProp(RpEmitter* emitter, int32_t id);
 RpStdEmitterProps* RpEmitter_GetStandard(RpEmitter* emitter);
+// Rounded bytes of the property in the emitter's class, 0 when absent.
+int32_t RpEmitter_GetPropSize(const RpEmitter* emitter, int32_t id);
+// Copies a property both emitters have, up to the smaller size.
+void RpEmitter_CopyProp(RpEmitter* source, RpEmitter* copy, int32_t id);
 RpEmitterBatchLink* RpEmitter_GetBatchLink(RpEmitter* emitter);
 RwTex* RpEmitter_GetTexture(const RpEmitter* emitter);
 // Takes a reference; the emitter owns it (flag 0x200) and drops it when destroyed.

@@ -68,6 +68,18 @@ struct RpStdParticleSize {
     float start[2], delta[2], current[2], unused[2];
 };
 
+// A particle's property at the offset, null when absent (-1).
+template <typename T>
+T* RpStdParticle_Prop(uint8_t* particle, int32_t offset) {
+    return offset < 0 ? nullptr : reinterpret_cast<T*>(particle + offset);
+}
+
+// A colour channel cut toward zero into a byte, out-of-range values held at the ends.
+inline uint8_t RpStdParticle_ColourByte(float value) {
+    if (!(value > 0.0f)) return 0;
+    return value >= 255.0f ? 255 : uint8_t(int32_t(value));
+}
+
 // The batch attributes the standard callbacks write, in this order.
 enum : int32_t {
     RP_STD_POSITION,

@@ -15,16 +15,6 @@ T* at(RpEmitter* emitter, int32_t offset) {
     return offset < 0 ? nullptr : reinterpret_cast<T*>(RpEmitter_GetRecord(emitter) + offset);
 }
 
-template <typename T>
-T* in(uint8_t* particle, int32_t offset) {
-    return offset < 0 ? nullptr : reinterpret_cast<T*>(particle + offset);
-}
-
-uint8_t colourByte(float value) {
-    if (!(value > 0.0f)) return 0;
-    return value >= 255.0f ? 255 : uint8_t(int32_t(value));
-}
-
 RwVec3 varied(RpParticleRand& rand, const RwVec3& value, const RwVec3& variation) {
     RwVec3 v;
     v.x = rand.Vary(value.x, variation.x);
@@ -58,11 +48,11 @@ struct EmitterProps {
 void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleSysOffsets& o,
                   const RwXformMatrix* world, uint8_t* p, Emission* out) {
     const RpStdEmitterProps* s = e.standard;
-    auto* header = in<RpStdParticleHeader>(p, o.particle[rpPARTICLEHEADER]);
+    auto* header = RpStdParticle_Prop<RpStdParticleHeader>(p, o.particle[rpPARTICLEHEADER]);
     header->age = 0.0f;
     header->lifetime = rand.Vary(s->life, s->lifeVar);
     header->invLifetime = 1.0f / header->lifetime;
-    if (auto* velocity = in<RwVec3>(p, o.particle[rpPARTICLEVELOCITY])) {
+    if (auto* velocity = RpStdParticle_Prop<RwVec3>(p, o.particle[rpPARTICLEVELOCITY])) {
         RwVec3 direction = varied(rand, s->direction, s->directionVar);
         RwVec3_Normalise(&direction, &direction);
         RwVec3_TransformVector(&direction, &direction, world);
@@ -73,11 +63,11 @@ void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleS
     } else {
         RwVec3_TransformPoint(&out->point, &s->emitCentre, world);
     }
-    if (auto* position = in<RwVec3>(p, o.particle[rpPARTICLEPOSITION])) *position = out->point;
-    if (auto* matrix = in<RwXformMatrix>(p, o.particle[rpPARTICLEMATRIX]))
+    if (auto* position = RpStdParticle_Prop<RwVec3>(p, o.particle[rpPARTICLEPOSITION])) *position = out->point;
+    if (auto* matrix = RpStdParticle_Prop<RwXformMatrix>(p, o.particle[rpPARTICLEMATRIX]))
         *matrix = RwXformMatrix_Identity();
 
-    auto* size = in<RpStdParticleSize>(p, o.particle[rpPARTICLESIZE]);
+    auto* size = RpStdParticle_Prop<RpStdParticleSize>(p, o.particle[rpPARTICLESIZE]);
     if (e.size) {
         for (int i = 0; i < 2; ++i) out->size[i] = rand.Vary(e.size->start[i], e.size->startVar[i]);
         if (size)
@@ -92,7 +82,7 @@ void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleS
         std::memcpy(size->current, out->size, sizeof out->size);
     }
 
-    auto* colour = in<RpStdParticleRamp4>(p, o.particle[rpPARTICLECOLOUR]);
+    auto* colour = RpStdParticle_Prop<RpStdParticleRamp4>(p, o.particle[rpPARTICLECOLOUR]);
     if (e.colour) {
         for (int i = 0; i < 4; ++i)
             out->colour[i] = rand.Vary(e.colour->start[i], e.colour->startVar[i]);
@@ -106,7 +96,7 @@ void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleS
         if (colour) std::memset(colour, 0, sizeof *colour);
     }
 
-    auto* rotation = in<RpStdParticleRotation>(p, o.particle[rpPARTICLEROTATION]);
+    auto* rotation = RpStdParticle_Prop<RpStdParticleRotation>(p, o.particle[rpPARTICLEROTATION]);
     out->rotation = 0.0f;
     if (e.rotation) {
         out->rotation = RpStdEmitter_WrapAngle(rand.Vary(e.rotation->start, e.rotation->startVar));
@@ -118,7 +108,7 @@ void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleS
         *rotation = RpStdParticleRotation{};
     }
 
-    auto* uv = in<RpStdParticleRamp4>(p, o.particle[rpPARTICLEUVRECT]);
+    auto* uv = RpStdParticle_Prop<RpStdParticleRamp4>(p, o.particle[rpPARTICLEUVRECT]);
     std::memset(out->uv, 0, sizeof out->uv);
     if (e.uv) {
         // (first u, first v, second u, second v): start, then end.
@@ -163,8 +153,8 @@ void writeBatch(RpParticleRand& rand, const EmitterProps& e, const Emission& v,
         put(RP_STD_MATRIX, &m, sizeof m);
     }
     put(RP_STD_SIZE, v.size, sizeof v.size);
-    const RwColour32 colour{colourByte(v.colour[0]), colourByte(v.colour[1]),
-                            colourByte(v.colour[2]), colourByte(v.colour[3])};
+    const RwColour32 colour{RpStdParticle_ColourByte(v.colour[0]), RpStdParticle_ColourByte(v.colour[1]),
+                            RpStdParticle_ColourByte(v.colour[2]), RpStdParticle_ColourByte(v.colour[3])};
     put(RP_STD_COLOUR, &colour, sizeof colour);
     put(RP_STD_ROTATION, &v.rotation, sizeof v.rotation);
     put(RP_STD_UVRECT, v.uv, sizeof v.uv);

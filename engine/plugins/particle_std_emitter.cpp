@@ -14,21 +14,6 @@ constexpr RwXformMatrix kIdentity = RwXformMatrix_Identity();
 constexpr int32_t kCopiedProperties[] = {rpEMITTERCOLOUR, rpEMITTERUVRECT, rpEMITTERROTATION,
                                          rpEMITTERSIZE, rpEMITTERMATRIX};
 
-int32_t propSize(const RpEmitter* emitter, int32_t id) {
-    const RpPropTable* table = emitter->emitterClass->table;
-    const int32_t index = RpPropTable_IndexOf(table, id, nullptr);
-    return index < 0 ? 0 : table->sizes[index];
-}
-
-void copyProperty(RpEmitter* source, RpEmitter* copy, int32_t id) {
-    void* from = RpEmitter_GetProp(source, id);
-    void* to = RpEmitter_GetProp(copy, id);
-    if (!from || !to) return;
-    const int32_t a = propSize(source, id);
-    const int32_t b = propSize(copy, id);
-    std::memcpy(to, from, size_t(a < b ? a : b));
-}
-
 }  // namespace
 
 const RwXformMatrix* RpStdEmitter_WorldMatrix(const RpEmitter* emitter) {
@@ -63,13 +48,13 @@ RpEmitter* RpStdEmitter_Destroy(RpDrawable*, RpEmitter* emitter, void*) {
 }
 
 RpEmitter* RpStdEmitter_Clone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
-    copyProperty(source, copy, rpEMITTERSTANDARD);
+    RpEmitter_CopyProp(source, copy, rpEMITTERSTANDARD);
     if (RpEmitter_GetStandard(copy)) {
         copy->texture = nullptr;
         copy->flags &= ~rpEMITTEROWNSTEXTURE;
         if (source->texture) RpEmitter_SetTexture(copy, source->texture);
     }
-    for (int32_t id : kCopiedProperties) copyProperty(source, copy, id);
+    for (int32_t id : kCopiedProperties) RpEmitter_CopyProp(source, copy, id);
     const RpEmitterBatchLink* from = RpEmitter_GetBatchLink(source);
     RpEmitterBatchLink* to = RpEmitter_GetBatchLink(copy);
     if (from && to) {

@@ -5,16 +5,6 @@
 
 namespace {
 
-template <typename T>
-T* in(uint8_t* particle, int32_t offset) {
-    return offset < 0 ? nullptr : reinterpret_cast<T*>(particle + offset);
-}
-
-uint8_t colourByte(float value) {
-    if (!(value > 0.0f)) return 0;
-    return value >= 255.0f ? 255 : uint8_t(int32_t(value));
-}
-
 float distanceSquared(const RwVec3& a, const RwVec3& b) {
     const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return x * x + y * y + z * z;
@@ -80,7 +70,7 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
     int32_t kept = 0;
     for (int32_t i = 0; i < batch->count; ++i) {
         uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);
-        auto* header = in<RpStdParticleHeader>(p, o.particle[rpPARTICLEHEADER]);
+        auto* header = RpStdParticle_Prop<RpStdParticleHeader>(p, o.particle[rpPARTICLEHEADER]);
         const bool alive = header->age < header->lifetime;
         if (!alive) {
             for (RpStdCursor& c : cursors)
@@ -90,18 +80,18 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
         header->age += dt;
         float t = header->age * header->invLifetime;
         if (t > 1.0f) t = 1.0f;
-        auto* velocity = in<RwVec3>(p, o.particle[rpPARTICLEVELOCITY]);
+        auto* velocity = RpStdParticle_Prop<RwVec3>(p, o.particle[rpPARTICLEVELOCITY]);
         if (velocity) {
             velocity->x += dt * force.x;
             velocity->y += dt * force.y;
             velocity->z += dt * force.z;
-            if (auto* position = in<RwVec3>(p, o.particle[rpPARTICLEPOSITION])) {
+            if (auto* position = RpStdParticle_Prop<RwVec3>(p, o.particle[rpPARTICLEPOSITION])) {
                 position->x += dt * velocity->x;
                 position->y += dt * velocity->y;
                 position->z += dt * velocity->z;
             }
         }
-        auto* size = in<RpStdParticleSize>(p, o.particle[rpPARTICLESIZE]);
+        auto* size = RpStdParticle_Prop<RpStdParticleSize>(p, o.particle[rpPARTICLESIZE]);
         Survivor s{p, velocity, size, {0.0f, 0.0f}, t};
         if (size)
             for (int k = 0; k < 2; ++k) {
@@ -111,8 +101,8 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
         uint8_t* packed = RpEmitterBatch_Particle(batch, kept, recordSize);
         if (packed != p) std::memmove(packed, p, size_t(recordSize));
         s.record = packed;
-        s.velocity = in<RwVec3>(packed, o.particle[rpPARTICLEVELOCITY]);
-        s.size = in<RpStdParticleSize>(packed, o.particle[rpPARTICLESIZE]);
+        s.velocity = RpStdParticle_Prop<RwVec3>(packed, o.particle[rpPARTICLEVELOCITY]);
+        s.size = RpStdParticle_Prop<RpStdParticleSize>(packed, o.particle[rpPARTICLESIZE]);
         ++kept;
         if (!linked) continue;
 
@@ -131,7 +121,7 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_MATRIX]; c.slot >= 0) {
-            const auto* own = in<RwXformMatrix>(packed, o.particle[rpPARTICLEMATRIX]);
+            const auto* own = RpStdParticle_Prop<RwXformMatrix>(packed, o.particle[rpPARTICLEMATRIX]);
             const RwXformMatrix* turn =
                 own ? own : (emitterMatrix && emitterMatrix->apply ? &emitterMatrix->matrix : nullptr);
             writeMatrix(c, s, turn, dt, &maxDistance, centre);
@@ -147,12 +137,12 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_COLOUR]; c.slot >= 0) {
-            const auto* ramp = in<RpStdParticleRamp4>(packed, o.particle[rpPARTICLECOLOUR]);
+            const auto* ramp = RpStdParticle_Prop<RpStdParticleRamp4>(packed, o.particle[rpPARTICLECOLOUR]);
             if (ramp) {
-                const RwColour32 colour{colourByte(ramp->start[0] + t * ramp->delta[0]),
-                                        colourByte(ramp->start[1] + t * ramp->delta[1]),
-                                        colourByte(ramp->start[2] + t * ramp->delta[2]),
-                                        colourByte(ramp->start[3] + t * ramp->delta[3])};
+                const RwColour32 colour{RpStdParticle_ColourByte(ramp->start[0] + t * ramp->delta[0]),
+                                        RpStdParticle_ColourByte(ramp->start[1] + t * ramp->delta[1]),
+                                        RpStdParticle_ColourByte(ramp->start[2] + t * ramp->delta[2]),
+                                        RpStdParticle_ColourByte(ramp->start[3] + t * ramp->delta[3])};
                 std::memcpy(c.write, &colour, sizeof colour);
             } else if (c.write != c.read) {
                 std::memmove(c.write, c.read, 4);
@@ -161,7 +151,7 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_ROTATION]; c.slot >= 0) {
-            const auto* rotation = in<RpStdParticleRotation>(packed, o.particle[rpPARTICLEROTATION]);
+            const auto* rotation = RpStdParticle_Prop<RpStdParticleRotation>(packed, o.particle[rpPARTICLEROTATION]);
             if (rotation) {
                 const float angle = rotation->start + t * rotation->delta;
                 std::memcpy(c.write, &angle, sizeof angle);
@@ -172,7 +162,7 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_UVRECT]; c.slot >= 0) {
-            const auto* ramp = in<RpStdParticleRamp4>(packed, o.particle[rpPARTICLEUVRECT]);
+            const auto* ramp = RpStdParticle_Prop<RpStdParticleRamp4>(packed, o.particle[rpPARTICLEUVRECT]);
             if (ramp) {
                 float uv[4];
                 for (int k = 0; k < 4; ++k) uv[k] = ramp->start[k] + t * ramp->delta[k];
