@@ -4,6 +4,8 @@
 
 #include "emitter_fixture.h"
 
+#include <cstring>
+
 #include "engine/core/chunk.h"
 #include "engine/core/stream.h"
 #include "engine/plugins/particle_system_state.h"
@@ -14,6 +16,8 @@ namespace particle_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kExtPointListKeys = (1u << 16) | 0x200;
 
 uint32_t U32At(const Bytes& bytes, size_t at) {
     uint32_t v = 0;
@@ -159,6 +163,84 @@ TEST_F(EmitterStreamTest, CutOrDamagedExtensionFailsTheReadAndLeaksNothing) {
         PutU32(&damaged, d.at, d.value);
         EXPECT_EQ(Read(damaged), nullptr) << d.what;
         EXPECT_EQ(CountingMemory::live, live) << d.what;
+    }
+}
+
+// Offset of the first 4-byte-aligned float of the value.
+size_t FindFloat(const Bytes& bytes, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    for (size_t at = 0; at + 4 <= bytes.size(); ++at)
+        if (U32At(bytes, at) == bits) return at;
+    ADD_FAILURE() << "no " << value;
+    return 0;
+}
+
+TEST_F(EmitterStreamTest, ExtensionEmitterRoundTripsBesideAStandardOne) {
+    ASSERT_TRUE(StartEmitters());
+    RpClump* clump = Clump();
+    RpDrawable* drawable = DrawableOf(clump);
+    // A point list of 2 points and one colour key, on extension classes.
+    const int32_t pids[] = {0, rpPARTICLEPOSITION, rpPARTICLEVELOCITY, rpPARTICLECOLOUR,
+                            rpEMITTEREXTCOLOURKEYS};
+    const int32_t psizes[] = {16, 12, 12, 32, 4 + 36};
+    RpPropTable* ptable = RpPropTable_Obtain(5, pids, psizes);
+    RpParticleClass* particleClass = RpParticleClass_Create();
+    RpParticleClass_SetPropTable(particleClass, ptable);
+    RpPropTable_Release(ptable);
+    particleClass->id = 0x200;
+    RpEmitterExt_ParticleClassHook(particleClass);
+    const int32_t eids[] = {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTERBATCHLINK,
+                            rpEMITTEREXTPOINTLIST, rpEMITTEREXTCOLOURKEYS};
+    const int32_t esizes[] = {40, 172, 64, 52, 24 + 24 * 2, 20 + 40};
+    RpPropTable* etable = RpPropTable_Obtain(6, eids, esizes);
+    RpEmitterClass* emitterClass = RpEmitterClass_Create();
+    RpEmitterClass_SetPropTable(emitterClass, etable);
+    RpPropTable_Release(etable);
+    emitterClass->id = int32_t(kExtPointListKeys);
+    RpEmitterExt_EmitterClassHook(emitterClass);
+    RpEmitter* ext = RpEmitter_Alloc(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    RpEmitter_SetParticleClass(ext, particleClass, 64);
+    RpParticleClass_Release(particleClass);
+    RpParticleSys_AddEmitter(drawable, ext);
+    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(ext, rpEMITTEREXTPOINTLIST));
+    list->useNormals = 1;
+    RpEmitterExt_Points(list)[1] = RwVec3{7.5f, 0.0f, 0.0f};
+    RpEmitterExt_Normals(list)[1] = RwVec3{0.0f, 0.0f, 1.0f};
+    auto* keys = reinterpret_cast<float*>(
+        static_cast<uint8_t*>(RpEmitter_GetProp(ext, rpEMITTEREXTCOLOURKEYS)) + 20);
+    keys[0] = 0.375f;
+    keys[2] = 99.0f;
+
+    const Bytes bytes = Write(clump);
+    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
+    RpClump* read = Read(bytes);
+    ASSERT_NE(read, nullptr);
+    RpEmitter* last = RpParticleSys_GetOfDrawable(DrawableOf(read));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->emitterClass, ext->emitterClass);
+    EXPECT_EQ(last->particleClass, ext->particleClass);
+    EXPECT_EQ(last->next->emitterClass->id, 0x33);
+    auto* readList =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
+    EXPECT_EQ(readList->count, 2);
+    EXPECT_EQ(readList->useNormals, 1);
+    EXPECT_EQ(RpEmitterExt_Points(readList)[1].x, 7.5f);
+    EXPECT_EQ(RpEmitterExt_Normals(readList)[1].z, 1.0f);
+    const auto* readKeys = static_cast<uint8_t*>(RpEmitter_GetProp(last, rpEMITTEREXTCOLOURKEYS));
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(readKeys), 1);
+    EXPECT_EQ(reinterpret_cast<const float*>(readKeys + 20)[2], 99.0f);
+
+    // Counts above the room the tables give are refused.
+    const int64_t live = CountingMemory::live;
+    const size_t keyCount = FindFloat(bytes, 0.375f) - 4;
+    const size_t pointCount = FindFloat(bytes, 7.5f) - 12 - 16;  // point 1, then 4 words back
+    for (size_t at : {keyCount, pointCount}) {
+        Bytes damaged = bytes;
+        PutU32(&damaged, at, 2 + U32At(bytes, at));
+        EXPECT_EQ(Read(damaged), nullptr) << at;
+        EXPECT_EQ(CountingMemory::live, live) << at;
     }
 }
 
