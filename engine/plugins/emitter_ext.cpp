@@ -34,17 +34,15 @@ bool typeGroup(uint32_t id, RpEmitterCallbacks* group) {
     }
 }
 
-bool keyGroup(uint32_t id, RpEmitterCallbacks* group) {
-    *group = RpEmitterCallbacks{};
-    if (!(id & RP_EMITTER_EXT_KEY_BITS)) return false;
-    group->emit = RpEmitterExt_KeysEmit;
-    group->create = RpEmitterExt_KeysCreate;
-    group->streamRead = RpEmitterExt_KeysStreamRead;
-    group->streamWrite = RpEmitterExt_KeysStreamWrite;
-    group->streamSize = RpEmitterExt_KeysStreamSize;
-    group->clone = RpEmitterExt_KeysClone;
-    return true;
-}
+constexpr RpEmitterCallbacks kKeyGroup = {
+    RpEmitterExt_KeysEmit,       nullptr, nullptr, nullptr, nullptr, RpEmitterExt_KeysCreate,
+    nullptr,                     RpEmitterExt_KeysStreamRead,      RpEmitterExt_KeysStreamWrite,
+    RpEmitterExt_KeysStreamSize, RpEmitterExt_KeysClone};
+
+constexpr RpEmitterCallbacks kFlipGroup = {
+    RpEmitterExt_FlipEmit,       nullptr, nullptr, nullptr, nullptr, RpEmitterExt_FlipCreate,
+    nullptr,                     RpEmitterExt_FlipStreamRead,      RpEmitterExt_FlipStreamWrite,
+    RpEmitterExt_FlipStreamSize, RpEmitterExt_FlipClone};
 
 // Per entry: the standard callback in set 0, then the groups' callbacks of
 // that entry in group order, packed without gaps.
@@ -70,7 +68,8 @@ RpEmitterClass* RpEmitterExt_EmitterClassHook(RpEmitterClass* emitterClass) {
     int32_t groupCount = 0;
     const auto id = uint32_t(emitterClass->id);
     if (typeGroup(id, &groups[groupCount])) ++groupCount;
-    if (keyGroup(id, &groups[groupCount])) ++groupCount;
+    if (id & RP_EMITTER_EXT_KEY_BITS) groups[groupCount++] = kKeyGroup;
+    if (id & RP_EMITTER_EXT_FLIP_BIT) groups[groupCount++] = kFlipGroup;
     RpEmitterCallbacks sets[1 + kMaxGroups] = {};
     if (!RpEmitterClass_StandardCallbacks(emitterClass)) return nullptr;
     sets[0] = emitterClass->sets[0];
@@ -89,9 +88,11 @@ RpEmitterClass* RpEmitterExt_EmitterClassHook(RpEmitterClass* emitterClass) {
 }
 
 RpParticleClass* RpEmitterExt_ParticleClassHook(RpParticleClass* particleClass) {
-    RpParticleCallbacks sets[2] = {};
+    RpParticleCallbacks sets[3] = {};
     sets[0].update = RpStdParticle_Update;
     int32_t count = 1;
-    if (uint32_t(particleClass->id) & RP_EMITTER_EXT_KEY_BITS) sets[count++].update = RpEmitterExt_KeysUpdate;
+    const auto id = uint32_t(particleClass->id);
+    if (id & RP_EMITTER_EXT_KEY_BITS) sets[count++].update = RpEmitterExt_KeysUpdate;
+    if (id & RP_EMITTER_EXT_FLIP_BIT) sets[count++].update = RpEmitterExt_FlipUpdate;
     return RpParticleClass_SetCallbacks(particleClass, count, sets);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The emitter extension: classes read from scene files get the standard
 // callbacks plus groups chosen by bits of their class id. Built so far:
-// emission from a point list, a disc or a sphere, and key ramps.
+// emission from a point list, a disc or a sphere, key ramps and flip-books.
 
 #include <cstdint>
 
@@ -23,6 +23,7 @@ enum : int32_t {
 
 // Class-id bits selecting the key ramps.
 inline constexpr uint32_t RP_EMITTER_EXT_KEY_BITS = 0x200 | 0x400 | 0x1000;
+inline constexpr uint32_t RP_EMITTER_EXT_FLIP_BIT = 0x800;
 
 // Emitter types in bits 16-23 of a class id.
 enum : uint32_t {
@@ -87,3 +88,10 @@ RpEmitter* RpEmitterExt_KeysStreamWrite(RpDrawable* drawable, RpEmitter* emitter
 RpEmitter* RpEmitterExt_KeysStreamSize(RpDrawable* drawable, RpEmitter* emitter, void* n);
 RpEmitter* RpEmitterExt_KeysClone(RpDrawable* drawable, RpEmitter* source, RpEmitter* copy);
 RpEmitterBatch* RpEmitterExt_KeysUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dt);
+RpEmitter* RpEmitterExt_FlipCreate(RpDrawable* drawable, RpEmitter* emitter, void* arg);
+RpEmitter* RpEmitterExt_FlipEmit(RpDrawable* drawable, RpEmitter* emitter, void* dt);
+RpEmitter* RpEmitterExt_FlipStreamRead(RpDrawable* drawable, RpEmitter* emitter, void* s);
+RpEmitter* RpEmitterExt_FlipStreamWrite(RpDrawable* drawable, RpEmitter* emitter, void* s);
+RpEmitter* RpEmitterExt_FlipStreamSize(RpDrawable* drawable, RpEmitter* emitter, void* n);
+RpEmitter* RpEmitterExt_FlipClone(RpDrawable* drawable, RpEmitter* source, RpEmitter* copy);
+RpEmitterBatch* RpEmitterExt_FlipUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dt);

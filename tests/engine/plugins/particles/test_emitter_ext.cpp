@@ -223,5 +223,49 @@ TEST_F(EmitterExtTest, ColourKeysRampThroughTheirSegments) {
     }
 }
 
+TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
+    ASSERT_TRUE(StartEmitters());
+    const int32_t pids[] = {0, rpPARTICLEUVRECT, rpEMITTEREXTFLIPBOOK};
+    const int32_t psizes[] = {16, 32, 4 + 20 * 2};
+    RpParticleClass* particleClass = RpParticleClass_Create();
+    RpPropTable* table = RpPropTable_Obtain(3, pids, psizes);
+    RpParticleClass_SetPropTable(particleClass, table);
+    RpPropTable_Release(table);
+    particleClass->id = 0x800;
+    RpEmitterExt_ParticleClassHook(particleClass);
+    RpEmitter* emitter = Make(0x800, {0, rpEMITTERSTANDARD, rpEMITTEREXTFLIPBOOK},
+                              {40, 172, 28 + 40 * 2}, particleClass);
+    RpParticleClass_Release(particleClass);
+    loose.push_back(emitter);
+    ASSERT_EQ(emitter->emitterClass->sets[1].emit, RpEmitterExt_FlipEmit);
+    emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
+    Setup(emitter, 16, 1, 100.0f, 1.0f);
+    auto* keys = reinterpret_cast<float*>(
+        static_cast<uint8_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTFLIPBOOK)) + 28);
+    const float corners[2][4] = {{0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}};
+    for (int k = 0; k < 2; ++k) {
+        keys[10 * k] = 0.25f * float(k + 1);
+        const int at[4] = {2, 3, 6, 7};
+        for (int j = 0; j < 4; ++j) keys[10 * k + at[j]] = corners[k][j];
+    }
+    holder = RpDrawable_Create();
+    float dt = 0.25f;
+    const int32_t uvAt = RpEmitterClass_GetPropOffset(emitter->particleClass->table, rpPARTICLEUVRECT);
+    for (int k = 0; k < 2; ++k) {
+        // The emission, then each update switches in the key due by the next one.
+        for (int update = 0; update < (k == 0 ? 2 : 1); ++update)
+            ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+        RpStdParticleRamp4 uv;
+        std::memcpy(&uv,
+                    reinterpret_cast<const uint8_t*>(emitter->liveBatches) +
+                        emitter->liveBatches->dataOffset + uvAt,
+                    sizeof uv);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(uv.start[j], corners[k][j]) << k << " " << j;
+            EXPECT_EQ(uv.delta[j], 0.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace particle_test
