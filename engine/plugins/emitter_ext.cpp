@@ -34,6 +34,11 @@ bool typeGroup(uint32_t id, RpEmitterCallbacks* group) {
     }
 }
 
+constexpr RpEmitterCallbacks kSubGroup = {
+    RpEmitterExt_SubEmit,       nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,                    RpEmitterExt_SubStreamRead,       RpEmitterExt_SubStreamWrite,
+    RpEmitterExt_SubStreamSize, RpEmitterExt_SubClone};
+
 constexpr RpEmitterCallbacks kKeyGroup = {
     RpEmitterExt_KeysEmit,       nullptr, nullptr, nullptr, nullptr, RpEmitterExt_KeysCreate,
     nullptr,                     RpEmitterExt_KeysStreamRead,      RpEmitterExt_KeysStreamWrite,
@@ -68,6 +73,7 @@ RpEmitterClass* RpEmitterExt_EmitterClassHook(RpEmitterClass* emitterClass) {
     int32_t groupCount = 0;
     const auto id = uint32_t(emitterClass->id);
     if (typeGroup(id, &groups[groupCount])) ++groupCount;
+    if (id & RP_EMITTER_EXT_SUB_BIT) groups[groupCount++] = kSubGroup;
     if (id & RP_EMITTER_EXT_KEY_BITS) groups[groupCount++] = kKeyGroup;
     if (id & RP_EMITTER_EXT_FLIP_BIT) groups[groupCount++] = kFlipGroup;
     RpEmitterCallbacks sets[1 + kMaxGroups] = {};
@@ -88,10 +94,11 @@ RpEmitterClass* RpEmitterExt_EmitterClassHook(RpEmitterClass* emitterClass) {
 }
 
 RpParticleClass* RpEmitterExt_ParticleClassHook(RpParticleClass* particleClass) {
-    RpParticleCallbacks sets[3] = {};
+    RpParticleCallbacks sets[4] = {};
     sets[0].update = RpStdParticle_Update;
     int32_t count = 1;
     const auto id = uint32_t(particleClass->id);
+    if (id & RP_EMITTER_EXT_SUB_BIT) sets[count++].update = RpEmitterExt_SubUpdate;
     if (id & RP_EMITTER_EXT_KEY_BITS) sets[count++].update = RpEmitterExt_KeysUpdate;
     if (id & RP_EMITTER_EXT_FLIP_BIT) sets[count++].update = RpEmitterExt_FlipUpdate;
     return RpParticleClass_SetCallbacks(particleClass, count, sets);

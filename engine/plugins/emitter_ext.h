@@ -1,7 +1,7 @@
 #pragma once
 // The emitter extension: classes read from scene files get the standard
 // callbacks plus groups chosen by bits of their class id. Built so far:
-// emission from a point list, a disc or a sphere, key ramps and flip-books.
+// emission from a point list, a disc or a sphere, sub-emission, key ramps and flip-books.
 
 #include <cstdint>
 
@@ -24,6 +24,7 @@ enum : int32_t {
 // Class-id bits selecting the key ramps.
 inline constexpr uint32_t RP_EMITTER_EXT_KEY_BITS = 0x200 | 0x400 | 0x1000;
 inline constexpr uint32_t RP_EMITTER_EXT_FLIP_BIT = 0x800;
+inline constexpr uint32_t RP_EMITTER_EXT_SUB_BIT = 0x100;
 
 // Emitter types in bits 16-23 of a class id.
 enum : uint32_t {
@@ -95,3 +96,9 @@ RpEmitter* RpEmitterExt_FlipStreamWrite(RpDrawable* drawable, RpEmitter* emitter
 RpEmitter* RpEmitterExt_FlipStreamSize(RpDrawable* drawable, RpEmitter* emitter, void* n);
 RpEmitter* RpEmitterExt_FlipClone(RpDrawable* drawable, RpEmitter* source, RpEmitter* copy);
 RpEmitterBatch* RpEmitterExt_FlipUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dt);
+RpEmitter* RpEmitterExt_SubEmit(RpDrawable* drawable, RpEmitter* emitter, void* dt);
+RpEmitter* RpEmitterExt_SubStreamRead(RpDrawable* drawable, RpEmitter* emitter, void* s);
+RpEmitter* RpEmitterExt_SubStreamWrite(RpDrawable* drawable, RpEmitter* emitter, void* s);
+RpEmitter* RpEmitterExt_SubStreamSize(RpDrawable* drawable, RpEmitter* emitter, void* n);
+RpEmitter* RpEmitterExt_SubClone(RpDrawable* drawable, RpEmitter* source, RpEmitter* copy);
+RpEmitterBatch* RpEmitterExt_SubUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dt);

@@ -23,6 +23,7 @@ enum : uint32_t {
     rpEMITTERUPDATEPARTICLES = 0x20,
     rpEMITTERRENDERHOOKS = 0x40,
     rpEMITTERRENDERPARTICLES = 0x80,
+    rpEMITTERSUBEMITTING = 0x100,  // emitting through a parent's particle: the matrix is given
     rpEMITTEROWNSTEXTURE = 0x200,
 };
 
@@ -61,6 +62,7 @@ struct RpEmitter {
     uint8_t** readPtrs;  // the link arrays: one block of arrayCount entries each
     uint8_t** writePtrs;
     int32_t* strides;
+    RpEmitter* subChild;  // the emitter its particles make emit
     // the property block (the class's record size) follows
 };
 

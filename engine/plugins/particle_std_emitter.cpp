@@ -71,7 +71,8 @@ RpEmitter* RpStdEmitter_Clone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
 RpEmitter* RpStdEmitter_UpdateBegin(RpDrawable* drawable, RpEmitter* emitter, void* dt) {
     const float step = *static_cast<const float*>(dt);
     RwXform* frame = drawable ? drawable->object.xform : nullptr;
-    emitter->worldMatrix = frame ? RwXform_GetWorldMatrix(frame) : &kIdentity;
+    if (!(emitter->flags & rpEMITTERSUBEMITTING))
+        emitter->worldMatrix = frame ? RwXform_GetWorldMatrix(frame) : &kIdentity;
     RpStdEmitterProps* standard = RpEmitter_GetStandard(emitter);
     if (!standard) return emitter;
     standard->time += step;

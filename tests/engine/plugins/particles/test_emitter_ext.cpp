@@ -267,5 +267,44 @@ TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
     }
 }
 
+TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
+    ASSERT_TRUE(StartEmitters());
+    const int32_t pids[] = {0, rpPARTICLEVELOCITY, rpPARTICLEPOSITION, rpEMITTEREXTSUBEMIT};
+    const int32_t psizes[] = {16, 12, 12, 8};
+    RpParticleClass* particleClass = RpParticleClass_Create();
+    RpPropTable* table = RpPropTable_Obtain(4, pids, psizes);
+    RpParticleClass_SetPropTable(particleClass, table);
+    RpPropTable_Release(table);
+    particleClass->id = 0x100;
+    RpEmitterExt_ParticleClassHook(particleClass);
+    RpEmitter* parent = Make(0x100, {0, rpEMITTERSTANDARD, rpEMITTEREXTSUBEMIT}, {40, 172, 20},
+                             particleClass);
+    RpParticleClass_Release(particleClass);
+    Setup(parent, 16, 1, 100.0f, 10.0f);
+    static_cast<float*>(RpEmitter_GetProp(parent, rpEMITTEREXTSUBEMIT))[2] = 0.1f;  // interval
+    RpParticleClass* childParticles = RpParticleClass_GetStandard(0x42);
+    RpEmitter* child = Make(0, {0, rpEMITTERSTANDARD}, {40, 172}, childParticles);
+    RpParticleClass_Release(childParticles);
+    Setup(child, 100, 1, 100.0f, 10.0f);
+    for (RpEmitter* e : {parent, child})
+        e->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
+    holder = RpDrawable_Create();
+    RpParticleSys_AddEmitter(holder, parent);
+    RpParticleSys_AddEmitter(holder, child);
+    // Owned by the drawable now.
+    float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
+    EXPECT_EQ(parent->particleCount, 1);
+    EXPECT_EQ(parent->subChild, child);
+    // Its own emission on the first update, then one per 0.1 s of the particle's path.
+    EXPECT_GE(child->particleCount, 10);
+    EXPECT_LE(child->particleCount, 12);
+    // A clone has no child of its own.
+    RpEmitter* copy = RpEmitter_Clone(parent);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->subChild, nullptr);
+    RpEmitter_Destroy(copy);
+}
+
 }  // namespace
 }  // namespace particle_test
