@@ -52,6 +52,18 @@ protected:
         return emitter;
     }
 
+    // A particle class on the table, its callbacks given by the extension's hook.
+    static RpParticleClass* Particles(uint32_t id, std::vector<int32_t> ids,
+                                      std::vector<int32_t> sizes) {
+        RpPropTable* table = RpPropTable_Obtain(int32_t(ids.size()), ids.data(), sizes.data());
+        RpParticleClass* particleClass = RpParticleClass_Create();
+        RpParticleClass_SetPropTable(particleClass, table);
+        RpPropTable_Release(table);
+        particleClass->id = int32_t(id);
+        RpEmitterExt_ParticleClassHook(particleClass);
+        return particleClass;
+    }
+
     void EmitOnce(RpEmitter* emitter) {
         if (!holder) holder = RpDrawable_Create();
         float dt = 0.0f;
@@ -187,14 +199,8 @@ TEST_F(EmitterExtTest, ColourKeysRampThroughTheirSegments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int32_t n = int32_t(c.times.size());
-        const int32_t pids[] = {0, rpPARTICLECOLOUR, rpEMITTEREXTCOLOURKEYS};
-        const int32_t psizes[] = {16, 32, 4 + 36 * n};
-        RpParticleClass* particleClass = RpParticleClass_Create();
-        RpPropTable* table = RpPropTable_Obtain(3, pids, psizes);
-        RpParticleClass_SetPropTable(particleClass, table);
-        RpPropTable_Release(table);
-        particleClass->id = 0x200;
-        RpEmitterExt_ParticleClassHook(particleClass);
+        RpParticleClass* particleClass =
+            Particles(0x200, {0, rpPARTICLECOLOUR, rpEMITTEREXTCOLOURKEYS}, {16, 32, 4 + 36 * n});
         ASSERT_EQ(particleClass->setCount, 2);
         RpEmitter* emitter = Make(0x200, {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTEREXTCOLOURKEYS},
                                   {40, 172, 64, 20 + 40 * n}, particleClass);
@@ -225,14 +231,8 @@ TEST_F(EmitterExtTest, ColourKeysRampThroughTheirSegments) {
 
 TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
     ASSERT_TRUE(StartEmitters());
-    const int32_t pids[] = {0, rpPARTICLEUVRECT, rpEMITTEREXTFLIPBOOK};
-    const int32_t psizes[] = {16, 32, 4 + 20 * 2};
-    RpParticleClass* particleClass = RpParticleClass_Create();
-    RpPropTable* table = RpPropTable_Obtain(3, pids, psizes);
-    RpParticleClass_SetPropTable(particleClass, table);
-    RpPropTable_Release(table);
-    particleClass->id = 0x800;
-    RpEmitterExt_ParticleClassHook(particleClass);
+    RpParticleClass* particleClass =
+        Particles(0x800, {0, rpPARTICLEUVRECT, rpEMITTEREXTFLIPBOOK}, {16, 32, 4 + 20 * 2});
     RpEmitter* emitter = Make(0x800, {0, rpEMITTERSTANDARD, rpEMITTEREXTFLIPBOOK},
                               {40, 172, 28 + 40 * 2}, particleClass);
     RpParticleClass_Release(particleClass);
@@ -269,14 +269,8 @@ TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
 
 TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
     ASSERT_TRUE(StartEmitters());
-    const int32_t pids[] = {0, rpPARTICLEVELOCITY, rpPARTICLEPOSITION, rpEMITTEREXTSUBEMIT};
-    const int32_t psizes[] = {16, 12, 12, 8};
-    RpParticleClass* particleClass = RpParticleClass_Create();
-    RpPropTable* table = RpPropTable_Obtain(4, pids, psizes);
-    RpParticleClass_SetPropTable(particleClass, table);
-    RpPropTable_Release(table);
-    particleClass->id = 0x100;
-    RpEmitterExt_ParticleClassHook(particleClass);
+    RpParticleClass* particleClass =
+        Particles(0x100, {0, rpPARTICLEVELOCITY, rpPARTICLEPOSITION, rpEMITTEREXTSUBEMIT}, {16, 12, 12, 8});
     RpEmitter* parent = Make(0x100, {0, rpEMITTERSTANDARD, rpEMITTEREXTSUBEMIT}, {40, 172, 20},
                              particleClass);
     RpParticleClass_Release(particleClass);
