@@ -1,7 +1,9 @@
 // Particle batches beside their baseline: the instance stage writing 100000
 // camera-facing quads with colour and size into the recording backend's
 // dynamic vertex buffer, against a plain loop writing the same vertex bytes
-// (same count and stride) into plain memory.
+// (same count and stride) into plain memory; and emitters updating 100 x 1000
+// particles of a standard class with colour and size ramps once per 1/60 s
+// frame, against a plain loop writing the same batch bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include "engine/d3d9/driver_entry.h"
 #include "engine/d3d9/vertex_buffers.h"
 #include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/particle_render.h"
 #include "engine/world/random.h"
 #include "engine/world/world_module.h"
@@ -27,6 +30,9 @@ namespace {
 
 constexpr int32_t kQuads = 100000;
 constexpr uint32_t kStride = 16;  // position and colour
+constexpr int32_t kEmitters = 100;
+constexpr int32_t kPerEmitter = 1000;
+constexpr uint32_t kParticleBytes = 24;  // batch position, size and colour
 
 // The driver on the recording backend with the plug-ins in the engine's
 // order, a camera made current, and one batch of kQuads filled quads.
@@ -38,7 +44,8 @@ public:
         RwDxDriver_Install();
         win32::HWND handle = &window;
         ok = RwKernel_Init(nullptr, 0, 0x400000) && RpWorld_AttachPlugin() &&
-             RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RwKernel_Open(&handle) &&
+             RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
+             RwKernel_Open(&handle) &&
              RwKernel_Start();
         if (!ok) return;
         camera = RwCamera_Create();
@@ -53,10 +60,12 @@ public:
         b->activeCount = kQuads;
         // Every dynamic slot grows to the batch once; that is set-up, not the stage.
         for (uint32_t i = 0; i <= RW_DX_DYNAMIC_SLOTS && ok; ++i) ok = Instance();
+        ok = ok && MakeEmitters();
     }
     ~Engine() {
         if (camera && RwEngine->currentCamera == camera) RwCamera_EndUpdate(camera);
         if (batch) RpDrawable_Destroy(batch);
+        for (RpDrawable* drawable : emitters) RpDrawable_Destroy(drawable);
         if (camera) {
             RwSurface_Destroy(camera->frameBuffer);
             RwSurface_Destroy(camera->depthBuffer);
@@ -79,11 +88,47 @@ public:
         return RpParticleBatch_GetShared()->filled == &b->data;
     }
 
+    // One 1/60 s frame of every emitter.
+    bool UpdateEmitters() {
+        const float dt = 1.0f / 60.0f;
+        for (RpDrawable* drawable : emitters)
+            if (!RpParticleSys_UpdateDrawable(drawable, &dt)) return false;
+        return true;
+    }
+
     bool ok = false;
     RwCamera* camera = nullptr;
     RpDrawable* batch = nullptr;
+    std::vector<RpDrawable*> emitters;
 
 private:
+    // Emitters of the standard classes with colour and size on both sides,
+    // each emitting its 1000 long-lived particles on the first frame.
+    bool MakeEmitters() {
+        RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+        RpParticleClass* particleClass = RpParticleClass_GetStandard(0x67);
+        for (int32_t e = 0; e < kEmitters && emitterClass && particleClass; ++e) {
+            RpDrawable* drawable = RpEmitter_Create(emitterClass, 0);
+            if (!drawable) break;
+            emitters.push_back(drawable);
+            RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
+            RpEmitter_SetParticleClass(emitter, particleClass, kPerEmitter);
+            RpStdEmitterProps* s = RpEmitter_GetStandard(emitter);
+            s->maxParticles = kPerEmitter;
+            s->emitCount = kPerEmitter;
+            s->period = 1.0e6f;
+            s->life = 1.0e6f;
+            s->speed = 1.0f;
+            s->direction = RwVec3{0.0f, 1.0f, 0.0f};
+        }
+        RpEmitterClass_Release(emitterClass);
+        RpParticleClass_Release(particleClass);
+        if (int32_t(emitters.size()) != kEmitters || !UpdateEmitters()) return false;
+        for (RpDrawable* drawable : emitters)
+            if (RpParticleSys_GetOfDrawable(drawable)->particleCount != kPerEmitter) return false;
+        return true;
+    }
+
     static void fill(RpParticleBatch* b) {
         RpParticleBatchData& d = b->data;
         for (int32_t i = 0; i < kQuads; ++i) {
@@ -130,9 +175,35 @@ void BM_PlainQuadVertexBytes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQuads * 4);
 }
 
+void BM_ParticlesUpdated(benchmark::State& state) {
+    if (!engine().ok) return state.SkipWithError("engine did not start");
+    for (auto _ : state)
+        if (!engine().UpdateEmitters()) return state.SkipWithError("update failed");
+    state.SetItemsProcessed(state.iterations() * kEmitters * kPerEmitter);
+}
+
+// The batch bytes the update writes, particle by particle, into plain memory.
+void BM_PlainParticleBatchBytes(benchmark::State& state) {
+    const size_t count = size_t(kEmitters) * kPerEmitter;
+    std::vector<uint8_t> source(count * kParticleBytes);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 31);
+    std::vector<uint8_t> target(source.size());
+    for (auto _ : state) {
+        const uint8_t* from = source.data();
+        uint8_t* to = target.data();
+        for (size_t p = 0; p < count; ++p, from += kParticleBytes, to += kParticleBytes)
+            std::memcpy(to, from, kParticleBytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(count));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParticleQuadVertices);
 BENCHMARK(BM_PlainQuadVertexBytes);
+BENCHMARK(BM_ParticlesUpdated);
+BENCHMARK(BM_PlainParticleBatchBytes);
 
 BENCHMARK_MAIN();

@@ -1,0 +1,154 @@
+// Flip-books: texture rectangles drawn per key at emission and switched in
+// at the key times, with no ramp between them.
+
+#include <cstring>
+
+#include "engine/core/stream.h"
+#include "engine/plugins/emitter_ext.h"
+#include "engine/plugins/particle_std.h"
+#include "engine/plugins/particle_system_state.h"
+
+namespace {
+
+constexpr int32_t kHeaderBytes = 28;
+constexpr int32_t kKeyFloats = 10;  // time, its variation, then per corner u, v and their variations
+
+struct FlipHeader {
+    int32_t count;
+    uint32_t keysSlot;  // the keys follow the header
+    int32_t offsets[5];  // times, first corners, unused, second corners, unused
+};
+
+FlipHeader* headerOf(RpEmitter* emitter) {
+    return static_cast<FlipHeader*>(RpEmitter_GetProp(emitter, rpEMITTEREXTFLIPBOOK));
+}
+
+float* keysOf(FlipHeader* header) {
+    return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(header) + kHeaderBytes);
+}
+
+int32_t capacity(const RpEmitter* emitter) {
+    return (RpEmitter_GetPropSize(emitter, rpEMITTEREXTFLIPBOOK) - kHeaderBytes) / (4 * kKeyFloats);
+}
+
+void layOut(FlipHeader* header, int32_t count) {
+    *header = FlipHeader{count, 0, {4, 4 + 4 * count, 0, 4 + 12 * count, 0}};
+}
+
+// The particles' flip-book state (index, times, corners) holds every key.
+bool stateFits(const RpEmitter* emitter, int32_t count) {
+    if (!emitter->particleClass) return false;
+    const RpPropTable* table = emitter->particleClass->table;
+    const int32_t index = RpPropTable_IndexOf(table, rpEMITTEREXTFLIPBOOK, nullptr);
+    return index >= 0 && table->sizes[index] >= 4 + 20 * count;
+}
+
+struct State {
+    int32_t* index;
+    float* times;
+    float* corners[2];
+};
+
+State stateOf(const FlipHeader* h, uint8_t* block) {
+    return State{reinterpret_cast<int32_t*>(block), reinterpret_cast<float*>(block + h->offsets[0]),
+                 {reinterpret_cast<float*>(block + h->offsets[1]),
+                  reinterpret_cast<float*>(block + h->offsets[3])}};
+}
+
+}  // namespace
+
+RpEmitter* RpEmitterExt_FlipCreate(RpDrawable*, RpEmitter* emitter, void*) {
+    if (FlipHeader* h = headerOf(emitter)) layOut(h, capacity(emitter));
+    return emitter;
+}
+
+RpEmitter* RpEmitterExt_FlipEmit(RpDrawable*, RpEmitter* emitter, void*) {
+    RpEmitterBatch* batch = emitter->liveBatches;
+    RpStdEmitterProps* standard = RpEmitter_GetStandard(emitter);
+    FlipHeader* h = headerOf(emitter);
+    if (!batch || batch->firstNew < 0 || !standard || !h || !stateFits(emitter, h->count))
+        return emitter;
+    const RpPropTable* table = batch->particleClass->table;
+    const int32_t stateAt = RpEmitterClass_GetPropOffset(table, rpEMITTEREXTFLIPBOOK);
+    const int32_t uvAt = RpEmitterClass_GetPropOffset(table, rpPARTICLEUVRECT);
+    const int32_t recordSize = batch->particleClass->recordSize;
+    const float* keys = keysOf(h);
+    RpParticleRand rand{uint32_t(standard->seed)};
+    for (int32_t i = batch->firstNew; i < batch->count; ++i) {
+        uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);
+        const float lifetime = reinterpret_cast<RpStdParticleHeader*>(p)->lifetime;
+        const State s = stateOf(h, p + stateAt);
+        for (int32_t k = 0; k < h->count; ++k) {
+            const float* key = keys + k * kKeyFloats;
+            s.times[k] = rand.Vary(key[0], key[1]) * lifetime;
+            for (int32_t c = 0; c < 2; ++c) {
+                s.corners[c][2 * k] = rand.Vary(key[2 + 4 * c], key[4 + 4 * c]);
+                s.corners[c][2 * k + 1] = rand.Vary(key[3 + 4 * c], key[5 + 4 * c]);
+            }
+        }
+        *s.index = 0;
+        if (auto* uv = RpStdParticle_Prop<RpStdParticleRamp4>(p, uvAt))
+            std::memset(uv->delta, 0, sizeof uv->delta);
+    }
+    standard->seed = int32_t(rand.state);
+    return emitter;
+}
+
+RpEmitterBatch* RpEmitterExt_FlipUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dtArg) {
+    const float dt = *static_cast<const float*>(dtArg);
+    const FlipHeader* h = headerOf(emitter);
+    if (!h || !stateFits(emitter, h->count)) return batch;
+    const RpPropTable* table = batch->particleClass->table;
+    const int32_t stateAt = RpEmitterClass_GetPropOffset(table, rpEMITTEREXTFLIPBOOK);
+    const int32_t uvAt = RpEmitterClass_GetPropOffset(table, rpPARTICLEUVRECT);
+    const int32_t recordSize = batch->particleClass->recordSize;
+    for (int32_t i = 0; i < batch->count; ++i) {
+        uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);
+        const State s = stateOf(h, p + stateAt);
+        const int32_t key = *s.index;
+        const float age = reinterpret_cast<RpStdParticleHeader*>(p)->age;
+        if (key < 0 || key >= h->count || age + dt < s.times[key]) continue;
+        if (auto* uv = RpStdParticle_Prop<RpStdParticleRamp4>(p, uvAt)) {
+            std::memcpy(uv->start, s.corners[0] + 2 * key, 8);
+            std::memcpy(uv->start + 2, s.corners[1] + 2 * key, 8);
+        }
+        *s.index = key + 1;
+    }
+    return batch;
+}
+
+RpEmitter* RpEmitterExt_FlipStreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) {
+    FlipHeader* h = headerOf(emitter);
+    auto* s = static_cast<RwByteStream*>(arg);
+    if (h && (!RwByteStream_WriteI32(s, &h->count, 1) ||
+              !RwByteStream_WriteF32(s, keysOf(h), uint32_t(h->count * kKeyFloats))))
+        return nullptr;
+    return emitter;
+}
+
+RpEmitter* RpEmitterExt_FlipStreamRead(RpDrawable*, RpEmitter* emitter, void* arg) {
+    FlipHeader* h = headerOf(emitter);
+    if (!h) return emitter;
+    auto* s = static_cast<RwByteStream*>(arg);
+    int32_t count = 0;
+    if (!RwByteStream_ReadI32(s, &count, 1) || count < 0 || count > capacity(emitter) ||
+        !stateFits(emitter, count))
+        return nullptr;
+    layOut(h, count);
+    return RwByteStream_ReadF32(s, keysOf(h), uint32_t(count * kKeyFloats)) ? emitter : nullptr;
+}
+
+RpEmitter* RpEmitterExt_FlipStreamSize(RpDrawable*, RpEmitter* emitter, void* arg) {
+    if (const FlipHeader* h = headerOf(emitter))
+        *static_cast<int32_t*>(arg) += 4 + 4 * kKeyFloats * h->count;
+    return emitter;
+}
+
+RpEmitter* RpEmitterExt_FlipClone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
+    FlipHeader* from = headerOf(source);
+    FlipHeader* to = headerOf(copy);
+    if (!from || !to || from->count > capacity(copy)) return copy;
+    layOut(to, from->count);
+    std::memcpy(keysOf(to), keysOf(from), size_t(from->count) * kKeyFloats * 4);
+    return copy;
+}

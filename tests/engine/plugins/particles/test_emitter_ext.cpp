@@ -1,0 +1,304 @@
+// The emitter extension: merged callback sets, and emission from point
+// lists, discs and spheres with their exact generator steps.
+
+#include "emitter_fixture.h"
+
+#include <algorithm>
+
+namespace particle_test {
+namespace {
+
+constexpr uint32_t kPointList = 1u << 16, kDisc = 2u << 16, kSphere = 3u << 16;
+
+class EmitterExtTest : public EmitterTest {
+protected:
+    void TearDown() override {
+        for (RpEmitter* emitter : loose) RpEmitter_Destroy(emitter);
+        loose.clear();
+        if (holder) RpDrawable_Destroy(holder);
+        holder = nullptr;
+        EmitterTest::TearDown();
+    }
+
+    // An emitter of a class read-style: the standard parameters and one shape
+    // property, its callbacks given by the extension's hook from the id;
+    // particles with position and velocity. Only emission runs.
+    RpEmitter* Shaped(uint32_t id, int32_t shapeId, int32_t shapeSize) {
+        RpParticleClass* particleClass = RpParticleClass_GetStandard(0x42);
+        RpEmitter* emitter = Make(id, {0, rpEMITTERSTANDARD, shapeId}, {40, 172, shapeSize},
+                                  particleClass);
+        RpParticleClass_Release(particleClass);
+        emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT;
+        RpStdEmitterProps* s = Setup(emitter, 16, 1, 0.0f, 100.0f);
+        s->speedVar = 0.5f;
+        s->directionVar = RwVec3{0.1f, 0.1f, 0.1f};
+        loose.push_back(emitter);
+        return emitter;
+    }
+
+    // An emitter of a class on the table, its callbacks given by the
+    // extension's hook from the id.
+    RpEmitter* Make(uint32_t id, std::vector<int32_t> ids, std::vector<int32_t> sizes,
+                    RpParticleClass* particleClass) {
+        RpPropTable* table = RpPropTable_Obtain(int32_t(ids.size()), ids.data(), sizes.data());
+        RpEmitterClass* emitterClass = RpEmitterClass_Create();
+        RpEmitterClass_SetPropTable(emitterClass, table);
+        RpPropTable_Release(table);
+        emitterClass->id = int32_t(id);
+        EXPECT_EQ(RpEmitterExt_EmitterClassHook(emitterClass), emitterClass);
+        RpEmitter* emitter = RpEmitter_Alloc(emitterClass, 0);
+        RpEmitterClass_Release(emitterClass);
+        RpEmitter_SetParticleClass(emitter, particleClass, 16);
+        return emitter;
+    }
+
+    // A particle class on the table, its callbacks given by the extension's hook.
+    static RpParticleClass* Particles(uint32_t id, std::vector<int32_t> ids,
+                                      std::vector<int32_t> sizes) {
+        RpPropTable* table = RpPropTable_Obtain(int32_t(ids.size()), ids.data(), sizes.data());
+        RpParticleClass* particleClass = RpParticleClass_Create();
+        RpParticleClass_SetPropTable(particleClass, table);
+        RpPropTable_Release(table);
+        particleClass->id = int32_t(id);
+        RpEmitterExt_ParticleClassHook(particleClass);
+        return particleClass;
+    }
+
+    void EmitOnce(RpEmitter* emitter) {
+        if (!holder) holder = RpDrawable_Create();
+        float dt = 0.0f;
+        ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+    }
+
+    static RwVec3 Position(RpEmitter* emitter, int32_t i) {
+        const RpEmitterBatch* batch = emitter->liveBatches;
+        const int32_t offset = RpEmitterClass_GetPropOffset(batch->particleClass->table,
+                                                            rpPARTICLEPOSITION);
+        RwVec3 p;
+        std::memcpy(&p,
+                    reinterpret_cast<const uint8_t*>(batch) + batch->dataOffset +
+                        i * batch->particleClass->recordSize + offset,
+                    sizeof p);
+        return p;
+    }
+
+    std::vector<RpEmitter*> loose;
+    RpDrawable* holder = nullptr;  // the drawable the updates are given
+};
+
+TEST_F(EmitterExtTest, MergedSetsRunTheStandardCallbackFirst) {
+    ASSERT_TRUE(StartEmitters());
+    RpEmitter* emitter = Shaped(kPointList, rpEMITTEREXTPOINTLIST, 24);
+    const RpEmitterClass* c = emitter->emitterClass;
+    ASSERT_EQ(c->setCount, 2);
+    EXPECT_EQ(c->sets[0].emit, RpStdEmitter_Emit);
+    EXPECT_EQ(c->sets[1].emit, RpEmitterExt_PointListEmit);
+    EXPECT_EQ(c->sets[0].create, RpStdEmitter_Create);
+    EXPECT_EQ(c->sets[1].create, RpEmitterExt_PointListCreate);
+    EXPECT_EQ(c->sets[1].updateBegin, nullptr);
+    EXPECT_EQ(c->sets[1].clone, RpEmitterExt_PointListClone);
+}
+
+TEST_F(EmitterExtTest, ShapesMoveTheGeneratorByTheirSteps) {
+    ASSERT_TRUE(StartEmitters());
+    // The standard emission of one particle: count, life, direction, speed, point.
+    constexpr int kStandardSteps = 9;
+    struct Case {
+        const char* what;
+        uint32_t id;
+        int32_t shapeId;
+        int32_t size;
+        bool option;
+        int steps;
+    };
+    const Case cases[] = {
+        {"point list", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, false, 4},
+        {"point list with normals", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, true, 8},
+        {"disc", kDisc, rpEMITTEREXTDISC, 20, false, 3},
+        {"disc with a cone", kDisc, rpEMITTEREXTDISC, 20, true, 7},
+        {"sphere", kSphere, rpEMITTEREXTSPHERE, 12, false, 3},
+        {"radial sphere", kSphere, rpEMITTEREXTSPHERE, 12, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RpEmitter* emitter = Shaped(c.id, c.shapeId, c.size);
+        void* shape = RpEmitter_GetProp(emitter, c.shapeId);
+        if (c.id == kPointList) static_cast<RpEmitterExtPointList*>(shape)->useNormals = c.option;
+        if (c.id == kDisc) static_cast<RpEmitterExtDisc*>(shape)->cone = c.option;
+        if (c.id == kSphere) static_cast<RpEmitterExtSphere*>(shape)->radial = c.option;
+        RpParticleRand expected{1};
+        for (int emission = 0; emission < 3; ++emission) {
+            EmitOnce(emitter);
+            for (int i = 0; i < kStandardSteps + c.steps; ++i) expected.Next();
+            EXPECT_EQ(uint32_t(RpEmitter_GetStandard(emitter)->seed), expected.state);
+        }
+    }
+}
+
+TEST_F(EmitterExtTest, SequentialPointListCyclesThroughItsPoints) {
+    ASSERT_TRUE(StartEmitters());
+    RpEmitter* emitter = Shaped(kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 3);
+    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(emitter, rpEMITTEREXTPOINTLIST));
+    ASSERT_EQ(list->count, 3);
+    for (int i = 0; i < 3; ++i) RpEmitterExt_Points(list)[i] = RwVec3{float(i), 5.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) EmitOnce(emitter);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Position(emitter, i).x, float(i % 3)) << i;
+    // A clone starts again from the first point.
+    list->next = 2;
+    RpEmitter* copy = RpEmitter_Clone(emitter);
+    ASSERT_NE(copy, nullptr);
+    loose.push_back(copy);
+    auto* copied = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(copy, rpEMITTEREXTPOINTLIST));
+    EXPECT_EQ(copied->next, 0);
+    EXPECT_EQ(copied->count, 3);
+    EXPECT_EQ(RpEmitterExt_Points(copied)[2].x, 2.0f);
+}
+
+TEST_F(EmitterExtTest, DiscPlacesParticlesAtItsRadiusFromTheAxis) {
+    ASSERT_TRUE(StartEmitters());
+    RpEmitter* emitter = Shaped(kDisc, rpEMITTEREXTDISC, 20);
+    auto* disc = static_cast<RpEmitterExtDisc*>(RpEmitter_GetProp(emitter, rpEMITTEREXTDISC));
+    disc->radius = 2.0f;
+    disc->height = 1.0f;
+    for (int i = 0; i < 10; ++i) EmitOnce(emitter);
+    for (int i = 0; i < 10; ++i) {
+        const RwVec3 p = Position(emitter, i);
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 2.0f, 1e-5f) << i;
+    }
+}
+
+// Red of particle 0 after the updates: its colour start plus t times its change.
+float RedAfter(RpEmitter* emitter) {
+    const RpEmitterBatch* batch = emitter->liveBatches;
+    const RpPropTable* table = batch->particleClass->table;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(batch) + batch->dataOffset;
+    RpStdParticleHeader header;
+    RpStdParticleRamp4 colour;
+    std::memcpy(&header, p, sizeof header);
+    std::memcpy(&colour, p + RpEmitterClass_GetPropOffset(table, rpPARTICLECOLOUR), sizeof colour);
+    const float t = std::min(header.age * header.invLifetime, 1.0f);
+    return colour.start[0] + t * colour.delta[0];
+}
+
+TEST_F(EmitterExtTest, ColourKeysRampThroughTheirSegments) {
+    ASSERT_TRUE(StartEmitters());
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        std::vector<float> reds;
+        int updates;  // to the first check, from the emission's
+        float first;
+        float atEnd;  // after five updates, at age 1
+    };
+    const Case cases[] = {
+        {"one key at half life", {0.5f}, {200.0f}, 3, 200.0f, 100.0f},
+        // The second key comes before the first: the segment between them is
+        // flat, as the switch at age 0.25 shows.
+        {"key time not increasing", {0.5f, 0.3f}, {200.0f, 50.0f}, 2, 200.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t n = int32_t(c.times.size());
+        RpParticleClass* particleClass =
+            Particles(0x200, {0, rpPARTICLECOLOUR, rpEMITTEREXTCOLOURKEYS}, {16, 32, 4 + 36 * n});
+        ASSERT_EQ(particleClass->setCount, 2);
+        RpEmitter* emitter = Make(0x200, {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTEREXTCOLOURKEYS},
+                                  {40, 172, 64, 20 + 40 * n}, particleClass);
+        RpParticleClass_Release(particleClass);
+        loose.push_back(emitter);
+        emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS |
+                         rpEMITTERUPDATEPARTICLES;
+        Setup(emitter, 16, 1, 100.0f, 1.0f);
+        auto* colour = static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR));
+        colour->end[0] = 100.0f;
+        auto* keys = reinterpret_cast<float*>(
+            static_cast<uint8_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTCOLOURKEYS)) + 20);
+        ASSERT_EQ(*static_cast<int32_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTCOLOURKEYS)), n);
+        for (int32_t k = 0; k < n; ++k) {
+            keys[10 * k] = c.times[size_t(k)];
+            keys[10 * k + 2] = c.reds[size_t(k)];
+        }
+        if (!holder) holder = RpDrawable_Create();
+        float dt = 0.25f;
+        for (int update = 0; update < c.updates; ++update)
+            ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+        EXPECT_NEAR(RedAfter(emitter), c.first, 1e-3f);
+        for (int update = c.updates; update < 5; ++update)
+            ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+        EXPECT_NEAR(RedAfter(emitter), c.atEnd, 1e-3f);
+    }
+}
+
+TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
+    ASSERT_TRUE(StartEmitters());
+    RpParticleClass* particleClass =
+        Particles(0x800, {0, rpPARTICLEUVRECT, rpEMITTEREXTFLIPBOOK}, {16, 32, 4 + 20 * 2});
+    RpEmitter* emitter = Make(0x800, {0, rpEMITTERSTANDARD, rpEMITTEREXTFLIPBOOK},
+                              {40, 172, 28 + 40 * 2}, particleClass);
+    RpParticleClass_Release(particleClass);
+    loose.push_back(emitter);
+    ASSERT_EQ(emitter->emitterClass->sets[1].emit, RpEmitterExt_FlipEmit);
+    emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
+    Setup(emitter, 16, 1, 100.0f, 1.0f);
+    auto* keys = reinterpret_cast<float*>(
+        static_cast<uint8_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTFLIPBOOK)) + 28);
+    const float corners[2][4] = {{0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}};
+    for (int k = 0; k < 2; ++k) {
+        keys[10 * k] = 0.25f * float(k + 1);
+        const int at[4] = {2, 3, 6, 7};
+        for (int j = 0; j < 4; ++j) keys[10 * k + at[j]] = corners[k][j];
+    }
+    holder = RpDrawable_Create();
+    float dt = 0.25f;
+    const int32_t uvAt = RpEmitterClass_GetPropOffset(emitter->particleClass->table, rpPARTICLEUVRECT);
+    for (int k = 0; k < 2; ++k) {
+        // The emission, then each update switches in the key due by the next one.
+        for (int update = 0; update < (k == 0 ? 2 : 1); ++update)
+            ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
+        RpStdParticleRamp4 uv;
+        std::memcpy(&uv,
+                    reinterpret_cast<const uint8_t*>(emitter->liveBatches) +
+                        emitter->liveBatches->dataOffset + uvAt,
+                    sizeof uv);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(uv.start[j], corners[k][j]) << k << " " << j;
+            EXPECT_EQ(uv.delta[j], 0.0f);
+        }
+    }
+}
+
+TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
+    ASSERT_TRUE(StartEmitters());
+    RpParticleClass* particleClass =
+        Particles(0x100, {0, rpPARTICLEVELOCITY, rpPARTICLEPOSITION, rpEMITTEREXTSUBEMIT}, {16, 12, 12, 8});
+    RpEmitter* parent = Make(0x100, {0, rpEMITTERSTANDARD, rpEMITTEREXTSUBEMIT}, {40, 172, 20},
+                             particleClass);
+    RpParticleClass_Release(particleClass);
+    Setup(parent, 16, 1, 100.0f, 10.0f);
+    static_cast<float*>(RpEmitter_GetProp(parent, rpEMITTEREXTSUBEMIT))[2] = 0.1f;  // interval
+    RpParticleClass* childParticles = RpParticleClass_GetStandard(0x42);
+    RpEmitter* child = Make(0, {0, rpEMITTERSTANDARD}, {40, 172}, childParticles);
+    RpParticleClass_Release(childParticles);
+    Setup(child, 100, 1, 100.0f, 10.0f);
+    for (RpEmitter* e : {parent, child})
+        e->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
+    holder = RpDrawable_Create();
+    RpParticleSys_AddEmitter(holder, parent);
+    RpParticleSys_AddEmitter(holder, child);
+    // Owned by the drawable now.
+    float dt = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
+    EXPECT_EQ(parent->particleCount, 1);
+    EXPECT_EQ(parent->subChild, child);
+    // Its own emission on the first update, then one per 0.1 s of the particle's path.
+    EXPECT_GE(child->particleCount, 10);
+    EXPECT_LE(child->particleCount, 12);
+    // A clone has no child of its own.
+    RpEmitter* copy = RpEmitter_Clone(parent);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->subChild, nullptr);
+    RpEmitter_Destroy(copy);
+}
+
+}  // namespace
+}  // namespace particle_test

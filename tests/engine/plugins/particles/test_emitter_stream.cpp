@@ -1,0 +1,248 @@
+// Emitters in clump streams: the round trip through the writers with shared
+// classes, the framework's emitter read, updated and drawn, and streams cut
+// or damaged in the extension.
+
+#include "emitter_fixture.h"
+
+#include <cstring>
+
+#include "engine/core/chunk.h"
+#include "engine/core/stream.h"
+#include "engine/plugins/particle_system_state.h"
+#include "engine/world/clump.h"
+#include "engine/world/clump_stream.h"
+
+namespace particle_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kExtPointListKeys = (1u << 16) | 0x200;
+
+uint32_t U32At(const Bytes& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | bytes[at + size_t(i)];
+    return v;
+}
+
+void PutU32(Bytes* bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*bytes)[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+RpDrawable* First(RpDrawable* drawable, void* data) {
+    *static_cast<RpDrawable**>(data) = drawable;
+    return nullptr;
+}
+
+class EmitterStreamTest : public EmitterTest {
+protected:
+    void TearDown() override {
+        for (RpClump* clump : clumps) RpClump_Destroy(clump);
+        clumps.clear();
+        EmitterTest::TearDown();
+    }
+
+    // A clump holding one framework emitter set up to emit and colour.
+    RpClump* Clump() {
+        RpClump* clump = RpClump_Create();
+        clump->xform = RwXform_Create();
+        RpDrawable* drawable = Emitter();
+        emitters.pop_back();
+        RwXform_AddChild(clump->xform, drawable->object.xform);
+        RpClump_AddDrawable(clump, drawable);
+        RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
+        RpStdEmitterProps* s = Setup(emitter, 300, 3, 0.02f, 0.5f);
+        s->colour = RwColour32{10, 20, 30, 40};
+        s->emitExtent = RwVec3{1.0f, 0.0f, 1.0f};
+        auto* colour = static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR));
+        for (int i = 0; i < 4; ++i) colour->start[i] = 200.0f;
+        clumps.push_back(clump);
+        return clump;
+    }
+
+    static Bytes Write(RpClump* clump) {
+        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
+        EXPECT_NE(RpClump_StreamWrite(clump, stream), nullptr);
+        RwStreamMemory memory{};
+        RwByteStream_Close(stream, &memory);
+        Bytes bytes(memory.buffer, memory.buffer + memory.size);
+        RwKernel_Free(memory.buffer);
+        return bytes;
+    }
+
+    RpClump* Read(const Bytes& bytes, size_t size = SIZE_MAX) {
+        RwStreamMemory memory{const_cast<uint8_t*>(bytes.data()),
+                              uint32_t(std::min(size, bytes.size()))};
+        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
+        RpClump* clump = RwByteStream_FindChunk(stream, RW_CHUNK_CLUMP, nullptr, nullptr)
+                             ? RpClump_StreamRead(stream)
+                             : nullptr;
+        RwByteStream_Close(stream, nullptr);
+        if (clump) clumps.push_back(clump);
+        return clump;
+    }
+
+    static RpDrawable* DrawableOf(RpClump* clump) {
+        RpDrawable* drawable = nullptr;
+        RpClump_ForAllDrawables(clump, First, &drawable);
+        return drawable;
+    }
+
+    // The body of the particle system's drawable extension.
+    static size_t ExtensionBody(const Bytes& bytes) {
+        for (size_t at = 0; at + 12 <= bytes.size(); at += 4)
+            if (U32At(bytes, at) == RP_PARTICLE_SYS_OWNER) return at + 12;
+        ADD_FAILURE() << "no particle-system extension";
+        return 0;
+    }
+
+    std::vector<RpClump*> clumps;
+};
+
+TEST_F(EmitterStreamTest, RoundTripSharesClassesAndTheEmitterDraws) {
+    ASSERT_TRUE(StartEmitters());
+    RpClump* clump = Clump();
+    RpEmitter* original = RpParticleSys_GetOfDrawable(DrawableOf(clump));
+    const Bytes bytes = Write(clump);
+    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
+
+    RpClump* read = Read(bytes);
+    ASSERT_NE(read, nullptr);
+    RpDrawable* drawable = DrawableOf(read);
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->emitterClass, original->emitterClass);
+    EXPECT_EQ(emitter->particleClass, original->particleClass);
+    EXPECT_EQ(emitter->emitterClass->table, original->emitterClass->table);
+    EXPECT_EQ(emitter->flags, original->flags | rpEMITTEROWNSTEXTURE);
+    EXPECT_EQ(emitter->batchSize, 256);
+    EXPECT_EQ(RpParticleSys_State().streamVersion, 0u);
+    const RpStdEmitterProps* s = RpEmitter_GetStandard(emitter);
+    EXPECT_EQ(s->maxParticles, 300);
+    EXPECT_EQ(s->emitCount, 3);
+    EXPECT_EQ(s->colour.blue, 30);
+    EXPECT_EQ(s->colour.alpha, 40);
+    EXPECT_EQ(static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR))->start[2],
+              200.0f);
+    EXPECT_EQ(drawable->render, RpParticleSys_RenderDrawable);
+
+    // Two seconds at 60 frames per second, then one frame drawn.
+    for (int frame = 0; frame < 120; ++frame) ASSERT_EQ(Step(drawable, 1.0f / 60.0f), drawable);
+    EXPECT_GT(emitter->particleCount, 0);
+    EXPECT_EQ(BatchOf(emitter)->activeCount, emitter->particleCount);
+    Frame(drawable);
+    EXPECT_EQ(Recording().log.Count("DrawIndexedPrimitive"), 1u);
+}
+
+TEST_F(EmitterStreamTest, CutOrDamagedExtensionFailsTheReadAndLeaksNothing) {
+    ASSERT_TRUE(StartEmitters());
+    const Bytes bytes = Write(Clump());
+    RpClump_Destroy(Read(bytes));  // pools warmed up
+    clumps.pop_back();
+    const size_t body = ExtensionBody(bytes);
+    const int64_t live = CountingMemory::live;
+    for (size_t size = body; size < bytes.size(); ++size) {
+        EXPECT_EQ(Read(bytes, size), nullptr) << "cut at " << size;
+        EXPECT_EQ(CountingMemory::live, live) << "cut at " << size;
+    }
+    struct Damage {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const size_t table = body + 24 + 12;
+    const Damage damages[] = {
+        {"emitter count", body, 0x03FFFFFF},
+        {"batch size negative", body + 16, 0xFFFFFFFF},
+        {"batch size past 32 bits", body + 16, 0x7FFFFFF0},
+        {"table count", table + 4, 0x10000000},
+        {"particle header size", table + 8 + 4 * U32At(bytes, table + 4), 12},
+    };
+    for (const Damage& d : damages) {
+        Bytes damaged = bytes;
+        PutU32(&damaged, d.at, d.value);
+        EXPECT_EQ(Read(damaged), nullptr) << d.what;
+        EXPECT_EQ(CountingMemory::live, live) << d.what;
+    }
+}
+
+// Offset of the first 4-byte-aligned float of the value.
+size_t FindFloat(const Bytes& bytes, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    for (size_t at = 0; at + 4 <= bytes.size(); ++at)
+        if (U32At(bytes, at) == bits) return at;
+    ADD_FAILURE() << "no " << value;
+    return 0;
+}
+
+TEST_F(EmitterStreamTest, ExtensionEmitterRoundTripsBesideAStandardOne) {
+    ASSERT_TRUE(StartEmitters());
+    RpClump* clump = Clump();
+    RpDrawable* drawable = DrawableOf(clump);
+    // A point list of 2 points and one colour key, on extension classes.
+    const int32_t pids[] = {0, rpPARTICLEPOSITION, rpPARTICLEVELOCITY, rpPARTICLECOLOUR,
+                            rpEMITTEREXTCOLOURKEYS};
+    const int32_t psizes[] = {16, 12, 12, 32, 4 + 36};
+    RpPropTable* ptable = RpPropTable_Obtain(5, pids, psizes);
+    RpParticleClass* particleClass = RpParticleClass_Create();
+    RpParticleClass_SetPropTable(particleClass, ptable);
+    RpPropTable_Release(ptable);
+    particleClass->id = 0x200;
+    RpEmitterExt_ParticleClassHook(particleClass);
+    const int32_t eids[] = {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTERBATCHLINK,
+                            rpEMITTEREXTPOINTLIST, rpEMITTEREXTCOLOURKEYS};
+    const int32_t esizes[] = {40, 172, 64, 52, 24 + 24 * 2, 20 + 40};
+    RpPropTable* etable = RpPropTable_Obtain(6, eids, esizes);
+    RpEmitterClass* emitterClass = RpEmitterClass_Create();
+    RpEmitterClass_SetPropTable(emitterClass, etable);
+    RpPropTable_Release(etable);
+    emitterClass->id = int32_t(kExtPointListKeys);
+    RpEmitterExt_EmitterClassHook(emitterClass);
+    RpEmitter* ext = RpEmitter_Alloc(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    RpEmitter_SetParticleClass(ext, particleClass, 64);
+    RpParticleClass_Release(particleClass);
+    RpParticleSys_AddEmitter(drawable, ext);
+    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(ext, rpEMITTEREXTPOINTLIST));
+    list->useNormals = 1;
+    RpEmitterExt_Points(list)[1] = RwVec3{7.5f, 0.0f, 0.0f};
+    RpEmitterExt_Normals(list)[1] = RwVec3{0.0f, 0.0f, 1.0f};
+    auto* keys = reinterpret_cast<float*>(
+        static_cast<uint8_t*>(RpEmitter_GetProp(ext, rpEMITTEREXTCOLOURKEYS)) + 20);
+    keys[0] = 0.375f;
+    keys[2] = 99.0f;
+
+    const Bytes bytes = Write(clump);
+    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
+    RpClump* read = Read(bytes);
+    ASSERT_NE(read, nullptr);
+    RpEmitter* last = RpParticleSys_GetOfDrawable(DrawableOf(read));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->emitterClass, ext->emitterClass);
+    EXPECT_EQ(last->particleClass, ext->particleClass);
+    EXPECT_EQ(last->next->emitterClass->id, 0x33);
+    auto* readList =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
+    EXPECT_EQ(readList->count, 2);
+    EXPECT_EQ(readList->useNormals, 1);
+    EXPECT_EQ(RpEmitterExt_Points(readList)[1].x, 7.5f);
+    EXPECT_EQ(RpEmitterExt_Normals(readList)[1].z, 1.0f);
+    const auto* readKeys = static_cast<uint8_t*>(RpEmitter_GetProp(last, rpEMITTEREXTCOLOURKEYS));
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(readKeys), 1);
+    EXPECT_EQ(reinterpret_cast<const float*>(readKeys + 20)[2], 99.0f);
+
+    // Counts above the room the tables give are refused.
+    const int64_t live = CountingMemory::live;
+    const size_t keyCount = FindFloat(bytes, 0.375f) - 4;
+    const size_t pointCount = FindFloat(bytes, 7.5f) - 12 - 16;  // point 1, then 4 words back
+    for (size_t at : {keyCount, pointCount}) {
+        Bytes damaged = bytes;
+        PutU32(&damaged, at, 2 + U32At(bytes, at));
+        EXPECT_EQ(Read(damaged), nullptr) << at;
+        EXPECT_EQ(CountingMemory::live, live) << at;
+    }
+}
+
+}  // namespace
+}  // namespace particle_test
