@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "engine/plugins/particle_system.h"
 #include "engine/world/world_module.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/test_memory.h"
 
 namespace particle_sys_test {
 
@@ -37,11 +37,9 @@ public:
 
 protected:
     void SetUp() override {
-        live = 0;
         RwImage_InstallModules();
         test::ScriptedDriver::Install();
-        static const RwMemoryFuncs memory{allocate, release, reallocate, allocateZeroed};
-        ASSERT_TRUE(RwKernel_Init(&memory, 1, 0x400000));
+        ASSERT_TRUE(RwKernel_Init(test::TestMemory::Funcs(), 1, 0x400000));
         ASSERT_TRUE(RpWorld_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
@@ -66,26 +64,7 @@ protected:
         for (int i = 0; i < 4; ++i) (*bytes)[offset + size_t(i)] = uint8_t(value >> (8 * i));
     }
 
-    static inline int64_t live = 0;
-
-private:
-    static void* count(void* block) {
-        if (block) ++live;
-        return block;
-    }
-    static void* allocate(size_t size, uint32_t) { return count(std::malloc(size)); }
-    static void release(void* block) {
-        if (block) --live;
-        std::free(block);
-    }
-    static void* reallocate(void* block, size_t size, uint32_t) {
-        void* moved = std::realloc(block, size);
-        if (moved && !block) ++live;
-        return moved;
-    }
-    static void* allocateZeroed(size_t n, size_t size, uint32_t) {
-        return count(std::calloc(n, size));
-    }
+    static inline const int64_t& live = test::TestMemory::LiveCounter();
 };
 
 }  // namespace particle_sys_test
