@@ -71,6 +71,17 @@ constexpr int32_t kExtensionBase = 0x1000000;
 constexpr int32_t kEmitterExtSizes[8] = {20, 20, 28, 28, 20, 24, 20, 12};
 constexpr int32_t kParticleExtSizes[5] = {8, 4, 4, 4, 4};
 
+// The scratch buffers live from open to close, so an engine that never opens
+// keeps nothing.
+void* openModule(void* instance, int32_t, int32_t) {
+    for (int i = 0; i < 2; ++i) {
+        gState.scratch[i] = static_cast<uint8_t*>(RwKernel_Malloc(kScratchStart, kScratchHint));
+        if (!gState.scratch[i]) return nullptr;
+        gState.scratchSize[i] = kScratchStart;
+    }
+    return instance;
+}
+
 }  // namespace
 
 RpParticleSysState& RpParticleSys_State() { return gState; }
@@ -79,18 +90,13 @@ RpEmitter*& RpParticleSys_Slot(RpDrawable* drawable) { return slotAt(drawable, g
 
 int RpParticleSys_Attach() {
     const int32_t instance =
-        RwKernel_RegisterExtension(0, RP_PARTICLE_SYS_OWNER, nullptr, RpParticleSys_Close);
+        RwKernel_RegisterExtension(0, RP_PARTICLE_SYS_OWNER, openModule, RpParticleSys_Close);
     gSlot = RpDrawable_RegisterExtension(int32_t(sizeof(RpEmitter*)), RP_PARTICLE_SYS_OWNER,
                                          constructSlot, destroySlot, copySlot);
     if (instance < 0 || gSlot < 0 || !RpParticleSys_SetStreamCallbacks()) return 0;
     gState = RpParticleSysState{};
     gState.emitterClassHook = RpEmitterClass_StandardCallbacks;
     gState.particleClassHook = RpParticleClass_StandardCallbacks;
-    for (int i = 0; i < 2; ++i) {
-        gState.scratch[i] = static_cast<uint8_t*>(RwKernel_Malloc(kScratchStart, kScratchHint));
-        if (!gState.scratch[i]) return 0;
-        gState.scratchSize[i] = kScratchStart;
-    }
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
+#include "engine/plugins/tex_anisotropy.h"
 
 #include <algorithm>
 
@@ -81,7 +82,11 @@ RwTex* ReadTextureWithStyle(const char* name, const char* maskName) {
     // No style guide entry exists yet: automatic levels, no stored ones.
     RwTex_SetAutoMipEnabled(1);
     RwTex_SetMipLevelsEnabled(0);
-    return gPreviousRead(base.c_str(), maskName);
+    RwTex* texture = gPreviousRead(base.c_str(), maskName);
+    if (texture)
+        RpTexAnisotropy_Set(texture, TextureAnisotropyLevel(texture->filterAddressing & 0xFF, 0,
+                                                            RpTexAnisotropy_GetDeviceMax()));
+    return texture;
 }
 
 int32_t TextureAnisotropyLevel(int32_t filter, int32_t anisot, int32_t deviceMax) {

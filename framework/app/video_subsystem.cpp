@@ -1,6 +1,7 @@
 #include "framework/app/video_subsystem.h"
 
 #include "engine/2d/kit.h"
+#include "engine/2d/player.h"
 #include "engine/core/camera.h"
 #include "engine/core/file_system.h"
 #include "engine/core/image/bmp_reader.h"
@@ -12,13 +13,24 @@
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
 #include "engine/d3d9/video_mode_change.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/bone_tree.h"
 #include "engine/plugins/curve.h"
+#include "engine/plugins/delta_shape.h"
+#include "engine/plugins/emitter_ext.h"
+#include "engine/plugins/key_anim.h"
+#include "engine/plugins/mat_effect.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_system.h"
+#include "engine/plugins/tex_anisotropy.h"
 #include "engine/plugins/user_tag.h"
+#include "engine/plugins/uv_anim.h"
 #include "engine/world/hit_tree.h"
 #include "engine/world/random.h"
 #include "engine/world/shape_morph.h"
 #include "engine/world/world_module.h"
 #include "framework/app/jpeg_reader.h"
+#include "framework/scene/fw_records.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/settings.h"
 #include "platform/win32/registry.h"
@@ -91,12 +103,17 @@ int32_t FindMode(int32_t width, int32_t height, int32_t depth) {
 VideoSubsystem* CreateVideoSubsystem() { return new (std::nothrow) VideoSubsystem(); }
 
 bool VideoSubsystem::AttachEnginePlugins() {
-    // The plug-ins that exist, in their place in the order.
-    if (!RpWorld_AttachPlugin() || !RpHitTree_AttachPlugin() || !RpShapeMorph_AttachPlugin() ||
-        !RpUserTag_Attach() || !RpRandGen_AttachPlugin() || !RpCurve_Attach())
+    // The plug-ins in their fixed order; the framework's render pipelines
+    // (0xFE3390) join before the records once they exist.
+    if (!RpWorld_AttachPlugin() || !RpHitTree_AttachPlugin() || !RpBoneTree_PluginAttach() ||
+        !RpBoneSkin_PluginAttach() || !RpShapeMorph_AttachPlugin() ||
+        !RpDeltaShape_AttachPlugin() || !RpMatEffect_PluginAttach() || !RpUserTag_Attach() ||
+        !RtKeyAnim_PluginAttach() || !RpMatUVAnim_Attach() || !RpRandGen_AttachPlugin() ||
+        !RpParticleBatch_Attach() || !RpParticleSys_Attach() || !RpEmitterExt_Attach() ||
+        !RpCurve_Attach() || !RpTexAnisotropy_Attach())
         return false;
     RwFileSys_OpenManager(-1);
-    return true;
+    return RegisterFrameworkPlugins({0xFE3301, 0xFE3310, 0xFE3320, 0xFE3330, 0xFE3340, 0xFE3350, 0});
 }
 
 bool VideoSubsystem::Open(win32::HWND window, bool installed) {
@@ -145,6 +162,7 @@ void VideoSubsystem::Open2dToolkit() {
     camera->frameBuffer = frameRaster_;
     camera->depthBuffer = depthRaster_;
     Rt2dKit_Open(camera);
+    Rt2dPlayer_OpenModule();
     toolkitOpen_ = true;
     Rt2dKit_SetCamera(nullptr);
     camera->frameBuffer = nullptr;
@@ -281,7 +299,10 @@ bool VideoSubsystem::IsFullScreen() { return fullScreen_; }
 
 // Each step only for what the start-up got to, so a failed Open closes too.
 bool VideoSubsystem::Close() {
-    if (toolkitOpen_) Rt2dKit_Close();
+    if (toolkitOpen_) {
+        Rt2dPlayer_CloseModule();
+        Rt2dKit_Close();
+    }
     toolkitOpen_ = false;
     delete dataFileSystem_;
     dataFileSystem_ = nullptr;

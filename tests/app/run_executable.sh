@@ -17,7 +17,15 @@ cp "$program" "$folder/bin/velloran"
 # The user's registry file goes to the temporary folder, not the real home.
 XDG_CONFIG_HOME="$folder/config" "$folder/bin/velloran" &
 pid=$!
-sleep 4
+# The main window is shown once the boot is through; a quit before that is a
+# quit during the boot (which ends with its own code), so wait for it, however
+# slow the machine, then let a few seconds of frames run.
+for _ in $(seq 1 240); do
+  xwininfo -name Velloran 2>/dev/null | grep -q IsViewable && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid"
   echo "the program ended by itself with code $?"
