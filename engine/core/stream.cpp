@@ -16,7 +16,7 @@ constexpr uint32_t kStreamHint = 0x30404;
 constexpr uint32_t kGrowHint = 0x1030404;
 constexpr uint32_t kStreamsPerBlock = 16;
 constexpr uint32_t kMemoryGrowth = 512;
-constexpr uint32_t kPieceBytes = 256;  // arrays are written in pieces of this size
+constexpr uint32_t kPieceBytes = 256;      // arrays are written in pieces of this size
 constexpr uint32_t kAllocStep = 1u << 16;  // what ReadAlloc takes ahead of the data
 
 struct StreamModule {
@@ -346,12 +346,14 @@ bool RwByteStream_Holds(const RwByteStream* stream, uint64_t count, uint64_t siz
 }
 
 uint8_t* RwByteStream_ReadAlloc(RwByteStream* stream, uint32_t n, uint32_t hint) {
-    if (!RwByteStream_Holds(stream, n, 1, "Stream holds fewer bytes than its count")) return nullptr;
+    if (!RwByteStream_Holds(stream, n, 1, "Stream holds fewer bytes than its count"))
+        return nullptr;
     uint8_t* bytes = nullptr;
     uint32_t got = 0;
     do {
         const uint32_t step = n - got < kAllocStep ? n - got : kAllocStep;
-        auto* grown = static_cast<uint8_t*>(RwKernel_Realloc(bytes, size_t(got) + step + (n == 0), hint));
+        auto* grown =
+            static_cast<uint8_t*>(RwKernel_Realloc(bytes, size_t(got) + step + (n == 0), hint));
         if (!grown) {
             RwKernel_Free(bytes);
             RwFault_Report(0, RW_ERR_NO_MEMORY, "Unable to allocate stream data");

@@ -12,7 +12,8 @@ namespace {
 void read(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     RwXformList list{};
-    if (!fuzz::FindChunk(input.get(), RW_CHUNK_FRAME_LIST) || !RwXformList_ReadChunk(input.get(), &list))
+    if (!fuzz::FindChunk(input.get(), RW_CHUNK_FRAME_LIST) ||
+        !RwXformList_ReadChunk(input.get(), &list))
         return;
     std::vector<RwXform*> roots;
     for (int32_t i = 0; i < list.count; ++i)

@@ -10,7 +10,8 @@ namespace {
 void read(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RW_CHUNK_MATERIAL)) return;
-    if (RpSurfaceMat* material = RpSurfaceMat_StreamRead(input.get())) RpSurfaceMat_Destroy(material);
+    if (RpSurfaceMat* material = RpSurfaceMat_StreamRead(input.get()))
+        RpSurfaceMat_Destroy(material);
 }
 
 }  // namespace

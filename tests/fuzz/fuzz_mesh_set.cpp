@@ -17,7 +17,8 @@ void read(const uint8_t* data, size_t size) {
     RpSurfaceMat* material = RpSurfaceMat_Create();
     for (int i = 0; i < 4; ++i) RpSurfaceMatList_Append(&materials, material);
     RpSurfaceMat_Destroy(material);
-    if (RpMeshSet* set = RpMeshSet_StreamRead(body.get(), int32_t(size - 1), &materials, 300, native))
+    if (RpMeshSet* set =
+            RpMeshSet_StreamRead(body.get(), int32_t(size - 1), &materials, 300, native))
         RpMeshSet_Destroy(set);
     RpSurfaceMatList_Release(&materials);
 }

@@ -46,7 +46,8 @@ void read(const uint8_t* data, size_t size) {
     RpClump* clump = nullptr;
     {
         fuzz::InputStream input(data, size);
-        if (fuzz::FindChunk(input.get(), RW_CHUNK_TEXTURE_SET)) set = RwTexSet_ReadChunk(input.get());
+        if (fuzz::FindChunk(input.get(), RW_CHUNK_TEXTURE_SET))
+            set = RwTexSet_ReadChunk(input.get());
         if (set) RwTexSet_MakeCurrent(set);
         if (fuzz::FindChunk(input.get(), RW_CHUNK_WORLD)) world = RpWorld_StreamRead(input.get());
         if (fuzz::FindChunk(input.get(), RW_CHUNK_CLUMP)) clump = RpClump_StreamRead(input.get());

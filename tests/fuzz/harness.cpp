@@ -9,14 +9,15 @@
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
 #include "engine/core/file_system.h"
-#include "engine/core/win32_file_system.h"
 #include "engine/core/image/image_modules.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
+#include "engine/core/win32_file_system.h"
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/curve.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/hit_tree.h"
+#include "engine/world/shape_morph.h"
 #include "engine/world/world_module.h"
 #include "platform/d3d9/recording.h"
 #include "platform/win32/fake_window.h"
@@ -24,6 +25,9 @@
 namespace fuzz {
 
 namespace {
+
+// A small window, so that the back buffer a camera lock copies is small too.
+constexpr int32_t kWindowSide = 64;
 
 long long gLive = 0;
 std::string gFolder;  // where readers that take a name find the input
@@ -82,8 +86,8 @@ void* allocateZeroed(size_t count, size_t size, uint32_t) {
 
 bool clientSize(d3d9::HWND window, uint32_t* width, uint32_t* height) {
     if (!window) return false;
-    *width = 640;
-    *height = 480;
+    *width = kWindowSide;
+    *height = kWindowSide;
     return true;
 }
 
@@ -105,10 +109,11 @@ void StartEngine() {
     RwDxDriver_Install();
     static const RwMemoryFuncs memory{allocate, release, reallocate, allocateZeroed};
     constexpr uint32_t kDirectPoolEntries = 1;  // pools hold nothing back, so counts stay exact
-    static win32::FakeWindow window{640, 480};
+    static win32::FakeWindow window{kWindowSide, kWindowSide};
     static win32::HWND handle = &window;
     if (!RwKernel_Init(&memory, kDirectPoolEntries, 0x400000) || !RpWorld_AttachPlugin() ||
-        !RpHitTree_AttachPlugin() || !RpUserTag_Attach() || !RpCurve_Attach() || !RwKernel_Open(&handle) || !RwKernel_Start())
+        !RpShapeMorph_AttachPlugin() || !RpHitTree_AttachPlugin() || !RpUserTag_Attach() ||
+        !RpCurve_Attach() || !RwKernel_Open(&handle) || !RwKernel_Start())
         Fail("engine did not start");
     mountFolder();
     RwFault fault{};

@@ -53,13 +53,20 @@ void PutU32(Bytes* bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) (*bytes)[offset + size_t(i)] = uint8_t(value >> (8 * i));
 }
 
-size_t BodyOf(const Bytes& bytes, uint32_t type, size_t n) {
+std::vector<size_t> BodiesOf(const Bytes& bytes, uint32_t type) {
+    std::vector<size_t> bodies;
     for (size_t offset = 0; offset + RW_CHUNK_HEADER_BYTES <= bytes.size();) {
         RwChunkHeader header{u32At(bytes, offset), u32At(bytes, offset + 4), 0, 0, 0};
-        if (header.type == type && n-- == 0) return offset + RW_CHUNK_HEADER_BYTES;
+        if (header.type == type) bodies.push_back(offset + RW_CHUNK_HEADER_BYTES);
         offset += RW_CHUNK_HEADER_BYTES + (holdsChunks(header) ? 0 : header.length);
     }
-    fuzz::Fail("a seed lacks a chunk", type);
+    return bodies;
+}
+
+size_t BodyOf(const Bytes& bytes, uint32_t type, size_t n) {
+    const std::vector<size_t> bodies = BodiesOf(bytes, type);
+    if (n >= bodies.size()) fuzz::Fail("a seed lacks a chunk", type);
+    return bodies[n];
 }
 
 }  // namespace seeds

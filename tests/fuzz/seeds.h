@@ -22,6 +22,8 @@ void PutU32(Bytes* bytes, size_t offset, uint32_t value);
 // Offset of the body of the n-th chunk of the type, walking the chunk tree
 // (chunks that hold chunks are entered, others stepped over).
 size_t BodyOf(const Bytes& bytes, uint32_t type, size_t n = 0);
+// Offsets of the bodies of every chunk of the type, in that walk's order.
+std::vector<size_t> BodiesOf(const Bytes& bytes, uint32_t type);
 
 void WriteCore();
 void WriteImages();

@@ -48,7 +48,8 @@ void writeChunks() {
     // A user-tag sub-chunk, then one whose length is 2^31: once handed to the
     // block reader as a negative length.
     Bytes tagged = extension;
-    const Bytes tags = {0x1F, 0x01, 0, 0, 8, 0, 0, 0, 0x02, 0x00, 0x37, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes tags = {0x1F, 0x01, 0, 0, 8, 0, 0, 0, 0x02, 0x00,
+                        0x37, 0x00, 0, 0, 0, 0, 0, 0, 0,    0};
     tagged.insert(tagged.end(), tags.begin(), tags.end());
     PutU32(&tagged, BodyOf(tagged, RW_CHUNK_EXTENSION) - 8, uint32_t(tags.size()));
     Save("chunk", "tag-sub-chunk", tagged);
@@ -100,6 +101,14 @@ void writePlugins() {
         RpCurve* curve = RpCurve_Create(5, type, points);
         Save("curve", type == RP_CURVE_OPEN ? "open" : "closed",
              Written([&](RwByteStream* s) { return RpCurve_StreamWrite(curve, s) != nullptr; }));
+        if (type == RP_CURVE_CLOSED) {
+            // 2^27 points in a chunk claiming 4 GB and holding five.
+            Bytes huge =
+                Written([&](RwByteStream* s) { return RpCurve_StreamWrite(curve, s) != nullptr; });
+            PutU32(&huge, 4, 0xFFFFFFF0u);
+            PutU32(&huge, RW_CHUNK_HEADER_BYTES + RP_CURVE_HEADER_BYTES, 0x08000000u);
+            Save("curve", "regress-huge-count", huge);
+        }
         RpCurve_Destroy(curve);
     }
     RpSurfaceMat* material = RpSurfaceMat_Create();

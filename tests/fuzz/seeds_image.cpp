@@ -5,6 +5,7 @@
 
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -62,26 +63,56 @@ RwTex* texture(RwSurface* raster, const char* name, bool packed = false) {
     return made;
 }
 
+// In a native texture body: the raster format, its type, and level 0's byte count.
+constexpr size_t kFormatWord = 72;
+constexpr size_t kTypeByte = 72 + 14;
+constexpr size_t kFirstLevel = RW_CHUNK_HEADER_BYTES + 88;
+
+// A packed 64-wide texture made a camera raster, locked through a copy of
+// the 64 x 64 back buffer (a pitch of 256), its level 0 as long as that lock
+// takes. 260 rows (65 of blocks) were read past the copy's end; 64 rows read,
+// and the camera raster never released the device texture it held.
+void writeCameraTexture(int32_t height, const char* name) {
+    RwTex* tall =
+        texture(RwDxSurface_CreateWithFormat(64, height, d3d9::D3DFMT_DXT1, RW_SURFACE_TEXTURE),
+                "tall", true);
+    uint32_t size = 0;
+    RwDxNativeTex_GetSize(&size, tall, 0);
+    Bytes body =
+        Written([&](RwByteStream* s) { return RwDxNativeTex_Write(s, tall, int32_t(size)) != 0; });
+    RwTex_Release(tall);
+    const uint32_t lockBytes = 256 * uint32_t(height / 4);
+    body.resize(kFirstLevel + 4 + lockBytes, 0x5A);
+    PutU32(&body, 4, uint32_t(body.size()) - RW_CHUNK_HEADER_BYTES);
+    body[RW_CHUNK_HEADER_BYTES + kTypeByte] = RW_SURFACE_CAMERA;
+    PutU32(&body, RW_CHUNK_HEADER_BYTES + kFormatWord, RW_FORMAT_8888);  // the back buffer's
+    PutU32(&body, kFirstLevel, lockBytes);
+    Save("native_texture", name, body);
+}
+
 void writeTextures() {
     RwTexSet* set = RwTexSet_Create();
-    RwTexSet_AddTex(set, texture(RwSurface_Create(8, 8, 0, uint32_t(RW_FORMAT_8888) | RW_SURFACE_TEXTURE |
-                                                               RW_FORMAT_MIPMAP),
-                                 "mipped"));
-    RwTexSet_AddTex(set, texture(RwSurface_Create(4, 4, 0, uint32_t(RW_FORMAT_565) | RW_SURFACE_TEXTURE),
-                                 "plain"));
-    RwTexSet_AddTex(set, texture(RwDxSurface_CreateWithFormat(8, 8, d3d9::D3DFMT_DXT1,
-                                                              RW_SURFACE_TEXTURE),
-                                 "packed", true));
+    RwTexSet_AddTex(
+        set, texture(RwSurface_Create(
+                         8, 8, 0, uint32_t(RW_FORMAT_8888) | RW_SURFACE_TEXTURE | RW_FORMAT_MIPMAP),
+                     "mipped"));
+    RwTexSet_AddTex(
+        set,
+        texture(RwSurface_Create(4, 4, 0, uint32_t(RW_FORMAT_565) | RW_SURFACE_TEXTURE), "plain"));
+    RwTexSet_AddTex(
+        set, texture(RwDxSurface_CreateWithFormat(8, 8, d3d9::D3DFMT_DXT1, RW_SURFACE_TEXTURE),
+                     "packed", true));
     const Bytes dictionary =
         Written([&](RwByteStream* s) { return RwTexSet_Write(set, s) != nullptr; });
     Save("texture_set", "three-textures", dictionary);
     Save("render", "dictionary-only", dictionary);
-    // The raster type byte of the first texture made a camera raster: an
-    // overflow of its lock copy, and a leaked device texture.
-    const size_t typeByte = BodyOf(dictionary, RW_CHUNK_STRUCT, 1) + 72 + 14;
+    // The raster type byte of the packed texture made a camera raster: its
+    // device texture leaked.
+    const size_t packed = BodyOf(dictionary, RW_CHUNK_STRUCT, 3);
     for (uint8_t type : {RW_SURFACE_CAMERA, RW_SURFACE_DEPTH, RW_SURFACE_CAMERA_TEXTURE}) {
         Bytes camera = dictionary;
-        camera[typeByte] = type;
+        camera[packed + kTypeByte] = type;
+        if (type == RW_SURFACE_CAMERA) PutU32(&camera, packed + kFormatWord, RW_FORMAT_8888);
         Save("texture_set", ("regress-raster-type-" + std::to_string(type)).c_str(), camera);
     }
 
@@ -93,6 +124,8 @@ void writeTextures() {
          }));
     Save("texture", "named", Written([&](RwByteStream* s) { return RwTex_Write(plain, s); }));
     RwTexSet_Destroy(set);
+    writeCameraTexture(260, "regress-camera-overflow");
+    writeCameraTexture(64, "regress-camera-leak");
 }
 
 // One texture of form 0 stored as a single 4 x 4 32-bit bitmap.
@@ -146,17 +179,17 @@ Bytes dds(uint32_t flags, uint32_t width, uint32_t height, uint32_t mips, uint32
 
 void writeDds() {
     constexpr uint32_t kBasic = 0x1007, kMips = 0x20000, kRgb = 0x40, kAlpha = 0x1, kFourCC = 0x4;
-    Save("dds", "argb-mips", dds(kBasic | kMips, 8, 8, 4, kRgb | kAlpha, 0, 32, 0xFF0000, 0,
-                                 4 * (64 + 16 + 4 + 1)));
+    Save("dds", "argb-mips",
+         dds(kBasic | kMips, 8, 8, 4, kRgb | kAlpha, 0, 32, 0xFF0000, 0, 4 * (64 + 16 + 4 + 1)));
     Save("dds", "rgb565", dds(kBasic, 4, 4, 0, kRgb, 0, 16, 0xF800, 0, 32));
     Save("dds", "dxt1", dds(kBasic, 8, 8, 0, kFourCC, d3d9::D3DFMT_DXT1, 0, 0, 0, 32));
     Save("dds", "dxt5-odd", dds(kBasic, 5, 3, 0, kFourCC, d3d9::D3DFMT_DXT5, 0, 0, 0, 32));
     Save("dds", "cube", dds(kBasic, 4, 4, 0, kRgb | kAlpha, 0, 32, 0xFF0000, 0xFE00, 6 * 64));
     Save("dds", "p8", dds(kBasic, 4, 4, 0, 0, 0, 8, 0, 0, 1024 + 16));
     // Pixels of eight bytes in formats the device lacks: once a shift by 32 or more.
-    for (uint32_t format : {36u, 113u, 115u})
+    for (uint32_t format : {36u, 110u, 113u, 115u, 116u})
         Save("dds", ("regress-wide-pixels-" + std::to_string(format)).c_str(),
-             dds(kBasic, 4, 4, 0, kFourCC, format, 0, 0, 0, 128));
+             dds(kBasic, 4, 4, 0, kFourCC, format, 0, 0, 0, 256));
 }
 
 void writeBmp() {
@@ -231,13 +264,15 @@ void writePng() {
             break;
         }
     Save("png", "regress-huge-chunk", text);
-    // Sides of 2^20 in a file of a hundred bytes.
+    // Sides of 10000 in a file of a hundred bytes (the header's CRC made good).
     Bytes wide = png(4, 4, 8, PNG_COLOR_TYPE_RGB_ALPHA, 4);
     for (size_t at : {16u, 20u}) {
-        wide[at] = 0;
-        wide[at + 1] = 0x10;
-        wide[at + 2] = wide[at + 3] = 0;
+        wide[at] = wide[at + 1] = 0;
+        wide[at + 2] = 0x27;
+        wide[at + 3] = 0x10;
     }
+    const uLong crc = crc32(crc32(0, nullptr, 0), wide.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) wide[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
     Save("png", "regress-huge-sides", wide);
 }
 
@@ -289,16 +324,16 @@ void putLong(Bytes* bytes, size_t value, uint32_t v) {
 
 void writeTiff() {
     Save("tiff", "strips", tiff(5, 4, 0));
-    const Bytes tiled = tiff(32, 32, 16);
+    const Bytes tiled = tiff(16, 16, 16);
     Save("tiff", "tiles", tiled);
-    // Tiles of 65536 x 65536 and sides of 2^30 in files of a few hundred bytes.
+    // Tiles of 12288 x 12288 and sides of 12000 in files of a few hundred bytes.
     Bytes bigTiles = tiled;
     for (uint16_t tag : {uint16_t(TIFFTAG_TILEWIDTH), uint16_t(TIFFTAG_TILELENGTH)})
-        if (size_t at = tagValue(bigTiles, tag)) putLong(&bigTiles, at, 0x10000);
+        if (size_t at = tagValue(bigTiles, tag)) putLong(&bigTiles, at, 12288);
     Save("tiff", "regress-huge-tiles", bigTiles);
     Bytes bigSides = tiled;
     for (uint16_t tag : {uint16_t(TIFFTAG_IMAGEWIDTH), uint16_t(TIFFTAG_IMAGELENGTH)})
-        if (size_t at = tagValue(bigSides, tag)) putLong(&bigSides, at, 0x40000000);
+        if (size_t at = tagValue(bigSides, tag)) putLong(&bigSides, at, 12000);
     Save("tiff", "regress-huge-sides", bigSides);
 }
 

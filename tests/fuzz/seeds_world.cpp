@@ -2,6 +2,7 @@
 // as a level stores them, their parts alone, and the inputs that once made
 // the readers take gigabytes.
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/chunk.h"
@@ -11,9 +12,15 @@
 #include "engine/core/image/texture_set.h"
 #include "engine/core/image/texture_set_stream.h"
 #include "engine/core/kernel.h"
+#include "engine/core/little_endian.h"
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
+#include "engine/d3d9/device_cache.h"
+#include "engine/d3d9/geometry_instance.h"
+#include "engine/d3d9/instance_set.h"
+#include "engine/d3d9/native_geometry.h"
 #include "engine/d3d9/surface_ext.h"
+#include "engine/d3d9/vertex_buffers.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
@@ -29,9 +36,11 @@
 #include "engine/world/material_stream.h"
 #include "engine/world/mesh_set.h"
 #include "engine/world/mesh_set_stream.h"
+#include "engine/world/shape_morph.h"
 #include "engine/world/world.h"
 #include "engine/world/world_sector.h"
 #include "engine/world/world_stream.h"
+#include "harness.h"
 #include "seeds.h"
 
 namespace seeds {
@@ -43,27 +52,33 @@ T* array(int32_t count) {
     return static_cast<T*>(RwKernel_Calloc(size_t(count), sizeof(T), RW_HINT_OBJECT | 9));
 }
 
-// One sector holding a prelit floor of two triangles.
+// One sector holding a prelit, lit hexagonal floor: a fan of six triangles
+// around its centre.
 RpWorld* floorWorld() {
+    constexpr int32_t kRim = 6;
     const RwBounds3 box = {{30, 30, 30}, {-30, -30, -30}};
     RpWorld* world = RpWorld_Create(&box);
-    world->format = RP_GEOM_PRELIT;
+    world->format = RP_GEOM_PRELIT | RP_GEOM_NORMALS;
     RpSurfaceMat* material = RpSurfaceMat_Create();
     RpSurfaceMatList_Append(&world->matList, material);
     RpSurfaceMat_Destroy(material);
     RpWorldSector* sector = RpSectorNode_Sector(world->root);
-    static const RwVec3 kCorners[4] = {{-10, -2, 2}, {10, -2, 2}, {10, -2, 20}, {-10, -2, 20}};
-    sector->positions = array<RwVec3>(4);
-    sector->prelit = array<RwColour32>(4);
-    for (int v = 0; v < 4; ++v) {
-        sector->positions[v] = kCorners[v];
-        sector->prelit[v] = {96, 160, 48, 255};
+    sector->numVertices = kRim + 1;
+    sector->numTriangles = kRim;
+    sector->positions = array<RwVec3>(kRim + 1);
+    sector->normals = array<RpPackedNormal>(kRim + 1);
+    sector->prelit = array<RwColour32>(kRim + 1);
+    sector->triangles = array<RpTriFace>(kRim);
+    static const float kRimX[kRim] = {10, 5, -5, -10, -5, 5};
+    static const float kRimZ[kRim] = {11, 20, 20, 11, 2, 2};
+    sector->positions[0] = {0, -2, 11};
+    for (int32_t v = 0; v <= kRim; ++v) {
+        if (v > 0) sector->positions[v] = {kRimX[v - 1], -2, kRimZ[v - 1]};
+        sector->normals[v] = {0, 127, 0, 0};
+        sector->prelit[v] = {uint8_t(40 * v), 160, 48, 255};
     }
-    sector->triangles = array<RpTriFace>(2);
-    sector->triangles[0] = {{0, 2, 1}, 0};
-    sector->triangles[1] = {{0, 3, 2}, 0};
-    sector->numVertices = 4;
-    sector->numTriangles = 2;
+    for (int32_t t = 0; t < kRim; ++t)
+        sector->triangles[t] = {{0, uint16_t(t % kRim + 1), uint16_t((t + 1) % kRim + 1)}, 0};
     sector->geometryBox = {{10, -2, 20}, {-10, -2, 2}};
     RpMeshSet_Destroy(sector->meshSet);
     sector->meshSet = nullptr;
@@ -90,6 +105,13 @@ RpGeomData* quad(RwTex* texture) {
         geometry->texCoords[0][v] = {kCorners[v].x > 0 ? 1.0f : 0.0f,
                                      kCorners[v].y > 0 ? 1.0f : 0.0f};
     }
+    // Two morph steps, from one target to the other and back.
+    RpShapeMorphSteps* steps = RpGeomData_GetShapeMorphSteps(geometry);
+    steps->steps = static_cast<RpShapeMorphStep*>(
+        RwKernel_Calloc(2, sizeof(RpShapeMorphStep), RW_HINT_OBJECT | RP_OWNER_SHAPE_MORPH));
+    steps->numSteps = 2;
+    steps->steps[0] = {0, 0, 1, 2.0f, 0.5f, &steps->steps[1]};
+    steps->steps[1] = {0, 1, 0, 4.0f, 0.25f, nullptr};
     RpSurfaceMat* material = RpSurfaceMat_Create();
     RpSurfaceMat_SetTexture(material, texture);
     RpUserTag_AddOnSurfaceMat(material, "kind", RP_USER_TAG_INT, 1);
@@ -156,6 +178,15 @@ void writeGeometry(RpGeomData* geometry) {
                          {body + 8, 65535},
                          {body + 12, 0x00FFFFFFu}}));
 
+    // A morph step count of 2^26 in a sub-chunk and extension claiming 2^31 bytes.
+    const size_t steps = BodyOf(bytes, RP_OWNER_SHAPE_MORPH);
+    size_t extension = 0;
+    for (size_t body : BodiesOf(bytes, RW_CHUNK_EXTENSION))
+        if (body < steps) extension = body;
+    Save("geometry", "regress-morph-step-count",
+         patched(bytes,
+                 {{extension - 8, 0x7FFFFFF0u}, {steps - 8, 0x7FFFFF00u}, {steps, 0x04000000u}}));
+
     const size_t list = BodyOf(bytes, RW_CHUNK_MATERIAL_LIST) - RW_CHUNK_HEADER_BYTES;
     const Bytes materials(bytes.begin() + std::ptrdiff_t(list), bytes.end());
     Save("material_list", "one-material", materials);
@@ -163,17 +194,67 @@ void writeGeometry(RpGeomData* geometry) {
     Save("material_list", "regress-huge-count",
          patched(materials, {{count - 8, 0xFFFFFF00u}, {count, 0x10000000u}}));
     const size_t material = BodyOf(materials, RW_CHUNK_MATERIAL) - RW_CHUNK_HEADER_BYTES;
-    Save("material", "textured-tagged", Bytes(materials.begin() + std::ptrdiff_t(material),
-                                              materials.end()));
+    Save("material", "textured-tagged",
+         Bytes(materials.begin() + std::ptrdiff_t(material), materials.end()));
 
     Save("mesh_set", "quad", [&] {
         Bytes set = {0};
         const Bytes body = Written([&](RwByteStream* s) {
-            return RpMeshSet_StreamWrite(geometry->meshSet, s, &geometry->matList, false) != nullptr;
+            return RpMeshSet_StreamWrite(geometry->meshSet, s, &geometry->matList, false) !=
+                   nullptr;
         });
         set.insert(set.end(), body.begin(), body.end());
         return set;
     }());
+}
+
+constexpr uint32_t kNativeVertices = 8;
+
+// Two pooled streams: positions, and colours with texture coordinates.
+int nativeStream(void*, RwDxInstanceSet* instance, int32_t) {
+    using namespace d3d9;
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {1, 0, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                          {1, 4, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                          D3DDECL_END};
+    if (!RwDxDevice_GetVertexDecl(elements, &instance->declaration)) return 0;
+    instance->vertexCount = kNativeVertices;
+    const uint32_t strides[2] = {12, 12};
+    for (uint32_t s = 0; s < 2; ++s) {
+        RwDxStream& stream = instance->streams[s];
+        const uint32_t bytes = strides[s] * kNativeVertices;
+        stream = {nullptr, 0, strides[s], uint16_t(s ? 0x6 : 0x1), 1, 0};
+        void* data = nullptr;
+        if (!RwDxBuffers_AllocStatic(strides[s], bytes, &stream.buffer, &stream.offset) ||
+            FAILED(stream.buffer->Lock(stream.offset, bytes, &data, 0)) || !data)
+            return 0;
+        std::memset(data, 0x3C + int(s), bytes);
+        stream.buffer->Unlock();
+    }
+    return 1;
+}
+
+// A native geometry of one mesh of four listed triangles, and the same with
+// a primitive type the device does not draw.
+void writeNativeGeometry() {
+    RpSurfaceMat* material = RpSurfaceMat_Create();
+    RpGeomData* geometry = RpGeomData_Create(int32_t(kNativeVertices), 4, RP_GEOM_NATIVE);
+    RpSurfaceMatList_Append(&geometry->matList, material);
+    RpMeshSet* set = RpMeshSet_Allocate(1, 12);
+    set->meshes[0] = {set->meshes[0].indices, 12, material};
+    for (uint16_t i = 0; i < 12; ++i) set->meshes[0].indices[i] = uint16_t(i % kNativeVertices);
+    if (geometry->meshSet) RpMeshSet_Destroy(geometry->meshSet);
+    geometry->meshSet = set;
+    if (!RwDxInstance_Create(geometry, geometry, 0, &geometry->cacheEntry, set, nativeStream, 1))
+        fuzz::Fail("no native geometry");
+    const Bytes bytes =
+        Written([&](RwByteStream* s) { return RpGeomData_StreamWrite(geometry, s) != nullptr; });
+    Save("geometry", "native", bytes);
+    // The record after the platform and record size: serial, meshes, flags, primitive type.
+    const size_t record = BodyOf(bytes, RW_DX_NATIVE_OWNER) + RW_CHUNK_HEADER_BYTES + 8;
+    Save("geometry", "regress-native-primitive-type", patched(bytes, {{record + 12, 0x99}}));
+    RpGeomData_Destroy(geometry);
+    RpSurfaceMat_Destroy(material);
 }
 
 void writeHitTree() {
@@ -203,6 +284,17 @@ void WriteWorld() {
     const Bytes clumpBytes =
         Written([&](RwByteStream* s) { return RpClump_StreamWrite(clump, s) != nullptr; });
     Save("world", "floor", worldBytes);
+    // Totals of 2^26 vertices and triangles in a file of a few hundred bytes.
+    const size_t totals = BodyOf(worldBytes, RW_CHUNK_STRUCT) + 16;
+    Save("world", "regress-huge-totals",
+         patched(worldBytes, {{totals, 0x04000000u}, {totals + 4, 0x04000000u}}));
+    // A native world (no triangle array) whose sector is stamped by a writer
+    // that stored triangles in the older order, which were then reordered.
+    const uint32_t format = RwLE_GetU32(worldBytes.data() + totals + 20);
+    Save("world", "regress-native-old-sector",
+         patched(worldBytes, {{totals + 20, format | RP_GEOM_NATIVE},
+                              {BodyOf(worldBytes, RW_CHUNK_ATOMIC_SECTOR) - 4,
+                               RwChunkHead_PackStamp(RW_STREAM_OLDEST_VERSION, 0)}}));
     Save("clump", "lit-quad", clumpBytes);
     Save("render", "level", Written([&](RwByteStream* s) {
              return RwTexSet_Write(set, s) && RpWorld_StreamWrite(world, s) &&
@@ -222,6 +314,7 @@ void WriteWorld() {
     RpWorld_Destroy(world);
     RwTexSet_Destroy(set);
     writeHitTree();
+    writeNativeGeometry();
 }
 
 }  // namespace seeds

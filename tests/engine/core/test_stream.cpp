@@ -340,8 +340,8 @@ TEST_F(StreamTest, MemoryStreamsAnswerWhatTheyCanStillDeliver) {
 
     EXPECT_TRUE(RwByteStream_Holds(stream, 2, 2, "counted"));
     EXPECT_EQ(fault().code, uint32_t(RW_FAULT_EMPTY));
-    for (const auto& [count, size] : {std::pair<uint64_t, uint64_t>{5, 1},
-                                      {uint64_t(1) << 40, uint64_t(1) << 30}}) {
+    for (const auto& [count, size] :
+         {std::pair<uint64_t, uint64_t>{5, 1}, {uint64_t(1) << 40, uint64_t(1) << 30}}) {
         EXPECT_FALSE(RwByteStream_Holds(stream, count, size, "counted"));
         expectFault(0, RW_ERR_SHORT_READ);
     }
@@ -358,8 +358,8 @@ TEST_F(StreamTest, ReadAllocReadsCallbackStreamsInBoundedSteps) {
                                 [](void* data, void* destination, uint32_t n) -> uint32_t {
                                     auto* r = static_cast<Recorder*>(data);
                                     largest = std::max(largest, n);
-                                    const uint32_t take = uint32_t(
-                                        std::min<size_t>(n, r->source.size() - r->at));
+                                    const uint32_t take =
+                                        uint32_t(std::min<size_t>(n, r->source.size() - r->at));
                                     std::memcpy(destination, r->source.data() + r->at, take);
                                     r->at += take;
                                     return take;
