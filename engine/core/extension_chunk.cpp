@@ -1,6 +1,8 @@
 // The extension chunk (type 3) of an object: one sub-chunk per registered
 // block that has data, in registration order.
 
+#include <cstdint>
+
 #include "engine/core/chunk.h"
 #include "engine/core/extension.h"
 #include "engine/core/fault.h"
@@ -27,11 +29,14 @@ bool readSubChunks(const RwExtensionTable* table, RwByteStream* stream, void* ob
             !RwChunkHead_ReadRaw(stream, &type, &length, nullptr, nullptr))
             return false;
         remaining -= RW_CHUNK_HEADER_BYTES;
-        // A damaged length must not run into the next object.
-        if (length > remaining) {
+        // A damaged length must not run into the next object, and the
+        // callbacks take lengths as int32_t.
+        if (length > remaining || length > uint32_t(INT32_MAX)) {
             RwFault_Report(0, RW_ERR_SHORT_READ, "Extension sub-chunk longer than its chunk");
             return false;
         }
+        if (!RwByteStream_Holds(stream, length, 1, "Extension sub-chunk beyond the stream"))
+            return false;
         remaining -= length;
         const RwExtensionEntry* e = object ? readerFor(table, type) : nullptr;
         const uint32_t before = RwByteStream_Consumed(stream);

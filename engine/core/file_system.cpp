@@ -222,6 +222,10 @@ int RwFileSys_Seek(RwFile* file, int32_t offset, int32_t origin) {
     return file->fileSys->ops.seek(file, offset, origin);
 }
 
+uint64_t RwFileSys_BytesLeft(const RwFile* file) {
+    return file->size > file->position ? file->size - file->position : 0;
+}
+
 char* RwFileSys_ReadLine(char* buffer, int32_t n, RwFile* file) {
     if (n <= 1) return nullptr;
     const uint32_t got = RwFileSys_Read(buffer, 1, uint32_t(n - 1), file);

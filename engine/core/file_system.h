@@ -128,6 +128,8 @@ int RwFileSys_Seek(RwFile* file, int32_t offset, int32_t origin);
 // null when nothing is left.
 char* RwFileSys_ReadLine(char* buffer, int32_t n, RwFile* file);
 int RwFileSys_IsAtEnd(RwFile* file);
+// Bytes between the position and the end of the file.
+uint64_t RwFileSys_BytesLeft(const RwFile* file);
 int RwFileSys_Exists(const char* path);
 // 1 for a letter followed by ':' or a leading '\'.
 int RwFileSys_IsAbsolutePath(const char* path);

@@ -18,6 +18,7 @@ constexpr uint32_t kStreamsPerBlock = 16;
 constexpr uint32_t kMemoryGrowth = 512;      // the first buffer; each growth at least doubles it
 constexpr uint32_t kPieceBytes = 256;        // raw bytes are written in pieces of this size
 constexpr uint32_t kValuePieceBytes = 4096;  // converted arrays, in pieces of this size
+constexpr uint32_t kAllocStep = 1u << 16;  // what ReadAlloc takes ahead of the data
 
 struct StreamModule {
     RwBlockPool pool;
@@ -326,9 +327,52 @@ RwByteStream* RwByteStream_Skip(RwByteStream* stream, uint32_t n) {
 uint32_t RwByteStream_Consumed(const RwByteStream* stream) { return stream->consumed; }
 
 bool RwByteStream_CanDeliver(const RwByteStream* stream, uint64_t n) {
-    if (stream->kind != RW_STREAM_MEMORY) return true;
-    const auto& memory = stream->state.memory;
-    return n <= uint64_t(memory.size - memory.position);
+    switch (stream->kind) {
+        case RW_STREAM_MEMORY:
+            return n <= uint64_t(stream->state.memory.size - stream->state.memory.position);
+        case RW_STREAM_FILE:
+        case RW_STREAM_FILENAME:
+            return n <= RwFileSys_BytesLeft(stream->state.file);
+        default:
+            return true;
+    }
+}
+
+bool RwByteStream_CountBytes(uint64_t count, uint64_t size, uint64_t* bytes) {
+    return !__builtin_mul_overflow(count, size, bytes);
+}
+
+bool RwByteStream_Holds(const RwByteStream* stream, uint64_t count, uint64_t size,
+                        const char* message) {
+    uint64_t bytes = 0;
+    if (RwByteStream_CountBytes(count, size, &bytes) && RwByteStream_CanDeliver(stream, bytes))
+        return true;
+    RwFault_Report(0, RW_ERR_SHORT_READ, message);
+    return false;
+}
+
+uint8_t* RwByteStream_ReadAlloc(RwByteStream* stream, uint32_t n, uint32_t hint) {
+    if (!RwByteStream_Holds(stream, n, 1, "Stream holds fewer bytes than its count"))
+        return nullptr;
+    uint8_t* bytes = nullptr;
+    uint32_t got = 0;
+    do {
+        const uint32_t step = n - got < kAllocStep ? n - got : kAllocStep;
+        auto* grown =
+            static_cast<uint8_t*>(RwKernel_Realloc(bytes, size_t(got) + step + (n == 0), hint));
+        if (!grown) {
+            RwKernel_Free(bytes);
+            RwFault_Report(0, RW_ERR_NO_MEMORY, "Unable to allocate stream data");
+            return nullptr;
+        }
+        bytes = grown;
+        if (!RwByteStream_ReadExact(stream, bytes + got, step)) {
+            RwKernel_Free(bytes);
+            return nullptr;
+        }
+        got += step;
+    } while (got < n);
+    return bytes;
 }
 
 RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint32_t n) {

@@ -69,9 +69,20 @@ RwByteStream* RwByteStream_Skip(RwByteStream* stream, uint32_t n);
 uint32_t RwByteStream_Consumed(const RwByteStream* stream);
 
 // Whether the stream can still deliver n bytes. Readers ask this before sizing
-// anything by a count read from the stream. Streams whose size is unknown
-// answer true: their readers take memory in bounded steps as data arrives.
+// anything by a count read from the stream: memory streams and files answer
+// exactly (size - position). Callback streams cannot tell and answer true;
+// what their readers take by a count goes through RwByteStream_ReadAlloc.
 bool RwByteStream_CanDeliver(const RwByteStream* stream, uint64_t n);
+// count * size, false when the product overflows 64 bits.
+bool RwByteStream_CountBytes(uint64_t count, uint64_t size, uint64_t* bytes);
+// Whether the stream can still deliver count values of size bytes each;
+// when not, reports 0x8000001A with the message and answers false.
+bool RwByteStream_Holds(const RwByteStream* stream, uint64_t count, uint64_t size,
+                        const char* message);
+// A new engine allocation holding the next n bytes, taken in bounded steps as
+// they arrive, so a count the stream cannot back costs at most one step;
+// null (with a fault) when the stream ends first. Free it with RwKernel_Free.
+uint8_t* RwByteStream_ReadAlloc(RwByteStream* stream, uint32_t n, uint32_t hint);
 
 // Exactly n raw bytes, else 0x8000001A and null.
 RwByteStream* RwByteStream_ReadExact(RwByteStream* stream, void* destination, uint32_t n);

@@ -159,6 +159,8 @@ RwXformList* RwXformList_ReadChunk(RwByteStream* stream, RwXformList* list) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Frame list count exceeds its chunk");
         return nullptr;
     }
+    if (!RwByteStream_Holds(stream, recordBytes, 1, "Frame list count exceeds the stream"))
+        return nullptr;
 
     RwXform** frames = nullptr;
     if (count > 0) {

@@ -88,9 +88,11 @@ bool readPixel(D3DFORMAT format, const uint8_t* p, const uint8_t* palette, uint8
         case D3DFMT_P8:
             std::memcpy(out, palette + 4 * p[0], 4);
             return true;
-        default:
-            if (!RwDxPixel_Read(format, RwDxPixel_Load(p, RwDxDds_PixelBytes(format)), &c))
-                return false;
+        default: {
+            // Wider pixels than a word have no reader beyond the one above.
+            const uint32_t bytes = RwDxDds_PixelBytes(format);
+            if (bytes > 4 || !RwDxPixel_Read(format, RwDxPixel_Load(p, bytes), &c)) return false;
+        }
     }
     out[0] = c.red;
     out[1] = c.green;

@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t kMagic = 0x20534444;  // "DDS "
 constexpr uint32_t kHeaderBytes = 124;
 constexpr uint32_t kPaletteBytes = 1024;
-constexpr uint32_t kReadPiece = 64 * 1024;
 constexpr uint32_t kLevelHint = uint32_t(RW_HINT_TEMPORARY) | 0x40C;
 
 enum : uint32_t {
@@ -269,25 +268,6 @@ RwSurface* readDirect(RwByteStream* stream, const DdsHeader& h, D3DFORMAT format
 
 // ---- fall-back path
 
-// Reads n bytes in pieces, so that a file far shorter than its header claims
-// fails before a buffer of the claimed size is made. Null on a short read.
-uint8_t* readBytes(RwByteStream* stream, uint64_t n) {
-    if (n == 0 || n > UINT32_MAX) return nullptr;
-    uint8_t* buffer = nullptr;
-    for (uint64_t done = 0; done < n;) {
-        const uint64_t piece = std::min<uint64_t>(n - done, std::max<uint64_t>(done, kReadPiece));
-        auto* grown =
-            static_cast<uint8_t*>(RwKernel_Realloc(buffer, size_t(done + piece), kLevelHint));
-        if (!grown || !RwByteStream_ReadExact(stream, grown + done, uint32_t(piece))) {
-            RwKernel_Free(grown ? grown : buffer);
-            return nullptr;
-        }
-        buffer = grown;
-        done += piece;
-    }
-    return buffer;
-}
-
 uint32_t fallbackFormat(D3DFORMAT format, const RwBitmap* bitmap, bool transparent) {
     switch (format) {
         case D3DFMT_DXT1:
@@ -318,7 +298,8 @@ RwBitmap* decodeTopLevel(RwByteStream* stream, const DdsHeader& h, D3DFORMAT for
     if (format == D3DFMT_P8 && !RwByteStream_ReadExact(stream, palette, kPaletteBytes))
         return nullptr;
     const LevelLayout layout = levelLayout(h, format, 0);
-    uint8_t* data = readBytes(stream, layout.bytes());
+    if (layout.bytes() == 0 || layout.bytes() > UINT32_MAX) return nullptr;
+    uint8_t* data = RwByteStream_ReadAlloc(stream, uint32_t(layout.bytes()), kLevelHint);
     if (!data) return nullptr;
     RwBitmap* bitmap = RwBitmap_Create(int32_t(h.width), int32_t(h.height), 32);
     if (bitmap && (!RwBitmap_AllocPixels(bitmap) ||
@@ -353,6 +334,10 @@ RwSurface* RwSurface_ReadDds(RwByteStream* stream) {
     const D3DFORMAT format = chooseFormat(h, cube);
     if (format == D3DFMT_UNKNOWN) return nullptr;
     if (cube && h.width != h.height) return nullptr;
+    // Nothing of the file's size is made before its top level is there.
+    if (!RwByteStream_Holds(stream, levelLayout(h, format, 0).bytes(), 1,
+                            "DDS top level beyond the stream"))
+        return nullptr;
     const bool accepted =
         cube ? RwDxSurface_CanCubeTexture(format) : RwDxSurface_CanTexture(format);
     int32_t width = int32_t(std::min<uint32_t>(h.width, INT32_MAX));

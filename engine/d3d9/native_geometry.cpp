@@ -225,6 +225,9 @@ bool readRecord(BoundedReader& in, RwDxInstanceSet* instance, const RpSurfaceMat
     if (RwLE_GetU32(head + 4) != instance->meshCount) return false;
     instance->serial = RwLE_GetU32(head);
     instance->primitiveType = RwLE_GetU32(head + 12);
+    // The device draws only its own primitive kinds.
+    if (instance->primitiveType < D3DPT_POINTLIST || instance->primitiveType > D3DPT_TRIANGLEFAN)
+        return false;
     instance->indexCount = RwLE_GetU32(head + 56);
     instance->vertexCount = RwLE_GetU32(head + 60);
     RwDxMeshInstance* meshes = RwDxInstanceSet_Meshes(instance);

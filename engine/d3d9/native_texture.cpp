@@ -190,6 +190,16 @@ bool countsFit(const NativeHead& head, uint32_t structLength) {
     return head.width && head.height && needed <= structLength;
 }
 
+// What the file must still hold before a raster of the stored size is made:
+// its top level of every face at the smallest size any format stores (a
+// 4x4 block in 8 bytes).
+bool pixelsFit(RwByteStream* stream, const NativeHead& head, uint32_t structLength) {
+    const uint64_t faces = head.flags & kFlagCube ? kCubeFaces : 1;
+    const uint64_t least = faces * ((head.width + 3u) / 4u) * ((head.height + 3u) / 4u) * 8u;
+    return least <= structLength &&
+           RwByteStream_Holds(stream, least, 1, "Native texture larger than its chunk");
+}
+
 RwSurface* failRaster(RwSurface* raster) {
     RwSurface_Destroy(raster);
     return nullptr;
@@ -319,7 +329,8 @@ int RwDxNativeTex_Read(void* streamArg, void* out, int32_t length) {
     const uint32_t start = RwByteStream_Consumed(stream);
     if (uint64_t(structLength) + RW_CHUNK_HEADER_BYTES > uint32_t(length) ||
         structLength < kNamePartBytes + kRasterHeadBytes || !readHead(stream, &head) ||
-        !countsFit(head, structLength))
+        !countsFit(head, structLength) || head.type != RW_SURFACE_TEXTURE ||
+        !pixelsFit(stream, head, structLength))
         return 0;
     RwSurface* raster = createRaster(head);
     if (!raster) return 0;

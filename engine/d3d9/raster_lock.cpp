@@ -69,7 +69,11 @@ bool lockCamera(RwSurface* raster, uint32_t level, uint32_t flags, bool read) {
     if (!source) return false;
     D3DSURFACE_DESC desc = {};
     IDirect3DSurface9* copy = nullptr;
+    // The copy is the back buffer's size: a raster reaching beyond it would
+    // be locked past the copy's end.
     bool locked = SUCCEEDED(source->GetDesc(&desc)) &&
+                  int64_t(raster->x) + raster->width <= int64_t(desc.Width) &&
+                  int64_t(raster->y) + raster->height <= int64_t(desc.Height) &&
                   SUCCEEDED(RwDx.device->CreateOffscreenPlainSurface(
                       desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr));
     if (locked && read) locked = SUCCEEDED(RwDx.device->GetRenderTargetData(source, copy));

@@ -347,6 +347,8 @@ RpCurve* RpCurve_StreamRead(RwByteStream* stream, uint32_t length) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Curve points beyond the chunk");
         return nullptr;
     }
+    if (!RwByteStream_Holds(stream, uint64_t(count), kPointBytes, "Curve points beyond the stream"))
+        return nullptr;
     auto* points = static_cast<RwVec3*>(
         RwKernel_Malloc(sizeof(RwVec3) * size_t(std::max(count, 1)), kReadHint));
     if (!points) {

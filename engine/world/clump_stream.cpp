@@ -246,6 +246,9 @@ bool readGeometryList(RwByteStream* stream, ClumpLists* lists) {
     // Every geometry needs at least its chunk header within the list.
     if (count < 0 || uint64_t(count) * RW_CHUNK_HEADER_BYTES > listLength)
         return shortPart("Geometry count exceeds its list");
+    if (!RwByteStream_Holds(stream, uint64_t(count), RW_CHUNK_HEADER_BYTES,
+                            "Geometry count exceeds the stream"))
+        return false;
     if (count == 0) return true;
     lists->geometries =
         static_cast<RpGeomData**>(RwKernel_Malloc(size_t(count) * sizeof(RpGeomData*), kListHint));

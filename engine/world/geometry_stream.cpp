@@ -92,14 +92,19 @@ bool refuse(uint32_t code, const char* message) {
     return false;
 }
 
-// Counts that no geometry has, or that the struct is too short to hold.
-bool countsFit(const GeomCounts& counts, uint32_t length) {
+// Counts that no geometry has, or that the struct or the stream is too short
+// to hold. Each target of a geometry with vertex arrays stores its positions.
+bool countsFit(const GeomCounts& counts, uint32_t length, const RwByteStream* stream) {
     if (counts.triangles < 0 || counts.vertices < 0 || counts.targets < 1)
         return refuse(RW_ERR_BAD_VALUE, "Geometry counts out of range");
+    if (!isNative(counts.format) && counts.vertices == 0 && counts.triangles > 0)
+        return refuse(RW_ERR_BAD_VALUE, "Geometry triangles without vertices");
+    const uint64_t positions = isNative(counts.format) ? 0 : 12 * uint64_t(counts.vertices);
     const uint64_t least = kHeaderBytes +
                            vertexDataBytes(counts, RpGeomData_TexSetCount(counts.format)) +
-                           kTargetRecordBytes * uint64_t(counts.targets);
-    return least <= length || refuse(RW_ERR_SHORT_READ, "Geometry struct shorter than its counts");
+                           (kTargetRecordBytes + positions) * uint64_t(counts.targets);
+    if (least > length) return refuse(RW_ERR_SHORT_READ, "Geometry struct shorter than its counts");
+    return RwByteStream_Holds(stream, least - kHeaderBytes, 1, "Geometry struct beyond the stream");
 }
 
 bool readVertexData(RpGeomData* geometry, RwByteStream* stream) {
@@ -194,7 +199,7 @@ RpGeomData* RpGeomData_StreamRead(RwByteStream* stream) {
     }
     const GeomCounts counts{RwLE_GetU32(header), RwLE_GetI32(header + 4), RwLE_GetI32(header + 8),
                             RwLE_GetI32(header + 12)};
-    if (!countsFit(counts, length)) return nullptr;
+    if (!countsFit(counts, length, stream)) return nullptr;
     RpGeomData* geometry =
         RpGeomData_CreateUnfilled(counts.vertices, counts.triangles, counts.format);
     if (!geometry) return nullptr;

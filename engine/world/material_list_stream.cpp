@@ -85,6 +85,8 @@ RpSurfaceMatList* RpSurfaceMatList_StreamRead(RwByteStream* stream, RpSurfaceMat
         RwFault_Report(0, RW_ERR_SHORT_READ, "Material list count exceeds its struct");
         return nullptr;
     }
+    if (!RwByteStream_Holds(stream, uint64_t(count), 4, "Material list count exceeds the stream"))
+        return nullptr;
     if (count == 0) return RwByteStream_Skip(stream, length - 4) ? list : nullptr;
     auto* entries = static_cast<int32_t*>(RwKernel_Malloc(
         size_t(count) * sizeof(int32_t), RW_HINT_TEMPORARY | uint32_t(RW_CHUNK_MATERIAL_LIST)));

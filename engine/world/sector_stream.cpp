@@ -88,8 +88,9 @@ bool readArrays(RpWorldSector* sector, const RpWorld* world, RwByteStream* strea
            RpVertexStream_Read(stream, sector->triangles, sector->numTriangles);
 }
 
+// Native sectors keep no triangle array.
 void rotateTriangles(RpWorldSector* sector) {
-    for (uint32_t t = 0; t < sector->numTriangles; ++t) {
+    for (uint32_t t = 0; sector->triangles && t < sector->numTriangles; ++t) {
         RpTriFace& tri = sector->triangles[t];
         tri = RpTriFace{{tri.vertex[1], tri.vertex[2], tri.material}, tri.vertex[0]};
     }

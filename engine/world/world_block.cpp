@@ -64,6 +64,14 @@ uint32_t RpWorldBlock_Bytes(const RpWorldTotals* totals, uint32_t format, int32_
     return bytes <= UINT32_MAX ? uint32_t(bytes) : 0;
 }
 
+uint64_t RpWorldBlock_StoredBytes(const RpWorldTotals* totals, uint32_t format, int32_t texSets) {
+    constexpr uint64_t kSectorChunks = 2 * 12;
+    constexpr uint64_t kSplitChunks = 2 * 12 + 24;
+    return kSectorChunks * totals->sectors + kSplitChunks * totals->splits +
+           bytesPerVertex(format, texSets) * totals->vertices +
+           bytesPerTriangle(format) * totals->triangles;
+}
+
 void RpWorldBlock_Begin(RpWorldBlock* block, RpWorld* world, const RpWorldTotals* totals,
                         uint32_t format, int32_t texSets) {
     block->cursor = reinterpret_cast<uint8_t*>(world) + worldBytes();

@@ -27,6 +27,10 @@ struct RpWorldBlock {
 
 // Bytes of the block, or 0 when they would not fit 32 bits.
 uint32_t RpWorldBlock_Bytes(const RpWorldTotals* totals, uint32_t format, int32_t texSets);
+// The least a stream holding a tree of these totals stores after the world's
+// struct: a chunk and struct header per sector, a split's chunks per split,
+// and the vertex and triangle arrays, which are stored as they lie in memory.
+uint64_t RpWorldBlock_StoredBytes(const RpWorldTotals* totals, uint32_t format, int32_t texSets);
 // Carving starts after the world record at the start of the block.
 void RpWorldBlock_Begin(RpWorldBlock* block, RpWorld* world, const RpWorldTotals* totals,
                         uint32_t format, int32_t texSets);

@@ -301,6 +301,10 @@ RpWorld* RpWorld_StreamRead(RwByteStream* stream) {
         RwFault_Report(0, RW_ERR_BAD_VALUE, "Too many texture coordinate sets");
         return nullptr;
     }
+    if (!RwByteStream_Holds(stream,
+                            RpWorldBlock_StoredBytes(&totals, RwLE_GetU32(body + 36), texSets), 1,
+                            "World totals exceed the stream"))
+        return nullptr;
     RpWorldBlock block;
     RpWorld* world = makeWorld(body, totals, texSets, &block);
     if (!world) return nullptr;

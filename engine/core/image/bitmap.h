@@ -29,6 +29,14 @@ inline const uint8_t* RwBitmap_PaletteEntry(const RwBitmap* bitmap, uint8_t inde
     return bitmap->palette + 4u * (index & mask);
 }
 
+// The largest image any file reader accepts: sides of 16384, 2^26 pixels.
+inline constexpr int64_t RW_IMAGE_MAX_SIDE = 16384;
+inline constexpr int64_t RW_IMAGE_MAX_PIXELS = int64_t(1) << 26;
+inline bool RwImage_SizeAccepted(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= RW_IMAGE_MAX_SIDE && height <= RW_IMAGE_MAX_SIDE &&
+           width * height <= RW_IMAGE_MAX_PIXELS;
+}
+
 RwBitmap* RwBitmap_Create(int32_t width, int32_t height, int32_t depth);
 RwBitmap* RwBitmap_AllocPixels(RwBitmap* bitmap);
 RwBitmap* RwBitmap_FreePixels(RwBitmap* bitmap);

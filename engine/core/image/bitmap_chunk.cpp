@@ -66,6 +66,9 @@ RwBitmap* RwBitmap_ReadChunk(RwByteStream* stream) {
         RwFault_Report(0, RW_ERR_BAD_VALUE, "Bitmap chunk size does not fit its data");
         return nullptr;
     }
+    if (!RwByteStream_Holds(stream, uint64_t(image.height), uint64_t(image.stride),
+                            "Bitmap chunk beyond the stream"))
+        return nullptr;
     RwBitmap* bitmap = RwBitmap_Create(image.width, image.height, image.depth);
     if (!bitmap) return nullptr;
     if (!RwBitmap_AllocPixels(bitmap) || !readRows(stream, bitmap, uint32_t(image.stride)))

@@ -16,8 +16,6 @@ constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kMaxHeaderSize = 1024;
 // Larger images are taken for damaged headers.
-constexpr int32_t kMaxSide = 16384;
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
 constexpr uint32_t kUncompressed = 0;
 constexpr uint32_t kRunLength8 = 1;
@@ -90,8 +88,7 @@ bool readHeader(RwByteStream* stream, BmpHeader& header) {
     header.paletteEntries = used && used <= entries ? used : entries;
 
     // Top-down (negative height) images are not provided for.
-    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide ||
-        header.height > kMaxSide || int64_t(header.width) * header.height > kMaxPixels)
+    if (!RwImage_SizeAccepted(header.width, header.height))
         return refuse(RW_ERR_BAD_FORMAT, "Unsupported BMP size");
     // Run-length data only as 8-bit runs; 24- and 32-bit files ignore the value.
     const bool trueColour = header.bits == 24 || header.bits == 32;

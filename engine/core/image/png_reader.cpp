@@ -16,6 +16,10 @@
 namespace {
 
 constexpr uint32_t kPngHint = 0x3010D;
+// What the library may take in one allocation (its rows are far smaller; a
+// chunk claiming more is refused), and how many ancillary chunks it keeps.
+constexpr png_alloc_size_t kChunkCeiling = 1u << 20;
+constexpr png_uint_32 kChunkCacheEntries = 256;
 
 struct PngRead {
     RwByteStream* stream;
@@ -25,7 +29,10 @@ struct PngRead {
     png_bytep* rows;
 };
 
-png_voidp allocate(png_structp, png_alloc_size_t size) { return RwKernel_Malloc(size, kPngHint); }
+// The ceiling holds here too: not every libpng applies its own to every chunk.
+png_voidp allocate(png_structp, png_alloc_size_t size) {
+    return size <= kChunkCeiling ? RwKernel_Malloc(size, kPngHint) : nullptr;
+}
 
 void release(png_structp, png_voidp block) { RwKernel_Free(block); }
 
@@ -95,6 +102,9 @@ bool makeRows(PngRead* read, png_uint_32 height) {
 bool decode(PngRead* read) {
     if (setjmp(png_jmpbuf(read->png))) return false;
     png_set_read_fn(read->png, read->stream, readData);
+    png_set_user_limits(read->png, png_uint_32(RW_IMAGE_MAX_SIDE), png_uint_32(RW_IMAGE_MAX_SIDE));
+    png_set_chunk_malloc_max(read->png, kChunkCeiling);
+    png_set_chunk_cache_max(read->png, kChunkCacheEntries);
     png_read_info(read->png, read->info);
     png_uint_32 width, height;
     int bitDepth, colourType;
@@ -103,7 +113,7 @@ bool decode(PngRead* read) {
     const int32_t depth = setUpTransforms(read->png, colourType, bitDepth);
     png_set_interlace_handling(read->png);
     png_read_update_info(read->png, read->info);
-    if (!depth || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
+    if (!depth || !RwImage_SizeAccepted(width, height)) return false;
 
     read->bitmap = RwBitmap_Create(int32_t(width), int32_t(height), depth);
     if (!read->bitmap || !RwBitmap_AllocPixels(read->bitmap)) return false;

@@ -15,6 +15,9 @@ namespace {
 
 constexpr uint32_t kBufferHint = 0x10000;
 constexpr uint64_t kMaxBuffer = 0x7FFFFFFF;
+constexpr uint32_t kTileStep = 16;
+// What libtiff may take in one allocation of its own.
+constexpr tmsize_t kLibraryCeiling = tmsize_t(64) << 20;
 
 // libtiff reaches the file through the engine's file layer, so names resolve
 // as every other engine file does.
@@ -89,8 +92,18 @@ bool readFields(TIFF* tiff, TiffImage& image) {
 bool isAccepted(const TiffImage& image) {
     return image.bits == 8 && (image.samples == 1 || image.samples == 3 || image.samples == 4) &&
            image.planar == PLANARCONFIG_CONTIG && image.photometric <= PHOTOMETRIC_PALETTE &&
-           image.width > 0 && image.height > 0 && image.width <= INT32_MAX &&
-           image.height <= INT32_MAX;
+           RwImage_SizeAccepted(image.width, image.height);
+}
+
+// Tiles are multiples of 16 on a side and reach at most one tile past the image.
+bool tileSize(TIFF* tiff, const RwBitmap* bitmap, uint32_t* width, uint32_t* length) {
+    *width = *length = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, width);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, length);
+    const auto fits = [](uint32_t tile, int32_t side) {
+        return tile > 0 && tile % kTileStep == 0 && tile < uint32_t(side) + kTileStep;
+    };
+    return fits(*width, bitmap->width) && fits(*length, bitmap->height);
 }
 
 uint8_t* rowOf(RwBitmap* bitmap, uint32_t y) { return bitmap->pixels + size_t(y) * bitmap->stride; }
@@ -123,14 +136,11 @@ bool fillGreyPalette(TIFF* tiff, uint16_t photometric, RwBitmap* bitmap) {
 
 // One-sample tiles, copied into place left to right, row of tiles by row.
 bool readGreyTiles(TIFF* tiff, RwBitmap* bitmap) {
-    uint32_t tileWidth = 0, tileLength = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength);
-    const tmsize_t tileSize = TIFFTileSize(tiff);
-    if (!tileWidth || !tileLength || tileSize < 0 ||
-        uint64_t(tileSize) < uint64_t(tileWidth) * tileLength)
-        return false;
-    uint8_t* tile = allocateBuffer(uint64_t(tileSize));
+    uint32_t tileWidth, tileLength;
+    if (!tileSize(tiff, bitmap, &tileWidth, &tileLength)) return false;
+    const tmsize_t bytes = TIFFTileSize(tiff);
+    if (bytes < 0 || uint64_t(bytes) < uint64_t(tileWidth) * tileLength) return false;
+    uint8_t* tile = allocateBuffer(uint64_t(bytes));
     if (!tile) return false;
     const auto width = uint32_t(bitmap->width), height = uint32_t(bitmap->height);
     bool ok = true;
@@ -149,9 +159,8 @@ bool readGreyTiles(TIFF* tiff, RwBitmap* bitmap) {
 
 // RGBA tiles come bottom-up from the library; each covers its whole tile length.
 bool readColourTiles(TIFF* tiff, RwBitmap* bitmap) {
-    uint32_t tileWidth = 0, tileLength = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength);
+    uint32_t tileWidth, tileLength;
+    if (!tileSize(tiff, bitmap, &tileWidth, &tileLength)) return false;
     auto* raster =
         reinterpret_cast<uint32_t*>(allocateBuffer(uint64_t(tileWidth) * tileLength * 4));
     if (!raster) {
@@ -251,8 +260,12 @@ RwBitmap* RwBitmap_ReadTiff(const char* name) {
     // libtiff's default handlers print to the console; a failed read is the result.
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
-    TIFF* tiff = TIFFClientOpen(name, "rb", file, readProc, writeProc, seekProc, closeProc,
-                                sizeProc, mapProc, unmapProc);
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (options) TIFFOpenOptionsSetMaxSingleMemAlloc(options, kLibraryCeiling);
+    TIFF* tiff = options ? TIFFClientOpenExt(name, "rb", file, readProc, writeProc, seekProc,
+                                             closeProc, sizeProc, mapProc, unmapProc, options)
+                         : nullptr;
+    TIFFOpenOptionsFree(options);
     if (!tiff) {
         // A failed open leaves the file to its opener.
         RwFileSys_CloseFile(file);

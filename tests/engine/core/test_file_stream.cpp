@@ -76,6 +76,8 @@ TEST_F(FileStreamTest, OpenFileStreamSkipsAndLeavesTheFileOpen) {
     RwByteStream* stream = RwByteStream_Open(RW_STREAM_FILE, RW_STREAM_READ, file);
     ASSERT_TRUE(stream);
     ASSERT_TRUE(RwByteStream_Skip(stream, 6));
+    EXPECT_TRUE(RwByteStream_CanDeliver(stream, 4));
+    EXPECT_FALSE(RwByteStream_CanDeliver(stream, 5));
     char bytes[4] = {};
     ASSERT_TRUE(RwByteStream_ReadExact(stream, bytes, 2));
     EXPECT_EQ(std::string(bytes, 2), "67");

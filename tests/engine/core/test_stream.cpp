@@ -333,6 +333,67 @@ TEST_F(StreamTest, CallbackStreamPassesUserData) {
     EXPECT_EQ(recorder.log, "ab;c;skip3;close;");
 }
 
+TEST_F(StreamTest, MemoryStreamsAnswerWhatTheyCanStillDeliver) {
+    test::ByteBuilder bytes;
+    bytes.u32(1).u32(2);
+    RwByteStream* stream = reader(bytes);
+    EXPECT_TRUE(RwByteStream_CanDeliver(stream, 8));
+    EXPECT_FALSE(RwByteStream_CanDeliver(stream, 9));
+    ASSERT_TRUE(RwByteStream_Skip(stream, 4));
+    EXPECT_TRUE(RwByteStream_CanDeliver(stream, 4));
+    EXPECT_FALSE(RwByteStream_CanDeliver(stream, 5));
+
+    uint64_t product = 0;
+    EXPECT_TRUE(RwByteStream_CountBytes(0x10000000u, 16, &product));
+    EXPECT_EQ(product, uint64_t(1) << 32);
+    EXPECT_FALSE(RwByteStream_CountBytes(uint64_t(1) << 40, uint64_t(1) << 30, &product));
+
+    EXPECT_TRUE(RwByteStream_Holds(stream, 2, 2, "counted"));
+    EXPECT_EQ(fault().code, uint32_t(RW_FAULT_EMPTY));
+    for (const auto& [count, size] :
+         {std::pair<uint64_t, uint64_t>{5, 1}, {uint64_t(1) << 40, uint64_t(1) << 30}}) {
+        EXPECT_FALSE(RwByteStream_Holds(stream, count, size, "counted"));
+        expectFault(0, RW_ERR_SHORT_READ);
+    }
+}
+
+// A callback stream cannot tell its size: ReadAlloc takes the bytes in
+// bounded steps, so a count far beyond the data costs one step.
+TEST_F(StreamTest, ReadAllocReadsCallbackStreamsInBoundedSteps) {
+    Recorder recorder;
+    recorder.source.assign(100000, 'x');
+    static uint32_t largest;
+    largest = 0;
+    RwStreamCallbacks callbacks{nullptr,
+                                [](void* data, void* destination, uint32_t n) -> uint32_t {
+                                    auto* r = static_cast<Recorder*>(data);
+                                    largest = std::max(largest, n);
+                                    const uint32_t take =
+                                        uint32_t(std::min<size_t>(n, r->source.size() - r->at));
+                                    std::memcpy(destination, r->source.data() + r->at, take);
+                                    r->at += take;
+                                    return take;
+                                },
+                                nullptr, nullptr, &recorder};
+    RwByteStream* stream = RwByteStream_Open(RW_STREAM_CALLBACKS, RW_STREAM_READ, &callbacks);
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(RwByteStream_CanDeliver(stream, UINT64_MAX));
+    uint8_t* bytes = RwByteStream_ReadAlloc(stream, 70000, 0);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(std::all_of(bytes, bytes + 70000, [](uint8_t b) { return b == 'x'; }));
+    RwKernel_Free(bytes);
+    EXPECT_EQ(RwByteStream_ReadAlloc(stream, 0x7FFFFFFF, 0), nullptr);
+    expectFault(0, RW_ERR_SHORT_READ);
+    EXPECT_EQ(recorder.at, recorder.source.size());
+    EXPECT_LE(largest, 65536u);
+    RwByteStream_Close(stream, nullptr);
+
+    test::ByteBuilder four;
+    four.u32(7);
+    EXPECT_EQ(RwByteStream_ReadAlloc(reader(four), 5, 0), nullptr);  // refused before reading
+    expectFault(0, RW_ERR_SHORT_READ);
+}
+
 TEST_F(StreamTest, StringChunkBodiesArePaddedToFour) {
     struct Case {
         const char* text;

@@ -175,7 +175,7 @@ TEST_F(XformStreamTest, BadListsFailWithoutLeavingFrames) {
         {"parent names a later frame", FrameList(3, {-1, 2, 0}), RW_ERR_BAD_VALUE},
         {"parent below -1", FrameList(2, {-1, -2}), RW_ERR_BAD_VALUE},
         {"count beyond the chunk", FrameList(0x10000000u, {-1, 0}), RW_ERR_SHORT_READ},
-        {"records cut short", truncated, RW_CORE_END_OF_STREAM},
+        {"records cut short", truncated, RW_ERR_SHORT_READ},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -139,6 +139,16 @@ TEST_F(RasterLockTest, CameraRasterLocksGoThroughASystemMemoryCopy) {
     EXPECT_TRUE(Recording().log.Contains("UpdateSurface surf2 null bb null"));
 }
 
+// The copy is the back buffer's size: a camera raster record larger than that
+// is refused rather than locked past the copy's end.
+TEST_F(RasterLockTest, CameraRasterLargerThanTheBackBufferIsRefused) {
+    ASSERT_TRUE(Start());
+    RwSurface* camera = Raster(1024, 480, uint32_t(RW_SURFACE_CAMERA) | RW_SURFACE_DONT_ALLOCATE);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(RwSurface_Lock(camera, 0, RW_SURFACE_LOCK_WRITE), nullptr);
+    EXPECT_EQ(Count("CreateOffscreenPlainSurface"), 0u);
+}
+
 TEST_F(RasterLockTest, PaletteLocksAndWrittenEntriesReachTheDevice) {
     ASSERT_TRUE(Start());
     RwSurface* raster = Raster(8, 8, kPalettised888);

@@ -1,0 +1,20 @@
+// Fuzz target: curves.
+
+#include "engine/core/chunk.h"
+#include "engine/plugins/curve.h"
+#include "harness.h"
+
+namespace {
+
+void read(const uint8_t* data, size_t size) {
+    fuzz::InputStream input(data, size);
+    RwChunkHeader header{};
+    if (!RwChunkHead_Read(input.get(), &header) || header.type != RP_CHUNK_CURVE) return;
+    if (RpCurve* curve = RpCurve_StreamRead(input.get(), header.length)) RpCurve_Destroy(curve);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::Run(data, size, read);
+}

@@ -1,0 +1,20 @@
+// Fuzz target: geometry, portable and native.
+
+#include "engine/core/chunk.h"
+#include "engine/world/geometry.h"
+#include "engine/world/geometry_stream.h"
+#include "harness.h"
+
+namespace {
+
+void read(const uint8_t* data, size_t size) {
+    fuzz::InputStream input(data, size);
+    if (!fuzz::FindChunk(input.get(), RW_CHUNK_GEOMETRY)) return;
+    if (RpGeomData* geometry = RpGeomData_StreamRead(input.get())) RpGeomData_Destroy(geometry);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::Run(data, size, read);
+}

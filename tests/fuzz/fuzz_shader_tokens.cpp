@@ -1,0 +1,24 @@
+// Fuzz target: the shader token reader, over the input's whole words.
+
+#include <cstring>
+#include <vector>
+
+#include "harness.h"
+#include "platform/d3d9/shader_tokens.h"
+
+namespace {
+
+void read(const uint8_t* data, size_t size) {
+    std::vector<uint32_t> tokens(size / 4);
+    if (!tokens.empty()) std::memcpy(tokens.data(), data, tokens.size() * 4);
+    d3d9::ShaderTokenReader reader(tokens.data(), tokens.size());
+    d3d9::ShaderInstruction instruction;
+    while (reader.Next(&instruction)) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::Run(data, size, read);
+}

@@ -1,0 +1,20 @@
+// Fuzz target: texture chunks (the name and filtering of a texture found by name).
+
+#include "engine/core/chunk.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/image/texture_stream.h"
+#include "harness.h"
+
+namespace {
+
+void read(const uint8_t* data, size_t size) {
+    fuzz::InputStream input(data, size);
+    if (!fuzz::FindChunk(input.get(), RW_CHUNK_TEXTURE)) return;
+    if (RwTex* texture = RwTex_ReadChunk(input.get())) RwTex_Release(texture);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::Run(data, size, read);
+}

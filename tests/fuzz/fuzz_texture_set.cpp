@@ -1,0 +1,20 @@
+// Fuzz target: texture dictionaries of the device's own textures.
+
+#include "engine/core/chunk.h"
+#include "engine/core/image/texture_set.h"
+#include "engine/core/image/texture_set_stream.h"
+#include "harness.h"
+
+namespace {
+
+void read(const uint8_t* data, size_t size) {
+    fuzz::InputStream input(data, size);
+    if (!fuzz::FindChunk(input.get(), RW_CHUNK_TEXTURE_SET)) return;
+    if (RwTexSet* set = RwTexSet_ReadChunk(input.get())) RwTexSet_Destroy(set);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return fuzz::Run(data, size, read);
+}

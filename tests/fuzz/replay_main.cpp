@@ -1,0 +1,169 @@
+// Runs one fuzz target without libFuzzer, for CI: every input in the folders
+// given, every truncation of each, every single-byte change of its first 64
+// bytes, then a fixed budget of random mutations from a fixed seed, so a run
+// is the same every time.
+
+#include <sanitizer/common_interface_defs.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kChangedBytes = 64;
+constexpr uint32_t kRandomSeed = 0x5EED;
+
+uint64_t gRuns = 0;
+const Bytes* gInput = nullptr;  // the input running now
+std::string gWhat;              // and where it came from
+
+// Keeps the input that failed as replay-failure.bin in the working folder.
+void keepFailure() {
+    if (!gInput) return;
+    std::fprintf(stderr, "replay: failed on %s; kept as replay-failure.bin\n", gWhat.c_str());
+    if (FILE* out = std::fopen("replay-failure.bin", "wb")) {
+        std::fwrite(gInput->data(), 1, gInput->size(), out);
+        std::fclose(out);
+    }
+    gInput = nullptr;
+}
+
+void onAbort(int) {
+    keepFailure();
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+void run(const Bytes& input, const std::string& what) {
+    gInput = &input;
+    gWhat = what;
+    // A copy of exactly the input's size, so a read past its end is caught.
+    auto* copy = new uint8_t[input.size() ? input.size() : 1];
+    std::copy(input.begin(), input.end(), copy);
+    LLVMFuzzerTestOneInput(copy, input.size());
+    delete[] copy;
+    gInput = nullptr;
+    ++gRuns;
+}
+
+struct Input {
+    std::string name;
+    Bytes bytes;
+};
+
+std::vector<Input> readInputs(int count, char** folders) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < count; ++i) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folders[i], error))
+            if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<Input> inputs;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        inputs.push_back({file.string(), Bytes(std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>())});
+    }
+    return inputs;
+}
+
+void runTruncations(const Input& input) {
+    for (size_t size = 0; size < input.bytes.size(); ++size)
+        run(Bytes(input.bytes.begin(), input.bytes.begin() + std::ptrdiff_t(size)),
+            input.name + " cut at " + std::to_string(size));
+}
+
+void runByteChanges(const Input& input) {
+    Bytes bytes = input.bytes;
+    const size_t end = std::min(bytes.size(), kChangedBytes);
+    for (size_t i = 0; i < end; ++i) {
+        const uint8_t kept = bytes[i];
+        for (int value = 0; value < 256; ++value) {
+            if (value == kept) continue;
+            bytes[i] = uint8_t(value);
+            run(bytes, input.name + " byte " + std::to_string(i) + " = " + std::to_string(value));
+        }
+        bytes[i] = kept;
+    }
+}
+
+// Values that make counts and lengths interesting.
+constexpr uint32_t kEdgeWords[] = {0,          1,          2,          0x7F,      0x80,
+                                   0xFF,       0x100,      0xFFFF,     0x10000,   0x7FFFFFFF,
+                                   0x80000000, 0xFFFFFFFE, 0xFFFFFFFF, 0x4000000, 0x1000000};
+
+void mutate(Bytes& input, std::mt19937& random) {
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    switch (pick(5)) {
+        case 0:
+            if (!input.empty()) input[pick(input.size())] ^= uint8_t(1u << pick(8));
+            break;
+        case 1:
+            if (!input.empty()) input[pick(input.size())] = uint8_t(random());
+            break;
+        case 2:
+            if (input.size() >= 4) {
+                const size_t at = pick(input.size() - 3);
+                const uint32_t word = kEdgeWords[pick(std::size(kEdgeWords))];
+                for (int b = 0; b < 4; ++b) input[at + size_t(b)] = uint8_t(word >> (8 * b));
+            }
+            break;
+        case 3:
+            if (!input.empty()) input.erase(input.begin() + std::ptrdiff_t(pick(input.size())));
+            break;
+        default:
+            input.insert(input.begin() + std::ptrdiff_t(pick(input.size() + 1)), uint8_t(random()));
+            break;
+    }
+}
+
+void runMutations(const std::vector<Input>& inputs, uint32_t budget) {
+    std::mt19937 random(kRandomSeed);
+    for (uint32_t n = 0; n < budget; ++n) {
+        const Input& from = inputs[random() % inputs.size()];
+        Bytes input = from.bytes;
+        const uint32_t changes = 1 + random() % 4;
+        for (uint32_t c = 0; c < changes; ++c) mutate(input, random);
+        run(input, from.name + " mutation " + std::to_string(n));
+    }
+}
+
+}  // namespace
+
+// replay MUTATIONS FOLDER...
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s MUTATIONS FOLDER...\n", argv[0]);
+        return 2;
+    }
+    const uint32_t budget = uint32_t(std::strtoul(argv[1], nullptr, 10));
+    __sanitizer_set_death_callback(keepFailure);
+    std::signal(SIGABRT, onAbort);
+    const std::vector<Input> inputs = readInputs(argc - 2, argv + 2);
+    if (inputs.empty()) {
+        std::fprintf(stderr, "no inputs\n");
+        return 1;
+    }
+    for (const Input& input : inputs) {
+        run(input.bytes, input.name);
+        runTruncations(input);
+        runByteChanges(input);
+    }
+    runMutations(inputs, budget);
+    std::printf("%zu inputs, %llu runs\n", inputs.size(), static_cast<unsigned long long>(gRuns));
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The seed writer's parts: each writes the seeds of some targets with the
+// engine's own writers (or, for formats the engine only reads, the smallest
+// files those formats allow), plus the inputs that once broke a reader.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct RwByteStream;
+
+namespace seeds {
+
+using Bytes = std::vector<uint8_t>;
+
+// What the writer put into a memory stream; fails the run when it fails.
+Bytes Written(const std::function<bool(RwByteStream*)>& writer);
+// Saves one seed of the target.
+void Save(const char* target, const char* name, const Bytes& bytes);
+void PutU32(Bytes* bytes, size_t offset, uint32_t value);
+// Offset of the body of the n-th chunk of the type, walking the chunk tree
+// (chunks that hold chunks are entered, others stepped over).
+size_t BodyOf(const Bytes& bytes, uint32_t type, size_t n = 0);
+// Offsets of the bodies of every chunk of the type, in that walk's order.
+std::vector<size_t> BodiesOf(const Bytes& bytes, uint32_t type);
+
+void WriteCore();
+void WriteImages();
+void WriteWorld();
+void WriteText();
+
+}  // namespace seeds
