@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
     bench::RegisterTransformBenchmarks();
     bench::RegisterFrameBenchmarks();
     bench::RegisterImageBenchmarks();
+    bench::RegisterParticleBenchmarks();
+    bench::RegisterXmlBenchmarks();
+    bench::RegisterSkinBlendBenchmarks();
+    bench::Register2dBenchmarks();
+    bench::Register2dPlayerBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
