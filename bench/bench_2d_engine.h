@@ -2,7 +2,7 @@
 // The engine the 2D benchmarks run on: the scripted driver, the toolkit
 // open on a 1024 x 768 camera, immediate 3D ending in a node that only
 // takes the batch, and allocations counted through the engine's memory
-// functions.
+// functions. Each benchmark starts its own; one lives at a time.
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +65,8 @@ public:
         camera->frameBuffer = RwSurface_Create(1024, 768, 0, RW_SURFACE_CAMERA);
         ok = Rt2dKit_Open(camera) == 1;
     }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
     ~Engine() {
         if (!ok) return;
         Rt2dKit_Close();
@@ -86,10 +88,5 @@ private:
     RwRenderPipe* pipe = nullptr;
     RwCamera* camera = nullptr;
 };
-
-inline Engine& engine() {
-    static Engine instance;
-    return instance;
-}
 
 }  // namespace bench2d

@@ -4,18 +4,17 @@
 // 60 Hz, as simulated seconds per second) against applying the same change
 // lists alone. Allocations per frame are counted: the frame makes none.
 
-#include <benchmark/benchmark.h>
-
 #include <vector>
 
 #include "bench/bench_2d_engine.h"
+#include "bench/pair.h"
 #include "engine/2d/player.h"
 #include "engine/core/stream.h"
 #include "tests/support/anm_data.h"
 
+namespace bench {
 namespace {
 
-using bench2d::engine;
 using bench2d::gAllocations;
 
 constexpr int32_t kTracks = 30;
@@ -50,15 +49,21 @@ test::PlayerData Page(int32_t frames) {
     return data;
 }
 
-struct Module {
-    Module() { ok = engine().ok && Rt2dPlayer_OpenModule(); }
-    bool ok;
-};
+// The 2D engine with the player module open for one benchmark.
+class PlayerSession {
+public:
+    PlayerSession() { ok = engine_.ok && Rt2dPlayer_OpenModule(); }
+    ~PlayerSession() {
+        if (ok) Rt2dPlayer_CloseModule();
+    }
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
 
-bool ready() {
-    static Module module;
-    return module.ok;
-}
+    bool ok = false;
+
+private:
+    bench2d::Engine engine_;
+};
 
 const std::vector<uint8_t>& anmBytes() {
     static const std::vector<uint8_t> bytes = test::PlayerBody(Page(240)).bytes();  // about 1 MB
@@ -71,30 +76,37 @@ RwByteStream* openMemory(RwStreamMemory* memory) {
     return RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, memory);
 }
 
-void BM_ReadAnm(benchmark::State& state) {
-    if (!ready()) return state.SkipWithError("engine did not start");
-    for (auto _ : state) {
-        RwStreamMemory memory;
-        RwByteStream* stream = openMemory(&memory);
-        Rt2dPlayer* player = Rt2dPlayer_StreamRead(nullptr, stream);
-        RwByteStream_Close(stream, nullptr);
-        if (!player) return state.SkipWithError("the page did not read");
-        Rt2dPlayer_Destroy(player);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(anmBytes().size()));
+// The page read through the player, false if it did not read.
+bool ReadAnm() {
+    RwStreamMemory memory;
+    RwByteStream* stream = openMemory(&memory);
+    Rt2dPlayer* player = Rt2dPlayer_StreamRead(nullptr, stream);
+    RwByteStream_Close(stream, nullptr);
+    if (!player) return false;
+    Rt2dPlayer_Destroy(player);
+    return true;
 }
 
-void BM_ReadBytes(benchmark::State& state) {
-    if (!ready()) return state.SkipWithError("engine did not start");
+void ReadBytes(std::vector<uint8_t>& target) {
+    RwStreamMemory memory;
+    RwByteStream* stream = openMemory(&memory);
+    benchmark::DoNotOptimize(RwByteStream_Read(stream, target.data(), uint32_t(target.size())));
+    RwByteStream_Close(stream, nullptr);
+    benchmark::ClobberMemory();
+}
+
+void AnmParse(benchmark::State& state, int64_t) {
+    PlayerSession session;
+    if (!session.ok) return state.SkipWithError("engine did not start");
     std::vector<uint8_t> target(anmBytes().size());
+    PairClock clock;
     for (auto _ : state) {
-        RwStreamMemory memory;
-        RwByteStream* stream = openMemory(&memory);
-        benchmark::DoNotOptimize(RwByteStream_Read(stream, target.data(), uint32_t(target.size())));
-        RwByteStream_Close(stream, nullptr);
-        benchmark::ClobberMemory();
+        bool read = false;
+        state.SetIterationTime(clock.Engine([&] { read = ReadAnm(); }));
+        if (!read) return state.SkipWithError("the page did not read");
+        clock.Baseline([&] { ReadBytes(target); });
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(anmBytes().size()));
+    ReportRates(state, clock, double(anmBytes().size()) / 1e6, "MB/s");
 }
 
 Rt2dPlayer* readPage() {
@@ -106,55 +118,59 @@ Rt2dPlayer* readPage() {
     return player;
 }
 
-void simulatedRate(benchmark::State& state, int64_t before) {
-    state.counters["sim_s_per_s"] =
-        benchmark::Counter(double(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(double(gAllocations - before) / double(state.iterations()));
+void ApplyChangeLists(Rt2dPlayer* player, int32_t& frame) {
+    for (int32_t t = 0; t < kTracks; ++t) {
+        Rt2dTrack* track = Rt2dPlayer_GetTrack(player, t);
+        Rt2dChangeList_Apply(Rt2dTimeline_GetChangeList(&track->timeline, frame), &track->targets);
+    }
+    frame = (frame + 1) % Rt2dTimeline_GetFrameCount(&Rt2dPlayer_GetTrack(player, 0)->timeline);
 }
 
-void BM_PlayerFrame(benchmark::State& state) {
-    if (!ready()) return state.SkipWithError("engine did not start");
+// Frames as simulated seconds per second; allocations per frame on each side.
+void PlayerFrames(benchmark::State& state, int64_t) {
+    PlayerSession session;
+    if (!session.ok) return state.SkipWithError("engine did not start");
     Rt2dPlayer* player = readPage();
-    if (!player) return state.SkipWithError("the page did not read");
+    Rt2dPlayer* alone = readPage();
+    if (!player || !alone) {
+        if (player) Rt2dPlayer_Destroy(player);
+        if (alone) Rt2dPlayer_Destroy(alone);
+        return state.SkipWithError("the page did not read");
+    }
     auto interpolate = [](Rt2dPlayer* p, Rt2dTimeline* t, Rt2dTargets*, void*) {
         Rt2dTimeline_SetInterpolate(t, t);
         return p;
     };
     Rt2dPlayer_ForAllAnims(player, interpolate, nullptr);
-    const int64_t before = gAllocations;
-    for (auto _ : state) {
-        Rt2dPlayer_Dispatch(player);
-        Rt2dPlayer_Advance(player, kFrameSeconds);
-        Rt2dPlayer_Apply(player);
-    }
-    simulatedRate(state, before);
-    Rt2dPlayer_Destroy(player);
-}
-
-void BM_ChangeListsAlone(benchmark::State& state) {
-    if (!ready()) return state.SkipWithError("engine did not start");
-    Rt2dPlayer* player = readPage();
-    if (!player) return state.SkipWithError("the page did not read");
-    const int64_t before = gAllocations;
+    int64_t frameAllocations = 0, aloneAllocations = 0;
     int32_t frame = 0;
+    PairClock clock;
     for (auto _ : state) {
-        for (int32_t t = 0; t < kTracks; ++t) {
-            Rt2dTrack* track = Rt2dPlayer_GetTrack(player, t);
-            Rt2dChangeList_Apply(Rt2dTimeline_GetChangeList(&track->timeline, frame),
-                                 &track->targets);
-        }
-        frame = (frame + 1) % Rt2dTimeline_GetFrameCount(&Rt2dPlayer_GetTrack(player, 0)->timeline);
+        int64_t before = gAllocations;
+        state.SetIterationTime(clock.Engine([&] {
+            Rt2dPlayer_Dispatch(player);
+            Rt2dPlayer_Advance(player, kFrameSeconds);
+            Rt2dPlayer_Apply(player);
+        }));
+        frameAllocations += gAllocations - before;
+        before = gAllocations;
+        clock.Baseline([&] { ApplyChangeLists(alone, frame); });
+        aloneAllocations += gAllocations - before;
     }
-    simulatedRate(state, before);
     Rt2dPlayer_Destroy(player);
+    Rt2dPlayer_Destroy(alone);
+    ReportRates(state, clock, kFrameSeconds, "sim s/s");
+    const auto frames = double(state.iterations());
+    state.counters["aside"] = double(frameAllocations) / frames;
+    state.counters["asideBaseline"] = double(aloneAllocations) / frames;
+    state.SetLabel("sim s/s|allocs/frame");
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadAnm);
-BENCHMARK(BM_ReadBytes);
-BENCHMARK(BM_PlayerFrame);
-BENCHMARK(BM_ChangeListsAlone);
+void Register2dPlayerBenchmarks() {
+    Register("anm_parse", AnmParse, 0);
+    Register("2d_player_frames", PlayerFrames, 0);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench

@@ -12,7 +12,7 @@
 #include "engine/world/hit_tree.h"
 #include "engine/world/hit_walk.h"
 #include "engine/world/intersect.h"
-#include "engine/world/line_split.h"
+#include "engine/world/line_split_internal.h"
 #include "engine/world/world.h"
 
 namespace bench {

@@ -5,11 +5,10 @@
 // particles of a standard class with colour and size ramps once per 1/60 s
 // frame, against a plain loop writing the same batch bytes.
 
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <vector>
 
+#include "bench/pair.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/image_modules.h"
 #include "engine/core/image/surface.h"
@@ -26,6 +25,7 @@
 #include "platform/d3d9/recording/recording.h"
 #include "platform/win32/fake_window.h"
 
+namespace bench {
 namespace {
 
 constexpr int32_t kQuads = 100000;
@@ -36,6 +36,7 @@ constexpr uint32_t kParticleBytes = 24;  // batch position, size and colour
 
 // The driver on the recording backend with the plug-ins in the engine's
 // order, a camera made current, and one batch of kQuads filled quads.
+// Each benchmark starts its own.
 class Engine {
 public:
     Engine() {
@@ -62,6 +63,8 @@ public:
         for (uint32_t i = 0; i <= RW_DX_DYNAMIC_SLOTS && ok; ++i) ok = Instance();
         ok = ok && MakeEmitters();
     }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
     ~Engine() {
         if (camera && RwEngine->currentCamera == camera) RwCamera_EndUpdate(camera);
         if (batch) RpDrawable_Destroy(batch);
@@ -147,63 +150,65 @@ private:
     win32::FakeWindow window{640, 480};
 };
 
-Engine& engine() {
-    static Engine instance;
-    return instance;
-}
+// Copies `count` records of `stride` bytes one by one into plain memory.
+class PlainRecords {
+public:
+    PlainRecords(size_t count, size_t stride)
+        : count_(count), stride_(stride), source_(count * stride), target_(count * stride) {
+        for (size_t i = 0; i < source_.size(); ++i) source_[i] = uint8_t(i * 31);
+    }
 
-void BM_ParticleQuadVertices(benchmark::State& state) {
-    if (!engine().ok) return state.SkipWithError("engine did not start");
-    for (auto _ : state)
-        if (!engine().Instance()) return state.SkipWithError("no vertex space");
-    state.SetItemsProcessed(state.iterations() * kQuads * 4);
-}
-
-// The same vertex bytes, vertex by vertex, into plain memory.
-void BM_PlainQuadVertexBytes(benchmark::State& state) {
-    std::vector<uint8_t> source(size_t(kQuads) * 4 * kStride);
-    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 31);
-    std::vector<uint8_t> target(source.size());
-    for (auto _ : state) {
-        const uint8_t* from = source.data();
-        uint8_t* to = target.data();
-        for (int32_t v = 0; v < kQuads * 4; ++v, from += kStride, to += kStride)
-            std::memcpy(to, from, kStride);
-        benchmark::DoNotOptimize(target.data());
+    void Copy() {
+        const uint8_t* from = source_.data();
+        uint8_t* to = target_.data();
+        for (size_t r = 0; r < count_; ++r, from += stride_, to += stride_)
+            std::memcpy(to, from, stride_);
+        benchmark::DoNotOptimize(target_.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kQuads * 4);
-}
 
-void BM_ParticlesUpdated(benchmark::State& state) {
-    if (!engine().ok) return state.SkipWithError("engine did not start");
-    for (auto _ : state)
-        if (!engine().UpdateEmitters()) return state.SkipWithError("update failed");
-    state.SetItemsProcessed(state.iterations() * kEmitters * kPerEmitter);
-}
+private:
+    size_t count_, stride_;
+    std::vector<uint8_t> source_, target_;
+};
 
-// The batch bytes the update writes, particle by particle, into plain memory.
-void BM_PlainParticleBatchBytes(benchmark::State& state) {
-    const size_t count = size_t(kEmitters) * kPerEmitter;
-    std::vector<uint8_t> source(count * kParticleBytes);
-    for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 31);
-    std::vector<uint8_t> target(source.size());
+// Quad vertices written by the instance stage against the same vertex bytes
+// copied vertex by vertex.
+void QuadVertices(benchmark::State& state, int64_t) {
+    Engine engine;
+    if (!engine.ok) return state.SkipWithError("engine did not start");
+    PlainRecords plain(size_t(kQuads) * 4, kStride);
+    PairClock clock;
     for (auto _ : state) {
-        const uint8_t* from = source.data();
-        uint8_t* to = target.data();
-        for (size_t p = 0; p < count; ++p, from += kParticleBytes, to += kParticleBytes)
-            std::memcpy(to, from, kParticleBytes);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
+        bool instanced = false;
+        state.SetIterationTime(clock.Engine([&] { instanced = engine.Instance(); }));
+        if (!instanced) return state.SkipWithError("no vertex space");
+        clock.Baseline([&] { plain.Copy(); });
     }
-    state.SetItemsProcessed(state.iterations() * int64_t(count));
+    ReportRates(state, clock, double(kQuads) * 4, "vertices/s");
+}
+
+// Particles updated against the batch bytes the update writes, copied
+// particle by particle.
+void ParticlesUpdate(benchmark::State& state, int64_t) {
+    Engine engine;
+    if (!engine.ok) return state.SkipWithError("engine did not start");
+    PlainRecords plain(size_t(kEmitters) * kPerEmitter, kParticleBytes);
+    PairClock clock;
+    for (auto _ : state) {
+        bool updated = false;
+        state.SetIterationTime(clock.Engine([&] { updated = engine.UpdateEmitters(); }));
+        if (!updated) return state.SkipWithError("update failed");
+        clock.Baseline([&] { plain.Copy(); });
+    }
+    ReportRates(state, clock, double(kEmitters) * kPerEmitter, "particles/s");
 }
 
 }  // namespace
 
-BENCHMARK(BM_ParticleQuadVertices);
-BENCHMARK(BM_PlainQuadVertexBytes);
-BENCHMARK(BM_ParticlesUpdated);
-BENCHMARK(BM_PlainParticleBatchBytes);
+void RegisterParticleBenchmarks() {
+    Register("particles", QuadVertices, 0);
+    Register("particles_update", ParticlesUpdate, 0);
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench

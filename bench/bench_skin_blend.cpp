@@ -1,18 +1,17 @@
 // Processor skin blending beside its baseline: 10000 vertices with normals
 // blended by a 64-bone palette for 1, 2 and 4 weights in both palette
 // layouts, against a plain loop transforming the same positions and normals
-// by one matrix. Each blend reports its time per vertex over the baseline's,
-// timed just after it for as many passes, as "ratio".
+// by one matrix.
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "bench/pair.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/skin_blend.h"
 
+namespace bench {
 namespace {
 
 constexpr int32_t kVertices = 10000;
@@ -80,20 +79,7 @@ void PlainTransform(Mesh& mesh, const RwXformMatrix& m) {
     benchmark::ClobberMemory();
 }
 
-// Seconds per pass of the baseline, timed right after the blend it is
-// compared with so that both see the same machine load.
-double BaselineSecondsPerPass(int64_t passes) {
-    Mesh mesh(1);
-    const RwXformMatrix m = Bone(3);
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < passes; ++i) PlainTransform(mesh, m);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-           double(passes);
-}
-
-void BM_SkinBlend(benchmark::State& state) {
-    const uint32_t slots = uint32_t(state.range(0));
-    const auto layout = RpSkinPaletteLayout(state.range(1));
+void SkinBlend(benchmark::State& state, uint32_t slots, RpSkinPaletteLayout layout) {
     Mesh mesh(slots);
     const RpBoneSkin skin = mesh.Skin(slots);
     std::vector<float> storage(kBones * RP_SKIN_PALETTE_FLOATS + 4);
@@ -105,31 +91,36 @@ void BM_SkinBlend(benchmark::State& state) {
         RpSkinPalette_SetEntry(&palette, b, &m);
     }
     const RpSkinBlendOut target = mesh.Target();
-    const auto start = std::chrono::steady_clock::now();
+    Mesh plain(1);
+    const RwXformMatrix m = Bone(3);
+    PairClock clock;
     for (auto _ : state) {
-        RpBoneSkin_Blend(&skin, &palette, mesh.positions.data(), mesh.normals.data(), kVertices,
-                         &target);
-        benchmark::DoNotOptimize(mesh.out.data());
-        benchmark::ClobberMemory();
+        state.SetIterationTime(clock.Engine([&] {
+            RpBoneSkin_Blend(&skin, &palette, mesh.positions.data(), mesh.normals.data(),
+                             kVertices, &target);
+            benchmark::DoNotOptimize(mesh.out.data());
+            benchmark::ClobberMemory();
+        }));
+        clock.Baseline([&] { PlainTransform(plain, m); });
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetItemsProcessed(state.iterations() * kVertices);
-    state.counters["ratio"] =
-        seconds / double(state.iterations()) / BaselineSecondsPerPass(state.iterations());
+    ReportRates(state, clock, kVertices, "vertices/s");
 }
 
-void BM_PlainTransform(benchmark::State& state) {
-    Mesh mesh(1);
-    const RwXformMatrix m = Bone(3);
-    for (auto _ : state) PlainTransform(mesh, m);
-    state.SetItemsProcessed(state.iterations() * kVertices);
+void SkinBlendRows(benchmark::State& state, int64_t slots) {
+    SkinBlend(state, uint32_t(slots), RP_SKIN_PALETTE_ROWS);
+}
+void SkinBlendMatrix(benchmark::State& state, int64_t slots) {
+    SkinBlend(state, uint32_t(slots), RP_SKIN_PALETTE_MATRIX);
 }
 
 }  // namespace
 
-// Arguments: weights per vertex, palette layout (0 portable rows, 1 SSE matrix).
-BENCHMARK(BM_SkinBlend)->ArgsProduct({{1, 2, 4}, {RP_SKIN_PALETTE_ROWS, RP_SKIN_PALETTE_MATRIX}});
-BENCHMARK(BM_PlainTransform);
+// Weights per vertex under each palette layout (portable rows, SSE matrix).
+void RegisterSkinBlendBenchmarks() {
+    for (int64_t slots : {1, 2, 4}) {
+        Register("skin_blend/rows/" + std::to_string(slots), SkinBlendRows, slots);
+        Register("skin_blend/matrix/" + std::to_string(slots), SkinBlendMatrix, slots);
+    }
+}
 
-BENCHMARK_MAIN();
+}  // namespace bench

@@ -3,13 +3,13 @@
 // The parser works by position, so its ratio to the scan stays level as the
 // documents grow.
 
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <string>
 
+#include "bench/pair.h"
 #include "framework/scene/xml_document.h"
 
+namespace bench {
 namespace {
 
 constexpr int kNestingDepth = 200;
@@ -34,42 +34,46 @@ std::string Document(size_t bytes, bool nested) {
     return text + "</root>";
 }
 
-void BM_XmlParse(benchmark::State& state) {
-    const std::string text = Document(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+size_t CountTags(const std::string& text) {
+    size_t tags = 0;
+    for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(
+                                            at, '<', static_cast<size_t>(text.data() + text.size() - at))));
+         ++at) {
+        ++tags;
+    }
+    return tags;
+}
+
+void XmlParse(benchmark::State& state, int64_t bytes, bool nested) {
+    const std::string text = Document(static_cast<size_t>(bytes), nested);
+    PairClock clock;
     for (auto _ : state) {
-        XmlDocument document;
-        document.ParseText(text, nullptr, nullptr);
-        benchmark::DoNotOptimize(document.GetRoot());
+        state.SetIterationTime(clock.Engine([&] {
+            XmlDocument document;
+            document.ParseText(text, nullptr, nullptr);
+            benchmark::DoNotOptimize(document.GetRoot());
+        }));
+        clock.Baseline([&] { benchmark::DoNotOptimize(CountTags(text)); });
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    ReportRates(state, clock, static_cast<double>(text.size()) / 1e6, "MB/s");
 }
 
-void BM_XmlScanBaseline(benchmark::State& state) {
-    const std::string text = Document(static_cast<size_t>(state.range(0)), state.range(1) != 0);
-    for (auto _ : state) {
-        size_t tags = 0;
-        for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(
-                                                at, '<', static_cast<size_t>(text.data() + text.size() - at))));
-             ++at) {
-            ++tags;
-        }
-        benchmark::DoNotOptimize(tags);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-
-void Sizes(benchmark::internal::Benchmark* benchmark) {
-    for (const int64_t nested : {0, 1}) {
-        for (const int64_t bytes : {64 << 10, 1 << 20, 8 << 20}) benchmark->Args({bytes, nested});
-    }
-    // A single run of the large documents would mostly measure the heap's
-    // first touch of fresh pages; a second keeps every size on warm memory.
-    benchmark->ArgNames({"bytes", "nested"})->Unit(benchmark::kMillisecond)->MinTime(1.0);
-}
-
-BENCHMARK(BM_XmlParse)->Name("xml_parse")->Apply(Sizes);
-BENCHMARK(BM_XmlScanBaseline)->Name("xml_parse_memchr_baseline")->Apply(Sizes);
+void XmlParseFlat(benchmark::State& state, int64_t bytes) { XmlParse(state, bytes, false); }
+void XmlParseNested(benchmark::State& state, int64_t bytes) { XmlParse(state, bytes, true); }
 
 }  // namespace
 
-BENCHMARK_MAIN();
+void RegisterXmlBenchmarks() {
+    for (const int64_t bytes : {64 << 10, 1 << 20, 8 << 20}) {
+        const std::string size = "/" + std::to_string(bytes);
+        auto* flat = Register("xml_parse/flat" + size, XmlParseFlat, bytes);
+        auto* nested = Register("xml_parse/nested" + size, XmlParseNested, bytes);
+        if (Smoke()) break;
+        // A single run of the large documents would mostly measure the heap's
+        // first touch of fresh pages; a second keeps every size on warm memory.
+        flat->MinTime(1.0);
+        nested->MinTime(1.0);
+    }
+}
+
+}  // namespace bench

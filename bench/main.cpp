@@ -42,7 +42,7 @@ public:
                 return found == run.counters.end() ? 0.0 : double(found->second.value);
             };
             std::string name = run.benchmark_name();
-            for (const char* suffix : {"/iterations:", "/manual_time"})
+            for (const char* suffix : {"/iterations:", "/min_time:", "/manual_time"})
                 if (const size_t cut = name.find(suffix); cut != std::string::npos) name.erase(cut);
             const bool lower = counter("lowerIsBetter") != 0.0;
             // A label "unit|aside unit" adds a second figure after the ratio.
@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
     bench::RegisterTransformBenchmarks();
     bench::RegisterFrameBenchmarks();
     bench::RegisterImageBenchmarks();
+    bench::RegisterParticleBenchmarks();
+    bench::RegisterXmlBenchmarks();
+    bench::RegisterSkinBlendBenchmarks();
+    bench::Register2dBenchmarks();
+    bench::Register2dPlayerBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();

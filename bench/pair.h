@@ -65,5 +65,10 @@ void RegisterHitBenchmarks();
 void RegisterTransformBenchmarks();
 void RegisterFrameBenchmarks();
 void RegisterImageBenchmarks();
+void Register2dBenchmarks();
+void Register2dPlayerBenchmarks();
+void RegisterParticleBenchmarks();
+void RegisterXmlBenchmarks();
+void RegisterSkinBlendBenchmarks();
 
 }  // namespace bench
