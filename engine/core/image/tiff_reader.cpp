@@ -16,8 +16,11 @@ namespace {
 constexpr uint32_t kBufferHint = 0x10000;
 constexpr uint64_t kMaxBuffer = 0x7FFFFFFF;
 constexpr uint32_t kTileStep = 16;
-// What libtiff may take in one allocation of its own.
-constexpr tmsize_t kLibraryCeiling = tmsize_t(64) << 20;
+// What libtiff may take in one allocation of its own: pixel buffers are ours,
+// and its own tables for the largest image accepted (2^26 pixels, one row a
+// strip) stay well below this, while a damaged count no longer costs a
+// megabytes-sized clear per directory read.
+constexpr tmsize_t kLibraryCeiling = tmsize_t(1) << 20;
 
 // libtiff reaches the file through the engine's file layer, so names resolve
 // as every other engine file does.
