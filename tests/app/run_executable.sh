@@ -20,18 +20,36 @@ pid=$!
 # The main window is shown once the boot is through; a quit before that is a
 # quit during the boot (which ends with its own code), so wait for it, however
 # slow the machine, then let a few seconds of frames run.
-for _ in $(seq 1 240); do
-  xwininfo -name Velloran 2>/dev/null | grep -q IsViewable && break
+shown=0
+for _ in $(seq 1 480); do
+  if xwininfo -name Velloran 2>/dev/null | grep -q IsViewable; then shown=1; break; fi
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
 done
-sleep 2
 if ! kill -0 "$pid" 2>/dev/null; then
   wait "$pid"
   echo "the program ended by itself with code $?"
   exit 1
 fi
+if [ "$shown" -eq 0 ]; then
+  # A boot that never shows the window is waiting on something (a message
+  # box says what): show what is on the screen, then end it.
+  echo "the main window was never shown; windows on the display:"
+  xwininfo -root -tree 2>/dev/null | grep '"' | head -n 20
+  kill -KILL "$pid"
+  exit 1
+fi
+sleep 2
 kill -TERM "$pid"
+for _ in $(seq 1 60); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program did not end within 30 s of the quit"
+  kill -KILL "$pid"
+  exit 1
+fi
 wait "$pid"
 code=$?
 echo "exit code $code"
