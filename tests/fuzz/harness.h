@@ -1,7 +1,8 @@
 #pragma once
 // What every fuzz target shares: the engine started once per process on the
-// recording device with the world, user-tag and curve plug-ins, memory that
-// is counted and capped, and a check that one input leaves nothing behind.
+// recording device with the world, user-tag, curve, bone, skin, delta-shape
+// and keyframe plug-ins and the 2D toolkit open, memory that is counted and
+// capped, and a check that one input leaves nothing behind.
 
 #include <cstddef>
 #include <cstdint>

@@ -82,5 +82,7 @@ int main(int argc, char** argv) {
     seeds::WriteImages();
     seeds::WriteWorld();
     seeds::WriteText();
+    seeds::WriteToolkit2d();
+    seeds::WriteSkeletal();
     return 0;
 }

@@ -29,5 +29,7 @@ void WriteCore();
 void WriteImages();
 void WriteWorld();
 void WriteText();
+void WriteToolkit2d();
+void WriteSkeletal();
 
 }  // namespace seeds
