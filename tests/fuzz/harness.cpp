@@ -173,11 +173,18 @@ bool FindChunk(RwByteStream* stream, uint32_t type, uint32_t* length) {
     return RwByteStream_FindChunk(stream, type, length, nullptr) != 0;
 }
 
-std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension) {
-    const std::string name = std::string("input") + extension;
-    FILE* file = std::fopen((gFolder + "/" + name).c_str(), "wb");
+void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+    const std::filesystem::path path = std::filesystem::path(gFolder) / name;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (!file || (size && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
         Fail("input file not written");
+}
+
+std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension) {
+    const std::string name = std::string("input") + extension;
+    WriteFile(name, data, size);
     return name;
 }
 

@@ -43,6 +43,9 @@ private:
 // Whether the stream's next chunk of this type is found (its length out).
 bool FindChunk(RwByteStream* stream, uint32_t type, uint32_t* length = nullptr);
 
+// Bytes written to a file of this process under that name (folders made).
+void WriteFile(const std::string& name, const uint8_t* data, size_t size);
+
 // The input written to a file of this process with the extension (".png"),
 // for readers that take a name; the same name every time.
 std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension);

@@ -1,5 +1,8 @@
 // Seeds of the 2D toolkit readers: outline chains, flat and shaded paints,
-// and a player with every part once, as a ".anm" file holds it.
+// a player with every part once, as a ".anm" file holds it, and typeface
+// metrics of each kind (the typeface target supplies the "grid" picture).
+
+#include <string>
 
 #include "engine/2d/player.h"
 #include "seeds.h"
@@ -50,6 +53,18 @@ test::PlayerData fullPlayer() {
     return data;
 }
 
+void saveText(const char* target, const char* name, const std::string& text) {
+    Save(target, name, Bytes(text.begin(), text.end()));
+}
+
+void writeTypefaces() {
+    saveText("typeface", "rectangles", test::Metrics1Text("grid", 6, {{65, 0, 0, 5, 8}, {66, 6, 0, 12, 8}}));
+    saveText("typeface", "grid", "METRICS2\ngrid\n6\nAB\n\xC3\xA9\n");
+    saveText("typeface", "outlines",
+             test::Metrics3Text("P", {{"\xC3\xA9", {"moveto 0 0", "curveto 1 1 2 1 3 0", "moveto 3 0"}},
+                                      {"A", {"moveto 0 0", "lineto 1 2", "lineto 2 0", "moveto 2 0"}}}));
+}
+
 }  // namespace
 
 void WriteToolkit2d() {
@@ -57,6 +72,7 @@ void WriteToolkit2d() {
     writePaints();
     Save("player", "full", test::PlayerChunk(fullPlayer()).bytes());
     Save("player", "empty", test::PlayerChunk(test::PlayerData{}).bytes());
+    writeTypefaces();
 }
 
 }  // namespace seeds
