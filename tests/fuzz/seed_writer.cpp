@@ -84,5 +84,6 @@ int main(int argc, char** argv) {
     seeds::WriteText();
     seeds::WriteToolkit2d();
     seeds::WriteSkeletal();
+    seeds::WriteDeltaShapes();
     return 0;
 }

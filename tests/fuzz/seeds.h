@@ -31,5 +31,6 @@ void WriteWorld();
 void WriteText();
 void WriteToolkit2d();
 void WriteSkeletal();
+void WriteDeltaShapes();
 
 }  // namespace seeds
