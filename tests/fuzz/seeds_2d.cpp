@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/2d/player.h"
 #include "seeds.h"
 #include "tests/support/anm_data.h"
 #include "tests/support/toolkit_2d_data.h"
@@ -28,31 +27,6 @@ void writePaints() {
     Save("paint", "shaded", test::PaintChunk(shaded).bytes());
 }
 
-test::PlayerData fullPlayer() {
-    using namespace test;
-    PlayerData data;
-    NodeData control = Group({Group({Hotspot(0, 0, 1, 1)}), Group({})});
-    data.scene = SceneData{Group({control, Group({Figure(0), Label("A", "none")})}),
-                           {FilledBox(0, 0, 1, 1)}};
-    data.tags = {{"button", RT2D_TAG_CONTROL, 0}, {"child", RT2D_TAG_MESSAGE, 1}};
-    UserLists(data, {0, 1});
-    data.messages.insert(data.messages.begin() + 2, MessageData{RT2D_MSG_TARGET, 1, 0, 1});
-    data.listStarts[1] += 1;
-    data.controls = {{0, 0, 0x13, {0}}};
-    TrackData root;
-    root.entries = {{{0}, 1}};
-    root.frames = {{0.0f, {Show(1, true, 2)}}};
-    TrackData child;
-    child.parent = 0;
-    child.child = 1;
-    ChangeData colours;
-    colours.kind = kChangeOffset | kChangeMultiplier | kChangeLink;
-    colours.link = {1, 0, 0, 0};
-    child.frames = {{0.0f, {colours}}, {0.5f, {MoveTo(0, 1, 1)}}};
-    data.tracks = {root, child};
-    return data;
-}
-
 void saveText(const char* target, const char* name, const std::string& text) {
     Save(target, name, Bytes(text.begin(), text.end()));
 }
@@ -70,7 +44,7 @@ void writeTypefaces() {
 void WriteToolkit2d() {
     writeOutlines();
     writePaints();
-    Save("player", "full", test::PlayerChunk(fullPlayer()).bytes());
+    Save("player", "full", test::PlayerChunk(test::FullPlayer()).bytes());
     Save("player", "empty", test::PlayerChunk(test::PlayerData{}).bytes());
     writeTypefaces();
 }

@@ -1,5 +1,6 @@
 // Seeds of the skeletal readers: the skinned box's clump, whose frames carry
-// a bone tree and whose geometry carries a skin, and its bend animation.
+// a bone tree and whose geometry carries a skin (a seed of the clump target),
+// and its bend animation.
 
 #include "engine/plugins/key_anim.h"
 #include "harness.h"
@@ -11,7 +12,7 @@ namespace seeds {
 void WriteSkeletal() {
     const Bytes both = test::skinned_box::Write();
     if (both.empty()) fuzz::Fail("the skinned box was not written");
-    Save("bone_clump", "skinned_box", both);
+    Save("clump", "skinned_box", both);
     Bytes anim = Written([](RwByteStream* s) {
         RtKeyAnim* bend = test::skinned_box::MakeBendAnim();
         const bool ok = bend && RtKeyAnim_StreamWrite(bend, s);
