@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/2d/kit.h"
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
 #include "engine/core/file_system.h"
@@ -14,7 +15,11 @@
 #include "engine/core/stream.h"
 #include "engine/core/win32_file_system.h"
 #include "engine/d3d9/driver_entry.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/bone_tree.h"
 #include "engine/plugins/curve.h"
+#include "engine/plugins/delta_shape.h"
+#include "engine/plugins/key_anim.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/hit_tree.h"
 #include "engine/world/shape_morph.h"
@@ -111,8 +116,13 @@ void StartEngine() {
     static win32::HWND handle = &window;
     if (!RwKernel_Init(&memory, kDirectPoolEntries, 0x400000) || !RpWorld_AttachPlugin() ||
         !RpShapeMorph_AttachPlugin() || !RpHitTree_AttachPlugin() || !RpUserTag_Attach() ||
-        !RpCurve_Attach() || !RwKernel_Open(&handle) || !RwKernel_Start())
+        !RpCurve_Attach() || !RpBoneTree_PluginAttach() || !RpBoneSkin_PluginAttach() ||
+        !RpDeltaShape_AttachPlugin() || !RtKeyAnim_PluginAttach() || !RwKernel_Open(&handle) ||
+        !RwKernel_Start())
         Fail("engine did not start");
+    // The 2D readers need the toolkit's modules, not a camera: opening with
+    // none answers 0 for the camera alone.
+    Rt2dKit_Open(nullptr);
     mountFolder();
     RwFault fault{};
     RwFault_Take(&fault);
@@ -163,11 +173,18 @@ bool FindChunk(RwByteStream* stream, uint32_t type, uint32_t* length) {
     return RwByteStream_FindChunk(stream, type, length, nullptr) != 0;
 }
 
-std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension) {
-    const std::string name = std::string("input") + extension;
-    FILE* file = std::fopen((gFolder + "/" + name).c_str(), "wb");
+void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+    const std::filesystem::path path = std::filesystem::path(gFolder) / name;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (!file || (size && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0)
         Fail("input file not written");
+}
+
+std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension) {
+    const std::string name = std::string("input") + extension;
+    WriteFile(name, data, size);
     return name;
 }
 

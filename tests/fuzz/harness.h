@@ -1,7 +1,8 @@
 #pragma once
 // What every fuzz target shares: the engine started once per process on the
-// recording device with the world, user-tag and curve plug-ins, memory that
-// is counted and capped, and a check that one input leaves nothing behind.
+// recording device with the world, user-tag, curve, bone, skin, delta-shape
+// and keyframe plug-ins and the 2D toolkit open, memory that is counted and
+// capped, and a check that one input leaves nothing behind.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,9 @@ private:
 
 // Whether the stream's next chunk of this type is found (its length out).
 bool FindChunk(RwByteStream* stream, uint32_t type, uint32_t* length = nullptr);
+
+// Bytes written to a file of this process under that name (folders made).
+void WriteFile(const std::string& name, const uint8_t* data, size_t size);
 
 // The input written to a file of this process with the extension (".png"),
 // for readers that take a name; the same name every time.

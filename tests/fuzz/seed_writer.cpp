@@ -82,5 +82,8 @@ int main(int argc, char** argv) {
     seeds::WriteImages();
     seeds::WriteWorld();
     seeds::WriteText();
+    seeds::WriteToolkit2d();
+    seeds::WriteSkeletal();
+    seeds::WriteDeltaShapes();
     return 0;
 }

@@ -29,5 +29,8 @@ void WriteCore();
 void WriteImages();
 void WriteWorld();
 void WriteText();
+void WriteToolkit2d();
+void WriteSkeletal();
+void WriteDeltaShapes();
 
 }  // namespace seeds

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/player.h"
 #include "engine/core/kernel.h"
 #include "engine/core/matrix_stream.h"
 #include "engine/core/stream.h"
@@ -369,6 +370,32 @@ inline ByteBuilder PlayerChunk(const PlayerData& p) {
     ByteBuilder out;
     out.chunk(kPlayerChunk, PlayerBody(p));
     return out;
+}
+
+// Every part once: tags, a scene with a figure, a control page, lists, a
+// child track with link and colour changes.
+inline PlayerData FullPlayer() {
+    PlayerData data;
+    NodeData control = Group({Group({Hotspot(0, 0, 1, 1)}), Group({})});
+    data.scene = SceneData{Group({control, Group({Figure(0), Label("A", "none")})}),
+                           {FilledBox(0, 0, 1, 1)}};
+    data.tags = {{"button", RT2D_TAG_CONTROL, 0}, {"child", RT2D_TAG_MESSAGE, 1}};
+    UserLists(data, {0, 1});
+    data.messages.insert(data.messages.begin() + 2, MessageData{RT2D_MSG_TARGET, 1, 0, 1});
+    data.listStarts[1] += 1;
+    data.controls = {{0, 0, 0x13, {0}}};
+    TrackData root;
+    root.entries = {{{0}, 1}};
+    root.frames = {{0.0f, {Show(1, true, 2)}}};
+    TrackData child;
+    child.parent = 0;
+    child.child = 1;
+    ChangeData colours;
+    colours.kind = kChangeOffset | kChangeMultiplier | kChangeLink;
+    colours.link = {1, 0, 0, 0};
+    child.frames = {{0.0f, {colours}}, {0.5f, {MoveTo(0, 1, 1)}}};
+    data.tracks = {root, child};
+    return data;
 }
 
 }  // namespace test

@@ -11,32 +11,6 @@ using namespace test;
 
 class PlayerStreamTest : public PlayerTest {
 protected:
-    // Every part once: tags, a scene with a figure, a control page, lists,
-    // a child track with link and colour changes.
-    static PlayerData Full() {
-        PlayerData data;
-        NodeData control = Group({Group({Hotspot(0, 0, 1, 1)}), Group({})});
-        data.scene = SceneData{Group({control, Group({Figure(0), Label("A", "none")})}),
-                               {FilledBox(0, 0, 1, 1)}};
-        data.tags = {{"button", RT2D_TAG_CONTROL, 0}, {"child", RT2D_TAG_MESSAGE, 1}};
-        UserLists(data, {0, 1});
-        data.messages.insert(data.messages.begin() + 2, MessageData{RT2D_MSG_TARGET, 1, 0, 1});
-        data.listStarts[1] += 1;
-        data.controls = {{0, 0, 0x13, {0}}};
-        TrackData root;
-        root.entries = {{{0}, 1}};
-        root.frames = {{0.0f, {Show(1, true, 2)}}};
-        TrackData child;
-        child.parent = 0;
-        child.child = 1;
-        ChangeData colours;
-        colours.kind = kChangeOffset | kChangeMultiplier | kChangeLink;
-        colours.link = {1, 0, 0, 0};
-        child.frames = {{0.0f, {colours}}, {0.5f, {MoveTo(0, 1, 1)}}};
-        data.tracks = {root, child};
-        return data;
-    }
-
     bool Reads(const PlayerData& data) {
         const bool ok = ReadPlayer(data) != nullptr;
         if (player) Rt2dPlayer_Destroy(player);
@@ -51,8 +25,8 @@ protected:
 };
 
 TEST_F(PlayerStreamTest, CutChunksAnswerNullAndLeaveNothing) {
-    ASSERT_TRUE(Reads(Full()));
-    const ByteBuilder body = PlayerBody(Full());
+    ASSERT_TRUE(Reads(FullPlayer()));
+    const ByteBuilder body = PlayerBody(FullPlayer());
     EXPECT_TRUE(AcceptedCuts(body.bytes(), [](RwByteStream* s) {
                     Rt2dPlayer* read = Rt2dPlayer_StreamRead(nullptr, s);
                     if (read) Rt2dPlayer_Destroy(read);
@@ -98,7 +72,7 @@ TEST_F(PlayerStreamTest, DamagedIndicesAreRefused) {
          [](PlayerData& d) { d.tracks[1].frames[0].changes[0].kind |= 0x40; }},
     };
     for (const auto& [name, damageIt] : damage) {
-        PlayerData data = Full();
+        PlayerData data = FullPlayer();
         damageIt(data);
         EXPECT_FALSE(Reads(data)) << name;
     }
@@ -106,7 +80,7 @@ TEST_F(PlayerStreamTest, DamagedIndicesAreRefused) {
 }
 
 TEST_F(PlayerStreamTest, TagNamesEndInAZero) {
-    PlayerData data = Full();
+    PlayerData data = FullPlayer();
     data.tags[0].terminated = false;
     ASSERT_NE(ReadPlayer(data), nullptr);
     EXPECT_STREQ(Rt2dPlayer_GetTagName(player, Rt2dPlayer_GetTag(player, 0)), "button");
