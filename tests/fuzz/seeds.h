@@ -29,5 +29,6 @@ void WriteCore();
 void WriteImages();
 void WriteWorld();
 void WriteText();
+void WriteEffects();
 
 }  // namespace seeds
