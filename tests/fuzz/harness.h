@@ -46,6 +46,9 @@ bool FindChunk(RwByteStream* stream, uint32_t type, uint32_t* length = nullptr);
 // for readers that take a name; the same name every time.
 std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension);
 
+// Where a name WriteInputFile answered lies on the host.
+std::string HostPath(const std::string& name);
+
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -84,5 +84,6 @@ int main(int argc, char** argv) {
     seeds::WriteImages();
     seeds::WriteWorld();
     seeds::WriteText();
+    seeds::WriteApp();
     return 0;
 }

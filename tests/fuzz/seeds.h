@@ -30,5 +30,6 @@ void WriteImages();
 void WriteWorld();
 void WriteText();
 void WriteEffects();
+void WriteApp();
 
 }  // namespace seeds
