@@ -1,6 +1,7 @@
 #pragma once
-// The engine reopened with the keyframe toolkit, material effects and UV
-// animation attached, for the targets and seeds of those plug-ins.
+// The engine reopened with the keyframe toolkit, material effects, UV
+// animation and particle systems attached, for the targets and seeds of
+// those plug-ins.
 
 namespace fuzz {
 

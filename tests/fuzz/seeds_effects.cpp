@@ -1,14 +1,18 @@
-// Seeds of the material-effect and UV-animation readers.
+// Seeds of the material-effect, UV-animation and particle-system readers.
 
 #include <cstring>
 
 #include "effects_engine.h"
+#include "engine/core/extension.h"
 #include "engine/core/named_set.h"
 #include "engine/core/named_set_writer.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"
+#include "engine/plugins/particle_emitter.h"
+#include "engine/plugins/particle_system.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/plugins/uv_anim_store.h"
+#include "engine/world/drawable.h"
 #include "engine/world/material.h"
 #include "engine/world/material_stream.h"
 #include "harness.h"
@@ -72,12 +76,53 @@ void writeDictionaries() {
     for (void* entry : entries) RpUVAnimDictKind.release(entry);
 }
 
+uint32_t u32At(const Bytes& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 4; i-- > 0;) value = value << 8 | bytes[at + i];
+    return value;
+}
+
+// Body of the emitters' property table, stored after the particles'; the
+// chunk walk does not enter the extension, whose body starts with a count.
+size_t emitterTable(const Bytes& bytes) {
+    bool particleTableSeen = false;
+    for (size_t at = 0; at + 20 <= bytes.size(); at += 4) {
+        if (u32At(bytes, at) != RP_CHUNK_PARTICLE_SYS) continue;
+        if (particleTableSeen) return at + 12;
+        particleTableSeen = true;
+    }
+    fuzz::Fail("no emitter property table");
+}
+
+// The extension of a drawable holding one emitter of the standard classes.
+void writeEmitters() {
+    RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+    RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
+    RpDrawable* drawable = RpEmitter_Create(emitterClass, 0);
+    if (!drawable) fuzz::Fail("no emitter");
+    RpEmitter_SetParticleClass(RpParticleSys_GetOfDrawable(drawable), particleClass, 16);
+    RpEmitterClass_Release(emitterClass);
+    RpParticleClass_Release(particleClass);
+    Bytes bytes = Written([&](RwByteStream* s) {
+        return RwExtensionTable_WriteChunk(RpDrawable_ExtensionTable(), s, drawable) != 0;
+    });
+    RpDrawable_Destroy(drawable);
+    Save("particle_system", "standard", bytes);
+    // The last emitter property made 1 GiB: once allocated whole for the
+    // emitter read.
+    const size_t table = emitterTable(bytes);
+    const size_t count = size_t(u32At(bytes, table + 4));
+    PutU32(&bytes, table + 8 + 8 * count - 4, 0x40000000u);
+    Save("particle_system", "regress-property-of-1-gib", bytes);
+}
+
 }  // namespace
 
 void WriteEffects() {
     fuzz::StartEffectsEngine();
     writeMaterials();
     writeDictionaries();
+    writeEmitters();
 }
 
 }  // namespace seeds
