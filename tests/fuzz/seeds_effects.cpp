@@ -76,18 +76,12 @@ void writeDictionaries() {
     for (void* entry : entries) RpUVAnimDictKind.release(entry);
 }
 
-uint32_t u32At(const Bytes& bytes, size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 4; i-- > 0;) value = value << 8 | bytes[at + i];
-    return value;
-}
-
 // Body of the emitters' property table, stored after the particles'; the
 // chunk walk does not enter the extension, whose body starts with a count.
 size_t emitterTable(const Bytes& bytes) {
     bool particleTableSeen = false;
     for (size_t at = 0; at + 20 <= bytes.size(); at += 4) {
-        if (u32At(bytes, at) != RP_CHUNK_PARTICLE_SYS) continue;
+        if (U32At(bytes, at) != RP_CHUNK_PARTICLE_SYS) continue;
         if (particleTableSeen) return at + 12;
         particleTableSeen = true;
     }
@@ -111,7 +105,7 @@ void writeEmitters() {
     // The last emitter property made 1 GiB: once allocated whole for the
     // emitter read.
     const size_t table = emitterTable(bytes);
-    const size_t count = size_t(u32At(bytes, table + 4));
+    const size_t count = size_t(U32At(bytes, table + 4));
     PutU32(&bytes, table + 8 + 8 * count - 4, 0x40000000u);
     Save("particle_system", "regress-property-of-1-gib", bytes);
 }
