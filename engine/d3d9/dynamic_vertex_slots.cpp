@@ -222,8 +222,14 @@ int RwDxBuffers_Open() {
 
 void RwDxBuffers_Close() {
     for (Slot& slot : gDyn.slots) slot = {};
-    for (Node* n = gDyn.list; n; n = n->next)
+    // Each node goes back one by one: pools that hand out entries directly
+    // keep nothing that destroying the pool would free.
+    for (Node* n = gDyn.list; n;) {
+        Node* next = n->next;
         if (n->buffer) n->buffer->Release();
+        RwKernel_PoolFree(gDyn.nodes, n);
+        n = next;
+    }
     gDyn.list = nullptr;
     if (gDyn.nodes) RwBlockPool_Destroy(gDyn.nodes);
     gDyn.nodes = nullptr;

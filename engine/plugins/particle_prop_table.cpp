@@ -12,6 +12,9 @@ namespace {
 constexpr uint32_t kHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
 // A table's four arrays must stay addressable with 32-bit record arithmetic.
 constexpr int32_t kMaxCount = 0x00FFFFFF;
+// Bound of a stored table's record: a few bytes of a file must not make every
+// emitter or particle of its class take a gigabyte.
+constexpr int64_t kMaxStoredRecord = 0x10000;
 
 int32_t roundUp4(int32_t size) { return int32_t((uint32_t(size) + 3u) & ~3u); }
 
@@ -44,14 +47,20 @@ RpPropTable* findEqual(int32_t count, const int32_t* ids, const int32_t* sizes) 
     return nullptr;
 }
 
-// Sizes non-negative and the record within 32-bit arithmetic.
-bool sizesFit(int32_t count, const int32_t* sizes) {
+// The record's bytes; -1 when a size is negative.
+int64_t recordBytes(int32_t count, const int32_t* sizes) {
     int64_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (sizes[i] < 0) return false;
+        if (sizes[i] < 0) return -1;
         total += roundUp4(sizes[i]);
     }
-    return total <= INT32_MAX;
+    return total;
+}
+
+// Sizes non-negative and the record within 32-bit arithmetic.
+bool sizesFit(int32_t count, const int32_t* sizes) {
+    const int64_t total = recordBytes(count, sizes);
+    return total >= 0 && total <= INT32_MAX;
 }
 
 RpPropTable* create(int32_t count, const int32_t* ids, const int32_t* sizes) {
@@ -110,7 +119,8 @@ bool usable(int32_t count, const int32_t* ids, const int32_t* sizes) {
     if (!emitterTable && sizes[0] != RP_PARTICLE_HEADER_BYTES) return false;
     for (int32_t i = 1; i < count; ++i)
         if (roundUp4(sizes[i]) < RpParticleSys_MinPropSize(emitterTable, ids[i])) return false;
-    return sizesFit(count, sizes);
+    const int64_t total = recordBytes(count, sizes);
+    return total >= 0 && total <= kMaxStoredRecord;
 }
 
 // Emitter data older than version 3 stored the standard property 4 bytes short.

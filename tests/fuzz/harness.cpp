@@ -188,4 +188,6 @@ std::string WriteInputFile(const uint8_t* data, size_t size, const char* extensi
     return name;
 }
 
+std::string HostPath(const std::string& name) { return gFolder + "/" + name; }
+
 }  // namespace fuzz

@@ -50,6 +50,9 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size);
 // for readers that take a name; the same name every time.
 std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension);
 
+// Where a name WriteInputFile answered lies on the host.
+std::string HostPath(const std::string& name);
+
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

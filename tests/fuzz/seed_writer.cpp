@@ -17,11 +17,6 @@ namespace {
 
 std::filesystem::path gFolder;
 
-uint32_t u32At(const Bytes& bytes, size_t offset) {
-    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
-           uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24;
-}
-
 // Chunks whose bodies are chunks, entered by the walk.
 bool holdsChunks(const RwChunkHeader& header) {
     return RwChunkHead_IsComplex(&header) || header.type == RW_CHUNK_EXTENSION ||
@@ -49,6 +44,11 @@ void Save(const char* target, const char* name, const Bytes& bytes) {
     if (!out) fuzz::Fail("a seed was not saved");
 }
 
+uint32_t U32At(const Bytes& bytes, size_t offset) {
+    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
+           uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24;
+}
+
 void PutU32(Bytes* bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) (*bytes)[offset + size_t(i)] = uint8_t(value >> (8 * i));
 }
@@ -56,7 +56,7 @@ void PutU32(Bytes* bytes, size_t offset, uint32_t value) {
 std::vector<size_t> BodiesOf(const Bytes& bytes, uint32_t type) {
     std::vector<size_t> bodies;
     for (size_t offset = 0; offset + RW_CHUNK_HEADER_BYTES <= bytes.size();) {
-        RwChunkHeader header{u32At(bytes, offset), u32At(bytes, offset + 4), 0, 0, 0};
+        RwChunkHeader header{U32At(bytes, offset), U32At(bytes, offset + 4), 0, 0, 0};
         if (header.type == type) bodies.push_back(offset + RW_CHUNK_HEADER_BYTES);
         offset += RW_CHUNK_HEADER_BYTES + (holdsChunks(header) ? 0 : header.length);
     }
@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
     }
     seeds::gFolder = argv[1];
     fuzz::StartEngine();
+    // First: it reopens the engine, which must hold nothing yet.
+    seeds::WriteEffects();
     seeds::WriteCore();
     seeds::WriteImages();
     seeds::WriteWorld();
@@ -85,5 +87,6 @@ int main(int argc, char** argv) {
     seeds::WriteToolkit2d();
     seeds::WriteSkeletal();
     seeds::WriteDeltaShapes();
+    seeds::WriteApp();
     return 0;
 }

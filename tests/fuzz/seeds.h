@@ -19,6 +19,7 @@ Bytes Written(const std::function<bool(RwByteStream*)>& writer);
 // Saves one seed of the target.
 void Save(const char* target, const char* name, const Bytes& bytes);
 void PutU32(Bytes* bytes, size_t offset, uint32_t value);
+uint32_t U32At(const Bytes& bytes, size_t offset);
 // Offset of the body of the n-th chunk of the type, walking the chunk tree
 // (chunks that hold chunks are entered, others stepped over).
 size_t BodyOf(const Bytes& bytes, uint32_t type, size_t n = 0);
@@ -32,5 +33,7 @@ void WriteText();
 void WriteToolkit2d();
 void WriteSkeletal();
 void WriteDeltaShapes();
+void WriteEffects();
+void WriteApp();
 
 }  // namespace seeds
