@@ -17,6 +17,7 @@
 #include "engine/plugins/particle_system.h"
 #include "engine/world/world_module.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/stream_bytes.h"
 #include "tests/support/test_memory.h"
 
 namespace particle_sys_test {
@@ -26,13 +27,7 @@ using Bytes = std::vector<uint8_t>;
 class ParticleSysTest : public ::testing::Test {
 public:
     static Bytes Write(const std::function<bool(RwByteStream*)>& writer) {
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-        EXPECT_TRUE(writer(stream));
-        RwStreamMemory memory{};
-        RwByteStream_Close(stream, &memory);
-        Bytes bytes(memory.buffer, memory.buffer + memory.size);
-        RwKernel_Free(memory.buffer);
-        return bytes;
+        return test::WrittenBytes(writer);
     }
 
 protected:

@@ -17,6 +17,7 @@
 #include "engine/core/stream.h"
 #include "engine/world/world_module.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/stream_bytes.h"
 #include "tests/support/test_memory.h"
 
 namespace test {
@@ -39,13 +40,7 @@ protected:
 
     // What the writer put into a memory stream.
     static Bytes Write(const std::function<bool(RwByteStream*)>& writer) {
-        RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-        EXPECT_TRUE(writer(stream));
-        RwStreamMemory memory{};
-        RwByteStream_Close(stream, &memory);
-        Bytes bytes(memory.buffer, memory.buffer + memory.size);
-        RwKernel_Free(memory.buffer);
-        return bytes;
+        return test::WrittenBytes(writer);
     }
 
     // Finds the object's chunk in the first `size` bytes and hands the stream
