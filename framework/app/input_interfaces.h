@@ -48,6 +48,8 @@ public:
     virtual void Update(float frameTime) = 0;
     virtual void Flush() = 0;
     virtual void SetReceiver(ScreenContainer* receiver) = 0;
+    // Kept in its slot; it answers 0 and nothing relies on it.
+    virtual int Reserved(int value) = 0;
     virtual MouseDevice* GetMouse() = 0;
     virtual KeyboardDevice* GetKeyboard() = 0;
 };

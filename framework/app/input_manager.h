@@ -23,6 +23,7 @@ public:
     void Update(float frameTime) override;
     void Flush() override;
     void SetReceiver(ScreenContainer* receiver) override;
+    int Reserved(int) override { return 0; }
     MouseDevice* GetMouse() override;
     KeyboardDevice* GetKeyboard() override;
 
