@@ -1,9 +1,5 @@
 #include "bench/engine_session.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
-
 #include "engine/core/image/image_modules.h"
 #include "engine/core/kernel.h"
 #include "engine/d3d9/driver_entry.h"
@@ -13,6 +9,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/d3d9/recording/recording.h"
+#include "tests/support/offscreen_video.h"
 
 namespace bench {
 namespace {
@@ -26,22 +23,13 @@ bool ClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height) {
     return true;
 }
 
-// SDL's offscreen video and Mesa's software renderer, loaded once per process.
-bool StartOffscreenVideo() {
-    static const bool started = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    }();
-    return started;
-}
 
 }  // namespace
 
 EngineSession::EngineSession(Device device, int32_t width, int32_t height)
     : window_(width, height) {
     if (device == Device::gl) {
-        if (!StartOffscreenVideo()) return;
+        if (!test::StartOffscreenVideo()) return;
         d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
     } else {
         d3d9::Recording().Reset();

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/core/camera.h"
 #include "engine/core/image/image_modules.h"
 #include "engine/core/image/surface.h"
@@ -15,26 +13,12 @@
 #include "platform/d3d9/gl/gl_direct3d.h"
 
 // After the engine headers: SDL defines RW_SEEK_* macros of its own.
-#include <SDL.h>
+#include "tests/support/offscreen_video.h"
 
 namespace test {
-namespace {
-
-// SDL's offscreen video driver and Mesa's software renderer, whatever the
-// environment says; video and the GL library stay loaded for the whole run.
-bool startOffscreenVideo() {
-    static const bool started = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    }();
-    return started;
-}
-
-}  // namespace
 
 bool GlEngine::Start(bool (*attachPlugins)()) {
-    if (!startOffscreenVideo()) return false;
+    if (!StartOffscreenVideo()) return false;
     d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
     RwImage_InstallModules();
     RwDxDriver_Install();

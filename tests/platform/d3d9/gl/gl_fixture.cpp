@@ -2,24 +2,17 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "platform/d3d9/gl/gl_direct3d.h"
+#include "tests/support/offscreen_video.h"
 
 namespace gl_test {
 
 IDirect3D9* CreateDirect3D() {
-    // SDL's video and its GL library stay loaded for the whole run: loading EGL for each
-    // device is slow, and unloading it would hide from the leak checker what Mesa still
-    // holds.
-    static const bool videoStarted = [] {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-    }();
-    return videoStarted ? Gl_CreateDirect3D() : nullptr;
+    // Loading EGL for each device would be slow: video starts once per run.
+    return test::StartOffscreenVideo() ? Gl_CreateDirect3D() : nullptr;
 }
 
 D3DPRESENT_PARAMETERS WindowedParams(uint32_t width, uint32_t height) {
