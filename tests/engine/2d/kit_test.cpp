@@ -10,6 +10,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/world_module.h"
 #include "tests/support/memory_surfaces.h"
+#include "tests/support/node_defs.h"
 #include "tests/support/scripted_driver.h"
 
 namespace test {
@@ -42,15 +43,8 @@ int renderBody(RwPipeNode*, const RwPipeParams* params) {
     return 1;
 }
 
-RwPipeNodeDef nodeDef(const char* name, RwPipeNodeBodyFn body) {
-    RwPipeNodeDef def{};
-    def.name = name;
-    def.body = body;
-    return def;
-}
-
-RwPipeNodeDef gTransformDef = nodeDef("2dTransform", transformBody);
-RwPipeNodeDef gRenderDef = nodeDef("2dRender", renderBody);
+RwPipeNodeDef gTransformDef = test::NodeDef("2dTransform", transformBody);
+RwPipeNodeDef gRenderDef = test::NodeDef("2dRender", renderBody);
 
 RwRenderPipe* stubPipe(RwPipeNodeDef* def) {
     RwRenderPipe* pipe = RwRenderPipe_Create();

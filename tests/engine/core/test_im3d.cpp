@@ -6,6 +6,7 @@
 #include "engine/core/fault.h"
 #include "engine/core/im3d.h"
 #include "engine/core/pipe_heap.h"
+#include "tests/support/node_defs.h"
 #include "tests/support/scripted_driver.h"
 
 namespace {
@@ -56,16 +57,9 @@ int submitBody(RwPipeNode* node, const RwPipeParams* params) {
     return 1;
 }
 
-RwPipeNodeDef nodeDef(const char* name, RwPipeNodeBodyFn body) {
-    RwPipeNodeDef def{};
-    def.name = name;
-    def.body = body;
-    return def;
-}
-
-RwPipeNodeDef gInstanceDef = nodeDef("ImmInstance.csl", instanceBody);
-RwPipeNodeDef gSubmitDef = nodeDef("nodeD3D9SubmitNoLight.csl", submitBody);
-RwPipeNodeDef gCustomDef = nodeDef("custom", submitBody);
+RwPipeNodeDef gInstanceDef = test::NodeDef("ImmInstance.csl", instanceBody);
+RwPipeNodeDef gSubmitDef = test::NodeDef("nodeD3D9SubmitNoLight.csl", submitBody);
+RwPipeNodeDef gCustomDef = test::NodeDef("custom", submitBody);
 
 const RwInstantDrawDriverHooks kStub{&gInstanceDef, &gSubmitDef, [] { return ++gStub.opens, 1; },
                                 [] { return ++gStub.closes, 1; }};
