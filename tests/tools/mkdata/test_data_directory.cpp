@@ -8,8 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include <stdlib.h>
-
+#include "tests/support/file_fixture.h"
 #include "tools/mkdata/data_directory.h"
 
 namespace mkdata_test {
@@ -35,16 +34,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 
 class MkdataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velloran-mkdata-XXXXXX").string();
-        root = mkdtemp(pattern.data()) ? pattern : std::string();
-        ASSERT_FALSE(root.empty());
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-    fs::path root;
+    void SetUp() override { ASSERT_FALSE(folder.root().empty()); }
+    test::TempTree folder;
+    const fs::path root = folder.root();
 };
 
 TEST_F(MkdataTest, SameOutputEveryTimeWithAStampAndTheFilesTheBootReads) {
