@@ -62,7 +62,7 @@ bool PickClumpDeformed(RwCamera* camera, float x, float y, RpClump* clump, RwVec
                        RwVec3* normal) {
     RwLine line{};
     const RwVec2 pixel{x, y};
-    RwCamera_GetPixelRay(camera, &line, &pixel);
+    if (!RwCamera_GetPixelRay(camera, &line, &pixel)) return false;
     RwVec3 bestNormal{};
     DeformedLineQuery query = DeformedLineQuery_Make(&line, point, normal ? &bestNormal : nullptr);
     RpClump_ForAllDrawables(clump, DrawableDeformedLineHits, &query);

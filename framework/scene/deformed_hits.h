@@ -36,6 +36,6 @@ bool DrawableLineHitDeformed(RpDrawable* atomic, const RwLine* line, float* t, R
                              RwVec3* normal, uint16_t* triangle);
 
 // The line through the pixel from the near to the far plane against every
-// skinned atomic of the clump.
+// skinned atomic of the clump; false also when the camera has no raster.
 bool PickClumpDeformed(RwCamera* camera, float x, float y, RpClump* clump, RwVec3* point,
                        RwVec3* normal);
