@@ -26,8 +26,8 @@ enum : int32_t {
     COLLIDE_SKIP_EXCLUDED = 0x01,  // skip atomics with the framework's exclusion flag
     COLLIDE_ONLY_EXCLUDED = 0x02,  // skip atomics without it
     COLLIDE_SKIP_SKINNED = 0x04,
-    COLLIDE_SKIP_START = 0x08,     // moving spheres: no contact within the first radius of travel
-    COLLIDE_ALPHA_TEST = 0x10,     // lines pass where the texel fails the material's alpha test
+    COLLIDE_SKIP_START = 0x08,  // moving spheres: no contact within the first radius of travel
+    COLLIDE_ALPHA_TEST = 0x10,  // lines pass where the texel fails the material's alpha test
 };
 
 // The mode a query starts in: 0 asks for any hit.

@@ -65,8 +65,8 @@ inline SpaceTriangle AtomicSpace_Triangle(const AtomicSpace* space, int32_t posi
 // the engine's own) reaches, near leaves first, until `visit` answers false.
 // False when stopped.
 template <typename Visit>
-bool AtomicSpace_ForLineTriangles(const AtomicSpace* space, const RwLine* line, const RwVec3* tolerance,
-                                  Visit visit) {
+bool AtomicSpace_ForLineTriangles(const AtomicSpace* space, const RwLine* line,
+                                  const RwVec3* tolerance, Visit visit) {
     RpHitLineWalk walk;
     RpHitTree_BeginLineWalk(&walk, space->tree, line, tolerance);
     int32_t first = 0, count = 0;
@@ -105,9 +105,11 @@ RwVec3 TriangleUnitNormal(const SpaceTriangle& triangle);
 // null to end the walk.
 RpDrawable* CollideLine(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float, void* query);
 RpDrawable* CollectLine(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float, void* query);
-RpDrawable* CollideBox(RpHitPrimitive* primitive, RpWorldSector*, RpDrawable* atomic, float, void* query);
-RpDrawable* CollectBox(RpHitPrimitive* primitive, RpWorldSector*, RpDrawable* atomic, float distance,
+RpDrawable* CollideBox(RpHitPrimitive* primitive, RpWorldSector*, RpDrawable* atomic, float,
                        void* query);
+RpDrawable* CollectBox(RpHitPrimitive* primitive, RpWorldSector*, RpDrawable* atomic,
+                       float distance, void* query);
 RpDrawable* CollideSphere(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float, void* query);
 RpDrawable* CollectSphere(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float, void* query);
-RpDrawable* CollideCentroid(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float, void* query);
+RpDrawable* CollideCentroid(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float,
+                            void* query);

@@ -33,15 +33,17 @@ bool SeenThrough(const AtomicSpace& space, const SpaceTriangle& triangle, const 
         corners[i].v = geometry->texCoords[0][v[i]].y;
     }
     RwColour32 texel{};
-    return TexelColourAtPoint(material, &point, &corners[0], &corners[1], &corners[2], false, &texel) &&
+    return TexelColourAtPoint(material, &point, &corners[0], &corners[1], &corners[2], false,
+                              &texel) &&
            !AlphaCompare(texel.alpha, reference, function);
 }
 
 // A skinned atomic's nearest deformed hit, its normal in world space.
-bool DeformedHit(const AtomicSpace& space, const RwLine* worldLine, const RwLine* localLine, float* t,
-                 RwVec3* normal, uint16_t* triangle) {
+bool DeformedHit(const AtomicSpace& space, const RwLine* worldLine, const RwLine* localLine,
+                 float* t, RwVec3* normal, uint16_t* triangle) {
     const bool local = DeformedVerticesInAtomicSpace(space.atomic);
-    if (!DrawableLineHitDeformed(space.atomic, local ? localLine : worldLine, t, nullptr, normal, triangle))
+    if (!DrawableLineHitDeformed(space.atomic, local ? localLine : worldLine, t, nullptr, normal,
+                                 triangle))
         return false;
     if (local) *normal = AtomicSpace_NormalOut(&space, *normal);
     return true;
@@ -65,13 +67,19 @@ RpDrawable* CollideLine(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, flo
     }
     const RwVec3 delta = RwVec3_Sub(local.end, local.start);
     const bool alphaTest = (query->flags & COLLIDE_ALPHA_TEST) != 0;
-    const bool going = AtomicSpace_ForLineTriangles(&space, &local, nullptr, [&](const SpaceTriangle& triangle) {
-        float t = 0.0f;
-        if (!RpHitTest_LineTriangle(&local.start, &delta, triangle.p0, triangle.p1, triangle.p2, &t)) return true;
-        if (alphaTest && SeenThrough(space, triangle, RwVec3_Add(local.start, RwVec3_Scale(delta, t)))) return true;
-        return CollisionQuery_Record(query, atomic, t, AtomicSpace_NormalOut(&space, TriangleUnitNormal(triangle)),
-                      uint16_t(triangle.index));
-    });
+    const bool going =
+        AtomicSpace_ForLineTriangles(&space, &local, nullptr, [&](const SpaceTriangle& triangle) {
+            float t = 0.0f;
+            if (!RpHitTest_LineTriangle(&local.start, &delta, triangle.p0, triangle.p1, triangle.p2,
+                                        &t))
+                return true;
+            if (alphaTest &&
+                SeenThrough(space, triangle, RwVec3_Add(local.start, RwVec3_Scale(delta, t))))
+                return true;
+            return CollisionQuery_Record(
+                query, atomic, t, AtomicSpace_NormalOut(&space, TriangleUnitNormal(triangle)),
+                uint16_t(triangle.index));
+        });
     return going ? atomic : nullptr;
 }
 
@@ -90,7 +98,8 @@ RpDrawable* CollectLine(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, flo
     }
     const RwVec3 delta = RwVec3_Sub(local.end, local.start);
     AtomicSpace_ForLineTriangles(&space, &local, nullptr, [&](const SpaceTriangle& triangle) {
-        if (RpHitTest_LineTriangle(&local.start, &delta, triangle.p0, triangle.p1, triangle.p2, &hit.t)) {
+        if (RpHitTest_LineTriangle(&local.start, &delta, triangle.p0, triangle.p1, triangle.p2,
+                                   &hit.t)) {
             hit.point = LinePoint(query->line, hit.t);
             hit.normal = AtomicSpace_NormalOut(&space, TriangleUnitNormal(triangle));
             hit.triangle = uint16_t(triangle.index);

@@ -24,7 +24,8 @@ struct ClumpWalk {
 
 RpDrawable* WalkAtomic(RpDrawable* atomic, void* data) {
     auto* walk = static_cast<ClumpWalk*>(data);
-    const RwSphere* sphere = walk->clumpSphere ? walk->clumpSphere : RpDrawable_GetWorldSphere(atomic);
+    const RwSphere* sphere =
+        walk->clumpSphere ? walk->clumpSphere : RpDrawable_GetWorldSphere(atomic);
     float closest = 0.0f;
     if (!RwSegment_IntersectSphere(&walk->primitive->data.line, sphere, &closest)) return atomic;
     if (walk->callback(walk->primitive, nullptr, atomic, closest, walk->data)) return atomic;
@@ -39,7 +40,8 @@ RpClump* WalkClump(RpClump* clump, void* data) {
     return walk->stopped ? nullptr : clump;
 }
 
-void WalkLine(RpWorld* world, const RwLine* line, RpHitDrawableCallback test, CollisionQuery* query) {
+void WalkLine(RpWorld* world, const RwLine* line, RpHitDrawableCallback test,
+              CollisionQuery* query) {
     RpHitPrimitive primitive{};
     primitive.kind = RP_HIT_LINE;
     primitive.data.line = *line;
@@ -47,7 +49,8 @@ void WalkLine(RpWorld* world, const RwLine* line, RpHitDrawableCallback test, Co
     WorldForAllHits(world, &primitive, test, query);
 }
 
-void WalkBox(RpWorld* world, const RwBounds3& box, RpHitDrawableCallback test, CollisionQuery* query) {
+void WalkBox(RpWorld* world, const RwBounds3& box, RpHitDrawableCallback test,
+             CollisionQuery* query) {
     RpHitPrimitive primitive{};
     primitive.kind = RP_HIT_BOX;
     primitive.data.box = box;
@@ -55,8 +58,9 @@ void WalkBox(RpWorld* world, const RwBounds3& box, RpHitDrawableCallback test, C
 }
 
 RwBounds3 GrownBox(const RwVec3& a, const RwVec3& b, const RwVec3& grow) {
-    return {{std::max(a.x, b.x) + grow.x, std::max(a.y, b.y) + grow.y, std::max(a.z, b.z) + grow.z},
-            {std::min(a.x, b.x) - grow.x, std::min(a.y, b.y) - grow.y, std::min(a.z, b.z) - grow.z}};
+    return {
+        {std::max(a.x, b.x) + grow.x, std::max(a.y, b.y) + grow.y, std::max(a.z, b.z) + grow.z},
+        {std::min(a.x, b.x) - grow.x, std::min(a.y, b.y) - grow.y, std::min(a.z, b.z) - grow.z}};
 }
 
 void WalkSphere(RpWorld* world, const RwLine* line, float radius, RpHitDrawableCallback test,
@@ -85,7 +89,8 @@ void WalkFatLine(RpWorld* world, const RwLine* line, const RwVec3* extent, Colli
 
 }  // namespace
 
-void WorldForAllHits(RpWorld* world, RpHitPrimitive* primitive, RpHitDrawableCallback callback, void* data) {
+void WorldForAllHits(RpWorld* world, RpHitPrimitive* primitive, RpHitDrawableCallback callback,
+                     void* data) {
     if (primitive->kind != RP_HIT_LINE) {
         RpWorld_ForAllDrawableHits(world, primitive, callback, data);
         return;
@@ -108,7 +113,8 @@ bool WorldLineHitAtomics(RpWorld* world, const RwLine* line, CollisionHit* out, 
     return query.hit.object != nullptr;
 }
 
-bool WorldLineQueryAtomics(RpWorld* world, const RwLine* line, CollisionHitList* list, int32_t flags) {
+bool WorldLineQueryAtomics(RpWorld* world, const RwLine* line, CollisionHitList* list,
+                           int32_t flags) {
     CollisionQuery query = CollisionQuery_Make(COLLIDE_FAR, flags);
     query.list = list;
     WalkLine(world, line, CollectLine, &query);
@@ -121,7 +127,8 @@ bool WorldBoxHitsAny(RpWorld* world, const RwBounds3* box, int32_t flags) {
     return query.hit.object != nullptr;
 }
 
-bool WorldBoxQueryTriangles(RpWorld* world, const RwBounds3* box, CollisionHitList* list, int32_t flags) {
+bool WorldBoxQueryTriangles(RpWorld* world, const RwBounds3* box, CollisionHitList* list,
+                            int32_t flags) {
     CollisionQuery query = CollisionQuery_Make(COLLIDE_FAR, flags);
     query.list = list;
     WalkBox(world, *box, CollectBox, &query);

@@ -20,11 +20,13 @@ bool WorldLineHitsAny(RpWorld* world, const RwLine* line, int32_t flags);
 // a miss: object null, t 1e38, the rest zero.
 bool WorldLineHitAtomics(RpWorld* world, const RwLine* line, CollisionHit* out, int32_t flags);
 // Every hit added to the list; true when the list holds any afterwards.
-bool WorldLineQueryAtomics(RpWorld* world, const RwLine* line, CollisionHitList* list, int32_t flags);
+bool WorldLineQueryAtomics(RpWorld* world, const RwLine* line, CollisionHitList* list,
+                           int32_t flags);
 
 bool WorldBoxHitsAny(RpWorld* world, const RwBounds3* box, int32_t flags);
 // Every triangle touching the box (t 0, point its centroid).
-bool WorldBoxQueryTriangles(RpWorld* world, const RwBounds3* box, CollisionHitList* list, int32_t flags);
+bool WorldBoxQueryTriangles(RpWorld* world, const RwBounds3* box, CollisionHitList* list,
+                            int32_t flags);
 
 bool WorldSweptSphereHitsAny(RpWorld* world, const RwLine* line, float radius, int32_t flags);
 // The earliest contact of the sphere moved along the line; on a hit the

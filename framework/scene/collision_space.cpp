@@ -11,8 +11,9 @@
 #include "framework/scene/matrix_helpers.h"
 
 void CollisionHitList_Insert(CollisionHitList* list, const CollisionHit& hit) {
-    const auto later = std::find_if(list->begin(), list->end(),
-                                    [&hit](const CollisionHit& entry) { return !(entry.t < hit.t); });
+    const auto later = std::find_if(list->begin(), list->end(), [&hit](const CollisionHit& entry) {
+        return !(entry.t < hit.t);
+    });
     list->insert(later, hit);
 }
 
@@ -41,7 +42,8 @@ bool RefusedByFlags(const RpDrawable* atomic, int32_t flags) {
     const bool excluded = (FwAtomicData_Of(atomic)->flags & FW_ATOMIC_EXCLUDED) != 0;
     if ((flags & COLLIDE_SKIP_EXCLUDED) && excluded) return true;
     if ((flags & COLLIDE_ONLY_EXCLUDED) && !excluded) return true;
-    return (flags & COLLIDE_SKIP_SKINNED) && atomic->geometry && RpBoneSkin_GetOfGeom(atomic->geometry);
+    return (flags & COLLIDE_SKIP_SKINNED) && atomic->geometry &&
+           RpBoneSkin_GetOfGeom(atomic->geometry);
 }
 
 RwVec3 PointIn(const AtomicSpace* space, const RwVec3& point) {
@@ -54,7 +56,8 @@ RwVec3 PointIn(const AtomicSpace* space, const RwVec3& point) {
 }  // namespace
 
 bool AtomicSpace_Enter(AtomicSpace* space, RpDrawable* atomic, int32_t flags) {
-    if (!(atomic->object.flags & RP_DRAWABLE_COLLIDE) || RefusedByFlags(atomic, flags)) return false;
+    if (!(atomic->object.flags & RP_DRAWABLE_COLLIDE) || RefusedByFlags(atomic, flags))
+        return false;
     if (!atomic->object.xform) return false;
     const RpGeomData* geometry = atomic->geometry;
     if (!geometry || geometry->numTriangles <= 0 || !geometry->triangles) return false;
@@ -82,8 +85,10 @@ RwBounds3 AtomicSpace_BoxIn(const AtomicSpace* space, const RwBounds3* box) {
                            (corner & 2) ? box->maximum.y : box->minimum.y,
                            (corner & 4) ? box->maximum.z : box->minimum.z};
         const RwVec3 carried = PointIn(space, point);
-        if (corner == 0) RwBounds3_SetPoint(&local, &carried);
-        else RwBounds3_AddPoint(&local, &carried);
+        if (corner == 0)
+            RwBounds3_SetPoint(&local, &carried);
+        else
+            RwBounds3_AddPoint(&local, &carried);
     }
     return local;
 }
@@ -103,8 +108,8 @@ RwVec3 AtomicSpace_NormalOut(const AtomicSpace* space, const RwVec3& normal) {
 }
 
 RwVec3 TriangleUnitNormal(const SpaceTriangle& triangle) {
-    RwVec3 normal =
-        RwVec3_Cross(RwVec3_Sub(*triangle.p2, *triangle.p1), RwVec3_Sub(*triangle.p0, *triangle.p1));
+    RwVec3 normal = RwVec3_Cross(RwVec3_Sub(*triangle.p2, *triangle.p1),
+                                 RwVec3_Sub(*triangle.p0, *triangle.p1));
     RwVec3_Normalise(&normal, &normal);
     return normal;
 }

@@ -30,7 +30,8 @@ RpDrawable* DrawableDeformedLineHits(RpDrawable* atomic, void* data) {
         if (!(t < query->best)) continue;
         query->best = t;
         query->triangle = uint16_t(index);
-        if (query->normalOut) *query->normalOut = RwVec3_Cross(RwVec3_Sub(p1, p0), RwVec3_Sub(p2, p1));
+        if (query->normalOut)
+            *query->normalOut = RwVec3_Cross(RwVec3_Sub(p1, p0), RwVec3_Sub(p2, p1));
     }
     DeformedPositions_Release(&deformed);
     return atomic;

@@ -17,12 +17,12 @@ struct RpDrawable;
 // One query over one or more atomics.
 struct DeformedLineQuery {
     RwVec3 start;
-    RwVec3 delta;        // end - start
-    RwVec3* pointOut;    // written by the caller after the walk
-    RwVec3* normalOut;   // the best hit's (P1 - P0) x (P2 - P1), not unit
-    float best;          // starts at 1e38
+    RwVec3 delta;       // end - start
+    RwVec3* pointOut;   // written by the caller after the walk
+    RwVec3* normalOut;  // the best hit's (P1 - P0) x (P2 - P1), not unit
+    float best;         // starts at 1e38
     uint16_t triangle;
-    int32_t hitCount;    // 0: no hit
+    int32_t hitCount;  // 0: no hit
 };
 
 DeformedLineQuery DeformedLineQuery_Make(const RwLine* line, RwVec3* point, RwVec3* normal);

@@ -22,8 +22,9 @@ RwVec3* AllocVectors(int32_t count) {
     return static_cast<RwVec3*>(RwKernel_Malloc(size_t(count) * sizeof(RwVec3), kScratchHint));
 }
 
-RwVec3 BlendBones(const RwXformMatrix* combined, int32_t bones, uint32_t indices, const float* weights,
-                  const RwVec3& in, RwVec3* (*transform)(RwVec3*, const RwVec3*, const RwXformMatrix*)) {
+RwVec3 BlendBones(const RwXformMatrix* combined, int32_t bones, uint32_t indices,
+                  const float* weights, const RwVec3& in,
+                  RwVec3* (*transform)(RwVec3*, const RwVec3*, const RwXformMatrix*)) {
     RwVec3 sum{0.0f, 0.0f, 0.0f};
     for (int32_t slot = 0; slot < 4; ++slot) {
         const int32_t bone = int32_t((indices >> (8 * slot)) & 0xFF);
@@ -51,13 +52,16 @@ bool SkinVertices(RwVec3* outPositions, const RwVec3* inPositions, RwVec3* outNo
         RwKernel_Malloc(size_t(bones) * sizeof(RwXformMatrix), kScratchHint));
     if (!combined) return false;
     for (int32_t bone = 0; bone < bones; ++bone)
-        RwXformMatrix_Multiply(&combined[bone], &skin->inverseMatrices[bone], &tree->matrices[bone]);
+        RwXformMatrix_Multiply(&combined[bone], &skin->inverseMatrices[bone],
+                               &tree->matrices[bone]);
     for (int32_t v = 0; v < vertexCount; ++v) {
         const uint32_t indices = skin->vertexIndices[v];
         const float* weights = &skin->vertexWeights[4 * v];
-        outPositions[v] = BlendBones(combined, bones, indices, weights, inPositions[v], RwVec3_TransformPoint);
+        outPositions[v] =
+            BlendBones(combined, bones, indices, weights, inPositions[v], RwVec3_TransformPoint);
         if (outNormals && inNormals)
-            outNormals[v] = Unit(BlendBones(combined, bones, indices, weights, inNormals[v], RwVec3_TransformVector));
+            outNormals[v] = Unit(BlendBones(combined, bones, indices, weights, inNormals[v],
+                                            RwVec3_TransformVector));
     }
     RwKernel_Free(combined);
     return true;

@@ -21,7 +21,8 @@ namespace test::collision {
 using Triangle = std::array<RwVec3, 3>;
 
 inline void SetTree(RpGeomData* geometry, RpHitTree* tree) {
-    auto** slot = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(geometry) + RpHitTree_GetGeomOffset());
+    auto** slot = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(geometry) +
+                                                RpHitTree_GetGeomOffset());
     if (*slot) RpHitTree_Free(*slot);
     *slot = tree;
 }
@@ -38,8 +39,10 @@ inline RpGeomData* MakeGeometry(const std::vector<Triangle>& triangles, uint32_t
     RpGeomData* geometry = RpGeomData_Create(3 * count, count, format);
     RpShapeTarget& target = geometry->shapeTargets[0];
     for (int32_t t = 0; t < count; ++t) {
-        for (int32_t k = 0; k < 3; ++k) target.positions[3 * t + k] = triangles[size_t(t)][size_t(k)];
-        RpGeomData_SetTriangleVertices(geometry, t, uint16_t(3 * t), uint16_t(3 * t + 1), uint16_t(3 * t + 2));
+        for (int32_t k = 0; k < 3; ++k)
+            target.positions[3 * t + k] = triangles[size_t(t)][size_t(k)];
+        RpGeomData_SetTriangleVertices(geometry, t, uint16_t(3 * t), uint16_t(3 * t + 1),
+                                       uint16_t(3 * t + 2));
     }
     RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
     RwBounds3 box{};
@@ -50,7 +53,8 @@ inline RpGeomData* MakeGeometry(const std::vector<Triangle>& triangles, uint32_t
 
 // The geometry (its reference handed over) on a colliding atomic of a new
 // clump in the world, its root frame placed by the matrix when given.
-inline RpDrawable* AddAtomic(RpWorld* world, RpGeomData* geometry, const RwXformMatrix* placement = nullptr) {
+inline RpDrawable* AddAtomic(RpWorld* world, RpGeomData* geometry,
+                             const RwXformMatrix* placement = nullptr) {
     RpClump* clump = RpClump_Create();
     RwXform* frame = RwXform_Create();
     if (placement) RwXform_Transform(frame, placement, RW_COMBINE_REPLACE);
@@ -73,10 +77,13 @@ inline RpWorld* MakeWorld() {
 inline void DestroyWorld(RpWorld* world) {
     while (world->clumps.next != &world->clumps) {
         RpClump* clump = nullptr;
-        RpWorld_ForAllClumps(world, [](RpClump* c, void* found) {
-            *static_cast<RpClump**>(found) = c;
-            return static_cast<RpClump*>(nullptr);
-        }, &clump);
+        RpWorld_ForAllClumps(
+            world,
+            [](RpClump* c, void* found) {
+                *static_cast<RpClump**>(found) = c;
+                return static_cast<RpClump*>(nullptr);
+            },
+            &clump);
         RpWorld_RemoveClump(world, clump);
         RpClump_Destroy(clump);
     }

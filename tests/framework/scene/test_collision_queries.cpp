@@ -27,7 +27,8 @@ std::vector<uint16_t> Triangles(const CollisionHitList& list) {
 TEST(CollisionHitList, AscendingWithEqualParametersNewestFirst) {
     CollisionHitList list;
     const float parameters[] = {0.5f, 0.2f, 0.5f, 0.9f, 0.2f};
-    for (uint16_t i = 0; i < 5; ++i) CollisionHitList_Insert(&list, CollisionHit{nullptr, parameters[i], {}, {}, i});
+    for (uint16_t i = 0; i < 5; ++i)
+        CollisionHitList_Insert(&list, CollisionHit{nullptr, parameters[i], {}, {}, i});
     EXPECT_EQ(Triangles(list), (std::vector<uint16_t>{4, 1, 2, 0, 3}));
 }
 
@@ -46,11 +47,14 @@ TEST_F(CollisionQueryTest, LineStartingInsideTheSphereReachesTheAtomicThoughPoin
         primitive.kind = RP_HIT_LINE;
         primitive.data.line = c.line;
         int reached = 0;
-        WorldForAllHits(world, &primitive, [](RpHitPrimitive*, RpWorldSector* sector, RpDrawable* atomic, float, void* count) {
-            EXPECT_EQ(sector, nullptr);
-            ++*static_cast<int*>(count);
-            return atomic;
-        }, &reached);
+        WorldForAllHits(
+            world, &primitive,
+            [](RpHitPrimitive*, RpWorldSector* sector, RpDrawable* atomic, float, void* count) {
+                EXPECT_EQ(sector, nullptr);
+                ++*static_cast<int*>(count);
+                return atomic;
+            },
+            &reached);
         EXPECT_EQ(reached, c.reached);
     }
 }
@@ -113,7 +117,9 @@ TEST_F(CollisionQueryTest, FlagsAndTheCollisionFlagChooseTheAtomics) {
         int32_t flags;
         RpDrawable* found;
     };
-    const Case cases[] = {{0, excluded}, {COLLIDE_SKIP_EXCLUDED, plain}, {COLLIDE_ONLY_EXCLUDED, excluded},
+    const Case cases[] = {{0, excluded},
+                          {COLLIDE_SKIP_EXCLUDED, plain},
+                          {COLLIDE_ONLY_EXCLUDED, excluded},
                           {COLLIDE_SKIP_EXCLUDED | COLLIDE_ONLY_EXCLUDED, nullptr}};
     for (const Case& c : cases) {
         CollisionHit hit{};
@@ -218,7 +224,9 @@ TEST_F(CollisionQueryTest, BoxReachesARotatedAtomic) {
 }
 
 TEST_F(CollisionQueryTest, FatLineFindsTheNearestCentroidWithinOneUnit) {
-    const auto centred = [](float z) { return Triangle{RwVec3{-1, -1, z}, RwVec3{1, -1, z}, RwVec3{0, 2, z}}; };
+    const auto centred = [](float z) {
+        return Triangle{RwVec3{-1, -1, z}, RwVec3{1, -1, z}, RwVec3{0, 2, z}};
+    };
     AddAtomic(world, MakeGeometry({centred(-0.8f), centred(-0.5f), centred(-1.5f)}));
     const RwLine line = Line({0, 0, 0}, {0, 0, -0.1f});
     const RwVec3 extent{0.1f, 0.1f, 2.0f};

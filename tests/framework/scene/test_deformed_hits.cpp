@@ -49,7 +49,8 @@ RpBoneTree* GiveTree(RpDrawable* atomic, int32_t nodes, uint32_t flags) {
     std::vector<uint32_t> nodeFlags(size_t(nodes), 0);
     std::vector<int32_t> ids(static_cast<size_t>(nodes));
     for (int32_t n = 0; n < nodes; ++n) ids[size_t(n)] = n + 1;
-    RpBoneTree* tree = RpBoneTree_Create(nodes, nodeFlags.data(), ids.data(), flags, int32_t(sizeof(RtRotTransSlot)));
+    RpBoneTree* tree = RpBoneTree_Create(nodes, nodeFlags.data(), ids.data(), flags,
+                                         int32_t(sizeof(RtRotTransSlot)));
     for (int32_t n = 0; n < nodes; ++n) tree->matrices[n] = RwXformMatrix_Identity();
     RpBoneTree_SetOfXform(atomic->object.xform, tree);
     RpBoneSkin_SetDrawableTree(atomic, tree);
@@ -108,7 +109,8 @@ TEST_F(DeformedHitTest, SkinningWeighsTheBonesTheTreeHas) {
 }
 
 TEST_F(DeformedHitTest, TheNearerTriangleWhateverTheOrder) {
-    const std::vector<Triangle> orders[] = {{FacingUp(-0.2f), FacingUp(0.4f)}, {FacingUp(0.4f), FacingUp(-0.2f)}};
+    const std::vector<Triangle> orders[] = {{FacingUp(-0.2f), FacingUp(0.4f)},
+                                            {FacingUp(0.4f), FacingUp(-0.2f)}};
     const uint16_t nearer[] = {1, 0};
     const RwLine line{{0, 0, 1}, {0, 0, -1}};
     for (int i = 0; i < 2; ++i) {
@@ -171,7 +173,8 @@ TEST_F(DeformedHitTest, WorldQueriesHandTheLineOverInTheVerticesSpace) {
     tree->flags &= ~RP_BONE_ROOT_RELATIVE;
     EXPECT_FALSE(WorldLineHitsAny(world, &placed, 0));
     const RwLine throughOrigin{{0, 0, 1}, {0, 0, -1}};
-    EXPECT_TRUE(DrawableLineHitDeformed(atomic, &throughOrigin, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(
+        DrawableLineHitDeformed(atomic, &throughOrigin, nullptr, nullptr, nullptr, nullptr));
 }
 
 // Targets at z = 0 and z = 4, a line from z = 10 to z = -10; the tree would
@@ -198,7 +201,8 @@ TEST_F(DeformedHitTest, MorphTargetsAreInterpolatedUnskinned) {
         atomic->interp.duration = c.duration;
         atomic->interp.position = c.position;
         float t = 0;
-        ASSERT_TRUE(DrawableLineHitDeformed(atomic, &line, &t, nullptr, nullptr, nullptr)) << c.duration;
+        ASSERT_TRUE(DrawableLineHitDeformed(atomic, &line, &t, nullptr, nullptr, nullptr))
+            << c.duration;
         EXPECT_NEAR(t, c.t, 1e-5f) << c.duration;
     }
     atomic->interp.endTarget = 2;

@@ -49,12 +49,14 @@ protected:
     }
 
     static RwTex* MakeTexture() {
-        RwSurface* raster = RwSurface_Create(4, 4, 0, uint32_t(RW_SURFACE_CREATE_TEXTURE) | RW_FORMAT_8888);
+        RwSurface* raster =
+            RwSurface_Create(4, 4, 0, uint32_t(RW_SURFACE_CREATE_TEXTURE) | RW_FORMAT_8888);
         uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_WRITE);
         const RwColour32 colour{200, 100, 50, 22};
         const uint32_t word = RwSurface_PackColour(&colour, RW_FORMAT_8888);
         for (int32_t y = 0; y < 4; ++y)
-            for (int32_t x = 0; x < 4; ++x) std::memcpy(pixels + y * raster->stride + x * 4, &word, 4);
+            for (int32_t x = 0; x < 4; ++x)
+                std::memcpy(pixels + y * raster->stride + x * 4, &word, 4);
         RwSurface_Unlock(raster);
         RwTex* texture = RwTex_Create(raster);
         texture->filterAddressing = (texture->filterAddressing & 0xFF) | 1u << 8 | 1u << 12;
@@ -77,14 +79,18 @@ TEST_F(CollisionAlphaTest, TransparentTexelsLetTheLineThrough) {
         bool hit;
     };
     const Case cases[] = {
-        {COLLIDE_ALPHA_TEST, 5, false}, {0, 5, true}, {COLLIDE_ALPHA_TEST, 2, true}, {COLLIDE_ALPHA_TEST, 8, true},
+        {COLLIDE_ALPHA_TEST, 5, false},
+        {0, 5, true},
+        {COLLIDE_ALPHA_TEST, 2, true},
+        {COLLIDE_ALPHA_TEST, 8, true},
     };
     const RwLine line{{0, 0, 1}, {0, 0, -1}};
     for (const Case& c : cases) {
         AlphaTest(c.function, 128);
         EXPECT_EQ(WorldLineHitsAny(world, &line, c.flags), c.hit) << c.flags << " " << c.function;
         CollisionHit hit{};
-        EXPECT_EQ(WorldLineHitAtomics(world, &line, &hit, c.flags), c.hit) << c.flags << " " << c.function;
+        EXPECT_EQ(WorldLineHitAtomics(world, &line, &hit, c.flags), c.hit)
+            << c.flags << " " << c.function;
     }
 }
 
