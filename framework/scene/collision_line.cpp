@@ -41,7 +41,7 @@ bool SeenThrough(const AtomicSpace& space, const SpaceTriangle& triangle, const 
 // A skinned atomic's nearest deformed hit, its normal in world space.
 bool DeformedHit(const AtomicSpace& space, const RwLine* worldLine, const RwLine* localLine,
                  float* t, RwVec3* normal, uint16_t* triangle) {
-    const bool local = DeformedVerticesInAtomicSpace(space.atomic);
+    const bool local = DeformedVerticesInAtomicSpace(space.atomic, space.geometry);
     if (!DrawableLineHitDeformed(space.atomic, local ? localLine : worldLine, t, nullptr, normal,
                                  triangle))
         return false;

@@ -18,8 +18,8 @@ RpDrawable* DrawableDeformedLineHits(RpDrawable* atomic, void* data) {
     auto* query = static_cast<DeformedLineQuery*>(data);
     const RpGeomData* geometry = atomic->geometry;
     if (!geometry || !RpBoneSkin_GetOfGeom(geometry)) return atomic;
-    DeformedPositions deformed;
-    if (!DeformedPositions_Take(&deformed, atomic)) return atomic;
+    DeformedVertices deformed;
+    if (!DeformedVertices_Take(&deformed, atomic, geometry, false)) return atomic;
     const RwVec3* positions = deformed.positions;
     for (int32_t index = 0; index < geometry->numTriangles; ++index) {
         const uint16_t* v = geometry->triangles[index].vertex;
@@ -33,7 +33,7 @@ RpDrawable* DrawableDeformedLineHits(RpDrawable* atomic, void* data) {
         if (query->normalOut)
             *query->normalOut = RwVec3_Cross(RwVec3_Sub(p1, p0), RwVec3_Sub(p2, p1));
     }
-    DeformedPositions_Release(&deformed);
+    DeformedVertices_Release(&deformed);
     return atomic;
 }
 

@@ -67,8 +67,8 @@ bool SkinVertices(RwVec3* outPositions, const RwVec3* inPositions, RwVec3* outNo
     return true;
 }
 
-bool DeformedVerticesInAtomicSpace(const RpDrawable* atomic) {
-    if (atomic->geometry && atomic->geometry->numShapeTargets >= 2) return true;
+bool DeformedVerticesInAtomicSpace(const RpDrawable* atomic, const RpGeomData* geometry) {
+    if (geometry->numShapeTargets >= 2 || !RpBoneSkin_GetOfGeom(geometry)) return true;
     const RpBoneTree* tree = RpBoneSkin_GetDrawableTree(atomic);
     return !tree || (tree->flags & RP_BONE_ROOT_RELATIVE) != 0;
 }
@@ -76,8 +76,7 @@ bool DeformedVerticesInAtomicSpace(const RpDrawable* atomic) {
 namespace {
 
 // f = position / duration; a duration of 0 or less gives f = 0.
-bool Interpolate(DeformedPositions* out, const RpDrawable* atomic) {
-    const RpGeomData* geometry = atomic->geometry;
+bool Interpolate(DeformedVertices* out, const RpDrawable* atomic, const RpGeomData* geometry) {
     const RpMorphInterp& interp = atomic->interp;
     const int32_t targets = geometry->numShapeTargets;
     if (interp.startTarget < 0 || interp.startTarget >= targets || interp.endTarget < 0 ||
@@ -93,32 +92,45 @@ bool Interpolate(DeformedPositions* out, const RpDrawable* atomic) {
     return true;
 }
 
-}  // namespace
-
-bool DeformedPositions_Take(DeformedPositions* out, const RpDrawable* atomic) {
-    *out = DeformedPositions{};
-    const RpGeomData* geometry = atomic->geometry;
-    if (!geometry) return false;
-    if (geometry->numShapeTargets >= 2) return Interpolate(out, atomic);
-    const RwVec3* stored = geometry->shapeTargets[0].positions;
-    if (!stored) return false;
-    const RpBoneSkin* skin = RpBoneSkin_GetOfGeom(geometry);
-    const RpBoneTree* tree = RpBoneSkin_GetDrawableTree(atomic);
-    if (!skin || !tree) {
-        out->positions = stored;
-        return true;
-    }
-    out->owned = AllocVectors(geometry->numVertices);
-    if (!out->owned ||
-        !SkinVertices(out->owned, stored, nullptr, nullptr, geometry->numVertices, skin, tree)) {
-        DeformedPositions_Release(out);
+bool Skin(DeformedVertices* out, const RpGeomData* geometry, const RpBoneSkin* skin,
+          const RpBoneTree* tree, const RwVec3* normals) {
+    const int32_t count = geometry->numVertices;
+    if (!(out->owned = AllocVectors(normals ? 2 * count : count))) return false;
+    RwVec3* skinnedNormals = normals ? out->owned + count : nullptr;
+    if (!SkinVertices(out->owned, geometry->shapeTargets[0].positions, skinnedNormals, normals,
+                      count, skin, tree))
         return false;
-    }
     out->positions = out->owned;
+    out->normals = skinnedNormals;
     return true;
 }
 
-void DeformedPositions_Release(DeformedPositions* deformed) {
+bool Take(DeformedVertices* out, const RpDrawable* atomic, const RpGeomData* geometry,
+          bool withNormals) {
+    if (geometry->numShapeTargets >= 2) return Interpolate(out, atomic, geometry);
+    const RpShapeTarget& stored = geometry->shapeTargets[0];
+    if (!stored.positions) return false;
+    const RwVec3* normals = withNormals ? stored.normals : nullptr;
+    const RpBoneSkin* skin = RpBoneSkin_GetOfGeom(geometry);
+    const RpBoneTree* tree = RpBoneSkin_GetDrawableTree(atomic);
+    if (skin && tree) return Skin(out, geometry, skin, tree, normals);
+    out->positions = stored.positions;
+    out->normals = normals;
+    return true;
+}
+
+}  // namespace
+
+bool DeformedVertices_Take(DeformedVertices* out, const RpDrawable* atomic,
+                           const RpGeomData* geometry, bool withNormals) {
+    *out = DeformedVertices{};
+    out->inAtomicSpace = DeformedVerticesInAtomicSpace(atomic, geometry);
+    if (Take(out, atomic, geometry, withNormals)) return true;
+    DeformedVertices_Release(out);
+    return false;
+}
+
+void DeformedVertices_Release(DeformedVertices* deformed) {
     if (deformed->owned) RwKernel_Free(deformed->owned);
-    *deformed = DeformedPositions{};
+    *deformed = DeformedVertices{};
 }

@@ -12,6 +12,7 @@
 struct RpBoneSkin;
 struct RpBoneTree;
 struct RpDrawable;
+struct RpGeomData;
 
 // Positions (and normals, both given or both null, made unit) by the
 // weighted sum of the skin's bones. Only the first min(skin bones, tree
@@ -21,18 +22,22 @@ bool SkinVertices(RwVec3* outPositions, const RwVec3* inPositions, RwVec3* outNo
                   const RwVec3* inNormals, int32_t vertexCount, const RpBoneSkin* skin,
                   const RpBoneTree* tree);
 
-// Whether the atomic's deformed vertices are in its own space (else world).
-bool DeformedVerticesInAtomicSpace(const RpDrawable* atomic);
+// Whether the deformed vertices of the geometry (the atomic's own or one
+// drawn in its place) are in the atomic's space, else in world space.
+bool DeformedVerticesInAtomicSpace(const RpDrawable* atomic, const RpGeomData* geometry);
 
 // Two morph targets or more: interpolated between the atomic's start and end
-// targets (no skinning); else morph target 0 skinned when the geometry has a
-// skin and the atomic a bone tree, or as stored.
-struct DeformedPositions {
+// targets (no skinning, no normals); else morph target 0 skinned when the
+// geometry has a skin and the atomic a bone tree, or as stored.
+struct DeformedVertices {
     const RwVec3* positions;
-    RwVec3* owned;  // the engine allocation behind positions, or null
+    const RwVec3* normals;  // when asked for and morph target 0 has them
+    bool inAtomicSpace;
+    RwVec3* owned;  // the engine allocation behind them, or null
 };
 
 // False when there is nothing to read (no positions, morph targets out of
 // range) or memory runs out.
-bool DeformedPositions_Take(DeformedPositions* out, const RpDrawable* atomic);
-void DeformedPositions_Release(DeformedPositions* deformed);
+bool DeformedVertices_Take(DeformedVertices* out, const RpDrawable* atomic,
+                           const RpGeomData* geometry, bool withNormals);
+void DeformedVertices_Release(DeformedVertices* deformed);
