@@ -32,17 +32,23 @@ TEST(CollisionHitList, AscendingWithEqualParametersNewestFirst) {
     EXPECT_EQ(Triangles(list), (std::vector<uint16_t>{4, 1, 2, 0, 3}));
 }
 
-TEST_F(CollisionQueryTest, LineStartingInsideTheSphereReachesTheAtomicThoughPointingAway) {
-    AddAtomic(world, MakeGeometry({FacingUp(0.0f)}));
+// The clump's own sphere, when it has one, stands for its atomics' spheres.
+TEST_F(CollisionQueryTest, LinesReachAtomicsThroughTheirClumpsSpheres) {
+    RpDrawable* atomic = AddAtomic(world, MakeGeometry({FacingUp(0.0f)}));
+    RwSphere elsewhere{{0, 0, 20}, 1};
     struct Case {
         RwLine line;
+        const RwSphere* clumpSphere;
         int reached;
     };
     const Case cases[] = {
-        {Line({0, 0, 0.1f}, {0, 0, 5}), 1},  // starts inside, points away
-        {Line({0, 0, 3}, {0, 0, 5}), 0},     // starts outside, points away
+        {Line({0, 0, 0.1f}, {0, 0, 5}), nullptr, 1},     // starts inside, points away
+        {Line({0, 0, 3}, {0, 0, 5}), nullptr, 0},        // starts outside, points away
+        {Line({0, 0, 0.1f}, {0, 0, 5}), &elsewhere, 1},  // reaches the clump's sphere ahead
+        {Line({0, 0, 1}, {0, 0, -1}), &elsewhere, 0},    // crosses the atomic only
     };
     for (const Case& c : cases) {
+        FwClumpData_Of(atomic->clump)->boundingSphere = const_cast<RwSphere*>(c.clumpSphere);
         RpHitPrimitive primitive{};
         primitive.kind = RP_HIT_LINE;
         primitive.data.line = c.line;
@@ -57,6 +63,7 @@ TEST_F(CollisionQueryTest, LineStartingInsideTheSphereReachesTheAtomicThoughPoin
             &reached);
         EXPECT_EQ(reached, c.reached);
     }
+    FwClumpData_Of(atomic->clump)->boundingSphere = nullptr;
 }
 
 TEST_F(CollisionQueryTest, OnlyTheFrontSideIsHit) {
