@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/curve.h"
+#include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -20,6 +23,7 @@
 #include "framework/scene/scene_curves.h"
 #include "framework/scene/scene_materials.h"
 #include "framework/scene/scene_names.h"
+#include "framework/scene/scene_particles.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/scene/scene_xforms.h"
 #include "tests/framework/scene/fw_test.h"
@@ -308,6 +312,77 @@ TEST_F(SceneHelperTest, DeepCloneHangsCamerasAndLightsOnMatchingFrames) {
     EXPECT_EQ(clonedLight->radius, 7.0f);
     EXPECT_STREQ(GetXformName(clonedLight->object.xform), "A");
     EXPECT_EQ(RwXform_GetRoot(clonedLight->object.xform), clone->xform);
+    RpClump_Destroy(clone);
+    RpClump_Destroy(clump);
+}
+
+// An atomic carrying one emitter of the standard classes; its batch is built
+// from the emitter's link on the first update.
+RpDrawable* AddParticleAtomic(RpClump* clump, RwXform* frame, int32_t srcBlend, int32_t destBlend) {
+    RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+    RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
+    RpDrawable* atomic = RpEmitter_Create(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic);
+    RpEmitter_SetParticleClass(emitter, particleClass, 16);
+    RpParticleClass_Release(particleClass);
+    RpEmitter_GetBatchLink(emitter)->srcBlend = srcBlend;
+    RpEmitter_GetBatchLink(emitter)->destBlend = destBlend;
+    RpDrawable_SetXform(atomic, frame);
+    RpClump_AddDrawable(clump, atomic);
+    return atomic;
+}
+
+TEST_F(SceneHelperTest, DeepCloneKeepsParticleBlendPairs) {
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    RpDrawable* early = AddParticleAtomic(clump, Child(clump->xform, "Early"), 2, 2);
+    AddAtomic(clump, clump->xform);
+    RpDrawable* late = AddParticleAtomic(clump, Child(clump->xform, "Late"), 3, 4);
+    // Blending given to a built batch is what the clone would lose.
+    RpParticleBatch* built = MakeParticleBatch(early);
+    ASSERT_NE(built, nullptr);
+    built->data.srcBlend = 5;
+    built->data.destBlend = 6;
+    built->data.vertexAlpha = 0;
+    ASSERT_EQ(RpEmitter_GetBatchDrawable(RpParticleSys_GetOfDrawable(late)), nullptr);
+
+    RpClump* clone = CloneClumpDeep(clump);
+    ASSERT_NE(clone, nullptr);
+    // The source's missing batch was made without emitting, its bits restored.
+    const RpEmitter* lateEmitter = RpParticleSys_GetOfDrawable(late);
+    EXPECT_NE(RpEmitter_GetBatchDrawable(lateEmitter), nullptr);
+    EXPECT_EQ(lateEmitter->flags & 0x18u, 0x18u);
+    EXPECT_EQ(lateEmitter->particleCount, 0);
+
+    struct Seen {
+        std::string frame;
+        int32_t srcBlend, destBlend, vertexAlpha;
+        bool blendChanged;
+    };
+    std::vector<Seen> seen;
+    RpClump_ForAllDrawables(
+        clone,
+        [](RpDrawable* atomic, void* out) -> RpDrawable* {
+            const RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic);
+            const RpParticleBatch* batch = emitter ? RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter)) : nullptr;
+            if (batch) {
+                static_cast<std::vector<Seen>*>(out)->push_back(
+                    {GetXformName(atomic->object.xform), batch->data.srcBlend, batch->data.destBlend,
+                     batch->data.vertexAlpha, (batch->changedFlags & rpBATCHBLENDCHANGED) != 0});
+            }
+            return atomic;
+        },
+        &seen);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        const bool isEarly = s.frame == "Early";
+        EXPECT_EQ(s.srcBlend, isEarly ? 5 : 3) << s.frame;
+        EXPECT_EQ(s.destBlend, isEarly ? 6 : 4) << s.frame;
+        EXPECT_EQ(s.vertexAlpha, 1) << s.frame;
+        EXPECT_TRUE(s.blendChanged) << s.frame;
+    }
+    EXPECT_NE(seen[0].frame, seen[1].frame);
     RpClump_Destroy(clone);
     RpClump_Destroy(clump);
 }
