@@ -473,5 +473,54 @@ TEST_F(SceneHelperTest, ResampleCurveEndsAndSpacesItsPoints) {
     RpCurve_Destroy(point);
 }
 
+RwVec3 Eased(const RpCurve* curve, float t) {
+    RwVec3 point{};
+    RpCurve_Evaluate(curve, RP_CURVE_EASED, t, &point, nullptr);
+    return point;
+}
+
+// The parameter where the curve passes nearest the point: a coarse scan,
+// then a fine one around the best.
+float ParameterOf(const RpCurve* curve, const RwVec3& point) {
+    const auto distance = [&](float t) {
+        const RwVec3 d = RwVec3_Sub(Eased(curve, t), point);
+        return RwVec3_Dot(d, d);
+    };
+    float best = 0.0f;
+    for (int i = 1; i <= 1000; ++i)
+        if (distance(i / 1000.0f) < distance(best)) best = i / 1000.0f;
+    const float centre = best;
+    for (int i = -1000; i <= 1000; ++i) {
+        const float t = centre + i * 0.000001f;
+        if (distance(t) < distance(best)) best = t;
+    }
+    return best;
+}
+
+TEST_F(SceneHelperTest, ResampleCurveMergesAShortTailOfALoop) {
+    // At this size the walk ends about half a spacing before the start.
+    RwVec3 ring[12];
+    for (int i = 0; i < 12; ++i) ring[i] = RwVec3{2.1f * std::cos(i * 0.5235988f), 0, 2.1f * std::sin(i * 0.5235988f)};
+    RpCurve* closed = RpCurve_Create(12, RP_CURVE_CLOSED, ring);
+    ASSERT_NE(closed, nullptr);
+    RpCurve* loop = ResampleCurve(closed, 1.0f);
+    ASSERT_NE(loop, nullptr);
+    const int32_t count = RpCurve_CountPoints(loop);
+    ASSERT_GE(count, 3);
+    for (int32_t i = 1; i + 3 < count; ++i) {
+        EXPECT_LE(Gap(loop, i), 1.01f) << i;
+        EXPECT_GE(Gap(loop, i), 0.98f) << i;
+    }
+    // The last point is no regular step: it stands half way in parameter
+    // between the last kept point and the end of the loop.
+    EXPECT_GT(Gap(loop, count - 2), 1.05f);
+    RwVec3 kept, last;
+    RpCurve_GetPoint(loop, count - 2, &kept);
+    RpCurve_GetPoint(loop, count - 1, &last);
+    ExpectNear(last, Eased(closed, (ParameterOf(closed, kept) + 1.0f) / 2.0f), 1e-3f);
+    RpCurve_Destroy(loop);
+    RpCurve_Destroy(closed);
+}
+
 }  // namespace
 }  // namespace test
