@@ -18,6 +18,8 @@
 #include "engine/world/geometry.h"
 #include "engine/world/light.h"
 #include "engine/world/material.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_curves.h"
@@ -197,6 +199,38 @@ TEST_F(SceneHelperTest, RenderFlagsSkipExcludedAtomics) {
     SetClumpRenderFlags(clump, false);
     EXPECT_EQ(plain->object.flags, 0);
     EXPECT_EQ(excluded->object.flags, 1);
+    RpClump_Destroy(clump);
+}
+
+TEST_F(SceneHelperTest, ClumpSpheresAndTheWorldsClumpByName) {
+    RpClump* clump = RpClump_Create();
+    clump->xform = Child(nullptr, "Shop");
+    const RwVec3 offset{10, 0, 0}, up{0, 4, 0};
+    RwXform_Translate(clump->xform, &offset, RW_COMBINE_REPLACE);
+    RwXform* raised = Child(clump->xform, nullptr);
+    RwXform_Translate(raised, &up, RW_COMBINE_REPLACE);
+    RpGeomData* geometry = RpGeomData_Create(3, 1, 0);
+    geometry->shapeTargets[0].sphere = RwSphere{{0, 0, 0}, 1};
+    RpDrawable_SetGeometry(AddAtomic(clump, clump->xform), geometry, 0);
+    RpDrawable_SetGeometry(AddAtomic(clump, raised), geometry, 0);
+    RpGeomData_Destroy(geometry);
+
+    // Local spheres merge untransformed; world spheres where they stand.
+    RwSphere sphere{};
+    GetClumpLocalSphere(clump, &sphere);
+    ExpectNear(sphere.centre, {0, 0, 0});
+    EXPECT_NEAR(sphere.radius, 1.0f, 1e-5f);
+    GetClumpWorldSphere(clump, &sphere);
+    ExpectNear(sphere.centre, {10, 2, 0});
+    EXPECT_NEAR(sphere.radius, 3.0f, 1e-5f);
+
+    const RwBounds3 box{{100, 100, 100}, {-100, -100, -100}};
+    RpWorld* world = RpWorld_Create(&box);
+    RpWorld_AddClump(world, clump);
+    EXPECT_EQ(FindWorldClumpByName(world, "sHOP"), clump);
+    EXPECT_EQ(FindWorldClumpByName(world, "Shed"), nullptr);
+    RpWorld_RemoveClump(world, clump);
+    RpWorld_Destroy(world);
     RpClump_Destroy(clump);
 }
 
