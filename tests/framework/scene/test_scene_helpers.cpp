@@ -470,6 +470,16 @@ float Gap(const RpCurve* curve, int32_t i) {
     return std::sqrt(RwVec3_Dot(d, d));
 }
 
+// A closed curve through count points evenly round a circle.
+RpCurve* Ring(int count, float radius) {
+    std::vector<RwVec3> points;
+    for (int i = 0; i < count; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        points.push_back(RwVec3{radius * std::cos(angle), 0, radius * std::sin(angle)});
+    }
+    return RpCurve_Create(count, RP_CURVE_CLOSED, points.data());
+}
+
 TEST_F(SceneHelperTest, ResampleCurveEndsAndSpacesItsPoints) {
     const RwVec3 line[4] = {{0, 0, 0}, {3, 0, 0}, {7, 0, 0}, {10, 0, 0}};
     RpCurve* open = RpCurve_Create(4, RP_CURVE_OPEN, line);
@@ -486,9 +496,7 @@ TEST_F(SceneHelperTest, ResampleCurveEndsAndSpacesItsPoints) {
     RpCurve_Destroy(even);
     RpCurve_Destroy(open);
 
-    RwVec3 ring[8];
-    for (int i = 0; i < 8; ++i) ring[i] = RwVec3{5 * std::cos(i * 0.785398f), 0, 5 * std::sin(i * 0.785398f)};
-    RpCurve* closed = RpCurve_Create(8, RP_CURVE_CLOSED, ring);
+    RpCurve* closed = Ring(8, 5.0f);
     ASSERT_NE(closed, nullptr);
     RpCurve* loop = ResampleCurve(closed, 2.0f);
     ASSERT_NE(loop, nullptr);
@@ -533,9 +541,7 @@ float ParameterOf(const RpCurve* curve, const RwVec3& point) {
 
 TEST_F(SceneHelperTest, ResampleCurveMergesAShortTailOfALoop) {
     // At this size the walk ends about half a spacing before the start.
-    RwVec3 ring[12];
-    for (int i = 0; i < 12; ++i) ring[i] = RwVec3{2.1f * std::cos(i * 0.5235988f), 0, 2.1f * std::sin(i * 0.5235988f)};
-    RpCurve* closed = RpCurve_Create(12, RP_CURVE_CLOSED, ring);
+    RpCurve* closed = Ring(12, 2.1f);
     ASSERT_NE(closed, nullptr);
     RpCurve* loop = ResampleCurve(closed, 1.0f);
     ASSERT_NE(loop, nullptr);
