@@ -22,14 +22,18 @@ constexpr uint32_t kFirstTableSize = 256;
 // Every registration shares key 0 until the material registry sorts them.
 uint32_t BucketKeyOf(const RpDrawable*) { return 0; }
 
+// A run shares one override set-up, so its atomics must agree on every
+// override: one without an override would otherwise draw with its
+// neighbour's colour or style.
 bool SameOverrides(const FwAtomicData* a, const FwAtomicData* b) {
     if (b->flags & FW_ATOMIC_DRAWN_ALONE) return false;
-    if ((b->flags & FW_ATOMIC_COLOUR_OVERRIDE) &&
-        (!(a->flags & FW_ATOMIC_COLOUR_OVERRIDE) ||
-         std::memcmp(&a->colourOverride, &b->colourOverride, sizeof(RwColour32)) != 0)) {
+    constexpr uint16_t kCompared = FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_TEXTURE_OVERRIDE;
+    if ((a->flags & kCompared) != (b->flags & kCompared)) return false;
+    if ((a->flags & FW_ATOMIC_COLOUR_OVERRIDE) &&
+        std::memcmp(&a->colourOverride, &b->colourOverride, sizeof(RwColour32)) != 0) {
         return false;
     }
-    if ((a->flags & FW_ATOMIC_TEXTURE_OVERRIDE) != (b->flags & FW_ATOMIC_TEXTURE_OVERRIDE)) return false;
+    if ((a->flags & FW_ATOMIC_STYLE_OVERRIDE) && a->styleOverride != b->styleOverride) return false;
     return a->textureOverride == b->textureOverride && a->uvTimeOverride == b->uvTimeOverride;
 }
 

@@ -19,18 +19,19 @@ struct EngineCallLogEntries {
     }
 
     static int SetState(int32_t code, void* value) {
-        Add({EngineCall::State, code, reinterpret_cast<intptr_t>(value), 0, {}});
+        Add({EngineCall::State, code, reinterpret_cast<intptr_t>(value), 0, {}, {}});
         return gSetState ? gSetState(code, value) : 1;
     }
 
     static int Primitive(int32_t type, const RwDxIm2DVertex* vertices, int32_t count) {
-        Add({EngineCall::Draw2D, type, count, 0, {vertices, vertices + count}});
+        Add({EngineCall::Draw2D, type, count, 0, {vertices, vertices + count}, {}});
         return gPrimitive ? gPrimitive(type, vertices, count) : 1;
     }
 
     static int Indexed(int32_t type, const RwDxIm2DVertex* vertices, int32_t count, const uint16_t* indices,
                        int32_t indexCount) {
-        Add({EngineCall::DrawIndexed2D, type, count, indexCount, {vertices, vertices + count}});
+        Add({EngineCall::DrawIndexed2D, type, count, indexCount, {vertices, vertices + count},
+             {indices, indices + indexCount}});
         return gIndexed ? gIndexed(type, vertices, count, indices, indexCount) : 1;
     }
 };

@@ -19,6 +19,7 @@ struct EngineCall {
     intptr_t value;    // the value, or the vertex count of a draw
     int32_t indexCount;
     std::vector<RwDxIm2DVertex> vertices;  // a draw's vertices
+    std::vector<uint16_t> indices;         // an indexed draw's indices
 
     bool IsState(int32_t s, intptr_t v) const { return kind == State && state == s && value == v; }
 };

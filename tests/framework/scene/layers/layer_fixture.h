@@ -44,6 +44,7 @@ inline bool FakeClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height)
 struct Drawn {
     RpDrawable* atomic;
     size_t at;
+    RwVec3 position;  // its world position while drawn
 };
 
 class LayerTest : public ::testing::Test {
@@ -133,7 +134,10 @@ protected:
     static RpSurfaceMat* MaterialOf(const RpDrawable* atomic) { return atomic->geometry->matList.materials[0]; }
 
     static RpDrawable* StubRender(RpDrawable* atomic) {
-        if (active) active->drawn.push_back({atomic, active->log->Calls().size()});
+        if (active) {
+            active->drawn.push_back(
+                {atomic, active->log->Calls().size(), RwXform_GetWorldMatrix(atomic->object.xform)->pos});
+        }
         return atomic;
     }
 
