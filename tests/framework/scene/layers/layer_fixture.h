@@ -15,6 +15,7 @@
 #include "engine/core/kernel.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/driver_entry.h"
+#include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
@@ -52,7 +53,9 @@ protected:
     static constexpr int32_t kSize = 64;
 
     void SetUp() override {
-        test::RecordingBackend_Use().script.clientSizeQuery = FakeClientSize;
+        d3d9::RecordingScript& script = test::RecordingBackend_Use(profile).script;
+        script.clientSizeQuery = FakeClientSize;
+        Script(&script);
         RwImage_InstallModules();
         RwDxDriver_Install();
         ASSERT_TRUE(RwKernel_Init(test::TestMemory::Funcs(), 0, 0x400000));
@@ -60,6 +63,7 @@ protected:
         ASSERT_TRUE(RpWorld_AttachPlugin());
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
+        ASSERT_TRUE(RpBoneTree_PluginAttach());  // screen rectangles look for bones
         ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
                                             FW_ID_CAMERA, FW_ID_XFORM, 0}),
                   1);
@@ -72,6 +76,9 @@ protected:
         log = std::make_unique<test::EngineCallLog>();
         active = this;
     }
+
+    // Changes to the device's script before the engine opens.
+    virtual void Script(d3d9::RecordingScript*) {}
 
     void TearDown() override {
         active = nullptr;
@@ -156,6 +163,7 @@ protected:
     }
 
     static inline LayerTest* active = nullptr;
+    d3d9::CapsProfileId profile = d3d9::CapsProfileId::hw_vs2;
     win32::FakeWindow window{kSize, kSize};
     bool initialised = false;
     RwCamera* camera = nullptr;
