@@ -91,7 +91,7 @@ TEST_F(ImmediateLayerTest, IndexedBatchesGetDisjointRanges) {
         uint16_t* second = nullptr;
         Fill(TwoD()->AllocIndexedVertices(3, 3, 3, &second), 3, 2.0f);
         for (uint16_t i = 0; i < 3; ++i) second[i] = uint16_t(2 - i);
-        const RwDxIm2DVertex external[3] = {};
+        static const RwDxIm2DVertex external[3] = {};  // alive until the layers draw
         TwoD()->AddVertices(3, external, 3);
         log->Clear();
     });
