@@ -50,6 +50,7 @@ bool Init() {
     s.hooksEnabled = true;
     s.fogEnabled = 0;
     s.camera = nullptr;
+    s.inFrame = false;  // a frame left open by an earlier run
     s.frameNumber = -1;
     Append(new SkyBoxLayer(5, "Layer_SkyBox"));
     Append(new AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 13, "Layer_W0"));

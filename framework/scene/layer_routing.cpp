@@ -5,6 +5,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/matrix.h"
+#include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_emitter.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -23,6 +24,7 @@ constexpr float kWarmUpStep = 1.0f / 60.0f;
 constexpr float kLongLife = 1000.0f;
 constexpr float kLongLifeStepScale = 0.001f;
 constexpr float kStepsPerSecond = 59.999996f;
+constexpr int32_t kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 
 // False when the clump's sphere is outside the frame camera's view.
 bool CullAgainstClumpSphere(RpDrawable* atomic, FwAtomicData* data, const RwCamera* camera) {
@@ -85,10 +87,24 @@ void WarmUpParticles(RpDrawable* atomic, RpEmitter* emitter, FwAtomicData* data)
         }
     }
     data->cullRadius = largest;
+    // The warm-up advanced the emitter's clock; the effect starts afresh.
+    if (RpStdEmitterProps* props = RpEmitter_GetStandard(emitter)) {
+        props->time = 0.0f;
+        props->lastEmit = 0.0f;
+        props->nextEmit = 0.0f;
+    }
+    // The link feeds batches made later, the batch itself is set now.
     if (RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter)) {
-        link->srcBlend = 5;
-        link->destBlend = 6;
+        link->srcBlend = kBlendSrcAlpha;
+        link->destBlend = kBlendInvSrcAlpha;
         link->vertexAlpha = 1;
+    }
+    RpDrawable* batchDrawable = RpEmitter_GetBatchDrawable(emitter);
+    if (RpParticleBatch* batch = batchDrawable ? RpParticleBatch_Get(batchDrawable) : nullptr) {
+        batch->data.srcBlend = kBlendSrcAlpha;
+        batch->data.destBlend = kBlendInvSrcAlpha;
+        batch->data.vertexAlpha = 1;
+        batch->changedFlags |= rpBATCHBLENDCHANGED;
     }
 }
 

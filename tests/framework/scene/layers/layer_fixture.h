@@ -17,11 +17,15 @@
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_emitter.h"
+#include "engine/plugins/particle_system.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
+#include "engine/world/random.h"
 #include "engine/world/world_module.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
@@ -64,6 +68,9 @@ protected:
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
         ASSERT_TRUE(RpBoneTree_PluginAttach());  // screen rectangles look for bones
+        ASSERT_TRUE(RpRandGen_AttachPlugin());
+        ASSERT_TRUE(RpParticleBatch_Attach());
+        ASSERT_TRUE(RpParticleSys_Attach());
         ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
                                             FW_ID_CAMERA, FW_ID_XFORM, 0}),
                   1);

@@ -236,5 +236,47 @@ TEST_F(LayerTest, SetupClumpInstallsTheRouterOnce) {
     EXPECT_EQ(FwAtomicData_Of(atomic)->savedRender, StubRender);
 }
 
+TEST_F(LayerTest, SetupClumpWarmsParticleSystemsUpForTheirCullRadius) {
+    RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+    RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
+    RpDrawable* atomic = RpEmitter_Create(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    ASSERT_NE(atomic, nullptr);
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic);
+    RpEmitter_SetParticleClass(emitter, particleClass, 64);
+    RpParticleClass_Release(particleClass);
+    RpStdEmitterProps* props = RpEmitter_GetStandard(emitter);
+    props->maxParticles = 50;
+    props->emitCount = 5;
+    props->period = 0.1f;
+    props->life = 0.8f;
+    props->lifeVar = 0.2f;
+    props->speed = 2.0f;
+    props->direction = RwVec3{0.0f, 1.0f, 0.0f};
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    clumps.push_back(clump);
+    RwXform* frame = RwXform_Create();
+    RwXform_AddChild(clump->xform, frame);
+    RpDrawable_SetXform(atomic, frame);
+    RpClump_AddDrawable(clump, atomic);
+    const uint32_t emitting = emitter->flags & 0x18;
+    ASSERT_TRUE(LayerManager::SetupClump(clump));
+    const FwAtomicData* data = FwAtomicData_Of(atomic);
+    EXPECT_TRUE(data->flags & FW_ATOMIC_PARTICLES);
+    // Particles climb at 2 units a second for up to a second.
+    EXPECT_GT(data->cullRadius, 1.0f);
+    EXPECT_LT(data->cullRadius, 2.5f);
+    EXPECT_EQ(emitter->flags & 0x18, emitting);
+    EXPECT_EQ(props->time, 0.0f);
+    RpParticleBatch* batch = RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter));
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->data.srcBlend, 5);
+    EXPECT_EQ(batch->data.destBlend, 6);
+    EXPECT_EQ(batch->data.vertexAlpha, 1);
+    EXPECT_TRUE(batch->changedFlags & 0x10000000u);
+    EXPECT_EQ(RpEmitter_GetBatchLink(emitter)->srcBlend, 5);
+}
+
 }  // namespace
 }  // namespace layer_test
