@@ -17,6 +17,7 @@
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "engine/world/world_stream.h"
+#include "framework/scene/layer_manager.h"
 #include "tests/framework/scene/fw_test.h"
 
 namespace test {
@@ -442,7 +443,10 @@ TEST_F(FwRecordTest, CameraKeepsItsCallbacksAndFramesCaptureMatrices) {
     SetCameraDestroyCallback([](RwCamera* camera) { destroyed = camera; });
     RwCamera* camera = RwCamera_Create();
     const FwCameraData* record = FwCameraData_Of(camera);
-    EXPECT_EQ(record->beginUpdate, camera->beginUpdate);
+    EXPECT_NE(record->beginUpdate, nullptr);
+    EXPECT_NE(record->endUpdate, nullptr);
+    EXPECT_EQ(camera->beginUpdate, LayerManager::OnCameraBeginUpdate);
+    EXPECT_EQ(camera->endUpdate, LayerManager::OnCameraEndUpdate);
     EXPECT_EQ(record->word, 0);
     RwCamera_Destroy(camera);
     EXPECT_EQ(destroyed, camera);
