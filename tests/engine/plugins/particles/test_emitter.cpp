@@ -9,6 +9,24 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265358979f;
 
+TEST(ParticleRandTest, ClosedFormStepsEqualSingleSteps) {
+    EXPECT_EQ(RpParticleRand_StepOf(0).mul, 1u);
+    EXPECT_EQ(RpParticleRand_StepOf(0).add, 0u);
+    for (uint32_t seed : {1u, 0xDEADBEEFu}) {
+        RpParticleRand single{seed};
+        for (uint32_t k = 1; k <= 1000; ++k) {
+            single.Next();
+            const RpParticleRandStep step = RpParticleRand_StepOf(k);
+            ASSERT_EQ(step.mul * seed + step.add, single.state) << "seed " << seed << " k " << k;
+        }
+        RpParticleRand many{seed}, one{seed};
+        float draws[4];
+        many.Draws<4>(draws);
+        for (float draw : draws) EXPECT_EQ(draw, one.Next());
+        EXPECT_EQ(many.state, one.state);
+    }
+}
+
 TEST_F(EmitterTest, EmitsOnTheFirstUpdateThenWhenTimePassesNextEmit) {
     ASSERT_TRUE(StartEmitters());
     RpDrawable* drawable = Emitter();
