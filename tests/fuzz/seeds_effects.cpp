@@ -6,6 +6,7 @@
 #include "engine/core/extension.h"
 #include "engine/core/named_set.h"
 #include "engine/core/named_set_writer.h"
+#include "engine/plugins/emitter_ext.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/particle_emitter.h"
@@ -88,7 +89,43 @@ size_t emitterTable(const Bytes& bytes) {
     fuzz::Fail("no emitter property table");
 }
 
-// The extension of a drawable holding one emitter of the standard classes.
+Bytes writtenExtension(RpDrawable* drawable) {
+    return Written([&](RwByteStream* s) {
+        return RwExtensionTable_WriteChunk(RpDrawable_ExtensionTable(), s, drawable) != 0;
+    });
+}
+
+// An emitter of classes the extension would read: a point list of 2 points
+// and one colour key, each particle with its key state.
+RpEmitter* extensionEmitter() {
+    const int32_t particleIds[] = {0, rpPARTICLEPOSITION, rpPARTICLEVELOCITY, rpPARTICLECOLOUR,
+                                   rpEMITTEREXTCOLOURKEYS};
+    const int32_t particleSizes[] = {16, 12, 12, 32, 4 + 36};
+    RpPropTable* particleTable = RpPropTable_Obtain(5, particleIds, particleSizes);
+    RpParticleClass* particleClass = RpParticleClass_Create();
+    RpParticleClass_SetPropTable(particleClass, particleTable);
+    RpPropTable_Release(particleTable);
+    particleClass->id = 0x200;
+    RpEmitterExt_ParticleClassHook(particleClass);
+    const int32_t emitterIds[] = {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTERBATCHLINK,
+                                  rpEMITTEREXTPOINTLIST, rpEMITTEREXTCOLOURKEYS};
+    const int32_t emitterSizes[] = {40, 172, 64, 52, 24 + 24 * 2, 20 + 40};
+    RpPropTable* emitterTable = RpPropTable_Obtain(6, emitterIds, emitterSizes);
+    RpEmitterClass* emitterClass = RpEmitterClass_Create();
+    RpEmitterClass_SetPropTable(emitterClass, emitterTable);
+    RpPropTable_Release(emitterTable);
+    emitterClass->id = int32_t((1u << 16) | 0x200);
+    RpEmitterExt_EmitterClassHook(emitterClass);
+    RpEmitter* emitter = RpEmitter_Alloc(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    if (!emitter) fuzz::Fail("no extension emitter");
+    RpEmitter_SetParticleClass(emitter, particleClass, 16);
+    RpParticleClass_Release(particleClass);
+    return emitter;
+}
+
+// The extension of a drawable holding one emitter of the standard classes,
+// then with an emitter of extension classes beside it.
 void writeEmitters() {
     RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
     RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
@@ -97,11 +134,17 @@ void writeEmitters() {
     RpEmitter_SetParticleClass(RpParticleSys_GetOfDrawable(drawable), particleClass, 16);
     RpEmitterClass_Release(emitterClass);
     RpParticleClass_Release(particleClass);
-    Bytes bytes = Written([&](RwByteStream* s) {
-        return RwExtensionTable_WriteChunk(RpDrawable_ExtensionTable(), s, drawable) != 0;
-    });
+    Bytes bytes = writtenExtension(drawable);
+    RpParticleSys_AddEmitter(drawable, extensionEmitter());
+    Bytes withExtension = writtenExtension(drawable);
     RpDrawable_Destroy(drawable);
     Save("particle_system", "standard", bytes);
+    Save("particle_system", "extension", withExtension);
+    // The same read as version 2: the tables' fix-ups run (the body itself
+    // is today's, so the read stops somewhere in it).
+    if (U32At(withExtension, 12) != RP_PARTICLE_SYS_OWNER) fuzz::Fail("no emitter extension");
+    withExtension[24 + 3] = 2;
+    Save("particle_system", "extension-version-2", withExtension);
     // The last emitter property made 1 GiB: once allocated whole for the
     // emitter read.
     const size_t table = emitterTable(bytes);
