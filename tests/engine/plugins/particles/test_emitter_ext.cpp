@@ -100,6 +100,30 @@ TEST_F(EmitterExtTest, MergedSetsRunTheStandardCallbackFirst) {
     EXPECT_EQ(c->sets[1].create, RpEmitterExt_PointListCreate);
     EXPECT_EQ(c->sets[1].updateBegin, nullptr);
     EXPECT_EQ(c->sets[1].clone, RpEmitterExt_PointListClone);
+
+    // Every group: emitter type, sub-emission, key ramps, flip-book, each
+    // entry packed without gaps.
+    RpEmitterClass* all = RpEmitterClass_Create();
+    all->id = int32_t(kDisc | 0x100 | 0x400 | 0x800);
+    ASSERT_EQ(RpEmitterExt_EmitterClassHook(all), all);
+    ASSERT_EQ(all->setCount, 5);
+    const RpEmitterCallback emits[] = {RpStdEmitter_Emit, RpEmitterExt_DiscEmit, RpEmitterExt_SubEmit,
+                                       RpEmitterExt_KeysEmit, RpEmitterExt_FlipEmit};
+    const RpEmitterCallback creates[] = {RpStdEmitter_Create, RpEmitterExt_KeysCreate,
+                                         RpEmitterExt_FlipCreate, nullptr, nullptr};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(all->sets[i].emit, emits[i]) << i;
+        EXPECT_EQ(all->sets[i].create, creates[i]) << i;
+    }
+    RpEmitterClass_Release(all);
+    RpParticleClass* particles = RpParticleClass_Create();
+    particles->id = 0x100 | 0x1000 | 0x800;
+    ASSERT_EQ(RpEmitterExt_ParticleClassHook(particles), particles);
+    ASSERT_EQ(particles->setCount, 4);
+    const RpParticleCallback updates[] = {RpStdParticle_Update, RpEmitterExt_SubUpdate,
+                                          RpEmitterExt_KeysUpdate, RpEmitterExt_FlipUpdate};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(particles->sets[i].update, updates[i]) << i;
+    RpParticleClass_Release(particles);
 }
 
 TEST_F(EmitterExtTest, ShapesMoveTheGeneratorByTheirSteps) {
@@ -323,6 +347,14 @@ TEST_F(EmitterExtTest, KeyRampsRunThroughTheirSegments) {
         for (int update = c.updates; update < 5; ++update)
             ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
         EXPECT_NEAR(ValueAfter(emitter, k.particleId, k.deltaAt), c.atEnd, 1e-3f);
+        // A clone has keys of its own.
+        RpEmitter* copy = RpEmitter_Clone(emitter);
+        ASSERT_NE(copy, nullptr);
+        loose.push_back(copy);
+        keys[2] = -1.0f;
+        const auto* copied = static_cast<uint8_t*>(RpEmitter_GetProp(copy, k.keysId));
+        EXPECT_EQ(*reinterpret_cast<const int32_t*>(copied), n);
+        EXPECT_EQ(reinterpret_cast<const float*>(copied + k.headerBytes)[2], c.values[0]);
     }
 }
 

@@ -286,6 +286,20 @@ TEST_F(EmitterStreamTest, TexturedEmitterRoundTripsAndOwnsItsTexture) {
     ASSERT_EQ(Step(drawable, 1.0f / 60.0f), drawable);
     RpGeomData* geometry = RpEmitter_GetBatchDrawable(emitter)->geometry;
     EXPECT_EQ(RpSurfaceMatList_Get(&geometry->matList, 0)->texture, RpEmitter_GetTexture(emitter));
+
+    // The colour comes from its int32 form, not from the bytes held before it.
+    const uint8_t held[4] = {10, 20, 30, 40};
+    const auto at = std::search(bytes.begin(), bytes.end(), held, held + 4);
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(U32At(bytes, size_t(at - bytes.begin()) + 4), 0x0A141E28u);
+    Bytes damaged = bytes;
+    std::fill_n(damaged.begin() + (at - bytes.begin()), 4, uint8_t(0xEE));
+    RpClump* recoloured = Read(damaged);
+    ASSERT_NE(recoloured, nullptr);
+    const RwColour32 colour =
+        RpEmitter_GetStandard(RpParticleSys_GetOfDrawable(DrawableOf(recoloured)))->colour;
+    EXPECT_EQ(colour.red, 10);
+    EXPECT_EQ(colour.alpha, 40);
     // Destroying the clumps drops the emitters' references: nothing is left.
 }
 
