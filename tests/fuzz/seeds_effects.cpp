@@ -6,7 +6,6 @@
 #include "engine/core/extension.h"
 #include "engine/core/named_set.h"
 #include "engine/core/named_set_writer.h"
-#include "engine/plugins/emitter_ext.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/particle_emitter.h"
@@ -18,6 +17,7 @@
 #include "engine/world/material_stream.h"
 #include "harness.h"
 #include "seeds.h"
+#include "tests/support/extension_emitter.h"
 
 namespace seeds {
 
@@ -95,35 +95,6 @@ Bytes writtenExtension(RpDrawable* drawable) {
     });
 }
 
-// An emitter of classes the extension would read: a point list of 2 points
-// and one colour key, each particle with its key state.
-RpEmitter* extensionEmitter() {
-    const int32_t particleIds[] = {0, rpPARTICLEPOSITION, rpPARTICLEVELOCITY, rpPARTICLECOLOUR,
-                                   rpEMITTEREXTCOLOURKEYS};
-    const int32_t particleSizes[] = {16, 12, 12, 32, 4 + 36};
-    RpPropTable* particleTable = RpPropTable_Obtain(5, particleIds, particleSizes);
-    RpParticleClass* particleClass = RpParticleClass_Create();
-    RpParticleClass_SetPropTable(particleClass, particleTable);
-    RpPropTable_Release(particleTable);
-    particleClass->id = 0x200;
-    RpEmitterExt_ParticleClassHook(particleClass);
-    const int32_t emitterIds[] = {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTERBATCHLINK,
-                                  rpEMITTEREXTPOINTLIST, rpEMITTEREXTCOLOURKEYS};
-    const int32_t emitterSizes[] = {40, 172, 64, 52, 24 + 24 * 2, 20 + 40};
-    RpPropTable* emitterTable = RpPropTable_Obtain(6, emitterIds, emitterSizes);
-    RpEmitterClass* emitterClass = RpEmitterClass_Create();
-    RpEmitterClass_SetPropTable(emitterClass, emitterTable);
-    RpPropTable_Release(emitterTable);
-    emitterClass->id = int32_t((1u << 16) | 0x200);
-    RpEmitterExt_EmitterClassHook(emitterClass);
-    RpEmitter* emitter = RpEmitter_Alloc(emitterClass, 0);
-    RpEmitterClass_Release(emitterClass);
-    if (!emitter) fuzz::Fail("no extension emitter");
-    RpEmitter_SetParticleClass(emitter, particleClass, 16);
-    RpParticleClass_Release(particleClass);
-    return emitter;
-}
-
 // The extension of a drawable holding one emitter of the standard classes,
 // then with an emitter of extension classes beside it.
 void writeEmitters() {
@@ -135,7 +106,9 @@ void writeEmitters() {
     RpEmitterClass_Release(emitterClass);
     RpParticleClass_Release(particleClass);
     Bytes bytes = writtenExtension(drawable);
-    RpParticleSys_AddEmitter(drawable, extensionEmitter());
+    RpEmitter* extension = test::ExtensionEmitter();
+    if (!extension) fuzz::Fail("no extension emitter");
+    RpParticleSys_AddEmitter(drawable, extension);
     Bytes withExtension = writtenExtension(drawable);
     RpDrawable_Destroy(drawable);
     Save("particle_system", "standard", bytes);

@@ -15,13 +15,12 @@
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "engine/world/material_list.h"
+#include "tests/support/extension_emitter.h"
 
 namespace particle_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t kExtPointListKeys = (1u << 16) | 0x200;
 
 uint32_t U32At(const Bytes& bytes, size_t at) {
     uint32_t v = 0;
@@ -100,41 +99,13 @@ protected:
         return 0;
     }
 
-    // Adds an emitter of extension classes: a point list of 2 points and one
-    // colour key (at 0.375, red 99).
-    static RpEmitter* AddExtensionEmitter(RpDrawable* drawable) {
-        const int32_t pids[] = {0, rpPARTICLEPOSITION, rpPARTICLEVELOCITY, rpPARTICLECOLOUR,
-                                rpEMITTEREXTCOLOURKEYS};
-        const int32_t psizes[] = {16, 12, 12, 32, 4 + 36};
-        RpPropTable* ptable = RpPropTable_Obtain(5, pids, psizes);
-        RpParticleClass* particleClass = RpParticleClass_Create();
-        RpParticleClass_SetPropTable(particleClass, ptable);
-        RpPropTable_Release(ptable);
-        particleClass->id = 0x200;
-        RpEmitterExt_ParticleClassHook(particleClass);
-        const int32_t eids[] = {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTERBATCHLINK,
-                                rpEMITTEREXTPOINTLIST, rpEMITTEREXTCOLOURKEYS};
-        const int32_t esizes[] = {40, 172, 64, 52, 24 + 24 * 2, 20 + 40};
-        RpPropTable* etable = RpPropTable_Obtain(6, eids, esizes);
-        RpEmitterClass* emitterClass = RpEmitterClass_Create();
-        RpEmitterClass_SetPropTable(emitterClass, etable);
-        RpPropTable_Release(etable);
-        emitterClass->id = int32_t(kExtPointListKeys);
-        RpEmitterExt_EmitterClassHook(emitterClass);
-        RpEmitter* ext = RpEmitter_Alloc(emitterClass, 0);
-        RpEmitterClass_Release(emitterClass);
-        RpEmitter_SetParticleClass(ext, particleClass, 64);
-        RpParticleClass_Release(particleClass);
-        RpParticleSys_AddEmitter(drawable, ext);
-        auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(ext, rpEMITTEREXTPOINTLIST));
-        list->useNormals = 1;
-        RpEmitterExt_Points(list)[1] = RwVec3{7.5f, 0.0f, 0.0f};
-        RpEmitterExt_Normals(list)[1] = RwVec3{0.0f, 0.0f, 1.0f};
-        auto* keys = reinterpret_cast<float*>(
-            static_cast<uint8_t*>(RpEmitter_GetProp(ext, rpEMITTEREXTCOLOURKEYS)) + 20);
-        keys[0] = 0.375f;
-        keys[2] = 99.0f;
-        return ext;
+    // Writes the clump, whose stream size must count every byte, and reads
+    // it back: the read clump's drawable, null when the read failed.
+    RpDrawable* RoundTrip(RpClump* clump, Bytes* bytes) {
+        *bytes = Write(clump);
+        EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes->size());
+        RpClump* read = Read(*bytes);
+        return read ? DrawableOf(read) : nullptr;
     }
 
     std::vector<RpClump*> clumps;
@@ -144,12 +115,9 @@ TEST_F(EmitterStreamTest, RoundTripSharesClassesAndTheEmitterDraws) {
     ASSERT_TRUE(StartEmitters());
     RpClump* clump = Clump();
     RpEmitter* original = RpParticleSys_GetOfDrawable(DrawableOf(clump));
-    const Bytes bytes = Write(clump);
-    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
-
-    RpClump* read = Read(bytes);
-    ASSERT_NE(read, nullptr);
-    RpDrawable* drawable = DrawableOf(read);
+    Bytes bytes;
+    RpDrawable* drawable = RoundTrip(clump, &bytes);
+    ASSERT_NE(drawable, nullptr);
     RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->emitterClass, original->emitterClass);
@@ -221,13 +189,14 @@ TEST_F(EmitterStreamTest, ExtensionEmitterRoundTripsBesideAStandardOne) {
     ASSERT_TRUE(StartEmitters());
     RpClump* clump = Clump();
     RpDrawable* drawable = DrawableOf(clump);
-    RpEmitter* ext = AddExtensionEmitter(drawable);
+    RpEmitter* ext = test::ExtensionEmitter();
+    ASSERT_NE(ext, nullptr);
+    RpParticleSys_AddEmitter(drawable, ext);
 
-    const Bytes bytes = Write(clump);
-    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
-    RpClump* read = Read(bytes);
+    Bytes bytes;
+    RpDrawable* read = RoundTrip(clump, &bytes);
     ASSERT_NE(read, nullptr);
-    RpEmitter* last = RpParticleSys_GetOfDrawable(DrawableOf(read));
+    RpEmitter* last = RpParticleSys_GetOfDrawable(read);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->emitterClass, ext->emitterClass);
     EXPECT_EQ(last->particleClass, ext->particleClass);
@@ -236,16 +205,17 @@ TEST_F(EmitterStreamTest, ExtensionEmitterRoundTripsBesideAStandardOne) {
         static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
     EXPECT_EQ(readList->count, 2);
     EXPECT_EQ(readList->useNormals, 1);
-    EXPECT_EQ(RpEmitterExt_Points(readList)[1].x, 7.5f);
+    EXPECT_EQ(RpEmitterExt_Points(readList)[1].x, test::kExtensionPoint.x);
     EXPECT_EQ(RpEmitterExt_Normals(readList)[1].z, 1.0f);
     const auto* readKeys = static_cast<uint8_t*>(RpEmitter_GetProp(last, rpEMITTEREXTCOLOURKEYS));
     EXPECT_EQ(*reinterpret_cast<const int32_t*>(readKeys), 1);
-    EXPECT_EQ(reinterpret_cast<const float*>(readKeys + 20)[2], 99.0f);
+    EXPECT_EQ(reinterpret_cast<const float*>(readKeys + 20)[2], test::kExtensionKeyRed);
 
     // Counts above the room the tables give are refused.
     const int64_t live = CountingMemory::live;
-    const size_t keyCount = FindFloat(bytes, 0.375f) - 4;
-    const size_t pointCount = FindFloat(bytes, 7.5f) - 12 - 16;  // point 1, then 4 words back
+    const size_t keyCount = FindFloat(bytes, test::kExtensionKeyTime) - 4;
+    // Point 1, then back over point 0 and the four words before the points.
+    const size_t pointCount = FindFloat(bytes, test::kExtensionPoint.x) - 12 - 16;
     for (size_t at : {keyCount, pointCount}) {
         Bytes damaged = bytes;
         PutU32(&damaged, at, 2 + U32At(bytes, at));
@@ -270,12 +240,9 @@ TEST_F(EmitterStreamTest, TexturedEmitterRoundTripsAndOwnsItsTexture) {
     RpEmitter_SetTexture(original, texture);
     RwTex_Release(texture);
     RpEmitter_GetStandard(original)->spin = 0.5f;  // written behind the texture chunk
-    const Bytes bytes = Write(clump);
-    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
-
-    RpClump* read = Read(bytes);
-    ASSERT_NE(read, nullptr);
-    RpDrawable* drawable = DrawableOf(read);
+    Bytes bytes;
+    RpDrawable* drawable = RoundTrip(clump, &bytes);
+    ASSERT_NE(drawable, nullptr);
     RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
     ASSERT_NE(RpEmitter_GetTexture(emitter), nullptr);
     EXPECT_STREQ(RpEmitter_GetTexture(emitter)->name, "spark");
@@ -361,7 +328,9 @@ TEST_F(EmitterStreamTest, Version2BodyReadsWithTheFixUpsAndNoSpin) {
     RpClump* clump = Clump();
     RpDrawable* drawable = DrawableOf(clump);
     RpEmitter* standard = RpParticleSys_GetOfDrawable(drawable);
-    RpEmitter* ext = AddExtensionEmitter(drawable);
+    RpEmitter* ext = test::ExtensionEmitter();
+    ASSERT_NE(ext, nullptr);
+    RpParticleSys_AddEmitter(drawable, ext);
     RpEmitter_GetStandard(standard)->spin = 0.8125f;
     RpEmitter_GetStandard(ext)->spin = 0.6875f;
     const Bytes bytes = Write(clump);
@@ -384,9 +353,9 @@ TEST_F(EmitterStreamTest, Version2BodyReadsWithTheFixUpsAndNoSpin) {
     EXPECT_EQ(last->particleClass, ext->particleClass);
     const auto* keys = static_cast<uint8_t*>(RpEmitter_GetProp(last, rpEMITTEREXTCOLOURKEYS));
     EXPECT_EQ(*reinterpret_cast<const int32_t*>(keys), 1);
-    EXPECT_EQ(reinterpret_cast<const float*>(keys + 20)[2], 99.0f);
+    EXPECT_EQ(reinterpret_cast<const float*>(keys + 20)[2], test::kExtensionKeyRed);
     auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
-    EXPECT_EQ(RpEmitterExt_Points(list)[1].x, 7.5f);
+    EXPECT_EQ(RpEmitterExt_Points(list)[1].x, test::kExtensionPoint.x);
     // The tables of the loaded emitters were left as they were.
     EXPECT_EQ(RpEmitter_GetPropSize(ext, rpEMITTERSTANDARD), 172);
     EXPECT_EQ(RpEmitter_GetPropSize(standard, rpEMITTERSTANDARD), 172);
