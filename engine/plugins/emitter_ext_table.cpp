@@ -35,22 +35,23 @@ int32_t minSize(bool emitterTable, int32_t id) {
 // tables) for the key lists.
 int32_t oldSizeChange(bool emitterTable, int32_t id) {
     switch (id) {
-    case rpEMITTEREXTCOLOURKEYS:
-    case rpEMITTEREXTSIZEKEYS:
-        return emitterTable ? 12 : -12;
-    case rpEMITTEREXTUVKEYS:
-        return emitterTable ? 20 : -20;
-    case rpEMITTEREXTFLIPBOOK:
-        return emitterTable ? 20 : -12;
-    default:
-        return 0;
+        case rpEMITTEREXTCOLOURKEYS:
+        case rpEMITTEREXTSIZEKEYS:
+            return emitterTable ? 12 : -12;
+        case rpEMITTEREXTUVKEYS:
+            return emitterTable ? 20 : -20;
+        case rpEMITTEREXTFLIPBOOK:
+            return emitterTable ? 20 : -12;
+        default:
+            return 0;
     }
 }
 
 template <int N>
 void fill(const RpPropTable* table, int32_t (&offsets)[N], int32_t (&sizes)[N]) {
     for (int32_t slot = 0; slot < N; ++slot) {
-        const int32_t index = table ? RpPropTable_IndexOf(table, RP_EMITTER_EXT_BASE + slot, nullptr) : -1;
+        const int32_t index =
+            table ? RpPropTable_IndexOf(table, RP_EMITTER_EXT_BASE + slot, nullptr) : -1;
         offsets[slot] = index < 0 ? -1 : table->offsets[index];
         sizes[slot] = index < 0 ? 0 : table->sizes[index];
     }
@@ -96,7 +97,8 @@ const RpEmitterExtOffsets& RpEmitterExt_CacheOffsets(const RpEmitter* emitter) {
         gCache.emitterTable = emitterTable;
         fill(emitterTable, gCache.emitter, gCache.emitterSize);
     }
-    const RpPropTable* particleTable = emitter->particleClass ? emitter->particleClass->table : nullptr;
+    const RpPropTable* particleTable =
+        emitter->particleClass ? emitter->particleClass->table : nullptr;
     if (gCache.particleTable != particleTable) {
         gCache.particleTable = particleTable;
         fill(particleTable, gCache.particle, gCache.particleSize);

@@ -81,8 +81,10 @@ struct RpParticleClass {
 
 using RpEmitterClassHook = RpEmitterClass* (*)(RpEmitterClass* emitterClass);
 using RpParticleClassHook = RpParticleClass* (*)(RpParticleClass* particleClass);
-// A table-read hook answers the table to keep (null fails the read) and
-// holds the one reference on it; a table-destroyed hook's answer is ignored.
+// A table-read hook is given the read's reference on the table and answers
+// the table to keep with that reference (null fails the read, the reference
+// dropped); the stored id is set on its answer. A table-destroyed hook's
+// answer is ignored; it also runs for the tables freed at close.
 using RpPropTableHook = RpPropTable* (*)(RpPropTable* table);
 
 // Standard emitter property ids.

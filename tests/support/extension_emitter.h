@@ -29,8 +29,12 @@ inline RpEmitter* ExtensionEmitter() {
     RpPropTable_Release(particleTable);
     particleClass->id = 0x200;
     RpEmitterExt_ParticleClassHook(particleClass);
-    const int32_t emitterIds[] = {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTERBATCHLINK,
-                                  rpEMITTEREXTPOINTLIST, rpEMITTEREXTCOLOURKEYS};
+    const int32_t emitterIds[] = {0,
+                                  rpEMITTERSTANDARD,
+                                  rpEMITTERCOLOUR,
+                                  rpEMITTERBATCHLINK,
+                                  rpEMITTEREXTPOINTLIST,
+                                  rpEMITTEREXTCOLOURKEYS};
     const int32_t emitterSizes[] = {40, 172, 64, 52, 24 + 24 * 2, 20 + 40};
     RpPropTable* emitterTable = RpPropTable_Obtain(6, emitterIds, emitterSizes);
     RpEmitterClass* emitterClass = RpEmitterClass_Create();
@@ -44,7 +48,8 @@ inline RpEmitter* ExtensionEmitter() {
     if (emitter) RpEmitter_SetParticleClass(emitter, particleClass, 64);
     RpParticleClass_Release(particleClass);
     if (!emitter) return nullptr;
-    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(emitter, rpEMITTEREXTPOINTLIST));
+    auto* list =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(emitter, rpEMITTEREXTPOINTLIST));
     list->useNormals = 1;
     RpEmitterExt_Points(list)[1] = kExtensionPoint;
     RpEmitterExt_Normals(list)[1] = kExtensionNormal;
