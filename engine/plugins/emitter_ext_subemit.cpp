@@ -93,10 +93,10 @@ RpEmitter* RpEmitterExt_SubEmit(RpDrawable*, RpEmitter* emitter, void*) {
 RpEmitterBatch* RpEmitterExt_SubUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dtArg) {
     const auto* dt = static_cast<const float*>(dtArg);
     if (!subOf(emitter)) return batch;
-    if (!emitter->subChild) emitter->subChild = emitter->next;
+    // A drawable with one emitter has no other to emit through (yet).
+    if (!emitter->subChild && emitter->next != emitter) emitter->subChild = emitter->next;
     RpEmitter* child = emitter->subChild;
-    // A drawable with one emitter has no other to emit through.
-    if (child == emitter) return batch;
+    if (!child) return batch;
     // Taken before the loop: the child's updates refill both caches with its own tables.
     const int32_t stateAt = RpEmitterExt_ParticleOffset(emitter, rpEMITTEREXTSUBEMIT);
     const RpParticleSysOffsets& o = *RpParticleSys_CacheOffsets(emitter);

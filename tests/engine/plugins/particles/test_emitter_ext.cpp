@@ -139,6 +139,7 @@ TEST_F(EmitterExtTest, ShapesMoveTheGeneratorByTheirSteps) {
         int steps;
     };
     const Case cases[] = {
+        {"empty point list", kPointList, rpEMITTEREXTPOINTLIST, 24, false, 0},
         {"point list", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, false, 4},
         {"point list with normals", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, true, 8},
         {"disc", kDisc, rpEMITTEREXTDISC, 20, false, 3},
@@ -413,9 +414,14 @@ TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
         e->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
     holder = RpDrawable_Create();
     RpParticleSys_AddEmitter(holder, parent);
+    // Alone on its drawable, the parent has no child to emit through.
+    float dt = 1.0f / 60.0f;
+    ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
+    EXPECT_EQ(parent->subChild, nullptr);
+    RpEmitter_FreeBatches(parent);
+    RpEmitter_GetStandard(parent)->nextEmit = 0.0f;
     RpParticleSys_AddEmitter(holder, child);
     // Owned by the drawable now.
-    float dt = 1.0f / 60.0f;
     for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
     EXPECT_EQ(parent->particleCount, 1);
     EXPECT_EQ(parent->subChild, child);
