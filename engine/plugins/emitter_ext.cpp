@@ -63,7 +63,8 @@ void mergeEntry(Entry RpEmitterCallbacks::*entry, const RpEmitterCallbacks* grou
 }  // namespace
 
 int RpEmitterExt_Attach() {
-    if (RwKernel_RegisterExtension(0, RP_EMITTER_EXT_OWNER, RpEmitterExt_Open, nullptr) < 0) return 0;
+    if (RwKernel_RegisterExtension(0, RP_EMITTER_EXT_OWNER, RpEmitterExt_Open, nullptr) < 0)
+        return 0;
     RpParticleSys_SetEmitterClassHook(RpEmitterExt_EmitterClassHook);
     RpParticleSys_SetParticleClassHook(RpEmitterExt_ParticleClassHook);
     return 1;

@@ -69,7 +69,8 @@ RpEmitter* RpEmitterExt_PointListCreate(RpDrawable*, RpEmitter* emitter, void*) 
     auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
     if (!list) return emitter;
     std::memset(list, 0, sizeof *list);
-    list->count = (RpEmitterExt_PropSize(emitter, rpEMITTEREXTPOINTLIST) - int32_t(sizeof *list)) / 24;
+    const int32_t bytes = RpEmitterExt_PropSize(emitter, rpEMITTEREXTPOINTLIST);
+    list->count = (bytes - int32_t(sizeof *list)) / 24;
     return emitter;
 }
 
@@ -180,7 +181,8 @@ RpEmitter* RpEmitterExt_PointListStreamSize(RpDrawable*, RpEmitter* emitter, voi
 
 RpEmitter* RpEmitterExt_PointListClone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
     RpEmitter_CopyProp(source, copy, rpEMITTEREXTPOINTLIST);
-    if (auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(copy, rpEMITTEREXTPOINTLIST)) list->next = 0;
+    if (auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(copy, rpEMITTEREXTPOINTLIST))
+        list->next = 0;
     return copy;
 }
 
@@ -216,8 +218,10 @@ RpEmitter* RpEmitterExt_ShapeStreamRead(RpDrawable*, RpEmitter* emitter, void* a
 
 RpEmitter* RpEmitterExt_ShapeStreamSize(RpDrawable*, RpEmitter* emitter, void* arg) {
     int32_t bytes = 0;
-    if (RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC)) bytes += int32_t(sizeof(RpEmitterExtDisc));
-    if (RpEmitterExt_Prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE)) bytes += int32_t(sizeof(RpEmitterExtSphere));
+    if (RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC))
+        bytes += int32_t(sizeof(RpEmitterExtDisc));
+    if (RpEmitterExt_Prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE))
+        bytes += int32_t(sizeof(RpEmitterExtSphere));
     *static_cast<int32_t*>(arg) += bytes;
     return emitter;
 }

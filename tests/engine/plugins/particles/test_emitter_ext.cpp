@@ -107,8 +107,9 @@ TEST_F(EmitterExtTest, MergedSetsRunTheStandardCallbackFirst) {
     all->id = int32_t(kDisc | 0x100 | 0x400 | 0x800);
     ASSERT_EQ(RpEmitterExt_EmitterClassHook(all), all);
     ASSERT_EQ(all->setCount, 5);
-    const RpEmitterCallback emits[] = {RpStdEmitter_Emit, RpEmitterExt_DiscEmit, RpEmitterExt_SubEmit,
-                                       RpEmitterExt_KeysEmit, RpEmitterExt_FlipEmit};
+    const RpEmitterCallback emits[] = {RpStdEmitter_Emit, RpEmitterExt_DiscEmit,
+                                       RpEmitterExt_SubEmit, RpEmitterExt_KeysEmit,
+                                       RpEmitterExt_FlipEmit};
     const RpEmitterCallback creates[] = {RpStdEmitter_Create, RpEmitterExt_KeysCreate,
                                          RpEmitterExt_FlipCreate, nullptr, nullptr};
     for (int i = 0; i < 5; ++i) {
@@ -200,7 +201,8 @@ TEST_F(EmitterExtTest, SphereAndRandomPointListPlaceParticlesExactly) {
     RpEmitter* sphere = Shaped(kSphere, rpEMITTEREXTSPHERE, 12);
     static_cast<RpEmitterExtSphere*>(RpEmitter_GetProp(sphere, rpEMITTEREXTSPHERE))->radius = 2.0f;
     RpEmitter* points = Shaped(kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 3);
-    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(points, rpEMITTEREXTPOINTLIST));
+    auto* list =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(points, rpEMITTEREXTPOINTLIST));
     list->random = 1;
     for (int i = 0; i < 3; ++i) RpEmitterExt_Points(list)[i] = RwVec3{float(i), 5.0f, 0.0f};
     // Per particle: the standard emission's 9 draws, then the index from u

@@ -354,7 +354,8 @@ TEST_F(EmitterStreamTest, Version2BodyReadsWithTheFixUpsAndNoSpin) {
     const auto* keys = static_cast<uint8_t*>(RpEmitter_GetProp(last, rpEMITTEREXTCOLOURKEYS));
     EXPECT_EQ(*reinterpret_cast<const int32_t*>(keys), 1);
     EXPECT_EQ(reinterpret_cast<const float*>(keys + 20)[2], test::kExtensionKeyRed);
-    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
+    auto* list =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
     EXPECT_EQ(RpEmitterExt_Points(list)[1].x, test::kExtensionPoint.x);
     // The tables of the loaded emitters were left as they were.
     EXPECT_EQ(RpEmitter_GetPropSize(ext, rpEMITTERSTANDARD), 172);
