@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     bench::RegisterXmlBenchmarks();
     bench::RegisterSkinBlendBenchmarks();
     bench::RegisterPathFindingBenchmarks();
+    bench::RegisterLayerBenchmarks();
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
     bench::TableReporter table;

@@ -71,5 +71,6 @@ void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();
 void RegisterPathFindingBenchmarks();
+void RegisterLayerBenchmarks();
 
 }  // namespace bench

@@ -16,7 +16,7 @@ trap '[ -n "$server" ] && kill "$server"; rm -rf "$folder"' EXIT
 # replaced by a private server of our own on loopback TCP, without a cookie.
 if ! why=$(xwininfo -root 2>&1 >/dev/null); then
   echo "display $DISPLAY can't be reached (${why:-no reason given}); starting a private one"
-  Xvfb -displayfd 3 -listen tcp -screen 0 1024x768x24 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -listen tcp -noreset -screen 0 1024x768x24 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
   server=$!
   for _ in $(seq 1 40); do [ -s "$folder/display" ] && break; sleep 0.25; done
   export DISPLAY="127.0.0.1:$(head -n 1 "$folder/display")"
