@@ -48,12 +48,6 @@ int RenderBody(RwPipeNode*, const RwPipeParams* params) {
 RwPipeNodeDef gTransformDef = test::NodeDef("deformedTransform", TransformBody);
 RwPipeNodeDef gRenderDef = test::NodeDef("deformedRender", RenderBody);
 
-RwRenderPipe* StubPipe(RwPipeNodeDef* def) {
-    RwRenderPipe* pipe = RwRenderPipe_Create();
-    RwRenderPipe_Lock(pipe);
-    RwRenderPipe_AddNodes(pipe, nullptr, def, nullptr);
-    return RwRenderPipe_Unlock(pipe);
-}
 
 constexpr RwColour32 kTint{200, 100, 50, 255};
 constexpr uint32_t kTintArgb = 0xFFC86432;
@@ -64,8 +58,8 @@ class DeformedDrawingTest : public LayerTest {
 protected:
     void SetUp() override {
         LayerTest::SetUp();
-        transformPipe = StubPipe(&gTransformDef);
-        renderPipe = StubPipe(&gRenderDef);
+        transformPipe = test::OneNodePipe(&gTransformDef);
+        renderPipe = test::OneNodePipe(&gRenderDef);
         RwInstantDraw_SetTransformPipeline(transformPipe);
         for (int32_t type : {RW_PRIM_LINE_LIST, RW_PRIM_TRIANGLE_LIST})
             RwInstantDraw_SetRenderPipeline(renderPipe, type);
