@@ -15,6 +15,7 @@
 #include "engine/core/kernel.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/driver_entry.h"
+#include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/particle_batch.h"
@@ -68,6 +69,7 @@ protected:
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
         ASSERT_TRUE(RpBoneTree_PluginAttach());  // screen rectangles look for bones
+        ASSERT_TRUE(RpBoneSkin_PluginAttach());
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
