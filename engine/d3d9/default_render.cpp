@@ -87,17 +87,6 @@ void draw(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh) {
         RwDxDevice_Draw(instance->primitiveType, uint32_t(mesh.baseVertex), mesh.primitiveCount);
 }
 
-void bindInstance(const RwDxInstanceSet* instance) {
-    if (instance->indexBuffer) RwDxDevice_SetIndices(instance->indexBuffer);
-    RwDxStreamRecord records[RW_DX_INSTANCE_STREAMS];
-    for (uint32_t s = 0; s < RW_DX_INSTANCE_STREAMS; ++s) {
-        const RwDxStream& stream = instance->streams[s];
-        records[s] = {stream.buffer, stream.offset, stream.stride, 0};
-    }
-    RwDxDevice_BindStreams(records, int32_t(instance->useOffsets));
-    RwDxDevice_SetVertexDecl(instance->declaration);
-}
-
 // Black through the texture factor; a texture with alpha still cuts out.
 void drawBlack(RwDxInstanceSet* instance, uint32_t flags) {
     uint32_t dither = 0, shade = 0;
@@ -169,7 +158,7 @@ void RwDxDefaultPipes_Render(RwResEntry* entry, void* object, int32_t objectType
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(entry);
     RwDxDevice_SetPixelShader(nullptr);
     RwDxDefaultPipes_SetClipping(object, objectType);
-    bindInstance(instance);
+    RwDxInstance_Bind(instance);
     uint32_t lighting = 0;
     RwDxStates_GetRender(D3DRS_LIGHTING, &lighting);
     if (!lighting && !(flags & RP_GEOM_PRELIT))

@@ -7,7 +7,10 @@
 #include "engine/core/image/texture_set.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
+#include "engine/plugins/bone_skin.h"
 #include "engine/plugins/mat_effect_store.h"
+#include "engine/plugins/skin_device_path.h"
+#include "engine/plugins/skin_pipelines.h"
 #include "engine/world/drawable.h"
 #include "engine/world/material.h"
 #include "engine/world/world_sector.h"
@@ -209,9 +212,14 @@ RpMatEffectSlot* RpMatEffect_FindSlot(const RpSurfaceMat* material, uint32_t kin
     return nullptr;
 }
 
-// The effects pipeline itself comes with the device rendering of effects.
+// A skinned drawable gets the skinned pipeline with effects, not the
+// unskinned one: the framework enables skinned models too.
 RpDrawable* RpMatEffect_EnableDrawable(RpDrawable* drawable) {
-    *RpMatEffect_FlagAt(drawable, gDrawableOffset) = 1;
+    uint32_t* flag = RpMatEffect_FlagAt(drawable, gDrawableOffset);
+    if (*flag) return drawable;
+    if (drawable->geometry && RpBoneSkin_GetOfGeom(drawable->geometry))
+        RpBoneSkin_SetDrawablePipeline(drawable, RP_SKIN_PIPE_EFFECTS);
+    *flag = 1;
     return drawable;
 }
 
