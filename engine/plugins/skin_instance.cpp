@@ -115,13 +115,14 @@ void layOutDevice(RwDxVertexLayout* layout, const RpGeomData* g, const RpBoneSki
                          0);
 }
 
-bool allocStreams(RwDxInstanceSet* instance, uint32_t streamCount, bool processor) {
+// Two streams stay two in kind when the second has nothing to hold: stream 0
+// is then still the per-frame one.
+bool allocStreams(RwDxInstanceSet* instance, uint32_t streamCount, bool two, bool processor) {
     const bool offsets = streamOffsets();
     for (uint32_t s = 0; s < streamCount; ++s) {
         RwDxStream& stream = instance->streams[s];
         const uint32_t size = stream.stride * instance->vertexCount;
-        const bool pooled = streamCount == 1 || s == 1;
-        if (pooled && (streamCount == 1 || offsets)) {
+        if (!two || (s == 1 && offsets)) {
             stream.pooled = 1;
             if (!RwDxBuffers_AllocStatic(stream.stride, size, &stream.buffer, &stream.offset))
                 return false;
@@ -323,9 +324,9 @@ int RpBoneSkin_BuildStreams(RpDrawable* drawable, RwDxInstanceSet* instance, int
         instance->streams[s].stride = layout.strides[s];
         instance->streams[s].elementMask = layout.masks[s];
     }
-    if (!allocStreams(instance, streamCount, processor)) return 0;
-    const bool one = streamCount == 1;
-    instance->useOffsets = !one && streamOffsets();
+    if (!allocStreams(instance, streamCount, two, processor)) return 0;
+    const bool one = !two;
+    instance->useOffsets = two && streamOffsets();
     const RwDxStream& first = instance->streams[0];
     RwDxMeshInstance* meshes = RwDxInstanceSet_Meshes(instance);
     for (uint32_t m = 0; m < instance->meshCount; ++m)

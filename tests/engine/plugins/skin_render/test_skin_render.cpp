@@ -1,0 +1,226 @@
+// The skinned pipelines on the recording backend: which pipeline a read
+// skin gets, the processor path's three ways of locking its stream with the
+// blended vertices read back, the device path's streams and bone constants,
+// and a device reset between two frames.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/d3d9/instance_set.h"
+#include "engine/plugins/mat_effect.h"
+#include "engine/plugins/skin_device_path.h"
+#include "engine/plugins/skin_pipelines.h"
+#include "engine/world/clump.h"
+#include "tests/engine/d3d9/world_render_fixture.h"
+#include "tests/support/skinned_box.h"
+
+namespace d3d9_driver_test {
+namespace {
+
+namespace box = test::skinned_box;
+
+enum : uint32_t { kVs10 = 0xFFFE0100, kPs11 = 0xFFFF0101 };
+
+class SkinRenderTest : public WorldRenderTest {
+protected:
+    // The plug-ins in the engine's order after the caps the test chose.
+    bool StartSkin(bool effects = false) {
+        if (!Init() || !RpWorld_AttachPlugin() || !RpBoneTree_PluginAttach() ||
+            !RpBoneSkin_PluginAttach() || !RtKeyAnim_PluginAttach())
+            return false;
+        if (effects && !RpMatEffect_PluginAttach()) return false;
+        if (!StartCamera(RW_SURFACE_CAMERA, 64, 64)) return false;
+        clump = box::MakeClump();
+        if (!clump) return false;
+        drawable = FirstDrawable(clump);
+        if (!drawable) return false;
+        RpBoneSkin_SetDrawablePipeline(drawable, RP_SKIN_PIPE_PLAIN);  // made, not read
+        Bend();
+        return true;
+    }
+
+    void TearDown() override {
+        if (clump) RpClump_Destroy(clump);  // the tree goes with its frame
+        clump = nullptr;
+        WorldRenderTest::TearDown();
+    }
+
+    static RpDrawable* FirstDrawable(RpClump* c) {
+        RpDrawable* first = nullptr;
+        RpClump_ForAllDrawables(
+            c,
+            [](RpDrawable* d, void* data) {
+                auto** out = static_cast<RpDrawable**>(data);
+                if (!*out) *out = d;
+                return d;
+            },
+            &first);
+        return first;
+    }
+
+    // Bone 1 turned a quarter about z around the joint at y = 1, relative to
+    // the root.
+    void Bend() {
+        RpBoneTree* tree = RpBoneSkin_GetDrawableTree(drawable);
+        tree->matrices[0] = RwXformMatrix_Identity();
+        RwXformMatrix& m = tree->matrices[1];
+        m = RwXformMatrix_Identity();
+        m.right = {0, 1, 0};
+        m.up = {-1, 0, 0};
+        m.pos = {0, 1, 0};
+        m.flags = RW_MATRIX_ORTHONORMAL;
+    }
+
+    // The test's own blend of vertex v: the bottom ring rests, the top ring
+    // turns with bone 1, the joint ring is the mean.
+    RwVec3 Expected(int32_t v) const {
+        const RwVec3 p = drawable->geometry->shapeTargets[0].positions[v];
+        const RwVec3 bent = {-(p.y - 1.0f), p.x + 1.0f, p.z};  // about (0, 1, 0)
+        switch (v / 4) {
+            case 0:
+                return p;
+            case 2:
+                return bent;
+            default:
+                return {(p.x + bent.x) / 2, (p.y + bent.y) / 2, (p.z + bent.z) / 2};
+        }
+    }
+
+    bool Frame() {
+        if (RwCamera_BeginUpdate(camera) != camera) return false;
+        const bool drawn = RpDrawable_Render(drawable) == drawable;
+        RwCamera_EndUpdate(camera);
+        return drawn;
+    }
+
+    RwDxInstanceSet* Instance() const {
+        RwResEntry* entry =
+            drawable->cacheEntry ? drawable->cacheEntry : drawable->geometry->cacheEntry;
+        return entry ? RwDxInstanceSet_Of(entry) : nullptr;
+    }
+
+    // Stream 0's positions as drawn (read back through a read-only lock).
+    void ExpectBlended() {
+        RwDxInstanceSet* instance = Instance();
+        ASSERT_NE(instance, nullptr);
+        const RwDxStream& s = instance->streams[0];
+        ASSERT_NE(s.buffer, nullptr);
+        void* data = nullptr;
+        ASSERT_EQ(s.buffer->Lock(s.offset, s.stride * box::kVertices, &data, D3DLOCK_READONLY),
+                  D3D_OK);
+        for (int32_t v = 0; v < box::kVertices; ++v) {
+            RwVec3 p;
+            std::memcpy(&p, static_cast<uint8_t*>(data) + v * s.stride, sizeof p);
+            const RwVec3 e = Expected(v);
+            EXPECT_NEAR(p.x, e.x, 1e-5f) << v;
+            EXPECT_NEAR(p.y, e.y, 1e-5f) << v;
+            EXPECT_NEAR(p.z, e.z, 1e-5f) << v;
+        }
+        s.buffer->Unlock();
+    }
+
+    RpClump* clump = nullptr;
+    RpDrawable* drawable = nullptr;
+};
+
+TEST_F(SkinRenderTest, ProcessorPathLocksItsStreamInEachOfTheThreeWays) {
+    struct Case {
+        const char* name;
+        CapsProfileId profile;
+        bool streamOffsets;
+        const char* lockFlags;
+        uint8_t pooled, external;
+    };
+    const Case cases[] = {
+        {"no hardware transform: in place", CapsProfileId::no_tnl, true, " 0x800", 1, 0},
+        {"no stream offsets: its own buffer", CapsProfileId::hw_vs2, false, " 0x2800", 0, 0},
+        {"stream offsets: the rotating buffers", CapsProfileId::hw_vs2, true, "", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(c.profile);
+        D3DCAPS9& caps = Recording().script.profile.caps;
+        caps.VertexShaderVersion = kVs10;  // never the shader path
+        if (!c.streamOffsets) caps.DevCaps2 &= ~D3DDEVCAPS2_STREAMOFFSET;
+        ASSERT_TRUE(StartSkin());
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry)->devicePath, 0u);
+        const RwDxStream& s = Instance()->streams[0];
+        EXPECT_EQ(s.pooled, c.pooled);
+        EXPECT_EQ(s.external, c.external);
+        const std::string size = " " + std::to_string(s.stride * box::kVertices);
+        bool locked = false;
+        for (const std::string& line : Lines())
+            locked = locked || (line.starts_with("Lock ") &&
+                                line.find(size + c.lockFlags) != std::string::npos);
+        EXPECT_TRUE(locked) << Log();
+        EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
+        ExpectBlended();
+        TearDown();
+    }
+}
+
+TEST_F(SkinRenderTest, ADeviceResetBetweenTwoFramesDrawsTheSkinAgain) {
+    Script(CapsProfileId::hw_vs2);
+    D3DCAPS9& caps = Recording().script.profile.caps;
+    caps.VertexShaderVersion = kVs10;
+    caps.DevCaps2 &= ~D3DDEVCAPS2_STREAMOFFSET;  // stream 0 is a dynamic buffer of its own
+    ASSERT_TRUE(StartSkin());
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(Instance()->streams[0].pooled, 0);
+    ClearLog();
+    Recording().script.Queue(ScriptedCall::TestCooperativeLevel, D3DERR_DEVICENOTRESET);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Count("Reset"), 1u) << Log();
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u) << Log();
+    ExpectBlended();
+}
+
+TEST_F(SkinRenderTest, DevicePathUploadsTheBonesAndWritesRegisterIndices) {
+    Script(CapsProfileId::hw_vs2);
+    ASSERT_TRUE(StartSkin());
+    RpBoneSkin* skin = RpBoneSkin_GetOfGeom(drawable->geometry);
+    skin->vertexWeights[0] = 1.2f;  // written, and kept, as (1, 0, 0, 0)
+    skin->vertexWeights[1] = 0.3f;
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(skin->devicePath, 1u);
+    EXPECT_EQ(skin->vertexWeights[0], 1.0f);
+    EXPECT_EQ(skin->vertexWeights[1], 0.0f);
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u) << Log();
+    EXPECT_EQ(Log().find("SetVertexShader 0"), std::string::npos) << Log();
+    // Both bones in one upload of six registers; no upload refused.
+    bool bones = false;
+    for (const std::string& line : Lines()) {
+        if (!line.starts_with("SetVertexShaderConstantF ")) continue;
+        EXPECT_EQ(line.find(" 0x8"), std::string::npos) << line;
+        bones = bones || line.find(" 6 ") != std::string::npos;
+    }
+    EXPECT_TRUE(bones) << Log();
+}
+
+TEST_F(SkinRenderTest, PipelineChoiceFollowsTheEffectsFlag) {
+    Script(CapsProfileId::hw_vs2);
+    ASSERT_TRUE(StartSkin(true));
+    ASSERT_NE(RpBoneSkin_GetPipeline(0), nullptr);
+    ASSERT_NE(RpBoneSkin_GetPipeline(1), nullptr);
+    RpMatEffect_EnableDrawable(drawable);
+    EXPECT_EQ(drawable->pipeline, RpBoneSkin_GetPipeline(1));
+    EXPECT_TRUE(Frame());
+
+    EXPECT_EQ(RpBoneSkin_AfterRead(drawable, 0, 0), 1);
+    EXPECT_EQ(drawable->pipeline, RpBoneSkin_GetPipeline(1));
+    struct Claim {
+        uint32_t type;
+        int index;
+    };
+    for (const Claim c : {Claim{RP_SKIN_PIPE_PLAIN, 0}, Claim{RP_SKIN_PIPE_EFFECTS, 1},
+                          Claim{RP_SKIN_PIPE_OTHER, 0}}) {
+        RpBoneSkin_RenderClaim(drawable, 0, 0, c.type);
+        EXPECT_EQ(drawable->pipeline, RpBoneSkin_GetPipeline(uint32_t(c.index))) << c.type;
+    }
+}
+
+}  // namespace
+}  // namespace d3d9_driver_test
