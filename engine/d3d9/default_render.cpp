@@ -78,15 +78,6 @@ void applyMode(uint32_t mode, uint32_t previous) {
     if (previous == kModeTintedTextured) disableStage1();
 }
 
-void draw(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh) {
-    RwDxDevice_SetVertexShader(mesh.vertexShader);
-    if (instance->indexBuffer)
-        RwDxDevice_DrawIndexed(instance->primitiveType, mesh.baseVertex, 0, mesh.vertexCount,
-                               mesh.startIndex, mesh.primitiveCount);
-    else
-        RwDxDevice_Draw(instance->primitiveType, uint32_t(mesh.baseVertex), mesh.primitiveCount);
-}
-
 // Black through the texture factor; a texture with alpha still cuts out.
 void drawBlack(RwDxInstanceSet* instance, uint32_t flags) {
     uint32_t dither = 0, shade = 0;
@@ -116,7 +107,7 @@ void drawBlack(RwDxInstanceSet* instance, uint32_t flags) {
             RwDxStates_SetStageTexture(nullptr, 0);
             alphaTexture = false;
         }
-        draw(instance, meshes[m]);
+        RwDxInstance_DrawMesh(instance, meshes[m]);
     }
     RwDxStates_SetRender(D3DRS_DITHERENABLE, dither);
     RwDxStates_SetRender(D3DRS_SHADEMODE, shade);
@@ -146,7 +137,7 @@ void drawMeshes(RwDxInstanceSet* instance, uint32_t flags, bool lighting) {
             RwDxStates_SetStageTexture(nullptr, 0);
         }
         if (mode != previous) applyMode(mode, previous);
-        draw(instance, mesh);
+        RwDxInstance_DrawMesh(instance, mesh);
         previous = mode;
     }
     if (previous == kModeTintedTextured) disableStage1();

@@ -231,6 +231,15 @@ void RwDxInstance_Bind(const RwDxInstanceSet* instance) {
     RwDxDevice_SetVertexDecl(instance->declaration);
 }
 
+void RwDxInstance_DrawMesh(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh) {
+    RwDxDevice_SetVertexShader(mesh.vertexShader);
+    if (instance->indexBuffer)
+        RwDxDevice_DrawIndexed(instance->primitiveType, mesh.baseVertex, 0, mesh.vertexCount,
+                               mesh.startIndex, mesh.primitiveCount);
+    else
+        RwDxDevice_Draw(instance->primitiveType, uint32_t(mesh.baseVertex), mesh.primitiveCount);
+}
+
 void RwDxInstance_ReleaseStreams(RwDxInstanceSet* instance) {
     for (RwDxStream& stream : instance->streams) {
         if (stream.buffer && stream.pooled)

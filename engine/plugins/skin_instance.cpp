@@ -13,7 +13,7 @@
 #include "engine/d3d9/resource_registry.h"
 #include "engine/d3d9/vertex_buffers.h"
 #include "engine/d3d9/vertex_codecs.h"
-#include "engine/d3d9/vertex_layout_internal.h"
+#include "engine/d3d9/vertex_layout.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/skin_device_path.h"

@@ -5,6 +5,7 @@
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/d3d9/vertex_shader_draw.h"
 #include "engine/plugins/bone_skin.h"
+#include "engine/plugins/mat_effect_render.h"
 #include "engine/plugins/skin_device_path.h"
 #include "engine/plugins/skin_node.h"
 #include "engine/world/drawable.h"
@@ -43,7 +44,7 @@ int initPlainNode(RwPipeNode* node) {
 }
 
 int initEffectsNode(RwPipeNode* node) {
-    fillNode(node, RwDxDefaultPipes_Render);
+    fillNode(node, RpMatEffect_Render);
     return 1;
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// The passes of the effects render step, shared by its files: each draws one
+// mesh of a bound instance by one effect and restores what it changed.
+
+#include <cstdint>
+
+#include "engine/d3d9/instance_set.h"
+
+struct RpMatEffectSlot;
+struct RwTex;
+struct RwXform;
+
+struct RpMatEffectMesh {
+    RwDxInstanceSet* instance;
+    RwDxMeshInstance* mesh;
+    void* object;
+    int32_t objectType;
+    uint32_t flags;  // the geometry's or world's format flags
+    uint32_t type;   // the material's effect type
+};
+
+enum class RpMatEffectLayer { First, Second };
+
+struct RpMatEffectDevice;
+// The facts, for the passes that remember a failed validation.
+RpMatEffectDevice* RpMatEffect_GetDeviceState();
+
+void RpMatEffect_DrawMesh(const RpMatEffectMesh& m);
+// The material as it is: its texture modulated by the diffuse colour, or the
+// colour alone; a UV-transform material's base matrix on stage 0.
+void RpMatEffect_DrawPlain(const RpMatEffectMesh& m);
+void RpMatEffect_DrawEnvPass(const RpMatEffectMesh& m, const RpMatEffectSlot* env,
+                             RpMatEffectLayer layer);
+void RpMatEffect_DrawDualPass(const RpMatEffectMesh& m, const RpMatEffectSlot* dual);
+void RpMatEffect_DrawBumpPass(const RpMatEffectMesh& m, RwTex* bumped, const RpMatEffectSlot* env);
+
+// Texture generation and matrix of an environment map on a stage.
+void RpMatEffect_SetEnvStage(uint32_t stage, RwTex* texture, RwXform* frame);
+void RpMatEffect_ClearEnvStage(uint32_t stage);
+// c0 = (k, k, k, k).
+void RpMatEffect_SetShaderCoefficient(float coefficient);
+bool RpMatEffect_TextureHasAlpha(const RwTex* texture);
+// Colour and alpha of a stage to one operation of two arguments.
+void RpMatEffect_SetStage(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2);
+void RpMatEffect_DisableStage(uint32_t stage);
