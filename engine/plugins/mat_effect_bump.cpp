@@ -184,12 +184,7 @@ bool fillVertices(const RpMatEffectMesh& m, const RpMatEffectSlot* bump, uint32_
     void* data = nullptr;
     if (!RwDxBuffers_LockDynamic(sizeof(BumpVertex), m.mesh->vertexCount, buffer, &data, base))
         return false;
-    auto* vertices = static_cast<BumpVertex*>(data);
-    writeVertices(m, s, vertices);
-    if (bump && s.coords && s.triangles) {
-        const float scale = bump->bump.texelStep * bump->bump.coefficient;
-        shiftCoords(m, s, vertices, scale, lightPlace(m, bump->bump.frame));
-    }
+    RpMatEffect_WriteBumpVertices(m, bump, data);
     RwDxBuffers_Unlock(*buffer);
     return true;
 }
@@ -262,6 +257,17 @@ void drawTwoPasses(const RpMatEffectMesh& m, uint32_t base) {
 }
 
 }  // namespace
+
+void RpMatEffect_WriteBumpVertices(const RpMatEffectMesh& m, const RpMatEffectSlot* bump,
+                                   void* out) {
+    const Source s = sourceOf(m);
+    auto* vertices = static_cast<BumpVertex*>(out);
+    writeVertices(m, s, vertices);
+    if (bump && s.coords && s.triangles) {
+        const float scale = bump->bump.texelStep * bump->bump.coefficient;
+        shiftCoords(m, s, vertices, scale, lightPlace(m, bump->bump.frame));
+    }
+}
 
 void RpMatEffect_DrawBumpPass(const RpMatEffectMesh& m, RwTex* bumped, const RpMatEffectSlot* env) {
     RwTex* own = m.mesh->material ? m.mesh->material->texture : nullptr;

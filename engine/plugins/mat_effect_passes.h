@@ -32,6 +32,10 @@ void RpMatEffect_DrawPlain(const RpMatEffectMesh& m);
 void RpMatEffect_DrawEnvPass(const RpMatEffectMesh& m, const RpMatEffectSlot* env,
                              RpMatEffectLayer layer);
 void RpMatEffect_DrawDualPass(const RpMatEffectMesh& m, const RpMatEffectSlot* dual);
+// The mesh's 44-byte bump vertices (position, normal, colour, base and
+// shifted coordinates) for its vertex range, into out.
+void RpMatEffect_WriteBumpVertices(const RpMatEffectMesh& m, const RpMatEffectSlot* bump,
+                                   void* out);
 void RpMatEffect_DrawBumpPass(const RpMatEffectMesh& m, RwTex* bumped, const RpMatEffectSlot* env);
 
 // Texture generation and matrix of an environment map on a stage.

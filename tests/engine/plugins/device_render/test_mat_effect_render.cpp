@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/plugins/mat_effect.h"
+#include "engine/plugins/mat_effect_passes.h"
 #include "engine/plugins/mat_effect_render.h"
 #include "tests/engine/d3d9/world_render_fixture.h"
 
@@ -166,6 +168,75 @@ TEST_F(MatEffectRenderTest, DualPairsTakeOneOrTwoPasses) {
         EXPECT_EQ(Draws(), c.draws) << Log();
         TearDown();
     }
+}
+
+struct BumpVertexBytes {
+    float position[3], normal[3];
+    uint32_t colour;
+    float base[2], shifted[2];
+};
+static_assert(sizeof(BumpVertexBytes) == 44);
+
+// The quad faces -z with u along +x and v along +y, so the surface's axes
+// are x and y and the shift is the light direction's x and y, scaled.
+TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
+    Caps().PixelShaderVersion = kPs10;
+    ASSERT_TRUE(StartEffects());
+    const uint32_t format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
+    Model(RP_MATFX_BUMP, format);
+    RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
+    RwTex* bumped = Texture(true);
+    ++bumped->refCount;  // the slot's own reference
+    slot->bump.bumped = bumped;
+    slot->bump.texelStep = 0.125f;
+    slot->bump.coefficient = -0.5f;  // held negated
+    RwXform* frame = RwXform_Create();
+    slot->bump.frame = frame;
+    const float scale = -0.0625f;
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(Logged("SetFVF 0x252")) << Log();
+    EXPECT_EQ(Draws(), 2u);
+
+    RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
+    const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
+                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP};
+    BumpVertexBytes out[4];
+    auto expectShift = [&](const char* name, auto lightOf) {
+        SCOPED_TRACE(name);
+        RpMatEffect_WriteBumpVertices(m, slot, out);
+        for (int v = 0; v < 4; ++v) {
+            const BumpVertexBytes& b = out[v];
+            const RwVec3 p = {b.position[0], b.position[1], b.position[2]};
+            const RwVec3 l = lightOf(p);
+            EXPECT_EQ(b.colour, 0xFFFFFFFFu);
+            EXPECT_NEAR(b.shifted[0], b.base[0] + scale * l.x, 1e-6f) << v;
+            EXPECT_NEAR(b.shifted[1], b.base[1] + scale * l.y, 1e-6f) << v;
+        }
+    };
+    auto unit = [](RwVec3 v) { return RwVec3_Scale(v, 1.0f / RwVec3_Length(&v)); };
+
+    // A frame without a light: a point at (0, 0, -10), the quad's frame at z 5.
+    const RwVec3 at = {0, 0, -10};
+    RwXform_Translate(frame, &at, RW_COMBINE_REPLACE);
+    expectShift("point", [&](RwVec3 p) { return unit(RwVec3_Sub({0, 0, -15}, p)); });
+
+    // A directional light on the frame turned to face +x: towards -x.
+    RpLight* light = RpLight_Create(RP_LIGHT_DIRECTIONAL);
+    RwAttachable_SetXform(&light->object, frame);
+    const RwVec3 yAxis = {0, 1, 0};
+    RwXform_Rotate(frame, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+    expectShift("directional", [](RwVec3) { return RwVec3{-1, 0, 0}; });
+    RwAttachable_DetachXform(&light->object);
+    RpLight_Destroy(light);
+
+    // At the light itself there is no direction: no shift rather than NaN.
+    const RwVec3 corner = {-1, -1, 5};
+    RwXform_Translate(frame, &corner, RW_COMBINE_REPLACE);
+    RpMatEffect_WriteBumpVertices(m, slot, out);
+    EXPECT_EQ(out[0].shifted[0], out[0].base[0]);
+    EXPECT_EQ(out[0].shifted[1], out[0].base[1]);
+    slot->bump.frame = nullptr;
+    RwXform_Destroy(frame);
 }
 
 TEST_F(MatEffectRenderTest, AnUnlitMeshWithoutPrelitColoursIsBlack) {
