@@ -146,12 +146,12 @@ void uploadAllBones(ShaderDraw& s, uint32_t base) {
         uploadBones(s, base, 0, nodes);
 }
 
-// Lights dropped one at a time until the key's registers and the bones fit.
-RwDxShaderKey fitKey(ShaderDraw& s, RwDxMeshInstance* mesh, RwDxShaderKey key,
-                     RwDxShaderInfo* info) {
+// Lights dropped one at a time until the key's registers and the bones fit;
+// a key that cannot fit is never made into a shader.
+RwDxShaderKey fitKey(const ShaderDraw& s, RwDxShaderKey key) {
     const uint32_t bones = kRegistersPerBone * s.skin->paletteSize;
-    while (RwDxShaderGen_CountConstants(key) + bones > s.budget && RwDxShaderKey_DropOne(&key))
-        s.cb->select(mesh, key, info);
+    while (RwDxShaderGen_CountConstants(key) + bones > s.budget && RwDxShaderKey_DropOne(&key)) {
+    }
     return key;
 }
 
@@ -174,8 +174,8 @@ void drawMesh(ShaderDraw& s, RwDxMeshInstance* mesh, uint32_t meshIndex) {
     const int32_t vertexAlpha = (material && material->colour.alpha != 255) || mesh->vertexAlpha;
     if (vertexAlpha != RwDxStates_GetVertexAlpha()) RwDxStates_SetVertexAlpha(vertexAlpha);
     RwDxShaderInfo info = RwDxShaderInfo_None();
-    s.cb->select(mesh, s.fullKey, &info);
-    const RwDxShaderKey key = fitKey(s, mesh, s.fullKey, &info);
+    const RwDxShaderKey key = fitKey(s, s.fullKey);
+    s.cb->select(mesh, key, &info);
     uploadLights(s, key, material);
     static const RwColour32 kWhite = {255, 255, 255, 255};
     const RwColour32& colour = material ? material->colour : kWhite;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/d3d9/instance_set.h"
+#include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/skin_device_path.h"
 #include "engine/plugins/skin_pipelines.h"
@@ -194,10 +195,51 @@ TEST_F(SkinRenderTest, DevicePathUploadsTheBonesAndWritesRegisterIndices) {
     bool bones = false;
     for (const std::string& line : Lines()) {
         if (!line.starts_with("SetVertexShaderConstantF ")) continue;
-        EXPECT_EQ(line.find(" 0x8"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" ->"), std::string::npos) << line;
         bones = bones || line.find(" 6 ") != std::string::npos;
     }
     EXPECT_TRUE(bones) << Log();
+}
+
+// vs_1_1 with 96 constants: 15 lights of each kind leave no room for the
+// two bones, so spot lights go until they fit (four stay), and no upload
+// reaches past the budget.
+TEST_F(SkinRenderTest, LightsDropFromTheKeyUntilTheBonesFit) {
+    Script(CapsProfileId::hw_vs11);
+    ASSERT_TRUE(StartSkin());
+    drawable->geometry->format |= RP_GEOM_LIGHT;
+    const RwBounds3 box = {{50, 50, 50}, {-50, -50, -50}};
+    RpWorld* world = RpWorld_Create(&box);
+    const RwColourF white = {1, 1, 1, 1};
+    for (int i = 0; i < 15; ++i) {
+        RpWorld_AddLight(world, Light(RP_LIGHT_DIRECTIONAL, white));
+        RpWorld_AddLight(world, Light(RP_LIGHT_POINT, white, {0, 1, 2}, 20));
+        RpLight* spot = Light(RP_LIGHT_SPOT, white, {0, 1, -2}, 20);
+        spot->coneValue = -0.5f;
+        RpWorld_AddLight(world, spot);
+    }
+    RpWorld_AddDrawable(world, drawable);
+    RpWorld_AddCamera(world, camera);
+    RwXform_SyncDirty();
+
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry)->devicePath, 1u);
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u) << Log();
+    for (const std::string& line : Lines()) {
+        if (!line.starts_with("SetVertexShaderConstantF ")) continue;
+        EXPECT_EQ(line.find(" ->"), std::string::npos) << line;
+    }
+    uint32_t count = 0;
+    const RwDxShaderCacheEntry* entries = RwDxShaderGen_GetEntries(&count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(RwDxShaderKey_Directionals(entries[0].key), 15u);
+    EXPECT_EQ(RwDxShaderKey_Points(entries[0].key), 15u);
+    EXPECT_EQ(RwDxShaderKey_Spots(entries[0].key), 4u);
+
+    RpWorld_RemoveCamera(world, camera);
+    RpWorld_RemoveDrawable(world, drawable);
+    for (RpLight* light : lights) RpWorld_RemoveLight(world, light);
+    RpWorld_Destroy(world);
 }
 
 TEST_F(SkinRenderTest, PipelineChoiceFollowsTheEffectsFlag) {
