@@ -41,15 +41,6 @@ bool textureHasAlpha(const RwTex* texture) {
     return texture && texture->surface && RwDxSurface_Ext(texture->surface)->alpha;
 }
 
-void setStage(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2) {
-    RwDxStates_SetStage(stage, D3DTSS_COLOROP, op);
-    RwDxStates_SetStage(stage, D3DTSS_COLORARG1, arg1);
-    RwDxStates_SetStage(stage, D3DTSS_COLORARG2, arg2);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAOP, op);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG1, arg1);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG2, arg2);
-}
-
 void disableStage1() {
     RwDxStates_SetStage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     RwDxStates_SetStage(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
@@ -64,15 +55,15 @@ void selectArg2(uint32_t arg) {
 
 void applyMode(uint32_t mode, uint32_t previous) {
     if (textured(mode)) {
-        if (!textured(previous)) setStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        if (!textured(previous)) RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         if (mode == kModeTintedTextured)
-            setStage(1, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR);
+            RwDxStates_SetStageOp(1, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR);
         else if (previous == kModeTintedTextured)
             disableStage1();
         return;
     }
     if (mode == kModeTinted)
-        setStage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR);
+        RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR);
     else
         selectArg2(D3DTA_DIFFUSE);
     if (previous == kModeTintedTextured) disableStage1();

@@ -237,7 +237,7 @@ void drawTwoPasses(const RpMatEffectMesh& m, uint32_t base) {
     RwDxStates_GetRender(D3DRS_DESTBLEND, &dst);
     RwDxStates_GetRender(D3DRS_ZWRITEENABLE, &zwrite);
     const int32_t vertexAlpha = RwDxStates_GetVertexAlpha();
-    RpMatEffect_SetStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     RwDxStates_SetVertexAlpha(1);
     RwDxStates_SetRender(D3DRS_ALPHATESTENABLE, 0);
     RwDxStates_SetSrcBlend(D3DBLEND_INVSRCALPHA);

@@ -41,9 +41,9 @@ void setSecond(const DualDraw& d, uint32_t stage) {
 void setBase(const DualDraw& d, bool diffuseLater) {
     RwDxStates_SetStageTexture(d.base, 0);
     if (diffuseLater)
-        RpMatEffect_SetStage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        RwDxStates_SetStageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     else
-        RpMatEffect_SetStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
 }
 
 // The second stage combining with what came before, then the diffuse colour
@@ -52,14 +52,8 @@ void secondOverBase(const DualDraw& d, uint32_t op, uint32_t arg1) {
     const bool three = d.stages >= 3;
     setBase(d, three);
     setSecond(d, 1);
-    RpMatEffect_SetStage(1, op, arg1, D3DTA_CURRENT);
-    if (three) RpMatEffect_SetStage(2, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
-}
-
-bool validates() {
-    RwDxStates_Flush();
-    uint32_t passes = 0;
-    return SUCCEEDED(RwDxDevice_GetUncached()->ValidateDevice(&passes)) && passes == 1;
+    RwDxStates_SetStageOp(1, op, arg1, D3DTA_CURRENT);
+    if (three) RwDxStates_SetStageOp(2, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
 }
 
 // The stages for the pair; false when it has none on this device.
@@ -70,7 +64,7 @@ bool setUpSinglePass(const DualDraw& d) {
             secondOverBase(d, D3DTOP_MODULATE, D3DTA_TEXTURE);
         } else {
             setSecond(d, 0);
-            RpMatEffect_SetStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+            RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         }
         return true;
     }
@@ -79,13 +73,13 @@ bool setUpSinglePass(const DualDraw& d) {
             if (d.stages < 3) return false;
             setBase(d, true);
             setSecond(d, 1);
-            RpMatEffect_SetStage(1, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_CURRENT);
-            RpMatEffect_SetStage(2, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
+            RwDxStates_SetStageOp(1, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_CURRENT);
+            RwDxStates_SetStageOp(2, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
         } else {
             RwDxStates_SetRender(D3DRS_TEXTUREFACTOR, kWhite);
             setSecond(d, 0);
-            RpMatEffect_SetStage(0, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR);
-            RpMatEffect_SetStage(1, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
+            RwDxStates_SetStageOp(0, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR);
+            RwDxStates_SetStageOp(1, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
         }
         return true;
     }
@@ -95,11 +89,11 @@ bool setUpSinglePass(const DualDraw& d) {
             secondOverBase(d, D3DTOP_MODULATE2X, D3DTA_TEXTURE);
         } else {
             setSecond(d, 0);
-            RpMatEffect_SetStage(0, D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+            RwDxStates_SetStageOp(0, D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         }
         if (device->validateModulate2x) {
             device->validateModulate2x = false;
-            device->modulate2x = validates();
+            device->modulate2x = RpMatEffect_Validates();
         }
         return device->modulate2x;
     }
@@ -108,16 +102,11 @@ bool setUpSinglePass(const DualDraw& d) {
         if (d.base) {
             setBase(d, false);
             setSecond(d, 1);
-            RwDxStates_SetStage(1, D3DTSS_COLOROP, D3DTOP_MULTIPLYADD);
-            RwDxStates_SetStage(1, D3DTSS_COLORARG0, D3DTA_CURRENT);
-            RwDxStates_SetStage(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-            RwDxStates_SetStage(1, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-            RwDxStates_SetStage(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-            RwDxStates_SetStage(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+            RpMatEffect_SetMultiplyAdd(1, D3DTA_DIFFUSE);
         } else {
             setSecond(d, 0);
-            RpMatEffect_SetStage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
-            RpMatEffect_SetStage(1, D3DTOP_ADD, D3DTA_DIFFUSE, D3DTA_CURRENT);
+            RwDxStates_SetStageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+            RwDxStates_SetStageOp(1, D3DTOP_ADD, D3DTA_DIFFUSE, D3DTA_CURRENT);
         }
         return true;
     }
@@ -125,11 +114,11 @@ bool setUpSinglePass(const DualDraw& d) {
         if (d.base) {
             setBase(d, false);
             setSecond(d, 1);
-            RpMatEffect_SetStage(1, D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
+            RwDxStates_SetStageOp(1, D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
                                  D3DTA_CURRENT);
         } else {
             setSecond(d, 0);
-            RpMatEffect_SetStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
+            RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
                                  D3DTA_DIFFUSE);
         }
         return true;
@@ -156,7 +145,7 @@ void drawSecondLayer(const DualDraw& d) {
     const int32_t vertexAlpha = RwDxStates_GetVertexAlpha();
 
     setSecond(d, 0);
-    RpMatEffect_SetStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     RwDxStates_SetVertexAlpha(1);
     const bool modulating = isPair(d, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO) ||
                             isPair(d, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR) ||

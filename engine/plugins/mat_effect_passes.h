@@ -44,6 +44,8 @@ void RpMatEffect_ClearEnvStage(uint32_t stage);
 // c0 = (k, k, k, k).
 void RpMatEffect_SetShaderCoefficient(float coefficient);
 bool RpMatEffect_TextureHasAlpha(const RwTex* texture);
-// Colour and alpha of a stage to one operation of two arguments.
-void RpMatEffect_SetStage(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2);
+// ValidateDevice on the states as they stand: true for one pass.
+bool RpMatEffect_Validates();
+// Colour = current + texture x arg2, alpha the current one.
+void RpMatEffect_SetMultiplyAdd(uint32_t stage, uint32_t arg2);
 void RpMatEffect_DisableStage(uint32_t stage);

@@ -113,7 +113,7 @@ D3DMATRIX cubeMatrix() {
 void drawBlack(const RpMatEffectMesh& base) {
     RwDxStates_SetStageTexture(nullptr, 0);
     RwDxStates_SetRender(D3DRS_TEXTUREFACTOR, kBlack);
-    RpMatEffect_SetStage(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR);
+    RwDxStates_SetStageOp(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR);
     RwDxMeshInstance* meshes = RwDxInstanceSet_Meshes(base.instance);
     for (uint32_t i = 0; i < base.instance->meshCount; ++i)
         RwDxInstance_DrawMesh(base.instance, meshes[i]);
@@ -136,11 +136,10 @@ void drawEnvOver(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uint32_t k
     RwDxStates_SetVertexAlpha(1);
     RwDxStates_SetSrcBlend(D3DBLEND_SRCALPHA);
     RwDxStates_SetDestBlend(D3DBLEND_ONE);
-    if (k == kFullByte) {
-        RpMatEffect_SetStage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
-    } else {
+    // Full strength takes the map's own alpha, else the factor's.
+    RwDxStates_SetStageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+    if (k != kFullByte) {
         RwDxStates_SetRender(D3DRS_TEXTUREFACTOR, k * 0x01010101u);
-        RpMatEffect_SetStage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         RwDxStates_SetStage(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
     }
     RwDxStates_SetRender(D3DRS_LIGHTING, 0);
@@ -157,19 +156,12 @@ void drawEnvOver(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uint32_t k
     RwDxStates_SetVertexAlpha(vertexAlpha);
 }
 
-// ValidateDevice on the states as set: one pass or the set-up is not used.
-bool validates() {
-    RwDxStates_Flush();
-    uint32_t passes = 0;
-    return SUCCEEDED(RwDxDevice_GetUncached()->ValidateDevice(&passes)) && passes == 1;
-}
-
 void setBaseStage(RwTex* base) {
     RwDxStates_SetStageTexture(base, 0);
     if (base)
-        RpMatEffect_SetStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     else
-        RpMatEffect_SetStage(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        RwDxStates_SetStageOp(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
 }
 
 // One pass with the map on the second stage; false when the full-strength
@@ -181,12 +173,11 @@ bool drawEnvSecondStage(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uin
     RpMatEffect_SetEnvStage(1, env.texture, env.frame);
     const bool full = k == kFullByte && device->fullEnvUsable;
     if (full) {
-        RpMatEffect_SetStage(1, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT);
-        RwDxStates_SetStage(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        RwDxStates_SetStage(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        RwDxStates_SetStageColour(1, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT);
+        RwDxStates_SetStageAlpha(1, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_DIFFUSE);
         if (device->validateFullEnv) {
             device->validateFullEnv = false;
-            device->fullEnvUsable = validates();
+            device->fullEnvUsable = RpMatEffect_Validates();
         }
         if (!device->fullEnvUsable) {
             RpMatEffect_ClearEnvStage(1);
@@ -194,12 +185,7 @@ bool drawEnvSecondStage(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uin
         }
     } else {
         RwDxStates_SetRender(D3DRS_TEXTUREFACTOR, k * 0x01010101u);
-        RwDxStates_SetStage(1, D3DTSS_COLOROP, D3DTOP_MULTIPLYADD);
-        RwDxStates_SetStage(1, D3DTSS_COLORARG0, D3DTA_CURRENT);
-        RwDxStates_SetStage(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        RwDxStates_SetStage(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-        RwDxStates_SetStage(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        RwDxStates_SetStage(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        RpMatEffect_SetMultiplyAdd(1, D3DTA_TFACTOR);
     }
     RwDxInstance_DrawMesh(m.instance, *m.mesh);
     RpMatEffect_ClearEnvStage(1);
@@ -220,13 +206,18 @@ void drawEnvShader(const RpMatEffectMesh& m, const RpMatEffectEnv& env, RwTex* b
 
 }  // namespace
 
-void RpMatEffect_SetStage(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2) {
-    RwDxStates_SetStage(stage, D3DTSS_COLOROP, op);
-    RwDxStates_SetStage(stage, D3DTSS_COLORARG1, arg1);
+bool RpMatEffect_Validates() {
+    RwDxStates_Flush();
+    uint32_t passes = 0;
+    return SUCCEEDED(RwDxDevice_GetUncached()->ValidateDevice(&passes)) && passes == 1;
+}
+
+void RpMatEffect_SetMultiplyAdd(uint32_t stage, uint32_t arg2) {
+    RwDxStates_SetStage(stage, D3DTSS_COLOROP, D3DTOP_MULTIPLYADD);
+    RwDxStates_SetStage(stage, D3DTSS_COLORARG0, D3DTA_CURRENT);
+    RwDxStates_SetStage(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     RwDxStates_SetStage(stage, D3DTSS_COLORARG2, arg2);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAOP, op);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG1, arg1);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG2, arg2);
+    RwDxStates_SetStageAlpha(stage, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_DIFFUSE);
 }
 
 void RpMatEffect_DisableStage(uint32_t stage) {
@@ -318,11 +309,8 @@ void RpMatEffect_DrawEnvPass(const RpMatEffectMesh& m, const RpMatEffectSlot* sl
     }
     if (k == kFullByte && !base) {
         RpMatEffect_SetEnvStage(0, env.texture, env.frame);
-        RwDxStates_SetStage(0, D3DTSS_COLOROP, D3DTOP_ADD);
-        RwDxStates_SetStage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        RwDxStates_SetStage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        RwDxStates_SetStage(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-        RwDxStates_SetStage(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        RwDxStates_SetStageColour(0, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        RwDxStates_SetStageAlpha(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         RwDxInstance_DrawMesh(m.instance, *m.mesh);
         RpMatEffect_ClearEnvStage(0);
         return;
