@@ -12,6 +12,7 @@
 #include "engine/d3d9/device_state.h"
 #include "engine/d3d9/geom_flags.h"
 #include "engine/d3d9/instance_callbacks.h"
+#include "engine/d3d9/pipeline_setup.h"
 #include "engine/d3d9/system_handler.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_passes.h"
@@ -57,15 +58,10 @@ int instanceSector(void* object, RwDxInstanceSet* instance, int32_t reinstance) 
 }
 
 RwRenderPipe* buildPipe(RwPipeNodeDef* def, RwDxInstanceFn instance) {
-    RwRenderPipe* pipe = RwRenderPipe_Create();
-    if (!pipe) return nullptr;
-    pipe->tag = RP_OWNER_MAT_EFFECT;
-    RwPipeNode* node = nullptr;
-    if (RwRenderPipe_Lock(pipe) && RwRenderPipe_AddNodes(pipe, nullptr, def, nullptr) &&
-        RwRenderPipe_Unlock(pipe))
-        node = RwRenderPipe_FindNode(pipe, def->name, nullptr, nullptr);
+    RwRenderPipe* pipe = RwDxPipes_Build(def, RP_OWNER_MAT_EFFECT);
+    RwPipeNode* node = pipe ? RwRenderPipe_FindNode(pipe, def->name, nullptr, nullptr) : nullptr;
     if (!node) {
-        RwRenderPipe_Destroy(pipe);
+        if (pipe) RwRenderPipe_Destroy(pipe);
         return nullptr;
     }
     RwDxDefaultPipes_SetInstanceCallback(node, instance);

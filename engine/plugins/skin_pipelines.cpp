@@ -1,6 +1,7 @@
 #include "engine/plugins/skin_pipelines.h"
 
 #include "engine/core/render_pipe.h"
+#include "engine/d3d9/pipeline_setup.h"
 #include "engine/d3d9/device_lights.h"
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/d3d9/vertex_shader_draw.h"
@@ -60,16 +61,11 @@ RwPipeNodeDef makeDef(RwPipeNodeInitFn init) {
 RwPipeNodeDef gPlainDef = makeDef(initPlainNode);
 RwPipeNodeDef gEffectsDef = makeDef(initEffectsNode);
 
+// Tagged with the plug-in and the pipeline's sub-id, which a render claim
+// writes.
 RwRenderPipe* buildPipe(RwPipeNodeDef* def, uint32_t subId) {
-    RwRenderPipe* pipe = RwRenderPipe_Create();
-    if (!pipe) return nullptr;
-    pipe->tag = RP_OWNER_BONE_SKIN;
-    pipe->reserved = subId;
-    if (!RwRenderPipe_Lock(pipe) || !RwRenderPipe_AddNodes(pipe, nullptr, def, nullptr) ||
-        !RwRenderPipe_Unlock(pipe)) {
-        RwRenderPipe_Destroy(pipe);
-        return nullptr;
-    }
+    RwRenderPipe* pipe = RwDxPipes_Build(def, RP_OWNER_BONE_SKIN);
+    if (pipe) pipe->reserved = subId;
     return pipe;
 }
 
