@@ -239,6 +239,20 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
     RwXform_Destroy(frame);
 }
 
+TEST_F(MatEffectRenderTest, ABumpMappedMeshDrawsAgainAfterADeviceReset) {
+    Caps().PixelShaderVersion = kPs11;
+    ASSERT_TRUE(StartEffects());
+    Model(RP_MATFX_BUMP, RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1);
+    RpSurfaceMat_SetTexture(material, Texture(true));
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Draws(), 1u) << "shader 1: one pass";
+    EXPECT_TRUE(Logged("SetPixelShader ps1")) << Log();
+    Recording().script.Queue(ScriptedCall::TestCooperativeLevel, D3DERR_DEVICENOTRESET);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Count("Reset"), 1u) << Log();
+    EXPECT_EQ(Draws(), 1u) << Log();
+}
+
 TEST_F(MatEffectRenderTest, AnUnlitMeshWithoutPrelitColoursIsBlack) {
     ASSERT_TRUE(StartEffects());
     Model(RP_MATFX_ENV, RP_GEOM_TEXCOORDS1);

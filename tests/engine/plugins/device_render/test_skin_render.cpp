@@ -8,12 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/chunk.h"
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/skin_device_path.h"
 #include "engine/plugins/skin_pipelines.h"
 #include "engine/world/clump.h"
+#include "engine/world/clump_stream.h"
 #include "tests/engine/d3d9/world_render_fixture.h"
 #include "tests/support/skinned_box.h"
 
@@ -261,6 +263,32 @@ TEST_F(SkinRenderTest, PipelineChoiceFollowsTheEffectsFlag) {
                           Claim{RP_SKIN_PIPE_OTHER, 0}}) {
         RpBoneSkin_RenderClaim(drawable, 0, 0, c.type);
         EXPECT_EQ(drawable->pipeline, RpBoneSkin_GetPipeline(uint32_t(c.index))) << c.type;
+    }
+}
+
+// Written and read back: a skin read with the effects flag gets the skinned
+// pipeline with effects, one without the plain one.
+TEST_F(SkinRenderTest, ReadSkinsGetTheirPipelineFromTheEffectsFlag) {
+    Script(CapsProfileId::hw_vs2);
+    ASSERT_TRUE(StartSkin(true));
+    for (const bool effects : {false, true}) {
+        SCOPED_TRACE(effects ? "effects" : "plain");
+        if (effects) RpMatEffect_EnableDrawable(drawable);
+        RwByteStream* out = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
+        ASSERT_NE(RpClump_StreamWrite(clump, out), nullptr);
+        RwStreamMemory memory{};
+        RwByteStream_Close(out, &memory);
+        RwByteStream* in = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
+        RpClump* read = RwByteStream_FindChunk(in, RW_CHUNK_CLUMP, nullptr, nullptr)
+                            ? RpClump_StreamRead(in)
+                            : nullptr;
+        RwByteStream_Close(in, nullptr);
+        RwKernel_Free(memory.buffer);
+        ASSERT_NE(read, nullptr);
+        RpDrawable* d = FirstDrawable(read);
+        ASSERT_NE(RpBoneSkin_GetOfGeom(d->geometry), nullptr);
+        EXPECT_EQ(d->pipeline, RpBoneSkin_GetPipeline(effects ? 1 : 0));
+        RpClump_Destroy(read);
     }
 }
 
