@@ -197,9 +197,10 @@ void drawBumpVertices(const RpMatEffectMesh& m, uint32_t base) {
         RwDxDevice_Draw(m.instance->primitiveType, base, m.mesh->primitiveCount);
 }
 
-// Pixel shader 1, 4, 5 or 6; true when it drew the environment too.
+// Pixel shader 1, 4, 5 or 6, from the bump vertices at base, or (null) from
+// the instance under its vertex shader; true when it drew the environment.
 bool drawWithShader(const RpMatEffectMesh& m, RwTex* bumped, const RpMatEffectSlot* env,
-                    uint32_t base) {
+                    const uint32_t* base) {
     const RpMatEffectDevice* device = RpMatEffect_GetDevice();
     uint32_t blend = 0, alphaTest = 0;
     RwDxStates_GetRender(D3DRS_ALPHABLENDENABLE, &blend);
@@ -213,12 +214,15 @@ bool drawWithShader(const RpMatEffectMesh& m, RwTex* bumped, const RpMatEffectSl
     const bool withEnv = env && env->env.texture && std::nearbyint(env->env.coefficient * 255) > 0;
     uint32_t program = 1;
     if (withEnv) {
-        RpMatEffect_SetEnvStage(2, env->env.texture, env->env.frame);
+        RpMatEffect_SetEnvStage(m, 2, env->env.texture, env->env.frame, 2);
         RpMatEffect_SetShaderCoefficient(env->env.coefficient);
         program = !env->env.fbAlpha ? 4 : RpMatEffect_TextureHasAlpha(env->env.texture) ? 5 : 6;
     }
     RwDxDevice_SetPixelShader(device->shaders[program - 1]);
-    drawBumpVertices(m, base);
+    if (base)
+        drawBumpVertices(m, *base);
+    else
+        RwDxInstance_DrawMesh(m.instance, *m.mesh);
     RwDxDevice_SetPixelShader(nullptr);
     if (withEnv) RpMatEffect_ClearEnvStage(2);
     RwDxStates_SetStage(1, D3DTSS_TEXCOORDINDEX, 1);
@@ -286,9 +290,16 @@ void RpMatEffect_DrawBumpPass(const RpMatEffectMesh& m, RwTex* bumped, const RpM
     RwDxDevice_BindStream(0, buffer, 0, sizeof(BumpVertex));
     bool envDrawn = false;
     if (RpMatEffect_GetDevice()->pixelShaders)
-        envDrawn = drawWithShader(m, bumped, env, base);
+        envDrawn = drawWithShader(m, bumped, env, &base);
     else
         drawTwoPasses(m, base);
     RwDxInstance_Bind(m.instance);
     if (env && !envDrawn) RpMatEffect_DrawEnvPass(m, env, RpMatEffectLayer::Second);
+}
+
+void RpMatEffect_DrawBumpShaderPass(const RpMatEffectMesh& m, RwTex* bumped,
+                                    const RpMatEffectSlot* env) {
+    RwDxStates_SetStageTexture(bumped, 0);
+    if (!drawWithShader(m, bumped, env, nullptr) && env)
+        RpMatEffect_DrawEnvPass(m, env, RpMatEffectLayer::Second);
 }

@@ -6,6 +6,8 @@
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/geometry_instance.h"
 #include "engine/d3d9/render_states.h"
+#include "engine/d3d9/vertex_shader_cache.h"
+#include "engine/d3d9/vertex_shader_constants.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_passes.h"
 #include "engine/plugins/mat_effect_render.h"
@@ -19,6 +21,11 @@ namespace {
 
 constexpr uint32_t kTextured = RP_GEOM_TEXCOORDS1 | RP_GEOM_TEXCOORDS2;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kEffectBits = 0x3Fu << RW_DX_KEY_EFFECT_SHIFT;
+// Effect modes of the generated shaders.
+constexpr uint32_t kModeSecondSet = 4;
+constexpr uint32_t kModeTransform = 6;
+constexpr uint32_t kModeTransformSecond = 7;
 
 struct DualDraw {
     const RpMatEffectMesh& m;
@@ -193,4 +200,31 @@ void RpMatEffect_DrawDualPass(const RpMatEffectMesh& m, const RpMatEffectSlot* s
     resetStages(d);
     RpMatEffect_DrawPlain(m);
     drawSecondLayer(d);
+}
+
+void RpMatEffect_DrawDualShaderPass(const RpMatEffectMesh& m, const RpMatEffectSlot* slot,
+                                    uint32_t key) {
+    RwTex* base = (m.flags & kTextured) && m.mesh->material ? m.mesh->material->texture : nullptr;
+    const uint32_t sets = RwDxShaderKey_TexSets(key);
+    const DualDraw d{m, base, slot->dual.texture, slot->dual.srcBlend, slot->dual.dstBlend,
+                     RpMatEffect_GetDevice()->stages, 0};
+    RpMatEffect_DrawPlain(m);
+
+    // The second layer's own shader: its coordinates (set 1 when there is
+    // one, through the second matrix for a UV transform) land in oT0.
+    const RpMatEffectSlot* uv = m.type == RP_MATFX_UV_DUAL
+                                    ? RpMatEffect_FindSlot(m.mesh->material, RP_MATFX_SLOT_UV)
+                                    : nullptr;
+    const bool transform = uv && uv->uv.second;
+    const uint32_t mode = transform ? (sets >= 2 ? kModeTransformSecond : kModeTransform)
+                                    : (sets >= 2 ? kModeSecondSet : 0);
+    const RwDxShaderKey second = (key & ~kEffectBits) | mode << RW_DX_KEY_EFFECT_SHIFT;
+    RwDxShaderInfo info;
+    IDirect3DVertexShader9* first = m.mesh->vertexShader;
+    m.mesh->vertexShader = RwDxShaderGen_GetShader(second, &info);
+    if (m.mesh->vertexShader) {
+        if (transform) RwDxShaderGen_UploadTexTransform(uv->uv.second, &info);
+        drawSecondLayer(d);
+    }
+    m.mesh->vertexShader = first;
 }

@@ -17,6 +17,7 @@ struct RpMatEffectMesh {
     int32_t objectType;
     uint32_t flags;  // the geometry's or world's format flags
     uint32_t type;   // the material's effect type
+    bool shaderCoords;  // a vertex shader writes every coordinate set
 };
 
 enum class RpMatEffectLayer { First, Second };
@@ -38,8 +39,18 @@ void RpMatEffect_WriteBumpVertices(const RpMatEffectMesh& m, const RpMatEffectSl
                                    void* out);
 void RpMatEffect_DrawBumpPass(const RpMatEffectMesh& m, RwTex* bumped, const RpMatEffectSlot* env);
 
-// Texture generation and matrix of an environment map on a stage.
-void RpMatEffect_SetEnvStage(uint32_t stage, RwTex* texture, RwXform* frame);
+// The passes under a skinned drawable's vertex shader, which writes the
+// coordinates: the bump and environment pixel shaders, and the dual pass in
+// two passes with a second shader for the second layer.
+void RpMatEffect_DrawBumpShaderPass(const RpMatEffectMesh& m, RwTex* bumped,
+                                    const RpMatEffectSlot* env);
+void RpMatEffect_DrawDualShaderPass(const RpMatEffectMesh& m, const RpMatEffectSlot* dual,
+                                    uint32_t key);
+
+// An environment map on a stage: generated coordinates and their matrix, or
+// under a vertex shader the shader's coordinate set.
+void RpMatEffect_SetEnvStage(const RpMatEffectMesh& m, uint32_t stage, RwTex* texture,
+                             RwXform* frame, uint32_t shaderSet);
 void RpMatEffect_ClearEnvStage(uint32_t stage);
 // c0 = (k, k, k, k).
 void RpMatEffect_SetShaderCoefficient(float coefficient);

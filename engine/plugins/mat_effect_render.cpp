@@ -132,7 +132,7 @@ void drawEnvOver(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uint32_t k
     RwDxStates_GetRender(D3DRS_DESTBLEND, &dst);
     const int32_t vertexAlpha = RwDxStates_GetVertexAlpha();
 
-    RpMatEffect_SetEnvStage(0, env.texture, env.frame);
+    RpMatEffect_SetEnvStage(m, 0, env.texture, env.frame, baseTexture(m) ? 1 : 0);
     RwDxStates_SetVertexAlpha(1);
     RwDxStates_SetSrcBlend(D3DBLEND_SRCALPHA);
     RwDxStates_SetDestBlend(D3DBLEND_ONE);
@@ -170,7 +170,7 @@ bool drawEnvSecondStage(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uin
                         RwTex* base) {
     RpMatEffectDevice* device = RpMatEffect_GetDeviceState();
     setBaseStage(base);
-    RpMatEffect_SetEnvStage(1, env.texture, env.frame);
+    RpMatEffect_SetEnvStage(m, 1, env.texture, env.frame, 1);
     const bool full = k == kFullByte && device->fullEnvUsable;
     if (full) {
         RwDxStates_SetStageColour(1, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT);
@@ -197,7 +197,7 @@ void drawEnvShader(const RpMatEffectMesh& m, const RpMatEffectEnv& env, RwTex* b
     RpMatEffect_SetShaderCoefficient(env.coefficient);
     const uint32_t stage = base ? 1 : 0;
     if (base) RwDxStates_SetStageTexture(base, 0);
-    RpMatEffect_SetEnvStage(stage, env.texture, env.frame);
+    RpMatEffect_SetEnvStage(m, stage, env.texture, env.frame, stage);
     RwDxDevice_SetPixelShader(device->shaders[base ? 1 : 2]);
     RwDxInstance_DrawMesh(m.instance, *m.mesh);
     RwDxDevice_SetPixelShader(nullptr);
@@ -235,15 +235,20 @@ void RpMatEffect_SetShaderCoefficient(float coefficient) {
     RwDxDevice_GetUncached()->SetPixelShaderConstantF(0, c, 1);
 }
 
-void RpMatEffect_SetEnvStage(uint32_t stage, RwTex* texture, RwXform* frame) {
+void RpMatEffect_SetEnvStage(const RpMatEffectMesh& m, uint32_t stage, RwTex* texture,
+                             RwXform* frame, uint32_t shaderSet) {
     RwDxStates_SetStageTexture(texture, stage);
+    if (m.shaderCoords) {
+        RwDxStates_SetStage(stage, D3DTSS_TEXCOORDINDEX, shaderSet);
+        return;
+    }
     const bool cube = isCube(texture);
     RwDxStates_SetStage(stage, D3DTSS_TEXTURETRANSFORMFLAGS, cube ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);
     RwDxStates_SetStage(stage, D3DTSS_TEXCOORDINDEX,
                         (cube ? D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR : D3DTSS_TCI_CAMERASPACENORMAL) |
                             stage);
-    const D3DMATRIX m = cube ? cubeMatrix() : sphereMatrix(frame);
-    RwDxDevice_SetTransform(D3DTS_TEXTURE0 + stage, &m);
+    const D3DMATRIX matrix = cube ? cubeMatrix() : sphereMatrix(frame);
+    RwDxDevice_SetTransform(D3DTS_TEXTURE0 + stage, &matrix);
 }
 
 void RpMatEffect_ClearEnvStage(uint32_t stage) {
@@ -308,7 +313,7 @@ void RpMatEffect_DrawEnvPass(const RpMatEffectMesh& m, const RpMatEffectSlot* sl
         return;
     }
     if (k == kFullByte && !base) {
-        RpMatEffect_SetEnvStage(0, env.texture, env.frame);
+        RpMatEffect_SetEnvStage(m, 0, env.texture, env.frame, 0);
         RwDxStates_SetStageColour(0, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         RwDxStates_SetStageAlpha(0, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         RwDxInstance_DrawMesh(m.instance, *m.mesh);
@@ -326,7 +331,7 @@ void RpMatEffect_Render(RwResEntry* entry, void* object, int32_t objectType, uin
     uint32_t lighting = 0;
     RwDxStates_GetRender(D3DRS_LIGHTING, &lighting);
     RwDxInstance_Bind(instance);
-    RpMatEffectMesh m{instance, nullptr, object, objectType, flags, RP_MATFX_NONE};
+    RpMatEffectMesh m{instance, nullptr, object, objectType, flags, RP_MATFX_NONE, false};
     if (!lighting && !(flags & RP_GEOM_PRELIT)) {
         drawBlack(m);
         return;

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/resource_arena.h"
+#include "engine/d3d9/instance_set.h"
+#include "engine/d3d9/vertex_shader_key.h"
 #include "platform/d3d9/d3d9.h"
 
 struct RpDrawable;
@@ -41,6 +43,14 @@ RpWorldSector* RpMatEffect_GiveSectorPipeline(RpWorldSector* sector);
 
 // Effect type 1 or 3.
 int RpMatEffect_HasBump(const RpSurfaceMat* material);
+
+// The skinned pipeline's shader steps with effects: the key completed with
+// the material's effect mode (context: the mesh) and its shader; then the
+// mesh drawn by its effect.
+d3d9::IDirect3DVertexShader9* RpMatEffect_CompleteShaderKey(void* context, RwDxShaderKey* key,
+                                                            RwDxShaderInfo* info);
+void RpMatEffect_DrawShaderMeshes(RwDxInstanceSet* instance, RwDxMeshInstance* mesh,
+                                  RwDxShaderKey key);
 
 // The effects render callback (objectType RW_DX_OBJECT_DRAWABLE or
 // RW_DX_OBJECT_SECTOR; flags the geometry's or world's format flags).

@@ -22,30 +22,35 @@ RpSkinPipeCallbacks* callbacksOf(RwPipeNode* node) {
     return static_cast<RpSkinPipeCallbacks*>(node->privateData);
 }
 
-void fillShaderSlots(RpSkinPipeCallbacks* cb) {
+d3d9::IDirect3DVertexShader9* selectShader(void* context, RwDxShaderKey* key,
+                                           RwDxShaderInfo* info) {
+    return RwDxShaderGen_GetShaderCallback(context, *key, info);
+}
+
+void fillShaderSlots(RpSkinPipeCallbacks* cb, bool effects) {
     cb->key = RpBoneSkin_ShaderKey;
     cb->lights = RwDxShaderGen_CollectLights;
-    cb->select = RwDxShaderGen_GetShaderCallback;
-    cb->draw = RwDxShaderGen_DrawMeshes;
+    cb->select = effects ? RpMatEffect_CompleteShaderKey : selectShader;
+    cb->draw = effects ? RpMatEffect_DrawShaderMeshes : RwDxShaderGen_DrawMeshes;
     cb->end = RwHook_DoNothing;
 }
 
 // Slots 3 to 7 stay null without the shader path.
-void fillNode(RwPipeNode* node, RwDxRenderFn render) {
+void fillNode(RwPipeNode* node, RwDxRenderFn render, bool effects) {
     RpSkinPipeCallbacks* cb = callbacksOf(node);
     *cb = RpSkinPipeCallbacks{};
     cb->render = render;
     cb->lighting = RwDxDefaultPipes_LightDrawable;
-    if (RpBoneSkin_GetDeviceLimits()->shaderPath) fillShaderSlots(cb);
+    if (RpBoneSkin_GetDeviceLimits()->shaderPath) fillShaderSlots(cb, effects);
 }
 
 int initPlainNode(RwPipeNode* node) {
-    fillNode(node, RwDxDefaultPipes_Render);
+    fillNode(node, RwDxDefaultPipes_Render, false);
     return 1;
 }
 
 int initEffectsNode(RwPipeNode* node) {
-    fillNode(node, RpMatEffect_Render);
+    fillNode(node, RpMatEffect_Render, true);
     return 1;
 }
 

@@ -19,8 +19,9 @@ inline constexpr uint32_t RP_SKIN_PIPE_COUNT = 2;
 using RpSkinKeyFn = void (*)(void* object, int32_t objectType, RwDxShaderKey* key);
 using RpSkinLightsFn = RwDxFloat4* (*)(void* object, int32_t objectType, RwDxFloat4* constants,
                                        RwDxShaderKey* key);
-// context: the mesh being drawn (RwDxMeshInstance).
-using RpSkinSelectFn = d3d9::IDirect3DVertexShader9* (*)(void* context, RwDxShaderKey key,
+// context: the mesh being drawn (RwDxMeshInstance); the key may be
+// completed, and the draw step gets it as completed.
+using RpSkinSelectFn = d3d9::IDirect3DVertexShader9* (*)(void* context, RwDxShaderKey* key,
                                                          RwDxShaderInfo* info);
 using RpSkinShaderDrawFn = void (*)(RwDxInstanceSet* instance, RwDxMeshInstance* mesh,
                                     RwDxShaderKey key);

@@ -174,8 +174,8 @@ void drawMesh(ShaderDraw& s, RwDxMeshInstance* mesh, uint32_t meshIndex) {
     const int32_t vertexAlpha = (material && material->colour.alpha != 255) || mesh->vertexAlpha;
     if (vertexAlpha != RwDxStates_GetVertexAlpha()) RwDxStates_SetVertexAlpha(vertexAlpha);
     RwDxShaderInfo info = RwDxShaderInfo_None();
-    const RwDxShaderKey key = fitKey(s, s.fullKey);
-    s.cb->select(mesh, key, &info);
+    RwDxShaderKey key = fitKey(s, s.fullKey);
+    s.cb->select(mesh, &key, &info);
     uploadLights(s, key, material);
     static const RwColour32 kWhite = {255, 255, 255, 255};
     const RwColour32& colour = material ? material->colour : kWhite;

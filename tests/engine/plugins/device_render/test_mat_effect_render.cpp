@@ -199,7 +199,7 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
 
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
     const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
-                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP};
+                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP, false};
     BumpVertexBytes out[4];
     auto expectShift = [&](const char* name, auto lightOf) {
         SCOPED_TRACE(name);

@@ -12,10 +12,12 @@
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/plugins/mat_effect.h"
+#include "engine/plugins/mat_effect_render.h"
 #include "engine/plugins/skin_device_path.h"
 #include "engine/plugins/skin_pipelines.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
+#include "engine/world/mesh_set.h"
 #include "tests/engine/d3d9/world_render_fixture.h"
 #include "tests/support/skinned_box.h"
 
@@ -290,6 +292,61 @@ TEST_F(SkinRenderTest, ReadSkinsGetTheirPipelineFromTheEffectsFlag) {
         EXPECT_EQ(d->pipeline, RpBoneSkin_GetPipeline(effects ? 1 : 0));
         RpClump_Destroy(read);
     }
+}
+
+// The effect mode the material gives the skinned key; the fog bits stay.
+TEST_F(SkinRenderTest, EffectsCompleteTheShaderKeyByTheMaterial) {
+    Script(CapsProfileId::hw_vs2);
+    ASSERT_TRUE(StartSkin(true));
+    RpSurfaceMat* material = RpSurfaceMat_Create();
+    RwTex* env = Texture(false);
+    RwDxMeshInstance mesh{};
+    mesh.material = material;
+    struct Case {
+        uint32_t type;
+        bool envTexture;
+        uint32_t sets;
+        uint32_t mode;
+    };
+    const Case cases[] = {
+        {RP_MATFX_ENV, true, 0, 2},      {RP_MATFX_ENV, false, 1, 0},
+        {RP_MATFX_BUMP_ENV, true, 1, 3}, {RP_MATFX_BUMP_ENV, true, 0, 2},
+        {RP_MATFX_BUMP_ENV, false, 1, 1}, {RP_MATFX_BUMP, false, 1, 1},
+        {RP_MATFX_BUMP, false, 0, 0},    {RP_MATFX_UV, false, 1, 6},
+        {RP_MATFX_UV_DUAL, false, 1, 6}, {RP_MATFX_DUAL, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        RpMatEffect_SetMaterialType(material, RP_MATFX_NONE);
+        RpMatEffect_SetMaterialType(material, c.type);
+        if (c.envTexture) RpMatEffect_SetEnvMap(material, env, nullptr, 0, 1.0f);
+        const RwDxShaderKey fog = 2u << RW_DX_KEY_FOG_SHIFT;
+        RwDxShaderKey key = c.sets << 12 | fog | 0x3Fu << RW_DX_KEY_EFFECT_SHIFT;
+        RwDxShaderInfo info;
+        RpMatEffect_CompleteShaderKey(&mesh, &key, &info);
+        EXPECT_EQ(RwDxShaderKey_Effect(key), c.mode) << c.type << " " << c.sets;
+        EXPECT_EQ(RwDxShaderKey_Fog(key), 2u);
+    }
+    RpSurfaceMat_Destroy(material);
+}
+
+// An environment-mapped skin on the vertex-shader route: one pass adding
+// the map on stage 0, its coordinates from the shader (no generation).
+TEST_F(SkinRenderTest, AnEnvironmentMappedSkinDrawsThroughItsShader) {
+    Script(CapsProfileId::hw_vs2);
+    ASSERT_TRUE(StartSkin(true));
+    RpSurfaceMat* material = drawable->geometry->meshSet->meshes[0].material;
+    ASSERT_NE(material, nullptr);
+    RpMatEffect_SetMaterialType(material, RP_MATFX_ENV);
+    RpMatEffect_SetEnvMap(material, Texture(false), nullptr, 0, 1.0f);
+    RpMatEffect_EnableDrawable(drawable);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u) << Log();
+    EXPECT_TRUE(Recording().log.Contains("SetTextureStageState 0 1 7")) << Log();
+    EXPECT_FALSE(Recording().log.Contains("SetTextureStageState 0 11 65536")) << Log();
+    uint32_t count = 0;
+    const RwDxShaderCacheEntry* entries = RwDxShaderGen_GetEntries(&count);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(RwDxShaderKey_Effect(entries[0].key), 2u);
 }
 
 }  // namespace
