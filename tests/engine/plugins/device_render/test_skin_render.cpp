@@ -10,6 +10,7 @@
 
 #include "engine/core/chunk.h"
 #include "engine/d3d9/instance_set.h"
+#include "engine/d3d9/vertex_layout.h"
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_render.h"
@@ -208,6 +209,54 @@ TEST_F(SkinRenderTest, DevicePathUploadsTheBonesAndWritesRegisterIndices) {
 // vs_1_1 with 96 constants: 15 lights of each kind leave no room for the
 // two bones, so spot lights go until they fit (four stay), and no upload
 // reaches past the budget.
+// Two weights per vertex: the first weight element the device reads, and
+// bone indices written as register offsets (bone x 3) in SHORT2.
+TEST_F(SkinRenderTest, DeclTypesPickTheWeightElementAndIndicesAreRegisterOffsets) {
+    struct Case {
+        uint32_t declTypes;
+        uint8_t weightType;
+    };
+    const Case cases[] = {
+        {D3DDTCAPS_USHORT2N | D3DDTCAPS_SHORT2N | D3DDTCAPS_DEC3N, D3DDECLTYPE_USHORT2N},
+        {D3DDTCAPS_SHORT2N | D3DDTCAPS_DEC3N, D3DDECLTYPE_SHORT2N},
+        {D3DDTCAPS_DEC3N | D3DDTCAPS_UBYTE4N, D3DDECLTYPE_DEC3N},
+        {D3DDTCAPS_UBYTE4N, D3DDECLTYPE_UBYTE4N},
+        {0, D3DDECLTYPE_D3DCOLOR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declTypes);
+        Script(CapsProfileId::hw_vs2);
+        Recording().script.profile.caps.DeclTypes = c.declTypes;
+        ASSERT_TRUE(StartSkin());
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry)->devicePath, 1u);
+        RwDxInstanceSet* instance = Instance();
+        RwDxVertexLayout layout;
+        ASSERT_TRUE(RwDxVertexLayout_Read(&layout, instance->declaration));
+        const D3DVERTEXELEMENT9* weights = nullptr;
+        const D3DVERTEXELEMENT9* indices = nullptr;
+        for (uint32_t i = 0; i < layout.count; ++i) {
+            if (layout.elements[i].Usage == D3DDECLUSAGE_BLENDWEIGHT) weights = &layout.elements[i];
+            if (layout.elements[i].Usage == D3DDECLUSAGE_BLENDINDICES) indices = &layout.elements[i];
+        }
+        ASSERT_NE(weights, nullptr);
+        ASSERT_NE(indices, nullptr);
+        EXPECT_EQ(weights->Type, c.weightType);
+        EXPECT_EQ(indices->Type, D3DDECLTYPE_SHORT2);
+        const RwDxStream& s = instance->streams[indices->Stream];
+        void* data = nullptr;
+        ASSERT_EQ(s.buffer->Lock(s.offset, s.stride * box::kVertices, &data, D3DLOCK_READONLY),
+                  D3D_OK);
+        // A joint-ring vertex: bones 0 and 1 at registers 0 and 3.
+        int16_t pair[2];
+        std::memcpy(pair, static_cast<uint8_t*>(data) + 4 * s.stride + indices->Offset, 4);
+        s.buffer->Unlock();
+        EXPECT_EQ(pair[0], 0);
+        EXPECT_EQ(pair[1], 3);
+        TearDown();
+    }
+}
+
 TEST_F(SkinRenderTest, LightsDropFromTheKeyUntilTheBonesFit) {
     Script(CapsProfileId::hw_vs11);
     ASSERT_TRUE(StartSkin());
