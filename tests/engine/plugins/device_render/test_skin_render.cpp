@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/chunk.h"
 #include "engine/d3d9/instance_set.h"
@@ -255,6 +256,41 @@ TEST_F(SkinRenderTest, DeclTypesPickTheWeightElementAndIndicesAreRegisterOffsets
         EXPECT_EQ(pair[1], 3);
         TearDown();
     }
+}
+
+// Split tables: the mesh's one run names bone 1 alone, so only its three
+// registers go up, into the slot its remap byte gives.
+TEST_F(SkinRenderTest, SplitTablesUploadOnlyTheRunsOfEachMesh) {
+    Script(CapsProfileId::hw_vs2);
+    ASSERT_TRUE(StartSkin());
+    RpBoneSkin* skin = RpBoneSkin_GetOfGeom(drawable->geometry);
+    // Remap {0, 1}, one part {run 0, 1 run}, one run {bone 1, 1 bone}.
+    auto* split = static_cast<uint8_t*>(RwKernel_Calloc(1, 2 + 2 + 2, 0));
+    const uint8_t bytes[6] = {0, 1, 0, 1, 1, 1};
+    std::memcpy(split, bytes, sizeof bytes);
+    skin->split = split;
+    skin->parts = split + 2;
+    skin->runs = split + 4;
+    skin->boneLimit = 2;
+    skin->partCount = 1;
+    skin->runCount = 1;
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(skin->devicePath, 1u);
+    uint32_t count = 0;
+    const RwDxShaderCacheEntry* entries = RwDxShaderGen_GetEntries(&count);
+    ASSERT_EQ(count, 1u);
+    const uint32_t r = entries[0].info.bones;
+    std::vector<std::string> uploads;
+    for (const std::string& line : Lines())
+        if (line.starts_with("SetVertexShaderConstantF ")) uploads.push_back(line);
+    const std::string bone1 = "SetVertexShaderConstantF " + std::to_string(r + 3) + " 3 ";
+    const std::string bone0 = "SetVertexShaderConstantF " + std::to_string(r) + " ";
+    size_t bone1Uploads = 0;
+    for (const std::string& line : uploads) {
+        EXPECT_FALSE(line.starts_with(bone0)) << line;
+        bone1Uploads += line.starts_with(bone1);
+    }
+    EXPECT_EQ(bone1Uploads, 1u) << Log();
 }
 
 TEST_F(SkinRenderTest, LightsDropFromTheKeyUntilTheBonesFit) {
