@@ -18,8 +18,8 @@ struct DirectSoundTestSetup {
 // Copied; null restores the real device.
 void DirectSound_SetTestSetup(const DirectSoundTestSetup* setup);
 
-// Mixes frames of the primary format (interleaved 16-bit, the primary
-// buffer's channel count) into out, as the device's callback does:
+// Mixes frames of the mix (22050 Hz, 16-bit stereo, interleaved left and
+// right) into out, as the device's callback does:
 // advances every playing buffer and sets the events whose positions the
 // play cursors pass.
 void DirectSound_Mix(IDirectSound8* directSound, int16_t* out, DWORD frames);
