@@ -76,7 +76,6 @@ private:
     void RunUpdates();
     void RefillStreamOf(win32::HANDLE event);
     bool StartThread(win32::DWORD (*body)(void*), win32::HANDLE* thread, win32::DWORD* id);
-    void EndThread(win32::HANDLE* thread, win32::DWORD id);
 
     std::atomic<float> musicVolume_{1.0f};
     std::atomic<float> sfxVolume_{1.0f};
