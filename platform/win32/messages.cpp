@@ -48,8 +48,10 @@ std::vector<WindowRecord> gWindows;
 // past the end of the process, so SDL and the GL driver it loaded stay up
 // until the very end.
 std::vector<std::unique_ptr<Window>>& gDestroyed = *new std::vector<std::unique_ptr<Window>>();
-std::mutex gQueueLock;
-std::map<DWORD, std::deque<MSG>> gQueues;
+// Kept past the end of the process too: a thread whose handle was closed
+// may still be ending and dropping its queue.
+std::mutex& gQueueLock = *new std::mutex();
+std::map<DWORD, std::deque<MSG>>& gQueues = *new std::map<DWORD, std::deque<MSG>>();
 WindowFactory gFactory = nullptr;
 // The thread that made SDL windows: other threads' waits must not pump SDL.
 std::atomic<DWORD> gSdlThread{0};

@@ -18,8 +18,9 @@ using Clock = std::chrono::steady_clock;
 // The SDL thread looks at its events this often while it waits.
 constexpr auto kPumpSlice = std::chrono::milliseconds(10);
 
-std::mutex gWaitLock;
-std::condition_variable gWaitChanged;
+// Kept past the end of the process: a detached thread may still be ending.
+std::mutex& gWaitLock = *new std::mutex();
+std::condition_variable& gWaitChanged = *new std::condition_variable();
 
 DWORD WaitFor(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
               bool messages) {
