@@ -75,6 +75,11 @@ void MusicManager::RemoveTrack(Ogg* track) {
     streams_.remove(track);
 }
 
+size_t MusicManager::TrackCount() {
+    CriticalSectionHold hold(streamLock_);
+    return streams_.size();
+}
+
 void MusicManager::Housekeep() {
     {
         CriticalSectionHold hold(streamLock_);

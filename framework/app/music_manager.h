@@ -33,6 +33,7 @@ public:
     // Drops the queued records of a track being deleted.
     void DropCallbacks(const Ogg* track);
     void RemoveTrack(Ogg* track);
+    size_t TrackCount();
 
     // One pass of the worker: deletes the first released stopped track and
     // runs the queued callbacks.

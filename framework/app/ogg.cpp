@@ -229,6 +229,18 @@ const char* Ogg::GetName() { return name_.c_str(); }
 bool Ogg::Play(bool loop) {
     CriticalSectionHold hold(trackLock_);
     loop_ = loop;
+    // The look-ahead of a short track ended in silence before looping was
+    // asked for: decode it again from the start, looping.
+    if (loop && silence_ && buffer_) {
+        buffer_->Stop();
+        ov_time_seek(decoder_.get(), 0.0);
+        silence_ = false;
+        dataEnded_ = false;
+        nextWrite_ = bytesPlayed_ = lastPlayPosition_ = 0;
+        buffer_->SetCurrentPosition(0);
+        DecodeAhead();
+        if (state_ == 3) buffer_->Play(0, 0, dsound::DSBPLAY_LOOPING);
+    }
     if (state_ != 3 && buffer_) {
         buffer_->Play(0, 0, dsound::DSBPLAY_LOOPING);
         state_ = 3;
