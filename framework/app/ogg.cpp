@@ -1,6 +1,7 @@
 #include "framework/app/ogg.h"
 
 #include "framework/app/music_manager.h"
+#include "framework/app/play_cursor.h"
 #include "framework/app/sound_volume.h"
 #include "framework/app/thread_messages.h"
 #include "platform/win32/event.h"
@@ -172,16 +173,9 @@ void Ogg::RefillSegment() {
     }
     buffer_->Unlock(regions[0], sizes[0], regions[1], sizes[1]);
     nextWrite_ = (nextWrite_ + total) % bufferSize_;
-    CountPlayed();
+    PlayCursor_Count(buffer_, bufferSize_, &lastPlayPosition_, &bytesPlayed_);
 }
 
-void Ogg::CountPlayed() {
-    dsound::DWORD cursor = 0;
-    if (dsound::FAILED(buffer_->GetCurrentPosition(&cursor, nullptr))) return;
-    bytesPlayed_ += cursor >= lastPlayPosition_ ? cursor - lastPlayPosition_
-                                                : cursor + bufferSize_ - lastPlayPosition_;
-    lastPlayPosition_ = cursor;
-}
 
 void Ogg::DecodeAhead() {
     for (uint32_t i = 0; i < kSegments; ++i) RefillSegment();

@@ -61,7 +61,6 @@ private:
     // Decodes into the region; false on a decoding error.
     bool Decode(uint8_t* region, uint32_t bytes, uint32_t* written);
     void DecodeAhead();
-    void CountPlayed();
 
     MusicManager* manager_;
     // Closes, pauses, rewinds and refills take turns.

@@ -1,5 +1,6 @@
 #include "framework/app/streamed_sound.h"
 
+#include "framework/app/play_cursor.h"
 #include "framework/app/sound_manager.h"
 #include "platform/win32/event.h"
 
@@ -116,13 +117,6 @@ bool StreamedSound::FillWhole(bool repeat) {
     return true;
 }
 
-void StreamedSound::CountPlayed() {
-    dsound::DWORD cursor = 0;
-    if (dsound::FAILED(buffer_->GetCurrentPosition(&cursor, nullptr))) return;
-    bytesPlayed_ += cursor >= lastPlayPosition_ ? cursor - lastPlayPosition_
-                                                : cursor + bufferSize_ - lastPlayPosition_;
-    lastPlayPosition_ = cursor;
-}
 
 void StreamedSound::Refill() {
     dsound::DWORD cursor = 0;
@@ -143,7 +137,7 @@ void StreamedSound::Refill() {
         Stream(static_cast<uint8_t*>(region), bytes, playLooped_, true);
     }
     buffer_->Unlock(region, bytes, nullptr, 0);
-    CountPlayed();
+    PlayCursor_Count(buffer_, bufferSize_, &lastPlayPosition_, &bytesPlayed_);
     if (ended_ && bytesPlayed_ >= dataSize_) buffer_->Stop();
     nextWrite_ = (nextWrite_ + segmentSize_) % bufferSize_;
 }

@@ -46,7 +46,6 @@ private:
     // the wrap callback and the silence sets the end flag.
     void Stream(uint8_t* region, uint32_t bytes, bool repeat, bool refilling);
     void WriteSilence(uint8_t* region, uint32_t bytes) const;
-    void CountPlayed();
 
     uint32_t bufferSize_ = 0;
     uint32_t segmentSize_ = 0;
