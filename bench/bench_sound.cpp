@@ -18,7 +18,7 @@
 #include "framework/app/sound_manager.h"
 #include "platform/dsound/dsound.h"
 #include "platform/dsound/dsound_test.h"
-#include "tools/mkdata/sound_files.h"
+#include "tests/support/sound_data.h"
 
 namespace bench {
 namespace {
@@ -103,12 +103,15 @@ void AudioMix(benchmark::State& state, int64_t) {
         clock.Baseline([&] {
             size_t at = 0;
             for (uint32_t b = 0; b < blocks; ++b) {
+                if (at + sum.size() > converted[0].size()) at = 0;
                 std::fill(sum.begin(), sum.end(), 0.0f);
-                for (const std::vector<float>& voice : converted)
-                    for (size_t s = 0; s < sum.size(); ++s) sum[s] += voice[(at + s) % voice.size()];
+                for (const std::vector<float>& voice : converted) {
+                    const float* samples = voice.data() + at;
+                    for (size_t s = 0; s < sum.size(); ++s) sum[s] += samples[s];
+                }
                 for (size_t s = 0; s < sum.size(); ++s)
                     out[s] = static_cast<int16_t>(std::clamp(std::lrint(sum[s]), -32768L, 32767L));
-                at = (at + sum.size()) % converted[0].size();
+                at += sum.size();
             }
         });
         benchmark::DoNotOptimize(out.data());
@@ -136,9 +139,8 @@ void MusicRefill(benchmark::State& state, int64_t) {
     ManualSound sound;
     if (!sound.Opened()) return state.SkipWithError("the sound device did not open");
     const float seconds = Smoke() ? 2.0f : 16.0f;
-    const MkdataTone tone{22050, 2, 16, seconds, 262.0f};
     const std::string path = (std::filesystem::temp_directory_path() / "velloran-bench.ogg").string();
-    std::ofstream(path, std::ios::binary) << Mkdata_OggVorbisBytes(Mkdata_TonePcm(tone), 2, 22050);
+    std::ofstream(path, std::ios::binary) << test::OggTone(seconds, 2, 262.0f);
     MusicManager* music = CreateMusicManager();
     Ogg* track = music ? new Ogg(music) : nullptr;
     OggVorbis_File decoder;

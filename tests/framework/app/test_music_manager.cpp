@@ -6,6 +6,7 @@
 #include "framework/app/null_sound_manager.h"
 #include "platform/win32/timer.h"
 #include "tests/framework/app/sound_fixture.h"
+#include "tests/support/sound_data.h"
 
 namespace app_test {
 namespace {
@@ -34,8 +35,7 @@ protected:
     }
 
     void WriteTrack(const std::string& name, float seconds, uint16_t channels) {
-        const MkdataTone tone{22050, channels, 16, seconds, 440.0f};
-        WriteSound(name + ".ogg", Mkdata_OggVorbisBytes(Mkdata_TonePcm(tone), channels, 22050));
+        WriteSound(name + ".ogg", test::OggTone(seconds, channels, 440.0f));
     }
     Ogg* Open(const char* name) {
         Ogg* track = static_cast<Ogg*>(music->OpenStream(name));
