@@ -156,6 +156,28 @@ TEST_F(SoundTest, AShortLoopedStreamRepeatsAndAnUnloopedOneEndsInSilence) {
     EXPECT_FALSE(once->IsPlaying());
 }
 
+TEST_F(SoundTest, ANotificationWithTheCursorInTheNextSegmentIsIgnored) {
+    // Three seconds of 100, then three of 900: the ring first holds the 100s.
+    WriteSound("Two.wav", Mkdata_RiffBytes({{"fmt ", Mkdata_WaveFormatChunk(1, 22050, 16)},
+                                            {"data", ConstantSamples(100, 66144) +
+                                                         ConstantSamples(900, 66144)}}));
+    StreamedSound* stream = manager->PlayStream("Two", false, true);
+    ASSERT_NE(stream, nullptr);
+    {
+        // As the notification thread calls it; the cursor is at 0, inside
+        // the segment to be written next.
+        CriticalSectionHold hold(manager->Lock());
+        stream->Refill();
+    }
+    EXPECT_EQ(Mix(1)[0], 100);
+    // Once the cursor has left the first segment, the thread writes it anew.
+    Mix(stream->SegmentSize() / 2);
+    win32::Sleep(500);
+    Mix(66144 - stream->SegmentSize() / 2 - 2);
+    EXPECT_EQ(Mix(1)[0], 100);  // the ring's last frame
+    EXPECT_EQ(Mix(1)[0], 900);  // the first again, refilled
+}
+
 TEST_F(SoundTest, BadWaveFilesPlayNothing) {
     const std::string format = Mkdata_WaveFormatChunk(1, 22050, 16);
     const std::string samples = ConstantSamples(1, 100);
