@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     bench::RegisterImageBenchmarks();
     bench::RegisterParticleBenchmarks();
     bench::RegisterXmlBenchmarks();
+    bench::RegisterSoundBenchmarks();
     bench::RegisterSkinBlendBenchmarks();
     bench::RegisterPathFindingBenchmarks();
     bench::RegisterLayerBenchmarks();

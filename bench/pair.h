@@ -72,5 +72,6 @@ void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();
 void RegisterPathFindingBenchmarks();
 void RegisterLayerBenchmarks();
+void RegisterSoundBenchmarks();
 
 }  // namespace bench

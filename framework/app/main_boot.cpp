@@ -6,7 +6,9 @@
 #include "framework/app/app_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/music_manager.h"
 #include "framework/app/null_sound_manager.h"
+#include "framework/app/sound_manager.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
@@ -87,8 +89,9 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     InstallTextureHooks();
     if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
 
-    // No sound device code exists yet: the game runs silently.
-    gSoundInterface = new (std::nothrow) NullSoundManager();
+    gSoundInterface = CreateSoundManager(window);
+    if (!gSoundInterface) gSoundInterface = new (std::nothrow) NullSoundManager();
+    gMusicManager = CreateMusicManager();
     input = CreateInputManager(this);
     screens = new (std::nothrow) ScreenManager(&clearColourToo);
     if (input) {

@@ -91,10 +91,7 @@ void MainFramework::DestroyMainCamera() {
 
 int MainFramework::Shutdown() {
     const AppHooks& hooks = GetAppHooks();
-    if (currentTrack) {
-        currentTrack->Stop();
-        currentTrack = nullptr;
-    }
+    StopMusic();
     if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
     FreeLoadingScreen();
     for (RwTex** cursor : {&overrideCursor, &defaultCursor}) {

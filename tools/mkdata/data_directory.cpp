@@ -3,6 +3,7 @@
 #include "framework/scene/xml_document.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/sound_files.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -153,6 +154,6 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
-           Mkdata_WriteFirstSettings(dir) &&
+           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }
