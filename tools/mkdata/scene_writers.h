@@ -1,0 +1,48 @@
+#pragma once
+// The writers only the generator needs for scene files, and the objects it
+// builds to write: the framework's texture list, clumps of named frames with
+// lights and cameras, textures of a few colours. Tests build their scene
+// files with the same pieces.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RpClump;
+struct RwByteStream;
+struct RwTex;
+struct RwTexSet;
+
+namespace mkdata {
+
+// The plug-ins and framework records scene files carry; between the
+// engine's init and open.
+bool AttachScenePlugins();
+
+// Chunk 0xFE3365: every texture of the set as a DDS image with its name
+// and filter word. False when a raster cannot be saved or a write fails.
+bool WriteTextureList(RwTexSet* set, RwByteStream* stream);
+
+// A named frame below the clump's root frame, at a position.
+struct FrameSpec {
+    std::string name;
+    float x, y, z;
+    std::string parent;  // "" for the root frame
+};
+
+// A clump whose root frame carries `name` ("" leaves it unnamed) and the
+// child frames in order; lights and cameras are hung on the frames named.
+struct ClumpSpec {
+    std::string name;
+    std::vector<FrameSpec> frames;
+    std::vector<std::string> lightFrames;
+    std::vector<std::string> cameraFrames;
+};
+RpClump* BuildClump(const ClumpSpec& spec);
+
+// A width x height 32-bit texture of one colour (R, G, B, A bytes) named
+// name; its raster has mip levels when mipmapped.
+RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,
+                    bool mipmapped);
+
+}  // namespace mkdata
