@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     bench::RegisterSkinBlendBenchmarks();
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
+    bench::RegisterSceneLoadBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();

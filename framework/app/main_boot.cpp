@@ -10,6 +10,8 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/texture_style_guide.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
 #include "framework/services/settings.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr char kLanguageFile[] = "Misc\\language.dat";
-constexpr char kTextureStyleGuide[] = "Misc/texturestyleguide.xml";
 constexpr char kMaterialStyleGuide[] = "Misc/materialstyleguide.xml";
 
 // Whether the file opens through the engine's file layer; the loaders of
@@ -33,12 +34,6 @@ bool FileOpens(const std::string& path) {
     if (!stream) return false;
     RwByteStream_Close(stream, nullptr);
     return true;
-}
-
-bool TextureStyleGuideOpens() {
-    const std::string dataDirectory = GetDataDirectory();
-    return FileOpens(kTextureStyleGuide) || FileOpens(dataDirectory + kTextureStyleGuide) ||
-           FileOpens(dataDirectory + "GameData\\" + kTextureStyleGuide);
 }
 
 bool MaterialStyleGuideOpens() {
@@ -54,6 +49,11 @@ int32_t CountLoadingPictures() {
         if (!FileOpens(name)) return count;
         ++count;
     }
+}
+
+// The scene-file loader's progress goes to the loading screen.
+void SceneLoadProgress(float fraction) {
+    if (MainFramework* app = GetApplication()) app->LoadingProgressCallback(fraction);
 }
 
 int ClampedPercent(const char* key, int fallback) {
@@ -82,7 +82,8 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         mainCamera->depthBuffer = video->GetDepthRaster();
     }
     InstallTextureHooks();
-    if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+    if (!TextureStyleGuide::Load()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+    RWSfile::SetProgressCallback(SceneLoadProgress);
 
     // No sound device code exists yet: the game runs silently.
     gSoundInterface = new (std::nothrow) NullSoundManager();

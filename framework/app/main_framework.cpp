@@ -9,6 +9,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/rws_file.h"
 #include "framework/services/frame_timer.h"
 
 #include <new>
@@ -104,6 +105,7 @@ int MainFramework::Shutdown() {
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
     if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
+    RWSfile::ShutdownCache();
     delete gMusicManager;
     gMusicManager = nullptr;
     delete gSoundInterface;

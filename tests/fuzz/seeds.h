@@ -35,5 +35,7 @@ void WriteSkeletal();
 void WriteDeltaShapes();
 void WriteEffects();
 void WriteApp();
+// First: it reopens the engine, which must hold nothing yet.
+void WriteScenes();
 
 }  // namespace seeds

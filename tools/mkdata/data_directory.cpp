@@ -2,6 +2,7 @@
 
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/scene_files.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -86,6 +87,10 @@ constexpr const char* kFigures[] = {
 
 }  // namespace
 
+bool Mkdata_WritePng(const std::string& path, const Picture& picture) {
+    return WritePng(path, picture);
+}
+
 bool Mkdata_WriteLoadingScreen(const std::string& dir) {
     const fs::path textures = fs::path(dir) / "Misc" / "Textures";
     const fs::path loadBar = fs::path(dir) / "Menus" / "LoadBar";
@@ -139,7 +144,7 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
-           Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
+           Mkdata_WriteTextureStyleGuide(dir) && Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
            Mkdata_WriteFirstSettings(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

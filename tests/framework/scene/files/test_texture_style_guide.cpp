@@ -15,7 +15,8 @@ TEST(TextureAnisotropyTest, FollowsTheFilterAndTheDeviceMaximum) {
         int32_t filter, anisot, max, level;
     };
     const Case cases[] = {{1, 16, 16, 1}, {2, 8, 16, 8}, {2, 1, 16, 1}, {4, 0, 16, 16},
-                          {2, 0, 4, 4},   {2, 0, 2, 2},  {2, 4, 2, 1},  {2, 64, 4, 4}};
+                          {2, 0, 4, 4},   {2, 0, 2, 2},  {2, 4, 2, 1},  {2, 64, 4, 4},
+                          {2, 8, 8, 4},   {2, 16, 8, 8}, {3, 4, 16, 4}, {2, 1, 8, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(TextureAnisotropyLevel(c.filter, c.anisot, c.max), c.level)
             << c.filter << " " << c.anisot << " " << c.max;

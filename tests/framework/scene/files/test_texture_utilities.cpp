@@ -7,6 +7,10 @@
 #include "engine/core/image/surface.h"
 #include "engine/d3d9/surface_bitmap.h"
 #include "engine/d3d9/surface_ext.h"
+#include "engine/core/colour.h"
+#include "engine/d3d9/surface_create.h"
+#include "engine/world/world.h"
+#include "framework/scene/env_cube_map.h"
 #include "framework/scene/texture_utilities.h"
 #include "scene_fixture.h"
 
@@ -118,6 +122,27 @@ TEST_F(TextureUtilitiesTest, DynamicTexturesAreLockableAndFilled) {
     const std::vector<uint8_t> pixels = Pixels(t->surface);
     EXPECT_EQ(pixels[0], 32);      // red of texel 0: 0.125
     EXPECT_EQ(pixels[3 * 4], 223);  // texel 3: 0.875
+}
+
+TEST_F(TextureUtilitiesTest, TheCubeMapIsADxtCubeAndLeavesNoTemporaryBehind) {
+    const RwBounds3 box{{10, 10, 10}, {-10, -10, -10}};
+    RpWorld* world = RpWorld_Create(&box);
+    ASSERT_NE(world, nullptr);
+    const RwVec3 at{0, 0, 0};
+    const RwColour32 clear{200, 100, 50, 255};
+    // The first render fills the driver's read-back caches.
+    RwTex_Release(RenderEnvironmentCubeMap(world, nullptr, &at, 8, &clear, true));
+    const uint32_t before = d3d9::Recording().liveObjects;
+    RwTex* cube = RenderEnvironmentCubeMap(world, nullptr, &at, 8, &clear, false);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(RwSurface_IsCompressed(cube->surface));
+    EXPECT_TRUE(RwDxSurface_IsCube(cube->surface));
+    EXPECT_EQ(cube->filterAddressing & 0xFF, 2u);
+    // Only the cube's own device texture is left.
+    EXPECT_EQ(d3d9::Recording().liveObjects, before + 1);
+    RwTex_Release(cube);
+    EXPECT_EQ(d3d9::Recording().liveObjects, before);
+    RpWorld_Destroy(world);
 }
 
 class TextureUtilitiesNoDxtTest : public TextureUtilitiesTest {
