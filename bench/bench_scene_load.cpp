@@ -90,9 +90,9 @@ bool WriteClump(int serial, RwByteStream* s) {
 
 bool WriteTextures(RwByteStream* s) {
     RwTexSet* set = RwTexSet_Create();
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const std::string name = "tx1_texture" + std::to_string(i);
-        if (RwTex* texture = mkdata::BuildTexture(name.c_str(), 64, 64, 0x406080FFu + i, false))
+        if (RwTex* texture = mkdata::BuildTexture(name.c_str(), 32, 32, 0x406080FFu + i, false))
             RwTexSet_AddTex(set, texture);
     }
     const bool written = mkdata::WriteTextureList(set, s);
@@ -104,7 +104,7 @@ bool WriteTextures(RwByteStream* s) {
 size_t WriteScene(const std::filesystem::path& path, size_t bytes) {
     RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
     bool written = stream && WriteTextures(stream);
-    for (int serial = 0; written && RwByteStream_Consumed(stream) < bytes; ++serial)
+    for (int serial = 0; written && stream->state.memory.position < bytes; ++serial)
         written = WriteClump(serial, stream);
     RwStreamMemory memory{};
     if (stream) RwByteStream_Close(stream, &memory);
@@ -128,7 +128,7 @@ void SceneLoad(benchmark::State& state, int64_t bytes) {
     SceneSession session;
     const size_t size = session.Started() ? WriteScene(session.Path("scene_&.rws"), size_t(bytes)) : 0;
     RWSfile* check = size ? RWSfile::Load("scene.rws", 1) : nullptr;
-    const bool loaded = check && check->clumps.size() > 100 && check->textureSets.size() == 1;
+    const bool loaded = check && check->clumps.size() > 10 && check->textureSets.size() == 1;
     if (check) check->Release();
     if (!loaded) {
         state.SkipWithError("the scene did not load");

@@ -92,6 +92,8 @@ int MainFramework::Shutdown() {
     }
     if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
     FreeLoadingScreen();
+    if (figureMask_) RwTex_Release(figureMask_);
+    figureMask_ = nullptr;
     for (RwTex** cursor : {&overrideCursor, &defaultCursor}) {
         if (*cursor) RwTex_Release(*cursor);
         *cursor = nullptr;

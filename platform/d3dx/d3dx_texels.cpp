@@ -14,6 +14,14 @@ namespace {
 
 bool IsBgr32(D3DFORMAT format) { return format == D3DFMT_A8B8G8R8 || format == D3DFMT_X8B8G8R8; }
 
+// DXT2 and DXT4 store their blocks as DXT3 and DXT5 do; only the meaning of
+// the colour (premultiplied by alpha) differs, which the helpers pass through.
+D3DFORMAT BlockLayout(D3DFORMAT format) {
+    if (format == D3DFMT_DXT2) return D3DFMT_DXT3;
+    if (format == D3DFMT_DXT4) return D3DFMT_DXT5;
+    return format;
+}
+
 uint32_t SwapRedBlue(uint32_t v) {
     return (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
 }
@@ -95,17 +103,20 @@ private:
 }  // namespace
 
 bool Texels_CanRead(D3DFORMAT format) {
+    format = BlockLayout(format);
     return Pixel_HasCodec(format) || IsBgr32(format) || format == D3DFMT_P8 ||
            Dxt_IsSupported(format);
 }
 
 bool Texels_CanWrite(D3DFORMAT format) {
+    format = BlockLayout(format);
     return Pixel_HasCodec(format) || IsBgr32(format) || Dxt_IsSupported(format);
 }
 
 bool Texels_Decode(D3DFORMAT format, const uint8_t* bits, uint32_t pitch,
                    const PALETTEENTRY* palette, TexelImage* image) {
     if (!Texels_CanRead(format) || (format == D3DFMT_P8 && palette == nullptr)) return false;
+    format = BlockLayout(format);
     image->argb.assign(size_t(image->width) * image->height, 0);
     if (Dxt_IsSupported(format)) {
         std::vector<uint8_t> rgba(image->argb.size() * 4);
@@ -128,6 +139,7 @@ bool Texels_Decode(D3DFORMAT format, const uint8_t* bits, uint32_t pitch,
 
 bool Texels_Encode(const TexelImage& image, D3DFORMAT format, uint8_t* bits, uint32_t pitch) {
     if (!Texels_CanWrite(format)) return false;
+    format = BlockLayout(format);
     if (Dxt_IsSupported(format)) {
         const std::vector<uint8_t> rgba = ToRgba(image);
         return Dxt_Compress(format, rgba.data(), image.width * 4, image.width, image.height, bits,

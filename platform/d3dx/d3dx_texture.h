@@ -50,7 +50,7 @@ HRESULT D3DXLoadSurfaceFromSurface(d3d9::IDirect3DSurface9* dest,
                                    const d3d9::RECT* sourceRect, uint32_t filter,
                                    uint32_t colourKey);
 // As above from memory rows `sourcePitch` bytes apart; P8 needs its 256-entry
-// palette.
+// palette. DXT2 and DXT4 are read and written with the blocks of DXT3 and DXT5.
 HRESULT D3DXLoadSurfaceFromMemory(d3d9::IDirect3DSurface9* dest,
                                   const d3d9::PALETTEENTRY* destPalette,
                                   const d3d9::RECT* destRect, const void* source,
