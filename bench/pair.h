@@ -71,5 +71,6 @@ void RegisterSceneLoadBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();
+void RegisterLayerBenchmarks();
 
 }  // namespace bench

@@ -10,6 +10,8 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/render_target.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/services/data_file_system.h"
@@ -74,6 +76,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     RwDxStates_SetRender(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
     if (!FileOpens(kLanguageFile)) return FailBoot("Cannot read \"Misc\\language.dat\".");
     video->CreateRasters();
+    RenderTarget::InitSystem();
 
     mainCamera = RwCamera_Create();
     if (mainCamera) {
@@ -103,6 +106,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         gSoundInterface->SetMusicVolume(music);
         gSoundInterface->SetSfxVolume(static_cast<float>(ClampedPercent("Sfx", 100)) * 0.01f);
     }
+    LayerManager::Init();
     if (!MaterialStyleGuideOpens()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const AppHooks& hooks = GetAppHooks();

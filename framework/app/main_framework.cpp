@@ -9,6 +9,8 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/render_target.h"
 #include "framework/scene/rws_file.h"
 #include "framework/services/frame_timer.h"
 
@@ -70,6 +72,10 @@ bool MainFramework::OnResize(int width, int height) {
         mouse->SetSpeed(gUiScale);
     }
     if (screens) screens->ResizeAll(width, height);
+    if (video && video->GetFrameRaster()) {
+        ReleaseGlowRasters();
+        RenderTarget::InitSystem();
+    }
     return false;
 }
 
@@ -108,6 +114,8 @@ int MainFramework::Shutdown() {
     if (hooks.destroyCompany) hooks.destroyCompany();
     if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
     RWSfile::ShutdownCache();
+    LayerManager::Shutdown();
+    ReleaseGlowRasters();
     delete gMusicManager;
     gMusicManager = nullptr;
     delete gSoundInterface;

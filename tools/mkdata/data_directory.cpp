@@ -1,5 +1,6 @@
 #include "tools/mkdata/data_directory.h"
 
+#include "framework/scene/xml_document.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/scene_files.h"
@@ -24,6 +25,21 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
+}
+
+// Through the game's own writer, so the files are what its reader reads.
+bool WriteXml(const fs::path& path, const XmlDocument& document) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    return document.Save(path.string().c_str());
+}
+
+bool WriteEmptyElement(const fs::path& path, const char* name) {
+    XmlDocument document;
+    auto* root = new XmlNode;
+    root->SetName(name);
+    document.SetRoot(root, true);
+    return WriteXml(path, document);
 }
 
 // UTF-16LE without a byte-order mark, lines ending CR LF.
@@ -122,12 +138,9 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
 }
 
 bool Mkdata_WriteStyleGuides(const std::string& dir) {
-    constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
     const fs::path misc = fs::path(dir) / "Misc";
-    return WriteFile(misc / "texturestyleguide.xml",
-                     std::string(kDeclaration) + "<texturestyleguide/>\r\n") &&
-           WriteFile(misc / "materialstyleguide.xml",
-                     std::string(kDeclaration) + "<materialstyleguide/>\r\n");
+    return Mkdata_WriteTextureStyleGuide(dir) &&
+           WriteEmptyElement(misc / "materialstyleguide.xml", "materialstyleguide");
 }
 
 bool Mkdata_WriteCursor(const std::string& dir) {
@@ -144,7 +157,7 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
-           Mkdata_WriteTextureStyleGuide(dir) && Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
+           Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
            Mkdata_WriteFirstSettings(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }
