@@ -16,15 +16,6 @@ constexpr const char* kFigures[kLoadingFigureCount] = {
     "LB_KoreanGirl", "LB_SAGirl",     "LB_SofiaGirl", "LB_SpainGirl",  "LB_TaiwanGirl",
     "LB_TurkeyGirl", "LB_UKGirl",     "LB_USAGirl"};
 
-RwBitmap* NewImage(int32_t width, int32_t height) {
-    RwBitmap* image = RwBitmap_Create(width, height, 32);
-    if (image && !RwBitmap_AllocPixels(image)) {
-        RwBitmap_Destroy(image);
-        return nullptr;
-    }
-    return image;
-}
-
 // ORs bits into the mask pixel's 32-bit word (little-endian bytes).
 void OrMask(RwBitmap* mask, int32_t x, int32_t y, uint32_t bits) {
     uint8_t* p = mask->pixels + size_t(y) * uint32_t(mask->stride) + 4 * x;
@@ -68,7 +59,7 @@ RwTex* MaskTexture(RwBitmap* mask) {
 RwSurface* CreateLoadingBackdrop(RwSurface* frameRaster, int32_t width, int32_t height) {
     if (!frameRaster) return nullptr;
     RwSurface* backdrop = RwSurface_Create(width, height, 32, RW_SURFACE_TEXTURE);
-    RwBitmap* image = backdrop ? NewImage(width, height) : nullptr;
+    RwBitmap* image = backdrop ? CreateImage32(width, height) : nullptr;
     const bool copied = image && CopyRasterToImage(image, frameRaster) &&
                         CopyImageToRaster(backdrop, image);
     if (image) RwBitmap_Destroy(image);
@@ -81,7 +72,7 @@ RwSurface* CreateLoadingBackdrop(RwSurface* frameRaster, int32_t width, int32_t 
 
 void BuildLoadingFigures(std::vector<RwSurface*>* figures, RwTex** mask) {
     // Pixel memory comes zeroed.
-    RwBitmap* maskImage = *mask ? nullptr : NewImage(kMaskSide, kMaskSide);
+    RwBitmap* maskImage = *mask ? nullptr : CreateImage32(kMaskSide, kMaskSide);
     for (int32_t k = 0; k < kLoadingFigureCount; ++k) {
         char name[64];
         std::snprintf(name, sizeof name, "Menus/LoadBar/%s.png", kFigures[k]);

@@ -37,20 +37,11 @@ void SetFilterByte(RwTex* texture, int32_t filter) {
         (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | (uint32_t(filter) & RW_TEX_FILTER_MASK);
 }
 
-RwBitmap* RasterCopy(RwSurface* raster) {
-    RwBitmap* image = RwBitmap_Create(raster->width, raster->height, 32);
-    if (image && (!RwBitmap_AllocPixels(image) || !CopyRasterToImage(image, raster))) {
-        RwBitmap_Destroy(image);
-        return nullptr;
-    }
-    return image;
-}
-
 // The texture on a new raster of the old one's size and type with the
 // format byte changed; with levels filled from the picture, or without.
 void Rebuild(RwTex* texture, bool mipmaps) {
     RwSurface* old = texture->surface;
-    RwBitmap* image = RasterCopy(old);
+    RwBitmap* image = CopyRasterToNewImage(old);
     if (!image) return;
     const uint8_t format = mipmaps ? uint8_t(old->format | RW_SURFACE_FORMAT_MIPMAP)
                                    : uint8_t(old->format & ~(RW_SURFACE_FORMAT_MIPMAP |

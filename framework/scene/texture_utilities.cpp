@@ -31,15 +31,6 @@ struct Released {
     }
 };
 
-RwBitmap* NewImage(int32_t width, int32_t height) {
-    RwBitmap* image = RwBitmap_Create(width, height, 32);
-    if (image && !RwBitmap_AllocPixels(image)) {
-        RwBitmap_Destroy(image);
-        return nullptr;
-    }
-    return image;
-}
-
 // The plain texture behind a raster (its top-level parent's), or null.
 IDirect3DTexture9* DeviceTexture(RwSurface* raster) {
     IDirect3DBaseTexture9* base = RwDxSurface_BaseTexture(RwDxSurface_Ext(raster->parent));
@@ -76,7 +67,7 @@ uint32_t TexelBytes(D3DFORMAT format) { return format == D3DFMT_R8G8B8 ? 3 : 4; 
 
 // The locked texels into a new 32-bit image.
 RwBitmap* ImageFromLocked(const D3DSURFACE_DESC& desc, const D3DLOCKED_RECT& locked) {
-    RwBitmap* image = NewImage(int32_t(desc.Width), int32_t(desc.Height));
+    RwBitmap* image = CreateImage32(int32_t(desc.Width), int32_t(desc.Height));
     if (!image) return nullptr;
     for (uint32_t y = 0; y < desc.Height; ++y) {
         const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(y) * uint32_t(locked.Pitch);
@@ -146,16 +137,25 @@ bool IsOpaque(const RwBitmap* image) {
     return worst < 5 && first > 250;
 }
 
-RwBitmap* RasterImage(RwSurface* raster) {
-    RwBitmap* image = NewImage(raster->width, raster->height);
-    if (image && !CopyRasterToImage(image, raster)) {
+}  // namespace
+
+RwBitmap* CreateImage32(int32_t width, int32_t height) {
+    RwBitmap* image = RwBitmap_Create(width, height, 32);
+    if (image && !RwBitmap_AllocPixels(image)) {
         RwBitmap_Destroy(image);
         return nullptr;
     }
     return image;
 }
 
-}  // namespace
+RwBitmap* CopyRasterToNewImage(RwSurface* raster) {
+    RwBitmap* image = CreateImage32(raster->width, raster->height);
+    if (image && !CopyRasterToImage(image, raster)) {
+        RwBitmap_Destroy(image);
+        return nullptr;
+    }
+    return image;
+}
 
 RwSurface* ReadDdsFromBuffer(ID3DXBuffer* buffer) {
     RwStreamMemory memory{static_cast<uint8_t*>(buffer->GetBufferPointer()),
@@ -200,7 +200,7 @@ D3DFORMAT ChooseCompressedFormat(RwTex* texture) {
         return raster->depth == 24 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
     if (std::strncmp(texture->name, "tx1_", 4) == 0) return D3DFMT_DXT1;
     if (std::strncmp(texture->name, "tx8_", 4) == 0) return D3DFMT_DXT3;
-    RwBitmap* image = RasterImage(texture->surface);
+    RwBitmap* image = CopyRasterToNewImage(texture->surface);
     if (!image) return D3DFMT_DXT3;
     const bool opaque = IsOpaque(image);
     RwBitmap_Destroy(image);
@@ -210,7 +210,7 @@ D3DFORMAT ChooseCompressedFormat(RwTex* texture) {
 RwTex* CompressTexture(RwTex* texture, bool mipmaps) {
     if (!RwDxDevice_SupportsCompressed()) return texture;
     RwSurface* old = texture->surface;
-    RwBitmap* image = RasterImage(old);
+    RwBitmap* image = CopyRasterToNewImage(old);
     if (!image) return nullptr;
     const D3DFORMAT format = ChooseCompressedFormat(texture);
     Released<IDirect3DTexture9> compressed;

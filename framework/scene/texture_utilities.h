@@ -30,5 +30,11 @@ RwSurface* CreateDxtRaster(int32_t width, int32_t height, int32_t depth, int32_t
 RwTex* CreateDynamicTexture(int32_t width, int32_t height);
 RwTex* FillTexture(RwTex* texture, d3dx::LPD3DXFILL2D fill, void* data);
 
+// A 32-bit image with zeroed pixels; null when it cannot be had.
+RwBitmap* CreateImage32(int32_t width, int32_t height);
+// A new 32-bit image of the raster's pixels (compressed or not); null when a
+// step fails.
+RwBitmap* CopyRasterToNewImage(RwSurface* raster);
+
 // The raster of an in-memory DDS file; null when it does not read.
 RwSurface* ReadDdsFromBuffer(d3dx::ID3DXBuffer* buffer);

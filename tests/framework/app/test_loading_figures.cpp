@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "engine/core/image/surface.h"
@@ -14,19 +13,7 @@
 namespace app_test {
 namespace {
 
-class LoadingFiguresTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(video->Open(&window, true));
-    }
-    void TearDown() override {
-        video->Close();
-        ShellTest::TearDown();
-    }
-    win32::FakeWindow window{640, 480};
-    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
-};
+using LoadingFiguresTest = VideoShellTest;
 
 TEST_F(LoadingFiguresTest, FiguresAreDxt1RastersAndTheMaskIsMadeOnce) {
     std::vector<RwSurface*> figures;

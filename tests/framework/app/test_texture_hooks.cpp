@@ -41,24 +41,16 @@ RwTex* RecordRead(const char* name, const char*) {
     return nullptr;
 }
 
-class TextureHooksTest : public ShellTest {
+class TextureHooksTest : public VideoShellTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(video->Open(&window, true));
+        VideoShellTest::SetUp();
         gAsked.clear();
         RwTex_SetFindCallback(RecordFind);
         RwTex_SetReadCallback(RecordRead);
         InstallTextureHooks();
         InstallTextureHooks();  // a second boot keeps the hooks underneath
     }
-    void TearDown() override {
-        video->Close();
-        ShellTest::TearDown();
-    }
-
-    win32::FakeWindow window{1024, 768};
-    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
 };
 
 TEST_F(TextureHooksTest, FindRetriesWithoutFolderAndExtensionThenInEverySet) {

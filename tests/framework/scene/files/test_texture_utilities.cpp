@@ -34,9 +34,9 @@ protected:
     }
     // The raster's pixels as R, G, B, A bytes.
     static std::vector<uint8_t> Pixels(RwSurface* raster) {
-        RwBitmap* image = RwBitmap_Create(raster->width, raster->height, 32);
-        RwBitmap_AllocPixels(image);
-        EXPECT_NE(CopyRasterToImage(image, raster), nullptr);
+        RwBitmap* image = CopyRasterToNewImage(raster);
+        EXPECT_NE(image, nullptr);
+        if (!image) return {};
         std::vector<uint8_t> out(image->pixels, image->pixels + image->stride * image->height);
         RwBitmap_Destroy(image);
         return out;
