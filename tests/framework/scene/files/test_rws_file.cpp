@@ -4,7 +4,9 @@
 #include "engine/core/little_endian.h"
 #include "engine/d3d9/surface_bitmap.h"
 #include "framework/scene/scene_names.h"
+#include "engine/plugins/key_anim.h"
 #include "scene_fixture.h"
+#include "tests/support/skinned_box.h"
 
 namespace scene_test {
 namespace {
@@ -75,6 +77,31 @@ TEST_F(RwsFileTest, GroupsNestAndTheFirstAnimationOfANameStaysInTheMap) {
     // The last clump of a group name keeps the map entry.
     EXPECT_STREQ(ClumpFrameName(file->FindClump("outer")), "c");
     EXPECT_STREQ(ClumpFrameName(file->FindClump("inner")), "b");
+    file->Release();
+}
+
+// An animation written with the duration given (the bend of the skinned box).
+Writer Animation(float duration) {
+    return [duration](RwByteStream* s) {
+        RtKeyAnim* anim = test::skinned_box::MakeBendAnim();
+        if (!anim) return false;
+        anim->duration = duration;
+        const bool written = RtKeyAnim_StreamWrite(anim, s) != 0;
+        RtKeyAnim_Destroy(anim);
+        return written;
+    };
+}
+
+TEST_F(RwsFileTest, TheFirstAnimationOfAGroupNameKeepsTheMapEntry) {
+    Save("a_&.rws", Written({Group("walk"), Animation(1.0f), GroupEnd(), Group("walk"),
+                             Animation(2.0f), GroupEnd()}));
+    RWSfile* file = RWSfile::Load("a.rws", 0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->animations.size(), 2u);
+    ASSERT_EQ(file->animationMap.count("walk"), 1u);
+    EXPECT_EQ(file->animationMap["walk"]->duration, 1.0f);
+    ASSERT_EQ(file->groups.size(), 2u);
+    EXPECT_EQ(file->groups.back().items.size(), 1u);
     file->Release();
 }
 
