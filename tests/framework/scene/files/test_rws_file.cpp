@@ -4,8 +4,12 @@
 #include "engine/core/little_endian.h"
 #include "engine/d3d9/surface_bitmap.h"
 #include "framework/scene/scene_names.h"
+#include "engine/core/named_set_writer.h"
 #include "engine/plugins/key_anim.h"
+#include "engine/plugins/uv_anim.h"
+#include "engine/plugins/uv_scheme.h"
 #include "scene_fixture.h"
+#include "tests/engine/plugins/uv_keys.h"
 #include "tests/support/skinned_box.h"
 
 namespace scene_test {
@@ -102,6 +106,34 @@ TEST_F(RwsFileTest, TheFirstAnimationOfAGroupNameKeepsTheMapEntry) {
     EXPECT_EQ(file->animationMap["walk"]->duration, 1.0f);
     ASSERT_EQ(file->groups.size(), 2u);
     EXPECT_EQ(file->groups.back().items.size(), 1u);
+    file->Release();
+}
+
+// A UV-animation dictionary of one moving animation.
+Writer UvDictionary(const char* name) {
+    return [name](RwByteStream* s) {
+        RtKeyAnim* anim = test::MovingUVAnim(RT_UV_MATRIX_SCHEME, name, 0, {}, {1, 0, 0, 1, 0, 0});
+        void* entries[] = {anim};
+        const bool written = RtNamedSetKind_WriteChunk(&RpUVAnimDictKind, entries, 1, s);
+        RpUVAnimDictKind.release(anim);
+        return written;
+    };
+}
+
+TEST_F(RwsFileTest, UvDictionariesAreCurrentWhileReadAndTheOldOneComesBack) {
+    Save("uv_&.rws", Written({UvDictionary("scroll"), Group("uv"), UvDictionary("spin"), GroupEnd()}));
+    RtNamedSetKind_SetCurrent(&RpUVAnimDictKind, nullptr);
+    static RtNamedSet* currentAtEnd;
+    RWSfile::SetProgressCallback([](float) {
+        currentAtEnd = RtNamedSetKind_GetCurrent(&RpUVAnimDictKind);
+    });
+    RWSfile* file = RWSfile::Load("uv.rws", 0);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->uvDictionaries.size(), 2u);
+    EXPECT_EQ(currentAtEnd, file->uvDictionaries[1]);  // made current when read
+    EXPECT_EQ(file->uvDictionaryMap["uv"], file->uvDictionaries[1]);
+    EXPECT_NE(RtNamedSet_Find(file->uvDictionaries[0], "scroll"), nullptr);
+    EXPECT_EQ(RtNamedSetKind_GetCurrent(&RpUVAnimDictKind), nullptr);  // restored
     file->Release();
 }
 
