@@ -17,8 +17,6 @@
 #include "engine/core/stream.h"
 #include "engine/core/win32_file_system.h"
 #include "engine/d3d9/driver_entry.h"
-#include "engine/world/clump.h"
-#include "engine/world/clump_stream.h"
 #include "framework/scene/rws_file.h"
 #include "platform/d3d9/recording/recording.h"
 #include "platform/win32/fake_window.h"
@@ -78,23 +76,19 @@ private:
     bool started_ = false;
 };
 
-bool WriteClump(int serial, RwByteStream* s) {
+bool WriteGroupedClump(int serial, RwByteStream* s) {
     const std::string name = "prop" + std::to_string(serial);
-    RpClump* clump = mkdata::BuildClump(
-        {name, {{name + "_a", 1, 0, 0, ""}, {name + "_b", 0, 1, 0, name + "_a"}}, {}, {}});
-    const bool written = clump && RwGroupName_StreamWrite(name.c_str(), s) &&
-                         RpClump_StreamWrite(clump, s) && RwGroupName_StreamWriteEnd(s);
-    if (clump) RpClump_Destroy(clump);
-    return written;
+    return RwGroupName_StreamWrite(name.c_str(), s) &&
+           mkdata::WriteClump(
+               {name, {{name + "_a", 1, 0, 0, ""}, {name + "_b", 0, 1, 0, name + "_a"}}, {}, {}},
+               s) &&
+           RwGroupName_StreamWriteEnd(s);
 }
 
 bool WriteTextures(RwByteStream* s) {
-    RwTexSet* set = RwTexSet_Create();
-    for (int i = 0; i < 8; ++i) {
-        const std::string name = "tx1_texture" + std::to_string(i);
-        if (RwTex* texture = mkdata::BuildTexture(name.c_str(), 32, 32, 0x406080FFu + i, false))
-            RwTexSet_AddTex(set, texture);
-    }
+    std::vector<mkdata::TextureSpec> textures;
+    for (uint32_t i = 0; i < 8; ++i) textures.push_back({"tx1_texture" + std::to_string(i), 0x406080FFu + i});
+    RwTexSet* set = mkdata::BuildTextureSet(textures, 32);
     const bool written = mkdata::WriteTextureList(set, s);
     RwTexSet_Destroy(set);
     return written;
@@ -105,7 +99,7 @@ size_t WriteScene(const std::filesystem::path& path, size_t bytes) {
     RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
     bool written = stream && WriteTextures(stream);
     for (int serial = 0; written && stream->state.memory.position < bytes; ++serial)
-        written = WriteClump(serial, stream);
+        written = WriteGroupedClump(serial, stream);
     RwStreamMemory memory{};
     if (stream) RwByteStream_Close(stream, &memory);
     std::ofstream(path, std::ios::binary)

@@ -1,14 +1,10 @@
 #include "scene_engine.h"
 
-#include <functional>
-
 #include "engine/core/group_name.h"
 #include "engine/core/image/texture_set.h"
 #include "engine/core/image/texture_set_stream.h"
 #include "engine/core/stream.h"
 #include "engine/plugins/curve.h"
-#include "engine/world/clump.h"
-#include "engine/world/clump_stream.h"
 #include "engine/world/world.h"
 #include "engine/world/world_stream.h"
 #include "tools/mkdata/scene_writers.h"
@@ -41,20 +37,10 @@ void StartSceneEngine() {
 
 namespace {
 
-using Writer = std::function<bool(RwByteStream*)>;
-
-bool Clump(const mkdata::ClumpSpec& spec, RwByteStream* s) {
-    RpClump* clump = mkdata::BuildClump(spec);
-    const bool written = clump && RpClump_StreamWrite(clump, s);
-    if (clump) RpClump_Destroy(clump);
-    return written;
-}
+using Writer = mkdata::SceneWriter;
 
 bool Textures(RwByteStream* s) {
-    RwTexSet* set = RwTexSet_Create();
-    for (const char* name : {"tx1_floor", "wall"})
-        if (RwTex* texture = mkdata::BuildTexture(name, 4, 4, 0x80808080, false))
-            RwTexSet_AddTex(set, texture);
+    RwTexSet* set = mkdata::BuildTextureSet({{"tx1_floor", 0x80808080}, {"wall", 0x80808080}}, 4);
     const bool written = mkdata::WriteTextureList(set, s) && RwTexSet_Write(set, s);
     RwTexSet_Destroy(set);
     return written;
@@ -88,9 +74,9 @@ std::vector<uint8_t> RoomScene(bool withTextures) {
     std::vector<Writer> writers = {
         World,
         [](RwByteStream* s) { return RwGroupName_StreamWrite("room", s) != nullptr; },
-        [&](RwByteStream* s) { return Clump(room, s); },
+        [&](RwByteStream* s) { return mkdata::WriteClump(room, s); },
         [](RwByteStream* s) { return RwGroupName_StreamWrite("locators", s) != nullptr; },
-        [&](RwByteStream* s) { return Clump(locators, s); },
+        [&](RwByteStream* s) { return mkdata::WriteClump(locators, s); },
         [](RwByteStream* s) { return RwGroupName_StreamWriteEnd(s) != nullptr; },
         [](RwByteStream* s) { return RwGroupName_StreamWriteEnd(s) != nullptr; },
         [](RwByteStream* s) { return RwGroupName_StreamWrite("blimpspline", s) != nullptr; },
@@ -98,14 +84,8 @@ std::vector<uint8_t> RoomScene(bool withTextures) {
         [](RwByteStream* s) { return RwGroupName_StreamWriteEnd(s) != nullptr; },
     };
     if (withTextures) writers.insert(writers.begin(), Textures);
-    RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-    bool written = stream != nullptr;
-    for (const Writer& w : writers) written = written && w(stream);
-    RwStreamMemory memory{};
-    if (stream) RwByteStream_Close(stream, &memory);
-    std::vector<uint8_t> bytes(memory.buffer, memory.buffer + memory.size);
-    RwKernel_Free(memory.buffer);
-    if (!written) Fail("the room scene was not written");
+    std::vector<uint8_t> bytes = mkdata::WriteSceneBytes(writers);
+    if (bytes.empty()) Fail("the room scene was not written");
     return bytes;
 }
 

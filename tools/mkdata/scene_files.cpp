@@ -32,14 +32,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Writer = std::function<bool(RwByteStream*)>;
+using Writer = mkdata::SceneWriter;
+using mkdata::TextureSpec;
 
 constexpr int32_t kTextureSide = 16;
-
-struct TextureSpec {
-    const char* name;
-    uint32_t rgba;
-};
 
 // The engine on the recording device for the time of the writing.
 class SceneEngine {
@@ -73,18 +69,13 @@ private:
 };
 
 bool WriteBytes(const fs::path& path, const std::vector<Writer>& writers) {
-    RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-    if (!stream) return false;
-    bool written = true;
-    for (const Writer& w : writers) written = written && w(stream);
-    RwStreamMemory memory{};
-    RwByteStream_Close(stream, &memory);
+    const std::vector<uint8_t> bytes = mkdata::WriteSceneBytes(writers);
+    if (bytes.empty()) return false;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(memory.buffer), memory.size);
-    RwKernel_Free(memory.buffer);
-    return written && static_cast<bool>(out.flush());
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return static_cast<bool>(out.flush());
 }
 
 Writer Group(const char* name) {
@@ -95,12 +86,7 @@ Writer GroupEnd() {
 }
 
 Writer Clump(mkdata::ClumpSpec spec) {
-    return [spec](RwByteStream* s) {
-        RpClump* clump = mkdata::BuildClump(spec);
-        const bool written = clump && RpClump_StreamWrite(clump, s);
-        if (clump) RpClump_Destroy(clump);
-        return written;
-    };
+    return [spec](RwByteStream* s) { return mkdata::WriteClump(spec, s); };
 }
 
 Writer World(float side) {
@@ -122,18 +108,10 @@ Writer Curve(std::vector<RwVec3> points) {
     };
 }
 
-RwTexSet* BuildSet(const std::vector<TextureSpec>& textures) {
-    RwTexSet* set = RwTexSet_Create();
-    for (const TextureSpec& t : textures)
-        if (RwTex* texture = mkdata::BuildTexture(t.name, kTextureSide, kTextureSide, t.rgba, false))
-            RwTexSet_AddTex(set, texture);
-    return set;
-}
-
 // A dictionary for devices without DXT after the framework's list.
 Writer Textures(std::vector<TextureSpec> textures) {
     return [textures](RwByteStream* s) {
-        RwTexSet* set = BuildSet(textures);
+        RwTexSet* set = mkdata::BuildTextureSet(textures, kTextureSide);
         const bool written = set && mkdata::WriteTextureList(set, s) && RwTexSet_Write(set, s);
         if (set) RwTexSet_Destroy(set);
         return written;
@@ -145,7 +123,7 @@ bool WritePictures(const fs::path& folder, const std::vector<TextureSpec>& textu
         Picture picture{kTextureSide, kTextureSide, 4, {}};
         for (int32_t i = 0; i < kTextureSide * kTextureSide; ++i)
             for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(t.rgba >> (24 - 8 * c)));
-        if (!Mkdata_WritePng((folder / (std::string(t.name) + ".png")).string(), picture))
+        if (!Mkdata_WritePng((folder / (t.name + ".png")).string(), picture))
             return false;
     }
     return true;
@@ -246,7 +224,7 @@ bool WriteTextureStyleGuideSections(const fs::path& dir) {
     for (const auto& s : scenes) {
         XmlNode* scene = Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(s.scene)}});
         for (const TextureSpec& t : *s.textures) {
-            const bool flat = std::string(t.name).rfind("tx8_", 0) == 0;
+            const bool flat = t.name.rfind("tx8_", 0) == 0;
             Element(scene, "texture",
                     {{"name", t.name}, {"filter", flat ? "2" : "4"}, {"anisot", flat ? "0" : "8"}});
         }

@@ -11,6 +11,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
+#include "engine/core/kernel.h"
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/surface_ext.h"
@@ -24,6 +25,7 @@
 #include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
+#include "engine/world/clump_stream.h"
 #include "engine/world/light.h"
 #include "engine/world/world_module.h"
 #include "framework/scene/fw_records.h"
@@ -142,6 +144,33 @@ RpClump* BuildClump(const ClumpSpec& spec) {
         RpClump_AddCamera(clump, camera);
     }
     return clump;
+}
+
+bool WriteClump(const ClumpSpec& spec, RwByteStream* stream) {
+    RpClump* clump = BuildClump(spec);
+    const bool written = clump && RpClump_StreamWrite(clump, stream);
+    if (clump) RpClump_Destroy(clump);
+    return written;
+}
+
+RwTexSet* BuildTextureSet(const std::vector<TextureSpec>& textures, int32_t side) {
+    RwTexSet* set = RwTexSet_Create();
+    for (const TextureSpec& t : textures)
+        if (RwTex* texture = set ? BuildTexture(t.name.c_str(), side, side, t.rgba, false) : nullptr)
+            RwTexSet_AddTex(set, texture);
+    return set;
+}
+
+std::vector<uint8_t> WriteSceneBytes(const std::vector<SceneWriter>& writers) {
+    RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
+    bool written = stream != nullptr;
+    for (const SceneWriter& w : writers) written = written && w(stream);
+    RwStreamMemory memory{};
+    if (stream) RwByteStream_Close(stream, &memory);
+    std::vector<uint8_t> bytes;
+    if (written) bytes.assign(memory.buffer, memory.buffer + memory.size);
+    RwKernel_Free(memory.buffer);
+    return bytes;
 }
 
 RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,

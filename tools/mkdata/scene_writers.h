@@ -5,6 +5,7 @@
 // files with the same pieces.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,24 @@ struct ClumpSpec {
     std::vector<std::string> cameraFrames;
 };
 RpClump* BuildClump(const ClumpSpec& spec);
+// The clump built, written as a whole chunk and destroyed.
+bool WriteClump(const ClumpSpec& spec, RwByteStream* stream);
 
 // A width x height 32-bit texture of one colour (R, G, B, A bytes) named
 // name; its raster has mip levels when mipmapped.
 RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,
                     bool mipmapped);
+
+struct TextureSpec {
+    std::string name;
+    uint32_t rgba;  // R, G, B, A bytes
+};
+// A set of side x side textures without levels; textures that cannot be
+// built are left out.
+RwTexSet* BuildTextureSet(const std::vector<TextureSpec>& textures, int32_t side);
+
+using SceneWriter = std::function<bool(RwByteStream*)>;
+// What the writers put into a memory stream, in order; empty when one fails.
+std::vector<uint8_t> WriteSceneBytes(const std::vector<SceneWriter>& writers);
 
 }  // namespace mkdata

@@ -22,13 +22,12 @@
 #include "platform/win32/directory.h"
 #include "tests/engine/d3d9/driver_fixture.h"
 #include "tests/support/file_fixture.h"
-#include "tests/support/stream_bytes.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace scene_test {
 
 using Bytes = std::vector<uint8_t>;
-using Writer = std::function<bool(RwByteStream*)>;
+using Writer = mkdata::SceneWriter;
 
 class SceneTest : public d3d9_driver_test::DriverTest {
 protected:
@@ -62,11 +61,9 @@ protected:
     }
 
     static Bytes Written(const std::vector<Writer>& writers) {
-        return test::WrittenBytes([&](RwByteStream* s) {
-            for (const Writer& w : writers)
-                if (!w(s)) return false;
-            return true;
-        });
+        Bytes bytes = mkdata::WriteSceneBytes(writers);
+        EXPECT_FALSE(bytes.empty());
+        return bytes;
     }
     void Save(const std::string& relative, const Bytes& bytes) const {
         tree.write(relative, std::string(bytes.begin(), bytes.end()));
@@ -78,39 +75,21 @@ protected:
     static Writer GroupEnd() {
         return [](RwByteStream* s) { return RwGroupName_StreamWriteEnd(s) != nullptr; };
     }
-    // The clump written and destroyed.
     static Writer Clump(const mkdata::ClumpSpec& spec) {
-        return [spec](RwByteStream* s) {
-            RpClump* clump = mkdata::BuildClump(spec);
-            const bool written = clump && RpClump_StreamWrite(clump, s);
-            if (clump) RpClump_Destroy(clump);
-            return written;
-        };
+        return [spec](RwByteStream* s) { return mkdata::WriteClump(spec, s); };
     }
-    struct TextureSpec {
-        const char* name;
-        int32_t side;
-        uint32_t rgba;
-    };
-    static RwTexSet* BuildSet(const std::vector<TextureSpec>& textures) {
-        RwTexSet* set = RwTexSet_Create();
-        for (const TextureSpec& t : textures)
-            if (RwTex* texture = mkdata::BuildTexture(t.name, t.side, t.side, t.rgba, false))
-                RwTexSet_AddTex(set, texture);
-        return set;
-    }
-    // A texture list (0xFE3365) or a dictionary (22) of the textures.
-    static Writer TextureList(std::vector<TextureSpec> textures) {
-        return [textures](RwByteStream* s) {
-            RwTexSet* set = BuildSet(textures);
+    // A texture list (0xFE3365) or a dictionary (22) of side x side textures.
+    static Writer TextureList(std::vector<mkdata::TextureSpec> textures, int32_t side) {
+        return [textures, side](RwByteStream* s) {
+            RwTexSet* set = mkdata::BuildTextureSet(textures, side);
             const bool written = mkdata::WriteTextureList(set, s);
             RwTexSet_Destroy(set);
             return written;
         };
     }
-    static Writer Dictionary(std::vector<TextureSpec> textures) {
-        return [textures](RwByteStream* s) {
-            RwTexSet* set = BuildSet(textures);
+    static Writer Dictionary(std::vector<mkdata::TextureSpec> textures, int32_t side) {
+        return [textures, side](RwByteStream* s) {
+            RwTexSet* set = mkdata::BuildTextureSet(textures, side);
             const bool written = RwTexSet_Write(set, s) != nullptr;
             RwTexSet_Destroy(set);
             return written;

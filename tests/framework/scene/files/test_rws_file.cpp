@@ -138,8 +138,8 @@ TEST_F(RwsFileTest, UvDictionariesAreCurrentWhileReadAndTheOldOneComesBack) {
 }
 
 TEST_F(RwsFileTest, TheTextureListWinsOverAFollowingDictionaryOnADxtDevice) {
-    Save("t_&.rws", Written({TextureList({{"tx1_list", 16, 0xFF0000FF}}),
-                             Dictionary({{"dict", 16, 0x00FF00FF}})}));
+    Save("t_&.rws", Written({TextureList({{"tx1_list", 0xFF0000FF}}, 16),
+                             Dictionary({{"dict", 0x00FF00FF}}, 16)}));
     RWSfile* file = RWSfile::Load("t.rws", 0);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->textureSets.size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(RwsFileTest, TexturesOffSkipsDictionariesAndSearchesTheScenesTextureFolde
     RWSfile::SetProgressCallback([](float) { paths.push_back(RwBitmap_GetSearchPath()); });
     RwBitmap_SetSearchPath("kept/");
     RWSfile::SetTexturesEnabled(false);
-    Save("Shops/Models/s_&.rws", Written({Dictionary({{"dict", 16, 0xFF}}), Unknown(), Unknown()}));
+    Save("Shops/Models/s_&.rws", Written({Dictionary({{"dict", 0xFF}}, 16), Unknown(), Unknown()}));
     Save("s_&.rws", Written({Unknown(), Unknown(), Unknown()}));
     RWSfile* file = RWSfile::Load("Shops/Models/s.rws", 0);
     RWSfile* bare = RWSfile::Load("s.rws", 0);
@@ -172,7 +172,7 @@ TEST_F(RwsFileTest, TexturesOffSkipsDictionariesAndSearchesTheScenesTextureFolde
 // A bad texture list: the entries before the damage are kept, and the walk
 // goes on after the chunk.
 TEST_F(RwsFileTest, ADamagedTextureListKeepsItsGoodEntriesAndTheWalkGoesOn) {
-    const Bytes good = Written({TextureList({{"one", 8, 0xFF}, {"two", 8, 0xFF}}),
+    const Bytes good = Written({TextureList({{"one", 0xFF}, {"two", 0xFF}}, 8),
                                 Group("after"), Clump({}), GroupEnd()});
     const uint32_t firstEntry = 12 + 4;
     struct Damage {
@@ -204,9 +204,9 @@ TEST_F(RwsFileTest, ADamagedTextureListKeepsItsGoodEntriesAndTheWalkGoesOn) {
 }
 
 TEST_F(RwsFileTest, AFileCutAnywhereLoadsWhatCameBeforeTheCut) {
-    const Bytes whole = Written({TextureList({{"tx8_a", 8, 0x80}}), Group("door"),
+    const Bytes whole = Written({TextureList({{"tx8_a", 0x80}}, 8), Group("door"),
                                  Clump({"door", {{"knob", 1, 2, 3, ""}}, {"knob"}, {}}),
-                                 GroupEnd(), Dictionary({{"d", 8, 0xFF}})});
+                                 GroupEnd(), Dictionary({{"d", 0xFF}}, 8)});
     for (size_t cut = 0; cut <= whole.size(); cut += 7) {
         Save("cut_&.rws", Bytes(whole.begin(), whole.begin() + long(cut)));
         RWSfile* file = RWSfile::Load("cut.rws", 0);
@@ -228,7 +228,7 @@ protected:
 };
 
 TEST_F(RwsFileNoDxtTest, WithoutDxtOnlyTheDictionaryIsRead) {
-    Save("t_&.rws", Written({TextureList({{"list", 16, 0xFF}}), Dictionary({{"dict", 16, 0xFF}})}));
+    Save("t_&.rws", Written({TextureList({{"list", 0xFF}}, 16), Dictionary({{"dict", 0xFF}}, 16)}));
     RWSfile* file = RWSfile::Load("t.rws", 0);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->textureSets.size(), 1u);
