@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     bench::RegisterLayerBenchmarks();
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
+    bench::RegisterSceneLoadBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();

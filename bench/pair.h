@@ -67,6 +67,7 @@ void RegisterFrameBenchmarks();
 void RegisterImageBenchmarks();
 void Register2dBenchmarks();
 void Register2dPlayerBenchmarks();
+void RegisterSceneLoadBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();

@@ -14,6 +14,8 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/texture_style_guide.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
 #include "framework/services/settings.h"
@@ -27,7 +29,6 @@
 namespace {
 
 constexpr char kLanguageFile[] = "Misc\\language.dat";
-constexpr char kTextureStyleGuide[] = "Misc/texturestyleguide.xml";
 constexpr char kMaterialStyleGuide[] = "Misc/materialstyleguide.xml";
 
 // Whether the file opens through the engine's file layer; the loaders of
@@ -37,12 +38,6 @@ bool FileOpens(const std::string& path) {
     if (!stream) return false;
     RwByteStream_Close(stream, nullptr);
     return true;
-}
-
-bool TextureStyleGuideOpens() {
-    const std::string dataDirectory = GetDataDirectory();
-    return FileOpens(kTextureStyleGuide) || FileOpens(dataDirectory + kTextureStyleGuide) ||
-           FileOpens(dataDirectory + "GameData\\" + kTextureStyleGuide);
 }
 
 bool MaterialStyleGuideOpens() {
@@ -58,6 +53,11 @@ int32_t CountLoadingPictures() {
         if (!FileOpens(name)) return count;
         ++count;
     }
+}
+
+// The scene-file loader's progress goes to the loading screen.
+void SceneLoadProgress(float fraction) {
+    if (MainFramework* app = GetApplication()) app->LoadingProgressCallback(fraction);
 }
 
 int ClampedPercent(const char* key, int fallback) {
@@ -87,7 +87,8 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         mainCamera->depthBuffer = video->GetDepthRaster();
     }
     InstallTextureHooks();
-    if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+    if (!TextureStyleGuide::Load()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+    RWSfile::SetProgressCallback(SceneLoadProgress);
 
     gSoundInterface = CreateSoundManager(window);
     if (!gSoundInterface) gSoundInterface = new (std::nothrow) NullSoundManager();

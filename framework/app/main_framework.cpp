@@ -11,6 +11,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
+#include "framework/scene/rws_file.h"
 #include "framework/services/frame_timer.h"
 
 #include <new>
@@ -94,6 +95,8 @@ int MainFramework::Shutdown() {
     StopMusic();
     if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
     FreeLoadingScreen();
+    if (figureMask_) RwTex_Release(figureMask_);
+    figureMask_ = nullptr;
     for (RwTex** cursor : {&overrideCursor, &defaultCursor}) {
         if (*cursor) RwTex_Release(*cursor);
         *cursor = nullptr;
@@ -107,6 +110,7 @@ int MainFramework::Shutdown() {
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
     if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
+    RWSfile::ShutdownCache();
     LayerManager::Shutdown();
     ReleaseGlowRasters();
     delete gMusicManager;

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     }
     seeds::gFolder = argv[1];
     fuzz::StartEngine();
-    // First: it reopens the engine, which must hold nothing yet.
+    // First: they reopen the engine, which must hold nothing yet.
+    seeds::WriteScenes();
     seeds::WriteEffects();
     seeds::WriteCore();
     seeds::WriteImages();

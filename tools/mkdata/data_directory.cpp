@@ -3,6 +3,7 @@
 #include "framework/scene/xml_document.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/sound_files.h"
 
 #include <png.h>
@@ -103,6 +104,10 @@ constexpr const char* kFigures[] = {
 
 }  // namespace
 
+bool Mkdata_WritePng(const std::string& path, const Picture& picture) {
+    return WritePng(path, picture);
+}
+
 bool Mkdata_WriteLoadingScreen(const std::string& dir) {
     const fs::path textures = fs::path(dir) / "Misc" / "Textures";
     const fs::path loadBar = fs::path(dir) / "Menus" / "LoadBar";
@@ -135,7 +140,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
 
 bool Mkdata_WriteStyleGuides(const std::string& dir) {
     const fs::path misc = fs::path(dir) / "Misc";
-    return WriteEmptyElement(misc / "texturestyleguide.xml", "texturestyleguide") &&
+    return Mkdata_WriteTextureStyleGuide(dir) &&
            WriteEmptyElement(misc / "materialstyleguide.xml", "materialstyleguide");
 }
 

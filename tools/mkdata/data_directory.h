@@ -22,3 +22,7 @@ bool Mkdata_WriteCursor(const std::string& dir);
 // The loading pictures, the load bar, its flare and its 13 figures.
 bool Mkdata_WriteLoadingScreen(const std::string& dir);
 bool Mkdata_WriteFirstSettings(const std::string& dir);
+
+struct Picture;
+// A PNG file (folders made); false when it cannot be written.
+bool Mkdata_WritePng(const std::string& path, const Picture& picture);
