@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/image/bitmap.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/d3d9/surface_bitmap.h"
 #include "engine/world/intersect.h"
 #include "engine/world/material.h"
 #include "framework/scene/geometry_helpers.h"
+#include "framework/scene/texture_utilities.h"
 #include "framework/services/system_services.h"
 
 namespace {
@@ -76,15 +78,26 @@ uint32_t ReadPixel(const uint8_t* at, int32_t bytes) {
     }
 }
 
+// Through a 32-bit copy of the whole raster, made for this one texel; the
+// copy holds red, green, blue, alpha bytes.
+RwColour32 CompressedTexel(RwSurface* raster, int32_t x, int32_t y) {
+    RwBitmap* image = CopyRasterToNewImage(raster);
+    if (image == nullptr) return kOpaqueWhite;
+    const uint8_t* at =
+        image->pixels + static_cast<size_t>(y) * image->stride + static_cast<size_t>(x) * 4;
+    const RwColour32 colour{at[0], at[1], at[2], at[3]};
+    RwBitmap_Destroy(image);
+    return colour;
+}
+
 }  // namespace
 
 RwColour32 TexelColour(RwTex* texture, float u, float v) {
     RwSurface* raster = texture->surface;
-    // Compressed rasters are read through a 32-bit copy made by the texture
-    // utilities; until they are wired in, such a raster reads as unreadable.
-    if (raster == nullptr || RwSurface_IsCompressed(raster)) return kOpaqueWhite;
+    if (raster == nullptr) return kOpaqueWhite;
     const int32_t x = PixelIndex(raster->width, u);
     const int32_t y = PixelIndex(raster->height, v);
+    if (RwSurface_IsCompressed(raster)) return CompressedTexel(raster, x, y);
     const int32_t bytes = raster->depth / 8;
     const uint8_t* pixels = RwSurface_Lock(raster, 0, kReadLock);
     if (pixels == nullptr || bytes < 1 || bytes > 4) {

@@ -7,8 +7,10 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/d3d9/surface_bitmap.h"
 #include "engine/world/material.h"
 #include "engine/world/world_module.h"
+#include "framework/scene/texture_utilities.h"
 #include "tests/engine/d3d9/driver_fixture.h"
 
 namespace {
@@ -127,6 +129,30 @@ TEST_F(TexelColourTest, SixteenBitTexels) {
     RwSurface_UnpackPixel(&expected, RwSurface_PackColour(&source, RW_FORMAT_565), RW_FORMAT_565);
     EXPECT_TRUE(texel == expected);
     RwTex_Release(wide);
+}
+
+// A DXT1 raster is read through a 32-bit copy; red and blue are exact in it.
+TEST_F(TexelColourTest, CompressedTexels) {
+    RwSurface* raster =
+        RwSurface_Create(4, 4, 0, uint32_t{RW_SURFACE_CREATE_TEXTURE} | RW_FORMAT_8888);
+    ASSERT_NE(raster, nullptr);
+    uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_WRITE);
+    ASSERT_NE(pixels, nullptr);
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 4; ++x) {
+            const RwColour32 colour =
+                x < 2 ? RwColour32{255, 0, 0, 255} : RwColour32{0, 0, 255, 255};
+            const uint32_t word = RwSurface_PackColour(&colour, RW_FORMAT_8888);
+            std::memcpy(pixels + y * raster->stride + x * 4, &word, 4);
+        }
+    }
+    RwSurface_Unlock(raster);
+    RwTex* compressed = CompressTexture(RwTex_Create(raster), false);
+    ASSERT_NE(compressed, nullptr);
+    ASSERT_TRUE(RwSurface_IsCompressed(compressed->surface));
+    EXPECT_TRUE(TexelColour(compressed, 0.1f, 0.5f) == (RwColour32{255, 0, 0, 255}));
+    EXPECT_TRUE(TexelColour(compressed, 0.9f, 0.5f) == (RwColour32{0, 0, 255, 255}));
+    RwTex_Release(compressed);
 }
 
 TEST_F(TexelColourTest, ModulateMultipliesByTheMaterial) {
