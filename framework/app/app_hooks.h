@@ -44,6 +44,10 @@ struct AppHooks {
     void (*createMenuPageLock)();
     void (*deleteMenuPageLock)();
     void (*buildHoverTips)();
+
+    // The organiser screen (id 0x8000): show a page, or go back from one.
+    bool (*organiserGoToPage)(int pageId, bool deactivateCurrent);
+    void (*organiserGoBack)(int pageId);
 };
 
 // Null restores the empty table.

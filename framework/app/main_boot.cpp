@@ -8,6 +8,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/services/data_file_system.h"
@@ -72,7 +73,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     video = CreateVideoSubsystem();
     if (!video || !video->Open(window, true)) return FailBoot("Cannot start the video system.");
     RwDxStates_SetRender(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
-    if (!FileOpens(kLanguageFile)) return FailBoot("Cannot read \"Misc\\language.dat\".");
+    if (!Unicode::Init(kLanguageFile)) return FailBoot("Cannot read \"Misc\\language.dat\".");
     video->CreateRasters();
 
     mainCamera = RwCamera_Create();
