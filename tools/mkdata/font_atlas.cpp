@@ -168,13 +168,14 @@ uint32_t Bits(float value) {
 }  // namespace
 
 FontFiles DrawFont(const FontStyle& style) {
-    const float unitY = static_cast<float>(style.pixelSize - 2) / static_cast<float>(kGridRows);
+    const float unitY = (static_cast<float>(style.pixelSize) - style.stroke) / static_cast<float>(kGridRows);
     const float unitX = unitY * style.widthFactor;
-    const float inset = static_cast<float>(kBorder) + style.stroke * 0.5f;
+    // Half a pixel more keeps the anti-aliased edge off the border.
+    const float inset = static_cast<float>(kBorder) + style.stroke * 0.5f + 0.5f;
     const int32_t inkWidth =
-        static_cast<int32_t>(std::ceil(static_cast<float>(kGridColumns) * unitX + style.stroke));
+        static_cast<int32_t>(std::ceil(static_cast<float>(kGridColumns) * unitX + style.stroke + 1.0f));
     const int32_t cellWidth = inkWidth + 2 * kBorder;
-    const int32_t cellHeight = style.pixelSize + 2 * kBorder;
+    const int32_t cellHeight = style.pixelSize + 2 * kBorder + 1;
     const int32_t count = kLast - kFirst + 1;
     const int32_t width = 256;
     const int32_t perRow = width / cellWidth;

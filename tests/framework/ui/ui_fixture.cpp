@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <png.h>
+
 #include "framework/app/texture_hooks.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_state.h"
@@ -19,6 +21,19 @@ uint32_t Bits(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+// A white 256 x 32 atlas whose alpha is the column: any cell will do.
+void WriteAtlas(const std::string& path) {
+    std::vector<uint8_t> pixels(size_t(kAtlasWidth * kAtlasHeight) * 4, 255);
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i + 3] = static_cast<uint8_t>(i / 4 % 256);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(kAtlasWidth);
+    image.height = static_cast<png_uint_32>(kAtlasHeight);
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr), 0);
+    png_image_free(&image);
 }
 
 }  // namespace
@@ -56,9 +71,7 @@ void UiTest::WriteMetrics(const std::string& name, const std::string& text) {
 
 void UiTest::WriteFont(const std::string& name, const std::string& header,
                        const std::vector<Cell>& cells) {
-    std::filesystem::copy_file(DataPath("Misc/Textures/tx8_font_tahoma8.png"),
-                               DataPath("Misc/Textures/" + name + ".png"),
-                               std::filesystem::copy_options::overwrite_existing);
+    WriteAtlas(DataPath("Misc/Textures/" + name + ".png"));
     std::string text = header + "\r\n" + std::to_string(cells.size()) + "\r\n";
     for (const Cell& cell : cells) text += MetricsLine(cell);
     WriteMetrics(name, text);

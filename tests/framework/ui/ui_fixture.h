@@ -30,8 +30,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes "Misc/Textures/<name>.png" (the generated tahoma atlas, 256 x
-    // 32) and "<name>.dat" from the header line and the cells.
+    // Writes "Misc/Textures/<name>.png" (a 256 x 32 atlas) and "<name>.dat"
+    // from the header line and the cells.
     void WriteFont(const std::string& name, const std::string& header,
                    const std::vector<Cell>& cells);
     void WriteMetrics(const std::string& name, const std::string& text);
