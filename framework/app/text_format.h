@@ -8,6 +8,7 @@
 // Placeholders: %d %i %u %x %X (flags "-+ #0", width, precision), %f, %s (a
 // UTF-16 string, the Windows wide convention), %c and %%.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,15 +37,17 @@ struct TextArg {
 void Text_FormatArgs(std::u16string& out, std::u16string_view format, const TextArg* args,
                      size_t count);
 
+// The arguments of a variadic call, each with its kind.
+template <class... Args>
+std::array<TextArg, sizeof...(Args)> Text_Args(const Args&... args) {
+    return {TextArg(args)...};
+}
+
 template <class... Args>
 std::u16string Text_Format(std::u16string_view format, const Args&... args) {
     std::u16string out;
-    if constexpr (sizeof...(Args) == 0) {
-        Text_FormatArgs(out, format, nullptr, 0);
-    } else {
-        const TextArg list[] = {TextArg(args)...};
-        Text_FormatArgs(out, format, list, sizeof...(Args));
-    }
+    const auto list = Text_Args(args...);
+    Text_FormatArgs(out, format, list.data(), list.size());
     return out;
 }
 

@@ -26,12 +26,8 @@ std::u16string GetTextArgs(int id, const TextArg* args, size_t count);
 
 template <class... Args>
 std::u16string GetText(int id, const Args&... args) {
-    if constexpr (sizeof...(Args) == 0) {
-        return GetTextArgs(id, nullptr, 0);
-    } else {
-        const TextArg list[] = {TextArg(args)...};
-        return GetTextArgs(id, list, sizeof...(Args));
-    }
+    const auto list = Text_Args(args...);
+    return GetTextArgs(id, list.data(), list.size());
 }
 
 // The text as read, stored under its name; a shared empty text when the name

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct BitmapFont;
 
@@ -22,6 +23,7 @@ struct TextState {
     // a text is longer than any before.
     std::u16string formatted;
     std::u16string widened;
+    std::vector<float> lineShift;  // per line of the print being drawn
 };
 
 extern TextState gText;
