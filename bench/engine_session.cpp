@@ -26,7 +26,7 @@ bool ClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height) {
 
 }  // namespace
 
-EngineSession::EngineSession(Device device, int32_t width, int32_t height)
+EngineSession::EngineSession(Device device, int32_t width, int32_t height, bool (*attach)())
     : window_(width, height) {
     if (device == Device::gl) {
         if (!test::StartOffscreenVideo()) return;
@@ -40,7 +40,7 @@ EngineSession::EngineSession(Device device, int32_t width, int32_t height)
     RwDxDriver_Install();
     initialised_ = RwKernel_Init(nullptr, 0, 0x400000) != 0;
     if (!initialised_ || !RpWorld_AttachPlugin() || !RpHitTree_AttachPlugin() ||
-        !RpRandGen_AttachPlugin())
+        !RpRandGen_AttachPlugin() || (attach && !attach()))
         return;
     win32::HWND handle = &window_;
     started_ = RwKernel_Open(&handle) && RwKernel_Start();

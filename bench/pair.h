@@ -70,6 +70,7 @@ void Register2dPlayerBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();
+void RegisterLayerBenchmarks();
 void RegisterTextBenchmarks();
 
 }  // namespace bench

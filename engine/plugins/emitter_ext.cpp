@@ -1,6 +1,7 @@
 #include "engine/plugins/emitter_ext.h"
 
 #include "engine/core/kernel.h"
+#include "engine/plugins/emitter_ext_offsets.h"
 #include "engine/plugins/particle_std.h"
 #include "engine/plugins/particle_system_state.h"
 
@@ -62,7 +63,8 @@ void mergeEntry(Entry RpEmitterCallbacks::*entry, const RpEmitterCallbacks* grou
 }  // namespace
 
 int RpEmitterExt_Attach() {
-    if (RwKernel_RegisterExtension(0, RP_EMITTER_EXT_OWNER, nullptr, nullptr) < 0) return 0;
+    if (RwKernel_RegisterExtension(0, RP_EMITTER_EXT_OWNER, RpEmitterExt_Open, nullptr) < 0)
+        return 0;
     RpParticleSys_SetEmitterClassHook(RpEmitterExt_EmitterClassHook);
     RpParticleSys_SetParticleClassHook(RpEmitterExt_ParticleClassHook);
     return 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The emitter extension: classes read from scene files get the standard
-// callbacks plus groups chosen by bits of their class id. Built so far:
-// emission from a point list, a disc or a sphere, sub-emission, key ramps and flip-books.
+// callbacks plus groups chosen by bits of their class id: emission from a
+// point list, a disc or a sphere, sub-emission, key ramps and flip-books.
 
 #include <cstdint>
 
@@ -68,6 +68,10 @@ struct RpEmitterExtSphere {
 int RpEmitterExt_Attach();
 RpEmitterClass* RpEmitterExt_EmitterClassHook(RpEmitterClass* emitterClass);
 RpParticleClass* RpEmitterExt_ParticleClassHook(RpParticleClass* particleClass);
+// Table-read hook: tables of emitter data older than version 3 get the key
+// lists' sizes of today (a refitted table, never the shared one resized);
+// a table whose extension properties are too small for their headers is refused.
+RpPropTable* RpEmitterExt_FixTable(RpPropTable* table);
 
 // Group callbacks.
 RpEmitter* RpEmitterExt_PointListEmit(RpDrawable* drawable, RpEmitter* emitter, void* dt);

@@ -5,6 +5,7 @@
 
 #include "engine/core/stream.h"
 #include "engine/plugins/emitter_ext.h"
+#include "engine/plugins/emitter_ext_offsets.h"
 #include "engine/plugins/particle_std.h"
 #include "engine/plugins/particle_system_state.h"
 
@@ -20,7 +21,7 @@ struct FlipHeader {
 };
 
 FlipHeader* headerOf(RpEmitter* emitter) {
-    return static_cast<FlipHeader*>(RpEmitter_GetProp(emitter, rpEMITTEREXTFLIPBOOK));
+    return RpEmitterExt_Prop<FlipHeader>(emitter, rpEMITTEREXTFLIPBOOK);
 }
 
 float* keysOf(FlipHeader* header) {
@@ -28,7 +29,7 @@ float* keysOf(FlipHeader* header) {
 }
 
 int32_t capacity(const RpEmitter* emitter) {
-    return (RpEmitter_GetPropSize(emitter, rpEMITTEREXTFLIPBOOK) - kHeaderBytes) / (4 * kKeyFloats);
+    return (RpEmitterExt_PropSize(emitter, rpEMITTEREXTFLIPBOOK) - kHeaderBytes) / (4 * kKeyFloats);
 }
 
 void layOut(FlipHeader* header, int32_t count) {
@@ -37,10 +38,7 @@ void layOut(FlipHeader* header, int32_t count) {
 
 // The particles' flip-book state (index, times, corners) holds every key.
 bool stateFits(const RpEmitter* emitter, int32_t count) {
-    if (!emitter->particleClass) return false;
-    const RpPropTable* table = emitter->particleClass->table;
-    const int32_t index = RpPropTable_IndexOf(table, rpEMITTEREXTFLIPBOOK, nullptr);
-    return index >= 0 && table->sizes[index] >= 4 + 20 * count;
+    return RpEmitterExt_ParticleSize(emitter, rpEMITTEREXTFLIPBOOK) >= 4 + 20 * count;
 }
 
 struct State {
@@ -68,9 +66,8 @@ RpEmitter* RpEmitterExt_FlipEmit(RpDrawable*, RpEmitter* emitter, void*) {
     FlipHeader* h = headerOf(emitter);
     if (!batch || batch->firstNew < 0 || !standard || !h || !stateFits(emitter, h->count))
         return emitter;
-    const RpPropTable* table = batch->particleClass->table;
-    const int32_t stateAt = RpEmitterClass_GetPropOffset(table, rpEMITTEREXTFLIPBOOK);
-    const int32_t uvAt = RpEmitterClass_GetPropOffset(table, rpPARTICLEUVRECT);
+    const int32_t stateAt = RpEmitterExt_ParticleOffset(emitter, rpEMITTEREXTFLIPBOOK);
+    const int32_t uvAt = RpParticleSys_CacheOffsets(emitter)->particle[rpPARTICLEUVRECT];
     const int32_t recordSize = batch->particleClass->recordSize;
     const float* keys = keysOf(h);
     RpParticleRand rand{uint32_t(standard->seed)};
@@ -98,9 +95,8 @@ RpEmitterBatch* RpEmitterExt_FlipUpdate(RpEmitter* emitter, RpEmitterBatch* batc
     const float dt = *static_cast<const float*>(dtArg);
     const FlipHeader* h = headerOf(emitter);
     if (!h || !stateFits(emitter, h->count)) return batch;
-    const RpPropTable* table = batch->particleClass->table;
-    const int32_t stateAt = RpEmitterClass_GetPropOffset(table, rpEMITTEREXTFLIPBOOK);
-    const int32_t uvAt = RpEmitterClass_GetPropOffset(table, rpPARTICLEUVRECT);
+    const int32_t stateAt = RpEmitterExt_ParticleOffset(emitter, rpEMITTEREXTFLIPBOOK);
+    const int32_t uvAt = RpParticleSys_CacheOffsets(emitter)->particle[rpPARTICLEUVRECT];
     const int32_t recordSize = batch->particleClass->recordSize;
     for (int32_t i = 0; i < batch->count; ++i) {
         uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);

@@ -5,6 +5,7 @@
 
 #include "engine/core/stream.h"
 #include "engine/plugins/emitter_ext.h"
+#include "engine/plugins/emitter_ext_offsets.h"
 #include "engine/plugins/particle_std.h"
 #include "engine/plugins/particle_system_state.h"
 
@@ -51,14 +52,8 @@ float* keysOf(const KeyKind& k, KeyHeader* header) {
     return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(header) + headerBytes(k));
 }
 
-int32_t propSize(const RpPropTable* table, int32_t id) {
-    const int32_t index = RpPropTable_IndexOf(table, id, nullptr);
-    return index < 0 ? -1 : table->sizes[index];
-}
-
 int32_t capacity(const KeyKind& k, const RpEmitter* emitter) {
-    return (propSize(emitter->emitterClass->table, k.emitterId) - headerBytes(k)) /
-           (4 * k.keyFloats);
+    return (RpEmitterExt_PropSize(emitter, k.emitterId) - headerBytes(k)) / (4 * k.keyFloats);
 }
 
 void layOut(const KeyKind& k, KeyHeader* header, int32_t count) {
@@ -70,13 +65,29 @@ void layOut(const KeyKind& k, KeyHeader* header, int32_t count) {
 }
 
 KeyHeader* headerOf(const KeyKind& k, RpEmitter* emitter) {
-    return static_cast<KeyHeader*>(RpEmitter_GetProp(emitter, k.emitterId));
+    return RpEmitterExt_Prop<KeyHeader>(emitter, k.emitterId);
 }
 
 // The particle's key state holds every key of the list.
 bool stateFits(const KeyKind& k, const RpEmitter* emitter, int32_t count) {
-    return emitter->particleClass &&
-           propSize(emitter->particleClass->table, k.particleId) >= stateBytes(k, count);
+    return RpEmitterExt_ParticleSize(emitter, k.particleId) >= stateBytes(k, count);
+}
+
+// One key list of the emitter with its places in the particle records;
+// null header when the emitter or its particles lack it.
+struct List {
+    const KeyHeader* header;
+    int32_t stateAt;
+    int32_t rampAt;
+};
+
+List listOf(const KeyKind& k, RpEmitter* emitter) {
+    const List list{headerOf(k, emitter), RpEmitterExt_ParticleOffset(emitter, k.particleId),
+                    RpParticleSys_CacheOffsets(emitter)->particle[k.standardId]};
+    if (!list.header || list.stateAt < 0 || list.rampAt < 0 ||
+        !stateFits(k, emitter, list.header->count))
+        return List{};
+    return list;
 }
 
 struct State {
@@ -178,20 +189,21 @@ RpEmitter* RpEmitterExt_KeysEmit(RpDrawable*, RpEmitter* emitter, void*) {
     RpEmitterBatch* batch = emitter->liveBatches;
     RpStdEmitterProps* standard = RpEmitter_GetStandard(emitter);
     if (!batch || batch->firstNew < 0 || !standard) return emitter;
-    const RpPropTable* particles = batch->particleClass->table;
     const int32_t recordSize = batch->particleClass->recordSize;
-    const int32_t headerAt = RpEmitterClass_GetPropOffset(particles, rpPARTICLEHEADER);
+    const int32_t headerAt = RpParticleSys_CacheOffsets(emitter)->particle[rpPARTICLEHEADER];
+    List lists[3];
+    for (int32_t kind = 0; kind < 3; ++kind) lists[kind] = listOf(kKinds[kind], emitter);
     RpParticleRand rand{uint32_t(standard->seed)};
     for (int32_t i = batch->firstNew; i < batch->count; ++i) {
         uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);
         const float lifetime = reinterpret_cast<RpStdParticleHeader*>(p + headerAt)->lifetime;
-        for (const KeyKind& k : kKinds) {
-            const KeyHeader* h = headerOf(k, emitter);
-            const int32_t stateAt = RpEmitterClass_GetPropOffset(particles, k.particleId);
-            const int32_t rampAt = RpEmitterClass_GetPropOffset(particles, k.standardId);
-            if (!h || stateAt < 0 || rampAt < 0 || !stateFits(k, emitter, h->count)) continue;
-            const Ramp ramp = rampOf(k, p + rampAt);
-            setUp(k, h, rand, lifetime, ramp.start, ramp.delta, stateOf(k, h, p + stateAt));
+        for (int32_t kind = 0; kind < 3; ++kind) {
+            const KeyKind& k = kKinds[kind];
+            const List& list = lists[kind];
+            if (!list.header) continue;
+            const Ramp ramp = rampOf(k, p + list.rampAt);
+            setUp(k, list.header, rand, lifetime, ramp.start, ramp.delta,
+                  stateOf(k, list.header, p + list.stateAt));
         }
     }
     standard->seed = int32_t(rand.state);
@@ -200,21 +212,19 @@ RpEmitter* RpEmitterExt_KeysEmit(RpDrawable*, RpEmitter* emitter, void*) {
 
 RpEmitterBatch* RpEmitterExt_KeysUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dtArg) {
     const float dt = *static_cast<const float*>(dtArg);
-    const RpPropTable* particles = batch->particleClass->table;
     const int32_t recordSize = batch->particleClass->recordSize;
-    const int32_t headerAt = RpEmitterClass_GetPropOffset(particles, rpPARTICLEHEADER);
+    const int32_t headerAt = RpParticleSys_CacheOffsets(emitter)->particle[rpPARTICLEHEADER];
     for (const KeyKind& k : kKinds) {
-        const KeyHeader* h = headerOf(k, emitter);
-        const int32_t stateAt = RpEmitterClass_GetPropOffset(particles, k.particleId);
-        const int32_t rampAt = RpEmitterClass_GetPropOffset(particles, k.standardId);
-        if (!h || stateAt < 0 || rampAt < 0 || !stateFits(k, emitter, h->count)) continue;
+        const List list = listOf(k, emitter);
+        const KeyHeader* h = list.header;
+        if (!h) continue;
         for (int32_t i = 0; i < batch->count; ++i) {
             uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);
             const float age = reinterpret_cast<RpStdParticleHeader*>(p + headerAt)->age;
-            const State s = stateOf(k, h, p + stateAt);
+            const State s = stateOf(k, h, p + list.stateAt);
             const int32_t key = *s.index;
             if (key < 0 || key >= h->count || age + dt < s.times[key]) continue;
-            const Ramp ramp = rampOf(k, p + rampAt);
+            const Ramp ramp = rampOf(k, p + list.rampAt);
             for (int32_t j = 0; j < k.groups * k.width; ++j) {
                 const int32_t at = key * k.width + j % k.width;
                 ramp.start[j] = s.intercepts[j / k.width][at];

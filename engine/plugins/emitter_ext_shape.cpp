@@ -3,6 +3,7 @@
 
 #include "engine/core/stream.h"
 #include "engine/plugins/emitter_ext.h"
+#include "engine/plugins/emitter_ext_offsets.h"
 #include "engine/plugins/particle_std.h"
 #include "engine/plugins/particle_system_state.h"
 
@@ -62,23 +63,19 @@ RpEmitter* emitShape(RpEmitter* emitter, Compute compute) {
     return emitter;
 }
 
-template <typename T>
-T* prop(RpEmitter* emitter, int32_t id) {
-    return static_cast<T*>(RpEmitter_GetProp(emitter, id));
-}
-
 }  // namespace
 
 RpEmitter* RpEmitterExt_PointListCreate(RpDrawable*, RpEmitter* emitter, void*) {
-    auto* list = prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
+    auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
     if (!list) return emitter;
     std::memset(list, 0, sizeof *list);
-    list->count = (RpEmitter_GetPropSize(emitter, rpEMITTEREXTPOINTLIST) - int32_t(sizeof *list)) / 24;
+    const int32_t bytes = RpEmitterExt_PropSize(emitter, rpEMITTEREXTPOINTLIST);
+    list->count = (bytes - int32_t(sizeof *list)) / 24;
     return emitter;
 }
 
 RpEmitter* RpEmitterExt_PointListEmit(RpDrawable*, RpEmitter* emitter, void*) {
-    auto* list = prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
+    auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
     if (!list || list->count < 1) return emitter;
     return emitShape(emitter, [list](RpParticleRand& rand, const RpStdEmitterProps& s, Shape* out) {
         int32_t index;
@@ -106,7 +103,7 @@ RpEmitter* RpEmitterExt_PointListEmit(RpDrawable*, RpEmitter* emitter, void*) {
 }
 
 RpEmitter* RpEmitterExt_DiscEmit(RpDrawable*, RpEmitter* emitter, void*) {
-    const auto* disc = prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC);
+    const auto* disc = RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC);
     if (!disc) return emitter;
     return emitShape(emitter, [disc](RpParticleRand& rand, const RpStdEmitterProps& s, Shape* out) {
         const float theta = rand.Next() * kHalfTurn;
@@ -124,7 +121,7 @@ RpEmitter* RpEmitterExt_DiscEmit(RpDrawable*, RpEmitter* emitter, void*) {
 }
 
 RpEmitter* RpEmitterExt_SphereEmit(RpDrawable*, RpEmitter* emitter, void*) {
-    const auto* sphere = prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE);
+    const auto* sphere = RpEmitterExt_Prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE);
     if (!sphere) return emitter;
     return emitShape(emitter, [sphere](RpParticleRand& rand, const RpStdEmitterProps& s, Shape* out) {
         const float theta = rand.Next() * kHalfTurn;
@@ -139,7 +136,7 @@ RpEmitter* RpEmitterExt_SphereEmit(RpDrawable*, RpEmitter* emitter, void*) {
 }
 
 RpEmitter* RpEmitterExt_PointListStreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) {
-    auto* list = prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
+    auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
     if (!list) return emitter;
     auto* s = static_cast<RwByteStream*>(arg);
     const int32_t hasPoints = list->count > 0 ? 1 : 0;
@@ -155,7 +152,7 @@ RpEmitter* RpEmitterExt_PointListStreamWrite(RpDrawable*, RpEmitter* emitter, vo
 }
 
 RpEmitter* RpEmitterExt_PointListStreamRead(RpDrawable*, RpEmitter* emitter, void* arg) {
-    auto* list = prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
+    auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
     if (!list) return emitter;
     auto* s = static_cast<RwByteStream*>(arg);
     int32_t head[4];
@@ -175,7 +172,7 @@ RpEmitter* RpEmitterExt_PointListStreamRead(RpDrawable*, RpEmitter* emitter, voi
 }
 
 RpEmitter* RpEmitterExt_PointListStreamSize(RpDrawable*, RpEmitter* emitter, void* arg) {
-    auto* list = prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
+    auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(emitter, rpEMITTEREXTPOINTLIST);
     if (!list) return emitter;
     const int32_t arrays = (list->count > 0 ? 1 : 0) + (list->count > 0 && list->useNormals == 1);
     *static_cast<int32_t*>(arg) += 20 + 12 * list->count * arrays;
@@ -184,18 +181,19 @@ RpEmitter* RpEmitterExt_PointListStreamSize(RpDrawable*, RpEmitter* emitter, voi
 
 RpEmitter* RpEmitterExt_PointListClone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
     RpEmitter_CopyProp(source, copy, rpEMITTEREXTPOINTLIST);
-    if (auto* list = prop<RpEmitterExtPointList>(copy, rpEMITTEREXTPOINTLIST)) list->next = 0;
+    if (auto* list = RpEmitterExt_Prop<RpEmitterExtPointList>(copy, rpEMITTEREXTPOINTLIST))
+        list->next = 0;
     return copy;
 }
 
 RpEmitter* RpEmitterExt_ShapeStreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) {
     auto* s = static_cast<RwByteStream*>(arg);
-    if (const auto* disc = prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC)) {
+    if (const auto* disc = RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC)) {
         if (!RwByteStream_WriteF32(s, &disc->radius, 3) || !RwByteStream_WriteI32(s, &disc->cone, 1) ||
             !RwByteStream_WriteF32(s, &disc->coneAngle, 1))
             return nullptr;
     }
-    if (const auto* sphere = prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE)) {
+    if (const auto* sphere = RpEmitterExt_Prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE)) {
         if (!RwByteStream_WriteF32(s, &sphere->radius, 2) ||
             !RwByteStream_WriteI32(s, &sphere->radial, 1))
             return nullptr;
@@ -205,12 +203,12 @@ RpEmitter* RpEmitterExt_ShapeStreamWrite(RpDrawable*, RpEmitter* emitter, void* 
 
 RpEmitter* RpEmitterExt_ShapeStreamRead(RpDrawable*, RpEmitter* emitter, void* arg) {
     auto* s = static_cast<RwByteStream*>(arg);
-    if (auto* disc = prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC)) {
+    if (auto* disc = RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC)) {
         if (!RwByteStream_ReadF32(s, &disc->radius, 3) || !RwByteStream_ReadI32(s, &disc->cone, 1) ||
             !RwByteStream_ReadF32(s, &disc->coneAngle, 1))
             return nullptr;
     }
-    if (auto* sphere = prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE)) {
+    if (auto* sphere = RpEmitterExt_Prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE)) {
         if (!RwByteStream_ReadF32(s, &sphere->radius, 2) ||
             !RwByteStream_ReadI32(s, &sphere->radial, 1))
             return nullptr;
@@ -220,8 +218,10 @@ RpEmitter* RpEmitterExt_ShapeStreamRead(RpDrawable*, RpEmitter* emitter, void* a
 
 RpEmitter* RpEmitterExt_ShapeStreamSize(RpDrawable*, RpEmitter* emitter, void* arg) {
     int32_t bytes = 0;
-    if (RpEmitter_GetProp(emitter, rpEMITTEREXTDISC)) bytes += int32_t(sizeof(RpEmitterExtDisc));
-    if (RpEmitter_GetProp(emitter, rpEMITTEREXTSPHERE)) bytes += int32_t(sizeof(RpEmitterExtSphere));
+    if (RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC))
+        bytes += int32_t(sizeof(RpEmitterExtDisc));
+    if (RpEmitterExt_Prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE))
+        bytes += int32_t(sizeof(RpEmitterExtSphere));
     *static_cast<int32_t*>(arg) += bytes;
     return emitter;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/stream.h"
 #include "engine/plugins/emitter_ext.h"
+#include "engine/plugins/emitter_ext_offsets.h"
 #include "engine/plugins/particle_std.h"
 #include "engine/plugins/particle_system_state.h"
 
@@ -22,7 +23,7 @@ struct SubState {
 };
 
 SubEmit* subOf(RpEmitter* emitter) {
-    return static_cast<SubEmit*>(RpEmitter_GetProp(emitter, rpEMITTEREXTSUBEMIT));
+    return RpEmitterExt_Prop<SubEmit>(emitter, rpEMITTEREXTSUBEMIT);
 }
 
 RwVec3 cross(const RwVec3& a, const RwVec3& b) {
@@ -75,8 +76,7 @@ RpEmitter* RpEmitterExt_SubEmit(RpDrawable*, RpEmitter* emitter, void*) {
     RpStdEmitterProps* standard = RpEmitter_GetStandard(emitter);
     const SubEmit* sub = subOf(emitter);
     if (!batch || batch->firstNew < 0 || !standard || !sub) return emitter;
-    const int32_t stateAt =
-        RpEmitterClass_GetPropOffset(batch->particleClass->table, rpEMITTEREXTSUBEMIT);
+    const int32_t stateAt = RpEmitterExt_ParticleOffset(emitter, rpEMITTEREXTSUBEMIT);
     if (stateAt < 0) return emitter;
     RpParticleRand rand{uint32_t(standard->seed)};
     for (int32_t i = batch->firstNew; i < batch->count; ++i) {
@@ -93,14 +93,15 @@ RpEmitter* RpEmitterExt_SubEmit(RpDrawable*, RpEmitter* emitter, void*) {
 RpEmitterBatch* RpEmitterExt_SubUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dtArg) {
     const auto* dt = static_cast<const float*>(dtArg);
     if (!subOf(emitter)) return batch;
-    if (!emitter->subChild) emitter->subChild = emitter->next;
+    // A drawable with one emitter has no other to emit through (yet).
+    if (!emitter->subChild && emitter->next != emitter) emitter->subChild = emitter->next;
     RpEmitter* child = emitter->subChild;
-    // A drawable with one emitter has no other to emit through.
-    if (child == emitter) return batch;
-    const RpPropTable* table = batch->particleClass->table;
-    const int32_t stateAt = RpEmitterClass_GetPropOffset(table, rpEMITTEREXTSUBEMIT);
-    const int32_t positionAt = RpEmitterClass_GetPropOffset(table, rpPARTICLEPOSITION);
-    const int32_t velocityAt = RpEmitterClass_GetPropOffset(table, rpPARTICLEVELOCITY);
+    if (!child) return batch;
+    // Taken before the loop: the child's updates refill both caches with its own tables.
+    const int32_t stateAt = RpEmitterExt_ParticleOffset(emitter, rpEMITTEREXTSUBEMIT);
+    const RpParticleSysOffsets& o = *RpParticleSys_CacheOffsets(emitter);
+    const int32_t positionAt = o.particle[rpPARTICLEPOSITION];
+    const int32_t velocityAt = o.particle[rpPARTICLEVELOCITY];
     if (stateAt < 0) return batch;
     const RwVec3 none{0.0f, 0.0f, 1.0f};
     for (int32_t i = 0; i < batch->count; ++i) {

@@ -218,9 +218,17 @@ RpPropTable* RpPropTable_StreamRead(RwByteStream* stream) {
     fixOldSizes(count, ids, sizes);
     if (!usable(count, ids, sizes)) return nullptr;
     RpPropTable* table = RpPropTable_Obtain(count, ids, sizes);
-    if (!table) return nullptr;
-    table->id = head[0];
     RpParticleSysState& state = RpParticleSys_State();
-    if (state.tableReadHook) state.tableReadHook(table);
+    if (table && state.tableReadHook) table = state.tableReadHook(table);
+    // The stored id goes to the table the hook settled on, not to one it refitted.
+    if (table) table->id = head[0];
     return table;
+}
+
+RpPropTable* RpPropTable_Refit(RpPropTable* table, const int32_t* rawSizes) {
+    RpPropTable* fitted = usable(table->count, table->ids, rawSizes)
+                              ? RpPropTable_Obtain(table->count, table->ids, rawSizes)
+                              : nullptr;
+    RpPropTable_Release(table);
+    return fitted;
 }

@@ -6,15 +6,57 @@
 
 #include "engine/plugins/particle_emitter.h"
 
+// The generator applied k times is again x -> mul * x + add (mod 2^32).
+struct RpParticleRandStep {
+    uint32_t mul;
+    uint32_t add;
+};
+
+// The k-fold step, by squaring.
+constexpr RpParticleRandStep RpParticleRand_StepOf(uint32_t k) {
+    RpParticleRandStep result{1u, 0u};
+    RpParticleRandStep power{196314165u, 907633515u};
+    for (; k; k >>= 1) {
+        if (k & 1u) result = {power.mul * result.mul, power.mul * result.add + power.add};
+        power = {power.mul * power.mul, power.mul * power.add + power.add};
+    }
+    return result;
+}
+
+template <int N>
+struct RpParticleRandSteps {
+    RpParticleRandStep at[N];
+    constexpr RpParticleRandSteps() : at{} {
+        for (int i = 0; i < N; ++i) at[i] = RpParticleRand_StepOf(uint32_t(i + 1));
+    }
+};
+
 // One generator step per draw; r lies in [-1, 1).
 struct RpParticleRand {
     uint32_t state;
+    static float ToDraw(uint32_t x) { return float(x) * (1.0f / 2147483648.0f) - 1.0f; }
     float Next() {
         state = 196314165u * state + 907633515u;
-        return float(state) * (1.0f / 2147483648.0f) - 1.0f;
+        return ToDraw(state);
+    }
+    // The next n draws, each taken from the current state in closed form
+    // rather than through a chain of dependent steps.
+    template <int N>
+    void Draws(float* r) {
+        static constexpr RpParticleRandSteps<N> kSteps{};
+        const uint32_t x = state;
+        for (int i = 0; i < N; ++i) r[i] = ToDraw(kSteps.at[i].mul * x + kSteps.at[i].add);
+        state = kSteps.at[N - 1].mul * x + kSteps.at[N - 1].add;
     }
     // value + r * variation
     float Vary(float value, float variation) { return value + Next() * variation; }
+    // values[i] + r * variations[i] for n successive draws.
+    template <int N>
+    void VaryEach(const float* values, const float* variations, float* out) {
+        float r[N];
+        Draws<N>(r);
+        for (int i = 0; i < N; ++i) out[i] = values[i] + r[i] * variations[i];
+    }
     // A draw in [0, 1): the state taken as signed, in double precision so
     // that it never rounds up to 1.
     double Unit() {

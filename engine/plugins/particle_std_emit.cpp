@@ -17,9 +17,7 @@ T* at(RpEmitter* emitter, int32_t offset) {
 
 RwVec3 varied(RpParticleRand& rand, const RwVec3& value, const RwVec3& variation) {
     RwVec3 v;
-    v.x = rand.Vary(value.x, variation.x);
-    v.y = rand.Vary(value.y, variation.y);
-    v.z = rand.Vary(value.z, variation.z);
+    rand.VaryEach<3>(&value.x, &variation.x, &v.x);
     return v;
 }
 
@@ -84,13 +82,15 @@ void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleS
 
     auto* colour = RpStdParticle_Prop<RpStdParticleRamp4>(p, o.particle[rpPARTICLECOLOUR]);
     if (e.colour) {
-        for (int i = 0; i < 4; ++i)
-            out->colour[i] = rand.Vary(e.colour->start[i], e.colour->startVar[i]);
-        if (colour)
+        rand.VaryEach<4>(e.colour->start, e.colour->startVar, out->colour);
+        if (colour) {
+            float end[4];
+            rand.VaryEach<4>(e.colour->end, e.colour->endVar, end);
             for (int i = 0; i < 4; ++i) {
                 colour->start[i] = out->colour[i];
-                colour->delta[i] = rand.Vary(e.colour->end[i], e.colour->endVar[i]) - out->colour[i];
+                colour->delta[i] = end[i] - out->colour[i];
             }
+        }
     } else {
         std::memset(out->colour, 0, sizeof out->colour);
         if (colour) std::memset(colour, 0, sizeof *colour);

@@ -65,11 +65,6 @@ void freeAll(Record*& head, Free freeOne) {
 // Bytes the standard callbacks write into each known property.
 constexpr int32_t kEmitterSizes[9] = {RP_EMITTER_HEADER_BYTES, 172, 64, 64, 16, 32, 52, 0, 116};
 constexpr int32_t kParticleSizes[8] = {RP_PARTICLE_HEADER_BYTES, 12, 32, 32, 8, 32, 12, 64};
-// The extension's headers: sub-emission, the four key lists, point list,
-// disc, sphere; for particles the sub-emission state and the key indices.
-constexpr int32_t kExtensionBase = 0x1000000;
-constexpr int32_t kEmitterExtSizes[8] = {20, 20, 28, 28, 20, 24, 20, 12};
-constexpr int32_t kParticleExtSizes[5] = {8, 4, 4, 4, 4};
 
 // The scratch buffers live from open to close, so an engine that never opens
 // keeps nothing.
@@ -107,7 +102,10 @@ void* RpParticleSys_Close(void* instance, int32_t, int32_t) {
     };
     freeAll(gState.particleClasses, freeClass);
     freeAll(gState.emitterClasses, freeClass);
-    freeAll(gState.tables, [](RpPropTable* table) { RwKernel_Free(table->raw); });
+    freeAll(gState.tables, [](RpPropTable* table) {
+        if (gState.tableDestroyHook) gState.tableDestroyHook(table);
+        RwKernel_Free(table->raw);
+    });
     for (int i = 0; i < 2; ++i) {
         RwKernel_Free(gState.scratch[i]);
         gState.scratch[i] = nullptr;
@@ -127,9 +125,6 @@ uint8_t* RpParticleSys_Scratch(int32_t i, uint32_t size) {
 }
 
 int32_t RpParticleSys_MinPropSize(bool emitterTable, int32_t id) {
-    if (id > kExtensionBase && id <= kExtensionBase + 8)
-        return emitterTable ? kEmitterExtSizes[id - kExtensionBase - 1]
-                            : (id - kExtensionBase <= 5 ? kParticleExtSizes[id - kExtensionBase - 1] : 0);
     if (id < 0) return 0;
     if (emitterTable) return id < 9 ? kEmitterSizes[id] : 0;
     return id < 8 ? kParticleSizes[id] : 0;

@@ -81,6 +81,10 @@ struct RpParticleClass {
 
 using RpEmitterClassHook = RpEmitterClass* (*)(RpEmitterClass* emitterClass);
 using RpParticleClassHook = RpParticleClass* (*)(RpParticleClass* particleClass);
+// A table-read hook is given the read's reference on the table and answers
+// the table to keep with that reference (null fails the read, the reference
+// dropped); the stored id is set on its answer. A table-destroyed hook's
+// answer is ignored; it also runs for the tables freed at close.
 using RpPropTableHook = RpPropTable* (*)(RpPropTable* table);
 
 // Standard emitter property ids.
@@ -124,7 +128,12 @@ int32_t RpPropTable_IndexOf(const RpPropTable* table, int32_t id, int* found);
 RpPropTable* RpPropTable_FindById(int32_t id);
 RwByteStream* RpPropTable_StreamWrite(const RpPropTable* table, RwByteStream* stream);
 // Null when the chunk is missing, cut short or describes an unusable table.
+// The table-read hook may answer another table in its place (see Refit).
 RpPropTable* RpPropTable_StreamRead(RwByteStream* stream);
+// For a table-read hook: the table with the same ids and these raw sizes,
+// checked as a stored table is. A shared table is never resized in place.
+// The caller's reference on the given table is dropped; null on failure.
+RpPropTable* RpPropTable_Refit(RpPropTable* table, const int32_t* rawSizes);
 int32_t RpPropTable_StreamSize(const RpPropTable* table);
 
 // Byte offset of the property in records of the table, -1 when absent.

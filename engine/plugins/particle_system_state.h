@@ -26,7 +26,7 @@ RpParticleSysState& RpParticleSys_State();
 uint8_t* RpParticleSys_Scratch(int32_t i, uint32_t size);
 // Drops the table from the offset cache before it is freed.
 void RpParticleSys_ForgetTable(const RpPropTable* table);
-// Smallest size the callbacks need for a known property, 0 for any other id.
+// Smallest size the standard callbacks need for their property, 0 for any other id.
 int32_t RpParticleSys_MinPropSize(bool emitterTable, int32_t id);
 
 // The drawable's last emitter.

@@ -11,6 +11,8 @@
 #include "framework/app/text_table.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/render_target.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
 #include "framework/services/settings.h"
@@ -75,6 +77,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     RwDxStates_SetRender(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
     if (!Unicode::Init(kLanguageFile)) return FailBoot("Cannot read \"Misc\\language.dat\".");
     video->CreateRasters();
+    RenderTarget::InitSystem();
 
     mainCamera = RwCamera_Create();
     if (mainCamera) {
@@ -103,6 +106,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         gSoundInterface->SetMusicVolume(music);
         gSoundInterface->SetSfxVolume(static_cast<float>(ClampedPercent("Sfx", 100)) * 0.01f);
     }
+    LayerManager::Init();
     if (!MaterialStyleGuideOpens()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const AppHooks& hooks = GetAppHooks();

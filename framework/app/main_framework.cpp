@@ -9,6 +9,8 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/render_target.h"
 #include "framework/services/frame_timer.h"
 
 #include <new>
@@ -69,6 +71,10 @@ bool MainFramework::OnResize(int width, int height) {
         mouse->SetSpeed(gUiScale);
     }
     if (screens) screens->ResizeAll(width, height);
+    if (video && video->GetFrameRaster()) {
+        ReleaseGlowRasters();
+        RenderTarget::InitSystem();
+    }
     return false;
 }
 
@@ -104,6 +110,8 @@ int MainFramework::Shutdown() {
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
     if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
+    LayerManager::Shutdown();
+    ReleaseGlowRasters();
     delete gMusicManager;
     gMusicManager = nullptr;
     delete gSoundInterface;

@@ -4,6 +4,7 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
+#include "framework/scene/layer_manager.h"
 #include "framework/services/frame_timer.h"
 
 #include <string>
@@ -102,8 +103,9 @@ void MainFramework::RunFrame() {
         screens->Update(frameTime);
         screens->Render();
     }
-    // A screen left a camera update open: close it and drop this frame.
-    if (RwCamera* open = RwEngine->currentCamera) {
+    // A screen left a camera update open: close it (the layers draw) and
+    // drop this frame.
+    if (RwCamera* open = RwEngine->currentCamera; open && LayerManager::GetCamera()) {
         RwCamera_EndUpdate(open);
         return;
     }
@@ -124,5 +126,6 @@ float MainFramework::UpdateTime() {
         framesThisSecond = 0;
     }
     ++framesThisSecond;
+    LayerManager::SetFrameInfo(frameTime, frameNumber);
     return frameTime;
 }

@@ -29,6 +29,7 @@ int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine
         if (!CreateMainWindow(instance, showCommand)) {
             app->HideSplash();
             delete app;
+            ReportFailure("the main window could not be opened (no display?)");
             return 1;
         }
         win32::HWND window = GetMainWindow();

@@ -40,7 +40,7 @@ void* Destruct(void* atomic, int32_t, int32_t) {
 void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
     FwAtomicData* data = RecordOf(dst, offset);
     *data = *RecordOf(src, offset);
-    data->spareWords[1] = 0;
+    data->sortNext = nullptr;
     return dst;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/world/material_list_stream.h"
 #include "framework/scene/fw_chunk_reader.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/layer_manager.h"
 #include "framework/scene/fw_registration.h"
 #include "framework/scene/scene_materials.h"
 
@@ -76,6 +77,7 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* clump, int32_t of
     if (data->sharedMaterials.count > 0) {
         RpClump_ForAllDrawables(static_cast<RpClump*>(clump), ShareFirstMaterial, &data->sharedMaterials);
     }
+    LayerManager::SetupClump(static_cast<RpClump*>(clump));
     return stream;
 }
 

@@ -85,7 +85,8 @@ struct FwAtomicData {
     int32_t frameStamp;
     int32_t frameNumber;
     uint32_t styleOverride;
-    int32_t spareWords[2];
+    float distance;        // from the frame camera, by the sort layers
+    RpDrawable* sortNext;  // their bucket chain; not copied
     RpDrawableRenderFn savedRender;
     RwBounds3 localBox;
     float uvTimeOverride;

@@ -8,14 +8,18 @@
 #include "engine/core/xform.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/fw_registration.h"
+#include "framework/scene/layer_manager.h"
 
 namespace {
 
 FwCameraDestroyFn gCameraDestroy = nullptr;
 
+// Every camera goes through the layer manager, which calls the kept ones.
 void* ConstructCamera(void* object, int32_t offset, int32_t) {
-    const RwCamera* camera = static_cast<const RwCamera*>(object);
+    RwCamera* camera = static_cast<RwCamera*>(object);
     *FwRecordAt<FwCameraData>(object, offset) = FwCameraData{camera->beginUpdate, camera->endUpdate, 0};
+    camera->beginUpdate = LayerManager::OnCameraBeginUpdate;
+    camera->endUpdate = LayerManager::OnCameraEndUpdate;
     return object;
 }
 

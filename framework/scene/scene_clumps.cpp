@@ -11,7 +11,9 @@
 #include "engine/world/drawable.h"
 #include "engine/world/light.h"
 #include "engine/world/light_stream.h"
+#include "engine/plugins/particle_batch.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/scene_particles.h"
 
 namespace {
 
@@ -57,6 +59,52 @@ struct CloneJob {
     const FrameMap* frames;
 };
 
+// The blending of a particle atomic's batch; none for other atomics.
+struct BlendPair {
+    bool kept;
+    int32_t srcBlend;
+    int32_t destBlend;
+};
+
+// One entry per atomic, in the clump's order; particle atomics get their
+// batch made so the pair can be read.
+std::vector<BlendPair> CollectBlendPairs(RpClump* clump) {
+    std::vector<BlendPair> pairs;
+    RpClump_ForAllDrawables(
+        clump,
+        [](RpDrawable* atomic, void* data) -> RpDrawable* {
+            BlendPair pair{};
+            if (const RpParticleBatch* batch = MakeParticleBatch(atomic))
+                pair = {true, batch->data.srcBlend, batch->data.destBlend};
+            static_cast<std::vector<BlendPair>*>(data)->push_back(pair);
+            return atomic;
+        },
+        &pairs);
+    return pairs;
+}
+
+// The engine's clone lists the atomics in reverse, so the clone's first
+// atomic takes the source's last pair. Matching by position keeps every
+// later pair in place when an emitter failed to clone.
+void RestoreBlendPairs(RpClump* clone, const std::vector<BlendPair>& pairs) {
+    struct Walk {
+        const std::vector<BlendPair>* pairs;
+        size_t left;
+    } walk{&pairs, pairs.size()};
+    RpClump_ForAllDrawables(
+        clone,
+        [](RpDrawable* atomic, void* data) -> RpDrawable* {
+            auto* walk = static_cast<Walk*>(data);
+            if (walk->left == 0) return nullptr;
+            const BlendPair& pair = (*walk->pairs)[--walk->left];
+            if (!pair.kept) return atomic;
+            if (RpParticleBatch* batch = MakeParticleBatch(atomic))
+                SetParticleBatchBlend(batch, pair.srcBlend, pair.destBlend);
+            return atomic;
+        },
+        &walk);
+}
+
 RpLight* CopyLight(RpLight* light) {
     RwByteStream* out = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
     if (!out) return nullptr;
@@ -89,6 +137,7 @@ RpClump* SetClumpRenderFlags(RpClump* clump, bool on) {
 }
 
 RpClump* CloneClumpDeep(RpClump* clump) {
+    const std::vector<BlendPair> pairs = CollectBlendPairs(clump);
     RpClump* clone = RpClump_Clone(clump);
     if (!clone) return nullptr;
     const FrameMap frames(clump, clone);
@@ -115,5 +164,6 @@ RpClump* CloneClumpDeep(RpClump* clump) {
             return light;
         },
         &job);
+    RestoreBlendPairs(clone, pairs);
     return clone;
 }

@@ -8,5 +8,7 @@ struct RpClump;
 RpClump* SetClumpRenderFlags(RpClump* clump, bool on);
 
 // The engine's clone plus copies of the cameras and lights, each hung on the
-// clone's frame of the same depth-first index as in the source.
+// clone's frame of the same depth-first index as in the source. Particle
+// atomics keep their batches' blending, which the engine's clone leaves
+// behind (the copies build fresh batches from their emitters).
 RpClump* CloneClumpDeep(RpClump* clump);

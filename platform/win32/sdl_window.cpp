@@ -1,12 +1,14 @@
 #include "platform/win32/sdl_window.h"
 
+#include "platform/win32/sdl_video.h"
+
 #include <SDL.h>
 
 namespace win32 {
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const char* title, int32_t width, int32_t height,
                                              uint32_t sdlFlags, int32_t x, int32_t y) {
-    if (width < 1 || height < 1 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (width < 1 || height < 1 || !StartSdlVideo()) return nullptr;
     // Placed at creation: moving a window afterwards can lose what was drawn.
     const int left = x == kAnyPosition ? SDL_WINDOWPOS_UNDEFINED : x;
     const int top = y == kAnyPosition ? SDL_WINDOWPOS_UNDEFINED : y;

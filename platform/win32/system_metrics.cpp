@@ -1,6 +1,7 @@
 #include "platform/win32/system_metrics.h"
 
 #include "platform/win32/sdl_window.h"
+#include "platform/win32/sdl_video.h"
 
 #include <SDL.h>
 
@@ -51,7 +52,7 @@ int GetSystemMetrics(int index) {
     if (gFake) return FakeMetric(index);
     if (index == SM_CXSCREEN || index == SM_CYSCREEN) {
         // Asked before the first window too, when SDL's video is not up yet.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+        if (!StartSdlVideo()) return 0;
         SDL_DisplayMode mode{};
         const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

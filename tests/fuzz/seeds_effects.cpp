@@ -17,6 +17,7 @@
 #include "engine/world/material_stream.h"
 #include "harness.h"
 #include "seeds.h"
+#include "tests/support/extension_emitter.h"
 
 namespace seeds {
 
@@ -88,7 +89,14 @@ size_t emitterTable(const Bytes& bytes) {
     fuzz::Fail("no emitter property table");
 }
 
-// The extension of a drawable holding one emitter of the standard classes.
+Bytes writtenExtension(RpDrawable* drawable) {
+    return Written([&](RwByteStream* s) {
+        return RwExtensionTable_WriteChunk(RpDrawable_ExtensionTable(), s, drawable) != 0;
+    });
+}
+
+// The extension of a drawable holding one emitter of the standard classes,
+// then with an emitter of extension classes beside it.
 void writeEmitters() {
     RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
     RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
@@ -97,11 +105,19 @@ void writeEmitters() {
     RpEmitter_SetParticleClass(RpParticleSys_GetOfDrawable(drawable), particleClass, 16);
     RpEmitterClass_Release(emitterClass);
     RpParticleClass_Release(particleClass);
-    Bytes bytes = Written([&](RwByteStream* s) {
-        return RwExtensionTable_WriteChunk(RpDrawable_ExtensionTable(), s, drawable) != 0;
-    });
+    Bytes bytes = writtenExtension(drawable);
+    RpEmitter* extension = test::ExtensionEmitter();
+    if (!extension) fuzz::Fail("no extension emitter");
+    RpParticleSys_AddEmitter(drawable, extension);
+    Bytes withExtension = writtenExtension(drawable);
     RpDrawable_Destroy(drawable);
     Save("particle_system", "standard", bytes);
+    Save("particle_system", "extension", withExtension);
+    // The same read as version 2: the tables' fix-ups run (the body itself
+    // is today's, so the read stops somewhere in it).
+    if (U32At(withExtension, 12) != RP_PARTICLE_SYS_OWNER) fuzz::Fail("no emitter extension");
+    withExtension[24 + 3] = 2;
+    Save("particle_system", "extension-version-2", withExtension);
     // The last emitter property made 1 GiB: once allocated whole for the
     // emitter read.
     const size_t table = emitterTable(bytes);

@@ -7,6 +7,7 @@
 
 #include "platform/d3d9/gl/gl_caps.h"
 #include "platform/d3d9/gl/gl_device.h"
+#include "platform/win32/sdl_video.h"
 #include "platform/win32/window.h"
 
 namespace d3d9 {
@@ -27,7 +28,7 @@ D3DDISPLAYMODE ModeOfSdl(const SDL_DisplayMode& mode) {
 }  // namespace
 
 IDirect3D9* Gl_CreateDirect3D() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!win32::StartSdlVideo()) return nullptr;
     GlDirect3D* created = new (std::nothrow) GlDirect3D();
     if (created == nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return created;

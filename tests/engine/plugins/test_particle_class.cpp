@@ -68,6 +68,19 @@ TEST_F(ParticleSysTest, StandardEmitterClassLaysOutItsProperties) {
     // Closing the engine frees the particle class left behind.
 }
 
+TEST_F(ParticleSysTest, ClosingFreesWhatIsLeftAndRunsTheTableDestroyedHook) {
+    gDestroyed = 0;
+    RpParticleSys_SetTableDestroyHook(CountDestroyed);
+    ASSERT_NE(RpEmitterClass_GetStandard(0x21), nullptr);
+    ASSERT_NE(RpParticleClass_GetStandard(0x55), nullptr);
+    const int32_t ids[] = {0, 9};
+    const int32_t sizes[] = {16, 4};
+    ASSERT_NE(RpPropTable_Obtain(2, ids, sizes), nullptr);
+    test::StopEngine();
+    EXPECT_EQ(gDestroyed, 3);
+    EXPECT_EQ(live, 0);
+}
+
 TEST_F(ParticleSysTest, TablesAreSharedWhenEqual) {
     const int32_t ids[] = {0, 7, 9};
     const int32_t sizes[] = {16, 5, 8};

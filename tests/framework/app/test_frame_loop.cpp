@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "engine/world/drawable.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/win_main.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/immediate_layer.h"
+#include "framework/scene/layer_manager.h"
 #include "platform/dinput/dinput.h"
 #include "tests/framework/app/shell_fixture.h"
 #include "tests/platform/dinput/sdl_events.h"
+#include "tests/support/engine_call_log.h"
 
 namespace app_test {
 namespace {
@@ -63,6 +69,56 @@ TEST_F(ShellTest, TheLoopReadsInputThenHotkeysThenForcesTheMouseBeforeTheScreens
     // Frame 3 left its camera open: not counted, not presented.
     EXPECT_EQ(gNotes[4], "frame 4 counted 2 mouse 10,20");
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 6u);  // two clearing, 4 of 5 frames
+}
+
+// The frames draw through the layers: a quad put into "Layer_2D" by the
+// screens is drawn when the main camera's update ends, and the router
+// stamps atomics with the loop's frame number.
+std::unique_ptr<test::EngineCallLog> gLayerLog;
+RpDrawable* gRouted = nullptr;
+std::vector<int32_t> gStamps;
+std::vector<float> gDrawnX;
+
+RpDrawable* DrawNothing(RpDrawable* atomic) { return atomic; }
+
+void SubmitThroughLayers(float) {
+    MainFramework* app = GetApplication();
+    ++gSessionFrame;
+    if (gSessionFrame == 1) {
+        gLayerLog = std::make_unique<test::EngineCallLog>();
+        gRouted = RpDrawable_Create();
+        FwAtomicData_Of(gRouted)->layerIndex = LAYER_W0;
+        FwAtomicData_Of(gRouted)->savedRender = DrawNothing;
+    }
+    if (gSessionFrame <= 2) {
+        auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
+        layer->AllocVertices(4, 4)[0] = {123.0f + float(gSessionFrame), 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        RwCamera_BeginUpdate(app->mainCamera);
+        gRouted->object.flags |= RP_DRAWABLE_RENDER;
+        LayerManager::RouteAtomic(gRouted);
+        gStamps.push_back(FwAtomicData_Of(gRouted)->frameNumber - app->frameNumber);
+        LayerManager::SetHooksEnabled(false);
+        RwCamera_EndUpdate(app->mainCamera);
+        LayerManager::SetHooksEnabled(true);
+    }
+    if (gSessionFrame == 3) {
+        for (const test::EngineCall* draw : gLayerLog->Draws()) gDrawnX.push_back(draw->vertices[0].x);
+        gLayerLog.reset();
+        RpDrawable_Destroy(gRouted);
+    }
+}
+
+TEST_F(ShellTest, FramesDrawThroughTheLayers) {
+    gSessionFrame = 0;
+    gStamps.clear();
+    FakeGame_Setup().quitAtFrame = 4;
+    hooks.updateGameSession = SubmitThroughLayers;
+    SetAppHooks(&hooks);
+    gDrawnX.clear();
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
+    EXPECT_EQ(gStamps, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(gDrawnX, (std::vector<float>{124.0f, 125.0f}));
+    EXPECT_EQ(gSessionFrame, 4);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/plugins/curve.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_system.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
 #include "framework/scene/fw_records.h"
@@ -39,6 +41,8 @@ protected:
         ASSERT_TRUE(RpMatUVAnim_Attach());
         ASSERT_TRUE(RpBoneTree_PluginAttach());
         ASSERT_TRUE(RpBoneSkin_PluginAttach());
+        ASSERT_TRUE(RpParticleBatch_Attach());
+        ASSERT_TRUE(RpParticleSys_Attach());
         ASSERT_EQ(RegisterFrameworkPlugins(kAllRecords), 1);
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/extension.h"
+#include "engine/core/resource_arena.h"
 #include "engine/core/xform.h"
+#include "engine/d3d9/instance_set.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
 #include "engine/world/drawable.h"
@@ -14,6 +17,7 @@
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "engine/world/world_stream.h"
+#include "framework/scene/layer_manager.h"
 #include "tests/framework/scene/fw_test.h"
 
 namespace test {
@@ -110,6 +114,25 @@ TEST_F(FwRecordTest, RegistrationFailsOnceTheEngineIsOpen) {
     RpWorld* world = NewWorld();
     EXPECT_EQ(FwWorldData_Of(world)->alpha, 200);  // the first offset still holds
     RpWorld_Destroy(world);
+}
+
+// The engine as started for stream tests, before anything of ours is registered.
+using FwRegistrationTest = StreamTest;
+
+TEST_F(FwRegistrationTest, StopsAtTheFirstFailureKeepingWhatCameBefore) {
+    ASSERT_TRUE(RwKernel_Stop());
+    ASSERT_TRUE(RwKernel_Close());
+    ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, 0}), 1);
+    // The world is already there; the clump's registration is refused memory
+    // and the atomic's, which would succeed, is never tried.
+    TestMemory::RefuseNth(1);
+    EXPECT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, 0}), 0);
+    EXPECT_TRUE(TestMemory::Refused());
+    TestMemory::RefuseNothing();
+    EXPECT_GE(RwExtensionTable_GetOffset(RpWorld_ExtensionTable(), FW_ID_WORLD), 0);
+    EXPECT_LT(RwExtensionTable_GetOffset(RpClump_ExtensionTable(), FW_ID_CLUMP), 0);
+    EXPECT_LT(RwExtensionTable_GetOffset(RpDrawable_ExtensionTable(), FW_ID_ATOMIC), 0);
+    TakeFault();
 }
 
 TEST_F(FwRecordTest, MaterialWordIsTakenWhateverTheVersion) {
@@ -245,6 +268,53 @@ TEST_F(FwRecordTest, SharedMaterialsReplaceFirstMaterials) {
     RpClump_Destroy(clump);
 }
 
+// Stands in for the driver's native read: a native geometry read with a
+// material gets device data of two meshes drawn with that material.
+int InstanceNativeGeometry(void* object, int32_t, int32_t) {
+    auto* geometry = static_cast<RpGeomData*>(object);
+    if (!(geometry->format & RP_GEOM_NATIVE) || geometry->matList.count < 1 || geometry->cacheEntry) return 1;
+    if (!RwResCache_Alloc(geometry, &geometry->cacheEntry, RwDxInstanceSet_Bytes(2), nullptr)) return 0;
+    RwDxInstanceSet* set = RwDxInstanceSet_Of(geometry->cacheEntry);
+    *set = RwDxInstanceSet{};
+    set->meshCount = 2;
+    RwDxMeshInstance mesh{};
+    mesh.material = geometry->matList.materials[0];
+    for (uint32_t i = 0; i < set->meshCount; ++i) RwDxInstanceSet_Meshes(set)[i] = mesh;
+    return 1;
+}
+
+TEST_F(FwRecordTest, SharedMaterialsReachInstancedMeshes) {
+    ASSERT_GE(RwExtensionTable_SetAfterRead(RpGeomData_ExtensionTable(), FW_ID_GEOMETRY, InstanceNativeGeometry), 0);
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    RpDrawable* atomic = RpDrawable_Create();
+    RpDrawable_SetXform(atomic, clump->xform);
+    RpGeomData* native = RpGeomData_Create(4, 2, RP_GEOM_NATIVE);
+    RpSurfaceMat* own = RpSurfaceMat_Create();
+    RpSurfaceMatList_Append(&native->matList, own);
+    RpSurfaceMat_Destroy(own);
+    FwGeometryData_Of(native)->sharedMaterialIndex = 0;
+    RpDrawable_SetGeometry(atomic, native, 0);
+    RpGeomData_Destroy(native);
+    RpClump_AddDrawable(clump, atomic);
+    RpSurfaceMat* shared = RpSurfaceMat_Create();
+    shared->colour.red = 99;
+    RpSurfaceMatList_Append(&FwClumpData_Of(clump)->sharedMaterials, shared);
+    RpSurfaceMat_Destroy(shared);
+
+    RpClump* read = ReadClump(WriteClump(clump));
+    ASSERT_NE(read, nullptr);
+    RpGeomData* geometry = FirstDrawable(read)->geometry;
+    ASSERT_NE(geometry->cacheEntry, nullptr);
+    const RpSurfaceMat* expected = FwClumpData_Of(read)->sharedMaterials.materials[0];
+    EXPECT_EQ(expected->colour.red, 99);
+    EXPECT_EQ(geometry->matList.materials[0], expected);
+    RwDxInstanceSet* set = RwDxInstanceSet_Of(geometry->cacheEntry);
+    for (uint32_t i = 0; i < set->meshCount; ++i) EXPECT_EQ(RwDxInstanceSet_Meshes(set)[i].material, expected) << i;
+    RpClump_Destroy(read);
+    RpClump_Destroy(clump);
+}
+
 TEST_F(FwRecordTest, GeometryNeighboursAndSecondGeometry) {
     RpClump* clump = FullClump();
     RpGeomData* geometry = FirstDrawable(clump)->geometry;
@@ -373,7 +443,10 @@ TEST_F(FwRecordTest, CameraKeepsItsCallbacksAndFramesCaptureMatrices) {
     SetCameraDestroyCallback([](RwCamera* camera) { destroyed = camera; });
     RwCamera* camera = RwCamera_Create();
     const FwCameraData* record = FwCameraData_Of(camera);
-    EXPECT_EQ(record->beginUpdate, camera->beginUpdate);
+    EXPECT_NE(record->beginUpdate, nullptr);
+    EXPECT_NE(record->endUpdate, nullptr);
+    EXPECT_EQ(camera->beginUpdate, LayerManager::OnCameraBeginUpdate);
+    EXPECT_EQ(camera->endUpdate, LayerManager::OnCameraEndUpdate);
     EXPECT_EQ(record->word, 0);
     RwCamera_Destroy(camera);
     EXPECT_EQ(destroyed, camera);

@@ -136,6 +136,8 @@ TEST(Vec3Helpers, Arithmetic) {
     EXPECT_EQ(Vec3LengthSquared(&a), 14.0f);
     ExpectVec(*Vec3Add(&a, &b), 5, 7, 9);
     ExpectVec(*Vec3SetScaled(&a, &b, 0.5f), 2, 2.5f, 3);
+    ExpectVec(*Vec3ScaleTo(&out, &b, -1.0f), -4, -5, -6);
+    ExpectVec(*Vec3Scale(&b, 2.0f), 8, 10, 12);
 }
 
 }  // namespace

@@ -3,23 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/curve.h"
+#include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/light.h"
 #include "engine/world/material.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_curves.h"
 #include "framework/scene/scene_materials.h"
 #include "framework/scene/scene_names.h"
+#include "framework/scene/scene_particles.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/scene/scene_xforms.h"
 #include "tests/framework/scene/fw_test.h"
@@ -196,6 +202,38 @@ TEST_F(SceneHelperTest, RenderFlagsSkipExcludedAtomics) {
     RpClump_Destroy(clump);
 }
 
+TEST_F(SceneHelperTest, ClumpSpheresAndTheWorldsClumpByName) {
+    RpClump* clump = RpClump_Create();
+    clump->xform = Child(nullptr, "Shop");
+    const RwVec3 offset{10, 0, 0}, up{0, 4, 0};
+    RwXform_Translate(clump->xform, &offset, RW_COMBINE_REPLACE);
+    RwXform* raised = Child(clump->xform, nullptr);
+    RwXform_Translate(raised, &up, RW_COMBINE_REPLACE);
+    RpGeomData* geometry = RpGeomData_Create(3, 1, 0);
+    geometry->shapeTargets[0].sphere = RwSphere{{0, 0, 0}, 1};
+    RpDrawable_SetGeometry(AddAtomic(clump, clump->xform), geometry, 0);
+    RpDrawable_SetGeometry(AddAtomic(clump, raised), geometry, 0);
+    RpGeomData_Destroy(geometry);
+
+    // Local spheres merge untransformed; world spheres where they stand.
+    RwSphere sphere{};
+    GetClumpLocalSphere(clump, &sphere);
+    ExpectNear(sphere.centre, {0, 0, 0});
+    EXPECT_NEAR(sphere.radius, 1.0f, 1e-5f);
+    GetClumpWorldSphere(clump, &sphere);
+    ExpectNear(sphere.centre, {10, 2, 0});
+    EXPECT_NEAR(sphere.radius, 3.0f, 1e-5f);
+
+    const RwBounds3 box{{100, 100, 100}, {-100, -100, -100}};
+    RpWorld* world = RpWorld_Create(&box);
+    RpWorld_AddClump(world, clump);
+    EXPECT_EQ(FindWorldClumpByName(world, "sHOP"), clump);
+    EXPECT_EQ(FindWorldClumpByName(world, "Shed"), nullptr);
+    RpWorld_RemoveClump(world, clump);
+    RpWorld_Destroy(world);
+    RpClump_Destroy(clump);
+}
+
 TEST_F(SceneHelperTest, ClumpBoxesFromLocalBoxes) {
     RpClump* clump = RpClump_Create();
     clump->xform = RwXform_Create();
@@ -312,6 +350,77 @@ TEST_F(SceneHelperTest, DeepCloneHangsCamerasAndLightsOnMatchingFrames) {
     RpClump_Destroy(clump);
 }
 
+// An atomic carrying one emitter of the standard classes; its batch is built
+// from the emitter's link on the first update.
+RpDrawable* AddParticleAtomic(RpClump* clump, RwXform* frame, int32_t srcBlend, int32_t destBlend) {
+    RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+    RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
+    RpDrawable* atomic = RpEmitter_Create(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic);
+    RpEmitter_SetParticleClass(emitter, particleClass, 16);
+    RpParticleClass_Release(particleClass);
+    RpEmitter_GetBatchLink(emitter)->srcBlend = srcBlend;
+    RpEmitter_GetBatchLink(emitter)->destBlend = destBlend;
+    RpDrawable_SetXform(atomic, frame);
+    RpClump_AddDrawable(clump, atomic);
+    return atomic;
+}
+
+TEST_F(SceneHelperTest, DeepCloneKeepsParticleBlendPairs) {
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    RpDrawable* early = AddParticleAtomic(clump, Child(clump->xform, "Early"), 2, 2);
+    AddAtomic(clump, clump->xform);
+    RpDrawable* late = AddParticleAtomic(clump, Child(clump->xform, "Late"), 3, 4);
+    // Blending given to a built batch is what the clone would lose.
+    RpParticleBatch* built = MakeParticleBatch(early);
+    ASSERT_NE(built, nullptr);
+    built->data.srcBlend = 5;
+    built->data.destBlend = 6;
+    built->data.vertexAlpha = 0;
+    ASSERT_EQ(RpEmitter_GetBatchDrawable(RpParticleSys_GetOfDrawable(late)), nullptr);
+
+    RpClump* clone = CloneClumpDeep(clump);
+    ASSERT_NE(clone, nullptr);
+    // The source's missing batch was made without emitting, its bits restored.
+    const RpEmitter* lateEmitter = RpParticleSys_GetOfDrawable(late);
+    EXPECT_NE(RpEmitter_GetBatchDrawable(lateEmitter), nullptr);
+    EXPECT_EQ(lateEmitter->flags & 0x18u, 0x18u);
+    EXPECT_EQ(lateEmitter->particleCount, 0);
+
+    struct Seen {
+        std::string frame;
+        int32_t srcBlend, destBlend, vertexAlpha;
+        bool blendChanged;
+    };
+    std::vector<Seen> seen;
+    RpClump_ForAllDrawables(
+        clone,
+        [](RpDrawable* atomic, void* out) -> RpDrawable* {
+            const RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic);
+            const RpParticleBatch* batch = emitter ? RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter)) : nullptr;
+            if (batch) {
+                static_cast<std::vector<Seen>*>(out)->push_back(
+                    {GetXformName(atomic->object.xform), batch->data.srcBlend, batch->data.destBlend,
+                     batch->data.vertexAlpha, (batch->changedFlags & rpBATCHBLENDCHANGED) != 0});
+            }
+            return atomic;
+        },
+        &seen);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        const bool isEarly = s.frame == "Early";
+        EXPECT_EQ(s.srcBlend, isEarly ? 5 : 3) << s.frame;
+        EXPECT_EQ(s.destBlend, isEarly ? 6 : 4) << s.frame;
+        EXPECT_EQ(s.vertexAlpha, 1) << s.frame;
+        EXPECT_TRUE(s.blendChanged) << s.frame;
+    }
+    EXPECT_NE(seen[0].frame, seen[1].frame);
+    RpClump_Destroy(clone);
+    RpClump_Destroy(clump);
+}
+
 TEST_F(SceneHelperTest, SharedEnvironmentMaterialCountsOnce) {
     RpClump* clump = RpClump_Create();
     clump->xform = RwXform_Create();
@@ -361,6 +470,16 @@ float Gap(const RpCurve* curve, int32_t i) {
     return std::sqrt(RwVec3_Dot(d, d));
 }
 
+// A closed curve through count points evenly round a circle.
+RpCurve* Ring(int count, float radius) {
+    std::vector<RwVec3> points;
+    for (int i = 0; i < count; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        points.push_back(RwVec3{radius * std::cos(angle), 0, radius * std::sin(angle)});
+    }
+    return RpCurve_Create(count, RP_CURVE_CLOSED, points.data());
+}
+
 TEST_F(SceneHelperTest, ResampleCurveEndsAndSpacesItsPoints) {
     const RwVec3 line[4] = {{0, 0, 0}, {3, 0, 0}, {7, 0, 0}, {10, 0, 0}};
     RpCurve* open = RpCurve_Create(4, RP_CURVE_OPEN, line);
@@ -377,9 +496,7 @@ TEST_F(SceneHelperTest, ResampleCurveEndsAndSpacesItsPoints) {
     RpCurve_Destroy(even);
     RpCurve_Destroy(open);
 
-    RwVec3 ring[8];
-    for (int i = 0; i < 8; ++i) ring[i] = RwVec3{5 * std::cos(i * 0.785398f), 0, 5 * std::sin(i * 0.785398f)};
-    RpCurve* closed = RpCurve_Create(8, RP_CURVE_CLOSED, ring);
+    RpCurve* closed = Ring(8, 5.0f);
     ASSERT_NE(closed, nullptr);
     RpCurve* loop = ResampleCurve(closed, 2.0f);
     ASSERT_NE(loop, nullptr);
@@ -396,6 +513,53 @@ TEST_F(SceneHelperTest, ResampleCurveEndsAndSpacesItsPoints) {
     EXPECT_EQ(RpCurve_CountPoints(copy), 4);
     RpCurve_Destroy(copy);
     RpCurve_Destroy(point);
+}
+
+RwVec3 Eased(const RpCurve* curve, float t) {
+    RwVec3 point{};
+    RpCurve_Evaluate(curve, RP_CURVE_EASED, t, &point, nullptr);
+    return point;
+}
+
+// The parameter where the curve passes nearest the point: a coarse scan,
+// then a fine one around the best.
+float ParameterOf(const RpCurve* curve, const RwVec3& point) {
+    const auto distance = [&](float t) {
+        const RwVec3 d = RwVec3_Sub(Eased(curve, t), point);
+        return RwVec3_Dot(d, d);
+    };
+    float best = 0.0f;
+    for (int i = 1; i <= 1000; ++i)
+        if (distance(i / 1000.0f) < distance(best)) best = i / 1000.0f;
+    const float centre = best;
+    for (int i = -1000; i <= 1000; ++i) {
+        const float t = centre + i * 0.000001f;
+        if (distance(t) < distance(best)) best = t;
+    }
+    return best;
+}
+
+TEST_F(SceneHelperTest, ResampleCurveMergesAShortTailOfALoop) {
+    // At this size the walk ends about half a spacing before the start.
+    RpCurve* closed = Ring(12, 2.1f);
+    ASSERT_NE(closed, nullptr);
+    RpCurve* loop = ResampleCurve(closed, 1.0f);
+    ASSERT_NE(loop, nullptr);
+    const int32_t count = RpCurve_CountPoints(loop);
+    ASSERT_GE(count, 3);
+    for (int32_t i = 1; i + 3 < count; ++i) {
+        EXPECT_LE(Gap(loop, i), 1.01f) << i;
+        EXPECT_GE(Gap(loop, i), 0.98f) << i;
+    }
+    // The last point is no regular step: it stands half way in parameter
+    // between the last kept point and the end of the loop.
+    EXPECT_GT(Gap(loop, count - 2), 1.05f);
+    RwVec3 kept, last;
+    RpCurve_GetPoint(loop, count - 2, &kept);
+    RpCurve_GetPoint(loop, count - 1, &last);
+    ExpectNear(last, Eased(closed, (ParameterOf(closed, kept) + 1.0f) / 2.0f), 1e-3f);
+    RpCurve_Destroy(loop);
+    RpCurve_Destroy(closed);
 }
 
 }  // namespace

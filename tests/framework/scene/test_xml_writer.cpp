@@ -36,6 +36,19 @@ TEST(XmlWriter, WritesNodesByteForByte) {
     order.SetAttribute("Z", "4");
     EXPECT_EQ(order.ToString(0), "<o Z=\"4\" a=\"2\" ab=\"1\" \xE9=\"3\"/>");
 
+    XmlNode parent;
+    parent.SetName("a");
+    parent.AddChild(Element("c"));
+    EXPECT_EQ(parent.ToString(0), "<a>\r\n\t<c/>\r\n</a>");
+    // Text set in memory is written after the start tag; a comment writes
+    // none of its children.
+    parent.SetText("words");
+    EXPECT_EQ(parent.ToString(1), "\t<a>words\r\n\t\t<c/>\r\n\t</a>");
+    XmlNode note;
+    note.SetText("!-- note --");
+    note.AddChild(Element("hidden"));
+    EXPECT_EQ(note.ToString(0), "<!-- note -->");
+
     XmlDocument document;
     document.SetRoot(Element("a"), true);
     document.GetRoot()->AddChild(Element("c"));

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "framework/scene/xml_document.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/data_directory.h"
 
@@ -52,7 +53,15 @@ TEST_F(MkdataTest, SameOutputEveryTimeWithAStampAndTheFilesTheBootReads) {
     ASSERT_GE(text.size(), 4u);
     EXPECT_EQ(text.substr(0, 2), std::string("0\0", 2));
     EXPECT_EQ(text.substr(text.size() - 4), std::string("\r\0\n\0", 4));
-    EXPECT_NE(Contents(data / "Misc" / "materialstyleguide.xml").find("<?xml"), std::string::npos);
+    // Written by the game's XML writer and read back by its reader.
+    EXPECT_EQ(Contents(data / "Misc" / "materialstyleguide.xml"),
+              "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<materialstyleguide/>");
+    for (const char* guide : {"texturestyleguide", "materialstyleguide"}) {
+        XmlDocument document;
+        ASSERT_TRUE(document.Load((data / "Misc" / (std::string(guide) + ".xml")).string().c_str()));
+        ASSERT_NE(document.GetRoot(), nullptr) << guide;
+        EXPECT_EQ(document.GetRoot()->GetName(), guide);
+    }
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -9,6 +9,24 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265358979f;
 
+TEST(ParticleRandTest, ClosedFormStepsEqualSingleSteps) {
+    EXPECT_EQ(RpParticleRand_StepOf(0).mul, 1u);
+    EXPECT_EQ(RpParticleRand_StepOf(0).add, 0u);
+    for (uint32_t seed : {1u, 0xDEADBEEFu}) {
+        RpParticleRand single{seed};
+        for (uint32_t k = 1; k <= 1000; ++k) {
+            single.Next();
+            const RpParticleRandStep step = RpParticleRand_StepOf(k);
+            ASSERT_EQ(step.mul * seed + step.add, single.state) << "seed " << seed << " k " << k;
+        }
+        RpParticleRand many{seed}, one{seed};
+        float draws[4];
+        many.Draws<4>(draws);
+        for (float draw : draws) EXPECT_EQ(draw, one.Next());
+        EXPECT_EQ(many.state, one.state);
+    }
+}
+
 TEST_F(EmitterTest, EmitsOnTheFirstUpdateThenWhenTimePassesNextEmit) {
     ASSERT_TRUE(StartEmitters());
     RpDrawable* drawable = Emitter();
@@ -123,6 +141,46 @@ TEST_F(EmitterTest, WithoutParticleUpdateNewParticlesAreAppended) {
     EXPECT_EQ(emitter->particleCount, 4);
     EXPECT_EQ(BatchOf(emitter)->activeCount, 4);
     EXPECT_EQ(Element<RwVec3>(emitter, rpBATCHPOSITION, 0).y, first.y);
+}
+
+TEST_F(EmitterTest, WithoutVelocityParticlesStartAtTheEmitCentreWithoutDraws) {
+    ASSERT_TRUE(StartEmitters());
+    RpDrawable* drawable = Emitter(0x21, 0x02);  // particles with a position only
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
+    RpStdEmitterProps* s = Setup(emitter, 10, 1, 100.0f, 5.0f);
+    s->emitCentre = RwVec3{1.0f, 2.0f, 3.0f};
+    s->emitExtent = RwVec3{4.0f, 4.0f, 4.0f};
+    const RwVec3 offset{10.0f, 0.0f, 0.0f};
+    RwXform_Translate(drawable->object.xform, &offset, RW_COMBINE_REPLACE);
+    ASSERT_EQ(Step(drawable, kFrame), drawable);
+    const RwVec3 p = Element<RwVec3>(emitter, rpBATCHPOSITION, 0);
+    EXPECT_EQ(p.x, 11.0f);
+    EXPECT_EQ(p.y, 2.0f);
+    EXPECT_EQ(p.z, 3.0f);
+    // The count and the lifetime, then the next emission time.
+    RpParticleRand rand{1};
+    for (int step = 0; step < 3; ++step) rand.Next();
+    EXPECT_EQ(uint32_t(s->seed), rand.state);
+}
+
+TEST_F(EmitterTest, FailedUpdateUnlocksTheBatchWithTheParticlesWritten) {
+    ASSERT_TRUE(StartEmitters());
+    RpDrawable* drawable = Emitter();
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
+    RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
+    RpEmitter_SetParticleClass(emitter, particleClass, 2);  // blocks of 2 particles
+    RpParticleClass_Release(particleClass);
+    Setup(emitter, 100, 2, 0.0f, 100.0f);
+    ASSERT_EQ(Step(drawable, kFrame), drawable);  // fills the first block
+    CountingMemory::FailAt(0);                     // the second block
+    EXPECT_EQ(Step(drawable, kFrame), nullptr);
+    CountingMemory::FailAt(-1);
+    EXPECT_EQ(BatchOf(emitter)->lockedFlags, 0u);
+    EXPECT_EQ(BatchOf(emitter)->activeCount, 2);
+    EXPECT_EQ(emitter->particleCount, 2);
+    ASSERT_EQ(Step(drawable, kFrame), drawable);
+    EXPECT_EQ(emitter->particleCount, 4);
+    EXPECT_EQ(BatchOf(emitter)->activeCount, 4);
 }
 
 TEST_F(EmitterTest, DrawableTakesTheLargerRadiusIntoItsGeometry) {

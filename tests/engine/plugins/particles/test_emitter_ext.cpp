@@ -4,6 +4,9 @@
 #include "emitter_fixture.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/plugins/particle_system_state.h"
 
 namespace particle_test {
 namespace {
@@ -97,6 +100,31 @@ TEST_F(EmitterExtTest, MergedSetsRunTheStandardCallbackFirst) {
     EXPECT_EQ(c->sets[1].create, RpEmitterExt_PointListCreate);
     EXPECT_EQ(c->sets[1].updateBegin, nullptr);
     EXPECT_EQ(c->sets[1].clone, RpEmitterExt_PointListClone);
+
+    // Every group: emitter type, sub-emission, key ramps, flip-book, each
+    // entry packed without gaps.
+    RpEmitterClass* all = RpEmitterClass_Create();
+    all->id = int32_t(kDisc | 0x100 | 0x400 | 0x800);
+    ASSERT_EQ(RpEmitterExt_EmitterClassHook(all), all);
+    ASSERT_EQ(all->setCount, 5);
+    const RpEmitterCallback emits[] = {RpStdEmitter_Emit, RpEmitterExt_DiscEmit,
+                                       RpEmitterExt_SubEmit, RpEmitterExt_KeysEmit,
+                                       RpEmitterExt_FlipEmit};
+    const RpEmitterCallback creates[] = {RpStdEmitter_Create, RpEmitterExt_KeysCreate,
+                                         RpEmitterExt_FlipCreate, nullptr, nullptr};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(all->sets[i].emit, emits[i]) << i;
+        EXPECT_EQ(all->sets[i].create, creates[i]) << i;
+    }
+    RpEmitterClass_Release(all);
+    RpParticleClass* particles = RpParticleClass_Create();
+    particles->id = 0x100 | 0x1000 | 0x800;
+    ASSERT_EQ(RpEmitterExt_ParticleClassHook(particles), particles);
+    ASSERT_EQ(particles->setCount, 4);
+    const RpParticleCallback updates[] = {RpStdParticle_Update, RpEmitterExt_SubUpdate,
+                                          RpEmitterExt_KeysUpdate, RpEmitterExt_FlipUpdate};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(particles->sets[i].update, updates[i]) << i;
+    RpParticleClass_Release(particles);
 }
 
 TEST_F(EmitterExtTest, ShapesMoveTheGeneratorByTheirSteps) {
@@ -112,6 +140,7 @@ TEST_F(EmitterExtTest, ShapesMoveTheGeneratorByTheirSteps) {
         int steps;
     };
     const Case cases[] = {
+        {"empty point list", kPointList, rpEMITTEREXTPOINTLIST, 24, false, 0},
         {"point list", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, false, 4},
         {"point list with normals", kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 2, true, 8},
         {"disc", kDisc, rpEMITTEREXTDISC, 20, false, 3},
@@ -167,65 +196,168 @@ TEST_F(EmitterExtTest, DiscPlacesParticlesAtItsRadiusFromTheAxis) {
     }
 }
 
-// Red of particle 0 after the updates: its colour start plus t times its change.
-float RedAfter(RpEmitter* emitter) {
+TEST_F(EmitterExtTest, SphereAndRandomPointListPlaceParticlesExactly) {
+    ASSERT_TRUE(StartEmitters());
+    RpEmitter* sphere = Shaped(kSphere, rpEMITTEREXTSPHERE, 12);
+    static_cast<RpEmitterExtSphere*>(RpEmitter_GetProp(sphere, rpEMITTEREXTSPHERE))->radius = 2.0f;
+    RpEmitter* points = Shaped(kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 3);
+    auto* list =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(points, rpEMITTEREXTPOINTLIST));
+    list->random = 1;
+    for (int i = 0; i < 3; ++i) RpEmitterExt_Points(list)[i] = RwVec3{float(i), 5.0f, 0.0f};
+    // Per particle: the standard emission's 9 draws, then the index from u
+    // and the three draws of the (empty) extent.
+    RpParticleRand rand{1};
+    for (int i = 0; i < 12; ++i) {
+        EmitOnce(sphere);
+        EmitOnce(points);
+        const RwVec3 p = Position(sphere, i);
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 2.0f, 1e-5f) << i;
+        for (int step = 0; step < 9; ++step) rand.Next();
+        const auto index = int32_t(rand.Unit() * 3.0);
+        for (int step = 0; step < 3; ++step) rand.Next();
+        EXPECT_EQ(Position(points, i).x, float(index)) << i;
+        EXPECT_EQ(Position(points, i).y, 5.0f) << i;
+    }
+}
+
+TEST_F(EmitterExtTest, OldTablesAreRefittedNeverResizedInPlace) {
+    ASSERT_TRUE(StartEmitters());
+    EXPECT_EQ(RpParticleSys_State().tableReadHook, RpEmitterExt_FixTable);
+    constexpr int32_t C = rpEMITTEREXTCOLOURKEYS, U = rpEMITTEREXTUVKEYS,
+                      F = rpEMITTEREXTFLIPBOOK, S = rpEMITTEREXTSIZEKEYS;
+    struct Case {
+        const char* what;
+        uint32_t version;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> stored;
+        std::vector<int32_t> fixed;  // empty: refused
+    };
+    const Case cases[] = {
+        {"emitter table of version 2", 2, {0, 1, C, U, F, S}, {40, 176, 48, 48, 48, 32},
+         {40, 176, 60, 68, 68, 44}},
+        {"particle table of version 2", 2, {0, C, U, F, S}, {16, 52, 60, 36, 36},
+         {16, 40, 40, 24, 24}},
+        {"particle table of one property", 2, {0}, {16}, {16}},
+        {"version 3", 3, {0, 1, C}, {40, 172, 60}, {40, 172, 60}},
+        {"emitter key list too small", 3, {0, C}, {40, 16}, {}},
+        {"particle key state too small after the fix-up", 2, {0, C}, {16, 12}, {}},
+        {"point list too small", 3, {0, rpEMITTEREXTPOINTLIST}, {40, 20}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto n = int32_t(c.ids.size());
+        // A table live emitters use, and the same table as a read obtains it.
+        RpPropTable* inUse = RpPropTable_Obtain(n, c.ids.data(), c.stored.data());
+        ASSERT_EQ(RpPropTable_Obtain(n, c.ids.data(), c.stored.data()), inUse);
+        const int64_t live = CountingMemory::live;
+        RpParticleSys_State().streamVersion = c.version;
+        RpPropTable* fixed = RpEmitterExt_FixTable(inUse);
+        RpParticleSys_State().streamVersion = 0;
+        EXPECT_EQ(std::vector<int32_t>(inUse->rawSizes, inUse->rawSizes + n), c.stored);
+        if (c.fixed.empty()) {
+            EXPECT_EQ(fixed, nullptr);
+            EXPECT_EQ(inUse->refCount, 1);
+            EXPECT_EQ(CountingMemory::live, live);
+        } else {
+            ASSERT_NE(fixed, nullptr);
+            EXPECT_EQ(std::vector<int32_t>(fixed->rawSizes, fixed->rawSizes + n), c.fixed);
+            EXPECT_EQ(inUse->refCount, fixed == inUse ? 2 : 1);
+            RpPropTable_Release(fixed);
+        }
+        RpPropTable_Release(inUse);
+    }
+}
+
+// Component 0 of particle 0's ramp after the updates: its start plus t
+// times its change (the change sits `deltaAt` floats after the start).
+float ValueAfter(RpEmitter* emitter, int32_t propertyId, int32_t deltaAt) {
     const RpEmitterBatch* batch = emitter->liveBatches;
     const RpPropTable* table = batch->particleClass->table;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(batch) + batch->dataOffset;
     RpStdParticleHeader header;
-    RpStdParticleRamp4 colour;
+    float ramp[8];
     std::memcpy(&header, p, sizeof header);
-    std::memcpy(&colour, p + RpEmitterClass_GetPropOffset(table, rpPARTICLECOLOUR), sizeof colour);
+    std::memcpy(ramp, p + RpEmitterClass_GetPropOffset(table, propertyId), sizeof ramp);
     const float t = std::min(header.age * header.invLifetime, 1.0f);
-    return colour.start[0] + t * colour.delta[0];
+    return ramp[0] + t * ramp[deltaAt];
 }
 
-TEST_F(EmitterExtTest, ColourKeysRampThroughTheirSegments) {
+// One kind of key list: the emitter property whose end the last segment
+// reaches (component 0's end at `endAt` floats), the list's header and key
+// sizes, and the particle property it drives with its key state per key.
+struct KeyKind {
+    const char* what;
+    int32_t emitterId, emitterBytes, endAt;
+    int32_t keysId, headerBytes, keyFloats;
+    int32_t particleId, deltaAt, stateBytesPerKey;
+};
+constexpr KeyKind kColour{"colour", rpEMITTERCOLOUR, 64, 8, rpEMITTEREXTCOLOURKEYS, 20, 10,
+                          rpPARTICLECOLOUR, 4, 36};
+constexpr KeyKind kRectangle{"rectangle", rpEMITTERUVRECT, 64, 4, rpEMITTEREXTUVKEYS, 28, 10,
+                             rpPARTICLEUVRECT, 4, 36};
+constexpr KeyKind kSize{"size", rpEMITTERSIZE, 32, 4, rpEMITTEREXTSIZEKEYS, 20, 6,
+                        rpPARTICLESIZE, 2, 20};
+
+TEST_F(EmitterExtTest, KeyRampsRunThroughTheirSegments) {
     ASSERT_TRUE(StartEmitters());
     struct Case {
         const char* what;
+        const KeyKind& kind;
         std::vector<float> times;
-        std::vector<float> reds;
+        std::vector<float> values;
         int updates;  // to the first check, from the emission's
         float first;
         float atEnd;  // after five updates, at age 1
     };
     const Case cases[] = {
-        {"one key at half life", {0.5f}, {200.0f}, 3, 200.0f, 100.0f},
+        {"one key at half life", kColour, {0.5f}, {200.0f}, 3, 200.0f, 100.0f},
         // The second key comes before the first: the segment between them is
         // flat, as the switch at age 0.25 shows.
-        {"key time not increasing", {0.5f, 0.3f}, {200.0f, 50.0f}, 2, 200.0f, 100.0f},
+        {"key time not increasing", kColour, {0.5f, 0.3f}, {200.0f, 50.0f}, 2, 200.0f, 100.0f},
+        {"one key at half life", kRectangle, {0.5f}, {0.75f}, 3, 0.75f, 0.25f},
+        {"one key at half life", kSize, {0.5f}, {6.0f}, 3, 6.0f, 2.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        const KeyKind& k = c.kind;
+        SCOPED_TRACE(std::string(k.what) + ": " + c.what);
         const int32_t n = int32_t(c.times.size());
         RpParticleClass* particleClass =
-            Particles(0x200, {0, rpPARTICLECOLOUR, rpEMITTEREXTCOLOURKEYS}, {16, 32, 4 + 36 * n});
+            Particles(0x200, {0, k.particleId, k.keysId}, {16, 32, 4 + k.stateBytesPerKey * n});
         ASSERT_EQ(particleClass->setCount, 2);
-        RpEmitter* emitter = Make(0x200, {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTEREXTCOLOURKEYS},
-                                  {40, 172, 64, 20 + 40 * n}, particleClass);
+        RpEmitter* emitter = Make(0x200, {0, rpEMITTERSTANDARD, k.emitterId, k.keysId},
+                                  {40, 172, k.emitterBytes, k.headerBytes + 4 * k.keyFloats * n},
+                                  particleClass);
         RpParticleClass_Release(particleClass);
         loose.push_back(emitter);
         emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS |
                          rpEMITTERUPDATEPARTICLES;
         Setup(emitter, 16, 1, 100.0f, 1.0f);
-        auto* colour = static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR));
-        colour->end[0] = 100.0f;
-        auto* keys = reinterpret_cast<float*>(
-            static_cast<uint8_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTCOLOURKEYS)) + 20);
-        ASSERT_EQ(*static_cast<int32_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTCOLOURKEYS)), n);
-        for (int32_t k = 0; k < n; ++k) {
-            keys[10 * k] = c.times[size_t(k)];
-            keys[10 * k + 2] = c.reds[size_t(k)];
+        // Every start is 0; the emitter's end is what the last segment reaches.
+        static_cast<float*>(RpEmitter_GetProp(emitter, k.emitterId))[k.endAt] = c.atEnd;
+        auto* list = static_cast<uint8_t*>(RpEmitter_GetProp(emitter, k.keysId));
+        ASSERT_EQ(*reinterpret_cast<int32_t*>(list), n);
+        auto* keys = reinterpret_cast<float*>(list + k.headerBytes);
+        for (int32_t key = 0; key < n; ++key) {
+            keys[k.keyFloats * key] = c.times[size_t(key)];
+            keys[k.keyFloats * key + 2] = c.values[size_t(key)];
         }
         if (!holder) holder = RpDrawable_Create();
         float dt = 0.25f;
         for (int update = 0; update < c.updates; ++update)
             ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
-        EXPECT_NEAR(RedAfter(emitter), c.first, 1e-3f);
+        EXPECT_NEAR(ValueAfter(emitter, k.particleId, k.deltaAt), c.first, 1e-3f);
         for (int update = c.updates; update < 5; ++update)
             ASSERT_EQ(RpEmitter_Update(holder, emitter, &dt), emitter);
-        EXPECT_NEAR(RedAfter(emitter), c.atEnd, 1e-3f);
+        EXPECT_NEAR(ValueAfter(emitter, k.particleId, k.deltaAt), c.atEnd, 1e-3f);
+        // A clone has keys of its own.
+        RpEmitter* copy = RpEmitter_Clone(emitter);
+        ASSERT_NE(copy, nullptr);
+        loose.push_back(copy);
+        keys[2] = -1.0f;
+        const auto* copied = static_cast<uint8_t*>(RpEmitter_GetProp(copy, k.keysId));
+        EXPECT_EQ(*reinterpret_cast<const int32_t*>(copied), n);
+        EXPECT_EQ(reinterpret_cast<const float*>(copied + k.headerBytes)[2], c.values[0]);
     }
 }
 
@@ -284,9 +416,14 @@ TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
         e->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
     holder = RpDrawable_Create();
     RpParticleSys_AddEmitter(holder, parent);
+    // Alone on its drawable, the parent has no child to emit through.
+    float dt = 1.0f / 60.0f;
+    ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
+    EXPECT_EQ(parent->subChild, nullptr);
+    RpEmitter_FreeBatches(parent);
+    RpEmitter_GetStandard(parent)->nextEmit = 0.0f;
     RpParticleSys_AddEmitter(holder, child);
     // Owned by the drawable now.
-    float dt = 1.0f / 60.0f;
     for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
     EXPECT_EQ(parent->particleCount, 1);
     EXPECT_EQ(parent->subChild, child);

@@ -4,6 +4,7 @@
 
 #include "emitter_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/chunk.h"
@@ -11,13 +12,15 @@
 #include "engine/plugins/particle_system_state.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "engine/world/material_list.h"
+#include "tests/support/extension_emitter.h"
 
 namespace particle_test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t kExtPointListKeys = (1u << 16) | 0x200;
 
 uint32_t U32At(const Bytes& bytes, size_t at) {
     uint32_t v = 0;
@@ -96,6 +99,15 @@ protected:
         return 0;
     }
 
+    // Writes the clump, whose stream size must count every byte, and reads
+    // it back: the read clump's drawable, null when the read failed.
+    RpDrawable* RoundTrip(RpClump* clump, Bytes* bytes) {
+        *bytes = Write(clump);
+        EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes->size());
+        RpClump* read = Read(*bytes);
+        return read ? DrawableOf(read) : nullptr;
+    }
+
     std::vector<RpClump*> clumps;
 };
 
@@ -103,12 +115,9 @@ TEST_F(EmitterStreamTest, RoundTripSharesClassesAndTheEmitterDraws) {
     ASSERT_TRUE(StartEmitters());
     RpClump* clump = Clump();
     RpEmitter* original = RpParticleSys_GetOfDrawable(DrawableOf(clump));
-    const Bytes bytes = Write(clump);
-    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
-
-    RpClump* read = Read(bytes);
-    ASSERT_NE(read, nullptr);
-    RpDrawable* drawable = DrawableOf(read);
+    Bytes bytes;
+    RpDrawable* drawable = RoundTrip(clump, &bytes);
+    ASSERT_NE(drawable, nullptr);
     RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->emitterClass, original->emitterClass);
@@ -180,44 +189,14 @@ TEST_F(EmitterStreamTest, ExtensionEmitterRoundTripsBesideAStandardOne) {
     ASSERT_TRUE(StartEmitters());
     RpClump* clump = Clump();
     RpDrawable* drawable = DrawableOf(clump);
-    // A point list of 2 points and one colour key, on extension classes.
-    const int32_t pids[] = {0, rpPARTICLEPOSITION, rpPARTICLEVELOCITY, rpPARTICLECOLOUR,
-                            rpEMITTEREXTCOLOURKEYS};
-    const int32_t psizes[] = {16, 12, 12, 32, 4 + 36};
-    RpPropTable* ptable = RpPropTable_Obtain(5, pids, psizes);
-    RpParticleClass* particleClass = RpParticleClass_Create();
-    RpParticleClass_SetPropTable(particleClass, ptable);
-    RpPropTable_Release(ptable);
-    particleClass->id = 0x200;
-    RpEmitterExt_ParticleClassHook(particleClass);
-    const int32_t eids[] = {0, rpEMITTERSTANDARD, rpEMITTERCOLOUR, rpEMITTERBATCHLINK,
-                            rpEMITTEREXTPOINTLIST, rpEMITTEREXTCOLOURKEYS};
-    const int32_t esizes[] = {40, 172, 64, 52, 24 + 24 * 2, 20 + 40};
-    RpPropTable* etable = RpPropTable_Obtain(6, eids, esizes);
-    RpEmitterClass* emitterClass = RpEmitterClass_Create();
-    RpEmitterClass_SetPropTable(emitterClass, etable);
-    RpPropTable_Release(etable);
-    emitterClass->id = int32_t(kExtPointListKeys);
-    RpEmitterExt_EmitterClassHook(emitterClass);
-    RpEmitter* ext = RpEmitter_Alloc(emitterClass, 0);
-    RpEmitterClass_Release(emitterClass);
-    RpEmitter_SetParticleClass(ext, particleClass, 64);
-    RpParticleClass_Release(particleClass);
+    RpEmitter* ext = test::ExtensionEmitter();
+    ASSERT_NE(ext, nullptr);
     RpParticleSys_AddEmitter(drawable, ext);
-    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(ext, rpEMITTEREXTPOINTLIST));
-    list->useNormals = 1;
-    RpEmitterExt_Points(list)[1] = RwVec3{7.5f, 0.0f, 0.0f};
-    RpEmitterExt_Normals(list)[1] = RwVec3{0.0f, 0.0f, 1.0f};
-    auto* keys = reinterpret_cast<float*>(
-        static_cast<uint8_t*>(RpEmitter_GetProp(ext, rpEMITTEREXTCOLOURKEYS)) + 20);
-    keys[0] = 0.375f;
-    keys[2] = 99.0f;
 
-    const Bytes bytes = Write(clump);
-    EXPECT_EQ(RpClump_GetStreamSize(clump) + 12, bytes.size());
-    RpClump* read = Read(bytes);
+    Bytes bytes;
+    RpDrawable* read = RoundTrip(clump, &bytes);
     ASSERT_NE(read, nullptr);
-    RpEmitter* last = RpParticleSys_GetOfDrawable(DrawableOf(read));
+    RpEmitter* last = RpParticleSys_GetOfDrawable(read);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->emitterClass, ext->emitterClass);
     EXPECT_EQ(last->particleClass, ext->particleClass);
@@ -226,22 +205,164 @@ TEST_F(EmitterStreamTest, ExtensionEmitterRoundTripsBesideAStandardOne) {
         static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
     EXPECT_EQ(readList->count, 2);
     EXPECT_EQ(readList->useNormals, 1);
-    EXPECT_EQ(RpEmitterExt_Points(readList)[1].x, 7.5f);
+    EXPECT_EQ(RpEmitterExt_Points(readList)[1].x, test::kExtensionPoint.x);
     EXPECT_EQ(RpEmitterExt_Normals(readList)[1].z, 1.0f);
     const auto* readKeys = static_cast<uint8_t*>(RpEmitter_GetProp(last, rpEMITTEREXTCOLOURKEYS));
     EXPECT_EQ(*reinterpret_cast<const int32_t*>(readKeys), 1);
-    EXPECT_EQ(reinterpret_cast<const float*>(readKeys + 20)[2], 99.0f);
+    EXPECT_EQ(reinterpret_cast<const float*>(readKeys + 20)[2], test::kExtensionKeyRed);
 
     // Counts above the room the tables give are refused.
     const int64_t live = CountingMemory::live;
-    const size_t keyCount = FindFloat(bytes, 0.375f) - 4;
-    const size_t pointCount = FindFloat(bytes, 7.5f) - 12 - 16;  // point 1, then 4 words back
+    const size_t keyCount = FindFloat(bytes, test::kExtensionKeyTime) - 4;
+    // Point 1, then back over point 0 and the four words before the points.
+    const size_t pointCount = FindFloat(bytes, test::kExtensionPoint.x) - 12 - 16;
     for (size_t at : {keyCount, pointCount}) {
         Bytes damaged = bytes;
         PutU32(&damaged, at, 2 + U32At(bytes, at));
         EXPECT_EQ(Read(damaged), nullptr) << at;
         EXPECT_EQ(CountingMemory::live, live) << at;
     }
+}
+
+// Textures named in a stream are "read" as surfaceless textures of that name.
+RwTex* NamedTexture(const char* name, const char*) {
+    RwTex* texture = RwTex_Create(nullptr);
+    RwTex_SetName(texture, name);
+    return texture;
+}
+
+TEST_F(EmitterStreamTest, TexturedEmitterRoundTripsAndOwnsItsTexture) {
+    ASSERT_TRUE(StartEmitters());
+    RwTex_SetReadCallback(NamedTexture);
+    RpClump* clump = Clump();
+    RpEmitter* original = RpParticleSys_GetOfDrawable(DrawableOf(clump));
+    RwTex* texture = NamedTexture("spark", nullptr);
+    RpEmitter_SetTexture(original, texture);
+    RwTex_Release(texture);
+    RpEmitter_GetStandard(original)->spin = 0.5f;  // written behind the texture chunk
+    Bytes bytes;
+    RpDrawable* drawable = RoundTrip(clump, &bytes);
+    ASSERT_NE(drawable, nullptr);
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(drawable);
+    ASSERT_NE(RpEmitter_GetTexture(emitter), nullptr);
+    EXPECT_STREQ(RpEmitter_GetTexture(emitter)->name, "spark");
+    EXPECT_NE(emitter->flags & rpEMITTEROWNSTEXTURE, 0u);
+    EXPECT_EQ(RpEmitter_GetStandard(emitter)->spin, 0.5f);
+    EXPECT_EQ(RpEmitter_GetStandard(emitter)->colour.green, 20);
+    // The batch draws with it.
+    ASSERT_EQ(Step(drawable, 1.0f / 60.0f), drawable);
+    RpGeomData* geometry = RpEmitter_GetBatchDrawable(emitter)->geometry;
+    EXPECT_EQ(RpSurfaceMatList_Get(&geometry->matList, 0)->texture, RpEmitter_GetTexture(emitter));
+
+    // The colour comes from its int32 form, not from the bytes held before it.
+    const uint8_t held[4] = {10, 20, 30, 40};
+    const auto at = std::search(bytes.begin(), bytes.end(), held, held + 4);
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(U32At(bytes, size_t(at - bytes.begin()) + 4), 0x0A141E28u);
+    Bytes damaged = bytes;
+    std::fill_n(damaged.begin() + (at - bytes.begin()), 4, uint8_t(0xEE));
+    RpClump* recoloured = Read(damaged);
+    ASSERT_NE(recoloured, nullptr);
+    const RwColour32 colour =
+        RpEmitter_GetStandard(RpParticleSys_GetOfDrawable(DrawableOf(recoloured)))->colour;
+    EXPECT_EQ(colour.red, 10);
+    EXPECT_EQ(colour.alpha, 40);
+    // Destroying the clumps drops the emitters' references: nothing is left.
+}
+
+// Bytes older emitter data stored short (emitter tables) or long (particle
+// tables) for the key lists, against today's sizes. Property 1 was stored
+// as today and is read 4 bytes wider.
+int32_t OldSizeChange(bool emitterTable, int32_t id) {
+    switch (id) {
+    case rpEMITTEREXTCOLOURKEYS:
+    case rpEMITTEREXTSIZEKEYS:
+        return emitterTable ? -12 : 12;
+    case rpEMITTEREXTUVKEYS:
+        return emitterTable ? -20 : 20;
+    case rpEMITTEREXTFLIPBOOK:
+        return emitterTable ? -20 : 12;
+    default:
+        return 0;
+    }
+}
+
+// The clump with its emitters' data as version 2 stored it: the version
+// bits, the tables' sizes of then, and no spin. The extension keeps its
+// length: the bytes freed at its end are left for the reader to skip.
+Bytes AsVersion2(Bytes bytes, size_t body, const std::vector<RpEmitter*>& emitters) {
+    const size_t end = body + U32At(bytes, body - 8);
+    std::vector<size_t> spins;
+    size_t at = body + 4;
+    for (RpEmitter* emitter : emitters) {
+        at += 20;
+        for (int table = 0; table < 2; ++table) {  // particle table, then the emitter's
+            const uint32_t count = U32At(bytes, at + 16);
+            for (uint32_t i = 0; i < count && (table == 1 || count > 1); ++i) {
+                const auto id = int32_t(U32At(bytes, at + 20 + 4 * i));
+                const size_t size = at + 20 + 4 * (count + i);
+                PutU32(&bytes, size, U32At(bytes, size) + uint32_t(OldSizeChange(table == 1, id)));
+            }
+            at += 12 + 8 + 8 * count;
+        }
+        at += 2 * (12 + 8);  // the class chunks
+        spins.push_back(at + 152);  // property 1 without a texture: spin comes last
+        int32_t data = 0;
+        const RpEmitterClass* c = emitter->emitterClass;
+        for (int32_t set = 0; set < c->setCount; ++set)
+            if (c->sets[set].streamSize) c->sets[set].streamSize(emitter->owner, emitter, &data);
+        at += size_t(data);
+    }
+    Bytes old(bytes.begin(), bytes.begin() + ptrdiff_t(body));
+    for (size_t i = body; i < end; i += 4)
+        if (std::find(spins.begin(), spins.end(), i) == spins.end())
+            old.insert(old.end(), bytes.begin() + ptrdiff_t(i), bytes.begin() + ptrdiff_t(i + 4));
+    old.insert(old.end(), 4 * spins.size(), 0);
+    old.insert(old.end(), bytes.begin() + ptrdiff_t(end), bytes.end());
+    old[body + 3] = 2;
+    return old;
+}
+
+TEST_F(EmitterStreamTest, Version2BodyReadsWithTheFixUpsAndNoSpin) {
+    ASSERT_TRUE(StartEmitters());
+    RpClump* clump = Clump();
+    RpDrawable* drawable = DrawableOf(clump);
+    RpEmitter* standard = RpParticleSys_GetOfDrawable(drawable);
+    RpEmitter* ext = test::ExtensionEmitter();
+    ASSERT_NE(ext, nullptr);
+    RpParticleSys_AddEmitter(drawable, ext);
+    RpEmitter_GetStandard(standard)->spin = 0.8125f;
+    RpEmitter_GetStandard(ext)->spin = 0.6875f;
+    const Bytes bytes = Write(clump);
+    const Bytes old = AsVersion2(bytes, ExtensionBody(bytes), {standard, ext});
+    ASSERT_EQ(old.size(), bytes.size());
+
+    RpClump* read = Read(old);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(RpParticleSys_State().streamVersion, 0u);
+    RpEmitter* last = RpParticleSys_GetOfDrawable(DrawableOf(read));
+    ASSERT_NE(last, nullptr);
+    for (RpEmitter* emitter : {last->next, last}) {
+        EXPECT_EQ(RpEmitter_GetStandard(emitter)->spin, 0.0f);
+        EXPECT_EQ(RpEmitter_GetPropSize(emitter, rpEMITTERSTANDARD), 176);
+    }
+    EXPECT_EQ(RpEmitter_GetStandard(last->next)->emitCount, 3);
+    // The key list and its particles' state have today's sizes again: the
+    // particle table equals the loaded one and is shared.
+    EXPECT_EQ(RpEmitter_GetPropSize(last, rpEMITTEREXTCOLOURKEYS), 20 + 40);
+    EXPECT_EQ(last->particleClass, ext->particleClass);
+    const auto* keys = static_cast<uint8_t*>(RpEmitter_GetProp(last, rpEMITTEREXTCOLOURKEYS));
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(keys), 1);
+    EXPECT_EQ(reinterpret_cast<const float*>(keys + 20)[2], test::kExtensionKeyRed);
+    auto* list =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(last, rpEMITTEREXTPOINTLIST));
+    EXPECT_EQ(RpEmitterExt_Points(list)[1].x, test::kExtensionPoint.x);
+    // The tables of the loaded emitters were left as they were.
+    EXPECT_EQ(RpEmitter_GetPropSize(ext, rpEMITTERSTANDARD), 172);
+    EXPECT_EQ(RpEmitter_GetPropSize(standard, rpEMITTERSTANDARD), 172);
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_EQ(Step(DrawableOf(read), 1.0f / 60.0f), DrawableOf(read));
+    EXPECT_GT(last->next->particleCount, 0);
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#pragma once
+// The immediate layers: vertex batches appended during a frame, with
+// render-state commands replayed just before the batch that follows them.
+// "Layer_2D" takes screen vertices; "Layer_3D", "Layer_3DX" (sorted back to
+// front) and "Layer_3DOverlay" take world vertices.
+
+#include <cstdint>
+
+#include "engine/core/im3d.h"
+#include "engine/d3d9/im2d.h"
+#include "framework/scene/layer.h"
+#include "framework/scene/layer_array.h"
+
+struct RwXformMatrix;
+
+// Recorded with the number of batches the layer had at the time.
+struct LayerStateCommand {
+    int32_t batch;
+    int32_t state;
+    intptr_t value;  // a raster pointer for state 1
+};
+
+// What the two immediate layers share: commands, indices, the batch counter
+// and the blend set-up before drawing.
+class ImmediateLayer : public Layer {
+public:
+    ImmediateLayer(int32_t type, int32_t flags, const char* name) : Layer(type, flags, name) {}
+
+    void SetState(int32_t state, intptr_t value);
+    void PreRender() override;
+
+protected:
+    void ClearFrameArrays();
+    // Sends the commands at the cursor recorded for this batch number.
+    void SendCommandsFor(int32_t batch, int32_t* cursor) const;
+    // New counts for the last batch, never above what it reserved; the own
+    // arrays give back the difference. True when the batch is now empty.
+    bool TrimCounts(bool own, int32_t* vertexCount, int32_t* indexCount, int32_t newVertices, int32_t newIndices,
+                    int32_t* ownVertexCount);
+
+    int32_t batchCounter = 0;
+    LayerArray<LayerStateCommand> commands;
+    LayerArray<uint16_t> indices;
+};
+
+struct ImmediateBatch2D {
+    int32_t primType;
+    int32_t vertexCount;
+    const RwDxIm2DVertex* vertices;  // null: the layer's own
+    const uint16_t* indices;         // null: the layer's own
+    int32_t indexCount;
+};
+
+class ImmediateLayer2D final : public ImmediateLayer {
+public:
+    explicit ImmediateLayer2D(const char* name, int32_t flags = 1)
+        : ImmediateLayer(LAYER_TYPE_IMMEDIATE_2D, flags, name) {}
+
+    RwDxIm2DVertex* AllocVertices(int32_t primType, int32_t count);
+    RwDxIm2DVertex* AllocIndexedVertices(int32_t primType, int32_t vertexCount, int32_t indexCount,
+                                         uint16_t** outIndices);
+    void AddVertices(int32_t primType, const RwDxIm2DVertex* vertices, int32_t count);
+    void TrimLastBatch(int32_t vertexCount, int32_t indexCount);
+
+    void BeginFrame() override;
+    void Render() override;
+
+private:
+    LayerArray<RwDxIm2DVertex> vertices;
+    LayerArray<ImmediateBatch2D> batches;
+};
+
+struct ImmediateBatch3D {
+    int32_t primType;
+    int32_t vertexCount;
+    int32_t im3dFlags;
+    int32_t vertexStart;  // in the own arrays when not external
+    int32_t indexStart;
+    const RwInstantVertex* externalVertices;
+    const uint16_t* externalIndices;
+    int32_t indexCount;
+    const RwXformMatrix* matrix;  // null: world space
+    uint8_t external;
+};
+
+// A batch of the sorted layer with its view-space positions (the scratch is
+// kept with the slot from frame to frame).
+struct SortedRecord3D {
+    ImmediateBatch3D batch;
+    RwVec3* scratch;
+    int32_t scratchCapacity;
+    float maxDepth;
+    float minDepth;
+    uint16_t group;
+    int32_t order;
+};
+
+class ImmediateLayer3D final : public ImmediateLayer {
+public:
+    ImmediateLayer3D(const char* name, int32_t flags) : ImmediateLayer(LAYER_TYPE_IMMEDIATE_3D, flags, name) {}
+    ~ImmediateLayer3D() override;
+
+    RwInstantVertex* AllocVertices(int32_t primType, int32_t count, int32_t im3dFlags, const RwXformMatrix* matrix);
+    RwInstantVertex* AllocIndexedVertices(int32_t primType, int32_t vertexCount, int32_t indexCount,
+                                          uint16_t** outIndices, int32_t im3dFlags, const RwXformMatrix* matrix);
+    void AddVertices(int32_t primType, const RwInstantVertex* vertices, int32_t count, int32_t im3dFlags,
+                     const RwXformMatrix* matrix);
+    void TrimLastBatch(int32_t vertexCount, int32_t indexCount);
+    void ReserveBatches(int32_t count);
+
+    void BeginFrame() override;
+    void Render() override;
+
+private:
+    bool Sorted() const { return (flags & LAYER_FLAG_SORTED) != 0; }
+    ImmediateBatch3D* AppendBatch();
+    ImmediateBatch3D* LastBatch();
+    void RemoveLastBatch();
+    void SortRecords();
+    void AssignGroups();
+    void KeyRecord(SortedRecord3D* record, const RwXformMatrix* view);
+    void SendGroup(uint16_t group) const;
+    void DrawBatch(const ImmediateBatch3D& batch) const;
+
+    LayerArray<RwInstantVertex> vertices;
+    LayerArray<ImmediateBatch3D> batches;
+    LayerArray<SortedRecord3D> sorted;
+    LayerArray<int32_t> groupStarts;  // command index where each group starts
+};

@@ -1,0 +1,184 @@
+// The immediate layers: batches, state commands, trimming, and the sorted
+// 3D layer's back-to-front order.
+
+#include <string>
+
+#include "engine/core/render_state.h"
+#include "framework/scene/immediate_layer.h"
+#include "engine/core/fault.h"
+#include "framework/scene/layer_array.h"
+#include "layer_fixture.h"
+
+namespace layer_test {
+namespace {
+
+using States = std::vector<std::pair<int32_t, intptr_t>>;
+
+class ImmediateLayerTest : public LayerTest {
+protected:
+    ImmediateLayer2D* TwoD() { return static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D)); }
+    ImmediateLayer3D* Sorted3D() { return static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX)); }
+
+    // The calls after RenderLayers' depth and fog states and the layer's PreRender.
+    std::vector<const test::EngineCall*> LayerCalls() const {
+        std::vector<const test::EngineCall*> calls;
+        for (size_t i = 4 + 7; i + 1 < log->Calls().size(); ++i) calls.push_back(&log->Calls()[i]);
+        return calls;
+    }
+
+    static void Fill(RwDxIm2DVertex* v, int32_t count, float x) {
+        for (int32_t i = 0; i < count; ++i) v[i] = {x, float(i), 0, 1, 0xFFFFFFFF, 0, 0};
+    }
+
+    // Device draws logged by the recording backend.
+    static size_t DeviceDraws() {
+        size_t draws = 0;
+        for (const std::string& line : d3d9::Recording().log.Lines()) draws += line.rfind("Draw", 0) == 0;
+        return draws;
+    }
+};
+
+TEST_F(ImmediateLayerTest, PreRenderStatesAndCommandsBeforeTheirBatch) {
+    Frame([&] {
+        TwoD()->SetState(RW_STATE_CULL_MODE, 1);
+        Fill(TwoD()->AllocVertices(4, 4), 4, 1.0f);
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 2);
+        Fill(TwoD()->AllocVertices(4, 4), 4, 2.0f);
+        TwoD()->SetState(RW_STATE_CULL_MODE, 3);  // after the last batch: never sent
+        log->Clear();
+    });
+    // "Layer_2D" is not flagged blended: its callers set their own blending.
+    const States preRender = {{12, 0}, {10, 2}, {11, 1}, {6, 1}, {8, 1}, {29, 8}, {1, 0}};
+    const States states = log->States();
+    ASSERT_GE(states.size(), 4 + preRender.size());
+    EXPECT_EQ(States(states.begin() + 4, states.begin() + 11), preRender);
+    const auto calls = LayerCalls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_TRUE(calls[0]->IsState(RW_STATE_CULL_MODE, 1));
+    EXPECT_EQ(calls[1]->kind, test::EngineCall::Draw2D);
+    EXPECT_EQ(calls[1]->vertices[0].x, 1.0f);
+    EXPECT_TRUE(calls[2]->IsState(RW_STATE_TEXTURE_FILTER, 2));
+    EXPECT_EQ(calls[3]->vertices[0].x, 2.0f);
+    EXPECT_EQ(calls[3]->state, 4);
+    EXPECT_EQ(calls[3]->value, 4);
+}
+
+TEST_F(ImmediateLayerTest, BatchTrimmedToNothingGoesAndTheNextCommandAppliesToTheNextBatch) {
+    Frame([&] {
+        Fill(TwoD()->AllocVertices(3, 6), 6, 1.0f);
+        TwoD()->TrimLastBatch(3, 0);
+        TwoD()->AllocVertices(3, 6);
+        TwoD()->TrimLastBatch(0, 0);
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 1);
+        Fill(TwoD()->AllocVertices(3, 3), 3, 2.0f);
+        TwoD()->TrimLastBatch(9, 0);  // never grows past what it reserved
+        log->Clear();
+    });
+    const auto calls = LayerCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0]->value, 3);
+    EXPECT_EQ(calls[0]->vertices[0].x, 1.0f);
+    EXPECT_TRUE(calls[1]->IsState(RW_STATE_TEXTURE_FILTER, 1));
+    EXPECT_EQ(calls[2]->value, 3);
+    EXPECT_EQ(calls[2]->vertices[0].x, 2.0f);
+}
+
+TEST_F(ImmediateLayerTest, IndexedBatchesGetDisjointRanges) {
+    Frame([&] {
+        uint16_t* first = nullptr;
+        Fill(TwoD()->AllocIndexedVertices(3, 4, 6, &first), 4, 1.0f);
+        for (uint16_t i = 0; i < 6; ++i) first[i] = i % 4;
+        uint16_t* second = nullptr;
+        Fill(TwoD()->AllocIndexedVertices(3, 3, 3, &second), 3, 2.0f);
+        for (uint16_t i = 0; i < 3; ++i) second[i] = uint16_t(2 - i);
+        static const RwDxIm2DVertex external[3] = {};  // alive until the layers draw
+        TwoD()->AddVertices(3, external, 3);
+        log->Clear();
+    });
+    const auto calls = LayerCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0]->indices, (std::vector<uint16_t>{0, 1, 2, 3, 0, 1}));
+    EXPECT_EQ(calls[0]->vertices[0].x, 1.0f);
+    EXPECT_EQ(calls[1]->indices, (std::vector<uint16_t>{2, 1, 0}));
+    EXPECT_EQ(calls[1]->vertices[0].x, 2.0f);
+    EXPECT_EQ(calls[2]->kind, test::EngineCall::Draw2D);
+}
+
+TEST(LayerArray, GrowsToMultiplesOfSixteen) {
+    test::RecordingBackend_Use();
+    ASSERT_TRUE(RwKernel_Init(test::TestMemory::Funcs(), 0, 0x400000));
+    {
+        LayerArray<int32_t> array;
+        array.Append(1);
+        EXPECT_EQ(array.capacity, 16);
+        array.Append(16);
+        EXPECT_EQ(array.capacity, 32);
+        array.count = 0;
+        array.Append(32);
+        EXPECT_EQ(array.capacity, 32);
+    }
+    RwKernel_Term();
+}
+
+// Quads facing the camera at view depth z, each given its own texture.
+class SortedLayerTest : public ImmediateLayerTest {
+protected:
+    void SetUp() override {
+        ImmediateLayerTest::SetUp();
+        for (RwSurface*& texture : textures) texture = RwSurface_Create(4, 4, 0, RW_SURFACE_TEXTURE);
+        RwCamera_SetFarClip(camera, 100.0f);
+    }
+    void TearDown() override {
+        for (RwSurface* texture : textures) RwSurface_Destroy(texture);
+        ImmediateLayerTest::TearDown();
+    }
+    void Quad(float z, RwSurface* texture, const RwXformMatrix* matrix = nullptr) {
+        if (texture) Sorted3D()->SetState(RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(texture));
+        RwInstantVertex* v = Sorted3D()->AllocVertices(4, 4, 25, matrix);
+        for (int32_t i = 0; i < 4; ++i) v[i] = {{float(i % 2), float(i / 2), z}, {0, 0, -1}, 0x80FFFFFF, 0, 0};
+    }
+    // The textures in the order the layer sent them.
+    std::vector<intptr_t> TextureSends() const {
+        std::vector<intptr_t> sent;
+        for (const auto& [state, value] : log->States()) {
+            if (state == RW_STATE_TEXTURE_RASTER && value != 0) sent.push_back(value);
+        }
+        return sent;
+    }
+    static intptr_t Id(RwSurface* texture) { return reinterpret_cast<intptr_t>(texture); }
+    RwSurface* textures[3] = {};
+};
+
+TEST_F(SortedLayerTest, NearFirstIsDrawnFarFirstEachAfterItsOwnTexture) {
+    d3d9::Recording().log.Clear();
+    Frame([&] {
+        Quad(10.0f, textures[0]);
+        Quad(50.0f, textures[1]);
+        Quad(50.0f, nullptr);  // same group as the far one: not replayed
+        log->Clear();
+    });
+    EXPECT_EQ(TextureSends(), (std::vector<intptr_t>{Id(textures[1]), Id(textures[0])}));
+    EXPECT_EQ(DeviceDraws(), 3u);
+}
+
+TEST_F(SortedLayerTest, OwnMatrixKeysByTransformedPositionsAndAFailedTransformIsSkipped) {
+    RwXformMatrix push = RwXformMatrix_Identity();
+    push.pos = {0, 0, 80};
+    push.flags = 0;
+    static RwInstantVertex tooMany[70000];  // more than one batch may hold
+    d3d9::Recording().log.Clear();
+    Frame([&] {
+        Quad(50.0f, textures[0]);
+        Quad(5.0f, textures[1], &push);  // at 85 in view space
+        Sorted3D()->SetState(RW_STATE_TEXTURE_RASTER, Id(textures[2]));
+        Sorted3D()->AddVertices(4, tooMany, 70000, 25, nullptr);
+        log->Clear();
+    });
+    EXPECT_EQ(TextureSends(), (std::vector<intptr_t>{Id(textures[1]), Id(textures[0]), Id(textures[2])}));
+    EXPECT_EQ(DeviceDraws(), 2u);
+    RwFault fault{};
+    EXPECT_EQ(RwFault_Take(&fault)->code, RW_CORE_IM3D_TOO_MANY);
+}
+
+}  // namespace
+}  // namespace layer_test
