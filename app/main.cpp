@@ -5,6 +5,7 @@
 #include "framework/app/app_hooks.h"
 #include "framework/app/win_main.h"
 #include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
 #include "framework/ui/text_state.h"
 #include "game/fakes/fake_game.h"
 #include "platform/d3d9/d3d9.h"
@@ -17,6 +18,7 @@ int main() {
     AppHooks hooks = FakeGame_Hooks();
     hooks.setTextScale = Text_SetUiScale;
     hooks.releaseFonts = Font_ReleaseAll;
+    hooks.drawTexturedRect = DrawTexturedRect;
     SetAppHooks(&hooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }

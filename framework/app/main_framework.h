@@ -12,11 +12,13 @@
 #include <vector>
 
 class FrameTimer;
+class ImmediateLayer2D;
 class InputManager;
 class OggInterface;
 class Screen;
 class ScreenManager;
 struct RwCamera;
+struct RwSurface;
 struct RwTex;
 
 class MainFramework : public MainAbstract {
@@ -47,6 +49,9 @@ public:
     void ForceMousePosition(int x, int y);
     // Puts the mouse at the forced position, when one is set.
     void ApplyForcedMouse();
+    // The cursor into "Layer_2D": the override texture before the default,
+    // nothing while hidden or without a mouse.
+    void DrawCursor();
 
     // 0 starts a loading screen (only when none is started), a value between
     // 0 and 1 redraws a started one, 1 ends it.
@@ -56,9 +61,12 @@ public:
     void LoadingProgressCallback(float fraction);
     // Releases what a loading screen made; the figure mask stays.
     void FreeLoadingScreen();
+    // The load bar's figure, picture and turning ring into its own camera.
+    void DrawLoadingProgress(RwCamera* camera, int32_t figure, float angle);
     // The loading screen's picture, for the drawing that shows it.
     RwTex* LoadingPicture() const { return loadingPicture_; }
     float ringAngle = 0.0f;
+    int32_t currentFigure = 0;
 
     // Plays the named track (null: a random background title); a track of
     // that name already current is kept (a finished one-shot is restarted).
@@ -112,8 +120,20 @@ private:
 
     std::vector<std::string> backgroundTitles_;
     std::atomic<bool> musicRequested_{false};
+    void StartLoadingScreen(int picture);
+    void DrawLoadingFrames(float progress);
+    int32_t UpdateScreensUnderLoadingScreen();
+    void DrawLoadingPicture(float backdropAlpha, float pictureAlpha);
+    void DrawLoadBar(float screenHeight, float alpha);
+    void DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure, float angle);
+
     FrameTimer* loadingTimer_ = nullptr;
     RwTex* loadingPicture_ = nullptr;
+    RwSurface* backdrop_ = nullptr;
+    RwSurface* loadBar_ = nullptr;
+    RwCamera* loadBarCamera_ = nullptr;
+    RwSurface* flare_ = nullptr;
+    std::vector<RwSurface*> figures_;
     // Kept apart from the screen manager at shutdown.
     Screen* popupQueue_ = nullptr;
 };

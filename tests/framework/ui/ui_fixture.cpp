@@ -7,7 +7,10 @@
 
 #include <png.h>
 
+#include "engine/core/image/surface.h"
+#include "engine/core/xform.h"
 #include "framework/app/texture_hooks.h"
+#include "framework/scene/layer_manager.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_state.h"
 
@@ -82,6 +85,39 @@ int UiTest::LoadCells(const std::string& name, const std::vector<Cell>& cells, i
     const int handle = Font_Load(("Misc/Textures/" + name).c_str());
     Font_Select(handle);
     return handle;
+}
+
+void LayerUiTest::SetUp() {
+    UiTest::SetUp();
+    ASSERT_TRUE(LayerManager::Init());
+    camera = RwCamera_Create();
+    ASSERT_NE(camera, nullptr);
+    RwAttachable_SetXform(&camera->object, RwXform_Create());
+    camera->frameBuffer = RwSurface_Create(256, 128, 0, RW_SURFACE_CAMERA);
+    camera->depthBuffer = RwSurface_Create(256, 128, 0, RW_SURFACE_DEPTH);
+    log = std::make_unique<test::EngineCallLog>();
+}
+
+void LayerUiTest::TearDown() {
+    log.reset();
+    if (camera) {
+        for (RwSurface* raster : {camera->frameBuffer, camera->depthBuffer})
+            if (raster) RwSurface_Destroy(raster);
+        camera->frameBuffer = camera->depthBuffer = nullptr;
+        RwXform* frame = camera->object.xform;
+        RwAttachable_SetXform(&camera->object, nullptr);
+        RwCamera_Destroy(camera);
+        if (frame) RwXform_Destroy(frame);
+    }
+    LayerManager::Shutdown();
+    UiTest::TearDown();
+}
+
+void LayerUiTest::Frame(const std::function<void()>& draw) {
+    log->Clear();
+    ASSERT_TRUE(RwCamera_BeginUpdate(camera));
+    draw();
+    RwCamera_EndUpdate(camera);
 }
 
 }  // namespace ui_test

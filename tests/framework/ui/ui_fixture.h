@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/camera.h"
+#include "framework/app/layer_2d.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/ui/font_metrics.h"
 #include "platform/win32/fake_window.h"
 #include "tests/framework/app/shell_fixture.h"
+#include "tests/support/engine_call_log.h"
 
 namespace ui_test {
 
@@ -40,6 +44,20 @@ protected:
 
     win32::FakeWindow window{1024, 768};
     std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
+};
+
+// UiTest with the twelve layers, a 256 x 128 camera on a frame and a log of
+// what the layers send the engine when they render.
+class LayerUiTest : public UiTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // One layer frame on the camera: the log cleared, begin, draw, end (the
+    // layers render into the log).
+    void Frame(const std::function<void()>& draw);
+
+    RwCamera* camera = nullptr;
+    std::unique_ptr<test::EngineCallLog> log;
 };
 
 // The metrics line of a cell: seven hexadecimal words.
