@@ -95,9 +95,10 @@ void MainFramework::StartLoadingScreen(int picture) {
     const uint32_t random = picture == 1 || picture == 2 ? PictureDraw() : 0;
     const std::string name = LoadingPictureName(picture, random, loadingPictureCount);
     if (!name.empty()) loadingPicture_ = RwTex_Read(name.c_str(), nullptr);
+    // Without a picture nothing is drawn, so nothing else is read.
+    if (!loadingPicture_ || !video) return;
     // The last frame shown is copied in once the texture utilities exist.
-    if (loadingPicture_ && video)
-        backdrop_ = RwSurface_Create(video->GetWidth(), video->GetHeight(), 32, RW_SURFACE_TEXTURE);
+    backdrop_ = RwSurface_Create(video->GetWidth(), video->GetHeight(), 32, RW_SURFACE_TEXTURE);
     if (!loadBar_ && (loadBar_ = RwSurface_ReadBitmapFile(kLoadBarFile)))
         loadBarCamera_ = CreateLoadBarCamera(loadBar_);
     if (!flare_) flare_ = RwSurface_ReadBitmapFile(kFlareFile);
