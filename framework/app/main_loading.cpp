@@ -6,9 +6,9 @@
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
-#include "engine/core/xform.h"
 #include "engine/world/random.h"
 #include "framework/app/app_hooks.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/loading_screen.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -59,9 +59,8 @@ void AddPictureStrip(ImmediateLayer2D* layer, float left, float top, float right
 uint32_t WhiteWithAlpha(float alpha) { return static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu; }
 
 RwCamera* CreateLoadBarCamera(const RwSurface* bar) {
-    RwCamera* camera = RwCamera_Create();
+    RwCamera* camera = CreateCameraOnFrame();
     if (!camera) return nullptr;
-    if (RwXform* frame = RwXform_Create()) RwAttachable_SetXform(&camera->object, frame);
     camera->frameBuffer = RwSurface_Create(bar->width, bar->height, bar->depth, RW_SURFACE_CAMERA_TEXTURE);
     return camera;
 }
@@ -70,10 +69,7 @@ void DestroyLoadBarCamera(RwCamera* camera) {
     if (!camera) return;
     if (camera->frameBuffer) RwSurface_Destroy(camera->frameBuffer);
     camera->frameBuffer = nullptr;
-    RwXform* frame = camera->object.xform;
-    RwAttachable_SetXform(&camera->object, nullptr);
-    if (frame) RwXform_Destroy(frame);
-    RwCamera_Destroy(camera);
+    DestroyCameraAndFrame(camera);
 }
 
 }  // namespace

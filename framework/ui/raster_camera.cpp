@@ -2,8 +2,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
-#include "engine/core/xform.h"
 #include "engine/world/world.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/video_subsystem.h"
 
@@ -34,13 +34,11 @@ RwCamera* CreateRasterCamera(const RwRect& rect, float viewHeight) {
     const MainFramework* app = GetApplication();
     VideoSubsystem* video = app ? app->video : nullptr;
     if (!video || rect.height <= 0) return nullptr;
-    RwCamera* camera = RwCamera_Create();
+    RwCamera* camera = CreateCameraOnFrame();
     if (!camera) return nullptr;
-    RwXform* frame = RwXform_Create();
-    if (frame) RwAttachable_SetXform(&camera->object, frame);
     camera->frameBuffer = WindowOnto(video->GetFrameRaster(), rect, RW_SURFACE_CAMERA);
     camera->depthBuffer = WindowOnto(video->GetDepthRaster(), rect, RW_SURFACE_DEPTH);
-    if (!frame || !camera->frameBuffer || !camera->depthBuffer) {
+    if (!camera->frameBuffer || !camera->depthBuffer) {
         DestroyRasterCamera(camera);
         return nullptr;
     }
@@ -61,8 +59,5 @@ void DestroyRasterCamera(RwCamera* camera) {
     camera->depthBuffer = nullptr;
     if (depthWindow) RwSurface_Destroy(depthWindow);
     if (frameWindow) RwSurface_Destroy(frameWindow);
-    RwXform* frame = camera->object.xform;
-    RwAttachable_SetXform(&camera->object, nullptr);
-    if (frame) RwXform_Destroy(frame);
-    RwCamera_Destroy(camera);
+    DestroyCameraAndFrame(camera);
 }
