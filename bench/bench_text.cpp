@@ -60,7 +60,8 @@ void GetText(benchmark::State& state, int64_t) {
         }));
         clock.Baseline([&] {
             for (int i = 0; i < kCalls; ++i)
-                benchmark::DoNotOptimize(std::u16string(plain.find((i * 97) % (kGroups * 256))->second));
+                benchmark::DoNotOptimize(
+                    std::u16string(plain.find((i * 97) % (kGroups * 256))->second));
         });
     }
     ReportRates(state, clock, kCalls / 1e6, "Mcalls/s");
@@ -137,8 +138,7 @@ void TextPrint(benchmark::State& state, int64_t) {
     for (auto _ : state) {
         layer->BeginFrame();
         state.SetIterationTime(clock.Engine([&] {
-            for (int i = 0; i < kPrints; ++i)
-                Text_PrintN(10.0f, float(i), kLine.c_str(), glyphs);
+            for (int i = 0; i < kPrints; ++i) Text_PrintN(10.0f, float(i), kLine.c_str(), glyphs);
         }));
         // Untimed: the layer draws and empties its batch list, as each frame.
         layer->Render();

@@ -5,11 +5,11 @@
 #include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "framework/app/cursor_quad.h"
-#include "framework/app/layer_2d.h"
-#include "framework/scene/immediate_layer.h"
 #include "framework/app/input_manager.h"
+#include "framework/app/layer_2d.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
+#include "framework/scene/immediate_layer.h"
 
 #include <algorithm>
 

@@ -9,17 +9,19 @@
 #include "engine/world/random.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/camera_frame.h"
+#include "framework/app/layer_2d.h"
 #include "framework/app/loading_screen.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/video_subsystem.h"
-#include "framework/app/layer_2d.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/services/frame_timer.h"
 #include "framework/services/system_services.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -40,7 +42,8 @@ uint32_t PictureDraw() {
     return random;
 }
 
-void SetStates(ImmediateLayer2D* layer, std::initializer_list<std::pair<int32_t, intptr_t>> states) {
+void SetStates(ImmediateLayer2D* layer,
+               std::initializer_list<std::pair<int32_t, intptr_t>> states) {
     for (const auto& [state, value] : states) layer->SetState(state, value);
 }
 
@@ -61,7 +64,8 @@ uint32_t WhiteWithAlpha(float alpha) { return static_cast<uint32_t>(alpha) << 24
 RwCamera* CreateLoadBarCamera(const RwSurface* bar) {
     RwCamera* camera = CreateCameraOnFrame();
     if (!camera) return nullptr;
-    camera->frameBuffer = RwSurface_Create(bar->width, bar->height, bar->depth, RW_SURFACE_CAMERA_TEXTURE);
+    camera->frameBuffer =
+        RwSurface_Create(bar->width, bar->height, bar->depth, RW_SURFACE_CAMERA_TEXTURE);
     return camera;
 }
 
@@ -156,9 +160,13 @@ void MainFramework::DrawLoadingPicture(float backdropAlpha, float pictureAlpha) 
     const float w = static_cast<float>(video->GetWidth());
     const float h = static_cast<float>(video->GetHeight());
     const float rhw = 1.0f / mainCamera->nearClip;
-    SetStates(layer, {{RW_STATE_VERTEX_ALPHA, 1}, {RW_STATE_SRC_BLEND, 5}, {RW_STATE_DEST_BLEND, 6},
-                      {RW_STATE_CULL_MODE, 1}, {RW_STATE_ALPHA_FUNCTION, 8},
-                      {RW_STATE_DEPTH_WRITE, 0}, {RW_STATE_DEPTH_TEST, 0}});
+    SetStates(layer, {{RW_STATE_VERTEX_ALPHA, 1},
+                      {RW_STATE_SRC_BLEND, 5},
+                      {RW_STATE_DEST_BLEND, 6},
+                      {RW_STATE_CULL_MODE, 1},
+                      {RW_STATE_ALPHA_FUNCTION, 8},
+                      {RW_STATE_DEPTH_WRITE, 0},
+                      {RW_STATE_DEPTH_TEST, 0}});
     if (static_cast<uint32_t>(backdropAlpha) != 0) {
         SetStates(layer, {{RW_STATE_TEXTURE_FILTER, 1},
                           {RW_STATE_TEXTURE_RASTER, RasterState(backdrop_)}});
@@ -168,8 +176,7 @@ void MainFramework::DrawLoadingPicture(float backdropAlpha, float pictureAlpha) 
     }
     if (static_cast<uint32_t>(pictureAlpha) != 0) {
         SetStates(layer, {{RW_STATE_TEXTURE_FILTER, 2},
-                          {RW_STATE_TEXTURE_RASTER,
-                           RasterState(loadingPicture_->surface)}});
+                          {RW_STATE_TEXTURE_RASTER, RasterState(loadingPicture_->surface)}});
         AddPictureStrip(layer, 0.0f, 0.0f, w, h, rhw, WhiteWithAlpha(pictureAlpha), 0.0f, 0.0f);
     }
     if (loadingTimer_->Peek() > kFigureSeconds) {
@@ -207,9 +214,13 @@ void MainFramework::DrawLoadingProgress(RwCamera*, int32_t figure, float angle) 
 }
 
 void MainFramework::DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure, float angle) {
-    SetStates(layer, {{RW_STATE_CULL_MODE, 1}, {RW_STATE_DEPTH_WRITE, 0}, {RW_STATE_DEPTH_TEST, 0},
-                      {RW_STATE_TEXTURE_FILTER, 1}, {RW_STATE_ALPHA_FUNCTION, 8},
-                      {RW_STATE_SRC_BLEND, 5}, {RW_STATE_DEST_BLEND, 6},
+    SetStates(layer, {{RW_STATE_CULL_MODE, 1},
+                      {RW_STATE_DEPTH_WRITE, 0},
+                      {RW_STATE_DEPTH_TEST, 0},
+                      {RW_STATE_TEXTURE_FILTER, 1},
+                      {RW_STATE_ALPHA_FUNCTION, 8},
+                      {RW_STATE_SRC_BLEND, 5},
+                      {RW_STATE_DEST_BLEND, 6},
                       {RW_STATE_VERTEX_ALPHA, 1}});
     const float barWidth = static_cast<float>(loadBar_->width);
     const float barHeight = static_cast<float>(loadBar_->height);
@@ -227,18 +238,21 @@ void MainFramework::DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure,
     AddPictureStrip(layer, 0.0f, 0.0f, barWidth, barHeight, rhw, 0xFFFFFFFFu,
                     kEdgeTexels / barWidth, kEdgeTexels / barHeight);
     if (!flare_) return;
-    const RingPlace place{74.0f * sx, 73.5f * sy, 66.0f * sx, 66.5f * sy,
-                          RwEngine->driver.depthNear, rhw};
+    const RingPlace place{
+        74.0f * sx, 73.5f * sy, 66.0f * sx, 66.5f * sy, RwEngine->driver.depthNear, rhw};
     SetStates(layer, {{RW_STATE_TEXTURE_RASTER, RasterState(flare_)},
-                      {RW_STATE_TEXTURE_FILTER, 2}, {RW_STATE_DEST_BLEND, 2}});
+                      {RW_STATE_TEXTURE_FILTER, 2},
+                      {RW_STATE_DEST_BLEND, 2}});
     RwDxIm2DVertex* ring = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, kRingMostVertices);
     RwDxIm2DVertex built[kRingMostVertices];
     const int32_t written = BuildLoadingRing(built, place, angle);
     std::copy(built, built + written, ring);
     layer->TrimLastBatch(written, 0);
     SetStates(layer, {{RW_STATE_TEXTURE_RASTER, RasterState(flare_)},
-                      {RW_STATE_SRC_BLEND, 5}, {RW_STATE_DEST_BLEND, 2},
-                      {RW_STATE_VERTEX_ALPHA, 1}, {RW_STATE_TEXTURE_FILTER, 2}});
+                      {RW_STATE_SRC_BLEND, 5},
+                      {RW_STATE_DEST_BLEND, 2},
+                      {RW_STATE_VERTEX_ALPHA, 1},
+                      {RW_STATE_TEXTURE_FILTER, 2}});
     RwDxIm2DVertex head[6];
     BuildLoadingRingHead(head, place, angle);
     std::copy(head, head + 6, layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 6));

@@ -47,7 +47,14 @@ bool ParsePlaceholder(std::u16string_view format, size_t start, Placeholder& p) 
     p.conversion = format[i];
     p.end = i + 1;
     switch (p.conversion) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'f': case 's': case 'c':
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'f':
+        case 's':
+        case 'c':
             return true;
         default:
             return false;
@@ -83,7 +90,8 @@ void AppendPrinted(std::u16string& out, const char* spec, Value value) {
         std::snprintf(big.data(), big.size(), spec, value);
         printed = big.data();
     }
-    for (int k = 0; k < size; ++k) out += static_cast<char16_t>(static_cast<unsigned char>(printed[k]));
+    for (int k = 0; k < size; ++k)
+        out += static_cast<char16_t>(static_cast<unsigned char>(printed[k]));
 }
 
 bool LeftAligned(const Placeholder& p) {
@@ -112,8 +120,8 @@ void AppendInteger(std::u16string& out, const Placeholder& p, int64_t value) {
     }
     // As the 32-bit int it was, unless it needs more bits.
     const bool fits = value >= INT32_MIN && value <= INT32_MAX;
-    const unsigned long long bits = fits ? static_cast<uint32_t>(value)
-                                         : static_cast<unsigned long long>(value);
+    const unsigned long long bits =
+        fits ? static_cast<uint32_t>(value) : static_cast<unsigned long long>(value);
     NarrowSpec(spec, p, "ll", conversion);
     AppendPrinted(out, spec, bits);
 }

@@ -43,7 +43,8 @@ RwTex* ReadFontTexture(const char* name) {
     RwTex* texture = RwTex_Read(name, nullptr);
     RwTex_SetMipLevelsEnabled(mipLevels);
     if (texture)
-        texture->filterAddressing = (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | kLinearFilter;
+        texture->filterAddressing =
+            (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | kLinearFilter;
     return texture;
 }
 

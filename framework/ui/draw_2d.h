@@ -27,8 +27,7 @@ bool DrawBlendedQuad(float x, float y, float w, float h, RwSurface* surface, uin
 // order top-left, bottom-left, top-right, bottom-right. False without a
 // surface.
 bool DrawTexturedQuadPoints(const float (*points)[3], RwSurface* surface, uint8_t alpha,
-                            RwCamera* camera, float uLeft, float vTop, float uRight,
-                            float vBottom);
+                            RwCamera* camera, float uLeft, float vTop, float uRight, float vBottom);
 bool DrawColourRect(RwCamera* camera, float x, float y, float w, float h, const uint8_t* rgba);
 // Left to right from a to b when filled is -1; otherwise a gauge of
 // filled + empty segments.

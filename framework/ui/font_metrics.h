@@ -15,9 +15,9 @@ struct FontGlyph {
     float topV;
     float rightU;
     float bottomV;
-    float after;   // pixels added to the pen after the glyph, not scaled
-    float before;  // pixels added before it, moving the quad right
-    uint32_t code; // low 16 bits: the UTF-16 unit
+    float after;    // pixels added to the pen after the glyph, not scaled
+    float before;   // pixels added before it, moving the quad right
+    uint32_t code;  // low 16 bits: the UTF-16 unit
 };
 
 struct FontMetrics {

@@ -44,8 +44,8 @@ RwCamera* CreateRasterCamera(const RwRect& rect, float viewHeight) {
     }
     RwCamera_SetFarClip(camera, 100.0f);
     RwCamera_SetNearClip(camera, 0.1f);
-    const RwVec2 window{static_cast<float>(rect.width) * viewHeight / static_cast<float>(rect.height),
-                        viewHeight};
+    const RwVec2 window{
+        static_cast<float>(rect.width) * viewHeight / static_cast<float>(rect.height), viewHeight};
     RwCamera_SetViewWindow(camera, &window);
     RwCamera_SetProjection(camera, RW_PROJECTION_PARALLEL);
     return camera;

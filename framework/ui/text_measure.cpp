@@ -35,8 +35,9 @@ public:
     TextExtent Result() const {
         TextExtent extent = extent_;
         extent.widest = std::max(extent.widest, lineWidth_);
-        extent.height = endedHeight_ + lineHeight_ -
-                        static_cast<float>(extent.lines - 1) * sy_ * static_cast<float>(font_.border);
+        extent.height =
+            endedHeight_ + lineHeight_ -
+            static_cast<float>(extent.lines - 1) * sy_ * static_cast<float>(font_.border);
         return extent;
     }
 
@@ -94,21 +95,29 @@ TextExtent Text_Extent(const BitmapFont* font, std::u16string_view text) {
     return measure.Result();
 }
 
-float Text_GetWidth(const char16_t* text) { return Text_Extent(gText.font, Terminated(text)).widest; }
+float Text_GetWidth(const char16_t* text) {
+    return Text_Extent(gText.font, Terminated(text)).widest;
+}
 
 float Text_MeasureWidth(const char16_t* text, int count) {
     return Text_Extent(gText.font, Counted(text, count)).widest;
 }
 
-float Text_GetHeight(const char16_t* text, int* outLines) { return Height(Terminated(text), outLines); }
+float Text_GetHeight(const char16_t* text, int* outLines) {
+    return Height(Terminated(text), outLines);
+}
 
 float Text_MeasureHeight(const char16_t* text, int count, int* outLines) {
     return Height(Counted(text, count), outLines);
 }
 
-float Text_GetWidthNarrow(const char* text) { return Text_Extent(gText.font, Widened(text)).widest; }
+float Text_GetWidthNarrow(const char* text) {
+    return Text_Extent(gText.font, Widened(text)).widest;
+}
 
-float Text_GetHeightNarrow(const char* text, int* outLines) { return Height(Widened(text), outLines); }
+float Text_GetHeightNarrow(const char* text, int* outLines) {
+    return Height(Widened(text), outLines);
+}
 
 void Text_Wrap(std::u16string& out, const char16_t* text, int width) {
     out.clear();
@@ -122,7 +131,8 @@ void Text_Wrap(std::u16string& out, const char16_t* text, int width) {
     for (size_t i = 0; i < source.size(); ++i) {
         const char16_t c = source[i];
         out += c;
-        if (Text_Extent(gText.font, std::u16string_view(out).substr(part)).widest <= limit) continue;
+        if (Text_Extent(gText.font, std::u16string_view(out).substr(part)).widest <= limit)
+            continue;
         if (c == u' ') {
             part = BreakBefore(out, out.size());
         } else if (const size_t space = out.rfind(u' '); space != std::u16string::npos) {

@@ -4,10 +4,10 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
 #include "engine/d3d9/im2d.h"
-#include "framework/ui/text_state_internal.h"
-#include "framework/ui/text_walk_internal.h"
 #include "framework/app/layer_2d.h"
 #include "framework/scene/immediate_layer.h"
+#include "framework/ui/text_state_internal.h"
+#include "framework/ui/text_walk_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +62,12 @@ private:
 class GlyphWriter {
 public:
     GlyphWriter(const BitmapFont& font, ImmediateLayer2D* layer, float x, float y, int32_t count)
-        : font_(font), layer_(layer), lineStartX_(std::floor(x)), penX_(lineStartX_),
-          penY_(std::floor(y)), charsLeft_(count) {
+        : font_(font),
+          layer_(layer),
+          lineStartX_(std::floor(x)),
+          penX_(lineStartX_),
+          penY_(std::floor(y)),
+          charsLeft_(count) {
         const FontGlyph* space = BitmapFont_FindGlyph(font, u' ');
         spaceHeight_ = space ? Text_GlyphBox(font, *space, gText.scaleX, gText.scaleY).h : 0.0f;
         if (gText.filter == 1) {
@@ -107,7 +111,8 @@ public:
     void Colour(std::u16string_view code) {
         uint8_t channel[4];
         for (int i = 0; i < 4; ++i)
-            channel[i] = static_cast<uint8_t>(HexDigit(code[2 * i]) << 4 | HexDigit(code[2 * i + 1]));
+            channel[i] =
+                static_cast<uint8_t>(HexDigit(code[2 * i]) << 4 | HexDigit(code[2 * i + 1]));
         gText.colour[0] = channel[0];
         gText.colour[1] = channel[1];
         gText.colour[2] = channel[2];

@@ -10,108 +10,108 @@ namespace {
 
 constexpr char kFirst = 0x20;
 constexpr char kLast = 0x7E;
-constexpr int32_t kGridRows = 8;    // 0 top of capitals, 6 baseline, 8 descender
+constexpr int32_t kGridRows = 8;  // 0 top of capitals, 6 baseline, 8 descender
 constexpr int32_t kGridColumns = 4;
-constexpr int32_t kBorder = 1;      // clear pixels round every cell
-constexpr int32_t kSamples = 4;     // per pixel side
+constexpr int32_t kBorder = 1;   // clear pixels round every cell
+constexpr int32_t kSamples = 4;  // per pixel side
 
 // Polylines of grid points "xy", "." lifting the pen; index c - 0x20.
 constexpr const char* kStrokes[] = {
-    "",                                      // space
-    "20 24 . 25 26",                         // !
-    "10 11 . 30 31",                         // "
-    "10 16 . 30 36 . 02 42 . 04 44",         // #
-    "41 01 03 43 45 05 . 20 26",             // $
-    "06 40 . 00 11 . 35 46",                 // %
-    "46 01 10 21 12 05 06 36 43",            // &
-    "20 21",                                 // '
-    "30 12 14 36",                           // (
-    "10 32 34 16",                           // )
-    "12 32 . 21 23 . 11 33 . 31 13",         // *
-    "03 43 . 21 25",                         // +
-    "25 17",                                 // ,
-    "03 43",                                 // -
-    "25 26",                                 // .
-    "06 40",                                 // /
-    "00 40 46 06 00 . 06 40",                // 0
-    "11 20 26 . 16 36",                      // 1
-    "00 40 43 03 06 46",                     // 2
-    "00 40 46 06 . 03 43",                   // 3
-    "00 03 43 . 30 36",                      // 4
-    "40 00 03 43 46 06",                     // 5
-    "40 00 06 46 43 03",                     // 6
-    "00 40 16",                              // 7
-    "00 40 46 06 00 . 03 43",                // 8
-    "43 03 00 40 46 06",                     // 9
-    "22 23 . 25 26",                         // :
-    "22 23 . 25 17",                         // ;
-    "41 03 45",                              // <
-    "02 42 . 04 44",                         // =
-    "01 43 05",                              // >
-    "01 10 30 41 42 23 24 . 25 26",          // ?
-    "44 24 22 42 46 06 00 40 43",            // @
-    "06 20 46 . 14 34",                      // A
-    "06 00 30 41 32 02 . 32 43 45 36 06",    // B
-    "40 00 06 46",                           // C
-    "00 30 42 44 36 06 00",                  // D
-    "40 00 06 46 . 03 33",                   // E
-    "40 00 06 . 03 33",                      // F
-    "40 00 06 46 43 23",                     // G
-    "00 06 . 40 46 . 03 43",                 // H
-    "10 30 . 20 26 . 16 36",                 // I
-    "40 45 36 16 05",                        // J
-    "00 06 . 40 03 46",                      // K
-    "00 06 46",                              // L
-    "06 00 23 40 46",                        // M
-    "06 00 46 40",                           // N
-    "00 40 46 06 00",                        // O
-    "06 00 40 43 03",                        // P
-    "00 40 46 06 00 . 34 47",                // Q
-    "06 00 40 43 03 46",                     // R
-    "40 00 03 43 46 06",                     // S
-    "00 40 . 20 26",                         // T
-    "00 06 46 40",                           // U
-    "00 26 40",                              // V
-    "00 16 23 36 40",                        // W
-    "00 46 . 40 06",                         // X
-    "00 23 40 . 23 26",                      // Y
-    "00 40 06 46",                           // Z
-    "30 10 16 36",                           // [
-    "00 46",                                 // backslash
-    "10 30 36 16",                           // ]
-    "12 20 32",                              // ^
-    "07 47",                                 // _
-    "10 21",                                 // `
-    "02 42 46 06 04 44",                     // a
-    "00 06 46 42 02",                        // b
-    "42 02 06 46",                           // c
-    "40 46 06 02 42",                        // d
-    "04 44 42 02 06 46",                     // e
-    "41 30 21 26 . 12 32",                   // f
-    "42 02 05 45 . 42 48 08",                // g
-    "00 06 . 02 42 46",                      // h
-    "20 21 . 22 26",                         // i
-    "30 31 . 32 37 18 08",                   // j
-    "00 06 . 32 04 46",                      // k
-    "10 20 25 36",                           // l
-    "06 02 42 46 . 22 26",                   // m
-    "06 02 42 46",                           // n
-    "02 42 46 06 02",                        // o
-    "08 02 42 45 05",                        // p
-    "48 42 02 05 45",                        // q
-    "06 02 . 03 32 42",                      // r
-    "42 02 04 44 46 06",                     // s
-    "20 25 36 46 . 02 42",                   // t
-    "02 06 46 42",                           // u
-    "02 26 42",                              // v
-    "02 16 24 36 42",                        // w
-    "02 46 . 42 06",                         // x
-    "02 05 45 . 42 48 08",                   // y
-    "02 42 06 46",                           // z
-    "30 21 22 13 24 25 36",                  // {
-    "20 27",                                 // |
-    "10 21 22 33 24 25 16",                  // }
-    "04 13 23 32",                           // ~
+    "",                                    // space
+    "20 24 . 25 26",                       // !
+    "10 11 . 30 31",                       // "
+    "10 16 . 30 36 . 02 42 . 04 44",       // #
+    "41 01 03 43 45 05 . 20 26",           // $
+    "06 40 . 00 11 . 35 46",               // %
+    "46 01 10 21 12 05 06 36 43",          // &
+    "20 21",                               // '
+    "30 12 14 36",                         // (
+    "10 32 34 16",                         // )
+    "12 32 . 21 23 . 11 33 . 31 13",       // *
+    "03 43 . 21 25",                       // +
+    "25 17",                               // ,
+    "03 43",                               // -
+    "25 26",                               // .
+    "06 40",                               // /
+    "00 40 46 06 00 . 06 40",              // 0
+    "11 20 26 . 16 36",                    // 1
+    "00 40 43 03 06 46",                   // 2
+    "00 40 46 06 . 03 43",                 // 3
+    "00 03 43 . 30 36",                    // 4
+    "40 00 03 43 46 06",                   // 5
+    "40 00 06 46 43 03",                   // 6
+    "00 40 16",                            // 7
+    "00 40 46 06 00 . 03 43",              // 8
+    "43 03 00 40 46 06",                   // 9
+    "22 23 . 25 26",                       // :
+    "22 23 . 25 17",                       // ;
+    "41 03 45",                            // <
+    "02 42 . 04 44",                       // =
+    "01 43 05",                            // >
+    "01 10 30 41 42 23 24 . 25 26",        // ?
+    "44 24 22 42 46 06 00 40 43",          // @
+    "06 20 46 . 14 34",                    // A
+    "06 00 30 41 32 02 . 32 43 45 36 06",  // B
+    "40 00 06 46",                         // C
+    "00 30 42 44 36 06 00",                // D
+    "40 00 06 46 . 03 33",                 // E
+    "40 00 06 . 03 33",                    // F
+    "40 00 06 46 43 23",                   // G
+    "00 06 . 40 46 . 03 43",               // H
+    "10 30 . 20 26 . 16 36",               // I
+    "40 45 36 16 05",                      // J
+    "00 06 . 40 03 46",                    // K
+    "00 06 46",                            // L
+    "06 00 23 40 46",                      // M
+    "06 00 46 40",                         // N
+    "00 40 46 06 00",                      // O
+    "06 00 40 43 03",                      // P
+    "00 40 46 06 00 . 34 47",              // Q
+    "06 00 40 43 03 46",                   // R
+    "40 00 03 43 46 06",                   // S
+    "00 40 . 20 26",                       // T
+    "00 06 46 40",                         // U
+    "00 26 40",                            // V
+    "00 16 23 36 40",                      // W
+    "00 46 . 40 06",                       // X
+    "00 23 40 . 23 26",                    // Y
+    "00 40 06 46",                         // Z
+    "30 10 16 36",                         // [
+    "00 46",                               // backslash
+    "10 30 36 16",                         // ]
+    "12 20 32",                            // ^
+    "07 47",                               // _
+    "10 21",                               // `
+    "02 42 46 06 04 44",                   // a
+    "00 06 46 42 02",                      // b
+    "42 02 06 46",                         // c
+    "40 46 06 02 42",                      // d
+    "04 44 42 02 06 46",                   // e
+    "41 30 21 26 . 12 32",                 // f
+    "42 02 05 45 . 42 48 08",              // g
+    "00 06 . 02 42 46",                    // h
+    "20 21 . 22 26",                       // i
+    "30 31 . 32 37 18 08",                 // j
+    "00 06 . 32 04 46",                    // k
+    "10 20 25 36",                         // l
+    "06 02 42 46 . 22 26",                 // m
+    "06 02 42 46",                         // n
+    "02 42 46 06 02",                      // o
+    "08 02 42 45 05",                      // p
+    "48 42 02 05 45",                      // q
+    "06 02 . 03 32 42",                    // r
+    "42 02 04 44 46 06",                   // s
+    "20 25 36 46 . 02 42",                 // t
+    "02 06 46 42",                         // u
+    "02 26 42",                            // v
+    "02 16 24 36 42",                      // w
+    "02 46 . 42 06",                       // x
+    "02 05 45 . 42 48 08",                 // y
+    "02 42 06 46",                         // z
+    "30 21 22 13 24 25 36",                // {
+    "20 27",                               // |
+    "10 21 22 33 24 25 16",                // }
+    "04 13 23 32",                         // ~
 };
 static_assert(sizeof kStrokes / sizeof kStrokes[0] == kLast - kFirst + 1);
 
@@ -168,12 +168,13 @@ uint32_t Bits(float value) {
 }  // namespace
 
 FontFiles DrawFont(const FontStyle& style) {
-    const float unitY = (static_cast<float>(style.pixelSize) - style.stroke) / static_cast<float>(kGridRows);
+    const float unitY =
+        (static_cast<float>(style.pixelSize) - style.stroke) / static_cast<float>(kGridRows);
     const float unitX = unitY * style.widthFactor;
     // Half a pixel more keeps the anti-aliased edge off the border.
     const float inset = static_cast<float>(kBorder) + style.stroke * 0.5f + 0.5f;
-    const int32_t inkWidth =
-        static_cast<int32_t>(std::ceil(static_cast<float>(kGridColumns) * unitX + style.stroke + 1.0f));
+    const int32_t inkWidth = static_cast<int32_t>(
+        std::ceil(static_cast<float>(kGridColumns) * unitX + style.stroke + 1.0f));
     const int32_t cellWidth = inkWidth + 2 * kBorder;
     const int32_t cellHeight = style.pixelSize + 2 * kBorder + 1;
     const int32_t count = kLast - kFirst + 1;
@@ -184,8 +185,8 @@ FontFiles DrawFont(const FontStyle& style) {
     FontFiles files;
     files.atlas = {width, height, 4, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
     char line[160];
-    std::snprintf(line, sizeof line, "// %s %d (--) Spacing:1 Border:%d %dx%d\r\n%d\r\n", style.name,
-                  style.pixelSize, kBorder, width, height, count);
+    std::snprintf(line, sizeof line, "// %s %d (--) Spacing:1 Border:%d %dx%d\r\n%d\r\n",
+                  style.name, style.pixelSize, kBorder, width, height, count);
     files.metrics = line;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t cellX = (i % perRow) * cellWidth;

@@ -61,17 +61,18 @@ TEST(TextFormatTest, WidenAndNarrowKeepTheLowByte) {
 }
 
 TEST(TextTableTest, EntriesAreKeyedByGroupAndEntryAndFormatted) {
-    Read(u"\uFEFF12 3 TwoLines First\\nSecond\r\n"
-         u"12 4 Count You have %d shops\r\n"
-         u"12 5 Greeting Hello %s!\r\n"
-         u"12 6 TabXmlName a\\tb\r\n"
-         u"12 7 PlainXML upper case\r\n"
-         u"12 8 Replaced old text\r\n"
-         u"12 8 Replaced new text\r\n"
-         u"12 9 Empty\r\n"
-         u"12 10\r\n"
-         u"12 11 KeptName Kept %s %d %n\n"
-         u"12 12 LastName Last without line end");
+    Read(
+        u"\uFEFF12 3 TwoLines First\\nSecond\r\n"
+        u"12 4 Count You have %d shops\r\n"
+        u"12 5 Greeting Hello %s!\r\n"
+        u"12 6 TabXmlName a\\tb\r\n"
+        u"12 7 PlainXML upper case\r\n"
+        u"12 8 Replaced old text\r\n"
+        u"12 8 Replaced new text\r\n"
+        u"12 9 Empty\r\n"
+        u"12 10\r\n"
+        u"12 11 KeptName Kept %s %d %n\n"
+        u"12 12 LastName Last without line end");
     EXPECT_EQ(Unicode::GetText(Key(12, 3)), u"First\nSecond");
     EXPECT_EQ(Key(12, 3), 3075);
     EXPECT_EQ(Unicode::GetText(Key(12, 4), 5), u"You have 5 shops");
@@ -89,11 +90,12 @@ TEST(TextTableTest, EntriesAreKeyedByGroupAndEntryAndFormatted) {
 }
 
 TEST(TextTableTest, ReadingStopsAtALineWithoutAnInteger) {
-    Read(u"13 1 Before before\r\n"
-         u"13 Name lacks its entry\r\n"
-         u"13 2 Middle middle\r\n"
-         u"Stop here\r\n"
-         u"13 3 After after\r\n");
+    Read(
+        u"13 1 Before before\r\n"
+        u"13 Name lacks its entry\r\n"
+        u"13 2 Middle middle\r\n"
+        u"Stop here\r\n"
+        u"13 3 After after\r\n");
     EXPECT_EQ(Unicode::GetText(Key(13, 1)), u"before");
     EXPECT_EQ(Unicode::GetText(Key(13, 2)), u"middle");
     EXPECT_EQ(Unicode::GetText(Key(13, 3)), u"");

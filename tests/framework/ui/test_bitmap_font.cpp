@@ -52,8 +52,8 @@ TEST(FontMetricsTest, CountsHeadersCommentsAndSeparators) {
         {"long comments skipped whole",
          "// h (--) Spacing:1 Border:1\r\n/" + std::string(300, '9') + "\r\n/ 5\r\n1\r\n" + glyph,
          true, 1, 1},
-        {"any separators", "// h\n1\n3D200000 0;3D500000|3E200000\n40000000\t40000000 21", true,
-         0, 1},
+        {"any separators", "// h\n1\n3D200000 0;3D500000|3E200000\n40000000\t40000000 21", true, 0,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -43,9 +43,7 @@ protected:
         video->DestroyRasters();
         LayerUiTest::TearDown();
     }
-    RwTex* Texture() {
-        return RwTex_Create(RwSurface_Create(32, 32, 32, RW_SURFACE_TEXTURE));
-    }
+    RwTex* Texture() { return RwTex_Create(RwSurface_Create(32, 32, 32, RW_SURFACE_TEXTURE)); }
     // The draws of vertex count n.
     std::vector<const test::EngineCall*> DrawsOf(size_t n) const {
         std::vector<const test::EngineCall*> found;

@@ -28,8 +28,8 @@ protected:
     }
     bool HasState(int32_t state, intptr_t value) const {
         const auto states = log->States();
-        return std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{state, value}) !=
-               states.end();
+        return std::find(states.begin(), states.end(),
+                         std::pair<int32_t, intptr_t>{state, value}) != states.end();
     }
     // Every draw's first vertex x and colour.
     std::vector<std::pair<float, uint32_t>> Firsts() const {
@@ -50,12 +50,12 @@ TEST_F(Draw2dTest, TexturedRectsClampWrapAndCentreNearestTexels) {
         float uRight;
         intptr_t addressing;
         float uLeftDrawn;
-    } cases[] = {{nearest, 1.0f, 3, 0.0078125f}, {nearest, 2.0f, 1, 0.0078125f},
-                 {linear, 1.0f, 3, 0.0f}};
+    } cases[] = {
+        {nearest, 1.0f, 3, 0.0078125f}, {nearest, 2.0f, 1, 0.0078125f}, {linear, 1.0f, 3, 0.0f}};
     for (const auto& c : cases) {
         Frame([&] {
-            EXPECT_TRUE(DrawTexturedRect(5, 6, 20, 10, c.texture, 0x80, nullptr, 0.0f, 0.0f, c.uRight,
-                                         1.0f, tint));
+            EXPECT_TRUE(DrawTexturedRect(5, 6, 20, 10, c.texture, 0x80, nullptr, 0.0f, 0.0f,
+                                         c.uRight, 1.0f, tint));
         });
         EXPECT_TRUE(HasState(2, c.addressing));
         EXPECT_TRUE(HasState(1, RasterState(c.texture->surface)));
@@ -67,7 +67,9 @@ TEST_F(Draw2dTest, TexturedRectsClampWrapAndCentreNearestTexels) {
         EXPECT_FLOAT_EQ(v[1].y, 16.0f);  // bottom-left second
         EXPECT_FLOAT_EQ(v[2].x, 25.0f);
     }
-    Frame([] { EXPECT_FALSE(DrawTexturedRect(0, 0, 1, 1, nullptr, 255, nullptr, 0, 0, 1, 1, nullptr)); });
+    Frame([] {
+        EXPECT_FALSE(DrawTexturedRect(0, 0, 1, 1, nullptr, 255, nullptr, 0, 0, 1, 1, nullptr));
+    });
     EXPECT_TRUE(log->Draws().empty());
 }
 

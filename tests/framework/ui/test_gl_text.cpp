@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,9 +26,7 @@ namespace {
 constexpr int32_t kSize = 64;
 constexpr uint32_t kClear = 0x204060;
 
-bool AttachCameraRecords() {
-    return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1;
-}
+bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
 
 class GlTextTest : public ::testing::Test {
 protected:
@@ -89,12 +87,14 @@ TEST_F(GlTextTest, APrintShowsTheAtlasCellsOverTheClearColour) {
         pen += float(w - loaded->border);
     }
     const auto expected = [&](int32_t x, int32_t y) -> uint32_t {
-        float channel[3] = {float(kClear & 0xFF), float(kClear >> 8 & 0xFF), float(kClear >> 16 & 0xFF)};
+        float channel[3] = {float(kClear & 0xFF), float(kClear >> 8 & 0xFF),
+                            float(kClear >> 16 & 0xFF)};
         // Later glyphs are blended over earlier ones where their cells overlap.
         for (const Placed& p : placed) {
             if (x < p.x0 || x >= p.x0 + p.w || y < p.y0 || y >= p.y0 + p.h) continue;
             const float a =
-                atlas.pixels[(size_t(p.v0 + y - p.y0) * atlas.width + size_t(p.u0 + x - p.x0)) * 4 + 3] /
+                atlas.pixels[(size_t(p.v0 + y - p.y0) * atlas.width + size_t(p.u0 + x - p.x0)) * 4 +
+                             3] /
                 255.0f;
             for (float& c : channel) c = 255.0f * a + c * (1.0f - a);
         }

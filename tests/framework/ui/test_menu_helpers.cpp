@@ -44,8 +44,8 @@ TEST(HitAreaTest, BordersAreOutside) {
     const struct {
         int32_t x, y;
         bool inside;
-    } cases[] = {{11, 21, true}, {10, 30, false}, {40, 30, false}, {20, 20, false},
-                 {20, 60, false}, {39, 59, true}};
+    } cases[] = {{11, 21, true},  {10, 30, false}, {40, 30, false},
+                 {20, 20, false}, {20, 60, false}, {39, 59, true}};
     for (const auto& c : cases) EXPECT_EQ(PointInRect(c.x, c.y, rect, nullptr), c.inside);
     float offset[2] = {-1.0f, -1.0f};
     EXPECT_FALSE(PointInRect(10, 30, rect, offset));

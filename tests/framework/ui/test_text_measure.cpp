@@ -35,11 +35,11 @@ TEST_F(MeasureTest, WidthCountsGlyphsAndSkipsCodes) {
         float width;
     } cases[] = {
         {u"ab", 12.0f},
-        {u"@@", 5.0f},             // one at-sign
-        {u"@FF000080ab", 12.0f},   // a colour code draws nothing
-        {u"a\nbbW", 22.0f},        // the widest line
-        {u"a@12", 11.0f},          // a cut code is plain text: "1", "2" have no glyph
-        {u"xyz", 0.0f},            // no glyphs, no width
+        {u"@@", 5.0f},            // one at-sign
+        {u"@FF000080ab", 12.0f},  // a colour code draws nothing
+        {u"a\nbbW", 22.0f},       // the widest line
+        {u"a@12", 11.0f},         // a cut code is plain text: "1", "2" have no glyph
+        {u"xyz", 0.0f},           // no glyphs, no width
         {u"", 0.0f},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(Text_GetWidth(c.text), c.width) << c.width;

@@ -17,8 +17,11 @@ namespace {
 
 // Letters 8 x 16 and 16 x 16 at known atlas places.
 std::vector<Cell> PrintCells() {
-    return {{u'a', 0, 0, 8, 16}, {u'b', 8, 0, 8, 16}, {u'w', 16, 0, 16, 16},
-            {u'@', 32, 0, 8, 16}, {u' ', 40, 0, 4, 12}};
+    return {{u'a', 0, 0, 8, 16},
+            {u'b', 8, 0, 8, 16},
+            {u'w', 16, 0, 16, 16},
+            {u'@', 32, 0, 8, 16},
+            {u' ', 40, 0, 4, 12}};
 }
 
 class PrintTest : public LayerUiTest {
@@ -70,9 +73,7 @@ TEST_F(PrintTest, StatesInOrderAndOneQuadPerGlyph) {
 
 TEST_F(PrintTest, ColourCodesActWithinOnePrint) {
     Text_SetColour(10, 20, 30, 0x40);
-    Frame([] {
-        Text_Print(0.0f, 0.0f, u"@@a@FF000080b@FF0000FFw@12");
-    });
+    Frame([] { Text_Print(0.0f, 0.0f, u"@@a@FF000080b@FF0000FFw@12"); });
     const test::EngineCall& draw = OnlyDraw();
     // "@", "a", "b", "w", and the cut code's "@" as a plain glyph.
     ASSERT_EQ(draw.vertices.size(), 20u);
@@ -80,7 +81,7 @@ TEST_F(PrintTest, ColourCodesActWithinOnePrint) {
     EXPECT_EQ(draw.vertices[4].colour, 0x400A141Eu);
     EXPECT_EQ(draw.vertices[8].colour, 0x80FF0000u);
     EXPECT_EQ(draw.vertices[12].colour, 0x80FF0000u);  // FF keeps the faded alpha
-    EXPECT_EQ(gText.colour[0], 10);  // the colour before the print again
+    EXPECT_EQ(gText.colour[0], 10);                    // the colour before the print again
     EXPECT_EQ(gText.colour[3], 0x40);
 }
 
