@@ -92,9 +92,9 @@ void SubmitThroughLayers(float) {
         FwAtomicData_Of(gRouted)->savedRender = DrawNothing;
     }
     if (gSessionFrame <= 2) {
+        RwCamera_BeginUpdate(app->mainCamera);
         auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
         layer->AllocVertices(4, 4)[0] = {123.0f + float(gSessionFrame), 0, 0, 1, 0xFFFFFFFF, 0, 0};
-        RwCamera_BeginUpdate(app->mainCamera);
         gRouted->object.flags |= RP_DRAWABLE_RENDER;
         LayerManager::RouteAtomic(gRouted);
         gStamps.push_back(FwAtomicData_Of(gRouted)->frameNumber - app->frameNumber);
@@ -118,8 +118,8 @@ TEST_F(ShellTest, FramesDrawThroughTheLayers) {
     gDrawnX.clear();
     EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
     EXPECT_EQ(gStamps, (std::vector<int32_t>{0, 0}));
-    // Each frame's quad with the cursor at the mouse (512 - 9).
-    EXPECT_EQ(gDrawnX, (std::vector<float>{503.0f, 124.0f, 503.0f, 125.0f}));
+    // Each frame's quad, then the cursor at the mouse (512 - 9).
+    EXPECT_EQ(gDrawnX, (std::vector<float>{124.0f, 503.0f, 125.0f, 503.0f}));
     EXPECT_EQ(gSessionFrame, 4);
 }
 
