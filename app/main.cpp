@@ -4,6 +4,9 @@
 #include "engine/d3d9/driver_entry.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/win_main.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/text_state.h"
 #include "game/fakes/fake_game.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
@@ -12,7 +15,10 @@
 int main() {
     RwDxDriver_Install();
     d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
-    const AppHooks hooks = FakeGame_Hooks();
+    AppHooks hooks = FakeGame_Hooks();
+    hooks.setTextScale = Text_SetUiScale;
+    hooks.releaseFonts = Font_ReleaseAll;
+    hooks.drawTexturedRect = DrawTexturedRect;
     SetAppHooks(&hooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }

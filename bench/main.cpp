@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     bench::RegisterSkinBlendBenchmarks();
     bench::RegisterPathFindingBenchmarks();
     bench::RegisterLayerBenchmarks();
+    bench::RegisterTextBenchmarks();
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
     bench::RegisterSceneLoadBenchmarks();

@@ -74,5 +74,6 @@ void RegisterSkinBlendBenchmarks();
 void RegisterPathFindingBenchmarks();
 void RegisterLayerBenchmarks();
 void RegisterSoundBenchmarks();
+void RegisterTextBenchmarks();
 
 }  // namespace bench

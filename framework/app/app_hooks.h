@@ -4,7 +4,11 @@
 // game's functions and tests with fakes. An empty hook is skipped, so the
 // program runs with whatever exists.
 
+#include <cstdint>
+
 class Screen;
+struct RwCamera;
+struct RwTex;
 
 struct AppHooks {
     // A new screen of this id for Run, or null when the game has none yet.
@@ -44,6 +48,15 @@ struct AppHooks {
     void (*createMenuPageLock)();
     void (*deleteMenuPageLock)();
     void (*buildHoverTips)();
+
+    // The organiser screen (id 0x8000): show a page, or go back from one.
+    bool (*organiserGoToPage)(int pageId, bool deactivateCurrent);
+    void (*organiserGoBack)(int pageId);
+
+    // framework/ui's DrawTexturedRect, for the loading screen's bar.
+    bool (*drawTexturedRect)(float x, float y, float w, float h, RwTex* texture, uint8_t alpha,
+                             RwCamera* camera, float uLeft, float vTop, float uRight, float vBottom,
+                             const uint8_t* rgb);
 };
 
 // Null restores the empty table.

@@ -10,6 +10,7 @@
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/sound_manager.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
@@ -76,7 +77,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     video = CreateVideoSubsystem();
     if (!video || !video->Open(window, true)) return FailBoot("Cannot start the video system.");
     RwDxStates_SetRender(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
-    if (!FileOpens(kLanguageFile)) return FailBoot("Cannot read \"Misc\\language.dat\".");
+    if (!Unicode::Init(kLanguageFile)) return FailBoot("Cannot read \"Misc\\language.dat\".");
     video->CreateRasters();
     RenderTarget::InitSystem();
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
-#include "engine/core/xform.h"
 #include "framework/app/app_hooks.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
@@ -83,10 +83,7 @@ void MainFramework::DestroyMainCamera() {
     if (!mainCamera) return;
     mainCamera->frameBuffer = nullptr;
     mainCamera->depthBuffer = nullptr;
-    RwXform* frame = mainCamera->object.xform;
-    RwAttachable_SetXform(&mainCamera->object, nullptr);
-    if (frame) RwXform_Destroy(frame);
-    RwCamera_Destroy(mainCamera);
+    DestroyCameraAndFrame(mainCamera);
     mainCamera = nullptr;
 }
 

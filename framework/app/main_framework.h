@@ -12,6 +12,7 @@
 #include <vector>
 
 class FrameTimer;
+class ImmediateLayer2D;
 class InputManager;
 class OggInterface;
 class Screen;
@@ -48,6 +49,9 @@ public:
     void ForceMousePosition(int x, int y);
     // Puts the mouse at the forced position, when one is set.
     void ApplyForcedMouse();
+    // The cursor into "Layer_2D": the override texture before the default,
+    // nothing while hidden or without a mouse.
+    void DrawCursor();
 
     // 0 starts a loading screen (only when none is started), a value between
     // 0 and 1 redraws a started one, 1 ends it.
@@ -57,13 +61,12 @@ public:
     void LoadingProgressCallback(float fraction);
     // Releases what a loading screen made; the figure mask stays.
     void FreeLoadingScreen();
-    // The loading screen's picture, backdrop and figures, for the drawing
-    // that shows them.
+    // The load bar's figure, picture and turning ring into its own camera.
+    void DrawLoadingProgress(RwCamera* camera, int32_t figure, float angle);
+    // The loading screen's picture, for the drawing that shows it.
     RwTex* LoadingPicture() const { return loadingPicture_; }
-    RwSurface* LoadingBackdrop() const { return loadingBackdrop_; }
-    const std::vector<RwSurface*>& LoadingFigures() const { return loadingFigures_; }
-    RwTex* FigureMask() const { return figureMask_; }
     float ringAngle = 0.0f;
+    int32_t currentFigure = 0;
 
     // Plays the named track (null: a random background title); a track of
     // that name already current is kept (a finished one-shot is restarted).
@@ -117,10 +120,20 @@ private:
 
     std::vector<std::string> backgroundTitles_;
     std::atomic<bool> musicRequested_{false};
+    void StartLoadingScreen(int picture);
+    void DrawLoadingFrames(float progress);
+    int32_t UpdateScreensUnderLoadingScreen();
+    void DrawLoadingPicture(float backdropAlpha, float pictureAlpha);
+    void DrawLoadBar(float screenHeight, float alpha);
+    void DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure, float angle);
+
     FrameTimer* loadingTimer_ = nullptr;
     RwTex* loadingPicture_ = nullptr;
-    RwSurface* loadingBackdrop_ = nullptr;
-    std::vector<RwSurface*> loadingFigures_;
+    RwSurface* backdrop_ = nullptr;
+    RwSurface* loadBar_ = nullptr;
+    RwCamera* loadBarCamera_ = nullptr;
+    RwSurface* flare_ = nullptr;
+    std::vector<RwSurface*> figures_;
     RwTex* figureMask_ = nullptr;  // kept until Shutdown
     // Kept apart from the screen manager at shutdown.
     Screen* popupQueue_ = nullptr;

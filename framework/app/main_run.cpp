@@ -76,6 +76,7 @@ int MainFramework::Run() {
     // Both buffers of the swap chain start cleared.
     ClearAndPresent();
     ClearAndPresent();
+    ShowLoadingScreen(0.0f, 1);
     if (!BuildScreens()) return 0;
     if (screens) screens->SetMode(GameMode::Title);
     running = true;
@@ -110,7 +111,10 @@ void MainFramework::RunFrame() {
         return;
     }
     if (mainCamera) {
-        if (RwCamera_BeginUpdate(mainCamera)) RwCamera_EndUpdate(mainCamera);
+        if (RwCamera_BeginUpdate(mainCamera)) {
+            DrawCursor();
+            RwCamera_EndUpdate(mainCamera);
+        }
         RwCamera_ShowSurface(mainCamera, window, 0);
     }
     ++frameNumber;

@@ -65,5 +65,13 @@ AppHooks FakeGame_Hooks() {
     hooks.createMenuPageLock = [] { FakeLog_Add("CreateMenuPageLock"); };
     hooks.deleteMenuPageLock = [] { FakeLog_Add("DeleteMenuPageLock"); };
     hooks.buildHoverTips = [] { FakeLog_Add("BuildHoverTips"); };
+    hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
+        FakeLog_Add("OrganiserGoToPage " + std::to_string(pageId) +
+                    (deactivateCurrent ? " deactivate" : ""));
+        return true;
+    };
+    hooks.organiserGoBack = [](int pageId) {
+        FakeLog_Add("OrganiserGoBack " + std::to_string(pageId));
+    };
     return hooks;
 }

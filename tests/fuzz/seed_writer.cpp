@@ -90,5 +90,6 @@ int main(int argc, char** argv) {
     seeds::WriteDeltaShapes();
     seeds::WriteApp();
     seeds::WriteSound();
+    seeds::WriteUi();
     return 0;
 }

@@ -38,5 +38,6 @@ void WriteApp();
 // First: it reopens the engine, which must hold nothing yet.
 void WriteScenes();
 void WriteSound();
+void WriteUi();
 
 }  // namespace seeds

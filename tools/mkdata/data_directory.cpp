@@ -2,6 +2,7 @@
 
 #include "framework/scene/xml_document.h"
 #include "tools/mkdata/cursor_picture.h"
+#include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/sound_files.h"
@@ -135,7 +136,20 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     return WriteFile(
         fs::path(dir) / "Misc" / "language.dat",
         Utf16Lines({"0 0 GameTitle Velloran", "0 1 Loading Loading...", "1 0 ButtonOk OK",
-                    "1 1 ButtonCancel Cancel", "32 6 PopupRowSample Sample line for row height"}));
+                    "1 1 ButtonCancel Cancel", "2 0 FontSampleXml The quick brown fox",
+                    "2 1 ShopCountXml %s owns %d shops",
+                    "32 6 PopupRowSample Sample line for row height"}));
+}
+
+bool Mkdata_WriteFonts(const std::string& dir) {
+    const fs::path textures = fs::path(dir) / "Misc" / "Textures";
+    for (const FontStyle& style : kSampleFonts) {
+        const FontFiles files = DrawFont(style);
+        if (!WritePng(textures / (std::string(style.name) + ".png"), files.atlas) ||
+            !WriteFile(textures / (std::string(style.name) + ".dat"), files.metrics))
+            return false;
+    }
+    return true;
 }
 
 bool Mkdata_WriteStyleGuides(const std::string& dir) {
@@ -158,7 +172,7 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
-           Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
+           Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
            Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

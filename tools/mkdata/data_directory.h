@@ -21,6 +21,8 @@ bool Mkdata_WriteStyleGuides(const std::string& dir);
 bool Mkdata_WriteCursor(const std::string& dir);
 // The loading pictures, the load bar, its flare and its 13 figures.
 bool Mkdata_WriteLoadingScreen(const std::string& dir);
+// The four bitmap fonts: atlas and metrics each.
+bool Mkdata_WriteFonts(const std::string& dir);
 bool Mkdata_WriteFirstSettings(const std::string& dir);
 
 struct Picture;

@@ -83,7 +83,8 @@ TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     EXPECT_EQ(Count("1 OnActivate 1"), 1);  // the title mode
     EXPECT_EQ(Count("13 OnActivate 1"), 0);  // the popup queue waits for a box
     EXPECT_EQ(Count("1 Render"), 5);
-    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 7u);  // two clearing presents and 5 frames
+    // Two clearing presents, the loading screen's 91 frames of fade-in and 5 frames.
+    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 98u);
 
     const size_t released = IndexOf("ShopScene ReleaseSharedResources");
     const size_t queueDeleted = IndexOf("13 deleted");

@@ -68,7 +68,8 @@ TEST_F(ShellTest, TheLoopReadsInputThenHotkeysThenForcesTheMouseBeforeTheScreens
     EXPECT_EQ(gNotes[3], "frame 3 counted 2 mouse 10,20");
     // Frame 3 left its camera open: not counted, not presented.
     EXPECT_EQ(gNotes[4], "frame 4 counted 2 mouse 10,20");
-    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 6u);  // two clearing, 4 of 5 frames
+    // Two clearing, the loading screen's 91 of fade-in, 4 of 5 frames.
+    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 97u);
 }
 
 // The frames draw through the layers: a quad put into "Layer_2D" by the
@@ -91,9 +92,9 @@ void SubmitThroughLayers(float) {
         FwAtomicData_Of(gRouted)->savedRender = DrawNothing;
     }
     if (gSessionFrame <= 2) {
+        RwCamera_BeginUpdate(app->mainCamera);
         auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
         layer->AllocVertices(4, 4)[0] = {123.0f + float(gSessionFrame), 0, 0, 1, 0xFFFFFFFF, 0, 0};
-        RwCamera_BeginUpdate(app->mainCamera);
         gRouted->object.flags |= RP_DRAWABLE_RENDER;
         LayerManager::RouteAtomic(gRouted);
         gStamps.push_back(FwAtomicData_Of(gRouted)->frameNumber - app->frameNumber);
@@ -117,7 +118,8 @@ TEST_F(ShellTest, FramesDrawThroughTheLayers) {
     gDrawnX.clear();
     EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
     EXPECT_EQ(gStamps, (std::vector<int32_t>{0, 0}));
-    EXPECT_EQ(gDrawnX, (std::vector<float>{124.0f, 125.0f}));
+    // Each frame's quad, then the cursor at the mouse (512 - 9).
+    EXPECT_EQ(gDrawnX, (std::vector<float>{124.0f, 503.0f, 125.0f, 503.0f}));
     EXPECT_EQ(gSessionFrame, 4);
 }
 

@@ -1,0 +1,23 @@
+#include "framework/ui/pda_navigation.h"
+
+#include "framework/app/app_hooks.h"
+#include "framework/app/sound_interfaces.h"
+
+namespace {
+
+void PlaySelectedBeep() {
+    if (gSoundInterface) gSoundInterface->PlayOnce("MenuSounds/SelectedBeep");
+}
+
+}  // namespace
+
+bool PdaGoToPage(int pageId, bool deactivateCurrent) {
+    PlaySelectedBeep();
+    const AppHooks& hooks = GetAppHooks();
+    return hooks.organiserGoToPage && hooks.organiserGoToPage(pageId, deactivateCurrent);
+}
+
+void PdaGoBack(int pageId) {
+    PlaySelectedBeep();
+    if (const AppHooks& hooks = GetAppHooks(); hooks.organiserGoBack) hooks.organiserGoBack(pageId);
+}

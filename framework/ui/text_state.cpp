@@ -1,0 +1,44 @@
+#include "framework/ui/text_state.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/kernel.h"
+#include "framework/ui/text_state_internal.h"
+
+TextState gText;
+
+void Text_SetScale(float scale) { gText.scaleX = gText.scaleY = scale; }
+
+void Text_SetUiScale(float scale) { gText.uiScale = scale; }
+
+float Text_GetUiScale() { return gText.uiScale; }
+
+int Text_SetAlign(int align) {
+    const int previous = gText.align;
+    gText.align = align;
+    return previous;
+}
+
+void Text_SetColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    gText.colour[0] = red;
+    gText.colour[1] = green;
+    gText.colour[2] = blue;
+    gText.colour[3] = alpha;
+}
+
+void Text_SetColourRgba(const uint8_t* rgba) {
+    if (!rgba) return Text_SetColour(255, 255, 255, 255);
+    Text_SetColour(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+void Text_SetDepth(float z) {
+    const RwCamera* camera = RwEngine ? RwEngine->currentCamera : nullptr;
+    const float depthScale = camera ? camera->depthScale : 1.0f;
+    const float depthShift = camera ? camera->depthShift : 0.0f;
+    const float nearClip = camera ? camera->nearClip : 1.0f;
+    gText.depth = z < 1e-6f ? 0.0f : (1.0f / z) * depthScale + depthShift;
+    gText.rhw = z == 0.0f ? 1.0f / nearClip : 1.0f / z;
+}
+
+float Text_GetDepth() { return gText.depth; }
+
+void Text_SetFilter(int mode) { gText.filter = mode; }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/surface_record.h"
+#include "engine/core/xform.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/ui/draw_2d.h"
+#include "platform/d3d9/recording/recording.h"
+#include "tests/framework/ui/ui_fixture.h"
+
+namespace ui_test {
+namespace {
+
+// The application object without a boot: input, the video subsystem's
+// rasters, a main camera on them and the 2D helpers in the hook table.
+class AppDrawTest : public LayerUiTest {
+protected:
+    void SetUp() override {
+        LayerUiTest::SetUp();
+        hooks.drawTexturedRect = DrawTexturedRect;
+        SetAppHooks(&hooks);
+        app = CreateMainFramework("");
+        app->video = video.get();
+        app->input = new InputManager(&window);
+        ASSERT_TRUE(video->CreateRasters());
+        app->mainCamera = RwCamera_Create();
+        RwAttachable_SetXform(&app->mainCamera->object, RwXform_Create());
+        app->mainCamera->frameBuffer = video->GetFrameRaster();
+        app->mainCamera->depthBuffer = video->GetDepthRaster();
+    }
+    void TearDown() override {
+        app->video = nullptr;  // the fixture's
+        app->Shutdown();       // the main camera, input and cursors
+        delete app;
+        video->DestroyRasters();
+        LayerUiTest::TearDown();
+    }
+    RwTex* Texture() { return RwTex_Create(RwSurface_Create(32, 32, 32, RW_SURFACE_TEXTURE)); }
+    // The draws of vertex count n.
+    std::vector<const test::EngineCall*> DrawsOf(size_t n) const {
+        std::vector<const test::EngineCall*> found;
+        for (const test::EngineCall* draw : log->Draws())
+            if (draw->vertices.size() == n) found.push_back(draw);
+        return found;
+    }
+
+    MainFramework* app = nullptr;
+};
+
+TEST_F(AppDrawTest, TheCursorIsAStripAtTheHotSpot) {
+    MouseDevice* mouse = app->input->GetMouse();
+    ASSERT_NE(mouse, nullptr);
+    mouse->SetX(100);
+    mouse->SetY(50);
+    app->defaultCursor = Texture();
+    Frame([&] { app->DrawCursor(); });
+    const std::vector<std::pair<int32_t, intptr_t>> states = {
+        {1, RasterState(app->defaultCursor->surface)}, {8, 0}, {6, 0}, {10, 5}, {11, 6}, {12, 1}};
+    const auto sent = log->States();
+    EXPECT_NE(std::search(sent.begin(), sent.end(), states.begin(), states.end()), sent.end());
+    ASSERT_EQ(log->Draws().size(), 1u);
+    const auto& v = log->Draws()[0]->vertices;
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].x, 91.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 48.0f);
+    EXPECT_FLOAT_EQ(v[3].x, 123.0f);
+    EXPECT_FLOAT_EQ(v[3].y, 80.0f);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+
+    app->SetCursorTexture(Texture());
+    Frame([&] { app->DrawCursor(); });
+    const auto overridden = log->States();
+    EXPECT_NE(std::find(overridden.begin(), overridden.end(),
+                        std::pair<int32_t, intptr_t>{1, RasterState(app->overrideCursor->surface)}),
+              overridden.end());
+
+    app->SetCursorVisible(false);
+    Frame([&] { app->DrawCursor(); });
+    EXPECT_TRUE(log->Draws().empty());
+    app->SetCursorVisible(true);
+    InputManager* input = app->input;
+    app->input = nullptr;  // no mouse
+    Frame([&] { app->DrawCursor(); });
+    EXPECT_TRUE(log->Draws().empty());
+    app->input = input;
+}
+
+TEST_F(AppDrawTest, TheLoadingScreenFadesThePictureInAndOutWithItsBar) {
+    const uint32_t liveBefore = d3d9::Recording().liveObjects;
+    log->Clear();
+    app->ShowLoadingScreen(0.0f, 3);
+    // 91 frames: the bar's picture and its ring into the bar's camera, then
+    // the backdrop, the picture and the bar on the screen.
+    const auto bars = DrawsOf(4);
+    const auto barQuads = std::count_if(bars.begin(), bars.end(), [](const test::EngineCall* d) {
+        return d->vertices[0].x == 8.0f && d->vertices[0].y == 768.0f - 8.0f - 152.0f &&
+               d->vertices[3].x == 8.0f + 278.0f;
+    });
+    EXPECT_EQ(barQuads, 91);
+    EXPECT_EQ(DrawsOf(6).size(), 91u);  // the ring's head
+
+    log->Clear();
+    app->ShowLoadingScreen(0.5f, 0);
+    // One frame at 90: only the picture shows.
+    const auto full = DrawsOf(4);
+    const auto screens = std::count_if(full.begin(), full.end(), [](const test::EngineCall* d) {
+        return d->vertices[3].x == 1024.0f && d->vertices[3].y == 768.0f;
+    });
+    EXPECT_EQ(screens, 1);
+    const auto rings = DrawsOf(24);  // 108 degrees in steps of 10: 12 pairs
+    ASSERT_EQ(rings.size(), 1u);
+
+    app->ShowLoadingScreen(1.0f, 0);
+    EXPECT_EQ(app->loadingProgress, -1.0f);
+    EXPECT_EQ(d3d9::Recording().liveObjects, liveBefore);
+}
+
+}  // namespace
+}  // namespace ui_test

@@ -1,0 +1,31 @@
+#pragma once
+
+// The sample bitmap fonts, drawn here from a stroke table of our own: every
+// printable ASCII character as line segments on a 5 x 9 grid, rasterised
+// with anti-aliased edges into white glyphs whose coverage is their alpha.
+
+#include "tools/mkdata/loading_pictures.h"
+
+#include <cstdint>
+#include <string>
+
+struct FontStyle {
+    const char* name;  // the texture's name, without folder or extension
+    int32_t pixelSize;
+    float stroke;       // pen width in pixels
+    float widthFactor;  // grid columns are this part of a grid row's height
+};
+
+inline constexpr FontStyle kSampleFonts[] = {
+    {"tx8_font_verdana10b1", 10, 1.7f, 0.8f},
+    {"tx8_font_tahoma8", 8, 1.0f, 0.8f},
+    {"tx8_font_arialnarrow11", 11, 1.1f, 0.55f},
+    {"tx8_font_impact15-1", 15, 2.4f, 0.8f},
+};
+
+struct FontFiles {
+    Picture atlas;        // R, G, B, A; power-of-two sides
+    std::string metrics;  // the ".dat" text
+};
+
+FontFiles DrawFont(const FontStyle& style);
