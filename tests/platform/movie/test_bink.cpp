@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <thread>
+#include <vector>
+
+#include "platform/movie/bink.h"
+#include "tests/support/file_fixture.h"
+#include "tests/support/movie_data.h"
+
+using namespace bink;
+
+namespace {
+
+class BinkTest : public ::testing::Test {
+protected:
+    std::string Movie(const MovieSpec& spec, const char* name = "movie.bik") {
+        const std::string path = tree_.path(name).string();
+        EXPECT_TRUE(test::WriteSolidMovie(path, spec));
+        return path;
+    }
+
+    test::TempTree tree_;
+};
+
+uint32_t FirstPixel(HBINK movie) {
+    uint32_t pixel = 0;
+    EXPECT_EQ(BinkCopyToBufferRect(movie, &pixel, 4, 1, 0, 0, 0, 0, 1, 1, BINKSURFACE32A), 0);
+    return pixel;
+}
+
+TEST_F(BinkTest, DecodesEveryFrameUpToTheCount) {
+    HBINK movie = BinkOpen(Movie({32, 16, 5, 30, 0}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->Width, 32u);
+    EXPECT_EQ(movie->Height, 16u);
+    EXPECT_EQ(movie->Frames, 5u);
+    EXPECT_EQ(movie->FrameNum, 1u);
+    EXPECT_EQ(movie->OpenFlags & BINKALPHA, 0u);
+
+    uint32_t none = 0;
+    EXPECT_EQ(BinkCopyToBufferRect(movie, &none, 4, 1, 0, 0, 0, 0, 1, 1, BINKSURFACE32), -1);
+    for (uint32_t frame = 0; frame < 5; ++frame) {
+        ASSERT_EQ(BinkDoFrame(movie), 0) << frame;
+        EXPECT_PRED2(test::NearColour, FirstPixel(movie), test::MovieColour(frame)) << frame;
+        BinkNextFrame(movie);
+    }
+    EXPECT_EQ(movie->FrameNum, 5u);
+    BinkClose(movie);
+}
+
+TEST_F(BinkTest, ShortDataEndsTheMovieAtItsLastPicture) {
+    HBINK movie = BinkOpen(Movie({16, 16, 3, 30, 0}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    movie->Frames = 100;  // as a stream whose count promises more than it holds
+    while (BinkDoFrame(movie) == 0) BinkNextFrame(movie);
+    EXPECT_EQ(movie->FrameNum, 4u);
+    EXPECT_EQ(movie->Frames, movie->FrameNum);
+    EXPECT_PRED2(test::NearColour, FirstPixel(movie), test::MovieColour(2));
+    BinkClose(movie);
+}
+
+TEST_F(BinkTest, FilesThatAreNoMovieFailTheOpen) {
+    const std::string movie = Movie({16, 16, 2, 30, 0});
+    const std::string bytes = tree_.read("movie.bik");
+    tree_.write("empty.bik", "");
+    tree_.write("text.bik", "This is not a movie at all.\n");
+    tree_.write("noise.bik", std::string(4096, '\x5A'));
+    tree_.write("half.bik", bytes.substr(0, 40));
+    tree_.write("playlist.bik", "#EXTM3U\n#EXTINF:1,\n" + movie + "\n");
+    for (const char* name :
+         {"missing.bik", "empty.bik", "text.bik", "noise.bik", "half.bik", "playlist.bik"})
+        EXPECT_EQ(BinkOpen(tree_.path(name).c_str(), 0), nullptr) << name;
+    EXPECT_EQ(BinkOpen(nullptr, 0), nullptr);
+}
+
+TEST_F(BinkTest, CopiesOnlyWhatLiesInsideTheFrameConvertedToTheSurface) {
+    HBINK movie = BinkOpen(Movie({24, 8, 1, 30, 0}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(BinkDoFrame(movie), 0);
+
+    // A remainder tile of 16 x 16 at x = 16: 8 columns and 8 rows lie inside.
+    std::vector<uint32_t> tile(16 * 16, 0);
+    ASSERT_EQ(BinkCopyToBufferRect(movie, tile.data(), 16 * 4, 16, 0, 0, 16, 0, 16, 16,
+                                   BINKSURFACE32 | BINKNOSKIP | BINKCOPYALL),
+              0);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            const uint32_t pixel = tile[y * 16 + x];
+            if (x < 8 && y < 8)
+                EXPECT_PRED2(test::NearColour, pixel, test::MovieColour(0)) << x << "," << y;
+            else
+                EXPECT_EQ(pixel, 0u) << x << "," << y;
+        }
+
+    struct Case {
+        uint32_t type;
+        uint32_t bytes;
+        uint32_t red;  // the frame's red in the surface's layout
+        uint32_t mask;
+    };
+    for (const Case& c : {Case{BINKSURFACE565, 2, 0xF800, 0xF800},
+                          Case{BINKSURFACE555, 2, 0x7C00, 0x7C00},
+                          Case{BINKSURFACE5551, 2, 0xFC00, 0xFC00},
+                          Case{BINKSURFACE4444, 2, 0xFF00, 0xFF00},
+                          Case{BINKSURFACE24, 3, 0xF00000, 0xF0F0F0}}) {
+        std::array<uint8_t, 4> pixel{};
+        ASSERT_EQ(BinkCopyToBufferRect(movie, pixel.data(), 4, 1, 0, 0, 0, 0, 1, 1, c.type), 0);
+        const uint32_t value = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+        EXPECT_EQ(value & c.mask, c.red) << c.type;
+        EXPECT_EQ(pixel[c.bytes], 0) << c.type;
+    }
+    uint32_t pixel = 0;
+    for (uint32_t unwritten : {0u, 2u, 4u, 6u})
+        EXPECT_EQ(BinkCopyToBufferRect(movie, &pixel, 4, 1, 0, 0, 0, 0, 1, 1, unwritten), -1);
+    // Outside the frame or the destination: nothing.
+    EXPECT_EQ(BinkCopyToBufferRect(movie, &pixel, 4, 1, 0, 0, 24, 0, 1, 1, BINKSURFACE32), -1);
+    EXPECT_EQ(BinkCopyToBufferRect(movie, &pixel, 4, 1, 0, 1, 0, 0, 1, 1, BINKSURFACE32), -1);
+    EXPECT_EQ(BinkCopyToBufferRect(movie, &pixel, 4, 1, 1, 0, 0, 0, 1, 1, BINKSURFACE32), -1);
+    BinkClose(movie);
+}
+
+TEST_F(BinkTest, FramesFallDueAtTheRateAndPausedTimeDoesNotCount) {
+    HBINK movie = BinkOpen(Movie({16, 16, 4, 20, 0}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(BinkWait(movie), 0);
+    BinkNextFrame(movie);
+    EXPECT_NE(BinkWait(movie), 0);
+    const uint32_t left = BinkWaitMilliseconds(movie);
+    EXPECT_GT(left, 0u);
+    EXPECT_LE(left, 50u);
+
+    EXPECT_EQ(BinkPause(movie, 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_NE(BinkWait(movie), 0);
+    EXPECT_EQ(BinkPause(movie, 0), 0);
+    // The 80 ms paused pushed frame 2 back: it is still not due.
+    EXPECT_NE(BinkWait(movie), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(BinkWaitMilliseconds(movie)));
+    EXPECT_EQ(BinkWait(movie), 0);
+    BinkClose(movie);
+}
+
+}  // namespace
