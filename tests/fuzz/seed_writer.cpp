@@ -88,5 +88,6 @@ int main(int argc, char** argv) {
     seeds::WriteSkeletal();
     seeds::WriteDeltaShapes();
     seeds::WriteApp();
+    seeds::WriteMovies();
     return 0;
 }

@@ -35,5 +35,6 @@ void WriteSkeletal();
 void WriteDeltaShapes();
 void WriteEffects();
 void WriteApp();
+void WriteMovies();
 
 }  // namespace seeds
