@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     bench::RegisterParticleBenchmarks();
     bench::RegisterXmlBenchmarks();
     bench::RegisterSkinBlendBenchmarks();
+    bench::RegisterMovieBenchmarks();
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
     bench::TableReporter table;

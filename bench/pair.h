@@ -70,5 +70,6 @@ void Register2dPlayerBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();
+void RegisterMovieBenchmarks();
 
 }  // namespace bench

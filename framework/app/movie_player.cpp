@@ -21,7 +21,7 @@ constexpr int kIdle = 3;
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-const MoviePlayerHooks kDefaultHooks = {RwDxDevice_GetUncached};
+const MoviePlayerHooks kDefaultHooks = {RwDxDevice_GetUncached, nullptr};
 
 struct Player {
     bool initialised = false;
@@ -150,6 +150,7 @@ bool PlayMovie(const char* path) {
     if (!gPlayer.initialised) return false;
     CloseMovie();
     ValidateWindow();
+    bink::BinkSetSoundSystem(gPlayer.hooks.sound ? gPlayer.hooks.sound() : nullptr);
     gPlayer.path = path ? path : "";
     gPlayer.threadEnded = false;
     gPlayer.startSeen = false;

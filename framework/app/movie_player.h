@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/movie/bink.h"
 #include "platform/win32/window.h"
 
 // Once per run; later calls do nothing.
@@ -25,8 +26,11 @@ void SetMoviePaused(bool paused);
 // early when the movie ends. Without a movie, a plain sleep.
 void WaitForMovie(uint32_t milliseconds);
 
-// Seam: where the movie's device comes from (the engine's, by default).
+// Seam: where the movie's device comes from (the engine's, by default) and
+// where its sound goes (null, or no hook: silent, the default until the sound
+// manager's device offers a sink).
 struct MoviePlayerHooks {
     d3d9::IDirect3DDevice9* (*device)();
+    const bink::BinkSoundSink* (*sound)();
 };
 void SetMoviePlayerHooks(const MoviePlayerHooks* hooks);

@@ -1,6 +1,7 @@
 #include "platform/movie/bink.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "platform/movie/movie_internal.h"
@@ -25,6 +26,8 @@ constexpr double kMaxFramesPerSecond = 240.0;
 // a movie file must not make the demuxer open other files or addresses.
 constexpr const char* kFormats = "bink,matroska";
 constexpr AVCodecID kDecoders[] = {AV_CODEC_ID_BINKVIDEO, AV_CODEC_ID_MPEG4};
+
+std::atomic<const BinkSoundSink*> gSoundSink{nullptr};
 
 double FramesPerSecond(const AVStream* stream) {
     for (AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
@@ -70,6 +73,7 @@ bool OpenFile(BinkMovie& movie, const char* path) {
 }
 
 void Release(BinkMovie* movie) {
+    Sound_Close(*movie);
     sws_freeContext(movie->scaler);
     av_frame_free(&movie->frame);
     av_packet_free(&movie->packet);
@@ -115,6 +119,8 @@ int DecodePicture(BinkMovie& movie) {
         }
         if (movie.packet->stream_index == movie.videoStream)
             avcodec_send_packet(movie.decoder, movie.packet);
+        else
+            Sound_Packet(movie, movie.packet);
         av_packet_unref(movie.packet);
     }
     return -1;
@@ -148,6 +154,7 @@ HBINK BinkOpen(const char* path, uint32_t) {
         return nullptr;
     }
     for (std::vector<uint8_t>& picture : movie->pictures) picture.assign(pixels * 4, 0);
+    Sound_Open(*movie, gSoundSink);
 
     const AVPixFmtDescriptor* pixelFormat =
         av_pix_fmt_desc_get(static_cast<AVPixelFormat>(movie->decoder->pix_fmt));
@@ -235,7 +242,16 @@ int32_t BinkPause(HBINK bink, int32_t pause) {
     else
         movie.pausedFor += now - movie.pausedAt;
     movie.paused = paused;
+    Sound_Pause(movie, paused);
     return paused;
+}
+
+void BinkSetSoundSystem(const BinkSoundSink* sink) { gSoundSink = sink; }
+
+int32_t BinkSetSoundOnOff(HBINK bink, int32_t on) {
+    BinkMovie& movie = *bink->movie;
+    movie.soundOn = on != 0 && movie.soundDecoder != nullptr;
+    return movie.soundOn;
 }
 
 void BinkClose(HBINK bink) {

@@ -38,6 +38,21 @@ inline constexpr uint32_t BINKSURFACEMASK = 0xF;
 inline constexpr uint32_t BINKNOSKIP = 0x80000;
 inline constexpr uint32_t BINKCOPYALL = 0x80000000;
 
+// Where movies' sound goes: 16-bit signed samples, channels interleaved, at
+// the sound stream's own rate, written as they are decoded on the movie's
+// thread. The owner keeps the sink alive while movies play.
+struct BinkSoundSink {
+    void* user;
+    // Once per movie with sound, before its samples; false leaves it silent.
+    bool (*open)(void* user, uint32_t rate, uint32_t channels);
+    void (*write)(void* user, const int16_t* samples, uint32_t frames);
+    void (*pause)(void* user, bool paused);
+    void (*close)(void* user);
+};
+// The sink the movies opened from now on play their sound through; null:
+// silent.
+void BinkSetSoundSystem(const BinkSoundSink* sink);
+
 // Null when the file is missing or no movie this layer plays: no video
 // stream, a decoder it does not accept, sides of 0 or above 16384, or more
 // pixels than kMaxMoviePixels.
@@ -63,5 +78,7 @@ void BinkNextFrame(HBINK bink);
 // Paused time does not count toward the frames' times. Answers the new state.
 int32_t BinkPause(HBINK bink, int32_t pause);
 void BinkClose(HBINK bink);
+// Off: the movie's sound is no longer decoded. Answers the new setting.
+int32_t BinkSetSoundOnOff(HBINK bink, int32_t on);
 
 }  // namespace bink

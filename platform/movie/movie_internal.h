@@ -3,6 +3,7 @@
 // What an open movie holds: the demuxer and decoder, the two converted frame
 // buffers and the frame clock.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -15,6 +16,7 @@ struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
 struct SwsContext;
+struct SwrContext;
 
 namespace bink {
 
@@ -28,6 +30,16 @@ struct BinkMovie {
     SwsContext* scaler = nullptr;
     int videoStream = -1;
     bool drained = false;  // the decoder has given its last picture
+
+    // The sound: decoded as its packets arrive, converted to 16 bits.
+    const BinkSoundSink* sink = nullptr;
+    AVCodecContext* soundDecoder = nullptr;
+    SwrContext* resampler = nullptr;
+    AVFrame* soundFrame = nullptr;
+    std::vector<int16_t> samples;
+    int soundStream = -1;
+    uint32_t channels = 0;
+    std::atomic<bool> soundOn{false};
 
     // Pictures as 32-bit BGRA rows of Width pixels; the decoding thread fills
     // the one that is not the newest and then publishes it under the lock.
@@ -43,6 +55,12 @@ struct BinkMovie {
     MovieClock::time_point pausedAt;
     bool paused = false;
 };
+
+// The movie's sound stream through the sink, when both exist; silent otherwise.
+void Sound_Open(BinkMovie& movie, const BinkSoundSink* sink);
+void Sound_Packet(BinkMovie& movie, const AVPacket* packet);
+void Sound_Pause(BinkMovie& movie, bool paused);
+void Sound_Close(BinkMovie& movie);
 
 // Copies rows of BGRA pixels into a surface type's layout; false for a type
 // it does not write.

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -23,7 +24,15 @@ namespace {
 
 IDirect3DDevice9* gDevice = nullptr;
 IDirect3DDevice9* TestDevice() { return gDevice; }
-const MoviePlayerHooks kTestHooks = {TestDevice};
+const MoviePlayerHooks kTestHooks = {TestDevice, nullptr};
+
+// Samples the movie thread hands the sound sink.
+std::atomic<uint32_t> gSoundFrames{0};
+const bink::BinkSoundSink kCountingSink = {
+    nullptr, [](void*, uint32_t, uint32_t) { return true; },
+    [](void*, const int16_t*, uint32_t frames) { gSoundFrames += frames; },
+    [](void*, bool) {}, [](void*) {}};
+const bink::BinkSoundSink* CountingSink() { return &kCountingSink; }
 
 class MovieDeviceTest : public ::testing::Test {
 protected:
@@ -248,7 +257,10 @@ protected:
 };
 
 TEST_F(MoviePlayerTest, PresentsEveryFrameStretchedAndEndsAfterTheLast) {
-    ASSERT_TRUE(PlayMovie(Movie({320, 240, 6, 30, 0}).c_str()));
+    const MoviePlayerHooks withSound = {TestDevice, CountingSink};
+    SetMoviePlayerHooks(&withSound);
+    gSoundFrames = 0;
+    ASSERT_TRUE(PlayMovie(Movie({320, 240, 6, 30, 440}).c_str()));
     EXPECT_NE(GetMovieStatus(), 0);
     ASSERT_TRUE(PlayToTheEnd(3000));
     // Frames may fall due together; the newest is shown, the last always.
@@ -258,6 +270,7 @@ TEST_F(MoviePlayerTest, PresentsEveryFrameStretchedAndEndsAfterTheLast) {
     EXPECT_TRUE(rig_->log.Contains("Clear 0 0x1 0xFF000000 1 0"));
     EXPECT_EQ(rig_->log.Count("CreateTexture"), 2u);  // 256 + 64 wide, 256 high
     EXPECT_EQ(GetMovieStatus(), 0);
+    EXPECT_GT(gSoundFrames.load(), 0u);
 }
 
 TEST_F(MoviePlayerTest, StatusReadsOpeningThenPlayingThenNone) {

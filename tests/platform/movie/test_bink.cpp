@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -139,6 +141,91 @@ TEST_F(BinkTest, FramesFallDueAtTheRateAndPausedTimeDoesNotCount) {
     std::this_thread::sleep_for(std::chrono::milliseconds(BinkWaitMilliseconds(movie)));
     EXPECT_EQ(BinkWait(movie), 0);
     BinkClose(movie);
+}
+
+}  // namespace
+
+namespace {
+
+struct SoundRecord {
+    int opens = 0, closes = 0, pauses = 0;
+    uint32_t rate = 0, channels = 0, frames = 0;
+    int peak = 0;
+};
+
+SoundRecord gSound;
+
+const BinkSoundSink kRecordingSink = {
+    &gSound,
+    [](void* user, uint32_t rate, uint32_t channels) {
+        auto* record = static_cast<SoundRecord*>(user);
+        ++record->opens;
+        record->rate = rate;
+        record->channels = channels;
+        return true;
+    },
+    [](void* user, const int16_t* samples, uint32_t frames) {
+        auto* record = static_cast<SoundRecord*>(user);
+        record->frames += frames;
+        for (uint32_t i = 0; i < frames * record->channels; ++i)
+            record->peak = std::max(record->peak, std::abs(static_cast<int>(samples[i])));
+    },
+    [](void* user, bool) { ++static_cast<SoundRecord*>(user)->pauses; },
+    [](void* user) { ++static_cast<SoundRecord*>(user)->closes; },
+};
+
+class BinkSoundTest : public BinkTest {
+protected:
+    void SetUp() override {
+        gSound = {};
+        BinkSetSoundSystem(&kRecordingSink);
+    }
+    void TearDown() override { BinkSetSoundSystem(nullptr); }
+    // Decodes every frame.
+    static void PlayAll(HBINK movie) {
+        while (BinkDoFrame(movie) == 0 && movie->FrameNum < movie->Frames) BinkNextFrame(movie);
+    }
+};
+
+TEST_F(BinkSoundTest, TheToneReachesTheSinkAsSixteenBitSamples) {
+    HBINK movie = BinkOpen(Movie({16, 16, 6, 30, 440}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(gSound.opens, 1);
+    EXPECT_EQ(gSound.rate, 22050u);
+    EXPECT_EQ(gSound.channels, 1u);
+    PlayAll(movie);
+    BinkPause(movie, 1);
+    BinkPause(movie, 0);
+    BinkClose(movie);
+    EXPECT_GT(gSound.frames, 2205u);  // most of the 0.2 s
+    EXPECT_LE(gSound.frames, 4410u);
+    EXPECT_GT(gSound.peak, 7000);  // the writer's amplitude is 8000
+    EXPECT_EQ(gSound.pauses, 2);
+    EXPECT_EQ(gSound.closes, 1);
+}
+
+TEST_F(BinkSoundTest, SilentWhenSwitchedOffOrWithoutSinkOrSound) {
+    HBINK movie = BinkOpen(Movie({16, 16, 6, 30, 440}).c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(BinkSetSoundOnOff(movie, 0), 0);
+    PlayAll(movie);
+    BinkClose(movie);
+    EXPECT_EQ(gSound.frames, 0u);
+
+    gSound = {};
+    movie = BinkOpen(Movie({16, 16, 2, 30, 0}, "mute.bik").c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(BinkSetSoundOnOff(movie, 1), 0);
+    BinkClose(movie);
+    EXPECT_EQ(gSound.opens, 0);
+
+    BinkSetSoundSystem(nullptr);
+    movie = BinkOpen(tree_.path("movie.bik").c_str(), 0);
+    ASSERT_NE(movie, nullptr);
+    PlayAll(movie);
+    BinkClose(movie);
+    EXPECT_EQ(gSound.opens, 0);
+    EXPECT_EQ(gSound.frames, 0u);
 }
 
 }  // namespace
