@@ -98,7 +98,7 @@ struct Device {
 // The top-left pixel of the first tile.
 uint32_t FirstPixel(const MovieTextureSet& set) {
     d3d9::D3DLOCKED_RECT locked{};
-    if (FAILED(set.textures[0]->LockRect(0, &locked, nullptr, 0))) return 0;
+    if (d3d9::FAILED(set.textures[0]->LockRect(0, &locked, nullptr, 0))) return 0;
     const uint32_t pixel = *static_cast<const uint32_t*>(locked.pBits);
     set.textures[0]->UnlockRect(0);
     return pixel;

@@ -1,7 +1,7 @@
+#include "framework/app/movie_textures.h"
+
 #include <cstddef>
 #include <iterator>
-
-#include "framework/app/movie_textures.h"
 
 using namespace d3d9;
 

@@ -1,6 +1,6 @@
-#include <cstddef>
-
 #include "framework/app/movie_textures.h"
+
+#include <cstddef>
 
 using namespace d3d9;
 

@@ -1,7 +1,7 @@
+#include "framework/app/movie_textures.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "framework/app/movie_textures.h"
 
 using namespace d3d9;
 

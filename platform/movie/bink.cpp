@@ -162,10 +162,12 @@ HBINK BinkOpen(const char* path, uint32_t) {
     movie->frameTime = std::chrono::duration_cast<MovieClock::duration>(
         std::chrono::duration<double>(1.0 / fps));
     movie->start = MovieClock::now();
-    return new (std::nothrow) BINK{
+    BINK* bink = new (std::nothrow) BINK{
         static_cast<uint32_t>(params.width), static_cast<uint32_t>(params.height),
         FrameCount(movie->format, stream, fps), 1,
         pixelFormat && (pixelFormat->flags & AV_PIX_FMT_FLAG_ALPHA) ? BINKALPHA : 0u, movie};
+    if (!bink) Release(movie);
+    return bink;
 }
 
 int32_t BinkDoFrame(HBINK bink) {

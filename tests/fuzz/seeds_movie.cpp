@@ -32,7 +32,7 @@ Bytes movie(const MovieSpec& spec) {
 
 void WriteMovies() {
     Save("movie", "pictures", movie({16, 16, 4, 15, 0}));
-    Save("movie", "with_tone", movie({16, 8, 3, 15, 440}));
+    Save("movie", "with_tone", movie({16, 8, 2, 60, 440}));
 }
 
 }  // namespace seeds
