@@ -2,6 +2,7 @@
 // mkdata --stamp: prints the stamp its directories carry.
 
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/logo_movie.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mkdata <dir> | mkdata --stamp\n");
         return 2;
     }
-    if (!Mkdata_WriteDataDirectory(argv[1])) {
+    // The movie only for the program: the tests' boots go without it.
+    if (!Mkdata_WriteDataDirectory(argv[1]) || !Mkdata_WriteLogoMovie(argv[1])) {
         std::fprintf(stderr, "mkdata: cannot write the data directory %s\n", argv[1]);
         return 1;
     }
