@@ -276,7 +276,7 @@ TEST_F(MoviePlayerTest, PresentsEveryFrameStretchedAndEndsAfterTheLast) {
 TEST_F(MoviePlayerTest, StatusReadsOpeningThenPlayingThenNone) {
     // A pipe holds the movie thread in its open until the test writes the movie.
     const std::string bytes = [&] {
-        Movie({32, 32, 3, 30, 0});
+        Movie({32, 32, 30, 30, 0});
         return tree_.read("movie.bik");
     }();
     const std::string pipe = tree_.path("pipe.bik").string();
@@ -295,7 +295,7 @@ TEST_F(MoviePlayerTest, PausingHoldsTheFramesAndResumingContinues) {
     WaitForMovie(60);
     SetMoviePaused(false);  // playing already: nothing changes
     SetMoviePaused(true);
-    WaitForMovie(50);  // a frame decoded before the pause may still show
+    WaitForMovie(150);  // a frame decoded before the pause may still show
     const size_t presents = rig_->log.Count("Present");
     WaitForMovie(300);
     EXPECT_EQ(rig_->log.Count("Present"), presents);

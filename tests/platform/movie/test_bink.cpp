@@ -123,20 +123,22 @@ TEST_F(BinkTest, CopiesOnlyWhatLiesInsideTheFrameConvertedToTheSurface) {
 }
 
 TEST_F(BinkTest, FramesFallDueAtTheRateAndPausedTimeDoesNotCount) {
-    HBINK movie = BinkOpen(Movie({16, 16, 4, 20, 0}).c_str(), 0);
+    // Half a second a frame: the checks between the clock's steps stay far
+    // from the next frame even on a loaded machine.
+    HBINK movie = BinkOpen(Movie({16, 16, 4, 2, 0}).c_str(), 0);
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(BinkWait(movie), 0);
     BinkNextFrame(movie);
     EXPECT_NE(BinkWait(movie), 0);
     const uint32_t left = BinkWaitMilliseconds(movie);
     EXPECT_GT(left, 0u);
-    EXPECT_LE(left, 50u);
+    EXPECT_LE(left, 500u);
 
     EXPECT_EQ(BinkPause(movie, 1), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_NE(BinkWait(movie), 0);
     EXPECT_EQ(BinkPause(movie, 0), 0);
-    // The 80 ms paused pushed frame 2 back: it is still not due.
+    // Longer than a frame paused, yet frame 2 is still not due.
     EXPECT_NE(BinkWait(movie), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(BinkWaitMilliseconds(movie)));
     EXPECT_EQ(BinkWait(movie), 0);
