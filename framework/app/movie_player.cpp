@@ -100,7 +100,8 @@ void CloseMovie() {
 }
 
 bool MakeTextures(bink::HBINK movie) {
-    if (!MovieContext_Open(&gPlayer.context, gPlayer.hooks.device())) return false;
+    d3d9::IDirect3DDevice9* device = gPlayer.hooks.device ? gPlayer.hooks.device() : nullptr;
+    if (!MovieContext_Open(&gPlayer.context, device)) return false;
     gPlayer.texturesMade =
         MovieTextureSet_Create(&gPlayer.textures, gPlayer.context, movie->Width, movie->Height,
                                (movie->OpenFlags & bink::BINKALPHA) != 0);
