@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     bench::RegisterPathFindingBenchmarks();
     bench::RegisterLayerBenchmarks();
     bench::RegisterTextBenchmarks();
+    bench::RegisterMovieBenchmarks();
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
     bench::RegisterSceneLoadBenchmarks();

@@ -75,5 +75,6 @@ void RegisterPathFindingBenchmarks();
 void RegisterLayerBenchmarks();
 void RegisterSoundBenchmarks();
 void RegisterTextBenchmarks();
+void RegisterMovieBenchmarks();
 
 }  // namespace bench

@@ -4,7 +4,6 @@
 #include "framework/app/mouse_device.h"
 #include "framework/app/movie_player.h"
 #include "framework/services/data_file_system.h"
-#include "platform/win32/timer.h"
 
 #include <string>
 
@@ -18,7 +17,7 @@ bool MainFramework::PlayLogoMovies() {
     PlayMovie((GetDataDirectory() + "CutScenes/Movies/titlecut_logo.bik").c_str());
     bool quit = false;
     while (GetMovieStatus() != 0) {
-        win32::Sleep(100);
+        WaitForMovie(100);
         if (input) input->Update(0.0f);
         quit = PumpMessages() == 1 || quit;
         PlayRequestedMusic();

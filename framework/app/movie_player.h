@@ -1,16 +1,36 @@
 #pragma once
 
-// The movie player's calls as the shell makes them. No movie decoder exists
-// yet, so every movie reads as missing: playing one ends at once.
+// The movie player: one full-screen movie at a time. A movie thread opens the
+// movie and decodes each frame when its time comes; the main thread, waiting
+// for the movie in WaitForMovie, copies each new picture into textures,
+// draws it over the viewport and presents it.
 
+#include <cstdint>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/movie/bink.h"
 #include "platform/win32/window.h"
 
 // Once per run; later calls do nothing.
 void MovieInit(win32::HWND window);
+// Stops a movie still playing.
 void MovieShutdown();
-// False: no movie can be started.
+// False before MovieInit or when the movie thread cannot start; a movie that
+// cannot be read ends at once.
 bool PlayMovie(const char* path);
 // 1 opening, 2 playing or paused, 0 none.
 int GetMovieStatus();
 bool StopMovie();
 void SetMoviePaused(bool paused);
+// Waits up to `milliseconds`, presenting every frame that falls due; returns
+// early when the movie ends. Without a movie, a plain sleep.
+void WaitForMovie(uint32_t milliseconds);
+
+// Seam: where the movie's device comes from (the engine's, by default) and
+// where its sound goes (null, or no hook: silent, the default until the sound
+// manager's device offers a sink).
+struct MoviePlayerHooks {
+    d3d9::IDirect3DDevice9* (*device)();
+    const bink::BinkSoundSink* (*sound)();
+};
+void SetMoviePlayerHooks(const MoviePlayerHooks* hooks);

@@ -17,6 +17,16 @@ void ReportFailure(const std::string& what) {
     win32::MessageBoxA(nullptr, what.c_str(), kTitle, win32::MB_OK | win32::MB_ICONERROR);
 }
 
+// Destroying the main window posts the WM_QUIT that ends a message loop. The
+// loops have ended already; left queued, it would end a restart's logo wait
+// as the player quitting.
+void DestroyMainWindow(win32::HWND window) {
+    win32::DestroyWindow(window);
+    win32::MSG message;
+    while (win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
+    }
+}
+
 }  // namespace
 
 int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine, int showCommand) {
@@ -42,7 +52,7 @@ int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine
             // Quitting during the logo leaves nothing to report.
             if (!app->failure.empty()) ReportFailure(app->failure);
             MovieShutdown();
-            win32::DestroyWindow(window);
+            DestroyMainWindow(window);
             delete app;
             return 2;
         }
@@ -52,7 +62,7 @@ int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine
         win32::ValidateRgn(window, nullptr);
         app->Run();
         MovieShutdown();
-        win32::DestroyWindow(window);
+        DestroyMainWindow(window);
         const int restart = app->Shutdown();
         const std::string failure = app->failure;
         delete app;

@@ -118,9 +118,14 @@ protected:
     ~IDirect3DSwapChain9() = default;
 };
 
+class IDirect3D9;
+
 class IDirect3DDevice9 : public IUnknown {
 public:
     // Lifetime, scene and presentation.
+    // The Direct3D object that made the device, with a reference for the caller.
+    virtual HRESULT GetDirect3D(IDirect3D9** direct3d) = 0;
+    virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
     virtual HRESULT TestCooperativeLevel() = 0;
     virtual uint32_t GetAvailableTextureMem() = 0;
     virtual HRESULT EvictManagedResources() = 0;
@@ -173,6 +178,7 @@ public:
     virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
     virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
     virtual HRESULT SetViewport(const D3DVIEWPORT9* viewport) = 0;
+    virtual HRESULT GetViewport(D3DVIEWPORT9* viewport) = 0;
     virtual HRESULT Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t color,
                           float z, uint32_t stencil) = 0;
 
@@ -182,8 +188,11 @@ public:
     virtual HRESULT SetLight(uint32_t index, const D3DLIGHT9* light) = 0;
     virtual HRESULT LightEnable(uint32_t index, BOOL enable) = 0;
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) = 0;
+    virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, uint32_t* value) = 0;
     virtual HRESULT SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                          uint32_t value) = 0;
+    virtual HRESULT GetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
+                                         uint32_t* value) = 0;
     virtual HRESULT SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) = 0;
     virtual HRESULT SetTexture(uint32_t stage, IDirect3DBaseTexture9* texture) = 0;
     virtual HRESULT SetPaletteEntries(uint32_t palette, const PALETTEENTRY* entries) = 0;

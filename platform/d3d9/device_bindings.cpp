@@ -7,6 +7,12 @@
 
 namespace d3d9 {
 
+HRESULT DeviceBindings::HandOutViewport(D3DVIEWPORT9* viewport) const {
+    if (!viewport) return D3DERR_INVALIDCALL;
+    *viewport = viewport_;
+    return D3D_OK;
+}
+
 namespace {
 
 // Holds the new object before dropping the old one, which may free it.

@@ -53,6 +53,8 @@ public:
     void SetPixelShader(MemPixelShader* shader);
     void SetViewport(const D3DVIEWPORT9& viewport) { viewport_ = viewport; }
     const D3DVIEWPORT9& Viewport() const { return viewport_; }
+    // GetViewport: D3DERR_INVALIDCALL for a null record.
+    HRESULT HandOutViewport(D3DVIEWPORT9* viewport) const;
 
     // Unbinds everything (a reset, or the device going away).
     void DropAll();

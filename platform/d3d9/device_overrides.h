@@ -6,6 +6,8 @@
 #include "platform/d3d9/d3d9.h"
 
 #define D3D9_DEVICE_OVERRIDES                                                                      \
+    HRESULT GetDirect3D(IDirect3D9** direct3d) override;                                           \
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;                                                \
     HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params, IDirect3DSwapChain9** chain)  \
         override;                                                                                  \
     HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;                                         \
@@ -47,6 +49,7 @@
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;                           \
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;                          \
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;                                    \
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;                                          \
     HRESULT Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t color, float z,   \
                   uint32_t stencil) override;                                                      \
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;           \
@@ -54,6 +57,9 @@
     HRESULT SetLight(uint32_t index, const D3DLIGHT9* light) override;                             \
     HRESULT LightEnable(uint32_t index, BOOL enable) override;                                     \
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) override;                     \
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, uint32_t* value) override;                    \
+    HRESULT GetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t* value)   \
+        override;                                                                                  \
     HRESULT SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value)    \
         override;                                                                                  \
     HRESULT SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) override;  \

@@ -2,6 +2,13 @@
 
 namespace d3d9 {
 
+HRESULT Direct3DObject::HandOut(IDirect3D9** direct3d) {
+    if (!direct3d) return D3DERR_INVALIDCALL;
+    AddRef();
+    *direct3d = this;
+    return D3D_OK;
+}
+
 HRESULT Direct3DObject::CheckAdapter(uint32_t adapter, D3DDEVTYPE type) const {
     if (Facts(adapter) == nullptr) return D3DERR_INVALIDCALL;
     return type == D3DDEVTYPE_HAL ? D3D_OK : D3DERR_NOTAVAILABLE;

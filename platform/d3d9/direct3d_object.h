@@ -15,6 +15,8 @@ class Direct3DObject : public IDirect3D9, public Lifetime {
 public:
     uint32_t AddRef() override { return AddPublic(); }
     uint32_t Release() override { return ReleasePublic(); }
+    // GetDirect3D of its devices: itself with a reference, D3DERR_INVALIDCALL for null.
+    HRESULT HandOut(IDirect3D9** direct3d);
     uint32_t GetAdapterModeCount(uint32_t adapter, D3DFORMAT format) override;
     HRESULT EnumAdapterModes(uint32_t adapter, D3DFORMAT format, uint32_t index,
                              D3DDISPLAYMODE* mode) override;

@@ -91,5 +91,6 @@ int main(int argc, char** argv) {
     seeds::WriteApp();
     seeds::WriteSound();
     seeds::WriteUi();
+    seeds::WriteMovies();
     return 0;
 }

@@ -39,5 +39,6 @@ void WriteApp();
 void WriteScenes();
 void WriteSound();
 void WriteUi();
+void WriteMovies();
 
 }  // namespace seeds

@@ -2,6 +2,7 @@
 // mkdata --stamp: prints the stamp its directories carry.
 
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/logo_movie.h"
 #include "tools/mkdata/scene_files.h"
 
 #include <cstdio>
@@ -17,8 +18,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The scenes need an engine of their own, which tests writing data
-    // directories in-process cannot share: the program writes them first.
-    if (!Mkdata_WriteScenes(argv[1]) || !Mkdata_WriteDataDirectory(argv[1])) {
+    // directories in-process cannot share, and the movie is only for the
+    // program (the tests' boots go without it).
+    if (!Mkdata_WriteScenes(argv[1]) || !Mkdata_WriteDataDirectory(argv[1]) || !Mkdata_WriteLogoMovie(argv[1])) {
         std::fprintf(stderr, "mkdata: cannot write the data directory %s\n", argv[1]);
         return 1;
     }

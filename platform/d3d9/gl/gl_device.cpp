@@ -130,6 +130,14 @@ void GlDevice::BindDefaults() {
     dirty_ = kDirtyAll;
 }
 
+HRESULT GlDevice::GetDirect3D(IDirect3D9** direct3d) { return direct3d_.HandOut(direct3d); }
+
+HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
+    if (!caps) return D3DERR_INVALIDCALL;
+    *caps = caps_;
+    return D3D_OK;
+}
+
 void GlDevice::ResetStates() {
     states_.SetDefaults(params_.EnableAutoDepthStencil != 0);
     samplers_.SetAll(states_);

@@ -131,7 +131,7 @@ private:
     std::unique_ptr<MemSurface> backBuffer_;
     std::unique_ptr<MemSurface> autoDepth_;
     DeviceBindings bindings_;
-    GlDeviceStates states_;
+    DeviceStates states_;
     GlRaster raster_;
     GlUniformValues uniforms_{};
     uint32_t dirty_ = kDirtyAll;

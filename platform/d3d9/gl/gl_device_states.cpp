@@ -171,6 +171,15 @@ HRESULT GlDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE 
     return D3D_OK;
 }
 
+HRESULT GlDevice::GetRenderState(D3DRENDERSTATETYPE state, uint32_t* value) {
+    return DeviceStates_GetRender(states_, state, value);
+}
+
+HRESULT GlDevice::GetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
+                                       uint32_t* value) {
+    return DeviceStates_GetStage(states_, stage, type, value);
+}
+
 HRESULT GlDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
     if (FAILED(StateRules_SamplerState(sampler, type))) return D3DERR_INVALIDCALL;
     if (states_.sampler[sampler][type] != value) {

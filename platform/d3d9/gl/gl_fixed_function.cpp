@@ -63,7 +63,7 @@ uint8_t ColorSource(uint32_t source, bool colorVertex, uint8_t colors) {
 }
 
 // Stages up to the first disabled colour operation (or one the programs lack).
-uint8_t ActiveStages(const GlDeviceStates& states) {
+uint8_t ActiveStages(const DeviceStates& states) {
     uint8_t count = 0;
     while (count < kTextureStageCount) {
         const uint32_t op = states.stage[count][D3DTSS_COLOROP];
@@ -255,7 +255,7 @@ std::string Sample(const FfStage& stage, uint32_t s, bool pointSprite) {
 }  // namespace
 
 FfVertexKey FixedFunction_VertexKey(const FfDrawInputs& draw) {
-    const GlDeviceStates& states = *draw.states;
+    const DeviceStates& states = *draw.states;
     const auto& rs = states.render;
     const GlVertexLayout& layout = *draw.layout;
     FfVertexKey key{};
@@ -298,7 +298,7 @@ FfVertexKey FixedFunction_VertexKey(const FfDrawInputs& draw) {
 }
 
 FfFragmentKey FixedFunction_FragmentKey(const FfDrawInputs& draw) {
-    const GlDeviceStates& states = *draw.states;
+    const DeviceStates& states = *draw.states;
     const auto& rs = states.render;
     FfFragmentKey key{};
     if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER &&

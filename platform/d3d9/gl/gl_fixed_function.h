@@ -72,7 +72,7 @@ constexpr uint8_t kTextureCube = 2;
 
 // What the keys of a draw are made from.
 struct FfDrawInputs {
-    const GlDeviceStates* states;
+    const DeviceStates* states;
     const GlVertexLayout* layout;
     uint32_t lightCount;  // enabled lights, in the order they were enabled
     const uint8_t* lightTypes;

@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <bit>
 
 namespace d3d9 {
 
@@ -11,14 +10,10 @@ namespace {
 
 constexpr uint32_t kFillPoint = 1;
 constexpr uint32_t kFillWireframe = 2;
-constexpr uint32_t kFillSolid = 3;
 constexpr uint32_t kBlendBothSourceAlpha = 12;
 constexpr uint32_t kBlendBothInverseSourceAlpha = 13;
-constexpr uint32_t kTextureStageResultArgument = D3DTA_CURRENT;
 // A depth bias is a fraction of the depth range; GL counts it in steps of a 24-bit buffer.
 constexpr float kDepthBiasSteps = 16777215.0f;
-
-uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 
 GLenum BlendFactor(uint32_t blend) {
     switch (blend) {
@@ -100,65 +95,6 @@ GLint MinFilter(uint32_t minify, uint32_t mip) {
 
 }  // namespace
 
-void GlDeviceStates::SetDefaults(bool autoDepth) {
-    render.fill(0);
-    render[D3DRS_ZENABLE] = autoDepth ? 1 : 0;
-    render[D3DRS_FILLMODE] = kFillSolid;
-    render[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-    render[D3DRS_ZWRITEENABLE] = 1;
-    render[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    render[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    render[D3DRS_CULLMODE] = D3DCULL_CCW;
-    render[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    render[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    render[D3DRS_FOGEND] = FloatBits(1.0f);
-    render[D3DRS_FOGDENSITY] = FloatBits(1.0f);
-    render[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
-    render[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
-    render[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
-    render[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
-    render[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
-    render[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
-    render[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
-    render[D3DRS_CLIPPING] = 1;
-    render[D3DRS_LIGHTING] = 1;
-    render[D3DRS_COLORVERTEX] = 1;
-    render[D3DRS_LOCALVIEWER] = 1;
-    render[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
-    render[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
-    render[D3DRS_POINTSIZE] = FloatBits(1.0f);
-    render[D3DRS_POINTSIZE_MIN] = FloatBits(1.0f);
-    render[D3DRS_POINTSCALE_A] = FloatBits(1.0f);
-    render[D3DRS_POINTSIZE_MAX] = FloatBits(64.0f);
-    for (uint32_t s = 0; s < kTextureStageCount; ++s) {
-        std::array<uint32_t, kTextureStageStateCount>& values = stage[s];
-        values.fill(0);
-        values[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        values[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        values[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        values[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        values[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        values[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        values[D3DTSS_TEXCOORDINDEX] = s;
-        values[D3DTSS_COLORARG0] = D3DTA_CURRENT;
-        values[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
-        values[D3DTSS_RESULTARG] = kTextureStageResultArgument;
-    }
-    for (std::array<uint32_t, kSamplerStateCount>& values : sampler) {
-        values.fill(0);
-        values[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
-        values[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
-        values[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-        values[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
-        values[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-        values[D3DSAMP_MAXANISOTROPY] = 1;
-    }
-}
-
-float GlDeviceStates::RenderFloat(D3DRENDERSTATETYPE state) const {
-    return std::bit_cast<float>(render[state]);
-}
-
 uint8_t GlState_RenderEffects(D3DRENDERSTATETYPE state) {
     switch (state) {
         case D3DRS_ZENABLE:
@@ -214,7 +150,7 @@ uint8_t GlState_RenderEffects(D3DRENDERSTATETYPE state) {
     }
 }
 
-GlRaster::Values GlRaster::Translate(const GlDeviceStates& states) {
+GlRaster::Values GlRaster::Translate(const DeviceStates& states) {
     const auto& rs = states.render;
     Values v{};
     v.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
@@ -251,7 +187,7 @@ GlRaster::Values GlRaster::Translate(const GlDeviceStates& states) {
     return v;
 }
 
-void GlRaster::Apply(const GlDeviceStates& states) {
+void GlRaster::Apply(const DeviceStates& states) {
     const Values v = Translate(states);
     const Values& o = sent_;
     const bool all = !valid_;
@@ -293,11 +229,11 @@ void GlSamplers::Create(bool anisotropy) {
     for (uint32_t unit = 0; unit < names_.size(); ++unit) glBindSampler(unit, names_[unit]);
 }
 
-void GlSamplers::SetAll(const GlDeviceStates& states) {
+void GlSamplers::SetAll(const DeviceStates& states) {
     for (uint32_t sampler = 0; sampler < names_.size(); ++sampler) Set(sampler, states);
 }
 
-void GlSamplers::Set(uint32_t sampler, const GlDeviceStates& states) {
+void GlSamplers::Set(uint32_t sampler, const DeviceStates& states) {
     const auto& values = states.sampler[sampler];
     const GLuint name = names_[sampler];
     glSamplerParameteri(name, GL_TEXTURE_WRAP_S, Wrap(values[D3DSAMP_ADDRESSU]));

@@ -1,5 +1,4 @@
-// The device's render, texture-stage and sampler states as the caller set them, with the
-// platform's defaults; and their GL side: the raster state (blend, depth, stencil, cull,
+// The GL side of the device's states: the raster state (blend, depth, stencil, cull,
 // fill, depth bias) sent before a draw only where it changed, and one GL sampler object
 // per sampler, updated as its states are set.
 #pragma once
@@ -9,19 +8,9 @@
 
 #include "platform/d3d9/d3d9_states.h"
 #include "platform/d3d9/d3d9_types.h"
+#include "platform/d3d9/device_states.h"
 
 namespace d3d9 {
-
-struct GlDeviceStates {
-    std::array<uint32_t, kRenderStateCount> render{};
-    std::array<std::array<uint32_t, kTextureStageStateCount>, kTextureStageCount> stage{};
-    std::array<std::array<uint32_t, kSamplerStateCount>, kSamplerCount> sampler{};
-
-    // The platform's values after device creation and after a reset; ZENABLE is on
-    // when the device has an automatic depth surface.
-    void SetDefaults(bool autoDepth);
-    float RenderFloat(D3DRENDERSTATETYPE state) const;
-};
 
 // What a render state change affects.
 enum GlStateEffect : uint8_t {
@@ -34,7 +23,7 @@ uint8_t GlState_RenderEffects(D3DRENDERSTATETYPE state);
 // The raster state last sent to GL; Apply sends what differs.
 class GlRaster {
 public:
-    void Apply(const GlDeviceStates& states);
+    void Apply(const DeviceStates& states);
     // GL was changed behind this cache (clears, blits): send everything next time.
     void Invalidate() { valid_ = false; }
 
@@ -47,7 +36,7 @@ private:
         uint32_t cull, cullFace, fill;
         float slopeBias, bias;
     };
-    static Values Translate(const GlDeviceStates& states);
+    static Values Translate(const DeviceStates& states);
 
     Values sent_{};
     bool valid_ = false;
@@ -64,8 +53,8 @@ public:
     // Makes the objects and binds them; `anisotropy` when the context filters so.
     void Create(bool anisotropy);
     // Sends every state of every sampler (after creation and reset).
-    void SetAll(const GlDeviceStates& states);
-    void Set(uint32_t sampler, const GlDeviceStates& states);
+    void SetAll(const DeviceStates& states);
+    void Set(uint32_t sampler, const DeviceStates& states);
 
 private:
     std::array<uint32_t, kSamplerCount> names_{};

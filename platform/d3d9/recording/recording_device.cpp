@@ -101,6 +101,17 @@ void RecordingDevice::BindDefaults() {
     bindings_.SetRenderTarget(0, backBuffer_.get());
     bindings_.SetDepthStencil(autoDepth_.get());
     bindings_.SetViewport({0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f});
+    states_.SetDefaults(params_.EnableAutoDepthStencil != 0);
+}
+
+HRESULT RecordingDevice::GetDirect3D(IDirect3D9** direct3d) {
+    return direct3d_.HandOut(direct3d);
+}
+
+HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) {
+    if (!caps) return D3DERR_INVALIDCALL;
+    *caps = caps_;
+    return D3D_OK;
 }
 
 bool RecordingDevice::HardwareProcessing() const {

@@ -11,6 +11,7 @@
 #include "platform/d3d9/active_lights.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/device_bindings.h"
+#include "platform/d3d9/device_states.h"
 #include "platform/d3d9/device_overrides.h"
 #include "platform/d3d9/direct3d_object.h"
 #include "platform/d3d9/memory_surface.h"
@@ -57,7 +58,8 @@ private:
 
     // Back buffer and automatic depth surface for params_; false when storage fails.
     bool BuildSurfaces();
-    // Render target 0 the back buffer, depth the automatic surface, viewport all of it.
+    // Render target 0 the back buffer, depth the automatic surface, viewport all of it,
+    // the states at their defaults.
     void BindDefaults();
     // The number the next resource of `kind` gets; Numbered() takes it once it is made.
     uint32_t NextId(ResourceKind kind) const { return nextIds_[static_cast<size_t>(kind)]; }
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<MemSurface> backBuffer_;
     std::unique_ptr<MemSurface> autoDepth_;
     DeviceBindings bindings_;
+    DeviceStates states_;
     bool inScene_ = false;
     ActiveLights activeLights_;
     uint32_t defaultPoolResources_ = 0;  // what must be released before a reset

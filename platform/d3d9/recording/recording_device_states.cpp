@@ -102,6 +102,7 @@ HRESULT RecordingDevice::LightEnable(uint32_t index, BOOL enable) {
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
     const HRESULT hr = StateRules_RenderState(state);
+    if (SUCCEEDED(hr)) states_.render[state] = value;
     LogLine line("SetRenderState");
     line.Num(state);
     if (IsFloatRenderState(state))
@@ -116,10 +117,20 @@ HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value
 HRESULT RecordingDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
                                               uint32_t value) {
     const HRESULT hr = StateRules_StageState(stage, type);
+    if (SUCCEEDED(hr)) states_.stage[stage][type] = value;
     LogLine line("SetTextureStageState");
     line.Num(stage).Num(type).Num(value).Result(hr);
     Log(line);
     return hr;
+}
+
+HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, uint32_t* value) {
+    return DeviceStates_GetRender(states_, state, value);
+}
+
+HRESULT RecordingDevice::GetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
+                                              uint32_t* value) {
+    return DeviceStates_GetStage(states_, stage, type, value);
 }
 
 HRESULT RecordingDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type,

@@ -111,6 +111,10 @@ HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     return bindings_.HandOutDepthStencil(surface);
 }
 
+HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
+    return bindings_.HandOutViewport(viewport);
+}
+
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
     if (viewport == nullptr) return D3DERR_INVALIDCALL;
     const HRESULT hr = TargetRules_Viewport(bindings_, viewport);

@@ -112,6 +112,8 @@ TEST_F(ShellTest, AScreenThatCannotStartEndsTheProgram) {
 }
 
 TEST_F(ShellTest, TheRestartFlagBootsAgain) {
+    // The first run ends after one frame for the restart, the second by a quit.
+    FakeGame_Setup().quitAtFrame = 2;
     SetRestartRequested(true);
     EXPECT_EQ(Entry(), 0);
     EXPECT_EQ(Count("CreateCompanyAndTables"), 2);

@@ -113,6 +113,8 @@ struct Case {
 constexpr uint32_t kHardware = D3DCREATE_HARDWARE_VERTEXPROCESSING;
 constexpr HRESULT kBad = D3DERR_INVALIDCALL;
 constexpr HRESULT kOk = D3D_OK;
+// A getter read back another value than the case expected.
+constexpr HRESULT kMismatch = D3DERR_NOTFOUND;
 
 const Case kCases[] = {
     // Creation and presentation.
@@ -228,6 +230,59 @@ const Case kCases[] = {
     {"render state 0", kBad, [](Bench& b) { return b.device->SetRenderState(0, 0); }},
     {"stage past the last", kBad,
      [](Bench& b) { return b.device->SetTextureStageState(8, D3DTSS_COLOROP, 1); }},
+    // Getters: a value read back answers D3D_OK only when it is the one expected.
+    {"render states read back their defaults and what was set", kOk,
+     [](Bench& b) {
+         uint32_t blend = 0, source = 0, after = 0;
+         b.device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+         b.device->GetRenderState(D3DRS_SRCBLEND, &source);
+         b.device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+         const HRESULT hr = b.device->GetRenderState(D3DRS_SRCBLEND, &after);
+         return SUCCEEDED(hr) && blend == 0 && source == D3DBLEND_ONE && after == D3DBLEND_SRCALPHA
+                    ? hr
+                    : kMismatch;
+     }},
+    {"stage states read back their defaults and what was set", kOk,
+     [](Bench& b) {
+         uint32_t op0 = 0, op1 = 0, after = 0;
+         b.device->GetTextureStageState(0, D3DTSS_COLOROP, &op0);
+         b.device->GetTextureStageState(1, D3DTSS_COLOROP, &op1);
+         b.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+         const HRESULT hr = b.device->GetTextureStageState(0, D3DTSS_COLOROP, &after);
+         return SUCCEEDED(hr) && op0 == D3DTOP_MODULATE && op1 == D3DTOP_DISABLE &&
+                        after == D3DTOP_SELECTARG1
+                    ? hr
+                    : kMismatch;
+     }},
+    {"render state 0 read", kBad,
+     [](Bench& b) {
+         uint32_t value = 0;
+         return b.device->GetRenderState(0, &value);
+     }},
+    {"stage state past the last read", kBad,
+     [](Bench& b) {
+         uint32_t value = 0;
+         return b.device->GetTextureStageState(8, D3DTSS_COLOROP, &value);
+     }},
+    {"viewport reads back what was set", kOk,
+     [](Bench& b) {
+         D3DVIEWPORT9 viewport{};
+         b.Viewport(56, 8, 8, 0, 1);
+         const HRESULT hr = b.device->GetViewport(&viewport);
+         return SUCCEEDED(hr) && viewport.X == 56 && viewport.Width == 8 ? hr : kMismatch;
+     }},
+    {"device caps and Direct3D object are the adapter's", kOk,
+     [](Bench& b) {
+         D3DCAPS9 caps{}, adapter{};
+         IDirect3D9* d3d = nullptr;
+         b.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &adapter);
+         HRESULT hr = b.device->GetDeviceCaps(&caps);
+         if (SUCCEEDED(hr)) hr = b.device->GetDirect3D(&d3d);
+         const bool same = d3d == b.d3d && caps.MaxTextureWidth == adapter.MaxTextureWidth &&
+                           caps.TextureCaps == adapter.TextureCaps;
+         if (d3d) d3d->Release();
+         return SUCCEEDED(hr) && same ? hr : kMismatch;
+     }},
     {"sampler past the last", kBad,
      [](Bench& b) { return b.device->SetSamplerState(16, D3DSAMP_MINFILTER, 1); }},
     {"stream past the last", kBad,
