@@ -120,7 +120,8 @@ TEST_F(AppDrawTest, TheLoadingScreenFadesThePictureInAndOutWithItsBar) {
 
     app->ShowLoadingScreen(1.0f, 0);
     EXPECT_EQ(app->loadingProgress, -1.0f);
-    EXPECT_EQ(d3d9::Recording().liveObjects, liveBefore);
+    // Everything the screen made is gone but the figure mask, kept to Shutdown.
+    EXPECT_EQ(d3d9::Recording().liveObjects, liveBefore + 1);
 }
 
 }  // namespace
