@@ -76,7 +76,8 @@ int RwDxDevice_SphereInFrustum(const RwCamera* camera, const RwSphere* sphere);
 int RwDxDevice_BoxInFrustum(const RwCamera* camera, const RwBounds3* box);
 
 // The device for code that works on it directly; every cache is forgotten so
-// that later bindings reach the device again.
+// that later bindings reach the device again. Null, touching nothing, when no
+// device has been started.
 d3d9::IDirect3DDevice9* RwDxDevice_GetUncached();
 
 // Cache life cycle: at start, before every reset, and at stop.

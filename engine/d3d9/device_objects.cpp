@@ -28,6 +28,9 @@ int RwDxDevice_CreatePixelShader(const uint32_t* function, IDirect3DPixelShader9
 uint32_t RwDxDevice_ReleaseObject(IUnknown* object) { return object->Release(); }
 
 IDirect3DDevice9* RwDxDevice_GetUncached() {
+    // No device, no caches: resetting them would make a transform block that
+    // no stop gives back, outliving the engine.
+    if (!RwDx.device) return nullptr;
     RwDxDevice_ResetTargets();
     RwDxDevice_ResetBindings();
     RwDxDevice_ResetTransforms();

@@ -117,6 +117,17 @@ TEST_F(CacheTest, UncachedDeviceForgetsLightsAndTransforms) {
     EXPECT_EQ(Count("SetTransform"), 2u);
 }
 
+// Plug-ins may ask while another driver runs or after a stop: there is no
+// cache to forget then, and nothing may be made that no stop would free.
+TEST_F(DriverTest, UncachedDeviceIsNullAndTakesNoMemoryWithoutADevice) {
+    ASSERT_TRUE(Init(test::TestMemory::Funcs()));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RwKernel_Stop());
+    const int64_t live = test::TestMemory::Live();
+    EXPECT_EQ(RwDxDevice_GetUncached(), nullptr);
+    EXPECT_EQ(test::TestMemory::Live(), live);
+}
+
 TEST_F(CacheTest, StreamsBoundFromMeshRecords) {
     IDirect3DVertexBuffer9* vb = Buffer();
     const RwDxStreamRecord records[2] = {{vb, 64, 16, 0}, {nullptr, 0, 0, 0}};
