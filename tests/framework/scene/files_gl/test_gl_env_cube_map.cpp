@@ -123,7 +123,8 @@ RpWorld* Room() {
                     }
                     for (int t = 0; t < 2; ++t) {
                         RpTriFace& face = sector->triangles[2 * quad + t];
-                        face = {{uint16_t(first), uint16_t(first + 1 + t), uint16_t(first + 2 + t)}, 0};
+                        face = {{uint16_t(first), uint16_t(first + 1 + t), uint16_t(first + 2 + t)},
+                                0};
                         if (!FacesTheCentre(sector->positions, face))
                             std::swap(face.vertex[1], face.vertex[2]);
                     }
@@ -157,13 +158,14 @@ std::vector<uint32_t> FaceTexels(RwTex* texture, uint32_t face) {
         SUCCEEDED(to->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
         for (int32_t y = 0; y < kSize; ++y)
             for (int32_t x = 0; x < kSize; ++x) {
-                const uint8_t* p = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x;
+                const uint8_t* p =
+                    static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x;
                 texels.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
             }
         to->UnlockRect();
     }
-    for (IUnknown* object : {static_cast<IUnknown*>(to), static_cast<IUnknown*>(plain),
-                             static_cast<IUnknown*>(from)})
+    for (IUnknown* object :
+         {static_cast<IUnknown*>(to), static_cast<IUnknown*>(plain), static_cast<IUnknown*>(from)})
         if (object) object->Release();
     return texels;
 }
