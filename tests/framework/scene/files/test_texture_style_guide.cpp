@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "engine/core/image/surface.h"
 #include "engine/d3d9/surface_bitmap.h"
 #include "engine/plugins/tex_anisotropy.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/scene/xml_node.h"
+#include "framework/services/data_file_system.h"
+#include "platform/win32/module.h"
 #include "scene_fixture.h"
 
 namespace scene_test {
@@ -39,6 +44,7 @@ protected:
     }
     void TearDown() override {
         for (RwTex* t : made) RwTex_Release(t);
+        win32::SetModuleFileNameForTest(nullptr);
         SceneTest::TearDown();
     }
     std::vector<RwTex*> made;
@@ -52,6 +58,31 @@ TEST_F(StyleGuideTest, LoadsFromTheCurrentFolderAndSelectsScenesByExactBaseName)
     EXPECT_NE(TextureStyleGuide::SelectScene("Shops/Models/shop.rws"), nullptr);
     EXPECT_EQ(TextureStyleGuide::SelectScene("Shops/Models/SHOP.rws"), nullptr);
     EXPECT_EQ(TextureStyleGuide::GetCurrentScene(), nullptr);
+}
+
+// A program run from its own folder: that folder is the data directory, and
+// its "GameData" folder the last place the guide is looked for. Each guide
+// written names only its own scene, so the one read shows which path won.
+TEST_F(StyleGuideTest, FallsBackToTheDataDirectoryThenItsGameDataFolder) {
+    StartEngine();
+    win32::SetModuleFileNameForTest((tree.root() + "/bin/velloran").c_str());
+    std::unique_ptr<DataFileSystem> data(CreateDataFileSystem());
+    ASSERT_TRUE(data && data->Open(false));
+    ASSERT_EQ(GetDataDirectory(), tree.root() + "/bin/");
+    const struct {
+        const char* folder;
+        const char* scene;
+    } places[] = {{"bin/GameData/", "third"}, {"bin/", "second"}, {"", "first"}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.scene);
+        tree.write(place.folder + std::string(TextureStyleGuide::kFileName),
+                   std::string("<?xml version=\"1.0\"?>\r\n<guide><scene name=\"") + place.scene +
+                       "\"/></guide>");
+        ASSERT_TRUE(TextureStyleGuide::Load());
+        for (const auto& other : places)
+            EXPECT_EQ(TextureStyleGuide::SelectScene(other.scene) != nullptr, &other == &place)
+                << other.scene;
+    }
 }
 
 TEST_F(StyleGuideTest, TheFirstMatchSetsFilterAndAnisotropyAndFitsTheLevels) {
