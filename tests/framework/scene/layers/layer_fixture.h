@@ -17,6 +17,7 @@
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
+#include "engine/plugins/mat_effect.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/particle_system.h"
@@ -67,6 +68,7 @@ protected:
         ASSERT_TRUE(RpWorld_AttachPlugin());
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
+        ASSERT_TRUE(RpMatEffect_PluginAttach());  // the registry compares effects
         ASSERT_TRUE(RpBoneTree_PluginAttach());  // screen rectangles look for bones
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
