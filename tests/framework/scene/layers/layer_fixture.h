@@ -28,6 +28,7 @@
 #include "engine/world/material.h"
 #include "engine/world/random.h"
 #include "engine/world/world_module.h"
+#include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "platform/win32/fake_window.h"
@@ -73,6 +74,7 @@ protected:
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
+        ASSERT_TRUE(RegisterFrameworkPipelines());
         ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
                                             FW_ID_CAMERA, FW_ID_XFORM, 0}),
                   1);
