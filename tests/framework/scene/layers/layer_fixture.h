@@ -15,12 +15,14 @@
 #include "engine/core/kernel.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/driver_entry.h"
+#include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/particle_system.h"
+#include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -70,7 +72,9 @@ protected:
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
         ASSERT_TRUE(RpMatEffect_PluginAttach());  // the registry compares effects
+        ASSERT_TRUE(RpUserTag_Attach());          // material and frame names
         ASSERT_TRUE(RpBoneTree_PluginAttach());  // screen rectangles look for bones
+        ASSERT_TRUE(RpBoneSkin_PluginAttach());  // the style guide looks for skins
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());

@@ -79,7 +79,7 @@ TEST_F(PipelineTest, VerticesHoldOnlyTheElementsTheGeometryHas) {
 
 TEST_F(PipelineTest, TheDrawSetsItsStatesAndPutsEveryOneBack) {
     RpDrawable* atomic = Triangle(RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
-    RwTex* texture = RwTex_Create(RwSurface_Create(4, 4, 0, RW_FORMAT_8888 | RW_SURFACE_TEXTURE));
+    RwTex* texture = RwTex_Create(RwSurface_Create(4, 4, 0, uint32_t(RW_FORMAT_8888) | RW_SURFACE_TEXTURE));
     RpSurfaceMat_SetTexture(MaterialOf(atomic), texture);
     RwTex_Release(texture);
     const uint32_t stages[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {11, 1}, {24, 1}, {1, 2},
