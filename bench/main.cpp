@@ -122,10 +122,13 @@ int main(int argc, char** argv) {
     bench::RegisterImageBenchmarks();
     bench::RegisterParticleBenchmarks();
     bench::RegisterXmlBenchmarks();
+    bench::RegisterSoundBenchmarks();
     bench::RegisterSkinBlendBenchmarks();
+    bench::RegisterPathFindingBenchmarks();
     bench::RegisterLayerBenchmarks();
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
+    bench::RegisterSceneLoadBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();

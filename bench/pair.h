@@ -67,9 +67,12 @@ void RegisterFrameBenchmarks();
 void RegisterImageBenchmarks();
 void Register2dBenchmarks();
 void Register2dPlayerBenchmarks();
+void RegisterSceneLoadBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();
+void RegisterPathFindingBenchmarks();
 void RegisterLayerBenchmarks();
+void RegisterSoundBenchmarks();
 
 }  // namespace bench

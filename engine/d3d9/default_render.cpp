@@ -41,15 +41,6 @@ bool textureHasAlpha(const RwTex* texture) {
     return texture && texture->surface && RwDxSurface_Ext(texture->surface)->alpha;
 }
 
-void setStage(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2) {
-    RwDxStates_SetStage(stage, D3DTSS_COLOROP, op);
-    RwDxStates_SetStage(stage, D3DTSS_COLORARG1, arg1);
-    RwDxStates_SetStage(stage, D3DTSS_COLORARG2, arg2);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAOP, op);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG1, arg1);
-    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG2, arg2);
-}
-
 void disableStage1() {
     RwDxStates_SetStage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     RwDxStates_SetStage(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
@@ -64,38 +55,18 @@ void selectArg2(uint32_t arg) {
 
 void applyMode(uint32_t mode, uint32_t previous) {
     if (textured(mode)) {
-        if (!textured(previous)) setStage(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        if (!textured(previous)) RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         if (mode == kModeTintedTextured)
-            setStage(1, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR);
+            RwDxStates_SetStageOp(1, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR);
         else if (previous == kModeTintedTextured)
             disableStage1();
         return;
     }
     if (mode == kModeTinted)
-        setStage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR);
+        RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR);
     else
         selectArg2(D3DTA_DIFFUSE);
     if (previous == kModeTintedTextured) disableStage1();
-}
-
-void draw(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh) {
-    RwDxDevice_SetVertexShader(mesh.vertexShader);
-    if (instance->indexBuffer)
-        RwDxDevice_DrawIndexed(instance->primitiveType, mesh.baseVertex, 0, mesh.vertexCount,
-                               mesh.startIndex, mesh.primitiveCount);
-    else
-        RwDxDevice_Draw(instance->primitiveType, uint32_t(mesh.baseVertex), mesh.primitiveCount);
-}
-
-void bindInstance(const RwDxInstanceSet* instance) {
-    if (instance->indexBuffer) RwDxDevice_SetIndices(instance->indexBuffer);
-    RwDxStreamRecord records[RW_DX_INSTANCE_STREAMS];
-    for (uint32_t s = 0; s < RW_DX_INSTANCE_STREAMS; ++s) {
-        const RwDxStream& stream = instance->streams[s];
-        records[s] = {stream.buffer, stream.offset, stream.stride, 0};
-    }
-    RwDxDevice_BindStreams(records, int32_t(instance->useOffsets));
-    RwDxDevice_SetVertexDecl(instance->declaration);
 }
 
 // Black through the texture factor; a texture with alpha still cuts out.
@@ -127,7 +98,7 @@ void drawBlack(RwDxInstanceSet* instance, uint32_t flags) {
             RwDxStates_SetStageTexture(nullptr, 0);
             alphaTexture = false;
         }
-        draw(instance, meshes[m]);
+        RwDxInstance_DrawMesh(instance, meshes[m]);
     }
     RwDxStates_SetRender(D3DRS_DITHERENABLE, dither);
     RwDxStates_SetRender(D3DRS_SHADEMODE, shade);
@@ -157,7 +128,7 @@ void drawMeshes(RwDxInstanceSet* instance, uint32_t flags, bool lighting) {
             RwDxStates_SetStageTexture(nullptr, 0);
         }
         if (mode != previous) applyMode(mode, previous);
-        draw(instance, mesh);
+        RwDxInstance_DrawMesh(instance, mesh);
         previous = mode;
     }
     if (previous == kModeTintedTextured) disableStage1();
@@ -169,7 +140,7 @@ void RwDxDefaultPipes_Render(RwResEntry* entry, void* object, int32_t objectType
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(entry);
     RwDxDevice_SetPixelShader(nullptr);
     RwDxDefaultPipes_SetClipping(object, objectType);
-    bindInstance(instance);
+    RwDxInstance_Bind(instance);
     uint32_t lighting = 0;
     RwDxStates_GetRender(D3DRS_LIGHTING, &lighting);
     if (!lighting && !(flags & RP_GEOM_PRELIT))

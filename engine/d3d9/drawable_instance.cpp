@@ -12,7 +12,7 @@
 #include "engine/d3d9/resource_registry.h"
 #include "engine/d3d9/vertex_buffers.h"
 #include "engine/d3d9/vertex_codecs.h"
-#include "engine/d3d9/vertex_layout_internal.h"
+#include "engine/d3d9/vertex_layout.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 

@@ -220,6 +220,26 @@ RwResEntry* RwDxInstance_Create(void* object, void* owner, int32_t objectType, R
     return entry;
 }
 
+void RwDxInstance_Bind(const RwDxInstanceSet* instance) {
+    if (instance->indexBuffer) RwDxDevice_SetIndices(instance->indexBuffer);
+    RwDxStreamRecord records[RW_DX_INSTANCE_STREAMS];
+    for (uint32_t s = 0; s < RW_DX_INSTANCE_STREAMS; ++s) {
+        const RwDxStream& stream = instance->streams[s];
+        records[s] = {stream.buffer, stream.offset, stream.stride, 0};
+    }
+    RwDxDevice_BindStreams(records, int32_t(instance->useOffsets));
+    RwDxDevice_SetVertexDecl(instance->declaration);
+}
+
+void RwDxInstance_DrawMesh(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh) {
+    RwDxDevice_SetVertexShader(mesh.vertexShader);
+    if (instance->indexBuffer)
+        RwDxDevice_DrawIndexed(instance->primitiveType, mesh.baseVertex, 0, mesh.vertexCount,
+                               mesh.startIndex, mesh.primitiveCount);
+    else
+        RwDxDevice_Draw(instance->primitiveType, uint32_t(mesh.baseVertex), mesh.primitiveCount);
+}
+
 void RwDxInstance_ReleaseStreams(RwDxInstanceSet* instance) {
     for (RwDxStream& stream : instance->streams) {
         if (stream.buffer && stream.pooled)

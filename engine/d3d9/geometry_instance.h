@@ -23,6 +23,12 @@ RwResEntry* RwDxInstance_Create(void* object, void* owner, int32_t objectType, R
                                 int32_t outsideArena);
 // Destructor of instance entries: buffers, declaration and pool ranges go back.
 void RwDxInstance_Destroy(RwResEntry* entry);
+// Index buffer, streams and declaration, each set only when it differs from
+// the device's current one.
+void RwDxInstance_Bind(const RwDxInstanceSet* instance);
+// One mesh of a bound instance with the mesh's vertex shader (null: fixed
+// function).
+void RwDxInstance_DrawMesh(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh);
 // Returns both streams' buffers and clears the stream records.
 void RwDxInstance_ReleaseStreams(RwDxInstanceSet* instance);
 

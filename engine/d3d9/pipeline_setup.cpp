@@ -12,19 +12,6 @@
 
 namespace {
 
-// A one-node pipeline of the definition; null (destroyed) when any step fails.
-RwRenderPipe* buildPipe(RwPipeNodeDef* def) {
-    RwRenderPipe* pipe = RwRenderPipe_Create();
-    if (!pipe) return nullptr;
-    pipe->tag = RW_DX_PIPE_TAG;
-    if (!RwRenderPipe_Lock(pipe) || !RwRenderPipe_AddNodes(pipe, nullptr, def, nullptr) ||
-        !RwRenderPipe_Unlock(pipe)) {
-        RwRenderPipe_Destroy(pipe);
-        return nullptr;
-    }
-    return pipe;
-}
-
 void closeSectorSide(RwPipeModule* module) {
     module->sectorPipe = module->driverSectorPipe;
     if (module->driverSectorPipe) RwRenderPipe_Destroy(module->driverSectorPipe);
@@ -41,14 +28,14 @@ void closeDrawableSide(RwPipeModule* module) {
 }
 
 bool openDrawableSide(RwPipeModule* module) {
-    RwRenderPipe* pipe = buildPipe(RwDxDefaultPipes_GetAtomicNodeDef());
+    RwRenderPipe* pipe = RwDxPipes_Build(RwDxDefaultPipes_GetAtomicNodeDef(), RW_DX_PIPE_TAG);
     if (!pipe) return false;
     module->driverDrawablePipe = module->drawablePipe = pipe;
     return RwDxLights_Open() && RwDxShaderGen_Init();
 }
 
 bool openSectorSide(RwPipeModule* module) {
-    RwRenderPipe* pipe = buildPipe(RwDxDefaultPipes_GetSectorNodeDef());
+    RwRenderPipe* pipe = RwDxPipes_Build(RwDxDefaultPipes_GetSectorNodeDef(), RW_DX_PIPE_TAG);
     if (!pipe) return false;
     module->driverSectorPipe = module->sectorPipe = pipe;
     return true;
@@ -58,6 +45,18 @@ bool openSectorSide(RwPipeModule* module) {
 int attachWorldPlugins() { return RwDxRegistry_Attach() && RwDxNative_Attach(); }
 
 }  // namespace
+
+RwRenderPipe* RwDxPipes_Build(RwPipeNodeDef* def, uint32_t tag) {
+    RwRenderPipe* pipe = RwRenderPipe_Create();
+    if (!pipe) return nullptr;
+    pipe->tag = tag;
+    if (!RwRenderPipe_Lock(pipe) || !RwRenderPipe_AddNodes(pipe, nullptr, def, nullptr) ||
+        !RwRenderPipe_Unlock(pipe)) {
+        RwRenderPipe_Destroy(pipe);
+        return nullptr;
+    }
+    return pipe;
+}
 
 int RwDxPipes_Open() {
     RwPipeModule* module = RwRenderPipe_GetModule();

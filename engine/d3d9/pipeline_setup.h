@@ -3,7 +3,14 @@
 // closed with the world module together with the device lights; and the
 // choice of the pipelines drawables and sectors use by default.
 
+#include <cstdint>
+
+struct RwPipeNodeDef;
 struct RwRenderPipe;
+
+// A one-node pipeline of the definition with the builder's tag; null (and
+// nothing left) when a step fails.
+RwRenderPipe* RwDxPipes_Build(RwPipeNodeDef* def, uint32_t tag);
 
 // 1 when both pipelines and the device lights opened.
 int RwDxPipes_Open();

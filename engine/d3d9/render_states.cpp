@@ -87,6 +87,23 @@ void RwDxStates_SetStage(uint32_t stage, uint32_t type, uint32_t value) {
     }
 }
 
+void RwDxStates_SetStageColour(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2) {
+    RwDxStates_SetStage(stage, D3DTSS_COLOROP, op);
+    RwDxStates_SetStage(stage, D3DTSS_COLORARG1, arg1);
+    RwDxStates_SetStage(stage, D3DTSS_COLORARG2, arg2);
+}
+
+void RwDxStates_SetStageAlpha(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2) {
+    RwDxStates_SetStage(stage, D3DTSS_ALPHAOP, op);
+    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG1, arg1);
+    RwDxStates_SetStage(stage, D3DTSS_ALPHAARG2, arg2);
+}
+
+void RwDxStates_SetStageOp(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2) {
+    RwDxStates_SetStageColour(stage, op, arg1, arg2);
+    RwDxStates_SetStageAlpha(stage, op, arg1, arg2);
+}
+
 void RwDxStates_GetStage(uint32_t stage, uint32_t type, uint32_t* value) {
     if (stage < RW_DX_STAGES && type < kStageTypes && value) *value = gShadow.stage[stage][type];
 }

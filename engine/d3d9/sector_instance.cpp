@@ -6,7 +6,7 @@
 #include "engine/d3d9/instance_callbacks.h"
 #include "engine/d3d9/vertex_buffers.h"
 #include "engine/d3d9/vertex_codecs.h"
-#include "engine/d3d9/vertex_layout_internal.h"
+#include "engine/d3d9/vertex_layout.h"
 #include "engine/world/geometry.h"
 #include "engine/world/world.h"
 

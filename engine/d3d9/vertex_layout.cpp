@@ -1,6 +1,6 @@
 // Laying out and reading back instance vertex declarations.
 
-#include "engine/d3d9/vertex_layout_internal.h"
+#include "engine/d3d9/vertex_layout.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include "engine/d3d9/vertex_shader_draw.h"
 
 #include "engine/d3d9/device_cache.h"
+#include "engine/d3d9/geometry_instance.h"
 #include "engine/d3d9/immediate_setup.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/vertex_shader_cache.h"
@@ -20,10 +21,5 @@ void RwDxShaderGen_DrawMeshes(RwDxInstanceSet* instance, RwDxMeshInstance* mesh,
     RwDxShaderInfo info;
     mesh->vertexShader = RwDxShaderGen_GetShader(key, &info);
     if (!mesh->vertexShader) return;
-    RwDxDevice_SetVertexShader(mesh->vertexShader);
-    if (instance->indexBuffer)
-        RwDxDevice_DrawIndexed(instance->primitiveType, mesh->baseVertex, 0, mesh->vertexCount,
-                               mesh->startIndex, mesh->primitiveCount);
-    else
-        RwDxDevice_Draw(instance->primitiveType, uint32_t(mesh->baseVertex), mesh->primitiveCount);
+    RwDxInstance_DrawMesh(instance, *mesh);
 }

@@ -11,6 +11,7 @@
 #include "engine/plugins/bone_skin_store.h"
 #include "engine/plugins/skin_device_path.h"
 #include "engine/plugins/skin_palette.h"
+#include "engine/plugins/skin_pipelines.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 
@@ -49,11 +50,13 @@ void* openPlugin(void* instance, int32_t, int32_t) {
     RpBoneSkin_ForgetPalette();
     const RpSkinDeviceLimits limits = RpSkinDeviceLimits_FromCaps(RwDxDevice_GetCaps());
     RpBoneSkin_SetDeviceLimits(&limits);
-    return gPool && gScratchBlock ? instance : nullptr;
+    const uint32_t pipes = RpDrawable_GetExtensionOffset(RP_OWNER_MAT_EFFECT) >= 0 ? 3u : 1u;
+    return gPool && gScratchBlock && RpBoneSkin_CreatePipelines(pipes) ? instance : nullptr;
 }
 
 void* closePlugin(void* instance, int32_t, int32_t) {
     if (--gOpenCount > 0) return instance;
+    RpBoneSkin_DestroyPipelines();
     if (gPool) RwBlockPool_Destroy(gPool);
     gPool = nullptr;
     if (gScratchBlock) RwKernel_Free(gScratchBlock);
@@ -108,7 +111,9 @@ int RpBoneSkin_PluginAttach() {
                                                    clearPointer, clearPointer, copyPointer);
     if (gDrawableOffset < 0 ||
         RpDrawable_SetStreamCallbacks(RP_OWNER_BONE_SKIN, RpBoneSkin_ReadDrawable, nullptr,
-                                      nullptr) < 0)
+                                      nullptr) < 0 ||
+        RpDrawable_SetStreamAlwaysCallback(RP_OWNER_BONE_SKIN, RpBoneSkin_AfterRead) < 0 ||
+        RpDrawable_SetRenderClaimCallback(RP_OWNER_BONE_SKIN, RpBoneSkin_RenderClaim) < 0)
         return 0;
     gGeometryOffset = RpGeomData_RegisterExtension(sizeof(RpBoneSkin*), RP_OWNER_BONE_SKIN,
                                                    clearPointer, destructGeometry, nullptr);

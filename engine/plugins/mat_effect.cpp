@@ -7,7 +7,11 @@
 #include "engine/core/image/texture_set.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/mat_effect_render.h"
 #include "engine/plugins/mat_effect_store.h"
+#include "engine/plugins/skin_device_path.h"
+#include "engine/plugins/skin_pipelines.h"
 #include "engine/world/drawable.h"
 #include "engine/world/material.h"
 #include "engine/world/world_sector.h"
@@ -76,6 +80,11 @@ void* openPlugin(void* instance, int32_t, int32_t) {
     if (gOpenCount == 0) {
         gPool = RwBlockPool_Create(sizeof(RpMatEffect), kRecordsPerBlock, 0, kPoolHint);
         if (!gPool) return nullptr;
+        if (!RpMatEffect_CreatePipelines()) {
+            RwBlockPool_Destroy(gPool);
+            gPool = nullptr;
+            return nullptr;
+        }
     }
     ++gOpenCount;
     return instance;
@@ -83,6 +92,7 @@ void* openPlugin(void* instance, int32_t, int32_t) {
 
 void* closePlugin(void* instance, int32_t, int32_t) {
     if (gOpenCount > 0 && --gOpenCount == 0) {
+        RpMatEffect_DestroyPipelines();
         RwBlockPool_Destroy(gPool);
         gPool = nullptr;
     }
@@ -189,13 +199,13 @@ bool RpMatEffect_PluginAttach() {
     gDrawableOffset = RpDrawable_RegisterExtension(sizeof(uint32_t), RP_OWNER_MAT_EFFECT, clearFlag,
                                                    nullptr, copyFlag);
     if (gDrawableOffset < 0 ||
-        RpDrawable_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadFlag,
+        RpDrawable_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadDrawableFlag,
                                       RpMatEffect_WriteFlag, RpMatEffect_FlagStreamSize) < 0)
         return false;
     gSectorOffset = RpWorldSector_RegisterExtension(sizeof(uint32_t), RP_OWNER_MAT_EFFECT,
                                                     clearFlag, nullptr, copyFlag);
     return gSectorOffset >= 0 &&
-           RpWorldSector_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadFlag,
+           RpWorldSector_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadSectorFlag,
                                             RpMatEffect_WriteFlag, RpMatEffect_FlagStreamSize) >= 0;
 }
 
@@ -209,9 +219,17 @@ RpMatEffectSlot* RpMatEffect_FindSlot(const RpSurfaceMat* material, uint32_t kin
     return nullptr;
 }
 
-// The effects pipeline itself comes with the device rendering of effects.
+// A skinned drawable gets the skinned pipeline with effects, not the
+// unskinned one: the framework enables skinned models too.
 RpDrawable* RpMatEffect_EnableDrawable(RpDrawable* drawable) {
-    *RpMatEffect_FlagAt(drawable, gDrawableOffset) = 1;
+    uint32_t* flag = RpMatEffect_FlagAt(drawable, gDrawableOffset);
+    if (*flag) return drawable;
+    const bool skins = RpDrawable_GetExtensionOffset(RP_OWNER_BONE_SKIN) >= 0;
+    if (skins && drawable->geometry && RpBoneSkin_GetOfGeom(drawable->geometry))
+        RpBoneSkin_SetDrawablePipeline(drawable, RP_SKIN_PIPE_EFFECTS);
+    else
+        RpMatEffect_GiveDrawablePipeline(drawable);
+    *flag = 1;
     return drawable;
 }
 

@@ -84,7 +84,8 @@ RpMatEffect* RpMatEffect_Of(const RpSurfaceMat* material);
 // The slot of the kind (slot 1 searched first), or null.
 RpMatEffectSlot* RpMatEffect_FindSlot(const RpSurfaceMat* material, uint32_t kind);
 
-// Sets the drawable's effects flag (the first time only).
+// Sets the drawable's effects flag and gives it the effects pipeline (a
+// skinned drawable the skinned one with effects); the first time only.
 RpDrawable* RpMatEffect_EnableDrawable(RpDrawable* drawable);
 uint32_t RpMatEffect_GetDrawableFlag(const RpDrawable* drawable);
 uint32_t RpMatEffect_GetSectorFlag(const RpWorldSector* sector);

@@ -33,8 +33,12 @@ RwByteStream* RpMatEffect_ReadMaterial(RwByteStream* stream, int32_t length, voi
 RwByteStream* RpMatEffect_WriteMaterial(RwByteStream* stream, int32_t length, void* material,
                                         int32_t offset, int32_t size);
 int32_t RpMatEffect_MaterialStreamSize(const void* material, int32_t offset, int32_t size);
-RwByteStream* RpMatEffect_ReadFlag(RwByteStream* stream, int32_t length, void* object,
-                                   int32_t offset, int32_t size);
+// Drawable and sector flags: a set flag gives the object the effects
+// pipeline of its class.
+RwByteStream* RpMatEffect_ReadDrawableFlag(RwByteStream* stream, int32_t length, void* object,
+                                           int32_t offset, int32_t size);
+RwByteStream* RpMatEffect_ReadSectorFlag(RwByteStream* stream, int32_t length, void* object,
+                                         int32_t offset, int32_t size);
 RwByteStream* RpMatEffect_WriteFlag(RwByteStream* stream, int32_t length, void* object,
                                     int32_t offset, int32_t size);
 int32_t RpMatEffect_FlagStreamSize(const void* object, int32_t offset, int32_t size);

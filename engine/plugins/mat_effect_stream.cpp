@@ -7,6 +7,7 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_stream.h"
 #include "engine/core/stream.h"
+#include "engine/plugins/mat_effect_render.h"
 #include "engine/plugins/mat_effect_store.h"
 #include "engine/world/material.h"
 
@@ -173,13 +174,24 @@ int32_t RpMatEffect_MaterialStreamSize(const void* object, int32_t, int32_t) {
     return 4 + slotSize(record->slots[0]) + slotSize(record->slots[1]);
 }
 
-// The effects pipeline of the object's class comes with the device rendering
-// of effects; here the flag is set.
-RwByteStream* RpMatEffect_ReadFlag(RwByteStream* stream, int32_t, void* object, int32_t offset,
-                                   int32_t) {
+RwByteStream* RpMatEffect_ReadDrawableFlag(RwByteStream* stream, int32_t, void* object,
+                                           int32_t offset, int32_t) {
     uint32_t flag = 0;
     if (!RwByteStream_ReadU32(stream, &flag, 1)) return nullptr;
-    if (flag) *RpMatEffect_FlagAt(object, offset) = 1;
+    if (flag && !*RpMatEffect_FlagAt(object, offset))
+        RpMatEffect_EnableDrawable(static_cast<RpDrawable*>(object));
+    return stream;
+}
+
+RwByteStream* RpMatEffect_ReadSectorFlag(RwByteStream* stream, int32_t, void* object,
+                                         int32_t offset, int32_t) {
+    uint32_t flag = 0;
+    if (!RwByteStream_ReadU32(stream, &flag, 1)) return nullptr;
+    uint32_t* held = RpMatEffect_FlagAt(object, offset);
+    if (flag && !*held) {
+        RpMatEffect_GiveSectorPipeline(static_cast<RpWorldSector*>(object));
+        *held = 1;
+    }
     return stream;
 }
 

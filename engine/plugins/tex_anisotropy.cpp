@@ -74,3 +74,7 @@ RwTex* RpTexAnisotropy_Set(RwTex* texture, int32_t level) {
     levelOf(texture, gTextureOffset) = uint8_t(level);
     return texture;
 }
+
+int32_t RpTexAnisotropy_Get(const RwTex* texture) {
+    return texture && gTextureOffset >= 0 ? levelOf(texture, gTextureOffset) : 1;
+}

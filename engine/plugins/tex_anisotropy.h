@@ -15,3 +15,5 @@ int RpTexAnisotropy_Attach();
 uint8_t RpTexAnisotropy_GetDeviceMax();
 // Null for a null texture; the level's low byte is kept.
 RwTex* RpTexAnisotropy_Set(RwTex* texture, int32_t level);
+// 1 for a null texture or before the plug-in is attached.
+int32_t RpTexAnisotropy_Get(const RwTex* texture);

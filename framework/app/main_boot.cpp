@@ -6,12 +6,17 @@
 #include "framework/app/app_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/music_manager.h"
 #include "framework/app/null_sound_manager.h"
+#include "framework/app/sound_manager.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/texture_style_guide.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
 #include "framework/services/settings.h"
@@ -25,7 +30,6 @@
 namespace {
 
 constexpr char kLanguageFile[] = "Misc\\language.dat";
-constexpr char kTextureStyleGuide[] = "Misc/texturestyleguide.xml";
 constexpr char kMaterialStyleGuide[] = "Misc/materialstyleguide.xml";
 
 // Whether the file opens through the engine's file layer; the loaders of
@@ -37,15 +41,9 @@ bool FileOpens(const std::string& path) {
     return true;
 }
 
-bool TextureStyleGuideOpens() {
-    const std::string dataDirectory = GetDataDirectory();
-    return FileOpens(kTextureStyleGuide) || FileOpens(dataDirectory + kTextureStyleGuide) ||
-           FileOpens(dataDirectory + "GameData\\" + kTextureStyleGuide);
-}
-
-bool MaterialStyleGuideOpens() {
-    return FileOpens(kMaterialStyleGuide) ||
-           FileOpens(std::string("GameData/") + kMaterialStyleGuide);
+bool LoadMaterialStyleGuide() {
+    return MaterialStyleGuide::Load(kMaterialStyleGuide) ||
+           MaterialStyleGuide::Load((std::string("GameData/") + kMaterialStyleGuide).c_str());
 }
 
 int32_t CountLoadingPictures() {
@@ -56,6 +54,11 @@ int32_t CountLoadingPictures() {
         if (!FileOpens(name)) return count;
         ++count;
     }
+}
+
+// The scene-file loader's progress goes to the loading screen.
+void SceneLoadProgress(float fraction) {
+    if (MainFramework* app = GetApplication()) app->LoadingProgressCallback(fraction);
 }
 
 int ClampedPercent(const char* key, int fallback) {
@@ -85,10 +88,12 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         mainCamera->depthBuffer = video->GetDepthRaster();
     }
     InstallTextureHooks();
-    if (!TextureStyleGuideOpens()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+    if (!TextureStyleGuide::Load()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
+    RWSfile::SetProgressCallback(SceneLoadProgress);
 
-    // No sound device code exists yet: the game runs silently.
-    gSoundInterface = new (std::nothrow) NullSoundManager();
+    gSoundInterface = CreateSoundManager(window);
+    if (!gSoundInterface) gSoundInterface = new (std::nothrow) NullSoundManager();
+    gMusicManager = CreateMusicManager();
     input = CreateInputManager(this);
     screens = new (std::nothrow) ScreenManager(&clearColourToo);
     if (input) {
@@ -106,7 +111,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         gSoundInterface->SetSfxVolume(static_cast<float>(ClampedPercent("Sfx", 100)) * 0.01f);
     }
     LayerManager::Init();
-    if (!MaterialStyleGuideOpens()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
+    if (!LoadMaterialStyleGuide()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const AppHooks& hooks = GetAppHooks();
     if (hooks.createCompanyAndTables) hooks.createCompanyAndTables();

@@ -11,6 +11,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
+#include "framework/scene/rws_file.h"
 #include "framework/services/frame_timer.h"
 
 #include <new>
@@ -91,12 +92,11 @@ void MainFramework::DestroyMainCamera() {
 
 int MainFramework::Shutdown() {
     const AppHooks& hooks = GetAppHooks();
-    if (currentTrack) {
-        currentTrack->Stop();
-        currentTrack = nullptr;
-    }
+    StopMusic();
     if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
     FreeLoadingScreen();
+    if (figureMask_) RwTex_Release(figureMask_);
+    figureMask_ = nullptr;
     for (RwTex** cursor : {&overrideCursor, &defaultCursor}) {
         if (*cursor) RwTex_Release(*cursor);
         *cursor = nullptr;
@@ -110,6 +110,7 @@ int MainFramework::Shutdown() {
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
     if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
+    RWSfile::ShutdownCache();
     LayerManager::Shutdown();
     ReleaseGlowRasters();
     delete gMusicManager;

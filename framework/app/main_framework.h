@@ -17,6 +17,7 @@ class OggInterface;
 class Screen;
 class ScreenManager;
 struct RwCamera;
+struct RwSurface;
 struct RwTex;
 
 class MainFramework : public MainAbstract {
@@ -56,8 +57,12 @@ public:
     void LoadingProgressCallback(float fraction);
     // Releases what a loading screen made; the figure mask stays.
     void FreeLoadingScreen();
-    // The loading screen's picture, for the drawing that shows it.
+    // The loading screen's picture, backdrop and figures, for the drawing
+    // that shows them.
     RwTex* LoadingPicture() const { return loadingPicture_; }
+    RwSurface* LoadingBackdrop() const { return loadingBackdrop_; }
+    const std::vector<RwSurface*>& LoadingFigures() const { return loadingFigures_; }
+    RwTex* FigureMask() const { return figureMask_; }
     float ringAngle = 0.0f;
 
     // Plays the named track (null: a random background title); a track of
@@ -114,6 +119,9 @@ private:
     std::atomic<bool> musicRequested_{false};
     FrameTimer* loadingTimer_ = nullptr;
     RwTex* loadingPicture_ = nullptr;
+    RwSurface* loadingBackdrop_ = nullptr;
+    std::vector<RwSurface*> loadingFigures_;
+    RwTex* figureMask_ = nullptr;  // kept until Shutdown
     // Kept apart from the screen manager at shutdown.
     Screen* popupQueue_ = nullptr;
 };

@@ -1,8 +1,11 @@
+#include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/kernel.h"
 #include "engine/world/random.h"
+#include "framework/app/loading_figures.h"
 #include "framework/app/loading_screen.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/video_subsystem.h"
 #include "framework/services/frame_timer.h"
 #include "framework/services/system_services.h"
 
@@ -41,6 +44,11 @@ void MainFramework::ShowLoadingScreen(float progress, int picture) {
         const uint32_t random = picture == 1 || picture == 2 ? PictureDraw() : 0;
         const std::string name = LoadingPictureName(picture, random, loadingPictureCount);
         if (!name.empty()) loadingPicture_ = RwTex_Read(name.c_str(), nullptr);
+        // The rasters need the engine the video subsystem runs.
+        if (loadingPicture_ && video)
+            loadingBackdrop_ =
+                CreateLoadingBackdrop(video->GetFrameRaster(), video->GetWidth(), video->GetHeight());
+        if (video && loadingFigures_.empty()) BuildLoadingFigures(&loadingFigures_, &figureMask_);
     }
     ringAngle = NextRingAngle(ringAngle);
     if (progress != 1.0f) return;
@@ -55,4 +63,9 @@ void MainFramework::FreeLoadingScreen() {
     loadingTimer_ = nullptr;
     if (loadingPicture_) RwTex_Release(loadingPicture_);
     loadingPicture_ = nullptr;
+    for (auto figure = loadingFigures_.rbegin(); figure != loadingFigures_.rend(); ++figure)
+        RwSurface_Destroy(*figure);
+    loadingFigures_.clear();
+    if (loadingBackdrop_) RwSurface_Destroy(loadingBackdrop_);
+    loadingBackdrop_ = nullptr;
 }

@@ -30,8 +30,10 @@ void MainFramework::FindBackgroundMusic(const char* folder) {
     win32::WIN32_FIND_DATAA found{};
     win32::HANDLE search = win32::FindFirstFileA((std::string(folder) + "*.ogg").c_str(), &found);
     if (search == win32::INVALID_HANDLE_VALUE) return;
+    // Titles without the extension: the music manager adds it.
     do {
-        backgroundTitles_.emplace_back(found.cFileName);
+        const std::string file = found.cFileName;
+        backgroundTitles_.push_back(file.substr(0, file.size() - 4));
     } while (win32::FindNextFileA(search, &found));
     win32::FindClose(search);
     std::sort(backgroundTitles_.begin(), backgroundTitles_.end(), win32::NameOrderLess);
@@ -77,9 +79,11 @@ void MainFramework::PlayRequestedMusic() {
     if (musicRequested_.exchange(false)) PlayRandomMusic();
 }
 
+// The manager deletes the track once nobody holds it.
 void MainFramework::StopMusic() {
     if (!currentTrack) return;
     currentTrack->Stop();
+    --currentTrack->referenceCount;
     currentTrack = nullptr;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
 // The abstract sound and music objects the shell creates, pauses and sets
-// the volumes of; their implementations come with the sound and music code.
+// the volumes of: the sound manager (or the silent one) and the music
+// manager with its tracks.
+
+#include <atomic>
+#include <cstdint>
 
 struct RwXformMatrix;
 struct RwVec3;
@@ -47,6 +51,10 @@ public:
     virtual void SetVolume(float volume) = 0;
     virtual float GetVolume() = 0;
     virtual void SetFinishedCallback(FinishedCallback callback, void* user) = 0;
+
+    // A holder keeps one reference and gives it back by decrementing it; the
+    // music manager deletes a stopped track that nobody holds.
+    std::atomic<int32_t> referenceCount{1};
 };
 
 class MusicInterface {

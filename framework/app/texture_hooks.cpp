@@ -4,8 +4,10 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
 #include "engine/plugins/tex_anisotropy.h"
+#include "framework/scene/texture_style_guide.h"
+#include "framework/scene/xml_node.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -79,18 +81,15 @@ RwTex* ReadTextureWithStyle(const char* name, const char* maskName) {
     const std::string folder = separator == std::string::npos ? "" : full.substr(0, separator + 1);
     const SearchPathScope scope(folder);
     const std::string base = TextureBaseName(full);
-    // No style guide entry exists yet: automatic levels, no stored ones.
+    const XmlNode* style = TextureStyleGuide::FindTextureIgnoringCase(base.c_str());
     RwTex_SetAutoMipEnabled(1);
-    RwTex_SetMipLevelsEnabled(0);
+    RwTex_SetMipLevelsEnabled(style && std::atoi(style->GetAttribute("filter").c_str()) > 2);
     RwTex* texture = gPreviousRead(base.c_str(), maskName);
-    if (texture)
+    if (!texture) return nullptr;
+    if (style)
+        ApplyTextureElement(texture, style);
+    else
         RpTexAnisotropy_Set(texture, TextureAnisotropyLevel(texture->filterAddressing & 0xFF, 0,
                                                             RpTexAnisotropy_GetDeviceMax()));
     return texture;
-}
-
-int32_t TextureAnisotropyLevel(int32_t filter, int32_t anisot, int32_t deviceMax) {
-    if (filter == 1 || deviceMax < 1) return 1;
-    if (anisot == 0) return deviceMax;
-    return std::clamp(anisot * deviceMax / 16, 1, deviceMax);
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kParallelRay = 0.0001f;
 constexpr float kBoneMargin = 20.0f;
 constexpr float kBoxMargin = 1.0f;
 
@@ -30,12 +29,14 @@ struct RasterSize {
 
 RasterSize SizeOf(const RwCamera* camera) {
     if (!camera->frameBuffer) return {};
-    return {static_cast<float>(camera->frameBuffer->width), static_cast<float>(camera->frameBuffer->height)};
+    return {static_cast<float>(camera->frameBuffer->width),
+            static_cast<float>(camera->frameBuffer->height)};
 }
 
 }  // namespace
 
-RwVec3* ProjectToRaster(RwVec3* out, const RwVec3* in, int32_t count, RwCamera* camera, const RwXformMatrix* extra) {
+RwVec3* ProjectToRaster(RwVec3* out, const RwVec3* in, int32_t count, RwCamera* camera,
+                        const RwXformMatrix* extra) {
     const RwXformMatrix view = ViewMatrix(camera, extra);
     RwVec3_TransformPoints(out, in, count, &view);
     const RasterSize size = SizeOf(camera);
@@ -70,7 +71,8 @@ RwVec3* UnprojectFromRaster(RwVec3* out, const RwVec3* in, int32_t count, RwCame
     return out;
 }
 
-bool PickPointOnPlane(RwVec3* out, float px, float py, RwCamera* camera, const ScenePlane* plane, bool twoSided) {
+bool PickPointOnPlane(RwVec3* out, float px, float py, RwCamera* camera, const ScenePlane* plane,
+                      bool twoSided) {
     const RwXformMatrix& world = *RwXform_GetWorldMatrix(camera->object.xform);
     const RasterSize size = SizeOf(camera);
     if (size.width == 0.0f || size.height == 0.0f) return false;
@@ -79,9 +81,10 @@ bool PickPointOnPlane(RwVec3* out, float px, float py, RwCamera* camera, const S
     const float n = camera->nearClip;
     RwVec3 start, direction;
     if (camera->projection == RW_PROJECTION_PERSPECTIVE) {
-        const RwVec3 q = RwVec3_Add(RwVec3_Add(world.pos, RwVec3_Scale(world.at, n)),
-                                    RwVec3_Add(RwVec3_Scale(world.right, u * camera->viewWindow.x * n),
-                                               RwVec3_Scale(world.up, v * camera->viewWindow.y * n)));
+        const RwVec3 q =
+            RwVec3_Add(RwVec3_Add(world.pos, RwVec3_Scale(world.at, n)),
+                       RwVec3_Add(RwVec3_Scale(world.right, u * camera->viewWindow.x * n),
+                                  RwVec3_Scale(world.up, v * camera->viewWindow.y * n)));
         start = world.pos;
         const RwVec3 toward = RwVec3_Sub(q, start);
         RwVec3_Normalise(&direction, &toward);
@@ -91,12 +94,7 @@ bool PickPointOnPlane(RwVec3* out, float px, float py, RwCamera* camera, const S
                                       RwVec3_Scale(world.up, v * camera->viewWindow.y)));
         direction = world.at;
     }
-    const RwVec3 normal{plane->x, plane->y, plane->z};
-    const float s = RwVec3_Dot(normal, direction);
-    if (twoSided ? std::fabs(s) < kParallelRay : s > -kParallelRay) return false;
-    const float t = -(RwVec3_Dot(normal, start) + plane->distance) / s;
-    *out = RwVec3_Add(start, RwVec3_Scale(direction, t));
-    return true;
+    return LinePlaneIntersect(out, &start, &direction, plane, twoSided);
 }
 
 void GetClumpScreenRect(RpClump* clump, RwCamera* camera, RwVec3* minimum, RwVec3* maximum) {

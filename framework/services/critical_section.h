@@ -24,3 +24,15 @@ private:
     win32::CRITICAL_SECTION section_;
     std::atomic<int32_t> lockCount_{0};
 };
+
+// Holds a critical section for the rest of a scope.
+class CriticalSectionHold {
+public:
+    explicit CriticalSectionHold(CriticalSection& section) : section_(section) { section_.Lock(); }
+    ~CriticalSectionHold() { section_.Unlock(); }
+    CriticalSectionHold(const CriticalSectionHold&) = delete;
+    CriticalSectionHold& operator=(const CriticalSectionHold&) = delete;
+
+private:
+    CriticalSection& section_;
+};

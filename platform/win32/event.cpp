@@ -1,46 +1,26 @@
 #include "platform/win32/event.h"
 
 #include "platform/win32/error.h"
-#include "platform/win32/handle_table.h"
+#include "platform/win32/waitable.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace win32 {
 
 namespace {
 
-class Event : public HandleObject {
+class Event : public Waitable {
 public:
     Event(bool manualReset, bool set) : manualReset_(manualReset), set_(set) {}
 
-    void Set() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            set_ = true;
-        }
-        if (manualReset_) {
-            changed_.notify_all();
-        } else {
-            changed_.notify_one();
-        }
+    void Set(bool set) {
+        std::lock_guard<std::mutex> lock(Wait_Lock());
+        set_ = set;
+        if (set) Wait_WakeAll();
     }
 
-    void Reset() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = false;
-    }
-
-    bool Wait(DWORD milliseconds) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        const auto isSet = [this] { return set_; };
-        if (milliseconds == INFINITE) {
-            changed_.wait(lock, isSet);
-        } else if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet)) {
-            return false;
-        }
+    bool TakeSignal() override {
+        if (!set_) return false;
         if (!manualReset_) set_ = false;
         return true;
     }
@@ -48,12 +28,11 @@ public:
 private:
     const bool manualReset_;
     bool set_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
 };
 
-Event* FindEvent(HANDLE handle) {
-    Event* event = KernelObjects().FindAs<Event>(handle);
+// Shared, so a handle closed by another thread meanwhile is not freed under us.
+std::shared_ptr<Event> FindEvent(HANDLE handle) {
+    auto event = std::dynamic_pointer_cast<Event>(KernelObjects().Share(handle));
     if (!event) SetLastError(ERROR_INVALID_HANDLE);
     return event;
 }
@@ -71,23 +50,17 @@ HANDLE CreateEventA(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, c
 }
 
 BOOL SetEvent(HANDLE handle) {
-    Event* event = FindEvent(handle);
+    const std::shared_ptr<Event> event = FindEvent(handle);
     if (!event) return FALSE;
-    event->Set();
+    event->Set(true);
     return TRUE;
 }
 
 BOOL ResetEvent(HANDLE handle) {
-    Event* event = FindEvent(handle);
+    const std::shared_ptr<Event> event = FindEvent(handle);
     if (!event) return FALSE;
-    event->Reset();
+    event->Set(false);
     return TRUE;
-}
-
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-    Event* event = FindEvent(handle);
-    if (!event) return WAIT_FAILED;
-    return event->Wait(milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
 }  // namespace win32

@@ -1,6 +1,7 @@
 #pragma once
 
-// Events: a flag one thread sets and another waits for, with a time-out.
+// Events: a flag one thread sets and another waits for, with a time-out
+// (more waits in wait.h).
 // Manual-reset events stay set until reset; auto-reset ones let one wait
 // through and clear themselves.
 
@@ -19,8 +20,9 @@ HANDLE CreateEventA(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initia
                     const char* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
-// WAIT_OBJECT_0 when the event is (or becomes) set within milliseconds,
-// WAIT_TIMEOUT otherwise, WAIT_FAILED for a handle that is no event.
+// WAIT_OBJECT_0 when the event is (or becomes) set, or the thread has
+// ended, within milliseconds; WAIT_TIMEOUT otherwise, WAIT_FAILED for a
+// handle that is neither.
 DWORD WaitForSingleObject(HANDLE event, DWORD milliseconds);
 
 }  // namespace win32

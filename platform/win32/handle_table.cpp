@@ -54,8 +54,14 @@ HandleObject* HandleTable::Find(HANDLE handle) const {
     return index < 0 ? nullptr : slots_[index].object.get();
 }
 
+std::shared_ptr<HandleObject> HandleTable::Share(HANDLE handle) const {
+    std::lock_guard lock(mutex_);
+    const int64_t index = IndexOf(handle);
+    return index < 0 ? nullptr : slots_[index].object;
+}
+
 bool HandleTable::Remove(HANDLE handle) {
-    std::unique_ptr<HandleObject> object;
+    std::shared_ptr<HandleObject> object;
     {
         std::lock_guard lock(mutex_);
         const int64_t index = IndexOf(handle);
@@ -66,7 +72,8 @@ bool HandleTable::Remove(HANDLE handle) {
         slot.generation = slot.generation == 0xFFFFFFFEu ? 1 : slot.generation + 1;
         freeSlots_.push_back(static_cast<uint32_t>(index));
     }
-    // The object is destroyed here, outside the lock: closing may block.
+    // The object is destroyed here (or by its last holder), outside the lock:
+    // closing may block.
     return true;
 }
 

@@ -30,12 +30,15 @@ public:
     T* FindAs(HANDLE handle) const {
         return dynamic_cast<T*>(Find(handle));
     }
+    // The object kept alive for the holder even if the handle is closed
+    // meanwhile (a wait holds what it waits on), or null.
+    std::shared_ptr<HandleObject> Share(HANDLE handle) const;
     // Destroys the object; false for a handle that is not open in this table.
     bool Remove(HANDLE handle);
 
 private:
     struct Slot {
-        std::unique_ptr<HandleObject> object;
+        std::shared_ptr<HandleObject> object;
         uint32_t generation = 1;
     };
 

@@ -5,16 +5,19 @@
 #include "platform/win32/sdl_pump.h"
 #include "platform/win32/sdl_window.h"
 #include "platform/win32/system_metrics.h"
+#include "platform/win32/thread.h"
+#include "platform/win32/thread_queues.h"
+#include "platform/win32/waitable.h"
 #include "platform/win32/window_records.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace win32 {
@@ -34,7 +37,7 @@ struct WindowRecord {
     std::string title;
     DWORD style;
     LONG_PTR userData;
-    std::thread::id thread;
+    DWORD thread;
 };
 
 // Windows are made and used on one thread each; queues are reached from any.
@@ -45,9 +48,13 @@ std::vector<WindowRecord> gWindows;
 // past the end of the process, so SDL and the GL driver it loaded stay up
 // until the very end.
 std::vector<std::unique_ptr<Window>>& gDestroyed = *new std::vector<std::unique_ptr<Window>>();
-std::mutex gQueueLock;
-std::map<std::thread::id, std::deque<MSG>> gQueues;
+// Kept past the end of the process too: a thread whose handle was closed
+// may still be ending and dropping its queue.
+std::mutex& gQueueLock = *new std::mutex();
+std::map<DWORD, std::deque<MSG>>& gQueues = *new std::map<DWORD, std::deque<MSG>>();
 WindowFactory gFactory = nullptr;
+// The thread that made SDL windows: other threads' waits must not pump SDL.
+std::atomic<DWORD> gSdlThread{0};
 InputEventSink gInputSink = nullptr;
 
 WindowRecord* Find(HWND window) {
@@ -63,14 +70,26 @@ ClassRecord* FindClass(const char* name) {
     return nullptr;
 }
 
-void Enqueue(std::thread::id thread, const MSG& message) {
-    std::lock_guard<std::mutex> hold(gQueueLock);
-    gQueues[thread].push_back(message);
+// Posts to the thread's queue, made when the thread has none yet unless
+// existing is set; then wakes the waits.
+bool Enqueue(DWORD thread, const MSG& message, bool existing = false) {
+    {
+        std::lock_guard<std::mutex> hold(gQueueLock);
+        auto queue = gQueues.find(thread);
+        if (queue == gQueues.end()) {
+            if (existing) return false;
+            queue = gQueues.emplace(thread, std::deque<MSG>()).first;
+        }
+        queue->second.push_back(message);
+    }
+    std::lock_guard<std::mutex> hold(Wait_Lock());
+    Wait_WakeAll();
+    return true;
 }
 
 bool QueueEmpty() {
     std::lock_guard<std::mutex> hold(gQueueLock);
-    const auto queue = gQueues.find(std::this_thread::get_id());
+    const auto queue = gQueues.find(GetCurrentThreadId());
     return queue == gQueues.end() || queue->second.empty();
 }
 
@@ -158,8 +177,9 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     if (!(style & WS_VISIBLE)) window->SetVisible(false);
     SetIcon(*window, windowClass->icon);
     HWND handle = window.get();
+    if (dynamic_cast<SdlWindow*>(handle)) gSdlThread = GetCurrentThreadId();
     gWindows.push_back(
-        {std::move(window), windowClass->procedure, title, style, 0, std::this_thread::get_id()});
+        {std::move(window), windowClass->procedure, title, style, 0, GetCurrentThreadId()});
     ApplyMinimumSize(handle, style);
     return handle;
 }
@@ -209,7 +229,7 @@ int GetWindowTextA(HWND window, char* buffer, int size) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::thread::id thread = std::this_thread::get_id();
+    DWORD thread = GetCurrentThreadId();
     if (window) {
         const WindowRecord* record = Find(window);
         if (!record) {
@@ -230,8 +250,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT remove) {
     if (!message) return FALSE;
     if (WindowRecords_AnySdl()) SdlPump_Translate(false);
+    const DWORD thread = GetCurrentThreadId();
     std::lock_guard<std::mutex> hold(gQueueLock);
-    auto queue = gQueues.find(std::this_thread::get_id());
+    auto queue = gQueues.find(thread);
     if (queue == gQueues.end() || queue->second.empty()) return FALSE;
     *message = queue->second.front();
     if (remove & PM_REMOVE) queue->second.pop_front();
@@ -251,7 +272,29 @@ BOOL WaitMessage() {
 }
 
 void PostQuitMessage(int exitCode) {
-    Enqueue(std::this_thread::get_id(), {nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+    Enqueue(GetCurrentThreadId(), {nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+}
+
+BOOL PostThreadMessageA(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Enqueue(thread, {nullptr, message, wParam, lParam}, true)) return TRUE;
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+}
+
+void ThreadQueue_Open(DWORD thread) {
+    std::lock_guard<std::mutex> hold(gQueueLock);
+    gQueues.emplace(thread, std::deque<MSG>());
+}
+
+void ThreadQueue_Close(DWORD thread) {
+    std::lock_guard<std::mutex> hold(gQueueLock);
+    gQueues.erase(thread);
+}
+
+bool ThreadQueue_CallerHasMessage() { return !QueueEmpty(); }
+
+bool ThreadQueue_CallerOwnsSdlWindows() {
+    return gSdlThread == GetCurrentThreadId() && WindowRecords_AnySdl();
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {

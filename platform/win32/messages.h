@@ -26,6 +26,7 @@ using HBRUSH = void*;
 using HMENU = void*;
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_ACTIVATE = 0x0006;
@@ -173,6 +174,10 @@ LRESULT DispatchMessageA(const MSG* message);
 // SDL windows exist; at once otherwise.
 BOOL WaitMessage();
 void PostQuitMessage(int exitCode);
+// Into the queue of a thread (by its id from CreateThread or
+// GetCurrentThreadId); fails with ERROR_INVALID_THREAD_ID for a thread that
+// has ended or is unknown.
+BOOL PostThreadMessageA(DWORD thread, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_CLOSE destroys the window; everything else answers 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Raises the window and gives it the keyboard focus (SetActiveWindow and

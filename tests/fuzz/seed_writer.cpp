@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     }
     seeds::gFolder = argv[1];
     fuzz::StartEngine();
-    // First: it reopens the engine, which must hold nothing yet.
+    // First: they reopen the engine, which must hold nothing yet.
+    seeds::WriteScenes();
     seeds::WriteEffects();
     seeds::WriteCore();
     seeds::WriteImages();
@@ -88,5 +89,6 @@ int main(int argc, char** argv) {
     seeds::WriteSkeletal();
     seeds::WriteDeltaShapes();
     seeds::WriteApp();
+    seeds::WriteSound();
     return 0;
 }

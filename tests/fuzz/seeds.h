@@ -35,5 +35,8 @@ void WriteSkeletal();
 void WriteDeltaShapes();
 void WriteEffects();
 void WriteApp();
+// First: it reopens the engine, which must hold nothing yet.
+void WriteScenes();
+void WriteSound();
 
 }  // namespace seeds

@@ -3,6 +3,8 @@
 #include "framework/scene/xml_document.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/sound_files.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -102,6 +104,10 @@ constexpr const char* kFigures[] = {
 
 }  // namespace
 
+bool Mkdata_WritePng(const std::string& path, const Picture& picture) {
+    return WritePng(path, picture);
+}
+
 bool Mkdata_WriteLoadingScreen(const std::string& dir) {
     const fs::path textures = fs::path(dir) / "Misc" / "Textures";
     const fs::path loadBar = fs::path(dir) / "Menus" / "LoadBar";
@@ -134,7 +140,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
 
 bool Mkdata_WriteStyleGuides(const std::string& dir) {
     const fs::path misc = fs::path(dir) / "Misc";
-    return WriteEmptyElement(misc / "texturestyleguide.xml", "texturestyleguide") &&
+    return Mkdata_WriteTextureStyleGuide(dir) &&
            WriteEmptyElement(misc / "materialstyleguide.xml", "materialstyleguide");
 }
 
@@ -153,6 +159,6 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) &&
-           Mkdata_WriteFirstSettings(dir) &&
+           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

@@ -7,7 +7,7 @@
 
 // Names the content; a data directory whose stamp holds another text is
 // written again by scripts/play.
-inline constexpr char kMkdataStamp[] = "velloran-mkdata 2";
+inline constexpr char kMkdataStamp[] = "velloran-mkdata 3";
 inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
 
 // Writes every file below dir (created when missing), the stamp last, and
@@ -22,3 +22,7 @@ bool Mkdata_WriteCursor(const std::string& dir);
 // The loading pictures, the load bar, its flare and its 13 figures.
 bool Mkdata_WriteLoadingScreen(const std::string& dir);
 bool Mkdata_WriteFirstSettings(const std::string& dir);
+
+struct Picture;
+// A PNG file (folders made); false when it cannot be written.
+bool Mkdata_WritePng(const std::string& path, const Picture& picture);

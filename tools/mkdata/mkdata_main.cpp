@@ -2,6 +2,7 @@
 // mkdata --stamp: prints the stamp its directories carry.
 
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/scene_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mkdata <dir> | mkdata --stamp\n");
         return 2;
     }
-    if (!Mkdata_WriteDataDirectory(argv[1])) {
+    // The scenes need an engine of their own, which tests writing data
+    // directories in-process cannot share: the program writes them first.
+    if (!Mkdata_WriteScenes(argv[1]) || !Mkdata_WriteDataDirectory(argv[1])) {
         std::fprintf(stderr, "mkdata: cannot write the data directory %s\n", argv[1]);
         return 1;
     }

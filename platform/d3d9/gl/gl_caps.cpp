@@ -9,6 +9,9 @@ constexpr uint32_t kPremodulate = 17;
 constexpr uint32_t kBumpEnvMap = 22;
 constexpr uint32_t kBumpEnvMapLuminance = 23;
 
+bool gHaveLimits = false;
+GlCapsLimits gLimits{};
+
 uint32_t TextureOpCaps() {
     uint32_t caps = 0;
     for (uint32_t op = 1; op <= kLastTextureOp; ++op)
@@ -17,6 +20,11 @@ uint32_t TextureOpCaps() {
 }
 
 }  // namespace
+
+void GlCaps_SetTestLimits(const GlCapsLimits* limits) {
+    gHaveLimits = limits != nullptr;
+    if (limits) gLimits = *limits;
+}
 
 bool GlCaps_HasTextureOp(uint32_t op) {
     return op >= D3DTOP_DISABLE && op <= kLastTextureOp && op != kPremodulate &&
@@ -33,6 +41,11 @@ CapsProfile GlCaps_Profile(D3DFORMAT displayFormat) {
     caps.PixelShaderVersion = D3DPS_VERSION(1, 1);
     // One framebuffer colour attachment is drawn into.
     caps.NumSimultaneousRTs = 1;
+    if (gHaveLimits) {
+        caps.VertexShaderVersion = gLimits.vertexShaderVersion;
+        caps.PixelShaderVersion = gLimits.pixelShaderVersion;
+        caps.MaxVertexShaderConst = gLimits.maxVertexShaderConst;
+    }
     profile.displayFormat = displayFormat;
     if (displayFormat == D3DFMT_R5G6B5) profile.deviceTypes = {{D3DFMT_R5G6B5, D3DFMT_R5G6B5}};
     // Palettes and the signed bump-map formats have no GL form here.

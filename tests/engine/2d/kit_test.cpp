@@ -46,13 +46,6 @@ int renderBody(RwPipeNode*, const RwPipeParams* params) {
 RwPipeNodeDef gTransformDef = test::NodeDef("2dTransform", transformBody);
 RwPipeNodeDef gRenderDef = test::NodeDef("2dRender", renderBody);
 
-RwRenderPipe* stubPipe(RwPipeNodeDef* def) {
-    RwRenderPipe* pipe = RwRenderPipe_Create();
-    RwRenderPipe_Lock(pipe);
-    RwRenderPipe_AddNodes(pipe, nullptr, def, nullptr);
-    return RwRenderPipe_Unlock(pipe);
-}
-
 }  // namespace
 
 std::vector<std::pair<int32_t, uintptr_t>>& KitTest::States() { return gStates; }
@@ -100,8 +93,8 @@ void KitTest::SetUp() {
     ASSERT_TRUE(MountTree(tree));
     RwBitmap_RegisterFormat("bmp", RwBitmap_ReadBmp, nullptr);
     RwEngine->driver.setRenderState = recordState;
-    transformPipe = stubPipe(&gTransformDef);
-    renderPipe = stubPipe(&gRenderDef);
+    transformPipe = test::OneNodePipe(&gTransformDef);
+    renderPipe = test::OneNodePipe(&gRenderDef);
     RwInstantDraw_SetTransformPipeline(transformPipe);
     for (int32_t type = RW_PRIM_LINE_LIST; type <= RW_PRIM_TRIANGLE_FAN; ++type)
         RwInstantDraw_SetRenderPipeline(renderPipe, type);

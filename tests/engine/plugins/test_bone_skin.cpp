@@ -5,6 +5,7 @@
 #include "engine/core/chunk.h"
 #include "engine/core/stream.h"
 #include "engine/plugins/bone_skin.h"
+#include "engine/plugins/skin_pipelines.h"
 #include "engine/plugins/bone_skin_store.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
@@ -251,7 +252,10 @@ TEST_F(BoneSkinTest, OldDrawableFormReadsOnceForItsGeometry) {
     ASSERT_TRUE(ReadExtensions(RpDrawable_ExtensionTable(), drawable,
                                ExtensionChunk(RP_OWNER_BONE_SKIN, old)));
     EXPECT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry), skin);
-    EXPECT_EQ(RwExtensionTable_GetStreamSize(RpDrawable_ExtensionTable(), drawable), 0);
+    // The old form writes nothing: what remains is the skinned pipeline's
+    // render claim (two words and a chunk header).
+    EXPECT_EQ(drawable->pipeline, RpBoneSkin_GetPipeline(0));
+    EXPECT_EQ(RwExtensionTable_GetStreamSize(RpDrawable_ExtensionTable(), drawable), 8 + 12);
 
     RpDrawable* other = RpDrawable_Create();
     RpDrawable_SetGeometry(other, Geometry(2), 0);

@@ -6,6 +6,7 @@
 
 #include "engine/core/fault.h"
 #include "engine/core/image/texture_stream.h"
+#include "engine/plugins/mat_effect_render.h"
 #include "engine/plugins/mat_effect_store.h"
 #include "engine/world/drawable.h"
 #include "tests/engine/plugins/effects_test.h"
@@ -475,7 +476,9 @@ TEST_F(MatEffectTest, DrawableFlagsStreamAndCopy) {
         RwByteStream_Close(stream, nullptr);
         EXPECT_EQ(RpMatEffect_GetDrawableFlag(drawable), flag);
     }
-    EXPECT_EQ(RwExtensionTable_GetStreamSize(table, drawable) - unflagged, 12 + 4);
+    // The flag's chunk, and the render claim of the effects pipeline it gave.
+    EXPECT_EQ(drawable->pipeline, RpMatEffect_GetDrawablePipeline());
+    EXPECT_EQ(RwExtensionTable_GetStreamSize(table, drawable) - unflagged, 12 + 4 + 12 + 8);
 
     RpDrawable* copy = RpDrawable_Create();
     RwExtensionTable_CopyAll(table, copy, drawable);
@@ -483,6 +486,7 @@ TEST_F(MatEffectTest, DrawableFlagsStreamAndCopy) {
     RpDrawable* enabled = RpDrawable_Create();
     EXPECT_EQ(RpMatEffect_EnableDrawable(enabled), enabled);
     EXPECT_EQ(RpMatEffect_GetDrawableFlag(enabled), 1u);
+    EXPECT_EQ(enabled->pipeline, RpMatEffect_GetDrawablePipeline());
     RpDrawable_Destroy(enabled);
     RpDrawable_Destroy(copy);
     RpDrawable_Destroy(drawable);

@@ -16,6 +16,7 @@
 
 #include "engine/d3d9/driver_entry.h"
 #include "framework/app/app_hooks.h"
+#include "framework/app/video_subsystem.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
 #include "tests/support/recording_backend.h"
@@ -69,6 +70,23 @@ protected:
 
 private:
     std::filesystem::path previous_;
+};
+
+// A shell test on an opened video subsystem: bitmaps and textures need the
+// engine it starts.
+class VideoShellTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(video->Open(&window, true));
+    }
+    void TearDown() override {
+        video->Close();
+        ShellTest::TearDown();
+    }
+
+    win32::FakeWindow window{1024, 768};
+    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
 };
 
 }  // namespace app_test

@@ -49,16 +49,8 @@ std::vector<uint8_t> CompressJpeg(int width, int height, int components,
 }
 
 // Bitmaps need the engine: each test runs on an opened video subsystem.
-class JpegReaderTest : public ShellTest {
+class JpegReaderTest : public VideoShellTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(video->Open(&window, true));
-    }
-    void TearDown() override {
-        video->Close();
-        ShellTest::TearDown();
-    }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = root + "/" + name;
         std::ofstream(path, std::ios::binary)
@@ -72,9 +64,6 @@ protected:
         EXPECT_NEAR(pixel[2], b, 3);
         EXPECT_EQ(pixel[3], 255);
     }
-
-    win32::FakeWindow window{1024, 768};
-    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
 };
 
 TEST_F(JpegReaderTest, ColourAndGreyImagesBecomeOpaque32BitBitmaps) {

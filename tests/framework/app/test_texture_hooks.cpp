@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
+#include "engine/plugins/tex_anisotropy.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/texture_style_guide.h"
 #include "tests/framework/app/shell_fixture.h"
 
 namespace app_test {
@@ -37,24 +41,16 @@ RwTex* RecordRead(const char* name, const char*) {
     return nullptr;
 }
 
-class TextureHooksTest : public ShellTest {
+class TextureHooksTest : public VideoShellTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(video->Open(&window, true));
+        VideoShellTest::SetUp();
         gAsked.clear();
         RwTex_SetFindCallback(RecordFind);
         RwTex_SetReadCallback(RecordRead);
         InstallTextureHooks();
         InstallTextureHooks();  // a second boot keeps the hooks underneath
     }
-    void TearDown() override {
-        video->Close();
-        ShellTest::TearDown();
-    }
-
-    win32::FakeWindow window{1024, 768};
-    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
 };
 
 TEST_F(TextureHooksTest, FindRetriesWithoutFolderAndExtensionThenInEverySet) {
@@ -92,6 +88,34 @@ TEST_F(TextureHooksTest, ReadUsesTheNamesFolderAndPutsThePathBack) {
     RwBitmap_SetSearchPath("");
 }
 
+// The texture style guide's current scene decides levels, filter and
+// anisotropy of a texture read by name, its name compared ignoring case.
+TEST_F(TextureHooksTest, ReadAppliesTheCurrentStyleScenesElementOfTheName) {
+    std::ofstream(DataPath("Misc/texturestyleguide.xml"))
+        << "<?xml version=\"1.0\"?>\r\n<texturestyleguide><scene name=\"shop\">"
+           "<texture name=\"WALL\" filter=\"4\" anisot=\"4\"/></scene></texturestyleguide>\r\n";
+    ASSERT_TRUE(TextureStyleGuide::Load());
+    ASSERT_NE(TextureStyleGuide::SelectScene("Shops/Models/shop.rws"), nullptr);
+    static int32_t mipsEnabled;
+    RwTex_SetReadCallback([](const char*, const char*) -> RwTex* {
+        mipsEnabled = RwTex_GetMipLevelsEnabled();
+        return RwTex_Create(RwSurface_Create(4, 4, 32, RW_SURFACE_TEXTURE));
+    });
+    InstallTextureHooks();
+    RwTex* styled = ReadTextureWithStyle("Shops/Textures/wall.png", nullptr);
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(mipsEnabled, 1);
+    EXPECT_EQ(styled->filterAddressing & 0xFF, 4u);
+    EXPECT_EQ(RpTexAnisotropy_Get(styled), 4 * RpTexAnisotropy_GetDeviceMax() / 16);
+    RwTex* plain = ReadTextureWithStyle("floor", nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(mipsEnabled, 0);
+    EXPECT_EQ(RpTexAnisotropy_Get(plain), 1);  // filter 1 without an element
+    RwTex_Release(styled);
+    RwTex_Release(plain);
+    RWSfile::ShutdownCache();
+}
+
 TEST_F(TextureHooksTest, TheCursorOverrideTakesOverTheCallersReference) {
     MainFramework* app = CreateMainFramework("");
     RwTex* first = RwTex_Create(RwSurface_Create(4, 4, 32, RW_SURFACE_TEXTURE));
@@ -106,16 +130,6 @@ TEST_F(TextureHooksTest, TheCursorOverrideTakesOverTheCallersReference) {
     RwTex_Release(first);
     app->Shutdown();  // releases the override
     delete app;
-}
-
-TEST(TextureAnisotropyTest, LevelsFromFilterAndSetting) {
-    const struct {
-        int filter, anisot, max, level;
-    } cases[] = {{1, 16, 8, 1}, {2, 0, 8, 8},  {2, 16, 8, 8}, {2, 8, 8, 4},
-                 {2, 1, 8, 1},  {2, 64, 8, 8}, {3, 4, 16, 4}};
-    for (const auto& c : cases)
-        EXPECT_EQ(TextureAnisotropyLevel(c.filter, c.anisot, c.max), c.level)
-            << c.filter << " " << c.anisot << " " << c.max;
 }
 
 }  // namespace

@@ -43,11 +43,15 @@ protected:
         ASSERT_TRUE(RpBoneSkin_PluginAttach());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
+        AttachExtra();
         ASSERT_EQ(RegisterFrameworkPlugins(kAllRecords), 1);
         static int window;
         ASSERT_TRUE(RwKernel_Open(&window));
         ASSERT_TRUE(RwKernel_Start());
     }
+
+    // Registrations a test adds before the framework's.
+    virtual void AttachExtra() {}
 
     // A chunk header met walking the chunk tree, with the headers around it.
     struct ChunkAt {

@@ -1,0 +1,223 @@
+#include "framework/scene/path_finder.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Nodes are handed out in order and taken back all at once. Beside them, an
+// index from cell key to node for the current search: a cell has at most one
+// node per search, so a lookup finds what a scan of both lists would, and
+// whether the node is closed.
+struct IndexSlot {
+    uint32_t search;  // the search that filled the slot; others are empty
+    int32_t key;
+    PathNode* node;
+};
+
+constexpr uint32_t kIndexSlots = 32768;  // a power of two above twice the pool
+
+struct NodePool {
+    PathNode* nodes = nullptr;
+    PathNode* next = nullptr;
+    IndexSlot* index = nullptr;
+    uint8_t* closed = nullptr;  // per node: taken from the open list
+    uint32_t search = 1;
+};
+
+// Made before the application exists.
+NodePool MakePool() {
+    NodePool pool;
+    pool.nodes = new (std::nothrow) PathNode[kPathPoolNodes]();
+    pool.index = new (std::nothrow) IndexSlot[kIndexSlots]();
+    pool.closed = new (std::nothrow) uint8_t[kPathPoolNodes]();
+    if (pool.nodes == nullptr || pool.index == nullptr || pool.closed == nullptr) {
+        delete[] pool.nodes;
+        delete[] pool.index;
+        delete[] pool.closed;
+        return NodePool{};
+    }
+    for (int32_t i = 0; i < kPathPoolNodes; ++i) pool.nodes[i].x = pool.nodes[i].y = -1;
+    pool.next = pool.nodes;
+    return pool;
+}
+
+NodePool gPool = MakePool();
+
+IndexSlot* SlotOf(int32_t key) {
+    uint32_t at = (static_cast<uint32_t>(key) * 2654435761u) & (kIndexSlots - 1);
+    while (gPool.index[at].search == gPool.search && gPool.index[at].key != key)
+        at = (at + 1) & (kIndexSlots - 1);
+    return &gPool.index[at];
+}
+
+PathNode* NodeOfKey(int32_t key) {
+    const IndexSlot* slot = SlotOf(key);
+    return slot->search == gPool.search ? slot->node : nullptr;
+}
+
+bool IsClosed(const PathNode* node) { return gPool.closed[node - gPool.nodes] != 0; }
+
+}  // namespace
+
+PathFinder::PathFinder() = default;
+
+PathFinder::~PathFinder() { ResetPool(); }
+
+void PathFinder::ResetPool() {
+    gPool.next = gPool.nodes;
+    // A new search number empties the index; on its wrap the slots are cleared.
+    if (++gPool.search == 0 && gPool.index != nullptr) {
+        for (uint32_t i = 0; i < kIndexSlots; ++i) gPool.index[i].search = 0;
+        gPool.search = 1;
+    }
+}
+
+void PathFinder::FreePool() {
+    delete[] gPool.nodes;
+    delete[] gPool.index;
+    delete[] gPool.closed;
+    gPool = NodePool{};
+}
+
+PathNode* PathFinder::AllocNode(int32_t x, int32_t y, int32_t key) {
+    if (gPool.nodes == nullptr || gPool.next == gPool.nodes + kPathPoolNodes) return nullptr;
+    PathNode* node = gPool.next++;
+    *node = PathNode{};
+    node->x = x;
+    node->y = y;
+    node->key = key;
+    gPool.closed[node - gPool.nodes] = 0;
+    *SlotOf(key) = IndexSlot{gPool.search, key, node};
+    return node;
+}
+
+int32_t PathFinder::Estimate(int32_t x, int32_t y) const {
+    return std::abs(goalX - x) + std::abs(goalY - y);
+}
+
+int32_t PathFinder::StepCost(const PathNode* from, const PathNode* to) const {
+    return costFn != nullptr ? costFn(from, to, userData) : 1;
+}
+
+void PathFinder::Begin(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    ResetPool();
+    open = closed = result = stack = nullptr;
+    exhausted_ = false;
+    startX = fromX;
+    startY = fromY;
+    goalX = toX;
+    goalY = toY;
+    goalKey = Key(goalX, goalY);
+    PathNode* start = AllocNode(startX, startY, Key(startX, startY));
+    if (start == nullptr) return;  // no pool: the first step ends the search
+    start->h = start->f = Estimate(startX, startY);
+    open = start;
+}
+
+bool PathFinder::FindPath(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    Begin(fromX, fromY, toX, toY);
+    for (;;) {
+        const int32_t step = Step();
+        if (step != 0) return step == 1;
+    }
+}
+
+int32_t PathFinder::Step() {
+    result = CloseBest();
+    if (result == nullptr) return -1;
+    // The goal counts when it is taken, not when it is first reached.
+    if (result->key == goalKey) return 1;
+    Expand(result);
+    if (!exhausted_) return 0;
+    // Out of nodes: the search is over, as if every cell had been tried.
+    open = nullptr;
+    result = nullptr;
+    return -1;
+}
+
+PathNode* PathFinder::CloseBest() {
+    PathNode* best = open;
+    if (best == nullptr) return nullptr;
+    open = best->listLink;
+    best->listLink = closed;
+    closed = best;
+    gPool.closed[best - gPool.nodes] = 1;
+    return best;
+}
+
+void PathFinder::InsertOpen(PathNode* node) {
+    PathNode** link = &open;
+    while (*link != nullptr && (*link)->f < node->f) link = &(*link)->listLink;
+    node->listLink = *link;
+    *link = node;
+}
+
+void PathFinder::Expand(PathNode* node) {
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            PathNode candidate{};
+            candidate.x = node->x + dx;
+            candidate.y = node->y + dy;
+            if (validFn != nullptr && validFn(node, &candidate, userData) == 0) continue;
+            ConsiderNeighbour(node, candidate);
+            if (exhausted_) return;
+        }
+    }
+}
+
+void PathFinder::ConsiderNeighbour(PathNode* node, const PathNode& candidate) {
+    const int32_t g = node->g + StepCost(node, &candidate);
+    const int32_t key = Key(candidate.x, candidate.y);
+    PathNode* known = NodeOfKey(key);
+    if (known != nullptr) {
+        node->successors[node->successorCount++] = known;
+        if (g >= known->g) return;
+        // Open nodes keep their place: the list is not re-sorted.
+        known->parent = node;
+        known->g = g;
+        known->f = g + known->h;
+        if (IsClosed(known)) PropagateCost(known);
+        return;
+    }
+    PathNode* fresh = AllocNode(candidate.x, candidate.y, key);
+    if (fresh == nullptr) {
+        exhausted_ = true;
+        return;
+    }
+    fresh->g = g;
+    fresh->parent = node;
+    fresh->h = Estimate(candidate.x, candidate.y);
+    fresh->f = g + fresh->h;
+    InsertOpen(fresh);
+    node->successors[node->successorCount++] = fresh;
+}
+
+void PathFinder::RecostSuccessors(PathNode* node) {
+    for (int32_t i = 0; i < node->successorCount; ++i) {
+        PathNode* successor = node->successors[i];
+        const int32_t g = node->g + StepCost(node, successor);
+        if (g >= successor->g) continue;
+        successor->g = g;
+        successor->f = g + successor->h;
+        successor->parent = node;
+        PushStack(successor);
+    }
+}
+
+void PathFinder::PropagateCost(PathNode* node) {
+    RecostSuccessors(node);
+    while (PathNode* next = PopStack()) RecostSuccessors(next);
+}
+
+void PathFinder::PushStack(PathNode* node) {
+    node->stackLink = stack;
+    stack = node;
+}
+
+PathNode* PathFinder::PopStack() {
+    PathNode* top = stack;
+    if (top != nullptr) stack = top->stackLink;
+    return top;
+}

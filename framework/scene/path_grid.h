@@ -1,0 +1,44 @@
+#pragma once
+// The walk areas of a scene as grids of square cells. The grid knows no
+// walls or characters: its cell fields serve the owner, except the wear
+// counter that the footfall test keeps.
+
+#include <cstdint>
+
+#include "engine/core/vector.h"
+
+struct PathCell {
+    float height;  // floor height, filled by the owner
+    void* occupant;
+    int32_t wear;  // footfalls of the 2x2 block whose even corner this is
+    uint8_t decalMark;
+    uint8_t mark;  // mess or a stain on the block: the wear test answers false
+    uint8_t blocked;
+};
+
+class PathGrid {
+public:
+    PathGrid() = default;
+    PathGrid(const PathGrid&) = delete;
+    PathGrid& operator=(const PathGrid&) = delete;
+    virtual ~PathGrid();
+
+    // Clears a filled grid first; every cell's occupant, wear and marks start
+    // at zero. False, with the grid left empty, when a count is not positive
+    // or memory runs out.
+    bool Create(int32_t rowCount, int32_t columnCount);
+    void Clear();
+
+    // Counts a footfall on the cell's block now and then, and answers true
+    // once the block is worn enough to take mess. Cells are not checked.
+    bool WearTest(int32_t column, int32_t row);
+    int32_t GetWear(int32_t column, int32_t row) const;
+
+    PathCell** rows = nullptr;
+    int32_t rowCount = 0;
+    int32_t columnCount = 0;
+    RwVec3 origin{};  // minimum corner of the walk area, set by the owner
+
+private:
+    PathCell& BlockCell(int32_t column, int32_t row) const;
+};

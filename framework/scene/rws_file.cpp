@@ -1,0 +1,213 @@
+#include "framework/scene/rws_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "engine/2d/player.h"
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/image/texture_set.h"
+#include "engine/core/named_set.h"
+#include "engine/core/stream.h"
+#include "engine/plugins/curve.h"
+#include "engine/plugins/delta_shape.h"
+#include "engine/plugins/key_anim.h"
+#include "engine/world/clump.h"
+#include "engine/world/world.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/material_style_guide.h"
+#include "framework/scene/texture_style_guide.h"
+#include "framework/services/critical_section.h"
+#include "framework/services/data_file_system.h"
+
+namespace {
+
+std::list<RWSfile*> gCache;
+CriticalSection* gCacheLock = nullptr;
+RWSfile::ProgressCallback gProgress = nullptr;
+bool gTexturesEnabled = true;
+// Names whose load has not finished: a file naming itself (or a cycle of
+// files) through its companion XML would otherwise load without end.
+std::vector<std::string> gLoading;
+
+class CacheLock {
+public:
+    CacheLock() {
+        if (gCacheLock) gCacheLock->Lock();
+    }
+    ~CacheLock() {
+        if (gCacheLock) gCacheLock->Unlock();
+    }
+    CacheLock(const CacheLock&) = delete;
+    CacheLock& operator=(const CacheLock&) = delete;
+};
+
+RWSfile* FindCached(const std::string& name) {
+    const CacheLock lock;
+    for (RWSfile* file : gCache)
+        if (file->name == name) {
+            ++file->referenceCount;
+            return file;
+        }
+    return nullptr;
+}
+
+RwByteStream* OpenRead(const std::string& path) {
+    return RwByteStream_Open(RW_STREAM_FILENAME, RW_STREAM_READ, path.c_str());
+}
+
+// The scene's name, then the data directory's copy outside the installed
+// layout unless the name carries a drive.
+RwByteStream* OpenScene(std::string* path) {
+    if (RwByteStream* stream = OpenRead(*path)) return stream;
+    if (IsInstalledLayout() || (path->size() > 1 && (*path)[1] == ':')) return nullptr;
+    *path = GetDataDirectory() + *path;
+    return OpenRead(*path);
+}
+
+// The folder two levels up from the name (one when it has only one).
+std::string TexturesFolder(const std::string& name) {
+    std::string folder = name;
+    for (int up = 0; up < 2; ++up) {
+        const size_t separator = folder.find_last_of("/\\");
+        if (separator == std::string::npos) break;
+        folder.erase(separator);
+    }
+    return folder + "/Textures/;";
+}
+
+bool HoldsLocators(const RpClump* clump) {
+    std::string name = GetClumpNameOrEmpty(clump);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return name.find("locators") != std::string::npos;
+}
+
+void DropFromGroups(std::list<RWSfile::Group>& groups, const void* object) {
+    for (RWSfile::Group& group : groups) {
+        std::erase_if(group.items, [&](const RWSfile::GroupItem& item) { return item.object == object; });
+        DropFromGroups(group.children, object);
+    }
+}
+
+template <class T, class Destroy>
+void DestroyAll(std::vector<T*>& objects, Destroy destroy) {
+    for (T* object : objects) destroy(object);
+    objects.clear();
+}
+
+}  // namespace
+
+RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
+    if (!name || !*name) return nullptr;
+    if (RWSfile* cached = FindCached(name)) return cached;
+    if (std::find(gLoading.begin(), gLoading.end(), name) != gLoading.end()) return nullptr;
+    std::string path = MakeSceneFileName(name);
+    RwByteStream* stream = OpenScene(&path);
+    if (!stream) return nullptr;
+
+    std::unique_ptr<RWSfile> file(new RWSfile);
+    file->loadFlags = uint8_t(flags);
+    file->name = name;
+    gLoading.push_back(name);
+    TextureStyleGuide::SelectScene(name);
+    MaterialStyleGuide::SelectScene(name);
+    RwTex_SetMipLevelsEnabled(1);
+    std::string keptSearchPath;
+    if (!gTexturesEnabled) {
+        const char* kept = RwBitmap_GetSearchPath();
+        keptSearchPath = kept ? kept : "";
+        RwBitmap_SetSearchPath((TexturesFolder(name) + keptSearchPath).c_str());
+    }
+    file->ReadChunks(&stream, path);
+    if (!gTexturesEnabled) RwBitmap_SetSearchPath(keptSearchPath.c_str());
+    if (stream) RwByteStream_Close(stream, nullptr);
+    ProcessCompanionXml(file.get());
+    gLoading.erase(std::find(gLoading.begin(), gLoading.end(), name));
+
+    const CacheLock lock;
+    gCache.push_back(file.get());
+    return file.release();
+}
+
+int RWSfile::Release() {
+    const int remaining = --referenceCount;
+    if (remaining > 0) return remaining;
+    const CacheLock lock;
+    const auto entry = std::find(gCache.begin(), gCache.end(), this);
+    if (entry != gCache.end()) gCache.erase(entry);
+    delete this;
+    return remaining;
+}
+
+RpClump* RWSfile::FindClump(const char* groupName) const {
+    const auto entry = clumpMap.find(groupName ? groupName : "");
+    return entry == clumpMap.end() ? nullptr : entry->second;
+}
+
+RpClump* RWSfile::FindLocatorClump() const {
+    for (const auto& [key, clump] : clumpMap)
+        if (HoldsLocators(clump)) return clump;
+    return nullptr;
+}
+
+RwXform* RWSfile::FindLocator(const char* locator) const {
+    for (const auto& [key, clump] : clumpMap)
+        if (HoldsLocators(clump))
+            if (RwXform* frame = FindClumpXformByName(clump, locator)) return frame;
+    return nullptr;
+}
+
+std::string RWSfile::GetBaseName() const { return StripPathAndExtension(name); }
+
+std::string RWSfile::StripPathAndExtension(const std::string& path) {
+    std::string base = path.substr(0, path.rfind('.'));
+    const size_t separator = base.find_last_of("/\\");
+    return separator == std::string::npos ? base : base.substr(separator + 1);
+}
+
+std::string RWSfile::MakeSceneFileName(const std::string& sceneName) {
+    const size_t dot = sceneName.rfind('.');
+    if (dot == std::string::npos) return sceneName + "_&";
+    return sceneName.substr(0, dot) + "_&" + sceneName.substr(dot);
+}
+
+void RWSfile::SetProgressCallback(ProgressCallback callback) { gProgress = callback; }
+RWSfile::ProgressCallback RWSfile::GetProgressCallback() { return gProgress; }
+
+void RWSfile::SetTexturesEnabled(bool enabled) { gTexturesEnabled = enabled; }
+bool RWSfile::GetTexturesEnabled() { return gTexturesEnabled; }
+
+void RWSfile::CreateCacheLock() {
+    if (!gCacheLock) gCacheLock = CriticalSection::Create();
+}
+
+bool RWSfile::ShutdownCache() {
+    delete gCacheLock;
+    gCacheLock = nullptr;
+    gCache.clear();
+    gTexturesEnabled = true;
+    gProgress = nullptr;
+    TextureStyleGuide::Clear();
+    MaterialStyleGuide::SelectScene(nullptr);
+    return true;
+}
+
+void RWSfile::DestroyClump(RpClump* clump) {
+    std::erase(clumps, clump);
+    std::erase_if(clumpMap, [&](const auto& entry) { return entry.second == clump; });
+    DropFromGroups(groups, clump);
+    RpClump_Destroy(clump);
+}
+
+RWSfile::~RWSfile() {
+    DestroyAll(players, Rt2dPlayer_Destroy);
+    DestroyAll(curves, RpCurve_Destroy);
+    DestroyAll(clumps, RpClump_Destroy);
+    DestroyAll(worlds, RpWorld_Destroy);
+    DestroyAll(deltaAnimations, RpDeltaShapeAnim_Destroy);
+    DestroyAll(animations, RtKeyAnim_Destroy);
+    DestroyAll(uvDictionaries, RtNamedSet_Destroy);
+    DestroyAll(textureSets, RwTexSet_Destroy);
+}

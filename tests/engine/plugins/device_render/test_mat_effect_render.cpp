@@ -1,0 +1,265 @@
+// Material effects drawn through their pipelines on the recording backend:
+// the passes each effect takes by what the device offers, checked in the log.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/plugins/mat_effect.h"
+#include "engine/plugins/mat_effect_passes.h"
+#include "engine/plugins/mat_effect_render.h"
+#include "tests/engine/d3d9/world_render_fixture.h"
+
+namespace d3d9_driver_test {
+namespace {
+
+enum : uint32_t {
+    kPs10 = 0xFFFF0100,
+    kPs11 = 0xFFFF0101,
+    kOpModulate2x = 0x10,
+    kOpMultiplyAdd = 0x1000000,
+};
+
+class MatEffectRenderTest : public WorldRenderTest {
+protected:
+    // The caps the test changed, then the world and the effects plug-in.
+    bool StartEffects() {
+        if (!Init() || !RpWorld_AttachPlugin() || !RpMatEffect_PluginAttach()) return false;
+        return StartCamera(RW_SURFACE_CAMERA, 64, 64);
+    }
+
+    D3DCAPS9& Caps() { return Recording().script.profile.caps; }
+
+    // A quad of one material with the effect type, drawn by the effects
+    // pipeline; prelit so that it is drawn lit without lights.
+    RpSurfaceMat* Model(uint32_t type, uint32_t format = RP_GEOM_PRELIT) {
+        material = RpSurfaceMat_Create();
+        RpMatEffect_SetMaterialType(material, type);
+        drawable = Place(Quad(format, material), {0, 0, 5});
+        RpMatEffect_EnableDrawable(drawable);
+        return material;
+    }
+
+    void TearDown() override {
+        if (material) RpSurfaceMat_Destroy(material);
+        material = nullptr;
+        WorldRenderTest::TearDown();
+    }
+
+    bool Frame() {
+        ClearLog();
+        if (RwCamera_BeginUpdate(camera) != camera) return false;
+        const bool drawn = RpDrawable_Render(drawable) == drawable;
+        RwCamera_EndUpdate(camera);
+        return drawn;
+    }
+
+    static bool Logged(const std::string& line) { return Recording().log.Contains(line); }
+    static size_t Draws() { return Count("DrawIndexedPrimitive"); }
+
+    RpSurfaceMat* material = nullptr;
+    RpDrawable* drawable = nullptr;
+};
+
+TEST_F(MatEffectRenderTest, PixelShadersExistExactlyWhileThePipelinesDo) {
+    Caps().PixelShaderVersion = kPs11;
+    ASSERT_TRUE(Init() && RpWorld_AttachPlugin() && RpMatEffect_PluginAttach());
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Count("CreatePixelShader"), 0u);
+    ASSERT_TRUE(RwKernel_Start());
+    EXPECT_EQ(Count("CreatePixelShader"), 6u) << Log();
+    for (IDirect3DPixelShader9* shader : RpMatEffect_GetDevice()->shaders)
+        EXPECT_NE(shader, nullptr);
+    EXPECT_NE(RpMatEffect_GetDrawablePipeline(), nullptr);
+    EXPECT_NE(RpMatEffect_GetSectorPipeline(), nullptr);
+    const uint32_t live = Recording().liveObjects;
+    ASSERT_TRUE(RwKernel_Stop());
+    EXPECT_EQ(RpMatEffect_GetDrawablePipeline(), nullptr);
+    EXPECT_LT(Recording().liveObjects, live);
+}
+
+TEST_F(MatEffectRenderTest, NoPixelShadersBelowVersionOneOneAndBumpsTakeTwoPasses) {
+    Caps().PixelShaderVersion = kPs10;
+    ASSERT_TRUE(StartEffects());
+    EXPECT_EQ(Count("CreatePixelShader"), 0u);
+    EXPECT_FALSE(RpMatEffect_GetDevice()->pixelShaders);
+    Model(RP_MATFX_BUMP, RP_GEOM_PRELIT | RP_GEOM_TEXCOORDS1);
+    RwTex* texture = Texture(true);
+    RpSurfaceMat_SetTexture(material, texture);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Draws(), 2u) << Log();
+    EXPECT_TRUE(Logged("SetFVF 0x252")) << Log();
+}
+
+TEST_F(MatEffectRenderTest, EnvironmentPassesByCoefficientAndDevice) {
+    struct Case {
+        const char* name;
+        float coefficient;
+        bool base;
+        uint32_t textureOps;
+        size_t draws;
+        const char* expected;  // a line the pass must log
+    };
+    const Case cases[] = {
+        {"1.0 untextured: stage 0 adds", 1.0f, false, 0, 1, "SetTextureStageState 0 1 7"},
+        {"0.4 over a base: multiply-add by the factor", 0.4f, true, kOpMultiplyAdd, 1,
+         "SetRenderState 60 0x66666666"},
+        {"0.4 over a base without multiply-add: two passes", 0.4f, true, 0, 2,
+         "SetRenderState 60 0x66666666"},
+        {"1.5 is full strength, not a wrapped byte", 1.5f, false, 0, 1,
+         "SetTextureStageState 0 1 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(CapsProfileId::hw_vs2);
+        Caps().PixelShaderVersion = kPs10;
+        Caps().TextureOpCaps = c.textureOps;
+        ASSERT_TRUE(StartEffects());
+        Model(RP_MATFX_ENV, RP_GEOM_PRELIT | RP_GEOM_TEXCOORDS1);
+        if (c.base) RpSurfaceMat_SetTexture(material, Texture(false));
+        ASSERT_NE(RpMatEffect_SetEnvMap(material, Texture(false), nullptr, 0, c.coefficient),
+                  nullptr);
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(Draws(), c.draws) << Log();
+        EXPECT_TRUE(Logged(c.expected)) << Log();
+        EXPECT_FALSE(Logged("SetRenderState 60 0x7F7F7F7F")) << Log();
+        TearDown();
+    }
+}
+
+TEST_F(MatEffectRenderTest, AFailedValidationIsRememberedAndTheSetUpNotTriedAgain) {
+    Caps().PixelShaderVersion = kPs10;
+    Caps().TextureOpCaps = 0;
+    Recording().script.validate = {D3D_OK, 2};
+    ASSERT_TRUE(StartEffects());
+    Model(RP_MATFX_ENV, RP_GEOM_PRELIT | RP_GEOM_TEXCOORDS1);
+    RpSurfaceMat_SetTexture(material, Texture(false));
+    RpMatEffect_SetEnvMap(material, Texture(false), nullptr, 0, 1.0f);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Draws(), 2u) << "two passes once the single pass fails";
+    EXPECT_FALSE(RpMatEffect_GetDevice()->fullEnvUsable);
+    Recording().script.validate = {D3D_OK, 1};
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Draws(), 2u) << "not validated again";
+}
+
+TEST_F(MatEffectRenderTest, DualPairsTakeOneOrTwoPasses) {
+    struct Case {
+        uint32_t src, dst;
+        size_t draws;
+    };
+    for (const Case c : {Case{D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 1},
+                         Case{D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE, 2}}) {
+        SCOPED_TRACE(std::to_string(c.src) + " " + std::to_string(c.dst));
+        Script(CapsProfileId::hw_vs2);
+        Caps().MaxTextureBlendStages = 3;
+        Caps().MaxSimultaneousTextures = 3;
+        ASSERT_TRUE(StartEffects());
+        Model(RP_MATFX_DUAL, RP_GEOM_PRELIT | RP_GEOM_TEXCOORDS1);
+        RpSurfaceMat_SetTexture(material, Texture(false));
+        RwTex* second = Texture(false);
+        RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_DUAL);
+        ASSERT_NE(slot, nullptr);
+        ++second->refCount;  // the slot holds its own reference
+        slot->dual.texture = second;
+        RpMatEffect_SetDualBlend(material, c.src, c.dst);
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(Draws(), c.draws) << Log();
+        TearDown();
+    }
+}
+
+struct BumpVertexBytes {
+    float position[3], normal[3];
+    uint32_t colour;
+    float base[2], shifted[2];
+};
+static_assert(sizeof(BumpVertexBytes) == 44);
+
+// The quad faces -z with u along +x and v along +y, so the surface's axes
+// are x and y and the shift is the light direction's x and y, scaled.
+TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
+    Caps().PixelShaderVersion = kPs10;
+    ASSERT_TRUE(StartEffects());
+    const uint32_t format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
+    Model(RP_MATFX_BUMP, format);
+    RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
+    RwTex* bumped = Texture(true);
+    ++bumped->refCount;  // the slot's own reference
+    slot->bump.bumped = bumped;
+    slot->bump.texelStep = 0.125f;
+    slot->bump.coefficient = -0.5f;  // held negated
+    RwXform* frame = RwXform_Create();
+    slot->bump.frame = frame;
+    const float scale = -0.0625f;
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(Logged("SetFVF 0x252")) << Log();
+    EXPECT_EQ(Draws(), 2u);
+
+    RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
+    const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
+                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP, false};
+    BumpVertexBytes out[4];
+    auto expectShift = [&](const char* name, auto lightOf) {
+        SCOPED_TRACE(name);
+        RpMatEffect_WriteBumpVertices(m, slot, out);
+        for (int v = 0; v < 4; ++v) {
+            const BumpVertexBytes& b = out[v];
+            const RwVec3 p = {b.position[0], b.position[1], b.position[2]};
+            const RwVec3 l = lightOf(p);
+            EXPECT_EQ(b.colour, 0xFFFFFFFFu);
+            EXPECT_NEAR(b.shifted[0], b.base[0] + scale * l.x, 1e-6f) << v;
+            EXPECT_NEAR(b.shifted[1], b.base[1] + scale * l.y, 1e-6f) << v;
+        }
+    };
+    auto unit = [](RwVec3 v) { return RwVec3_Scale(v, 1.0f / RwVec3_Length(&v)); };
+
+    // A frame without a light: a point at (0, 0, -10), the quad's frame at z 5.
+    const RwVec3 at = {0, 0, -10};
+    RwXform_Translate(frame, &at, RW_COMBINE_REPLACE);
+    expectShift("point", [&](RwVec3 p) { return unit(RwVec3_Sub({0, 0, -15}, p)); });
+
+    // A directional light on the frame turned to face +x: towards -x.
+    RpLight* light = RpLight_Create(RP_LIGHT_DIRECTIONAL);
+    RwAttachable_SetXform(&light->object, frame);
+    const RwVec3 yAxis = {0, 1, 0};
+    RwXform_Rotate(frame, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+    expectShift("directional", [](RwVec3) { return RwVec3{-1, 0, 0}; });
+    RwAttachable_DetachXform(&light->object);
+    RpLight_Destroy(light);
+
+    // At the light itself there is no direction: no shift rather than NaN.
+    const RwVec3 corner = {-1, -1, 5};
+    RwXform_Translate(frame, &corner, RW_COMBINE_REPLACE);
+    RpMatEffect_WriteBumpVertices(m, slot, out);
+    EXPECT_EQ(out[0].shifted[0], out[0].base[0]);
+    EXPECT_EQ(out[0].shifted[1], out[0].base[1]);
+    slot->bump.frame = nullptr;
+    RwXform_Destroy(frame);
+}
+
+TEST_F(MatEffectRenderTest, ABumpMappedMeshDrawsAgainAfterADeviceReset) {
+    Caps().PixelShaderVersion = kPs11;
+    ASSERT_TRUE(StartEffects());
+    Model(RP_MATFX_BUMP, RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1);
+    RpSurfaceMat_SetTexture(material, Texture(true));
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Draws(), 1u) << "shader 1: one pass";
+    EXPECT_TRUE(Logged("SetPixelShader ps1")) << Log();
+    Recording().script.Queue(ScriptedCall::TestCooperativeLevel, D3DERR_DEVICENOTRESET);
+    ASSERT_TRUE(Frame());
+    EXPECT_EQ(Count("Reset"), 1u) << Log();
+    EXPECT_EQ(Draws(), 1u) << Log();
+}
+
+TEST_F(MatEffectRenderTest, AnUnlitMeshWithoutPrelitColoursIsBlack) {
+    ASSERT_TRUE(StartEffects());
+    Model(RP_MATFX_ENV, RP_GEOM_TEXCOORDS1);
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(Logged("SetRenderState 60 0xFF000000")) << Log();
+    EXPECT_EQ(Draws(), 1u);
+}
+
+}  // namespace
+}  // namespace d3d9_driver_test

@@ -1,0 +1,22 @@
+// Fuzz target: whole scene files (".rws"), loaded, walked and released.
+
+#include "framework/scene/rws_file.h"
+#include "harness.h"
+#include "scene_engine.h"
+
+namespace {
+
+void read(const uint8_t* data, size_t size) {
+    fuzz::WriteFile("input_&.rws", data, size);
+    if (RWSfile* file = RWSfile::Load("input.rws", 0)) {
+        file->FindLocator("door");
+        file->Release();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::StartSceneEngine();
+    return fuzz::Run(data, size, read);
+}

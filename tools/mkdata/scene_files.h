@@ -1,0 +1,18 @@
+#pragma once
+// The sample scene files: a shop scene and the Seattle city scene with their
+// companion XML and their textures as PNG pictures beside them, written with
+// the engine's own writers on the recording device, which this starts and
+// stops around the writing (so it chooses no device for its caller); and the
+// texture style guide with a section for each.
+
+#include <string>
+
+// Names the scenes carry; the game tables name the same.
+inline constexpr char kMkdataShopScene[] = "Shops/Models/wld_shop_city1.rws";
+inline constexpr char kMkdataCityScene[] = "Cities/Models/wld_city_seattle.rws";
+
+// False when the engine cannot start here (one is running already) or a
+// file cannot be written.
+bool Mkdata_WriteScenes(const std::string& dir);
+// "Misc/texturestyleguide.xml"; no engine needed.
+bool Mkdata_WriteTextureStyleGuide(const std::string& dir);

@@ -1,0 +1,202 @@
+#include "tools/mkdata/scene_writers.h"
+
+#include <map>
+
+#include "engine/core/camera.h"
+#include "engine/core/chunk.h"
+#include "engine/core/file_system.h"
+#include "engine/core/image/bitmap.h"
+#include "engine/core/image/conversion.h"
+#include "engine/core/image/raster_format.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/image/texture_set.h"
+#include "engine/core/kernel.h"
+#include "engine/core/stream.h"
+#include "engine/core/xform.h"
+#include "engine/d3d9/surface_ext.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/bone_tree.h"
+#include "engine/plugins/curve.h"
+#include "engine/plugins/delta_shape.h"
+#include "engine/plugins/key_anim.h"
+#include "engine/plugins/mat_effect.h"
+#include "engine/plugins/tex_anisotropy.h"
+#include "engine/plugins/user_tag.h"
+#include "engine/plugins/uv_anim.h"
+#include "engine/world/clump.h"
+#include "engine/world/clump_stream.h"
+#include "engine/world/light.h"
+#include "engine/world/world_module.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/scene_names.h"
+#include "platform/d3dx/d3dx_texture.h"
+
+namespace mkdata {
+
+namespace {
+
+struct Entry {
+    std::string name;
+    uint32_t word = 0;
+    std::vector<uint8_t> dds;
+};
+
+struct Collected {
+    std::vector<Entry> entries;
+    bool failed = false;
+};
+
+bool SaveDds(RwTex* texture, std::vector<uint8_t>* out) {
+    const RwSurface* raster = texture->surface;
+    d3d9::IDirect3DBaseTexture9* device =
+        raster ? RwDxSurface_BaseTexture(RwDxSurface_Ext(raster->parent)) : nullptr;
+    d3dx::ID3DXBuffer* dds = nullptr;
+    if (!device ||
+        d3d9::FAILED(d3dx::D3DXSaveTextureToFileInMemory(&dds, d3dx::D3DXIFF_DDS, device, nullptr)))
+        return false;
+    const auto* bytes = static_cast<const uint8_t*>(dds->GetBufferPointer());
+    out->assign(bytes, bytes + dds->GetBufferSize());
+    dds->Release();
+    return true;
+}
+
+RwTex* Collect(RwTex* texture, void* data) {
+    auto* collected = static_cast<Collected*>(data);
+    Entry entry{texture->name, texture->filterAddressing, {}};
+    if (!SaveDds(texture, &entry.dds)) {
+        collected->failed = true;
+        return nullptr;
+    }
+    collected->entries.push_back(std::move(entry));
+    return texture;
+}
+
+// The set's textures in the order they were added (the set keeps the newest first).
+std::vector<Entry> InAddedOrder(std::vector<Entry> entries) {
+    return std::vector<Entry>(entries.rbegin(), entries.rend());
+}
+
+}  // namespace
+
+bool AttachScenePlugins() {
+    return RpWorld_AttachPlugin() && RpBoneTree_PluginAttach() && RpBoneSkin_PluginAttach() &&
+           RpDeltaShape_AttachPlugin() && RpMatEffect_PluginAttach() && RpUserTag_Attach() &&
+           RtKeyAnim_PluginAttach() && RpMatUVAnim_Attach() && RpCurve_Attach() &&
+           RpTexAnisotropy_Attach() &&
+           RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY,
+                                     FW_ID_MATERIAL, FW_ID_CAMERA, 0}) == 1;
+}
+
+bool WriteTextureList(RwTexSet* set, RwByteStream* stream) {
+    Collected collected;
+    RwTexSet_ForEachTex(set, Collect, &collected);
+    if (collected.failed) return false;
+    const std::vector<Entry> entries = InAddedOrder(std::move(collected.entries));
+    uint64_t length = 4;
+    for (const Entry& entry : entries) length += 4 + entry.name.size() + 4 + entry.dds.size();
+    const int32_t count = int32_t(entries.size());
+    if (length > UINT32_MAX || !RwChunkHead_Write(stream, 0xFE3365, uint32_t(length)) ||
+        !RwByteStream_WriteI32(stream, &count, 1))
+        return false;
+    for (const Entry& entry : entries) {
+        const int32_t nameLength = int32_t(entry.name.size());
+        if (!RwByteStream_WriteI32(stream, &nameLength, 1) ||
+            !RwByteStream_Write(stream, entry.name.data(), uint32_t(nameLength)) ||
+            !RwByteStream_WriteU32(stream, &entry.word, 1) ||
+            !RwByteStream_Write(stream, entry.dds.data(), uint32_t(entry.dds.size())))
+            return false;
+    }
+    return true;
+}
+
+RpClump* BuildClump(const ClumpSpec& spec) {
+    RpClump* clump = RpClump_Create();
+    RwXform* root = clump ? RwXform_Create() : nullptr;
+    if (!root) return clump ? (RpClump_Destroy(clump), nullptr) : nullptr;
+    clump->xform = root;
+    if (!spec.name.empty()) SetXformName(root, spec.name.c_str());
+    std::map<std::string, RwXform*> frames{{"", root}};
+    for (const FrameSpec& f : spec.frames) {
+        RwXform* frame = RwXform_Create();
+        const auto parent = frames.find(f.parent);
+        if (!frame || parent == frames.end()) {
+            if (frame) RwXform_Destroy(frame);
+            RpClump_Destroy(clump);
+            return nullptr;
+        }
+        SetXformName(frame, f.name.c_str());
+        const RwVec3 at{f.x, f.y, f.z};
+        RwXform_Translate(frame, &at, 0);
+        RwXform_AddChild(parent->second, frame);
+        frames[f.name] = frame;
+    }
+    for (const std::string& name : spec.lightFrames) {
+        RpLight* light = RpLight_Create(RP_LIGHT_POINT);
+        if (!light) continue;
+        RwAttachable_SetXform(&light->object, frames[name]);
+        RpClump_AddLight(clump, light);
+    }
+    for (const std::string& name : spec.cameraFrames) {
+        RwCamera* camera = RwCamera_Create();
+        if (!camera) continue;
+        RwAttachable_SetXform(&camera->object, frames[name]);
+        RpClump_AddCamera(clump, camera);
+    }
+    return clump;
+}
+
+bool WriteClump(const ClumpSpec& spec, RwByteStream* stream) {
+    RpClump* clump = BuildClump(spec);
+    const bool written = clump && RpClump_StreamWrite(clump, stream);
+    if (clump) RpClump_Destroy(clump);
+    return written;
+}
+
+RwTexSet* BuildTextureSet(const std::vector<TextureSpec>& textures, int32_t side) {
+    RwTexSet* set = RwTexSet_Create();
+    for (const TextureSpec& t : textures)
+        if (RwTex* texture = set ? BuildTexture(t.name.c_str(), side, side, t.rgba, false) : nullptr)
+            RwTexSet_AddTex(set, texture);
+    return set;
+}
+
+std::vector<uint8_t> WriteSceneBytes(const std::vector<SceneWriter>& writers) {
+    RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
+    bool written = stream != nullptr;
+    for (const SceneWriter& w : writers) written = written && w(stream);
+    RwStreamMemory memory{};
+    if (stream) RwByteStream_Close(stream, &memory);
+    std::vector<uint8_t> bytes;
+    if (written) bytes.assign(memory.buffer, memory.buffer + memory.size);
+    RwKernel_Free(memory.buffer);
+    return bytes;
+}
+
+RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,
+                    bool mipmapped) {
+    RwBitmap* image = RwBitmap_Create(width, height, 32);
+    if (!image || !RwBitmap_AllocPixels(image)) {
+        if (image) RwBitmap_Destroy(image);
+        return nullptr;
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c)
+                image->pixels[y * image->stride + 4 * x + c] = uint8_t(rgba >> (24 - 8 * c));
+    const uint32_t flags = uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888 |
+                           (mipmapped ? uint32_t(RW_FORMAT_MIPMAP) : 0u);
+    RwSurface* raster = RwSurface_Create(width, height, 32, flags);
+    const bool filled = raster && (mipmapped ? RwTex_FillMipLevels(raster, image)
+                                             : RwSurface_FromBitmap(raster, image) != nullptr);
+    RwBitmap_Destroy(image);
+    RwTex* texture = filled ? RwTex_Create(raster) : nullptr;
+    if (!texture) {
+        if (raster) RwSurface_Destroy(raster);
+        return nullptr;
+    }
+    RwTex_SetName(texture, name);
+    return texture;
+}
+
+}  // namespace mkdata
