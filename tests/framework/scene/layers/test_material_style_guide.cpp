@@ -6,6 +6,8 @@
 
 #include "engine/core/xform.h"
 #include "engine/plugins/user_tag.h"
+#include "engine/plugins/mat_effect.h"
+#include "framework/scene/framework_pipeline.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/xml_node.h"
@@ -128,6 +130,28 @@ TEST_F(StyleGuideTest, ClumpLayersFlagsAndSummaryBits) {
         EXPECT_EQ(FwAtomicData_Of(atomic)->layerIndex, c.layer);
         EXPECT_EQ(FwAtomicData_Of(atomic)->secondWord, c.second);
         EXPECT_EQ(FwAtomicData_Of(atomic)->flags & FW_ATOMIC_EXCLUDED, c.world ? FW_ATOMIC_EXCLUDED : 0);
+    }
+}
+
+// An environment-mapped material on the "EnvMapAlpha" pipe draws through
+// the framework pipeline; effect types give their summary bits.
+TEST_F(StyleGuideTest, EffectTypesGiveSummaryBitsAndTheEnvMapPipeTakesThePipeline) {
+    LoadGuide("pipe=\"EnvMapAlpha\"");
+    const struct {
+        uint32_t type;
+        uint16_t summary;
+    } cases[] = {{2, 0x2}, {4, 0x4}, {5, 0x8}, {6, 0xC}, {1, 0}};
+    for (const auto& c : cases) {
+        RpDrawable* atomic = Named("mat");
+        RpSurfaceMat* material = MaterialOf(atomic);
+        ASSERT_NE(RpMatEffect_SetMaterialType(material, c.type), nullptr) << c.type;
+        MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "shop", false);
+        EXPECT_EQ(FwAtomicData_Of(atomic)->secondWord, c.summary) << c.type;
+        const bool piped = c.type == RP_MATFX_ENV;
+        EXPECT_EQ(GetMaterialPipe(material), piped ? FW_PIPE_ENV_MAP_ALPHA : FW_PIPE_DEFAULT) << c.type;
+        if (piped) {
+            EXPECT_EQ(atomic->pipeline, GetFrameworkPipeline());
+        }
     }
 }
 
