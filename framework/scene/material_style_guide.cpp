@@ -24,6 +24,7 @@
 #include "framework/scene/layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/material_registry.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_particles.h"
 #include "framework/scene/xml_document.h"
@@ -255,14 +256,7 @@ XmlNode* SelectScene(const char* fileName) { return gCurrentScene = FindScene(fi
 XmlNode* GetCurrentScene() { return gCurrentScene; }
 
 void ApplyToClump(XmlNode* scene, RpClump* clump, const char* baseName, bool world) {
-    std::vector<RpDrawable*> atomics;
-    RpClump_ForAllDrawables(
-        clump,
-        [](RpDrawable* atomic, void* list) -> RpDrawable* {
-            static_cast<std::vector<RpDrawable*>*>(list)->push_back(atomic);
-            return atomic;
-        },
-        &atomics);
+    const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
     if (atomics.empty()) return;
     const std::string lowerBase = Lower(baseName ? baseName : "");
     for (RpDrawable* atomic : atomics) {

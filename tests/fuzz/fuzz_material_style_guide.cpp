@@ -1,7 +1,6 @@
 // Fuzz target: material style guides, loaded and applied to a clump of a
 // plain atomic and a billboard of two islands, then written back as styles.
 
-#include <vector>
 
 #include "engine/core/xform.h"
 #include "engine/plugins/user_tag.h"
@@ -10,6 +9,7 @@
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "framework/scene/material_style_guide.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/xml_node.h"
 #include "harness.h"
 #include "scene_engine.h"
@@ -62,15 +62,7 @@ void read(const uint8_t* data, size_t size) {
             MaterialStyleGuide::ApplyToClump(MaterialStyleGuide::FindScene("Shops/Models/shop.rws"), clump, "shop",
                                              false);
             MaterialStyleGuide::FindPfx("shop", "smoke01");
-            std::vector<RpDrawable*> atomics;
-            RpClump_ForAllDrawables(
-                clump,
-                [](RpDrawable* atomic, void* list) -> RpDrawable* {
-                    static_cast<std::vector<RpDrawable*>*>(list)->push_back(atomic);
-                    return atomic;
-                },
-                &atomics);
-            for (RpDrawable* atomic : atomics) delete MaterialStyleGuide::BuildStyleElement(atomic);
+            for (RpDrawable* atomic : CollectClumpAtomics(clump)) delete MaterialStyleGuide::BuildStyleElement(atomic);
         }
         if (clump) RpClump_Destroy(clump);
     }
