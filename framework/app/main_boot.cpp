@@ -13,6 +13,7 @@
 #include "framework/app/text_table.h"
 #include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
 #include "framework/scene/rws_file.h"
@@ -41,9 +42,9 @@ bool FileOpens(const std::string& path) {
     return true;
 }
 
-bool MaterialStyleGuideOpens() {
-    return FileOpens(kMaterialStyleGuide) ||
-           FileOpens(std::string("GameData/") + kMaterialStyleGuide);
+bool LoadMaterialStyleGuide() {
+    return MaterialStyleGuide::Load(kMaterialStyleGuide) ||
+           MaterialStyleGuide::Load((std::string("GameData/") + kMaterialStyleGuide).c_str());
 }
 
 int32_t CountLoadingPictures() {
@@ -111,7 +112,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         gSoundInterface->SetSfxVolume(static_cast<float>(ClampedPercent("Sfx", 100)) * 0.01f);
     }
     LayerManager::Init();
-    if (!MaterialStyleGuideOpens()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
+    if (!LoadMaterialStyleGuide()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const AppHooks& hooks = GetAppHooks();
     if (hooks.createCompanyAndTables) hooks.createCompanyAndTables();

@@ -30,6 +30,7 @@
 #include "engine/world/shape_morph.h"
 #include "engine/world/world_module.h"
 #include "framework/app/jpeg_reader.h"
+#include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_records.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/settings.h"
@@ -103,8 +104,8 @@ int32_t FindMode(int32_t width, int32_t height, int32_t depth) {
 VideoSubsystem* CreateVideoSubsystem() { return new (std::nothrow) VideoSubsystem(); }
 
 bool VideoSubsystem::AttachEnginePlugins() {
-    // The plug-ins in their fixed order; the framework's render pipelines
-    // (0xFE3390) join before the records once they exist.
+    // The plug-ins in their fixed order, the framework's render pipelines,
+    // then its records.
     if (!RpWorld_AttachPlugin() || !RpHitTree_AttachPlugin() || !RpBoneTree_PluginAttach() ||
         !RpBoneSkin_PluginAttach() || !RpShapeMorph_AttachPlugin() ||
         !RpDeltaShape_AttachPlugin() || !RpMatEffect_PluginAttach() || !RpUserTag_Attach() ||
@@ -113,6 +114,7 @@ bool VideoSubsystem::AttachEnginePlugins() {
         !RpCurve_Attach() || !RpTexAnisotropy_Attach())
         return false;
     RwFileSys_OpenManager(-1);
+    if (!RegisterFrameworkPipelines()) return false;
     return RegisterFrameworkPlugins({0xFE3301, 0xFE3310, 0xFE3320, 0xFE3330, 0xFE3340, 0xFE3350, 0});
 }
 

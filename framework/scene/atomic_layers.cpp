@@ -19,8 +19,12 @@ namespace {
 constexpr int32_t kFirstBucketCapacity = 16;
 constexpr uint32_t kFirstTableSize = 256;
 
-// Every registration shares key 0 until the material registry sorts them.
-uint32_t BucketKeyOf(const RpDrawable*) { return 0; }
+// The registry position of the geometry's registration, 0 for none.
+uint32_t BucketKeyOf(const RpDrawable* atomic) {
+    const RpGeomData* geometry = atomic->geometry;
+    const int32_t registration = geometry ? FwGeometryData_Of(geometry)->registryIndex : -1;
+    return registration < 0 ? 0 : LayerManager::GetSortIndex(registration);
+}
 
 // A run shares one override set-up, so its atomics must agree on every
 // override: one without an override would otherwise draw with its

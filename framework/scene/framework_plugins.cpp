@@ -2,6 +2,7 @@
 
 #include "framework/scene/fw_records.h"
 #include "framework/scene/fw_registration.h"
+#include "framework/scene/uv_step_scheme.h"
 
 FwRecordOffsets gFwOffsets;
 
@@ -40,5 +41,7 @@ int RegisterFrameworkPlugins(std::initializer_list<uint32_t> ids) {
                 break;
         }
     }
+    // A refused scheme leaves stepped materials on the engine's interpolation.
+    RegisterUVStepScheme();
     return 1;
 }

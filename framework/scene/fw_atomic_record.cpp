@@ -7,6 +7,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/scene/fw_chunk_reader.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_registration.h"
 #include "framework/scene/scene_bounds.h"
 
@@ -76,6 +77,11 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* atomic, int32_t o
     if ((read.flags & FW_ATOMIC_BILLBOARD) && !in.F32(&read.spin)) return nullptr;
     if (!in.F32(&read.cullRadius) || !ReadBox(in, &read.localBox)) return nullptr;
     *RecordOf(atomic, offset) = read;
+    RpDrawable* drawable = static_cast<RpDrawable*>(atomic);
+    if (drawable->geometry && drawable->geometry->matList.count > 0 &&
+        GetMaterialPipe(drawable->geometry->matList.materials[0]) != FW_PIPE_DEFAULT) {
+        UseFrameworkPipeline(drawable);
+    }
     return stream;
 }
 

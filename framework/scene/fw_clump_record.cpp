@@ -10,8 +10,8 @@
 #include "framework/scene/fw_chunk_reader.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/scene/material_registry.h"
 #include "framework/scene/fw_registration.h"
-#include "framework/scene/scene_materials.h"
 
 namespace {
 
@@ -27,8 +27,13 @@ void* Construct(void* clump, int32_t offset, int32_t) {
     return clump;
 }
 
+// A link to a registry already shut down is left alone.
 void* Destruct(void* clump, int32_t offset, int32_t) {
-    RpSurfaceMatList_Release(&RecordOf(clump, offset)->sharedMaterials);
+    FwClumpData* data = RecordOf(clump, offset);
+    if (data->registryLink && data->registryLink == LayerManager::GetMaterialRegistry()) {
+        data->registryLink->UnregisterClump(static_cast<RpClump*>(clump));
+    }
+    RpSurfaceMatList_Release(&data->sharedMaterials);
     return clump;
 }
 
@@ -37,6 +42,7 @@ void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
     FwClumpData* data = RecordOf(dst, offset);
     RpSurfaceMatList_Copy(&data->sharedMaterials, &source->sharedMaterials);
     data->registryLink = source->registryLink;
+    if (data->registryLink) data->registryLink->RegisterClump(static_cast<RpClump*>(dst), true);
     data->boundingSphere = source->boundingSphere;
     data->envMapFlag = source->envMapFlag;
     return dst;
@@ -49,14 +55,7 @@ RpDrawable* ShareFirstMaterial(RpDrawable* atomic, void* list) {
     const auto* shared = static_cast<const RpSurfaceMatList*>(list);
     const int32_t index = FwGeometryData_Of(geometry)->sharedMaterialIndex;
     if (!RpSurfaceMatList_HasIndex(shared, index)) return atomic;
-    RpSurfaceMat* material = RpSurfaceMatList_Get(shared, index);
-    ++material->refCount;
-    RpSurfaceMat_Destroy(geometry->matList.materials[0]);
-    geometry->matList.materials[0] = material;
-    if (geometry->meshSet) {
-        for (uint16_t i = 0; i < geometry->meshSet->numMeshes; ++i) geometry->meshSet->meshes[i].material = material;
-    }
-    SetGeometryInstanceMaterial(geometry, material);
+    ShareGeometryMaterial(geometry, RpSurfaceMatList_Get(shared, index));
     return atomic;
 }
 

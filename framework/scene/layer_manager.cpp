@@ -8,6 +8,7 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager_internal.h"
+#include "framework/scene/material_registry.h"
 #include "framework/services/critical_section.h"
 #include "framework/services/system_services.h"
 
@@ -52,6 +53,9 @@ bool Init() {
     s.camera = nullptr;
     s.inFrame = false;  // a frame left open by an earlier run
     s.frameNumber = -1;
+    delete s.registry;  // one left by a run that was never shut down
+    s.registry = new MaterialRegistry();
+    s.registry->Init();
     Append(new SkyBoxLayer(5, "Layer_SkyBox"));
     Append(new AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 13, "Layer_W0"));
     Append(new AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 13, "Layer_W1"));
@@ -99,6 +103,11 @@ bool Shutdown() {
     // Engine memory: gone before the engine is.
     s.layers.Release();
     s.patched.Release();
+    if (s.registry) {
+        s.registry->Purge();
+        delete s.registry;
+        s.registry = nullptr;
+    }
     return true;
 }
 
@@ -166,11 +175,18 @@ void SetFogColourInEffect(uint32_t colour) { LayerManager_State().fogColourInEff
 
 void SetMaterialStateLock(bool locked) { LayerManager_State().materialLock = locked; }
 
-// The material registry's UV animations join here with the registry.
 void SetFrameInfo(float frameTime, int32_t frameNumber) {
     LayerManagerState& s = LayerManager_State();
     s.frameTime = frameTime;
     s.frameNumber = frameNumber;
+    if (s.registry) s.registry->Update(frameTime);
+}
+
+MaterialRegistry* GetMaterialRegistry() { return LayerManager_State().registry; }
+
+uint32_t GetSortIndex(int32_t registration) {
+    const MaterialRegistry* registry = LayerManager_State().registry;
+    return registry ? registry->GetSortIndex(registration) : 0;
 }
 
 }  // namespace LayerManager

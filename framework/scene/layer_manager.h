@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Layer;
+class MaterialRegistry;
 struct RpClump;
 struct RpDrawable;
 struct RwCamera;
@@ -56,6 +57,11 @@ bool SetupClump(RpClump* clump);
 
 void SetMaterialStateLock(bool locked);
 void SetFrameInfo(float frameTime, int32_t frameNumber);
+
+// Null outside Init .. Shutdown.
+MaterialRegistry* GetMaterialRegistry();
+// The registry's sorted position of a registration; 0 without a registry.
+uint32_t GetSortIndex(int32_t registration);
 
 }  // namespace LayerManager
 

@@ -8,6 +8,7 @@
 
 class CriticalSection;
 class Layer;
+class MaterialRegistry;
 struct RpSurfaceMat;
 struct RwCamera;
 
@@ -27,6 +28,7 @@ struct LayerManagerState {
     int32_t frameNumber = -1;
     int32_t atomicStamp = -1;
     CriticalSection* lock = nullptr;
+    MaterialRegistry* registry = nullptr;
     // Materials whose alpha 255 was lowered to 254 until their release.
     LayerArray<RpSurfaceMat*> patched;
 };

@@ -14,6 +14,7 @@
 #include "framework/scene/layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/layer_manager_internal.h"
+#include "framework/scene/material_registry.h"
 #include "framework/scene/scene_xforms.h"
 
 namespace {
@@ -146,9 +147,14 @@ RpDrawable* RouteAtomic(RpDrawable* atomic) {
     return atomic;
 }
 
-// The material registry's registration of the clump joins with the registry.
 bool SetupClump(RpClump* clump) {
     RpClump_ForAllDrawables(clump, SetupAtomic, nullptr);
+    FwClumpData* data = FwClumpData_Of(clump);
+    MaterialRegistry* registry = LayerManager_State().registry;
+    if (registry && !data->registryLink) {
+        data->registryLink = registry;
+        registry->RegisterClump(clump, false);
+    }
     return true;
 }
 

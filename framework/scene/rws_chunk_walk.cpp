@@ -20,6 +20,8 @@
 #include "engine/world/clump_stream.h"
 #include "engine/world/world.h"
 #include "engine/world/world_stream.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/rws_texture_list.h"
 #include "framework/scene/scene_names.h"
@@ -56,6 +58,11 @@ public:
     }
 
 private:
+    void Style(RpClump* clump, bool world) const {
+        MaterialStyleGuide::ApplyToClump(MaterialStyleGuide::GetCurrentScene(), clump, file_->GetBaseName().c_str(),
+                                         world);
+    }
+
     void Report(int i) const {
         const RWSfile::ProgressCallback progress = RWSfile::GetProgressCallback();
         if (file_->loadFlags || !progress || (i % 3 && i != total_)) return;
@@ -68,6 +75,7 @@ private:
                 if (RpWorld* world = WithNewestSet(RpWorld_StreamRead)) {
                     world->renderOrder = RP_RENDER_FRONT_TO_BACK;
                     File(RWSfile::kWorld, world, file_->worlds, file_->worldMap);
+                    if (RpClump* held = FwWorldData_Of(world)->clump) Style(held, true);
                 }
                 return;
             case kChunkClump:
@@ -75,6 +83,7 @@ private:
                     if (haveGroup_ && clump->xform && !*GetXformName(clump->xform))
                         SetXformName(clump->xform, groupName_.c_str());
                     File(RWSfile::kClump, clump, file_->clumps, file_->clumpMap);
+                    Style(clump, false);
                 }
                 return;
             case kChunkCurve:

@@ -16,6 +16,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
 #include "framework/scene/scene_names.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/services/critical_section.h"
 #include "framework/services/data_file_system.h"
@@ -111,6 +112,7 @@ RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
     file->name = name;
     gLoading.push_back(name);
     TextureStyleGuide::SelectScene(name);
+    MaterialStyleGuide::SelectScene(name);
     RwTex_SetMipLevelsEnabled(1);
     std::string keptSearchPath;
     if (!gTexturesEnabled) {
@@ -188,6 +190,7 @@ bool RWSfile::ShutdownCache() {
     gTexturesEnabled = true;
     gProgress = nullptr;
     TextureStyleGuide::Clear();
+    MaterialStyleGuide::SelectScene(nullptr);
     return true;
 }
 

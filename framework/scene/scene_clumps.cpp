@@ -167,3 +167,15 @@ RpClump* CloneClumpDeep(RpClump* clump) {
     RestoreBlendPairs(clone, pairs);
     return clone;
 }
+
+std::vector<RpDrawable*> CollectClumpAtomics(RpClump* clump) {
+    std::vector<RpDrawable*> atomics;
+    RpClump_ForAllDrawables(
+        clump,
+        [](RpDrawable* atomic, void* list) -> RpDrawable* {
+            static_cast<std::vector<RpDrawable*>*>(list)->push_back(atomic);
+            return atomic;
+        },
+        &atomics);
+    return atomics;
+}

@@ -1,7 +1,10 @@
 #pragma once
 // Whole-clump helpers: render flags and a deep clone.
 
+#include <vector>
+
 struct RpClump;
+struct RpDrawable;
 
 // Every atomic's flags byte becomes 5 (collide and render) or 0; atomics
 // excluded in their framework record are left alone.
@@ -12,3 +15,6 @@ RpClump* SetClumpRenderFlags(RpClump* clump, bool on);
 // atomics keep their batches' blending, which the engine's clone leaves
 // behind (the copies build fresh batches from their emitters).
 RpClump* CloneClumpDeep(RpClump* clump);
+
+// The clump's atomics in its order, for walks that add or remove atomics.
+std::vector<RpDrawable*> CollectClumpAtomics(RpClump* clump);

@@ -126,6 +126,7 @@ constexpr uint32_t D3DTOP_MODULATE2X = 5;
 constexpr uint32_t D3DTOP_MODULATE4X = 6;
 constexpr uint32_t D3DTOP_ADD = 7;
 constexpr uint32_t D3DTOP_BLENDTEXTUREALPHA = 13;
+constexpr uint32_t D3DTOP_BLENDCURRENTALPHA = 16;
 constexpr uint32_t D3DTOP_MULTIPLYADD = 25;
 
 // Texture arguments.

@@ -45,6 +45,16 @@ void writeStyleGuides() {
               "<scene name=\"shop\"><texture name=\"tx1_floor\" filter=\"4\" anisot=\"8\"/>"
               "<texture name=\"WALL\" filter=\"1\"/><texture name=\"wall\" filter=\"2\" anisot=\"0\"/>"
               "</scene>\r\n</texturestyleguide>\r\n"));
+    Save("material_style_guide", "shop",
+         Text("<?xml?><materialstyleguide>\r\n"
+              "<scene name=\"shop\"><material name=\"MAT\" style=\"all\"/><material name=\"board\" style=\"face\"/>"
+              "<pfx name=\"smoke\" srcBlend=\"ONE\" dstBlend=\"SRCALPHA\" layer=\"Layer_X1\"/>"
+              "<glow enable=\"1\" glow=\"64\"/></scene>\r\n"
+              "<style name=\"ALL\" srcBlend=\"SRCALPHA\" dstBlend=\"INVSRCALPHA\" aRefFunc=\"GREATER\" aRef=\"300\" "
+              "cullMode=\"NONE\" zTest=\"0\" zWrite=\"0\" UVtangent=\"step\" cullBackAlpha=\"1\" Light=\"1\" "
+              "pipe=\"EnvMapAlpha\" trueClip=\"1\" layer=\"Layer_X0\"/>\r\n"
+              "<style name=\"face\" faceme=\"1\" faceme_lockY=\"1\" faceme_rotate=\"90\" faceme_pivot=\"1\"/>\r\n"
+              "</materialstyleguide>\r\n"));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tools/mkdata/data_directory.h"
 
-#include "framework/scene/xml_document.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -27,21 +26,6 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
-}
-
-// Through the game's own writer, so the files are what its reader reads.
-bool WriteXml(const fs::path& path, const XmlDocument& document) {
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    return document.Save(path.string().c_str());
-}
-
-bool WriteEmptyElement(const fs::path& path, const char* name) {
-    XmlDocument document;
-    auto* root = new XmlNode;
-    root->SetName(name);
-    document.SetRoot(root, true);
-    return WriteXml(path, document);
 }
 
 // UTF-16LE without a byte-order mark, lines ending CR LF.
@@ -153,9 +137,7 @@ bool Mkdata_WriteFonts(const std::string& dir) {
 }
 
 bool Mkdata_WriteStyleGuides(const std::string& dir) {
-    const fs::path misc = fs::path(dir) / "Misc";
-    return Mkdata_WriteTextureStyleGuide(dir) &&
-           WriteEmptyElement(misc / "materialstyleguide.xml", "materialstyleguide");
+    return Mkdata_WriteTextureStyleGuide(dir) && Mkdata_WriteMaterialStyleGuide(dir);
 }
 
 bool Mkdata_WriteCursor(const std::string& dir) {

@@ -232,7 +232,36 @@ bool WriteTextureStyleGuideSections(const fs::path& dir) {
     return SaveXml(dir / "Misc/texturestyleguide.xml", root);
 }
 
+// The shop scene's section under its lower-case name, then the styles.
+bool WriteMaterialStyleGuideSections(const fs::path& dir) {
+    auto* root = new XmlNode();
+    root->SetName("materialstyleguide");
+    XmlNode* scene = Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(kMkdataShopScene)}});
+    Element(scene, "material", {{"name", "glass"}, {"style", "Glass"}});
+    Element(scene, "material", {{"name", "board"}, {"style", "Billboard"}});
+    Element(scene, "material", {{"name", "chrome"}, {"style", "Chrome"}});
+    Element(scene, "material", {{"name", "water"}, {"style", "Water"}});
+    Element(scene, "pfx", {{"name", "smoke"}, {"srcBlend", "SRCALPHA"}, {"dstBlend", "ONE"}, {"layer", "Layer_X1"}});
+    Element(scene, "glow", {{"enable", "1"}, {"glow", "64"}, {"burnin", "32"}, {"alpha", "128"}, {"hotspots", "1"}});
+    Element(root, "style",
+            {{"name", "Glass"},
+             {"srcBlend", "SRCALPHA"},
+             {"dstBlend", "INVSRCALPHA"},
+             {"aRefFunc", "GREATER"},
+             {"aRef", "8"},
+             {"zWrite", "0"},
+             {"layer", "Layer_X0"}});
+    Element(root, "style", {{"name", "Billboard"}, {"faceme", "1"}, {"faceme_lockY", "1"}});
+    Element(root, "style", {{"name", "Chrome"}, {"pipe", "EnvMapAlpha"}});
+    Element(root, "style", {{"name", "Water"}, {"UVtangent", "step"}});
+    return SaveXml(dir / "Misc/materialstyleguide.xml", root);
+}
+
 }  // namespace
+
+bool Mkdata_WriteMaterialStyleGuide(const std::string& dir) {
+    return WriteMaterialStyleGuideSections(fs::path(dir));
+}
 
 bool Mkdata_WriteScenes(const std::string& dir) {
     const SceneEngine engine;

@@ -16,3 +16,4 @@ inline constexpr char kMkdataCityScene[] = "Cities/Models/wld_city_seattle.rws";
 bool Mkdata_WriteScenes(const std::string& dir);
 // "Misc/texturestyleguide.xml"; no engine needed.
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir);
+bool Mkdata_WriteMaterialStyleGuide(const std::string& dir);

@@ -132,7 +132,8 @@ std::string CoordinateInput(const FfStageCoords& coords) {
         case 2:
             return "vec4(eye.xyz, 1.0)";
         case 3:
-            return "vec4(reflect(vec3(0.0, 0.0, 1.0), n), 1.0)";
+            return coords.localViewer ? "vec4(reflect(normalize(eye.xyz), n), 1.0)"
+                                      : "vec4(reflect(vec3(0.0, 0.0, 1.0), n), 1.0)";
         default:
             break;
     }
@@ -293,6 +294,7 @@ FfVertexKey FixedFunction_VertexKey(const FfDrawInputs& draw) {
             coords.components = ComponentCount(layout.Find(D3DDECLUSAGE_TEXCOORD, coords.set));
         }
         coords.transform = (ss[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE;
+        coords.localViewer = coords.generation == 3 && rs[D3DRS_LOCALVIEWER] != 0;
     }
     return key;
 }

@@ -54,8 +54,18 @@ TEST_F(MkdataTest, SameOutputEveryTimeWithAStampAndTheFilesTheBootReads) {
     EXPECT_EQ(text.substr(0, 2), std::string("0\0", 2));
     EXPECT_EQ(text.substr(text.size() - 4), std::string("\r\0\n\0", 4));
     // Written by the game's XML writer and read back by its reader.
-    EXPECT_EQ(Contents(data / "Misc" / "materialstyleguide.xml"),
-              "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<materialstyleguide/>");
+    {
+        XmlDocument guide;
+        ASSERT_TRUE(guide.Load((data / "Misc" / "materialstyleguide.xml").string().c_str()));
+        XmlNode* scene = guide.GetRoot()->GetFirstChildRaw();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->GetName(), "scene");
+        EXPECT_EQ(scene->GetAttribute("name"), "wld_shop_city1");  // lower case: its pfx entries apply
+        std::vector<std::string> kinds;
+        for (XmlNode* child = scene->GetFirstChildRaw(); child; child = child->GetNextSibling())
+            kinds.push_back(child->GetName());
+        EXPECT_EQ(kinds, (std::vector<std::string>{"material", "material", "material", "material", "pfx", "glow"}));
+    }
     for (const char* guide : {"texturestyleguide", "materialstyleguide"}) {
         XmlDocument document;
         ASSERT_TRUE(document.Load((data / "Misc" / (std::string(guide) + ".xml")).string().c_str()));

@@ -18,9 +18,11 @@
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
+#include "engine/plugins/mat_effect.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/particle_system.h"
+#include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -28,6 +30,7 @@
 #include "engine/world/material.h"
 #include "engine/world/random.h"
 #include "engine/world/world_module.h"
+#include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "platform/win32/fake_window.h"
@@ -68,11 +71,14 @@ protected:
         ASSERT_TRUE(RpWorld_AttachPlugin());
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
+        ASSERT_TRUE(RpMatEffect_PluginAttach());  // the registry compares effects
+        ASSERT_TRUE(RpUserTag_Attach());          // material and frame names
         ASSERT_TRUE(RpBoneTree_PluginAttach());  // screen rectangles look for bones
-        ASSERT_TRUE(RpBoneSkin_PluginAttach());
+        ASSERT_TRUE(RpBoneSkin_PluginAttach());  // the style guide looks for skins
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
+        ASSERT_TRUE(RegisterFrameworkPipelines());
         ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
                                             FW_ID_CAMERA, FW_ID_XFORM, 0}),
                   1);

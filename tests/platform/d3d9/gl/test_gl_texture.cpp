@@ -1,5 +1,6 @@
 // Textures in use: rendered into and then drawn, copied from the back buffer, DXT1
 // blocks, generated texture coordinates with a texture matrix, and point sprites.
+#include <cmath>
 #include <cstring>
 
 #include "platform/d3d9/gl/gl_formats.h"
@@ -195,9 +196,34 @@ TEST_F(TextureTest, ReflectsIntoACubeMap) {
                             {-1, -1, 0.5f, 0, 0, -1},
                             {1, -1, 0.5f, 0, 0, -1}};
     device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    device_->SetRenderState(D3DRS_LOCALVIEWER, 0);
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
     EXPECT_TRUE(Matches(
         ReadBackBuffer(), [&](uint32_t, uint32_t) { return faces[5]; }, 0));
+
+    // A local viewer reflects each vertex's own view direction: the corners
+    // look out sideways, the middle straight back. Per-vertex reflections
+    // interpolate to (0.667x, 0.667y, -0.333), whose major axis is x where
+    // |x| > 0.5 and |x| > |y|; pixels near those borders are left out.
+    device_->SetRenderState(D3DRS_LOCALVIEWER, 1);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), D3D_OK);
+    const Image image = ReadBackBuffer();
+    uint32_t checked = 0;
+    for (uint32_t py = 0; py < kSize; ++py) {
+        for (uint32_t px = 0; px < kSize; ++px) {
+            const float x = (float(px) + 0.5f) / (kSize * 0.5f) - 1.0f;
+            const float y = 1.0f - (float(py) + 0.5f) / (kSize * 0.5f);
+            const float ax = std::fabs(x), ay = std::fabs(y);
+            if (std::fabs(ax - 0.5f) < 0.08f || std::fabs(ay - 0.5f) < 0.08f || std::fabs(ax - ay) < 0.08f) continue;
+            uint32_t expected = faces[5];
+            if (ax > 0.5f && ax > ay) expected = x > 0 ? faces[0] : faces[1];
+            if (ay > 0.5f && ay > ax) expected = y > 0 ? faces[2] : faces[3];
+            EXPECT_EQ(image.At(px, py), expected) << px << ", " << py;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000u);
 }
 
 // A 16-pixel sprite centred at (32, 32) shows its texture the right way up.

@@ -1,0 +1,247 @@
+// The material style guide applied to clumps: style words, layers, flags,
+// billboard splitting, particle styles and the style element written back.
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/core/xform.h"
+#include "engine/plugins/user_tag.h"
+#include "engine/plugins/mat_effect.h"
+#include "framework/scene/framework_pipeline.h"
+#include "framework/scene/material_style_guide.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/xml_node.h"
+#include "layer_fixture.h"
+#include "tests/support/file_fixture.h"
+
+namespace layer_test {
+namespace {
+
+constexpr char kGuide[] = R"(<?xml version="1.0" encoding="Windows-1252"?>
+<guide>
+  <scene name="shop">
+    <material name="mat" style="probe"/>
+    <material name="nostyle"/>
+    <material name="missing" style="nowhere"/>
+    <pfx name="SMOKE" srcBlend="ONE" dstBlend="INVSRCALPHA" layer="Layer_X1"/>
+  </scene>
+  <style name="PROBE"/>
+</guide>)";
+
+class StyleGuideTest : public LayerTest {
+protected:
+    void TearDown() override {
+        MaterialStyleGuide::Unload();
+        LayerTest::TearDown();
+    }
+
+    // The guide with the probe style's attributes.
+    void LoadGuide(const std::string& probe) {
+        std::string text = kGuide;
+        text.replace(text.find("<style name=\"PROBE\"/>"), 21, "<style name=\"PROBE\" " + probe + "/>");
+        const std::string path = tree.path("materialstyleguide.xml").string();
+        std::ofstream(path) << text;
+        ASSERT_NE(MaterialStyleGuide::Load(path.c_str()), nullptr);
+        scene = MaterialStyleGuide::FindScene("Scenes\\shop.rws");
+        ASSERT_NE(scene, nullptr);
+    }
+
+    static void Name(RpSurfaceMat* material, const char* name) {
+        RpUserTag_SetString(RpUserTag_GetOnSurfaceMat(material, RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1)), 0,
+                            name);
+    }
+
+    RpDrawable* Named(const char* name) {
+        RpDrawable* atomic = MakeAtomic(LAYER_W0, 5.0f);
+        Name(MaterialOf(atomic), name);
+        return atomic;
+    }
+
+    test::TempTree tree;
+    XmlNode* scene = nullptr;
+};
+
+TEST_F(StyleGuideTest, StyleAttributesSetTheirFieldsOnly) {
+    const uint32_t base = FW_DEFAULT_MATERIAL_STYLE;
+    const struct {
+        const char* probe;
+        uint32_t word;
+        uint16_t addedFlags;
+        uint8_t layer;
+    } cases[] = {
+        {"srcBlend=\"SRCALPHA\"", (base & ~(0xFu << 3)) | 5u << 3, 0, LAYER_W0},
+        {"srcBlend=\"srcalpha\"", base, 0, LAYER_W0},
+        {"zTest=\"0\"", base & ~(1u << 23), FW_ATOMIC_NO_DEPTH_TEST, LAYER_W0},
+        {"zTest=\"1\"", base | 1u << 23, 0, LAYER_W0},
+        {"zTest=\"2\"", base & ~(1u << 23), 0, LAYER_W0},
+        {"aRef=\"300\"", (base & ~(0xFFu << 15)) | 44u << 15, 0, LAYER_W0},
+        {"layer=\"Layer_3DX\"", base, 0, LAYER_3DX},
+        {"layer=\"Layer_Glow\"", base, 0, LAYER_W0},
+        {"cullBackAlpha=\"0\"", base, 0, LAYER_W0},
+        {"cullBackAlpha=\"1\" UVtangent=\"step\" Light=\"1\"", base | 1u << 27 | 2u << 25 | 1u << 28, 0, LAYER_W0},
+        {"cullMode=\"FRONT\" aRefFunc=\"LESS\" dstBlend=\"ONE\" zWrite=\"0\"",
+         (base & ~(0x7u | 0xFu << 7 | 0xFu << 11 | 1u << 24)) | 3u | 2u << 7 | 2u << 11, 0, LAYER_W0},
+        {"trueClip=\"1\"", base, FW_ATOMIC_TRUE_CLIP, LAYER_W0},
+        {"pipe=\"EnvMapAlpha\"", base, 0, LAYER_W0},  // no environment map: no pipe
+    };
+    for (const auto& c : cases) {
+        LoadGuide(c.probe);
+        RpDrawable* atomic = Named("MAT");  // names match ignoring case
+        RpDrawable* styled = atomic;
+        MaterialStyleGuide::ApplyToMaterial(scene, MaterialOf(atomic), styled);
+        EXPECT_EQ(FwMaterialStyle_Of(MaterialOf(atomic))->word, c.word) << c.probe;
+        EXPECT_EQ(FwAtomicData_Of(atomic)->flags, c.addedFlags) << c.probe;
+        EXPECT_EQ(FwAtomicData_Of(atomic)->layerIndex, c.layer) << c.probe;
+        EXPECT_EQ(atomic->pipeline, nullptr) << c.probe;
+    }
+}
+
+TEST_F(StyleGuideTest, NoSceneElementOrStyleLeavesWordAndLayer) {
+    LoadGuide("srcBlend=\"ONE\" layer=\"Layer_X0\"");
+    EXPECT_EQ(MaterialStyleGuide::FindScene("other.rws"), nullptr);
+    for (const char* name : {"nostyle", "missing", "unknown"}) {
+        RpDrawable* atomic = Named(name);
+        MaterialStyleGuide::ApplyToMaterial(scene, MaterialOf(atomic), atomic);
+        EXPECT_EQ(FwMaterialStyle_Of(MaterialOf(atomic))->word, FW_DEFAULT_MATERIAL_STYLE) << name;
+        EXPECT_EQ(FwAtomicData_Of(atomic)->layerIndex, LAYER_W0) << name;
+    }
+    RpDrawable* atomic = Named("mat");
+    MaterialStyleGuide::ApplyToMaterial(nullptr, MaterialOf(atomic), atomic);
+    EXPECT_EQ(FwMaterialStyle_Of(MaterialOf(atomic))->word, FW_DEFAULT_MATERIAL_STYLE);
+}
+
+TEST_F(StyleGuideTest, ClumpLayersFlagsAndSummaryBits) {
+    LoadGuide("");
+    const struct {
+        bool world;
+        uint16_t flags;
+        uint32_t format;
+        uint8_t layer;
+        uint16_t second;
+    } cases[] = {{false, 0, 0, LAYER_D0, 0},
+                 {true, 0, 0, LAYER_W0, 0},
+                 {true, FW_ATOMIC_LAYER_3, 0, LAYER_D0, 0},
+                 {false, 0, RP_GEOM_PRELIT, LAYER_D0, 0x20}};
+    for (const auto& c : cases) {
+        RpDrawable* atomic = Named("plain");
+        atomic->geometry->format |= c.format;
+        FwAtomicData_Of(atomic)->flags = c.flags;
+        MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "shop", c.world);
+        EXPECT_EQ(FwAtomicData_Of(atomic)->layerIndex, c.layer);
+        EXPECT_EQ(FwAtomicData_Of(atomic)->secondWord, c.second);
+        EXPECT_EQ(FwAtomicData_Of(atomic)->flags & FW_ATOMIC_EXCLUDED, c.world ? FW_ATOMIC_EXCLUDED : 0);
+    }
+}
+
+// An environment-mapped material on the "EnvMapAlpha" pipe draws through
+// the framework pipeline; effect types give their summary bits.
+TEST_F(StyleGuideTest, EffectTypesGiveSummaryBitsAndTheEnvMapPipeTakesThePipeline) {
+    LoadGuide("pipe=\"EnvMapAlpha\"");
+    const struct {
+        uint32_t type;
+        uint16_t summary;
+    } cases[] = {{2, 0x2}, {4, 0x4}, {5, 0x8}, {6, 0xC}, {1, 0}};
+    for (const auto& c : cases) {
+        RpDrawable* atomic = Named("mat");
+        RpSurfaceMat* material = MaterialOf(atomic);
+        ASSERT_NE(RpMatEffect_SetMaterialType(material, c.type), nullptr) << c.type;
+        MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "shop", false);
+        EXPECT_EQ(FwAtomicData_Of(atomic)->secondWord, c.summary) << c.type;
+        const bool piped = c.type == RP_MATFX_ENV;
+        EXPECT_EQ(GetMaterialPipe(material), piped ? FW_PIPE_ENV_MAP_ALPHA : FW_PIPE_DEFAULT) << c.type;
+        if (piped) {
+            EXPECT_EQ(atomic->pipeline, GetFrameworkPipeline());
+        }
+    }
+}
+
+TEST_F(StyleGuideTest, TheWrittenStyleElementNamesTheDefaultWord) {
+    LoadGuide("");
+    RpDrawable* atomic = Named("plain");
+    FwAtomicData_Of(atomic)->layerIndex = LAYER_X0;
+    XmlNode* style = MaterialStyleGuide::BuildStyleElement(atomic);
+    const std::map<std::string, std::string> expected = {
+        {"aRef", "128"},        {"aRefFunc", "ALWAYS"}, {"cullMode", "BACK"}, {"dstBlend", "ZERO"},
+        {"faceme", "0"},        {"layer", "Layer_X0"},  {"pipe", "default"},  {"srcBlend", "ONE"},
+        {"UVtangent", "param"}, {"zTest", "1"},         {"zWrite", "1"}};
+    EXPECT_EQ(style->GetName(), "style");
+    EXPECT_EQ(style->GetAttributes(), expected);
+    delete style;
+}
+
+TEST_F(StyleGuideTest, LayerNamesAreComparedLowerCased) {
+    EXPECT_EQ(LayerIndexFromName("Layer_SkyBox"), LAYER_SKY_BOX);
+    EXPECT_EQ(LayerIndexFromName("LAYER_2D"), LAYER_2D);
+    EXPECT_EQ(LayerIndexFromName("Layer_3DOverlay"), LAYER_3D_OVERLAY);
+    EXPECT_EQ(LayerIndexFromName("Layer_Glow"), FW_NO_LAYER);
+}
+
+TEST_F(StyleGuideTest, PfxNamesLoseTrailingDigitsAndCase) {
+    LoadGuide("");
+    EXPECT_NE(MaterialStyleGuide::FindPfx("shop", "Smoke02"), nullptr);
+    EXPECT_EQ(MaterialStyleGuide::FindPfx("Shop", "Smoke02"), nullptr);  // scene names are exact
+    EXPECT_EQ(MaterialStyleGuide::FindPfx("shop", "Fire"), nullptr);
+}
+
+// Two quads sharing no edge, each of two coplanar triangles, in a frame
+// under the clump frame.
+TEST_F(StyleGuideTest, BillboardsSplitIntoOneAtomicPerIsland) {
+    LoadGuide("faceme=\"1\" faceme_lockY=\"1\"");
+    RpDrawable* atomic = Named("mat");
+    RpGeomData* g = RpGeomData_Create(8, 4, 0);
+    const RwVec3 corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 1}, {4, 0, 1}, {4, 1, 1}, {3, 1, 1}};
+    for (int i = 0; i < 8; ++i) g->shapeTargets[0].positions[i] = corners[i];
+    RpGeomData_SetTriangleVertices(g, 0, 0, 1, 2);
+    RpGeomData_SetTriangleVertices(g, 1, 0, 2, 3);
+    RpGeomData_SetTriangleVertices(g, 2, 4, 5, 6);
+    RpGeomData_SetTriangleVertices(g, 3, 4, 6, 7);
+    RpSurfaceMat* material = MaterialOf(atomic);
+    for (int t = 0; t < 4; ++t) RpGeomData_SetTriangleMaterial(g, t, material);
+    RpDrawable_SetGeometry(atomic, g, 0);
+    RpGeomData_Destroy(g);
+    RpClump* clump = atomic->clump;
+    const RwVec3 move{2, 3, 4};
+    RwXform_Translate(atomic->object.xform, &move, RW_COMBINE_PRE);
+    RwXform* oldFrame = atomic->object.xform;
+    const RwXformMatrix oldWorld = *RwXform_GetWorldMatrix(oldFrame);
+    auto placed = [&](RwVec3 p) {
+        RwVec3 out{};
+        RwVec3_TransformPoint(&out, &p, &oldWorld);
+        return out;
+    };
+    RwXform* child = RwXform_Create();
+    RwXform_AddChild(oldFrame, child);  // keeps the old frame alive
+
+    MaterialStyleGuide::ApplyToClump(scene, clump, "shop", false);
+    std::vector<RpDrawable*> atomics;
+    RpClump_ForAllDrawables(
+        clump, [](RpDrawable* a, void* out) { return static_cast<std::vector<RpDrawable*>*>(out)->push_back(a), a; },
+        &atomics);
+    ASSERT_EQ(atomics.size(), 2u);
+    EXPECT_EQ(oldFrame->firstChild, child);
+    const RwVec3 expectedCentres[2] = {placed({0.5f, 0.5f, 0}), placed({3.5f, 0.5f, 1})};
+    for (RpDrawable* a : atomics) {
+        // The clump lists the atomics in no promised order: each by its place.
+        const size_t i = RwXform_GetWorldMatrix(a->object.xform)->pos.x < 4.0f ? 0 : 1;
+        EXPECT_EQ(FwAtomicData_Of(a)->flags & (FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y),
+                  FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y);
+        EXPECT_NEAR(FwAtomicData_Of(a)->cullRadius, std::sqrt(0.5f), 1e-5f);
+        EXPECT_EQ(a->object.xform->parent, clump->xform);
+        const RwXformMatrix* m = RwXform_GetWorldMatrix(a->object.xform);
+        EXPECT_NEAR(m->pos.x, expectedCentres[i].x, 1e-4f);
+        EXPECT_NEAR(m->pos.y, expectedCentres[i].y, 1e-4f);
+        EXPECT_NEAR(m->pos.z, expectedCentres[i].z, 1e-4f);
+        ASSERT_EQ(a->geometry->numVertices, 4);
+        for (int v = 0; v < 4; ++v) {
+            RwVec3 world{};
+            RwVec3_TransformPoint(&world, &a->geometry->shapeTargets[0].positions[v], m);
+            const RwVec3 was = placed(corners[i * 4 + size_t(v)]);
+            EXPECT_NEAR(world.x, was.x, 1e-4f);
+            EXPECT_NEAR(world.y, was.y, 1e-4f);
+            EXPECT_NEAR(world.z, was.z, 1e-4f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace layer_test
