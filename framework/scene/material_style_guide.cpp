@@ -24,6 +24,7 @@
 #include "framework/scene/layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/material_registry.h"
+#include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_particles.h"
@@ -87,20 +88,6 @@ XmlNode* FindNamedChild(XmlNode* parent, const char* kind, const std::string& lo
         if (child->GetName() == kind && Lower(child->GetAttribute("name")) == lowerName) return child;
     }
     return nullptr;
-}
-
-void HashNames(XmlNode* node) {
-    node->HashAttribute("name");
-    for (XmlNode* child : node->GetChildren()) HashNames(child);
-}
-
-// The base name: cut at the last '.', then after the last '\' or '/'.
-std::string BaseNameOf(const char* fileName) {
-    std::string name = fileName ? fileName : "";
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    const size_t slash = name.find_last_of("\\/");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 // Blend, function, cull, UV and pipe names set their field when listed.
@@ -227,7 +214,7 @@ XmlDocument* Load(const char* fileName) {
         delete document;
         return nullptr;
     }
-    if (XmlNode* root = document->GetRoot()) HashNames(root);
+    if (XmlNode* root = document->GetRoot()) root->HashAttributeDeep("name");
     Unload();
     gGuide = document;
     return document;
@@ -244,7 +231,7 @@ XmlDocument* GetDocument() { return gGuide; }
 XmlNode* FindScene(const char* fileName) {
     XmlNode* root = gGuide ? gGuide->GetRoot() : nullptr;
     if (!root) return nullptr;
-    const std::string base = BaseNameOf(fileName);
+    const std::string base = RWSfile::StripPathAndExtension(fileName ? fileName : "");
     for (XmlNode* child = root->GetFirstChildRaw(); child; child = child->GetNextSibling()) {
         if (child->GetName() == "scene" && child->GetAttribute("name") == base) return child;
     }

@@ -22,12 +22,6 @@ namespace {
 XmlDocument gGuide;
 XmlNode* gCurrentScene = nullptr;
 
-void HashNodeNames(XmlNode* node) {
-    node->HashAttribute("name");
-    for (XmlNode* child = node->GetFirstChildRaw(); child; child = child->GetNextSibling())
-        HashNodeNames(child);
-}
-
 int32_t IntAttribute(const XmlNode* element, const char* name) {
     return std::atoi(element->GetAttribute(name).c_str());
 }
@@ -74,7 +68,7 @@ bool TextureStyleGuide::Load() {
     const std::string paths[] = {kFileName, data + kFileName, data + "GameData\\" + kFileName};
     for (const std::string& path : paths) {
         if (!gGuide.Load(path.c_str()) || !gGuide.GetRoot()) continue;
-        HashNodeNames(gGuide.GetRoot());
+        gGuide.GetRoot()->HashAttributeDeep("name");
         return true;
     }
     return false;

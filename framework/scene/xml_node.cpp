@@ -6,9 +6,7 @@ namespace {
 
 constexpr char kCommentMark[] = "!--";
 
-bool IsTagSeparator(char c) {
-    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '/';
-}
+bool IsTagSeparator(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '/'; }
 
 const std::string& EmptyText() {
     static const std::string empty;
@@ -20,14 +18,17 @@ const std::string& EmptyText() {
 uint32_t StringHash(const char* s) {
     uint32_t h = 0;
     for (; *s; ++s) {
-        const uint32_t extended = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*s)));
+        const uint32_t extended =
+            static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*s)));
         h = ((h << 4) | (h >> 28)) ^ extended;
     }
     return h;
 }
 
 XmlNode::XmlNode(const XmlNode& source)
-    : name_(source.name_), text_(source.text_), attributes_(source.attributes_),
+    : name_(source.name_),
+      text_(source.text_),
+      attributes_(source.attributes_),
       nameHash_(source.nameHash_) {
     cursor_ = attributes_.begin();
     for (const XmlNode* child = source.GetFirstChildRaw(); child; child = child->GetNextSibling()) {
@@ -144,6 +145,12 @@ bool XmlNode::GetNextAttribute(std::string& nameOut, std::string& valueOut) {
 uint32_t XmlNode::HashAttribute(const std::string& name) {
     nameHash_ = StringHash(GetAttribute(name).c_str());
     return nameHash_;
+}
+
+void XmlNode::HashAttributeDeep(const std::string& name) {
+    HashAttribute(name);
+    for (XmlNode* child = GetFirstChildRaw(); child; child = child->GetNextSibling())
+        child->HashAttributeDeep(name);
 }
 
 std::string XmlNode::ToString(int depth) const {

@@ -52,6 +52,8 @@ public:
     const std::map<std::string, std::string>& GetAttributes() const { return attributes_; }
 
     uint32_t HashAttribute(const std::string& name);
+    // The same for this node and every node below it.
+    void HashAttributeDeep(const std::string& name);
     uint32_t GetNameHash() const { return nameHash_; }
 
     std::string ToString(int depth) const;
