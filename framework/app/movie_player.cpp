@@ -3,15 +3,18 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "engine/d3d9/device_cache.h"
+#include "framework/app/movie_sound.h"
 #include "framework/app/movie_textures.h"
+#include "framework/app/thread_messages.h"
 #include "platform/movie/bink.h"
 #include "platform/win32/event.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/thread.h"
 #include "platform/win32/timer.h"
+#include "platform/win32/wait.h"
 
 namespace {
 
@@ -21,22 +24,24 @@ constexpr int kIdle = 3;
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-const MoviePlayerHooks kDefaultHooks = {RwDxDevice_GetUncached, nullptr};
+const MoviePlayerHooks kDefaultHooks = {RwDxDevice_GetUncached, MovieSound_SinkOfSoundSystem};
 
 struct Player {
     bool initialised = false;
     win32::HWND window = nullptr;
     std::atomic<int> state{kIdle};
-    std::thread thread;
-    std::atomic<bool> threadEnded{false};
+    // Ends at the movie's last frame or at a posted WM_QUIT.
+    win32::HANDLE thread = nullptr;
+    win32::DWORD threadId = 0;
     // Signalled once the movie is open or failed to open.
     win32::HANDLE startEvent = nullptr;
     bool startSeen = false;
-    // Signalled by the movie thread for each new picture and when it ends.
+    // Signalled by the movie thread for each new picture.
     win32::HANDLE frameEvent = nullptr;
-    win32::HANDLE quitEvent = nullptr;
     std::atomic<bink::HBINK> movie{nullptr};
+    // Set before the thread starts and kept until it has ended.
     std::string path;
+    const bink::BinkSoundSink* sound = nullptr;
     uint32_t surfaceTypes[kMovieSurfaceTypeCount] = {};
     MoviePlayerHooks hooks = kDefaultHooks;
 
@@ -52,28 +57,34 @@ void ValidateWindow() {
     if (gPlayer.window) win32::ValidateRgn(gPlayer.window, nullptr);
 }
 
-// Decodes each frame when it falls due, until the last frame or a quit. The
-// events stay open until the thread has been waited for.
-void MovieThread(std::string path, win32::HANDLE started, win32::HANDLE framed,
-                 win32::HANDLE quit) {
-    bink::HBINK movie = bink::BinkOpen(path.c_str(), 0);
+// Decodes each frame when it falls due, sleeping (awake to its messages) in
+// between, until the last frame or a WM_QUIT. The events stay open until the
+// thread has been waited for.
+win32::DWORD MovieThread(void*) {
+    bink::BinkSetSoundSystem(gPlayer.sound);
+    bink::HBINK movie = bink::BinkOpen(gPlayer.path.c_str(), 0);
     if (movie) {
+        if (!gPlayer.sound) bink::BinkSetSoundOnOff(movie, 0);
         gPlayer.movie = movie;
         gPlayer.state = kPlaying;
     }
-    win32::SetEvent(started);
-    while (movie) {
+    win32::SetEvent(gPlayer.startEvent);
+    while (movie && ThreadMessages_Drain()) {
         const uint32_t wait = bink::BinkWaitMilliseconds(movie);
         if (wait > 0) {
-            if (win32::WaitForSingleObject(quit, wait) == win32::WAIT_OBJECT_0) break;
+            win32::MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, win32::QS_ALLEVENTS);
             continue;
         }
-        if (bink::BinkDoFrame(movie) == 0) win32::SetEvent(framed);
+        if (bink::BinkDoFrame(movie) == 0) win32::SetEvent(gPlayer.frameEvent);
         if (movie->FrameNum >= movie->Frames) break;
         bink::BinkNextFrame(movie);
     }
-    gPlayer.threadEnded = true;
-    win32::SetEvent(framed);
+    return 0;
+}
+
+bool MovieThreadEnded() {
+    return gPlayer.thread &&
+           win32::WaitForSingleObject(gPlayer.thread, 0) == win32::WAIT_OBJECT_0;
 }
 
 void CloseEvent(win32::HANDLE* event) {
@@ -84,16 +95,14 @@ void CloseEvent(win32::HANDLE* event) {
 // The movie thread has ended or is told to: wait for it, then release what
 // the movie held on both sides.
 void CloseMovie() {
-    if (!gPlayer.thread.joinable()) return;
-    win32::SetEvent(gPlayer.quitEvent);
-    gPlayer.thread.join();
+    if (!gPlayer.thread) return;
+    ThreadMessages_EndThread(&gPlayer.thread, gPlayer.threadId);
     if (gPlayer.texturesMade) MovieTextureSet_Destroy(&gPlayer.textures);
     gPlayer.texturesMade = false;
     MovieContext_Close(&gPlayer.context);
     bink::BinkClose(gPlayer.movie.exchange(nullptr));
     CloseEvent(&gPlayer.startEvent);
     CloseEvent(&gPlayer.frameEvent);
-    CloseEvent(&gPlayer.quitEvent);
     gPlayer.path.clear();
     gPlayer.state = kIdle;
     ValidateWindow();
@@ -151,21 +160,18 @@ bool PlayMovie(const char* path) {
     if (!gPlayer.initialised) return false;
     CloseMovie();
     ValidateWindow();
-    bink::BinkSetSoundSystem(gPlayer.hooks.sound ? gPlayer.hooks.sound() : nullptr);
+    gPlayer.sound = gPlayer.hooks.sound ? gPlayer.hooks.sound() : nullptr;
     gPlayer.path = path ? path : "";
-    gPlayer.threadEnded = false;
     gPlayer.startSeen = false;
     gPlayer.startEvent = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     gPlayer.frameEvent = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    gPlayer.quitEvent = win32::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (gPlayer.startEvent && gPlayer.frameEvent && gPlayer.quitEvent) {
-        gPlayer.thread = std::thread(MovieThread, gPlayer.path, gPlayer.startEvent,
-                                     gPlayer.frameEvent, gPlayer.quitEvent);
-        return true;
-    }
+    if (gPlayer.startEvent && gPlayer.frameEvent)
+        gPlayer.thread =
+            win32::CreateThread(nullptr, 0, MovieThread, nullptr, 0, &gPlayer.threadId);
+    if (gPlayer.thread) return true;
     CloseEvent(&gPlayer.startEvent);
     CloseEvent(&gPlayer.frameEvent);
-    CloseEvent(&gPlayer.quitEvent);
+    gPlayer.path.clear();
     return false;
 }
 
@@ -174,9 +180,9 @@ int GetMovieStatus() {
         if (win32::WaitForSingleObject(gPlayer.startEvent, 0) != win32::WAIT_OBJECT_0) return 1;
         gPlayer.startSeen = true;
     }
-    if (gPlayer.threadEnded) CloseMovie();
+    if (MovieThreadEnded()) CloseMovie();
     const int state = gPlayer.state;
-    return gPlayer.thread.joinable() || state == kPaused || state == kPlaying ? 2 : 0;
+    return gPlayer.thread || state == kPaused || state == kPlaying ? 2 : 0;
 }
 
 bool StopMovie() {
@@ -198,16 +204,17 @@ void SetMoviePaused(bool paused) {
 }
 
 void WaitForMovie(uint32_t milliseconds) {
-    if (!gPlayer.thread.joinable()) {
+    if (!gPlayer.thread) {
         win32::Sleep(milliseconds);
         return;
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (Clock::time_point now = Clock::now(); now < end && !gPlayer.threadEnded;
-         now = Clock::now()) {
+    // A new picture, or the thread's end.
+    const win32::HANDLE woken[2] = {gPlayer.frameEvent, gPlayer.thread};
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
-        if (win32::WaitForSingleObject(gPlayer.frameEvent, static_cast<win32::DWORD>(left)) !=
+        if (win32::WaitForMultipleObjects(2, woken, FALSE, static_cast<win32::DWORD>(left)) !=
             win32::WAIT_OBJECT_0)
             break;
         if (!PresentNewestPicture()) {

@@ -27,8 +27,8 @@ void SetMoviePaused(bool paused);
 void WaitForMovie(uint32_t milliseconds);
 
 // Seam: where the movie's device comes from (the engine's, by default) and
-// where its sound goes (null, or no hook: silent, the default until the sound
-// manager's device offers a sink).
+// where its sound goes (by default the sound manager's device; null, or no
+// hook: the movie's sound is switched off).
 struct MoviePlayerHooks {
     d3d9::IDirect3DDevice9* (*device)();
     const bink::BinkSoundSink* (*sound)();

@@ -173,6 +173,7 @@ HBINK BinkOpen(const char* path, uint32_t) {
 int32_t BinkDoFrame(HBINK bink) {
     BinkMovie& movie = *bink->movie;
     const int picture = DecodePicture(movie);
+    Sound_Frame(movie);
     if (picture < 0) {
         bink->Frames = bink->FrameNum;
         return -1;

@@ -45,6 +45,8 @@ struct BinkSoundSink {
     void* user;
     // Once per movie with sound, before its samples; false leaves it silent.
     bool (*open)(void* user, uint32_t rate, uint32_t channels);
+    // Also called with no samples for each frame decoded, so that the sink
+    // sees the time pass when the sound has ended before the pictures.
     void (*write)(void* user, const int16_t* samples, uint32_t frames);
     void (*pause)(void* user, bool paused);
     void (*close)(void* user);

@@ -59,6 +59,8 @@ struct BinkMovie {
 // The movie's sound stream through the sink, when both exist; silent otherwise.
 void Sound_Open(BinkMovie& movie, const BinkSoundSink* sink);
 void Sound_Packet(BinkMovie& movie, const AVPacket* packet);
+// Once per frame decoded, with or without sound packets.
+void Sound_Frame(BinkMovie& movie);
 void Sound_Pause(BinkMovie& movie, bool paused);
 void Sound_Close(BinkMovie& movie);
 

@@ -90,6 +90,10 @@ void Sound_Packet(BinkMovie& movie, const AVPacket* packet) {
     }
 }
 
+void Sound_Frame(BinkMovie& movie) {
+    if (movie.sink) movie.sink->write(movie.sink->user, nullptr, 0);
+}
+
 void Sound_Pause(BinkMovie& movie, bool paused) {
     if (movie.sink) movie.sink->pause(movie.sink->user, paused);
 }

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -13,7 +14,11 @@
 #include <vector>
 
 #include "framework/app/movie_player.h"
+#include "framework/app/movie_sound.h"
 #include "framework/app/movie_textures.h"
+#include "framework/app/null_sound_manager.h"
+#include "framework/app/sound_manager.h"
+#include "platform/dsound/dsound_test.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/movie_data.h"
 #include "tests/support/recording_backend.h"
@@ -271,6 +276,35 @@ TEST_F(MoviePlayerTest, PresentsEveryFrameStretchedAndEndsAfterTheLast) {
     EXPECT_EQ(rig_->log.Count("CreateTexture"), 2u);  // 256 + 64 wide, 256 high
     EXPECT_EQ(GetMovieStatus(), 0);
     EXPECT_GT(gSoundFrames.load(), 0u);
+}
+
+TEST_F(MoviePlayerTest, TheTonePlaysThroughTheSoundManagerAndNotWithTheSilentOne) {
+    const dsound::DirectSoundTestSetup manual{false, true};
+    dsound::DirectSound_SetTestSetup(&manual);
+    SoundManager manager;
+    ASSERT_TRUE(manager.Open(nullptr));
+    manager.SetPaused(false);
+    const MoviePlayerHooks withSound = {TestDevice, MovieSound_SinkOfSoundSystem};
+    SetMoviePlayerHooks(&withSound);
+    const std::string path = Movie({32, 32, 20, 15, 440});
+    NullSoundManager silent;
+    for (SoundInterface* system : {static_cast<SoundInterface*>(&silent),
+                                   static_cast<SoundInterface*>(&manager)}) {
+        gSoundInterface = system;
+        ASSERT_TRUE(PlayMovie(path.c_str()));
+        // The device's mix, a tenth of a second per wait, as if in time.
+        std::vector<int16_t> mix(2 * 2205);
+        size_t audible = 0;
+        for (int waited = 0; GetMovieStatus() != 0 && waited < 5000; waited += 100) {
+            WaitForMovie(100);
+            dsound::DirectSound_Mix(manager.GetDirectSound(), mix.data(), 2205);
+            audible += std::count_if(mix.begin(), mix.end(), [](int16_t s) { return s != 0; });
+        }
+        EXPECT_EQ(GetMovieStatus(), 0);
+        EXPECT_EQ(audible > 0, system == &manager) << audible;
+    }
+    gSoundInterface = nullptr;
+    dsound::DirectSound_SetTestSetup(nullptr);
 }
 
 TEST_F(MoviePlayerTest, StatusReadsOpeningThenPlayingThenNone) {
