@@ -4,6 +4,10 @@
 #include <filesystem>
 
 #include "engine/d3d9/device_cache.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/keyboard_device.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
 #include "framework/app/movie_player.h"
 #include "framework/app/win_main.h"
 #include "game/fakes/fake_game.h"
@@ -48,10 +52,23 @@ d3d9::IDirect3DDevice9* DeviceThenInput() {
     return RwDxDevice_GetUncached();
 }
 
-TEST_F(ShellTest, EscapeOrTheLeftButtonEndsTheLogoMovieOtherInputDoesNot) {
+// Whether a button or key delivered during the movie is still held once the
+// boot goes on past the logo step.
+bool gHeldAfterLogo = false;
+bool NoteHeldInputThenCreateCompany() {
+    InputManager* input = GetApplication()->input;
+    MouseDevice* mouse = input->GetMouse();
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    constexpr int kEscape = 1, kSpace = 57;
+    gHeldAfterLogo = mouse->IsLeftDown() || mouse->IsRightDown() || keyboard->IsDown(kEscape) ||
+                     keyboard->IsDown(kSpace);
+    return FakeGame_Hooks().createCompanyAndTables();
+}
+
+TEST_F(ShellTest, OnlyEscapeOrTheLeftButtonEndTheLogoMovieAndTheInputIsFlushed) {
     using namespace dinput_test;
-    // A second and a half of movie: one that plays on shows far more pictures than
-    // the wait in which the input is read.
+    // A second and a half of movie: one that plays on shows far more pictures
+    // than the wait in which the input is read.
     std::filesystem::create_directories(DataPath("CutScenes/Movies"));
     ASSERT_TRUE(test::WriteSolidMovie(DataPath("CutScenes/Movies/titlecut_logo.bik"),
                                       {64, 48, 30, 20, 0}));
@@ -68,7 +85,10 @@ TEST_F(ShellTest, EscapeOrTheLeftButtonEndsTheLogoMovieOtherInputDoesNot) {
     };
     const MoviePlayerHooks delivering = {DeviceThenInput, nullptr};
     SetMoviePlayerHooks(&delivering);
+    hooks.createCompanyAndTables = NoteHeldInputThenCreateCompany;
+    SetAppHooks(&hooks);
     for (const Case& c : cases) {
+        gHeldAfterLogo = true;
         gInput = c.input;
         d3d9::Recording().log.Clear();
         FakeGame_Setup().quitAtFrame = 5;
@@ -79,6 +99,7 @@ TEST_F(ShellTest, EscapeOrTheLeftButtonEndsTheLogoMovieOtherInputDoesNot) {
             EXPECT_LE(pictures, 3u) << c.name;
         else
             EXPECT_GE(pictures, 10u) << c.name;
+        EXPECT_FALSE(gHeldAfterLogo) << c.name;  // flushed
     }
     SetMoviePlayerHooks(nullptr);
 }
