@@ -4,9 +4,13 @@
 
 #include "framework/app/main_framework.h"
 #include "framework/app/main_window.h"
+#include "framework/app/movie_player.h"
 #include "framework/app/null_sound_manager.h"
 #include "framework/services/frame_timer.h"
+#include "platform/d3d9/recording/recording.h"
 #include "tests/framework/app/shell_fixture.h"
+#include "tests/support/file_fixture.h"
+#include "tests/support/movie_data.h"
 
 namespace app_test {
 namespace {
@@ -114,6 +118,30 @@ TEST_F(MainWindowTest, PausesAndTheirTimeStayOutOfTheFrameTime) {
     Send(win32::WM_ENTERSIZEMOVE, 0);
     Send(win32::WM_SIZE, win32::SIZE_RESTORED);
     EXPECT_FALSE(app->inactive);
+}
+
+TEST_F(MainWindowTest, WhileAMoviePlaysPaintingPresentsNothingOfTheEngine) {
+    std::unique_ptr<VideoSubsystem> video{CreateVideoSubsystem()};
+    ASSERT_TRUE(video->Open(window, true));
+    ASSERT_TRUE(video->CreateRasters());
+    app->video = video.get();
+    test::TempTree tree;
+    const std::string movie = tree.path("movie.bik").string();
+    ASSERT_TRUE(test::WriteSolidMovie(movie, {32, 32, 30, 15, 0}));
+    MovieInit(window);
+    ASSERT_TRUE(PlayMovie(movie.c_str()));
+    WaitForMovie(100);
+    ASSERT_NE(GetMovieStatus(), 0);
+    d3d9::Recording().log.Clear();
+    Send(win32::WM_PAINT, 0);
+    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 0u);
+    EXPECT_TRUE(StopMovie());
+    MovieShutdown();
+    Send(win32::WM_PAINT, 0);  // without the movie the engine's frame shows
+    EXPECT_EQ(d3d9::Recording().log.Count("Present"), 1u);
+    app->video = nullptr;
+    video->DestroyRasters();
+    video->Close();
 }
 
 TEST_F(MainWindowTest, CloseDestroysTheWindowAndQuits) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <vector>
 
 #include "framework/app/music_manager.h"
 #include "framework/app/null_sound_manager.h"
@@ -93,6 +96,53 @@ TEST_F(MusicManagerTest, ALoopingTrackWrapsAndFinishesAtEachWrap) {
     EXPECT_GT(Loudest(512), 1000);
     EXPECT_EQ(track->GetState(), 3);
     EXPECT_TRUE(WaitFor([] { return gFinished >= 2; }));
+    track->Stop();
+    --track->referenceCount;
+}
+
+TEST_F(MusicManagerTest, ALoopingTrackWrapsWithoutAGap) {
+    // 440 whole periods in a second: the loop joins without a step.
+    WriteTrack("Music/Loop", 1.0f, 1);
+    Ogg* track = Open("Music/Loop");
+    ASSERT_NE(track, nullptr);
+    track->Play(true);
+    // Past the first refills of the buffer, so that wraps written by the
+    // refill thread are heard too.
+    size_t quietRun = 0, longestQuietRun = 0;
+    for (uint32_t frames = 0; frames < 20 * 22050; frames += 2048) {
+        const std::vector<int16_t> mix = Mix(2048);
+        for (size_t i = 0; i < mix.size(); i += 2) {
+            quietRun = std::abs(mix[i]) < 1000 ? quietRun + 1 : 0;
+            longestQuietRun = std::max(longestQuietRun, quietRun);
+        }
+        win32::Sleep(2);
+    }
+    // A tone crosses zero in a sample or two; a gap lasts far longer.
+    EXPECT_LE(longestQuietRun, 4u);
+    track->Stop();
+    --track->referenceCount;
+}
+
+TEST_F(MusicManagerTest, StopThenPlayContinuesAndRewindStartsOver) {
+    // Two seconds of silence, then two of a tone.
+    std::vector<int16_t> pcm(2 * 22050, 0);
+    const std::vector<int16_t> tone = Mkdata_TonePcm({22050, 1, 16, 2.0f, 440.0f});
+    pcm.insert(pcm.end(), tone.begin(), tone.end());
+    WriteSound("Music/Late.ogg", Mkdata_OggVorbisBytes(pcm, 1, 22050));
+    Ogg* track = Open("Music/Late");
+    ASSERT_NE(track, nullptr);
+    track->Play(false);
+    Advance(3.0f);
+    EXPECT_GT(Loudest(512), 1000);
+    track->Stop();
+    EXPECT_EQ(track->GetState(), 1);
+    EXPECT_EQ(Loudest(512), 0);
+    track->Play(false);
+    EXPECT_GT(Loudest(512), 1000);  // from the start it would be silent
+    track->Stop();
+    EXPECT_TRUE(track->Rewind());
+    track->Play(false);
+    EXPECT_LT(Loudest(512), 100);
     track->Stop();
     --track->referenceCount;
 }
