@@ -14,6 +14,10 @@ namespace test {
 inline bool StartOffscreenVideo() {
     static const bool started = [] {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // No renderer or shader-cache threads: Mesa stops them at exit, and a
+        // thread exiting while the leak checker scans crashes its tracer.
+        setenv("LP_NUM_THREADS", "0", 1);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     }();
