@@ -59,7 +59,7 @@ void ReadCustomer(const XmlNode& node, GameTables& tables) {
         int32_t favourite = 0;
         if (Attr_ReadInt(node, name.c_str(), favourite)) profile->favourites.push_back(static_cast<int16_t>(favourite));
     }
-    // Types outside 0..2 have no district list; the profile still counts.
+    // Districts outside 0..2 have no list; the profile still counts.
     if (district >= 0 && district < GameTables::kDistrictCount)
         tables.districtCustomers[district].push_back(profile->type);
     const int type = profile->type;
