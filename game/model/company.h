@@ -97,6 +97,13 @@ public:
     int32_t SumLoanInstalments() const;
     int16_t GetMostInstalmentsLeft() const;
 
+    // Empties the staff lists, loans and wardrobe, then reads the eight
+    // table files into new tables and installs them; false (tablesFailure
+    // naming the file and entries) at the first file that fails.
+    bool LoadGameTables();
+    // Deletes the tables' records, the city, the loans; clears the settings.
+    bool ClearGameTables();
+
     // The weekly step's pool of events.
     void AddEvent(int32_t value) { eventPool.push_back(value); }
     int32_t DrawEvent();
@@ -146,6 +153,8 @@ public:
     std::vector<std::unique_ptr<Loan>> loans;
     float reputationCap = 300.0f;
     GameSettings settings;
+    // Why LoadGameTables last failed.
+    std::string tablesFailure;
 };
 
 extern Company* gCompany;

@@ -6,12 +6,9 @@
 namespace {
 
 // The default uniform and shoes stay with the company's stock, not the wardrobe.
-constexpr int32_t kClothesSlot = 4;
-constexpr int32_t kShoesSlot = 7;
 constexpr int32_t kDefaultClothes = 26;
 constexpr int32_t kDefaultShoes = 131;
 constexpr int32_t kEmptiedSlots[] = {1, 3, 5, 6};
-constexpr float kRestedGauge = 150.0f;
 constexpr int32_t kTillDuty = 3;
 
 bool Contains(const std::vector<int32_t>& ids, int32_t id) {
@@ -26,8 +23,8 @@ bool Remove(std::vector<int32_t>& ids, int32_t id) {
 }
 
 bool IsDefaultItem(int32_t slot, int32_t item) {
-    return (slot == kClothesSlot && item == kDefaultClothes) ||
-           (slot == kShoesSlot && item == kDefaultShoes);
+    return (slot == kOutfitSlotClothes && item == kDefaultClothes) ||
+           (slot == kOutfitSlotShoes && item == kDefaultShoes);
 }
 
 }  // namespace
@@ -67,11 +64,11 @@ bool Company::Fire(int32_t id) {
     }
     girl->hired = 0;
     girl->duty = -1;
-    girl->morale = kRestedGauge;
-    girl->secondGauge = kRestedGauge;
+    girl->morale = GirlDef::kStartMorale;
+    girl->secondGauge = GirlDef::kStartMorale;
     for (int32_t slot : kEmptiedSlots) girl->outfit.erase(slot);
-    girl->outfit[kClothesSlot] = kDefaultClothes;
-    girl->outfit[kShoesSlot] = kDefaultShoes;
+    girl->outfit[kOutfitSlotClothes] = kDefaultClothes;
+    girl->outfit[kOutfitSlotShoes] = kDefaultShoes;
     girl->RecomputeOutfitBonuses();
     return true;
 }
@@ -83,10 +80,11 @@ void Company::ClearHiredLists() {
 
 bool IsShopManned(const Shop* shop) {
     // Whether the person is hired is not asked: the duty says enough.
-    for (const GirlDef& girl : Girls())
-        if (girl.shop == shop && girl.duty == kTillDuty) return true;
-    for (const StaffDef& member : Staff())
-        if (member.shop == shop && member.duty == kTillDuty) return true;
+    const GameTables& tables = GetGameTables();
+    for (const auto& girl : tables.girls)
+        if (girl->shop == shop && girl->duty == kTillDuty) return true;
+    for (const auto& member : tables.staff)
+        if (member->shop == shop && member->duty == kTillDuty) return true;
     return false;
 }
 

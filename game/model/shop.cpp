@@ -35,7 +35,7 @@ Shop::Shop() = default;
 
 Shop::Shop(int32_t siteIndex, const std::u16string& name, int32_t value)
     : siteIndex(siteIndex), name(name), value(value), closed(1) {
-    for (int32_t id = 0; id < kProductIdCount; ++id) {
+    for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
         // The table loader refuses a table without every id; this is only a guard.
         if (const ProductDef* product = GetProductDef(id))
             prices[id] = OpeningPrice(product->GetBasePrice());
@@ -75,7 +75,7 @@ int32_t Shop::CountMakeable(int32_t productId, bool ignoreStock) const {
     if (!product) return 0;
     int32_t least = kNoStockLimit;
     if (!ignoreStock) {
-        for (int i = 0; i < kProductIngredients; ++i) {
+        for (int i = 0; i < ProductDef::kIngredientSlots; ++i) {
             const int32_t stockId = product->GetIngredient(i);
             if (stockId == -1) continue;
             const auto it = stock.find(stockId);
@@ -83,7 +83,7 @@ int32_t Shop::CountMakeable(int32_t productId, bool ignoreStock) const {
             least = std::min(least, it->second);
         }
     }
-    for (int i = 0; i < kProductFacilities; ++i) {
+    for (int i = 0; i < ProductDef::kFacilitySlots; ++i) {
         const int32_t type = product->GetRequiredFacility(i);
         if (type == -1) continue;
         const int32_t state = GetSlotState(type);
@@ -96,7 +96,7 @@ int32_t Shop::CountMakeable(int32_t productId, bool ignoreStock) const {
 
 void Shop::MakeProduct(int32_t productId) {
     if (const ProductDef* product = GetProductDef(productId)) {
-        for (int i = 0; i < kProductIngredients; ++i) {
+        for (int i = 0; i < ProductDef::kIngredientSlots; ++i) {
             const auto it = stock.find(product->GetIngredient(i));
             if (it != stock.end() && --it->second <= 0) stock.erase(it);
         }
@@ -106,7 +106,7 @@ void Shop::MakeProduct(int32_t productId) {
 
 int32_t Shop::CountMakeableProducts() const {
     int32_t count = 0;
-    for (int32_t id = 0; id < kProductIdCount; ++id) count += CountMakeable(id, false) != 0;
+    for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) count += CountMakeable(id, false) != 0;
     return count;
 }
 
