@@ -1,11 +1,11 @@
 #include "game/model/game_tables.h"
 
-#include <utility>
-
 namespace {
 
-std::unique_ptr<GameTables>& Installed() {
-    static std::unique_ptr<GameTables> tables = std::make_unique<GameTables>();
+// Never destroyed: its icons must be released while the engine runs, which
+// the company's clearing does, never a destructor at exit.
+GameTables*& Installed() {
+    static GameTables* tables = new GameTables();
     return tables;
 }
 
@@ -44,8 +44,9 @@ GameTables& GetGameTables() { return *Installed(); }
 
 std::unique_ptr<GameTables> InstallGameTables(std::unique_ptr<GameTables> tables) {
     if (!tables) tables = std::make_unique<GameTables>();
-    std::swap(Installed(), tables);
-    return tables;
+    std::unique_ptr<GameTables> previous(Installed());
+    Installed() = tables.release();
+    return previous;
 }
 
 ProductDef* GetProductDef(int id) { return FindInMap(GetGameTables().products, id); }
