@@ -53,7 +53,9 @@ int32_t Company::GetMonthlyWages() const {
     return 4 * sum;
 }
 
-float Company::GetAdvertLevel(int channel) const { return IsChannel(channel) ? advertLevel[channel] : 0.0f; }
+float Company::GetAdvertLevel(int channel) const {
+    return IsChannel(channel) ? advertLevel[channel] : 0.0f;
+}
 
 void Company::SetAdvertLevel(int channel, float level) {
     if (IsChannel(channel)) advertLevel[channel] = level;

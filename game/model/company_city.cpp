@@ -60,7 +60,8 @@ void Company::DestroyCity() { SetCity(nullptr); }
 
 bool Company::LoadCity(int32_t cityId) {
     MainFramework* app = GetApplication();
-    if (app && cityId >= 0 && cityId < kCities) app->ShowLoadingScreen(0.0f, kFirstCityPicture + cityId);
+    if (app && cityId >= 0 && cityId < kCities)
+        app->ShowLoadingScreen(0.0f, kFirstCityPicture + cityId);
     std::unique_ptr<CityDef> read = ReadCity(kCitiesFile, cityId);
     if (!read) return false;
     SetCity(std::move(read));

@@ -15,7 +15,12 @@ constexpr int32_t kSmearEffect = 4;
 
 RivalShop::RivalShop(int32_t id, const std::u16string& name, const std::string& icon, int32_t level,
                      float reputation, int32_t style, int32_t district)
-    : id(id), name(name), icon(icon), level(level), reputation(reputation), district(district),
+    : id(id),
+      name(name),
+      icon(icon),
+      level(level),
+      reputation(reputation),
+      district(district),
       style(style) {
     const GameSettings& settings = CurrentSettings();
     if (settings.difficulty == 0) {

@@ -87,8 +87,9 @@ int32_t Shop::CountMakeable(int32_t productId, bool ignoreStock) const {
         const int32_t type = product->GetRequiredFacility(i);
         if (type == -1) continue;
         const int32_t state = GetSlotState(type);
-        const bool usable = ignoreStock ? state != SlotState::Empty
-                                        : state == SlotState::Installed || state == SlotState::InUse;
+        const bool usable = ignoreStock
+                                ? state != SlotState::Empty
+                                : state == SlotState::Installed || state == SlotState::InUse;
         if (!usable) return 0;
     }
     return least;
@@ -106,7 +107,8 @@ void Shop::MakeProduct(int32_t productId) {
 
 int32_t Shop::CountMakeableProducts() const {
     int32_t count = 0;
-    for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) count += CountMakeable(id, false) != 0;
+    for (int32_t id = 0; id < GameTables::kShopProductCount; ++id)
+        count += CountMakeable(id, false) != 0;
     return count;
 }
 

@@ -24,10 +24,21 @@ ShopSite::ShopSite(int32_t index, const std::string& name, const std::u16string&
                    int32_t labelIndex, int16_t repGoal, uint8_t size, uint8_t billboards,
                    uint8_t hawkers, int32_t blimp, const std::string& advertLocator,
                    const std::string& bsadvertLocator)
-    : index(index), name(name), fullName(fullName), locatorName(locatorName),
-      advertLocator(advertLocator), bsadvertLocator(bsadvertLocator), cost(cost), color(color),
-      type(type), labelIndex(labelIndex), repGoal(repGoal), size(size), billboards(billboards),
-      hawkers(hawkers), blimp(blimp) {}
+    : index(index),
+      name(name),
+      fullName(fullName),
+      locatorName(locatorName),
+      advertLocator(advertLocator),
+      bsadvertLocator(bsadvertLocator),
+      cost(cost),
+      color(color),
+      type(type),
+      labelIndex(labelIndex),
+      repGoal(repGoal),
+      size(size),
+      billboards(billboards),
+      hawkers(hawkers),
+      blimp(blimp) {}
 
 float ShopSite::GetRivalPull() const {
     if (!rival || rival->reputation == 0.0f) return 0.0f;

@@ -12,7 +12,8 @@
 namespace seeds {
 
 void WriteCities() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velloran-city-seeds";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "velloran-city-seeds";
     if (!Mkdata_WriteCities(folder.string())) {
         std::fprintf(stderr, "cannot write the cities file\n");
         std::exit(1);

@@ -17,23 +17,23 @@ std::string Text(int value) { return std::to_string(value); }
 
 void AddSite(XmlNode* city, int cityId, int index) {
     const std::string number = Text(index + 1);
-    XmlNode* site = mkdata::Element(
-        city, "site",
-        {{"name", "site" + number},
-         {"fullName", std::string(kCityNames[cityId]) + " Site " + number},
-         {"locatorName", kMkdataSiteLocators[index]},
-         {"index", Text(index)},
-         {"cost", Text(300000 + 100000 * index + 50000 * cityId)},
-         {"color", Text(index % 3)},
-         {"type", Text(index % 3)},
-         {"labelIndex", Text(index)},
-         {"repGoal", Text(100 + 20 * index)},
-         {"size", Text(1 + index % 3)},
-         {"billboards", "1"},
-         {"hawkers", Text(index % 2)},
-         {"blimp", Text(index == 0 ? 1 : 0)},
-         {"advertLocator", "advert_" + number},
-         {"bsadvertLocator", "bsadvert_" + number}});
+    XmlNode* site =
+        mkdata::Element(city, "site",
+                        {{"name", "site" + number},
+                         {"fullName", std::string(kCityNames[cityId]) + " Site " + number},
+                         {"locatorName", kMkdataSiteLocators[index]},
+                         {"index", Text(index)},
+                         {"cost", Text(300000 + 100000 * index + 50000 * cityId)},
+                         {"color", Text(index % 3)},
+                         {"type", Text(index % 3)},
+                         {"labelIndex", Text(index)},
+                         {"repGoal", Text(100 + 20 * index)},
+                         {"size", Text(1 + index % 3)},
+                         {"billboards", "1"},
+                         {"hawkers", Text(index % 2)},
+                         {"blimp", Text(index == 0 ? 1 : 0)},
+                         {"advertLocator", "advert_" + number},
+                         {"bsadvertLocator", "bsadvert_" + number}});
     const int rival = index % kRivals;
     mkdata::Element(site, "rival",
                     {{"name", kRivalNames[rival]},
@@ -51,20 +51,19 @@ bool Mkdata_WriteCities(const std::string& dir) {
     auto* root = new XmlNode();
     root->SetName("cities");
     for (int id = 0; id < kMkdataCities; ++id) {
-        XmlNode* city = mkdata::Element(
-            root, "city",
-            {{"name", kCityNames[id]},
-             {"id", Text(id)},
-             {"type", Text(id)},
-             {"dTemp", Text(10 + 5 * id)},
-             {"costOfLiving", id == 2 ? "1.25" : "1.0"},
-             {"cashGoal", Text(10000000 * (id + 1))},
-             {"texX1", Text(40 + 150 * id)},
-             {"texY1", Text(60 + 20 * id)},
-             {"texX2", Text(120 + 150 * id)},
-             {"texY2", Text(140 + 20 * id)},
-             {"shoptype", kMkdataShopType},
-             {"map", "tex_map_city" + Text(id)}});
+        XmlNode* city = mkdata::Element(root, "city",
+                                        {{"name", kCityNames[id]},
+                                         {"id", Text(id)},
+                                         {"type", Text(id)},
+                                         {"dTemp", Text(10 + 5 * id)},
+                                         {"costOfLiving", id == 2 ? "1.25" : "1.0"},
+                                         {"cashGoal", Text(10000000 * (id + 1))},
+                                         {"texX1", Text(40 + 150 * id)},
+                                         {"texY1", Text(60 + 20 * id)},
+                                         {"texX2", Text(120 + 150 * id)},
+                                         {"texY2", Text(140 + 20 * id)},
+                                         {"shoptype", kMkdataShopType},
+                                         {"map", "tex_map_city" + Text(id)}});
         for (int site = 0; site < static_cast<int>(std::size(kMkdataSiteLocators)); ++site)
             AddSite(city, id, site);
     }

@@ -49,7 +49,8 @@ protected:
         auto product = std::make_unique<ProductDef>();
         product->id = static_cast<int16_t>(id);
         product->price = price;
-        for (size_t i = 0; i < facilities.size(); ++i) product->requiredFacilities[i] = facilities[i];
+        for (size_t i = 0; i < facilities.size(); ++i)
+            product->requiredFacilities[i] = facilities[i];
         for (size_t i = 0; i < ingredients.size(); ++i) product->ingredients[i] = ingredients[i];
         product->facilityCount = static_cast<int16_t>(facilities.size());
         product->ingredientCount = static_cast<int16_t>(ingredients.size());

@@ -35,20 +35,44 @@ protected:
         root->SetName("cities");
         Element(root, "city", {{"name", "Other"}, {"id", "0"}});
         XmlNode* city = Element(root, "city",
-                                {{"name", "Los Angeles"}, {"id", "1"}, {"type", "4"}, {"dTemp", "-3"},
-                                 {"costOfLiving", "1.25"}, {"cashGoal", "9000000"}, {"texX1", "1"},
-                                 {"texY1", "2"}, {"texX2", "3"}, {"texY2", "4"},
-                                 {"shoptype", "wld_shop_city0"}, {"map", "tex_map"}});
+                                {{"name", "Los Angeles"},
+                                 {"id", "1"},
+                                 {"type", "4"},
+                                 {"dTemp", "-3"},
+                                 {"costOfLiving", "1.25"},
+                                 {"cashGoal", "9000000"},
+                                 {"texX1", "1"},
+                                 {"texY1", "2"},
+                                 {"texX2", "3"},
+                                 {"texY2", "4"},
+                                 {"shoptype", "wld_shop_city0"},
+                                 {"map", "tex_map"}});
         XmlNode* site = Element(city, "site",
-                                {{"name", "pier"}, {"locatorName", "site_02"}, {"index", "7"},
-                                 {"cost", "450000"}, {"color", "3"}, {"type", "1"}, {"labelIndex", "5"},
-                                 {"repGoal", "120"}, {"size", "2"}, {"billboards", "1"}, {"hawkers", "0"},
-                                 {"blimp", "1"}, {"advertLocator", "ad_7"}, {"bsadvertLocator", "bs_7"},
+                                {{"name", "pier"},
+                                 {"locatorName", "site_02"},
+                                 {"index", "7"},
+                                 {"cost", "450000"},
+                                 {"color", "3"},
+                                 {"type", "1"},
+                                 {"labelIndex", "5"},
+                                 {"repGoal", "120"},
+                                 {"size", "2"},
+                                 {"billboards", "1"},
+                                 {"hawkers", "0"},
+                                 {"blimp", "1"},
+                                 {"advertLocator", "ad_7"},
+                                 {"bsadvertLocator", "bs_7"},
                                  {"fullName", "Santa Pier"}});
-        Element(site, "rival", {{"name", "First"}, {"id", "3"}, {"level", "1"}, {"reputation", "50"}});
         Element(site, "rival",
-                {{"name", "Burger Baron"}, {"icon", "logo"}, {"id", "0"}, {"style", "1"}, {"level", "2"},
-                 {"reputation", "150"}, {"district", "2"}});
+                {{"name", "First"}, {"id", "3"}, {"level", "1"}, {"reputation", "50"}});
+        Element(site, "rival",
+                {{"name", "Burger Baron"},
+                 {"icon", "logo"},
+                 {"id", "0"},
+                 {"style", "1"},
+                 {"level", "2"},
+                 {"reputation", "150"},
+                 {"district", "2"}});
         Element(site, "rival", {{"id", "1"}});
         Element(city, "site", {{"name", "mall"}, {"cost", "99"}});
         Element(city, "site", {{"cost", "1"}});

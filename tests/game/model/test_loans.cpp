@@ -8,7 +8,9 @@ TEST(Loan, KindsGiveTheirAmountsRatesAndInstalments) {
         int32_t amount;
         float factor;
         int32_t instalment;
-    } kinds[] = {{560000, 1.12f, 56000}, {1090000, 1.09f, 109000}, {1605000, 1.07f, 160500},
+    } kinds[] = {{560000, 1.12f, 56000},
+                 {1090000, 1.09f, 109000},
+                 {1605000, 1.07f, 160500},
                  {2099999, 1.05f, 209999}};
     for (int kind = 0; kind < 4; ++kind) {
         const Loan loan(kind);

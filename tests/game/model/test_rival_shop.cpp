@@ -9,11 +9,12 @@ TEST_F(CompanyTest, ARivalIsAdjustedByDifficultyAndCampaignCity) {
         int32_t difficulty, gameType, campaignCity;
         float aggression, reputation;
     } cases[] = {
-        {0, 1, 2, 0.4f, 90.0f},        {1, 1, 2, 0.5f, 100.0f},       {2, 1, 2, 0.6f, 120.0f},
+        {0, 1, 2, 0.4f, 90.0f},        {1, 1, 2, 0.5f, 100.0f},        {2, 1, 2, 0.6f, 120.0f},
         {0, 0, 1, 0.4f * 1.1f, 90.0f}, {2, 0, 2, 0.6f * 1.2f, 120.0f}, {1, 0, 0, 0.5f, 100.0f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.difficulty << " " << c.gameType << " " << c.campaignCity);
+        SCOPED_TRACE(testing::Message()
+                     << c.difficulty << " " << c.gameType << " " << c.campaignCity);
         gCompany->settings.difficulty = c.difficulty;
         gCompany->settings.gameType = c.gameType;
         gCompany->settings.campaignCity = c.campaignCity;
