@@ -8,6 +8,7 @@
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/text_state.h"
 #include "game/fakes/fake_game.h"
+#include "game/model/company_hooks.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/window.h"
@@ -19,6 +20,7 @@ int main() {
     hooks.setTextScale = Text_SetUiScale;
     hooks.releaseFonts = Font_ReleaseAll;
     hooks.drawTexturedRect = DrawTexturedRect;
+    Company_FillAppHooks(hooks);
     SetAppHooks(&hooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }
