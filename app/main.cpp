@@ -6,7 +6,9 @@
 #include "framework/app/win_main.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
+#include "framework/ui/popup_queue.h"
 #include "framework/ui/text_state.h"
+#include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/company_hooks.h"
 #include "platform/d3d9/d3d9.h"
@@ -21,6 +23,11 @@ int main() {
     hooks.releaseFonts = Font_ReleaseAll;
     hooks.drawTexturedRect = DrawTexturedRect;
     Company_FillAppHooks(hooks);
+    // The fakes' screen table makes the real popup queue first; these reach it.
+    hooks.clearPopupQueue = ClearPopupQueue;
+    hooks.popupBoxOpen = IsPopupBoxOpen;
     SetAppHooks(&hooks);
+    const UiGameHooks uiHooks = FakeGame_UiHooks();
+    SetUiGameHooks(&uiHooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }
