@@ -11,6 +11,7 @@
 #include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/company_hooks.h"
+#include "game/model/game_session.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/window.h"
@@ -23,6 +24,7 @@ int main() {
     hooks.releaseFonts = Font_ReleaseAll;
     hooks.drawTexturedRect = DrawTexturedRect;
     Company_FillAppHooks(hooks);
+    Session_FillAppHooks(hooks);
     // The fakes' screen table makes the real popup queue first; these reach it.
     hooks.clearPopupQueue = ClearPopupQueue;
     hooks.popupBoxOpen = IsPopupBoxOpen;
