@@ -13,14 +13,24 @@ namespace win32 {
 
 namespace {
 
+long long gWriteLimit = -1;
+
 BOOL FailWithErrno() {
     SetLastError(ErrorFromErrno(errno));
     return FALSE;
 }
 
 bool WriteAll(int fd, const char* bytes, size_t count) {
+    long long allowed = gWriteLimit;
     while (count > 0) {
-        const ssize_t written = write(fd, bytes, count);
+        if (allowed == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        const size_t chunk = allowed > 0 && static_cast<size_t>(allowed) < count
+                                 ? static_cast<size_t>(allowed) : count;
+        const ssize_t written = write(fd, bytes, chunk);
+        if (written > 0 && allowed > 0) allowed -= written;
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes += written;
@@ -41,13 +51,16 @@ void FlushParentFolder(const std::string& path) {
 
 }  // namespace
 
-BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count) {
+void SetReplaceWriteLimit(long long bytes) { gWriteLimit = bytes < 0 ? -1 : bytes; }
+
+BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count,
+                         const char* temporarySuffix) {
     const std::string path = ResolvePath(fileName);
     if (path.empty() || (count > 0 && !bytes)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::string temporary = path + ".new";
+    const std::string temporary = path + (temporarySuffix ? temporarySuffix : ".new");
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return FailWithErrno();
     const bool written = WriteAll(fd, static_cast<const char*>(bytes), count) && fsync(fd) == 0;

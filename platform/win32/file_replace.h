@@ -10,10 +10,15 @@
 
 namespace win32 {
 
-// Writes bytes to a temporary sibling of the file (its name + ".new"),
+// Writes bytes to a temporary sibling of the file (its name + suffix),
 // checks every write, flushes it to the disk and renames it over the file.
 // The name goes through ResolvePath. On failure the file is unchanged, the
 // temporary sibling removed, and the last error set.
-BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count);
+BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count,
+                         const char* temporarySuffix = ".new");
+
+// Test seam: every replacement's writes fail (a full disk) once this many
+// bytes are written; a negative limit restores the disk.
+void SetReplaceWriteLimit(long long bytes);
 
 }  // namespace win32
