@@ -94,5 +94,6 @@ int main(int argc, char** argv) {
     seeds::WriteMovies();
     seeds::WriteGame();
     seeds::WriteCities();
+    seeds::WriteSaves();
     return 0;
 }

@@ -42,5 +42,6 @@ void WriteUi();
 void WriteMovies();
 void WriteGame();
 void WriteCities();
+void WriteSaves();
 
 }  // namespace seeds
