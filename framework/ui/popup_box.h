@@ -21,7 +21,8 @@ struct RwCamera;
 
 class PopupBox {
 public:
-    PopupBox() = default;
+    // Out of line: the panels it owns are incomplete here.
+    PopupBox();
     // Closes the box as Reset does.
     ~PopupBox();
     PopupBox(const PopupBox&) = delete;

@@ -1,7 +1,5 @@
 #include "framework/app/text_table.h"
-#include "framework/ui/nine_panel.h"
 #include "framework/ui/popup_queue.h"
-#include "framework/ui/text_panel.h"
 #include "game/fakes/shop_view.h"
 
 #include <algorithm>
