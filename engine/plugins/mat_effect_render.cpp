@@ -85,6 +85,7 @@ D3DMATRIX sphereMatrix(RwXform* frame) {
     scale.m[0][0] = 0.5f;
     scale.m[1][1] = -0.5f;
     scale.m[3][0] = scale.m[3][1] = 0.5f;
+    scale.m[3][3] = 0.0f;
     const RwXformMatrix* camera = cameraMatrix();
     if (!frame || !camera) return scale;
     RwXformMatrix inverse;

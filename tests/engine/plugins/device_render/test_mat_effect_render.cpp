@@ -3,64 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
-#include "engine/plugins/mat_effect.h"
-#include "engine/plugins/mat_effect_passes.h"
-#include "engine/plugins/mat_effect_render.h"
-#include "tests/engine/d3d9/world_render_fixture.h"
+#include "tests/engine/plugins/device_render/mat_effect_render_fixture.h"
 
 namespace d3d9_driver_test {
 namespace {
-
-enum : uint32_t {
-    kPs10 = 0xFFFF0100,
-    kPs11 = 0xFFFF0101,
-    kOpModulate2x = 0x10,
-    kOpMultiplyAdd = 0x1000000,
-};
-
-class MatEffectRenderTest : public WorldRenderTest {
-protected:
-    // The caps the test changed, then the world and the effects plug-in.
-    bool StartEffects() {
-        if (!Init() || !RpWorld_AttachPlugin() || !RpMatEffect_PluginAttach()) return false;
-        return StartCamera(RW_SURFACE_CAMERA, 64, 64);
-    }
-
-    D3DCAPS9& Caps() { return Recording().script.profile.caps; }
-
-    // A quad of one material with the effect type, drawn by the effects
-    // pipeline; prelit so that it is drawn lit without lights.
-    RpSurfaceMat* Model(uint32_t type, uint32_t format = RP_GEOM_PRELIT) {
-        material = RpSurfaceMat_Create();
-        RpMatEffect_SetMaterialType(material, type);
-        drawable = Place(Quad(format, material), {0, 0, 5});
-        RpMatEffect_EnableDrawable(drawable);
-        return material;
-    }
-
-    void TearDown() override {
-        if (material) RpSurfaceMat_Destroy(material);
-        material = nullptr;
-        WorldRenderTest::TearDown();
-    }
-
-    bool Frame() {
-        ClearLog();
-        if (RwCamera_BeginUpdate(camera) != camera) return false;
-        const bool drawn = RpDrawable_Render(drawable) == drawable;
-        RwCamera_EndUpdate(camera);
-        return drawn;
-    }
-
-    static bool Logged(const std::string& line) { return Recording().log.Contains(line); }
-    static size_t Draws() { return Count("DrawIndexedPrimitive"); }
-
-    RpSurfaceMat* material = nullptr;
-    RpDrawable* drawable = nullptr;
-};
 
 TEST_F(MatEffectRenderTest, PixelShadersExistExactlyWhileThePipelinesDo) {
     Caps().PixelShaderVersion = kPs11;
@@ -158,11 +106,7 @@ TEST_F(MatEffectRenderTest, DualPairsTakeOneOrTwoPasses) {
         ASSERT_TRUE(StartEffects());
         Model(RP_MATFX_DUAL, RP_GEOM_PRELIT | RP_GEOM_TEXCOORDS1);
         RpSurfaceMat_SetTexture(material, Texture(false));
-        RwTex* second = Texture(false);
-        RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_DUAL);
-        ASSERT_NE(slot, nullptr);
-        ++second->refCount;  // the slot holds its own reference
-        slot->dual.texture = second;
+        SetDualTexture(Texture(false));
         RpMatEffect_SetDualBlend(material, c.src, c.dst);
         ASSERT_TRUE(Frame());
         EXPECT_EQ(Draws(), c.draws) << Log();
