@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "engine/core/kernel.h"
+#include "engine/d3d9/vertex_codecs.h"
+#include "engine/d3d9/vertex_layout.h"
+#include "engine/world/mesh_set.h"
+#include "engine/world/world_sector.h"
 
 #include "tests/engine/plugins/device_render/mat_effect_render_fixture.h"
 
@@ -181,6 +189,131 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
     EXPECT_EQ(out[0].shifted[1], out[0].base[1]);
     slot->bump.frame = nullptr;
     RwXform_Destroy(frame);
+}
+
+// With pixel shaders the instance carries tangents, and the shift follows
+// them: tangents rewritten in the stream turn the shift from u to v.
+TEST_F(MatEffectRenderTest, BumpVerticesShiftAlongTheTangentStream) {
+    Caps().PixelShaderVersion = kPs11;
+    ASSERT_TRUE(StartEffects());
+    const uint32_t format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
+    Model(RP_MATFX_BUMP, format);
+    RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
+    RwTex* bumped = Texture(true);
+    ++bumped->refCount;
+    slot->bump.bumped = bumped;
+    slot->bump.texelStep = 0.125f;
+    slot->bump.coefficient = -0.5f;
+    const float scale = -0.0625f;
+    // A directional light turned to face +x: towards it is -x.
+    RpLight* light = Light(RP_LIGHT_DIRECTIONAL, {1, 1, 1, 1});
+    const RwVec3 yAxis = {0, 1, 0};
+    RwXform_Rotate(light->object.xform, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+    slot->bump.frame = light->object.xform;
+    ASSERT_TRUE(Frame());
+
+    RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
+    RwDxVertexLayout layout;
+    ASSERT_TRUE(RwDxVertexLayout_Read(&layout, instance->declaration));
+    const D3DVERTEXELEMENT9* tangent = nullptr;
+    for (uint32_t e = 0; e < layout.count; ++e)
+        if (layout.elements[e].Usage == D3DDECLUSAGE_TANGENT) tangent = &layout.elements[e];
+    ASSERT_NE(tangent, nullptr) << "pixel shaders give bump meshes tangents";
+
+    const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
+                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP, false};
+    auto expectShift = [&](float du, float dv) {
+        BumpVertexBytes out[4];
+        RpMatEffect_WriteBumpVertices(m, slot, out);
+        for (const BumpVertexBytes& b : out) {
+            EXPECT_NEAR(b.shifted[0], b.base[0] + du, 1e-5f);
+            EXPECT_NEAR(b.shifted[1], b.base[1] + dv, 1e-5f);
+        }
+    };
+    {
+        SCOPED_TRACE("as instanced: u runs along +x, the light along -x");
+        expectShift(-scale, 0.0f);
+    }
+    const RwDxStream& stream = instance->streams[tangent->Stream];
+    void* data = nullptr;
+    ASSERT_EQ(stream.buffer->Lock(stream.offset, 4 * stream.stride, &data, 0), D3D_OK);
+    const RwVec3 up[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    RwDxVertexCodec_WriteVec3(tangent->Type, static_cast<uint8_t*>(data) + tangent->Offset, up, 4,
+                              stream.stride);
+    stream.buffer->Unlock();
+    {
+        // The binormal, tangent x normal, is then -x: towards the light.
+        SCOPED_TRACE("tangents turned to +y");
+        expectShift(0.0f, scale);
+    }
+    slot->bump.frame = nullptr;
+}
+
+// A one-quad world whose sector draws through the sector effects pipeline.
+TEST_F(MatEffectRenderTest, SectorsDrawTheirEffectsThroughTheSectorPipeline) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a full-strength map on an untextured sector: stage 0 adds",
+         RP_MATFX_ENV,
+         {"SetTextureStageState 0 1 7", "SetTextureStageState 0 11 0x10000"}},
+        {"a bump map by pixel shader 1 over the bump vertices",
+         RP_MATFX_BUMP,
+         {"SetFVF 0x252", "SetPixelShader ps1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(CapsProfileId::hw_vs2);
+        Caps().PixelShaderVersion = kPs11;
+        ASSERT_TRUE(StartEffects());
+        const RwBounds3 box = {{20, 20, 20}, {-20, -20, -20}};
+        RpWorld* world = RpWorld_Create(&box);
+        world->format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
+        material = RpSurfaceMat_Create();
+        RpMatEffect_SetMaterialType(material, c.type);
+        if (c.type == RP_MATFX_ENV)
+            RpMatEffect_SetEnvMap(material, Texture(false), nullptr, 0, 1.0f);
+        else
+            RpSurfaceMat_SetTexture(material, Texture(true));  // its alpha is the height
+        RpSurfaceMatList_Append(&world->matList, material);
+
+        RpWorldSector* sector = RpSectorNode_Sector(world->root);
+        const RwVec3 corners[4] = {{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}};
+        const RwVec2 coords[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        sector->positions = static_cast<RwVec3*>(RwKernel_Malloc(sizeof corners, 0));
+        std::copy(corners, corners + 4, sector->positions);
+        sector->texCoords[0] = static_cast<RwVec2*>(RwKernel_Malloc(sizeof coords, 0));
+        std::copy(coords, coords + 4, sector->texCoords[0]);
+        sector->normals = static_cast<RpPackedNormal*>(RwKernel_Malloc(4 * sizeof(RpPackedNormal), 0));
+        std::fill_n(sector->normals, 4, RpPackedNormal{0, 0, -127, 0});
+        sector->prelit = static_cast<RwColour32*>(RwKernel_Malloc(4 * sizeof(RwColour32), 0));
+        std::fill_n(sector->prelit, 4, RwColour32{255, 255, 255, 255});
+        sector->triangles = static_cast<RpTriFace*>(RwKernel_Malloc(2 * sizeof(RpTriFace), 0));
+        sector->triangles[0] = {{0, 1, 2}, 0};
+        sector->triangles[1] = {{0, 2, 3}, 0};
+        sector->numVertices = 4;
+        sector->numTriangles = 2;
+        sector->geometryBox = {{1, 1, 5}, {-1, -1, 5}};
+        RpMeshSet_Destroy(sector->meshSet);
+        sector->meshSet = nullptr;
+        ASSERT_TRUE(RpWorld_BuildSectorMeshes(world));
+        EXPECT_EQ(RpMatEffect_GiveSectorPipeline(sector), sector);
+        EXPECT_EQ(sector->pipeline, RpMatEffect_GetSectorPipeline());
+
+        RpWorld_AddCamera(world, camera);
+        ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+        ClearLog();
+        EXPECT_EQ(RpWorld_Render(world), world);
+        RwCamera_EndUpdate(camera);
+        EXPECT_EQ(Draws(), 1u) << Log();
+        for (const std::string& line : c.lines) EXPECT_TRUE(Logged(line)) << line << Log();
+        RpWorld_RemoveCamera(world, camera);
+        RpWorld_Destroy(world);
+        TearDown();
+    }
 }
 
 TEST_F(MatEffectRenderTest, ABumpMappedMeshDrawsAgainAfterADeviceReset) {
