@@ -13,6 +13,7 @@
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/vertex_layout.h"
 #include "engine/d3d9/vertex_shader_cache.h"
+#include "engine/plugins/bone_skin_store.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_render.h"
 #include "engine/plugins/skin_device_path.h"
@@ -165,6 +166,27 @@ TEST_F(SkinRenderTest, ProcessorPathLocksItsStreamInEachOfTheThreeWays) {
         EXPECT_TRUE(locked) << Log();
         EXPECT_EQ(Count("DrawIndexedPrimitive"), 1u);
         ExpectBlended();
+        TearDown();
+    }
+}
+
+// The palette is marked after the first draw: a rebuild would overwrite it.
+TEST_F(SkinRenderTest, TwoDrawsInOneCameraUpdateBuildThePaletteOnce) {
+    for (const bool devicePath : {false, true}) {
+        SCOPED_TRACE(devicePath ? "device path" : "processor path");
+        Script(CapsProfileId::hw_vs2);
+        if (!devicePath) Recording().script.profile.caps.VertexShaderVersion = kVs10;
+        ASSERT_TRUE(StartSkin());
+        float* palette = RpBoneSkin_GetScratchPalette();
+        ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+        ASSERT_EQ(RpDrawable_Render(drawable), drawable);
+        palette[0] = 1234.0f;
+        ASSERT_EQ(RpDrawable_Render(drawable), drawable);
+        RwCamera_EndUpdate(camera);
+        EXPECT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry)->devicePath, devicePath ? 1u : 0u);
+        EXPECT_EQ(palette[0], 1234.0f) << "the second draw built it again";
+        ASSERT_TRUE(Frame());
+        EXPECT_NE(palette[0], 1234.0f) << "a new camera update kept the old one";
         TearDown();
     }
 }
