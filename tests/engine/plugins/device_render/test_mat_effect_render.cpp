@@ -23,16 +23,16 @@ TEST_F(MatEffectRenderTest, PixelShadersExistExactlyWhileThePipelinesDo) {
     ASSERT_TRUE(Init() && RpWorld_AttachPlugin() && RpMatEffect_PluginAttach());
     ASSERT_TRUE(Open());
     EXPECT_EQ(Count("CreatePixelShader"), 0u);
+    const uint32_t opened = Recording().liveObjects;
     ASSERT_TRUE(RwKernel_Start());
     EXPECT_EQ(Count("CreatePixelShader"), 6u) << Log();
     for (IDirect3DPixelShader9* shader : RpMatEffect_GetDevice()->shaders)
         EXPECT_NE(shader, nullptr);
     EXPECT_NE(RpMatEffect_GetDrawablePipeline(), nullptr);
     EXPECT_NE(RpMatEffect_GetSectorPipeline(), nullptr);
-    const uint32_t live = Recording().liveObjects;
     ASSERT_TRUE(RwKernel_Stop());
     EXPECT_EQ(RpMatEffect_GetDrawablePipeline(), nullptr);
-    EXPECT_LT(Recording().liveObjects, live);
+    EXPECT_EQ(Recording().liveObjects, opened) << "every device object released at stop";
 }
 
 TEST_F(MatEffectRenderTest, NoPixelShadersBelowVersionOneOneAndBumpsTakeTwoPasses) {
