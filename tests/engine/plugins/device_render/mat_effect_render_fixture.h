@@ -23,6 +23,9 @@ enum : uint32_t {
     kOpMultiplyAdd = 0x1000000,
 };
 
+// A bump-mapped quad's format: normals and coordinates.
+inline constexpr uint32_t kBumpFormat = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
+
 class MatEffectRenderTest : public WorldRenderTest {
 protected:
     // The caps the test changed, then the world and the effects plug-in.
@@ -59,6 +62,23 @@ protected:
 
     static bool Logged(const std::string& line) { return Recording().log.Contains(line); }
     static size_t Draws() { return Count("DrawIndexedPrimitive"); }
+
+    // The material's bump slot given a bump-mapped texture of its own, a
+    // step of 1/8 and a coefficient of 0.5.
+    RpMatEffectSlot* GiveBumpMap() {
+        RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
+        RwTex* bumped = Texture(true);
+        ++bumped->refCount;  // the slot's own reference
+        slot->bump.bumped = bumped;
+        slot->bump.texelStep = 0.125f;
+        slot->bump.coefficient = -0.5f;  // held negated
+        return slot;
+    }
+
+    RpMatEffectSlot* BumpModel() {
+        Model(RP_MATFX_BUMP, kBumpFormat);
+        return GiveBumpMap();
+    }
 
     // The dual slot's second texture (the slot holds its own reference).
     void SetDualTexture(RwTex* texture) {

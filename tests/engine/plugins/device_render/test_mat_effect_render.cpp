@@ -134,14 +134,7 @@ static_assert(sizeof(BumpVertexBytes) == 44);
 TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
     Caps().PixelShaderVersion = kPs10;
     ASSERT_TRUE(StartEffects());
-    const uint32_t format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
-    Model(RP_MATFX_BUMP, format);
-    RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
-    RwTex* bumped = Texture(true);
-    ++bumped->refCount;  // the slot's own reference
-    slot->bump.bumped = bumped;
-    slot->bump.texelStep = 0.125f;
-    slot->bump.coefficient = -0.5f;  // held negated
+    RpMatEffectSlot* slot = BumpModel();
     RwXform* frame = RwXform_Create();
     slot->bump.frame = frame;
     const float scale = -0.0625f;
@@ -151,7 +144,7 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
 
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
     const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
-                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP, false};
+                            RW_DX_OBJECT_DRAWABLE, kBumpFormat, RP_MATFX_BUMP, false};
     BumpVertexBytes out[4];
     auto expectShift = [&](const char* name, auto lightOf) {
         SCOPED_TRACE(name);
@@ -196,14 +189,7 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
 TEST_F(MatEffectRenderTest, BumpVerticesShiftAlongTheTangentStream) {
     Caps().PixelShaderVersion = kPs11;
     ASSERT_TRUE(StartEffects());
-    const uint32_t format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
-    Model(RP_MATFX_BUMP, format);
-    RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
-    RwTex* bumped = Texture(true);
-    ++bumped->refCount;
-    slot->bump.bumped = bumped;
-    slot->bump.texelStep = 0.125f;
-    slot->bump.coefficient = -0.5f;
+    RpMatEffectSlot* slot = BumpModel();
     const float scale = -0.0625f;
     // A directional light turned to face +x: towards it is -x.
     RpLight* light = Light(RP_LIGHT_DIRECTIONAL, {1, 1, 1, 1});
@@ -221,7 +207,7 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftAlongTheTangentStream) {
     ASSERT_NE(tangent, nullptr) << "pixel shaders give bump meshes tangents";
 
     const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
-                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP, false};
+                            RW_DX_OBJECT_DRAWABLE, kBumpFormat, RP_MATFX_BUMP, false};
     auto expectShift = [&](float du, float dv) {
         BumpVertexBytes out[4];
         RpMatEffect_WriteBumpVertices(m, slot, out);
@@ -247,6 +233,56 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftAlongTheTangentStream) {
         expectShift(0.0f, scale);
     }
     slot->bump.frame = nullptr;
+}
+
+// Vertex 2 lies inside the mesh's range but no triangle uses it: it has no
+// tangent, derived or in the stream, and keeps its coordinates.
+TEST_F(MatEffectRenderTest, AVertexNoTriangleUsesKeepsItsCoordinates) {
+    for (const uint32_t version : {kPs10, kPs11}) {
+        SCOPED_TRACE(version == kPs11 ? "tangent stream" : "derived tangents");
+        Script(CapsProfileId::hw_vs2);
+        Caps().PixelShaderVersion = version;
+        ASSERT_TRUE(StartEffects());
+        material = RpSurfaceMat_Create();
+        RpMatEffect_SetMaterialType(material, RP_MATFX_BUMP);
+        RpGeomData* g = RpGeomData_Create(5, 2, kBumpFormat);
+        geometries.push_back(g);
+        const RwVec3 corners[5] = {{-1, -1, 0}, {1, -1, 0}, {9, 9, 0}, {1, 1, 0}, {-1, 1, 0}};
+        for (int v = 0; v < 5; ++v) {
+            g->shapeTargets[0].positions[v] = corners[v];
+            g->shapeTargets[0].normals[v] = {0, 0, -1};
+            g->prelit[v] = {255, 255, 255, 255};
+            g->texCoords[0][v] = {corners[v].x, corners[v].y};
+        }
+        RpShapeTarget_CalcBoundingSphere(&g->shapeTargets[0], &g->shapeTargets[0].sphere);
+        RpGeomData_SetTriangleVertices(g, 0, 0, 1, 3);
+        RpGeomData_SetTriangleVertices(g, 1, 0, 3, 4);
+        RpGeomData_SetTriangleMaterial(g, 0, material);
+        RpGeomData_SetTriangleMaterial(g, 1, material);
+        RpGeomData_BuildMeshSet(g);
+        drawable = Place(g, {0, 0, 5});
+        RpMatEffect_EnableDrawable(drawable);
+        RpMatEffectSlot* slot = GiveBumpMap();
+        RpLight* light = Light(RP_LIGHT_DIRECTIONAL, {1, 1, 1, 1});
+        const RwVec3 yAxis = {0, 1, 0};  // shining along +x, across the surface
+        RwXform_Rotate(light->object.xform, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+        slot->bump.frame = light->object.xform;
+        ASSERT_TRUE(Frame());
+
+        RwDxInstanceSet* instance = RwDxInstanceSet_Of(g->cacheEntry);
+        RwDxMeshInstance* mesh = RwDxInstanceSet_Meshes(instance);
+        ASSERT_EQ(mesh->minVertex, 0u);
+        ASSERT_EQ(mesh->vertexCount, 5u);
+        const RpMatEffectMesh m{instance, mesh, drawable, RW_DX_OBJECT_DRAWABLE, kBumpFormat,
+                                RP_MATFX_BUMP, false};
+        BumpVertexBytes out[5];
+        RpMatEffect_WriteBumpVertices(m, slot, out);
+        EXPECT_EQ(out[2].shifted[0], out[2].base[0]);
+        EXPECT_EQ(out[2].shifted[1], out[2].base[1]);
+        EXPECT_NE(out[0].shifted[0], out[0].base[0]) << "used vertices move";
+        slot->bump.frame = nullptr;
+        TearDown();
+    }
 }
 
 // A one-quad world whose sector draws through the sector effects pipeline.
