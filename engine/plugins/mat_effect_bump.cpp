@@ -1,7 +1,8 @@
 // The bump pass: the mesh's vertices copied each draw into the rotating
 // buffers with a second coordinate set shifted towards the light along the
-// surface (along the instance's tangents when it has them), then the bump-mapped texture's height drawn as the difference of
-// the two lookups, by a pixel shader or in two blended passes.
+// surface (along the instance's tangents when it has them), then the
+// bump-mapped texture's height drawn as the difference of the two lookups,
+// by a pixel shader or in two blended passes.
 
 #include <cmath>
 #include <cstring>

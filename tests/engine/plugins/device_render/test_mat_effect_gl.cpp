@@ -61,7 +61,8 @@ RwTex* Solid(uint32_t rgb) {
 uint32_t Scaled(uint32_t rgb, float scale, uint32_t addRgb = 0, float addScale = 0.0f) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const float sum = scale * float(rgb >> shift & 0xFF) + addScale * float(addRgb >> shift & 0xFF);
+        const float sum =
+            scale * float(rgb >> shift & 0xFF) + addScale * float(addRgb >> shift & 0xFF);
         out |= uint32_t(std::clamp(sum + 0.5f, 0.0f, 255.0f)) << shift;
     }
     return out;
@@ -108,7 +109,8 @@ protected:
     void Quad(RpSurfaceMat* material, float half, float distance) {
         RpGeomData* g =
             RpGeomData_Create(4, 2, RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1);
-        const RwVec3 corners[4] = {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+        const RwVec3 corners[4] = {
+            {-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
         for (int v = 0; v < 4; ++v) {
             g->shapeTargets[0].positions[v] = corners[v];
             g->shapeTargets[0].normals[v] = {0, 0, -1};
@@ -212,7 +214,8 @@ TEST_P(GlEffectTest, TheBumpShadesBothSidesOfItsStep) {
         const float fromEdge = std::abs(texel - std::round(texel)) * texelPixels;
         if (fromEdge < kMargin) return test::kAnyPixel;
         const int32_t i = int32_t(texel);
-        const float lit = 1.0f - kHeights[i] / 255.0f + kHeights[(i + kTexels - 1) % kTexels] / 255.0f;
+        const float lit =
+            1.0f - kHeights[i] / 255.0f + kHeights[(i + kTexels - 1) % kTexels] / 255.0f;
         return Scaled(kBase, lit);
     });
 }

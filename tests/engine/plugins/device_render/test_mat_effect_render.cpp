@@ -323,7 +323,8 @@ TEST_F(MatEffectRenderTest, SectorsDrawTheirEffectsThroughTheSectorPipeline) {
         std::copy(corners, corners + 4, sector->positions);
         sector->texCoords[0] = static_cast<RwVec2*>(RwKernel_Malloc(sizeof coords, 0));
         std::copy(coords, coords + 4, sector->texCoords[0]);
-        sector->normals = static_cast<RpPackedNormal*>(RwKernel_Malloc(4 * sizeof(RpPackedNormal), 0));
+        sector->normals =
+            static_cast<RpPackedNormal*>(RwKernel_Malloc(4 * sizeof(RpPackedNormal), 0));
         std::fill_n(sector->normals, 4, RpPackedNormal{0, 0, -127, 0});
         sector->prelit = static_cast<RwColour32*>(RwKernel_Malloc(4 * sizeof(RwColour32), 0));
         std::fill_n(sector->prelit, 4, RwColour32{255, 255, 255, 255});

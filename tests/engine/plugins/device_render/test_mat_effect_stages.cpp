@@ -46,14 +46,24 @@ TEST_F(MatEffectStagesTest, EnvironmentCoordinatesComeFromTheCameraAndTheMapsFra
     const Case cases[] = {
         // Camera space into the frame's (turned a quarter about z), mirrored
         // in x, scaled into the texture; no translation survives.
-        {"sphere through a frame", false, true, "SetTextureStageState 0 11 0x10000",
+        {"sphere through a frame",
+         false,
+         true,
+         "SetTextureStageState 0 11 0x10000",
          "SetTextureStageState 0 24 2",
          {0, -0.5f, 0, 0, 0.5f, 0, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 0}},
-        {"sphere without a frame: the scale alone", false, false,
-         "SetTextureStageState 0 11 0x10000", "SetTextureStageState 0 24 2",
+        {"sphere without a frame: the scale alone",
+         false,
+         false,
+         "SetTextureStageState 0 11 0x10000",
+         "SetTextureStageState 0 24 2",
          {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 0}},
         // The camera turned a quarter about y: rows -right, up, at.
-        {"cube", true, false, "SetTextureStageState 0 11 0x30000", "SetTextureStageState 0 24 3",
+        {"cube",
+         true,
+         false,
+         "SetTextureStageState 0 11 0x30000",
+         "SetTextureStageState 0 24 3",
          {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -159,8 +169,8 @@ TEST_F(MatEffectStagesTest, TwoDifferentPalettisedTexturesAreNeverBoundTogether)
          true},
         {"a map that is the base itself: kept", RP_MATFX_ENV, true, true, false},
         {"a palettised map over a true-colour base: kept", RP_MATFX_ENV, false, false, false},
-        {"a dual over a different palettised base: the second rebuilt", RP_MATFX_DUAL, true,
-         false, true},
+        {"a dual over a different palettised base: the second rebuilt", RP_MATFX_DUAL, true, false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
