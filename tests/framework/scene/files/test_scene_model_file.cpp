@@ -18,6 +18,7 @@
 #include "framework/scene/scene_names.h"
 #include "scene_fixture.h"
 #include "tests/framework/scene/model_fixture.h"
+#include "tools/mkdata/talk_document.h"
 
 namespace scene_test {
 namespace {
@@ -115,6 +116,32 @@ TEST_F(SceneModelFileTest, ALoadedModelPlaysItsAnimationAndMorphTracks) {
         for (int frame = 0; frame < 4; ++frame) man.Update(0.25f);
         EXPECT_NEAR(model::TurnOf(*bend), -90.0f, 0.1f);
         EXPECT_FLOAT_EQ(man.morphWeights[0], 0.0f);
+    }
+    file->Release();
+}
+
+TEST_F(SceneModelFileTest, TheGeneratedTalkDocumentServesAsTheDefault) {
+    ASSERT_TRUE(Mkdata_WriteTalkDocument(tree.root()));
+    XmlDocument talk;
+    ASSERT_TRUE(talk.Load("Misc/Talk.xml"));
+    ASSERT_NE(talk.GetRoot(), nullptr);
+    RWSfile* file = RWSfile::Load("man.rws", 0);
+    ASSERT_NE(file, nullptr);
+    {
+        SceneModel man;
+        ASSERT_TRUE(man.Init(file->FindClump("man")));
+        ASSERT_TRUE(man.AddAnim(kMkdataTalkAnimation, file->animationMap.at("man_wave")));
+        MorphTrackPlayer player;
+        player.SetModel(&man);
+        player.SetXml(file->companion.GetRoot()->FindNode("Expressions", true));
+        player.SetDefaultXml(talk.GetRoot());
+        man.trackPlayer = &player;
+        ASSERT_TRUE(man.PlayAnim({kMkdataTalkAnimation, 1, 0.0f, 0.0f, 0}));
+        // Its blink track fits the model; the mouth is not one of its targets.
+        ASSERT_EQ(player.GetTracks().size(), 1u);
+        EXPECT_EQ(player.GetTracks().front().target, "blink");
+        man.Update(0.7f);
+        EXPECT_NEAR(man.morphWeights[1], 1.0f, 1e-5f);
     }
     file->Release();
 }
