@@ -72,14 +72,11 @@ void CubicSpline::Evaluate(float t, RwVec3* out) const {
 
 void CubicSpline::EvaluateTangent(float t, RwVec3* out) const {
     const Segment at = Locate(t);
-    if (!at.from) {
-        *out = {0.0f, 0.0f, 0.0f};
-        return;
-    }
+    *out = {0.0f, 0.0f, 0.0f};
+    if (!at.from) return;
     const float u = at.u;
-    const float v = 1.0f - u;
-    RwVec3 d = RwVec3_Scale(RwVec3_Sub(at.from->outHandle, at.from->position), v * v);
-    d = RwVec3_Add(d, RwVec3_Scale(RwVec3_Sub(at.to->inHandle, at.from->outHandle), 2.0f * u * v));
+    RwVec3 d = RwVec3_Scale(RwVec3_Sub(at.from->outHandle, at.from->position), (1.0f - u) * (1.0f - u));
+    d = RwVec3_Add(d, RwVec3_Scale(RwVec3_Sub(at.to->inHandle, at.from->outHandle), 2.0f * u * (1.0f - u)));
     d = RwVec3_Add(d, RwVec3_Scale(RwVec3_Sub(at.to->position, at.to->inHandle), u * u));
     d = RwVec3_Scale(d, 3.0f);
     RwVec3_Normalise(out, &d);

@@ -12,7 +12,6 @@
 #include "engine/plugins/delta_shape.h"
 #include "engine/plugins/key_player.h"
 #include "engine/plugins/particle_emitter.h"
-#include "engine/plugins/particle_system.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "framework/scene/fw_records.h"
@@ -108,11 +107,8 @@ bool SceneModel::Init(RpClump* source) {
             morphTargetIndex_.push_back(own);
         }
     }
-    // An engine without the particle plug-in has no slot to look in.
-    if (RpDrawable_GetExtensionOffset(RP_PARTICLE_SYS_OWNER) >= 0) {
-        for (RpDrawable* atomic : atomics) {
-            if (RpParticleSys_GetOfDrawable(atomic)) particleAtomics.push_back(atomic);
-        }
+    for (RpDrawable* atomic : atomics) {
+        if (RpParticleSys_GetOfDrawable(atomic)) particleAtomics.push_back(atomic);
     }
     if (FwClumpData* record = ClumpRecord(clump)) {
         record->owner = this;

@@ -11,7 +11,7 @@
 #include "framework/scene/scene_model.h"
 #include "framework/scene/xml_document.h"
 #include "tests/framework/scene/fw_test.h"
-#include "tests/framework/scene/model_fixture.h"
+#include "tests/support/scene_model_data.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/delta_shape.h"
+#include "engine/plugins/particle_emitter.h"
+#include "engine/plugins/particle_system.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/morph_track_player.h"
 #include "framework/scene/scene_bounds.h"
@@ -16,7 +18,7 @@
 #include "framework/scene/scene_model.h"
 #include "framework/scene/xml_document.h"
 #include "tests/framework/scene/fw_test.h"
-#include "tests/framework/scene/model_fixture.h"
+#include "tests/support/scene_model_data.h"
 
 namespace {
 
@@ -262,6 +264,28 @@ TEST_F(SceneModelTest, SpeedScalesAnimationTimeAndTheScaleFlagScalesFades) {
     EXPECT_FLOAT_EQ(shot.fadeInElapsed, 0.25f);  // twice the real time
     EXPECT_NEAR(BendTurn(m), 22.5f, 0.05f);
     EXPECT_FLOAT_EQ(m.time, 0.25f);
+}
+
+TEST_F(SceneModelTest, ParticlesFollowTheEmitFlagAndAdvanceByRealTime) {
+    RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+    RpDrawable* emitting = RpEmitter_Create(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    ASSERT_NE(emitting, nullptr);
+    RpDrawable_SetXform(emitting, source->xform);
+    RpClump_AddDrawable(source, emitting);
+    SceneModel m;
+    ASSERT_TRUE(m.Init(source));
+    ASSERT_EQ(m.particleAtomics.size(), 1u);
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(m.particleAtomics[0]);
+    const float before = RpEmitter_GetStandard(emitter)->time;
+    m.speed = 2.0f;
+    m.particlesOn = 1;
+    m.Update(0.25f);
+    EXPECT_TRUE(emitter->flags & rpEMITTEREMIT);
+    EXPECT_FLOAT_EQ(RpEmitter_GetStandard(emitter)->time - before, 0.25f);
+    m.particlesOn = 0;
+    m.Update(0.25f);
+    EXPECT_FALSE(emitter->flags & rpEMITTEREMIT);
 }
 
 TEST_F(SceneModelTest, StoppingTheMainInstanceAtOnceOrWithAFade) {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "engine/core/xform.h"
 #include "engine/plugins/delta_shape.h"
@@ -17,7 +15,7 @@
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "scene_fixture.h"
-#include "tests/framework/scene/model_fixture.h"
+#include "tests/support/scene_model_data.h"
 #include "tools/mkdata/talk_document.h"
 
 namespace scene_test {
@@ -67,14 +65,6 @@ protected:
         };
     }
 };
-
-std::string Hex(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", bits);
-    return text;
-}
 
 TEST_F(SceneModelFileTest, ALoadedModelPlaysItsAnimationAndMorphTracks) {
     RWSfile* file = RWSfile::Load("man.rws", 0);
@@ -148,10 +138,7 @@ TEST_F(SceneModelFileTest, TheGeneratedTalkDocumentServesAsTheDefault) {
 
 TEST_F(SceneModelFileTest, ACrossReferenceBringsAModelOfTheOtherFile) {
     Save("room_&.rws", Written({Group("room"), Clump({"room", {}, {}, {}}), GroupEnd()}));
-    std::string matrix;
-    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 3.f, 0.f, 0.f})
-        matrix += (matrix.empty() ? "" : " ") + Hex(v);
-    SaveXml("room.xml", "<xref file=\"man.rws\" object=\"man\" name=\"guard\" matrix=\"" + matrix + "\"/>\r\n" +
+    SaveXml("room.xml", "<xref file=\"man.rws\" object=\"man\" name=\"guard\" matrix=\"" + Matrix(3, 0, 0) + "\"/>\r\n" +
                             "<xref file=\"man.rws\" object=\"nobody\" name=\"ghost\"/>\r\n");
     RWSfile* room = RWSfile::Load("room.rws", 0);
     ASSERT_NE(room, nullptr);

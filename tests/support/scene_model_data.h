@@ -1,8 +1,9 @@
 #pragma once
-// A small animated model for SceneModel tests: the two-bone skinned box of
-// tests/support with named delta-morph targets on its geometry, turning
-// animations of its upper bone, and an "Expressions" document of morph
-// tracks. Needs a running engine with the bone, skin and delta plug-ins.
+// Animated models for SceneModel tests and benchmarks: named delta-morph
+// targets added to a geometry through its extension reader, the two-bone
+// skinned box carrying them, and turning animations of its upper bone.
+// Needs a running engine with the bone, skin and delta plug-ins; users link
+// framework_scene.
 
 #include <cmath>
 #include <string>
