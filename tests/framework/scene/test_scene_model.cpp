@@ -374,7 +374,14 @@ TEST_F(SceneModelTest, AChildFollowsItsParentsSkeletonUntilDetached) {
     EXPECT_TRUE(child.boneTree->flags & RP_BONE_NO_MATRICES);
 
     ASSERT_TRUE(parent.StartAnim({"held"}));
+    // The child's own clock runs with the parent's dt at its own speed.
+    ASSERT_TRUE(child.AddAnim("idle", still));
+    ASSERT_TRUE(child.StartAnim({"idle"}));
+    child.updateBones = 0;
+    child.speed = 2.0f;
     parent.Update(0.5f);
+    EXPECT_FLOAT_EQ(parent.time, 0.5f);
+    EXPECT_FLOAT_EQ(child.time, 1.0f);
     const RwXformMatrix* followed = RwXform_GetWorldMatrix(childBend);
     EXPECT_NEAR(model::TurnOf(*followed), 45.0f, 0.05f);
     EXPECT_NEAR(followed->pos.y, 1.0f, 1e-5f);
