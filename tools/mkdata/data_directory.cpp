@@ -156,6 +156,7 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
-           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteTalkDocument(dir) &&
+           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
+           Mkdata_WriteTalkDocument(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }
