@@ -4,6 +4,8 @@
 // temporary folder that is both the engine's file root and the current
 // folder (companion XML files are read from there).
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +30,22 @@ namespace scene_test {
 
 using Bytes = std::vector<uint8_t>;
 using Writer = mkdata::SceneWriter;
+
+// A float's bit pattern as the companion files write it.
+inline std::string Hex(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", bits);
+    return text;
+}
+
+// A translation by (x, y, z) as a "matrix" attribute's twelve words.
+inline std::string Matrix(float x, float y, float z) {
+    std::string text;
+    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, x, y, z}) text += (text.empty() ? "" : " ") + Hex(v);
+    return text;
+}
 
 class SceneTest : public d3d9_driver_test::DriverTest {
 protected:
