@@ -65,6 +65,8 @@ float RowHeight() {
 
 }  // namespace
 
+PopupBox::PopupBox() = default;
+
 PopupBox::~PopupBox() { Reset(); }
 
 // What Show and ShowWidget share: game speed and context menu first, then

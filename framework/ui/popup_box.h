@@ -21,7 +21,7 @@ struct RwCamera;
 
 class PopupBox {
 public:
-    PopupBox() = default;
+    PopupBox();
     // Closes the box as Reset does.
     ~PopupBox();
     PopupBox(const PopupBox&) = delete;
