@@ -4,6 +4,7 @@
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
@@ -124,7 +125,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
         Utf16Lines({"0 0 GameTitle Velloran", "0 1 Loading Loading...", "1 0 ButtonOk OK",
                     "1 1 ButtonCancel Cancel", "2 0 FontSampleXml The quick brown fox",
                     "2 1 ShopCountXml %s owns %d shops",
-                    "32 6 PopupRowSample Sample line for row height"}));
+                    "32 6 PopupRowSample Sample line for row height",
+                    "72 1 TextBoxSample Sample line for the text box"}));
 }
 
 bool Mkdata_WriteFonts(const std::string& dir) {
@@ -160,5 +162,6 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
            Mkdata_WriteGameTables(dir) &&
            Mkdata_WriteTalkDocument(dir) &&
+           Mkdata_WriteMessageBox(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }
