@@ -103,8 +103,7 @@ RwXformMatrix* MatrixRotationZ(RwXformMatrix* out, float radians) {
 }
 
 RwXformMatrix* MatrixRotationAxis(RwXformMatrix* out, const RwVec3* axis, float radians) {
-    RwVec3 n;
-    RwVec3_Normalise(&n, axis);
+    const RwVec3 n = RwVec3_Scale(*axis, 1.0f / std::sqrt(RwVec3_Dot(*axis, *axis)));
     const float c = std::cos(radians), s = std::sin(radians), t = 1.0f - c;
     return SetRotation(out, {n.x * n.x * t + c, n.x * n.y * t - n.z * s, n.x * n.z * t + n.y * s},
                        {n.x * n.y * t + n.z * s, n.y * n.y * t + c, n.y * n.z * t - n.x * s},
