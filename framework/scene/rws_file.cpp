@@ -15,6 +15,7 @@
 #include "engine/plugins/key_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
+#include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/texture_style_guide.h"
@@ -202,6 +203,7 @@ void RWSfile::DestroyClump(RpClump* clump) {
 }
 
 RWSfile::~RWSfile() {
+    for (CrossReference& reference : crossReferences) delete reference.model;
     DestroyAll(players, Rt2dPlayer_Destroy);
     DestroyAll(curves, RpCurve_Destroy);
     DestroyAll(clumps, RpClump_Destroy);

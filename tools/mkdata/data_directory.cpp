@@ -5,6 +5,7 @@
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/sound_files.h"
+#include "tools/mkdata/talk_document.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -155,6 +156,6 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
-           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
+           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteTalkDocument(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }
