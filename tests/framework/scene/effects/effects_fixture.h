@@ -3,24 +3,16 @@
 // holding the camera, and the immediate 3D batches the layers draw caught
 // by stub pipelines.
 
+#include <memory>
 #include <vector>
 
-#include "engine/core/im3d.h"
-#include "engine/core/render_pipe.h"
 #include "engine/world/hit_tree.h"
 #include "engine/world/world_membership.h"
 #include "tests/framework/scene/collision_scene.h"
 #include "tests/framework/scene/layers/layer_fixture.h"
-#include "tests/support/node_defs.h"
+#include "tests/framework/scene/effects/im3d_capture.h"
 
 namespace effects_test {
-
-struct Im3dBatch {
-    int32_t type = 0;
-    uint32_t flags = 0;
-    const RwInstantVertex* source = nullptr;  // the array the layer handed over
-    std::vector<RwInstantVertex> vertices;
-};
 
 class EffectsTest : public layer_test::LayerTest {
 protected:
@@ -29,12 +21,7 @@ protected:
     void SetUp() override {
         LayerTest::SetUp();
         if (HasFatalFailure()) return;
-        transformPipe = test::OneNodePipe(&transformDef);
-        renderPipe = test::OneNodePipe(&renderDef);
-        RwInstantDraw_SetTransformPipeline(transformPipe);
-        for (int32_t type : {RW_PRIM_LINE_LIST, RW_PRIM_TRIANGLE_LIST})
-            RwInstantDraw_SetRenderPipeline(renderPipe, type);
-        batches.clear();
+        capture = std::make_unique<Im3dCapture>();
         world = test::collision::MakeWorld();
         RpWorld_AddCamera(world, camera);
     }
@@ -44,35 +31,12 @@ protected:
             RpWorld_RemoveCamera(world, camera);
             test::collision::DestroyWorld(world);
         }
-        RwInstantDraw_SetTransformPipeline(nullptr);
-        for (int32_t type : {RW_PRIM_LINE_LIST, RW_PRIM_TRIANGLE_LIST})
-            RwInstantDraw_SetRenderPipeline(nullptr, type);
-        if (transformPipe) RwRenderPipe_Destroy(transformPipe);
-        if (renderPipe) RwRenderPipe_Destroy(renderPipe);
+        capture.reset();
         LayerTest::TearDown();
     }
 
-    static int TransformBody(RwPipeNode*, const RwPipeParams* params) {
-        const auto* batch = static_cast<const RwInstantBatch*>(params->data);
-        open = Im3dBatch{};
-        open.flags = batch->flags;
-        open.source = batch->vertices;
-        open.vertices.assign(batch->vertices, batch->vertices + batch->vertexCount);
-        return 1;
-    }
-
-    static int RenderBody(RwPipeNode*, const RwPipeParams* params) {
-        open.type = static_cast<const RwInstantPacket*>(params->data)->type;
-        batches.push_back(open);
-        return 1;
-    }
-
-    static inline std::vector<Im3dBatch> batches;
-    static inline Im3dBatch open;
-    static inline RwPipeNodeDef transformDef = test::NodeDef("effectsTransform", TransformBody);
-    static inline RwPipeNodeDef renderDef = test::NodeDef("effectsRender", RenderBody);
-    RwRenderPipe* transformPipe = nullptr;
-    RwRenderPipe* renderPipe = nullptr;
+    std::unique_ptr<Im3dCapture> capture;
+    std::vector<Im3dBatch>& batches = Im3dCapture::batches;
     RpWorld* world = nullptr;
 };
 
