@@ -92,5 +92,6 @@ int main(int argc, char** argv) {
     seeds::WriteSound();
     seeds::WriteUi();
     seeds::WriteMovies();
+    seeds::WriteImposters();
     return 0;
 }

@@ -40,5 +40,6 @@ void WriteScenes();
 void WriteSound();
 void WriteUi();
 void WriteMovies();
+void WriteImposters();
 
 }  // namespace seeds
