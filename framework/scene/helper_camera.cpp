@@ -110,6 +110,7 @@ HelperCamera::HelperCamera(RwSurface* frameRaster, RwSurface* depthRaster) {
 
 HelperCamera::~HelperCamera() {
     if (camera) {
+        if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
         RwXform* frame = camera->object.xform;
         RwAttachable_DetachXform(&camera->object);
         if (frame) RwXform_Destroy(frame);

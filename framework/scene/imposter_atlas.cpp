@@ -198,7 +198,8 @@ RwTex* KeyedTexture(RwSurface* colour) {
     return texture;
 }
 
-// Where the engine's data file system finds the path.
+// Where the engine's file system for the data ("c", rooted at the data
+// directory or, without a root, at the current folder) finds the path.
 std::string HostPath(const std::string& path) {
     const RwFileSys* data = RwFileSys_FindByName("c");
     return data && data->rootPrefix ? std::string(data->rootPrefix) + path : path;

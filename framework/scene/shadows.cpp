@@ -443,6 +443,7 @@ int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t f
 const ShadowRenderValues& GetShadowRenderValues() { return gValues; }
 
 bool InitShadows() {
+    ReleaseShadows();  // a second start-up replaces the first's resources
     Resources& r = gResources;
     const int32_t half = gShadowSettings.downsample ? kSize / 2 : kSize;
     r.shadowCamera = MakeCamera(kSize);
