@@ -41,5 +41,6 @@ void WriteSound();
 void WriteUi();
 void WriteMovies();
 void WriteGame();
+void WriteImposters();
 
 }  // namespace seeds

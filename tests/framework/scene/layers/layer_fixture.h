@@ -78,6 +78,7 @@ protected:
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
+        AttachPlugins();
         ASSERT_TRUE(RegisterFrameworkPipelines());
         ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
                                             FW_ID_CAMERA, FW_ID_XFORM, 0}),
@@ -94,6 +95,8 @@ protected:
 
     // Changes to the device's script before the engine opens.
     virtual void Script(d3d9::RecordingScript*) {}
+    // Plug-ins a test program needs beyond the layers' own.
+    virtual void AttachPlugins() {}
 
     void TearDown() override {
         active = nullptr;
