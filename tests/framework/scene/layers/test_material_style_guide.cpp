@@ -183,6 +183,64 @@ TEST_F(StyleGuideTest, PfxNamesLoseTrailingDigitsAndCase) {
     EXPECT_EQ(MaterialStyleGuide::FindPfx("shop", "Fire"), nullptr);
 }
 
+// A particle system of the standard classes on a frame of that name in a
+// clump of its own; its batch is not built yet.
+RpDrawable* ParticleAtomic(std::vector<RpClump*>& clumps, const char* frameName) {
+    RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+    RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
+    RpDrawable* atomic = RpEmitter_Create(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    RpEmitter_SetParticleClass(RpParticleSys_GetOfDrawable(atomic), particleClass, 16);
+    RpParticleClass_Release(particleClass);
+    RpStdEmitterProps* props = RpEmitter_GetStandard(RpParticleSys_GetOfDrawable(atomic));
+    props->maxParticles = 16;
+    props->emitCount = 4;
+    props->life = 1.0f;
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    clumps.push_back(clump);
+    RwXform* frame = RwXform_Create();
+    SetXformName(frame, frameName);
+    RwXform_AddChild(clump->xform, frame);
+    RpDrawable_SetXform(atomic, frame);
+    RpClump_AddDrawable(clump, atomic);
+    return atomic;
+}
+
+// "Smoke02" finds the "SMOKE" entry: its batch is made by one update of no
+// time with emission held off, then takes the entry's blends and layer.
+// A system without an entry keeps the particle layer and gets no batch.
+TEST_F(StyleGuideTest, APfxEntryStylesARealParticleSystemsBatch) {
+    LoadGuide("");
+    RpDrawable* smoke = ParticleAtomic(clumps, "Smoke02");
+    RpDrawable* fire = ParticleAtomic(clumps, "Fire01");
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(smoke);
+    const uint32_t emitting = emitter->flags & (rpEMITTEREMIT | rpEMITTERUPDATEHOOKS);
+    ASSERT_NE(emitting, 0u);
+    for (RpDrawable* atomic : {smoke, fire}) MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "Shop", false);
+
+    EXPECT_EQ(FwAtomicData_Of(smoke)->layerIndex, LAYER_X1);
+    EXPECT_EQ(emitter->flags & (rpEMITTEREMIT | rpEMITTERUPDATEHOOKS), emitting);
+    EXPECT_EQ(RpEmitter_GetStandard(emitter)->time, 0.0f);
+    RpParticleBatch* batch = RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter));
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->data.srcBlend, 2);   // ONE
+    EXPECT_EQ(batch->data.destBlend, 6);  // INVSRCALPHA
+    EXPECT_EQ(batch->data.vertexAlpha, 1);
+    EXPECT_TRUE(batch->changedFlags & rpBATCHBLENDCHANGED);
+    // Nothing was emitted: every live batch (a ring ending at the last) is empty.
+    if (RpEmitterBatch* last = emitter->liveBatches) {
+        RpEmitterBatch* batchOfParticles = last;
+        do {
+            batchOfParticles = batchOfParticles->next;
+            EXPECT_EQ(batchOfParticles->count, 0);
+        } while (batchOfParticles != last);
+    }
+
+    EXPECT_EQ(FwAtomicData_Of(fire)->layerIndex, 6);
+    EXPECT_EQ(RpEmitter_GetBatchDrawable(RpParticleSys_GetOfDrawable(fire)), nullptr);
+}
+
 // Two quads sharing no edge, each of two coplanar triangles, in a frame
 // under the clump frame.
 TEST_F(StyleGuideTest, BillboardsSplitIntoOneAtomicPerIsland) {
