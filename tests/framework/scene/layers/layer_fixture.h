@@ -27,6 +27,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
+#include "engine/world/hit_tree.h"
 #include "engine/world/material.h"
 #include "engine/world/random.h"
 #include "engine/world/world_module.h"
@@ -69,6 +70,7 @@ protected:
         ASSERT_TRUE(RwKernel_Init(test::TestMemory::Funcs(), 0, 0x400000));
         initialised = true;
         ASSERT_TRUE(RpWorld_AttachPlugin());
+        ASSERT_TRUE(RpHitTree_AttachPlugin());  // sky-box styling drops collision trees
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
         ASSERT_TRUE(RpMatEffect_PluginAttach());  // the registry compares effects
