@@ -98,13 +98,7 @@ RpSurfaceMat* BuildMaterial(const AtomicSpec& spec) {
         made = RpMatEffect_SetMaterialType(material, RP_MATFX_ENV) &&
                RpMatEffect_SetEnvMap(material, spec.envMap, nullptr, 0, 1.0f);
     }
-    if (made && spec.uvAnim) {
-        RpMatUVAnim* uv = RpMatUVAnim_Of(material);
-        RpUVAnimDictKind.addRef(spec.uvAnim);
-        made = RpMatUVAnim_FillSlot(uv, 0, spec.uvAnim);
-        if (!made) RpUVAnimDictKind.release(spec.uvAnim);
-        made = made && RpMatUVAnim_SyncMatrices(uv);
-    }
+    if (made && spec.uvAnim) made = AddUVAnim(material, spec.uvAnim);
     if (!made) RpSurfaceMat_Destroy(material);
     return made ? material : nullptr;
 }
@@ -240,6 +234,18 @@ RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec) {
     RpGeomData_Destroy(geometry);
     RpClump_AddDrawable(clump, atomic);
     return atomic;
+}
+
+bool AddUVAnim(RpSurfaceMat* material, RtKeyAnim* anim) {
+    RpMatUVAnim* uv = RpMatUVAnim_Of(material);
+    RpUVAnimDictKind.addRef(anim);
+    if (!RpMatUVAnim_FillSlot(uv, 0, anim)) {
+        RpUVAnimDictKind.release(anim);
+        return false;
+    }
+    if (RpMatUVAnim_SyncMatrices(uv)) return true;
+    RpMatUVAnim_Clear(uv);
+    return false;
 }
 
 bool WriteWorld(float side, RwByteStream* stream) {

@@ -11,6 +11,7 @@
 
 struct RpClump;
 struct RpDrawable;
+struct RpSurfaceMat;
 struct RtKeyAnim;
 struct RwByteStream;
 struct RwTex;
@@ -68,6 +69,10 @@ RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec);
 
 // A world of that half side without geometry, written and destroyed.
 bool WriteWorld(float side, RwByteStream* stream);
+
+// The animation in the material's UV slot 0, with a reference of its own;
+// false (the material unchanged) when no player can be made.
+bool AddUVAnim(RpSurfaceMat* material, RtKeyAnim* anim);
 
 // A UV animation of the parameter scheme (0x1C1) that scrolls u by one
 // over a second, of one reference; the caller owns it.

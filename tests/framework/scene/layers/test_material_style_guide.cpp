@@ -266,6 +266,30 @@ TEST_F(StyleGuideTest, OneQuadRotatedOrPivotedGivesOneBillboard) {
     }
 }
 
+// The billboard's new frame hangs where the old one hung: under its parent,
+// or under the clump's frame when it had none; the old frame goes.
+TEST_F(StyleGuideTest, BillboardFramesHangFromTheOldFramesParentOrTheClumpFrame) {
+    LoadGuide("faceme=\"1\"");
+    for (const bool underMiddle : {true, false}) {
+        RpDrawable* atomic = Named("mat");
+        SetQuads(atomic, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        RpClump* clump = atomic->clump;
+        RwXform* old = atomic->object.xform;
+        RwXform* parent = clump->xform;
+        RwXform_Detach(old);
+        if (underMiddle) {
+            parent = RwXform_Create();
+            RwXform_AddChild(clump->xform, parent);
+            RwXform_AddChild(parent, old);
+        }
+        MaterialStyleGuide::ApplyToClump(scene, clump, "shop", false);
+        const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
+        ASSERT_EQ(atomics.size(), 1u) << underMiddle;
+        EXPECT_EQ(atomics[0]->object.xform->parent, parent) << underMiddle;
+        EXPECT_NE(atomics[0]->object.xform, old) << underMiddle;
+    }
+}
+
 // A billboard the scene file stored is not split again and keeps its spin
 // while its style has a billboard attribute; a style without one clears
 // it; without a style it stays.
