@@ -175,8 +175,9 @@ Writer UVDictionary() {
 }
 
 // What the material style guide styles: glass, a billboard of two quads
-// apart, chrome with an environment map, water scrolling by the dictionary's
-// animation (so the dictionary is written before this).
+// apart, chrome with an environment map showing through its half-transparent
+// base, water scrolling by the dictionary's animation (so the dictionary is
+// written before this).
 Writer Props() {
     return [](RwByteStream* s) {
         // Materials name their textures; the file's list holds the pictures.
@@ -187,7 +188,7 @@ Writer Props() {
         const std::vector<mkdata::AtomicSpec> atomics = {
             {"glass", 0, 1, 2, {{-1, -1, 1, 1, 0}}, "glass", textures[0], nullptr, nullptr},
             {"board", 3, 1, 0, {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}}, "board", textures[1], nullptr, nullptr},
-            {"chrome", -3, 1, 0, {{-1, -1, 1, 1, 0}}, "chrome", textures[1], textures[2], nullptr},
+            {"chrome", -3, 1, 0, {{-1, -1, 1, 1, 0}}, "chrome", textures[0], textures[2], nullptr},
             {"water", 0, 0, -2, {{-2, -2, 2, 2, 0}}, "water", textures[3], nullptr, water}};
         RpClump* clump = mkdata::BuildClump({"props", {}, {}, {}});
         bool built = clump && water && std::all_of(std::begin(textures), std::end(textures),

@@ -264,7 +264,7 @@ RtKeyAnim* BuildScrollingUVAnim(const char* name) {
     keys[1] = {{0, 1.0f}, {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
     RtUVAnimData* data = RtUVAnim_Data(anim);
     std::memset(data, 0, sizeof *data);
-    std::strncpy(data->name, name, RT_UV_NAME_BYTES);
+    std::memcpy(data->name, name, std::min(std::strlen(name), size_t(RT_UV_NAME_BYTES)));  // 32 bytes stay unterminated
     std::fill_n(data->nodeMap, RT_UV_NODE_MAP, 0xFFFFFFFFu);
     data->nodeMap[0] = 0;
     data->refCount = 1;
