@@ -24,6 +24,7 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/material_registry.h"
+#include "framework/scene/scene_clumps.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace bench {
@@ -95,17 +96,7 @@ struct RegistryScene {
         for (RpClump* clump : clumps) RpClump_Destroy(clump);
         for (RpSurfaceMat* material : unshared) RpSurfaceMat_Destroy(material);
     }
-    static RpGeomData* FirstGeometry(RpClump* clump) {
-        RpGeomData* found = nullptr;
-        RpClump_ForAllDrawables(
-            clump,
-            [](RpDrawable* atomic, void* out) -> RpDrawable* {
-                *static_cast<RpGeomData**>(out) = atomic->geometry;
-                return nullptr;
-            },
-            &found);
-        return found;
-    }
+    static RpGeomData* FirstGeometry(RpClump* clump) { return CollectClumpAtomics(clump).front()->geometry; }
     std::vector<RpClump*> clumps;
     std::vector<int32_t> registrations;
     std::vector<uint32_t> positions;  // the same keys in a plain array, for the baseline
