@@ -13,6 +13,7 @@
 #include "engine/core/image/image_modules.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/bone_skin.h"
@@ -48,6 +49,14 @@ inline bool FakeClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height)
     *width = static_cast<uint32_t>(w);
     *height = static_cast<uint32_t>(h);
     return true;
+}
+
+// Alpha-test function sends mark each ApplyMaterialStyle.
+inline size_t StyleSendsBetween(const test::EngineCallLog& log, size_t from, size_t to) {
+    size_t sends = 0;
+    for (size_t i = from; i < to; ++i) sends += log.Calls()[i].kind == test::EngineCall::State &&
+                                               log.Calls()[i].state == RW_STATE_ALPHA_FUNCTION;
+    return sends;
 }
 
 // Where an atomic was drawn: after how many logged calls.

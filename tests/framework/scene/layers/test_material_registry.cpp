@@ -139,9 +139,13 @@ TEST_F(RegistryTest, AtomicsSharingARegisteredMaterialShareOneBucket) {
     RpSurfaceMat_Destroy(b->geometry->matList.materials[0]);  // the creation reference; b shares red
     Frame([&] {
         for (RpDrawable* atomic : {a, other, b}) atomic->render(atomic);
+        log->Clear();
     });
-    // Sorted by position: blue's bucket first, then red's two atomics.
-    EXPECT_EQ(DrawnAtomics(), (std::vector<RpDrawable*>{other, a, b}));
+    // Sorted by position: blue's bucket first, then red's two atomics, whose
+    // run applies the material's style once.
+    ASSERT_EQ(DrawnAtomics(), (std::vector<RpDrawable*>{other, a, b}));
+    EXPECT_EQ(StyleSendsBetween(*log, drawn[0].at, drawn[1].at), 1u);
+    EXPECT_EQ(StyleSendsBetween(*log, drawn[1].at, drawn[2].at), 0u);
     RpSurfaceMat_Destroy(red);
     RpSurfaceMat_Destroy(blue);
 }
