@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     bench::Register2dPlayerBenchmarks();
     bench::RegisterSceneLoadBenchmarks();
     bench::RegisterSceneModelBenchmarks();
+    bench::RegisterMaterialRegistryBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();

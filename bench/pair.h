@@ -77,5 +77,6 @@ void RegisterSoundBenchmarks();
 void RegisterTextBenchmarks();
 void RegisterMovieBenchmarks();
 void RegisterSceneModelBenchmarks();
+void RegisterMaterialRegistryBenchmarks();
 
 }  // namespace bench

@@ -18,8 +18,12 @@
 #include "engine/core/image/texture_set.h"
 #include "engine/core/image/texture_set_stream.h"
 #include "engine/core/stream.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_system.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
+#include "engine/world/random.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
 #include "platform/win32/directory.h"
 #include "tests/engine/d3d9/driver_fixture.h"
@@ -61,15 +65,23 @@ protected:
     // Starts the engine on the profile chosen by Script (hw_vs2 unless changed).
     void StartEngine() {
         ASSERT_TRUE(Init());
-        ASSERT_TRUE(mkdata::AttachScenePlugins());
+        ASSERT_TRUE(AttachPlugins());
         ASSERT_TRUE(Start());
         ASSERT_TRUE(test::MountTree(tree));
         ASSERT_TRUE(Rt2dPlayer_OpenModule());
         started = true;
     }
 
+    // Between the engine's init and open; the style guide looks for particle
+    // systems on every atomic, as in the game.
+    virtual bool AttachPlugins() {
+        return RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
+               mkdata::AttachScenePlugins();
+    }
+
     void TearDown() override {
         RWSfile::ShutdownCache();
+        MaterialStyleGuide::Unload();
         if (started) {
             Rt2dPlayer_CloseModule();
             RwFileSys_CloseManager();
@@ -95,6 +107,9 @@ protected:
     }
     static Writer Clump(const mkdata::ClumpSpec& spec) {
         return [spec](RwByteStream* s) { return mkdata::WriteClump(spec, s); };
+    }
+    static Writer World(float side) {
+        return [side](RwByteStream* s) { return mkdata::WriteWorld(side, s); };
     }
     // A texture list (0xFE3365) or a dictionary (22) of side x side textures.
     static Writer TextureList(std::vector<mkdata::TextureSpec> textures, int32_t side) {
