@@ -99,6 +99,8 @@ TEST_F(CompanyTest, AShopIsMannedWhenSomeoneOfItIsOnTheTillHiredOrNot) {
     EXPECT_TRUE(IsShopManned(&other));
     girl.duty = 3;
     EXPECT_TRUE(IsShopManned(&shop));
+    AddGirl().duty = 3;  // in no shop
+    EXPECT_FALSE(IsShopManned(nullptr));
 }
 
 // A city whose sites cost the given amounts, each with a shop of the level.
