@@ -27,11 +27,6 @@ bool ForEachNamed(const XmlDocument& document, const char* element, bool sameKin
     return true;
 }
 
-// A person's statistic: the file's 0..12 times 10.
-uint32_t ReadGirlStat(const XmlNode& node, const char* name) {
-    return static_cast<uint32_t>(std::clamp(Attr_Int(node, name), 0, kMaxFileStat) * kStatScale);
-}
-
 std::string PositionFailure(const char* file, const char* kind, const XmlNode& node, int32_t id, size_t position) {
     return "\"" + std::string(file) + "\": the " + kind + " \"" + Attr_Text(node, "name") + "\" has the id " +
            std::to_string(id) + " at position " + std::to_string(position) + ".";
@@ -64,7 +59,7 @@ void ReadCustomer(const XmlNode& node, GameTables& tables) {
         int32_t favourite = 0;
         if (Attr_ReadInt(node, name.c_str(), favourite)) profile->favourites.push_back(static_cast<int16_t>(favourite));
     }
-    // Types outside 0..2 have no district list; the profile still counts.
+    // Districts outside 0..2 have no list; the profile still counts.
     if (district >= 0 && district < GameTables::kDistrictCount)
         tables.districtCustomers[district].push_back(profile->type);
     const int type = profile->type;
@@ -79,6 +74,16 @@ void ReadCustomerAsset(const XmlNode& node, const char* idName, std::string* pat
 }
 
 }  // namespace
+
+void ReadGirlStats(const XmlNode& element, GirlDef& girl) {
+    static constexpr const char* kStatNames[kGirlStatCount] = {"intel",    "stamina",  "charisma",
+                                                               "delivery", "confront", "boldness"};
+    // Values beyond the file's range would wrap once scaled into a byte.
+    for (int i = 0; i < kGirlStatCount; ++i)
+        girl.stats[i] = static_cast<uint32_t>(std::clamp(Attr_Int(element, kStatNames[i]), 0, kMaxFileStat) * kStatScale);
+}
+
+int32_t ReadAccessoryValue(const XmlNode& element) { return Attr_Scaled(Attr_Int(element, "value"), 100); }
 
 void ReadStockTable(const XmlDocument& document, GameTables& tables) {
     ForEachNamed(document, "stock", false, [&](const XmlNode& node) {
@@ -161,9 +166,7 @@ bool ReadGirlTable(const XmlDocument& document, GameTables& tables, std::string&
             return false;
         }
         girl->age = static_cast<uint8_t>(Attr_Int(node, "age"));
-        static constexpr const char* kStatNames[kGirlStatCount] = {"intel",    "stamina",  "charisma",
-                                                                   "delivery", "confront", "boldness"};
-        for (int i = 0; i < kGirlStatCount; ++i) girl->stats[i] = ReadGirlStat(node, kStatNames[i]);
+        ReadGirlStats(node, *girl);
         girl->hairId1 = Attr_Int(node, "hairID1");
         girl->hairId2 = Attr_Int(node, "hairID2");
         girl->RecomputeOutfitBonuses();
@@ -242,7 +245,7 @@ bool ReadAccessoryTable(const XmlDocument& document, GameTables& tables, std::st
         item->name = Attr_Wide(node, "name");
         item->type = static_cast<uint8_t>(Attr_Int(node, "type"));
         item->style = static_cast<int8_t>(Attr_Scaled(Attr_Int(node, "style"), kStatScale));
-        item->value = Attr_Scaled(Attr_Int(node, "value"), 100);
+        item->value = ReadAccessoryValue(node);
         item->path = Attr_Text(node, "path");
         item->iconLargePath = Attr_Text(node, "iconLargePath");
         item->accessorySlot = Attr_Int(node, "accessorySlot");

@@ -4,11 +4,14 @@
 // one parsed document and appends to the tables; a document whose records
 // cannot be used is refused with a text naming the file and the entries.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class GameTables;
 class XmlDocument;
+class XmlNode;
+struct GirlDef;
 
 // The table files, relative to the data directory, in reading order.
 inline constexpr char kStockFile[] = "Food/stocklist.xml";
@@ -31,6 +34,12 @@ void ReadCustomerTable(const XmlDocument& document, GameTables& tables);
 void ReadGiftTable(const XmlDocument& document, GameTables& tables);
 // False (failure set) when an accessory's id is not its position.
 bool ReadAccessoryTable(const XmlDocument& document, GameTables& tables, std::string& failure);
+
+// A girl's six statistics from her element (the file's 0..12, times 10) and
+// an accessory's value from its element (times 100): the tables' reading,
+// shared with the re-read of a new game.
+void ReadGirlStats(const XmlNode& element, GirlDef& girl);
+int32_t ReadAccessoryValue(const XmlNode& element);
 
 // Reads the eight files in order into tables. False at the first file that
 // cannot be loaded or is refused (the tables read before it stay filled), or

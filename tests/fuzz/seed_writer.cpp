@@ -93,5 +93,6 @@ int main(int argc, char** argv) {
     seeds::WriteUi();
     seeds::WriteMovies();
     seeds::WriteCities();
+    seeds::WriteGame();
     return 0;
 }

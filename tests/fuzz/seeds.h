@@ -41,5 +41,6 @@ void WriteSound();
 void WriteUi();
 void WriteMovies();
 void WriteCities();
+void WriteGame();
 
 }  // namespace seeds

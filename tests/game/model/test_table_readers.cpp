@@ -204,8 +204,7 @@ XmlElement Customer(const char* name, int type, int district, Attributes more = 
 TEST_F(TableReadersTest, ACustomerTypeListedTwiceKeepsTheLaterProfileWhileBothReachTheDistrictList) {
     ReadCustomerTable(
         Document("c.xml", {{"eating", {{"sound", "1"}, {"path", "before"}}},
-                           Customer("Student", 4, 1, {{"soundNoOrder", "huh"}, {"fav1", "3"}, {"fav3", "9"},
-                                                      {"fav4", "x"}, {"path", "student.rws"}}),
+                           Customer("Student", 4, 1),
                            {"eating", {{"sound", "0"}, {"path", "munch"}}},
                            {"drinking", {{"sound", "27"}, {"path", "slurp"}}},
                            {"eating", {{"sound", "28"}, {"path", "past"}}},
