@@ -10,6 +10,7 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
+#include "game/model/company_hooks.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/window.h"
@@ -24,6 +25,7 @@ int main() {
     // The fakes' screen table makes the real popup queue first; these reach it.
     hooks.clearPopupQueue = ClearPopupQueue;
     hooks.popupBoxOpen = IsPopupBoxOpen;
+    Company_FillAppHooks(hooks);
     SetAppHooks(&hooks);
     const UiGameHooks uiHooks = FakeGame_UiHooks();
     SetUiGameHooks(&uiHooks);

@@ -117,7 +117,10 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     if (!LoadMaterialStyleGuide()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const AppHooks& hooks = GetAppHooks();
-    if (hooks.createCompanyAndTables) hooks.createCompanyAndTables();
+    if (hooks.createCompanyAndTables && !hooks.createCompanyAndTables()) {
+        const char* why = hooks.companyFailure ? hooks.companyFailure() : nullptr;
+        return FailBoot(why && *why ? why : "Cannot read the game tables.");
+    }
     if (hooks.createGameSession) hooks.createGameSession();
     if (hooks.createMenuPageLock) hooks.createMenuPageLock();
     if (hooks.buildHoverTips) hooks.buildHoverTips();

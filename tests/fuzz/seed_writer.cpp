@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     seeds::WriteSound();
     seeds::WriteUi();
     seeds::WriteMovies();
+    seeds::WriteCities();
     seeds::WriteGame();
     seeds::WriteImposters();
     return 0;

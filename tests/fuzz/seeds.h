@@ -40,6 +40,7 @@ void WriteScenes();
 void WriteSound();
 void WriteUi();
 void WriteMovies();
+void WriteCities();
 void WriteGame();
 void WriteImposters();
 

@@ -1,5 +1,6 @@
 #include "tools/mkdata/data_directory.h"
 
+#include "tools/mkdata/city_table.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
@@ -159,7 +160,7 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
-           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
+           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
            Mkdata_WriteGameTables(dir) &&
            Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) &&

@@ -30,11 +30,14 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/xml_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Writer = mkdata::SceneWriter;
+using mkdata::Element;
+using mkdata::SaveXml;
 using mkdata::TextureSpec;
 
 constexpr int32_t kTextureSide = 16;
@@ -125,23 +128,6 @@ bool WritePictures(const fs::path& folder, const std::vector<TextureSpec>& textu
     return true;
 }
 
-XmlNode* Element(XmlNode* parent, const char* name,
-                 std::initializer_list<std::pair<const char*, std::string>> attributes) {
-    auto* node = new XmlNode();
-    node->SetName(name);
-    for (const auto& [key, value] : attributes) node->SetAttribute(key, value);
-    parent->AddChild(node);
-    return node;
-}
-
-bool SaveXml(const fs::path& path, XmlNode* root) {
-    XmlDocument document;
-    document.SetRoot(root, true);
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    return document.Save(path.string().c_str());
-}
-
 // A translation as the companion files' twelve hexadecimal words.
 std::string Matrix(float x, float y, float z) {
     std::string text;
@@ -160,7 +146,6 @@ const std::vector<TextureSpec> kShopTextures = {
     {"tx8_shop_water", 0x2050A0C0}, {"shop_env", 0xC0C8D0FF}};
 const std::vector<TextureSpec> kCityTextures = {
     {"tx1_city_ground", 0x506048FF}, {"tx8_city_water", 0x3060A0C0}, {"city_sky", 0x90B8E0FF}};
-const std::vector<std::string> kSiteLocators = {"site_01", "site_02", "site_03", "site_04"};
 
 // The shop's water scrolls through this animation of its UV dictionary.
 constexpr char kWaterAnim[] = "water_scroll";
@@ -235,8 +220,8 @@ bool WriteShop(const fs::path& dir) {
 bool WriteCity(const fs::path& dir) {
     const fs::path scene = dir / RWSfile::MakeSceneFileName(kMkdataCityScene);
     mkdata::ClumpSpec locators{"locators", {}, {}, {}};
-    for (size_t i = 0; i < kSiteLocators.size(); ++i)
-        locators.frames.push_back({kSiteLocators[i], float(i) * 20.0f - 30.0f, 0, 10, ""});
+    for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
+        locators.frames.push_back({kMkdataSiteLocators[i], float(i) * 20.0f - 30.0f, 0, 10, ""});
     const std::vector<RwVec3> blimp = {{-40, 30, -40}, {40, 30, -40}, {40, 30, 40}, {-40, 30, 40}};
     if (!WriteBytes(scene, {Textures(kCityTextures), World(100), Group("locators"),
                             Clump(locators), GroupEnd(), Group("blimpspline"), Curve(blimp),
@@ -244,9 +229,9 @@ bool WriteCity(const fs::path& dir) {
         return false;
     auto* root = new XmlNode();
     root->SetName("scene");
-    for (size_t i = 0; i < kSiteLocators.size(); ++i)
+    for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
         Element(root, "locator",
-                {{"name", kSiteLocators[i]}, {"matrix", Matrix(float(i) * 20.0f - 30.0f, 0, 10)}});
+                {{"name", kMkdataSiteLocators[i]}, {"matrix", Matrix(float(i) * 20.0f - 30.0f, 0, 10)}});
     return SaveXml(dir / "Cities/Models/wld_city_seattle.xml", root) &&
            WritePictures(dir / "Cities/Textures", kCityTextures);
 }

@@ -12,6 +12,9 @@
 // Names the scenes carry; the game tables name the same.
 inline constexpr char kMkdataShopScene[] = "Shops/Models/wld_shop_city1.rws";
 inline constexpr char kMkdataCityScene[] = "Cities/Models/wld_city_seattle.rws";
+// The store locators of the city scene, one per site of the cities file.
+inline constexpr const char* kMkdataSiteLocators[] = {"site_01", "site_02", "site_03",
+                                                      "site_04", "site_05", "site_06"};
 
 // False when the engine cannot start here (one is running already) or a
 // file cannot be written.

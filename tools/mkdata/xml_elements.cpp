@@ -1,8 +1,7 @@
 #include "tools/mkdata/xml_elements.h"
 
-#include <filesystem>
-
-#include "framework/scene/xml_document.h"
+#include "framework/scene/xml_node.h"
+#include "tools/mkdata/xml_files.h"
 
 bool Mkdata_WriteXmlElements(const std::string& path, const std::string& rootName,
                              const std::vector<XmlElement>& elements) {
@@ -14,9 +13,5 @@ bool Mkdata_WriteXmlElements(const std::string& path, const std::string& rootNam
         for (const auto& [key, value] : element.attributes) node->SetAttribute(key, value);
         root->AddChild(node);
     }
-    XmlDocument document;
-    document.SetRoot(root, true);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    return document.Save(path.c_str());
+    return mkdata::SaveXml(path, root);
 }
