@@ -23,11 +23,11 @@ int main() {
     hooks.setTextScale = Text_SetUiScale;
     hooks.releaseFonts = Font_ReleaseAll;
     hooks.drawTexturedRect = DrawTexturedRect;
-    Company_FillAppHooks(hooks);
-    Session_FillAppHooks(hooks);
     // The fakes' screen table makes the real popup queue first; these reach it.
     hooks.clearPopupQueue = ClearPopupQueue;
     hooks.popupBoxOpen = IsPopupBoxOpen;
+    Company_FillAppHooks(hooks);
+    Session_FillAppHooks(hooks);
     SetAppHooks(&hooks);
     const UiGameHooks uiHooks = FakeGame_UiHooks();
     SetUiGameHooks(&uiHooks);

@@ -76,5 +76,7 @@ void RegisterLayerBenchmarks();
 void RegisterSoundBenchmarks();
 void RegisterTextBenchmarks();
 void RegisterMovieBenchmarks();
+void RegisterSceneModelBenchmarks();
+void RegisterMaterialRegistryBenchmarks();
 
 }  // namespace bench

@@ -21,7 +21,6 @@ struct RwCamera;
 
 class PopupBox {
 public:
-    // Out of line: the panels it owns are incomplete here.
     PopupBox();
     // Closes the box as Reset does.
     ~PopupBox();

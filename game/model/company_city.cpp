@@ -14,23 +14,21 @@ constexpr double kMostValue = std::numeric_limits<int32_t>::max();
 constexpr int kFirstCityPicture = 3;
 constexpr int32_t kCities = 3;
 
+// The field added up over the city's player shops.
+template <typename Value>
+Value SumOverShops(const CityDef* city, Value Shop::*field) {
+    Value sum{};
+    if (city)
+        for (const auto& site : city->sites)
+            if (site->shop) sum += (*site->shop).*field;
+    return sum;
+}
+
 }  // namespace
 
-int32_t Company::SumShopCostsToday() const {
-    int32_t sum = 0;
-    if (city)
-        for (const auto& site : city->sites)
-            if (site->shop) sum += site->shop->costsToday;
-    return sum;
-}
+int32_t Company::SumShopCostsToday() const { return SumOverShops(city.get(), &Shop::costsToday); }
 
-float Company::SumShopReputation() const {
-    float sum = 0.0f;
-    if (city)
-        for (const auto& site : city->sites)
-            if (site->shop) sum += site->shop->reputation;
-    return sum;
-}
+float Company::SumShopReputation() const { return SumOverShops(city.get(), &Shop::reputation); }
 
 float GetAverageShopReputation() {
     const int32_t shops = gCompany && gCompany->city ? gCompany->city->CountPlayerShops() : 0;

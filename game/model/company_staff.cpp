@@ -80,6 +80,7 @@ void Company::ClearHiredLists() {
 
 bool IsShopManned(const Shop* shop) {
     // Whether the person is hired is not asked: the duty says enough.
+    if (!shop) return false;
     const GameTables& tables = GetGameTables();
     for (const auto& girl : tables.girls)
         if (girl->shop == shop && girl->duty == kTillDuty) return true;

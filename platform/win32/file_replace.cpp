@@ -3,6 +3,7 @@
 #include "platform/win32/error.h"
 #include "platform/win32/path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -13,45 +14,52 @@ namespace win32 {
 
 namespace {
 
-long long gWriteLimit = -1;
+int64_t failAfterBytes = -1;
 
 BOOL FailWithErrno() {
     SetLastError(ErrorFromErrno(errno));
     return FALSE;
 }
 
+// What the test seam still lets through; real writes have no limit.
+size_t Allowance(size_t offset, size_t count) {
+    if (failAfterBytes < 0) return count;
+    const size_t limit = static_cast<size_t>(failAfterBytes);
+    return offset >= limit ? 0 : std::min(count, limit - offset);
+}
+
 bool WriteAll(int fd, const char* bytes, size_t count) {
-    long long allowed = gWriteLimit;
+    size_t offset = 0;
     while (count > 0) {
+        const size_t allowed = Allowance(offset, count);
         if (allowed == 0) {
             errno = ENOSPC;
             return false;
         }
-        const size_t chunk = allowed > 0 && static_cast<size_t>(allowed) < count
-                                 ? static_cast<size_t>(allowed) : count;
-        const ssize_t written = write(fd, bytes, chunk);
-        if (written > 0 && allowed > 0) allowed -= written;
+        const ssize_t written = write(fd, bytes, allowed);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes += written;
+        offset += static_cast<size_t>(written);
         count -= static_cast<size_t>(written);
     }
     return true;
 }
 
 // The rename is only durable once the folder itself is flushed.
-void FlushParentFolder(const std::string& path) {
+bool FlushParentFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
+    if (fd < 0) return false;
+    const bool flushed = fsync(fd) == 0;
+    const int savedErrno = errno;
     close(fd);
+    errno = savedErrno;
+    return flushed;
 }
 
 }  // namespace
-
-void SetReplaceWriteLimit(long long bytes) { gWriteLimit = bytes < 0 ? -1 : bytes; }
 
 BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count,
                          const char* temporarySuffix) {
@@ -72,9 +80,10 @@ BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count,
         SetLastError(ErrorFromErrno(error));
         return FALSE;
     }
-    FlushParentFolder(path);
     ForgetParentListing(path);
-    return TRUE;
+    return FlushParentFolder(path) ? TRUE : FailWithErrno();
 }
+
+void SetFileReplaceFailureForTest(int64_t afterBytes) { failAfterBytes = afterBytes; }
 
 }  // namespace win32

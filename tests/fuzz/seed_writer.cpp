@@ -92,8 +92,9 @@ int main(int argc, char** argv) {
     seeds::WriteSound();
     seeds::WriteUi();
     seeds::WriteMovies();
-    seeds::WriteGame();
     seeds::WriteCities();
+    seeds::WriteGame();
+    seeds::WriteImposters();
     seeds::WriteSaves();
     return 0;
 }

@@ -40,8 +40,9 @@ void WriteScenes();
 void WriteSound();
 void WriteUi();
 void WriteMovies();
-void WriteGame();
 void WriteCities();
+void WriteGame();
+void WriteImposters();
 void WriteSaves();
 
 }  // namespace seeds

@@ -1,11 +1,10 @@
 // Seeds of the cities file: the sample data's, as mkdata writes it.
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "harness.h"
 #include "seeds.h"
 #include "tools/mkdata/city_table.h"
 
@@ -14,10 +13,7 @@ namespace seeds {
 void WriteCities() {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "velloran-city-seeds";
-    if (!Mkdata_WriteCities(folder.string())) {
-        std::fprintf(stderr, "cannot write the cities file\n");
-        std::exit(1);
-    }
+    if (!Mkdata_WriteCities(folder.string())) fuzz::Fail("the sample cities were not written");
     std::ifstream in(folder / "Cities" / "cities.xml", std::ios::binary);
     Save("cities", "sample", Bytes(std::istreambuf_iterator<char>(in), {}));
     std::filesystem::remove_all(folder);

@@ -9,6 +9,7 @@
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/sound_files.h"
+#include "tools/mkdata/talk_document.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -163,6 +164,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
            Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
-           Mkdata_WriteGameTables(dir) && Mkdata_WriteMessageBox(dir) &&
+           Mkdata_WriteGameTables(dir) &&
+           Mkdata_WriteTalkDocument(dir) &&
+           Mkdata_WriteMessageBox(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

@@ -2,8 +2,10 @@
 // The sample scene files: a shop scene and the Seattle city scene with their
 // companion XML and their textures as PNG pictures beside them, written with
 // the engine's own writers on the recording device, which this starts and
-// stops around the writing (so it chooses no device for its caller); and the
-// texture style guide with a section for each.
+// stops around the writing (so it chooses no device for its caller); the
+// texture style guide with a section for each; and the material style guide,
+// whose section for the shop styles the shop's props (glass, a billboard,
+// chrome, scrolling water) and sets its world's glow.
 
 #include <string>
 

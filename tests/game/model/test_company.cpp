@@ -99,6 +99,8 @@ TEST_F(CompanyTest, AShopIsMannedWhenSomeoneOfItIsOnTheTillHiredOrNot) {
     EXPECT_TRUE(IsShopManned(&other));
     girl.duty = 3;
     EXPECT_TRUE(IsShopManned(&shop));
+    AddGirl().duty = 3;  // in no shop
+    EXPECT_FALSE(IsShopManned(nullptr));
 }
 
 // A city whose sites cost the given amounts, each with a shop of the level.
@@ -125,13 +127,16 @@ TEST_F(CompanyTest, ShopsValueTruncatesEachTermAndSkipsFreeSites) {
     EXPECT_EQ(gCompany->GetShopsValue(), 0);
 }
 
-TEST_F(CompanyTest, ShopReputationsAddUpAndAverageToZeroWithoutShops) {
+TEST_F(CompanyTest, ShopReputationsAndCostsAddUpAndAverageToZeroWithoutShops) {
     EXPECT_EQ(GetAverageShopReputation(), 0.0f);
     GiveCity({{100, 0}});
     EXPECT_EQ(GetAverageShopReputation(), 0.0f);
     GiveCity({{100, 1}, {100, 0}, {100, 4}});
     EXPECT_FLOAT_EQ(gCompany->SumShopReputation(), 50.0f);
     EXPECT_FLOAT_EQ(GetAverageShopReputation(), 25.0f);
+    gCompany->city->sites[0]->shop->costsToday = 5;
+    gCompany->city->sites[2]->shop->costsToday = 7;
+    EXPECT_EQ(gCompany->SumShopCostsToday(), 12);
 }
 
 TEST_F(CompanyTest, ANewCityDropsTheCurrentShopOfTheOldOne) {

@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(gCompany->LoadCity(0));
     }
     void TearDown() override {
-        win32::SetReplaceWriteLimit(-1);
+        win32::SetFileReplaceFailureForTest(-1);
         std::filesystem::current_path(previous_);
         // Shops with their views and icons go while the engine still runs.
         if (gCompany->city)
@@ -283,12 +283,12 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldSlotByteForByte) {
     WriteSlot(5, old);
     const size_t size = BuildSaveBytes().size();
     for (size_t limit = 0; limit < size; limit += 13) {
-        win32::SetReplaceWriteLimit(static_cast<long long>(limit));
+        win32::SetFileReplaceFailureForTest(static_cast<int64_t>(limit));
         EXPECT_EQ(SaveGame(5), SaveResult::NotWritten) << limit;
         EXPECT_EQ(SlotBytes(5), old) << limit;
         EXPECT_FALSE(std::filesystem::exists(tree.path("Saved/game05.dat.tmp")));
     }
-    win32::SetReplaceWriteLimit(-1);
+    win32::SetFileReplaceFailureForTest(-1);
     EXPECT_EQ(SaveGame(7), SaveResult::BadSlot);
     EXPECT_EQ(SaveGame(-1), SaveResult::BadSlot);
     std::filesystem::remove_all(tree.path("Saved"));

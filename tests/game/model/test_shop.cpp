@@ -1,3 +1,4 @@
+#include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
 #include "tests/game/model/model_fixture.h"
 
@@ -200,11 +201,18 @@ TEST_F(ShopTest, TheServiceScoreDrawsFromTheEngineAndWearsTheSetbackDown) {
     EXPECT_EQ(shop.serviceSetback, 0);
 }
 
-TEST_F(ShopTest, TheViewIndexComesFromTheViewsScreenId) {
+TEST_F(ShopTest, TheViewIndexComesFromTheViewAndTheViewOutlivesTheShop) {
+    FakeLog_SetRecording(true);
+    FakeLog_Clear();
     ShopView view(2);
-    Shop shop;
-    shop.view = &view;
-    EXPECT_EQ(shop.GetViewIndex(), 2);
+    {
+        Shop shop;
+        shop.view = &view;
+        EXPECT_EQ(shop.GetViewIndex(), 2);
+    }
+    // A view is a screen: whoever deletes the shop takes it off the screens.
+    EXPECT_TRUE(FakeLog_Lines().empty());
+    FakeLog_SetRecording(false);
 }
 
 }  // namespace
