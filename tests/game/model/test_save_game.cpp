@@ -9,7 +9,10 @@
 #include "engine/core/image/png_reader.h"
 #include "framework/app/text_table.h"
 #include "game/fakes/shop_view.h"
+#include "framework/app/app_hooks.h"
+#include "framework/scene/xml_node.h"
 #include "game/model/city_reader.h"
+#include "game/model/table_readers.h"
 #include "game/model/save_game.h"
 #include "platform/win32/file_replace.h"
 #include "tests/game/model/session_fixture.h"
@@ -18,6 +21,7 @@
 #include "tests/support/save_golden.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/xml_files.h"
 
 namespace model_test {
 namespace {
@@ -337,6 +341,143 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
         EXPECT_EQ(image.description1.rfind(expected, 0), 0u) << difficulty;
         EXPECT_NE(image.description2.find(u" 1 40.0 6 0 0"), std::u16string::npos);
     }
+}
+
+}  // namespace
+}  // namespace model_test
+
+namespace model_test {
+namespace {
+
+// The resets re-read the girls' statistics from their file.
+class ResetTest : public SaveTest {
+protected:
+    void WriteGirlStats(std::initializer_list<int> ids) {
+        auto* root = new XmlNode();
+        root->SetName("girls");
+        for (const int id : ids) {
+            mkdata::Element(root, "zinnet",
+                            {{"id", std::to_string(id)}, {"intel", "7"}, {"stamina", "5"},
+                             {"charisma", "9"}, {"delivery", "3"}, {"confront", "6"},
+                             {"boldness", "4"}});
+        }
+        ASSERT_TRUE(mkdata::SaveXml(kGirlFile, root));
+    }
+    static std::vector<uint32_t> Stats(int id) {
+        const GirlDef& girl = *GetGirlDef(id);
+        return {girl.stats, girl.stats + kGirlStatCount};
+    }
+};
+
+const std::vector<uint32_t> kFileStats = {70, 50, 90, 30, 60, 40};
+
+TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
+    WriteGirlStats({0, 12});
+    OpenShop(0, 0, 50.0f);
+    ASSERT_TRUE(gCompany->Hire(0));
+    GetGirlDef(0)->salary = 30000;
+    GetGirlDef(1)->salary = 31000;  // no element: statistics kept, salary reset
+    const std::vector<uint32_t> girl1 = Stats(1);
+    gCompany->cash = 5;
+    gCompany->loans.push_back(std::make_unique<Loan>(0));
+    gCompany->wardrobe[3] = 2;
+    gSession->SetTime(300000.0f);
+    gSession->resultCode = 3;
+    gSession->ResetForNewGame(false);
+    EXPECT_EQ(Stats(0), kFileStats);
+    EXPECT_EQ(Stats(12), kFileStats);
+    EXPECT_EQ(Stats(1), girl1);
+    EXPECT_EQ(GetGirlDef(0)->salary, 25000);
+    EXPECT_EQ(GetGirlDef(1)->salary, 25000);
+    EXPECT_FALSE(GetGirlDef(0)->hired);
+    EXPECT_EQ(gCompany->cash, 3000000);
+    EXPECT_TRUE(gCompany->loans.empty());
+    EXPECT_TRUE(gCompany->wardrobe.empty());
+    EXPECT_EQ(gCompany->city, nullptr);
+    EXPECT_TRUE(gSession->halted);
+    EXPECT_EQ(gSession->GetTimeOfDay(), 32400.0f);
+    EXPECT_EQ(gSession->GetDay(), 0);
+    EXPECT_EQ(gSession->resultCode, 0);
+    EXPECT_TRUE(Logged("City Cleanup"));
+}
+
+TEST_F(ResetTest, TheNextCityRereadsGirlTwelveAloneAndKeepsCashWardrobeAndWeeks) {
+    WriteGirlStats({0, 12});
+    gCompany->cash = 1234567;
+    gCompany->wardrobe[3] = 2;
+    gCompany->advertBase = 40;
+    gCompany->eventPool = {4};
+    gCompany->sessionInts[0] = 6;
+    gCompany->sessionInts[1] = 40;
+    gCompany->ruleInt1 = 2;
+    const std::vector<uint32_t> girl0 = Stats(0);
+    gSession->ResetStaffForNextCity();
+    EXPECT_EQ(Stats(12), kFileStats);
+    EXPECT_EQ(Stats(0), girl0);
+    EXPECT_EQ(gCompany->cash, 1234567);
+    EXPECT_EQ(gCompany->wardrobe.size(), 1u);
+    EXPECT_EQ(gCompany->advertBase, 40);
+    EXPECT_EQ(gCompany->eventPool, std::vector<int32_t>{4});
+    EXPECT_EQ(gCompany->sessionInts[0], 6);
+    EXPECT_EQ(gCompany->sessionInts[1], 40);
+    EXPECT_EQ(gCompany->ruleInt1, 0);
+    EXPECT_EQ(gCompany->city, nullptr);
+}
+
+// A game in city 0 through the fakes: two day ends, a save, a load of it and
+// a damaged copy that is refused.
+TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
+    Shop& shop = OpenShop(1, 0, 90.0f);
+    gCompany->SetCurrentShop(&shop);
+    ASSERT_TRUE(gCompany->Hire(4));
+    GetGirlDef(4)->shop = &shop;
+    for (int day = 0; day < 2; ++day) {
+        gSession->SetTime(gSession->GetTime() - gSession->GetTimeOfDay() + 61000.0f);
+        for (int frame = 0; frame < 20; ++frame) gSession->Update(1.0f);
+    }
+    ASSERT_EQ(gSession->GetDay(), 2);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    const std::vector<uint8_t> saved = SlotBytes(0);
+    const int32_t cash = gCompany->cash;
+    const float time = gSession->GetTime();
+    gCompany->cash = 1;
+    gSession->SetTime(5.0f);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    EXPECT_EQ(gCompany->cash, cash);
+    EXPECT_EQ(gSession->GetTime(), time);
+    EXPECT_EQ(gSession->dayOfWeek, 2);
+    EXPECT_EQ(gCompany->hiredGirlIds, std::vector<int32_t>{4});
+    EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
+
+    std::vector<uint8_t> damaged = saved;
+    damaged[damaged.size() / 2] ^= 0xFF;
+    damaged.resize(damaged.size() - 3);
+    WriteSlot(1, damaged);
+    const Snapshot before = Take();
+    EXPECT_NE(LoadGame(1), SaveResult::Ok);
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
+}
+
+TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
+    AppHooks hooks{};
+    Session_FillAppHooks(hooks);
+    hooks.setSessionSpeed(1);
+    EXPECT_EQ(hooks.sessionSpeed(), 1);
+    EXPECT_EQ(gSession->speedFactor, 10.0f);
+    gSession->halted = 1;
+    EXPECT_TRUE(hooks.sessionHalted());
+    gSession->halted = 0;
+    const float before = gSession->GetTime();
+    hooks.updateGameSession(0.1f);
+    EXPECT_NEAR(gSession->GetTime() - before, 16.0f, 1e-3f);
+    GameServices_Setup().shopMiniGameMarker = 1;
+    EXPECT_TRUE(hooks.shopMiniGameActive());
+    hooks.destroyGameSession();
+    EXPECT_EQ(gSession, nullptr);
+    hooks.createGameSession();
+    ASSERT_NE(gSession, nullptr);
+    EXPECT_TRUE(gSession->halted);
 }
 
 }  // namespace
