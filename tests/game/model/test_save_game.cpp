@@ -207,6 +207,7 @@ TEST_F(SaveTest, AGirlsStatisticAndLevelComeBackFromTheFile) {
     girl.stats[0] = 120;
     girl.outfit = {{4, 26}};
     game.hiredGirls = {girl};
+    game.girls = 20;  // duties beyond the table are read and dropped
     WriteSlot(2, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(2), SaveResult::Ok);
     const GirlDef& loaded = *GetGirlDef(2);
