@@ -23,14 +23,27 @@ protected:
         Company_FillAppHooks(hooks);
         SetAppHooks(&hooks);
     }
+
+    // The application booted in its main window.
+    void Boot() {
+        MyRegisterClass(nullptr);
+        app = CreateMainFramework("");
+        ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
+        window = GetMainWindow();
+        ASSERT_EQ(app->Main_Entry(window), 1);
+    }
+    void ShutDown() {
+        win32::DestroyWindow(window);
+        EXPECT_EQ(app->Shutdown(), 0);
+        delete app;
+    }
+
+    MainFramework* app = nullptr;
+    win32::HWND window{};
 };
 
 TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
-    MyRegisterClass(nullptr);
-    MainFramework* app = CreateMainFramework("");
-    ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
-    win32::HWND window = GetMainWindow();
-    ASSERT_EQ(app->Main_Entry(window), 1);
+    ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_NE(gCompany, nullptr);
     EXPECT_NE(GetProductDef(43), nullptr);
     EXPECT_FALSE(gCompany->GetAvailableGirlIds().empty());
@@ -51,19 +64,13 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     EXPECT_EQ(gCompany->currentShop, site.shop.get());
     EXPECT_EQ(shell.currentShopViewId(), 0x2001);
 
-    win32::DestroyWindow(window);
-    EXPECT_EQ(app->Shutdown(), 0);
-    delete app;
+    ShutDown();
     EXPECT_EQ(gCompany, nullptr);
 }
 
 // Each city opens the loading screen on its own picture (3, 4, 5).
 TEST_F(CompanyBootTest, LoadingACityShowsItsPicture) {
-    MyRegisterClass(nullptr);
-    MainFramework* app = CreateMainFramework("");
-    ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
-    win32::HWND window = GetMainWindow();
-    ASSERT_EQ(app->Main_Entry(window), 1);
+    ASSERT_NO_FATAL_FAILURE(Boot());
     // Without video the screen reads its picture but draws none of its frames.
     VideoSubsystem* video = app->video;
     app->video = nullptr;
@@ -78,9 +85,7 @@ TEST_F(CompanyBootTest, LoadingACityShowsItsPicture) {
         EXPECT_EQ(app->LoadingPicture(), nullptr);
     }
     app->video = video;
-    win32::DestroyWindow(window);
-    EXPECT_EQ(app->Shutdown(), 0);
-    delete app;
+    ShutDown();
 }
 
 TEST_F(CompanyBootTest, AMissingTableFileEndsTheBootWithItsName) {
