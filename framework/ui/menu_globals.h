@@ -7,19 +7,30 @@
 
 #include <cstdint>
 
+class MenuPage;
 class Shop;
+struct RwRect;
 struct RwTex;
 
-// The tutorial's arrow round one highlighted button; the menu pages complete
-// it. This holds the fields the shared helpers touch.
+// The tutorial's arrow round one highlighted button of a menu page.
 struct PageMarker {
     bool active = false;
+    int32_t x = 0, y = 0, width = 0, height = 0;  // the button, screen pixels
+    float dragX = 0.0f, dragY = 0.0f;             // what the organiser drag moved it by
     float angle = 0.0f;
-    void* page = nullptr;  // the menu page it belongs to
+    RwTex* texture = nullptr;  // read on the first attach, kept for the run
+    MenuPage* page = nullptr;  // only this page draws and advances it
 
     bool Hide();
     // The angle turns by dt; past pi it starts again at -pi.
     void Advance(float dt);
+    // The page becomes the owner and the rectangle (when given) the target; the angle and
+    // drag offsets start again. The flag is the tutorial's and changes nothing
+    // drawn.
+    void Attach(MenuPage* owner, const RwRect* rect, bool flag);
+    // The pulsing arrow into "Layer_2D", shifted by (ox, oy); nothing unless
+    // active.
+    bool Draw(float ox, float oy);
 };
 
 int SetSelectedStaffIndex(int index);
