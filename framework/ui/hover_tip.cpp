@@ -3,8 +3,6 @@
 #include "engine/core/im3d.h"
 #include "engine/core/render_state.h"
 #include "framework/app/layer_2d.h"
-#include "framework/app/main_framework.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
@@ -12,6 +10,7 @@
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
 
 namespace {
 
@@ -21,11 +20,6 @@ constexpr float kEdgeMargin = 10.0f;
 constexpr float kFadePerSecond = 512.0f;
 constexpr float kHalfHeight = 8.0f;
 constexpr float kPadding = 4.0f;
-
-float WindowWidth() {
-    const MainFramework* app = GetApplication();
-    return app && app->video ? static_cast<float>(app->video->GetWidth()) : 0.0f;
-}
 
 uint32_t Argb(uint8_t alpha, uint32_t rgb) { return uint32_t(alpha) << 24 | rgb; }
 
@@ -48,7 +42,7 @@ bool HoverTip::Show(bool show, const std::u16string& tipText, float px, float py
     const float half = textWidth * 0.5f + kPadding;
     const float left = x - half;
     const float right = x + half;
-    const float width = WindowWidth();
+    const float width = static_cast<float>(Ui_ScreenWidth());
     if (left < 0.0f)
         x = x - left + kEdgeMargin;
     else if (right > width)

@@ -52,6 +52,8 @@ void SetMenuResources(RwTex* portraitFrame, RwTex* greyOverlay, int menuFont);
 
 float GetUiOriginX();
 float GetUiOriginY();
+// The organiser's drag moves the origin with it.
+void SetUiOrigin(float x, float y);
 // The menu origin from the video subsystem's current size.
 void UpdateUiOrigin();
 
@@ -65,4 +67,8 @@ struct DragIcon {
     bool active = false;
 
     void Clear() { texture = nullptr; }
+    // Ends the icon once the left button is up; answers whether it is down.
+    bool Update();
+    // 40 x 40 with its top-left corner at the pointer.
+    void Draw();
 };

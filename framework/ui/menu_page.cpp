@@ -17,15 +17,13 @@
 #include "engine/world/material.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/camera_frame.h"
-#include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/rws_file.h"
-#include "framework/scene/scene_xforms.h"
 #include "framework/ui/hover_tip.h"
+#include "framework/ui/menu_camera.h"
 #include "framework/ui/menu_globals.h"
+#include "framework/ui/ui_application.h"
 
 namespace {
 
@@ -38,8 +36,7 @@ constexpr const char* kSpeedIconNames[3] = {"Menus/TimeMenu/LeftMenu_010",
 // The application's mouse while the cursor shows; null otherwise.
 MouseDevice* VisibleMouse() {
     const MainFramework* app = GetApplication();
-    if (!app || !app->cursorVisible || !app->input) return nullptr;
-    return app->input->GetMouse();
+    return app && app->cursorVisible ? Ui_GetMouse() : nullptr;
 }
 
 // "Menus/a.anm" -> "Menus/"; a name without a folder is one itself.
@@ -138,17 +135,7 @@ bool MenuPage::Init() {
     const RwBounds3 box{{kWorldReach, kWorldReach, kWorldReach},
                         {-kWorldReach, -kWorldReach, -kWorldReach}};
     ownWorld = RpWorld_Create(&box);
-    camera = CreateCameraOnFrame();
-    if (!camera) return true;
-    const RwVec3 eye{0.0f, 0.0f, -1.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
-    XformLookAt(camera->object.xform, &eye, &target, &up);
-    RwCamera_SetFarClip(camera, 30.0f);
-    RwCamera_SetNearClip(camera, 0.1f);
-    const MainFramework* app = GetApplication();
-    if (app && app->video) {
-        camera->frameBuffer = app->video->GetFrameRaster();
-        camera->depthBuffer = app->video->GetDepthRaster();
-    }
+    camera = CreateMenuCamera();
     return true;
 }
 
@@ -157,9 +144,7 @@ bool MenuPage::Cleanup() {
     hitMaskBuilt = false;
     if (camera) {
         if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
-        camera->frameBuffer = nullptr;
-        camera->depthBuffer = nullptr;
-        DestroyCameraAndFrame(camera);
+        DestroyMenuCamera(camera);
         camera = nullptr;
     }
     if (ownWorld) RpWorld_Destroy(ownWorld);
@@ -242,7 +227,9 @@ bool MenuPage::GoToFrameTag(const char* name, int* frameOut) {
     if (!tag) return false;
     if (frameOut) *frameOut = tag->value;
     PostMessage(RT2D_MSG_GOTO_TAG, -1, index, 0);
-    SetSkipDefault();
+    // Only a handler's jump replaces its message's own handling; outside a
+    // run the flag would swallow the jump itself.
+    if (GetCurrentPage()) SetSkipDefault();
     return true;
 }
 

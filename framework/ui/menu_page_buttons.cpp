@@ -13,12 +13,11 @@
 #include "engine/core/vector.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
-#include "framework/app/main_framework.h"
 #include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/menu_page.h"
+#include "framework/ui/ui_application.h"
 
 namespace {
 
@@ -70,11 +69,9 @@ RwTex* FigureTexture(const Rt2dNode* figure) {
 }  // namespace
 
 void MenuPage::FreeSpace(float* x, float* y) const {
-    const MainFramework* app = GetApplication();
-    VideoSubsystem* video = app ? app->video : nullptr;
     const float* bounds = Rt2dPlayer_GetBounds(player);
-    *x = (video ? static_cast<float>(video->GetWidth()) : 0.0f) - bounds[2];
-    *y = (video ? static_cast<float>(video->GetHeight()) : 0.0f) - bounds[3];
+    *x = static_cast<float>(Ui_ScreenWidth()) - bounds[2];
+    *y = static_cast<float>(Ui_ScreenHeight()) - bounds[3];
 }
 
 Rt2dNode* MenuPage::ControlNode(const Rt2dControl& control) const {

@@ -12,14 +12,12 @@
 #include "engine/2d/player.h"
 #include "engine/core/vector.h"
 #include "engine/world/geometry.h"
-#include "framework/app/main_framework.h"
-#include "framework/app/sound_interfaces.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/services/critical_section.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_game_hooks.h"
 #include "framework/ui/menu_page.h"
+#include "framework/ui/ui_application.h"
 
 namespace {
 
@@ -40,9 +38,7 @@ constexpr const char* kNavigationLabels[] = {"rMain",          "rExit",
                                              "TExit the PDA",  "TReturn to Main Page",
                                              "TPrevious Page", "rBack"};
 
-void PlayRollOver() {
-    if (gSoundInterface) gSoundInterface->PlayOnce(kRollOverSound);
-}
+void PlayRollOver() { Ui_PlaySound(kRollOverSound); }
 
 bool IsNavigationLabel(const char* name) {
     return std::any_of(std::begin(kNavigationLabels), std::end(kNavigationLabels),
@@ -152,11 +148,9 @@ bool MenuPage::Advance(float dt) {
 }
 
 bool MenuPage::FigureHit(int32_t x, int32_t y) {
-    const MainFramework* app = GetApplication();
-    VideoSubsystem* video = app ? app->video : nullptr;
-    if (!video || !scene) return false;
-    const float w = static_cast<float>(video->GetWidth());
-    const float h = static_cast<float>(video->GetHeight());
+    const float w = static_cast<float>(Ui_ScreenWidth());
+    const float h = static_cast<float>(Ui_ScreenHeight());
+    if (w <= 0.0f || h <= 0.0f || !scene) return false;
     const RwVec3 pointer{static_cast<float>(x) / w, (h - static_cast<float>(y)) / h, 1.0f};
     for (int32_t i = 0; i < Rt2dGroup_GetChildCount(scene); ++i) {
         Rt2dNode* child = Rt2dGroup_GetChild(scene, i);

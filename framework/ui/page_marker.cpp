@@ -12,9 +12,9 @@
 #include "engine/core/render_state.h"
 #include "engine/core/vector.h"
 #include "framework/app/layer_2d.h"
-#include "framework/app/main_framework.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/ui/draw_2d.h"
+#include "framework/ui/ui_application.h"
 
 namespace {
 
@@ -24,18 +24,13 @@ constexpr float kHalfWidth = 25.5f;
 constexpr float kHalfHeight = 25.0f;
 constexpr float kMinSqueeze = 0.6f;
 
-float TotalTime() {
-    const MainFramework* app = GetApplication();
-    return app ? app->totalTime : 0.0f;
-}
-
 // Circles the rectangle's centre once per 2 pi of angle at the pulsing radius.
 RwXformMatrix MarkerMatrix(const PageMarker& m) {
     const float w = static_cast<float>(m.width);
     const float h = static_cast<float>(m.height);
     const float size = std::max(w, h);
     const float r =
-        -((std::sin(std::fabs(std::fmod(5.0f * TotalTime(), kPi))) + 1.0f) * 20.0f + size + 40.0f) /
+        -((std::sin(std::fabs(std::fmod(5.0f * Ui_TotalTime(), kPi))) + 1.0f) * 20.0f + size + 40.0f) /
         2.0f;
     RwXformMatrix matrix = RwXformMatrix_Identity();
     const RwVec3 radius{r, r, 0.0f};
