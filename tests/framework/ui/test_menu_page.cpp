@@ -10,7 +10,6 @@
 #include "framework/app/app_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
-#include "framework/app/text_table.h"
 #include "framework/services/critical_section.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
@@ -26,16 +25,6 @@ constexpr const char* kRollOver = "Druvo/Button Events/Radial Menu/Roll Over";
 void PostLabel(MenuPage* page, int32_t tag) {
     const Rt2dMessage message{RT2D_MSG_USER, -1, tag, 0};
     Rt2dPlayer_PostMessages(page->GetPlayer(), &message, 1);
-}
-
-// UTF-16LE lines of the text table.
-void ReadTexts(std::u16string_view text) {
-    std::string bytes;
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    Unicode::ReadTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 TEST_F(MenuPageTest, APageLoadsBindsItsLabelsAndAMissingFileLeavesNoPlayer) {
