@@ -1,7 +1,7 @@
 #include "game/fakes/fake_game.h"
 
+#include "framework/ui/popup_queue.h"
 #include "game/fakes/fake_log.h"
-#include "game/fakes/popup_queue.h"
 #include "game/fakes/shop_view.h"
 
 #include <algorithm>
@@ -13,8 +13,9 @@ namespace {
 FakeGameSetup gSetup;
 
 Screen* CreateScreen(int id) {
-    FakeScreen* screen = id == ScreenId::PopupQueue ? new (std::nothrow) PopupQueue()
-                                                    : new (std::nothrow) FakeScreen(id);
+    // The popup queue is the toolkit's own.
+    if (id == ScreenId::PopupQueue) return new (std::nothrow) PopupQueue();
+    FakeScreen* screen = new (std::nothrow) FakeScreen(id);
     if (!screen) return nullptr;
     screen->initResult = id != gSetup.failInitId;
     if (id == ScreenId::Title) screen->quitAtUpdate = gSetup.quitAtFrame;
@@ -25,10 +26,6 @@ int CityShopViewIds(int* ids, int capacity) {
     const int count = std::min(capacity, static_cast<int>(gSetup.cityShopViews.size()));
     std::copy_n(gSetup.cityShopViews.begin(), count, ids);
     return count;
-}
-
-void ClearPopupQueue() {
-    if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
 }
 
 }  // namespace
@@ -49,8 +46,11 @@ AppHooks FakeGame_Hooks() {
     hooks.cityShopViewIds = CityShopViewIds;
     hooks.currentShopViewId = [] { return gSetup.currentShopView; };
     hooks.tutorialRunning = [] { return gSetup.tutorialRunning; };
-    hooks.clearPopupQueue = ClearPopupQueue;
-    hooks.popupBoxOpen = [] { return gSetup.popupBoxOpen; };
+    hooks.clearPopupQueue = [] {
+        FakeLog_Add("ClearPopupQueue");
+        ClearPopupQueue();
+    };
+    hooks.popupBoxOpen = [] { return gSetup.popupBoxOpen || IsPopupBoxOpen(); };
     hooks.shopMiniGameActive = [] { return gSetup.shopMiniGameActive; };
     hooks.sessionHalted = [] { return gSetup.sessionHalted; };
     hooks.sessionSpeed = [] { return gSetup.sessionSpeed; };
@@ -72,6 +72,35 @@ AppHooks FakeGame_Hooks() {
     };
     hooks.organiserGoBack = [](int pageId) {
         FakeLog_Add("OrganiserGoBack " + std::to_string(pageId));
+    };
+    return hooks;
+}
+
+UiGameHooks FakeGame_UiHooks() {
+    UiGameHooks hooks{};
+    hooks.closePageHelp = [] { FakeLog_Add("ClosePageHelp"); };
+    hooks.tutorialHost = [] { return gSetup.tutorialHost; };
+    hooks.advanceHost = [](void*, float dt) { FakeLog_Add("AdvanceHost " + std::to_string(dt)); };
+    hooks.renderHostIntoPanel = [](NinePanel*) {
+        FakeLog_Add("RenderHostIntoPanel");
+        return true;
+    };
+    hooks.setHostInPanel = [](bool on) { FakeLog_Add(on ? "HostInPanel 1" : "HostInPanel 0"); };
+    hooks.hoverTipShow = [](bool visible, const char16_t*, float x, float y) {
+        FakeLog_Add("HoverTipShow " + std::to_string(visible) + " " +
+                    std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+        return true;
+    };
+    hooks.hoverTipFadeOut = [] { FakeLog_Add("HoverTipFadeOut"); };
+    hooks.hoverTipDraw = [] { FakeLog_Add("HoverTipDraw"); };
+    hooks.menuPageRect = [](const MenuPage*, float* left, float* top, float* right,
+                            float* bottom) {
+        if (!gSetup.menuPageRectKnown) return false;
+        *left = gSetup.menuPageRect[0];
+        *top = gSetup.menuPageRect[1];
+        *right = gSetup.menuPageRect[2];
+        *bottom = gSetup.menuPageRect[3];
+        return true;
     };
     return hooks;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-// The hook table filled with the fakes: every screen Run asks for is a
-// FakeScreen (the popup queue a PopupQueue), the company, session, fonts and
-// menu-page calls are recorded, and the game state the screen manager reads
-// comes from the set-up below.
+// The hook tables filled with the fakes: every screen Run asks for is a
+// FakeScreen (the popup queue is the toolkit's PopupQueue), the company,
+// session, fonts, menu-page and tutorial-host calls are recorded, and the
+// game state the shell and the toolkit read comes from the set-up below.
 
 #include "framework/app/app_hooks.h"
+#include "framework/ui/ui_game_hooks.h"
 
 #include <vector>
 
@@ -22,7 +23,13 @@ struct FakeGameSetup {
     bool sessionHalted = false;
     int sessionSpeed = 0;
     bool loansPageTyping = false;
+    // What the tutorial host hook answers (null: no host).
+    void* tutorialHost = nullptr;
+    // The owner page's rectangle left, top, right, bottom, when known.
+    bool menuPageRectKnown = false;
+    float menuPageRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 FakeGameSetup& FakeGame_Setup();
 AppHooks FakeGame_Hooks();
+UiGameHooks FakeGame_UiHooks();

@@ -17,7 +17,6 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/services/frame_timer.h"
-#include "game/fakes/popup_queue.h"
 #include "game/fakes/shop_view.h"
 #include "platform/dinput/dinput.h"
 #include "tests/framework/app/shell_fixture.h"

@@ -13,6 +13,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/app/win_main.h"
+#include "framework/ui/popup_queue.h"
 #include "game/fakes/fake_screen.h"
 #include "tests/framework/app/shell_fixture.h"
 
@@ -30,6 +31,21 @@ size_t IndexOf(const std::string& line) {
 }
 
 int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
+
+// The real popup queue with its start and its end in the fakes' log.
+class RecordedQueue : public PopupQueue {
+public:
+    ~RecordedQueue() override { FakeLog_Add("13 deleted"); }
+    bool Init() override {
+        FakeLog_Add("13 Init");
+        return PopupQueue::Init();
+    }
+};
+
+Screen* CreateScreenRecordingTheQueue(int id) {
+    if (id == ScreenId::PopupQueue) return new RecordedQueue();
+    return FakeGame_Hooks().createScreen(id);
+}
 
 TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
     const struct {
@@ -66,6 +82,8 @@ TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
 
 TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     FakeGame_Setup().quitAtFrame = 5;
+    hooks.createScreen = CreateScreenRecordingTheQueue;
+    SetAppHooks(&hooks);
     EXPECT_EQ(Entry(), 0);
     EXPECT_TRUE(Shell().boxes.empty());
     ASSERT_NE(MainWindowMade(), nullptr);
@@ -81,7 +99,6 @@ TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     EXPECT_EQ(Count("4 OnActivate 1"), 1);
     EXPECT_EQ(Count("19 OnActivate 1"), 1);
     EXPECT_EQ(Count("1 OnActivate 1"), 1);  // the title mode
-    EXPECT_EQ(Count("13 OnActivate 1"), 0);  // the popup queue waits for a box
     EXPECT_EQ(Count("1 Render"), 5);
     // Two clearing presents, the loading screen's 91 frames of fade-in and 5 frames.
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 98u);
@@ -100,6 +117,8 @@ TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
 
 TEST_F(ShellTest, AScreenThatCannotStartEndsTheProgram) {
     FakeGame_Setup().failInitId = ScreenId::Organiser;
+    hooks.createScreen = CreateScreenRecordingTheQueue;
+    SetAppHooks(&hooks);
     testing::internal::CaptureStderr();
     EXPECT_EQ(Entry(), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("screen 32768"), std::string::npos);

@@ -9,7 +9,6 @@
 #include "framework/app/screen_manager.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
-#include "game/fakes/popup_queue.h"
 #include "game/fakes/shop_view.h"
 
 namespace app_test {
@@ -167,7 +166,7 @@ TEST_F(ScreenManagerTest, ModeChangesOrderScreensAndKeepThePopupQueueOnTop) {
     FakeLog_Clear();
     manager->SetMode(GameMode::Story);
     EXPECT_TRUE(clearColourToo);
-    EXPECT_EQ(FakeLog_Lines().front(), "13 Clear");
+    EXPECT_EQ(FakeLog_Lines().front(), "ClearPopupQueue");
     EXPECT_EQ(Order().back(), ScreenId::PopupQueue);
     EXPECT_TRUE(Find(ScreenId::Story)->visible);
     EXPECT_FALSE(Find(ScreenId::CityView)->active);
@@ -177,8 +176,9 @@ TEST_F(ScreenManagerTest, CleanupDeactivatesFromTheTopThenDeletesEveryScreen) {
     manager->SetMode(GameMode::Title);
     std::vector<std::string> expected = {"1 OnActivate 0"};
     const std::vector<int> order = Order();
+    // Every fake logs its deletion; the popup queue is the toolkit's own.
     for (auto id = order.rbegin(); id != order.rend(); ++id)
-        expected.push_back(std::to_string(*id) + " deleted");
+        if (*id != ScreenId::PopupQueue) expected.push_back(std::to_string(*id) + " deleted");
     FakeLog_Clear();
     manager.reset();
     EXPECT_EQ(FakeLog_Lines(), expected);
