@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
     bench::RegisterSceneLoadBenchmarks();
+    bench::RegisterMenuBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();

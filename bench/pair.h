@@ -76,5 +76,6 @@ void RegisterLayerBenchmarks();
 void RegisterSoundBenchmarks();
 void RegisterTextBenchmarks();
 void RegisterMovieBenchmarks();
+void RegisterMenuBenchmarks();
 
 }  // namespace bench

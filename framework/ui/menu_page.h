@@ -119,6 +119,10 @@ public:
     void UpdateHover(int x, int y);
     // Renders the page once over the key colour and keeps what it drew.
     bool BuildHitMask();
+    // The press tests: the mask's bit under the pointer (false outside the
+    // page), and the walk over the scene's visible figures as last placed.
+    bool HitMaskAllows(int x, int y) const;
+    bool FigureHit(int32_t x, int32_t y);
 
     void SetAnchorX(float x) { anchorX = x; }
     void SetAnchorY(float y) { anchorY = y; }
@@ -198,8 +202,6 @@ private:
     void ReleaseAnimation();
     void ApplyTextureFilter(int32_t filter);
     void DrawSpeedIcon();
-    bool HitMaskAllows(int x, int y) const;
-    bool FigureHit(int32_t x, int32_t y);
     // The node of the object table's entry, or null.
     Rt2dNode* ControlNode(const Rt2dControl& control) const;
 };

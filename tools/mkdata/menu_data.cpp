@@ -3,8 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "framework/scene/rws_file.h"
+#include "tools/mkdata/anm_writer.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -62,6 +67,38 @@ Picture CompetitorIcon(uint32_t colour) {
     });
 }
 
+constexpr char kPanelTexture[] = "tx8_sample_panel";
+
+// A brushed panel with a lighter rim.
+Picture Panel() {
+    return Draw(64, 32, [](int32_t x, int32_t y) -> uint32_t {
+        const bool rim = x < 2 || y < 2 || x >= 62 || y >= 30;
+        const uint32_t shade = 0x60 + uint32_t((x * 7 + y * 3) % 16);
+        return rim ? 0xC0C8E0FF : shade << 24 | shade << 16 | (shade + 0x30) << 8 | 0xFF;
+    });
+}
+
+// A box of the page in its pixels, y downward (the page's y grows upward).
+mkdata::ElementData PageBox(float x, float y, float w, float h, std::array<float, 4> colour) {
+    return mkdata::FilledBox(x, -(y + h), x + w, -y, colour)[0];
+}
+
+// A button: its hotspot region, then its up and over looks.
+mkdata::NodeData Button(uint32_t up, uint32_t over, float x, float y, float w, float h) {
+    using mkdata::Group;
+    return Group({Group({mkdata::Hotspot(x, -(y + h), x + w, -y)}), Group({mkdata::Figure(up)}),
+                  Group({mkdata::Figure(over)})});
+}
+
+std::vector<uint8_t> PanelTextureChunk() {
+    RwTex* texture = RwTex_Create(RwSurface_Create(64, 32, 32, RW_SURFACE_TEXTURE));
+    if (!texture) return {};
+    RwTex_SetName(texture, kPanelTexture);
+    std::vector<uint8_t> chunk = mkdata::TextureChunk(texture);
+    RwTex_Release(texture);
+    return chunk;
+}
+
 }  // namespace
 
 bool Mkdata_WriteMenuTextures(const std::string& dir) {
@@ -95,4 +132,49 @@ std::vector<std::string> Mkdata_MenuTexts() {
             lines.push_back("41 " + std::to_string(entry) + " ButtonTip" + std::to_string(entry) +
                             " Tip " + std::to_string(entry));
     return lines;
+}
+
+bool Mkdata_WriteMenuPage(const std::string& dir) {
+    using namespace mkdata;
+    ElementData panel = PageBox(0, 0, 240, 120, {255, 255, 255, 255});
+    panel.paint.flags = 0x2;  // textured
+    panel.paint.edgeB.uv = {0, 0};
+    panel.paint.edgeB.uvChange = {1, 0};
+    panel.paint.edgeA.uv = {0, 1};
+    panel.paint.edgeA.uvChange = {1, 0};
+    panel.texture = PanelTextureChunk();
+    if (panel.texture.empty()) return false;
+    NodeData label = Label("Sample page", "none");
+    label.matrix = Translation(16, -16);
+    label.height = 16;
+    PlayerData page;
+    page.bounds = {0, 0, 240, 120};
+    page.tags = {{"close-btn", RT2D_TAG_CONTROL, 0}, {"back_btn", RT2D_TAG_CONTROL, 0},
+                 {"rMain", RT2D_TAG_MESSAGE, 0},     {"rBack", RT2D_TAG_MESSAGE, 0}};
+    page.scene = SceneData{
+        Group({Figure(0), Button(1, 2, 20, 70, 80, 30), Button(3, 4, 140, 70, 80, 30), label}),
+        {{panel},
+         {PageBox(20, 70, 80, 30, {180, 40, 40, 255})},
+         {PageBox(20, 70, 80, 30, {230, 80, 80, 255})},
+         {PageBox(140, 70, 80, 30, {40, 40, 180, 255})},
+         {PageBox(140, 70, 80, 30, {80, 80, 230, 255})}}};
+    // Releasing over a button runs its list: one label message each.
+    page.listStarts = {0, 2};
+    page.messages = {{RT2D_MSG_USER, -1, 2, 0}, {0, 0, 0, 0}, {RT2D_MSG_USER, -1, 3, 0}, {0, 0, 0, 0}};
+    page.controls = {{0, 1, 0x1 | 0x2 | 0x8 | 0x10, {0}}, {1, 2, 0x1 | 0x2 | 0x8 | 0x10, {1}}};
+    TrackData track;
+    track.entries = {{{0, 1}, -1}};
+    track.frames = {{0.0f, {}}};
+    page.tracks = {track};
+
+    const fs::path file =
+        fs::path(dir) / RWSfile::MakeSceneFileName(kMkdataMenuPage);
+    const ByteBuilder chunk = PlayerChunk(page);
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(chunk.data()), std::streamsize(chunk.size()));
+    return out.good() &&
+           Mkdata_WritePng((file.parent_path() / (std::string(kPanelTexture) + ".png")).string(),
+                           Panel());
 }

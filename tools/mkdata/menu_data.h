@@ -11,3 +11,10 @@
 bool Mkdata_WriteMenuTextures(const std::string& dir);
 // Lines of the text table ("group entry name text").
 std::vector<std::string> Mkdata_MenuTexts();
+
+// The sample menu page "Menus/Sample/sample_&.anm" beside its panel texture:
+// a 240 x 120 page on a textured panel with the buttons "close-btn" and
+// "back_btn" (message tags "rMain" and "rBack") and a label. Its matrices
+// and texture come from the engine's writers: an engine must be running.
+inline constexpr char kMkdataMenuPage[] = "Menus/Sample/sample.anm";
+bool Mkdata_WriteMenuPage(const std::string& dir);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/2d/node.h"
 #include "engine/2d/player.h"
+#include "engine/2d/typeface.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
@@ -141,6 +144,29 @@ TEST_F(MenuPageTest, FrameTagsAndLabels) {
     ASSERT_TRUE(page->SetLabelText(label, "Score: %d %s %s", 1500, name));
     const std::string text = static_cast<const char*>(Rt2dLabel_GetText(label));
     EXPECT_EQ(text, "Score: 1500 " + std::string(300, 'x') + " %s");
+}
+
+// A label whose typeface holds codes of 128 and up reads its text as 16-bit
+// units: the formatted text is given to it widened.
+TEST_F(MenuPageTest, ALabelInASixteenBitTypefaceGetsItsTextWidened) {
+    std::filesystem::create_directories(DataPath("fonts"));
+    const std::vector<uint8_t> picture = SolidBmp(16, 16, 255, 255, 255);
+    std::ofstream(DataPath("fonts/wide.bmp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), std::streamsize(picture.size()));
+    std::ofstream(DataPath("fonts/wide.met"), std::ios::binary)
+        << Metrics1Text("wide", 0, {{'S', 0, 0, 4, 8}, {0xE9, 4, 0, 8, 8}});
+    PlayerData data = SmallPage();
+    NodeData& label = data.scene->root.children[3];
+    label.typeface = "wide";
+    label.text = std::string("S\0", 2);
+    label.wideText = true;
+    TestPage* page = LoadPage("Menus/wide.anm", data, 2);
+    Rt2dNode* node = Rt2dGroup_GetChild(page->scene, 3);
+    ASSERT_TRUE(Rt2dNode_IsLabel(node));
+    ASSERT_NE(Rt2dLabel_GetTypeface(node), nullptr);
+    ASSERT_EQ(Rt2dTypeface_Is16Bit(Rt2dLabel_GetTypeface(node)), 1);
+    ASSERT_TRUE(page->SetLabelText(node, "Score %d", 42));
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(Rt2dLabel_GetText(node))), u"Score 42");
 }
 
 TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
