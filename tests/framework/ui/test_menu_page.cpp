@@ -1,22 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/2d/figure.h"
 #include "engine/2d/node.h"
 #include "engine/2d/player.h"
 #include "engine/2d/typeface.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "framework/scene/rws_file.h"
 #include "framework/services/critical_section.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
 #include "tests/framework/ui/menu_page_fixture.h"
+#include "tools/mkdata/menu_data.h"
 
 namespace ui_test {
 namespace {
@@ -167,6 +176,35 @@ TEST_F(MenuPageTest, ALabelInASixteenBitTypefaceGetsItsTextWidened) {
     ASSERT_EQ(Rt2dTypeface_Is16Bit(Rt2dLabel_GetTypeface(node)), 1);
     ASSERT_TRUE(page->SetLabelText(node, "Score %d", 42));
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(Rt2dLabel_GetText(node))), u"Score 42");
+}
+
+// The generated sample page: its buttons' labels bind, its panel finds the
+// texture beside it, and the panel's texture coordinates move a tenth of a
+// texel once, not again for a second page opening the same file.
+TEST_F(MenuPageTest, TheSamplePageLoadsWithItsTextureShiftedOnce) {
+    ASSERT_TRUE(Mkdata_WriteMenuPage(DataPath("")));
+    auto first = std::make_unique<TestPage>();
+    first->Init();
+    ASSERT_TRUE(first->LoadAnimation(kMkdataMenuPage, false));
+    EXPECT_EQ(first->mainIndex, 2);
+    Rt2dNode* panel = Rt2dGroup_GetChild(first->scene, 0);
+    ASSERT_TRUE(Rt2dNode_IsFigure(panel));
+    const RpGeomData* g = panel->figure.def->geometry;
+    ASSERT_NE(g->matList.materials[0]->texture, nullptr);
+    RwTex* texture = g->matList.materials[0]->texture;
+    EXPECT_EQ(texture->filterAddressing & 0xFF00u, 0x3300u);  // clamped both ways
+    const float du = 0.1f / float(texture->surface->width);
+    const uint16_t v = g->triangles[0].vertex[0];
+    const float shifted = g->texCoords[0][v].x;
+    EXPECT_TRUE(std::fabs(shifted - du) < 1e-6f || std::fabs(shifted - 1.0f - du) < 1e-6f) << shifted;
+
+    auto second = std::make_unique<TestPage>();
+    second->Init();
+    ASSERT_TRUE(second->LoadAnimation(kMkdataMenuPage, false));
+    EXPECT_EQ(second->sceneFile, first->sceneFile);
+    EXPECT_EQ(g->texCoords[0][v].x, shifted);
+    second.reset();
+    first.reset();
 }
 
 TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
