@@ -7,11 +7,14 @@
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/hover_tip.h"
+#include "framework/ui/menu_game_hooks.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
+#include "game/model/company.h"
+#include "game/model/company_hooks.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/window.h"
@@ -30,6 +33,7 @@ int main() {
     hooks.createMenuPageLock = [] { MenuPage::CreatePageLock(); };
     hooks.buildHoverTips = MenuPage::InitButtonTips;
     hooks.deleteMenuPageLock = MenuPage::ReleaseShared;
+    Company_FillAppHooks(hooks);
     SetAppHooks(&hooks);
     UiGameHooks uiHooks = FakeGame_UiHooks();
     // The buttons' tips and the boxes' owners are the toolkit's own.
@@ -47,5 +51,10 @@ int main() {
         return true;
     };
     SetUiGameHooks(&uiHooks);
+    // The tips flag and the tutorial's organiser lock keep their defaults
+    // until the session and the tutorial screen exist.
+    MenuGameHooks menuHooks{};
+    menuHooks.gameType = [] { return gCompany ? gCompany->settings.gameType : 0; };
+    SetMenuGameHooks(&menuHooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }

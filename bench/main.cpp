@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     bench::Register2dBenchmarks();
     bench::Register2dPlayerBenchmarks();
     bench::RegisterSceneLoadBenchmarks();
+    bench::RegisterSceneModelBenchmarks();
+    bench::RegisterMaterialRegistryBenchmarks();
     bench::RegisterMenuBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);

@@ -76,6 +76,8 @@ void RegisterLayerBenchmarks();
 void RegisterSoundBenchmarks();
 void RegisterTextBenchmarks();
 void RegisterMovieBenchmarks();
+void RegisterSceneModelBenchmarks();
+void RegisterMaterialRegistryBenchmarks();
 void RegisterMenuBenchmarks();
 
 }  // namespace bench

@@ -261,6 +261,7 @@ RpSurfaceMat* RpMatEffect_SetMaterialType(RpSurfaceMat* material, uint32_t type)
 }
 
 uint32_t RpMatEffect_GetMaterialType(const RpSurfaceMat* material) {
+    if (gMaterialOffset < 0) return RP_MATFX_NONE;  // plug-in not attached
     const RpMatEffect* record = recordOf(material);
     return record ? record->type : RP_MATFX_NONE;
 }

@@ -1,7 +1,8 @@
 // The bump pass: the mesh's vertices copied each draw into the rotating
 // buffers with a second coordinate set shifted towards the light along the
-// surface, then the bump-mapped texture's height drawn as the difference of
-// the two lookups, by a pixel shader or in two blended passes.
+// surface (along the instance's tangents when it has them), then the
+// bump-mapped texture's height drawn as the difference of the two lookups,
+// by a pixel shader or in two blended passes.
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "engine/d3d9/render_states.h"
 #include "engine/d3d9/vertex_buffers.h"
 #include "engine/d3d9/vertex_codecs.h"
+#include "engine/d3d9/vertex_layout.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_passes.h"
 #include "engine/plugins/mat_effect_render.h"
@@ -135,10 +137,20 @@ bool triangleTangent(const Source& s, const RpTriFace& t, RwVec3* out) {
     return unit(out);
 }
 
+// v's coordinates moved towards the light along the surface; unmoved at the
+// light itself, where there is no direction.
+void shiftVertex(BumpVertex& v, const RwVec3& tangent, float scale, const LightPlace& light) {
+    RwVec3 l = light.directional ? light.value : RwVec3_Sub(light.value, v.position);
+    if (!unit(&l)) return;
+    const RwVec3 binormal = RwVec3_Cross(tangent, v.normal);
+    v.shifted.x += scale * RwVec3_Dot(l, tangent);
+    v.shifted.y += scale * RwVec3_Dot(l, binormal);
+}
+
 // Shifts each vertex of the mesh's range by the first triangle that uses it;
-// a vertex no triangle uses, or one at the light, keeps its coordinates.
-void shiftCoords(const RpMatEffectMesh& m, const Source& s, BumpVertex* vertices, float scale,
-                 const LightPlace& light) {
+// a vertex no triangle uses keeps its coordinates.
+void shiftByTriangles(const RpMatEffectMesh& m, const Source& s, BumpVertex* vertices, float scale,
+                      const LightPlace& light) {
     const uint32_t first = m.mesh->minVertex, count = m.mesh->vertexCount;
     static uint64_t done[(65536 + 63) / 64];
     std::memset(done, 0, (count + 63) / 64 * sizeof(uint64_t));
@@ -152,16 +164,57 @@ void shiftCoords(const RpMatEffectMesh& m, const Source& s, BumpVertex* vertices
             if (done[k / 64] >> (k % 64) & 1) continue;
             done[k / 64] |= uint64_t{1} << (k % 64);
             if (!tried) haveTangent = triangleTangent(s, t, &tangent), tried = true;
-            if (!haveTangent) continue;
-            BumpVertex& v = vertices[k];
-            RwVec3 l = light.directional ? light.value : RwVec3_Sub(light.value, v.position);
-            if (!unit(&l)) continue;
-            const RwVec3 binormal = RwVec3_Cross(tangent, v.normal);
-            v.shifted.x += scale * RwVec3_Dot(l, tangent);
-            v.shifted.y += scale * RwVec3_Dot(l, binormal);
+            if (haveTangent) shiftVertex(vertices[k], tangent, scale, light);
         }
     }
 }
+
+// The instance's tangent element over the mesh's range, locked for reading
+// while this lives.
+class TangentStream {
+public:
+    explicit TangentStream(const RpMatEffectMesh& m) {
+        RwDxVertexLayout layout;
+        if (!m.instance->declaration || !RwDxVertexLayout_Read(&layout, m.instance->declaration))
+            return;
+        for (uint32_t e = 0; e < layout.count; ++e) {
+            const D3DVERTEXELEMENT9& element = layout.elements[e];
+            if (element.Usage != D3DDECLUSAGE_TANGENT || element.Stream >= RW_DX_INSTANCE_STREAMS)
+                continue;
+            const RwDxStream& stream = m.instance->streams[element.Stream];
+            const uint32_t start = stream.offset + m.mesh->minVertex * stream.stride;
+            void* data = nullptr;
+            if (!stream.buffer ||
+                FAILED(stream.buffer->Lock(start, m.mesh->vertexCount * stream.stride, &data,
+                                           D3DLOCK_READONLY)) ||
+                !data)
+                return;
+            buffer_ = stream.buffer;
+            bytes_ = static_cast<const uint8_t*>(data) + element.Offset;
+            stride_ = stream.stride;
+            type_ = element.Type;
+            return;
+        }
+    }
+    ~TangentStream() {
+        if (buffer_) buffer_->Unlock();
+    }
+    TangentStream(const TangentStream&) = delete;
+    TangentStream& operator=(const TangentStream&) = delete;
+
+    bool Held() const { return buffer_ != nullptr; }
+    RwVec3 At(uint32_t k) const {
+        RwVec3 tangent;
+        RwDxVertexCodec_ReadVec3(type_, &tangent, bytes_ + size_t(k) * stride_);
+        return tangent;
+    }
+
+private:
+    IDirect3DVertexBuffer9* buffer_ = nullptr;
+    const uint8_t* bytes_ = nullptr;
+    uint32_t stride_ = 0;
+    uint8_t type_ = 0;
+};
 
 void writeVertices(const RpMatEffectMesh& m, const Source& s, BumpVertex* out) {
     const uint32_t first = m.mesh->minVertex;
@@ -267,9 +320,15 @@ void RpMatEffect_WriteBumpVertices(const RpMatEffectMesh& m, const RpMatEffectSl
     const Source s = sourceOf(m);
     auto* vertices = static_cast<BumpVertex*>(out);
     writeVertices(m, s, vertices);
-    if (bump && s.coords && s.triangles) {
-        const float scale = bump->bump.texelStep * bump->bump.coefficient;
-        shiftCoords(m, s, vertices, scale, lightPlace(m, bump->bump.frame));
+    if (!bump) return;
+    const float scale = bump->bump.texelStep * bump->bump.coefficient;
+    const LightPlace light = lightPlace(m, bump->bump.frame);
+    const TangentStream tangents(m);
+    if (tangents.Held()) {
+        for (uint32_t k = 0; k < m.mesh->vertexCount; ++k)
+            shiftVertex(vertices[k], tangents.At(k), scale, light);
+    } else if (s.coords && s.triangles) {
+        shiftByTriangles(m, s, vertices, scale, light);
     }
 }
 

@@ -34,6 +34,10 @@ struct DualDraw {
     uint32_t src, dst;
     uint32_t stages;
     uint32_t secondSet;  // the coordinate set the second texture reads
+    // A UV-transform dual's matrices (null otherwise): the base's on stage 0,
+    // the second's on the second texture's stage.
+    const RwXformMatrix* baseMatrix;
+    const RwXformMatrix* secondMatrix;
 };
 
 bool isPair(const DualDraw& d, uint32_t src, uint32_t dst) { return d.src == src && d.dst == dst; }
@@ -41,12 +45,14 @@ bool isPair(const DualDraw& d, uint32_t src, uint32_t dst) { return d.src == src
 void setSecond(const DualDraw& d, uint32_t stage) {
     RwDxStates_SetStageTexture(d.second, stage);
     RwDxStates_SetStage(stage, D3DTSS_TEXCOORDINDEX, d.secondSet);
+    RpMatEffect_SetUVTransform(stage, d.secondMatrix);
 }
 
 // Base on stage 0 as the set-ups want it: kept alone when a later stage
 // modulates by the diffuse colour, else modulated here.
 void setBase(const DualDraw& d, bool diffuseLater) {
     RwDxStates_SetStageTexture(d.base, 0);
+    RpMatEffect_SetUVTransform(0, d.baseMatrix);
     if (diffuseLater)
         RwDxStates_SetStageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
     else
@@ -133,12 +139,19 @@ bool setUpSinglePass(const DualDraw& d) {
     return false;
 }
 
+void resetTransform(const DualDraw& d, uint32_t stage) {
+    if (d.baseMatrix || d.secondMatrix)
+        RwDxStates_SetStage(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+}
+
 void resetStages(const DualDraw& d) {
     for (uint32_t s = 1; s < 3 && s < d.stages; ++s) {
         RpMatEffect_DisableStage(s);
         RwDxStates_SetStage(s, D3DTSS_TEXCOORDINDEX, s);
+        resetTransform(d, s);
     }
     RwDxStates_SetStage(0, D3DTSS_TEXCOORDINDEX, 0);
+    resetTransform(d, 0);
 }
 
 void drawSecondLayer(const DualDraw& d) {
@@ -167,6 +180,7 @@ void drawSecondLayer(const DualDraw& d) {
     RwDxInstance_DrawMesh(d.m.instance, *d.m.mesh);
 
     RwDxStates_SetStage(0, D3DTSS_TEXCOORDINDEX, 0);
+    resetTransform(d, 0);
     RwDxStates_SetSrcBlend(src);
     RwDxStates_SetDestBlend(dst);
     RwDxStates_SetRender(D3DRS_ZWRITEENABLE, zwrite);
@@ -188,9 +202,12 @@ void RpMatEffect_DrawDualPass(const RpMatEffectMesh& m, const RpMatEffectSlot* s
                               : nullptr;
     const int32_t sets = g ? g->numTexSets : ((m.flags & RP_GEOM_TEXCOORDS2) ? 2 : 1);
     RwTex* base = (m.flags & kTextured) && m.mesh->material ? m.mesh->material->texture : nullptr;
+    RpMatEffect_RebuildIfBothPalettised(base, second);
+    const RpMatEffectSlot* uv = RpMatEffect_UVSlot(m);
     const RpMatEffectDevice* device = RpMatEffect_GetDevice();
     const DualDraw d{m, base, second, slot->dual.srcBlend, slot->dual.dstBlend, device->stages,
-                     sets >= 2 ? 1u : 0u};
+                     sets >= 2 ? 1u : 0u, uv && base ? uv->uv.base : nullptr,
+                     uv ? uv->uv.second : nullptr};
     RwDxDevice_SetPixelShader(nullptr);
     if (device->multiTexture && setUpSinglePass(d)) {
         RwDxInstance_DrawMesh(m.instance, *m.mesh);
@@ -206,15 +223,14 @@ void RpMatEffect_DrawDualShaderPass(const RpMatEffectMesh& m, const RpMatEffectS
                                     uint32_t key) {
     RwTex* base = (m.flags & kTextured) && m.mesh->material ? m.mesh->material->texture : nullptr;
     const uint32_t sets = RwDxShaderKey_TexSets(key);
+    RpMatEffect_RebuildIfBothPalettised(base, slot->dual.texture);
     const DualDraw d{m, base, slot->dual.texture, slot->dual.srcBlend, slot->dual.dstBlend,
-                     RpMatEffect_GetDevice()->stages, 0};
+                     RpMatEffect_GetDevice()->stages, 0, nullptr, nullptr};
     RpMatEffect_DrawPlain(m);
 
     // The second layer's own shader: its coordinates (set 1 when there is
     // one, through the second matrix for a UV transform) land in oT0.
-    const RpMatEffectSlot* uv = m.type == RP_MATFX_UV_DUAL
-                                    ? RpMatEffect_FindSlot(m.mesh->material, RP_MATFX_SLOT_UV)
-                                    : nullptr;
+    const RpMatEffectSlot* uv = RpMatEffect_UVSlot(m);
     const bool transform = uv && uv->uv.second;
     const uint32_t mode = transform ? (sets >= 2 ? kModeTransformSecond : kModeTransform)
                                     : (sets >= 2 ? kModeSecondSet : 0);

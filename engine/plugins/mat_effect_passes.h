@@ -9,6 +9,7 @@
 struct RpMatEffectSlot;
 struct RwTex;
 struct RwXform;
+struct RwXformMatrix;
 
 struct RpMatEffectMesh {
     RwDxInstanceSet* instance;
@@ -27,8 +28,17 @@ struct RpMatEffectDevice;
 RpMatEffectDevice* RpMatEffect_GetDeviceState();
 
 void RpMatEffect_DrawMesh(const RpMatEffectMesh& m);
+// The UV-transform slot of a type 5 or 6 material, else null.
+const RpMatEffectSlot* RpMatEffect_UVSlot(const RpMatEffectMesh& m);
+// The matrix as the stage's 2D texture transform; false (nothing set) when
+// it is absent or marked identity.
+bool RpMatEffect_SetUVTransform(uint32_t stage, const RwXformMatrix* matrix);
+// Two different palettised textures cannot be bound at once: the second is
+// made true-colour first.
+void RpMatEffect_RebuildIfBothPalettised(const RwTex* base, RwTex* texture);
 // The material as it is: its texture modulated by the diffuse colour, or the
-// colour alone; a UV-transform material's base matrix on stage 0.
+// colour alone; a UV-transform material's base matrix on stage 0 (without a
+// vertex shader).
 void RpMatEffect_DrawPlain(const RpMatEffectMesh& m);
 void RpMatEffect_DrawEnvPass(const RpMatEffectMesh& m, const RpMatEffectSlot* env,
                              RpMatEffectLayer layer);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/kernel.h"
 #include "engine/core/xform.h"
@@ -15,6 +16,7 @@
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/geometry_instance.h"
 #include "engine/d3d9/render_states.h"
+#include "engine/d3d9/surface_create.h"
 #include "engine/d3d9/surface_ext.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_passes.h"
@@ -83,6 +85,7 @@ D3DMATRIX sphereMatrix(RwXform* frame) {
     scale.m[0][0] = 0.5f;
     scale.m[1][1] = -0.5f;
     scale.m[3][0] = scale.m[3][1] = 0.5f;
+    scale.m[3][3] = 0.0f;
     const RwXformMatrix* camera = cameraMatrix();
     if (!frame || !camera) return scale;
     RwXformMatrix inverse;
@@ -257,28 +260,40 @@ void RpMatEffect_ClearEnvStage(uint32_t stage) {
     if (stage > 0) RpMatEffect_DisableStage(stage);
 }
 
+const RpMatEffectSlot* RpMatEffect_UVSlot(const RpMatEffectMesh& m) {
+    const bool transformed = m.type == RP_MATFX_UV || m.type == RP_MATFX_UV_DUAL;
+    return transformed && m.mesh->material
+               ? RpMatEffect_FindSlot(m.mesh->material, RP_MATFX_SLOT_UV)
+               : nullptr;
+}
+
+bool RpMatEffect_SetUVTransform(uint32_t stage, const RwXformMatrix* matrix) {
+    if (!matrix || (matrix->flags & RW_MATRIX_IDENTITY)) return false;
+    D3DMATRIX t = identity();
+    t.m[0][0] = matrix->right.x;
+    t.m[0][1] = matrix->right.y;
+    t.m[1][0] = matrix->up.x;
+    t.m[1][1] = matrix->up.y;
+    t.m[2][0] = matrix->pos.x;
+    t.m[2][1] = matrix->pos.y;
+    RwDxStates_SetStage(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    RwDxDevice_SetTransform(D3DTS_TEXTURE0 + stage, &t);
+    return true;
+}
+
+void RpMatEffect_RebuildIfBothPalettised(const RwTex* base, RwTex* texture) {
+    const auto palettised = [](const RwTex* t) {
+        return t && t->surface && (t->surface->format & RW_SURFACE_FORMAT_PAL8);
+    };
+    if (base != texture && palettised(base) && palettised(texture))
+        RwDxSurface_RebuildMipmapped(texture->surface);
+}
+
 void RpMatEffect_DrawPlain(const RpMatEffectMesh& m) {
     RwTex* texture = baseTexture(m);
     setBaseStage(texture);
-    const RpMatEffectSlot* uv = m.type == RP_MATFX_UV && m.mesh->material
-                                    ? RpMatEffect_FindSlot(m.mesh->material, RP_MATFX_SLOT_UV)
-                                    : nullptr;
-    const RwXformMatrix* matrix = uv && texture ? uv->uv.base : nullptr;
-    const bool transform = matrix && !(matrix->flags & RW_MATRIX_IDENTITY);
-    if (transform) {
-        D3DMATRIX t = identity();
-        t.m[0][0] = matrix->right.x;
-        t.m[0][1] = matrix->right.y;
-        t.m[1][0] = matrix->up.x;
-        t.m[1][1] = matrix->up.y;
-        t.m[2][0] = matrix->pos.x;
-        t.m[2][1] = matrix->pos.y;
-        t.m[2][2] = 1.0f;
-        t.m[2][3] = 0.0f;
-        t.m[3][3] = 1.0f;
-        RwDxStates_SetStage(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-        RwDxDevice_SetTransform(D3DTS_TEXTURE0, &t);
-    }
+    const RpMatEffectSlot* uv = texture && !m.shaderCoords ? RpMatEffect_UVSlot(m) : nullptr;
+    const bool transform = uv && RpMatEffect_SetUVTransform(0, uv->uv.base);
     RwDxDevice_SetPixelShader(nullptr);
     RwDxInstance_DrawMesh(m.instance, *m.mesh);
     if (transform) RwDxStates_SetStage(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
@@ -292,12 +307,13 @@ void RpMatEffect_DrawEnvPass(const RpMatEffectMesh& m, const RpMatEffectSlot* sl
         if (layer == RpMatEffectLayer::First) RpMatEffect_DrawPlain(m);
         return;
     }
+    RwTex* base = baseTexture(m);
+    RpMatEffect_RebuildIfBothPalettised(base, env.texture);
     if (layer == RpMatEffectLayer::Second) {
         drawEnvOver(m, env, k, layer);
         return;
     }
     const RpMatEffectDevice* device = RpMatEffect_GetDevice();
-    RwTex* base = baseTexture(m);
     const RpSurfaceMat* material = m.mesh->material;
     const bool needsAlpha = m.mesh->vertexAlpha || (material && material->colour.alpha != 255) ||
                             RpMatEffect_TextureHasAlpha(base);

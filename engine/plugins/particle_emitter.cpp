@@ -242,10 +242,6 @@ RpDrawable* RpEmitter_Create(RpEmitterClass* emitterClass, int32_t createArg) {
     return drawable;
 }
 
-RpEmitter* RpParticleSys_GetOfDrawable(RpDrawable* drawable) {
-    return RpParticleSys_Slot(drawable);
-}
-
 RpDrawable* RpParticleSys_AddEmitter(RpDrawable* drawable, RpEmitter* emitter) {
     RpEmitter*& last = RpParticleSys_Slot(drawable);
     if (last) {

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "engine/core/kernel.h"
+#include "engine/plugins/particle_emitter.h"
 #include "engine/plugins/particle_system.h"
 #include "engine/plugins/particle_system_state.h"
 
@@ -82,6 +83,11 @@ void* openModule(void* instance, int32_t, int32_t) {
 RpParticleSysState& RpParticleSys_State() { return gState; }
 
 RpEmitter*& RpParticleSys_Slot(RpDrawable* drawable) { return slotAt(drawable, gSlot); }
+
+// Scene code asks this of every drawable, also on an engine without the plug-in.
+RpEmitter* RpParticleSys_GetOfDrawable(RpDrawable* drawable) {
+    return gSlot >= 0 ? slotAt(drawable, gSlot) : nullptr;
+}
 
 int RpParticleSys_Attach() {
     const int32_t instance =

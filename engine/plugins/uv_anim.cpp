@@ -187,7 +187,10 @@ RtKeyAnim* RpUVAnim_CreateIdentity(const char* name) {
     return anim;
 }
 
+// The two queries answer "none" on an engine without this plug-in: scene code asks them of
+// every material it meets.
 RtKeyPlayer* RpMatUVAnim_GetSlotPlayer(const RpSurfaceMat* material, int32_t slot) {
+    if (gMaterialOffset < 0) return nullptr;
     return slot >= 0 && slot < RP_UV_SLOTS ? extOf(material)->players[slot] : nullptr;
 }
 
@@ -204,6 +207,7 @@ RpSurfaceMat* RpMatUVAnim_SetTime(RpSurfaceMat* material, float time) {
 }
 
 int RpMatUVAnim_HasAnims(const RpSurfaceMat* material) {
+    if (gMaterialOffset < 0) return 0;
     for (const RtKeyPlayer* player : extOf(material)->players)
         if (player) return 1;
     return 0;

@@ -14,6 +14,7 @@ struct AppHooks {
     // A new screen of this id for Run, or null when the game has none yet.
     Screen* (*createScreen)(int id);
 
+    // False fails the boot with companyFailure's text.
     bool (*createCompanyAndTables)();
     void (*destroyCompany)();
     void (*createGameSession)();
@@ -57,6 +58,9 @@ struct AppHooks {
     bool (*drawTexturedRect)(float x, float y, float w, float h, RwTex* texture, uint8_t alpha,
                              RwCamera* camera, float uLeft, float vTop, float uRight, float vBottom,
                              const uint8_t* rgb);
+
+    // Why createCompanyAndTables failed: the file and any missing entries.
+    const char* (*companyFailure)();
 };
 
 // Null restores the empty table.

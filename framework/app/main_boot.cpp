@@ -17,6 +17,7 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/shadows.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
@@ -89,6 +90,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         mainCamera->depthBuffer = video->GetDepthRaster();
     }
     InstallTextureHooks();
+    InitShadows();  // a boot without shadow resources draws no shadows
     if (!TextureStyleGuide::Load()) return FailBoot("Cannot read \"Misc/texturestyleguide.xml\".");
     RWSfile::SetProgressCallback(SceneLoadProgress);
 
@@ -115,7 +117,10 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     if (!LoadMaterialStyleGuide()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const AppHooks& hooks = GetAppHooks();
-    if (hooks.createCompanyAndTables) hooks.createCompanyAndTables();
+    if (hooks.createCompanyAndTables && !hooks.createCompanyAndTables()) {
+        const char* why = hooks.companyFailure ? hooks.companyFailure() : nullptr;
+        return FailBoot(why && *why ? why : "Cannot read the game tables.");
+    }
     if (hooks.createGameSession) hooks.createGameSession();
     if (hooks.createMenuPageLock) hooks.createMenuPageLock();
     if (hooks.buildHoverTips) hooks.buildHoverTips();

@@ -12,6 +12,7 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/shadows.h"
 #include "framework/services/frame_timer.h"
 
 #include <new>
@@ -110,6 +111,7 @@ int MainFramework::Shutdown() {
     RWSfile::ShutdownCache();
     LayerManager::Shutdown();
     ReleaseGlowRasters();
+    ReleaseShadows();
     delete gMusicManager;
     gMusicManager = nullptr;
     delete gSoundInterface;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/scene/xml_node.h"
@@ -183,11 +185,26 @@ private:
         return frame;
     }
 
-    // The referenced file is loaded (and held to the step's end) so that
-    // its objects are read once; models of it come with the model classes.
+    // The referenced file is held to the step's end; the model keeps its
+    // own clone of the clump.
     void CrossReference(XmlNode* element) {
-        if (RWSfile* other = RWSfile::Load(element->GetAttribute("file").c_str(), 0))
-            referenced_.push_back(other);
+        const std::string& fileName = element->GetAttribute("file");
+        RWSfile* other = RWSfile::Load(fileName.c_str(), 0);
+        if (!other) return;
+        referenced_.push_back(other);
+        const std::string& object = element->GetAttribute("object");
+        RpClump* clump = other->FindClump(object.c_str());
+        if (!clump) return;
+        auto* model = new (std::nothrow) SceneModel();
+        if (!model || !model->Init(clump) || !model->clump->xform) {
+            delete model;
+            return;
+        }
+        model->ComputeBindPose();
+        const std::string& name = element->GetAttribute("name");
+        SetXformName(model->clump->xform, name.c_str());
+        file_->crossReferences.push_back({fileName, object, name, model});
+        ApplyFrameMatrix(model->clump->xform, element, true);
     }
 
     void Light(XmlNode* element) {

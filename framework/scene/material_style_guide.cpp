@@ -228,15 +228,7 @@ void Unload() {
 
 XmlDocument* GetDocument() { return gGuide; }
 
-XmlNode* FindScene(const char* fileName) {
-    XmlNode* root = gGuide ? gGuide->GetRoot() : nullptr;
-    if (!root) return nullptr;
-    const std::string base = RWSfile::StripPathAndExtension(fileName ? fileName : "");
-    for (XmlNode* child = root->GetFirstChildRaw(); child; child = child->GetNextSibling()) {
-        if (child->GetName() == "scene" && child->GetAttribute("name") == base) return child;
-    }
-    return nullptr;
-}
+XmlNode* FindScene(const char* fileName) { return FindSceneElement(gGuide ? gGuide->GetRoot() : nullptr, fileName); }
 
 XmlNode* SelectScene(const char* fileName) { return gCurrentScene = FindScene(fileName); }
 
@@ -322,6 +314,15 @@ XmlNode* BuildStyleElement(RpDrawable* atomic) {
 }
 
 }  // namespace MaterialStyleGuide
+
+XmlNode* FindSceneElement(XmlNode* root, const char* fileName) {
+    if (!root) return nullptr;
+    const std::string base = RWSfile::StripPathAndExtension(fileName ? fileName : "");
+    for (XmlNode* child = root->GetFirstChildRaw(); child; child = child->GetNextSibling()) {
+        if (child->GetName() == "scene" && child->GetAttribute("name") == base) return child;
+    }
+    return nullptr;
+}
 
 XmlNode* FindMaterialElement(XmlNode* parent, const char* materialName, const char*) {
     return FindNamedChild(parent, "material", Lower(materialName ? materialName : ""));

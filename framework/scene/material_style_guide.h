@@ -38,6 +38,9 @@ XmlNode* BuildStyleElement(RpDrawable* atomic);
 
 }  // namespace MaterialStyleGuide
 
+// The first "scene" child of root whose "name" is the file's base name,
+// exactly; both style guides select their scenes with it.
+XmlNode* FindSceneElement(XmlNode* root, const char* fileName);
 XmlNode* FindMaterialElement(XmlNode* parent, const char* materialName, const char* textureName);
 XmlNode* FindStyleElement(XmlNode* parent, const char* styleName);
 XmlNode* FindTextureElement(XmlNode* parent, const char* textureName);

@@ -102,6 +102,14 @@ RwXformMatrix* MatrixRotationZ(RwXformMatrix* out, float radians) {
     return SetRotation(out, {c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f});
 }
 
+RwXformMatrix* MatrixRotationAxis(RwXformMatrix* out, const RwVec3* axis, float radians) {
+    const RwVec3 n = RwVec3_Scale(*axis, 1.0f / std::sqrt(RwVec3_Dot(*axis, *axis)));
+    const float c = std::cos(radians), s = std::sin(radians), t = 1.0f - c;
+    return SetRotation(out, {n.x * n.x * t + c, n.x * n.y * t - n.z * s, n.x * n.z * t + n.y * s},
+                       {n.x * n.y * t + n.z * s, n.y * n.y * t + c, n.y * n.z * t - n.x * s},
+                       {n.x * n.z * t - n.y * s, n.y * n.z * t + n.x * s, n.z * n.z * t + c});
+}
+
 RwXformMatrix* MatrixTranslation(RwXformMatrix* out, const RwVec3* position) {
     *out = RwXformMatrix_Identity();
     out->pos = *position;

@@ -12,6 +12,10 @@ RwXformMatrix* MatrixSetIdentity(RwXformMatrix* m);
 RwXformMatrix* MatrixRotationX(RwXformMatrix* out, float radians);
 RwXformMatrix* MatrixRotationY(RwXformMatrix* out, float radians);
 RwXformMatrix* MatrixRotationZ(RwXformMatrix* out, float radians);
+// About the axis (made unit) through the origin. Its rows are the axis-angle
+// form's rows as the right, up and at vectors, so about +z it turns the
+// other way from MatrixRotationZ.
+RwXformMatrix* MatrixRotationAxis(RwXformMatrix* out, const RwVec3* axis, float radians);
 RwXformMatrix* MatrixTranslation(RwXformMatrix* out, const RwVec3* position);
 RwXformMatrix* MatrixSetTranslation(RwXformMatrix* m, const RwVec3* position);
 

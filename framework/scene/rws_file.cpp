@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/2d/player.h"
@@ -15,6 +16,8 @@
 #include "engine/plugins/key_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/fw_records.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/texture_style_guide.h"
@@ -91,6 +94,26 @@ void DropFromGroups(std::list<RWSfile::Group>& groups, const void* object) {
     }
 }
 
+int32_t Number(const XmlNode* element, const char* attribute) {
+    return std::atoi(element->GetAttribute(attribute).c_str());
+}
+
+// The style scene's glow element, when it has one, sets every world's glow;
+// each value is cut to its field and a missing one counts as 0.
+void ApplyGlowSettings(const std::vector<RpWorld*>& worlds) {
+    XmlNode* scene = MaterialStyleGuide::GetCurrentScene();
+    XmlNode* glow = scene ? scene->FindNode("glow", true) : nullptr;
+    if (!glow) return;
+    for (RpWorld* world : worlds) {
+        FwWorldData* data = FwWorldData_Of(world);
+        data->enable = uint8_t(Number(glow, "enable"));
+        data->glow = int16_t(Number(glow, "glow"));
+        data->burnin = int16_t(Number(glow, "burnin"));
+        data->alpha = uint8_t(Number(glow, "alpha"));
+        data->hotspots = uint8_t(Number(glow, "hotspots"));
+    }
+}
+
 template <class T, class Destroy>
 void DestroyAll(std::vector<T*>& objects, Destroy destroy) {
     for (T* object : objects) destroy(object);
@@ -123,6 +146,7 @@ RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
     file->ReadChunks(&stream, path);
     if (!gTexturesEnabled) RwBitmap_SetSearchPath(keptSearchPath.c_str());
     if (stream) RwByteStream_Close(stream, nullptr);
+    ApplyGlowSettings(file->worlds);
     ProcessCompanionXml(file.get());
     gLoading.erase(std::find(gLoading.begin(), gLoading.end(), name));
 
@@ -202,6 +226,7 @@ void RWSfile::DestroyClump(RpClump* clump) {
 }
 
 RWSfile::~RWSfile() {
+    for (CrossReference& reference : crossReferences) delete reference.model;
     DestroyAll(players, Rt2dPlayer_Destroy);
     DestroyAll(curves, RpCurve_Destroy);
     DestroyAll(clumps, RpClump_Destroy);

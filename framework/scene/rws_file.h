@@ -13,6 +13,7 @@
 
 #include "framework/scene/xml_document.h"
 
+class SceneModel;
 struct Rt2dPlayer;
 struct RpClump;
 struct RpCurve;
@@ -105,6 +106,15 @@ public:
     std::map<std::string, RtNamedSet*> uvDictionaryMap;
     std::map<std::string, Rt2dPlayer*> playerMap;
     XmlDocument companion;
+    // A model made by the companion XML from another file's clump; the file
+    // owns it.
+    struct CrossReference {
+        std::string file;
+        std::string object;
+        std::string name;
+        SceneModel* model;
+    };
+    std::vector<CrossReference> crossReferences;
 
     // Takes the clump out of the list, the map and every group, and destroys it.
     void DestroyClump(RpClump* clump);

@@ -12,6 +12,7 @@
 #include "engine/d3d9/surface_bitmap.h"
 #include "engine/d3d9/system_handler.h"
 #include "engine/plugins/tex_anisotropy.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/texture_utilities.h"
 #include "framework/scene/xml_document.h"
@@ -75,17 +76,7 @@ bool TextureStyleGuide::Load() {
 }
 
 XmlNode* TextureStyleGuide::SelectScene(const char* fileName) {
-    gCurrentScene = nullptr;
-    XmlNode* root = gGuide.GetRoot();
-    if (!root || !fileName) return nullptr;
-    const std::string base = RWSfile::StripPathAndExtension(fileName);
-    for (XmlNode* node = root->GetFirstChildRaw(); node; node = node->GetNextSibling()) {
-        if (node->GetName() == "scene" && node->GetAttribute("name") == base) {
-            gCurrentScene = node;
-            break;
-        }
-    }
-    return gCurrentScene;
+    return gCurrentScene = fileName ? FindSceneElement(gGuide.GetRoot(), fileName) : nullptr;
 }
 
 XmlNode* TextureStyleGuide::GetCurrentScene() { return gCurrentScene; }

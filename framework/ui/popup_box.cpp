@@ -74,6 +74,8 @@ TextButton* MessageBoxButton(int32_t x, int32_t y, int32_t width, int32_t height
     return button;
 }
 
+PopupBox::PopupBox() = default;
+
 PopupBox::~PopupBox() { Reset(); }
 
 // What Show and ShowWidget share: game speed and context menu first, then

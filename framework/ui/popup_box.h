@@ -28,7 +28,7 @@ TextButton* MessageBoxButton(int32_t x, int32_t y, int32_t width, int32_t height
 
 class PopupBox {
 public:
-    PopupBox() = default;
+    PopupBox();
     // Closes the box as Reset does.
     ~PopupBox();
     PopupBox(const PopupBox&) = delete;

@@ -140,78 +140,47 @@ void ScrollSlider::Update() {
     const float px = static_cast<float>(mouse->GetX());
     const float py = static_cast<float>(mouse->GetY());
     if (vertical)
-        DragVertical(px, py, static_cast<float>(mouse->GetDeltaY()));
+        Drag(thumb.y, track.y, Bottom(), track.y + track.height, std::fabs(px - thumb.x),
+             track.width, py - grabY, static_cast<float>(mouse->GetDeltaY()));
     else
-        DragHorizontal(px, py, static_cast<float>(mouse->GetDeltaX()));
+        Drag(thumb.x, track.x, track.x + track.width, track.x + track.width,
+             std::fabs(py - track.y), track.height, px - grabX,
+             static_cast<float>(mouse->GetDeltaX()));
 }
 
-void ScrollSlider::DragVertical(float px, float py, float dy) {
-    const float bottom = Bottom();
-    const float wanted = py - grabY;
+// One axis of a drag: pos moves between start and end; a pinned thumb is
+// re-grabbed while the wanted place lies within start..limit; the pointer is
+// off the lane while it is more than lane away.
+void ScrollSlider::Drag(float& pos, float start, float end, float limit, float away, float lane,
+                        float wanted, float delta) {
     if (pinned) {
         // Waits at its end until the pointer passes the grab point again.
-        if (dy > 0.0f && wanted > thumb.y && wanted >= track.y &&
-            wanted <= track.y + track.height) {
-            thumb.y = std::min(wanted, bottom);
+        const bool onTrack = wanted >= start && wanted <= limit;
+        if (delta > 0.0f && wanted > pos && onTrack) {
+            pos = std::min(wanted, end);
             pinned = 0;
-        } else if (dy < 0.0f && wanted <= thumb.y && wanted >= track.y &&
-                   wanted <= track.y + track.height) {
-            thumb.y = wanted;
+        } else if (delta < 0.0f && wanted <= pos && onTrack) {
+            pos = wanted;
             pinned = 0;
         }
         return;
     }
-    const float away = std::fabs(px - thumb.x);
-    if (away > track.width) offLane = 1;
+    if (away > lane) offLane = 1;
     if (offLane) {
-        if (away > track.width) return;
+        if (away > lane) return;
         offLane = 0;
-        thumb.y = std::clamp(wanted, track.y, std::max(track.y, bottom));
+        pos = std::clamp(wanted, start, std::max(start, end));
         return;
     }
-    if (thumb.y + dy > track.y) {
-        if (thumb.y + dy + thumb.height < track.y + track.height) {
-            thumb.y += dy;
+    if (pos + delta > start) {
+        if (pos + delta < end) {
+            pos += delta;
         } else {
-            thumb.y = bottom;
+            pos = end;
             pinned = 1;
         }
     } else {
-        thumb.y = track.y;
-        pinned = 1;
-    }
-}
-
-void ScrollSlider::DragHorizontal(float px, float py, float dx) {
-    const float end = track.x + track.width;
-    const float wanted = px - grabX;
-    if (pinned) {
-        if (dx > 0.0f && wanted > thumb.x && wanted >= track.x && wanted <= end) {
-            thumb.x = std::min(wanted, end);
-            pinned = 0;
-        } else if (dx < 0.0f && wanted <= thumb.x && wanted >= track.x && wanted <= end) {
-            thumb.x = wanted;
-            pinned = 0;
-        }
-        return;
-    }
-    const float away = std::fabs(py - track.y);
-    if (away > track.height) offLane = 1;
-    if (offLane) {
-        if (away > track.height) return;
-        offLane = 0;
-        thumb.x = std::clamp(wanted, track.x, end);
-        return;
-    }
-    if (thumb.x + dx > track.x) {
-        if (thumb.x + dx < end) {
-            thumb.x += dx;
-        } else {
-            thumb.x = end;
-            pinned = 1;
-        }
-    } else {
-        thumb.x = track.x;
+        pos = start;
         pinned = 1;
     }
 }

@@ -75,6 +75,6 @@ public:
     RwColour32 barColour;
 
 private:
-    void DragVertical(float px, float py, float dy);
-    void DragHorizontal(float px, float py, float dx);
+    void Drag(float& pos, float start, float end, float limit, float away, float lane,
+              float wanted, float delta);
 };

@@ -1,16 +1,26 @@
 #pragma once
 
-// The screen of one owned shop (id 0x2000 + its view index) and the shop
-// scene's shared resources, until the shop simulation exists.
+// The screen of one owned shop (id 0x2000 + its view index) and its shop
+// scene, until the shop simulation exists.
 
 #include "game/fakes/fake_screen.h"
-
-class ShopView : public FakeScreen {
-public:
-    explicit ShopView(int viewIndex);
-};
 
 class ShopScene {
 public:
     static void ReleaseSharedResources();
+
+    // The customers now inside the shop (a test sets it); reads are recorded.
+    int CountCustomersInShop() const;
+    int customersInShop = 0;
+};
+
+class ShopView : public FakeScreen {
+public:
+    explicit ShopView(int viewIndex);
+
+    ShopScene* GetScene() { return &scene_; }
+    const ShopScene* GetScene() const { return &scene_; }
+
+private:
+    ShopScene scene_;
 };

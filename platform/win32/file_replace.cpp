@@ -3,6 +3,7 @@
 #include "platform/win32/error.h"
 #include "platform/win32/path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -13,30 +14,49 @@ namespace win32 {
 
 namespace {
 
+int64_t failAfterBytes = -1;
+
 BOOL FailWithErrno() {
     SetLastError(ErrorFromErrno(errno));
     return FALSE;
 }
 
+// What the test seam still lets through; real writes have no limit.
+size_t Allowance(size_t offset, size_t count) {
+    if (failAfterBytes < 0) return count;
+    const size_t limit = static_cast<size_t>(failAfterBytes);
+    return offset >= limit ? 0 : std::min(count, limit - offset);
+}
+
 bool WriteAll(int fd, const char* bytes, size_t count) {
+    size_t offset = 0;
     while (count > 0) {
-        const ssize_t written = write(fd, bytes, count);
+        const size_t allowed = Allowance(offset, count);
+        if (allowed == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        const ssize_t written = write(fd, bytes, allowed);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes += written;
+        offset += static_cast<size_t>(written);
         count -= static_cast<size_t>(written);
     }
     return true;
 }
 
 // The rename is only durable once the folder itself is flushed.
-void FlushParentFolder(const std::string& path) {
+bool FlushParentFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
+    if (fd < 0) return false;
+    const bool flushed = fsync(fd) == 0;
+    const int savedErrno = errno;
     close(fd);
+    errno = savedErrno;
+    return flushed;
 }
 
 }  // namespace
@@ -59,9 +79,10 @@ BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count) 
         SetLastError(ErrorFromErrno(error));
         return FALSE;
     }
-    FlushParentFolder(path);
     ForgetParentListing(path);
-    return TRUE;
+    return FlushParentFolder(path) ? TRUE : FailWithErrno();
 }
+
+void SetFileReplaceFailureForTest(int64_t afterBytes) { failAfterBytes = afterBytes; }
 
 }  // namespace win32

@@ -92,5 +92,8 @@ int main(int argc, char** argv) {
     seeds::WriteSound();
     seeds::WriteUi();
     seeds::WriteMovies();
+    seeds::WriteCities();
+    seeds::WriteGame();
+    seeds::WriteImposters();
     return 0;
 }

@@ -40,5 +40,8 @@ void WriteScenes();
 void WriteSound();
 void WriteUi();
 void WriteMovies();
+void WriteCities();
+void WriteGame();
+void WriteImposters();
 
 }  // namespace seeds

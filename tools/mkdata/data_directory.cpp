@@ -1,11 +1,15 @@
 #include "tools/mkdata/data_directory.h"
 
+#include "tools/mkdata/city_table.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
+#include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/menu_data.h"
+#include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/sound_files.h"
+#include "tools/mkdata/talk_document.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -122,7 +126,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
                                       "1 0 ButtonOk OK", "1 1 ButtonCancel Cancel",
                                       "2 0 FontSampleXml The quick brown fox",
                                       "2 1 ShopCountXml %s owns %d shops",
-                                      "32 6 PopupRowSample Sample line for row height"};
+                                      "32 6 PopupRowSample Sample line for row height",
+                                      "72 1 TextBoxSample Sample line for the text box"};
     for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
     return WriteFile(fs::path(dir) / "Misc" / "language.dat", Utf16Lines(lines));
 }
@@ -157,7 +162,10 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
-           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
+           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
+           Mkdata_WriteGameTables(dir) &&
+           Mkdata_WriteTalkDocument(dir) &&
+           Mkdata_WriteMessageBox(dir) &&
            Mkdata_WriteMenuTextures(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

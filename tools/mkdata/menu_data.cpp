@@ -124,8 +124,7 @@ std::vector<std::string> Mkdata_MenuTexts() {
         "32 2 RivalSite Store site:",
         "32 3 RivalReputation Reputation",
         "32 4 RivalNoCash You do not have enough cash to buy this competitor out.",
-        "32 5 RivalOffer Buy %s out for $%d?",
-        "72 1 TextBoxSample Sample row"};
+        "32 5 RivalOffer Buy %s out for $%d?"};
     // Group 41: one tip per button text; 0x292D has no button.
     for (int entry = 0; entry <= 0x3A; ++entry)
         if (entry != 0x2D)

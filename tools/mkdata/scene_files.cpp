@@ -1,5 +1,6 @@
 #include "tools/mkdata/scene_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/core/stream.h"
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/curve.h"
+#include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
 #include "engine/world/world.h"
@@ -29,11 +31,14 @@
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/xml_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Writer = mkdata::SceneWriter;
+using mkdata::Element;
+using mkdata::SaveXml;
 using mkdata::TextureSpec;
 
 constexpr int32_t kTextureSide = 16;
@@ -91,13 +96,7 @@ Writer Clump(mkdata::ClumpSpec spec) {
 }
 
 Writer World(float side) {
-    return [side](RwByteStream* s) {
-        const RwBounds3 box{{side, side, side}, {-side, -side, -side}};
-        RpWorld* world = RpWorld_Create(&box);
-        const bool written = world && RpWorld_StreamWrite(world, s);
-        if (world) RpWorld_Destroy(world);
-        return written;
-    };
+    return [side](RwByteStream* s) { return mkdata::WriteWorld(side, s); };
 }
 
 Writer Curve(std::vector<RwVec3> points) {
@@ -130,23 +129,6 @@ bool WritePictures(const fs::path& folder, const std::vector<TextureSpec>& textu
     return true;
 }
 
-XmlNode* Element(XmlNode* parent, const char* name,
-                 std::initializer_list<std::pair<const char*, std::string>> attributes) {
-    auto* node = new XmlNode();
-    node->SetName(name);
-    for (const auto& [key, value] : attributes) node->SetAttribute(key, value);
-    parent->AddChild(node);
-    return node;
-}
-
-bool SaveXml(const fs::path& path, XmlNode* root) {
-    XmlDocument document;
-    document.SetRoot(root, true);
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    return document.Save(path.string().c_str());
-}
-
 // A translation as the companion files' twelve hexadecimal words.
 std::string Matrix(float x, float y, float z) {
     std::string text;
@@ -161,10 +143,51 @@ std::string Matrix(float x, float y, float z) {
 }
 
 const std::vector<TextureSpec> kShopTextures = {
-    {"tx1_shop_floor", 0x8C6A4AFF}, {"tx8_shop_glass", 0xA0D0F080}, {"shop_wall", 0xE0D8C0FF}};
+    {"tx1_shop_floor", 0x8C6A4AFF}, {"tx8_shop_glass", 0xA0D0F080}, {"shop_wall", 0xE0D8C0FF},
+    {"tx8_shop_water", 0x2050A0C0}, {"shop_env", 0xC0C8D0FF}};
 const std::vector<TextureSpec> kCityTextures = {
     {"tx1_city_ground", 0x506048FF}, {"tx8_city_water", 0x3060A0C0}, {"city_sky", 0x90B8E0FF}};
-const std::vector<std::string> kSiteLocators = {"site_01", "site_02", "site_03", "site_04"};
+
+// The shop's water scrolls through this animation of its UV dictionary.
+constexpr char kWaterAnim[] = "water_scroll";
+
+Writer UVDictionary() {
+    return [](RwByteStream* s) {
+        RtKeyAnim* anim = mkdata::BuildScrollingUVAnim(kWaterAnim);
+        const bool written = anim && mkdata::WriteUVDictionary({anim}, s);
+        if (anim) RpUVAnimDictKind.release(anim);
+        return written;
+    };
+}
+
+// What the material style guide styles: glass, a billboard of two quads
+// apart, chrome with an environment map showing through its half-transparent
+// base, water scrolling by the dictionary's animation (so the dictionary is
+// written before this).
+Writer Props() {
+    return [](RwByteStream* s) {
+        // Materials name their textures; the file's list holds the pictures.
+        RwTex* textures[4] = {};
+        const char* names[4] = {"tx8_shop_glass", "shop_wall", "shop_env", "tx8_shop_water"};
+        for (int i = 0; i < 4; ++i) textures[i] = mkdata::BuildTexture(names[i], 1, 1, 0xFFFFFFFF, false);
+        RtKeyAnim* water = mkdata::BuildScrollingUVAnim(kWaterAnim);
+        const std::vector<mkdata::AtomicSpec> atomics = {
+            {"glass", 0, 1, 2, {{-1, -1, 1, 1, 0}}, "glass", textures[0], nullptr, nullptr},
+            {"board", 3, 1, 0, {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}}, "board", textures[1], nullptr, nullptr},
+            {"chrome", -3, 1, 0, {{-1, -1, 1, 1, 0}}, "chrome", textures[0], textures[2], nullptr},
+            {"water", 0, 0, -2, {{-2, -2, 2, 2, 0}}, "water", textures[3], nullptr, water}};
+        RpClump* clump = mkdata::BuildClump({"props", {}, {}, {}});
+        bool built = clump && water && std::all_of(std::begin(textures), std::end(textures),
+                                                   [](RwTex* t) { return t != nullptr; });
+        for (const mkdata::AtomicSpec& a : atomics) built = built && mkdata::AddQuadAtomic(clump, a);
+        const bool written = built && RpClump_StreamWrite(clump, s);
+        if (clump) RpClump_Destroy(clump);
+        if (water) RpUVAnimDictKind.release(water);
+        for (RwTex* t : textures)
+            if (t) RwTex_Release(t);
+        return written;
+    };
+}
 
 bool WriteShop(const fs::path& dir) {
     const fs::path scene = dir / RWSfile::MakeSceneFileName(kMkdataShopScene);
@@ -180,7 +203,8 @@ bool WriteShop(const fs::path& dir) {
                                      {}};
     if (!WriteBytes(scene, {Textures(kShopTextures), World(10), Group("shop"), Clump(shop),
                             GroupEnd(), Group("door"), Clump({"", {}, {}, {}}), GroupEnd(),
-                            Group("locators"), Clump(locators), GroupEnd()}))
+                            Group("locators"), Clump(locators), GroupEnd(), UVDictionary(),
+                            Group("props"), Props(), GroupEnd()}))
         return false;
     auto* root = new XmlNode();
     root->SetName("scene");
@@ -197,8 +221,8 @@ bool WriteShop(const fs::path& dir) {
 bool WriteCity(const fs::path& dir) {
     const fs::path scene = dir / RWSfile::MakeSceneFileName(kMkdataCityScene);
     mkdata::ClumpSpec locators{"locators", {}, {}, {}};
-    for (size_t i = 0; i < kSiteLocators.size(); ++i)
-        locators.frames.push_back({kSiteLocators[i], float(i) * 20.0f - 30.0f, 0, 10, ""});
+    for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
+        locators.frames.push_back({kMkdataSiteLocators[i], float(i) * 20.0f - 30.0f, 0, 10, ""});
     const std::vector<RwVec3> blimp = {{-40, 30, -40}, {40, 30, -40}, {40, 30, 40}, {-40, 30, 40}};
     if (!WriteBytes(scene, {Textures(kCityTextures), World(100), Group("locators"),
                             Clump(locators), GroupEnd(), Group("blimpspline"), Curve(blimp),
@@ -206,9 +230,9 @@ bool WriteCity(const fs::path& dir) {
         return false;
     auto* root = new XmlNode();
     root->SetName("scene");
-    for (size_t i = 0; i < kSiteLocators.size(); ++i)
+    for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
         Element(root, "locator",
-                {{"name", kSiteLocators[i]}, {"matrix", Matrix(float(i) * 20.0f - 30.0f, 0, 10)}});
+                {{"name", kMkdataSiteLocators[i]}, {"matrix", Matrix(float(i) * 20.0f - 30.0f, 0, 10)}});
     return SaveXml(dir / "Cities/Models/wld_city_seattle.xml", root) &&
            WritePictures(dir / "Cities/Textures", kCityTextures);
 }

@@ -1,5 +1,7 @@
 #include "tools/mkdata/scene_writers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "engine/core/camera.h"
@@ -24,10 +26,18 @@
 #include "engine/plugins/tex_anisotropy.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
+#include "engine/core/named_set_writer.h"
+#include "engine/plugins/uv_anim_store.h"
+#include "engine/plugins/uv_scheme.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "engine/world/light.h"
+#include "engine/world/material.h"
+#include "engine/world/world.h"
 #include "engine/world/world_module.h"
+#include "engine/world/world_stream.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_names.h"
 #include "platform/d3dx/d3dx_texture.h"
@@ -70,6 +80,57 @@ RwTex* Collect(RwTex* texture, void* data) {
     }
     collected->entries.push_back(std::move(entry));
     return texture;
+}
+
+void NameMaterial(RpSurfaceMat* material, const std::string& name) {
+    const int32_t tag = RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1);
+    if (tag >= 0) RpUserTag_SetString(RpUserTag_GetOnSurfaceMat(material, tag), 0, name.c_str());
+}
+
+// The material of an atomic spec; null when a part of it cannot be made.
+RpSurfaceMat* BuildMaterial(const AtomicSpec& spec) {
+    RpSurfaceMat* material = RpSurfaceMat_Create();
+    if (!material) return nullptr;
+    NameMaterial(material, spec.material);
+    if (spec.texture) RpSurfaceMat_SetTexture(material, spec.texture);
+    bool made = true;
+    if (spec.envMap) {
+        made = RpMatEffect_SetMaterialType(material, RP_MATFX_ENV) &&
+               RpMatEffect_SetEnvMap(material, spec.envMap, nullptr, 0, 1.0f);
+    }
+    if (made && spec.uvAnim) made = AddUVAnim(material, spec.uvAnim);
+    if (!made) RpSurfaceMat_Destroy(material);
+    return made ? material : nullptr;
+}
+
+// Positions, normals facing -z, texture coordinates over each quad.
+RpGeomData* BuildQuads(const std::vector<QuadSpec>& quads, RpSurfaceMat* material) {
+    const int32_t count = int32_t(quads.size());
+    RpGeomData* geometry =
+        RpGeomData_Create(4 * count, 2 * count, RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_LIGHT);
+    if (!geometry) return nullptr;
+    RpShapeTarget& target = geometry->shapeTargets[0];
+    for (int32_t q = 0; q < count; ++q) {
+        const QuadSpec& s = quads[size_t(q)];
+        const RwVec3 corners[4] = {{s.x0, s.y0, s.z}, {s.x1, s.y0, s.z}, {s.x1, s.y1, s.z}, {s.x0, s.y1, s.z}};
+        const RwVec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int32_t c = 0; c < 4; ++c) {
+            target.positions[4 * q + c] = corners[c];
+            target.normals[4 * q + c] = {0.0f, 0.0f, -1.0f};
+            geometry->texCoords[0][4 * q + c] = uvs[c];
+        }
+        const auto first = uint16_t(4 * q);
+        RpGeomData_SetTriangleVertices(geometry, 2 * q, first, uint16_t(first + 2), uint16_t(first + 1));
+        RpGeomData_SetTriangleVertices(geometry, 2 * q + 1, first, uint16_t(first + 3), uint16_t(first + 2));
+        RpGeomData_SetTriangleMaterial(geometry, 2 * q, material);
+        RpGeomData_SetTriangleMaterial(geometry, 2 * q + 1, material);
+    }
+    RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
+    if (!RpGeomData_BuildMeshSet(geometry)) {
+        RpGeomData_Destroy(geometry);
+        return nullptr;
+    }
+    return geometry;
 }
 
 // The set's textures in the order they were added (the set keeps the newest first).
@@ -151,6 +212,68 @@ bool WriteClump(const ClumpSpec& spec, RwByteStream* stream) {
     const bool written = clump && RpClump_StreamWrite(clump, stream);
     if (clump) RpClump_Destroy(clump);
     return written;
+}
+
+RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec) {
+    RpSurfaceMat* material = BuildMaterial(spec);
+    RpGeomData* geometry = material ? BuildQuads(spec.quads, material) : nullptr;
+    if (material) RpSurfaceMat_Destroy(material);  // the geometry holds it
+    RwXform* frame = geometry ? RwXform_Create() : nullptr;
+    RpDrawable* atomic = frame ? RpDrawable_Create() : nullptr;
+    if (!atomic) {
+        if (frame) RwXform_Destroy(frame);
+        if (geometry) RpGeomData_Destroy(geometry);
+        return nullptr;
+    }
+    SetXformName(frame, spec.frame.c_str());
+    const RwVec3 at{spec.x, spec.y, spec.z};
+    RwXform_Translate(frame, &at, 0);
+    RwXform_AddChild(clump->xform, frame);
+    RpDrawable_SetXform(atomic, frame);
+    RpDrawable_SetGeometry(atomic, geometry, 0);
+    RpGeomData_Destroy(geometry);
+    RpClump_AddDrawable(clump, atomic);
+    return atomic;
+}
+
+bool AddUVAnim(RpSurfaceMat* material, RtKeyAnim* anim) {
+    RpMatUVAnim* uv = RpMatUVAnim_Of(material);
+    RpUVAnimDictKind.addRef(anim);
+    if (!RpMatUVAnim_FillSlot(uv, 0, anim)) {
+        RpUVAnimDictKind.release(anim);
+        return false;
+    }
+    if (RpMatUVAnim_SyncMatrices(uv)) return true;
+    RpMatUVAnim_Clear(uv);
+    return false;
+}
+
+bool WriteWorld(float side, RwByteStream* stream) {
+    const RwBounds3 box{{side, side, side}, {-side, -side, -side}};
+    RpWorld* world = RpWorld_Create(&box);
+    const bool written = world && RpWorld_StreamWrite(world, stream);
+    if (world) RpWorld_Destroy(world);
+    return written;
+}
+
+RtKeyAnim* BuildScrollingUVAnim(const char* name) {
+    RtKeyAnim* anim = RtKeyAnim_Create(RT_UV_PARAM_SCHEME, 2, 0, 1.0f);
+    if (!anim) return nullptr;
+    auto* keys = static_cast<RtUVKey*>(anim->keys);
+    keys[0] = {{RT_KEY_NONE, 0.0f}, {0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f}};
+    keys[1] = {{0, 1.0f}, {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
+    RtUVAnimData* data = RtUVAnim_Data(anim);
+    std::memset(data, 0, sizeof *data);
+    std::memcpy(data->name, name, std::min(std::strlen(name), size_t(RT_UV_NAME_BYTES)));  // 32 bytes stay unterminated
+    std::fill_n(data->nodeMap, RT_UV_NODE_MAP, 0xFFFFFFFFu);
+    data->nodeMap[0] = 0;
+    data->refCount = 1;
+    return anim;
+}
+
+bool WriteUVDictionary(const std::vector<RtKeyAnim*>& anims, RwByteStream* stream) {
+    std::vector<void*> entries(anims.begin(), anims.end());
+    return RtNamedSetKind_WriteChunk(&RpUVAnimDictKind, entries.data(), uint32_t(entries.size()), stream);
 }
 
 RwTexSet* BuildTextureSet(const std::vector<TextureSpec>& textures, int32_t side) {

@@ -10,6 +10,9 @@
 #include <vector>
 
 struct RpClump;
+struct RpDrawable;
+struct RpSurfaceMat;
+struct RtKeyAnim;
 struct RwByteStream;
 struct RwTex;
 struct RwTexSet;
@@ -42,6 +45,40 @@ struct ClumpSpec {
 RpClump* BuildClump(const ClumpSpec& spec);
 // The clump built, written as a whole chunk and destroyed.
 bool WriteClump(const ClumpSpec& spec, RwByteStream* stream);
+
+// A quad of two triangles facing -z: corners (x0, y0) and (x1, y1) at depth z.
+struct QuadSpec {
+    float x0, y0, x1, y1, z;
+};
+
+// An atomic of quads on a frame of its own below the clump's root frame,
+// with one material carrying a name tag; the material takes a reference to
+// each texture and animation given (null for none). An environment map
+// makes the material's effect type 2; an animation goes into UV slot 0 and
+// is written by name, so its dictionary must come first in the file.
+struct AtomicSpec {
+    std::string frame;
+    float x, y, z;
+    std::vector<QuadSpec> quads;
+    std::string material;
+    RwTex* texture;
+    RwTex* envMap;
+    RtKeyAnim* uvAnim;
+};
+RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec);
+
+// A world of that half side without geometry, written and destroyed.
+bool WriteWorld(float side, RwByteStream* stream);
+
+// The animation in the material's UV slot 0, with a reference of its own;
+// false (the material unchanged) when no player can be made.
+bool AddUVAnim(RpSurfaceMat* material, RtKeyAnim* anim);
+
+// A UV animation of the parameter scheme (0x1C1) that scrolls u by one
+// over a second, of one reference; the caller owns it.
+RtKeyAnim* BuildScrollingUVAnim(const char* name);
+// A UV-animation dictionary chunk of these animations.
+bool WriteUVDictionary(const std::vector<RtKeyAnim*>& anims, RwByteStream* stream);
 
 // A width x height 32-bit texture of one colour (R, G, B, A bytes) named
 // name; its raster has mip levels when mipmapped.

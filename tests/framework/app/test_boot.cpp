@@ -115,6 +115,22 @@ TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     EXPECT_EQ(GetApplication(), nullptr);
 }
 
+// The shadow cameras' depth surfaces (256 and the halved 128) are made at
+// boot, and everything the device made is released by the shutdown.
+TEST_F(ShellTest, TheBootMakesTheShadowResourcesAndShutdownReleasesThem) {
+    FakeGame_Setup().quitAtFrame = 2;
+    EXPECT_EQ(Entry(), 0);
+    const auto depthSurfaces = [](const std::string& side) {
+        const auto& lines = d3d9::Recording().log.Lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with("CreateDepthStencilSurface ") && line.find(" " + side + " " + side + " ") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(depthSurfaces("256"), 1);
+    EXPECT_EQ(depthSurfaces("128"), 1);
+    EXPECT_EQ(d3d9::Recording().liveObjects, 0u);
+}
+
 TEST_F(ShellTest, AScreenThatCannotStartEndsTheProgram) {
     FakeGame_Setup().failInitId = ScreenId::Organiser;
     hooks.createScreen = CreateScreenRecordingTheQueue;

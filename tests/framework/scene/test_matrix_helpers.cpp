@@ -121,6 +121,27 @@ TEST(MatrixBuilders, FlagWords) {
     ExpectVec(r.up, -std::sin(0.5f), std::cos(0.5f), 0);
 }
 
+TEST(MatrixBuilders, RotationAxisFormula) {
+    RwXformMatrix r;
+    r.pos = {5, 5, 5};
+    r.flags = 0xFFFFFFFFu;
+    const RwVec3 longZ{0, 0, 2};  // made unit first
+    MatrixRotationAxis(&r, &longZ, 0.5f);
+    EXPECT_EQ(r.flags, 3u);
+    ExpectVec(r.pos, 0, 0, 0);
+    RwXformMatrix z;
+    MatrixRotationZ(&z, -0.5f);
+    ExpectVec(r.right, z.right.x, z.right.y, z.right.z);
+    ExpectVec(r.up, z.up.x, z.up.y, z.up.z);
+
+    // A third of a turn about the diagonal cycles the axes; the axis stays.
+    const RwVec3 diagonal{1, 1, 1};
+    MatrixRotationAxis(&r, &diagonal, 2.0943952f);
+    ExpectVec(Transform({1, 0, 0}, r), 0, 0, 1);
+    ExpectVec(Transform({0, 0, 1}, r), 0, 1, 0);
+    ExpectVec(Transform(diagonal, r), 1, 1, 1);
+}
+
 TEST(RandomUnit, BothEndsComeOut) {
     EXPECT_EQ(RandomUnitFromBits(0x12340000u), 0.0f);
     EXPECT_EQ(RandomUnitFromBits(0x7FFFFFFFu), 1.0f);

@@ -6,6 +6,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
 #include "framework/ui/ui_game_hooks.h"
 #include "framework/ui/widget.h"
 #include "game/fakes/fake_game.h"
@@ -69,6 +70,23 @@ void WidgetTest::LeftUp() {
 
 RwTex* WidgetTest::Texture(int32_t width, int32_t height) {
     return RwTex_Create(RwSurface_Create(width, height, 32, RW_SURFACE_TEXTURE));
+}
+
+void WidgetTest::SetText(int key, const std::string& text) {
+    const std::string line =
+        std::to_string(key >> 8) + " " + std::to_string(key & 0xFF) + " Text " + text + "\r\n";
+    std::vector<uint8_t> bytes;
+    for (char c : line) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(0);
+    }
+    Unicode::ReadTable(bytes.data(), bytes.size());
+}
+
+int WidgetTest::LoadLetters() {
+    std::vector<Cell> cells = {{u' ', 100, 0, 5, 10}};
+    for (char16_t c = u'a'; c <= u'h'; ++c) cells.push_back({c, (c - u'a') * 12, 0, 10, 10});
+    return LoadCells("tx8_font_letters", cells);
 }
 
 std::vector<Quad> WidgetTest::Quads() const {

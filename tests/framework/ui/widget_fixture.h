@@ -52,6 +52,10 @@ protected:
     void LeftUp();
     // A texture with one reference, for a widget to own.
     static RwTex* Texture(int32_t width, int32_t height);
+    // Stores a localised text under its key (group x 256 + entry).
+    static void SetText(int key, const std::string& text);
+    // A test font of 10 x 10 cells for 'a' to 'h', a space 5 wide, selected.
+    int LoadLetters();
     // The drawn strips of four vertices, with the texture bound for each.
     std::vector<Quad> Quads() const;
 

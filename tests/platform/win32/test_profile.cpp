@@ -76,5 +76,24 @@ TEST(FileReplaceTest, ReplacesWholeOrLeavesTheFileAlone) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A write cut short at every length leaves the old file whole and no
+// temporary sibling; the whole length goes through.
+TEST(FileReplaceTest, FailingAfterAnyByteCountKeepsTheOldFile) {
+    TempTree tree;
+    tree.MakeFile("Atlas.rws", "old");
+    const std::string replacement = "replacement bytes";
+    for (size_t cut = 0; cut < replacement.size(); ++cut) {
+        SetFileReplaceFailureForTest(static_cast<int64_t>(cut));
+        EXPECT_FALSE(ReplaceFileContents("atlas.rws", replacement.data(), replacement.size())) << cut;
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+        EXPECT_EQ(Contents(tree.Path("Atlas.rws")), "old") << cut;
+        EXPECT_FALSE(std::filesystem::exists(tree.Path("Atlas.rws.new"))) << cut;
+    }
+    SetFileReplaceFailureForTest(static_cast<int64_t>(replacement.size()));
+    EXPECT_TRUE(ReplaceFileContents("atlas.rws", replacement.data(), replacement.size()));
+    SetFileReplaceFailureForTest(-1);
+    EXPECT_EQ(Contents(tree.Path("Atlas.rws")), replacement);
+}
+
 }  // namespace
 }  // namespace win32_test

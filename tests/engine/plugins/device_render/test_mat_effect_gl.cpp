@@ -1,22 +1,30 @@
-// An environment-mapped quad over a base texture drawn for real on the
-// OpenGL device, 64 x 64 off-screen: through pixel shader 2 and through the
-// fixed-function passes (pixel shaders switched off), both giving base plus
-// map times the coefficient. The textures are single colours, so every
-// coordinate the map's generation gives reads the same texel.
+// Material effects drawn for real on the OpenGL device, 64 x 64 off-screen,
+// each through its pixel shader and through the fixed-function passes (pixel
+// shaders switched off), against images the test computes:
+// - an environment map over a base texture: base plus map times the
+//   coefficient; the textures are single colours, so every coordinate the
+//   map's generation gives reads the same texel;
+// - a bump map of a raised bar lit along the surface's u direction, the light
+//   shifting the height lookup by exactly one texel: the texel column the
+//   light climbs onto darkens, the one it leaves brightens, flat ones keep
+//   the base colour.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/xform.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_render.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
+#include "engine/world/light.h"
 #include "engine/world/material.h"
 #include "platform/d3d9/gl/gl_caps.h"
 #include "tests/support/gl/gl_engine.h"
@@ -25,47 +33,49 @@ namespace {
 
 constexpr int32_t kSize = 64;
 constexpr float kMargin = 1.5f;
-constexpr float kDistance = 4.0f;
-constexpr float kHalfSide = 1.0f;
 constexpr RwColour32 kClear = {32, 48, 64, 255};
-constexpr uint32_t kBase = 0x643214;  // (100, 50, 20)
-constexpr uint32_t kMap = 0x5078A0;   // (80, 120, 160)
-constexpr float kCoefficient = 0.5f;
+constexpr uint32_t kClearRgb = 0x203040;
+constexpr int32_t kTexels = 4;
 
 bool AttachEffects() { return RpMatEffect_PluginAttach(); }
 
-// A 4 x 4 texture of one opaque colour (0xRRGGBB) with an alpha channel.
-RwTex* Solid(uint32_t rgb) {
-    RwSurface* raster = RwSurface_Create(4, 4, 0, 0x0500 | RW_SURFACE_TEXTURE);
+// A 4 x 4 opaque texture, column x of colour rgb(x) (0xRRGGBB).
+template <typename Column>
+RwTex* Columns(Column rgb) {
+    RwSurface* raster = RwSurface_Create(kTexels, kTexels, 0, 0x0500 | RW_SURFACE_TEXTURE);
     uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_WRITE);
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x)
+    for (int32_t y = 0; y < kTexels; ++y)
+        for (int32_t x = 0; x < kTexels; ++x)
             for (int32_t byte = 0; byte < 4; ++byte)  // B, G, R, A
                 pixels[y * raster->stride + x * 4 + byte] =
-                    byte == 3 ? 255 : uint8_t(rgb >> (8 * byte));
+                    byte == 3 ? 255 : uint8_t(rgb(x) >> (8 * byte));
     RwSurface_Unlock(raster);
     return RwTex_Create(raster);
 }
 
-uint32_t Expected(int32_t px, int32_t py) {
-    const float half = kHalfSide / kDistance * 0.5f * kSize;  // in pixels
-    const float x = std::abs(px + 0.5f - 0.5f * kSize), y = std::abs(py + 0.5f - 0.5f * kSize);
-    if (x > half + kMargin || y > half + kMargin) return 0x203040;
-    if (x > half - kMargin || y > half - kMargin) return test::kAnyPixel;
+RwTex* Solid(uint32_t rgb) {
+    return Columns([rgb](int32_t) { return rgb; });
+}
+
+// Each channel of rgb scaled and rounded, clamped to a byte.
+uint32_t Scaled(uint32_t rgb, float scale, uint32_t addRgb = 0, float addScale = 0.0f) {
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        const float sum = float(kBase >> shift & 0xFF) + kCoefficient * float(kMap >> shift & 0xFF);
-        out |= uint32_t(std::min(255.0f, sum + 0.5f)) << shift;
+        const float sum =
+            scale * float(rgb >> shift & 0xFF) + addScale * float(addRgb >> shift & 0xFF);
+        out |= uint32_t(std::clamp(sum + 0.5f, 0.0f, 255.0f)) << shift;
     }
     return out;
 }
 
-struct GlEnvCase {
+struct GlEffectCase {
     const char* name;
     bool pixelShaders;
 };
 
-class GlEnvTest : public ::testing::TestWithParam<GlEnvCase> {
+// A square of the half side facing the camera at the distance, prelit white,
+// u running left to right on screen and v top to bottom.
+class GlEffectTest : public ::testing::TestWithParam<GlEffectCase> {
 protected:
     void SetUp() override {
         if (!GetParam().pixelShaders) {
@@ -76,6 +86,7 @@ protected:
         }
         ASSERT_TRUE(gl.Start(AttachEffects));
         RwCamera_SetFarClip(gl.camera, 50.0f);
+        EXPECT_EQ(RpMatEffect_GetDevice()->pixelShaders, GetParam().pixelShaders);
     }
 
     void TearDown() override {
@@ -84,22 +95,28 @@ protected:
             RpDrawable_Destroy(drawable);
             RwXform_Destroy(frame);
         }
+        if (light) {
+            RwXform* frame = light->object.xform;
+            RwAttachable_DetachXform(&light->object);
+            RpLight_Destroy(light);
+            RwXform_Destroy(frame);
+        }
         for (RwTex* texture : textures) RwTex_Release(texture);
         gl.Stop();
         d3d9::GlCaps_SetTestLimits(nullptr);
     }
 
-    // A square facing the camera at the distance, prelit white.
-    void Quad(RpSurfaceMat* material) {
+    void Quad(RpSurfaceMat* material, float half, float distance) {
         RpGeomData* g =
             RpGeomData_Create(4, 2, RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1);
-        const float h = kHalfSide;
-        const RwVec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+        const RwVec3 corners[4] = {
+            {-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
         for (int v = 0; v < 4; ++v) {
             g->shapeTargets[0].positions[v] = corners[v];
             g->shapeTargets[0].normals[v] = {0, 0, -1};
             g->prelit[v] = {255, 255, 255, 255};
-            g->texCoords[0][v] = {corners[v].x > 0 ? 1.0f : 0.0f, corners[v].y > 0 ? 0.0f : 1.0f};
+            // World +x is the screen's left.
+            g->texCoords[0][v] = {corners[v].x > 0 ? 0.0f : 1.0f, corners[v].y > 0 ? 0.0f : 1.0f};
         }
         RpShapeTarget_CalcBoundingSphere(&g->shapeTargets[0], &g->shapeTargets[0].sphere);
         RpGeomData_SetTriangleVertices(g, 0, 0, 2, 1);
@@ -112,40 +129,100 @@ protected:
         RpDrawable_SetGeometry(drawable, g, 0);
         RpGeomData_Destroy(g);
         RwXform* frame = RwXform_Create();
-        const RwVec3 at = {0, 0, kDistance};
+        const RwVec3 at = {0, 0, distance};
         RwXform_Translate(frame, &at, RW_COMBINE_REPLACE);
         RpDrawable_SetXform(drawable, frame);
+        RpMatEffect_EnableDrawable(drawable);
+        halfPixels = half / distance * 0.5f * kSize;
+    }
+
+    // The quad's pixels: the clear colour outside, anything on its edge,
+    // inside inside(u) at the pixel's texture coordinate u.
+    template <typename Inside>
+    uint32_t Pixel(int32_t px, int32_t py, Inside inside) const {
+        const float x = px + 0.5f - 0.5f * kSize, y = py + 0.5f - 0.5f * kSize;
+        const float outer = std::max(std::abs(x), std::abs(y));
+        if (outer > halfPixels + kMargin) return kClearRgb;
+        if (outer > halfPixels - kMargin) return test::kAnyPixel;
+        return inside((x + halfPixels) / (2.0f * halfPixels));
+    }
+
+    template <typename Inside>
+    void DrawAndCompare(Inside inside) {
+        RwCamera* camera = gl.camera;
+        ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+        ASSERT_EQ(RwCamera_Clear(camera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
+        ASSERT_EQ(RpDrawable_Render(drawable), drawable);
+        ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
+        const std::vector<uint32_t> frame = gl.ReadFrame();
+        ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+        EXPECT_EQ(test::CompareFrame(
+                      frame, kSize, [&](int32_t x, int32_t y) { return Pixel(x, y, inside); }, 3),
+                  0);
     }
 
     test::GlEngine gl{kSize};
     RpDrawable* drawable = nullptr;
+    RpLight* light = nullptr;
     std::vector<RwTex*> textures;
+    float halfPixels = 0.0f;
 };
 
-TEST_P(GlEnvTest, TheMapAddsOverTheBase) {
-    EXPECT_EQ(RpMatEffect_GetDevice()->pixelShaders, GetParam().pixelShaders);
+TEST_P(GlEffectTest, TheMapAddsOverTheBase) {
+    constexpr uint32_t kBase = 0x643214;  // (100, 50, 20)
+    constexpr uint32_t kMap = 0x5078A0;   // (80, 120, 160)
+    constexpr float kCoefficient = 0.5f;
     RpSurfaceMat* material = RpSurfaceMat_Create();
     textures = {Solid(kBase), Solid(kMap)};
     RpSurfaceMat_SetTexture(material, textures[0]);
     RpMatEffect_SetMaterialType(material, RP_MATFX_ENV);
     RpMatEffect_SetEnvMap(material, textures[1], nullptr, 0, kCoefficient);
-    Quad(material);
+    Quad(material, 1.0f, 4.0f);
     RpSurfaceMat_Destroy(material);
-    RpMatEffect_EnableDrawable(drawable);
-
-    RwCamera* camera = gl.camera;
-    ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-    ASSERT_EQ(RwCamera_Clear(camera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
-    ASSERT_EQ(RpDrawable_Render(drawable), drawable);
-    ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
-    const std::vector<uint32_t> frame = gl.ReadFrame();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    EXPECT_EQ(test::CompareFrame(frame, kSize, Expected, 3), 0);
+    DrawAndCompare([&](float) { return Scaled(kBase, 1.0f, kMap, kCoefficient); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, GlEnvTest,
-                         ::testing::Values(GlEnvCase{"PixelShader", true},
-                                           GlEnvCase{"FixedFunction", false}),
+TEST_P(GlEffectTest, TheBumpShadesBothSidesOfItsStep) {
+    constexpr uint32_t kBase = 0x786450;  // (120, 100, 80)
+    constexpr uint8_t kLow = 32, kHigh = 160;
+    constexpr uint8_t kHeights[kTexels] = {kLow, kHigh, kHigh, kLow};
+    RpSurfaceMat* material = RpSurfaceMat_Create();
+    textures = {Solid(kBase), Columns([&](int32_t x) { return kHeights[x] * 0x010101u; })};
+    RpSurfaceMat_SetTexture(material, textures[0]);
+    RpMatEffect_SetMaterialType(material, RP_MATFX_BUMP);
+    ASSERT_NE(RpMatEffect_SetBumpTexture(material, textures[1]), nullptr);
+    RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
+    ASSERT_FLOAT_EQ(slot->bump.texelStep, 1.0f / kTexels);
+    slot->bump.coefficient = -1.0f;  // held negated: the shift is one texel
+
+    // A directional light shining along +x, so towards it is -x: the
+    // surface's u direction.
+    light = RpLight_Create(RP_LIGHT_DIRECTIONAL);
+    RwXform* frame = RwXform_Create();
+    const RwVec3 yAxis = {0, 1, 0};
+    RwXform_Rotate(frame, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+    RwAttachable_SetXform(&light->object, frame);
+    RpMatEffect_SetBumpFrame(material, frame);
+    Quad(material, 1.5f, 2.0f);
+    RpSurfaceMat_Destroy(material);
+
+    // Texel i reads its height at u and its neighbour's towards the light
+    // (wrapping): the base times 1 - h(i) + h(i - 1).
+    const float texelPixels = 2.0f * halfPixels / kTexels;
+    DrawAndCompare([&](float u) {
+        const float texel = u * kTexels;
+        const float fromEdge = std::abs(texel - std::round(texel)) * texelPixels;
+        if (fromEdge < kMargin) return test::kAnyPixel;
+        const int32_t i = int32_t(texel);
+        const float lit =
+            1.0f - kHeights[i] / 255.0f + kHeights[(i + kTexels - 1) % kTexels] / 255.0f;
+        return Scaled(kBase, lit);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, GlEffectTest,
+                         ::testing::Values(GlEffectCase{"PixelShader", true},
+                                           GlEffectCase{"FixedFunction", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

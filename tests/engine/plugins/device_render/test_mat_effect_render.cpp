@@ -3,80 +3,36 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "engine/plugins/mat_effect.h"
-#include "engine/plugins/mat_effect_passes.h"
-#include "engine/plugins/mat_effect_render.h"
-#include "tests/engine/d3d9/world_render_fixture.h"
+#include "engine/core/kernel.h"
+#include "engine/d3d9/vertex_codecs.h"
+#include "engine/d3d9/vertex_layout.h"
+#include "engine/world/mesh_set.h"
+#include "engine/world/world_sector.h"
+
+#include "tests/engine/plugins/device_render/mat_effect_render_fixture.h"
 
 namespace d3d9_driver_test {
 namespace {
-
-enum : uint32_t {
-    kPs10 = 0xFFFF0100,
-    kPs11 = 0xFFFF0101,
-    kOpModulate2x = 0x10,
-    kOpMultiplyAdd = 0x1000000,
-};
-
-class MatEffectRenderTest : public WorldRenderTest {
-protected:
-    // The caps the test changed, then the world and the effects plug-in.
-    bool StartEffects() {
-        if (!Init() || !RpWorld_AttachPlugin() || !RpMatEffect_PluginAttach()) return false;
-        return StartCamera(RW_SURFACE_CAMERA, 64, 64);
-    }
-
-    D3DCAPS9& Caps() { return Recording().script.profile.caps; }
-
-    // A quad of one material with the effect type, drawn by the effects
-    // pipeline; prelit so that it is drawn lit without lights.
-    RpSurfaceMat* Model(uint32_t type, uint32_t format = RP_GEOM_PRELIT) {
-        material = RpSurfaceMat_Create();
-        RpMatEffect_SetMaterialType(material, type);
-        drawable = Place(Quad(format, material), {0, 0, 5});
-        RpMatEffect_EnableDrawable(drawable);
-        return material;
-    }
-
-    void TearDown() override {
-        if (material) RpSurfaceMat_Destroy(material);
-        material = nullptr;
-        WorldRenderTest::TearDown();
-    }
-
-    bool Frame() {
-        ClearLog();
-        if (RwCamera_BeginUpdate(camera) != camera) return false;
-        const bool drawn = RpDrawable_Render(drawable) == drawable;
-        RwCamera_EndUpdate(camera);
-        return drawn;
-    }
-
-    static bool Logged(const std::string& line) { return Recording().log.Contains(line); }
-    static size_t Draws() { return Count("DrawIndexedPrimitive"); }
-
-    RpSurfaceMat* material = nullptr;
-    RpDrawable* drawable = nullptr;
-};
 
 TEST_F(MatEffectRenderTest, PixelShadersExistExactlyWhileThePipelinesDo) {
     Caps().PixelShaderVersion = kPs11;
     ASSERT_TRUE(Init() && RpWorld_AttachPlugin() && RpMatEffect_PluginAttach());
     ASSERT_TRUE(Open());
     EXPECT_EQ(Count("CreatePixelShader"), 0u);
+    const uint32_t opened = Recording().liveObjects;
     ASSERT_TRUE(RwKernel_Start());
     EXPECT_EQ(Count("CreatePixelShader"), 6u) << Log();
     for (IDirect3DPixelShader9* shader : RpMatEffect_GetDevice()->shaders)
         EXPECT_NE(shader, nullptr);
     EXPECT_NE(RpMatEffect_GetDrawablePipeline(), nullptr);
     EXPECT_NE(RpMatEffect_GetSectorPipeline(), nullptr);
-    const uint32_t live = Recording().liveObjects;
     ASSERT_TRUE(RwKernel_Stop());
     EXPECT_EQ(RpMatEffect_GetDrawablePipeline(), nullptr);
-    EXPECT_LT(Recording().liveObjects, live);
+    EXPECT_EQ(Recording().liveObjects, opened) << "every device object released at stop";
 }
 
 TEST_F(MatEffectRenderTest, NoPixelShadersBelowVersionOneOneAndBumpsTakeTwoPasses) {
@@ -158,11 +114,7 @@ TEST_F(MatEffectRenderTest, DualPairsTakeOneOrTwoPasses) {
         ASSERT_TRUE(StartEffects());
         Model(RP_MATFX_DUAL, RP_GEOM_PRELIT | RP_GEOM_TEXCOORDS1);
         RpSurfaceMat_SetTexture(material, Texture(false));
-        RwTex* second = Texture(false);
-        RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_DUAL);
-        ASSERT_NE(slot, nullptr);
-        ++second->refCount;  // the slot holds its own reference
-        slot->dual.texture = second;
+        SetDualTexture(Texture(false));
         RpMatEffect_SetDualBlend(material, c.src, c.dst);
         ASSERT_TRUE(Frame());
         EXPECT_EQ(Draws(), c.draws) << Log();
@@ -182,14 +134,7 @@ static_assert(sizeof(BumpVertexBytes) == 44);
 TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
     Caps().PixelShaderVersion = kPs10;
     ASSERT_TRUE(StartEffects());
-    const uint32_t format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
-    Model(RP_MATFX_BUMP, format);
-    RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
-    RwTex* bumped = Texture(true);
-    ++bumped->refCount;  // the slot's own reference
-    slot->bump.bumped = bumped;
-    slot->bump.texelStep = 0.125f;
-    slot->bump.coefficient = -0.5f;  // held negated
+    RpMatEffectSlot* slot = BumpModel();
     RwXform* frame = RwXform_Create();
     slot->bump.frame = frame;
     const float scale = -0.0625f;
@@ -199,7 +144,7 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
 
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
     const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
-                            RW_DX_OBJECT_DRAWABLE, format, RP_MATFX_BUMP, false};
+                            RW_DX_OBJECT_DRAWABLE, kBumpFormat, RP_MATFX_BUMP, false};
     BumpVertexBytes out[4];
     auto expectShift = [&](const char* name, auto lightOf) {
         SCOPED_TRACE(name);
@@ -237,6 +182,175 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
     EXPECT_EQ(out[0].shifted[1], out[0].base[1]);
     slot->bump.frame = nullptr;
     RwXform_Destroy(frame);
+}
+
+// With pixel shaders the instance carries tangents, and the shift follows
+// them: tangents rewritten in the stream turn the shift from u to v.
+TEST_F(MatEffectRenderTest, BumpVerticesShiftAlongTheTangentStream) {
+    Caps().PixelShaderVersion = kPs11;
+    ASSERT_TRUE(StartEffects());
+    RpMatEffectSlot* slot = BumpModel();
+    const float scale = -0.0625f;
+    // A directional light turned to face +x: towards it is -x.
+    RpLight* light = Light(RP_LIGHT_DIRECTIONAL, {1, 1, 1, 1});
+    const RwVec3 yAxis = {0, 1, 0};
+    RwXform_Rotate(light->object.xform, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+    slot->bump.frame = light->object.xform;
+    ASSERT_TRUE(Frame());
+
+    RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
+    RwDxVertexLayout layout;
+    ASSERT_TRUE(RwDxVertexLayout_Read(&layout, instance->declaration));
+    const D3DVERTEXELEMENT9* tangent = nullptr;
+    for (uint32_t e = 0; e < layout.count; ++e)
+        if (layout.elements[e].Usage == D3DDECLUSAGE_TANGENT) tangent = &layout.elements[e];
+    ASSERT_NE(tangent, nullptr) << "pixel shaders give bump meshes tangents";
+
+    const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
+                            RW_DX_OBJECT_DRAWABLE, kBumpFormat, RP_MATFX_BUMP, false};
+    auto expectShift = [&](float du, float dv) {
+        BumpVertexBytes out[4];
+        RpMatEffect_WriteBumpVertices(m, slot, out);
+        for (const BumpVertexBytes& b : out) {
+            EXPECT_NEAR(b.shifted[0], b.base[0] + du, 1e-5f);
+            EXPECT_NEAR(b.shifted[1], b.base[1] + dv, 1e-5f);
+        }
+    };
+    {
+        SCOPED_TRACE("as instanced: u runs along +x, the light along -x");
+        expectShift(-scale, 0.0f);
+    }
+    const RwDxStream& stream = instance->streams[tangent->Stream];
+    void* data = nullptr;
+    ASSERT_EQ(stream.buffer->Lock(stream.offset, 4 * stream.stride, &data, 0), D3D_OK);
+    const RwVec3 up[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    RwDxVertexCodec_WriteVec3(tangent->Type, static_cast<uint8_t*>(data) + tangent->Offset, up, 4,
+                              stream.stride);
+    stream.buffer->Unlock();
+    {
+        // The binormal, tangent x normal, is then -x: towards the light.
+        SCOPED_TRACE("tangents turned to +y");
+        expectShift(0.0f, scale);
+    }
+    slot->bump.frame = nullptr;
+}
+
+// Vertex 2 lies inside the mesh's range but no triangle uses it: it has no
+// tangent, derived or in the stream, and keeps its coordinates.
+TEST_F(MatEffectRenderTest, AVertexNoTriangleUsesKeepsItsCoordinates) {
+    for (const uint32_t version : {kPs10, kPs11}) {
+        SCOPED_TRACE(version == kPs11 ? "tangent stream" : "derived tangents");
+        Script(CapsProfileId::hw_vs2);
+        Caps().PixelShaderVersion = version;
+        ASSERT_TRUE(StartEffects());
+        material = RpSurfaceMat_Create();
+        RpMatEffect_SetMaterialType(material, RP_MATFX_BUMP);
+        RpGeomData* g = RpGeomData_Create(5, 2, kBumpFormat);
+        geometries.push_back(g);
+        const RwVec3 corners[5] = {{-1, -1, 0}, {1, -1, 0}, {9, 9, 0}, {1, 1, 0}, {-1, 1, 0}};
+        for (int v = 0; v < 5; ++v) {
+            g->shapeTargets[0].positions[v] = corners[v];
+            g->shapeTargets[0].normals[v] = {0, 0, -1};
+            g->prelit[v] = {255, 255, 255, 255};
+            g->texCoords[0][v] = {corners[v].x, corners[v].y};
+        }
+        RpShapeTarget_CalcBoundingSphere(&g->shapeTargets[0], &g->shapeTargets[0].sphere);
+        RpGeomData_SetTriangleVertices(g, 0, 0, 1, 3);
+        RpGeomData_SetTriangleVertices(g, 1, 0, 3, 4);
+        RpGeomData_SetTriangleMaterial(g, 0, material);
+        RpGeomData_SetTriangleMaterial(g, 1, material);
+        RpGeomData_BuildMeshSet(g);
+        drawable = Place(g, {0, 0, 5});
+        RpMatEffect_EnableDrawable(drawable);
+        RpMatEffectSlot* slot = GiveBumpMap();
+        RpLight* light = Light(RP_LIGHT_DIRECTIONAL, {1, 1, 1, 1});
+        const RwVec3 yAxis = {0, 1, 0};  // shining along +x, across the surface
+        RwXform_Rotate(light->object.xform, &yAxis, 90.0f, RW_COMBINE_REPLACE);
+        slot->bump.frame = light->object.xform;
+        ASSERT_TRUE(Frame());
+
+        RwDxInstanceSet* instance = RwDxInstanceSet_Of(g->cacheEntry);
+        RwDxMeshInstance* mesh = RwDxInstanceSet_Meshes(instance);
+        ASSERT_EQ(mesh->minVertex, 0u);
+        ASSERT_EQ(mesh->vertexCount, 5u);
+        const RpMatEffectMesh m{instance, mesh, drawable, RW_DX_OBJECT_DRAWABLE, kBumpFormat,
+                                RP_MATFX_BUMP, false};
+        BumpVertexBytes out[5];
+        RpMatEffect_WriteBumpVertices(m, slot, out);
+        EXPECT_EQ(out[2].shifted[0], out[2].base[0]);
+        EXPECT_EQ(out[2].shifted[1], out[2].base[1]);
+        EXPECT_NE(out[0].shifted[0], out[0].base[0]) << "used vertices move";
+        slot->bump.frame = nullptr;
+        TearDown();
+    }
+}
+
+// A one-quad world whose sector draws through the sector effects pipeline.
+TEST_F(MatEffectRenderTest, SectorsDrawTheirEffectsThroughTheSectorPipeline) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a full-strength map on an untextured sector: stage 0 adds",
+         RP_MATFX_ENV,
+         {"SetTextureStageState 0 1 7", "SetTextureStageState 0 11 0x10000"}},
+        {"a bump map by pixel shader 1 over the bump vertices",
+         RP_MATFX_BUMP,
+         {"SetFVF 0x252", "SetPixelShader ps1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script(CapsProfileId::hw_vs2);
+        Caps().PixelShaderVersion = kPs11;
+        ASSERT_TRUE(StartEffects());
+        const RwBounds3 box = {{20, 20, 20}, {-20, -20, -20}};
+        RpWorld* world = RpWorld_Create(&box);
+        world->format = RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1;
+        material = RpSurfaceMat_Create();
+        RpMatEffect_SetMaterialType(material, c.type);
+        if (c.type == RP_MATFX_ENV)
+            RpMatEffect_SetEnvMap(material, Texture(false), nullptr, 0, 1.0f);
+        else
+            RpSurfaceMat_SetTexture(material, Texture(true));  // its alpha is the height
+        RpSurfaceMatList_Append(&world->matList, material);
+
+        RpWorldSector* sector = RpSectorNode_Sector(world->root);
+        const RwVec3 corners[4] = {{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}};
+        const RwVec2 coords[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        sector->positions = static_cast<RwVec3*>(RwKernel_Malloc(sizeof corners, 0));
+        std::copy(corners, corners + 4, sector->positions);
+        sector->texCoords[0] = static_cast<RwVec2*>(RwKernel_Malloc(sizeof coords, 0));
+        std::copy(coords, coords + 4, sector->texCoords[0]);
+        sector->normals =
+            static_cast<RpPackedNormal*>(RwKernel_Malloc(4 * sizeof(RpPackedNormal), 0));
+        std::fill_n(sector->normals, 4, RpPackedNormal{0, 0, -127, 0});
+        sector->prelit = static_cast<RwColour32*>(RwKernel_Malloc(4 * sizeof(RwColour32), 0));
+        std::fill_n(sector->prelit, 4, RwColour32{255, 255, 255, 255});
+        sector->triangles = static_cast<RpTriFace*>(RwKernel_Malloc(2 * sizeof(RpTriFace), 0));
+        sector->triangles[0] = {{0, 1, 2}, 0};
+        sector->triangles[1] = {{0, 2, 3}, 0};
+        sector->numVertices = 4;
+        sector->numTriangles = 2;
+        sector->geometryBox = {{1, 1, 5}, {-1, -1, 5}};
+        RpMeshSet_Destroy(sector->meshSet);
+        sector->meshSet = nullptr;
+        ASSERT_TRUE(RpWorld_BuildSectorMeshes(world));
+        EXPECT_EQ(RpMatEffect_GiveSectorPipeline(sector), sector);
+        EXPECT_EQ(sector->pipeline, RpMatEffect_GetSectorPipeline());
+
+        RpWorld_AddCamera(world, camera);
+        ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+        ClearLog();
+        EXPECT_EQ(RpWorld_Render(world), world);
+        RwCamera_EndUpdate(camera);
+        EXPECT_EQ(Draws(), 1u) << Log();
+        for (const std::string& line : c.lines) EXPECT_TRUE(Logged(line)) << line << Log();
+        RpWorld_RemoveCamera(world, camera);
+        RpWorld_Destroy(world);
+        TearDown();
+    }
 }
 
 TEST_F(MatEffectRenderTest, ABumpMappedMeshDrawsAgainAfterADeviceReset) {

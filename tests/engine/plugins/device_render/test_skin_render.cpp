@@ -1,7 +1,8 @@
 // The skinned pipelines on the recording backend: which pipeline a read
 // skin gets, the processor path's three ways of locking its stream with the
 // blended vertices read back, the device path's streams and bone constants,
-// and a device reset between two frames.
+// the palette built once per camera update, and a device reset between two
+// frames.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/vertex_layout.h"
 #include "engine/d3d9/vertex_shader_cache.h"
+#include "engine/plugins/bone_skin_store.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/mat_effect_render.h"
 #include "engine/plugins/skin_device_path.h"
@@ -169,6 +171,27 @@ TEST_F(SkinRenderTest, ProcessorPathLocksItsStreamInEachOfTheThreeWays) {
     }
 }
 
+// The palette is marked after the first draw: a rebuild would overwrite it.
+TEST_F(SkinRenderTest, TwoDrawsInOneCameraUpdateBuildThePaletteOnce) {
+    for (const bool devicePath : {false, true}) {
+        SCOPED_TRACE(devicePath ? "device path" : "processor path");
+        Script(CapsProfileId::hw_vs2);
+        if (!devicePath) Recording().script.profile.caps.VertexShaderVersion = kVs10;
+        ASSERT_TRUE(StartSkin());
+        float* palette = RpBoneSkin_GetScratchPalette();
+        ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+        ASSERT_EQ(RpDrawable_Render(drawable), drawable);
+        palette[0] = 1234.0f;
+        ASSERT_EQ(RpDrawable_Render(drawable), drawable);
+        RwCamera_EndUpdate(camera);
+        EXPECT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry)->devicePath, devicePath ? 1u : 0u);
+        EXPECT_EQ(palette[0], 1234.0f) << "the second draw built it again";
+        ASSERT_TRUE(Frame());
+        EXPECT_NE(palette[0], 1234.0f) << "a new camera update kept the old one";
+        TearDown();
+    }
+}
+
 TEST_F(SkinRenderTest, ADeviceResetBetweenTwoFramesDrawsTheSkinAgain) {
     Script(CapsProfileId::hw_vs2);
     D3DCAPS9& caps = Recording().script.profile.caps;
@@ -256,6 +279,31 @@ TEST_F(SkinRenderTest, DeclTypesPickTheWeightElementAndIndicesAreRegisterOffsets
         EXPECT_EQ(pair[1], 3);
         TearDown();
     }
+}
+
+// Without split tables the bones go up once, for the first mesh: the second
+// mesh's shader starts its bones at the same register.
+TEST_F(SkinRenderTest, BonesGoUpOnlyWhenTheFirstBoneRegisterChanges) {
+    Script(CapsProfileId::hw_vs2);
+    ASSERT_TRUE(StartSkin());
+    RpGeomData* g = drawable->geometry;
+    RpSurfaceMat* second = RpSurfaceMat_Create();
+    second->colour = {200, 100, 50, 255};
+    RpGeomData_Lock(g, RP_GEOM_LOCK_TRIANGLES);
+    for (int32_t t = 0; t < g->numTriangles / 2; ++t) RpGeomData_SetTriangleMaterial(g, t, second);
+    RpSurfaceMat_Destroy(second);
+    RpGeomData_BuildMeshSet(g);
+    ASSERT_TRUE(Frame());
+    ASSERT_EQ(RpBoneSkin_GetOfGeom(g)->devicePath, 1u);
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 2u) << Log();
+    uint32_t count = 0;
+    const RwDxShaderCacheEntry* entries = RwDxShaderGen_GetEntries(&count);
+    ASSERT_EQ(count, 1u);
+    const std::string bones =
+        "SetVertexShaderConstantF " + std::to_string(entries[0].info.bones) + " 6 ";
+    size_t uploads = 0;
+    for (const std::string& line : Lines()) uploads += line.starts_with(bones);
+    EXPECT_EQ(uploads, 1u) << Log();
 }
 
 // Split tables: the mesh's one run names bone 1 alone, so only its three

@@ -4,6 +4,8 @@
 // temporary folder that is both the engine's file root and the current
 // folder (companion XML files are read from there).
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,8 +18,12 @@
 #include "engine/core/image/texture_set.h"
 #include "engine/core/image/texture_set_stream.h"
 #include "engine/core/stream.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_system.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
+#include "engine/world/random.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
 #include "platform/win32/directory.h"
 #include "tests/engine/d3d9/driver_fixture.h"
@@ -28,6 +34,22 @@ namespace scene_test {
 
 using Bytes = std::vector<uint8_t>;
 using Writer = mkdata::SceneWriter;
+
+// A float's bit pattern as the companion files write it.
+inline std::string Hex(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", bits);
+    return text;
+}
+
+// A translation by (x, y, z) as a "matrix" attribute's twelve words.
+inline std::string Matrix(float x, float y, float z) {
+    std::string text;
+    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, x, y, z}) text += (text.empty() ? "" : " ") + Hex(v);
+    return text;
+}
 
 class SceneTest : public d3d9_driver_test::DriverTest {
 protected:
@@ -43,15 +65,23 @@ protected:
     // Starts the engine on the profile chosen by Script (hw_vs2 unless changed).
     void StartEngine() {
         ASSERT_TRUE(Init());
-        ASSERT_TRUE(mkdata::AttachScenePlugins());
+        ASSERT_TRUE(AttachPlugins());
         ASSERT_TRUE(Start());
         ASSERT_TRUE(test::MountTree(tree));
         ASSERT_TRUE(Rt2dPlayer_OpenModule());
         started = true;
     }
 
+    // Between the engine's init and open; the style guide looks for particle
+    // systems on every atomic, as in the game.
+    virtual bool AttachPlugins() {
+        return RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
+               mkdata::AttachScenePlugins();
+    }
+
     void TearDown() override {
         RWSfile::ShutdownCache();
+        MaterialStyleGuide::Unload();
         if (started) {
             Rt2dPlayer_CloseModule();
             RwFileSys_CloseManager();
@@ -77,6 +107,9 @@ protected:
     }
     static Writer Clump(const mkdata::ClumpSpec& spec) {
         return [spec](RwByteStream* s) { return mkdata::WriteClump(spec, s); };
+    }
+    static Writer World(float side) {
+        return [side](RwByteStream* s) { return mkdata::WriteWorld(side, s); };
     }
     // A texture list (0xFE3365) or a dictionary (22) of side x side textures.
     static Writer TextureList(std::vector<mkdata::TextureSpec> textures, int32_t side) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "framework/scene/companion_xml.h"
@@ -12,22 +9,6 @@
 
 namespace scene_test {
 namespace {
-
-std::string Hex(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", bits);
-    return text;
-}
-
-// A translation by (x, y, z) as the attribute's twelve words.
-std::string Matrix(float x, float y, float z) {
-    std::string text;
-    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, x, y, z})
-        text += (text.empty() ? "" : " ") + Hex(v);
-    return text;
-}
 
 class CompanionTest : public SceneTest {
 protected:

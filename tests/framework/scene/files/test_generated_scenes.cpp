@@ -2,8 +2,22 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/d3d9/surface_bitmap.h"
+#include <iterator>
+#include <map>
+
+#include "engine/plugins/key_player.h"
+#include "engine/plugins/mat_effect.h"
 #include "engine/plugins/tex_anisotropy.h"
+#include "engine/plugins/uv_anim.h"
+#include "engine/plugins/uv_scheme.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "framework/scene/framework_pipeline.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
+#include "framework/scene/uv_step_scheme.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/scene/xml_node.h"
 #include "scene_fixture.h"
@@ -19,9 +33,26 @@ protected:
         SceneTest::SetUp();
         ASSERT_TRUE(Mkdata_WriteScenes(tree.root()));
         ASSERT_TRUE(Mkdata_WriteTextureStyleGuide(tree.root()));
+        ASSERT_TRUE(Mkdata_WriteMaterialStyleGuide(tree.root()));
         Script(d3d9::CapsProfileId::hw_vs2);  // the generator's device is gone
         StartEngine();
         ASSERT_TRUE(TextureStyleGuide::Load());
+        ASSERT_NE(MaterialStyleGuide::Load("Misc/materialstyleguide.xml"), nullptr);
+    }
+
+    // The "EnvMapAlpha" pipe needs the framework's pipeline, built at open.
+    bool AttachPlugins() override { return RegisterFrameworkPipelines() && SceneTest::AttachPlugins(); }
+
+    // The clump's atomics by their first material's name; billboards several.
+    static std::multimap<std::string, RpDrawable*> AtomicsByMaterial(RpClump* clump) {
+        std::multimap<std::string, RpDrawable*> atomics;
+        for (RpDrawable* atomic : CollectClumpAtomics(clump))
+            atomics.emplace(GetMaterialName(atomic->geometry->matList.materials[0]), atomic);
+        return atomics;
+    }
+
+    static uint32_t Word(RpDrawable* atomic) {
+        return FwMaterialStyle_Of(atomic->geometry->matList.materials[0])->word;
     }
 };
 
@@ -50,6 +81,62 @@ TEST_F(GeneratedScenesTest, TheShopSceneHasItsGroupsLocatorsLightAndStyledTextur
     for (XmlNode* e = shop->companion.GetRoot()->GetFirstChildRaw(); e; e = e->GetNextSibling())
         frames += e->GetName() == "frame" && e->GetAttribute("name") == "shop";
     EXPECT_EQ(frames, 2);
+    shop->Release();
+}
+
+// The props the generated material guide styles, read as the game reads them.
+TEST_F(GeneratedScenesTest, TheShopsPropsAndWorldTakeTheGuidesStyles) {
+    RWSfile* shop = RWSfile::Load(kMkdataShopScene, 0);
+    ASSERT_NE(shop, nullptr);
+    RpClump* props = shop->FindClump("props");
+    ASSERT_NE(props, nullptr);
+    const auto atomics = AtomicsByMaterial(props);
+    ASSERT_EQ(atomics.count("glass"), 1u);
+    ASSERT_EQ(atomics.count("chrome"), 1u);
+    ASSERT_EQ(atomics.count("water"), 1u);
+
+    // Glass: blends, alpha test, no depth write, sorted layer.
+    RpDrawable* glass = atomics.find("glass")->second;
+    const uint32_t glassWord = (FW_DEFAULT_MATERIAL_STYLE & ~(0xFu << 3 | 0xFu << 7 | 0xFu << 11 | 0xFFu << 15 |
+                                                              1u << 24)) |
+                               5u << 3 | 6u << 7 | 5u << 11 | 8u << 15;
+    EXPECT_EQ(Word(glass), glassWord);
+    EXPECT_EQ(FwAtomicData_Of(glass)->layerIndex, LAYER_X0);
+
+    // The billboard's two quads apart became two turning atomics.
+    const auto boards = atomics.equal_range("board");
+    ASSERT_EQ(std::distance(boards.first, boards.second), 2);
+    for (auto b = boards.first; b != boards.second; ++b) {
+        EXPECT_EQ(FwAtomicData_Of(b->second)->flags & (FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y),
+                  FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y);
+        EXPECT_EQ(b->second->geometry->numTriangles, 2);
+    }
+    EXPECT_EQ(FindClumpXformByName(props, "board"), nullptr);  // its old frame went with it
+
+    // Chrome: the environment map draws through the framework pipeline.
+    RpDrawable* chrome = atomics.find("chrome")->second;
+    ASSERT_NE(GetFrameworkPipeline(), nullptr);
+    EXPECT_EQ(chrome->pipeline, GetFrameworkPipeline());
+    EXPECT_EQ(GetMaterialPipe(chrome->geometry->matList.materials[0]), FW_PIPE_ENV_MAP_ALPHA);
+    EXPECT_EQ(FwAtomicData_Of(chrome)->secondWord & 0xE, 0x2);
+    EXPECT_NE(RpMatEffect_GetEnvTexture(chrome->geometry->matList.materials[0]), nullptr);
+
+    // Water: its dictionary's animation steps through the framework scheme.
+    RpSurfaceMat* water = atomics.find("water")->second->geometry->matList.materials[0];
+    EXPECT_EQ(FwMaterialStyle_Of(water)->word >> 25 & 0x3, 2u);
+    RtKeyPlayer* player = RpMatUVAnim_GetSlotPlayer(water, 0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->anim->scheme->id, FW_ID_UV_STEP_SCHEME);
+    EXPECT_STREQ(RtUVAnim_Data(player->anim)->name, "water_scroll");
+
+    // The scene's glow element reached the world.
+    ASSERT_EQ(shop->worlds.size(), 1u);
+    const FwWorldData* glow = FwWorldData_Of(shop->worlds[0]);
+    EXPECT_EQ(glow->enable, 1);
+    EXPECT_EQ(glow->glow, 64);
+    EXPECT_EQ(glow->burnin, 32);
+    EXPECT_EQ(glow->alpha, 128);
+    EXPECT_EQ(glow->hotspots, 1);
     shop->Release();
 }
 

@@ -3,6 +3,8 @@
 #include "engine/core/image/image_registry.h"
 #include "engine/core/little_endian.h"
 #include "engine/d3d9/surface_bitmap.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_names.h"
 #include "engine/core/named_set_writer.h"
 #include "engine/plugins/key_anim.h"
@@ -216,6 +218,34 @@ TEST_F(RwsFileTest, AFileCutAnywhereLoadsWhatCameBeforeTheCut) {
         }
         EXPECT_EQ(file->Release(), 0);
     }
+}
+
+// The glow element anywhere below the file's style scene sets every world:
+// what it leaves out is 0, values are cut to their fields. A file without a
+// style scene keeps the worlds' own values.
+TEST_F(RwsFileTest, TheStyleScenesGlowElementSetsEveryWorld) {
+    tree.write("guide.xml", R"(<?xml version="1.0"?>
+<guide><scene name="lit"><effects><glow glow="7" alpha="300"/></effects></scene><scene name="dark"/></guide>)");
+    ASSERT_NE(MaterialStyleGuide::Load(tree.path("guide.xml").string().c_str()), nullptr);
+    Save("lit_&.rws", Written({World(10), World(20)}));
+    Save("dark_&.rws", Written({World(10)}));
+    RWSfile* lit = RWSfile::Load("lit.rws", 0);
+    RWSfile* dark = RWSfile::Load("dark.rws", 0);
+    ASSERT_TRUE(lit && dark);
+    ASSERT_EQ(lit->worlds.size(), 2u);
+    for (RpWorld* world : lit->worlds) {
+        const FwWorldData* glow = FwWorldData_Of(world);
+        EXPECT_EQ(glow->glow, 7);
+        EXPECT_EQ(glow->alpha, 44);
+        EXPECT_EQ(glow->enable, 0);
+        EXPECT_EQ(glow->burnin, 0);
+        EXPECT_EQ(glow->hotspots, 0);
+    }
+    ASSERT_EQ(dark->worlds.size(), 1u);
+    EXPECT_EQ(FwWorldData_Of(dark->worlds[0])->glow, 2);
+    EXPECT_EQ(FwWorldData_Of(dark->worlds[0])->alpha, 200);
+    lit->Release();
+    dark->Release();
 }
 
 class RwsFileNoDxtTest : public RwsFileTest {

@@ -13,6 +13,7 @@
 #include "engine/core/image/image_modules.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/bone_skin.h"
@@ -27,6 +28,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
+#include "engine/world/hit_tree.h"
 #include "engine/world/material.h"
 #include "engine/world/random.h"
 #include "engine/world/world_module.h"
@@ -49,6 +51,14 @@ inline bool FakeClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height)
     return true;
 }
 
+// Alpha-test function sends mark each ApplyMaterialStyle.
+inline size_t StyleSendsBetween(const test::EngineCallLog& log, size_t from, size_t to) {
+    size_t sends = 0;
+    for (size_t i = from; i < to; ++i) sends += log.Calls()[i].kind == test::EngineCall::State &&
+                                               log.Calls()[i].state == RW_STATE_ALPHA_FUNCTION;
+    return sends;
+}
+
 // Where an atomic was drawn: after how many logged calls.
 struct Drawn {
     RpDrawable* atomic;
@@ -69,6 +79,7 @@ protected:
         ASSERT_TRUE(RwKernel_Init(test::TestMemory::Funcs(), 0, 0x400000));
         initialised = true;
         ASSERT_TRUE(RpWorld_AttachPlugin());
+        ASSERT_TRUE(RpHitTree_AttachPlugin());  // sky-box styling drops collision trees
         ASSERT_TRUE(RtKeyAnim_PluginAttach());
         ASSERT_TRUE(RpMatUVAnim_Attach());
         ASSERT_TRUE(RpMatEffect_PluginAttach());  // the registry compares effects
@@ -78,6 +89,7 @@ protected:
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
+        AttachPlugins();
         ASSERT_TRUE(RegisterFrameworkPipelines());
         ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
                                             FW_ID_CAMERA, FW_ID_XFORM, 0}),
@@ -94,6 +106,8 @@ protected:
 
     // Changes to the device's script before the engine opens.
     virtual void Script(d3d9::RecordingScript*) {}
+    // Plug-ins a test program needs beyond the layers' own.
+    virtual void AttachPlugins() {}
 
     void TearDown() override {
         active = nullptr;

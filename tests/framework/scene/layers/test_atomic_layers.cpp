@@ -12,14 +12,6 @@
 namespace layer_test {
 namespace {
 
-// Alpha-test function sends mark each ApplyMaterialStyle.
-size_t StyleSendsBetween(const test::EngineCallLog& log, size_t from, size_t to) {
-    size_t sends = 0;
-    for (size_t i = from; i < to; ++i) sends += log.Calls()[i].kind == test::EngineCall::State &&
-                                               log.Calls()[i].state == RW_STATE_ALPHA_FUNCTION;
-    return sends;
-}
-
 TEST_F(LayerTest, BucketRunsShareStatesAndADrawnAloneAtomicGetsItsOwn) {
     RpSurfaceMat* shared = RpSurfaceMat_Create();
     RpDrawable* a = MakeAtomic(LAYER_W0, 5.0f, shared);

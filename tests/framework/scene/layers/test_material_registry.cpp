@@ -3,6 +3,7 @@
 
 #include "engine/plugins/uv_anim_store.h"
 #include "engine/world/material_list.h"
+#include "framework/scene/atomic_layers.h"
 #include "framework/scene/material_registry.h"
 #include "framework/scene/uv_step_scheme.h"
 #include "layer_fixture.h"
@@ -138,11 +139,50 @@ TEST_F(RegistryTest, AtomicsSharingARegisteredMaterialShareOneBucket) {
     RpSurfaceMat_Destroy(b->geometry->matList.materials[0]);  // the creation reference; b shares red
     Frame([&] {
         for (RpDrawable* atomic : {a, other, b}) atomic->render(atomic);
+        log->Clear();
     });
-    // Sorted by position: blue's bucket first, then red's two atomics.
-    EXPECT_EQ(DrawnAtomics(), (std::vector<RpDrawable*>{other, a, b}));
+    // Sorted by position: blue's bucket first, then red's two atomics, whose
+    // run applies the material's style once.
+    ASSERT_EQ(DrawnAtomics(), (std::vector<RpDrawable*>{other, a, b}));
+    EXPECT_EQ(StyleSendsBetween(*log, drawn[0].at, drawn[1].at), 1u);
+    EXPECT_EQ(StyleSendsBetween(*log, drawn[1].at, drawn[2].at), 0u);
     RpSurfaceMat_Destroy(red);
     RpSurfaceMat_Destroy(blue);
+}
+
+// Bucket layers keyed by real registry positions: the table is made to
+// cover the first key and then grows to twice each key past it.
+class ProbeBucketLayer : public AtomicBucketLayer {
+public:
+    ProbeBucketLayer() : AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 0, "probe") {}
+    uint32_t TableSize() const { return tableSize; }
+};
+
+TEST_F(RegistryTest, KeysOf300Then600GrowTheBucketTableTo512ThenTo1200) {
+    std::vector<RpDrawable*> atomics;
+    for (int32_t i = 0; i < 601; ++i) {
+        RpSurfaceMat* material = Coloured(uint8_t(8 * (i % 32)));  // steps past the colour tolerance
+        material->colour.green = uint8_t(8 * (i / 32));
+        atomics.push_back(FirstAtomic(SharedClump(material)));
+        RpSurfaceMat_Destroy(material);
+    }
+    std::vector<RpDrawable*> byKey(atomics.size(), nullptr);
+    for (RpDrawable* atomic : atomics) {
+        const uint32_t key = LayerManager::GetSortIndex(FwGeometryData_Of(atomic->geometry)->registryIndex);
+        ASSERT_LT(key, byKey.size());
+        byKey[key] = atomic;
+    }
+    ASSERT_TRUE(byKey[300] && byKey[600]);
+    ProbeBucketLayer layer;
+    layer.AddAtomic(byKey[300]);
+    EXPECT_EQ(layer.TableSize(), 512u);
+    layer.AddAtomic(byKey[600]);
+    EXPECT_EQ(layer.TableSize(), 1200u);
+
+    Frame([&] {
+        for (RpDrawable* atomic : {byKey[600], byKey[300]}) atomic->render(atomic);
+    });
+    EXPECT_EQ(DrawnAtomics(), (std::vector<RpDrawable*>{byKey[300], byKey[600]}));
 }
 
 // A stepped material's animation, shared by two clumps, advances once per

@@ -5,10 +5,13 @@
 #include <fstream>
 
 #include "engine/core/xform.h"
+#include "engine/plugins/bone_skin_store.h"
+#include "engine/world/hit_tree.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/plugins/mat_effect.h"
 #include "framework/scene/framework_pipeline.h"
 #include "framework/scene/material_style_guide.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/xml_node.h"
 #include "layer_fixture.h"
@@ -55,6 +58,24 @@ protected:
         RpDrawable* atomic = MakeAtomic(LAYER_W0, 5.0f);
         Name(MaterialOf(atomic), name);
         return atomic;
+    }
+
+    // The atomic's geometry becomes quads of two triangles each, four
+    // corners a quad, on its material.
+    static void SetQuads(RpDrawable* atomic, const std::vector<RwVec3>& corners) {
+        const int32_t quads = int32_t(corners.size() / 4);
+        RpGeomData* g = RpGeomData_Create(4 * quads, 2 * quads, 0);
+        RpSurfaceMat* material = MaterialOf(atomic);
+        for (int32_t i = 0; i < 4 * quads; ++i) g->shapeTargets[0].positions[i] = corners[size_t(i)];
+        for (int32_t q = 0; q < quads; ++q) {
+            const auto v = uint16_t(4 * q);
+            RpGeomData_SetTriangleVertices(g, 2 * q, v, uint16_t(v + 1), uint16_t(v + 2));
+            RpGeomData_SetTriangleVertices(g, 2 * q + 1, v, uint16_t(v + 2), uint16_t(v + 3));
+            RpGeomData_SetTriangleMaterial(g, 2 * q, material);
+            RpGeomData_SetTriangleMaterial(g, 2 * q + 1, material);
+        }
+        RpDrawable_SetGeometry(atomic, g, 0);
+        RpGeomData_Destroy(g);
     }
 
     test::TempTree tree;
@@ -183,22 +204,181 @@ TEST_F(StyleGuideTest, PfxNamesLoseTrailingDigitsAndCase) {
     EXPECT_EQ(MaterialStyleGuide::FindPfx("shop", "Fire"), nullptr);
 }
 
+// Skinned geometry lands in layer 3 even in a world, with summary 0x1 and
+// no effect bits; a geometry without materials gets its layer and prelit
+// bit, then styling stops; an atomic styled into the sky box loses its
+// geometry's collision tree.
+TEST_F(StyleGuideTest, SkinnedMaterialLessAndSkyBoxAtomics) {
+    LoadGuide("layer=\"Layer_SkyBox\"");
+    RpDrawable* skinned = Named("plain");
+    RpBoneSkin* skin = RpBoneSkin_Take();
+    ASSERT_TRUE(RpBoneSkin_AllocData(skin, 1, 1, 3, nullptr, nullptr, nullptr, nullptr));
+    RpBoneSkin_SetOfGeom(skinned->geometry, skin);
+    ASSERT_NE(RpMatEffect_SetMaterialType(MaterialOf(skinned), RP_MATFX_ENV), nullptr);
+    MaterialStyleGuide::ApplyToClump(scene, skinned->clump, "shop", true);
+    EXPECT_EQ(FwAtomicData_Of(skinned)->layerIndex, LAYER_D0);
+    EXPECT_EQ(FwAtomicData_Of(skinned)->secondWord, 0x1);
+
+    RpDrawable* bare = Named("mat");
+    RpGeomData* noMaterials = RpGeomData_Create(3, 1, RP_GEOM_PRELIT);
+    RpDrawable_SetGeometry(bare, noMaterials, 0);
+    RpGeomData_Destroy(noMaterials);
+    MaterialStyleGuide::ApplyToClump(scene, bare->clump, "shop", false);
+    EXPECT_EQ(FwAtomicData_Of(bare)->layerIndex, LAYER_D0);
+    EXPECT_EQ(FwAtomicData_Of(bare)->secondWord, 0x20);
+
+    RpDrawable* sky = Named("mat");
+    auto** tree = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(sky->geometry) + RpHitTree_GetGeomOffset());
+    *tree = RpHitTree_Allocate(0, 0, 1);
+    ASSERT_NE(RpHitTree_OfGeom(sky->geometry), nullptr);
+    MaterialStyleGuide::ApplyToClump(scene, sky->clump, "shop", false);
+    EXPECT_EQ(FwAtomicData_Of(sky)->layerIndex, LAYER_SKY_BOX);
+    EXPECT_EQ(RpHitTree_OfGeom(sky->geometry), nullptr);
+}
+
+// One quad of two coplanar triangles stays one atomic: "faceme_rotate"
+// alone makes a billboard spinning the other way about the quad's centre;
+// with "faceme_pivot" its frame sits at the old frame's origin instead.
+TEST_F(StyleGuideTest, OneQuadRotatedOrPivotedGivesOneBillboard) {
+    const struct {
+        const char* probe;
+        float spin;
+        bool pivot;
+    } cases[] = {{"faceme_rotate=\"90\"", -90.0f, false}, {"faceme_pivot=\"1\"", 0.0f, true}};
+    for (const auto& c : cases) {
+        LoadGuide(c.probe);
+        RpDrawable* atomic = Named("mat");
+        SetQuads(atomic, {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}});
+        RpClump* clump = atomic->clump;
+        const RwVec3 origin = RwXform_GetWorldMatrix(atomic->object.xform)->pos;
+        MaterialStyleGuide::ApplyToClump(scene, clump, "shop", false);
+        const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
+        ASSERT_EQ(atomics.size(), 1u) << c.probe;
+        const FwAtomicData* a = FwAtomicData_Of(atomics[0]);
+        EXPECT_EQ(a->flags & (FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y), FW_ATOMIC_BILLBOARD) << c.probe;
+        EXPECT_EQ(a->spin, c.spin) << c.probe;
+        EXPECT_NEAR(a->cullRadius, std::sqrt(2.0f), 1e-5f) << c.probe;
+        const RwVec3 at = RwXform_GetWorldMatrix(atomics[0]->object.xform)->pos;
+        const RwVec3 expected = c.pivot ? origin : RwVec3{origin.x + 2, origin.y + 2, origin.z};
+        EXPECT_NEAR(at.x, expected.x, 1e-4f) << c.probe;
+        EXPECT_NEAR(at.y, expected.y, 1e-4f) << c.probe;
+        EXPECT_NEAR(at.z, expected.z, 1e-4f) << c.probe;
+    }
+}
+
+// The billboard's new frame hangs where the old one hung: under its parent,
+// or under the clump's frame when it had none; the old frame goes.
+TEST_F(StyleGuideTest, BillboardFramesHangFromTheOldFramesParentOrTheClumpFrame) {
+    LoadGuide("faceme=\"1\"");
+    for (const bool underMiddle : {true, false}) {
+        RpDrawable* atomic = Named("mat");
+        SetQuads(atomic, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        RpClump* clump = atomic->clump;
+        RwXform* old = atomic->object.xform;
+        RwXform* parent = clump->xform;
+        RwXform_Detach(old);
+        if (underMiddle) {
+            parent = RwXform_Create();
+            RwXform_AddChild(clump->xform, parent);
+            RwXform_AddChild(parent, old);
+        }
+        MaterialStyleGuide::ApplyToClump(scene, clump, "shop", false);
+        const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
+        ASSERT_EQ(atomics.size(), 1u) << underMiddle;
+        EXPECT_EQ(atomics[0]->object.xform->parent, parent) << underMiddle;
+        EXPECT_NE(atomics[0]->object.xform, old) << underMiddle;
+    }
+}
+
+// A billboard the scene file stored is not split again and keeps its spin
+// while its style has a billboard attribute; a style without one clears
+// it; without a style it stays.
+TEST_F(StyleGuideTest, AStoredBillboardIsNotSplitAgain) {
+    const struct {
+        const char* material;
+        const char* probe;
+        bool billboard;
+    } cases[] = {{"mat", "faceme=\"1\"", true}, {"mat", "srcBlend=\"ONE\"", false}, {"unknown", "", true}};
+    for (const auto& c : cases) {
+        LoadGuide(c.probe);
+        RpDrawable* atomic = Named(c.material);
+        SetQuads(atomic, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}});
+        FwAtomicData_Of(atomic)->flags |= FW_ATOMIC_BILLBOARD;
+        FwAtomicData_Of(atomic)->spin = 33.0f;
+        MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "shop", false);
+        EXPECT_EQ(CollectClumpAtomics(atomic->clump), std::vector<RpDrawable*>{atomic}) << c.probe;
+        EXPECT_EQ(FwAtomicData_Of(atomic)->flags & FW_ATOMIC_BILLBOARD, c.billboard ? FW_ATOMIC_BILLBOARD : 0)
+            << c.probe;
+        EXPECT_EQ(FwAtomicData_Of(atomic)->spin, 33.0f) << c.probe;
+    }
+}
+
+// A particle system of the standard classes on a frame of that name in a
+// clump of its own; its batch is not built yet.
+RpDrawable* ParticleAtomic(std::vector<RpClump*>& clumps, const char* frameName) {
+    RpEmitterClass* emitterClass = RpEmitterClass_GetStandard(0x33);
+    RpParticleClass* particleClass = RpParticleClass_GetStandard(0x55);
+    RpDrawable* atomic = RpEmitter_Create(emitterClass, 0);
+    RpEmitterClass_Release(emitterClass);
+    RpEmitter_SetParticleClass(RpParticleSys_GetOfDrawable(atomic), particleClass, 16);
+    RpParticleClass_Release(particleClass);
+    RpStdEmitterProps* props = RpEmitter_GetStandard(RpParticleSys_GetOfDrawable(atomic));
+    props->maxParticles = 16;
+    props->emitCount = 4;
+    props->life = 1.0f;
+    RpClump* clump = RpClump_Create();
+    clump->xform = RwXform_Create();
+    clumps.push_back(clump);
+    RwXform* frame = RwXform_Create();
+    SetXformName(frame, frameName);
+    RwXform_AddChild(clump->xform, frame);
+    RpDrawable_SetXform(atomic, frame);
+    RpClump_AddDrawable(clump, atomic);
+    return atomic;
+}
+
+// "Smoke02" finds the "SMOKE" entry: its batch is made by one update of no
+// time with emission held off, then takes the entry's blends and layer.
+// A system without an entry keeps the particle layer and gets no batch.
+TEST_F(StyleGuideTest, APfxEntryStylesARealParticleSystemsBatch) {
+    LoadGuide("");
+    RpDrawable* smoke = ParticleAtomic(clumps, "Smoke02");
+    RpDrawable* fire = ParticleAtomic(clumps, "Fire01");
+    RpEmitter* emitter = RpParticleSys_GetOfDrawable(smoke);
+    const uint32_t emitting = emitter->flags & (rpEMITTEREMIT | rpEMITTERUPDATEHOOKS);
+    ASSERT_NE(emitting, 0u);
+    for (RpDrawable* atomic : {smoke, fire}) MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "Shop", false);
+
+    EXPECT_EQ(FwAtomicData_Of(smoke)->layerIndex, LAYER_X1);
+    EXPECT_EQ(emitter->flags & (rpEMITTEREMIT | rpEMITTERUPDATEHOOKS), emitting);
+    EXPECT_EQ(RpEmitter_GetStandard(emitter)->time, 0.0f);
+    RpParticleBatch* batch = RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter));
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->data.srcBlend, 2);   // ONE
+    EXPECT_EQ(batch->data.destBlend, 6);  // INVSRCALPHA
+    EXPECT_EQ(batch->data.vertexAlpha, 1);
+    EXPECT_TRUE(batch->changedFlags & rpBATCHBLENDCHANGED);
+    // Nothing was emitted: every live batch (a ring ending at the last) is empty.
+    if (RpEmitterBatch* last = emitter->liveBatches) {
+        RpEmitterBatch* batchOfParticles = last;
+        do {
+            batchOfParticles = batchOfParticles->next;
+            EXPECT_EQ(batchOfParticles->count, 0);
+        } while (batchOfParticles != last);
+    }
+
+    EXPECT_EQ(FwAtomicData_Of(fire)->layerIndex, 6);
+    EXPECT_EQ(RpEmitter_GetBatchDrawable(RpParticleSys_GetOfDrawable(fire)), nullptr);
+}
+
 // Two quads sharing no edge, each of two coplanar triangles, in a frame
 // under the clump frame.
 TEST_F(StyleGuideTest, BillboardsSplitIntoOneAtomicPerIsland) {
     LoadGuide("faceme=\"1\" faceme_lockY=\"1\"");
     RpDrawable* atomic = Named("mat");
-    RpGeomData* g = RpGeomData_Create(8, 4, 0);
-    const RwVec3 corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 1}, {4, 0, 1}, {4, 1, 1}, {3, 1, 1}};
-    for (int i = 0; i < 8; ++i) g->shapeTargets[0].positions[i] = corners[i];
-    RpGeomData_SetTriangleVertices(g, 0, 0, 1, 2);
-    RpGeomData_SetTriangleVertices(g, 1, 0, 2, 3);
-    RpGeomData_SetTriangleVertices(g, 2, 4, 5, 6);
-    RpGeomData_SetTriangleVertices(g, 3, 4, 6, 7);
-    RpSurfaceMat* material = MaterialOf(atomic);
-    for (int t = 0; t < 4; ++t) RpGeomData_SetTriangleMaterial(g, t, material);
-    RpDrawable_SetGeometry(atomic, g, 0);
-    RpGeomData_Destroy(g);
+    const std::vector<RwVec3> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                         {3, 0, 1}, {4, 0, 1}, {4, 1, 1}, {3, 1, 1}};
+    SetQuads(atomic, corners);
     RpClump* clump = atomic->clump;
     const RwVec3 move{2, 3, 4};
     RwXform_Translate(atomic->object.xform, &move, RW_COMBINE_PRE);
@@ -213,10 +393,7 @@ TEST_F(StyleGuideTest, BillboardsSplitIntoOneAtomicPerIsland) {
     RwXform_AddChild(oldFrame, child);  // keeps the old frame alive
 
     MaterialStyleGuide::ApplyToClump(scene, clump, "shop", false);
-    std::vector<RpDrawable*> atomics;
-    RpClump_ForAllDrawables(
-        clump, [](RpDrawable* a, void* out) { return static_cast<std::vector<RpDrawable*>*>(out)->push_back(a), a; },
-        &atomics);
+    const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
     ASSERT_EQ(atomics.size(), 2u);
     EXPECT_EQ(oldFrame->firstChild, child);
     const RwVec3 expectedCentres[2] = {placed({0.5f, 0.5f, 0}), placed({3.5f, 0.5f, 1})};

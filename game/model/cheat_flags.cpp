@@ -1,0 +1,3 @@
+#include "game/model/cheat_flags.h"
+
+uint8_t gCheatFlags = 0;

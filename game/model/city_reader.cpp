@@ -1,0 +1,70 @@
+#include "game/model/city_reader.h"
+
+#include "framework/scene/xml_document.h"
+#include "framework/scene/xml_node.h"
+#include "game/model/table_attributes_internal.h"
+
+namespace {
+
+constexpr int32_t kRivalAdvertValue = 1000;
+
+std::unique_ptr<RivalShop> ReadRival(const XmlNode& node) {
+    return std::make_unique<RivalShop>(Attr_Int(node, "id"), Attr_Wide(node, "name"),
+                                       Attr_Text(node, "icon"), Attr_Int(node, "level"),
+                                       static_cast<float>(Attr_Int(node, "reputation")),
+                                       Attr_Int(node, "style"), Attr_Int(node, "district"));
+}
+
+std::unique_ptr<ShopSite> ReadSite(const XmlNode& node) {
+    auto site = std::make_unique<ShopSite>(
+        Attr_Int(node, "index"), Attr_Text(node, "name"), Attr_Wide(node, "fullName"),
+        Attr_Text(node, "locatorName"), Attr_Int(node, "cost"), Attr_Int(node, "color"),
+        Attr_Int(node, "type"), Attr_Int(node, "labelIndex"),
+        static_cast<int16_t>(Attr_Int(node, "repGoal")),
+        static_cast<uint8_t>(Attr_Int(node, "size")),
+        static_cast<uint8_t>(Attr_Int(node, "billboards")),
+        static_cast<uint8_t>(Attr_Int(node, "hawkers")), Attr_Int(node, "blimp"),
+        Attr_Text(node, "advertLocator"), Attr_Text(node, "bsadvertLocator"));
+    for (const XmlNode* child = node.GetFirstChildRaw(); child; child = child->GetNextSibling()) {
+        if (Attr_Text(*child, "name").empty()) continue;
+        // A later rival on the same site replaces the earlier one.
+        site->rival = ReadRival(*child);
+        site->rivalAdvertValue = kRivalAdvertValue;
+    }
+    return site;
+}
+
+std::unique_ptr<CityDef> ReadCityElement(const XmlNode& node, int32_t cityId) {
+    auto city = std::make_unique<CityDef>();
+    city->id = cityId;
+    city->name = Attr_Wide(node, "name");
+    city->type = Attr_Int(node, "type");
+    city->dTemp = Attr_Int(node, "dTemp");
+    city->costOfLiving = Attr_Float(node, "costOfLiving");
+    city->cashGoal = Attr_Int(node, "cashGoal");
+    city->texX1 = Attr_Int(node, "texX1");
+    city->texY1 = Attr_Int(node, "texY1");
+    city->texX2 = Attr_Int(node, "texX2");
+    city->texY2 = Attr_Int(node, "texY2");
+    city->shoptype = Attr_Text(node, "shoptype");
+    city->map = Attr_Text(node, "map");
+    for (const XmlNode* child = node.GetFirstChildRaw(); child; child = child->GetNextSibling()) {
+        if (!Attr_Text(*child, "name").empty()) city->AddSite(ReadSite(*child));
+    }
+    return city;
+}
+
+}  // namespace
+
+std::unique_ptr<CityDef> ReadCity(const char* fileName, int32_t cityId) {
+    XmlDocument document;
+    if (!document.Load(fileName)) return nullptr;
+    // Every match is read, so a later element of the same id wins.
+    std::unique_ptr<CityDef> city;
+    for (const XmlNode* node = document.FindNode("city", true); node;
+         node = node->GetNextSibling()) {
+        if (!Attr_Text(*node, "name").empty() && Attr_Int(*node, "id") == cityId)
+            city = ReadCityElement(*node, cityId);
+    }
+    return city;
+}

@@ -1,0 +1,136 @@
+#include "game/model/company.h"
+
+#include "engine/world/random.h"
+#include "game/model/cheat_flags.h"
+#include "game/model/game_tables.h"
+
+Company* gCompany = nullptr;
+
+namespace {
+
+bool IsChannel(int channel) { return channel >= 0 && channel < kAdvertChannels; }
+
+bool CopyJob(const MercenaryJob& job, int32_t* kind, int32_t* target) {
+    *kind = job.kind;
+    *target = job.target;
+    return job.kind > 0;
+}
+
+}  // namespace
+
+Company::~Company() { ClearGameTables(); }
+
+int32_t Company::GetCash() const {
+    // Tutorials show a fixed purse whatever is spent.
+    return settings.gameType == GameType::Tutorial ? 5000000 : cash;
+}
+
+void Company::AddCash(int32_t amount) {
+    cash += amount;
+    if (amount > 0 && (gCheatFlags & kCheatDoubleCash)) cash += amount;
+}
+
+void Company::AddSale(int32_t amount, Shop* shop) {
+    monthTakings += amount;
+    if (shop) {
+        shop->takingsToday += amount;
+        shop->takingsMonth += amount;
+    }
+    objectiveSales += amount;
+}
+
+int32_t Company::GetDailyWages() const {
+    int32_t sum = 0;
+    for (int32_t id : hiredGirlIds)
+        if (const GirlDef* girl = GetGirlDef(id)) sum += girl->salary / 7;
+    return sum;
+}
+
+int32_t Company::GetMonthlyWages() const {
+    int32_t sum = 0;
+    for (int32_t id : hiredGirlIds)
+        if (const GirlDef* girl = GetGirlDef(id)) sum += girl->salary;
+    return 4 * sum;
+}
+
+float Company::GetAdvertLevel(int channel) const {
+    return IsChannel(channel) ? advertLevel[channel] : 0.0f;
+}
+
+void Company::SetAdvertLevel(int channel, float level) {
+    if (IsChannel(channel)) advertLevel[channel] = level;
+}
+
+bool Company::IsAdvertOn(int channel) const { return IsChannel(channel) && advertOn[channel]; }
+
+void Company::SetAdvertOn(int channel, bool on) {
+    if (IsChannel(channel)) advertOn[channel] = on;
+}
+
+void Company::ClearAdverts() {
+    advertBase = 0;
+    for (int i = 0; i < kAdvertChannels; ++i) {
+        advertLevel[i] = 0.0f;
+        advertOn[i] = 0;
+    }
+}
+
+void Company::SetDonCharge(int32_t kind, int32_t amount) {
+    donDealKind = kind;
+    donDealCharge = amount;
+}
+
+void Company::ResetDon() {
+    donDisposition = 0.5f;
+    donDealKind = 0;
+    donDealCharge = 0;
+    donProtection = 0;
+    tillPool = 0;
+    tillAmount = 0;
+    donState = -1;
+    donFlag = 0;
+    contactsMet = 0;
+    donOfferCount = 0;
+}
+
+bool Company::GetFirstMercenaryJob(int32_t* kind, int32_t* target) const {
+    return CopyJob(mercenaryJobs[0], kind, target);
+}
+
+bool Company::GetSecondMercenaryJob(int32_t* kind, int32_t* target) const {
+    return CopyJob(mercenaryJobs[1], kind, target);
+}
+
+bool Company::GetThirdMercenaryJob(int32_t* kind, int32_t* target) const {
+    return CopyJob(mercenaryJobs[2], kind, target);
+}
+
+void Company::ClearMercenaryJobs() {
+    for (MercenaryJob& job : mercenaryJobs) job = {};
+    deliveriesHalted = 0;
+}
+
+int32_t Company::DrawEvent() {
+    if (eventPool.empty()) return -1;
+    const size_t at = RpRandGen_Next() % eventPool.size();
+    const int32_t value = eventPool[at];
+    eventPool.erase(eventPool.begin() + static_cast<std::ptrdiff_t>(at));
+    return value;
+}
+
+void Company::ResetEventState() {
+    ruleInt1 = 0;
+    ruleFlag2 = 0;
+    ruleInt2 = 0;
+    ruleFlag3 = 0;
+    sessionInts[0] = 0;
+    sessionInts[1] = 0;
+    eventPool.clear();
+}
+
+const GameSettings& CurrentSettings() {
+    static const GameSettings kNone;
+    return gCompany ? gCompany->settings : kNone;
+}
+
+float ReputationCap() { return gCompany ? gCompany->reputationCap : 300.0f; }

@@ -1,0 +1,172 @@
+#pragma once
+
+// The player's business: cash and bookkeeping, advertising, the dealings
+// with the Don and the contacts, the current city and shop, staff, the
+// wardrobe, loans and the settings of the game being played. One object,
+// reached through gCompany.
+
+#include "game/model/city_def.h"
+#include "game/model/game_settings.h"
+#include "game/model/loan.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MercenaryJob {
+    int32_t target = 0;  // site index of the rival to hit
+    int32_t kind = 0;    // 1 to 9, 0 none
+};
+
+inline constexpr int kAdvertChannels = 6;
+inline constexpr int kMercenaryContacts = 3;
+inline constexpr int32_t kFirstStaffId = 200;
+
+class Company {
+public:
+    Company(const std::u16string& name, bool flag);
+    ~Company();
+    Company(const Company&) = delete;
+    Company& operator=(const Company&) = delete;
+
+    // Money and bookkeeping.
+    int32_t GetCash() const;
+    void AddCash(int32_t amount);
+    void AddSale(int32_t amount, Shop* shop);
+    int32_t GetMonthTakings() const { return monthTakings; }
+    void SetLastMonthTakings(int32_t value) { lastMonthTakings = value; }
+    void AddMonthCosts(int32_t amount) { monthCosts += amount; }
+    void ClearMonthTakings() { monthTakings = 0; }
+    void ClearMonthCosts() { monthCosts = 0; }
+    void MarkDayStartTakings() { dayStartTakings = monthTakings; }
+    int32_t GetTodayTakings() const { return monthTakings - dayStartTakings; }
+    int32_t GetZeroEntry() const { return 0; }
+    int32_t GetDailyWages() const;
+    int32_t GetMonthlyWages() const;
+    int32_t SumShopCostsToday() const;
+
+    // Advertising channels 0 to 5; others read 0 and change nothing.
+    float GetAdvertLevel(int channel) const;
+    void SetAdvertLevel(int channel, float level);
+    bool IsAdvertOn(int channel) const;
+    void SetAdvertOn(int channel, bool on);
+    void ClearAdverts();
+
+    // The Don and the contacts.
+    void SetDonCharge(int32_t kind, int32_t amount);
+    void ResetDon();
+    bool GetFirstMercenaryJob(int32_t* kind, int32_t* target) const;
+    bool GetSecondMercenaryJob(int32_t* kind, int32_t* target) const;
+    bool GetThirdMercenaryJob(int32_t* kind, int32_t* target) const;
+    void ClearMercenaryJobs();
+
+    // Shops, city and value.
+    void SetCurrentShop(Shop* shop) { currentShop = shop; }
+    float SumShopReputation() const;
+    int32_t GetShopsValue() const;
+    void DestroyCity();
+    // Reads the city and installs it; false (the city unchanged) when the
+    // file cannot be read or holds no such city.
+    bool LoadCity(int32_t cityId);
+    // Installs a city read aside, replacing the current one.
+    void SetCity(std::unique_ptr<CityDef> newCity);
+
+    // Staff: girls below id 200, general staff from 200.
+    std::vector<int32_t>& GetAvailableGirlIds() { return offeredGirlIds; }
+    std::vector<int32_t>& GetAvailableStaffIds() { return offeredStaffIds; }
+    std::vector<int32_t>& GetHiredGirlIds() { return hiredGirlIds; }
+    std::vector<int32_t>& GetHiredStaffIds() { return hiredStaffIds; }
+    bool Hire(int32_t id);
+    bool Fire(int32_t id);
+    void ClearHiredLists();
+
+    void AddToWardrobe(int32_t accessoryId, int32_t count);
+    void TakeFromWardrobe(int32_t accessoryId);
+    void ReturnToWardrobe(int32_t accessoryId);
+
+    // Loans.
+    std::vector<std::unique_ptr<Loan>>& GetLoans() { return loans; }
+    bool TakeLoan(int32_t type);
+    void RepayLoans(int32_t amount);
+    void DropRepaidLoans();
+    void DeleteLoans() { loans.clear(); }
+    int32_t SumLoanBalances() const;
+    int32_t SumLoanRepaid() const;
+    int32_t SumLoanInstalments() const;
+    int16_t GetMostInstalmentsLeft() const;
+
+    // Empties the staff lists, loans and wardrobe, then reads the eight
+    // table files into new tables and installs them; false (tablesFailure
+    // naming the file and entries) at the first file that fails.
+    bool LoadGameTables();
+    // Deletes the tables' records, the city, the loans; clears the settings.
+    bool ClearGameTables();
+
+    // The weekly step's pool of events.
+    void AddEvent(int32_t value) { eventPool.push_back(value); }
+    int32_t DrawEvent();
+    void ClearEventPool() { eventPool.clear(); }
+    void ResetEventState();
+
+    int32_t advertBase = 0;
+    float advertLevel[kAdvertChannels] = {};
+    uint8_t advertOn[kAdvertChannels] = {};
+    std::u16string name;
+    uint8_t flag;
+    int32_t cash = 3000000;
+    int32_t lastMonthTakings = 0;
+    int32_t monthTakings = 0;
+    int32_t monthCosts = 0;
+    float donDisposition = 0.5f;
+    int32_t donDealKind = 0;
+    int32_t donDealCharge = 0;
+    uint8_t donProtection = 0;
+    int32_t tillPool = 0;
+    int32_t tillAmount = 0;
+    int32_t donOfferCount = 0;
+    uint8_t contactsMet = 0;
+    uint8_t donFlag = 0;
+    int32_t donState = -1;
+    MercenaryJob mercenaryJobs[kMercenaryContacts];
+    uint8_t deliveriesHalted = 0;
+    int32_t newspaperEvent = 0;
+    int32_t storedInts[3] = {};
+    int32_t dayStartTakings = 0;
+    Shop* currentShop = nullptr;
+    std::unique_ptr<CityDef> city;
+    std::vector<int32_t> offeredGirlIds;
+    std::vector<int32_t> offeredStaffIds;
+    std::vector<int32_t> hiredGirlIds;
+    std::vector<int32_t> hiredStaffIds;
+    // Kept by the game session and shop events.
+    uint8_t ruleFlag1 = 0;
+    int32_t ruleInt1 = 0;
+    uint8_t ruleFlag2 = 0;
+    int32_t ruleInt2 = 0;
+    uint8_t ruleFlag3 = 0;
+    std::vector<int32_t> eventPool;
+    int32_t sessionInts[2] = {};
+    int32_t objectiveSales = 0;
+    std::map<int32_t, int32_t> wardrobe;
+    std::vector<std::unique_ptr<Loan>> loans;
+    float reputationCap = 300.0f;
+    GameSettings settings;
+    // Why LoadGameTables last failed.
+    std::string tablesFailure;
+};
+
+extern Company* gCompany;
+
+// Makes the company "New company" and reads the game tables into it.
+bool CreateCompanyAndTables();
+void DestroyCompany();
+
+float GetAverageShopReputation();
+// True when a girl, else a general staff member, of that shop is on duty 3.
+bool IsShopManned(const Shop* shop);
+
+// What the shops and rivals read of the company; the defaults without one.
+const GameSettings& CurrentSettings();
+float ReputationCap();

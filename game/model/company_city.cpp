@@ -1,0 +1,67 @@
+#include "framework/app/main_framework.h"
+#include "game/model/city_reader.h"
+#include "game/model/company.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kMostValue = std::numeric_limits<int32_t>::max();
+
+// Loading pictures 3, 4 and 5 show the three cities.
+constexpr int kFirstCityPicture = 3;
+constexpr int32_t kCities = 3;
+
+// The field added up over the city's player shops.
+template <typename Value>
+Value SumOverShops(const CityDef* city, Value Shop::*field) {
+    Value sum{};
+    if (city)
+        for (const auto& site : city->sites)
+            if (site->shop) sum += (*site->shop).*field;
+    return sum;
+}
+
+}  // namespace
+
+int32_t Company::SumShopCostsToday() const { return SumOverShops(city.get(), &Shop::costsToday); }
+
+float Company::SumShopReputation() const { return SumOverShops(city.get(), &Shop::reputation); }
+
+float GetAverageShopReputation() {
+    const int32_t shops = gCompany && gCompany->city ? gCompany->city->CountPlayerShops() : 0;
+    return shops ? gCompany->SumShopReputation() / static_cast<float>(shops) : 0.0f;
+}
+
+int32_t Company::GetShopsValue() const {
+    double total = 0.0;
+    if (city) {
+        for (const auto& site : city->sites) {
+            // A free site has no price to weigh the shop by.
+            if (!site->shop || site->cost <= 0) continue;
+            const double term = 1000000.0 / site->cost * site->shop->level * 200.0;
+            total += std::trunc(std::clamp(term, -kMostValue, kMostValue));
+        }
+    }
+    return static_cast<int32_t>(std::clamp(total * 100.0, -kMostValue, kMostValue));
+}
+
+void Company::SetCity(std::unique_ptr<CityDef> newCity) {
+    // The current shop stands in the city that goes.
+    currentShop = nullptr;
+    city = std::move(newCity);
+}
+
+void Company::DestroyCity() { SetCity(nullptr); }
+
+bool Company::LoadCity(int32_t cityId) {
+    MainFramework* app = GetApplication();
+    if (app && cityId >= 0 && cityId < kCities)
+        app->ShowLoadingScreen(0.0f, kFirstCityPicture + cityId);
+    std::unique_ptr<CityDef> read = ReadCity(kCitiesFile, cityId);
+    if (!read) return false;
+    SetCity(std::move(read));
+    return true;
+}

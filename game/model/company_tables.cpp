@@ -1,0 +1,45 @@
+#include "game/model/company.h"
+#include "game/model/game_tables.h"
+#include "game/model/table_readers.h"
+
+#include <new>
+
+Company::Company(const std::u16string& name, bool flag) : name(name), flag(flag) {
+    InstallGameTables(std::make_unique<GameTables>());
+    ResetCustomerSerial();
+    BuildMonthTable();
+}
+
+bool Company::LoadGameTables() {
+    offeredGirlIds.clear();
+    offeredStaffIds.clear();
+    ClearHiredLists();
+    DeleteLoans();
+    wardrobe.clear();
+    auto tables = std::make_unique<GameTables>();
+    const bool read = ReadGameTables(*tables, tablesFailure);
+    ListOfferedStaff(*tables, offeredGirlIds, offeredStaffIds);
+    // What was read before a failure stays, as it would have in place.
+    InstallGameTables(std::move(tables));
+    return read;
+}
+
+bool Company::ClearGameTables() {
+    // Shops go before the girls and staff that point at them.
+    DestroyCity();
+    DeleteLoans();
+    GetGameTables().Clear();
+    settings.Clear();
+    return true;
+}
+
+bool CreateCompanyAndTables() {
+    delete gCompany;
+    gCompany = new (std::nothrow) Company(u"New company", false);
+    return gCompany && gCompany->LoadGameTables();
+}
+
+void DestroyCompany() {
+    delete gCompany;
+    gCompany = nullptr;
+}

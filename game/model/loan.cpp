@@ -1,0 +1,34 @@
+#include "game/model/loan.h"
+
+namespace {
+
+constexpr int16_t kInstalments = 10;
+
+struct LoanTerms {
+    int32_t amount;
+    float interestFactor;
+};
+
+// 2099999, not 2100000: ten instalments of 209999 leave 9 owed.
+constexpr LoanTerms kTerms[kLoanKinds] = {
+    {560000, 1.12f}, {1090000, 1.09f}, {1605000, 1.07f}, {2099999, 1.05f}};
+
+}  // namespace
+
+Loan::Loan(int32_t kind) : type(kind) {
+    if (kind < 0 || kind >= kLoanKinds) return;
+    amount = kTerms[kind].amount;
+    interestFactor = kTerms[kind].interestFactor;
+    instalmentsTotal = kInstalments;
+    instalmentsLeft = kInstalments;
+    instalment = amount / instalmentsTotal;
+    balance = amount;
+}
+
+void Loan::Pay(int32_t sum) {
+    balance -= sum;
+    repaid += sum;
+    if (repaid > amount) repaid = amount;
+}
+
+bool Loan::CountDownInstalment() { return --instalmentsLeft == 0; }

@@ -1,0 +1,53 @@
+#include "game/model/table_readers.h"
+
+#include "framework/scene/xml_document.h"
+#include "game/model/game_tables.h"
+
+namespace {
+
+// The ids 0..43 the product table lacks, as " 3, 17", empty when complete.
+std::string MissingProducts(const GameTables& tables) {
+    std::string missing;
+    for (int id = 0; id < GameTables::kShopProductCount; ++id)
+        if (!tables.products.count(id)) missing += (missing.empty() ? " " : ", ") + std::to_string(id);
+    return missing;
+}
+
+bool LoadFile(XmlDocument& document, const char* file, std::string& failure) {
+    if (document.Load(file)) return true;
+    failure = std::string("Cannot read \"") + file + "\".";
+    return false;
+}
+
+}  // namespace
+
+bool ReadGameTables(GameTables& tables, std::string& failure) {
+    failure.clear();
+    XmlDocument document;
+    if (!LoadFile(document, kStockFile, failure)) return false;
+    ReadStockTable(document, tables);
+    if (!LoadFile(document, kProductFile, failure)) return false;
+    ReadProductTable(document, tables);
+    if (const std::string missing = MissingProducts(tables); !missing.empty()) {
+        failure = std::string("\"") + kProductFile + "\" lacks the products" + missing + ".";
+        return false;
+    }
+    if (!LoadFile(document, kFacilityFile, failure)) return false;
+    ReadFacilityTable(document, tables);
+    if (!LoadFile(document, kGirlFile, failure) || !ReadGirlTable(document, tables, failure)) return false;
+    if (!LoadFile(document, kStaffFile, failure)) return false;
+    ReadStaffTable(document, tables);
+    if (!LoadFile(document, kCustomerFile, failure)) return false;
+    ReadCustomerTable(document, tables);
+    if (!LoadFile(document, kGiftFile, failure)) return false;
+    ReadGiftTable(document, tables);
+    return LoadFile(document, kAccessoryFile, failure) && ReadAccessoryTable(document, tables, failure);
+}
+
+void ListOfferedStaff(const GameTables& tables, std::vector<int>& girlIds, std::vector<int>& staffIds) {
+    girlIds.clear();
+    staffIds.clear();
+    for (const auto& girl : tables.girls)
+        if (girl->id != GameTables::kGirlNotOffered) girlIds.push_back(girl->id);
+    for (const auto& member : tables.staff) staffIds.push_back(member->id);
+}

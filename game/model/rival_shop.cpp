@@ -1,0 +1,58 @@
+#include "game/model/rival_shop.h"
+
+#include "engine/world/random.h"
+#include "game/model/company.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kPerRecoveryUnit = 0.0016666667f;  // 1/600
+// The mercenary job whose victim loses half a point at every drift.
+constexpr int32_t kSmearEffect = 4;
+
+}  // namespace
+
+RivalShop::RivalShop(int32_t id, const std::u16string& name, const std::string& icon, int32_t level,
+                     float reputation, int32_t style, int32_t district)
+    : id(id),
+      name(name),
+      icon(icon),
+      level(level),
+      reputation(reputation),
+      district(district),
+      style(style) {
+    const GameSettings& settings = CurrentSettings();
+    if (settings.difficulty == 0) {
+        aggression -= 0.1f;
+        this->reputation *= 0.9f;
+    } else if (settings.difficulty == 2) {
+        aggression += 0.1f;
+        this->reputation *= 1.2f;
+    }
+    if (settings.gameType != GameType::Campaign) return;
+    if (settings.campaignCity == 1) aggression *= 1.1f;
+    if (settings.campaignCity == 2) aggression *= 1.2f;
+}
+
+void RivalShop::AddReputation(float delta) {
+    reputation = std::clamp(reputation + delta, 0.0f, ReputationCap());
+}
+
+void RivalShop::Drift(float scale) {
+    // City files give levels from 1; a lower one would divide by zero.
+    const uint32_t span = static_cast<uint32_t>(std::max(level, 1)) * 5u;
+    const int64_t r = RpRandGen_Next() % span;
+    if (setback < r && RpRandGen_Next() % 2 == 0) return;
+    const float d = static_cast<float>(static_cast<int32_t>(RpRandGen_Next() % 300u) - 150);
+    if (lastEffect == kSmearEffect) AddReputation(scale * -0.5f);
+    reputation = std::clamp(reputation + d * scale * 0.01f, 0.0f, ReputationCap());
+    --setback;
+}
+
+void RivalShop::AddSetback(int32_t n) {
+    setback += n;
+    if (n > 0) recovery = 0.0f;
+}
+
+void RivalShop::AddRecovery(float amount) { recovery += amount * kPerRecoveryUnit; }

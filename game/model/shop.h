@@ -1,0 +1,125 @@
+#pragma once
+
+// The model side of a player's shop: stock, prices, orders and sales, the
+// condition of its appliance slots (indexed by facility type), reputation,
+// level, counters and the customers' comments. Its 3D side is its view.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ShopView;
+struct StaffDef;
+
+// A leaving customer's verdict.
+struct ShopEvent {
+    int32_t kind = 0;  // 0 happy, 1 neutral, 2 unhappy
+    int32_t value = 0;
+    std::u16string text;
+};
+
+inline constexpr int kShopSlots = 33;
+inline constexpr int kShopLevels = 5;
+inline constexpr int kMostShopEvents = 20;
+inline constexpr int kShopEventKinds = 3;
+
+// Appliance slot states; the shop scene may store others (3: broken).
+namespace SlotState {
+inline constexpr int32_t Empty = 0;
+inline constexpr int32_t Installed = 1;
+inline constexpr int32_t InUse = 2;
+}  // namespace SlotState
+
+class Shop {
+public:
+    // A new shop priced from the product table: closed, level 1.
+    Shop(int32_t siteIndex, const std::u16string& name, int32_t value);
+    // An empty shop for a save to fill.
+    Shop();
+    // The view is a screen: whoever deletes the shop removes and deletes it.
+    ~Shop();
+    Shop(const Shop&) = delete;
+    Shop& operator=(const Shop&) = delete;
+
+    bool Init() { return true; }
+    int32_t GetDayCount() const { return dayCount; }
+
+    // The first reputation a shop gets is scaled by the campaign's settings.
+    void SetReputation(float value);
+    void AddReputation(float delta);
+    void AddRecovery(float amount);
+
+    void AddStock(int32_t stockId, int32_t n);
+    int32_t GetStock(int32_t stockId) const;
+    void SetOrderedQuantity(int32_t stockId, int32_t n) { orders[stockId] = n; }
+    int32_t GetOrderedQuantity(int32_t stockId) const;
+    void SetProductPrice(int32_t productId, int32_t price) { prices[productId] = price; }
+    int32_t GetProductPrice(int32_t productId) const;
+
+    // How many can be made now: 0 unless every required appliance is there.
+    int32_t CountMakeable(int32_t productId, bool ignoreStock) const;
+    void MakeProduct(int32_t productId);
+    int32_t CountMakeableProducts() const;
+    // Leaves product alone and answers count 0 when nothing was made.
+    void GetBestSeller(int32_t* product, int32_t* count) const;
+    void ClearSales() { sales.clear(); }
+
+    // False once the dirt reached its cap of 1.0.
+    bool AddApplianceDirt(int32_t slot, float amount);
+    // True once the damage reached its cap of 360.
+    bool AddApplianceDamage(int32_t slot, int32_t amount);
+    void ResetUsedFacilities();
+    int32_t RollServiceScore(int32_t slot, int32_t base);
+
+    // Keeps the newest 20 comments.
+    void AddEvent(ShopEvent entry);
+    void ClearEventLog() { eventLog.clear(); }
+    void IncrementCounter(int32_t kind);
+    // -1 for an unknown kind.
+    int32_t GetCounter(int32_t kind) const;
+    void ClearCounters() { eventCounts = {}; }
+
+    void AddToCurrentLevelList(int32_t id);
+    const std::vector<int32_t>& GetCurrentLevelList() const;
+    // The view's screen id less 0x2000, -1 without a view.
+    int32_t GetViewIndex() const;
+    bool ClearContents();
+
+    // The slot's state, 0 outside the 33 slots.
+    int32_t GetSlotState(int32_t slot) const;
+
+    int32_t dayCount = 0;
+    int32_t siteIndex = 0;
+    uint8_t takenFromRival = 0;
+    std::u16string name;
+    int32_t value = 0;  // given by the creator (250), saved
+    int32_t serviceSetback = 0;
+    float extraFloat = 0.0f;
+    int32_t extraInts[2] = {};
+    float reputation = 0.0f;
+    float recovery = 0.0f;
+    int32_t costsToday = 0;
+    int32_t costsMonth = 0;
+    std::map<int32_t, int32_t> stock;
+    std::map<int32_t, int32_t> prices;
+    std::map<int32_t, int32_t> orders;
+    std::vector<std::unique_ptr<StaffDef>> staff;
+    std::array<int32_t, kShopSlots> slotState = {};
+    std::array<float, kShopSlots> slotDirt = {};
+    std::array<int32_t, kShopSlots> slotDamage = {};
+    uint8_t closed = 0;
+    std::deque<ShopEvent> eventLog;
+    std::array<int32_t, kShopEventKinds> eventCounts = {};
+    int32_t takingsToday = 0;
+    int32_t takingsMonth = 0;
+    std::vector<int32_t> extraList;
+    std::map<int32_t, int32_t> sales;
+    std::array<std::vector<int32_t>, kShopLevels> levelLists;
+    ShopView* view = nullptr;
+    int32_t level = 1;
+    std::array<std::vector<int32_t>, 2> trailingLists;
+};

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/app/main_framework.h"
+#include "framework/app/main_window.h"
+#include "framework/app/win_main.h"
+#include "game/fakes/shop_view.h"
+#include "game/model/company.h"
+#include "game/model/company_hooks.h"
+#include "game/model/game_tables.h"
+#include "tests/framework/app/shell_fixture.h"
+
+namespace app_test {
+namespace {
+
+// The shell over the real company: step 21 reads the generated tables.
+class CompanyBootTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Company_FillAppHooks(hooks);
+        SetAppHooks(&hooks);
+    }
+};
+
+TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
+    MyRegisterClass(nullptr);
+    MainFramework* app = CreateMainFramework("");
+    ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
+    win32::HWND window = GetMainWindow();
+    ASSERT_EQ(app->Main_Entry(window), 1);
+    ASSERT_NE(gCompany, nullptr);
+    EXPECT_NE(GetProductDef(43), nullptr);
+    EXPECT_FALSE(gCompany->GetAvailableGirlIds().empty());
+
+    // The generated city, a shop with its view on the second site, made current.
+    ASSERT_TRUE(gCompany->LoadCity(0));
+    ASSERT_GE(gCompany->city->GetSites().size(), 6u);
+    ShopView view(1);
+    ShopSite& site = *gCompany->city->sites[1];
+    site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
+    site.shop->view = &view;
+    const AppHooks& shell = GetAppHooks();
+    int ids[4] = {};
+    EXPECT_EQ(shell.cityShopViewIds(ids, 4), 1);
+    EXPECT_EQ(ids[0], 0x2001);
+    EXPECT_EQ(shell.currentShopViewId(), 0);
+    shell.setCurrentShopByView(0x2001);
+    EXPECT_EQ(gCompany->currentShop, site.shop.get());
+    EXPECT_EQ(shell.currentShopViewId(), 0x2001);
+
+    win32::DestroyWindow(window);
+    EXPECT_EQ(app->Shutdown(), 0);
+    delete app;
+    EXPECT_EQ(gCompany, nullptr);
+}
+
+TEST_F(CompanyBootTest, AMissingTableFileEndsTheBootWithItsName) {
+    for (const char* file : {"Food/productlist.xml", "Girls/accessories.xml"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(Mkdata_WriteDataDirectory(DataPath("")));
+        RemoveData(file);
+        Shell().boxes.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(file), std::string::npos) << errors;
+        ASSERT_EQ(Shell().boxes.size(), 1u);
+        EXPECT_NE(Shell().boxes[0].find(file), std::string::npos) << Shell().boxes[0];
+        EXPECT_EQ(gCompany, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,202 @@
+#include <filesystem>
+
+#include "framework/scene/xml_node.h"
+#include "game/fakes/shop_view.h"
+#include "game/model/city_reader.h"
+#include "tests/game/model/model_fixture.h"
+#include "tests/support/file_fixture.h"
+#include "tools/mkdata/city_table.h"
+#include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/xml_files.h"
+
+namespace model_test {
+namespace {
+
+using mkdata::Element;
+
+// The cities file is read relative to the current folder, as the game's
+// data directory is.
+class CityTest : public CompanyTest {
+protected:
+    void SetUp() override {
+        CompanyTest::SetUp();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(tree.root());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        CompanyTest::TearDown();
+    }
+
+    // Two sites in city 1: the first with two rival elements and one without
+    // a name, the second without a rival; then a nameless city of id 2.
+    static void WriteCities() {
+        auto* root = new XmlNode();
+        root->SetName("cities");
+        Element(root, "city", {{"name", "Other"}, {"id", "0"}});
+        XmlNode* city = Element(root, "city",
+                                {{"name", "Los Angeles"},
+                                 {"id", "1"},
+                                 {"type", "4"},
+                                 {"dTemp", "-3"},
+                                 {"costOfLiving", "1.25"},
+                                 {"cashGoal", "9000000"},
+                                 {"texX1", "1"},
+                                 {"texY1", "2"},
+                                 {"texX2", "3"},
+                                 {"texY2", "4"},
+                                 {"shoptype", "wld_shop_city0"},
+                                 {"map", "tex_map"}});
+        XmlNode* site = Element(city, "site",
+                                {{"name", "pier"},
+                                 {"locatorName", "site_02"},
+                                 {"index", "7"},
+                                 {"cost", "450000"},
+                                 {"color", "3"},
+                                 {"type", "1"},
+                                 {"labelIndex", "5"},
+                                 {"repGoal", "120"},
+                                 {"size", "2"},
+                                 {"billboards", "1"},
+                                 {"hawkers", "0"},
+                                 {"blimp", "1"},
+                                 {"advertLocator", "ad_7"},
+                                 {"bsadvertLocator", "bs_7"},
+                                 {"fullName", "Santa Pier"}});
+        Element(site, "rival",
+                {{"name", "First"}, {"id", "3"}, {"level", "1"}, {"reputation", "50"}});
+        Element(site, "rival",
+                {{"name", "Burger Baron"},
+                 {"icon", "logo"},
+                 {"id", "0"},
+                 {"style", "1"},
+                 {"level", "2"},
+                 {"reputation", "150"},
+                 {"district", "2"}});
+        Element(site, "rival", {{"id", "1"}});
+        Element(city, "site", {{"name", "mall"}, {"cost", "99"}});
+        Element(city, "site", {{"cost", "1"}});
+        Element(root, "city", {{"name", ""}, {"id", "2"}});
+        ASSERT_TRUE(mkdata::SaveXml(kCitiesFile, root));
+    }
+
+    test::TempTree tree;
+
+private:
+    std::filesystem::path previous_;
+};
+
+TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
+    WriteCities();
+    gCompany->settings.difficulty = 1;
+    ASSERT_TRUE(gCompany->LoadCity(1));
+    const CityDef& city = *gCompany->city;
+    EXPECT_EQ(city.GetId(), 1);
+    EXPECT_EQ(city.GetName(), u"Los Angeles");
+    EXPECT_EQ(city.type, 4);
+    EXPECT_EQ(city.dTemp, -3);
+    EXPECT_FLOAT_EQ(city.costOfLiving, 1.25f);
+    EXPECT_EQ(city.cashGoal, 9000000);
+    EXPECT_EQ(city.texX1 + city.texY1 + city.texX2 + city.texY2, 10);
+    EXPECT_EQ(city.shoptype, "wld_shop_city0");
+    EXPECT_EQ(city.map, "tex_map");
+    ASSERT_EQ(city.GetSites().size(), 2u);
+
+    const ShopSite& pier = *city.GetSites()[0];
+    EXPECT_EQ(pier.name, "pier");
+    EXPECT_EQ(pier.fullName, u"Santa Pier");
+    EXPECT_EQ(pier.locatorName, "site_02");
+    EXPECT_EQ(pier.index, 7);
+    EXPECT_EQ(pier.cost, 450000);
+    EXPECT_EQ(pier.color, 3);
+    EXPECT_EQ(pier.type, 1);
+    EXPECT_EQ(pier.labelIndex, 5);
+    EXPECT_EQ(pier.repGoal, 120);
+    EXPECT_EQ(pier.size, 2);
+    EXPECT_EQ(pier.billboards, 1);
+    EXPECT_EQ(pier.hawkers, 0);
+    EXPECT_EQ(pier.blimp, 1);
+    EXPECT_EQ(pier.advertLocator, "ad_7");
+    EXPECT_EQ(pier.bsadvertLocator, "bs_7");
+    EXPECT_EQ(pier.rivalAdvertValue, 1000);
+    EXPECT_EQ(pier.shop, nullptr);
+    EXPECT_EQ(pier.city, &city);
+    ASSERT_NE(pier.rival, nullptr);
+    EXPECT_EQ(pier.rival->id, 0);
+    EXPECT_EQ(pier.rival->name, u"Burger Baron");
+    EXPECT_EQ(pier.rival->icon, "logo");
+    EXPECT_EQ(pier.rival->style, 1);
+    EXPECT_EQ(pier.rival->level, 2);
+    EXPECT_FLOAT_EQ(pier.rival->reputation, 150.0f);
+    EXPECT_EQ(pier.rival->district, 2);
+
+    const ShopSite& mall = *city.GetSites()[1];
+    EXPECT_EQ(mall.cost, 99);
+    EXPECT_EQ(mall.rival, nullptr);
+    EXPECT_EQ(mall.rivalAdvertValue, 0);
+    // Attributes left out read as 0.
+    EXPECT_EQ(mall.index + mall.size + mall.blimp, 0);
+}
+
+TEST_F(CityTest, AMissingFileOrCityLeavesTheCurrentCity) {
+    EXPECT_FALSE(gCompany->LoadCity(1));
+    EXPECT_EQ(gCompany->city, nullptr);
+    WriteCities();
+    ASSERT_TRUE(gCompany->LoadCity(0));
+    const CityDef* before = gCompany->city.get();
+    for (int id : {2, 3, -1}) {
+        EXPECT_FALSE(gCompany->LoadCity(id));
+        EXPECT_EQ(gCompany->city.get(), before);
+    }
+    std::filesystem::remove(kCitiesFile);
+    EXPECT_FALSE(gCompany->LoadCity(1));
+    EXPECT_EQ(gCompany->city.get(), before);
+}
+
+TEST_F(CityTest, ACityReadAsideLeavesTheGameAlone) {
+    WriteCities();
+    const std::unique_ptr<CityDef> read = ReadCity(kCitiesFile, 1);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetSites().size(), 2u);
+    EXPECT_EQ(gCompany->city, nullptr);
+}
+
+TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {
+    ASSERT_TRUE(Mkdata_WriteCities(tree.root()));
+    for (int id = 0; id < kMkdataCities; ++id) {
+        SCOPED_TRACE(id);
+        const std::unique_ptr<CityDef> city = ReadCity(kCitiesFile, id);
+        ASSERT_NE(city, nullptr);
+        EXPECT_EQ(city->shoptype, kMkdataShopType);
+        ASSERT_EQ(city->GetSites().size(), std::size(kMkdataSiteLocators));
+        for (size_t i = 0; i < city->GetSites().size(); ++i) {
+            const ShopSite& site = *city->GetSites()[i];
+            EXPECT_EQ(site.locatorName, kMkdataSiteLocators[i]);
+            EXPECT_EQ(site.index, static_cast<int32_t>(i));
+            EXPECT_GT(site.cost, 0);
+            ASSERT_NE(site.rival, nullptr);
+            EXPECT_EQ(site.rival->id, static_cast<int32_t>(i % 4));
+        }
+    }
+}
+
+TEST_F(CompanyTest, TheCityCountsShopsAndFindsThemByView) {
+    CityDef city;
+    ShopView first(1), second(3);
+    for (int i = 0; i < 3; ++i) city.AddSite(MakeSite(i, 100));
+    city.sites[0]->shop = std::make_unique<Shop>();
+    city.sites[0]->shop->view = &first;
+    city.sites[0]->shop->closed = 1;
+    city.sites[2]->shop = std::make_unique<Shop>();
+    city.sites[2]->shop->view = &second;
+    EXPECT_EQ(city.CountPlayerShops(), 2);
+    EXPECT_EQ(city.CountOpenPlayerShops(), 1);
+    EXPECT_EQ(city.FindShopByView(3), city.sites[2]->shop.get());
+    EXPECT_EQ(city.FindShopByView(1), city.sites[0]->shop.get());
+    EXPECT_EQ(city.FindShopByView(0), nullptr);
+    city.DeleteSites();
+    EXPECT_TRUE(city.GetSites().empty());
+}
+
+}  // namespace
+}  // namespace model_test

@@ -1,0 +1,63 @@
+#include "game/model/company.h"
+#include "game/model/game_tables.h"
+#include "tables_test.h"
+#include "tools/mkdata/game_table_files.h"
+
+namespace test {
+namespace {
+
+// The company's side of the tables: its staff lists, loans, wardrobe, city
+// and settings go with them and come back empty.
+class CompanyTablesTest : public TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        ASSERT_TRUE(Mkdata_WriteGameTables(tree.root()));
+        gCompany = new Company(u"New company", false);
+    }
+    void TearDown() override {
+        DestroyCompany();
+        TablesTest::TearDown();
+    }
+};
+
+TEST_F(CompanyTablesTest, ClearingThenLoadingAgainEmptiesTheCompanysListsAndOffersTheStaffAgain) {
+    Company& company = *gCompany;
+    ASSERT_TRUE(company.LoadGameTables());
+    EXPECT_EQ(company.GetAvailableGirlIds().size(), size_t(kMkdataGirlCount - 1));
+    EXPECT_EQ(company.GetAvailableStaffIds().size(), size_t(kMkdataStaffCount));
+    const std::vector<int32_t> offered = company.GetAvailableGirlIds();
+    ASSERT_TRUE(company.Hire(3));
+    ASSERT_TRUE(company.Hire(200));
+    ASSERT_TRUE(company.TakeLoan(0));
+    company.AddToWardrobe(40, 1);
+    company.city = std::make_unique<CityDef>();
+    company.settings.gameType = 0;
+    company.settings.texts = {u"kept"};
+
+    EXPECT_TRUE(company.ClearGameTables());
+    EXPECT_EQ(GetGirlDef(0), nullptr);
+    EXPECT_EQ(company.city, nullptr);
+    EXPECT_TRUE(company.GetLoans().empty());
+    EXPECT_EQ(company.settings.gameType, -1);
+    EXPECT_EQ(company.settings.texts.size(), 1u);
+
+    ASSERT_TRUE(company.LoadGameTables());
+    EXPECT_EQ(company.GetAvailableGirlIds(), offered);
+    EXPECT_TRUE(company.GetHiredGirlIds().empty());
+    EXPECT_TRUE(company.GetHiredStaffIds().empty());
+    EXPECT_TRUE(company.wardrobe.empty());
+    EXPECT_FALSE(GetGirlDef(3)->hired);
+}
+
+TEST_F(CompanyTablesTest, AFailedLoadNamesTheFileForTheBoot) {
+    std::filesystem::remove(tree.path("Girls/gifts.xml"));
+    DestroyCompany();
+    EXPECT_FALSE(CreateCompanyAndTables());
+    ASSERT_NE(gCompany, nullptr);
+    EXPECT_NE(gCompany->tablesFailure.find("Girls/gifts.xml"), std::string::npos);
+    EXPECT_EQ(gCompany->GetAvailableGirlIds().size(), size_t(kMkdataGirlCount - 1));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,133 @@
+#include "game/fakes/shop_view.h"
+#include "tests/game/model/model_fixture.h"
+
+namespace model_test {
+namespace {
+
+TEST_F(CompanyTest, ARivalIsAdjustedByDifficultyAndCampaignCity) {
+    const struct {
+        int32_t difficulty, gameType, campaignCity;
+        float aggression, reputation;
+    } cases[] = {
+        {0, 1, 2, 0.4f, 90.0f},        {1, 1, 2, 0.5f, 100.0f},        {2, 1, 2, 0.6f, 120.0f},
+        {0, 0, 1, 0.4f * 1.1f, 90.0f}, {2, 0, 2, 0.6f * 1.2f, 120.0f}, {1, 0, 0, 0.5f, 100.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.difficulty << " " << c.gameType << " " << c.campaignCity);
+        gCompany->settings.difficulty = c.difficulty;
+        gCompany->settings.gameType = c.gameType;
+        gCompany->settings.campaignCity = c.campaignCity;
+        const RivalShop rival(1, u"Rival", "icon", 2, 100.0f, 3, 1);
+        EXPECT_FLOAT_EQ(rival.aggression, c.aggression);
+        EXPECT_FLOAT_EQ(rival.reputation, c.reputation);
+        EXPECT_EQ(rival.baseValue, 300);
+        EXPECT_EQ(rival.setback + rival.lastEffect + rival.closedDown + rival.acted, 0);
+    }
+}
+
+TEST_F(CompanyTest, SetbacksCancelRecoveryAndReputationStaysInItsRange) {
+    RivalShop rival(0, u"", "", 1, 100.0f, 0, 0);
+    rival.AddRecovery(600.0f);
+    EXPECT_NEAR(rival.recovery, 1.0f, 1e-5f);
+    rival.AddSetback(-2);
+    EXPECT_NEAR(rival.recovery, 1.0f, 1e-5f);
+    rival.AddSetback(3);
+    EXPECT_EQ(rival.setback, 1);
+    EXPECT_EQ(rival.recovery, 0.0f);
+    rival.AddReputation(500.0f);
+    EXPECT_FLOAT_EQ(rival.reputation, 300.0f);
+    rival.AddReputation(-500.0f);
+    EXPECT_FLOAT_EQ(rival.reputation, 0.0f);
+}
+
+// What one drift does with the draws, from the rule it follows.
+struct DriftCase {
+    int32_t level;
+    int32_t setback;
+    int32_t lastEffect;
+};
+
+TEST_F(CompanyTest, DriftFollowsTheEnginesDraws) {
+    const DriftCase cases[] = {{1, 0, 0}, {3, 2, 0}, {5, 100, 4}, {0, 0, 0}, {-2, 1, 4}};
+    for (const DriftCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.setback);
+        const std::vector<uint32_t> draws = Draws(40);
+        RivalShop rival(0, u"", "", c.level, 150.0f, 0, 0);
+        rival.setback = c.setback;
+        rival.lastEffect = c.lastEffect;
+        float expected = 150.0f;
+        int32_t setback = c.setback;
+        size_t at = 0;
+        for (int step = 0; step < 12; ++step) {
+            rival.Drift(1.0f);
+            const int64_t r = draws[at++] % static_cast<uint32_t>(std::max(c.level, 1) * 5);
+            if (setback < r && draws[at++] % 2 == 0) {
+                EXPECT_FLOAT_EQ(rival.reputation, expected);
+                continue;
+            }
+            const float d = static_cast<float>(static_cast<int32_t>(draws[at++] % 300) - 150);
+            if (c.lastEffect == 4) expected = std::clamp(expected - 0.5f, 0.0f, 300.0f);
+            expected = std::clamp(expected + d * 0.01f, 0.0f, 300.0f);
+            --setback;
+            EXPECT_FLOAT_EQ(rival.reputation, expected);
+            EXPECT_EQ(rival.setback, setback);
+        }
+    }
+}
+
+class SitePullTest : public CompanyTest {
+protected:
+    std::unique_ptr<ShopSite> site = MakeSite(0, 100000, 3);
+    ShopView view{0};
+};
+
+TEST_F(SitePullTest, RivalPullWeighsReputationByLevelSizeAdvertAndSetback) {
+    EXPECT_EQ(site->GetRivalPull(), 0.0f);
+    site->rival = std::make_unique<RivalShop>(0, u"", "", 2, 150.0f, 0, 0);
+    site->rivalAdvertValue = 1000;
+    EXPECT_FLOAT_EQ(site->GetRivalPull(), 300.0f);
+    // A new shop's reputation of 0 divides as 1; a real one divides.
+    site->shop = std::make_unique<Shop>();
+    EXPECT_FLOAT_EQ(site->GetRivalPull(), 300.0f);
+    site->shop->reputation = 50.0f;
+    EXPECT_FLOAT_EQ(site->GetRivalPull(), 6.0f);
+    // The silenced advert, then a setback beyond the bonus: the 0.1 floor.
+    site->rival->lastEffect = 7;
+    EXPECT_FLOAT_EQ(site->GetRivalPull(), 3.0f * 1.5f);
+    site->rival->setback = 5;
+    EXPECT_FLOAT_EQ(site->GetRivalPull(), 3.0f * 0.1f);
+    site->rival->reputation = 0.0f;
+    EXPECT_EQ(site->GetRivalPull(), 0.0f);
+}
+
+TEST_F(SitePullTest, ShopPullAddsEveryCampaignAndLosesACustomerEach) {
+    CityDef city;
+    site->shop = std::make_unique<Shop>();
+    Shop& shop = *site->shop;
+    shop.reputation = 100.0f;
+    shop.level = 2;
+    shop.view = &view;
+    city.AddSite(std::move(site));
+    ShopSite& placed = *city.sites[0];
+    EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 1.5f);
+
+    placed.billboardDays = 2;
+    city.landmarkDays = 1;
+    city.blimpBought = 1;
+    placed.activeAdvertValue = 2000;
+    shop.AddRecovery(300.0f);
+    EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * (0.5f + 1 + 2 + 1 + 0.5f + 1.5f));
+
+    placed.rival = std::make_unique<RivalShop>(0, u"", "", 1, 200.0f, 0, 0);
+    EXPECT_FLOAT_EQ(placed.GetShopPull(), 0.5f * 6.5f);
+    placed.rival->reputation = 1.0f;
+    view.GetScene()->customersInShop = 2;
+    EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 4.5f);
+    view.GetScene()->customersInShop = 20;
+    EXPECT_FLOAT_EQ(placed.GetShopPull(), 100.0f * 0.1f);
+    shop.view = nullptr;
+}
+
+}  // namespace
+}  // namespace model_test

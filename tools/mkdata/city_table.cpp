@@ -1,0 +1,71 @@
+#include "tools/mkdata/city_table.h"
+
+#include <filesystem>
+#include <iterator>
+
+#include "framework/scene/xml_node.h"
+#include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/xml_files.h"
+
+namespace {
+
+constexpr const char* kCityNames[kMkdataCities] = {"Seattle", "Los Angeles", "New York"};
+constexpr const char* kRivalNames[] = {"Burger Baron", "Taco Tower", "Pizza Palace", "Noodle Nook"};
+constexpr int kRivals = static_cast<int>(std::size(kRivalNames));
+
+std::string Text(int value) { return std::to_string(value); }
+
+void AddSite(XmlNode* city, int cityId, int index) {
+    const std::string number = Text(index + 1);
+    XmlNode* site =
+        mkdata::Element(city, "site",
+                        {{"name", "site" + number},
+                         {"fullName", std::string(kCityNames[cityId]) + " Site " + number},
+                         {"locatorName", kMkdataSiteLocators[index]},
+                         {"index", Text(index)},
+                         {"cost", Text(300000 + 100000 * index + 50000 * cityId)},
+                         {"color", Text(index % 3)},
+                         {"type", Text(index % 3)},
+                         {"labelIndex", Text(index)},
+                         {"repGoal", Text(100 + 20 * index)},
+                         {"size", Text(1 + index % 3)},
+                         {"billboards", "1"},
+                         {"hawkers", Text(index % 2)},
+                         {"blimp", Text(index == 0 ? 1 : 0)},
+                         {"advertLocator", "advert_" + number},
+                         {"bsadvertLocator", "bsadvert_" + number}});
+    const int rival = index % kRivals;
+    mkdata::Element(site, "rival",
+                    {{"name", kRivalNames[rival]},
+                     {"icon", "tex_rival_logo" + Text(rival)},
+                     {"id", Text(rival)},
+                     {"style", Text(rival % 2)},
+                     {"level", Text(1 + index % 3)},
+                     {"reputation", Text(60 + 15 * index)},
+                     {"district", Text(index % 3)}});
+}
+
+}  // namespace
+
+bool Mkdata_WriteCities(const std::string& dir) {
+    auto* root = new XmlNode();
+    root->SetName("cities");
+    for (int id = 0; id < kMkdataCities; ++id) {
+        XmlNode* city = mkdata::Element(root, "city",
+                                        {{"name", kCityNames[id]},
+                                         {"id", Text(id)},
+                                         {"type", Text(id)},
+                                         {"dTemp", Text(10 + 5 * id)},
+                                         {"costOfLiving", id == 2 ? "1.25" : "1.0"},
+                                         {"cashGoal", Text(10000000 * (id + 1))},
+                                         {"texX1", Text(40 + 150 * id)},
+                                         {"texY1", Text(60 + 20 * id)},
+                                         {"texX2", Text(120 + 150 * id)},
+                                         {"texY2", Text(140 + 20 * id)},
+                                         {"shoptype", kMkdataShopType},
+                                         {"map", "tex_map_city" + Text(id)}});
+        for (int site = 0; site < static_cast<int>(std::size(kMkdataSiteLocators)); ++site)
+            AddSite(city, id, site);
+    }
+    return mkdata::SaveXml(std::filesystem::path(dir) / "Cities" / "cities.xml", root);
+}

@@ -1,0 +1,272 @@
+#include "tools/mkdata/game_table_files.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/xml_elements.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Elements = std::vector<XmlElement>;
+
+std::string Text(int value) { return std::to_string(value); }
+
+// "%s%02d": numbered names.
+std::string Numbered(const char* prefix, int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%02d", prefix, number);
+    return text;
+}
+
+bool Write(const std::string& dir, const char* file, const char* root, const Elements& elements) {
+    return Mkdata_WriteXmlElements((fs::path(dir) / file).string(), root, elements);
+}
+
+constexpr int kFacilityTypes = kMkdataFacilityCount;
+constexpr int kHairCount = 12;
+constexpr int kDefaultClothes = 26;
+constexpr int kDefaultShoes = 131;
+
+bool WriteStock(const std::string& dir) {
+    Elements stock;
+    for (int id = 0; id < kMkdataStockCount; ++id) {
+        stock.push_back({"stock",
+                         {{"name", Numbered("Stock item ", id)},
+                          {"texturePath", Numbered("Food/Textures/stock_", id)},
+                          {"type", Text(id)},
+                          {"value", Text(40 + 15 * id)},
+                          {"category", Text(id % 5)},
+                          {"level", Text(1 + id % 3)},
+                          {"description", Numbered("A wholesale stock item, number ", id)},
+                          {"allows", "Burgers and fries"},
+                          {"clump", Numbered("Food/Models/stock_", id)}}});
+    }
+    return Write(dir, "Food/stocklist.xml", "stocklist", stock);
+}
+
+// Products need one to three appliances and up to four stock items; the
+// combinations from 37 on use three models.
+bool WriteProducts(const std::string& dir) {
+    Elements products;
+    for (int id = 0; id < kMkdataProductCount; ++id) {
+        XmlElement product{"product",
+                           {{"name", Numbered("Product ", id)},
+                            {"description", Numbered("The house special number ", id)},
+                            {"lvl", Text(1 + id % 5)},
+                            {"clump", Numbered("Food/Models/prod_", id)},
+                            {"clump2", id >= 37 ? Numbered("Food/Models/prod_b", id) : ""},
+                            {"clump3", id >= 37 ? Numbered("Food/Models/prod_c", id) : ""},
+                            {"texture", Numbered("Food/Textures/icon_prod", id)},
+                            {"category", Text(id % 4)},
+                            {"price", Text(99 + 25 * id)},
+                            {"type", Text(id)},
+                            {"isFood", Text(id % 7 == 6 ? 0 : 1)}}};
+        const int facilities = 1 + id % 3;
+        for (int u = 0; u < 4; ++u)
+            product.attributes.push_back({"u" + Text(u + 1), Text(u < facilities ? (id + 11 * u) % kFacilityTypes : -1)});
+        const int ingredients = id % 5;
+        for (int i = 0; i < 6; ++i)
+            product.attributes.push_back(
+                {"i" + Text(i + 1), Text(i < ingredients ? (id + 5 * i) % kMkdataStockCount : -1)});
+        products.push_back(std::move(product));
+    }
+    return Write(dir, "Food/productlist.xml", "productlist", products);
+}
+
+bool WriteProductIcons(const std::string& dir) {
+    for (int id = 0; id < kMkdataProductCount; ++id) {
+        const uint8_t shade = static_cast<uint8_t>(40 + 4 * id);
+        Picture icon{8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, shade)};
+        if (!Mkdata_WritePng((fs::path(dir) / (Numbered("Food/Textures/icon_prod", id) + ".png")).string(), icon))
+            return false;
+    }
+    return true;
+}
+
+// Kitchen appliances (category 1) and shop-floor fittings (category 0); type
+// 20 is the plant.
+bool WriteFacilities(const std::string& dir) {
+    Elements facilities;
+    for (int type = 0; type < kFacilityTypes; ++type) {
+        const bool plant = type == 20;
+        facilities.push_back({"facility",
+                              {{"name", plant ? "Potted plant" : Numbered("Appliance ", type)},
+                               {"filename", plant ? "Shops/Models/fac_plant.rws" : Numbered("Shops/Models/fac_", type) + ".rws"},
+                               {"about", Numbered("Fitting number ", type)},
+                               {"audiopath", type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""},
+                               {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
+                               {"type", Text(type)},
+                               {"levelreq", Text(1 + type % 5)},
+                               {"locator", Numbered("loc_fac_", type)},
+                               {"dirtPath", Numbered("Shops/Textures/dirt_", type % 4)},
+                               {"category", Text(type < 24 ? 1 : 0)},
+                               {"city", Text(type == 32 ? 2 : -1)}}});
+    }
+    return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
+}
+
+bool WriteGirls(const std::string& dir) {
+    static const char* const kStars[4] = {"Aries", "Leo", "Libra", "Pisces"};
+    Elements girls;
+    for (int id = 0; id < kMkdataGirlCount; ++id) {
+        girls.push_back({"zinnet",
+                         {{"name", Numbered("Girl ", id)},
+                          {"nationality", id % 2 ? "Canadian" : "American"},
+                          {"eyecolour", id % 3 ? "Brown" : "Green"},
+                          {"haircolour", id % 2 ? "Black" : "Red"},
+                          {"birthday", Text(1 + id) + " May"},
+                          {"starsign", kStars[id % 4]},
+                          {"hobby", "Skating"},
+                          {"about", Numbered("Staff girl number ", id)},
+                          {"portraitName", Numbered("Girls/Textures/portrait_", id)},
+                          {"headsup", Numbered("Girls/Textures/hud_", id)},
+                          {"buttonImg", Numbered("Girls/Textures/button_", id)},
+                          {"rwsFileName", Numbered("Girls/Models/girl_", id) + ".rws"},
+                          {"id", Text(id)},
+                          {"age", Text(19 + id % 8)},
+                          {"intel", Text(2 + id % 9)},
+                          {"stamina", Text(3 + id % 8)},
+                          {"charisma", Text(4 + id % 7)},
+                          {"delivery", Text(2 + (id * 3) % 9)},
+                          {"confront", Text(1 + (id * 5) % 10)},
+                          {"boldness", Text(2 + (id * 7) % 9)},
+                          {"hairID1", Text(id % kHairCount)},
+                          {"hairID2", Text((id + 1) % kHairCount)},
+                          {"clothingID", Text(kDefaultClothes)},
+                          {"shoesID", Text(kDefaultShoes)}}});
+    }
+    return Write(dir, "Girls/girls.xml", "girls", girls);
+}
+
+bool WriteStaff(const std::string& dir) {
+    Elements staff;
+    for (int i = 0; i < kMkdataStaffCount; ++i) {
+        staff.push_back({"staffmember",
+                         {{"id", Text(200 + i)},
+                          {"name", Numbered("Staff member ", i)},
+                          {"age", Text(18 + i * 2)},
+                          {"nationality", i % 2 ? "Mexican" : "American"},
+                          {"about", Numbered("General staff number ", i)},
+                          {"cooking", Text(1 + i % 10)},
+                          {"delivery", Text(2 + i % 9)},
+                          {"stamina", Text(3 + i % 8)},
+                          {"portraitName", Numbered("GeneralStaff/Textures/portrait_", i)},
+                          {"buttonImg", Numbered("GeneralStaff/Textures/button_", i)},
+                          {"rwsFileName", Numbered("GeneralStaff/Models/staff_", i % 4) + ".rws"},
+                          {"overridePath", Numbered("GeneralStaff/Textures/skin_", i)}}});
+    }
+    return Write(dir, "GeneralStaff/generalStaff.xml", "generalstaff", staff);
+}
+
+// Two customer types per district, then the eating (0..21) and drinking
+// (23..26) sounds and the fourteen thought bubbles.
+bool WriteCustomers(const std::string& dir) {
+    Elements customers;
+    for (int type = 0; type < kMkdataCustomerCount; ++type) {
+        XmlElement customer{"customer",
+                            {{"name", Numbered("Customer ", type)},
+                             {"type", Text(type)},
+                             {"exposurepref", Text(type % 3)},
+                             {"stylepref", Text((type + 1) % 3)},
+                             {"districtpref", Text(type % 3)},
+                             {"moralepred", Text(1 + type % 4)},
+                             {"soundNoOrder", Numbered("noorder_", type % 2)},
+                             {"soundNoFav", Numbered("nofav_", type % 2)},
+                             {"soundFootStep", "characters/footstep"},
+                             {"path", Numbered("Characters/Models/cust_", type) + ".rws"}}};
+        for (int f = 0; f < 5; ++f)
+            customer.attributes.push_back({"fav" + Text(f + 1), Text((type * 7 + f * 5) % kMkdataProductCount)});
+        customers.push_back(std::move(customer));
+    }
+    for (int sound = 0; sound <= 21; ++sound)
+        customers.push_back({"eating", {{"sound", Text(sound)}, {"path", Numbered("eat_", sound)}}});
+    for (int sound = 23; sound <= 26; ++sound)
+        customers.push_back({"drinking", {{"sound", Text(sound)}, {"path", Numbered("drink_", sound)}}});
+    for (int id = 0; id < 14; ++id)
+        customers.push_back({"thoughtBubble", {{"id", Text(id)}, {"path", Numbered("Customers/Textures/bubble_", id)}}});
+    return Write(dir, "Customers/customer.xml", "customers", customers);
+}
+
+// Gift 8 is the hair style.
+bool WriteGifts(const std::string& dir) {
+    Elements gifts;
+    for (int type = 0; type < kMkdataGiftCount; ++type) {
+        gifts.push_back({"gift",
+                         {{"name", type == 8 ? "New hair style" : Numbered("Gift ", type)},
+                          {"type", Text(type)},
+                          {"value", Text(1000 + 500 * type)},
+                          {"morale", Text(5 + 2 * type)},
+                          {"tex_name", Numbered("Girls/Textures/gift_", type)}}});
+    }
+    for (int type = 0; type < kMkdataTrainingCount; ++type) {
+        gifts.push_back({"training",
+                         {{"name", Numbered("Training course ", type)},
+                          {"type", Text(type)},
+                          {"value", Text(20000 + 5000 * type)},
+                          {"tex_name", Numbered("Girls/Textures/training_", type)}}});
+    }
+    return Write(dir, "Girls/gifts.xml", "gifts", gifts);
+}
+
+struct AccessoryKind {
+    int type;  // 0 hair, 1 clothes, 2 swimsuits, 3 accessories, 4 shoes
+    int slot;
+};
+
+AccessoryKind KindOf(int id) {
+    static constexpr int kAccessorySlots[4] = {1, 3, 5, 6};
+    if (id < kHairCount) return {0, 0};
+    if (id == kDefaultClothes || (id > kDefaultClothes && id <= 70)) return {1, 4};
+    if (id > 70 && id <= 90) return {2, 4};
+    if (id >= kDefaultShoes) return {4, 7};
+    return {3, kAccessorySlots[id % 4]};
+}
+
+// Eighths of the icon atlas: "0.125".
+std::string Eighths(int count) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f", count / 8.0);
+    return text;
+}
+
+bool WriteAccessories(const std::string& dir) {
+    Elements accessories;
+    for (int id = 0; id < kMkdataAccessoryCount; ++id) {
+        const AccessoryKind kind = KindOf(id);
+        const bool basic = id == kDefaultClothes || id == kDefaultShoes || kind.type == 0;
+        const int column = id % 8;
+        const int row = id / 8 % 8;
+        accessories.push_back({"accessory",
+                               {{"name", Numbered("Accessory ", id)},
+                                {"id", Text(id)},
+                                {"type", Text(kind.type)},
+                                {"style", Text(id % 10)},
+                                {"value", Text(basic ? 0 : 15 + id % 40)},
+                                {"path", Numbered("Girls/Models/acc_", id) + ".rws"},
+                                {"iconLargePath", Numbered("Girls/Textures/acc_large_", id)},
+                                {"accessorySlot", Text(kind.slot)},
+                                {"u0", Eighths(column)},
+                                {"v0", Eighths(row)},
+                                {"u1", Eighths(column + 1)},
+                                {"v1", Eighths(row + 1)},
+                                {"coversHair", Text(kind.slot == 1 ? 1 : 0)},
+                                {"coversFeet", Text(kind.slot == 7 ? 1 : 0)},
+                                {"charisma", Text(basic ? 0 : id % 3)},
+                                {"delivery", Text(basic ? 0 : id % 2)},
+                                {"confrontation", Text(basic ? 0 : (id / 3) % 2)},
+                                {"exposure", Text(kind.type == 2 ? 3 : id % 2)},
+                                {"stamina", Text(basic ? 0 : (id / 5) % 2)}}});
+    }
+    return Write(dir, "Girls/accessories.xml", "accessories", accessories);
+}
+
+}  // namespace
+
+bool Mkdata_WriteGameTables(const std::string& dir) {
+    return WriteStock(dir) && WriteProducts(dir) && WriteProductIcons(dir) && WriteFacilities(dir) &&
+           WriteGirls(dir) && WriteStaff(dir) && WriteCustomers(dir) && WriteGifts(dir) && WriteAccessories(dir);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// The eight game table files of the sample data, every attribute present:
+// stock, 44 products, facilities of types 0..32, 14 girls, 16 general staff,
+// customers of three districts with their bubbles and sounds, gifts and six
+// trainings, 136 accessories (26 the default clothes, 131 the default shoes),
+// and the product icons.
+
+#include <string>
+
+bool Mkdata_WriteGameTables(const std::string& dir);
+
+// The sample tables' sizes, for tests.
+inline constexpr int kMkdataStockCount = 24;
+inline constexpr int kMkdataProductCount = 44;
+inline constexpr int kMkdataFacilityCount = 33;
+inline constexpr int kMkdataGirlCount = 14;
+inline constexpr int kMkdataStaffCount = 16;
+inline constexpr int kMkdataCustomerCount = 6;
+inline constexpr int kMkdataGiftCount = 13;
+inline constexpr int kMkdataTrainingCount = 6;
+inline constexpr int kMkdataAccessoryCount = 136;
