@@ -24,18 +24,6 @@ inline constexpr uint32_t kSceneChunk = 0x1A5;
 inline constexpr uint32_t kChangeListChunk = 0x1B0;
 inline constexpr uint32_t kPlayerChunk = 0x1B1;
 
-// What a writer put on a memory stream; empty when it failed.
-inline std::vector<uint8_t> Written(const std::function<bool(RwByteStream*)>& write) {
-    RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-    const bool ok = stream && write(stream);
-    RwStreamMemory memory{};
-    if (stream) RwByteStream_Close(stream, &memory);
-    std::vector<uint8_t> bytes;
-    if (ok) bytes.assign(memory.buffer, memory.buffer + memory.size);
-    RwKernel_Free(memory.buffer);
-    return bytes;
-}
-
 inline std::vector<uint8_t> MatrixChunk(const RwXformMatrix& matrix) {
     return Written(
         [&](RwByteStream* s) { return RwXformMatrix_WriteChunk(&matrix, s) != nullptr; });

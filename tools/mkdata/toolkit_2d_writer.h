@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,16 +85,21 @@ inline ByteBuilder PaintChunk(const PaintData& paint, const std::vector<uint8_t>
     return out;
 }
 
-// A texture chunk as the texture writer gives it; empty when it fails.
-inline std::vector<uint8_t> TextureChunk(RwTex* texture) {
+// What a writer put on a memory stream; empty when it failed.
+inline std::vector<uint8_t> Written(const std::function<bool(RwByteStream*)>& write) {
     RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-    const bool written = stream && RwTex_Write(texture, stream);
+    const bool ok = stream && write(stream);
     RwStreamMemory memory{};
     if (stream) RwByteStream_Close(stream, &memory);
     std::vector<uint8_t> bytes;
-    if (written) bytes.assign(memory.buffer, memory.buffer + memory.size);
+    if (ok) bytes.assign(memory.buffer, memory.buffer + memory.size);
     RwKernel_Free(memory.buffer);
     return bytes;
+}
+
+// A texture chunk as the texture writer gives it; empty when it fails.
+inline std::vector<uint8_t> TextureChunk(RwTex* texture) {
+    return Written([texture](RwByteStream* s) { return RwTex_Write(texture, s) != 0; });
 }
 
 // A rectangle typeface: texture line, baseline, then one line per glyph of

@@ -10,22 +10,13 @@
 
 #include "engine/2d/player.h"
 #include "framework/app/main_framework.h"
-#include "framework/app/null_sound_manager.h"
 #include "framework/ui/menu_game_hooks.h"
 #include "framework/ui/menu_page.h"
 #include "tests/framework/ui/ui_fixture.h"
+#include "tests/framework/ui/widget_fixture.h"
 #include "tests/support/anm_data.h"
 
 namespace ui_test {
-
-class SoundLog : public NullSoundManager {
-public:
-    SoundInstance* PlayOnce(const char* name) override {
-        played.push_back(name);
-        return nullptr;
-    }
-    std::vector<std::string> played;
-};
 
 // A page that records the calls of its bound labels.
 class TestPage : public MenuPage {
@@ -73,7 +64,7 @@ protected:
     void PointAt(int x, int y);
 
     MainFramework* app = nullptr;
-    SoundLog sounds;
+    RecordingSound sounds;
     std::vector<TestPage*> pages;
 };
 

@@ -119,16 +119,23 @@ protected:
     std::unique_ptr<GlVideo> video;
     MainFramework* app = nullptr;
     std::unique_ptr<MaskPage> page;
+
+    // The box page written, loaded at that anchor and its mask built.
+    void LoadMaskedPage(int32_t anchor, float x, float y) {
+        const ByteBuilder chunk = PlayerChunk(BoxPage());
+        tree.write("Menus/box_&.anm", std::string(chunk.data(), chunk.data() + chunk.size()));
+        page = std::make_unique<MaskPage>();
+        ASSERT_TRUE(page->Init());
+        page->anchorMode = anchor;
+        page->SetAnchorX(x);
+        page->SetAnchorY(y);
+        ASSERT_TRUE(page->LoadAnimation("Menus/box.anm", true));
+        ASSERT_TRUE(page->BuildHitMask());
+    }
 };
 
 TEST_F(GlHitMaskTest, APressOnADrawnPixelIsTakenAndOneOnTheKeyColourIsNot) {
-    const ByteBuilder chunk = PlayerChunk(BoxPage());
-    tree.write("Menus/box_&.anm", std::string(chunk.data(), chunk.data() + chunk.size()));
-    page = std::make_unique<MaskPage>();
-    ASSERT_TRUE(page->Init());
-    page->anchorMode = MenuPage::kTopLeft;
-    ASSERT_TRUE(page->LoadAnimation("Menus/box.anm", true));
-    ASSERT_TRUE(page->BuildHitMask());
+    LoadMaskedPage(MenuPage::kTopLeft, 0.0f, 0.0f);
 
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
@@ -166,15 +173,7 @@ TEST_F(GlHitMaskTest, APressOnADrawnPixelIsTakenAndOneOnTheKeyColourIsNot) {
 // A page dragged partly off the screen: its pixels beyond the frame stay
 // clear instead of being read from past the copied image.
 TEST_F(GlHitMaskTest, APagePartlyOffTheScreenKeepsItsOuterPixelsClear) {
-    const ByteBuilder chunk = PlayerChunk(BoxPage());
-    tree.write("Menus/box_&.anm", std::string(chunk.data(), chunk.data() + chunk.size()));
-    page = std::make_unique<MaskPage>();
-    ASSERT_TRUE(page->Init());
-    page->anchorMode = MenuPage::kExplicit;
-    page->SetAnchorX(44.0f);
-    page->SetAnchorY(50.0f);
-    ASSERT_TRUE(page->LoadAnimation("Menus/box.anm", true));
-    ASSERT_TRUE(page->BuildHitMask());
+    LoadMaskedPage(MenuPage::kExplicit, 44.0f, 50.0f);
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(page->hitMaskWidth, 40);
     for (int32_t y = 0; y < 30; ++y)
