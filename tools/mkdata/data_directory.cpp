@@ -5,6 +5,7 @@
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/sound_files.h"
@@ -33,9 +34,9 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
 }
 
 // UTF-16LE without a byte-order mark, lines ending CR LF.
-std::string Utf16Lines(std::initializer_list<std::string_view> lines) {
+std::string Utf16Lines(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (std::string_view line : lines) {
+    for (const std::string& line : lines) {
         for (char c : line) {
             bytes += c;
             bytes += '\0';
@@ -121,13 +122,14 @@ bool Mkdata_WriteLoadingScreen(const std::string& dir) {
 
 bool Mkdata_WriteLanguageTable(const std::string& dir) {
     // "group entry name text".
-    return WriteFile(
-        fs::path(dir) / "Misc" / "language.dat",
-        Utf16Lines({"0 0 GameTitle Velloran", "0 1 Loading Loading...", "1 0 ButtonOk OK",
-                    "1 1 ButtonCancel Cancel", "2 0 FontSampleXml The quick brown fox",
-                    "2 1 ShopCountXml %s owns %d shops",
-                    "32 6 PopupRowSample Sample line for row height",
-                    "72 1 TextBoxSample Sample line for the text box"}));
+    std::vector<std::string> lines = {"0 0 GameTitle Velloran", "0 1 Loading Loading...",
+                                      "1 0 ButtonOk OK", "1 1 ButtonCancel Cancel",
+                                      "2 0 FontSampleXml The quick brown fox",
+                                      "2 1 ShopCountXml %s owns %d shops",
+                                      "32 6 PopupRowSample Sample line for row height",
+                                      "72 1 TextBoxSample Sample line for the text box"};
+    for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
+    return WriteFile(fs::path(dir) / "Misc" / "language.dat", Utf16Lines(lines));
 }
 
 bool Mkdata_WriteFonts(const std::string& dir) {
@@ -164,5 +166,6 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) &&
            Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) &&
+           Mkdata_WriteMenuTextures(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }
