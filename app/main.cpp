@@ -6,10 +6,14 @@
 #include "framework/app/win_main.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
+#include "framework/ui/hover_tip.h"
+#include "framework/ui/menu_game_hooks.h"
+#include "framework/ui/menu_page.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
+#include "game/model/company.h"
 #include "game/model/company_hooks.h"
 #include "game/model/game_session.h"
 #include "platform/d3d9/d3d9.h"
@@ -26,10 +30,33 @@ int main() {
     // The fakes' screen table makes the real popup queue first; these reach it.
     hooks.clearPopupQueue = ClearPopupQueue;
     hooks.popupBoxOpen = IsPopupBoxOpen;
+    // The menu pages' lock and tip table live from the boot to the shutdown.
+    hooks.createMenuPageLock = [] { MenuPage::CreatePageLock(); };
+    hooks.buildHoverTips = MenuPage::InitButtonTips;
+    hooks.deleteMenuPageLock = MenuPage::ReleaseShared;
     Company_FillAppHooks(hooks);
     Session_FillAppHooks(hooks);
     SetAppHooks(&hooks);
-    const UiGameHooks uiHooks = FakeGame_UiHooks();
+    UiGameHooks uiHooks = FakeGame_UiHooks();
+    // The buttons' tips and the boxes' owners are the toolkit's own.
+    uiHooks.hoverTipShow = [](bool visible, const char16_t* text, float x, float y) {
+        return GetHoverTip().Show(visible, text ? text : u"", x, y);
+    };
+    uiHooks.hoverTipFadeOut = [] { GetHoverTip().FadeOut(); };
+    uiHooks.hoverTipDraw = [] { GetHoverTip().Draw(); };
+    uiHooks.menuPageRect = [](const MenuPage* page, float* left, float* top, float* right,
+                              float* bottom) {
+        *left = page->pageRect.left;
+        *top = page->pageRect.top;
+        *right = page->pageRect.right;
+        *bottom = page->pageRect.bottom;
+        return true;
+    };
     SetUiGameHooks(&uiHooks);
+    // The tips flag and the tutorial's organiser lock keep their defaults
+    // until the session and the tutorial screen exist.
+    MenuGameHooks menuHooks{};
+    menuHooks.gameType = [] { return gCompany ? gCompany->settings.gameType : 0; };
+    SetMenuGameHooks(&menuHooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }

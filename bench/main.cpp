@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     bench::RegisterSceneLoadBenchmarks();
     bench::RegisterSceneModelBenchmarks();
     bench::RegisterMaterialRegistryBenchmarks();
+    bench::RegisterMenuBenchmarks();
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();

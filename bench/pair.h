@@ -78,5 +78,6 @@ void RegisterTextBenchmarks();
 void RegisterMovieBenchmarks();
 void RegisterSceneModelBenchmarks();
 void RegisterMaterialRegistryBenchmarks();
+void RegisterMenuBenchmarks();
 
 }  // namespace bench

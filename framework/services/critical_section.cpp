@@ -14,6 +14,13 @@ bool CriticalSection::Lock() {
     return true;
 }
 
+bool CriticalSection::TryLock() {
+    ++lockCount_;
+    if (win32::TryEnterCriticalSection(&section_)) return true;
+    --lockCount_;
+    return false;
+}
+
 bool CriticalSection::Unlock() {
     win32::LeaveCriticalSection(&section_);
     --lockCount_;

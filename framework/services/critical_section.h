@@ -19,6 +19,8 @@ public:
     virtual bool Lock();
     virtual bool Unlock();
     virtual int GetLockCount();
+    // Lock without waiting: false, nothing taken, while another thread holds it.
+    bool TryLock();
 
 private:
     win32::CRITICAL_SECTION section_;

@@ -251,3 +251,7 @@ bool DrawZonedStatBar(float x, float y, int32_t value, int32_t max) {
     DrawBarCells(left, top, max, value / 10, value / 10);
     return true;
 }
+
+RwDxIm2DVertex NearScreenVertex(float x, float y, uint32_t colour, float u, float v) {
+    return {x, y, NearDepth(), RhwOf(nullptr), colour, u, v};
+}

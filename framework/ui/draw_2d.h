@@ -40,3 +40,6 @@ bool DrawTriColourBar(const RwRect& rect);
 // yellow up to base + bonus; the zoned bar shows three zones past its cells.
 bool DrawStatBar(float x, float y, int32_t base, int32_t bonus, int32_t max);
 bool DrawZonedStatBar(float x, float y, int32_t value, int32_t max);
+// A vertex of "Layer_2D" at the engine's near screen depth, its rhw from the
+// current camera.
+struct RwDxIm2DVertex NearScreenVertex(float x, float y, uint32_t colour, float u, float v);

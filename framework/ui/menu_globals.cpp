@@ -62,6 +62,11 @@ void SetMenuResources(RwTex* portraitFrame, RwTex* greyOverlay, int menuFont) {
 float GetUiOriginX() { return gMenu.originX; }
 float GetUiOriginY() { return gMenu.originY; }
 
+void SetUiOrigin(float x, float y) {
+    gMenu.originX = x;
+    gMenu.originY = y;
+}
+
 void UpdateUiOrigin() {
     const MainFramework* app = GetApplication();
     VideoSubsystem* video = app ? app->video : nullptr;

@@ -40,14 +40,6 @@ constexpr const char* kPieces[NinePanel::kPieceCount] = {
     "Menus/MessageBox/tx8_top_border",    "Menus/MessageBox/tx8_bottom_border",
     "Menus/MessageBox/tx8_mid_span_mid"};
 
-NinePanel* FramedPanel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    auto* panel = new NinePanel(x, y, width, height);
-    for (int32_t i = 0; i < NinePanel::kPieceCount; ++i) panel->SetPiece(i, kPieces[i]);
-    panel->SetAlpha(kPanelAlpha);
-    panel->flicker = 1;
-    return panel;
-}
-
 Screen* TutorialScreen() { return GetScreenById(ScreenId::Tutorial); }
 
 void SetCursorVisible(bool on) {
@@ -64,6 +56,23 @@ float RowHeight() {
 }
 
 }  // namespace
+
+NinePanel* MessageBoxPanel(int32_t x, int32_t y, int32_t width, int32_t height) {
+    auto* panel = new NinePanel(x, y, width, height);
+    for (int32_t i = 0; i < NinePanel::kPieceCount; ++i) panel->SetPiece(i, kPieces[i]);
+    panel->SetAlpha(kPanelAlpha);
+    panel->flicker = 1;
+    return panel;
+}
+
+TextButton* MessageBoxButton(int32_t x, int32_t y, int32_t width, int32_t height,
+                             const char* look) {
+    auto* button = new TextButton(x, y, width, height, nullptr);
+    const std::string path = std::string("Menus/MessageBox/") + look;
+    button->SetTexture(path.c_str());
+    button->LoadHoverLook((path + "_rollover").c_str(), nullptr);
+    return button;
+}
 
 PopupBox::PopupBox() = default;
 
@@ -201,10 +210,7 @@ void PopupBox::LayoutText(const char16_t* text, const std::vector<std::u16string
 
 TextButton* PopupBox::AddButton(int32_t bx, int32_t by, const char* look,
                                 void (PopupBox::*handler)(int32_t)) {
-    auto* button = new TextButton(bx, by, kButtonSize, kButtonSize, nullptr);
-    const std::string path = std::string("Menus/MessageBox/") + look;
-    button->SetTexture(path.c_str());
-    button->LoadHoverLook((path + "_rollover").c_str(), nullptr);
+    TextButton* button = MessageBoxButton(bx, by, kButtonSize, kButtonSize, look);
     button->onPress = MakeCallback(this, handler, 0);
     textPanel->AddChild(button);
     return button;
@@ -213,9 +219,9 @@ TextButton* PopupBox::AddButton(int32_t bx, int32_t by, const char* look,
 void PopupBox::BuildPanels() {
     const int32_t left = static_cast<int32_t>(x);
     const int32_t top = static_cast<int32_t>(y);
-    portraitPanel.reset(FramedPanel(left, top + ((textHeight - kPortraitSize) >> 1),
+    portraitPanel.reset(MessageBoxPanel(left, top + ((textHeight - kPortraitSize) >> 1),
                                     kPortraitSize, kPortraitSize));
-    textPanel.reset(FramedPanel(left + kPortraitSize, top, textWidth, textHeight));
+    textPanel.reset(MessageBoxPanel(left + kPortraitSize, top, textWidth, textHeight));
     textPanelX = textPanel->x;
     textPanelY = textPanel->y;
     const int32_t w = textWidth;

@@ -19,6 +19,13 @@ class TextPanel;
 class Widget;
 struct RwCamera;
 
+// A panel framed by the nine message-box pieces, alpha 230, flickering.
+NinePanel* MessageBoxPanel(int32_t x, int32_t y, int32_t width, int32_t height);
+// A button of a message-box look ("tex_menu_tick", "tex_menu_cross", ...)
+// with its roll-over look.
+TextButton* MessageBoxButton(int32_t x, int32_t y, int32_t width, int32_t height,
+                             const char* look);
+
 class PopupBox {
 public:
     PopupBox();

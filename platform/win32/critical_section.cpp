@@ -10,4 +10,6 @@ void EnterCriticalSection(CRITICAL_SECTION* section) { section->mutex->lock(); }
 
 void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex->unlock(); }
 
+bool TryEnterCriticalSection(CRITICAL_SECTION* section) { return section->mutex->try_lock(); }
+
 }  // namespace win32

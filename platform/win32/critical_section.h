@@ -17,5 +17,7 @@ void DeleteCriticalSection(CRITICAL_SECTION* section);
 // The owning thread may enter again; it leaves as often as it entered.
 void EnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
+// Enters without waiting; false (nothing entered) while another thread holds it.
+bool TryEnterCriticalSection(CRITICAL_SECTION* section);
 
 }  // namespace win32

@@ -5,6 +5,7 @@
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
@@ -128,8 +129,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
                                       "2 1 ShopCountXml %s owns %d shops",
                                       "32 6 PopupRowSample Sample line for row height",
                                       "72 1 TextBoxSample Sample line for the text box"};
-    const std::vector<std::string> session = Mkdata_SessionTextLines();
-    lines.insert(lines.end(), session.begin(), session.end());
+    for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_SessionTextLines()) lines.push_back(line);
     return WriteFile(fs::path(dir) / "Misc" / "language.dat", Utf16Lines(lines));
 }
 
@@ -167,5 +168,6 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) &&
            Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) &&
+           Mkdata_WriteMenuTextures(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

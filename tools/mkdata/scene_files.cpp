@@ -28,6 +28,7 @@
 #include "platform/d3d9/recording/recording.h"
 #include "platform/win32/fake_window.h"
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/xml_files.h"
@@ -291,7 +292,7 @@ bool Mkdata_WriteScenes(const std::string& dir) {
     const SceneEngine engine;
     if (!engine.Started()) return false;
     const fs::path root(dir);
-    return WriteShop(root) && WriteCity(root);
+    return WriteShop(root) && WriteCity(root) && Mkdata_WriteMenuPage(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

@@ -41,6 +41,7 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_names.h"
 #include "platform/d3dx/d3dx_texture.h"
+#include "tools/mkdata/toolkit_2d_writer.h"
 
 namespace mkdata {
 
@@ -285,15 +286,11 @@ RwTexSet* BuildTextureSet(const std::vector<TextureSpec>& textures, int32_t side
 }
 
 std::vector<uint8_t> WriteSceneBytes(const std::vector<SceneWriter>& writers) {
-    RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
-    bool written = stream != nullptr;
-    for (const SceneWriter& w : writers) written = written && w(stream);
-    RwStreamMemory memory{};
-    if (stream) RwByteStream_Close(stream, &memory);
-    std::vector<uint8_t> bytes;
-    if (written) bytes.assign(memory.buffer, memory.buffer + memory.size);
-    RwKernel_Free(memory.buffer);
-    return bytes;
+    return mkdata::Written([&writers](RwByteStream* stream) {
+        for (const SceneWriter& w : writers)
+            if (!w(stream)) return false;
+        return true;
+    });
 }
 
 RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/image/texture.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/main_window.h"
 #include "framework/app/win_main.h"
@@ -22,14 +23,27 @@ protected:
         Company_FillAppHooks(hooks);
         SetAppHooks(&hooks);
     }
+
+    // The application booted in its main window.
+    void Boot() {
+        MyRegisterClass(nullptr);
+        app = CreateMainFramework("");
+        ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
+        window = GetMainWindow();
+        ASSERT_EQ(app->Main_Entry(window), 1);
+    }
+    void ShutDown() {
+        win32::DestroyWindow(window);
+        EXPECT_EQ(app->Shutdown(), 0);
+        delete app;
+    }
+
+    MainFramework* app = nullptr;
+    win32::HWND window{};
 };
 
 TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
-    MyRegisterClass(nullptr);
-    MainFramework* app = CreateMainFramework("");
-    ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
-    win32::HWND window = GetMainWindow();
-    ASSERT_EQ(app->Main_Entry(window), 1);
+    ASSERT_NO_FATAL_FAILURE(Boot());
     ASSERT_NE(gCompany, nullptr);
     EXPECT_NE(GetProductDef(43), nullptr);
     EXPECT_FALSE(gCompany->GetAvailableGirlIds().empty());
@@ -50,10 +64,28 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     EXPECT_EQ(gCompany->currentShop, site.shop.get());
     EXPECT_EQ(shell.currentShopViewId(), 0x2001);
 
-    win32::DestroyWindow(window);
-    EXPECT_EQ(app->Shutdown(), 0);
-    delete app;
+    ShutDown();
     EXPECT_EQ(gCompany, nullptr);
+}
+
+// Each city opens the loading screen on its own picture (3, 4, 5).
+TEST_F(CompanyBootTest, LoadingACityShowsItsPicture) {
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    // Without video the screen reads its picture but draws none of its frames.
+    VideoSubsystem* video = app->video;
+    app->video = nullptr;
+    const char* const pictures[] = {"tex_load_seattlescreen", "tex_load_lascreen", "tex_load_nyscreen"};
+    for (int32_t cityId = 0; cityId < 3; ++cityId) {
+        SCOPED_TRACE(cityId);
+        ASSERT_TRUE(gCompany->LoadCity(cityId));
+        ASSERT_NE(app->LoadingPicture(), nullptr);
+        EXPECT_NE(std::string(app->LoadingPicture()->name).find(pictures[cityId]), std::string::npos)
+            << app->LoadingPicture()->name;
+        app->ShowLoadingScreen(1.0f, 0);
+        EXPECT_EQ(app->LoadingPicture(), nullptr);
+    }
+    app->video = video;
+    ShutDown();
 }
 
 TEST_F(CompanyBootTest, AMissingTableFileEndsTheBootWithItsName) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "engine/core/xform.h"
@@ -264,6 +265,40 @@ TEST_F(SceneModelTest, SpeedScalesAnimationTimeAndTheScaleFlagScalesFades) {
     EXPECT_FLOAT_EQ(shot.fadeInElapsed, 0.25f);  // twice the real time
     EXPECT_NEAR(BendTurn(m), 22.5f, 0.05f);
     EXPECT_FLOAT_EQ(m.time, 0.25f);
+}
+
+// At speed 2 each real 1/16 s is 1/8 s of animation time: the delay, the
+// hold and the fade-out (a quarter second each) run out in two frames.
+TEST_F(SceneModelTest, SpeedRunsDelayHoldAndFadeOutTwiceAsFast) {
+    SceneModel m;
+    SetUpModel(m);
+    m.speed = 2.0f;
+    ASSERT_TRUE(m.AddAnim("shot", turn));
+    ASSERT_TRUE(m.StartAnim({"shot", 0.25f, 0.25f, 0.0f, 0.25f, 0}));
+    const Instance& shot = m.instances.back();
+    struct Step {
+        float startDelay, playTimeLeft, weight, frown;
+    };
+    const Step steps[] = {
+        {0.125f, 0.25f, 0.0f, 0.0f},  // waiting
+        {0.0f, 0.25f, 0.0f, 0.0f},
+        {0.0f, 0.125f, 1.0f, 1.0f},  // holding
+        {0.0f, 0.0f, 1.0f, 1.0f},
+        {0.0f, 0.0f, 1.0f, 1.0f},  // fading out
+        {0.0f, 0.0f, 0.5f, 0.5f},
+    };
+    for (size_t frame = 0; frame < std::size(steps); ++frame) {
+        SCOPED_TRACE(frame);
+        m.Update(0.0625f);
+        ASSERT_EQ(m.instances.size(), 1u);
+        EXPECT_FLOAT_EQ(shot.startDelay, steps[frame].startDelay);
+        EXPECT_FLOAT_EQ(shot.playTimeLeft, steps[frame].playTimeLeft);
+        EXPECT_FLOAT_EQ(shot.weight, steps[frame].weight);
+        EXPECT_FLOAT_EQ(WeightOf(m, "frown"), steps[frame].frown);
+    }
+    EXPECT_FLOAT_EQ(shot.fadeOutLeft, 0.0f);
+    m.Update(0.0625f);
+    EXPECT_TRUE(m.instances.empty());
 }
 
 TEST_F(SceneModelTest, ParticlesFollowTheEmitFlagAndAdvanceByRealTime) {

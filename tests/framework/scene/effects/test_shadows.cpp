@@ -199,6 +199,28 @@ TEST_F(ShadowTest, CopyPassesShiftByTheirTexels) {
     EXPECT_EQ(CopyShifts(), (std::vector<float>{1.0f / 256, 0.0f}));
 }
 
+// With the hooks on, the blur camera's update would open a layer frame and
+// render the layers into the blur raster; afterwards they are on again.
+TEST_F(ShadowTest, CopyPassesRunWithTheLayerHooksOff) {
+    Floor(0.0f);
+    Sun("sun_s");
+    static RwIm2DPrimitiveFn logged;
+    static std::vector<RwCamera*> framesAtCopies;
+    framesAtCopies.clear();
+    RwDriver& driver = RwEngine->driver;
+    logged = driver.im2dPrimitive;
+    driver.im2dPrimitive = [](int32_t type, const RwDxIm2DVertex* vertices, int32_t count) {
+        if (count == 4 && vertices[0].z == RwEngine->driver.depthFar)
+            framesAtCopies.push_back(LayerManager::GetCamera());
+        return logged(type, vertices, count);
+    };
+    const int32_t cast = Render();
+    driver.im2dPrimitive = logged;
+    ASSERT_EQ(cast, 1);
+    EXPECT_EQ(framesAtCopies, (std::vector<RwCamera*>(3, nullptr)));
+    Frame([&] { EXPECT_EQ(LayerManager::GetCamera(), camera); });
+}
+
 TEST_F(ShadowTest, WithoutResourcesNothingIsDrawn) {
     Floor(0.0f);
     Sun("sun_s");

@@ -1,0 +1,207 @@
+#pragma once
+
+// The base of every screen that plays a 2D animation file (".anm"): the
+// organiser and end-of-day pages, the heads-up display and the menus. A page
+// owns a camera and a world, places its animation by one of eleven anchor
+// modes, feeds the pointer to the animation's player and turns the player's
+// label messages into calls of the derived page's bound members. It keeps a
+// one-bit-per-pixel hit mask of what it draws, the hover tip of its named
+// buttons, the speed icon and an overlay picture.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/app/screen.h"
+#include "framework/app/text_format.h"
+
+class CriticalSection;
+class RWSfile;
+struct RpWorld;
+struct Rt2dControl;
+struct Rt2dMessage;
+struct Rt2dNode;
+struct Rt2dPlayer;
+struct RwCamera;
+struct RwRect;
+struct RwTex;
+
+// The page rectangle in screen pixels, computed by every render.
+struct PageRect {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// A button's rectangle in pixels, y downward.
+struct ButtonRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+class MenuPage : public Screen {
+public:
+    using LabelHandler = void (MenuPage::*)(Rt2dMessage* message);
+
+    enum AnchorMode : int32_t {
+        kStretch = 0,
+        kCentre = 1,
+        kTopLeft = 2,
+        kLeftMiddle = 3,
+        kBottomLeft = 4,
+        kBottomMiddle = 5,
+        kBottomRight = 6,
+        kRightMiddle = 7,
+        kTopRight = 8,
+        kTopMiddle = 9,
+        kExplicit = 10,
+    };
+
+    MenuPage();
+    ~MenuPage() override;
+
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnActivate(bool active) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+    bool IsMenuPage() override;
+
+    // Derived pages bind their labels here.
+    virtual void RegisterHandlers(Rt2dPlayer* player);
+    virtual void OnAnimationStop();
+    virtual void OnAnimationPlay();
+    // Draws the tutorial's marker when this page owns it; answers whether it drew.
+    virtual bool DrawMarker();
+    virtual void SetExitOnBack(bool on);
+
+    // Whether the page has a scene afterwards.
+    bool LoadAnimation(const char* path, bool useHitMask);
+    // The index-th player of a loaded file; on success the file gains a reference.
+    bool AttachAnimation(RWSfile* file, int index, bool useHitMask);
+    // The message tag's index, bound to the handler; -1 (nothing bound) when
+    // the animation has no such label.
+    int BindLabel(const std::string& name, LabelHandler handler);
+    template <class Page>
+    int BindLabel(const std::string& name, void (Page::*handler)(Rt2dMessage*)) {
+        return BindLabel(name, static_cast<LabelHandler>(handler));
+    }
+
+    // Runs the player once under the page lock; whether an event was handled.
+    bool Advance(float dt);
+    void Play();
+    void Stop();
+    bool GoToFrameTag(const char* name, int* frameOut);
+    bool GetFrameTagTime(const char* name, float* timeOut);
+    void Rewind();
+    // The first label, depth first, whose text contains text; null for none.
+    Rt2dNode* FindLabelContaining(const char* text);
+    // Formats with the checked formatter and sets the label's text, 16-bit
+    // when its typeface is.
+    template <class... Args>
+    bool SetLabelText(Rt2dNode* label, const char* format, const Args&... args) {
+        const auto list = Text_Args(args...);
+        return SetLabelTextArgs(label, format, list.data(), list.size());
+    }
+    bool SetLabelTextArgs(Rt2dNode* label, const char* format, const TextArg* args, size_t count);
+    // The screen rectangle of a named button; false, the outputs untouched,
+    // when there is no such button.
+    bool GetButtonRect(const char* name, int figureIndex, RwTex** textureOut, ButtonRect* out,
+                       bool skipFirstTwoTriangles, bool placed);
+    // Attaches the page marker to the button, in whole pixels.
+    bool HighlightButton(const char* name, int figureIndex, bool flag);
+    void UpdateHover(int x, int y);
+    // Renders the page once over the key colour and keeps what it drew.
+    bool BuildHitMask();
+    // The press tests: the mask's bit under the pointer (false outside the
+    // page), and the walk over the scene's visible figures as last placed.
+    bool HitMaskAllows(int x, int y) const;
+    bool FigureHit(int32_t x, int32_t y);
+
+    void SetAnchorX(float x) { anchorX = x; }
+    void SetAnchorY(float y) { anchorY = y; }
+    int GetAnchorYInt() const { return static_cast<int>(anchorY); }
+    Rt2dPlayer* GetPlayer() const { return player; }
+
+    static void SetSharedWorld(RpWorld* world);
+    static RpWorld* GetSharedWorld();
+    static void SetCurrentPage(MenuPage* page);
+    static MenuPage* GetCurrentPage();
+    // The page lock: created at start-up, deleted at shutdown.
+    static bool CreatePageLock();
+    static void DeletePageLock();
+    // At shutdown: the lock, the tip table and the hover tip's font.
+    static void ReleaseShared();
+    static CriticalSection* GetPageLock();
+    // The buttons a tutorial game lets through; emptied when a page is activated.
+    static std::vector<std::string>& AllowedButtons();
+    // The button tip table, filled once at start-up.
+    static void InitButtonTips();
+    static void ClearButtonTips();
+    // The tip text number of a button name, 0 when it has none.
+    static int GetButtonTip(const std::string& name);
+    static size_t ButtonTipCount();
+    // What the player passes every queued message to.
+    static Rt2dMessage* MessageHandler(Rt2dPlayer* player, Rt2dMessage* message);
+
+    float hoverTime = 0.0f;
+    Rt2dControl* hoveredButton = nullptr;
+    int32_t hoverX = 0;
+    int32_t hoverY = 0;
+    bool tipShown = false;
+    std::u16string tipText;
+    RWSfile* sceneFile = nullptr;
+    bool firstUpdateDone = false;
+    RwCamera* camera = nullptr;
+    RpWorld* ownWorld = nullptr;
+    Rt2dPlayer* player = nullptr;
+    Rt2dNode* scene = nullptr;
+    bool useHitMask = false;
+    bool hitMaskBuilt = false;
+    std::vector<uint8_t> hitMask;
+    int32_t hitMaskWidth = 0;
+    int32_t hitMaskHeight = 0;
+    int32_t anchorMode = kStretch;
+    PageRect pageRect;
+    float speed = 1.0f;
+    float anchorX = 0.0f;
+    float anchorY = 0.0f;
+    bool exitOnBack = false;
+    bool showTimeIcons = false;
+    RwTex* speedIcons[3] = {};  // by speed setting 0, 1, 2
+    RwTex* overlay = nullptr;
+    float overlayX = 0.0f, overlayY = 0.0f, overlayWidth = 0.0f, overlayHeight = 0.0f;
+    int32_t hoveredItem = -1;
+    int32_t textureFilter = 1;
+    std::map<int32_t, LabelHandler> labelHandlers;
+    // The pointer in pixels as last posted to the player.
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+
+protected:
+    // Pointer-position message, hover and one run: the page's view of the
+    // pointer brought up to date.
+    void SyncPointer();
+    void ClearOverlay();
+    void PostMessage(int32_t type, int32_t target, int32_t first, int32_t second);
+    // The page's top-left corner by anchor mode, and the scale.
+    void Placement(float* ox, float* oy, float* sx, float* sy, int32_t* filter) const;
+    // The screen width and height less the player's (W - bw, H - bh).
+    void FreeSpace(float* x, float* y) const;
+    // A go-to-frame-tag posted by a handler replaces the message's default handling.
+    static void SetSkipDefault();
+
+private:
+    bool BindScene(RWSfile* file, Rt2dPlayer* loaded, bool useMask);
+    void ReleaseAnimation();
+    void ApplyTextureFilter(int32_t filter);
+    void DrawSpeedIcon();
+    // The node of the object table's entry, or null.
+    Rt2dNode* ControlNode(const Rt2dControl& control) const;
+};

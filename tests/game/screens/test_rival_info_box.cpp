@@ -1,0 +1,203 @@
+// The help screen's box for a competitor's site: the buy-out offer for a
+// weak competitor, its price, and the purchase or the refusal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/image/texture.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_panel.h"
+#include "framework/ui/ui_game_hooks.h"
+#include "game/fakes/fake_game.h"
+#include "game/fakes/fake_log.h"
+#include "game/fakes/help_screen.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/shop_site.h"
+#include "game/screens/rival_info_box.h"
+#include "tests/framework/app/shell_fixture.h"
+
+namespace {
+
+class RivalInfoBoxTest : public app_test::VideoShellTest {
+protected:
+    void SetUp() override {
+        VideoShellTest::SetUp();
+        ASSERT_TRUE(video->CreateRasters());
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
+        // The sample chain's own icon.
+        std::filesystem::copy_file(DataPath("Misc/Textures/tx8_icon_competitor1.png"),
+                                   DataPath("Misc/Textures/tx8_icon_baron.png"));
+        app = CreateMainFramework("");
+        app->video = video.get();
+        app->input = new InputManager(&window);
+        uiHooks = FakeGame_UiHooks();
+        SetUiGameHooks(&uiHooks);
+        gCompany = new Company(u"Player", false);
+        auto city = std::make_unique<CityDef>();
+        for (int32_t i = 0; i < 4; ++i)
+            city->AddSite(std::make_unique<ShopSite>(i, "site", u"Pier " + std::u16string(1, u'0' + char16_t(i)),
+                                                     "site_01", 100000, 0, 0, 0, 0, 1, 0, 0, 0, "", ""));
+        gCompany->SetCity(std::move(city));
+    }
+    void TearDown() override {
+        box.reset();
+        HelpScreen& help = HelpScreen::Get();
+        help.popup.Reset();
+        help.waitingForPopup = help.purchaseConfirmed = false;
+        DestroyCompany();
+        SetUiGameHooks(nullptr);
+        app->video = nullptr;
+        app->Shutdown();
+        delete app;
+        video->DestroyRasters();
+        VideoShellTest::TearDown();
+    }
+    ShopSite& Site(int i) { return *gCompany->city->sites[size_t(i)]; }
+    RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
+        Site(site).rival = std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);
+        Site(site).rival->reputation = reputation;  // whatever the difficulty did
+        return *Site(site).rival;
+    }
+    void SetCash(int32_t cash) { gCompany->AddCash(cash - gCompany->GetCash()); }
+    static std::string TextureOf(const Widget* widget) {
+        return widget && widget->background ? widget->background->name : "";
+    }
+
+    MainFramework* app = nullptr;
+    UiGameHooks uiHooks{};
+    std::unique_ptr<RivalInfoBox> box = std::make_unique<RivalInfoBox>();
+};
+
+TEST_F(RivalInfoBoxTest, ASiteWithoutARivalBuildsNothing) {
+    EXPECT_FALSE(box->Build(0));
+    EXPECT_TRUE(box->closed);
+    EXPECT_EQ(box->textPanel, nullptr);
+    EXPECT_FALSE(box->Build(9));
+    EXPECT_FALSE(box->Build(-1));
+}
+
+TEST_F(RivalInfoBoxTest, OnlyAWeakRivalOnASiteWithoutTheShopOffersTheBuyOut) {
+    const struct {
+        float reputation;
+        bool playerShop;
+        bool offer;
+    } cases[] = {{59.9f, false, true}, {60.0f, false, false}, {10.0f, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reputation);
+        GiveRival(1, 0, 1, c.reputation);
+        if (c.playerShop) Site(1).shop = std::make_unique<Shop>();
+        box = std::make_unique<RivalInfoBox>();
+        ASSERT_TRUE(box->Build(1));
+        EXPECT_FALSE(box->closed);
+        EXPECT_EQ(box->buyButton != nullptr, c.offer);
+        const std::vector<Widget*>& children = box->textPanel->children;
+        ASSERT_EQ(children.size(), c.offer ? 5u : 4u);
+        EXPECT_EQ(children[0], box->closeButton);
+        if (c.offer) {
+            EXPECT_EQ(children.back(), box->buyButton);
+        }
+        EXPECT_EQ(TextureOf(box->bar), "Misc/Textures/tx8_bar_repuation");
+        EXPECT_EQ(TextureOf(box->competitorIcon), "Misc/Textures/tx8_icon_baron");
+        EXPECT_EQ(box->barFill->width, int32_t(c.reputation * 0.45f));
+        const auto d = uint8_t(int32_t(c.reputation * 0.85f));
+        EXPECT_EQ(box->barFill->secondColour.red, 255 - d);
+        EXPECT_EQ(box->barFill->secondColour.green, d);
+        Site(1).shop.reset();
+    }
+    // The text: who holds which site.
+    EXPECT_NE(box->text.find(u"Burger Baron"), std::u16string::npos);
+    EXPECT_NE(box->text.find(u"Pier 1"), std::u16string::npos);
+    // Centred in the 1024 x 768 window beside its 200-wide portrait.
+    EXPECT_EQ(box->x, (1024 - 256 - 200) >> 1);
+    EXPECT_EQ(box->textPanel->x, box->x + 200);
+}
+
+TEST_F(RivalInfoBoxTest, PressingBuyOutlistsThePriceAndTheCompetitorsOwnIcon) {
+    // Texture names keep 31 characters: the four chains' icons share a prefix.
+    const struct {
+        int32_t id;
+        const char* icon;
+    } cases[] = {{1, "Misc/Textures/tx8_icon_competit"}, {3, "Misc/Textures/tx8_icon_competit"},
+                 {4, "Misc/Textures/tx8_icon_baron"}, {-1, "Misc/Textures/tx8_icon_baron"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        GiveRival(2, c.id, 2, 45.7f);
+        box = std::make_unique<RivalInfoBox>();
+        ASSERT_TRUE(box->Build(2));
+        ASSERT_NE(box->buyButton, nullptr);
+        // A real press: the button's handler deletes the button itself.
+        TextButton* buy = box->buyButton;
+        const int32_t px = box->textPanel->x + buy->x + 5, py = box->textPanel->y + buy->y + 5;
+        app->input->GetMouse()->SetX(px);
+        app->input->GetMouse()->SetY(py);
+        EXPECT_TRUE(box->HandleMouse(app->input->GetMouse(), 1, 0, 0, 0, 0));
+        EXPECT_TRUE(box->HandleMouse(app->input->GetMouse(), 0, 0, 0, 1, 0));
+        EXPECT_TRUE(box->centredText);
+        EXPECT_EQ(box->buyButton, nullptr);
+        EXPECT_EQ(box->price, 4900000);  // 2 x 200000 + 45 x 100000
+        EXPECT_EQ(box->text, u"Buy Burger Baron out for $49000?");
+        EXPECT_EQ(TextureOf(box->competitorIcon), c.icon);
+        ASSERT_NE(box->crossButton, nullptr);
+        EXPECT_EQ(box->crossButton->x, (256 >> 1) + 5);
+        EXPECT_EQ(box->closeButton->x, (256 >> 1) - 30);
+    }
+}
+
+TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
+    GiveRival(3, 0, 2, 45.7f);
+    ASSERT_TRUE(box->Build(3));
+    box->OfferBuyOut(3);
+    SetCash(4900000 - 1);
+    box->BuyOut(0);
+    EXPECT_TRUE(box->closed);
+    HelpScreen& help = HelpScreen::Get();
+    EXPECT_TRUE(help.waitingForPopup);
+    EXPECT_TRUE(help.popup.active);
+    EXPECT_TRUE(help.popup.modal);
+    EXPECT_EQ(help.popup.buttonSet, 1);
+    EXPECT_EQ(gCompany->GetCash(), 4900000 - 1);
+    EXPECT_TRUE(FakeLog_Lines().empty() ||
+                std::find(FakeLog_Lines().begin(), FakeLog_Lines().end(), "PurchaseStore 3 rival") ==
+                    FakeLog_Lines().end());
+    help.popup.Reset();
+    help.waitingForPopup = false;
+
+    box = std::make_unique<RivalInfoBox>();
+    ASSERT_TRUE(box->Build(3));
+    box->OfferBuyOut(3);
+    SetCash(4900000);
+    FakeLog_Clear();
+    box->BuyOut(0);
+    EXPECT_TRUE(box->closed);
+    EXPECT_EQ(gCompany->GetCash(), 0);
+    EXPECT_FALSE(help.waitingForPopup);
+    EXPECT_FALSE(help.purchaseConfirmed);  // read and cleared by the purchase
+    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"PurchaseStore 3 rival"});
+}
+
+TEST_F(RivalInfoBoxTest, TheTickClosesAndTheBoxDrawsWithTheHostInItsPortrait) {
+    GiveRival(0, 0, 1, 80.0f);
+    ASSERT_TRUE(box->Build(0));
+    FakeLog_Clear();
+    EXPECT_TRUE(box->Draw());
+    EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"RenderHostIntoPanel", "HostInPanel 1"}));
+    box->Layout(800, 600);
+    EXPECT_EQ(box->portraitPanel->x, (800 - 256 - 200) >> 1);
+    EXPECT_EQ(box->portraitPanel->y, ((600 - 256) >> 1) + ((256 - 200) >> 1));
+    box->Close(0);
+    EXPECT_TRUE(box->closed);
+    EXPECT_FALSE(box->centredText);
+}
+
+}  // namespace
