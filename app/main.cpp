@@ -53,10 +53,11 @@ int main() {
         return true;
     };
     SetUiGameHooks(&uiHooks);
-    // The tips flag and the tutorial's organiser lock keep their defaults
-    // until the session and the tutorial screen exist.
+    // The tutorial's organiser lock keeps its default until the tutorial
+    // screen exists.
     MenuGameHooks menuHooks{};
     menuHooks.gameType = [] { return gCompany ? gCompany->settings.gameType : 0; };
+    menuHooks.tipsOn = [] { return !gSession || gSession->tipsOn != 0; };
     SetMenuGameHooks(&menuHooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }
