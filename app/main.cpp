@@ -15,6 +15,7 @@
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
 #include "game/model/company_hooks.h"
+#include "game/model/game_session.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/window.h"
@@ -34,6 +35,7 @@ int main() {
     hooks.buildHoverTips = MenuPage::InitButtonTips;
     hooks.deleteMenuPageLock = MenuPage::ReleaseShared;
     Company_FillAppHooks(hooks);
+    Session_FillAppHooks(hooks);
     SetAppHooks(&hooks);
     UiGameHooks uiHooks = FakeGame_UiHooks();
     // The buttons' tips and the boxes' owners are the toolkit's own.
@@ -51,10 +53,11 @@ int main() {
         return true;
     };
     SetUiGameHooks(&uiHooks);
-    // The tips flag and the tutorial's organiser lock keep their defaults
-    // until the session and the tutorial screen exist.
+    // The tutorial's organiser lock keeps its default until the tutorial
+    // screen exists.
     MenuGameHooks menuHooks{};
     menuHooks.gameType = [] { return gCompany ? gCompany->settings.gameType : 0; };
+    menuHooks.tipsOn = [] { return !gSession || gSession->tipsOn != 0; };
     SetMenuGameHooks(&menuHooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }

@@ -11,7 +11,18 @@ public:
 
     // The customers now inside the shop (a test sets it); reads are recorded.
     int CountCustomersInShop() const;
+    int CountCustomers() const;
+    // The serve point a new customer would queue at, -1 when none is free.
+    int FindShortestQueue() const;
+    void RequestCustomer(int customerType, int servePoint);
+    void ResetCharacters();
+    void SpawnHenchman();
+    bool Load(int level, bool unused);
+    void AddFranchiseStaff(int girlId);
+    void AddGeneralStaff(int staffId);
+
     int customersInShop = 0;
+    int freeServePoint = 0;
 };
 
 class ShopView : public FakeScreen {

@@ -61,13 +61,14 @@ bool FlushParentFolder(const std::string& path) {
 
 }  // namespace
 
-BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count) {
+BOOL ReplaceFileContents(const char* fileName, const void* bytes, size_t count,
+                         const char* temporarySuffix) {
     const std::string path = ResolvePath(fileName);
     if (path.empty() || (count > 0 && !bytes)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::string temporary = path + ".new";
+    const std::string temporary = path + (temporarySuffix ? temporarySuffix : ".new");
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return FailWithErrno();
     const bool written = WriteAll(fd, static_cast<const char*>(bytes), count) && fsync(fd) == 0;

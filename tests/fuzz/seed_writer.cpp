@@ -95,5 +95,6 @@ int main(int argc, char** argv) {
     seeds::WriteCities();
     seeds::WriteGame();
     seeds::WriteImposters();
+    seeds::WriteSaves();
     return 0;
 }

@@ -43,5 +43,6 @@ void WriteMovies();
 void WriteCities();
 void WriteGame();
 void WriteImposters();
+void WriteSaves();
 
 }  // namespace seeds

@@ -8,6 +8,7 @@
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
 
@@ -129,6 +130,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
                                       "32 6 PopupRowSample Sample line for row height",
                                       "72 1 TextBoxSample Sample line for the text box"};
     for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_SessionTextLines()) lines.push_back(line);
     return WriteFile(fs::path(dir) / "Misc" / "language.dat", Utf16Lines(lines));
 }
 

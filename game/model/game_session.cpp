@@ -1,0 +1,182 @@
+#include "game/model/game_session.h"
+
+#include "framework/app/app_hooks.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/services/system_services.h"
+#include "framework/ui/popup_queue.h"
+#include "game/fakes/game_services.h"
+#include "game/model/company.h"
+#include "game/model/game_tables.h"
+
+#include <cmath>
+#include <new>
+
+GameSession* gSession = nullptr;
+
+namespace {
+
+constexpr int kEndOfDayFirstPage = 0x801a;
+
+int CurrentMode() {
+    MainFramework* app = GetApplication();
+    return app && app->screens ? app->screens->GetMode() : 0;
+}
+
+void ShowCursor() {
+    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+}
+
+bool DayMayEnd() {
+    const PopupQueue* queue = PopupQueue::Current();
+    return GetShopMiniGameMarker() == 0 && !GetHenchman() && !(queue && queue->Count() > 0);
+}
+
+}  // namespace
+
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() = default;
+
+void GameSession::SetSpeed(int setting) {
+    speedSetting = setting;
+    if (setting == 0) speedFactor = 1.0f;
+    if (setting == 1) speedFactor = 10.0f;
+    if (setting == 2) speedFactor = 20.0f;
+}
+
+void GameSession::SetTime(float t) {
+    gameTime = t;
+    timeOfDay = std::fmod(t, GameClock::kDay);
+}
+
+void GameSession::ShowEventText(const std::string& key, bool show) {
+    if (GetShopMiniGameMarker() != 0) return;
+    Tutorial_Show(show);
+    if (show) Tutorial_ShowEventMessage(key);
+}
+
+bool GameSession::Update(float dt) {
+    RunScenarioTimer(dt);
+    if (halted || CurrentMode() == GameMode::Story) return true;
+    if (RunLoseRules() || RunWinRules()) return true;
+    Company& company = *gCompany;
+    const int mode = CurrentMode();
+    if (company.newspaperEvent != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
+        halted = 1;
+        ShowCursor();
+        Newspaper_ShowPaper(company.newspaperEvent);
+        company.newspaperEvent = 0;
+    }
+    float gdt = dt * speedFactor * timeScale;
+    const int m0 = QuickFloatToInt(timeOfDay / 60.0f);
+    timeOfDay += gdt;
+    if (QuickFloatToInt(timeOfDay / 60.0f) > m0) PayMinuteShares();
+    bool dayEnded = false;
+    if (DayMayEnd() && timeOfDay > GameClock::kEvening) {
+        EndDay(gdt);
+        dayEnded = true;
+    }
+    siteStepCountdown -= gdt;
+    bool siteStep = false;
+    if (siteStepCountdown <= 0.0f) {
+        siteStepCountdown = GameClock::kSiteStep;
+        siteStep = true;
+    }
+    if (company.city) {
+        RunSitePass(gdt, dayEnded, siteStep);
+        if (dayEnded) {
+            if (company.city->landmarkDays != 0) --company.city->landmarkDays;
+            if (company.donFlag) ShowDonReport();
+        }
+    }
+    gameTime += gdt;
+    return true;
+}
+
+void GameSession::PayMinuteShares() {
+    for (const auto& girl : GetGameTables().girls) {
+        if (!girl->hired) continue;
+        girl->counter1 += girl->salary / 7;
+        girl->counter2 += 1;
+    }
+}
+
+void GameSession::PaySiteStaff() {
+    Company& company = *gCompany;
+    for (const int32_t id : company.hiredGirlIds) {
+        GirlDef* girl = GetGirlDef(id);
+        if (!girl) continue;
+        const int32_t pay = girl->counter2 ? girl->counter1 / girl->counter2 : 0;
+        wages += static_cast<float>(pay);
+        company.AddCash(-pay);
+        girl->counter1 = 0;
+        girl->counter2 = 0;
+        if (girl->morale < 150.0f)
+            girl->ChangeMorale(150.0f - girl->morale, company.settings.personality);
+    }
+    for (const int32_t id : company.hiredStaffIds) {
+        const StaffDef* member = FindStaffDef(id);
+        if (!member) continue;
+        wages += static_cast<float>(member->salary) * (1.0f / 7.0f);
+        company.AddCash(static_cast<int32_t>(static_cast<float>(member->salary) * (-1.0f / 7.0f)));
+    }
+}
+
+void GameSession::EndDay(float& gdt) {
+    Company& company = *gCompany;
+    PaySiteStaff();
+    if (company.city && company.city->CountOpenPlayerShops() != 0) {
+        MainFramework* app = GetApplication();
+        if (app) app->menuOpen = true;
+        ShowCursor();
+        if (CurrentMode() == GameMode::Organiser) {
+            savedPageId = Organiser_GetTopPageId();
+            savedPageHistory = Organiser_GetPageHistory();
+        }
+        EndOfDay_Open(kEndOfDayFirstPage, savedPageId);
+        if (app && app->screens) app->screens->SetMode(GameMode::EndOfDay);
+    }
+    dayOfWeek += 1;
+    gdt += GameClock::kNight;
+    dayOfMonth += 1;
+    company.sessionInts[1] += 1;
+    timeOfDay = GameClock::kMorning;
+    if (dayOfWeek > 6) {
+        WeeklyStep();
+        dayOfWeek = 0;
+    }
+    const auto& lengths = GetMonthLengths();
+    const auto length = lengths.find(month);
+    if (dayOfMonth > (length == lengths.end() ? 0 : length->second)) {
+        month = (month + 1) % 12;
+        dayOfMonth = 0;
+        MonthlyStep();
+    }
+    company.deliveriesHalted = 0;
+}
+
+void CreateGameSession() {
+    delete gSession;
+    gSession = new (std::nothrow) GameSession();
+    if (gSession) gSession->SetSpeed(0);
+}
+
+void DestroyGameSession() {
+    delete gSession;
+    gSession = nullptr;
+}
+
+void Session_FillAppHooks(AppHooks& hooks) {
+    hooks.createGameSession = CreateGameSession;
+    hooks.destroyGameSession = DestroyGameSession;
+    hooks.updateGameSession = [](float dt) {
+        if (gSession && gCompany) gSession->Update(dt);
+    };
+    hooks.sessionHalted = [] { return gSession && gSession->halted; };
+    hooks.sessionSpeed = [] { return gSession ? gSession->speedSetting : 0; };
+    hooks.setSessionSpeed = [](int speed) {
+        if (gSession) gSession->SetSpeed(speed);
+    };
+    hooks.shopMiniGameActive = [] { return GetShopMiniGameMarker() != 0; };
+}

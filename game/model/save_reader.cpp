@@ -1,0 +1,242 @@
+// Reading a save file aside: every field is read into a staging record and
+// checked against the tables and the stored city before anything changes.
+
+#include "game/model/city_reader.h"
+#include "game/model/save_game.h"
+#include "game/model/table_readers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr int32_t kMostMode = 9;
+constexpr int32_t kShopMode = 2;
+constexpr int kShopViews = 4;
+
+bool IsGirl(const GameTables& tables, int32_t id) {
+    return id >= 0 && static_cast<size_t>(id) < tables.girls.size();
+}
+
+bool IsStaff(const GameTables& tables, int32_t id) {
+    return std::any_of(tables.staff.begin(), tables.staff.end(),
+                       [id](const auto& member) { return member->id == id; });
+}
+
+bool IsAccessory(const GameTables& tables, int32_t id) {
+    return id == -1 || (id >= 0 && static_cast<size_t>(id) < tables.accessories.size());
+}
+
+template <class Test>
+bool All(const std::vector<int32_t>& ids, Test test) {
+    return std::all_of(ids.begin(), ids.end(), test);
+}
+
+// Files before version 21 hold a fixed number of duties without a count.
+void ReadDuties(SaveArchive& ar, std::vector<int32_t>& duties, int32_t olderCount) {
+    int32_t count = olderCount;
+    if (ar.version >= 21) ar.Count(count, 4, kMostListEntries);
+    if (static_cast<size_t>(count) > ar.Left() / 4) ar.Fail();
+    if (!ar.Ok()) return;
+    duties.assign(static_cast<size_t>(count), -1);
+    for (int32_t& duty : duties) ar.I32(duty);
+}
+
+void ReadSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
+    ar.Flag(site.hasShop);
+    ar.Flag(site.hasRival);
+    if (ar.Has(16)) ar.I32(site.billboardDays);
+    if (ar.Has(8))
+        for (int32_t& value : site.adverts) ar.I32(value);
+    if (!ar.Ok()) return;
+    if (site.hasShop) {
+        ar.I32(site.viewIndex);
+        site.shop = std::make_unique<Shop>();
+        site.shop->extraFloat = 0.1f;
+        SerializeShop(ar, *site.shop, site.shopGirls, site.shopStaff);
+    }
+    if (site.hasRival && ar.Ok()) {
+        // A rival of the city file lends its icon to an older record.
+        const std::string icon = citySite.rival ? citySite.rival->icon : std::string();
+        site.rival = std::make_unique<RivalShop>(0, u"", icon, 1, 0.0f, 0, -1);
+        RivalShop& rival = *site.rival;
+        rival.district = -1;
+        rival.baseValue = 300;
+        rival.closedDown = 0;
+        rival.acted = 0;
+        rival.style = 0;
+        rival.lastEffect = 0;
+        rival.aggression = 0.5f;
+        rival.icon = icon;
+        SerializeRival(ar, rival);
+        if (rival.style == -1) rival.closedDown = 1;
+    }
+}
+
+void ReadGirl(SaveArchive& ar, SavedGirl& girl) {
+    ar.I32(girl.id);
+    SerializeIntMap(ar, girl.outfit);
+    if (ar.Has(5)) {
+        girl.hasDetails = true;
+        ar.I32(girl.salary);
+        ar.F32(girl.morale);
+        ar.F32(girl.secondGauge);
+        ar.F32(girl.experience);
+        ar.I32(girl.level);
+        ar.U8(girl.hired);
+        int32_t extra = 0;
+        ar.Count(extra, 4, kMostListEntries);
+        if (ar.Has(12)) ar.I32(girl.askingSalary);
+        if (ar.Has(30)) {
+            ar.I32(girl.counters[0]);
+            ar.I32(girl.counters[1]);
+        }
+        ar.Skip(static_cast<size_t>(extra) * 4);
+    }
+    if (ar.Has(13)) {
+        girl.hasStats = true;
+        for (uint8_t& stat : girl.stats) {
+            uint8_t ignored = 0;
+            ar.U8(stat);
+            ar.U8(ignored);
+        }
+    }
+}
+
+void ReadStaff(SaveArchive& ar, SavedStaff& member) {
+    ar.I32(member.id);
+    ar.I32(member.cooking);
+    ar.I32(member.stamina);
+    ar.I32(member.delivery);
+    ar.U8(member.hired);
+    int32_t extra = 0;
+    ar.Count(extra, 4, kMostListEntries);
+    ar.Skip(static_cast<size_t>(extra) * 4);
+}
+
+template <class Item, class Read>
+void ReadCounted(SaveArchive& ar, std::vector<Item>& items, size_t bytesEach, Read read) {
+    int32_t count = 0;
+    ar.Count(count, bytesEach, kMostListEntries);
+    items.resize(static_cast<size_t>(count));
+    for (Item& item : items) {
+        if (!ar.Ok()) return;
+        read(item);
+    }
+}
+
+bool ShopIsValid(const GameTables& tables, const SavedSite& site) {
+    const Shop& shop = *site.shop;
+    const auto stocked = [&](const std::map<int32_t, int32_t>& map) {
+        return std::all_of(map.begin(), map.end(),
+                           [&](const auto& entry) { return tables.stock.count(entry.first) != 0; });
+    };
+    return shop.level >= 1 && shop.level <= kShopLevels && site.viewIndex >= 0 &&
+           site.viewIndex < kShopViews && stocked(shop.stock) && stocked(shop.orders) &&
+           All(site.shopGirls, [&](int32_t id) { return IsGirl(tables, id); }) &&
+           All(site.shopStaff, [&](int32_t id) { return IsStaff(tables, id); });
+}
+
+bool SitesAreValid(const GameTables& tables, const SaveImage& image) {
+    std::set<int32_t> views;
+    for (const SavedSite& site : image.sites) {
+        if (!site.hasShop) continue;
+        if (!ShopIsValid(tables, site) || !views.insert(site.viewIndex).second) return false;
+    }
+    return true;
+}
+
+bool PeopleAreValid(const GameTables& tables, const SaveImage& image) {
+    const auto girl = [&](int32_t id) { return IsGirl(tables, id); };
+    const auto staff = [&](int32_t id) { return IsStaff(tables, id); };
+    const CompanyRecord& company = image.company;
+    if (!All(company.offeredGirlIds, girl) || !All(company.hiredGirlIds, girl) ||
+        !All(image.offeredGirlIds, girl) || !All(image.offeredStaffIds, staff))
+        return false;
+    for (const auto& entry : company.wardrobe)
+        if (entry.first == -1 || !IsAccessory(tables, entry.first)) return false;
+    for (const SavedGirl& saved : image.girls) {
+        if (!IsGirl(tables, saved.id)) return false;
+        for (const auto& entry : saved.outfit)
+            if (!IsAccessory(tables, entry.second)) return false;
+    }
+    return std::all_of(image.staff.begin(), image.staff.end(),
+                       [&](const SavedStaff& member) { return IsStaff(tables, member.id); });
+}
+
+bool ModeIsValid(const SaveImage& image) {
+    if (image.mode < 0 || image.mode > kMostMode) return false;
+    if (image.mode != kShopMode) return true;
+    return image.shopSite >= 0 && static_cast<size_t>(image.shopSite) < image.sites.size() &&
+           image.sites[static_cast<size_t>(image.shopSite)].hasShop;
+}
+
+}  // namespace
+
+SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
+                         const SaveSources& sources) {
+    if (size < 4 || std::memcmp(bytes, "PLMR", 4) != 0) return SaveResult::Foreign;
+    SaveArchive ar(bytes + 4, size - 4);
+    ar.I32(image.version);
+    if (!ar.Ok() || image.version < 1) return SaveResult::Damaged;
+    ar.version = image.version;
+    if (ar.Has(2)) ar.WideText(image.description1);
+    if (ar.Has(22)) ar.WideText(image.description2);
+    ar.I32(image.cityId);
+    if (!ar.Ok()) return SaveResult::Damaged;
+
+    if (!sources.tables) {
+        image.tables = std::make_unique<GameTables>();
+        std::string failure;
+        if (!ReadGameTables(*image.tables, failure)) return SaveResult::NoTables;
+    }
+    const GameTables& tables = sources.tables ? *sources.tables : *image.tables;
+    if (image.cityId != -1) {
+        image.city = sources.readCity ? sources.readCity(image.cityId)
+                                      : ReadCity(kCitiesFile, image.cityId);
+        if (!image.city) return SaveResult::Damaged;
+    }
+
+    image.companyOffset = 4 + ar.Offset();
+    SerializeCompany(ar, image.company, image.companySite);
+    if (ar.Has(16)) {
+        ar.U8(image.blimpBought);
+        ar.I32(image.landmarkDays);
+    }
+    ReadDuties(ar, image.girlDuties, ar.version < 10 ? 7 : 13);
+    ReadDuties(ar, image.staffDuties, ar.version < 11 ? 2 : 16);
+    int32_t siteCount = 0;
+    ar.Count(siteCount, 2, kMostListEntries);
+    const size_t citySites = image.city ? image.city->sites.size() : 0;
+    if (!ar.Ok() || static_cast<size_t>(siteCount) != citySites) return SaveResult::Damaged;
+    image.sites.resize(citySites);
+    for (size_t i = 0; i < citySites && ar.Ok(); ++i) ReadSite(ar, image.sites[i], *image.city->sites[i]);
+    ReadCounted(ar, image.loans, 4, [&](std::unique_ptr<Loan>& loan) {
+        loan = std::make_unique<Loan>(-1);
+        SerializeLoan(ar, *loan);
+    });
+    ar.IntList(image.offeredGirlIds, kMostListEntries);
+    ar.IntList(image.offeredStaffIds, kMostListEntries);
+    ReadCounted(ar, image.girls, 8, [&](SavedGirl& girl) { ReadGirl(ar, girl); });
+    if (ar.Has(7)) {
+        image.hasStaff = true;
+        ReadCounted(ar, image.staff, 21, [&](SavedStaff& member) { ReadStaff(ar, member); });
+    }
+    ar.I32(image.mode);
+    if (image.mode == kShopMode) ar.I32(image.shopSite);
+    ar.F32(image.gameTime);
+    if (ar.Has(27)) {
+        ar.I32(image.dayOfWeek);
+        ar.I32(image.dayOfMonth);
+        ar.I32(image.month);
+    }
+    if (ar.Has(31)) {
+        uint8_t firstEventFlag = 0;
+        ar.U8(firstEventFlag);
+    }
+    if (!ar.Ok() || (image.version == kCompanyFormat && ar.Left() != 0)) return SaveResult::Damaged;
+    if (!SitesAreValid(tables, image) || !PeopleAreValid(tables, image) || !ModeIsValid(image))
+        return SaveResult::Damaged;
+    return SaveResult::Ok;
+}

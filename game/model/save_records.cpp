@@ -1,0 +1,125 @@
+#include "game/model/save_records_internal.h"
+
+namespace {
+
+// Writes the record's own version, or reads the stored one, in front of its
+// fields; answers the archive's version to restore afterwards.
+int32_t Begin(SaveArchive& ar, int32_t format) {
+    const int32_t outer = ar.version;
+    if (ar.Writing()) ar.version = format;
+    ar.I32(ar.version);
+    return outer;
+}
+
+void Slots(SaveArchive& ar, Shop& shop) {
+    if (ar.Has(2)) {
+        for (int slot = 0; slot < kShopSlots; ++slot) {
+            // A broken slot (the scene's state 3) is stored as installed.
+            int32_t state = shop.slotState[static_cast<size_t>(slot)] > 0 ? 1 : 0;
+            ar.I32(state);
+            if (!ar.Writing()) shop.slotState[static_cast<size_t>(slot)] = state;
+            ar.F32(shop.slotDirt[static_cast<size_t>(slot)]);
+            ar.I32(shop.slotDamage[static_cast<size_t>(slot)]);
+        }
+        return;
+    }
+    int32_t count = 0;
+    ar.Count(count, 4, kShopSlots);
+    for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+        int32_t slot = 0;
+        ar.I32(slot);
+        if (slot < 0 || slot >= kShopSlots) {
+            ar.Fail();
+            return;
+        }
+        shop.slotState[static_cast<size_t>(slot)] = 1;
+    }
+}
+
+}  // namespace
+
+void SerializeIntMap(SaveArchive& ar, std::map<int32_t, int32_t>& map) {
+    int32_t count = static_cast<int32_t>(map.size());
+    ar.Count(count, 8, kMostListEntries);
+    if (ar.Writing()) {
+        for (const auto& entry : map) {
+            int32_t key = entry.first;
+            int32_t value = entry.second;
+            ar.I32(key);
+            ar.I32(value);
+        }
+        return;
+    }
+    map.clear();
+    for (int32_t i = 0; i < count && ar.Ok(); ++i) {
+        int32_t key = 0;
+        int32_t value = 0;
+        ar.I32(key);
+        ar.I32(value);
+        map[key] = value;
+    }
+}
+
+void SerializeShop(SaveArchive& ar, Shop& shop, std::vector<int32_t>& girls,
+                   std::vector<int32_t>& staff) {
+    const int32_t outer = Begin(ar, kShopFormat);
+    if (ar.Has(3)) ar.I32(shop.siteIndex);
+    ar.WideText(shop.name);
+    ar.I32(shop.level);
+    ar.I32(shop.value);
+    ar.I32(shop.extraInts[0]);
+    ar.I32(shop.extraInts[1]);
+    ar.F32(shop.reputation);
+    ar.F32(shop.recovery);
+    ar.I32(shop.costsToday);
+    ar.I32(shop.costsMonth);
+    ar.U8(shop.closed);
+    for (int32_t& count : shop.eventCounts) ar.I32(count);
+    if (ar.Has(5)) ar.I32(shop.takingsToday);
+    if (ar.Has(6)) ar.F32(shop.extraFloat);
+    if (ar.Has(7)) ar.I32(shop.serviceSetback);
+    if (ar.Has(10)) ar.U8(shop.takenFromRival);
+    if (ar.Only(ar.version < 4)) ar.Skip(4);
+    SerializeIntMap(ar, shop.stock);
+    SerializeIntMap(ar, shop.prices);
+    if (ar.Has(8)) SerializeIntMap(ar, shop.orders);
+    ar.IntList(girls, kMostListEntries);
+    ar.IntList(staff, kMostListEntries);
+    Slots(ar, shop);
+    if (ar.Has(9))
+        for (std::vector<int32_t>& list : shop.levelLists) ar.IntList(list, kMostListEntries);
+    ar.version = outer;
+}
+
+void SerializeRival(SaveArchive& ar, RivalShop& rival) {
+    const int32_t outer = Begin(ar, kRivalFormat);
+    ar.I32(rival.id);
+    ar.WideText(rival.name);
+    ar.I32(rival.level);
+    ar.F32(rival.reputation);
+    ar.F32(rival.recovery);
+    ar.I32(rival.setback);
+    if (ar.Has(2)) {
+        ar.U8(rival.acted);
+        ar.I32(rival.lastEffect);
+    }
+    if (ar.Has(3)) ar.F32(rival.aggression);
+    if (ar.Has(4)) ar.I32(rival.style);
+    if (ar.Has(5)) ar.ByteText(rival.icon);
+    if (ar.Has(6)) ar.I32(rival.district);
+    ar.version = outer;
+}
+
+void SerializeLoan(SaveArchive& ar, Loan& loan) {
+    const int32_t outer = Begin(ar, kLoanFormat);
+    if (ar.Has(3)) ar.I16(loan.reserved);
+    ar.I32(loan.amount);
+    ar.F32(loan.interestFactor);
+    ar.I16(loan.instalmentsTotal);
+    ar.I16(loan.instalmentsLeft);
+    ar.I32(loan.instalment);
+    if (ar.Has(3)) ar.I32(loan.balance);
+    ar.I32(loan.repaid);
+    if (ar.Has(3)) ar.I32(loan.type);
+    ar.version = outer;
+}

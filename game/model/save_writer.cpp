@@ -1,0 +1,211 @@
+// Writing a slot: the file is built in memory, then replaces the slot at once.
+
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/services/system_services.h"
+#include "game/model/company.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/save_game.h"
+#include "platform/win32/file_replace.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kMagic[4] = {'P', 'L', 'M', 'R'};
+
+std::u16string GameKindText(const GameSettings& settings) {
+    if (settings.gameType == GameType::Campaign)
+        return Unicode::GetText(settings.campaignLength == 1 ? 10265 : 10262);
+    static constexpr int kByScenario[] = {10264, 10261, 10266, 10263, 10260};
+    if (settings.scenarioNumber < 0 || settings.scenarioNumber > 4) return u"";
+    return Unicode::GetText(kByScenario[settings.scenarioNumber]);
+}
+
+std::u16string FirstDescription(const Company& company) {
+    if (!company.city) return u"";
+    const int32_t difficulty = company.settings.difficulty;
+    const int id = difficulty == 1 ? 5637 : difficulty == 2 ? 5638 : 5636;
+    return Unicode::GetText(id, GetDateTimeText(), GameKindText(company.settings),
+                            company.city->GetName(), company.GetCash() / 100);
+}
+
+int SavedMode() {
+    MainFramework* app = GetApplication();
+    const int mode = app && app->screens ? app->screens->GetMode() : 0;
+    return mode == GameMode::Organiser ? GameMode::City : mode;
+}
+
+// The ids of the girls and general staff working in the shop.
+void ShopWorkers(const Shop* shop, std::vector<int32_t>& girls, std::vector<int32_t>& staff) {
+    const GameTables& tables = GetGameTables();
+    for (const auto& girl : tables.girls)
+        if (girl->shop == shop) girls.push_back(girl->id);
+    for (const auto& member : tables.staff)
+        if (member->shop == shop) staff.push_back(member->id);
+}
+
+void WriteSite(SaveArchive& ar, ShopSite& site) {
+    uint8_t hasShop = site.shop ? 1 : 0;
+    uint8_t hasRival = site.rival ? 1 : 0;
+    ar.U8(hasShop);
+    ar.U8(hasRival);
+    ar.I32(site.billboardDays);
+    ar.I32(site.activeAdvertValue);
+    ar.I32(site.advertValue);
+    ar.I32(site.rivalAdvertValue);
+    if (site.shop) {
+        int32_t view = site.shop->GetViewIndex();
+        ar.I32(view);
+        std::vector<int32_t> girls;
+        std::vector<int32_t> staff;
+        ShopWorkers(site.shop.get(), girls, staff);
+        SerializeShop(ar, *site.shop, girls, staff);
+    }
+    if (site.rival) SerializeRival(ar, *site.rival);
+}
+
+void WriteGirl(SaveArchive& ar, GirlDef& girl) {
+    ar.I32(girl.id);
+    std::map<int32_t, int32_t> outfit(girl.outfit.begin(), girl.outfit.end());
+    SerializeIntMap(ar, outfit);
+    int32_t level = girl.GetLevel();
+    int32_t one = 1;
+    ar.I32(girl.salary);
+    ar.F32(girl.morale);
+    ar.F32(girl.secondGauge);
+    ar.F32(girl.experience);
+    ar.I32(level);
+    ar.U8(girl.hired);
+    ar.I32(one);
+    ar.I32(girl.askingSalary);
+    ar.I32(girl.counter1);
+    ar.I32(girl.counter2);
+    ar.I32(girl.duty);
+    for (uint32_t stat : girl.stats) {
+        uint8_t low = static_cast<uint8_t>(stat);
+        uint8_t hundred = 100;
+        ar.U8(low);
+        ar.U8(hundred);
+    }
+}
+
+void WriteStaff(SaveArchive& ar, StaffDef& member) {
+    int32_t one = 1;
+    ar.I32(member.id);
+    ar.I32(member.cooking);
+    ar.I32(member.stamina);
+    ar.I32(member.delivery);
+    ar.U8(member.hired);
+    ar.I32(one);
+    ar.I32(member.duty);
+}
+
+template <class List, class Get>
+void WriteCounted(SaveArchive& ar, const List& list, Get get) {
+    int32_t count = static_cast<int32_t>(list.size());
+    ar.I32(count);
+    for (const auto& item : list) get(item);
+}
+
+}  // namespace
+
+std::string SaveSlotPath(int slot) {
+    char path[32];
+    std::snprintf(path, sizeof path, "%sgame0%d.dat", "Saved/", slot);
+    return path;
+}
+
+std::vector<uint8_t> BuildSaveBytes() {
+    Company& company = *gCompany;
+    GameTables& tables = GetGameTables();
+    std::vector<uint8_t> out(kMagic, kMagic + 4);
+    SaveArchive ar(out);
+    ar.version = kCompanyFormat;
+    int32_t version = kCompanyFormat;
+    ar.I32(version);
+    std::u16string description1 = FirstDescription(company);
+    std::u16string description2 = BuildSaveDescription();
+    ar.WideText(description1);
+    ar.WideText(description2);
+    int32_t cityId = company.city ? company.city->GetId() : -1;
+    ar.I32(cityId);
+    int32_t currentSite = company.currentShop ? company.currentShop->siteIndex : -1;
+    SerializeCompany(ar, company, currentSite);
+    uint8_t blimp = company.city ? company.city->blimpBought : 0;
+    int32_t landmarkDays = company.city ? company.city->landmarkDays : 0;
+    ar.U8(blimp);
+    ar.I32(landmarkDays);
+    WriteCounted(ar, tables.girls, [&](const auto& girl) { ar.I32(girl->duty); });
+    WriteCounted(ar, tables.staff, [&](const auto& member) { ar.I32(member->duty); });
+    static const std::vector<std::unique_ptr<ShopSite>> kNoSites;
+    WriteCounted(ar, company.city ? company.city->sites : kNoSites,
+                 [&](const auto& site) { WriteSite(ar, *site); });
+    WriteCounted(ar, company.loans, [&](const auto& loan) { SerializeLoan(ar, *loan); });
+    ar.IntList(company.offeredGirlIds, kMostListEntries);
+    ar.IntList(company.offeredStaffIds, kMostListEntries);
+    WriteCounted(ar, company.hiredGirlIds, [&](int32_t id) {
+        if (GirlDef* girl = GetGirlDef(id)) WriteGirl(ar, *girl);
+    });
+    WriteCounted(ar, company.hiredStaffIds, [&](int32_t id) {
+        if (StaffDef* member = FindStaffDef(id)) WriteStaff(ar, *member);
+    });
+    int32_t mode = SavedMode();
+    ar.I32(mode);
+    if (mode == GameMode::Shop) ar.I32(currentSite);
+    float time = gSession ? gSession->GetTime() : GameClock::kMorning;
+    int32_t calendar[3] = {gSession ? gSession->dayOfWeek : 0, gSession ? gSession->dayOfMonth : 0,
+                           gSession ? gSession->month : 0};
+    ar.F32(time);
+    for (int32_t& value : calendar) ar.I32(value);
+    uint8_t firstEventFlag = 0;
+    ar.U8(firstEventFlag);
+    return out;
+}
+
+SaveResult SaveGame(int slot) {
+    if (slot < 0 || slot >= kSaveSlots) return SaveResult::BadSlot;
+    if (!gCompany || !gCompany->city) return SaveResult::NoCity;
+    const std::vector<uint8_t> bytes = BuildSaveBytes();
+    CreateFolder("Saved/");
+    const std::string path = SaveSlotPath(slot);
+    if (!win32::ReplaceFileContents(path.c_str(), bytes.data(), bytes.size(), ".tmp"))
+        return SaveResult::NotWritten;
+    return SaveResult::Ok;
+}
+
+std::u16string BuildSaveDescription() {
+    const Company& company = *gCompany;
+    const GameSettings& settings = company.settings;
+    std::u16string text = Unicode::GetText(10246);
+    text += Unicode::GetText(settings.personality == 2 ? 10240 : settings.personality == 1 ? 10241 : 10242);
+    text += Unicode::GetText(settings.difficulty == 1 ? 10244 : settings.difficulty == 2 ? 10245 : 10243);
+    text += Unicode::GetText(10247, company.GetCash() / 100);
+    text += Unicode::GetText(settings.gameType == GameType::Campaign ? 10248 : 10249);
+    static constexpr int kByVariant[] = {10253, 10251, 10256, 10252, 10250};
+    if (settings.variant >= 0 && settings.variant <= 4) text += Unicode::GetText(kByVariant[settings.variant]);
+    int32_t shops = 0;
+    double reputation = 0.0;
+    int32_t rivals = 0;
+    std::u16string cityName;
+    if (company.city) {
+        cityName = company.city->GetName();
+        const auto& sites = company.city->sites;
+        // Cities hold six sites or more; a shorter one is walked to its end.
+        for (size_t i = 0; i < sites.size() && i < 6; ++i) {
+            if (sites[i]->shop) {
+                ++shops;
+                reputation += sites[i]->shop->reputation;
+            }
+            rivals += sites[i]->rival ? 1 : 0;
+        }
+    }
+    int32_t girls = 0;
+    int32_t staff = 0;
+    for (const auto& girl : GetGameTables().girls) girls += girl->hired ? 1 : 0;
+    for (const auto& member : GetGameTables().staff) staff += member->hired ? 1 : 0;
+    text += Unicode::GetText(10257, cityName, shops, reputation, rivals, girls, staff);
+    return text;
+}

@@ -1,0 +1,290 @@
+// The win and lose rules and the scenarios' weekly events.
+
+#include "framework/app/input_manager.h"
+#include "framework/app/keyboard_device.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "game/fakes/game_services.h"
+#include "game/model/company.h"
+#include "game/model/game_session.h"
+#include "game/model/session_messages.h"
+
+namespace {
+
+constexpr int kKeyK = 37;
+constexpr int kTextWon = 1556;
+constexpr int kTextBankrupt = 1558;
+constexpr int kTextReputationGone = 1559;
+constexpr int kTextDonAngry = 1560;
+constexpr int kTextScenario2Question = 1542;
+constexpr int kTextScenario2Goal = 1541;
+constexpr int kTicks = 1;
+constexpr int kCrossAndTick = 2;
+constexpr int kCrossOnly = 3;
+
+// What a result hands the story screen.
+constexpr int kStorySteps[] = {0, 0, 1, 3, 2, 4};
+
+struct CampaignGoals {
+    float reputation;
+    int32_t sales;
+    int32_t openShops;
+};
+
+CampaignGoals GoalsOf(int32_t difficulty) {
+    switch (difficulty) {
+        case 0: return {135.0f, 300000, 0};
+        case 1: return {195.0f, 600000, 2};
+        case 2: return {255.0f, 1000000, 3};
+        default: return {0.0f, 0, 0};
+    }
+}
+
+float Scenario2Goal(int32_t difficulty) {
+    switch (difficulty) {
+        case 0: return 90.0f;
+        case 1: return 120.0f;
+        case 2: return 160.0f;
+        default: return 0.0f;
+    }
+}
+
+// The rival reputations of scenario 3 as factors of a rival's base value.
+void Scenario3Factors(int32_t difficulty, float* first, float* second) {
+    switch (difficulty) {
+        case 0: *first = 0.4f, *second = 0.5f; break;
+        case 1: *first = 0.5f, *second = 0.6f; break;
+        case 2: *first = 0.75f, *second = 0.8f; break;
+        default: *first = 0.0f, *second = 0.0f; break;
+    }
+}
+
+// Ticks off every objective of the kind; answers how many there are.
+int MarkObjectives(int32_t kind) {
+    int count = 0;
+    for (ScenarioObjective& objective : gCompany->settings.objectives) {
+        if (objective.kind != kind) continue;
+        objective.done = 1;
+        ++count;
+    }
+    return count;
+}
+
+bool AnyRivalLeft() {
+    for (const auto& site : gCompany->city->sites)
+        if (site->rival && site->rival->reputation > 0.0f) return true;
+    return false;
+}
+
+bool KeyKPressed() {
+    MainFramework* app = GetApplication();
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    return keyboard && keyboard->WasPressed(kKeyK);
+}
+
+void SetMode(int mode) {
+    MainFramework* app = GetApplication();
+    if (app && app->screens) app->screens->SetMode(mode);
+}
+
+}  // namespace
+
+void GameSession::Announce(int textId, int32_t result) {
+    Session_ShowMessage(messageBox1, Unicode::GetText(textId), kTicks);
+    resultCode = result;
+    ended = 1;
+}
+
+void GameSession::RunScenarioTimer(float dt) {
+    GameSettings& settings = gCompany->settings;
+    if (settings.gameType != GameType::Scenario || !gCompany->city) return;
+    if (!settings.scenarioTimerOn) {
+        if (dt > 0.0f) settings.scenarioTimerOn = 1;
+        return;
+    }
+    settings.scenarioTimer += dt;
+    if (settings.scenarioTimer <= 3.0f) return;
+    if (settings.scenarioNumber == 1 && !scenario1IntroShown) {
+        scenario1IntroShown = 1;
+        Session_ShowMessage(messageBox1, Unicode::GetText(18944), kTicks);
+    } else if (settings.scenarioNumber == 2 && !scenario2IntroShown) {
+        scenario2IntroShown = 1;
+        Session_ShowMessage(messageBox1, Unicode::GetText(18945), kTicks);
+    }
+}
+
+bool GameSession::RunLoseRules() {
+    if (GetShopMiniGameMarker() == 0 && !ended) {
+        if (gCompany->GetCash() < 0)
+            Announce(kTextBankrupt, GameResult::Bankrupt);
+        else if (gCompany->donDisposition <= 0.0f)
+            Announce(kTextDonAngry, GameResult::DonAngry);
+        else if (gCompany->SumShopReputation() <= 0.0f)
+            Announce(kTextReputationGone, GameResult::ReputationGone);
+    }
+    if (!ended || !messageBox1.TakeTicked()) return false;
+    ended = 0;
+    if (resultCode < 1 || resultCode > 5) return false;
+    SetMode(GameMode::Story);
+    Story_Advance(kStorySteps[resultCode]);
+    return true;
+}
+
+bool GameSession::RunWinRules() {
+    const GameSettings& settings = gCompany->settings;
+    if (settings.gameType == GameType::Campaign) return RunCampaignRule();
+    if (settings.gameType != GameType::Scenario || !gCompany->city) return false;
+    switch (settings.scenarioNumber) {
+        case 0:
+        case 1:
+        case 4:
+            // Announced once: the box is not rebuilt while the result waits.
+            if (!ended && !AnyRivalLeft()) {
+                MarkObjectives(4);
+                Announce(kTextWon, GameResult::ScenarioWon);
+            }
+            return false;
+        case 2: return RunScenario2Rule();
+        case 3: RunAllRivalsGoneRule(); return false;
+        default: return false;
+    }
+}
+
+bool GameSession::RunCampaignRule() {
+    Company& company = *gCompany;
+    const GameSettings& settings = company.settings;
+    if (settings.campaignLength != 0 && settings.campaignLength != 1) return false;
+    const CampaignGoals goals = GoalsOf(settings.difficulty);
+    if (settings.difficulty >= 0 && settings.difficulty <= 2) company.ruleInt2 = 2;
+    int32_t& weekCount = company.sessionInts[0];
+    if (!company.ruleFlag2 && GetAverageShopReputation() >= goals.reputation) {
+        for (ScenarioObjective& objective : company.settings.objectives) {
+            if (objective.kind != 0 || objective.done) continue;
+            objective.done = 1;
+            company.objectiveSales = 0;
+        }
+        if (company.objectiveSales >= goals.sales) {
+            if (MarkObjectives(2) > 0) company.objectiveSales = 0;
+            const int32_t open = company.city ? company.city->CountOpenPlayerShops() : 0;
+            if (open >= goals.openShops) {
+                MarkObjectives(1);
+                company.ruleFlag2 = 1;
+                weekCount = 0;
+            }
+        }
+    }
+    if (company.ruleFlag2 && weekCount > company.ruleInt2) {
+        MarkObjectives(3);
+        weekCount = 0;
+        company.sessionInts[1] = 0;
+        company.ruleFlag2 = 0;
+        Announce(kTextWon, GameResult::CampaignWon);
+    }
+    return false;
+}
+
+bool GameSession::RunScenario2Rule() {
+    Company& company = *gCompany;
+    int32_t& stage = company.ruleInt1;
+    if (KeyKPressed()) {
+        Session_ShowMessage(messageBox1, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
+        scenario2Waiting = 1;
+    }
+    if (scenario2Waiting) {
+        if (messageBox1.TakeTicked()) {
+            stage = 2;
+            scenario2Waiting = 0;
+        } else if (messageBox1.TakeCrossed()) {
+            scenario2Waiting = 0;
+            Announce(kTextWon, GameResult::ScenarioWon);
+            return true;
+        }
+        return false;
+    }
+    if (stage == 0) {
+        if (GetAverageShopReputation() > Scenario2Goal(company.settings.difficulty)) {
+            MarkObjectives(0);
+            Session_ShowMessage(messageBox1, Unicode::GetText(kTextScenario2Goal), kCrossOnly);
+            stage = 1;
+        }
+    } else if (stage == 1 && !ended && !AnyRivalLeft()) {
+        Session_ShowMessage(messageBox1, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
+        scenario2Waiting = 1;
+        MarkObjectives(4);
+    }
+    return false;
+}
+
+void GameSession::RunAllRivalsGoneRule() {
+    if (!rivalsPlaced) return;
+    bool anyLeft = false;
+    for (const auto& site : gCompany->city->sites) {
+        if (!site->rival || site->rival->reputation <= 0.0f) continue;
+        site->rival->aggression = 1.0f;
+        anyLeft = true;
+    }
+    if (anyLeft || ended) return;
+    MarkObjectives(4);
+    Announce(kTextWon, GameResult::ScenarioWon);
+}
+
+void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, float factor,
+                                      int32_t id, const char* icon, int iconKind, int chain) {
+    CityDef* city = gCompany->city.get();
+    if (!city || site < 0 || site >= static_cast<int>(city->sites.size())) return;
+    RivalShop* rival = city->sites[static_cast<size_t>(site)]->rival.get();
+    if (!rival) return;
+    rival->name = name;
+    rival->reputation = static_cast<float>(rival->baseValue) * factor;
+    rival->aggression = 1.0f;
+    rival->icon = icon;
+    rival->closedDown = 0;
+    rival->id = id;
+    rival->district = site;
+    CityIcons_AddIcon(icon, iconKind, site);
+    District_PlaceCompetitorStore(site, chain);
+}
+
+void GameSession::RunScenarioWeeklyEvents() {
+    Company& company = *gCompany;
+    const GameSettings& settings = company.settings;
+    if (settings.gameType != GameType::Scenario) return;
+    const int32_t week = company.sessionInts[0];
+    if (settings.scenarioNumber == 1) {
+        if (week == 1) {
+            Session_ShowMessage(messageBox1, Unicode::GetText(1536), kTicks);
+            company.AddCash(1000000);
+        } else if (week == 2) {
+            Session_ShowMessage(messageBox1, Unicode::GetText(1537), kTicks);
+            company.AddCash(1500000);
+        } else if (week == 3) {
+            Session_ShowMessage(messageBox1, Unicode::GetText(1538), kTicks);
+            MarkObjectives(3);
+        }
+        if (week >= 3) company.AddCash(2000000);
+        return;
+    }
+    if (settings.scenarioNumber != 3) return;
+    float first = 0.0f;
+    float second = 0.0f;
+    Scenario3Factors(settings.difficulty, &first, &second);
+    if (week == 1) {
+        rivalsPlaced = 1;
+        const std::u16string name = Unicode::GetText(1552);
+        Session_ShowMessage(messageBox1, Unicode::GetText(1539), kTicks);
+        company.ClearEventPool();
+        for (int32_t event = 1; event <= 5; ++event) company.AddEvent(event);
+        const int32_t index = company.DrawEvent();
+        PlaceScenario3Rival(0, name, first, 0, "competitor1", 1, 0);
+        PlaceScenario3Rival(index, name, second, 0, "competitor1", 2, 0);
+    } else if (week == 3) {
+        MarkObjectives(3);
+        const std::u16string name = Unicode::GetText(1553);
+        const int32_t i1 = company.DrawEvent();
+        const int32_t i2 = company.DrawEvent();
+        PlaceScenario3Rival(i1, name, first, 1, "competitor2", 3, 1);
+        PlaceScenario3Rival(i2, name, second, 1, "competitor2", 5, 1);
+        Session_ShowMessage(messageBox1, Unicode::GetText(1540), kTicks);
+    }
+}

@@ -1,0 +1,235 @@
+// The weekly and monthly bookkeeping, the resets for a new game and for the
+// next city, and the way back into the shop the henchman visits.
+
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/scene/xml_document.h"
+#include "framework/ui/popup_queue.h"
+#include "game/fakes/game_services.h"
+#include "game/fakes/shop_view.h"
+#include "game/model/company.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/table_readers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int32_t kNewGameCash = 3000000;
+
+// The element of that name whose "id" is the id, searched from the first such
+// element along its siblings.
+const XmlNode* FindById(const XmlDocument& document, const char* element, int32_t id) {
+    const std::string wanted = std::to_string(id);
+    for (const XmlNode* node = document.FindNode(element, true); node; node = node->GetNextSibling())
+        if (node->GetAttribute("id") == wanted) return node;
+    return nullptr;
+}
+
+void RereadGirl(const XmlDocument& girls, GirlDef& girl) {
+    if (const XmlNode* element = FindById(girls, "zinnet", girl.id)) ReadGirlStats(*element, girl);
+    girl.SetSalary(GirlDef::kStartSalary);
+}
+
+void RereadAccessoryValues() {
+    XmlDocument document;
+    document.Load(kAccessoryFile);
+    for (const auto& accessory : GetGameTables().accessories)
+        if (const XmlNode* element = FindById(document, "accessory", accessory->id))
+            accessory->value = ReadAccessoryValue(*element);
+}
+
+void HideTutorialAndClearQueue() {
+    Tutorial_Show(false);
+    if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
+}
+
+void ResetOrganiser() {
+    Organiser_ResetStaffAllocation();
+    Organiser_ClearReputationComments();
+    Organiser_ResetToMain();
+}
+
+void ReleaseGeneralStaff() {
+    for (const auto& member : GetGameTables().staff) {
+        member->hired = 0;
+        member->duty = -1;
+    }
+}
+
+void SetMode(int mode) {
+    MainFramework* app = GetApplication();
+    if (app && app->screens) app->screens->SetMode(mode);
+}
+
+}  // namespace
+
+void GameSession::WeeklyStep() {
+    Company& company = *gCompany;
+    company.sessionInts[0] += 1;
+    RunScenarioWeeklyEvents();
+    bool first = true;
+    if (company.city) {
+        for (const auto& site : company.city->sites) {
+            if (!site->shop) continue;
+            if (first && company.donDealCharge != 0 && site->shop->view)
+                site->shop->view->GetScene()->SpawnHenchman();
+            first = false;
+            site->shop->ClearCounters();
+        }
+    }
+    // Each instalment is at most what is left of its loan.
+    int32_t charged = 0;
+    for (const auto& loan : company.loans)
+        charged += std::min(loan->GetInstalment(), std::max(loan->balance, 0));
+    company.AddCash(-charged);
+    company.AddMonthCosts(-charged);
+    for (const auto& loan : company.loans) {
+        loan->Pay(loan->GetInstalment());
+        loan->CountDownInstalment();
+    }
+    company.DropRepaidLoans();
+}
+
+void GameSession::MonthlyStep() {
+    Company& company = *gCompany;
+    wages = 0.0f;
+    if (company.city) {
+        for (const auto& site : company.city->sites) {
+            if (!site->shop) continue;
+            site->shop->costsMonth = 0;
+            site->shop->takingsMonth = 0;
+        }
+    }
+    company.SetLastMonthTakings(company.GetCash());
+    company.ClearMonthTakings();
+    company.ClearMonthCosts();
+}
+
+void DeleteSiteShop(ShopSite& site) {
+    Shop* shop = site.shop.get();
+    if (!shop) return;
+    if (gCompany && gCompany->currentShop == shop) gCompany->SetCurrentShop(nullptr);
+    if (shop->view) {
+        MainFramework* app = GetApplication();
+        if (app && app->screens) app->screens->RemoveChild(shop->view);
+        delete shop->view;
+        shop->view = nullptr;
+    }
+    site.shop.reset();
+}
+
+void GameSession::ClearShopsOfCity() {
+    Company& company = *gCompany;
+    if (!company.city) return;
+    for (const auto& site : company.city->sites) {
+        if (!site->shop) continue;
+        site->shop->ClearEventLog();
+        DeleteSiteShop(*site);
+    }
+}
+
+void GameSession::ResetClock() {
+    halted = 1;
+    timeScale = GameClock::kTimeScale;
+    speedSetting = 0;
+    speedFactor = 1.0f;
+    gameTime = GameClock::kMorning;
+    timeOfDay = GameClock::kMorning;
+    dayOfMonth = 0;
+    dayOfWeek = 0;
+    month = 0;
+    wages = 0.0f;
+    savedPageId = 0;
+}
+
+void GameSession::ResetForNewGame(bool keepScreens) {
+    Company& company = *gCompany;
+    rivalsPlaced = 0;
+    company.settings.Clear();
+    company.ruleFlag2 = 0;
+    company.ruleFlag1 = 0;
+    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+    HideTutorialAndClearQueue();
+    resultCode = 0;
+    ended = 0;
+    XmlDocument girls;
+    girls.Load(kGirlFile);
+    for (const auto& girl : GetGameTables().girls) {
+        company.Fire(girl->id);
+        RereadGirl(girls, *girl);
+    }
+    RereadAccessoryValues();
+    company.ClearHiredLists();
+    ResetOrganiser();
+    ReleaseGeneralStaff();
+    MenuPages_ClearSharedWorld();
+    ClearShopsOfCity();
+    company.SetCurrentShop(nullptr);
+    CityIcons_Init();
+    if (!keepScreens) {
+        City_Cleanup();
+        SetMode(GameMode::Title);
+    }
+    ResetClock();
+    company.cash = kNewGameCash;
+    company.DeleteLoans();
+    company.ResetDon();
+    company.ClearMercenaryJobs();
+    company.SetCurrentShop(nullptr);
+    company.ResetEventState();
+    scenario1IntroShown = 0;
+    scenario2IntroShown = 0;
+    company.wardrobe.clear();
+    company.ClearAdverts();
+    company.DestroyCity();
+}
+
+void GameSession::ResetStaffForNextCity() {
+    Company& company = *gCompany;
+    scenario1IntroShown = 0;
+    scenario2IntroShown = 0;
+    company.ruleFlag1 = 0;
+    for (ScenarioObjective& objective : company.settings.objectives) objective.done = 0;
+    company.ruleFlag2 = 0;
+    HideTutorialAndClearQueue();
+    for (const auto& girl : GetGameTables().girls) company.Fire(girl->id);
+    if (GirlDef* girl = GetGirlDef(GameTables::kGirlNotOffered)) {
+        XmlDocument girls;
+        girls.Load(kGirlFile);
+        RereadGirl(girls, *girl);
+    }
+    RereadAccessoryValues();
+    company.ClearHiredLists();
+    ResetOrganiser();
+    ReleaseGeneralStaff();
+    ClearShopsOfCity();
+    City_Cleanup();
+    company.DestroyCity();
+    ResetClock();
+    company.ruleInt1 = 0;
+    company.DeleteLoans();
+    company.ClearMonthTakings();
+    company.ResetDon();
+    company.ClearMercenaryJobs();
+    company.SetCurrentShop(nullptr);
+}
+
+void GameSession::ReturnToShopAfterDayEnd() {
+    MainFramework* app = GetApplication();
+    if (app) app->menuOpen = false;
+    Company& company = *gCompany;
+    if (!GetHenchman() || !company.city) return;
+    for (const auto& site : company.city->sites) {
+        if (!site->shop) continue;
+        const int mode = app && app->screens ? app->screens->GetMode() : 0;
+        if (mode == GameMode::Shop) return;
+        company.SetCurrentShop(site->shop.get());
+        SetMode(GameMode::City);
+        SetMode(GameMode::Shop);
+        ContextMenu_Close();
+        return;
+    }
+}

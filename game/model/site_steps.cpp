@@ -1,0 +1,271 @@
+// The per-site pass of the session: customers split between the player's
+// shop and the rival, rival aggression and sabotage, the day's advertising
+// and deliveries, the mercenaries' jobs, the Don's strike and report.
+
+#include "engine/world/random.h"
+#include "framework/app/text_table.h"
+#include "game/fakes/game_services.h"
+#include "game/fakes/shop_view.h"
+#include "game/model/company.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/session_messages.h"
+
+namespace {
+
+constexpr int kTicks = 1;
+constexpr int kCrossOnly = 3;
+constexpr int32_t kClosedDownStyle = -1;
+constexpr int32_t kSaboteurStyle = 0;
+constexpr int32_t kAdvertiserStyle = 1;
+constexpr int32_t kDonsSpecialStyle = 2;
+// The mercenary contacts' intro texts, first contact first.
+constexpr int kJobIntroTexts[kMercenaryContacts] = {17193, 17192, 17191};
+
+bool IsLive(const RivalShop* rival) { return rival && rival->reputation > 0.0f; }
+
+// Whether the rival's last mercenary effect keeps it from taking a customer.
+bool BlockedByLastEffect(const RivalShop& rival) {
+    switch (rival.lastEffect) {
+        case 1: return (RpRandGen_Next() & 7u) != 0;
+        case 5: return RpRandGen_Next() % 10u != 0;
+        case 3:
+        case 6:
+        case 9: return true;
+        default: return false;
+    }
+}
+
+void LoseReputationWhenIdle(RivalShop& rival, float delta) {
+    rival.AddReputation(delta);
+    if (rival.reputation != 0.0f) return;
+    rival.style = kClosedDownStyle;
+    rival.closedDown = 1;
+}
+
+ShopScene* SceneOf(Shop& shop) { return shop.view ? shop.view->GetScene() : nullptr; }
+
+void GrowAggression(RivalShop& rival, const Shop& shop, float gdt, float timeScale) {
+    // A shop at reputation 0 counts as stronger than any rival.
+    if (shop.reputation <= 0.0f) return;
+    const float x = rival.reputation / shop.reputation * 100.0f;
+    if (x > 100.0f) return;
+    float growth = (x - 45.0f) * gdt * (1.0f / 45000.0f) / timeScale;
+    if (rival.id == 0) growth *= 1.2f;
+    rival.aggression += growth;
+}
+
+void StepRivalAlone(RivalShop& rival, float gdt, bool siteStep) {
+    rival.AddRecovery(gdt);
+    if (!siteStep) return;
+    if (rival.setback != 0) rival.Drift(0.3f);
+    if (rival.setback >= rival.level * 5) return;
+    if (!BlockedByLastEffect(rival)) {
+        rival.AddSetback(1);
+    } else if (rival.recovery > 1.5f && rival.setback == 0) {
+        LoseReputationWhenIdle(rival, -0.075f);
+    }
+}
+
+void DeliverOrders(Shop& shop) {
+    Company& company = *gCompany;
+    if (shop.orders.empty() || company.deliveriesHalted) return;
+    for (const auto& [stockId, quantity] : shop.orders) {
+        const StockDef* item = FindStockDef(stockId);
+        if (!item) continue;
+        const int32_t cost = item->value * quantity;
+        if (company.GetCash() < cost) continue;
+        company.AddCash(-cost);
+        shop.AddStock(stockId, quantity);
+    }
+}
+
+std::u16string LevelLine(int32_t level) {
+    const int id = level >= 1 && level <= 4 ? 1543 + level : 1548;
+    return Unicode::GetText(id) + u"\n";
+}
+
+}  // namespace
+
+void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
+    Company& company = *gCompany;
+    const auto& sites = company.city->sites;
+    for (size_t i = 0; i < sites.size(); ++i) {
+        ShopSite& site = *sites[i];
+        RivalShop* rival = site.rival.get();
+        if (dayEnded) {
+            if (site.billboardDays != 0) --site.billboardDays;
+            if (IsLive(rival)) rival->lastEffect = 0;
+        }
+        if (site.shop) {
+            if (dayEnded)
+                SiteDayStep(site);
+            else
+                site.shop->AddRecovery(gdt);
+            if (IsLive(rival)) {
+                if (!dayEnded) {
+                    rival->AddRecovery(gdt);
+                    GrowAggression(*rival, *site.shop, gdt, timeScale);
+                }
+                if (siteStep && rival->setback != 0) rival->Drift(1.0f);
+            }
+            if (siteStep) CustomerArrivalStep(site);
+        } else if (IsLive(rival)) {
+            StepRivalAlone(*rival, gdt, siteStep);
+        }
+        if (!dayEnded) continue;
+        for (int contact = 0; contact < kMercenaryContacts; ++contact) {
+            MercenaryJob& job = company.mercenaryJobs[contact];
+            if (job.kind <= 0 || job.target != static_cast<int32_t>(i)) continue;
+            if (IsLive(site.rival.get()))
+                MercenaryOutcome(Unicode::GetText(kJobIntroTexts[contact]), *site.rival, job.kind);
+            job = MercenaryJob{};
+        }
+        RunDonStrike(site, static_cast<int>(i));
+    }
+}
+
+void GameSession::RunDonStrike(ShopSite& site, int index) {
+    Company& company = *gCompany;
+    if (company.donState <= 0 || company.donState - 1 != index) return;
+    if (IsLive(site.rival.get())) {
+        if (RpRandGen_Next() & 1u) {
+            Session_ShowMessage(messageBox4, Unicode::GetText(13333), kCrossOnly);
+            site.rival->reputation = 0.0f;
+            site.rival->closedDown = 1;
+            site.rival->style = kClosedDownStyle;
+            City_RemoveCompetitorStore(index);
+        } else {
+            Session_ShowMessage(messageBox4, Unicode::GetText(13332), kCrossOnly);
+        }
+    }
+    company.donState = 0;
+}
+
+void GameSession::CustomerArrivalStep(ShopSite& site) {
+    Shop& shop = *site.shop;
+    RivalShop* rival = IsLive(site.rival.get()) ? site.rival.get() : nullptr;
+    ShopScene* scene = SceneOf(shop);
+    bool rivalBlocked = false;
+    bool sent = false;
+    if (site.GetShopPull() >= site.GetRivalPull() || (RpRandGen_Next() & 15u) == 0) {
+        const int servePoint = scene ? scene->FindShortestQueue() : -1;
+        if (!shop.closed && scene && scene->CountCustomers() < shop.level * 5 && servePoint >= 0) {
+            scene->RequestCustomer(site.type, servePoint);
+            shop.recovery = 0.0f;
+            sent = true;
+        } else {
+            rivalBlocked = true;
+        }
+    } else {
+        if (!rival) return;
+        if (rival->setback >= rival->level * 5 || BlockedByLastEffect(*rival))
+            rivalBlocked = true;
+        else
+            rival->AddSetback(1);
+    }
+    if (!sent) {
+        if ((!scene || scene->CountCustomers() == 0) && shop.recovery > 1.0f) {
+            shop.AddReputation(-0.5f);
+            return;
+        }
+        if (!rivalBlocked) return;
+    }
+    if (rival && rival->recovery > 1.5f && rival->setback == 0 && !shop.closed)
+        LoseReputationWhenIdle(*rival, rival->lastEffect == 0 ? -0.5f : -0.075f);
+}
+
+void GameSession::SiteDayStep(ShopSite& site) {
+    Company& company = *gCompany;
+    Shop& shop = *site.shop;
+    RivalShop* rival = site.rival.get();
+    if (IsLive(rival) && rival->aggression >= 1.0f) {
+        if (rival->style == kSaboteurStyle && !company.donProtection) {
+            const uint32_t action = RpRandGen_Next() % 3u + 1u;
+            if (action == 1 || action == 2) {
+                RivalAction(shop, static_cast<int>(action));
+            } else if (!shop.orders.empty()) {
+                company.deliveriesHalted = 1;
+                ShowEventText("halt", true);
+            }
+            rival->acted = 1;
+        } else if (rival->style == kAdvertiserStyle) {
+            site.rivalAdvertValue = rival->level * 2000;
+        }
+        rival->aggression = 0.0f;
+    }
+    if (ShopScene* scene = SceneOf(shop)) scene->ResetCharacters();
+    shop.costsToday = 0;
+    shop.takingsToday = 0;
+    site.activeAdvertValue = site.advertValue;
+    company.AddCash(-site.advertValue);
+    DeliverOrders(shop);
+}
+
+void GameSession::RivalAction(Shop& shop, int kind) {
+    if (kind == 1) {
+        if (shop.stock.empty()) return;
+        shop.serviceSetback = 20;
+        ShowEventText("poison", true);
+        return;
+    }
+    if (kind != 2) return;
+    bool wrecked = false;
+    for (int slot = 0; slot < kShopSlots; ++slot) {
+        if (shop.slotState[static_cast<size_t>(slot)] <= 0) continue;
+        if ((RpRandGen_Next() & 1u) == 0) continue;
+        const FacilityDef* facility = FindFacilityByType(slot);
+        if (!facility || facility->category != 0) continue;
+        if (facility->filename.find("plant") != std::string::npos) continue;
+        shop.AddApplianceDamage(slot, 360);
+        wrecked = true;
+    }
+    if (wrecked) ShowEventText("sabotage", true);
+}
+
+void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival, int kind) {
+    Company& company = *gCompany;
+    PopupBox* boxes[] = {&messageBox1, &messageBox2, &messageBox3};
+    if (kind < 1 || kind > 9) return;
+    PopupBox& box = *boxes[(kind - 1) / 3];
+    int textId = 17193 + kind;
+    switch (kind) {
+        case 2: rival.AddReputation(-15.0f); break;
+        case 8: {
+            const bool good = RpRandGen_Next() % 100u > 70u;
+            company.newspaperEvent = good ? 1 : 2;
+            for (const auto& site : company.city->sites)
+                if (site->shop) site->shop->AddReputation(good ? 15.0f : -7.5f);
+            Session_ShowMessage(box, Unicode::GetText(good ? 17201 : 17203, intro), kTicks);
+            return;
+        }
+        case 9:
+            textId = 17204;
+            if (RpRandGen_Next() % 100u > 30u) {
+                rival.AddReputation(-25.0f);
+                rival.lastEffect = 9;
+                textId = 17202;
+            }
+            break;
+        default: rival.lastEffect = kind; break;
+    }
+    Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.name), kTicks);
+}
+
+void GameSession::ShowDonReport() {
+    Company& company = *gCompany;
+    std::u16string text = Unicode::GetText(1543) + u"\n\n";
+    for (const auto& site : company.city->sites) {
+        const RivalShop* rival = site->rival.get();
+        if (!IsLive(rival)) continue;
+        text += u"@FF0000FF" + rival->name + u"@FFFFFFFF\n";
+        text += LevelLine(rival->level);
+        if (rival->acted) text += Unicode::GetText(1549) + u"\n";
+        if (site->rivalAdvertValue >= 1000) text += Unicode::GetText(1550) + u"\n";
+        if (rival->style == kDonsSpecialStyle) text += Unicode::GetText(1551) + u"\n";
+        text += u"\n";
+    }
+    Session_ShowMessage(messageBox1, text, kTicks);
+    messageBox1.textAlign = 0;
+    company.donFlag = 0;
+}

@@ -1,0 +1,41 @@
+// Seeds of the save reader: golden files of the test writer, the current
+// version and the older layouts it must still read.
+
+#include "seeds.h"
+#include "tests/support/save_golden.h"
+
+namespace seeds {
+
+void WriteSaves() {
+    test::GoldenGame game;
+    game.description1 = u"first";
+    game.description2 = u"second";
+    Save("save_game", "small", test::GoldenSaveBytes(game));
+    test::GoldenShop shop;
+    shop.stock = {{1, 4}};
+    shop.orders = {{1, 2}};
+    shop.girls = {2};
+    game.shops[0] = shop;
+    shop.viewIndex = 1;
+    shop.girls = {};
+    game.shops[3] = shop;
+    game.rivals[1] = test::GoldenRival{};
+    test::GoldenGirl girl;
+    girl.id = 2;
+    girl.outfit = {{4, 26}};
+    girl.duty = 1;
+    game.hiredGirls = {girl};
+    game.mode = 2;
+    game.shopSite = 3;
+    Save("save_game", "shops", test::GoldenSaveBytes(game));
+    game.mode = 1;
+    // Each seed costs some 20000 runs in the replay: a few layouts only.
+    for (const int32_t version : {7, 20}) {
+        game.version = version;
+        game.shops[0].version = version < 10 ? version : 10;
+        game.rivals[1].version = version < 7 ? version : 7;
+        Save("save_game", ("version" + std::to_string(version)).c_str(), test::GoldenSaveBytes(game));
+    }
+}
+
+}  // namespace seeds

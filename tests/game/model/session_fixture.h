@@ -1,0 +1,79 @@
+#pragma once
+
+// A session over the test company with a small city of four sites; the
+// messages the session shows are recorded instead of drawn, and the fakes'
+// calls are logged.
+
+#include "game/fakes/fake_log.h"
+#include "game/fakes/game_services.h"
+#include "game/model/game_session.h"
+#include "game/model/session_messages.h"
+#include "tests/game/model/model_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace model_test {
+
+struct ShownMessage {
+    int box;  // 1 to 4
+    std::u16string text;
+    int buttonSet;
+};
+
+class SessionTest : public CompanyTest {
+protected:
+    void SetUp() override {
+        CompanyTest::SetUp();
+        BuildMonthTable();
+        CreateGameSession();
+        gSession->halted = 0;
+        Shown().clear();
+        static const SessionMessageHooks hooks = {Record};
+        SetSessionMessageHooks(&hooks);
+        FakeLog_Clear();
+        FakeLog_SetRecording(true);
+        GameServices_Setup() = {};
+        auto city = std::make_unique<CityDef>();
+        for (int i = 0; i < 4; ++i) city->AddSite(MakeSite(i, 1000));
+        gCompany->SetCity(std::move(city));
+    }
+    void TearDown() override {
+        SetSessionMessageHooks(nullptr);
+        FakeLog_SetRecording(false);
+        FakeLog_Clear();
+        DestroyGameSession();
+        CompanyTest::TearDown();
+    }
+
+    static std::vector<ShownMessage>& Shown() {
+        static std::vector<ShownMessage> shown;
+        return shown;
+    }
+    static void Record(PopupBox& box, const std::u16string& text, int buttonSet) {
+        GameSession& s = *gSession;
+        const int index = &box == &s.messageBox1 ? 1 : &box == &s.messageBox2 ? 2
+                        : &box == &s.messageBox3 ? 3 : 4;
+        Shown().push_back({index, text, buttonSet});
+    }
+
+    ShopSite& Site(int i) { return *gCompany->city->sites[static_cast<size_t>(i)]; }
+    Shop& AddShop(int i, float reputation) {
+        Site(i).shop = std::make_unique<Shop>();
+        Site(i).shop->reputation = reputation;
+        Site(i).shop->closed = 0;
+        return *Site(i).shop;
+    }
+    RivalShop& AddRival(int i, float reputation, int32_t id = 1, int32_t style = 0) {
+        Site(i).rival = std::make_unique<RivalShop>(id, u"Rival", "competitor1", 1, 0.0f, style, i);
+        Site(i).rival->reputation = reputation;
+        return *Site(i).rival;
+    }
+    bool Logged(const std::string& line) const {
+        for (const std::string& l : FakeLog_Lines())
+            if (l == line) return true;
+        return false;
+    }
+};
+
+}  // namespace model_test

@@ -1,0 +1,485 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/file_system.h"
+#include "engine/core/image/image_modules.h"
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/png_reader.h"
+#include "framework/app/text_table.h"
+#include "game/fakes/shop_view.h"
+#include "framework/app/app_hooks.h"
+#include "framework/scene/xml_node.h"
+#include "game/model/city_reader.h"
+#include "game/model/table_readers.h"
+#include "game/model/save_game.h"
+#include "platform/win32/file_replace.h"
+#include "tests/game/model/session_fixture.h"
+#include "tests/support/file_fixture.h"
+#include "tests/support/memory_surfaces.h"
+#include "tests/support/save_golden.h"
+#include "tools/mkdata/city_table.h"
+#include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/xml_files.h"
+
+namespace model_test {
+namespace {
+
+// A game in the generated city 0, played from a temporary data directory;
+// the engine runs for the product icons the tables read.
+class SaveTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        RwImage_InstallModules();
+        ASSERT_TRUE(test::StartEngine(0, nullptr, RpRandGen_AttachPlugin));
+        test::MemorySurfaces::Install();
+        RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+        ASSERT_TRUE(test::MountTree(tree));
+        ASSERT_TRUE(Mkdata_WriteGameTables(tree.root()));
+        ASSERT_TRUE(Mkdata_WriteCities(tree.root()));
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(tree.root());
+        ASSERT_TRUE(gCompany->LoadGameTables());
+        ASSERT_TRUE(gCompany->LoadCity(0));
+    }
+    void TearDown() override {
+        win32::SetFileReplaceFailureForTest(-1);
+        std::filesystem::current_path(previous_);
+        // Shops with their views and icons go while the engine still runs.
+        if (gCompany->city)
+            for (const auto& site : gCompany->city->sites) DeleteSiteShop(*site);
+        gCompany->DestroyCity();
+        InstallGameTables(std::make_unique<GameTables>());
+        RwFileSys_CloseManager();
+        test::StopEngine();
+        SessionTest::TearDown();
+    }
+
+    void WriteSlot(int slot, const std::vector<uint8_t>& bytes) const {
+        tree.write(SaveSlotPath(slot), std::string(bytes.begin(), bytes.end()));
+    }
+    std::vector<uint8_t> SlotBytes(int slot) const {
+        const std::string text = tree.read(SaveSlotPath(slot));
+        return {text.begin(), text.end()};
+    }
+    // The small game's golden description: no rival left in the city.
+    test::GoldenGame SmallGame() const {
+        for (const auto& site : gCompany->city->sites) {
+            site->rival.reset();
+            site->rivalAdvertValue = 0;
+        }
+        test::GoldenGame game;
+        game.offeredGirls = gCompany->offeredGirlIds;
+        game.offeredStaff = gCompany->offeredStaffIds;
+        return game;
+    }
+    Shop& OpenShop(int site, int view, float reputation) {
+        Shop& shop = AddShop(site, reputation);
+        shop.siteIndex = site;
+        shop.view = new ShopView(view);
+        return shop;
+    }
+    // What a failed load must leave as it was.
+    struct Snapshot {
+        int32_t cash;
+        const CityDef* city;
+        float time;
+        size_t girls;
+        bool operator==(const Snapshot& o) const {
+            return cash == o.cash && city == o.city && time == o.time && girls == o.girls;
+        }
+    };
+    Snapshot Take() const {
+        return {gCompany->cash, gCompany->city.get(), gSession->GetTime(),
+                GetGameTables().girls.size()};
+    }
+
+    test::TempTree tree;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Where two files first differ, for a readable failure.
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return at == a.size() && at == b.size() ? SIZE_MAX : at;
+}
+
+TEST_F(SaveTest, ASmallGameIsWrittenAsTheGoldenBytesAndReplacesTheSlot) {
+    const test::GoldenGame game = SmallGame();
+    EXPECT_EQ(FirstDifference(BuildSaveBytes(), test::GoldenSaveBytes(game)), SIZE_MAX);
+    WriteSlot(0, {1, 2, 3});
+    EXPECT_EQ(SaveGame(0), SaveResult::Ok);
+    EXPECT_EQ(FirstDifference(SlotBytes(0), test::GoldenSaveBytes(game)), SIZE_MAX);
+    EXPECT_FALSE(std::filesystem::exists(tree.path("Saved/game00.dat.tmp")));
+}
+
+TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
+    Shop& first = OpenShop(0, 0, 120.0f);
+    Shop& second = OpenShop(2, 1, 80.0f);
+    first.level = 2;
+    first.AddStock(GetGameTables().stock.begin()->first, 5);
+    first.SetOrderedQuantity(GetGameTables().stock.begin()->first, 3);
+    first.slotState[4] = 3;  // broken: stored as installed
+    second.levelLists[1] = {7, 8};
+    gCompany->loans.push_back(std::make_unique<Loan>(0));
+    gCompany->loans.push_back(std::make_unique<Loan>(2));
+    ASSERT_TRUE(gCompany->Hire(3));
+    ASSERT_TRUE(gCompany->Hire(200));
+    GirlDef& girl = *GetGirlDef(3);
+    girl.outfit = {{0, 5}, {4, 26}};
+    girl.shop = &first;
+    girl.duty = 2;
+    girl.experience = 40000.0f;
+    gCompany->settings.AddObjective(u"Goal", 4);
+    gCompany->settings.gameType = GameType::Scenario;
+    gCompany->eventPool = {1, 2, 3};
+    gCompany->advertBase = 700;
+    gCompany->SetAdvertLevel(2, 0.5f);
+    gCompany->SetCurrentShop(&first);
+    gSession->SetTime(200000.0f);
+    gSession->dayOfWeek = 3;
+    const std::vector<uint8_t> saved = BuildSaveBytes();
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    EXPECT_EQ(LoadGame(0), SaveResult::Ok);
+    EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
+    ASSERT_NE(Site(0).shop, nullptr);
+    EXPECT_EQ(Site(0).shop->slotState[4], 1);
+    EXPECT_EQ(GetGirlDef(3)->experienceLevel, 2);
+    EXPECT_EQ(GetGirlDef(3)->shop, Site(0).shop.get());
+    EXPECT_EQ(gCompany->currentShop, Site(0).shop.get());  // the first of views 0..3
+    EXPECT_EQ(gSession->dayOfWeek, 3);
+    EXPECT_FALSE(gSession->halted);
+    EXPECT_TRUE(Logged("ShopScene AddFranchiseStaff 3"));
+}
+
+TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
+    test::GoldenGame game = SmallGame();
+    test::GoldenShop shop;
+    shop.version = 7;
+    shop.stock = {{GetGameTables().stock.begin()->first, 4}};
+    game.shops[1] = shop;
+    shop.version = 1;
+    shop.viewIndex = 1;
+    shop.slots = {3, 9};
+    game.shops[2] = shop;
+    test::GoldenRival rival;
+    rival.version = 4;
+    game.rivals[0] = rival;
+    const std::string cityIcon = ReadCity(kCitiesFile, 0)->sites[0]->rival->icon;
+    for (const int32_t version : {20, 23, 18, 19}) {
+        SCOPED_TRACE(version);
+        game.version = version;
+        game.advertBase = 123;
+        gCompany->advertBase = 55;
+        gCompany->settings.gameType = GameType::Tutorial;
+        WriteSlot(1, test::GoldenSaveBytes(game));
+        ASSERT_EQ(LoadGame(1), SaveResult::Ok);
+        // Versions before 24 hold no advertising: it keeps its value.
+        EXPECT_EQ(gCompany->advertBase, 55);
+        EXPECT_TRUE(Site(1).shop->orders.empty());
+        EXPECT_FALSE(Site(1).shop->takenFromRival);
+        EXPECT_EQ(Site(1).shop->GetStock(shop.stock.begin()->first), 4);
+        EXPECT_EQ(Site(2).shop->slotState[3], 1);
+        EXPECT_EQ(Site(2).shop->slotState[9], 1);
+        EXPECT_EQ(Site(2).shop->slotState[4], 0);
+        EXPECT_EQ(Site(0).rival->icon, cityIcon);
+        EXPECT_EQ(Site(0).rival->district, -1);
+        EXPECT_EQ(Site(0).rival->style, 1);
+        EXPECT_EQ(Site(3).rival, nullptr);
+    }
+    game.version = 24;
+    WriteSlot(1, test::GoldenSaveBytes(game));
+    ASSERT_EQ(LoadGame(1), SaveResult::Ok);
+    EXPECT_EQ(gCompany->advertBase, 123);
+}
+
+TEST_F(SaveTest, AGirlsStatisticAndLevelComeBackFromTheFile) {
+    test::GoldenGame game = SmallGame();
+    test::GoldenGirl girl;
+    girl.id = 2;
+    girl.experience = 72576.0f;
+    girl.duty = 1;
+    girl.stats[0] = 120;
+    girl.outfit = {{4, 26}};
+    game.hiredGirls = {girl};
+    game.girls = 20;  // duties beyond the table are read and dropped
+    WriteSlot(2, test::GoldenSaveBytes(game));
+    ASSERT_EQ(LoadGame(2), SaveResult::Ok);
+    const GirlDef& loaded = *GetGirlDef(2);
+    EXPECT_EQ(loaded.stats[0], 120u);
+    EXPECT_EQ(loaded.experienceLevel, 3);
+    EXPECT_EQ(loaded.duty, 1);
+    EXPECT_EQ(loaded.GetEquipped(4), 26);
+    EXPECT_EQ(gCompany->hiredGirlIds, std::vector<int32_t>{2});
+}
+
+TEST_F(SaveTest, ADamagedFileIsRefusedWithTheGameUntouched) {
+    const test::GoldenGame good = SmallGame();
+    test::GoldenShop shop;
+    struct Case {
+        const char* what;
+        void (*damage)(test::GoldenGame&, test::GoldenShop&);
+    };
+    const Case cases[] = {
+        {"version 0", [](test::GoldenGame& g, test::GoldenShop&) { g.version = 0; }},
+        {"a seventh site", [](test::GoldenGame& g, test::GoldenShop&) { g.sites = 7; }},
+        {"view 4", [](test::GoldenGame&, test::GoldenShop& s) { s.viewIndex = 4; }},
+        {"level 6", [](test::GoldenGame&, test::GoldenShop& s) { s.level = 6; }},
+        {"unknown stock", [](test::GoldenGame&, test::GoldenShop& s) { s.stock = {{9999, 1}}; }},
+        {"unknown girl", [](test::GoldenGame&, test::GoldenShop& s) { s.girls = {99}; }},
+        {"slot 33", [](test::GoldenGame&, test::GoldenShop& s) { s.version = 1, s.slots = {33}; }},
+        {"city 99", [](test::GoldenGame& g, test::GoldenShop&) { g.cityId = 99; }},
+        {"mode 10", [](test::GoldenGame& g, test::GoldenShop&) { g.mode = 10; }},
+        {"shop mode without a shop", [](test::GoldenGame& g, test::GoldenShop&) { g.mode = 2, g.shopSite = 3; }},
+        {"not a number", [](test::GoldenGame& g, test::GoldenShop&) { g.time = std::nanf(""); }},
+        {"hired girl 14", [](test::GoldenGame& g, test::GoldenShop&) {
+             test::GoldenGirl girl;
+             girl.id = 14;
+             g.hiredGirls = {girl};
+         }},
+        {"accessory 999", [](test::GoldenGame& g, test::GoldenShop&) {
+             test::GoldenGirl girl;
+             girl.outfit = {{0, 999}};
+             g.hiredGirls = {girl};
+         }},
+    };
+    const Snapshot before = Take();
+    for (const Case& c : cases) {
+        test::GoldenGame game = good;
+        test::GoldenShop damaged = shop;
+        c.damage(game, damaged);
+        game.shops[0] = damaged;
+        WriteSlot(3, test::GoldenSaveBytes(game));
+        EXPECT_NE(LoadGame(3), SaveResult::Ok) << c.what;
+        EXPECT_TRUE(Take() == before) << c.what;
+    }
+    test::GoldenGame twoShops = good;
+    twoShops.shops[0] = shop;
+    twoShops.shops[1] = shop;  // the same view twice
+    std::vector<uint8_t> bytes = test::GoldenSaveBytes(twoShops);
+    WriteSlot(3, bytes);
+    EXPECT_EQ(LoadGame(3), SaveResult::Damaged);
+    bytes = test::GoldenSaveBytes(good);
+    bytes.push_back(0);
+    WriteSlot(3, bytes);
+    EXPECT_EQ(LoadGame(3), SaveResult::Damaged);
+    bytes[0] = 'X';
+    WriteSlot(3, bytes);
+    EXPECT_EQ(LoadGame(3), SaveResult::Foreign);
+    EXPECT_EQ(LoadGame(4), SaveResult::Missing);
+    EXPECT_TRUE(Take() == before);
+    // Every cut of a good file.
+    bytes = test::GoldenSaveBytes(good);
+    for (size_t size = 0; size < bytes.size(); size += 7) {
+        WriteSlot(3, {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)});
+        EXPECT_NE(LoadGame(3), SaveResult::Ok) << size;
+    }
+    EXPECT_TRUE(Take() == before);
+}
+
+TEST_F(SaveTest, AFailedWriteLeavesTheOldSlotByteForByte) {
+    SmallGame();
+    const std::vector<uint8_t> old = {9, 8, 7};
+    WriteSlot(5, old);
+    const size_t size = BuildSaveBytes().size();
+    for (size_t limit = 0; limit < size; limit += 13) {
+        win32::SetFileReplaceFailureForTest(static_cast<int64_t>(limit));
+        EXPECT_EQ(SaveGame(5), SaveResult::NotWritten) << limit;
+        EXPECT_EQ(SlotBytes(5), old) << limit;
+        EXPECT_FALSE(std::filesystem::exists(tree.path("Saved/game05.dat.tmp")));
+    }
+    win32::SetFileReplaceFailureForTest(-1);
+    EXPECT_EQ(SaveGame(7), SaveResult::BadSlot);
+    EXPECT_EQ(SaveGame(-1), SaveResult::BadSlot);
+    std::filesystem::remove_all(tree.path("Saved"));
+    tree.write("Saved", "a plain file where the folder goes");
+    EXPECT_EQ(SaveGame(0), SaveResult::NotWritten);
+    gCompany->DestroyCity();
+    EXPECT_EQ(SaveGame(0), SaveResult::NoCity);
+}
+
+TEST_F(SaveTest, AProbeReadsTheDescriptionsTheVersionHolds) {
+    test::GoldenGame game = SmallGame();
+    game.description1 = u"first";
+    game.description2 = u"second";
+    struct Case {
+        int32_t version;
+        std::u16string first;
+        std::u16string second;
+    };
+    for (const Case& c : {Case{1, u"", u""}, Case{2, u"first", u""}, Case{22, u"first", u"second"}}) {
+        game.version = c.version;
+        WriteSlot(6, test::GoldenSaveBytes(game));
+        std::u16string first = u"x";
+        std::u16string second = u"x";
+        EXPECT_TRUE(ProbeSaveSlot(6, &first, &second));
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+    }
+    WriteSlot(6, {'P', 'L', 'M'});
+    EXPECT_FALSE(ProbeSaveSlot(6, nullptr, nullptr));
+    EXPECT_FALSE(ProbeSaveSlot(0, nullptr, nullptr));
+}
+
+TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
+    // 5636..5638 are keys 22 x 256 + 4..6; 10257 is 40 x 256 + 17.
+    const std::u16string table =
+        u"22 4 Easy easy %s\r\n22 5 Normal normal %s\r\n22 6 Hard hard %s\r\n"
+        u"40 17 Summary %s %d %.1f %d %d %d\r\n";
+    Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
+    OpenShop(1, 0, 40.0f);
+    for (const int32_t difficulty : {0, 1, 2, 7}) {
+        gCompany->settings.difficulty = difficulty;
+        SaveImage image;
+        const std::vector<uint8_t> bytes = BuildSaveBytes();
+        ASSERT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image), SaveResult::Ok);
+        const char16_t* expected = difficulty == 1 ? u"normal " : difficulty == 2 ? u"hard " : u"easy ";
+        EXPECT_EQ(image.description1.rfind(expected, 0), 0u) << difficulty;
+        EXPECT_NE(image.description2.find(u" 1 40.0 6 0 0"), std::u16string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace model_test
+
+namespace model_test {
+namespace {
+
+// The resets re-read the girls' statistics from their file.
+class ResetTest : public SaveTest {
+protected:
+    void WriteGirlStats(std::initializer_list<int> ids) {
+        auto* root = new XmlNode();
+        root->SetName("girls");
+        for (const int id : ids) {
+            mkdata::Element(root, "zinnet",
+                            {{"id", std::to_string(id)}, {"intel", "7"}, {"stamina", "5"},
+                             {"charisma", "9"}, {"delivery", "3"}, {"confront", "6"},
+                             {"boldness", "4"}});
+        }
+        ASSERT_TRUE(mkdata::SaveXml(kGirlFile, root));
+    }
+    static std::vector<uint32_t> Stats(int id) {
+        const GirlDef& girl = *GetGirlDef(id);
+        return {girl.stats, girl.stats + kGirlStatCount};
+    }
+};
+
+const std::vector<uint32_t> kFileStats = {70, 50, 90, 30, 60, 40};
+
+TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
+    WriteGirlStats({0, 12});
+    OpenShop(0, 0, 50.0f);
+    ASSERT_TRUE(gCompany->Hire(0));
+    GetGirlDef(0)->salary = 30000;
+    GetGirlDef(1)->salary = 31000;  // no element: statistics kept, salary reset
+    const std::vector<uint32_t> girl1 = Stats(1);
+    gCompany->cash = 5;
+    gCompany->loans.push_back(std::make_unique<Loan>(0));
+    gCompany->wardrobe[3] = 2;
+    gSession->SetTime(300000.0f);
+    gSession->resultCode = 3;
+    gSession->ResetForNewGame(false);
+    EXPECT_EQ(Stats(0), kFileStats);
+    EXPECT_EQ(Stats(12), kFileStats);
+    EXPECT_EQ(Stats(1), girl1);
+    EXPECT_EQ(GetGirlDef(0)->salary, 25000);
+    EXPECT_EQ(GetGirlDef(1)->salary, 25000);
+    EXPECT_FALSE(GetGirlDef(0)->hired);
+    EXPECT_EQ(gCompany->cash, 3000000);
+    EXPECT_TRUE(gCompany->loans.empty());
+    EXPECT_TRUE(gCompany->wardrobe.empty());
+    EXPECT_EQ(gCompany->city, nullptr);
+    EXPECT_TRUE(gSession->halted);
+    EXPECT_EQ(gSession->GetTimeOfDay(), 32400.0f);
+    EXPECT_EQ(gSession->GetDay(), 0);
+    EXPECT_EQ(gSession->resultCode, 0);
+    EXPECT_TRUE(Logged("City Cleanup"));
+}
+
+TEST_F(ResetTest, TheNextCityRereadsGirlTwelveAloneAndKeepsCashWardrobeAndWeeks) {
+    WriteGirlStats({0, 12});
+    gCompany->cash = 1234567;
+    gCompany->wardrobe[3] = 2;
+    gCompany->advertBase = 40;
+    gCompany->eventPool = {4};
+    gCompany->sessionInts[0] = 6;
+    gCompany->sessionInts[1] = 40;
+    gCompany->ruleInt1 = 2;
+    const std::vector<uint32_t> girl0 = Stats(0);
+    gSession->ResetStaffForNextCity();
+    EXPECT_EQ(Stats(12), kFileStats);
+    EXPECT_EQ(Stats(0), girl0);
+    EXPECT_EQ(gCompany->cash, 1234567);
+    EXPECT_EQ(gCompany->wardrobe.size(), 1u);
+    EXPECT_EQ(gCompany->advertBase, 40);
+    EXPECT_EQ(gCompany->eventPool, std::vector<int32_t>{4});
+    EXPECT_EQ(gCompany->sessionInts[0], 6);
+    EXPECT_EQ(gCompany->sessionInts[1], 40);
+    EXPECT_EQ(gCompany->ruleInt1, 0);
+    EXPECT_EQ(gCompany->city, nullptr);
+}
+
+// A game in city 0 through the fakes: two day ends, a save, a load of it and
+// a damaged copy that is refused.
+TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
+    Shop& shop = OpenShop(1, 0, 90.0f);
+    gCompany->SetCurrentShop(&shop);
+    ASSERT_TRUE(gCompany->Hire(4));
+    GetGirlDef(4)->shop = &shop;
+    for (int day = 0; day < 2; ++day) {
+        gSession->SetTime(gSession->GetTime() - gSession->GetTimeOfDay() + 61000.0f);
+        for (int frame = 0; frame < 20; ++frame) gSession->Update(1.0f);
+    }
+    ASSERT_EQ(gSession->GetDay(), 2);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    const std::vector<uint8_t> saved = SlotBytes(0);
+    const int32_t cash = gCompany->cash;
+    const float time = gSession->GetTime();
+    gCompany->cash = 1;
+    gSession->SetTime(5.0f);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    EXPECT_EQ(gCompany->cash, cash);
+    EXPECT_EQ(gSession->GetTime(), time);
+    EXPECT_EQ(gSession->dayOfWeek, 2);
+    EXPECT_EQ(gCompany->hiredGirlIds, std::vector<int32_t>{4});
+    EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
+
+    std::vector<uint8_t> damaged = saved;
+    damaged[damaged.size() / 2] ^= 0xFF;
+    damaged.resize(damaged.size() - 3);
+    WriteSlot(1, damaged);
+    const Snapshot before = Take();
+    EXPECT_NE(LoadGame(1), SaveResult::Ok);
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
+}
+
+TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
+    AppHooks hooks{};
+    Session_FillAppHooks(hooks);
+    hooks.setSessionSpeed(1);
+    EXPECT_EQ(hooks.sessionSpeed(), 1);
+    EXPECT_EQ(gSession->speedFactor, 10.0f);
+    gSession->halted = 1;
+    EXPECT_TRUE(hooks.sessionHalted());
+    gSession->halted = 0;
+    const float before = gSession->GetTime();
+    hooks.updateGameSession(0.1f);
+    EXPECT_NEAR(gSession->GetTime() - before, 16.0f, 1e-3f);
+    GameServices_Setup().shopMiniGameMarker = 1;
+    EXPECT_TRUE(hooks.shopMiniGameActive());
+    hooks.destroyGameSession();
+    EXPECT_EQ(gSession, nullptr);
+    hooks.createGameSession();
+    ASSERT_NE(gSession, nullptr);
+    EXPECT_TRUE(gSession->halted);
+}
+
+}  // namespace
+}  // namespace model_test

@@ -1,0 +1,99 @@
+// What the session and the saves do by game mode: an application object
+// with a screen manager of fake screens.
+
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "game/fakes/fake_screen.h"
+#include "game/model/save_game.h"
+#include "tests/game/model/session_fixture.h"
+
+namespace model_test {
+namespace {
+
+class ModeTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        app = CreateMainFramework("");
+        ASSERT_NE(app, nullptr);
+        app->screens = new ScreenManager();
+    }
+    void TearDown() override {
+        for (const auto& site : gCompany->city->sites) DeleteSiteShop(*site);
+        app->Shutdown();
+        delete app;
+        SessionTest::TearDown();
+    }
+    // The mode BuildSaveBytes stores: the int after the hired lists.
+    static int32_t StoredMode(const std::vector<uint8_t>& bytes, bool shopSite) {
+        const size_t at = bytes.size() - 1 - 12 - 4 - (shopSite ? 4 : 0) - 4;
+        return int32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    }
+
+    MainFramework* app = nullptr;
+};
+
+TEST_F(ModeTest, TheOrganiserIsSavedAsTheCityAndTheShopModeWithItsSite) {
+    AddShop(1, 50.0f).siteIndex = 1;
+    gCompany->SetCurrentShop(Site(1).shop.get());
+    app->screens->SetMode(GameMode::Organiser);
+    EXPECT_EQ(StoredMode(BuildSaveBytes(), false), GameMode::City);
+    app->screens->SetMode(GameMode::Shop);
+    const std::vector<uint8_t> bytes = BuildSaveBytes();
+    EXPECT_EQ(StoredMode(bytes, true), GameMode::Shop);
+    EXPECT_EQ(bytes[bytes.size() - 1 - 12 - 4 - 4], 1);  // the current shop's site
+}
+
+TEST_F(ModeTest, TheNewspaperIsShownOnlyInTheCityOrAShop) {
+    AddShop(0, 50.0f);
+    gCompany->newspaperEvent = 2;
+    app->screens->SetMode(GameMode::Organiser);
+    gSession->Update(0.1f);
+    EXPECT_EQ(gCompany->newspaperEvent, 2);
+    EXPECT_FALSE(gSession->halted);
+    app->screens->SetMode(GameMode::City);
+    gSession->Update(0.1f);
+    EXPECT_EQ(gCompany->newspaperEvent, 0);
+    EXPECT_TRUE(gSession->halted);
+    EXPECT_TRUE(Logged("Newspaper ShowPaper 2"));
+}
+
+TEST_F(ModeTest, AWinShownInTheCityIsHandedOverOnTheUpdateAfterTheTick) {
+    AddShop(0, 50.0f);
+    gCompany->settings.gameType = GameType::Scenario;
+    gCompany->settings.scenarioNumber = 4;
+    app->screens->SetMode(GameMode::City);
+    gSession->Update(0.1f);
+    EXPECT_EQ(gSession->resultCode, GameResult::ScenarioWon);
+    EXPECT_EQ(app->screens->GetMode(), GameMode::City);
+    gSession->messageBox1.ticked = 1;
+    gSession->Update(0.1f);
+    EXPECT_EQ(app->screens->GetMode(), GameMode::Story);
+    EXPECT_TRUE(Logged("Story Advance 1"));
+    // The story stops the clock.
+    const float time = gSession->GetTime();
+    gSession->Update(1.0f);
+    EXPECT_EQ(gSession->GetTime(), time);
+}
+
+TEST_F(ModeTest, TheDayEndOpensItsPagesOnlyWithAnOpenShopAndKeepsTheOrganisersPage) {
+    GameServices_Setup().organiserTopPageId = 0x8005;
+    GameServices_Setup().organiserPageHistory = {0x8001, 0x8005};
+    app->screens->SetMode(GameMode::Organiser);
+    gSession->SetTime(61201.0f);
+    gSession->Update(0.0f);
+    EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
+    AddShop(0, 50.0f);
+    gSession->SetTime(gSession->GetTime() - gSession->GetTimeOfDay() + 61201.0f);
+    gSession->Update(0.0f);
+    EXPECT_EQ(gSession->savedPageId, 0x8005);
+    EXPECT_EQ(gSession->savedPageHistory, (std::vector<int>{0x8001, 0x8005}));
+    EXPECT_TRUE(Logged("EndOfDay Open 32794 32773"));
+    EXPECT_EQ(app->screens->GetMode(), GameMode::EndOfDay);
+    EXPECT_TRUE(app->menuOpen);
+    gSession->ReturnToShopAfterDayEnd();
+    EXPECT_FALSE(app->menuOpen);
+}
+
+}  // namespace
+}  // namespace model_test
