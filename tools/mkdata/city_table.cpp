@@ -37,7 +37,7 @@ void AddSite(XmlNode* city, int cityId, int index) {
     const int rival = index % kRivals;
     mkdata::Element(site, "rival",
                     {{"name", kRivalNames[rival]},
-                     {"icon", "tex_rival_logo" + Text(rival)},
+                     {"icon", "competitor" + Text(rival + 1)},  // "Misc/Textures/tx8_icon_" + icon
                      {"id", Text(rival)},
                      {"style", Text(rival % 2)},
                      {"level", Text(1 + index % 3)},
