@@ -53,4 +53,5 @@ void CityIcons_AddIcon(const std::string& name, int kind, int site) {
 
 void ContextMenu_Close() { Record("ContextMenu Close"); }
 void MenuPages_ClearSharedWorld() { Record("MenuPages ClearSharedWorld"); }
+void ContactsBook_Open(int node) { Record("ContactsBook Open " + Number(node)); }
 void InGameMenu_Refresh() { Record("InGameMenu Refresh"); }

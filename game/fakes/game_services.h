@@ -52,6 +52,8 @@ void Landmark_LaunchBlimp();
 void CityIcons_Init();
 void CityIcons_Update();
 void CityIcons_AddIcon(const std::string& name, int kind, int site);
+// The contacts book of the city's organiser pages.
+void ContactsBook_Open(int node);
 
 void ContextMenu_Close();
 void MenuPages_ClearSharedWorld();

@@ -178,6 +178,13 @@ void RestorePeople(Company& company, SaveImage& image) {
     }
 }
 
+// The shop of the site stored with the company, when the city has both.
+void RestoreStoredSiteShop(Company& company, int32_t site) {
+    if (!company.city || site < 0 || static_cast<size_t>(site) >= company.city->sites.size()) return;
+    if (Shop* shop = company.city->sites[static_cast<size_t>(site)]->shop.get())
+        company.SetCurrentShop(shop);
+}
+
 void RestoreCurrentShop(Company& company, const SaveImage& image) {
     company.SetCurrentShop(nullptr);
     if (!company.city) return;
@@ -217,6 +224,8 @@ void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
     ar.version = image.version;
     int32_t currentSite = -1;
     SerializeCompany(ar, company, currentSite);
+    RestoreStoredSiteShop(company, currentSite);
+    ContactsBook_Open(company.contactsMet ? 1 : 0);
     RestoreLandmark(company.city.get(), image);
     RestoreDuties(image);
     if (company.city) RestoreSites(*company.city, image);

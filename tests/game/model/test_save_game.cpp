@@ -140,6 +140,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     gCompany->eventPool = {1, 2, 3};
     gCompany->advertBase = 700;
     gCompany->SetAdvertLevel(2, 0.5f);
+    gCompany->contactsMet = 1;
     gCompany->SetCurrentShop(&first);
     gSession->SetTime(200000.0f);
     gSession->dayOfWeek = 3;
@@ -155,6 +156,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(gSession->dayOfWeek, 3);
     EXPECT_FALSE(gSession->halted);
     EXPECT_TRUE(Logged("ShopScene AddFranchiseStaff 3"));
+    EXPECT_TRUE(Logged("ContactsBook Open 1"));  // the contacts were met
 }
 
 TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
