@@ -128,6 +128,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     defaultCursor = RwTex_Read("Misc/Textures/tx8_curs_cursor1", nullptr);
     frameTimer = CreateFrameTimer();
     clearColour = {0, 0, 0, 0};
+    talkRoot = talkDocument.Load("Misc/Talk.xml") ? talkDocument.GetRoot() : nullptr;
     loadingPictureCount = CountLoadingPictures();
     FindBackgroundMusic((GetDataDirectory() + "Sound/Music/Druvo/Background/").c_str());
     return 1;

@@ -5,6 +5,7 @@
 
 #include "engine/core/colour.h"
 #include "framework/app/main_abstract.h"
+#include "framework/scene/xml_document.h"
 
 #include <atomic>
 #include <cstdint>
@@ -110,6 +111,9 @@ public:
     int32_t loadingStep = 0;
     int32_t loadingSteps = 0;
     int32_t loadingPictureCount = 0;
+    // Fallback expression tracks of the characters; null when it did not load.
+    XmlDocument talkDocument;
+    XmlNode* talkRoot = nullptr;
 
 private:
     EntryReturnCode FailBoot(const char* what);

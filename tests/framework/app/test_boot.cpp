@@ -155,16 +155,19 @@ TEST_F(ShellTest, TheRestartFlagBootsAgain) {
     EXPECT_FALSE(IsRestartRequested());
 }
 
-TEST_F(ShellTest, LoadingPicturesAreCountedUntilTheFirstGap) {
+TEST_F(ShellTest, LoadingPicturesAreCountedUntilTheFirstGapAndTheTalkRootIsKept) {
     for (int n : {1, 2, 4})
         std::ofstream(DataPath("Misc/Textures/tex_load_shopscreen" + std::to_string(n) + ".jpg"))
             << "picture";
+    std::ofstream(DataPath("Misc/Talk.xml")) << "<?xml version=\"1.0\"?>\n<talk><speak/></talk>\n";
     MyRegisterClass(nullptr);
     MainFramework* app = CreateMainFramework("");
     ASSERT_TRUE(CreateMainWindow(nullptr, win32::SW_SHOWNORMAL));
     win32::HWND window = GetMainWindow();
     ASSERT_EQ(app->Main_Entry(window), 1);
     EXPECT_EQ(app->loadingPictureCount, 2);
+    ASSERT_NE(app->talkRoot, nullptr);
+    EXPECT_NE(app->talkRoot->FindNode("speak", true), nullptr);
 
     // A resize scales the interface, resizes the screens and re-binds the camera.
     app->screens->AddChild(new FakeScreen(ScreenId::Title));
