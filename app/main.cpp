@@ -6,7 +6,6 @@
 #include "framework/app/win_main.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
-#include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_game_hooks.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_queue.h"
@@ -37,21 +36,7 @@ int main() {
     Company_FillAppHooks(hooks);
     Session_FillAppHooks(hooks);
     SetAppHooks(&hooks);
-    UiGameHooks uiHooks = FakeGame_UiHooks();
-    // The buttons' tips and the boxes' owners are the toolkit's own.
-    uiHooks.hoverTipShow = [](bool visible, const char16_t* text, float x, float y) {
-        return GetHoverTip().Show(visible, text ? text : u"", x, y);
-    };
-    uiHooks.hoverTipFadeOut = [] { GetHoverTip().FadeOut(); };
-    uiHooks.hoverTipDraw = [] { GetHoverTip().Draw(); };
-    uiHooks.menuPageRect = [](const MenuPage* page, float* left, float* top, float* right,
-                              float* bottom) {
-        *left = page->pageRect.left;
-        *top = page->pageRect.top;
-        *right = page->pageRect.right;
-        *bottom = page->pageRect.bottom;
-        return true;
-    };
+    const UiGameHooks uiHooks = FakeGame_UiHooks();
     SetUiGameHooks(&uiHooks);
     // The tutorial's organiser lock keeps its default until the tutorial
     // screen exists.

@@ -8,6 +8,7 @@
 #include "framework/app/text_table.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/menu_camera.h"
+#include "framework/ui/menu_page.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_button.h"
@@ -142,11 +143,10 @@ bool PopupBox::ShowWidget(Widget* content, const std::u16string& text) {
 }
 
 void PopupBox::PlaceOnOwnerOrScreen() {
-    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    const auto pageRect = GetUiGameHooks().menuPageRect;
-    if (owner && pageRect && pageRect(owner, &left, &top, &right, &bottom)) {
-        x = (left + right) / 2.0f - static_cast<float>((textWidth + kPortraitSize) >> 1);
-        y = (top + bottom) / 2.0f - static_cast<float>(textHeight >> 1);
+    if (owner) {
+        const PageRect& page = owner->pageRect;
+        x = (page.left + page.right) / 2.0f - static_cast<float>((textWidth + kPortraitSize) >> 1);
+        y = (page.top + page.bottom) / 2.0f - static_cast<float>(textHeight >> 1);
         return;
     }
     x = static_cast<float>((Ui_ScreenWidth() - kPortraitSize - textWidth) >> 1);
@@ -280,11 +280,11 @@ void PopupBox::Layout(int, int) {
 }
 
 void PopupBox::Relayout(float pageLeft, float pageTop) {
-    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    const auto pageRect = GetUiGameHooks().menuPageRect;
-    if (owner && pageRect && pageRect(owner, &left, &top, &right, &bottom)) {
-        x = right - (right - pageLeft) / 2.0f - static_cast<float>(textWidth + kPortraitSize) / 2.0f;
-        y = pageTop - (pageTop - bottom) / 2.0f - static_cast<float>(textHeight) / 2.0f;
+    if (owner) {
+        const PageRect& page = owner->pageRect;
+        x = page.right - (page.right - pageLeft) / 2.0f -
+            static_cast<float>(textWidth + kPortraitSize) / 2.0f;
+        y = pageTop - (pageTop - page.bottom) / 2.0f - static_cast<float>(textHeight) / 2.0f;
     }
     if (!textPanel || !portraitPanel || !textList) return;
     const int32_t rowsShown = scrollable ? textList->visibleRows : textList->GetRowCount();

@@ -3,12 +3,12 @@
 #include "engine/core/image/texture.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
+#include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "framework/ui/ui_game_hooks.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void TextButton::OnRollOut() {
     if (!tooltip.empty() && tooltipShown) {
         tooltipTimer = 0.0f;
         tooltipShown = 0;
-        if (const auto fadeOut = GetUiGameHooks().hoverTipFadeOut) fadeOut();
+        GetHoverTip().FadeOut();
     }
 }
 
@@ -80,9 +80,8 @@ bool TextButton::Draw(float px, float py, int32_t) {
         if (!tooltip.empty()) {
             tooltipTimer += Ui_FrameTime();
             if (tooltipTimer > 1.0f && !tooltipShown) {
-                if (const auto show = GetUiGameHooks().hoverTipShow)
-                    show(true, tooltip.c_str(), static_cast<float>(Ui_PointerX()),
-                         static_cast<float>(Ui_PointerY()));
+                GetHoverTip().Show(true, tooltip, static_cast<float>(Ui_PointerX()),
+                                   static_cast<float>(Ui_PointerY()));
                 tooltipShown = 1;
             }
         }
@@ -97,8 +96,7 @@ bool TextButton::Draw(float px, float py, int32_t) {
                             : Widget::Draw(px, py, alpha);
     if (!drawn) return false;
     if (captionWidth > 0.0f) DrawCaption(px, py);
-    if (tooltipShown)
-        if (const auto draw = GetUiGameHooks().hoverTipDraw) draw();
+    if (tooltipShown) GetHoverTip().Draw();
     return true;
 }
 

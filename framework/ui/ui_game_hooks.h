@@ -3,9 +3,9 @@
 // The user-interface toolkit's calls up into the game screens: main() fills
 // this record with the game's functions, tests with recording fakes. An
 // empty hook is skipped. The game speed and the context menu are reached
-// through the application's hook table.
+// through the application's hook table; the hover tip and the menu pages are
+// the toolkit's own and called directly.
 
-class MenuPage;
 class NinePanel;
 
 struct UiGameHooks {
@@ -20,15 +20,6 @@ struct UiGameHooks {
     bool (*renderHostIntoPanel)(NinePanel* panel);
     // Keeps the hidden tutorial screen animating the host a box shows.
     void (*setHostInPanel)(bool on);
-
-    // The hover tip the buttons show their tooltips in.
-    bool (*hoverTipShow)(bool visible, const char16_t* text, float x, float y);
-    void (*hoverTipFadeOut)();
-    void (*hoverTipDraw)();
-
-    // The rectangle of a menu page from its last render; false when unknown.
-    bool (*menuPageRect)(const MenuPage* page, float* left, float* top, float* right,
-                         float* bottom);
 };
 
 // Null restores the empty record.

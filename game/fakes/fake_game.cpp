@@ -86,21 +86,5 @@ UiGameHooks FakeGame_UiHooks() {
         return true;
     };
     hooks.setHostInPanel = [](bool on) { FakeLog_Add(on ? "HostInPanel 1" : "HostInPanel 0"); };
-    hooks.hoverTipShow = [](bool visible, const char16_t*, float x, float y) {
-        FakeLog_Add("HoverTipShow " + std::to_string(visible) + " " +
-                    std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
-        return true;
-    };
-    hooks.hoverTipFadeOut = [] { FakeLog_Add("HoverTipFadeOut"); };
-    hooks.hoverTipDraw = [] { FakeLog_Add("HoverTipDraw"); };
-    hooks.menuPageRect = [](const MenuPage*, float* left, float* top, float* right,
-                            float* bottom) {
-        if (!gSetup.menuPageRectKnown) return false;
-        *left = gSetup.menuPageRect[0];
-        *top = gSetup.menuPageRect[1];
-        *right = gSetup.menuPageRect[2];
-        *bottom = gSetup.menuPageRect[3];
-        return true;
-    };
     return hooks;
 }

@@ -25,9 +25,6 @@ struct FakeGameSetup {
     bool loansPageTyping = false;
     // What the tutorial host hook answers (null: no host).
     void* tutorialHost = nullptr;
-    // The owner page's rectangle left, top, right, bottom, when known.
-    bool menuPageRectKnown = false;
-    float menuPageRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 FakeGameSetup& FakeGame_Setup();

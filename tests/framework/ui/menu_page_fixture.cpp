@@ -7,7 +7,6 @@
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/rws_file.h"
-#include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
 
 namespace ui_test {
@@ -90,10 +89,7 @@ void MenuPageTest::TearDown() {
     SetMenuGameHooks(nullptr);
     MenuPage::AllowedButtons().clear();
     GetPageMarker() = PageMarker{};
-    HoverTip& tip = GetHoverTip();
     MenuPage::ReleaseShared();
-    tip.visible = tip.fading = false;
-    tip.alpha = 0.0f;
     app->video = nullptr;
     app->Shutdown();
     delete app;

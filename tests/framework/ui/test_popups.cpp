@@ -6,6 +6,7 @@
 
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
+#include "framework/ui/menu_page.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
@@ -22,6 +23,11 @@ namespace {
 constexpr int kEnter = 0x1C;
 constexpr int kPadEnter = 0x9C;
 constexpr int kEscape = 0x01;
+
+// A box's owner: only its rectangle is read.
+struct OwnerPage : MenuPage {
+    int GetID() override { return 0; }
+};
 
 // The queue, a visible tutorial screen in the application's screens, the
 // box font with 10-pixel letters and rows 10 high.
@@ -204,6 +210,7 @@ TEST_F(PopupTest, TextsSizeTheBox) {
 // Centred on the 1024 x 768 screen, the portrait 5 pixels in and centred
 // on the text panel, the list 35 pixels into the panel.
 TEST_F(PopupTest, LayoutCentresTheBoxOnTheScreenOrItsOwnersPage) {
+    OwnerPage owner;  // outlives the box
     PopupBox box;
     const std::vector<std::u16string> lines = {u"ab", u"cd", u"ef"};
     box.Show(nullptr, 1, true, nullptr, &lines);
@@ -219,11 +226,8 @@ TEST_F(PopupTest, LayoutCentresTheBoxOnTheScreenOrItsOwnersPage) {
     EXPECT_FLOAT_EQ(box.textList->rect[1], 334.0f + (101 - 25 - 30) * 0.5f);
     EXPECT_EQ(box.textList->rows, lines);
 
-    FakeGame_Setup().menuPageRectKnown = true;
-    const float page[4] = {100, 50, 500, 450};
-    std::copy(page, page + 4, FakeGame_Setup().menuPageRect);
-    MenuPage* owner = reinterpret_cast<MenuPage*>(&box);  // only passed to the hook
-    box.Show(nullptr, 1, true, owner, &lines);
+    owner.pageRect = {100, 50, 500, 450};  // as its last render left it
+    box.Show(nullptr, 1, true, &owner, &lines);
     EXPECT_FLOAT_EQ(box.x, 300.0f - 325.0f);
     EXPECT_FLOAT_EQ(box.y, 250.0f - 50.0f);
     queue->MoveAll(200.0f, 600.0f);

@@ -6,10 +6,10 @@
 #include "engine/core/image/texture.h"
 #include "framework/app/layer_2d.h"
 #include "framework/app/main_framework.h"
+#include "framework/ui/hover_tip.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_measure.h"
-#include "game/fakes/fake_log.h"
 #include "tests/framework/ui/widget_fixture.h"
 
 namespace ui_test {
@@ -129,17 +129,27 @@ TEST_F(WidgetEventsTest, RollOverPlaysItsSoundOncePerEntryAndTheTooltipShowsAfte
     EXPECT_EQ(sound->played, (std::vector<std::string>{"MenuSounds/SelectedBeep"}));
     EXPECT_EQ(button.state, TextButton::kHover);
 
+    // The tip's yellow fill among the drawn quads.
+    const auto tipDrawn = [&] {
+        for (const Quad& quad : Quads())
+            if (quad.colour == 0xFFFFFFC8u) return true;
+        return false;
+    };
+    const HoverTip& tip = GetHoverTip();
     PointAt(22, 20);
     app->frameTime = 0.6f;
-    FakeLog_Clear();
     Frame([&] { button.Draw(0, 0, 255); });
-    EXPECT_TRUE(FakeLog_Lines().empty());
+    EXPECT_FALSE(tip.visible);
+    EXPECT_FALSE(tipDrawn());
     Frame([&] { button.Draw(0, 0, 255); });
-    EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"HoverTipShow 1 22 20", "HoverTipDraw"}));
+    ASSERT_TRUE(tip.visible);
+    EXPECT_EQ(tip.text, u"Tip");
+    EXPECT_FLOAT_EQ(tip.x, 22.0f + 32.0f);  // 32 pixels from the pointer
+    EXPECT_FLOAT_EQ(tip.y, 20.0f + 32.0f);
+    EXPECT_TRUE(tipDrawn());
 
-    FakeLog_Clear();
     button.HandleMouse(1, 0, 0, 0, 0, 200, 20);
-    EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"HoverTipFadeOut"}));
+    EXPECT_TRUE(tip.fading);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"over", "out"}));
     button.HandleMouse(1, 0, 0, 0, 0, 20, 20);
     EXPECT_EQ(sound->played.size(), 2u);

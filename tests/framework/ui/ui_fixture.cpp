@@ -12,6 +12,7 @@
 #include "framework/app/texture_hooks.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/ui/bitmap_font.h"
+#include "framework/ui/hover_tip.h"
 #include "framework/ui/text_state.h"
 
 namespace ui_test {
@@ -58,6 +59,11 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
+    // The one hover tip outlives every test: hidden, and its font handle let go.
+    HoverTip& tip = GetHoverTip();
+    tip.ReleaseFont();
+    tip.visible = tip.fading = false;
+    tip.alpha = 0.0f;
     Font_ReleaseAll();
     Font_Select(0);
     Text_SetColour(255, 255, 255, 255);

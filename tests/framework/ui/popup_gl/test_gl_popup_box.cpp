@@ -24,11 +24,11 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/ui/bitmap_font.h"
+#include "framework/ui/menu_page.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_button.h"
-#include "framework/ui/ui_game_hooks.h"
 #include "framework/ui/widget.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
@@ -87,12 +87,10 @@ void WriteSolidFont(const std::string& root) {
     std::ofstream(name + ".dat", std::ios::binary) << metrics;
 }
 
-// The box is placed on a page covering the whole frame.
-bool WholeFrame(const MenuPage*, float* left, float* top, float* right, float* bottom) {
-    *left = *top = 0.0f;
-    *right = *bottom = float(kSize);
-    return true;
-}
+// A box's owner: only its rectangle is read.
+struct OwnerPage : MenuPage {
+    int GetID() override { return 0; }
+};
 
 // A total time at which FlickerAlpha leaves every alpha whole.
 float FlickerFreeTime() {
@@ -164,9 +162,6 @@ protected:
         ASSERT_TRUE(LayerManager::Init());
         app = CreateMainFramework("");
         ASSERT_NE(app, nullptr);
-        UiGameHooks hooks{};
-        hooks.menuPageRect = WholeFrame;
-        SetUiGameHooks(&hooks);
         // Row height: the sample text is one cell high.
         const std::string sample = "32 6 Sample a\r\n";
         std::vector<uint8_t> bytes;
@@ -174,7 +169,6 @@ protected:
         Unicode::ReadTable(bytes.data(), bytes.size());
     }
     void TearDown() override {
-        SetUiGameHooks(nullptr);
         if (app) app->Shutdown();  // the layers too
         delete app;
         Font_ReleaseAll();
@@ -193,10 +187,11 @@ TEST_F(GlPopupTest, ABoxShowsItsFramePiecesButtonsAndTextRows) {
     app->totalTime = FlickerFreeTime();
     ASSERT_EQ(FlickerAlpha(kPanelAlpha), kPanelAlpha);
     PopupQueue queue;
+    OwnerPage page;  // covering the whole frame
+    page.pageRect = {0.0f, 0.0f, float(kSize), float(kSize)};
     PopupBox box;
     const std::vector<std::u16string> lines = {u"ab", u"ba"};
-    // The owner is only handed to the page hook.
-    ASSERT_TRUE(box.Show(nullptr, 2, true, reinterpret_cast<MenuPage*>(&queue), &lines));
+    ASSERT_TRUE(box.Show(nullptr, 2, true, &page, &lines));
     ASSERT_NE(box.camera, nullptr);
     box.camera->frameBuffer = engine.camera->frameBuffer;
     box.camera->depthBuffer = engine.camera->depthBuffer;
