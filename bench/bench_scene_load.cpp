@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine_session.h"
 #include "bench/pair.h"
 #include "engine/core/file_system.h"
 #include "engine/core/group_name.h"
-#include "engine/core/image/image_modules.h"
 #include "engine/core/image/texture_set.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
 #include "engine/core/win32_file_system.h"
-#include "engine/d3d9/driver_entry.h"
 #include "framework/scene/rws_file.h"
-#include "platform/d3d9/recording/recording.h"
-#include "platform/win32/fake_window.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace bench {
@@ -27,39 +24,20 @@ namespace {
 
 constexpr size_t kBlock = 64 << 10;
 
-bool ClientSize(d3d9::HWND, uint32_t* width, uint32_t* height) {
-    *width = 64;
-    *height = 64;
-    return true;
-}
-
 // The engine with the scene plug-ins, its files rooted at a temporary folder.
 class SceneSession {
 public:
-    SceneSession() {
-        folder_ = std::filesystem::temp_directory_path() / "velloran-bench-scene";
+    SceneSession() : folder_(std::filesystem::temp_directory_path() / "velloran-bench-scene") {
         std::filesystem::create_directories(folder_);
-        d3d9::Recording().Reset();
-        d3d9::Recording().script.clientSizeQuery = ClientSize;
-        d3d9::Direct3DSetFactory(d3d9::Recording_CreateDirect3D);
-        RwImage_InstallModules();
-        RwDxDriver_Install();
-        initialised_ = RwKernel_Init(nullptr, 0, 0x400000) != 0;
-        win32::HWND handle = &window_;
-        started_ = initialised_ && mkdata::AttachScenePlugins() && RwKernel_Open(&handle) &&
-                   RwKernel_Start() && RwFileSys_OpenManager(-1);
-        RwFileSys* files =
-            started_ ? RwFileSys_CreateWin32(8, (folder_.string() + "/").c_str(), "c") : nullptr;
+        RwFileSys* files = engine_.Started() && RwFileSys_OpenManager(-1)
+                               ? RwFileSys_CreateWin32(8, (folder_.string() + "/").c_str(), "c")
+                               : nullptr;
         started_ = files && RwFileSys_Register(files);
         if (started_) RwFileSys_SetDefault(files);
     }
     ~SceneSession() {
         RWSfile::ShutdownCache();
         RwFileSys_CloseManager();
-        if (RwEngine && RwEngine->state == RW_STATE_STARTED) RwKernel_Stop();
-        if (RwEngine && RwEngine->state == RW_STATE_OPENED) RwKernel_Close();
-        if (initialised_) RwKernel_Term();
-        d3d9::Direct3DSetFactory(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -70,9 +48,8 @@ public:
     std::filesystem::path Path(const std::string& name) const { return folder_ / name; }
 
 private:
+    EngineSession engine_{Device::recording, 64, 64, mkdata::AttachScenePlugins};
     std::filesystem::path folder_;
-    win32::FakeWindow window_{64, 64};
-    bool initialised_ = false;
     bool started_ = false;
 };
 
