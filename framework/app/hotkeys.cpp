@@ -1,4 +1,5 @@
-#include "framework/app/app_hooks.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
@@ -27,8 +28,8 @@ int PressedShopView(KeyboardDevice& keyboard) {
 void MainFramework::HandleHotkeys() {
     KeyboardDevice* keyboard = input ? input->GetKeyboard() : nullptr;
     if (!keyboard || !screens) return;
-    const AppHooks& hooks = GetAppHooks();
-    if (Asks(hooks.popupBoxOpen) || screens->GetMode() == GameMode::Story) return;
+    const GameHooks& hooks = GetGameHooks();
+    if (Asks(GetAppUiHooks().popupBoxOpen) || screens->GetMode() == GameMode::Story) return;
     if (Asks(hooks.tutorialRunning) || Asks(hooks.shopMiniGameActive)) return;
     if (keyboard->WasPressed(kSpace) && !Asks(hooks.sessionHalted) && hooks.setSessionSpeed)
         hooks.setSessionSpeed(((hooks.sessionSpeed ? hooks.sessionSpeed() : 0) + 1) % 3);

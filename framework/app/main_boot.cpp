@@ -3,7 +3,8 @@
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/render_states.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/music_manager.h"
@@ -67,6 +68,14 @@ int ClampedPercent(const char* key, int fallback) {
     return std::clamp(ReadSettingInt("Sound", key, fallback), 0, 100);
 }
 
+// A required hook left empty would leave a part of the game silently
+// missing: the boot stops and names it. Empty when every one is there.
+std::string MissingHookText() {
+    const char* missing = GameHooks_FirstMissing(GetGameHooks());
+    if (!missing) missing = AppUiHooks_FirstMissing(GetAppUiHooks());
+    return missing ? std::string("The hook \"") + missing + "\" is not installed." : std::string();
+}
+
 }  // namespace
 
 EntryReturnCode MainFramework::FailBoot(const char* what) {
@@ -76,6 +85,8 @@ EntryReturnCode MainFramework::FailBoot(const char* what) {
 
 EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     window = static_cast<win32::HWND>(windowHandle);
+    if (const std::string missing = MissingHookText(); !missing.empty())
+        return FailBoot(missing.c_str());
     video = CreateVideoSubsystem();
     if (!video || !video->Open(window, true)) return FailBoot("Cannot start the video system.");
     RwDxStates_SetRender(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
@@ -116,14 +127,15 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
     LayerManager::Init();
     if (!LoadMaterialStyleGuide()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
-    const AppHooks& hooks = GetAppHooks();
-    if (hooks.createCompanyAndTables && !hooks.createCompanyAndTables()) {
-        const char* why = hooks.companyFailure ? hooks.companyFailure() : nullptr;
+    const GameHooks& game = GetGameHooks();
+    if (!game.createCompanyAndTables()) {
+        const char* why = game.companyFailure();
         return FailBoot(why && *why ? why : "Cannot read the game tables.");
     }
-    if (hooks.createGameSession) hooks.createGameSession();
-    if (hooks.createMenuPageLock) hooks.createMenuPageLock();
-    if (hooks.buildHoverTips) hooks.buildHoverTips();
+    game.createGameSession();
+    const AppUiHooks& ui = GetAppUiHooks();
+    ui.createMenuPageLock();
+    ui.buildHoverTips();
 
     defaultCursor = RwTex_Read("Misc/Textures/tx8_curs_cursor1", nullptr);
     frameTimer = CreateFrameTimer();

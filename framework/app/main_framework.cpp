@@ -2,7 +2,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/camera_frame.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
@@ -61,8 +62,7 @@ bool MainFramework::SetInactive(bool flag) {
 
 bool MainFramework::OnResize(int width, int height) {
     gUiScale = static_cast<float>(width) * 0.00125f;
-    const AppHooks& hooks = GetAppHooks();
-    if (hooks.setTextScale) hooks.setTextScale(gUiScale);
+    if (const auto setTextScale = GetAppUiHooks().setTextScale) setTextScale(gUiScale);
     if (video) video->Resize(width, height);
     if (mainCamera && video) {
         mainCamera->frameBuffer = video->GetFrameRaster();
@@ -89,7 +89,9 @@ void MainFramework::DestroyMainCamera() {
 }
 
 int MainFramework::Shutdown() {
-    const AppHooks& hooks = GetAppHooks();
+    // A boot stopped for a missing hook shuts down too: every entry is checked.
+    const GameHooks& hooks = GetGameHooks();
+    const AppUiHooks& ui = GetAppUiHooks();
     StopMusic();
     if (hooks.releaseShopSceneResources) hooks.releaseShopSceneResources();
     FreeLoadingScreen();
@@ -107,7 +109,7 @@ int MainFramework::Shutdown() {
     popupQueue_ = nullptr;
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
-    if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
+    if (ui.deleteMenuPageLock) ui.deleteMenuPageLock();
     RWSfile::ShutdownCache();
     LayerManager::Shutdown();
     ReleaseGlowRasters();
@@ -116,7 +118,7 @@ int MainFramework::Shutdown() {
     gMusicManager = nullptr;
     delete gSoundInterface;
     gSoundInterface = nullptr;
-    if (hooks.releaseFonts) hooks.releaseFonts();
+    if (ui.releaseFonts) ui.releaseFonts();
     if (video) {
         video->DestroyRasters();
         video->Close();

@@ -7,7 +7,7 @@
 #include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
 #include "engine/world/random.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/app_ui_hooks.h"
 #include "framework/app/camera_frame.h"
 #include "framework/app/layer_2d.h"
 #include "framework/app/loading_figures.h"
@@ -190,7 +190,7 @@ void MainFramework::DrawLoadingPicture(float backdropAlpha, float pictureAlpha) 
 
 // The load bar's picture through a texture made for the one draw.
 void MainFramework::DrawLoadBar(float screenHeight, float alpha) {
-    const AppHooks& hooks = GetAppHooks();
+    const AppUiHooks& hooks = GetAppUiHooks();
     RwSurface* bar = loadBarCamera_ ? loadBarCamera_->frameBuffer : nullptr;
     if (!bar || !hooks.drawTexturedRect) return;
     RwTex* texture = RwTex_Create(bar);

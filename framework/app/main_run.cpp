@@ -1,6 +1,6 @@
 #include "engine/core/camera.h"
 #include "engine/core/kernel.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -46,7 +46,7 @@ void MainFramework::ClearAndPresent() {
 // The screens the game has so far, in their order; the first that cannot
 // start ends the program.
 bool MainFramework::BuildScreens() {
-    const AppHooks& hooks = GetAppHooks();
+    const GameHooks& hooks = GetGameHooks();
     if (!hooks.createScreen || !screens) return true;
     for (const ScreenEntry& entry : kScreens) {
         Screen* screen = hooks.createScreen(entry.id);
@@ -99,8 +99,7 @@ void MainFramework::RunFrame() {
         RwCamera_Clear(mainCamera, &clearColour,
                        clearColourToo ? RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH : RW_CLEAR_DEPTH);
     if (screens) {
-        const AppHooks& hooks = GetAppHooks();
-        if (hooks.updateGameSession) hooks.updateGameSession(frameTime);
+        GetGameHooks().updateGameSession(frameTime);
         screens->Update(frameTime);
         screens->Render();
     }

@@ -1,18 +1,19 @@
 #include "framework/app/screen_manager.h"
 
-#include "framework/app/app_hooks.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
 
 #include <algorithm>
 
 namespace {
 
 bool TutorialRunning() {
-    const AppHooks& hooks = GetAppHooks();
+    const GameHooks& hooks = GetGameHooks();
     return hooks.tutorialRunning && hooks.tutorialRunning();
 }
 
 int CurrentShopViewId() {
-    const AppHooks& hooks = GetAppHooks();
+    const GameHooks& hooks = GetGameHooks();
     return hooks.currentShopViewId ? hooks.currentShopViewId() : 0;
 }
 
@@ -29,7 +30,7 @@ int ScreenManager::GetMode() const { return modes_.empty() ? 0 : modes_.front();
 // The ids the mode shows, in order, after the player's shop views.
 ScreenManager::ShopViewRule ScreenManager::BuildModeSet(int mode) {
     modeSet_.clear();
-    const AppHooks& hooks = GetAppHooks();
+    const GameHooks& hooks = GetGameHooks();
     if (hooks.cityShopViewIds) {
         int ids[kMostShopViews] = {};
         const int count = std::clamp(hooks.cityShopViewIds(ids, kMostShopViews), 0, kMostShopViews);
@@ -94,7 +95,7 @@ ScreenManager::ShopViewRule ScreenManager::BuildModeSet(int mode) {
         case GameMode::Story:
             add({ScreenId::Story});
             if (clearColourToo_) *clearColourToo_ = true;
-            if (hooks.clearPopupQueue) hooks.clearPopupQueue();
+            if (const auto clear = GetAppUiHooks().clearPopupQueue) clear();
             return ShopViewRule::None;
         case GameMode::MiniGame:
             add({ScreenId::MiniGameHost});

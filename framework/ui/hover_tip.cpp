@@ -2,11 +2,11 @@
 
 #include "engine/core/im3d.h"
 #include "engine/core/render_state.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/layer_2d.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
-#include "framework/ui/menu_game_hooks.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"

@@ -12,10 +12,10 @@
 #include "engine/2d/player.h"
 #include "engine/core/vector.h"
 #include "engine/world/geometry.h"
+#include "framework/app/game_hooks.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/services/critical_section.h"
 #include "framework/ui/hover_tip.h"
-#include "framework/ui/menu_game_hooks.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/ui_application.h"
 

@@ -19,7 +19,7 @@
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/rws_file.h"
@@ -120,7 +120,7 @@ void MenuPage::ApplyTextureFilter(int32_t filter) {
 }
 
 void MenuPage::DrawSpeedIcon() {
-    const AppHooks& hooks = GetAppHooks();
+    const GameHooks& hooks = GetGameHooks();
     const int speedSetting = hooks.sessionSpeed ? hooks.sessionSpeed() : 0;
     VideoSubsystem* video = Video();
     if (speedSetting < 0 || speedSetting > 2 || !video) return;

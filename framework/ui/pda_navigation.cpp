@@ -1,6 +1,6 @@
 #include "framework/ui/pda_navigation.h"
 
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/sound_interfaces.h"
 
 namespace {
@@ -13,11 +13,11 @@ void PlaySelectedBeep() {
 
 bool PdaGoToPage(int pageId, bool deactivateCurrent) {
     PlaySelectedBeep();
-    const AppHooks& hooks = GetAppHooks();
+    const GameHooks& hooks = GetGameHooks();
     return hooks.organiserGoToPage && hooks.organiserGoToPage(pageId, deactivateCurrent);
 }
 
 void PdaGoBack(int pageId) {
     PlaySelectedBeep();
-    if (const AppHooks& hooks = GetAppHooks(); hooks.organiserGoBack) hooks.organiserGoBack(pageId);
+    if (const GameHooks& hooks = GetGameHooks(); hooks.organiserGoBack) hooks.organiserGoBack(pageId);
 }

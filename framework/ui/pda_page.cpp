@@ -1,9 +1,9 @@
 #include "framework/ui/pda_page.h"
 
 #include "engine/2d/player.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
-#include "framework/ui/menu_game_hooks.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_application.h"

@@ -1,7 +1,7 @@
 #include "framework/ui/popup_box.h"
 
 #include "engine/core/camera.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen.h"
@@ -17,7 +17,6 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "framework/ui/ui_game_hooks.h"
 
 #include <cmath>
 #include <string>
@@ -82,15 +81,15 @@ PopupBox::~PopupBox() { Reset(); }
 // What Show and ShowWidget share: game speed and context menu first, then
 // the cursor, a clean box with its camera and font, and the tutorial hidden.
 void PopupBox::Open() {
-    const AppHooks& app = GetAppHooks();
-    if (app.setSessionSpeed) app.setSessionSpeed(0);
-    if (app.closeContextMenu) app.closeContextMenu();
+    const GameHooks& game = GetGameHooks();
+    if (game.setSessionSpeed) game.setSessionSpeed(0);
+    if (game.closeContextMenu) game.closeContextMenu();
 }
 
 bool PopupBox::Show(const char16_t* text, int set, bool isModal, MenuPage* page,
                     const std::vector<std::u16string>* lines) {
     Open();
-    if (const auto closePageHelp = GetUiGameHooks().closePageHelp) closePageHelp();
+    if (const auto closePageHelp = GetGameHooks().closePageHelp) closePageHelp();
     savedCursorVisible = CursorVisible() ? 1 : 0;
     SetCursorVisible(true);
     Reset();
@@ -106,7 +105,7 @@ bool PopupBox::Show(const char16_t* text, int set, bool isModal, MenuPage* page,
     PlaceOnOwnerOrScreen();
     ticked = crossed = 0;
     if (text || lines) LayoutText(text, lines);
-    if (const auto tutorialHost = GetUiGameHooks().tutorialHost) host = tutorialHost();
+    if (const auto tutorialHost = GetGameHooks().tutorialHost) host = tutorialHost();
     buttonSet = set;
     BuildPanels();
     textPanel->enabled = 1;
@@ -300,7 +299,7 @@ void PopupBox::CentrePortrait() {
 bool PopupBox::Update(float dt) {
     if (!active) return false;
     if (host)
-        if (const auto advance = GetUiGameHooks().advanceHost) advance(host, dt);
+        if (const auto advance = GetGameHooks().advanceHost) advance(host, dt);
     if (buttonSet == 5 && Ui_TotalTime() - timerStart > 5.0f) {
         OnCross(0);
         return false;
@@ -328,7 +327,7 @@ bool PopupBox::Draw() {
         RwCamera_EndUpdate(camera);
     }
     if (portraitPanel) {
-        const UiGameHooks& hooks = GetUiGameHooks();
+        const GameHooks& hooks = GetGameHooks();
         if (hooks.renderHostIntoPanel) hooks.renderHostIntoPanel(portraitPanel.get());
         if (hooks.setHostInPanel) hooks.setHostInPanel(true);
     }

@@ -32,13 +32,16 @@ int CityShopViewIds(int* ids, int capacity) {
 
 FakeGameSetup& FakeGame_Setup() { return gSetup; }
 
-AppHooks FakeGame_Hooks() {
-    AppHooks hooks{};
+GameHooks FakeGame_Hooks() {
+    GameHooks hooks{};
     hooks.createScreen = CreateScreen;
     hooks.createCompanyAndTables = [] {
         FakeLog_Add("CreateCompanyAndTables");
         return true;
     };
+    hooks.companyFailure = [] { return ""; };
+    hooks.gameType = [] { return gSetup.gameType; };
+    hooks.tipsOn = [] { return gSetup.tipsOn; };
     hooks.destroyCompany = [] { FakeLog_Add("DestroyCompany"); };
     hooks.createGameSession = [] { FakeLog_Add("CreateGameSession"); };
     hooks.destroyGameSession = [] { FakeLog_Add("DestroyGameSession"); };
@@ -46,11 +49,6 @@ AppHooks FakeGame_Hooks() {
     hooks.cityShopViewIds = CityShopViewIds;
     hooks.currentShopViewId = [] { return gSetup.currentShopView; };
     hooks.tutorialRunning = [] { return gSetup.tutorialRunning; };
-    hooks.clearPopupQueue = [] {
-        FakeLog_Add("ClearPopupQueue");
-        ClearPopupQueue();
-    };
-    hooks.popupBoxOpen = [] { return gSetup.popupBoxOpen || IsPopupBoxOpen(); };
     hooks.shopMiniGameActive = [] { return gSetup.shopMiniGameActive; };
     hooks.sessionHalted = [] { return gSetup.sessionHalted; };
     hooks.sessionSpeed = [] { return gSetup.sessionSpeed; };
@@ -61,10 +59,6 @@ AppHooks FakeGame_Hooks() {
         FakeLog_Add("SetCurrentShop " + std::to_string(viewId));
     };
     hooks.closeContextMenu = [] { FakeLog_Add("CloseContextMenu"); };
-    hooks.releaseFonts = [] { FakeLog_Add("ReleaseFonts"); };
-    hooks.createMenuPageLock = [] { FakeLog_Add("CreateMenuPageLock"); };
-    hooks.deleteMenuPageLock = [] { FakeLog_Add("DeleteMenuPageLock"); };
-    hooks.buildHoverTips = [] { FakeLog_Add("BuildHoverTips"); };
     hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
         FakeLog_Add("OrganiserGoToPage " + std::to_string(pageId) +
                     (deactivateCurrent ? " deactivate" : ""));
@@ -73,11 +67,8 @@ AppHooks FakeGame_Hooks() {
     hooks.organiserGoBack = [](int pageId) {
         FakeLog_Add("OrganiserGoBack " + std::to_string(pageId));
     };
-    return hooks;
-}
-
-UiGameHooks FakeGame_UiHooks() {
-    UiGameHooks hooks{};
+    hooks.organiserTopPageId = [] { return 0; };
+    hooks.organiserLocked = [] { return false; };
     hooks.closePageHelp = [] { FakeLog_Add("ClosePageHelp"); };
     hooks.tutorialHost = [] { return gSetup.tutorialHost; };
     hooks.advanceHost = [](void*, float dt) { FakeLog_Add("AdvanceHost " + std::to_string(dt)); };
@@ -86,5 +77,22 @@ UiGameHooks FakeGame_UiHooks() {
         return true;
     };
     hooks.setHostInPanel = [](bool on) { FakeLog_Add(on ? "HostInPanel 1" : "HostInPanel 0"); };
+    return hooks;
+}
+
+AppUiHooks FakeGame_AppUiHooks() {
+    AppUiHooks hooks{};
+    hooks.setTextScale = [](float) {};
+    hooks.releaseFonts = [] { FakeLog_Add("ReleaseFonts"); };
+    hooks.createMenuPageLock = [] { FakeLog_Add("CreateMenuPageLock"); };
+    hooks.deleteMenuPageLock = [] { FakeLog_Add("DeleteMenuPageLock"); };
+    hooks.buildHoverTips = [] { FakeLog_Add("BuildHoverTips"); };
+    hooks.drawTexturedRect = [](float, float, float, float, RwTex*, uint8_t, RwCamera*, float,
+                                float, float, float, const uint8_t*) { return true; };
+    hooks.clearPopupQueue = [] {
+        FakeLog_Add("ClearPopupQueue");
+        ClearPopupQueue();
+    };
+    hooks.popupBoxOpen = [] { return gSetup.popupBoxOpen || IsPopupBoxOpen(); };
     return hooks;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-// The hook tables filled with the fakes: every screen Run asks for is a
+// The hook records filled with the fakes: every screen Run asks for is a
 // FakeScreen (the popup queue is the toolkit's PopupQueue), the company,
 // session, fonts, menu-page and tutorial-host calls are recorded, and the
 // game state the shell and the toolkit read comes from the set-up below.
 
-#include "framework/app/app_hooks.h"
-#include "framework/ui/ui_game_hooks.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
 
 #include <vector>
 
@@ -25,8 +25,13 @@ struct FakeGameSetup {
     bool loansPageTyping = false;
     // What the tutorial host hook answers (null: no host).
     void* tutorialHost = nullptr;
+    int gameType = 0;
+    bool tipsOn = true;
 };
 
 FakeGameSetup& FakeGame_Setup();
-AppHooks FakeGame_Hooks();
-UiGameHooks FakeGame_UiHooks();
+// Every entry filled, optional ones included.
+GameHooks FakeGame_Hooks();
+// The toolkit's calls recorded ("ReleaseFonts", ...); the popup queue's two
+// reach the real queue.
+AppUiHooks FakeGame_AppUiHooks();

@@ -1,6 +1,6 @@
 #include "game/model/company_hooks.h"
 
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/screen.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/company.h"
@@ -31,11 +31,12 @@ void SetCurrentShopByView(int viewId) {
 
 }  // namespace
 
-void Company_FillAppHooks(AppHooks& hooks) {
+void Company_FillGameHooks(GameHooks& hooks) {
     hooks.createCompanyAndTables = CreateCompanyAndTables;
     hooks.destroyCompany = DestroyCompany;
     hooks.companyFailure = TablesFailure;
     hooks.cityShopViewIds = CityShopViewIds;
     hooks.currentShopViewId = CurrentShopViewId;
     hooks.setCurrentShopByView = SetCurrentShopByView;
+    hooks.gameType = [] { return gCompany ? gCompany->settings.gameType : 0; };
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The shell's calls into the company: boot step 21, shutdown step 7, and
-// the shop views the screen manager and the hotkeys read and set.
+// The framework's calls into the company: boot step 21, shutdown step 7, the
+// shop views the screen manager and the hotkeys read and set, and the game
+// type the menu pages read.
 
-struct AppHooks;
+struct GameHooks;
 
-void Company_FillAppHooks(AppHooks& hooks);
+void Company_FillGameHooks(GameHooks& hooks);

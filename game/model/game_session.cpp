@@ -1,6 +1,6 @@
 #include "game/model/game_session.h"
 
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/services/system_services.h"
@@ -167,7 +167,7 @@ void DestroyGameSession() {
     gSession = nullptr;
 }
 
-void Session_FillAppHooks(AppHooks& hooks) {
+void Session_FillGameHooks(GameHooks& hooks) {
     hooks.createGameSession = CreateGameSession;
     hooks.destroyGameSession = DestroyGameSession;
     hooks.updateGameSession = [](float dt) {
@@ -179,4 +179,5 @@ void Session_FillAppHooks(AppHooks& hooks) {
         if (gSession) gSession->SetSpeed(speed);
     };
     hooks.shopMiniGameActive = [] { return GetShopMiniGameMarker() != 0; };
+    hooks.tipsOn = [] { return !gSession || gSession->tipsOn != 0; };
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 class Shop;
-struct AppHooks;
+struct GameHooks;
 struct RivalShop;
 struct ShopSite;
 
@@ -121,6 +121,6 @@ void DeleteSiteShop(ShopSite& site);
 void CreateGameSession();
 void DestroyGameSession();
 
-// Boot step 22, the frame loop's update, the hotkeys' speed and halt, and
-// shutdown step 7 reach the session through these.
-void Session_FillAppHooks(AppHooks& hooks);
+// Boot step 22, the frame loop's update, the hotkeys' speed and halt, the
+// menu pages' tips flag and shutdown step 7 reach the session through these.
+void Session_FillGameHooks(GameHooks& hooks);

@@ -1,6 +1,7 @@
 #include "game/screens/rival_info_box.h"
 
 #include "engine/core/camera.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/bitmap_font.h"
@@ -12,7 +13,6 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/help_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
@@ -158,7 +158,7 @@ void RivalInfoBox::Close(int32_t) {
 }
 
 bool RivalInfoBox::Update(float dt) {
-    const UiGameHooks& hooks = GetUiGameHooks();
+    const GameHooks& hooks = GetGameHooks();
     if (hooks.advanceHost && hooks.tutorialHost) hooks.advanceHost(hooks.tutorialHost(), dt);
     return true;
 }
@@ -202,7 +202,7 @@ bool RivalInfoBox::Draw() {
         if (previous > 0) Font_Select(previous);
         RwCamera_EndUpdate(camera);
     }
-    const UiGameHooks& hooks = GetUiGameHooks();
+    const GameHooks& hooks = GetGameHooks();
     if (hooks.renderHostIntoPanel) hooks.renderHostIntoPanel(portraitPanel.get());
     if (hooks.setHostInPanel) hooks.setHostInPanel(true);
     return true;

@@ -1,0 +1,36 @@
+#include "app/boot/program_install.h"
+
+#include "app/boot/absent_screen.h"
+#include "engine/d3d9/driver_entry.h"
+#include "framework/app/game_hooks.h"
+#include "framework/ui/popup_queue.h"
+#include "framework/ui/ui_install.h"
+#include "game/screens/game_hooks_filling.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// The game services the model calls above it: the absent set first, then
+// each real library's filling as it lands.
+void InstallGameServices() {}
+
+}  // namespace
+
+Screen* Program_CreateScreen(int id) {
+    if (id == ScreenId::PopupQueue) return new (std::nothrow) PopupQueue();
+    std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
+    return new (std::nothrow) AbsentScreen(id);
+}
+
+void Program_Install(d3d9::Direct3DFactory device) {
+    d3d9::Direct3DSetFactory(device);
+    RwDxDriver_Install();
+    GameHooks hooks{};
+    Game_FillHooks(hooks);
+    hooks.createScreen = Program_CreateScreen;
+    SetGameHooks(&hooks);
+    Ui_Install();
+    InstallGameServices();
+}

@@ -1,0 +1,26 @@
+#include "framework/app/app_ui_hooks.h"
+
+#include "framework/app/hook_entry.h"
+
+namespace {
+
+AppUiHooks gHooks{};
+
+}  // namespace
+
+void SetAppUiHooks(const AppUiHooks* hooks) { gHooks = hooks ? *hooks : AppUiHooks{}; }
+
+const AppUiHooks& GetAppUiHooks() { return gHooks; }
+
+const char* AppUiHooks_FirstMissing(const AppUiHooks& h) {
+    return HookEntry_FirstEmpty({
+        {"setTextScale", h.setTextScale != nullptr},
+        {"releaseFonts", h.releaseFonts != nullptr},
+        {"createMenuPageLock", h.createMenuPageLock != nullptr},
+        {"deleteMenuPageLock", h.deleteMenuPageLock != nullptr},
+        {"buildHoverTips", h.buildHoverTips != nullptr},
+        {"drawTexturedRect", h.drawTexturedRect != nullptr},
+        {"clearPopupQueue", h.clearPopupQueue != nullptr},
+        {"popupBoxOpen", h.popupBoxOpen != nullptr},
+    });
+}
