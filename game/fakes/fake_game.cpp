@@ -45,6 +45,7 @@ GameHooks FakeGame_Hooks() {
     hooks.destroyCompany = [] { FakeLog_Add("DestroyCompany"); };
     hooks.createGameSession = [] { FakeLog_Add("CreateGameSession"); };
     hooks.destroyGameSession = [] { FakeLog_Add("DestroyGameSession"); };
+    hooks.updateGameSession = [](float) {};
     hooks.releaseShopSceneResources = ShopScene::ReleaseSharedResources;
     hooks.cityShopViewIds = CityShopViewIds;
     hooks.currentShopViewId = [] { return gSetup.currentShopView; };

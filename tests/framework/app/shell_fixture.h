@@ -1,75 +1,35 @@
 #pragma once
 
-// The application in-process: a fake window factory and fixed metrics, the
-// recording device, a program in a temporary folder beside a generated data
-// directory, a manual counter, a message-box sink and the game's fakes in
-// the hook table.
+// The application in-process (tests/support's shell on the recording device)
+// with the game's fakes in the hook records.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include <stdlib.h>
-
-#include "engine/d3d9/driver_entry.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/video_subsystem.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
-#include "tests/support/recording_backend.h"
 #include "platform/win32/fake_window.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/messages.h"
-#include "platform/win32/module.h"
-#include "platform/win32/registry.h"
-#include "platform/win32/system_metrics.h"
-#include "platform/win32/timer.h"
+#include "tests/support/recording_backend.h"
+#include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/data_directory.h"
 
 namespace app_test {
 
-// A fake window that remembers whether it was ever shown.
-class TrackedWindow : public win32::FakeWindow {
-public:
-    using FakeWindow::FakeWindow;
-    void SetVisible(bool visible) override {
-        everShown = everShown || visible;
-        FakeWindow::SetVisible(visible);
-    }
-    void Restore() override {
-        everShown = true;
-        FakeWindow::Restore();
-    }
-    bool everShown = false;
-};
+using test::Shell;
+using test::ShellRecord;
+using test::TrackedWindow;
 
-struct ShellRecord {
-    std::vector<std::string> boxes;  // "caption: text"
-    std::vector<TrackedWindow*> windows;
-    int64_t ticks = 0;
-};
-
-ShellRecord& Shell();
-
-class ShellTest : public ::testing::Test {
+class ShellTest : public test::ShellFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Removes a file of the data directory.
-    void RemoveData(const std::string& relative);
-    std::string DataPath(const std::string& relative) const;
-    // The window CreateWindowExA made last with this caption, or null.
-    TrackedWindow* MainWindowMade() const;
-
-    AppHooks hooks{};
-    std::string root;
-
-private:
-    std::filesystem::path previous_;
+    GameHooks hooks{};
+    AppUiHooks uiHooks{};
 };
 
 // A shell test on an opened video subsystem: bitmaps and textures need the

@@ -83,7 +83,7 @@ TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
 TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     FakeGame_Setup().quitAtFrame = 5;
     hooks.createScreen = CreateScreenRecordingTheQueue;
-    SetAppHooks(&hooks);
+    SetGameHooks(&hooks);
     EXPECT_EQ(Entry(), 0);
     EXPECT_TRUE(Shell().boxes.empty());
     ASSERT_NE(MainWindowMade(), nullptr);
@@ -134,7 +134,7 @@ TEST_F(ShellTest, TheBootMakesTheShadowResourcesAndShutdownReleasesThem) {
 TEST_F(ShellTest, AScreenThatCannotStartEndsTheProgram) {
     FakeGame_Setup().failInitId = ScreenId::Organiser;
     hooks.createScreen = CreateScreenRecordingTheQueue;
-    SetAppHooks(&hooks);
+    SetGameHooks(&hooks);
     testing::internal::CaptureStderr();
     EXPECT_EQ(Entry(), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("screen 32768"), std::string::npos);

@@ -20,8 +20,8 @@ class CompanyBootTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Company_FillAppHooks(hooks);
-        SetAppHooks(&hooks);
+        Company_FillGameHooks(hooks);
+        SetGameHooks(&hooks);
     }
 
     // The application booted in its main window.
@@ -55,7 +55,7 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     ShopSite& site = *gCompany->city->sites[1];
     site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
     site.shop->view = &view;
-    const AppHooks& shell = GetAppHooks();
+    const GameHooks& shell = GetGameHooks();
     int ids[4] = {};
     EXPECT_EQ(shell.cityShopViewIds(ids, 4), 1);
     EXPECT_EQ(ids[0], 0x2001);

@@ -59,7 +59,7 @@ TEST_F(ShellTest, TheLoopReadsInputThenHotkeysThenForcesTheMouseBeforeTheScreens
     hooks.setSessionSpeed = [](int speed) {
         gNotes.push_back("speed " + std::to_string(speed));
     };
-    SetAppHooks(&hooks);
+    SetGameHooks(&hooks);
     EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
     ASSERT_GE(gNotes.size(), 5u);
     EXPECT_EQ(gNotes[0], "frame 1 counted 0 mouse 512,384");
@@ -114,7 +114,7 @@ TEST_F(ShellTest, FramesDrawThroughTheLayers) {
     gStamps.clear();
     FakeGame_Setup().quitAtFrame = 4;
     hooks.updateGameSession = SubmitThroughLayers;
-    SetAppHooks(&hooks);
+    SetGameHooks(&hooks);
     gDrawnX.clear();
     EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
     EXPECT_EQ(gStamps, (std::vector<int32_t>{0, 0}));

@@ -86,7 +86,7 @@ TEST_F(ShellTest, OnlyEscapeOrTheLeftButtonEndTheLogoMovieAndTheInputIsFlushed) 
     const MoviePlayerHooks delivering = {DeviceThenInput, nullptr};
     SetMoviePlayerHooks(&delivering);
     hooks.createCompanyAndTables = NoteHeldInputThenCreateCompany;
-    SetAppHooks(&hooks);
+    SetGameHooks(&hooks);
     for (const Case& c : cases) {
         gHeldAfterLogo = true;
         gInput = c.input;

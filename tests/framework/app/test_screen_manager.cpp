@@ -22,7 +22,9 @@ protected:
     void SetUp() override {
         FakeGame_Setup() = {};
         hooks = FakeGame_Hooks();
-        SetAppHooks(&hooks);
+        SetGameHooks(&hooks);
+        uiHooks = FakeGame_AppUiHooks();
+        SetAppUiHooks(&uiHooks);
         FakeLog_SetRecording(true);
         FakeLog_Clear();
         manager = std::make_unique<ScreenManager>(&clearColourToo);
@@ -32,7 +34,8 @@ protected:
         manager.reset();
         FakeLog_SetRecording(false);
         FakeLog_Clear();
-        SetAppHooks(nullptr);
+        SetGameHooks(nullptr);
+        SetAppUiHooks(nullptr);
     }
 
     // Shop views at these view indices, all of the current city.
@@ -63,7 +66,8 @@ protected:
         return updates;
     }
 
-    AppHooks hooks{};
+    GameHooks hooks{};
+    AppUiHooks uiHooks{};
     bool clearColourToo = false;
     std::unique_ptr<ScreenManager> manager;
 };

@@ -21,10 +21,10 @@ class SessionHotkeyTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Session_FillAppHooks(hooks);
-        SetAppHooks(&hooks);
+        Session_FillGameHooks(hooks);
+        SetGameHooks(&hooks);
         gCompany = new Company(u"Hotkeys", false);
-        GetAppHooks().createGameSession();
+        GetGameHooks().createGameSession();
         gSession->halted = 0;
         app = CreateMainFramework("");
         app->input = new InputManager(&window);

@@ -75,18 +75,16 @@ void MenuPageTest::SetUp() {
     ASSERT_TRUE(MenuPage::CreatePageLock());
     MenuPage::InitButtonTips();
     TheMenuGame() = MenuGame{};
-    MenuGameHooks menuHooks{};
-    menuHooks.gameType = [] { return TheMenuGame().gameType; };
-    menuHooks.tipsOn = [] { return TheMenuGame().tipsOn; };
-    menuHooks.organiserLocked = [] { return TheMenuGame().organiserLocked; };
-    SetMenuGameHooks(&menuHooks);
+    hooks.gameType = [] { return TheMenuGame().gameType; };
+    hooks.tipsOn = [] { return TheMenuGame().tipsOn; };
+    hooks.organiserLocked = [] { return TheMenuGame().organiserLocked; };
+    SetGameHooks(&hooks);
     gSoundInterface = &sounds;
 }
 
 void MenuPageTest::TearDown() {
     for (TestPage* page : pages) delete page;
     gSoundInterface = nullptr;
-    SetMenuGameHooks(nullptr);
     MenuPage::AllowedButtons().clear();
     GetPageMarker() = PageMarker{};
     MenuPage::ReleaseShared();

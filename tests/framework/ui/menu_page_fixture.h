@@ -10,7 +10,7 @@
 
 #include "engine/2d/player.h"
 #include "framework/app/main_framework.h"
-#include "framework/ui/menu_game_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/ui/menu_page.h"
 #include "tests/framework/ui/ui_fixture.h"
 #include "tests/framework/ui/widget_fixture.h"

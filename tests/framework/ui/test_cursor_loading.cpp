@@ -25,8 +25,8 @@ class AppDrawTest : public LayerUiTest {
 protected:
     void SetUp() override {
         LayerUiTest::SetUp();
-        hooks.drawTexturedRect = DrawTexturedRect;
-        SetAppHooks(&hooks);
+        uiHooks.drawTexturedRect = DrawTexturedRect;
+        SetAppUiHooks(&uiHooks);
         app = CreateMainFramework("");
         app->video = video.get();
         app->input = new InputManager(&window);

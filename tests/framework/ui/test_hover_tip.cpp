@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/image/surface.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/hover_tip.h"
@@ -174,7 +174,7 @@ TEST_F(HoverTipTest, TheSpeedIconOfTheSessionsSettingDrawsAtTheBottomLeft) {
     page->showTimeIcons = true;
     static int speed = 0;
     hooks.sessionSpeed = [] { return speed; };
-    SetAppHooks(&hooks);
+    SetGameHooks(&hooks);
     const struct {
         int speed;
         float x, y, w, h;
@@ -192,7 +192,6 @@ TEST_F(HoverTipTest, TheSpeedIconOfTheSessionsSettingDrawsAtTheBottomLeft) {
         EXPECT_NEAR(icon->vertices[3].x - icon->vertices[0].x, c.w, 0.01f);
         EXPECT_NEAR(icon->vertices[3].y - icon->vertices[0].y, c.h, 0.01f);
     }
-    SetAppHooks(nullptr);
 }
 
 }  // namespace

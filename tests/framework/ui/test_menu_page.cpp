@@ -13,7 +13,6 @@
 #include "engine/2d/node.h"
 #include "engine/2d/player.h"
 #include "engine/2d/typeface.h"
-#include "framework/app/app_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
 #include "engine/core/image/surface.h"

@@ -7,7 +7,6 @@
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
-#include "framework/ui/ui_game_hooks.h"
 #include "framework/ui/widget.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
@@ -20,8 +19,6 @@ void WidgetTest::SetUp() {
     FakeGame_Setup() = {};
     FakeLog_SetRecording(true);
     FakeLog_Clear();
-    const UiGameHooks uiHooks = FakeGame_UiHooks();
-    SetUiGameHooks(&uiHooks);
     app = CreateMainFramework("");
     app->video = video.get();
     app->input = new InputManager(&window);
@@ -38,7 +35,6 @@ void WidgetTest::TearDown() {
     app->Shutdown();       // input and the sound interface
     delete app;
     video->DestroyRasters();
-    SetUiGameHooks(nullptr);
     FakeLog_SetRecording(false);
     FakeLog_Clear();
     LayerUiTest::TearDown();

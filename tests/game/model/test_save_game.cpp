@@ -9,7 +9,7 @@
 #include "engine/core/image/png_reader.h"
 #include "framework/app/text_table.h"
 #include "game/fakes/shop_view.h"
-#include "framework/app/app_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/scene/xml_node.h"
 #include "game/model/city_reader.h"
 #include "game/model/table_readers.h"
@@ -463,8 +463,8 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
 }
 
 TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
-    AppHooks hooks{};
-    Session_FillAppHooks(hooks);
+    GameHooks hooks{};
+    Session_FillGameHooks(hooks);
     hooks.setSessionSpeed(1);
     EXPECT_EQ(hooks.sessionSpeed(), 1);
     EXPECT_EQ(gSession->speedFactor, 10.0f);

@@ -17,7 +17,6 @@
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_panel.h"
-#include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/help_screen.h"
@@ -41,8 +40,6 @@ protected:
         app = CreateMainFramework("");
         app->video = video.get();
         app->input = new InputManager(&window);
-        uiHooks = FakeGame_UiHooks();
-        SetUiGameHooks(&uiHooks);
         gCompany = new Company(u"Player", false);
         auto city = std::make_unique<CityDef>();
         for (int32_t i = 0; i < 4; ++i)
@@ -56,7 +53,6 @@ protected:
         help.popup.Reset();
         help.waitingForPopup = help.purchaseConfirmed = false;
         DestroyCompany();
-        SetUiGameHooks(nullptr);
         app->video = nullptr;
         app->Shutdown();
         delete app;
@@ -75,7 +71,6 @@ protected:
     }
 
     MainFramework* app = nullptr;
-    UiGameHooks uiHooks{};
     std::unique_ptr<RivalInfoBox> box = std::make_unique<RivalInfoBox>();
 };
 

@@ -11,6 +11,7 @@
 #include "engine/world/world_module.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
+#include "tests/support/surface_pixels.h"
 
 // After the engine headers: SDL defines RW_SEEK_* macros of its own.
 #include "tests/support/offscreen_video.h"
@@ -50,20 +51,7 @@ void GlEngine::Stop() {
     d3d9::Direct3DSetFactory(nullptr);
 }
 
-std::vector<uint32_t> GlEngine::ReadFrame() const {
-    std::vector<uint32_t> frame;
-    RwSurface* raster = camera->frameBuffer;
-    const uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_READ);
-    if (!pixels) return frame;
-    if (raster->depth == 32)
-        for (int32_t y = 0; y < size_; ++y)
-            for (int32_t x = 0; x < size_; ++x) {
-                const uint8_t* p = pixels + y * raster->stride + x * 4;
-                frame.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
-            }
-    RwSurface_Unlock(raster);
-    return frame;
-}
+std::vector<uint32_t> GlEngine::ReadFrame() const { return ReadSurfaceRgb(camera->frameBuffer); }
 
 int CompareFrame(const std::vector<uint32_t>& frame, int32_t size,
                  const std::function<uint32_t(int32_t x, int32_t y)>& expected, int tolerance) {
