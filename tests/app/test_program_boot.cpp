@@ -1,0 +1,178 @@
+// The program booted in-process by its own boot function, the game's real
+// fillings and no fakes, over the data directory mkdata writes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/boot/program_install.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/win_main.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/window.h"
+#include "tests/support/shell/shell_fixture.h"
+
+namespace {
+
+constexpr int kFrames = 60;
+
+int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
+
+// The session's update runs once a frame before the screens: counted, and
+// at the last frame the picture the frame before left is kept, then a quit.
+struct FrameProbe {
+    void (*update)(float dt) = nullptr;
+    int frames = 0;
+    std::vector<uint32_t> picture;
+    int32_t width = 0;
+    std::vector<uint32_t> (*read)(int32_t* width) = nullptr;
+};
+FrameProbe gProbe;
+
+void CountedUpdate(float dt) {
+    gProbe.update(dt);
+    if (++gProbe.frames != kFrames) return;
+    gProbe.picture = gProbe.read(&gProbe.width);
+    win32::PostQuitMessage(0);
+}
+
+class ProgramBootTest : public test::ShellFixture,
+                        public ::testing::WithParamInterface<test::ShellBackend> {
+protected:
+    ProgramBootTest() : ShellFixture(GetParam()) {}
+
+    void TearDown() override {
+        SetGameHooks(nullptr);
+        SetAppUiHooks(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    // Program_Install's records, the session's update counted.
+    void InstallProgram() {
+        Program_Install(DeviceFactory());
+        GameHooks hooks = GetGameHooks();
+        gProbe = {};
+        gProbe.update = hooks.updateGameSession;
+        gProbe.read = &ReadFrame;
+        hooks.updateGameSession = CountedUpdate;
+        SetGameHooks(&hooks);
+    }
+
+    static std::vector<uint32_t> ReadFrame(int32_t* width) {
+        return gReading ? gReading->ReadMainFrame(width) : std::vector<uint32_t>{};
+    }
+    static inline ProgramBootTest* gReading = nullptr;
+};
+
+TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
+    InstallProgram();
+    gReading = this;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Entry(), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    gReading = nullptr;
+    EXPECT_TRUE(test::Shell().boxes.empty());
+    EXPECT_EQ(gProbe.frames, kFrames);
+    ASSERT_NE(MainWindowMade(), nullptr);
+    EXPECT_TRUE(MainWindowMade()->everShown);
+    // The screens not built yet are named once each; the popup queue is real.
+    EXPECT_NE(errors.find("screen 1 is not built yet"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("screen 13 "), std::string::npos) << errors;
+    EXPECT_EQ(GetApplication(), nullptr);
+    if (GetParam() != test::ShellBackend::OpenGl) return;
+
+    // The cursor's white arrow at the mouse, the middle of the window, and
+    // not a quarter of the window away.
+    ASSERT_EQ(gProbe.width, 1024);
+    ASSERT_EQ(gProbe.picture.size(), size_t{1024 * 768});
+    const auto whiteAround = [](int32_t cx, int32_t cy) {
+        int white = 0;
+        for (int32_t y = cy - 16; y < cy + 16; ++y)
+            for (int32_t x = cx - 16; x < cx + 16; ++x)
+                white += gProbe.picture[size_t(y * 1024 + x)] == 0xFFFFFF;
+        return white;
+    };
+    EXPECT_GT(whiteAround(512, 384), 100);
+    EXPECT_EQ(whiteAround(256, 192), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProgramBootTest,
+                         ::testing::Values(test::ShellBackend::Recording,
+                                           test::ShellBackend::OpenGl),
+                         [](const auto& info) {
+                             return info.param == test::ShellBackend::Recording ? "Recording"
+                                                                                : "OpenGl";
+                         });
+
+class RequiredHookTest : public test::ShellFixture {
+protected:
+    void TearDown() override {
+        SetGameHooks(nullptr);
+        SetAppUiHooks(nullptr);
+        ShellFixture::TearDown();
+    }
+};
+
+// Every required entry, emptied in the program's records, stops the boot
+// with its name (exit 2, as a screen that cannot start).
+TEST_F(RequiredHookTest, AnEmptyRequiredHookStopsTheBootWithItsName) {
+    using GameEntry = void (*)(GameHooks&);
+    using UiEntry = void (*)(AppUiHooks&);
+    const struct {
+        const char* name;
+        GameEntry game;
+        UiEntry ui;
+    } cases[] = {
+        {"createScreen", [](GameHooks& h) { h.createScreen = nullptr; }, nullptr},
+        {"createCompanyAndTables", [](GameHooks& h) { h.createCompanyAndTables = nullptr; }, nullptr},
+        {"companyFailure", [](GameHooks& h) { h.companyFailure = nullptr; }, nullptr},
+        {"destroyCompany", [](GameHooks& h) { h.destroyCompany = nullptr; }, nullptr},
+        {"cityShopViewIds", [](GameHooks& h) { h.cityShopViewIds = nullptr; }, nullptr},
+        {"currentShopViewId", [](GameHooks& h) { h.currentShopViewId = nullptr; }, nullptr},
+        {"setCurrentShopByView", [](GameHooks& h) { h.setCurrentShopByView = nullptr; }, nullptr},
+        {"gameType", [](GameHooks& h) { h.gameType = nullptr; }, nullptr},
+        {"createGameSession", [](GameHooks& h) { h.createGameSession = nullptr; }, nullptr},
+        {"destroyGameSession", [](GameHooks& h) { h.destroyGameSession = nullptr; }, nullptr},
+        {"updateGameSession", [](GameHooks& h) { h.updateGameSession = nullptr; }, nullptr},
+        {"sessionHalted", [](GameHooks& h) { h.sessionHalted = nullptr; }, nullptr},
+        {"sessionSpeed", [](GameHooks& h) { h.sessionSpeed = nullptr; }, nullptr},
+        {"setSessionSpeed", [](GameHooks& h) { h.setSessionSpeed = nullptr; }, nullptr},
+        {"shopMiniGameActive", [](GameHooks& h) { h.shopMiniGameActive = nullptr; }, nullptr},
+        {"tipsOn", [](GameHooks& h) { h.tipsOn = nullptr; }, nullptr},
+        {"setTextScale", nullptr, [](AppUiHooks& h) { h.setTextScale = nullptr; }},
+        {"releaseFonts", nullptr, [](AppUiHooks& h) { h.releaseFonts = nullptr; }},
+        {"createMenuPageLock", nullptr, [](AppUiHooks& h) { h.createMenuPageLock = nullptr; }},
+        {"deleteMenuPageLock", nullptr, [](AppUiHooks& h) { h.deleteMenuPageLock = nullptr; }},
+        {"buildHoverTips", nullptr, [](AppUiHooks& h) { h.buildHoverTips = nullptr; }},
+        {"drawTexturedRect", nullptr, [](AppUiHooks& h) { h.drawTexturedRect = nullptr; }},
+        {"clearPopupQueue", nullptr, [](AppUiHooks& h) { h.clearPopupQueue = nullptr; }},
+        {"popupBoxOpen", nullptr, [](AppUiHooks& h) { h.popupBoxOpen = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program_Install(DeviceFactory());
+        GameHooks game = GetGameHooks();
+        AppUiHooks ui = GetAppUiHooks();
+        if (c.game) c.game(game);
+        if (c.ui) c.ui(ui);
+        SetGameHooks(&game);
+        SetAppUiHooks(&ui);
+        test::Shell().boxes.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Entry(), 2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string named = std::string("\"") + c.name + "\"";
+        EXPECT_NE(errors.find(named), std::string::npos) << errors;
+        ASSERT_EQ(test::Shell().boxes.size(), 1u);
+        EXPECT_NE(test::Shell().boxes[0].find(named), std::string::npos);
+        ASSERT_NE(MainWindowMade(), nullptr);
+        EXPECT_FALSE(MainWindowMade()->everShown);
+        EXPECT_EQ(GetApplication(), nullptr);
+    }
+}
+
+}  // namespace
