@@ -14,7 +14,9 @@
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
 #include "game/model/company_hooks.h"
+#include "game/model/game_services.h"
 #include "game/model/game_session.h"
+#include "game/screens/screen_services.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/window.h"
@@ -33,6 +35,18 @@ int main() {
     hooks.createMenuPageLock = [] { MenuPage::CreatePageLock(); };
     hooks.buildHoverTips = MenuPage::InitButtonTips;
     hooks.deleteMenuPageLock = MenuPage::ReleaseShared;
+    // What the model asks of the game classes: the absent set, then what the
+    // built libraries answer; the game's entries of the hook table reach it.
+    GameServices_InstallAbsent();
+    GameServices services = GetGameServices();
+    Screens_FillGameServices(services);
+    SetGameServices(&services);
+    hooks.releaseShopSceneResources = [] { GetGameServices().releaseShopSceneResources(); };
+    hooks.closeContextMenu = [] { GetGameServices().contextMenuClose(); };
+    hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
+        return GetGameServices().organiserGoToPage(pageId, deactivateCurrent);
+    };
+    hooks.organiserGoBack = [](int pageId) { GetGameServices().organiserGoBack(pageId); };
     Company_FillAppHooks(hooks);
     Session_FillAppHooks(hooks);
     SetAppHooks(&hooks);

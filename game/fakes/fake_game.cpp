@@ -42,7 +42,7 @@ AppHooks FakeGame_Hooks() {
     hooks.destroyCompany = [] { FakeLog_Add("DestroyCompany"); };
     hooks.createGameSession = [] { FakeLog_Add("CreateGameSession"); };
     hooks.destroyGameSession = [] { FakeLog_Add("DestroyGameSession"); };
-    hooks.releaseShopSceneResources = ShopScene::ReleaseSharedResources;
+    hooks.releaseShopSceneResources = FakeShopScene::ReleaseSharedResources;
     hooks.cityShopViewIds = CityShopViewIds;
     hooks.currentShopViewId = [] { return gSetup.currentShopView; };
     hooks.tutorialRunning = [] { return gSetup.tutorialRunning; };

@@ -2,7 +2,7 @@
 
 #include "framework/app/app_hooks.h"
 #include "framework/app/screen.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/services/system_services.h"
 #include "framework/ui/popup_queue.h"
-#include "game/fakes/game_services.h"
+#include "game/model/game_services.h"
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
 
@@ -29,7 +29,7 @@ void ShowCursor() {
 
 bool DayMayEnd() {
     const PopupQueue* queue = PopupQueue::Current();
-    return GetShopMiniGameMarker() == 0 && !GetHenchman() && !(queue && queue->Count() > 0);
+    return GetGameServices().shopMiniGameMarker() == 0 && !GetGameServices().henchman() && !(queue && queue->Count() > 0);
 }
 
 }  // namespace
@@ -51,9 +51,9 @@ void GameSession::SetTime(float t) {
 }
 
 void GameSession::ShowEventText(const std::string& key, bool show) {
-    if (GetShopMiniGameMarker() != 0) return;
-    Tutorial_Show(show);
-    if (show) Tutorial_ShowEventMessage(key);
+    if (GetGameServices().shopMiniGameMarker() != 0) return;
+    GetGameServices().tutorialShow(show);
+    if (show) GetGameServices().tutorialShowEventMessage(key);
 }
 
 bool GameSession::Update(float dt) {
@@ -65,7 +65,7 @@ bool GameSession::Update(float dt) {
     if (company.newspaperEvent != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
         halted = 1;
         ShowCursor();
-        Newspaper_ShowPaper(company.newspaperEvent);
+        GetGameServices().newspaperShowPaper(company.newspaperEvent);
         company.newspaperEvent = 0;
     }
     float gdt = dt * speedFactor * timeScale;
@@ -131,10 +131,10 @@ void GameSession::EndDay(float& gdt) {
         if (app) app->menuOpen = true;
         ShowCursor();
         if (CurrentMode() == GameMode::Organiser) {
-            savedPageId = Organiser_GetTopPageId();
-            savedPageHistory = Organiser_GetPageHistory();
+            savedPageId = GetGameServices().organiserTopPageId();
+            savedPageHistory = GetGameServices().organiserPageHistory();
         }
-        EndOfDay_Open(kEndOfDayFirstPage, savedPageId);
+        GetGameServices().endOfDayOpen(kEndOfDayFirstPage, savedPageId);
         if (app && app->screens) app->screens->SetMode(GameMode::EndOfDay);
     }
     dayOfWeek += 1;
@@ -178,5 +178,5 @@ void Session_FillAppHooks(AppHooks& hooks) {
     hooks.setSessionSpeed = [](int speed) {
         if (gSession) gSession->SetSpeed(speed);
     };
-    hooks.shopMiniGameActive = [] { return GetShopMiniGameMarker() != 0; };
+    hooks.shopMiniGameActive = [] { return GetGameServices().shopMiniGameMarker() != 0; };
 }

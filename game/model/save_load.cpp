@@ -5,8 +5,8 @@
 #include "framework/app/screen_manager.h"
 #include "framework/services/frame_timer.h"
 #include "framework/ui/popup_queue.h"
-#include "game/fakes/game_services.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/game_services.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/save_game.h"
@@ -57,9 +57,9 @@ void InstallCity(Company& company, SaveImage& image) {
     if (image.cityId == -1) return;
     company.SetCurrentShop(nullptr);
     company.SetCity(std::move(image.city));
-    City_Load(image.cityId);
-    Landmark_ResetState();
-    City_RefreshDistrictStores();
+    GetGameServices().cityLoad(image.cityId);
+    GetGameServices().landmarkResetState();
+    GetGameServices().cityRefreshDistrictStores();
 }
 
 void RestoreLandmark(CityDef* city, const SaveImage& image) {
@@ -68,11 +68,11 @@ void RestoreLandmark(CityDef* city, const SaveImage& image) {
         // The campaign was paid for when it was bought.
         city->landmarkDays = image.landmarkDays;
         city->blimpBought = 1;
-        Landmark_ShowBanner();
-        Landmark_LaunchBlimp();
+        GetGameServices().landmarkShowBanner();
+        GetGameServices().landmarkLaunchBlimp();
     } else if (image.landmarkDays != 0) {
         city->landmarkDays = image.landmarkDays;
-        Landmark_ShowBanner();
+        GetGameServices().landmarkShowBanner();
     }
 }
 
@@ -87,8 +87,8 @@ void RestoreDuties(const SaveImage& image) {
 void PlaceShop(ShopSite& site, SavedSite& saved) {
     Shop* shop = saved.shop.get();
     const int viewId = kShopViewBase + saved.viewIndex;
-    shop->view = new ShopView(saved.viewIndex);
-    shop->view->Init();
+    shop->view = GetGameServices().makeShopView(saved.viewIndex);
+    if (shop->view) shop->view->Init();
     for (const int32_t id : saved.shopGirls) {
         GirlDef* girl = GetGirlDef(id);
         girl->shop = shop;
@@ -101,9 +101,9 @@ void PlaceShop(ShopSite& site, SavedSite& saved) {
     }
     site.shop = std::move(saved.shop);
     MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->AddChild(shop->view);
+    if (app && app->screens && shop->view) app->screens->AddChild(shop->view);
     if (app) app->ShowLoadingScreen(0.0f, kShopLoadingPicture);
-    shop->view->GetScene()->Load(shop->level, false);
+    if (shop->view) shop->view->GetScene()->Load(shop->level, false);
     if (gSession) gSession->halted = 0;
 }
 
@@ -120,8 +120,8 @@ void RestoreSites(CityDef& city, SaveImage& image) {
         if (saved.hasShop) PlaceShop(site, saved);
         site.rival = std::move(saved.rival);
     }
-    CityIcons_Update();
-    City_ReconcileCompetitorStores();
+    GetGameServices().cityIconsUpdate();
+    GetGameServices().cityReconcileCompetitorStores();
 }
 
 void RestoreGirl(const SavedGirl& saved) {
@@ -138,7 +138,7 @@ void RestoreGirl(const SavedGirl& saved) {
         girl.askingSalary = saved.askingSalary;
         girl.counter1 = saved.counters[0];
         girl.counter2 = saved.counters[1];
-        if (girl.duty != -1) Organiser_AssignDuty(girl.duty, girl.id, girl.viewId);
+        if (girl.duty != -1) GetGameServices().organiserAssignDuty(girl.duty, girl.id, girl.viewId);
     }
     if (saved.hasStats)
         for (int i = 0; i < kGirlStatCount; ++i) girl.SetStat(i, saved.stats[i]);
@@ -155,7 +155,7 @@ void RestoreStaff(const SavedStaff& saved) {
     member.stamina = saved.stamina;
     member.delivery = saved.delivery;
     member.hired = saved.hired;
-    if (member.duty != -1) Organiser_AssignDuty(member.duty, member.id, member.viewId);
+    if (member.duty != -1) GetGameServices().organiserAssignDuty(member.duty, member.id, member.viewId);
     if (member.shop) {
         if (member.shop->view) member.shop->view->GetScene()->AddGeneralStaff(member.id);
         member.shop->closed = 0;
@@ -225,7 +225,7 @@ void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
     int32_t currentSite = -1;
     SerializeCompany(ar, company, currentSite);
     RestoreStoredSiteShop(company, currentSite);
-    ContactsBook_Open(company.contactsMet ? 1 : 0);
+    GetGameServices().contactsBookOpen(company.contactsMet ? 1 : 0);
     RestoreLandmark(company.city.get(), image);
     RestoreDuties(image);
     if (company.city) RestoreSites(*company.city, image);
@@ -233,12 +233,12 @@ void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
     RestorePeople(company, image);
     RestoreCurrentShop(company, image);
     SetMode(image.mode);
-    CityIcons_Init();
+    GetGameServices().cityIconsInit();
     if (gSession) RestoreClock(image);
     if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
     MainFramework* app = GetApplication();
     if (app) app->PlayRandomMusic();
-    InGameMenu_Refresh();
+    GetGameServices().inGameMenuRefresh();
     if (app && app->frameTimer) app->frameTimer->Elapsed();
 }
 

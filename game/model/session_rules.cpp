@@ -5,7 +5,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
-#include "game/fakes/game_services.h"
+#include "game/model/game_services.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
@@ -115,7 +115,7 @@ void GameSession::RunScenarioTimer(float dt) {
 }
 
 bool GameSession::RunLoseRules() {
-    if (GetShopMiniGameMarker() == 0 && !ended) {
+    if (GetGameServices().shopMiniGameMarker() == 0 && !ended) {
         if (gCompany->GetCash() < 0)
             Announce(kTextBankrupt, GameResult::Bankrupt);
         else if (gCompany->donDisposition <= 0.0f)
@@ -127,7 +127,7 @@ bool GameSession::RunLoseRules() {
     ended = 0;
     if (resultCode < 1 || resultCode > 5) return false;
     SetMode(GameMode::Story);
-    Story_Advance(kStorySteps[resultCode]);
+    GetGameServices().storyAdvance(kStorySteps[resultCode]);
     return true;
 }
 
@@ -242,8 +242,8 @@ void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, floa
     rival->closedDown = 0;
     rival->id = id;
     rival->district = site;
-    CityIcons_AddIcon(icon, iconKind, site);
-    District_PlaceCompetitorStore(site, chain);
+    GetGameServices().cityIconsAddIcon(icon, iconKind, site);
+    GetGameServices().districtPlaceCompetitorStore(site, chain);
 }
 
 void GameSession::RunScenarioWeeklyEvents() {

@@ -5,8 +5,8 @@
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/popup_queue.h"
-#include "game/fakes/game_services.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/game_services.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -42,14 +42,14 @@ void RereadAccessoryValues() {
 }
 
 void HideTutorialAndClearQueue() {
-    Tutorial_Show(false);
+    GetGameServices().tutorialShow(false);
     if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
 }
 
 void ResetOrganiser() {
-    Organiser_ResetStaffAllocation();
-    Organiser_ClearReputationComments();
-    Organiser_ResetToMain();
+    GetGameServices().organiserResetStaffAllocation();
+    GetGameServices().organiserClearReputationComments();
+    GetGameServices().organiserResetToMain();
 }
 
 void ReleaseGeneralStaff() {
@@ -165,12 +165,12 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     company.ClearHiredLists();
     ResetOrganiser();
     ReleaseGeneralStaff();
-    MenuPages_ClearSharedWorld();
+    GetGameServices().menuPagesClearSharedWorld();
     ClearShopsOfCity();
     company.SetCurrentShop(nullptr);
-    CityIcons_Init();
+    GetGameServices().cityIconsInit();
     if (!keepScreens) {
-        City_Cleanup();
+        GetGameServices().cityCleanup();
         SetMode(GameMode::Title);
     }
     ResetClock();
@@ -206,7 +206,7 @@ void GameSession::ResetStaffForNextCity() {
     ResetOrganiser();
     ReleaseGeneralStaff();
     ClearShopsOfCity();
-    City_Cleanup();
+    GetGameServices().cityCleanup();
     company.DestroyCity();
     ResetClock();
     company.ruleInt1 = 0;
@@ -221,7 +221,7 @@ void GameSession::ReturnToShopAfterDayEnd() {
     MainFramework* app = GetApplication();
     if (app) app->menuOpen = false;
     Company& company = *gCompany;
-    if (!GetHenchman() || !company.city) return;
+    if (!GetGameServices().henchman() || !company.city) return;
     for (const auto& site : company.city->sites) {
         if (!site->shop) continue;
         const int mode = app && app->screens ? app->screens->GetMode() : 0;
@@ -229,7 +229,7 @@ void GameSession::ReturnToShopAfterDayEnd() {
         company.SetCurrentShop(site->shop.get());
         SetMode(GameMode::City);
         SetMode(GameMode::Shop);
-        ContextMenu_Close();
+        GetGameServices().contextMenuClose();
         return;
     }
 }

@@ -4,8 +4,8 @@
 
 #include "engine/world/random.h"
 #include "framework/app/text_table.h"
-#include "game/fakes/game_services.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/game_services.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -134,7 +134,7 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
             site.rival->reputation = 0.0f;
             site.rival->closedDown = 1;
             site.rival->style = kClosedDownStyle;
-            City_RemoveCompetitorStore(index);
+            GetGameServices().cityRemoveCompetitorStore(index);
         } else {
             Session_ShowMessage(messageBox4, Unicode::GetText(13332), kCrossOnly);
         }

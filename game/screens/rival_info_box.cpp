@@ -13,9 +13,9 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "framework/ui/ui_game_hooks.h"
-#include "game/fakes/help_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
+#include "game/model/game_services.h"
 #include "game/model/shop_site.h"
 
 namespace {
@@ -140,16 +140,14 @@ void RivalInfoBox::OfferBuyOut(int32_t site) {
 
 void RivalInfoBox::BuyOut(int32_t) {
     closed = true;
-    HelpScreen& help = HelpScreen::Get();
+    const GameServices& services = GetGameServices();
     if (!gCompany || gCompany->GetCash() < price) {
-        const std::u16string refusal = Unicode::GetText(kTextNoCash);
-        help.popup.Show(refusal.c_str(), 1, true, nullptr, nullptr);
-        help.waitingForPopup = true;
+        services.helpShowMessage(Unicode::GetText(kTextNoCash));
         return;
     }
     gCompany->AddCash(-price);
-    help.purchaseConfirmed = true;
-    SKCity::PurchaseStore(siteIndex, true);
+    services.helpConfirmPurchase();
+    services.cityPurchaseStore(siteIndex, true);
 }
 
 void RivalInfoBox::Close(int32_t) {

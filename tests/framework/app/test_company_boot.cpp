@@ -51,7 +51,7 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     // The generated city, a shop with its view on the second site, made current.
     ASSERT_TRUE(gCompany->LoadCity(0));
     ASSERT_GE(gCompany->city->GetSites().size(), 6u);
-    ShopView view(1);
+    FakeShopView view(1);
     ShopSite& site = *gCompany->city->sites[1];
     site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
     site.shop->view = &view;

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/world/random.h"
+#include "game/fakes/fake_services.h"
 #include "game/model/cheat_flags.h"
 #include "game/model/company.h"
+#include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "tests/support/scripted_driver.h"
 
@@ -20,10 +22,12 @@ namespace model_test {
 class CompanyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        FakeGame_InstallGameServices();
         gCompany = new Company(u"Test company", false);
         InstallGameTables(std::make_unique<GameTables>());
     }
     void TearDown() override {
+        SetGameServices(nullptr);
         gCheatFlags = 0;
         DestroyCompany();
         if (engineStarted_) test::StopEngine();

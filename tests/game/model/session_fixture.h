@@ -5,7 +5,7 @@
 // calls are logged.
 
 #include "game/fakes/fake_log.h"
-#include "game/fakes/game_services.h"
+#include "game/fakes/fake_services.h"
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
 #include "tests/game/model/model_fixture.h"

@@ -148,7 +148,7 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
 
 TEST_F(SessionTest, EqualPullsSendTheCustomerToTheShop) {
     Shop& shop = AddShop(0, 100.0f);
-    ShopView view(0);
+    FakeShopView view(0);
     shop.view = &view;
     shop.recovery = 0.5f;
     gSession->CustomerArrivalStep(Site(0));

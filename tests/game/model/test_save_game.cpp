@@ -78,7 +78,7 @@ protected:
     Shop& OpenShop(int site, int view, float reputation) {
         Shop& shop = AddShop(site, reputation);
         shop.siteIndex = site;
-        shop.view = new ShopView(view);
+        shop.view = new FakeShopView(view);
         return shop;
     }
     // What a failed load must leave as it was.

@@ -136,7 +136,7 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     EXPECT_EQ(shop.GetStock(2), 3);
     EXPECT_EQ(gCompany->cash, 700);
 
-    ShopView view(0);
+    FakeShopView view(0);
     shop.view = &view;
     AddShop(2, 50.0f);
     gSession->WeeklyStep();

@@ -204,7 +204,7 @@ TEST_F(ShopTest, TheServiceScoreDrawsFromTheEngineAndWearsTheSetbackDown) {
 TEST_F(ShopTest, TheViewIndexComesFromTheViewAndTheViewOutlivesTheShop) {
     FakeLog_SetRecording(true);
     FakeLog_Clear();
-    ShopView view(2);
+    FakeShopView view(2);
     {
         Shop shop;
         shop.view = &view;

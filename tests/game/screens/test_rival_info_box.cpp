@@ -20,9 +20,11 @@
 #include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
+#include "game/fakes/fake_services.h"
 #include "game/fakes/help_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
+#include "game/model/game_services.h"
 #include "game/model/shop_site.h"
 #include "game/screens/rival_info_box.h"
 #include "tests/framework/app/shell_fixture.h"
@@ -43,6 +45,7 @@ protected:
         app->input = new InputManager(&window);
         uiHooks = FakeGame_UiHooks();
         SetUiGameHooks(&uiHooks);
+        FakeGame_InstallGameServices();
         gCompany = new Company(u"Player", false);
         auto city = std::make_unique<CityDef>();
         for (int32_t i = 0; i < 4; ++i)
@@ -56,6 +59,7 @@ protected:
         help.popup.Reset();
         help.waitingForPopup = help.purchaseConfirmed = false;
         DestroyCompany();
+        SetGameServices(nullptr);
         SetUiGameHooks(nullptr);
         app->video = nullptr;
         app->Shutdown();
