@@ -14,6 +14,7 @@
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
 #include "game/model/company_hooks.h"
+#include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/screens/screen_services.h"
@@ -55,8 +56,8 @@ int main() {
     // The tutorial's organiser lock keeps its default until the tutorial
     // screen exists.
     MenuGameHooks menuHooks{};
-    menuHooks.gameType = [] { return gCompany ? gCompany->settings.gameType : 0; };
-    menuHooks.tipsOn = [] { return !gSession || gSession->tipsOn != 0; };
+    menuHooks.gameType = [] { return GetGame().company ? GetGame().company->settings.gameType : 0; };
+    menuHooks.tipsOn = [] { return !GetGame().session || GetGame().session->tipsOn != 0; };
     SetMenuGameHooks(&menuHooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }

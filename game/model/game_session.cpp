@@ -1,3 +1,4 @@
+#include "game/model/game.h"
 #include "game/model/game_session.h"
 
 #include "framework/app/app_hooks.h"
@@ -11,8 +12,6 @@
 
 #include <cmath>
 #include <new>
-
-GameSession* gSession = nullptr;
 
 namespace {
 
@@ -60,7 +59,7 @@ bool GameSession::Update(float dt) {
     RunScenarioTimer(dt);
     if (halted || CurrentMode() == GameMode::Story) return true;
     if (RunLoseRules() || RunWinRules()) return true;
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     const int mode = CurrentMode();
     if (company.newspaperEvent != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
         halted = 1;
@@ -103,7 +102,7 @@ void GameSession::PayMinuteShares() {
 }
 
 void GameSession::PaySiteStaff() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     for (const int32_t id : company.hiredGirlIds) {
         GirlDef* girl = GetGirlDef(id);
         if (!girl) continue;
@@ -124,7 +123,7 @@ void GameSession::PaySiteStaff() {
 }
 
 void GameSession::EndDay(float& gdt) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     PaySiteStaff();
     if (company.city && company.city->CountOpenPlayerShops() != 0) {
         MainFramework* app = GetApplication();
@@ -140,7 +139,7 @@ void GameSession::EndDay(float& gdt) {
     dayOfWeek += 1;
     gdt += GameClock::kNight;
     dayOfMonth += 1;
-    company.sessionInts[1] += 1;
+    company.daysPlayed += 1;
     timeOfDay = GameClock::kMorning;
     if (dayOfWeek > 6) {
         WeeklyStep();
@@ -157,26 +156,24 @@ void GameSession::EndDay(float& gdt) {
 }
 
 void CreateGameSession() {
-    delete gSession;
-    gSession = new (std::nothrow) GameSession();
-    if (gSession) gSession->SetSpeed(0);
+    GetGame().session.reset(new (std::nothrow) GameSession());
+    if (GetGame().session) GetGame().session->SetSpeed(0);
 }
 
 void DestroyGameSession() {
-    delete gSession;
-    gSession = nullptr;
+    GetGame().session.reset();
 }
 
 void Session_FillAppHooks(AppHooks& hooks) {
     hooks.createGameSession = CreateGameSession;
     hooks.destroyGameSession = DestroyGameSession;
     hooks.updateGameSession = [](float dt) {
-        if (gSession && gCompany) gSession->Update(dt);
+        if (GetGame().session && GetGame().company) GetGame().session->Update(dt);
     };
-    hooks.sessionHalted = [] { return gSession && gSession->halted; };
-    hooks.sessionSpeed = [] { return gSession ? gSession->speedSetting : 0; };
+    hooks.sessionHalted = [] { return GetGame().session && GetGame().session->halted; };
+    hooks.sessionSpeed = [] { return GetGame().session ? GetGame().session->speedSetting : 0; };
     hooks.setSessionSpeed = [](int speed) {
-        if (gSession) gSession->SetSpeed(speed);
+        if (GetGame().session) GetGame().session->SetSpeed(speed);
     };
     hooks.shopMiniGameActive = [] { return GetGameServices().shopMiniGameMarker() != 0; };
 }

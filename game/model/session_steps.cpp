@@ -5,6 +5,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/popup_queue.h"
+#include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/shop_view.h"
 #include "game/model/company.h"
@@ -67,8 +68,8 @@ void SetMode(int mode) {
 }  // namespace
 
 void GameSession::WeeklyStep() {
-    Company& company = *gCompany;
-    company.sessionInts[0] += 1;
+    Company& company = *GetGame().company;
+    company.weekCount += 1;
     RunScenarioWeeklyEvents();
     bool first = true;
     if (company.city) {
@@ -94,7 +95,7 @@ void GameSession::WeeklyStep() {
 }
 
 void GameSession::MonthlyStep() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     wages = 0.0f;
     if (company.city) {
         for (const auto& site : company.city->sites) {
@@ -111,7 +112,7 @@ void GameSession::MonthlyStep() {
 void DeleteSiteShop(ShopSite& site) {
     Shop* shop = site.shop.get();
     if (!shop) return;
-    if (gCompany && gCompany->currentShop == shop) gCompany->SetCurrentShop(nullptr);
+    if (GetGame().company && GetGame().company->currentShop == shop) GetGame().company->SetCurrentShop(nullptr);
     if (shop->view) {
         MainFramework* app = GetApplication();
         if (app && app->screens) app->screens->RemoveChild(shop->view);
@@ -122,7 +123,7 @@ void DeleteSiteShop(ShopSite& site) {
 }
 
 void GameSession::ClearShopsOfCity() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     if (!company.city) return;
     for (const auto& site : company.city->sites) {
         if (!site->shop) continue;
@@ -146,11 +147,11 @@ void GameSession::ResetClock() {
 }
 
 void GameSession::ResetForNewGame(bool keepScreens) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     rivalsPlaced = 0;
     company.settings.Clear();
-    company.ruleFlag2 = 0;
-    company.ruleFlag1 = 0;
+    company.goalsMet = 0;
+    company.tiredStaffKeepWorking = 0;
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     HideTutorialAndClearQueue();
     resultCode = 0;
@@ -188,12 +189,12 @@ void GameSession::ResetForNewGame(bool keepScreens) {
 }
 
 void GameSession::ResetStaffForNextCity() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     scenario1IntroShown = 0;
     scenario2IntroShown = 0;
-    company.ruleFlag1 = 0;
+    company.tiredStaffKeepWorking = 0;
     for (ScenarioObjective& objective : company.settings.objectives) objective.done = 0;
-    company.ruleFlag2 = 0;
+    company.goalsMet = 0;
     HideTutorialAndClearQueue();
     for (const auto& girl : GetGameTables().girls) company.Fire(girl->id);
     if (GirlDef* girl = GetGirlDef(GameTables::kGirlNotOffered)) {
@@ -209,7 +210,7 @@ void GameSession::ResetStaffForNextCity() {
     GetGameServices().cityCleanup();
     company.DestroyCity();
     ResetClock();
-    company.ruleInt1 = 0;
+    company.scenarioStage = 0;
     company.DeleteLoans();
     company.ClearMonthTakings();
     company.ResetDon();
@@ -220,7 +221,7 @@ void GameSession::ResetStaffForNextCity() {
 void GameSession::ReturnToShopAfterDayEnd() {
     MainFramework* app = GetApplication();
     if (app) app->menuOpen = false;
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     if (!GetGameServices().henchman() || !company.city) return;
     for (const auto& site : company.city->sites) {
         if (!site->shop) continue;

@@ -1,3 +1,4 @@
+#include "game/model/game.h"
 #include "game/screens/rival_info_box.h"
 
 #include "engine/core/camera.h"
@@ -35,8 +36,8 @@ constexpr const char* kCompetitorIcons[4] = {
     "Misc/Textures/tx8_icon_competitor3", "Misc/Textures/tx8_icon_competitor4"};
 
 ShopSite* SiteAt(int index) {
-    if (!gCompany || !gCompany->city || index < 0) return nullptr;
-    const auto& sites = gCompany->city->GetSites();
+    if (!GetGame().company || !GetGame().company->city || index < 0) return nullptr;
+    const auto& sites = GetGame().company->city->GetSites();
     return static_cast<size_t>(index) < sites.size() ? sites[static_cast<size_t>(index)].get()
                                                      : nullptr;
 }
@@ -141,11 +142,11 @@ void RivalInfoBox::OfferBuyOut(int32_t site) {
 void RivalInfoBox::BuyOut(int32_t) {
     closed = true;
     const GameServices& services = GetGameServices();
-    if (!gCompany || gCompany->GetCash() < price) {
+    if (!GetGame().company || GetGame().company->GetCash() < price) {
         services.helpShowMessage(Unicode::GetText(kTextNoCash));
         return;
     }
-    gCompany->AddCash(-price);
+    GetGame().company->AddCash(-price);
     services.helpConfirmPurchase();
     services.cityPurchaseStore(siteIndex, true);
 }

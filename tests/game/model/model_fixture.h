@@ -1,6 +1,6 @@
 #pragma once
 
-// A company in gCompany over small tables built in the test, and the
+// A company in GetGame().company over small tables built in the test, and the
 // engine's generator started afresh so a test knows what it will draw.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "game/fakes/fake_services.h"
 #include "game/model/cheat_flags.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "tests/support/scripted_driver.h"
@@ -23,12 +24,12 @@ class CompanyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeGame_InstallGameServices();
-        gCompany = new Company(u"Test company", false);
+        GetGame().company.reset(new Company(u"Test company", false));
         InstallGameTables(std::make_unique<GameTables>());
     }
     void TearDown() override {
         SetGameServices(nullptr);
-        gCheatFlags = 0;
+        GetGame().cheatFlags = 0;
         DestroyCompany();
         if (engineStarted_) test::StopEngine();
     }

@@ -24,6 +24,7 @@
 #include "game/fakes/help_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/shop_site.h"
 #include "game/screens/rival_info_box.h"
@@ -46,12 +47,12 @@ protected:
         uiHooks = FakeGame_UiHooks();
         SetUiGameHooks(&uiHooks);
         FakeGame_InstallGameServices();
-        gCompany = new Company(u"Player", false);
+        GetGame().company.reset(new Company(u"Player", false));
         auto city = std::make_unique<CityDef>();
         for (int32_t i = 0; i < 4; ++i)
             city->AddSite(std::make_unique<ShopSite>(i, "site", u"Pier " + std::u16string(1, u'0' + char16_t(i)),
                                                      "site_01", 100000, 0, 0, 0, 0, 1, 0, 0, 0, "", ""));
-        gCompany->SetCity(std::move(city));
+        GetGame().company->SetCity(std::move(city));
     }
     void TearDown() override {
         box.reset();
@@ -67,13 +68,13 @@ protected:
         video->DestroyRasters();
         VideoShellTest::TearDown();
     }
-    ShopSite& Site(int i) { return *gCompany->city->sites[size_t(i)]; }
+    ShopSite& Site(int i) { return *GetGame().company->city->sites[size_t(i)]; }
     RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
         Site(site).rival = std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);
         Site(site).rival->reputation = reputation;  // whatever the difficulty did
         return *Site(site).rival;
     }
-    void SetCash(int32_t cash) { gCompany->AddCash(cash - gCompany->GetCash()); }
+    void SetCash(int32_t cash) { GetGame().company->AddCash(cash - GetGame().company->GetCash()); }
     static std::string TextureOf(const Widget* widget) {
         return widget && widget->background ? widget->background->name : "";
     }
@@ -170,7 +171,7 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     EXPECT_TRUE(help.popup.active);
     EXPECT_TRUE(help.popup.modal);
     EXPECT_EQ(help.popup.buttonSet, 1);
-    EXPECT_EQ(gCompany->GetCash(), 4900000 - 1);
+    EXPECT_EQ(GetGame().company->GetCash(), 4900000 - 1);
     EXPECT_TRUE(FakeLog_Lines().empty() ||
                 std::find(FakeLog_Lines().begin(), FakeLog_Lines().end(), "PurchaseStore 3 rival") ==
                     FakeLog_Lines().end());
@@ -184,7 +185,7 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     FakeLog_Clear();
     box->BuyOut(0);
     EXPECT_TRUE(box->closed);
-    EXPECT_EQ(gCompany->GetCash(), 0);
+    EXPECT_EQ(GetGame().company->GetCash(), 0);
     EXPECT_FALSE(help.waitingForPopup);
     EXPECT_FALSE(help.purchaseConfirmed);  // read and cleared by the purchase
     EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"PurchaseStore 3 rival"});
