@@ -5,7 +5,9 @@
 #include "framework/app/game_hooks.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_install.h"
+#include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
+#include "game/screens/screen_services.h"
 
 #include <cstdio>
 #include <new>
@@ -14,7 +16,12 @@ namespace {
 
 // The game services the model calls above it: the absent set first, then
 // each real library's filling as it lands.
-void InstallGameServices() {}
+void InstallGameServices() {
+    GameServices_InstallAbsent();
+    GameServices services = GetGameServices();
+    Screens_FillGameServices(services);
+    SetGameServices(&services);
+}
 
 }  // namespace
 

@@ -1,30 +1,44 @@
 #include "game/fakes/fake_screen.h"
 
 #include "game/fakes/fake_log.h"
+#include "game/model/shop_view.h"
 #include "platform/win32/messages.h"
 
 #include <cstdio>
 #include <string>
 
-FakeScreen::FakeScreen(int id) : id_(id) {}
+template <class Base>
+RecordingScreen<Base>::RecordingScreen(int id) : id_(id) {}
 
-FakeScreen::~FakeScreen() { Record("deleted"); }
+template <class Base>
+RecordingScreen<Base>::~RecordingScreen() {
+    Record("deleted");
+}
 
-void FakeScreen::Record(const char* what) const { FakeLog_Add(std::to_string(id_) + " " + what); }
+template <class Base>
+void RecordingScreen<Base>::Record(const char* what) const {
+    FakeLog_Add(std::to_string(id_) + " " + what);
+}
 
-int FakeScreen::GetID() { return id_; }
+template <class Base>
+int RecordingScreen<Base>::GetID() {
+    return id_;
+}
 
-bool FakeScreen::Init() {
+template <class Base>
+bool RecordingScreen<Base>::Init() {
     Record("Init");
     return initResult;
 }
 
-bool FakeScreen::Cleanup() {
+template <class Base>
+bool RecordingScreen<Base>::Cleanup() {
     Record("Cleanup");
     return true;
 }
 
-bool FakeScreen::Update(float dt) {
+template <class Base>
+bool RecordingScreen<Base>::Update(float dt) {
     if (FakeLog_IsRecording()) {
         char line[48];
         std::snprintf(line, sizeof line, "Update %.3f", static_cast<double>(dt));
@@ -34,33 +48,40 @@ bool FakeScreen::Update(float dt) {
     return true;
 }
 
-bool FakeScreen::Render() {
+template <class Base>
+bool RecordingScreen<Base>::Render() {
     Record("Render");
     return true;
 }
 
-bool FakeScreen::OnResize(int width, int height) {
+template <class Base>
+bool RecordingScreen<Base>::OnResize(int width, int height) {
     Record(("OnResize " + std::to_string(width) + "x" + std::to_string(height)).c_str());
     return true;
 }
 
-bool FakeScreen::OnActivate(bool on) {
+template <class Base>
+bool RecordingScreen<Base>::OnActivate(bool on) {
     Record(on ? "OnActivate 1" : "OnActivate 0");
     return true;
 }
 
-bool FakeScreen::SetShown(bool value) {
+template <class Base>
+bool RecordingScreen<Base>::SetShown(bool value) {
     Record(value ? "SetShown 1" : "SetShown 0");
-    return Screen::SetShown(value);
+    return Base::SetShown(value);
 }
 
-bool FakeScreen::OnKey(KeyboardDevice*, int key, bool down) {
+template <class Base>
+bool RecordingScreen<Base>::OnKey(KeyboardDevice*, int key, bool down) {
     if (FakeLog_IsRecording())
         Record(("OnKey " + std::to_string(key) + (down ? " 1" : " 0")).c_str());
     return consumeKeys;
 }
 
-bool FakeScreen::OnMouse(MouseDevice*, int dx, int dy, int wheel, int pressed, int released) {
+template <class Base>
+bool RecordingScreen<Base>::OnMouse(MouseDevice*, int dx, int dy, int wheel, int pressed,
+                                    int released) {
     if (FakeLog_IsRecording()) {
         char line[80];
         std::snprintf(line, sizeof line, "OnMouse %d %d %d %d %d", dx, dy, wheel, pressed,
@@ -69,3 +90,6 @@ bool FakeScreen::OnMouse(MouseDevice*, int dx, int dy, int wheel, int pressed, i
     }
     return consumeMouse;
 }
+
+template class RecordingScreen<Screen>;
+template class RecordingScreen<ShopView>;

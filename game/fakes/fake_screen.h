@@ -1,14 +1,16 @@
 #pragma once
 
 // A screen of the game that does not exist yet: it records its calls
-// ("<id> Init", "<id> Update 0.250", ...) and does nothing else.
+// ("<id> Init", "<id> Update 0.250", ...) and does nothing else. Recording
+// over another screen class (a shop view) keeps the same lines.
 
 #include "framework/app/screen.h"
 
-class FakeScreen : public Screen {
+template <class Base>
+class RecordingScreen : public Base {
 public:
-    explicit FakeScreen(int id);
-    ~FakeScreen() override;
+    explicit RecordingScreen(int id);
+    ~RecordingScreen() override;
 
     int GetID() override;
     bool Init() override;
@@ -36,4 +38,11 @@ protected:
 
 private:
     int id_;
+};
+
+extern template class RecordingScreen<Screen>;
+
+class FakeScreen : public RecordingScreen<Screen> {
+public:
+    using RecordingScreen<Screen>::RecordingScreen;
 };

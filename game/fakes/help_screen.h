@@ -1,8 +1,9 @@
 #pragma once
 
-// What the rival box reaches of the help screen and the city view until the
-// game screens land: the help screen's two flags and its popup box, and the
-// city view's store purchase, which records itself.
+// What the rival box reaches of the help screen until the game screens
+// land: its two flags and its popup box, filled into the game services by
+// FakeGame_FillGameServices (the city's store purchase reads and clears the
+// confirmation).
 
 #include "framework/ui/popup_box.h"
 
@@ -12,15 +13,7 @@ public:
 
     // Set while the help screen waits for the answer to its box.
     bool waitingForPopup = false;
-    // Read and cleared by SKCity::PurchaseStore.
+    // Read and cleared by the city's store purchase.
     bool purchaseConfirmed = false;
     PopupBox popup;
 };
-
-namespace SKCity {
-
-// Records "PurchaseStore site rival" when the purchase is confirmed (the
-// confirmation then cleared) and answers whether it acted.
-bool PurchaseStore(int siteIndex, bool takenFromRival);
-
-}  // namespace SKCity

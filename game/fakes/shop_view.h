@@ -1,37 +1,40 @@
 #pragma once
 
-// The screen of one owned shop (id 0x2000 + its view index) and its shop
-// scene, until the shop simulation exists.
+// The recording shop view (id 0x2000 + its view index) and its shop scene,
+// until the shop simulation exists.
 
 #include "game/fakes/fake_screen.h"
+#include "game/model/shop_view.h"
 
-class ShopScene {
+class FakeShopScene : public ShopScene {
 public:
     static void ReleaseSharedResources();
 
-    // The customers now inside the shop (a test sets it); reads are recorded.
-    int CountCustomersInShop() const;
-    int CountCustomers() const;
-    // The serve point a new customer would queue at, -1 when none is free.
-    int FindShortestQueue() const;
-    void RequestCustomer(int customerType, int servePoint);
-    void ResetCharacters();
-    void SpawnHenchman();
-    bool Load(int level, bool unused);
-    void AddFranchiseStaff(int girlId);
-    void AddGeneralStaff(int staffId);
+    // Reads of the customers inside are recorded.
+    int CountCustomersInShop() const override;
+    int CountCustomers() const override;
+    int FindShortestQueue() const override;
+    void RequestCustomer(int customerType, int servePoint) override;
+    void ResetCharacters() override;
+    void SpawnHenchman() override;
+    bool Load(int level, bool unused) override;
+    void AddFranchiseStaff(int girlId) override;
+    void AddGeneralStaff(int staffId) override;
 
+    // What the scene answers (a test sets them).
     int customersInShop = 0;
     int freeServePoint = 0;
 };
 
-class ShopView : public FakeScreen {
-public:
-    explicit ShopView(int viewIndex);
+extern template class RecordingScreen<ShopView>;
 
-    ShopScene* GetScene() { return &scene_; }
-    const ShopScene* GetScene() const { return &scene_; }
+class FakeShopView : public RecordingScreen<ShopView> {
+public:
+    explicit FakeShopView(int viewIndex);
+
+    FakeShopScene* GetScene() override { return &scene_; }
+    const FakeShopScene* GetScene() const override { return &scene_; }
 
 private:
-    ShopScene scene_;
+    FakeShopScene scene_;
 };

@@ -2,9 +2,8 @@
 
 #include "engine/world/random.h"
 #include "game/model/cheat_flags.h"
+#include "game/model/game.h"
 #include "game/model/game_tables.h"
-
-Company* gCompany = nullptr;
 
 namespace {
 
@@ -18,7 +17,8 @@ bool CopyJob(const MercenaryJob& job, int32_t* kind, int32_t* target) {
 
 }  // namespace
 
-Company::~Company() { ClearGameTables(); }
+// The tables belong to the game; DestroyCompany clears them.
+Company::~Company() { DestroyCity(); }
 
 int32_t Company::GetCash() const {
     // Tutorials show a fixed purse whatever is spent.
@@ -27,7 +27,7 @@ int32_t Company::GetCash() const {
 
 void Company::AddCash(int32_t amount) {
     cash += amount;
-    if (amount > 0 && (gCheatFlags & kCheatDoubleCash)) cash += amount;
+    if (amount > 0 && (GetGame().cheatFlags & kCheatDoubleCash)) cash += amount;
 }
 
 void Company::AddSale(int32_t amount, Shop* shop) {
@@ -119,18 +119,18 @@ int32_t Company::DrawEvent() {
 }
 
 void Company::ResetEventState() {
-    ruleInt1 = 0;
-    ruleFlag2 = 0;
-    ruleInt2 = 0;
-    ruleFlag3 = 0;
-    sessionInts[0] = 0;
-    sessionInts[1] = 0;
+    scenarioStage = 0;
+    goalsMet = 0;
+    goalHoldWeeks = 0;
+    shopEventFlag = 0;
+    weekCount = 0;
+    daysPlayed = 0;
     eventPool.clear();
 }
 
 const GameSettings& CurrentSettings() {
     static const GameSettings kNone;
-    return gCompany ? gCompany->settings : kNone;
+    return GetGame().company ? GetGame().company->settings : kNone;
 }
 
-float ReputationCap() { return gCompany ? gCompany->reputationCap : 300.0f; }
+float ReputationCap() { return GetGame().company ? GetGame().company->reputationCap : 300.0f; }

@@ -3,7 +3,7 @@
 // The player's business: cash and bookkeeping, advertising, the dealings
 // with the Don and the contacts, the current city and shop, staff, the
 // wardrobe, loans and the settings of the game being played. One object,
-// reached through gCompany.
+// held by the Game (game/model/game.h).
 
 #include "game/model/city_def.h"
 #include "game/model/game_settings.h"
@@ -24,9 +24,59 @@ inline constexpr int kAdvertChannels = 6;
 inline constexpr int kMercenaryContacts = 3;
 inline constexpr int32_t kFirstStaffId = 200;
 
-class Company {
+// The company's fields a save holds (its table C), read and written as one.
+struct CompanyState {
+    std::u16string name;
+    // Given when the company is made; kept and saved, read by nothing here.
+    uint8_t creationFlag = 0;
+    int32_t cash = 3000000;
+    int32_t lastMonthTakings = 0;
+    int32_t monthTakings = 0;
+    int32_t monthCosts = 0;
+    // Kept and saved for the organiser pages (the clothing wholesaler writes one).
+    int32_t pageValues[3] = {};
+    int32_t dayStartTakings = 0;
+    int32_t objectiveSales = 0;
+    // While set a worn-out girl keeps working; the game session clears it.
+    uint8_t tiredStaffKeepWorking = 0;
+    float donDisposition = 0.5f;
+    int32_t donDealKind = 0;
+    int32_t donDealCharge = 0;
+    uint8_t donProtection = 0;
+    int32_t tillPool = 0;
+    int32_t tillAmount = 0;
+    uint8_t contactsMet = 0;
+    uint8_t donFlag = 0;
+    int32_t donState = -1;
+    MercenaryJob mercenaryJobs[kMercenaryContacts];
+    int32_t newspaperEvent = 0;
+    uint8_t deliveriesHalted = 0;
+    // The campaign and scenario rules' state: scenario 2's stage (0 to 2),
+    // whether the goals are reached, the weeks they must be held, and a flag
+    // of the shop events.
+    int32_t scenarioStage = 0;
+    uint8_t goalsMet = 0;
+    int32_t goalHoldWeeks = 0;
+    uint8_t shopEventFlag = 0;
+    // Weeks counted by the weekly step, day ends counted by the day end.
+    int32_t weekCount = 0;
+    int32_t daysPlayed = 0;
+    GameSettings settings;
+    std::vector<int32_t> eventPool;
+    std::vector<int32_t> offeredGirlIds;
+    std::vector<int32_t> hiredGirlIds;
+    std::map<int32_t, int32_t> wardrobe;
+    int32_t advertBase = 0;
+    float advertLevel[kAdvertChannels] = {};
+    uint8_t advertOn[kAdvertChannels] = {};
+};
+
+class Company : public CompanyState {
 public:
     Company(const std::u16string& name, bool flag);
+    // A company of these stored fields, made aside: the installed game's
+    // tables are left alone.
+    explicit Company(const CompanyState& stored);
     ~Company();
     Company(const Company&) = delete;
     Company& operator=(const Company&) = delete;
@@ -42,7 +92,7 @@ public:
     void ClearMonthCosts() { monthCosts = 0; }
     void MarkDayStartTakings() { dayStartTakings = monthTakings; }
     int32_t GetTodayTakings() const { return monthTakings - dayStartTakings; }
-    int32_t GetZeroEntry() const { return 0; }
+    int32_t GetUnusedAccountsLine() const { return 0; }
     int32_t GetDailyWages() const;
     int32_t GetMonthlyWages() const;
     int32_t SumShopCostsToday() const;
@@ -110,54 +160,16 @@ public:
     void ClearEventPool() { eventPool.clear(); }
     void ResetEventState();
 
-    int32_t advertBase = 0;
-    float advertLevel[kAdvertChannels] = {};
-    uint8_t advertOn[kAdvertChannels] = {};
-    std::u16string name;
-    uint8_t flag;
-    int32_t cash = 3000000;
-    int32_t lastMonthTakings = 0;
-    int32_t monthTakings = 0;
-    int32_t monthCosts = 0;
-    float donDisposition = 0.5f;
-    int32_t donDealKind = 0;
-    int32_t donDealCharge = 0;
-    uint8_t donProtection = 0;
-    int32_t tillPool = 0;
-    int32_t tillAmount = 0;
     int32_t donOfferCount = 0;
-    uint8_t contactsMet = 0;
-    uint8_t donFlag = 0;
-    int32_t donState = -1;
-    MercenaryJob mercenaryJobs[kMercenaryContacts];
-    uint8_t deliveriesHalted = 0;
-    int32_t newspaperEvent = 0;
-    int32_t storedInts[3] = {};
-    int32_t dayStartTakings = 0;
     Shop* currentShop = nullptr;
     std::unique_ptr<CityDef> city;
-    std::vector<int32_t> offeredGirlIds;
     std::vector<int32_t> offeredStaffIds;
-    std::vector<int32_t> hiredGirlIds;
     std::vector<int32_t> hiredStaffIds;
-    // Kept by the game session and shop events.
-    uint8_t ruleFlag1 = 0;
-    int32_t ruleInt1 = 0;
-    uint8_t ruleFlag2 = 0;
-    int32_t ruleInt2 = 0;
-    uint8_t ruleFlag3 = 0;
-    std::vector<int32_t> eventPool;
-    int32_t sessionInts[2] = {};
-    int32_t objectiveSales = 0;
-    std::map<int32_t, int32_t> wardrobe;
     std::vector<std::unique_ptr<Loan>> loans;
     float reputationCap = 300.0f;
-    GameSettings settings;
     // Why LoadGameTables last failed.
     std::string tablesFailure;
 };
-
-extern Company* gCompany;
 
 // Makes the company "New company" and reads the game tables into it.
 bool CreateCompanyAndTables();

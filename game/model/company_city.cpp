@@ -1,6 +1,7 @@
 #include "framework/app/main_framework.h"
 #include "game/model/city_reader.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,8 @@ int32_t Company::SumShopCostsToday() const { return SumOverShops(city.get(), &Sh
 float Company::SumShopReputation() const { return SumOverShops(city.get(), &Shop::reputation); }
 
 float GetAverageShopReputation() {
-    const int32_t shops = gCompany && gCompany->city ? gCompany->city->CountPlayerShops() : 0;
-    return shops ? gCompany->SumShopReputation() / static_cast<float>(shops) : 0.0f;
+    const int32_t shops = GetGame().company && GetGame().company->city ? GetGame().company->city->CountPlayerShops() : 0;
+    return shops ? GetGame().company->SumShopReputation() / static_cast<float>(shops) : 0.0f;
 }
 
 int32_t Company::GetShopsValue() const {

@@ -2,17 +2,18 @@
 
 #include "framework/app/game_hooks.h"
 #include "framework/app/screen.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/game.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 
 namespace {
 
-const char* TablesFailure() { return gCompany ? gCompany->tablesFailure.c_str() : ""; }
+const char* TablesFailure() { return GetGame().company ? GetGame().company->tablesFailure.c_str() : ""; }
 
 int CityShopViewIds(int* ids, int capacity) {
     int count = 0;
-    if (!gCompany || !gCompany->city) return 0;
-    for (const auto& site : gCompany->city->sites) {
+    if (!GetGame().company || !GetGame().company->city) return 0;
+    for (const auto& site : GetGame().company->city->sites) {
         if (count == capacity) break;
         if (site->shop && site->shop->view) ids[count++] = site->shop->view->GetID();
     }
@@ -20,13 +21,13 @@ int CityShopViewIds(int* ids, int capacity) {
 }
 
 int CurrentShopViewId() {
-    const Shop* shop = gCompany ? gCompany->currentShop : nullptr;
+    const Shop* shop = GetGame().company ? GetGame().company->currentShop : nullptr;
     return shop && shop->view ? shop->view->GetID() : 0;
 }
 
 void SetCurrentShopByView(int viewId) {
-    if (!gCompany || !gCompany->city) return;
-    gCompany->SetCurrentShop(gCompany->city->FindShopByView(viewId - kShopViewBit));
+    if (!GetGame().company || !GetGame().company->city) return;
+    GetGame().company->SetCurrentShop(GetGame().company->city->FindShopByView(viewId - kShopViewBit));
 }
 
 }  // namespace
@@ -38,5 +39,8 @@ void Company_FillGameHooks(GameHooks& hooks) {
     hooks.cityShopViewIds = CityShopViewIds;
     hooks.currentShopViewId = CurrentShopViewId;
     hooks.setCurrentShopByView = SetCurrentShopByView;
-    hooks.gameType = [] { return gCompany ? gCompany->settings.gameType : 0; };
+    hooks.gameType = [] {
+        const Company* company = GetGame().company.get();
+        return company ? company->settings.gameType : 0;
+    };
 }

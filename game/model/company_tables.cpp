@@ -1,10 +1,13 @@
 #include "game/model/company.h"
+#include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "game/model/table_readers.h"
 
 #include <new>
 
-Company::Company(const std::u16string& name, bool flag) : name(name), flag(flag) {
+Company::Company(const std::u16string& name, bool flag) {
+    this->name = name;
+    creationFlag = flag;
     InstallGameTables(std::make_unique<GameTables>());
     ResetCustomerSerial();
     BuildMonthTable();
@@ -33,13 +36,16 @@ bool Company::ClearGameTables() {
     return true;
 }
 
+Company::Company(const CompanyState& stored) : CompanyState(stored) {}
+
 bool CreateCompanyAndTables() {
-    delete gCompany;
-    gCompany = new (std::nothrow) Company(u"New company", false);
-    return gCompany && gCompany->LoadGameTables();
+    DestroyCompany();
+    GetGame().company.reset(new (std::nothrow) Company(u"New company", false));
+    return GetGame().company && GetGame().company->LoadGameTables();
 }
 
 void DestroyCompany() {
-    delete gCompany;
-    gCompany = nullptr;
+    Game& game = GetGame();
+    if (game.company) game.company->ClearGameTables();
+    game.company.reset();
 }

@@ -1,3 +1,4 @@
+#include "game/model/game.h"
 #include "game/model/game_session.h"
 
 #include "framework/app/game_hooks.h"
@@ -5,14 +6,12 @@
 #include "framework/app/screen_manager.h"
 #include "framework/services/system_services.h"
 #include "framework/ui/popup_queue.h"
-#include "game/fakes/game_services.h"
+#include "game/model/game_services.h"
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
 
 #include <cmath>
 #include <new>
-
-GameSession* gSession = nullptr;
 
 namespace {
 
@@ -29,7 +28,7 @@ void ShowCursor() {
 
 bool DayMayEnd() {
     const PopupQueue* queue = PopupQueue::Current();
-    return GetShopMiniGameMarker() == 0 && !GetHenchman() && !(queue && queue->Count() > 0);
+    return GetGameServices().shopMiniGameMarker() == 0 && !GetGameServices().henchman() && !(queue && queue->Count() > 0);
 }
 
 }  // namespace
@@ -51,21 +50,21 @@ void GameSession::SetTime(float t) {
 }
 
 void GameSession::ShowEventText(const std::string& key, bool show) {
-    if (GetShopMiniGameMarker() != 0) return;
-    Tutorial_Show(show);
-    if (show) Tutorial_ShowEventMessage(key);
+    if (GetGameServices().shopMiniGameMarker() != 0) return;
+    GetGameServices().tutorialShow(show);
+    if (show) GetGameServices().tutorialShowEventMessage(key);
 }
 
 bool GameSession::Update(float dt) {
     RunScenarioTimer(dt);
     if (halted || CurrentMode() == GameMode::Story) return true;
     if (RunLoseRules() || RunWinRules()) return true;
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     const int mode = CurrentMode();
     if (company.newspaperEvent != 0 && (mode == GameMode::Shop || mode == GameMode::City)) {
         halted = 1;
         ShowCursor();
-        Newspaper_ShowPaper(company.newspaperEvent);
+        GetGameServices().newspaperShowPaper(company.newspaperEvent);
         company.newspaperEvent = 0;
     }
     float gdt = dt * speedFactor * timeScale;
@@ -103,7 +102,7 @@ void GameSession::PayMinuteShares() {
 }
 
 void GameSession::PaySiteStaff() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     for (const int32_t id : company.hiredGirlIds) {
         GirlDef* girl = GetGirlDef(id);
         if (!girl) continue;
@@ -124,23 +123,23 @@ void GameSession::PaySiteStaff() {
 }
 
 void GameSession::EndDay(float& gdt) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     PaySiteStaff();
     if (company.city && company.city->CountOpenPlayerShops() != 0) {
         MainFramework* app = GetApplication();
         if (app) app->menuOpen = true;
         ShowCursor();
         if (CurrentMode() == GameMode::Organiser) {
-            savedPageId = Organiser_GetTopPageId();
-            savedPageHistory = Organiser_GetPageHistory();
+            savedPageId = GetGameServices().organiserTopPageId();
+            savedPageHistory = GetGameServices().organiserPageHistory();
         }
-        EndOfDay_Open(kEndOfDayFirstPage, savedPageId);
+        GetGameServices().endOfDayOpen(kEndOfDayFirstPage, savedPageId);
         if (app && app->screens) app->screens->SetMode(GameMode::EndOfDay);
     }
     dayOfWeek += 1;
     gdt += GameClock::kNight;
     dayOfMonth += 1;
-    company.sessionInts[1] += 1;
+    company.daysPlayed += 1;
     timeOfDay = GameClock::kMorning;
     if (dayOfWeek > 6) {
         WeeklyStep();
@@ -157,27 +156,25 @@ void GameSession::EndDay(float& gdt) {
 }
 
 void CreateGameSession() {
-    delete gSession;
-    gSession = new (std::nothrow) GameSession();
-    if (gSession) gSession->SetSpeed(0);
+    GetGame().session.reset(new (std::nothrow) GameSession());
+    if (GetGame().session) GetGame().session->SetSpeed(0);
 }
 
 void DestroyGameSession() {
-    delete gSession;
-    gSession = nullptr;
+    GetGame().session.reset();
 }
 
 void Session_FillGameHooks(GameHooks& hooks) {
     hooks.createGameSession = CreateGameSession;
     hooks.destroyGameSession = DestroyGameSession;
     hooks.updateGameSession = [](float dt) {
-        if (gSession && gCompany) gSession->Update(dt);
+        if (GetGame().session && GetGame().company) GetGame().session->Update(dt);
     };
-    hooks.sessionHalted = [] { return gSession && gSession->halted; };
-    hooks.sessionSpeed = [] { return gSession ? gSession->speedSetting : 0; };
+    hooks.sessionHalted = [] { return GetGame().session && GetGame().session->halted; };
+    hooks.sessionSpeed = [] { return GetGame().session ? GetGame().session->speedSetting : 0; };
     hooks.setSessionSpeed = [](int speed) {
-        if (gSession) gSession->SetSpeed(speed);
+        if (GetGame().session) GetGame().session->SetSpeed(speed);
     };
-    hooks.shopMiniGameActive = [] { return GetShopMiniGameMarker() != 0; };
-    hooks.tipsOn = [] { return !gSession || gSession->tipsOn != 0; };
+    hooks.shopMiniGameActive = [] { return GetGameServices().shopMiniGameMarker() != 0; };
+    hooks.tipsOn = [] { return !GetGame().session || GetGame().session->tipsOn != 0; };
 }

@@ -3,7 +3,7 @@
 // The clock and referee of a running game: turns real time into game time,
 // pays the staff, ends the working day at 17:00, runs the weekly and monthly
 // steps, the per-site simulation every 96 game seconds and the win and lose
-// rules on every update. One object, reached through gSession.
+// rules on every update. One object, held by the Game (game/model/game.h).
 
 #include "framework/ui/popup_box.h"
 
@@ -78,13 +78,13 @@ public:
     float timeOfDay = GameClock::kMorning;
     uint8_t halted = 1;
     float wages = 0.0f;
-    int32_t pageInts[2] = {};  // read by an end-of-day page, never changed here
+    int32_t endOfDayPageValues[2] = {};  // read by an end-of-day page, never changed here
     int32_t savedPageId = 0;
     std::vector<int> savedPageHistory;
-    PopupBox messageBox1;
-    PopupBox messageBox2;
-    PopupBox messageBox3;
-    PopupBox messageBox4;
+    PopupBox announcementBox;
+    PopupBox mercenaryBox4to6;
+    PopupBox mercenaryBox7to9;
+    PopupBox donStrikeBox;
     uint8_t scenario2Waiting = 0;
     uint8_t rivalsPlaced = 0;
     uint8_t scenario1IntroShown = 0;
@@ -112,8 +112,6 @@ private:
     void ResetClock();
     void ClearShopsOfCity();
 };
-
-extern GameSession* gSession;
 
 // Deletes the site's shop and its view (taken out of the screens first).
 void DeleteSiteShop(ShopSite& site);

@@ -1,13 +1,8 @@
 #include "game/model/game_tables.h"
 
-namespace {
+#include "game/model/game.h"
 
-// Never destroyed: its icons must be released while the engine runs, which
-// the company's clearing does, never a destructor at exit.
-GameTables*& Installed() {
-    static GameTables* tables = new GameTables();
-    return tables;
-}
+namespace {
 
 int32_t g_customerSerial = 0;
 std::map<int, int> g_monthLengths;
@@ -40,13 +35,12 @@ void GameTables::Clear() {
     accessories.clear();
 }
 
-GameTables& GetGameTables() { return *Installed(); }
+GameTables& GetGameTables() { return *GetGame().tables; }
 
 std::unique_ptr<GameTables> InstallGameTables(std::unique_ptr<GameTables> tables) {
     if (!tables) tables = std::make_unique<GameTables>();
-    std::unique_ptr<GameTables> previous(Installed());
-    Installed() = tables.release();
-    return previous;
+    GetGame().tables.swap(tables);
+    return tables;
 }
 
 ProductDef* GetProductDef(int id) { return FindInMap(GetGameTables().products, id); }

@@ -47,7 +47,7 @@ public:
     std::vector<std::unique_ptr<AccessoryDef>> accessories;  // by position = id
 };
 
-// The installed tables (empty until something is installed).
+// The installed game's tables (empty until something is installed).
 GameTables& GetGameTables();
 // Makes tables the installed ones and answers those it replaced (never null).
 std::unique_ptr<GameTables> InstallGameTables(std::unique_ptr<GameTables> tables);

@@ -7,9 +7,11 @@
 // stored city aside before it changes the running game.
 
 #include "game/model/city_def.h"
+#include "game/model/company.h"
 #include "game/model/game_tables.h"
 #include "game/model/loan.h"
-#include "game/model/save_records_internal.h"
+#include "game/model/rival_shop.h"
+#include "game/model/shop.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,7 +76,7 @@ struct SaveImage {
     std::u16string description1;
     std::u16string description2;
     int32_t cityId = -1;
-    CompanyRecord company;
+    CompanyState company;
     int32_t companySite = -1;
     size_t companyOffset = 0;  // where table C starts, for the load to read it again
     uint8_t blimpBought = 0;

@@ -1,15 +1,17 @@
-// Loading a slot: the file is read and checked aside (save_reader.cpp); only
-// a good file takes the running game down and puts the saved one in place.
+// Loading a slot: the file is read and checked aside (save_reader.cpp); a
+// good file is built into a whole Game aside, the running game's shop views
+// are taken down and the built game is swapped in at once. The classes
+// above the model (views, city view, organiser) are told after the swap.
 
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/services/frame_timer.h"
 #include "framework/ui/popup_queue.h"
-#include "game/fakes/game_services.h"
-#include "game/fakes/shop_view.h"
-#include "game/model/company.h"
-#include "game/model/game_session.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/shop_view.h"
 #include "game/model/save_game.h"
+#include "game/model/save_records_internal.h"
 #include "game/model/table_readers.h"
 #include "platform/win32/path.h"
 
@@ -43,71 +45,72 @@ uint8_t LevelOf(float experience) {
     return level;
 }
 
-void InstallTables(Company& company, SaveImage& image) {
-    company.ClearGameTables();
-    company.offeredGirlIds.clear();
-    company.offeredStaffIds.clear();
-    company.ClearHiredLists();
-    company.wardrobe.clear();
-    ListOfferedStaff(*image.tables, company.offeredGirlIds, company.offeredStaffIds);
-    InstallGameTables(std::move(image.tables));
+// The company of the file over the running one's fields: the fields an
+// older file lacks keep their values, except what a new table set clears.
+std::unique_ptr<Company> BuildCompany(const Game& running, const GameTables& tables) {
+    const Company* old = running.company.get();
+    auto company = std::make_unique<Company>(old ? CompanyState(*old) : CompanyState());
+    if (old) {
+        company->donOfferCount = old->donOfferCount;
+        company->reputationCap = old->reputationCap;
+        company->tablesFailure = old->tablesFailure;
+    }
+    company->settings.Clear();
+    company->offeredGirlIds.clear();
+    company->hiredGirlIds.clear();
+    company->wardrobe.clear();
+    ListOfferedStaff(tables, company->offeredGirlIds, company->offeredStaffIds);
+    return company;
 }
 
-void InstallCity(Company& company, SaveImage& image) {
-    if (image.cityId == -1) return;
-    company.SetCurrentShop(nullptr);
-    company.SetCity(std::move(image.city));
-    City_Load(image.cityId);
-    Landmark_ResetState();
-    City_RefreshDistrictStores();
+// The shop of the site stored with the company, when the city has both.
+void SetStoredSiteShop(Company& company, int32_t site) {
+    if (!company.city || site < 0 || static_cast<size_t>(site) >= company.city->sites.size()) return;
+    if (Shop* shop = company.city->sites[static_cast<size_t>(site)]->shop.get())
+        company.SetCurrentShop(shop);
 }
 
-void RestoreLandmark(CityDef* city, const SaveImage& image) {
+void SetLandmark(CityDef* city, const SaveImage& image) {
     if (!city || image.version < 16) return;
     if (image.blimpBought) {
         // The campaign was paid for when it was bought.
         city->landmarkDays = image.landmarkDays;
         city->blimpBought = 1;
-        Landmark_ShowBanner();
-        Landmark_LaunchBlimp();
     } else if (image.landmarkDays != 0) {
         city->landmarkDays = image.landmarkDays;
-        Landmark_ShowBanner();
     }
 }
 
-void RestoreDuties(const SaveImage& image) {
-    GameTables& tables = GetGameTables();
+void SetDuties(GameTables& tables, const SaveImage& image) {
     for (size_t i = 0; i < image.girlDuties.size() && i < tables.girls.size(); ++i)
         tables.girls[i]->duty = image.girlDuties[i];
     for (size_t i = 0; i < image.staffDuties.size() && i < tables.staff.size(); ++i)
         tables.staff[i]->duty = image.staffDuties[i];
 }
 
-void PlaceShop(ShopSite& site, SavedSite& saved) {
+StaffDef* StaffOf(GameTables& tables, int32_t id) {
+    for (const auto& member : tables.staff)
+        if (member->id == id) return member.get();
+    return nullptr;
+}
+
+void SetShop(GameTables& tables, ShopSite& site, SavedSite& saved) {
     Shop* shop = saved.shop.get();
     const int viewId = kShopViewBase + saved.viewIndex;
-    shop->view = new ShopView(saved.viewIndex);
-    shop->view->Init();
     for (const int32_t id : saved.shopGirls) {
-        GirlDef* girl = GetGirlDef(id);
-        girl->shop = shop;
-        girl->viewId = viewId;
+        GirlDef& girl = *tables.girls[static_cast<size_t>(id)];
+        girl.shop = shop;
+        girl.viewId = viewId;
     }
     for (const int32_t id : saved.shopStaff) {
-        StaffDef* member = FindStaffDef(id);
+        StaffDef* member = StaffOf(tables, id);
         member->shop = shop;
         member->viewId = viewId;
     }
     site.shop = std::move(saved.shop);
-    MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->AddChild(shop->view);
-    if (app) app->ShowLoadingScreen(0.0f, kShopLoadingPicture);
-    shop->view->GetScene()->Load(shop->level, false);
-    if (gSession) gSession->halted = 0;
 }
 
-void RestoreSites(CityDef& city, SaveImage& image) {
+void SetSites(GameTables& tables, CityDef& city, SaveImage& image) {
     for (size_t i = 0; i < image.sites.size(); ++i) {
         ShopSite& site = *city.sites[i];
         SavedSite& saved = image.sites[i];
@@ -117,15 +120,12 @@ void RestoreSites(CityDef& city, SaveImage& image) {
             site.advertValue = saved.adverts[1];
             site.rivalAdvertValue = saved.adverts[2];
         }
-        if (saved.hasShop) PlaceShop(site, saved);
+        if (saved.hasShop) SetShop(tables, site, saved);
         site.rival = std::move(saved.rival);
     }
-    CityIcons_Update();
-    City_ReconcileCompetitorStores();
 }
 
-void RestoreGirl(const SavedGirl& saved) {
-    GirlDef& girl = *GetGirlDef(saved.id);
+void SetGirl(GirlDef& girl, const SavedGirl& saved) {
     girl.outfit = {saved.outfit.begin(), saved.outfit.end()};
     if (saved.hasDetails) {
         girl.SetSalary(saved.salary);
@@ -138,54 +138,127 @@ void RestoreGirl(const SavedGirl& saved) {
         girl.askingSalary = saved.askingSalary;
         girl.counter1 = saved.counters[0];
         girl.counter2 = saved.counters[1];
-        if (girl.duty != -1) Organiser_AssignDuty(girl.duty, girl.id, girl.viewId);
     }
     if (saved.hasStats)
         for (int i = 0; i < kGirlStatCount; ++i) girl.SetStat(i, saved.stats[i]);
-    girl.RecomputeOutfitBonuses();
-    if (girl.shop) {
-        if (girl.shop->view) girl.shop->view->GetScene()->AddFranchiseStaff(girl.id);
-        girl.shop->closed = 0;
-    }
+    if (girl.shop) girl.shop->closed = 0;
 }
 
-void RestoreStaff(const SavedStaff& saved) {
-    StaffDef& member = *FindStaffDef(saved.id);
-    member.cooking = saved.cooking;
-    member.stamina = saved.stamina;
-    member.delivery = saved.delivery;
-    member.hired = saved.hired;
-    if (member.duty != -1) Organiser_AssignDuty(member.duty, member.id, member.viewId);
-    if (member.shop) {
-        if (member.shop->view) member.shop->view->GetScene()->AddGeneralStaff(member.id);
-        member.shop->closed = 0;
-    }
-}
-
-void RestorePeople(Company& company, SaveImage& image) {
+void SetPeople(Company& company, GameTables& tables, SaveImage& image) {
     company.offeredGirlIds = image.offeredGirlIds;
     company.offeredStaffIds = image.offeredStaffIds;
     company.hiredGirlIds.clear();
     for (const SavedGirl& girl : image.girls) {
         company.hiredGirlIds.push_back(girl.id);
-        RestoreGirl(girl);
+        SetGirl(*tables.girls[static_cast<size_t>(girl.id)], girl);
     }
     if (!image.hasStaff) return;
     company.hiredStaffIds.clear();
-    for (const SavedStaff& member : image.staff) {
-        company.hiredStaffIds.push_back(member.id);
-        RestoreStaff(member);
+    for (const SavedStaff& saved : image.staff) {
+        company.hiredStaffIds.push_back(saved.id);
+        StaffDef& member = *StaffOf(tables, saved.id);
+        member.cooking = saved.cooking;
+        member.stamina = saved.stamina;
+        member.delivery = saved.delivery;
+        member.hired = saved.hired;
+        if (member.shop) member.shop->closed = 0;
     }
 }
 
-// The shop of the site stored with the company, when the city has both.
-void RestoreStoredSiteShop(Company& company, int32_t site) {
-    if (!company.city || site < 0 || static_cast<size_t>(site) >= company.city->sites.size()) return;
-    if (Shop* shop = company.city->sites[static_cast<size_t>(site)]->shop.get())
-        company.SetCurrentShop(shop);
+void SetClock(GameSession& session, const SaveImage& image) {
+    session.SetTime(image.gameTime);
+    session.SetSpeed(0);
+    session.halted = 0;
+    if (image.version < 27) return;
+    session.dayOfWeek = image.dayOfWeek;
+    session.dayOfMonth = image.dayOfMonth;
+    session.month = image.month;
 }
 
-void RestoreCurrentShop(Company& company, const SaveImage& image) {
+// The whole game of a checked image; the running game lends what a file
+// does not hold (its session, cheat flags and the company fields above).
+std::unique_ptr<Game> BuildGame(Game& running, SaveImage& image, const std::vector<uint8_t>& bytes) {
+    auto next = std::make_unique<Game>();
+    next->tables = std::move(image.tables);
+    next->cheatFlags = running.cheatFlags;
+    next->company = BuildCompany(running, *next->tables);
+    Company& company = *next->company;
+    if (image.cityId != -1) company.SetCity(std::move(image.city));
+    // Table C again, onto the company: the same bytes passed the checks.
+    SaveArchive ar(bytes.data() + image.companyOffset, bytes.size() - image.companyOffset);
+    ar.version = image.version;
+    int32_t currentSite = -1;
+    SerializeCompany(ar, company, currentSite);
+    SetStoredSiteShop(company, currentSite);
+    SetLandmark(company.city.get(), image);
+    SetDuties(*next->tables, image);
+    if (company.city) SetSites(*next->tables, *company.city, image);
+    company.loans = std::move(image.loans);
+    SetPeople(company, *next->tables, image);
+    next->session = std::move(running.session);
+    if (next->session) SetClock(*next->session, image);
+    return next;
+}
+
+void TakeDownViews(Game& running) {
+    SetMode(0);
+    if (running.company && running.company->city)
+        for (const auto& site : running.company->city->sites) DeleteSiteShop(*site);
+}
+
+void TellCity(const Company& company, const SaveImage& image) {
+    const GameServices& services = GetGameServices();
+    if (image.cityId != -1) {
+        services.cityLoad(image.cityId);
+        services.landmarkResetState();
+        services.cityRefreshDistrictStores();
+    }
+    services.contactsBookOpen(company.contactsMet ? 1 : 0);
+    if (!company.city || image.version < 16) return;
+    if (company.city->blimpBought) {
+        services.landmarkShowBanner();
+        services.landmarkLaunchBlimp();
+    } else if (company.city->landmarkDays != 0) {
+        services.landmarkShowBanner();
+    }
+}
+
+void PlaceView(Shop& shop, int32_t viewIndex) {
+    shop.view = GetGameServices().makeShopView(viewIndex);
+    if (!shop.view) return;
+    shop.view->Init();
+    MainFramework* app = GetApplication();
+    if (app && app->screens) app->screens->AddChild(shop.view);
+    if (app) app->ShowLoadingScreen(0.0f, kShopLoadingPicture);
+    shop.view->GetScene()->Load(shop.level, false);
+}
+
+void PlaceViews(CityDef& city, const SaveImage& image) {
+    for (size_t i = 0; i < image.sites.size(); ++i)
+        if (image.sites[i].hasShop) PlaceView(*city.sites[i]->shop, image.sites[i].viewIndex);
+    GetGameServices().cityIconsUpdate();
+    GetGameServices().cityReconcileCompetitorStores();
+}
+
+// The organiser's duties and the shop scenes' staff; the outfits' bonuses
+// read the installed accessories.
+void TellPeople(const SaveImage& image) {
+    const GameServices& services = GetGameServices();
+    for (const SavedGirl& saved : image.girls) {
+        GirlDef& girl = *GetGirlDef(saved.id);
+        if (saved.hasDetails && girl.duty != -1)
+            services.organiserAssignDuty(girl.duty, girl.id, girl.viewId);
+        girl.RecomputeOutfitBonuses();
+        if (girl.shop && girl.shop->view) girl.shop->view->GetScene()->AddFranchiseStaff(girl.id);
+    }
+    for (const SavedStaff& saved : image.staff) {
+        StaffDef& member = *FindStaffDef(saved.id);
+        if (member.duty != -1) services.organiserAssignDuty(member.duty, member.id, member.viewId);
+        if (member.shop && member.shop->view) member.shop->view->GetScene()->AddGeneralStaff(member.id);
+    }
+}
+
+void ChooseCurrentShop(Company& company, const SaveImage& image) {
     company.SetCurrentShop(nullptr);
     if (!company.city) return;
     if (image.mode == GameMode::Shop) {
@@ -200,45 +273,23 @@ void RestoreCurrentShop(Company& company, const SaveImage& image) {
     }
 }
 
-void RestoreClock(const SaveImage& image) {
-    GameSession& session = *gSession;
-    session.SetTime(image.gameTime);
-    session.SetSpeed(0);
-    session.halted = 0;
-    if (image.version < 27) return;
-    session.dayOfWeek = image.dayOfWeek;
-    session.dayOfMonth = image.dayOfMonth;
-    session.month = image.month;
-}
-
 // Puts a checked image in place of the running game.
 void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
-    Company& company = *gCompany;
-    SetMode(0);
-    if (company.city)
-        for (const auto& site : company.city->sites) DeleteSiteShop(*site);
-    InstallTables(company, image);
-    InstallCity(company, image);
-    // Table C again, onto the company: the same bytes passed the checks.
-    SaveArchive ar(bytes.data() + image.companyOffset, bytes.size() - image.companyOffset);
-    ar.version = image.version;
-    int32_t currentSite = -1;
-    SerializeCompany(ar, company, currentSite);
-    RestoreStoredSiteShop(company, currentSite);
-    ContactsBook_Open(company.contactsMet ? 1 : 0);
-    RestoreLandmark(company.city.get(), image);
-    RestoreDuties(image);
-    if (company.city) RestoreSites(*company.city, image);
-    company.loans = std::move(image.loans);
-    RestorePeople(company, image);
-    RestoreCurrentShop(company, image);
+    std::unique_ptr<Game> next = BuildGame(GetGame(), image, bytes);
+    TakeDownViews(GetGame());
+    SwapGame(next);
+    next.reset();
+    Company& company = *GetGame().company;
+    TellCity(company, image);
+    if (company.city) PlaceViews(*company.city, image);
+    TellPeople(image);
+    ChooseCurrentShop(company, image);
     SetMode(image.mode);
-    CityIcons_Init();
-    if (gSession) RestoreClock(image);
+    GetGameServices().cityIconsInit();
     if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
     MainFramework* app = GetApplication();
     if (app) app->PlayRandomMusic();
-    InGameMenu_Refresh();
+    GetGameServices().inGameMenuRefresh();
     if (app && app->frameTimer) app->frameTimer->Elapsed();
 }
 

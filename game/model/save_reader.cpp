@@ -3,6 +3,7 @@
 
 #include "game/model/city_reader.h"
 #include "game/model/save_game.h"
+#include "game/model/save_records_internal.h"
 #include "game/model/table_readers.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ bool SitesAreValid(const GameTables& tables, const SaveImage& image) {
 bool PeopleAreValid(const GameTables& tables, const SaveImage& image) {
     const auto girl = [&](int32_t id) { return IsGirl(tables, id); };
     const auto staff = [&](int32_t id) { return IsStaff(tables, id); };
-    const CompanyRecord& company = image.company;
+    const CompanyState& company = image.company;
     if (!All(company.offeredGirlIds, girl) || !All(company.hiredGirlIds, girl) ||
         !All(image.offeredGirlIds, girl) || !All(image.offeredStaffIds, staff))
         return false;

@@ -60,6 +60,92 @@ void SerializeIntMap(SaveArchive& ar, std::map<int32_t, int32_t>& map) {
     }
 }
 
+void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite) {
+    ar.WideText(c.name);
+    ar.U8(c.creationFlag);
+    ar.I32(c.cash);
+    ar.I32(c.lastMonthTakings);
+    ar.I32(c.monthTakings);
+    ar.I32(c.monthCosts);
+    for (int32_t& value : c.pageValues) ar.I32(value);
+    ar.I32(c.dayStartTakings);
+    if (ar.Has(25)) ar.I32(c.objectiveSales);
+    if (ar.Has(28)) ar.U8(c.tiredStaffKeepWorking);
+    if (ar.Has(29)) {
+        // The session's event flags are kept by nothing here: stored as 0.
+        for (int i = 0; i < 4; ++i) {
+            uint8_t unused = 0;
+            ar.U8(unused);
+        }
+    }
+    if (ar.Only(ar.version == 18)) ar.Skip(12);
+    if (ar.Only(ar.version == 19)) ar.Skip(8);
+    if (ar.Has(8)) {
+        ar.F32(c.donDisposition);
+        ar.I32(c.donDealKind);
+        ar.I32(c.donDealCharge);
+        ar.U8(c.donProtection);
+        ar.I32(c.tillPool);
+    }
+    if (ar.Has(15)) ar.I32(c.tillAmount);
+    if (ar.Has(8)) {
+        ar.U8(c.contactsMet);
+        ar.U8(c.donFlag);
+        ar.I32(c.donState);
+        for (MercenaryJob& job : c.mercenaryJobs) {
+            ar.I32(job.target);
+            ar.I32(job.kind);
+        }
+    }
+    if (ar.Has(9)) ar.I32(c.newspaperEvent);
+    if (ar.Has(14)) ar.U8(c.deliveriesHalted);
+    if (ar.Has(21)) {
+        ar.I32(c.scenarioStage);
+        ar.U8(c.goalsMet);
+        ar.I32(c.goalHoldWeeks);
+        ar.U8(c.shopEventFlag);
+        ar.I32(c.weekCount);
+        ar.I32(c.daysPlayed);
+        GameSettings& s = c.settings;
+        for (int32_t* value : {&s.campaignLength, &s.campaignCity, &s.difficulty, &s.gameType,
+                               &s.personality, &s.variant, &s.scenarioNumber})
+            ar.I32(*value);
+    }
+    if (ar.Has(26)) {
+        int32_t count = static_cast<int32_t>(c.settings.objectives.size());
+        ar.Count(count, 7, kMostListEntries);
+        if (!ar.Writing()) c.settings.objectives.assign(static_cast<size_t>(count), {});
+        for (ScenarioObjective& objective : c.settings.objectives) {
+            ar.WideText(objective.text);
+            ar.U8(objective.done);
+            ar.I32(objective.kind);
+        }
+    }
+    if (ar.Has(21)) {
+        ar.IntList(c.settings.numbers, kMostListEntries);
+        ar.IntList(c.eventPool, kMostListEntries);
+    }
+    ar.I32(currentSite);
+    int32_t offered = static_cast<int32_t>(c.offeredGirlIds.size());
+    int32_t hired = static_cast<int32_t>(c.hiredGirlIds.size());
+    ar.Count(offered, 4, kMostListEntries);
+    ar.Count(hired, 4, kMostListEntries);
+    if (!ar.Writing()) {
+        c.offeredGirlIds.assign(static_cast<size_t>(offered), 0);
+        c.hiredGirlIds.assign(static_cast<size_t>(hired), 0);
+    }
+    for (int32_t& id : c.offeredGirlIds) ar.I32(id);
+    for (int32_t& id : c.hiredGirlIds) ar.I32(id);
+    SerializeIntMap(ar, c.wardrobe);
+    if (ar.Has(24)) {
+        ar.I32(c.advertBase);
+        for (int i = 0; i < kAdvertChannels; ++i) {
+            ar.F32(c.advertLevel[i]);
+            ar.U8(c.advertOn[i]);
+        }
+    }
+}
+
 void SerializeShop(SaveArchive& ar, Shop& shop, std::vector<int32_t>& girls,
                    std::vector<int32_t>& staff) {
     const int32_t outer = Begin(ar, kShopFormat);

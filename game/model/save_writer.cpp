@@ -5,9 +5,11 @@
 #include "framework/app/text_table.h"
 #include "framework/services/system_services.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/save_game.h"
+#include "game/model/save_records_internal.h"
 #include "platform/win32/file_replace.h"
 
 #include <cstdio>
@@ -119,7 +121,7 @@ std::string SaveSlotPath(int slot) {
 }
 
 std::vector<uint8_t> BuildSaveBytes() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     GameTables& tables = GetGameTables();
     std::vector<uint8_t> out(kMagic, kMagic + 4);
     SaveArchive ar(out);
@@ -155,9 +157,9 @@ std::vector<uint8_t> BuildSaveBytes() {
     int32_t mode = SavedMode();
     ar.I32(mode);
     if (mode == GameMode::Shop) ar.I32(currentSite);
-    float time = gSession ? gSession->GetTime() : GameClock::kMorning;
-    int32_t calendar[3] = {gSession ? gSession->dayOfWeek : 0, gSession ? gSession->dayOfMonth : 0,
-                           gSession ? gSession->month : 0};
+    float time = GetGame().session ? GetGame().session->GetTime() : GameClock::kMorning;
+    int32_t calendar[3] = {GetGame().session ? GetGame().session->dayOfWeek : 0, GetGame().session ? GetGame().session->dayOfMonth : 0,
+                           GetGame().session ? GetGame().session->month : 0};
     ar.F32(time);
     for (int32_t& value : calendar) ar.I32(value);
     uint8_t firstEventFlag = 0;
@@ -167,7 +169,7 @@ std::vector<uint8_t> BuildSaveBytes() {
 
 SaveResult SaveGame(int slot) {
     if (slot < 0 || slot >= kSaveSlots) return SaveResult::BadSlot;
-    if (!gCompany || !gCompany->city) return SaveResult::NoCity;
+    if (!GetGame().company || !GetGame().company->city) return SaveResult::NoCity;
     const std::vector<uint8_t> bytes = BuildSaveBytes();
     CreateFolder("Saved/");
     const std::string path = SaveSlotPath(slot);
@@ -177,7 +179,7 @@ SaveResult SaveGame(int slot) {
 }
 
 std::u16string BuildSaveDescription() {
-    const Company& company = *gCompany;
+    const Company& company = *GetGame().company;
     const GameSettings& settings = company.settings;
     std::u16string text = Unicode::GetText(10246);
     text += Unicode::GetText(settings.personality == 2 ? 10240 : settings.personality == 1 ? 10241 : 10242);

@@ -5,7 +5,8 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
-#include "game/fakes/game_services.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
@@ -63,7 +64,7 @@ void Scenario3Factors(int32_t difficulty, float* first, float* second) {
 // Ticks off every objective of the kind; answers how many there are.
 int MarkObjectives(int32_t kind) {
     int count = 0;
-    for (ScenarioObjective& objective : gCompany->settings.objectives) {
+    for (ScenarioObjective& objective : GetGame().company->settings.objectives) {
         if (objective.kind != kind) continue;
         objective.done = 1;
         ++count;
@@ -72,7 +73,7 @@ int MarkObjectives(int32_t kind) {
 }
 
 bool AnyRivalLeft() {
-    for (const auto& site : gCompany->city->sites)
+    for (const auto& site : GetGame().company->city->sites)
         if (site->rival && site->rival->reputation > 0.0f) return true;
     return false;
 }
@@ -91,14 +92,14 @@ void SetMode(int mode) {
 }  // namespace
 
 void GameSession::Announce(int textId, int32_t result) {
-    Session_ShowMessage(messageBox1, Unicode::GetText(textId), kTicks);
+    Session_ShowMessage(announcementBox, Unicode::GetText(textId), kTicks);
     resultCode = result;
     ended = 1;
 }
 
 void GameSession::RunScenarioTimer(float dt) {
-    GameSettings& settings = gCompany->settings;
-    if (settings.gameType != GameType::Scenario || !gCompany->city) return;
+    GameSettings& settings = GetGame().company->settings;
+    if (settings.gameType != GameType::Scenario || !GetGame().company->city) return;
     if (!settings.scenarioTimerOn) {
         if (dt > 0.0f) settings.scenarioTimerOn = 1;
         return;
@@ -107,34 +108,34 @@ void GameSession::RunScenarioTimer(float dt) {
     if (settings.scenarioTimer <= 3.0f) return;
     if (settings.scenarioNumber == 1 && !scenario1IntroShown) {
         scenario1IntroShown = 1;
-        Session_ShowMessage(messageBox1, Unicode::GetText(18944), kTicks);
+        Session_ShowMessage(announcementBox, Unicode::GetText(18944), kTicks);
     } else if (settings.scenarioNumber == 2 && !scenario2IntroShown) {
         scenario2IntroShown = 1;
-        Session_ShowMessage(messageBox1, Unicode::GetText(18945), kTicks);
+        Session_ShowMessage(announcementBox, Unicode::GetText(18945), kTicks);
     }
 }
 
 bool GameSession::RunLoseRules() {
-    if (GetShopMiniGameMarker() == 0 && !ended) {
-        if (gCompany->GetCash() < 0)
+    if (GetGameServices().shopMiniGameMarker() == 0 && !ended) {
+        if (GetGame().company->GetCash() < 0)
             Announce(kTextBankrupt, GameResult::Bankrupt);
-        else if (gCompany->donDisposition <= 0.0f)
+        else if (GetGame().company->donDisposition <= 0.0f)
             Announce(kTextDonAngry, GameResult::DonAngry);
-        else if (gCompany->SumShopReputation() <= 0.0f)
+        else if (GetGame().company->SumShopReputation() <= 0.0f)
             Announce(kTextReputationGone, GameResult::ReputationGone);
     }
-    if (!ended || !messageBox1.TakeTicked()) return false;
+    if (!ended || !announcementBox.TakeTicked()) return false;
     ended = 0;
     if (resultCode < 1 || resultCode > 5) return false;
     SetMode(GameMode::Story);
-    Story_Advance(kStorySteps[resultCode]);
+    GetGameServices().storyAdvance(kStorySteps[resultCode]);
     return true;
 }
 
 bool GameSession::RunWinRules() {
-    const GameSettings& settings = gCompany->settings;
+    const GameSettings& settings = GetGame().company->settings;
     if (settings.gameType == GameType::Campaign) return RunCampaignRule();
-    if (settings.gameType != GameType::Scenario || !gCompany->city) return false;
+    if (settings.gameType != GameType::Scenario || !GetGame().company->city) return false;
     switch (settings.scenarioNumber) {
         case 0:
         case 1:
@@ -152,13 +153,13 @@ bool GameSession::RunWinRules() {
 }
 
 bool GameSession::RunCampaignRule() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     const GameSettings& settings = company.settings;
     if (settings.campaignLength != 0 && settings.campaignLength != 1) return false;
     const CampaignGoals goals = GoalsOf(settings.difficulty);
-    if (settings.difficulty >= 0 && settings.difficulty <= 2) company.ruleInt2 = 2;
-    int32_t& weekCount = company.sessionInts[0];
-    if (!company.ruleFlag2 && GetAverageShopReputation() >= goals.reputation) {
+    if (settings.difficulty >= 0 && settings.difficulty <= 2) company.goalHoldWeeks = 2;
+    int32_t& weekCount = company.weekCount;
+    if (!company.goalsMet && GetAverageShopReputation() >= goals.reputation) {
         for (ScenarioObjective& objective : company.settings.objectives) {
             if (objective.kind != 0 || objective.done) continue;
             objective.done = 1;
@@ -169,33 +170,33 @@ bool GameSession::RunCampaignRule() {
             const int32_t open = company.city ? company.city->CountOpenPlayerShops() : 0;
             if (open >= goals.openShops) {
                 MarkObjectives(1);
-                company.ruleFlag2 = 1;
+                company.goalsMet = 1;
                 weekCount = 0;
             }
         }
     }
-    if (company.ruleFlag2 && weekCount > company.ruleInt2) {
+    if (company.goalsMet && weekCount > company.goalHoldWeeks) {
         MarkObjectives(3);
         weekCount = 0;
-        company.sessionInts[1] = 0;
-        company.ruleFlag2 = 0;
+        company.daysPlayed = 0;
+        company.goalsMet = 0;
         Announce(kTextWon, GameResult::CampaignWon);
     }
     return false;
 }
 
 bool GameSession::RunScenario2Rule() {
-    Company& company = *gCompany;
-    int32_t& stage = company.ruleInt1;
+    Company& company = *GetGame().company;
+    int32_t& stage = company.scenarioStage;
     if (KeyKPressed()) {
-        Session_ShowMessage(messageBox1, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
         scenario2Waiting = 1;
     }
     if (scenario2Waiting) {
-        if (messageBox1.TakeTicked()) {
+        if (announcementBox.TakeTicked()) {
             stage = 2;
             scenario2Waiting = 0;
-        } else if (messageBox1.TakeCrossed()) {
+        } else if (announcementBox.TakeCrossed()) {
             scenario2Waiting = 0;
             Announce(kTextWon, GameResult::ScenarioWon);
             return true;
@@ -205,11 +206,11 @@ bool GameSession::RunScenario2Rule() {
     if (stage == 0) {
         if (GetAverageShopReputation() > Scenario2Goal(company.settings.difficulty)) {
             MarkObjectives(0);
-            Session_ShowMessage(messageBox1, Unicode::GetText(kTextScenario2Goal), kCrossOnly);
+            Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Goal), kCrossOnly);
             stage = 1;
         }
     } else if (stage == 1 && !ended && !AnyRivalLeft()) {
-        Session_ShowMessage(messageBox1, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
         scenario2Waiting = 1;
         MarkObjectives(4);
     }
@@ -219,7 +220,7 @@ bool GameSession::RunScenario2Rule() {
 void GameSession::RunAllRivalsGoneRule() {
     if (!rivalsPlaced) return;
     bool anyLeft = false;
-    for (const auto& site : gCompany->city->sites) {
+    for (const auto& site : GetGame().company->city->sites) {
         if (!site->rival || site->rival->reputation <= 0.0f) continue;
         site->rival->aggression = 1.0f;
         anyLeft = true;
@@ -231,7 +232,7 @@ void GameSession::RunAllRivalsGoneRule() {
 
 void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, float factor,
                                       int32_t id, const char* icon, int iconKind, int chain) {
-    CityDef* city = gCompany->city.get();
+    CityDef* city = GetGame().company->city.get();
     if (!city || site < 0 || site >= static_cast<int>(city->sites.size())) return;
     RivalShop* rival = city->sites[static_cast<size_t>(site)]->rival.get();
     if (!rival) return;
@@ -242,24 +243,24 @@ void GameSession::PlaceScenario3Rival(int site, const std::u16string& name, floa
     rival->closedDown = 0;
     rival->id = id;
     rival->district = site;
-    CityIcons_AddIcon(icon, iconKind, site);
-    District_PlaceCompetitorStore(site, chain);
+    GetGameServices().cityIconsAddIcon(icon, iconKind, site);
+    GetGameServices().districtPlaceCompetitorStore(site, chain);
 }
 
 void GameSession::RunScenarioWeeklyEvents() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     const GameSettings& settings = company.settings;
     if (settings.gameType != GameType::Scenario) return;
-    const int32_t week = company.sessionInts[0];
+    const int32_t week = company.weekCount;
     if (settings.scenarioNumber == 1) {
         if (week == 1) {
-            Session_ShowMessage(messageBox1, Unicode::GetText(1536), kTicks);
+            Session_ShowMessage(announcementBox, Unicode::GetText(1536), kTicks);
             company.AddCash(1000000);
         } else if (week == 2) {
-            Session_ShowMessage(messageBox1, Unicode::GetText(1537), kTicks);
+            Session_ShowMessage(announcementBox, Unicode::GetText(1537), kTicks);
             company.AddCash(1500000);
         } else if (week == 3) {
-            Session_ShowMessage(messageBox1, Unicode::GetText(1538), kTicks);
+            Session_ShowMessage(announcementBox, Unicode::GetText(1538), kTicks);
             MarkObjectives(3);
         }
         if (week >= 3) company.AddCash(2000000);
@@ -272,7 +273,7 @@ void GameSession::RunScenarioWeeklyEvents() {
     if (week == 1) {
         rivalsPlaced = 1;
         const std::u16string name = Unicode::GetText(1552);
-        Session_ShowMessage(messageBox1, Unicode::GetText(1539), kTicks);
+        Session_ShowMessage(announcementBox, Unicode::GetText(1539), kTicks);
         company.ClearEventPool();
         for (int32_t event = 1; event <= 5; ++event) company.AddEvent(event);
         const int32_t index = company.DrawEvent();
@@ -285,6 +286,6 @@ void GameSession::RunScenarioWeeklyEvents() {
         const int32_t i2 = company.DrawEvent();
         PlaceScenario3Rival(i1, name, first, 1, "competitor2", 3, 1);
         PlaceScenario3Rival(i2, name, second, 1, "competitor2", 5, 1);
-        Session_ShowMessage(messageBox1, Unicode::GetText(1540), kTicks);
+        Session_ShowMessage(announcementBox, Unicode::GetText(1540), kTicks);
     }
 }

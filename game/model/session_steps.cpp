@@ -5,8 +5,9 @@
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/popup_queue.h"
-#include "game/fakes/game_services.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -42,14 +43,14 @@ void RereadAccessoryValues() {
 }
 
 void HideTutorialAndClearQueue() {
-    Tutorial_Show(false);
+    GetGameServices().tutorialShow(false);
     if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
 }
 
 void ResetOrganiser() {
-    Organiser_ResetStaffAllocation();
-    Organiser_ClearReputationComments();
-    Organiser_ResetToMain();
+    GetGameServices().organiserResetStaffAllocation();
+    GetGameServices().organiserClearReputationComments();
+    GetGameServices().organiserResetToMain();
 }
 
 void ReleaseGeneralStaff() {
@@ -67,8 +68,8 @@ void SetMode(int mode) {
 }  // namespace
 
 void GameSession::WeeklyStep() {
-    Company& company = *gCompany;
-    company.sessionInts[0] += 1;
+    Company& company = *GetGame().company;
+    company.weekCount += 1;
     RunScenarioWeeklyEvents();
     bool first = true;
     if (company.city) {
@@ -94,7 +95,7 @@ void GameSession::WeeklyStep() {
 }
 
 void GameSession::MonthlyStep() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     wages = 0.0f;
     if (company.city) {
         for (const auto& site : company.city->sites) {
@@ -111,7 +112,7 @@ void GameSession::MonthlyStep() {
 void DeleteSiteShop(ShopSite& site) {
     Shop* shop = site.shop.get();
     if (!shop) return;
-    if (gCompany && gCompany->currentShop == shop) gCompany->SetCurrentShop(nullptr);
+    if (GetGame().company && GetGame().company->currentShop == shop) GetGame().company->SetCurrentShop(nullptr);
     if (shop->view) {
         MainFramework* app = GetApplication();
         if (app && app->screens) app->screens->RemoveChild(shop->view);
@@ -122,7 +123,7 @@ void DeleteSiteShop(ShopSite& site) {
 }
 
 void GameSession::ClearShopsOfCity() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     if (!company.city) return;
     for (const auto& site : company.city->sites) {
         if (!site->shop) continue;
@@ -146,11 +147,11 @@ void GameSession::ResetClock() {
 }
 
 void GameSession::ResetForNewGame(bool keepScreens) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     rivalsPlaced = 0;
     company.settings.Clear();
-    company.ruleFlag2 = 0;
-    company.ruleFlag1 = 0;
+    company.goalsMet = 0;
+    company.tiredStaffKeepWorking = 0;
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     HideTutorialAndClearQueue();
     resultCode = 0;
@@ -165,12 +166,12 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     company.ClearHiredLists();
     ResetOrganiser();
     ReleaseGeneralStaff();
-    MenuPages_ClearSharedWorld();
+    GetGameServices().menuPagesClearSharedWorld();
     ClearShopsOfCity();
     company.SetCurrentShop(nullptr);
-    CityIcons_Init();
+    GetGameServices().cityIconsInit();
     if (!keepScreens) {
-        City_Cleanup();
+        GetGameServices().cityCleanup();
         SetMode(GameMode::Title);
     }
     ResetClock();
@@ -188,12 +189,12 @@ void GameSession::ResetForNewGame(bool keepScreens) {
 }
 
 void GameSession::ResetStaffForNextCity() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     scenario1IntroShown = 0;
     scenario2IntroShown = 0;
-    company.ruleFlag1 = 0;
+    company.tiredStaffKeepWorking = 0;
     for (ScenarioObjective& objective : company.settings.objectives) objective.done = 0;
-    company.ruleFlag2 = 0;
+    company.goalsMet = 0;
     HideTutorialAndClearQueue();
     for (const auto& girl : GetGameTables().girls) company.Fire(girl->id);
     if (GirlDef* girl = GetGirlDef(GameTables::kGirlNotOffered)) {
@@ -206,10 +207,10 @@ void GameSession::ResetStaffForNextCity() {
     ResetOrganiser();
     ReleaseGeneralStaff();
     ClearShopsOfCity();
-    City_Cleanup();
+    GetGameServices().cityCleanup();
     company.DestroyCity();
     ResetClock();
-    company.ruleInt1 = 0;
+    company.scenarioStage = 0;
     company.DeleteLoans();
     company.ClearMonthTakings();
     company.ResetDon();
@@ -220,8 +221,8 @@ void GameSession::ResetStaffForNextCity() {
 void GameSession::ReturnToShopAfterDayEnd() {
     MainFramework* app = GetApplication();
     if (app) app->menuOpen = false;
-    Company& company = *gCompany;
-    if (!GetHenchman() || !company.city) return;
+    Company& company = *GetGame().company;
+    if (!GetGameServices().henchman() || !company.city) return;
     for (const auto& site : company.city->sites) {
         if (!site->shop) continue;
         const int mode = app && app->screens ? app->screens->GetMode() : 0;
@@ -229,7 +230,7 @@ void GameSession::ReturnToShopAfterDayEnd() {
         company.SetCurrentShop(site->shop.get());
         SetMode(GameMode::City);
         SetMode(GameMode::Shop);
-        ContextMenu_Close();
+        GetGameServices().contextMenuClose();
         return;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "engine/world/random.h"
 #include "framework/app/screen.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
 

@@ -1,6 +1,6 @@
 #include "game/model/shop_site.h"
 
-#include "game/fakes/shop_view.h"
+#include "game/model/shop_view.h"
 #include "game/model/city_def.h"
 
 #include <algorithm>

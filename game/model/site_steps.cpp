@@ -4,8 +4,9 @@
 
 #include "engine/world/random.h"
 #include "framework/app/text_table.h"
-#include "game/fakes/game_services.h"
-#include "game/fakes/shop_view.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -68,7 +69,7 @@ void StepRivalAlone(RivalShop& rival, float gdt, bool siteStep) {
 }
 
 void DeliverOrders(Shop& shop) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     if (shop.orders.empty() || company.deliveriesHalted) return;
     for (const auto& [stockId, quantity] : shop.orders) {
         const StockDef* item = FindStockDef(stockId);
@@ -88,7 +89,7 @@ std::u16string LevelLine(int32_t level) {
 }  // namespace
 
 void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     const auto& sites = company.city->sites;
     for (size_t i = 0; i < sites.size(); ++i) {
         ShopSite& site = *sites[i];
@@ -126,17 +127,17 @@ void GameSession::RunSitePass(float gdt, bool dayEnded, bool siteStep) {
 }
 
 void GameSession::RunDonStrike(ShopSite& site, int index) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     if (company.donState <= 0 || company.donState - 1 != index) return;
     if (IsLive(site.rival.get())) {
         if (RpRandGen_Next() & 1u) {
-            Session_ShowMessage(messageBox4, Unicode::GetText(13333), kCrossOnly);
+            Session_ShowMessage(donStrikeBox, Unicode::GetText(13333), kCrossOnly);
             site.rival->reputation = 0.0f;
             site.rival->closedDown = 1;
             site.rival->style = kClosedDownStyle;
-            City_RemoveCompetitorStore(index);
+            GetGameServices().cityRemoveCompetitorStore(index);
         } else {
-            Session_ShowMessage(messageBox4, Unicode::GetText(13332), kCrossOnly);
+            Session_ShowMessage(donStrikeBox, Unicode::GetText(13332), kCrossOnly);
         }
     }
     company.donState = 0;
@@ -176,7 +177,7 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
 }
 
 void GameSession::SiteDayStep(ShopSite& site) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     Shop& shop = *site.shop;
     RivalShop* rival = site.rival.get();
     if (IsLive(rival) && rival->aggression >= 1.0f) {
@@ -224,8 +225,8 @@ void GameSession::RivalAction(Shop& shop, int kind) {
 }
 
 void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival, int kind) {
-    Company& company = *gCompany;
-    PopupBox* boxes[] = {&messageBox1, &messageBox2, &messageBox3};
+    Company& company = *GetGame().company;
+    PopupBox* boxes[] = {&announcementBox, &mercenaryBox4to6, &mercenaryBox7to9};
     if (kind < 1 || kind > 9) return;
     PopupBox& box = *boxes[(kind - 1) / 3];
     int textId = 17193 + kind;
@@ -253,7 +254,7 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
 }
 
 void GameSession::ShowDonReport() {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     std::u16string text = Unicode::GetText(1543) + u"\n\n";
     for (const auto& site : company.city->sites) {
         const RivalShop* rival = site->rival.get();
@@ -265,7 +266,7 @@ void GameSession::ShowDonReport() {
         if (rival->style == kDonsSpecialStyle) text += Unicode::GetText(1551) + u"\n";
         text += u"\n";
     }
-    Session_ShowMessage(messageBox1, text, kTicks);
-    messageBox1.textAlign = 0;
+    Session_ShowMessage(announcementBox, text, kTicks);
+    announcementBox.textAlign = 0;
     company.donFlag = 0;
 }

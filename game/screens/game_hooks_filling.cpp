@@ -2,12 +2,31 @@
 
 #include "framework/app/game_hooks.h"
 #include "game/model/company_hooks.h"
+#include "game/model/game_services.h"
 #include "game/model/game_session.h"
 
-// The optional entries (tutorial, organiser, context menu, help, shop scenes)
-// are filled here as their screens land; until then they stay empty and the
-// framework takes their documented answers.
+namespace {
+
+// The framework's calls that the game answers through the classes above the
+// model: whatever the installed game services say (the absent set answers
+// failure until the class lands).
+void FillFromGameServices(GameHooks& hooks) {
+    hooks.releaseShopSceneResources = [] { GetGameServices().releaseShopSceneResources(); };
+    hooks.closeContextMenu = [] { GetGameServices().contextMenuClose(); };
+    hooks.organiserTopPageId = [] { return GetGameServices().organiserTopPageId(); };
+    hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
+        return GetGameServices().organiserGoToPage(pageId, deactivateCurrent);
+    };
+    hooks.organiserGoBack = [](int pageId) { GetGameServices().organiserGoBack(pageId); };
+}
+
+}  // namespace
+
+// The tutorial's, the loans page's and the help screen's entries stay empty
+// until their screens land; the framework then takes their documented
+// answers.
 void Game_FillHooks(GameHooks& hooks) {
     Company_FillGameHooks(hooks);
     Session_FillGameHooks(hooks);
+    FillFromGameServices(hooks);
 }

@@ -1,3 +1,4 @@
+#include "game/model/game.h"
 #include "game/screens/rival_info_box.h"
 
 #include "engine/core/camera.h"
@@ -13,9 +14,9 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "game/fakes/help_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
+#include "game/model/game_services.h"
 #include "game/model/shop_site.h"
 
 namespace {
@@ -35,8 +36,8 @@ constexpr const char* kCompetitorIcons[4] = {
     "Misc/Textures/tx8_icon_competitor3", "Misc/Textures/tx8_icon_competitor4"};
 
 ShopSite* SiteAt(int index) {
-    if (!gCompany || !gCompany->city || index < 0) return nullptr;
-    const auto& sites = gCompany->city->GetSites();
+    if (!GetGame().company || !GetGame().company->city || index < 0) return nullptr;
+    const auto& sites = GetGame().company->city->GetSites();
     return static_cast<size_t>(index) < sites.size() ? sites[static_cast<size_t>(index)].get()
                                                      : nullptr;
 }
@@ -140,16 +141,14 @@ void RivalInfoBox::OfferBuyOut(int32_t site) {
 
 void RivalInfoBox::BuyOut(int32_t) {
     closed = true;
-    HelpScreen& help = HelpScreen::Get();
-    if (!gCompany || gCompany->GetCash() < price) {
-        const std::u16string refusal = Unicode::GetText(kTextNoCash);
-        help.popup.Show(refusal.c_str(), 1, true, nullptr, nullptr);
-        help.waitingForPopup = true;
+    const GameServices& services = GetGameServices();
+    if (!GetGame().company || GetGame().company->GetCash() < price) {
+        services.helpShowMessage(Unicode::GetText(kTextNoCash));
         return;
     }
-    gCompany->AddCash(-price);
-    help.purchaseConfirmed = true;
-    SKCity::PurchaseStore(siteIndex, true);
+    GetGame().company->AddCash(-price);
+    services.helpConfirmPurchase();
+    services.cityPurchaseStore(siteIndex, true);
 }
 
 void RivalInfoBox::Close(int32_t) {

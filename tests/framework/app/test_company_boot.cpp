@@ -9,6 +9,7 @@
 #include "game/fakes/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/company_hooks.h"
+#include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "tests/framework/app/shell_fixture.h"
 
@@ -44,15 +45,15 @@ protected:
 
 TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     ASSERT_NO_FATAL_FAILURE(Boot());
-    ASSERT_NE(gCompany, nullptr);
+    ASSERT_NE(GetGame().company, nullptr);
     EXPECT_NE(GetProductDef(43), nullptr);
-    EXPECT_FALSE(gCompany->GetAvailableGirlIds().empty());
+    EXPECT_FALSE(GetGame().company->GetAvailableGirlIds().empty());
 
     // The generated city, a shop with its view on the second site, made current.
-    ASSERT_TRUE(gCompany->LoadCity(0));
-    ASSERT_GE(gCompany->city->GetSites().size(), 6u);
-    ShopView view(1);
-    ShopSite& site = *gCompany->city->sites[1];
+    ASSERT_TRUE(GetGame().company->LoadCity(0));
+    ASSERT_GE(GetGame().company->city->GetSites().size(), 6u);
+    FakeShopView view(1);
+    ShopSite& site = *GetGame().company->city->sites[1];
     site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
     site.shop->view = &view;
     const GameHooks& shell = GetGameHooks();
@@ -61,11 +62,11 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     EXPECT_EQ(ids[0], 0x2001);
     EXPECT_EQ(shell.currentShopViewId(), 0);
     shell.setCurrentShopByView(0x2001);
-    EXPECT_EQ(gCompany->currentShop, site.shop.get());
+    EXPECT_EQ(GetGame().company->currentShop, site.shop.get());
     EXPECT_EQ(shell.currentShopViewId(), 0x2001);
 
     ShutDown();
-    EXPECT_EQ(gCompany, nullptr);
+    EXPECT_EQ(GetGame().company, nullptr);
 }
 
 // Each city opens the loading screen on its own picture (3, 4, 5).
@@ -77,7 +78,7 @@ TEST_F(CompanyBootTest, LoadingACityShowsItsPicture) {
     const char* const pictures[] = {"tex_load_seattlescreen", "tex_load_lascreen", "tex_load_nyscreen"};
     for (int32_t cityId = 0; cityId < 3; ++cityId) {
         SCOPED_TRACE(cityId);
-        ASSERT_TRUE(gCompany->LoadCity(cityId));
+        ASSERT_TRUE(GetGame().company->LoadCity(cityId));
         ASSERT_NE(app->LoadingPicture(), nullptr);
         EXPECT_NE(std::string(app->LoadingPicture()->name).find(pictures[cityId]), std::string::npos)
             << app->LoadingPicture()->name;
@@ -100,7 +101,7 @@ TEST_F(CompanyBootTest, AMissingTableFileEndsTheBootWithItsName) {
         EXPECT_NE(errors.find(file), std::string::npos) << errors;
         ASSERT_EQ(Shell().boxes.size(), 1u);
         EXPECT_NE(Shell().boxes[0].find(file), std::string::npos) << Shell().boxes[0];
-        EXPECT_EQ(gCompany, nullptr);
+        EXPECT_EQ(GetGame().company, nullptr);
     }
 }
 

@@ -41,7 +41,7 @@ protected:
     // Shop views at these view indices, all of the current city.
     void AddShopViews(std::initializer_list<int> indices) {
         for (int index : indices) {
-            manager->AddChild(new ShopView(index));
+            manager->AddChild(new FakeShopView(index));
             FakeGame_Setup().cityShopViews.push_back(kShopViewBit + index);
         }
     }

@@ -9,6 +9,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "platform/dinput/dinput.h"
 #include "tests/framework/app/shell_fixture.h"
@@ -23,9 +24,9 @@ protected:
         ShellTest::SetUp();
         Session_FillGameHooks(hooks);
         SetGameHooks(&hooks);
-        gCompany = new Company(u"Hotkeys", false);
+        GetGame().company.reset(new Company(u"Hotkeys", false));
         GetGameHooks().createGameSession();
-        gSession->halted = 0;
+        GetGame().session->halted = 0;
         app = CreateMainFramework("");
         app->input = new InputManager(&window);
         app->screens = new ScreenManager(&app->clearColourToo);
@@ -54,16 +55,16 @@ TEST_F(SessionHotkeyTest, SpaceCyclesTheSessionsSpeedUnlessItIsHaltedOrInAStory)
     std::vector<float> factors;
     for (int i = 0; i < 3; ++i) {
         PressSpace();
-        factors.push_back(gSession->speedFactor);
+        factors.push_back(GetGame().session->speedFactor);
     }
     EXPECT_EQ(factors, (std::vector<float>{10.0f, 20.0f, 1.0f}));
-    gSession->halted = 1;
+    GetGame().session->halted = 1;
     PressSpace();
-    EXPECT_EQ(gSession->speedSetting, 0);
-    gSession->halted = 0;
+    EXPECT_EQ(GetGame().session->speedSetting, 0);
+    GetGame().session->halted = 0;
     app->screens->SetMode(GameMode::Story);
     PressSpace();
-    EXPECT_EQ(gSession->speedSetting, 0);
+    EXPECT_EQ(GetGame().session->speedSetting, 0);
 }
 
 }  // namespace

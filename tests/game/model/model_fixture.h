@@ -1,6 +1,6 @@
 #pragma once
 
-// A company in gCompany over small tables built in the test, and the
+// A company in GetGame().company over small tables built in the test, and the
 // engine's generator started afresh so a test knows what it will draw.
 
 #include <gtest/gtest.h>
@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "engine/world/random.h"
+#include "game/fakes/fake_services.h"
 #include "game/model/cheat_flags.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "tests/support/scripted_driver.h"
 
@@ -20,11 +23,13 @@ namespace model_test {
 class CompanyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gCompany = new Company(u"Test company", false);
+        FakeGame_InstallGameServices();
+        GetGame().company.reset(new Company(u"Test company", false));
         InstallGameTables(std::make_unique<GameTables>());
     }
     void TearDown() override {
-        gCheatFlags = 0;
+        SetGameServices(nullptr);
+        GetGame().cheatFlags = 0;
         DestroyCompany();
         if (engineStarted_) test::StopEngine();
     }

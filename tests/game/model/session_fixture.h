@@ -5,7 +5,8 @@
 // calls are logged.
 
 #include "game/fakes/fake_log.h"
-#include "game/fakes/game_services.h"
+#include "game/fakes/fake_services.h"
+#include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
 #include "tests/game/model/model_fixture.h"
@@ -27,7 +28,7 @@ protected:
         CompanyTest::SetUp();
         BuildMonthTable();
         CreateGameSession();
-        gSession->halted = 0;
+        GetGame().session->halted = 0;
         Shown().clear();
         static const SessionMessageHooks hooks = {Record};
         SetSessionMessageHooks(&hooks);
@@ -36,7 +37,7 @@ protected:
         GameServices_Setup() = {};
         auto city = std::make_unique<CityDef>();
         for (int i = 0; i < 4; ++i) city->AddSite(MakeSite(i, 1000));
-        gCompany->SetCity(std::move(city));
+        GetGame().company->SetCity(std::move(city));
     }
     void TearDown() override {
         SetSessionMessageHooks(nullptr);
@@ -51,13 +52,13 @@ protected:
         return shown;
     }
     static void Record(PopupBox& box, const std::u16string& text, int buttonSet) {
-        GameSession& s = *gSession;
-        const int index = &box == &s.messageBox1 ? 1 : &box == &s.messageBox2 ? 2
-                        : &box == &s.messageBox3 ? 3 : 4;
+        GameSession& s = *GetGame().session;
+        const int index = &box == &s.announcementBox ? 1 : &box == &s.mercenaryBox4to6 ? 2
+                        : &box == &s.mercenaryBox7to9 ? 3 : 4;
         Shown().push_back({index, text, buttonSet});
     }
 
-    ShopSite& Site(int i) { return *gCompany->city->sites[static_cast<size_t>(i)]; }
+    ShopSite& Site(int i) { return *GetGame().company->city->sites[static_cast<size_t>(i)]; }
     Shop& AddShop(int i, float reputation) {
         Site(i).shop = std::make_unique<Shop>();
         Site(i).shop->reputation = reputation;

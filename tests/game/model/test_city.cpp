@@ -3,6 +3,7 @@
 #include "framework/scene/xml_node.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/city_reader.h"
+#include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/city_table.h"
@@ -88,9 +89,9 @@ private:
 
 TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
     WriteCities();
-    gCompany->settings.difficulty = 1;
-    ASSERT_TRUE(gCompany->LoadCity(1));
-    const CityDef& city = *gCompany->city;
+    GetGame().company->settings.difficulty = 1;
+    ASSERT_TRUE(GetGame().company->LoadCity(1));
+    const CityDef& city = *GetGame().company->city;
     EXPECT_EQ(city.GetId(), 1);
     EXPECT_EQ(city.GetName(), u"Los Angeles");
     EXPECT_EQ(city.type, 4);
@@ -139,18 +140,18 @@ TEST_F(CityTest, ReadsTheCitysSitesAndTheLastRivalOfEach) {
 }
 
 TEST_F(CityTest, AMissingFileOrCityLeavesTheCurrentCity) {
-    EXPECT_FALSE(gCompany->LoadCity(1));
-    EXPECT_EQ(gCompany->city, nullptr);
+    EXPECT_FALSE(GetGame().company->LoadCity(1));
+    EXPECT_EQ(GetGame().company->city, nullptr);
     WriteCities();
-    ASSERT_TRUE(gCompany->LoadCity(0));
-    const CityDef* before = gCompany->city.get();
+    ASSERT_TRUE(GetGame().company->LoadCity(0));
+    const CityDef* before = GetGame().company->city.get();
     for (int id : {2, 3, -1}) {
-        EXPECT_FALSE(gCompany->LoadCity(id));
-        EXPECT_EQ(gCompany->city.get(), before);
+        EXPECT_FALSE(GetGame().company->LoadCity(id));
+        EXPECT_EQ(GetGame().company->city.get(), before);
     }
     std::filesystem::remove(kCitiesFile);
-    EXPECT_FALSE(gCompany->LoadCity(1));
-    EXPECT_EQ(gCompany->city.get(), before);
+    EXPECT_FALSE(GetGame().company->LoadCity(1));
+    EXPECT_EQ(GetGame().company->city.get(), before);
 }
 
 TEST_F(CityTest, ACityReadAsideLeavesTheGameAlone) {
@@ -158,7 +159,7 @@ TEST_F(CityTest, ACityReadAsideLeavesTheGameAlone) {
     const std::unique_ptr<CityDef> read = ReadCity(kCitiesFile, 1);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetSites().size(), 2u);
-    EXPECT_EQ(gCompany->city, nullptr);
+    EXPECT_EQ(GetGame().company->city, nullptr);
 }
 
 TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {
@@ -182,7 +183,7 @@ TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {
 
 TEST_F(CompanyTest, TheCityCountsShopsAndFindsThemByView) {
     CityDef city;
-    ShopView first(1), second(3);
+    FakeShopView first(1), second(3);
     for (int i = 0; i < 3; ++i) city.AddSite(MakeSite(i, 100));
     city.sites[0]->shop = std::make_unique<Shop>();
     city.sites[0]->shop->view = &first;

@@ -1,11 +1,12 @@
 #include "game/fakes/shop_view.h"
+#include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
 
 namespace model_test {
 namespace {
 
 TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     EXPECT_EQ(company.GetCash(), 3000000);
     company.settings.gameType = GameType::Tutorial;
     company.AddCash(-1000000);
@@ -14,8 +15,8 @@ TEST_F(CompanyTest, ATutorialShowsAFixedPurseWhileCashStillChanges) {
 }
 
 TEST_F(CompanyTest, TheCheatDoublesGainsOnly) {
-    gCheatFlags = kCheatDoubleCash;
-    Company& company = *gCompany;
+    GetGame().cheatFlags = kCheatDoubleCash;
+    Company& company = *GetGame().company;
     company.cash = 0;
     company.AddCash(-500);
     EXPECT_EQ(company.cash, -500);
@@ -24,7 +25,7 @@ TEST_F(CompanyTest, TheCheatDoublesGainsOnly) {
 }
 
 TEST_F(CompanyTest, HiringTwiceKeepsOneEntryAndUnknownIdsChangeNothing) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     GirlDef& girl = AddGirl();
     StaffDef& member = AddStaff(200);
     EXPECT_TRUE(company.Hire(0));
@@ -51,7 +52,7 @@ TEST_F(CompanyTest, HiringTwiceKeepsOneEntryAndUnknownIdsChangeNothing) {
 }
 
 TEST_F(CompanyTest, FiringAGirlReturnsHerBoughtItemsAndDressesHerInTheUniform) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     AddAccessories(60);
     GirlDef& girl = AddGirl();
     // Hair 5; a bought hat (40) whose wardrobe count is 0; an item with no
@@ -74,7 +75,7 @@ TEST_F(CompanyTest, FiringAGirlReturnsHerBoughtItemsAndDressesHerInTheUniform) {
 }
 
 TEST_F(CompanyTest, TheWardrobeCountsNeverGoBelowZeroAndReturnsNeedAnEntry) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     company.AddToWardrobe(7, 2);
     company.AddToWardrobe(7, 1);
     company.TakeFromWardrobe(7);
@@ -115,16 +116,16 @@ void GiveCity(const std::vector<std::pair<int32_t, int32_t>>& costAndLevel) {
         }
         city->AddSite(std::move(site));
     }
-    gCompany->SetCity(std::move(city));
+    GetGame().company->SetCity(std::move(city));
 }
 
 TEST_F(CompanyTest, ShopsValueTruncatesEachTermAndSkipsFreeSites) {
     GiveCity({{500000, 2}, {1000000, 1}, {2000000, 0}});
-    EXPECT_EQ(gCompany->GetShopsValue(), 100000);
+    EXPECT_EQ(GetGame().company->GetShopsValue(), 100000);
     GiveCity({{500000, 2}, {1000000, 1}, {300000, 1}, {0, 3}, {-5, 1}});
-    EXPECT_EQ(gCompany->GetShopsValue(), (800 + 200 + 666) * 100);
-    gCompany->DestroyCity();
-    EXPECT_EQ(gCompany->GetShopsValue(), 0);
+    EXPECT_EQ(GetGame().company->GetShopsValue(), (800 + 200 + 666) * 100);
+    GetGame().company->DestroyCity();
+    EXPECT_EQ(GetGame().company->GetShopsValue(), 0);
 }
 
 TEST_F(CompanyTest, ShopReputationsAndCostsAddUpAndAverageToZeroWithoutShops) {
@@ -132,23 +133,23 @@ TEST_F(CompanyTest, ShopReputationsAndCostsAddUpAndAverageToZeroWithoutShops) {
     GiveCity({{100, 0}});
     EXPECT_EQ(GetAverageShopReputation(), 0.0f);
     GiveCity({{100, 1}, {100, 0}, {100, 4}});
-    EXPECT_FLOAT_EQ(gCompany->SumShopReputation(), 50.0f);
+    EXPECT_FLOAT_EQ(GetGame().company->SumShopReputation(), 50.0f);
     EXPECT_FLOAT_EQ(GetAverageShopReputation(), 25.0f);
-    gCompany->city->sites[0]->shop->costsToday = 5;
-    gCompany->city->sites[2]->shop->costsToday = 7;
-    EXPECT_EQ(gCompany->SumShopCostsToday(), 12);
+    GetGame().company->city->sites[0]->shop->costsToday = 5;
+    GetGame().company->city->sites[2]->shop->costsToday = 7;
+    EXPECT_EQ(GetGame().company->SumShopCostsToday(), 12);
 }
 
 TEST_F(CompanyTest, ANewCityDropsTheCurrentShopOfTheOldOne) {
     GiveCity({{100, 1}});
-    gCompany->SetCurrentShop(gCompany->city->sites[0]->shop.get());
-    gCompany->DestroyCity();
-    EXPECT_EQ(gCompany->currentShop, nullptr);
-    EXPECT_EQ(gCompany->city, nullptr);
+    GetGame().company->SetCurrentShop(GetGame().company->city->sites[0]->shop.get());
+    GetGame().company->DestroyCity();
+    EXPECT_EQ(GetGame().company->currentShop, nullptr);
+    EXPECT_EQ(GetGame().company->city, nullptr);
 }
 
 TEST_F(CompanyTest, DrawEventTakesARandomEntryKeepingTheOthersInOrder) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     EXPECT_EQ(company.DrawEvent(), -1);
     for (int value : {10, 20, 30, 40, 50}) company.AddEvent(value);
     const std::vector<uint32_t> draws = Draws(2);
@@ -159,15 +160,15 @@ TEST_F(CompanyTest, DrawEventTakesARandomEntryKeepingTheOthersInOrder) {
         expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
         EXPECT_EQ(company.eventPool, expected);
     }
-    company.ruleFlag1 = 1;
-    company.ruleInt1 = company.ruleInt2 = 4;
-    company.ruleFlag2 = company.ruleFlag3 = 1;
-    company.sessionInts[1] = 9;
+    company.tiredStaffKeepWorking = 1;
+    company.scenarioStage = company.goalHoldWeeks = 4;
+    company.goalsMet = company.shopEventFlag = 1;
+    company.daysPlayed = 9;
     company.ResetEventState();
     EXPECT_TRUE(company.eventPool.empty());
-    EXPECT_EQ(company.ruleFlag1, 1);
-    EXPECT_EQ(company.ruleInt1 + company.ruleFlag2 + company.ruleInt2 + company.ruleFlag3, 0);
-    EXPECT_EQ(company.sessionInts[1], 0);
+    EXPECT_EQ(company.tiredStaffKeepWorking, 1);
+    EXPECT_EQ(company.scenarioStage + company.goalsMet + company.goalHoldWeeks + company.shopEventFlag, 0);
+    EXPECT_EQ(company.daysPlayed, 0);
 }
 
 TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
@@ -194,7 +195,7 @@ TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
 }
 
 TEST_F(CompanyTest, DonAndMercenaryStateResets) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     company.mercenaryJobs[1] = {5, 2};
     company.deliveriesHalted = 1;
     int32_t kind = -1, target = -1;

@@ -1,4 +1,5 @@
 #include "game/model/company.h"
+#include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "tables_test.h"
 #include "tools/mkdata/game_table_files.h"
@@ -13,7 +14,7 @@ protected:
     void SetUp() override {
         TablesTest::SetUp();
         ASSERT_TRUE(Mkdata_WriteGameTables(tree.root()));
-        gCompany = new Company(u"New company", false);
+        GetGame().company.reset(new Company(u"New company", false));
     }
     void TearDown() override {
         DestroyCompany();
@@ -22,7 +23,7 @@ protected:
 };
 
 TEST_F(CompanyTablesTest, ClearingThenLoadingAgainEmptiesTheCompanysListsAndOffersTheStaffAgain) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     ASSERT_TRUE(company.LoadGameTables());
     EXPECT_EQ(company.GetAvailableGirlIds().size(), size_t(kMkdataGirlCount - 1));
     EXPECT_EQ(company.GetAvailableStaffIds().size(), size_t(kMkdataStaffCount));
@@ -54,9 +55,9 @@ TEST_F(CompanyTablesTest, AFailedLoadNamesTheFileForTheBoot) {
     std::filesystem::remove(tree.path("Girls/gifts.xml"));
     DestroyCompany();
     EXPECT_FALSE(CreateCompanyAndTables());
-    ASSERT_NE(gCompany, nullptr);
-    EXPECT_NE(gCompany->tablesFailure.find("Girls/gifts.xml"), std::string::npos);
-    EXPECT_EQ(gCompany->GetAvailableGirlIds().size(), size_t(kMkdataGirlCount - 1));
+    ASSERT_NE(GetGame().company, nullptr);
+    EXPECT_NE(GetGame().company->tablesFailure.find("Girls/gifts.xml"), std::string::npos);
+    EXPECT_EQ(GetGame().company->GetAvailableGirlIds().size(), size_t(kMkdataGirlCount - 1));
 }
 
 }  // namespace

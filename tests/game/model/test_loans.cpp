@@ -1,3 +1,4 @@
+#include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
 
 namespace model_test {
@@ -41,7 +42,7 @@ void PayWeek(Company& company) {
 }
 
 TEST_F(CompanyTest, TenInstalmentsRepayAKindOneLoanAndAKindThreeOneNeedsAnEleventh) {
-    Company& company = *gCompany;
+    Company& company = *GetGame().company;
     ASSERT_TRUE(company.TakeLoan(1));
     for (int week = 0; week < 9; ++week) PayWeek(company);
     ASSERT_EQ(company.GetLoans().size(), 1u);
@@ -63,7 +64,7 @@ TEST_F(CompanyTest, TenInstalmentsRepayAKindOneLoanAndAKindThreeOneNeedsAnEleven
 
 TEST_F(CompanyTest, AThirdLoanIsRefusedAndTwoLoansRunAtTheHigherRate) {
     for (const auto& kinds : {std::pair{0, 3}, std::pair{3, 0}}) {
-        Company& company = *gCompany;
+        Company& company = *GetGame().company;
         company.DeleteLoans();
         company.cash = 0;
         ASSERT_TRUE(company.TakeLoan(kinds.first));
@@ -82,8 +83,8 @@ TEST_F(CompanyTest, AThirdLoanIsRefusedAndTwoLoansRunAtTheHigherRate) {
 TEST_F(CompanyTest, ALumpSumIsSharedAndWhatExceedsABalanceIsRefunded) {
     for (const bool cheat : {false, true}) {
         SCOPED_TRACE(cheat);
-        gCheatFlags = cheat ? kCheatDoubleCash : 0;
-        Company& company = *gCompany;
+        GetGame().cheatFlags = cheat ? kCheatDoubleCash : 0;
+        Company& company = *GetGame().company;
         company.DeleteLoans();
         ASSERT_TRUE(company.TakeLoan(0));
         ASSERT_TRUE(company.TakeLoan(1));
@@ -97,15 +98,15 @@ TEST_F(CompanyTest, ALumpSumIsSharedAndWhatExceedsABalanceIsRefunded) {
         EXPECT_EQ(company.GetLoans()[0]->repaid, 300000);
         EXPECT_EQ(company.cash, cheat ? 400000 : 200000);
     }
-    gCheatFlags = 0;
+    GetGame().cheatFlags = 0;
 }
 
 TEST_F(CompanyTest, TheCheatDoublesALoanPaidIn) {
-    gCheatFlags = kCheatDoubleCash;
-    gCompany->cash = 0;
-    ASSERT_TRUE(gCompany->TakeLoan(0));
-    gCheatFlags = 0;
-    EXPECT_EQ(gCompany->cash, 2 * 560000);
+    GetGame().cheatFlags = kCheatDoubleCash;
+    GetGame().company->cash = 0;
+    ASSERT_TRUE(GetGame().company->TakeLoan(0));
+    GetGame().cheatFlags = 0;
+    EXPECT_EQ(GetGame().company->cash, 2 * 560000);
 }
 
 }  // namespace

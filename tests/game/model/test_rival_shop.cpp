@@ -1,4 +1,5 @@
 #include "game/fakes/shop_view.h"
+#include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
 
 namespace model_test {
@@ -15,9 +16,9 @@ TEST_F(CompanyTest, ARivalIsAdjustedByDifficultyAndCampaignCity) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.difficulty << " " << c.gameType << " " << c.campaignCity);
-        gCompany->settings.difficulty = c.difficulty;
-        gCompany->settings.gameType = c.gameType;
-        gCompany->settings.campaignCity = c.campaignCity;
+        GetGame().company->settings.difficulty = c.difficulty;
+        GetGame().company->settings.gameType = c.gameType;
+        GetGame().company->settings.campaignCity = c.campaignCity;
         const RivalShop rival(1, u"Rival", "icon", 2, 100.0f, 3, 1);
         EXPECT_FLOAT_EQ(rival.aggression, c.aggression);
         EXPECT_FLOAT_EQ(rival.reputation, c.reputation);
@@ -79,7 +80,7 @@ TEST_F(CompanyTest, DriftFollowsTheEnginesDraws) {
 class SitePullTest : public CompanyTest {
 protected:
     std::unique_ptr<ShopSite> site = MakeSite(0, 100000, 3);
-    ShopView view{0};
+    FakeShopView view{0};
 };
 
 TEST_F(SitePullTest, RivalPullWeighsReputationByLevelSizeAdvertAndSetback) {

@@ -12,6 +12,7 @@
 #include "framework/app/game_hooks.h"
 #include "framework/scene/xml_node.h"
 #include "game/model/city_reader.h"
+#include "game/model/game.h"
 #include "game/model/table_readers.h"
 #include "game/model/save_game.h"
 #include "platform/win32/file_replace.h"
@@ -41,16 +42,16 @@ protected:
         ASSERT_TRUE(Mkdata_WriteCities(tree.root()));
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(tree.root());
-        ASSERT_TRUE(gCompany->LoadGameTables());
-        ASSERT_TRUE(gCompany->LoadCity(0));
+        ASSERT_TRUE(GetGame().company->LoadGameTables());
+        ASSERT_TRUE(GetGame().company->LoadCity(0));
     }
     void TearDown() override {
         win32::SetFileReplaceFailureForTest(-1);
         std::filesystem::current_path(previous_);
         // Shops with their views and icons go while the engine still runs.
-        if (gCompany->city)
-            for (const auto& site : gCompany->city->sites) DeleteSiteShop(*site);
-        gCompany->DestroyCity();
+        if (GetGame().company->city)
+            for (const auto& site : GetGame().company->city->sites) DeleteSiteShop(*site);
+        GetGame().company->DestroyCity();
         InstallGameTables(std::make_unique<GameTables>());
         RwFileSys_CloseManager();
         test::StopEngine();
@@ -66,19 +67,19 @@ protected:
     }
     // The small game's golden description: no rival left in the city.
     test::GoldenGame SmallGame() const {
-        for (const auto& site : gCompany->city->sites) {
+        for (const auto& site : GetGame().company->city->sites) {
             site->rival.reset();
             site->rivalAdvertValue = 0;
         }
         test::GoldenGame game;
-        game.offeredGirls = gCompany->offeredGirlIds;
-        game.offeredStaff = gCompany->offeredStaffIds;
+        game.offeredGirls = GetGame().company->offeredGirlIds;
+        game.offeredStaff = GetGame().company->offeredStaffIds;
         return game;
     }
     Shop& OpenShop(int site, int view, float reputation) {
         Shop& shop = AddShop(site, reputation);
         shop.siteIndex = site;
-        shop.view = new ShopView(view);
+        shop.view = new FakeShopView(view);
         return shop;
     }
     // What a failed load must leave as it was.
@@ -92,7 +93,7 @@ protected:
         }
     };
     Snapshot Take() const {
-        return {gCompany->cash, gCompany->city.get(), gSession->GetTime(),
+        return {GetGame().company->cash, GetGame().company->city.get(), GetGame().session->GetTime(),
                 GetGameTables().girls.size()};
     }
 
@@ -126,24 +127,24 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     first.SetOrderedQuantity(GetGameTables().stock.begin()->first, 3);
     first.slotState[4] = 3;  // broken: stored as installed
     second.levelLists[1] = {7, 8};
-    gCompany->loans.push_back(std::make_unique<Loan>(0));
-    gCompany->loans.push_back(std::make_unique<Loan>(2));
-    ASSERT_TRUE(gCompany->Hire(3));
-    ASSERT_TRUE(gCompany->Hire(200));
+    GetGame().company->loans.push_back(std::make_unique<Loan>(0));
+    GetGame().company->loans.push_back(std::make_unique<Loan>(2));
+    ASSERT_TRUE(GetGame().company->Hire(3));
+    ASSERT_TRUE(GetGame().company->Hire(200));
     GirlDef& girl = *GetGirlDef(3);
     girl.outfit = {{0, 5}, {4, 26}};
     girl.shop = &first;
     girl.duty = 2;
     girl.experience = 40000.0f;
-    gCompany->settings.AddObjective(u"Goal", 4);
-    gCompany->settings.gameType = GameType::Scenario;
-    gCompany->eventPool = {1, 2, 3};
-    gCompany->advertBase = 700;
-    gCompany->SetAdvertLevel(2, 0.5f);
-    gCompany->contactsMet = 1;
-    gCompany->SetCurrentShop(&first);
-    gSession->SetTime(200000.0f);
-    gSession->dayOfWeek = 3;
+    GetGame().company->settings.AddObjective(u"Goal", 4);
+    GetGame().company->settings.gameType = GameType::Scenario;
+    GetGame().company->eventPool = {1, 2, 3};
+    GetGame().company->advertBase = 700;
+    GetGame().company->SetAdvertLevel(2, 0.5f);
+    GetGame().company->contactsMet = 1;
+    GetGame().company->SetCurrentShop(&first);
+    GetGame().session->SetTime(200000.0f);
+    GetGame().session->dayOfWeek = 3;
     const std::vector<uint8_t> saved = BuildSaveBytes();
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     EXPECT_EQ(LoadGame(0), SaveResult::Ok);
@@ -152,9 +153,9 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(Site(0).shop->slotState[4], 1);
     EXPECT_EQ(GetGirlDef(3)->experienceLevel, 2);
     EXPECT_EQ(GetGirlDef(3)->shop, Site(0).shop.get());
-    EXPECT_EQ(gCompany->currentShop, Site(0).shop.get());  // the first of views 0..3
-    EXPECT_EQ(gSession->dayOfWeek, 3);
-    EXPECT_FALSE(gSession->halted);
+    EXPECT_EQ(GetGame().company->currentShop, Site(0).shop.get());  // the first of views 0..3
+    EXPECT_EQ(GetGame().session->dayOfWeek, 3);
+    EXPECT_FALSE(GetGame().session->halted);
     EXPECT_TRUE(Logged("ShopScene AddFranchiseStaff 3"));
     EXPECT_TRUE(Logged("ContactsBook Open 1"));  // the contacts were met
 }
@@ -177,12 +178,12 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
         SCOPED_TRACE(version);
         game.version = version;
         game.advertBase = 123;
-        gCompany->advertBase = 55;
-        gCompany->settings.gameType = GameType::Tutorial;
+        GetGame().company->advertBase = 55;
+        GetGame().company->settings.gameType = GameType::Tutorial;
         WriteSlot(1, test::GoldenSaveBytes(game));
         ASSERT_EQ(LoadGame(1), SaveResult::Ok);
         // Versions before 24 hold no advertising: it keeps its value.
-        EXPECT_EQ(gCompany->advertBase, 55);
+        EXPECT_EQ(GetGame().company->advertBase, 55);
         EXPECT_TRUE(Site(1).shop->orders.empty());
         EXPECT_FALSE(Site(1).shop->takenFromRival);
         EXPECT_EQ(Site(1).shop->GetStock(shop.stock.begin()->first), 4);
@@ -197,7 +198,7 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
     game.version = 24;
     WriteSlot(1, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(1), SaveResult::Ok);
-    EXPECT_EQ(gCompany->advertBase, 123);
+    EXPECT_EQ(GetGame().company->advertBase, 123);
 }
 
 TEST_F(SaveTest, AGirlsStatisticAndLevelComeBackFromTheFile) {
@@ -217,7 +218,7 @@ TEST_F(SaveTest, AGirlsStatisticAndLevelComeBackFromTheFile) {
     EXPECT_EQ(loaded.experienceLevel, 3);
     EXPECT_EQ(loaded.duty, 1);
     EXPECT_EQ(loaded.GetEquipped(4), 26);
-    EXPECT_EQ(gCompany->hiredGirlIds, std::vector<int32_t>{2});
+    EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{2});
 }
 
 TEST_F(SaveTest, ADamagedFileIsRefusedWithTheGameUntouched) {
@@ -301,7 +302,7 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldSlotByteForByte) {
     std::filesystem::remove_all(tree.path("Saved"));
     tree.write("Saved", "a plain file where the folder goes");
     EXPECT_EQ(SaveGame(0), SaveResult::NotWritten);
-    gCompany->DestroyCity();
+    GetGame().company->DestroyCity();
     EXPECT_EQ(SaveGame(0), SaveResult::NoCity);
 }
 
@@ -336,7 +337,7 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
     Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
     OpenShop(1, 0, 40.0f);
     for (const int32_t difficulty : {0, 1, 2, 7}) {
-        gCompany->settings.difficulty = difficulty;
+        GetGame().company->settings.difficulty = difficulty;
         SaveImage image;
         const std::vector<uint8_t> bytes = BuildSaveBytes();
         ASSERT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image), SaveResult::Ok);
@@ -377,79 +378,79 @@ const std::vector<uint32_t> kFileStats = {70, 50, 90, 30, 60, 40};
 TEST_F(ResetTest, ANewGameRereadsEveryGirlAndStartsHaltedAtNineWithoutACity) {
     WriteGirlStats({0, 12});
     OpenShop(0, 0, 50.0f);
-    ASSERT_TRUE(gCompany->Hire(0));
+    ASSERT_TRUE(GetGame().company->Hire(0));
     GetGirlDef(0)->salary = 30000;
     GetGirlDef(1)->salary = 31000;  // no element: statistics kept, salary reset
     const std::vector<uint32_t> girl1 = Stats(1);
-    gCompany->cash = 5;
-    gCompany->loans.push_back(std::make_unique<Loan>(0));
-    gCompany->wardrobe[3] = 2;
-    gSession->SetTime(300000.0f);
-    gSession->resultCode = 3;
-    gSession->ResetForNewGame(false);
+    GetGame().company->cash = 5;
+    GetGame().company->loans.push_back(std::make_unique<Loan>(0));
+    GetGame().company->wardrobe[3] = 2;
+    GetGame().session->SetTime(300000.0f);
+    GetGame().session->resultCode = 3;
+    GetGame().session->ResetForNewGame(false);
     EXPECT_EQ(Stats(0), kFileStats);
     EXPECT_EQ(Stats(12), kFileStats);
     EXPECT_EQ(Stats(1), girl1);
     EXPECT_EQ(GetGirlDef(0)->salary, 25000);
     EXPECT_EQ(GetGirlDef(1)->salary, 25000);
     EXPECT_FALSE(GetGirlDef(0)->hired);
-    EXPECT_EQ(gCompany->cash, 3000000);
-    EXPECT_TRUE(gCompany->loans.empty());
-    EXPECT_TRUE(gCompany->wardrobe.empty());
-    EXPECT_EQ(gCompany->city, nullptr);
-    EXPECT_TRUE(gSession->halted);
-    EXPECT_EQ(gSession->GetTimeOfDay(), 32400.0f);
-    EXPECT_EQ(gSession->GetDay(), 0);
-    EXPECT_EQ(gSession->resultCode, 0);
+    EXPECT_EQ(GetGame().company->cash, 3000000);
+    EXPECT_TRUE(GetGame().company->loans.empty());
+    EXPECT_TRUE(GetGame().company->wardrobe.empty());
+    EXPECT_EQ(GetGame().company->city, nullptr);
+    EXPECT_TRUE(GetGame().session->halted);
+    EXPECT_EQ(GetGame().session->GetTimeOfDay(), 32400.0f);
+    EXPECT_EQ(GetGame().session->GetDay(), 0);
+    EXPECT_EQ(GetGame().session->resultCode, 0);
     EXPECT_TRUE(Logged("City Cleanup"));
 }
 
 TEST_F(ResetTest, TheNextCityRereadsGirlTwelveAloneAndKeepsCashWardrobeAndWeeks) {
     WriteGirlStats({0, 12});
-    gCompany->cash = 1234567;
-    gCompany->wardrobe[3] = 2;
-    gCompany->advertBase = 40;
-    gCompany->eventPool = {4};
-    gCompany->sessionInts[0] = 6;
-    gCompany->sessionInts[1] = 40;
-    gCompany->ruleInt1 = 2;
+    GetGame().company->cash = 1234567;
+    GetGame().company->wardrobe[3] = 2;
+    GetGame().company->advertBase = 40;
+    GetGame().company->eventPool = {4};
+    GetGame().company->weekCount = 6;
+    GetGame().company->daysPlayed = 40;
+    GetGame().company->scenarioStage = 2;
     const std::vector<uint32_t> girl0 = Stats(0);
-    gSession->ResetStaffForNextCity();
+    GetGame().session->ResetStaffForNextCity();
     EXPECT_EQ(Stats(12), kFileStats);
     EXPECT_EQ(Stats(0), girl0);
-    EXPECT_EQ(gCompany->cash, 1234567);
-    EXPECT_EQ(gCompany->wardrobe.size(), 1u);
-    EXPECT_EQ(gCompany->advertBase, 40);
-    EXPECT_EQ(gCompany->eventPool, std::vector<int32_t>{4});
-    EXPECT_EQ(gCompany->sessionInts[0], 6);
-    EXPECT_EQ(gCompany->sessionInts[1], 40);
-    EXPECT_EQ(gCompany->ruleInt1, 0);
-    EXPECT_EQ(gCompany->city, nullptr);
+    EXPECT_EQ(GetGame().company->cash, 1234567);
+    EXPECT_EQ(GetGame().company->wardrobe.size(), 1u);
+    EXPECT_EQ(GetGame().company->advertBase, 40);
+    EXPECT_EQ(GetGame().company->eventPool, std::vector<int32_t>{4});
+    EXPECT_EQ(GetGame().company->weekCount, 6);
+    EXPECT_EQ(GetGame().company->daysPlayed, 40);
+    EXPECT_EQ(GetGame().company->scenarioStage, 0);
+    EXPECT_EQ(GetGame().company->city, nullptr);
 }
 
 // A game in city 0 through the fakes: two day ends, a save, a load of it and
 // a damaged copy that is refused.
 TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     Shop& shop = OpenShop(1, 0, 90.0f);
-    gCompany->SetCurrentShop(&shop);
-    ASSERT_TRUE(gCompany->Hire(4));
+    GetGame().company->SetCurrentShop(&shop);
+    ASSERT_TRUE(GetGame().company->Hire(4));
     GetGirlDef(4)->shop = &shop;
     for (int day = 0; day < 2; ++day) {
-        gSession->SetTime(gSession->GetTime() - gSession->GetTimeOfDay() + 61000.0f);
-        for (int frame = 0; frame < 20; ++frame) gSession->Update(1.0f);
+        GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() + 61000.0f);
+        for (int frame = 0; frame < 20; ++frame) GetGame().session->Update(1.0f);
     }
-    ASSERT_EQ(gSession->GetDay(), 2);
+    ASSERT_EQ(GetGame().session->GetDay(), 2);
     ASSERT_EQ(SaveGame(0), SaveResult::Ok);
     const std::vector<uint8_t> saved = SlotBytes(0);
-    const int32_t cash = gCompany->cash;
-    const float time = gSession->GetTime();
-    gCompany->cash = 1;
-    gSession->SetTime(5.0f);
+    const int32_t cash = GetGame().company->cash;
+    const float time = GetGame().session->GetTime();
+    GetGame().company->cash = 1;
+    GetGame().session->SetTime(5.0f);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
-    EXPECT_EQ(gCompany->cash, cash);
-    EXPECT_EQ(gSession->GetTime(), time);
-    EXPECT_EQ(gSession->dayOfWeek, 2);
-    EXPECT_EQ(gCompany->hiredGirlIds, std::vector<int32_t>{4});
+    EXPECT_EQ(GetGame().company->cash, cash);
+    EXPECT_EQ(GetGame().session->GetTime(), time);
+    EXPECT_EQ(GetGame().session->dayOfWeek, 2);
+    EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{4});
     EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
 
     std::vector<uint8_t> damaged = saved;
@@ -467,20 +468,20 @@ TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
     Session_FillGameHooks(hooks);
     hooks.setSessionSpeed(1);
     EXPECT_EQ(hooks.sessionSpeed(), 1);
-    EXPECT_EQ(gSession->speedFactor, 10.0f);
-    gSession->halted = 1;
+    EXPECT_EQ(GetGame().session->speedFactor, 10.0f);
+    GetGame().session->halted = 1;
     EXPECT_TRUE(hooks.sessionHalted());
-    gSession->halted = 0;
-    const float before = gSession->GetTime();
+    GetGame().session->halted = 0;
+    const float before = GetGame().session->GetTime();
     hooks.updateGameSession(0.1f);
-    EXPECT_NEAR(gSession->GetTime() - before, 16.0f, 1e-3f);
+    EXPECT_NEAR(GetGame().session->GetTime() - before, 16.0f, 1e-3f);
     GameServices_Setup().shopMiniGameMarker = 1;
     EXPECT_TRUE(hooks.shopMiniGameActive());
     hooks.destroyGameSession();
-    EXPECT_EQ(gSession, nullptr);
+    EXPECT_EQ(GetGame().session, nullptr);
     hooks.createGameSession();
-    ASSERT_NE(gSession, nullptr);
-    EXPECT_TRUE(gSession->halted);
+    ASSERT_NE(GetGame().session, nullptr);
+    EXPECT_TRUE(GetGame().session->halted);
 }
 
 }  // namespace

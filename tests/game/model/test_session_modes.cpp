@@ -4,6 +4,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "game/fakes/fake_screen.h"
+#include "game/model/game.h"
 #include "game/model/save_game.h"
 #include "tests/game/model/session_fixture.h"
 
@@ -19,7 +20,7 @@ protected:
         app->screens = new ScreenManager();
     }
     void TearDown() override {
-        for (const auto& site : gCompany->city->sites) DeleteSiteShop(*site);
+        for (const auto& site : GetGame().company->city->sites) DeleteSiteShop(*site);
         app->Shutdown();
         delete app;
         SessionTest::TearDown();
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(ModeTest, TheOrganiserIsSavedAsTheCityAndTheShopModeWithItsSite) {
     AddShop(1, 50.0f).siteIndex = 1;
-    gCompany->SetCurrentShop(Site(1).shop.get());
+    GetGame().company->SetCurrentShop(Site(1).shop.get());
     app->screens->SetMode(GameMode::Organiser);
     EXPECT_EQ(StoredMode(BuildSaveBytes(), false), GameMode::City);
     app->screens->SetMode(GameMode::Shop);
@@ -46,52 +47,52 @@ TEST_F(ModeTest, TheOrganiserIsSavedAsTheCityAndTheShopModeWithItsSite) {
 
 TEST_F(ModeTest, TheNewspaperIsShownOnlyInTheCityOrAShop) {
     AddShop(0, 50.0f);
-    gCompany->newspaperEvent = 2;
+    GetGame().company->newspaperEvent = 2;
     app->screens->SetMode(GameMode::Organiser);
-    gSession->Update(0.1f);
-    EXPECT_EQ(gCompany->newspaperEvent, 2);
-    EXPECT_FALSE(gSession->halted);
+    GetGame().session->Update(0.1f);
+    EXPECT_EQ(GetGame().company->newspaperEvent, 2);
+    EXPECT_FALSE(GetGame().session->halted);
     app->screens->SetMode(GameMode::City);
-    gSession->Update(0.1f);
-    EXPECT_EQ(gCompany->newspaperEvent, 0);
-    EXPECT_TRUE(gSession->halted);
+    GetGame().session->Update(0.1f);
+    EXPECT_EQ(GetGame().company->newspaperEvent, 0);
+    EXPECT_TRUE(GetGame().session->halted);
     EXPECT_TRUE(Logged("Newspaper ShowPaper 2"));
 }
 
 TEST_F(ModeTest, AWinShownInTheCityIsHandedOverOnTheUpdateAfterTheTick) {
     AddShop(0, 50.0f);
-    gCompany->settings.gameType = GameType::Scenario;
-    gCompany->settings.scenarioNumber = 4;
+    GetGame().company->settings.gameType = GameType::Scenario;
+    GetGame().company->settings.scenarioNumber = 4;
     app->screens->SetMode(GameMode::City);
-    gSession->Update(0.1f);
-    EXPECT_EQ(gSession->resultCode, GameResult::ScenarioWon);
+    GetGame().session->Update(0.1f);
+    EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);
     EXPECT_EQ(app->screens->GetMode(), GameMode::City);
-    gSession->messageBox1.ticked = 1;
-    gSession->Update(0.1f);
+    GetGame().session->announcementBox.ticked = 1;
+    GetGame().session->Update(0.1f);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Story);
     EXPECT_TRUE(Logged("Story Advance 1"));
     // The story stops the clock.
-    const float time = gSession->GetTime();
-    gSession->Update(1.0f);
-    EXPECT_EQ(gSession->GetTime(), time);
+    const float time = GetGame().session->GetTime();
+    GetGame().session->Update(1.0f);
+    EXPECT_EQ(GetGame().session->GetTime(), time);
 }
 
 TEST_F(ModeTest, TheDayEndOpensItsPagesOnlyWithAnOpenShopAndKeepsTheOrganisersPage) {
     GameServices_Setup().organiserTopPageId = 0x8005;
     GameServices_Setup().organiserPageHistory = {0x8001, 0x8005};
     app->screens->SetMode(GameMode::Organiser);
-    gSession->SetTime(61201.0f);
-    gSession->Update(0.0f);
+    GetGame().session->SetTime(61201.0f);
+    GetGame().session->Update(0.0f);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
     AddShop(0, 50.0f);
-    gSession->SetTime(gSession->GetTime() - gSession->GetTimeOfDay() + 61201.0f);
-    gSession->Update(0.0f);
-    EXPECT_EQ(gSession->savedPageId, 0x8005);
-    EXPECT_EQ(gSession->savedPageHistory, (std::vector<int>{0x8001, 0x8005}));
+    GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() + 61201.0f);
+    GetGame().session->Update(0.0f);
+    EXPECT_EQ(GetGame().session->savedPageId, 0x8005);
+    EXPECT_EQ(GetGame().session->savedPageHistory, (std::vector<int>{0x8001, 0x8005}));
     EXPECT_TRUE(Logged("EndOfDay Open 32794 32773"));
     EXPECT_EQ(app->screens->GetMode(), GameMode::EndOfDay);
     EXPECT_TRUE(app->menuOpen);
-    gSession->ReturnToShopAfterDayEnd();
+    GetGame().session->ReturnToShopAfterDayEnd();
     EXPECT_FALSE(app->menuOpen);
 }
 

@@ -1,4 +1,5 @@
 #include "game/fakes/shop_view.h"
+#include "game/model/game.h"
 #include "tests/game/model/session_fixture.h"
 
 #include <algorithm>
@@ -9,14 +10,14 @@ namespace {
 class RulesTest : public SessionTest {
 protected:
     void Campaign(int32_t difficulty) {
-        GameSettings& settings = gCompany->settings;
+        GameSettings& settings = GetGame().company->settings;
         settings.gameType = GameType::Campaign;
         settings.campaignLength = 0;
         settings.difficulty = difficulty;
         for (int32_t kind = 0; kind <= 3; ++kind) settings.AddObjective(u"goal", kind);
     }
     bool Done(int32_t kind) const {
-        for (const ScenarioObjective& objective : gCompany->settings.objectives)
+        for (const ScenarioObjective& objective : GetGame().company->settings.objectives)
             if (objective.kind == kind) return objective.done;
         return false;
     }
@@ -26,73 +27,73 @@ TEST_F(RulesTest, AnEasyCampaignIsWonAtTheThirdWeekAfterItsGoalsWithoutAnOpenSho
     Campaign(0);
     Shop& shop = AddShop(0, 135.0f);
     shop.closed = 1;
-    gCompany->objectiveSales = 300000;
-    gSession->Update(0.0f);
+    GetGame().company->objectiveSales = 300000;
+    GetGame().session->Update(0.0f);
     // The reputation goal restarts the sales count: they are not met yet.
     EXPECT_TRUE(Done(0));
-    EXPECT_EQ(gCompany->objectiveSales, 0);
-    EXPECT_FALSE(gCompany->ruleFlag2);
-    gCompany->objectiveSales = 300000;
-    gSession->Update(0.0f);
+    EXPECT_EQ(GetGame().company->objectiveSales, 0);
+    EXPECT_FALSE(GetGame().company->goalsMet);
+    GetGame().company->objectiveSales = 300000;
+    GetGame().session->Update(0.0f);
     EXPECT_TRUE(Done(2));
     EXPECT_TRUE(Done(1));
-    EXPECT_TRUE(gCompany->ruleFlag2);
+    EXPECT_TRUE(GetGame().company->goalsMet);
     for (int week = 1; week <= 3; ++week) {
-        gSession->WeeklyStep();
-        gSession->Update(0.0f);
-        EXPECT_EQ(gSession->resultCode, week == 3 ? GameResult::CampaignWon : 0) << week;
+        GetGame().session->WeeklyStep();
+        GetGame().session->Update(0.0f);
+        EXPECT_EQ(GetGame().session->resultCode, week == 3 ? GameResult::CampaignWon : 0) << week;
     }
     EXPECT_TRUE(Done(3));
-    EXPECT_EQ(gCompany->sessionInts[0], 0);
+    EXPECT_EQ(GetGame().company->weekCount, 0);
 }
 
 TEST_F(RulesTest, OnNormalTheSalesGoalWithOneShopOnlyTicksTheSales) {
     Campaign(1);
     AddShop(0, 200.0f);
-    gSession->Update(0.0f);
-    gCompany->objectiveSales = 600000;
-    gSession->Update(0.0f);
+    GetGame().session->Update(0.0f);
+    GetGame().company->objectiveSales = 600000;
+    GetGame().session->Update(0.0f);
     EXPECT_TRUE(Done(2));
     EXPECT_FALSE(Done(1));
-    EXPECT_EQ(gCompany->objectiveSales, 0);
-    EXPECT_FALSE(gCompany->ruleFlag2);
+    EXPECT_EQ(GetGame().company->objectiveSales, 0);
+    EXPECT_FALSE(GetGame().company->goalsMet);
     AddShop(1, 200.0f);
-    gCompany->objectiveSales = 600000;
-    gSession->Update(0.0f);
-    EXPECT_TRUE(gCompany->ruleFlag2);
+    GetGame().company->objectiveSales = 600000;
+    GetGame().session->Update(0.0f);
+    EXPECT_TRUE(GetGame().company->goalsMet);
 }
 
 TEST_F(RulesTest, ScenarioTwosGoalIsStrictAndItsQuestionIsWonByTheCross) {
-    GameSettings& settings = gCompany->settings;
+    GameSettings& settings = GetGame().company->settings;
     settings.gameType = GameType::Scenario;
     settings.scenarioNumber = 2;
     settings.difficulty = 0;
     Shop& shop = AddShop(0, 90.0f);
     AddRival(1, 50.0f);
-    gSession->Update(0.0f);
-    EXPECT_EQ(gCompany->ruleInt1, 0);
+    GetGame().session->Update(0.0f);
+    EXPECT_EQ(GetGame().company->scenarioStage, 0);
     shop.reputation = 91.0f;
-    gSession->Update(0.0f);
-    EXPECT_EQ(gCompany->ruleInt1, 1);
+    GetGame().session->Update(0.0f);
+    EXPECT_EQ(GetGame().company->scenarioStage, 1);
     EXPECT_EQ(Shown().back().buttonSet, 3);
     Site(1).rival->reputation = 0.0f;
-    gSession->Update(0.0f);
-    EXPECT_TRUE(gSession->scenario2Waiting);
+    GetGame().session->Update(0.0f);
+    EXPECT_TRUE(GetGame().session->scenario2Waiting);
     EXPECT_EQ(Shown().back().buttonSet, 2);
-    gSession->messageBox1.crossed = 1;
-    gSession->Update(0.0f);
-    EXPECT_EQ(gSession->resultCode, GameResult::ScenarioWon);
-    EXPECT_FALSE(gSession->scenario2Waiting);
+    GetGame().session->announcementBox.crossed = 1;
+    GetGame().session->Update(0.0f);
+    EXPECT_EQ(GetGame().session->resultCode, GameResult::ScenarioWon);
+    EXPECT_FALSE(GetGame().session->scenario2Waiting);
 
     // A tick instead goes on without a goal.
-    gSession->ended = 0;
-    gSession->resultCode = 0;
-    gCompany->ruleInt1 = 1;
-    gSession->Update(0.0f);
-    gSession->messageBox1.ticked = 1;
-    gSession->Update(0.0f);
-    EXPECT_EQ(gCompany->ruleInt1, 2);
-    EXPECT_EQ(gSession->resultCode, 0);
+    GetGame().session->ended = 0;
+    GetGame().session->resultCode = 0;
+    GetGame().company->scenarioStage = 1;
+    GetGame().session->Update(0.0f);
+    GetGame().session->announcementBox.ticked = 1;
+    GetGame().session->Update(0.0f);
+    EXPECT_EQ(GetGame().company->scenarioStage, 2);
+    EXPECT_EQ(GetGame().session->resultCode, 0);
 }
 
 TEST_F(RulesTest, PlantSparesPlantsAndOtherCategories) {
@@ -113,7 +114,7 @@ TEST_F(RulesTest, PlantSparesPlantsAndOtherCategories) {
     shop.slotState[0] = shop.slotState[1] = shop.slotState[2] = shop.slotState[3] = 1;
     // Draws until slot 0's is odd; every slot's draw is odd at least once.
     for (int attempt = 0; attempt < 16 && shop.slotDamage[0] == 0; ++attempt)
-        gSession->RivalAction(shop, 2);
+        GetGame().session->RivalAction(shop, 2);
     EXPECT_EQ(shop.slotDamage[0], 360);
     EXPECT_EQ(shop.slotDamage[1], 0);
     EXPECT_EQ(shop.slotDamage[2], 0);
@@ -130,41 +131,41 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     }
     Shop& shop = AddShop(0, 50.0f);
     shop.orders = {{1, 2}, {2, 3}};
-    gCompany->cash = 1000;
-    gSession->SiteDayStep(Site(0));
+    GetGame().company->cash = 1000;
+    GetGame().session->SiteDayStep(Site(0));
     EXPECT_EQ(shop.GetStock(1), 0);
     EXPECT_EQ(shop.GetStock(2), 3);
-    EXPECT_EQ(gCompany->cash, 700);
+    EXPECT_EQ(GetGame().company->cash, 700);
 
-    ShopView view(0);
+    FakeShopView view(0);
     shop.view = &view;
     AddShop(2, 50.0f);
-    gSession->WeeklyStep();
+    GetGame().session->WeeklyStep();
     EXPECT_FALSE(Logged("ShopScene SpawnHenchman"));
-    gCompany->donDealCharge = 500;
-    gSession->WeeklyStep();
+    GetGame().company->donDealCharge = 500;
+    GetGame().session->WeeklyStep();
     EXPECT_EQ(std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene SpawnHenchman"), 1);
     shop.view = nullptr;
 }
 
 TEST_F(RulesTest, AMonthEndsOneDayAfterItsLengthAndTheMonthlyStepSettles) {
-    gSession->dayOfMonth = 31;
-    gCompany->monthTakings = 500;
-    gCompany->monthCosts = -200;
-    gSession->wages = 9.0f;
-    gSession->SetTime(61201.0f);
-    gSession->Update(0.0f);
-    EXPECT_EQ(gSession->month, 1);
-    EXPECT_EQ(gSession->dayOfMonth, 0);
-    EXPECT_EQ(gCompany->lastMonthTakings, gCompany->cash);
-    EXPECT_EQ(gCompany->monthTakings, 0);
-    EXPECT_EQ(gCompany->monthCosts, 0);
-    EXPECT_EQ(gSession->wages, 0.0f);
-    gSession->month = 11;
-    gSession->dayOfMonth = 32;
-    gSession->SetTime(gSession->GetTime() - gSession->GetTimeOfDay() + 61201.0f);
-    gSession->Update(0.0f);
-    EXPECT_EQ(gSession->month, 0);
+    GetGame().session->dayOfMonth = 31;
+    GetGame().company->monthTakings = 500;
+    GetGame().company->monthCosts = -200;
+    GetGame().session->wages = 9.0f;
+    GetGame().session->SetTime(61201.0f);
+    GetGame().session->Update(0.0f);
+    EXPECT_EQ(GetGame().session->month, 1);
+    EXPECT_EQ(GetGame().session->dayOfMonth, 0);
+    EXPECT_EQ(GetGame().company->lastMonthTakings, GetGame().company->cash);
+    EXPECT_EQ(GetGame().company->monthTakings, 0);
+    EXPECT_EQ(GetGame().company->monthCosts, 0);
+    EXPECT_EQ(GetGame().session->wages, 0.0f);
+    GetGame().session->month = 11;
+    GetGame().session->dayOfMonth = 32;
+    GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() + 61201.0f);
+    GetGame().session->Update(0.0f);
+    EXPECT_EQ(GetGame().session->month, 0);
 }
 
 }  // namespace

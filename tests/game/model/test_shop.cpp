@@ -1,5 +1,6 @@
 #include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
+#include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
 
 namespace model_test {
@@ -32,7 +33,7 @@ TEST_F(ShopTest, ANewShopPricesEveryProductAtHalfAgainRoundedToTensPlusTen) {
 }
 
 TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {
-    GameSettings& settings = gCompany->settings;
+    GameSettings& settings = GetGame().company->settings;
     settings.campaignLength = 0;
     settings.campaignCity = 2;
     settings.personality = 2;
@@ -204,7 +205,7 @@ TEST_F(ShopTest, TheServiceScoreDrawsFromTheEngineAndWearsTheSetbackDown) {
 TEST_F(ShopTest, TheViewIndexComesFromTheViewAndTheViewOutlivesTheShop) {
     FakeLog_SetRecording(true);
     FakeLog_Clear();
-    ShopView view(2);
+    FakeShopView view(2);
     {
         Shop shop;
         shop.view = &view;

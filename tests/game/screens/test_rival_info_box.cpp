@@ -19,9 +19,12 @@
 #include "framework/ui/text_panel.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
+#include "game/fakes/fake_services.h"
 #include "game/fakes/help_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
 #include "game/model/shop_site.h"
 #include "game/screens/rival_info_box.h"
 #include "tests/framework/app/shell_fixture.h"
@@ -40,12 +43,13 @@ protected:
         app = CreateMainFramework("");
         app->video = video.get();
         app->input = new InputManager(&window);
-        gCompany = new Company(u"Player", false);
+        FakeGame_InstallGameServices();
+        GetGame().company.reset(new Company(u"Player", false));
         auto city = std::make_unique<CityDef>();
         for (int32_t i = 0; i < 4; ++i)
             city->AddSite(std::make_unique<ShopSite>(i, "site", u"Pier " + std::u16string(1, u'0' + char16_t(i)),
                                                      "site_01", 100000, 0, 0, 0, 0, 1, 0, 0, 0, "", ""));
-        gCompany->SetCity(std::move(city));
+        GetGame().company->SetCity(std::move(city));
     }
     void TearDown() override {
         box.reset();
@@ -53,19 +57,20 @@ protected:
         help.popup.Reset();
         help.waitingForPopup = help.purchaseConfirmed = false;
         DestroyCompany();
+        SetGameServices(nullptr);
         app->video = nullptr;
         app->Shutdown();
         delete app;
         video->DestroyRasters();
         VideoShellTest::TearDown();
     }
-    ShopSite& Site(int i) { return *gCompany->city->sites[size_t(i)]; }
+    ShopSite& Site(int i) { return *GetGame().company->city->sites[size_t(i)]; }
     RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
         Site(site).rival = std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);
         Site(site).rival->reputation = reputation;  // whatever the difficulty did
         return *Site(site).rival;
     }
-    void SetCash(int32_t cash) { gCompany->AddCash(cash - gCompany->GetCash()); }
+    void SetCash(int32_t cash) { GetGame().company->AddCash(cash - GetGame().company->GetCash()); }
     static std::string TextureOf(const Widget* widget) {
         return widget && widget->background ? widget->background->name : "";
     }
@@ -161,7 +166,7 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     EXPECT_TRUE(help.popup.active);
     EXPECT_TRUE(help.popup.modal);
     EXPECT_EQ(help.popup.buttonSet, 1);
-    EXPECT_EQ(gCompany->GetCash(), 4900000 - 1);
+    EXPECT_EQ(GetGame().company->GetCash(), 4900000 - 1);
     EXPECT_TRUE(FakeLog_Lines().empty() ||
                 std::find(FakeLog_Lines().begin(), FakeLog_Lines().end(), "PurchaseStore 3 rival") ==
                     FakeLog_Lines().end());
@@ -175,7 +180,7 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     FakeLog_Clear();
     box->BuyOut(0);
     EXPECT_TRUE(box->closed);
-    EXPECT_EQ(gCompany->GetCash(), 0);
+    EXPECT_EQ(GetGame().company->GetCash(), 0);
     EXPECT_FALSE(help.waitingForPopup);
     EXPECT_FALSE(help.purchaseConfirmed);  // read and cleared by the purchase
     EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"PurchaseStore 3 rival"});

@@ -1,0 +1,98 @@
+#include "game/fakes/fake_services.h"
+
+#include "game/fakes/fake_log.h"
+#include "game/fakes/help_screen.h"
+#include "game/fakes/shop_view.h"
+#include "game/model/game_services.h"
+
+#include <string>
+
+namespace {
+
+GameServicesSetup gServices;
+
+void Record(const std::string& line) { FakeLog_Add(line); }
+
+std::string Number(int value) { return std::to_string(value); }
+
+void FillShopAndScreens(GameServices& s) {
+    s.shopMiniGameMarker = [] { return gServices.shopMiniGameMarker; };
+    s.henchman = [] { return gServices.henchman; };
+    s.makeShopView = [](int viewIndex) -> ShopView* { return new FakeShopView(viewIndex); };
+    s.releaseShopSceneResources = FakeShopScene::ReleaseSharedResources;
+    s.tutorialShow = [](bool show) { Record("Tutorial Show " + Number(show)); };
+    s.tutorialShowEventMessage = [](const std::string& key) { Record("Tutorial ShowEvent " + key); };
+    s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
+    s.endOfDayOpen = [](int firstPage, int returnPage) {
+        Record("EndOfDay Open " + Number(firstPage) + " " + Number(returnPage));
+    };
+    s.storyAdvance = [](int step) { Record("Story Advance " + Number(step)); };
+    s.helpShowMessage = [](const std::u16string& text) {
+        HelpScreen& help = HelpScreen::Get();
+        help.popup.Show(text.c_str(), 1, true, nullptr, nullptr);
+        help.waitingForPopup = true;
+    };
+    s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
+    s.contextMenuClose = [] { Record("ContextMenu Close"); };
+    s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
+    s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
+}
+
+void FillOrganiser(GameServices& s) {
+    s.organiserTopPageId = [] { return gServices.organiserTopPageId; };
+    s.organiserPageHistory = [] { return gServices.organiserPageHistory; };
+    s.organiserResetStaffAllocation = [] { Record("Organiser ResetStaffAllocation"); };
+    s.organiserClearReputationComments = [] { Record("Organiser ClearReputationComments"); };
+    s.organiserResetToMain = [] { Record("Organiser ResetToMain"); };
+    s.organiserAssignDuty = [](int duty, int id, int viewId) {
+        Record("Organiser AssignDuty " + Number(duty) + " " + Number(id) + " " + Number(viewId));
+    };
+    s.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
+        Record("OrganiserGoToPage " + Number(pageId) + (deactivateCurrent ? " deactivate" : ""));
+        return true;
+    };
+    s.organiserGoBack = [](int pageId) { Record("OrganiserGoBack " + Number(pageId)); };
+    s.contactsBookOpen = [](int node) { Record("ContactsBook Open " + Number(node)); };
+}
+
+void FillCity(GameServices& s) {
+    s.cityLoad = [](int cityId) { Record("City Load " + Number(cityId)); };
+    s.cityCleanup = [] { Record("City Cleanup"); };
+    s.cityRefreshDistrictStores = [] { Record("City RefreshDistrictStores"); };
+    s.cityReconcileCompetitorStores = [] { Record("City ReconcileCompetitorStores"); };
+    s.cityRemoveCompetitorStore = [](int site) { Record("City RemoveCompetitorStore " + Number(site)); };
+    s.cityPurchaseStore = [](int site, bool takenFromRival) {
+        HelpScreen& help = HelpScreen::Get();
+        if (!help.purchaseConfirmed) return false;
+        help.purchaseConfirmed = false;
+        Record("PurchaseStore " + Number(site) + (takenFromRival ? " rival" : ""));
+        return true;
+    };
+    s.districtPlaceCompetitorStore = [](int site, int chain) {
+        Record("District PlaceCompetitorStore " + Number(site) + " " + Number(chain));
+    };
+    s.landmarkResetState = [] { Record("Landmark ResetState"); };
+    s.landmarkShowBanner = [] { Record("Landmark ShowBanner"); };
+    s.landmarkLaunchBlimp = [] { Record("Landmark LaunchBlimp"); };
+    s.cityIconsInit = [] { Record("CityIcons Init"); };
+    s.cityIconsUpdate = [] { Record("CityIcons Update"); };
+    s.cityIconsAddIcon = [](const std::string& name, int kind, int site) {
+        Record("CityIcons AddIcon " + name + " " + Number(kind) + " " + Number(site));
+    };
+}
+
+}  // namespace
+
+GameServicesSetup& GameServices_Setup() { return gServices; }
+
+void FakeGame_FillGameServices(GameServices& services) {
+    FillShopAndScreens(services);
+    FillOrganiser(services);
+    FillCity(services);
+}
+
+void FakeGame_InstallGameServices() {
+    GameServices services{};
+    FakeGame_FillGameServices(services);
+    SetGameServices(&services);
+}

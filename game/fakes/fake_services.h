@@ -1,0 +1,26 @@
+#pragma once
+
+// The recording filling of the game services: each call the model makes of
+// the shop scenes, the city view and the game screens is recorded in the
+// fake log ("Tutorial ShowEvent halt 1", ...); what they answer comes from
+// GameServices_Setup(). Tests only: the program installs the absent set.
+
+#include <vector>
+
+struct GameServices;
+
+struct GameServicesSetup {
+    // Non-zero while a shop mini-game is pending or running.
+    int shopMiniGameMarker = 0;
+    // Non-null while the Don's henchman visits a shop.
+    void* henchman = nullptr;
+    int organiserTopPageId = 0;
+    std::vector<int> organiserPageHistory;
+};
+
+GameServicesSetup& GameServices_Setup();
+
+// Fills every entry with its recording fake.
+void FakeGame_FillGameServices(GameServices& services);
+// Installs the recording fakes whole.
+void FakeGame_InstallGameServices();

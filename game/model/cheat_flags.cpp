@@ -1,3 +1,0 @@
-#include "game/model/cheat_flags.h"
-
-uint8_t gCheatFlags = 0;

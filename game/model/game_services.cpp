@@ -1,0 +1,125 @@
+#include "game/model/game_services.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Says once per entry that the program lacks it.
+void Missing(const char* entry) {
+    static const char* said[64];
+    static int count = 0;
+    for (int i = 0; i < count; ++i)
+        if (said[i] == entry || std::strcmp(said[i], entry) == 0) return;
+    if (count < 64) said[count++] = entry;
+    std::fprintf(stderr, "velloran: %s is not built yet\n", entry);
+}
+
+template <class Result = void>
+Result Absent(const char* entry) {
+    Missing(entry);
+    return Result();
+}
+
+GameServices MakeAbsent() {
+    GameServices s{};
+    s.shopMiniGameMarker = [] { return Absent<int>("shopMiniGameMarker"); };
+    s.henchman = [] { return Absent<void*>("henchman"); };
+    s.makeShopView = [](int) { return Absent<ShopView*>("makeShopView"); };
+    s.releaseShopSceneResources = [] { Absent("releaseShopSceneResources"); };
+    s.tutorialShow = [](bool) { Absent("tutorialShow"); };
+    s.tutorialShowEventMessage = [](const std::string&) { Absent("tutorialShowEventMessage"); };
+    s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
+    s.endOfDayOpen = [](int, int) { Absent("endOfDayOpen"); };
+    s.storyAdvance = [](int) { Absent("storyAdvance"); };
+    s.organiserTopPageId = [] { return Absent<int>("organiserTopPageId"); };
+    s.organiserPageHistory = [] { return Absent<std::vector<int>>("organiserPageHistory"); };
+    s.organiserResetStaffAllocation = [] { Absent("organiserResetStaffAllocation"); };
+    s.organiserClearReputationComments = [] { Absent("organiserClearReputationComments"); };
+    s.organiserResetToMain = [] { Absent("organiserResetToMain"); };
+    s.organiserAssignDuty = [](int, int, int) { Absent("organiserAssignDuty"); };
+    s.organiserGoToPage = [](int, bool) { return Absent<bool>("organiserGoToPage"); };
+    s.organiserGoBack = [](int) { Absent("organiserGoBack"); };
+    s.contactsBookOpen = [](int) { Absent("contactsBookOpen"); };
+    s.cityLoad = [](int) { Absent("cityLoad"); };
+    s.cityCleanup = [] { Absent("cityCleanup"); };
+    s.cityRefreshDistrictStores = [] { Absent("cityRefreshDistrictStores"); };
+    s.cityReconcileCompetitorStores = [] { Absent("cityReconcileCompetitorStores"); };
+    s.cityRemoveCompetitorStore = [](int) { Absent("cityRemoveCompetitorStore"); };
+    s.cityPurchaseStore = [](int, bool) { return Absent<bool>("cityPurchaseStore"); };
+    s.districtPlaceCompetitorStore = [](int, int) { Absent("districtPlaceCompetitorStore"); };
+    s.landmarkResetState = [] { Absent("landmarkResetState"); };
+    s.landmarkShowBanner = [] { Absent("landmarkShowBanner"); };
+    s.landmarkLaunchBlimp = [] { Absent("landmarkLaunchBlimp"); };
+    s.cityIconsInit = [] { Absent("cityIconsInit"); };
+    s.cityIconsUpdate = [] { Absent("cityIconsUpdate"); };
+    s.cityIconsAddIcon = [](const std::string&, int, int) { Absent("cityIconsAddIcon"); };
+    s.helpShowMessage = [](const std::u16string&) { Absent("helpShowMessage"); };
+    s.helpConfirmPurchase = [] { Absent("helpConfirmPurchase"); };
+    s.contextMenuClose = [] { Absent("contextMenuClose"); };
+    s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
+    s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
+    return s;
+}
+
+// Each empty entry of services takes the fallback's.
+void FillEmpty(GameServices& s, const GameServices& f) {
+    const auto keep = [](auto& entry, auto fallback) {
+        if (!entry) entry = fallback;
+    };
+    keep(s.shopMiniGameMarker, f.shopMiniGameMarker);
+    keep(s.henchman, f.henchman);
+    keep(s.makeShopView, f.makeShopView);
+    keep(s.releaseShopSceneResources, f.releaseShopSceneResources);
+    keep(s.tutorialShow, f.tutorialShow);
+    keep(s.tutorialShowEventMessage, f.tutorialShowEventMessage);
+    keep(s.newspaperShowPaper, f.newspaperShowPaper);
+    keep(s.endOfDayOpen, f.endOfDayOpen);
+    keep(s.storyAdvance, f.storyAdvance);
+    keep(s.organiserTopPageId, f.organiserTopPageId);
+    keep(s.organiserPageHistory, f.organiserPageHistory);
+    keep(s.organiserResetStaffAllocation, f.organiserResetStaffAllocation);
+    keep(s.organiserClearReputationComments, f.organiserClearReputationComments);
+    keep(s.organiserResetToMain, f.organiserResetToMain);
+    keep(s.organiserAssignDuty, f.organiserAssignDuty);
+    keep(s.organiserGoToPage, f.organiserGoToPage);
+    keep(s.organiserGoBack, f.organiserGoBack);
+    keep(s.contactsBookOpen, f.contactsBookOpen);
+    keep(s.cityLoad, f.cityLoad);
+    keep(s.cityCleanup, f.cityCleanup);
+    keep(s.cityRefreshDistrictStores, f.cityRefreshDistrictStores);
+    keep(s.cityReconcileCompetitorStores, f.cityReconcileCompetitorStores);
+    keep(s.cityRemoveCompetitorStore, f.cityRemoveCompetitorStore);
+    keep(s.cityPurchaseStore, f.cityPurchaseStore);
+    keep(s.districtPlaceCompetitorStore, f.districtPlaceCompetitorStore);
+    keep(s.landmarkResetState, f.landmarkResetState);
+    keep(s.landmarkShowBanner, f.landmarkShowBanner);
+    keep(s.landmarkLaunchBlimp, f.landmarkLaunchBlimp);
+    keep(s.cityIconsInit, f.cityIconsInit);
+    keep(s.cityIconsUpdate, f.cityIconsUpdate);
+    keep(s.cityIconsAddIcon, f.cityIconsAddIcon);
+    keep(s.helpShowMessage, f.helpShowMessage);
+    keep(s.helpConfirmPurchase, f.helpConfirmPurchase);
+    keep(s.contextMenuClose, f.contextMenuClose);
+    keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
+    keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
+}
+
+GameServices& Installed() {
+    static GameServices services = MakeAbsent();
+    return services;
+}
+
+}  // namespace
+
+void SetGameServices(const GameServices* services) {
+    GameServices next = services ? *services : GameServices{};
+    FillEmpty(next, MakeAbsent());
+    Installed() = next;
+}
+
+const GameServices& GetGameServices() { return Installed(); }
+
+GameServices GameServices_Absent() { return MakeAbsent(); }
+
+void GameServices_InstallAbsent() { SetGameServices(nullptr); }

@@ -1,0 +1,85 @@
+#pragma once
+
+// Everything the model asks of the game classes above it: the shop
+// simulation, the city view, the organiser, the tutorial, the newspaper,
+// the day end, the story, the context menu, the in-game menu, the menu
+// pages and the help screen. One record, installed by one setter; three
+// fillings: the absent set here (each missing call said once on stderr,
+// failure answered), the recording fakes of game/fakes for tests
+// (FakeGame_FillGameServices) and the real classes, each through its own
+// library's *_FillGameServices as it lands.
+
+#include <string>
+#include <vector>
+
+class ShopView;
+
+struct GameServices {
+    // The shop simulation. The marker is non-zero while a shop mini-game is
+    // pending or running; the henchman non-null while the Don's henchman
+    // visits a shop.
+    int (*shopMiniGameMarker)();
+    void* (*henchman)();
+    // A new view of the shop with that view index, not yet initialised;
+    // null when it cannot be made.
+    ShopView* (*makeShopView)(int viewIndex);
+    void (*releaseShopSceneResources)();
+
+    // The tutorial screen (id 10).
+    void (*tutorialShow)(bool show);
+    void (*tutorialShowEventMessage)(const std::string& key);
+    // The newspaper (id 15), the day end (0x8018) and the story (id 14).
+    void (*newspaperShowPaper)(int event);
+    void (*endOfDayOpen)(int firstPage, int returnPage);
+    void (*storyAdvance)(int step);
+
+    // The organiser (0x8000) and its pages. goToPage answers whether the
+    // page was shown.
+    int (*organiserTopPageId)();
+    std::vector<int> (*organiserPageHistory)();
+    void (*organiserResetStaffAllocation)();
+    void (*organiserClearReputationComments)();
+    void (*organiserResetToMain)();
+    void (*organiserAssignDuty)(int duty, int id, int viewId);
+    bool (*organiserGoToPage)(int pageId, bool deactivateCurrent);
+    void (*organiserGoBack)(int pageId);
+    // The contacts book of the organiser.
+    void (*contactsBookOpen)(int node);
+
+    // The city view (id 8), its district, landmark and icons (id 5).
+    void (*cityLoad)(int cityId);
+    void (*cityCleanup)();
+    void (*cityRefreshDistrictStores)();
+    void (*cityReconcileCompetitorStores)();
+    void (*cityRemoveCompetitorStore)(int site);
+    // Answers whether the purchase the help screen confirmed was made.
+    bool (*cityPurchaseStore)(int site, bool takenFromRival);
+    void (*districtPlaceCompetitorStore)(int site, int chain);
+    void (*landmarkResetState)();
+    void (*landmarkShowBanner)();
+    void (*landmarkLaunchBlimp)();
+    void (*cityIconsInit)();
+    void (*cityIconsUpdate)();
+    void (*cityIconsAddIcon)(const std::string& name, int kind, int site);
+
+    // The help screen: its box shows a message (a tick, modal) and the
+    // screen waits for the answer; a purchase is confirmed for the city.
+    void (*helpShowMessage)(const std::u16string& text);
+    void (*helpConfirmPurchase)();
+
+    void (*contextMenuClose)();
+    // Drops the world the menu pages share, so a new game starts clean.
+    void (*menuPagesClearSharedWorld)();
+    void (*inGameMenuRefresh)();
+};
+
+// Copies the record; every empty entry takes the absent set's. Null
+// installs the absent set whole.
+void SetGameServices(const GameServices* services);
+const GameServices& GetGameServices();
+
+// The set for what is not built yet: each entry says once on stderr that it
+// is missing and answers failure (0, false, null, no page).
+GameServices GameServices_Absent();
+// What the program installs at boot before the built libraries fill theirs.
+void GameServices_InstallAbsent();

@@ -1,0 +1,8 @@
+#pragma once
+
+// The game services the game screens library answers today; the program's
+// boot calls this after installing the absent set.
+
+struct GameServices;
+
+void Screens_FillGameServices(GameServices& services);
