@@ -56,7 +56,10 @@ int main() {
     // The tutorial's organiser lock keeps its default until the tutorial
     // screen exists.
     MenuGameHooks menuHooks{};
-    menuHooks.gameType = [] { return GetGame().company ? GetGame().company->settings.gameType : 0; };
+    menuHooks.gameType = [] {
+        const Company* company = GetGame().company.get();
+        return company ? company->settings.gameType : 0;
+    };
     menuHooks.tipsOn = [] { return !GetGame().session || GetGame().session->tipsOn != 0; };
     SetMenuGameHooks(&menuHooks);
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);

@@ -300,36 +300,58 @@ WholeGame TakeWholeGame() {
     const Company& company = *game.company;
     const GameSession& session = *game.session;
     WholeGame whole{BuildSaveBytes(), {}, {}, {}};
-    whole.parts = {&game, game.company.get(), game.session.get(), game.tables.get(),
-                   company.city.get(), company.currentShop};
+    whole.parts = {&game,
+                   game.company.get(),
+                   game.session.get(),
+                   game.tables.get(),
+                   company.city.get(),
+                   company.currentShop};
     for (const auto& site : company.city->sites) {
         whole.parts.push_back(site->shop.get());
         whole.parts.push_back(site->shop ? site->shop->view : nullptr);
         whole.parts.push_back(site->rival.get());
     }
     for (const auto& loan : company.loans) whole.parts.push_back(loan.get());
-    whole.values = {double(company.donOfferCount), company.reputationCap, double(game.cheatFlags),
-                    double(session.resultCode), double(session.ended), session.timeScale,
-                    double(session.speedSetting), session.speedFactor, double(session.tipsOn),
-                    session.gameTime, double(session.dayOfWeek), double(session.dayOfMonth),
-                    double(session.month), session.siteStepCountdown, session.timeOfDay,
-                    double(session.halted), session.wages, double(session.endOfDayPageValues[0]),
-                    double(session.endOfDayPageValues[1]), double(session.savedPageId),
-                    double(session.scenario2Waiting), double(session.rivalsPlaced),
-                    double(session.scenario1IntroShown), double(session.scenario2IntroShown)};
+    whole.values = {double(company.donOfferCount),
+                    company.reputationCap,
+                    double(game.cheatFlags),
+                    double(session.resultCode),
+                    double(session.ended),
+                    session.timeScale,
+                    double(session.speedSetting),
+                    session.speedFactor,
+                    double(session.tipsOn),
+                    session.gameTime,
+                    double(session.dayOfWeek),
+                    double(session.dayOfMonth),
+                    double(session.month),
+                    session.siteStepCountdown,
+                    session.timeOfDay,
+                    double(session.halted),
+                    session.wages,
+                    double(session.endOfDayPageValues[0]),
+                    double(session.endOfDayPageValues[1]),
+                    double(session.savedPageId),
+                    double(session.scenario2Waiting),
+                    double(session.rivalsPlaced),
+                    double(session.scenario1IntroShown),
+                    double(session.scenario2IntroShown)};
     for (const auto& girl : game.tables->girls) {
         whole.parts.push_back(girl->shop);
-        whole.values.insert(whole.values.end(), {double(girl->viewId), girl->morale, double(girl->hired),
-                                                 double(girl->experienceLevel)});
+        whole.values.insert(whole.values.end(),
+                            {double(girl->viewId), girl->morale, double(girl->hired),
+                             double(girl->experienceLevel)});
     }
     for (const auto& member : game.tables->staff) {
         whole.parts.push_back(member->shop);
         whole.values.push_back(member->viewId);
     }
-    for (const auto* list : {&company.offeredStaffIds, &company.hiredStaffIds, &session.savedPageHistory})
+    for (const auto* list :
+         {&company.offeredStaffIds, &company.hiredStaffIds, &session.savedPageHistory})
         whole.lists.insert(whole.lists.end(), list->begin(), list->end());
     whole.lists.push_back(-1);
-    whole.lists.insert(whole.lists.end(), company.tablesFailure.begin(), company.tablesFailure.end());
+    whole.lists.insert(whole.lists.end(), company.tablesFailure.begin(),
+                       company.tablesFailure.end());
     return whole;
 }
 
@@ -364,7 +386,8 @@ TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
     badShop.shops[0] = badView;
     std::vector<uint8_t> cut = test::GoldenSaveBytes(good);
     cut.resize(cut.size() / 2);
-    const std::vector<uint8_t> files[] = {test::GoldenSaveBytes(strangeCity), test::GoldenSaveBytes(unknownGirl),
+    const std::vector<uint8_t> files[] = {test::GoldenSaveBytes(strangeCity),
+                                          test::GoldenSaveBytes(unknownGirl),
                                           test::GoldenSaveBytes(badShop), cut};
     for (const std::vector<uint8_t>& file : files) {
         WriteSlot(2, file);
