@@ -21,7 +21,9 @@ void FillShopAndScreens(GameServices& s) {
     s.makeShopView = [](int viewIndex) -> ShopView* { return new FakeShopView(viewIndex); };
     s.releaseShopSceneResources = FakeShopScene::ReleaseSharedResources;
     s.tutorialShow = [](bool show) { Record("Tutorial Show " + Number(show)); };
-    s.tutorialShowEventMessage = [](const std::string& key) { Record("Tutorial ShowEvent " + key); };
+    s.tutorialShowEventMessage = [](const std::string& key) {
+        Record("Tutorial ShowEvent " + key);
+    };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
     s.endOfDayOpen = [](int firstPage, int returnPage) {
         Record("EndOfDay Open " + Number(firstPage) + " " + Number(returnPage));
@@ -60,7 +62,9 @@ void FillCity(GameServices& s) {
     s.cityCleanup = [] { Record("City Cleanup"); };
     s.cityRefreshDistrictStores = [] { Record("City RefreshDistrictStores"); };
     s.cityReconcileCompetitorStores = [] { Record("City ReconcileCompetitorStores"); };
-    s.cityRemoveCompetitorStore = [](int site) { Record("City RemoveCompetitorStore " + Number(site)); };
+    s.cityRemoveCompetitorStore = [](int site) {
+        Record("City RemoveCompetitorStore " + Number(site));
+    };
     s.cityPurchaseStore = [](int site, bool takenFromRival) {
         HelpScreen& help = HelpScreen::Get();
         if (!help.purchaseConfirmed) return false;

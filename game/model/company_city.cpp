@@ -32,8 +32,9 @@ int32_t Company::SumShopCostsToday() const { return SumOverShops(city.get(), &Sh
 float Company::SumShopReputation() const { return SumOverShops(city.get(), &Shop::reputation); }
 
 float GetAverageShopReputation() {
-    const int32_t shops = GetGame().company && GetGame().company->city ? GetGame().company->city->CountPlayerShops() : 0;
-    return shops ? GetGame().company->SumShopReputation() / static_cast<float>(shops) : 0.0f;
+    const Company* company = GetGame().company.get();
+    const int32_t shops = company && company->city ? company->city->CountPlayerShops() : 0;
+    return shops ? company->SumShopReputation() / static_cast<float>(shops) : 0.0f;
 }
 
 int32_t Company::GetShopsValue() const {

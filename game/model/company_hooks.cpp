@@ -8,7 +8,10 @@
 
 namespace {
 
-const char* TablesFailure() { return GetGame().company ? GetGame().company->tablesFailure.c_str() : ""; }
+const char* TablesFailure() {
+    const Company* company = GetGame().company.get();
+    return company ? company->tablesFailure.c_str() : "";
+}
 
 int CityShopViewIds(int* ids, int capacity) {
     int count = 0;
@@ -26,8 +29,9 @@ int CurrentShopViewId() {
 }
 
 void SetCurrentShopByView(int viewId) {
-    if (!GetGame().company || !GetGame().company->city) return;
-    GetGame().company->SetCurrentShop(GetGame().company->city->FindShopByView(viewId - kShopViewBit));
+    Company* company = GetGame().company.get();
+    if (!company || !company->city) return;
+    company->SetCurrentShop(company->city->FindShopByView(viewId - kShopViewBit));
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ void ShowCursor() {
 
 bool DayMayEnd() {
     const PopupQueue* queue = PopupQueue::Current();
-    return GetGameServices().shopMiniGameMarker() == 0 && !GetGameServices().henchman() && !(queue && queue->Count() > 0);
+    const GameServices& services = GetGameServices();
+    return services.shopMiniGameMarker() == 0 && !services.henchman() &&
+           !(queue && queue->Count() > 0);
 }
 
 }  // namespace

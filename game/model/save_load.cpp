@@ -9,9 +9,9 @@
 #include "framework/ui/popup_queue.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
-#include "game/model/shop_view.h"
 #include "game/model/save_game.h"
 #include "game/model/save_records_internal.h"
+#include "game/model/shop_view.h"
 #include "game/model/table_readers.h"
 #include "platform/win32/path.h"
 
@@ -65,7 +65,8 @@ std::unique_ptr<Company> BuildCompany(const Game& running, const GameTables& tab
 
 // The shop of the site stored with the company, when the city has both.
 void SetStoredSiteShop(Company& company, int32_t site) {
-    if (!company.city || site < 0 || static_cast<size_t>(site) >= company.city->sites.size()) return;
+    if (!company.city || site < 0 || static_cast<size_t>(site) >= company.city->sites.size())
+        return;
     if (Shop* shop = company.city->sites[static_cast<size_t>(site)]->shop.get())
         company.SetCurrentShop(shop);
 }
@@ -177,7 +178,8 @@ void SetClock(GameSession& session, const SaveImage& image) {
 
 // The whole game of a checked image; the running game lends what a file
 // does not hold (its session, cheat flags and the company fields above).
-std::unique_ptr<Game> BuildGame(Game& running, SaveImage& image, const std::vector<uint8_t>& bytes) {
+std::unique_ptr<Game> BuildGame(Game& running, SaveImage& image,
+                                const std::vector<uint8_t>& bytes) {
     auto next = std::make_unique<Game>();
     next->tables = std::move(image.tables);
     next->cheatFlags = running.cheatFlags;
@@ -254,7 +256,8 @@ void TellPeople(const SaveImage& image) {
     for (const SavedStaff& saved : image.staff) {
         StaffDef& member = *FindStaffDef(saved.id);
         if (member.duty != -1) services.organiserAssignDuty(member.duty, member.id, member.viewId);
-        if (member.shop && member.shop->view) member.shop->view->GetScene()->AddGeneralStaff(member.id);
+        if (member.shop && member.shop->view)
+            member.shop->view->GetScene()->AddGeneralStaff(member.id);
     }
 }
 
@@ -262,7 +265,8 @@ void ChooseCurrentShop(Company& company, const SaveImage& image) {
     company.SetCurrentShop(nullptr);
     if (!company.city) return;
     if (image.mode == GameMode::Shop) {
-        company.SetCurrentShop(company.city->sites[static_cast<size_t>(image.shopSite)]->shop.get());
+        company.SetCurrentShop(
+            company.city->sites[static_cast<size_t>(image.shopSite)]->shop.get());
         return;
     }
     for (int view = 0; view < kShopViews; ++view) {

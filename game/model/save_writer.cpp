@@ -157,9 +157,10 @@ std::vector<uint8_t> BuildSaveBytes() {
     int32_t mode = SavedMode();
     ar.I32(mode);
     if (mode == GameMode::Shop) ar.I32(currentSite);
-    float time = GetGame().session ? GetGame().session->GetTime() : GameClock::kMorning;
-    int32_t calendar[3] = {GetGame().session ? GetGame().session->dayOfWeek : 0, GetGame().session ? GetGame().session->dayOfMonth : 0,
-                           GetGame().session ? GetGame().session->month : 0};
+    const GameSession* session = GetGame().session.get();
+    float time = session ? session->GetTime() : GameClock::kMorning;
+    int32_t calendar[3] = {session ? session->dayOfWeek : 0, session ? session->dayOfMonth : 0,
+                           session ? session->month : 0};
     ar.F32(time);
     for (int32_t& value : calendar) ar.I32(value);
     uint8_t firstEventFlag = 0;

@@ -112,7 +112,8 @@ void GameSession::MonthlyStep() {
 void DeleteSiteShop(ShopSite& site) {
     Shop* shop = site.shop.get();
     if (!shop) return;
-    if (GetGame().company && GetGame().company->currentShop == shop) GetGame().company->SetCurrentShop(nullptr);
+    Company* company = GetGame().company.get();
+    if (company && company->currentShop == shop) company->SetCurrentShop(nullptr);
     if (shop->view) {
         MainFramework* app = GetApplication();
         if (app && app->screens) app->screens->RemoveChild(shop->view);

@@ -12,6 +12,7 @@
 #include "framework/app/game_hooks.h"
 #include "framework/scene/xml_node.h"
 #include "game/model/city_reader.h"
+#include "game/model/cheat_flags.h"
 #include "game/model/game.h"
 #include "game/model/table_readers.h"
 #include "game/model/save_game.h"
@@ -283,6 +284,118 @@ TEST_F(SaveTest, ADamagedFileIsRefusedWithTheGameUntouched) {
         EXPECT_NE(LoadGame(3), SaveResult::Ok) << size;
     }
     EXPECT_TRUE(Take() == before);
+}
+
+// Everything a game in progress holds, the saved fields as the file's bytes.
+struct WholeGame {
+    std::vector<uint8_t> saved;
+    std::vector<const void*> parts;  // the objects themselves, not copies
+    std::vector<double> values;
+    std::vector<int32_t> lists;
+    bool operator==(const WholeGame&) const = default;
+};
+
+WholeGame TakeWholeGame() {
+    const Game& game = GetGame();
+    const Company& company = *game.company;
+    const GameSession& session = *game.session;
+    WholeGame whole{BuildSaveBytes(), {}, {}, {}};
+    whole.parts = {&game,
+                   game.company.get(),
+                   game.session.get(),
+                   game.tables.get(),
+                   company.city.get(),
+                   company.currentShop};
+    for (const auto& site : company.city->sites) {
+        whole.parts.push_back(site->shop.get());
+        whole.parts.push_back(site->shop ? site->shop->view : nullptr);
+        whole.parts.push_back(site->rival.get());
+    }
+    for (const auto& loan : company.loans) whole.parts.push_back(loan.get());
+    whole.values = {double(company.donOfferCount),
+                    company.reputationCap,
+                    double(game.cheatFlags),
+                    double(session.resultCode),
+                    double(session.ended),
+                    session.timeScale,
+                    double(session.speedSetting),
+                    session.speedFactor,
+                    double(session.tipsOn),
+                    session.gameTime,
+                    double(session.dayOfWeek),
+                    double(session.dayOfMonth),
+                    double(session.month),
+                    session.siteStepCountdown,
+                    session.timeOfDay,
+                    double(session.halted),
+                    session.wages,
+                    double(session.endOfDayPageValues[0]),
+                    double(session.endOfDayPageValues[1]),
+                    double(session.savedPageId),
+                    double(session.scenario2Waiting),
+                    double(session.rivalsPlaced),
+                    double(session.scenario1IntroShown),
+                    double(session.scenario2IntroShown)};
+    for (const auto& girl : game.tables->girls) {
+        whole.parts.push_back(girl->shop);
+        whole.values.insert(whole.values.end(),
+                            {double(girl->viewId), girl->morale, double(girl->hired),
+                             double(girl->experienceLevel)});
+    }
+    for (const auto& member : game.tables->staff) {
+        whole.parts.push_back(member->shop);
+        whole.values.push_back(member->viewId);
+    }
+    for (const auto* list :
+         {&company.offeredStaffIds, &company.hiredStaffIds, &session.savedPageHistory})
+        whole.lists.insert(whole.lists.end(), list->begin(), list->end());
+    whole.lists.push_back(-1);
+    whole.lists.insert(whole.lists.end(), company.tablesFailure.begin(),
+                       company.tablesFailure.end());
+    return whole;
+}
+
+TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
+    const test::GoldenGame good = SmallGame();
+    Shop& shop = OpenShop(1, 2, 90.0f);
+    ASSERT_TRUE(GetGame().company->Hire(3));
+    ASSERT_TRUE(GetGame().company->Hire(200));
+    GetGirlDef(3)->shop = &shop;
+    GetGirlDef(3)->viewId = 0x2002;
+    GetGirlDef(3)->duty = 1;
+    GetGame().company->loans.push_back(std::make_unique<Loan>(1));
+    GetGame().company->SetCurrentShop(&shop);
+    GetGame().company->donOfferCount = 2;
+    GetGame().company->reputationCap = 250.0f;
+    GetGame().company->weekCount = 5;
+    GetGame().cheatFlags = kCheatDoubleCash;
+    GetGame().session->savedPageHistory = {0x8001, 0x8004};
+    GetGame().session->wages = 1234.0f;
+    GetGame().session->Update(3.0f);
+    const WholeGame before = TakeWholeGame();
+    FakeLog_Clear();
+
+    test::GoldenGame strangeCity = good;
+    strangeCity.cityId = 99;
+    test::GoldenGame unknownGirl = good;
+    unknownGirl.hiredGirls = {test::GoldenGirl{}};
+    unknownGirl.hiredGirls[0].id = 14;
+    test::GoldenShop badView;
+    badView.viewIndex = 4;
+    test::GoldenGame badShop = good;
+    badShop.shops[0] = badView;
+    std::vector<uint8_t> cut = test::GoldenSaveBytes(good);
+    cut.resize(cut.size() / 2);
+    const std::vector<uint8_t> files[] = {test::GoldenSaveBytes(strangeCity),
+                                          test::GoldenSaveBytes(unknownGirl),
+                                          test::GoldenSaveBytes(badShop), cut};
+    for (const std::vector<uint8_t>& file : files) {
+        WriteSlot(2, file);
+        EXPECT_NE(LoadGame(2), SaveResult::Ok);
+        EXPECT_TRUE(TakeWholeGame() == before) << file.size();
+    }
+    // Nothing above the model was told of a load.
+    EXPECT_TRUE(FakeLog_Lines().empty());
 }
 
 TEST_F(SaveTest, AFailedWriteLeavesTheOldSlotByteForByte) {

@@ -1,0 +1,59 @@
+// The services record: the absent set answers failure and says each missing
+// entry once; a record with holes is completed from it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/model/game_services.h"
+#include "game/model/shop_view.h"
+
+namespace {
+
+class GameServicesTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetGameServices(nullptr); }
+};
+
+size_t Count(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(GameServicesTest, TheAbsentSetAnswersFailureAndSaysEachMissingEntryOnce) {
+    GameServices_InstallAbsent();
+    const GameServices& services = GetGameServices();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(services.organiserGoToPage(0x8004, true));
+    EXPECT_FALSE(services.organiserGoToPage(0x8005, false));
+    EXPECT_FALSE(services.cityPurchaseStore(2, true));
+    EXPECT_EQ(services.makeShopView(0), nullptr);
+    EXPECT_EQ(services.henchman(), nullptr);
+    EXPECT_EQ(services.shopMiniGameMarker(), 0);
+    EXPECT_EQ(services.organiserTopPageId(), 0);
+    EXPECT_TRUE(services.organiserPageHistory().empty());
+    services.menuPagesClearSharedWorld();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(said, "organiserGoToPage"), 1u) << said;
+    EXPECT_EQ(Count(said, "makeShopView"), 1u) << said;
+    EXPECT_EQ(Count(said, "menuPagesClearSharedWorld"), 1u) << said;
+}
+
+TEST_F(GameServicesTest, AnEmptyEntryOfAnInstalledRecordIsTheAbsentOne) {
+    static int shown = 0;
+    GameServices partial{};
+    partial.tutorialShow = [](bool show) { shown += show ? 1 : 0; };
+    SetGameServices(&partial);
+    const GameServices& services = GetGameServices();
+    services.tutorialShow(true);
+    EXPECT_EQ(shown, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(services.organiserGoToPage(1, false));
+    EXPECT_EQ(services.makeShopView(3), nullptr);
+    services.cityLoad(0);
+    testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
