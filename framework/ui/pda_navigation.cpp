@@ -19,5 +19,5 @@ bool PdaGoToPage(int pageId, bool deactivateCurrent) {
 
 void PdaGoBack(int pageId) {
     PlaySelectedBeep();
-    if (const GameHooks& hooks = GetGameHooks(); hooks.organiserGoBack) hooks.organiserGoBack(pageId);
+    if (const auto goBack = GetGameHooks().organiserGoBack) goBack(pageId);
 }

@@ -128,7 +128,8 @@ TEST_F(RequiredHookTest, AnEmptyRequiredHookStopsTheBootWithItsName) {
         UiEntry ui;
     } cases[] = {
         {"createScreen", [](GameHooks& h) { h.createScreen = nullptr; }, nullptr},
-        {"createCompanyAndTables", [](GameHooks& h) { h.createCompanyAndTables = nullptr; }, nullptr},
+        {"createCompanyAndTables", [](GameHooks& h) { h.createCompanyAndTables = nullptr; },
+         nullptr},
         {"companyFailure", [](GameHooks& h) { h.companyFailure = nullptr; }, nullptr},
         {"destroyCompany", [](GameHooks& h) { h.destroyCompany = nullptr; }, nullptr},
         {"cityShopViewIds", [](GameHooks& h) { h.cityShopViewIds = nullptr; }, nullptr},
