@@ -4,12 +4,24 @@
 #include "game/fakes/help_screen.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/game_services.h"
+#include "game/model/session_messages.h"
 
 #include <string>
 
 namespace {
 
 GameServicesSetup gServices;
+
+// Records "MessageBox Show <button set>"; answers only what a test sets.
+class FakeMessageBox : public MessageBox {
+public:
+    void Show(const std::u16string&, int buttonSet) override {
+        FakeLog_Add("MessageBox Show " + std::to_string(buttonSet));
+    }
+    void SetTextAlign(int32_t) override {}
+    bool TakeTicked() override { return false; }
+    bool TakeCrossed() override { return false; }
+};
 
 void Record(const std::string& line) { FakeLog_Add(line); }
 
@@ -35,6 +47,7 @@ void FillShopAndScreens(GameServices& s) {
         help.waitingForPopup = true;
     };
     s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
+    s.makeMessageBox = [](const SessionMessage&) -> MessageBox* { return new FakeMessageBox(); };
     s.contextMenuClose = [] { Record("ContextMenu Close"); };
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };

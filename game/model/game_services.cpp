@@ -56,6 +56,7 @@ GameServices MakeAbsent() {
     s.cityIconsAddIcon = [](const std::string&, int, int) { Absent("cityIconsAddIcon"); };
     s.helpShowMessage = [](const std::u16string&) { Absent("helpShowMessage"); };
     s.helpConfirmPurchase = [] { Absent("helpConfirmPurchase"); };
+    s.makeMessageBox = [](const SessionMessage&) { return Absent<MessageBox*>("makeMessageBox"); };
     s.contextMenuClose = [] { Absent("contextMenuClose"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
@@ -100,6 +101,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.cityIconsAddIcon, f.cityIconsAddIcon);
     keep(s.helpShowMessage, f.helpShowMessage);
     keep(s.helpConfirmPurchase, f.helpConfirmPurchase);
+    keep(s.makeMessageBox, f.makeMessageBox);
     keep(s.contextMenuClose, f.contextMenuClose);
     keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);

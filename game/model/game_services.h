@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+class MessageBox;
 class ShopView;
+struct SessionMessage;
 
 struct GameServices {
     // The shop simulation. The marker is non-zero while a shop mini-game is
@@ -66,6 +68,10 @@ struct GameServices {
     // screen waits for the answer; a purchase is confirmed for the city.
     void (*helpShowMessage)(const std::u16string& text);
     void (*helpConfirmPurchase)();
+
+    // A box of the session's messages, for that message; null when none
+    // can be made.
+    MessageBox* (*makeMessageBox)(const SessionMessage& message);
 
     void (*contextMenuClose)();
     // Drops the world the menu pages share, so a new game starts clean.

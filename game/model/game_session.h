@@ -5,7 +5,7 @@
 // steps, the per-site simulation every 96 game seconds and the win and lose
 // rules on every update. One object, held by the Game (game/model/game.h).
 
-#include "framework/ui/popup_box.h"
+#include "game/model/session_messages.h"
 
 #include <cstdint>
 #include <string>
@@ -81,10 +81,13 @@ public:
     int32_t endOfDayPageValues[2] = {};  // read by an end-of-day page, never changed here
     int32_t savedPageId = 0;
     std::vector<int> savedPageHistory;
-    PopupBox announcementBox;
-    PopupBox mercenaryBox4to6;
-    PopupBox mercenaryBox7to9;
-    PopupBox donStrikeBox;
+    // Results, objectives, scenario messages, mercenary outcomes of kinds 1
+    // to 3 and the Don's report; outcomes of kinds 4 to 6 and 7 to 9; the
+    // Don's strike.
+    SessionMessage announcementBox;
+    SessionMessage mercenaryBox4to6;
+    SessionMessage mercenaryBox7to9;
+    SessionMessage donStrikeBox;
     uint8_t scenario2Waiting = 0;
     uint8_t rivalsPlaced = 0;
     uint8_t scenario1IntroShown = 0;

@@ -176,9 +176,9 @@ void SetClock(GameSession& session, const SaveImage& image) {
     session.month = image.month;
 }
 
-// The whole game of a checked image; the running game lends what a file
-// does not hold (its session, cheat flags and the company fields above).
-std::unique_ptr<Game> BuildGame(Game& running, SaveImage& image,
+// The game of a checked image but its session; the running game lends what
+// a file does not hold (its cheat flags and the company fields above).
+std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
                                 const std::vector<uint8_t>& bytes) {
     auto next = std::make_unique<Game>();
     next->tables = std::move(image.tables);
@@ -197,8 +197,6 @@ std::unique_ptr<Game> BuildGame(Game& running, SaveImage& image,
     if (company.city) SetSites(*next->tables, *company.city, image);
     company.loans = std::move(image.loans);
     SetPeople(company, *next->tables, image);
-    next->session = std::move(running.session);
-    if (next->session) SetClock(*next->session, image);
     return next;
 }
 
@@ -217,10 +215,10 @@ void TellCity(const Company& company, const SaveImage& image) {
     }
     services.contactsBookOpen(company.contactsMet ? 1 : 0);
     if (!company.city || image.version < 16) return;
-    if (company.city->blimpBought) {
+    if (image.blimpBought) {
         services.landmarkShowBanner();
         services.landmarkLaunchBlimp();
-    } else if (company.city->landmarkDays != 0) {
+    } else if (image.landmarkDays != 0) {
         services.landmarkShowBanner();
     }
 }
@@ -281,6 +279,9 @@ void ChooseCurrentShop(Company& company, const SaveImage& image) {
 void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
     std::unique_ptr<Game> next = BuildGame(GetGame(), image, bytes);
     TakeDownViews(GetGame());
+    // The session goes on with the loaded clock.
+    next->session = std::move(GetGame().session);
+    if (next->session) SetClock(*next->session, image);
     SwapGame(next);
     next.reset();
     Company& company = *GetGame().company;

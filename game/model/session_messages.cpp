@@ -1,22 +1,30 @@
 #include "game/model/session_messages.h"
 
-#include "framework/ui/popup_box.h"
+#include "game/model/game_services.h"
 
-namespace {
-
-void ShowInBox(PopupBox& box, const std::u16string& text, int buttonSet) {
-    box.Show(text.c_str(), buttonSet, true, nullptr, nullptr);
+bool SessionMessage::TakeTicked() {
+    if (box && box->TakeTicked()) ticked = 1;
+    const bool answer = ticked != 0;
+    ticked = 0;
+    return answer;
 }
 
-SessionMessageHooks gHooks = {ShowInBox};
-
-}  // namespace
-
-void SetSessionMessageHooks(const SessionMessageHooks* hooks) {
-    gHooks = hooks ? *hooks : SessionMessageHooks{ShowInBox};
-    if (!gHooks.show) gHooks.show = ShowInBox;
+bool SessionMessage::TakeCrossed() {
+    if (box && box->TakeCrossed()) crossed = 1;
+    const bool answer = crossed != 0;
+    crossed = 0;
+    return answer;
 }
 
-void Session_ShowMessage(PopupBox& box, const std::u16string& text, int buttonSet) {
-    gHooks.show(box, text, buttonSet);
+void Session_ShowMessage(SessionMessage& message, const std::u16string& text, int buttonSet) {
+    message.text = text;
+    message.buttonSet = buttonSet;
+    message.ticked = message.crossed = 0;
+    if (!message.box) message.box.reset(GetGameServices().makeMessageBox(message));
+    if (message.box) message.box->Show(text, buttonSet);
+}
+
+void Session_AlignMessage(SessionMessage& message, int32_t align) {
+    message.textAlign = align;
+    if (message.box) message.box->SetTextAlign(align);
 }

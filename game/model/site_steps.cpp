@@ -226,9 +226,9 @@ void GameSession::RivalAction(Shop& shop, int kind) {
 
 void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival, int kind) {
     Company& company = *GetGame().company;
-    PopupBox* boxes[] = {&announcementBox, &mercenaryBox4to6, &mercenaryBox7to9};
+    SessionMessage* boxes[] = {&announcementBox, &mercenaryBox4to6, &mercenaryBox7to9};
     if (kind < 1 || kind > 9) return;
-    PopupBox& box = *boxes[(kind - 1) / 3];
+    SessionMessage& box = *boxes[(kind - 1) / 3];
     int textId = 17193 + kind;
     switch (kind) {
         case 2: rival.AddReputation(-15.0f); break;
@@ -267,6 +267,6 @@ void GameSession::ShowDonReport() {
         text += u"\n";
     }
     Session_ShowMessage(announcementBox, text, kTicks);
-    announcementBox.textAlign = 0;
+    Session_AlignMessage(announcementBox, 0);
     company.donFlag = 0;
 }

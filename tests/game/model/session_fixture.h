@@ -30,8 +30,12 @@ protected:
         CreateGameSession();
         GetGame().session->halted = 0;
         Shown().clear();
-        static const SessionMessageHooks hooks = {Record};
-        SetSessionMessageHooks(&hooks);
+        GameServices services{};
+        FakeGame_FillGameServices(services);
+        services.makeMessageBox = [](const SessionMessage& message) -> MessageBox* {
+            return new RecordingBox(message);
+        };
+        SetGameServices(&services);
         FakeLog_Clear();
         FakeLog_SetRecording(true);
         GameServices_Setup() = {};
@@ -40,7 +44,6 @@ protected:
         GetGame().company->SetCity(std::move(city));
     }
     void TearDown() override {
-        SetSessionMessageHooks(nullptr);
         FakeLog_SetRecording(false);
         FakeLog_Clear();
         DestroyGameSession();
@@ -51,12 +54,25 @@ protected:
         static std::vector<ShownMessage> shown;
         return shown;
     }
-    static void Record(PopupBox& box, const std::u16string& text, int buttonSet) {
-        GameSession& s = *GetGame().session;
-        const int index = &box == &s.announcementBox ? 1 : &box == &s.mercenaryBox4to6 ? 2
-                        : &box == &s.mercenaryBox7to9 ? 3 : 4;
-        Shown().push_back({index, text, buttonSet});
-    }
+    // Records the message's box (1 to 4), text and button set.
+    class RecordingBox : public MessageBox {
+    public:
+        explicit RecordingBox(const SessionMessage& message) : message_(message) {}
+        void Show(const std::u16string& text, int buttonSet) override {
+            GameSession& s = *GetGame().session;
+            const int index = &message_ == &s.announcementBox    ? 1
+                              : &message_ == &s.mercenaryBox4to6 ? 2
+                              : &message_ == &s.mercenaryBox7to9 ? 3
+                                                                 : 4;
+            Shown().push_back({index, text, buttonSet});
+        }
+        void SetTextAlign(int32_t) override {}
+        bool TakeTicked() override { return false; }
+        bool TakeCrossed() override { return false; }
+
+    private:
+        const SessionMessage& message_;
+    };
 
     ShopSite& Site(int i) { return *GetGame().company->city->sites[static_cast<size_t>(i)]; }
     Shop& AddShop(int i, float reputation) {

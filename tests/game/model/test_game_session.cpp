@@ -1,4 +1,5 @@
 #include "framework/app/text_table.h"
+#include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
 #include "game/fakes/shop_view.h"
 

@@ -1,22 +1,69 @@
-// What the screens library fills into the game services is the real thing.
+// What the screens library fills into the game services is the real thing:
+// the session's messages in the toolkit's popup boxes, and the menu pages'
+// shared world cleared.
 
 #include <gtest/gtest.h>
 
+#include "framework/app/main_framework.h"
+#include "framework/app/text_table.h"
 #include "framework/ui/menu_page.h"
+#include "framework/ui/popup_box.h"
+#include "framework/ui/popup_queue.h"
 #include "game/model/game_services.h"
+#include "game/model/session_messages.h"
 #include "game/screens/screen_services.h"
+#include "tests/framework/app/shell_fixture.h"
 
 namespace {
 
-TEST(ScreenServicesTest, ANewGameReallyClearsTheMenuPagesSharedWorld) {
-    GameServices services = GameServices_Absent();
-    Screens_FillGameServices(services);
-    SetGameServices(&services);
-    RpWorld* world = reinterpret_cast<RpWorld*>(&services);  // never dereferenced
+class ScreenServicesTest : public app_test::VideoShellTest {
+protected:
+    void SetUp() override {
+        VideoShellTest::SetUp();
+        ASSERT_TRUE(video->CreateRasters());
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
+        app = CreateMainFramework("");
+        app->video = video.get();
+        GameServices services = GameServices_Absent();
+        Screens_FillGameServices(services);
+        SetGameServices(&services);
+    }
+    void TearDown() override {
+        SetGameServices(nullptr);
+        app->video = nullptr;
+        app->Shutdown();
+        delete app;
+        video->DestroyRasters();
+        VideoShellTest::TearDown();
+    }
+
+    MainFramework* app = nullptr;
+};
+
+TEST_F(ScreenServicesTest, ASessionMessageIsAModalPopupBoxWhoseTickComesBackOnce) {
+    PopupQueue queue;
+    SessionMessage message;
+    Session_ShowMessage(message, u"Well done", 2);
+    ASSERT_NE(message.box, nullptr);
+    EXPECT_TRUE(IsPopupBoxOpen());
+    ASSERT_EQ(queue.Count(), 1);
+    PopupBox& box = *queue.First();
+    EXPECT_TRUE(box.modal);
+    EXPECT_EQ(box.buttonSet, 2);
+    Session_AlignMessage(message, 0);
+    EXPECT_EQ(box.textAlign, 0);
+    EXPECT_FALSE(message.TakeTicked());
+    box.OnTick(0);
+    EXPECT_FALSE(message.TakeCrossed());
+    EXPECT_TRUE(message.TakeTicked());
+    EXPECT_FALSE(message.TakeTicked());
+}
+
+TEST_F(ScreenServicesTest, ANewGameReallyClearsTheMenuPagesSharedWorld) {
+    RpWorld* world = reinterpret_cast<RpWorld*>(this);  // never dereferenced
     MenuPage::SetSharedWorld(world);
     GetGameServices().menuPagesClearSharedWorld();
     EXPECT_EQ(MenuPage::GetSharedWorld(), nullptr);
-    SetGameServices(nullptr);
 }
 
 }  // namespace
