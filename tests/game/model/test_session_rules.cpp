@@ -147,6 +147,29 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     shop.view = nullptr;
 }
 
+TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
+    GameTables& tables = GetGameTables();
+    for (const auto& [id, value] : {std::pair{1, 3000000}, std::pair{2, 100}}) {
+        tables.stock[id] = std::make_unique<StockDef>();
+        tables.stock[id]->id = id;
+        tables.stock[id]->value = value;
+    }
+    Shop& shop = AddShop(0, 50.0f);
+    struct Case {
+        int32_t item;
+        int32_t quantity;
+    };
+    // 3e9 and 2e11 wrap to cheap or negative costs in 32 bits; -5 would pay back.
+    for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
+        shop.orders = {{c.item, c.quantity}};
+        shop.stock.clear();
+        gCompany->cash = 1000000;
+        gSession->SiteDayStep(Site(0));
+        EXPECT_EQ(gCompany->cash, 1000000) << c.item << " x " << c.quantity;
+        EXPECT_EQ(shop.GetStock(c.item), 0) << c.item << " x " << c.quantity;
+    }
+}
+
 TEST_F(RulesTest, AMonthEndsOneDayAfterItsLengthAndTheMonthlyStepSettles) {
     gSession->dayOfMonth = 31;
     gCompany->monthTakings = 500;
