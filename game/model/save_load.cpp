@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -87,7 +88,6 @@ void RestoreDuties(const SaveImage& image) {
 void PlaceShop(ShopSite& site, SavedSite& saved) {
     Shop* shop = saved.shop.get();
     const int viewId = kShopViewBase + saved.viewIndex;
-    shop->view = new ShopView(saved.viewIndex);
     shop->view->Init();
     for (const int32_t id : saved.shopGirls) {
         GirlDef* girl = GetGirlDef(id);
@@ -211,6 +211,23 @@ void RestoreClock(const SaveImage& image) {
     session.month = image.month;
 }
 
+// Views are screens that whoever deletes a shop deletes: made before the game
+// changes, so running out of memory leaves it whole.
+bool MakeShopViews(SaveImage& image) {
+    for (SavedSite& saved : image.sites) {
+        if (!saved.hasShop) continue;
+        saved.shop->view = new (std::nothrow) ShopView(saved.viewIndex);
+        if (saved.shop->view) continue;
+        for (SavedSite& made : image.sites) {
+            if (!made.shop) continue;
+            delete made.shop->view;
+            made.shop->view = nullptr;
+        }
+        return false;
+    }
+    return true;
+}
+
 // Puts a checked image in place of the running game.
 void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
     Company& company = *gCompany;
@@ -251,6 +268,7 @@ SaveResult LoadGame(int slot) {
     SaveImage image;
     const SaveResult result = ParseSaveGame(bytes.data(), bytes.size(), image);
     if (result != SaveResult::Ok) return result;
+    if (!MakeShopViews(image)) return SaveResult::NoMemory;
     ApplySaveImage(image, bytes);
     return SaveResult::Ok;
 }
