@@ -15,6 +15,15 @@ protected:
         settings.difficulty = difficulty;
         for (int32_t kind = 0; kind <= 3; ++kind) settings.AddObjective(u"goal", kind);
     }
+    // Stock items of the given ids and unit values.
+    static void AddStockItems(std::initializer_list<std::pair<int32_t, int32_t>> items) {
+        for (const auto& [id, value] : items) {
+            auto& item = GetGameTables().stock[id];
+            item = std::make_unique<StockDef>();
+            item->id = id;
+            item->value = value;
+        }
+    }
     bool Done(int32_t kind) const {
         for (const ScenarioObjective& objective : gCompany->settings.objectives)
             if (objective.kind == kind) return objective.done;
@@ -122,12 +131,7 @@ TEST_F(RulesTest, PlantSparesPlantsAndOtherCategories) {
 }
 
 TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge) {
-    GameTables& tables = GetGameTables();
-    for (const auto& [id, value] : {std::pair{1, 700}, std::pair{2, 100}}) {
-        tables.stock[id] = std::make_unique<StockDef>();
-        tables.stock[id]->id = id;
-        tables.stock[id]->value = value;
-    }
+    AddStockItems({{1, 700}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);
     shop.orders = {{1, 2}, {2, 3}};
     gCompany->cash = 1000;
@@ -148,12 +152,7 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
 }
 
 TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
-    GameTables& tables = GetGameTables();
-    for (const auto& [id, value] : {std::pair{1, 3000000}, std::pair{2, 100}}) {
-        tables.stock[id] = std::make_unique<StockDef>();
-        tables.stock[id]->id = id;
-        tables.stock[id]->value = value;
-    }
+    AddStockItems({{1, 3000000}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);
     struct Case {
         int32_t item;
