@@ -124,7 +124,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         gSoundInterface->SetMusicVolume(music);
         gSoundInterface->SetSfxVolume(static_cast<float>(ClampedPercent("Sfx", 100)) * 0.01f);
     }
-    LayerManager::Init();
+    if (!LayerManager::Init()) return FailBoot("Out of memory.");
     if (!LoadMaterialStyleGuide()) return FailBoot("Cannot read \"Misc/materialstyleguide.xml\".");
 
     const GameHooks& game = GetGameHooks();

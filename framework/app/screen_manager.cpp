@@ -114,9 +114,12 @@ void ScreenManager::SetMode(int mode) {
 
     Screen* inGameMenu = nullptr;
     Screen* popupQueue = nullptr;
+    // A screen's OnActivate may delete others: every walk over a copy of the
+    // list checks that an entry is still held before it touches it.
     snapshot_ = screens_;
     ordered_.clear();
     for (Screen* screen : snapshot_) {
+        if (!Contains(screen)) continue;
         const int id = screen->GetID();
         if (id == ScreenId::InGameMenu) {
             inGameMenu = screen;
@@ -132,14 +135,15 @@ void ScreenManager::SetMode(int mode) {
     }
     for (const int id : modeSet_) {
         for (Screen* screen : snapshot_) {
-            if (screen->GetID() != id) continue;
+            if (!Contains(screen) || screen->GetID() != id) continue;
             if (std::find(ordered_.begin(), ordered_.end(), screen) == ordered_.end())
                 ordered_.push_back(screen);
             break;
         }
     }
-    if (inGameMenu) ordered_.push_back(inGameMenu);
+    if (inGameMenu && Contains(inGameMenu)) ordered_.push_back(inGameMenu);
     for (Screen* screen : ordered_) {
+        if (!Contains(screen)) continue;
         MoveToEnd(screen);
         const int id = screen->GetID();
         if (id == ScreenId::Help || id == ScreenId::InGameMenu ||
@@ -151,7 +155,7 @@ void ScreenManager::SetMode(int mode) {
             screen->OnActivate(true);
         }
     }
-    if (popupQueue) MoveToEnd(popupQueue);
+    if (popupQueue && Contains(popupQueue)) MoveToEnd(popupQueue);
     if (Screen* objectives = FindChild(ScreenId::Objectives)) objectives->visible = false;
     ApplyShopViewRule(rule);
 }
@@ -161,6 +165,7 @@ void ScreenManager::ApplyShopViewRule(ShopViewRule rule) {
     if (rule == ShopViewRule::Shop && currentShop == 0) return;
     snapshot_ = screens_;
     for (Screen* screen : snapshot_) {
+        if (!Contains(screen)) continue;
         const int id = screen->GetID();
         if (!IsShopViewId(id)) continue;
         const bool on = rule != ShopViewRule::None;
@@ -198,11 +203,12 @@ bool ScreenManager::Update(float dt) {
     // A hidden view runs when its place among the shop views has the turn,
     // whatever its view index, so every view gets its share.
     int shopPosition = 0;
+    // A view deleted earlier in the pass gives its place to the next.
     for (Screen* screen : snapshot_) {
+        if (!Contains(screen)) continue;
         const int id = screen->GetID();
         const bool shopView = IsShopViewId(id);
         const int position = shopView ? shopPosition++ : -1;
-        if (!Contains(screen)) continue;
         if (!screen->active && !(id >= kShopViewBit && id <= kShopViewBit + 5)) continue;
         if (shopView && !screen->visible) {
             if (position == turn_ && screen->active) screen->Update(accumulators_[0]);

@@ -4,6 +4,7 @@
 #include "framework/app/sound_volume.h"
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -38,7 +39,8 @@ bool StaticSound::ReadSamples(WaveFile& wave, uint32_t bytes) {
 }
 
 StaticSound* StaticSound::Load(SoundManager* manager, const std::string& name, bool is3D) {
-    std::unique_ptr<StaticSound> sound(new StaticSound(manager, name));
+    std::unique_ptr<StaticSound> sound(new (std::nothrow) StaticSound(manager, name));
+    if (!sound) return nullptr;
     {
         CriticalSectionHold hold(manager->Lock());
         WaveFile& wave = manager->SharedWaveFile();
@@ -70,7 +72,11 @@ SoundInstance* StaticSound::Duplicate() {
     dsound::IDirectSoundBuffer* copied = nullptr;
     if (dsound::FAILED(manager_->GetDirectSound()->DuplicateSoundBuffer(buffer_, &copied)))
         return nullptr;
-    std::unique_ptr<StaticSound> copy(new StaticSound(manager_, name_));
+    std::unique_ptr<StaticSound> copy(new (std::nothrow) StaticSound(manager_, name_));
+    if (!copy) {
+        copied->Release();
+        return nullptr;
+    }
     copy->buffer_ = copied;
     if (buffer3D_) {
         if (dsound::FAILED(copied->QueryInterface(dsound::IID_IDirectSound3DBuffer,

@@ -5,6 +5,7 @@
 #include "platform/win32/event.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -30,7 +31,8 @@ StreamedSound::~StreamedSound() {
 
 StreamedSound* StreamedSound::Open(SoundManager* manager, const std::string& name, bool loop,
                                    bool effect) {
-    std::unique_ptr<StreamedSound> stream(new StreamedSound(manager, name, effect));
+    std::unique_ptr<StreamedSound> stream(new (std::nothrow) StreamedSound(manager, name, effect));
+    if (!stream) return nullptr;
     stream->wave_ = std::make_unique<WaveFile>();
     WaveFile& wave = *stream->wave_;
     uint8_t stored[kWaveFormatBytes];

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/core/fault.h"
 #include "engine/core/kernel.h"
 
 inline constexpr uint32_t kLayerMemoryHint = RW_HINT_GLOBAL | RW_HINT_RESIZABLE;
@@ -43,7 +44,10 @@ struct LayerArray {
         if (wanted <= capacity) return true;
         const int32_t grown = (wanted + 15) / 16 * 16;
         T* block = static_cast<T*>(LayerMemory_Calloc(static_cast<size_t>(grown), sizeof(T)));
-        if (!block) return false;
+        if (!block) {
+            RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot grow a layer array");
+            return false;
+        }
         if (capacity > 0) std::memcpy(block, data, static_cast<size_t>(capacity) * sizeof(T));
         LayerMemory_Free(data);
         data = block;

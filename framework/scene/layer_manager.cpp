@@ -12,6 +12,8 @@
 #include "framework/services/critical_section.h"
 #include "framework/services/system_services.h"
 
+#include <new>
+
 LayerManagerState& LayerManager_State() {
     static LayerManagerState state;
     return state;
@@ -21,7 +23,10 @@ namespace {
 
 constexpr int32_t kShutdownPollMs = 100;
 
+// Takes the layer, or deletes it when the list cannot grow; false for a
+// layer that could not be made either.
 bool Append(Layer* layer) {
+    if (!layer) return false;
     Layer** slot = LayerManager_State().layers.Append(1);
     if (!slot) {
         delete layer;
@@ -29,6 +34,21 @@ bool Append(Layer* layer) {
     }
     *slot = layer;
     return true;
+}
+
+bool MakeLayers() {
+    return Append(new (std::nothrow) SkyBoxLayer(5, "Layer_SkyBox")) &&
+           Append(new (std::nothrow) AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 13, "Layer_W0")) &&
+           Append(new (std::nothrow) AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 13, "Layer_W1")) &&
+           Append(new (std::nothrow) AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 5, "Layer_D0")) &&
+           Append(new (std::nothrow) AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 5, "Layer_D1")) &&
+           Append(new (std::nothrow) ImmediateLayer3D("Layer_3D", 21)) &&
+           Append(new (std::nothrow) AtomicSortLayer(5, "Layer_X0")) &&
+           Append(new (std::nothrow) AtomicSortLayer(5, "Layer_X1")) &&
+           Append(new (std::nothrow) ImmediateLayer3D("Layer_3DX", 39)) &&
+           Append(new (std::nothrow) ImmediateLayer3D("Layer_3DOverlay", 21)) &&
+           Append(new (std::nothrow) ImmediateLayer2D("Layer_2D", 1)) &&
+           Append(new (std::nothrow) GlowLayer(0, "Layer_Glow"));
 }
 
 RwCamera* OwnBegin(RwCamera* camera) {
@@ -54,22 +74,12 @@ bool Init() {
     s.inFrame = false;  // a frame left open by an earlier run
     s.frameNumber = -1;
     delete s.registry;  // one left by a run that was never shut down
-    s.registry = new MaterialRegistry();
-    s.registry->Init();
-    Append(new SkyBoxLayer(5, "Layer_SkyBox"));
-    Append(new AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 13, "Layer_W0"));
-    Append(new AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 13, "Layer_W1"));
-    Append(new AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 5, "Layer_D0"));
-    Append(new AtomicBucketLayer(LAYER_TYPE_ATOMIC_BUCKET, 5, "Layer_D1"));
-    Append(new ImmediateLayer3D("Layer_3D", 21));
-    Append(new AtomicSortLayer(5, "Layer_X0"));
-    Append(new AtomicSortLayer(5, "Layer_X1"));
-    Append(new ImmediateLayer3D("Layer_3DX", 39));
-    Append(new ImmediateLayer3D("Layer_3DOverlay", 21));
-    Append(new ImmediateLayer2D("Layer_2D", 1));
-    Append(new GlowLayer(0, "Layer_Glow"));
+    s.registry = new (std::nothrow) MaterialRegistry();
+    if (s.registry) s.registry->Init();
     s.atomicStamp = -1;
-    return true;
+    if (s.lock && s.registry && MakeLayers()) return true;
+    Shutdown();
+    return false;
 }
 
 Layer* GetLayer(int32_t index) {

@@ -30,6 +30,7 @@ enum : int32_t {
 
 namespace LayerManager {
 
+// False, with nothing left made, when memory runs out.
 bool Init();
 // Null outside 0 .. count - 1.
 Layer* GetLayer(int32_t index);

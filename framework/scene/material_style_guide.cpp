@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/image/texture.h"
@@ -209,7 +210,8 @@ void WriteName(XmlNode* node, const char* attribute, const char* const (&names)[
 namespace MaterialStyleGuide {
 
 XmlDocument* Load(const char* fileName) {
-    auto* document = new XmlDocument();
+    auto* document = new (std::nothrow) XmlDocument();
+    if (!document) return nullptr;
     if (!document->Load(fileName)) {
         delete document;
         return nullptr;
@@ -283,7 +285,8 @@ uint8_t GetMaterialLayer(const char* materialName, const char* textureName) {
 }
 
 XmlNode* BuildStyleElement(RpDrawable* atomic) {
-    auto* style = new XmlNode();
+    auto* style = new (std::nothrow) XmlNode();
+    if (!style) return nullptr;
     style->SetName("style");
     const RpGeomData* geometry = atomic->geometry;
     if (geometry && geometry->matList.count > 0) {

@@ -33,7 +33,7 @@ void ApplyToMaterial(XmlNode* scene, RpSurfaceMat* material, RpDrawable*& atomic
 void ApplyPfxStyle(RpDrawable* atomic, const char* baseName);
 XmlNode* FindPfx(const char* baseName, const char* particleName);
 uint8_t GetMaterialLayer(const char* materialName, const char* textureName);
-// A new "style" element; the caller owns it.
+// A new "style" element the caller owns; null when memory runs out.
 XmlNode* BuildStyleElement(RpDrawable* atomic);
 
 }  // namespace MaterialStyleGuide

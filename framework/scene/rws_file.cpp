@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "engine/2d/player.h"
 #include "engine/core/image/image_registry.h"
@@ -130,7 +131,11 @@ RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
     RwByteStream* stream = OpenScene(&path);
     if (!stream) return nullptr;
 
-    std::unique_ptr<RWSfile> file(new RWSfile);
+    std::unique_ptr<RWSfile> file(new (std::nothrow) RWSfile);
+    if (!file) {
+        RwByteStream_Close(stream, nullptr);
+        return nullptr;
+    }
     file->loadFlags = uint8_t(flags);
     file->name = name;
     gLoading.push_back(name);

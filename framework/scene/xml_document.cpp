@@ -55,8 +55,9 @@ bool XmlDocument::Load(const char* fileName) {
     if (!file.IsOpen()) return false;
     fileName_ = fileName;
     const std::string text = LoadableText(ReadAll(file.Get()));
-    if (!text.empty()) ParseText(text, nullptr, nullptr);
-    return true;
+    if (text.empty() || ParseText(text, nullptr, nullptr)) return true;
+    Clear();
+    return false;
 }
 
 bool XmlDocument::Save(const char* fileName) const {

@@ -20,6 +20,8 @@ public:
     XmlDocument& operator=(const XmlDocument&) = delete;
     ~XmlDocument() { Clear(); }
 
+    // False for a file that cannot be read or memory that runs out (the
+    // document is then empty).
     bool Load(const char* fileName);
     // Refuses (false, nothing written) a tree that would read back otherwise.
     bool Save(const char* fileName) const;
@@ -32,10 +34,11 @@ public:
 
     void Clear();
     void SetRoot(XmlNode* node, bool deleteOld);
-    void ParseText(const std::string& text, XmlNode* parent, XmlNode* previous);
+    // False when memory ran out; the nodes made so far stay linked.
+    bool ParseText(const std::string& text, XmlNode* parent, XmlNode* previous);
 
 private:
-    void ParseLevel(std::string_view text, XmlNode* parent, XmlNode* previous, int depth);
+    bool ParseLevel(std::string_view text, XmlNode* parent, XmlNode* previous, int depth);
 
     XmlNode* first_ = nullptr;
     std::string fileName_;

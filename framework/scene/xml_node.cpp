@@ -1,6 +1,8 @@
 #include "framework/scene/xml_node.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -25,15 +27,20 @@ uint32_t StringHash(const char* s) {
     return h;
 }
 
-XmlNode::XmlNode(const XmlNode& source)
-    : name_(source.name_),
-      text_(source.text_),
-      attributes_(source.attributes_),
-      nameHash_(source.nameHash_) {
-    cursor_ = attributes_.begin();
-    for (const XmlNode* child = source.GetFirstChildRaw(); child; child = child->GetNextSibling()) {
-        AddChild(new XmlNode(*child));
+XmlNode* XmlNode::Clone() const {
+    std::unique_ptr<XmlNode> copy(new (std::nothrow) XmlNode);
+    if (!copy) return nullptr;
+    copy->name_ = name_;
+    copy->text_ = text_;
+    copy->attributes_ = attributes_;
+    copy->cursor_ = copy->attributes_.begin();
+    copy->nameHash_ = nameHash_;
+    for (const XmlNode* child = GetFirstChildRaw(); child; child = child->GetNextSibling()) {
+        XmlNode* childCopy = child->Clone();
+        if (!childCopy) return nullptr;
+        copy->AddChild(childCopy);
     }
+    return copy.release();
 }
 
 XmlNode::~XmlNode() { Clear(); }

@@ -14,10 +14,12 @@ uint32_t StringHash(const char* s);
 class XmlNode {
 public:
     XmlNode() = default;
-    // Deep copy of the first child and of the children reached from it through
-    // GetNextSibling, so comments after the first child are left behind.
-    XmlNode(const XmlNode& source);
+    XmlNode(const XmlNode&) = delete;
     XmlNode& operator=(const XmlNode&) = delete;
+    // A deep copy the caller owns, of the first child and of the children
+    // reached from it through GetNextSibling, so comments after the first
+    // child are left behind; null when memory runs out.
+    XmlNode* Clone() const;
     ~XmlNode();
 
     void Clear();

@@ -19,6 +19,7 @@
 #include "framework/ui/ui_application.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace {
@@ -58,7 +59,8 @@ float RowHeight() {
 }  // namespace
 
 NinePanel* MessageBoxPanel(int32_t x, int32_t y, int32_t width, int32_t height) {
-    auto* panel = new NinePanel(x, y, width, height);
+    auto* panel = new (std::nothrow) NinePanel(x, y, width, height);
+    if (!panel) return nullptr;
     for (int32_t i = 0; i < NinePanel::kPieceCount; ++i) panel->SetPiece(i, kPieces[i]);
     panel->SetAlpha(kPanelAlpha);
     panel->flicker = 1;
@@ -67,7 +69,8 @@ NinePanel* MessageBoxPanel(int32_t x, int32_t y, int32_t width, int32_t height) 
 
 TextButton* MessageBoxButton(int32_t x, int32_t y, int32_t width, int32_t height,
                              const char* look) {
-    auto* button = new TextButton(x, y, width, height, nullptr);
+    auto* button = new (std::nothrow) TextButton(x, y, width, height, nullptr);
+    if (!button) return nullptr;
     const std::string path = std::string("Menus/MessageBox/") + look;
     button->SetTexture(path.c_str());
     button->LoadHoverLook((path + "_rollover").c_str(), nullptr);
@@ -107,7 +110,10 @@ bool PopupBox::Show(const char16_t* text, int set, bool isModal, MenuPage* page,
     if (text || lines) LayoutText(text, lines);
     if (const auto tutorialHost = GetGameHooks().tutorialHost) host = tutorialHost();
     buttonSet = set;
-    BuildPanels();
+    if (!BuildPanels()) {
+        Abandon();
+        return false;
+    }
     textPanel->enabled = 1;
     portraitPanel->enabled = 1;
     textPanel->SetVisible(true);
@@ -210,17 +216,20 @@ void PopupBox::LayoutText(const char16_t* text, const std::vector<std::u16string
 TextButton* PopupBox::AddButton(int32_t bx, int32_t by, const char* look,
                                 void (PopupBox::*handler)(int32_t)) {
     TextButton* button = MessageBoxButton(bx, by, kButtonSize, kButtonSize, look);
+    if (!button) return nullptr;
     button->onPress = MakeCallback(this, handler, 0);
     textPanel->AddChild(button);
     return button;
 }
 
-void PopupBox::BuildPanels() {
+// False when memory ran out for a panel or a button.
+bool PopupBox::BuildPanels() {
     const int32_t left = static_cast<int32_t>(x);
     const int32_t top = static_cast<int32_t>(y);
     portraitPanel.reset(MessageBoxPanel(left, top + ((textHeight - kPortraitSize) >> 1),
                                     kPortraitSize, kPortraitSize));
     textPanel.reset(MessageBoxPanel(left + kPortraitSize, top, textWidth, textHeight));
+    if (!portraitPanel || !textPanel) return false;
     textPanelX = textPanel->x;
     textPanelY = textPanel->y;
     const int32_t w = textWidth;
@@ -228,13 +237,16 @@ void PopupBox::BuildPanels() {
     switch (buttonSet) {
         case 1:
             tickButton = AddButton((w >> 1) - 15, h - 35, "tex_menu_tick", &PopupBox::OnTick);
+            if (!tickButton) return false;
             break;
         case 2:
             crossButton = AddButton((w >> 1) + 5, h - 35, "tex_menu_cross", &PopupBox::OnCross);
             tickButton = AddButton((w >> 1) - 30, h - 35, "tex_menu_tick", &PopupBox::OnTick);
+            if (!crossButton || !tickButton) return false;
             break;
         case 3:
             crossButton = AddButton(w >> 1, h - 35, "tex_menu_cross", &PopupBox::OnCross);
+            if (!crossButton) return false;
             break;
         case 5:
             timerStart = Ui_TotalTime();
@@ -242,10 +254,10 @@ void PopupBox::BuildPanels() {
         default:
             break;
     }
-    if (scrollable) {
-        upArrow = AddButton(w - 35, 30, "tex_menu_upArrow", &PopupBox::ScrollUp);
-        downArrow = AddButton(w - 35, h - 65, "tex_menu_downArrow", &PopupBox::ScrollDown);
-    }
+    if (!scrollable) return true;
+    upArrow = AddButton(w - 35, 30, "tex_menu_upArrow", &PopupBox::ScrollUp);
+    downArrow = AddButton(w - 35, h - 65, "tex_menu_downArrow", &PopupBox::ScrollDown);
+    return upArrow && downArrow;
 }
 
 void PopupBox::ScrollUp(int32_t) {
@@ -388,6 +400,14 @@ void PopupBox::Close(bool tick) {
     timerStart = 0.0f;
     SetCursorVisible(savedCursorVisible != 0);
     if (PopupQueue* queue = PopupQueue::Current()) queue->Remove(this);
+}
+
+// A box that could not be built: the tutorial and the cursor as they were.
+void PopupBox::Abandon() {
+    if (tutorialHidden)
+        if (Screen* tutorial = TutorialScreen()) tutorial->visible = true;
+    SetCursorVisible(savedCursorVisible != 0);
+    Reset();
 }
 
 void PopupBox::DeleteContent() {

@@ -36,7 +36,7 @@ public:
 
     // Button sets: 1 tick, 2 cross and tick, 3 cross, 5 none and a cross
     // answer after 5 seconds, others none. Sets the normal game speed; game
-    // time keeps running. Answers true.
+    // time keeps running. False, with no box shown, when memory runs out.
     bool Show(const char16_t* text, int buttonSet, bool modal, MenuPage* owner,
               const std::vector<std::u16string>* lines);
     // The caller's widget tree becomes the box's panel (the box deletes it
@@ -96,7 +96,8 @@ private:
     void Open();
     void PlaceOnOwnerOrScreen();
     void LayoutText(const char16_t* text, const std::vector<std::u16string>* lines);
-    void BuildPanels();
+    bool BuildPanels();
+    void Abandon();
     TextButton* AddButton(int32_t bx, int32_t by, const char* look, void (PopupBox::*handler)(int32_t));
     void PlacePanels(float listHeight);
     void Close(bool tick);

@@ -31,6 +31,7 @@ enum class SaveResult {
     Foreign,       // no "PLMR" at the start
     Damaged,       // truncated, or a value the game cannot hold
     NoTables,      // the game tables or the stored city cannot be read
+    NoMemory,      // the saved game could not be built; the running one is unchanged
 };
 
 struct SavedGirl {

@@ -17,6 +17,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -49,7 +50,9 @@ uint8_t LevelOf(float experience) {
 // older file lacks keep their values, except what a new table set clears.
 std::unique_ptr<Company> BuildCompany(const Game& running, const GameTables& tables) {
     const Company* old = running.company.get();
-    auto company = std::make_unique<Company>(old ? CompanyState(*old) : CompanyState());
+    std::unique_ptr<Company> company(new (std::nothrow)
+                                         Company(old ? CompanyState(*old) : CompanyState()));
+    if (!company) return nullptr;
     if (old) {
         company->donOfferCount = old->donOfferCount;
         company->reputationCap = old->reputationCap;
@@ -180,10 +183,12 @@ void SetClock(GameSession& session, const SaveImage& image) {
 // a file does not hold (its cheat flags and the company fields above).
 std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
                                 const std::vector<uint8_t>& bytes) {
-    auto next = std::make_unique<Game>();
+    std::unique_ptr<Game> next(new (std::nothrow) Game);
+    if (!next) return nullptr;
+    next->company = BuildCompany(running, *image.tables);
+    if (!next->company) return nullptr;
     next->tables = std::move(image.tables);
     next->cheatFlags = running.cheatFlags;
-    next->company = BuildCompany(running, *next->tables);
     Company& company = *next->company;
     if (image.cityId != -1) company.SetCity(std::move(image.city));
     // Table C again, onto the company: the same bytes passed the checks.
@@ -275,9 +280,11 @@ void ChooseCurrentShop(Company& company, const SaveImage& image) {
     }
 }
 
-// Puts a checked image in place of the running game.
-void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
+// Puts a checked image in place of the running game; false, with the running
+// game unchanged, when the next one could not be made.
+bool ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
     std::unique_ptr<Game> next = BuildGame(GetGame(), image, bytes);
+    if (!next) return false;
     TakeDownViews(GetGame());
     // The session goes on with the loaded clock.
     next->session = std::move(GetGame().session);
@@ -296,6 +303,7 @@ void ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
     if (app) app->PlayRandomMusic();
     GetGameServices().inGameMenuRefresh();
     if (app && app->frameTimer) app->frameTimer->Elapsed();
+    return true;
 }
 
 }  // namespace
@@ -307,8 +315,7 @@ SaveResult LoadGame(int slot) {
     SaveImage image;
     const SaveResult result = ParseSaveGame(bytes.data(), bytes.size(), image);
     if (result != SaveResult::Ok) return result;
-    ApplySaveImage(image, bytes);
-    return SaveResult::Ok;
+    return ApplySaveImage(image, bytes) ? SaveResult::Ok : SaveResult::NoMemory;
 }
 
 bool ProbeSaveSlot(int slot, std::u16string* description1, std::u16string* description2) {

@@ -127,25 +127,102 @@ void ReadCounted(SaveArchive& ar, std::vector<Item>& items, size_t bytesEach, Re
     }
 }
 
+// Sums of money lie within this, far beyond any game's takings: the session
+// adds and compares them in 32 bits.
+constexpr int32_t kMostMoney = 1000000000;
+constexpr int32_t kMostDamage = 360;
+// The products page raises a price only while its mark-up is below 500%.
+constexpr int64_t kMostMarkUp = 6;
+constexpr int32_t kPriceStep = 10;
+
+bool InRange(int64_t value, int64_t least, int64_t most) { return value >= least && value <= most; }
+bool IsMoney(int32_t value) { return InRange(value, -kMostMoney, kMostMoney); }
+bool IsCount(int32_t value) { return InRange(value, 0, kMostStock); }
+
+// Every entry names a stock item and holds a quantity up to most.
+bool StockIsValid(const GameTables& tables, const std::map<int32_t, int32_t>& map, int32_t most) {
+    return std::all_of(map.begin(), map.end(), [&](const auto& entry) {
+        return tables.stock.count(entry.first) != 0 && InRange(entry.second, 0, most);
+    });
+}
+
+bool PricesAreValid(const GameTables& tables, const std::map<int32_t, int32_t>& prices) {
+    return std::all_of(prices.begin(), prices.end(), [&](const auto& entry) {
+        const auto product = tables.products.find(entry.first);
+        if (product == tables.products.end()) return false;
+        const int64_t base = product->second->GetBasePrice();
+        return InRange(entry.second, 1, std::max<int64_t>(base, 0) * kMostMarkUp + kPriceStep);
+    });
+}
+
+bool ShopAmountsAreValid(const GameTables& tables, const Shop& shop) {
+    const bool counts = IsCount(shop.serviceSetback) &&
+                        std::all_of(shop.eventCounts.begin(), shop.eventCounts.end(), IsCount) &&
+                        std::all_of(shop.slotDamage.begin(), shop.slotDamage.end(),
+                                    [](int32_t damage) { return InRange(damage, 0, kMostDamage); });
+    return counts && IsMoney(shop.costsToday) && IsMoney(shop.costsMonth) &&
+           IsMoney(shop.takingsToday) && StockIsValid(tables, shop.stock, kMostStock) &&
+           StockIsValid(tables, shop.orders, kMostOrder) && PricesAreValid(tables, shop.prices);
+}
+
 bool ShopIsValid(const GameTables& tables, const SavedSite& site) {
     const Shop& shop = *site.shop;
-    const auto stocked = [&](const std::map<int32_t, int32_t>& map) {
-        return std::all_of(map.begin(), map.end(),
-                           [&](const auto& entry) { return tables.stock.count(entry.first) != 0; });
-    };
     return shop.level >= 1 && shop.level <= kShopLevels && site.viewIndex >= 0 &&
-           site.viewIndex < kShopViews && stocked(shop.stock) && stocked(shop.orders) &&
+           site.viewIndex < kShopViews && ShopAmountsAreValid(tables, shop) &&
            All(site.shopGirls, [&](int32_t id) { return IsGirl(tables, id); }) &&
            All(site.shopStaff, [&](int32_t id) { return IsStaff(tables, id); });
+}
+
+// A shop taken over gets its rival's level, so rivals keep to the shop levels.
+bool RivalIsValid(const RivalShop& rival) {
+    return rival.level >= 1 && rival.level <= kShopLevels &&
+           InRange(rival.setback, -kMostStock, kMostStock);
+}
+
+bool SiteAmountsAreValid(const SavedSite& site) {
+    return IsCount(site.billboardDays) &&
+           std::all_of(std::begin(site.adverts), std::end(site.adverts), IsMoney) &&
+           (!site.rival || RivalIsValid(*site.rival));
 }
 
 bool SitesAreValid(const GameTables& tables, const SaveImage& image) {
     std::set<int32_t> views;
     for (const SavedSite& site : image.sites) {
+        if (!SiteAmountsAreValid(site)) return false;
         if (!site.hasShop) continue;
         if (!ShopIsValid(tables, site) || !views.insert(site.viewIndex).second) return false;
     }
     return true;
+}
+
+// What the four loan sizes can leave: nothing owed or paid beyond the sum lent.
+bool LoanIsValid(const Loan& loan) {
+    const Loan largest(kLoanKinds - 1);
+    return InRange(loan.type, 0, kLoanKinds - 1) && InRange(loan.amount, 0, largest.amount) &&
+           InRange(loan.balance, 0, loan.amount) && InRange(loan.repaid, 0, loan.amount) &&
+           InRange(loan.instalment, 0, loan.amount) &&
+           InRange(loan.instalmentsTotal, 0, largest.instalmentsTotal) &&
+           InRange(loan.instalmentsLeft, 0, loan.instalmentsTotal);
+}
+
+// A salary above the most is ignored by the load; one below 0 no page sets.
+bool GirlAmountsAreValid(const SavedGirl& girl) {
+    return girl.salary >= 0 && InRange(girl.askingSalary, 0, kMostMoney) &&
+           IsCount(girl.counters[0]) && IsCount(girl.counters[1]);
+}
+
+bool AmountsAreValid(const SaveImage& image) {
+    const CompanyRecord& c = image.company;
+    const int32_t sums[] = {
+        c.cash,           c.lastMonthTakings, c.monthTakings, c.monthCosts, c.dayStartTakings,
+        c.objectiveSales, c.donDealCharge,    c.tillPool,     c.tillAmount, c.advertBase};
+    return std::all_of(std::begin(sums), std::end(sums), IsMoney) &&
+           std::all_of(c.wardrobe.begin(), c.wardrobe.end(),
+                       [](const auto& entry) { return IsCount(entry.second); }) &&
+           image.loans.size() <= static_cast<size_t>(kMostLoans) &&
+           std::all_of(image.loans.begin(), image.loans.end(),
+                       [](const auto& loan) { return LoanIsValid(*loan); }) &&
+           std::all_of(image.girls.begin(), image.girls.end(), GirlAmountsAreValid);
 }
 
 bool PeopleAreValid(const GameTables& tables, const SaveImage& image) {
@@ -237,7 +314,8 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
         ar.U8(firstEventFlag);
     }
     if (!ar.Ok() || (image.version == kCompanyFormat && ar.Left() != 0)) return SaveResult::Damaged;
-    if (!SitesAreValid(tables, image) || !PeopleAreValid(tables, image) || !ModeIsValid(image))
+    if (!SitesAreValid(tables, image) || !PeopleAreValid(tables, image) || !ModeIsValid(image) ||
+        !AmountsAreValid(image))
         return SaveResult::Damaged;
     return SaveResult::Ok;
 }

@@ -60,7 +60,11 @@ void Shop::AddReputation(float delta) {
 
 void Shop::AddRecovery(float amount) { recovery += amount * kPerRecoveryUnit; }
 
-void Shop::AddStock(int32_t stockId, int32_t n) { stock[stockId] += n; }
+void Shop::AddStock(int32_t stockId, int32_t n) {
+    if (n <= 0) return;
+    int32_t& held = stock[stockId];
+    held = static_cast<int32_t>(std::min<int64_t>(int64_t{held} + n, kMostStock));
+}
 
 int32_t Shop::GetStock(int32_t stockId) const { return Find(stock, stockId, 0); }
 

@@ -26,6 +26,10 @@ inline constexpr int kShopSlots = 33;
 inline constexpr int kShopLevels = 5;
 inline constexpr int kMostShopEvents = 20;
 inline constexpr int kShopEventKinds = 3;
+// The wholesaler's amount buttons stop at 1000 a line; a shop holds at most
+// kMostStock of an item, far beyond what play reaches.
+inline constexpr int32_t kMostOrder = 1000;
+inline constexpr int32_t kMostStock = 1000000000;
 
 // Appliance slot states; the shop scene may store others (3: broken).
 namespace SlotState {
@@ -53,6 +57,8 @@ public:
     void AddReputation(float delta);
     void AddRecovery(float amount);
 
+    // Only deliveries and purchases add: n of 0 or less changes nothing; the
+    // quantity stops at kMostStock.
     void AddStock(int32_t stockId, int32_t n);
     int32_t GetStock(int32_t stockId) const;
     void SetOrderedQuantity(int32_t stockId, int32_t n) { orders[stockId] = n; }

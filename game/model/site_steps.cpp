@@ -73,10 +73,11 @@ void DeliverOrders(Shop& shop) {
     if (shop.orders.empty() || company.deliveriesHalted) return;
     for (const auto& [stockId, quantity] : shop.orders) {
         const StockDef* item = FindStockDef(stockId);
-        if (!item) continue;
-        const int32_t cost = item->value * quantity;
-        if (company.GetCash() < cost) continue;
-        company.AddCash(-cost);
+        if (!item || quantity <= 0) continue;
+        // A unit value times an order can pass 32 bits; the cash it is paid from cannot.
+        const int64_t cost = int64_t{item->value} * quantity;
+        if (cost < 0 || company.GetCash() < cost) continue;
+        company.AddCash(static_cast<int32_t>(-cost));
         shop.AddStock(stockId, quantity);
     }
 }

@@ -19,6 +19,8 @@
 #include "game/model/game_services.h"
 #include "game/model/shop_site.h"
 
+#include <new>
+
 namespace {
 
 constexpr int32_t kPortraitSize = 200;
@@ -43,8 +45,8 @@ ShopSite* SiteAt(int index) {
 }
 
 NinePanel* Picture(int32_t x, int32_t y, int32_t w, int32_t h, const char* texture) {
-    auto* panel = new NinePanel(x, y, w, h);
-    if (texture) panel->SetTexture(texture);
+    auto* panel = new (std::nothrow) NinePanel(x, y, w, h);
+    if (panel && texture) panel->SetTexture(texture);
     return panel;
 }
 
@@ -66,15 +68,23 @@ RivalShop* RivalInfoBox::Rival() const {
 TextButton* RivalInfoBox::AddButton(int32_t bx, int32_t by, const char* look,
                                     void (RivalInfoBox::*handler)(int32_t), int32_t argument) {
     TextButton* button = MessageBoxButton(bx, by, kButtonSize, kButtonSize, look);
+    if (!button) return nullptr;
     button->onPress = MakeCallback(this, handler, argument);
     textPanel->AddChild(button);
     return button;
 }
 
-void RivalInfoBox::AddReputation(const RivalShop& rival, const std::string& icon) {
+bool RivalInfoBox::AddReputation(const RivalShop& rival, const std::string& icon) {
     bar = Picture(0, 15, 256, 64, "Misc/Textures/tx8_bar_repuation");
     competitorIcon = Picture(20, 15, 64, 64, icon.c_str());
     barFill = Picture(78, 40, static_cast<int32_t>(rival.reputation * 0.45f), 10, nullptr);
+    if (!bar || !competitorIcon || !barFill) {
+        delete bar;
+        delete competitorIcon;
+        delete barFill;
+        bar = competitorIcon = barFill = nullptr;
+        return false;
+    }
     const auto d = static_cast<uint8_t>(static_cast<int32_t>(rival.reputation * 0.85f));
     const RwColour32 red{255, 0, 0, 255};
     const RwColour32 toGreen{static_cast<uint8_t>(255 - d), d, 0, 255};
@@ -82,6 +92,7 @@ void RivalInfoBox::AddReputation(const RivalShop& rival, const std::string& icon
     textPanel->AddChild(bar);
     textPanel->AddChild(competitorIcon);
     textPanel->AddChild(barFill);
+    return true;
 }
 
 bool RivalInfoBox::Build(int index) {
@@ -102,14 +113,15 @@ bool RivalInfoBox::Build(int index) {
     portraitPanel.reset(MessageBoxPanel(x, y + ((textHeight - kPortraitSize) >> 1), kPortraitSize,
                                         kPortraitSize));
     textPanel.reset(MessageBoxPanel(x + kPortraitSize, y, textWidth, textHeight));
+    closeButton = crossButton = buyButton = nullptr;
+    if (!portraitPanel || !textPanel) return false;
     closeButton = AddButton((textWidth >> 1) - 15, textHeight - 35, "tex_menu_tick",
                             &RivalInfoBox::Close, 0);
-    crossButton = nullptr;
-    buyButton = nullptr;
     const bool weak = rival->reputation < kBuyOutBelow && !site->shop;
-    AddReputation(*rival, iconPath);
+    if (!closeButton || !AddReputation(*rival, iconPath)) return false;
     if (weak) {
-        buyButton = new TextButton(100, 30, 80, 32, nullptr);
+        buyButton = new (std::nothrow) TextButton(100, 30, 80, 32, nullptr);
+        if (!buyButton) return false;
         const std::u16string caption = Unicode::GetText(kTextBuyOut);
         const RwColour32 white{255, 255, 255, 255};
         buyButton->SetText(&caption, titleFont, 1.0f, &white, &white);
@@ -129,11 +141,16 @@ void RivalInfoBox::OfferBuyOut(int32_t site) {
     if (!rival) return;
     // Only the four chains of the sample cities have a competitor icon.
     const bool chain = rival->id >= 0 && rival->id < 4;
-    AddReputation(*rival, chain ? kCompetitorIcons[rival->id] : iconPath);
+    const bool made = AddReputation(*rival, chain ? kCompetitorIcons[rival->id] : iconPath);
     crossButton = AddButton((textWidth >> 1) + 5, textHeight - 35, "tex_menu_cross",
                             &RivalInfoBox::Close, 0);
     closeButton = AddButton((textWidth >> 1) - 30, textHeight - 35, "tex_menu_tick",
                             &RivalInfoBox::BuyOut, site);
+    // An offer that cannot be shown whole is not made.
+    if (!made || !crossButton || !closeButton) {
+        Close(0);
+        return;
+    }
     price = rival->level * kPricePerLevel +
             static_cast<int32_t>(rival->reputation) * kPricePerReputation;
     text = Unicode::GetText(kTextOffer, rival->name, price / 100);

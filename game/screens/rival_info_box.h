@@ -24,7 +24,7 @@ public:
     RivalInfoBox(const RivalInfoBox&) = delete;
     RivalInfoBox& operator=(const RivalInfoBox&) = delete;
 
-    // False, nothing built, when the site has no rival.
+    // False, nothing shown, when the site has no rival or memory runs out.
     bool Build(int siteIndex);
     // Advances the tutorial's host shown in the portrait.
     bool Update(float dt);
@@ -65,8 +65,9 @@ public:
 private:
     // The rival of the built site, or null.
     RivalShop* Rival() const;
-    // The reputation bar, its fill and the icon into the text panel.
-    void AddReputation(const RivalShop& rival, const std::string& icon);
+    // The reputation bar, its fill and the icon into the text panel; false
+    // (nothing added) when memory runs out.
+    bool AddReputation(const RivalShop& rival, const std::string& icon);
     TextButton* AddButton(int32_t bx, int32_t by, const char* look, void (RivalInfoBox::*handler)(int32_t),
                           int32_t argument);
 };

@@ -28,6 +28,7 @@ constexpr const char* kFormats = "bink,matroska";
 constexpr AVCodecID kDecoders[] = {AV_CODEC_ID_BINKVIDEO, AV_CODEC_ID_MPEG4};
 
 std::atomic<const BinkSoundSink*> gSoundSink{nullptr};
+std::atomic<BinkClockSource> gClockSource{nullptr};
 
 double FramesPerSecond(const AVStream* stream) {
     for (AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate}) {
@@ -250,6 +251,14 @@ int32_t BinkPause(HBINK bink, int32_t pause) {
 }
 
 void BinkSetSoundSystem(const BinkSoundSink* sink) { gSoundSink = sink; }
+
+void BinkSetClockForTest(BinkClockSource source) { gClockSource = source; }
+
+MovieClock::time_point MovieClock::now() {
+    if (const BinkClockSource source = gClockSource.load())
+        return time_point(std::chrono::duration_cast<duration>(std::chrono::nanoseconds(source())));
+    return time_point(std::chrono::steady_clock::now().time_since_epoch());
+}
 
 int32_t BinkSetSoundOnOff(HBINK bink, int32_t on) {
     BinkMovie& movie = *bink->movie;

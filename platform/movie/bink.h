@@ -54,6 +54,10 @@ struct BinkSoundSink {
 // The sink the movies opened from now on play their sound through; null:
 // silent.
 void BinkSetSoundSystem(const BinkSoundSink* sink);
+// Test seam: the frames fall due by source's nanoseconds instead of the
+// monotonic clock; null restores it. Set it while no movie is open.
+using BinkClockSource = int64_t (*)();
+void BinkSetClockForTest(BinkClockSource source);
 
 // Null when the file is missing or no movie this layer plays: no video
 // stream, a decoder it does not accept, sides of 0 or above 16384, or more

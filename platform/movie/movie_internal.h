@@ -20,7 +20,15 @@ struct SwrContext;
 
 namespace bink {
 
-using MovieClock = std::chrono::steady_clock;
+// The frames' clock: the monotonic clock, or a test's (BinkSetClockForTest).
+struct MovieClock {
+    using duration = std::chrono::steady_clock::duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<MovieClock, duration>;
+    static constexpr bool is_steady = true;
+    static time_point now();
+};
 
 struct BinkMovie {
     AVFormatContext* format = nullptr;

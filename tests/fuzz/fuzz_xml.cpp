@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XmlDocument document;
     document.ParseText(std::string(reinterpret_cast<const char*>(data), size), nullptr, nullptr);
     Walk(document);
-    if (XmlNode* root = document.GetRoot()) XmlNode copy(*root);
+    if (XmlNode* root = document.GetRoot()) delete root->Clone();
 
     const std::string written = document.ToString();
     XmlDocument again;

@@ -24,6 +24,7 @@ SweepResult SweepAllocations(const std::function<bool()>& attempt,
         TestMemory::RefuseNth(n);
         const bool succeeded = attempt();
         const bool refused = TestMemory::Refused();
+        const bool refusedNew = TestMemory::RefusedNew();
         TestMemory::RefuseNothing();
         ++result.totalRuns;
         if (succeeded) {
@@ -36,7 +37,8 @@ SweepResult SweepAllocations(const std::function<bool()>& attempt,
                              << log.Describe();
         if (!refused) return result;
         ++result.refusedRuns;
-        EXPECT_TRUE(log.Heard(RW_ERR_NO_MEMORY))
+        // A refused nothrow new raises no code; the engine's memory does.
+        EXPECT_TRUE(refusedNew || log.Heard(RW_ERR_NO_MEMORY))
             << "allocation " << n << " refused without the out-of-memory code\n"
             << log.Describe();
         EXPECT_EQ(TestMemory::Live(), before) << "blocks left after allocation " << n;

@@ -4,7 +4,8 @@
 // Every run that met one and failed must answer failure, raise the
 // out-of-memory code and leave no block behind. A run that succeeds despite
 // the refusal (a fallback) is released and the sweep goes on.
-// Needs the engine's memory to be TestMemory::Funcs().
+// Needs the engine's memory to be TestMemory::Funcs(); with
+// TestMemory::PlanNothrowNew the program's nothrow news are refused in turn too.
 
 #include <functional>
 

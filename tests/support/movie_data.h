@@ -2,9 +2,11 @@
 // Small movies for the tests: each frame one solid colour from a short cycle,
 // written with the project's movie writer.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "platform/movie/bink.h"
 #include "platform/movie/movie_writer.h"
 
 namespace test {
@@ -36,5 +38,22 @@ inline bool NearColour(uint32_t a, uint32_t b) {
     }
     return true;
 }
+
+// The movies' clock, moved only by the test while it lives: frames fall due
+// exactly when the test says, however loaded the machine.
+class ManualMovieClock {
+public:
+    ManualMovieClock() {
+        now_ = 0;
+        bink::BinkSetClockForTest([] { return now_.load(); });
+    }
+    ~ManualMovieClock() { bink::BinkSetClockForTest(nullptr); }
+    ManualMovieClock(const ManualMovieClock&) = delete;
+    ManualMovieClock& operator=(const ManualMovieClock&) = delete;
+    void Advance(int64_t milliseconds) const { now_ += milliseconds * 1000000; }
+
+private:
+    static inline std::atomic<int64_t> now_{0};
+};
 
 }  // namespace test

@@ -25,6 +25,7 @@ struct GoldenShop {
     int32_t level = 1;
     float reputation = 50.0f;
     std::map<int32_t, int32_t> stock;
+    std::map<int32_t, int32_t> prices;
     std::map<int32_t, int32_t> orders;
     std::vector<int32_t> girls;
     std::vector<int32_t> slots;  // installed slot numbers
@@ -39,6 +40,15 @@ struct GoldenRival {
     int32_t style = 1;
     std::string icon = "logo";
     int32_t district = 3;
+};
+
+// A loan record of version 3 as the loans page leaves it.
+struct GoldenLoan {
+    int32_t amount = 560000;
+    int16_t instalmentsLeft = 10;
+    int32_t balance = 560000;
+    int32_t repaid = 0;
+    int32_t type = 0;
 };
 
 struct GoldenGirl {
@@ -59,6 +69,7 @@ struct GoldenGame {
     int32_t sites = 6;
     std::map<int, GoldenShop> shops;
     std::map<int, GoldenRival> rivals;
+    std::vector<GoldenLoan> loans;
     int32_t girls = 14;
     int32_t staff = 16;
     std::vector<int32_t> offeredGirls;
@@ -93,7 +104,7 @@ inline void GoldenShopRecord(ByteBuilder& out, const GoldenShop& s, int32_t site
     if (v >= 10) out.u8(0);
     if (v < 4) out.i32(77);
     IntMap(out, s.stock);
-    IntMap(out, {});
+    IntMap(out, s.prices);
     if (v >= 8) IntMap(out, s.orders);
     IntList(out, s.girls);
     IntList(out, {});
@@ -205,7 +216,11 @@ inline std::vector<uint8_t> GoldenSaveBytes(const GoldenGame& g) {
         }
         if (rival != g.rivals.end()) GoldenRivalRecord(out, rival->second);
     }
-    out.i32(0);  // loans
+    out.i32(int32_t(g.loans.size()));
+    for (const GoldenLoan& loan : g.loans) {
+        out.i32(3).u16(0).i32(loan.amount).f32(1.12f).u16(10).u16(uint16_t(loan.instalmentsLeft));
+        out.i32(loan.amount / 10).i32(loan.balance).i32(loan.repaid).i32(loan.type);
+    }
     IntList(out, g.offeredGirls);
     IntList(out, g.offeredStaff);
     out.i32(int32_t(g.hiredGirls.size()));

@@ -1,6 +1,7 @@
 #include "tests/support/test_memory.h"
 
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace test {
@@ -9,7 +10,11 @@ namespace {
 int64_t gLive = 0;
 uint64_t gCount = 0;
 bool gRefused = false;
+bool gPlanNew = false;
+bool gRefusedNew = false;
 RefusalPlan gPlan;
+// The hint a nothrow new is asked with: no engine hint has all bits set.
+constexpr uint32_t kNewHint = 0xFFFFFFFFu;
 
 bool refuse(uint32_t hint, bool resize) {
     ++gCount;
@@ -57,6 +62,7 @@ void TestMemory::Refuse(RefusalPlan plan) {
     gPlan = std::move(plan);
     gCount = 0;
     gRefused = false;
+    gRefusedNew = false;
 }
 
 void TestMemory::RefuseNth(uint64_t n) {
@@ -69,4 +75,34 @@ void TestMemory::RefuseFrom(uint64_t n) {
 
 bool TestMemory::Refused() { return gRefused; }
 
+void TestMemory::PlanNothrowNew(bool on) { gPlanNew = on; }
+
+bool TestMemory::RefusedNew() { return gRefusedNew; }
+
+bool TestMemory::RefuseNothrowNew() {
+    if (!gPlanNew || !refuse(kNewHint, false)) return false;
+    gRefusedNew = true;
+    return true;
+}
+
 }  // namespace test
+
+// The program's code allocates with `new (std::nothrow)`; these let a sweep
+// refuse it. Unplanned, they answer what the library's would.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (test::TestMemory::RefuseNothrowNew()) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (test::TestMemory::RefuseNothrowNew()) return nullptr;
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
+}

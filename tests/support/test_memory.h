@@ -33,6 +33,15 @@ public:
     static void RefuseFrom(uint64_t n);
     // Whether an allocation was refused since the plan was set.
     static bool Refused();
+
+    // Whether `new (std::nothrow)` takes its numbers from the plan too, for
+    // the framework's code (off: the engine's sweeps refuse its memory alone).
+    // Its blocks are not counted by Live(); the leak checker sees them.
+    static void PlanNothrowNew(bool on);
+    // Whether the refused allocation was a nothrow new, which raises no code.
+    static bool RefusedNew();
+    // Asked by the replaced nothrow new: true to refuse this one.
+    static bool RefuseNothrowNew();
 };
 
 }  // namespace test

@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/app/movie_player.h"
@@ -249,6 +247,15 @@ protected:
         EXPECT_TRUE(test::WriteSolidMovie(path, spec));
         return path;
     }
+    // Waits on the player until `count` pictures were presented; false when
+    // the movie ended first or after many waits.
+    bool WaitForPresents(size_t count) {
+        for (int wait = 0; wait < 100 && rig_->log.Count("Present") < count; ++wait) {
+            if (GetMovieStatus() == 0) return false;
+            WaitForMovie(100);
+        }
+        return rig_->log.Count("Present") >= count;
+    }
     // Waits as the logo step does until the movie ends; false after `limitMs`.
     bool PlayToTheEnd(int limitMs) {
         for (int waited = 0; GetMovieStatus() != 0; waited += 100) {
@@ -318,25 +325,31 @@ TEST_F(MoviePlayerTest, StatusReadsOpeningThenPlayingThenNone) {
     ASSERT_TRUE(PlayMovie(pipe.c_str()));
     EXPECT_EQ(GetMovieStatus(), 1);
     std::ofstream(pipe, std::ios::binary) << bytes;
-    while (GetMovieStatus() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The player's own wait, until the movie thread has opened the movie.
+    for (int wait = 0; wait < 5000 && GetMovieStatus() == 1; ++wait) WaitForMovie(1);
     EXPECT_EQ(GetMovieStatus(), 2);
     EXPECT_TRUE(PlayToTheEnd(3000));
 }
 
+// On the test's clock only the first frame is due until the clock moves, so
+// exactly one picture shows before the pause and none while paused.
 TEST_F(MoviePlayerTest, PausingHoldsTheFramesAndResumingContinues) {
+    const test::ManualMovieClock clock;
     ASSERT_TRUE(PlayMovie(Movie({32, 32, 10, 20, 0}).c_str()));
-    while (GetMovieStatus() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    WaitForMovie(60);
+    ASSERT_TRUE(WaitForPresents(1));
     SetMoviePaused(false);  // playing already: nothing changes
     SetMoviePaused(true);
-    WaitForMovie(150);  // a frame decoded before the pause may still show
-    const size_t presents = rig_->log.Count("Present");
-    WaitForMovie(300);
-    EXPECT_EQ(rig_->log.Count("Present"), presents);
+    clock.Advance(1000);  // every frame would be due
+    WaitForMovie(150);
+    EXPECT_EQ(rig_->log.Count("Present"), 1u);
     EXPECT_EQ(GetMovieStatus(), 2);
     SetMoviePaused(false);
+    // The paused second does not count: frame 2 is still 50 ms away.
+    WaitForMovie(150);
+    EXPECT_EQ(rig_->log.Count("Present"), 1u);
+    clock.Advance(1000);
     ASSERT_TRUE(PlayToTheEnd(3000));
-    EXPECT_GT(rig_->log.Count("Present"), presents);
+    EXPECT_GT(rig_->log.Count("Present"), 1u);
 }
 
 TEST_F(MoviePlayerTest, MissingOrUnreadableMoviesEndAtOnce) {

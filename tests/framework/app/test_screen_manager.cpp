@@ -9,6 +9,7 @@
 #include "framework/app/screen_manager.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
+#include "game/fakes/fake_screen.h"
 #include "game/fakes/shop_view.h"
 
 namespace app_test {
@@ -16,6 +17,30 @@ namespace {
 
 constexpr int kEveryScreen[] = {13, 7, 14, 15, 8,  5,      0x8000, 1,  6,
                                 3,  2, 12, 10, 11, 0x8018, 4,      16, 19};
+
+// A screen that deletes others when it is updated, switched on or switched
+// off, as a screen closing its dialogs does.
+class DeletingScreen : public FakeScreen {
+public:
+    enum class When { Update, Activate, Deactivate };
+    DeletingScreen(int id, When when) : FakeScreen(id), when_(when) {}
+    bool Update(float dt) override {
+        if (when_ == When::Update) DeleteVictims();
+        return FakeScreen::Update(dt);
+    }
+    bool OnActivate(bool on) override {
+        if (when_ == (on ? When::Activate : When::Deactivate)) DeleteVictims();
+        return FakeScreen::OnActivate(on);
+    }
+    std::vector<Screen*> victims;
+
+private:
+    void DeleteVictims() {
+        for (Screen* victim : victims) delete victim;
+        victims.clear();
+    }
+    When when_;
+};
 
 class ScreenManagerTest : public ::testing::Test {
 protected:
@@ -186,6 +211,58 @@ TEST_F(ScreenManagerTest, CleanupDeactivatesFromTheTopThenDeletesEveryScreen) {
     FakeLog_Clear();
     manager.reset();
     EXPECT_EQ(FakeLog_Lines(), expected);
+}
+
+TEST_F(ScreenManagerTest, AScreenDeletedByAnEarlierUpdateIsNotTouchedAndTheRestRun) {
+    auto* deleter = new DeletingScreen(30, DeletingScreen::When::Update);
+    auto* victim = new FakeScreen(31);
+    manager->AddChild(deleter);
+    manager->AddChild(victim);
+    manager->AddChild(new FakeScreen(32));
+    for (Screen* screen : manager->Screens()) screen->active = true;
+    deleter->victims = {victim};
+    FakeLog_Clear();
+    manager->Update(0.5f);
+    const std::vector<std::string>& log = FakeLog_Lines();
+    const auto logged = [&](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    EXPECT_TRUE(logged("30 Update 0.500"));
+    EXPECT_TRUE(logged("31 deleted"));
+    EXPECT_FALSE(logged("31 Update 0.500"));
+    EXPECT_TRUE(logged("32 Update 0.500"));
+    EXPECT_EQ(Find(31), nullptr);
+}
+
+// A screen switched off by a mode change deletes a later one, a screen of the
+// new mode, the in-game menu and the popup queue; a shop view switched on
+// deletes the next view.
+TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
+    AddShopViews({0});
+    auto* deleter = new DeletingScreen(30, DeletingScreen::When::Deactivate);
+    auto* later = new FakeScreen(31);
+    auto* viewDeleter = new DeletingScreen(kShopViewBit + 1, DeletingScreen::When::Activate);
+    auto* nextView = new ShopView(2);
+    manager->AddChild(deleter);
+    manager->AddChild(later);
+    manager->AddChild(viewDeleter);
+    manager->AddChild(nextView);
+    FakeGame_Setup().cityShopViews = {kShopViewBit, kShopViewBit + 1, kShopViewBit + 2};
+    deleter->active = true;
+    later->active = true;
+    deleter->victims = {later, Find(ScreenId::CityIcons), Find(ScreenId::InGameMenu),
+                        Find(ScreenId::PopupQueue)};
+    viewDeleter->victims = {nextView};
+    FakeLog_Clear();
+    manager->SetMode(GameMode::City);
+    EXPECT_EQ(manager->GetMode(), GameMode::City);
+    for (int gone : {31, ScreenId::CityIcons, ScreenId::InGameMenu, ScreenId::PopupQueue,
+                     kShopViewBit + 2})
+        EXPECT_EQ(Find(gone), nullptr) << gone;
+    EXPECT_TRUE(Find(ScreenId::CityView)->active);
+    EXPECT_TRUE(Find(ScreenId::RadialMenu)->visible);
+    EXPECT_TRUE(Find(kShopViewBit)->active);
+    EXPECT_TRUE(Find(kShopViewBit + 1)->active);
 }
 
 }  // namespace

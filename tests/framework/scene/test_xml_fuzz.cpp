@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -14,6 +13,8 @@
 #include "tests/fuzz/fuzz_xml.h"
 
 namespace {
+
+constexpr int kMutatedRounds = 20000;
 
 void Feed(const std::string& bytes) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -115,10 +116,9 @@ TEST(XmlFuzz, SeededMutatorFindsNoFault) {
         document.SetRoot(maker.Element(0), true);
         seeds.push_back(document.ToString());
     }
-    const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (int round = 0; round < 20000 && std::chrono::steady_clock::now() < stop; ++round) {
+    // A fixed number of rounds: the same inputs on every machine.
+    for (int round = 0; round < kMutatedRounds; ++round)
         Feed(Mutate(random, seeds[random() % seeds.size()]));
-    }
 }
 
 TEST(XmlFuzz, HugeInputsStayBounded) {

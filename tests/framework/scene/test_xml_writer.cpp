@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "framework/scene/xml_document.h"
@@ -76,13 +77,14 @@ TEST(XmlWriter, TopLevelNodesAreWrittenOnce) {
 TEST(XmlNodeOps, CopyDropsCommentsAfterTheFirstChild) {
     XmlDocument document;
     document.ParseText("<r k=\"v\"><!-- lead --><a/><!-- later --><b/></r>", nullptr, nullptr);
-    XmlNode copy(*document.GetRoot());
-    EXPECT_EQ(copy.GetAttribute("k"), "v");
-    ASSERT_EQ(copy.GetChildren().size(), 3u);
-    EXPECT_TRUE(copy.GetChildren()[0]->IsComment());
-    EXPECT_EQ(copy.GetChildren()[1]->GetName(), "a");
-    EXPECT_EQ(copy.GetChildren()[2]->GetName(), "b");
-    EXPECT_EQ(copy.GetChildren()[1]->GetNextSiblingRaw(), copy.GetChildren()[2]);
+    const std::unique_ptr<XmlNode> copy(document.GetRoot()->Clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetAttribute("k"), "v");
+    ASSERT_EQ(copy->GetChildren().size(), 3u);
+    EXPECT_TRUE(copy->GetChildren()[0]->IsComment());
+    EXPECT_EQ(copy->GetChildren()[1]->GetName(), "a");
+    EXPECT_EQ(copy->GetChildren()[2]->GetName(), "b");
+    EXPECT_EQ(copy->GetChildren()[1]->GetNextSiblingRaw(), copy->GetChildren()[2]);
 }
 
 TEST(XmlNodeOps, RemoveChildRelinksTheChain) {

@@ -16,6 +16,8 @@
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_screen.h"
 #include "tests/framework/ui/widget_fixture.h"
+#include "tests/support/allocation_sweep.h"
+#include "tests/support/test_memory.h"
 
 namespace ui_test {
 namespace {
@@ -90,6 +92,26 @@ TEST_F(PopupTest, ShowingABoxSetsTheNormalSpeedAndHidesTheTutorialUntilTheAnswer
     EXPECT_FALSE(IsPopupBoxOpen());
     EXPECT_FALSE(tutorial->visible);
     EXPECT_FALSE(box.TakeTicked() || box.TakeCrossed());
+}
+
+// Each panel and button of a box refused in turn: Show answers false, shows
+// nothing and leaves the tutorial and the cursor as they were.
+TEST_F(PopupTest, ABoxThatCannotBeBuiltShowsNothing) {
+    app->cursorVisible = false;
+    test::TestMemory::PlanNothrowNew(true);
+    const test::SweepResult result = test::SweepAllocations([&] {
+        PopupBox box;
+        const bool shown = box.Show(u"ab", 2, true, nullptr, nullptr);
+        EXPECT_EQ(IsPopupBoxOpen(), shown);
+        EXPECT_EQ(tutorial->visible, !shown);
+        EXPECT_EQ(app->cursorVisible, shown);
+        box.Reset();
+        tutorial->visible = true;
+        app->cursorVisible = false;
+        return shown;
+    });
+    test::TestMemory::PlanNothrowNew(false);
+    EXPECT_GE(result.refusedRuns, 4);  // two panels, the cross and the tick
 }
 
 TEST_F(PopupTest, BoxesShownInOneFrameAreAnsweredInTurn) {

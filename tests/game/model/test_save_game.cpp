@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/core/file_system.h"
@@ -396,6 +397,59 @@ TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
     }
     // Nothing above the model was told of a load.
     EXPECT_TRUE(FakeLog_Lines().empty());
+
+// Quantities, prices and sums beyond what play can leave would overflow the
+// day end's 32-bit bookkeeping: the file is refused, nothing is clamped.
+TEST_F(SaveTest, AmountsNoGameCanReachAreRefusedAndTheLargestReachableLoad) {
+    const test::GoldenGame good = SmallGame();
+    const int32_t item = GetGameTables().stock.begin()->first;
+    // Copies: a load replaces the tables.
+    const int32_t productId = GetGameTables().products.begin()->first;
+    const int32_t mostPrice = GetGameTables().products.begin()->second->GetBasePrice() * 6 + 10;
+    struct Case {
+        const char* what;
+        std::function<void(test::GoldenGame&, test::GoldenShop&)> change;
+    };
+    const Case reachable[] = {
+        {"an order of 1000", [&](auto&, auto& s) { s.orders = {{item, 1000}}; }},
+        {"the most stock", [&](auto&, auto& s) { s.stock = {{item, kMostStock}}; }},
+        {"the dearest price", [&](auto&, auto& s) { s.prices = {{productId, mostPrice}}; }},
+        {"two loans", [&](auto& g, auto&) { g.loans = {{}, {2099999, 3, 1000, 2098999, 3}}; }},
+        {"cash below 0", [&](auto& g, auto&) { g.cash = -500000; }},
+    };
+    const Case unreachable[] = {
+        {"an order of 2000000000", [&](auto&, auto& s) { s.orders = {{item, 2000000000}}; }},
+        {"an order of 1001", [&](auto&, auto& s) { s.orders = {{item, 1001}}; }},
+        {"a negative order", [&](auto&, auto& s) { s.orders = {{item, -5}}; }},
+        {"negative stock", [&](auto&, auto& s) { s.stock = {{item, -1}}; }},
+        {"stock past the most", [&](auto&, auto& s) { s.stock = {{item, kMostStock + 1}}; }},
+        {"price 0", [&](auto&, auto& s) { s.prices = {{productId, 0}}; }},
+        {"a price past the mark-up", [&](auto&, auto& s) { s.prices = {{productId, mostPrice + 1}}; }},
+        {"a price of no product", [&](auto&, auto& s) { s.prices = {{9999, 100}}; }},
+        {"cash of 2000000000", [&](auto& g, auto&) { g.cash = 2000000000; }},
+        {"a balance above the loan", [&](auto& g, auto&) { g.loans = {{560000, 10, 560001, 0, 0}}; }},
+        {"repaid above the loan", [&](auto& g, auto&) { g.loans = {{560000, 10, 100, 560001, 0}}; }},
+        {"a loan of no size", [&](auto& g, auto&) { g.loans = {{2100000, 10, 2100000, 0, 3}}; }},
+        {"loan type 4", [&](auto& g, auto&) { g.loans = {{560000, 10, 560000, 0, 4}}; }},
+        {"11 instalments left", [&](auto& g, auto&) { g.loans = {{560000, 11, 560000, 0, 0}}; }},
+        {"three loans", [&](auto& g, auto&) { g.loans = {{}, {}, {}}; }},
+        {"rival level 0", [&](auto& g, auto&) { g.rivals[1].level = 0; }},
+        {"rival level 6", [&](auto& g, auto&) { g.rivals[1].level = 6; }},
+    };
+    const auto load = [&](const Case& c) {
+        test::GoldenGame game = good;
+        test::GoldenShop shop;
+        c.change(game, shop);
+        game.shops[0] = shop;
+        WriteSlot(3, test::GoldenSaveBytes(game));
+        return LoadGame(3);
+    };
+    const Snapshot before = Take();
+    for (const Case& c : unreachable) {
+        EXPECT_EQ(load(c), SaveResult::Damaged) << c.what;
+        EXPECT_TRUE(Take() == before) << c.what;
+    }
+    for (const Case& c : reachable) EXPECT_EQ(load(c), SaveResult::Ok) << c.what;
 }
 
 TEST_F(SaveTest, AFailedWriteLeavesTheOldSlotByteForByte) {

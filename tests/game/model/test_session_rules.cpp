@@ -16,6 +16,15 @@ protected:
         settings.difficulty = difficulty;
         for (int32_t kind = 0; kind <= 3; ++kind) settings.AddObjective(u"goal", kind);
     }
+    // Stock items of the given ids and unit values.
+    static void AddStockItems(std::initializer_list<std::pair<int32_t, int32_t>> items) {
+        for (const auto& [id, value] : items) {
+            auto& item = GetGameTables().stock[id];
+            item = std::make_unique<StockDef>();
+            item->id = id;
+            item->value = value;
+        }
+    }
     bool Done(int32_t kind) const {
         for (const ScenarioObjective& objective : GetGame().company->settings.objectives)
             if (objective.kind == kind) return objective.done;
@@ -123,12 +132,7 @@ TEST_F(RulesTest, PlantSparesPlantsAndOtherCategories) {
 }
 
 TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge) {
-    GameTables& tables = GetGameTables();
-    for (const auto& [id, value] : {std::pair{1, 700}, std::pair{2, 100}}) {
-        tables.stock[id] = std::make_unique<StockDef>();
-        tables.stock[id]->id = id;
-        tables.stock[id]->value = value;
-    }
+    AddStockItems({{1, 700}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);
     shop.orders = {{1, 2}, {2, 3}};
     GetGame().company->cash = 1000;
@@ -146,6 +150,24 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     GetGame().session->WeeklyStep();
     EXPECT_EQ(std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene SpawnHenchman"), 1);
     shop.view = nullptr;
+}
+
+TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
+    AddStockItems({{1, 3000000}, {2, 100}});
+    Shop& shop = AddShop(0, 50.0f);
+    struct Case {
+        int32_t item;
+        int32_t quantity;
+    };
+    // 3e9 and 2e11 wrap to cheap or negative costs in 32 bits; -5 would pay back.
+    for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
+        shop.orders = {{c.item, c.quantity}};
+        shop.stock.clear();
+        gCompany->cash = 1000000;
+        gSession->SiteDayStep(Site(0));
+        EXPECT_EQ(gCompany->cash, 1000000) << c.item << " x " << c.quantity;
+        EXPECT_EQ(shop.GetStock(c.item), 0) << c.item << " x " << c.quantity;
+    }
 }
 
 TEST_F(RulesTest, AMonthEndsOneDayAfterItsLengthAndTheMonthlyStepSettles) {

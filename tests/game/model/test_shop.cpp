@@ -153,6 +153,19 @@ TEST_F(ShopTest, StockOrdersAndPricesAnswerTheirDefaults) {
               (std::vector<int32_t>{1, 1, 1, 0, 3}));
 }
 
+TEST_F(ShopTest, StockGrowsOnlyByWhatArrivesAndStopsAtTheMost) {
+    Shop shop;
+    shop.AddStock(4, 3);
+    shop.AddStock(4, -2);  // would give cash back at a delivery
+    shop.AddStock(4, 0);
+    shop.AddStock(5, -1);
+    EXPECT_EQ(shop.GetStock(4), 3);
+    EXPECT_EQ(shop.stock.count(5), 0u);
+    shop.AddStock(4, kMostStock - 4);
+    shop.AddStock(4, 2000000000);
+    EXPECT_EQ(shop.GetStock(4), kMostStock);
+}
+
 TEST_F(ShopTest, TheTwentyFirstCommentDropsTheOldestAndItsCount) {
     Shop shop;
     for (int i = 0; i < 20; ++i) {

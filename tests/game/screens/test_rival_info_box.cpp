@@ -28,6 +28,8 @@
 #include "game/model/shop_site.h"
 #include "game/screens/rival_info_box.h"
 #include "tests/framework/app/shell_fixture.h"
+#include "tests/support/allocation_sweep.h"
+#include "tests/support/test_memory.h"
 
 namespace {
 
@@ -121,6 +123,21 @@ TEST_F(RivalInfoBoxTest, OnlyAWeakRivalOnASiteWithoutTheShopOffersTheBuyOut) {
     // Centred in the 1024 x 768 window beside its 200-wide portrait.
     EXPECT_EQ(box->x, (1024 - 256 - 200) >> 1);
     EXPECT_EQ(box->textPanel->x, box->x + 200);
+}
+
+// Each panel, picture and button of the box refused in turn: Build answers
+// false and the box shows nothing.
+TEST_F(RivalInfoBoxTest, ABoxThatCannotBeBuiltIsNotShown) {
+    GiveRival(1, 0, 1, 30.0f);  // weak: the buy button too
+    test::TestMemory::PlanNothrowNew(true);
+    const test::SweepResult result = test::SweepAllocations([&] {
+        box = std::make_unique<RivalInfoBox>();
+        const bool built = box->Build(1);
+        EXPECT_EQ(box->built, built);
+        return built;
+    });
+    test::TestMemory::PlanNothrowNew(false);
+    EXPECT_GE(result.refusedRuns, 7);  // two panels, three pictures, two buttons
 }
 
 TEST_F(RivalInfoBoxTest, PressingBuyOutlistsThePriceAndTheCompetitorsOwnIcon) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "platform/movie/bink.h"
@@ -123,24 +122,23 @@ TEST_F(BinkTest, CopiesOnlyWhatLiesInsideTheFrameConvertedToTheSurface) {
 }
 
 TEST_F(BinkTest, FramesFallDueAtTheRateAndPausedTimeDoesNotCount) {
-    // Half a second a frame: the checks between the clock's steps stay far
-    // from the next frame even on a loaded machine.
+    const test::ManualMovieClock clock;
     HBINK movie = BinkOpen(Movie({16, 16, 4, 2, 0}).c_str(), 0);
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(BinkWait(movie), 0);
     BinkNextFrame(movie);
     EXPECT_NE(BinkWait(movie), 0);
-    const uint32_t left = BinkWaitMilliseconds(movie);
-    EXPECT_GT(left, 0u);
-    EXPECT_LE(left, 500u);
+    EXPECT_EQ(BinkWaitMilliseconds(movie), 500u);
+    clock.Advance(499);
+    EXPECT_EQ(BinkWaitMilliseconds(movie), 1u);
 
     EXPECT_EQ(BinkPause(movie, 1), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_NE(BinkWait(movie), 0);
+    clock.Advance(600);
+    EXPECT_EQ(BinkWaitMilliseconds(movie), 500u);  // paused: a whole frame
     EXPECT_EQ(BinkPause(movie, 0), 0);
-    // Longer than a frame paused, yet frame 2 is still not due.
-    EXPECT_NE(BinkWait(movie), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(BinkWaitMilliseconds(movie)));
+    // Longer than a frame paused, yet frame 2 is as far as before the pause.
+    EXPECT_EQ(BinkWaitMilliseconds(movie), 1u);
+    clock.Advance(1);
     EXPECT_EQ(BinkWait(movie), 0);
     BinkClose(movie);
 }

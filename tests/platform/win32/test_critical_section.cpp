@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace win32_test {
@@ -24,8 +23,11 @@ TEST(CriticalSectionTest, OwnerReentersOthersWait) {
         LeaveCriticalSection(&section);
     });
     LeaveCriticalSection(&section);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(entered);  // still held once
+    // Still held once: a third thread cannot enter either.
+    bool tried = true;
+    std::thread([&] { tried = TryEnterCriticalSection(&section); }).join();
+    EXPECT_FALSE(tried);
+    EXPECT_FALSE(entered);
     LeaveCriticalSection(&section);
     other.join();
     EXPECT_TRUE(entered);

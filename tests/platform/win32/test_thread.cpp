@@ -5,16 +5,17 @@
 #include "platform/win32/event.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/thread.h"
-#include "platform/win32/timer.h"
 #include "platform/win32/wait.h"
 
 namespace win32 {
 namespace {
 
-// Waits for its event or its queue; counts the events, sums the messages'
-// wParam and answers that sum once WM_QUIT arrives.
+// Waits for its event or its queue; counts the events (signalling counted
+// for each), sums the messages' wParam and answers that sum once WM_QUIT
+// arrives.
 struct Waiter {
     HANDLE event = nullptr;
+    HANDLE counted = nullptr;
     std::atomic<int> events{0};
 };
 
@@ -25,6 +26,7 @@ DWORD WaitForEventsAndMessages(void* parameter) {
         const DWORD woken = MsgWaitForMultipleObjects(1, &waiter->event, FALSE, INFINITE, QS_ALLEVENTS);
         if (woken == WAIT_OBJECT_0) {
             ++waiter->events;
+            SetEvent(waiter->counted);
             continue;
         }
         MSG message;
@@ -38,6 +40,7 @@ DWORD WaitForEventsAndMessages(void* parameter) {
 TEST(ThreadTest, MessagesPostedAtOnceAreKeptAndTheEndSignalsTheHandle) {
     Waiter waiter;
     waiter.event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    waiter.counted = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, WaitForEventsAndMessages, &waiter, 0, &id);
     ASSERT_NE(thread, nullptr);
@@ -52,7 +55,7 @@ TEST(ThreadTest, MessagesPostedAtOnceAreKeptAndTheEndSignalsTheHandle) {
     EXPECT_EQ(code, STILL_ACTIVE);
 
     SetEvent(waiter.event);
-    while (waiter.events.load() == 0) Sleep(1);
+    EXPECT_EQ(WaitForSingleObject(waiter.counted, INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(GetExitCodeThread(thread, &code));
@@ -62,6 +65,7 @@ TEST(ThreadTest, MessagesPostedAtOnceAreKeptAndTheEndSignalsTheHandle) {
     EXPECT_FALSE(PostThreadMessageA(id, WM_NULL, 0, 0));
     EXPECT_TRUE(CloseHandle(thread));
     EXPECT_TRUE(CloseHandle(waiter.event));
+    EXPECT_TRUE(CloseHandle(waiter.counted));
 }
 
 TEST(ThreadTest, WaitsAnswerTheFirstSignalledHandleOrTheQueueOrTheTimeOut) {
