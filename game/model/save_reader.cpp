@@ -212,7 +212,7 @@ bool GirlAmountsAreValid(const SavedGirl& girl) {
 }
 
 bool AmountsAreValid(const SaveImage& image) {
-    const CompanyRecord& c = image.company;
+    const CompanyState& c = image.company;
     const int32_t sums[] = {
         c.cash,           c.lastMonthTakings, c.monthTakings, c.monthCosts, c.dayStartTakings,
         c.objectiveSales, c.donDealCharge,    c.tillPool,     c.tillAmount, c.advertBase};

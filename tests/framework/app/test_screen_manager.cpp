@@ -242,7 +242,7 @@ TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
     auto* deleter = new DeletingScreen(30, DeletingScreen::When::Deactivate);
     auto* later = new FakeScreen(31);
     auto* viewDeleter = new DeletingScreen(kShopViewBit + 1, DeletingScreen::When::Activate);
-    auto* nextView = new ShopView(2);
+    auto* nextView = new FakeShopView(2);
     manager->AddChild(deleter);
     manager->AddChild(later);
     manager->AddChild(viewDeleter);

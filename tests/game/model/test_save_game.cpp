@@ -397,6 +397,7 @@ TEST_F(SaveTest, ADamagedSaveOverAGameInProgressLeavesEveryFieldAsItWas) {
     }
     // Nothing above the model was told of a load.
     EXPECT_TRUE(FakeLog_Lines().empty());
+}
 
 // Quantities, prices and sums beyond what play can leave would overflow the
 // day end's 32-bit bookkeeping: the file is refused, nothing is clamped.

@@ -163,9 +163,9 @@ TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
     for (const Case c : {Case{1, 1000}, Case{2, 2000000000}, Case{2, -5}}) {
         shop.orders = {{c.item, c.quantity}};
         shop.stock.clear();
-        gCompany->cash = 1000000;
-        gSession->SiteDayStep(Site(0));
-        EXPECT_EQ(gCompany->cash, 1000000) << c.item << " x " << c.quantity;
+        GetGame().company->cash = 1000000;
+        GetGame().session->SiteDayStep(Site(0));
+        EXPECT_EQ(GetGame().company->cash, 1000000) << c.item << " x " << c.quantity;
         EXPECT_EQ(shop.GetStock(c.item), 0) << c.item << " x " << c.quantity;
     }
 }
