@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/kernel.h"
@@ -40,8 +41,7 @@ RwTex* baseTexture(const RpMatEffectMesh& m) {
 
 // Coefficient x 255 as a byte: clamped, as 1.5 would wrap to 127.
 uint32_t coefficientByte(float coefficient) {
-    const float k = std::nearbyint(coefficient * 255.0f);
-    return uint32_t(std::clamp(k, 0.0f, 255.0f));
+    return RwFloat_ToInt<uint8_t>(std::nearbyint(coefficient * 255.0f));
 }
 
 bool isCube(const RwTex* texture) {
