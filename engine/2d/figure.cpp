@@ -7,6 +7,7 @@
 #include "engine/2d/poly.h"
 #include "engine/2d/stroke.h"
 #include "engine/core/chunk.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/kernel.h"
 #include "engine/core/little_endian.h"
 #include "engine/core/stream.h"
@@ -92,12 +93,7 @@ int32_t materialCount(const Rt2dFigureDef* def) {
     return def->geometry ? def->geometry->matList.count : 0;
 }
 
-uint8_t channel(float c, float m, float o) {
-    const float v = c * m + o;
-    if (v >= 255.0f) return 255;
-    if (v < 0.0f) return 0;
-    return uint8_t(v);
-}
+uint8_t channel(float c, float m, float o) { return RwFloat_ToInt<uint8_t>(c * m + o); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "engine/2d/paint.h"
 
+#include "engine/core/float_convert.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
@@ -124,8 +125,8 @@ RwVec2 Rt2dPaint_EdgeUv(const Rt2dPaintEdge& e, float f) {
 }
 
 RwColour32 Rt2dPaint_ToBytes(const RwColourF& c) {
-    return RwColour32{uint8_t(clamp255(c.red)), uint8_t(clamp255(c.green)),
-                      uint8_t(clamp255(c.blue)), uint8_t(clamp255(c.alpha))};
+    return RwColour32{RwFloat_ToInt<uint8_t>(c.red), RwFloat_ToInt<uint8_t>(c.green),
+                      RwFloat_ToInt<uint8_t>(c.blue), RwFloat_ToInt<uint8_t>(c.alpha)};
 }
 
 uint32_t Rt2dPaint_Pack(const RwColour32& c) {

@@ -174,6 +174,9 @@ int RwKernel_Term() {
     RwExtensionTable_CloseRegistry();
     RwMemory_Close();
     gStatic.state = RW_STATE_NONE;
+    // The driver puts back the seams it installed, so the next engine in this
+    // process starts from none of them (it may clear these hooks too).
+    if (void (*detach)() = gDriver.detach) detach();
     return 1;
 }
 

@@ -187,6 +187,7 @@ int RwKernel_AlwaysTrue();
 struct RwKernelDriverHooks {
     RwDriver* (*entry)();  // required: init refuses without it
     bool (*attach)();      // null: nothing to attach
+    void (*detach)();      // run by a successful term; null: nothing to put back
 };
 // Copied; null restores the default, no driver.
 void RwKernel_SetDriver(const RwKernelDriverHooks* hooks);

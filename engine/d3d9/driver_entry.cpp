@@ -1,5 +1,6 @@
 #include "engine/d3d9/driver_entry.h"
 
+#include "engine/core/core_modules.h"
 #include "engine/core/fault.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/image_modules.h"
@@ -8,6 +9,7 @@
 #include "engine/d3d9/pipeline_setup.h"
 #include "engine/d3d9/surface_ext.h"
 #include "engine/d3d9/system_handler.h"
+#include "engine/world/world.h"
 
 namespace {
 
@@ -21,11 +23,19 @@ bool refuse(const char* message) {
 }  // namespace
 
 void RwDxDriver_Install() {
-    static const RwKernelDriverHooks kHooks = {RwDxDevice_GetDriverBlock, RwDxDriver_Attach};
+    static const RwKernelDriverHooks kHooks = {RwDxDevice_GetDriverBlock, RwDxDriver_Attach,
+                                               RwDxDriver_Uninstall};
     RwKernel_SetDriver(&kHooks);
     RwImage_InstallModules();
     RwDxIm3D_Install();
     RwDxPipes_InstallWorldHooks();
+}
+
+void RwDxDriver_Uninstall() {
+    RpWorld_SetDriverHooks(nullptr);
+    RwInstantDraw_SetDriver(nullptr);
+    RwCoreModules_SetImageAttach(nullptr);
+    RwKernel_SetDriver(nullptr);
 }
 
 bool RwDxDriver_Attach() {

@@ -6,6 +6,9 @@
 // Call before RwKernel_Init: installs the driver's kernel hooks, the image
 // modules, the immediate-mode nodes and the world hooks.
 void RwDxDriver_Install();
+// Puts back every seam the install set (none installed); the engine's term
+// runs it, so engines start and stop any number of times in one process.
+void RwDxDriver_Uninstall();
 // The attach step engine init runs after the core modules: the driver's
 // engine-instance module and the surface extension. Refused (with
 // RW_ERR_REGISTRATION heard) when the image modules or the immediate-mode

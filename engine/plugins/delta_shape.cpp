@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/fault.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/kernel.h"
 #include "engine/plugins/delta_shape_store.h"
 #include "engine/world/geometry.h"
@@ -98,8 +99,9 @@ void addScaled(RwVec2* value, const RwVec2& delta, float scale) {
 }
 
 uint8_t shiftByte(uint8_t value, uint8_t delta, float applied, float weight) {
-    return uint8_t(int32_t(value) - int32_t(float(delta) * applied) +
-                   int32_t(float(delta) * weight));
+    // Weights come from files: kept in range, and summed where nothing overflows.
+    return uint8_t(int64_t(value) - RwFloat_ToInt<int32_t>(float(delta) * applied) +
+                   RwFloat_ToInt<int32_t>(float(delta) * weight));
 }
 
 // The marked vertices of the mask, each with its delta entry.

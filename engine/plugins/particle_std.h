@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/core/float_convert.h"
 #include "engine/plugins/particle_emitter.h"
 
 // The generator applied k times is again x -> mul * x + add (mod 2^32).
@@ -117,10 +118,7 @@ T* RpStdParticle_Prop(uint8_t* particle, int32_t offset) {
 }
 
 // A colour channel cut toward zero into a byte, out-of-range values held at the ends.
-inline uint8_t RpStdParticle_ColourByte(float value) {
-    if (!(value > 0.0f)) return 0;
-    return value >= 255.0f ? 255 : uint8_t(int32_t(value));
-}
+inline uint8_t RpStdParticle_ColourByte(float value) { return RwFloat_ToInt<uint8_t>(value); }
 
 // The batch attributes the standard callbacks write, in this order.
 enum : int32_t {

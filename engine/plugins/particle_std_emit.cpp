@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/float_convert.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_std.h"
 #include "engine/plugins/particle_system_state.h"
@@ -202,7 +204,9 @@ RpEmitter* RpStdEmitter_Emit(RpDrawable*, RpEmitter* emitter, void*) {
     RpStdEmitterProps* standard = RpEmitter_GetStandard(emitter);
     if (!standard || !emitter->particleClass || standard->time < standard->nextEmit) return emitter;
     RpParticleRand rand{uint32_t(standard->seed)};
-    int32_t n = standard->emitCount + int32_t(rand.Next() * float(standard->emitCountVar));
+    const int64_t wanted = int64_t(standard->emitCount) +
+                           RwFloat_ToInt<int32_t>(rand.Next() * float(standard->emitCountVar));
+    int32_t n = int32_t(std::clamp<int64_t>(wanted, 0, INT32_MAX));
     RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter);
     if (link && n > link->capacity - emitter->particleCount) n = link->capacity - emitter->particleCount;
     if (n < 1) return emitter;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/float_convert.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -94,7 +96,7 @@ LoadingFrames LoadingFramesFor(float progress) {
 
 int32_t LoadingEndStep(float secondsTaken) {
     const float ticks = std::max(secondsTaken, 0.0f) * 360.0f;
-    return ticks >= 3.0f ? 4 : 1 + static_cast<int32_t>(ticks);
+    return ticks >= 3.0f ? 4 : 1 + RwFloat_ToInt<int32_t>(ticks);
 }
 
 float NextRingAngle(float angle) { return std::fmod(angle + kRingStep, kTurn); }

@@ -1,4 +1,5 @@
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/conversion.h"
 #include "engine/core/image/surface.h"
@@ -60,7 +61,7 @@ void AddPictureStrip(ImmediateLayer2D* layer, float left, float top, float right
     v[3] = {right, bottom, z, rhw, colour, 1.0f + edgeU, 1.0f + edgeV};
 }
 
-uint32_t WhiteWithAlpha(float alpha) { return static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu; }
+uint32_t WhiteWithAlpha(float alpha) { return RwFloat_ToInt<uint32_t>(alpha) << 24 | 0xFFFFFFu; }
 
 RwCamera* CreateLoadBarCamera(const RwSurface* bar) {
     RwCamera* camera = CreateCameraOnFrame();
@@ -168,14 +169,14 @@ void MainFramework::DrawLoadingPicture(float backdropAlpha, float pictureAlpha) 
                       {RW_STATE_ALPHA_FUNCTION, 8},
                       {RW_STATE_DEPTH_WRITE, 0},
                       {RW_STATE_DEPTH_TEST, 0}});
-    if (static_cast<uint32_t>(backdropAlpha) != 0) {
+    if (RwFloat_ToInt<uint32_t>(backdropAlpha) != 0) {
         SetStates(layer, {{RW_STATE_TEXTURE_FILTER, 1},
                           {RW_STATE_TEXTURE_RASTER, RasterState(backdrop_)}});
         AddPictureStrip(layer, 0.0f, 0.0f, w, h, rhw, WhiteWithAlpha(backdropAlpha),
                         kEdgeTexels / static_cast<float>(backdrop_->width),
                         kEdgeTexels / static_cast<float>(backdrop_->height));
     }
-    if (static_cast<uint32_t>(pictureAlpha) != 0) {
+    if (RwFloat_ToInt<uint32_t>(pictureAlpha) != 0) {
         SetStates(layer, {{RW_STATE_TEXTURE_FILTER, 2},
                           {RW_STATE_TEXTURE_RASTER, RasterState(loadingPicture_->surface)}});
         AddPictureStrip(layer, 0.0f, 0.0f, w, h, rhw, WhiteWithAlpha(pictureAlpha), 0.0f, 0.0f);

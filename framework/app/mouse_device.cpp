@@ -1,5 +1,6 @@
 #include "framework/app/mouse_device.h"
 
+#include "engine/core/float_convert.h"
 #include "framework/app/input_dispatch.h"
 #include "framework/app/input_manager.h"
 
@@ -86,7 +87,7 @@ void MouseDevice::Move(int32_t value, bool horizontal) {
     const double travel = double(deltaX_) * deltaX_ + double(deltaY_) * deltaY_;
     const float factor =
         speed_ * std::max(1.0f, static_cast<float>(std::sqrt(std::sqrt(std::sqrt(travel)))));
-    const int32_t step = static_cast<int32_t>(static_cast<float>(value) * factor);
+    const int32_t step = RwFloat_ToInt<int32_t>(static_cast<float>(value) * factor);
     int32_t& position = horizontal ? x_ : y_;
     int32_t& delta = horizontal ? deltaX_ : deltaY_;
     const int32_t low = horizontal ? clampLeft_ : clampTop_;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/core/float_convert.h"
+
 using namespace d3d9;
 
 namespace {
@@ -107,7 +109,7 @@ void MovieTextureSet_Draw(const MovieTextureSet& set, float x, float y, float sx
     SavedStates states(device);
     SetStates(states, a >= 0.9999f && !set.alpha);
     const float clamped = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
-    const uint32_t colour = static_cast<uint32_t>(clamped * 255.0f) << 24 | 0x00FFFFFFu;
+    const uint32_t colour = RwFloat_ToInt<uint32_t>(clamped * 255.0f) << 24 | 0x00FFFFFFu;
     for (uint32_t i = 0; i < set.textures.size(); ++i) {
         device->SetTexture(0, set.textures[i]);
         DrawQuad(device, MovieTextureSet_Quad(set, i, x, y, sx, sy), colour);

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "engine/core/float_convert.h"
+
 namespace {
 
 uint32_t Mix(uint32_t a, uint32_t b, float t) {
     auto channel = [&](int shift) {
         const float x = static_cast<float>((a >> shift) & 0xFF) * (1.0f - t) +
                         static_cast<float>((b >> shift) & 0xFF) * t;
-        return static_cast<uint32_t>(x + 0.5f) << shift;
+        return RwFloat_ToInt<uint32_t>(x + 0.5f) << shift;
     };
     return 0xFF000000u | channel(16) | channel(8) | channel(0);
 }

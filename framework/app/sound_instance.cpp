@@ -1,5 +1,6 @@
 #include "framework/app/sound_instance.h"
 
+#include "engine/core/float_convert.h"
 #include "engine/core/vector.h"
 #include "framework/app/sound_manager.h"
 #include "framework/app/sound_volume.h"
@@ -80,7 +81,8 @@ void SoundInstance::SetMaxDistance(float distance) {
 
 void SoundInstance::SetPan(float pan) {
     if (buffer_)
-        buffer_->SetPan(static_cast<int32_t>(std::trunc((pan + 1.0f) * 0.5f * 20000.0f - 10000.0f)));
+        buffer_->SetPan(
+            RwFloat_ToInt<int32_t>(std::trunc((pan + 1.0f) * 0.5f * 20000.0f - 10000.0f)));
 }
 
 int32_t SoundInstance::GetFrequency() {

@@ -5,13 +5,13 @@
 #include "engine/core/camera.h"
 #include "engine/core/file_system.h"
 #include "engine/core/image/bmp_reader.h"
-#include "engine/core/image/image_modules.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/png_reader.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/tiff_reader.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
+#include "engine/d3d9/driver_entry.h"
 #include "engine/d3d9/video_mode_change.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
@@ -120,7 +120,8 @@ bool VideoSubsystem::AttachEnginePlugins() {
 
 bool VideoSubsystem::Open(win32::HWND window, bool installed) {
     window_ = window;
-    RwImage_InstallModules();
+    // Each boot installs the driver: the engine's term of the last one took it away.
+    RwDxDriver_Install();
     if (!RwKernel_Init(nullptr, 0, kResourceArenaBytes)) return false;
     if (!AttachEnginePlugins()) return false;
     win32::HWND display = window;

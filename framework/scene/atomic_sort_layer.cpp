@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/vector.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
@@ -31,7 +32,7 @@ RpDrawable* AtomicSortLayer::AddAtomic(RpDrawable* atomic) {
     FwAtomicData* data = FwAtomicData_Of(atomic);
     data->distance = distance;
     if (!(distance < maxDistance)) return atomic;
-    int32_t k = static_cast<int32_t>(distance * recipMaxDistance * kBuckets);
+    int32_t k = RwFloat_ToInt<int32_t>(distance * recipMaxDistance * kBuckets);
     k = k < 0 ? 0 : (k >= kBuckets ? kBuckets - 1 : k);
     data->sortNext = heads[k];
     if (!heads[k]) occupied[k / 32] |= 1u << (k % 32);

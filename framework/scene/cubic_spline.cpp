@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/float_convert.h"
+
 namespace {
 
 // A looping parameter wraps slightly past 1, so t = 1 still reaches the last
@@ -51,7 +53,7 @@ CubicSpline::Segment CubicSpline::Locate(float t) const {
     const int32_t n = int32_t(controlPoints_.size());
     if (n == 0) return {nullptr, nullptr, 0.0f};
     const float s = ReduceParameter(t, looping_ != 0) * float(n - 1);
-    const int32_t i = std::clamp(int32_t(s), 0, n - 1);
+    const int32_t i = std::clamp(RwFloat_ToInt<int32_t>(s), 0, n - 1);
     const int32_t j = looping_ ? (i + 1) % n : std::min(i + 1, n - 1);
     return {&controlPoints_[i], &controlPoints_[j], s - float(i)};
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
 #include "engine/core/xform.h"
@@ -230,7 +231,7 @@ bool HelperCamera::OrbitAround(RwXformMatrix eye, const RwVec3* axis, const RwVe
                                float totalAngle, float stepAngle, RwVec3* outPosition, float* outAngle) const {
     *outAngle = 0.0f;
     if (!(stepAngle > 0.0f)) return false;
-    const int32_t steps = int32_t(totalAngle / stepAngle);
+    const int32_t steps = RwFloat_ToInt<int32_t>(totalAngle / stepAngle);
     RpWorld* world = camera ? RwCamera_GetWorld(camera) : nullptr;
     if (steps <= 0 || !world) return false;
     RwXformMatrix turn;

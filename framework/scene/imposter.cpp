@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
 #include "engine/core/stream.h"
@@ -39,7 +40,7 @@ std::string DirectoryOf(const std::string& path) {
 
 int32_t ImposterRow(float time, float duration) {
     if (!(duration > 0.0f)) return 0;
-    const int32_t row = int32_t(float(kRows) / duration * time);
+    const int32_t row = RwFloat_ToInt<int32_t>(float(kRows) / duration * time);
     return std::clamp(row, 0, kRows - 1);
 }
 
@@ -49,8 +50,9 @@ int32_t ImposterColumn(const RwVec3& cameraToRecord, const RwVec3& facing, int32
     // Straight below the camera there is no horizontal direction.
     if (!(length > 0.0f)) return 0;
     d = RwVec3_Scale(d, 1.0f / length);
-    const int32_t i =
-        std::min(int32_t((1.0f - RwVec3_Dot(d, facing)) * float(directionCount + 1) * 0.25f), directionCount - 1);
+    const int32_t i = std::min(
+        RwFloat_ToInt<int32_t>((1.0f - RwVec3_Dot(d, facing)) * float(directionCount + 1) * 0.25f),
+        directionCount - 1);
     return i > 0 && d.x * facing.z - d.z * facing.x < 0.0f ? directionCount - i : i;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
@@ -27,9 +28,9 @@ bool ClumpRect(RpClump* clump, RwCamera* camera, const RwSurface* raster, RwRect
     RwVec3 minimum, maximum;
     GetClumpScreenRect(clump, camera, &minimum, &maximum);
     if (minimum.z < 0.0f) return false;
-    int32_t x = static_cast<int32_t>(minimum.x), y = static_cast<int32_t>(minimum.y);
-    int32_t right = x + static_cast<int32_t>(maximum.x - minimum.x);
-    int32_t bottom = y + static_cast<int32_t>(maximum.y - minimum.y);
+    int32_t x = RwFloat_ToInt<int32_t>(minimum.x), y = RwFloat_ToInt<int32_t>(minimum.y);
+    int32_t right = x + RwFloat_ToInt<int32_t>(maximum.x - minimum.x);
+    int32_t bottom = y + RwFloat_ToInt<int32_t>(maximum.y - minimum.y);
     x = std::max(x, 0);
     y = std::max(y, 0);
     right = std::min(right, raster->width);

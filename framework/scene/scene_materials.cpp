@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/float_convert.h"
 #include "engine/core/image/texture.h"
 #include "engine/d3d9/instance_set.h"
 #include "engine/plugins/key_anim.h"
@@ -48,7 +49,7 @@ int32_t CompareColours(const RwColour32& a, const RwColour32& b) {
 
 int32_t CompareScaled(float a, float b, float tolerance) {
     const float difference = a - b;
-    return std::fabs(difference) > tolerance ? static_cast<int32_t>(difference * 255.0f) : kSame;
+    return std::fabs(difference) > tolerance ? RwFloat_ToInt<int32_t>(difference * 255.0f) : kSame;
 }
 
 int32_t CompareSurfaces(const RpSurfaceMat* a, const RpSurfaceMat* b) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
@@ -352,7 +353,8 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
         sink.batch = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kVertexFlags, nullptr);
         if (!sink.batch) return;
     }
-    Receiving receiving{&sink, &projection, frame->at, int32_t(std::fabs(gValues.strength) * 255.0f), flags};
+    Receiving receiving{&sink, &projection, frame->at,
+                        RwFloat_ToInt<int32_t>(std::fabs(gValues.strength) * 255.0f), flags};
     RpHitPrimitive box{};
     box.kind = RP_HIT_BOX;
     box.data.box = gValues.projectionBox;

@@ -1,6 +1,7 @@
 #include "framework/ui/draw_2d.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/im3d.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
@@ -236,14 +237,14 @@ bool DrawTriColourBar(const RwRect& rect) {
 }
 
 bool DrawStatBar(float x, float y, int32_t base, int32_t bonus, int32_t max) {
-    const int32_t left = static_cast<int32_t>(x), top = static_cast<int32_t>(y);
+    const int32_t left = RwFloat_ToInt<int32_t>(x), top = RwFloat_ToInt<int32_t>(y);
     DrawSolid({left, top, kBarWidth, kBarHeight}, kBarGround);
     DrawBarCells(left, top, max, base / 10, (base + bonus) / 10);
     return true;
 }
 
 bool DrawZonedStatBar(float x, float y, int32_t value, int32_t max) {
-    const int32_t left = static_cast<int32_t>(x), top = static_cast<int32_t>(y);
+    const int32_t left = RwFloat_ToInt<int32_t>(x), top = RwFloat_ToInt<int32_t>(y);
     DrawSolid({left, top, kBarWidth, kBarHeight}, kBarGround);
     DrawSolid({left + 1, top + 1, 31, 13}, kGaugeSeparator);
     DrawSolid({left + 33, top + 1, 23, 13}, kGaugeSeparator);

@@ -1,5 +1,6 @@
 #include "framework/ui/hover_tip.h"
 
+#include "engine/core/float_convert.h"
 #include "engine/core/im3d.h"
 #include "engine/core/render_state.h"
 #include "framework/app/game_hooks.h"
@@ -74,7 +75,7 @@ bool HoverTip::Draw() {
     const int align = Text_SetAlign(0);
     Text_SetScale(1.0f);
     Text_SetFilter(1);
-    Text_SetColour(0, 0, 0, static_cast<uint8_t>(alpha));
+    Text_SetColour(0, 0, 0, RwFloat_ToInt<uint8_t>(alpha));
     Text_SetDepth(0.0f);
     Text_PrintN(x - textWidth / 2.0f, y - kHalfHeight, text.c_str(), static_cast<int>(text.size()));
     Text_SetAlign(align);
@@ -99,7 +100,7 @@ void HoverTip::DrawBox(bool outline) {
     const float grow = outline ? 1.0f : 0.0f;
     const float w = textWidth / 2.0f + kPadding + grow;
     const float h = kHalfHeight + grow;
-    const uint32_t colour = Argb(static_cast<uint8_t>(alpha), outline ? 0x000000u : 0xFFFFC8u);
+    const uint32_t colour = Argb(RwFloat_ToInt<uint8_t>(alpha), outline ? 0x000000u : 0xFFFFC8u);
     v[0] = NearScreenVertex(x - w, y - h, colour, 0.0f, 0.0f);
     v[1] = NearScreenVertex(x - w, y + h, colour, 0.0f, 1.0f);
     v[2] = NearScreenVertex(x + w, y - h, colour, 1.0f, 0.0f);

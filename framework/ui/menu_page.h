@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/float_convert.h"
 #include "framework/app/screen.h"
 #include "framework/app/text_format.h"
 
@@ -126,7 +127,7 @@ public:
 
     void SetAnchorX(float x) { anchorX = x; }
     void SetAnchorY(float y) { anchorY = y; }
-    int GetAnchorYInt() const { return static_cast<int>(anchorY); }
+    int GetAnchorYInt() const { return RwFloat_ToInt<int>(anchorY); }
     Rt2dPlayer* GetPlayer() const { return player; }
 
     static void SetSharedWorld(RpWorld* world);

@@ -8,6 +8,7 @@
 #include "engine/2d/figure.h"
 #include "engine/2d/node.h"
 #include "engine/2d/player.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/grow_array.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/vector.h"
@@ -126,11 +127,11 @@ bool MenuPage::HighlightButton(const char* name, int figureIndex, bool flag) {
     if (!figure) return false;
     Rt2dGroup_UpdateMatrices(scene);
     const ButtonRect raw = FigureRect(figure, node, 0);
-    RwRect rect{static_cast<int32_t>(raw.x), static_cast<int32_t>(raw.y),
-                static_cast<int32_t>(raw.width), static_cast<int32_t>(raw.height)};
+    RwRect rect{RwFloat_ToInt<int32_t>(raw.x), RwFloat_ToInt<int32_t>(raw.y),
+                RwFloat_ToInt<int32_t>(raw.width), RwFloat_ToInt<int32_t>(raw.height)};
     float freeX, freeY;
     FreeSpace(&freeX, &freeY);
-    const int32_t freeW = static_cast<int32_t>(freeX), freeH = static_cast<int32_t>(freeY);
+    const int32_t freeW = RwFloat_ToInt<int32_t>(freeX), freeH = RwFloat_ToInt<int32_t>(freeY);
     if (anchorMode == kCentre) {
         rect.x += freeW >> 1;
         rect.y += freeH >> 1;

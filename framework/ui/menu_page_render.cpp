@@ -10,6 +10,7 @@
 #include "engine/2d/player.h"
 #include "engine/2d/typeface.h"
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
@@ -201,10 +202,10 @@ bool MenuPage::BuildHitMask() {
         RwBitmap_Destroy(image);
         image = nullptr;
     }
-    const int32_t l = static_cast<int32_t>(pageRect.left);
-    const int32_t t = static_cast<int32_t>(pageRect.top);
-    const int32_t w = std::max(0, static_cast<int32_t>(pageRect.right - pageRect.left));
-    const int32_t h = std::max(0, static_cast<int32_t>(pageRect.bottom - pageRect.top));
+    const int32_t l = RwFloat_ToInt<int32_t>(pageRect.left);
+    const int32_t t = RwFloat_ToInt<int32_t>(pageRect.top);
+    const int32_t w = std::max(0, RwFloat_ToInt<int32_t>(pageRect.right - pageRect.left));
+    const int32_t h = std::max(0, RwFloat_ToInt<int32_t>(pageRect.bottom - pageRect.top));
     hitMaskWidth = w;
     hitMaskHeight = h;
     const size_t stride = static_cast<size_t>(w + 7) / 8;
@@ -229,8 +230,8 @@ bool MenuPage::BuildHitMask() {
 }
 
 bool MenuPage::HitMaskAllows(int x, int y) const {
-    const int32_t i = x - static_cast<int32_t>(pageRect.left);
-    const int32_t j = y - static_cast<int32_t>(pageRect.top);
+    const int32_t i = x - RwFloat_ToInt<int32_t>(pageRect.left);
+    const int32_t j = y - RwFloat_ToInt<int32_t>(pageRect.top);
     if (i < 0 || j < 0 || i >= hitMaskWidth || j >= hitMaskHeight) return false;
     const size_t stride = static_cast<size_t>(hitMaskWidth + 7) / 8;
     const size_t byte = static_cast<size_t>(j) * stride + static_cast<size_t>(i / 8);

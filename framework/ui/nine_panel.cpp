@@ -1,5 +1,6 @@
 #include "framework/ui/nine_panel.h"
 
+#include "engine/core/float_convert.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/surface_record.h"
@@ -61,7 +62,7 @@ bool NinePanel::Draw(float px, float py, int32_t) {
         if (useSecondColour) {
             uint8_t b[4];
             ToBytes(secondColour, b);
-            const RwRect rect{static_cast<int32_t>(px) + x, static_cast<int32_t>(py) + y, width,
+            const RwRect rect{RwFloat_ToInt<int32_t>(px) + x, RwFloat_ToInt<int32_t>(py) + y, width,
                               height};
             DrawGradientRect(rect, a, b, -1, -1);
         } else {

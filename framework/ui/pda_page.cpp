@@ -1,6 +1,7 @@
 #include "framework/ui/pda_page.h"
 
 #include "engine/2d/player.h"
+#include "engine/core/float_convert.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -73,10 +74,10 @@ bool PdaPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed
 bool PdaPage::DragOrganiser(MouseDevice* mouse, int pressed) {
     if (!mouse || !player) return false;
     const float* bounds = Rt2dPlayer_GetBounds(player);
-    const int32_t l = static_cast<int32_t>(anchorX);
-    const int32_t t = static_cast<int32_t>(anchorY);
-    const int32_t r = l + static_cast<int32_t>(bounds[2]);
-    const int32_t b = t + static_cast<int32_t>(bounds[3]);
+    const int32_t l = RwFloat_ToInt<int32_t>(anchorX);
+    const int32_t t = RwFloat_ToInt<int32_t>(anchorY);
+    const int32_t r = l + RwFloat_ToInt<int32_t>(bounds[2]);
+    const int32_t b = t + RwFloat_ToInt<int32_t>(bounds[3]);
     const int32_t px = mouse->GetX();
     const int32_t py = mouse->GetY();
     const float oldX = anchorX, oldY = anchorY;
@@ -102,8 +103,8 @@ bool PdaPage::DragOrganiser(MouseDevice* mouse, int pressed) {
     SetUiOrigin(anchorX, anchorY);
     PageMarker& marker = GetPageMarker();
     if (marker.active && (anchorX != oldX || anchorY != oldY)) {
-        marker.dragX += static_cast<float>(static_cast<int32_t>(anchorX - oldX));
-        marker.dragY += static_cast<float>(static_cast<int32_t>(anchorY - oldY));
+        marker.dragX += static_cast<float>(RwFloat_ToInt<int32_t>(anchorX - oldX));
+        marker.dragY += static_cast<float>(RwFloat_ToInt<int32_t>(anchorY - oldY));
     }
     return movedNow;
 }

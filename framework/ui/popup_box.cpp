@@ -1,6 +1,7 @@
 #include "framework/ui/popup_box.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/float_convert.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -178,8 +179,8 @@ void PopupBox::LayoutText(const char16_t* text, const std::vector<std::u16string
         float listWidth = std::trunc(tw);
         float listHeight = std::trunc(th);
         if (tw <= static_cast<float>(innerWidth)) {
-            textWidth = static_cast<int32_t>(tw) + kMargin;
-            textHeight = static_cast<int32_t>(th) + kMargin;
+            textWidth = RwFloat_ToInt<int32_t>(tw) + kMargin;
+            textHeight = RwFloat_ToInt<int32_t>(th) + kMargin;
         } else {
             used = th * wrappedLines;
             textWidth = largestWidth;
@@ -189,7 +190,7 @@ void PopupBox::LayoutText(const char16_t* text, const std::vector<std::u16string
                 listHeight = static_cast<float>(innerHeight);
                 scrollable = 1;
             } else {
-                textHeight = static_cast<int32_t>(used) + kMargin;
+                textHeight = RwFloat_ToInt<int32_t>(used) + kMargin;
                 listHeight = used;
             }
         }
@@ -198,7 +199,7 @@ void PopupBox::LayoutText(const char16_t* text, const std::vector<std::u16string
         // Only a text measuring 0 wide can wrap to more rows than estimated.
         if (static_cast<float>(textList->GetRowCount()) > wrappedLines) {
             listHeight += used;
-            textHeight += static_cast<int32_t>(std::ceil(used));
+            textHeight += RwFloat_ToInt<int32_t>(std::ceil(used));
             makeList(listWidth, listHeight);
             textList->SetLines(&source, nullptr, true);
         }
@@ -206,7 +207,7 @@ void PopupBox::LayoutText(const char16_t* text, const std::vector<std::u16string
     if (lines) {
         const float height = RowHeight() * static_cast<float>(lines->size());
         textWidth = largestWidth;
-        textHeight = static_cast<int32_t>(height) + kMargin;
+        textHeight = RwFloat_ToInt<int32_t>(height) + kMargin;
         makeList(static_cast<float>(innerWidth), height);
         textList->SetLines(nullptr, lines, true);
     }
@@ -224,8 +225,8 @@ TextButton* PopupBox::AddButton(int32_t bx, int32_t by, const char* look,
 
 // False when memory ran out for a panel or a button.
 bool PopupBox::BuildPanels() {
-    const int32_t left = static_cast<int32_t>(x);
-    const int32_t top = static_cast<int32_t>(y);
+    const int32_t left = RwFloat_ToInt<int32_t>(x);
+    const int32_t top = RwFloat_ToInt<int32_t>(y);
     portraitPanel.reset(MessageBoxPanel(left, top + ((textHeight - kPortraitSize) >> 1),
                                     kPortraitSize, kPortraitSize));
     textPanel.reset(MessageBoxPanel(left + kPortraitSize, top, textWidth, textHeight));
@@ -271,10 +272,10 @@ void PopupBox::ScrollDown(int32_t) {
 // The portrait beside the text panel, both centred on each other; the text
 // list in the panel, listHeight high.
 void PopupBox::PlacePanels(float listHeight) {
-    portraitPanel->x = static_cast<int32_t>(x) + 5;
-    portraitPanel->y = static_cast<int32_t>(y) + (textPanel->height - portraitPanel->height) / 2;
+    portraitPanel->x = RwFloat_ToInt<int32_t>(x) + 5;
+    portraitPanel->y = RwFloat_ToInt<int32_t>(y) + (textPanel->height - portraitPanel->height) / 2;
     textPanel->x = portraitPanel->x + portraitPanel->width;
-    textPanel->y = static_cast<int32_t>(y);
+    textPanel->y = RwFloat_ToInt<int32_t>(y);
     textList->SetPosition(
         static_cast<float>(textPanel->x + 35),
         static_cast<float>(textPanel->y) +
@@ -304,8 +305,8 @@ void PopupBox::Relayout(float pageLeft, float pageTop) {
 
 void PopupBox::CentrePortrait() {
     if (!textPanel || !portraitPanel) return;
-    portraitPanel->x = static_cast<int32_t>(x) + 5;
-    portraitPanel->y = static_cast<int32_t>(y) + (textPanel->height - portraitPanel->height) / 2;
+    portraitPanel->x = RwFloat_ToInt<int32_t>(x) + 5;
+    portraitPanel->y = RwFloat_ToInt<int32_t>(y) + (textPanel->height - portraitPanel->height) / 2;
 }
 
 bool PopupBox::Update(float dt) {

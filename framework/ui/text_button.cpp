@@ -1,5 +1,6 @@
 #include "framework/ui/text_button.h"
 
+#include "engine/core/float_convert.h"
 #include "engine/core/image/texture.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
@@ -131,8 +132,8 @@ void TextButton::SetText(const std::u16string* text, int newFont, float scale,
     const float limit = static_cast<float>(width);
     if (captionWidth <= 0.95f * limit || caption.empty()) return;
     const int32_t length = static_cast<int32_t>(caption.size());
-    int32_t cut = static_cast<int32_t>((captionWidth - 0.9f * limit) /
-                                       (captionWidth / static_cast<float>(length)));
+    int32_t cut = RwFloat_ToInt<int32_t>((captionWidth - 0.9f * limit) /
+                                         (captionWidth / static_cast<float>(length)));
     cut = cut < 0 ? 0 : (cut > length ? length : cut);
     caption.replace(static_cast<size_t>((length - cut) / 2), static_cast<size_t>(cut), u"...");
     captionWidth = Text_GetWidth(caption.c_str());

@@ -1,5 +1,6 @@
 #include "framework/ui/text_panel.h"
 
+#include "engine/core/float_convert.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/render_target.h"
 #include "framework/ui/bitmap_font.h"
@@ -60,11 +61,11 @@ void TextPanel::SetupList(bool withSlider, const float area[4], int listFont, bo
     sliderRestY = 0.0f;
     firstRow = 0;
     MeasureRowHeight();
-    const int32_t height = static_cast<int32_t>(rect[3]);
-    if (height == static_cast<int32_t>(rowHeight) || rowHeight <= 0.0f)
+    const int32_t height = RwFloat_ToInt<int32_t>(rect[3]);
+    if (height == RwFloat_ToInt<int32_t>(rowHeight) || rowHeight <= 0.0f)
         visibleRows = 1;
     else
-        visibleRows = std::max(1, static_cast<int32_t>(rect[3] / rowHeight));
+        visibleRows = std::max(1, RwFloat_ToInt<int32_t>(rect[3] / rowHeight));
     if (!withSlider) return;
     const float sx = SliderX();
     slider = std::make_unique<ScrollSlider>(true, narrow, colour);
@@ -81,7 +82,7 @@ void TextPanel::SetupTextBox(const float area[4], const float sliderRect[4], int
     target = std::make_unique<RenderTarget>();
     SetViewSize(area[2], area[3]);
     target->CreateWithClip(
-        {static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]), viewWidth, viewHeight},
+        {RwFloat_ToInt<int32_t>(area[0]), RwFloat_ToInt<int32_t>(area[1]), viewWidth, viewHeight},
         0.1f, 100.0f);
     target->SetViewWindow(1.0f, 1.0f, 2);
     slider = std::make_unique<ScrollSlider>(true, true, colour);
@@ -94,13 +95,13 @@ void TextPanel::SetupTextBox(const float area[4], const float sliderRect[4], int
 bool TextPanel::CreateTarget(const float area[4]) {
     if (!target) target = std::make_unique<RenderTarget>();
     SetViewSize(area[2], area[3]);
-    return target->Create({static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]),
-                           viewWidth, viewHeight});
+    return target->Create(
+        {RwFloat_ToInt<int32_t>(area[0]), RwFloat_ToInt<int32_t>(area[1]), viewWidth, viewHeight});
 }
 
 void TextPanel::SetViewSize(float width, float height) {
-    viewWidth = static_cast<int32_t>(width);
-    viewHeight = static_cast<int32_t>(height);
+    viewWidth = RwFloat_ToInt<int32_t>(width);
+    viewHeight = RwFloat_ToInt<int32_t>(height);
 }
 
 void TextPanel::SetSliderTrack(const SliderRect& track) {
@@ -109,7 +110,7 @@ void TextPanel::SetSliderTrack(const SliderRect& track) {
 
 void TextPanel::SetRect(const float area[4]) {
     std::copy(area, area + 4, rect);
-    visibleRows = rowHeight > 0.0f ? static_cast<int32_t>(rect[3] / rowHeight) : 1;
+    visibleRows = rowHeight > 0.0f ? RwFloat_ToInt<int32_t>(rect[3] / rowHeight) : 1;
 }
 
 void TextPanel::SetPosition(float x, float y) {
@@ -224,8 +225,8 @@ bool TextPanel::Update(bool up) {
             sliderHeld = slider->dragging;
             // A list no taller than its thumb has no range to map.
             if (sliderHeld && sliderRange > 0.0f)
-                firstRow = static_cast<int32_t>((slider->thumb.y - sliderRestY) / sliderRange *
-                                                static_cast<float>(hidden));
+                firstRow = RwFloat_ToInt<int32_t>((slider->thumb.y - sliderRestY) / sliderRange *
+                                                  static_cast<float>(hidden));
         } else {
             firstRow += up ? -1 : 1;
         }

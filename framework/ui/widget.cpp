@@ -1,5 +1,6 @@
 #include "framework/ui/widget.h"
 
+#include "engine/core/float_convert.h"
 #include "engine/core/image/texture.h"
 #include "engine/world/random.h"
 #include "framework/ui/draw_2d.h"
@@ -132,7 +133,7 @@ double FlickerTerm(double t) {
 int32_t FlickerAlpha(int32_t alpha) {
     const double r = static_cast<double>(RpRandGen_Next() & 0xFFFF);
     const double t = static_cast<double>(Ui_TotalTime());
-    return alpha - static_cast<int32_t>(r * FlickerTerm(t) * 25.0 / 65535.0);
+    return alpha - RwFloat_ToInt<int32_t>(r * FlickerTerm(t) * 25.0 / 65535.0);
 }
 
 uint8_t AlphaByte(int32_t alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0, 255)); }

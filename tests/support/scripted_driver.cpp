@@ -30,7 +30,7 @@ void fillStandard(RwStandardFn* table, std::integer_sequence<int32_t, Slots...>)
 
 ScriptedDriver& ScriptedDriver::Install() {
     gDriver.Reset();
-    static const RwKernelDriverHooks kHooks = {entry, attach};
+    static const RwKernelDriverHooks kHooks = {entry, attach, nullptr};
     RwKernel_SetDriver(&kHooks);
     return gDriver;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/2d/paint.h"
 #include "engine/core/chunk.h"
 #include "engine/core/image/texture.h"
@@ -72,6 +74,24 @@ TEST_F(PaintTest, TransformedColoursClampChangesAndStartsAlike) {
     EXPECT_FLOAT_EQ(paint->edgeB.colour.red, 20.0f);
     EXPECT_EQ(paint->packed.red, 255);
     EXPECT_EQ(paint->packed.green, 110);
+}
+
+TEST_F(PaintTest, ChannelsThatAreNotNumbersBecomeZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const RwColour32 bytes = Rt2dPaint_ToBytes(RwColourF{nan, 300.0f, -5.0f, 127.9f});
+    EXPECT_EQ(bytes.red, 0);
+    EXPECT_EQ(bytes.green, 255);
+    EXPECT_EQ(bytes.blue, 0);
+    EXPECT_EQ(bytes.alpha, 127);
+    // A colour change of a page multiplying and offsetting by NaN.
+    const RwColourF colour = {200, 100, 50, 255};
+    const RwColourF colours[4] = {colour, colour, colour, colour};
+    const RwColourF multiplier = {nan, 1, 1, nan}, offset = {0, nan, 0, 0};
+    Rt2dPaint_TransformColours(paint, colours, &multiplier, &offset);
+    EXPECT_EQ(paint->packed.red, 0);
+    EXPECT_EQ(paint->packed.green, 0);
+    EXPECT_EQ(paint->packed.blue, 50);
+    EXPECT_EQ(paint->packed.alpha, 0);
 }
 
 TEST_F(PaintTest, ReadTakesTheFieldsAndClampsTexturesOfOddSizes) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver_fixture.h"
+#include "engine/core/im3d.h"
 #include "engine/d3d9/system_handler.h"
 #include "golden_logs.h"
 
@@ -58,6 +59,21 @@ int32_t FullScreenMode(uint32_t rasterFormat) {
         if (mode.flags == 1 && static_cast<uint32_t>(mode.format) == rasterFormat) return i;
     }
     return -1;
+}
+
+// An engine's term puts back every hook the driver installed: the driver
+// runs twice in one program, and an engine on the scripted driver between
+// the runs never reaches the Direct3D driver's immediate-mode hooks.
+TEST_F(DriverTest, EnginesStartAndStopAnyNumberOfTimesInOneProgram) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(Start());
+        EXPECT_NE(RwInstantDraw_GetDriver(), nullptr);
+        TearDown();
+        EXPECT_EQ(RwInstantDraw_GetDriver(), nullptr) << "the hooks went with the engine";
+        ASSERT_TRUE(test::StartEngine());
+        test::StopEngine();
+    }
 }
 
 TEST_F(DriverTest, StartAndStopSendTheGoldenSequences) {

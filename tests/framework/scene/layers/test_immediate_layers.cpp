@@ -106,6 +106,7 @@ TEST_F(ImmediateLayerTest, IndexedBatchesGetDisjointRanges) {
 
 TEST(LayerArray, GrowsToMultiplesOfSixteen) {
     test::RecordingBackend_Use();
+    RwDxDriver_Install();  // an engine's term takes the driver's hooks away
     ASSERT_TRUE(RwKernel_Init(test::TestMemory::Funcs(), 0, 0x400000));
     {
         LayerArray<int32_t> array;
