@@ -5,7 +5,6 @@
 // text searches; nothing is expanded, fetched or looked up.
 
 #include <string>
-#include <string_view>
 
 #include "framework/scene/xml_node.h"
 
@@ -35,8 +34,6 @@ public:
     void ParseText(const std::string& text, XmlNode* parent, XmlNode* previous);
 
 private:
-    void ParseLevel(std::string_view text, XmlNode* parent, XmlNode* previous, int depth);
-
     XmlNode* first_ = nullptr;
     std::string fileName_;
 };
