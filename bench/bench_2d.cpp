@@ -177,7 +177,7 @@ void GlyphQuads(benchmark::State& state, int64_t) {
 
 void Register2dBenchmarks() {
     Register("2d_flatten", FlattenCubics, 0);
-    for (int64_t points : {100, 1000, 5000}) {
+    for (int64_t points : {100, 500, 1000, 5000}) {
         Register("2d_triangulate/" + std::to_string(points), Triangulate, points);
         if (Smoke()) break;
     }
