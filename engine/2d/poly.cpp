@@ -32,15 +32,18 @@ RwBlockPool* gNodePool = nullptr;
 RwBlockPool* gPolygonPool = nullptr;
 
 // The points by place: a grid of cells over their bounds, each listing its
-// points, so that a search for points inside a triangle reads the cells
-// under it rather than the whole ring.
+// points still in some ring, so that a search for points inside a triangle
+// reads the cells under it rather than the whole ring.
 struct PointGrid {
     int32_t columns, rows;
     float left, top, cellsPerWidth, cellsPerHeight;
-    int32_t* cellStarts;  // columns * rows + 1
+    int32_t* cellStarts;  // columns * rows
+    int32_t* cellCounts;
     int32_t* cellPoints;
-    // By point: the tag of the ring it is in, and its node there.
+    // By point: the tag of the ring it is in, its node there, and how many
+    // waiting rings end a cut at it.
     int32_t* tags;
+    int32_t* waitingEnds;
     VertexNode** nodes;
 };
 
@@ -78,6 +81,9 @@ bool push(Triangulation& t, const Polygon& ring) {
     *polygon = ring;
     polygon->nextWork = t.work;
     t.work = polygon;
+    if (t.grid)
+        for (const VertexNode* end : ring.ends)
+            if (end) ++t.grid->waitingEnds[end->index];
     return true;
 }
 
@@ -92,6 +98,29 @@ void tagRing(const Triangulation& t, VertexNode* first, int32_t count, int32_t t
 }
 
 bool bounded(float v) { return std::fabs(v) <= 1e18f; }
+
+size_t cellOf(const PointGrid& grid, const Rt2dSegment& point) {
+    const int32_t column =
+        std::min(int32_t((point.x - grid.left) * grid.cellsPerWidth), grid.columns - 1);
+    const int32_t row =
+        std::min(int32_t((point.y - grid.top) * grid.cellsPerHeight), grid.rows - 1);
+    return size_t(row) * size_t(grid.columns) + size_t(column);
+}
+
+// An ear's tip leaves every ring unless a waiting ring ends a cut at it; it
+// leaves its cell too, so later searches do not read it again.
+void dropTip(const Triangulation& t, const VertexNode* tip) {
+    PointGrid* grid = t.grid;
+    if (!grid || grid->waitingEnds[tip->index] > 0) return;
+    const size_t c = cellOf(*grid, t.points[tip->index]);
+    int32_t* cell = grid->cellPoints + grid->cellStarts[c];
+    int32_t& count = grid->cellCounts[c];
+    for (int32_t i = 0; i < count; ++i) {
+        if (cell[i] != tip->index) continue;
+        cell[i] = cell[--count];
+        return;
+    }
+}
 
 // The grid for the outline's points, or null where a scan is as good (few
 // points) or the bounds are too large or small for the search's error
@@ -112,7 +141,7 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first
     const int32_t columns = right - left < 1e-18f ? 1 : side,
                   rows = bottom - top < 1e-18f ? 1 : side;
     const size_t cells = size_t(columns) * size_t(rows);
-    const size_t bytes = sizeof(PointGrid) + (cells + 1 + 2 * size_t(count)) * sizeof(int32_t) +
+    const size_t bytes = sizeof(PointGrid) + (2 * cells + 3 * size_t(count)) * sizeof(int32_t) +
                          size_t(count) * sizeof(VertexNode*);
     auto* grid = static_cast<PointGrid*>(RwKernel_Malloc(bytes, kHint));
     if (!grid) return nullptr;
@@ -124,21 +153,23 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first
     grid->cellsPerHeight = rows > 1 ? float(rows) / (bottom - top) : 0.0f;
     grid->nodes = reinterpret_cast<VertexNode**>(grid + 1);
     grid->cellStarts = reinterpret_cast<int32_t*>(grid->nodes + count);
-    grid->cellPoints = grid->cellStarts + cells + 1;
+    grid->cellCounts = grid->cellStarts + cells;
+    grid->cellPoints = grid->cellCounts + cells;
     grid->tags = grid->cellPoints + count;
-    std::fill(grid->cellStarts, grid->cellStarts + cells + 1, 0);
-    const auto cellOf = [&](int32_t i) {
-        const int32_t column =
-            std::min(int32_t((points[i].x - left) * grid->cellsPerWidth), columns - 1);
-        const int32_t row = std::min(int32_t((points[i].y - top) * grid->cellsPerHeight), rows - 1);
-        return size_t(row) * size_t(columns) + size_t(column);
-    };
-    for (int32_t i = 0; i < count; ++i) ++grid->cellStarts[cellOf(i) + 1];
-    for (size_t c = 0; c < cells; ++c) grid->cellStarts[c + 1] += grid->cellStarts[c];
-    for (int32_t i = 0; i < count; ++i) grid->cellPoints[grid->cellStarts[cellOf(i)]++] = i;
-    // The filling moved each start to the next cell's; move them back.
-    for (size_t c = cells; c > 0; --c) grid->cellStarts[c] = grid->cellStarts[c - 1];
-    grid->cellStarts[0] = 0;
+    grid->waitingEnds = grid->tags + count;
+    std::fill(grid->cellCounts, grid->cellCounts + cells, 0);
+    std::fill(grid->waitingEnds, grid->waitingEnds + count, 0);
+    for (int32_t i = 0; i < count; ++i) ++grid->cellCounts[cellOf(*grid, points[i])];
+    int32_t start = 0;
+    for (size_t c = 0; c < cells; ++c) {
+        grid->cellStarts[c] = start;
+        start += grid->cellCounts[c];
+        grid->cellCounts[c] = 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t c = cellOf(*grid, points[i]);
+        grid->cellPoints[grid->cellStarts[c] + grid->cellCounts[c]++] = i;
+    }
     for (int32_t i = 0; i < count; ++i, first = first->next) {
         grid->tags[first->index] = 0;
         grid->nodes[first->index] = first;
@@ -184,36 +215,76 @@ VertexNode* convexCorner(const Triangulation& t, const Polygon& polygon) {
 // a, b, c. Each computed edge lies within a few rounding units of angle of
 // the true one through its first point, so what the tests let in lies
 // within the triangle grown by that angle times its size over the sine of
-// its sharpest corner: the margin added to its bounds.
-struct CellRange {
-    int32_t column0, column1, row0, row1;
-};
+// its sharpest corner: the margin. By rows of the grid, and in each row the
+// columns under the grown triangle.
+class CellsUnder {
+public:
+    CellsUnder(const Triangulation& t, const VertexNode* a, const VertexNode* b,
+               const VertexNode* c)
+        : grid_(*t.grid) {
+        const VertexNode* corners[3] = {a, b, c};
+        for (int i = 0; i < 3; ++i) {
+            x_[i] = t.points[corners[i]->index].x;
+            y_[i] = t.points[corners[i]->index].y;
+        }
+        const double abx = x_[1] - x_[0], aby = y_[1] - y_[0], acx = x_[2] - x_[0],
+                     acy = y_[2] - y_[0];
+        const double bcx = x_[2] - x_[1], bcy = y_[2] - y_[1];
+        const double longest =
+            std::max({abx * abx + aby * aby, acx * acx + acy * acy, bcx * bcx + bcy * bcy});
+        const double twiceArea = std::fabs(abx * acy - aby * acx);
+        margin_ = twiceArea > 0.0 ? 64.0 * FLT_EPSILON * longest * std::sqrt(longest) / twiceArea
+                                  : HUGE_VAL;
+        row0 = Cell(std::min({y_[0], y_[1], y_[2]}) - margin_, grid_.top, grid_.cellsPerHeight,
+                    grid_.rows, -1);
+        row1 = Cell(std::max({y_[0], y_[1], y_[2]}) + margin_, grid_.top, grid_.cellsPerHeight,
+                    grid_.rows, 1);
+    }
 
-CellRange cellsUnder(const Triangulation& t, const VertexNode* a, const VertexNode* b,
-                     const VertexNode* c) {
-    const PointGrid& grid = *t.grid;
-    const Rt2dSegment &pa = t.points[a->index], &pb = t.points[b->index], &pc = t.points[c->index];
-    const double abx = double(pb.x) - pa.x, aby = double(pb.y) - pa.y;
-    const double acx = double(pc.x) - pa.x, acy = double(pc.y) - pa.y;
-    const double bcx = double(pc.x) - pb.x, bcy = double(pc.y) - pb.y;
-    const double longest =
-        std::max({abx * abx + aby * aby, acx * acx + acy * acy, bcx * bcx + bcy * bcy});
-    const double twiceArea = std::fabs(abx * acy - aby * acx);
-    const CellRange all{0, grid.columns - 1, 0, grid.rows - 1};
-    if (!(twiceArea > 0.0)) return all;
-    const double margin = 64.0 * FLT_EPSILON * longest * std::sqrt(longest) / twiceArea;
+    // The columns of the row that the grown triangle covers; false when it
+    // misses the row.
+    bool Columns(int32_t row, int32_t* column0, int32_t* column1) const {
+        double low = -HUGE_VAL, high = HUGE_VAL;
+        if (grid_.cellsPerHeight > 0.0f) {
+            low = grid_.top + double(row - 1) / grid_.cellsPerHeight - margin_;
+            high = grid_.top + double(row + 2) / grid_.cellsPerHeight + margin_;
+        }
+        double left = HUGE_VAL, right = -HUGE_VAL;
+        for (int i = 0; i < 3; ++i) {
+            const double px = x_[i], py = y_[i], qx = x_[(i + 1) % 3], qy = y_[(i + 1) % 3];
+            double from = 0.0, to = 1.0;
+            if (py == qy) {
+                if (py < low || py > high) continue;
+            } else {
+                const double u = (low - py) / (qy - py), v = (high - py) / (qy - py);
+                from = std::max(from, std::min(u, v));
+                to = std::min(to, std::max(u, v));
+                if (from > to) continue;
+            }
+            for (const double along : {from, to}) {
+                left = std::min(left, px + (qx - px) * along);
+                right = std::max(right, px + (qx - px) * along);
+            }
+        }
+        if (left > right) return false;
+        *column0 = Cell(left - margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, -1);
+        *column1 = Cell(right + margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, 1);
+        return true;
+    }
+
+    int32_t row0, row1;
+
+private:
     // One cell more each way covers the rounding of the points' own cells.
-    const auto cell = [](double at, float origin, float perCell, int32_t cells, int32_t widen) {
+    static int32_t Cell(double at, float origin, float perCell, int32_t cells, int32_t widen) {
         const double scaled = (at - origin) * perCell + widen;
         return scaled <= 0.0 ? 0 : scaled >= double(cells - 1) ? cells - 1 : int32_t(scaled);
-    };
-    return CellRange{
-        cell(std::min({pa.x, pb.x, pc.x}) - margin, grid.left, grid.cellsPerWidth, grid.columns,
-             -1),
-        cell(std::max({pa.x, pb.x, pc.x}) + margin, grid.left, grid.cellsPerWidth, grid.columns, 1),
-        cell(std::min({pa.y, pb.y, pc.y}) - margin, grid.top, grid.cellsPerHeight, grid.rows, -1),
-        cell(std::max({pa.y, pb.y, pc.y}) + margin, grid.top, grid.cellsPerHeight, grid.rows, 1)};
-}
+    }
+
+    const PointGrid& grid_;
+    double x_[3], y_[3];
+    double margin_;
+};
 
 // innerVertex through the grid: the same tests on the ring's points in the
 // cells under the triangle; of equal distances the first in ring order from
@@ -223,25 +294,29 @@ VertexNode* innerVertexByGrid(const Triangulation& t, const Polygon& polygon, Ve
     const PointGrid& grid = *t.grid;
     const VertexNode *b = a->next, *c = b->next;
     const int32_t start = c->next->index;
-    const CellRange range = cellsUnder(t, a, b, c);
+    const CellsUnder cells(t, a, b, c);
     int32_t best = -1, bestOffset = 0;
     float bestDistance = 0.0f;
-    for (int32_t row = range.row0; row <= range.row1; ++row) {
-        const int32_t* cellStart = grid.cellStarts + size_t(row) * size_t(grid.columns);
-        for (int32_t i = cellStart[range.column0]; i < cellStart[range.column1 + 1]; ++i) {
-            const int32_t x = grid.cellPoints[i];
-            if (grid.tags[x] != polygon.tag || x == a->index || x == b->index || x == c->index)
-                continue;
-            const VertexNode* node = grid.nodes[x];
-            if (side(t, ab, node) <= 0.0f || side(t, bc, node) <= 0.0f) continue;
-            const float d = side(t, ca, node);
-            if (!(d > 0.0f)) continue;
-            const int32_t offset = x >= start ? x - start : x - start + t.pointCount;
-            if (best < 0 || d > bestDistance || (d == bestDistance && offset < bestOffset)) {
-                best = x;
-                bestDistance = d;
-                bestOffset = offset;
-            }
+    const auto consider = [&](int32_t x) {
+        if (grid.tags[x] != polygon.tag || x == a->index || x == b->index || x == c->index) return;
+        const VertexNode* node = grid.nodes[x];
+        if (side(t, ab, node) <= 0.0f || side(t, bc, node) <= 0.0f) return;
+        const float d = side(t, ca, node);
+        if (!(d > 0.0f)) return;
+        const int32_t offset = x >= start ? x - start : x - start + t.pointCount;
+        if (best < 0 || d > bestDistance || (d == bestDistance && offset < bestOffset)) {
+            best = x;
+            bestDistance = d;
+            bestOffset = offset;
+        }
+    };
+    for (int32_t row = cells.row0; row <= cells.row1; ++row) {
+        int32_t column0, column1;
+        if (!cells.Columns(row, &column0, &column1)) continue;
+        const size_t rowStart = size_t(row) * size_t(grid.columns);
+        for (size_t cell = rowStart + size_t(column0); cell <= rowStart + size_t(column1); ++cell) {
+            const int32_t* points = grid.cellPoints + grid.cellStarts[cell];
+            for (int32_t i = 0; i < grid.cellCounts[cell]; ++i) consider(points[i]);
         }
     }
     return best < 0 ? nullptr : grid.nodes[best];
@@ -317,6 +392,7 @@ void step(Triangulation& t, Polygon& polygon) {
     VertexNode* inner = innerVertex(t, polygon, a);
     VertexNode* p = inner ? a->next : a;
     VertexNode* q = inner ? inner : a->next->next;
+    if (!inner) dropTip(t, a->next);
     // Once both halves are queued the nodes belong to them.
     if (split(t, polygon, p, q)) polygon = Polygon{};
     freeRing(&polygon);
@@ -387,7 +463,11 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
         t.work = next->nextWork;
         Polygon polygon = *next;
         RwKernel_PoolFree(gPolygonPool, next);
-        for (VertexNode* end : polygon.ends) tagPoint(t, end, polygon.tag);
+        for (VertexNode* end : polygon.ends) {
+            if (!end || !t.grid) continue;
+            tagPoint(t, end, polygon.tag);
+            --t.grid->waitingEnds[end->index];
+        }
         step(t, polygon);
     }
     if (t.grid) RwKernel_Free(t.grid);
