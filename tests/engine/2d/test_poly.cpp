@@ -158,15 +158,24 @@ TEST_F(PolyTest, ConvexAndConcaveShapesCoverThemselvesInTheirWinding) {
     }
 }
 
-TEST_F(PolyTest, StarShapedPolygonsGiveAllTheirTriangles) {
+// Stars of 5, 40, 300 and 2000 points at random radii, always the same.
+std::vector<std::vector<Point>> Stars() {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> radius(0.2f, 1.0f);
+    std::vector<std::vector<Point>> stars;
     for (int32_t n : {5, 40, 300, 2000}) {
-        std::vector<Point> star;
+        std::vector<Point>& star = stars.emplace_back();
         for (int32_t i = 0; i < n; ++i) {
             const float angle = 6.2831853f * float(i) / float(n), r = radius(random);
             star.push_back({r * std::cos(angle), r * std::sin(angle)});
         }
+    }
+    return stars;
+}
+
+TEST_F(PolyTest, StarShapedPolygonsGiveAllTheirTriangles) {
+    for (const std::vector<Point>& star : Stars()) {
+        const auto n = int32_t(star.size());
         const std::vector<int32_t> t = Triangulate(star);
         EXPECT_EQ(t.size(), size_t(3 * (n - 2))) << n;
         float sum = 0;
@@ -221,16 +230,7 @@ TEST_F(PolyTest, TrianglesAreTheReferenceScansOnTestAndGeneratedOutlines) {
     std::vector<std::vector<Point>> outlines = GeneratedOutlines();
     outlines.push_back({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     outlines.push_back({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> radius(0.2f, 1.0f);
-    for (int32_t n : {5, 40, 300, 2000}) {
-        std::vector<Point> star;
-        for (int32_t i = 0; i < n; ++i) {
-            const float angle = 6.2831853f * float(i) / float(n), r = radius(random);
-            star.push_back({r * std::cos(angle), r * std::sin(angle)});
-        }
-        outlines.push_back(star);
-    }
+    for (const std::vector<Point>& star : Stars()) outlines.push_back(star);
     for (size_t i = 0; i < outlines.size(); ++i) {
         const std::vector<int32_t> triangles = Triangulate(outlines[i]);
         EXPECT_EQ(triangles, ReferenceTriangles(outline))
