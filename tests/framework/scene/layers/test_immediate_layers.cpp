@@ -142,6 +142,8 @@ TEST_F(ImmediateLayerTest, TriangleBatchesWithoutCommandsBetweenAreOneIndexedLis
 
 TEST(LayerArray, GrowsToMultiplesOfSixteen) {
     test::RecordingBackend_Use();
+    // Run first, no other test has installed the driver yet.
+    RwDxDriver_Install();
     ASSERT_TRUE(RwKernel_Init(test::TestMemory::Funcs(), 0, 0x400000));
     {
         LayerArray<int32_t> array;
