@@ -232,9 +232,14 @@ public:
         const double bcx = x_[2] - x_[1], bcy = y_[2] - y_[1];
         const double longest =
             std::max({abx * abx + aby * aby, acx * acx + acy * acy, bcx * bcx + bcy * bcy});
+        const double shortest =
+            std::min({abx * abx + aby * aby, acx * acx + acy * acy, bcx * bcx + bcy * bcy});
         const double twiceArea = std::fabs(abx * acy - aby * acx);
-        margin_ = twiceArea > 0.0 ? 64.0 * FLT_EPSILON * longest * std::sqrt(longest) / twiceArea
-                                  : HUGE_VAL;
+        // An edge so short that its squared length leaves the float range
+        // has no such bound: then every cell is read.
+        margin_ = twiceArea > 0.0 && shortest > 1e-30
+                      ? 64.0 * FLT_EPSILON * longest * std::sqrt(longest) / twiceArea
+                      : HUGE_VAL;
         row0 = Cell(std::min({y_[0], y_[1], y_[2]}) - margin_, grid_.top, grid_.cellsPerHeight,
                     grid_.rows, -1);
         row1 = Cell(std::max({y_[0], y_[1], y_[2]}) + margin_, grid_.top, grid_.cellsPerHeight,
