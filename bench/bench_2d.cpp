@@ -1,9 +1,10 @@
 // The 2D toolkit's hot paths beside their baselines: flattening cubics at
-// half a pixel against evaluating them at 128 even steps, ear clipping
-// against one signed-area pass over the same points, and bitmap text quads
-// against copying their vertex bytes. Allocations are counted through the
-// engine's memory functions: the draw paths make none.
+// the toolkit's tolerance against even steps as few as meet that tolerance,
+// ear clipping against textbook ear clipping of the same outline, and bitmap
+// text quads against copying their vertex bytes. Allocations are counted
+// through the engine's memory functions: the draw paths make none.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "bench/bench_2d_engine.h"
 #include "bench/pair.h"
+#include "engine/2d/kit.h"
 #include "engine/2d/outline.h"
 #include "engine/2d/paint.h"
 #include "engine/2d/poly.h"
@@ -38,10 +40,26 @@ std::vector<Cubic> randomCubics() {
     return cubics;
 }
 
-void EvaluateCubics128(const std::vector<Cubic>& cubics, std::vector<float>& points) {
+// Even steps for a chord error within the squared tolerance: a chord of a
+// curve whose second derivative stays below m strays at most m / (8 n^2)
+// over n steps; no more steps than the adaptive flattening's deepest split.
+int32_t EvenSteps(const Cubic& c, float squaredTolerance, int32_t most) {
+    const auto second = [&](int i) {
+        const float x = c.p[i] - 2 * c.p[i + 2] + c.p[i + 4],
+                    y = c.p[i + 1] - 2 * c.p[i + 3] + c.p[i + 5];
+        return std::sqrt(x * x + y * y);
+    };
+    const float m = 6.0f * std::max(second(0), second(2)), tolerance = std::sqrt(squaredTolerance);
+    if (tolerance <= 0.0f) return most;
+    return std::clamp(int32_t(std::ceil(std::sqrt(m / (8.0f * tolerance)))), 1, most);
+}
+
+void EvaluateCubicsEvenly(const std::vector<Cubic>& cubics, float squaredTolerance, int32_t most,
+                          std::vector<float>& points) {
     for (const Cubic& c : cubics) {
-        for (int i = 0; i <= 128; ++i) {
-            const float t = float(i) / 128.0f, s = 1.0f - t;
+        const int32_t steps = EvenSteps(c, squaredTolerance, most);
+        for (int i = 0; i <= steps; ++i) {
+            const float t = float(i) / float(steps), s = 1.0f - t;
             const float a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
             points[size_t(2 * i)] = a * c.p[0] + b * c.p[2] + d * c.p[4] + e * c.p[6];
             points[size_t(2 * i + 1)] = a * c.p[1] + b * c.p[3] + d * c.p[5] + e * c.p[7];
@@ -70,7 +88,9 @@ void FlattenCubics(benchmark::State& state, int64_t) {
         Rt2dOutline_CurveTo(outline, c.p[2], c.p[3], c.p[4], c.p[5], c.p[6], c.p[7]);
         outlines.push_back(Rt2dOutline_ToFixed(outline));
     }
-    std::vector<float> points(2 * 129);
+    const float squaredTolerance = Rt2dKit_GetTolerance();
+    const int32_t most = 1 << Rt2dKit.subdivisionDepth;
+    std::vector<float> points(size_t(2 * (most + 1)));
     int64_t lines = 0, allocations = 0;
     // One pass first so the scratch outline has grown to its size.
     for (Rt2dOutline* outline : outlines) Rt2dOutline_Flatten(Rt2dOutline_ResetScratch(), outline);
@@ -85,7 +105,7 @@ void FlattenCubics(benchmark::State& state, int64_t) {
             }
         }));
         allocations += gAllocations - before;
-        clock.Baseline([&] { EvaluateCubics128(cubics, points); });
+        clock.Baseline([&] { EvaluateCubicsEvenly(cubics, squaredTolerance, most, points); });
     }
     for (Rt2dOutline* outline : outlines) Rt2dOutline_Destroy(outline);
     benchmark::DoNotOptimize(lines);
@@ -105,13 +125,46 @@ Rt2dOutline* randomStar(int32_t n) {
     return Rt2dOutline_ToFixed(Rt2dOutline_ClosePath(outline));
 }
 
-float SignedArea(const Rt2dOutline* star, int32_t n) {
-    float area = 0.0f;
-    for (int32_t i = 0; i < n; ++i) {
-        const Rt2dSegment &a = star->segments[i], &b = star->segments[i + 1];
-        area += a.x * b.y - b.x * a.y;
+// Textbook ear clipping: cut the next corner that turns the outline's way
+// and holds no other remaining point, until a triangle is left.
+int32_t ClipEars(const Rt2dOutline* star, int32_t n, std::vector<int32_t>& ring, int32_t* indices) {
+    const Rt2dSegment* p = star->segments;
+    const auto cross = [&](int32_t a, int32_t b, int32_t c) {
+        return (p[b].x - p[a].x) * (p[c].y - p[a].y) - (p[c].x - p[a].x) * (p[b].y - p[a].y);
+    };
+    float twiceArea = 0.0f;
+    for (int32_t i = 0; i < n; ++i) twiceArea += p[i].x * p[i + 1].y - p[i + 1].x * p[i].y;
+    const float sign = twiceArea < 0.0f ? -1.0f : 1.0f;
+    ring.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) ring[size_t(i)] = i;
+    int32_t triangles = 0;
+    for (size_t at = 0, tried = 0; ring.size() > 3 && tried < ring.size();) {
+        const size_t m = ring.size();
+        const int32_t a = ring[(at + m - 1) % m], b = ring[at], c = ring[(at + 1) % m];
+        bool ear = sign * cross(a, b, c) > 0.0f;
+        for (size_t j = 0; ear && j < m; ++j) {
+            const int32_t x = ring[j];
+            ear = x == a || x == b || x == c || sign * cross(a, b, x) < 0.0f ||
+                  sign * cross(b, c, x) < 0.0f || sign * cross(c, a, x) < 0.0f;
+        }
+        if (!ear) {
+            at = (at + 1) % m;
+            ++tried;
+            continue;
+        }
+        int32_t* out = indices + 3 * triangles++;
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        ring.erase(ring.begin() + ptrdiff_t(at));
+        at = at % ring.size();
+        tried = 0;
     }
-    return area;
+    if (ring.size() == 3) {
+        std::copy(ring.begin(), ring.end(), indices + 3 * triangles);
+        ++triangles;
+    }
+    return triangles;
 }
 
 void Triangulate(benchmark::State& state, int64_t points) {
@@ -120,9 +173,11 @@ void Triangulate(benchmark::State& state, int64_t points) {
     const int32_t n = int32_t(points);
     Rt2dOutline* star = randomStar(n);
     std::vector<int32_t> indices(size_t(3 * n));
+    std::vector<int32_t> ring;
+    ring.reserve(size_t(n));
     int32_t triangles = 0;
     Rt2dPoly_Triangulate(star, &triangles, indices.data());
-    if (triangles != n - 2) {
+    if (triangles != n - 2 || ClipEars(star, n, ring, indices.data()) != n - 2) {
         Rt2dOutline_Destroy(star);
         return state.SkipWithError("the star did not triangulate fully");
     }
@@ -132,7 +187,10 @@ void Triangulate(benchmark::State& state, int64_t points) {
             Rt2dPoly_Triangulate(star, &triangles, indices.data());
             benchmark::DoNotOptimize(indices.data());
         }));
-        clock.Baseline([&] { benchmark::DoNotOptimize(SignedArea(star, n)); });
+        clock.Baseline([&] {
+            benchmark::DoNotOptimize(ClipEars(star, n, ring, indices.data()));
+            benchmark::ClobberMemory();
+        });
     }
     Rt2dOutline_Destroy(star);
     ReportRates(state, clock, n, "points/s");
@@ -177,7 +235,7 @@ void GlyphQuads(benchmark::State& state, int64_t) {
 
 void Register2dBenchmarks() {
     Register("2d_flatten", FlattenCubics, 0);
-    for (int64_t points : {100, 1000, 5000}) {
+    for (int64_t points : {100, 500, 1000, 5000}) {
         Register("2d_triangulate/" + std::to_string(points), Triangulate, points);
         if (Smoke()) break;
     }

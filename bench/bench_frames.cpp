@@ -1,8 +1,9 @@
 // frame_gl: the same scene on the OpenGL device at 1024 x 768, against the
 // same vertices and indices drawn by a minimal raw OpenGL program.
-// frame_recording: device calls and state sets of one camera update of 500
-// drawables on the recording device, the first frame against the second
-// (which must send no state that did not change); im2d_quads: 10k textured
+// frame_recording/calls: one camera update of 500 drawables on the recording
+// device, against handing the same number of calls to a device that only
+// counts them; frame_recording/states: the state sets of a second identical
+// frame against those of them that change a value; im2d_quads: 10k textured
 // quads a frame through immediate 2D, against writing the same vertex bytes.
 
 #include <epoxy/gl.h>
@@ -66,6 +67,17 @@ FrameCounts Count(const std::vector<std::string>& lines, std::map<std::string, s
     return counts;
 }
 
+// A device that only counts the calls it is handed.
+class CountingDevice {
+public:
+    virtual ~CountingDevice() = default;
+    virtual void Call() { ++calls_; }
+    int64_t Calls() const { return calls_; }
+
+private:
+    int64_t calls_ = 0;
+};
+
 void FrameRecording(benchmark::State& state, int64_t statesRow) {
     EngineSession session(Device::recording);
     if (!session.Started()) return state.SkipWithError("engine did not start");
@@ -82,20 +94,36 @@ void FrameRecording(benchmark::State& state, int64_t statesRow) {
     const FrameCounts second = Count(log.Lines(), &last);
     if (first.draws == 0 || second.draws != first.draws)
         return state.SkipWithError("the frames draw differently");
+    CountingDevice counting;
+    CountingDevice* device = &counting;
+    benchmark::DoNotOptimize(device);
+    const auto calls = int64_t(second.calls);
     PairClock clock;
     for (auto _ : state) {
         log.Clear();
         state.SetIterationTime(clock.Engine([&] { scene.Draw(); }));
+        clock.Baseline([&] {
+            for (int64_t i = 0; i < calls; ++i) {
+                benchmark::DoNotOptimize(device);
+                device->Call();
+            }
+        });
     }
+    benchmark::DoNotOptimize(device->Calls());
     log.Clear();
     if (statesRow) {
-        Report(state, second.stateSets / second.draws, first.stateSets / first.draws,
-               "sets/draw|redundant/draw", Better::lower);
+        Report(state, second.stateSets / second.draws,
+               (second.stateSets - second.redundant) / second.draws, "sets/draw|redundant/draw",
+               Better::lower);
         state.counters["aside"] = second.redundant / second.draws;
         state.counters["asideBaseline"] = 0.0;
     } else {
-        Report(state, second.calls / drawables, first.calls / drawables, "calls/drawable",
+        const auto iterations = double(state.iterations());
+        Report(state, 1e3 * clock.EngineSeconds() / iterations,
+               1e3 * clock.BaselineSeconds() / iterations, "ms/frame|calls/drawable",
                Better::lower);
+        state.counters["aside"] = second.calls / drawables;
+        state.counters["asideBaseline"] = second.calls / drawables;
     }
 }
 

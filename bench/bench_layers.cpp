@@ -1,9 +1,12 @@
 // layers_frame: one frame through the render layers on the recording
 // device: 5000 atomics (sky box, bucketed and distance-sorted) routed and
-// drawn with their material states, and 2000 quads in "Layer_2D"; against
-// calling the same render callbacks and the engine's 2D primitive directly.
-// Figures: atomics per second, quads per second beside.
+// drawn with their material states, and 2000 quads in "Layer_2D" with a
+// state change every 100; against calling the same render callbacks and
+// drawing the quads as a caller batching by hand would: one indexed
+// triangle list per run of 100. Figures: atomics per second, quads per
+// second beside.
 
+#include <algorithm>
 #include <vector>
 
 #include "bench/engine_session.h"
@@ -35,7 +38,8 @@ RpDrawable* CountRender(RpDrawable* atomic) {
 }
 
 bool AttachFramework() {
-    return RegisterFrameworkPlugins({FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL, FW_ID_CAMERA, 0}) == 1;
+    return RegisterFrameworkPlugins(
+               {FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL, FW_ID_CAMERA, 0}) == 1;
 }
 
 struct LayerScene {
@@ -63,8 +67,9 @@ struct LayerScene {
             atomic->render = CountRender;
             // 2% sky box, 58% bucketed over four layers, 40% sorted over two.
             const int32_t share = i % 50;
-            FwAtomicData_Of(atomic)->layerIndex =
-                uint8_t(share == 0 ? LAYER_SKY_BOX : share < 30 ? LAYER_W0 + share % 4 : LAYER_X0 + share % 2);
+            FwAtomicData_Of(atomic)->layerIndex = uint8_t(share == 0   ? LAYER_SKY_BOX
+                                                          : share < 30 ? LAYER_W0 + share % 4
+                                                                       : LAYER_X0 + share % 2);
             list.push_back(atomic);
         }
         LayerManager::SetupClump(clump);
@@ -72,7 +77,8 @@ struct LayerScene {
     ~LayerScene() {
         RpClump_Destroy(clump);
         RpGeomData_Destroy(geometry);
-        for (RwSurface* raster : {camera->frameBuffer, camera->depthBuffer}) RwSurface_Destroy(raster);
+        for (RwSurface* raster : {camera->frameBuffer, camera->depthBuffer})
+            RwSurface_Destroy(raster);
         RwXform* frame = camera->object.xform;
         RwAttachable_DetachXform(&camera->object);
         RwCamera_Destroy(camera);
@@ -86,7 +92,8 @@ struct LayerScene {
 
 void LayersFrame(benchmark::State& state, int64_t) {
     EngineSession session(Device::recording, 640, 480, AttachFramework);
-    if (!session.Started() || !LayerManager::Init()) return state.SkipWithError("engine did not start");
+    if (!session.Started() || !LayerManager::Init())
+        return state.SkipWithError("engine did not start");
     const int32_t atomics = Smoke() ? 50 : 5000, quads = Smoke() ? 20 : 2000;
     {
         LayerScene scene(atomics);
@@ -94,13 +101,18 @@ void LayersFrame(benchmark::State& state, int64_t) {
         for (size_t i = 0; i < vertices.size(); ++i) {
             vertices[i] = {float(i % 600), float(i % 400), 0.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f};
         }
+        constexpr int32_t kRun = 100;
+        std::vector<uint16_t> runIndices;
+        for (int32_t q = 0; q < kRun; ++q)
+            for (const int corner : {0, 1, 2, 1, 3, 2})
+                runIndices.push_back(uint16_t(4 * q + corner));
         auto* twoD = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
         const RwDriver& driver = RwEngine->driver;
         auto layered = [&] {
             RwCamera_BeginUpdate(scene.camera);
             for (RpDrawable* atomic : scene.list) atomic->render(atomic);
             for (int32_t q = 0; q < quads; ++q) {
-                if (q % 100 == 0) twoD->SetState(9, 1 + (q / 100) % 2);
+                if (q % kRun == 0) twoD->SetState(9, 1 + (q / kRun) % 2);
                 RwDxIm2DVertex* v = twoD->AllocVertices(4, 4);
                 for (int k = 0; k < 4; ++k) v[k] = vertices[size_t(4 * q + k)];
             }
@@ -110,9 +122,11 @@ void LayersFrame(benchmark::State& state, int64_t) {
             LayerManager::SetHooksEnabled(false);
             RwCamera_BeginUpdate(scene.camera);
             for (RpDrawable* atomic : scene.list) CountRender(atomic);
-            for (int32_t q = 0; q < quads; ++q) {
-                if (q % 100 == 0) driver.setRenderState(9, reinterpret_cast<void*>(intptr_t(1 + (q / 100) % 2)));
-                driver.im2dPrimitive(4, &vertices[size_t(4 * q)], 4);
+            for (int32_t q = 0; q < quads; q += kRun) {
+                driver.setRenderState(9, reinterpret_cast<void*>(intptr_t(1 + (q / kRun) % 2)));
+                const int32_t run = std::min(kRun, quads - q);
+                driver.im2dIndexedPrimitive(3, &vertices[size_t(4 * q)], 4 * run, runIndices.data(),
+                                            6 * run);
             }
             RwCamera_EndUpdate(scene.camera);
             LayerManager::SetHooksEnabled(true);

@@ -1,5 +1,7 @@
 #include "engine/2d/poly.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/2d/outline.h"
@@ -15,15 +17,35 @@ struct VertexNode {
     int32_t index;
 };
 
-// A ring of vertex nodes waiting on the work list.
+// A ring of vertex nodes waiting on the work list. Its points carry its tag
+// while it is worked on; the two ends of the cut that made it may have been
+// tagged by the other half meanwhile and are tagged again when it comes up.
 struct Polygon {
     int32_t count;
     VertexNode* first;
     Polygon* nextWork;
+    int32_t tag;
+    VertexNode* ends[2];
 };
 
 RwBlockPool* gNodePool = nullptr;
 RwBlockPool* gPolygonPool = nullptr;
+
+// The points by place: a grid of cells over their bounds, each listing its
+// points still in some ring, so that a search for points inside a triangle
+// reads the cells under it rather than the whole ring.
+struct PointGrid {
+    int32_t columns, rows;
+    float left, top, cellsPerWidth, cellsPerHeight;
+    int32_t* cellStarts;  // columns * rows
+    int32_t* cellCounts;
+    int32_t* cellPoints;
+    // By point: the tag of the ring it is in, its node there, and how many
+    // waiting rings end a cut at it.
+    int32_t* tags;
+    int32_t* waitingEnds;
+    VertexNode** nodes;
+};
 
 struct Triangulation {
     const Rt2dSegment* points;
@@ -31,6 +53,9 @@ struct Triangulation {
     int32_t* indices;
     int32_t triangles;
     Polygon* work;
+    int32_t pointCount;
+    PointGrid* grid;  // null: the rings are scanned
+    int32_t tags;
 };
 
 VertexNode* newNode(int32_t index, VertexNode* next) {
@@ -50,12 +75,106 @@ void freeRing(Polygon* polygon) {
     polygon->count = 0;
 }
 
-bool push(Triangulation& t, VertexNode* first, int32_t count) {
+bool push(Triangulation& t, const Polygon& ring) {
     auto* polygon = static_cast<Polygon*>(RwKernel_PoolAlloc(gPolygonPool, kHint));
     if (!polygon) return false;
-    *polygon = Polygon{count, first, t.work};
+    *polygon = ring;
+    polygon->nextWork = t.work;
     t.work = polygon;
+    if (t.grid)
+        for (const VertexNode* end : ring.ends)
+            if (end) ++t.grid->waitingEnds[end->index];
     return true;
+}
+
+void tagPoint(const Triangulation& t, VertexNode* node, int32_t tag) {
+    if (!t.grid || !node) return;
+    t.grid->tags[node->index] = tag;
+    t.grid->nodes[node->index] = node;
+}
+
+void tagRing(const Triangulation& t, VertexNode* first, int32_t count, int32_t tag) {
+    for (int32_t i = 0; i < count; ++i, first = first->next) tagPoint(t, first, tag);
+}
+
+bool bounded(float v) { return std::fabs(v) <= 1e18f; }
+
+size_t cellOf(const PointGrid& grid, const Rt2dSegment& point) {
+    const int32_t column =
+        std::min(int32_t((point.x - grid.left) * grid.cellsPerWidth), grid.columns - 1);
+    const int32_t row =
+        std::min(int32_t((point.y - grid.top) * grid.cellsPerHeight), grid.rows - 1);
+    return size_t(row) * size_t(grid.columns) + size_t(column);
+}
+
+// An ear's tip leaves every ring unless a waiting ring ends a cut at it; it
+// leaves its cell too, so later searches do not read it again.
+void dropTip(const Triangulation& t, const VertexNode* tip) {
+    PointGrid* grid = t.grid;
+    if (!grid || grid->waitingEnds[tip->index] > 0) return;
+    const size_t c = cellOf(*grid, t.points[tip->index]);
+    int32_t* cell = grid->cellPoints + grid->cellStarts[c];
+    int32_t& count = grid->cellCounts[c];
+    for (int32_t i = 0; i < count; ++i) {
+        if (cell[i] != tip->index) continue;
+        cell[i] = cell[--count];
+        return;
+    }
+}
+
+// The grid for the outline's points, or null where a scan is as good (few
+// points) or the bounds are too large or small for the search's error
+// bounds; each point starts in the first ring, tag 0.
+PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first) {
+    constexpr int32_t kFewest = 64;
+    if (count < kFewest) return nullptr;
+    float left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!bounded(points[i].x) || !bounded(points[i].y)) return nullptr;
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    if (right - left < 1e-18f && bottom - top < 1e-18f) return nullptr;
+    const auto side = int32_t(std::sqrt(float(count))) + 1;
+    const int32_t columns = right - left < 1e-18f ? 1 : side,
+                  rows = bottom - top < 1e-18f ? 1 : side;
+    const size_t cells = size_t(columns) * size_t(rows);
+    const size_t bytes = sizeof(PointGrid) + (2 * cells + 3 * size_t(count)) * sizeof(int32_t) +
+                         size_t(count) * sizeof(VertexNode*);
+    auto* grid = static_cast<PointGrid*>(RwKernel_Malloc(bytes, kHint));
+    if (!grid) return nullptr;
+    grid->columns = columns;
+    grid->rows = rows;
+    grid->left = left;
+    grid->top = top;
+    grid->cellsPerWidth = columns > 1 ? float(columns) / (right - left) : 0.0f;
+    grid->cellsPerHeight = rows > 1 ? float(rows) / (bottom - top) : 0.0f;
+    grid->nodes = reinterpret_cast<VertexNode**>(grid + 1);
+    grid->cellStarts = reinterpret_cast<int32_t*>(grid->nodes + count);
+    grid->cellCounts = grid->cellStarts + cells;
+    grid->cellPoints = grid->cellCounts + cells;
+    grid->tags = grid->cellPoints + count;
+    grid->waitingEnds = grid->tags + count;
+    std::fill(grid->cellCounts, grid->cellCounts + cells, 0);
+    std::fill(grid->waitingEnds, grid->waitingEnds + count, 0);
+    for (int32_t i = 0; i < count; ++i) ++grid->cellCounts[cellOf(*grid, points[i])];
+    int32_t start = 0;
+    for (size_t c = 0; c < cells; ++c) {
+        grid->cellStarts[c] = start;
+        start += grid->cellCounts[c];
+        grid->cellCounts[c] = 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t c = cellOf(*grid, points[i]);
+        grid->cellPoints[grid->cellStarts[c] + grid->cellCounts[c]++] = i;
+    }
+    for (int32_t i = 0; i < count; ++i, first = first->next) {
+        grid->tags[first->index] = 0;
+        grid->nodes[first->index] = first;
+    }
+    return grid;
 }
 
 // The directed edge b -> c with its unit right normal.
@@ -92,10 +211,127 @@ VertexNode* convexCorner(const Triangulation& t, const Polygon& polygon) {
     return nullptr;
 }
 
+// The cells that hold every point the side tests can find inside triangle
+// a, b, c. Each computed edge lies within a few rounding units of angle of
+// the true one through its first point, so what the tests let in lies
+// within the triangle grown by that angle times its size over the sine of
+// its sharpest corner: the margin. By rows of the grid, and in each row the
+// columns under the grown triangle.
+class CellsUnder {
+public:
+    CellsUnder(const Triangulation& t, const VertexNode* a, const VertexNode* b,
+               const VertexNode* c)
+        : grid_(*t.grid) {
+        const VertexNode* corners[3] = {a, b, c};
+        for (int i = 0; i < 3; ++i) {
+            x_[i] = t.points[corners[i]->index].x;
+            y_[i] = t.points[corners[i]->index].y;
+        }
+        const double abx = x_[1] - x_[0], aby = y_[1] - y_[0], acx = x_[2] - x_[0],
+                     acy = y_[2] - y_[0];
+        const double bcx = x_[2] - x_[1], bcy = y_[2] - y_[1];
+        const double longest =
+            std::max({abx * abx + aby * aby, acx * acx + acy * acy, bcx * bcx + bcy * bcy});
+        const double shortest =
+            std::min({abx * abx + aby * aby, acx * acx + acy * acy, bcx * bcx + bcy * bcy});
+        const double twiceArea = std::fabs(abx * acy - aby * acx);
+        // An edge so short that its squared length leaves the float range
+        // has no such bound: then every cell is read.
+        margin_ = twiceArea > 0.0 && shortest > 1e-30
+                      ? 64.0 * FLT_EPSILON * longest * std::sqrt(longest) / twiceArea
+                      : HUGE_VAL;
+        row0 = Cell(std::min({y_[0], y_[1], y_[2]}) - margin_, grid_.top, grid_.cellsPerHeight,
+                    grid_.rows, -1);
+        row1 = Cell(std::max({y_[0], y_[1], y_[2]}) + margin_, grid_.top, grid_.cellsPerHeight,
+                    grid_.rows, 1);
+    }
+
+    // The columns of the row that the grown triangle covers; false when it
+    // misses the row.
+    bool Columns(int32_t row, int32_t* column0, int32_t* column1) const {
+        double low = -HUGE_VAL, high = HUGE_VAL;
+        if (grid_.cellsPerHeight > 0.0f) {
+            low = grid_.top + double(row - 1) / grid_.cellsPerHeight - margin_;
+            high = grid_.top + double(row + 2) / grid_.cellsPerHeight + margin_;
+        }
+        double left = HUGE_VAL, right = -HUGE_VAL;
+        for (int i = 0; i < 3; ++i) {
+            const double px = x_[i], py = y_[i], qx = x_[(i + 1) % 3], qy = y_[(i + 1) % 3];
+            double from = 0.0, to = 1.0;
+            if (py == qy) {
+                if (py < low || py > high) continue;
+            } else {
+                const double u = (low - py) / (qy - py), v = (high - py) / (qy - py);
+                from = std::max(from, std::min(u, v));
+                to = std::min(to, std::max(u, v));
+                if (from > to) continue;
+            }
+            for (const double along : {from, to}) {
+                left = std::min(left, px + (qx - px) * along);
+                right = std::max(right, px + (qx - px) * along);
+            }
+        }
+        if (left > right) return false;
+        *column0 = Cell(left - margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, -1);
+        *column1 = Cell(right + margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, 1);
+        return true;
+    }
+
+    int32_t row0, row1;
+
+private:
+    // One cell more each way covers the rounding of the points' own cells.
+    static int32_t Cell(double at, float origin, float perCell, int32_t cells, int32_t widen) {
+        const double scaled = (at - origin) * perCell + widen;
+        return scaled <= 0.0 ? 0 : scaled >= double(cells - 1) ? cells - 1 : int32_t(scaled);
+    }
+
+    const PointGrid& grid_;
+    double x_[3], y_[3];
+    double margin_;
+};
+
+// innerVertex through the grid: the same tests on the ring's points in the
+// cells under the triangle; of equal distances the first in ring order from
+// c's successor wins, as in the scan (a ring runs in the outline's order).
+VertexNode* innerVertexByGrid(const Triangulation& t, const Polygon& polygon, VertexNode* a,
+                              const Edge& ab, const Edge& bc, const Edge& ca) {
+    const PointGrid& grid = *t.grid;
+    const VertexNode *b = a->next, *c = b->next;
+    const int32_t start = c->next->index;
+    const CellsUnder cells(t, a, b, c);
+    int32_t best = -1, bestOffset = 0;
+    float bestDistance = 0.0f;
+    const auto consider = [&](int32_t x) {
+        if (grid.tags[x] != polygon.tag || x == a->index || x == b->index || x == c->index) return;
+        const VertexNode* node = grid.nodes[x];
+        if (side(t, ab, node) <= 0.0f || side(t, bc, node) <= 0.0f) return;
+        const float d = side(t, ca, node);
+        if (!(d > 0.0f)) return;
+        const int32_t offset = x >= start ? x - start : x - start + t.pointCount;
+        if (best < 0 || d > bestDistance || (d == bestDistance && offset < bestOffset)) {
+            best = x;
+            bestDistance = d;
+            bestOffset = offset;
+        }
+    };
+    for (int32_t row = cells.row0; row <= cells.row1; ++row) {
+        int32_t column0, column1;
+        if (!cells.Columns(row, &column0, &column1)) continue;
+        const size_t rowStart = size_t(row) * size_t(grid.columns);
+        for (size_t cell = rowStart + size_t(column0); cell <= rowStart + size_t(column1); ++cell) {
+            const int32_t* points = grid.cellPoints + grid.cellStarts[cell];
+            for (int32_t i = 0; i < grid.cellCounts[cell]; ++i) consider(points[i]);
+        }
+    }
+    return best < 0 ? nullptr : grid.nodes[best];
+}
+
 // The vertex strictly inside triangle a, b, c farthest from c -> a, or null.
-VertexNode* innerVertex(const Triangulation& t, VertexNode* a) {
+VertexNode* innerVertex(const Triangulation& t, const Polygon& polygon, VertexNode* a) {
     VertexNode *b = a->next, *c = b->next;
     const Edge ab = edge(t, a, b), bc = edge(t, b, c), ca = edge(t, c, a);
+    if (t.grid) return innerVertexByGrid(t, polygon, a, ab, bc, ca);
     VertexNode* best = nullptr;
     float bestDistance = 0.0f;
     for (VertexNode* x = c->next; x != a; x = x->next) {
@@ -110,10 +346,17 @@ VertexNode* innerVertex(const Triangulation& t, VertexNode* a) {
 }
 
 // Cuts the ring along p - q into p' .. q and p, q' .. (both keep both ends);
-// the second goes on the work list first so the first is done next.
+// the second goes on the work list first so the first is done next. The
+// smaller half takes a new tag, counted by walking both halves at once.
 bool split(Triangulation& t, Polygon& polygon, VertexNode* p, VertexNode* q) {
-    int32_t firstCount = 1;
-    for (VertexNode* node = p; node != q; node = node->next) ++firstCount;
+    int32_t steps = 0;
+    const VertexNode *x = p, *y = q;
+    for (; x != q && y != p; ++steps) {
+        x = x->next;
+        y = y->next;
+    }
+    const bool firstSmaller = x == q;
+    const int32_t firstCount = firstSmaller ? steps + 1 : polygon.count + 1 - steps;
     VertexNode* p2 = newNode(p->index, p->next);
     VertexNode* q2 = p2 ? newNode(q->index, q->next) : nullptr;
     if (!q2) {
@@ -123,14 +366,23 @@ bool split(Triangulation& t, Polygon& polygon, VertexNode* p, VertexNode* q) {
     q->next = p2;
     p->next = q2;
     const int32_t restCount = polygon.count - firstCount + 2;
-    if (!push(t, p, restCount)) {
-        Polygon orphan{restCount, p, nullptr};
+    const int32_t tag = t.grid ? ++t.tags : 0;
+    Polygon first{firstCount, p2, nullptr, firstSmaller ? tag : polygon.tag, {p2, q}};
+    const Polygon rest{restCount, p, nullptr, firstSmaller ? polygon.tag : tag, {p, q2}};
+    if (t.grid) {
+        if (firstSmaller)
+            tagRing(t, p2, firstCount, tag);
+        else
+            tagRing(t, p, restCount, tag);
+    }
+    if (!push(t, rest)) {
+        Polygon orphan = rest;
         freeRing(&orphan);
-        polygon = Polygon{firstCount, p2, nullptr};
+        polygon = first;
         return false;
     }
-    polygon = Polygon{firstCount, p2, nullptr};
-    return push(t, p2, firstCount);
+    polygon = first;
+    return push(t, first);
 }
 
 void step(Triangulation& t, Polygon& polygon) {
@@ -142,9 +394,10 @@ void step(Triangulation& t, Polygon& polygon) {
     VertexNode* a = polygon.count > 3 ? convexCorner(t, polygon) : nullptr;
     if (!a) return freeRing(&polygon);
     polygon.first = a;
-    VertexNode* inner = innerVertex(t, a);
+    VertexNode* inner = innerVertex(t, polygon, a);
     VertexNode* p = inner ? a->next : a;
     VertexNode* q = inner ? inner : a->next->next;
+    if (!inner) dropTip(t, a->next);
     // Once both halves are queued the nodes belong to them.
     if (split(t, polygon, p, q)) polygon = Polygon{};
     freeRing(&polygon);
@@ -192,7 +445,7 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
         const Rt2dSegment &a = points[i], &b = points[(i + 1) % k];
         twiceArea += double(a.x) * b.y - double(b.x) * a.y;
     }
-    Triangulation t{points, twiceArea < 0.0 ? -1.0f : 1.0f, indices, 0, nullptr};
+    Triangulation t{points, twiceArea < 0.0 ? -1.0f : 1.0f, indices, 0, nullptr, k, nullptr, 0};
     // The ring, built backwards and closed onto its last node.
     VertexNode* last = newNode(k - 1, nullptr);
     VertexNode* first = last;
@@ -204,18 +457,25 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
     }
     if (!last) return const_cast<Rt2dOutline*>(outline);
     last->next = first;
-    Polygon whole{built, first, nullptr};
-    if (built < k || !push(t, first, k)) {
+    Polygon whole{built, first, nullptr, 0, {nullptr, nullptr}};
+    if (built < k || !push(t, whole)) {
         freeRing(&whole);
         return const_cast<Rt2dOutline*>(outline);
     }
+    t.grid = buildGrid(points, k, first);
     while (t.work) {
         Polygon* next = t.work;
         t.work = next->nextWork;
         Polygon polygon = *next;
         RwKernel_PoolFree(gPolygonPool, next);
+        for (VertexNode* end : polygon.ends) {
+            if (!end || !t.grid) continue;
+            tagPoint(t, end, polygon.tag);
+            --t.grid->waitingEnds[end->index];
+        }
         step(t, polygon);
     }
+    if (t.grid) RwKernel_Free(t.grid);
     *triangleCount = t.triangles;
     return const_cast<Rt2dOutline*>(outline);
 }

@@ -10,6 +10,37 @@ namespace {
 
 constexpr int32_t kBlendOne = 2, kBlendZero = 1, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr int32_t kAlwaysPass = 8;
+// Run indices are 16-bit, from the run's first vertex.
+constexpr int32_t kMostRunVertices = 0xFFFF;
+
+// A batch that can join a run: triangles of any kind on the layer's own
+// vertices, without indices.
+bool Joins(const ImmediateBatch2D& batch) {
+    return !batch.vertices && batch.indexCount == 0 && batch.vertexCount >= 3 &&
+           (batch.primType == RW_PRIM_TRIANGLE_LIST || batch.primType == RW_PRIM_TRIANGLE_STRIP ||
+            batch.primType == RW_PRIM_TRIANGLE_FAN);
+}
+
+int32_t TriangleCount(const ImmediateBatch2D& batch) {
+    return batch.primType == RW_PRIM_TRIANGLE_LIST ? batch.vertexCount / 3 : batch.vertexCount - 2;
+}
+
+// The batch's triangles as a list, from vertex `base`: a strip turns every
+// second triangle as the device does, a fan keeps its first vertex.
+uint16_t* WriteTriangles(const ImmediateBatch2D& batch, int32_t base, uint16_t* out) {
+    for (int32_t t = 0; t < TriangleCount(batch); ++t) {
+        int32_t corners[3];
+        if (batch.primType == RW_PRIM_TRIANGLE_LIST) {
+            corners[0] = 3 * t, corners[1] = 3 * t + 1, corners[2] = 3 * t + 2;
+        } else if (batch.primType == RW_PRIM_TRIANGLE_FAN) {
+            corners[0] = 0, corners[1] = t + 1, corners[2] = t + 2;
+        } else {
+            corners[0] = t, corners[1] = t + 1 + (t & 1), corners[2] = t + 2 - (t & 1);
+        }
+        for (const int32_t corner : corners) *out++ = uint16_t(base + corner);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -42,8 +73,8 @@ void ImmediateLayer::SendCommandsFor(int32_t batch, int32_t* cursor) const {
     }
 }
 
-bool ImmediateLayer::TrimCounts(bool own, int32_t* vertexCount, int32_t* indexCount, int32_t newVertices,
-                                int32_t newIndices, int32_t* ownVertexCount) {
+bool ImmediateLayer::TrimCounts(bool own, int32_t* vertexCount, int32_t* indexCount,
+                                int32_t newVertices, int32_t newIndices, int32_t* ownVertexCount) {
     // Growing would hand the device memory nobody wrote.
     newVertices = std::clamp(newVertices, 0, *vertexCount);
     newIndices = std::clamp(newIndices, 0, *indexCount);
@@ -56,8 +87,8 @@ bool ImmediateLayer::TrimCounts(bool own, int32_t* vertexCount, int32_t* indexCo
     return newVertices == 0;
 }
 
-RwDxIm2DVertex* ImmediateLayer2D::AllocIndexedVertices(int32_t primType, int32_t vertexCount, int32_t indexCount,
-                                                       uint16_t** outIndices) {
+RwDxIm2DVertex* ImmediateLayer2D::AllocIndexedVertices(int32_t primType, int32_t vertexCount,
+                                                       int32_t indexCount, uint16_t** outIndices) {
     if (vertexCount < 0 || indexCount < 0 || !vertices.Reserve(vertices.count + vertexCount) ||
         !indices.Reserve(indices.count + indexCount) || !batches.Reserve(batches.count + 1)) {
         return nullptr;
@@ -74,7 +105,8 @@ RwDxIm2DVertex* ImmediateLayer2D::AllocVertices(int32_t primType, int32_t count)
     return AllocIndexedVertices(primType, count, 0, nullptr);
 }
 
-void ImmediateLayer2D::AddVertices(int32_t primType, const RwDxIm2DVertex* external, int32_t count) {
+void ImmediateLayer2D::AddVertices(int32_t primType, const RwDxIm2DVertex* external,
+                                   int32_t count) {
     if (ImmediateBatch2D* batch = batches.Append(1)) {
         *batch = {primType, count, external, nullptr, 0};
         ++batchCounter;
@@ -84,8 +116,8 @@ void ImmediateLayer2D::AddVertices(int32_t primType, const RwDxIm2DVertex* exter
 void ImmediateLayer2D::TrimLastBatch(int32_t vertexCount, int32_t indexCount) {
     if (batches.count == 0) return;
     ImmediateBatch2D& batch = batches.data[batches.count - 1];
-    if (TrimCounts(batch.vertices == nullptr, &batch.vertexCount, &batch.indexCount, vertexCount, indexCount,
-                   &vertices.count)) {
+    if (TrimCounts(batch.vertices == nullptr, &batch.vertexCount, &batch.indexCount, vertexCount,
+                   indexCount, &vertices.count)) {
         --batches.count;
         --batchCounter;
     }
@@ -94,6 +126,33 @@ void ImmediateLayer2D::TrimLastBatch(int32_t vertexCount, int32_t indexCount) {
 void ImmediateLayer2D::BeginFrame() {
     ClearFrameArrays();
     vertices.count = 0;
+}
+
+int32_t ImmediateLayer2D::RunEnd(int32_t first, int32_t command) const {
+    if (!RwEngine->driver.im2dIndexedPrimitive || !Joins(batches.data[first])) return first + 1;
+    int32_t end = first + 1, runVertices = batches.data[first].vertexCount;
+    // A command recorded for a later batch would be sent before it.
+    while (end < batches.count && Joins(batches.data[end]) &&
+           runVertices + batches.data[end].vertexCount <= kMostRunVertices &&
+           (command == commands.count || commands.data[command].batch != end)) {
+        runVertices += batches.data[end++].vertexCount;
+    }
+    return end;
+}
+
+bool ImmediateLayer2D::DrawRun(int32_t first, int32_t end, const RwDxIm2DVertex* runVertices) {
+    int32_t triangles = 0;
+    for (int32_t i = first; i < end; ++i) triangles += TriangleCount(batches.data[i]);
+    if (!runIndices.Reserve(3 * triangles)) return false;
+    uint16_t* out = runIndices.data;
+    int32_t base = 0;
+    for (int32_t i = first; i < end; ++i) {
+        out = WriteTriangles(batches.data[i], base, out);
+        base += batches.data[i].vertexCount;
+    }
+    RwEngine->driver.im2dIndexedPrimitive(RW_PRIM_TRIANGLE_LIST, runVertices, base, runIndices.data,
+                                          3 * triangles);
+    return true;
 }
 
 void ImmediateLayer2D::Render() {
@@ -105,12 +164,18 @@ void ImmediateLayer2D::Render() {
     int32_t command = 0;
     for (int32_t i = 0; i < batches.count; ++i) {
         SendCommandsFor(i, &command);
+        if (const int32_t end = RunEnd(i, command); end - i > 1 && DrawRun(i, end, vertexCursor)) {
+            for (; i + 1 < end; ++i) vertexCursor += batches.data[i].vertexCount;
+            vertexCursor += batches.data[i].vertexCount;
+            continue;
+        }
         const ImmediateBatch2D& batch = batches.data[i];
         const RwDxIm2DVertex* drawn = batch.vertices ? batch.vertices : vertexCursor;
         if (batch.indexCount > 0) {
             const uint16_t* drawnIndices = batch.indices ? batch.indices : indexCursor;
             if (driver.im2dIndexedPrimitive) {
-                driver.im2dIndexedPrimitive(batch.primType, drawn, batch.vertexCount, drawnIndices, batch.indexCount);
+                driver.im2dIndexedPrimitive(batch.primType, drawn, batch.vertexCount, drawnIndices,
+                                            batch.indexCount);
             }
         } else if (driver.im2dPrimitive) {
             driver.im2dPrimitive(batch.primType, drawn, batch.vertexCount);

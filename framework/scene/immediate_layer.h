@@ -1,6 +1,9 @@
 #pragma once
 // The immediate layers: vertex batches appended during a frame, with
 // render-state commands replayed just before the batch that follows them.
+// The 2D layer draws a run of triangle batches on its own vertices with no
+// command between them as one indexed triangle list: the same triangles in
+// the same order under the same states, in one device call.
 // "Layer_2D" takes screen vertices; "Layer_3D", "Layer_3DX" (sorted back to
 // front) and "Layer_3DOverlay" take world vertices.
 
@@ -35,8 +38,8 @@ protected:
     void SendCommandsFor(int32_t batch, int32_t* cursor) const;
     // New counts for the last batch, never above what it reserved; the own
     // arrays give back the difference. True when the batch is now empty.
-    bool TrimCounts(bool own, int32_t* vertexCount, int32_t* indexCount, int32_t newVertices, int32_t newIndices,
-                    int32_t* ownVertexCount);
+    bool TrimCounts(bool own, int32_t* vertexCount, int32_t* indexCount, int32_t newVertices,
+                    int32_t newIndices, int32_t* ownVertexCount);
 
     int32_t batchCounter = 0;
     LayerArray<LayerStateCommand> commands;
@@ -66,8 +69,16 @@ public:
     void Render() override;
 
 private:
+    // The end of the run of batches from `first` that can be drawn as one,
+    // with the next unsent command at `command`.
+    int32_t RunEnd(int32_t first, int32_t command) const;
+    // Draws batches [first, end) from `vertices` as one indexed list; false
+    // (nothing drawn) when the index room cannot be had.
+    bool DrawRun(int32_t first, int32_t end, const RwDxIm2DVertex* runVertices);
+
     LayerArray<RwDxIm2DVertex> vertices;
     LayerArray<ImmediateBatch2D> batches;
+    LayerArray<uint16_t> runIndices;
 };
 
 struct ImmediateBatch3D {
@@ -97,14 +108,17 @@ struct SortedRecord3D {
 
 class ImmediateLayer3D final : public ImmediateLayer {
 public:
-    ImmediateLayer3D(const char* name, int32_t flags) : ImmediateLayer(LAYER_TYPE_IMMEDIATE_3D, flags, name) {}
+    ImmediateLayer3D(const char* name, int32_t flags)
+        : ImmediateLayer(LAYER_TYPE_IMMEDIATE_3D, flags, name) {}
     ~ImmediateLayer3D() override;
 
-    RwInstantVertex* AllocVertices(int32_t primType, int32_t count, int32_t im3dFlags, const RwXformMatrix* matrix);
+    RwInstantVertex* AllocVertices(int32_t primType, int32_t count, int32_t im3dFlags,
+                                   const RwXformMatrix* matrix);
     RwInstantVertex* AllocIndexedVertices(int32_t primType, int32_t vertexCount, int32_t indexCount,
-                                          uint16_t** outIndices, int32_t im3dFlags, const RwXformMatrix* matrix);
-    void AddVertices(int32_t primType, const RwInstantVertex* vertices, int32_t count, int32_t im3dFlags,
-                     const RwXformMatrix* matrix);
+                                          uint16_t** outIndices, int32_t im3dFlags,
+                                          const RwXformMatrix* matrix);
+    void AddVertices(int32_t primType, const RwInstantVertex* vertices, int32_t count,
+                     int32_t im3dFlags, const RwXformMatrix* matrix);
     void TrimLastBatch(int32_t vertexCount, int32_t indexCount);
     void ReserveBatches(int32_t count);
 

@@ -5,7 +5,6 @@
 // text searches; nothing is expanded, fetched or looked up.
 
 #include <string>
-#include <string_view>
 
 #include "framework/scene/xml_node.h"
 
@@ -38,8 +37,6 @@ public:
     bool ParseText(const std::string& text, XmlNode* parent, XmlNode* previous);
 
 private:
-    bool ParseLevel(std::string_view text, XmlNode* parent, XmlNode* previous, int depth);
-
     XmlNode* first_ = nullptr;
     std::string fileName_;
 };

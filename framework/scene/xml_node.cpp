@@ -8,14 +8,16 @@ namespace {
 
 constexpr char kCommentMark[] = "!--";
 
-bool IsTagSeparator(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '/'; }
-
 const std::string& EmptyText() {
     static const std::string empty;
     return empty;
 }
 
 }  // namespace
+
+bool IsXmlTagSeparator(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '/';
+}
 
 uint32_t StringHash(const char* s) {
     uint32_t h = 0;
@@ -209,16 +211,16 @@ void XmlNode::ParseTag() {
     const std::string tag = name_;
     const size_t size = tag.size();
     size_t i = 0;
-    while (i < size && IsTagSeparator(tag[i])) ++i;
+    while (i < size && IsXmlTagSeparator(tag[i])) ++i;
     if (i == size) return;
     size_t j = i;
-    while (j < size && !IsTagSeparator(tag[j])) ++j;
+    while (j < size && !IsXmlTagSeparator(tag[j])) ++j;
     name_ = tag.substr(i, j - i);
     // An attribute is its name, "=" and a double-quoted value; anything else
     // (an unquoted value, an attribute beginning with "=", a missing quote)
     // ends the attribute list of the tag.
     for (size_t s = j;;) {
-        while (s < size && IsTagSeparator(tag[s])) ++s;
+        while (s < size && IsXmlTagSeparator(tag[s])) ++s;
         if (s == size) return;
         const size_t e = tag.find('=', s);
         if (e == std::string::npos || e == s) return;

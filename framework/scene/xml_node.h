@@ -11,6 +11,9 @@
 // Rotate-left-4 XOR of the sign-extended bytes of a zero-terminated string.
 uint32_t StringHash(const char* s);
 
+// What separates a tag's name and attributes.
+bool IsXmlTagSeparator(char c);
+
 class XmlNode {
 public:
     XmlNode() = default;

@@ -16,6 +16,16 @@ struct Parsed {
 
 size_t ChildCount(const XmlNode* node) { return node ? node->GetChildren().size() : 0; }
 
+// "[name](children...)" of a node and everything under it.
+std::string Shape(const XmlNode* node) {
+    std::string shape = "[" + node->GetName() + "]";
+    if (node->GetChildren().empty()) return shape;
+    shape += "(";
+    for (size_t i = 0; i < node->GetChildren().size(); ++i)
+        shape += (i ? "," : "") + Shape(node->GetChildren()[i]);
+    return shape + ")";
+}
+
 TEST(StringHash, RotatesAndSignExtends) {
     EXPECT_EQ(StringHash("abc"), 0x6743u);
     EXPECT_EQ(StringHash("\xE9"), 0xFFFFFFE9u);
@@ -98,6 +108,26 @@ TEST(XmlReader, ContentAndEndTags) {
     Parsed stray("<r></x><y/></r>");
     ASSERT_EQ(ChildCount(stray.root()), 1u);
     EXPECT_EQ(stray.root()->GetFirstChildRaw()->GetName(), "x");
+}
+
+TEST(XmlReader, EndTagsAreMatchedByTextNotByNesting) {
+    const struct {
+        const char* text;
+        const char* shape;
+    } cases[] = {
+        {"<a><a></a></a>", "[a]([a],[a])"},  // the inner end tag closes the outer
+        {"<r><a></r></a>", "[r]([a],[a])"},  // an end tag past the parent's is not seen
+        {"<r><a><b></a></b></r><s/>", "[r]([a]([b]),[b],[s])"},  // crossed end tags
+        {"<a><b></ab></a>", "[a]([b])"},                         // "</ab" begins with "</a"
+        {"< ><x/></ >", "[ ]([x])"},                             // a name of separators
+        {"<><x/></>", "[]([x])"},                                // an empty name ends at any "</"
+        {"<a\n><b/></a\n>", "[a]([b])"},
+    };
+    for (const auto& c : cases) {
+        Parsed parsed(c.text);
+        ASSERT_NE(parsed.document.GetFirstNode(), nullptr) << c.text;
+        EXPECT_EQ(Shape(parsed.document.GetFirstNode()), c.shape) << c.text;
+    }
 }
 
 TEST(XmlReader, StrayCloseBracketEndsTheLevel) {

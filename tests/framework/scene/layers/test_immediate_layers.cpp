@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "engine/core/fault.h"
 #include "engine/core/render_state.h"
 #include "framework/scene/immediate_layer.h"
-#include "engine/core/fault.h"
 #include "framework/scene/layer_array.h"
 #include "layer_fixture.h"
 
@@ -16,8 +16,12 @@ using States = std::vector<std::pair<int32_t, intptr_t>>;
 
 class ImmediateLayerTest : public LayerTest {
 protected:
-    ImmediateLayer2D* TwoD() { return static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D)); }
-    ImmediateLayer3D* Sorted3D() { return static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX)); }
+    ImmediateLayer2D* TwoD() {
+        return static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
+    }
+    ImmediateLayer3D* Sorted3D() {
+        return static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX));
+    }
 
     // The calls after RenderLayers' depth and fog states and the layer's PreRender.
     std::vector<const test::EngineCall*> LayerCalls() const {
@@ -33,7 +37,8 @@ protected:
     // Device draws logged by the recording backend.
     static size_t DeviceDraws() {
         size_t draws = 0;
-        for (const std::string& line : d3d9::Recording().log.Lines()) draws += line.rfind("Draw", 0) == 0;
+        for (const std::string& line : d3d9::Recording().log.Lines())
+            draws += line.rfind("Draw", 0) == 0;
         return draws;
     }
 };
@@ -104,6 +109,37 @@ TEST_F(ImmediateLayerTest, IndexedBatchesGetDisjointRanges) {
     EXPECT_EQ(calls[2]->kind, test::EngineCall::Draw2D);
 }
 
+TEST_F(ImmediateLayerTest, TriangleBatchesWithoutCommandsBetweenAreOneIndexedList) {
+    Frame([&] {
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 1);
+        Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 5), 5, 1.0f);
+        Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_LIST, 4), 4,
+             2.0f);  // one triangle and a spare vertex
+        Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_FAN, 4), 4, 3.0f);
+        TwoD()->SetState(RW_STATE_TEXTURE_FILTER, 2);
+        Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4), 4, 4.0f);
+        Fill(TwoD()->AllocVertices(RW_PRIM_LINE_LIST, 2), 2, 5.0f);  // lines stay apart
+        Fill(TwoD()->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4), 4, 6.0f);
+        log->Clear();
+    });
+    const auto calls = LayerCalls();
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_TRUE(calls[0]->IsState(RW_STATE_TEXTURE_FILTER, 1));
+    EXPECT_EQ(calls[1]->kind, test::EngineCall::DrawIndexed2D);
+    EXPECT_EQ(calls[1]->state, RW_PRIM_TRIANGLE_LIST);
+    EXPECT_EQ(calls[1]->value, 13);
+    EXPECT_EQ(calls[1]->vertices[0].x, 1.0f);
+    EXPECT_EQ(calls[1]->vertices[12].x, 3.0f);
+    // The strip's second triangle turns as the device turns it.
+    EXPECT_EQ(calls[1]->indices,
+              (std::vector<uint16_t>{0, 1, 2, 1, 3, 2, 2, 3, 4, 5, 6, 7, 9, 10, 11, 9, 11, 12}));
+    EXPECT_TRUE(calls[2]->IsState(RW_STATE_TEXTURE_FILTER, 2));
+    for (size_t i = 3; i < 6; ++i) EXPECT_EQ(calls[i]->kind, test::EngineCall::Draw2D) << i;
+    EXPECT_EQ(calls[3]->state, RW_PRIM_TRIANGLE_STRIP);
+    EXPECT_EQ(calls[4]->state, RW_PRIM_LINE_LIST);
+    EXPECT_EQ(calls[5]->vertices[0].x, 6.0f);
+}
+
 TEST(LayerArray, GrowsToMultiplesOfSixteen) {
     test::RecordingBackend_Use();
     RwDxDriver_Install();  // an engine's term takes the driver's hooks away
@@ -126,7 +162,8 @@ class SortedLayerTest : public ImmediateLayerTest {
 protected:
     void SetUp() override {
         ImmediateLayerTest::SetUp();
-        for (RwSurface*& texture : textures) texture = RwSurface_Create(4, 4, 0, RW_SURFACE_TEXTURE);
+        for (RwSurface*& texture : textures)
+            texture = RwSurface_Create(4, 4, 0, RW_SURFACE_TEXTURE);
         RwCamera_SetFarClip(camera, 100.0f);
     }
     void TearDown() override {
@@ -134,9 +171,11 @@ protected:
         ImmediateLayerTest::TearDown();
     }
     void Quad(float z, RwSurface* texture, const RwXformMatrix* matrix = nullptr) {
-        if (texture) Sorted3D()->SetState(RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(texture));
+        if (texture)
+            Sorted3D()->SetState(RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(texture));
         RwInstantVertex* v = Sorted3D()->AllocVertices(4, 4, 25, matrix);
-        for (int32_t i = 0; i < 4; ++i) v[i] = {{float(i % 2), float(i / 2), z}, {0, 0, -1}, 0x80FFFFFF, 0, 0};
+        for (int32_t i = 0; i < 4; ++i)
+            v[i] = {{float(i % 2), float(i / 2), z}, {0, 0, -1}, 0x80FFFFFF, 0, 0};
     }
     // The textures in the order the layer sent them.
     std::vector<intptr_t> TextureSends() const {
@@ -175,7 +214,8 @@ TEST_F(SortedLayerTest, OwnMatrixKeysByTransformedPositionsAndAFailedTransformIs
         Sorted3D()->AddVertices(4, tooMany, 70000, 25, nullptr);
         log->Clear();
     });
-    EXPECT_EQ(TextureSends(), (std::vector<intptr_t>{Id(textures[1]), Id(textures[0]), Id(textures[2])}));
+    EXPECT_EQ(TextureSends(),
+              (std::vector<intptr_t>{Id(textures[1]), Id(textures[0]), Id(textures[2])}));
     EXPECT_EQ(DeviceDraws(), 2u);
     RwFault fault{};
     EXPECT_EQ(RwFault_Take(&fault)->code, RW_CORE_IM3D_TOO_MANY);
