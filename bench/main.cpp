@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
         bench::RegisterHitBenchmarks();
         bench::RegisterTransformBenchmarks();
         bench::RegisterFrameBenchmarks();
+        bench::RegisterIdleFrameBenchmarks();
         bench::RegisterImageBenchmarks();
         bench::RegisterParticleBenchmarks();
         bench::RegisterXmlBenchmarks();

@@ -68,6 +68,7 @@ void RegisterMeshBenchmarks();
 void RegisterHitBenchmarks();
 void RegisterTransformBenchmarks();
 void RegisterFrameBenchmarks();
+void RegisterIdleFrameBenchmarks();
 void RegisterImageBenchmarks();
 void Register2dBenchmarks();
 void Register2dPlayerBenchmarks();

@@ -24,6 +24,8 @@ int RecordBox(const char* text, const char* caption, win32::UINT) {
 
 int64_t ManualTicks() { return gShell.ticks; }
 
+void RecordSleep(uint32_t milliseconds) { gShell.sleeps.push_back(milliseconds); }
+
 bool FakeClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height) {
     if (!window) return false;
     int32_t w = 0;
@@ -58,6 +60,7 @@ void ShellTest::SetUp() {
     win32::SetFakeSystemMetrics(true);
     win32::SetMessageBoxSink(RecordBox);
     win32::SetPerformanceCounterSource(ManualTicks, 1000);
+    FramePacer::SetSleep(RecordSleep);
 
     test::RecordingBackend_Use().script.clientSizeQuery = FakeClientSize;
     RwDxDriver_Install();
@@ -81,6 +84,7 @@ void ShellTest::TearDown() {
     win32::SetFakeSystemMetrics(false);
     win32::SetMessageBoxSink(nullptr);
     win32::SetPerformanceCounterSource(nullptr, 0);
+    FramePacer::SetSleep(nullptr);
     win32::SetModuleFileNameForTest(nullptr);
     win32::SetRegistryFile("");
     std::filesystem::current_path(previous_);
