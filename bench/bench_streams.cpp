@@ -117,15 +117,22 @@ bool WriteAndReadBack(Bytes* bytes, Scene* read) {
     return Complete(*read) && Written(*read) == *bytes;
 }
 
+// The scene's bytes and its clump count; false unless what is read back
+// writes the same bytes.
+bool CheckedBytes(Bytes* bytes, size_t* clumps) {
+    Scene checked;
+    const bool same = WriteAndReadBack(bytes, &checked);
+    *clumps = checked.clumps.size();
+    checked.Destroy();
+    return same;
+}
+
 void StreamRead(benchmark::State& state, int64_t) {
     EngineSession session(Device::recording);
     if (!session.Started()) return state.SkipWithError("engine did not start");
     Bytes bytes;
-    Scene checked;
-    const bool same = WriteAndReadBack(&bytes, &checked);
-    const size_t clumps = checked.clumps.size();
-    checked.Destroy();
-    if (!same) return state.SkipWithError("the scene read back writes other bytes");
+    size_t clumps = 0;
+    if (!CheckedBytes(&bytes, &clumps)) return state.SkipWithError("the scene read back writes other bytes");
     Bytes copy(bytes.size());
     PairClock clock;
     for (auto _ : state) {
@@ -218,10 +225,8 @@ void SceneLoadFile(benchmark::State& state, int64_t) {
     EngineSession session(Device::recording);
     if (!session.Started()) return state.SkipWithError("engine did not start");
     Bytes bytes;
-    Scene checked;
-    const bool same = WriteAndReadBack(&bytes, &checked);
-    const size_t clumps = checked.clumps.size();
-    checked.Destroy();
+    size_t clumps = 0;
+    const bool same = CheckedBytes(&bytes, &clumps);
     FileFolder folder;
     if (!same || !folder.Put("scene.bin", bytes))
         return state.SkipWithError("the scene file was not made");
