@@ -15,6 +15,7 @@ namespace bench {
 namespace {
 
 bool gSmoke = false;
+bool gDefaultHeap = false;
 
 // One line per benchmark: figure, unit, baseline figure, ratio.
 class TableReporter : public benchmark::BenchmarkReporter {
@@ -69,6 +70,7 @@ private:
 }  // namespace
 
 bool Smoke() { return gSmoke; }
+bool DefaultHeap() { return gDefaultHeap; }
 
 void Report(benchmark::State& state, double figure, double baseline, const char* unit,
             Better better) {
@@ -98,44 +100,54 @@ benchmark::internal::Benchmark* Register(const std::string& name,
 }  // namespace bench
 
 int main(int argc, char** argv) {
-    // Freed memory stays with the process. Otherwise every iteration faults
-    // its fresh pages in again, and on a loaded virtual machine that alone
-    // swamps the figures (a stream write ran at 0.01 of memcpy).
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_TOP_PAD, 64 << 20);
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
             bench::gSmoke = true;
+        else if (std::strcmp(argv[i], "--default-heap") == 0)
+            bench::gDefaultHeap = true;
         else
             args.push_back(argv[i]);
+    }
+    if (!bench::gDefaultHeap) {
+        // Freed memory stays with the process. Otherwise every iteration faults
+        // its fresh pages in again, and on a loaded virtual machine that alone
+        // swamps the figures of rows that are not about the heap.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_TOP_PAD, 64 << 20);
     }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
-    bench::RegisterStreamBenchmarks();
-    bench::RegisterMeshBenchmarks();
-    bench::RegisterHitBenchmarks();
-    bench::RegisterTransformBenchmarks();
-    bench::RegisterFrameBenchmarks();
-    bench::RegisterImageBenchmarks();
-    bench::RegisterParticleBenchmarks();
-    bench::RegisterXmlBenchmarks();
-    bench::RegisterSoundBenchmarks();
-    bench::RegisterSkinBlendBenchmarks();
-    bench::RegisterPathFindingBenchmarks();
-    bench::RegisterLayerBenchmarks();
-    bench::RegisterTextBenchmarks();
-    bench::RegisterMovieBenchmarks();
-    bench::Register2dBenchmarks();
-    bench::Register2dPlayerBenchmarks();
-    bench::RegisterSceneLoadBenchmarks();
-    bench::RegisterSceneModelBenchmarks();
-    bench::RegisterMaterialRegistryBenchmarks();
-    bench::RegisterMenuBenchmarks();
+    if (bench::gDefaultHeap) {
+        bench::RegisterDefaultHeapBenchmarks();
+    } else {
+        bench::RegisterStreamBenchmarks();
+        bench::RegisterMeshBenchmarks();
+        bench::RegisterHitBenchmarks();
+        bench::RegisterTransformBenchmarks();
+        bench::RegisterFrameBenchmarks();
+        bench::RegisterIdleFrameBenchmarks();
+        bench::RegisterImageBenchmarks();
+        bench::RegisterParticleBenchmarks();
+        bench::RegisterXmlBenchmarks();
+        bench::RegisterSoundBenchmarks();
+        bench::RegisterSkinBlendBenchmarks();
+        bench::RegisterPathFindingBenchmarks();
+        bench::RegisterLayerBenchmarks();
+        bench::RegisterTextBenchmarks();
+        bench::RegisterMovieBenchmarks();
+        bench::Register2dBenchmarks();
+        bench::Register2dPlayerBenchmarks();
+        bench::RegisterSceneLoadBenchmarks();
+        bench::RegisterSceneModelBenchmarks();
+        bench::RegisterMaterialRegistryBenchmarks();
+        bench::RegisterMenuBenchmarks();
+    }
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);
     benchmark::Shutdown();
-    return ran == 0 || table.Failed() ? 1 : 0;
+    // 3: the filter matched no row of this run (scripts/bench runs two).
+    return table.Failed() ? 1 : ran == 0 ? 3 : 0;
 }

@@ -13,6 +13,9 @@ namespace bench {
 
 // True for the smoke run: smallest sizes, one iteration, no figures judged.
 bool Smoke();
+// True for the run of the rows about glibc's heap left as it comes: the
+// program then tunes nothing and registers only those rows.
+bool DefaultHeap();
 
 // Seconds spent in each side, summed over the iterations.
 class PairClock {
@@ -60,10 +63,12 @@ benchmark::internal::Benchmark* Register(const std::string& name,
                                          void (*run)(benchmark::State&, int64_t), int64_t size);
 
 void RegisterStreamBenchmarks();
+void RegisterDefaultHeapBenchmarks();
 void RegisterMeshBenchmarks();
 void RegisterHitBenchmarks();
 void RegisterTransformBenchmarks();
 void RegisterFrameBenchmarks();
+void RegisterIdleFrameBenchmarks();
 void RegisterImageBenchmarks();
 void Register2dBenchmarks();
 void Register2dPlayerBenchmarks();

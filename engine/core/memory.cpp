@@ -47,6 +47,98 @@ size_t blockBytes(const RwBlockPool* pool) {
            size_t(pool->entriesPerBlock) * pool->entrySize;
 }
 
+size_t entriesSpan(const RwBlockPool* pool) {
+    return size_t(pool->entriesPerBlock) * pool->entrySize;
+}
+
+// ---- the block index: open addressing over (bucket, block) pairs; a block's
+// entries lie within at most two buckets, so it has at most two slots.
+
+uint32_t homeSlot(const RwBlockPool* pool, uintptr_t bucket) {
+    return uint32_t((uint64_t(bucket) * 0x9E3779B97F4A7C15ull) >> 32) & (pool->slotCount - 1);
+}
+
+void placeSlot(RwBlockPool* pool, uintptr_t bucket, RwPoolBlock* block) {
+    uint32_t i = homeSlot(pool, bucket);
+    while (pool->slots[i].block) i = (i + 1) & (pool->slotCount - 1);
+    pool->slots[i] = {bucket, block};
+    ++pool->slotsUsed;
+}
+
+template <typename Visit>
+void forEachBucket(const RwBlockPool* pool, RwPoolBlock* block, Visit visit) {
+    const auto start = reinterpret_cast<uintptr_t>(entriesOf(pool, block));
+    const uintptr_t first = start >> pool->bucketShift;
+    const uintptr_t last = (start + entriesSpan(pool) - 1) >> pool->bucketShift;
+    visit(first);
+    if (last != first) visit(last);
+}
+
+bool growIndex(RwBlockPool* pool, uint32_t hint) {
+    const uint32_t count = pool->slotCount ? 2 * pool->slotCount : 16;
+    auto* slots = static_cast<RwPoolSlot*>(RwKernel_Calloc(count, sizeof(RwPoolSlot), hint));
+    if (!slots) return false;
+    RwPoolSlot* old = pool->slots;
+    const uint32_t oldCount = pool->slotCount;
+    pool->slots = slots;
+    pool->slotCount = count;
+    pool->slotsUsed = 0;
+    for (uint32_t i = 0; i < oldCount; ++i)
+        if (old[i].block) placeSlot(pool, old[i].bucket, old[i].block);
+    RwKernel_Free(old);
+    return true;
+}
+
+bool indexBlock(RwBlockPool* pool, RwPoolBlock* block, uint32_t hint) {
+    // At most half full, so probes stay short.
+    if (2 * (pool->slotsUsed + 2) > pool->slotCount && !growIndex(pool, hint)) return false;
+    forEachBucket(pool, block, [&](uintptr_t bucket) { placeSlot(pool, bucket, block); });
+    return true;
+}
+
+// Empties slot i and moves later slots of its probe run back into the gap.
+void eraseSlot(RwBlockPool* pool, uint32_t i) {
+    const uint32_t mask = pool->slotCount - 1;
+    for (uint32_t j = (i + 1) & mask; pool->slots[j].block; j = (j + 1) & mask) {
+        const uint32_t home = homeSlot(pool, pool->slots[j].bucket);
+        const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays) continue;
+        pool->slots[i] = pool->slots[j];
+        i = j;
+    }
+    pool->slots[i] = {0, nullptr};
+    --pool->slotsUsed;
+}
+
+void unindexBlock(RwBlockPool* pool, RwPoolBlock* block) {
+    forEachBucket(pool, block, [&](uintptr_t bucket) {
+        for (uint32_t i = homeSlot(pool, bucket);; i = (i + 1) & (pool->slotCount - 1)) {
+            if (pool->slots[i].block != block || pool->slots[i].bucket != bucket) continue;
+            eraseSlot(pool, i);
+            return;
+        }
+    });
+}
+
+// The block whose entries hold the address, or null.
+RwPoolBlock* blockHolding(const RwBlockPool* pool, const uint8_t* address) {
+    if (!pool->slotCount) return nullptr;
+    const uintptr_t bucket = reinterpret_cast<uintptr_t>(address) >> pool->bucketShift;
+    for (uint32_t i = homeSlot(pool, bucket); pool->slots[i].block;
+         i = (i + 1) & (pool->slotCount - 1)) {
+        if (pool->slots[i].bucket != bucket) continue;
+        RwPoolBlock* block = pool->slots[i].block;
+        const uint8_t* start = entriesOf(pool, block);
+        if (address >= start && address < start + entriesSpan(pool)) return block;
+    }
+    return nullptr;
+}
+
+void releaseBlock(RwBlockPool* pool, RwPoolBlock* block) {
+    unindexBlock(pool, block);
+    RwKernel_Free(block);
+}
+
 void linkFront(RwBlockPool* pool, RwPoolBlock* block) {
     if (!pool->blocks) {
         block->next = block->prev = block;
@@ -77,6 +169,11 @@ RwPoolBlock* newBlock(RwBlockPool* pool, uint32_t hint) {
         return nullptr;
     }
     std::memset(bitmapOf(block), 0, pool->bitmapBytes);
+    if (!indexBlock(pool, block, hint)) {
+        RwKernel_Free(block);
+        RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate a pool block");
+        return nullptr;
+    }
     linkFront(pool, block);
     return block;
 }
@@ -87,6 +184,9 @@ void freeAllBlocks(RwBlockPool* pool) {
         unlink(pool, block);
         RwKernel_Free(block);
     }
+    RwKernel_Free(pool->slots);
+    pool->slots = nullptr;
+    pool->slotCount = pool->slotsUsed = 0;
 }
 
 bool bitmapEmpty(const RwBlockPool* pool, RwPoolBlock* block) {
@@ -138,6 +238,10 @@ void setUp(RwBlockPool* pool, uint32_t entrySize, uint32_t entriesPerBlock, uint
     pool->entriesPerBlock = entriesPerBlock;
     pool->bitmapBytes = (entriesPerBlock + 7) / 8;
     pool->blocks = nullptr;
+    pool->slots = nullptr;
+    pool->slotCount = pool->slotsUsed = 0;
+    pool->bucketShift = 0;
+    while ((size_t(1) << pool->bucketShift) < entriesSpan(pool)) ++pool->bucketShift;
 }
 
 }  // namespace
@@ -227,27 +331,19 @@ void* RwBlockPool_Alloc(RwBlockPool* pool, uint32_t hint) {
 }
 
 RwBlockPool* RwBlockPool_Free(RwBlockPool* pool, void* entry) {
-    RwPoolBlock* head = pool->blocks;
-    if (!head || !entry) return nullptr;
+    if (!entry) return nullptr;
     const auto* target = static_cast<const uint8_t*>(entry);
-    const size_t span = size_t(pool->entriesPerBlock) * pool->entrySize;
-    RwPoolBlock* block = head;
-    do {
-        const uint8_t* start = entriesOf(pool, block);
-        if (target >= start && target < start + span) {
-            size_t offset = size_t(target - start);
-            if (offset % pool->entrySize) return nullptr;  // not an entry's start
-            uint32_t index = uint32_t(offset / pool->entrySize);
-            bitmapOf(block)[index / 8] &= uint8_t(~(0x80u >> (index % 8)));
-            if ((pool->flags & RW_POOL_FREE_EMPTY) && bitmapEmpty(pool, block)) {
-                unlink(pool, block);
-                RwKernel_Free(block);
-            }
-            return pool;
-        }
-        block = block->next;
-    } while (block != head);
-    return nullptr;
+    RwPoolBlock* block = blockHolding(pool, target);
+    if (!block) return nullptr;
+    const size_t offset = size_t(target - entriesOf(pool, block));
+    if (offset % pool->entrySize) return nullptr;  // not an entry's start
+    const uint32_t index = uint32_t(offset / pool->entrySize);
+    bitmapOf(block)[index / 8] &= uint8_t(~(0x80u >> (index % 8)));
+    if ((pool->flags & RW_POOL_FREE_EMPTY) && bitmapEmpty(pool, block)) {
+        unlink(pool, block);
+        releaseBlock(pool, block);
+    }
+    return pool;
 }
 
 void RwBlockPool_Purge(RwBlockPool* pool) {
@@ -256,7 +352,7 @@ void RwBlockPool_Purge(RwBlockPool* pool) {
         RwPoolBlock* block = pool->blocks;
         unlink(pool, block);
         if (bitmapEmpty(pool, block)) {
-            RwKernel_Free(block);
+            releaseBlock(pool, block);
             continue;
         }
         block->next = kept;  // park in a singly linked list, relinked below

@@ -22,6 +22,12 @@ enum : uint32_t {
 
 struct RwPoolBlock;
 
+// One slot of a pool's block index: a block under one address bucket it covers.
+struct RwPoolSlot {
+    uintptr_t bucket;
+    RwPoolBlock* block;  // null: empty
+};
+
 struct RwBlockPool {
     uint32_t entrySize;  // rounded up to the alignment
     uint32_t entriesPerBlock;
@@ -31,6 +37,12 @@ struct RwBlockPool {
     uint8_t flags;        // RW_POOL_CALLER_STORAGE | RW_POOL_FREE_EMPTY
     RwBlockPool* next;    // global list of pools
     RwBlockPool* prev;
+    // Blocks by the address buckets their entries cover, so a free finds
+    // its block without walking the list.
+    RwPoolSlot* slots;   // open addressing, slotCount a power of two (0: none yet)
+    uint32_t slotCount;
+    uint32_t slotsUsed;
+    uint32_t bucketShift;  // a bucket of 1 << bucketShift bytes holds a block's entries
 };
 
 enum : uint8_t {

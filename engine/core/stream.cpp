@@ -19,6 +19,7 @@ constexpr uint32_t kMemoryGrowth = 512;      // the first buffer; each growth at
 constexpr uint32_t kPieceBytes = 256;        // raw bytes are written in pieces of this size
 constexpr uint32_t kValuePieceBytes = 4096;  // converted arrays, in pieces of this size
 constexpr uint32_t kAllocStep = 1u << 16;  // what ReadAlloc takes ahead of the data
+constexpr uint32_t kReadAheadBytes = 1u << 16;  // a file's read-ahead; smaller files whole
 
 struct StreamModule {
     RwBlockPool pool;
@@ -57,8 +58,8 @@ bool openFileByName(RwByteStream* stream, const char* name) {
         raiseCore(RW_CORE_BAD_ACCESS, "Invalid stream access type");
         return false;
     }
-    stream->state.file = RwFileSys_OpenFile(name, kModes[stream->access - 1]);
-    if (!stream->state.file) {
+    stream->state.file.handle = RwFileSys_OpenFile(name, kModes[stream->access - 1]);
+    if (!stream->state.file.handle) {
         RwFault_Report(0, RW_ERR_FILE_OPEN, "Unable to open file");
         return false;
     }
@@ -86,7 +87,7 @@ bool openMemory(RwByteStream* stream, const RwStreamMemory* target) {
 bool openKind(RwByteStream* stream, const void* target) {
     switch (stream->kind) {
         case RW_STREAM_FILE:
-            stream->state.file = static_cast<RwFile*>(const_cast<void*>(target));
+            stream->state.file.handle = static_cast<RwFile*>(const_cast<void*>(target));
             return true;
         case RW_STREAM_FILENAME:
             return openFileByName(stream, static_cast<const char*>(target));
@@ -110,7 +111,10 @@ uint32_t readMemory(RwByteStream* stream, void* destination, uint32_t n) {
     return n;
 }
 
-bool growMemory(RwByteStream* stream, uint32_t n) {
+// Room for n more bytes. A write at least doubles the buffer, so a long
+// series of writes reallocates a few dozen times; a writer that presizes
+// knows what it needs and takes just that.
+bool growMemory(RwByteStream* stream, uint32_t n, bool exact = false) {
     auto& memory = stream->state.memory;
     if (!memory.buffer) {
         memory.buffer = static_cast<uint8_t*>(RwKernel_Malloc(kMemoryGrowth, kStreamHint));
@@ -121,10 +125,9 @@ bool growMemory(RwByteStream* stream, uint32_t n) {
         memory.size = kMemoryGrowth;
     }
     if (memory.size - memory.position >= n) return true;
-    // Geometric growth keeps a long write at a few dozen reallocations; near
-    // the 32-bit limit the buffer grows only by what the write needs.
+    // Near the 32-bit limit the buffer grows only by what the write needs.
     const uint64_t needed = uint64_t(memory.position) + n;
-    uint64_t capacity = std::max<uint64_t>(needed, 2 * uint64_t(memory.size));
+    uint64_t capacity = exact ? needed : std::max<uint64_t>(needed, 2 * uint64_t(memory.size));
     if (capacity > UINT32_MAX) capacity = needed;
     void* grown =
         capacity <= UINT32_MAX ? RwKernel_Realloc(memory.buffer, capacity, kGrowHint) : nullptr;
@@ -145,31 +148,108 @@ RwByteStream* writeMemory(RwByteStream* stream, const void* source, uint32_t n) 
     return stream;
 }
 
+// A buffer for reading a file ahead: 64 KiB, or the whole rest of a smaller
+// file. Without the memory the stream reads unbuffered.
+void startReadAhead(RwByteStream* stream) {
+    auto& file = stream->state.file;
+    file.buffer = nullptr;
+    file.position = file.fill = file.capacity = 0;
+    if (stream->access != RW_STREAM_READ) return;
+    const uint64_t left = RwFileSys_BytesLeft(file.handle);
+    const uint32_t capacity = left < kReadAheadBytes ? uint32_t(left) : kReadAheadBytes;
+    if (capacity == 0) return;
+    file.buffer = static_cast<uint8_t*>(RwKernel_Malloc(capacity, kStreamHint));
+    if (file.buffer) file.capacity = capacity;
+}
+
+uint32_t bufferedBytes(const RwByteStream* stream) {
+    return stream->state.file.fill - stream->state.file.position;
+}
+
+// Takes up to n bytes out of the buffer.
+uint32_t takeBuffered(RwByteStream* stream, uint8_t* destination, uint32_t n) {
+    auto& file = stream->state.file;
+    const uint32_t take = std::min(n, bufferedBytes(stream));
+    if (take) std::memcpy(destination, file.buffer + file.position, take);
+    file.position += take;
+    return take;
+}
+
+// Keeps what is unread at the buffer's front and fills the rest from the file.
+void refill(RwByteStream* stream) {
+    auto& file = stream->state.file;
+    const uint32_t kept = bufferedBytes(stream);
+    if (kept) std::memmove(file.buffer, file.buffer + file.position, kept);
+    file.position = 0;
+    file.fill = kept + RwFileSys_Read(file.buffer + kept, 1, file.capacity - kept, file.handle);
+}
+
+void reportShortFile(RwFile* file) {
+    if (RwFileSys_IsAtEnd(file))
+        raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
+    else
+        RwFault_Report(0, RW_ERR_SHORT_READ, "Read from stream failed");
+}
+
 uint32_t readFile(RwByteStream* stream, void* destination, uint32_t n) {
-    const uint32_t got = RwFileSys_Read(destination, 1, n, stream->state.file);
+    auto& file = stream->state.file;
+    auto* bytes = static_cast<uint8_t*>(destination);
+    uint32_t got = file.buffer ? takeBuffered(stream, bytes, n) : 0;
     if (got < n) {
-        if (RwFileSys_IsAtEnd(stream->state.file))
-            raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
-        else
-            RwFault_Report(0, RW_ERR_SHORT_READ, "Read from stream failed");
+        // What the buffer cannot hold goes straight to the caller.
+        if (!file.buffer || n - got >= file.capacity) {
+            got += RwFileSys_Read(bytes + got, 1, n - got, file.handle);
+        } else {
+            refill(stream);
+            got += takeBuffered(stream, bytes + got, n - got);
+        }
     }
+    if (got < n) reportShortFile(file.handle);
     return got;
 }
 
 RwByteStream* skipFile(RwByteStream* stream, uint32_t n) {
+    auto& file = stream->state.file;
+    const uint32_t held = file.buffer ? bufferedBytes(stream) : 0;
+    if (n <= held) {
+        file.position += n;
+        return stream;
+    }
     // One seek moves at most INT32_MAX bytes; any longer skip runs past the end
     // of every file this program reads.
-    RwFile* file = stream->state.file;
-    if (n > uint32_t(INT32_MAX)) {
-        RwFileSys_Seek(file, 0, RW_SEEK_END);
+    const bool pastEveryFile = n > uint32_t(INT32_MAX);
+    n -= held;
+    file.position = file.fill = 0;
+    // A short skip past the buffer reads the next buffer instead of seeking.
+    if (file.buffer && !pastEveryFile && n < file.capacity) {
+        refill(stream);
+        if (n <= file.fill) {
+            file.position = n;
+            return stream;
+        }
+        n -= file.fill;
+        file.position = file.fill = 0;
+    }
+    if (pastEveryFile) {
+        RwFileSys_Seek(file.handle, 0, RW_SEEK_END);
         raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
         return nullptr;
     }
-    if (RwFileSys_Seek(file, static_cast<int32_t>(n), RW_SEEK_CURRENT) != 0) {
-        if (RwFileSys_IsAtEnd(file)) raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
+    if (RwFileSys_Seek(file.handle, static_cast<int32_t>(n), RW_SEEK_CURRENT) != 0) {
+        if (RwFileSys_IsAtEnd(file.handle)) raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
         return nullptr;
     }
     return stream;
+}
+
+// A file the caller keeps is left where the stream stopped reading it.
+void stopReadAhead(RwByteStream* stream) {
+    auto& file = stream->state.file;
+    if (!file.buffer) return;
+    if (stream->kind == RW_STREAM_FILE && bufferedBytes(stream))
+        RwFileSys_Seek(file.handle, -static_cast<int32_t>(bufferedBytes(stream)), RW_SEEK_CURRENT);
+    RwKernel_Free(file.buffer);
+    file.buffer = nullptr;
 }
 
 // Values of one width converted through a local piece buffer.
@@ -230,6 +310,7 @@ RwByteStream* RwByteStream_Open(uint32_t kind, uint32_t access, const void* targ
         RwFault_Report(0, RW_ERR_NULL_ARG, "Stream target missing");
     else
         opened = openKind(stream, target);
+    if (opened && (kind == RW_STREAM_FILE || kind == RW_STREAM_FILENAME)) startReadAhead(stream);
     if (!opened) {
         release(stream);
         return nullptr;
@@ -241,9 +322,11 @@ int RwByteStream_Close(RwByteStream* stream, RwStreamMemory* memoryOut) {
     int result = 1;
     switch (stream->kind) {
         case RW_STREAM_FILE:
+            stopReadAhead(stream);
             break;
         case RW_STREAM_FILENAME:
-            result = RwFileSys_CloseFile(stream->state.file) == 0;  // the layer answers 0
+            stopReadAhead(stream);
+            result = RwFileSys_CloseFile(stream->state.file.handle) == 0;  // the layer answers 0
             break;
         case RW_STREAM_MEMORY:
             if (stream->access == RW_STREAM_READ) break;
@@ -332,7 +415,8 @@ bool RwByteStream_CanDeliver(const RwByteStream* stream, uint64_t n) {
             return n <= uint64_t(stream->state.memory.size - stream->state.memory.position);
         case RW_STREAM_FILE:
         case RW_STREAM_FILENAME:
-            return n <= RwFileSys_BytesLeft(stream->state.file);
+            return n <= RwFileSys_BytesLeft(stream->state.file.handle) +
+                            (stream->state.file.buffer ? bufferedBytes(stream) : 0);
         default:
             return true;
     }
@@ -385,7 +469,7 @@ RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint3
         }
         case RW_STREAM_FILE:
         case RW_STREAM_FILENAME:
-            if (RwFileSys_Write(source, 1, n, stream->state.file) != n) {
+            if (RwFileSys_Write(source, 1, n, stream->state.file.handle) != n) {
                 RwFault_Report(0, RW_ERR_WRITE, "Write to stream failed");
                 return nullptr;
             }
@@ -394,6 +478,32 @@ RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint3
             raiseBadKind();
             return nullptr;
     }
+}
+
+const uint8_t* RwByteStream_Borrow(RwByteStream* stream, uint32_t n) {
+    const uint8_t* bytes = nullptr;
+    if (stream->kind == RW_STREAM_MEMORY && stream->access == RW_STREAM_READ) {
+        auto& memory = stream->state.memory;
+        if (n > memory.size - memory.position) return nullptr;
+        bytes = memory.buffer + memory.position;
+        memory.position += n;
+    } else if (stream->kind == RW_STREAM_FILE || stream->kind == RW_STREAM_FILENAME) {
+        auto& file = stream->state.file;
+        if (!file.buffer || n > file.capacity) return nullptr;
+        if (n > bufferedBytes(stream)) refill(stream);
+        if (n > bufferedBytes(stream)) return nullptr;
+        bytes = file.buffer + file.position;
+        file.position += n;
+    } else {
+        return nullptr;
+    }
+    stream->consumed += n;
+    return bytes;
+}
+
+bool RwByteStream_Presize(RwByteStream* stream, uint32_t n) {
+    if (stream->kind != RW_STREAM_MEMORY || stream->access == RW_STREAM_READ) return true;
+    return growMemory(stream, n, true);
 }
 
 RwByteStream* RwByteStream_ReadExact(RwByteStream* stream, void* destination, uint32_t n) {

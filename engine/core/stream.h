@@ -41,7 +41,15 @@ struct RwByteStream {
     uint32_t kind;
     uint32_t access;
     union {
-        RwFile* file;  // kinds 1 and 2
+        // Kinds 1 and 2. Read access reads ahead into one buffer, so most
+        // reads and skips are a copy or a step within it.
+        struct {
+            RwFile* handle;
+            uint8_t* buffer;    // read ahead; null unbuffered
+            uint32_t position;  // next unread byte of the buffer
+            uint32_t fill;      // bytes the buffer holds
+            uint32_t capacity;
+        } file;
         struct {
             uint32_t position;
             uint32_t size;  // capacity while writing
@@ -83,6 +91,16 @@ bool RwByteStream_Holds(const RwByteStream* stream, uint64_t count, uint64_t siz
 // they arrive, so a count the stream cannot back costs at most one step;
 // null (with a fault) when the stream ends first. Free it with RwKernel_Free.
 uint8_t* RwByteStream_ReadAlloc(RwByteStream* stream, uint32_t n, uint32_t hint);
+
+// The next n bytes where the stream already holds them in one piece (a
+// memory stream, or a file's read-ahead buffer, refilled when n fits it),
+// consumed as by a read; else null with nothing consumed and no fault, and
+// the caller reads them instead. Valid until the stream's next call.
+const uint8_t* RwByteStream_Borrow(RwByteStream* stream, uint32_t n);
+// Makes room for n more bytes in one step in a memory stream being written,
+// so a writer that knows its size grows the buffer once; other streams need
+// nothing. False (with 0x80000013) when the memory cannot be had.
+bool RwByteStream_Presize(RwByteStream* stream, uint32_t n);
 
 // Exactly n raw bytes, else 0x8000001A and null.
 RwByteStream* RwByteStream_ReadExact(RwByteStream* stream, void* destination, uint32_t n);

@@ -1,9 +1,10 @@
-// Binding caches: render targets, depth surface, vertex format and
-// declaration, shaders, index buffer and stream sources. A cache takes a new
+// Binding caches: render targets, depth surface, viewport, vertex format
+// and declaration, shaders, index buffer and stream sources. A cache takes a new
 // value only once the device accepted it, so it never claims a binding the
 // device does not have.
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/image/surface.h"
 #include "engine/d3d9/device_cache.h"
@@ -37,6 +38,8 @@ struct Bindings {
     IDirect3DPixelShader9* pixelShader;
     IDirect3DIndexBuffer9* indices;
     StreamBinding streams[RW_DX_STREAMS];
+    bool viewportKnown;  // the device's viewport is `viewport`
+    D3DVIEWPORT9 viewport;
 };
 
 Bindings gBind = {};
@@ -57,11 +60,24 @@ void RwDxDevice_ForgetVertexShader() { gBind.vertexShader = unknown<IDirect3DVer
 void RwDxDevice_ResetTargets() {
     for (IDirect3DSurface9*& target : gBind.targets) target = nullptr;
     gBind.depth = nullptr;
+    gBind.viewportKnown = false;
+}
+
+void RwDxDevice_ForgetViewport() { gBind.viewportKnown = false; }
+
+int RwDxDevice_SetViewport(const D3DVIEWPORT9* viewport) {
+    if (gBind.viewportKnown && std::memcmp(&gBind.viewport, viewport, sizeof *viewport) == 0)
+        return 1;
+    gBind.viewportKnown = SUCCEEDED(RwDx.device->SetViewport(viewport));
+    gBind.viewport = *viewport;
+    return gBind.viewportKnown;
 }
 
 int RwDxDevice_SetRenderTarget(uint32_t index, IDirect3DSurface9* surface) {
     if (index >= RW_DX_RENDER_TARGETS) return 0;
     if (gBind.targets[index] == surface) return 1;
+    // A new first target also resets the device's viewport to its size.
+    if (index == 0) gBind.viewportKnown = false;
     if (FAILED(RwDx.device->SetRenderTarget(index, surface))) return 0;
     gBind.targets[index] = surface;
     return 1;

@@ -63,7 +63,7 @@ void setViewport(uint32_t x, uint32_t y, const RwSurface* frame) {
     const D3DVIEWPORT9 viewport = {
         x,    y,   static_cast<uint32_t>(frame->width), static_cast<uint32_t>(frame->height),
         0.0f, 1.0f};
-    RwDx.device->SetViewport(&viewport);
+    RwDxDevice_SetViewport(&viewport);
 }
 
 void setRasterViewport(const RwSurface* frame) {

@@ -35,6 +35,10 @@ inline constexpr uint32_t RW_DX_TRANSFORM_SLOTS = 260;
 int RwDxDevice_SetRenderTarget(uint32_t index, d3d9::IDirect3DSurface9* surface);
 int RwDxDevice_SetRenderTargetRaster(uint32_t index, RwSurface* raster);
 void RwDxDevice_SetDepthSurface(d3d9::IDirect3DSurface9* surface);
+// Sends the viewport unless the device already has it.
+int RwDxDevice_SetViewport(const d3d9::D3DVIEWPORT9* viewport);
+// After a reset the device's viewport is its new back buffer's.
+void RwDxDevice_ForgetViewport();
 int RwDxDevice_SetFVF(uint32_t fvf);
 int RwDxDevice_SetVertexDecl(d3d9::IDirect3DVertexDeclaration9* declaration);
 int RwDxDevice_SetVertexShader(d3d9::IDirect3DVertexShader9* shader);

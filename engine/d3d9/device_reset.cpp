@@ -59,6 +59,7 @@ void RwDxDevice_ReleaseForReset() {
 }
 
 int RwDxDevice_RestoreAfterReset() {
+    RwDxDevice_ForgetViewport();
     RwDxDevice_FetchSurfaces();
     bool ok = RwDxSurface_RestoreAfterReset() && RwDxBuffers_RestoreAfterReset();
     if (ok) {

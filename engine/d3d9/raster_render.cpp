@@ -196,7 +196,7 @@ int texturedQuad(RwSurface* source, RwSurface* context, const Placement& p) {
                                    static_cast<uint32_t>(context->height),
                                    0.0f,
                                    1.0f};
-    RwDx.device->SetViewport(&viewport);
+    RwDxDevice_SetViewport(&viewport);
     if (!RwDxDevice_EnsureScene()) {
         // Leave the device drawing where it drew before.
         bindBackBuffer();

@@ -1,6 +1,8 @@
 // The fixed-function device material, built from a material's surface
 // properties and colour and the ambient light reaching the object.
 
+#include <cstring>
+
 #include "engine/core/colour.h"
 #include "engine/d3d9/device_state.h"
 #include "engine/d3d9/render_state_shadow.h"
@@ -19,6 +21,8 @@ struct MaterialCache {
     RwColour32 colour;
     uint32_t flags;
     float sums[3];
+    bool sent;              // `material` is what the device holds
+    D3DMATERIAL9 material;  // different inputs can build the same material
 };
 
 MaterialCache gCache = {};
@@ -79,8 +83,14 @@ int RwDxStates_SetSurfaceMaterial(const RwDxSurfaceProps* props, const RwColour3
                                   uint32_t flags) {
     flags &= RW_DX_MATERIAL_PRELIT | RW_DX_MATERIAL_MODULATE;
     if (unchanged(*props, *colour, flags)) return 1;
-    gCache = {true,    props->diffuse, props->ambient,
-              *colour, flags,          {RwDxAmbient.red, RwDxAmbient.green, RwDxAmbient.blue}};
+    gCache.valid = true;
+    gCache.diffuse = props->diffuse;
+    gCache.ambient = props->ambient;
+    gCache.colour = *colour;
+    gCache.flags = flags;
+    gCache.sums[0] = RwDxAmbient.red;
+    gCache.sums[1] = RwDxAmbient.green;
+    gCache.sums[2] = RwDxAmbient.blue;
 
     const bool prelit = flags & RW_DX_MATERIAL_PRELIT;
     D3DMATERIAL9 material = {};
@@ -90,7 +100,10 @@ int RwDxStates_SetSurfaceMaterial(const RwDxSurfaceProps* props, const RwColour3
         buildPlain(material, *props, prelit);
     material.Specular = {0.0f, 0.0f, 0.0f, 1.0f};
     material.Power = 0.0f;
-    if (SUCCEEDED(RwDx.device->SetMaterial(&material))) return 1;
+    if (gCache.sent && std::memcmp(&gCache.material, &material, sizeof material) == 0) return 1;
+    gCache.sent = SUCCEEDED(RwDx.device->SetMaterial(&material));
+    gCache.material = material;
+    if (gCache.sent) return 1;
     gCache.valid = false;  // the next material is sent again
     return 0;
 }

@@ -191,7 +191,9 @@ RwCamera* countCamera(RwCamera* camera, void* data) {
 bool writeClump(RpClump* clump, ClumpLists* lists, RwByteStream* stream) {
     int32_t counts[3] = {RpClump_CountDrawables(clump), RpClump_CountLights(clump), 0};
     RpClump_ForAllCameras(clump, countCamera, &counts[2]);
-    if (!RwChunkHead_Write(stream, RW_CHUNK_CLUMP, clumpBytes(clump, *lists)) ||
+    const uint32_t bytes = clumpBytes(clump, *lists);
+    if (!RwByteStream_Presize(stream, RW_CHUNK_HEADER_BYTES + bytes) ||
+        !RwChunkHead_Write(stream, RW_CHUNK_CLUMP, bytes) ||
         !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kClumpStructBytes) ||
         !RwByteStream_WriteI32(stream, counts, 3) ||
         !RwXformList_WriteChunk(&lists->frames, stream) || !writeGeometryList(*lists, stream))

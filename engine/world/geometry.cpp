@@ -339,8 +339,12 @@ RpTriFaceExtremes RpTriFace_Extremes(const RpTriFace* triangles, uint32_t count)
 
 bool RpGeomData_CheckTriangles(const RpGeomData* geometry) {
     if (!geometry->triangles || geometry->numTriangles <= 0) return true;
-    const RpTriFaceExtremes most =
-        RpTriFace_Extremes(geometry->triangles, uint32_t(geometry->numTriangles));
+    return RpGeomData_TrianglesFit(
+        geometry, RpTriFace_Extremes(geometry->triangles, uint32_t(geometry->numTriangles)));
+}
+
+bool RpGeomData_TrianglesFit(const RpGeomData* geometry, RpTriFaceExtremes most) {
+    if (!geometry->triangles || geometry->numTriangles <= 0) return true;
     const int32_t materials = geometry->matList.count;
     return most.vertex < geometry->numVertices && (materials <= 0 || most.material < materials);
 }

@@ -130,6 +130,9 @@ struct RpTriFaceExtremes {
 };
 RpTriFaceExtremes RpTriFace_Extremes(const RpTriFace* triangles, uint32_t count);
 bool RpGeomData_CheckTriangles(const RpGeomData* geometry);
+// The same check on the extremes of the geometry's triangles, as a reader
+// found them while decoding.
+bool RpGeomData_TrianglesFit(const RpGeomData* geometry, RpTriFaceExtremes most);
 // Builds the mesh set once (strips with RP_GEOM_TRISTRIP); null when the
 // triangles fail the check above (0x80000003) or memory runs out.
 RpGeomData* RpGeomData_BuildMeshSet(RpGeomData* geometry);

@@ -107,7 +107,8 @@ bool countsFit(const GeomCounts& counts, uint32_t length, const RwByteStream* st
     return RwByteStream_Holds(stream, least - kHeaderBytes, 1, "Geometry struct beyond the stream");
 }
 
-bool readVertexData(RpGeomData* geometry, RwByteStream* stream) {
+bool readVertexData(RpGeomData* geometry, RwByteStream* stream, RpTriFaceExtremes* most) {
+    *most = RpTriFaceExtremes{0, 0};
     const uint32_t vertices = uint32_t(geometry->numVertices);
     if (isNative(geometry->format) || vertices == 0) return true;
     if (geometry->prelit && !RpVertexStream_Read(stream, geometry->prelit, vertices)) return false;
@@ -115,7 +116,7 @@ bool readVertexData(RpGeomData* geometry, RwByteStream* stream) {
         if (!RpVertexStream_Read(stream, geometry->texCoords[i], vertices)) return false;
     return geometry->numTriangles == 0 ||
            RpVertexStream_ReadWordTriangles(stream, geometry->triangles,
-                                            uint32_t(geometry->numTriangles));
+                                            uint32_t(geometry->numTriangles), most);
 }
 
 // One target's record, positions and normals, within the struct's `left` bytes.
@@ -144,10 +145,10 @@ bool readTarget(RpShapeTarget* target, uint32_t vertices, RwByteStream* stream, 
 
 // The struct body after its header: vertex data, then every target.
 bool readStructBody(RpGeomData* geometry, const GeomCounts& counts, RwByteStream* stream,
-                    uint32_t length) {
+                    uint32_t length, RpTriFaceExtremes* most) {
     if (counts.targets > 1 && RpGeomData_AddShapeTargets(geometry, counts.targets - 1) < 0)
         return false;
-    if (!readVertexData(geometry, stream)) return false;
+    if (!readVertexData(geometry, stream, most)) return false;
     uint64_t left = length - kHeaderBytes - vertexDataBytes(counts, geometry->numTexSets);
     for (int32_t i = 0; i < geometry->numShapeTargets; ++i)
         if (!readTarget(&geometry->shapeTargets[i], uint32_t(counts.vertices), stream, &left))
@@ -157,11 +158,12 @@ bool readStructBody(RpGeomData* geometry, const GeomCounts& counts, RwByteStream
 
 bool readParts(RpGeomData* geometry, const GeomCounts& counts, RwByteStream* stream,
                uint32_t length) {
-    if (!readStructBody(geometry, counts, stream, length) ||
+    RpTriFaceExtremes most;
+    if (!readStructBody(geometry, counts, stream, length, &most) ||
         !RwByteStream_FindChunk(stream, RW_CHUNK_MATERIAL_LIST, nullptr, nullptr) ||
         !RpSurfaceMatList_StreamRead(stream, &geometry->matList))
         return false;
-    if (!RpGeomData_CheckTriangles(geometry))
+    if (!RpGeomData_TrianglesFit(geometry, most))
         return refuse(RW_ERR_BAD_VALUE, "Triangle names a vertex or material beyond the geometry");
     return RwExtensionTable_ReadChunk(RpGeomData_ExtensionTable(), stream, geometry) &&
            RpGeomData_BuildCheckedMeshSet(geometry);

@@ -73,7 +73,9 @@ bool writeArrays(const RpWorldSector* sector, const RpWorld* world, RwByteStream
            RpVertexStream_Write(stream, sector->triangles, sector->numTriangles);
 }
 
-bool readArrays(RpWorldSector* sector, const RpWorld* world, RwByteStream* stream) {
+bool readArrays(RpWorldSector* sector, const RpWorld* world, RwByteStream* stream,
+                RpTriFaceExtremes* most) {
+    *most = RpTriFaceExtremes{0, 0};
     if (isNative(world)) return true;
     const uint32_t vertices = sector->numVertices;
     if (vertices) {
@@ -85,7 +87,7 @@ bool readArrays(RpWorldSector* sector, const RpWorld* world, RwByteStream* strea
             if (!RpVertexStream_Read(stream, sector->texCoords[i], vertices)) return false;
     }
     return !sector->numTriangles ||
-           RpVertexStream_Read(stream, sector->triangles, sector->numTriangles);
+           RpVertexStream_Read(stream, sector->triangles, sector->numTriangles, most);
 }
 
 // Native sectors keep no triangle array.
@@ -96,9 +98,8 @@ void rotateTriangles(RpWorldSector* sector) {
     }
 }
 
-bool trianglesValid(const RpWorldSector* sector, const RpWorld* world) {
+bool trianglesValid(const RpWorldSector* sector, const RpWorld* world, RpTriFaceExtremes most) {
     if (!sector->triangles || sector->numTriangles == 0) return true;
-    const RpTriFaceExtremes most = RpTriFace_Extremes(sector->triangles, sector->numTriangles);
     return most.vertex < sector->numVertices &&
            RpSurfaceMatList_HasIndex(&world->matList,
                                      int64_t(sector->materialBase) + most.material);
@@ -145,9 +146,13 @@ RpWorldSector* readStruct(RwByteStream* stream, uint32_t version, const RpWorld*
     sector->geometryBox = getBox(header + 12);
     RwLink_Init(&sector->drawableTies);
     RwLink_Init(&sector->lightTies);
-    if (!readArrays(sector, world, stream)) return nullptr;
-    if (version < kFirstVertexFirstVersion) rotateTriangles(sector);
-    if (!trianglesValid(sector, world)) {
+    RpTriFaceExtremes most;
+    if (!readArrays(sector, world, stream, &most)) return nullptr;
+    if (version < kFirstVertexFirstVersion) {
+        rotateTriangles(sector);
+        if (sector->triangles) most = RpTriFace_Extremes(sector->triangles, sector->numTriangles);
+    }
+    if (!trianglesValid(sector, world, most)) {
         refuse(RW_ERR_BAD_VALUE, "Sector triangle names a vertex or material beyond its owner");
         return nullptr;
     }

@@ -1,6 +1,8 @@
 #include "engine/world/vertex_stream.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/core/fault.h"
 #include "engine/core/little_endian.h"
@@ -13,6 +15,34 @@ namespace {
 // A multiple of every element size below (4, 8, 12 bytes).
 constexpr uint32_t kRunBytes = 3840;
 
+// On a little-endian host these arrays are stored as they lie in memory.
+constexpr bool kStoredAsInMemory = std::endian::native == std::endian::little;
+static_assert(sizeof(RwVec3) == 12 && sizeof(RwVec2) == 8 && sizeof(RwColour32) == 4 &&
+              sizeof(RpPackedNormal) == 4 && sizeof(RpTriFace) == 8);
+
+void reportShort() { RwFault_Report(0, RW_ERR_SHORT_READ, "Vertex data ends early"); }
+
+// Arrays stored as in memory move in one copy each way.
+template <typename T>
+RwByteStream* readSame(RwByteStream* stream, T* values, uint32_t count) {
+    const uint64_t bytes = uint64_t(count) * sizeof(T);
+    if (bytes > UINT32_MAX || RwByteStream_Read(stream, values, uint32_t(bytes)) != bytes) {
+        reportShort();
+        return nullptr;
+    }
+    return stream;
+}
+
+template <typename T>
+RwByteStream* writeSame(RwByteStream* stream, const T* values, uint32_t count) {
+    const uint64_t bytes = uint64_t(count) * sizeof(T);
+    if (bytes > UINT32_MAX) {
+        RwFault_Report(0, RW_ERR_WRITE, "Vertex data too long for a stream");
+        return nullptr;
+    }
+    return RwByteStream_Write(stream, values, uint32_t(bytes));
+}
+
 template <uint32_t Bytes, typename T, typename Decode>
 RwByteStream* readRuns(RwByteStream* stream, T* values, uint32_t count, Decode decode) {
     constexpr uint32_t perRun = kRunBytes / Bytes;
@@ -20,7 +50,7 @@ RwByteStream* readRuns(RwByteStream* stream, T* values, uint32_t count, Decode d
     for (uint32_t done = 0; done < count;) {
         const uint32_t n = std::min(perRun, count - done);
         if (RwByteStream_Read(stream, run, n * Bytes) != n * Bytes) {
-            RwFault_Report(0, RW_ERR_SHORT_READ, "Vertex data ends early");
+            reportShort();
             return nullptr;
         }
         for (uint32_t i = 0; i < n; ++i) decode(run + i * Bytes, &values[done + i]);
@@ -87,48 +117,85 @@ void encodeWordTriangle(uint8_t* p, const RpTriFace& t) {
     RwLE_PutU32(p + 4, uint32_t(t.vertex[2]) << 16 | t.material);
 }
 
+void widen(RpTriFaceExtremes* most, const RpTriFace& t) {
+    most->vertex = std::max({most->vertex, t.vertex[0], t.vertex[1], t.vertex[2]});
+    most->material = std::max(most->material, t.material);
+}
+
+// Triangles decoded and checked in one pass: from the stream's own bytes
+// where it holds them, else through runs.
+template <typename Decode>
+RwByteStream* readTriangles(RwByteStream* stream, RpTriFace* values, uint32_t count,
+                            RpTriFaceExtremes* most, Decode decode) {
+    *most = RpTriFaceExtremes{0, 0};
+    RpTriFaceExtremes seen{0, 0};
+    auto take = [&](const uint8_t* p, RpTriFace* t) {
+        decode(p, t);
+        widen(&seen, *t);
+    };
+    const uint64_t bytes = uint64_t(count) * sizeof(RpTriFace);
+    if (const uint8_t* held = bytes <= UINT32_MAX ? RwByteStream_Borrow(stream, uint32_t(bytes))
+                                                  : nullptr) {
+        for (uint32_t i = 0; i < count; ++i) take(held + i * sizeof(RpTriFace), &values[i]);
+    } else if (!readRuns<8>(stream, values, count, take)) {
+        return nullptr;
+    }
+    *most = seen;
+    return stream;
+}
+
 }  // namespace
 
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RwVec3* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return readSame(stream, values, count);
     return readRuns<12>(stream, values, count,
                         [](const uint8_t* p, RwVec3* v) { *v = RwVec3_Load(p); });
 }
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RwVec3* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return writeSame(stream, values, count);
     return writeRuns<12>(stream, values, count, RwVec3_Store);
 }
 
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RwVec2* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return readSame(stream, values, count);
     return readRuns<8>(stream, values, count, decodeVec2);
 }
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RwVec2* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return writeSame(stream, values, count);
     return writeRuns<8>(stream, values, count, encodeVec2);
 }
 
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RwColour32* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return readSame(stream, values, count);
     return readRuns<4>(stream, values, count, decodeColour);
 }
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RwColour32* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return writeSame(stream, values, count);
     return writeRuns<4>(stream, values, count, encodeColour);
 }
 
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RpPackedNormal* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return readSame(stream, values, count);
     return readRuns<4>(stream, values, count, decodeNormal);
 }
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RpPackedNormal* values,
                                    uint32_t count) {
+    if constexpr (kStoredAsInMemory) return writeSame(stream, values, count);
     return writeRuns<4>(stream, values, count, encodeNormal);
 }
 
-RwByteStream* RpVertexStream_Read(RwByteStream* stream, RpTriFace* values, uint32_t count) {
-    return readRuns<8>(stream, values, count, decodeTriangle);
+RwByteStream* RpVertexStream_Read(RwByteStream* stream, RpTriFace* values, uint32_t count,
+                                  RpTriFaceExtremes* most) {
+    return readTriangles(stream, values, count, most, decodeTriangle);
 }
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RpTriFace* values, uint32_t count) {
+    if constexpr (kStoredAsInMemory) return writeSame(stream, values, count);
     return writeRuns<8>(stream, values, count, encodeTriangle);
 }
 
 RwByteStream* RpVertexStream_ReadWordTriangles(RwByteStream* stream, RpTriFace* values,
-                                               uint32_t count) {
-    return readRuns<8>(stream, values, count, decodeWordTriangle);
+                                               uint32_t count, RpTriFaceExtremes* most) {
+    return readTriangles(stream, values, count, most, decodeWordTriangle);
 }
 RwByteStream* RpVertexStream_WriteWordTriangles(RwByteStream* stream, const RpTriFace* values,
                                                 uint32_t count) {

@@ -1,6 +1,7 @@
 #pragma once
 // Stored forms of the vertex and triangle arrays of geometry and world
-// sectors: every value little-endian, converted in short runs. Reads fail
+// sectors: every value little-endian; a little-endian host copies the
+// arrays whole, others convert them in short runs. Reads fail
 // with 0x8000001A and null when the stream holds fewer elements.
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 struct RwByteStream;
 struct RpPackedNormal;
 struct RpTriFace;
+struct RpTriFaceExtremes;
 
 // Three f32 per vector.
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RwVec3* values, uint32_t count);
@@ -25,12 +27,15 @@ RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RwColour32* value
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RpPackedNormal* values, uint32_t count);
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RpPackedNormal* values,
                                    uint32_t count);
+// Triangle reads also answer the largest vertex and material indices read,
+// so a reader checks them without another pass.
 // Sector form: vertex 1, vertex 2, vertex 3, material as four u16.
-RwByteStream* RpVertexStream_Read(RwByteStream* stream, RpTriFace* values, uint32_t count);
+RwByteStream* RpVertexStream_Read(RwByteStream* stream, RpTriFace* values, uint32_t count,
+                                  RpTriFaceExtremes* most);
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RpTriFace* values, uint32_t count);
 // Geometry form: two u32 words, vertex 1 x 65536 + vertex 2 and
 // vertex 3 x 65536 + material.
 RwByteStream* RpVertexStream_ReadWordTriangles(RwByteStream* stream, RpTriFace* values,
-                                               uint32_t count);
+                                               uint32_t count, RpTriFaceExtremes* most);
 RwByteStream* RpVertexStream_WriteWordTriangles(RwByteStream* stream, const RpTriFace* values,
                                                 uint32_t count);

@@ -279,7 +279,9 @@ bool readContent(RwByteStream* stream, RpWorld* world, RpWorldBlock* block, bool
 }  // namespace
 
 RpWorld* RpWorld_StreamWrite(RpWorld* world, RwByteStream* stream) {
-    if (!RwChunkHead_Write(stream, RW_CHUNK_WORLD, worldBytes(world)) ||
+    const uint32_t bytes = worldBytes(world);
+    if (!RwByteStream_Presize(stream, RW_CHUNK_HEADER_BYTES + bytes) ||
+        !RwChunkHead_Write(stream, RW_CHUNK_WORLD, bytes) ||
         !writeStruct(world, stream) || !RpSurfaceMatList_StreamWrite(&world->matList, stream) ||
         !writeTree(world, stream) ||
         !RwExtensionTable_WriteChunk(RpWorld_ExtensionTable(), stream, world))

@@ -4,6 +4,7 @@
 // frame loop and shuts everything down in a fixed order.
 
 #include "engine/core/colour.h"
+#include "framework/app/frame_pacer.h"
 #include "framework/app/main_abstract.h"
 #include "framework/scene/xml_document.h"
 
@@ -131,6 +132,7 @@ private:
     void DrawLoadBar(float screenHeight, float alpha);
     void DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure, float angle);
 
+    FramePacer pacer_;
     FrameTimer* loadingTimer_ = nullptr;
     RwTex* loadingPicture_ = nullptr;
     RwSurface* backdrop_ = nullptr;

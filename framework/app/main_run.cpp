@@ -83,7 +83,10 @@ int MainFramework::Run() {
     do {
         const bool quit = PumpMessages() == 1;
         running = !quit;
-        if (!quit && !inactive) RunFrame();
+        if (!quit && !inactive) {
+            RunFrame();
+            pacer_.EndFrame();
+        }
         if (IsRestartRequested()) running = false;
     } while (running);
     return 0;

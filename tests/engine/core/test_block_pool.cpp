@@ -76,6 +76,29 @@ TEST_F(BlockPoolTest, ForeignOrMisplacedPointersAreRefused) {
     RwBlockPool_Destroy(pool);
 }
 
+// Many blocks freed in a scattered order: each free finds its own block,
+// every block goes once empty, and a pointer between two blocks' entries
+// or into another pool's block is refused.
+TEST_F(BlockPoolTest, ScatteredFreesAcrossManyBlocksFindTheirBlocks) {
+    RwBlockPool* pool = RwBlockPool_Create(24, 5, 0, 0x40000);
+    RwBlockPool* other = RwBlockPool_Create(24, 5, 0, 0x40000);
+    auto* foreign = static_cast<char*>(RwBlockPool_Alloc(other, 0x40000));
+    std::vector<char*> entries;
+    for (int i = 0; i < 1000; ++i) entries.push_back(static_cast<char*>(RwBlockPool_Alloc(pool, 0)));
+    EXPECT_EQ(countBlocks(pool), 200);
+    EXPECT_EQ(RwBlockPool_Free(pool, foreign), nullptr);
+    EXPECT_EQ(RwBlockPool_Free(pool, entries[0] + 5 * 24), nullptr);  // just past a block's entries
+    for (size_t step = 0; step < entries.size(); ++step) {
+        const size_t i = step * 617 % entries.size();
+        ASSERT_EQ(RwBlockPool_Free(pool, entries[i]), pool) << i;
+        EXPECT_EQ(RwBlockPool_Free(pool, entries[i] + 8), nullptr);
+    }
+    EXPECT_EQ(countBlocks(pool), 0);
+    EXPECT_EQ(RwBlockPool_Free(other, foreign), other);
+    RwBlockPool_Destroy(other);
+    RwBlockPool_Destroy(pool);
+}
+
 TEST_F(BlockPoolTest, ForEachUsedVisitsInOrderAndAllowsFreeing) {
     RwBlockPool* pool = RwBlockPool_Create(8, 3, 0, 0x40000);
     std::vector<void*> entries;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
@@ -90,6 +91,79 @@ TEST_F(FileStreamTest, OpenFileStreamSkipsAndLeavesTheFileOpen) {
     EXPECT_EQ(RwFileSys_Seek(file, 1, RW_SEEK_START), 0);
     EXPECT_EQ(RwFileSys_Read(bytes, 1, 1, file), 1u);
     EXPECT_EQ(bytes[0], '1');
+    RwFileSys_CloseFile(file);
+}
+
+// The file system's own reads and seeks, counted around the real ones.
+struct FileCalls {
+    int reads = 0;
+    int seeks = 0;
+    RwFileSysOps real{};
+};
+FileCalls gCalls;
+
+void CountFileCalls(RwFileSys* fileSys) {
+    gCalls = {};
+    gCalls.real = fileSys->ops;
+    fileSys->ops.read = [](RwFile* file, void* buffer, uint32_t n) {
+        ++gCalls.reads;
+        return gCalls.real.read(file, buffer, n);
+    };
+    fileSys->ops.seek = [](RwFile* file, int32_t offset, int32_t origin) {
+        ++gCalls.seeks;
+        return gCalls.real.seek(file, offset, origin);
+    };
+}
+
+// Small reads and skips of a file several buffers long: the bytes are the
+// file's, and only each buffer's worth reaches the file system.
+TEST_F(FileStreamTest, SmallReadsAndSkipsGoThroughOneBufferPerBlock) {
+    std::string bytes(200000, 0);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
+    tree.write("big.bin", bytes);
+    CountFileCalls(RwFileSys_FindByName("c"));
+    RwByteStream* stream = RwByteStream_Open(RW_STREAM_FILENAME, RW_STREAM_READ, "big.bin");
+    ASSERT_TRUE(stream);
+    std::string read;
+    size_t at = 0;
+    for (uint32_t step = 1; at < 150000; step = step % 97 + 13) {
+        char piece[128];
+        ASSERT_TRUE(RwByteStream_ReadExact(stream, piece, step)) << at;
+        read.append(piece, step);
+        ASSERT_TRUE(RwByteStream_Skip(stream, step / 2)) << at;
+        read.append(bytes, at + step, step / 2);
+        at += step + step / 2;
+    }
+    EXPECT_EQ(read, bytes.substr(0, at));
+    EXPECT_EQ(gCalls.seeks, 0);
+    EXPECT_EQ(gCalls.reads, 3);  // 150000 bytes in buffers of 65536
+    EXPECT_EQ(RwByteStream_Consumed(stream), at);
+    EXPECT_TRUE(RwByteStream_CanDeliver(stream, bytes.size() - at));
+    EXPECT_FALSE(RwByteStream_CanDeliver(stream, bytes.size() - at + 1));
+
+    // A read longer than the buffer goes straight to the caller; the end
+    // reads short with the end-of-stream fault.
+    std::vector<char> rest(bytes.size());
+    EXPECT_EQ(RwByteStream_Read(stream, rest.data(), uint32_t(rest.size())), bytes.size() - at);
+    EXPECT_EQ(fault().code, uint32_t(RW_CORE_END_OF_STREAM));
+    EXPECT_EQ(std::string(rest.data(), bytes.size() - at), bytes.substr(at));
+    EXPECT_NE(RwByteStream_Close(stream, nullptr), 0);
+}
+
+// A file the caller keeps stands after the last byte the stream consumed,
+// not after what it read ahead.
+TEST_F(FileStreamTest, ClosingLeavesTheCallersFileWhereTheStreamStopped) {
+    tree.write("data.bin", "0123456789");
+    RwFile* file = RwFileSys_OpenFile("data.bin", "rb");
+    ASSERT_TRUE(file);
+    RwByteStream* stream = RwByteStream_Open(RW_STREAM_FILE, RW_STREAM_READ, file);
+    ASSERT_TRUE(stream);
+    char bytes[3] = {};
+    ASSERT_TRUE(RwByteStream_ReadExact(stream, bytes, 3));
+    ASSERT_TRUE(RwByteStream_Skip(stream, 2));
+    EXPECT_NE(RwByteStream_Close(stream, nullptr), 0);
+    ASSERT_EQ(RwFileSys_Read(bytes, 1, 2, file), 2u);
+    EXPECT_EQ(std::string(bytes, 2), "56");
     RwFileSys_CloseFile(file);
 }
 

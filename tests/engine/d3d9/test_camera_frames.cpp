@@ -43,14 +43,29 @@ TEST_F(CameraTest, BeginUpdateSendsTheCameraAndOpensOneScenePerFrame) {
     ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
     EXPECT_EQ(RwDx.currentCamera, nullptr);
 
-    // A second update before the present shares the scene.
+    // A second update before the present shares the scene and the viewport.
     ClearLog();
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
     RwCamera_EndUpdate(camera);
     EXPECT_EQ(Count("BeginScene"), 0u);
+    EXPECT_EQ(Count("SetViewport"), 0u);
     ASSERT_EQ(RwCamera_ShowSurface(camera, nullptr, 0), camera);
     EXPECT_EQ(Count("EndScene"), 1u);
     EXPECT_EQ(Count("Present"), 1u);
+
+    // The next frame's clear and update send no viewport the device has; a
+    // reset forgets it.
+    ClearLog();
+    const RwColour32 black = {0, 0, 0, 255};
+    RwCamera_Clear(camera, &black, RW_CLEAR_FRAME_BUFFER);
+    ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+    RwCamera_EndUpdate(camera);
+    EXPECT_EQ(Count("SetViewport"), 0u);
+    ASSERT_EQ(RwCamera_ShowSurface(camera, nullptr, 1), camera);  // the retrace wait resets
+    ClearLog();
+    ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+    RwCamera_EndUpdate(camera);
+    EXPECT_EQ(Count("SetViewport"), 1u);
 }
 
 TEST_F(CameraTest, CameraTextureWithoutZRasterNeverClearsDepthOrStencil) {

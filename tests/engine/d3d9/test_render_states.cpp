@@ -291,7 +291,11 @@ TEST_F(RenderStateTest, OpaqueWhiteWithModulateBuildsLikeWithoutIt) {
     EXPECT_EQ(FlushedLog(), material + "SetRenderState 141 0\nSetRenderState 148 0\n");
     ClearLog();
     ASSERT_EQ(RwDxStates_SetSurfaceMaterial(&props, &white, 0), 1);
-    EXPECT_EQ(FlushedLog(), material);  // the same material and the same states
+    EXPECT_EQ(FlushedLog(), "");  // the same material and the same states: nothing to send
+    // Other inputs that build the same material send only what differs.
+    ClearLog();
+    ASSERT_EQ(RwDxStates_SetSurfaceMaterial(&props, &white, RW_DX_MATERIAL_PRELIT), 1);
+    EXPECT_EQ(FlushedLog(), "SetRenderState 141 1\nSetRenderState 148 1\n");
     RwDxAmbient = {0.0f, 0.0f, 0.0f, 1.0f};
 }
 

@@ -72,6 +72,34 @@ TEST_F(ShellTest, TheLoopReadsInputThenHotkeysThenForcesTheMouseBeforeTheScreens
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 97u);
 }
 
+// Frames that take 5, 20 and 16 ms of the counter: the pacer sleeps the
+// first out to its 60 Hz budget and holds the others no further, and the
+// frame times the session sees are the counter's, as without pacing.
+std::vector<float> gFrameTimes;
+
+void SpendFrame(float frameTime) {
+    static constexpr int64_t kSpent[] = {5, 20, 16};
+    gFrameTimes.push_back(frameTime);
+    const size_t frame = gFrameTimes.size() - 1;
+    Shell().ticks += frame < std::size(kSpent) ? kSpent[frame] : 0;
+}
+
+TEST_F(ShellTest, FramesFasterThanTheBudgetSleepItsRestAndKeepTheirFrameTimes) {
+    gFrameTimes.clear();
+    FakeGame_Setup().quitAtFrame = 4;
+    hooks.updateGameSession = SpendFrame;
+    SetAppHooks(&hooks);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
+    ASSERT_GE(gFrameTimes.size(), 3u);
+    EXPECT_FLOAT_EQ(gFrameTimes[1], 0.005f);  // the sleep spends no counter time here
+    EXPECT_FLOAT_EQ(gFrameTimes[2], 0.020f);
+    ASSERT_GE(Shell().sleeps.size(), 1u);
+    EXPECT_EQ(Shell().sleeps[0], 11u);  // 16.7 ms less 5, in whole milliseconds
+    for (size_t i = 1; i < Shell().sleeps.size(); ++i) EXPECT_EQ(Shell().sleeps[i], 16u) << i;
+    EXPECT_EQ(Shell().sleeps.size(), gFrameTimes.size() - 2);  // not after 20 or 16 ms
+    EXPECT_GE(d3d9::Recording().log.Count("Present"), 2u);
+}
+
 // The frames draw through the layers: a quad put into "Layer_2D" by the
 // screens is drawn when the main camera's update ends, and the router
 // stamps atomics with the loop's frame number.

@@ -6,6 +6,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
 #include "engine/d3d9/driver_entry.h"
+#include "framework/app/frame_pacer.h"
 #include "framework/app/main_framework.h"
 #include "platform/d3d9/gl/gl_direct3d.h"
 #include "platform/win32/message_box.h"
@@ -42,6 +43,8 @@ int RecordBox(const char* text, const char* caption, win32::UINT) {
 
 int64_t ManualTicks() { return gShell.ticks; }
 
+void RecordSleep(uint32_t milliseconds) { gShell.sleeps.push_back(milliseconds); }
+
 bool FakeClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height) {
     if (!window) return false;
     int32_t w = 0;
@@ -76,6 +79,7 @@ void ShellFixture::SetUp() {
     win32::SetFakeSystemMetrics(true);
     win32::SetMessageBoxSink(RecordBox);
     win32::SetPerformanceCounterSource(ManualTicks, 1000);
+    FramePacer::SetSleep(RecordSleep);
 
     if (backend_ == ShellBackend::Recording)
         RecordingBackend_Use().script.clientSizeQuery = FakeClientSize;
@@ -95,6 +99,7 @@ void ShellFixture::TearDown() {
     win32::SetFakeSystemMetrics(false);
     win32::SetMessageBoxSink(nullptr);
     win32::SetPerformanceCounterSource(nullptr, 0);
+    FramePacer::SetSleep(nullptr);
     win32::SetModuleFileNameForTest(nullptr);
     win32::SetRegistryFile("");
     std::filesystem::current_path(previous_);

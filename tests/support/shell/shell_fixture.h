@@ -39,6 +39,7 @@ struct ShellRecord {
     std::vector<std::string> boxes;  // "caption: text"
     std::vector<TrackedWindow*> windows;
     int64_t ticks = 0;
+    std::vector<uint32_t> sleeps;  // the frame pacer's, in milliseconds; nothing sleeps
 };
 
 ShellRecord& Shell();
