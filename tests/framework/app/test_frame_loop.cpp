@@ -88,7 +88,7 @@ TEST_F(ShellTest, FramesFasterThanTheBudgetSleepItsRestAndKeepTheirFrameTimes) {
     gFrameTimes.clear();
     FakeGame_Setup().quitAtFrame = 4;
     hooks.updateGameSession = SpendFrame;
-    SetAppHooks(&hooks);
+    SetGameHooks(&hooks);
     EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
     ASSERT_GE(gFrameTimes.size(), 3u);
     EXPECT_FLOAT_EQ(gFrameTimes[1], 0.005f);  // the sleep spends no counter time here
