@@ -1,9 +1,12 @@
 // Runs one fuzz target without libFuzzer, for CI: every input in the folders
 // given, every truncation of each, every single-byte change of its first 64
 // bytes, then a fixed budget of random mutations from a fixed seed, so a run
-// is the same every time.
+// is the same every time. Built without the sanitizers too: a failure then
+// is an abort alone.
 
+#if VELLORAN_SANITIZE
 #include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -151,7 +154,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const uint32_t budget = uint32_t(std::strtoul(argv[1], nullptr, 10));
+#if VELLORAN_SANITIZE
     __sanitizer_set_death_callback(keepFailure);
+#endif
     std::signal(SIGABRT, onAbort);
     const std::vector<Input> inputs = readInputs(argc - 2, argv + 2);
     if (inputs.empty()) {
