@@ -13,9 +13,9 @@ namespace seeds {
 
 namespace {
 
-// Numbers at the edges of 32 bits and of floats, and texts that are no number.
-constexpr const char* kEdgeValues[] = {"",     "-1",   "0",   "2147483647", "2147483648", "-2147483649",
-                                       "4294967296", "1e39", "-1e39", "nan", "inf", "0x10", "x"};
+// Numbers at the edges of 32 bits and of floats, and texts that are no number
+// (few: the replay runs every truncation of a seed).
+constexpr const char* kEdgeValues[] = {"", "-1", "2147483648", "4294967296", "1e39", "nan", "x"};
 
 XmlNode* CopyWithAttributes(const XmlNode& element, const char* value) {
     auto* copy = new XmlNode();
