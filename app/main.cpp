@@ -4,12 +4,11 @@
 #include "engine/d3d9/driver_entry.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/win_main.h"
-#include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_game_hooks.h"
-#include "framework/ui/menu_page.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_state.h"
+#include "framework/ui/ui_context.h"
 #include "framework/ui/ui_game_hooks.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
@@ -24,15 +23,12 @@ int main() {
     d3d9::Direct3DSetFactory(d3d9::Gl_CreateDirect3D);
     AppHooks hooks = FakeGame_Hooks();
     hooks.setTextScale = Text_SetUiScale;
-    hooks.releaseFonts = Font_ReleaseAll;
     hooks.drawTexturedRect = DrawTexturedRect;
     // The fakes' screen table makes the real popup queue first; these reach it.
     hooks.clearPopupQueue = ClearPopupQueue;
     hooks.popupBoxOpen = IsPopupBoxOpen;
-    // The menu pages' lock and tip table live from the boot to the shutdown.
-    hooks.createMenuPageLock = [] { MenuPage::CreatePageLock(); };
-    hooks.buildHoverTips = MenuPage::InitButtonTips;
-    hooks.deleteMenuPageLock = MenuPage::ReleaseShared;
+    hooks.createUiContext = [] { UiContext_Create(); };
+    hooks.destroyUiContext = UiContext_Destroy;
     Company_FillAppHooks(hooks);
     Session_FillAppHooks(hooks);
     SetAppHooks(&hooks);

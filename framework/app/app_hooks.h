@@ -45,10 +45,10 @@ struct AppHooks {
     void (*closeContextMenu)();
 
     void (*setTextScale)(float scale);
-    void (*releaseFonts)();
-    void (*createMenuPageLock)();
-    void (*deleteMenuPageLock)();
-    void (*buildHoverTips)();
+    // framework/ui's context: made at boot, destroyed at shutdown before the
+    // video closes (its fonts are textures).
+    void (*createUiContext)();
+    void (*destroyUiContext)();
 
     // The organiser screen (id 0x8000): show a page, or go back from one.
     bool (*organiserGoToPage)(int pageId, bool deactivateCurrent);

@@ -122,8 +122,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         return FailBoot(why && *why ? why : "Cannot read the game tables.");
     }
     if (hooks.createGameSession) hooks.createGameSession();
-    if (hooks.createMenuPageLock) hooks.createMenuPageLock();
-    if (hooks.buildHoverTips) hooks.buildHoverTips();
+    if (hooks.createUiContext) hooks.createUiContext();
 
     defaultCursor = RwTex_Read("Misc/Textures/tx8_curs_cursor1", nullptr);
     frameTimer = CreateFrameTimer();

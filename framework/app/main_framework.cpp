@@ -2,6 +2,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
+#include "framework/app/app_context.h"
 #include "framework/app/app_hooks.h"
 #include "framework/app/camera_frame.h"
 #include "framework/app/input_manager.h"
@@ -107,7 +108,6 @@ int MainFramework::Shutdown() {
     popupQueue_ = nullptr;
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
-    if (hooks.deleteMenuPageLock) hooks.deleteMenuPageLock();
     RWSfile::ShutdownCache();
     LayerManager::Shutdown();
     ReleaseGlowRasters();
@@ -116,7 +116,7 @@ int MainFramework::Shutdown() {
     gMusicManager = nullptr;
     delete gSoundInterface;
     gSoundInterface = nullptr;
-    if (hooks.releaseFonts) hooks.releaseFonts();
+    if (hooks.destroyUiContext) hooks.destroyUiContext();
     if (video) {
         video->DestroyRasters();
         video->Close();
@@ -127,6 +127,7 @@ int MainFramework::Shutdown() {
     input = nullptr;
     delete frameTimer;
     frameTimer = nullptr;
+    AppContext_Destroy();
     if (gApplication == this) gApplication = nullptr;
     if (!gRestartRequested) return 0;
     gRestartRequested = false;

@@ -61,10 +61,8 @@ AppHooks FakeGame_Hooks() {
         FakeLog_Add("SetCurrentShop " + std::to_string(viewId));
     };
     hooks.closeContextMenu = [] { FakeLog_Add("CloseContextMenu"); };
-    hooks.releaseFonts = [] { FakeLog_Add("ReleaseFonts"); };
-    hooks.createMenuPageLock = [] { FakeLog_Add("CreateMenuPageLock"); };
-    hooks.deleteMenuPageLock = [] { FakeLog_Add("DeleteMenuPageLock"); };
-    hooks.buildHoverTips = [] { FakeLog_Add("BuildHoverTips"); };
+    hooks.createUiContext = [] { FakeLog_Add("CreateUiContext"); };
+    hooks.destroyUiContext = [] { FakeLog_Add("DestroyUiContext"); };
     hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
         FakeLog_Add("OrganiserGoToPage " + std::to_string(pageId) +
                     (deactivateCurrent ? " deactivate" : ""));

@@ -1,6 +1,7 @@
 #include "tests/framework/app/shell_fixture.h"
 
 #include "engine/core/kernel.h"
+#include "framework/app/app_context.h"
 #include "framework/app/main_framework.h"
 
 namespace app_test {
@@ -76,6 +77,7 @@ void ShellTest::TearDown() {
     EXPECT_EQ(d3d9::Recording().liveObjects, 0u);
     FakeLog_SetRecording(false);
     FakeLog_Clear();
+    AppContext_Reset();
     SetAppHooks(nullptr);
     win32::SetWindowFactory(nullptr);
     win32::SetFakeSystemMetrics(false);

@@ -13,13 +13,21 @@
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/pda_navigation.h"
 #include "framework/ui/raster_camera.h"
+#include "framework/ui/ui_context.h"
 #include "game/fakes/fake_log.h"
 #include "tests/framework/ui/ui_fixture.h"
 
 namespace ui_test {
 namespace {
 
-TEST(MenuGlobalsTest, StartValuesAndThePageMarkersTurn) {
+// Each test starts from a new context's start values, whatever ran before.
+class MenuGlobalsTest : public ::testing::Test {
+protected:
+    void SetUp() override { UiContext_Reset(); }
+    void TearDown() override { UiContext_Reset(); }
+};
+
+TEST_F(MenuGlobalsTest, StartValuesAndThePageMarkersTurn) {
     EXPECT_EQ(GetSelectedStaffIndex(), -1);
     EXPECT_EQ(GetStaffListKind(), 1);
     EXPECT_EQ(GetSelectedShopIndex(), 0);

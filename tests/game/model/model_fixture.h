@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/world/random.h"
+#include "framework/app/app_context.h"
 #include "game/model/cheat_flags.h"
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
@@ -26,6 +27,7 @@ protected:
     void TearDown() override {
         gCheatFlags = 0;
         DestroyCompany();
+        AppContext_Reset();  // texts a test read
         if (engineStarted_) test::StopEngine();
     }
 
