@@ -12,8 +12,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
-#include "framework/scene/rws_file.h"
-#include "framework/scene/shadows.h"
+#include "framework/scene/scene_context.h"
 #include "framework/services/frame_timer.h"
 
 #include <new>
@@ -108,10 +107,9 @@ int MainFramework::Shutdown() {
     popupQueue_ = nullptr;
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
-    RWSfile::ShutdownCache();
     LayerManager::Shutdown();
     ReleaseGlowRasters();
-    ReleaseShadows();
+    SceneContext_Destroy();
     delete gMusicManager;
     gMusicManager = nullptr;
     delete gSoundInterface;

@@ -24,13 +24,12 @@
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_context_internal.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/scene/screen_quad.h"
 #include "framework/scene/texture_projection.h"
 #include "framework/scene/texture_utilities.h"
-
-ShadowSettings gShadowSettings;
 
 namespace {
 
@@ -48,32 +47,7 @@ constexpr float kSmallestRadius = 1e-6f;
 constexpr int32_t kDxt3 = 3;
 const char* const kCastingSuffix = "_s";
 
-struct Resources {
-    RwCamera* shadowCamera = nullptr;
-    RwCamera* blurCamera = nullptr;
-    RwSurface* shadowRaster = nullptr;
-    RwSurface* downRaster = nullptr;  // only when downsampling was on at start-up
-    RwSurface* blurRaster = nullptr;
-    RwSurface* result = nullptr;
-    int32_t current = 0;
-    bool baking = false;
-};
-Resources gResources;
-ShadowRenderValues gValues;
-
-// What one render changes and gives back; kept between renders so the
-// arrays are allocated once.
-struct SavedAtomic {
-    RpDrawable* atomic;
-    uint32_t format;
-    uint8_t flags;
-};
-struct SavedLight {
-    RpLight* light;
-    uint8_t flags;
-};
-std::vector<SavedAtomic> gSavedAtomics;
-std::vector<SavedLight> gSavedLights;
+SceneContext& Scene() { return GetSceneContext(); }
 
 // Where projected triangles go: the layer in batches of 300, or the bake.
 struct ProjectionSink {
@@ -127,39 +101,39 @@ bool EndsWith(const char* text, const char* suffix) {
 // Remembers the clump's atomics and the world's lights, then switches them
 // to what the shadow picture needs.
 bool Prepare(RpClump* clump, RpWorld* world) {
-    gSavedAtomics.clear();
-    gSavedLights.clear();
+    Scene().savedAtomics.clear();
+    Scene().savedLights.clear();
     RpClump_ForAllDrawables(
         clump,
         [](RpDrawable* atomic, void*) {
-            gSavedAtomics.push_back({atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
+            Scene().savedAtomics.push_back({atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
             return atomic;
         },
         nullptr);
-    if (gSavedAtomics.empty()) return false;
+    if (Scene().savedAtomics.empty()) return false;
     RpWorld_ForAllLights(
         world,
         [](RpLight* light, void*) {
-            gSavedLights.push_back({light, light->object.flags});
+            Scene().savedLights.push_back({light, light->object.flags});
             return light;
         },
         nullptr);
-    for (const SavedAtomic& saved : gSavedAtomics) {
+    for (const ShadowSavedAtomic& saved : Scene().savedAtomics) {
         if (saved.atomic->geometry) saved.atomic->geometry->format &= ~kLitFormat;
         // Render only: the clump receives none of its own shadow.
         saved.atomic->object.flags = kRenderOnly;
     }
-    for (const SavedLight& saved : gSavedLights) saved.light->object.flags = 0;
+    for (const ShadowSavedLight& saved : Scene().savedLights) saved.light->object.flags = 0;
     return true;
 }
 
 // Each atomic's own flag byte comes back (5 for an ordinary drawn clump).
 void Restore() {
-    for (const SavedAtomic& saved : gSavedAtomics) {
+    for (const ShadowSavedAtomic& saved : Scene().savedAtomics) {
         if (saved.atomic->geometry) saved.atomic->geometry->format = saved.format;
         saved.atomic->object.flags = saved.flags;
     }
-    for (const SavedLight& saved : gSavedLights) saved.light->object.flags = saved.flags;
+    for (const ShadowSavedLight& saved : Scene().savedLights) saved.light->object.flags = saved.flags;
 }
 
 RwBounds3 ClumpBox(RpClump* clump) {
@@ -213,13 +187,13 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
 // The clump from the shadow camera, inverted so that empty areas are black,
 // then halved and softened.
 void RenderPicture(RpClump* clump) {
-    Resources& r = gResources;
+    ShadowResources& r = Scene().shadows;
     RwCamera* camera = r.shadowCamera;
-    PositionShadowCamera(camera, &gValues.centre);
+    PositionShadowCamera(camera, &Scene().shadowValues.centre);
     const RwColour32 white{255, 255, 255, 0};
     RwCamera_Clear(camera, &white, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     if (RwCamera_BeginUpdate(camera)) {
-        for (const SavedAtomic& saved : gSavedAtomics) --FwAtomicData_Of(saved.atomic)->frameNumber;
+        for (const ShadowSavedAtomic& saved : Scene().savedAtomics) --FwAtomicData_Of(saved.atomic)->frameNumber;
         RpClump_Render(clump);
         if (auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D))) {
             const intptr_t states[][2] = {{RW_STATE_DEPTH_TEST, 0},   {RW_STATE_DEPTH_WRITE, 0},
@@ -236,11 +210,11 @@ void RenderPicture(RpClump* clump) {
     }
     r.result = r.shadowRaster;
     // Downsampling needs the raster made at start-up, whatever the setting says now.
-    if (gShadowSettings.downsample && r.downRaster) {
+    if (Scene().shadowSettings.downsample && r.downRaster) {
         CopyPass(r.shadowRaster, r.downRaster, r.blurCamera, 0.5f / float(r.shadowRaster->width));
         r.result = r.downRaster;
     }
-    for (int32_t pass = 0; pass < gShadowSettings.blurPasses; ++pass) {
+    for (int32_t pass = 0; pass < Scene().shadowSettings.blurPasses; ++pass) {
         CopyPass(r.result, r.blurRaster, r.blurCamera, 1.0f / float(r.result->width));
         CopyPass(r.blurRaster, r.result, r.blurCamera, 0.0f);
     }
@@ -268,20 +242,20 @@ void ShiftToGround(RwCamera* camera) {
     const RwVec3 origin = frame->modelling.pos;
     const RwVec3 view = frame->modelling.at;
     RwVec3 entry, exit;
-    if (!SegmentBoxClip(&gValues.projectionBox, &origin, &view, &entry, &exit)) return;
+    if (!SegmentBoxClip(&Scene().shadowValues.projectionBox, &origin, &view, &entry, &exit)) return;
     RwVec3 span = RwVec3_Sub(exit, entry);
-    gValues.projectionBox =
-        MovedBox(gValues.projectionBox, RwVec3_Scale(view, gShadowSettings.groundShift * RwVec3_Length(&span)));
-    if (!SegmentBoxClip(&gValues.projectionBox, &origin, &view, &entry, &exit)) return;
+    Scene().shadowValues.projectionBox =
+        MovedBox(Scene().shadowValues.projectionBox, RwVec3_Scale(view, Scene().shadowSettings.groundShift * RwVec3_Length(&span)));
+    if (!SegmentBoxClip(&Scene().shadowValues.projectionBox, &origin, &view, &entry, &exit)) return;
     frame->modelling.pos = entry;
     RwXform_MarkDirty(frame);
     span = RwVec3_Sub(exit, entry);
-    gValues.dist = RwVec3_Length(&span);
+    Scene().shadowValues.dist = RwVec3_Length(&span);
 }
 
 uint32_t GreyLevel(int32_t alpha, float w) {
     int32_t level = alpha;
-    if (gShadowSettings.fade) {
+    if (Scene().shadowSettings.fade) {
         level = int32_t(std::lround(float(alpha) * (1.0f - w * w)));
         if (level < 0) level = 0;
     }
@@ -333,7 +307,7 @@ RpDrawable* ProjectOnAtomic(RpHitPrimitive* primitive, RpWorldSector*, RpDrawabl
 }
 
 void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVertex>* baked, int32_t flags) {
-    Resources& r = gResources;
+    ShadowResources& r = Scene().shadows;
     if (layer) {
         const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},         {RW_STATE_DEPTH_TEST, 1},
                                       {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
@@ -342,56 +316,56 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
                                       {RW_STATE_SRC_BLEND, kBlendZero}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
-    if (layer) layer->SetState(RW_STATE_DEST_BLEND, gValues.strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
+    if (layer) layer->SetState(RW_STATE_DEST_BLEND, Scene().shadowValues.strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
     const RwXformMatrix* frame = RwXform_GetWorldMatrix(r.shadowCamera->object.xform);
     RwXformMatrix projection;
-    TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, gValues.dist);
+    TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, Scene().shadowValues.dist);
     ProjectionSink sink{layer, baked, nullptr, 0};
     if (!baked) {
         if (!layer) return;
         sink.batch = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kVertexFlags, nullptr);
         if (!sink.batch) return;
     }
-    Receiving receiving{&sink, &projection, frame->at, int32_t(std::fabs(gValues.strength) * 255.0f), flags};
+    Receiving receiving{&sink, &projection, frame->at, int32_t(std::fabs(Scene().shadowValues.strength) * 255.0f), flags};
     RpHitPrimitive box{};
     box.kind = RP_HIT_BOX;
-    box.data.box = gValues.projectionBox;
+    box.data.box = Scene().shadowValues.projectionBox;
     RpWorld_ForAllDrawableHits(world, &box, ProjectOnAtomic, &receiving);
     if (!baked) layer->TrimLastBatch(sink.count, 0);
 }
 
 // Aims the shadow camera for the light; false when the light is too far.
 bool AimAtLight(RpLight* light, RpClump* clump) {
-    RwXform* cameraFrame = gResources.shadowCamera->object.xform;
+    RwXform* cameraFrame = Scene().shadows.shadowCamera->object.xform;
     const RwXformMatrix* lightMatrix = RwXform_GetWorldMatrix(light->object.xform);
     if (light->object.subtype == kDirectional) {
         RwXform_Transform(cameraFrame, lightMatrix, RW_COMBINE_REPLACE);
-        gValues.dist = (gShadowSettings.offsetFactor + 1.0f) * gValues.radius;
+        Scene().shadowValues.dist = (Scene().shadowSettings.offsetFactor + 1.0f) * Scene().shadowValues.radius;
         return true;
     }
-    const RwVec3 clumpPosition = clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : gValues.centre;
+    const RwVec3 clumpPosition = clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : Scene().shadowValues.centre;
     RwVec3 apart = RwVec3_Sub(clumpPosition, lightMatrix->pos);
     const float d = RwVec3_Length(&apart);
     if (d > light->radius) {
-        gValues.strength = 0.0f;
+        Scene().shadowValues.strength = 0.0f;
         return false;
     }
-    gValues.strength = 1.0f - d / light->radius;
+    Scene().shadowValues.strength = 1.0f - d / light->radius;
     XformLookAt(cameraFrame, &lightMatrix->pos, &clumpPosition, nullptr);
-    gValues.dist = 2.0f * gValues.radius;
+    Scene().shadowValues.dist = 2.0f * Scene().shadowValues.radius;
     return true;
 }
 
 void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* world, ImmediateLayer3D* layer,
                    std::vector<RwInstantVertex>* baked, int32_t flags) {
-    Resources& r = gResources;
-    gValues.strength = gShadowSettings.strength;
+    ShadowResources& r = Scene().shadows;
+    Scene().shadowValues.strength = Scene().shadowSettings.strength;
     if (!light->object.xform || !AimAtLight(light, clump)) return;
     RpWorld_AddCamera(world, r.shadowCamera);
     RenderPicture(clump);
     const RwVec3 view = RwXform_GetWorldMatrix(r.shadowCamera->object.xform)->at;
-    gValues.projectionBox = StretchedBox(gValues.clumpBox, RwVec3_Scale(view, gShadowSettings.offsetFactor * gValues.radius));
-    if (r.baking && gShadowSettings.groundShift != 0.0f) ShiftToGround(r.shadowCamera);
+    Scene().shadowValues.projectionBox = StretchedBox(Scene().shadowValues.clumpBox, RwVec3_Scale(view, Scene().shadowSettings.offsetFactor * Scene().shadowValues.radius));
+    if (r.baking && Scene().shadowSettings.groundShift != 0.0f) ShiftToGround(r.shadowCamera);
     if (r.baking) {
         Project(world, layer, baked, flags);
     } else if (camera && RwCamera_BeginUpdate(camera)) {
@@ -400,33 +374,33 @@ void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* wo
     }
     RpWorld_RemoveCamera(world, r.shadowCamera);
     r.shadowCamera->frameBuffer = r.shadowRaster;
-    ++gValues.lightsCast;
+    ++Scene().shadowValues.lightsCast;
 }
 
 // The clump's box, centre and radius, and the shadow camera's clips for
 // them; false when the clump is too small to cast anything.
 bool MeasureClump(RpClump* clump) {
-    gValues.clumpBox = ClumpBox(clump);
-    const RwBounds3& box = gValues.clumpBox;
-    gValues.centre = RwVec3_Scale(RwVec3_Add(box.maximum, box.minimum), 0.5f);
+    Scene().shadowValues.clumpBox = ClumpBox(clump);
+    const RwBounds3& box = Scene().shadowValues.clumpBox;
+    Scene().shadowValues.centre = RwVec3_Scale(RwVec3_Add(box.maximum, box.minimum), 0.5f);
     RwVec3 diagonal = RwVec3_Sub(box.maximum, box.minimum);
-    gValues.radius = 0.5f * RwVec3_Length(&diagonal);
-    if (gValues.radius < kSmallestRadius) return false;
-    SetClipsForRadius(gResources.shadowCamera, gValues.radius);
+    Scene().shadowValues.radius = 0.5f * RwVec3_Length(&diagonal);
+    if (Scene().shadowValues.radius < kSmallestRadius) return false;
+    SetClipsForRadius(Scene().shadows.shadowCamera, Scene().shadowValues.radius);
     return true;
 }
 
 int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t flags,
                      std::vector<RwInstantVertex>* baked) {
-    gValues.lightsCast = 0;
+    Scene().shadowValues.lightsCast = 0;
     RpWorld* world = camera ? RwCamera_GetWorld(camera) : RpClump_GetWorld(clump);
-    if (!gResources.shadowCamera || !world || !Prepare(clump, world)) return 0;
+    if (!Scene().shadows.shadowCamera || !world || !Prepare(clump, world)) return 0;
     auto* layer = baked ? nullptr : static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (light) {
         if (MeasureClump(clump)) CastFromLight(camera, clump, light, world, layer, baked, flags);
     } else {
         bool measured = false;
-        for (const SavedLight& saved : gSavedLights) {
+        for (const ShadowSavedLight& saved : Scene().savedLights) {
             RwXform* frame = saved.light->object.xform;
             if (!frame || !EndsWith(GetXformName(frame), kCastingSuffix)) continue;
             if (!measured && !MeasureClump(clump)) break;
@@ -440,12 +414,14 @@ int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t f
 
 }  // namespace
 
-const ShadowRenderValues& GetShadowRenderValues() { return gValues; }
+ShadowSettings& GetShadowSettings() { return Scene().shadowSettings; }
+
+const ShadowRenderValues& GetShadowRenderValues() { return Scene().shadowValues; }
 
 bool InitShadows() {
     ReleaseShadows();  // a second start-up replaces the first's resources
-    Resources& r = gResources;
-    const int32_t half = gShadowSettings.downsample ? kSize / 2 : kSize;
+    ShadowResources& r = Scene().shadows;
+    const int32_t half = Scene().shadowSettings.downsample ? kSize / 2 : kSize;
     r.shadowCamera = MakeCamera(kSize);
     r.blurCamera = r.shadowCamera ? MakeCamera(half) : nullptr;
     r.shadowRaster = r.blurCamera ? MakeRaster(kSize) : nullptr;
@@ -456,8 +432,8 @@ bool InitShadows() {
     r.shadowCamera->frameBuffer = r.shadowRaster;
     r.current = 0;
     r.result = r.shadowRaster;
-    if (gShadowSettings.downsample) r.downRaster = MakeRaster(half);
-    r.blurRaster = !gShadowSettings.downsample || r.downRaster ? MakeRaster(half) : nullptr;
+    if (Scene().shadowSettings.downsample) r.downRaster = MakeRaster(half);
+    r.blurRaster = !Scene().shadowSettings.downsample || r.downRaster ? MakeRaster(half) : nullptr;
     if (!r.blurRaster) {
         ReleaseShadows();
         return false;
@@ -466,7 +442,7 @@ bool InitShadows() {
 }
 
 int32_t ReleaseShadows() {
-    Resources& r = gResources;
+    ShadowResources& r = Scene().shadows;
     DestroyCamera(r.shadowCamera);
     DestroyCamera(r.blurCamera);
     DestroyRaster(r.shadowRaster);
@@ -482,17 +458,17 @@ int32_t RenderClumpShadow(RwCamera* camera, RpClump* clump, RpLight* light, int3
 
 RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstantVertex>* out, float, float groundShift,
                            float offsetFactor, RwBounds3* boxOut, int32_t flags) {
-    Resources& r = gResources;
+    ShadowResources& r = Scene().shadows;
     r.baking = true;
-    gShadowSettings.offsetFactor = offsetFactor;
-    gShadowSettings.groundShift = groundShift;
-    gShadowSettings.blurPasses = 3;
-    gShadowSettings.downsample = 1;
-    gShadowSettings.fade = 1;
+    Scene().shadowSettings.offsetFactor = offsetFactor;
+    Scene().shadowSettings.groundShift = groundShift;
+    Scene().shadowSettings.blurPasses = 3;
+    Scene().shadowSettings.downsample = 1;
+    Scene().shadowSettings.fade = 1;
     std::vector<RwInstantVertex> projected;
     RenderShadow(nullptr, clump, light, flags, &projected);
-    gShadowSettings.offsetFactor = 2.0f;
-    gShadowSettings.groundShift = 0.0f;
+    Scene().shadowSettings.offsetFactor = 2.0f;
+    Scene().shadowSettings.groundShift = 0.0f;
     r.baking = false;
     if (projected.empty()) return nullptr;
     RwBitmap* image = CopyRasterToNewImage(r.result);
@@ -502,7 +478,7 @@ RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstant
     if (image) RwBitmap_Destroy(image);
     if (!raster) return nullptr;
     *out = std::move(projected);
-    if (boxOut) *boxOut = gValues.projectionBox;
+    if (boxOut) *boxOut = Scene().shadowValues.projectionBox;
     return raster;
 }
 
