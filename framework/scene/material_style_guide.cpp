@@ -36,6 +36,8 @@ namespace {
 
 SceneContext& Scene() { return GetSceneContext(); }
 
+XmlNode* GuideRoot() { return Scene().materialGuide ? Scene().materialGuide->GetRoot() : nullptr; }
+
 constexpr const char* kBlends[] = {"ZERO",        "ONE",          "SRCCOLOR",  "INVSRCCOLOR",
                                    "SRCALPHA",    "INVSRCALPHA",  "DESTALPHA", "INVDESTALPHA",
                                    "DESTCOLOR",   "INVDESTCOLOR", "SRCALPHASAT"};
@@ -227,7 +229,7 @@ void Unload() {
 
 XmlDocument* GetDocument() { return Scene().materialGuide.get(); }
 
-XmlNode* FindScene(const char* fileName) { return FindSceneElement(Scene().materialGuide ? Scene().materialGuide->GetRoot() : nullptr, fileName); }
+XmlNode* FindScene(const char* fileName) { return FindSceneElement(GuideRoot(), fileName); }
 
 XmlNode* SelectScene(const char* fileName) { return Scene().materialScene = FindScene(fileName); }
 
@@ -275,7 +277,7 @@ XmlNode* FindPfx(const char* baseName, const char* particleName) {
 }
 
 uint8_t GetMaterialLayer(const char* materialName, const char* textureName) {
-    XmlNode* element = FindMaterialElement(Scene().materialGuide ? Scene().materialGuide->GetRoot() : nullptr, materialName, textureName);
+    XmlNode* element = FindMaterialElement(GuideRoot(), materialName, textureName);
     std::string value;
     if (!element || !element->FindAttribute("layer", value)) return FW_NO_LAYER;
     return static_cast<uint8_t>(LayerIndexFromName(value));

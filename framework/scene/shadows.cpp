@@ -47,7 +47,11 @@ constexpr float kSmallestRadius = 1e-6f;
 constexpr int32_t kDxt3 = 3;
 const char* const kCastingSuffix = "_s";
 
-SceneContext& Scene() { return GetSceneContext(); }
+ShadowResources& Resources() { return GetSceneContext().shadows; }
+ShadowRenderValues& Values() { return GetSceneContext().shadowValues; }
+ShadowSettings& Settings() { return GetSceneContext().shadowSettings; }
+std::vector<ShadowSavedAtomic>& SavedAtomics() { return GetSceneContext().savedAtomics; }
+std::vector<ShadowSavedLight>& SavedLights() { return GetSceneContext().savedLights; }
 
 // Where projected triangles go: the layer in batches of 300, or the bake.
 struct ProjectionSink {
@@ -101,39 +105,39 @@ bool EndsWith(const char* text, const char* suffix) {
 // Remembers the clump's atomics and the world's lights, then switches them
 // to what the shadow picture needs.
 bool Prepare(RpClump* clump, RpWorld* world) {
-    Scene().savedAtomics.clear();
-    Scene().savedLights.clear();
+    SavedAtomics().clear();
+    SavedLights().clear();
     RpClump_ForAllDrawables(
         clump,
         [](RpDrawable* atomic, void*) {
-            Scene().savedAtomics.push_back({atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
+            SavedAtomics().push_back({atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
             return atomic;
         },
         nullptr);
-    if (Scene().savedAtomics.empty()) return false;
+    if (SavedAtomics().empty()) return false;
     RpWorld_ForAllLights(
         world,
         [](RpLight* light, void*) {
-            Scene().savedLights.push_back({light, light->object.flags});
+            SavedLights().push_back({light, light->object.flags});
             return light;
         },
         nullptr);
-    for (const ShadowSavedAtomic& saved : Scene().savedAtomics) {
+    for (const ShadowSavedAtomic& saved : SavedAtomics()) {
         if (saved.atomic->geometry) saved.atomic->geometry->format &= ~kLitFormat;
         // Render only: the clump receives none of its own shadow.
         saved.atomic->object.flags = kRenderOnly;
     }
-    for (const ShadowSavedLight& saved : Scene().savedLights) saved.light->object.flags = 0;
+    for (const ShadowSavedLight& saved : SavedLights()) saved.light->object.flags = 0;
     return true;
 }
 
 // Each atomic's own flag byte comes back (5 for an ordinary drawn clump).
 void Restore() {
-    for (const ShadowSavedAtomic& saved : Scene().savedAtomics) {
+    for (const ShadowSavedAtomic& saved : SavedAtomics()) {
         if (saved.atomic->geometry) saved.atomic->geometry->format = saved.format;
         saved.atomic->object.flags = saved.flags;
     }
-    for (const ShadowSavedLight& saved : Scene().savedLights) saved.light->object.flags = saved.flags;
+    for (const ShadowSavedLight& saved : SavedLights()) saved.light->object.flags = saved.flags;
 }
 
 RwBounds3 ClumpBox(RpClump* clump) {
@@ -187,13 +191,13 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
 // The clump from the shadow camera, inverted so that empty areas are black,
 // then halved and softened.
 void RenderPicture(RpClump* clump) {
-    ShadowResources& r = Scene().shadows;
+    ShadowResources& r = Resources();
     RwCamera* camera = r.shadowCamera;
-    PositionShadowCamera(camera, &Scene().shadowValues.centre);
+    PositionShadowCamera(camera, &Values().centre);
     const RwColour32 white{255, 255, 255, 0};
     RwCamera_Clear(camera, &white, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     if (RwCamera_BeginUpdate(camera)) {
-        for (const ShadowSavedAtomic& saved : Scene().savedAtomics) --FwAtomicData_Of(saved.atomic)->frameNumber;
+        for (const ShadowSavedAtomic& saved : SavedAtomics()) --FwAtomicData_Of(saved.atomic)->frameNumber;
         RpClump_Render(clump);
         if (auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D))) {
             const intptr_t states[][2] = {{RW_STATE_DEPTH_TEST, 0},   {RW_STATE_DEPTH_WRITE, 0},
@@ -210,11 +214,11 @@ void RenderPicture(RpClump* clump) {
     }
     r.result = r.shadowRaster;
     // Downsampling needs the raster made at start-up, whatever the setting says now.
-    if (Scene().shadowSettings.downsample && r.downRaster) {
+    if (Settings().downsample && r.downRaster) {
         CopyPass(r.shadowRaster, r.downRaster, r.blurCamera, 0.5f / float(r.shadowRaster->width));
         r.result = r.downRaster;
     }
-    for (int32_t pass = 0; pass < Scene().shadowSettings.blurPasses; ++pass) {
+    for (int32_t pass = 0; pass < Settings().blurPasses; ++pass) {
         CopyPass(r.result, r.blurRaster, r.blurCamera, 1.0f / float(r.result->width));
         CopyPass(r.blurRaster, r.result, r.blurCamera, 0.0f);
     }
@@ -242,20 +246,20 @@ void ShiftToGround(RwCamera* camera) {
     const RwVec3 origin = frame->modelling.pos;
     const RwVec3 view = frame->modelling.at;
     RwVec3 entry, exit;
-    if (!SegmentBoxClip(&Scene().shadowValues.projectionBox, &origin, &view, &entry, &exit)) return;
+    if (!SegmentBoxClip(&Values().projectionBox, &origin, &view, &entry, &exit)) return;
     RwVec3 span = RwVec3_Sub(exit, entry);
-    Scene().shadowValues.projectionBox =
-        MovedBox(Scene().shadowValues.projectionBox, RwVec3_Scale(view, Scene().shadowSettings.groundShift * RwVec3_Length(&span)));
-    if (!SegmentBoxClip(&Scene().shadowValues.projectionBox, &origin, &view, &entry, &exit)) return;
+    Values().projectionBox =
+        MovedBox(Values().projectionBox, RwVec3_Scale(view, Settings().groundShift * RwVec3_Length(&span)));
+    if (!SegmentBoxClip(&Values().projectionBox, &origin, &view, &entry, &exit)) return;
     frame->modelling.pos = entry;
     RwXform_MarkDirty(frame);
     span = RwVec3_Sub(exit, entry);
-    Scene().shadowValues.dist = RwVec3_Length(&span);
+    Values().dist = RwVec3_Length(&span);
 }
 
 uint32_t GreyLevel(int32_t alpha, float w) {
     int32_t level = alpha;
-    if (Scene().shadowSettings.fade) {
+    if (Settings().fade) {
         level = int32_t(std::lround(float(alpha) * (1.0f - w * w)));
         if (level < 0) level = 0;
     }
@@ -307,7 +311,7 @@ RpDrawable* ProjectOnAtomic(RpHitPrimitive* primitive, RpWorldSector*, RpDrawabl
 }
 
 void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVertex>* baked, int32_t flags) {
-    ShadowResources& r = Scene().shadows;
+    ShadowResources& r = Resources();
     if (layer) {
         const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},         {RW_STATE_DEPTH_TEST, 1},
                                       {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
@@ -316,56 +320,56 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
                                       {RW_STATE_SRC_BLEND, kBlendZero}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
-    if (layer) layer->SetState(RW_STATE_DEST_BLEND, Scene().shadowValues.strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
+    if (layer) layer->SetState(RW_STATE_DEST_BLEND, Values().strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
     const RwXformMatrix* frame = RwXform_GetWorldMatrix(r.shadowCamera->object.xform);
     RwXformMatrix projection;
-    TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, Scene().shadowValues.dist);
+    TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, Values().dist);
     ProjectionSink sink{layer, baked, nullptr, 0};
     if (!baked) {
         if (!layer) return;
         sink.batch = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kVertexFlags, nullptr);
         if (!sink.batch) return;
     }
-    Receiving receiving{&sink, &projection, frame->at, int32_t(std::fabs(Scene().shadowValues.strength) * 255.0f), flags};
+    Receiving receiving{&sink, &projection, frame->at, int32_t(std::fabs(Values().strength) * 255.0f), flags};
     RpHitPrimitive box{};
     box.kind = RP_HIT_BOX;
-    box.data.box = Scene().shadowValues.projectionBox;
+    box.data.box = Values().projectionBox;
     RpWorld_ForAllDrawableHits(world, &box, ProjectOnAtomic, &receiving);
     if (!baked) layer->TrimLastBatch(sink.count, 0);
 }
 
 // Aims the shadow camera for the light; false when the light is too far.
 bool AimAtLight(RpLight* light, RpClump* clump) {
-    RwXform* cameraFrame = Scene().shadows.shadowCamera->object.xform;
+    RwXform* cameraFrame = Resources().shadowCamera->object.xform;
     const RwXformMatrix* lightMatrix = RwXform_GetWorldMatrix(light->object.xform);
     if (light->object.subtype == kDirectional) {
         RwXform_Transform(cameraFrame, lightMatrix, RW_COMBINE_REPLACE);
-        Scene().shadowValues.dist = (Scene().shadowSettings.offsetFactor + 1.0f) * Scene().shadowValues.radius;
+        Values().dist = (Settings().offsetFactor + 1.0f) * Values().radius;
         return true;
     }
-    const RwVec3 clumpPosition = clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : Scene().shadowValues.centre;
+    const RwVec3 clumpPosition = clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : Values().centre;
     RwVec3 apart = RwVec3_Sub(clumpPosition, lightMatrix->pos);
     const float d = RwVec3_Length(&apart);
     if (d > light->radius) {
-        Scene().shadowValues.strength = 0.0f;
+        Values().strength = 0.0f;
         return false;
     }
-    Scene().shadowValues.strength = 1.0f - d / light->radius;
+    Values().strength = 1.0f - d / light->radius;
     XformLookAt(cameraFrame, &lightMatrix->pos, &clumpPosition, nullptr);
-    Scene().shadowValues.dist = 2.0f * Scene().shadowValues.radius;
+    Values().dist = 2.0f * Values().radius;
     return true;
 }
 
 void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* world, ImmediateLayer3D* layer,
                    std::vector<RwInstantVertex>* baked, int32_t flags) {
-    ShadowResources& r = Scene().shadows;
-    Scene().shadowValues.strength = Scene().shadowSettings.strength;
+    ShadowResources& r = Resources();
+    Values().strength = Settings().strength;
     if (!light->object.xform || !AimAtLight(light, clump)) return;
     RpWorld_AddCamera(world, r.shadowCamera);
     RenderPicture(clump);
     const RwVec3 view = RwXform_GetWorldMatrix(r.shadowCamera->object.xform)->at;
-    Scene().shadowValues.projectionBox = StretchedBox(Scene().shadowValues.clumpBox, RwVec3_Scale(view, Scene().shadowSettings.offsetFactor * Scene().shadowValues.radius));
-    if (r.baking && Scene().shadowSettings.groundShift != 0.0f) ShiftToGround(r.shadowCamera);
+    Values().projectionBox = StretchedBox(Values().clumpBox, RwVec3_Scale(view, Settings().offsetFactor * Values().radius));
+    if (r.baking && Settings().groundShift != 0.0f) ShiftToGround(r.shadowCamera);
     if (r.baking) {
         Project(world, layer, baked, flags);
     } else if (camera && RwCamera_BeginUpdate(camera)) {
@@ -374,33 +378,33 @@ void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* wo
     }
     RpWorld_RemoveCamera(world, r.shadowCamera);
     r.shadowCamera->frameBuffer = r.shadowRaster;
-    ++Scene().shadowValues.lightsCast;
+    ++Values().lightsCast;
 }
 
 // The clump's box, centre and radius, and the shadow camera's clips for
 // them; false when the clump is too small to cast anything.
 bool MeasureClump(RpClump* clump) {
-    Scene().shadowValues.clumpBox = ClumpBox(clump);
-    const RwBounds3& box = Scene().shadowValues.clumpBox;
-    Scene().shadowValues.centre = RwVec3_Scale(RwVec3_Add(box.maximum, box.minimum), 0.5f);
+    Values().clumpBox = ClumpBox(clump);
+    const RwBounds3& box = Values().clumpBox;
+    Values().centre = RwVec3_Scale(RwVec3_Add(box.maximum, box.minimum), 0.5f);
     RwVec3 diagonal = RwVec3_Sub(box.maximum, box.minimum);
-    Scene().shadowValues.radius = 0.5f * RwVec3_Length(&diagonal);
-    if (Scene().shadowValues.radius < kSmallestRadius) return false;
-    SetClipsForRadius(Scene().shadows.shadowCamera, Scene().shadowValues.radius);
+    Values().radius = 0.5f * RwVec3_Length(&diagonal);
+    if (Values().radius < kSmallestRadius) return false;
+    SetClipsForRadius(Resources().shadowCamera, Values().radius);
     return true;
 }
 
 int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t flags,
                      std::vector<RwInstantVertex>* baked) {
-    Scene().shadowValues.lightsCast = 0;
+    Values().lightsCast = 0;
     RpWorld* world = camera ? RwCamera_GetWorld(camera) : RpClump_GetWorld(clump);
-    if (!Scene().shadows.shadowCamera || !world || !Prepare(clump, world)) return 0;
+    if (!Resources().shadowCamera || !world || !Prepare(clump, world)) return 0;
     auto* layer = baked ? nullptr : static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (light) {
         if (MeasureClump(clump)) CastFromLight(camera, clump, light, world, layer, baked, flags);
     } else {
         bool measured = false;
-        for (const ShadowSavedLight& saved : Scene().savedLights) {
+        for (const ShadowSavedLight& saved : SavedLights()) {
             RwXform* frame = saved.light->object.xform;
             if (!frame || !EndsWith(GetXformName(frame), kCastingSuffix)) continue;
             if (!measured && !MeasureClump(clump)) break;
@@ -414,14 +418,14 @@ int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t f
 
 }  // namespace
 
-ShadowSettings& GetShadowSettings() { return Scene().shadowSettings; }
+ShadowSettings& GetShadowSettings() { return Settings(); }
 
-const ShadowRenderValues& GetShadowRenderValues() { return Scene().shadowValues; }
+const ShadowRenderValues& GetShadowRenderValues() { return Values(); }
 
 bool InitShadows() {
     ReleaseShadows();  // a second start-up replaces the first's resources
-    ShadowResources& r = Scene().shadows;
-    const int32_t half = Scene().shadowSettings.downsample ? kSize / 2 : kSize;
+    ShadowResources& r = Resources();
+    const int32_t half = Settings().downsample ? kSize / 2 : kSize;
     r.shadowCamera = MakeCamera(kSize);
     r.blurCamera = r.shadowCamera ? MakeCamera(half) : nullptr;
     r.shadowRaster = r.blurCamera ? MakeRaster(kSize) : nullptr;
@@ -432,8 +436,8 @@ bool InitShadows() {
     r.shadowCamera->frameBuffer = r.shadowRaster;
     r.current = 0;
     r.result = r.shadowRaster;
-    if (Scene().shadowSettings.downsample) r.downRaster = MakeRaster(half);
-    r.blurRaster = !Scene().shadowSettings.downsample || r.downRaster ? MakeRaster(half) : nullptr;
+    if (Settings().downsample) r.downRaster = MakeRaster(half);
+    r.blurRaster = !Settings().downsample || r.downRaster ? MakeRaster(half) : nullptr;
     if (!r.blurRaster) {
         ReleaseShadows();
         return false;
@@ -442,7 +446,7 @@ bool InitShadows() {
 }
 
 int32_t ReleaseShadows() {
-    ShadowResources& r = Scene().shadows;
+    ShadowResources& r = Resources();
     DestroyCamera(r.shadowCamera);
     DestroyCamera(r.blurCamera);
     DestroyRaster(r.shadowRaster);
@@ -458,17 +462,17 @@ int32_t RenderClumpShadow(RwCamera* camera, RpClump* clump, RpLight* light, int3
 
 RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstantVertex>* out, float, float groundShift,
                            float offsetFactor, RwBounds3* boxOut, int32_t flags) {
-    ShadowResources& r = Scene().shadows;
+    ShadowResources& r = Resources();
     r.baking = true;
-    Scene().shadowSettings.offsetFactor = offsetFactor;
-    Scene().shadowSettings.groundShift = groundShift;
-    Scene().shadowSettings.blurPasses = 3;
-    Scene().shadowSettings.downsample = 1;
-    Scene().shadowSettings.fade = 1;
+    Settings().offsetFactor = offsetFactor;
+    Settings().groundShift = groundShift;
+    Settings().blurPasses = 3;
+    Settings().downsample = 1;
+    Settings().fade = 1;
     std::vector<RwInstantVertex> projected;
     RenderShadow(nullptr, clump, light, flags, &projected);
-    Scene().shadowSettings.offsetFactor = 2.0f;
-    Scene().shadowSettings.groundShift = 0.0f;
+    Settings().offsetFactor = 2.0f;
+    Settings().groundShift = 0.0f;
     r.baking = false;
     if (projected.empty()) return nullptr;
     RwBitmap* image = CopyRasterToNewImage(r.result);
@@ -478,7 +482,7 @@ RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstant
     if (image) RwBitmap_Destroy(image);
     if (!raster) return nullptr;
     *out = std::move(projected);
-    if (boxOut) *boxOut = Scene().shadowValues.projectionBox;
+    if (boxOut) *boxOut = Values().projectionBox;
     return raster;
 }
 
