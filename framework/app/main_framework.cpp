@@ -32,6 +32,10 @@ MainFramework* CreateMainFramework(const char*) {
     return gApplication;
 }
 
+MainFramework::~MainFramework() {
+    if (gApplication == this) gApplication = nullptr;
+}
+
 MainFramework* GetApplication() { return gApplication; }
 
 Screen* GetScreenById(int id) {
