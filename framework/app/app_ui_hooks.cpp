@@ -15,10 +15,8 @@ const AppUiHooks& GetAppUiHooks() { return gHooks; }
 const char* AppUiHooks_FirstMissing(const AppUiHooks& h) {
     return HookEntry_FirstEmpty({
         {"setTextScale", h.setTextScale != nullptr},
-        {"releaseFonts", h.releaseFonts != nullptr},
-        {"createMenuPageLock", h.createMenuPageLock != nullptr},
-        {"deleteMenuPageLock", h.deleteMenuPageLock != nullptr},
-        {"buildHoverTips", h.buildHoverTips != nullptr},
+        {"createUiContext", h.createUiContext != nullptr},
+        {"destroyUiContext", h.destroyUiContext != nullptr},
         {"drawTexturedRect", h.drawTexturedRect != nullptr},
         {"clearPopupQueue", h.clearPopupQueue != nullptr},
         {"popupBoxOpen", h.popupBoxOpen != nullptr},

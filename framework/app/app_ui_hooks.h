@@ -1,7 +1,7 @@
 #pragma once
 
 // The shell's calls into framework/ui above it: the fonts and text scale, the
-// menu pages' lock and tip table, the popup queue and the 2D quad the loading
+// UI context, the popup queue and the 2D quad the loading
 // screen draws with. framework/ui fills it with Ui_Install; every entry is
 // required, so the boot refuses to start without them.
 
@@ -12,11 +12,10 @@ struct RwTex;
 
 struct AppUiHooks {
     void (*setTextScale)(float scale);
-    void (*releaseFonts)();
-    // The menu pages' lock and tip table live from the boot to the shutdown.
-    void (*createMenuPageLock)();
-    void (*deleteMenuPageLock)();
-    void (*buildHoverTips)();
+    // framework/ui's state (fonts, the menu pages' lock and tip table) lives
+    // from the boot to the shutdown.
+    void (*createUiContext)();
+    void (*destroyUiContext)();
     // framework/ui's DrawTexturedRect, for the loading screen's bar.
     bool (*drawTexturedRect)(float x, float y, float w, float h, RwTex* texture, uint8_t alpha,
                              RwCamera* camera, float uLeft, float vTop, float uRight, float vBottom,

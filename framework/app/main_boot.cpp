@@ -133,9 +133,7 @@ EntryReturnCode MainFramework::Main_Entry(void* windowHandle) {
         return FailBoot(why && *why ? why : "Cannot read the game tables.");
     }
     game.createGameSession();
-    const AppUiHooks& ui = GetAppUiHooks();
-    ui.createMenuPageLock();
-    ui.buildHoverTips();
+    GetAppUiHooks().createUiContext();
 
     defaultCursor = RwTex_Read("Misc/Textures/tx8_curs_cursor1", nullptr);
     frameTimer = CreateFrameTimer();

@@ -2,6 +2,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
+#include "framework/app/app_context.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/camera_frame.h"
@@ -12,8 +13,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/render_target.h"
-#include "framework/scene/rws_file.h"
-#include "framework/scene/shadows.h"
+#include "framework/scene/scene_context.h"
 #include "framework/services/frame_timer.h"
 
 #include <new>
@@ -31,6 +31,10 @@ float gUiScale = 1.0f;
 MainFramework* CreateMainFramework(const char*) {
     gApplication = new (std::nothrow) MainFramework();
     return gApplication;
+}
+
+MainFramework::~MainFramework() {
+    if (gApplication == this) gApplication = nullptr;
 }
 
 MainFramework* GetApplication() { return gApplication; }
@@ -109,16 +113,14 @@ int MainFramework::Shutdown() {
     popupQueue_ = nullptr;
     if (hooks.destroyGameSession) hooks.destroyGameSession();
     if (hooks.destroyCompany) hooks.destroyCompany();
-    if (ui.deleteMenuPageLock) ui.deleteMenuPageLock();
-    RWSfile::ShutdownCache();
     LayerManager::Shutdown();
     ReleaseGlowRasters();
-    ReleaseShadows();
+    SceneContext_Destroy();
     delete gMusicManager;
     gMusicManager = nullptr;
     delete gSoundInterface;
     gSoundInterface = nullptr;
-    if (ui.releaseFonts) ui.releaseFonts();
+    if (ui.destroyUiContext) ui.destroyUiContext();
     if (video) {
         video->DestroyRasters();
         video->Close();
@@ -129,6 +131,7 @@ int MainFramework::Shutdown() {
     input = nullptr;
     delete frameTimer;
     frameTimer = nullptr;
+    AppContext_Destroy();
     if (gApplication == this) gApplication = nullptr;
     if (!gRestartRequested) return 0;
     gRestartRequested = false;

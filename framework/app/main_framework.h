@@ -26,7 +26,8 @@ struct RwTex;
 class MainFramework : public MainAbstract {
 public:
     MainFramework() = default;
-    ~MainFramework() override = default;
+    // Stops being the application, as Shutdown does.
+    ~MainFramework() override;
 
     EntryReturnCode Main_Entry(void* window) override;
     int Run() override;

@@ -8,25 +8,29 @@
 #include "platform/win32/system_metrics.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
 
 constexpr char kMainClass[] = "Vell::MainWindow";
 
-win32::HWND gMainWindow = nullptr;
-std::string gTitle;
-bool gMaximised = false;
-bool gDragPause = false;
+// The window CreateMainWindow made and what its messages left; a new main
+// window starts them again.
+struct MainWindowState {
+    win32::HWND window = nullptr;
+    bool maximised = false;
+    bool dragPause = false;
+};
+
+MainWindowState gMain;
 
 MainAbstract* ApplicationOf(win32::HWND window) {
     return reinterpret_cast<MainAbstract*>(win32::GetWindowLongPtrA(window, win32::GWL_USERDATA));
 }
 
 void EndDragPause(MainAbstract* app) {
-    if (!gDragPause) return;
-    gDragPause = false;
+    if (!gMain.dragPause) return;
+    gMain.dragPause = false;
     if (app) app->SetInactive(false);
 }
 
@@ -107,31 +111,30 @@ bool CreateMainWindow(win32::HINSTANCE instance, int) {
     const int top = (win32::GetSystemMetrics(win32::SM_CYSCREEN) - height) / 2;
     win32::RECT rect{left, top, left + width, top + height};
     win32::AdjustWindowRect(&rect, win32::WS_OVERLAPPEDWINDOW, FALSE);
-    gMainWindow = win32::CreateWindowExA(
-        0, kMainClass, gTitle.c_str(), win32::WS_OVERLAPPEDWINDOW, rect.left, rect.top,
+    gMain = {};
+    gMain.window = win32::CreateWindowExA(
+        0, kMainClass, kProgramTitle, win32::WS_OVERLAPPEDWINDOW, rect.left, rect.top,
         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
-    win32::SetMetricsWindow(gMainWindow);
-    return gMainWindow != nullptr;
+    win32::SetMetricsWindow(gMain.window);
+    return gMain.window != nullptr;
 }
 
-win32::HWND GetMainWindow() { return win32::IsWindow(gMainWindow) ? gMainWindow : nullptr; }
-
-void SetWindowTitle(const char* title) { gTitle = title ? title : ""; }
+win32::HWND GetMainWindow() { return win32::IsWindow(gMain.window) ? gMain.window : nullptr; }
 
 win32::LRESULT MainWindowProc(win32::HWND window, win32::UINT message, win32::WPARAM wParam,
                               win32::LPARAM lParam) {
     MainAbstract* app = ApplicationOf(window);
     switch (message) {
         case win32::WM_DESTROY:
-            if (window == gMainWindow) win32::SetMetricsWindow(nullptr);
+            if (window == gMain.window) win32::SetMetricsWindow(nullptr);
             win32::PostQuitMessage(0);
             return 0;
         case win32::WM_SIZE:
             if (wParam == win32::SIZE_MAXIMIZED) {
-                gMaximised = true;
+                gMain.maximised = true;
                 EndDragPause(app);
-            } else if (gMaximised && wParam == win32::SIZE_RESTORED) {
-                gMaximised = false;
+            } else if (gMain.maximised && wParam == win32::SIZE_RESTORED) {
+                gMain.maximised = false;
                 EndDragPause(app);
             }
             if (!app) return 0;
@@ -165,7 +168,7 @@ win32::LRESULT MainWindowProc(win32::HWND window, win32::UINT message, win32::WP
         case win32::WM_ENTERMENULOOP:
         case win32::WM_ENTERSIZEMOVE:
             if (app) app->SetInactive(true);
-            gDragPause = true;
+            gMain.dragPause = true;
             return 0;
         case win32::WM_SIZING:
             KeepFourToThree(wParam, *reinterpret_cast<win32::RECT*>(lParam));

@@ -16,7 +16,8 @@ const win32::IconPicture* ProgramIcon();
 
 // The window CreateMainWindow made, or null.
 win32::HWND GetMainWindow();
-void SetWindowTitle(const char* title);
+// The program's name: the main window's title and the failure box's caption.
+inline constexpr char kProgramTitle[] = "Velloran";
 
 // The frame a captioned window adds: twice the side border, and twice the
 // top and bottom border plus the caption.

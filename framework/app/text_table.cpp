@@ -1,25 +1,17 @@
 #include "framework/app/text_table.h"
 
+#include "framework/app/app_context_internal.h"
 #include "framework/services/data_file_system.h"
 #include "platform/win32/path.h"
 
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace {
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
-struct TextTable {
-    std::map<int32_t, std::u16string> byNumber;  // escapes already replaced
-    std::map<std::string, std::u16string> byName;
-};
-
-TextTable& Table() {
-    static TextTable table;
-    return table;
-}
+TextTable& Table() { return GetAppContext().text; }
 
 bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 bool IsLineEnd(char16_t c) { return c == '\r' || c == '\n'; }

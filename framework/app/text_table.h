@@ -1,10 +1,10 @@
 #pragma once
 
-// Every text the player reads: one table loaded at start from the UTF-16
-// file "Misc\language.dat", one entry a line ("group entry name text"). A
-// text is asked for by its key, group x 256 + entry, and may hold printf-style
-// placeholders for the caller's arguments; entries whose name contains "Xml"
-// are also found by name.
+// Every text the player reads: one table, held by the app context and loaded
+// at boot from the UTF-16 file "Misc\language.dat", one entry a line ("group
+// entry name text"). A text is asked for by its key, group x 256 + entry, and
+// may hold printf-style placeholders for the caller's arguments; entries
+// whose name contains "Xml" are also found by name.
 
 #include "framework/app/text_format.h"
 
@@ -31,7 +31,7 @@ std::u16string GetText(int id, const Args&... args) {
 }
 
 // The text as read, stored under its name; a shared empty text when the name
-// is missing. The reference stays valid for the rest of the run.
+// is missing. The reference stays valid until the app context goes.
 const std::u16string& GetTextByName(const std::string& name);
 
 }  // namespace Unicode

@@ -9,12 +9,10 @@
 
 namespace {
 
-constexpr char kTitle[] = "Velloran";
-
 // One line for whoever started the program, and a box for the player.
 void ReportFailure(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", kTitle, what.c_str());
-    win32::MessageBoxA(nullptr, what.c_str(), kTitle, win32::MB_OK | win32::MB_ICONERROR);
+    std::fprintf(stderr, "%s: %s\n", kProgramTitle, what.c_str());
+    win32::MessageBoxA(nullptr, what.c_str(), kProgramTitle, win32::MB_OK | win32::MB_ICONERROR);
 }
 
 // Destroying the main window posts the WM_QUIT that ends a message loop. The
@@ -31,7 +29,6 @@ void DestroyMainWindow(win32::HWND window) {
 
 int WinMain(win32::HINSTANCE instance, win32::HINSTANCE, const char* commandLine, int showCommand) {
     MyRegisterClass(instance);
-    SetWindowTitle(kTitle);
     for (;;) {
         MainFramework* app = CreateMainFramework(commandLine);
         if (!app) return -1;

@@ -27,6 +27,7 @@
 #include "framework/scene/material_registry.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_context_internal.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_particles.h"
 #include "framework/scene/xml_document.h"
@@ -34,8 +35,9 @@
 
 namespace {
 
-XmlDocument* gGuide = nullptr;
-XmlNode* gCurrentScene = nullptr;
+SceneContext& Scene() { return GetSceneContext(); }
+
+XmlNode* GuideRoot() { return Scene().materialGuide ? Scene().materialGuide->GetRoot() : nullptr; }
 
 constexpr const char* kBlends[] = {"ZERO",        "ONE",          "SRCCOLOR",  "INVSRCCOLOR",
                                    "SRCALPHA",    "INVSRCALPHA",  "DESTALPHA", "INVDESTALPHA",
@@ -218,23 +220,22 @@ XmlDocument* Load(const char* fileName) {
     }
     if (XmlNode* root = document->GetRoot()) root->HashAttributeDeep("name");
     Unload();
-    gGuide = document;
+    Scene().materialGuide.reset(document);
     return document;
 }
 
 void Unload() {
-    delete gGuide;
-    gGuide = nullptr;
-    gCurrentScene = nullptr;
+    Scene().materialGuide.reset();
+    Scene().materialScene = nullptr;
 }
 
-XmlDocument* GetDocument() { return gGuide; }
+XmlDocument* GetDocument() { return Scene().materialGuide.get(); }
 
-XmlNode* FindScene(const char* fileName) { return FindSceneElement(gGuide ? gGuide->GetRoot() : nullptr, fileName); }
+XmlNode* FindScene(const char* fileName) { return FindSceneElement(GuideRoot(), fileName); }
 
-XmlNode* SelectScene(const char* fileName) { return gCurrentScene = FindScene(fileName); }
+XmlNode* SelectScene(const char* fileName) { return Scene().materialScene = FindScene(fileName); }
 
-XmlNode* GetCurrentScene() { return gCurrentScene; }
+XmlNode* GetCurrentScene() { return Scene().materialScene; }
 
 void ApplyToClump(XmlNode* scene, RpClump* clump, const char* baseName, bool world) {
     const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
@@ -246,12 +247,12 @@ void ApplyToClump(XmlNode* scene, RpClump* clump, const char* baseName, bool wor
 }
 
 void ApplyToMaterial(XmlNode* scene, RpSurfaceMat* material, RpDrawable*& atomic) {
-    if (!scene || !gGuide) return;
+    if (!scene || !Scene().materialGuide) return;
     const char* texture = material->texture ? material->texture->name : "";
     XmlNode* element = FindMaterialElement(scene, GetMaterialName(material), texture);
     std::string styleName;
     if (!element || !element->FindAttribute("style", styleName)) return;
-    XmlNode* style = FindStyleElement(gGuide->GetRoot(), styleName.c_str());
+    XmlNode* style = FindStyleElement(Scene().materialGuide->GetRoot(), styleName.c_str());
     if (style) ApplyStyle(style, material, atomic);
 }
 
@@ -278,7 +279,7 @@ XmlNode* FindPfx(const char* baseName, const char* particleName) {
 }
 
 uint8_t GetMaterialLayer(const char* materialName, const char* textureName) {
-    XmlNode* element = FindMaterialElement(gGuide ? gGuide->GetRoot() : nullptr, materialName, textureName);
+    XmlNode* element = FindMaterialElement(GuideRoot(), materialName, textureName);
     std::string value;
     if (!element || !element->FindAttribute("layer", value)) return FW_NO_LAYER;
     return static_cast<uint8_t>(LayerIndexFromName(value));

@@ -21,27 +21,22 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/material_style_guide.h"
+#include "framework/scene/scene_context_internal.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/services/critical_section.h"
 #include "framework/services/data_file_system.h"
 
 namespace {
 
-std::list<RWSfile*> gCache;
-CriticalSection* gCacheLock = nullptr;
-RWSfile::ProgressCallback gProgress = nullptr;
-bool gTexturesEnabled = true;
-// Names whose load has not finished: a file naming itself (or a cycle of
-// files) through its companion XML would otherwise load without end.
-std::vector<std::string> gLoading;
+SceneContext& Scene() { return GetSceneContext(); }
 
 class CacheLock {
 public:
     CacheLock() {
-        if (gCacheLock) gCacheLock->Lock();
+        if (Scene().cacheLock) Scene().cacheLock->Lock();
     }
     ~CacheLock() {
-        if (gCacheLock) gCacheLock->Unlock();
+        if (Scene().cacheLock) Scene().cacheLock->Unlock();
     }
     CacheLock(const CacheLock&) = delete;
     CacheLock& operator=(const CacheLock&) = delete;
@@ -49,7 +44,7 @@ public:
 
 RWSfile* FindCached(const std::string& name) {
     const CacheLock lock;
-    for (RWSfile* file : gCache)
+    for (RWSfile* file : Scene().files)
         if (file->name == name) {
             ++file->referenceCount;
             return file;
@@ -126,7 +121,7 @@ void DestroyAll(std::vector<T*>& objects, Destroy destroy) {
 RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
     if (!name || !*name) return nullptr;
     if (RWSfile* cached = FindCached(name)) return cached;
-    if (std::find(gLoading.begin(), gLoading.end(), name) != gLoading.end()) return nullptr;
+    if (std::find(Scene().loading.begin(), Scene().loading.end(), name) != Scene().loading.end()) return nullptr;
     std::string path = MakeSceneFileName(name);
     RwByteStream* stream = OpenScene(&path);
     if (!stream) return nullptr;
@@ -138,25 +133,25 @@ RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
     }
     file->loadFlags = uint8_t(flags);
     file->name = name;
-    gLoading.push_back(name);
+    Scene().loading.push_back(name);
     TextureStyleGuide::SelectScene(name);
     MaterialStyleGuide::SelectScene(name);
     RwTex_SetMipLevelsEnabled(1);
     std::string keptSearchPath;
-    if (!gTexturesEnabled) {
+    if (!Scene().texturesEnabled) {
         const char* kept = RwBitmap_GetSearchPath();
         keptSearchPath = kept ? kept : "";
         RwBitmap_SetSearchPath((TexturesFolder(name) + keptSearchPath).c_str());
     }
     file->ReadChunks(&stream, path);
-    if (!gTexturesEnabled) RwBitmap_SetSearchPath(keptSearchPath.c_str());
+    if (!Scene().texturesEnabled) RwBitmap_SetSearchPath(keptSearchPath.c_str());
     if (stream) RwByteStream_Close(stream, nullptr);
     ApplyGlowSettings(file->worlds);
     ProcessCompanionXml(file.get());
-    gLoading.erase(std::find(gLoading.begin(), gLoading.end(), name));
+    Scene().loading.erase(std::find(Scene().loading.begin(), Scene().loading.end(), name));
 
     const CacheLock lock;
-    gCache.push_back(file.get());
+    Scene().files.push_back(file.get());
     return file.release();
 }
 
@@ -164,8 +159,8 @@ int RWSfile::Release() {
     const int remaining = --referenceCount;
     if (remaining > 0) return remaining;
     const CacheLock lock;
-    const auto entry = std::find(gCache.begin(), gCache.end(), this);
-    if (entry != gCache.end()) gCache.erase(entry);
+    const auto entry = std::find(Scene().files.begin(), Scene().files.end(), this);
+    if (entry != Scene().files.end()) Scene().files.erase(entry);
     delete this;
     return remaining;
 }
@@ -202,22 +197,22 @@ std::string RWSfile::MakeSceneFileName(const std::string& sceneName) {
     return sceneName.substr(0, dot) + "_&" + sceneName.substr(dot);
 }
 
-void RWSfile::SetProgressCallback(ProgressCallback callback) { gProgress = callback; }
-RWSfile::ProgressCallback RWSfile::GetProgressCallback() { return gProgress; }
+void RWSfile::SetProgressCallback(ProgressCallback callback) { Scene().progress = callback; }
+RWSfile::ProgressCallback RWSfile::GetProgressCallback() { return Scene().progress; }
 
-void RWSfile::SetTexturesEnabled(bool enabled) { gTexturesEnabled = enabled; }
-bool RWSfile::GetTexturesEnabled() { return gTexturesEnabled; }
+void RWSfile::SetTexturesEnabled(bool enabled) { Scene().texturesEnabled = enabled; }
+bool RWSfile::GetTexturesEnabled() { return Scene().texturesEnabled; }
 
 void RWSfile::CreateCacheLock() {
-    if (!gCacheLock) gCacheLock = CriticalSection::Create();
+    if (!Scene().cacheLock) Scene().cacheLock = CriticalSection::Create();
 }
 
 bool RWSfile::ShutdownCache() {
-    delete gCacheLock;
-    gCacheLock = nullptr;
-    gCache.clear();
-    gTexturesEnabled = true;
-    gProgress = nullptr;
+    delete Scene().cacheLock;
+    Scene().cacheLock = nullptr;
+    Scene().files.clear();
+    Scene().texturesEnabled = true;
+    Scene().progress = nullptr;
     TextureStyleGuide::Clear();
     MaterialStyleGuide::SelectScene(nullptr);
     return true;

@@ -25,13 +25,12 @@
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_context_internal.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/scene/screen_quad.h"
 #include "framework/scene/texture_projection.h"
 #include "framework/scene/texture_utilities.h"
-
-ShadowSettings gShadowSettings;
 
 namespace {
 
@@ -49,32 +48,11 @@ constexpr float kSmallestRadius = 1e-6f;
 constexpr int32_t kDxt3 = 3;
 const char* const kCastingSuffix = "_s";
 
-struct Resources {
-    RwCamera* shadowCamera = nullptr;
-    RwCamera* blurCamera = nullptr;
-    RwSurface* shadowRaster = nullptr;
-    RwSurface* downRaster = nullptr;  // only when downsampling was on at start-up
-    RwSurface* blurRaster = nullptr;
-    RwSurface* result = nullptr;
-    int32_t current = 0;
-    bool baking = false;
-};
-Resources gResources;
-ShadowRenderValues gValues;
-
-// What one render changes and gives back; kept between renders so the
-// arrays are allocated once.
-struct SavedAtomic {
-    RpDrawable* atomic;
-    uint32_t format;
-    uint8_t flags;
-};
-struct SavedLight {
-    RpLight* light;
-    uint8_t flags;
-};
-std::vector<SavedAtomic> gSavedAtomics;
-std::vector<SavedLight> gSavedLights;
+ShadowResources& Resources() { return GetSceneContext().shadows; }
+ShadowRenderValues& Values() { return GetSceneContext().shadowValues; }
+ShadowSettings& Settings() { return GetSceneContext().shadowSettings; }
+std::vector<ShadowSavedAtomic>& SavedAtomics() { return GetSceneContext().savedAtomics; }
+std::vector<ShadowSavedLight>& SavedLights() { return GetSceneContext().savedLights; }
 
 // Where projected triangles go: the layer in batches of 300, or the bake.
 struct ProjectionSink {
@@ -128,39 +106,39 @@ bool EndsWith(const char* text, const char* suffix) {
 // Remembers the clump's atomics and the world's lights, then switches them
 // to what the shadow picture needs.
 bool Prepare(RpClump* clump, RpWorld* world) {
-    gSavedAtomics.clear();
-    gSavedLights.clear();
+    SavedAtomics().clear();
+    SavedLights().clear();
     RpClump_ForAllDrawables(
         clump,
         [](RpDrawable* atomic, void*) {
-            gSavedAtomics.push_back({atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
+            SavedAtomics().push_back({atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
             return atomic;
         },
         nullptr);
-    if (gSavedAtomics.empty()) return false;
+    if (SavedAtomics().empty()) return false;
     RpWorld_ForAllLights(
         world,
         [](RpLight* light, void*) {
-            gSavedLights.push_back({light, light->object.flags});
+            SavedLights().push_back({light, light->object.flags});
             return light;
         },
         nullptr);
-    for (const SavedAtomic& saved : gSavedAtomics) {
+    for (const ShadowSavedAtomic& saved : SavedAtomics()) {
         if (saved.atomic->geometry) saved.atomic->geometry->format &= ~kLitFormat;
         // Render only: the clump receives none of its own shadow.
         saved.atomic->object.flags = kRenderOnly;
     }
-    for (const SavedLight& saved : gSavedLights) saved.light->object.flags = 0;
+    for (const ShadowSavedLight& saved : SavedLights()) saved.light->object.flags = 0;
     return true;
 }
 
 // Each atomic's own flag byte comes back (5 for an ordinary drawn clump).
 void Restore() {
-    for (const SavedAtomic& saved : gSavedAtomics) {
+    for (const ShadowSavedAtomic& saved : SavedAtomics()) {
         if (saved.atomic->geometry) saved.atomic->geometry->format = saved.format;
         saved.atomic->object.flags = saved.flags;
     }
-    for (const SavedLight& saved : gSavedLights) saved.light->object.flags = saved.flags;
+    for (const ShadowSavedLight& saved : SavedLights()) saved.light->object.flags = saved.flags;
 }
 
 RwBounds3 ClumpBox(RpClump* clump) {
@@ -214,13 +192,13 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
 // The clump from the shadow camera, inverted so that empty areas are black,
 // then halved and softened.
 void RenderPicture(RpClump* clump) {
-    Resources& r = gResources;
+    ShadowResources& r = Resources();
     RwCamera* camera = r.shadowCamera;
-    PositionShadowCamera(camera, &gValues.centre);
+    PositionShadowCamera(camera, &Values().centre);
     const RwColour32 white{255, 255, 255, 0};
     RwCamera_Clear(camera, &white, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     if (RwCamera_BeginUpdate(camera)) {
-        for (const SavedAtomic& saved : gSavedAtomics) --FwAtomicData_Of(saved.atomic)->frameNumber;
+        for (const ShadowSavedAtomic& saved : SavedAtomics()) --FwAtomicData_Of(saved.atomic)->frameNumber;
         RpClump_Render(clump);
         if (auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D))) {
             const intptr_t states[][2] = {{RW_STATE_DEPTH_TEST, 0},   {RW_STATE_DEPTH_WRITE, 0},
@@ -237,11 +215,11 @@ void RenderPicture(RpClump* clump) {
     }
     r.result = r.shadowRaster;
     // Downsampling needs the raster made at start-up, whatever the setting says now.
-    if (gShadowSettings.downsample && r.downRaster) {
+    if (Settings().downsample && r.downRaster) {
         CopyPass(r.shadowRaster, r.downRaster, r.blurCamera, 0.5f / float(r.shadowRaster->width));
         r.result = r.downRaster;
     }
-    for (int32_t pass = 0; pass < gShadowSettings.blurPasses; ++pass) {
+    for (int32_t pass = 0; pass < Settings().blurPasses; ++pass) {
         CopyPass(r.result, r.blurRaster, r.blurCamera, 1.0f / float(r.result->width));
         CopyPass(r.blurRaster, r.result, r.blurCamera, 0.0f);
     }
@@ -269,20 +247,20 @@ void ShiftToGround(RwCamera* camera) {
     const RwVec3 origin = frame->modelling.pos;
     const RwVec3 view = frame->modelling.at;
     RwVec3 entry, exit;
-    if (!SegmentBoxClip(&gValues.projectionBox, &origin, &view, &entry, &exit)) return;
+    if (!SegmentBoxClip(&Values().projectionBox, &origin, &view, &entry, &exit)) return;
     RwVec3 span = RwVec3_Sub(exit, entry);
-    gValues.projectionBox =
-        MovedBox(gValues.projectionBox, RwVec3_Scale(view, gShadowSettings.groundShift * RwVec3_Length(&span)));
-    if (!SegmentBoxClip(&gValues.projectionBox, &origin, &view, &entry, &exit)) return;
+    Values().projectionBox =
+        MovedBox(Values().projectionBox, RwVec3_Scale(view, Settings().groundShift * RwVec3_Length(&span)));
+    if (!SegmentBoxClip(&Values().projectionBox, &origin, &view, &entry, &exit)) return;
     frame->modelling.pos = entry;
     RwXform_MarkDirty(frame);
     span = RwVec3_Sub(exit, entry);
-    gValues.dist = RwVec3_Length(&span);
+    Values().dist = RwVec3_Length(&span);
 }
 
 uint32_t GreyLevel(int32_t alpha, float w) {
     int32_t level = alpha;
-    if (gShadowSettings.fade) {
+    if (Settings().fade) {
         level = int32_t(std::lround(float(alpha) * (1.0f - w * w)));
         if (level < 0) level = 0;
     }
@@ -334,7 +312,7 @@ RpDrawable* ProjectOnAtomic(RpHitPrimitive* primitive, RpWorldSector*, RpDrawabl
 }
 
 void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVertex>* baked, int32_t flags) {
-    Resources& r = gResources;
+    ShadowResources& r = Resources();
     if (layer) {
         const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},         {RW_STATE_DEPTH_TEST, 1},
                                       {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
@@ -343,10 +321,10 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
                                       {RW_STATE_SRC_BLEND, kBlendZero}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
-    if (layer) layer->SetState(RW_STATE_DEST_BLEND, gValues.strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
+    if (layer) layer->SetState(RW_STATE_DEST_BLEND, Values().strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
     const RwXformMatrix* frame = RwXform_GetWorldMatrix(r.shadowCamera->object.xform);
     RwXformMatrix projection;
-    TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, gValues.dist);
+    TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, Values().dist);
     ProjectionSink sink{layer, baked, nullptr, 0};
     if (!baked) {
         if (!layer) return;
@@ -354,46 +332,46 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
         if (!sink.batch) return;
     }
     Receiving receiving{&sink, &projection, frame->at,
-                        RwFloat_ToInt<int32_t>(std::fabs(gValues.strength) * 255.0f), flags};
+                        RwFloat_ToInt<int32_t>(std::fabs(Values().strength) * 255.0f), flags};
     RpHitPrimitive box{};
     box.kind = RP_HIT_BOX;
-    box.data.box = gValues.projectionBox;
+    box.data.box = Values().projectionBox;
     RpWorld_ForAllDrawableHits(world, &box, ProjectOnAtomic, &receiving);
     if (!baked) layer->TrimLastBatch(sink.count, 0);
 }
 
 // Aims the shadow camera for the light; false when the light is too far.
 bool AimAtLight(RpLight* light, RpClump* clump) {
-    RwXform* cameraFrame = gResources.shadowCamera->object.xform;
+    RwXform* cameraFrame = Resources().shadowCamera->object.xform;
     const RwXformMatrix* lightMatrix = RwXform_GetWorldMatrix(light->object.xform);
     if (light->object.subtype == kDirectional) {
         RwXform_Transform(cameraFrame, lightMatrix, RW_COMBINE_REPLACE);
-        gValues.dist = (gShadowSettings.offsetFactor + 1.0f) * gValues.radius;
+        Values().dist = (Settings().offsetFactor + 1.0f) * Values().radius;
         return true;
     }
-    const RwVec3 clumpPosition = clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : gValues.centre;
+    const RwVec3 clumpPosition = clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : Values().centre;
     RwVec3 apart = RwVec3_Sub(clumpPosition, lightMatrix->pos);
     const float d = RwVec3_Length(&apart);
     if (d > light->radius) {
-        gValues.strength = 0.0f;
+        Values().strength = 0.0f;
         return false;
     }
-    gValues.strength = 1.0f - d / light->radius;
+    Values().strength = 1.0f - d / light->radius;
     XformLookAt(cameraFrame, &lightMatrix->pos, &clumpPosition, nullptr);
-    gValues.dist = 2.0f * gValues.radius;
+    Values().dist = 2.0f * Values().radius;
     return true;
 }
 
 void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* world, ImmediateLayer3D* layer,
                    std::vector<RwInstantVertex>* baked, int32_t flags) {
-    Resources& r = gResources;
-    gValues.strength = gShadowSettings.strength;
+    ShadowResources& r = Resources();
+    Values().strength = Settings().strength;
     if (!light->object.xform || !AimAtLight(light, clump)) return;
     RpWorld_AddCamera(world, r.shadowCamera);
     RenderPicture(clump);
     const RwVec3 view = RwXform_GetWorldMatrix(r.shadowCamera->object.xform)->at;
-    gValues.projectionBox = StretchedBox(gValues.clumpBox, RwVec3_Scale(view, gShadowSettings.offsetFactor * gValues.radius));
-    if (r.baking && gShadowSettings.groundShift != 0.0f) ShiftToGround(r.shadowCamera);
+    Values().projectionBox = StretchedBox(Values().clumpBox, RwVec3_Scale(view, Settings().offsetFactor * Values().radius));
+    if (r.baking && Settings().groundShift != 0.0f) ShiftToGround(r.shadowCamera);
     if (r.baking) {
         Project(world, layer, baked, flags);
     } else if (camera && RwCamera_BeginUpdate(camera)) {
@@ -402,33 +380,33 @@ void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* wo
     }
     RpWorld_RemoveCamera(world, r.shadowCamera);
     r.shadowCamera->frameBuffer = r.shadowRaster;
-    ++gValues.lightsCast;
+    ++Values().lightsCast;
 }
 
 // The clump's box, centre and radius, and the shadow camera's clips for
 // them; false when the clump is too small to cast anything.
 bool MeasureClump(RpClump* clump) {
-    gValues.clumpBox = ClumpBox(clump);
-    const RwBounds3& box = gValues.clumpBox;
-    gValues.centre = RwVec3_Scale(RwVec3_Add(box.maximum, box.minimum), 0.5f);
+    Values().clumpBox = ClumpBox(clump);
+    const RwBounds3& box = Values().clumpBox;
+    Values().centre = RwVec3_Scale(RwVec3_Add(box.maximum, box.minimum), 0.5f);
     RwVec3 diagonal = RwVec3_Sub(box.maximum, box.minimum);
-    gValues.radius = 0.5f * RwVec3_Length(&diagonal);
-    if (gValues.radius < kSmallestRadius) return false;
-    SetClipsForRadius(gResources.shadowCamera, gValues.radius);
+    Values().radius = 0.5f * RwVec3_Length(&diagonal);
+    if (Values().radius < kSmallestRadius) return false;
+    SetClipsForRadius(Resources().shadowCamera, Values().radius);
     return true;
 }
 
 int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t flags,
                      std::vector<RwInstantVertex>* baked) {
-    gValues.lightsCast = 0;
+    Values().lightsCast = 0;
     RpWorld* world = camera ? RwCamera_GetWorld(camera) : RpClump_GetWorld(clump);
-    if (!gResources.shadowCamera || !world || !Prepare(clump, world)) return 0;
+    if (!Resources().shadowCamera || !world || !Prepare(clump, world)) return 0;
     auto* layer = baked ? nullptr : static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (light) {
         if (MeasureClump(clump)) CastFromLight(camera, clump, light, world, layer, baked, flags);
     } else {
         bool measured = false;
-        for (const SavedLight& saved : gSavedLights) {
+        for (const ShadowSavedLight& saved : SavedLights()) {
             RwXform* frame = saved.light->object.xform;
             if (!frame || !EndsWith(GetXformName(frame), kCastingSuffix)) continue;
             if (!measured && !MeasureClump(clump)) break;
@@ -442,12 +420,14 @@ int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t f
 
 }  // namespace
 
-const ShadowRenderValues& GetShadowRenderValues() { return gValues; }
+ShadowSettings& GetShadowSettings() { return Settings(); }
+
+const ShadowRenderValues& GetShadowRenderValues() { return Values(); }
 
 bool InitShadows() {
     ReleaseShadows();  // a second start-up replaces the first's resources
-    Resources& r = gResources;
-    const int32_t half = gShadowSettings.downsample ? kSize / 2 : kSize;
+    ShadowResources& r = Resources();
+    const int32_t half = Settings().downsample ? kSize / 2 : kSize;
     r.shadowCamera = MakeCamera(kSize);
     r.blurCamera = r.shadowCamera ? MakeCamera(half) : nullptr;
     r.shadowRaster = r.blurCamera ? MakeRaster(kSize) : nullptr;
@@ -458,8 +438,8 @@ bool InitShadows() {
     r.shadowCamera->frameBuffer = r.shadowRaster;
     r.current = 0;
     r.result = r.shadowRaster;
-    if (gShadowSettings.downsample) r.downRaster = MakeRaster(half);
-    r.blurRaster = !gShadowSettings.downsample || r.downRaster ? MakeRaster(half) : nullptr;
+    if (Settings().downsample) r.downRaster = MakeRaster(half);
+    r.blurRaster = !Settings().downsample || r.downRaster ? MakeRaster(half) : nullptr;
     if (!r.blurRaster) {
         ReleaseShadows();
         return false;
@@ -468,7 +448,7 @@ bool InitShadows() {
 }
 
 int32_t ReleaseShadows() {
-    Resources& r = gResources;
+    ShadowResources& r = Resources();
     DestroyCamera(r.shadowCamera);
     DestroyCamera(r.blurCamera);
     DestroyRaster(r.shadowRaster);
@@ -484,17 +464,17 @@ int32_t RenderClumpShadow(RwCamera* camera, RpClump* clump, RpLight* light, int3
 
 RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstantVertex>* out, float, float groundShift,
                            float offsetFactor, RwBounds3* boxOut, int32_t flags) {
-    Resources& r = gResources;
+    ShadowResources& r = Resources();
     r.baking = true;
-    gShadowSettings.offsetFactor = offsetFactor;
-    gShadowSettings.groundShift = groundShift;
-    gShadowSettings.blurPasses = 3;
-    gShadowSettings.downsample = 1;
-    gShadowSettings.fade = 1;
+    Settings().offsetFactor = offsetFactor;
+    Settings().groundShift = groundShift;
+    Settings().blurPasses = 3;
+    Settings().downsample = 1;
+    Settings().fade = 1;
     std::vector<RwInstantVertex> projected;
     RenderShadow(nullptr, clump, light, flags, &projected);
-    gShadowSettings.offsetFactor = 2.0f;
-    gShadowSettings.groundShift = 0.0f;
+    Settings().offsetFactor = 2.0f;
+    Settings().groundShift = 0.0f;
     r.baking = false;
     if (projected.empty()) return nullptr;
     RwBitmap* image = CopyRasterToNewImage(r.result);
@@ -504,7 +484,7 @@ RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstant
     if (image) RwBitmap_Destroy(image);
     if (!raster) return nullptr;
     *out = std::move(projected);
-    if (boxOut) *boxOut = gValues.projectionBox;
+    if (boxOut) *boxOut = Values().projectionBox;
     return raster;
 }
 

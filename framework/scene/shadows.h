@@ -17,7 +17,7 @@ struct RpLight;
 struct RwCamera;
 struct RwSurface;
 
-// Set by the game between renders.
+// Set by the game between renders; held by the scene context.
 struct ShadowSettings {
     float strength = 0.8f;      // directional lights; negative selects the other blend
     float offsetFactor = 1.0f;  // box stretch along the light, in clump radii
@@ -26,7 +26,7 @@ struct ShadowSettings {
     int32_t fade = 1;  // fade with depth through the box
     float groundShift = 0.0f;
 };
-extern ShadowSettings gShadowSettings;
+ShadowSettings& GetShadowSettings();
 
 // What the last render worked with.
 struct ShadowRenderValues {

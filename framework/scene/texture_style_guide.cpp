@@ -14,14 +14,14 @@
 #include "engine/plugins/tex_anisotropy.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_context_internal.h"
 #include "framework/scene/texture_utilities.h"
 #include "framework/scene/xml_document.h"
 #include "framework/services/data_file_system.h"
 
 namespace {
 
-XmlDocument gGuide;
-XmlNode* gCurrentScene = nullptr;
+SceneContext& Scene() { return GetSceneContext(); }
 
 int32_t IntAttribute(const XmlNode* element, const char* name) {
     return std::atoi(element->GetAttribute(name).c_str());
@@ -68,18 +68,18 @@ bool TextureStyleGuide::Load() {
     const std::string data = GetDataDirectory();
     const std::string paths[] = {kFileName, data + kFileName, data + "GameData\\" + kFileName};
     for (const std::string& path : paths) {
-        if (!gGuide.Load(path.c_str()) || !gGuide.GetRoot()) continue;
-        gGuide.GetRoot()->HashAttributeDeep("name");
+        if (!Scene().textureGuide.Load(path.c_str()) || !Scene().textureGuide.GetRoot()) continue;
+        Scene().textureGuide.GetRoot()->HashAttributeDeep("name");
         return true;
     }
     return false;
 }
 
 XmlNode* TextureStyleGuide::SelectScene(const char* fileName) {
-    return gCurrentScene = fileName ? FindSceneElement(gGuide.GetRoot(), fileName) : nullptr;
+    return Scene().textureScene = fileName ? FindSceneElement(Scene().textureGuide.GetRoot(), fileName) : nullptr;
 }
 
-XmlNode* TextureStyleGuide::GetCurrentScene() { return gCurrentScene; }
+XmlNode* TextureStyleGuide::GetCurrentScene() { return Scene().textureScene; }
 
 RwTex* TextureStyleGuide::Apply(RwTex* texture, XmlNode* first) {
     const uint32_t hash = StringHash(texture->name);
@@ -95,22 +95,22 @@ RwTex* TextureStyleGuide::Apply(RwTex* texture, XmlNode* first) {
 }
 
 bool TextureStyleGuide::ApplyToSet(RwTexSet* set) {
-    if (!gCurrentScene) return false;
-    RwTexSet_ForEachTex(set, ApplyWithFirst, gCurrentScene->GetFirstChildRaw());
+    if (!Scene().textureScene) return false;
+    RwTexSet_ForEachTex(set, ApplyWithFirst, Scene().textureScene->GetFirstChildRaw());
     return true;
 }
 
 XmlNode* TextureStyleGuide::FindTextureIgnoringCase(const char* name) {
-    if (!gCurrentScene || !name) return nullptr;
-    for (XmlNode* node = gCurrentScene->GetFirstChildRaw(); node; node = node->GetNextSibling())
+    if (!Scene().textureScene || !name) return nullptr;
+    for (XmlNode* node = Scene().textureScene->GetFirstChildRaw(); node; node = node->GetNextSibling())
         if (node->GetName() == "texture" && strcasecmp(node->GetAttribute("name").c_str(), name) == 0)
             return node;
     return nullptr;
 }
 
 void TextureStyleGuide::Clear() {
-    gCurrentScene = nullptr;
-    gGuide.Clear();
+    Scene().textureScene = nullptr;
+    Scene().textureGuide.Clear();
 }
 
 RwTex* ApplyDefaultTextureStyle(RwTex* texture) {

@@ -6,33 +6,30 @@
 
 namespace {
 
-// Set by the first timer made.
-float gSecondsPerTick = 0.0f;
-
 int64_t Now() {
     win32::LARGE_INTEGER count{};
     win32::QueryPerformanceCounter(&count);
     return count.QuadPart;
 }
 
+float SecondsPerTick() {
+    win32::LARGE_INTEGER frequency{};
+    win32::QueryPerformanceFrequency(&frequency);
+    return 1.0f / static_cast<float>(frequency.QuadPart);
+}
+
 }  // namespace
 
-FrameTimer::FrameTimer() : lastCount_(Now()) {
-    if (gSecondsPerTick == 0.0f) {
-        win32::LARGE_INTEGER frequency{};
-        win32::QueryPerformanceFrequency(&frequency);
-        gSecondsPerTick = 1.0f / static_cast<float>(frequency.QuadPart);
-    }
-}
+FrameTimer::FrameTimer() : lastCount_(Now()), secondsPerTick_(SecondsPerTick()) {}
 
 float FrameTimer::Elapsed() {
     const int64_t now = Now();
     const int64_t ticks = now - lastCount_;
     lastCount_ = now;
-    return static_cast<float>(ticks) * gSecondsPerTick;
+    return static_cast<float>(ticks) * secondsPerTick_;
 }
 
-float FrameTimer::Peek() { return static_cast<float>(Now() - lastCount_) * gSecondsPerTick; }
+float FrameTimer::Peek() { return static_cast<float>(Now() - lastCount_) * secondsPerTick_; }
 
 void FrameTimer::Mark() { lastCount_ = Now(); }
 

@@ -17,6 +17,8 @@ public:
 
 private:
     int64_t lastCount_;
+    // Read from the counter's frequency when the timer is made.
+    float secondsPerTick_;
 };
 
 FrameTimer* CreateFrameTimer();

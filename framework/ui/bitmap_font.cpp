@@ -2,7 +2,7 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
-#include "framework/ui/text_state_internal.h"
+#include "framework/ui/ui_context_internal.h"
 #include "platform/win32/path.h"
 
 #include <cstdio>
@@ -14,10 +14,7 @@ constexpr uint32_t kLinearFilter = 2;
 // Metrics files are small text; anything larger is not one.
 constexpr long kMostMetricsBytes = 16L << 20;
 
-std::vector<std::unique_ptr<BitmapFont>>& Table() {
-    static std::vector<std::unique_ptr<BitmapFont>> table;
-    return table;
-}
+std::vector<std::unique_ptr<BitmapFont>>& Table() { return GetUiContext().fonts; }
 
 bool SameName(const std::string& a, const char* b) {
     return win32::CompareNamesIgnoringCase(a, b) == 0;
@@ -77,9 +74,9 @@ size_t FreeEntry() {
 
 void Destroy(size_t index) {
     auto& table = Table();
-    if (gText.font == table[index].get()) {
-        gText.font = nullptr;
-        gText.handle = 0;
+    if (TheTextState().font == table[index].get()) {
+        TheTextState().font = nullptr;
+        TheTextState().handle = 0;
     }
     if (table[index]->texture) RwTex_Release(table[index]->texture);
     table[index].reset();
@@ -135,15 +132,15 @@ BitmapFont* Font_Get(int handle) {
                : nullptr;
 }
 
-BitmapFont* Font_Current() { return gText.font; }
+BitmapFont* Font_Current() { return TheTextState().font; }
 
 int Font_Select(int handle) {
-    const int previous = gText.handle;
+    const int previous = TheTextState().handle;
     if (BitmapFont* font = Font_Get(handle)) {
-        gText.font = font;
-        gText.handle = handle;
+        TheTextState().font = font;
+        TheTextState().handle = handle;
     }
-    gText.scaleX = gText.scaleY = 1.0f;
+    TheTextState().scaleX = TheTextState().scaleY = 1.0f;
     return previous;
 }
 

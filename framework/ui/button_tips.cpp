@@ -4,13 +4,11 @@
 #include <string>
 
 #include "framework/ui/menu_page.h"
+#include "framework/ui/ui_context_internal.h"
 
 namespace {
 
-std::map<std::string, int>& Tips() {
-    static std::map<std::string, int> tips;
-    return tips;
-}
+std::map<std::string, int>& Tips() { return GetUiContext().buttonTips; }
 
 // These take 0x2900, 0x2901, ... in turn.
 constexpr const char* kNumberedInTurn[] = {
@@ -52,8 +50,6 @@ void MenuPage::InitButtonTips() {
     for (const char* name : kNumberedInTurn) tips[name] = text++;
     for (const NumberedTip& tip : kOwnNumbers) tips[tip.name] = tip.text;
 }
-
-void MenuPage::ClearButtonTips() { Tips().clear(); }
 
 int MenuPage::GetButtonTip(const std::string& name) {
     const std::map<std::string, int>& tips = Tips();

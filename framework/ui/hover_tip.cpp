@@ -12,6 +12,7 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
+#include "framework/ui/ui_context_internal.h"
 
 namespace {
 
@@ -107,7 +108,4 @@ void HoverTip::DrawBox(bool outline) {
     v[3] = NearScreenVertex(x + w, y + h, colour, 1.0f, 1.0f);
 }
 
-HoverTip& GetHoverTip() {
-    static HoverTip tip;
-    return tip;
-}
+HoverTip& GetHoverTip() { return GetUiContext().hoverTip; }

@@ -134,17 +134,12 @@ public:
     static RpWorld* GetSharedWorld();
     static void SetCurrentPage(MenuPage* page);
     static MenuPage* GetCurrentPage();
-    // The page lock: created at start-up, deleted at shutdown.
-    static bool CreatePageLock();
-    static void DeletePageLock();
-    // At shutdown: the lock, the tip table and the hover tip's font.
-    static void ReleaseShared();
+    // The page lock: made by UiContext_Create at boot, deleted at shutdown.
     static CriticalSection* GetPageLock();
     // The buttons a tutorial game lets through; emptied when a page is activated.
     static std::vector<std::string>& AllowedButtons();
-    // The button tip table, filled once at start-up.
+    // The button tip table, filled once at boot (UiContext_Create).
     static void InitButtonTips();
-    static void ClearButtonTips();
     // The tip text number of a button name, 0 when it has none.
     static int GetButtonTip(const std::string& name);
     static size_t ButtonTipCount();

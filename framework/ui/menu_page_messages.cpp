@@ -18,19 +18,11 @@
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/ui_application.h"
+#include "framework/ui/ui_context_internal.h"
 
 namespace {
 
-struct PageGlobals {
-    CriticalSection* lock = nullptr;
-    MenuPage* current = nullptr;
-    int32_t handled = 0;
-    bool skipDefault = false;
-    RpWorld* sharedWorld = nullptr;
-    std::vector<std::string> allowed;
-};
-
-PageGlobals gPages;
+PageGlobals& Pages() { return GetUiContext().pages; }
 
 constexpr const char* kRollOverSound = "Druvo/Button Events/Radial Menu/Roll Over";
 // Leaving or going back sounds like a roll-over.
@@ -46,7 +38,7 @@ bool IsNavigationLabel(const char* name) {
 }
 
 bool Allowed(const char* name) {
-    const auto& list = gPages.allowed;
+    const auto& list = Pages().allowed;
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
@@ -96,45 +88,29 @@ void HandleLabel(Rt2dPlayer* player, Rt2dMessage* message, bool* drop) {
         return;
     }
     if (IsNavigationLabel(name)) PlayRollOver();
-    MenuPage* page = gPages.current;
+    MenuPage* page = Pages().current;
     if (!page) return;
     const auto bound = page->labelHandlers.find(message->first);
     if (bound == page->labelHandlers.end()) return;
     (page->*(bound->second))(message);
-    ++gPages.handled;
+    ++Pages().handled;
 }
 
 }  // namespace
 
-bool MenuPage::CreatePageLock() {
-    if (!gPages.lock) gPages.lock = CriticalSection::Create();
-    return gPages.lock != nullptr;
-}
-
-void MenuPage::DeletePageLock() {
-    delete gPages.lock;
-    gPages.lock = nullptr;
-}
-
-void MenuPage::ReleaseShared() {
-    DeletePageLock();
-    ClearButtonTips();
-    GetHoverTip().ReleaseFont();
-}
-
-CriticalSection* MenuPage::GetPageLock() { return gPages.lock; }
-void MenuPage::SetSharedWorld(RpWorld* world) { gPages.sharedWorld = world; }
-RpWorld* MenuPage::GetSharedWorld() { return gPages.sharedWorld; }
-void MenuPage::SetCurrentPage(MenuPage* page) { gPages.current = page; }
-MenuPage* MenuPage::GetCurrentPage() { return gPages.current; }
-std::vector<std::string>& MenuPage::AllowedButtons() { return gPages.allowed; }
-void MenuPage::SetSkipDefault() { gPages.skipDefault = true; }
+CriticalSection* MenuPage::GetPageLock() { return Pages().lock; }
+void MenuPage::SetSharedWorld(RpWorld* world) { Pages().sharedWorld = world; }
+RpWorld* MenuPage::GetSharedWorld() { return Pages().sharedWorld; }
+void MenuPage::SetCurrentPage(MenuPage* page) { Pages().current = page; }
+MenuPage* MenuPage::GetCurrentPage() { return Pages().current; }
+std::vector<std::string>& MenuPage::AllowedButtons() { return Pages().allowed; }
+void MenuPage::SetSkipDefault() { Pages().skipDefault = true; }
 
 bool MenuPage::Advance(float dt) {
-    CriticalSection* lock = gPages.lock;
-    if (lock && !lock->TryLock()) return gPages.handled != 0;
-    gPages.current = this;
-    gPages.handled = 0;
+    CriticalSection* lock = Pages().lock;
+    if (lock && !lock->TryLock()) return Pages().handled != 0;
+    Pages().current = this;
+    Pages().handled = 0;
     Rt2dKit_SetCamera(camera);
     if (player) {
         Rt2dPlayer_Dispatch(player);
@@ -142,9 +118,9 @@ bool MenuPage::Advance(float dt) {
         Rt2dPlayer_Apply(player);
     }
     Rt2dKit_SetCamera(nullptr);
-    gPages.current = nullptr;
+    Pages().current = nullptr;
     if (lock) lock->Unlock();
-    return gPages.handled != 0;
+    return Pages().handled != 0;
 }
 
 bool MenuPage::FigureHit(int32_t x, int32_t y) {
@@ -165,7 +141,7 @@ bool MenuPage::FigureHit(int32_t x, int32_t y) {
 }
 
 Rt2dMessage* MenuPage::MessageHandler(Rt2dPlayer* player, Rt2dMessage* message) {
-    MenuPage* page = gPages.current;
+    MenuPage* page = Pages().current;
     const int32_t type = message->type;
     if (page && type == RT2D_MSG_STOP) page->OnAnimationStop();
     if (page && type == RT2D_MSG_PLAY) page->OnAnimationPlay();
@@ -175,15 +151,15 @@ Rt2dMessage* MenuPage::MessageHandler(Rt2dPlayer* player, Rt2dMessage* message) 
     if (type == RT2D_MSG_BUTTON && message->first == 1 && page && page->scene &&
         PointerInRect(page->pageRect, page->pointerX, page->pointerY) &&
         page->FigureHit(page->pointerX, page->pointerY))
-        ++gPages.handled;
+        ++Pages().handled;
     if (type == RT2D_MSG_USER) {
         bool drop = false;
         HandleLabel(player, message, &drop);
         if (drop) return nullptr;
     }
-    if (!gPages.current) return nullptr;
-    if (gPages.skipDefault) {
-        gPages.skipDefault = false;
+    if (!Pages().current) return nullptr;
+    if (Pages().skipDefault) {
+        Pages().skipDefault = false;
         return message;
     }
     return Rt2dPlayer_HandleMessage(player, message);

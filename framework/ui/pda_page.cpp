@@ -8,6 +8,7 @@
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_application.h"
+#include "framework/ui/ui_context_internal.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ constexpr int32_t kRightBandOuter = 58;
 constexpr int32_t kRightBandInner = 3;
 constexpr int32_t kBottomBand = 25;
 constexpr int32_t kCreep = 10;
-
-// The pointer minus the organiser's corner when the drag began.
-float gGrabX = 0.0f;
-float gGrabY = 0.0f;
 
 bool OnFrame(int32_t px, int32_t py, int32_t l, int32_t t, int32_t r, int32_t b) {
     const bool across = l < px && px < r;
@@ -82,14 +79,15 @@ bool PdaPage::DragOrganiser(MouseDevice* mouse, int pressed) {
     const int32_t py = mouse->GetY();
     const float oldX = anchorX, oldY = anchorY;
     bool movedNow = false;
+    MenuGlobals& grab = GetUiContext().menu;
     if (pressed == 1 && !IsPdaDragging() && OnFrame(px, py, l, t, r, b)) {
         SetPdaDragging(true);
-        gGrabX = static_cast<float>(px) - anchorX;
-        gGrabY = static_cast<float>(py) - anchorY;
+        grab.grabX = static_cast<float>(px) - anchorX;
+        grab.grabY = static_cast<float>(py) - anchorY;
     }
     if (IsPdaDragging()) {
-        anchorX = static_cast<float>(px) - gGrabX;
-        anchorY = static_cast<float>(py) - gGrabY;
+        anchorX = static_cast<float>(px) - grab.grabX;
+        anchorY = static_cast<float>(py) - grab.grabY;
         movedNow = true;
     } else {
         const int32_t w = Ui_ScreenWidth(), h = Ui_ScreenHeight();

@@ -3,22 +3,17 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/ui/popup_box.h"
+#include "framework/ui/ui_context_internal.h"
 
 #include <algorithm>
 
-namespace {
-
-PopupQueue* gQueue = nullptr;
-
-}  // namespace
-
-PopupQueue::PopupQueue() { gQueue = this; }
+PopupQueue::PopupQueue() { GetUiContext().popupQueue = this; }
 
 PopupQueue::~PopupQueue() {
-    if (gQueue == this) gQueue = nullptr;
+    if (GetUiContext().popupQueue == this) GetUiContext().popupQueue = nullptr;
 }
 
-PopupQueue* PopupQueue::Current() { return gQueue; }
+PopupQueue* PopupQueue::Current() { return GetUiContext().popupQueue; }
 
 int PopupQueue::GetID() { return ScreenId::PopupQueue; }
 
@@ -82,7 +77,10 @@ void PopupQueue::MoveAll(float pageLeft, float pageTop) {
 }
 
 void ClearPopupQueue() {
-    if (gQueue) gQueue->Clear();
+    if (PopupQueue* queue = PopupQueue::Current()) queue->Clear();
 }
 
-bool IsPopupBoxOpen() { return gQueue && gQueue->Count() > 0; }
+bool IsPopupBoxOpen() {
+    const PopupQueue* queue = PopupQueue::Current();
+    return queue && queue->Count() > 0;
+}

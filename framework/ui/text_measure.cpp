@@ -63,12 +63,12 @@ std::u16string_view Terminated(const char16_t* text) {
 }
 
 std::u16string_view Widened(const char* text) {
-    Text_Widen(gText.widened, text ? std::string_view(text) : std::string_view());
-    return gText.widened;
+    Text_Widen(TheTextState().widened, text ? std::string_view(text) : std::string_view());
+    return TheTextState().widened;
 }
 
 float Height(std::u16string_view text, int* outLines) {
-    const TextExtent extent = Text_Extent(gText.font, text);
+    const TextExtent extent = Text_Extent(TheTextState().font, text);
     if (outLines) *outLines = extent.lines;
     return extent.height;
 }
@@ -90,17 +90,17 @@ TextExtent Text_Extent(const BitmapFont* font, std::u16string_view text) {
         none.lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), u'\n'));
         return none;
     }
-    Measure measure(*font, gText.scaleX, gText.scaleY);
+    Measure measure(*font, TheTextState().scaleX, TheTextState().scaleY);
     Text_Walk(text, measure);
     return measure.Result();
 }
 
 float Text_GetWidth(const char16_t* text) {
-    return Text_Extent(gText.font, Terminated(text)).widest;
+    return Text_Extent(TheTextState().font, Terminated(text)).widest;
 }
 
 float Text_MeasureWidth(const char16_t* text, int count) {
-    return Text_Extent(gText.font, Counted(text, count)).widest;
+    return Text_Extent(TheTextState().font, Counted(text, count)).widest;
 }
 
 float Text_GetHeight(const char16_t* text, int* outLines) {
@@ -112,7 +112,7 @@ float Text_MeasureHeight(const char16_t* text, int count, int* outLines) {
 }
 
 float Text_GetWidthNarrow(const char* text) {
-    return Text_Extent(gText.font, Widened(text)).widest;
+    return Text_Extent(TheTextState().font, Widened(text)).widest;
 }
 
 float Text_GetHeightNarrow(const char* text, int* outLines) {
@@ -123,7 +123,7 @@ void Text_Wrap(std::u16string& out, const char16_t* text, int width) {
     out.clear();
     const std::u16string_view source = Terminated(text);
     const float limit = static_cast<float>(width);
-    if (Text_Extent(gText.font, source).widest <= limit) {
+    if (Text_Extent(TheTextState().font, source).widest <= limit) {
         out = source;
         return;
     }
@@ -131,7 +131,7 @@ void Text_Wrap(std::u16string& out, const char16_t* text, int width) {
     for (size_t i = 0; i < source.size(); ++i) {
         const char16_t c = source[i];
         out += c;
-        if (Text_Extent(gText.font, std::u16string_view(out).substr(part)).widest <= limit)
+        if (Text_Extent(TheTextState().font, std::u16string_view(out).substr(part)).widest <= limit)
             continue;
         if (c == u' ') {
             part = BreakBefore(out, out.size());

@@ -29,27 +29,27 @@ int32_t HexDigit(char16_t c) {
     return 0;
 }
 
-// Each line's move to the right under the alignment, in gText.lineShift.
+// Each line's move to the right under the alignment, in TheTextState().lineShift.
 class LineShifts {
 public:
-    explicit LineShifts(const BitmapFont& font) : font_(font) { gText.lineShift.clear(); }
+    explicit LineShifts(const BitmapFont& font) : font_(font) { TheTextState().lineShift.clear(); }
 
     void Char(char16_t c) {
         if (const FontGlyph* glyph = BitmapFont_FindGlyph(font_, c))
-            width_ += Text_GlyphBox(font_, *glyph, gText.scaleX, gText.scaleY).advance;
+            width_ += Text_GlyphBox(font_, *glyph, TheTextState().scaleX, TheTextState().scaleY).advance;
     }
     void Colour(std::u16string_view) {}
     void NewLine() {
-        gText.lineShift.push_back(width_);
+        TheTextState().lineShift.push_back(width_);
         width_ = 0.0f;
     }
 
     void Finish() {
-        auto& widths = gText.lineShift;
+        auto& widths = TheTextState().lineShift;
         widths.push_back(width_);
         const float widest = *std::max_element(widths.begin(), widths.end());
-        const float share = widths.size() > 1 && gText.align == 1   ? 0.5f
-                            : widths.size() > 1 && gText.align == 2 ? 1.0f
+        const float share = widths.size() > 1 && TheTextState().align == 1   ? 0.5f
+                            : widths.size() > 1 && TheTextState().align == 2 ? 1.0f
                                                                     : 0.0f;
         for (float& width : widths) width = (widest - width) * share;
     }
@@ -69,29 +69,29 @@ public:
           penY_(std::floor(y)),
           charsLeft_(count) {
         const FontGlyph* space = BitmapFont_FindGlyph(font, u' ');
-        spaceHeight_ = space ? Text_GlyphBox(font, *space, gText.scaleX, gText.scaleY).h : 0.0f;
-        if (gText.filter == 1) {
+        spaceHeight_ = space ? Text_GlyphBox(font, *space, TheTextState().scaleX, TheTextState().scaleY).h : 0.0f;
+        if (TheTextState().filter == 1) {
             du_ = kTexelShift / static_cast<float>(font.textureWidth);
             dv_ = kTexelShift / static_cast<float>(font.textureHeight);
         }
-        colour_ = PackedColour(gText.colour);
+        colour_ = PackedColour(TheTextState().colour);
     }
 
     void Char(char16_t c) {
         const FontGlyph* glyph = BitmapFont_FindGlyph(font_, c);
         if (!glyph) return;
         if (inBatch_ == reserved_) NextBatch();
-        const GlyphBox box = Text_GlyphBox(font_, *glyph, gText.scaleX, gText.scaleY);
-        const float left = penX_ + glyph->before + gText.lineShift[line_];
+        const GlyphBox box = Text_GlyphBox(font_, *glyph, TheTextState().scaleX, TheTextState().scaleY);
+        const float left = penX_ + glyph->before + TheTextState().lineShift[line_];
         const float right = left + box.w;
         const float bottom = penY_ + box.h;
         const float u0 = glyph->leftU + du_, u1 = glyph->rightU + du_;
         const float v0 = glyph->topV + dv_, v1 = glyph->bottomV + dv_;
         RwDxIm2DVertex* v = vertices_ + 4 * inBatch_;
-        v[0] = {left, penY_, gText.depth, gText.rhw, colour_, u0, v0};
-        v[1] = {right, penY_, gText.depth, gText.rhw, colour_, u1, v0};
-        v[2] = {left, bottom, gText.depth, gText.rhw, colour_, u0, v1};
-        v[3] = {right, bottom, gText.depth, gText.rhw, colour_, u1, v1};
+        v[0] = {left, penY_, TheTextState().depth, TheTextState().rhw, colour_, u0, v0};
+        v[1] = {right, penY_, TheTextState().depth, TheTextState().rhw, colour_, u1, v0};
+        v[2] = {left, bottom, TheTextState().depth, TheTextState().rhw, colour_, u0, v1};
+        v[3] = {right, bottom, TheTextState().depth, TheTextState().rhw, colour_, u1, v1};
         const uint16_t k = static_cast<uint16_t>(4 * inBatch_);
         uint16_t* index = indices_ + 6 * inBatch_;
         index[0] = k;
@@ -113,17 +113,17 @@ public:
         for (int i = 0; i < 4; ++i)
             channel[i] =
                 static_cast<uint8_t>(HexDigit(code[2 * i]) << 4 | HexDigit(code[2 * i + 1]));
-        gText.colour[0] = channel[0];
-        gText.colour[1] = channel[1];
-        gText.colour[2] = channel[2];
-        if (channel[3] != 0xFF) gText.colour[3] = channel[3];
-        colour_ = PackedColour(gText.colour);
+        TheTextState().colour[0] = channel[0];
+        TheTextState().colour[1] = channel[1];
+        TheTextState().colour[2] = channel[2];
+        if (channel[3] != 0xFF) TheTextState().colour[3] = channel[3];
+        colour_ = PackedColour(TheTextState().colour);
     }
 
     void NewLine() {
         penX_ = lineStartX_;
         penY_ += (lineHasGlyph_ ? lineHeight_ : spaceHeight_) -
-                 gText.scaleX * static_cast<float>(font_.border);
+                 TheTextState().scaleX * static_cast<float>(font_.border);
         lineHeight_ = 0.0f;
         lineHasGlyph_ = false;
         ++line_;
@@ -164,9 +164,9 @@ private:
 
 void SetTextStates(ImmediateLayer2D* layer, const BitmapFont& font) {
     const bool scaled =
-        std::fabs(gText.scaleX - 1.0f) > 1e-6f || std::fabs(gText.scaleY - 1.0f) > 1e-6f;
+        std::fabs(TheTextState().scaleX - 1.0f) > 1e-6f || std::fabs(TheTextState().scaleY - 1.0f) > 1e-6f;
     layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_TEXTURE_FILTER, scaled ? 2 : gText.filter);
+    layer->SetState(RW_STATE_TEXTURE_FILTER, scaled ? 2 : TheTextState().filter);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(font.texture->surface));
@@ -178,7 +178,7 @@ void SetTextStates(ImmediateLayer2D* layer, const BitmapFont& font) {
 }
 
 void Draw(float x, float y, std::u16string_view text) {
-    const BitmapFont* font = gText.font;
+    const BitmapFont* font = TheTextState().font;
     ImmediateLayer2D* layer = GetLayer2D();
     if (!font || font->glyphs.empty() || text.empty() || !layer) return;
     LineShifts shifts(*font);
@@ -186,28 +186,28 @@ void Draw(float x, float y, std::u16string_view text) {
     shifts.Finish();
 
     uint8_t saved[4];
-    std::copy(std::begin(gText.colour), std::end(gText.colour), saved);
+    std::copy(std::begin(TheTextState().colour), std::end(TheTextState().colour), saved);
     SetTextStates(layer, *font);
     GlyphWriter writer(*font, layer, x, y, static_cast<int32_t>(text.size()));
     Text_Walk(text, writer);
     writer.Close();
-    std::copy(std::begin(saved), std::end(saved), gText.colour);
+    std::copy(std::begin(saved), std::end(saved), TheTextState().colour);
 }
 
 }  // namespace
 
 int Text_PrintArgs(float x, float y, const char16_t* format, const TextArg* args, size_t count) {
-    gText.formatted.clear();
-    if (format) Text_FormatArgs(gText.formatted, format, args, count);
-    Draw(x, y, gText.formatted);
+    TheTextState().formatted.clear();
+    if (format) Text_FormatArgs(TheTextState().formatted, format, args, count);
+    Draw(x, y, TheTextState().formatted);
     return 0;
 }
 
 int Text_PrintNarrowArgs(float x, float y, const char* format, const TextArg* args, size_t count) {
-    Text_Widen(gText.widened, format ? std::string_view(format) : std::string_view());
-    gText.formatted.clear();
-    Text_FormatArgs(gText.formatted, gText.widened, args, count);
-    Draw(x, y, gText.formatted);
+    Text_Widen(TheTextState().widened, format ? std::string_view(format) : std::string_view());
+    TheTextState().formatted.clear();
+    Text_FormatArgs(TheTextState().formatted, TheTextState().widened, args, count);
+    Draw(x, y, TheTextState().formatted);
     return 0;
 }
 

@@ -4,25 +4,23 @@
 #include "engine/core/kernel.h"
 #include "framework/ui/text_state_internal.h"
 
-TextState gText;
+void Text_SetScale(float scale) { TheTextState().scaleX = TheTextState().scaleY = scale; }
 
-void Text_SetScale(float scale) { gText.scaleX = gText.scaleY = scale; }
+void Text_SetUiScale(float scale) { TheTextState().uiScale = scale; }
 
-void Text_SetUiScale(float scale) { gText.uiScale = scale; }
-
-float Text_GetUiScale() { return gText.uiScale; }
+float Text_GetUiScale() { return TheTextState().uiScale; }
 
 int Text_SetAlign(int align) {
-    const int previous = gText.align;
-    gText.align = align;
+    const int previous = TheTextState().align;
+    TheTextState().align = align;
     return previous;
 }
 
 void Text_SetColour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
-    gText.colour[0] = red;
-    gText.colour[1] = green;
-    gText.colour[2] = blue;
-    gText.colour[3] = alpha;
+    TheTextState().colour[0] = red;
+    TheTextState().colour[1] = green;
+    TheTextState().colour[2] = blue;
+    TheTextState().colour[3] = alpha;
 }
 
 void Text_SetColourRgba(const uint8_t* rgba) {
@@ -35,10 +33,10 @@ void Text_SetDepth(float z) {
     const float depthScale = camera ? camera->depthScale : 1.0f;
     const float depthShift = camera ? camera->depthShift : 0.0f;
     const float nearClip = camera ? camera->nearClip : 1.0f;
-    gText.depth = z < 1e-6f ? 0.0f : (1.0f / z) * depthScale + depthShift;
-    gText.rhw = z == 0.0f ? 1.0f / nearClip : 1.0f / z;
+    TheTextState().depth = z < 1e-6f ? 0.0f : (1.0f / z) * depthScale + depthShift;
+    TheTextState().rhw = z == 0.0f ? 1.0f / nearClip : 1.0f / z;
 }
 
-float Text_GetDepth() { return gText.depth; }
+float Text_GetDepth() { return TheTextState().depth; }
 
-void Text_SetFilter(int mode) { gText.filter = mode; }
+void Text_SetFilter(int mode) { TheTextState().filter = mode; }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The one set of text state the text functions share (main thread only).
+// The text state the text functions share, held by the UI context (main
+// thread only).
 
 #include <cstdint>
 #include <string>
@@ -26,4 +27,4 @@ struct TextState {
     std::vector<float> lineShift;  // per line of the print being drawn
 };
 
-extern TextState gText;
+TextState& TheTextState();

@@ -6,14 +6,13 @@
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_state.h"
+#include "framework/ui/ui_context.h"
 
 void Ui_Install() {
     AppUiHooks hooks{};
     hooks.setTextScale = Text_SetUiScale;
-    hooks.releaseFonts = Font_ReleaseAll;
-    hooks.createMenuPageLock = [] { MenuPage::CreatePageLock(); };
-    hooks.deleteMenuPageLock = MenuPage::ReleaseShared;
-    hooks.buildHoverTips = MenuPage::InitButtonTips;
+    hooks.createUiContext = [] { UiContext_Create(); };
+    hooks.destroyUiContext = UiContext_Destroy;
     hooks.drawTexturedRect = DrawTexturedRect;
     hooks.clearPopupQueue = ClearPopupQueue;
     hooks.popupBoxOpen = IsPopupBoxOpen;

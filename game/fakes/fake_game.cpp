@@ -84,10 +84,8 @@ GameHooks FakeGame_Hooks() {
 AppUiHooks FakeGame_AppUiHooks() {
     AppUiHooks hooks{};
     hooks.setTextScale = [](float) {};
-    hooks.releaseFonts = [] { FakeLog_Add("ReleaseFonts"); };
-    hooks.createMenuPageLock = [] { FakeLog_Add("CreateMenuPageLock"); };
-    hooks.deleteMenuPageLock = [] { FakeLog_Add("DeleteMenuPageLock"); };
-    hooks.buildHoverTips = [] { FakeLog_Add("BuildHoverTips"); };
+    hooks.createUiContext = [] { FakeLog_Add("CreateUiContext"); };
+    hooks.destroyUiContext = [] { FakeLog_Add("DestroyUiContext"); };
     hooks.drawTexturedRect = [](float, float, float, float, RwTex*, uint8_t, RwCamera*, float,
                                 float, float, float, const uint8_t*) { return true; };
     hooks.clearPopupQueue = [] {

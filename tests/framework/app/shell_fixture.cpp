@@ -1,5 +1,7 @@
 #include "tests/framework/app/shell_fixture.h"
 
+#include "framework/app/app_context.h"
+
 namespace app_test {
 
 void ShellTest::SetUp() {
@@ -18,6 +20,7 @@ void ShellTest::TearDown() {
     FakeLog_Clear();
     SetGameHooks(nullptr);
     SetAppUiHooks(nullptr);
+    AppContext_Reset();
     test::ShellFixture::TearDown();
 }
 

@@ -110,8 +110,7 @@ TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     EXPECT_LT(IndexOf("7 deleted"), queueDeleted);
     EXPECT_LT(queueDeleted, IndexOf("DestroyGameSession"));
     EXPECT_LT(IndexOf("DestroyGameSession"), IndexOf("DestroyCompany"));
-    EXPECT_LT(IndexOf("DestroyCompany"), IndexOf("DeleteMenuPageLock"));
-    EXPECT_LT(IndexOf("DeleteMenuPageLock"), IndexOf("ReleaseFonts"));
+    EXPECT_LT(IndexOf("DestroyCompany"), IndexOf("DestroyUiContext"));
     EXPECT_EQ(GetApplication(), nullptr);
 }
 

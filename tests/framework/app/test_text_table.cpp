@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/app/app_context.h"
 #include "framework/app/text_format.h"
 #include "framework/app/text_table.h"
 #include "tests/support/file_fixture.h"
@@ -25,6 +26,13 @@ void Read(std::u16string_view text) {
 }
 
 constexpr int Key(int group, int entry) { return group << 8 | entry; }
+
+// Each test reads into an empty table, whatever ran before.
+class TextTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { AppContext_Reset(); }
+    void TearDown() override { AppContext_Reset(); }
+};
 
 TEST(TextFormatTest, PlaceholdersTakeOnlyArgumentsOfTheirKind) {
     const std::u16string name = u"Anna";
@@ -60,7 +68,7 @@ TEST(TextFormatTest, WidenAndNarrowKeepTheLowByte) {
     EXPECT_EQ(narrow, "B\xE9");
 }
 
-TEST(TextTableTest, EntriesAreKeyedByGroupAndEntryAndFormatted) {
+TEST_F(TextTableTest, EntriesAreKeyedByGroupAndEntryAndFormatted) {
     Read(
         u"\uFEFF12 3 TwoLines First\\nSecond\r\n"
         u"12 4 Count You have %d shops\r\n"
@@ -89,7 +97,7 @@ TEST(TextTableTest, EntriesAreKeyedByGroupAndEntryAndFormatted) {
     EXPECT_EQ(Unicode::GetText(Key(99, 99), 1), u"");
 }
 
-TEST(TextTableTest, ReadingStopsAtALineWithoutAnInteger) {
+TEST_F(TextTableTest, ReadingStopsAtALineWithoutAnInteger) {
     Read(
         u"13 1 Before before\r\n"
         u"13 Name lacks its entry\r\n"
@@ -101,7 +109,7 @@ TEST(TextTableTest, ReadingStopsAtALineWithoutAnInteger) {
     EXPECT_EQ(Unicode::GetText(Key(13, 3)), u"");
 }
 
-TEST(TextTableTest, NameReferencesStayValidAndMissingNamesShareOneEmptyText) {
+TEST_F(TextTableTest, NameReferencesStayValidAndMissingNamesShareOneEmptyText) {
     Read(u"14 1 KeptXml first\r\n");
     const std::u16string& kept = Unicode::GetTextByName("KeptXml");
     Read(u"14 2 OtherXml other\r\n14 3 MoreXml more\r\n");
@@ -109,7 +117,7 @@ TEST(TextTableTest, NameReferencesStayValidAndMissingNamesShareOneEmptyText) {
     EXPECT_EQ(&Unicode::GetTextByName("Nope"), &Unicode::GetTextByName("AlsoMissing"));
 }
 
-TEST(TextTableTest, InitReadsFromTheDataDirectoryAndFailsWithoutTheFile) {
+TEST_F(TextTableTest, InitReadsFromTheDataDirectoryAndFailsWithoutTheFile) {
     test::TempTree tree;
     ASSERT_FALSE(tree.root().empty());
     tree.write("Misc/language.dat", Utf16(u"15 1 FromFile from the file\r\n"));
@@ -121,7 +129,14 @@ TEST(TextTableTest, InitReadsFromTheDataDirectoryAndFailsWithoutTheFile) {
     EXPECT_EQ(Unicode::GetText(Key(15, 1)), u"from the file");
 }
 
-TEST(TextTableTest, ReplaceAllDoesNotReplaceInsideItsReplacements) {
+TEST_F(TextTableTest, TheTableGoesWithTheAppContext) {
+    Read(u"16 1 GoneXml gone\r\n");
+    AppContext_Destroy();
+    EXPECT_EQ(Unicode::GetText(Key(16, 1)), u"");
+    EXPECT_EQ(Unicode::GetTextByName("GoneXml"), u"");
+}
+
+TEST_F(TextTableTest, ReplaceAllDoesNotReplaceInsideItsReplacements) {
     std::u16string text = u"a-b-c";
     ReplaceAll(text, u"-", u"--");
     EXPECT_EQ(text, u"a--b--c");

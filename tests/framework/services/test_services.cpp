@@ -45,6 +45,18 @@ TEST_F(ManualCounterTest, PeekLeavesElapsedAndElapsedMovesTheCount) {
     EXPECT_FLOAT_EQ(timer->Elapsed(), 0.0f);
 }
 
+// Each timer keeps the frequency of its making: a timer made earlier at
+// another frequency does not decide the seconds of later ones.
+TEST_F(ManualCounterTest, EachTimerCountsAtTheFrequencyOfItsMaking) {
+    win32::SetPerformanceCounterSource(ManualCounter, 10);
+    std::unique_ptr<FrameTimer> slow(CreateFrameTimer());
+    win32::SetPerformanceCounterSource(ManualCounter, 1000);
+    std::unique_ptr<FrameTimer> fast(CreateFrameTimer());
+    gTicks += 5;
+    EXPECT_FLOAT_EQ(slow->Elapsed(), 0.5f);
+    EXPECT_FLOAT_EQ(fast->Elapsed(), 0.005f);
+}
+
 TEST(ServicesTest, QuickFloatToIntRoundsToAFractionThenTruncates) {
     const struct {
         float x;

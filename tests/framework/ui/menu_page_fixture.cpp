@@ -8,6 +8,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/rws_file.h"
 #include "framework/ui/menu_globals.h"
+#include "framework/ui/ui_context.h"
 
 namespace ui_test {
 
@@ -72,8 +73,7 @@ void MenuPageTest::SetUp() {
     app->video = video.get();
     app->input = new InputManager(&window);
     ASSERT_TRUE(video->CreateRasters());
-    ASSERT_TRUE(MenuPage::CreatePageLock());
-    MenuPage::InitButtonTips();
+    ASSERT_TRUE(UiContext_Create());
     TheMenuGame() = MenuGame{};
     hooks.gameType = [] { return TheMenuGame().gameType; };
     hooks.tipsOn = [] { return TheMenuGame().tipsOn; };
@@ -85,9 +85,6 @@ void MenuPageTest::SetUp() {
 void MenuPageTest::TearDown() {
     for (TestPage* page : pages) delete page;
     gSoundInterface = nullptr;
-    MenuPage::AllowedButtons().clear();
-    GetPageMarker() = PageMarker{};
-    MenuPage::ReleaseShared();
     app->video = nullptr;
     app->Shutdown();
     delete app;

@@ -118,8 +118,8 @@ TEST_F(UiTest, HandlesAreSharedByNameAndReusedAfterRelease) {
     Font_Select(first);
     Text_SetScale(2.0f);
     EXPECT_EQ(Font_Select(other), first);
-    EXPECT_EQ(gText.scaleX, 1.0f);  // selecting resets the scale
-    EXPECT_EQ(gText.scaleY, 1.0f);
+    EXPECT_EQ(TheTextState().scaleX, 1.0f);  // selecting resets the scale
+    EXPECT_EQ(TheTextState().scaleY, 1.0f);
 
     Font_Release(first);
     EXPECT_NE(Font_Get(again), nullptr);  // one reference left

@@ -15,6 +15,7 @@
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
+#include "framework/ui/ui_context.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
 #include "tools/mkdata/data_directory.h"
@@ -39,7 +40,7 @@ protected:
         ASSERT_TRUE(LayerManager::Init());
     }
     void TearDown() override {
-        Font_ReleaseAll();
+        UiContext_Reset();
         LayerManager::Shutdown();
         RwFileSys_CloseManager();
         engine.Stop();

@@ -9,17 +9,30 @@
 #include "engine/world/world.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/null_sound_manager.h"
+#include "framework/ui/bitmap_font.h"
 #include "framework/ui/hit_area.h"
+#include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_globals.h"
+#include "framework/ui/menu_page.h"
 #include "framework/ui/pda_navigation.h"
 #include "framework/ui/raster_camera.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_context.h"
 #include "game/fakes/fake_log.h"
+#include "platform/d3d9/recording/recording.h"
 #include "tests/framework/ui/ui_fixture.h"
 
 namespace ui_test {
 namespace {
 
-TEST(MenuGlobalsTest, StartValuesAndThePageMarkersTurn) {
+// Each test starts from a new context's start values, whatever ran before.
+class MenuGlobalsTest : public ::testing::Test {
+protected:
+    void SetUp() override { UiContext_Reset(); }
+    void TearDown() override { UiContext_Reset(); }
+};
+
+TEST_F(MenuGlobalsTest, StartValuesAndThePageMarkersTurn) {
     EXPECT_EQ(GetSelectedStaffIndex(), -1);
     EXPECT_EQ(GetStaffListKind(), 1);
     EXPECT_EQ(GetSelectedShopIndex(), 0);
@@ -37,6 +50,32 @@ TEST(MenuGlobalsTest, StartValuesAndThePageMarkersTurn) {
     EXPECT_FLOAT_EQ(marker.angle, -2.6415927f);
     EXPECT_TRUE(marker.Hide());
     EXPECT_FALSE(marker.active);
+}
+
+// The boot's context holds the lock and the tips; a reset lets go of the
+// fonts' textures and leaves start values behind.
+TEST_F(UiTest, TheContextIsMadeAtBootAndResetToStartValues) {
+    const auto liveBefore = d3d9::Recording().liveObjects;
+    ASSERT_TRUE(UiContext_Create());
+    EXPECT_NE(MenuPage::GetPageLock(), nullptr);
+    EXPECT_EQ(MenuPage::GetButtonTip("hud-btn"), 0x2900);
+    const int font = Font_Load("Misc/Textures/tx8_font_tahoma8");
+    ASSERT_GT(font, 0);
+    Font_Select(font);
+    GetHoverTip().Show(true, u"tip", 400.0f, 300.0f);
+    SetSelectedStaffIndex(7);
+    Text_SetAlign(2);
+    EXPECT_GT(d3d9::Recording().liveObjects, liveBefore);
+
+    UiContext_Reset();
+    EXPECT_EQ(d3d9::Recording().liveObjects, liveBefore);
+    EXPECT_EQ(Font_Get(font), nullptr);
+    EXPECT_EQ(Font_Current(), nullptr);
+    EXPECT_FALSE(GetHoverTip().visible);
+    EXPECT_EQ(MenuPage::GetPageLock(), nullptr);
+    EXPECT_EQ(MenuPage::GetButtonTip("hud-btn"), 0);
+    EXPECT_EQ(GetSelectedStaffIndex(), -1);
+    EXPECT_EQ(Text_SetAlign(1), 1);
 }
 
 TEST(HitAreaTest, BordersAreOutside) {

@@ -40,8 +40,6 @@ protected:
         mouse = app->input->GetMouse();
     }
     void TearDown() override {
-        SetPdaDragging(false);
-        SetUiOrigin(0.0f, 0.0f);
         owned.reset();
         MenuPageTest::TearDown();
     }

@@ -12,8 +12,7 @@
 #include "framework/app/texture_hooks.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/ui/bitmap_font.h"
-#include "framework/ui/hover_tip.h"
-#include "framework/ui/text_state.h"
+#include "framework/ui/ui_context.h"
 
 namespace ui_test {
 namespace {
@@ -59,17 +58,8 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
-    // The one hover tip outlives every test: hidden, and its font handle let go.
-    HoverTip& tip = GetHoverTip();
-    tip.ReleaseFont();
-    tip.visible = tip.fading = false;
-    tip.alpha = 0.0f;
-    Font_ReleaseAll();
-    Font_Select(0);
-    Text_SetColour(255, 255, 255, 255);
-    Text_SetAlign(1);
-    Text_SetFilter(1);
-    Text_SetDepth(0.0f);
+    // Fonts are textures: they go while the engine runs.
+    UiContext_Reset();
     video->Close();
     ShellTest::TearDown();
 }

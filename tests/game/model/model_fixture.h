@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/world/random.h"
+#include "framework/app/app_context.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/cheat_flags.h"
 #include "game/model/company.h"
@@ -31,6 +32,7 @@ protected:
         SetGameServices(nullptr);
         GetGame().cheatFlags = 0;
         DestroyCompany();
+        AppContext_Reset();  // texts a test read
         if (engineStarted_) test::StopEngine();
     }
 

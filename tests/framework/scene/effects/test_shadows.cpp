@@ -10,6 +10,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/world/light.h"
 #include "framework/scene/matrix_helpers.h"
+#include "framework/scene/scene_context.h"
 #include "framework/scene/scene_names.h"
 
 namespace effects_test {
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         EffectsTest::SetUp();
         if (HasFatalFailure()) return;
-        gShadowSettings = ShadowSettings{};
+        SceneContext_Reset();
         ASSERT_TRUE(InitShadows());
         caster = test::collision::AddAtomic(
             world, test::collision::MakeGeometry({FloorTriangle(1.0f, -0.2f, 0.2f, -0.2f, 0.2f)}));
@@ -39,8 +40,7 @@ protected:
             RwXform_Destroy(frame);
             RpLight_Destroy(light);
         }
-        ReleaseShadows();
-        gShadowSettings = ShadowSettings{};
+        SceneContext_Reset();  // the shadow resources and settings
         EffectsTest::TearDown();
     }
 
@@ -142,8 +142,8 @@ TEST_F(ShadowTest, ProjectedTrianglesDarkenByDepthThroughTheBox) {
     }
 
     batches.clear();
-    gShadowSettings.fade = 0;
-    gShadowSettings.strength = -0.5f;
+    GetShadowSettings().fade = 0;
+    GetShadowSettings().strength = -0.5f;
     ASSERT_EQ(Render(), 1);
     ASSERT_EQ(batches.size(), 1u);
     for (const RwInstantVertex& vertex : batches[0].vertices) EXPECT_EQ(vertex.colour, 0x7F7F7F7Fu);
@@ -184,16 +184,16 @@ TEST_F(ShadowTest, CopyPassesShiftByTheirTexels) {
     EXPECT_EQ(*(one + 1), (std::pair<int32_t, intptr_t>{11, 1}));
 
     log->Clear();
-    gShadowSettings.downsample = 0;
-    gShadowSettings.blurPasses = 2;
+    GetShadowSettings().downsample = 0;
+    GetShadowSettings().blurPasses = 2;
     ASSERT_EQ(Render(), 1);
     EXPECT_EQ(CopyShifts(), (std::vector<float>{1.0f / 256, 0.0f, 1.0f / 256, 0.0f}));
 
     // Without the raster made at start-up, the setting cannot downsample.
     ReleaseShadows();
     ASSERT_TRUE(InitShadows());
-    gShadowSettings.downsample = 1;
-    gShadowSettings.blurPasses = 1;
+    GetShadowSettings().downsample = 1;
+    GetShadowSettings().blurPasses = 1;
     log->Clear();
     ASSERT_EQ(Render(), 1);
     EXPECT_EQ(CopyShifts(), (std::vector<float>{1.0f / 256, 0.0f}));
@@ -243,8 +243,8 @@ TEST_F(ShadowTest, ABakeKeepsTrianglesAndPictureAndLaterRendersBlurThreeTimes) {
     ASSERT_EQ(baked.size(), 3u);
     EXPECT_TRUE(batches.empty());
     ExpectNear(projection.minimum, {-1.0f, 0.5f - Radius(), -1.0f});
-    EXPECT_EQ(gShadowSettings.blurPasses, 3);
-    EXPECT_EQ(gShadowSettings.offsetFactor, 2.0f);
+    EXPECT_EQ(GetShadowSettings().blurPasses, 3);
+    EXPECT_EQ(GetShadowSettings().offsetFactor, 2.0f);
 
     log->Clear();
     Frame([&] { DrawBakedShadow(baked, raster, true); });

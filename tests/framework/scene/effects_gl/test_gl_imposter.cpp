@@ -33,7 +33,7 @@
 #include "engine/world/random.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/imposter.h"
-#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_context.h"
 #include "framework/scene/texture_utilities.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
@@ -126,7 +126,7 @@ std::vector<uint8_t> ModelFile() {
 class GlImposterTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        RWSfile::ShutdownCache();
+        SceneContext_Reset();
         RwFileSys_CloseManager();
         engine.Stop();
     }

@@ -25,6 +25,7 @@
 #include "engine/world/random.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_context.h"
 #include "platform/win32/directory.h"
 #include "tests/engine/d3d9/driver_fixture.h"
 #include "tests/support/file_fixture.h"
@@ -80,8 +81,7 @@ protected:
     }
 
     void TearDown() override {
-        RWSfile::ShutdownCache();
-        MaterialStyleGuide::Unload();
+        SceneContext_Reset();
         if (started) {
             Rt2dPlayer_CloseModule();
             RwFileSys_CloseManager();

@@ -12,6 +12,7 @@
 #include "framework/scene/framework_pipeline.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_context.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/xml_node.h"
 #include "layer_fixture.h"
@@ -34,7 +35,7 @@ constexpr char kGuide[] = R"(<?xml version="1.0" encoding="Windows-1252"?>
 class StyleGuideTest : public LayerTest {
 protected:
     void TearDown() override {
-        MaterialStyleGuide::Unload();
+        SceneContext_Reset();
         LayerTest::TearDown();
     }
 

@@ -22,7 +22,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
-#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_context.h"
 #include "framework/ui/menu_page.h"
 #include "tests/support/anm_data.h"
 #include "tests/support/file_fixture.h"
@@ -103,7 +103,7 @@ protected:
         app->video = nullptr;
         app->Shutdown();
         delete app;
-        RWSfile::ShutdownCache();
+        SceneContext_Reset();
         Rt2dPlayer_CloseModule();
         Rt2dKit_Close();
         LayerManager::Shutdown();

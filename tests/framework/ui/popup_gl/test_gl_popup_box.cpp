@@ -23,12 +23,12 @@
 #include "framework/app/text_table.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
-#include "framework/ui/bitmap_font.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_button.h"
+#include "framework/ui/ui_context.h"
 #include "framework/ui/widget.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
@@ -171,7 +171,7 @@ protected:
     void TearDown() override {
         if (app) app->Shutdown();  // the layers too
         delete app;
-        Font_ReleaseAll();
+        UiContext_Reset();
         RwFileSys_CloseManager();
         engine.Stop();
         std::filesystem::current_path(output);
