@@ -40,8 +40,12 @@ void markXformDirty(RwCamera* camera) {
     if (camera->object.xform) RwXform_MarkDirty(camera->object.xform);
 }
 
+// Read data may hold zero clips or windows: those give 0, not infinity.
+float recipOrZero(float value) { return value != 0.0f ? 1.0f / value : 0.0f; }
+
 // Places 1/near (perspective) or near (parallel) just inside the driver's
-// near depth and the far plane just inside its far depth.
+// near depth and the far plane just inside its far depth. Planes at one
+// depth map everything to the middle of the range.
 void computeDepthMapping(RwCamera* camera) {
     const float zn = RwEngine->driver.depthNear;
     const float zf = RwEngine->driver.depthFar;
@@ -49,9 +53,9 @@ void computeDepthMapping(RwCamera* camera) {
     const float lo = zn + margin;
     const float hi = zf - margin;
     const bool perspective = isPerspective(camera);
-    const float a = perspective ? 1.0f / camera->nearClip : camera->nearClip;
-    const float b = perspective ? 1.0f / camera->farClip : camera->farClip;
-    camera->depthScale = (hi - lo) / (b - a);
+    const float a = perspective ? recipOrZero(camera->nearClip) : camera->nearClip;
+    const float b = perspective ? recipOrZero(camera->farClip) : camera->farClip;
+    camera->depthScale = b != a ? (hi - lo) / (b - a) : 0.0f;
     camera->depthShift = (lo + hi - camera->depthScale * (a + b)) / 2.0f;
 }
 
@@ -258,7 +262,7 @@ RwCamera* RwCamera_SetProjection(RwCamera* camera, uint32_t projection) {
 
 RwCamera* RwCamera_SetViewWindow(RwCamera* camera, const RwVec2* size) {
     camera->viewWindow = *size;
-    camera->recipViewWindow = RwVec2{1.0f / size->x, 1.0f / size->y};
+    camera->recipViewWindow = RwVec2{recipOrZero(size->x), recipOrZero(size->y)};
     markXformDirty(camera);
     return camera;
 }

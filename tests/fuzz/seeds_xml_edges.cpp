@@ -32,7 +32,7 @@ void AddEdgeElements(XmlNode* parent) {
     for (XmlNode* child : parent->GetChildren())
         if (!child->IsComment()) firsts.emplace(child->GetName(), child);
     for (const auto& [name, first] : firsts) {
-        XmlNode* twin = new XmlNode(*first);  // the same id twice
+        XmlNode* twin = first->Clone();  // the same id twice
         AddEdgeElements(first);
         for (const char* value : kEdgeValues) parent->AddChild(CopyWithAttributes(*first, value));
         parent->AddChild(CopyWithAttributes(*first, nullptr));

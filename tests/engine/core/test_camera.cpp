@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/camera.h"
 #include "engine/core/fault.h"
 #include "engine/core/image/surface.h"
@@ -106,6 +108,21 @@ TEST_F(CameraTest, DepthMappingPutsTheClipPlanesJustInsideTheRange) {
     RwCamera_SetFarClip(camera, 20.0f);
     EXPECT_NEAR(camera->depthScale * 0.05f + camera->depthShift, 0.0001f, 1e-6f);
     EXPECT_NEAR(camera->depthScale * 20.0f + camera->depthShift, 0.9999f, 1e-6f);
+}
+
+// Values a camera chunk may hold: zero windows and clips give finite
+// mappings (no division by zero), clips at one depth map to the middle.
+TEST_F(CameraTest, ZeroWindowsAndClipsGiveFiniteMappings) {
+    const RwVec2 zero{0.0f, 0.0f};
+    RwCamera_SetViewWindow(camera, &zero);
+    EXPECT_EQ(camera->recipViewWindow.x, 0.0f);
+    EXPECT_EQ(camera->recipViewWindow.y, 0.0f);
+    RwCamera_SetNearClip(camera, 0.0f);
+    EXPECT_TRUE(std::isfinite(camera->depthScale) && std::isfinite(camera->depthShift));
+    RwCamera_SetNearClip(camera, 5.0f);
+    RwCamera_SetFarClip(camera, 5.0f);
+    EXPECT_EQ(camera->depthScale, 0.0f);
+    EXPECT_NEAR(camera->depthShift, 0.5f, 1e-6f);
 }
 
 TEST_F(CameraTest, CentrePixelRayLiesOnTheViewAxis) {
