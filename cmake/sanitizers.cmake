@@ -1,5 +1,10 @@
-# scripts/test builds the whole tree with ASan and UBSan at -O1.
+# scripts/test builds the whole tree with ASan and UBSan at -O1. GCC's
+# "undefined" leaves out float-to-integer conversions out of range (a NaN to a
+# byte) and float division by zero: both are asked for by name, and every
+# finding stops the program.
 if(VELLORAN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1 -g)
-  add_link_options(-fsanitize=address,undefined)
+  set(VELLORAN_SANITIZERS address,undefined,float-cast-overflow,float-divide-by-zero)
+  add_compile_options(-fsanitize=${VELLORAN_SANITIZERS} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow,float-divide-by-zero -O1 -g)
+  add_link_options(-fsanitize=${VELLORAN_SANITIZERS})
 endif()

@@ -11,6 +11,16 @@ function(velloran_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# GoogleTest, GoogleMock and the standard headers every test includes, parsed
+# once per test program instead of once per source. Project headers stay out:
+# a change to one would rebuild every test. (One header shared by all programs
+# would not do: GCC takes a precompiled header only under the same macros, and
+# the programs' libraries define different ones, SDL's _REENTRANT for one.)
+set(VELLORAN_TEST_PCH
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory>
+    <set> <string> <string_view> <utility> <vector>)
+
 # velloran_test(NAME [DEPS lib...]): every .cpp file of the calling tests folder,
 # linked with GoogleTest and registered with ctest as one test.
 function(velloran_test name)
@@ -24,6 +34,7 @@ function(velloran_test name)
   if(VELLORAN_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  target_precompile_headers(${name} PRIVATE ${VELLORAN_TEST_PCH})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # Mesa's driver keeps dynamic TLS whose tracking by the sanitizer goes stale
   # and crashes the leak checker's tracer at exit; our code has no dynamic TLS.

@@ -1,15 +1,20 @@
 // Runs one fuzz target without libFuzzer, for CI: every input in the folders
 // given, every truncation of each, every single-byte change of its first 64
-// bytes, then a fixed budget of random mutations from a fixed seed, so a run
-// is the same every time.
+// bytes, then random mutations from a fixed seed up to a count or a share of
+// processor time, whichever ends first, so a run is a prefix of the same
+// sequence every time and a slow target does not hold the suite up. Built without the sanitizers too: a failure then
+// is an abort alone.
 
+#if VELLORAN_SANITIZE
 #include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -131,29 +136,38 @@ void mutate(Bytes& input, std::mt19937& random) {
     }
 }
 
-void runMutations(const std::vector<Input>& inputs, uint32_t budget) {
+double processorSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// Answers how many mutations ran.
+uint32_t runMutations(const std::vector<Input>& inputs, uint32_t budget, double seconds) {
     std::mt19937 random(kRandomSeed);
-    for (uint32_t n = 0; n < budget; ++n) {
+    const double end = processorSeconds() + seconds;
+    uint32_t n = 0;
+    for (; n < budget && processorSeconds() < end; ++n) {
         const Input& from = inputs[random() % inputs.size()];
         Bytes input = from.bytes;
         const uint32_t changes = 1 + random() % 4;
         for (uint32_t c = 0; c < changes; ++c) mutate(input, random);
         run(input, from.name + " mutation " + std::to_string(n));
     }
+    return n;
 }
 
 }  // namespace
 
-// replay MUTATIONS FOLDER...
+// replay MUTATIONS MILLISECONDS FOLDER...
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s MUTATIONS FOLDER...\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s MUTATIONS MILLISECONDS FOLDER...\n", argv[0]);
         return 2;
     }
     const uint32_t budget = uint32_t(std::strtoul(argv[1], nullptr, 10));
+    const double seconds = double(std::strtoul(argv[2], nullptr, 10)) / 1000;
+#if VELLORAN_SANITIZE
     __sanitizer_set_death_callback(keepFailure);
+#endif
     std::signal(SIGABRT, onAbort);
-    const std::vector<Input> inputs = readInputs(argc - 2, argv + 2);
+    const std::vector<Input> inputs = readInputs(argc - 3, argv + 3);
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs\n");
         return 1;
@@ -163,7 +177,8 @@ int main(int argc, char** argv) {
         runTruncations(input);
         runByteChanges(input);
     }
-    runMutations(inputs, budget);
-    std::printf("%zu inputs, %llu runs\n", inputs.size(), static_cast<unsigned long long>(gRuns));
+    const uint32_t mutations = runMutations(inputs, budget, seconds);
+    std::printf("%zu inputs, %llu runs, %u of %u mutations\n", inputs.size(),
+                static_cast<unsigned long long>(gRuns), mutations, budget);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct RwByteStream;
+class XmlNode;
 
 namespace seeds {
 
@@ -25,6 +26,11 @@ uint32_t U32At(const Bytes& bytes, size_t offset);
 size_t BodyOf(const Bytes& bytes, uint32_t type, size_t n = 0);
 // Offsets of the bodies of every chunk of the type, in that walk's order.
 std::vector<size_t> BodiesOf(const Bytes& bytes, uint32_t type);
+
+// Beside the first element of each name under the parent (and, in turn, under
+// that element): copies with every attribute at each edge value, one with no
+// attributes and one repeating it.
+void AddEdgeElements(XmlNode* parent);
 
 void WriteCore();
 void WriteImages();

@@ -1,5 +1,6 @@
 // Seeds of the game model's readers: the sample data's table files, each cut
-// to the first elements of each kind (the replay tries every truncation of every seed).
+// to the first elements of each kind (the replay tries every truncation of every
+// seed), and each again with its edge values.
 
 #include <filesystem>
 #include <map>
@@ -37,8 +38,12 @@ void WriteGame() {
             root->RemoveChild(element);
             delete element;
         }
+        const std::string name = fs::path(file).filename().string();
         const std::string text = document.ToString();
-        Save("game_tables", fs::path(file).filename().c_str(), Bytes(text.begin(), text.end()));
+        Save("game_tables", name.c_str(), Bytes(text.begin(), text.end()));
+        AddEdgeElements(root);
+        const std::string edges = document.ToString();
+        Save("game_tables", ("edges-" + name).c_str(), Bytes(edges.begin(), edges.end()));
     }
     fs::remove_all(folder, error);
 }
