@@ -164,6 +164,8 @@ Rt2dPlayer* Rt2dPlayer_Render(Rt2dPlayer* player);
 // Messages and controls.
 Rt2dPlayer* Rt2dPlayer_PostMessages(Rt2dPlayer* player, const Rt2dMessage* messages, int32_t count);
 Rt2dPlayer* Rt2dPlayer_RunMessageList(Rt2dPlayer* player, int32_t list);
+// Delivers queued messages, at most a fixed number per call; null when the
+// handler stopped it or that number ran out (the rest stay queued).
 Rt2dPlayer* Rt2dPlayer_Dispatch(Rt2dPlayer* player);
 void Rt2dPlayer_SetHandler(Rt2dPlayer* player, Rt2dMessageHandler handler);
 Rt2dMessage* Rt2dPlayer_HandleMessage(Rt2dPlayer* player, Rt2dMessage* message);

@@ -9,10 +9,16 @@
 #include "engine/2d/node.h"
 #include "engine/2d/player.h"
 #include "engine/core/camera.h"
+#include "engine/core/fault.h"
 #include "engine/core/grow_array.h"
 #include "engine/core/image/surface.h"
 
 namespace {
+
+// Lists may run each other without end (a list that runs itself keeps the
+// queue from ever emptying); one dispatch delivers at most this many
+// messages and leaves the rest for the next one.
+constexpr int32_t kDispatchBudget = 16 * RT2D_QUEUE_CAPACITY;
 
 // {bits, show up, show down, show over} by old over, old button, new over, new button.
 constexpr int32_t kTransitions[16][4] = {
@@ -140,6 +146,23 @@ void gotoFrame(Rt2dTrack* track, int32_t frame) {
     track->flags |= RT2D_TRACK_ACTION_PENDING;
 }
 
+// Null when the handler stops the dispatch or the budget runs out; the
+// undelivered messages stay queued.
+Rt2dPlayer* deliverQueued(Rt2dPlayer* p) {
+    Rt2dMessageQueue& q = p->queue;
+    for (int32_t delivered = 0; q.fill > 0; ++delivered) {
+        if (delivered == kDispatchBudget) {
+            RwFault_Report(0, RW_ERR_BAD_STATE, "message lists run each other without end");
+            return nullptr;
+        }
+        // A copy: the handler's posts may reuse the slot.
+        Rt2dMessage message = q.items[q.read++];
+        if (q.read == q.fill) q.read = q.fill = 0;
+        if (p->handler(p, &message) != &message) return nullptr;
+    }
+    return p;
+}
+
 }  // namespace
 
 bool Rt2dMessage_UsesTarget(int32_t type) {
@@ -192,18 +215,9 @@ Rt2dPlayer* Rt2dPlayer_Dispatch(Rt2dPlayer* p) {
     } else {
         p->pointerScale[0] = p->pointerScale[1] = p->pointerScale[2] = 0.0f;
     }
-    Rt2dMessageQueue& q = p->queue;
-    while (q.fill > 0) {
-        // A copy: the handler's posts may reuse the slot.
-        Rt2dMessage message = q.items[q.read++];
-        if (q.read == q.fill) q.read = q.fill = 0;
-        if (p->handler(p, &message) != &message) {
-            p->flags &= ~RT2D_PLAYER_DISPATCHING;
-            return nullptr;
-        }
-    }
+    Rt2dPlayer* result = deliverQueued(p);
     p->flags &= ~RT2D_PLAYER_DISPATCHING;
-    return p;
+    return result;
 }
 
 void Rt2dPlayer_SetHandler(Rt2dPlayer* p, Rt2dMessageHandler handler) { p->handler = handler; }

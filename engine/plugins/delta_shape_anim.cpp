@@ -24,6 +24,11 @@ bool readTrack(RwByteStream* stream, uint32_t* left, RpDeltaShapeTrack* track) {
         RwFault_Report(0, RW_ERR_SHORT_READ);
         return false;
     }
+    if (!RwByteStream_Holds(stream, uint64_t(track->keyCount), kKeyBytes,
+                            "Delta keys beyond the stream")) {
+        track->keyCount = 0;
+        return false;
+    }
     if (track->keyCount == 0) return true;
     track->keys = static_cast<RpDeltaShapeKey*>(
         RwKernel_Calloc(size_t(track->keyCount), sizeof(RpDeltaShapeKey), RP_DELTA_HINT));
@@ -95,6 +100,9 @@ RpDeltaShapeAnim* RpDeltaShapeAnim_StreamRead(RwByteStream* stream) {
         RwFault_Report(0, RW_ERR_SHORT_READ);
         return nullptr;
     }
+    // The chunk's length is only a claim: size by what the stream holds.
+    if (!RwByteStream_Holds(stream, uint64_t(trackCount), 4, "Delta tracks beyond the stream"))
+        return nullptr;
     auto* anim = static_cast<RpDeltaShapeAnim*>(RwKernel_Calloc(
         1, sizeof(RpDeltaShapeAnim) + size_t(trackCount) * sizeof(RpDeltaShapeTrack), kAnimHint));
     if (!anim) {

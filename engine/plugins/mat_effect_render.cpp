@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
@@ -122,18 +123,52 @@ void drawBlack(const RpMatEffectMesh& base) {
         RwDxInstance_DrawMesh(base.instance, meshes[i]);
 }
 
+constexpr uint32_t kUntracked = 0xFFFFFFFFu;
+
+// The states the map's pass over the base changes, kept to be put back.
+struct OverStates {
+    static constexpr uint32_t kRender[] = {D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR,
+                                           D3DRS_TEXTUREFACTOR};
+    static constexpr uint32_t kStage[] = {D3DTSS_COLOROP,   D3DTSS_COLORARG1,
+                                          D3DTSS_COLORARG2, D3DTSS_ALPHAOP,
+                                          D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
+                                          D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
+    uint32_t render[std::size(kRender)] = {};
+    uint32_t stage[std::size(kStage)] = {};
+    uint32_t src = 0, dst = 0;
+    int32_t vertexAlpha = 0;
+    RwSurface* raster = nullptr;
+
+    OverStates() {
+        for (size_t i = 0; i < std::size(kRender); ++i) RwDxStates_GetRender(kRender[i], &render[i]);
+        for (size_t i = 0; i < std::size(kStage); ++i) RwDxStates_GetStage(0, kStage[i], &stage[i]);
+        RwDxStates_GetRender(D3DRS_SRCBLEND, &src);
+        RwDxStates_GetRender(D3DRS_DESTBLEND, &dst);
+        vertexAlpha = RwDxStates_GetVertexAlpha();
+        raster = RwDxStates_GetStageRaster(0);
+    }
+    // States the shadow has not tracked since the device's reset go back to
+    // the device's defaults: the stage's coordinates by clearing it, the
+    // texture factor by its untracked mark, which is its default (white).
+    void Restore() const {
+        RpMatEffect_ClearEnvStage(0);
+        for (size_t i = 0; i < std::size(kRender); ++i) RwDxStates_SetRender(kRender[i], render[i]);
+        for (size_t i = 0; i < std::size(kStage); ++i)
+            if (stage[i] != kUntracked) RwDxStates_SetStage(0, kStage[i], stage[i]);
+        RwDxStates_SetSrcBlend(src);
+        RwDxStates_SetDestBlend(dst);
+        RwDxStates_SetVertexAlpha(vertexAlpha);
+        RwDxStates_SetStageRaster(raster, 0);
+    }
+};
+
 // Two passes: the base, then the map added over it by blending.
 void drawEnvOver(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uint32_t k,
                  RpMatEffectLayer layer) {
     if (layer == RpMatEffectLayer::First) RpMatEffect_DrawPlain(m);
-    uint32_t lighting = 0, zwrite = 0, fog = 0, fogColour = 0, src = 0, dst = 0;
-    RwDxStates_GetRender(D3DRS_LIGHTING, &lighting);
-    RwDxStates_GetRender(D3DRS_ZWRITEENABLE, &zwrite);
+    const OverStates saved;
+    uint32_t fog = 0;
     RwDxStates_GetRender(D3DRS_FOGENABLE, &fog);
-    RwDxStates_GetRender(D3DRS_FOGCOLOR, &fogColour);
-    RwDxStates_GetRender(D3DRS_SRCBLEND, &src);
-    RwDxStates_GetRender(D3DRS_DESTBLEND, &dst);
-    const int32_t vertexAlpha = RwDxStates_GetVertexAlpha();
 
     RpMatEffect_SetEnvStage(m, 0, env.texture, env.frame, baseTexture(m) ? 1 : 0);
     RwDxStates_SetVertexAlpha(1);
@@ -149,14 +184,7 @@ void drawEnvOver(const RpMatEffectMesh& m, const RpMatEffectEnv& env, uint32_t k
     RwDxStates_SetRender(D3DRS_ZWRITEENABLE, 0);
     if (fog) RwDxStates_SetRender(D3DRS_FOGCOLOR, 0);
     RwDxInstance_DrawMesh(m.instance, *m.mesh);
-
-    RpMatEffect_ClearEnvStage(0);
-    RwDxStates_SetRender(D3DRS_LIGHTING, lighting);
-    RwDxStates_SetRender(D3DRS_ZWRITEENABLE, zwrite);
-    if (fog) RwDxStates_SetRender(D3DRS_FOGCOLOR, fogColour);
-    RwDxStates_SetSrcBlend(src);
-    RwDxStates_SetDestBlend(dst);
-    RwDxStates_SetVertexAlpha(vertexAlpha);
+    saved.Restore();
 }
 
 void setBaseStage(RwTex* base) {

@@ -176,13 +176,15 @@ int RpParticleBatch_Attach() {
 }
 
 RpDrawable* RpParticleBatch_Create(int32_t maxParticles, uint32_t dataFlags, uint32_t options) {
-    return RpParticleBatch_CreateWithCallbacks(maxParticles, normalise(dataFlags), options,
+    return RpParticleBatch_CreateWithCallbacks(maxParticles, dataFlags, options,
                                                RpParticleBatch_DefaultCallbacks());
 }
 
 RpDrawable* RpParticleBatch_CreateWithCallbacks(int32_t maxParticles, uint32_t dataFlags,
                                                 uint32_t options,
                                                 const RpParticleBatchCallbacks* callbacks) {
+    // Every caller's flags, as the writers read a position or a matrix of each particle.
+    dataFlags = normalise(dataFlags);
     if (gSlot < 0 || maxParticles < 0 || !callbacks || !sizesFit(maxParticles, dataFlags))
         return nullptr;
     RpDrawable* drawable = RpDrawable_Create();

@@ -157,9 +157,10 @@ struct RpParticleBatch {
 // Registers the engine-instance and drawable blocks; 1, or 0 when refused.
 int RpParticleBatch_Attach();
 
-// Normalises the flags and creates with the default callbacks.
+// Creates with the default callbacks.
 RpDrawable* RpParticleBatch_Create(int32_t maxParticles, uint32_t dataFlags, uint32_t options);
-// Null when maxParticles is negative, a size overflows 32 bits, memory runs
+// Normalises the flags (a position when there is no matrix, one of each
+// per-particle and batch-wide twin, separate storage unless asked). Null when maxParticles is negative, a size overflows 32 bits, memory runs
 // out or createCb does not answer 1; nothing is left behind then.
 RpDrawable* RpParticleBatch_CreateWithCallbacks(int32_t maxParticles, uint32_t dataFlags,
                                                 uint32_t options,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/fault.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/geometry_instance.h"
@@ -102,6 +103,12 @@ void uploadBones(ShaderDraw& s, uint32_t reg, uint32_t first, uint32_t count) {
     if (first >= s.palette->count) return;
     count = std::min(count, s.palette->count - first);
     const auto* entries = reinterpret_cast<const RwDxFloat4*>(s.palette->entries);
+#ifndef NDEBUG
+    // The key was fitted to leave room for every bone: one cut off is a
+    // fault of this code, never silent in a debug build.
+    if (uint64_t(reg) + count * kRegistersPerBone > s.budget)
+        RwFault_Report(0, RW_ERR_BAD_STATE, "Skin bones past the device's constant budget");
+#endif
     uploadConstants(s, reg, entries + first * kRegistersPerBone, count * kRegistersPerBone);
 }
 
@@ -174,8 +181,15 @@ void drawMesh(ShaderDraw& s, RwDxMeshInstance* mesh, uint32_t meshIndex) {
     const int32_t vertexAlpha = (material && material->colour.alpha != 255) || mesh->vertexAlpha;
     if (vertexAlpha != RwDxStates_GetVertexAlpha()) RwDxStates_SetVertexAlpha(vertexAlpha);
     RwDxShaderInfo info = RwDxShaderInfo_None();
-    RwDxShaderKey key = fitKey(s, s.fullKey);
+    // Selection completes the key (an effect adds registers), so the fit
+    // comes after it, and a reduced key is selected again.
+    RwDxShaderKey key = s.fullKey;
     s.cb->select(mesh, &key, &info);
+    const RwDxShaderKey fitted = fitKey(s, key);
+    if (fitted != key) {
+        key = fitted;
+        s.cb->select(mesh, &key, &info);
+    }
     uploadLights(s, key, material);
     static const RwColour32 kWhite = {255, 255, 255, 255};
     const RwColour32& colour = material ? material->colour : kWhite;

@@ -2,6 +2,7 @@
 
 #include "engine/2d/player.h"
 #include "tests/engine/2d/player_test.h"
+#include "tests/support/fault_log.h"
 
 namespace {
 
@@ -97,6 +98,29 @@ TEST_F(MessageTest, HandlersPostIntoTheRunningDispatchAndCanStopIt) {
     EXPECT_EQ(events, std::vector<int32_t>{6}) << "the rest stayed queued";
     ASSERT_TRUE(Post({{RT2D_MSG_CONTROL, -1, -1, 0}}));
     EXPECT_EQ(Rt2dPlayer_Dispatch(player), nullptr) << "a control message without a control";
+}
+
+TEST_F(MessageTest, ListsRunningEachOtherEndEachDispatchAndThePlayerGoesOn) {
+    // List 0 sends a user event and runs list 1, which runs list 0; the root
+    // track's first frame starts the cycle.
+    PlayerData data = TwoTracks();
+    data.listStarts = {0, 3};
+    data.messages = {{7, -1, 4, 0}, {8, -1, 1, 0}, {0, 0, 0, 0}, {8, -1, 0, 0}, {0, 0, 0, 0}};
+    data.tracks[0].entries = {{{}, 0}};
+    ASSERT_NE(ReadPlayer(data), nullptr);
+    FaultLog faults;
+    ASSERT_NE(Rt2dPlayer_RunMessageList(player, 0), nullptr);
+    EXPECT_EQ(Rt2dPlayer_Dispatch(player), nullptr);
+    EXPECT_TRUE(faults.Heard(RW_ERR_BAD_STATE)) << faults.Describe();
+    EXPECT_GT(player->queue.fill, 0) << "the rest waits for the next dispatch";
+    EXPECT_FALSE(events.empty());
+    const size_t once = events.size();
+    Rt2dPlayer_Dispatch(player);
+    EXPECT_GT(events.size(), once) << "the cycle goes on where it stopped";
+    EXPECT_LE(events.size(), 2 * once) << "as bounded as the first";
+    Rt2dPlayer_Advance(player, 1.5f);
+    EXPECT_EQ(Rt2dTimeline_GetCurrentIndex(&Rt2dPlayer_GetTrack(player, 0)->timeline), 0);
+    EXPECT_NEAR(Rt2dTimeline_GetTime(&Rt2dPlayer_GetTrack(player, 0)->timeline), 0.5f, 1e-5f);
 }
 
 // A control in the root track: region with a hotspot over 0.25..0.5 squared,

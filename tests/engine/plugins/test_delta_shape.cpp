@@ -275,4 +275,29 @@ TEST_F(DeltaShapeTest, AnimationsDriveWeightsUntilTheirTracksEnd) {
     TakeFault();
 }
 
+// Counts the chunk claims but the stream does not hold must fail before any
+// allocation is sized by them: with every allocation refused, the reader
+// answers a short read, not a lack of memory.
+TEST_F(DeltaShapeTest, CountsBeyondTheBytesPresentAllocateNothing) {
+    auto claims = [](int32_t tracks, int32_t keys) {
+        test::ByteBuilder body;
+        body.u32(0x100).u32(0).i32(tracks).u32(0).i32(keys);
+        test::ByteBuilder holder;
+        holder.chunk(kHolder, 0xFFFFFF00u).chunk(RW_CHUNK_STRUCT, 0xFFFFFF00u - 12);
+        holder.raw(body.data(), body.size());
+        return holder.bytes();
+    };
+    struct Case {
+        int32_t tracks, keys;
+        uint64_t refuseFrom;  // past the stream's own block, and the animation's for keys
+    };
+    for (const Case& c : {Case{0x3FFFFF00, 1, 2}, Case{1, 0x4000000, 3}}) {
+        test::TestMemory::RefuseFrom(c.refuseFrom);
+        EXPECT_EQ(Read(claims(c.tracks, c.keys), kHolder, RpDeltaShapeAnim_StreamRead), nullptr);
+        EXPECT_FALSE(test::TestMemory::Refused()) << c.tracks << " tracks, " << c.keys << " keys";
+        EXPECT_EQ(TakeFault().code, RW_ERR_SHORT_READ);
+        test::TestMemory::RefuseNothing();
+    }
+}
+
 }  // namespace

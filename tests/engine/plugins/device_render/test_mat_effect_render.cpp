@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/kernel.h"
+#include "engine/d3d9/device_cache.h"
+#include "engine/d3d9/render_states.h"
 #include "engine/d3d9/vertex_codecs.h"
 #include "engine/d3d9/vertex_layout.h"
 #include "engine/world/mesh_set.h"
@@ -80,6 +82,44 @@ TEST_F(MatEffectRenderTest, EnvironmentPassesByCoefficientAndDevice) {
         EXPECT_EQ(Draws(), c.draws) << Log();
         EXPECT_TRUE(Logged(c.expected)) << Log();
         EXPECT_FALSE(Logged("SetRenderState 60 0x7F7F7F7F")) << Log();
+        TearDown();
+    }
+}
+
+// What the device holds once the queued states are sent.
+std::vector<uint32_t> DeviceStates() {
+    RwDxStates_Flush();
+    IDirect3DDevice9* device = RwDxDevice_GetUncached();
+    std::vector<uint32_t> out;
+    for (uint32_t state : {D3DRS_TEXTUREFACTOR, D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR,
+                           D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_ALPHABLENDENABLE})
+        device->GetRenderState(D3DRENDERSTATETYPE(state), &out.emplace_back());
+    for (uint32_t type : {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP,
+                          D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX,
+                          D3DTSS_TEXTURETRANSFORMFLAGS})
+        device->GetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(type), &out.emplace_back());
+    out.push_back(uint32_t(reinterpret_cast<uintptr_t>(RwDxStates_GetStageRaster(0))));
+    return out;
+}
+
+TEST_F(MatEffectRenderTest, TheMapsPassOverTheBaseLeavesTheStatesOfThePlainDraw) {
+    for (const float coefficient : {0.4f, 1.0f}) {
+        SCOPED_TRACE(coefficient);
+        Caps().PixelShaderVersion = kPs10;
+        Caps().TextureOpCaps = 0;
+        Recording().script.validate = {D3D_OK, 2};  // full strength takes two passes too
+        ASSERT_TRUE(StartEffects());
+        Model(RP_MATFX_ENV, RP_GEOM_PRELIT | RP_GEOM_TEXCOORDS1);
+        RpSurfaceMat_SetTexture(material, Texture(false));
+        RwTex* map = Texture(false);
+        ASSERT_NE(RpMatEffect_SetEnvMap(material, map, nullptr, 0, 0.0f), nullptr);
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(Draws(), 1u) << "plain";
+        const std::vector<uint32_t> plain = DeviceStates();
+        RpMatEffect_FindSlot(material, RP_MATFX_SLOT_ENV)->env.coefficient = coefficient;
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(Draws(), 2u) << Log();
+        EXPECT_EQ(DeviceStates(), plain) << Log();
         TearDown();
     }
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "engine/world/clump_stream.h"
 #include "engine/world/mesh_set.h"
 #include "tests/engine/d3d9/world_render_fixture.h"
+#include "tests/support/fault_log.h"
 #include "tests/support/skinned_box.h"
 
 namespace d3d9_driver_test {
@@ -368,10 +371,13 @@ TEST_F(SkinRenderTest, LightsDropFromTheKeyUntilTheBonesFit) {
     }
     uint32_t count = 0;
     const RwDxShaderCacheEntry* entries = RwDxShaderGen_GetEntries(&count);
-    ASSERT_EQ(count, 1u);
-    EXPECT_EQ(RwDxShaderKey_Directionals(entries[0].key), 15u);
-    EXPECT_EQ(RwDxShaderKey_Points(entries[0].key), 15u);
-    EXPECT_EQ(RwDxShaderKey_Spots(entries[0].key), 4u);
+    ASSERT_EQ(count, 2u) << "selected for the whole key, then again once it is fitted";
+    const RwDxShaderKey fitted =
+        RwDxShaderKey_Spots(entries[0].key) < RwDxShaderKey_Spots(entries[1].key) ? entries[0].key
+                                                                                : entries[1].key;
+    EXPECT_EQ(RwDxShaderKey_Directionals(fitted), 15u);
+    EXPECT_EQ(RwDxShaderKey_Points(fitted), 15u);
+    EXPECT_EQ(RwDxShaderKey_Spots(fitted), 4u);
 
     RpWorld_RemoveCamera(world, camera);
     RpWorld_RemoveDrawable(world, drawable);
@@ -480,6 +486,110 @@ TEST_F(SkinRenderTest, AnEnvironmentMappedSkinDrawsThroughItsShader) {
     const RwDxShaderCacheEntry* entries = RwDxShaderGen_GetEntries(&count);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(RwDxShaderKey_Effect(entries[0].key), 2u);
+}
+
+// The box's geometry on a chain of n bones: the tree and the skin have n
+// bones, the vertices still follow the first two.
+RpClump* ChainClump(int32_t n) {
+    std::vector<int32_t> ids(static_cast<size_t>(n));
+    std::vector<uint32_t> flags(static_cast<size_t>(n), 0);
+    flags.back() = RP_BONE_POP;
+    RpClump* clump = RpClump_Create();
+    RwXform* root = RwXform_Create();
+    clump->xform = root;
+    RwXform* parent = root;
+    for (int32_t i = 0; i < n; ++i) {
+        RwXform* xform = i == 0 ? root : RwXform_Create();
+        if (i > 0) RwXform_AddChild(parent, xform);
+        ids[size_t(i)] = i + 1;
+        RpBoneTree_SetXformNodeId(xform, i + 1);
+        parent = xform;
+    }
+    RpBoneTree* tree = RpBoneTree_Create(n, flags.data(), ids.data(), box::kTreeFlags,
+                                         int32_t(sizeof(RtRotTransSlot)));
+    RpBoneTree_SetOfXform(root, tree);
+    RpBoneTree_AttachToXforms(tree);
+
+    RpGeomData* geometry = box::MakeGeometry();
+    geometry->format |= RP_GEOM_LIGHT;
+    const RpBoneSkin* two = RpBoneSkin_GetOfGeom(geometry);
+    RpBoneSkin* skin = RpBoneSkin_Take();
+    RpBoneSkin_AllocData(skin, n, n, box::kVertices, nullptr, two->vertexWeights,
+                         two->vertexIndices, nullptr);
+    for (int32_t b = 0; b < n; ++b) {
+        skin->usedBones[b] = uint8_t(b);
+        skin->inverseMatrices[b] = RwXformMatrix_Identity();
+    }
+    skin->maxWeights = 2;
+    RpBoneSkin_SetOfGeom(geometry, skin);
+    RpDrawable* drawable = RpDrawable_Create();
+    drawable->object.flags = RP_DRAWABLE_RENDER;
+    RpDrawable_SetXform(drawable, root);
+    RpDrawable_SetGeometry(drawable, geometry, 0);
+    RpGeomData_Destroy(geometry);
+    RpBoneSkin_SetDrawableTree(drawable, tree);
+    RpClump_AddDrawable(clump, drawable);
+    return clump;
+}
+
+// 81 bones fill 243 of 256 registers; the effect's registers are counted
+// before the lights are fitted, so lights go and every bone is uploaded.
+TEST_F(SkinRenderTest, EveryBoneReachesTheDeviceWhateverTheEffect) {
+    constexpr int32_t kBones = 81;
+    struct Case {
+        uint32_t type;
+        bool envMap;
+    };
+    for (const Case c : {Case{RP_MATFX_ENV, true}, Case{RP_MATFX_BUMP_ENV, true},
+                         Case{RP_MATFX_UV, false}, Case{RP_MATFX_UV_DUAL, false}}) {
+        SCOPED_TRACE(c.type);
+        Script(CapsProfileId::hw_vs2);
+        Recording().script.profile.caps.MaxVertexShaderConst = 256;
+        ASSERT_TRUE(StartSkin(true));
+        RpClump_Destroy(clump);
+        clump = ChainClump(kBones);
+        drawable = FirstDrawable(clump);
+        RpSurfaceMat* material = drawable->geometry->meshSet->meshes[0].material;
+        RpMatEffect_SetMaterialType(material, c.type);
+        if (c.envMap) RpMatEffect_SetEnvMap(material, Texture(false), nullptr, 0, 1.0f);
+        RpMatEffect_EnableDrawable(drawable);
+        const RwBounds3 bounds = {{50, 50, 50}, {-50, -50, -50}};
+        RpWorld* world = RpWorld_Create(&bounds);
+        for (int i = 0; i < 4; ++i)
+            RpWorld_AddLight(world, Light(RP_LIGHT_DIRECTIONAL, RwColourF{1, 1, 1, 1}));
+        RpWorld_AddDrawable(world, drawable);
+        RpWorld_AddCamera(world, camera);
+        RwXform_SyncDirty();
+
+        test::FaultLog faults;
+        ASSERT_TRUE(Frame());
+        EXPECT_EQ(RpBoneSkin_GetOfGeom(drawable->geometry)->devicePath, 1u);
+        // The device's registers after every upload of the frame, against the
+        // bones' own upload: no bone cut off or written over.
+        std::vector<float> registers(256 * 4), bones;
+        uint32_t bonesFrom = 0;
+        for (const std::string& line : Lines()) {
+            if (!line.starts_with("SetVertexShaderConstantF ")) continue;
+            EXPECT_EQ(line.find(" ->"), std::string::npos) << line;
+            std::istringstream fields(line.substr(25));
+            uint32_t first = 0, count = 0;
+            fields >> first >> count;
+            std::vector<float> values(size_t(count) * 4);
+            for (float& v : values) fields >> v;
+            std::copy(values.begin(), values.end(), registers.begin() + first * 4);
+            if (count == 3 * kBones) bones = values, bonesFrom = first;
+        }
+        ASSERT_EQ(bones.size(), size_t(12 * kBones)) << Log();
+        EXPECT_TRUE(std::equal(bones.begin(), bones.end(), registers.begin() + bonesFrom * 4))
+            << Log();
+        EXPECT_TRUE(faults.faults.empty()) << faults.Describe();
+
+        RpWorld_RemoveCamera(world, camera);
+        RpWorld_RemoveDrawable(world, drawable);
+        for (RpLight* light : lights) RpWorld_RemoveLight(world, light);
+        RpWorld_Destroy(world);
+        TearDown();
+    }
 }
 
 }  // namespace

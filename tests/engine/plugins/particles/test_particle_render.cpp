@@ -314,6 +314,21 @@ TEST_F(ParticleRenderTest, SpriteVertexHoldsPositionSizeNormalAndColour) {
     for (int32_t i = 0; i < 3; ++i) ExpectNear(Read<RwVec3>(copied, size_t(i) * 12), PositionOf(i));
 }
 
+TEST_F(ParticleRenderTest, BatchesWithTheirOwnCallbacksGetNormalisedFlagsToo) {
+    // Colour alone: the default writers still need each particle's place.
+    RpDrawable* drawable = RpParticleBatch_CreateWithCallbacks(
+        3, rpBATCHCOLOUR, 0, RpParticleBatch_DefaultCallbacks());
+    ASSERT_NE(drawable, nullptr);
+    batches.push_back(drawable);
+    EXPECT_EQ(RpParticleBatch_GetLayout(drawable)->dataFlags,
+              rpBATCHPOSITION | rpBATCHCOLOUR | rpBATCHSEPARATE);
+    for (int32_t i = 0; i < 3; ++i) At<RwVec3>(drawable, rpBATCHPOSITION, i) = PositionOf(i);
+    RpParticleBatch_Unlock(drawable);
+    Of(drawable)->activeCount = 3;
+    Frame(drawable);
+    EXPECT_EQ(Recording().log.Count("DrawIndexedPrimitive"), 1u) << Log();
+}
+
 TEST_F(ParticleRenderTest, LargeBatchesDrawInRuns) {
     RpDrawable* quads = Filled(20000, 0);
     ASSERT_NE(quads, nullptr);
