@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/2d/paint.h"
 #include "engine/core/chunk.h"
 #include "engine/core/image/texture.h"
@@ -72,6 +74,22 @@ TEST_F(PaintTest, TransformedColoursClampChangesAndStartsAlike) {
     EXPECT_FLOAT_EQ(paint->edgeB.colour.red, 20.0f);
     EXPECT_EQ(paint->packed.red, 255);
     EXPECT_EQ(paint->packed.green, 110);
+}
+
+TEST_F(PaintTest, NanChannelsBecomeZeroWhenTransformedAndWhenPacked) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const RwColourF colours[4] = {{nan, 100, 0, 255}, {0, nan, 0, 0}, {1, 2, 3, 4}, {0, 0, 0, 0}};
+    const RwColourF multiplier = {1, 1, nan, 1}, offset = {0, 0, 0, 0};
+    Rt2dPaint_TransformColours(paint, colours, &multiplier, &offset);
+    EXPECT_EQ(paint->edgeA.colour.red, 0.0f);
+    EXPECT_EQ(paint->edgeA.colourChange.green, 0.0f);
+    EXPECT_EQ(paint->edgeB.colour.blue, 0.0f) << "a NaN multiplier";
+    EXPECT_EQ(paint->packed.red, 0);
+    const RwColour32 bytes = Rt2dPaint_ToBytes({nan, -nan, 300.0f, 7.5f});
+    EXPECT_EQ(bytes.red, 0);
+    EXPECT_EQ(bytes.green, 0);
+    EXPECT_EQ(bytes.blue, 255);
+    EXPECT_EQ(bytes.alpha, 7);
 }
 
 TEST_F(PaintTest, ReadTakesTheFieldsAndClampsTexturesOfOddSizes) {
