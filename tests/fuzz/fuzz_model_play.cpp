@@ -9,9 +9,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/chunk.h"
-#include "engine/core/image/surface.h"
 #include "engine/core/owner_ids.h"
-#include "engine/core/xform.h"
 #include "engine/plugins/delta_shape.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/world/clump.h"
@@ -26,19 +24,6 @@ namespace {
 constexpr int kFrames = 8;
 constexpr float kFrameSeconds = 1.0f / 10.0f;
 constexpr size_t kMaxAnims = 2;
-
-RwCamera* modelCamera() {
-    static RwCamera* camera = [] {
-        RwCamera* made = RwCamera_Create();
-        RwAttachable_SetXform(&made->object, RwXform_Create());
-        RwCamera_SetFarClip(made, 100.0f);
-        made->frameBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_CAMERA);
-        made->depthBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_DEPTH);
-        if (!made->frameBuffer || !made->depthBuffer) fuzz::Fail("no camera rasters");
-        return made;
-    }();
-    return camera;
-}
 
 // What the stream holds, in its order: a clump, up to two key animations, a
 // delta-shape animation inside a chunk of that plug-in.
@@ -69,7 +54,7 @@ void readParts(const uint8_t* data, size_t size, ReadParts* parts) {
 
 void draw(RpClump* clump) {
     static const RwColour32 kClear = {0, 0, 0, 255};
-    RwCamera* camera = modelCamera();
+    RwCamera* camera = fuzz::SceneCamera();
     if (!RwCamera_BeginUpdate(camera)) return;
     RwCamera_Clear(camera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     RpClump_Render(clump);
