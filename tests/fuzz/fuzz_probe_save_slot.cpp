@@ -1,8 +1,6 @@
 // Fuzz target: the load menu's look at a save slot (its two descriptions),
 // the input standing as the file of slot 0 under the current folder.
 
-#include <unistd.h>
-
 #include <string>
 
 #include "game/model/save_game.h"
@@ -10,18 +8,14 @@
 
 namespace {
 
-// Slots are read relative to the current folder: the harness's own.
-void enterFolder() {
-    static const bool entered = chdir(fuzz::HostPath(".").c_str()) == 0;
-    if (!entered) fuzz::Fail("the input folder cannot be entered");
-}
-
 void read(const uint8_t* data, size_t size) {
-    enterFolder();
     fuzz::WriteFile(SaveSlotPath(0), data, size);
-    std::u16string first, second;
-    ProbeSaveSlot(0, &first, &second);
-    ProbeSaveSlot(0, nullptr, nullptr);
+    // Slots are read relative to the current folder.
+    fuzz::InFilesFolder([] {
+        std::u16string first, second;
+        ProbeSaveSlot(0, &first, &second);
+        ProbeSaveSlot(0, nullptr, nullptr);
+    });
 }
 
 }  // namespace

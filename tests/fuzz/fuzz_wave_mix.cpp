@@ -2,8 +2,6 @@
 // sound played once, as a positioned 3D sound and as a stream, then mixed
 // for a few frames on a device mixed by hand while the manager updates.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <vector>
 
@@ -20,13 +18,11 @@ constexpr int kFrames = 4;
 constexpr float kFrameSeconds = 0.05f;
 constexpr uint32_t kMixFrames = 1024;
 
-// One manager for the run, reading "Sound" under the current folder (the
-// harness's own) on a device that plays only when mixed here.
+// One manager for the run, on a device that plays only when mixed here.
 SoundManager& Manager() {
     static SoundManager* manager = [] {
         static const dsound::DirectSoundTestSetup manual{false, true};
         dsound::DirectSound_SetTestSetup(&manual);
-        if (chdir(fuzz::HostPath(".").c_str()) != 0) fuzz::Fail("the input folder cannot be entered");
         auto* made = new SoundManager();
         if (!made->Open(nullptr)) fuzz::Fail("the sound manager did not open");
         made->SetPaused(false);
@@ -55,7 +51,9 @@ std::vector<SoundInstance*> startSounds(SoundManager& manager) {
 void read(const uint8_t* data, size_t size) {
     SoundManager& manager = Manager();
     fuzz::WriteFile("Sound/input.wav", data, size);
-    const std::vector<SoundInstance*> sounds = startSounds(manager);
+    // Sounds are opened from "Sound" under the current folder.
+    std::vector<SoundInstance*> sounds;
+    fuzz::InFilesFolder([&] { sounds = startSounds(manager); });
     std::vector<int16_t> out(2 * kMixFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
         dsound::DirectSound_Mix(manager.GetDirectSound(), out.data(), kMixFrames);

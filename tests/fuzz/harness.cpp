@@ -193,6 +193,16 @@ std::string WriteInputFile(const uint8_t* data, size_t size, const char* extensi
 
 std::string HostPath(const std::string& name) { return gFolder + "/" + name; }
 
+void InFilesFolder(const std::function<void()>& call) {
+    std::error_code error;
+    const std::filesystem::path previous = std::filesystem::current_path(error);
+    std::filesystem::current_path(gFolder, error);
+    if (error) Fail("the files' folder cannot be entered");
+    call();
+    std::filesystem::current_path(previous, error);
+    if (error) Fail("the starting folder cannot be entered again");
+}
+
 RwCamera* SceneCamera() {
     static RwCamera* camera = [] {
         RwCamera* made = RwCamera_Create();
