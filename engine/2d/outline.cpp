@@ -9,6 +9,15 @@
 
 namespace {
 
+// The miter of the summed normals over their denominator; false when the
+// edges are opposed (a zero denominator) or the miter is not finite.
+bool miterOf(float sx, float sy, float denominator, float* mx, float* my) {
+    if (denominator == 0.0f) return false;
+    *mx = sx / denominator;
+    *my = sy / denominator;
+    return std::isfinite(*mx) && std::isfinite(*my);
+}
+
 constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RT2D_CHUNK_OUTLINE;
 constexpr uint32_t kSegmentHint = RW_HINT_OBJECT | RT2D_CHUNK_OUTLINE;
 
@@ -112,9 +121,9 @@ Rt2dOutline* appendJoined(Rt2dOutline* sub, uint32_t type, float x, float y, boo
     } else if (join) {
         const float sx = previous->normalX + nx, sy = previous->normalY + ny;
         const float denominator = sx * previous->normalX + sy * previous->normalY;
-        const float mx = sx / denominator, my = sy / denominator;
+        float mx = 0.0f, my = 0.0f;
         // A reversal has no miter: the new direction's normal stands in.
-        const bool usable = denominator != 0.0f && std::isfinite(mx) && std::isfinite(my);
+        const bool usable = miterOf(sx, sy, denominator, &mx, &my);
         previous->normalX = usable ? mx : nx;
         previous->normalY = usable ? my : ny;
     }
@@ -228,9 +237,9 @@ Rt2dOutline* Rt2dOutline_ClosePath(Rt2dOutline* outline) {
         Rt2dSegment& l = segments[count - 1];
         const float sx = l.normalX + f.normalX, sy = l.normalY + f.normalY;
         const float denominator = sx * f.normalX + sy * f.normalY;
-        const float mx = sx / denominator, my = sy / denominator;
+        float mx = 0.0f, my = 0.0f;
         // Without a usable miter both ends take the first edge's normal.
-        const bool usable = denominator != 0.0f && std::isfinite(mx) && std::isfinite(my);
+        const bool usable = miterOf(sx, sy, denominator, &mx, &my);
         f.normalX = l.normalX = usable ? mx : f.normalX;
         f.normalY = l.normalY = usable ? my : f.normalY;
     }

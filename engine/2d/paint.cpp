@@ -26,7 +26,8 @@ bool equal(const RwColour32& a, const RwColour32& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
-float clamp255(float value) { return value <= 0.0f ? 0.0f : value > 255.0f ? 255.0f : value; }
+// A NaN channel (a file's colour, or one multiplied by NaN) becomes 0.
+float clamp255(float value) { return value > 0.0f ? (value > 255.0f ? 255.0f : value) : 0.0f; }
 
 RwColourF transformed(const RwColourF& c, const RwColourF& m, const RwColourF& o) {
     return RwColourF{clamp255(c.red * m.red + o.red), clamp255(c.green * m.green + o.green),

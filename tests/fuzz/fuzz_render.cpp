@@ -3,10 +3,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/chunk.h"
-#include "engine/core/image/surface.h"
 #include "engine/core/image/texture_set.h"
 #include "engine/core/image/texture_set_stream.h"
-#include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
 #include "engine/world/world.h"
@@ -15,20 +13,6 @@
 #include "harness.h"
 
 namespace {
-
-// One camera for the whole run, drawing into a 64 x 64 raster.
-RwCamera* sceneCamera() {
-    static RwCamera* camera = [] {
-        RwCamera* made = RwCamera_Create();
-        RwAttachable_SetXform(&made->object, RwXform_Create());
-        RwCamera_SetFarClip(made, 100.0f);
-        made->frameBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_CAMERA);
-        made->depthBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_DEPTH);
-        if (!made->frameBuffer || !made->depthBuffer) fuzz::Fail("no camera rasters");
-        return made;
-    }();
-    return camera;
-}
 
 void draw(RwCamera* camera, RpWorld* world, RpClump* clump) {
     static const RwColour32 kClear = {0, 0, 0, 255};
@@ -40,7 +24,7 @@ void draw(RwCamera* camera, RpWorld* world, RpClump* clump) {
 }
 
 void read(const uint8_t* data, size_t size) {
-    RwCamera* camera = sceneCamera();
+    RwCamera* camera = fuzz::SceneCamera();
     RwTexSet* set = nullptr;
     RpWorld* world = nullptr;
     RpClump* clump = nullptr;

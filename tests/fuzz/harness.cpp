@@ -7,12 +7,15 @@
 #include <filesystem>
 
 #include "engine/2d/kit.h"
+#include "engine/core/camera.h"
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
 #include "engine/core/file_system.h"
 #include "engine/core/image/image_modules.h"
+#include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
+#include "engine/core/xform.h"
 #include "engine/core/win32_file_system.h"
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/bone_skin.h"
@@ -189,5 +192,28 @@ std::string WriteInputFile(const uint8_t* data, size_t size, const char* extensi
 }
 
 std::string HostPath(const std::string& name) { return gFolder + "/" + name; }
+
+void InFilesFolder(const std::function<void()>& call) {
+    std::error_code error;
+    const std::filesystem::path previous = std::filesystem::current_path(error);
+    std::filesystem::current_path(gFolder, error);
+    if (error) Fail("the files' folder cannot be entered");
+    call();
+    std::filesystem::current_path(previous, error);
+    if (error) Fail("the starting folder cannot be entered again");
+}
+
+RwCamera* SceneCamera() {
+    static RwCamera* camera = [] {
+        RwCamera* made = RwCamera_Create();
+        RwAttachable_SetXform(&made->object, RwXform_Create());
+        RwCamera_SetFarClip(made, 100.0f);
+        made->frameBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_CAMERA);
+        made->depthBuffer = RwSurface_Create(64, 64, 0, RW_SURFACE_DEPTH);
+        if (!made->frameBuffer || !made->depthBuffer) Fail("no camera rasters");
+        return made;
+    }();
+    return camera;
+}
 
 }  // namespace fuzz

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct RwByteStream;
+struct RwCamera;
 
 namespace fuzz {
 
@@ -49,6 +51,14 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size);
 // The input written to a file of this process with the extension (".png"),
 // for readers that take a name; the same name every time.
 std::string WriteInputFile(const uint8_t* data, size_t size, const char* extension);
+
+// A camera on a frame drawing into a 64 x 64 raster, made on the first call
+// and kept for the run.
+RwCamera* SceneCamera();
+
+// Runs the call with the files' folder as the current folder, then goes
+// back: libFuzzer names its corpus relative to where it started.
+void InFilesFolder(const std::function<void()>& call);
 
 // Where a name WriteInputFile answered lies on the host.
 std::string HostPath(const std::string& name);

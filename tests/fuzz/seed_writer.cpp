@@ -96,5 +96,6 @@ int main(int argc, char** argv) {
     seeds::WriteGame();
     seeds::WriteImposters();
     seeds::WriteSaves();
+    seeds::WriteModels();
     return 0;
 }

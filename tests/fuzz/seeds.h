@@ -32,6 +32,9 @@ std::vector<size_t> BodiesOf(const Bytes& bytes, uint32_t type);
 // attributes and one repeating it.
 void AddEdgeElements(XmlNode* parent);
 
+// A delta-shape animation of two tracks inside a chunk of that plug-in.
+Bytes DeltaShapeAnimation();
+
 void WriteCore();
 void WriteImages();
 void WriteWorld();
@@ -49,6 +52,7 @@ void WriteMovies();
 void WriteCities();
 void WriteGame();
 void WriteImposters();
+void WriteModels();
 void WriteSaves();
 
 }  // namespace seeds

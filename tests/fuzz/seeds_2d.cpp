@@ -39,6 +39,20 @@ void writeTypefaces() {
                                       {"A", {"moveto 0 0", "lineto 1 2", "lineto 2 0", "moveto 2 0"}}}));
 }
 
+// The full player as a menu page binds it: labels its button's transitions
+// run, one a page call and one a page jump to a frame tag.
+test::PlayerData MenuPlayer() {
+    test::PlayerData data = test::FullPlayer();
+    const auto first = int32_t(data.tags.size());
+    data.tags.push_back({"rMain", RT2D_TAG_MESSAGE, 0});
+    data.tags.push_back({"rBack", RT2D_TAG_MESSAGE, 0});
+    data.tags.push_back({"end", RT2D_TAG_FRAME, 0});
+    const auto lists = int32_t(data.listStarts.size());
+    test::UserLists(data, {first, first + 1});
+    data.controls[0].lists = {lists, lists + 1, lists, lists + 1};
+    return data;
+}
+
 }  // namespace
 
 void WriteToolkit2d() {
@@ -46,6 +60,7 @@ void WriteToolkit2d() {
     writePaints();
     Save("player", "full", test::PlayerChunk(test::FullPlayer()).bytes());
     Save("player", "empty", test::PlayerChunk(test::PlayerData{}).bytes());
+    Save("menu_player", "menu", test::PlayerChunk(MenuPlayer()).bytes());
     writeTypefaces();
 }
 

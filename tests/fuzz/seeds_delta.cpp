@@ -59,8 +59,10 @@ Bytes geometryWithTargets() {
     return bytes;
 }
 
+}  // namespace
+
 // Two tracks, inside a chunk that holds them: one of two keys looping back, one of a single key that ends.
-Bytes animation() {
+Bytes DeltaShapeAnimation() {
     test::ByteBuilder body;
     body.u32(RP_DELTA_ANIM_FORMAT).u32(0).i32(2).u32(0);
     body.i32(2).f32(0).f32(1).f32(1).f32(1).i32(1).f32(1).f32(0.5f).f32(2).f32(0.5f).i32(0);
@@ -72,11 +74,9 @@ Bytes animation() {
     return holder.bytes();
 }
 
-}  // namespace
-
 void WriteDeltaShapes() {
     Save("delta_shape", "targets", geometryWithTargets());
-    Save("delta_shape", "animation", animation());
+    Save("delta_shape", "animation", DeltaShapeAnimation());
 }
 
 }  // namespace seeds

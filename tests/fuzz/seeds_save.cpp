@@ -1,16 +1,30 @@
 // Seeds of the save reader: golden files of the test writer, the current
-// version and the older layouts it must still read.
+// version and the older layouts it must still read; their heads for the
+// slot probe, which reads no further.
+
+#include <algorithm>
 
 #include "seeds.h"
 #include "tests/support/save_golden.h"
 
 namespace seeds {
 
+namespace {
+
+constexpr size_t kProbedBytes = 96;
+
+void saveProbed(const char* name, const Bytes& save) {
+    Save("probe_save_slot", name, Bytes(save.begin(), save.begin() + std::ptrdiff_t(std::min(save.size(), kProbedBytes))));
+}
+
+}  // namespace
+
 void WriteSaves() {
     test::GoldenGame game;
     game.description1 = u"first";
     game.description2 = u"second";
     Save("save_game", "small", test::GoldenSaveBytes(game));
+    saveProbed("current", test::GoldenSaveBytes(game));
     test::GoldenShop shop;
     shop.stock = {{1, 4}};
     shop.orders = {{1, 2}};
@@ -35,6 +49,7 @@ void WriteSaves() {
         game.shops[0].version = version < 10 ? version : 10;
         game.rivals[1].version = version < 7 ? version : 7;
         Save("save_game", ("version" + std::to_string(version)).c_str(), test::GoldenSaveBytes(game));
+        if (version == 20) saveProbed("version20", test::GoldenSaveBytes(game));
     }
 }
 

@@ -14,6 +14,7 @@ Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 void WriteSound() {
     Save("wave", "mono16.wav", Of(Mkdata_WaveBytes({22050, 1, 16, 0.05f, 440.0f})));
+    Save("wave_mix", "stereo8.wav", Of(Mkdata_WaveBytes({11025, 2, 8, 0.01f, 440.0f})));
     Save("wave", "stereo8.wav", Of(Mkdata_WaveBytes({11025, 2, 8, 0.05f, 440.0f})));
     Save("wave", "odd_chunk.wav",
          Of(Mkdata_RiffBytes({{"fmt ", Mkdata_WaveFormatChunk(1, 22050, 16)},
