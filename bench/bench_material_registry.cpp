@@ -36,7 +36,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 bool AttachFramework() {
     // The registry compares material effects too.
     return RtKeyAnim_PluginAttach() && RpMatUVAnim_Attach() && RpMatEffect_PluginAttach() &&
-           RegisterFrameworkPlugins({FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL, 0}) == 1;
+           RegisterFrameworkPlugins(
+               {FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL, 0}) == 1;
 }
 
 // A material of the look scrolling by an animation of its own; null when
@@ -90,13 +91,16 @@ struct RegistryScene {
             unshared.push_back(own);
         }
         // Later looks move earlier positions: read them once all are in.
-        for (int32_t registration : registrations) positions.push_back(LayerManager::GetSortIndex(registration));
+        for (int32_t registration : registrations)
+            positions.push_back(LayerManager::GetSortIndex(registration));
     }
     ~RegistryScene() {
         for (RpClump* clump : clumps) RpClump_Destroy(clump);
         for (RpSurfaceMat* material : unshared) RpSurfaceMat_Destroy(material);
     }
-    static RpGeomData* FirstGeometry(RpClump* clump) { return CollectClumpAtomics(clump).front()->geometry; }
+    static RpGeomData* FirstGeometry(RpClump* clump) {
+        return CollectClumpAtomics(clump).front()->geometry;
+    }
     std::vector<RpClump*> clumps;
     std::vector<int32_t> registrations;
     std::vector<uint32_t> positions;  // the same keys in a plain array, for the baseline
@@ -105,7 +109,8 @@ struct RegistryScene {
 
 void MaterialRegistryFrame(benchmark::State& state, int64_t) {
     EngineSession session(Device::recording, 640, 480, AttachFramework);
-    if (!session.Started() || !LayerManager::Init()) return state.SkipWithError("engine did not start");
+    if (!session.Started() || !LayerManager::Init())
+        return state.SkipWithError("engine did not start");
     const int32_t atomics = Smoke() ? 128 : 4096;
     {
         RegistryScene scene(atomics);
@@ -118,7 +123,8 @@ void MaterialRegistryFrame(benchmark::State& state, int64_t) {
         uint64_t keySum = 0, plainSum = 0;
         auto update = [&] { registry->Update(kFrame); };
         auto keys = [&] {
-            for (int32_t registration : scene.registrations) keySum += LayerManager::GetSortIndex(registration);
+            for (int32_t registration : scene.registrations)
+                keySum += LayerManager::GetSortIndex(registration);
         };
         auto advanceEach = [&] {
             for (RpSurfaceMat* material : scene.unshared) {
@@ -134,7 +140,9 @@ void MaterialRegistryFrame(benchmark::State& state, int64_t) {
         keys();
         plainKeys();
         const float shared =
-            RpMatUVAnim_GetSlotPlayer(RegistryScene::FirstGeometry(scene.clumps[0])->matList.materials[0], 0)->time;
+            RpMatUVAnim_GetSlotPlayer(
+                RegistryScene::FirstGeometry(scene.clumps[0])->matList.materials[0], 0)
+                ->time;
         if (shared != RpMatUVAnim_GetSlotPlayer(scene.unshared[0], 0)->time || keySum != plainSum) {
             LayerManager::Shutdown();
             return state.SkipWithError("the registry and the baseline disagree");
@@ -158,6 +166,8 @@ void MaterialRegistryFrame(benchmark::State& state, int64_t) {
 
 }  // namespace
 
-void RegisterMaterialRegistryBenchmarks() { Register("material_registry", MaterialRegistryFrame, 0); }
+void RegisterMaterialRegistryBenchmarks() {
+    Register("material_registry", MaterialRegistryFrame, 0);
+}
 
 }  // namespace bench

@@ -51,15 +51,16 @@ test::PlayerData Page() {
     auto box = [](float x, float y, float w, float h) {
         return test::FilledBox(x, -(y + h), x + w, -y);
     };
-    for (const auto& bar : {box(0, 0, 400, 10), box(0, 290, 400, 10), box(0, 0, 10, 300),
-                            box(390, 0, 10, 300)}) {
+    for (const auto& bar :
+         {box(0, 0, 400, 10), box(0, 290, 400, 10), box(0, 0, 10, 300), box(390, 0, 10, 300)}) {
         children.push_back(test::Figure(uint32_t(shapes.size())));
         shapes.push_back(bar);
     }
     for (int32_t row = 0; row < 6; ++row)
         for (int32_t column = 0; column < 8; ++column) {
             children.push_back(test::Figure(uint32_t(shapes.size())));
-            shapes.push_back(box(20.0f + 46.0f * float(column), 20.0f + 44.0f * float(row), 40, 30));
+            shapes.push_back(
+                box(20.0f + 46.0f * float(column), 20.0f + 44.0f * float(row), 40, 30));
         }
     data.scene = test::SceneData{test::Group(children), shapes};
     test::TrackData track;
@@ -98,7 +99,8 @@ void BuildMask(BenchPage& page) {
     page.hitMask.assign(stride * kPageHeight, 0);
     for (int32_t y = 0; y < kPageHeight; ++y)
         for (int32_t x = 0; x < kPageWidth; ++x)
-            if (page.FigureHit(x, y)) page.hitMask[size_t(y) * stride + size_t(x / 8)] |= uint8_t(1u << (x % 8));
+            if (page.FigureHit(x, y))
+                page.hitMask[size_t(y) * stride + size_t(x / 8)] |= uint8_t(1u << (x % 8));
     page.hitMaskBuilt = true;
 }
 

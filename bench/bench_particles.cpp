@@ -46,8 +46,7 @@ public:
         win32::HWND handle = &window;
         ok = RwKernel_Init(nullptr, 0, 0x400000) && RpWorld_AttachPlugin() &&
              RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
-             RwKernel_Open(&handle) &&
-             RwKernel_Start();
+             RwKernel_Open(&handle) && RwKernel_Start();
         if (!ok) return;
         camera = RwCamera_Create();
         RwAttachable_SetXform(&camera->object, RwXform_Create());

@@ -64,7 +64,8 @@ bool WriteGroupedClump(int serial, RwByteStream* s) {
 
 bool WriteTextures(RwByteStream* s) {
     std::vector<mkdata::TextureSpec> textures;
-    for (uint32_t i = 0; i < 8; ++i) textures.push_back({"tx1_texture" + std::to_string(i), 0x406080FFu + i});
+    for (uint32_t i = 0; i < 8; ++i)
+        textures.push_back({"tx1_texture" + std::to_string(i), 0x406080FFu + i});
     RwTexSet* set = mkdata::BuildTextureSet(textures, 32);
     const bool written = mkdata::WriteTextureList(set, s);
     RwTexSet_Destroy(set);
@@ -97,7 +98,8 @@ size_t ReadPlain(const std::filesystem::path& path) {
 
 void SceneLoad(benchmark::State& state, int64_t bytes) {
     SceneSession session;
-    const size_t size = session.Started() ? WriteScene(session.Path("scene_&.rws"), size_t(bytes)) : 0;
+    const size_t size =
+        session.Started() ? WriteScene(session.Path("scene_&.rws"), size_t(bytes)) : 0;
     RWSfile* check = size ? RWSfile::Load("scene.rws", 1) : nullptr;
     const bool loaded = check && check->clumps.size() > 10 && check->textureSets.size() == 1;
     if (check) check->Release();
@@ -119,6 +121,8 @@ void SceneLoad(benchmark::State& state, int64_t bytes) {
 
 }  // namespace
 
-void RegisterSceneLoadBenchmarks() { Register("scene_load", SceneLoad, Smoke() ? 64 << 10 : 8 << 20); }
+void RegisterSceneLoadBenchmarks() {
+    Register("scene_load", SceneLoad, Smoke() ? 64 << 10 : 8 << 20);
+}
 
 }  // namespace bench

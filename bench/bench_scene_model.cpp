@@ -37,13 +37,15 @@ constexpr const char* kTracks =
     "<Expressions>"
     "<walk><t Name=\"smile\" Duration=\"2\" StrengthM=\"1\" Cycles=\"2\"/></walk>"
     "<wave><t Name=\"blink\" Duration=\"1\" StrengthM=\"1\" Cycles=\"1\"/></wave>"
-    "<nod><t Name=\"smile\" Delay=\"0.5\" Duration=\"1\" StrengthA=\"0.5\" StrengthM=\"1\" Spline=\"0\"/></nod>"
+    "<nod><t Name=\"smile\" Delay=\"0.5\" Duration=\"1\" StrengthA=\"0.5\" StrengthM=\"1\" "
+    "Spline=\"0\"/></nod>"
     "</Expressions>";
 
 // One vertex per bone, fully weighted to it.
 RpBoneSkin* MakeSkin() {
     RpBoneSkin* skin = RpBoneSkin_Take();
-    if (!skin || !RpBoneSkin_AllocData(skin, kBones, kBones, kBones, nullptr, nullptr, nullptr, nullptr))
+    if (!skin ||
+        !RpBoneSkin_AllocData(skin, kBones, kBones, kBones, nullptr, nullptr, nullptr, nullptr))
         return nullptr;
     for (int32_t b = 0; b < kBones; ++b) {
         skin->vertexIndices[b] = uint32_t(b);
@@ -77,12 +79,14 @@ RpClump* MakeChainClump() {
         }
         parent = frame;
     }
-    RpBoneTree* tree = RpBoneTree_Create(kBones, flags.data(), ids.data(), 0, int32_t(sizeof(RtRotTransSlot)));
+    RpBoneTree* tree =
+        RpBoneTree_Create(kBones, flags.data(), ids.data(), 0, int32_t(sizeof(RtRotTransSlot)));
     RpBoneTree_SetOfXform(clump->xform, tree);
     RpBoneTree_AttachToXforms(tree);
 
     RpGeomData* geometry = RpGeomData_Create(kBones, 0, 0);
-    for (int32_t v = 0; v < kBones; ++v) geometry->shapeTargets[0].positions[v] = {0.0f, kStep * float(v), 0.0f};
+    for (int32_t v = 0; v < kBones; ++v)
+        geometry->shapeTargets[0].positions[v] = {0.0f, kStep * float(v), 0.0f};
     RpShapeTarget_CalcBoundingSphere(&geometry->shapeTargets[0], &geometry->shapeTargets[0].sphere);
     RpBoneSkin_SetOfGeom(geometry, MakeSkin());
     test::model::AddDeltaTargets(geometry, {"smile", "blink"});
@@ -103,7 +107,8 @@ RtKeyAnim* MakeChainAnim(float degrees, float duration) {
         const RwVec3 offset{0.0f, b == 0 ? 0.0f : kStep, 0.0f};
         const float half = degrees * 3.14159265f / 360.0f;
         const float s = std::sin(half);
-        const RtRotQuat turned = b % 2 ? RtRotQuat{s, 0.0f, 0.0f, std::cos(half)} : RtRotQuat{0.0f, 0.0f, s, std::cos(half)};
+        const RtRotQuat turned = b % 2 ? RtRotQuat{s, 0.0f, 0.0f, std::cos(half)}
+                                       : RtRotQuat{0.0f, 0.0f, s, std::cos(half)};
         keys[b] = {{RT_KEY_NONE, 0.0f}, none, offset};
         keys[kBones + b] = {{uint32_t(b), duration}, turned, offset};
     }
@@ -120,20 +125,22 @@ void SceneModelUpdate(benchmark::State& state, int64_t) {
     EngineSession session(Device::recording, 640, 480, AttachModelPlugins);
     if (!session.Started()) return state.SkipWithError("no engine");
     RpClump* clump = MakeChainClump();
-    RtKeyAnim* anims[3] = {MakeChainAnim(40.0f, 2.0f), MakeChainAnim(-25.0f, 1.0f), MakeChainAnim(15.0f, 1.5f)};
+    RtKeyAnim* anims[3] = {MakeChainAnim(40.0f, 2.0f), MakeChainAnim(-25.0f, 1.0f),
+                           MakeChainAnim(15.0f, 1.5f)};
     XmlDocument tracks;
     tracks.ParseText(kTracks, nullptr, nullptr);
     {
         SceneModel model;
         MorphTrackPlayer player;
-        const bool ready = model.Init(clump) && model.AddAnim("walk", anims[0]) && model.AddAnim("wave", anims[1]) &&
-                           model.AddAnim("nod", anims[2]);
+        const bool ready = model.Init(clump) && model.AddAnim("walk", anims[0]) &&
+                           model.AddAnim("wave", anims[1]) && model.AddAnim("nod", anims[2]);
         player.SetModel(&model);
         player.SetXml(tracks.GetRoot());
         model.trackPlayer = &player;
         // The one-shots hold for good: both stay blended every frame.
         if (!ready || !model.PlayAnim({"walk", 1, 0.2f, 0.2f, 0}) ||
-            !model.StartAnim({"wave", 0.0f, 1e9f, 0.2f, 0.2f, 0}) || !model.StartAnim({"nod", 0.0f, 1e9f, 0.2f, 0.2f, 0}))
+            !model.StartAnim({"wave", 0.0f, 1e9f, 0.2f, 0.2f, 0}) ||
+            !model.StartAnim({"nod", 0.0f, 1e9f, 0.2f, 0.2f, 0}))
             state.SkipWithError("model not set up");
         RpBoneTree* tree = model.boneTree;
         PairClock clock;

@@ -96,8 +96,8 @@ void SkinBlend(benchmark::State& state, uint32_t slots, RpSkinPaletteLayout layo
     PairClock clock;
     for (auto _ : state) {
         state.SetIterationTime(clock.Engine([&] {
-            RpBoneSkin_Blend(&skin, &palette, mesh.positions.data(), mesh.normals.data(),
-                             kVertices, &target);
+            RpBoneSkin_Blend(&skin, &palette, mesh.positions.data(), mesh.normals.data(), kVertices,
+                             &target);
             benchmark::DoNotOptimize(mesh.out.data());
             benchmark::ClobberMemory();
         }));

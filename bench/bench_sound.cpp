@@ -58,7 +58,9 @@ dsound::IDirectSoundBuffer* MakeVoice(dsound::IDirectSound8* device, int index) 
     dsound::WAVEFORMATEX format{dsound::WAVE_FORMAT_PCM, 1, rate, rate * 2, 2, 16, 0};
     dsound::DSBUFFERDESC description{dsound::DSBUFFERDESC_SIZE,
                                      dsound::DSBCAPS_CTRLVOLUME | dsound::DSBCAPS_CTRLPAN,
-                                     static_cast<dsound::DWORD>(pcm.size() * 2), 0, &format,
+                                     static_cast<dsound::DWORD>(pcm.size() * 2),
+                                     0,
+                                     &format,
                                      dsound::DS3DALG_DEFAULT};
     dsound::IDirectSoundBuffer* buffer = nullptr;
     if (dsound::FAILED(device->CreateSoundBuffer(&description, &buffer, nullptr))) return nullptr;
@@ -128,8 +130,8 @@ void DecodeAlone(OggVorbis_File* decoder, std::vector<char>* pcm) {
     while (at < pcm->size()) {
         int section = 0;
         const long count =
-            ov_read(decoder, pcm->data() + at, static_cast<int>(std::min<size_t>(4096, pcm->size() - at)),
-                    0, 2, 1, &section);
+            ov_read(decoder, pcm->data() + at,
+                    static_cast<int>(std::min<size_t>(4096, pcm->size() - at)), 0, 2, 1, &section);
         if (count <= 0) break;
         at += static_cast<size_t>(count);
     }
@@ -139,7 +141,8 @@ void MusicRefill(benchmark::State& state, int64_t) {
     ManualSound sound;
     if (!sound.Opened()) return state.SkipWithError("the sound device did not open");
     const float seconds = Smoke() ? 2.0f : 16.0f;
-    const std::string path = (std::filesystem::temp_directory_path() / "velloran-bench.ogg").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "velloran-bench.ogg").string();
     std::ofstream(path, std::ios::binary) << test::OggTone(seconds, 2, 262.0f);
     MusicManager* music = CreateMusicManager();
     Ogg* track = music ? new Ogg(music) : nullptr;

@@ -132,7 +132,8 @@ void StreamRead(benchmark::State& state, int64_t) {
     if (!session.Started()) return state.SkipWithError("engine did not start");
     Bytes bytes;
     size_t clumps = 0;
-    if (!CheckedBytes(&bytes, &clumps)) return state.SkipWithError("the scene read back writes other bytes");
+    if (!CheckedBytes(&bytes, &clumps))
+        return state.SkipWithError("the scene read back writes other bytes");
     Bytes copy(bytes.size());
     PairClock clock;
     for (auto _ : state) {
@@ -243,7 +244,8 @@ void SceneLoadFile(benchmark::State& state, int64_t) {
         Scene read;
         state.SetIterationTime(clock.Engine([&] { read = load(); }));
         read.Destroy();
-        clock.Baseline([&] { benchmark::DoNotOptimize(ReadWhole(folder.Path("scene.bin"), &copy)); });
+        clock.Baseline(
+            [&] { benchmark::DoNotOptimize(ReadWhole(folder.Path("scene.bin"), &copy)); });
         benchmark::ClobberMemory();
     }
     ReportRates(state, clock, double(bytes.size()) / 1e6, "MB/s");

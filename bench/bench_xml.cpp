@@ -27,17 +27,20 @@ std::string Document(size_t bytes, bool nested) {
             text += Element(serial);
             continue;
         }
-        for (int depth = 0; depth < kNestingDepth; ++depth) text += "<n" + std::to_string(1000 + depth) + ">";
+        for (int depth = 0; depth < kNestingDepth; ++depth)
+            text += "<n" + std::to_string(1000 + depth) + ">";
         text += Element(serial);
-        for (int depth = kNestingDepth - 1; depth >= 0; --depth) text += "</n" + std::to_string(1000 + depth) + ">";
+        for (int depth = kNestingDepth - 1; depth >= 0; --depth)
+            text += "</n" + std::to_string(1000 + depth) + ">";
     }
     return text + "</root>";
 }
 
 size_t CountTags(const std::string& text) {
     size_t tags = 0;
-    for (const char* at = text.data(); (at = static_cast<const char*>(std::memchr(
-                                            at, '<', static_cast<size_t>(text.data() + text.size() - at))));
+    for (const char* at = text.data();
+         (at = static_cast<const char*>(
+              std::memchr(at, '<', static_cast<size_t>(text.data() + text.size() - at))));
          ++at) {
         ++tags;
     }

@@ -23,7 +23,6 @@ bool ClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height) {
     return true;
 }
 
-
 }  // namespace
 
 EngineSession::EngineSession(Device device, int32_t width, int32_t height, bool (*attach)())

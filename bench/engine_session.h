@@ -14,7 +14,8 @@ enum class Device { recording, gl };
 class EngineSession {
 public:
     // attach registers what the benchmark needs besides, before the engine opens.
-    EngineSession(Device device, int32_t width = 640, int32_t height = 480, bool (*attach)() = nullptr);
+    EngineSession(Device device, int32_t width = 640, int32_t height = 480,
+                  bool (*attach)() = nullptr);
     ~EngineSession();
     EngineSession(const EngineSession&) = delete;
     EngineSession& operator=(const EngineSession&) = delete;

@@ -20,9 +20,9 @@ RwColour32 boxColour(const Rt2dPaint* paint, float s, float t) {
     if (!(paint->flags & RT2D_PAINT_GRADIENT)) return RwColour32{255, 255, 255, 255};
     const RwColourF b = Rt2dPaint_EdgeColour(paint->edgeB, s);
     const RwColourF a = Rt2dPaint_EdgeColour(paint->edgeA, s);
-    return Rt2dPaint_ToBytes(RwColourF{b.red + t * (a.red - b.red), b.green + t * (a.green - b.green),
-                                       b.blue + t * (a.blue - b.blue),
-                                       b.alpha + t * (a.alpha - b.alpha)});
+    return Rt2dPaint_ToBytes(
+        RwColourF{b.red + t * (a.red - b.red), b.green + t * (a.green - b.green),
+                  b.blue + t * (a.blue - b.blue), b.alpha + t * (a.alpha - b.alpha)});
 }
 
 RwVec2 boxUv(const Rt2dPaint* paint, float s, float t) {
@@ -57,9 +57,9 @@ bool writeTriangles(const Rt2dOutline* sub, int32_t c, int32_t* scratch, RpGeomD
     for (int32_t j = 0; j < c - 3; ++j) {
         const int32_t* t = scratch + 3 * j;
         const bool real = j < made;
-        RpGeomData_SetTriangleVertices(geometry, firstTriangle + j, uint16_t(base + (real ? t[0] : 0)),
-                                       uint16_t(base + (real ? t[1] : 0)),
-                                       uint16_t(base + (real ? t[2] : 0)));
+        RpGeomData_SetTriangleVertices(
+            geometry, firstTriangle + j, uint16_t(base + (real ? t[0] : 0)),
+            uint16_t(base + (real ? t[1] : 0)), uint16_t(base + (real ? t[2] : 0)));
         if (!RpGeomData_SetTriangleMaterial(geometry, firstTriangle + j, material)) return false;
     }
     return true;

@@ -66,8 +66,7 @@ Rt2dOutline* Rt2dOutline_Flatten(Rt2dOutline* destination, const Rt2dOutline* so
         const Rt2dSegment& start = segments[i - 1];
         if (!subdivide(destination, {start.x, start.y}, {segment.x, segment.y},
                        {segments[i + 1].x, segments[i + 1].y},
-                       {segments[i + 2].x, segments[i + 2].y}, Rt2dKit.subdivisionDepth,
-                       tolerance))
+                       {segments[i + 2].x, segments[i + 2].y}, Rt2dKit.subdivisionDepth, tolerance))
             return nullptr;
         i += 2;
     }

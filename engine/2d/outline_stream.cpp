@@ -58,7 +58,8 @@ bool readSub(Rt2dOutline* sub, RwByteStream* stream, uint32_t* flags) {
     if (!RwByteStream_CanDeliver(stream, bytes)) return false;
     Rt2dSegment* segments = nullptr;
     if (n > 0) {
-        segments = static_cast<Rt2dSegment*>(RwKernel_Malloc(n * sizeof(Rt2dSegment), kSegmentHint));
+        segments =
+            static_cast<Rt2dSegment*>(RwKernel_Malloc(n * sizeof(Rt2dSegment), kSegmentHint));
         if (!segments) return false;
     }
     bool hasCurves = false;

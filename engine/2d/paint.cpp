@@ -87,8 +87,8 @@ Rt2dPaint* Rt2dPaint_SetColours(Rt2dPaint* paint, const RwColour32* corner0,
     paint->edgeA.colour = toFloats(*corner3);
     paint->edgeA.colourChange = difference(toFloats(*corner2), paint->edgeA.colour);
     paint->packed = *corner3;
-    const bool flat = equal(*corner0, *corner1) && equal(*corner0, *corner2) &&
-                      equal(*corner0, *corner3);
+    const bool flat =
+        equal(*corner0, *corner1) && equal(*corner0, *corner2) && equal(*corner0, *corner3);
     paint->flags = flat ? paint->flags & ~RT2D_PAINT_GRADIENT : paint->flags | RT2D_PAINT_GRADIENT;
     return paint;
 }
@@ -101,7 +101,8 @@ Rt2dPaint* Rt2dPaint_SetTexCoords(Rt2dPaint* paint, const RwVec2* corner0, const
     paint->edgeA.uvChange = {corner2->x - corner3->x, corner2->y - corner3->y};
     const bool changes = paint->edgeB.uvChange.x != 0.0f || paint->edgeB.uvChange.y != 0.0f ||
                          paint->edgeA.uvChange.x != 0.0f || paint->edgeA.uvChange.y != 0.0f;
-    paint->flags = changes ? paint->flags | RT2D_PAINT_TEXTURED : paint->flags & ~RT2D_PAINT_TEXTURED;
+    paint->flags =
+        changes ? paint->flags | RT2D_PAINT_TEXTURED : paint->flags & ~RT2D_PAINT_TEXTURED;
     return paint;
 }
 
@@ -116,9 +117,9 @@ Rt2dPaint* Rt2dPaint_TransformColours(Rt2dPaint* paint, const RwColourF colours[
 }
 
 RwColourF Rt2dPaint_EdgeColour(const Rt2dPaintEdge& e, float f) {
-    return RwColourF{e.colour.red + f * e.colourChange.red, e.colour.green + f * e.colourChange.green,
-                     e.colour.blue + f * e.colourChange.blue,
-                     e.colour.alpha + f * e.colourChange.alpha};
+    return RwColourF{
+        e.colour.red + f * e.colourChange.red, e.colour.green + f * e.colourChange.green,
+        e.colour.blue + f * e.colourChange.blue, e.colour.alpha + f * e.colourChange.alpha};
 }
 
 RwVec2 Rt2dPaint_EdgeUv(const Rt2dPaintEdge& e, float f) {
@@ -140,8 +141,8 @@ RpSurfaceMat* Rt2dPaint_Material(Rt2dPaint* paint) {
     if (!material) return nullptr;
     if (paint->texture) RpSurfaceMat_SetTexture(material, paint->texture);
     // A gradient lives in the vertex colours.
-    material->colour = (paint->flags & RT2D_PAINT_GRADIENT) ? RwColour32{255, 255, 255, 255}
-                                                           : paint->packed;
+    material->colour =
+        (paint->flags & RT2D_PAINT_GRADIENT) ? RwColour32{255, 255, 255, 255} : paint->packed;
     paint->material = material;
     return material;
 }

@@ -36,8 +36,10 @@ StrokePair strokePair(const Rt2dSegment& p, float offset, float total, const Rt2
     pair.inner.position = {p.x - p.normalX * (offset + w), p.y - p.normalY * (offset + w), z};
     pair.outer.position = {p.x + p.normalX * (w - offset), p.y + p.normalY * (w - offset), z};
     const bool gradient = paint->flags & RT2D_PAINT_GRADIENT;
-    pair.inner.colour = gradient ? Rt2dPaint_ToBytes(Rt2dPaint_EdgeColour(paint->edgeA, f)) : flatColour;
-    pair.outer.colour = gradient ? Rt2dPaint_ToBytes(Rt2dPaint_EdgeColour(paint->edgeB, f)) : flatColour;
+    pair.inner.colour =
+        gradient ? Rt2dPaint_ToBytes(Rt2dPaint_EdgeColour(paint->edgeA, f)) : flatColour;
+    pair.outer.colour =
+        gradient ? Rt2dPaint_ToBytes(Rt2dPaint_EdgeColour(paint->edgeB, f)) : flatColour;
     if (paint->flags & RT2D_PAINT_TEXTURED) {
         pair.inner.uv = Rt2dPaint_EdgeUv(paint->edgeA, f);
         pair.outer.uv = Rt2dPaint_EdgeUv(paint->edgeB, f);
@@ -46,7 +48,8 @@ StrokePair strokePair(const Rt2dSegment& p, float offset, float total, const Rt2
 }
 
 void toInstant(RwInstantVertex* out, const StrokeVertex& v) {
-    *out = RwInstantVertex{v.position, {0.0f, 0.0f, 0.0f}, Rt2dPaint_Pack(v.colour), v.uv.x, v.uv.y};
+    *out =
+        RwInstantVertex{v.position, {0.0f, 0.0f, 0.0f}, Rt2dPaint_Pack(v.colour), v.uv.x, v.uv.y};
 }
 
 void drawStrip(const RwXformMatrix* view, int32_t count, uint32_t flags) {
@@ -66,7 +69,8 @@ void drawSub(const Rt2dOutline* sub, const Rt2dPaint* paint, const RwXformMatrix
     RwInstantVertex* buffer = Rt2dPaint_VertexBuffer();
     int32_t count = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const StrokePair pair = strokePair(points[i], sub->strokeOffset, total, paint, paint->packed);
+        const StrokePair pair =
+            strokePair(points[i], sub->strokeOffset, total, paint, paint->packed);
         toInstant(&buffer[count++], pair.inner);
         toInstant(&buffer[count++], pair.outer);
         if (count >= kStripCut && i + 1 < n) {
@@ -101,7 +105,8 @@ void Rt2dStroke_SetTextureStates(const RwTex* texture) {
         return;
     }
     const uint32_t word = texture->filterAddressing;
-    const uintptr_t u = (word & RW_TEX_ADDRESS_U_MASK) >> 8, v = (word & RW_TEX_ADDRESS_V_MASK) >> 12;
+    const uintptr_t u = (word & RW_TEX_ADDRESS_U_MASK) >> 8,
+                    v = (word & RW_TEX_ADDRESS_V_MASK) >> 12;
     set(RW_STATE_TEXTURE_RASTER, texture->surface);
     set(RW_STATE_TEXTURE_FILTER, reinterpret_cast<void*>(uintptr_t{word & RW_TEX_FILTER_MASK}));
     set(RW_STATE_TEXTURE_ADDRESS, reinterpret_cast<void*>(u == v ? u : 0));

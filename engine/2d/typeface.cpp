@@ -46,7 +46,8 @@ void destroyEntry(Rt2dTypefaceEntry* entry) {
 int Rt2dTypeface_OpenModule() {
     Module& m = gModule;
     m.typefaces = RwBlockPool_Create(sizeof(Rt2dTypeface), 8, alignof(Rt2dTypeface), kTypefaceHint);
-    m.entries = RwBlockPool_Create(sizeof(Rt2dTypefaceEntry), 16, alignof(Rt2dTypefaceEntry), kHint);
+    m.entries =
+        RwBlockPool_Create(sizeof(Rt2dTypefaceEntry), 16, alignof(Rt2dTypefaceEntry), kHint);
     m.path = static_cast<char*>(RwKernel_Calloc(kPathBytes, 1, kHint));
     m.textures = RwTexSet_Create();
     m.codes = RwGrowArray_Create(sizeof(int32_t), kHint);
@@ -57,8 +58,8 @@ int Rt2dTypeface_OpenModule() {
     std::strcpy(m.path, "fonts\\");
     for (int32_t q = 0; q < RT2D_QUADS_PER_BATCH; ++q) {
         const uint16_t b = uint16_t(4 * q);
-        const uint16_t quad[6] = {b, uint16_t(b + 2), uint16_t(b + 3), b, uint16_t(b + 3),
-                                  uint16_t(b + 1)};
+        const uint16_t quad[6] = {b, uint16_t(b + 2), uint16_t(b + 3),
+                                  b, uint16_t(b + 3), uint16_t(b + 1)};
         std::memcpy(&m.quadIndices[6 * q], quad, sizeof quad);
     }
     return 1;
@@ -84,7 +85,8 @@ RwTexSet* Rt2dTypeface_TextureSet() { return gModule.textures; }
 const uint16_t* Rt2dTypeface_QuadIndices() { return gModule.quadIndices; }
 
 Rt2dTypeface* Rt2dTypeface_Create() {
-    auto* typeface = static_cast<Rt2dTypeface*>(RwKernel_PoolAlloc(gModule.typefaces, kTypefaceHint));
+    auto* typeface =
+        static_cast<Rt2dTypeface*>(RwKernel_PoolAlloc(gModule.typefaces, kTypefaceHint));
     if (!typeface) return nullptr;
     *typeface = Rt2dTypeface{};
     typeface->glyphs = RwGrowArray_Create(sizeof(Rt2dGlyph), kGlyphHint);

@@ -25,7 +25,7 @@ enum : int32_t {
 enum : uint32_t { RT2D_TYPEFACE_16BIT = 0x2 };
 
 struct Rt2dGlyph {
-    float advance;  // in units of the height
+    float advance;   // in units of the height
     RwTex* texture;  // null for outline glyphs
     float leftU;
     float topV;

@@ -147,7 +147,8 @@ bool readRectangles(Reader& r) {
         if (readIntegers(r.line, v, 5) != 5) continue;
         const long left = v[1], top = v[2], right = v[3], bottom = v[4];
         if (bottom == top) return false;
-        Rt2dGlyph* glyph = Rt2dTypeface_AddGlyph(r.typeface, v[0] < 0 || v[0] > 0xFFFF ? -1 : int32_t(v[0]));
+        Rt2dGlyph* glyph =
+            Rt2dTypeface_AddGlyph(r.typeface, v[0] < 0 || v[0] > 0xFFFF ? -1 : int32_t(v[0]));
         if (!glyph) return false;
         glyph->advance = float(right - left) / float(bottom - top);
         glyph->texture = texture;

@@ -54,8 +54,10 @@ void writeQuad(RwInstantVertex* v, const Rt2dGlyph& glyph, const Rt2dPaint* pain
     const RwVec3 none = {0.0f, 0.0f, 0.0f};
     v[0] = {{s, 0.0f, z}, none, cornerColour(paint, paint->edgeB, f0), glyph.leftU, glyph.bottomV};
     v[1] = {{s, 1.0f, z}, none, cornerColour(paint, paint->edgeA, f0), glyph.leftU, glyph.topV};
-    v[2] = {{right, 0.0f, z}, none, cornerColour(paint, paint->edgeB, f1), glyph.rightU, glyph.bottomV};
-    v[3] = {{right, 1.0f, z}, none, cornerColour(paint, paint->edgeA, f1), glyph.rightU, glyph.topV};
+    v[2] = {
+        {right, 0.0f, z}, none, cornerColour(paint, paint->edgeB, f1), glyph.rightU, glyph.bottomV};
+    v[3] = {
+        {right, 1.0f, z}, none, cornerColour(paint, paint->edgeA, f1), glyph.rightU, glyph.topV};
 }
 
 }  // namespace

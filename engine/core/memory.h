@@ -39,7 +39,7 @@ struct RwBlockPool {
     RwBlockPool* prev;
     // Blocks by the address buckets their entries cover, so a free finds
     // its block without walking the list.
-    RwPoolSlot* slots;   // open addressing, slotCount a power of two (0: none yet)
+    RwPoolSlot* slots;  // open addressing, slotCount a power of two (0: none yet)
     uint32_t slotCount;
     uint32_t slotsUsed;
     uint32_t bucketShift;  // a bucket of 1 << bucketShift bytes holds a block's entries

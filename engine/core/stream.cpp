@@ -15,10 +15,10 @@ constexpr uint32_t kPoolHint = 0x40404;
 constexpr uint32_t kStreamHint = 0x30404;
 constexpr uint32_t kGrowHint = 0x1030404;
 constexpr uint32_t kStreamsPerBlock = 16;
-constexpr uint32_t kMemoryGrowth = 512;      // the first buffer; each growth at least doubles it
-constexpr uint32_t kPieceBytes = 256;        // raw bytes are written in pieces of this size
-constexpr uint32_t kValuePieceBytes = 4096;  // converted arrays, in pieces of this size
-constexpr uint32_t kAllocStep = 1u << 16;  // what ReadAlloc takes ahead of the data
+constexpr uint32_t kMemoryGrowth = 512;         // the first buffer; each growth at least doubles it
+constexpr uint32_t kPieceBytes = 256;           // raw bytes are written in pieces of this size
+constexpr uint32_t kValuePieceBytes = 4096;     // converted arrays, in pieces of this size
+constexpr uint32_t kAllocStep = 1u << 16;       // what ReadAlloc takes ahead of the data
 constexpr uint32_t kReadAheadBytes = 1u << 16;  // a file's read-ahead; smaller files whole
 
 struct StreamModule {

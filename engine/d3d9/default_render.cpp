@@ -55,7 +55,8 @@ void selectArg2(uint32_t arg) {
 
 void applyMode(uint32_t mode, uint32_t previous) {
     if (textured(mode)) {
-        if (!textured(previous)) RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        if (!textured(previous))
+            RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE);
         if (mode == kModeTintedTextured)
             RwDxStates_SetStageOp(1, D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_TFACTOR);
         else if (previous == kModeTintedTextured)

@@ -226,6 +226,7 @@ int RwDxIm3D_Close() {
 }
 
 void RwDxIm3D_Install() {
-    const RwInstantDrawDriverHooks driver = {&gInstanceDef, &gSubmitDef, RwDxIm3D_Open, RwDxIm3D_Close};
+    const RwInstantDrawDriverHooks driver = {&gInstanceDef, &gSubmitDef, RwDxIm3D_Open,
+                                             RwDxIm3D_Close};
     RwInstantDraw_SetDriver(&driver);
 }

@@ -46,7 +46,8 @@ void* openPlugin(void* instance, int32_t, int32_t) {
     gPool = RwBlockPool_Create(sizeof(RpBoneSkin), kSkinsPerBlock, 0, kPoolHint);
     gScratchBlock = RwKernel_Calloc(1, kScratchBytes + kMatrixAlignment - 1, kPoolHint);
     gScratch = reinterpret_cast<float*>(
-        (reinterpret_cast<uintptr_t>(gScratchBlock) + kMatrixAlignment - 1) & ~(kMatrixAlignment - 1));
+        (reinterpret_cast<uintptr_t>(gScratchBlock) + kMatrixAlignment - 1) &
+        ~(kMatrixAlignment - 1));
     RpBoneSkin_ForgetPalette();
     const RpSkinDeviceLimits limits = RpSkinDeviceLimits_FromCaps(RwDxDevice_GetCaps());
     RpBoneSkin_SetDeviceLimits(&limits);

@@ -13,42 +13,63 @@ constexpr int32_t kMaxGroups = 4;
 bool typeGroup(uint32_t id, RpEmitterCallbacks* group) {
     *group = RpEmitterCallbacks{};
     switch ((id >> 16) & 0xFF) {
-    case rpEMITTEREXTTYPEPOINTLIST:
-        group->emit = RpEmitterExt_PointListEmit;
-        group->create = RpEmitterExt_PointListCreate;
-        group->streamRead = RpEmitterExt_PointListStreamRead;
-        group->streamWrite = RpEmitterExt_PointListStreamWrite;
-        group->streamSize = RpEmitterExt_PointListStreamSize;
-        group->clone = RpEmitterExt_PointListClone;
-        return true;
-    case rpEMITTEREXTTYPEDISC:
-    case rpEMITTEREXTTYPESPHERE:
-        group->emit = ((id >> 16) & 0xFF) == rpEMITTEREXTTYPEDISC ? RpEmitterExt_DiscEmit
-                                                                  : RpEmitterExt_SphereEmit;
-        group->streamRead = RpEmitterExt_ShapeStreamRead;
-        group->streamWrite = RpEmitterExt_ShapeStreamWrite;
-        group->streamSize = RpEmitterExt_ShapeStreamSize;
-        group->clone = RpEmitterExt_ShapeClone;
-        return true;
-    default:
-        return false;
+        case rpEMITTEREXTTYPEPOINTLIST:
+            group->emit = RpEmitterExt_PointListEmit;
+            group->create = RpEmitterExt_PointListCreate;
+            group->streamRead = RpEmitterExt_PointListStreamRead;
+            group->streamWrite = RpEmitterExt_PointListStreamWrite;
+            group->streamSize = RpEmitterExt_PointListStreamSize;
+            group->clone = RpEmitterExt_PointListClone;
+            return true;
+        case rpEMITTEREXTTYPEDISC:
+        case rpEMITTEREXTTYPESPHERE:
+            group->emit = ((id >> 16) & 0xFF) == rpEMITTEREXTTYPEDISC ? RpEmitterExt_DiscEmit
+                                                                      : RpEmitterExt_SphereEmit;
+            group->streamRead = RpEmitterExt_ShapeStreamRead;
+            group->streamWrite = RpEmitterExt_ShapeStreamWrite;
+            group->streamSize = RpEmitterExt_ShapeStreamSize;
+            group->clone = RpEmitterExt_ShapeClone;
+            return true;
+        default:
+            return false;
     }
 }
 
-constexpr RpEmitterCallbacks kSubGroup = {
-    RpEmitterExt_SubEmit,       nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr,                    RpEmitterExt_SubStreamRead,       RpEmitterExt_SubStreamWrite,
-    RpEmitterExt_SubStreamSize, RpEmitterExt_SubClone};
+constexpr RpEmitterCallbacks kSubGroup = {RpEmitterExt_SubEmit,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          RpEmitterExt_SubStreamRead,
+                                          RpEmitterExt_SubStreamWrite,
+                                          RpEmitterExt_SubStreamSize,
+                                          RpEmitterExt_SubClone};
 
-constexpr RpEmitterCallbacks kKeyGroup = {
-    RpEmitterExt_KeysEmit,       nullptr, nullptr, nullptr, nullptr, RpEmitterExt_KeysCreate,
-    nullptr,                     RpEmitterExt_KeysStreamRead,      RpEmitterExt_KeysStreamWrite,
-    RpEmitterExt_KeysStreamSize, RpEmitterExt_KeysClone};
+constexpr RpEmitterCallbacks kKeyGroup = {RpEmitterExt_KeysEmit,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          RpEmitterExt_KeysCreate,
+                                          nullptr,
+                                          RpEmitterExt_KeysStreamRead,
+                                          RpEmitterExt_KeysStreamWrite,
+                                          RpEmitterExt_KeysStreamSize,
+                                          RpEmitterExt_KeysClone};
 
-constexpr RpEmitterCallbacks kFlipGroup = {
-    RpEmitterExt_FlipEmit,       nullptr, nullptr, nullptr, nullptr, RpEmitterExt_FlipCreate,
-    nullptr,                     RpEmitterExt_FlipStreamRead,      RpEmitterExt_FlipStreamWrite,
-    RpEmitterExt_FlipStreamSize, RpEmitterExt_FlipClone};
+constexpr RpEmitterCallbacks kFlipGroup = {RpEmitterExt_FlipEmit,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           RpEmitterExt_FlipCreate,
+                                           nullptr,
+                                           RpEmitterExt_FlipStreamRead,
+                                           RpEmitterExt_FlipStreamWrite,
+                                           RpEmitterExt_FlipStreamSize,
+                                           RpEmitterExt_FlipClone};
 
 // Per entry: the standard callback in set 0, then the groups' callbacks of
 // that entry in group order, packed without gaps.

@@ -12,11 +12,12 @@
 namespace {
 
 constexpr int32_t kHeaderBytes = 28;
-constexpr int32_t kKeyFloats = 10;  // time, its variation, then per corner u, v and their variations
+constexpr int32_t kKeyFloats =
+    10;  // time, its variation, then per corner u, v and their variations
 
 struct FlipHeader {
     int32_t count;
-    uint32_t keysSlot;  // the keys follow the header
+    uint32_t keysSlot;   // the keys follow the header
     int32_t offsets[5];  // times, first corners, unused, second corners, unused
 };
 
@@ -48,7 +49,8 @@ struct State {
 };
 
 State stateOf(const FlipHeader* h, uint8_t* block) {
-    return State{reinterpret_cast<int32_t*>(block), reinterpret_cast<float*>(block + h->offsets[0]),
+    return State{reinterpret_cast<int32_t*>(block),
+                 reinterpret_cast<float*>(block + h->offsets[0]),
                  {reinterpret_cast<float*>(block + h->offsets[1]),
                   reinterpret_cast<float*>(block + h->offsets[3])}};
 }

@@ -136,12 +136,12 @@ void segment(const KeyKind& k, const State& s, int32_t key, const Drawn& from, f
 
 // Draws the keys of one particle (time first, then each value, key by key)
 // and builds its segments; the particle's start and change lead to key 0.
-void setUp(const KeyKind& k, const KeyHeader* h, RpParticleRand& rand, float lifetime,
-           float* start, float* delta, const State& s) {
+void setUp(const KeyKind& k, const KeyHeader* h, RpParticleRand& rand, float lifetime, float* start,
+           float* delta, const State& s) {
     const int32_t n = h->count;
     if (n < 1) return;
-    const float* keys = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(h) +
-                                                       headerBytes(k));
+    const float* keys =
+        reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(h) + headerBytes(k));
     const Drawn first = draw(k, keys, rand);
     Drawn previous = first;
     s.times[0] = first.time * lifetime;

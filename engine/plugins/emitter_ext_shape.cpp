@@ -108,7 +108,8 @@ RpEmitter* RpEmitterExt_DiscEmit(RpDrawable*, RpEmitter* emitter, void*) {
     return emitShape(emitter, [disc](RpParticleRand& rand, const RpStdEmitterProps& s, Shape* out) {
         const float theta = rand.Next() * kHalfTurn;
         const float rho = disc->radius + float(rand.Unit()) * disc->radiusVar;
-        out->point = RwVec3{rho * std::sin(theta), rho * std::cos(theta), rand.Next() * disc->height};
+        out->point =
+            RwVec3{rho * std::sin(theta), rho * std::cos(theta), rand.Next() * disc->height};
         if (disc->cone != 1) return;
         const float spread = std::sin(disc->coneAngle);
         RwVec3 direction;
@@ -123,7 +124,8 @@ RpEmitter* RpEmitterExt_DiscEmit(RpDrawable*, RpEmitter* emitter, void*) {
 RpEmitter* RpEmitterExt_SphereEmit(RpDrawable*, RpEmitter* emitter, void*) {
     const auto* sphere = RpEmitterExt_Prop<RpEmitterExtSphere>(emitter, rpEMITTEREXTSPHERE);
     if (!sphere) return emitter;
-    return emitShape(emitter, [sphere](RpParticleRand& rand, const RpStdEmitterProps& s, Shape* out) {
+    return emitShape(emitter, [sphere](RpParticleRand& rand, const RpStdEmitterProps& s,
+                                       Shape* out) {
         const float theta = rand.Next() * kHalfTurn;
         const float z = rand.Next();
         const float ring = std::sqrt(1.0f - z * z);
@@ -189,7 +191,8 @@ RpEmitter* RpEmitterExt_PointListClone(RpDrawable*, RpEmitter* source, RpEmitter
 RpEmitter* RpEmitterExt_ShapeStreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) {
     auto* s = static_cast<RwByteStream*>(arg);
     if (const auto* disc = RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC)) {
-        if (!RwByteStream_WriteF32(s, &disc->radius, 3) || !RwByteStream_WriteI32(s, &disc->cone, 1) ||
+        if (!RwByteStream_WriteF32(s, &disc->radius, 3) ||
+            !RwByteStream_WriteI32(s, &disc->cone, 1) ||
             !RwByteStream_WriteF32(s, &disc->coneAngle, 1))
             return nullptr;
     }
@@ -204,7 +207,8 @@ RpEmitter* RpEmitterExt_ShapeStreamWrite(RpDrawable*, RpEmitter* emitter, void* 
 RpEmitter* RpEmitterExt_ShapeStreamRead(RpDrawable*, RpEmitter* emitter, void* arg) {
     auto* s = static_cast<RwByteStream*>(arg);
     if (auto* disc = RpEmitterExt_Prop<RpEmitterExtDisc>(emitter, rpEMITTEREXTDISC)) {
-        if (!RwByteStream_ReadF32(s, &disc->radius, 3) || !RwByteStream_ReadI32(s, &disc->cone, 1) ||
+        if (!RwByteStream_ReadF32(s, &disc->radius, 3) ||
+            !RwByteStream_ReadI32(s, &disc->cone, 1) ||
             !RwByteStream_ReadF32(s, &disc->coneAngle, 1))
             return nullptr;
     }

@@ -59,7 +59,8 @@ bool emitChild(RpDrawable* drawable, RpEmitter* child, const RwXformMatrix* fram
     const RwXformMatrix* world = child->worldMatrix;
     standard->time = age;
     standard->nextEmit = age;
-    child->flags = (flags | rpEMITTEREMIT | rpEMITTERSUBEMITTING) & ~uint32_t(rpEMITTERUPDATEPARTICLES);
+    child->flags =
+        (flags | rpEMITTEREMIT | rpEMITTERSUBEMITTING) & ~uint32_t(rpEMITTERUPDATEPARTICLES);
     child->worldMatrix = frame;
     const bool ok = RpEmitter_Update(drawable, child, dt) == child;
     child->flags = flags;
@@ -111,8 +112,9 @@ RpEmitterBatch* RpEmitterExt_SubUpdate(RpEmitter* emitter, RpEmitterBatch* batch
         if (!(header->age < header->lifetime && header->age > state->nextAge)) continue;
         const RwVec3* velocity = RpStdParticle_Prop<RwVec3>(p, velocityAt);
         const RwVec3* position = RpStdParticle_Prop<RwVec3>(p, positionAt);
-        const RwXformMatrix frame = frameAt(velocity ? *velocity : none,
-                                            position ? *position : RpStdEmitter_WorldMatrix(emitter)->pos);
+        const RwXformMatrix frame =
+            frameAt(velocity ? *velocity : none,
+                    position ? *position : RpStdEmitter_WorldMatrix(emitter)->pos);
         if (!emitChild(emitter->owner, child, &frame, header->age, dt)) return nullptr;
         state->nextAge += state->interval;
     }

@@ -16,7 +16,6 @@ struct RwTex;
 struct RwXform;
 struct RwXformMatrix;
 
-
 enum : uint32_t {
     RP_MATFX_NONE = 0,
     RP_MATFX_BUMP = 1,

@@ -48,7 +48,7 @@ static_assert(sizeof(BumpVertex) == 44);
 // The object's source arrays.
 struct Source {
     const RwVec3* positions;
-    const RwVec3* normals;        // drawables
+    const RwVec3* normals;         // drawables
     const RpPackedNormal* packed;  // sectors
     const RwColour32* colours;
     const RwVec2* coords;
@@ -60,12 +60,12 @@ Source sourceOf(const RpMatEffectMesh& m) {
     if (m.objectType == RW_DX_OBJECT_DRAWABLE) {
         const RpGeomData* g = static_cast<RpDrawable*>(m.object)->geometry;
         const RpShapeTarget& t = g->shapeTargets[0];
-        return {t.positions, t.normals, nullptr, g->prelit, g->texCoords[0], g->triangles,
-                g->numTriangles};
+        return {t.positions,     t.normals,    nullptr,        g->prelit,
+                g->texCoords[0], g->triangles, g->numTriangles};
     }
     const auto* s = static_cast<RpWorldSector*>(m.object);
-    return {s->positions, nullptr, s->normals, s->prelit, s->texCoords[0], s->triangles,
-            s->numTriangles};
+    return {s->positions,    nullptr,      s->normals,     s->prelit,
+            s->texCoords[0], s->triangles, s->numTriangles};
 }
 
 RwVec3 normalOf(const Source& s, uint32_t v) {

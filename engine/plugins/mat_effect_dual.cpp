@@ -72,7 +72,8 @@ void secondOverBase(const DualDraw& d, uint32_t op, uint32_t arg1) {
 // The stages for the pair; false when it has none on this device.
 bool setUpSinglePass(const DualDraw& d) {
     RpMatEffectDevice* device = RpMatEffect_GetDeviceState();
-    if (isPair(d, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO) || isPair(d, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR)) {
+    if (isPair(d, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO) ||
+        isPair(d, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR)) {
         if (d.base) {
             secondOverBase(d, D3DTOP_MODULATE, D3DTA_TEXTURE);
         } else {
@@ -128,11 +129,11 @@ bool setUpSinglePass(const DualDraw& d) {
             setBase(d, false);
             setSecond(d, 1);
             RwDxStates_SetStageOp(1, D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
-                                 D3DTA_CURRENT);
+                                  D3DTA_CURRENT);
         } else {
             setSecond(d, 0);
             RwDxStates_SetStageOp(0, D3DTOP_MODULATE, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE,
-                                 D3DTA_DIFFUSE);
+                                  D3DTA_DIFFUSE);
         }
         return true;
     }
@@ -205,8 +206,14 @@ void RpMatEffect_DrawDualPass(const RpMatEffectMesh& m, const RpMatEffectSlot* s
     RpMatEffect_RebuildIfBothPalettised(base, second);
     const RpMatEffectSlot* uv = RpMatEffect_UVSlot(m);
     const RpMatEffectDevice* device = RpMatEffect_GetDevice();
-    const DualDraw d{m, base, second, slot->dual.srcBlend, slot->dual.dstBlend, device->stages,
-                     sets >= 2 ? 1u : 0u, uv && base ? uv->uv.base : nullptr,
+    const DualDraw d{m,
+                     base,
+                     second,
+                     slot->dual.srcBlend,
+                     slot->dual.dstBlend,
+                     device->stages,
+                     sets >= 2 ? 1u : 0u,
+                     uv && base ? uv->uv.base : nullptr,
                      uv ? uv->uv.second : nullptr};
     RwDxDevice_SetPixelShader(nullptr);
     if (device->multiTexture && setUpSinglePass(d)) {
@@ -224,8 +231,15 @@ void RpMatEffect_DrawDualShaderPass(const RpMatEffectMesh& m, const RpMatEffectS
     RwTex* base = (m.flags & kTextured) && m.mesh->material ? m.mesh->material->texture : nullptr;
     const uint32_t sets = RwDxShaderKey_TexSets(key);
     RpMatEffect_RebuildIfBothPalettised(base, slot->dual.texture);
-    const DualDraw d{m, base, slot->dual.texture, slot->dual.srcBlend, slot->dual.dstBlend,
-                     RpMatEffect_GetDevice()->stages, 0, nullptr, nullptr};
+    const DualDraw d{m,
+                     base,
+                     slot->dual.texture,
+                     slot->dual.srcBlend,
+                     slot->dual.dstBlend,
+                     RpMatEffect_GetDevice()->stages,
+                     0,
+                     nullptr,
+                     nullptr};
     RpMatEffect_DrawPlain(m);
 
     // The second layer's own shader: its coordinates (set 1 when there is

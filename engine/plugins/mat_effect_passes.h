@@ -16,8 +16,8 @@ struct RpMatEffectMesh {
     RwDxMeshInstance* mesh;
     void* object;
     int32_t objectType;
-    uint32_t flags;  // the geometry's or world's format flags
-    uint32_t type;   // the material's effect type
+    uint32_t flags;     // the geometry's or world's format flags
+    uint32_t type;      // the material's effect type
     bool shaderCoords;  // a vertex shader writes every coordinate set
 };
 

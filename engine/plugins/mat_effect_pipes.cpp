@@ -29,7 +29,7 @@ using namespace d3d9;
 namespace {
 
 constexpr uint32_t kShaderVersion11 = 0x101;
-constexpr uint32_t kOpModulate2x = 0x10;        // TextureOpCaps bits
+constexpr uint32_t kOpModulate2x = 0x10;  // TextureOpCaps bits
 constexpr uint32_t kOpMultiplyAdd = 0x1000000;
 
 RpMatEffectDevice gDevice{};

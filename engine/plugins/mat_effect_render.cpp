@@ -129,10 +129,9 @@ constexpr uint32_t kUntracked = 0xFFFFFFFFu;
 struct OverStates {
     static constexpr uint32_t kRender[] = {D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR,
                                            D3DRS_TEXTUREFACTOR};
-    static constexpr uint32_t kStage[] = {D3DTSS_COLOROP,   D3DTSS_COLORARG1,
-                                          D3DTSS_COLORARG2, D3DTSS_ALPHAOP,
-                                          D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
-                                          D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
+    static constexpr uint32_t kStage[] = {
+        D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_COLORARG2,     D3DTSS_ALPHAOP,
+        D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
     uint32_t render[std::size(kRender)] = {};
     uint32_t stage[std::size(kStage)] = {};
     uint32_t src = 0, dst = 0;
@@ -140,7 +139,8 @@ struct OverStates {
     RwSurface* raster = nullptr;
 
     OverStates() {
-        for (size_t i = 0; i < std::size(kRender); ++i) RwDxStates_GetRender(kRender[i], &render[i]);
+        for (size_t i = 0; i < std::size(kRender); ++i)
+            RwDxStates_GetRender(kRender[i], &render[i]);
         for (size_t i = 0; i < std::size(kStage); ++i) RwDxStates_GetStage(0, kStage[i], &stage[i]);
         RwDxStates_GetRender(D3DRS_SRCBLEND, &src);
         RwDxStates_GetRender(D3DRS_DESTBLEND, &dst);
@@ -274,10 +274,11 @@ void RpMatEffect_SetEnvStage(const RpMatEffectMesh& m, uint32_t stage, RwTex* te
         return;
     }
     const bool cube = isCube(texture);
-    RwDxStates_SetStage(stage, D3DTSS_TEXTURETRANSFORMFLAGS, cube ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);
-    RwDxStates_SetStage(stage, D3DTSS_TEXCOORDINDEX,
-                        (cube ? D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR : D3DTSS_TCI_CAMERASPACENORMAL) |
-                            stage);
+    RwDxStates_SetStage(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
+                        cube ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);
+    RwDxStates_SetStage(
+        stage, D3DTSS_TEXCOORDINDEX,
+        (cube ? D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR : D3DTSS_TCI_CAMERASPACENORMAL) | stage);
     const D3DMATRIX matrix = cube ? cubeMatrix() : sphereMatrix(frame);
     RwDxDevice_SetTransform(D3DTS_TEXTURE0 + stage, &matrix);
 }

@@ -46,7 +46,8 @@ uint32_t effectMode(const RpSurfaceMat* material, RwDxShaderKey key) {
             return isCube(env) ? kModeReflection : kModeEnvironment;
         case RP_MATFX_BUMP_ENV:
             if (env) {
-                if (textured) return isCube(env) ? kModeProjectedReflection : kModeProjectedEnvironment;
+                if (textured)
+                    return isCube(env) ? kModeProjectedReflection : kModeProjectedEnvironment;
                 return isCube(env) ? kModeReflection : kModeEnvironment;
             }
             return textured ? kModeProjected : kModeNone;
@@ -66,13 +67,15 @@ RwTex* bumpTexture(const RpSurfaceMat* material) {
     return RpMatEffect_TextureHasAlpha(material->texture) ? material->texture : nullptr;
 }
 
-bool hasRaster(const RpMatEffectSlot* slot) { return slot && slot->dual.texture && slot->dual.texture->surface; }
+bool hasRaster(const RpMatEffectSlot* slot) {
+    return slot && slot->dual.texture && slot->dual.texture->surface;
+}
 
 void projection(const RpSurfaceMat* material, const RwDxShaderInfo& info) {
     const RpMatEffectSlot* bump = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_BUMP);
     if (bump)
-        RwDxShaderConst_SetProjection(bump->bump.frame, bump->bump.texelStep * bump->bump.coefficient,
-                                      &info);
+        RwDxShaderConst_SetProjection(bump->bump.frame,
+                                      bump->bump.texelStep * bump->bump.coefficient, &info);
 }
 
 }  // namespace
@@ -97,8 +100,13 @@ void RpMatEffect_DrawShaderMeshes(RwDxInstanceSet* instance, RwDxMeshInstance* m
         RwDxShaderGen_DrawMeshes(instance, mesh, key);
         return;
     }
-    const RpMatEffectMesh m{instance, mesh, nullptr, RW_DX_OBJECT_DRAWABLE,
-                            textured ? uint32_t{RP_GEOM_TEXCOORDS1} : 0u, type, true};
+    const RpMatEffectMesh m{instance,
+                            mesh,
+                            nullptr,
+                            RW_DX_OBJECT_DRAWABLE,
+                            textured ? uint32_t{RP_GEOM_TEXCOORDS1} : 0u,
+                            type,
+                            true};
     const RpMatEffectSlot* env = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_ENV);
     const bool envUsable = env && env->env.texture && env->env.coefficient > 0.0f;
     switch (type) {

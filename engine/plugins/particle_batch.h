@@ -13,7 +13,6 @@
 #include "engine/core/vector.h"
 #include "engine/world/drawable.h"
 
-
 // Data flags: per-particle attributes, in storage order of their bits.
 enum : uint32_t {
     rpBATCHPOSITION = 0x1,
@@ -160,8 +159,9 @@ int RpParticleBatch_Attach();
 // Creates with the default callbacks.
 RpDrawable* RpParticleBatch_Create(int32_t maxParticles, uint32_t dataFlags, uint32_t options);
 // Normalises the flags (a position when there is no matrix, one of each
-// per-particle and batch-wide twin, separate storage unless asked). Null when maxParticles is negative, a size overflows 32 bits, memory runs
-// out or createCb does not answer 1; nothing is left behind then.
+// per-particle and batch-wide twin, separate storage unless asked). Null when maxParticles is
+// negative, a size overflows 32 bits, memory runs out or createCb does not answer 1; nothing is
+// left behind then.
 RpDrawable* RpParticleBatch_CreateWithCallbacks(int32_t maxParticles, uint32_t dataFlags,
                                                 uint32_t options,
                                                 const RpParticleBatchCallbacks* callbacks);

@@ -166,8 +166,7 @@ RpParticleClass* RpParticleClass_FindByTable(const RpPropTable* table) {
                      [table](RpParticleClass* c) { return c->table == table; });
 }
 
-RwByteStream* RpEmitterClass_StreamWrite(const RpEmitterClass* emitterClass,
-                                         RwByteStream* stream) {
+RwByteStream* RpEmitterClass_StreamWrite(const RpEmitterClass* emitterClass, RwByteStream* stream) {
     return writeClass(emitterClass, stream);
 }
 

@@ -18,7 +18,8 @@ void freeList(RpEmitterBatch*& last, RpEmitter* emitter, bool release) {
     last = nullptr;
     while (batch) {
         RpEmitterBatch* next = batch->next;
-        if (release) RpEmitter_CallParticles(emitter, batch, &RpParticleCallbacks::release, nullptr);
+        if (release)
+            RpEmitter_CallParticles(emitter, batch, &RpParticleCallbacks::release, nullptr);
         RwKernel_Free(batch);
         batch = next;
     }
@@ -99,7 +100,8 @@ RwTex* RpEmitter_GetTexture(const RpEmitter* emitter) { return emitter->texture;
 
 void RpEmitter_SetTexture(RpEmitter* emitter, RwTex* texture) {
     if (texture) ++texture->refCount;
-    if (emitter->texture && (emitter->flags & rpEMITTEROWNSTEXTURE)) RwTex_Release(emitter->texture);
+    if (emitter->texture && (emitter->flags & rpEMITTEROWNSTEXTURE))
+        RwTex_Release(emitter->texture);
     emitter->texture = texture;
     emitter->flags |= rpEMITTEROWNSTEXTURE;
 }
@@ -138,7 +140,8 @@ RpEmitter* RpEmitter_Init(RpEmitter* emitter, int32_t createArg) {
 
 RpEmitter* RpEmitter_Deinit(RpEmitter* emitter) {
     RpEmitter_FreeBatches(emitter);
-    if (!RpEmitter_CallEach(emitter, &RpEmitterCallbacks::destroy, emitter->owner, nullptr)) return nullptr;
+    if (!RpEmitter_CallEach(emitter, &RpEmitterCallbacks::destroy, emitter->owner, nullptr))
+        return nullptr;
     destroyBatchDrawable(emitter);
     RpEmitterClass_Release(emitter->emitterClass);
     RpParticleClass_Release(emitter->particleClass);

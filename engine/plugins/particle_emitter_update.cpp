@@ -88,7 +88,8 @@ uint32_t batchFlags(RpEmitter* emitter, const RpStdEmitterProps* standard,
 }
 
 // The batch-wide values the particles do not carry.
-void shareStandardValues(RpEmitter* emitter, RpDrawable* drawable, const RpStdEmitterProps* standard) {
+void shareStandardValues(RpEmitter* emitter, RpDrawable* drawable,
+                         const RpStdEmitterProps* standard) {
     RpParticleBatch* batch = RpParticleBatch_Get(drawable);
     RpParticleBatchData& data = batch->data;
     const uint32_t flags = data.layout.dataFlags;
@@ -172,8 +173,9 @@ RpEmitter* RpEmitter_BuildBatch(RpEmitter* emitter) {
     if (!drawable) return nullptr;
     RwXform* frame = RwXform_Create();
     const int32_t count = RpParticleBatch_GetLayout(drawable)->arrayCount;
-    void* arrays = frame ? RwKernel_Malloc(size_t(count) * (2 * sizeof(uint8_t*) + sizeof(int32_t)), kHint)
-                         : nullptr;
+    void* arrays =
+        frame ? RwKernel_Malloc(size_t(count) * (2 * sizeof(uint8_t*) + sizeof(int32_t)), kHint)
+              : nullptr;
     if (!arrays) {
         if (frame) RwXform_Destroy(frame);
         RpDrawable_Destroy(drawable);
@@ -252,7 +254,8 @@ RpEmitter* RpEmitter_Render(RpDrawable* drawable, RpEmitter* emitter, void* arg)
         RpEmitterBatch* batch = emitter->liveBatches;
         do {
             batch = batch->next;
-            if (!RpEmitter_CallParticles(emitter, batch, &RpParticleCallbacks::render, arg)) return nullptr;
+            if (!RpEmitter_CallParticles(emitter, batch, &RpParticleCallbacks::render, arg))
+                return nullptr;
         } while (batch != emitter->liveBatches);
     }
     if ((emitter->flags & rpEMITTERRENDERHOOKS) &&

@@ -67,7 +67,8 @@ RpPropTable* create(int32_t count, const int32_t* ids, const int32_t* sizes) {
     const size_t words = size_t(count + 1);
     void* raw = RwKernel_Malloc(sizeof(RpPropTable) + 3 + 4 * words * sizeof(int32_t), kHint);
     if (!raw) return nullptr;
-    auto* table = reinterpret_cast<RpPropTable*>((reinterpret_cast<uintptr_t>(raw) + 3) & ~uintptr_t(3));
+    auto* table =
+        reinterpret_cast<RpPropTable*>((reinterpret_cast<uintptr_t>(raw) + 3) & ~uintptr_t(3));
     table->raw = raw;
     table->id = creationId(count, ids);
     table->refCount = 1;
@@ -190,7 +191,8 @@ int32_t RpPropTable_StreamSize(const RpPropTable* table) { return 8 + 8 * table-
 
 RwByteStream* RpPropTable_StreamWrite(const RpPropTable* table, RwByteStream* stream) {
     const uint32_t count = uint32_t(table->count);
-    if (!RwChunkHead_Write(stream, RP_CHUNK_PARTICLE_SYS, uint32_t(RpPropTable_StreamSize(table))) ||
+    if (!RwChunkHead_Write(stream, RP_CHUNK_PARTICLE_SYS,
+                           uint32_t(RpPropTable_StreamSize(table))) ||
         !RwByteStream_WriteI32(stream, &table->id, 1) ||
         !RwByteStream_WriteI32(stream, &table->count, 1) ||
         !RwByteStream_WriteI32(stream, table->ids, count) ||

@@ -63,7 +63,8 @@ void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleS
     } else {
         RwVec3_TransformPoint(&out->point, &s->emitCentre, world);
     }
-    if (auto* position = RpStdParticle_Prop<RwVec3>(p, o.particle[rpPARTICLEPOSITION])) *position = out->point;
+    if (auto* position = RpStdParticle_Prop<RwVec3>(p, o.particle[rpPARTICLEPOSITION]))
+        *position = out->point;
     if (auto* matrix = RpStdParticle_Prop<RwXformMatrix>(p, o.particle[rpPARTICLEMATRIX]))
         *matrix = RwXformMatrix_Identity();
 
@@ -121,8 +122,9 @@ void bornParticle(RpParticleRand& rand, const EmitterProps& e, const RpParticleS
         if (uv)
             for (int i = 0; i < 4; ++i) {
                 uv->start[i] = out->uv[i];
-                uv->delta[i] = rand.Vary(e.uv->corner[i / 2][2][i % 2],
-                                         e.uv->corner[i / 2][3][i % 2]) - out->uv[i];
+                uv->delta[i] =
+                    rand.Vary(e.uv->corner[i / 2][2][i % 2], e.uv->corner[i / 2][3][i % 2]) -
+                    out->uv[i];
             }
     } else if (uv) {
         std::memset(uv, 0, sizeof *uv);
@@ -155,8 +157,9 @@ void writeBatch(RpParticleRand& rand, const EmitterProps& e, const Emission& v,
         put(RP_STD_MATRIX, &m, sizeof m);
     }
     put(RP_STD_SIZE, v.size, sizeof v.size);
-    const RwColour32 colour{RpStdParticle_ColourByte(v.colour[0]), RpStdParticle_ColourByte(v.colour[1]),
-                            RpStdParticle_ColourByte(v.colour[2]), RpStdParticle_ColourByte(v.colour[3])};
+    const RwColour32 colour{
+        RpStdParticle_ColourByte(v.colour[0]), RpStdParticle_ColourByte(v.colour[1]),
+        RpStdParticle_ColourByte(v.colour[2]), RpStdParticle_ColourByte(v.colour[3])};
     put(RP_STD_COLOUR, &colour, sizeof colour);
     put(RP_STD_ROTATION, &v.rotation, sizeof v.rotation);
     put(RP_STD_UVRECT, v.uv, sizeof v.uv);
@@ -178,7 +181,8 @@ RpEmitterBatch* batchFor(RpEmitter* emitter, int32_t* n) {
 
 bool RpStdEmitter_TakeCursors(RpEmitter* emitter, uint32_t mask, RpStdCursor* cursors) {
     const RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter);
-    for (int32_t a = 0; a < RP_STD_ATTRIBUTES; ++a) cursors[a] = RpStdCursor{nullptr, nullptr, 0, -1};
+    for (int32_t a = 0; a < RP_STD_ATTRIBUTES; ++a)
+        cursors[a] = RpStdCursor{nullptr, nullptr, 0, -1};
     if (!link || !emitter->batch || !emitter->readPtrs) return false;
     int32_t slot = 0;
     for (uint32_t bit = 1; bit <= rpBATCHCORNERUVS; bit <<= 1) {
@@ -208,7 +212,8 @@ RpEmitter* RpStdEmitter_Emit(RpDrawable*, RpEmitter* emitter, void*) {
                            RwFloat_ToInt<int32_t>(rand.Next() * float(standard->emitCountVar));
     int32_t n = int32_t(std::clamp<int64_t>(wanted, 0, INT32_MAX));
     RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter);
-    if (link && n > link->capacity - emitter->particleCount) n = link->capacity - emitter->particleCount;
+    if (link && n > link->capacity - emitter->particleCount)
+        n = link->capacity - emitter->particleCount;
     if (n < 1) return emitter;
     RpEmitterBatch* batch = batchFor(emitter, &n);
     if (!batch) return nullptr;
@@ -226,8 +231,8 @@ RpEmitter* RpStdEmitter_Emit(RpDrawable*, RpEmitter* emitter, void*) {
     const int32_t recordSize = batch->particleClass->recordSize;
     for (int32_t i = 0; i < n; ++i) {
         Emission values;
-        bornParticle(rand, props, o, world, RpEmitterBatch_Particle(batch, batch->count + i, recordSize),
-                     &values);
+        bornParticle(rand, props, o, world,
+                     RpEmitterBatch_Particle(batch, batch->count + i, recordSize), &values);
         writeBatch(rand, props, values, cursors);
     }
     if (linked) {

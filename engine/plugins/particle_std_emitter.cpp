@@ -42,7 +42,8 @@ RpEmitter* RpStdEmitter_Create(RpDrawable*, RpEmitter* emitter, void*) {
 }
 
 RpEmitter* RpStdEmitter_Destroy(RpDrawable*, RpEmitter* emitter, void*) {
-    if ((emitter->flags & rpEMITTEROWNSTEXTURE) && emitter->texture) RwTex_Release(emitter->texture);
+    if ((emitter->flags & rpEMITTEROWNSTEXTURE) && emitter->texture)
+        RwTex_Release(emitter->texture);
     emitter->texture = nullptr;
     return emitter;
 }

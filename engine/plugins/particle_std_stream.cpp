@@ -12,7 +12,6 @@ constexpr uint32_t kStandardBytes = 156;
 constexpr uint32_t kMatrixChunkBytes = 2 * RW_CHUNK_HEADER_BYTES + RW_MATRIX_STRUCT_BYTES;
 constexpr uint32_t kLinkBytes = 20;
 
-
 // Properties written byte for byte, in stream order after property 1.
 struct RawProperty {
     int32_t id;
@@ -132,7 +131,9 @@ bool eachRaw(const RawProperty (&list)[2], RpEmitter* emitter, Io io) {
 
 RpEmitter* RpStdEmitter_StreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) {
     auto* s = static_cast<RwByteStream*>(arg);
-    const auto raw = [s](float* data, uint32_t words) { return RwByteStream_WriteF32(s, data, words); };
+    const auto raw = [s](float* data, uint32_t words) {
+        return RwByteStream_WriteF32(s, data, words);
+    };
     if (RpStdEmitterProps* p = RpEmitter_GetStandard(emitter))
         if (!writeStandard(s, emitter, p)) return nullptr;
     if (!eachRaw(kBefore, emitter, raw)) return nullptr;
@@ -146,7 +147,9 @@ RpEmitter* RpStdEmitter_StreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) 
 
 RpEmitter* RpStdEmitter_StreamRead(RpDrawable*, RpEmitter* emitter, void* arg) {
     auto* s = static_cast<RwByteStream*>(arg);
-    const auto raw = [s](float* data, uint32_t words) { return RwByteStream_ReadF32(s, data, words); };
+    const auto raw = [s](float* data, uint32_t words) {
+        return RwByteStream_ReadF32(s, data, words);
+    };
     if (RpStdEmitterProps* p = RpEmitter_GetStandard(emitter))
         if (!readStandard(s, emitter, p)) return nullptr;
     if (!eachRaw(kBefore, emitter, raw)) return nullptr;

@@ -19,7 +19,6 @@ struct Survivor {
     float t;
 };
 
-
 void writeMatrix(RpStdCursor& c, const Survivor& s, const RwXformMatrix* turn, float dt,
                  float* maxDistance, const RwVec3& centre) {
     RwXformMatrix m;
@@ -29,8 +28,9 @@ void writeMatrix(RpStdCursor& c, const Survivor& s, const RwXformMatrix* turn, f
         if (s.previous[0] != 0.0f) sx = s.size->current[0] / s.previous[0];
         if (s.previous[1] != 0.0f) sy = s.size->current[1] / s.previous[1];
     }
-    const RwVec3 step = s.velocity ? RwVec3{s.velocity->x * dt, s.velocity->y * dt, s.velocity->z * dt}
-                                   : RwVec3{0.0f, 0.0f, 0.0f};
+    const RwVec3 step = s.velocity
+                            ? RwVec3{s.velocity->x * dt, s.velocity->y * dt, s.velocity->z * dt}
+                            : RwVec3{0.0f, 0.0f, 0.0f};
     const RwVec3 old = m.pos;
     m.right = RwVec3{m.right.x * sx, m.right.y * sx, m.right.z * sx};
     m.up = RwVec3{m.up.x * sy, m.up.y * sy, m.up.z * sy};
@@ -61,10 +61,9 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
     RpStdCursor cursors[RP_STD_ATTRIBUTES];
     const bool linked = RpStdEmitter_TakeCursors(emitter, link ? link->updateMask : 0, cursors);
     const int32_t matrixOffset = o.emitter[rpEMITTERMATRIX];
-    const auto* emitterMatrix =
-        matrixOffset < 0 ? nullptr
-                         : reinterpret_cast<const RpStdEmitterMatrix*>(RpEmitter_GetRecord(emitter) +
-                                                                       matrixOffset);
+    const auto* emitterMatrix = matrixOffset < 0 ? nullptr
+                                                 : reinterpret_cast<const RpStdEmitterMatrix*>(
+                                                       RpEmitter_GetRecord(emitter) + matrixOffset);
     const int32_t recordSize = batch->particleClass->recordSize;
     float maxDistance = 0.0f;
     int32_t kept = 0;
@@ -121,9 +120,11 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_MATRIX]; c.slot >= 0) {
-            const auto* own = RpStdParticle_Prop<RwXformMatrix>(packed, o.particle[rpPARTICLEMATRIX]);
+            const auto* own =
+                RpStdParticle_Prop<RwXformMatrix>(packed, o.particle[rpPARTICLEMATRIX]);
             const RwXformMatrix* turn =
-                own ? own : (emitterMatrix && emitterMatrix->apply ? &emitterMatrix->matrix : nullptr);
+                own ? own
+                    : (emitterMatrix && emitterMatrix->apply ? &emitterMatrix->matrix : nullptr);
             writeMatrix(c, s, turn, dt, &maxDistance, centre);
             c.read += c.stride;
             c.write += c.stride;
@@ -137,12 +138,14 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_COLOUR]; c.slot >= 0) {
-            const auto* ramp = RpStdParticle_Prop<RpStdParticleRamp4>(packed, o.particle[rpPARTICLECOLOUR]);
+            const auto* ramp =
+                RpStdParticle_Prop<RpStdParticleRamp4>(packed, o.particle[rpPARTICLECOLOUR]);
             if (ramp) {
-                const RwColour32 colour{RpStdParticle_ColourByte(ramp->start[0] + t * ramp->delta[0]),
-                                        RpStdParticle_ColourByte(ramp->start[1] + t * ramp->delta[1]),
-                                        RpStdParticle_ColourByte(ramp->start[2] + t * ramp->delta[2]),
-                                        RpStdParticle_ColourByte(ramp->start[3] + t * ramp->delta[3])};
+                const RwColour32 colour{
+                    RpStdParticle_ColourByte(ramp->start[0] + t * ramp->delta[0]),
+                    RpStdParticle_ColourByte(ramp->start[1] + t * ramp->delta[1]),
+                    RpStdParticle_ColourByte(ramp->start[2] + t * ramp->delta[2]),
+                    RpStdParticle_ColourByte(ramp->start[3] + t * ramp->delta[3])};
                 std::memcpy(c.write, &colour, sizeof colour);
             } else if (c.write != c.read) {
                 std::memmove(c.write, c.read, 4);
@@ -151,7 +154,8 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_ROTATION]; c.slot >= 0) {
-            const auto* rotation = RpStdParticle_Prop<RpStdParticleRotation>(packed, o.particle[rpPARTICLEROTATION]);
+            const auto* rotation =
+                RpStdParticle_Prop<RpStdParticleRotation>(packed, o.particle[rpPARTICLEROTATION]);
             if (rotation) {
                 const float angle = rotation->start + t * rotation->delta;
                 std::memcpy(c.write, &angle, sizeof angle);
@@ -162,7 +166,8 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             c.write += c.stride;
         }
         if (RpStdCursor& c = cursors[RP_STD_UVRECT]; c.slot >= 0) {
-            const auto* ramp = RpStdParticle_Prop<RpStdParticleRamp4>(packed, o.particle[rpPARTICLEUVRECT]);
+            const auto* ramp =
+                RpStdParticle_Prop<RpStdParticleRamp4>(packed, o.particle[rpPARTICLEUVRECT]);
             if (ramp) {
                 float uv[4];
                 for (int k = 0; k < 4; ++k) uv[k] = ramp->start[k] + t * ramp->delta[k];

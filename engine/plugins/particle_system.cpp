@@ -155,4 +155,3 @@ int RpParticleSys_SetTableDestroyHook(RpPropTableHook hook) {
     gState.tableDestroyHook = hook;
     return 1;
 }
-

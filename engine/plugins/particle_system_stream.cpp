@@ -65,16 +65,17 @@ bool readClasses(RwByteStream* stream, ReadRefs* refs) {
     if (!refs->particleTable || refs->particleTable->sizes[0] != RP_PARTICLE_HEADER_BYTES)
         return false;
     refs->emitterTable = RpPropTable_StreamRead(stream);
-    if (!refs->emitterTable || refs->emitterTable->sizes[0] != RP_EMITTER_HEADER_BYTES) return false;
-    refs->particleClass = onTable(RpParticleClass_StreamRead(stream), refs->particleTable,
-                                  RpParticleClass_FindByTable, RpParticleClass_Create,
-                                  RpParticleClass_SetPropTable, RpParticleClass_Release,
-                                  state.particleClassHook);
+    if (!refs->emitterTable || refs->emitterTable->sizes[0] != RP_EMITTER_HEADER_BYTES)
+        return false;
+    refs->particleClass =
+        onTable(RpParticleClass_StreamRead(stream), refs->particleTable,
+                RpParticleClass_FindByTable, RpParticleClass_Create, RpParticleClass_SetPropTable,
+                RpParticleClass_Release, state.particleClassHook);
     if (!refs->particleClass) return false;
-    refs->emitterClass = onTable(RpEmitterClass_StreamRead(stream), refs->emitterTable,
-                                 RpEmitterClass_FindByTable, RpEmitterClass_Create,
-                                 RpEmitterClass_SetPropTable, RpEmitterClass_Release,
-                                 state.emitterClassHook);
+    refs->emitterClass =
+        onTable(RpEmitterClass_StreamRead(stream), refs->emitterTable, RpEmitterClass_FindByTable,
+                RpEmitterClass_Create, RpEmitterClass_SetPropTable, RpEmitterClass_Release,
+                state.emitterClassHook);
     return refs->emitterClass != nullptr;
 }
 
@@ -96,8 +97,9 @@ bool readEmitter(RwByteStream* stream, RpDrawable* drawable) {
         particleClass = RpParticleClass_FindById(stored.particleClassId);
         if (!emitterClass || (!particleClass && stored.particleClassId)) return false;
     }
-    if (particleClass && uint64_t(stored.batchSize) * uint64_t(particleClass->recordSize) +
-                                 RP_EMITTER_BATCH_DATA > INT32_MAX)
+    if (particleClass &&
+        uint64_t(stored.batchSize) * uint64_t(particleClass->recordSize) + RP_EMITTER_BATCH_DATA >
+            INT32_MAX)
         return false;
     RpEmitter* emitter = RpEmitter_Alloc(emitterClass, 0);
     if (!emitter) return false;
@@ -124,8 +126,7 @@ RwByteStream* readEmitters(RwByteStream* stream, int32_t length, RpDrawable* dra
     return stream;
 }
 
-RwByteStream* readExtension(RwByteStream* stream, int32_t length, void* object, int32_t,
-                            int32_t) {
+RwByteStream* readExtension(RwByteStream* stream, int32_t length, void* object, int32_t, int32_t) {
     RwByteStream* result = readEmitters(stream, length, static_cast<RpDrawable*>(object));
     RpParticleSys_State().streamVersion = 0;
     return result;
@@ -137,11 +138,10 @@ bool writeEmitter(RwByteStream* stream, RpDrawable* drawable, RpEmitter* emitter
                                           idOf(particleClass), emitter->batchSize,
                                           particleClass ? 1 : 0};
     if (!RwByteStream_WriteI32(stream, words, kEmitterWords)) return false;
-    if (particleClass &&
-        (!RpPropTable_StreamWrite(particleClass->table, stream) ||
-         !RpPropTable_StreamWrite(emitter->emitterClass->table, stream) ||
-         !RpEmitterClass_StreamWrite(particleClass, stream) ||
-         !RpEmitterClass_StreamWrite(emitter->emitterClass, stream)))
+    if (particleClass && (!RpPropTable_StreamWrite(particleClass->table, stream) ||
+                          !RpPropTable_StreamWrite(emitter->emitterClass->table, stream) ||
+                          !RpEmitterClass_StreamWrite(particleClass, stream) ||
+                          !RpEmitterClass_StreamWrite(emitter->emitterClass, stream)))
         return false;
     return RpEmitter_CallEach(emitter, &RpEmitterCallbacks::streamWrite, drawable, stream);
 }
@@ -177,7 +177,8 @@ int32_t emitterSize(RpDrawable* drawable, RpEmitter* emitter) {
                  2 * RpEmitterClass_StreamSize() + 4 * int32_t(RW_CHUNK_HEADER_BYTES);
     const RpEmitterClass* emitterClass = emitter->emitterClass;
     for (int32_t i = 0; i < emitterClass->setCount; ++i)
-        if (RpEmitterCallback size = emitterClass->sets[i].streamSize) size(drawable, emitter, &bytes);
+        if (RpEmitterCallback size = emitterClass->sets[i].streamSize)
+            size(drawable, emitter, &bytes);
     return bytes;
 }
 

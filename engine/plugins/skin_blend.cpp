@@ -41,16 +41,19 @@ struct RowsFamily {
                        const RwVec3& p, const RwVec3* n, uint8_t* outP, uint8_t* outN) {
         Sum sum;
         if (Slots == 1 || w[0] >= 1.0f) {
-            add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 0, 1.0f, count), 1.0f, p, n);
+            add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 0, 1.0f, count), 1.0f, p,
+                n);
         } else {
-            add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 0, w[0], count), w[0], p, n);
-            add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 1, w[1], count), w[1], p, n);
+            add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 0, w[0], count), w[0], p,
+                n);
+            add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 1, w[1], count), w[1], p,
+                n);
             if (Slots == 4 && w[2] > 0.0f) {
-                add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 2, w[2], count), w[2], p,
-                    n);
+                add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 2, w[2], count), w[2],
+                    p, n);
                 if (w[3] > 0.0f)
-                    add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 3, w[3], count), w[3],
-                        p, n);
+                    add(sum, palette + RP_SKIN_PALETTE_FLOATS * slotEntry(packed, 3, w[3], count),
+                        w[3], p, n);
             }
         }
         store3(outP, sum.p[0], sum.p[1], sum.p[2]);
@@ -186,7 +189,8 @@ void RpSkinPalette_SetEntry(RpSkinPalette* palette, uint32_t index, const RwXfor
 void RpBoneSkin_Blend(const RpBoneSkin* skin, const RpSkinPalette* palette, const RwVec3* positions,
                       const RwVec3* normals, int32_t vertexCount, const RpSkinBlendOut* out) {
     if (!out->normals) normals = nullptr;
-    const BlendFn blend = palette->layout == RP_SKIN_PALETTE_MATRIX ? chooseRoutine<MatrixFamily>(skin)
-                                                                    : chooseRoutine<RowsFamily>(skin);
+    const BlendFn blend = palette->layout == RP_SKIN_PALETTE_MATRIX
+                              ? chooseRoutine<MatrixFamily>(skin)
+                              : chooseRoutine<RowsFamily>(skin);
     blend(skin, palette, positions, normals, vertexCount, out);
 }

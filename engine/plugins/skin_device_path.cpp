@@ -50,7 +50,8 @@ void RpBoneSkin_SetDeviceLimits(const RpSkinDeviceLimits* limits) { gLimits = *l
 const RpSkinDeviceLimits* RpBoneSkin_GetDeviceLimits() { return &gLimits; }
 
 bool RpBoneSkin_FitsDevicePath(const RpDrawable* drawable) {
-    const RpBoneSkin* skin = drawable->geometry ? RpBoneSkin_GetOfGeom(drawable->geometry) : nullptr;
+    const RpBoneSkin* skin =
+        drawable->geometry ? RpBoneSkin_GetOfGeom(drawable->geometry) : nullptr;
     return gLimits.hardwareTransform && gLimits.shaderPath && skin &&
            skin->paletteSize <= gLimits.maxBones;
 }

@@ -87,8 +87,8 @@ void layOutProcessor(RwDxVertexLayout* layout, const RpGeomData* g, uint32_t d, 
     }
 }
 
-void layOutDevice(RwDxVertexLayout* layout, const RpGeomData* g, const RpBoneSkin* skin,
-                  uint32_t d, uint32_t last) {
+void layOutDevice(RwDxVertexLayout* layout, const RpGeomData* g, const RpBoneSkin* skin, uint32_t d,
+                  uint32_t last) {
     auto streamOf = [d, last](uint32_t bit) { return (d & bit) ? 0u : last; };
     const uint8_t normalType = RwDxVertexLayout_NormalType();
     RwDxVertexLayout_Add(layout, streamOf(RW_DX_ELEMENT_POSITIONS), D3DDECLTYPE_FLOAT3,
@@ -104,13 +104,13 @@ void layOutDevice(RwDxVertexLayout* layout, const RpGeomData* g, const RpBoneSki
                              D3DDECLUSAGE_COLOR, 0, RW_DX_ELEMENT_COLOURS);
     for (int32_t n = 0; n < g->numTexSets; ++n) {
         const auto bit = uint16_t(RwDxElement_TexCoords(uint32_t(n)));
-        const auto type = uint8_t(
-            RwDxVertexCodec_ChooseTexCoordType(g->texCoords[n], uint32_t(g->numVertices)));
+        const auto type =
+            uint8_t(RwDxVertexCodec_ChooseTexCoordType(g->texCoords[n], uint32_t(g->numVertices)));
         RwDxVertexLayout_Add(layout, streamOf(bit), type, D3DDECLUSAGE_TEXCOORD, uint8_t(n), bit);
     }
     if (skin->maxWeights > 1)
-        RwDxVertexLayout_Add(layout, last, weightType(skin->maxWeights),
-                             D3DDECLUSAGE_BLENDWEIGHT, 0, 0);
+        RwDxVertexLayout_Add(layout, last, weightType(skin->maxWeights), D3DDECLUSAGE_BLENDWEIGHT,
+                             0, 0);
     RwDxVertexLayout_Add(layout, last, indexType(skin->maxWeights), D3DDECLUSAGE_BLENDINDICES, 0,
                          0);
 }
@@ -149,7 +149,8 @@ void boneMap(uint8_t* map, RpBoneSkin* skin, const RpBoneTree* tree) {
         if (skin->boneCount > 0 && skin->split[0] != kNoBone && skin->split[0] >= nodes)
             skin->split[0] = 0;
         for (uint32_t b = 0; b < skin->boneCount; ++b)
-            if (skin->split[b] != kNoBone && skin->split[b] < skin->boneLimit) put(b, skin->split[b]);
+            if (skin->split[b] != kNoBone && skin->split[b] < skin->boneLimit)
+                put(b, skin->split[b]);
         return;
     }
     if (nodes > RpBoneSkin_GetDeviceLimits()->maxBones) {
@@ -304,8 +305,8 @@ int RpBoneSkin_BuildStreams(RpDrawable* drawable, RwDxInstanceSet* instance, int
     const RpBoneSkin* skin = RpBoneSkin_GetOfGeom(g);
     const uint32_t d = RwDxGeomFlags_Get(g);
     const bool processor = !skin->devicePath;
-    const bool two = (d & kPerFrameParts) ||
-                     (processor && rebuild && !RpBoneSkin_WritesInPlace(drawable));
+    const bool two =
+        (d & kPerFrameParts) || (processor && rebuild && !RpBoneSkin_WritesInPlace(drawable));
     if (instance->declaration) RwDxDevice_ReleaseVertexDecl(instance->declaration);
     instance->declaration = nullptr;
     RwDxInstance_ReleaseStreams(instance);

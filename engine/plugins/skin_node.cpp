@@ -116,9 +116,9 @@ void drawFixedFunction(const RpSkinPipeCallbacks* cb, RpDrawable* drawable, RwRe
     uint32_t lighting = 0;
     RwDxStates_GetRender(D3DRS_LIGHTING, &lighting);
     const bool hardware = RpBoneSkin_GetDeviceLimits()->hardwareTransform;
-    const bool scaled = matrix && !(matrix->flags & kKnownUnit) &&
-                        (outsideUnit(matrix->right) || outsideUnit(matrix->up) ||
-                         outsideUnit(matrix->at));
+    const bool scaled =
+        matrix && !(matrix->flags & kKnownUnit) &&
+        (outsideUnit(matrix->right) || outsideUnit(matrix->up) || outsideUnit(matrix->at));
     RwDxStates_SetRender(D3DRS_NORMALIZENORMALS, lighting && (hardware || scaled) ? 1 : 0);
     RwDxDevice_SetVertexShader(nullptr);
     cb->render(entry, drawable, RW_DX_OBJECT_DRAWABLE, drawable->geometry->format);

@@ -65,8 +65,8 @@ const RpSkinPalette* buildPalette(RpDrawable* drawable, const RpBoneSkin* skin,
     RwXformMatrix worldInverse = RwXformMatrix_Identity();
     if (frame) RwXformMatrix_Invert(&worldInverse, RwXform_GetWorldMatrix(frame));
     // Never past the skin's inverse matrices, whatever the tree holds.
-    const uint32_t count = std::min({uint32_t(std::max(tree->nodeCount, 0)), skin->boneCount,
-                                     RP_SKIN_PALETTE_CAPACITY});
+    const uint32_t count = std::min(
+        {uint32_t(std::max(tree->nodeCount, 0)), skin->boneCount, RP_SKIN_PALETTE_CAPACITY});
     gPalette = RpSkinPalette{scratch, count, layout};
     RwXformMatrix bone;
     for (uint32_t i = 0; i < count; ++i) {

@@ -1,8 +1,8 @@
 #include "engine/plugins/skin_pipelines.h"
 
 #include "engine/core/render_pipe.h"
-#include "engine/d3d9/pipeline_setup.h"
 #include "engine/d3d9/device_lights.h"
+#include "engine/d3d9/pipeline_setup.h"
 #include "engine/d3d9/vertex_shader_cache.h"
 #include "engine/d3d9/vertex_shader_draw.h"
 #include "engine/plugins/bone_skin.h"
@@ -108,7 +108,8 @@ int RpBoneSkin_RenderClaim(void* object, int32_t, int32_t, uint32_t type) {
     if (!drawable->geometry || !RpBoneSkin_GetOfGeom(drawable->geometry)) return 1;
     const bool effects = RpDrawable_GetExtensionOffset(RP_OWNER_MAT_EFFECT) >= 0;
     const uint32_t index = RpBoneSkin_PipelineIndex(type, effects);
-    RpBoneSkin_SetDrawablePipeline(drawable, index == 1 ? RP_SKIN_PIPE_EFFECTS : RP_SKIN_PIPE_PLAIN);
+    RpBoneSkin_SetDrawablePipeline(drawable,
+                                   index == 1 ? RP_SKIN_PIPE_EFFECTS : RP_SKIN_PIPE_PLAIN);
     return 1;
 }
 

@@ -144,11 +144,13 @@ void uploadAllBones(ShaderDraw& s, uint32_t base) {
     const uint32_t nodes = uint32_t(std::max(s.tree->nodeCount, 0));
     const uint8_t* used = skin->usedBones;
     if (nodes > RpBoneSkin_GetDeviceLimits()->maxBones)
-        uploadRuns(s, base, skin->usedCount, [used](uint32_t k) { return uint32_t(used[k]); },
-                   [](uint32_t k) { return k; });
+        uploadRuns(
+            s, base, skin->usedCount, [used](uint32_t k) { return uint32_t(used[k]); },
+            [](uint32_t k) { return k; });
     else if (skin->usedCount < nodes)
-        uploadRuns(s, base, skin->usedCount, [used](uint32_t k) { return uint32_t(used[k]); },
-                   [used](uint32_t k) { return uint32_t(used[k]); });
+        uploadRuns(
+            s, base, skin->usedCount, [used](uint32_t k) { return uint32_t(used[k]); },
+            [used](uint32_t k) { return uint32_t(used[k]); });
     else
         uploadBones(s, base, 0, nodes);
 }
@@ -242,8 +244,8 @@ void RpBoneSkin_DrawWithShader(const RpSkinPipeCallbacks* cb, RpDrawable* drawab
     D3DMATRIX wvp;
     RwDxShaderConst_GetWorldViewProj(&wvp);
     std::memcpy(s.constants, &wvp, sizeof wvp);
-    const RwDxFloat4* end = cb->lights(drawable, RW_DX_OBJECT_DRAWABLE,
-                                       s.constants + kWorldRegisters, &key);
+    const RwDxFloat4* end =
+        cb->lights(drawable, RW_DX_OBJECT_DRAWABLE, s.constants + kWorldRegisters, &key);
     s.fullKey = s.uploadedKey = key;
     s.ambient = s.diffuse = 1.0f;
     s.materialRegister = s.fogRegister = s.boneRegister = RW_DX_NO_REGISTER;

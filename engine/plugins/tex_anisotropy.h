@@ -9,7 +9,6 @@
 
 struct RwTex;
 
-
 int RpTexAnisotropy_Attach();
 // The device's MaxAnisotropy capability.
 uint8_t RpTexAnisotropy_GetDeviceMax();

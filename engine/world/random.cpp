@@ -49,8 +49,8 @@ void* closeGenerator(void* instance, int32_t offset, int32_t) {
 }  // namespace
 
 bool RpRandGen_AttachPlugin() {
-    gOffset =
-        RwKernel_RegisterExtension(sizeof(RpRandGen), RP_OWNER_RANDOM, openGenerator, closeGenerator);
+    gOffset = RwKernel_RegisterExtension(sizeof(RpRandGen), RP_OWNER_RANDOM, openGenerator,
+                                         closeGenerator);
     return gOffset >= 0;
 }
 

@@ -134,8 +134,8 @@ RwByteStream* readTriangles(RwByteStream* stream, RpTriFace* values, uint32_t co
         widen(&seen, *t);
     };
     const uint64_t bytes = uint64_t(count) * sizeof(RpTriFace);
-    if (const uint8_t* held = bytes <= UINT32_MAX ? RwByteStream_Borrow(stream, uint32_t(bytes))
-                                                  : nullptr) {
+    if (const uint8_t* held =
+            bytes <= UINT32_MAX ? RwByteStream_Borrow(stream, uint32_t(bytes)) : nullptr) {
         for (uint32_t i = 0; i < count; ++i) take(held + i * sizeof(RpTriFace), &values[i]);
     } else if (!readRuns<8>(stream, values, count, take)) {
         return nullptr;

@@ -272,9 +272,8 @@ RpWorld* RwCamera_GetWorld(const RwCamera* camera) { return RpCameraWorld_Ext(ca
 
 int RpWorldLink_Attach() {
     if (!RpSectorTie_AttachModule() || !RpCameraWorld_Attach()) return 0;
-    gDrawableOffset =
-        RpDrawable_RegisterExtension(sizeof(RpDrawableWorldExt), RP_EXT_WORLD_OBJECT,
-                                     constructDrawable, destructDrawable, nullptr);
+    gDrawableOffset = RpDrawable_RegisterExtension(sizeof(RpDrawableWorldExt), RP_EXT_WORLD_OBJECT,
+                                                   constructDrawable, destructDrawable, nullptr);
     gClumpOffset = RpClump_RegisterExtension(sizeof(RpClumpWorldExt), RP_EXT_WORLD_OBJECT,
                                              constructClump, destructClump, copyClump);
     gLightOffset = RpLight_RegisterExtension(sizeof(RpLightWorldExt), RP_EXT_WORLD_OBJECT,

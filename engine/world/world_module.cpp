@@ -29,8 +29,9 @@ bool attachMeshSetStream() {
 
 int RpWorld_AttachPlugin() {
     return RpSurfaceMat_AttachModule() && RpMeshSet_AttachModule() &&
-           registerPlaceholder(RP_BLOCK_COUNTER_A, 4) && RpClump_AttachModule() && RpLight_AttachModule() &&
-           registerPlaceholder(RP_BLOCK_COUNTER_B, 0) && RpWorld_AttachModule() &&
-           registerPlaceholder(RP_BLOCK_COUNTER_C, 0) && attachMeshSetStream() && RpWorldLink_Attach() &&
-           RpClump_AttachMemberExtensions() && RpWorld_AttachDriverPlugins();
+           registerPlaceholder(RP_BLOCK_COUNTER_A, 4) && RpClump_AttachModule() &&
+           RpLight_AttachModule() && registerPlaceholder(RP_BLOCK_COUNTER_B, 0) &&
+           RpWorld_AttachModule() && registerPlaceholder(RP_BLOCK_COUNTER_C, 0) &&
+           attachMeshSetStream() && RpWorldLink_Attach() && RpClump_AttachMemberExtensions() &&
+           RpWorld_AttachDriverPlugins();
 }

@@ -281,9 +281,8 @@ bool readContent(RwByteStream* stream, RpWorld* world, RpWorldBlock* block, bool
 RpWorld* RpWorld_StreamWrite(RpWorld* world, RwByteStream* stream) {
     const uint32_t bytes = worldBytes(world);
     if (!RwByteStream_Presize(stream, RW_CHUNK_HEADER_BYTES + bytes) ||
-        !RwChunkHead_Write(stream, RW_CHUNK_WORLD, bytes) ||
-        !writeStruct(world, stream) || !RpSurfaceMatList_StreamWrite(&world->matList, stream) ||
-        !writeTree(world, stream) ||
+        !RwChunkHead_Write(stream, RW_CHUNK_WORLD, bytes) || !writeStruct(world, stream) ||
+        !RpSurfaceMatList_StreamWrite(&world->matList, stream) || !writeTree(world, stream) ||
         !RwExtensionTable_WriteChunk(RpWorld_ExtensionTable(), stream, world))
         return nullptr;
     return world;

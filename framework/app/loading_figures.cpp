@@ -60,8 +60,8 @@ RwSurface* CreateLoadingBackdrop(RwSurface* frameRaster, int32_t width, int32_t 
     if (!frameRaster) return nullptr;
     RwSurface* backdrop = RwSurface_Create(width, height, 32, RW_SURFACE_TEXTURE);
     RwBitmap* image = backdrop ? CreateImage32(width, height) : nullptr;
-    const bool copied = image && CopyRasterToImage(image, frameRaster) &&
-                        CopyImageToRaster(backdrop, image);
+    const bool copied =
+        image && CopyRasterToImage(image, frameRaster) && CopyImageToRaster(backdrop, image);
     if (image) RwBitmap_Destroy(image);
     if (!copied && backdrop) {
         RwSurface_Destroy(backdrop);

@@ -99,7 +99,8 @@ void MainFramework::StartLoadingScreen(int picture) {
     if (!name.empty()) loadingPicture_ = RwTex_Read(name.c_str(), nullptr);
     // Without a picture nothing is drawn, so nothing else is read.
     if (!loadingPicture_ || !video) return;
-    backdrop_ = CreateLoadingBackdrop(video->GetFrameRaster(), video->GetWidth(), video->GetHeight());
+    backdrop_ =
+        CreateLoadingBackdrop(video->GetFrameRaster(), video->GetWidth(), video->GetHeight());
     if (figures_.empty()) BuildLoadingFigures(&figures_, &figureMask_);
     if (!loadBar_ && (loadBar_ = RwSurface_ReadBitmapFile(kLoadBarFile)))
         loadBarCamera_ = CreateLoadBarCamera(loadBar_);

@@ -54,9 +54,14 @@ bool MovieContext_Open(MovieContext* context, IDirect3DDevice9* device) {
         return false;
     }
     device->AddRef();
-    *context = {direct3d,       device,        opaque->format,
-                opaque->bytes,  opaque->surfaceIndex, alpha->format,
-                alpha->bytes,   alpha->surfaceIndex,
+    *context = {direct3d,
+                device,
+                opaque->format,
+                opaque->bytes,
+                opaque->surfaceIndex,
+                alpha->format,
+                alpha->bytes,
+                alpha->surfaceIndex,
                 (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0};
     return true;
 }

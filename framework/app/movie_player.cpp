@@ -83,8 +83,7 @@ win32::DWORD MovieThread(void*) {
 }
 
 bool MovieThreadEnded() {
-    return gPlayer.thread &&
-           win32::WaitForSingleObject(gPlayer.thread, 0) == win32::WAIT_OBJECT_0;
+    return gPlayer.thread && win32::WaitForSingleObject(gPlayer.thread, 0) == win32::WAIT_OBJECT_0;
 }
 
 void CloseEvent(win32::HANDLE* event) {
@@ -130,10 +129,9 @@ bool PresentNewestPicture() {
     device->BeginScene();
     d3d9::D3DVIEWPORT9 viewport{};
     device->GetViewport(&viewport);
-    MovieTextureSet_Draw(textures, 0.0f, 0.0f,
-                         static_cast<float>(viewport.Width) / static_cast<float>(movie->Width),
-                         static_cast<float>(viewport.Height) / static_cast<float>(movie->Height),
-                         1.0f);
+    MovieTextureSet_Draw(
+        textures, 0.0f, 0.0f, static_cast<float>(viewport.Width) / static_cast<float>(movie->Width),
+        static_cast<float>(viewport.Height) / static_cast<float>(movie->Height), 1.0f);
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
     return true;

@@ -37,8 +37,8 @@ void WriteRing(MovieSoundStream& stream, uint32_t offset, const void* source, ui
     if (bytes == 0) return;
     void* regions[2] = {};
     dsound::DWORD sizes[2] = {};
-    if (dsound::FAILED(stream.buffer->Lock(offset, bytes, &regions[0], &sizes[0], &regions[1],
-                                           &sizes[1], 0)))
+    if (dsound::FAILED(
+            stream.buffer->Lock(offset, bytes, &regions[0], &sizes[0], &regions[1], &sizes[1], 0)))
         return;
     const auto* from = static_cast<const uint8_t*>(source);
     for (int i = 0; i < 2; ++i) {
@@ -86,10 +86,11 @@ bool Open(void* user, uint32_t rate, uint32_t channels) {
                                 0};
     stream.size = rate * stream.block;
     stream.lead = rate / kLeadsPerSecond * stream.block;
-    dsound::DSBUFFERDESC description{dsound::DSBUFFERDESC_SIZE,
-                                     dsound::DSBCAPS_GETCURRENTPOSITION2, stream.size, 0,
-                                     &format, dsound::DS3DALG_DEFAULT};
-    if (dsound::FAILED(stream.directSound->CreateSoundBuffer(&description, &stream.buffer, nullptr)))
+    dsound::DSBUFFERDESC description{
+        dsound::DSBUFFERDESC_SIZE, dsound::DSBCAPS_GETCURRENTPOSITION2, stream.size, 0, &format,
+        dsound::DS3DALG_DEFAULT};
+    if (dsound::FAILED(
+            stream.directSound->CreateSoundBuffer(&description, &stream.buffer, nullptr)))
         return false;
     stream.lastPosition = stream.played = 0;
     stream.writeOffset = stream.written = stream.lead;

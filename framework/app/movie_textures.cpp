@@ -15,14 +15,15 @@ IDirect3DTexture9* CreateCleared(IDirect3DDevice9* device, uint32_t width, uint3
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(device->CreateTexture(width, height, 1, D3DUSAGE_DYNAMIC, format, D3DPOOL_DEFAULT,
                                      &texture, nullptr)) &&
-        FAILED(device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture,
-                                     nullptr)))
+        FAILED(
+            device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr)))
         return nullptr;
     D3DLOCKED_RECT locked{};
     if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
         for (uint32_t row = 0; row < height; ++row)
-            std::memset(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(row) * locked.Pitch,
-                        0, static_cast<size_t>(width) * bytesPerPixel);
+            std::memset(
+                static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(row) * locked.Pitch, 0,
+                static_cast<size_t>(width) * bytesPerPixel);
         texture->UnlockRect(0);
     }
     return texture;
@@ -67,8 +68,8 @@ bool MovieTextureSet_Create(MovieTextureSet* set, const MovieContext& context, u
     made.textures.reserve(static_cast<size_t>(made.columns) * rows);
     for (uint32_t i = 0; i < made.columns * rows; ++i) {
         const MovieTile tile = MovieTextureSet_Tile(made, i);
-        IDirect3DTexture9* texture = CreateCleared(made.device, tile.width, tile.height,
-                                                   made.format, made.bytesPerPixel);
+        IDirect3DTexture9* texture =
+            CreateCleared(made.device, tile.width, tile.height, made.format, made.bytesPerPixel);
         if (!texture) {
             MovieTextureSet_Destroy(&made);
             return false;
@@ -87,8 +88,13 @@ void MovieTextureSet_Destroy(MovieTextureSet* set) {
 MovieTile MovieTextureSet_Tile(const MovieTextureSet& set, uint32_t index) {
     const uint32_t column = index % set.columns;
     const uint32_t row = index / set.columns;
-    MovieTile tile{index < set.textures.size() ? set.textures[index] : nullptr, column, row, 0, 0,
-                   set.width, set.height};
+    MovieTile tile{index < set.textures.size() ? set.textures[index] : nullptr,
+                   column,
+                   row,
+                   0,
+                   0,
+                   set.width,
+                   set.height};
     if (!set.tiled) return tile;
     tile.x = column * set.tileSize;
     tile.y = row * set.tileSize;

@@ -53,9 +53,9 @@ struct MovieTextureSet {
     bool tiled;
     uint32_t tileSize;
     uint32_t fullColumns, fullRows;
-    uint32_t remainderWidth, remainderHeight;  // rounded; 0 without a remainder
-    uint32_t pitch;                            // row bytes rounded up to 16
-    uint32_t columns;                          // remainder column included
+    uint32_t remainderWidth, remainderHeight;        // rounded; 0 without a remainder
+    uint32_t pitch;                                  // row bytes rounded up to 16
+    uint32_t columns;                                // remainder column included
     std::vector<d3d9::IDirect3DTexture9*> textures;  // row order
 };
 

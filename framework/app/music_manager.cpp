@@ -67,7 +67,8 @@ void MusicManager::QueueCallback(const Ogg::FinishedRecord& record) {
 
 void MusicManager::DropCallbacks(const Ogg* track) {
     CriticalSectionHold hold(callbackLock_);
-    callbacks_.remove_if([track](const Ogg::FinishedRecord& record) { return record.track == track; });
+    callbacks_.remove_if(
+        [track](const Ogg::FinishedRecord& record) { return record.track == track; });
 }
 
 void MusicManager::RemoveTrack(Ogg* track) {

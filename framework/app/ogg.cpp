@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr dsound::DWORD kMusicFlags =
-    dsound::DSBCAPS_CTRLFREQUENCY | dsound::DSBCAPS_CTRLVOLUME |
-    dsound::DSBCAPS_CTRLPOSITIONNOTIFY | dsound::DSBCAPS_GETCURRENTPOSITION2;
+constexpr dsound::DWORD kMusicFlags = dsound::DSBCAPS_CTRLFREQUENCY | dsound::DSBCAPS_CTRLVOLUME |
+                                      dsound::DSBCAPS_CTRLPOSITIONNOTIFY |
+                                      dsound::DSBCAPS_GETCURRENTPOSITION2;
 
 size_t ReadBytes(void* buffer, size_t size, size_t count, void* file) {
     return std::fread(buffer, size, count, static_cast<std::FILE*>(file));
@@ -35,7 +35,6 @@ int CloseFile(void* file) { return std::fclose(static_cast<std::FILE*>(file)); }
 long TellFile(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
 
 constexpr ov_callbacks kFileCallbacks{ReadBytes, SeekFile, CloseFile, TellFile};
-
 
 }  // namespace
 
@@ -83,17 +82,23 @@ bool Ogg::CreateBuffer() {
         return false;
     const auto channels = static_cast<uint16_t>(info->channels);
     const auto rate = static_cast<uint32_t>(info->rate);
-    format_ = {dsound::WAVE_FORMAT_PCM, channels, rate, rate * channels * 2u,
-               static_cast<uint16_t>(channels * 2), 16, 18};
+    format_ = {dsound::WAVE_FORMAT_PCM,
+               channels,
+               rate,
+               rate * channels * 2u,
+               static_cast<uint16_t>(channels * 2),
+               16,
+               18};
     const ogg_int64_t samples = ov_pcm_total(decoder_.get(), -1);
     const ogg_int64_t bytes = samples > 0 ? samples * 2 * channels : 0;
-    totalSize_ = static_cast<uint32_t>(
-        std::min<ogg_int64_t>(bytes, std::numeric_limits<uint32_t>::max()));
+    totalSize_ =
+        static_cast<uint32_t>(std::min<ogg_int64_t>(bytes, std::numeric_limits<uint32_t>::max()));
     segmentSize_ = 2 * format_.nAvgBytesPerSec;
     bufferSize_ = kSegments * segmentSize_;
     dsound::WAVEFORMATEX bufferFormat = format_;
-    dsound::DSBUFFERDESC description{dsound::DSBUFFERDESC_SIZE, kMusicFlags, bufferSize_, 0,
-                                     &bufferFormat, dsound::DS3DALG_DEFAULT};
+    dsound::DSBUFFERDESC description{
+        dsound::DSBUFFERDESC_SIZE, kMusicFlags, bufferSize_, 0, &bufferFormat,
+        dsound::DS3DALG_DEFAULT};
     if (dsound::FAILED(device->CreateSoundBuffer(&description, &buffer_, nullptr))) return false;
     if (!event_) event_ = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     dsound::IDirectSoundNotify* notify = nullptr;
@@ -176,7 +181,6 @@ void Ogg::RefillSegment() {
     PlayCursor_Count(buffer_, bufferSize_, &lastPlayPosition_, &bytesPlayed_);
 }
 
-
 void Ogg::DecodeAhead() {
     for (uint32_t i = 0; i < kSegments; ++i) RefillSegment();
 }
@@ -188,8 +192,8 @@ win32::DWORD Ogg::RefillThread(void* track) {
 
 void Ogg::RunRefills() {
     for (;;) {
-        const win32::DWORD woken =
-            win32::MsgWaitForMultipleObjects(1, &event_, FALSE, win32::INFINITE, win32::QS_ALLEVENTS);
+        const win32::DWORD woken = win32::MsgWaitForMultipleObjects(
+            1, &event_, FALSE, win32::INFINITE, win32::QS_ALLEVENTS);
         if (woken == win32::WAIT_OBJECT_0 + 1) {
             if (!ThreadMessages_Drain()) return;
         } else if (woken == win32::WAIT_OBJECT_0) {

@@ -2,9 +2,9 @@
 
 #include "engine/core/matrix.h"
 #include "framework/app/sound_volume.h"
-#include "framework/app/thread_messages.h"
 #include "framework/app/static_sound.h"
 #include "framework/app/streamed_sound.h"
+#include "framework/app/thread_messages.h"
 #include "framework/services/data_file_system.h"
 #include "framework/services/frame_timer.h"
 #include "platform/win32/messages.h"
@@ -26,7 +26,6 @@ constexpr win32::DWORD kRestoreRetryMilliseconds = 10;
 constexpr size_t kMostStreamsWaited = win32::MAXIMUM_WAIT_OBJECTS - 1;
 
 std::atomic<SoundManager*> gLiveManager{nullptr};
-
 
 }  // namespace
 
@@ -61,8 +60,11 @@ bool SoundManager::Open(win32::HWND window) {
     if (dsound::FAILED(dsound::DirectSoundCreate8(nullptr, &directSound_, nullptr))) return false;
     directSound_->SetCooperativeLevel(window, dsound::DSSCL_PRIORITY);
     dsound::DSBUFFERDESC description{dsound::DSBUFFERDESC_SIZE,
-                                     dsound::DSBCAPS_PRIMARYBUFFER | dsound::DSBCAPS_CTRL3D, 0, 0,
-                                     nullptr, dsound::DS3DALG_DEFAULT};
+                                     dsound::DSBCAPS_PRIMARYBUFFER | dsound::DSBCAPS_CTRL3D,
+                                     0,
+                                     0,
+                                     nullptr,
+                                     dsound::DS3DALG_DEFAULT};
     if (directSound_->CreateSoundBuffer(&description, &primary_, nullptr) != dsound::DS_OK)
         return false;
     dsound::WAVEFORMATEX format{};
@@ -317,9 +319,8 @@ void SoundManager::RefillStreamOf(win32::HANDLE event) {
 void SoundManager::RunUpdates() {
     std::unique_ptr<FrameTimer> timer(CreateFrameTimer());
     for (;;) {
-        const win32::DWORD woken =
-            win32::MsgWaitForMultipleObjects(0, nullptr, FALSE, kUpdateMilliseconds,
-                                             win32::QS_ALLEVENTS);
+        const win32::DWORD woken = win32::MsgWaitForMultipleObjects(
+            0, nullptr, FALSE, kUpdateMilliseconds, win32::QS_ALLEVENTS);
         if (woken == win32::WAIT_TIMEOUT) {
             Update(timer ? timer->Elapsed() : 0.0f);
         } else if (!ThreadMessages_Drain()) {

@@ -17,6 +17,6 @@ void SoundVolume_Apply(dsound::IDirectSoundBuffer* buffer, int32_t attenuation, 
 void SoundVolume_Refresh(dsound::IDirectSoundBuffer* buffer, int32_t attenuation) {
     if (!buffer) return;
     buffer->SetVolume(attenuation == dsound::DSBVOLUME_MIN ? dsound::DSBVOLUME_MAX
-                                                          : dsound::DSBVOLUME_MIN);
+                                                           : dsound::DSBVOLUME_MIN);
     buffer->SetVolume(attenuation);
 }

@@ -11,10 +11,10 @@ namespace {
 constexpr dsound::DWORD kFlags2D = dsound::DSBCAPS_CTRLPAN | dsound::DSBCAPS_CTRLFREQUENCY |
                                    dsound::DSBCAPS_CTRLVOLUME |
                                    dsound::DSBCAPS_GETCURRENTPOSITION2 | dsound::DSBCAPS_LOCDEFER;
-constexpr dsound::DWORD kFlags3D =
-    dsound::DSBCAPS_CTRL3D | dsound::DSBCAPS_CTRLFREQUENCY | dsound::DSBCAPS_CTRLVOLUME |
-    dsound::DSBCAPS_GETCURRENTPOSITION2 | dsound::DSBCAPS_MUTE3DATMAXDISTANCE |
-    dsound::DSBCAPS_LOCDEFER;
+constexpr dsound::DWORD kFlags3D = dsound::DSBCAPS_CTRL3D | dsound::DSBCAPS_CTRLFREQUENCY |
+                                   dsound::DSBCAPS_CTRLVOLUME |
+                                   dsound::DSBCAPS_GETCURRENTPOSITION2 |
+                                   dsound::DSBCAPS_MUTE3DATMAXDISTANCE | dsound::DSBCAPS_LOCDEFER;
 
 }  // namespace
 
@@ -50,9 +50,13 @@ StaticSound* StaticSound::Load(SoundManager* manager, const std::string& name, b
             return nullptr;
         }
         dsound::WAVEFORMATEX format = WaveFormat_Decode(stored);
-        dsound::DSBUFFERDESC description{dsound::DSBUFFERDESC_SIZE, is3D ? kFlags3D : kFlags2D,
-                                         wave.DataSize(), 0, &format,
-                                         is3D ? dsound::DS3DALG_HRTF_FULL : dsound::DS3DALG_DEFAULT};
+        dsound::DSBUFFERDESC description{
+            dsound::DSBUFFERDESC_SIZE,
+            is3D ? kFlags3D : kFlags2D,
+            wave.DataSize(),
+            0,
+            &format,
+            is3D ? dsound::DS3DALG_HRTF_FULL : dsound::DS3DALG_DEFAULT};
         const bool made = WaveFormat_IsPlayable(format) &&
                           dsound::SUCCEEDED(manager->GetDirectSound()->CreateSoundBuffer(
                               &description, &sound->buffer_, nullptr)) &&
@@ -99,8 +103,8 @@ SoundInstance* StaticSound::Duplicate() {
 bool StaticSound::Reload() {
     CriticalSectionHold hold(manager_->Lock());
     WaveFile& wave = manager_->SharedWaveFile();
-    const bool done = wave.Open(manager_->PathOf(name_).c_str()) == 0 &&
-                      ReadSamples(wave, wave.DataSize());
+    const bool done =
+        wave.Open(manager_->PathOf(name_).c_str()) == 0 && ReadSamples(wave, wave.DataSize());
     wave.Close();
     return done;
 }

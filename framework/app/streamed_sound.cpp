@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr dsound::DWORD kStreamFlags =
-    dsound::DSBCAPS_CTRLFREQUENCY | dsound::DSBCAPS_CTRLVOLUME |
-    dsound::DSBCAPS_CTRLPOSITIONNOTIFY | dsound::DSBCAPS_GETCURRENTPOSITION2;
+constexpr dsound::DWORD kStreamFlags = dsound::DSBCAPS_CTRLFREQUENCY | dsound::DSBCAPS_CTRLVOLUME |
+                                       dsound::DSBCAPS_CTRLPOSITIONNOTIFY |
+                                       dsound::DSBCAPS_GETCURRENTPOSITION2;
 
 }  // namespace
 
@@ -48,8 +48,9 @@ StreamedSound* StreamedSound::Open(SoundManager* manager, const std::string& nam
     stream->bufferSize_ = static_cast<uint32_t>(segment * kSegments);
     stream->dataSize_ = wave.DataSize();
     dsound::WAVEFORMATEX bufferFormat = format;
-    dsound::DSBUFFERDESC description{dsound::DSBUFFERDESC_SIZE, kStreamFlags, stream->bufferSize_,
-                                     0, &bufferFormat, dsound::DS3DALG_DEFAULT};
+    dsound::DSBUFFERDESC description{
+        dsound::DSBUFFERDESC_SIZE, kStreamFlags, stream->bufferSize_, 0, &bufferFormat,
+        dsound::DS3DALG_DEFAULT};
     if (dsound::FAILED(
             manager->GetDirectSound()->CreateSoundBuffer(&description, &stream->buffer_, nullptr)))
         return nullptr;
@@ -58,9 +59,8 @@ StreamedSound* StreamedSound::Open(SoundManager* manager, const std::string& nam
 
     stream->event_ = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     dsound::IDirectSoundNotify* notify = nullptr;
-    if (!stream->event_ ||
-        dsound::FAILED(stream->buffer_->QueryInterface(dsound::IID_IDirectSoundNotify,
-                                                       reinterpret_cast<void**>(&notify))))
+    if (!stream->event_ || dsound::FAILED(stream->buffer_->QueryInterface(
+                               dsound::IID_IDirectSoundNotify, reinterpret_cast<void**>(&notify))))
         return nullptr;
     dsound::DSBPOSITIONNOTIFY positions[kSegments];
     for (uint32_t k = 0; k < kSegments; ++k)
@@ -119,7 +119,6 @@ bool StreamedSound::FillWhole(bool repeat) {
     return true;
 }
 
-
 void StreamedSound::Refill() {
     dsound::DWORD cursor = 0;
     if (dsound::FAILED(buffer_->GetCurrentPosition(&cursor, nullptr))) return;
@@ -131,7 +130,8 @@ void StreamedSound::Refill() {
     void* region = nullptr;
     dsound::DWORD bytes = 0;
     // A segment never wraps: the ring is a whole number of segments.
-    if (dsound::FAILED(buffer_->Lock(nextWrite_, segmentSize_, &region, &bytes, nullptr, nullptr, 0)))
+    if (dsound::FAILED(
+            buffer_->Lock(nextWrite_, segmentSize_, &region, &bytes, nullptr, nullptr, 0)))
         return;
     if (ended_) {
         WriteSilence(static_cast<uint8_t*>(region), bytes);

@@ -115,7 +115,8 @@ bool VideoSubsystem::AttachEnginePlugins() {
         return false;
     RwFileSys_OpenManager(-1);
     if (!RegisterFrameworkPipelines()) return false;
-    return RegisterFrameworkPlugins({0xFE3301, 0xFE3310, 0xFE3320, 0xFE3330, 0xFE3340, 0xFE3350, 0});
+    return RegisterFrameworkPlugins(
+        {0xFE3301, 0xFE3310, 0xFE3320, 0xFE3330, 0xFE3340, 0xFE3350, 0});
 }
 
 bool VideoSubsystem::Open(win32::HWND window, bool installed) {

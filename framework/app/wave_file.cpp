@@ -11,7 +11,9 @@ namespace {
 constexpr int32_t kFail = static_cast<int32_t>(0x80004005);
 constexpr int32_t kNotWave = static_cast<int32_t>(0x80070002);
 
-int32_t Win32Failure() { return static_cast<int32_t>(0x80070000u + (win32::GetLastError() & 0xFFFF)); }
+int32_t Win32Failure() {
+    return static_cast<int32_t>(0x80070000u + (win32::GetLastError() & 0xFFFF));
+}
 
 uint32_t Word32(const uint8_t* at) {
     return at[0] | (at[1] << 8) | (at[2] << 16) | (uint32_t{at[3]} << 24);
@@ -58,7 +60,8 @@ int32_t WaveFile::Find(Chunk* chunk) {
         if (std::memcmp(header, chunk->id, 4) == 0) {
             chunk->dataOffset = position + 8;
             // A size past the file's end is cut to the file.
-            const uint64_t available = fileSize_ > chunk->dataOffset ? fileSize_ - chunk->dataOffset : 0;
+            const uint64_t available =
+                fileSize_ > chunk->dataOffset ? fileSize_ - chunk->dataOffset : 0;
             chunk->size = static_cast<uint32_t>(size < available ? size : available);
             chunk->found = true;
             return 0;
@@ -112,7 +115,7 @@ void WaveFile::Close() {
 }
 
 dsound::WAVEFORMATEX WaveFormat_Decode(const uint8_t stored[kWaveFormatBytes]) {
-    return {Word16(stored), Word16(stored + 2), Word32(stored + 4), Word32(stored + 8),
+    return {Word16(stored),      Word16(stored + 2),  Word32(stored + 4), Word32(stored + 8),
             Word16(stored + 12), Word16(stored + 14), Word16(stored + 16)};
 }
 

@@ -31,7 +31,8 @@ uint32_t BucketKeyOf(const RpDrawable* atomic) {
 // neighbour's colour or style.
 bool SameOverrides(const FwAtomicData* a, const FwAtomicData* b) {
     if (b->flags & FW_ATOMIC_DRAWN_ALONE) return false;
-    constexpr uint16_t kCompared = FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_TEXTURE_OVERRIDE;
+    constexpr uint16_t kCompared =
+        FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_TEXTURE_OVERRIDE;
     if ((a->flags & kCompared) != (b->flags & kCompared)) return false;
     if ((a->flags & FW_ATOMIC_COLOUR_OVERRIDE) &&
         std::memcmp(&a->colourOverride, &b->colourOverride, sizeof(RwColour32)) != 0) {
@@ -89,7 +90,8 @@ bool AtomicBucketLayer::GrowTable(uint32_t key) {
 
 AtomicBucketLayer::Bucket* AtomicBucketLayer::InsertBucket(uint32_t key) {
     auto* bucket = static_cast<Bucket*>(LayerMemory_Calloc(1, sizeof(Bucket)));
-    auto** atomics = static_cast<RpDrawable**>(LayerMemory_Calloc(kFirstBucketCapacity, sizeof(RpDrawable*)));
+    auto** atomics =
+        static_cast<RpDrawable**>(LayerMemory_Calloc(kFirstBucketCapacity, sizeof(RpDrawable*)));
     if (!bucket || !atomics) {
         LayerMemory_Free(bucket);
         LayerMemory_Free(atomics);
@@ -111,8 +113,8 @@ RpDrawable* AtomicBucketLayer::AddAtomic(RpDrawable* atomic) {
     if (!bucket) return atomic;
     if (bucket->count == bucket->capacity) {
         const int32_t capacity = bucket->capacity * 2;
-        auto** grown =
-            static_cast<RpDrawable**>(LayerMemory_Realloc(bucket->atomics, size_t(capacity) * sizeof(RpDrawable*)));
+        auto** grown = static_cast<RpDrawable**>(
+            LayerMemory_Realloc(bucket->atomics, size_t(capacity) * sizeof(RpDrawable*)));
         if (!grown) return atomic;
         bucket->atomics = grown;
         bucket->capacity = capacity;
@@ -134,7 +136,8 @@ void AtomicBucketLayer::Render() {
             if (alone) {
                 material = FirstMaterialOf(a);
             } else {
-                while (i + run < bucket->count && SameOverrides(data, FwAtomicData_Of(bucket->atomics[i + run]))) {
+                while (i + run < bucket->count &&
+                       SameOverrides(data, FwAtomicData_Of(bucket->atomics[i + run]))) {
                     ++run;
                 }
             }

@@ -38,7 +38,8 @@ protected:
 
 class SkyBoxLayer final : public AtomicBucketLayer {
 public:
-    SkyBoxLayer(int32_t flags, const char* name) : AtomicBucketLayer(LAYER_TYPE_SKY_BOX, flags, name) {}
+    SkyBoxLayer(int32_t flags, const char* name)
+        : AtomicBucketLayer(LAYER_TYPE_SKY_BOX, flags, name) {}
     void Render() override;
 };
 

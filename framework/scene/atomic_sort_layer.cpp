@@ -25,7 +25,8 @@ RpDrawable* AtomicSortLayer::AddAtomic(RpDrawable* atomic) {
     if (!camera) return atomic;
     if (atomic->interp.flags & RP_MORPH_SPHERE_STALE) RpDrawable_UpdateMorphSphere(atomic);
     RwVec3 centre;
-    RwVec3_TransformPoint(&centre, &atomic->localSphere.centre, RwXform_GetWorldMatrix(atomic->object.xform));
+    RwVec3_TransformPoint(&centre, &atomic->localSphere.centre,
+                          RwXform_GetWorldMatrix(atomic->object.xform));
     const RwVec3 eye = RwXform_GetWorldMatrix(camera->object.xform)->pos;
     const RwVec3 offset = RwVec3_Sub(centre, eye);
     const float distance = std::sqrt(RwVec3_Dot(offset, offset));
@@ -49,12 +50,14 @@ void AtomicSortLayer::Render() {
         while (occupied[word] && drawn < atomicCount) {
             const int32_t bit = 31 - __builtin_clz(occupied[word]);
             const int32_t k = word * 32 + bit;
-            for (RpDrawable* atomic = heads[k]; atomic && drawn < atomicCount; atomic = FwAtomicData_Of(atomic)->sortNext) {
+            for (RpDrawable* atomic = heads[k]; atomic && drawn < atomicCount;
+                 atomic = FwAtomicData_Of(atomic)->sortNext) {
                 const bool overrides = HasAtomicOverrides(atomic);
                 AtomicOverrideSave saved{};
                 if (overrides) ApplyAtomicOverrides(true, atomic, &saved);
-                RpSurfaceMat* material =
-                    (FwAtomicData_Of(atomic)->flags & FW_ATOMIC_PARTICLES) ? nullptr : FirstMaterialOf(atomic);
+                RpSurfaceMat* material = (FwAtomicData_Of(atomic)->flags & FW_ATOMIC_PARTICLES)
+                                             ? nullptr
+                                             : FirstMaterialOf(atomic);
                 ApplyMaterialStyle(material, atomic);
                 DrawSaved(atomic);
                 ReleaseMaterialPatch(material);

@@ -37,7 +37,8 @@ RwVec3 NormalOf(const RpGeomData* g, const RpTriFace& t) {
 bool SharesReversedEdge(const RpTriFace& q, const RpTriFace& s) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (q.vertex[i] == s.vertex[j] && q.vertex[(i + 1) % 3] == s.vertex[(j + 2) % 3]) return true;
+            if (q.vertex[i] == s.vertex[j] && q.vertex[(i + 1) % 3] == s.vertex[(j + 2) % 3])
+                return true;
     return false;
 }
 
@@ -51,7 +52,8 @@ std::vector<std::vector<int32_t>> FindIslands(const RpGeomData* g) {
         std::vector<int32_t> island{s};
         used[size_t(s)] = true;
         for (int32_t q = s + 1; q < g->numTriangles; ++q) {
-            if (SharesReversedEdge(g->triangles[q], start) && RwVec3_Dot(NormalOf(g, g->triangles[q]), n0) > kCoplanar) {
+            if (SharesReversedEdge(g->triangles[q], start) &&
+                RwVec3_Dot(NormalOf(g, g->triangles[q]), n0) > kCoplanar) {
                 island.push_back(q);
                 used[size_t(q)] = true;
             }
@@ -70,7 +72,8 @@ uint32_t FormatOf(const RpGeomData* g) {
 }
 
 // The island's geometry in the old frame's space, through the vertex map.
-RpGeomData* IslandGeometry(const RpGeomData* g, const std::vector<int32_t>& island, std::vector<uint16_t>& order) {
+RpGeomData* IslandGeometry(const RpGeomData* g, const std::vector<int32_t>& island,
+                           std::vector<uint16_t>& order) {
     std::vector<uint16_t> map(size_t(g->numVertices), kUnmapped);
     order.clear();
     for (int32_t t : island)
@@ -96,14 +99,15 @@ RpGeomData* IslandGeometry(const RpGeomData* g, const std::vector<int32_t>& isla
     }
     for (size_t t = 0; t < island.size(); ++t) {
         const RpTriFace& face = g->triangles[island[t]];
-        RpGeomData_SetTriangleVertices(out, int32_t(t), map[face.vertex[0]], map[face.vertex[1]], map[face.vertex[2]]);
+        RpGeomData_SetTriangleVertices(out, int32_t(t), map[face.vertex[0]], map[face.vertex[1]],
+                                       map[face.vertex[2]]);
     }
     return out;
 }
 
 // Right, up and at from the island's first triangle, at the island's centre.
-RwXformMatrix FacingMatrix(const RwVec3* world, const RpTriFace& first, const RwXformMatrix* frameWorld,
-                           const RwVec3& centre) {
+RwXformMatrix FacingMatrix(const RwVec3* world, const RpTriFace& first,
+                           const RwXformMatrix* frameWorld, const RwVec3& centre) {
     const RwVec3 a = world[first.vertex[0]], b = world[first.vertex[1]], c = world[first.vertex[2]];
     RwVec3 at = RwVec3_Cross({c.x - a.x, c.y - a.y, c.z - a.z}, {b.x - a.x, b.y - a.y, b.z - a.z});
     RwVec3_Normalise(&at, &at);
@@ -120,7 +124,8 @@ RwXformMatrix FacingMatrix(const RwVec3* world, const RpTriFace& first, const Rw
     return m;
 }
 
-bool MakeIslandAtomic(RpDrawable* old, RpSurfaceMat* material, bool pivot, const std::vector<int32_t>& island) {
+bool MakeIslandAtomic(RpDrawable* old, RpSurfaceMat* material, bool pivot,
+                      const std::vector<int32_t>& island) {
     const RpGeomData* g = old->geometry;
     RwXform* frame = old->object.xform;
     std::vector<uint16_t> order;
@@ -144,11 +149,13 @@ bool MakeIslandAtomic(RpDrawable* old, RpSurfaceMat* material, bool pivot, const
     RwVec3* normals = geometry->shapeTargets[0].normals;
     const int32_t count = geometry->numVertices;
     RwVec3 centre{0, 0, 0};
-    for (int32_t i = 0; i < count; ++i) centre = {centre.x + positions[i].x, centre.y + positions[i].y, centre.z + positions[i].z};
+    for (int32_t i = 0; i < count; ++i)
+        centre = {centre.x + positions[i].x, centre.y + positions[i].y, centre.z + positions[i].z};
     centre = {centre.x / float(count), centre.y / float(count), centre.z / float(count)};
     float largest = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
-        const RwVec3 d{positions[i].x - centre.x, positions[i].y - centre.y, positions[i].z - centre.z};
+        const RwVec3 d{positions[i].x - centre.x, positions[i].y - centre.y,
+                       positions[i].z - centre.z};
         largest = std::fmax(largest, RwVec3_Dot(d, d));
     }
     FwAtomicData_Of(atomic)->cullRadius = std::sqrt(largest);
@@ -157,14 +164,16 @@ bool MakeIslandAtomic(RpDrawable* old, RpSurfaceMat* material, bool pivot, const
     const RwXformMatrix* frameWorld = RwXform_GetWorldMatrix(frame);
     RwVec3_TransformPoints(positions, positions, count, frameWorld);
     if (normals) RwVec3_TransformVectors(normals, normals, count, frameWorld);
-    const RwXformMatrix facing = FacingMatrix(positions, geometry->triangles[0], frameWorld, centre);
+    const RwXformMatrix facing =
+        FacingMatrix(positions, geometry->triangles[0], frameWorld, centre);
     SetXformWorldMatrix(newFrame, &facing, RW_COMBINE_REPLACE);
     RwXformMatrix inverse;
     MatrixInvert(&inverse, &facing);
     RwVec3_TransformPoints(positions, positions, count, &inverse);
     if (normals) RwVec3_TransformVectors(normals, normals, count, &inverse);
 
-    for (int32_t t = 0; t < geometry->numTriangles; ++t) RpGeomData_SetTriangleMaterial(geometry, t, material);
+    for (int32_t t = 0; t < geometry->numTriangles; ++t)
+        RpGeomData_SetTriangleMaterial(geometry, t, material);
     RpGeomData_BuildMeshSet(geometry);
     RpShapeTarget_CalcBoundingSphere(&geometry->shapeTargets[0], &geometry->shapeTargets[0].sphere);
     RpDrawable_SetGeometry(atomic, geometry, 0);
@@ -181,7 +190,8 @@ void DropOldAtomic(RpDrawable* old) {
     RpClump_RemoveDrawable(clump, old);
     RpDrawable_SetXform(old, nullptr);
     RpDrawable_Destroy(old);
-    if (!frame || frame == clump->xform || frame->firstChild || !RwLink_IsEmpty(&frame->objects)) return;
+    if (!frame || frame == clump->xform || frame->firstChild || !RwLink_IsEmpty(&frame->objects))
+        return;
     if (frame->parent) RwXform_Detach(frame);
     RwXform_Destroy(frame);
 }
@@ -190,9 +200,12 @@ void DropOldAtomic(RpDrawable* old) {
 
 void SplitBillboard(RpDrawable*& atomic, RpSurfaceMat* material, bool pivot) {
     const RpGeomData* g = atomic->geometry;
-    if (!g || g->numTriangles < 1 || !g->shapeTargets[0].positions || !atomic->clump || !atomic->object.xform) return;
+    if (!g || g->numTriangles < 1 || !g->shapeTargets[0].positions || !atomic->clump ||
+        !atomic->object.xform)
+        return;
     bool complete = true;
-    for (const std::vector<int32_t>& island : FindIslands(g)) complete = MakeIslandAtomic(atomic, material, pivot, island) && complete;
+    for (const std::vector<int32_t>& island : FindIslands(g))
+        complete = MakeIslandAtomic(atomic, material, pivot, island) && complete;
     // Out of memory: the old atomic stays, so nothing of the clump is lost.
     if (!complete) return;
     DropOldAtomic(atomic);

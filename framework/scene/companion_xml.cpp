@@ -125,11 +125,16 @@ public:
 private:
     void Handle(XmlNode* element) {
         const std::string& kind = element->GetName();
-        if (kind == "frame") Frame(element);
-        else if (kind == "locator") Locator(element);
-        else if (kind == "xref") CrossReference(element);
-        else if (kind == "light") Light(element);
-        else if (kind == "camera") Camera(element);
+        if (kind == "frame")
+            Frame(element);
+        else if (kind == "locator")
+            Locator(element);
+        else if (kind == "xref")
+            CrossReference(element);
+        else if (kind == "light")
+            Light(element);
+        else if (kind == "camera")
+            Camera(element);
     }
 
     void Frame(XmlNode* element) {

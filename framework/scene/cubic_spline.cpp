@@ -11,7 +11,9 @@ namespace {
 // control point.
 constexpr float kLoopPeriod = 1.00000095f;
 
-RwVec3 Lerp(const RwVec3& a, const RwVec3& b, float f) { return RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), f)); }
+RwVec3 Lerp(const RwVec3& a, const RwVec3& b, float f) {
+    return RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), f));
+}
 
 float ReduceParameter(float t, bool looping) {
     if (!std::isfinite(t)) return 0.0f;
@@ -38,7 +40,8 @@ void CubicSpline::BuildSmooth(const RwVec3* points, int32_t count, bool looping)
         p[1].inHandle = RwVec3_Sub(points[1], quarter);
         return;
     }
-    p[0].outHandle = RwVec3_Add(Lerp(points[0], points[1], 2.0f / 3.0f), RwVec3_Sub(p[1].inHandle, points[1]));
+    p[0].outHandle =
+        RwVec3_Add(Lerp(points[0], points[1], 2.0f / 3.0f), RwVec3_Sub(p[1].inHandle, points[1]));
     p[last].inHandle = RwVec3_Add(Lerp(points[last], points[last - 1], 2.0f / 3.0f),
                                   RwVec3_Sub(p[last - 1].outHandle, points[last - 1]));
 }
@@ -77,8 +80,10 @@ void CubicSpline::EvaluateTangent(float t, RwVec3* out) const {
     *out = {0.0f, 0.0f, 0.0f};
     if (!at.from) return;
     const float u = at.u;
-    RwVec3 d = RwVec3_Scale(RwVec3_Sub(at.from->outHandle, at.from->position), (1.0f - u) * (1.0f - u));
-    d = RwVec3_Add(d, RwVec3_Scale(RwVec3_Sub(at.to->inHandle, at.from->outHandle), 2.0f * u * (1.0f - u)));
+    RwVec3 d =
+        RwVec3_Scale(RwVec3_Sub(at.from->outHandle, at.from->position), (1.0f - u) * (1.0f - u));
+    d = RwVec3_Add(
+        d, RwVec3_Scale(RwVec3_Sub(at.to->inHandle, at.from->outHandle), 2.0f * u * (1.0f - u)));
     d = RwVec3_Add(d, RwVec3_Scale(RwVec3_Sub(at.to->position, at.to->inHandle), u * u));
     d = RwVec3_Scale(d, 3.0f);
     RwVec3_Normalise(out, &d);

@@ -27,7 +27,8 @@ RwVec3 WorldPosition(const DecalPatch& patch, const RwVec3& position) {
 
 bool Near(const RwVec3& a, const RwVec3& b) {
     const RwVec3 d = RwVec3_Sub(a, b);
-    return d.x * d.x < kNeighbourSquared && d.y * d.y < kNeighbourSquared && d.z * d.z < kNeighbourSquared;
+    return d.x * d.x < kNeighbourSquared && d.y * d.y < kNeighbourSquared &&
+           d.z * d.z < kNeighbourSquared;
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ bool Near(const RwVec3& a, const RwVec3& b) {
 // What one projection hands to each atomic it visits.
 struct DecalProjector::Gathering {
     DecalProjector* projector;
-    RwLine line;      // world space
+    RwLine line;  // world space
     RwVec3 unitDirection;
     float offset;
     int32_t flags;
@@ -49,8 +50,8 @@ RwVec3 DecalProjector::ProjectPoint(const RwVec3& point) const {
 }
 
 bool DecalProjector::Project(RpWorld* world, const RwVec3* newPosition, const RwVec3* newDirection,
-                             const RwVec3* newUp, float newDepth, float newSize, float offset, int32_t queryFlags,
-                             bool bind) {
+                             const RwVec3* newUp, float newDepth, float newSize, float offset,
+                             int32_t queryFlags, bool bind) {
     position = *newPosition;
     direction = *newDirection;
     up = *newUp;
@@ -75,7 +76,8 @@ bool DecalProjector::Project(RpWorld* world, const RwVec3* newPosition, const Rw
     return !patches.empty();
 }
 
-RpDrawable* DecalProjector::GatherAtomic(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float, void* data) {
+RpDrawable* DecalProjector::GatherAtomic(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float,
+                                         void* data) {
     const auto* gathering = static_cast<const Gathering*>(data);
     DecalProjector* self = gathering->projector;
     AtomicSpace space;
@@ -89,12 +91,14 @@ RpDrawable* DecalProjector::GatherAtomic(RpHitPrimitive*, RpWorldSector*, RpDraw
     const float radius = self->size;
     const RwVec3 extent{radius, radius, radius};
     AtomicSpace_ForLineTriangles(&space, &line, &extent, [&](const SpaceTriangle& triangle) {
-        RwVec3 normal = RwVec3_Cross(RwVec3_Sub(*triangle.p1, *triangle.p0), RwVec3_Sub(*triangle.p2, *triangle.p0));
+        RwVec3 normal = RwVec3_Cross(RwVec3_Sub(*triangle.p1, *triangle.p0),
+                                     RwVec3_Sub(*triangle.p2, *triangle.p0));
         if (RwVec3_Dot(normal, along) > 0.0f) return true;
         RwVec3_Normalise(&normal, &normal);
         const RwVec3 corners[3] = {*triangle.p0, *triangle.p1, *triangle.p2};
         float time = 0.0f;
-        if (!SweptSphereHitsPolygon(&line.start, &line.end, radius, &normal, corners, 3, &time, nullptr))
+        if (!SweptSphereHitsPolygon(&line.start, &line.end, radius, &normal, corners, 3, &time,
+                                    nullptr))
             return true;
         RwVec3 world[3];
         RwVec3 uvw[3];
@@ -116,7 +120,8 @@ RpDrawable* DecalProjector::GatherAtomic(RpHitPrimitive*, RpWorldSector*, RpDraw
             patch = &self->patches.back();
         }
         for (int k = 0; k < 3; ++k)
-            patch->vertices.push_back({bound ? corners[k] : world[k], patchNormal, kWhite, uvw[k].x, uvw[k].y});
+            patch->vertices.push_back(
+                {bound ? corners[k] : world[k], patchNormal, kWhite, uvw[k].x, uvw[k].y});
         return true;
     });
     return atomic;
@@ -131,7 +136,8 @@ void DecalProjector::PushOffSurface(float offset) {
     };
     std::vector<Corner> corners;
     for (DecalPatch& patch : patches)
-        for (RwInstantVertex& vertex : patch.vertices) corners.push_back({&vertex, WorldPosition(patch, vertex.position)});
+        for (RwInstantVertex& vertex : patch.vertices)
+            corners.push_back({&vertex, WorldPosition(patch, vertex.position)});
     const bool shareCorners = corners.size() > 2;
     std::vector<RwVec3> moves(corners.size());
     for (size_t i = 0; i < corners.size(); ++i) {
@@ -152,10 +158,12 @@ void DecalProjector::Submit(ImmediateLayer3D* layer) {
     for (const DecalPatch& patch : patches) {
         const int32_t count = int32_t(patch.vertices.size());
         if (!patch.frame) {
-            layer->AddVertices(RW_PRIM_TRIANGLE_LIST, patch.vertices.data(), count, kVertexFlags, nullptr);
+            layer->AddVertices(RW_PRIM_TRIANGLE_LIST, patch.vertices.data(), count, kVertexFlags,
+                               nullptr);
             continue;
         }
-        RwInstantVertex* out = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, count, kVertexFlags, nullptr);
+        RwInstantVertex* out =
+            layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, count, kVertexFlags, nullptr);
         if (!out) continue;
         const RwXformMatrix* world = RwXform_GetWorldMatrix(patch.frame);
         for (int32_t i = 0; i < count; ++i) {
@@ -167,12 +175,14 @@ void DecalProjector::Submit(ImmediateLayer3D* layer) {
 
 DecalPatch* DecalProjector::FindPatch(RwXform* frame) {
     const auto found =
-        std::find_if(patches.begin(), patches.end(), [frame](const DecalPatch& patch) { return patch.frame == frame; });
+        std::find_if(patches.begin(), patches.end(),
+                     [frame](const DecalPatch& patch) { return patch.frame == frame; });
     return found == patches.end() ? nullptr : &*found;
 }
 
 bool DecalProjector::RemovePatch(DecalPatch* patch) {
-    if (patches.empty() || patch < patches.data() || patch >= patches.data() + patches.size()) return false;
+    if (patches.empty() || patch < patches.data() || patch >= patches.data() + patches.size())
+        return false;
     patches.erase(patches.begin() + (patch - patches.data()));
     return true;
 }
@@ -180,12 +190,14 @@ bool DecalProjector::RemovePatch(DecalPatch* patch) {
 void DecalProjector::GetBounds(RpHitPrimitive* out) const {
     const RwVec3 end = RwVec3_Add(position, RwVec3_Scale(direction, depth));
     const RwVec3 yAxis{0.0f, 1.0f, 0.0f};
-    const RwVec3 reference = std::fabs(RwVec3_Dot(direction, yAxis)) > 0.95f ? RwVec3{1.0f, 0.0f, 0.0f} : yAxis;
+    const RwVec3 reference =
+        std::fabs(RwVec3_Dot(direction, yAxis)) > 0.95f ? RwVec3{1.0f, 0.0f, 0.0f} : yAxis;
     RwVec3 side = RwVec3_Cross(direction, reference);
     RwVec3_Normalise(&side, &side);
     RwVec3 second = RwVec3_Cross(direction, side);
     RwVec3_Normalise(&second, &second);
-    const RwVec3 widen{size * (std::fabs(side.x) + std::fabs(second.x)), size * (std::fabs(side.y) + std::fabs(second.y)),
+    const RwVec3 widen{size * (std::fabs(side.x) + std::fabs(second.x)),
+                       size * (std::fabs(side.y) + std::fabs(second.y)),
                        size * (std::fabs(side.z) + std::fabs(second.z))};
     *out = RpHitPrimitive{};
     out->kind = RP_HIT_BOX;

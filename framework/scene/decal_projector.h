@@ -41,7 +41,8 @@ public:
 
 private:
     struct Gathering;
-    static RpDrawable* GatherAtomic(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float, void* data);
+    static RpDrawable* GatherAtomic(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, float,
+                                    void* data);
     void PushOffSurface(float offset);
 
     RwVec3 position{};

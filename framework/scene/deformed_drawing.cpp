@@ -61,7 +61,8 @@ void FillTriangles(ImmediateLayer3D* layer, RpDrawable* atomic, const RpGeomData
     if (!DeformedVertices_Take(&deformed, atomic, geometry, true)) return;
     const RwXformMatrix* matrix = DrawMatrix(atomic, deformed);
     const RwVec2* uv = geometry->texCoords[0];
-    const int32_t flags = int32_t(RW_IM3D_POSITIONS | RW_IM3D_COLOURS | (uv ? RW_IM3D_TEXTURED : 0u));
+    const int32_t flags =
+        int32_t(RW_IM3D_POSITIONS | RW_IM3D_COLOURS | (uv ? RW_IM3D_TEXTURED : 0u));
     const uint32_t materialColour = Argb(material->colour);
     for (int32_t t = 0; t < geometry->numTriangles; ++t) {
         RwInstantVertex* out = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, 3, flags, matrix);

@@ -107,8 +107,8 @@ bool WriteFace(IDirect3DCubeTexture9* cube, uint32_t face, const RwBitmap* image
     return true;
 }
 
-bool RenderFaces(CubeCamera& cam, IDirect3DCubeTexture9* cube, const RwVec3& position,
-                 int32_t size, const RwColour32* clearColour, bool flipZ) {
+bool RenderFaces(CubeCamera& cam, IDirect3DCubeTexture9* cube, const RwVec3& position, int32_t size,
+                 const RwColour32* clearColour, bool flipZ) {
     RwBitmap* image = RwBitmap_Create(size, size, 32);
     if (!image || !RwBitmap_AllocPixels(image)) {
         if (image) RwBitmap_Destroy(image);
@@ -144,7 +144,7 @@ IDirect3DCubeTexture9* CompressedCopy(IDirect3DCubeTexture9* cube, int32_t size)
         if (FAILED(cube->GetCubeMapSurface(face, 0, &from.object)) ||
             FAILED(compressed->GetCubeMapSurface(face, 0, &to.object)) ||
             FAILED(d3dx::D3DXLoadSurfaceFromSurface(to.object, nullptr, nullptr, from.object,
-                                                     nullptr, nullptr, d3dx::D3DX_DEFAULT, 0))) {
+                                                    nullptr, nullptr, d3dx::D3DX_DEFAULT, 0))) {
             compressed->Release();
             return nullptr;
         }
@@ -171,7 +171,7 @@ RwTex* RenderEnvironmentCubeMap(RpWorld* world, RwCamera* clipFrom, const RwVec3
     }
     Released<d3dx::ID3DXBuffer> dds;
     if (FAILED(d3dx::D3DXSaveTextureToFileInMemory(&dds.object, d3dx::D3DXIFF_DDS, cube.object,
-                                                    nullptr)))
+                                                   nullptr)))
         return nullptr;
     RwSurface* raster = ReadDdsFromBuffer(dds.object);
     RwTex* texture = raster ? RwTex_Create(raster) : nullptr;

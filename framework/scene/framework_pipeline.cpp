@@ -21,7 +21,8 @@ RwRenderPipe* gPipeline = nullptr;
 RwRenderPipe* BuildPipeline() {
     RwRenderPipe* pipe = RwRenderPipe_Create();
     if (!pipe) return nullptr;
-    if (!RwRenderPipe_Lock(pipe) || !RwRenderPipe_AddNodes(pipe, nullptr, RwDxDefaultPipes_GetAtomicNodeDef(), nullptr)) {
+    if (!RwRenderPipe_Lock(pipe) ||
+        !RwRenderPipe_AddNodes(pipe, nullptr, RwDxDefaultPipes_GetAtomicNodeDef(), nullptr)) {
         RwRenderPipe_Destroy(pipe);
         return nullptr;
     }

@@ -91,14 +91,18 @@ uint32_t LayOut(const RpGeomData* g, D3DVERTEXELEMENT9* elements) {
 void WriteVertices(const RpGeomData* g, uint8_t* data, uint32_t stride) {
     const uint32_t count = uint32_t(g->numVertices);
     const RpShapeTarget& target = g->shapeTargets[0];
-    uint32_t at = RwDxVertexCodec_WriteVec3(D3DDECLTYPE_FLOAT3, data, target.positions, count, stride);
+    uint32_t at =
+        RwDxVertexCodec_WriteVec3(D3DDECLTYPE_FLOAT3, data, target.positions, count, stride);
     if (g->format & RP_GEOM_NORMALS)
-        at += RwDxVertexCodec_WriteVec3(D3DDECLTYPE_FLOAT3, data + at, target.normals, count, stride);
+        at +=
+            RwDxVertexCodec_WriteVec3(D3DDECLTYPE_FLOAT3, data + at, target.normals, count, stride);
     if (g->format & RP_GEOM_PRELIT) {
         RwDxVertexCodec_WriteColours(data + at, g->prelit, count, stride);
         at += 4;
     }
-    if (g->format & kTextured) RwDxVertexCodec_WriteTexCoords(D3DDECLTYPE_FLOAT2, data + at, g->texCoords[0], count, stride);
+    if (g->format & kTextured)
+        RwDxVertexCodec_WriteTexCoords(D3DDECLTYPE_FLOAT2, data + at, g->texCoords[0], count,
+                                       stride);
 }
 
 void Bind(const RwDxInstanceSet* instance) {
@@ -128,14 +132,17 @@ void SetStates() {
 // own values are set again after each bind, and the textures go before the
 // states are put back, so the unbind cannot change a restored value.
 void KeepBlendingOff() {
-    for (size_t i = 2; i < kRenderCount; ++i) RwDxStates_SetRender(kRenders[i].state, kRenders[i].value);
+    for (size_t i = 2; i < kRenderCount; ++i)
+        RwDxStates_SetRender(kRenders[i].state, kRenders[i].value);
 }
 
 void RestoreStates() {
     RwDxStates_SetStageTexture(nullptr, 0);
     RwDxStates_SetStageTexture(nullptr, 1);
-    for (size_t i = 0; i < kStageCount; ++i) RwDxStates_SetStage(kStages[i].stage, kStages[i].state, gRestore.stages[i]);
-    for (size_t i = 0; i < kRenderCount; ++i) RwDxStates_SetRender(kRenders[i].state, gRestore.renders[i]);
+    for (size_t i = 0; i < kStageCount; ++i)
+        RwDxStates_SetStage(kStages[i].stage, kStages[i].state, gRestore.stages[i]);
+    for (size_t i = 0; i < kRenderCount; ++i)
+        RwDxStates_SetRender(kRenders[i].state, gRestore.renders[i]);
 }
 
 void DrawMesh(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh, uint32_t flags) {
@@ -149,8 +156,8 @@ void DrawMesh(const RwDxInstanceSet* instance, const RwDxMeshInstance& mesh, uin
     KeepBlendingOff();
     RwDxDevice_SetVertexShader(mesh.vertexShader);
     if (instance->indexBuffer)
-        RwDxDevice_DrawIndexed(instance->primitiveType, mesh.baseVertex, 0, mesh.vertexCount, mesh.startIndex,
-                               mesh.primitiveCount);
+        RwDxDevice_DrawIndexed(instance->primitiveType, mesh.baseVertex, 0, mesh.vertexCount,
+                               mesh.startIndex, mesh.primitiveCount);
     else
         RwDxDevice_Draw(instance->primitiveType, uint32_t(mesh.baseVertex), mesh.primitiveCount);
 }
@@ -163,7 +170,8 @@ int EnvMapAlphaInstance(void* atomic, RwDxInstanceSet* instance, int32_t) {
     instance->vertexCount = uint32_t(g->numVertices);
     D3DVERTEXELEMENT9 elements[5];
     const uint32_t stride = LayOut(g, elements);
-    if (!instance->declaration && !RwDxDevice_GetVertexDecl(elements, &instance->declaration)) return 0;
+    if (!instance->declaration && !RwDxDevice_GetVertexDecl(elements, &instance->declaration))
+        return 0;
     RwDxStream& stream = instance->streams[0];
     stream.stride = stride;
     stream.pooled = 1;
@@ -176,7 +184,8 @@ int EnvMapAlphaInstance(void* atomic, RwDxInstanceSet* instance, int32_t) {
     for (uint32_t m = 0; m < instance->meshCount; ++m)
         meshes[m].baseVertex = int32_t(stream.offset / stride + meshes[m].minVertex);
     void* data = nullptr;
-    if (FAILED(stream.buffer->Lock(stream.offset, size, &data, D3DLOCK_NOSYSLOCK)) || !data) return 0;
+    if (FAILED(stream.buffer->Lock(stream.offset, size, &data, D3DLOCK_NOSYSLOCK)) || !data)
+        return 0;
     WriteVertices(g, static_cast<uint8_t*>(data), stride);
     stream.buffer->Unlock();
     return 1;

@@ -5,9 +5,9 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_chunk_reader.h"
 #include "framework/scene/fw_records.h"
-#include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_registration.h"
 #include "framework/scene/scene_bounds.h"
 
@@ -18,7 +18,9 @@ constexpr int32_t kStoredSize = 37;
 constexpr int32_t kSpinSize = 4;
 constexpr uint8_t kNoLayer = 255;
 
-FwAtomicData* RecordOf(const void* atomic, int32_t offset) { return FwRecordAt<FwAtomicData>(atomic, offset); }
+FwAtomicData* RecordOf(const void* atomic, int32_t offset) {
+    return FwRecordAt<FwAtomicData>(atomic, offset);
+}
 
 void* Construct(void* atomic, int32_t offset, int32_t) {
     FwAtomicData* data = RecordOf(atomic, offset);
@@ -57,8 +59,8 @@ bool WriteBox(RwByteStream* stream, const RwBounds3& box) {
 }
 
 bool IsZeroBox(const RwBounds3& box) {
-    return box.maximum.x == 0.0f && box.maximum.y == 0.0f && box.maximum.z == 0.0f && box.minimum.x == 0.0f &&
-           box.minimum.y == 0.0f && box.minimum.z == 0.0f;
+    return box.maximum.x == 0.0f && box.maximum.y == 0.0f && box.maximum.z == 0.0f &&
+           box.minimum.x == 0.0f && box.minimum.y == 0.0f && box.minimum.z == 0.0f;
 }
 
 bool HasFirstTargetVertices(const RpDrawable* atomic) {
@@ -71,7 +73,8 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* atomic, int32_t o
     FwChunkReader in(stream, length);
     FwAtomicData read = *RecordOf(atomic, offset);
     int32_t version = 0;
-    if (!in.I32(&version) || !in.U8(&read.layerIndex) || !in.U16(&read.flags) || !in.U16(&read.secondWord)) {
+    if (!in.I32(&version) || !in.U8(&read.layerIndex) || !in.U16(&read.flags) ||
+        !in.U16(&read.secondWord)) {
         return nullptr;
     }
     if ((read.flags & FW_ATOMIC_BILLBOARD) && !in.F32(&read.spin)) return nullptr;

@@ -84,7 +84,15 @@ bool FwChunkReader::EndChunk() {
     return true;
 }
 
-bool FwWriteI32(RwByteStream* stream, int32_t value) { return RwByteStream_WriteI32(stream, &value, 1); }
-bool FwWriteU8(RwByteStream* stream, uint8_t value) { return RwByteStream_WriteDirect(stream, &value, 1); }
-bool FwWriteU16(RwByteStream* stream, uint16_t value) { return RwByteStream_WriteU16(stream, &value, 1); }
-bool FwWriteF32(RwByteStream* stream, float value) { return RwByteStream_WriteF32(stream, &value, 1); }
+bool FwWriteI32(RwByteStream* stream, int32_t value) {
+    return RwByteStream_WriteI32(stream, &value, 1);
+}
+bool FwWriteU8(RwByteStream* stream, uint8_t value) {
+    return RwByteStream_WriteDirect(stream, &value, 1);
+}
+bool FwWriteU16(RwByteStream* stream, uint16_t value) {
+    return RwByteStream_WriteU16(stream, &value, 1);
+}
+bool FwWriteF32(RwByteStream* stream, float value) {
+    return RwByteStream_WriteF32(stream, &value, 1);
+}

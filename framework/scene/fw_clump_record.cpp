@@ -9,16 +9,18 @@
 #include "engine/world/material_list_stream.h"
 #include "framework/scene/fw_chunk_reader.h"
 #include "framework/scene/fw_records.h"
+#include "framework/scene/fw_registration.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/material_registry.h"
-#include "framework/scene/fw_registration.h"
 
 namespace {
 
 constexpr int32_t kStoredVersion = 2;
 constexpr int32_t kStoredSize = 17;
 
-FwClumpData* RecordOf(const void* clump, int32_t offset) { return FwRecordAt<FwClumpData>(clump, offset); }
+FwClumpData* RecordOf(const void* clump, int32_t offset) {
+    return FwRecordAt<FwClumpData>(clump, offset);
+}
 
 void* Construct(void* clump, int32_t offset, int32_t) {
     FwClumpData* data = RecordOf(clump, offset);
@@ -74,7 +76,8 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* clump, int32_t of
     if (!in.EndChunk() || !in.U8(&envMapFlag)) return nullptr;
     data->envMapFlag = envMapFlag;
     if (data->sharedMaterials.count > 0) {
-        RpClump_ForAllDrawables(static_cast<RpClump*>(clump), ShareFirstMaterial, &data->sharedMaterials);
+        RpClump_ForAllDrawables(static_cast<RpClump*>(clump), ShareFirstMaterial,
+                                &data->sharedMaterials);
     }
     LayerManager::SetupClump(static_cast<RpClump*>(clump));
     return stream;
@@ -82,14 +85,16 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* clump, int32_t of
 
 RwByteStream* Write(RwByteStream* stream, int32_t, void* clump, int32_t offset, int32_t) {
     const FwClumpData* data = RecordOf(clump, offset);
-    return FwWriteI32(stream, kStoredVersion) && RpSurfaceMatList_StreamWrite(&data->sharedMaterials, stream) &&
+    return FwWriteI32(stream, kStoredVersion) &&
+                   RpSurfaceMatList_StreamWrite(&data->sharedMaterials, stream) &&
                    FwWriteU8(stream, data->envMapFlag)
                ? stream
                : nullptr;
 }
 
 int32_t Size(const void* clump, int32_t offset, int32_t) {
-    return kStoredSize + static_cast<int32_t>(RpSurfaceMatList_GetStreamSize(&RecordOf(clump, offset)->sharedMaterials));
+    return kStoredSize + static_cast<int32_t>(RpSurfaceMatList_GetStreamSize(
+                             &RecordOf(clump, offset)->sharedMaterials));
 }
 
 }  // namespace

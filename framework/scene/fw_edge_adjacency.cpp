@@ -9,7 +9,9 @@
 
 namespace {
 
-bool SamePosition(const RwVec3& a, const RwVec3& b) { return std::memcmp(&a, &b, sizeof(RwVec3)) == 0; }
+bool SamePosition(const RwVec3& a, const RwVec3& b) {
+    return std::memcmp(&a, &b, sizeof(RwVec3)) == 0;
+}
 
 }  // namespace
 
@@ -22,7 +24,9 @@ void BuildEdgeAdjacency(RpGeomData* geometry) {
     data->neighbourEdges = new uint16_t[entries];
     std::fill_n(data->neighbourTriangles, entries, FW_NO_NEIGHBOUR);
     std::fill_n(data->neighbourEdges, entries, FW_NO_NEIGHBOUR);
-    if (!geometry->triangles || geometry->numShapeTargets < 1 || !geometry->shapeTargets[0].positions) return;
+    if (!geometry->triangles || geometry->numShapeTargets < 1 ||
+        !geometry->shapeTargets[0].positions)
+        return;
 
     const RwVec3* positions = geometry->shapeTargets[0].positions;
     const RpTriFace* faces = geometry->triangles;
@@ -34,7 +38,8 @@ void BuildEdgeAdjacency(RpGeomData* geometry) {
         for (int32_t k = 0; k < 3; ++k) {
             const RwVec3& from = at(t, k);
             const RwVec3& to = at(t, (k + 1) % 3);
-            for (int32_t u = 0; u < triangles && data->neighbourTriangles[3 * t + k] == FW_NO_NEIGHBOUR; ++u) {
+            for (int32_t u = 0;
+                 u < triangles && data->neighbourTriangles[3 * t + k] == FW_NO_NEIGHBOUR; ++u) {
                 if (u == t) continue;
                 for (int32_t m = 0; m < 3; ++m) {
                     if (SamePosition(at(u, (m + 1) % 3), from) && SamePosition(at(u, m), to)) {
@@ -48,16 +53,19 @@ void BuildEdgeAdjacency(RpGeomData* geometry) {
     }
 }
 
-void GetEdgeNeighbour(const RpGeomData* geometry, uint16_t slot, uint16_t* triangle, uint16_t* edge) {
+void GetEdgeNeighbour(const RpGeomData* geometry, uint16_t slot, uint16_t* triangle,
+                      uint16_t* edge) {
     const FwGeometryData* data = FwGeometryData_Of(geometry);
-    const bool inside = data->neighbourTriangles && slot < 3u * static_cast<uint32_t>(geometry->numTriangles);
+    const bool inside =
+        data->neighbourTriangles && slot < 3u * static_cast<uint32_t>(geometry->numTriangles);
     *triangle = inside ? data->neighbourTriangles[slot] : FW_NO_NEIGHBOUR;
     *edge = inside ? data->neighbourEdges[slot] : FW_NO_NEIGHBOUR;
 }
 
 void SetEdgeNeighbour(RpGeomData* geometry, uint16_t slot, uint16_t triangle, uint16_t edge) {
     FwGeometryData* data = FwGeometryData_Of(geometry);
-    if (!data->neighbourTriangles || slot >= 3u * static_cast<uint32_t>(geometry->numTriangles)) return;
+    if (!data->neighbourTriangles || slot >= 3u * static_cast<uint32_t>(geometry->numTriangles))
+        return;
     data->neighbourTriangles[slot] = triangle;
     data->neighbourEdges[slot] = edge;
 }

@@ -18,11 +18,17 @@ constexpr int32_t kStoredVersion = 2;
 constexpr int32_t kHeadSize = 9;
 constexpr int32_t kCountSize = 4;
 
-FwGeometryData* RecordOf(const void* geometry, int32_t offset) { return FwRecordAt<FwGeometryData>(geometry, offset); }
+FwGeometryData* RecordOf(const void* geometry, int32_t offset) {
+    return FwRecordAt<FwGeometryData>(geometry, offset);
+}
 
-bool IsNative(const RpGeomData* geometry) { return geometry->format & (RP_GEOM_NATIVE | RP_GEOM_INSTANCE_ONLY); }
+bool IsNative(const RpGeomData* geometry) {
+    return geometry->format & (RP_GEOM_NATIVE | RP_GEOM_INSTANCE_ONLY);
+}
 
-uint32_t NeighbourEntries(const RpGeomData* geometry) { return 3u * static_cast<uint32_t>(geometry->numTriangles); }
+uint32_t NeighbourEntries(const RpGeomData* geometry) {
+    return 3u * static_cast<uint32_t>(geometry->numTriangles);
+}
 
 bool HasSecond(const RpGeomData* geometry, const FwGeometryData* data) {
     return data->secondGeometry && data->secondGeometry != geometry;
@@ -100,7 +106,8 @@ void Borrow(RpGeomData* geometry, FwGeometryData* data) {
     geometry->shapeTargets[0].positions = second->shapeTargets[0].positions;
     geometry->shapeTargets[0].normals = second->shapeTargets[0].normals;
     geometry->prelit = second->prelit;
-    for (int32_t i = 0; i < RP_GEOM_MAX_TEX_SETS; ++i) geometry->texCoords[i] = second->texCoords[i];
+    for (int32_t i = 0; i < RP_GEOM_MAX_TEX_SETS; ++i)
+        geometry->texCoords[i] = second->texCoords[i];
     data->borrowed = 1;
 }
 
@@ -155,7 +162,8 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* object, int32_t o
 
 bool WriteEntries(RwByteStream* stream, const uint16_t* entries, uint32_t count) {
     if (!entries) return FwWriteI32(stream, 0);
-    return FwWriteI32(stream, static_cast<int32_t>(count)) && RwByteStream_WriteU16(stream, entries, count);
+    return FwWriteI32(stream, static_cast<int32_t>(count)) &&
+           RwByteStream_WriteU16(stream, entries, count);
 }
 
 RwByteStream* Write(RwByteStream* stream, int32_t, void* object, int32_t offset, int32_t) {
@@ -179,7 +187,8 @@ int32_t Size(const void* object, int32_t offset, int32_t) {
     const FwGeometryData* data = RecordOf(geometry, offset);
     int32_t size = kHeadSize + 2 * kCountSize;
     if (HasSecond(geometry, data)) {
-        size += RW_CHUNK_HEADER_BYTES + static_cast<int32_t>(RpGeomData_GetStreamSize(data->secondGeometry));
+        size += RW_CHUNK_HEADER_BYTES +
+                static_cast<int32_t>(RpGeomData_GetStreamSize(data->secondGeometry));
     }
     const int32_t arrayBytes = static_cast<int32_t>(NeighbourEntries(geometry) * sizeof(uint16_t));
     if (data->neighbourTriangles) size += arrayBytes;
@@ -190,8 +199,8 @@ int32_t Size(const void* object, int32_t offset, int32_t) {
 }  // namespace
 
 int32_t FwGeometryData_Register() {
-    const int32_t offset =
-        RpGeomData_RegisterExtension(sizeof(FwGeometryData), FW_ID_GEOMETRY, Construct, Destruct, Copy);
+    const int32_t offset = RpGeomData_RegisterExtension(sizeof(FwGeometryData), FW_ID_GEOMETRY,
+                                                        Construct, Destruct, Copy);
     if (offset < 0) return offset;
     gFwOffsets.geometry = offset;
     return RpGeomData_SetStreamCallbacks(FW_ID_GEOMETRY, Read, Write, Size);

@@ -46,18 +46,21 @@ struct StyleField {
     uint32_t shift;
     uint32_t mask;
 };
-constexpr StyleField kComparedFields[] = {{0, 0x7}, {3, 0xF}, {7, 0xF}, {11, 0xF}, {15, 0xFF}, {25, 0x3}, {27, 0x1}};
+constexpr StyleField kComparedFields[] = {{0, 0x7},   {3, 0xF},  {7, 0xF}, {11, 0xF},
+                                          {15, 0xFF}, {25, 0x3}, {27, 0x1}};
 
 }  // namespace
 
 int32_t FwMaterialStyle_Register() {
-    const int32_t offset =
-        RpSurfaceMat_RegisterExtension(sizeof(FwMaterialStyle), FW_ID_MATERIAL, Construct, Destruct, Copy);
+    const int32_t offset = RpSurfaceMat_RegisterExtension(sizeof(FwMaterialStyle), FW_ID_MATERIAL,
+                                                          Construct, Destruct, Copy);
     if (offset >= 0) gFwOffsets.material = offset;
     return offset;
 }
 
-int32_t FwMaterialStyle_RegisterStream() { return RpSurfaceMat_SetStreamCallbacks(FW_ID_MATERIAL, Read, Write, Size); }
+int32_t FwMaterialStyle_RegisterStream() {
+    return RpSurfaceMat_SetStreamCallbacks(FW_ID_MATERIAL, Read, Write, Size);
+}
 
 int32_t CompareMaterialStyles(uint32_t a, uint32_t b) {
     for (const StyleField& field : kComparedFields) {

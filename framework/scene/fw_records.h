@@ -129,11 +129,16 @@ extern FwRecordOffsets gFwOffsets;
 
 template <typename Record>
 Record* FwRecordAt(const void* object, int32_t offset) {
-    return reinterpret_cast<Record*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(object)) + offset);
+    return reinterpret_cast<Record*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(object)) +
+                                     offset);
 }
 
-inline FwWorldData* FwWorldData_Of(const RpWorld* world) { return FwRecordAt<FwWorldData>(world, gFwOffsets.world); }
-inline FwClumpData* FwClumpData_Of(const RpClump* clump) { return FwRecordAt<FwClumpData>(clump, gFwOffsets.clump); }
+inline FwWorldData* FwWorldData_Of(const RpWorld* world) {
+    return FwRecordAt<FwWorldData>(world, gFwOffsets.world);
+}
+inline FwClumpData* FwClumpData_Of(const RpClump* clump) {
+    return FwRecordAt<FwClumpData>(clump, gFwOffsets.clump);
+}
 inline FwAtomicData* FwAtomicData_Of(const RpDrawable* atomic) {
     return FwRecordAt<FwAtomicData>(atomic, gFwOffsets.atomic);
 }
@@ -146,7 +151,9 @@ inline FwMaterialStyle* FwMaterialStyle_Of(const RpSurfaceMat* material) {
 inline FwCameraData* FwCameraData_Of(const RwCamera* camera) {
     return FwRecordAt<FwCameraData>(camera, gFwOffsets.camera);
 }
-inline FwXformData* FwXformData_Of(const RwXform* frame) { return FwRecordAt<FwXformData>(frame, gFwOffsets.xform); }
+inline FwXformData* FwXformData_Of(const RwXform* frame) {
+    return FwRecordAt<FwXformData>(frame, gFwOffsets.xform);
+}
 
 // Registers the records named in the list, in list order, up to a 0; 1, or 0
 // at the first failed registration. Runs before the engine is opened.
@@ -165,7 +172,8 @@ void SetCameraDestroyCallback(FwCameraDestroyFn callback);
 // Fills the two neighbour arrays once; nothing when they exist or there are
 // no triangles. Slots are triangle x 3 + edge.
 void BuildEdgeAdjacency(RpGeomData* geometry);
-void GetEdgeNeighbour(const RpGeomData* geometry, uint16_t slot, uint16_t* triangle, uint16_t* edge);
+void GetEdgeNeighbour(const RpGeomData* geometry, uint16_t slot, uint16_t* triangle,
+                      uint16_t* edge);
 void SetEdgeNeighbour(RpGeomData* geometry, uint16_t slot, uint16_t triangle, uint16_t edge);
 
 // The raster record's module list: {raster, serial} per live raster.

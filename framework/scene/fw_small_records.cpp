@@ -17,7 +17,8 @@ FwCameraDestroyFn gCameraDestroy = nullptr;
 // Every camera goes through the layer manager, which calls the kept ones.
 void* ConstructCamera(void* object, int32_t offset, int32_t) {
     RwCamera* camera = static_cast<RwCamera*>(object);
-    *FwRecordAt<FwCameraData>(object, offset) = FwCameraData{camera->beginUpdate, camera->endUpdate, 0};
+    *FwRecordAt<FwCameraData>(object, offset) =
+        FwCameraData{camera->beginUpdate, camera->endUpdate, 0};
     camera->beginUpdate = LayerManager::OnCameraBeginUpdate;
     camera->endUpdate = LayerManager::OnCameraEndUpdate;
     return object;
@@ -34,7 +35,8 @@ void* DestructCamera(void* object, int32_t offset, int32_t) {
 
 void* CopyCamera(void* dst, const void* src, int32_t offset, int32_t) {
     const FwCameraData* source = FwRecordAt<FwCameraData>(src, offset);
-    *FwRecordAt<FwCameraData>(dst, offset) = FwCameraData{source->beginUpdate, source->endUpdate, 0};
+    *FwRecordAt<FwCameraData>(dst, offset) =
+        FwCameraData{source->beginUpdate, source->endUpdate, 0};
     return dst;
 }
 
@@ -68,8 +70,9 @@ void* ConstructRaster(void* raster, int32_t, int32_t) {
 
 void* DestructRaster(void* raster, int32_t, int32_t) {
     auto& entries = Rasters().entries;
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [raster](const FwRasterEntry& entry) { return entry.raster == raster; });
+    const auto found =
+        std::find_if(entries.begin(), entries.end(),
+                     [raster](const FwRasterEntry& entry) { return entry.raster == raster; });
     if (found != entries.end()) entries.erase(found);
     return raster;
 }
@@ -79,21 +82,22 @@ void* CopyNothing(void* dst, const void*, int32_t, int32_t) { return dst; }
 }  // namespace
 
 int32_t FwCameraData_Register() {
-    const int32_t offset =
-        RwCamera_RegisterExtension(sizeof(FwCameraData), FW_ID_CAMERA, ConstructCamera, DestructCamera, CopyCamera);
+    const int32_t offset = RwCamera_RegisterExtension(sizeof(FwCameraData), FW_ID_CAMERA,
+                                                      ConstructCamera, DestructCamera, CopyCamera);
     if (offset >= 0) gFwOffsets.camera = offset;
     return offset;
 }
 
 int32_t FwXformData_Register() {
-    const int32_t offset =
-        RwXform_RegisterExtension(sizeof(FwXformData), FW_ID_XFORM, ConstructXform, DestructNothing, CopyXform);
+    const int32_t offset = RwXform_RegisterExtension(sizeof(FwXformData), FW_ID_XFORM,
+                                                     ConstructXform, DestructNothing, CopyXform);
     if (offset >= 0) gFwOffsets.xform = offset;
     return offset;
 }
 
 int32_t FwRasterRegistry_Register() {
-    return RwSurface_RegisterExtension(0, FW_ID_RASTER, ConstructRaster, DestructRaster, CopyNothing);
+    return RwSurface_RegisterExtension(0, FW_ID_RASTER, ConstructRaster, DestructRaster,
+                                       CopyNothing);
 }
 
 void SetCameraDestroyCallback(FwCameraDestroyFn callback) { gCameraDestroy = callback; }

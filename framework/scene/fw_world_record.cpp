@@ -17,7 +17,9 @@ constexpr int32_t kStoredVersion = 2;
 constexpr int32_t kSizeWithoutClump = 12;
 constexpr int32_t kSizeWithClump = 24;
 
-FwWorldData* RecordOf(const void* world, int32_t offset) { return FwRecordAt<FwWorldData>(world, offset); }
+FwWorldData* RecordOf(const void* world, int32_t offset) {
+    return FwRecordAt<FwWorldData>(world, offset);
+}
 
 // The framework draws a world's sectors through its layers, never the engine.
 RpWorldSector* SkipSector(RpWorldSector* sector) { return sector; }
@@ -72,8 +74,8 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* object, int32_t o
     }
     if (version < 2) return stream;
     FwWorldData glow = *data;
-    if (!in.I16(&glow.glow) || !in.I16(&glow.burnin) || !in.U8(&glow.enable) || !in.U8(&glow.hotspots) ||
-        !in.U8(&glow.alpha)) {
+    if (!in.I16(&glow.glow) || !in.I16(&glow.burnin) || !in.U8(&glow.enable) ||
+        !in.U8(&glow.hotspots) || !in.U8(&glow.alpha)) {
         return nullptr;
     }
     *data = glow;
@@ -82,18 +84,21 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* object, int32_t o
 
 RwByteStream* Write(RwByteStream* stream, int32_t, void* world, int32_t offset, int32_t) {
     const FwWorldData* data = RecordOf(world, offset);
-    if (!FwWriteI32(stream, kStoredVersion) || !FwWriteU8(stream, data->clump ? 1 : 0)) return nullptr;
+    if (!FwWriteI32(stream, kStoredVersion) || !FwWriteU8(stream, data->clump ? 1 : 0))
+        return nullptr;
     if (data->clump && !RpClump_StreamWrite(data->clump, stream)) return nullptr;
     return FwWriteU16(stream, static_cast<uint16_t>(data->glow)) &&
-                   FwWriteU16(stream, static_cast<uint16_t>(data->burnin)) && FwWriteU8(stream, data->enable) &&
-                   FwWriteU8(stream, data->hotspots) && FwWriteU8(stream, data->alpha)
+                   FwWriteU16(stream, static_cast<uint16_t>(data->burnin)) &&
+                   FwWriteU8(stream, data->enable) && FwWriteU8(stream, data->hotspots) &&
+                   FwWriteU8(stream, data->alpha)
                ? stream
                : nullptr;
 }
 
 int32_t Size(const void* world, int32_t offset, int32_t) {
     RpClump* clump = RecordOf(world, offset)->clump;
-    return clump ? kSizeWithClump + static_cast<int32_t>(RpClump_GetStreamSize(clump)) : kSizeWithoutClump;
+    return clump ? kSizeWithClump + static_cast<int32_t>(RpClump_GetStreamSize(clump))
+                 : kSizeWithoutClump;
 }
 
 }  // namespace

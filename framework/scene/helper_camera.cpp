@@ -38,9 +38,12 @@ constexpr uint32_t kDestBlendShift = 7;  // of the material style word
 RwXformMatrix QuatMatrix(const RtRotQuat& q, const RwVec3& position) {
     const float s = 2.0f / (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     RwXformMatrix m{};
-    m.right = {1.0f - s * (q.y * q.y + q.z * q.z), s * (q.x * q.y + q.w * q.z), s * (q.x * q.z - q.w * q.y)};
-    m.up = {s * (q.x * q.y - q.w * q.z), 1.0f - s * (q.x * q.x + q.z * q.z), s * (q.y * q.z + q.w * q.x)};
-    m.at = {s * (q.x * q.z + q.w * q.y), s * (q.y * q.z - q.w * q.x), 1.0f - s * (q.x * q.x + q.y * q.y)};
+    m.right = {1.0f - s * (q.y * q.y + q.z * q.z), s * (q.x * q.y + q.w * q.z),
+               s * (q.x * q.z - q.w * q.y)};
+    m.up = {s * (q.x * q.y - q.w * q.z), 1.0f - s * (q.x * q.x + q.z * q.z),
+            s * (q.y * q.z + q.w * q.x)};
+    m.at = {s * (q.x * q.z + q.w * q.y), s * (q.y * q.z - q.w * q.x),
+            1.0f - s * (q.x * q.x + q.y * q.y)};
     m.pos = position;
     m.flags = RW_MATRIX_ORTHONORMAL;
     return m;
@@ -54,7 +57,8 @@ RtRotQuat Slerp(const RtRotQuatArc& arc, const RtRotQuat& start, const RtRotQuat
     if (s <= 0.0f) return start;
     if (s >= 1.0f) return end;
     if (arc.nearFlag) return Weighted(arc.from, 1.0f - s, arc.to, s);
-    return Weighted(arc.from, HelperSine((1.0f - s) * arc.theta), arc.to, HelperSine(s * arc.theta));
+    return Weighted(arc.from, HelperSine((1.0f - s) * arc.theta), arc.to,
+                    HelperSine(s * arc.theta));
 }
 
 struct TargetSearch {
@@ -84,10 +88,13 @@ RwXform* FindNamed(RwXform* frame, const std::string& name) {
 bool OpaqueFirstMaterial(const RpDrawable* atomic) {
     const RpGeomData* geometry = atomic ? atomic->geometry : nullptr;
     if (!geometry || geometry->matList.count < 1) return false;
-    return (FwMaterialStyle_Of(geometry->matList.materials[0])->word >> kDestBlendShift & 0xF) == kBlendZero;
+    return (FwMaterialStyle_Of(geometry->matList.materials[0])->word >> kDestBlendShift & 0xF) ==
+           kBlendZero;
 }
 
-bool HasMaterials(const RpDrawable* atomic) { return atomic->geometry && atomic->geometry->matList.count > 0; }
+bool HasMaterials(const RpDrawable* atomic) {
+    return atomic->geometry && atomic->geometry->matList.count > 0;
+}
 
 void SendStates(ImmediateLayer2D* layer, const intptr_t (*states)[2], int32_t count) {
     for (int32_t i = 0; i < count; ++i) layer->SetState(int32_t(states[i][0]), states[i][1]);
@@ -153,7 +160,8 @@ bool HelperCamera::Update(float dt) {
     RwXform* target = nullptr;
     if (!FindTarget(&clump, &target)) return false;
     RwXform* frame = camera->object.xform;
-    const RwVec3 point = RwVec3_Add(RwXform_GetWorldMatrix(target)->pos, RwVec3{0.0f, kFollowHeight, 0.0f});
+    const RwVec3 point =
+        RwVec3_Add(RwXform_GetWorldMatrix(target)->pos, RwVec3{0.0f, kFollowHeight, 0.0f});
     const RwXformMatrix* current = RwXform_GetWorldMatrix(frame);
     const RwVec3 eyeNow = current->pos;
     blend += kApproachRate * dt;
@@ -188,9 +196,12 @@ bool HelperCamera::Render() {
     }
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     if (!layer || !RwCamera_BeginUpdate(camera)) return true;
-    const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, 0},    {RW_STATE_SRC_BLEND, kBlendZero},
-                                  {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha}, {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_CULL_MODE, kCullNone}, {RW_STATE_DEPTH_WRITE, 0},
+    const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, 0},
+                                  {RW_STATE_SRC_BLEND, kBlendZero},
+                                  {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+                                  {RW_STATE_VERTEX_ALPHA, 1},
+                                  {RW_STATE_CULL_MODE, kCullNone},
+                                  {RW_STATE_DEPTH_WRITE, 0},
                                   {RW_STATE_DEPTH_TEST, 0}};
     SendStates(layer, states, int32_t(std::size(states)));
     // Round the edge and back: opaque white outside, clear inside.
@@ -202,7 +213,8 @@ bool HelperCamera::Render() {
         for (int32_t i = 0; i < 10; ++i) {
             const int32_t corner = (i / 2) % 4;
             const float(*at)[2] = (i % 2) ? inner : outer;
-            strip[i] = {at[corner][0], at[corner][1], z, rhw, (i % 2) ? 0x00FFFFFFu : 0xFFFFFFFFu, 0.0f, 0.0f};
+            strip[i] = {at[corner][0], at[corner][1], z, rhw, (i % 2) ? 0x00FFFFFFu : 0xFFFFFFFFu,
+                        0.0f,          0.0f};
         }
     }
     RwCamera_EndUpdate(camera);
@@ -212,23 +224,26 @@ bool HelperCamera::Render() {
 void HelperCamera::Draw() {
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     if (!layer || !camera) return;
-    const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(camera->frameBuffer)},
-                                  {RW_STATE_TEXTURE_FILTER, kNearest},
-                                  {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-                                  {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
-                                  {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_CULL_MODE, kCullNone},
-                                  {RW_STATE_DEPTH_WRITE, 0},
-                                  {RW_STATE_DEPTH_TEST, 0}};
+    const intptr_t states[][2] = {
+        {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(camera->frameBuffer)},
+        {RW_STATE_TEXTURE_FILTER, kNearest},
+        {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
+        {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+        {RW_STATE_VERTEX_ALPHA, 1},
+        {RW_STATE_CULL_MODE, kCullNone},
+        {RW_STATE_DEPTH_WRITE, 0},
+        {RW_STATE_DEPTH_TEST, 0}};
     SendStates(layer, states, int32_t(std::size(states)));
     if (RwDxIm2DVertex* quad = layer->AllocVertices(kStrip, 4)) {
-        ScreenQuad_Fill(quad, {screenRect[0], screenRect[1], screenRect[2], screenRect[3], RwEngine->driver.depthNear,
-                               1.0f / camera->nearClip, ScreenQuad_White(255), 0.0f, 0.0f, 1.0f, 1.0f});
+        ScreenQuad_Fill(quad, {screenRect[0], screenRect[1], screenRect[2], screenRect[3],
+                               RwEngine->driver.depthNear, 1.0f / camera->nearClip,
+                               ScreenQuad_White(255), 0.0f, 0.0f, 1.0f, 1.0f});
     }
 }
 
-bool HelperCamera::OrbitAround(RwXformMatrix eye, const RwVec3* axis, const RwVec3* target, RpClump* targetClump,
-                               float totalAngle, float stepAngle, RwVec3* outPosition, float* outAngle) const {
+bool HelperCamera::OrbitAround(RwXformMatrix eye, const RwVec3* axis, const RwVec3* target,
+                               RpClump* targetClump, float totalAngle, float stepAngle,
+                               RwVec3* outPosition, float* outAngle) const {
     *outAngle = 0.0f;
     if (!(stepAngle > 0.0f)) return false;
     const int32_t steps = RwFloat_ToInt<int32_t>(totalAngle / stepAngle);
@@ -239,7 +254,8 @@ bool HelperCamera::OrbitAround(RwXformMatrix eye, const RwVec3* axis, const RwVe
     for (int32_t step = 0; step < steps; ++step) {
         CollisionHit hit{};
         const RwLine view{eye.pos, *target};
-        if (!WorldSweptSphereFirstHit(world, &view, radius, &hit, COLLIDE_SKIP_SKINNED | COLLIDE_SKIP_START) ||
+        if (!WorldSweptSphereFirstHit(world, &view, radius, &hit,
+                                      COLLIDE_SKIP_SKINNED | COLLIDE_SKIP_START) ||
             (HasMaterials(hit.object) && hit.object->clump == targetClump)) {
             *outPosition = eye.pos;
             return true;
@@ -249,7 +265,9 @@ bool HelperCamera::OrbitAround(RwXformMatrix eye, const RwVec3* axis, const RwVe
         RwVec3_TransformVector(&turned, &relative, &turn);
         const RwVec3 next = RwVec3_Add(turned, *target);
         const RwLine move{eye.pos, next};
-        if (WorldSweptSphereFirstHit(world, &move, radius, &hit, 0) && OpaqueFirstMaterial(hit.object)) return false;
+        if (WorldSweptSphereFirstHit(world, &move, radius, &hit, 0) &&
+            OpaqueFirstMaterial(hit.object))
+            return false;
         eye.pos = next;
         *outAngle += stepAngle;
     }

@@ -41,8 +41,9 @@ public:
     // the camera's radius reaches the point unhindered (the eye then written
     // out); false when a step is 0 or less, when a turn meets an opaque
     // surface, or after the last step.
-    bool OrbitAround(RwXformMatrix eye, const RwVec3* axis, const RwVec3* target, RpClump* targetClump,
-                     float totalAngle, float stepAngle, RwVec3* outPosition, float* outAngle) const;
+    bool OrbitAround(RwXformMatrix eye, const RwVec3* axis, const RwVec3* target,
+                     RpClump* targetClump, float totalAngle, float stepAngle, RwVec3* outPosition,
+                     float* outAngle) const;
 
     RwCamera* camera = nullptr;
     float radius = 7.62f;

@@ -41,11 +41,14 @@ void ImmediateLayer3D::RemoveLastBatch() {
     --batchCounter;
 }
 
-RwInstantVertex* ImmediateLayer3D::AllocIndexedVertices(int32_t primType, int32_t vertexCount, int32_t indexCount,
-                                                        uint16_t** outIndices, int32_t im3dFlags,
+RwInstantVertex* ImmediateLayer3D::AllocIndexedVertices(int32_t primType, int32_t vertexCount,
+                                                        int32_t indexCount, uint16_t** outIndices,
+                                                        int32_t im3dFlags,
                                                         const RwXformMatrix* matrix) {
-    const bool room = Sorted() ? sorted.Reserve(sorted.count + 1) : batches.Reserve(batches.count + 1);
-    if (vertexCount < 0 || indexCount < 0 || !room || !vertices.Reserve(vertices.count + vertexCount) ||
+    const bool room =
+        Sorted() ? sorted.Reserve(sorted.count + 1) : batches.Reserve(batches.count + 1);
+    if (vertexCount < 0 || indexCount < 0 || !room ||
+        !vertices.Reserve(vertices.count + vertexCount) ||
         !indices.Reserve(indices.count + indexCount)) {
         return nullptr;
     }
@@ -53,7 +56,8 @@ RwInstantVertex* ImmediateLayer3D::AllocIndexedVertices(int32_t primType, int32_
     RwInstantVertex* first = vertices.Append(vertexCount);
     uint16_t* firstIndex = indices.Append(indexCount);
     if (outIndices) *outIndices = firstIndex;
-    *AppendBatch() = {primType, vertexCount, im3dFlags, vertexStart, indexStart, nullptr, nullptr, indexCount, matrix, 0};
+    *AppendBatch() = {primType, vertexCount, im3dFlags,  vertexStart, indexStart,
+                      nullptr,  nullptr,     indexCount, matrix,      0};
     ++batchCounter;
     return first;
 }
@@ -63,8 +67,8 @@ RwInstantVertex* ImmediateLayer3D::AllocVertices(int32_t primType, int32_t count
     return AllocIndexedVertices(primType, count, 0, nullptr, im3dFlags, matrix);
 }
 
-void ImmediateLayer3D::AddVertices(int32_t primType, const RwInstantVertex* external, int32_t count, int32_t im3dFlags,
-                                   const RwXformMatrix* matrix) {
+void ImmediateLayer3D::AddVertices(int32_t primType, const RwInstantVertex* external, int32_t count,
+                                   int32_t im3dFlags, const RwXformMatrix* matrix) {
     if (ImmediateBatch3D* batch = AppendBatch()) {
         *batch = {primType, count, im3dFlags, 0, 0, external, nullptr, 0, matrix, 1};
         ++batchCounter;
@@ -73,8 +77,8 @@ void ImmediateLayer3D::AddVertices(int32_t primType, const RwInstantVertex* exte
 
 void ImmediateLayer3D::TrimLastBatch(int32_t vertexCount, int32_t indexCount) {
     ImmediateBatch3D* batch = LastBatch();
-    if (batch && TrimCounts(!batch->external, &batch->vertexCount, &batch->indexCount, vertexCount, indexCount,
-                            &vertices.count)) {
+    if (batch && TrimCounts(!batch->external, &batch->vertexCount, &batch->indexCount, vertexCount,
+                            indexCount, &vertices.count)) {
         RemoveLastBatch();
     }
 }
@@ -108,7 +112,8 @@ void ImmediateLayer3D::AssignGroups() {
             record.group = kNoGroup;
             continue;
         }
-        while (group + 1 < groupStarts.count && commands.data[groupStarts.data[group + 1]].batch <= record.order) {
+        while (group + 1 < groupStarts.count &&
+               commands.data[groupStarts.data[group + 1]].batch <= record.order) {
             ++group;
         }
         record.group = static_cast<uint16_t>(group);
@@ -120,7 +125,8 @@ void ImmediateLayer3D::KeyRecord(SortedRecord3D* record, const RwXformMatrix* vi
     record->maxDepth = -INFINITY;
     record->minDepth = INFINITY;
     if (batch.vertexCount > record->scratchCapacity) {
-        auto* grown = static_cast<RwVec3*>(LayerMemory_Realloc(record->scratch, sizeof(RwVec3) * size_t(batch.vertexCount)));
+        auto* grown = static_cast<RwVec3*>(
+            LayerMemory_Realloc(record->scratch, sizeof(RwVec3) * size_t(batch.vertexCount)));
         if (!grown) return;
         record->scratch = grown;
         record->scratchCapacity = batch.vertexCount;
@@ -128,7 +134,8 @@ void ImmediateLayer3D::KeyRecord(SortedRecord3D* record, const RwXformMatrix* vi
     RwXformMatrix combined;
     const RwXformMatrix* through = view;
     if (batch.matrix) through = RwXformMatrix_Multiply(&combined, batch.matrix, view);
-    const RwInstantVertex* source = batch.external ? batch.externalVertices : vertices.data + batch.vertexStart;
+    const RwInstantVertex* source =
+        batch.external ? batch.externalVertices : vertices.data + batch.vertexStart;
     for (int32_t i = 0; i < batch.vertexCount; ++i) {
         RwVec3_TransformPoint(&record->scratch[i], &source[i].position, through);
         const float z = record->scratch[i].z;
@@ -145,24 +152,30 @@ void ImmediateLayer3D::SortRecords() {
     AssignGroups();
     for (int32_t r = 0; r < sorted.count; ++r) KeyRecord(&sorted.data[r], &view);
     // Farthest first; equal keys keep their submission order.
-    std::sort(sorted.data, sorted.data + sorted.count, [](const SortedRecord3D& a, const SortedRecord3D& b) {
-        if (a.maxDepth != b.maxDepth) return a.maxDepth > b.maxDepth;
-        return a.order < b.order;
-    });
+    std::sort(sorted.data, sorted.data + sorted.count,
+              [](const SortedRecord3D& a, const SortedRecord3D& b) {
+                  if (a.maxDepth != b.maxDepth) return a.maxDepth > b.maxDepth;
+                  return a.order < b.order;
+              });
 }
 
 void ImmediateLayer3D::SendGroup(uint16_t group) const {
-    const int32_t end = group + 1 < groupStarts.count ? groupStarts.data[group + 1] : commands.count;
-    for (int32_t i = groupStarts.data[group]; i < end; ++i) SendRenderState(commands.data[i].state, commands.data[i].value);
+    const int32_t end =
+        group + 1 < groupStarts.count ? groupStarts.data[group + 1] : commands.count;
+    for (int32_t i = groupStarts.data[group]; i < end; ++i)
+        SendRenderState(commands.data[i].state, commands.data[i].value);
 }
 
 void ImmediateLayer3D::DrawBatch(const ImmediateBatch3D& batch) const {
-    const RwInstantVertex* source = batch.external ? batch.externalVertices : vertices.data + batch.vertexStart;
-    if (!RwInstantDraw_Transform(source, batch.vertexCount, batch.matrix, static_cast<uint32_t>(batch.im3dFlags))) {
+    const RwInstantVertex* source =
+        batch.external ? batch.externalVertices : vertices.data + batch.vertexStart;
+    if (!RwInstantDraw_Transform(source, batch.vertexCount, batch.matrix,
+                                 static_cast<uint32_t>(batch.im3dFlags))) {
         return;
     }
     if (batch.indexCount > 0) {
-        const uint16_t* drawn = batch.external ? batch.externalIndices : indices.data + batch.indexStart;
+        const uint16_t* drawn =
+            batch.external ? batch.externalIndices : indices.data + batch.indexStart;
         RwInstantDraw_RenderIndexed(batch.primType, drawn, batch.indexCount);
     } else {
         RwInstantDraw_Render(batch.primType);

@@ -100,14 +100,17 @@ void Imposter::UpdateQuads(RwCamera* camera, float dt) {
             const bool walking = record->animIndex == 1;
             const float duration = walking ? walkDuration : idleDuration;
             record->animTime += dt;
-            if (duration > 0.0f && record->animTime > duration) record->animTime = std::fmod(record->animTime, duration);
+            if (duration > 0.0f && record->animTime > duration)
+                record->animTime = std::fmod(record->animTime, duration);
             const RwVec3 p = record->placement.pos;
-            const int32_t column = ImposterColumn(RwVec3_Sub(p, view->pos), record->placement.at, directionCount);
+            const int32_t column =
+                ImposterColumn(RwVec3_Sub(p, view->pos), record->placement.at, directionCount);
             const float s = float(column) * kCellWidth + (walking ? kWalkHalf : 0.0f);
             const float t = float(ImposterRow(record->animTime, duration)) * kCellHeight;
             const RwVec3 left{p.x - hx, p.y, p.z - hz}, right{p.x + hx, p.y, p.z + hz};
             const RwVec3 lift{0.0f, kHeight, 0.0f};
-            const RwVec3 positions[4] = {left, RwVec3_Add(left, lift), right, RwVec3_Add(right, lift)};
+            const RwVec3 positions[4] = {left, RwVec3_Add(left, lift), right,
+                                         RwVec3_Add(right, lift)};
             const float us[4] = {s + kCellWidth, s + kCellWidth, s, s};
             const float vs[4] = {t + kCellHeight, t, t + kCellHeight, t};
             for (int k = 0; k < 4; ++k) {
@@ -136,14 +139,18 @@ void Imposter::Render() {
         for (int32_t start = 0; start < group.count; start += kMaxQuadsPerBatch) {
             const int32_t quads = std::min(group.count - start, kMaxQuadsPerBatch);
             uint16_t* indices = nullptr;
-            RwInstantVertex* vertices = layer->AllocIndexedVertices(RW_PRIM_TRIANGLE_LIST, 4 * quads, 6 * quads,
-                                                                    &indices, kVertexFlags, nullptr);
+            RwInstantVertex* vertices = layer->AllocIndexedVertices(
+                RW_PRIM_TRIANGLE_LIST, 4 * quads, 6 * quads, &indices, kVertexFlags, nullptr);
             if (!vertices) return;
             for (int32_t k = 0; k < quads; ++k) {
                 std::copy_n(RecordAt(group, start + k)->quad, 4, vertices + 4 * k);
                 const uint16_t base = uint16_t(4 * k);
-                const uint16_t pattern[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
-                                             uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3)};
+                const uint16_t pattern[6] = {base,
+                                             uint16_t(base + 1),
+                                             uint16_t(base + 2),
+                                             uint16_t(base + 1),
+                                             uint16_t(base + 2),
+                                             uint16_t(base + 3)};
                 std::copy_n(pattern, 6, indices + 6 * k);
             }
         }

@@ -61,10 +61,12 @@ bool FirstObject(const RWSfile::Group& group, int32_t kind, void** object) {
 // either animation the atlas shows.
 bool BuildModel(const RWSfile::Group& group, SceneModel* model) {
     void* clump = nullptr;
-    if (!FirstObject(group, RWSfile::kClump, &clump) || !model->Init(static_cast<RpClump*>(clump))) return false;
+    if (!FirstObject(group, RWSfile::kClump, &clump) || !model->Init(static_cast<RpClump*>(clump)))
+        return false;
     for (const RWSfile::Group& child : group.children) {
         void* anim = nullptr;
-        if (FirstObject(child, RWSfile::kAnimation, &anim)) model->AddAnim(AnimNameOf(child.name), static_cast<RtKeyAnim*>(anim));
+        if (FirstObject(child, RWSfile::kAnimation, &anim))
+            model->AddAnim(AnimNameOf(child.name), static_cast<RtKeyAnim*>(anim));
     }
     return model->HasAnim(kHalves[0]) && model->HasAnim(kHalves[1]);
 }
@@ -73,7 +75,8 @@ bool BuildModel(const RWSfile::Group& group, SceneModel* model) {
 // the atomics' boxes.
 RwBounds3 ModelBox(SceneModel* model) {
     const RpBoneTree* tree = model->boneTree;
-    if (tree && tree->matrices && tree->player && tree->player->anim && FindClumpSkin(model->clump)) {
+    if (tree && tree->matrices && tree->player && tree->player->anim &&
+        FindClumpSkin(model->clump)) {
         RwBounds3 box = EmptyBox();
         for (int32_t i = 0; i < tree->nodeCount; ++i) GrowBox(&box, tree->matrices[i].pos);
         return box;
@@ -102,11 +105,16 @@ struct Studio {
         light = RpLight_Create(RP_LIGHT_AMBIENT);
         camera = RwCamera_Create();
         frame = RwXform_Create();
-        colour = RwSurface_Create(kAtlasSide, kAtlasSide, 32, uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_FORMAT_8888);
+        colour = RwSurface_Create(kAtlasSide, kAtlasSide, 32,
+                                  uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_FORMAT_8888);
         depth = RwSurface_Create(kAtlasSide, kAtlasSide, 0, RW_SURFACE_DEPTH);
-        colourWindow = RwSurface_Create(0, 0, 0, uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_SURFACE_DONT_ALLOCATE);
-        depthWindow = RwSurface_Create(0, 0, 0, uint32_t(RW_SURFACE_DEPTH) | RW_SURFACE_DONT_ALLOCATE);
-        if (!world || !light || !camera || !frame || !colour || !depth || !colourWindow || !depthWindow) return false;
+        colourWindow = RwSurface_Create(
+            0, 0, 0, uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_SURFACE_DONT_ALLOCATE);
+        depthWindow =
+            RwSurface_Create(0, 0, 0, uint32_t(RW_SURFACE_DEPTH) | RW_SURFACE_DONT_ALLOCATE);
+        if (!world || !light || !camera || !frame || !colour || !depth || !colourWindow ||
+            !depthWindow)
+            return false;
         const RwColourF white{1.0f, 1.0f, 1.0f, 0.0f};
         RpLight_SetColour(light, &white);
         RwAttachable_SetXform(&camera->object, frame);
@@ -143,7 +151,8 @@ struct Studio {
 };
 
 void RenderCell(Studio& studio, const RwVec3& centre, int32_t half, int32_t row, int32_t column) {
-    const RwRect cell{half * kHalfWidth + column * kCellHeight / 2, row * kCellHeight, kCellWidth, kCellHeight};
+    const RwRect cell{half * kHalfWidth + column * kCellHeight / 2, row * kCellHeight, kCellWidth,
+                      kCellHeight};
     RwCamera* camera = studio.camera;
     if (!RwSurface_MakeSubSurface(studio.colourWindow, studio.colour, &cell) ||
         !RwSurface_MakeSubSurface(studio.depthWindow, studio.depth, &cell))
@@ -161,7 +170,8 @@ void RenderCell(Studio& studio, const RwVec3& centre, int32_t half, int32_t row,
     }
 }
 
-void RenderAtlas(Studio& studio, SceneModel* model, const RwVec3& centre, const float durations[2]) {
+void RenderAtlas(Studio& studio, SceneModel* model, const RwVec3& centre,
+                 const float durations[2]) {
     for (int32_t row = 0; row < kRows; ++row) {
         for (int32_t half = 0; half < 2; ++half) {
             model->ClearAnims();
@@ -170,7 +180,8 @@ void RenderAtlas(Studio& studio, SceneModel* model, const RwVec3& centre, const 
             model->StartAnim(request);
             model->SetTime(float(row) * durations[half] * 0.1f);
             model->Update(0.0f);
-            for (int32_t column = 0; column < IMPOSTER_DIRECTIONS; ++column) RenderCell(studio, centre, half, row, column);
+            for (int32_t column = 0; column < IMPOSTER_DIRECTIONS; ++column)
+                RenderCell(studio, centre, half, row, column);
         }
     }
     studio.camera->frameBuffer = studio.colour;
@@ -187,7 +198,8 @@ RwTex* KeyedTexture(RwSurface* colour) {
         for (int32_t x = 0; x < image->width; ++x, pixel += 4)
             if (pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 255) std::memset(pixel, 0, 4);
     }
-    RwSurface* raster = RwSurface_Create(kAtlasSide, kAtlasSide, 32, uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888);
+    RwSurface* raster =
+        RwSurface_Create(kAtlasSide, kAtlasSide, 32, uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888);
     if (raster && !CopyImageToRaster(raster, image)) {
         RwSurface_Destroy(raster);
         raster = nullptr;
@@ -207,7 +219,8 @@ std::string HostPath(const std::string& path) {
 
 void Store(const std::string& name, const ImposterAtlas& atlas) {
     const std::vector<uint8_t> bytes = ImposterFile_Bytes(atlas);
-    if (bytes.empty() || !win32::ReplaceFileContents(HostPath(name).c_str(), bytes.data(), bytes.size()))
+    if (bytes.empty() ||
+        !win32::ReplaceFileContents(HostPath(name).c_str(), bytes.data(), bytes.size()))
         RwFault_Report(0, RW_ERR_WRITE, "The imposter atlas could not be stored");
 }
 
@@ -249,7 +262,8 @@ bool Imposter::CreateImposter(const std::string& modelPath, const std::string& m
         if (made) {
             if (texture) RwTex_Release(texture);
             texture = atlas;
-            Store(FileName(modelPath, modelName), {texture, idleDuration, walkDuration, directionCount});
+            Store(FileName(modelPath, modelName),
+                  {texture, idleDuration, walkDuration, directionCount});
         }
     }
     if (studio.colour) RwSurface_Destroy(studio.colour);

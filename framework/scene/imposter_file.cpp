@@ -41,11 +41,12 @@ bool ImposterFile_Read(RwByteStream* stream, ImposterAtlas* out) {
     if (!texture) return false;
     uint32_t type = 0, size = 0;
     ImposterAtlas read{texture};
-    const bool valid = RwChunkHead_ReadRaw(stream, &type, &size, nullptr, nullptr) && type == IMPOSTER_CHUNK &&
-                       size == kDurationsBytes && RwByteStream_ReadF32(stream, &read.idleDuration, 1) &&
-                       RwByteStream_ReadF32(stream, &read.walkDuration, 1) &&
-                       RwByteStream_ReadI32(stream, &read.directionCount, 1) && Positive(read.idleDuration) &&
-                       Positive(read.walkDuration) && read.directionCount == IMPOSTER_DIRECTIONS;
+    const bool valid =
+        RwChunkHead_ReadRaw(stream, &type, &size, nullptr, nullptr) && type == IMPOSTER_CHUNK &&
+        size == kDurationsBytes && RwByteStream_ReadF32(stream, &read.idleDuration, 1) &&
+        RwByteStream_ReadF32(stream, &read.walkDuration, 1) &&
+        RwByteStream_ReadI32(stream, &read.directionCount, 1) && Positive(read.idleDuration) &&
+        Positive(read.walkDuration) && read.directionCount == IMPOSTER_DIRECTIONS;
     if (!valid) {
         RwTex_Release(texture);
         return false;

@@ -173,7 +173,8 @@ int32_t IsFogEnabled() { return LayerManager_State().fogEnabled; }
 
 void SetFogColour(const uint8_t rgba[4], float distance) {
     LayerManagerState& s = LayerManager_State();
-    s.fogColour = uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    s.fogColour =
+        uint32_t(rgba[3]) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
     s.fogDistance = distance;
 }
 

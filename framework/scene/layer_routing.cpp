@@ -29,10 +29,12 @@ constexpr int32_t kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 
 // False when the clump's sphere is outside the frame camera's view.
 bool CullAgainstClumpSphere(RpDrawable* atomic, FwAtomicData* data, const RwCamera* camera) {
-    const RwSphere* clumpSphere = atomic->clump ? FwClumpData_Of(atomic->clump)->boundingSphere : nullptr;
+    const RwSphere* clumpSphere =
+        atomic->clump ? FwClumpData_Of(atomic->clump)->boundingSphere : nullptr;
     if (!clumpSphere) return true;
     RwSphere sphere = *clumpSphere;
-    if (!(data->flags & FW_ATOMIC_PARTICLES) && data->cullRadius != 0.0f) sphere.radius = data->cullRadius;
+    if (!(data->flags & FW_ATOMIC_PARTICLES) && data->cullRadius != 0.0f)
+        sphere.radius = data->cullRadius;
     const int32_t test = RwCamera_TestSphere(camera, &sphere);
     if (test == kSphereOutside) return false;
     if (test == kSphereCrossing) {
@@ -45,7 +47,8 @@ bool CullAgainstClumpSphere(RpDrawable* atomic, FwAtomicData* data, const RwCame
 
 // Faces the camera for this frame only: the look-at is rebuilt each frame,
 // so the spin never accumulates; the frame keeps its place.
-void TurnBillboard(RpDrawable* atomic, const FwAtomicData* data, RwCamera* camera, float frameTime) {
+void TurnBillboard(RpDrawable* atomic, const FwAtomicData* data, RwCamera* camera,
+                   float frameTime) {
     RwXform* frame = atomic->object.xform;
     const RwXformMatrix world = *RwXform_GetWorldMatrix(frame);
     const RwXformMatrix* view = RwXform_GetWorldMatrix(camera->object.xform);
@@ -119,7 +122,8 @@ RpDrawable* SetupAtomic(RpDrawable* atomic, void*) {
         atomic->render = LayerManager::RouteAtomic;
     }
     if (ParticleSystemsAttached()) {
-        if (RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic)) WarmUpParticles(atomic, emitter, data);
+        if (RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic))
+            WarmUpParticles(atomic, emitter, data);
     }
     return atomic;
 }

@@ -24,7 +24,9 @@ constexpr uint32_t kPoolHint = 0x30000;
 constexpr uint32_t kStepInterpolation = 2;
 constexpr size_t kPositionStep = 16;
 
-uint32_t UVInterpolationOf(const RpSurfaceMat* material) { return FwMaterialStyle_Of(material)->word >> 25 & 0x3; }
+uint32_t UVInterpolationOf(const RpSurfaceMat* material) {
+    return FwMaterialStyle_Of(material)->word >> 25 & 0x3;
+}
 
 struct ClumpRegistration {
     int32_t registration;
@@ -52,7 +54,8 @@ void ShareGeometryMaterial(RpGeomData* geometry, RpSurfaceMat* material) {
     RpSurfaceMat_Destroy(geometry->matList.materials[0]);
     geometry->matList.materials[0] = material;
     if (geometry->meshSet) {
-        for (uint16_t i = 0; i < geometry->meshSet->numMeshes; ++i) geometry->meshSet->meshes[i].material = material;
+        for (uint16_t i = 0; i < geometry->meshSet->numMeshes; ++i)
+            geometry->meshSet->meshes[i].material = material;
     }
     SetGeometryInstanceMaterial(geometry, material);
 }
@@ -65,7 +68,8 @@ MaterialRegistry::~MaterialRegistry() {
 }
 
 void MaterialRegistry::Init() {
-    if (!pool) pool = RwBlockPool_Create(sizeof(Entry), kEntriesPerBlock, alignof(Entry), kPoolHint);
+    if (!pool)
+        pool = RwBlockPool_Create(sizeof(Entry), kEntriesPerBlock, alignof(Entry), kPoolHint);
     sentinel.next = sentinel.previous = &sentinel;
 }
 
@@ -84,7 +88,8 @@ MaterialRegistry::Entry* MaterialRegistry::NewEntry(RpSurfaceMat* material, Entr
 void MaterialRegistry::Remove(Entry* entry) {
     map.erase(entry->material);
     if (RpMatUVAnim_HasAnims(entry->material)) {
-        animated.erase(std::remove(animated.begin(), animated.end(), entry->material), animated.end());
+        animated.erase(std::remove(animated.begin(), animated.end(), entry->material),
+                       animated.end());
     }
     RpSurfaceMat_Destroy(entry->material);
     entry->previous->next = entry->next;
@@ -93,10 +98,12 @@ void MaterialRegistry::Remove(Entry* entry) {
     --count;
 }
 
-uint32_t MaterialRegistry::RegisterMaterial(int32_t registration, RpSurfaceMat* material, RpSurfaceMat** outShared) {
+uint32_t MaterialRegistry::RegisterMaterial(int32_t registration, RpSurfaceMat* material,
+                                            RpSurfaceMat** outShared) {
     if (registration < 0) registration = 0;
     if (positions.size() <= size_t(registration)) {
-        if (positions.capacity() <= size_t(registration)) positions.reserve(size_t(registration) + kPositionStep);
+        if (positions.capacity() <= size_t(registration))
+            positions.reserve(size_t(registration) + kPositionStep);
         positions.resize(size_t(registration) + 1, 0);
     }
     uint32_t i = 0;
@@ -179,7 +186,8 @@ void MaterialRegistry::Update(float seconds) {
 // angle, scales and offsets. Players copied the old scheme's callbacks when
 // their animation was set, so each is set again where it stood.
 void MaterialRegistry::PrepareMaterialUV(RpSurfaceMat* material) {
-    if (!RpMatUVAnim_HasAnims(material) || UVInterpolationOf(material) != kStepInterpolation) return;
+    if (!RpMatUVAnim_HasAnims(material) || UVInterpolationOf(material) != kStepInterpolation)
+        return;
     RtKeyScheme* step = RtKeyScheme_Find(FW_ID_UV_STEP_SCHEME);
     if (!step) return;
     for (int32_t slot = 0; slot < RP_UV_SLOTS; ++slot) {
@@ -194,7 +202,9 @@ void MaterialRegistry::PrepareMaterialUV(RpSurfaceMat* material) {
 }
 
 uint32_t MaterialRegistry::GetSortIndex(int32_t registration) const {
-    return registration >= 0 && size_t(registration) < positions.size() ? positions[size_t(registration)] : 0;
+    return registration >= 0 && size_t(registration) < positions.size()
+               ? positions[size_t(registration)]
+               : 0;
 }
 
 int32_t MaterialRegistry::UseCount(const RpSurfaceMat* material) const {

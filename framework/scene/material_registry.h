@@ -23,7 +23,8 @@ public:
 
     void Init();
     // The position of the material's look; *outShared the material to use.
-    uint32_t RegisterMaterial(int32_t registration, RpSurfaceMat* material, RpSurfaceMat** outShared);
+    uint32_t RegisterMaterial(int32_t registration, RpSurfaceMat* material,
+                              RpSurfaceMat** outShared);
     int32_t RegisterClump(RpClump* clump, bool addReferencesOnly);
     int32_t UnregisterClump(RpClump* clump);
     void Purge();

@@ -18,8 +18,8 @@ namespace {
 constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kCullBack = 2, kAlwaysPass = 8;
 constexpr uint8_t kOpaque = 255, kNearlyOpaque = 254;
 constexpr uint32_t kCullBackWhenBlending = 1u << 27;
-constexpr uint16_t kOverrideFlags =
-    FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_TEXTURE_OVERRIDE | FW_ATOMIC_UV_TIME_OVERRIDE;
+constexpr uint16_t kOverrideFlags = FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE |
+                                    FW_ATOMIC_TEXTURE_OVERRIDE | FW_ATOMIC_UV_TIME_OVERRIDE;
 
 using StateSink = void (*)(void* target, int32_t state, intptr_t value);
 
@@ -40,8 +40,8 @@ void PatchOpacity(RpSurfaceMat* material) {
 
 // The states of steps 2 to 5; answers the destination blend and whether the
 // alpha test was overridden, which decide the fog colour.
-uint32_t EmitStyleStates(StateSink sink, void* target, RpSurfaceMat* material, const RpDrawable* atomic, bool patch,
-                         bool* alphaOverride) {
+uint32_t EmitStyleStates(StateSink sink, void* target, RpSurfaceMat* material,
+                         const RpDrawable* atomic, bool patch, bool* alphaOverride) {
     uint32_t depthTest = 1, depthWrite = 1, dst = kBlendOne;
     *alphaOverride = false;
     if (atomic && (FwAtomicData_Of(atomic)->flags & FW_ATOMIC_PARTICLES)) {
@@ -86,7 +86,8 @@ bool ApplyMaterialStyle(RpSurfaceMat* material, RpDrawable* atomic) {
     LayerManagerState& s = LayerManager_State();
     if (s.materialLock || (s.haveLastMaterial && s.lastMaterial == material)) return false;
     bool alphaOverride = false;
-    const uint32_t dst = EmitStyleStates(SendToDevice, nullptr, material, atomic, true, &alphaOverride);
+    const uint32_t dst =
+        EmitStyleStates(SendToDevice, nullptr, material, atomic, true, &alphaOverride);
     if (s.fogEnabled) {
         const uint32_t colour = FogColourFor(dst, alphaOverride);
         if (colour != s.fogColourInEffect) {
@@ -101,8 +102,10 @@ bool ApplyMaterialStyle(RpSurfaceMat* material, RpDrawable* atomic) {
 
 bool RecordMaterialStyle(ImmediateLayer3D* layer, RpSurfaceMat* material, RpDrawable* atomic) {
     bool alphaOverride = false;
-    const uint32_t dst = EmitStyleStates(RecordInLayer, layer, material, atomic, false, &alphaOverride);
-    if (LayerManager_State().fogEnabled) layer->SetState(RW_STATE_FOG_COLOUR, FogColourFor(dst, alphaOverride));
+    const uint32_t dst =
+        EmitStyleStates(RecordInLayer, layer, material, atomic, false, &alphaOverride);
+    if (LayerManager_State().fogEnabled)
+        layer->SetState(RW_STATE_FOG_COLOUR, FogColourFor(dst, alphaOverride));
     return true;
 }
 
@@ -112,7 +115,9 @@ void ReleaseMaterialPatch(RpSurfaceMat*) {
     patched.count = 0;
 }
 
-bool HasAtomicOverrides(const RpDrawable* atomic) { return (FwAtomicData_Of(atomic)->flags & kOverrideFlags) != 0; }
+bool HasAtomicOverrides(const RpDrawable* atomic) {
+    return (FwAtomicData_Of(atomic)->flags & kOverrideFlags) != 0;
+}
 
 void ApplyAtomicOverrides(bool begin, RpDrawable* atomic, AtomicOverrideSave* saved) {
     RpSurfaceMat* material = FirstMaterialOf(atomic);

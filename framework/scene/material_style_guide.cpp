@@ -39,16 +39,16 @@ SceneContext& Scene() { return GetSceneContext(); }
 
 XmlNode* GuideRoot() { return Scene().materialGuide ? Scene().materialGuide->GetRoot() : nullptr; }
 
-constexpr const char* kBlends[] = {"ZERO",        "ONE",          "SRCCOLOR",  "INVSRCCOLOR",
-                                   "SRCALPHA",    "INVSRCALPHA",  "DESTALPHA", "INVDESTALPHA",
-                                   "DESTCOLOR",   "INVDESTCOLOR", "SRCALPHASAT"};
+constexpr const char* kBlends[] = {"ZERO",      "ONE",          "SRCCOLOR",   "INVSRCCOLOR",
+                                   "SRCALPHA",  "INVSRCALPHA",  "DESTALPHA",  "INVDESTALPHA",
+                                   "DESTCOLOR", "INVDESTCOLOR", "SRCALPHASAT"};
 constexpr const char* kFunctions[] = {"NEVER",   "LESS",     "EQUAL",        "LESSEQUAL",
                                       "GREATER", "NOTEQUAL", "GREATEREQUAL", "ALWAYS"};
 constexpr const char* kCullModes[] = {"NONE", "BACK", "FRONT"};
 constexpr const char* kUVModes[] = {"param", "linear", "step"};
 constexpr const char* kPipes[] = {"default", "EnvMapAlpha"};
-constexpr const char* kLayers[] = {"layer_skybox", "layer_w0",  "layer_w1",  "layer_d0",
-                                   "layer_d1",     "layer_3d",  "layer_x0",  "layer_x1",
+constexpr const char* kLayers[] = {"layer_skybox", "layer_w0",        "layer_w1", "layer_d0",
+                                   "layer_d1",     "layer_3d",        "layer_x0", "layer_x1",
                                    "layer_3dx",    "layer_3doverlay", "layer_2d"};
 
 constexpr int32_t kPfxLayer = 6;
@@ -59,9 +59,9 @@ struct Field {
     uint32_t shift;
     uint32_t mask;
 };
-constexpr Field kCull{0, 0x7}, kSrcBlend{3, 0xF}, kDstBlend{7, 0xF}, kFunction{11, 0xF}, kRef{15, 0xFF},
-    kDepthTest{23, 0x1}, kDepthWrite{24, 0x1}, kUV{25, 0x3}, kCullBackAlpha{27, 0x1}, kLight{28, 0x1},
-    kPipe{29, 0x3};
+constexpr Field kCull{0, 0x7}, kSrcBlend{3, 0xF}, kDstBlend{7, 0xF}, kFunction{11, 0xF},
+    kRef{15, 0xFF}, kDepthTest{23, 0x1}, kDepthWrite{24, 0x1}, kUV{25, 0x3},
+    kCullBackAlpha{27, 0x1}, kLight{28, 0x1}, kPipe{29, 0x3};
 
 // Values outside the field are cut to it, never spilt into the next field.
 void Put(uint32_t& word, Field field, uint32_t value) {
@@ -82,21 +82,24 @@ int32_t IndexOf(const char* const (&names)[N], const std::string& value) {
     return -1;
 }
 
-bool Attribute(XmlNode* node, const char* name, std::string& value) { return node->FindAttribute(name, value); }
+bool Attribute(XmlNode* node, const char* name, std::string& value) {
+    return node->FindAttribute(name, value);
+}
 
 // The first child element of that kind whose lower-cased "name" is wanted.
 XmlNode* FindNamedChild(XmlNode* parent, const char* kind, const std::string& lowerName) {
     if (!parent) return nullptr;
     for (XmlNode* child = parent->GetFirstChildRaw(); child; child = child->GetNextSibling()) {
-        if (child->GetName() == kind && Lower(child->GetAttribute("name")) == lowerName) return child;
+        if (child->GetName() == kind && Lower(child->GetAttribute("name")) == lowerName)
+            return child;
     }
     return nullptr;
 }
 
 // Blend, function, cull, UV and pipe names set their field when listed.
 template <size_t N>
-void ApplyName(XmlNode* style, const char* attribute, const char* const (&names)[N], int32_t first, Field field,
-               uint32_t& word) {
+void ApplyName(XmlNode* style, const char* attribute, const char* const (&names)[N], int32_t first,
+               Field field, uint32_t& word) {
     std::string value;
     if (!Attribute(style, attribute, value)) return;
     const int32_t index = IndexOf(names, value);
@@ -105,7 +108,8 @@ void ApplyName(XmlNode* style, const char* attribute, const char* const (&names)
 
 void ApplyNumber(XmlNode* style, const char* attribute, Field field, uint32_t& word) {
     std::string value;
-    if (Attribute(style, attribute, value)) Put(word, field, static_cast<uint32_t>(std::atoi(value.c_str())));
+    if (Attribute(style, attribute, value))
+        Put(word, field, static_cast<uint32_t>(std::atoi(value.c_str())));
 }
 
 void ApplyBillboard(XmlNode* style, RpSurfaceMat* material, RpDrawable*& atomic) {
@@ -113,7 +117,9 @@ void ApplyBillboard(XmlNode* style, RpSurfaceMat* material, RpDrawable*& atomic)
     const bool face = Attribute(style, "faceme", value) && std::atoi(value.c_str()) != 0;
     const bool pivot = Attribute(style, "faceme_pivot", value) && std::atoi(value.c_str()) != 0;
     const bool lockY = Attribute(style, "faceme_lockY", value) && std::atoi(value.c_str()) != 0;
-    const float spin = Attribute(style, "faceme_rotate", value) ? -static_cast<float>(std::atof(value.c_str())) : 0.0f;
+    const float spin = Attribute(style, "faceme_rotate", value)
+                           ? -static_cast<float>(std::atof(value.c_str()))
+                           : 0.0f;
     FwAtomicData* a = FwAtomicData_Of(atomic);
     if (!face && !pivot && !lockY && spin == 0.0f) {
         a->flags &= static_cast<uint16_t>(~FW_ATOMIC_BILLBOARD);
@@ -149,7 +155,8 @@ void ApplyStyle(XmlNode* style, RpSurfaceMat* material, RpDrawable*& atomic) {
         FwAtomicData_Of(atomic)->flags |= FW_ATOMIC_TRUE_CLIP;
     }
     ApplyName(style, "UVtangent", kUVModes, 0, kUV, word);
-    if (Attribute(style, "cullBackAlpha", value) && std::atoi(value.c_str()) != 0) Put(word, kCullBackAlpha, 1);
+    if (Attribute(style, "cullBackAlpha", value) && std::atoi(value.c_str()) != 0)
+        Put(word, kCullBackAlpha, 1);
     if (Attribute(style, "pipe", value) && value == kPipes[FW_PIPE_ENV_MAP_ALPHA] &&
         RpMatEffect_GetMaterialType(material) == RP_MATFX_ENV) {
         SetMaterialPipe(material, FW_PIPE_ENV_MAP_ALPHA);
@@ -165,11 +172,16 @@ bool IsParticleAtomic(RpDrawable* atomic) {
 
 uint16_t EffectSummary(uint32_t effectType) {
     switch (effectType) {
-        case 2: return 0x2;
-        case 4: return 0x4;
-        case 5: return 0x8;
-        case 6: return 0xC;
-        default: return 0;
+        case 2:
+            return 0x2;
+        case 4:
+            return 0x4;
+        case 5:
+            return 0x8;
+        case 6:
+            return 0xC;
+        default:
+            return 0;
     }
 }
 
@@ -193,11 +205,13 @@ void StyleAtomic(XmlNode* scene, RpDrawable* atomic, const std::string& lowerBas
     if (!skinned) a->secondWord |= EffectSummary(effect);
     MaterialStyleGuide::ApplyToMaterial(scene, material, atomic);
     MaterialRegistry::PrepareMaterialUV(material);
-    if (atomic && FwAtomicData_Of(atomic)->layerIndex == LAYER_SKY_BOX) RpHitTree_DestroyForGeom(geometry);
+    if (atomic && FwAtomicData_Of(atomic)->layerIndex == LAYER_SKY_BOX)
+        RpHitTree_DestroyForGeom(geometry);
 }
 
 template <size_t N>
-void WriteName(XmlNode* node, const char* attribute, const char* const (&names)[N], uint32_t value, bool zeroEmpty) {
+void WriteName(XmlNode* node, const char* attribute, const char* const (&names)[N], uint32_t value,
+               bool zeroEmpty) {
     if (zeroEmpty && value == 0) {
         node->SetAttribute(attribute, "");
     } else if (zeroEmpty ? value <= N : value < N) {
@@ -262,12 +276,16 @@ void ApplyPfxStyle(RpDrawable* atomic, const char* baseName) {
     FwAtomicData* a = FwAtomicData_Of(atomic);
     std::string value;
     int32_t src = kDefaultPfxBlend, dst = kDefaultPfxBlend, layer = a->layerIndex;
-    if (Attribute(pfx, "srcBlend", value) && IndexOf(kBlends, value) >= 0) src = IndexOf(kBlends, value) + 1;
-    if (Attribute(pfx, "dstBlend", value) && IndexOf(kBlends, value) >= 0) dst = IndexOf(kBlends, value) + 1;
-    if (Attribute(pfx, "layer", value) && LayerIndexFromName(value) != FW_NO_LAYER) layer = LayerIndexFromName(value);
+    if (Attribute(pfx, "srcBlend", value) && IndexOf(kBlends, value) >= 0)
+        src = IndexOf(kBlends, value) + 1;
+    if (Attribute(pfx, "dstBlend", value) && IndexOf(kBlends, value) >= 0)
+        dst = IndexOf(kBlends, value) + 1;
+    if (Attribute(pfx, "layer", value) && LayerIndexFromName(value) != FW_NO_LAYER)
+        layer = LayerIndexFromName(value);
     // A batch that still cannot be made is left alone.
     if (RpParticleSys_GetOfDrawable(atomic)) {
-        if (RpParticleBatch* batch = MakeParticleBatch(atomic)) SetParticleBatchBlend(batch, src, dst);
+        if (RpParticleBatch* batch = MakeParticleBatch(atomic))
+            SetParticleBatchBlend(batch, src, dst);
     }
     a->layerIndex = static_cast<uint8_t>(layer);
 }
@@ -351,8 +369,8 @@ XmlNode* FindTextureElement(XmlNode* parent, const char* textureName) {
     return nullptr;
 }
 
-XmlNode* SetElementAttribute(XmlNode* parent, const char* elementName, const char* nameValue, const char* attribute,
-                             const char* value) {
+XmlNode* SetElementAttribute(XmlNode* parent, const char* elementName, const char* nameValue,
+                             const char* attribute, const char* value) {
     if (!parent) return nullptr;
     const std::string wanted = Lower(nameValue ? nameValue : "");
     for (XmlNode* child = parent->GetFirstChildRaw(); child; child = child->GetNextSibling()) {

@@ -44,6 +44,6 @@ XmlNode* FindSceneElement(XmlNode* root, const char* fileName);
 XmlNode* FindMaterialElement(XmlNode* parent, const char* materialName, const char* textureName);
 XmlNode* FindStyleElement(XmlNode* parent, const char* styleName);
 XmlNode* FindTextureElement(XmlNode* parent, const char* textureName);
-XmlNode* SetElementAttribute(XmlNode* parent, const char* elementName, const char* nameValue, const char* attribute,
-                             const char* value);
+XmlNode* SetElementAttribute(XmlNode* parent, const char* elementName, const char* nameValue,
+                             const char* attribute, const char* value);
 int32_t LayerIndexFromName(std::string value);

@@ -8,7 +8,8 @@ constexpr uint32_t kTypeAndIdentity = RW_MATRIX_ORTHONORMAL | RW_MATRIX_IDENTITY
 constexpr float kNearOrthonormal = 0.01f;
 constexpr float kSmallestPivot = 0.000001f;
 
-RwXformMatrix* SetRotation(RwXformMatrix* out, const RwVec3& right, const RwVec3& up, const RwVec3& at) {
+RwXformMatrix* SetRotation(RwXformMatrix* out, const RwVec3& right, const RwVec3& up,
+                           const RwVec3& at) {
     *out = RwXformMatrix{};
     out->right = right;
     out->up = up;
@@ -21,8 +22,10 @@ float Squared(float x) { return x * x; }
 
 bool IsNearOrthonormal(const RwXformMatrix& m) {
     const float normality = Squared(RwVec3_Dot(m.right, m.right) - 1.0f) +
-                            Squared(RwVec3_Dot(m.up, m.up) - 1.0f) + Squared(RwVec3_Dot(m.at, m.at) - 1.0f);
-    const float orthogonality = Squared(RwVec3_Dot(m.right, m.at)) + Squared(RwVec3_Dot(m.up, m.at)) +
+                            Squared(RwVec3_Dot(m.up, m.up) - 1.0f) +
+                            Squared(RwVec3_Dot(m.at, m.at) - 1.0f);
+    const float orthogonality = Squared(RwVec3_Dot(m.right, m.at)) +
+                                Squared(RwVec3_Dot(m.up, m.at)) +
                                 Squared(RwVec3_Dot(m.right, m.up));
     return normality <= kNearOrthonormal && orthogonality <= kNearOrthonormal;
 }
@@ -134,10 +137,12 @@ int32_t MatrixInvert(RwXformMatrix* out, const RwXformMatrix* in) {
     if (!Eliminate(a, b, pivotRow)) return 0;
 
     RwVec3* axes[3] = {&out->right, &out->up, &out->at};
-    for (int k = 0; k < 3; ++k) *axes[k] = RwVec3{b[pivotRow[k]][0], b[pivotRow[k]][1], b[pivotRow[k]][2]};
+    for (int k = 0; k < 3; ++k)
+        *axes[k] = RwVec3{b[pivotRow[k]][0], b[pivotRow[k]][1], b[pivotRow[k]][2]};
     const RwVec3& pos = in->pos;
-    out->pos = RwVec3_Scale(RwVec3_Add(RwVec3_Add(RwVec3_Scale(out->right, pos.x), RwVec3_Scale(out->up, pos.y)),
-                                       RwVec3_Scale(out->at, pos.z)),
-                            -1.0f);
+    out->pos = RwVec3_Scale(
+        RwVec3_Add(RwVec3_Add(RwVec3_Scale(out->right, pos.x), RwVec3_Scale(out->up, pos.y)),
+                   RwVec3_Scale(out->at, pos.z)),
+        -1.0f);
     return 1;
 }

@@ -20,7 +20,8 @@ void MorphTrackPlayer::SetModel(SceneModel* model) {
     model_ = model;
 }
 
-void MorphTrackPlayer::LoadTracks(const std::string& name, XmlNode* override, const std::string& storedName) {
+void MorphTrackPlayer::LoadTracks(const std::string& name, XmlNode* override,
+                                  const std::string& storedName) {
     const std::string& key = storedName.empty() ? name : storedName;
     if (!model_) return;
     for (const Track& track : tracks_) {
@@ -39,19 +40,20 @@ void MorphTrackPlayer::LoadTracks(const std::string& name, XmlNode* override, co
         if (target.empty() || found == targets.end()) continue;
         const auto& attributes = element->GetAttributes();
         const auto spline = attributes.find("Spline");
-        const TrackValues values{DecimalAttribute(element, "Delay"),
-                                 DecimalAttribute(element, "Duration"),
-                                 DecimalAttribute(element, "StrengthA"),
-                                 DecimalAttribute(element, "StrengthM"),
-                                 DecimalAttribute(element, "StrengthZ"),
-                                 spline == attributes.end() || std::atoi(spline->second.c_str()) != 0,
-                                 int32_t(std::atoi(element->GetAttribute("Cycles").c_str()))};
+        const TrackValues values{
+            DecimalAttribute(element, "Delay"),
+            DecimalAttribute(element, "Duration"),
+            DecimalAttribute(element, "StrengthA"),
+            DecimalAttribute(element, "StrengthM"),
+            DecimalAttribute(element, "StrengthZ"),
+            spline == attributes.end() || std::atoi(spline->second.c_str()) != 0,
+            int32_t(std::atoi(element->GetAttribute("Cycles").c_str()))};
         AddTrack(key, target, int32_t(found - targets.begin()), values);
     }
 }
 
-void MorphTrackPlayer::AddTrack(const std::string& animationName, const std::string& target, int32_t targetIndex,
-                                const TrackValues& values) {
+void MorphTrackPlayer::AddTrack(const std::string& animationName, const std::string& target,
+                                int32_t targetIndex, const TrackValues& values) {
     Track& track = tracks_.emplace_back();
     track.animationName = animationName;
     track.target = target;
@@ -61,7 +63,8 @@ void MorphTrackPlayer::AddTrack(const std::string& animationName, const std::str
     track.targetIndex = targetIndex;
     // Only the y values are read; a cycle count of 0 is one pass, so the x
     // values stay finite.
-    const float span = values.cycles != 0 ? values.duration / float(values.cycles) : values.duration;
+    const float span =
+        values.cycles != 0 ? values.duration / float(values.cycles) : values.duration;
     const RwVec3 points[3] = {{values.delay, values.strengthA, 0.0f},
                               {values.delay + 0.5f * span, values.strengthM, 0.0f},
                               {values.delay + span, values.strengthZ, 0.0f}};
@@ -122,7 +125,9 @@ void MorphTrackPlayer::ApplyWeights() {
     const std::vector<std::string>& targets = model_->morphTargetNames;
     for (size_t i = 0; i < targets.size(); ++i) {
         const Accumulated entry = i < accumulated_.size() ? accumulated_[i] : Accumulated{};
-        const float weight = entry.count > 0 && entry.sum != 0.0f ? std::clamp(entry.sum / float(entry.count), 0.0f, 1.0f) : 0.0f;
+        const float weight = entry.count > 0 && entry.sum != 0.0f
+                                 ? std::clamp(entry.sum / float(entry.count), 0.0f, 1.0f)
+                                 : 0.0f;
         model_->SetMorphWeight(targets[i], weight);
     }
 }

@@ -133,18 +133,20 @@ void ParticleEmitter::SetEndColour(const RwColourF* end, const RwColourF* variat
     if (variation) CopyColour(colour->endVar, *variation);
 }
 
-void ParticleEmitter::SetStartSize(float width, float height, float widthVariation, float heightVariation) {
+void ParticleEmitter::SetStartSize(float width, float height, float widthVariation,
+                                   float heightVariation) {
     SetPair(size->start, width, height);
     SetPair(size->startVar, widthVariation, heightVariation);
 }
 
-void ParticleEmitter::SetEndSize(float width, float height, float widthVariation, float heightVariation) {
+void ParticleEmitter::SetEndSize(float width, float height, float widthVariation,
+                                 float heightVariation) {
     SetPair(size->end, width, height);
     SetPair(size->endVar, widthVariation, heightVariation);
 }
 
-void ParticleEmitter::SetEmission(int32_t count, float gap, int32_t capacity, int32_t countVariation,
-                                  float gapVariation) {
+void ParticleEmitter::SetEmission(int32_t count, float gap, int32_t capacity,
+                                  int32_t countVariation, float gapVariation) {
     standard->emitCount = count;
     standard->period = gap;
     if (capacity != 0) standard->maxParticles = std::min(capacity, kCapacity);
@@ -152,7 +154,9 @@ void ParticleEmitter::SetEmission(int32_t count, float gap, int32_t capacity, in
     standard->periodVar = gapVariation;
 }
 
-void ParticleEmitter::SetEmitterSize(float x, float y, float z) { standard->emitExtent = {x, y, z}; }
+void ParticleEmitter::SetEmitterSize(float x, float y, float z) {
+    standard->emitExtent = {x, y, z};
+}
 
 void ParticleEmitter::SetLife(float life, float variation) {
     standard->life = life;
@@ -162,7 +166,8 @@ void ParticleEmitter::SetLife(float life, float variation) {
 void ParticleEmitter::SetVelocity(const RwVec3* velocity, const RwVec3* variation) {
     const float speed = std::sqrt(RwVec3_Dot(*velocity, *velocity));
     standard->speed = speed;
-    standard->direction = speed == 0.0f ? RwVec3{0.0f, 0.0f, 0.0f} : RwVec3_Scale(*velocity, 1.0f / speed);
+    standard->direction =
+        speed == 0.0f ? RwVec3{0.0f, 0.0f, 0.0f} : RwVec3_Scale(*velocity, 1.0f / speed);
     if (variation) {
         standard->speedVar = std::sqrt(RwVec3_Dot(*variation, *variation));
         standard->directionVar = *variation;
@@ -224,7 +229,8 @@ void ParticleEmitter::Prepare() {
     if (temporary) RpClump_Destroy(temporary);  // its frame with it
     if (previousClump) RpClump_AddDrawable(previousClump, atomic);
     RpDrawable_SetXform(atomic, previousFrame);
-    if (RpParticleBatch* batch = MakeParticleBatch(atomic)) SetParticleBatchBlend(batch, kSrcAlpha, kInvSrcAlpha);
+    if (RpParticleBatch* batch = MakeParticleBatch(atomic))
+        SetParticleBatchBlend(batch, kSrcAlpha, kInvSrcAlpha);
     prepared = 1;
 }
 
@@ -243,7 +249,8 @@ bool ParticleEmitter::Render() {
 void ParticleEmitter::SetBlend(int32_t srcBlend, int32_t destBlend) {
     if (!atomic) return;
     if (!prepared) Update(0.0f);
-    if (RpParticleBatch* batch = MakeParticleBatch(atomic)) SetParticleBatchBlend(batch, srcBlend, destBlend);
+    if (RpParticleBatch* batch = MakeParticleBatch(atomic))
+        SetParticleBatchBlend(batch, srcBlend, destBlend);
 }
 
 int32_t ParticleEmitter::GetParticleCount() const { return batchLink ? batchLink->written : 0; }

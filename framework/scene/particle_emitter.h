@@ -47,12 +47,14 @@ public:
     void SetEmitterSize(float x, float y, float z);
     void SetLife(float life, float variation);
     void SetVelocity(const RwVec3* velocity, const RwVec3* variation);
-    void SetDirection(const RwVec3* direction, float speed, const RwVec3* variation, float speedVariation);
+    void SetDirection(const RwVec3* direction, float speed, const RwVec3* variation,
+                      float speedVariation);
     void SetForce(const RwVec3* force);
     void SetAngleParam(float value);
     void SetSeed(int32_t seed);
     // True even when the texture cannot be read (the emitter then has none).
-    bool SetTexture(const char* name, const RwVec2* firstCoordinate, const RwVec2* secondCoordinate);
+    bool SetTexture(const char* name, const RwVec2* firstCoordinate,
+                    const RwVec2* secondCoordinate);
     void SetEmitting(bool on);
     void SetEnabled(bool on) { enabled = on ? 1 : 0; }
 

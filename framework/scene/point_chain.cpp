@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-void PointChain::Create(int32_t segments, float restLength, const RwVec3& gravity, uint32_t passes) {
+void PointChain::Create(int32_t segments, float restLength, const RwVec3& gravity,
+                        uint32_t passes) {
     const size_t points = size_t(std::max(segments, 0)) + 1;
     const RwVec3 zero{0.0f, 0.0f, 0.0f};
     positions_.assign(points, zero);
@@ -35,8 +36,8 @@ void PointChain::Update(float dt) {
     const float dt2 = dt * dt;
     for (size_t i = 0; i < positions_.size(); ++i) {
         RwVec3& x = positions_[i];
-        const RwVec3 next =
-            RwVec3_Add(RwVec3_Add(x, RwVec3_Sub(x, previousPositions_[i])), RwVec3_Scale(accelerations_[i], dt2));
+        const RwVec3 next = RwVec3_Add(RwVec3_Add(x, RwVec3_Sub(x, previousPositions_[i])),
+                                       RwVec3_Scale(accelerations_[i], dt2));
         previousPositions_[i] = x;
         x = next;
     }

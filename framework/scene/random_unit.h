@@ -5,6 +5,8 @@
 #include <cstdint>
 
 // The low 16 bits over 65535, so that 1.0 can come out.
-inline float RandomUnitFromBits(uint32_t bits) { return static_cast<float>(bits & 0xFFFFu) * (1.0f / 65535.0f); }
+inline float RandomUnitFromBits(uint32_t bits) {
+    return static_cast<float>(bits & 0xFFFFu) * (1.0f / 65535.0f);
+}
 
 float RandomUnit();

@@ -47,7 +47,8 @@ void RenderTarget::MakeRasters() {
                       ? RwSurface_Create(width, height, kColourDepth, kColourFlags)
                       : nullptr;
     }
-    if (colour_) depth_ = RwSurface_Create(colour_->width, colour_->height, kColourDepth, RW_SURFACE_DEPTH);
+    if (colour_)
+        depth_ = RwSurface_Create(colour_->width, colour_->height, kColourDepth, RW_SURFACE_DEPTH);
 }
 
 bool RenderTarget::Create(const RenderTargetRect& rect) {
@@ -86,7 +87,7 @@ void RenderTarget::SetClipPlanes(float nearClip, float farClip) {
 RwCamera* RenderTarget::Begin(RwCamera* camera) {
     if (!camera) return nullptr;
     camera_ = camera;
-    saved_ = {camera->frameBuffer, camera->depthBuffer, camera->farClip,    camera->nearClip,
+    saved_ = {camera->frameBuffer,  camera->depthBuffer,  camera->farClip,   camera->nearClip,
               camera->viewWindow.x, camera->viewWindow.y, camera->projection};
     camera->frameBuffer = colour_;
     camera->depthBuffer = depth_;
@@ -114,14 +115,16 @@ RwCamera* RenderTarget::End(RwCamera* screenCamera) {
     const bool perspective = projection_ == kPerspective;
     const float uMax = perspective ? 1.0f : float(rect_.width) / float(colour_->width);
     const float vMax = perspective ? 1.0f : float(rect_.height) / float(colour_->height);
-    DrawTexturedQuad(colour_, kNearest, float(rect_.x), float(rect_.y), float(rect_.width), float(rect_.height), 255,
-                     0.0f, 0.0f, uMax, vMax, kBlendSrcAlpha, kBlendInvSrcAlpha);
+    DrawTexturedQuad(colour_, kNearest, float(rect_.x), float(rect_.y), float(rect_.width),
+                     float(rect_.height), 255, 0.0f, 0.0f, uMax, vMax, kBlendSrcAlpha,
+                     kBlendInvSrcAlpha);
     RwCamera_EndUpdate(screenCamera);
     return screenCamera;
 }
 
-bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float width, float height, uint8_t alpha,
-                      float uMin, float vMin, float uMax, float vMax, int32_t srcBlend, int32_t dstBlend) {
+bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float width,
+                      float height, uint8_t alpha, float uMin, float vMin, float uMax, float vMax,
+                      int32_t srcBlend, int32_t dstBlend) {
     const RwCamera* current = RwEngine->currentCamera;
     const float rhw = current && current->nearClip != 0.0f ? 1.0f / current->nearClip : 1.0f;
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
@@ -148,9 +151,10 @@ bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float
         vMin += dv;
         vMax += dv;
     }
-    ScreenQuad_Fill(vertices, {x, y, width, height, RwEngine->driver.depthNear, rhw, ScreenQuad_White(alpha), uMin,
-                               vMin, uMax, vMax});
-    if (!inFrame && RwEngine->driver.im2dPrimitive) RwEngine->driver.im2dPrimitive(kStrip, vertices, 4);
+    ScreenQuad_Fill(vertices, {x, y, width, height, RwEngine->driver.depthNear, rhw,
+                               ScreenQuad_White(alpha), uMin, vMin, uMax, vMax});
+    if (!inFrame && RwEngine->driver.im2dPrimitive)
+        RwEngine->driver.im2dPrimitive(kStrip, vertices, 4);
     return true;
 }
 

@@ -74,8 +74,9 @@ private:
 
 // Draws the raster as a screen rectangle: into "Layer_2D" during a layer
 // frame, else at once. Filter 1 samples texel centres.
-bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float width, float height, uint8_t alpha,
-                      float uMin, float vMin, float uMax, float vMax, int32_t srcBlend, int32_t dstBlend);
+bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float width,
+                      float height, uint8_t alpha, float uMin, float vMin, float uMax, float vMax,
+                      int32_t srcBlend, int32_t dstBlend);
 
 // Nothing here creates glow rasters, so there is nothing to release. 1.
 int32_t ReleaseGlowRasters();

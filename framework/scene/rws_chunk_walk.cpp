@@ -59,8 +59,8 @@ public:
 
 private:
     void Style(RpClump* clump, bool world) const {
-        MaterialStyleGuide::ApplyToClump(MaterialStyleGuide::GetCurrentScene(), clump, file_->GetBaseName().c_str(),
-                                         world);
+        MaterialStyleGuide::ApplyToClump(MaterialStyleGuide::GetCurrentScene(), clump,
+                                         file_->GetBaseName().c_str(), world);
     }
 
     void Report(int i) const {

@@ -17,11 +17,11 @@
 #include "engine/plugins/key_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
-#include "framework/scene/scene_model.h"
 #include "framework/scene/fw_records.h"
-#include "framework/scene/scene_names.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_context_internal.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_names.h"
 #include "framework/scene/texture_style_guide.h"
 #include "framework/services/critical_section.h"
 #include "framework/services/data_file_system.h"
@@ -85,7 +85,8 @@ bool HoldsLocators(const RpClump* clump) {
 
 void DropFromGroups(std::list<RWSfile::Group>& groups, const void* object) {
     for (RWSfile::Group& group : groups) {
-        std::erase_if(group.items, [&](const RWSfile::GroupItem& item) { return item.object == object; });
+        std::erase_if(group.items,
+                      [&](const RWSfile::GroupItem& item) { return item.object == object; });
         DropFromGroups(group.children, object);
     }
 }
@@ -121,7 +122,8 @@ void DestroyAll(std::vector<T*>& objects, Destroy destroy) {
 RWSfile* RWSfile::Load(const char* name, uint32_t flags) {
     if (!name || !*name) return nullptr;
     if (RWSfile* cached = FindCached(name)) return cached;
-    if (std::find(Scene().loading.begin(), Scene().loading.end(), name) != Scene().loading.end()) return nullptr;
+    if (std::find(Scene().loading.begin(), Scene().loading.end(), name) != Scene().loading.end())
+        return nullptr;
     std::string path = MakeSceneFileName(name);
     RwByteStream* stream = OpenScene(&path);
     if (!stream) return nullptr;

@@ -52,7 +52,8 @@ RwTexSet* ReadTextureList(RwByteStream* stream, uint32_t length) {
     if (!bytes && length) return nullptr;
     RwTexSet* set = RwTexSet_Create();
     RwStreamMemory memory{bytes, length};
-    RwByteStream* body = set ? RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory) : nullptr;
+    RwByteStream* body =
+        set ? RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory) : nullptr;
     if (body) {
         const StreamCloser closer{body};
         int32_t count = 0;

@@ -16,5 +16,5 @@ void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uin
 // Covers the target with the source through the camera, its depth raster
 // removed and the layer hooks off meanwhile; answers the depth raster the
 // camera had.
-RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera, int32_t srcBlend, int32_t dstBlend,
-                          int32_t filter, uint8_t alpha);
+RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera, int32_t srcBlend,
+                          int32_t dstBlend, int32_t filter, uint8_t alpha);

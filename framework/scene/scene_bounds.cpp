@@ -50,7 +50,8 @@ RpClump* ClumpBox(RpClump* clump, RwBounds3* box, MatrixOf matrixOf) {
 }
 
 RwXformMatrix WorldOf(RpDrawable* atomic) {
-    return atomic->object.xform ? *RwXform_GetWorldMatrix(atomic->object.xform) : RwXformMatrix_Identity();
+    return atomic->object.xform ? *RwXform_GetWorldMatrix(atomic->object.xform)
+                                : RwXformMatrix_Identity();
 }
 
 }  // namespace
@@ -58,12 +59,15 @@ RwXformMatrix WorldOf(RpDrawable* atomic) {
 RwBounds3 EmptyBox() { return RwBounds3{{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}}; }
 
 void GrowBox(RwBounds3* box, const RwVec3& p) {
-    box->maximum = RwVec3{std::max(box->maximum.x, p.x), std::max(box->maximum.y, p.y), std::max(box->maximum.z, p.z)};
-    box->minimum = RwVec3{std::min(box->minimum.x, p.x), std::min(box->minimum.y, p.y), std::min(box->minimum.z, p.z)};
+    box->maximum = RwVec3{std::max(box->maximum.x, p.x), std::max(box->maximum.y, p.y),
+                          std::max(box->maximum.z, p.z)};
+    box->minimum = RwVec3{std::min(box->minimum.x, p.x), std::min(box->minimum.y, p.y),
+                          std::min(box->minimum.z, p.z)};
 }
 
 RwVec3 BoxCorner(const RwBounds3& box, int corner) {
-    return RwVec3{corner & 1 ? box.maximum.x : box.minimum.x, corner & 2 ? box.maximum.y : box.minimum.y,
+    return RwVec3{corner & 1 ? box.maximum.x : box.minimum.x,
+                  corner & 2 ? box.maximum.y : box.minimum.y,
                   corner & 4 ? box.maximum.z : box.minimum.z};
 }
 
@@ -147,7 +151,9 @@ RpClump* GetClumpLocalSphere(RpClump* clump, RwSphere* sphere) {
 RpClump* GetClumpWorldSphere(RpClump* clump, RwSphere* sphere) {
     RwSphere merged{{0.0f, 0.0f, 0.0f}, 0.0f};
     if (clump->xform) merged.centre = RwXform_GetWorldMatrix(clump->xform)->pos;
-    ForEachAtomic(clump, [&](RpDrawable* atomic) { MergeSphere(&merged, *RpDrawable_GetWorldSphere(atomic)); });
+    ForEachAtomic(clump, [&](RpDrawable* atomic) {
+        MergeSphere(&merged, *RpDrawable_GetWorldSphere(atomic));
+    });
     *sphere = merged;
     return clump;
 }

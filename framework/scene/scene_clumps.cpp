@@ -7,11 +7,11 @@
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
+#include "engine/plugins/particle_batch.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/light.h"
 #include "engine/world/light_stream.h"
-#include "engine/plugins/particle_batch.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_particles.h"
 
@@ -30,7 +30,8 @@ std::vector<RwXform*> FramesInOrder(RwXform* root, bool mirrored) {
         pending.pop_back();
         order.push_back(frame);
         children.clear();
-        for (RwXform* child = frame->firstChild; child; child = child->nextSibling) children.push_back(child);
+        for (RwXform* child = frame->firstChild; child; child = child->nextSibling)
+            children.push_back(child);
         if (mirrored) std::reverse(children.begin(), children.end());
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
@@ -114,7 +115,8 @@ RpLight* CopyLight(RpLight* light) {
     RpLight* copy = nullptr;
     if (written) {
         RwByteStream* in = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
-        if (in && RwByteStream_FindChunk(in, RW_CHUNK_LIGHT, nullptr, nullptr)) copy = RpLight_StreamRead(in);
+        if (in && RwByteStream_FindChunk(in, RW_CHUNK_LIGHT, nullptr, nullptr))
+            copy = RpLight_StreamRead(in);
         if (in) RwByteStream_Close(in, nullptr);
     }
     RwKernel_Free(memory.buffer);

@@ -32,7 +32,8 @@ RwVec3 At(const RpCurve* curve, float t) {
 
 std::vector<RwVec3> ControlPoints(const RpCurve* curve) {
     std::vector<RwVec3> points(static_cast<size_t>(RpCurve_CountPoints(curve)));
-    for (size_t i = 0; i < points.size(); ++i) RpCurve_GetPoint(curve, static_cast<int32_t>(i), &points[i]);
+    for (size_t i = 0; i < points.size(); ++i)
+        RpCurve_GetPoint(curve, static_cast<int32_t>(i), &points[i]);
     return points;
 }
 
@@ -94,7 +95,8 @@ private:
     // between the last remaining parameter and 1.
     void MergeTail() {
         if (points_.size() < 3) return;
-        if (Distance(points_.begin()->second, points_.rbegin()->second) >= kTailShare * spacing_) return;
+        if (Distance(points_.begin()->second, points_.rbegin()->second) >= kTailShare * spacing_)
+            return;
         points_.erase(std::prev(points_.end()));
         points_.erase(std::prev(points_.end()));
         const float t = (points_.rbegin()->first + 1.0f) / 2.0f;

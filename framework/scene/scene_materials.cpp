@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/core/float_convert.h"
@@ -39,7 +39,8 @@ int32_t CompareTextures(const RwTex* a, const RwTex* b) {
 }
 
 int32_t CompareColours(const RwColour32& a, const RwColour32& b) {
-    const int channels[4][2] = {{a.red, b.red}, {a.green, b.green}, {a.blue, b.blue}, {a.alpha, b.alpha}};
+    const int channels[4][2] = {
+        {a.red, b.red}, {a.green, b.green}, {a.blue, b.blue}, {a.alpha, b.alpha}};
     for (const auto& channel : channels) {
         const int difference = channel[0] - channel[1];
         if (std::abs(difference) > kColourTolerance) return difference;
@@ -53,7 +54,8 @@ int32_t CompareScaled(float a, float b, float tolerance) {
 }
 
 int32_t CompareSurfaces(const RpSurfaceMat* a, const RpSurfaceMat* b) {
-    const float pairs[3][2] = {{a->diffuse, b->diffuse}, {a->ambient, b->ambient}, {a->specular, b->specular}};
+    const float pairs[3][2] = {
+        {a->diffuse, b->diffuse}, {a->ambient, b->ambient}, {a->specular, b->specular}};
     for (const auto& pair : pairs) {
         if (const int32_t d = CompareScaled(pair[0], pair[1], kSurfaceTolerance)) return d;
     }
@@ -62,8 +64,10 @@ int32_t CompareSurfaces(const RpSurfaceMat* a, const RpSurfaceMat* b) {
 
 bool SameAnimation(const RtKeyAnim* a, const RtKeyAnim* b) {
     if (!a || !b) return a == b;
-    if (a->scheme != b->scheme || a->keyCount != b->keyCount || a->duration != b->duration) return false;
-    const size_t bytes = static_cast<size_t>(a->keyCount) * static_cast<size_t>(a->scheme ? a->scheme->keySize : 0);
+    if (a->scheme != b->scheme || a->keyCount != b->keyCount || a->duration != b->duration)
+        return false;
+    const size_t bytes =
+        static_cast<size_t>(a->keyCount) * static_cast<size_t>(a->scheme ? a->scheme->keySize : 0);
     return bytes == 0 || std::memcmp(a->keys, b->keys, bytes) == 0;
 }
 
@@ -84,27 +88,35 @@ int32_t CompareEffects(const RpSurfaceMat* a, const RpSurfaceMat* b, uint32_t ty
     if (type == RP_MATFX_NONE || type == RP_MATFX_UV) return kSame;
     if (strict) return kUnvalued;
     if (type == RP_MATFX_BUMP || type == RP_MATFX_BUMP_ENV) {
-        if (const int32_t d = CompareScaled(RpMatEffect_GetBumpCoefficient(a), RpMatEffect_GetBumpCoefficient(b),
-                                            kEffectTolerance)) {
+        if (const int32_t d = CompareScaled(RpMatEffect_GetBumpCoefficient(a),
+                                            RpMatEffect_GetBumpCoefficient(b), kEffectTolerance)) {
             return d;
         }
-        if (const int32_t d = CompareTextures(RpMatEffect_GetBumpTexture(a), RpMatEffect_GetBumpTexture(b))) return d;
-        if (const int32_t d = CompareTextures(RpMatEffect_GetBumpSource(a), RpMatEffect_GetBumpSource(b))) return d;
+        if (const int32_t d =
+                CompareTextures(RpMatEffect_GetBumpTexture(a), RpMatEffect_GetBumpTexture(b)))
+            return d;
+        if (const int32_t d =
+                CompareTextures(RpMatEffect_GetBumpSource(a), RpMatEffect_GetBumpSource(b)))
+            return d;
         if (RpMatEffect_GetBumpFrame(a) != RpMatEffect_GetBumpFrame(b)) return kUnvalued;
     }
     if (type == RP_MATFX_ENV || type == RP_MATFX_BUMP_ENV) {
-        if (const int32_t d = CompareScaled(RpMatEffect_GetEnvCoefficient(a), RpMatEffect_GetEnvCoefficient(b),
-                                            kEffectTolerance)) {
+        if (const int32_t d = CompareScaled(RpMatEffect_GetEnvCoefficient(a),
+                                            RpMatEffect_GetEnvCoefficient(b), kEffectTolerance)) {
             return d;
         }
-        if (const int32_t d = CompareTextures(RpMatEffect_GetEnvTexture(a), RpMatEffect_GetEnvTexture(b))) return d;
+        if (const int32_t d =
+                CompareTextures(RpMatEffect_GetEnvTexture(a), RpMatEffect_GetEnvTexture(b)))
+            return d;
         const int32_t alpha = static_cast<int32_t>(RpMatEffect_GetEnvFbAlpha(a)) -
                               static_cast<int32_t>(RpMatEffect_GetEnvFbAlpha(b));
         if (alpha) return alpha;
         if (RpMatEffect_GetEnvFrame(a) != RpMatEffect_GetEnvFrame(b)) return kUnvalued;
     }
     if (type == RP_MATFX_DUAL || type == RP_MATFX_UV_DUAL) {
-        if (const int32_t d = CompareTextures(RpMatEffect_GetDualTexture(a), RpMatEffect_GetDualTexture(b))) return d;
+        if (const int32_t d =
+                CompareTextures(RpMatEffect_GetDualTexture(a), RpMatEffect_GetDualTexture(b)))
+            return d;
         uint32_t sa = 0, da = 0, sb = 0, db = 0;
         RpMatEffect_GetDualBlend(a, &sa, &da);
         RpMatEffect_GetDualBlend(b, &sb, &db);
@@ -119,7 +131,9 @@ int32_t FirstDifference(const RpSurfaceMat* a, const RpSurfaceMat* b, bool stric
     if (const int32_t d = CompareColours(a->colour, b->colour)) return d;
     if (const int32_t d = CompareSurfaces(a, b)) return d;
     if (!SameUVAnimations(a, b)) return kUnvalued;
-    if (const int32_t d = CompareMaterialStyles(FwMaterialStyle_Of(a)->word, FwMaterialStyle_Of(b)->word)) return d;
+    if (const int32_t d =
+            CompareMaterialStyles(FwMaterialStyle_Of(a)->word, FwMaterialStyle_Of(b)->word))
+        return d;
     const uint32_t typeA = RpMatEffect_GetMaterialType(a), typeB = RpMatEffect_GetMaterialType(b);
     if (typeA != typeB) return static_cast<int32_t>(typeA) - static_cast<int32_t>(typeB);
     if (const int32_t d = CompareEffects(a, b, typeA, strict)) return d;
@@ -150,7 +164,8 @@ int32_t SetEnvMapByMaterialName(RpClump* clump, const char* fragment, RwTex* tex
             if (!geometry || geometry->matList.count < 1) return atomic;
             RpSurfaceMat* material = geometry->matList.materials[0];
             const uint32_t type = RpMatEffect_GetMaterialType(material);
-            if ((type == RP_MATFX_ENV || type == RP_MATFX_BUMP_ENV) && RpMatEffect_GetEnvTexture(material) &&
+            if ((type == RP_MATFX_ENV || type == RP_MATFX_BUMP_ENV) &&
+                RpMatEffect_GetEnvTexture(material) &&
                 std::strstr(GetMaterialName(material), s->fragment) &&
                 std::find(s->found.begin(), s->found.end(), material) == s->found.end()) {
                 s->found.push_back(material);

@@ -34,7 +34,9 @@ std::string LowerCase(std::string text) {
 }
 
 // The model's own record of its clump.
-FwClumpData* ClumpRecord(RpClump* clump) { return gFwOffsets.clump >= 0 ? FwClumpData_Of(clump) : nullptr; }
+FwClumpData* ClumpRecord(RpClump* clump) {
+    return gFwOffsets.clump >= 0 ? FwClumpData_Of(clump) : nullptr;
+}
 
 RpBoneNode* FindNode(RpBoneTree* tree, int32_t id) {
     for (int32_t i = 0; i < tree->nodeCount; ++i)
@@ -42,7 +44,9 @@ RpBoneNode* FindNode(RpBoneTree* tree, int32_t id) {
     return nullptr;
 }
 
-bool IsSkinned(const RpDrawable* atomic) { return atomic->geometry && RpBoneSkin_GetOfGeom(atomic->geometry); }
+bool IsSkinned(const RpDrawable* atomic) {
+    return atomic->geometry && RpBoneSkin_GetOfGeom(atomic->geometry);
+}
 
 }  // namespace
 
@@ -92,7 +96,8 @@ bool SceneModel::Init(RpClump* source) {
     if (!clump) return false;
     const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
     for (RpDrawable* atomic : atomics) {
-        if (atomic->geometry && RpDeltaShape_CountTargets(atomic->geometry) > 0) AddMorphTargets(atomic);
+        if (atomic->geometry && RpDeltaShape_CountTargets(atomic->geometry) > 0)
+            AddMorphTargets(atomic);
     }
     morphWeights.assign(morphTargetNames.size(), 0.0f);
     morphTargetIndex_.clear();
@@ -125,7 +130,8 @@ void SceneModel::AddMorphTargets(RpDrawable* atomic) {
     for (int32_t t = 0; t < count; ++t) {
         const char* targetName = RpDeltaShape_GetTarget(atomic->geometry, t)->name;
         const std::string name = LowerCase(targetName ? targetName : "");
-        if (std::find(morphTargetNames.begin(), morphTargetNames.end(), name) == morphTargetNames.end())
+        if (std::find(morphTargetNames.begin(), morphTargetNames.end(), name) ==
+            morphTargetNames.end())
             morphTargetNames.push_back(name);
     }
 }
@@ -138,7 +144,8 @@ void SceneModel::SetUpBones() {
         GetClumpWorldSphere(clump, &sphere);
         return;
     }
-    boneTree->flags = (boneTree->flags & ~(RP_BONE_WORLD_TO_XFORMS | RP_BONE_ROOT_RELATIVE)) | RP_BONE_LOCAL_TO_XFORMS;
+    boneTree->flags = (boneTree->flags & ~(RP_BONE_WORLD_TO_XFORMS | RP_BONE_ROOT_RELATIVE)) |
+                      RP_BONE_LOCAL_TO_XFORMS;
     BindBones(boneTree);
     sphere = {{0.0f, 0.0f, 0.0f}, 0.0f};
 
@@ -152,7 +159,8 @@ void SceneModel::SetUpBones() {
     MatrixInvert(&toClump, RwXform_GetWorldMatrix(clump->xform));
     RwVec3_TransformPoint(&localSphereCentre, &sphere.centre, &toClump);
     if (FwClumpData* record = ClumpRecord(clump)) record->boundingSphere = &sphere;
-    for (RpDrawable* atomic : CollectClumpAtomics(clump)) atomic->localSphere.radius = kUnculledRadius;
+    for (RpDrawable* atomic : CollectClumpAtomics(clump))
+        atomic->localSphere.radius = kUnculledRadius;
 }
 
 void SceneModel::BindBones(RpBoneTree* tree) {
@@ -233,7 +241,9 @@ float SceneModel::GetAnimLength(const std::string& name) const {
     return found != animations.end() ? found->second.anim->duration : 0.0f;
 }
 
-float SceneModel::GetAnimDuration(const std::string& name) const { return GetAnimLength(name) / speed; }
+float SceneModel::GetAnimDuration(const std::string& name) const {
+    return GetAnimLength(name) / speed;
+}
 
 const SceneModel::RegisteredAnim* SceneModel::FindWithSuffixes(const std::string& name) const {
     for (const std::string& key : {name, name + "_01", name + "01"}) {
@@ -317,8 +327,9 @@ void SceneModel::StopMainAnim(float fade) {
         return;
     }
     if (trackPlayer) trackPlayer->RemoveTracks(stopped->name);
-    const auto at = std::find_if(instances.begin(), instances.end(),
-                                 [&](const AnimInstance& instance) { return &instance == stopped; });
+    const auto at =
+        std::find_if(instances.begin(), instances.end(),
+                     [&](const AnimInstance& instance) { return &instance == stopped; });
     RemoveInstance(at);
 }
 
@@ -440,7 +451,8 @@ void SceneModel::UpdateParticles(float dt) {
         if (!last) continue;
         RpEmitter* emitter = last;
         do {
-            emitter->flags = particlesOn ? (emitter->flags | rpEMITTEREMIT) : (emitter->flags & ~rpEMITTEREMIT);
+            emitter->flags =
+                particlesOn ? (emitter->flags | rpEMITTEREMIT) : (emitter->flags & ~rpEMITTEREMIT);
             emitter = emitter->next;
         } while (emitter && emitter != last);
         RpParticleSys_UpdateDrawable(atomic, &dt);
@@ -452,7 +464,8 @@ void SceneModel::FollowWithoutInstances() {
     if (parent) {
         sphere = parent->sphere;
     } else if (clump->xform) {
-        RwVec3_TransformPoint(&sphere.centre, &localSphereCentre, RwXform_GetWorldMatrix(clump->xform));
+        RwVec3_TransformPoint(&sphere.centre, &localSphereCentre,
+                              RwXform_GetWorldMatrix(clump->xform));
     }
 }
 
@@ -498,7 +511,9 @@ void SceneModel::BlendInstances(float step, float share, int32_t shared) {
             instance.startDelay -= step;
             continue;
         }
-        const float blend = instance.main ? 1.0f - share : shared > 0 ? instance.weight / float(shared) : 0.0f;
+        const float blend = instance.main ? 1.0f - share
+                            : shared > 0  ? instance.weight / float(shared)
+                                          : 0.0f;
         RtKeyPlayer_AddTime(instance.player, step);
         if (blend > 0.0f && blend <= 1.0f) {
             RtKeyPlayer_Blend(boneTree->player, boneTree->player, instance.player, blend);
@@ -525,8 +540,10 @@ void SceneModel::UpdateAnimation(float dt) {
         if (trackPlayer) trackPlayer->ApplyWeights();
         if (boneTree && updateBones) RpBoneTree_UpdateMatrices(boneTree);
         if (boneTree) {
-            if (skin) GetBoneTreeSphere(boneTree, &sphere);
-            else GetClumpWorldSphere(clump, &sphere);
+            if (skin)
+                GetBoneTreeSphere(boneTree, &sphere);
+            else
+                GetClumpWorldSphere(clump, &sphere);
         }
     }
     for (SceneModel* child : children) child->UpdateAnimation(dt);

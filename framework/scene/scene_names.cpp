@@ -70,10 +70,13 @@ const char* GetXformName(RwXform* frame) {
 }
 
 const char* GetMaterialName(RpSurfaceMat* material) {
-    return FirstString(FirstNameArray(material, RpUserTag_GetOnSurfaceMat, RpUserTag_CountOnSurfaceMat));
+    return FirstString(
+        FirstNameArray(material, RpUserTag_GetOnSurfaceMat, RpUserTag_CountOnSurfaceMat));
 }
 
-const char* GetClumpName(const RpClump* clump) { return clump->xform ? GetXformName(clump->xform) : nullptr; }
+const char* GetClumpName(const RpClump* clump) {
+    return clump->xform ? GetXformName(clump->xform) : nullptr;
+}
 
 const char* GetClumpName(const RpDrawable* atomic) {
     return atomic->object.xform ? GetXformName(atomic->object.xform) : nullptr;

@@ -8,7 +8,7 @@ struct RpSurfaceMat;
 struct RpWorld;
 struct RwXform;
 
-const char* GetXformName(RwXform* frame);  // "" when unnamed
+const char* GetXformName(RwXform* frame);        // "" when unnamed
 const char* GetClumpName(const RpClump* clump);  // null without a frame
 const char* GetClumpName(const RpDrawable* atomic);
 const char* GetClumpNameOrEmpty(const RpClump* clump);

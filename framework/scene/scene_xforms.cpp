@@ -36,7 +36,8 @@ RwXform* SetXformWorldMatrix(RwXform* frame, const RwXformMatrix* m, int32_t com
     return frame;
 }
 
-RwXformMatrix* BuildLookAtMatrix(RwXformMatrix* out, const RwVec3* eye, const RwVec3* target, const RwVec3* up) {
+RwXformMatrix* BuildLookAtMatrix(RwXformMatrix* out, const RwVec3* eye, const RwVec3* target,
+                                 const RwVec3* up) {
     const RwVec3 at = Unit(RwVec3_Sub(*target, *eye));
     RwVec3 upHint{0.0f, 1.0f, 0.0f};
     if (up) {

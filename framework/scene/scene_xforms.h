@@ -11,5 +11,6 @@ struct RwXformMatrix;
 RwXform* SetXformWorldMatrix(RwXform* frame, const RwXformMatrix* m, int32_t combine);
 // up may be null: then the world's y, or a turned axis when looking nearly
 // straight up or down.
-RwXformMatrix* BuildLookAtMatrix(RwXformMatrix* out, const RwVec3* eye, const RwVec3* target, const RwVec3* up);
+RwXformMatrix* BuildLookAtMatrix(RwXformMatrix* out, const RwVec3* eye, const RwVec3* target,
+                                 const RwVec3* up);
 RwXform* XformLookAt(RwXform* frame, const RwVec3* eye, const RwVec3* target, const RwVec3* up);

@@ -41,8 +41,8 @@ constexpr int32_t kStrip = 4;
 constexpr uint8_t kRenderOnly = RP_DRAWABLE_RENDER;
 constexpr uint8_t kDirectional = 1;
 constexpr uint32_t kLitFormat = RP_GEOM_PRELIT | RP_GEOM_LIGHT | RP_GEOM_MODULATE;
-constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColour = 3, kBlendInvSrcColour = 4, kBlendSrcAlpha = 5,
-                  kBlendInvSrcAlpha = 6, kBlendInvDestColour = 10;
+constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColour = 3, kBlendInvSrcColour = 4,
+                  kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendInvDestColour = 10;
 constexpr int32_t kClamp = 3, kLinear = 2, kAlwaysPass = 8;
 constexpr float kSmallestRadius = 1e-6f;
 constexpr int32_t kDxt3 = 3;
@@ -111,7 +111,8 @@ bool Prepare(RpClump* clump, RpWorld* world) {
     RpClump_ForAllDrawables(
         clump,
         [](RpDrawable* atomic, void*) {
-            SavedAtomics().push_back({atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
+            SavedAtomics().push_back(
+                {atomic, atomic->geometry ? atomic->geometry->format : 0u, atomic->object.flags});
             return atomic;
         },
         nullptr);
@@ -168,14 +169,16 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
     camera->frameBuffer = destination;
     camera->depthBuffer = nullptr;
     if (RwCamera_BeginUpdate(camera)) {
-        const intptr_t states[][2] = {{RW_STATE_SRC_BLEND, kBlendOne},    {RW_STATE_DEST_BLEND, kBlendZero},
-                                      {RW_STATE_DEPTH_TEST, 0},           {RW_STATE_DEPTH_WRITE, 0},
-                                      {RW_STATE_TEXTURE_FILTER, kLinear}, {RW_STATE_TEXTURE_RASTER, intptr_t(source)}};
+        const intptr_t states[][2] = {
+            {RW_STATE_SRC_BLEND, kBlendOne},    {RW_STATE_DEST_BLEND, kBlendZero},
+            {RW_STATE_DEPTH_TEST, 0},           {RW_STATE_DEPTH_WRITE, 0},
+            {RW_STATE_TEXTURE_FILTER, kLinear}, {RW_STATE_TEXTURE_RASTER, intptr_t(source)}};
         for (const auto& state : states) SendRenderState(int32_t(state[0]), state[1]);
         const float side = float(destination->width);
         RwDxIm2DVertex square[4];
-        ScreenQuad_Fill(square, {0.0f, 0.0f, side, side, RwEngine->driver.depthFar, 1.0f / camera->farClip,
-                                 ScreenQuad_White(255), shift, shift, 1.0f + shift, 1.0f + shift});
+        ScreenQuad_Fill(square,
+                        {0.0f, 0.0f, side, side, RwEngine->driver.depthFar, 1.0f / camera->farClip,
+                         ScreenQuad_White(255), shift, shift, 1.0f + shift, 1.0f + shift});
         if (RwEngine->driver.im2dPrimitive) RwEngine->driver.im2dPrimitive(kStrip, square, 4);
         const intptr_t after[][2] = {{RW_STATE_DEPTH_TEST, 1},
                                      {RW_STATE_DEPTH_WRITE, 1},
@@ -198,17 +201,20 @@ void RenderPicture(RpClump* clump) {
     const RwColour32 white{255, 255, 255, 0};
     RwCamera_Clear(camera, &white, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     if (RwCamera_BeginUpdate(camera)) {
-        for (const ShadowSavedAtomic& saved : SavedAtomics()) --FwAtomicData_Of(saved.atomic)->frameNumber;
+        for (const ShadowSavedAtomic& saved : SavedAtomics())
+            --FwAtomicData_Of(saved.atomic)->frameNumber;
         RpClump_Render(clump);
         if (auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D))) {
-            const intptr_t states[][2] = {{RW_STATE_DEPTH_TEST, 0},   {RW_STATE_DEPTH_WRITE, 0},
-                                          {RW_STATE_TEXTURE_RASTER, 0}, {RW_STATE_VERTEX_ALPHA, 1},
-                                          {RW_STATE_DEST_BLEND, kBlendZero}, {RW_STATE_SRC_BLEND, kBlendInvDestColour}};
+            const intptr_t states[][2] = {
+                {RW_STATE_DEPTH_TEST, 0},          {RW_STATE_DEPTH_WRITE, 0},
+                {RW_STATE_TEXTURE_RASTER, 0},      {RW_STATE_VERTEX_ALPHA, 1},
+                {RW_STATE_DEST_BLEND, kBlendZero}, {RW_STATE_SRC_BLEND, kBlendInvDestColour}};
             for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
             if (RwDxIm2DVertex* quad = layer->AllocVertices(kStrip, 4)) {
                 const float side = float(r.shadowRaster->width);
-                ScreenQuad_Fill(quad, {0.0f, 0.0f, side, side, RwEngine->driver.depthNear, 1.0f / camera->nearClip,
-                                       ScreenQuad_White(255), 0.0f, 0.0f, 1.0f, 1.0f});
+                ScreenQuad_Fill(
+                    quad, {0.0f, 0.0f, side, side, RwEngine->driver.depthNear,
+                           1.0f / camera->nearClip, ScreenQuad_White(255), 0.0f, 0.0f, 1.0f, 1.0f});
             }
         }
         RwCamera_EndUpdate(camera);
@@ -249,8 +255,8 @@ void ShiftToGround(RwCamera* camera) {
     RwVec3 entry, exit;
     if (!SegmentBoxClip(&Values().projectionBox, &origin, &view, &entry, &exit)) return;
     RwVec3 span = RwVec3_Sub(exit, entry);
-    Values().projectionBox =
-        MovedBox(Values().projectionBox, RwVec3_Scale(view, Settings().groundShift * RwVec3_Length(&span)));
+    Values().projectionBox = MovedBox(
+        Values().projectionBox, RwVec3_Scale(view, Settings().groundShift * RwVec3_Length(&span)));
     if (!SegmentBoxClip(&Values().projectionBox, &origin, &view, &entry, &exit)) return;
     frame->modelling.pos = entry;
     RwXform_MarkDirty(frame);
@@ -268,15 +274,18 @@ uint32_t GreyLevel(int32_t alpha, float w) {
     return byte << 24 | byte << 16 | byte << 8 | byte;
 }
 
-bool WriteTriangle(ProjectionSink* sink, const RwVec3 (&world)[3], const RwVec3 (&uvw)[3], int32_t alpha) {
+bool WriteTriangle(ProjectionSink* sink, const RwVec3 (&world)[3], const RwVec3 (&uvw)[3],
+                   int32_t alpha) {
     RwInstantVertex vertices[3];
-    for (int k = 0; k < 3; ++k) vertices[k] = {world[k], {}, GreyLevel(alpha, uvw[k].z), uvw[k].x, uvw[k].y};
+    for (int k = 0; k < 3; ++k)
+        vertices[k] = {world[k], {}, GreyLevel(alpha, uvw[k].z), uvw[k].x, uvw[k].y};
     if (sink->baked) {
         sink->baked->insert(sink->baked->end(), vertices, vertices + 3);
         return true;
     }
     if (sink->count == kBatch) {
-        sink->batch = sink->layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kVertexFlags, nullptr);
+        sink->batch =
+            sink->layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kVertexFlags, nullptr);
         sink->count = 0;
         if (!sink->batch) return false;
     }
@@ -292,36 +301,48 @@ struct Receiving {
     int32_t flags;
 };
 
-RpDrawable* ProjectOnAtomic(RpHitPrimitive* primitive, RpWorldSector*, RpDrawable* atomic, float, void* data) {
+RpDrawable* ProjectOnAtomic(RpHitPrimitive* primitive, RpWorldSector*, RpDrawable* atomic, float,
+                            void* data) {
     auto* receiving = static_cast<Receiving*>(data);
     AtomicSpace space;
     if (!AtomicSpace_Enter(&space, atomic, receiving->flags)) return atomic;
     const RwBounds3 box = AtomicSpace_BoxIn(&space, &primitive->data.box);
-    const bool going = AtomicSpace_ForBoxTriangles(&space, &box, [&](const SpaceTriangle& triangle, bool inside) {
-        if (!inside && !RpHitTest_BoxTriangle(&box, triangle.p0, triangle.p1, triangle.p2)) return true;
-        const RwVec3 world[3] = {AtomicSpace_PointOut(&space, *triangle.p0), AtomicSpace_PointOut(&space, *triangle.p1),
-                                 AtomicSpace_PointOut(&space, *triangle.p2)};
-        const RwVec3 normal = RwVec3_Cross(RwVec3_Sub(world[1], world[0]), RwVec3_Sub(world[2], world[0]));
-        if (!(RwVec3_Dot(normal, receiving->view) < 0.0f)) return true;
-        RwVec3 uvw[3];
-        for (int k = 0; k < 3; ++k) RwVec3_TransformPoint(&uvw[k], &world[k], receiving->projection);
-        if (TextureProjection_Misses(uvw)) return true;
-        return WriteTriangle(receiving->sink, world, uvw, receiving->alpha);
-    });
+    const bool going =
+        AtomicSpace_ForBoxTriangles(&space, &box, [&](const SpaceTriangle& triangle, bool inside) {
+            if (!inside && !RpHitTest_BoxTriangle(&box, triangle.p0, triangle.p1, triangle.p2))
+                return true;
+            const RwVec3 world[3] = {AtomicSpace_PointOut(&space, *triangle.p0),
+                                     AtomicSpace_PointOut(&space, *triangle.p1),
+                                     AtomicSpace_PointOut(&space, *triangle.p2)};
+            const RwVec3 normal =
+                RwVec3_Cross(RwVec3_Sub(world[1], world[0]), RwVec3_Sub(world[2], world[0]));
+            if (!(RwVec3_Dot(normal, receiving->view) < 0.0f)) return true;
+            RwVec3 uvw[3];
+            for (int k = 0; k < 3; ++k)
+                RwVec3_TransformPoint(&uvw[k], &world[k], receiving->projection);
+            if (TextureProjection_Misses(uvw)) return true;
+            return WriteTriangle(receiving->sink, world, uvw, receiving->alpha);
+        });
     return going ? atomic : nullptr;
 }
 
-void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVertex>* baked, int32_t flags) {
+void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVertex>* baked,
+             int32_t flags) {
     ShadowResources& r = Resources();
     if (layer) {
-        const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},         {RW_STATE_DEPTH_TEST, 1},
+        const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},
+                                      {RW_STATE_DEPTH_TEST, 1},
                                       {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
-                                      {RW_STATE_TEXTURE_ADDRESS, kClamp}, {RW_STATE_VERTEX_ALPHA, 1},
-                                      {RW_STATE_TEXTURE_FILTER, kLinear}, {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
+                                      {RW_STATE_TEXTURE_ADDRESS, kClamp},
+                                      {RW_STATE_VERTEX_ALPHA, 1},
+                                      {RW_STATE_TEXTURE_FILTER, kLinear},
+                                      {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
                                       {RW_STATE_SRC_BLEND, kBlendZero}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
-    if (layer) layer->SetState(RW_STATE_DEST_BLEND, Values().strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
+    if (layer)
+        layer->SetState(RW_STATE_DEST_BLEND,
+                        Values().strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
     const RwXformMatrix* frame = RwXform_GetWorldMatrix(r.shadowCamera->object.xform);
     RwXformMatrix projection;
     TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, Values().dist);
@@ -349,7 +370,8 @@ bool AimAtLight(RpLight* light, RpClump* clump) {
         Values().dist = (Settings().offsetFactor + 1.0f) * Values().radius;
         return true;
     }
-    const RwVec3 clumpPosition = clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : Values().centre;
+    const RwVec3 clumpPosition =
+        clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : Values().centre;
     RwVec3 apart = RwVec3_Sub(clumpPosition, lightMatrix->pos);
     const float d = RwVec3_Length(&apart);
     if (d > light->radius) {
@@ -362,15 +384,16 @@ bool AimAtLight(RpLight* light, RpClump* clump) {
     return true;
 }
 
-void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* world, ImmediateLayer3D* layer,
-                   std::vector<RwInstantVertex>* baked, int32_t flags) {
+void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* world,
+                   ImmediateLayer3D* layer, std::vector<RwInstantVertex>* baked, int32_t flags) {
     ShadowResources& r = Resources();
     Values().strength = Settings().strength;
     if (!light->object.xform || !AimAtLight(light, clump)) return;
     RpWorld_AddCamera(world, r.shadowCamera);
     RenderPicture(clump);
     const RwVec3 view = RwXform_GetWorldMatrix(r.shadowCamera->object.xform)->at;
-    Values().projectionBox = StretchedBox(Values().clumpBox, RwVec3_Scale(view, Settings().offsetFactor * Values().radius));
+    Values().projectionBox = StretchedBox(
+        Values().clumpBox, RwVec3_Scale(view, Settings().offsetFactor * Values().radius));
     if (r.baking && Settings().groundShift != 0.0f) ShiftToGround(r.shadowCamera);
     if (r.baking) {
         Project(world, layer, baked, flags);
@@ -401,7 +424,8 @@ int32_t RenderShadow(RwCamera* camera, RpClump* clump, RpLight* light, int32_t f
     Values().lightsCast = 0;
     RpWorld* world = camera ? RwCamera_GetWorld(camera) : RpClump_GetWorld(clump);
     if (!Resources().shadowCamera || !world || !Prepare(clump, world)) return 0;
-    auto* layer = baked ? nullptr : static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
+    auto* layer =
+        baked ? nullptr : static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (light) {
         if (MeasureClump(clump)) CastFromLight(camera, clump, light, world, layer, baked, flags);
     } else {
@@ -462,8 +486,9 @@ int32_t RenderClumpShadow(RwCamera* camera, RpClump* clump, RpLight* light, int3
     return RenderShadow(camera, clump, light, flags, nullptr);
 }
 
-RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstantVertex>* out, float, float groundShift,
-                           float offsetFactor, RwBounds3* boxOut, int32_t flags) {
+RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstantVertex>* out, float,
+                           float groundShift, float offsetFactor, RwBounds3* boxOut,
+                           int32_t flags) {
     ShadowResources& r = Resources();
     r.baking = true;
     Settings().offsetFactor = offsetFactor;
@@ -478,7 +503,8 @@ RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstant
     r.baking = false;
     if (projected.empty()) return nullptr;
     RwBitmap* image = CopyRasterToNewImage(r.result);
-    RwSurface* raster = image ? CreateDxtRaster(image->width, image->height, image->depth, kDxt3, RW_SURFACE_TEXTURE)
+    RwSurface* raster = image ? CreateDxtRaster(image->width, image->height, image->depth, kDxt3,
+                                                RW_SURFACE_TEXTURE)
                               : nullptr;
     if (raster && !CopyImageToRaster(raster, image)) DestroyRaster(raster);
     if (image) RwBitmap_Destroy(image);
@@ -488,22 +514,26 @@ RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstant
     return raster;
 }
 
-void DrawBakedShadow(const std::vector<RwInstantVertex>& vertices, RwSurface* raster, bool setStates) {
+void DrawBakedShadow(const std::vector<RwInstantVertex>& vertices, RwSurface* raster,
+                     bool setStates) {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!layer) return;
     if (setStates) {
-        const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},         {RW_STATE_DEPTH_TEST, 1},
-                                      {RW_STATE_TEXTURE_ADDRESS, kClamp}, {RW_STATE_VERTEX_ALPHA, 1},
-                                      {RW_STATE_TEXTURE_FILTER, kLinear}, {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
-                                      {RW_STATE_SRC_BLEND, kBlendZero},   {RW_STATE_DEST_BLEND, kBlendInvSrcColour}};
+        const intptr_t states[][2] = {
+            {RW_STATE_DEPTH_WRITE, 0},          {RW_STATE_DEPTH_TEST, 1},
+            {RW_STATE_TEXTURE_ADDRESS, kClamp}, {RW_STATE_VERTEX_ALPHA, 1},
+            {RW_STATE_TEXTURE_FILTER, kLinear}, {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
+            {RW_STATE_SRC_BLEND, kBlendZero},   {RW_STATE_DEST_BLEND, kBlendInvSrcColour}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
     layer->SetState(RW_STATE_TEXTURE_RASTER, intptr_t(raster));
-    layer->AddVertices(RW_PRIM_TRIANGLE_LIST, vertices.data(), int32_t(vertices.size()), kVertexFlags, nullptr);
+    layer->AddVertices(RW_PRIM_TRIANGLE_LIST, vertices.data(), int32_t(vertices.size()),
+                       kVertexFlags, nullptr);
 }
 
 void PositionShadowCamera(RwCamera* camera, const RwVec3* centre) {
     RwXform* frame = camera->object.xform;
-    frame->modelling.pos = RwVec3_Sub(*centre, RwVec3_Scale(frame->modelling.at, 0.5f * camera->farClip));
+    frame->modelling.pos =
+        RwVec3_Sub(*centre, RwVec3_Scale(frame->modelling.at, 0.5f * camera->farClip));
     RwXform_MarkDirty(frame);
 }

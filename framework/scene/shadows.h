@@ -49,8 +49,10 @@ int32_t RenderClumpShadow(RwCamera* camera, RpClump* clump, RpLight* light, int3
 // The DXT3 picture with its triangles in out, or null when nothing was
 // projected. The strength argument changes nothing: each light gives its
 // own strength, as in every render.
-RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstantVertex>* out, float strength,
-                           float groundShift, float offsetFactor, RwBounds3* boxOut, int32_t flags);
-void DrawBakedShadow(const std::vector<RwInstantVertex>& vertices, RwSurface* raster, bool setStates);
+RwSurface* BakeClumpShadow(RpClump* clump, RpLight* light, std::vector<RwInstantVertex>* out,
+                           float strength, float groundShift, float offsetFactor, RwBounds3* boxOut,
+                           int32_t flags);
+void DrawBakedShadow(const std::vector<RwInstantVertex>& vertices, RwSurface* raster,
+                     bool setStates);
 // The centre then lies half the far clip distance ahead of the camera.
 void PositionShadowCamera(RwCamera* camera, const RwVec3* centre);

@@ -16,7 +16,8 @@ bool AllAbove(const RwVec3 (&p)[3], float RwVec3::*axis, float limit) {
 
 }  // namespace
 
-void TextureProjection_Build(RwXformMatrix* out, const RwXformMatrix* frame, float width, float depth) {
+void TextureProjection_Build(RwXformMatrix* out, const RwXformMatrix* frame, float width,
+                             float depth) {
     MatrixInvert(out, frame);
     const RwVec3 scale{-0.5f / width, -0.5f / width, 1.0f / depth};
     for (RwVec3* row : {&out->right, &out->up, &out->at, &out->pos}) {
@@ -29,6 +30,7 @@ void TextureProjection_Build(RwXformMatrix* out, const RwXformMatrix* frame, flo
 }
 
 bool TextureProjection_Misses(const RwVec3 (&uvw)[3]) {
-    return AllBelow(uvw, &RwVec3::z, 0.0f) || AllBelow(uvw, &RwVec3::x, 0.0f) || AllAbove(uvw, &RwVec3::x, 1.0f) ||
-           AllBelow(uvw, &RwVec3::y, 0.0f) || AllAbove(uvw, &RwVec3::y, 1.0f);
+    return AllBelow(uvw, &RwVec3::z, 0.0f) || AllBelow(uvw, &RwVec3::x, 0.0f) ||
+           AllAbove(uvw, &RwVec3::x, 1.0f) || AllBelow(uvw, &RwVec3::y, 0.0f) ||
+           AllAbove(uvw, &RwVec3::y, 1.0f);
 }

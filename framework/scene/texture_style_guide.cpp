@@ -38,12 +38,12 @@ void Rebuild(RwTex* texture, bool mipmaps) {
     RwSurface* old = texture->surface;
     RwBitmap* image = CopyRasterToNewImage(old);
     if (!image) return;
-    const uint8_t format = mipmaps ? uint8_t(old->format | RW_SURFACE_FORMAT_MIPMAP)
-                                   : uint8_t(old->format & ~(RW_SURFACE_FORMAT_MIPMAP |
-                                                             RW_SURFACE_FORMAT_AUTO_MIPMAP));
+    const uint8_t format =
+        mipmaps
+            ? uint8_t(old->format | RW_SURFACE_FORMAT_MIPMAP)
+            : uint8_t(old->format & ~(RW_SURFACE_FORMAT_MIPMAP | RW_SURFACE_FORMAT_AUTO_MIPMAP));
     const uint32_t flags = old->type | uint32_t(format) << 8;
-    RwSurface* raster =
-        RwSurface_Create(old->width, old->height, mipmaps ? 32 : old->depth, flags);
+    RwSurface* raster = RwSurface_Create(old->width, old->height, mipmaps ? 32 : old->depth, flags);
     const bool filled = raster && (mipmaps ? RwTex_FillMipLevels(raster, image)
                                            : CopyImageToRaster(raster, image) != nullptr);
     RwBitmap_Destroy(image);
@@ -76,7 +76,8 @@ bool TextureStyleGuide::Load() {
 }
 
 XmlNode* TextureStyleGuide::SelectScene(const char* fileName) {
-    return Scene().textureScene = fileName ? FindSceneElement(Scene().textureGuide.GetRoot(), fileName) : nullptr;
+    return Scene().textureScene =
+               fileName ? FindSceneElement(Scene().textureGuide.GetRoot(), fileName) : nullptr;
 }
 
 XmlNode* TextureStyleGuide::GetCurrentScene() { return Scene().textureScene; }
@@ -102,8 +103,10 @@ bool TextureStyleGuide::ApplyToSet(RwTexSet* set) {
 
 XmlNode* TextureStyleGuide::FindTextureIgnoringCase(const char* name) {
     if (!Scene().textureScene || !name) return nullptr;
-    for (XmlNode* node = Scene().textureScene->GetFirstChildRaw(); node; node = node->GetNextSibling())
-        if (node->GetName() == "texture" && strcasecmp(node->GetAttribute("name").c_str(), name) == 0)
+    for (XmlNode* node = Scene().textureScene->GetFirstChildRaw(); node;
+         node = node->GetNextSibling())
+        if (node->GetName() == "texture" &&
+            strcasecmp(node->GetAttribute("name").c_str(), name) == 0)
             return node;
     return nullptr;
 }
@@ -116,8 +119,7 @@ void TextureStyleGuide::Clear() {
 RwTex* ApplyDefaultTextureStyle(RwTex* texture) {
     FitTextureMipmaps(texture);
     const int32_t filter = int32_t(texture->filterAddressing & RW_TEX_FILTER_MASK);
-    RpTexAnisotropy_Set(texture,
-                        TextureAnisotropyLevel(filter, 0, RpTexAnisotropy_GetDeviceMax()));
+    RpTexAnisotropy_Set(texture, TextureAnisotropyLevel(filter, 0, RpTexAnisotropy_GetDeviceMax()));
     return texture;
 }
 

@@ -70,7 +70,8 @@ RwBitmap* ImageFromLocked(const D3DSURFACE_DESC& desc, const D3DLOCKED_RECT& loc
     RwBitmap* image = CreateImage32(int32_t(desc.Width), int32_t(desc.Height));
     if (!image) return nullptr;
     for (uint32_t y = 0; y < desc.Height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(locked.pBits) + size_t(y) * uint32_t(locked.Pitch);
+        const auto* row =
+            static_cast<const uint8_t*>(locked.pBits) + size_t(y) * uint32_t(locked.Pitch);
         uint8_t* out = image->pixels + size_t(y) * uint32_t(image->stride);
         for (uint32_t x = 0; x < desc.Width; ++x)
             ToImageTexel(desc.Format, row + x * TexelBytes(desc.Format), out + 4 * x);
@@ -121,9 +122,8 @@ HRESULT LoadImageIntoLevelZero(IDirect3DTexture9* texture, const RwBitmap* image
     PALETTEENTRY palette[256];
     if (indexed) DevicePalette(image, palette);
     return D3DXLoadSurfaceFromMemory(level.object, nullptr, nullptr, image->pixels,
-                                     indexed ? D3DFMT_P8 : D3DFMT_A8B8G8R8,
-                                     uint32_t(image->stride), indexed ? palette : nullptr, &rect,
-                                     D3DX_DEFAULT, 0);
+                                     indexed ? D3DFMT_P8 : D3DFMT_A8B8G8R8, uint32_t(image->stride),
+                                     indexed ? palette : nullptr, &rect, D3DX_DEFAULT, 0);
 }
 
 bool IsOpaque(const RwBitmap* image) {
@@ -222,8 +222,8 @@ RwTex* CompressTexture(RwTex* texture, bool mipmaps) {
         SUCCEEDED(LoadImageIntoLevelZero(compressed.object, image)) &&
         (!mipmaps ||
          SUCCEEDED(D3DXFilterTexture(compressed.object, nullptr, D3DX_DEFAULT, D3DX_DEFAULT))) &&
-        SUCCEEDED(D3DXSaveTextureToFileInMemory(&dds.object, D3DXIFF_DDS, compressed.object,
-                                                nullptr));
+        SUCCEEDED(
+            D3DXSaveTextureToFileInMemory(&dds.object, D3DXIFF_DDS, compressed.object, nullptr));
     RwBitmap_Destroy(image);
     RwSurface* raster = built ? ReadDdsFromBuffer(dds.object) : nullptr;
     if (!raster) return nullptr;
@@ -251,9 +251,9 @@ RwTex* CreateDynamicTexture(int32_t width, int32_t height) {
                                           D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture.object,
                                           nullptr)))
         return nullptr;
-    RwSurface* raster = RwSurface_Create(width, height, 32,
-                                         uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888 |
-                                             RW_SURFACE_DONT_ALLOCATE);
+    RwSurface* raster =
+        RwSurface_Create(width, height, 32,
+                         uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888 | RW_SURFACE_DONT_ALLOCATE);
     if (!raster) return nullptr;
     RwDxSurfaceExt* ext = RwDxSurface_Ext(raster);
     ext->object = texture.object;

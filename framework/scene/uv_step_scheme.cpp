@@ -15,7 +15,9 @@ void SubtractNothing(void*, void*) {}
 
 void UVStepKeyFrameApply(void* slot, RwXformMatrix* out) { RtUVParam_Scheme()->convert(slot, out); }
 
-void UVStepKeyFrameBlend(void* out, void* a, void* b, float alpha) { RtUVParam_Scheme()->blend(out, a, b, alpha); }
+void UVStepKeyFrameBlend(void* out, void* a, void* b, float alpha) {
+    RtUVParam_Scheme()->blend(out, a, b, alpha);
+}
 
 void UVStepKeyFrameInterpolate(void* out, void* a, void*, float, void*) {
     const RtUVKey* from = static_cast<const RtUVKey*>(a);
@@ -24,9 +26,9 @@ void UVStepKeyFrameInterpolate(void* out, void* a, void*, float, void*) {
 }
 
 int RegisterUVStepScheme() {
-    const RtKeyScheme scheme{FW_ID_UV_STEP_SCHEME,      sizeof(RtUVSlot),    sizeof(RtUVKey),
-                             UVStepKeyFrameApply,       UVStepKeyFrameBlend, UVStepKeyFrameInterpolate,
-                             AddNothing,                SubtractNothing,     RtUVKey_StreamRead,
-                             RtUVKey_StreamWrite,       RtUVKey_StreamSize,  sizeof(RtUVAnimData)};
+    const RtKeyScheme scheme{FW_ID_UV_STEP_SCHEME, sizeof(RtUVSlot),    sizeof(RtUVKey),
+                             UVStepKeyFrameApply,  UVStepKeyFrameBlend, UVStepKeyFrameInterpolate,
+                             AddNothing,           SubtractNothing,     RtUVKey_StreamRead,
+                             RtUVKey_StreamWrite,  RtUVKey_StreamSize,  sizeof(RtUVAnimData)};
     return RtKeyScheme_Register(&scheme);
 }

@@ -21,7 +21,9 @@ inline RwVec3* Vec3ScaleTo(RwVec3* out, const RwVec3* v, float s) {
     *out = RwVec3_Scale(*v, s);
     return out;
 }
-inline RwVec3* Vec3ScalarMulTo(RwVec3* out, float s, const RwVec3* v) { return Vec3ScaleTo(out, v, s); }
+inline RwVec3* Vec3ScalarMulTo(RwVec3* out, float s, const RwVec3* v) {
+    return Vec3ScaleTo(out, v, s);
+}
 inline RwVec3* Vec3Scale(RwVec3* v, float s) { return Vec3ScaleTo(v, v, s); }
 inline RwVec3* Vec3SetScaled(RwVec3* v, const RwVec3* w, float s) { return Vec3ScaleTo(v, w, s); }
 inline RwVec3* Vec3Cross(const RwVec3* v, const RwVec3* other, RwVec3* out) {

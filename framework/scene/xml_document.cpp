@@ -28,7 +28,8 @@ std::string ReadAll(win32::HANDLE file) {
     std::string bytes;
     char block[4096];
     win32::DWORD got = 0;
-    while (win32::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    while (win32::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0)
+        bytes.append(block, got);
     return bytes;
 }
 
@@ -41,7 +42,8 @@ std::string LoadableText(const std::string& bytes) {
     for (size_t at = declarationEnd + 1; at < bytes.size(); at += kLoadBlock) {
         const size_t size = std::min(kLoadBlock, bytes.size() - at);
         const void* zero = std::memchr(bytes.data() + at, 0, size);
-        text.append(bytes.data() + at, zero ? static_cast<const char*>(zero) - (bytes.data() + at) : size);
+        text.append(bytes.data() + at,
+                    zero ? static_cast<const char*>(zero) - (bytes.data() + at) : size);
     }
     return text;
 }
@@ -50,8 +52,9 @@ std::string LoadableText(const std::string& bytes) {
 
 bool XmlDocument::Load(const char* fileName) {
     Clear();
-    FileHandle file(win32::CreateFileA(fileName, win32::GENERIC_READ, win32::FILE_SHARE_READ, nullptr,
-                                       win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(win32::CreateFileA(fileName, win32::GENERIC_READ, win32::FILE_SHARE_READ,
+                                       nullptr, win32::OPEN_EXISTING, win32::FILE_ATTRIBUTE_NORMAL,
+                                       nullptr));
     if (!file.IsOpen()) return false;
     fileName_ = fileName;
     const std::string text = LoadableText(ReadAll(file.Get()));
@@ -63,11 +66,13 @@ bool XmlDocument::Load(const char* fileName) {
 bool XmlDocument::Save(const char* fileName) const {
     if (!IsWritableTree(first_)) return false;
     const std::string text = ToString();
-    FileHandle file(win32::CreateFileA(fileName, win32::GENERIC_WRITE, 0, nullptr, win32::CREATE_ALWAYS,
-                                       win32::FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(win32::CreateFileA(fileName, win32::GENERIC_WRITE, 0, nullptr,
+                                       win32::CREATE_ALWAYS, win32::FILE_ATTRIBUTE_NORMAL,
+                                       nullptr));
     if (!file.IsOpen()) return false;
     win32::DWORD written = 0;
-    return win32::WriteFile(file.Get(), text.data(), static_cast<win32::DWORD>(text.size()), &written, nullptr) &&
+    return win32::WriteFile(file.Get(), text.data(), static_cast<win32::DWORD>(text.size()),
+                            &written, nullptr) &&
            written == text.size();
 }
 

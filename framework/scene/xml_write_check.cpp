@@ -19,10 +19,13 @@ bool Contains(std::string_view text, std::string_view part) {
 // A tag holding "!--" anywhere reads as a comment; "<" could open a tag or
 // an end tag inside the surrounding element's content.
 bool IsWritableName(std::string_view name) {
-    return !name.empty() && !HasAny(name, std::string_view(" \r\n\t/=<>\"", 10)) && !Contains(name, "!--");
+    return !name.empty() && !HasAny(name, std::string_view(" \r\n\t/=<>\"", 10)) &&
+           !Contains(name, "!--");
 }
 
-bool IsWritableValue(std::string_view value) { return !HasAny(value, "\"<>") && !Contains(value, "!--"); }
+bool IsWritableValue(std::string_view value) {
+    return !HasAny(value, "\"<>") && !Contains(value, "!--");
+}
 
 // The comment comes back from "<" up to its first "-->".
 // Children before the later top-level nodes would be dropped by the writer.
@@ -38,7 +41,8 @@ public:
         const auto& children = node.GetChildren();
         const auto end = std::find(children.begin(), children.end(), writeEnd);
         if (node.IsComment()) return IsWritableComment(node, end != children.begin());
-        if (depth >= XmlDocument::kMaxDepth || !IsWritableName(node.GetName()) || HasAny(node.GetText(), "<>")) {
+        if (depth >= XmlDocument::kMaxDepth || !IsWritableName(node.GetName()) ||
+            HasAny(node.GetText(), "<>")) {
             return false;
         }
         for (const auto& [name, value] : node.GetAttributes()) {

@@ -23,6 +23,6 @@ bool DragIcon::Update() {
 
 void DragIcon::Draw() {
     if (!active) return;
-    DrawTexturedRect(static_cast<float>(Ui_PointerX()), static_cast<float>(Ui_PointerY()), kIconSize,
-                     kIconSize, texture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(static_cast<float>(Ui_PointerX()), static_cast<float>(Ui_PointerY()),
+                     kIconSize, kIconSize, texture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
 }

@@ -29,9 +29,8 @@ namespace {
 
 constexpr float kWorldReach = 1e7f;
 constexpr float kSamplingShift = 0.1f;
-constexpr const char* kSpeedIconNames[3] = {"Menus/TimeMenu/LeftMenu_010",
-                                            "Menus/TimeMenu/LeftMenu_003",
-                                            "Menus/TimeMenu/LeftMenu_006"};
+constexpr const char* kSpeedIconNames[3] = {
+    "Menus/TimeMenu/LeftMenu_010", "Menus/TimeMenu/LeftMenu_003", "Menus/TimeMenu/LeftMenu_006"};
 
 // The application's mouse while the cursor shows; null otherwise.
 MouseDevice* VisibleMouse() {
@@ -61,9 +60,8 @@ void ShiftFigureSampling(Rt2dNode* figure, std::vector<RpGeomData*>& done) {
     done.push_back(g);
     for (int32_t m = 0; m < g->matList.count; ++m) ClampTexture(g->matList.materials[m]->texture);
     const uint16_t firstMaterial = g->triangles[0].material;
-    const RwTex* texture = firstMaterial < g->matList.count
-                               ? g->matList.materials[firstMaterial]->texture
-                               : nullptr;
+    const RwTex* texture =
+        firstMaterial < g->matList.count ? g->matList.materials[firstMaterial]->texture : nullptr;
     if (!texture || !texture->surface) return;
     const float du = kSamplingShift / static_cast<float>(texture->surface->width);
     const float dv = kSamplingShift / static_cast<float>(texture->surface->height);
@@ -223,7 +221,8 @@ void MenuPage::Stop() { PostMessage(RT2D_MSG_STOP, -1, 0, 0); }
 
 bool MenuPage::GoToFrameTag(const char* name, int* frameOut) {
     int32_t index = -1;
-    const Rt2dTag* tag = player ? Rt2dPlayer_FindTag(player, RT2D_TAG_FRAME, name, &index) : nullptr;
+    const Rt2dTag* tag =
+        player ? Rt2dPlayer_FindTag(player, RT2D_TAG_FRAME, name, &index) : nullptr;
     if (!tag) return false;
     if (frameOut) *frameOut = tag->value;
     PostMessage(RT2D_MSG_GOTO_TAG, -1, index, 0);
@@ -235,7 +234,8 @@ bool MenuPage::GoToFrameTag(const char* name, int* frameOut) {
 
 bool MenuPage::GetFrameTagTime(const char* name, float* timeOut) {
     int32_t index = -1;
-    const Rt2dTag* tag = player ? Rt2dPlayer_FindTag(player, RT2D_TAG_FRAME, name, &index) : nullptr;
+    const Rt2dTag* tag =
+        player ? Rt2dPlayer_FindTag(player, RT2D_TAG_FRAME, name, &index) : nullptr;
     if (!tag) return false;
     TagTime tagTime{tag->value, 0.0f, false};
     Rt2dPlayer_ForAllAnims(player, ReadFrameTime, &tagTime);
@@ -311,7 +311,8 @@ bool MenuPage::OnActivate(bool on) {
         firstUpdateDone = false;
         ClearOverlay();
     }
-    if (MouseDevice* mouse = VisibleMouse(); mouse && player) UpdateHover(mouse->GetX(), mouse->GetY());
+    if (MouseDevice* mouse = VisibleMouse(); mouse && player)
+        UpdateHover(mouse->GetX(), mouse->GetY());
     return true;
 }
 

@@ -92,8 +92,8 @@ static const Rt2dControl* FindButton(Rt2dPlayer* player, const char* name) {
     return nullptr;
 }
 
-bool MenuPage::GetButtonRect(const char* name, int figureIndex, RwTex** textureOut,
-                             ButtonRect* out, bool skipFirstTwoTriangles, bool placed) {
+bool MenuPage::GetButtonRect(const char* name, int figureIndex, RwTex** textureOut, ButtonRect* out,
+                             bool skipFirstTwoTriangles, bool placed) {
     const Rt2dControl* control = FindButton(player, name);
     Rt2dNode* node = control ? ControlNode(*control) : nullptr;
     Rt2dNode* figure = node ? FigureBelow(node, figureIndex) : nullptr;

@@ -26,9 +26,8 @@ PageGlobals& Pages() { return GetUiContext().pages; }
 
 constexpr const char* kRollOverSound = "Druvo/Button Events/Radial Menu/Roll Over";
 // Leaving or going back sounds like a roll-over.
-constexpr const char* kNavigationLabels[] = {"rMain",          "rExit",
-                                             "TExit the PDA",  "TReturn to Main Page",
-                                             "TPrevious Page", "rBack"};
+constexpr const char* kNavigationLabels[] = {
+    "rMain", "rExit", "TExit the PDA", "TReturn to Main Page", "TPrevious Page", "rBack"};
 
 void PlayRollOver() { Ui_PlaySound(kRollOverSound); }
 

@@ -91,16 +91,46 @@ void MenuPage::Placement(float* ox, float* oy, float* sx, float* sy, int32_t* fi
     *sy = h != 0.0f ? 1.0f / h : 0.0f;
     *filter = kNearest;
     switch (anchorMode) {
-        case kCentre: *ox = centreX; *oy = middleY; return;
-        case kTopLeft: *ox = 0.0f; *oy = 0.0f; return;
-        case kLeftMiddle: *ox = 0.0f; *oy = middleY; return;
-        case kBottomLeft: *ox = 0.0f; *oy = h - bh; return;
-        case kBottomMiddle: *ox = centreX; *oy = h - bh; return;
-        case kBottomRight: *ox = w - bw; *oy = h - bh; return;
-        case kRightMiddle: *ox = w - bw; *oy = middleY; return;
-        case kTopRight: *ox = w - bw; *oy = 0.0f; return;
-        case kTopMiddle: *ox = centreX; *oy = 0.0f; return;
-        case kExplicit: *ox = anchorX; *oy = anchorY; return;
+        case kCentre:
+            *ox = centreX;
+            *oy = middleY;
+            return;
+        case kTopLeft:
+            *ox = 0.0f;
+            *oy = 0.0f;
+            return;
+        case kLeftMiddle:
+            *ox = 0.0f;
+            *oy = middleY;
+            return;
+        case kBottomLeft:
+            *ox = 0.0f;
+            *oy = h - bh;
+            return;
+        case kBottomMiddle:
+            *ox = centreX;
+            *oy = h - bh;
+            return;
+        case kBottomRight:
+            *ox = w - bw;
+            *oy = h - bh;
+            return;
+        case kRightMiddle:
+            *ox = w - bw;
+            *oy = middleY;
+            return;
+        case kTopRight:
+            *ox = w - bw;
+            *oy = 0.0f;
+            return;
+        case kTopMiddle:
+            *ox = centreX;
+            *oy = 0.0f;
+            return;
+        case kExplicit:
+            *ox = anchorX;
+            *oy = anchorY;
+            return;
         default:
             // Stretched over the whole screen.
             *ox = 0.0f;
@@ -116,7 +146,8 @@ void MenuPage::ApplyTextureFilter(int32_t filter) {
     if (filter == textureFilter) return;
     textureFilter = filter;
     if (sceneFile)
-        for (RwTexSet* set : sceneFile->textureSets) RwTexSet_ForEachTex(set, FilterTexture, &filter);
+        for (RwTexSet* set : sceneFile->textureSets)
+            RwTexSet_ForEachTex(set, FilterTexture, &filter);
     FilterNode(scene, filter);
 }
 

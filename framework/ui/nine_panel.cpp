@@ -86,11 +86,10 @@ void NinePanel::DrawPiece(int32_t index, float px, float py) {
     const float H = static_cast<float>(height);
     const float pw = static_cast<float>(PieceWidth(index));
     const float ph = static_cast<float>(PieceHeight(index));
-    float left = index == kTopRight || index == kBottomRight || index == kRightBorder ? px + W - pw
-                                                                                       : px;
-    float top = index == kBottomLeft || index == kBottomRight || index == kBottomBorder
-                    ? py + H - ph
-                    : py;
+    float left =
+        index == kTopRight || index == kBottomRight || index == kRightBorder ? px + W - pw : px;
+    float top =
+        index == kBottomLeft || index == kBottomRight || index == kBottomBorder ? py + H - ph : py;
     float w = pw;
     float h = ph;
     float uRight = 1.0f;

@@ -13,8 +13,16 @@
 class NinePanel : public Widget {
 public:
     enum Piece : int32_t {
-        kTopLeft, kTopRight, kBottomLeft, kBottomRight,
-        kLeftBorder, kRightBorder, kTopBorder, kBottomBorder, kMiddle, kPieceCount
+        kTopLeft,
+        kTopRight,
+        kBottomLeft,
+        kBottomRight,
+        kLeftBorder,
+        kRightBorder,
+        kTopBorder,
+        kBottomBorder,
+        kMiddle,
+        kPieceCount
     };
 
     NinePanel() : NinePanel(0, 0, 0, 0) {}

@@ -29,9 +29,9 @@ RwXformMatrix MarkerMatrix(const PageMarker& m) {
     const float w = static_cast<float>(m.width);
     const float h = static_cast<float>(m.height);
     const float size = std::max(w, h);
-    const float r =
-        -((std::sin(std::fabs(std::fmod(5.0f * Ui_TotalTime(), kPi))) + 1.0f) * 20.0f + size + 40.0f) /
-        2.0f;
+    const float r = -((std::sin(std::fabs(std::fmod(5.0f * Ui_TotalTime(), kPi))) + 1.0f) * 20.0f +
+                      size + 40.0f) /
+                    2.0f;
     RwXformMatrix matrix = RwXformMatrix_Identity();
     const RwVec3 radius{r, r, 0.0f};
     RwXformMatrix_Translate(&matrix, &radius, RW_COMBINE_REPLACE);

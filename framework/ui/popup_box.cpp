@@ -36,10 +36,10 @@ constexpr int kKeyEnter = 0x1C;
 constexpr int kKeyPadEnter = 0x9C;
 
 constexpr const char* kPieces[NinePanel::kPieceCount] = {
-    "Menus/MessageBox/tx8_top_left",      "Menus/MessageBox/tx8_top_right",
-    "Menus/MessageBox/tx8_bottom_left",   "Menus/MessageBox/tx8_bottom_right",
-    "Menus/MessageBox/tx8_left_border",   "Menus/MessageBox/tx8_right_border",
-    "Menus/MessageBox/tx8_top_border",    "Menus/MessageBox/tx8_bottom_border",
+    "Menus/MessageBox/tx8_top_left",    "Menus/MessageBox/tx8_top_right",
+    "Menus/MessageBox/tx8_bottom_left", "Menus/MessageBox/tx8_bottom_right",
+    "Menus/MessageBox/tx8_left_border", "Menus/MessageBox/tx8_right_border",
+    "Menus/MessageBox/tx8_top_border",  "Menus/MessageBox/tx8_bottom_border",
     "Menus/MessageBox/tx8_mid_span_mid"};
 
 Screen* TutorialScreen() { return GetScreenById(ScreenId::Tutorial); }
@@ -53,9 +53,7 @@ bool CursorVisible() {
     return !app || app->cursorVisible;
 }
 
-float RowHeight() {
-    return Text_GetHeight(Unicode::GetText(kRowSampleText).c_str(), nullptr);
-}
+float RowHeight() { return Text_GetHeight(Unicode::GetText(kRowSampleText).c_str(), nullptr); }
 
 }  // namespace
 
@@ -228,7 +226,7 @@ bool PopupBox::BuildPanels() {
     const int32_t left = RwFloat_ToInt<int32_t>(x);
     const int32_t top = RwFloat_ToInt<int32_t>(y);
     portraitPanel.reset(MessageBoxPanel(left, top + ((textHeight - kPortraitSize) >> 1),
-                                    kPortraitSize, kPortraitSize));
+                                        kPortraitSize, kPortraitSize));
     textPanel.reset(MessageBoxPanel(left + kPortraitSize, top, textWidth, textHeight));
     if (!portraitPanel || !textPanel) return false;
     textPanelX = textPanel->x;
@@ -276,10 +274,9 @@ void PopupBox::PlacePanels(float listHeight) {
     portraitPanel->y = RwFloat_ToInt<int32_t>(y) + (textPanel->height - portraitPanel->height) / 2;
     textPanel->x = portraitPanel->x + portraitPanel->width;
     textPanel->y = RwFloat_ToInt<int32_t>(y);
-    textList->SetPosition(
-        static_cast<float>(textPanel->x + 35),
-        static_cast<float>(textPanel->y) +
-            (static_cast<float>(textPanel->height - 25) - listHeight) * 0.5f);
+    textList->SetPosition(static_cast<float>(textPanel->x + 35),
+                          static_cast<float>(textPanel->y) +
+                              (static_cast<float>(textPanel->height - 25) - listHeight) * 0.5f);
 }
 
 void PopupBox::Layout(int, int) {

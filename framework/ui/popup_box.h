@@ -23,8 +23,7 @@ struct RwCamera;
 NinePanel* MessageBoxPanel(int32_t x, int32_t y, int32_t width, int32_t height);
 // A button of a message-box look ("tex_menu_tick", "tex_menu_cross", ...)
 // with its roll-over look.
-TextButton* MessageBoxButton(int32_t x, int32_t y, int32_t width, int32_t height,
-                             const char* look);
+TextButton* MessageBoxButton(int32_t x, int32_t y, int32_t width, int32_t height, const char* look);
 
 class PopupBox {
 public:
@@ -98,7 +97,8 @@ private:
     void LayoutText(const char16_t* text, const std::vector<std::u16string>* lines);
     bool BuildPanels();
     void Abandon();
-    TextButton* AddButton(int32_t bx, int32_t by, const char* look, void (PopupBox::*handler)(int32_t));
+    TextButton* AddButton(int32_t bx, int32_t by, const char* look,
+                          void (PopupBox::*handler)(int32_t));
     void PlacePanels(float listHeight);
     void Close(bool tick);
     void DeleteContent();

@@ -52,8 +52,7 @@ bool PopupQueue::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     return handled || box->modal;
 }
 
-bool PopupQueue::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                         int released) {
+bool PopupQueue::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (boxes_.empty()) return false;
     PopupBox* box = boxes_.front();
     box->HandleMouse(mouse, dx, dy, wheel, pressed, released);

@@ -23,8 +23,7 @@ public:
     bool Render() override;
     bool OnActivate(bool on) override;
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
-    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                 int released) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
     // Moves a queued box to the end.
     void Add(PopupBox* box);

@@ -108,9 +108,7 @@ float ScrollSlider::GetFraction() const {
     return std::clamp((thumb.y - track.y) / free, 0.0f, 1.0f);
 }
 
-float ScrollSlider::GetHorizontalFraction() const {
-    return (thumb.x - track.x) / track.width;
-}
+float ScrollSlider::GetHorizontalFraction() const { return (thumb.x - track.x) / track.width; }
 
 bool ScrollSlider::TryGrab() {
     MouseDevice* mouse = Ui_GetMouse();

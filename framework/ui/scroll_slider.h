@@ -75,6 +75,6 @@ public:
     RwColour32 barColour;
 
 private:
-    void Drag(float& pos, float start, float end, float limit, float away, float lane,
-              float wanted, float delta);
+    void Drag(float& pos, float start, float end, float limit, float away, float lane, float wanted,
+              float delta);
 };

@@ -22,8 +22,7 @@ void ReplaceTexture(RwTex*& slot, RwTex* texture) {
 
 }  // namespace
 
-TextButton::TextButton(int32_t x, int32_t y, int32_t width, int32_t height,
-                       const char16_t* tip)
+TextButton::TextButton(int32_t x, int32_t y, int32_t width, int32_t height, const char16_t* tip)
     : Widget(x, y, width, height), tooltip(tip ? tip : u"") {}
 
 TextButton::~TextButton() {
@@ -91,10 +90,10 @@ bool TextButton::Draw(float px, float py, int32_t) {
     }
     const float left = px + static_cast<float>(x);
     const float top = py + static_cast<float>(y);
-    const bool drawn = look ? DrawTexturedRect(left, top, static_cast<float>(width),
-                                               static_cast<float>(height), look, AlphaByte(alpha),
-                                               nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr)
-                            : Widget::Draw(px, py, alpha);
+    const bool drawn =
+        look ? DrawTexturedRect(left, top, static_cast<float>(width), static_cast<float>(height),
+                                look, AlphaByte(alpha), nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr)
+             : Widget::Draw(px, py, alpha);
     if (!drawn) return false;
     if (captionWidth > 0.0f) DrawCaption(px, py);
     if (tooltipShown) GetHoverTip().Draw();
@@ -139,9 +138,8 @@ void TextButton::SetText(const std::u16string* text, int newFont, float scale,
     captionWidth = Text_GetWidth(caption.c_str());
 }
 
-void TextButton::SetTextWithFontName(const std::u16string* text, const char* fontName,
-                                     float scale, const RwColour32* normal,
-                                     const RwColour32* hover) {
+void TextButton::SetTextWithFontName(const std::u16string* text, const char* fontName, float scale,
+                                     const RwColour32* normal, const RwColour32* hover) {
     SetText(text, fontName ? Font_Load(fontName) : 0, scale, normal, hover);
 }
 

@@ -74,8 +74,8 @@ void TextPanel::SetupList(bool withSlider, const float area[4], int listFont, bo
     sliderRestY = slider->thumb.y;
 }
 
-void TextPanel::SetupTextBox(const float area[4], const float sliderRect[4], int boxFont,
-                             int lines, const RwColour32* colour) {
+void TextPanel::SetupTextBox(const float area[4], const float sliderRect[4], int boxFont, int lines,
+                             const RwColour32* colour) {
     font = boxFont;
     maximumLines = lines;
     std::copy(area, area + 4, rect);
@@ -241,9 +241,8 @@ void TextPanel::ApplyPendingSelection() {
     ClampFirstRow();
     const int32_t hidden = GetRowCount() - visibleRows;
     if (slider && hidden > 0)
-        slider->SetThumbY(slider->track.y +
-                          static_cast<float>(pendingSelection) * sliderRange /
-                              static_cast<float>(hidden));
+        slider->SetThumbY(slider->track.y + static_cast<float>(pendingSelection) * sliderRange /
+                                                static_cast<float>(hidden));
 }
 
 float TextPanel::GetTextHeight() const {

@@ -23,14 +23,13 @@ public:
     TextPanel& operator=(const TextPanel&) = delete;
 
     // rect: x, y, width, height.
-    void SetupList(bool withSlider, const float rect[4], int font, bool sliderOnLeft,
-                   float offset, bool narrowSlider, const RwColour32* colour);
-    void SetupTextBox(const float rect[4], const float sliderRect[4], int font,
-                      int maximumLines, const RwColour32* colour);
+    void SetupList(bool withSlider, const float rect[4], int font, bool sliderOnLeft, float offset,
+                   bool narrowSlider, const RwColour32* colour);
+    void SetupTextBox(const float rect[4], const float sliderRect[4], int font, int maximumLines,
+                      const RwColour32* colour);
     // Replaces the rows by the wrapped text and the given rows (either may be
     // null); reset scrolls back to the first row.
-    void SetLines(const std::u16string* text, const std::vector<std::u16string>* lines,
-                  bool reset);
+    void SetLines(const std::u16string* text, const std::vector<std::u16string>* lines, bool reset);
     // Text-box mode: the text goes on top of the log.
     void SetText(const std::u16string& text);
     void SetPosition(float x, float y);

@@ -36,7 +36,8 @@ public:
 
     void Char(char16_t c) {
         if (const FontGlyph* glyph = BitmapFont_FindGlyph(font_, c))
-            width_ += Text_GlyphBox(font_, *glyph, TheTextState().scaleX, TheTextState().scaleY).advance;
+            width_ +=
+                Text_GlyphBox(font_, *glyph, TheTextState().scaleX, TheTextState().scaleY).advance;
     }
     void Colour(std::u16string_view) {}
     void NewLine() {
@@ -50,7 +51,7 @@ public:
         const float widest = *std::max_element(widths.begin(), widths.end());
         const float share = widths.size() > 1 && TheTextState().align == 1   ? 0.5f
                             : widths.size() > 1 && TheTextState().align == 2 ? 1.0f
-                                                                    : 0.0f;
+                                                                             : 0.0f;
         for (float& width : widths) width = (widest - width) * share;
     }
 
@@ -69,7 +70,9 @@ public:
           penY_(std::floor(y)),
           charsLeft_(count) {
         const FontGlyph* space = BitmapFont_FindGlyph(font, u' ');
-        spaceHeight_ = space ? Text_GlyphBox(font, *space, TheTextState().scaleX, TheTextState().scaleY).h : 0.0f;
+        spaceHeight_ =
+            space ? Text_GlyphBox(font, *space, TheTextState().scaleX, TheTextState().scaleY).h
+                  : 0.0f;
         if (TheTextState().filter == 1) {
             du_ = kTexelShift / static_cast<float>(font.textureWidth);
             dv_ = kTexelShift / static_cast<float>(font.textureHeight);
@@ -81,7 +84,8 @@ public:
         const FontGlyph* glyph = BitmapFont_FindGlyph(font_, c);
         if (!glyph) return;
         if (inBatch_ == reserved_) NextBatch();
-        const GlyphBox box = Text_GlyphBox(font_, *glyph, TheTextState().scaleX, TheTextState().scaleY);
+        const GlyphBox box =
+            Text_GlyphBox(font_, *glyph, TheTextState().scaleX, TheTextState().scaleY);
         const float left = penX_ + glyph->before + TheTextState().lineShift[line_];
         const float right = left + box.w;
         const float bottom = penY_ + box.h;
@@ -163,8 +167,8 @@ private:
 };
 
 void SetTextStates(ImmediateLayer2D* layer, const BitmapFont& font) {
-    const bool scaled =
-        std::fabs(TheTextState().scaleX - 1.0f) > 1e-6f || std::fabs(TheTextState().scaleY - 1.0f) > 1e-6f;
+    const bool scaled = std::fabs(TheTextState().scaleX - 1.0f) > 1e-6f ||
+                        std::fabs(TheTextState().scaleY - 1.0f) > 1e-6f;
     layer->SetState(RW_STATE_CULL_MODE, 1);
     layer->SetState(RW_STATE_TEXTURE_FILTER, scaled ? 2 : TheTextState().filter);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);

@@ -84,8 +84,7 @@ bool Widget::HandleMouse(int dx, int dy, int wheel, int pressed, int released, i
     // By index: a child's handler may change the list without answering.
     for (size_t i = children.size(); i-- > 0;) {
         if (i >= children.size()) continue;
-        if (children[i]->HandleMouse(dx, dy, wheel, pressed, released, px - x, py - y))
-            return true;
+        if (children[i]->HandleMouse(dx, dy, wheel, pressed, released, px - x, py - y)) return true;
     }
     if (alpha == 0) return false;
     const bool inside = x < px && px < x + width && y < py && py < y + height;

@@ -2,9 +2,9 @@
 
 #include "framework/app/game_hooks.h"
 #include "framework/app/screen.h"
+#include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/shop_view.h"
-#include "game/model/company.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "game/model/game.h"
 #include "game/model/game_session.h"
+#include "game/model/game.h"
 
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/services/system_services.h"
 #include "framework/ui/popup_queue.h"
-#include "game/model/game_services.h"
 #include "game/model/company.h"
+#include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 
 #include <cmath>
@@ -162,9 +162,7 @@ void CreateGameSession() {
     if (GetGame().session) GetGame().session->SetSpeed(0);
 }
 
-void DestroyGameSession() {
-    GetGame().session.reset();
-}
+void DestroyGameSession() { GetGame().session.reset(); }
 
 void Session_FillGameHooks(GameHooks& hooks) {
     hooks.createGameSession = CreateGameSession;

@@ -15,7 +15,8 @@ Record* FindInMap(const std::map<int, std::unique_ptr<Record>>& records, int key
 
 template <typename Record>
 Record* AtPosition(const std::vector<std::unique_ptr<Record>>& records, int position) {
-    return position >= 0 && static_cast<size_t>(position) < records.size() ? records[position].get() : nullptr;
+    return position >= 0 && static_cast<size_t>(position) < records.size() ? records[position].get()
+                                                                           : nullptr;
 }
 
 }  // namespace
@@ -69,7 +70,9 @@ GiftDef* FindGiftDef(int16_t type) {
     return nullptr;
 }
 
-CustomerProfile* FindCustomerProfile(int type) { return FindInMap(GetGameTables().customers, type); }
+CustomerProfile* FindCustomerProfile(int type) {
+    return FindInMap(GetGameTables().customers, type);
+}
 
 int32_t NextCustomerSerial() { return g_customerSerial++; }
 

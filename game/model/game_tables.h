@@ -33,13 +33,13 @@ public:
     // Deletes every record (icon textures released) and empties every list.
     void Clear();
 
-    std::map<int, std::unique_ptr<StockDef>> stock;        // by id
-    std::map<int, std::unique_ptr<ProductDef>> products;   // by id
-    std::vector<std::unique_ptr<FacilityDef>> facilities;  // file order
-    std::vector<std::unique_ptr<GirlDef>> girls;           // by position = id
-    std::vector<std::unique_ptr<StaffDef>> staff;          // file order
+    std::map<int, std::unique_ptr<StockDef>> stock;             // by id
+    std::map<int, std::unique_ptr<ProductDef>> products;        // by id
+    std::vector<std::unique_ptr<FacilityDef>> facilities;       // file order
+    std::vector<std::unique_ptr<GirlDef>> girls;                // by position = id
+    std::vector<std::unique_ptr<StaffDef>> staff;               // file order
     std::map<int, std::unique_ptr<CustomerProfile>> customers;  // by type
-    std::vector<int16_t> districtCustomers[kDistrictCount];    // customer types
+    std::vector<int16_t> districtCustomers[kDistrictCount];     // customer types
     std::string thoughtBubbles[kThoughtBubbleCount];
     std::string eatingSounds[kEatingSoundCount];
     std::vector<std::unique_ptr<GiftDef>> gifts;

@@ -51,7 +51,9 @@ bool GirlDef::ChangeMorale(float delta, int personality) {
     return true;
 }
 
-void GirlDef::AddSecondGauge(float delta) { secondGauge = std::clamp(secondGauge + delta, 0.0f, kGaugeMax); }
+void GirlDef::AddSecondGauge(float delta) {
+    secondGauge = std::clamp(secondGauge + delta, 0.0f, kGaugeMax);
+}
 
 bool GirlDef::RaiseStat(int index) {
     if (index < 0 || index >= kGirlStatCount || stats[index] > 99) return false;
@@ -74,6 +76,7 @@ void GirlDef::RecomputeOutfitBonuses() {
         bonuses[stat] = static_cast<uint32_t>(std::clamp<int64_t>(sums[stat], 0, kStatCap));
     for (int i = 0; i < kGirlStatCount; ++i) {
         bonuses[i] = std::min(bonuses[i], kStatCap);
-        if (stats[i] + bonuses[i] > kStatCap) bonuses[i] = stats[i] >= kStatCap ? 0 : kStatCap - stats[i];
+        if (stats[i] + bonuses[i] > kStatCap)
+            bonuses[i] = stats[i] >= kStatCap ? 0 : kStatCap - stats[i];
     }
 }

@@ -52,13 +52,13 @@ struct GirlDef {
     std::string rwsFileName;
     int32_t hairId1 = 0;
     int32_t hairId2 = 0;
-    int32_t hairToggle = 0;  // 0 wears hairId1, 1 hairId2
-    int32_t counter1 = 0;  // the day pay sum of her minute shares, saved with her
-    int32_t counter2 = 0;  // the minutes counted in it
+    int32_t hairToggle = 0;                 // 0 wears hairId1, 1 hairId2
+    int32_t counter1 = 0;                   // the day pay sum of her minute shares, saved with her
+    int32_t counter2 = 0;                   // the minutes counted in it
     uint32_t stats[kGirlStatCount] = {};    // the file's values times 10
     uint32_t bonuses[kGirlStatCount] = {};  // from the outfit
-    float morale = kStartMorale;       // 0..300
-    float secondGauge = kStartMorale;  // 0..300
+    float morale = kStartMorale;            // 0..300
+    float secondGauge = kStartMorale;       // 0..300
     float experience = 0.0f;
     uint8_t experienceLevel = 0;  // 0..4
     uint8_t hired = 0;

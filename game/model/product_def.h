@@ -24,14 +24,14 @@ struct ProductDef {
     // Entries of the two arrays below that are not -1.
     int16_t facilityCount = 0;
     int16_t ingredientCount = 0;
-    int16_t requiredFacilities[kFacilitySlots] = {-1, -1, -1, -1};  // facility types
+    int16_t requiredFacilities[kFacilitySlots] = {-1, -1, -1, -1};     // facility types
     int16_t ingredients[kIngredientSlots] = {-1, -1, -1, -1, -1, -1};  // stock ids
     std::string texture;
     std::string clump;
     std::string clump2;
     std::string clump3;
     RwTex* icon = nullptr;  // owned: one reference
-    int32_t price = 0;  // hundredths, as written
+    int32_t price = 0;      // hundredths, as written
     int32_t category = 0;
     std::u16string description;
 

@@ -9,7 +9,8 @@ namespace {
 std::string MissingProducts(const GameTables& tables) {
     std::string missing;
     for (int id = 0; id < GameTables::kShopProductCount; ++id)
-        if (!tables.products.count(id)) missing += (missing.empty() ? " " : ", ") + std::to_string(id);
+        if (!tables.products.count(id))
+            missing += (missing.empty() ? " " : ", ") + std::to_string(id);
     return missing;
 }
 
@@ -34,17 +35,20 @@ bool ReadGameTables(GameTables& tables, std::string& failure) {
     }
     if (!LoadFile(document, kFacilityFile, failure)) return false;
     ReadFacilityTable(document, tables);
-    if (!LoadFile(document, kGirlFile, failure) || !ReadGirlTable(document, tables, failure)) return false;
+    if (!LoadFile(document, kGirlFile, failure) || !ReadGirlTable(document, tables, failure))
+        return false;
     if (!LoadFile(document, kStaffFile, failure)) return false;
     ReadStaffTable(document, tables);
     if (!LoadFile(document, kCustomerFile, failure)) return false;
     ReadCustomerTable(document, tables);
     if (!LoadFile(document, kGiftFile, failure)) return false;
     ReadGiftTable(document, tables);
-    return LoadFile(document, kAccessoryFile, failure) && ReadAccessoryTable(document, tables, failure);
+    return LoadFile(document, kAccessoryFile, failure) &&
+           ReadAccessoryTable(document, tables, failure);
 }
 
-void ListOfferedStaff(const GameTables& tables, std::vector<int>& girlIds, std::vector<int>& staffIds) {
+void ListOfferedStaff(const GameTables& tables, std::vector<int>& girlIds,
+                      std::vector<int>& staffIds) {
     girlIds.clear();
     staffIds.clear();
     for (const auto& girl : tables.girls)

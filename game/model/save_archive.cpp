@@ -23,7 +23,8 @@ void SaveArchive::Bytes(void* data, size_t count) {
 }
 
 void SaveArchive::I32(int32_t& value) {
-    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                    uint8_t(value >> 24)};
     Bytes(b, 4);
     value = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                                  uint32_t(b[3]) << 24);
@@ -93,7 +94,8 @@ void SaveArchive::Skip(size_t count) {
 void SaveArchive::Count(int32_t& count, size_t bytesEach, int32_t most) {
     I32(count);
     if (Writing()) return;
-    if (count < 0 || count > most || static_cast<size_t>(count) > Left() / (bytesEach ? bytesEach : 1))
+    if (count < 0 || count > most ||
+        static_cast<size_t>(count) > Left() / (bytesEach ? bytesEach : 1))
         ok_ = false;
     if (!ok_) count = 0;
 }

@@ -24,14 +24,14 @@ inline constexpr int kSaveSlots = 7;
 
 enum class SaveResult {
     Ok,
-    BadSlot,       // outside 0..6
-    NoCity,        // nothing to save
-    NotWritten,    // the folder or file could not be written; the slot is unchanged
-    Missing,       // the slot's file cannot be read
-    Foreign,       // no "PLMR" at the start
-    Damaged,       // truncated, or a value the game cannot hold
-    NoTables,      // the game tables or the stored city cannot be read
-    NoMemory,      // the saved game could not be built; the running one is unchanged
+    BadSlot,     // outside 0..6
+    NoCity,      // nothing to save
+    NotWritten,  // the folder or file could not be written; the slot is unchanged
+    Missing,     // the slot's file cannot be read
+    Foreign,     // no "PLMR" at the start
+    Damaged,     // truncated, or a value the game cannot hold
+    NoTables,    // the game tables or the stored city cannot be read
+    NoMemory,    // the saved game could not be built; the running one is unchanged
 };
 
 struct SavedGirl {

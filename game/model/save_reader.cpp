@@ -271,8 +271,8 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
     }
     const GameTables& tables = sources.tables ? *sources.tables : *image.tables;
     if (image.cityId != -1) {
-        image.city = sources.readCity ? sources.readCity(image.cityId)
-                                      : ReadCity(kCitiesFile, image.cityId);
+        image.city =
+            sources.readCity ? sources.readCity(image.cityId) : ReadCity(kCitiesFile, image.cityId);
         if (!image.city) return SaveResult::Damaged;
     }
 
@@ -289,7 +289,8 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
     const size_t citySites = image.city ? image.city->sites.size() : 0;
     if (!ar.Ok() || static_cast<size_t>(siteCount) != citySites) return SaveResult::Damaged;
     image.sites.resize(citySites);
-    for (size_t i = 0; i < citySites && ar.Ok(); ++i) ReadSite(ar, image.sites[i], *image.city->sites[i]);
+    for (size_t i = 0; i < citySites && ar.Ok(); ++i)
+        ReadSite(ar, image.sites[i], *image.city->sites[i]);
     ReadCounted(ar, image.loans, 4, [&](std::unique_ptr<Loan>& loan) {
         loan = std::make_unique<Loan>(-1);
         SerializeLoan(ar, *loan);

@@ -183,12 +183,17 @@ std::u16string BuildSaveDescription() {
     const Company& company = *GetGame().company;
     const GameSettings& settings = company.settings;
     std::u16string text = Unicode::GetText(10246);
-    text += Unicode::GetText(settings.personality == 2 ? 10240 : settings.personality == 1 ? 10241 : 10242);
-    text += Unicode::GetText(settings.difficulty == 1 ? 10244 : settings.difficulty == 2 ? 10245 : 10243);
+    text += Unicode::GetText(settings.personality == 2   ? 10240
+                             : settings.personality == 1 ? 10241
+                                                         : 10242);
+    text += Unicode::GetText(settings.difficulty == 1   ? 10244
+                             : settings.difficulty == 2 ? 10245
+                                                        : 10243);
     text += Unicode::GetText(10247, company.GetCash() / 100);
     text += Unicode::GetText(settings.gameType == GameType::Campaign ? 10248 : 10249);
     static constexpr int kByVariant[] = {10253, 10251, 10256, 10252, 10250};
-    if (settings.variant >= 0 && settings.variant <= 4) text += Unicode::GetText(kByVariant[settings.variant]);
+    if (settings.variant >= 0 && settings.variant <= 4)
+        text += Unicode::GetText(kByVariant[settings.variant]);
     int32_t shops = 0;
     double reputation = 0.0;
     int32_t rivals = 0;

@@ -5,9 +5,9 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
+#include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
-#include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/session_messages.h"
 
@@ -35,29 +35,45 @@ struct CampaignGoals {
 
 CampaignGoals GoalsOf(int32_t difficulty) {
     switch (difficulty) {
-        case 0: return {135.0f, 300000, 0};
-        case 1: return {195.0f, 600000, 2};
-        case 2: return {255.0f, 1000000, 3};
-        default: return {0.0f, 0, 0};
+        case 0:
+            return {135.0f, 300000, 0};
+        case 1:
+            return {195.0f, 600000, 2};
+        case 2:
+            return {255.0f, 1000000, 3};
+        default:
+            return {0.0f, 0, 0};
     }
 }
 
 float Scenario2Goal(int32_t difficulty) {
     switch (difficulty) {
-        case 0: return 90.0f;
-        case 1: return 120.0f;
-        case 2: return 160.0f;
-        default: return 0.0f;
+        case 0:
+            return 90.0f;
+        case 1:
+            return 120.0f;
+        case 2:
+            return 160.0f;
+        default:
+            return 0.0f;
     }
 }
 
 // The rival reputations of scenario 3 as factors of a rival's base value.
 void Scenario3Factors(int32_t difficulty, float* first, float* second) {
     switch (difficulty) {
-        case 0: *first = 0.4f, *second = 0.5f; break;
-        case 1: *first = 0.5f, *second = 0.6f; break;
-        case 2: *first = 0.75f, *second = 0.8f; break;
-        default: *first = 0.0f, *second = 0.0f; break;
+        case 0:
+            *first = 0.4f, *second = 0.5f;
+            break;
+        case 1:
+            *first = 0.5f, *second = 0.6f;
+            break;
+        case 2:
+            *first = 0.75f, *second = 0.8f;
+            break;
+        default:
+            *first = 0.0f, *second = 0.0f;
+            break;
     }
 }
 
@@ -146,9 +162,13 @@ bool GameSession::RunWinRules() {
                 Announce(kTextWon, GameResult::ScenarioWon);
             }
             return false;
-        case 2: return RunScenario2Rule();
-        case 3: RunAllRivalsGoneRule(); return false;
-        default: return false;
+        case 2:
+            return RunScenario2Rule();
+        case 3:
+            RunAllRivalsGoneRule();
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -189,7 +209,8 @@ bool GameSession::RunScenario2Rule() {
     Company& company = *GetGame().company;
     int32_t& stage = company.scenarioStage;
     if (KeyKPressed()) {
-        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question),
+                            kCrossAndTick);
         scenario2Waiting = 1;
     }
     if (scenario2Waiting) {
@@ -210,7 +231,8 @@ bool GameSession::RunScenario2Rule() {
             stage = 1;
         }
     } else if (stage == 1 && !ended && !AnyRivalLeft()) {
-        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question), kCrossAndTick);
+        Session_ShowMessage(announcementBox, Unicode::GetText(kTextScenario2Question),
+                            kCrossAndTick);
         scenario2Waiting = 1;
         MarkObjectives(4);
     }

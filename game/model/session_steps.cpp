@@ -5,12 +5,12 @@
 #include "framework/app/screen_manager.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/popup_queue.h"
+#include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
-#include "game/model/shop_view.h"
-#include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
+#include "game/model/shop_view.h"
 #include "game/model/table_readers.h"
 
 #include <algorithm>
@@ -24,7 +24,8 @@ constexpr int32_t kNewGameCash = 3000000;
 // element along its siblings.
 const XmlNode* FindById(const XmlDocument& document, const char* element, int32_t id) {
     const std::string wanted = std::to_string(id);
-    for (const XmlNode* node = document.FindNode(element, true); node; node = node->GetNextSibling())
+    for (const XmlNode* node = document.FindNode(element, true); node;
+         node = node->GetNextSibling())
         if (node->GetAttribute("id") == wanted) return node;
     return nullptr;
 }

@@ -2,9 +2,9 @@
 
 #include "engine/world/random.h"
 #include "framework/app/screen.h"
-#include "game/model/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
+#include "game/model/shop_view.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "game/model/shop_site.h"
 
-#include "game/model/shop_view.h"
 #include "game/model/city_def.h"
+#include "game/model/shop_view.h"
 
 #include <algorithm>
 

@@ -4,13 +4,13 @@
 
 #include "engine/world/random.h"
 #include "framework/app/text_table.h"
+#include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
-#include "game/model/shop_view.h"
-#include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/session_messages.h"
+#include "game/model/shop_view.h"
 
 namespace {
 
@@ -28,12 +28,16 @@ bool IsLive(const RivalShop* rival) { return rival && rival->reputation > 0.0f; 
 // Whether the rival's last mercenary effect keeps it from taking a customer.
 bool BlockedByLastEffect(const RivalShop& rival) {
     switch (rival.lastEffect) {
-        case 1: return (RpRandGen_Next() & 7u) != 0;
-        case 5: return RpRandGen_Next() % 10u != 0;
+        case 1:
+            return (RpRandGen_Next() & 7u) != 0;
+        case 5:
+            return RpRandGen_Next() % 10u != 0;
         case 3:
         case 6:
-        case 9: return true;
-        default: return false;
+        case 9:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -232,7 +236,9 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
     SessionMessage& box = *boxes[(kind - 1) / 3];
     int textId = 17193 + kind;
     switch (kind) {
-        case 2: rival.AddReputation(-15.0f); break;
+        case 2:
+            rival.AddReputation(-15.0f);
+            break;
         case 8: {
             const bool good = RpRandGen_Next() % 100u > 70u;
             company.newspaperEvent = good ? 1 : 2;
@@ -249,7 +255,9 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
                 textId = 17202;
             }
             break;
-        default: rival.lastEffect = kind; break;
+        default:
+            rival.lastEffect = kind;
+            break;
     }
     Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.name), kTicks);
 }

@@ -84,7 +84,9 @@ float Attr_Float(const XmlNode& node, const char* name) {
     return result.ec == std::errc() && std::isfinite(value) ? sign * value : 0.0f;
 }
 
-const std::string& Attr_Text(const XmlNode& node, const char* name) { return node.GetAttribute(name); }
+const std::string& Attr_Text(const XmlNode& node, const char* name) {
+    return node.GetAttribute(name);
+}
 
 std::u16string Attr_Wide(const XmlNode& node, const char* name) {
     std::u16string wide;

@@ -27,12 +27,14 @@ bool ForEachNamed(const XmlDocument& document, const char* element, bool sameKin
     return true;
 }
 
-std::string PositionFailure(const char* file, const char* kind, const XmlNode& node, int32_t id, size_t position) {
-    return "\"" + std::string(file) + "\": the " + kind + " \"" + Attr_Text(node, "name") + "\" has the id " +
-           std::to_string(id) + " at position " + std::to_string(position) + ".";
+std::string PositionFailure(const char* file, const char* kind, const XmlNode& node, int32_t id,
+                            size_t position) {
+    return "\"" + std::string(file) + "\": the " + kind + " \"" + Attr_Text(node, "name") +
+           "\" has the id " + std::to_string(id) + " at position " + std::to_string(position) + ".";
 }
 
-void ReadProductSlots(const XmlNode& node, const char* prefix, int16_t* slots, int count, int16_t& used) {
+void ReadProductSlots(const XmlNode& node, const char* prefix, int16_t* slots, int count,
+                      int16_t& used) {
     used = 0;
     for (int i = 0; i < count; ++i) {
         const std::string name = prefix + std::to_string(i + 1);
@@ -50,14 +52,17 @@ void ReadCustomer(const XmlNode& node, GameTables& tables) {
     const int32_t district = Attr_Int(node, "districtpref");
     profile->districtPref = static_cast<uint8_t>(district);
     profile->moralePred = static_cast<uint8_t>(Attr_Int(node, "moralepred"));
-    profile->sounds[CustomerProfile::kSoundNoOrder] = "characters/" + Attr_Text(node, "soundNoOrder");
-    profile->sounds[CustomerProfile::kSoundNoFavourite] = "characters/" + Attr_Text(node, "soundNoFav");
+    profile->sounds[CustomerProfile::kSoundNoOrder] =
+        "characters/" + Attr_Text(node, "soundNoOrder");
+    profile->sounds[CustomerProfile::kSoundNoFavourite] =
+        "characters/" + Attr_Text(node, "soundNoFav");
     profile->footstepSound = Attr_Text(node, "soundFootStep");
     profile->modelPath = Attr_Text(node, "path");
     for (int i = 1; i <= kFavouriteCount; ++i) {
         const std::string name = "fav" + std::to_string(i);
         int32_t favourite = 0;
-        if (Attr_ReadInt(node, name.c_str(), favourite)) profile->favourites.push_back(static_cast<int16_t>(favourite));
+        if (Attr_ReadInt(node, name.c_str(), favourite))
+            profile->favourites.push_back(static_cast<int16_t>(favourite));
     }
     // Districts outside 0..2 have no list; the profile still counts.
     if (district >= 0 && district < GameTables::kDistrictCount)
@@ -80,10 +85,13 @@ void ReadGirlStats(const XmlNode& element, GirlDef& girl) {
                                                                "delivery", "confront", "boldness"};
     // Values beyond the file's range would wrap once scaled into a byte.
     for (int i = 0; i < kGirlStatCount; ++i)
-        girl.stats[i] = static_cast<uint32_t>(std::clamp(Attr_Int(element, kStatNames[i]), 0, kMaxFileStat) * kStatScale);
+        girl.stats[i] = static_cast<uint32_t>(
+            std::clamp(Attr_Int(element, kStatNames[i]), 0, kMaxFileStat) * kStatScale);
 }
 
-int32_t ReadAccessoryValue(const XmlNode& element) { return Attr_Scaled(Attr_Int(element, "value"), 100); }
+int32_t ReadAccessoryValue(const XmlNode& element) {
+    return Attr_Scaled(Attr_Int(element, "value"), 100);
+}
 
 void ReadStockTable(const XmlDocument& document, GameTables& tables) {
     ForEachNamed(document, "stock", false, [&](const XmlNode& node) {
@@ -117,8 +125,10 @@ void ReadProductTable(const XmlDocument& document, GameTables& tables) {
         product->price = Attr_Int(node, "price");
         product->id = static_cast<int16_t>(Attr_Int(node, "type"));
         product->isFood = Attr_Int(node, "isFood") == 1;
-        ReadProductSlots(node, "u", product->requiredFacilities, ProductDef::kFacilitySlots, product->facilityCount);
-        ReadProductSlots(node, "i", product->ingredients, ProductDef::kIngredientSlots, product->ingredientCount);
+        ReadProductSlots(node, "u", product->requiredFacilities, ProductDef::kFacilitySlots,
+                         product->facilityCount);
+        ReadProductSlots(node, "i", product->ingredients, ProductDef::kIngredientSlots,
+                         product->ingredientCount);
         product->ReadIcon();
         const int id = product->id;
         tables.products[id] = std::move(product);
@@ -204,9 +214,11 @@ void ReadCustomerTable(const XmlDocument& document, GameTables& tables) {
         if (kind == "customer") {
             if (!Attr_Text(*node, "name").empty()) ReadCustomer(*node, tables);
         } else if (kind == "eating" || kind == "drinking") {
-            ReadCustomerAsset(*node, "sound", tables.eatingSounds, GameTables::kEatingSoundCount, "eating sounds/");
+            ReadCustomerAsset(*node, "sound", tables.eatingSounds, GameTables::kEatingSoundCount,
+                              "eating sounds/");
         } else if (kind == "thoughtBubble") {
-            ReadCustomerAsset(*node, "id", tables.thoughtBubbles, GameTables::kThoughtBubbleCount, "");
+            ReadCustomerAsset(*node, "id", tables.thoughtBubbles, GameTables::kThoughtBubbleCount,
+                              "");
         }
     }
 }
@@ -238,7 +250,8 @@ bool ReadAccessoryTable(const XmlDocument& document, GameTables& tables, std::st
         auto item = std::make_unique<AccessoryDef>();
         const int32_t id = Attr_Int(node, "id");
         if (id < 0 || static_cast<size_t>(id) != tables.accessories.size() || id > INT16_MAX) {
-            failure = PositionFailure(kAccessoryFile, "accessory", node, id, tables.accessories.size());
+            failure =
+                PositionFailure(kAccessoryFile, "accessory", node, id, tables.accessories.size());
             return false;
         }
         item->id = static_cast<int16_t>(id);

@@ -49,4 +49,5 @@ bool ReadGameTables(GameTables& tables, std::string& failure);
 
 // Girls offered for hire (every girl but id 12) and general staff offered
 // (every member), in table order.
-void ListOfferedStaff(const GameTables& tables, std::vector<int>& girlIds, std::vector<int>& staffIds);
+void ListOfferedStaff(const GameTables& tables, std::vector<int>& girlIds,
+                      std::vector<int>& staffIds);

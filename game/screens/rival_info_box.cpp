@@ -1,5 +1,5 @@
-#include "game/model/game.h"
 #include "game/screens/rival_info_box.h"
+#include "game/model/game.h"
 
 #include "engine/core/camera.h"
 #include "framework/app/game_hooks.h"
@@ -110,13 +110,13 @@ bool RivalInfoBox::Build(int index) {
            Unicode::GetText(kTextSite) + u"\n" + site->fullName;
     x = (Ui_ScreenWidth() - textWidth - kPortraitSize) >> 1;
     y = (Ui_ScreenHeight() - textHeight) >> 1;
-    portraitPanel.reset(MessageBoxPanel(x, y + ((textHeight - kPortraitSize) >> 1), kPortraitSize,
-                                        kPortraitSize));
+    portraitPanel.reset(
+        MessageBoxPanel(x, y + ((textHeight - kPortraitSize) >> 1), kPortraitSize, kPortraitSize));
     textPanel.reset(MessageBoxPanel(x + kPortraitSize, y, textWidth, textHeight));
     closeButton = crossButton = buyButton = nullptr;
     if (!portraitPanel || !textPanel) return false;
-    closeButton = AddButton((textWidth >> 1) - 15, textHeight - 35, "tex_menu_tick",
-                            &RivalInfoBox::Close, 0);
+    closeButton =
+        AddButton((textWidth >> 1) - 15, textHeight - 35, "tex_menu_tick", &RivalInfoBox::Close, 0);
     const bool weak = rival->reputation < kBuyOutBelow && !site->shop;
     if (!closeButton || !AddReputation(*rival, iconPath)) return false;
     if (weak) {
@@ -142,8 +142,8 @@ void RivalInfoBox::OfferBuyOut(int32_t site) {
     // Only the four chains of the sample cities have a competitor icon.
     const bool chain = rival->id >= 0 && rival->id < 4;
     const bool made = AddReputation(*rival, chain ? kCompetitorIcons[rival->id] : iconPath);
-    crossButton = AddButton((textWidth >> 1) + 5, textHeight - 35, "tex_menu_cross",
-                            &RivalInfoBox::Close, 0);
+    crossButton =
+        AddButton((textWidth >> 1) + 5, textHeight - 35, "tex_menu_cross", &RivalInfoBox::Close, 0);
     closeButton = AddButton((textWidth >> 1) - 30, textHeight - 35, "tex_menu_tick",
                             &RivalInfoBox::BuyOut, site);
     // An offer that cannot be shown whole is not made.

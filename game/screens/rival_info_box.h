@@ -68,6 +68,6 @@ private:
     // The reputation bar, its fill and the icon into the text panel; false
     // (nothing added) when memory runs out.
     bool AddReputation(const RivalShop& rival, const std::string& icon);
-    TextButton* AddButton(int32_t bx, int32_t by, const char* look, void (RivalInfoBox::*handler)(int32_t),
-                          int32_t argument);
+    TextButton* AddButton(int32_t bx, int32_t by, const char* look,
+                          void (RivalInfoBox::*handler)(int32_t), int32_t argument);
 };

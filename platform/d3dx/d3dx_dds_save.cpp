@@ -92,8 +92,7 @@ void WriteHeader(Writer& w, const D3DSURFACE_DESC& top, uint32_t levels, bool cu
     w.U32(levels);
     w.Zeros(11);
     w.U32(32);  // pixel format size
-    for (uint32_t v : {pf.flags, pf.fourCC, pf.bits, pf.red, pf.green, pf.blue, pf.alpha})
-        w.U32(v);
+    for (uint32_t v : {pf.flags, pf.fourCC, pf.bits, pf.red, pf.green, pf.blue, pf.alpha}) w.U32(v);
     w.U32(caps);
     w.U32(cube ? DDSCAPS2_CUBEMAP | DDSCAPS2_ALL_FACES : 0);
     w.Zeros(3);
@@ -121,7 +120,7 @@ HRESULT LevelSurface(IDirect3DBaseTexture9* texture, bool cube, uint32_t face, u
                      IDirect3DSurface9** surface) {
     if (cube)
         return static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(face, level,
-                                                                                surface);
+                                                                               surface);
     return static_cast<IDirect3DTexture9*>(texture)->GetSurfaceLevel(level, surface);
 }
 

@@ -160,8 +160,8 @@ TexelImage Texels_Crop(const TexelImage& image, const RECT& rect) {
     out.height = uint32_t(rect.bottom - rect.top);
     out.argb.resize(size_t(out.width) * out.height);
     for (uint32_t y = 0; y < out.height; ++y)
-        std::copy_n(image.argb.begin() + long(size_t(y + uint32_t(rect.top)) * image.width +
-                                              uint32_t(rect.left)),
+        std::copy_n(image.argb.begin() +
+                        long(size_t(y + uint32_t(rect.top)) * image.width + uint32_t(rect.left)),
                     out.width, out.argb.begin() + long(size_t(y) * out.width));
     return out;
 }
@@ -174,8 +174,7 @@ TexelImage Texels_Resample(const TexelImage& image, uint32_t width, uint32_t hei
     out.argb.resize(size_t(width) * height);
     for (uint32_t y = 0; y < height; ++y) {
         const uint32_t y0 = uint32_t(uint64_t(y) * image.height / height);
-        const uint32_t y1 =
-            std::max(y0 + 1, uint32_t((uint64_t(y) + 1) * image.height / height));
+        const uint32_t y1 = std::max(y0 + 1, uint32_t((uint64_t(y) + 1) * image.height / height));
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t x0 = uint32_t(uint64_t(x) * image.width / width);
             const uint32_t x1 = std::max(x0 + 1, uint32_t((uint64_t(x) + 1) * image.width / width));
@@ -220,7 +219,7 @@ HRESULT Texels_WriteSurface(IDirect3DSurface9* surface, const TexelImage& image)
     const SurfaceLock lock(surface, 0);
     if (FAILED(lock.Result())) return lock.Result();
     return Texels_Encode(image, desc.Format, lock.Bits(), lock.Pitch()) ? D3D_OK
-                                                                          : D3DERR_INVALIDCALL;
+                                                                        : D3DERR_INVALIDCALL;
 }
 
 }  // namespace d3dx

@@ -24,8 +24,7 @@ bool Texels_CanWrite(d3d9::D3DFORMAT format);
 bool Texels_Decode(d3d9::D3DFORMAT format, const uint8_t* bits, uint32_t pitch,
                    const d3d9::PALETTEENTRY* palette, TexelImage* image);
 // The image into memory rows of the format (DXT through the block codec).
-bool Texels_Encode(const TexelImage& image, d3d9::D3DFORMAT format, uint8_t* bits,
-                   uint32_t pitch);
+bool Texels_Encode(const TexelImage& image, d3d9::D3DFORMAT format, uint8_t* bits, uint32_t pitch);
 
 // The part of the image inside rect (which must lie inside it).
 TexelImage Texels_Crop(const TexelImage& image, const d3d9::RECT& rect);
@@ -36,8 +35,8 @@ TexelImage Texels_Resample(const TexelImage& image, uint32_t width, uint32_t hei
 TexelImage Texels_HalveBox(const TexelImage& image);
 
 // Surfaces as images: the whole surface read, or written.
-d3d9::HRESULT Texels_ReadSurface(d3d9::IDirect3DSurface9* surface, const d3d9::PALETTEENTRY* palette,
-                           TexelImage* image);
+d3d9::HRESULT Texels_ReadSurface(d3d9::IDirect3DSurface9* surface,
+                                 const d3d9::PALETTEENTRY* palette, TexelImage* image);
 d3d9::HRESULT Texels_WriteSurface(d3d9::IDirect3DSurface9* surface, const TexelImage& image);
 
 }  // namespace d3dx

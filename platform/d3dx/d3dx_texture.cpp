@@ -27,9 +27,7 @@ bool CreatableFormat(D3DFORMAT format) {
     }
 }
 
-RECT WholeRect(uint32_t width, uint32_t height) {
-    return {0, 0, int32_t(width), int32_t(height)};
-}
+RECT WholeRect(uint32_t width, uint32_t height) { return {0, 0, int32_t(width), int32_t(height)}; }
 
 bool RectInside(const RECT& rect, uint32_t width, uint32_t height) {
     return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
@@ -56,8 +54,8 @@ HRESULT LoadIntoSurface(IDirect3DSurface9* dest, const RECT* destRect, const Tex
     if (const HRESULT read = Texels_ReadSurface(dest, nullptr, &whole); FAILED(read)) return read;
     for (uint32_t y = 0; y < part.height; ++y)
         std::copy_n(part.argb.begin() + long(size_t(y) * part.width), part.width,
-                    whole.argb.begin() + long(size_t(y + uint32_t(to.top)) * whole.width +
-                                              uint32_t(to.left)));
+                    whole.argb.begin() +
+                        long(size_t(y + uint32_t(to.top)) * whole.width + uint32_t(to.left)));
     return Texels_WriteSurface(dest, whole);
 }
 
@@ -66,7 +64,7 @@ HRESULT LevelSurface(IDirect3DBaseTexture9* texture, uint32_t face, uint32_t lev
                      IDirect3DSurface9** surface) {
     if (texture->GetType() == D3DRTYPE_CUBETEXTURE)
         return static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(face, level,
-                                                                                surface);
+                                                                               surface);
     if (texture->GetType() == D3DRTYPE_TEXTURE && face == 0)
         return static_cast<IDirect3DTexture9*>(texture)->GetSurfaceLevel(level, surface);
     return D3DERR_INVALIDCALL;

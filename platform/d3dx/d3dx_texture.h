@@ -52,18 +52,16 @@ HRESULT D3DXLoadSurfaceFromSurface(d3d9::IDirect3DSurface9* dest,
 // As above from memory rows `sourcePitch` bytes apart; P8 needs its 256-entry
 // palette. DXT2 and DXT4 are read and written with the blocks of DXT3 and DXT5.
 HRESULT D3DXLoadSurfaceFromMemory(d3d9::IDirect3DSurface9* dest,
-                                  const d3d9::PALETTEENTRY* destPalette,
-                                  const d3d9::RECT* destRect, const void* source,
-                                  D3DFORMAT sourceFormat, uint32_t sourcePitch,
+                                  const d3d9::PALETTEENTRY* destPalette, const d3d9::RECT* destRect,
+                                  const void* source, D3DFORMAT sourceFormat, uint32_t sourcePitch,
                                   const d3d9::PALETTEENTRY* sourcePalette,
                                   const d3d9::RECT* sourceRect, uint32_t filter,
                                   uint32_t colourKey);
 
 // Every level below sourceLevel (D3DX_DEFAULT: 0) becomes the 2 x 2 box average
 // of the one above (odd sides clamp); plain and cube textures.
-HRESULT D3DXFilterTexture(d3d9::IDirect3DBaseTexture9* texture,
-                          const d3d9::PALETTEENTRY* palette, uint32_t sourceLevel,
-                          uint32_t filter);
+HRESULT D3DXFilterTexture(d3d9::IDirect3DBaseTexture9* texture, const d3d9::PALETTEENTRY* palette,
+                          uint32_t sourceLevel, uint32_t filter);
 
 // Every texel of every level from the callback.
 HRESULT D3DXFillTexture(d3d9::IDirect3DTexture9* texture, LPD3DXFILL2D fill, void* data);

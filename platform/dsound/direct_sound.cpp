@@ -67,7 +67,8 @@ public:
         if (!buffer) return DSERR_INVALIDPARAM;
         *buffer = nullptr;
         if (!description || outer ||
-            (description->dwSize != DSBUFFERDESC_SIZE && description->dwSize != sizeof(DSBUFFERDESC)))
+            (description->dwSize != DSBUFFERDESC_SIZE &&
+             description->dwSize != sizeof(DSBUFFERDESC)))
             return DSERR_INVALIDPARAM;
         if (description->dwFlags & DSBCAPS_PRIMARYBUFFER) {
             if (description->dwBufferBytes != 0 || description->lpwfxFormat)

@@ -229,8 +229,8 @@ public:
     virtual HRESULT SetAllParameters(const DS3DLISTENER* parameters, DWORD apply) = 0;
     virtual HRESULT SetDistanceFactor(float factor, DWORD apply) = 0;
     virtual HRESULT SetDopplerFactor(float factor, DWORD apply) = 0;
-    virtual HRESULT SetOrientation(float frontX, float frontY, float frontZ, float topX,
-                                   float topY, float topZ, DWORD apply) = 0;
+    virtual HRESULT SetOrientation(float frontX, float frontY, float frontZ, float topX, float topY,
+                                   float topZ, DWORD apply) = 0;
     virtual HRESULT SetPosition(float x, float y, float z, DWORD apply) = 0;
     virtual HRESULT SetRolloffFactor(float factor, DWORD apply) = 0;
     virtual HRESULT SetVelocity(float x, float y, float z, DWORD apply) = 0;

@@ -7,8 +7,13 @@ namespace {
 using Hold = std::lock_guard<std::mutex>;
 
 WAVEFORMATEX MixFormat(WORD channels) {
-    return {WAVE_FORMAT_PCM, channels, kMixRate, kMixRate * channels * 2u,
-            static_cast<WORD>(channels * 2), 16, 0};
+    return {WAVE_FORMAT_PCM,
+            channels,
+            kMixRate,
+            kMixRate * channels * 2u,
+            static_cast<WORD>(channels * 2),
+            16,
+            0};
 }
 
 }  // namespace
@@ -90,8 +95,8 @@ HRESULT PrimaryBuffer::SetCurrentPosition(DWORD) { return DSERR_INVALIDCALL; }
 // The mix stays 22050 Hz 16-bit stereo; the format reads back as set.
 HRESULT PrimaryBuffer::SetFormat(const WAVEFORMATEX* format) {
     if (!format || format->wFormatTag != WAVE_FORMAT_PCM || format->nChannels < 1 ||
-        format->nChannels > 2 || format->nSamplesPerSec != kMixRate || format->wBitsPerSample != 16 ||
-        format->nBlockAlign != format->nChannels * 2)
+        format->nChannels > 2 || format->nSamplesPerSec != kMixRate ||
+        format->wBitsPerSample != 16 || format->nBlockAlign != format->nChannels * 2)
         return DSERR_BADFORMAT;
     Hold hold(mixer_->Lock());
     format_ = MixFormat(format->nChannels);
@@ -137,12 +142,14 @@ HRESULT PrimaryBuffer::SetAllParameters(const DS3DLISTENER* parameters, DWORD ap
 
 HRESULT PrimaryBuffer::SetDistanceFactor(float factor, DWORD apply) {
     if (!(factor > 0.0f)) return DSERR_INVALIDPARAM;
-    return ChangeListener(apply, [&](DS3DLISTENER& listener) { listener.flDistanceFactor = factor; });
+    return ChangeListener(apply,
+                          [&](DS3DLISTENER& listener) { listener.flDistanceFactor = factor; });
 }
 
 HRESULT PrimaryBuffer::SetDopplerFactor(float factor, DWORD apply) {
     if (!(factor >= 0.0f && factor <= 10.0f)) return DSERR_INVALIDPARAM;
-    return ChangeListener(apply, [&](DS3DLISTENER& listener) { listener.flDopplerFactor = factor; });
+    return ChangeListener(apply,
+                          [&](DS3DLISTENER& listener) { listener.flDopplerFactor = factor; });
 }
 
 HRESULT PrimaryBuffer::SetOrientation(float frontX, float frontY, float frontZ, float topX,
@@ -159,7 +166,8 @@ HRESULT PrimaryBuffer::SetPosition(float x, float y, float z, DWORD apply) {
 
 HRESULT PrimaryBuffer::SetRolloffFactor(float factor, DWORD apply) {
     if (!(factor >= 0.0f && factor <= 10.0f)) return DSERR_INVALIDPARAM;
-    return ChangeListener(apply, [&](DS3DLISTENER& listener) { listener.flRolloffFactor = factor; });
+    return ChangeListener(apply,
+                          [&](DS3DLISTENER& listener) { listener.flRolloffFactor = factor; });
 }
 
 HRESULT PrimaryBuffer::SetVelocity(float x, float y, float z, DWORD apply) {

@@ -11,7 +11,8 @@ namespace {
 using Hold = std::lock_guard<std::mutex>;
 
 bool FormatPlayable(const WAVEFORMATEX& format) {
-    return format.wFormatTag == WAVE_FORMAT_PCM && (format.nChannels == 1 || format.nChannels == 2) &&
+    return format.wFormatTag == WAVE_FORMAT_PCM &&
+           (format.nChannels == 1 || format.nChannels == 2) &&
            (format.wBitsPerSample == 8 || format.wBitsPerSample == 16) &&
            format.nBlockAlign == format.nChannels * format.wBitsPerSample / 8 &&
            format.nSamplesPerSec >= DSBFREQUENCY_MIN && format.nSamplesPerSec <= DSBFREQUENCY_MAX;
@@ -162,8 +163,8 @@ HRESULT SoundBuffer::GetStatus(DWORD* status) {
 HRESULT SoundBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) {
     Hold hold(mixer_->Lock());
     // The mixer reads the data at the play cursor itself: writing may start there.
-    const auto cursor = static_cast<DWORD>(voice_.position >> kPositionShift) *
-                        voice_.format.nBlockAlign;
+    const auto cursor =
+        static_cast<DWORD>(voice_.position >> kPositionShift) * voice_.format.nBlockAlign;
     if (playCursor) *playCursor = cursor;
     if (writeCursor) *writeCursor = cursor;
     return DS_OK;
@@ -308,7 +309,8 @@ HRESULT SoundBuffer::GetVelocity(D3DVECTOR* velocity) {
 
 HRESULT SoundBuffer::SetAllParameters(const DS3DBUFFER* parameters, DWORD apply) {
     if (!parameters || parameters->flMinDistance <= 0.0f ||
-        parameters->flMaxDistance < parameters->flMinDistance || parameters->dwMode > DS3DMODE_DISABLE)
+        parameters->flMaxDistance < parameters->flMinDistance ||
+        parameters->dwMode > DS3DMODE_DISABLE)
         return DSERR_INVALIDPARAM;
     return Change3D(apply, [&](DS3DBUFFER& settings) {
         settings = *parameters;
@@ -344,7 +346,8 @@ HRESULT SoundBuffer::SetNotificationPositions(DWORD count, const DSBPOSITIONNOTI
     Hold hold(mixer_->Lock());
     if (voice_.playing) return DSERR_INVALIDCALL;
     for (DWORD i = 0; i < count; ++i)
-        if (positions[i].dwOffset != DSBPN_OFFSETSTOP && positions[i].dwOffset >= voice_.data->size())
+        if (positions[i].dwOffset != DSBPN_OFFSETSTOP &&
+            positions[i].dwOffset >= voice_.data->size())
             return DSERR_INVALIDPARAM;
     voice_.notifications.assign(positions, positions + count);
     return DS_OK;

@@ -7,7 +7,9 @@ namespace dsound {
 
 namespace {
 
-D3DVECTOR Minus(const D3DVECTOR& a, const D3DVECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+D3DVECTOR Minus(const D3DVECTOR& a, const D3DVECTOR& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 
 D3DVECTOR Cross(const D3DVECTOR& a, const D3DVECTOR& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -32,13 +34,13 @@ VoiceGains Spatial_Gains(const DS3DBUFFER& buffer, const DS3DLISTENER& listener,
     }
     const float rolloff = std::max(listener.flRolloffFactor, 0.0f);
     const float beyond = distance - minDistance;
-    const float gain =
-        beyond <= 0.0f || minDistance <= 0.0f ? (beyond <= 0.0f ? 1.0f : 0.0f)
-                                              : minDistance / (minDistance + rolloff * beyond);
+    const float gain = beyond <= 0.0f || minDistance <= 0.0f
+                           ? (beyond <= 0.0f ? 1.0f : 0.0f)
+                           : minDistance / (minDistance + rolloff * beyond);
     if (distance <= 0.0f) return {gain, gain};
     // Left-handed: with front +z and top +y, right is +x.
-    const D3DVECTOR right =
-        headRelative ? D3DVECTOR{1.0f, 0.0f, 0.0f} : Cross(listener.vOrientTop, listener.vOrientFront);
+    const D3DVECTOR right = headRelative ? D3DVECTOR{1.0f, 0.0f, 0.0f}
+                                         : Cross(listener.vOrientTop, listener.vOrientFront);
     const float rightLength = std::sqrt(Dot(right, right));
     if (rightLength <= 0.0f) return {gain, gain};
     const float side = std::clamp(Dot(offset, right) / (distance * rightLength), -1.0f, 1.0f);

@@ -50,8 +50,7 @@ uint32_t MixFrames(const VoiceSource& source, uint64_t* position, uint64_t step,
         Frames<Bits, Channels>(source, i, now, next);
         const float left = now[0] + (next[0] - now[0]) * t;
         const float right =
-            Channels == 2 ? now[Channels - 1] + (next[Channels - 1] - now[Channels - 1]) * t
-                          : left;
+            Channels == 2 ? now[Channels - 1] + (next[Channels - 1] - now[Channels - 1]) * t : left;
         mix[2 * done] += left * gains.left;
         mix[2 * done + 1] += right * gains.right;
         at += step;

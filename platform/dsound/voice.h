@@ -13,9 +13,9 @@ inline constexpr int kPositionShift = 32;
 
 struct VoiceSource {
     const uint8_t* data;
-    uint32_t frameCount;  // at least 1
+    uint32_t frameCount;     // at least 1
     uint16_t bitsPerSample;  // 8 or 16
-    uint16_t channels;  // 1 or 2
+    uint16_t channels;       // 1 or 2
     bool loop;
 };
 

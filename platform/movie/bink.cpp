@@ -139,8 +139,8 @@ HBINK BinkOpen(const char* path, uint32_t) {
     if (!movie) return nullptr;
     const AVCodec* codec = nullptr;
     if (!OpenFile(*movie, path) ||
-        (movie->videoStream = av_find_best_stream(movie->format, AVMEDIA_TYPE_VIDEO, -1, -1,
-                                                  &codec, 0)) < 0) {
+        (movie->videoStream =
+             av_find_best_stream(movie->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)) < 0) {
         Release(movie);
         return nullptr;
     }
@@ -160,13 +160,16 @@ HBINK BinkOpen(const char* path, uint32_t) {
     const AVPixFmtDescriptor* pixelFormat =
         av_pix_fmt_desc_get(static_cast<AVPixelFormat>(movie->decoder->pix_fmt));
     const double fps = FramesPerSecond(stream);
-    movie->frameTime = std::chrono::duration_cast<MovieClock::duration>(
-        std::chrono::duration<double>(1.0 / fps));
+    movie->frameTime =
+        std::chrono::duration_cast<MovieClock::duration>(std::chrono::duration<double>(1.0 / fps));
     movie->start = MovieClock::now();
-    BINK* bink = new (std::nothrow) BINK{
-        static_cast<uint32_t>(params.width), static_cast<uint32_t>(params.height),
-        FrameCount(movie->format, stream, fps), 1,
-        pixelFormat && (pixelFormat->flags & AV_PIX_FMT_FLAG_ALPHA) ? BINKALPHA : 0u, movie};
+    BINK* bink = new (std::nothrow)
+        BINK{static_cast<uint32_t>(params.width),
+             static_cast<uint32_t>(params.height),
+             FrameCount(movie->format, stream, fps),
+             1,
+             pixelFormat && (pixelFormat->flags & AV_PIX_FMT_FLAG_ALPHA) ? BINKALPHA : 0u,
+             movie};
     if (!bink) Release(movie);
     return bink;
 }
@@ -194,24 +197,22 @@ int32_t BinkCopyToBufferRect(HBINK bink, void* dest, uint32_t destPitch, uint32_
                              uint32_t srcWidth, uint32_t srcHeight, uint32_t flags) {
     const uint32_t type = flags & BINKSURFACEMASK;
     const uint32_t bytes = Frame_BytesPerPixel(type);
-    if (!dest || bytes == 0 || srcX >= bink->Width || srcY >= bink->Height ||
-        destY >= destHeight)
+    if (!dest || bytes == 0 || srcX >= bink->Width || srcY >= bink->Height || destY >= destHeight)
         return -1;
     // Only what lies inside the frame, the destination's rows and its pitch.
     uint64_t width = std::min<uint64_t>(srcWidth, bink->Width - srcX);
     const uint64_t destRowBytes = static_cast<uint64_t>(destX) * bytes;
     if (destRowBytes >= destPitch) return -1;
     width = std::min<uint64_t>(width, (destPitch - destRowBytes) / bytes);
-    const uint32_t rows =
-        std::min({srcHeight, bink->Height - srcY, destHeight - destY});
+    const uint32_t rows = std::min({srcHeight, bink->Height - srcY, destHeight - destY});
     BinkMovie& movie = *bink->movie;
     std::lock_guard<std::mutex> hold(movie.pictureLock);
     if (movie.newest < 0) return -1;
     const uint32_t sourcePitch = bink->Width * 4;
     const uint8_t* source =
         movie.pictures[movie.newest].data() + static_cast<size_t>(srcY) * sourcePitch + srcX * 4;
-    uint8_t* target = static_cast<uint8_t*>(dest) + static_cast<size_t>(destY) * destPitch +
-                      destRowBytes;
+    uint8_t* target =
+        static_cast<uint8_t*>(dest) + static_cast<size_t>(destY) * destPitch + destRowBytes;
     return Frame_CopyRows(source, sourcePitch, static_cast<uint32_t>(width), rows, type, target,
                           destPitch)
                ? 0
@@ -227,8 +228,7 @@ uint32_t BinkWaitMilliseconds(HBINK bink) {
         movie.paused ? movie.frameTime : DueTime(movie, bink->FrameNum) - MovieClock::now();
     if (left <= MovieClock::duration::zero()) return 0;
     // Rounded up, so that a wait of that long finds the frame due.
-    return static_cast<uint32_t>(
-        std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    return static_cast<uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 void BinkNextFrame(HBINK bink) {

@@ -10,14 +10,22 @@ namespace {
 // The texture format each surface type writes (0: none).
 d3d9::D3DFORMAT FormatOf(uint32_t surfaceType) {
     switch (surfaceType) {
-        case BINKSURFACE24: return d3d9::D3DFMT_R8G8B8;
-        case BINKSURFACE32: return d3d9::D3DFMT_X8R8G8B8;
-        case BINKSURFACE32A: return d3d9::D3DFMT_A8R8G8B8;
-        case BINKSURFACE4444: return d3d9::D3DFMT_A4R4G4B4;
-        case BINKSURFACE5551: return d3d9::D3DFMT_A1R5G5B5;
-        case BINKSURFACE555: return d3d9::D3DFMT_X1R5G5B5;
-        case BINKSURFACE565: return d3d9::D3DFMT_R5G6B5;
-        default: return d3d9::D3DFMT_UNKNOWN;
+        case BINKSURFACE24:
+            return d3d9::D3DFMT_R8G8B8;
+        case BINKSURFACE32:
+            return d3d9::D3DFMT_X8R8G8B8;
+        case BINKSURFACE32A:
+            return d3d9::D3DFMT_A8R8G8B8;
+        case BINKSURFACE4444:
+            return d3d9::D3DFMT_A4R4G4B4;
+        case BINKSURFACE5551:
+            return d3d9::D3DFMT_A1R5G5B5;
+        case BINKSURFACE555:
+            return d3d9::D3DFMT_X1R5G5B5;
+        case BINKSURFACE565:
+            return d3d9::D3DFMT_R5G6B5;
+        default:
+            return d3d9::D3DFMT_UNKNOWN;
     }
 }
 
@@ -25,14 +33,18 @@ d3d9::D3DFORMAT FormatOf(uint32_t surfaceType) {
 
 uint32_t Frame_BytesPerPixel(uint32_t surfaceType) {
     switch (surfaceType) {
-        case BINKSURFACE24: return 3;
+        case BINKSURFACE24:
+            return 3;
         case BINKSURFACE32:
-        case BINKSURFACE32A: return 4;
+        case BINKSURFACE32A:
+            return 4;
         case BINKSURFACE4444:
         case BINKSURFACE5551:
         case BINKSURFACE555:
-        case BINKSURFACE565: return 2;
-        default: return 0;
+        case BINKSURFACE565:
+            return 2;
+        default:
+            return 0;
     }
 }
 

@@ -31,10 +31,10 @@ bool OpenDecoder(BinkMovie& movie, const AVStream* stream, const AVCodec* codec)
            avcodec_parameters_to_context(movie.soundDecoder, stream->codecpar) >= 0 &&
            avcodec_open2(movie.soundDecoder, codec, nullptr) == 0 &&
            (movie.soundFrame = av_frame_alloc()) != nullptr &&
-           swr_alloc_set_opts2(&movie.resampler, &movie.soundDecoder->ch_layout,
-                               AV_SAMPLE_FMT_S16, movie.soundDecoder->sample_rate,
-                               &movie.soundDecoder->ch_layout, movie.soundDecoder->sample_fmt,
-                               movie.soundDecoder->sample_rate, 0, nullptr) == 0 &&
+           swr_alloc_set_opts2(&movie.resampler, &movie.soundDecoder->ch_layout, AV_SAMPLE_FMT_S16,
+                               movie.soundDecoder->sample_rate, &movie.soundDecoder->ch_layout,
+                               movie.soundDecoder->sample_fmt, movie.soundDecoder->sample_rate, 0,
+                               nullptr) == 0 &&
            swr_init(movie.resampler) == 0;
 }
 
@@ -52,9 +52,9 @@ void WriteFrame(BinkMovie& movie) {
     if (out <= 0) return;
     movie.samples.resize(static_cast<size_t>(out) * movie.channels);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(movie.samples.data())};
-    const int converted = swr_convert(movie.resampler, planes, out,
-                                      const_cast<const uint8_t**>(frame.extended_data),
-                                      frame.nb_samples);
+    const int converted =
+        swr_convert(movie.resampler, planes, out, const_cast<const uint8_t**>(frame.extended_data),
+                    frame.nb_samples);
     if (converted > 0)
         movie.sink->write(movie.sink->user, movie.samples.data(), static_cast<uint32_t>(converted));
 }
@@ -64,10 +64,10 @@ void WriteFrame(BinkMovie& movie) {
 void Sound_Open(BinkMovie& movie, const BinkSoundSink* sink) {
     if (!sink) return;
     const AVCodec* codec = nullptr;
-    movie.soundStream = av_find_best_stream(movie.format, AVMEDIA_TYPE_AUDIO, -1,
-                                            movie.videoStream, &codec, 0);
-    if (movie.soundStream < 0 || !OpenDecoder(movie, movie.format->streams[movie.soundStream],
-                                               codec)) {
+    movie.soundStream =
+        av_find_best_stream(movie.format, AVMEDIA_TYPE_AUDIO, -1, movie.videoStream, &codec, 0);
+    if (movie.soundStream < 0 ||
+        !OpenDecoder(movie, movie.format->streams[movie.soundStream], codec)) {
         Release(movie);
         return;
     }

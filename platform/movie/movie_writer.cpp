@@ -39,9 +39,8 @@ struct Writer {
     }
 };
 
-bool AddTrack(Writer& writer, Track& track, AVCodecID id, void (*setUp)(AVCodecContext*,
-                                                                         const MovieSpec&),
-              const MovieSpec& spec) {
+bool AddTrack(Writer& writer, Track& track, AVCodecID id,
+              void (*setUp)(AVCodecContext*, const MovieSpec&), const MovieSpec& spec) {
     const AVCodec* encoder = avcodec_find_encoder(id);
     if (!encoder || !(track.codec = avcodec_alloc_context3(encoder))) return false;
     setUp(track.codec, spec);
@@ -105,8 +104,8 @@ bool WritePicture(Writer& writer, const MovieSpec& spec, uint32_t index,
 
 bool WriteTone(Writer& writer, const MovieSpec& spec) {
     const int64_t total = static_cast<int64_t>(spec.frames) * kToneRate / spec.framesPerSecond;
-    const int frameSamples = writer.audio.codec->frame_size > 0 ? writer.audio.codec->frame_size
-                                                                : kToneFrameSamples;
+    const int frameSamples =
+        writer.audio.codec->frame_size > 0 ? writer.audio.codec->frame_size : kToneFrameSamples;
     for (int64_t first = 0; first < total; first += frameSamples) {
         AVFrame* frame = writer.frame;
         av_frame_unref(frame);
@@ -118,8 +117,8 @@ bool WriteTone(Writer& writer, const MovieSpec& spec) {
         int16_t* samples = reinterpret_cast<int16_t*>(frame->data[0]);
         for (int i = 0; i < frame->nb_samples; ++i) {
             const double t = static_cast<double>(first + i) / kToneRate;
-            samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * std::numbers::pi *
-                                                                 spec.toneHz * t));
+            samples[i] =
+                static_cast<int16_t>(8000.0 * std::sin(2.0 * std::numbers::pi * spec.toneHz * t));
         }
         frame->pts = first;
         if (!Encode(writer, writer.audio, frame)) return false;
@@ -141,10 +140,10 @@ bool MovieFile_Write(const char* path, const MovieSpec& spec, MoviePainter paint
     writer.format->flags |= AVFMT_FLAG_BITEXACT;
     writer.frame = av_frame_alloc();
     writer.packet = av_packet_alloc();
-    writer.scaler = sws_getContext(static_cast<int>(spec.width), static_cast<int>(spec.height),
-                                   AV_PIX_FMT_BGRA, static_cast<int>(spec.width),
-                                   static_cast<int>(spec.height), AV_PIX_FMT_YUV420P,
-                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
+    writer.scaler =
+        sws_getContext(static_cast<int>(spec.width), static_cast<int>(spec.height), AV_PIX_FMT_BGRA,
+                       static_cast<int>(spec.width), static_cast<int>(spec.height),
+                       AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!writer.frame || !writer.packet || !writer.scaler ||
         avio_open(&writer.format->pb, path, AVIO_FLAG_WRITE) < 0 ||
         avformat_write_header(writer.format, nullptr) < 0)

@@ -16,7 +16,6 @@ struct MovieSpec {
 };
 
 // Fills frame `index` as rows of 0xAARRGGBB pixels, width per row.
-using MoviePainter = void (*)(uint32_t index, const MovieSpec& spec, uint32_t* pixels,
-                              void* user);
+using MoviePainter = void (*)(uint32_t index, const MovieSpec& spec, uint32_t* pixels, void* user);
 
 bool MovieFile_Write(const char* path, const MovieSpec& spec, MoviePainter paint, void* user);

@@ -1,7 +1,7 @@
 #include "platform/win32/system_metrics.h"
 
-#include "platform/win32/sdl_window.h"
 #include "platform/win32/sdl_video.h"
+#include "platform/win32/sdl_window.h"
 
 #include <SDL.h>
 

@@ -22,8 +22,7 @@ constexpr auto kPumpSlice = std::chrono::milliseconds(10);
 std::mutex& gWaitLock = *new std::mutex();
 std::condition_variable& gWaitChanged = *new std::condition_variable();
 
-DWORD WaitFor(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-              bool messages) {
+DWORD WaitFor(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, bool messages) {
     if (waitAll || count > MAXIMUM_WAIT_OBJECTS || (count && !handles)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -73,8 +72,7 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     return WaitFor(1, &object, FALSE, milliseconds, false);
 }
 
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
-                             DWORD milliseconds) {
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
     return WaitFor(count, handles, waitAll, milliseconds, false);
 }
 

@@ -16,8 +16,7 @@ inline constexpr DWORD QS_ALLINPUT = 0x04FF;
 // (an auto-reset event is cleared by the wait), WAIT_TIMEOUT, or
 // WAIT_FAILED for a bad handle, a count over MAXIMUM_WAIT_OBJECTS or
 // waitAll (not offered).
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
-                             DWORD milliseconds);
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 // As above, and WAIT_OBJECT_0 + count when the calling thread's queue holds
 // a message. On the thread of the SDL windows, SDL's events are pumped into
 // the queue while waiting.

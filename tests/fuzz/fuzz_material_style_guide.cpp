@@ -1,7 +1,6 @@
 // Fuzz target: material style guides, loaded and applied to a clump of a
 // plain atomic and a billboard of two islands, then written back as styles.
 
-
 #include "engine/core/xform.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/world/clump.h"
@@ -35,7 +34,8 @@ void AddAtomic(RpClump* clump, const char* materialName) {
         if (g) RpGeomData_Destroy(g);
         return;
     }
-    const RwVec3 corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 1}, {4, 0, 1}, {4, 1, 1}, {3, 1, 1}};
+    const RwVec3 corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                               {3, 0, 1}, {4, 0, 1}, {4, 1, 1}, {3, 1, 1}};
     for (int i = 0; i < 8; ++i) g->shapeTargets[0].positions[i] = corners[i];
     const uint16_t faces[4][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}};
     Name(material, materialName);
@@ -59,10 +59,11 @@ void read(const uint8_t* data, size_t size) {
         if (clump && (clump->xform = RwXform_Create())) {
             AddAtomic(clump, "mat");
             AddAtomic(clump, "board");
-            MaterialStyleGuide::ApplyToClump(MaterialStyleGuide::FindScene("Shops/Models/shop.rws"), clump, "shop",
-                                             false);
+            MaterialStyleGuide::ApplyToClump(MaterialStyleGuide::FindScene("Shops/Models/shop.rws"),
+                                             clump, "shop", false);
             MaterialStyleGuide::FindPfx("shop", "smoke01");
-            for (RpDrawable* atomic : CollectClumpAtomics(clump)) delete MaterialStyleGuide::BuildStyleElement(atomic);
+            for (RpDrawable* atomic : CollectClumpAtomics(clump))
+                delete MaterialStyleGuide::BuildStyleElement(atomic);
         }
         if (clump) RpClump_Destroy(clump);
     }

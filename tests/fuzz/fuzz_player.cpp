@@ -15,7 +15,8 @@ void read(const uint8_t* data, size_t size) {
     openPlayers();
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RT2D_CHUNK_PLAYER)) return;
-    if (Rt2dPlayer* player = Rt2dPlayer_StreamRead(nullptr, input.get())) Rt2dPlayer_Destroy(player);
+    if (Rt2dPlayer* player = Rt2dPlayer_StreamRead(nullptr, input.get()))
+        Rt2dPlayer_Destroy(player);
 }
 
 }  // namespace

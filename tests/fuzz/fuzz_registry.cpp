@@ -31,7 +31,8 @@ void read(const uint8_t* data, size_t size) {
         if (RegSetValueExA(key, "Width", 0, REG_SZ, kValue, sizeof kValue) == ERROR_SUCCESS) {
             BYTE back[sizeof kValue] = {};
             DWORD backSize = sizeof back;
-            if (RegQueryValueExA(key, "Width", nullptr, nullptr, back, &backSize) != ERROR_SUCCESS ||
+            if (RegQueryValueExA(key, "Width", nullptr, nullptr, back, &backSize) !=
+                    ERROR_SUCCESS ||
                 backSize != sizeof kValue || std::memcmp(back, kValue, sizeof kValue) != 0)
                 fuzz::Fail("a value set was not read back");
         }

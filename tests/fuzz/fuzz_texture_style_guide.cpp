@@ -16,7 +16,8 @@ void read(const uint8_t* data, size_t size) {
         for (const char* name : {"tx1_floor", "wall"}) {
             RwTex* texture = mkdata::BuildTexture(name, 8, 8, 0x808080FF, false);
             if (!texture) continue;
-            TextureStyleGuide::Apply(texture, TextureStyleGuide::GetCurrentScene()->GetFirstChildRaw());
+            TextureStyleGuide::Apply(texture,
+                                     TextureStyleGuide::GetCurrentScene()->GetFirstChildRaw());
             TextureStyleGuide::FindTextureIgnoringCase(name);
             RwTex_Release(texture);
         }

@@ -17,7 +17,8 @@ void read(const uint8_t* data, size_t size) {
     std::vector<uint8_t> piece(4096);
     uint32_t read = 0;
     for (uint32_t offset = 0; offset < wave.DataSize(); offset += read) {
-        if (!wave.Read(offset, piece.data(), static_cast<uint32_t>(piece.size()), &read) || read == 0)
+        if (!wave.Read(offset, piece.data(), static_cast<uint32_t>(piece.size()), &read) ||
+            read == 0)
             fuzz::Fail("a sample read inside the data failed", offset);
     }
 }

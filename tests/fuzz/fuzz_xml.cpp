@@ -18,7 +18,8 @@ void Walk(XmlDocument& document) {
         XmlNode* node = pending.back();
         pending.pop_back();
         node->HashAttribute("name");
-        for (bool more = node->GetFirstAttribute(name, value); more; more = node->GetNextAttribute(name, value)) {
+        for (bool more = node->GetFirstAttribute(name, value); more;
+             more = node->GetNextAttribute(name, value)) {
             node->FindAttribute(name, value);
         }
         node->GetNextSibling();
@@ -35,7 +36,8 @@ std::string AfterDeclaration(const std::string& text) { return text.substr(text.
 bool SameXmlTree(const XmlNode* a, const XmlNode* b) {
     if (!a || !b) return a == b;
     if (a->GetName() != b->GetName() || a->GetText() != b->GetText() ||
-        a->GetAttributes() != b->GetAttributes() || a->GetChildren().size() != b->GetChildren().size()) {
+        a->GetAttributes() != b->GetAttributes() ||
+        a->GetChildren().size() != b->GetChildren().size()) {
         return false;
     }
     for (size_t i = 0; i < a->GetChildren().size(); ++i) {
@@ -56,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Walk(again);
     // A tree that Save would write must come back as it was.
     if (IsWritableTree(document.GetFirstNode()) &&
-        (!SameXmlTree(document.GetFirstNode(), again.GetFirstNode()) || again.ToString() != written)) {
+        (!SameXmlTree(document.GetFirstNode(), again.GetFirstNode()) ||
+         again.ToString() != written)) {
         std::abort();
     }
     return 0;

@@ -15,8 +15,8 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
 #include "engine/core/stream.h"
-#include "engine/core/xform.h"
 #include "engine/core/win32_file_system.h"
+#include "engine/core/xform.h"
 #include "engine/d3d9/driver_entry.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
@@ -27,8 +27,8 @@
 #include "engine/world/hit_tree.h"
 #include "engine/world/shape_morph.h"
 #include "engine/world/world_module.h"
-#include "tests/support/recording_backend.h"
 #include "platform/win32/fake_window.h"
+#include "tests/support/recording_backend.h"
 
 namespace fuzz {
 

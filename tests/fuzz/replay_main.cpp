@@ -2,8 +2,8 @@
 // given, every truncation of each, every single-byte change of its first 64
 // bytes, then random mutations from a fixed seed up to a count or a share of
 // processor time, whichever ends first, so a run is a prefix of the same
-// sequence every time and a slow target does not hold the suite up. Built without the sanitizers too: a failure then
-// is an abort alone.
+// sequence every time and a slow target does not hold the suite up. Built without the sanitizers
+// too: a failure then is an abort alone.
 
 #if VELLORAN_SANITIZE
 #include <sanitizer/common_interface_defs.h>

@@ -66,11 +66,13 @@ bool Curve(RwByteStream* s) {
 
 std::vector<uint8_t> RoomScene(bool withTextures) {
     StartSceneEngine();
-    const mkdata::ClumpSpec room{"room",
-                                 {{"arm", 0, 1, 0, ""}, {"lamp_s", 0, 2, 0, "arm"}, {"eye", 0, 0, -3, ""}},
-                                 {"lamp_s"},
-                                 {"eye"}};
-    const mkdata::ClumpSpec locators{"locators", {{"door", 0, 0, 1, ""}, {"room", 1, 0, 0, ""}}, {}, {}};
+    const mkdata::ClumpSpec room{
+        "room",
+        {{"arm", 0, 1, 0, ""}, {"lamp_s", 0, 2, 0, "arm"}, {"eye", 0, 0, -3, ""}},
+        {"lamp_s"},
+        {"eye"}};
+    const mkdata::ClumpSpec locators{
+        "locators", {{"door", 0, 0, 1, ""}, {"room", 1, 0, 0, ""}}, {}, {}};
     std::vector<Writer> writers = {
         World,
         [](RwByteStream* s) { return RwGroupName_StreamWrite("room", s) != nullptr; },

@@ -22,7 +22,8 @@ namespace {
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 void writeProfiles() {
-    win32::ProfileText text = win32::ProfileText::Parse("; written by hand\r\n[Sound]\r\nVolume=3\r\n");
+    win32::ProfileText text =
+        win32::ProfileText::Parse("; written by hand\r\n[Sound]\r\nVolume=3\r\n");
     text.Set("Options", "Width", "1024");
     text.Set("Options", "Name", "\"quoted value\"");
     Save("profile_text", "sections", bytesOf(text.Text()));
@@ -69,8 +70,7 @@ Bytes jpeg() {
     jpeg_start_compress(&info, TRUE);
     JSAMPLE row[kSide * 3];
     for (JDIMENSION y = 0; y < kSide; ++y) {
-        for (JDIMENSION i = 0; i < kSide * 3; ++i)
-            row[i] = JSAMPLE((i * 13 + y * 7) & 0xFF);
+        for (JDIMENSION i = 0; i < kSide * 3; ++i) row[i] = JSAMPLE((i * 13 + y * 7) & 0xFF);
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&info, rows, 1);
     }

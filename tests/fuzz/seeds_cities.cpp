@@ -34,7 +34,8 @@ void WriteCities() {
     Save("cities", "sample", Bytes(std::istreambuf_iterator<char>(in), {}));
     // The first city with its first site alone, and the edge values beside them.
     XmlDocument document;
-    if (!document.Load(file.c_str()) || !document.GetRoot() || document.GetRoot()->GetChildren().empty())
+    if (!document.Load(file.c_str()) || !document.GetRoot() ||
+        document.GetRoot()->GetChildren().empty())
         fuzz::Fail("the sample cities were not read");
     XmlNode* root = document.GetRoot();
     keepFirst(root);

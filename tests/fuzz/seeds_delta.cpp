@@ -61,7 +61,8 @@ Bytes geometryWithTargets() {
 
 }  // namespace
 
-// Two tracks, inside a chunk that holds them: one of two keys looping back, one of a single key that ends.
+// Two tracks, inside a chunk that holds them: one of two keys looping back, one of a single key
+// that ends.
 Bytes DeltaShapeAnimation() {
     test::ByteBuilder body;
     body.u32(RP_DELTA_ANIM_FORMAT).u32(0).i32(2).u32(0);

@@ -36,7 +36,8 @@ RtKeyAnim* identity(const char* name) {
 template <typename SetUp>
 Bytes material(uint32_t type, SetUp setUp) {
     RpSurfaceMat* made = RpSurfaceMat_Create();
-    if (!made || RpMatEffect_SetMaterialType(made, type) != made) fuzz::Fail("no effect material", type);
+    if (!made || RpMatEffect_SetMaterialType(made, type) != made)
+        fuzz::Fail("no effect material", type);
     setUp(made);
     const Bytes bytes =
         Written([&](RwByteStream* s) { return RpSurfaceMat_StreamWrite(made, s) != nullptr; });
@@ -58,9 +59,8 @@ void writeMaterials() {
     Save("mat_effect", "env", material(RP_MATFX_ENV, [](RpSurfaceMat* m) {
              RpMatEffect_SetEnvMap(m, nullptr, nullptr, 1, 0.5f);
          }));
-    Save("mat_effect", "dual", material(RP_MATFX_DUAL, [](RpSurfaceMat* m) {
-             RpMatEffect_SetDualBlend(m, 2, 6);
-         }));
+    Save("mat_effect", "dual",
+         material(RP_MATFX_DUAL, [](RpSurfaceMat* m) { RpMatEffect_SetDualBlend(m, 2, 6); }));
     Save("mat_effect", "bump-env", material(RP_MATFX_BUMP_ENV, [](RpSurfaceMat*) {}));
     Save("mat_effect", "uv-animated", material(RP_MATFX_UV, animate));
     Save("mat_effect", "uv-dual-animated", material(RP_MATFX_UV_DUAL, animate));

@@ -26,11 +26,13 @@ void WriteGame() {
     std::error_code error;
     fs::remove_all(folder, error);
     if (!Mkdata_WriteGameTables(folder.string())) fuzz::Fail("the sample tables were not written");
-    for (const char* file : {"Food/stocklist.xml", "Food/productlist.xml", "Facilities/facilities.xml",
-                             "Girls/girls.xml", "GeneralStaff/generalStaff.xml", "Customers/customer.xml",
-                             "Girls/gifts.xml", "Girls/accessories.xml"}) {
+    for (const char* file :
+         {"Food/stocklist.xml", "Food/productlist.xml", "Facilities/facilities.xml",
+          "Girls/girls.xml", "GeneralStaff/generalStaff.xml", "Customers/customer.xml",
+          "Girls/gifts.xml", "Girls/accessories.xml"}) {
         XmlDocument document;
-        if (!document.Load((folder / file).c_str()) || !document.GetRoot()) fuzz::Fail("a sample table was not read");
+        if (!document.Load((folder / file).c_str()) || !document.GetRoot())
+            fuzz::Fail("a sample table was not read");
         XmlNode* root = document.GetRoot();
         std::map<std::string, size_t> kept;
         for (XmlNode* element : std::vector<XmlNode*>(root->GetChildren())) {

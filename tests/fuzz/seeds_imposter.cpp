@@ -10,9 +10,12 @@
 namespace seeds {
 
 void WriteImposters() {
-    RwTex* atlas = RwTex_Create(RwSurface_Create(8, 8, 32, uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888));
+    RwTex* atlas =
+        RwTex_Create(RwSurface_Create(8, 8, 32, uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888));
     RwTex_SetName(atlas, "atlas");
-    const Bytes stored = Written([&](RwByteStream* s) { return ImposterFile_Write(s, {atlas, 1.0f, 1.2f, 10}); });
+    const Bytes stored = Written([&](RwByteStream* s) {
+        return ImposterFile_Write(s, {atlas, 1.0f, 1.2f, 10});
+    });
     RwTex_Release(atlas);
     Save("imposter_file", "atlas", stored);
     Bytes longer = stored;

@@ -40,7 +40,9 @@ void writeTalk() {
     Save("talk_tracks", "talk", bytes);
 }
 
-void append(Bytes* bytes, const Bytes& more) { bytes->insert(bytes->end(), more.begin(), more.end()); }
+void append(Bytes* bytes, const Bytes& more) {
+    bytes->insert(bytes->end(), more.begin(), more.end());
+}
 
 }  // namespace
 

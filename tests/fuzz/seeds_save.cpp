@@ -14,7 +14,8 @@ namespace {
 constexpr size_t kProbedBytes = 96;
 
 void saveProbed(const char* name, const Bytes& save) {
-    Save("probe_save_slot", name, Bytes(save.begin(), save.begin() + std::ptrdiff_t(std::min(save.size(), kProbedBytes))));
+    Save("probe_save_slot", name,
+         Bytes(save.begin(), save.begin() + std::ptrdiff_t(std::min(save.size(), kProbedBytes))));
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ void WriteSaves() {
         game.version = version;
         game.shops[0].version = version < 10 ? version : 10;
         game.rivals[1].version = version < 7 ? version : 7;
-        Save("save_game", ("version" + std::to_string(version)).c_str(), test::GoldenSaveBytes(game));
+        Save("save_game", ("version" + std::to_string(version)).c_str(),
+             test::GoldenSaveBytes(game));
         if (version == 20) saveProbed("version20", test::GoldenSaveBytes(game));
     }
 }

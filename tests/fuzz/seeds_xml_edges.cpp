@@ -21,7 +21,8 @@ XmlNode* CopyWithAttributes(const XmlNode& element, const char* value) {
     auto* copy = new XmlNode();
     copy->SetName(element.GetName());
     if (value)
-        for (const auto& attribute : element.GetAttributes()) copy->SetAttribute(attribute.first, value);
+        for (const auto& attribute : element.GetAttributes())
+            copy->SetAttribute(attribute.first, value);
     return copy;
 }
 

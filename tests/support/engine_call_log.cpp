@@ -28,9 +28,13 @@ struct EngineCallLogEntries {
         return gPrimitive ? gPrimitive(type, vertices, count) : 1;
     }
 
-    static int Indexed(int32_t type, const RwDxIm2DVertex* vertices, int32_t count, const uint16_t* indices,
-                       int32_t indexCount) {
-        Add({EngineCall::DrawIndexed2D, type, count, indexCount, {vertices, vertices + count},
+    static int Indexed(int32_t type, const RwDxIm2DVertex* vertices, int32_t count,
+                       const uint16_t* indices, int32_t indexCount) {
+        Add({EngineCall::DrawIndexed2D,
+             type,
+             count,
+             indexCount,
+             {vertices, vertices + count},
              {indices, indices + indexCount}});
         return gIndexed ? gIndexed(type, vertices, count, indices, indexCount) : 1;
     }

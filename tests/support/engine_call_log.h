@@ -15,8 +15,8 @@ namespace test {
 
 struct EngineCall {
     enum Kind : uint8_t { State, Draw2D, DrawIndexed2D } kind;
-    int32_t state;     // the state, or the primitive type of a draw
-    intptr_t value;    // the value, or the vertex count of a draw
+    int32_t state;   // the state, or the primitive type of a draw
+    intptr_t value;  // the value, or the vertex count of a draw
     int32_t indexCount;
     std::vector<RwDxIm2DVertex> vertices;  // a draw's vertices
     std::vector<uint16_t> indices;         // an indexed draw's indices

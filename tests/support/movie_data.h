@@ -12,8 +12,7 @@
 namespace test {
 
 // Colours far apart, so that a lossy picture still tells them apart.
-inline constexpr uint32_t kMovieColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
-                                             0xFFFFFFFFu};
+inline constexpr uint32_t kMovieColours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
 
 inline uint32_t MovieColour(uint32_t frame) {
     return kMovieColours[frame % (sizeof(kMovieColours) / sizeof(kMovieColours[0]))];

@@ -45,7 +45,8 @@ inline bool AddDeltaTargets(RpGeomData* geometry, const std::vector<std::string>
 // The skinned box whose geometry carries the targets.
 inline RpClump* MakeClump(const std::vector<std::string>& targets) {
     RpClump* clump = skinned_box::MakeClump();
-    const std::vector<RpDrawable*> atomics = clump ? CollectClumpAtomics(clump) : std::vector<RpDrawable*>{};
+    const std::vector<RpDrawable*> atomics =
+        clump ? CollectClumpAtomics(clump) : std::vector<RpDrawable*>{};
     RpDrawable* atomic = atomics.empty() ? nullptr : atomics.front();
     if (!atomic || !AddDeltaTargets(atomic->geometry, targets)) {
         if (clump) RpClump_Destroy(clump);
@@ -71,6 +72,8 @@ inline RtKeyAnim* MakeTurnAnim(float degrees, float duration) {
 }
 
 // The angle in degrees about z of a matrix's right axis.
-inline float TurnOf(const RwXformMatrix& m) { return std::atan2(m.right.y, m.right.x) * 180.0f / 3.14159265f; }
+inline float TurnOf(const RwXformMatrix& m) {
+    return std::atan2(m.right.y, m.right.x) * 180.0f / 3.14159265f;
+}
 
 }  // namespace test::model

@@ -123,8 +123,10 @@ bool Mkdata_WriteLoadingScreen(const std::string& dir) {
 
 bool Mkdata_WriteLanguageTable(const std::string& dir) {
     // "group entry name text".
-    std::vector<std::string> lines = {"0 0 GameTitle Velloran", "0 1 Loading Loading...",
-                                      "1 0 ButtonOk OK", "1 1 ButtonCancel Cancel",
+    std::vector<std::string> lines = {"0 0 GameTitle Velloran",
+                                      "0 1 Loading Loading...",
+                                      "1 0 ButtonOk OK",
+                                      "1 1 ButtonCancel Cancel",
                                       "2 0 FontSampleXml The quick brown fox",
                                       "2 1 ShopCountXml %s owns %d shops",
                                       "32 6 PopupRowSample Sample line for row height",
@@ -165,9 +167,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteLanguageTable(dir) && Mkdata_WriteStyleGuides(dir) &&
            Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
            Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
-           Mkdata_WriteGameTables(dir) &&
-           Mkdata_WriteTalkDocument(dir) &&
-           Mkdata_WriteMessageBox(dir) &&
-           Mkdata_WriteMenuTextures(dir) &&
+           Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
+           Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

@@ -67,7 +67,8 @@ bool WriteProducts(const std::string& dir) {
                             {"isFood", Text(id % 7 == 6 ? 0 : 1)}}};
         const int facilities = 1 + id % 3;
         for (int u = 0; u < 4; ++u)
-            product.attributes.push_back({"u" + Text(u + 1), Text(u < facilities ? (id + 11 * u) % kFacilityTypes : -1)});
+            product.attributes.push_back(
+                {"u" + Text(u + 1), Text(u < facilities ? (id + 11 * u) % kFacilityTypes : -1)});
         const int ingredients = id % 5;
         for (int i = 0; i < 6; ++i)
             product.attributes.push_back(
@@ -81,7 +82,9 @@ bool WriteProductIcons(const std::string& dir) {
     for (int id = 0; id < kMkdataProductCount; ++id) {
         const uint8_t shade = static_cast<uint8_t>(40 + 4 * id);
         Picture icon{8, 8, 3, std::vector<uint8_t>(8 * 8 * 3, shade)};
-        if (!Mkdata_WritePng((fs::path(dir) / (Numbered("Food/Textures/icon_prod", id) + ".png")).string(), icon))
+        if (!Mkdata_WritePng(
+                (fs::path(dir) / (Numbered("Food/Textures/icon_prod", id) + ".png")).string(),
+                icon))
             return false;
     }
     return true;
@@ -93,18 +96,20 @@ bool WriteFacilities(const std::string& dir) {
     Elements facilities;
     for (int type = 0; type < kFacilityTypes; ++type) {
         const bool plant = type == 20;
-        facilities.push_back({"facility",
-                              {{"name", plant ? "Potted plant" : Numbered("Appliance ", type)},
-                               {"filename", plant ? "Shops/Models/fac_plant.rws" : Numbered("Shops/Models/fac_", type) + ".rws"},
-                               {"about", Numbered("Fitting number ", type)},
-                               {"audiopath", type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""},
-                               {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
-                               {"type", Text(type)},
-                               {"levelreq", Text(1 + type % 5)},
-                               {"locator", Numbered("loc_fac_", type)},
-                               {"dirtPath", Numbered("Shops/Textures/dirt_", type % 4)},
-                               {"category", Text(type < 24 ? 1 : 0)},
-                               {"city", Text(type == 32 ? 2 : -1)}}});
+        facilities.push_back(
+            {"facility",
+             {{"name", plant ? "Potted plant" : Numbered("Appliance ", type)},
+              {"filename",
+               plant ? "Shops/Models/fac_plant.rws" : Numbered("Shops/Models/fac_", type) + ".rws"},
+              {"about", Numbered("Fitting number ", type)},
+              {"audiopath", type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""},
+              {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
+              {"type", Text(type)},
+              {"levelreq", Text(1 + type % 5)},
+              {"locator", Numbered("loc_fac_", type)},
+              {"dirtPath", Numbered("Shops/Textures/dirt_", type % 4)},
+              {"category", Text(type < 24 ? 1 : 0)},
+              {"city", Text(type == 32 ? 2 : -1)}}});
     }
     return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
 }
@@ -179,15 +184,20 @@ bool WriteCustomers(const std::string& dir) {
                              {"soundFootStep", "characters/footstep"},
                              {"path", Numbered("Characters/Models/cust_", type) + ".rws"}}};
         for (int f = 0; f < 5; ++f)
-            customer.attributes.push_back({"fav" + Text(f + 1), Text((type * 7 + f * 5) % kMkdataProductCount)});
+            customer.attributes.push_back(
+                {"fav" + Text(f + 1), Text((type * 7 + f * 5) % kMkdataProductCount)});
         customers.push_back(std::move(customer));
     }
     for (int sound = 0; sound <= 21; ++sound)
-        customers.push_back({"eating", {{"sound", Text(sound)}, {"path", Numbered("eat_", sound)}}});
+        customers.push_back(
+            {"eating", {{"sound", Text(sound)}, {"path", Numbered("eat_", sound)}}});
     for (int sound = 23; sound <= 26; ++sound)
-        customers.push_back({"drinking", {{"sound", Text(sound)}, {"path", Numbered("drink_", sound)}}});
+        customers.push_back(
+            {"drinking", {{"sound", Text(sound)}, {"path", Numbered("drink_", sound)}}});
     for (int id = 0; id < 14; ++id)
-        customers.push_back({"thoughtBubble", {{"id", Text(id)}, {"path", Numbered("Customers/Textures/bubble_", id)}}});
+        customers.push_back(
+            {"thoughtBubble",
+             {{"id", Text(id)}, {"path", Numbered("Customers/Textures/bubble_", id)}}});
     return Write(dir, "Customers/customer.xml", "customers", customers);
 }
 
@@ -267,6 +277,7 @@ bool WriteAccessories(const std::string& dir) {
 }  // namespace
 
 bool Mkdata_WriteGameTables(const std::string& dir) {
-    return WriteStock(dir) && WriteProducts(dir) && WriteProductIcons(dir) && WriteFacilities(dir) &&
-           WriteGirls(dir) && WriteStaff(dir) && WriteCustomers(dir) && WriteGifts(dir) && WriteAccessories(dir);
+    return WriteStock(dir) && WriteProducts(dir) && WriteProductIcons(dir) &&
+           WriteFacilities(dir) && WriteGirls(dir) && WriteStaff(dir) && WriteCustomers(dir) &&
+           WriteGifts(dir) && WriteAccessories(dir);
 }

@@ -148,8 +148,10 @@ bool Mkdata_WriteMenuPage(const std::string& dir) {
     label.height = 16;
     PlayerData page;
     page.bounds = {0, 0, 240, 120};
-    page.tags = {{"close-btn", RT2D_TAG_CONTROL, 0}, {"back_btn", RT2D_TAG_CONTROL, 0},
-                 {"rMain", RT2D_TAG_MESSAGE, 0},     {"rBack", RT2D_TAG_MESSAGE, 0}};
+    page.tags = {{"close-btn", RT2D_TAG_CONTROL, 0},
+                 {"back_btn", RT2D_TAG_CONTROL, 0},
+                 {"rMain", RT2D_TAG_MESSAGE, 0},
+                 {"rBack", RT2D_TAG_MESSAGE, 0}};
     page.scene = SceneData{
         Group({Figure(0), Button(1, 2, 20, 70, 80, 30), Button(3, 4, 140, 70, 80, 30), label}),
         {{panel},
@@ -159,15 +161,15 @@ bool Mkdata_WriteMenuPage(const std::string& dir) {
          {PageBox(140, 70, 80, 30, {80, 80, 230, 255})}}};
     // Releasing over a button runs its list: one label message each.
     page.listStarts = {0, 2};
-    page.messages = {{RT2D_MSG_USER, -1, 2, 0}, {0, 0, 0, 0}, {RT2D_MSG_USER, -1, 3, 0}, {0, 0, 0, 0}};
+    page.messages = {
+        {RT2D_MSG_USER, -1, 2, 0}, {0, 0, 0, 0}, {RT2D_MSG_USER, -1, 3, 0}, {0, 0, 0, 0}};
     page.controls = {{0, 1, 0x1 | 0x2 | 0x8 | 0x10, {0}}, {1, 2, 0x1 | 0x2 | 0x8 | 0x10, {1}}};
     TrackData track;
     track.entries = {{{0, 1}, -1}};
     track.frames = {{0.0f, {}}};
     page.tracks = {track};
 
-    const fs::path file =
-        fs::path(dir) / RWSfile::MakeSceneFileName(kMkdataMenuPage);
+    const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(kMkdataMenuPage);
     const ByteBuilder chunk = PlayerChunk(page);
     std::error_code error;
     fs::create_directories(file.parent_path(), error);

@@ -37,8 +37,8 @@ Picture Draw(int32_t width, int32_t height, const std::function<Rgba(int32_t, in
 // fill inside.
 Picture FramePiece(bool left, bool top, bool right, bool bottom) {
     return Draw(16, 16, [=](int32_t x, int32_t y) {
-        const int32_t d = std::min({left ? x : 99, top ? y : 99, right ? 15 - x : 99,
-                                    bottom ? 15 - y : 99});
+        const int32_t d =
+            std::min({left ? x : 99, top ? y : 99, right ? 15 - x : 99, bottom ? 15 - y : 99});
         return d < 2 ? kFrame : d < 4 ? kEdge : kFill;
     });
 }

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     // The scenes need an engine of their own, which tests writing data
     // directories in-process cannot share, and the movie is only for the
     // program (the tests' boots go without it).
-    if (!Mkdata_WriteScenes(argv[1]) || !Mkdata_WriteDataDirectory(argv[1]) || !Mkdata_WriteLogoMovie(argv[1])) {
+    if (!Mkdata_WriteScenes(argv[1]) || !Mkdata_WriteDataDirectory(argv[1]) ||
+        !Mkdata_WriteLogoMovie(argv[1])) {
         std::fprintf(stderr, "mkdata: cannot write the data directory %s\n", argv[1]);
         return 1;
     }

@@ -28,8 +28,8 @@
 #include "platform/d3d9/recording/recording.h"
 #include "platform/win32/fake_window.h"
 #include "tools/mkdata/data_directory.h"
-#include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/xml_files.h"
 
@@ -123,8 +123,7 @@ bool WritePictures(const fs::path& folder, const std::vector<TextureSpec>& textu
         Picture picture{kTextureSide, kTextureSide, 4, {}};
         for (int32_t i = 0; i < kTextureSide * kTextureSide; ++i)
             for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(t.rgba >> (24 - 8 * c)));
-        if (!Mkdata_WritePng((folder / (t.name + ".png")).string(), picture))
-            return false;
+        if (!Mkdata_WritePng((folder / (t.name + ".png")).string(), picture)) return false;
     }
     return true;
 }
@@ -142,9 +141,11 @@ std::string Matrix(float x, float y, float z) {
     return text;
 }
 
-const std::vector<TextureSpec> kShopTextures = {
-    {"tx1_shop_floor", 0x8C6A4AFF}, {"tx8_shop_glass", 0xA0D0F080}, {"shop_wall", 0xE0D8C0FF},
-    {"tx8_shop_water", 0x2050A0C0}, {"shop_env", 0xC0C8D0FF}};
+const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
+                                                {"tx8_shop_glass", 0xA0D0F080},
+                                                {"shop_wall", 0xE0D8C0FF},
+                                                {"tx8_shop_water", 0x2050A0C0},
+                                                {"shop_env", 0xC0C8D0FF}};
 const std::vector<TextureSpec> kCityTextures = {
     {"tx1_city_ground", 0x506048FF}, {"tx8_city_water", 0x3060A0C0}, {"city_sky", 0x90B8E0FF}};
 
@@ -169,17 +170,28 @@ Writer Props() {
         // Materials name their textures; the file's list holds the pictures.
         RwTex* textures[4] = {};
         const char* names[4] = {"tx8_shop_glass", "shop_wall", "shop_env", "tx8_shop_water"};
-        for (int i = 0; i < 4; ++i) textures[i] = mkdata::BuildTexture(names[i], 1, 1, 0xFFFFFFFF, false);
+        for (int i = 0; i < 4; ++i)
+            textures[i] = mkdata::BuildTexture(names[i], 1, 1, 0xFFFFFFFF, false);
         RtKeyAnim* water = mkdata::BuildScrollingUVAnim(kWaterAnim);
         const std::vector<mkdata::AtomicSpec> atomics = {
             {"glass", 0, 1, 2, {{-1, -1, 1, 1, 0}}, "glass", textures[0], nullptr, nullptr},
-            {"board", 3, 1, 0, {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}}, "board", textures[1], nullptr, nullptr},
+            {"board",
+             3,
+             1,
+             0,
+             {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}},
+             "board",
+             textures[1],
+             nullptr,
+             nullptr},
             {"chrome", -3, 1, 0, {{-1, -1, 1, 1, 0}}, "chrome", textures[0], textures[2], nullptr},
             {"water", 0, 0, -2, {{-2, -2, 2, 2, 0}}, "water", textures[3], nullptr, water}};
         RpClump* clump = mkdata::BuildClump({"props", {}, {}, {}});
-        bool built = clump && water && std::all_of(std::begin(textures), std::end(textures),
-                                                   [](RwTex* t) { return t != nullptr; });
-        for (const mkdata::AtomicSpec& a : atomics) built = built && mkdata::AddQuadAtomic(clump, a);
+        bool built = clump && water &&
+                     std::all_of(std::begin(textures), std::end(textures),
+                                 [](RwTex* t) { return t != nullptr; });
+        for (const mkdata::AtomicSpec& a : atomics)
+            built = built && mkdata::AddQuadAtomic(clump, a);
         const bool written = built && RpClump_StreamWrite(clump, s);
         if (clump) RpClump_Destroy(clump);
         if (water) RpUVAnimDictKind.release(water);
@@ -191,16 +203,13 @@ Writer Props() {
 
 bool WriteShop(const fs::path& dir) {
     const fs::path scene = dir / RWSfile::MakeSceneFileName(kMkdataShopScene);
-    const mkdata::ClumpSpec shop{"shop",
-                                 {{"lamp_s", 0, 3, 0, ""}, {"camera01", 0, 2, -6, ""}},
-                                 {"lamp_s"},
-                                 {"camera01"}};
-    const mkdata::ClumpSpec locators{"locators",
-                                     {{"door", 0, 0, -4, ""},
-                                      {"counter", 1, 0, 1, ""},
-                                      {"spawn", -2, 0, -3, ""}},
-                                     {},
-                                     {}};
+    const mkdata::ClumpSpec shop{
+        "shop", {{"lamp_s", 0, 3, 0, ""}, {"camera01", 0, 2, -6, ""}}, {"lamp_s"}, {"camera01"}};
+    const mkdata::ClumpSpec locators{
+        "locators",
+        {{"door", 0, 0, -4, ""}, {"counter", 1, 0, 1, ""}, {"spawn", -2, 0, -3, ""}},
+        {},
+        {}};
     if (!WriteBytes(scene, {Textures(kShopTextures), World(10), Group("shop"), Clump(shop),
                             GroupEnd(), Group("door"), Clump({"", {}, {}, {}}), GroupEnd(),
                             Group("locators"), Clump(locators), GroupEnd(), UVDictionary(),
@@ -212,8 +221,10 @@ bool WriteShop(const fs::path& dir) {
     Element(root, "locator", {{"name", "door"}, {"matrix", Matrix(0, 0, -4)}});
     Element(root, "locator", {{"name", "counter"}, {"matrix", Matrix(1, 0, 1)}});
     Element(root, "locator", {{"name", "spawn"}, {"matrix", Matrix(-2, 0, -3)}});
-    Element(root, "light", {{"name", "lamp_s"}, {"clumpframe", "shop"}, {"matrix", Matrix(0, 3, 0)}});
-    Element(root, "camera", {{"name", "camera01"}, {"clumpframe", "shop"}, {"matrix", Matrix(0, 2, -6)}});
+    Element(root, "light",
+            {{"name", "lamp_s"}, {"clumpframe", "shop"}, {"matrix", Matrix(0, 3, 0)}});
+    Element(root, "camera",
+            {{"name", "camera01"}, {"clumpframe", "shop"}, {"matrix", Matrix(0, 2, -6)}});
     return SaveXml(dir / "Shops/Models/wld_shop_city1.xml", root) &&
            WritePictures(dir / "Shops/Textures", kShopTextures);
 }
@@ -224,15 +235,15 @@ bool WriteCity(const fs::path& dir) {
     for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
         locators.frames.push_back({kMkdataSiteLocators[i], float(i) * 20.0f - 30.0f, 0, 10, ""});
     const std::vector<RwVec3> blimp = {{-40, 30, -40}, {40, 30, -40}, {40, 30, 40}, {-40, 30, 40}};
-    if (!WriteBytes(scene, {Textures(kCityTextures), World(100), Group("locators"),
-                            Clump(locators), GroupEnd(), Group("blimpspline"), Curve(blimp),
-                            GroupEnd()}))
+    if (!WriteBytes(scene, {Textures(kCityTextures), World(100), Group("locators"), Clump(locators),
+                            GroupEnd(), Group("blimpspline"), Curve(blimp), GroupEnd()}))
         return false;
     auto* root = new XmlNode();
     root->SetName("scene");
     for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
         Element(root, "locator",
-                {{"name", kMkdataSiteLocators[i]}, {"matrix", Matrix(float(i) * 20.0f - 30.0f, 0, 10)}});
+                {{"name", kMkdataSiteLocators[i]},
+                 {"matrix", Matrix(float(i) * 20.0f - 30.0f, 0, 10)}});
     return SaveXml(dir / "Cities/Models/wld_city_seattle.xml", root) &&
            WritePictures(dir / "Cities/Textures", kCityTextures);
 }
@@ -247,7 +258,8 @@ bool WriteTextureStyleGuideSections(const fs::path& dir) {
         const std::vector<TextureSpec>* textures;
     } scenes[] = {{kMkdataShopScene, &kShopTextures}, {kMkdataCityScene, &kCityTextures}};
     for (const auto& s : scenes) {
-        XmlNode* scene = Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(s.scene)}});
+        XmlNode* scene =
+            Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(s.scene)}});
         for (const TextureSpec& t : *s.textures) {
             const bool flat = t.name.rfind("tx8_", 0) == 0;
             Element(scene, "texture",
@@ -261,13 +273,18 @@ bool WriteTextureStyleGuideSections(const fs::path& dir) {
 bool WriteMaterialStyleGuideSections(const fs::path& dir) {
     auto* root = new XmlNode();
     root->SetName("materialstyleguide");
-    XmlNode* scene = Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(kMkdataShopScene)}});
+    XmlNode* scene =
+        Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(kMkdataShopScene)}});
     Element(scene, "material", {{"name", "glass"}, {"style", "Glass"}});
     Element(scene, "material", {{"name", "board"}, {"style", "Billboard"}});
     Element(scene, "material", {{"name", "chrome"}, {"style", "Chrome"}});
     Element(scene, "material", {{"name", "water"}, {"style", "Water"}});
-    Element(scene, "pfx", {{"name", "smoke"}, {"srcBlend", "SRCALPHA"}, {"dstBlend", "ONE"}, {"layer", "Layer_X1"}});
-    Element(scene, "glow", {{"enable", "1"}, {"glow", "64"}, {"burnin", "32"}, {"alpha", "128"}, {"hotspots", "1"}});
+    Element(
+        scene, "pfx",
+        {{"name", "smoke"}, {"srcBlend", "SRCALPHA"}, {"dstBlend", "ONE"}, {"layer", "Layer_X1"}});
+    Element(
+        scene, "glow",
+        {{"enable", "1"}, {"glow", "64"}, {"burnin", "32"}, {"alpha", "128"}, {"hotspots", "1"}});
     Element(root, "style",
             {{"name", "Glass"},
              {"srcBlend", "SRCALPHA"},

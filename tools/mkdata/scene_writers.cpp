@@ -14,6 +14,7 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
 #include "engine/core/kernel.h"
+#include "engine/core/named_set_writer.h"
 #include "engine/core/stream.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/surface_ext.h"
@@ -26,7 +27,6 @@
 #include "engine/plugins/tex_anisotropy.h"
 #include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
-#include "engine/core/named_set_writer.h"
 #include "engine/plugins/uv_anim_store.h"
 #include "engine/plugins/uv_scheme.h"
 #include "engine/world/clump.h"
@@ -107,13 +107,14 @@ RpSurfaceMat* BuildMaterial(const AtomicSpec& spec) {
 // Positions, normals facing -z, texture coordinates over each quad.
 RpGeomData* BuildQuads(const std::vector<QuadSpec>& quads, RpSurfaceMat* material) {
     const int32_t count = int32_t(quads.size());
-    RpGeomData* geometry =
-        RpGeomData_Create(4 * count, 2 * count, RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_LIGHT);
+    RpGeomData* geometry = RpGeomData_Create(4 * count, 2 * count,
+                                             RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_LIGHT);
     if (!geometry) return nullptr;
     RpShapeTarget& target = geometry->shapeTargets[0];
     for (int32_t q = 0; q < count; ++q) {
         const QuadSpec& s = quads[size_t(q)];
-        const RwVec3 corners[4] = {{s.x0, s.y0, s.z}, {s.x1, s.y0, s.z}, {s.x1, s.y1, s.z}, {s.x0, s.y1, s.z}};
+        const RwVec3 corners[4] = {
+            {s.x0, s.y0, s.z}, {s.x1, s.y0, s.z}, {s.x1, s.y1, s.z}, {s.x0, s.y1, s.z}};
         const RwVec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int32_t c = 0; c < 4; ++c) {
             target.positions[4 * q + c] = corners[c];
@@ -121,8 +122,10 @@ RpGeomData* BuildQuads(const std::vector<QuadSpec>& quads, RpSurfaceMat* materia
             geometry->texCoords[0][4 * q + c] = uvs[c];
         }
         const auto first = uint16_t(4 * q);
-        RpGeomData_SetTriangleVertices(geometry, 2 * q, first, uint16_t(first + 2), uint16_t(first + 1));
-        RpGeomData_SetTriangleVertices(geometry, 2 * q + 1, first, uint16_t(first + 3), uint16_t(first + 2));
+        RpGeomData_SetTriangleVertices(geometry, 2 * q, first, uint16_t(first + 2),
+                                       uint16_t(first + 1));
+        RpGeomData_SetTriangleVertices(geometry, 2 * q + 1, first, uint16_t(first + 3),
+                                       uint16_t(first + 2));
         RpGeomData_SetTriangleMaterial(geometry, 2 * q, material);
         RpGeomData_SetTriangleMaterial(geometry, 2 * q + 1, material);
     }
@@ -265,7 +268,9 @@ RtKeyAnim* BuildScrollingUVAnim(const char* name) {
     keys[1] = {{0, 1.0f}, {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f}};
     RtUVAnimData* data = RtUVAnim_Data(anim);
     std::memset(data, 0, sizeof *data);
-    std::memcpy(data->name, name, std::min(std::strlen(name), size_t(RT_UV_NAME_BYTES)));  // 32 bytes stay unterminated
+    std::memcpy(
+        data->name, name,
+        std::min(std::strlen(name), size_t(RT_UV_NAME_BYTES)));  // 32 bytes stay unterminated
     std::fill_n(data->nodeMap, RT_UV_NODE_MAP, 0xFFFFFFFFu);
     data->nodeMap[0] = 0;
     data->refCount = 1;
@@ -274,13 +279,15 @@ RtKeyAnim* BuildScrollingUVAnim(const char* name) {
 
 bool WriteUVDictionary(const std::vector<RtKeyAnim*>& anims, RwByteStream* stream) {
     std::vector<void*> entries(anims.begin(), anims.end());
-    return RtNamedSetKind_WriteChunk(&RpUVAnimDictKind, entries.data(), uint32_t(entries.size()), stream);
+    return RtNamedSetKind_WriteChunk(&RpUVAnimDictKind, entries.data(), uint32_t(entries.size()),
+                                     stream);
 }
 
 RwTexSet* BuildTextureSet(const std::vector<TextureSpec>& textures, int32_t side) {
     RwTexSet* set = RwTexSet_Create();
     for (const TextureSpec& t : textures)
-        if (RwTex* texture = set ? BuildTexture(t.name.c_str(), side, side, t.rgba, false) : nullptr)
+        if (RwTex* texture =
+                set ? BuildTexture(t.name.c_str(), side, side, t.rgba, false) : nullptr)
             RwTexSet_AddTex(set, texture);
     return set;
 }

@@ -82,8 +82,7 @@ bool WriteUVDictionary(const std::vector<RtKeyAnim*>& anims, RwByteStream* strea
 
 // A width x height 32-bit texture of one colour (R, G, B, A bytes) named
 // name; its raster has mip levels when mipmapped.
-RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,
-                    bool mipmapped);
+RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba, bool mipmapped);
 
 struct TextureSpec {
     std::string name;

@@ -27,7 +27,8 @@ void PutWord32(std::string& bytes, uint32_t value) {
 void AppendPages(ogg_stream_state* stream, std::string& out, bool flush) {
     ogg_page page;
     while (flush ? ogg_stream_flush(stream, &page) : ogg_stream_pageout(stream, &page)) {
-        out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.header),
+                   static_cast<size_t>(page.header_len));
         out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
     }
 }
@@ -64,7 +65,8 @@ std::vector<int16_t> Mkdata_TonePcm(const MkdataTone& tone) {
         for (uint16_t c = 0; c < tone.channels; ++c) {
             const double hz = tone.frequency * std::pow(1.5, c);
             const double phase = 2.0 * 3.14159265358979 * hz * static_cast<double>(i) / tone.rate;
-            pcm[i * tone.channels + c] = static_cast<int16_t>(std::lround(16383.0 * std::sin(phase)));
+            pcm[i * tone.channels + c] =
+                static_cast<int16_t>(std::lround(16383.0 * std::sin(phase)));
         }
     }
     return pcm;
@@ -104,8 +106,8 @@ std::string Mkdata_WaveBytes(const MkdataTone& tone) {
             PutWord16(data, static_cast<uint16_t>(sample));
         }
     }
-    return Mkdata_RiffBytes({{"fmt ", Mkdata_WaveFormatChunk(tone.channels, tone.rate, tone.bits)},
-                             {"data", data}});
+    return Mkdata_RiffBytes(
+        {{"fmt ", Mkdata_WaveFormatChunk(tone.channels, tone.rate, tone.bits)}, {"data", data}});
 }
 
 std::string Mkdata_OggVorbisBytes(const std::vector<int16_t>& pcm, uint16_t channels,
@@ -183,8 +185,8 @@ bool Mkdata_WriteSounds(const std::string& dir) {
     };
     const fs::path background = sound / "Music" / "Druvo" / "Background";
     for (const Track& track : tracks) {
-        const std::string bytes = Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone),
-                                                        track.tone.channels, track.tone.rate);
+        const std::string bytes =
+            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
         if (!WriteBytes(background / (std::string(track.title) + ".ogg"), bytes)) return false;
     }
     return true;

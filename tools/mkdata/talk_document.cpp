@@ -12,9 +12,11 @@ namespace {
 constexpr char kTalk[] =
     "<Expressions>"
     "<speak>"
-    "<track Name=\"mouth_open\" Delay=\"0\" Duration=\"1.6\" StrengthA=\"0\" StrengthM=\"0.8\" StrengthZ=\"0\" "
+    "<track Name=\"mouth_open\" Delay=\"0\" Duration=\"1.6\" StrengthA=\"0\" StrengthM=\"0.8\" "
+    "StrengthZ=\"0\" "
     "Cycles=\"4\"/>"
-    "<track Name=\"blink\" Delay=\"0.6\" Duration=\"0.2\" StrengthA=\"0\" StrengthM=\"1\" StrengthZ=\"0\" "
+    "<track Name=\"blink\" Delay=\"0.6\" Duration=\"0.2\" StrengthA=\"0\" StrengthM=\"1\" "
+    "StrengthZ=\"0\" "
     "Spline=\"0\" Cycles=\"1\"/>"
     "</speak>"
     "</Expressions>";

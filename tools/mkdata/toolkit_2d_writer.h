@@ -69,7 +69,8 @@ struct PaintData {
 
 // A paint chunk; a texture chunk (as the texture writer gives it) follows
 // the body when one is given.
-inline ByteBuilder PaintChunk(const PaintData& paint, const std::vector<uint8_t>& textureChunk = {}) {
+inline ByteBuilder PaintChunk(const PaintData& paint,
+                              const std::vector<uint8_t>& textureChunk = {}) {
     ByteBuilder body;
     body.u32(1);
     for (const PaintEdgeData* edge : {&paint.edgeA, &paint.edgeB}) {
@@ -116,8 +117,9 @@ inline std::string Metrics1Text(const std::string& textureLine, int32_t baseline
                                 const std::vector<GlyphRect>& glyphs) {
     std::string text = "METRICS1\n" + textureLine + "\n" + std::to_string(baseline) + "\n";
     for (const GlyphRect& g : glyphs)
-        text += std::to_string(g.code) + " " + std::to_string(g.left) + " " + std::to_string(g.top) +
-                " " + std::to_string(g.right) + " " + std::to_string(g.bottom) + "\n";
+        text += std::to_string(g.code) + " " + std::to_string(g.left) + " " +
+                std::to_string(g.top) + " " + std::to_string(g.right) + " " +
+                std::to_string(g.bottom) + "\n";
     return text;
 }
 
@@ -128,7 +130,8 @@ struct OutlineGlyphText {
     std::vector<std::string> commands;
 };
 
-inline std::string Metrics3Text(const std::string& name, const std::vector<OutlineGlyphText>& glyphs) {
+inline std::string Metrics3Text(const std::string& name,
+                                const std::vector<OutlineGlyphText>& glyphs) {
     std::string text = "METRICS3\n" + name + "\n";
     for (const OutlineGlyphText& g : glyphs) {
         text += "\"" + g.character + "\"\nbegin\n";

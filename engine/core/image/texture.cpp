@@ -135,8 +135,8 @@ RwTex* RwTex_DefaultFind(const char* name) {
 }
 
 bool RwTex_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwTexModule), RW_OWNER_TEXTURE, RwTex_OpenModule,
-                                               RwTex_CloseModule);
+    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwTexModule), RW_OWNER_TEXTURE,
+                                               RwTex_OpenModule, RwTex_CloseModule);
     return gModuleOffset >= 0;
 }
 

@@ -172,7 +172,9 @@ HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     return bindings_.HandOutDepthStencil(surface);
 }
 
-HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) { return bindings_.HandOutViewport(viewport); }
+HRESULT GlDevice::GetViewport(D3DVIEWPORT9* viewport) {
+    return bindings_.HandOutViewport(viewport);
+}
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
     if (FAILED(TargetRules_Viewport(bindings_, viewport))) return D3DERR_INVALIDCALL;

@@ -23,10 +23,10 @@
 namespace d3d9 {
 
 struct FfStageCoords {
-    uint8_t set;         // texture coordinate set read when passed through
-    uint8_t generation;  // 0 pass, 1 camera-space normal, 2 position, 3 reflection vector
-    uint8_t components;  // of the set in the vertex; 0 when missing
-    uint8_t transform;   // 1: multiplied by the stage's texture matrix
+    uint8_t set;          // texture coordinate set read when passed through
+    uint8_t generation;   // 0 pass, 1 camera-space normal, 2 position, 3 reflection vector
+    uint8_t components;   // of the set in the vertex; 0 when missing
+    uint8_t transform;    // 1: multiplied by the stage's texture matrix
     uint8_t localViewer;  // reflection only: incident along the eye-to-vertex direction
 };
 

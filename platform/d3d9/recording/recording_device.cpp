@@ -104,9 +104,7 @@ void RecordingDevice::BindDefaults() {
     states_.SetDefaults(params_.EnableAutoDepthStencil != 0);
 }
 
-HRESULT RecordingDevice::GetDirect3D(IDirect3D9** direct3d) {
-    return direct3d_.HandOut(direct3d);
-}
+HRESULT RecordingDevice::GetDirect3D(IDirect3D9** direct3d) { return direct3d_.HandOut(direct3d); }
 
 HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) {
     if (!caps) return D3DERR_INVALIDCALL;

@@ -1,8 +1,8 @@
 #pragma once
 // 2D toolkit tests: the engine on the scripted driver with memory-backed
 // surfaces, the file layer rooted at a temporary tree, the toolkit open on
-// a 64 x 64 camera with a view window of 1 x 1, and immediate 3D recorded by stub pipelines installed
-// in place of the driver's.
+// a 64 x 64 camera with a view window of 1 x 1, and immediate 3D recorded by stub pipelines
+// installed in place of the driver's.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ protected:
     static RwCamera* MakeCamera(int32_t width, int32_t height, float viewX, float viewY);
     static void DestroyCamera(RwCamera* camera);
     // A named texture on a memory surface, in no set.
-    static RwTex* MakeTexture(const char* name, int32_t width, int32_t height, uint32_t filterAddressing);
+    static RwTex* MakeTexture(const char* name, int32_t width, int32_t height,
+                              uint32_t filterAddressing);
 
     RwCamera* camera = nullptr;
     TempTree tree;  // the file layer's root

@@ -80,7 +80,8 @@ TEST_F(KitTest, ViewPutsTheOriginBottomLeftUnderAMovedAndTurnedCamera) {
         {0.0f, 1.0f, {2.0f, 1.0f, 1.0f}},
         {2.0f, 1.0f, {-2.0f, 1.0f, 1.0f}},
     };
-    for (const auto& c : cases) ExpectNear(Apply(view, c.x, c.y), Apply(world, c.camera.x, c.camera.y, c.camera.z));
+    for (const auto& c : cases)
+        ExpectNear(Apply(view, c.x, c.y), Apply(world, c.camera.x, c.camera.y, c.camera.z));
     Rt2dKit_SetCamera(nullptr);
     EXPECT_EQ(Rt2dKit_GetViewMatrix(), nullptr);
     DestroyCamera(wide);

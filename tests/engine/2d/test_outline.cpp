@@ -148,7 +148,7 @@ TEST_F(OutlineTest, ReadRejectsBadDataAndEveryCut) {
     EXPECT_EQ(Segments(outline)[0].x, 9.0f) << "another header word leaves the outline as it was";
 
     const std::vector<test::SubOutlineData> bad[] = {
-        {{{{3, 0, 0}, {1, 1, 0}}}},                      // segment type 3
+        {{{{3, 0, 0}, {1, 1, 0}}}},                        // segment type 3
         {{{{0, 0, 0}, {2, 1, 0}, {2, 2, 0}, {1, 3, 0}}}},  // two curve points
     };
     for (const auto& chain : bad) {

@@ -20,11 +20,15 @@ namespace {
 
 using test::KitTest;
 
-std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class TypefaceTest : public KitTest {
 protected:
-    void WriteFont(const std::string& name, const std::string& text) { tree.write("fonts/" + name + ".met", text); }
+    void WriteFont(const std::string& name, const std::string& text) {
+        tree.write("fonts/" + name + ".met", text);
+    }
     void WriteImage(const std::string& name, int32_t width, int32_t height) {
         tree.write("fonts/" + name + ".bmp", Bytes(test::SolidBmp(width, height, 200, 100, 50)));
     }
@@ -83,7 +87,8 @@ TEST_F(TypefaceTest, LoadsPutTheSearchPathAndTextureSetBack) {
 
 TEST_F(TypefaceTest, AMissingTypefaceIsSearchedAgain) {
     EXPECT_EQ(Find("later"), nullptr);
-    WriteFont("later", test::Metrics3Text("Later", {{"A", {"moveto 0 0", "lineto 1 0", "moveto 1 0"}}}));
+    WriteFont("later",
+              test::Metrics3Text("Later", {{"A", {"moveto 0 0", "lineto 1 0", "moveto 1 0"}}}));
     EXPECT_NE(Find("later"), nullptr);
 }
 
@@ -118,7 +123,8 @@ TEST_F(TypefaceTest, GridCellsFollowTheMarkersAndUtf8MakesText16Bit) {
     const uint32_t marker = 0xFF00FF, paper = 0xFFFFFF;
     // Cells 5 and 6 wide then two adjacent markers in band 0; one of 7 in band 1.
     tree.write("fonts/grid.bmp",
-               Bytes(test::PictureBmp(24, 16, test::GridPixels(24, 16, 8, {{5, 6, 0, 3}, {7}}, marker, paper))));
+               Bytes(test::PictureBmp(
+                   24, 16, test::GridPixels(24, 16, 8, {{5, 6, 0, 3}, {7}}, marker, paper))));
     WriteFont("grid", "METRICS2\ngrid\n6\nAB\n\xC3\xA9\n");
     Rt2dTypeface* grid = Find("grid");
     ASSERT_NE(grid, nullptr);
@@ -140,8 +146,9 @@ TEST_F(TypefaceTest, GridCellsFollowTheMarkersAndUtf8MakesText16Bit) {
 }
 
 TEST_F(TypefaceTest, OutlineGlyphsTakeTheLastMoveAsTheirAdvance) {
-    WriteFont("path", test::Metrics3Text(
-                          "Path", {{"A", {"moveto 0 0", "lineto 1 0", "lineto 1 1", "closepath", "moveto 1.2 0"}}}) +
+    WriteFont("path", test::Metrics3Text("Path", {{"A",
+                                                   {"moveto 0 0", "lineto 1 0", "lineto 1 1",
+                                                    "closepath", "moveto 1.2 0"}}}) +
                           "\"B\"\nlineto 4 4\nbegin\nmoveto 0 0\nlineto 2 0\n");
     Rt2dTypeface* path = Find("path");
     ASSERT_NE(path, nullptr);
@@ -157,15 +164,17 @@ TEST_F(TypefaceTest, OutlineGlyphsTakeTheLastMoveAsTheirAdvance) {
 }
 
 TEST_F(TypefaceTest, TextFilesCutAnywhereLoadOrFailCleanly) {
-    tree.write("fonts/grid.bmp",
-               Bytes(test::PictureBmp(24, 16, test::GridPixels(24, 16, 8, {{5, 6}, {7}}, 0xFF, 0))));
+    tree.write("fonts/grid.bmp", Bytes(test::PictureBmp(
+                                     24, 16, test::GridPixels(24, 16, 8, {{5, 6}, {7}}, 0xFF, 0))));
     const std::string grid = "METRICS2\ngrid\n6\nAB\n\xC3\xA9\n";
-    const std::string path = test::Metrics3Text("P", {{"\xC3\xA9", {"moveto 0 0", "curveto 1 1 2 1 3 0", "moveto 3 0"}}});
+    const std::string path = test::Metrics3Text(
+        "P", {{"\xC3\xA9", {"moveto 0 0", "curveto 1 1 2 1 3 0", "moveto 3 0"}}});
     for (const std::string& text : {grid, path})
         for (size_t n = 0; n < text.size(); ++n) {
             const std::string name = "cut" + std::to_string(n);
             WriteFont(name, text.substr(0, n));
-            if (Rt2dTypeface* typeface = Rt2dTypeface_Load(name.c_str())) Rt2dTypeface_Destroy(typeface);
+            if (Rt2dTypeface* typeface = Rt2dTypeface_Load(name.c_str()))
+                Rt2dTypeface_Destroy(typeface);
         }
 }
 
@@ -183,7 +192,8 @@ protected:
         } glyphs[] = {{'A', 0}, {'B', 0}, {'C', 1}};
         for (const auto& g : glyphs) {
             Rt2dGlyph* glyph = Rt2dTypeface_AddGlyph(typeface, g.code);
-            *glyph = Rt2dGlyph{1.0f, textures[size_t(g.texture)], 0.1f, 0.2f, 0.3f, 0.4f, nullptr, 0};
+            *glyph =
+                Rt2dGlyph{1.0f, textures[size_t(g.texture)], 0.1f, 0.2f, 0.3f, 0.4f, nullptr, 0};
         }
         Rt2dTypeface_FinishGlyphs(typeface);
         for (int i = 0; i < 2; ++i) typeface->textures[i] = textures[size_t(i)];

@@ -84,7 +84,8 @@ TEST_F(BlockPoolTest, ScatteredFreesAcrossManyBlocksFindTheirBlocks) {
     RwBlockPool* other = RwBlockPool_Create(24, 5, 0, 0x40000);
     auto* foreign = static_cast<char*>(RwBlockPool_Alloc(other, 0x40000));
     std::vector<char*> entries;
-    for (int i = 0; i < 1000; ++i) entries.push_back(static_cast<char*>(RwBlockPool_Alloc(pool, 0)));
+    for (int i = 0; i < 1000; ++i)
+        entries.push_back(static_cast<char*>(RwBlockPool_Alloc(pool, 0)));
     EXPECT_EQ(countBlocks(pool), 200);
     EXPECT_EQ(RwBlockPool_Free(pool, foreign), nullptr);
     EXPECT_EQ(RwBlockPool_Free(pool, entries[0] + 5 * 24), nullptr);  // just past a block's entries

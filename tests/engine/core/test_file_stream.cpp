@@ -8,8 +8,8 @@
 #include "engine/core/file_system.h"
 #include "engine/core/stream.h"
 #include "engine/core/string_chunk.h"
-#include "tests/support/file_fixture.h"
 #include "tests/support/byte_builder.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/scripted_driver.h"
 
 namespace {

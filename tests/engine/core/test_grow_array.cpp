@@ -11,7 +11,9 @@ namespace {
 int gWindow;
 using test::TestMemory;
 
-void refuseGrowth() { TestMemory::Refuse([](uint64_t, uint32_t, bool resize) { return resize; }); }
+void refuseGrowth() {
+    TestMemory::Refuse([](uint64_t, uint32_t, bool resize) { return resize; });
+}
 
 class GrowArrayTest : public ::testing::Test {
 protected:

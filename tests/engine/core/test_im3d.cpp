@@ -62,7 +62,7 @@ RwPipeNodeDef gSubmitDef = test::NodeDef("nodeD3D9SubmitNoLight.csl", submitBody
 RwPipeNodeDef gCustomDef = test::NodeDef("custom", submitBody);
 
 const RwInstantDrawDriverHooks kStub{&gInstanceDef, &gSubmitDef, [] { return ++gStub.opens, 1; },
-                                [] { return ++gStub.closes, 1; }};
+                                     [] { return ++gStub.closes, 1; }};
 
 RwFault takeFault() {
     RwFault fault;

@@ -293,9 +293,8 @@ TEST_F(CacheTest, DrawsFlushTheQueuedStatesFirst) {
 
 // The driver's resizable arrays (lights, vertex declarations) refuse to grow.
 void refuseArrays() {
-    test::TestMemory::Refuse([](uint64_t, uint32_t hint, bool) {
-        return hint == 0x1030411 || hint == 0x1040411;
-    });
+    test::TestMemory::Refuse(
+        [](uint64_t, uint32_t hint, bool) { return hint == 0x1030411 || hint == 0x1040411; });
 }
 
 class GrowthTest : public DriverTest {

@@ -1,11 +1,11 @@
 // The render-state shadow, its deferred flush, the engine's render-state
 // interface, stage bindings and the device material.
 
-#include "engine/d3d9/render_states.h"
 #include "driver_fixture.h"
 #include "engine/core/colour.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/d3d9/render_states.h"
 #include "engine/d3d9/surface_ext.h"
 #include "golden_logs.h"
 

@@ -127,9 +127,8 @@ TEST_F(ParticleSysTest, TableReadSharesEqualTablesAndKeepsTheStoredId) {
     RpParticleSys_State().streamVersion = 0;
 
     // A class chunk names a loaded class or a loaded table.
-    const Bytes written = Write([&](RwByteStream* s) {
-        return RpEmitterClass_StreamWrite(standard, s) != nullptr;
-    });
+    const Bytes written =
+        Write([&](RwByteStream* s) { return RpEmitterClass_StreamWrite(standard, s) != nullptr; });
     EXPECT_EQ(written.size(), 12u + RpEmitterClass_StreamSize());
     EXPECT_EQ(Read(written, RpEmitterClass_StreamRead), standard);
     EXPECT_EQ(standard->refCount, 2);

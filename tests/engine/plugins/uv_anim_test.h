@@ -13,8 +13,8 @@
 
 #include "engine/core/matrix.h"
 #include "engine/core/named_set.h"
-#include "engine/plugins/key_player.h"
 #include "engine/core/named_set_writer.h"
+#include "engine/plugins/key_player.h"
 #include "engine/plugins/uv_scheme.h"
 #include "tests/engine/plugins/effects_test.h"
 #include "tests/engine/plugins/uv_keys.h"

@@ -122,7 +122,8 @@ TEST_F(ShellTest, TheBootMakesTheShadowResourcesAndShutdownReleasesThem) {
     const auto depthSurfaces = [](const std::string& side) {
         const auto& lines = d3d9::Recording().log.Lines();
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.starts_with("CreateDepthStencilSurface ") && line.find(" " + side + " " + side + " ") != std::string::npos;
+            return line.starts_with("CreateDepthStencilSurface ") &&
+                   line.find(" " + side + " " + side + " ") != std::string::npos;
         });
     };
     EXPECT_EQ(depthSurfaces("256"), 1);

@@ -75,12 +75,14 @@ TEST_F(CompanyBootTest, LoadingACityShowsItsPicture) {
     // Without video the screen reads its picture but draws none of its frames.
     VideoSubsystem* video = app->video;
     app->video = nullptr;
-    const char* const pictures[] = {"tex_load_seattlescreen", "tex_load_lascreen", "tex_load_nyscreen"};
+    const char* const pictures[] = {"tex_load_seattlescreen", "tex_load_lascreen",
+                                    "tex_load_nyscreen"};
     for (int32_t cityId = 0; cityId < 3; ++cityId) {
         SCOPED_TRACE(cityId);
         ASSERT_TRUE(GetGame().company->LoadCity(cityId));
         ASSERT_NE(app->LoadingPicture(), nullptr);
-        EXPECT_NE(std::string(app->LoadingPicture()->name).find(pictures[cityId]), std::string::npos)
+        EXPECT_NE(std::string(app->LoadingPicture()->name).find(pictures[cityId]),
+                  std::string::npos)
             << app->LoadingPicture()->name;
         app->ShowLoadingScreen(1.0f, 0);
         EXPECT_EQ(app->LoadingPicture(), nullptr);

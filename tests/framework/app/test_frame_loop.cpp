@@ -33,8 +33,8 @@ void NoteSession(float) {
     MouseDevice* mouse = app->input->GetMouse();
     ++gSessionFrame;
     gNotes.push_back("frame " + std::to_string(gSessionFrame) + " counted " +
-                     std::to_string(app->frameNumber) + " mouse " +
-                     std::to_string(mouse->GetX()) + "," + std::to_string(mouse->GetY()));
+                     std::to_string(app->frameNumber) + " mouse " + std::to_string(mouse->GetX()) +
+                     "," + std::to_string(mouse->GetY()));
     switch (gSessionFrame) {
         case 1:
             // Read by the next frame's input update, then its hotkeys.
@@ -56,9 +56,7 @@ TEST_F(ShellTest, TheLoopReadsInputThenHotkeysThenForcesTheMouseBeforeTheScreens
     gSessionFrame = 0;
     FakeGame_Setup().quitAtFrame = 5;
     hooks.updateGameSession = NoteSession;
-    hooks.setSessionSpeed = [](int speed) {
-        gNotes.push_back("speed " + std::to_string(speed));
-    };
+    hooks.setSessionSpeed = [](int speed) { gNotes.push_back("speed " + std::to_string(speed)); };
     SetGameHooks(&hooks);
     EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
     ASSERT_GE(gNotes.size(), 5u);
@@ -131,7 +129,8 @@ void SubmitThroughLayers(float) {
         LayerManager::SetHooksEnabled(true);
     }
     if (gSessionFrame == 3) {
-        for (const test::EngineCall* draw : gLayerLog->Draws()) gDrawnX.push_back(draw->vertices[0].x);
+        for (const test::EngineCall* draw : gLayerLog->Draws())
+            gDrawnX.push_back(draw->vertices[0].x);
         gLayerLog.reset();
         RpDrawable_Destroy(gRouted);
     }

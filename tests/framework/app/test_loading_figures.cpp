@@ -20,8 +20,7 @@ TEST_F(LoadingFiguresTest, FiguresAreDxt1RastersAndTheMaskIsMadeOnce) {
     RwTex* mask = nullptr;
     BuildLoadingFigures(&figures, &mask);
     ASSERT_EQ(figures.size(), size_t(kLoadingFigureCount));
-    for (RwSurface* figure : figures)
-        EXPECT_EQ(RwDxSurface_Ext(figure)->format, d3d9::D3DFMT_DXT1);
+    for (RwSurface* figure : figures) EXPECT_EQ(RwDxSurface_Ext(figure)->format, d3d9::D3DFMT_DXT1);
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(RwDxSurface_Ext(mask->surface)->format, d3d9::D3DFMT_DXT4);
     EXPECT_EQ(mask->surface->width, 128);

@@ -70,8 +70,8 @@ TEST_F(ShellTest, OnlyEscapeOrTheLeftButtonEndTheLogoMovieAndTheInputIsFlushed) 
     // A second and a half of movie: one that plays on shows far more pictures
     // than the wait in which the input is read.
     std::filesystem::create_directories(DataPath("CutScenes/Movies"));
-    ASSERT_TRUE(test::WriteSolidMovie(DataPath("CutScenes/Movies/titlecut_logo.bik"),
-                                      {64, 48, 30, 20, 0}));
+    ASSERT_TRUE(
+        test::WriteSolidMovie(DataPath("CutScenes/Movies/titlecut_logo.bik"), {64, 48, 30, 20, 0}));
     struct Case {
         const char* name;
         SDL_Event input;

@@ -33,8 +33,8 @@ const MoviePlayerHooks kTestHooks = {TestDevice, nullptr};
 std::atomic<uint32_t> gSoundFrames{0};
 const bink::BinkSoundSink kCountingSink = {
     nullptr, [](void*, uint32_t, uint32_t) { return true; },
-    [](void*, const int16_t*, uint32_t frames) { gSoundFrames += frames; },
-    [](void*, bool) {}, [](void*) {}};
+    [](void*, const int16_t*, uint32_t frames) { gSoundFrames += frames; }, [](void*, bool) {},
+    [](void*) {}};
 const bink::BinkSoundSink* CountingSink() { return &kCountingSink; }
 
 class MovieDeviceTest : public ::testing::Test {
@@ -90,9 +90,9 @@ protected:
 };
 
 TEST(MovieTextureSizes, RoundToPowersOfTwoUpTo2048) {
-    const uint32_t cases[][2] = {{0, 0},     {1, 1},     {2, 2},      {3, 4},     {5, 8},
-                                 {128, 128}, {129, 256}, {224, 256},  {1024, 1024},
-                                 {1025, 2048}, {5000, 2048}};
+    const uint32_t cases[][2] = {{0, 0},       {1, 1},       {2, 2},      {3, 4},
+                                 {5, 8},       {128, 128},   {129, 256},  {224, 256},
+                                 {1024, 1024}, {1025, 2048}, {5000, 2048}};
     for (const auto& c : cases) EXPECT_EQ(Movie_RoundPowerOfTwo(c[0]), c[1]) << c[0];
 }
 
@@ -102,9 +102,9 @@ TEST_F(MovieDeviceTest, TilesAMovieWherePowersOfTwoAreNeeded) {
     ASSERT_TRUE(set.tiled);
     ASSERT_EQ(set.textures.size(), 6u);
     EXPECT_EQ(set.pitch, 2560u);
-    const uint32_t expected[6][4] = {{0, 0, 256, 256},   {256, 0, 256, 256}, {512, 0, 128, 256},
-                                     {0, 256, 256, 256}, {256, 256, 256, 256},
-                                     {512, 256, 128, 256}};
+    const uint32_t expected[6][4] = {{0, 0, 256, 256},     {256, 0, 256, 256},
+                                     {512, 0, 128, 256},   {0, 256, 256, 256},
+                                     {256, 256, 256, 256}, {512, 256, 128, 256}};
     for (uint32_t i = 0; i < 6; ++i) {
         const MovieTile tile = MovieTextureSet_Tile(set, i);
         EXPECT_EQ(tile.x, expected[i][0]) << i;
@@ -188,14 +188,17 @@ TEST_F(MovieDeviceTest, DrawRestoresEveryStateItChangesInReverseOrder) {
         std::vector<std::string> sets;
     };
     const Case cases[] = {
-        {false, 1.0f, {"SetRenderState 27 0", "SetTextureStageState 0 1 2",
-                       "SetTextureStageState 0 2 2", "SetTextureStageState 0 4 2",
-                       "SetTextureStageState 0 5 2", "SetTextureStageState 1 1 1"}},
-        {true, 1.0f, {"SetRenderState 27 1", "SetRenderState 19 5", "SetRenderState 20 6",
-                      "SetTextureStageState 0 1 4", "SetTextureStageState 0 2 2",
-                      "SetTextureStageState 0 3 0", "SetTextureStageState 0 4 4",
-                      "SetTextureStageState 0 5 2", "SetTextureStageState 0 6 0",
-                      "SetTextureStageState 1 1 1"}},
+        {false,
+         1.0f,
+         {"SetRenderState 27 0", "SetTextureStageState 0 1 2", "SetTextureStageState 0 2 2",
+          "SetTextureStageState 0 4 2", "SetTextureStageState 0 5 2",
+          "SetTextureStageState 1 1 1"}},
+        {true,
+         1.0f,
+         {"SetRenderState 27 1", "SetRenderState 19 5", "SetRenderState 20 6",
+          "SetTextureStageState 0 1 4", "SetTextureStageState 0 2 2", "SetTextureStageState 0 3 0",
+          "SetTextureStageState 0 4 4", "SetTextureStageState 0 5 2", "SetTextureStageState 0 6 0",
+          "SetTextureStageState 1 1 1"}},
     };
     for (const Case& c : cases) {
         MovieTextureSet set = Textures(640, 480, c.alpha);
@@ -295,8 +298,8 @@ TEST_F(MoviePlayerTest, TheTonePlaysThroughTheSoundManagerAndNotWithTheSilentOne
     SetMoviePlayerHooks(&withSound);
     const std::string path = Movie({32, 32, 20, 15, 440});
     NullSoundManager silent;
-    for (SoundInterface* system : {static_cast<SoundInterface*>(&silent),
-                                   static_cast<SoundInterface*>(&manager)}) {
+    for (SoundInterface* system :
+         {static_cast<SoundInterface*>(&silent), static_cast<SoundInterface*>(&manager)}) {
         gSoundInterface = system;
         ASSERT_TRUE(PlayMovie(path.c_str()));
         // The device's mix, a tenth of a second per wait, as if in time.

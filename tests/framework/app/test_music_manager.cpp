@@ -54,7 +54,8 @@ protected:
     }
     int32_t Loudest(uint32_t frames) {
         int32_t loudest = 0;
-        for (const int16_t sample : Mix(frames)) loudest = std::max<int32_t>(loudest, std::abs(sample));
+        for (const int16_t sample : Mix(frames))
+            loudest = std::max<int32_t>(loudest, std::abs(sample));
         return loudest;
     }
     template <typename Done>

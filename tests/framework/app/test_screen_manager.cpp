@@ -256,8 +256,8 @@ TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
     FakeLog_Clear();
     manager->SetMode(GameMode::City);
     EXPECT_EQ(manager->GetMode(), GameMode::City);
-    for (int gone : {31, ScreenId::CityIcons, ScreenId::InGameMenu, ScreenId::PopupQueue,
-                     kShopViewBit + 2})
+    for (int gone :
+         {31, ScreenId::CityIcons, ScreenId::InGameMenu, ScreenId::PopupQueue, kShopViewBit + 2})
         EXPECT_EQ(Find(gone), nullptr) << gone;
     EXPECT_TRUE(Find(ScreenId::CityView)->active);
     EXPECT_TRUE(Find(ScreenId::RadialMenu)->visible);

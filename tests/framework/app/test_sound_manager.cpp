@@ -23,8 +23,8 @@ TEST(SoundVolumeTest, MasterTimesVolumeGivesTheAttenuation) {
         float volume;
         int32_t attenuation;
     };
-    const Case cases[] = {{1, 1, 0}, {0.5f, 1, -312}, {1, 0.5f, -312}, {0.1f, 1, -5904},
-                          {0, 1, -10000}, {1, 0, -10000}, {2, 1, 0}};
+    const Case cases[] = {{1, 1, 0},      {0.5f, 1, -312}, {1, 0.5f, -312}, {0.1f, 1, -5904},
+                          {0, 1, -10000}, {1, 0, -10000},  {2, 1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(SoundVolume_Attenuation(c.master, c.volume), c.attenuation) << c.master;
 }
@@ -60,7 +60,8 @@ TEST_F(SoundTest, PanRunsFromLeftToRight) {
         float pan;
         int16_t left;
         int16_t right;
-    } cases[] = {{-1, 16000, 0}, {0, 16000, 16000}, {1, 0, 16000}, {0.5f, Scaled(16000, -5000), 16000}};
+    } cases[] = {
+        {-1, 16000, 0}, {0, 16000, 16000}, {1, 0, 16000}, {0.5f, Scaled(16000, -5000), 16000}};
     for (const auto& c : cases) {
         beep->SetPan(c.pan);
         const std::vector<int16_t> out = Mix(1);
@@ -158,9 +159,10 @@ TEST_F(SoundTest, AShortLoopedStreamRepeatsAndAnUnloopedOneEndsInSilence) {
 
 TEST_F(SoundTest, ANotificationWithTheCursorInTheNextSegmentIsIgnored) {
     // Three seconds of 100, then three of 900: the ring first holds the 100s.
-    WriteSound("Two.wav", Mkdata_RiffBytes({{"fmt ", Mkdata_WaveFormatChunk(1, 22050, 16)},
-                                            {"data", ConstantSamples(100, 66144) +
-                                                         ConstantSamples(900, 66144)}}));
+    WriteSound(
+        "Two.wav",
+        Mkdata_RiffBytes({{"fmt ", Mkdata_WaveFormatChunk(1, 22050, 16)},
+                          {"data", ConstantSamples(100, 66144) + ConstantSamples(900, 66144)}}));
     StreamedSound* stream = manager->PlayStream("Two", false, true);
     ASSERT_NE(stream, nullptr);
     {
@@ -199,7 +201,8 @@ TEST_F(SoundTest, BadWaveFilesPlayNothing) {
     } cases[] = {
         {"no RIFF", notRiff},
         {"no WAVE", notWave},
-        {"fmt over 40 bytes", Mkdata_RiffBytes({{"fmt ", format + std::string(26, '\0')}, {"data", samples}})},
+        {"fmt over 40 bytes",
+         Mkdata_RiffBytes({{"fmt ", format + std::string(26, '\0')}, {"data", samples}})},
         {"no data", Mkdata_RiffBytes({{"fmt ", format}})},
         {"no fmt", Mkdata_RiffBytes({{"data", samples}})},
         {"block alignment 0", withFormat(1, 1, 0, 16)},
@@ -240,7 +243,8 @@ TEST(WaveFileTest, OddChunksArePaddedAndDataIsCutToTheFile) {
     EXPECT_EQ(read[0], 3);
 
     // A data size past the end of the file.
-    std::string cut = Mkdata_RiffBytes({{"fmt ", Mkdata_WaveFormatChunk(1, 22050, 16)}, {"data", samples}});
+    std::string cut =
+        Mkdata_RiffBytes({{"fmt ", Mkdata_WaveFormatChunk(1, 22050, 16)}, {"data", samples}});
     cut[cut.size() - 24] = static_cast<char>(0xFF);  // the data chunk's size, low byte
     cut[cut.size() - 23] = static_cast<char>(0xFF);
     tree.write("cut.wav", cut);

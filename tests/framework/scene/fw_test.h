@@ -24,7 +24,9 @@
 namespace test {
 
 inline constexpr std::initializer_list<uint32_t> kAllRecords = {
-    FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL, FW_ID_CAMERA, FW_ID_XFORM, FW_ID_RASTER, 0};
+    FW_ID_WORLD,    FW_ID_CLUMP,    FW_ID_ATOMIC,
+    FW_ID_GEOMETRY, FW_ID_MATERIAL, FW_ID_CAMERA,
+    FW_ID_XFORM,    FW_ID_RASTER,   0};
 
 class FwTest : public StreamTest {
 protected:
@@ -77,20 +79,25 @@ protected:
     }
 
     static Bytes BodyBytes(const Bytes& bytes, const ChunkAt& chunk) {
-        const auto body = bytes.begin() + static_cast<ptrdiff_t>(chunk.offset + RW_CHUNK_HEADER_BYTES);
+        const auto body =
+            bytes.begin() + static_cast<ptrdiff_t>(chunk.offset + RW_CHUNK_HEADER_BYTES);
         return Bytes(body, body + chunk.length);
     }
 
     // The stream with the chunk's body replaced and every length around it
     // changed to match.
     static Bytes ReplaceBody(const Bytes& bytes, const ChunkAt& chunk, const Bytes& body) {
-        Bytes out(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(chunk.offset + RW_CHUNK_HEADER_BYTES));
+        Bytes out(bytes.begin(),
+                  bytes.begin() + static_cast<ptrdiff_t>(chunk.offset + RW_CHUNK_HEADER_BYTES));
         out.insert(out.end(), body.begin(), body.end());
-        out.insert(out.end(), bytes.begin() + static_cast<ptrdiff_t>(chunk.offset + RW_CHUNK_HEADER_BYTES + chunk.length),
+        out.insert(out.end(),
+                   bytes.begin() +
+                       static_cast<ptrdiff_t>(chunk.offset + RW_CHUNK_HEADER_BYTES + chunk.length),
                    bytes.end());
         const uint32_t change = static_cast<uint32_t>(body.size()) - chunk.length;
         PutU32(&out, chunk.offset + 4, static_cast<uint32_t>(body.size()));
-        for (const size_t outer : chunk.enclosing) PutU32(&out, outer + 4, U32At(out, outer + 4) + change);
+        for (const size_t outer : chunk.enclosing)
+            PutU32(&out, outer + 4, U32At(out, outer + 4) + change);
         return out;
     }
 

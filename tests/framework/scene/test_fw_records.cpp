@@ -96,11 +96,15 @@ protected:
     static Bytes WriteClump(RpClump* clump) {
         return Write([&](RwByteStream* s) { return RpClump_StreamWrite(clump, s) != nullptr; });
     }
-    static RpClump* ReadClump(const Bytes& bytes) { return Read(bytes, RW_CHUNK_CLUMP, RpClump_StreamRead); }
+    static RpClump* ReadClump(const Bytes& bytes) {
+        return Read(bytes, RW_CHUNK_CLUMP, RpClump_StreamRead);
+    }
     static Bytes WriteWorld(RpWorld* world) {
         return Write([&](RwByteStream* s) { return RpWorld_StreamWrite(world, s) != nullptr; });
     }
-    static RpWorld* ReadWorld(const Bytes& bytes) { return Read(bytes, RW_CHUNK_WORLD, RpWorld_StreamRead); }
+    static RpWorld* ReadWorld(const Bytes& bytes) {
+        return Read(bytes, RW_CHUNK_WORLD, RpWorld_StreamRead);
+    }
     static RpWorld* NewWorld() {
         const RwBounds3 box{{10, 10, 10}, {-10, -10, -10}};
         return RpWorld_Create(&box);
@@ -139,7 +143,8 @@ TEST_F(FwRecordTest, MaterialWordIsTakenWhateverTheVersion) {
     RpSurfaceMat* material = RpSurfaceMat_Create();
     EXPECT_EQ(FwMaterialStyle_Of(material)->word, FW_DEFAULT_MATERIAL_STYLE);
     FwMaterialStyle_Of(material)->word = 0xCAFEF00D;
-    const Bytes bytes = Write([&](RwByteStream* s) { return RpSurfaceMat_StreamWrite(material, s) != nullptr; });
+    const Bytes bytes =
+        Write([&](RwByteStream* s) { return RpSurfaceMat_StreamWrite(material, s) != nullptr; });
     RpSurfaceMat_Destroy(material);
     const auto chunks = ChunksOf(bytes, FW_ID_MATERIAL);
     ASSERT_EQ(chunks.size(), 1u);
@@ -147,7 +152,8 @@ TEST_F(FwRecordTest, MaterialWordIsTakenWhateverTheVersion) {
     Bytes body = BodyBytes(bytes, chunks[0]);
     EXPECT_EQ(U32At(body, 0), 1u);
     PutU32(&body, 0, 77);
-    RpSurfaceMat* read = Read(ReplaceBody(bytes, chunks[0], body), RW_CHUNK_MATERIAL, RpSurfaceMat_StreamRead);
+    RpSurfaceMat* read =
+        Read(ReplaceBody(bytes, chunks[0], body), RW_CHUNK_MATERIAL, RpSurfaceMat_StreamRead);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(FwMaterialStyle_Of(read)->word, 0xCAFEF00Du);
     RpSurfaceMat_Destroy(read);
@@ -244,7 +250,8 @@ TEST_F(FwRecordTest, SharedMaterialsReplaceFirstMaterials) {
     const Bytes bytes = WriteClump(clump);
     auto chunks = ChunksOf(bytes, FW_ID_CLUMP);
     ASSERT_EQ(chunks.size(), 1u);
-    EXPECT_EQ(chunks[0].length, 17u + RpSurfaceMatList_GetStreamSize(&FwClumpData_Of(clump)->sharedMaterials));
+    EXPECT_EQ(chunks[0].length,
+              17u + RpSurfaceMatList_GetStreamSize(&FwClumpData_Of(clump)->sharedMaterials));
 
     RpClump* read = ReadClump(bytes);
     ASSERT_NE(read, nullptr);
@@ -272,8 +279,10 @@ TEST_F(FwRecordTest, SharedMaterialsReplaceFirstMaterials) {
 // material gets device data of two meshes drawn with that material.
 int InstanceNativeGeometry(void* object, int32_t, int32_t) {
     auto* geometry = static_cast<RpGeomData*>(object);
-    if (!(geometry->format & RP_GEOM_NATIVE) || geometry->matList.count < 1 || geometry->cacheEntry) return 1;
-    if (!RwResCache_Alloc(geometry, &geometry->cacheEntry, RwDxInstanceSet_Bytes(2), nullptr)) return 0;
+    if (!(geometry->format & RP_GEOM_NATIVE) || geometry->matList.count < 1 || geometry->cacheEntry)
+        return 1;
+    if (!RwResCache_Alloc(geometry, &geometry->cacheEntry, RwDxInstanceSet_Bytes(2), nullptr))
+        return 0;
     RwDxInstanceSet* set = RwDxInstanceSet_Of(geometry->cacheEntry);
     *set = RwDxInstanceSet{};
     set->meshCount = 2;
@@ -284,7 +293,9 @@ int InstanceNativeGeometry(void* object, int32_t, int32_t) {
 }
 
 TEST_F(FwRecordTest, SharedMaterialsReachInstancedMeshes) {
-    ASSERT_GE(RwExtensionTable_SetAfterRead(RpGeomData_ExtensionTable(), FW_ID_GEOMETRY, InstanceNativeGeometry), 0);
+    ASSERT_GE(RwExtensionTable_SetAfterRead(RpGeomData_ExtensionTable(), FW_ID_GEOMETRY,
+                                            InstanceNativeGeometry),
+              0);
     RpClump* clump = RpClump_Create();
     clump->xform = RwXform_Create();
     RpDrawable* atomic = RpDrawable_Create();
@@ -310,7 +321,8 @@ TEST_F(FwRecordTest, SharedMaterialsReachInstancedMeshes) {
     EXPECT_EQ(expected->colour.red, 99);
     EXPECT_EQ(geometry->matList.materials[0], expected);
     RwDxInstanceSet* set = RwDxInstanceSet_Of(geometry->cacheEntry);
-    for (uint32_t i = 0; i < set->meshCount; ++i) EXPECT_EQ(RwDxInstanceSet_Meshes(set)[i].material, expected) << i;
+    for (uint32_t i = 0; i < set->meshCount; ++i)
+        EXPECT_EQ(RwDxInstanceSet_Meshes(set)[i].material, expected) << i;
     RpClump_Destroy(read);
     RpClump_Destroy(clump);
 }
@@ -351,7 +363,8 @@ TEST_F(FwRecordTest, GeometryNeighboursAndSecondGeometry) {
     Bytes body = BodyBytes(bytes, chunks[0]);
     const size_t countAt = body.size() - 2 * (4 + 12);
     PutU32(&body, countAt, 3);
-    body.erase(body.begin() + static_cast<ptrdiff_t>(countAt + 4 + 6), body.begin() + static_cast<ptrdiff_t>(countAt + 4 + 12));
+    body.erase(body.begin() + static_cast<ptrdiff_t>(countAt + 4 + 6),
+               body.begin() + static_cast<ptrdiff_t>(countAt + 4 + 12));
     read = ReadClump(ReplaceBody(bytes, chunks[0], body));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(FwGeometryData_Of(FirstDrawable(read)->geometry)->neighbourTriangles, nullptr);
@@ -385,7 +398,8 @@ TEST_F(FwRecordTest, NativeGeometryBorrowsFromAnEqualSecondGeometry) {
         if (secondVertices == 4) {
             EXPECT_EQ(record->borrowed, 1);
             EXPECT_EQ(geometry->triangles, record->secondGeometry->triangles);
-            EXPECT_EQ(geometry->shapeTargets[0].positions, record->secondGeometry->shapeTargets[0].positions);
+            EXPECT_EQ(geometry->shapeTargets[0].positions,
+                      record->secondGeometry->shapeTargets[0].positions);
         } else {
             EXPECT_EQ(record->borrowed, 0);
             EXPECT_EQ(geometry->triangles, nullptr);
@@ -413,7 +427,8 @@ TEST_F(FwRecordTest, EveryCutSubChunkFailsAndLeaksNothing) {
         const Bytes body = BodyBytes(bytes, chunk);
         for (uint32_t keep = 0; keep < chunk.length; ++keep) {
             const Bytes cut = ReplaceBody(bytes, chunk, Bytes(body.begin(), body.begin() + keep));
-            EXPECT_EQ(ReadWorld(cut), nullptr) << std::hex << chunk.type << std::dec << " cut at " << keep;
+            EXPECT_EQ(ReadWorld(cut), nullptr)
+                << std::hex << chunk.type << std::dec << " cut at " << keep;
             EXPECT_EQ(live, before) << std::hex << chunk.type << std::dec << " cut at " << keep;
             EXPECT_NE(TakeFault().code, 0u);
             ++cuts;

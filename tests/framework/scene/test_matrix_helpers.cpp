@@ -113,7 +113,8 @@ TEST(MatrixBuilders, FlagWords) {
         r.flags = 0xFFFFFFFFu;
         build(&r, 1.0f);
         EXPECT_EQ(r.flags, 3u);
-        EXPECT_NEAR(RwVec3_Dot(r.right, r.right) + RwVec3_Dot(r.up, r.up) + RwVec3_Dot(r.at, r.at), 3.0f, 1e-5f);
+        EXPECT_NEAR(RwVec3_Dot(r.right, r.right) + RwVec3_Dot(r.up, r.up) + RwVec3_Dot(r.at, r.at),
+                    3.0f, 1e-5f);
     }
     MatrixRotationX(&r, 0.5f);
     ExpectVec(r.up, 0, std::cos(0.5f), std::sin(0.5f));

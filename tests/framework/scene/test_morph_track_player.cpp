@@ -16,7 +16,9 @@
 namespace {
 
 std::string Track(const std::string& attributes) { return "<t " + attributes + "/>"; }
-std::string List(const std::string& name, const std::string& tracks) { return "<" + name + ">" + tracks + "</" + name + ">"; }
+std::string List(const std::string& name, const std::string& tracks) {
+    return "<" + name + ">" + tracks + "</" + name + ">";
+}
 
 class MorphTrackTest : public test::FwTest {
 protected:
@@ -58,8 +60,8 @@ protected:
 
 TEST_F(MorphTrackTest, ARiseAndFallWithinItsWindow) {
     const std::string shape = "Name=\"smile\" Delay=\"0.2\" Duration=\"1.0\" StrengthM=\"1\" ";
-    Primary(List("once", Track(shape + "Cycles=\"1\"")) + List("twice", Track(shape + "Cycles=\"2\"")) +
-            List("plain", Track(shape)));
+    Primary(List("once", Track(shape + "Cycles=\"1\"")) +
+            List("twice", Track(shape + "Cycles=\"2\"")) + List("plain", Track(shape)));
     for (const char* name : {"once", "twice", "plain"}) player.LoadTracks(name, nullptr);
     ASSERT_EQ(player.GetTracks().size(), 3u);
 
@@ -77,7 +79,8 @@ TEST_F(MorphTrackTest, ARiseAndFallWithinItsWindow) {
 
     // Cycles 0 is one pass, and its curve stays finite.
     for (const auto& track : player.GetTracks()) {
-        for (const auto& point : track.curve.GetControlPoints()) EXPECT_TRUE(std::isfinite(point.outHandle.x));
+        for (const auto& point : track.curve.GetControlPoints())
+            EXPECT_TRUE(std::isfinite(point.outHandle.x));
     }
     EXPECT_NEAR(SmileAt("plain", 0.7f), 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(SmileAt("plain", 1.2f), 0.0f);
@@ -86,8 +89,8 @@ TEST_F(MorphTrackTest, ARiseAndFallWithinItsWindow) {
 TEST_F(MorphTrackTest, TargetsTakeTheMeanOfTheirPositiveClampedValues) {
     const auto flat = [](const char* value) {
         const std::string v(value);
-        return Track("Name=\"smile\" Duration=\"10\" Spline=\"0\" StrengthA=\"" + v + "\" StrengthM=\"" + v +
-                     "\" StrengthZ=\"" + v + "\"");
+        return Track("Name=\"smile\" Duration=\"10\" Spline=\"0\" StrengthA=\"" + v +
+                     "\" StrengthM=\"" + v + "\" StrengthZ=\"" + v + "\"");
     };
     Primary(List("mean", flat("0.4") + flat("0.8")) + List("high", flat("1.7") + flat("0.5")) +
             List("low", flat("-0.6") + flat("0.4")));
@@ -110,7 +113,8 @@ TEST_F(MorphTrackTest, TargetsTakeTheMeanOfTheirPositiveClampedValues) {
 }
 
 TEST_F(MorphTrackTest, OnlyModelTargetsBecomeTracksAndEachListLoadsOnce) {
-    Primary(List("face", Track("Name=\"smile\" Duration=\"1\"") + Track("Name=\"Smile\" Duration=\"1\"") +
+    Primary(List("face", Track("Name=\"smile\" Duration=\"1\"") +
+                             Track("Name=\"Smile\" Duration=\"1\"") +
                              Track("Name=\"grin\" Duration=\"1\"") + Track("Duration=\"1\"") +
                              "<!-- not a track -->" + Track("Name=\"blink\"")));
     player.LoadTracks("face", nullptr);
@@ -127,8 +131,8 @@ TEST_F(MorphTrackTest, OnlyModelTargetsBecomeTracksAndEachListLoadsOnce) {
 
 TEST_F(MorphTrackTest, ListsAreSoughtInTheOverrideThenPrimaryThenDefault) {
     const auto strength = [](const char* value) {
-        return Track(std::string("Name=\"smile\" Duration=\"10\" Spline=\"0\" StrengthA=\"") + value +
-                     "\" StrengthM=\"" + value + "\" StrengthZ=\"" + value + "\"");
+        return Track(std::string("Name=\"smile\" Duration=\"10\" Spline=\"0\" StrengthA=\"") +
+                     value + "\" StrengthM=\"" + value + "\" StrengthZ=\"" + value + "\"");
     };
     XmlDocument fallback;
     XmlDocument override;
@@ -145,8 +149,9 @@ TEST_F(MorphTrackTest, ListsAreSoughtInTheOverrideThenPrimaryThenDefault) {
 }
 
 TEST_F(MorphTrackTest, TracksOfASuffixedAnimationPlayUnderItsRegisteredName) {
-    Primary(List("walk", Track("Name=\"blink\" Duration=\"10\" Spline=\"0\" StrengthA=\"1\" StrengthM=\"1\" "
-                               "StrengthZ=\"1\"")));
+    Primary(List(
+        "walk", Track("Name=\"blink\" Duration=\"10\" Spline=\"0\" StrengthA=\"1\" StrengthM=\"1\" "
+                      "StrengthZ=\"1\"")));
     RtKeyAnim* anim = test::model::MakeTurnAnim(10.0f, 1.0f);
     model.trackPlayer = &player;
     ASSERT_TRUE(model.AddAnim("Walk_01", anim));

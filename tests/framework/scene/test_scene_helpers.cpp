@@ -63,8 +63,9 @@ TEST_F(SceneHelperTest, NamesAndSearches) {
     RwXform* arm = Child(clump->xform, "Arm");
     RwXform* hand = Child(arm, "Hand");
     RwXform* other = Child(clump->xform, nullptr);
-    RpUserTag_SetString(RpUserTag_GetOnXform(other, RpUserTag_AddOnXform(other, "Name", RP_USER_TAG_STRING, 1)), 0,
-                        "Other");
+    RpUserTag_SetString(
+        RpUserTag_GetOnXform(other, RpUserTag_AddOnXform(other, "Name", RP_USER_TAG_STRING, 1)), 0,
+        "Other");
 
     EXPECT_STREQ(GetClumpName(clump), "Root");
     EXPECT_EQ(FindClumpXformByName(clump, "root"), nullptr);
@@ -121,7 +122,8 @@ TEST_F(SceneHelperTest, ProjectionAndUnprojectionUndoEachOther) {
     const RwVec3 points[2] = {{1, 2, 3}, {-4, 0.5f, 2}};
     for (const uint32_t projection : {RW_PROJECTION_PERSPECTIVE, RW_PROJECTION_PARALLEL}) {
         camera->projection = projection;
-        for (const RwXformMatrix* with : {static_cast<const RwXformMatrix*>(nullptr), static_cast<const RwXformMatrix*>(&extra)}) {
+        for (const RwXformMatrix* with : {static_cast<const RwXformMatrix*>(nullptr),
+                                          static_cast<const RwXformMatrix*>(&extra)}) {
             RwVec3 raster2d[2], back[2];
             ProjectToRaster(raster2d, points, 2, camera, with);
             UnprojectFromRaster(back, raster2d, 2, camera, with);
@@ -260,7 +262,8 @@ TEST_F(SceneHelperTest, ClumpBoxesFromLocalBoxes) {
 TEST_F(SceneHelperTest, ScreenRectOfTheWorldBoxWithItsMargin) {
     RpClump* clump = RpClump_Create();
     clump->xform = RwXform_Create();
-    FwAtomicData_Of(AddAtomic(clump, clump->xform))->localBox = RwBounds3{{0.5f, 0.25f, 3}, {-0.5f, 0, 2}};
+    FwAtomicData_Of(AddAtomic(clump, clump->xform))->localBox =
+        RwBounds3{{0.5f, 0.25f, 3}, {-0.5f, 0, 2}};
     RwCamera* camera = RwCamera_Create();
     RwSurface raster{};
     raster.width = 200;
@@ -399,11 +402,13 @@ TEST_F(SceneHelperTest, DeepCloneKeepsParticleBlendPairs) {
         clone,
         [](RpDrawable* atomic, void* out) -> RpDrawable* {
             const RpEmitter* emitter = RpParticleSys_GetOfDrawable(atomic);
-            const RpParticleBatch* batch = emitter ? RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter)) : nullptr;
+            const RpParticleBatch* batch =
+                emitter ? RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter)) : nullptr;
             if (batch) {
                 static_cast<std::vector<Seen>*>(out)->push_back(
-                    {GetXformName(atomic->object.xform), batch->data.srcBlend, batch->data.destBlend,
-                     batch->data.vertexAlpha, (batch->changedFlags & rpBATCHBLENDCHANGED) != 0});
+                    {GetXformName(atomic->object.xform), batch->data.srcBlend,
+                     batch->data.destBlend, batch->data.vertexAlpha,
+                     (batch->changedFlags & rpBATCHBLENDCHANGED) != 0});
             }
             return atomic;
         },
@@ -427,8 +432,9 @@ TEST_F(SceneHelperTest, SharedEnvironmentMaterialCountsOnce) {
     RpGeomData* geometry = RpGeomData_Create(3, 1, 0);
     RpSurfaceMat* material = RpSurfaceMat_Create();
     RpUserTag_SetString(
-        RpUserTag_GetOnSurfaceMat(material, RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1)), 0,
-        "body_mat_envmap_1");
+        RpUserTag_GetOnSurfaceMat(
+            material, RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1)),
+        0, "body_mat_envmap_1");
     RwTex* old = RwTex_Create(nullptr);
     RwTex* fresh = RwTex_Create(nullptr);
     RpMatEffect_SetMaterialType(material, RP_MATFX_ENV);

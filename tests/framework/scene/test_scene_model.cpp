@@ -30,10 +30,14 @@ using Instance = SceneModel::AnimInstance;
 // target: the target's morph weight is then the instance's blend weight.
 constexpr const char* kBlendTracks =
     "<Expressions>"
-    "<held><t Name=\"smile\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" Spline=\"0\"/></held>"
-    "<next><t Name=\"blink\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" Spline=\"0\"/></next>"
-    "<shot><t Name=\"frown\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" Spline=\"0\"/></shot>"
-    "<late><t Name=\"frown\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" Spline=\"0\"/></late>"
+    "<held><t Name=\"smile\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" "
+    "Spline=\"0\"/></held>"
+    "<next><t Name=\"blink\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" "
+    "Spline=\"0\"/></next>"
+    "<shot><t Name=\"frown\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" "
+    "Spline=\"0\"/></shot>"
+    "<late><t Name=\"frown\" Duration=\"10\" StrengthA=\"1\" StrengthM=\"1\" StrengthZ=\"1\" "
+    "Spline=\"0\"/></late>"
     "</Expressions>";
 
 class SceneModelTest : public test::FwTest {
@@ -71,7 +75,9 @@ protected:
         return -1.0f;
     }
 
-    float BendTurn(SceneModel& m) const { return model::TurnOf(*m.GetBoneMatrix(test::skinned_box::kBendId)); }
+    float BendTurn(SceneModel& m) const {
+        return model::TurnOf(*m.GetBoneMatrix(test::skinned_box::kBendId));
+    }
 
     RpClump* source = nullptr;
     RtKeyAnim* turn = nullptr;
@@ -91,7 +97,8 @@ TEST_F(SceneModelTest, InitClonesAndSetsUpTheSkinnedModel) {
     ASSERT_EQ(m.morphAtomics.size(), 1u);
     ASSERT_NE(m.boneTree, nullptr);
     ASSERT_NE(m.skin, nullptr);
-    EXPECT_EQ(m.boneTree->flags, (test::skinned_box::kTreeFlags & ~0x6000u) | RP_BONE_LOCAL_TO_XFORMS);
+    EXPECT_EQ(m.boneTree->flags,
+              (test::skinned_box::kTreeFlags & ~0x6000u) | RP_BONE_LOCAL_TO_XFORMS);
     EXPECT_EQ(RpBoneSkin_GetDrawableTree(m.morphAtomics[0]), m.boneTree);
     EXPECT_FLOAT_EQ(m.morphAtomics[0]->localSphere.radius, 10000000.0f);
     EXPECT_EQ(FwClumpData_Of(m.clump)->owner, &m);
@@ -280,11 +287,9 @@ TEST_F(SceneModelTest, SpeedRunsDelayHoldAndFadeOutTwiceAsFast) {
         float startDelay, playTimeLeft, weight, frown;
     };
     const Step steps[] = {
-        {0.125f, 0.25f, 0.0f, 0.0f},  // waiting
-        {0.0f, 0.25f, 0.0f, 0.0f},
-        {0.0f, 0.125f, 1.0f, 1.0f},  // holding
-        {0.0f, 0.0f, 1.0f, 1.0f},
-        {0.0f, 0.0f, 1.0f, 1.0f},  // fading out
+        {0.125f, 0.25f, 0.0f, 0.0f},                              // waiting
+        {0.0f, 0.25f, 0.0f, 0.0f},   {0.0f, 0.125f, 1.0f, 1.0f},  // holding
+        {0.0f, 0.0f, 1.0f, 1.0f},    {0.0f, 0.0f, 1.0f, 1.0f},    // fading out
         {0.0f, 0.0f, 0.5f, 0.5f},
     };
     for (size_t frame = 0; frame < std::size(steps); ++frame) {

@@ -75,7 +75,8 @@ TEST_F(UVStepSchemeTest, APlayerHoldsEachKeyframeUntilTheNext) {
     } cases[] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.99f, 0.0f}, {1.0f, 0.25f}, {1.7f, 0.25f}};
     for (const auto& c : cases) {
         RtKeyPlayer_SetTime(player, c.time);
-        EXPECT_FLOAT_EQ(static_cast<RtUVSlot*>(RtKeyPlayer_GetSlot(player, 0))->values[4], c.offset) << c.time;
+        EXPECT_FLOAT_EQ(static_cast<RtUVSlot*>(RtKeyPlayer_GetSlot(player, 0))->values[4], c.offset)
+            << c.time;
     }
     RwKernel_Free(player);
     RtKeyAnim_Destroy(anim);

@@ -37,13 +37,15 @@ public:
 
     XmlNode* Element(int depth) {
         XmlNode* node = new XmlNode;
-        node->SetName(RandomBytes(random_, 1 + random_() % 3, kNotInNames) + "_" + std::to_string(1000 + serial_++));
+        node->SetName(RandomBytes(random_, 1 + random_() % 3, kNotInNames) + "_" +
+                      std::to_string(1000 + serial_++));
         for (int i = random_() % 4; i > 0; --i) {
             node->SetAttribute(RandomBytes(random_, 1 + random_() % 5, kNotInNames),
                                RandomBytes(random_, random_() % 12, kNotInValues));
         }
         const int children = depth < 6 ? static_cast<int>(random_() % 4) : 0;
-        for (int i = 0; i < children; ++i) node->AddChild(random_() % 5 == 0 ? Comment() : Element(depth + 1));
+        for (int i = 0; i < children; ++i)
+            node->AddChild(random_() % 5 == 0 ? Comment() : Element(depth + 1));
         return node;
     }
 
@@ -86,7 +88,8 @@ TEST(XmlRoundTrip, RandomTreesComeBackEqual) {
 }
 
 std::string Mutate(std::mt19937& random, std::string bytes) {
-    static const std::string kInserts[] = {"<", ">", "\"", "=", "/", "!--", std::string(1, '\0'), "</"};
+    static const std::string kInserts[] = {"<", ">", "\"", "=", "/", "!--", std::string(1, '\0'),
+                                           "</"};
     for (int edits = 1 + random() % 4; edits > 0; --edits) {
         const size_t at = bytes.empty() ? 0 : random() % (bytes.size() + 1);
         switch (random() % 4) {
@@ -94,7 +97,8 @@ std::string Mutate(std::mt19937& random, std::string bytes) {
                 bytes.resize(at);
                 break;
             case 1:
-                if (at < bytes.size()) bytes[at] = static_cast<char>(bytes[at] ^ (1u << (random() % 8)));
+                if (at < bytes.size())
+                    bytes[at] = static_cast<char>(bytes[at] ^ (1u << (random() % 8)));
                 break;
             default:
                 bytes.insert(at, kInserts[random() % std::size(kInserts)]);

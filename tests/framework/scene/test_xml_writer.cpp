@@ -174,16 +174,19 @@ TEST(XmlFiles, SaveWritesTheTextAndRefusesWhatReadsBackOtherwise) {
         const char* attribute;
         const char* value;
     } refused[] = {
-        {"root", "k", "say \"hi\""}, {"root", "k", "a>b"},  {"root", "k", "a<b"},
-        {"ro ot", "k", "v"},         {"ro/ot", "k", "v"},   {"ro=ot", "k", "v"},
-        {"ro>ot", "k", "v"},         {"root", "k k", "v"},  {"root", "k=", "v"},
-        {"", "k", "v"},              {"root", "", "v"},     {"root", "k", "<!--"},
+        {"root", "k", "say \"hi\""}, {"root", "k", "a>b"},
+        {"root", "k", "a<b"},        {"ro ot", "k", "v"},
+        {"ro/ot", "k", "v"},         {"ro=ot", "k", "v"},
+        {"ro>ot", "k", "v"},         {"root", "k k", "v"},
+        {"root", "k=", "v"},         {"", "k", "v"},
+        {"root", "", "v"},           {"root", "k", "<!--"},
     };
     for (const auto& r : refused) {
         XmlDocument bad;
         bad.SetRoot(Element(r.name), true);
         bad.GetRoot()->SetAttribute(r.attribute, r.value);
-        EXPECT_FALSE(bad.Save(tree.path("bad.xml").c_str())) << r.name << " " << r.attribute << " " << r.value;
+        EXPECT_FALSE(bad.Save(tree.path("bad.xml").c_str()))
+            << r.name << " " << r.attribute << " " << r.value;
     }
     EXPECT_EQ(tree.read("bad.xml"), "");
 

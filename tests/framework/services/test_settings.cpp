@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "framework/services/data_file_system.h"
 #include "engine/core/win32_file_system.h"
+#include "framework/services/data_file_system.h"
 #include "framework/services/settings.h"
 #include "tests/framework/services/data_folder.h"
 

@@ -29,13 +29,12 @@ namespace {
 
 // A button: its hotspot region, then an up and an over figure.
 NodeData Button(uint32_t upShape, uint32_t overShape, float x0, float y0, float x1, float y1) {
-    return Group({Group({Hotspot(x0, -y1, x1, -y0)}), Group({Figure(upShape)}),
-                  Group({Figure(overShape)})});
+    return Group(
+        {Group({Hotspot(x0, -y1, x1, -y0)}), Group({Figure(upShape)}), Group({Figure(overShape)})});
 }
 
 // A box of the page in its pixels, y downward.
-std::vector<ElementData> PageBox(float x, float y, float w, float h,
-                                 std::array<float, 4> colour) {
+std::vector<ElementData> PageBox(float x, float y, float w, float h, std::array<float, 4> colour) {
     return FilledBox(x, -(y + h), x + w, -y, colour);
 }
 
@@ -44,8 +43,10 @@ std::vector<ElementData> PageBox(float x, float y, float w, float h,
 PlayerData SmallPage() {
     PlayerData data;
     data.bounds = {0, 0, 200, 100};
-    data.tags = {{"close-btn", RT2D_TAG_CONTROL, 0}, {"buy-btn", RT2D_TAG_CONTROL, 0},
-                 {"rMain", RT2D_TAG_MESSAGE, 0},     {"buy", RT2D_TAG_MESSAGE, 0},
+    data.tags = {{"close-btn", RT2D_TAG_CONTROL, 0},
+                 {"buy-btn", RT2D_TAG_CONTROL, 0},
+                 {"rMain", RT2D_TAG_MESSAGE, 0},
+                 {"buy", RT2D_TAG_MESSAGE, 0},
                  {"end", RT2D_TAG_FRAME, 1}};
     NodeData label = Label("Score: 0", "none");
     data.scene = SceneData{

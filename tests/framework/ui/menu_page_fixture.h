@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/2d/player.h"
-#include "framework/app/main_framework.h"
 #include "framework/app/game_hooks.h"
+#include "framework/app/main_framework.h"
 #include "framework/ui/menu_page.h"
 #include "tests/framework/ui/ui_fixture.h"
 #include "tests/framework/ui/widget_fixture.h"

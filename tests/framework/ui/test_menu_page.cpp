@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,12 +13,12 @@
 #include "engine/2d/node.h"
 #include "engine/2d/player.h"
 #include "engine/2d/typeface.h"
-#include "framework/app/input_manager.h"
-#include "framework/app/mouse_device.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/mouse_device.h"
 #include "framework/scene/rws_file.h"
 #include "framework/services/critical_section.h"
 #include "framework/ui/hover_tip.h"
@@ -195,7 +195,8 @@ TEST_F(MenuPageTest, TheSamplePageLoadsWithItsTextureShiftedOnce) {
     const float du = 0.1f / float(texture->surface->width);
     const uint16_t v = g->triangles[0].vertex[0];
     const float shifted = g->texCoords[0][v].x;
-    EXPECT_TRUE(std::fabs(shifted - du) < 1e-6f || std::fabs(shifted - 1.0f - du) < 1e-6f) << shifted;
+    EXPECT_TRUE(std::fabs(shifted - du) < 1e-6f || std::fabs(shifted - 1.0f - du) < 1e-6f)
+        << shifted;
 
     auto second = std::make_unique<TestPage>();
     second->Init();
@@ -217,10 +218,12 @@ TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
         PageRect rect;
         intptr_t filter;
     } cases[] = {
-        {1, {412, 334, 612, 434}, 1},  {2, {0, 0, 200, 100}, 1},     {3, {0, 334, 200, 434}, 1},
-        {4, {0, 668, 200, 768}, 1},    {5, {412, 668, 612, 768}, 1}, {6, {824, 668, 1024, 768}, 1},
-        {7, {824, 334, 1024, 434}, 1}, {8, {824, 0, 1024, 100}, 1},  {9, {412, 0, 612, 100}, 1},
-        {10, {30, 40.5f, 230, 140.5f}, 1}, {0, {0, 668, 1024, 1436}, 2}, {11, {0, 668, 1024, 1436}, 2},
+        {1, {412, 334, 612, 434}, 1},  {2, {0, 0, 200, 100}, 1},
+        {3, {0, 334, 200, 434}, 1},    {4, {0, 668, 200, 768}, 1},
+        {5, {412, 668, 612, 768}, 1},  {6, {824, 668, 1024, 768}, 1},
+        {7, {824, 334, 1024, 434}, 1}, {8, {824, 0, 1024, 100}, 1},
+        {9, {412, 0, 612, 100}, 1},    {10, {30, 40.5f, 230, 140.5f}, 1},
+        {0, {0, 668, 1024, 1436}, 2},  {11, {0, 668, 1024, 1436}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -231,8 +234,9 @@ TEST_F(MenuPageTest, AnchorModesPlaceThePageAndChooseItsFilter) {
         EXPECT_FLOAT_EQ(page->pageRect.right, c.rect.right);
         EXPECT_FLOAT_EQ(page->pageRect.bottom, c.rect.bottom);
         const auto states = log->States();
-        EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{9, c.filter}),
-                  states.end());
+        EXPECT_NE(
+            std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{9, c.filter}),
+            states.end());
         EXPECT_EQ(page->textureFilter, c.filter);
     }
 }
@@ -279,31 +283,78 @@ TEST_F(MenuPageTest, TheButtonTipTableHoldsSixtyOneNamesOfGroupFortyOne) {
     const struct {
         const char* name;
         int text;
-    } cases[] = {{"hud-btn", 0x2900},         {"budgetUp-btn", 0x2926},
-                 {"food-prepackaged", 0x2927}, {"food-processed-btn", 0x2928},
-                 {"markup+_btn", 0x2929},      {"kitchen_btn", 0x2904},
-                 {"shop_btn", 0x292E},          {"accesories-btn", 0x293A},
-                 {"advertising-btn", 0x2920},   {"accounts-btn", 0x2923},
+    } cases[] = {{"hud-btn", 0x2900},
+                 {"budgetUp-btn", 0x2926},
+                 {"food-prepackaged", 0x2927},
+                 {"food-processed-btn", 0x2928},
+                 {"markup+_btn", 0x2929},
+                 {"kitchen_btn", 0x2904},
+                 {"shop_btn", 0x292E},
+                 {"accesories-btn", 0x293A},
+                 {"advertising-btn", 0x2920},
+                 {"accounts-btn", 0x2923},
                  {"unknown-btn", 0}};
     for (const auto& c : cases) EXPECT_EQ(MenuPage::GetButtonTip(c.name), c.text) << c.name;
     std::vector<bool> used(0x3B, false);
     // Every number of the group but 0x292D has a name.
-    const char* names[] = {"hud-btn", "options-btn", "cityshop-btn", "camera-btn", "kitchen-btn",
-                           "pda-btn", "x10-btn", "x100-btn", "x1-btn", "donContact-btn",
-                           "tonyContact-btn", "jimmyContact-btn", "lillieContact-btn", "close-btn",
-                           "back_btn", "home_btn", "exit_btn", "mm_reputation-btn",
-                           "mm_accounts-btn", "mm_products-btn", "mm_facilities-btn",
-                           "mm_recruit-btn", "mm_staff-btn", "salary_dwn-btn", "salary_up-btn",
-                           "recruit-btn", "profile-btn", "wardrobe-btn", "development-btn",
-                           "recruitment-btn", "shopallocation-btn", "accountsAccounts-btn",
-                           "accountsAdvertising-btn", "accountsLoans-btn",
-                           "accounts_marketing-btn", "accounts_accounts-btn", "lock-btn",
-                           "budgetDwn-btn", "budgetUp-btn", "food-prepackaged",
-                           "food-processed-btn", "food-inhouse-btn", "food-speciality-btn",
-                           "markup+_btn", "markup-_btn", "shop_btn", "upgradeshop-btn",
-                           "processed-btn", "inhouse-btn", "speciality-btn", "condinments-btn",
-                           "prepackaged-btn", "checkout-btn", "addToCart-btn", "clothing-btn",
-                           "swimsuits-btn", "shoes-btn", "accesories-btn"};
+    const char* names[] = {"hud-btn",
+                           "options-btn",
+                           "cityshop-btn",
+                           "camera-btn",
+                           "kitchen-btn",
+                           "pda-btn",
+                           "x10-btn",
+                           "x100-btn",
+                           "x1-btn",
+                           "donContact-btn",
+                           "tonyContact-btn",
+                           "jimmyContact-btn",
+                           "lillieContact-btn",
+                           "close-btn",
+                           "back_btn",
+                           "home_btn",
+                           "exit_btn",
+                           "mm_reputation-btn",
+                           "mm_accounts-btn",
+                           "mm_products-btn",
+                           "mm_facilities-btn",
+                           "mm_recruit-btn",
+                           "mm_staff-btn",
+                           "salary_dwn-btn",
+                           "salary_up-btn",
+                           "recruit-btn",
+                           "profile-btn",
+                           "wardrobe-btn",
+                           "development-btn",
+                           "recruitment-btn",
+                           "shopallocation-btn",
+                           "accountsAccounts-btn",
+                           "accountsAdvertising-btn",
+                           "accountsLoans-btn",
+                           "accounts_marketing-btn",
+                           "accounts_accounts-btn",
+                           "lock-btn",
+                           "budgetDwn-btn",
+                           "budgetUp-btn",
+                           "food-prepackaged",
+                           "food-processed-btn",
+                           "food-inhouse-btn",
+                           "food-speciality-btn",
+                           "markup+_btn",
+                           "markup-_btn",
+                           "shop_btn",
+                           "upgradeshop-btn",
+                           "processed-btn",
+                           "inhouse-btn",
+                           "speciality-btn",
+                           "condinments-btn",
+                           "prepackaged-btn",
+                           "checkout-btn",
+                           "addToCart-btn",
+                           "clothing-btn",
+                           "swimsuits-btn",
+                           "shoes-btn",
+                           "accesories-btn"};
     for (const char* name : names) used[size_t(MenuPage::GetButtonTip(name) - 0x2900)] = true;
     for (size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], i != 0x2D) << i;
 }

@@ -79,11 +79,10 @@ TEST_F(PdaPageTest, APressOnTheFrameBandsStartsADrag) {
         {200, 154, true},  {200, 155, false}, {200, 100, false},  // top band, 55 high, strict
         {155, 160, false}, {154, 170, true},  {155, 170, false},  // left band, 55 wide
         {243, 170, true},  {242, 170, false}, {296, 170, true},  {297, 170, false},  // right band
-        {200, 176, true},  {200, 175, false}, {200, 200, false},  // bottom band
+        {200, 176, true},  {200, 175, false}, {200, 200, false},                     // bottom band
         {301, 150, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PressAt(c.x, c.y), c.drags) << c.x << ", " << c.y;
+    for (const auto& c : cases) EXPECT_EQ(PressAt(c.x, c.y), c.drags) << c.x << ", " << c.y;
 
     // While dragging the organiser follows the pointer; the origin and the
     // marker's offsets go along.

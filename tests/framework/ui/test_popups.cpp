@@ -208,8 +208,11 @@ TEST_F(PopupTest, TextsSizeTheBox) {
         int letters;
         int width, height;
         bool scrollable;
-    } cases[] = {{37, 440, 80, false}, {38, 450, 80, false}, {39, 450, 90, false},
-                 {1254, 450, 400, false}, {1255, 450, 400, true}};
+    } cases[] = {{37, 440, 80, false},
+                 {38, 450, 80, false},
+                 {39, 450, 90, false},
+                 {1254, 450, 400, false},
+                 {1255, 450, 400, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letters);
         PopupBox box;

@@ -81,7 +81,7 @@ TEST_F(PrintTest, ColourCodesActWithinOnePrint) {
     EXPECT_EQ(draw.vertices[4].colour, 0x400A141Eu);
     EXPECT_EQ(draw.vertices[8].colour, 0x80FF0000u);
     EXPECT_EQ(draw.vertices[12].colour, 0x80FF0000u);  // FF keeps the faded alpha
-    EXPECT_EQ(TheTextState().colour[0], 10);                    // the colour before the print again
+    EXPECT_EQ(TheTextState().colour[0], 10);           // the colour before the print again
     EXPECT_EQ(TheTextState().colour[3], 0x40);
 }
 

@@ -186,7 +186,7 @@ TEST_F(WidgetTest, NinePanelsKeepAnOddHeight) {
 TEST_F(WidgetTest, APanelDrawsItsCornersOnceAndTilesBordersAndMiddle) {
     app->totalTime = FlickerFreeTime();
     NinePanel panel(10, 20, 100, 60);  // 61 high
-    const int32_t sizes[9][2] = {{8, 6}, {10, 6}, {8, 7}, {10, 7}, {8, 4},
+    const int32_t sizes[9][2] = {{8, 6},  {10, 6}, {8, 7},  {10, 7}, {8, 4},
                                  {10, 4}, {16, 6}, {16, 7}, {32, 16}};
     for (int i = 0; i < 9; ++i) panel.pieces[i] = Texture(sizes[i][0], sizes[i][1]);
     panel.SetAlpha(200);
@@ -195,12 +195,11 @@ TEST_F(WidgetTest, APanelDrawsItsCornersOnceAndTilesBordersAndMiddle) {
     ASSERT_EQ(quads.size(), 9u);
     const struct {
         float x, y, w, h, u1, v1;
-    } expected[9] = {
-        {15, 25, 8, 6, 1, 1},           {105, 25, 10, 6, 1, 1},
-        {15, 79, 8, 7, 1, 1},           {105, 79, 10, 7, 1, 1},
-        {15, 31, 8, 48, 1, 12},         {105, 31, 10, 48, 1, 12},
-        {23, 25, 82, 6, 82.0f / 16, 1}, {23, 79, 82, 7, 82.0f / 16, 1},
-        {23, 31, 82, 48, 82.0f / 32, 3}};
+    } expected[9] = {{15, 25, 8, 6, 1, 1},           {105, 25, 10, 6, 1, 1},
+                     {15, 79, 8, 7, 1, 1},           {105, 79, 10, 7, 1, 1},
+                     {15, 31, 8, 48, 1, 12},         {105, 31, 10, 48, 1, 12},
+                     {23, 25, 82, 6, 82.0f / 16, 1}, {23, 79, 82, 7, 82.0f / 16, 1},
+                     {23, 31, 82, 48, 82.0f / 32, 3}};
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(quads[i].raster, RasterState(panel.pieces[i]->surface));

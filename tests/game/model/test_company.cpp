@@ -167,7 +167,9 @@ TEST_F(CompanyTest, DrawEventTakesARandomEntryKeepingTheOthersInOrder) {
     company.ResetEventState();
     EXPECT_TRUE(company.eventPool.empty());
     EXPECT_EQ(company.tiredStaffKeepWorking, 1);
-    EXPECT_EQ(company.scenarioStage + company.goalsMet + company.goalHoldWeeks + company.shopEventFlag, 0);
+    EXPECT_EQ(
+        company.scenarioStage + company.goalsMet + company.goalHoldWeeks + company.shopEventFlag,
+        0);
     EXPECT_EQ(company.daysPlayed, 0);
 }
 

@@ -75,7 +75,8 @@ TEST_F(SessionTest, TheSeventhDayEndRunsTheWeeklyStepAndLoansAreChargedAtMostThe
     GetGame().company->loans[1]->balance = 9;
     const int32_t cash = GetGame().company->cash;
     for (int day = 0; day < 7; ++day) {
-        GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() + 61201.0f);
+        GetGame().session->SetTime(GetGame().session->GetTime() -
+                                   GetGame().session->GetTimeOfDay() + 61201.0f);
         GetGame().session->Update(0.0f);
     }
     EXPECT_EQ(GetGame().session->dayOfWeek, 0);
@@ -140,10 +141,12 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
     EXPECT_EQ(GetGame().company->eventPool.size(), 4u);
     int placedSecond = 0;
     for (int i = 1; i < 4; ++i) placedSecond += Site(i).rival->reputation == 150.0f;
-    const bool drewFour = std::find(GetGame().company->eventPool.begin(), GetGame().company->eventPool.end(), 4) ==
-                          GetGame().company->eventPool.end();
-    const bool drewFive = std::find(GetGame().company->eventPool.begin(), GetGame().company->eventPool.end(), 5) ==
-                          GetGame().company->eventPool.end();
+    const bool drewFour =
+        std::find(GetGame().company->eventPool.begin(), GetGame().company->eventPool.end(), 4) ==
+        GetGame().company->eventPool.end();
+    const bool drewFive =
+        std::find(GetGame().company->eventPool.begin(), GetGame().company->eventPool.end(), 5) ==
+        GetGame().company->eventPool.end();
     // Site 4 and 5 do not exist: such a draw places nothing.
     EXPECT_EQ(placedSecond, drewFour || drewFive ? 0 : 1);
 }

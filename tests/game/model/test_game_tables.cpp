@@ -47,7 +47,8 @@ TEST_F(GameTablesTest, TheSampleTablesHoldWhatTheGameAssumes) {
         EXPECT_TRUE(product->icon) << id;
         for (int u = 0; u < product->facilityCount; ++u)
             EXPECT_TRUE(FindFacilityByType(product->GetRequiredFacility(u))) << id;
-        for (int i = 0; i < product->GetIngredientCount(); ++i) EXPECT_TRUE(FindStockDef(product->GetIngredient(i))) << id;
+        for (int i = 0; i < product->GetIngredientCount(); ++i)
+            EXPECT_TRUE(FindStockDef(product->GetIngredient(i))) << id;
     }
     int plants = 0;
     std::set<int> categories;
@@ -69,7 +70,8 @@ TEST_F(GameTablesTest, TheSampleTablesHoldWhatTheGameAssumes) {
     for (int id = 200; id < 216; ++id) EXPECT_TRUE(FindStaffDef(id)) << id;
     for (const auto& list : tables.districtCustomers) EXPECT_FALSE(list.empty());
     for (const auto& bubble : tables.thoughtBubbles) EXPECT_FALSE(bubble.empty());
-    for (int sound = 0; sound <= 26; ++sound) EXPECT_EQ(tables.eatingSounds[sound].empty(), sound == 22) << sound;
+    for (int sound = 0; sound <= 26; ++sound)
+        EXPECT_EQ(tables.eatingSounds[sound].empty(), sound == 22) << sound;
     EXPECT_EQ(tables.trainings.size(), 6u);
 }
 
@@ -108,8 +110,10 @@ TEST_F(GameTablesTest, AMissingFileStopsTheLoadNamingItAndKeepsWhatWasRead) {
 TEST_F(GameTablesTest, MissingProductIdsStopTheLoadNamingThem) {
     std::vector<XmlElement> products;
     for (int id = 0; id < 44; ++id)
-        if (id != 3 && id != 17) products.push_back({"product", {{"name", "P"}, {"type", std::to_string(id)}}});
-    ASSERT_TRUE(Mkdata_WriteXmlElements(tree.path("Food/productlist.xml").string(), "productlist", products));
+        if (id != 3 && id != 17)
+            products.push_back({"product", {{"name", "P"}, {"type", std::to_string(id)}}});
+    ASSERT_TRUE(Mkdata_WriteXmlElements(tree.path("Food/productlist.xml").string(), "productlist",
+                                        products));
     GameTables tables;
     EXPECT_FALSE(ReadGameTables(tables, failure));
     EXPECT_EQ(failure, "\"Food/productlist.xml\" lacks the products 3, 17.");

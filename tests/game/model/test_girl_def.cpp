@@ -17,13 +17,13 @@ TEST(GirlDefTest, MoraleChangesScaleWithPersonalityAndSalaryAndStayWithinTheGaug
         float expected;
     };
     const Case cases[] = {
-        {10, -20, 0, 25000, 0},       // 10 - 15, clamped
-        {100, -20, 0, 25000, 85},     // losses count three quarters at personality 0
-        {100, -20, 1, 25000, 80},     // in full otherwise
-        {100, 20, 0, 25000, 120},     // gains in full
-        {100, 20, 1, 30000, 115},     // 0.005 off per whole 100 above 25000, for gains too
-        {100, -20, 0, 30099, 90},     // 0.75 - 0.25 (50 whole hundreds)
-        {290, 20, 1, 25000, 300},     // clamped at the top
+        {10, -20, 0, 25000, 0},    // 10 - 15, clamped
+        {100, -20, 0, 25000, 85},  // losses count three quarters at personality 0
+        {100, -20, 1, 25000, 80},  // in full otherwise
+        {100, 20, 0, 25000, 120},  // gains in full
+        {100, 20, 1, 30000, 115},  // 0.005 off per whole 100 above 25000, for gains too
+        {100, -20, 0, 30099, 90},  // 0.75 - 0.25 (50 whole hundreds)
+        {290, 20, 1, 25000, 300},  // clamped at the top
     };
     for (const Case& c : cases) {
         GirlDef girl;

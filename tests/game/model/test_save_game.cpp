@@ -8,15 +8,15 @@
 #include "engine/core/image/image_modules.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/png_reader.h"
-#include "framework/app/text_table.h"
-#include "game/fakes/shop_view.h"
 #include "framework/app/game_hooks.h"
+#include "framework/app/text_table.h"
 #include "framework/scene/xml_node.h"
-#include "game/model/city_reader.h"
+#include "game/fakes/shop_view.h"
 #include "game/model/cheat_flags.h"
+#include "game/model/city_reader.h"
 #include "game/model/game.h"
-#include "game/model/table_readers.h"
 #include "game/model/save_game.h"
+#include "game/model/table_readers.h"
 #include "platform/win32/file_replace.h"
 #include "tests/game/model/session_fixture.h"
 #include "tests/support/file_fixture.h"
@@ -95,8 +95,8 @@ protected:
         }
     };
     Snapshot Take() const {
-        return {GetGame().company->cash, GetGame().company->city.get(), GetGame().session->GetTime(),
-                GetGameTables().girls.size()};
+        return {GetGame().company->cash, GetGame().company->city.get(),
+                GetGame().session->GetTime(), GetGameTables().girls.size()};
     }
 
     test::TempTree tree;
@@ -235,19 +235,25 @@ TEST_F(SaveTest, ADamagedFileIsRefusedWithTheGameUntouched) {
         {"a seventh site", [](test::GoldenGame& g, test::GoldenShop&) { g.sites = 7; }},
         {"view 4", [](test::GoldenGame&, test::GoldenShop& s) { s.viewIndex = 4; }},
         {"level 6", [](test::GoldenGame&, test::GoldenShop& s) { s.level = 6; }},
-        {"unknown stock", [](test::GoldenGame&, test::GoldenShop& s) { s.stock = {{9999, 1}}; }},
+        {"unknown stock",
+         [](test::GoldenGame&, test::GoldenShop& s) {
+             s.stock = {{9999, 1}};
+         }},
         {"unknown girl", [](test::GoldenGame&, test::GoldenShop& s) { s.girls = {99}; }},
         {"slot 33", [](test::GoldenGame&, test::GoldenShop& s) { s.version = 1, s.slots = {33}; }},
         {"city 99", [](test::GoldenGame& g, test::GoldenShop&) { g.cityId = 99; }},
         {"mode 10", [](test::GoldenGame& g, test::GoldenShop&) { g.mode = 10; }},
-        {"shop mode without a shop", [](test::GoldenGame& g, test::GoldenShop&) { g.mode = 2, g.shopSite = 3; }},
+        {"shop mode without a shop",
+         [](test::GoldenGame& g, test::GoldenShop&) { g.mode = 2, g.shopSite = 3; }},
         {"not a number", [](test::GoldenGame& g, test::GoldenShop&) { g.time = std::nanf(""); }},
-        {"hired girl 14", [](test::GoldenGame& g, test::GoldenShop&) {
+        {"hired girl 14",
+         [](test::GoldenGame& g, test::GoldenShop&) {
              test::GoldenGirl girl;
              girl.id = 14;
              g.hiredGirls = {girl};
          }},
-        {"accessory 999", [](test::GoldenGame& g, test::GoldenShop&) {
+        {"accessory 999",
+         [](test::GoldenGame& g, test::GoldenShop&) {
              test::GoldenGirl girl;
              girl.outfit = {{0, 999}};
              g.hiredGirls = {girl};
@@ -412,28 +418,82 @@ TEST_F(SaveTest, AmountsNoGameCanReachAreRefusedAndTheLargestReachableLoad) {
         std::function<void(test::GoldenGame&, test::GoldenShop&)> change;
     };
     const Case reachable[] = {
-        {"an order of 1000", [&](auto&, auto& s) { s.orders = {{item, 1000}}; }},
-        {"the most stock", [&](auto&, auto& s) { s.stock = {{item, kMostStock}}; }},
-        {"the dearest price", [&](auto&, auto& s) { s.prices = {{productId, mostPrice}}; }},
-        {"two loans", [&](auto& g, auto&) { g.loans = {{}, {2099999, 3, 1000, 2098999, 3}}; }},
+        {"an order of 1000",
+         [&](auto&, auto& s) {
+             s.orders = {{item, 1000}};
+         }},
+        {"the most stock",
+         [&](auto&, auto& s) {
+             s.stock = {{item, kMostStock}};
+         }},
+        {"the dearest price",
+         [&](auto&, auto& s) {
+             s.prices = {{productId, mostPrice}};
+         }},
+        {"two loans",
+         [&](auto& g, auto&) {
+             g.loans = {{}, {2099999, 3, 1000, 2098999, 3}};
+         }},
         {"cash below 0", [&](auto& g, auto&) { g.cash = -500000; }},
     };
     const Case unreachable[] = {
-        {"an order of 2000000000", [&](auto&, auto& s) { s.orders = {{item, 2000000000}}; }},
-        {"an order of 1001", [&](auto&, auto& s) { s.orders = {{item, 1001}}; }},
-        {"a negative order", [&](auto&, auto& s) { s.orders = {{item, -5}}; }},
-        {"negative stock", [&](auto&, auto& s) { s.stock = {{item, -1}}; }},
-        {"stock past the most", [&](auto&, auto& s) { s.stock = {{item, kMostStock + 1}}; }},
-        {"price 0", [&](auto&, auto& s) { s.prices = {{productId, 0}}; }},
-        {"a price past the mark-up", [&](auto&, auto& s) { s.prices = {{productId, mostPrice + 1}}; }},
-        {"a price of no product", [&](auto&, auto& s) { s.prices = {{9999, 100}}; }},
+        {"an order of 2000000000",
+         [&](auto&, auto& s) {
+             s.orders = {{item, 2000000000}};
+         }},
+        {"an order of 1001",
+         [&](auto&, auto& s) {
+             s.orders = {{item, 1001}};
+         }},
+        {"a negative order",
+         [&](auto&, auto& s) {
+             s.orders = {{item, -5}};
+         }},
+        {"negative stock",
+         [&](auto&, auto& s) {
+             s.stock = {{item, -1}};
+         }},
+        {"stock past the most",
+         [&](auto&, auto& s) {
+             s.stock = {{item, kMostStock + 1}};
+         }},
+        {"price 0",
+         [&](auto&, auto& s) {
+             s.prices = {{productId, 0}};
+         }},
+        {"a price past the mark-up",
+         [&](auto&, auto& s) {
+             s.prices = {{productId, mostPrice + 1}};
+         }},
+        {"a price of no product",
+         [&](auto&, auto& s) {
+             s.prices = {{9999, 100}};
+         }},
         {"cash of 2000000000", [&](auto& g, auto&) { g.cash = 2000000000; }},
-        {"a balance above the loan", [&](auto& g, auto&) { g.loans = {{560000, 10, 560001, 0, 0}}; }},
-        {"repaid above the loan", [&](auto& g, auto&) { g.loans = {{560000, 10, 100, 560001, 0}}; }},
-        {"a loan of no size", [&](auto& g, auto&) { g.loans = {{2100000, 10, 2100000, 0, 3}}; }},
-        {"loan type 4", [&](auto& g, auto&) { g.loans = {{560000, 10, 560000, 0, 4}}; }},
-        {"11 instalments left", [&](auto& g, auto&) { g.loans = {{560000, 11, 560000, 0, 0}}; }},
-        {"three loans", [&](auto& g, auto&) { g.loans = {{}, {}, {}}; }},
+        {"a balance above the loan",
+         [&](auto& g, auto&) {
+             g.loans = {{560000, 10, 560001, 0, 0}};
+         }},
+        {"repaid above the loan",
+         [&](auto& g, auto&) {
+             g.loans = {{560000, 10, 100, 560001, 0}};
+         }},
+        {"a loan of no size",
+         [&](auto& g, auto&) {
+             g.loans = {{2100000, 10, 2100000, 0, 3}};
+         }},
+        {"loan type 4",
+         [&](auto& g, auto&) {
+             g.loans = {{560000, 10, 560000, 0, 4}};
+         }},
+        {"11 instalments left",
+         [&](auto& g, auto&) {
+             g.loans = {{560000, 11, 560000, 0, 0}};
+         }},
+        {"three loans",
+         [&](auto& g, auto&) {
+             g.loans = {{}, {}, {}};
+         }},
         {"rival level 0", [&](auto& g, auto&) { g.rivals[1].level = 0; }},
         {"rival level 6", [&](auto& g, auto&) { g.rivals[1].level = 6; }},
     };
@@ -483,7 +543,8 @@ TEST_F(SaveTest, AProbeReadsTheDescriptionsTheVersionHolds) {
         std::u16string first;
         std::u16string second;
     };
-    for (const Case& c : {Case{1, u"", u""}, Case{2, u"first", u""}, Case{22, u"first", u"second"}}) {
+    for (const Case& c :
+         {Case{1, u"", u""}, Case{2, u"first", u""}, Case{22, u"first", u"second"}}) {
         game.version = c.version;
         WriteSlot(6, test::GoldenSaveBytes(game));
         std::u16string first = u"x";
@@ -509,7 +570,9 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
         SaveImage image;
         const std::vector<uint8_t> bytes = BuildSaveBytes();
         ASSERT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image), SaveResult::Ok);
-        const char16_t* expected = difficulty == 1 ? u"normal " : difficulty == 2 ? u"hard " : u"easy ";
+        const char16_t* expected = difficulty == 1   ? u"normal "
+                                   : difficulty == 2 ? u"hard "
+                                                     : u"easy ";
         EXPECT_EQ(image.description1.rfind(expected, 0), 0u) << difficulty;
         EXPECT_NE(image.description2.find(u" 1 40.0 6 0 0"), std::u16string::npos);
     }
@@ -529,8 +592,12 @@ protected:
         root->SetName("girls");
         for (const int id : ids) {
             mkdata::Element(root, "zinnet",
-                            {{"id", std::to_string(id)}, {"intel", "7"}, {"stamina", "5"},
-                             {"charisma", "9"}, {"delivery", "3"}, {"confront", "6"},
+                            {{"id", std::to_string(id)},
+                             {"intel", "7"},
+                             {"stamina", "5"},
+                             {"charisma", "9"},
+                             {"delivery", "3"},
+                             {"confront", "6"},
                              {"boldness", "4"}});
         }
         ASSERT_TRUE(mkdata::SaveXml(kGirlFile, root));
@@ -604,7 +671,8 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     ASSERT_TRUE(GetGame().company->Hire(4));
     GetGirlDef(4)->shop = &shop;
     for (int day = 0; day < 2; ++day) {
-        GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() + 61000.0f);
+        GetGame().session->SetTime(GetGame().session->GetTime() -
+                                   GetGame().session->GetTimeOfDay() + 61000.0f);
         for (int frame = 0; frame < 20; ++frame) GetGame().session->Update(1.0f);
     }
     ASSERT_EQ(GetGame().session->GetDay(), 2);

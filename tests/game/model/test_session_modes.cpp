@@ -85,7 +85,8 @@ TEST_F(ModeTest, TheDayEndOpensItsPagesOnlyWithAnOpenShopAndKeepsTheOrganisersPa
     GetGame().session->Update(0.0f);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
     AddShop(0, 50.0f);
-    GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() + 61201.0f);
+    GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() +
+                               61201.0f);
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().session->savedPageId, 0x8005);
     EXPECT_EQ(GetGame().session->savedPageHistory, (std::vector<int>{0x8001, 0x8005}));

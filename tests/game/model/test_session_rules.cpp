@@ -148,7 +148,8 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     EXPECT_FALSE(Logged("ShopScene SpawnHenchman"));
     GetGame().company->donDealCharge = 500;
     GetGame().session->WeeklyStep();
-    EXPECT_EQ(std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene SpawnHenchman"), 1);
+    EXPECT_EQ(std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene SpawnHenchman"),
+              1);
     shop.view = nullptr;
 }
 
@@ -185,7 +186,8 @@ TEST_F(RulesTest, AMonthEndsOneDayAfterItsLengthAndTheMonthlyStepSettles) {
     EXPECT_EQ(GetGame().session->wages, 0.0f);
     GetGame().session->month = 11;
     GetGame().session->dayOfMonth = 32;
-    GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() + 61201.0f);
+    GetGame().session->SetTime(GetGame().session->GetTime() - GetGame().session->GetTimeOfDay() +
+                               61201.0f);
     GetGame().session->Update(0.0f);
     EXPECT_EQ(GetGame().session->month, 0);
 }

@@ -17,16 +17,24 @@ protected:
 };
 
 XmlElement Product(int type, Attributes more = {}) {
-    XmlElement product{"product", {{"name", "Burger"}, {"type", std::to_string(type)}, {"price", "199"}}};
+    XmlElement product{"product",
+                       {{"name", "Burger"}, {"type", std::to_string(type)}, {"price", "199"}}};
     for (auto& attribute : more) product.attributes.push_back(std::move(attribute));
     return product;
 }
 
 TEST_F(TableReadersTest, ProductSlotsAbsentReadMinusOneAndAreNotCounted) {
-    ReadProductTable(Document("p.xml", {Product(0, {{"u1", "3"}, {"u2", "4"}, {"u4", "9"}, {"lvl", "2"},
-                                                    {"isFood", "1"}, {"category", "1"}}),
-                                        Product(1, {{"u1", "5"}, {"i1", "2"}, {"i2", ""}, {"i3", "7"}, {"isFood", "2"}})}),
-                     tables);
+    ReadProductTable(
+        Document(
+            "p.xml",
+            {Product(0, {{"u1", "3"},
+                         {"u2", "4"},
+                         {"u4", "9"},
+                         {"lvl", "2"},
+                         {"isFood", "1"},
+                         {"category", "1"}}),
+             Product(1, {{"u1", "5"}, {"i1", "2"}, {"i2", ""}, {"i3", "7"}, {"isFood", "2"}})}),
+        tables);
     ASSERT_EQ(tables.products.size(), 2u);
     const ProductDef& burger = *tables.products.at(0);
     EXPECT_EQ(burger.GetRequiredFacility(2), -1);
@@ -51,7 +59,8 @@ TEST_F(TableReadersTest, ProductIconsAreReadWithFilterTwoAndARepeatedTypeRelease
     Picture icon{8, 8, 3, std::vector<uint8_t>(192, 90)};
     ASSERT_TRUE(Mkdata_WritePng(tree.path("icons/a.png").string(), icon));
     ASSERT_TRUE(Mkdata_WritePng(tree.path("icons/b.png").string(), icon));
-    ReadProductTable(Document("p.xml", {Product(5, {{"texture", "icons/a"}}), Product(5, {{"texture", "icons/b"}}),
+    ReadProductTable(Document("p.xml", {Product(5, {{"texture", "icons/a"}}),
+                                        Product(5, {{"texture", "icons/b"}}),
                                         Product(6, {{"texture", "icons/none"}})}),
                      tables);
     ASSERT_EQ(tables.products.size(), 2u);
@@ -66,10 +75,11 @@ TEST_F(TableReadersTest, ProductIconsAreReadWithFilterTwoAndARepeatedTypeRelease
 }
 
 TEST_F(TableReadersTest, StockOfARepeatedTypeKeepsTheLaterRecord) {
-    ReadStockTable(Document("s.xml", {{"stock", {{"name", "Bun"}, {"type", "3"}, {"value", "40"}}},
-                                      {"stock", {{"name", ""}, {"type", "4"}}},
-                                      {"stock", {{"name", "Roll"}, {"type", "3"}, {"level", "2"}}}}),
-                   tables);
+    ReadStockTable(
+        Document("s.xml", {{"stock", {{"name", "Bun"}, {"type", "3"}, {"value", "40"}}},
+                           {"stock", {{"name", ""}, {"type", "4"}}},
+                           {"stock", {{"name", "Roll"}, {"type", "3"}, {"level", "2"}}}}),
+        tables);
     ASSERT_EQ(tables.stock.size(), 1u);
     EXPECT_EQ(tables.stock.at(3)->GetName(), u"Roll");
     EXPECT_EQ(tables.stock.at(3)->value, 0);
@@ -78,11 +88,15 @@ TEST_F(TableReadersTest, StockOfARepeatedTypeKeepsTheLaterRecord) {
 
 TEST_F(TableReadersTest, FacilityPricesAreReadAsExactDecimalsInHundredths) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"12.5", 1250}, {"99", 9900}, {"19.99", 1999}, {"12.999", 1299}, {" 0.07", 7},
-        {"-1.5", -150}, {"", 0},      {"abc", 0},      {".5", 50},       {"99999999999", 2147483647},
+        {"12.5", 1250},  {"99", 9900},
+        {"19.99", 1999}, {"12.999", 1299},
+        {" 0.07", 7},    {"-1.5", -150},
+        {"", 0},         {"abc", 0},
+        {".5", 50},      {"99999999999", 2147483647},
     };
     std::vector<XmlElement> elements;
-    for (const auto& [price, expected] : cases) elements.push_back({"facility", {{"name", "Grill"}, {"price", price}}});
+    for (const auto& [price, expected] : cases)
+        elements.push_back({"facility", {{"name", "Grill"}, {"price", price}}});
     ReadFacilityTable(Document("f.xml", elements), tables);
     ASSERT_EQ(tables.facilities.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -90,9 +104,10 @@ TEST_F(TableReadersTest, FacilityPricesAreReadAsExactDecimalsInHundredths) {
 }
 
 TEST_F(TableReadersTest, FacilityCategoryAndCityDefaultToMinusOne) {
-    ReadFacilityTable(Document("f.xml", {{"facility", {{"name", "Grill"}, {"type", "7"}, {"audiopath", "hum"}}},
-                                         {"facility", {{"name", "Fridge"}, {"category", "1"}, {"city", "2"}}}}),
-                      tables);
+    ReadFacilityTable(
+        Document("f.xml", {{"facility", {{"name", "Grill"}, {"type", "7"}, {"audiopath", "hum"}}},
+                           {"facility", {{"name", "Fridge"}, {"category", "1"}, {"city", "2"}}}}),
+        tables);
     ASSERT_EQ(tables.facilities.size(), 2u);
     EXPECT_EQ(tables.facilities[0]->category, -1);
     EXPECT_EQ(tables.facilities[0]->city, -1);
@@ -110,10 +125,16 @@ XmlElement Girl(int id, Attributes more = {}) {
 }
 
 TEST_F(TableReadersTest, GirlStatisticsAreTimesTenWithTheFileValueKeptWithinZeroToTwelve) {
-    ASSERT_TRUE(ReadGirlTable(Document("g.xml", {Girl(0, {{"intel", "7"}, {"stamina", "12"}, {"charisma", "13"},
-                                                          {"delivery", "-3"}, {"confront", "200"},
-                                                          {"hairID1", "2"}, {"hairID2", "5"}, {"clothingID", "26"},
-                                                          {"shoesID", "131"}, {"age", "22"}})}),
+    ASSERT_TRUE(ReadGirlTable(Document("g.xml", {Girl(0, {{"intel", "7"},
+                                                          {"stamina", "12"},
+                                                          {"charisma", "13"},
+                                                          {"delivery", "-3"},
+                                                          {"confront", "200"},
+                                                          {"hairID1", "2"},
+                                                          {"hairID2", "5"},
+                                                          {"clothingID", "26"},
+                                                          {"shoesID", "131"},
+                                                          {"age", "22"}})}),
                               tables, failure));
     const GirlDef& girl = *tables.girls.at(0);
     const uint32_t expected[kGirlStatCount] = {70, 120, 120, 0, 120, 0};
@@ -130,9 +151,10 @@ TEST_F(TableReadersTest, GirlTwelveIsNotOfferedAndEveryStaffMemberIs) {
     std::vector<XmlElement> girls;
     for (int id = 0; id < 14; ++id) girls.push_back(Girl(id));
     ASSERT_TRUE(ReadGirlTable(Document("g.xml", girls), tables, failure));
-    ReadStaffTable(Document("s.xml", {{"staffmember", {{"name", "Al"}, {"id", "201"}, {"cooking", "4"}}},
-                                      {"staffmember", {{"name", "Bo"}, {"id", "200"}}}}),
-                   tables);
+    ReadStaffTable(
+        Document("s.xml", {{"staffmember", {{"name", "Al"}, {"id", "201"}, {"cooking", "4"}}},
+                           {"staffmember", {{"name", "Bo"}, {"id", "200"}}}}),
+        tables);
     std::vector<int> girlIds, staffIds;
     ListOfferedStaff(tables, girlIds, staffIds);
     EXPECT_EQ(girlIds, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}));
@@ -145,18 +167,33 @@ TEST_F(TableReadersTest, AGirlOrAccessoryWhoseIdIsNotItsPositionRefusesTheTable)
     EXPECT_FALSE(ReadGirlTable(Document("g.xml", {Girl(0), Girl(2)}), tables, failure));
     EXPECT_EQ(failure, "\"Girls/girls.xml\": the girl \"Girl 2\" has the id 2 at position 1.");
     EXPECT_FALSE(ReadAccessoryTable(
-        Document("a.xml", {{"accessory", {{"name", "Hat"}, {"id", "0"}}}, {"accessory", {{"name", "Cap"}}}}), tables,
-        failure));
-    EXPECT_EQ(failure, "\"Girls/accessories.xml\": the accessory \"Cap\" has the id 0 at position 1.");
+        Document("a.xml",
+                 {{"accessory", {{"name", "Hat"}, {"id", "0"}}}, {"accessory", {{"name", "Cap"}}}}),
+        tables, failure));
+    EXPECT_EQ(failure,
+              "\"Girls/accessories.xml\": the accessory \"Cap\" has the id 0 at position 1.");
 }
 
 TEST_F(TableReadersTest, AccessoriesScaleTheirValuesAndReadAbsentNumbersAsZero) {
     ASSERT_TRUE(ReadAccessoryTable(
         Document("a.xml", {{"accessory",
-                            {{"name", "Hat"}, {"id", "0"}, {"type", "3"}, {"style", "-4"}, {"value", "25"},
-                             {"accessorySlot", "1"}, {"u0", "0.25"}, {"v0", "x"}, {"u1", "1e40"}, {"v1", "nan"},
-                             {"coversHair", "1"}, {"charisma", "2"}, {"delivery", "3"}, {"confrontation", "4"},
-                             {"exposure", "5"}, {"stamina", "6"}, {"path", "hat.rws"}}},
+                            {{"name", "Hat"},
+                             {"id", "0"},
+                             {"type", "3"},
+                             {"style", "-4"},
+                             {"value", "25"},
+                             {"accessorySlot", "1"},
+                             {"u0", "0.25"},
+                             {"v0", "x"},
+                             {"u1", "1e40"},
+                             {"v1", "nan"},
+                             {"coversHair", "1"},
+                             {"charisma", "2"},
+                             {"delivery", "3"},
+                             {"confrontation", "4"},
+                             {"exposure", "5"},
+                             {"stamina", "6"},
+                             {"path", "hat.rws"}}},
                            {"accessory", {{"name", "Shoe"}, {"id", "1"}, {"style", "13"}}}}),
         tables, failure));
     const AccessoryDef& hat = *tables.accessories.at(0);
@@ -169,7 +206,8 @@ TEST_F(TableReadersTest, AccessoriesScaleTheirValuesAndReadAbsentNumbersAsZero) 
     EXPECT_EQ(hat.v1, 0.0f);
     EXPECT_EQ(hat.coversHair, 1);
     EXPECT_EQ(hat.coversFeet, 0);
-    EXPECT_EQ((std::vector<int32_t>{hat.charisma, hat.delivery, hat.confrontation, hat.exposure, hat.stamina}),
+    EXPECT_EQ((std::vector<int32_t>{hat.charisma, hat.delivery, hat.confrontation, hat.exposure,
+                                    hat.stamina}),
               (std::vector<int32_t>{20, 30, 40, 50, 60}));
     const AccessoryDef& shoe = *tables.accessories.at(1);
     EXPECT_EQ(shoe.value, 0);
@@ -178,12 +216,14 @@ TEST_F(TableReadersTest, AccessoriesScaleTheirValuesAndReadAbsentNumbersAsZero) 
 }
 
 TEST_F(TableReadersTest, GiftsAndTrainingsInOneChainAreEachReadByTheirOwnPass) {
-    ReadGiftTable(Document("gifts.xml", {{"training", {{"name", "Tact"}, {"type", "0"}, {"value", "300"}}},
-                                         {"gift", {{"name", "Rose"}, {"type", "1"}, {"morale", "7"}, {"tex_name", "r"}}},
-                                         {"training", {{"name", "Poise"}, {"type", "1"}}},
-                                         {"gift", {{"name", ""}, {"type", "2"}}},
-                                         {"gift", {{"name", "Ring"}, {"type", "65539"}, {"value", "900"}}}}),
-                  tables);
+    ReadGiftTable(
+        Document("gifts.xml",
+                 {{"training", {{"name", "Tact"}, {"type", "0"}, {"value", "300"}}},
+                  {"gift", {{"name", "Rose"}, {"type", "1"}, {"morale", "7"}, {"tex_name", "r"}}},
+                  {"training", {{"name", "Poise"}, {"type", "1"}}},
+                  {"gift", {{"name", ""}, {"type", "2"}}},
+                  {"gift", {{"name", "Ring"}, {"type", "65539"}, {"value", "900"}}}}),
+        tables);
     ASSERT_EQ(tables.gifts.size(), 2u);
     EXPECT_EQ(tables.gifts[0]->name, u"Rose");
     EXPECT_EQ(tables.gifts[0]->morale, 7.0f);
@@ -196,26 +236,28 @@ TEST_F(TableReadersTest, GiftsAndTrainingsInOneChainAreEachReadByTheirOwnPass) {
 
 XmlElement Customer(const char* name, int type, int district, Attributes more = {}) {
     XmlElement customer{"customer",
-                        {{"name", name}, {"type", std::to_string(type)}, {"districtpref", std::to_string(district)}}};
+                        {{"name", name},
+                         {"type", std::to_string(type)},
+                         {"districtpref", std::to_string(district)}}};
     for (auto& attribute : more) customer.attributes.push_back(std::move(attribute));
     return customer;
 }
 
-TEST_F(TableReadersTest, ACustomerTypeListedTwiceKeepsTheLaterProfileWhileBothReachTheDistrictList) {
-    ReadCustomerTable(
-        Document("c.xml", {{"eating", {{"sound", "1"}, {"path", "before"}}},
-                           Customer("Student", 4, 1),
-                           {"eating", {{"sound", "0"}, {"path", "munch"}}},
-                           {"drinking", {{"sound", "27"}, {"path", "slurp"}}},
-                           {"eating", {{"sound", "28"}, {"path", "past"}}},
-                           {"thoughtBubble", {{"id", "13"}, {"path", "angry"}}},
-                           {"thoughtBubble", {{"id", "14"}, {"path", "past"}}},
-                           {"thoughtBubble", {{"id", "-1"}, {"path", "past"}}},
-                           Customer("Tourist", 4, 1, {{"exposurepref", "2"}}),
-                           Customer("Nobody", 5, 3),
-                           Customer("", 6, 0),
-                           {"shopper", {{"name", "Ghost"}, {"type", "7"}}}}),
-        tables);
+TEST_F(TableReadersTest,
+       ACustomerTypeListedTwiceKeepsTheLaterProfileWhileBothReachTheDistrictList) {
+    ReadCustomerTable(Document("c.xml", {{"eating", {{"sound", "1"}, {"path", "before"}}},
+                                         Customer("Student", 4, 1),
+                                         {"eating", {{"sound", "0"}, {"path", "munch"}}},
+                                         {"drinking", {{"sound", "27"}, {"path", "slurp"}}},
+                                         {"eating", {{"sound", "28"}, {"path", "past"}}},
+                                         {"thoughtBubble", {{"id", "13"}, {"path", "angry"}}},
+                                         {"thoughtBubble", {{"id", "14"}, {"path", "past"}}},
+                                         {"thoughtBubble", {{"id", "-1"}, {"path", "past"}}},
+                                         Customer("Tourist", 4, 1, {{"exposurepref", "2"}}),
+                                         Customer("Nobody", 5, 3),
+                                         Customer("", 6, 0),
+                                         {"shopper", {{"name", "Ghost"}, {"type", "7"}}}}),
+                      tables);
     ASSERT_EQ(tables.customers.size(), 2u);
     const CustomerProfile& kept = *tables.customers.at(4);
     EXPECT_EQ(kept.GetName(), u"Tourist");
@@ -235,9 +277,14 @@ TEST_F(TableReadersTest, ACustomerTypeListedTwiceKeepsTheLaterProfileWhileBothRe
 
 TEST_F(TableReadersTest, ACustomerProfileCarriesItsSoundsAndFavourites) {
     ReadCustomerTable(Document("c.xml", {Customer("Student", 4, 1,
-                                                  {{"soundNoOrder", "huh"}, {"soundNoFav", "meh"}, {"fav1", "3"},
-                                                   {"fav3", "9"}, {"fav4", "x"}, {"path", "student.rws"},
-                                                   {"soundFootStep", "step"}, {"moralepred", "2"}})}),
+                                                  {{"soundNoOrder", "huh"},
+                                                   {"soundNoFav", "meh"},
+                                                   {"fav1", "3"},
+                                                   {"fav3", "9"},
+                                                   {"fav4", "x"},
+                                                   {"path", "student.rws"},
+                                                   {"soundFootStep", "step"},
+                                                   {"moralepred", "2"}})}),
                       tables);
     const CustomerProfile& student = *tables.customers.at(4);
     EXPECT_EQ(student.GetFavourites(), (std::vector<int16_t>{3, 9}));

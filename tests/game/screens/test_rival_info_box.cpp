@@ -49,8 +49,9 @@ protected:
         GetGame().company.reset(new Company(u"Player", false));
         auto city = std::make_unique<CityDef>();
         for (int32_t i = 0; i < 4; ++i)
-            city->AddSite(std::make_unique<ShopSite>(i, "site", u"Pier " + std::u16string(1, u'0' + char16_t(i)),
-                                                     "site_01", 100000, 0, 0, 0, 0, 1, 0, 0, 0, "", ""));
+            city->AddSite(std::make_unique<ShopSite>(
+                i, "site", u"Pier " + std::u16string(1, u'0' + char16_t(i)), "site_01", 100000, 0,
+                0, 0, 0, 1, 0, 0, 0, "", ""));
         GetGame().company->SetCity(std::move(city));
     }
     void TearDown() override {
@@ -68,7 +69,8 @@ protected:
     }
     ShopSite& Site(int i) { return *GetGame().company->city->sites[size_t(i)]; }
     RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
-        Site(site).rival = std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);
+        Site(site).rival =
+            std::make_unique<RivalShop>(id, u"Burger Baron", "baron", level, reputation, 0, 0);
         Site(site).rival->reputation = reputation;  // whatever the difficulty did
         return *Site(site).rival;
     }
@@ -145,8 +147,10 @@ TEST_F(RivalInfoBoxTest, PressingBuyOutlistsThePriceAndTheCompetitorsOwnIcon) {
     const struct {
         int32_t id;
         const char* icon;
-    } cases[] = {{1, "Misc/Textures/tx8_icon_competit"}, {3, "Misc/Textures/tx8_icon_competit"},
-                 {4, "Misc/Textures/tx8_icon_baron"}, {-1, "Misc/Textures/tx8_icon_baron"}};
+    } cases[] = {{1, "Misc/Textures/tx8_icon_competit"},
+                 {3, "Misc/Textures/tx8_icon_competit"},
+                 {4, "Misc/Textures/tx8_icon_baron"},
+                 {-1, "Misc/Textures/tx8_icon_baron"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         GiveRival(2, c.id, 2, 45.7f);
@@ -185,8 +189,8 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     EXPECT_EQ(help.popup.buttonSet, 1);
     EXPECT_EQ(GetGame().company->GetCash(), 4900000 - 1);
     EXPECT_TRUE(FakeLog_Lines().empty() ||
-                std::find(FakeLog_Lines().begin(), FakeLog_Lines().end(), "PurchaseStore 3 rival") ==
-                    FakeLog_Lines().end());
+                std::find(FakeLog_Lines().begin(), FakeLog_Lines().end(),
+                          "PurchaseStore 3 rival") == FakeLog_Lines().end());
     help.popup.Reset();
     help.waitingForPopup = false;
 

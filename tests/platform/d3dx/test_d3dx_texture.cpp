@@ -28,7 +28,8 @@ protected:
         EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
         std::vector<uint8_t> out;
         for (uint32_t y = 0; y < desc.Height; ++y) {
-            const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * uint32_t(locked.Pitch);
+            const auto* row =
+                static_cast<const uint8_t*>(locked.pBits) + y * uint32_t(locked.Pitch);
             out.insert(out.end(), row, row + rowBytes);
         }
         texture->UnlockRect(level);
@@ -39,12 +40,12 @@ protected:
     std::vector<uint32_t> Argb(IDirect3DTexture9* texture) {
         D3DSURFACE_DESC desc{};
         texture->GetLevelDesc(0, &desc);
-        Ref<IDirect3DTexture9> plain = Texture(desc.Width, desc.Height, 1, D3DFMT_A8R8G8B8,
-                                               D3DPOOL_SYSTEMMEM);
-        EXPECT_EQ(D3DXLoadSurfaceFromSurface(Level(plain.get(), 0).get(), nullptr, nullptr,
-                                             Level(texture, 0).get(), nullptr, nullptr,
-                                             D3DX_DEFAULT, 0),
-                  D3D_OK);
+        Ref<IDirect3DTexture9> plain =
+            Texture(desc.Width, desc.Height, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
+        EXPECT_EQ(
+            D3DXLoadSurfaceFromSurface(Level(plain.get(), 0).get(), nullptr, nullptr,
+                                       Level(texture, 0).get(), nullptr, nullptr, D3DX_DEFAULT, 0),
+            D3D_OK);
         const std::vector<uint8_t> bytes = Bytes(plain.get(), 0, desc.Width * 4);
         std::vector<uint32_t> out(bytes.size() / 4);
         for (size_t i = 0; i < out.size(); ++i) out[i] = U32(&bytes[4 * i]);
@@ -69,10 +70,8 @@ TEST_F(D3dxTextureTest, ConvertsBetweenTheByteOrdersOfTheColourFormats) {
         std::vector<uint8_t> bytes;
     };
     const Case cases[] = {
-        {D3DFMT_R8G8B8, {0x33, 0x22, 0x11}},
-        {D3DFMT_A8R8G8B8, {0x33, 0x22, 0x11, 0x44}},
-        {D3DFMT_X8R8G8B8, {0x33, 0x22, 0x11, 0xFF}},
-        {D3DFMT_A8B8G8R8, {0x11, 0x22, 0x33, 0x44}},
+        {D3DFMT_R8G8B8, {0x33, 0x22, 0x11}},         {D3DFMT_A8R8G8B8, {0x33, 0x22, 0x11, 0x44}},
+        {D3DFMT_X8R8G8B8, {0x33, 0x22, 0x11, 0xFF}}, {D3DFMT_A8B8G8R8, {0x11, 0x22, 0x33, 0x44}},
         {D3DFMT_X8B8G8R8, {0x11, 0x22, 0x33, 0xFF}},
     };
     for (const Case& c : cases) {
@@ -119,8 +118,8 @@ TEST_F(D3dxTextureTest, ShrinksByBoxAveragesAndBuildsLevelsFromTheLevelAbove) {
     Ref<IDirect3DTexture9> chain;
     {
         IDirect3DTexture9* made = nullptr;
-        ASSERT_EQ(D3DXCreateTexture(device, 3, 3, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8,
-                                    D3DPOOL_MANAGED, &made),
+        ASSERT_EQ(D3DXCreateTexture(device, 3, 3, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                    &made),
                   D3D_OK);
         chain.reset(made);
     }
@@ -172,8 +171,8 @@ TEST_F(D3dxTextureTest, CompressesWithinTheCodecsErrorAndRebuildsCompressedLevel
         int worst = 0;
         for (size_t i = 0; i < back.size(); ++i)
             for (int c = 0; c < 32; c += 8)
-                worst = std::max(worst, std::abs(int(back[i] >> c & 0xFF) -
-                                                 int(gradient[i] >> c & 0xFF)));
+                worst = std::max(worst,
+                                 std::abs(int(back[i] >> c & 0xFF) - int(gradient[i] >> c & 0xFF)));
         EXPECT_LE(worst, 12) << format;
     }
 }
@@ -192,8 +191,8 @@ TEST_F(D3dxTextureTest, RefusesWhatItCannotServe) {
     EXPECT_EQ(D3DXLoadSurfaceFromMemory(level.get(), nullptr, nullptr, texels, D3DFMT_A8R8G8B8, 16,
                                         nullptr, nullptr, D3DX_DEFAULT, 0),
               D3DERR_INVALIDCALL);
-    EXPECT_EQ(D3DXLoadSurfaceFromMemory(level.get(), nullptr, &outside, texels, D3DFMT_A8R8G8B8,
-                                        16, nullptr, &four, D3DX_DEFAULT, 0),
+    EXPECT_EQ(D3DXLoadSurfaceFromMemory(level.get(), nullptr, &outside, texels, D3DFMT_A8R8G8B8, 16,
+                                        nullptr, &four, D3DX_DEFAULT, 0),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXLoadSurfaceFromMemory(level.get(), nullptr, nullptr, texels, D3DFMT_D16, 8,
                                         nullptr, &four, D3DX_DEFAULT, 0),
@@ -232,9 +231,9 @@ TEST_F(D3dxTextureTest, SavesPlainAndCubeTexturesAsDdsFiles) {
             texture = cube;
         } else {
             IDirect3DTexture9* plain = nullptr;
-            ASSERT_EQ(D3DXCreateTexture(device, 8, 4, c.levels, 0, c.format, D3DPOOL_SYSTEMMEM,
-                                        &plain),
-                      D3D_OK);
+            ASSERT_EQ(
+                D3DXCreateTexture(device, 8, 4, c.levels, 0, c.format, D3DPOOL_SYSTEMMEM, &plain),
+                D3D_OK);
             texture = plain;
         }
         ID3DXBuffer* buffer = nullptr;

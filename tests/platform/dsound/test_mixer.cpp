@@ -21,8 +21,9 @@ protected:
         const DirectSoundTestSetup setup{false, true};
         DirectSound_SetTestSetup(&setup);
         ASSERT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DS_OK);
-        DSBUFFERDESC primaryDescription{DSBUFFERDESC_SIZE, DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D,
-                                        0, 0, nullptr, DS3DALG_DEFAULT};
+        DSBUFFERDESC primaryDescription{
+            DSBUFFERDESC_SIZE, DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRL3D, 0, 0, nullptr,
+            DS3DALG_DEFAULT};
         ASSERT_EQ(device->CreateSoundBuffer(&primaryDescription, &primary, nullptr), DS_OK);
         primary->Play(0, 0, DSBPLAY_LOOPING);
     }
@@ -35,16 +36,22 @@ protected:
     // A buffer of constant samples.
     IDirectSoundBuffer* Constant(uint16_t channels, uint16_t bits, DWORD rate, DWORD frames,
                                  int16_t value, DWORD flags = kFlags) {
-        WAVEFORMATEX format{WAVE_FORMAT_PCM, channels, rate, rate * channels * bits / 8u,
-                            static_cast<WORD>(channels * bits / 8), bits, 0};
-        DSBUFFERDESC description{DSBUFFERDESC_SIZE, flags, frames * format.nBlockAlign, 0,
-                                 &format, DS3DALG_DEFAULT};
+        WAVEFORMATEX format{WAVE_FORMAT_PCM,
+                            channels,
+                            rate,
+                            rate * channels * bits / 8u,
+                            static_cast<WORD>(channels * bits / 8),
+                            bits,
+                            0};
+        DSBUFFERDESC description{DSBUFFERDESC_SIZE, flags,          frames * format.nBlockAlign, 0,
+                                 &format,           DS3DALG_DEFAULT};
         IDirectSoundBuffer* buffer = nullptr;
         EXPECT_EQ(device->CreateSoundBuffer(&description, &buffer, nullptr), DS_OK);
         if (!buffer) return nullptr;
         void* region = nullptr;
         DWORD bytes = 0;
-        EXPECT_EQ(buffer->Lock(0, 0, &region, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+        EXPECT_EQ(buffer->Lock(0, 0, &region, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER),
+                  DS_OK);
         auto* at = static_cast<uint8_t*>(region);
         for (DWORD i = 0; i < bytes; i += bits / 8) {
             if (bits == 8) {
@@ -77,8 +84,8 @@ TEST_F(MixerTest, VolumeAndPanScaleEachSideAsTheDeviceDoes) {
     };
     // 10^(attenuation / 2000) of 16000; pan attenuates the far side only.
     const Case cases[] = {
-        {0, 0, 16000, 16000},         {-2000, 0, 1600, 1600},      {-10000, 0, 0, 0},
-        {0, 10000, 0, 16000},         {0, -10000, 16000, 0},       {0, 2000, 1600, 16000},
+        {0, 0, 16000, 16000},      {-2000, 0, 1600, 1600}, {-10000, 0, 0, 0},
+        {0, 10000, 0, 16000},      {0, -10000, 16000, 0},  {0, 2000, 1600, 16000},
         {-2000, -2000, 1600, 160},
     };
     for (const Case& c : cases) {
@@ -128,7 +135,8 @@ TEST_F(MixerTest, FormatsAreConvertedResampledAndSummed) {
 TEST_F(MixerTest, NotificationsFireAsTheCursorPassesTheirOffsets) {
     IDirectSoundBuffer* buffer = Constant(1, 16, 22050, 100, 0);
     IDirectSoundNotify* notify = nullptr;
-    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&notify)), DS_OK);
+    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSoundNotify, reinterpret_cast<void**>(&notify)),
+              DS_OK);
     HANDLE half = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE end = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE stop = win32::CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -231,10 +239,12 @@ TEST_F(MixerTest, ThreeDSoundsFadeWithDistanceAndPanByDirection) {
     constexpr DWORD k3D = DSBCAPS_CTRL3D | DSBCAPS_CTRLVOLUME | DSBCAPS_MUTE3DATMAXDISTANCE;
     IDirectSoundBuffer* buffer = Constant(1, 16, 22050, 64, 16000, k3D);
     IDirectSound3DBuffer* place = nullptr;
-    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&place)), DS_OK);
-    IDirectSound3DListener* listener = nullptr;
-    ASSERT_EQ(primary->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&listener)),
+    ASSERT_EQ(buffer->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&place)),
               DS_OK);
+    IDirectSound3DListener* listener = nullptr;
+    ASSERT_EQ(
+        primary->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&listener)),
+        DS_OK);
     place->SetMinDistance(1.0f, DS3D_IMMEDIATE);
     place->SetMaxDistance(10.0f, DS3D_IMMEDIATE);
     buffer->Play(0, 0, DSBPLAY_LOOPING);
@@ -283,7 +293,8 @@ TEST(DirectSoundTest, TheSeamRefusesTheDeviceAndVoicesAdvanceWhenSilent) {
     uint64_t silent = 0;
     uint64_t mixed = 0;
     float mix[64] = {};
-    EXPECT_EQ(Voice_Advance(source, &silent, step, 32), Voice_Mix(source, &mixed, step, {1, 1}, mix, 32));
+    EXPECT_EQ(Voice_Advance(source, &silent, step, 32),
+              Voice_Mix(source, &mixed, step, {1, 1}, mix, 32));
     EXPECT_EQ(silent, mixed);
 }
 

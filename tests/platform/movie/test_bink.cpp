@@ -100,11 +100,10 @@ TEST_F(BinkTest, CopiesOnlyWhatLiesInsideTheFrameConvertedToTheSurface) {
         uint32_t red;  // the frame's red in the surface's layout
         uint32_t mask;
     };
-    for (const Case& c : {Case{BINKSURFACE565, 2, 0xF800, 0xF800},
-                          Case{BINKSURFACE555, 2, 0x7C00, 0x7C00},
-                          Case{BINKSURFACE5551, 2, 0xFC00, 0xFC00},
-                          Case{BINKSURFACE4444, 2, 0xFF00, 0xFF00},
-                          Case{BINKSURFACE24, 3, 0xF00000, 0xF0F0F0}}) {
+    for (const Case& c :
+         {Case{BINKSURFACE565, 2, 0xF800, 0xF800}, Case{BINKSURFACE555, 2, 0x7C00, 0x7C00},
+          Case{BINKSURFACE5551, 2, 0xFC00, 0xFC00}, Case{BINKSURFACE4444, 2, 0xFF00, 0xFF00},
+          Case{BINKSURFACE24, 3, 0xF00000, 0xF0F0F0}}) {
         std::array<uint8_t, 4> pixel{};
         ASSERT_EQ(BinkCopyToBufferRect(movie, pixel.data(), 4, 1, 0, 0, 0, 0, 1, 1, c.type), 0);
         const uint32_t value = pixel[0] | pixel[1] << 8 | pixel[2] << 16;

@@ -1,6 +1,6 @@
-#include "platform/win32/file.h"
 #include "platform/win32/directory.h"
 #include "platform/win32/error.h"
+#include "platform/win32/file.h"
 
 #include "temp_tree.h"
 

@@ -84,7 +84,8 @@ TEST(FileReplaceTest, FailingAfterAnyByteCountKeepsTheOldFile) {
     const std::string replacement = "replacement bytes";
     for (size_t cut = 0; cut < replacement.size(); ++cut) {
         SetFileReplaceFailureForTest(static_cast<int64_t>(cut));
-        EXPECT_FALSE(ReplaceFileContents("atlas.rws", replacement.data(), replacement.size())) << cut;
+        EXPECT_FALSE(ReplaceFileContents("atlas.rws", replacement.data(), replacement.size()))
+            << cut;
         EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
         EXPECT_EQ(Contents(tree.Path("Atlas.rws")), "old") << cut;
         EXPECT_FALSE(std::filesystem::exists(tree.Path("Atlas.rws.new"))) << cut;

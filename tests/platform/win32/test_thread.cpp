@@ -23,7 +23,8 @@ DWORD WaitForEventsAndMessages(void* parameter) {
     auto* waiter = static_cast<Waiter*>(parameter);
     DWORD sum = 0;
     for (;;) {
-        const DWORD woken = MsgWaitForMultipleObjects(1, &waiter->event, FALSE, INFINITE, QS_ALLEVENTS);
+        const DWORD woken =
+            MsgWaitForMultipleObjects(1, &waiter->event, FALSE, INFINITE, QS_ALLEVENTS);
         if (woken == WAIT_OBJECT_0) {
             ++waiter->events;
             SetEvent(waiter->counted);

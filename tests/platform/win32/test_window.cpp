@@ -1,7 +1,7 @@
-#include "platform/win32/window.h"
 #include "platform/win32/error.h"
 #include "platform/win32/fake_window.h"
 #include "platform/win32/sdl_window.h"
+#include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 

@@ -66,7 +66,8 @@ int CompareFrame(const std::vector<uint32_t>& frame, int32_t size,
             const uint32_t want = expected(x, y), got = frame[size_t(y * size + x)];
             if (want == kAnyPixel || near(got, want)) continue;
             if (++misses <= 8)
-                ADD_FAILURE() << "(" << x << ", " << y << "): 0x" << std::hex << got << " not 0x" << want;
+                ADD_FAILURE() << "(" << x << ", " << y << "): 0x" << std::hex << got << " not 0x"
+                              << want;
         }
     return misses;
 }

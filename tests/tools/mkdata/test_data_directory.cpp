@@ -60,15 +60,18 @@ TEST_F(MkdataTest, SameOutputEveryTimeWithAStampAndTheFilesTheBootReads) {
         XmlNode* scene = guide.GetRoot()->GetFirstChildRaw();
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->GetName(), "scene");
-        EXPECT_EQ(scene->GetAttribute("name"), "wld_shop_city1");  // lower case: its pfx entries apply
+        EXPECT_EQ(scene->GetAttribute("name"),
+                  "wld_shop_city1");  // lower case: its pfx entries apply
         std::vector<std::string> kinds;
         for (XmlNode* child = scene->GetFirstChildRaw(); child; child = child->GetNextSibling())
             kinds.push_back(child->GetName());
-        EXPECT_EQ(kinds, (std::vector<std::string>{"material", "material", "material", "material", "pfx", "glow"}));
+        EXPECT_EQ(kinds, (std::vector<std::string>{"material", "material", "material", "material",
+                                                   "pfx", "glow"}));
     }
     for (const char* guide : {"texturestyleguide", "materialstyleguide"}) {
         XmlDocument document;
-        ASSERT_TRUE(document.Load((data / "Misc" / (std::string(guide) + ".xml")).string().c_str()));
+        ASSERT_TRUE(
+            document.Load((data / "Misc" / (std::string(guide) + ".xml")).string().c_str()));
         ASSERT_NE(document.GetRoot(), nullptr) << guide;
         EXPECT_EQ(document.GetRoot()->GetName(), guide);
     }

@@ -1,7 +1,7 @@
 #include "engine/core/image/bmp_reader.h"
 
-#include "tests/support/bmp_fixture.h"
 #include "tests/engine/core/image/image_test.h"
+#include "tests/support/bmp_fixture.h"
 
 namespace test {
 namespace {

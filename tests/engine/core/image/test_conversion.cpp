@@ -3,8 +3,8 @@
 #include "engine/core/image/bmp_reader.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/surface.h"
-#include "tests/support/bmp_fixture.h"
 #include "tests/engine/core/image/image_test.h"
+#include "tests/support/bmp_fixture.h"
 
 namespace test {
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture_reader.h"
 #include "engine/core/image/texture_set.h"
-#include "tests/support/bmp_fixture.h"
 #include "tests/engine/core/image/image_test.h"
+#include "tests/support/bmp_fixture.h"
 
 namespace test {
 namespace {

@@ -94,9 +94,9 @@ std::vector<uint32_t> DeviceStates() {
     for (uint32_t state : {D3DRS_TEXTUREFACTOR, D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR,
                            D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_ALPHABLENDENABLE})
         device->GetRenderState(D3DRENDERSTATETYPE(state), &out.emplace_back());
-    for (uint32_t type : {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP,
-                          D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX,
-                          D3DTSS_TEXTURETRANSFORMFLAGS})
+    for (uint32_t type :
+         {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1,
+          D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS})
         device->GetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(type), &out.emplace_back());
     out.push_back(uint32_t(reinterpret_cast<uintptr_t>(RwDxStates_GetStageRaster(0))));
     return out;
@@ -183,8 +183,10 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftTowardsTheLightAlongTheSurface) {
     EXPECT_EQ(Draws(), 2u);
 
     RwDxInstanceSet* instance = RwDxInstanceSet_Of(drawable->geometry->cacheEntry);
-    const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
-                            RW_DX_OBJECT_DRAWABLE, kBumpFormat, RP_MATFX_BUMP, false};
+    const RpMatEffectMesh m{instance,    RwDxInstanceSet_Meshes(instance),
+                            drawable,    RW_DX_OBJECT_DRAWABLE,
+                            kBumpFormat, RP_MATFX_BUMP,
+                            false};
     BumpVertexBytes out[4];
     auto expectShift = [&](const char* name, auto lightOf) {
         SCOPED_TRACE(name);
@@ -246,8 +248,10 @@ TEST_F(MatEffectRenderTest, BumpVerticesShiftAlongTheTangentStream) {
         if (layout.elements[e].Usage == D3DDECLUSAGE_TANGENT) tangent = &layout.elements[e];
     ASSERT_NE(tangent, nullptr) << "pixel shaders give bump meshes tangents";
 
-    const RpMatEffectMesh m{instance, RwDxInstanceSet_Meshes(instance), drawable,
-                            RW_DX_OBJECT_DRAWABLE, kBumpFormat, RP_MATFX_BUMP, false};
+    const RpMatEffectMesh m{instance,    RwDxInstanceSet_Meshes(instance),
+                            drawable,    RW_DX_OBJECT_DRAWABLE,
+                            kBumpFormat, RP_MATFX_BUMP,
+                            false};
     auto expectShift = [&](float du, float dv) {
         BumpVertexBytes out[4];
         RpMatEffect_WriteBumpVertices(m, slot, out);
@@ -313,8 +317,8 @@ TEST_F(MatEffectRenderTest, AVertexNoTriangleUsesKeepsItsCoordinates) {
         RwDxMeshInstance* mesh = RwDxInstanceSet_Meshes(instance);
         ASSERT_EQ(mesh->minVertex, 0u);
         ASSERT_EQ(mesh->vertexCount, 5u);
-        const RpMatEffectMesh m{instance, mesh, drawable, RW_DX_OBJECT_DRAWABLE, kBumpFormat,
-                                RP_MATFX_BUMP, false};
+        const RpMatEffectMesh m{instance,    mesh,          drawable, RW_DX_OBJECT_DRAWABLE,
+                                kBumpFormat, RP_MATFX_BUMP, false};
         BumpVertexBytes out[5];
         RpMatEffect_WriteBumpVertices(m, slot, out);
         EXPECT_EQ(out[2].shifted[0], out[2].base[0]);

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <string>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/camera.h"

@@ -264,7 +264,8 @@ TEST_F(SkinRenderTest, DeclTypesPickTheWeightElementAndIndicesAreRegisterOffsets
         const D3DVERTEXELEMENT9* indices = nullptr;
         for (uint32_t i = 0; i < layout.count; ++i) {
             if (layout.elements[i].Usage == D3DDECLUSAGE_BLENDWEIGHT) weights = &layout.elements[i];
-            if (layout.elements[i].Usage == D3DDECLUSAGE_BLENDINDICES) indices = &layout.elements[i];
+            if (layout.elements[i].Usage == D3DDECLUSAGE_BLENDINDICES)
+                indices = &layout.elements[i];
         }
         ASSERT_NE(weights, nullptr);
         ASSERT_NE(indices, nullptr);
@@ -374,7 +375,7 @@ TEST_F(SkinRenderTest, LightsDropFromTheKeyUntilTheBonesFit) {
     ASSERT_EQ(count, 2u) << "selected for the whole key, then again once it is fitted";
     const RwDxShaderKey fitted =
         RwDxShaderKey_Spots(entries[0].key) < RwDxShaderKey_Spots(entries[1].key) ? entries[0].key
-                                                                                : entries[1].key;
+                                                                                  : entries[1].key;
     EXPECT_EQ(RwDxShaderKey_Directionals(fitted), 15u);
     EXPECT_EQ(RwDxShaderKey_Points(fitted), 15u);
     EXPECT_EQ(RwDxShaderKey_Spots(fitted), 4u);
@@ -448,11 +449,11 @@ TEST_F(SkinRenderTest, EffectsCompleteTheShaderKeyByTheMaterial) {
         uint32_t mode;
     };
     const Case cases[] = {
-        {RP_MATFX_ENV, true, 0, 2},      {RP_MATFX_ENV, false, 1, 0},
-        {RP_MATFX_BUMP_ENV, true, 1, 3}, {RP_MATFX_BUMP_ENV, true, 0, 2},
+        {RP_MATFX_ENV, true, 0, 2},       {RP_MATFX_ENV, false, 1, 0},
+        {RP_MATFX_BUMP_ENV, true, 1, 3},  {RP_MATFX_BUMP_ENV, true, 0, 2},
         {RP_MATFX_BUMP_ENV, false, 1, 1}, {RP_MATFX_BUMP, false, 1, 1},
-        {RP_MATFX_BUMP, false, 0, 0},    {RP_MATFX_UV, false, 1, 6},
-        {RP_MATFX_UV_DUAL, false, 1, 6}, {RP_MATFX_DUAL, false, 1, 0},
+        {RP_MATFX_BUMP, false, 0, 0},     {RP_MATFX_UV, false, 1, 6},
+        {RP_MATFX_UV_DUAL, false, 1, 6},  {RP_MATFX_DUAL, false, 1, 0},
     };
     for (const Case& c : cases) {
         RpMatEffect_SetMaterialType(material, RP_MATFX_NONE);

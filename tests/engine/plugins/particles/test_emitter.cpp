@@ -172,7 +172,7 @@ TEST_F(EmitterTest, FailedUpdateUnlocksTheBatchWithTheParticlesWritten) {
     RpParticleClass_Release(particleClass);
     Setup(emitter, 100, 2, 0.0f, 100.0f);
     ASSERT_EQ(Step(drawable, kFrame), drawable);  // fills the first block
-    CountingMemory::FailAt(0);                     // the second block
+    CountingMemory::FailAt(0);                    // the second block
     EXPECT_EQ(Step(drawable, kFrame), nullptr);
     CountingMemory::FailAt(-1);
     EXPECT_EQ(BatchOf(emitter)->lockedFlags, 0u);

@@ -28,8 +28,8 @@ protected:
     // particles with position and velocity. Only emission runs.
     RpEmitter* Shaped(uint32_t id, int32_t shapeId, int32_t shapeSize) {
         RpParticleClass* particleClass = RpParticleClass_GetStandard(0x42);
-        RpEmitter* emitter = Make(id, {0, rpEMITTERSTANDARD, shapeId}, {40, 172, shapeSize},
-                                  particleClass);
+        RpEmitter* emitter =
+            Make(id, {0, rpEMITTERSTANDARD, shapeId}, {40, 172, shapeSize}, particleClass);
         RpParticleClass_Release(particleClass);
         emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT;
         RpStdEmitterProps* s = Setup(emitter, 16, 1, 0.0f, 100.0f);
@@ -75,8 +75,8 @@ protected:
 
     static RwVec3 Position(RpEmitter* emitter, int32_t i) {
         const RpEmitterBatch* batch = emitter->liveBatches;
-        const int32_t offset = RpEmitterClass_GetPropOffset(batch->particleClass->table,
-                                                            rpPARTICLEPOSITION);
+        const int32_t offset =
+            RpEmitterClass_GetPropOffset(batch->particleClass->table, rpPARTICLEPOSITION);
         RwVec3 p;
         std::memcpy(&p,
                     reinterpret_cast<const uint8_t*>(batch) + batch->dataOffset +
@@ -167,7 +167,8 @@ TEST_F(EmitterExtTest, ShapesMoveTheGeneratorByTheirSteps) {
 TEST_F(EmitterExtTest, SequentialPointListCyclesThroughItsPoints) {
     ASSERT_TRUE(StartEmitters());
     RpEmitter* emitter = Shaped(kPointList, rpEMITTEREXTPOINTLIST, 24 + 24 * 3);
-    auto* list = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(emitter, rpEMITTEREXTPOINTLIST));
+    auto* list =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(emitter, rpEMITTEREXTPOINTLIST));
     ASSERT_EQ(list->count, 3);
     for (int i = 0; i < 3; ++i) RpEmitterExt_Points(list)[i] = RwVec3{float(i), 5.0f, 0.0f};
     for (int i = 0; i < 4; ++i) EmitOnce(emitter);
@@ -177,7 +178,8 @@ TEST_F(EmitterExtTest, SequentialPointListCyclesThroughItsPoints) {
     RpEmitter* copy = RpEmitter_Clone(emitter);
     ASSERT_NE(copy, nullptr);
     loose.push_back(copy);
-    auto* copied = static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(copy, rpEMITTEREXTPOINTLIST));
+    auto* copied =
+        static_cast<RpEmitterExtPointList*>(RpEmitter_GetProp(copy, rpEMITTEREXTPOINTLIST));
     EXPECT_EQ(copied->next, 0);
     EXPECT_EQ(copied->count, 3);
     EXPECT_EQ(RpEmitterExt_Points(copied)[2].x, 2.0f);
@@ -224,8 +226,8 @@ TEST_F(EmitterExtTest, SphereAndRandomPointListPlaceParticlesExactly) {
 TEST_F(EmitterExtTest, OldTablesAreRefittedNeverResizedInPlace) {
     ASSERT_TRUE(StartEmitters());
     EXPECT_EQ(RpParticleSys_State().tableReadHook, RpEmitterExt_FixTable);
-    constexpr int32_t C = rpEMITTEREXTCOLOURKEYS, U = rpEMITTEREXTUVKEYS,
-                      F = rpEMITTEREXTFLIPBOOK, S = rpEMITTEREXTSIZEKEYS;
+    constexpr int32_t C = rpEMITTEREXTCOLOURKEYS, U = rpEMITTEREXTUVKEYS, F = rpEMITTEREXTFLIPBOOK,
+                      S = rpEMITTEREXTSIZEKEYS;
     struct Case {
         const char* what;
         uint32_t version;
@@ -234,9 +236,15 @@ TEST_F(EmitterExtTest, OldTablesAreRefittedNeverResizedInPlace) {
         std::vector<int32_t> fixed;  // empty: refused
     };
     const Case cases[] = {
-        {"emitter table of version 2", 2, {0, 1, C, U, F, S}, {40, 176, 48, 48, 48, 32},
+        {"emitter table of version 2",
+         2,
+         {0, 1, C, U, F, S},
+         {40, 176, 48, 48, 48, 32},
          {40, 176, 60, 68, 68, 44}},
-        {"particle table of version 2", 2, {0, C, U, F, S}, {16, 52, 60, 36, 36},
+        {"particle table of version 2",
+         2,
+         {0, C, U, F, S},
+         {16, 52, 60, 36, 36},
          {16, 40, 40, 24, 24}},
         {"particle table of one property", 2, {0}, {16}, {16}},
         {"version 3", 3, {0, 1, C}, {40, 172, 60}, {40, 172, 60}},
@@ -292,12 +300,12 @@ struct KeyKind {
     int32_t keysId, headerBytes, keyFloats;
     int32_t particleId, deltaAt, stateBytesPerKey;
 };
-constexpr KeyKind kColour{"colour", rpEMITTERCOLOUR, 64, 8, rpEMITTEREXTCOLOURKEYS, 20, 10,
-                          rpPARTICLECOLOUR, 4, 36};
-constexpr KeyKind kRectangle{"rectangle", rpEMITTERUVRECT, 64, 4, rpEMITTEREXTUVKEYS, 28, 10,
-                             rpPARTICLEUVRECT, 4, 36};
-constexpr KeyKind kSize{"size", rpEMITTERSIZE, 32, 4, rpEMITTEREXTSIZEKEYS, 20, 6,
-                        rpPARTICLESIZE, 2, 20};
+constexpr KeyKind kColour{"colour", rpEMITTERCOLOUR,  64, 8, rpEMITTEREXTCOLOURKEYS, 20,
+                          10,       rpPARTICLECOLOUR, 4,  36};
+constexpr KeyKind kRectangle{"rectangle", rpEMITTERUVRECT,  64, 4, rpEMITTEREXTUVKEYS, 28,
+                             10,          rpPARTICLEUVRECT, 4,  36};
+constexpr KeyKind kSize{"size", rpEMITTERSIZE,  32, 4, rpEMITTEREXTSIZEKEYS, 20,
+                        6,      rpPARTICLESIZE, 2,  20};
 
 TEST_F(EmitterExtTest, KeyRampsRunThroughTheirSegments) {
     ASSERT_TRUE(StartEmitters());
@@ -325,13 +333,13 @@ TEST_F(EmitterExtTest, KeyRampsRunThroughTheirSegments) {
         RpParticleClass* particleClass =
             Particles(0x200, {0, k.particleId, k.keysId}, {16, 32, 4 + k.stateBytesPerKey * n});
         ASSERT_EQ(particleClass->setCount, 2);
-        RpEmitter* emitter = Make(0x200, {0, rpEMITTERSTANDARD, k.emitterId, k.keysId},
-                                  {40, 172, k.emitterBytes, k.headerBytes + 4 * k.keyFloats * n},
-                                  particleClass);
+        RpEmitter* emitter =
+            Make(0x200, {0, rpEMITTERSTANDARD, k.emitterId, k.keysId},
+                 {40, 172, k.emitterBytes, k.headerBytes + 4 * k.keyFloats * n}, particleClass);
         RpParticleClass_Release(particleClass);
         loose.push_back(emitter);
-        emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS |
-                         rpEMITTERUPDATEPARTICLES;
+        emitter->flags =
+            rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
         Setup(emitter, 16, 1, 100.0f, 1.0f);
         // Every start is 0; the emitter's end is what the last segment reaches.
         static_cast<float*>(RpEmitter_GetProp(emitter, k.emitterId))[k.endAt] = c.atEnd;
@@ -370,7 +378,8 @@ TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
     RpParticleClass_Release(particleClass);
     loose.push_back(emitter);
     ASSERT_EQ(emitter->emitterClass->sets[1].emit, RpEmitterExt_FlipEmit);
-    emitter->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
+    emitter->flags =
+        rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
     Setup(emitter, 16, 1, 100.0f, 1.0f);
     auto* keys = reinterpret_cast<float*>(
         static_cast<uint8_t*>(RpEmitter_GetProp(emitter, rpEMITTEREXTFLIPBOOK)) + 28);
@@ -382,7 +391,8 @@ TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
     }
     holder = RpDrawable_Create();
     float dt = 0.25f;
-    const int32_t uvAt = RpEmitterClass_GetPropOffset(emitter->particleClass->table, rpPARTICLEUVRECT);
+    const int32_t uvAt =
+        RpEmitterClass_GetPropOffset(emitter->particleClass->table, rpPARTICLEUVRECT);
     for (int k = 0; k < 2; ++k) {
         // The emission, then each update switches in the key due by the next one.
         for (int update = 0; update < (k == 0 ? 2 : 1); ++update)
@@ -401,10 +411,10 @@ TEST_F(EmitterExtTest, FlipBookSwitchesRectanglesAtItsKeys) {
 
 TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
     ASSERT_TRUE(StartEmitters());
-    RpParticleClass* particleClass =
-        Particles(0x100, {0, rpPARTICLEVELOCITY, rpPARTICLEPOSITION, rpEMITTEREXTSUBEMIT}, {16, 12, 12, 8});
-    RpEmitter* parent = Make(0x100, {0, rpEMITTERSTANDARD, rpEMITTEREXTSUBEMIT}, {40, 172, 20},
-                             particleClass);
+    RpParticleClass* particleClass = Particles(
+        0x100, {0, rpPARTICLEVELOCITY, rpPARTICLEPOSITION, rpEMITTEREXTSUBEMIT}, {16, 12, 12, 8});
+    RpEmitter* parent =
+        Make(0x100, {0, rpEMITTERSTANDARD, rpEMITTEREXTSUBEMIT}, {40, 172, 20}, particleClass);
     RpParticleClass_Release(particleClass);
     Setup(parent, 16, 1, 100.0f, 10.0f);
     static_cast<float*>(RpEmitter_GetProp(parent, rpEMITTEREXTSUBEMIT))[2] = 0.1f;  // interval
@@ -413,7 +423,8 @@ TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
     RpParticleClass_Release(childParticles);
     Setup(child, 100, 1, 100.0f, 10.0f);
     for (RpEmitter* e : {parent, child})
-        e->flags = rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
+        e->flags =
+            rpEMITTERACTIVE | rpEMITTEREMIT | rpEMITTERUPDATEHOOKS | rpEMITTERUPDATEPARTICLES;
     holder = RpDrawable_Create();
     RpParticleSys_AddEmitter(holder, parent);
     // Alone on its drawable, the parent has no child to emit through.
@@ -424,7 +435,8 @@ TEST_F(EmitterExtTest, SubEmissionMakesTheNextEmitterEmitAlongThePath) {
     RpEmitter_GetStandard(parent)->nextEmit = 0.0f;
     RpParticleSys_AddEmitter(holder, child);
     // Owned by the drawable now.
-    for (int frame = 0; frame < 60; ++frame) ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
+    for (int frame = 0; frame < 60; ++frame)
+        ASSERT_EQ(RpParticleSys_UpdateDrawable(holder, &dt), holder);
     EXPECT_EQ(parent->particleCount, 1);
     EXPECT_EQ(parent->subChild, child);
     // Its own emission on the first update, then one per 0.1 s of the particle's path.

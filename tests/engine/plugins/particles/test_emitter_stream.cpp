@@ -57,7 +57,8 @@ protected:
         RpStdEmitterProps* s = Setup(emitter, 300, 3, 0.02f, 0.5f);
         s->colour = RwColour32{10, 20, 30, 40};
         s->emitExtent = RwVec3{1.0f, 0.0f, 1.0f};
-        auto* colour = static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR));
+        auto* colour =
+            static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR));
         for (int i = 0; i < 4; ++i) colour->start[i] = 200.0f;
         clumps.push_back(clump);
         return clump;
@@ -131,8 +132,9 @@ TEST_F(EmitterStreamTest, RoundTripSharesClassesAndTheEmitterDraws) {
     EXPECT_EQ(s->emitCount, 3);
     EXPECT_EQ(s->colour.blue, 30);
     EXPECT_EQ(s->colour.alpha, 40);
-    EXPECT_EQ(static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR))->start[2],
-              200.0f);
+    EXPECT_EQ(
+        static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR))->start[2],
+        200.0f);
     EXPECT_EQ(drawable->render, RpParticleSys_RenderDrawable);
 
     // Two seconds at 60 frames per second, then one frame drawn.
@@ -275,15 +277,15 @@ TEST_F(EmitterStreamTest, TexturedEmitterRoundTripsAndOwnsItsTexture) {
 // as today and is read 4 bytes wider.
 int32_t OldSizeChange(bool emitterTable, int32_t id) {
     switch (id) {
-    case rpEMITTEREXTCOLOURKEYS:
-    case rpEMITTEREXTSIZEKEYS:
-        return emitterTable ? -12 : 12;
-    case rpEMITTEREXTUVKEYS:
-        return emitterTable ? -20 : 20;
-    case rpEMITTEREXTFLIPBOOK:
-        return emitterTable ? -20 : 12;
-    default:
-        return 0;
+        case rpEMITTEREXTCOLOURKEYS:
+        case rpEMITTEREXTSIZEKEYS:
+            return emitterTable ? -12 : 12;
+        case rpEMITTEREXTUVKEYS:
+            return emitterTable ? -20 : 20;
+        case rpEMITTEREXTFLIPBOOK:
+            return emitterTable ? -20 : 12;
+        default:
+            return 0;
     }
 }
 
@@ -305,7 +307,7 @@ Bytes AsVersion2(Bytes bytes, size_t body, const std::vector<RpEmitter*>& emitte
             }
             at += 12 + 8 + 8 * count;
         }
-        at += 2 * (12 + 8);  // the class chunks
+        at += 2 * (12 + 8);         // the class chunks
         spins.push_back(at + 152);  // property 1 without a texture: spin comes last
         int32_t data = 0;
         const RpEmitterClass* c = emitter->emitterClass;

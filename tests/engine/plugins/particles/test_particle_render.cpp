@@ -316,8 +316,8 @@ TEST_F(ParticleRenderTest, SpriteVertexHoldsPositionSizeNormalAndColour) {
 
 TEST_F(ParticleRenderTest, BatchesWithTheirOwnCallbacksGetNormalisedFlagsToo) {
     // Colour alone: the default writers still need each particle's place.
-    RpDrawable* drawable = RpParticleBatch_CreateWithCallbacks(
-        3, rpBATCHCOLOUR, 0, RpParticleBatch_DefaultCallbacks());
+    RpDrawable* drawable = RpParticleBatch_CreateWithCallbacks(3, rpBATCHCOLOUR, 0,
+                                                               RpParticleBatch_DefaultCallbacks());
     ASSERT_NE(drawable, nullptr);
     batches.push_back(drawable);
     EXPECT_EQ(RpParticleBatch_GetLayout(drawable)->dataFlags,

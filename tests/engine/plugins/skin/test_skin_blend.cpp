@@ -100,24 +100,30 @@ protected:
     std::vector<RpBoneSkin*> skins;
 };
 
-const RwVec3 kPositions[kVertices] = {{1, 2, 3}, {-1, 0.5f, 2}, {0, 0, 0},
+const RwVec3 kPositions[kVertices] = {{1, 2, 3},  {-1, 0.5f, 2},       {0, 0, 0},
                                       {4, -3, 1}, {0.5f, 0.5f, -0.5f}, {-2, -2, 7}};
-const RwVec3 kNormals[kVertices] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1},
+const RwVec3 kNormals[kVertices] = {{0, 1, 0},       {1, 0, 0},       {0, 0, 1},
                                     {0.6f, 0.8f, 0}, {0, 0.6f, 0.8f}, {0.8f, 0, 0.6f}};
 
 TEST_F(SkinBlendTest, EveryRoutineAndLayoutMatchesTheWeightedSum) {
     const std::vector<BlendCase> cases = {
         {"single bone", 1, 1, std::vector<Vertex>(kVertices, Vertex{{2, 0, 0, 0}, {1, 0, 0, 0}})},
-        {"one weight", 1, 3,
+        {"one weight",
+         1,
+         3,
          {{{1}, {1}}, {{3}, {1}}, {{0}, {1}}, {{2}, {1}}, {{200}, {1}}, {{1}, {1}}}},
-        {"two weights", 2, 4,
+        {"two weights",
+         2,
+         4,
          {{{1, 2}, {0.75f, 0.25f}},
           {{3, 0}, {1.0f, 0}},
           {{0, 3}, {0.5f, 0.5f}},
           {{2, 1}, {0.6f, 0.4f}},
           {{2, 99}, {1.0f, 0}},  // a junk bone in a zero-weight slot
           {{3, 250}, {0.5f, 0.5f}}}},
-        {"four weights", 4, 4,
+        {"four weights",
+         4,
+         4,
          {{{0, 1, 2, 3}, {0.4f, 0.3f, 0.2f, 0.1f}},
           {{3, 2, 1, 0}, {0.5f, 0.3f, 0.2f, 0}},
           {{1, 2, 77, 66}, {0.7f, 0.3f, 0, 0.5f}},  // w3 ignored after w2 = 0
@@ -144,8 +150,12 @@ TEST_F(SkinBlendTest, EveryRoutineAndLayoutMatchesTheWeightedSum) {
             for (int32_t k = 0; k < kVertices; ++k) {
                 const float* v = &out[8 * k];
                 const RwVec3 wp = wantP[k], wn = wantN[k];
-                for (const auto& [got, want] : {std::pair{v[0], wp.x}, {v[1], wp.y}, {v[2], wp.z},
-                                                {v[3], wn.x}, {v[4], wn.y}, {v[5], wn.z}})
+                for (const auto& [got, want] : {std::pair{v[0], wp.x},
+                                                {v[1], wp.y},
+                                                {v[2], wp.z},
+                                                {v[3], wn.x},
+                                                {v[4], wn.y},
+                                                {v[5], wn.z}})
                     EXPECT_NEAR(got, want, 1e-4f) << c.name << " layout " << layout << " v" << k;
                 EXPECT_EQ(v[6], -1.0f) << "wrote past the normal";
             }
@@ -154,7 +164,8 @@ TEST_F(SkinBlendTest, EveryRoutineAndLayoutMatchesTheWeightedSum) {
 }
 
 TEST_F(SkinBlendTest, FullWeightOnOneBoneIsExactlyItsRigidTransform) {
-    const BlendCase c{"rigid", 4, 4, std::vector<Vertex>(kVertices, Vertex{{3, 1, 2, 0}, {1, 0, 0, 0}})};
+    const BlendCase c{"rigid", 4, 4,
+                      std::vector<Vertex>(kVertices, Vertex{{3, 1, 2, 0}, {1, 0, 0, 0}})};
     const RpBoneSkin* skin = Skin(c);
     alignas(16) float entries[kBones * RP_SKIN_PALETTE_FLOATS];
     RpSkinPalette palette{entries, kBones, RP_SKIN_PALETTE_ROWS};

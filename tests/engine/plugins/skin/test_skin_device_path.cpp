@@ -29,13 +29,15 @@ TEST(SkinDeviceLimits, FollowTheCaps) {
         uint32_t budget, maxBones;
     };
     const Case cases[] = {
-        {"vs 2.0, 256 constants", Caps(kHardwareTransform, 0xFFFE0200, 0xFFFF0101, 256), true, 256, 81},
-        {"vs 1.1, 96 constants", Caps(kHardwareTransform, 0xFFFE0101, 0xFFFF0101, 96), true, 96, 28},
+        {"vs 2.0, 256 constants", Caps(kHardwareTransform, 0xFFFE0200, 0xFFFF0101, 256), true, 256,
+         81},
+        {"vs 1.1, 96 constants", Caps(kHardwareTransform, 0xFFFE0101, 0xFFFF0101, 96), true, 96,
+         28},
         {"vs 1.0", Caps(kHardwareTransform, 0xFFFE0100, 0xFFFF0101, 256), false, 0, 0},
         {"ps 1.0", Caps(kHardwareTransform, 0xFFFE0200, 0xFFFF0100, 256), false, 0, 0},
         {"no hardware transform", Caps(0, 0xFFFE0200, 0xFFFF0101, 256), false, 0, 0},
-        {"fewer constants than fixed registers", Caps(kHardwareTransform, 0xFFFE0101, 0xFFFF0101, 8),
-         true, 8, 0},
+        {"fewer constants than fixed registers",
+         Caps(kHardwareTransform, 0xFFFE0101, 0xFFFF0101, 8), true, 8, 0},
     };
     for (const Case& c : cases) {
         const RpSkinDeviceLimits limits = RpSkinDeviceLimits_FromCaps(&c.caps);

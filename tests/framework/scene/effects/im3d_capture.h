@@ -53,7 +53,8 @@ private:
     static int RenderBody(RwPipeNode*, const RwPipeParams* params) {
         const auto* packet = static_cast<const RwInstantPacket*>(params->data);
         open_.type = packet->type;
-        if (packet->indices) open_.indices.assign(packet->indices, packet->indices + packet->indexCount);
+        if (packet->indices)
+            open_.indices.assign(packet->indices, packet->indices + packet->indexCount);
         batches.push_back(open_);
         return 1;
     }

@@ -18,8 +18,10 @@ const RwVec3 kNorth{0.0f, 0.0f, 1.0f};
 
 class DecalTest : public EffectsTest {
 protected:
-    RpDrawable* Add(const std::vector<Triangle>& triangles, const RwXformMatrix* placement = nullptr) {
-        return test::collision::AddAtomic(world, test::collision::MakeGeometry(triangles), placement);
+    RpDrawable* Add(const std::vector<Triangle>& triangles,
+                    const RwXformMatrix* placement = nullptr) {
+        return test::collision::AddAtomic(world, test::collision::MakeGeometry(triangles),
+                                          placement);
     }
 
     bool ProjectDown(const RwVec3& from, float size, float offset = 0.0f, bool bind = false) {
@@ -71,7 +73,6 @@ TEST_F(DecalTest, OverATableEdgeTheTopAndTheFloorReceiveIt) {
     std::vector<float> heights;
     for (const RwInstantVertex& vertex : vertices) heights.push_back(vertex.position.y);
     EXPECT_EQ(heights, (std::vector<float>{1, 1, 1, 0, 0, 0}));
-
 }
 
 TEST_F(DecalTest, NothingFacingTheProjectorLeavesNoPatches) {
@@ -125,7 +126,9 @@ TEST_F(DecalTest, BoundPatchesFollowTheirFrameAndFreeOnesAreHandedOver) {
 
     const RwVec3 shift{20.0f, 0.0f, 0.0f};
     RwXform_Translate(frame, &shift, RW_COMBINE_REPLACE);
-    Frame([&] { projector.Submit(static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D))); });
+    Frame([&] {
+        projector.Submit(static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D)));
+    });
     ASSERT_EQ(batches.size(), 2u);
     for (const Im3dBatch& batch : batches) {
         EXPECT_EQ(batch.type, RW_PRIM_TRIANGLE_LIST);
@@ -135,7 +138,8 @@ TEST_F(DecalTest, BoundPatchesFollowTheirFrameAndFreeOnesAreHandedOver) {
     const bool boundFirst = bound == &projector.Patches()[0];
     const Im3dBatch& boundBatch = batches[boundFirst ? 0 : 1];
     const Im3dBatch& freeBatch = batches[boundFirst ? 1 : 0];
-    for (size_t k = 0; k < 3; ++k) ExpectNear(boundBatch.vertices[k].position, RwVec3_Add(local[k], shift));
+    for (size_t k = 0; k < 3; ++k)
+        ExpectNear(boundBatch.vertices[k].position, RwVec3_Add(local[k], shift));
     EXPECT_NE(boundBatch.source, bound->vertices.data());
     EXPECT_EQ(freeBatch.source, free->vertices.data());
 

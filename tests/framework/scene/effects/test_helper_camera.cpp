@@ -51,7 +51,9 @@ protected:
         XformLookAt(helper->camera->object.xform, &eye, &target, nullptr);
     }
 
-    const RwXformMatrix& CameraMatrix() const { return *RwXform_GetWorldMatrix(helper->camera->object.xform); }
+    const RwXformMatrix& CameraMatrix() const {
+        return *RwXform_GetWorldMatrix(helper->camera->object.xform);
+    }
 
     std::unique_ptr<HelperCamera> helper;
 };
@@ -126,7 +128,8 @@ TEST_F(HelperCameraTest, AFarCameraTakesTheFollowDistanceOnItsLineToTheTarget) {
 TEST_F(HelperCameraTest, TheSineIsTheSeventhOrderPolynomial) {
     for (float x : {0.0f, 0.3f, 1.0f, 1.5707964f}) {
         const double d = x;
-        EXPECT_FLOAT_EQ(HelperSine(x), float(d - d * d * d / 6 + std::pow(d, 5) / 120 - std::pow(d, 7) / 5040));
+        EXPECT_FLOAT_EQ(HelperSine(x),
+                        float(d - d * d * d / 6 + std::pow(d, 5) / 120 - std::pow(d, 7) / 5040));
     }
 }
 
@@ -151,7 +154,8 @@ protected:
         Triangle first{RwVec3_Sub(RwVec3_Sub(centre, a), b), RwVec3_Add(RwVec3_Sub(centre, b), a),
                        RwVec3_Add(RwVec3_Add(centre, a), b)};
         Triangle second{first[0], first[2], RwVec3_Add(RwVec3_Sub(centre, a), b)};
-        RwVec3 normal = RwVec3_Cross(RwVec3_Sub(first[1], first[0]), RwVec3_Sub(first[2], first[0]));
+        RwVec3 normal =
+            RwVec3_Cross(RwVec3_Sub(first[1], first[0]), RwVec3_Sub(first[2], first[0]));
         const float facing = axis == 0 ? normal.x : axis == 1 ? normal.y : normal.z;
         if ((facing > 0) != (sign > 0)) {
             std::swap(first[1], first[2]);

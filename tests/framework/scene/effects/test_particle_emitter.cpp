@@ -16,7 +16,9 @@
 namespace effects_test {
 namespace {
 
-RpStdEmitterProps* Standard(const ParticleEmitter& emitter) { return RpEmitter_GetStandard(emitter.GetEmitter()); }
+RpStdEmitterProps* Standard(const ParticleEmitter& emitter) {
+    return RpEmitter_GetStandard(emitter.GetEmitter());
+}
 
 RpParticleBatch* BatchOf(const ParticleEmitter& emitter) {
     return RpParticleBatch_Get(RpEmitter_GetBatchDrawable(emitter.GetEmitter()));
@@ -65,16 +67,20 @@ TEST_F(ParticleEmitterTest, SettersWriteTheEmitterRecord) {
     EXPECT_EQ(Standard(emitter)->maxParticles, 256);
 
     emitter.SetEndSize(4, 6, 1, 2);
-    const auto* size = static_cast<RpStdEmitterSize*>(RpEmitter_GetProp(emitter.GetEmitter(), rpEMITTERSIZE));
+    const auto* size =
+        static_cast<RpStdEmitterSize*>(RpEmitter_GetProp(emitter.GetEmitter(), rpEMITTERSIZE));
     EXPECT_EQ(std::vector<float>(size->end, size->end + 2), (std::vector<float>{4, 6}));
     EXPECT_EQ(std::vector<float>(size->endVar, size->endVar + 2), (std::vector<float>{1, 2}));
 
     const RwColourF red{255, 0, 0, 128}, spread{1, 2, 3, 4};
     emitter.SetStartColour(&red, &spread);
     emitter.SetStartColour(&red, nullptr);  // the variation stays
-    const auto* colour = static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter.GetEmitter(), rpEMITTERCOLOUR));
-    EXPECT_EQ(std::vector<float>(colour->startVar, colour->startVar + 4), (std::vector<float>{1, 2, 3, 4}));
-    EXPECT_EQ(std::vector<float>(colour->end, colour->end + 4), (std::vector<float>{255, 255, 255, 0}));
+    const auto* colour =
+        static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter.GetEmitter(), rpEMITTERCOLOUR));
+    EXPECT_EQ(std::vector<float>(colour->startVar, colour->startVar + 4),
+              (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<float>(colour->end, colour->end + 4),
+              (std::vector<float>{255, 255, 255, 0}));
 }
 
 // A fresh emitter is prepared first (layer 6, blend 5/6), then takes the

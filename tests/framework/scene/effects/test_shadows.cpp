@@ -44,7 +44,8 @@ protected:
         EffectsTest::TearDown();
     }
 
-    RpLight* Light(uint8_t kind, const char* name, const RwXformMatrix& placement, float radius = 0.0f) {
+    RpLight* Light(uint8_t kind, const char* name, const RwXformMatrix& placement,
+                   float radius = 0.0f) {
         RpLight* light = RpLight_Create(kind);
         RwXform* frame = RwXform_Create();
         RwXform_Transform(frame, &placement, RW_COMBINE_REPLACE);
@@ -71,11 +72,13 @@ protected:
     float HeightAtDepth(float w) const { return 1.25f + 1.05f * Radius() - w * 2.0f * Radius(); }
 
     RpDrawable* Floor(float y) {
-        return test::collision::AddAtomic(world,
-                                          test::collision::MakeGeometry({FloorTriangle(y, -0.5f, 0.5f, -0.5f, 0.5f)}));
+        return test::collision::AddAtomic(
+            world, test::collision::MakeGeometry({FloorTriangle(y, -0.5f, 0.5f, -0.5f, 0.5f)}));
     }
 
-    int32_t Render(RpLight* light = nullptr) { return RenderClumpShadow(camera, caster->clump, light, 0); }
+    int32_t Render(RpLight* light = nullptr) {
+        return RenderClumpShadow(camera, caster->clump, light, 0);
+    }
 
     // The first u of every copy pass (drawn at the far depth), in order.
     std::vector<float> CopyShifts() const {
@@ -138,7 +141,8 @@ TEST_F(ShadowTest, ProjectedTrianglesDarkenByDepthThroughTheBox) {
     EXPECT_EQ(colours, (std::vector<uint32_t>{0, 0, 0, 0x99999999u, 0x99999999u, 0x99999999u}));
     for (const RwInstantVertex& vertex : batches[0].vertices) {
         EXPECT_NEAR(vertex.u, 0.5f - vertex.position.x / (2.0f * Radius()), 1e-4f);
-        EXPECT_NEAR(vertex.v, 0.5f - vertex.position.z / (2.0f * Radius()), 1e-4f);  // the light's up is +z
+        EXPECT_NEAR(vertex.v, 0.5f - vertex.position.z / (2.0f * Radius()),
+                    1e-4f);  // the light's up is +z
     }
 
     batches.clear();
@@ -148,7 +152,8 @@ TEST_F(ShadowTest, ProjectedTrianglesDarkenByDepthThroughTheBox) {
     ASSERT_EQ(batches.size(), 1u);
     for (const RwInstantVertex& vertex : batches[0].vertices) EXPECT_EQ(vertex.colour, 0x7F7F7F7Fu);
     const auto states = log->States();
-    EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{11, 3}), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{11, 3}),
+              states.end());
 }
 
 // Geometry flags and the flag bytes of the atomics and lights come back,
@@ -238,7 +243,8 @@ TEST_F(ShadowTest, ABakeKeepsTrianglesAndPictureAndLaterRendersBlurThreeTimes) {
     Sun("sun_s");
     std::vector<RwInstantVertex> baked;
     RwBounds3 projection{};
-    RwSurface* raster = BakeClumpShadow(caster->clump, nullptr, &baked, 0.5f, 0.0f, 1.0f, &projection, 0);
+    RwSurface* raster =
+        BakeClumpShadow(caster->clump, nullptr, &baked, 0.5f, 0.0f, 1.0f, &projection, 0);
     ASSERT_NE(raster, nullptr);
     ASSERT_EQ(baked.size(), 3u);
     EXPECT_TRUE(batches.empty());
@@ -253,7 +259,8 @@ TEST_F(ShadowTest, ABakeKeepsTrianglesAndPictureAndLaterRendersBlurThreeTimes) {
     EXPECT_EQ(batches[0].flags, 25u);
     EXPECT_EQ(batches[0].source, baked.data());
     const auto states = log->States();
-    EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{11, 4}), states.end());
+    EXPECT_NE(std::find(states.begin(), states.end(), std::pair<int32_t, intptr_t>{11, 4}),
+              states.end());
     RwSurface_Destroy(raster);
 
     log->Clear();

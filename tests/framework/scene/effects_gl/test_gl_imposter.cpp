@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/group_name.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/stream.h"
-#include "engine/core/group_name.h"
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_skin.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/curve.h"
 #include "engine/plugins/delta_shape.h"
-#include "engine/plugins/tex_anisotropy.h"
-#include "engine/plugins/uv_anim.h"
 #include "engine/plugins/key_anim.h"
+#include "engine/plugins/mat_effect.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_system.h"
+#include "engine/plugins/tex_anisotropy.h"
 #include "engine/plugins/user_tag.h"
-#include "engine/plugins/mat_effect.h"
+#include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/clump_stream.h"
 #include "engine/world/drawable.h"
@@ -50,11 +50,11 @@ constexpr RwColour32 kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kMagenta{255, 
 // world plug-in is the engine fixture's).
 bool AttachPlugins() {
     return RpBoneTree_PluginAttach() && RpBoneSkin_PluginAttach() && RpDeltaShape_AttachPlugin() &&
-           RpMatEffect_PluginAttach() && RpUserTag_Attach() && RtKeyAnim_PluginAttach() && RpMatUVAnim_Attach() &&
-           RpCurve_Attach() && RpTexAnisotropy_Attach() && RpRandGen_AttachPlugin() && RpParticleBatch_Attach() &&
-           RpParticleSys_Attach() &&
-           RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
-                                     FW_ID_CAMERA, 0}) == 1;
+           RpMatEffect_PluginAttach() && RpUserTag_Attach() && RtKeyAnim_PluginAttach() &&
+           RpMatUVAnim_Attach() && RpCurve_Attach() && RpTexAnisotropy_Attach() &&
+           RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
+           RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY,
+                                     FW_ID_MATERIAL, FW_ID_CAMERA, 0}) == 1;
 }
 
 // Six faces of four prelit corners, each drawn from both sides (the depth
@@ -64,11 +64,11 @@ RpClump* SlimBox() {
     RwVec3* positions = geometry->shapeTargets[0].positions;
     const float x = kHalfWidth, z = kHalfDepth, h = kHeight;
     const RwVec3 faces[6][4] = {
-        {{-x, 0, z}, {x, 0, z}, {x, h, z}, {-x, h, z}},        // front, +z
-        {{-x, 0, -z}, {x, 0, -z}, {x, h, -z}, {-x, h, -z}},    // back
-        {{x, 0, -z}, {x, 0, z}, {x, h, z}, {x, h, -z}},        // sides
+        {{-x, 0, z}, {x, 0, z}, {x, h, z}, {-x, h, z}},      // front, +z
+        {{-x, 0, -z}, {x, 0, -z}, {x, h, -z}, {-x, h, -z}},  // back
+        {{x, 0, -z}, {x, 0, z}, {x, h, z}, {x, h, -z}},      // sides
         {{-x, 0, -z}, {-x, 0, z}, {-x, h, z}, {-x, h, -z}},
-        {{-x, h, -z}, {x, h, -z}, {x, h, z}, {-x, h, z}},      // top and bottom
+        {{-x, h, -z}, {x, h, -z}, {x, h, z}, {-x, h, z}},  // top and bottom
         {{-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}},
     };
     const RwColour32 colours[6] = {kRed, kBlue, kMagenta, kMagenta, kGrey, kGrey};
@@ -140,8 +140,8 @@ struct Atlas {
     const uint8_t* At(int x, int y) const { return image->pixels + y * image->stride + 4 * x; }
     bool Is(int x, int y, RwColour32 c) const {
         const uint8_t* p = At(x, y);
-        return std::abs(p[0] - c.red) <= 8 && std::abs(p[1] - c.green) <= 8 && std::abs(p[2] - c.blue) <= 8 &&
-               std::abs(p[3] - c.alpha) <= 8;
+        return std::abs(p[0] - c.red) <= 8 && std::abs(p[1] - c.green) <= 8 &&
+               std::abs(p[2] - c.blue) <= 8 && std::abs(p[3] - c.alpha) <= 8;
     }
     // Opaque pixels in the cell of the idle half, row 0.
     int Opaque(int column) const {

@@ -48,7 +48,8 @@ inline std::string Hex(float v) {
 // A translation by (x, y, z) as a "matrix" attribute's twelve words.
 inline std::string Matrix(float x, float y, float z) {
     std::string text;
-    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, x, y, z}) text += (text.empty() ? "" : " ") + Hex(v);
+    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, x, y, z})
+        text += (text.empty() ? "" : " ") + Hex(v);
     return text;
 }
 
@@ -132,7 +133,8 @@ protected:
     static Writer Unknown(uint32_t bytes = 4) {
         return [bytes](RwByteStream* s) {
             const std::vector<uint8_t> zeros(bytes);
-            return RwChunkHead_Write(s, 0xFE33FF, bytes) && RwByteStream_Write(s, zeros.data(), bytes);
+            return RwChunkHead_Write(s, 0xFE33FF, bytes) &&
+                   RwByteStream_Write(s, zeros.data(), bytes);
         };
     }
 

@@ -71,7 +71,9 @@ TEST_F(CompanionTest, WithoutLocatorElementsTheFilesOwnLocatorClumpsStay) {
 
 TEST_F(CompanionTest, FramesByPathLightsAndCamerasArePlacedAndRenamed) {
     mkdata::ClumpSpec room{"room",
-                           {{"arm", 0, 0, 0, ""}, {"hand", 0, 0, 0, "arm"}, {"lamp_s", 0, 0, 0, ""},
+                           {{"arm", 0, 0, 0, ""},
+                            {"hand", 0, 0, 0, "arm"},
+                            {"lamp_s", 0, 0, 0, ""},
                             {"eye", 0, 0, 0, ""}},
                            {"lamp_s"},
                            {"eye"}};
@@ -108,7 +110,8 @@ TEST_F(CompanionTest, FramesByPathLightsAndCamerasArePlacedAndRenamed) {
 TEST_F(CompanionTest, CrossReferencesThatNameALoadingFileAreSkipped) {
     Save("a_&.rws", Written({Group("a"), Clump({}), GroupEnd()}));
     Save("b_&.rws", Written({Group("b"), Clump({}), GroupEnd()}));
-    SaveXml("a.xml", "<xref file=\"a.rws\" object=\"a\"/>\r\n<xref file=\"b.rws\" object=\"b\"/>\r\n");
+    SaveXml("a.xml",
+            "<xref file=\"a.rws\" object=\"a\"/>\r\n<xref file=\"b.rws\" object=\"b\"/>\r\n");
     SaveXml("b.xml", "<xref file=\"a.rws\" object=\"a\"/>\r\n");
     RWSfile* a = RWSfile::Load("a.rws", 0);
     ASSERT_NE(a, nullptr);
@@ -124,8 +127,9 @@ TEST_F(CompanionTest, CrossReferencesThatNameALoadingFileAreSkipped) {
 TEST_F(CompanionTest, MalformedMatricesAreIgnored) {
     Save("m_&.rws", Written({Group("m"), Clump({"m", {{"f", 1, 1, 1, ""}}, {}, {}}), GroupEnd()}));
     const std::string eleven = Matrix(9, 9, 9).substr(0, Matrix(9, 9, 9).rfind(' '));
-    SaveXml("m.xml", "<frame name=\"m/f\" matrix=\"" + eleven + "\"/>\r\n<frame name=\"m/f\" matrix=\"" +
-                         Matrix(9, 9, 9) + " 0\"/>\r\n<frame name=\"m/f\" matrix=\"zz\"/>\r\n");
+    SaveXml("m.xml", "<frame name=\"m/f\" matrix=\"" + eleven +
+                         "\"/>\r\n<frame name=\"m/f\" matrix=\"" + Matrix(9, 9, 9) +
+                         " 0\"/>\r\n<frame name=\"m/f\" matrix=\"zz\"/>\r\n");
     RWSfile* file = RWSfile::Load("m.rws", 0);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(FindXformByName(file->FindClump("m")->xform, "f")->modelling.pos.x, 1.0f);

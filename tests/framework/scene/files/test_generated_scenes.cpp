@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/image/surface.h"
-#include "engine/d3d9/surface_bitmap.h"
 #include <iterator>
 #include <map>
+#include "engine/core/image/surface.h"
+#include "engine/d3d9/surface_bitmap.h"
 
 #include "engine/plugins/key_player.h"
 #include "engine/plugins/mat_effect.h"
@@ -17,8 +17,8 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
-#include "framework/scene/uv_step_scheme.h"
 #include "framework/scene/texture_style_guide.h"
+#include "framework/scene/uv_step_scheme.h"
 #include "framework/scene/xml_node.h"
 #include "scene_fixture.h"
 #include "tools/mkdata/scene_files.h"
@@ -41,7 +41,9 @@ protected:
     }
 
     // The "EnvMapAlpha" pipe needs the framework's pipeline, built at open.
-    bool AttachPlugins() override { return RegisterFrameworkPipelines() && SceneTest::AttachPlugins(); }
+    bool AttachPlugins() override {
+        return RegisterFrameworkPipelines() && SceneTest::AttachPlugins();
+    }
 
     // The clump's atomics by their first material's name; billboards several.
     static std::multimap<std::string, RpDrawable*> AtomicsByMaterial(RpClump* clump) {
@@ -63,7 +65,8 @@ TEST_F(GeneratedScenesTest, TheShopSceneHasItsGroupsLocatorsLightAndStyledTextur
     EXPECT_NE(shop->FindClump("shop"), nullptr);
     EXPECT_EQ(shop->FindClump("locators"), nullptr);
     EXPECT_STREQ(GetClumpName(shop->FindLocatorClump()), "#locators#");
-    for (const char* name : {"door", "counter", "spawn"}) EXPECT_NE(shop->FindLocator(name), nullptr) << name;
+    for (const char* name : {"door", "counter", "spawn"})
+        EXPECT_NE(shop->FindLocator(name), nullptr) << name;
     EXPECT_EQ(shop->worlds.size(), 1u);
 
     // The list was read (the device takes DXT), styled by the guide's section.
@@ -97,8 +100,8 @@ TEST_F(GeneratedScenesTest, TheShopsPropsAndWorldTakeTheGuidesStyles) {
 
     // Glass: blends, alpha test, no depth write, sorted layer.
     RpDrawable* glass = atomics.find("glass")->second;
-    const uint32_t glassWord = (FW_DEFAULT_MATERIAL_STYLE & ~(0xFu << 3 | 0xFu << 7 | 0xFu << 11 | 0xFFu << 15 |
-                                                              1u << 24)) |
+    const uint32_t glassWord = (FW_DEFAULT_MATERIAL_STYLE &
+                                ~(0xFu << 3 | 0xFu << 7 | 0xFu << 11 | 0xFFu << 15 | 1u << 24)) |
                                5u << 3 | 6u << 7 | 5u << 11 | 8u << 15;
     EXPECT_EQ(Word(glass), glassWord);
     EXPECT_EQ(FwAtomicData_Of(glass)->layerIndex, LAYER_X0);
@@ -107,8 +110,9 @@ TEST_F(GeneratedScenesTest, TheShopsPropsAndWorldTakeTheGuidesStyles) {
     const auto boards = atomics.equal_range("board");
     ASSERT_EQ(std::distance(boards.first, boards.second), 2);
     for (auto b = boards.first; b != boards.second; ++b) {
-        EXPECT_EQ(FwAtomicData_Of(b->second)->flags & (FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y),
-                  FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y);
+        EXPECT_EQ(
+            FwAtomicData_Of(b->second)->flags & (FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y),
+            FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y);
         EXPECT_EQ(b->second->geometry->numTriangles, 2);
     }
     EXPECT_EQ(FindClumpXformByName(props, "board"), nullptr);  // its old frame went with it

@@ -29,7 +29,8 @@ namespace scene_test {
 namespace {
 
 constexpr char kModelFile[] = "Customers/Models/chr_cu00_customers.rws";
-constexpr char kModelOnDisk[] = "Customers/Models/chr_cu00_customers_&.rws";  // scene files carry "_&"
+constexpr char kModelOnDisk[] =
+    "Customers/Models/chr_cu00_customers_&.rws";  // scene files carry "_&"
 constexpr char kModel[] = "chr_cu08_mimi";
 constexpr char kAtlasFile[] = "Customers/Models/chr_cu08_mimi_imp&.rws";
 constexpr float kIdle = 1.0f, kWalk = 1.2f;
@@ -92,9 +93,10 @@ protected:
 
     // The model group with the clump and its animation groups.
     void SaveModel(bool withWalk = true) {
-        std::vector<Writer> writers{Group(kModel), SkinnedBox(), Group("chr_cu08_mimi_idle01"), Bend(kIdle),
-                                    GroupEnd()};
-        if (withWalk) writers.insert(writers.end(), {Group("chr_cu08_mimi_walk"), Bend(kWalk), GroupEnd()});
+        std::vector<Writer> writers{Group(kModel), SkinnedBox(), Group("chr_cu08_mimi_idle01"),
+                                    Bend(kIdle), GroupEnd()};
+        if (withWalk)
+            writers.insert(writers.end(), {Group("chr_cu08_mimi_walk"), Bend(kWalk), GroupEnd()});
         writers.push_back(GroupEnd());
         Save(kModelOnDisk, Written(writers));
     }
@@ -106,7 +108,8 @@ protected:
             std::istringstream words(line);
             std::string call;
             int x = 0, y = 0, w = 0, h = 0;
-            if (words >> call >> x >> y >> w >> h && call == "SetViewport" && w == 25 && h == 51) cells.insert({x, y});
+            if (words >> call >> x >> y >> w >> h && call == "SetViewport" && w == 25 && h == 51)
+                cells.insert({x, y});
         }
         return cells;
     }
@@ -128,13 +131,16 @@ TEST(ImposterCells, ColumnsByViewAndRowsByTime) {
     const struct {
         RwVec3 toRecord;
         int32_t column;
-    } columns[] = {{{0, -5, 3}, 0}, {{0, 0, -3}, 5}, {{4, 2, 0}, 2}, {{-4, 0, 0}, 8}, {{0, -9, 0}, 0}};
+    } columns[] = {
+        {{0, -5, 3}, 0}, {{0, 0, -3}, 5}, {{4, 2, 0}, 2}, {{-4, 0, 0}, 8}, {{0, -9, 0}, 0}};
     for (const auto& c : columns) EXPECT_EQ(ImposterColumn(c.toRecord, away, 10), c.column);
     const struct {
         float time, duration;
         int32_t row;
-    } rows[] = {{0.61f, 1.2f, 5}, {0.1f, 1.2f, 0}, {1.2f, 1.2f, 9}, {0.5f, 0.0f, 0}, {0.5f, -1.0f, 0}};
-    for (const auto& r : rows) EXPECT_EQ(ImposterRow(r.time, r.duration), r.row) << r.time << " " << r.duration;
+    } rows[] = {
+        {0.61f, 1.2f, 5}, {0.1f, 1.2f, 0}, {1.2f, 1.2f, 9}, {0.5f, 0.0f, 0}, {0.5f, -1.0f, 0}};
+    for (const auto& r : rows)
+        EXPECT_EQ(ImposterRow(r.time, r.duration), r.row) << r.time << " " << r.duration;
 }
 
 TEST_F(ImposterTest, UpdateQuadsWrapsTimeAndPicksTheCells) {
@@ -187,7 +193,8 @@ TEST_F(ImposterTest, CreateRendersTheCellsStoresTheAtlasAndReusesIt) {
     std::set<std::pair<int, int>> expected;
     for (int row = 0; row < 10; ++row)
         for (int half = 0; half < 2; ++half)
-            for (int column = 0; column < 10; ++column) expected.insert({half * 256 + column * 51 / 2, row * 51});
+            for (int column = 0; column < 10; ++column)
+                expected.insert({half * 256 + column * 51 / 2, row * 51});
     EXPECT_EQ(RenderedCells(), expected);
     EXPECT_EQ(imposter.texture->surface->width, 512);
     const std::string stored = AtlasBytes();
@@ -220,7 +227,8 @@ TEST_F(ImposterTest, CreateRendersTheCellsStoresTheAtlasAndReusesIt) {
         EXPECT_EQ(capture.batches[0].vertices.size(), 12u);
         EXPECT_EQ(capture.batches[0].indices,
                   (std::vector<uint16_t>{0, 1, 2, 1, 2, 3, 4, 5, 6, 5, 6, 7, 8, 9, 10, 9, 10, 11}));
-        for (RwSurface* surface : {camera->frameBuffer, camera->depthBuffer}) RwSurface_Destroy(surface);
+        for (RwSurface* surface : {camera->frameBuffer, camera->depthBuffer})
+            RwSurface_Destroy(surface);
         camera->frameBuffer = camera->depthBuffer = nullptr;
         RwAttachable_DetachXform(&camera->object);
         RwXform_Destroy(frame);
@@ -237,7 +245,8 @@ TEST_F(ImposterTest, AMissingOrDamagedAtlasIsRenderedAndStoredAgain) {
         ASSERT_TRUE(first.CreateImposter(kModelFile, kModel));
     }
     const std::string stored = AtlasBytes();
-    for (const std::string& damaged : {std::string(), stored.substr(0, stored.size() - 4), std::string("junk")}) {
+    for (const std::string& damaged :
+         {std::string(), stored.substr(0, stored.size() - 4), std::string("junk")}) {
         if (damaged.empty())
             std::filesystem::remove(tree.path(kAtlasFile));
         else
@@ -310,7 +319,8 @@ TEST_F(ImposterTest, TheReaderRefusesAnythingButTheStoredShape) {
         {"a longer chunk", patched(chunk + 4, 16)},
         {"idle of zero", patched(chunk + 12, floatBits(0.0f))},
         {"negative walk", patched(chunk + 16, floatBits(-1.2f))},
-        {"walk not a number", patched(chunk + 16, floatBits(std::numeric_limits<float>::quiet_NaN()))},
+        {"walk not a number",
+         patched(chunk + 16, floatBits(std::numeric_limits<float>::quiet_NaN()))},
         {"infinite idle", patched(chunk + 12, floatBits(std::numeric_limits<float>::infinity()))},
         {"nine directions", patched(chunk + 20, 9)},
         {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 2)},

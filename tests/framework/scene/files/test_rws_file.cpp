@@ -2,14 +2,14 @@
 
 #include "engine/core/image/image_registry.h"
 #include "engine/core/little_endian.h"
-#include "engine/d3d9/surface_bitmap.h"
-#include "framework/scene/fw_records.h"
-#include "framework/scene/material_style_guide.h"
-#include "framework/scene/scene_names.h"
 #include "engine/core/named_set_writer.h"
+#include "engine/d3d9/surface_bitmap.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/plugins/uv_scheme.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/material_style_guide.h"
+#include "framework/scene/scene_names.h"
 #include "scene_fixture.h"
 #include "tests/engine/plugins/uv_keys.h"
 #include "tests/support/skinned_box.h"
@@ -123,12 +123,12 @@ Writer UvDictionary(const char* name) {
 }
 
 TEST_F(RwsFileTest, UvDictionariesAreCurrentWhileReadAndTheOldOneComesBack) {
-    Save("uv_&.rws", Written({UvDictionary("scroll"), Group("uv"), UvDictionary("spin"), GroupEnd()}));
+    Save("uv_&.rws",
+         Written({UvDictionary("scroll"), Group("uv"), UvDictionary("spin"), GroupEnd()}));
     RtNamedSetKind_SetCurrent(&RpUVAnimDictKind, nullptr);
     static RtNamedSet* currentAtEnd;
-    RWSfile::SetProgressCallback([](float) {
-        currentAtEnd = RtNamedSetKind_GetCurrent(&RpUVAnimDictKind);
-    });
+    RWSfile::SetProgressCallback(
+        [](float) { currentAtEnd = RtNamedSetKind_GetCurrent(&RpUVAnimDictKind); });
     RWSfile* file = RWSfile::Load("uv.rws", 0);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->uvDictionaries.size(), 2u);
@@ -174,8 +174,8 @@ TEST_F(RwsFileTest, TexturesOffSkipsDictionariesAndSearchesTheScenesTextureFolde
 // A bad texture list: the entries before the damage are kept, and the walk
 // goes on after the chunk.
 TEST_F(RwsFileTest, ADamagedTextureListKeepsItsGoodEntriesAndTheWalkGoesOn) {
-    const Bytes good = Written({TextureList({{"one", 0xFF}, {"two", 0xFF}}, 8),
-                                Group("after"), Clump({}), GroupEnd()});
+    const Bytes good = Written(
+        {TextureList({{"one", 0xFF}, {"two", 0xFF}}, 8), Group("after"), Clump({}), GroupEnd()});
     const uint32_t firstEntry = 12 + 4;
     struct Damage {
         size_t offset;
@@ -183,7 +183,7 @@ TEST_F(RwsFileTest, ADamagedTextureListKeepsItsGoodEntriesAndTheWalkGoesOn) {
         size_t kept;
     };
     const Damage cases[] = {
-        {12, 0x7FFFFFFF, 0},      // count beyond the body
+        {12, 0x7FFFFFFF, 0},          // count beyond the body
         {firstEntry, 0xFFFFFF00, 0},  // negative name length
         {firstEntry, 0x10000000, 0},  // name beyond the body
     };
@@ -195,10 +195,13 @@ TEST_F(RwsFileTest, ADamagedTextureListKeepsItsGoodEntriesAndTheWalkGoesOn) {
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(file->textureSets.size(), 1u);
         int count = 0;
-        RwTexSet_ForEachTex(file->textureSets[0], [](RwTex* t, void* n) {
-            ++*static_cast<int*>(n);
-            return t;
-        }, &count);
+        RwTexSet_ForEachTex(
+            file->textureSets[0],
+            [](RwTex* t, void* n) {
+                ++*static_cast<int*>(n);
+                return t;
+            },
+            &count);
         EXPECT_EQ(size_t(count), d.kept) << d.offset;
         EXPECT_NE(file->FindClump("after"), nullptr) << d.offset;
         file->Release();
@@ -207,8 +210,8 @@ TEST_F(RwsFileTest, ADamagedTextureListKeepsItsGoodEntriesAndTheWalkGoesOn) {
 
 TEST_F(RwsFileTest, AFileCutAnywhereLoadsWhatCameBeforeTheCut) {
     const Bytes whole = Written({TextureList({{"tx8_a", 0x80}}, 8), Group("door"),
-                                 Clump({"door", {{"knob", 1, 2, 3, ""}}, {"knob"}, {}}),
-                                 GroupEnd(), Dictionary({{"d", 0xFF}}, 8)});
+                                 Clump({"door", {{"knob", 1, 2, 3, ""}}, {"knob"}, {}}), GroupEnd(),
+                                 Dictionary({{"d", 0xFF}}, 8)});
     for (size_t cut = 0; cut <= whole.size(); cut += 7) {
         Save("cut_&.rws", Bytes(whole.begin(), whole.begin() + long(cut)));
         RWSfile* file = RWSfile::Load("cut.rws", 0);

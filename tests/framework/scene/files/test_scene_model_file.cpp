@@ -37,12 +37,15 @@ protected:
         ASSERT_TRUE(test::MountTree(tree));
         ASSERT_TRUE(Rt2dPlayer_OpenModule());
         started = true;
-        Save("man_&.rws", Written({Group("man"), SkinnedModel(), Group("man_walk"), TurnAnim(90.0f), GroupEnd(),
-                                   Group("man_wave"), TurnAnim(-90.0f), GroupEnd(), GroupEnd()}));
-        SaveXml("man.xml",
-                "<Expressions><walk><track Name=\"smile\" Duration=\"1\" StrengthM=\"1\" Cycles=\"1\"/>"
-                "<track Name=\"blink\" Delay=\"0.5\" Duration=\"0.5\" StrengthA=\"0.5\" StrengthM=\"0.5\" "
-                "StrengthZ=\"0.5\" Spline=\"0\"/></walk></Expressions>\r\n");
+        Save("man_&.rws",
+             Written({Group("man"), SkinnedModel(), Group("man_walk"), TurnAnim(90.0f), GroupEnd(),
+                      Group("man_wave"), TurnAnim(-90.0f), GroupEnd(), GroupEnd()}));
+        SaveXml(
+            "man.xml",
+            "<Expressions><walk><track Name=\"smile\" Duration=\"1\" StrengthM=\"1\" Cycles=\"1\"/>"
+            "<track Name=\"blink\" Delay=\"0.5\" Duration=\"0.5\" StrengthA=\"0.5\" "
+            "StrengthM=\"0.5\" "
+            "StrengthZ=\"0.5\" Spline=\"0\"/></walk></Expressions>\r\n");
     }
 
     void SaveXml(const std::string& name, const std::string& elements) {
@@ -138,7 +141,8 @@ TEST_F(SceneModelFileTest, TheGeneratedTalkDocumentServesAsTheDefault) {
 
 TEST_F(SceneModelFileTest, ACrossReferenceBringsAModelOfTheOtherFile) {
     Save("room_&.rws", Written({Group("room"), Clump({"room", {}, {}, {}}), GroupEnd()}));
-    SaveXml("room.xml", "<xref file=\"man.rws\" object=\"man\" name=\"guard\" matrix=\"" + Matrix(3, 0, 0) + "\"/>\r\n" +
+    SaveXml("room.xml", "<xref file=\"man.rws\" object=\"man\" name=\"guard\" matrix=\"" +
+                            Matrix(3, 0, 0) + "\"/>\r\n" +
                             "<xref file=\"man.rws\" object=\"nobody\" name=\"ghost\"/>\r\n");
     RWSfile* room = RWSfile::Load("room.rws", 0);
     ASSERT_NE(room, nullptr);

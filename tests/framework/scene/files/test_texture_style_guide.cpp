@@ -31,10 +31,11 @@ class StyleGuideTest : public SceneTest {
 protected:
     void SetUp() override { SceneTest::SetUp(); }
     void WriteGuide(const std::string& where, const std::string& textures) {
-        tree.write(where, "<?xml version=\"1.0\"?>\r\n<texturestyleguide>\r\n"
-                          "<scene name=\"other\"><texture name=\"a\" filter=\"1\"/></scene>\r\n"
-                          "<scene name=\"shop\">" +
-                              textures + "</scene>\r\n</texturestyleguide>\r\n");
+        tree.write(where,
+                   "<?xml version=\"1.0\"?>\r\n<texturestyleguide>\r\n"
+                   "<scene name=\"other\"><texture name=\"a\" filter=\"1\"/></scene>\r\n"
+                   "<scene name=\"shop\">" +
+                       textures + "</scene>\r\n</texturestyleguide>\r\n");
     }
     RwTex* Styled(const char* name, bool mips) {
         RwTex* t = mkdata::BuildTexture(name, 16, 16, 0xFF, mips);

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
+#include "engine/core/colour.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
 #include "engine/d3d9/surface_bitmap.h"
-#include "engine/d3d9/surface_ext.h"
-#include "engine/core/colour.h"
 #include "engine/d3d9/surface_create.h"
+#include "engine/d3d9/surface_ext.h"
 #include "engine/world/world.h"
 #include "framework/scene/env_cube_map.h"
 #include "framework/scene/texture_utilities.h"
@@ -120,7 +120,7 @@ TEST_F(TextureUtilitiesTest, DynamicTexturesAreLockableAndFilled) {
     };
     ASSERT_EQ(FillTexture(t, fill, nullptr), t);
     const std::vector<uint8_t> pixels = Pixels(t->surface);
-    EXPECT_EQ(pixels[0], 32);      // red of texel 0: 0.125
+    EXPECT_EQ(pixels[0], 32);       // red of texel 0: 0.125
     EXPECT_EQ(pixels[3 * 4], 223);  // texel 3: 0.875
 }
 

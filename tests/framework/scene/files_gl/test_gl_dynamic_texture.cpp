@@ -36,7 +36,8 @@ TEST(GlDynamicTextureTest, TexelsWrittenThroughALockShowInADraw) {
     ASSERT_NE(RwCamera_BeginUpdate(gl.camera), nullptr);
     EXPECT_TRUE(DrawTexturedQuad(texture->surface, 1, 0, 0, kSize, kSize, 255, 0, 0, 1, 1, 5, 6));
     RwCamera_EndUpdate(gl.camera);
-    EXPECT_EQ(test::CompareFrame(gl.ReadFrame(), kSize, [](int32_t, int32_t) { return 0x40C020u; }, 2),
+    EXPECT_EQ(test::CompareFrame(
+                  gl.ReadFrame(), kSize, [](int32_t, int32_t) { return 0x40C020u; }, 2),
               0);
     RwTex_Release(texture);
     gl.Stop();

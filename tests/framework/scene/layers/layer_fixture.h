@@ -54,8 +54,9 @@ inline bool FakeClientSize(d3d9::HWND window, uint32_t* width, uint32_t* height)
 // Alpha-test function sends mark each ApplyMaterialStyle.
 inline size_t StyleSendsBetween(const test::EngineCallLog& log, size_t from, size_t to) {
     size_t sends = 0;
-    for (size_t i = from; i < to; ++i) sends += log.Calls()[i].kind == test::EngineCall::State &&
-                                               log.Calls()[i].state == RW_STATE_ALPHA_FUNCTION;
+    for (size_t i = from; i < to; ++i)
+        sends += log.Calls()[i].kind == test::EngineCall::State &&
+                 log.Calls()[i].state == RW_STATE_ALPHA_FUNCTION;
     return sends;
 }
 
@@ -84,15 +85,15 @@ protected:
         ASSERT_TRUE(RpMatUVAnim_Attach());
         ASSERT_TRUE(RpMatEffect_PluginAttach());  // the registry compares effects
         ASSERT_TRUE(RpUserTag_Attach());          // material and frame names
-        ASSERT_TRUE(RpBoneTree_PluginAttach());  // screen rectangles look for bones
-        ASSERT_TRUE(RpBoneSkin_PluginAttach());  // the style guide looks for skins
+        ASSERT_TRUE(RpBoneTree_PluginAttach());   // screen rectangles look for bones
+        ASSERT_TRUE(RpBoneSkin_PluginAttach());   // the style guide looks for skins
         ASSERT_TRUE(RpRandGen_AttachPlugin());
         ASSERT_TRUE(RpParticleBatch_Attach());
         ASSERT_TRUE(RpParticleSys_Attach());
         AttachPlugins();
         ASSERT_TRUE(RegisterFrameworkPipelines());
-        ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
-                                            FW_ID_CAMERA, FW_ID_XFORM, 0}),
+        ASSERT_EQ(RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY,
+                                            FW_ID_MATERIAL, FW_ID_CAMERA, FW_ID_XFORM, 0}),
                   1);
         d3d9::HWND handle = &window;
         ASSERT_TRUE(RwKernel_Open(&handle));
@@ -167,12 +168,14 @@ protected:
         return atomic;
     }
 
-    static RpSurfaceMat* MaterialOf(const RpDrawable* atomic) { return atomic->geometry->matList.materials[0]; }
+    static RpSurfaceMat* MaterialOf(const RpDrawable* atomic) {
+        return atomic->geometry->matList.materials[0];
+    }
 
     static RpDrawable* StubRender(RpDrawable* atomic) {
         if (active) {
-            active->drawn.push_back(
-                {atomic, active->log->Calls().size(), RwXform_GetWorldMatrix(atomic->object.xform)->pos});
+            active->drawn.push_back({atomic, active->log->Calls().size(),
+                                     RwXform_GetWorldMatrix(atomic->object.xform)->pos});
         }
         return atomic;
     }

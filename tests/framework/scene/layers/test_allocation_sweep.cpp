@@ -47,9 +47,9 @@ TEST_F(LayerSweepTest, AStyleGuideLoadsWholeOrNotAtAll) {
     const std::string path = tree.path("materialstyleguide.xml").string();
     std::ofstream(path) << "<guide><scene name=\"shop\"><material name=\"mat\" style=\"probe\"/>"
                            "</scene><style name=\"PROBE\" zTest=\"0\"/></guide>";
-    const test::SweepResult result = test::SweepAllocations(
-        [&] { return MaterialStyleGuide::Load(path.c_str()) != nullptr; },
-        [] { MaterialStyleGuide::Unload(); });
+    const test::SweepResult result =
+        test::SweepAllocations([&] { return MaterialStyleGuide::Load(path.c_str()) != nullptr; },
+                               [] { MaterialStyleGuide::Unload(); });
     EXPECT_GE(result.refusedRuns, 5);
 }
 

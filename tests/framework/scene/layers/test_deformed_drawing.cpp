@@ -48,7 +48,6 @@ int RenderBody(RwPipeNode*, const RwPipeParams* params) {
 RwPipeNodeDef gTransformDef = test::NodeDef("deformedTransform", TransformBody);
 RwPipeNodeDef gRenderDef = test::NodeDef("deformedRender", RenderBody);
 
-
 constexpr RwColour32 kTint{200, 100, 50, 255};
 constexpr uint32_t kTintArgb = 0xFFC86432;
 

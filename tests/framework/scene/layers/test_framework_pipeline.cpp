@@ -79,15 +79,18 @@ TEST_F(PipelineTest, VerticesHoldOnlyTheElementsTheGeometryHas) {
 
 TEST_F(PipelineTest, TheDrawSetsItsStatesAndPutsEveryOneBack) {
     RpDrawable* atomic = Triangle(RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
-    RwTex* texture = RwTex_Create(RwSurface_Create(4, 4, 0, uint32_t(RW_FORMAT_8888) | RW_SURFACE_TEXTURE));
+    RwTex* texture =
+        RwTex_Create(RwSurface_Create(4, 4, 0, uint32_t(RW_FORMAT_8888) | RW_SURFACE_TEXTURE));
     RpSurfaceMat_SetTexture(MaterialOf(atomic), texture);
     RwTex_Release(texture);
-    const uint32_t stages[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {11, 1}, {24, 1}, {1, 2},
-                                  {2, 2}, {3, 2}, {4, 2}, {6, 2}, {1, 0}, {2, 0}, {4, 0}, {5, 0}, {11, 0}};
+    const uint32_t stages[][2] = {{1, 1},  {2, 1},  {3, 1}, {4, 1}, {5, 1}, {6, 1},
+                                  {11, 1}, {24, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
+                                  {6, 2},  {1, 0},  {2, 0}, {4, 0}, {5, 0}, {11, 0}};
     uint32_t before[std::size(stages)];
-    for (size_t i = 0; i < std::size(stages); ++i) RwDxStates_GetStage(stages[i][1], stages[i][0], &before[i]);
-    const uint32_t renders[] = {d3d9::D3DRS_COLORVERTEX, d3d9::D3DRS_LOCALVIEWER, d3d9::D3DRS_ALPHABLENDENABLE,
-                                d3d9::D3DRS_ALPHATESTENABLE};
+    for (size_t i = 0; i < std::size(stages); ++i)
+        RwDxStates_GetStage(stages[i][1], stages[i][0], &before[i]);
+    const uint32_t renders[] = {d3d9::D3DRS_COLORVERTEX, d3d9::D3DRS_LOCALVIEWER,
+                                d3d9::D3DRS_ALPHABLENDENABLE, d3d9::D3DRS_ALPHATESTENABLE};
     uint32_t renderBefore[4];
     for (size_t i = 0; i < 4; ++i) RwDxStates_GetRender(renders[i], &renderBefore[i]);
     d3d9::Recording().log.Clear();
@@ -132,13 +135,16 @@ TEST_F(PipelineTest, TheDrawSetsItsStatesAndPutsEveryOneBack) {
 
 TEST_F(PipelineTest, AFailedVertexBufferLeavesTheGeometryUninstanced) {
     RpDrawable* atomic = Triangle(RP_GEOM_NORMALS);
-    d3d9::Recording().script.Queue(d3d9::ScriptedCall::CreateVertexBuffer, d3d9::D3DERR_OUTOFVIDEOMEMORY, 64);
+    d3d9::Recording().script.Queue(d3d9::ScriptedCall::CreateVertexBuffer,
+                                   d3d9::D3DERR_OUTOFVIDEOMEMORY, 64);
     Draw(atomic);
     EXPECT_EQ(atomic->cacheEntry, nullptr);
     EXPECT_EQ(atomic->geometry->cacheEntry, nullptr);
 }
 
-TEST_F(PipelineTest, RegistrationIsRefusedOnceTheEngineIsOpen) { EXPECT_FALSE(RegisterFrameworkPipelines()); }
+TEST_F(PipelineTest, RegistrationIsRefusedOnceTheEngineIsOpen) {
+    EXPECT_FALSE(RegisterFrameworkPipelines());
+}
 
 }  // namespace
 }  // namespace layer_test

@@ -1,7 +1,7 @@
 // The layer list, the camera hooks, the frame and the atomic router.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/matrix.h"
 #include "engine/core/render_state.h"
@@ -22,10 +22,11 @@ TEST_F(LayerTest, TwelveLayersInDrawOrder) {
         int32_t type;
         int32_t flags;
     };
-    const Row rows[] = {{"Layer_SkyBox", 48, 5},      {"Layer_W0", 16, 13},    {"Layer_W1", 16, 13},
-                        {"Layer_D0", 16, 5},          {"Layer_D1", 16, 5},     {"Layer_3D", 4096, 21},
-                        {"Layer_X0", 17, 5},          {"Layer_X1", 17, 5},     {"Layer_3DX", 4096, 39},
-                        {"Layer_3DOverlay", 4096, 21}, {"Layer_2D", 8192, 1}, {"Layer_Glow", 65536, 0}};
+    const Row rows[] = {
+        {"Layer_SkyBox", 48, 5},       {"Layer_W0", 16, 13},  {"Layer_W1", 16, 13},
+        {"Layer_D0", 16, 5},           {"Layer_D1", 16, 5},   {"Layer_3D", 4096, 21},
+        {"Layer_X0", 17, 5},           {"Layer_X1", 17, 5},   {"Layer_3DX", 4096, 39},
+        {"Layer_3DOverlay", 4096, 21}, {"Layer_2D", 8192, 1}, {"Layer_Glow", 65536, 0}};
     for (int32_t i = 0; i < 12; ++i) {
         const Layer* layer = LayerManager::GetLayer(i);
         ASSERT_NE(layer, nullptr) << i;
@@ -151,10 +152,10 @@ TEST_F(LayerTest, RouterCullsWithTheClumpSphere) {
     };
     // The camera looks down +z from the origin with a far clip of 10.
     const Case cases[] = {
-        {{{0, 0, 5}, 1}, 0, false, true, false},     // inside
-        {{{0, 0, 10}, 1}, 0, false, true, true},     // across the far plane
-        {{{0, 0, -5}, 1}, 0, false, false, false},   // behind
-        {{{0, 0, -5}, 1}, 5.5f, false, true, true},  // the cull radius reaches the near plane
+        {{{0, 0, 5}, 1}, 0, false, true, false},      // inside
+        {{{0, 0, 10}, 1}, 0, false, true, true},      // across the far plane
+        {{{0, 0, -5}, 1}, 0, false, false, false},    // behind
+        {{{0, 0, -5}, 1}, 5.5f, false, true, true},   // the cull radius reaches the near plane
         {{{0, 0, -5}, 1}, 5.5f, true, false, false},  // not for particle systems
     };
     for (const Case& c : cases) {

@@ -30,12 +30,17 @@ protected:
     }
 
     // MakeAtomic set the clump up with an empty list: take the link back.
-    static void LayerFixtureUnregister(RpClump* clump) { FwClumpData_Of(clump)->registryLink = nullptr; }
+    static void LayerFixtureUnregister(RpClump* clump) {
+        FwClumpData_Of(clump)->registryLink = nullptr;
+    }
 
     static RpDrawable* FirstAtomic(RpClump* clump) {
         RpDrawable* found = nullptr;
         RpClump_ForAllDrawables(
-            clump, [](RpDrawable* a, void* out) -> RpDrawable* { return *static_cast<RpDrawable**>(out) = a, nullptr; },
+            clump,
+            [](RpDrawable* a, void* out) -> RpDrawable* {
+                return *static_cast<RpDrawable**>(out) = a, nullptr;
+            },
             &found);
         return found;
     }
@@ -62,7 +67,8 @@ TEST_F(RegistryTest, EqualMaterialsOfTwoClumpsMergeIntoOneEntry) {
     RpGeomData* geometry = FirstAtomic(b)->geometry;
     EXPECT_EQ(geometry->matList.materials[0], first);
     ASSERT_NE(geometry->meshSet, nullptr);
-    for (uint16_t i = 0; i < geometry->meshSet->numMeshes; ++i) EXPECT_EQ(geometry->meshSet->meshes[i].material, first);
+    for (uint16_t i = 0; i < geometry->meshSet->numMeshes; ++i)
+        EXPECT_EQ(geometry->meshSet->meshes[i].material, first);
     EXPECT_EQ(FwClumpData_Of(b)->sharedMaterials.materials[0], first);
     EXPECT_EQ(RegistrationOf(a), 0);
     EXPECT_EQ(RegistrationOf(b), 1);
@@ -136,7 +142,8 @@ TEST_F(RegistryTest, AtomicsSharingARegisteredMaterialShareOneBucket) {
     RpDrawable* a = FirstAtomic(SharedClump(red));
     RpDrawable* other = FirstAtomic(SharedClump(blue));
     RpDrawable* b = FirstAtomic(SharedClump(Coloured(201)));
-    RpSurfaceMat_Destroy(b->geometry->matList.materials[0]);  // the creation reference; b shares red
+    RpSurfaceMat_Destroy(
+        b->geometry->matList.materials[0]);  // the creation reference; b shares red
     Frame([&] {
         for (RpDrawable* atomic : {a, other, b}) atomic->render(atomic);
         log->Clear();
@@ -161,14 +168,16 @@ public:
 TEST_F(RegistryTest, KeysOf300Then600GrowTheBucketTableTo512ThenTo1200) {
     std::vector<RpDrawable*> atomics;
     for (int32_t i = 0; i < 601; ++i) {
-        RpSurfaceMat* material = Coloured(uint8_t(8 * (i % 32)));  // steps past the colour tolerance
+        RpSurfaceMat* material =
+            Coloured(uint8_t(8 * (i % 32)));  // steps past the colour tolerance
         material->colour.green = uint8_t(8 * (i / 32));
         atomics.push_back(FirstAtomic(SharedClump(material)));
         RpSurfaceMat_Destroy(material);
     }
     std::vector<RpDrawable*> byKey(atomics.size(), nullptr);
     for (RpDrawable* atomic : atomics) {
-        const uint32_t key = LayerManager::GetSortIndex(FwGeometryData_Of(atomic->geometry)->registryIndex);
+        const uint32_t key =
+            LayerManager::GetSortIndex(FwGeometryData_Of(atomic->geometry)->registryIndex);
         ASSERT_LT(key, byKey.size());
         byKey[key] = atomic;
     }
@@ -191,7 +200,8 @@ TEST_F(RegistryTest, ASharedSteppedAnimationAdvancesOncePerUpdate) {
     RpSurfaceMat* material = RpSurfaceMat_Create();
     RpMatUVAnim* uv = RpMatUVAnim_Of(material);
     ASSERT_TRUE(RpMatUVAnim_FillSlot(
-        uv, 0, test::MovingUVAnim(RT_UV_PARAM_SCHEME, "wave", 0, {0, 1, 1, 0, 0, 0}, {0, 1, 1, 0, 1, 0})));
+        uv, 0,
+        test::MovingUVAnim(RT_UV_PARAM_SCHEME, "wave", 0, {0, 1, 1, 0, 0, 0}, {0, 1, 1, 0, 1, 0})));
     ASSERT_TRUE(RpMatUVAnim_SyncMatrices(uv));
     FwMaterialStyle_Of(material)->word = (FW_DEFAULT_MATERIAL_STYLE & ~(3u << 25)) | 2u << 25;
     SharedClump(material);
@@ -211,7 +221,8 @@ TEST_F(RegistryTest, OnlyParameterAnimationsStep) {
     RpSurfaceMat* material = RpSurfaceMat_Create();
     RpMatUVAnim* uv = RpMatUVAnim_Of(material);
     ASSERT_TRUE(RpMatUVAnim_FillSlot(
-        uv, 0, test::MovingUVAnim(RT_UV_MATRIX_SCHEME, "m", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})));
+        uv, 0,
+        test::MovingUVAnim(RT_UV_MATRIX_SCHEME, "m", 0, {1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 1, 0})));
     FwMaterialStyle_Of(material)->word = (FW_DEFAULT_MATERIAL_STYLE & ~(3u << 25)) | 2u << 25;
     MaterialRegistry::PrepareMaterialUV(material);
     EXPECT_EQ(RpMatUVAnim_GetSlotPlayer(material, 0)->anim->scheme->id, RT_UV_MATRIX_SCHEME);

@@ -11,9 +11,10 @@ namespace {
 
 using States = std::vector<std::pair<int32_t, intptr_t>>;
 
-// cull | src << 3 | dst << 7 | function << 11 | reference << 15 | depth test << 23 | depth write << 24
-constexpr uint32_t Style(uint32_t cull, uint32_t src, uint32_t dst, uint32_t function, uint32_t reference,
-                         uint32_t flags = 3u << 23) {
+// cull | src << 3 | dst << 7 | function << 11 | reference << 15 | depth test << 23 | depth write <<
+// 24
+constexpr uint32_t Style(uint32_t cull, uint32_t src, uint32_t dst, uint32_t function,
+                         uint32_t reference, uint32_t flags = 3u << 23) {
     return cull | src << 3 | dst << 7 | function << 11 | reference << 15 | flags;
 }
 
@@ -50,7 +51,8 @@ TEST_F(MaterialStateTest, StyleWordStates) {
     };
     const Case cases[] = {
         // Opaque: no vertex alpha, the alpha reference sent.
-        {Style(3, 2, 1, 5, 100), {{29, 5}, {30, 100}, {12, 0}, {10, 2}, {11, 1}, {20, 3}, {6, 1}, {8, 1}}},
+        {Style(3, 2, 1, 5, 100),
+         {{29, 5}, {30, 100}, {12, 0}, {10, 2}, {11, 1}, {20, 3}, {6, 1}, {8, 1}}},
         // Blended with bit 27: back faces culled; ALWAYS sends no reference.
         {Style(1, 5, 6, 8, 100, 1u << 27 | 1u << 23),
          {{29, 8}, {12, 1}, {10, 5}, {11, 6}, {20, 2}, {6, 1}, {8, 0}}},
@@ -142,7 +144,8 @@ TEST_F(MaterialStateTest, RecordedStylesAreCommandsOfTheLayer) {
     });
     LayerManager::SetMaterialStateLock(false);
     const States states = log->States();
-    const States expected = {{29, 5}, {30, 100}, {12, 0}, {10, 2}, {11, 1}, {20, 3}, {6, 1}, {8, 1}};
+    const States expected = {{29, 5}, {30, 100}, {12, 0}, {10, 2},
+                             {11, 1}, {20, 3},   {6, 1},  {8, 1}};
     // After the depth set-up, the layer's PreRender, then the commands.
     ASSERT_GE(states.size(), 4 + 7 + expected.size());
     EXPECT_EQ(States(states.begin() + 11, states.begin() + 11 + long(expected.size())), expected);
@@ -153,7 +156,8 @@ TEST_F(MaterialStateTest, OverridesArePutBackAfterDrawing) {
     RpDrawable* atomic = MakeAtomic(LAYER_W0, 1.0f);
     RpSurfaceMat* own = MaterialOf(atomic);
     FwAtomicData* data = FwAtomicData_Of(atomic);
-    data->flags |= FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_TEXTURE_OVERRIDE;
+    data->flags |=
+        FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_TEXTURE_OVERRIDE;
     data->colourOverride = {1, 2, 3, 4};
     data->styleOverride = 0x1234;
     RwTex* texture = reinterpret_cast<RwTex*>(0x1000);  // never dereferenced: not drawn

@@ -6,9 +6,9 @@
 
 #include "engine/core/xform.h"
 #include "engine/plugins/bone_skin_store.h"
-#include "engine/world/hit_tree.h"
-#include "engine/plugins/user_tag.h"
 #include "engine/plugins/mat_effect.h"
+#include "engine/plugins/user_tag.h"
+#include "engine/world/hit_tree.h"
 #include "framework/scene/framework_pipeline.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_clumps.h"
@@ -42,7 +42,8 @@ protected:
     // The guide with the probe style's attributes.
     void LoadGuide(const std::string& probe) {
         std::string text = kGuide;
-        text.replace(text.find("<style name=\"PROBE\"/>"), 21, "<style name=\"PROBE\" " + probe + "/>");
+        text.replace(text.find("<style name=\"PROBE\"/>"), 21,
+                     "<style name=\"PROBE\" " + probe + "/>");
         const std::string path = tree.path("materialstyleguide.xml").string();
         std::ofstream(path) << text;
         ASSERT_NE(MaterialStyleGuide::Load(path.c_str()), nullptr);
@@ -51,8 +52,10 @@ protected:
     }
 
     static void Name(RpSurfaceMat* material, const char* name) {
-        RpUserTag_SetString(RpUserTag_GetOnSurfaceMat(material, RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1)), 0,
-                            name);
+        RpUserTag_SetString(
+            RpUserTag_GetOnSurfaceMat(
+                material, RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1)),
+            0, name);
     }
 
     RpDrawable* Named(const char* name) {
@@ -67,7 +70,8 @@ protected:
         const int32_t quads = int32_t(corners.size() / 4);
         RpGeomData* g = RpGeomData_Create(4 * quads, 2 * quads, 0);
         RpSurfaceMat* material = MaterialOf(atomic);
-        for (int32_t i = 0; i < 4 * quads; ++i) g->shapeTargets[0].positions[i] = corners[size_t(i)];
+        for (int32_t i = 0; i < 4 * quads; ++i)
+            g->shapeTargets[0].positions[i] = corners[size_t(i)];
         for (int32_t q = 0; q < quads; ++q) {
             const auto v = uint16_t(4 * q);
             RpGeomData_SetTriangleVertices(g, 2 * q, v, uint16_t(v + 1), uint16_t(v + 2));
@@ -100,9 +104,11 @@ TEST_F(StyleGuideTest, StyleAttributesSetTheirFieldsOnly) {
         {"layer=\"Layer_3DX\"", base, 0, LAYER_3DX},
         {"layer=\"Layer_Glow\"", base, 0, LAYER_W0},
         {"cullBackAlpha=\"0\"", base, 0, LAYER_W0},
-        {"cullBackAlpha=\"1\" UVtangent=\"step\" Light=\"1\"", base | 1u << 27 | 2u << 25 | 1u << 28, 0, LAYER_W0},
+        {"cullBackAlpha=\"1\" UVtangent=\"step\" Light=\"1\"",
+         base | 1u << 27 | 2u << 25 | 1u << 28, 0, LAYER_W0},
         {"cullMode=\"FRONT\" aRefFunc=\"LESS\" dstBlend=\"ONE\" zWrite=\"0\"",
-         (base & ~(0x7u | 0xFu << 7 | 0xFu << 11 | 1u << 24)) | 3u | 2u << 7 | 2u << 11, 0, LAYER_W0},
+         (base & ~(0x7u | 0xFu << 7 | 0xFu << 11 | 1u << 24)) | 3u | 2u << 7 | 2u << 11, 0,
+         LAYER_W0},
         {"trueClip=\"1\"", base, FW_ATOMIC_TRUE_CLIP, LAYER_W0},
         {"pipe=\"EnvMapAlpha\"", base, 0, LAYER_W0},  // no environment map: no pipe
     };
@@ -151,7 +157,8 @@ TEST_F(StyleGuideTest, ClumpLayersFlagsAndSummaryBits) {
         MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "shop", c.world);
         EXPECT_EQ(FwAtomicData_Of(atomic)->layerIndex, c.layer);
         EXPECT_EQ(FwAtomicData_Of(atomic)->secondWord, c.second);
-        EXPECT_EQ(FwAtomicData_Of(atomic)->flags & FW_ATOMIC_EXCLUDED, c.world ? FW_ATOMIC_EXCLUDED : 0);
+        EXPECT_EQ(FwAtomicData_Of(atomic)->flags & FW_ATOMIC_EXCLUDED,
+                  c.world ? FW_ATOMIC_EXCLUDED : 0);
     }
 }
 
@@ -170,7 +177,8 @@ TEST_F(StyleGuideTest, EffectTypesGiveSummaryBitsAndTheEnvMapPipeTakesThePipelin
         MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "shop", false);
         EXPECT_EQ(FwAtomicData_Of(atomic)->secondWord, c.summary) << c.type;
         const bool piped = c.type == RP_MATFX_ENV;
-        EXPECT_EQ(GetMaterialPipe(material), piped ? FW_PIPE_ENV_MAP_ALPHA : FW_PIPE_DEFAULT) << c.type;
+        EXPECT_EQ(GetMaterialPipe(material), piped ? FW_PIPE_ENV_MAP_ALPHA : FW_PIPE_DEFAULT)
+            << c.type;
         if (piped) {
             EXPECT_EQ(atomic->pipeline, GetFrameworkPipeline());
         }
@@ -229,7 +237,8 @@ TEST_F(StyleGuideTest, SkinnedMaterialLessAndSkyBoxAtomics) {
     EXPECT_EQ(FwAtomicData_Of(bare)->secondWord, 0x20);
 
     RpDrawable* sky = Named("mat");
-    auto** tree = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(sky->geometry) + RpHitTree_GetGeomOffset());
+    auto** tree = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(sky->geometry) +
+                                                RpHitTree_GetGeomOffset());
     *tree = RpHitTree_Allocate(0, 0, 1);
     ASSERT_NE(RpHitTree_OfGeom(sky->geometry), nullptr);
     MaterialStyleGuide::ApplyToClump(scene, sky->clump, "shop", false);
@@ -256,7 +265,9 @@ TEST_F(StyleGuideTest, OneQuadRotatedOrPivotedGivesOneBillboard) {
         const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
         ASSERT_EQ(atomics.size(), 1u) << c.probe;
         const FwAtomicData* a = FwAtomicData_Of(atomics[0]);
-        EXPECT_EQ(a->flags & (FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y), FW_ATOMIC_BILLBOARD) << c.probe;
+        EXPECT_EQ(a->flags & (FW_ATOMIC_BILLBOARD | FW_ATOMIC_BILLBOARD_LOCK_Y),
+                  FW_ATOMIC_BILLBOARD)
+            << c.probe;
         EXPECT_EQ(a->spin, c.spin) << c.probe;
         EXPECT_NEAR(a->cullRadius, std::sqrt(2.0f), 1e-5f) << c.probe;
         const RwVec3 at = RwXform_GetWorldMatrix(atomics[0]->object.xform)->pos;
@@ -299,16 +310,25 @@ TEST_F(StyleGuideTest, AStoredBillboardIsNotSplitAgain) {
         const char* material;
         const char* probe;
         bool billboard;
-    } cases[] = {{"mat", "faceme=\"1\"", true}, {"mat", "srcBlend=\"ONE\"", false}, {"unknown", "", true}};
+    } cases[] = {
+        {"mat", "faceme=\"1\"", true}, {"mat", "srcBlend=\"ONE\"", false}, {"unknown", "", true}};
     for (const auto& c : cases) {
         LoadGuide(c.probe);
         RpDrawable* atomic = Named(c.material);
-        SetQuads(atomic, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}});
+        SetQuads(atomic, {{0, 0, 0},
+                          {1, 0, 0},
+                          {1, 1, 0},
+                          {0, 1, 0},
+                          {3, 0, 0},
+                          {4, 0, 0},
+                          {4, 1, 0},
+                          {3, 1, 0}});
         FwAtomicData_Of(atomic)->flags |= FW_ATOMIC_BILLBOARD;
         FwAtomicData_Of(atomic)->spin = 33.0f;
         MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "shop", false);
         EXPECT_EQ(CollectClumpAtomics(atomic->clump), std::vector<RpDrawable*>{atomic}) << c.probe;
-        EXPECT_EQ(FwAtomicData_Of(atomic)->flags & FW_ATOMIC_BILLBOARD, c.billboard ? FW_ATOMIC_BILLBOARD : 0)
+        EXPECT_EQ(FwAtomicData_Of(atomic)->flags & FW_ATOMIC_BILLBOARD,
+                  c.billboard ? FW_ATOMIC_BILLBOARD : 0)
             << c.probe;
         EXPECT_EQ(FwAtomicData_Of(atomic)->spin, 33.0f) << c.probe;
     }
@@ -348,7 +368,8 @@ TEST_F(StyleGuideTest, APfxEntryStylesARealParticleSystemsBatch) {
     RpEmitter* emitter = RpParticleSys_GetOfDrawable(smoke);
     const uint32_t emitting = emitter->flags & (rpEMITTEREMIT | rpEMITTERUPDATEHOOKS);
     ASSERT_NE(emitting, 0u);
-    for (RpDrawable* atomic : {smoke, fire}) MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "Shop", false);
+    for (RpDrawable* atomic : {smoke, fire})
+        MaterialStyleGuide::ApplyToClump(scene, atomic->clump, "Shop", false);
 
     EXPECT_EQ(FwAtomicData_Of(smoke)->layerIndex, LAYER_X1);
     EXPECT_EQ(emitter->flags & (rpEMITTEREMIT | rpEMITTERUPDATEHOOKS), emitting);

@@ -58,9 +58,13 @@ TEST_F(RenderTargetTest, PowerOfTwoRastersAndTheSampledPart) {
         EXPECT_FLOAT_EQ(quad->vertices[3].v, c.vMax + dv);
         EXPECT_EQ(quad->vertices[0].colour, 0xFFFFFFFFu);
         const States states = log->States();
-        const States quadStates = {{1, reinterpret_cast<intptr_t>(target.ColourRaster())}, {10, 5}, {11, 6}, {12, 1},
+        const States quadStates = {{1, reinterpret_cast<intptr_t>(target.ColourRaster())},
+                                   {10, 5},
+                                   {11, 6},
+                                   {12, 1},
                                    {9, 1}};
-        EXPECT_NE(std::search(states.begin(), states.end(), quadStates.begin(), quadStates.end()), states.end());
+        EXPECT_NE(std::search(states.begin(), states.end(), quadStates.begin(), quadStates.end()),
+                  states.end());
     }
 }
 
@@ -81,7 +85,8 @@ TEST_F(RenderTargetTest, SameRectangleKeepsTheRastersAndCreateWithClipRemakesThe
 
 TEST_F(RenderTargetTest, NoColourRasterIsAFailure) {
     RenderTarget target;
-    d3d9::Recording().script.Queue(d3d9::ScriptedCall::CreateTexture, d3d9::D3DERR_OUTOFVIDEOMEMORY, 2);
+    d3d9::Recording().script.Queue(d3d9::ScriptedCall::CreateTexture, d3d9::D3DERR_OUTOFVIDEOMEMORY,
+                                   2);
     EXPECT_FALSE(target.Create({0, 0, 16, 16}));
     EXPECT_FALSE(target.CreateWithClip({0, 0, 16, 16}, 1.0f, 10.0f));
     test::TakeFault();
@@ -138,8 +143,18 @@ TEST_F(LayerTest, BlitCoversTheTargetWithHooksOffAndPutsTheCameraBack) {
     EXPECT_EQ(camera->frameBuffer, frameBuffer);
     EXPECT_EQ(camera->depthBuffer, depthBuffer);
     EXPECT_EQ(LayerManager::GetCamera(), nullptr);
-    const States expected = {{1, reinterpret_cast<intptr_t>(source)}, {10, 5}, {11, 6}, {12, 1}, {6, 0}, {8, 0},
-                             {29, 8}, {9, 2}, {2, 3}, {20, 1}, {2, 1}, {20, 2}};
+    const States expected = {{1, reinterpret_cast<intptr_t>(source)},
+                             {10, 5},
+                             {11, 6},
+                             {12, 1},
+                             {6, 0},
+                             {8, 0},
+                             {29, 8},
+                             {9, 2},
+                             {2, 3},
+                             {20, 1},
+                             {2, 1},
+                             {20, 2}};
     EXPECT_EQ(log->States(), expected);
     const auto draws = log->Draws();
     ASSERT_EQ(draws.size(), 1u);
@@ -174,9 +189,16 @@ TEST_F(LayerTest, FadedClumpDrawsThroughTheTwoDLayerAndNothingBehindTheCamera) {
     EXPECT_GT(v[0].z, 0.0f) << v[0].rhw;
     EXPECT_FLOAT_EQ(v[0].rhw * v[0].z, 1.0f);
     const States states = log->States();
-    const States quadStates = {{1, reinterpret_cast<intptr_t>(work)}, {10, 5}, {11, 6}, {12, 1}, {9, 1}, {8, 0},
-                               {6, 1}, {2, 3}};
-    EXPECT_NE(std::search(states.begin(), states.end(), quadStates.begin(), quadStates.end()), states.end());
+    const States quadStates = {{1, reinterpret_cast<intptr_t>(work)},
+                               {10, 5},
+                               {11, 6},
+                               {12, 1},
+                               {9, 1},
+                               {8, 0},
+                               {6, 1},
+                               {2, 3}};
+    EXPECT_NE(std::search(states.begin(), states.end(), quadStates.begin(), quadStates.end()),
+              states.end());
     EXPECT_EQ(RpClump_GetWorld(atomic->clump), nullptr);
 
     RpDrawable* behind = MakeAtomic(LAYER_W0, -5.0f);

@@ -97,16 +97,19 @@ protected:
     // The quad on the framework pipeline; the base texture runs from u 0 at
     // kLeft to 1 at kRight.
     void Quad(RwTex* environment) {
-        RwTex* base = Texture([](int32_t x) { return x < kTexels / 2 ? 0xFF000000u | kRed : 0x000000FFu; });
+        RwTex* base =
+            Texture([](int32_t x) { return x < kTexels / 2 ? 0xFF000000u | kRed : 0x000000FFu; });
         textures = {base, environment};
         RpSurfaceMat* material = RpSurfaceMat_Create();
         RpSurfaceMat_SetTexture(material, base);
         RpMatEffect_SetMaterialType(material, RP_MATFX_ENV);
         RpMatEffect_SetEnvMap(material, environment, nullptr, 0, 1.0f);
         SetMaterialPipe(material, FW_PIPE_ENV_MAP_ALPHA);
-        RpGeomData* g = RpGeomData_Create(4, 2, RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1);
+        RpGeomData* g =
+            RpGeomData_Create(4, 2, RP_GEOM_PRELIT | RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1);
         for (int v = 0; v < 4; ++v) {
-            corners[v] = {v == 1 || v == 2 ? kRight : kLeft, v < 2 ? -kHalfHeight : kHalfHeight, kDistance};
+            corners[v] = {v == 1 || v == 2 ? kRight : kLeft, v < 2 ? -kHalfHeight : kHalfHeight,
+                          kDistance};
             g->shapeTargets[0].positions[v] = corners[v];
             g->shapeTargets[0].normals[v] = {0, 0, -1};
             g->prelit[v] = {kGrey, kGrey, kGrey, 255};
@@ -143,7 +146,8 @@ protected:
             const RwVec3& p = corners[v];
             float eye[3], n[3];
             for (int j = 0; j < 3; ++j) {
-                eye[j] = p.x * view.m[0][j] + p.y * view.m[1][j] + p.z * view.m[2][j] + view.m[3][j];
+                eye[j] =
+                    p.x * view.m[0][j] + p.y * view.m[1][j] + p.z * view.m[2][j] + view.m[3][j];
                 n[j] = -view.m[2][j];  // the normal (0, 0, -1)
             }
             const float length = std::sqrt(eye[0] * eye[0] + eye[1] * eye[1] + eye[2] * eye[2]);
@@ -183,8 +187,8 @@ protected:
         for (int i = 0; i < 5; ++i) {
             static constexpr float kOffsets[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
             uint32_t colour = 0x203040;
-            const bool inside = ColourAt(float(px) + 0.5f + kOffsets[i][0], float(py) + 0.5f + kOffsets[i][1],
-                                         columns, &colour);
+            const bool inside = ColourAt(float(px) + 0.5f + kOffsets[i][0],
+                                         float(py) + 0.5f + kOffsets[i][1], columns, &colour);
             if (i == 0) {
                 first = colour;
                 firstInside = inside;
@@ -207,7 +211,9 @@ TEST_F(GlFrameworkPipelineTest, TheBaseShowsWhereOpaqueAndTheMapWhereTransparent
     Quad(Texture([](int32_t) { return 0xFF00FF00u; }));
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    EXPECT_EQ(test::CompareFrame(frame, kSize, [&](int32_t x, int32_t y) { return Expected(x, y, green); }, 3), 0);
+    EXPECT_EQ(test::CompareFrame(
+                  frame, kSize, [&](int32_t x, int32_t y) { return Expected(x, y, green); }, 3),
+              0);
     // Both halves were drawn: the reference is not empty.
     int red = 0, map = 0;
     for (uint32_t pixel : frame) {
@@ -223,7 +229,9 @@ TEST_F(GlFrameworkPipelineTest, ALocalViewerShowsBothColumnsOfTheMap) {
     Quad(Texture([&](int32_t x) { return 0xFF000000u | columns[x < kTexels / 2 ? 0 : 1]; }));
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    EXPECT_EQ(test::CompareFrame(frame, kSize, [&](int32_t x, int32_t y) { return Expected(x, y, columns); }, 3), 0);
+    EXPECT_EQ(test::CompareFrame(
+                  frame, kSize, [&](int32_t x, int32_t y) { return Expected(x, y, columns); }, 3),
+              0);
     int seen[2] = {0, 0};
     for (int32_t y = 0; y < kSize; ++y)
         for (int32_t x = 0; x < kSize; ++x)

@@ -90,8 +90,8 @@ void Corners(RwCamera* camera, const Piece& piece, RwInstantVertex out[4]) {
 class GlLayerTest : public ::testing::Test {
 protected:
     static bool AttachFramework() {
-        return RegisterFrameworkPlugins({FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL, FW_ID_CAMERA, 0}) ==
-               1;
+        return RegisterFrameworkPlugins({FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY, FW_ID_MATERIAL,
+                                         FW_ID_CAMERA, 0}) == 1;
     }
 
     void SetUp() override {
@@ -120,8 +120,8 @@ protected:
         RwXform* frame = RwXform_Create();
         RwXform_AddChild(clump->xform, frame);
         RwVec3 centre;
-        const RwVec3 pixel = {float(piece.rect.x0 + piece.rect.x1) / 2, float(piece.rect.y0 + piece.rect.y1) / 2,
-                              piece.depth};
+        const RwVec3 pixel = {float(piece.rect.x0 + piece.rect.x1) / 2,
+                              float(piece.rect.y0 + piece.rect.y1) / 2, piece.depth};
         UnprojectFromRaster(&centre, &pixel, 1, gl.camera, nullptr);
         RwXform_Translate(frame, &centre, RW_COMBINE_REPLACE);
         RpDrawable* atomic = RpDrawable_Create();
@@ -145,7 +145,8 @@ protected:
     static RpDrawable* DrawPiece(RpDrawable* atomic) {
         const RwColour32 colour = atomic->geometry->matList.materials[0]->colour;
         RwInstantVertex* v = active->corners[atomic].v;
-        for (int i = 0; i < 4; ++i) v[i].colour = Colour{colour.red, colour.green, colour.blue, colour.alpha}.Word();
+        for (int i = 0; i < 4; ++i)
+            v[i].colour = Colour{colour.red, colour.green, colour.blue, colour.alpha}.Word();
         SendRenderState(RW_STATE_TEXTURE_RASTER, 0);
         if (RwInstantDraw_Transform(v, 4, nullptr, RW_IM3D_POSITIONS | RW_IM3D_COLOURS)) {
             RwInstantDraw_Render(RW_PRIM_TRIANGLE_STRIP);
@@ -161,8 +162,10 @@ protected:
 
     void Corner2D() {
         auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
-        for (const auto& [state, value] : {std::pair{RW_STATE_SRC_BLEND, 5}, {RW_STATE_DEST_BLEND, 6},
-                                           {RW_STATE_VERTEX_ALPHA, 1}, {RW_STATE_DEPTH_TEST, 0}}) {
+        for (const auto& [state, value] : {std::pair{RW_STATE_SRC_BLEND, 5},
+                                           {RW_STATE_DEST_BLEND, 6},
+                                           {RW_STATE_VERTEX_ALPHA, 1},
+                                           {RW_STATE_DEPTH_TEST, 0}}) {
             layer->SetState(state, value);
         }
         const PixelRect& r = kCorner.rect;
@@ -239,13 +242,14 @@ TEST_F(GlLayerTest, ARenderTargetShowsItsPictureAsAScreenRectangle) {
     const std::vector<uint32_t> frame = gl.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
     const PixelRect shown = {16, 16, 48, 48}, green = {16, 16, 32, 48};
-    EXPECT_EQ(test::CompareFrame(frame, kSize,
-                                 [&](int32_t x, int32_t y) {
-                                     if (shown.OnEdge(x, y) || green.OnEdge(x, y)) return test::kAnyPixel;
-                                     if (!shown.Holds(x, y)) return 0xFF0000u;
-                                     return green.Holds(x, y) ? 0x00FF00u : 0x0000FFu;
-                                 },
-                                 2),
+    EXPECT_EQ(test::CompareFrame(
+                  frame, kSize,
+                  [&](int32_t x, int32_t y) {
+                      if (shown.OnEdge(x, y) || green.OnEdge(x, y)) return test::kAnyPixel;
+                      if (!shown.Holds(x, y)) return 0xFF0000u;
+                      return green.Holds(x, y) ? 0x00FF00u : 0x0000FFu;
+                  },
+                  2),
               0);
 }
 

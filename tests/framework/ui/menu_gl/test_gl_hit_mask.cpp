@@ -24,10 +24,10 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_context.h"
 #include "framework/ui/menu_page.h"
+#include "platform/win32/fake_window.h"
 #include "tests/support/anm_data.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
-#include "platform/win32/fake_window.h"
 
 namespace {
 
@@ -160,8 +160,11 @@ TEST_F(GlHitMaskTest, APressOnADrawnPixelIsTakenAndOneOnTheKeyColourIsNot) {
     const struct {
         int32_t x, y;
         bool taken;
-    } presses[] = {{10, 10, true}, {kBoxX1 - 2, kBoxY1 - 2, true}, {30, 25, false},
-                   {kBoxX0 - 2, 10, false}, {50, 50, false}};
+    } presses[] = {{10, 10, true},
+                   {kBoxX1 - 2, kBoxY1 - 2, true},
+                   {30, 25, false},
+                   {kBoxX0 - 2, 10, false},
+                   {50, 50, false}};
     for (const auto& p : presses) {
         mouse->SetX(p.x);
         mouse->SetY(p.y);
@@ -180,7 +183,8 @@ TEST_F(GlHitMaskTest, APagePartlyOffTheScreenKeepsItsOuterPixelsClear) {
         for (int32_t x = 0; x < 40; ++x) {
             const int32_t sx = 44 + x, sy = 50 + y;
             const bool bit = (page->hitMask[size_t(y * 5 + x / 8)] >> (x % 8)) & 1;
-            const bool drawn = sx < kSize && sy < kSize && frame[size_t(sy * kSize + sx)] != 0xFE00FEu;
+            const bool drawn =
+                sx < kSize && sy < kSize && frame[size_t(sy * kSize + sx)] != 0xFE00FEu;
             EXPECT_EQ(bit, drawn) << x << ", " << y;
         }
     EXPECT_TRUE((page->hitMask[size_t(10 * 5 + 10 / 8)] >> (10 % 8)) & 1);  // (54, 60)

@@ -100,8 +100,8 @@ float FlickerFreeTime() {
 
 struct Region {
     int32_t x, y, w, h;
-    uint32_t colour;   // 0xRRGGBB
-    int32_t alpha;     // over what lies below
+    uint32_t colour;  // 0xRRGGBB
+    int32_t alpha;    // over what lies below
 };
 
 uint32_t Blend(uint32_t over, uint32_t under, int32_t alpha) {
@@ -128,8 +128,8 @@ void AddPanel(std::vector<Region>& regions, int32_t x, int32_t y, int32_t w, int
                                   {x + kPiece, bottom, innerW, kPiece},
                                   {x + kPiece, y + kPiece, innerW, innerH}};
     for (int i = 0; i < 9; ++i)
-        regions.push_back({places[i][0], places[i][1], places[i][2], places[i][3],
-                           kPieceColours[i], kPanelAlpha});
+        regions.push_back({places[i][0], places[i][1], places[i][2], places[i][3], kPieceColours[i],
+                           kPanelAlpha});
 }
 
 bool WritePng(const std::string& path, const std::vector<uint32_t>& frame) {
@@ -145,13 +145,13 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& frame) {
 class GlPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* pieces[9] = {"tx8_top_left",     "tx8_top_right",    "tx8_bottom_left",
-                                 "tx8_bottom_right", "tx8_left_border",  "tx8_right_border",
+        const char* pieces[9] = {"tx8_top_left",     "tx8_top_right",     "tx8_bottom_left",
+                                 "tx8_bottom_right", "tx8_left_border",   "tx8_right_border",
                                  "tx8_top_border",   "tx8_bottom_border", "tx8_mid_span_mid"};
         const std::string box = tree.root() + "/Menus/MessageBox/";
         for (int i = 0; i < 9; ++i)
-            ASSERT_TRUE(Mkdata_WritePng(box + pieces[i] + ".png",
-                                        Solid(kPiece, kPiece, kPieceColours[i])));
+            ASSERT_TRUE(
+                Mkdata_WritePng(box + pieces[i] + ".png", Solid(kPiece, kPiece, kPieceColours[i])));
         ASSERT_TRUE(Mkdata_WritePng(box + "tex_menu_tick.png", Solid(30, 30, kTick)));
         ASSERT_TRUE(Mkdata_WritePng(box + "tex_menu_cross.png", Solid(30, 30, kCross)));
         WriteSolidFont(tree.root());
@@ -229,10 +229,9 @@ TEST_F(GlPopupTest, ABoxShowsItsFramePiecesButtonsAndTextRows) {
         uint32_t colour = kClear;
         for (const Region& r : regions) {
             const bool inside = px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
-            const bool onEdge = px >= r.x - 1 && px <= r.x + r.w && py >= r.y - 1 &&
-                                py <= r.y + r.h &&
-                                (px <= r.x || px >= r.x + r.w - 1 || py <= r.y ||
-                                 py >= r.y + r.h - 1);
+            const bool onEdge =
+                px >= r.x - 1 && px <= r.x + r.w && py >= r.y - 1 && py <= r.y + r.h &&
+                (px <= r.x || px >= r.x + r.w - 1 || py <= r.y || py >= r.y + r.h - 1);
             if (onEdge) return test::kAnyPixel;
             if (inside) colour = Blend(r.colour, colour, r.alpha);
         }

@@ -215,7 +215,9 @@ TEST_F(TextureTest, ReflectsIntoACubeMap) {
             const float x = (float(px) + 0.5f) / (kSize * 0.5f) - 1.0f;
             const float y = 1.0f - (float(py) + 0.5f) / (kSize * 0.5f);
             const float ax = std::fabs(x), ay = std::fabs(y);
-            if (std::fabs(ax - 0.5f) < 0.08f || std::fabs(ay - 0.5f) < 0.08f || std::fabs(ax - ay) < 0.08f) continue;
+            if (std::fabs(ax - 0.5f) < 0.08f || std::fabs(ay - 0.5f) < 0.08f ||
+                std::fabs(ax - ay) < 0.08f)
+                continue;
             uint32_t expected = faces[5];
             if (ax > 0.5f && ax > ay) expected = x > 0 ? faces[0] : faces[1];
             if (ay > 0.5f && ay > ax) expected = y > 0 ? faces[2] : faces[3];
