@@ -5,13 +5,23 @@
 
 namespace {
 
+// The entries said missing since the absent set was installed.
+struct SaidMissing {
+    const char* entries[64];
+    int count = 0;
+};
+
+SaidMissing& Said() {
+    static SaidMissing said;
+    return said;
+}
+
 // Says once per entry that the program lacks it.
 void Missing(const char* entry) {
-    static const char* said[64];
-    static int count = 0;
-    for (int i = 0; i < count; ++i)
-        if (said[i] == entry || std::strcmp(said[i], entry) == 0) return;
-    if (count < 64) said[count++] = entry;
+    SaidMissing& said = Said();
+    for (int i = 0; i < said.count; ++i)
+        if (said.entries[i] == entry || std::strcmp(said.entries[i], entry) == 0) return;
+    if (said.count < 64) said.entries[said.count++] = entry;
     std::fprintf(stderr, "velloran: %s is not built yet\n", entry);
 }
 
@@ -124,4 +134,7 @@ const GameServices& GetGameServices() { return Installed(); }
 
 GameServices GameServices_Absent() { return MakeAbsent(); }
 
-void GameServices_InstallAbsent() { SetGameServices(nullptr); }
+void GameServices_InstallAbsent() {
+    Said() = SaidMissing{};
+    SetGameServices(nullptr);
+}

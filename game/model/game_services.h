@@ -87,5 +87,6 @@ const GameServices& GetGameServices();
 // The set for what is not built yet: each entry says once on stderr that it
 // is missing and answers failure (0, false, null, no page).
 GameServices GameServices_Absent();
-// What the program installs at boot before the built libraries fill theirs.
+// What the program installs at boot before the built libraries fill theirs;
+// each entry is said missing once from then on.
 void GameServices_InstallAbsent();
