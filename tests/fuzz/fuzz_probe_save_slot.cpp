@@ -10,12 +10,9 @@ namespace {
 
 void read(const uint8_t* data, size_t size) {
     fuzz::WriteFile(SaveSlotPath(0), data, size);
-    // Slots are read relative to the current folder.
-    fuzz::InFilesFolder([] {
-        std::u16string first, second;
-        ProbeSaveSlot(0, &first, &second);
-        ProbeSaveSlot(0, nullptr, nullptr);
-    });
+    std::u16string first, second;
+    ProbeSaveSlot(0, &first, &second);
+    ProbeSaveSlot(0, nullptr, nullptr);
 }
 
 }  // namespace

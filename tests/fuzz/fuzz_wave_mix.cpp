@@ -51,9 +51,7 @@ std::vector<SoundInstance*> startSounds(SoundManager& manager) {
 void read(const uint8_t* data, size_t size) {
     SoundManager& manager = Manager();
     fuzz::WriteFile("Sound/input.wav", data, size);
-    // Sounds are opened from "Sound" under the current folder.
-    std::vector<SoundInstance*> sounds;
-    fuzz::InFilesFolder([&] { sounds = startSounds(manager); });
+    std::vector<SoundInstance*> sounds = startSounds(manager);
     std::vector<int16_t> out(2 * kMixFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
         dsound::DirectSound_Mix(manager.GetDirectSound(), out.data(), kMixFrames);

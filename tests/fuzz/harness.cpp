@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/2d/kit.h"
 #include "engine/core/camera.h"
@@ -141,8 +142,21 @@ struct Counts {
 
 Counts countsNow() { return {gLive, d3d9::Recording().liveObjects}; }
 
+// Runs the call with the files' folder as the current folder, then goes
+// back: readers that take a path find the input there, and libFuzzer names
+// its corpus relative to where it started.
+void InFilesFolder(const std::function<void()>& call) {
+    std::error_code error;
+    const std::filesystem::path previous = std::filesystem::current_path(error);
+    std::filesystem::current_path(gFolder, error);
+    if (error) Fail("the files' folder cannot be entered");
+    call();
+    std::filesystem::current_path(previous, error);
+    if (error) Fail("the starting folder cannot be entered again");
+}
+
 Counts runOnce(const uint8_t* data, size_t size, void (*read)(const uint8_t*, size_t)) {
-    read(data, size);
+    InFilesFolder([&] { read(data, size); });
     RwFault fault{};
     RwFault_Take(&fault);
     return countsNow();
@@ -192,16 +206,6 @@ std::string WriteInputFile(const uint8_t* data, size_t size, const char* extensi
 }
 
 std::string HostPath(const std::string& name) { return gFolder + "/" + name; }
-
-void InFilesFolder(const std::function<void()>& call) {
-    std::error_code error;
-    const std::filesystem::path previous = std::filesystem::current_path(error);
-    std::filesystem::current_path(gFolder, error);
-    if (error) Fail("the files' folder cannot be entered");
-    call();
-    std::filesystem::current_path(previous, error);
-    if (error) Fail("the starting folder cannot be entered again");
-}
 
 RwCamera* SceneCamera() {
     static RwCamera* camera = [] {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 struct RwByteStream;
@@ -55,10 +54,6 @@ std::string WriteInputFile(const uint8_t* data, size_t size, const char* extensi
 // A camera on a frame drawing into a 64 x 64 raster, made on the first call
 // and kept for the run.
 RwCamera* SceneCamera();
-
-// Runs the call with the files' folder as the current folder, then goes
-// back: libFuzzer names its corpus relative to where it started.
-void InFilesFolder(const std::function<void()>& call);
 
 // Where a name WriteInputFile answered lies on the host.
 std::string HostPath(const std::string& name);
