@@ -27,23 +27,19 @@
 #include "game/model/game_services.h"
 #include "game/model/shop_site.h"
 #include "game/screens/rival_info_box.h"
-#include "tests/framework/app/shell_fixture.h"
+#include "tests/game/screens/screen_fixture.h"
 #include "tests/support/allocation_sweep.h"
 #include "tests/support/test_memory.h"
 
 namespace {
 
-class RivalInfoBoxTest : public app_test::VideoShellTest {
+class RivalInfoBoxTest : public screens_test::ScreenTest {
 protected:
     void SetUp() override {
-        VideoShellTest::SetUp();
-        ASSERT_TRUE(video->CreateRasters());
-        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
+        ScreenTest::SetUp();
         // The sample chain's own icon.
         std::filesystem::copy_file(DataPath("Misc/Textures/tx8_icon_competitor1.png"),
                                    DataPath("Misc/Textures/tx8_icon_baron.png"));
-        app = CreateMainFramework("");
-        app->video = video.get();
         app->input = new InputManager(&window);
         FakeGame_InstallGameServices();
         GetGame().company.reset(new Company(u"Player", false));
@@ -61,11 +57,7 @@ protected:
         help.waitingForPopup = help.purchaseConfirmed = false;
         DestroyCompany();
         SetGameServices(nullptr);
-        app->video = nullptr;
-        app->Shutdown();
-        delete app;
-        video->DestroyRasters();
-        VideoShellTest::TearDown();
+        ScreenTest::TearDown();
     }
     ShopSite& Site(int i) { return *GetGame().company->city->sites[size_t(i)]; }
     RivalShop& GiveRival(int site, int32_t id, int32_t level, float reputation) {
@@ -79,7 +71,6 @@ protected:
         return widget && widget->background ? widget->background->name : "";
     }
 
-    MainFramework* app = nullptr;
     std::unique_ptr<RivalInfoBox> box = std::make_unique<RivalInfoBox>();
 };
 

@@ -4,40 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/app/main_framework.h"
-#include "framework/app/text_table.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/popup_queue.h"
 #include "game/model/game_services.h"
 #include "game/model/session_messages.h"
 #include "game/screens/screen_services.h"
-#include "tests/framework/app/shell_fixture.h"
+#include "tests/game/screens/screen_fixture.h"
 
 namespace {
 
-class ScreenServicesTest : public app_test::VideoShellTest {
+class ScreenServicesTest : public screens_test::ScreenTest {
 protected:
     void SetUp() override {
-        VideoShellTest::SetUp();
-        ASSERT_TRUE(video->CreateRasters());
-        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        app = CreateMainFramework("");
-        app->video = video.get();
+        ScreenTest::SetUp();
         GameServices services = GameServices_Absent();
         Screens_FillGameServices(services);
         SetGameServices(&services);
     }
     void TearDown() override {
         SetGameServices(nullptr);
-        app->video = nullptr;
-        app->Shutdown();
-        delete app;
-        video->DestroyRasters();
-        VideoShellTest::TearDown();
+        ScreenTest::TearDown();
     }
-
-    MainFramework* app = nullptr;
 };
 
 TEST_F(ScreenServicesTest, ASessionMessageIsAModalPopupBoxWhoseTickComesBackOnce) {
