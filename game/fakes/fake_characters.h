@@ -1,0 +1,27 @@
+#pragma once
+
+// Shop characters that record the messages they are sent, until the
+// characters' own behaviour exists.
+
+#include <vector>
+
+#include "game/shop/actor.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
+#include "game/shop/zinnet.h"
+
+template <class Character>
+class RecordingCharacter : public Character {
+public:
+    bool OnMessage(const ActorMessage* message) override {
+        messages.push_back(*message);
+        return true;
+    }
+
+    std::vector<ActorMessage> messages;
+};
+
+using FakeActor = RecordingCharacter<Actor>;
+using FakePatron = RecordingCharacter<Patron>;
+using FakeGeneralStaff = RecordingCharacter<GeneralStaff>;
+using FakeZinnet = RecordingCharacter<Zinnet>;

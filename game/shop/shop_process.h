@@ -1,0 +1,20 @@
+#pragma once
+// What every shop scene shares for the whole run: kept across a new or a
+// loaded game, reset whole only by tests.
+
+#include <cstdint>
+
+class Actor;
+class MiniGameHost;
+
+struct ShopProcess {
+    // The character whose path is being planned, read by the grids' neighbour test.
+    Actor* walker = nullptr;
+    // Set only while a reachability test runs: reserved cells count as free.
+    uint8_t pathThroughReserved = 0;
+    // The mini-game host while a game started in a shop runs, borrowed.
+    MiniGameHost* runningHost = nullptr;
+};
+
+ShopProcess& GetShopProcess();
+void ShopProcess_Reset();

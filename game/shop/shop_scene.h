@@ -1,0 +1,229 @@
+#pragma once
+// The simulation scene of one owned shop: its private copy of the shop's
+// world (and the kitchen's from level 3), the walk grids, serve points,
+// entrances and chairs read from the scene file's locators, the characters,
+// the mess and the shared models. Abstract: the shop's view completes it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/bounds.h"
+#include "engine/core/matrix.h"
+#include "framework/scene/collision_hit.h"
+#include "framework/scene/path_finder.h"
+#include "framework/scene/scene_model.h"
+#include "framework/ui/popup_box.h"
+#include "game/shop/chair.h"
+#include "game/shop/message_receiver.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shelf_set.h"
+#include "game/shop/shop_door.h"
+#include "game/shop/shop_mess.h"
+#include "game/shop/walk_grid.h"
+
+class Actor;
+class Appliance;
+class Customer;
+class GeneralStaff;
+class HelperCamera;
+class Patron;
+class RWSfile;
+class Shop;
+class ShopEggs;
+class SoundInterface;
+class Zinnet;
+struct CameraFrame;
+struct FacilityDef;
+struct RpClump;
+struct RpWorld;
+struct RwCamera;
+struct RwTex;
+
+// Where new customers appear and the way they walk in.
+struct Entrance {
+    RwVec3 position{};
+    std::vector<RwVec3> path;
+};
+
+struct SceneSound {
+    SoundInterface* sound = nullptr;
+    float savedVolume = 0.0f;
+    uint8_t looped = 0;
+    uint8_t pending = 0;
+};
+
+class ShopScene : public MessageReceiver {
+public:
+    static constexpr int32_t kCrowdPoints = 4;
+    static constexpr int32_t kDirtTextures = 9;
+    static constexpr int32_t kThoughtIcons = 14;
+    static constexpr int32_t kProductIcons = 44;
+    // Beyond this many cells a side a floor box is not a shop.
+    static constexpr int32_t kMaxGridCells = 1024;
+    static constexpr float kLevelSplit = 50.8f;
+
+    ShopScene();
+    ShopScene(const ShopScene&) = delete;
+    ShopScene& operator=(const ShopScene&) = delete;
+    ~ShopScene() override;
+
+    bool OnMessage(const ActorMessage* message) override;
+    virtual bool CreateCaptureTargets() = 0;
+    virtual void ReleaseCaptureTargets() = 0;
+    virtual int GetViewId() = 0;
+    virtual bool Unload(bool dropStaff);
+    virtual bool Load(int level, bool keep);
+    virtual void ShowThoughtIcon(int icon, int kind, Actor* actor) = 0;
+
+    // Structure and loading.
+    bool Init(Shop* owner);
+    void ReleaseShared();
+    static bool PrepareCustomerModels();
+    bool ReadEntrances();
+    bool ReadChairs();
+    void ReadDoors();
+    bool Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit);
+
+    // Walk grids.
+    bool BuildShopGrids();
+    bool LoadKitchenWorld(const char* fileName);
+    bool BuildKitchenGrid();
+    bool IsCellFree(int col, int row, Actor* actor, bool passReserved, WalkGrid* grid);
+    bool IsPointFree(Actor* actor, const RwVec3* point, bool passReserved, WalkGrid* grid);
+    // maxRing 0 searches the whole grid; rings 1 to maxRing - 1 otherwise.
+    bool FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out, bool passReserved,
+                          WalkGrid* grid, int maxRing, const ServePoint* region, bool inside);
+    void AttachActor(Actor* actor, bool inKitchen);
+    bool IsInsideRegion(const RwVec3* point, const ServePoint* region);
+    bool IsNearCounter(int col, int row);
+    bool FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bool checkReach);
+    bool CanReach(Actor* actor, bool viaStairs, const RwVec3* target);
+    // False while the shop has no upper level.
+    bool HasStairs() const;
+
+    // Locators, serve points, queues and chairs.
+    const RwXformMatrix* FindLocator(const char* name);
+    bool GetLocator(const char* name, RwVec3* pos, RwVec3* dir);
+    bool GetKitchenLocator(const char* name, RwVec3* pos, RwVec3* dir);
+    bool CopyKitchenLocator(const char* name, RwXformMatrix* out);
+    bool BuildServePoints();
+    bool SetServeRegions();
+    void ComputeCrowdPoints();
+    ServePoint* FindLeastBusyServePoint();
+    float GetQueueMood(int index, int* count);
+    Chair* ChooseChairs(std::vector<Chair*>* group, int size);
+
+    // Cameras.
+    bool SetUpCameras();
+    bool ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* file);
+    void SetCameraFov(RwCamera* camera, float fovDegrees);
+    CameraFrame* GetCurrentCameraFrame();
+    static int _SortCameras(const void* a, const void* b);
+
+    std::vector<SceneSound> sceneSounds;
+    float eventPeriodFactor = 0.0f;
+    RWSfile* crumbFile = nullptr;
+    RWSfile* brokenFile = nullptr;
+    SceneModel* steamModel = nullptr;
+    RpClump* cookingFood = nullptr;
+    int32_t participantId = -1;
+    uint8_t savedArrivalPause = 0;
+    SoundInterface* crowdSound = nullptr;
+    ShopEggs* eggs = nullptr;
+    RwVec3 crowdPoints[kCrowdPoints]{};
+    std::string sceneName;
+    int32_t level = 0;
+    WalkCell counterCell;
+    std::vector<RpClump*> stackedTrays;
+    PathFinder floorPathFinder;
+    PathFinder kitchenPathFinder;
+    uint8_t cleanShopPending = 0;
+    SoundInterface* ufoSound = nullptr;
+    PopupBox cleanShopBox;
+    SceneModel ufoModel;
+    float abductionCountdown = 0.0f;
+    float visitProgress = 0.0f;
+    RwVec3 hoverPosition{};
+    int32_t prevWaypoint = 0;
+    int32_t curWaypoint = 0;
+    float moveProgress = 0.0f;
+    float moveRate = 0.0f;
+    Patron* beamedCustomer = nullptr;  // borrowed
+    float beamProgress = 0.0f;
+    float abductionTimer = 0.0f;
+    uint8_t ufoPopupOpen = 0;
+    uint8_t ufoPopupClose = 0;
+    std::vector<RwVec3> robberyWaypoints;
+    uint8_t updateTick = 0;
+    std::map<const FacilityDef*, Appliance*> appliances;
+    std::vector<Entrance> entrances;
+    std::vector<SceneModel*> props;
+    std::vector<RpClump*> kitchenClumps;
+    std::map<int32_t, RpClump*> productModels;
+    RpClump* trayModel = nullptr;
+    RpClump* bagModel = nullptr;
+    RpClump* mopModel = nullptr;
+    RwTex* dirtTextures[kDirtTextures]{};
+    std::map<int32_t, MessDecal> messDecals;
+    std::vector<ShopDoor> doors;
+    float doorSpeedFactor = 1.0f;
+    Shop* shop = nullptr;  // borrowed
+    std::vector<Patron*> customers;
+    std::vector<Actor*> extraActors;  // borrowed
+    Actor* selectedActor = nullptr;   // borrowed
+    std::vector<Zinnet*> franchiseStaff;
+    std::vector<int32_t> keptGirlIds;
+    Zinnet* leadGirl = nullptr;         // borrowed
+    GeneralStaff* leadStaff = nullptr;  // borrowed
+    std::vector<GeneralStaff*> generalStaff;
+    std::vector<int32_t> keptStaffIds;
+    RwBounds3 shopBox{};
+    RpWorld* world = nullptr;
+    RWSfile* sceneFile = nullptr;
+    RWSfile* trashFile = nullptr;
+    std::map<int32_t, TrashObject> trashObjects;
+    int32_t pickedMessKey = -1;
+    int32_t pickedTrashKey = -1;
+    RwBounds3 kitchenBox{};
+    RWSfile* kitchenFile = nullptr;
+    RpWorld* kitchenWorld = nullptr;
+    int32_t viewId = 0;
+    RwCamera* currentCamera = nullptr;  // borrowed
+    std::vector<CameraFrame*> shopCameras;
+    std::vector<CameraFrame*> kitchenCameras;
+    int32_t currentShopView = 0;
+    int32_t currentKitchenView = 0;
+    uint8_t kitchenView = 0;
+    RwXformMatrix ratCamMatrix{};
+    CameraFrame* robberyCamera = nullptr;
+    RwTex* thoughtIcons[kThoughtIcons]{};
+    RwTex* productIcons[kProductIcons]{};
+    HelperCamera* followCamera = nullptr;
+    uint8_t followActive = 0;
+    WalkGrid upperGrid;
+    WalkGrid floorGrid;
+    WalkGrid kitchenGrid;
+    RwVec3 stairsPoint{};
+    std::vector<std::unique_ptr<ServePoint>> servePoints;
+    std::vector<std::vector<std::unique_ptr<Chair>>> tables;
+    ShelfSet shelves;
+    std::map<int32_t, RwXformMatrix> kitchenApplianceSpots;
+    std::map<int32_t, RwXformMatrix> kitchenStaffSpots;
+    std::vector<const RwXformMatrix*> testLocators;  // borrowed
+    RwVec3 beamTarget{};
+    uint8_t envMapsDirty = 0;
+    uint8_t doorsHeldOpen = 0;
+    Customer* poundingCustomer = nullptr;  // borrowed
+    uint8_t rotationSuspended = 0;
+    uint8_t rotating = 0;
+
+private:
+    static int32_t StepCost(const PathNode* from, const PathNode* to, void* scene);
+    static int32_t MayEnter(const PathNode* from, const PathNode* candidate, void* scene);
+    void InstallCallbacks(PathFinder* finder, const WalkGrid& grid);
+    bool FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels);
+    bool SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// A member of the shop's staff.
+
+#include <cstdint>
+
+#include "game/shop/actor.h"
+
+class Customer;
+
+class Worker : public Actor {
+public:
+    Customer* customer = nullptr;  // the one being served, not owned
+    int32_t duty = -1;             // 2 upkeep, 3 grill, else counter service
+};
