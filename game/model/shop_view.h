@@ -6,7 +6,7 @@
 
 #include "framework/app/screen.h"
 
-class ServePoint;
+struct ServePoint;
 
 class ShopSimulation {
 public:
