@@ -27,9 +27,9 @@ public:
     WalkCell currentCell;
     WalkGrid* grid = nullptr;  // floor, upper level or kitchen; not owned
     ServePoint* servePoint = nullptr;
-    float blockedTimer = 0.0f;     // above 0 while waiting for a blocked cell
-    Actor* queueAhead = nullptr;   // itself when first in line
+    float blockedTimer = 0.0f;    // above 0 while waiting for a blocked cell
+    Actor* queueAhead = nullptr;  // itself when first in line
     Actor* queueBehind = nullptr;
-    ShopScene* scene = nullptr;  // not owned
+    ShopScene* scene = nullptr;         // not owned
     RwVec3 position{0.0f, 0.0f, 0.0f};  // where the character stands in its world
 };

@@ -261,4 +261,5 @@ private:
     void InstallCallbacks(PathFinder* finder, const WalkGrid& grid);
     bool FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels);
     bool SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal);
+    WalkGrid* GridToward(const Actor* actor, const RwVec3* target);
 };

@@ -1,0 +1,209 @@
+// What a shop reads from its scene files' locators: the counters with their
+// queues, the food frenzy's crowd points, and the chairs customers sit on.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "engine/core/xform.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/rws_file.h"
+#include "game/shop/customer.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr float kCrowdAhead = 31.75f;
+constexpr int32_t kCrowdFirstStep = 2;
+constexpr int32_t kCrowdNextStep = 4;
+constexpr float kRegionHalfWidth = 10.16f;
+constexpr float kRegionHeight = 5.08f;
+constexpr float kRegionLength = 50.8f;
+constexpr size_t kBusyQueue = 5;
+constexpr float kTrayAhead = 15.0f;
+constexpr float kTrayLineTop = 25.4f;
+
+const RwXformMatrix* LocatorIn(RWSfile* file, const std::string& name) {
+    if (!file) return nullptr;
+    RwXform* frame = file->FindLocator(("locator_" + name).c_str());
+    return frame ? RwXform_GetWorldMatrix(frame) : nullptr;
+}
+
+bool ReadLocator(const RwXformMatrix* matrix, RwVec3* pos, RwVec3* dir) {
+    if (!matrix) return false;
+    *pos = matrix->pos;
+    if (dir) *dir = matrix->at;
+    return true;
+}
+
+std::string Numbered(const char* format, int32_t n) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+bool InQueueChain(const Customer* customer) {
+    return customer->servePoint && (customer->queueAhead || customer->queueBehind);
+}
+
+// One of the crowd walkers leaving the queue's front along one axis.
+struct CrowdWalker {
+    WalkCell cell;
+    int32_t step;
+    int32_t countdown = kCrowdFirstStep;
+    bool stopped = false;
+};
+
+}  // namespace
+
+Chair::Chair(const RwXformMatrix* locatorMatrix, RpWorld* world)
+    : locator(locatorMatrix), frame(*locatorMatrix) {
+    const RwVec3 ahead = RwVec3_Add(frame.pos, RwVec3_Scale(frame.at, kTrayAhead));
+    const RwLine line{{ahead.x, ahead.y + kTrayLineTop, ahead.z}, {ahead.x, 0.0f, ahead.z}};
+    CollisionHit hit{};
+    trayPoint = world && WorldLineHitAtomics(world, &line, &hit, 0)
+                    ? hit.point
+                    : RwVec3{ahead.x, frame.pos.y, ahead.z};
+}
+
+const RwXformMatrix* ShopScene::FindLocator(const char* name) { return LocatorIn(sceneFile, name); }
+
+bool ShopScene::GetLocator(const char* name, RwVec3* pos, RwVec3* dir) {
+    return ReadLocator(FindLocator(name), pos, dir);
+}
+
+bool ShopScene::GetKitchenLocator(const char* name, RwVec3* pos, RwVec3* dir) {
+    return ReadLocator(LocatorIn(kitchenFile, name), pos, dir);
+}
+
+bool ShopScene::CopyKitchenLocator(const char* name, RwXformMatrix* out) {
+    const RwXformMatrix* matrix = LocatorIn(kitchenFile, name);
+    if (!matrix || !out) return false;
+    *out = *matrix;
+    return true;
+}
+
+bool ShopScene::BuildServePoints() {
+    servePoints.clear();
+    for (int32_t n = 0;; ++n) {
+        const RwXformMatrix* queueLocator = FindLocator(Numbered("queue%02d", n).c_str());
+        if (!queueLocator) break;
+        auto point = std::make_unique<ServePoint>();
+        if (!FindFreeSpotNear(nullptr, &queueLocator->pos, &point->queueHead, true, &floorGrid, 0,
+                              nullptr, false)) {
+            break;
+        }
+        point->frame = *queueLocator;
+        point->frame.pos = point->queueHead;
+        point->registerLocator = FindLocator(Numbered("register%02d", n).c_str());
+        if (!point->registerLocator) break;
+        point->serveLocator = FindLocator(Numbered("serve%02d", n).c_str());
+        if (!point->serveLocator)
+            point->serveLocator = FindLocator(Numbered("zinnetserve%02d", n).c_str());
+        if (!point->serveLocator ||
+            !FindFreeSpotNear(nullptr, &point->serveLocator->pos, &point->servePos, true,
+                              &floorGrid, 0, nullptr, false)) {
+            break;
+        }
+        // A blocked cell is tried again rather than skipped: the line ends there.
+        RwVec3 slot = point->queueHead;
+        const RwVec3 step = RwVec3_Scale(point->frame.at, WalkGrid::kCell);
+        for (int32_t tries = 0; tries < ServePoint::kQueueSlots; ++tries) {
+            if (!IsPointFree(nullptr, &slot, true, &floorGrid)) continue;
+            point->queueSlots.push_back(slot);
+            slot = RwVec3_Add(slot, step);
+        }
+        servePoints.push_back(std::move(point));
+    }
+    return !servePoints.empty();
+}
+
+bool ShopScene::SetServeRegions() {
+    for (const std::unique_ptr<ServePoint>& point : servePoints) {
+        point->region = RwBounds3{{kRegionHalfWidth, kRegionHeight, kRegionLength},
+                                  {-kRegionHalfWidth, kRegionHeight, 0.0f}};
+    }
+    return true;
+}
+
+void ShopScene::ComputeCrowdPoints() {
+    const RwXformMatrix* queue = FindLocator("queue00");
+    if (!queue) return;
+    const RwVec3 front = RwVec3_Add(queue->pos, RwVec3_Scale(queue->at, kCrowdAhead));
+    WalkCell start;
+    floorGrid.WorldToCell(&front, &start.column, &start.row);
+    const bool alongX = std::fabs(queue->right.z) < std::fabs(queue->right.x);
+    CrowdWalker walkers[2] = {{start, 1}, {start, -1}};
+    int32_t next = kCrowdPoints - 1;
+    while (next >= 0 && !(walkers[0].stopped && walkers[1].stopped)) {
+        for (CrowdWalker& walker : walkers) {
+            if (walker.stopped || next < 0) continue;
+            WalkCell ahead = walker.cell;
+            (alongX ? ahead.column : ahead.row) += walker.step;
+            if (!floorGrid.Contains(ahead.column, ahead.row) ||
+                floorGrid.Cell(ahead.column, ahead.row).blocked) {
+                walker.stopped = true;
+                continue;
+            }
+            walker.cell = ahead;
+            if (--walker.countdown > 0) continue;
+            floorGrid.CellToWorld(ahead.column, ahead.row, &crowdPoints[next--]);
+            walker.countdown = kCrowdNextStep;
+        }
+    }
+}
+
+ServePoint* ShopScene::FindLeastBusyServePoint() {
+    ServePoint* best = nullptr;
+    for (const std::unique_ptr<ServePoint>& point : servePoints) {
+        if (!point->taken || point->queue.size() >= kBusyQueue) continue;
+        if (!best || point->queue.size() < best->queue.size()) best = point.get();
+    }
+    return best;
+}
+
+float ShopScene::GetQueueMood(int index, int* count) {
+    int32_t counted = 0;
+    float sum = 0.0f;
+    for (size_t i = 0; i < servePoints.size(); ++i) {
+        const ServePoint& point = *servePoints[i];
+        if ((index >= 0 && size_t(index) != i) || !point.taken) continue;
+        for (const Customer* customer : point.queue) {
+            if (!customer || !InQueueChain(customer)) continue;
+            if (customer->visitProfile) sum += customer->visitProfile->mood;
+            ++counted;
+        }
+    }
+    if (count) *count = counted;
+    return sum;
+}
+
+Chair* ShopScene::ChooseChairs(std::vector<Chair*>* group, int size) {
+    // The runtime's own generator, not the engine's: tests seed it with srand.
+    for (size_t i = 1; i < tables.size(); ++i)
+        std::swap(tables[i], tables[size_t(std::rand()) % (i + 1)]);
+    std::vector<std::unique_ptr<Chair>>* chosen = nullptr;
+    int32_t fewestOccupied = 0;
+    for (std::vector<std::unique_ptr<Chair>>& table : tables) {
+        int32_t occupied = 0;
+        for (const std::unique_ptr<Chair>& chair : table) occupied += chair->IsOccupied() ? 1 : 0;
+        const int32_t free = int32_t(table.size()) - occupied;
+        if (free < size) continue;
+        if (!chosen || occupied < fewestOccupied) {
+            chosen = &table;
+            fewestOccupied = occupied;
+        }
+    }
+    if (!chosen) return nullptr;
+    Chair* last = nullptr;
+    for (const std::unique_ptr<Chair>& chair : *chosen) {
+        if (chair->IsOccupied()) continue;
+        if (size < 2 || !group) return chair.get();
+        if (group->size() >= size_t(size)) break;
+        group->push_back(chair.get());
+        last = chair.get();
+    }
+    return group && group->size() >= size_t(size) ? last : nullptr;
+}

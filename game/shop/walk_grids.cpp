@@ -1,0 +1,481 @@
+// The three walk grids of a shop scene: building them from the worlds'
+// floor and obstacle triangles, the one rule for entering a cell, the ring
+// search for a free cell and the reachability tests on the path-finders.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/geometry_helpers.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_names.h"
+#include "game/shop/actor.h"
+#include "game/shop/chair.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/world_copy.h"
+
+namespace {
+
+constexpr float kFar = 1e38f;
+constexpr float kColumnBelow = 0.254f;
+constexpr float kKitchenColumnBelow = 2.54f;
+constexpr float kColumnHeight = 152.4f;
+constexpr float kFlatFloor = 25.4f;
+constexpr float kObstacleFrom = 1.27f;
+constexpr float kObstacleTo = 38.1f;
+constexpr float kQueueGap2 = 103.2256f;  // 10.16 squared
+constexpr int32_t kCounterReach = 24;
+constexpr int32_t kLastLevelWithRaisedFloor = 4;
+// Far from every cell of any grid, so nothing is near a missing counter.
+constexpr int32_t kNoCell = -1000000;
+
+std::string Lower(const char* text) {
+    std::string lower = text ? text : "";
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+RpSurfaceMat* FirstMaterial(const RpDrawable* atomic) {
+    const RpGeomData* geometry = atomic->geometry;
+    return geometry && geometry->matList.count > 0 ? geometry->matList.materials[0] : nullptr;
+}
+
+bool IsScenery(const RpDrawable* atomic) {
+    return (FwAtomicData_Of(atomic)->flags & FW_ATOMIC_EXCLUDED) != 0;
+}
+
+std::vector<RpDrawable*> WorldAtomics(RpWorld* world) {
+    std::vector<RpDrawable*> atomics;
+    RpWorld_ForAllClumps(
+        world,
+        [](RpClump* clump, void* list) {
+            auto* found = static_cast<std::vector<RpDrawable*>*>(list);
+            for (RpDrawable* atomic : CollectClumpAtomics(clump)) found->push_back(atomic);
+            return clump;
+        },
+        &atomics);
+    return atomics;
+}
+
+// The first materials whose names mark a walkable floor.
+std::vector<const RpSurfaceMat*> FloorMaterials(RpWorld* world) {
+    std::vector<const RpSurfaceMat*> floors;
+    for (RpDrawable* atomic : WorldAtomics(world)) {
+        RpSurfaceMat* material = FirstMaterial(atomic);
+        if (material && Lower(GetMaterialName(material)).find("mat_floor") != std::string::npos)
+            floors.push_back(material);
+    }
+    return floors;
+}
+
+bool IsFloor(const std::vector<const RpSurfaceMat*>& floors, const RpSurfaceMat* material) {
+    return material && std::find(floors.begin(), floors.end(), material) != floors.end();
+}
+
+void AddWorldVertices(RpDrawable* atomic, RwBounds3* box) {
+    const RpGeomData* geometry = atomic->geometry;
+    if (!geometry || geometry->numShapeTargets < 1 || !geometry->shapeTargets[0].positions) return;
+    const RwXformMatrix* matrix =
+        atomic->object.xform ? RwXform_GetWorldMatrix(atomic->object.xform) : nullptr;
+    for (int32_t v = 0; v < geometry->numVertices; ++v) {
+        RwVec3 p = geometry->shapeTargets[0].positions[v];
+        if (matrix) RwVec3_TransformPoint(&p, &p, matrix);
+        box->maximum = RwVec3{std::max(box->maximum.x, p.x), std::max(box->maximum.y, p.y),
+                              std::max(box->maximum.z, p.z)};
+        box->minimum = RwVec3{std::min(box->minimum.x, p.x), std::min(box->minimum.y, p.y),
+                              std::min(box->minimum.z, p.z)};
+    }
+}
+
+// The box of the floor drawables of the world's scenery.
+RwBounds3 FloorBox(RpWorld* world) {
+    RwBounds3 box{{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}};
+    for (RpDrawable* atomic : WorldAtomics(world)) {
+        RpSurfaceMat* material = FirstMaterial(atomic);
+        if (!IsScenery(atomic) || !material) continue;
+        const std::string name = Lower(GetMaterialName(material));
+        if (name.rfind("mat_floor", 0) == 0 || name.rfind("floor", 0) == 0)
+            AddWorldVertices(atomic, &box);
+    }
+    return box;
+}
+
+// Cells along one side, 0 when the side is empty, not finite or larger
+// than any shop.
+int32_t CellsAlong(float minimum, float maximum) {
+    const float cells = std::ceil((maximum - minimum) / WalkGrid::kCell);
+    if (!std::isfinite(cells) || cells < 1.0f || cells > float(ShopScene::kMaxGridCells)) return 0;
+    return int32_t(cells);
+}
+
+bool CreateGrid(WalkGrid* grid, const RwBounds3& box) {
+    const int32_t rows = CellsAlong(box.minimum.z, box.maximum.z);
+    const int32_t columns = CellsAlong(box.minimum.x, box.maximum.x);
+    if (!std::isfinite(box.minimum.y) || rows == 0 || columns == 0 ||
+        !grid->Create(rows, columns)) {
+        grid->Clear();
+        return false;
+    }
+    grid->origin = box.minimum;
+    return true;
+}
+
+struct WorldTriangle {
+    RwVec3 p[3];
+};
+
+bool TriangleOf(const CollisionHit& hit, WorldTriangle* out) {
+    const RpGeomData* geometry = hit.object->geometry;
+    if (!geometry || hit.triangle >= geometry->numTriangles || geometry->numShapeTargets < 1 ||
+        !geometry->shapeTargets[0].positions) {
+        return false;
+    }
+    const RpTriFace& face = geometry->triangles[hit.triangle];
+    const RwXformMatrix* matrix =
+        hit.object->object.xform ? RwXform_GetWorldMatrix(hit.object->object.xform) : nullptr;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (face.vertex[k] >= geometry->numVertices) return false;
+        out->p[k] = geometry->shapeTargets[0].positions[face.vertex[k]];
+        if (matrix) RwVec3_TransformPoint(&out->p[k], &out->p[k], matrix);
+    }
+    return true;
+}
+
+const RpSurfaceMat* TriangleMaterial(const CollisionHit& hit) {
+    const RpGeomData* geometry = hit.object->geometry;
+    if (!geometry || hit.triangle >= geometry->numTriangles) return nullptr;
+    const uint16_t index = geometry->triangles[hit.triangle].material;
+    return RpSurfaceMatList_HasIndex(&geometry->matList, index)
+               ? geometry->matList.materials[index]
+               : nullptr;
+}
+
+// One column of cells: what its box query reported, and the floor's
+// lowest and highest points in it.
+struct Column {
+    CollisionHitList hits;
+    float lowest = kFar;
+    float highest = -kFar;
+};
+
+void QueryColumn(RpWorld* world, const std::vector<const RpSurfaceMat*>& floors,
+                 const RwBounds3& box, Column* column) {
+    WorldBoxQueryTriangles(world, &box, &column->hits, COLLIDE_ONLY_EXCLUDED);
+    for (const CollisionHit& hit : column->hits) {
+        if (!IsFloor(floors, TriangleMaterial(hit))) continue;
+        column->lowest = std::min(column->lowest, hit.point.y);
+        column->highest = std::max(column->highest, hit.point.y);
+    }
+}
+
+// A cell is blocked by anything but floor reaching into the space a
+// character's body takes above the given height.
+bool HasObstacle(const Column& column, const std::vector<const RpSurfaceMat*>& floors, float x,
+                 float z, float height) {
+    const RwBounds3 body{{x + WalkGrid::kCell, height + kObstacleTo, z + WalkGrid::kCell},
+                         {x, height + kObstacleFrom, z}};
+    for (const CollisionHit& hit : column.hits) {
+        if (IsFloor(floors, FirstMaterial(hit.object))) continue;
+        WorldTriangle triangle;
+        if (TriangleOf(hit, &triangle) &&
+            TriangleBoxOverlap(&body, &triangle.p[0], &triangle.p[1], &triangle.p[2])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SetCell(PathCell* cell, float height, bool blocked) {
+    cell->height = height;
+    cell->blocked = blocked ? 1 : 0;
+}
+
+void BlockAll(WalkGrid* grid, float height) {
+    for (int32_t r = 0; r < grid->rowCount; ++r) {
+        for (int32_t c = 0; c < grid->columnCount; ++c) SetCell(&grid->Cell(c, r), height, true);
+    }
+}
+
+float Distance2(const RwVec3& a, const RwVec3& b) {
+    const RwVec3 d = RwVec3_Sub(a, b);
+    return RwVec3_Dot(d, d);
+}
+
+}  // namespace
+
+int32_t ShopScene::StepCost(const PathNode*, const PathNode*, void*) { return 1; }
+
+int32_t ShopScene::MayEnter(const PathNode*, const PathNode* candidate, void* data) {
+    ShopScene* scene = static_cast<ShopScene*>(data);
+    const ShopProcess& process = GetShopProcess();
+    Actor* walker = process.walker;
+    WalkGrid* grid = walker && walker->grid ? walker->grid : &scene->floorGrid;
+    return scene->IsCellFree(candidate->x, candidate->y, walker, process.pathThroughReserved != 0,
+                             grid)
+               ? 1
+               : 0;
+}
+
+void ShopScene::InstallCallbacks(PathFinder* finder, const WalkGrid& grid) {
+    finder->keyStride = grid.rowCount;
+    finder->costFn = StepCost;
+    finder->validFn = MayEnter;
+    finder->reserved[0] = nullptr;
+    finder->reserved[1] = nullptr;
+    finder->userData = this;
+}
+
+bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) {
+    WalkGrid& lower = twoLevels ? floorGrid : kitchenGrid;
+    const std::vector<const RpSurfaceMat*> floors = FloorMaterials(source);
+    const float below = twoLevels ? kColumnBelow : kKitchenColumnBelow;
+    BlockAll(&lower, box.minimum.y);
+    if (twoLevels) BlockAll(&upperGrid, box.minimum.y);
+    for (int32_t c = 0; c < lower.columnCount; ++c) {
+        const float x = box.minimum.x + float(c) * WalkGrid::kCell;
+        for (int32_t r = 0; r < lower.rowCount; ++r) {
+            const float z = box.minimum.z + float(r) * WalkGrid::kCell;
+            const RwBounds3 query{{x + WalkGrid::kCell, box.minimum.y + kColumnHeight,
+                                   z + WalkGrid::kCell},
+                                  {x, box.minimum.y - below, z}};
+            Column column;
+            QueryColumn(source, floors, query, &column);
+            if (column.lowest > column.highest) continue;
+            const float spread = column.highest - column.lowest;
+            float height = column.lowest;
+            if (twoLevels && level <= kLastLevelWithRaisedFloor && spread < kFlatFloor)
+                height = column.highest;
+            SetCell(&lower.Cell(c, r), height, HasObstacle(column, floors, x, z, height));
+            if (!twoLevels) continue;
+            float upper = column.lowest;
+            if (spread > WalkGrid::kCell) {
+                upper = column.highest;
+                if (upper < stairsPoint.y)
+                    stairsPoint = RwVec3{x + WalkGrid::kHalfCell, upper, z + WalkGrid::kHalfCell};
+            }
+            SetCell(&upperGrid.Cell(c, r), upper, HasObstacle(column, floors, x, z, upper));
+        }
+    }
+    return true;
+}
+
+bool ShopScene::BuildShopGrids() {
+    if (!world) return false;
+    shopBox = FloorBox(world);
+    if (!CreateGrid(&floorGrid, shopBox) || !CreateGrid(&upperGrid, shopBox)) {
+        floorGrid.Clear();
+        upperGrid.Clear();
+        return false;
+    }
+    InstallCallbacks(&floorPathFinder, floorGrid);
+    stairsPoint = RwVec3{0.0f, kFar, 0.0f};
+    FillGrid(world, shopBox, true);
+    RwVec3 counter{};
+    counterCell = WalkCell{kNoCell, kNoCell};
+    if (GetLocator("serve00", &counter, nullptr) || GetLocator("zinnetserve00", &counter, nullptr))
+        floorGrid.WorldToCell(&counter, &counterCell.column, &counterCell.row);
+    return true;
+}
+
+bool ShopScene::LoadKitchenWorld(const char* fileName) {
+    kitchenFile = RWSfile::Load(fileName, 0);
+    if (!kitchenFile) return false;
+    if (kitchenFile->worlds.empty()) return false;
+    kitchenWorld = CopySceneWorld(kitchenFile->worlds.front());
+    if (!kitchenWorld) return false;
+    for (RpClump* clump : kitchenFile->clumps) {
+        RpClump* clone = CloneClumpDeep(clump);
+        if (!clone) return false;
+        RpWorld_AddClump(kitchenWorld, clone);
+        kitchenClumps.push_back(clone);
+    }
+    kitchenBox = FloorBox(kitchenWorld);
+    return CreateGrid(&kitchenGrid, kitchenBox);
+}
+
+bool ShopScene::BuildKitchenGrid() {
+    if (!kitchenWorld || kitchenGrid.rowCount == 0) return false;
+    InstallCallbacks(&kitchenPathFinder, kitchenGrid);
+    return FillGrid(kitchenWorld, kitchenBox, false);
+}
+
+bool ShopScene::HasStairs() const { return stairsPoint.y < kFar; }
+
+bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, WalkGrid* grid) {
+    if (!grid || col < 1 || row < 1 || col > grid->columnCount - 2 || row > grid->rowCount - 2)
+        return false;
+    const bool queued = actor && actor->servePoint && (actor->queueAhead || actor->queueBehind);
+    if (queued && actor->queueAhead != actor) {
+        RwVec3 centre{};
+        grid->CellToWorld(col, row, &centre);
+        const RwVec3& ahead = actor->queueAhead->position;
+        if (Distance2(centre, actor->position) > Distance2(ahead, actor->position) ||
+            Distance2(centre, ahead) < kQueueGap2) {
+            return false;
+        }
+    }
+    static constexpr WalkCell kThree[] = {{0, 0}, {0, -1}, {-1, 0}};
+    static constexpr WalkCell kFive[] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    const WalkCell* begin = queued ? kFive : kThree;
+    const WalkCell* end = queued ? kFive + 5 : kThree + 3;
+    for (const WalkCell* step = begin; step != end; ++step) {
+        const PathCell& cell = grid->Cell(col + step->column, row + step->row);
+        if (!cell.blocked) continue;
+        if (cell.occupant && actor && actor->blockedTimer > 0.0f) continue;
+        if (passReserved) {
+            if (!cell.occupant) return false;
+            continue;
+        }
+        if (cell.occupant != actor || !actor) return false;
+    }
+    return true;
+}
+
+bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved,
+                            WalkGrid* grid) {
+    if (!grid) grid = actor && actor->grid ? actor->grid : &floorGrid;
+    int32_t col = 0;
+    int32_t row = 0;
+    grid->WorldToCell(point, &col, &row);
+    return IsCellFree(col, row, actor, passReserved, grid);
+}
+
+// A target a level below or above the actor is searched on that level.
+WalkGrid* ShopScene::GridToward(const Actor* actor, const RwVec3* target) {
+    if (!actor || actor->position.y - kLevelSplit >= target->y) return &floorGrid;
+    if (actor->position.y + kLevelSplit <= target->y) return &upperGrid;
+    return actor->grid ? actor->grid : &floorGrid;
+}
+
+bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out,
+                                 bool passReserved, WalkGrid* grid, int maxRing,
+                                 const ServePoint* region, bool inside) {
+    if (!grid) grid = GridToward(actor, target);
+    int32_t tc = 0;
+    int32_t tr = 0;
+    grid->WorldToCell(target, &tc, &tr);
+    if (IsCellFree(tc, tr, actor, passReserved, grid)) return grid->CellToWorld(tc, tr, out);
+    int32_t ac = 0;
+    int32_t ar = 0;
+    if (actor) grid->WorldToCell(&actor->position, &ac, &ar);
+    if (maxRing == 0) maxRing = std::max(grid->columnCount, grid->rowCount);
+    for (int32_t r = 1; r < maxRing; ++r) {
+        const int32_t left = tc - r;
+        const int32_t right = tc + r;
+        const int32_t top = tr - r;
+        const int32_t bottom = tr + r;
+        // Once the ring lies wholly round the grid, so does every later one.
+        if (left < 0 && top < 0 && right >= grid->columnCount && bottom >= grid->rowCount) break;
+        bool found = false;
+        int64_t best = 0;
+        WalkCell chosen;
+        for (int32_t c = std::max(left, 0); c <= std::min(right, grid->columnCount - 1); ++c) {
+            const bool edge = c == left || c == right;
+            const int32_t step = edge ? 1 : bottom - top;
+            for (int32_t row = top; row <= bottom; row += step) {
+                if (!grid->Contains(c, row)) continue;
+                if (region) {
+                    RwVec3 centre{};
+                    grid->CellToWorld(c, row, &centre);
+                    if (IsInsideRegion(&centre, region) != inside) continue;
+                }
+                if (!IsCellFree(c, row, actor, passReserved, grid)) continue;
+                if (!actor) return grid->CellToWorld(c, row, out);
+                const int64_t dc = int64_t(ac) - c;
+                const int64_t dr = int64_t(ar) - row;
+                const int64_t score = dc * dc + dr * dr;
+                if (!found || score < best) {
+                    found = true;
+                    best = score;
+                    chosen = WalkCell{c, row};
+                }
+            }
+        }
+        if (found) return grid->CellToWorld(chosen.column, chosen.row, out);
+    }
+    return false;
+}
+
+void ShopScene::AttachActor(Actor* actor, bool inKitchen) {
+    PathFinder* finder = inKitchen ? &kitchenPathFinder : &floorPathFinder;
+    WalkGrid* grid = inKitchen ? &kitchenGrid : &floorGrid;
+    actor->pathFinder = finder;
+    actor->grid = grid;
+    actor->scene = this;
+    InstallCallbacks(finder, *grid);
+}
+
+bool ShopScene::IsInsideRegion(const RwVec3* point, const ServePoint* region) {
+    RwXformMatrix inverse{};
+    if (!RwXformMatrix_Invert(&inverse, &region->frame)) return false;
+    RwVec3 local{};
+    RwVec3_TransformPoint(&local, point, &inverse);
+    const RwBounds3& box = region->region;
+    return local.x >= box.minimum.x && local.x <= box.maximum.x && local.z >= box.minimum.z &&
+           local.z <= box.maximum.z;
+}
+
+bool ShopScene::IsNearCounter(int col, int row) {
+    return std::llabs(int64_t(col) - counterCell.column) +
+               std::llabs(int64_t(row) - counterCell.row) <
+           kCounterReach;
+}
+
+bool ShopScene::FindSpotBeside(Actor* actor, const Chair* chair, RwVec3* out, bool checkReach) {
+    const RwVec3& seat = chair->frame.pos;
+    const bool above = seat.y - actor->position.y > kLevelSplit;
+    if (above) actor->grid = &upperGrid;
+    RwVec3 spot{};
+    const bool found = FindFreeSpotNear(actor, &seat, &spot, false, nullptr, 5, nullptr, false);
+    if (above) actor->grid = &floorGrid;
+    if (!found) return false;
+    if (checkReach) {
+        ShopProcess& process = GetShopProcess();
+        const uint8_t saved = process.pathThroughReserved;
+        process.walker = actor;
+        process.pathThroughReserved = 1;
+        const bool reached = CanReach(actor, above, &spot);
+        process.walker = nullptr;
+        process.pathThroughReserved = saved;
+        if (!reached) return false;
+    }
+    *out = spot;
+    return true;
+}
+
+bool ShopScene::SearchPath(Actor* actor, const WalkCell& from, const RwVec3& goal) {
+    WalkCell to;
+    actor->grid->WorldToCell(&goal, &to.column, &to.row);
+    return actor->pathFinder->FindPath(from.column, from.row, to.column, to.row);
+}
+
+bool ShopScene::CanReach(Actor* actor, bool viaStairs, const RwVec3* target) {
+    if (!actor->pathFinder || !actor->grid) return false;
+    if (!viaStairs) return SearchPath(actor, actor->currentCell, *target);
+    if (!HasStairs()) return false;
+    RwVec3 foot{};
+    if (!FindFreeSpotNear(actor, &stairsPoint, &foot, true, nullptr, 0, nullptr, false))
+        return false;
+    if (!SearchPath(actor, actor->currentCell, foot)) return false;
+    WalkCell landing;
+    actor->grid->WorldToCell(&foot, &landing.column, &landing.row);
+    actor->grid = &upperGrid;
+    const bool reached = SearchPath(actor, landing, *target);
+    actor->grid = &floorGrid;
+    return reached;
+}
