@@ -16,6 +16,7 @@
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
+#include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
 
 namespace {
@@ -203,9 +204,9 @@ bool ShopScene::Unload(bool dropStaff) {
     ReleaseFile(kitchenFile);
     for (RpClump*& tray : stackedTrays) DestroyClump(tray);
     stackedTrays.clear();
-    if (world) RpWorld_Destroy(world);
+    DestroySceneWorld(world);
     world = nullptr;
-    if (kitchenWorld) RpWorld_Destroy(kitchenWorld);
+    DestroySceneWorld(kitchenWorld);
     kitchenWorld = nullptr;
     tables.clear();
     level = 0;

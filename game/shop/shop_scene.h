@@ -16,13 +16,13 @@
 #include "framework/scene/path_finder.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/popup_box.h"
+#include "game/model/shop_view.h"
 #include "game/shop/chair.h"
 #include "game/shop/message_receiver.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shelf_set.h"
 #include "game/shop/shop_door.h"
 #include "game/shop/shop_mess.h"
-#include "game/model/shop_view.h"
 #include "game/shop/walk_grid.h"
 
 class Actor;
@@ -242,7 +242,6 @@ private:
     void KeepStaff(bool dropStaff);
     bool LoadLevel(bool keep);
     bool LoadSceneFiles();
-    bool CopyWorld();
     void LoadProps();
     void LoadEffectsAndIcons();
     void ReadTestLocators();
@@ -250,9 +249,9 @@ private:
     bool FailLoad();
     bool MovedToFreeCell(RwVec3* point);
     // Cameras.
-    void CollectCameras(RpWorld* source, std::vector<CameraFrame*>* shop,
-                        std::vector<CameraFrame*>* kitchen);
-    bool TakeMiniGameCameras();
+    void CollectCameras(RpWorld* source);
+    void TakeMiniGameCameras();
+    void MakeFollowCamera();
     // Picking.
     bool PickFloorCell(const RwVec3& point, int* value1, int* value2, int* code);
 

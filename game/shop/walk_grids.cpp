@@ -160,9 +160,8 @@ const RpSurfaceMat* TriangleMaterial(const CollisionHit& hit) {
     const RpGeomData* geometry = hit.object->geometry;
     if (!geometry || hit.triangle >= geometry->numTriangles) return nullptr;
     const uint16_t index = geometry->triangles[hit.triangle].material;
-    return RpSurfaceMatList_HasIndex(&geometry->matList, index)
-               ? geometry->matList.materials[index]
-               : nullptr;
+    return RpSurfaceMatList_HasIndex(&geometry->matList, index) ? geometry->matList.materials[index]
+                                                                : nullptr;
 }
 
 // One column of cells: what its box query reported, and the floor's
@@ -250,9 +249,9 @@ bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) 
         const float x = box.minimum.x + float(c) * WalkGrid::kCell;
         for (int32_t r = 0; r < lower.rowCount; ++r) {
             const float z = box.minimum.z + float(r) * WalkGrid::kCell;
-            const RwBounds3 query{{x + WalkGrid::kCell, box.minimum.y + kColumnHeight,
-                                   z + WalkGrid::kCell},
-                                  {x, box.minimum.y - below, z}};
+            const RwBounds3 query{
+                {x + WalkGrid::kCell, box.minimum.y + kColumnHeight, z + WalkGrid::kCell},
+                {x, box.minimum.y - below, z}};
             Column column;
             QueryColumn(source, floors, query, &column);
             if (column.lowest > column.highest) continue;
@@ -346,8 +345,7 @@ bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, Wa
     return true;
 }
 
-bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved,
-                            WalkGrid* grid) {
+bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved, WalkGrid* grid) {
     if (!grid) grid = actor && actor->grid ? actor->grid : &floorGrid;
     int32_t col = 0;
     int32_t row = 0;
@@ -362,9 +360,9 @@ WalkGrid* ShopScene::GridToward(const Actor* actor, const RwVec3* target) {
     return actor->grid ? actor->grid : &floorGrid;
 }
 
-bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out,
-                                 bool passReserved, WalkGrid* grid, int maxRing,
-                                 const ServePoint* region, bool inside) {
+bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out, bool passReserved,
+                                 WalkGrid* grid, int maxRing, const ServePoint* region,
+                                 bool inside) {
     if (!grid) grid = GridToward(actor, target);
     int32_t tc = 0;
     int32_t tr = 0;
