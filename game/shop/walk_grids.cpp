@@ -160,9 +160,8 @@ const RpSurfaceMat* TriangleMaterial(const CollisionHit& hit) {
     const RpGeomData* geometry = hit.object->geometry;
     if (!geometry || hit.triangle >= geometry->numTriangles) return nullptr;
     const uint16_t index = geometry->triangles[hit.triangle].material;
-    return RpSurfaceMatList_HasIndex(&geometry->matList, index)
-               ? geometry->matList.materials[index]
-               : nullptr;
+    return RpSurfaceMatList_HasIndex(&geometry->matList, index) ? geometry->matList.materials[index]
+                                                                : nullptr;
 }
 
 // One column of cells: what its box query reported, and the floor's
@@ -211,6 +210,12 @@ void BlockAll(WalkGrid* grid, float height) {
     }
 }
 
+// The offset's coordinate along a frame axis, whatever the axis's length.
+float AlongAxis(const RwVec3& offset, const RwVec3& axis) {
+    const float length2 = RwVec3_Dot(axis, axis);
+    return length2 > 0.0f ? RwVec3_Dot(offset, axis) / length2 : 0.0f;
+}
+
 float Distance2(const RwVec3& a, const RwVec3& b) {
     const RwVec3 d = RwVec3_Sub(a, b);
     return RwVec3_Dot(d, d);
@@ -250,9 +255,9 @@ bool ShopScene::FillGrid(RpWorld* source, const RwBounds3& box, bool twoLevels) 
         const float x = box.minimum.x + float(c) * WalkGrid::kCell;
         for (int32_t r = 0; r < lower.rowCount; ++r) {
             const float z = box.minimum.z + float(r) * WalkGrid::kCell;
-            const RwBounds3 query{{x + WalkGrid::kCell, box.minimum.y + kColumnHeight,
-                                   z + WalkGrid::kCell},
-                                  {x, box.minimum.y - below, z}};
+            const RwBounds3 query{
+                {x + WalkGrid::kCell, box.minimum.y + kColumnHeight, z + WalkGrid::kCell},
+                {x, box.minimum.y - below, z}};
             Column column;
             QueryColumn(source, floors, query, &column);
             if (column.lowest > column.highest) continue;
@@ -346,8 +351,7 @@ bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, Wa
     return true;
 }
 
-bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved,
-                            WalkGrid* grid) {
+bool ShopScene::IsPointFree(Actor* actor, const RwVec3* point, bool passReserved, WalkGrid* grid) {
     if (!grid) grid = actor && actor->grid ? actor->grid : &floorGrid;
     int32_t col = 0;
     int32_t row = 0;
@@ -362,9 +366,9 @@ WalkGrid* ShopScene::GridToward(const Actor* actor, const RwVec3* target) {
     return actor->grid ? actor->grid : &floorGrid;
 }
 
-bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out,
-                                 bool passReserved, WalkGrid* grid, int maxRing,
-                                 const ServePoint* region, bool inside) {
+bool ShopScene::FindFreeSpotNear(Actor* actor, const RwVec3* target, RwVec3* out, bool passReserved,
+                                 WalkGrid* grid, int maxRing, const ServePoint* region,
+                                 bool inside) {
     if (!grid) grid = GridToward(actor, target);
     int32_t tc = 0;
     int32_t tr = 0;
@@ -421,13 +425,12 @@ void ShopScene::AttachActor(Actor* actor, bool inKitchen) {
 }
 
 bool ShopScene::IsInsideRegion(const RwVec3* point, const ServePoint* region) {
-    RwXformMatrix inverse{};
-    if (!RwXformMatrix_Invert(&inverse, &region->frame)) return false;
-    RwVec3 local{};
-    RwVec3_TransformPoint(&local, point, &inverse);
+    const RwXformMatrix& frame = region->frame;
+    const RwVec3 offset = RwVec3_Sub(*point, frame.pos);
+    const float x = AlongAxis(offset, frame.right);
+    const float z = AlongAxis(offset, frame.at);
     const RwBounds3& box = region->region;
-    return local.x >= box.minimum.x && local.x <= box.maximum.x && local.z >= box.minimum.z &&
-           local.z <= box.maximum.z;
+    return x >= box.minimum.x && x <= box.maximum.x && z >= box.minimum.z && z <= box.maximum.z;
 }
 
 bool ShopScene::IsNearCounter(int col, int row) {
