@@ -86,7 +86,14 @@ TEST_F(CellRules, ACellIsEnteredOnlyWhenItAndTheCellsItShowsAreFree) {
         {"a wall on the cell", {{3, 3, kWall}}, 3, 3, false, false, 0, false, false},
         {"a wall on the row before", {{3, 2, kWall}}, 3, 3, false, false, 0, false, false},
         {"a wall on the column before", {{2, 3, kWall}}, 3, 3, false, false, 0, false, false},
-        {"a wall on the column after is not seen", {{4, 3, kWall}}, 3, 3, true, false, 0, false,
+        {"a wall on the column after is not seen",
+         {{4, 3, kWall}},
+         3,
+         3,
+         true,
+         false,
+         0,
+         false,
          true},
         {"a wall on the row after is not seen", {{3, 4, kWall}}, 3, 3, true, false, 0, false, true},
         {"its own reservation", {{3, 3, kSelf}}, 3, 3, true, false, 0, false, true},
@@ -95,7 +102,14 @@ TEST_F(CellRules, ACellIsEnteredOnlyWhenItAndTheCellsItShowsAreFree) {
         {"passReserved passes a reservation", {{3, 3, kOther}}, 3, 3, false, true, 0, false, true},
         {"passReserved never passes a wall", {{3, 3, kWall}}, 3, 3, false, true, 0, false, false},
         {"a waiting actor passes others", {{3, 2, kOther}}, 3, 3, true, false, 0.5f, false, true},
-        {"a waiting actor never passes walls", {{3, 2, kWall}}, 3, 3, true, false, 0.5f, false,
+        {"a waiting actor never passes walls",
+         {{3, 2, kWall}},
+         3,
+         3,
+         true,
+         false,
+         0.5f,
+         false,
          false},
         {"in a queue the column after counts", {{4, 3, kWall}}, 3, 3, true, false, 0, true, false},
         {"in a queue the row after counts", {{3, 4, kWall}}, 3, 3, true, false, 0, true, false},
@@ -139,8 +153,8 @@ TEST_F(CellRules, ATargetOnAFreeCellGivesItsCentreAtTheCellsHeight) {
     scene.floorGrid.Cell(3, 3).height = 7.0f;
     const RwVec3 target{Centre(3, 3).x + 1.0f, 100.0f, Centre(3, 3).z - 1.0f};
     RwVec3 out{};
-    ASSERT_TRUE(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.floorGrid, 0, nullptr,
-                                       false));
+    ASSERT_TRUE(
+        scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.floorGrid, 0, nullptr, false));
     EXPECT_EQ(out.x, Centre(3, 3).x);
     EXPECT_EQ(out.y, 7.0f);
     EXPECT_EQ(out.z, Centre(3, 3).z);
@@ -156,8 +170,8 @@ TEST_F(CellRules, TheRingLimitExcludesItsOwnRing) {
     };
     for (const Case& c : {Case{1, false}, Case{5, false}, Case{6, true}, Case{0, true}}) {
         RwVec3 out{-1.0f, -1.0f, -1.0f};
-        EXPECT_EQ(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.floorGrid,
-                                         c.maxRing, nullptr, false),
+        EXPECT_EQ(scene.FindFreeSpotNear(nullptr, &target, &out, false, &scene.floorGrid, c.maxRing,
+                                         nullptr, false),
                   c.found)
             << c.maxRing;
         const RwVec3 expected = c.found ? Centre(8, 3) : RwVec3{-1.0f, -1.0f, -1.0f};
@@ -174,11 +188,15 @@ TEST_F(CellRules, AnActorTakesTheNearestCellOfTheRingAndNoActorTheFirst) {
         WalkCell expected;
     };
     const Case cases[] = {
-        {"without an actor the first in scan order", {{4, 4}, {4, 3}, {3, 4}, {5, 4}, {5, 3}},
-         false, {4, 4}},
+        {"without an actor the first in scan order",
+         {{4, 4}, {4, 3}, {3, 4}, {5, 4}, {5, 3}},
+         false,
+         {4, 4}},
         {"with an actor the nearest to it", {{4, 4}, {4, 3}, {3, 4}, {5, 4}, {5, 3}}, true, {5, 4}},
-        {"a tie goes to the smaller column", {{4, 6}, {4, 5}, {3, 6}, {6, 4}, {6, 3}, {5, 4}},
-         true, {4, 6}},
+        {"a tie goes to the smaller column",
+         {{4, 6}, {4, 5}, {3, 6}, {6, 4}, {6, 3}, {5, 4}},
+         true,
+         {4, 6}},
     };
     for (const Case& c : cases) {
         MakeGrid(&scene.floorGrid, 0.0f);
@@ -232,12 +250,9 @@ TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
         bool inside;
     };
     const Case cases[] = {
-        {"along the queue", {0, 0, 20}, true},
-        {"at its far end", {10, 0, 50}, true},
-        {"height is not seen", {0, 999, 5}, true},
-        {"beside the strip", {11, 0, 5}, false},
-        {"in front of the head", {0, 0, -1}, false},
-        {"past its far end", {0, 0, 51}, false},
+        {"along the queue", {0, 0, 20}, true},       {"at its far end", {10, 0, 50}, true},
+        {"height is not seen", {0, 999, 5}, true},   {"beside the strip", {11, 0, 5}, false},
+        {"in front of the head", {0, 0, -1}, false}, {"past its far end", {0, 0, 51}, false},
     };
     for (const Case& c : cases) {
         const RwVec3 p = RwVec3_Add(Centre(3, 3), c.offset);
@@ -254,11 +269,9 @@ TEST_F(CellRules, ARegionIsTheStripAlongTheQueueInTheFramesSpace) {
     scene.floorGrid.Cell(3, 3).blocked = 1;
     const RwVec3 target = Centre(3, 3);
     RwVec3 out{};
-    ASSERT_TRUE(
-        scene.FindFreeSpotNear(nullptr, &target, &out, false, nullptr, 0, &region, true));
+    ASSERT_TRUE(scene.FindFreeSpotNear(nullptr, &target, &out, false, nullptr, 0, &region, true));
     EXPECT_EQ(out.z, Centre(2, 3).z);
-    ASSERT_TRUE(
-        scene.FindFreeSpotNear(nullptr, &target, &out, false, nullptr, 0, &region, false));
+    ASSERT_TRUE(scene.FindFreeSpotNear(nullptr, &target, &out, false, nullptr, 0, &region, false));
     EXPECT_EQ(out.z, Centre(2, 2).z);
 }
 
