@@ -8,6 +8,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/screen_services.h"
+#include "game/shop/shop_services.h"
 
 #include <cstdio>
 #include <new>
@@ -20,6 +21,7 @@ void InstallGameServices() {
     GameServices_InstallAbsent();
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
+    Shop_FillGameServices(services);
     SetGameServices(&services);
 }
 

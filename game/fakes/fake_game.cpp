@@ -46,7 +46,7 @@ GameHooks FakeGame_Hooks() {
     hooks.createGameSession = [] { FakeLog_Add("CreateGameSession"); };
     hooks.destroyGameSession = [] { FakeLog_Add("DestroyGameSession"); };
     hooks.updateGameSession = [](float) {};
-    hooks.releaseShopSceneResources = FakeShopScene::ReleaseSharedResources;
+    hooks.releaseShopSceneResources = FakeShopSimulation::ReleaseSharedResources;
     hooks.cityShopViewIds = CityShopViewIds;
     hooks.currentShopViewId = [] { return gSetup.currentShopView; };
     hooks.tutorialRunning = [] { return gSetup.tutorialRunning; };

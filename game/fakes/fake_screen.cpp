@@ -92,4 +92,4 @@ bool RecordingScreen<Base>::OnMouse(MouseDevice*, int dx, int dy, int wheel, int
 }
 
 template class RecordingScreen<Screen>;
-template class RecordingScreen<ShopView>;
+template class RecordingScreen<ShopScreen>;

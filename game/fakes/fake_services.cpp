@@ -30,8 +30,8 @@ std::string Number(int value) { return std::to_string(value); }
 void FillShopAndScreens(GameServices& s) {
     s.shopMiniGameMarker = [] { return gServices.shopMiniGameMarker; };
     s.henchman = [] { return gServices.henchman; };
-    s.makeShopView = [](int viewIndex) -> ShopView* { return new FakeShopView(viewIndex); };
-    s.releaseShopSceneResources = FakeShopScene::ReleaseSharedResources;
+    s.makeShopView = [](int viewIndex) -> ShopScreen* { return new FakeShopScreen(viewIndex); };
+    s.releaseShopSceneResources = FakeShopSimulation::ReleaseSharedResources;
     s.tutorialShow = [](bool show) { Record("Tutorial Show " + Number(show)); };
     s.tutorialShowEventMessage = [](const std::string& key) {
         Record("Tutorial ShowEvent " + key);

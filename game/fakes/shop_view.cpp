@@ -4,37 +4,45 @@
 
 #include <string>
 
-FakeShopView::FakeShopView(int viewIndex) : RecordingScreen<ShopView>(kShopViewBit + viewIndex) {}
+FakeShopScreen::FakeShopScreen(int viewIndex)
+    : RecordingScreen<ShopScreen>(kShopViewBit + viewIndex) {}
 
-void FakeShopScene::ReleaseSharedResources() { FakeLog_Add("ShopScene ReleaseSharedResources"); }
+void FakeShopSimulation::ReleaseSharedResources() {
+    FakeLog_Add("ShopScene ReleaseSharedResources");
+}
 
-int FakeShopScene::CountCustomersInShop() const {
+int FakeShopSimulation::CountCustomersInShop() const {
     FakeLog_Add("ShopScene CountCustomersInShop " + std::to_string(customersInShop));
     return customersInShop;
 }
 
-int FakeShopScene::CountCustomers() const { return customersInShop; }
+int FakeShopSimulation::CountCustomers() const { return customersInShop; }
 
-int FakeShopScene::FindShortestQueue() const { return freeServePoint; }
-
-void FakeShopScene::RequestCustomer(int customerType, int servePoint) {
-    FakeLog_Add("ShopScene RequestCustomer " + std::to_string(customerType) + " " +
-                std::to_string(servePoint));
+ServePoint* FakeShopSimulation::OpenServePoint() {
+    static char handle;
+    return reinterpret_cast<ServePoint*>(&handle);
 }
 
-void FakeShopScene::ResetCharacters() { FakeLog_Add("ShopScene ResetCharacters"); }
+ServePoint* FakeShopSimulation::FindLeastBusyServePoint() { return freeServePoint; }
 
-void FakeShopScene::SpawnHenchman() { FakeLog_Add("ShopScene SpawnHenchman"); }
+void FakeShopSimulation::RequestCustomer(int customerType, ServePoint* servePoint) {
+    FakeLog_Add("ShopScene RequestCustomer " + std::to_string(customerType) +
+                (servePoint == OpenServePoint() ? " open" : " other"));
+}
 
-bool FakeShopScene::Load(int level, bool) {
+void FakeShopSimulation::ResetCharacters() { FakeLog_Add("ShopScene ResetCharacters"); }
+
+void FakeShopSimulation::SpawnHenchman() { FakeLog_Add("ShopScene SpawnHenchman"); }
+
+bool FakeShopSimulation::Load(int level, bool) {
     FakeLog_Add("ShopScene Load " + std::to_string(level));
     return true;
 }
 
-void FakeShopScene::AddFranchiseStaff(int girlId) {
+void FakeShopSimulation::AddFranchiseStaff(int girlId) {
     FakeLog_Add("ShopScene AddFranchiseStaff " + std::to_string(girlId));
 }
 
-void FakeShopScene::AddGeneralStaff(int staffId) {
+void FakeShopSimulation::AddGeneralStaff(int staffId) {
     FakeLog_Add("ShopScene AddGeneralStaff " + std::to_string(staffId));
 }

@@ -1,40 +1,43 @@
 #pragma once
 
-// The recording shop view (id 0x2000 + its view index) and its shop scene,
-// until the shop simulation exists.
+// The recording shop screen (id 0x2000 + its view index) and its shop
+// simulation, the tests' filling of the shop's services.
 
 #include "game/fakes/fake_screen.h"
 #include "game/model/shop_view.h"
 
-class FakeShopScene : public ShopScene {
+class FakeShopSimulation : public ShopSimulation {
 public:
     static void ReleaseSharedResources();
 
     // Reads of the customers inside are recorded.
     int CountCustomersInShop() const override;
     int CountCustomers() const override;
-    int FindShortestQueue() const override;
-    void RequestCustomer(int customerType, int servePoint) override;
+    ServePoint* FindLeastBusyServePoint() override;
+    void RequestCustomer(int customerType, ServePoint* servePoint) override;
     void ResetCharacters() override;
     void SpawnHenchman() override;
-    bool Load(int level, bool unused) override;
+    bool Load(int level, bool keep) override;
     void AddFranchiseStaff(int girlId) override;
     void AddGeneralStaff(int staffId) override;
 
     // What the scene answers (a test sets them).
     int customersInShop = 0;
-    int freeServePoint = 0;
+    // An opaque handle the model only hands back; null: no serve point free.
+    ServePoint* freeServePoint = OpenServePoint();
+
+    static ServePoint* OpenServePoint();
 };
 
-extern template class RecordingScreen<ShopView>;
+extern template class RecordingScreen<ShopScreen>;
 
-class FakeShopView : public RecordingScreen<ShopView> {
+class FakeShopScreen : public RecordingScreen<ShopScreen> {
 public:
-    explicit FakeShopView(int viewIndex);
+    explicit FakeShopScreen(int viewIndex);
 
-    FakeShopScene* GetScene() override { return &scene_; }
-    const FakeShopScene* GetScene() const override { return &scene_; }
+    FakeShopSimulation* GetScene() override { return &scene_; }
+    const FakeShopSimulation* GetScene() const override { return &scene_; }
 
 private:
-    FakeShopScene scene_;
+    FakeShopSimulation scene_;
 };

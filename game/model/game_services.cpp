@@ -35,7 +35,7 @@ GameServices MakeAbsent() {
     GameServices s{};
     s.shopMiniGameMarker = [] { return Absent<int>("shopMiniGameMarker"); };
     s.henchman = [] { return Absent<void*>("henchman"); };
-    s.makeShopView = [](int) { return Absent<ShopView*>("makeShopView"); };
+    s.makeShopView = [](int) { return Absent<ShopScreen*>("makeShopView"); };
     s.releaseShopSceneResources = [] { Absent("releaseShopSceneResources"); };
     s.tutorialShow = [](bool) { Absent("tutorialShow"); };
     s.tutorialShowEventMessage = [](const std::string&) { Absent("tutorialShowEventMessage"); };

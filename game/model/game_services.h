@@ -13,7 +13,7 @@
 #include <vector>
 
 class MessageBox;
-class ShopView;
+class ShopScreen;
 struct SessionMessage;
 
 struct GameServices {
@@ -24,7 +24,7 @@ struct GameServices {
     void* (*henchman)();
     // A new view of the shop with that view index, not yet initialised;
     // null when it cannot be made.
-    ShopView* (*makeShopView)(int viewIndex);
+    ShopScreen* (*makeShopView)(int viewIndex);
     void (*releaseShopSceneResources)();
 
     // The tutorial screen (id 10).

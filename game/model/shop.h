@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class ShopView;
+class ShopScreen;
 struct StaffDef;
 
 // A leaving customer's verdict.
@@ -125,7 +125,7 @@ public:
     std::vector<int32_t> extraList;
     std::map<int32_t, int32_t> sales;
     std::array<std::vector<int32_t>, kShopLevels> levelLists;
-    ShopView* view = nullptr;
+    ShopScreen* view = nullptr;
     int32_t level = 1;
     std::array<std::vector<int32_t>, 2> trailingLists;
 };

@@ -13,7 +13,7 @@ constexpr float kPerAdvertUnit = 0.0005f;
 constexpr int32_t kAdvertBlockedEffect = 7;
 
 int32_t CustomersInShop(const Shop& shop) {
-    const ShopScene* scene = shop.view ? shop.view->GetScene() : nullptr;
+    const ShopSimulation* scene = shop.view ? shop.view->GetScene() : nullptr;
     return scene ? scene->CountCustomersInShop() : 0;
 }
 

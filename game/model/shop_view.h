@@ -1,30 +1,32 @@
 #pragma once
 
 // What the model asks of an owned shop's screen (id 0x2000 + its view index)
-// and the shop scene it shows. The shop simulation implements both; the
-// model makes views through the game services (makeShopView).
+// and the shop simulation it shows. The shop library implements both; the
+// model makes screens through the game services (makeShopView).
 
 #include "framework/app/screen.h"
 
-class ShopScene {
+struct ServePoint;
+
+class ShopSimulation {
 public:
-    virtual ~ShopScene() = default;
+    virtual ~ShopSimulation() = default;
 
     // The customers now inside the shop.
     virtual int CountCustomersInShop() const = 0;
     virtual int CountCustomers() const = 0;
-    // The serve point a new customer would queue at, -1 when none is free.
-    virtual int FindShortestQueue() const = 0;
-    virtual void RequestCustomer(int customerType, int servePoint) = 0;
+    // The serve point a new customer would queue at, null when none is free.
+    virtual ServePoint* FindLeastBusyServePoint() = 0;
+    virtual void RequestCustomer(int customerType, ServePoint* servePoint) = 0;
     virtual void ResetCharacters() = 0;
     virtual void SpawnHenchman() = 0;
-    virtual bool Load(int level, bool unused) = 0;
+    virtual bool Load(int level, bool keep) = 0;
     virtual void AddFranchiseStaff(int girlId) = 0;
     virtual void AddGeneralStaff(int staffId) = 0;
 };
 
-class ShopView : public Screen {
+class ShopScreen : public Screen {
 public:
-    virtual ShopScene* GetScene() = 0;
-    virtual const ShopScene* GetScene() const = 0;
+    virtual ShopSimulation* GetScene() = 0;
+    virtual const ShopSimulation* GetScene() const = 0;
 };

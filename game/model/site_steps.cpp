@@ -48,7 +48,7 @@ void LoseReputationWhenIdle(RivalShop& rival, float delta) {
     rival.closedDown = 1;
 }
 
-ShopScene* SceneOf(Shop& shop) { return shop.view ? shop.view->GetScene() : nullptr; }
+ShopSimulation* SceneOf(Shop& shop) { return shop.view ? shop.view->GetScene() : nullptr; }
 
 void GrowAggression(RivalShop& rival, const Shop& shop, float gdt, float timeScale) {
     // A shop at reputation 0 counts as stronger than any rival.
@@ -151,12 +151,12 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
 void GameSession::CustomerArrivalStep(ShopSite& site) {
     Shop& shop = *site.shop;
     RivalShop* rival = IsLive(site.rival.get()) ? site.rival.get() : nullptr;
-    ShopScene* scene = SceneOf(shop);
+    ShopSimulation* scene = SceneOf(shop);
     bool rivalBlocked = false;
     bool sent = false;
     if (site.GetShopPull() >= site.GetRivalPull() || (RpRandGen_Next() & 15u) == 0) {
-        const int servePoint = scene ? scene->FindShortestQueue() : -1;
-        if (!shop.closed && scene && scene->CountCustomers() < shop.level * 5 && servePoint >= 0) {
+        ServePoint* servePoint = scene ? scene->FindLeastBusyServePoint() : nullptr;
+        if (!shop.closed && scene && scene->CountCustomers() < shop.level * 5 && servePoint) {
             scene->RequestCustomer(site.type, servePoint);
             shop.recovery = 0.0f;
             sent = true;
@@ -200,7 +200,7 @@ void GameSession::SiteDayStep(ShopSite& site) {
         }
         rival->aggression = 0.0f;
     }
-    if (ShopScene* scene = SceneOf(shop)) scene->ResetCharacters();
+    if (ShopSimulation* scene = SceneOf(shop)) scene->ResetCharacters();
     shop.costsToday = 0;
     shop.takingsToday = 0;
     site.activeAdvertValue = site.advertValue;

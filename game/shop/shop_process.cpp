@@ -8,4 +8,7 @@ ShopProcess gShopProcess;
 
 ShopProcess& GetShopProcess() { return gShopProcess; }
 
-void ShopProcess_Reset() { gShopProcess = ShopProcess{}; }
+void ShopProcess_Reset() {
+    ReleaseCustomerModels();
+    gShopProcess = ShopProcess{};
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/shop/customer_models.h"
+
 class Actor;
 class MiniGameHost;
 
@@ -14,7 +16,10 @@ struct ShopProcess {
     uint8_t pathThroughReserved = 0;
     // The mini-game host while a game started in a shop runs, borrowed.
     MiniGameHost* runningHost = nullptr;
+    // Filled by the first load of any shop, kept until the program ends.
+    CustomerModels customerModels;
 };
 
 ShopProcess& GetShopProcess();
+// Releases the customer models first.
 void ShopProcess_Reset();

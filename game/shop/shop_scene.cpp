@@ -1,11 +1,245 @@
 #include "game/shop/shop_scene.h"
 
+#include <new>
+
+#include "engine/core/image/texture.h"
+#include "engine/world/clump.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/sound_instance.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/scene/helper_camera.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_names.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/shop/camera_frame.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
+#include "game/shop/world_copy.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr char kCrowdSound[] = "Characters/group_people1";
+constexpr char kProductsFile[] = "Food/Models/obj_food_products.rws";
+constexpr char kUfoFile[] = "MiniGames/Models/obj_mini_ufo.rws";
+constexpr char kTrayFile[] = "Misc/Models/obj_misc_foodtray.rws";
+constexpr char kBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
+constexpr char kMopFile[] = "Girls/Models/obj_girl_mop.rws";
+
+RpClump* FirstClump(const RWSfile* file) {
+    return file && !file->clumps.empty() ? file->clumps.front() : nullptr;
+}
+
+// A clone of the file's first clump; the file's reference is dropped.
+RpClump* CloneFirstClump(const char* fileName) {
+    RWSfile* file = RWSfile::Load(fileName, 0);
+    RpClump* clone = FirstClump(file) ? RpClump_Clone(FirstClump(file)) : nullptr;
+    if (file) file->Release();
+    return clone;
+}
+
+void ReleaseSound(SoundInstance*& sound) {
+    if (!sound) return;
+    sound->Stop();
+    --sound->referenceCount;
+    sound = nullptr;
+}
+
+void ReleaseTextures(RwTex** textures, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (textures[i]) RwTex_Release(textures[i]);
+        textures[i] = nullptr;
+    }
+}
+
+template <class T>
+void DeleteAll(std::vector<T*>& list) {
+    for (T* item : list) delete item;
+    list.clear();
+}
+
+}  // namespace
+
+void ShopScene::DestroyClump(RpClump*& clump) {
+    if (!clump) return;
+    if (RpWorld* in = RpClump_GetWorld(clump)) RpWorld_RemoveClump(in, clump);
+    RpClump_Destroy(clump);
+    clump = nullptr;
+}
+
+void ShopScene::ReleaseFile(RWSfile*& file) {
+    if (file) file->Release();
+    file = nullptr;
+}
+
 ShopScene::ShopScene() = default;
 
-ShopScene::~ShopScene() = default;
+ShopScene::~ShopScene() {
+    ReleaseShared();
+    Unload(true);
+}
 
 bool ShopScene::OnMessage(const ActorMessage*) { return false; }
 
-bool ShopScene::Unload(bool) { return true; }
+int ShopScene::CountCustomersInShop() const { return static_cast<int>(customers.size()); }
 
-bool ShopScene::Load(int, bool) { return false; }
+int ShopScene::CountCustomers() const { return static_cast<int>(customers.size()); }
+
+void ShopScene::RequestCustomer(int, ServePoint*) {}
+
+void ShopScene::ResetCharacters() {}
+
+void ShopScene::SpawnHenchman() {}
+
+void ShopScene::AddFranchiseStaff(int) {}
+
+void ShopScene::AddGeneralStaff(int) {}
+
+bool ShopScene::Init(Shop* owner) {
+    participantId = -1;
+    shop = owner;
+    if (gSoundInterface) crowdSound = gSoundInterface->LoadSound(kCrowdSound, false);
+    if (crowdSound) {
+        crowdSound->SetVolume(0.0f);
+        crowdSound->PlayLooped();
+    }
+    LoadProductModels();
+    if (RWSfile* ufo = RWSfile::Load(kUfoFile, 0)) {
+        if (FirstClump(ufo)) ufoModel.Init(FirstClump(ufo));
+        ufo->Release();
+    }
+    beamProgress = 0.0f;
+    ufoPopupOpen = 0;
+    ufoPopupClose = 1;
+    abductionCountdown = 0.0f;
+    visitProgress = 0.0f;
+    abductionTimer = 0.0f;
+    trayModel = CloneFirstClump(kTrayFile);
+    bagModel = CloneFirstClump(kBagFile);
+    mopModel = CloneFirstClump(kMopFile);
+    ufoSound = nullptr;
+    return true;
+}
+
+void ShopScene::LoadProductModels() {
+    DestroyProductModels();
+    RWSfile* file = RWSfile::Load(kProductsFile, 0);
+    if (!file) return;
+    for (RpClump* clump : file->clumps) {
+        const char* frameName = GetClumpNameOrEmpty(clump);
+        for (int id = 0; id < kProductIcons; ++id) {
+            const ProductDef* product = GetProductDef(id);
+            if (!product || product->clump != frameName || productModels.count(id)) continue;
+            if (RpClump* clone = RpClump_Clone(clump)) productModels[id] = clone;
+        }
+    }
+    file->Release();
+}
+
+void ShopScene::DestroyProductModels() {
+    for (auto& entry : productModels) DestroyClump(entry.second);
+    productModels.clear();
+}
+
+void ShopScene::ReleaseShared() {
+    ReleaseSound(crowdSound);
+    ReleaseSound(ufoSound);
+    DestroyProductModels();
+    DestroyClump(trayModel);
+    DestroyClump(bagModel);
+    DestroyClump(mopModel);
+    ufoModel.Release();
+    ReleaseEffects();
+}
+
+void ShopScene::ReleaseEffects() {
+    ReleaseFile(crumbFile);
+    ReleaseFile(brokenFile);
+    if (steamModel) {
+        if (steamModel->clump) {
+            if (RpWorld* in = RpClump_GetWorld(steamModel->clump))
+                RpWorld_RemoveClump(in, steamModel->clump);
+        }
+        delete steamModel;
+        steamModel = nullptr;
+    }
+    DestroyClump(cookingFood);
+}
+
+bool ShopScene::Unload(bool dropStaff) {
+    ReleaseEffects();
+    trashObjects.clear();
+    messDecals.clear();
+    beamedCustomer = nullptr;
+    if (followCamera) {
+        if (RpWorld* in = RwCamera_GetWorld(followCamera->camera))
+            RpWorld_RemoveCamera(in, followCamera->camera);
+        delete followCamera;
+        followCamera = nullptr;
+    }
+    followActive = 0;
+    selectedActor = nullptr;
+    RemoveActors(customers);
+    servePoints.clear();
+    entrances.clear();
+    doors.clear();
+    testLocators.clear();
+    KeepStaff(dropStaff);
+    ReleaseFile(trashFile);
+    if (sceneFile) {
+        delete robberyCamera;
+        robberyCamera = nullptr;
+        for (SceneModel* prop : props) {
+            if (RpWorld* in = prop->clump ? RpClump_GetWorld(prop->clump) : nullptr)
+                RpWorld_RemoveClump(in, prop->clump);
+            delete prop;
+        }
+        props.clear();
+        ReleaseFile(sceneFile);
+    }
+    for (RpClump*& clump : kitchenClumps) DestroyClump(clump);
+    kitchenClumps.clear();
+    ReleaseFile(kitchenFile);
+    for (RpClump*& tray : stackedTrays) DestroyClump(tray);
+    stackedTrays.clear();
+    DestroySceneWorld(world);
+    world = nullptr;
+    DestroySceneWorld(kitchenWorld);
+    kitchenWorld = nullptr;
+    tables.clear();
+    level = 0;
+    ReleaseTextures(thoughtIcons, kThoughtIcons);
+    ReleaseTextures(productIcons, kProductIcons);
+    ReleaseTextures(dirtTextures, kDirtTextures);
+    currentCamera = nullptr;
+    DeleteAll(shopCameras);
+    DeleteAll(kitchenCameras);
+    currentShopView = 0;
+    currentKitchenView = 0;
+    return true;
+}
+
+template <class T>
+void ShopScene::RemoveActors(std::vector<T*>& actors) {
+    for (T* actor : actors) {
+        if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
+            RpWorld_RemoveClump(in, actor->clump);
+        delete actor;
+    }
+    actors.clear();
+}
+
+void ShopScene::KeepStaff(bool dropStaff) {
+    keptGirlIds.clear();
+    keptStaffIds.clear();
+    if (!dropStaff) {
+        for (const Zinnet* girl : franchiseStaff) keptGirlIds.push_back(girl->id);
+        for (const GeneralStaff* member : generalStaff) keptStaffIds.push_back(member->id);
+    }
+    RemoveActors(franchiseStaff);
+    RemoveActors(generalStaff);
+    leadGirl = nullptr;
+    leadStaff = nullptr;
+}

@@ -16,6 +16,7 @@
 #include "framework/scene/path_finder.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/popup_box.h"
+#include "game/model/shop_view.h"
 #include "game/shop/chair.h"
 #include "game/shop/message_receiver.h"
 #include "game/shop/serve_point.h"
@@ -33,7 +34,7 @@ class Patron;
 class RWSfile;
 class Shop;
 class ShopEggs;
-class SoundInterface;
+class SoundInstance;
 class Zinnet;
 struct CameraFrame;
 struct FacilityDef;
@@ -49,13 +50,13 @@ struct Entrance {
 };
 
 struct SceneSound {
-    SoundInterface* sound = nullptr;
+    SoundInstance* sound = nullptr;
     float savedVolume = 0.0f;
     uint8_t looped = 0;
     uint8_t pending = 0;
 };
 
-class ShopScene : public MessageReceiver {
+class ShopScene : public MessageReceiver, public ShopSimulation {
 public:
     static constexpr int32_t kCrowdPoints = 4;
     static constexpr int32_t kDirtTextures = 9;
@@ -75,8 +76,17 @@ public:
     virtual void ReleaseCaptureTargets() = 0;
     virtual int GetViewId() = 0;
     virtual bool Unload(bool dropStaff);
-    virtual bool Load(int level, bool keep);
+    bool Load(int level, bool keep) override;
     virtual void ShowThoughtIcon(int icon, int kind, Actor* actor) = 0;
+
+    // What the game model asks; filled by the arrival and staff issues.
+    int CountCustomersInShop() const override;
+    int CountCustomers() const override;
+    void RequestCustomer(int customerType, ServePoint* servePoint) override;
+    void ResetCharacters() override;
+    void SpawnHenchman() override;
+    void AddFranchiseStaff(int girlId) override;
+    void AddGeneralStaff(int staffId) override;
 
     // Structure and loading.
     bool Init(Shop* owner);
@@ -112,7 +122,7 @@ public:
     bool BuildServePoints();
     bool SetServeRegions();
     void ComputeCrowdPoints();
-    ServePoint* FindLeastBusyServePoint();
+    ServePoint* FindLeastBusyServePoint() override;
     float GetQueueMood(int index, int* count);
     Chair* ChooseChairs(std::vector<Chair*>* group, int size);
 
@@ -131,7 +141,7 @@ public:
     RpClump* cookingFood = nullptr;
     int32_t participantId = -1;
     uint8_t savedArrivalPause = 0;
-    SoundInterface* crowdSound = nullptr;
+    SoundInstance* crowdSound = nullptr;
     ShopEggs* eggs = nullptr;
     RwVec3 crowdPoints[kCrowdPoints]{};
     std::string sceneName;
@@ -141,7 +151,7 @@ public:
     PathFinder floorPathFinder;
     PathFinder kitchenPathFinder;
     uint8_t cleanShopPending = 0;
-    SoundInterface* ufoSound = nullptr;
+    SoundInstance* ufoSound = nullptr;
     PopupBox cleanShopBox;
     SceneModel ufoModel;
     float abductionCountdown = 0.0f;
@@ -221,6 +231,30 @@ public:
     uint8_t rotating = 0;
 
 private:
+    // Loading and unloading.
+    static void DestroyClump(RpClump*& clump);
+    static void ReleaseFile(RWSfile*& file);
+    void LoadProductModels();
+    void DestroyProductModels();
+    void ReleaseEffects();
+    template <class T>
+    void RemoveActors(std::vector<T*>& actors);
+    void KeepStaff(bool dropStaff);
+    bool LoadLevel(bool keep);
+    bool LoadSceneFiles();
+    void LoadProps();
+    void LoadEffectsAndIcons();
+    void ReadTestLocators();
+    void ReadRobberyWaypoints();
+    bool FailLoad();
+    bool MovedToFreeCell(RwVec3* point);
+    // Cameras.
+    void CollectCameras(RpWorld* source);
+    void TakeMiniGameCameras();
+    void MakeFollowCamera();
+    // Picking.
+    bool PickFloorCell(const RwVec3& point, int* value1, int* value2, int* code);
+
     static int32_t StepCost(const PathNode* from, const PathNode* to, void* scene);
     static int32_t MayEnter(const PathNode* from, const PathNode* candidate, void* scene);
     void InstallCallbacks(PathFinder* finder, const WalkGrid& grid);

@@ -11,4 +11,5 @@ class Worker : public Actor {
 public:
     Customer* customer = nullptr;  // the one being served, not owned
     int32_t duty = -1;             // 2 upkeep, 3 grill, else counter service
+    int32_t id = -1;               // the girl's or the staff member's table id
 };

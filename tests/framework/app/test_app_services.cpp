@@ -88,8 +88,8 @@ TEST_F(AppServicesTest, SpaceCyclesTheSpeedUnlessSomethingHoldsTheGame) {
 TEST_F(AppServicesTest, ViewKeysEnterTheFirstPressedViewThatExists) {
     FakeGameSetup& game = FakeGame_Setup();
     game.cityShopViews = {0x2000, 0x2001};
-    AddScreen(new FakeShopView(0));
-    AddScreen(new FakeShopView(1));
+    AddScreen(new FakeShopScreen(0));
+    AddScreen(new FakeShopScreen(1));
     Press({SDL_SCANCODE_3});
     EXPECT_EQ(game.currentShopView, 0);
     EXPECT_NE(app->screens->GetMode(), GameMode::Shop);

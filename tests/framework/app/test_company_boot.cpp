@@ -52,7 +52,7 @@ TEST_F(CompanyBootTest, TheBootReadsTheTablesAndShutdownDeletesTheCompany) {
     // The generated city, a shop with its view on the second site, made current.
     ASSERT_TRUE(GetGame().company->LoadCity(0));
     ASSERT_GE(GetGame().company->city->GetSites().size(), 6u);
-    FakeShopView view(1);
+    FakeShopScreen view(1);
     ShopSite& site = *GetGame().company->city->sites[1];
     site.shop = std::make_unique<Shop>(site.index, u"Shop Name", 250);
     site.shop->view = &view;

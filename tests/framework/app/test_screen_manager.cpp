@@ -66,7 +66,7 @@ protected:
     // Shop views at these view indices, all of the current city.
     void AddShopViews(std::initializer_list<int> indices) {
         for (int index : indices) {
-            manager->AddChild(new FakeShopView(index));
+            manager->AddChild(new FakeShopScreen(index));
             FakeGame_Setup().cityShopViews.push_back(kShopViewBit + index);
         }
     }
@@ -242,7 +242,7 @@ TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
     auto* deleter = new DeletingScreen(30, DeletingScreen::When::Deactivate);
     auto* later = new FakeScreen(31);
     auto* viewDeleter = new DeletingScreen(kShopViewBit + 1, DeletingScreen::When::Activate);
-    auto* nextView = new FakeShopView(2);
+    auto* nextView = new FakeShopScreen(2);
     manager->AddChild(deleter);
     manager->AddChild(later);
     manager->AddChild(viewDeleter);

@@ -183,7 +183,7 @@ TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {
 
 TEST_F(CompanyTest, TheCityCountsShopsAndFindsThemByView) {
     CityDef city;
-    FakeShopView first(1), second(3);
+    FakeShopScreen first(1), second(3);
     for (int i = 0; i < 3; ++i) city.AddSite(MakeSite(i, 100));
     city.sites[0]->shop = std::make_unique<Shop>();
     city.sites[0]->shop->view = &first;

@@ -153,12 +153,24 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
 
 TEST_F(SessionTest, EqualPullsSendTheCustomerToTheShop) {
     Shop& shop = AddShop(0, 100.0f);
-    FakeShopView view(0);
+    FakeShopScreen view(0);
     shop.view = &view;
     shop.recovery = 0.5f;
     GetGame().session->CustomerArrivalStep(Site(0));
-    EXPECT_TRUE(Logged("ShopScene RequestCustomer 0 0"));
+    EXPECT_TRUE(Logged("ShopScene RequestCustomer 0 open"));
     EXPECT_EQ(shop.recovery, 0.0f);
+    shop.view = nullptr;
+}
+
+TEST_F(SessionTest, NoFreeServePointSendsNoCustomer) {
+    Shop& shop = AddShop(0, 100.0f);
+    FakeShopScreen view(0);
+    view.GetScene()->freeServePoint = nullptr;
+    shop.view = &view;
+    shop.recovery = 0.5f;
+    GetGame().session->CustomerArrivalStep(Site(0));
+    EXPECT_FALSE(Logged("ShopScene RequestCustomer 0 open"));
+    EXPECT_EQ(shop.recovery, 0.5f);
     shop.view = nullptr;
 }
 

@@ -80,7 +80,7 @@ TEST_F(CompanyTest, DriftFollowsTheEnginesDraws) {
 class SitePullTest : public CompanyTest {
 protected:
     std::unique_ptr<ShopSite> site = MakeSite(0, 100000, 3);
-    FakeShopView view{0};
+    FakeShopScreen view{0};
 };
 
 TEST_F(SitePullTest, RivalPullWeighsReputationByLevelSizeAdvertAndSetback) {

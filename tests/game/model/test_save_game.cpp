@@ -81,7 +81,7 @@ protected:
     Shop& OpenShop(int site, int view, float reputation) {
         Shop& shop = AddShop(site, reputation);
         shop.siteIndex = site;
-        shop.view = new FakeShopView(view);
+        shop.view = new FakeShopScreen(view);
         return shop;
     }
     // What a failed load must leave as it was.

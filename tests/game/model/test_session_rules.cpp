@@ -141,7 +141,7 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     EXPECT_EQ(shop.GetStock(2), 3);
     EXPECT_EQ(GetGame().company->cash, 700);
 
-    FakeShopView view(0);
+    FakeShopScreen view(0);
     shop.view = &view;
     AddShop(2, 50.0f);
     GetGame().session->WeeklyStep();

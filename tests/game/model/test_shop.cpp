@@ -218,7 +218,7 @@ TEST_F(ShopTest, TheServiceScoreDrawsFromTheEngineAndWearsTheSetbackDown) {
 TEST_F(ShopTest, TheViewIndexComesFromTheViewAndTheViewOutlivesTheShop) {
     FakeLog_SetRecording(true);
     FakeLog_Clear();
-    FakeShopView view(2);
+    FakeShopScreen view(2);
     {
         Shop shop;
         shop.view = &view;

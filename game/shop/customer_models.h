@@ -1,0 +1,25 @@
+#pragma once
+// The customers' models, shared by every shop and filled once: the
+// customers' scene file, the model group of each customer type and the
+// body texture variants 2, 3, ... of each type's base texture.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "framework/scene/rws_file.h"
+
+struct RwTex;
+
+struct CustomerModels {
+    RWSfile* customersFile = nullptr;
+    std::map<int16_t, RWSfile::Group*> modelGroupByType;
+    std::map<int16_t, std::vector<RwTex*>> textureVariantsByType;
+};
+
+// The first drawable's base texture of the group's clump: the texture of its
+// first material when the frame's name from the fifth character matches the
+// texture's over four characters, ignoring case; null without one.
+RwTex* FindBaseTexture(const RWSfile::Group* group);
+// Releases the file and every variant texture; the cache is empty after.
+void ReleaseCustomerModels();

@@ -1,0 +1,166 @@
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/world.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/xml_node.h"
+#include "game/shop/camera_frame.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr float kNearClip = 2.54f;
+constexpr float kDegrees = 57.29578f;
+constexpr float kRadians = 0.017453292f;
+constexpr float kRobberyLimit = 45.0f;
+
+VideoSubsystem* Video() { return GetApplication() ? GetApplication()->video : nullptr; }
+
+float ScreenAspect() {
+    VideoSubsystem* video = Video();
+    return video ? video->GetAspect() : 1.0f;
+}
+
+const char* CameraName(const RwCamera* camera) {
+    return camera->object.xform ? GetXformName(camera->object.xform) : "";
+}
+
+struct Collected {
+    std::vector<CameraFrame*>* shop;
+    std::vector<CameraFrame*>* kitchen;
+    float farClip;
+};
+
+RwCamera* Register(RwCamera* camera, void* data) {
+    const Collected& into = *static_cast<Collected*>(data);
+    if (VideoSubsystem* video = Video()) {
+        camera->frameBuffer = video->GetFrameRaster();
+        camera->depthBuffer = video->GetDepthRaster();
+    }
+    CameraFrame* frame = new (std::nothrow) CameraFrame;
+    if (!frame) return camera;
+    const float aspect = ScreenAspect();
+    frame->fov = 2.0f * std::atan(camera->viewWindow.x) * kDegrees;
+    if (aspect > 1.0f) frame->fov *= aspect;
+    frame->minFov = frame->maxFov = frame->fov;
+    frame->camera = camera;
+    RwCamera_SetFarClip(camera, into.farClip);
+    RwCamera_SetNearClip(camera, kNearClip);
+    (std::strstr(CameraName(camera), "Kitch") ? into.kitchen : into.shop)->push_back(frame);
+    return camera;
+}
+
+RpClump* RegisterClumpCameras(RpClump* clump, void* data) {
+    RpClump_ForAllCameras(clump, Register, data);
+    return clump;
+}
+
+// Takes the camera of that name (any case) out of the list, null when none.
+CameraFrame* TakeOut(std::vector<CameraFrame*>* frames, const char* name) {
+    for (auto it = frames->begin(); it != frames->end(); ++it) {
+        if (strcasecmp(CameraName((*it)->camera), name) != 0) continue;
+        CameraFrame* frame = *it;
+        frames->erase(it);
+        return frame;
+    }
+    return nullptr;
+}
+
+void ReadFloat(const XmlNode* element, const char* attribute, float* value) {
+    std::sscanf(element->GetAttribute(attribute).c_str(), "%f", value);
+}
+
+}  // namespace
+
+void ShopScene::CollectCameras(RpWorld* source) {
+    const RwVec3 diagonal = RwVec3_Sub(world->box.maximum, world->box.minimum);
+    Collected into{&shopCameras, &kitchenCameras, RwVec3_Length(&diagonal)};
+    RpWorld_ForAllClumps(source, RegisterClumpCameras, &into);
+}
+
+void ShopScene::TakeMiniGameCameras() {
+    if (CameraFrame* rat = TakeOut(&shopCameras, "ratCam")) {
+        if (rat->camera->object.xform) ratCamMatrix = *RwXform_GetWorldMatrix(rat->camera->object.xform);
+        delete rat;
+    }
+    if (CameraFrame* robbery = TakeOut(&shopCameras, "robCam")) {
+        delete robberyCamera;
+        robberyCamera = robbery;
+        robberyCamera->left = robberyCamera->right = kRobberyLimit;
+        robberyCamera->up = robberyCamera->down = 0.0f;
+        robberyCamera->minFov = robberyCamera->maxFov = 0.0f;
+    }
+}
+
+bool ShopScene::SetUpCameras() {
+    CollectCameras(world);
+    TakeMiniGameCameras();
+    if (!shopCameras.empty())
+        std::qsort(shopCameras.data(), shopCameras.size(), sizeof(CameraFrame*), _SortCameras);
+    currentShopView = 0;
+    currentKitchenView = 0;
+    if (shopCameras.empty()) return false;
+    currentCamera = shopCameras.front()->camera;
+    ReadCameraFrames(&shopCameras, sceneFile);
+    if (kitchenFile) ReadCameraFrames(&kitchenCameras, kitchenFile);
+    return true;
+}
+
+int ShopScene::_SortCameras(const void* a, const void* b) {
+    const CameraFrame* left = *static_cast<CameraFrame* const*>(a);
+    const CameraFrame* right = *static_cast<CameraFrame* const*>(b);
+    return std::strcmp(CameraName(left->camera), CameraName(right->camera));
+}
+
+bool ShopScene::ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* file) {
+    XmlNode* root = file ? file->companion.GetRoot() : nullptr;
+    if (!root) return true;
+    std::vector<XmlNode*> pending(1, root);
+    while (!pending.empty()) {
+        XmlNode* node = pending.back();
+        pending.pop_back();
+        for (auto child = node->GetChildren().rbegin(); child != node->GetChildren().rend(); ++child)
+            pending.push_back(*child);
+        if (node == root || node->GetName() != "frame") continue;
+        const std::string& name = node->GetAttribute("name");
+        if (name.empty()) continue;
+        for (CameraFrame* frame : *frames) {
+            if (strcasecmp(CameraName(frame->camera), name.c_str()) != 0) continue;
+            ReadFloat(node, "left", &frame->left);
+            ReadFloat(node, "right", &frame->right);
+            ReadFloat(node, "up", &frame->up);
+            ReadFloat(node, "down", &frame->down);
+            ReadFloat(node, "maxfov", &frame->maxFov);
+            ReadFloat(node, "minfov", &frame->minFov);
+            SetCameraFov(frame->camera, frame->fov);
+            break;
+        }
+    }
+    return true;
+}
+
+void ShopScene::SetCameraFov(RwCamera* camera, float fovDegrees) {
+    const float half = fovDegrees * 0.5f * kRadians;
+    const float aspect = ScreenAspect();
+    const RwVec2 window = aspect > 1.0f ? RwVec2{std::tan(half), std::tan(half / aspect)}
+                                        : RwVec2{std::tan(aspect * half), std::tan(half)};
+    RwCamera_SetViewWindow(camera, &window);
+}
+
+CameraFrame* ShopScene::GetCurrentCameraFrame() {
+    const std::vector<CameraFrame*>& frames = kitchenView ? kitchenCameras : shopCameras;
+    const int32_t current = kitchenView ? currentKitchenView : currentShopView;
+    if (current < 0 || current >= static_cast<int32_t>(frames.size())) return nullptr;
+    return frames[current];
+}

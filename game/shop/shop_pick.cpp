@@ -1,0 +1,110 @@
+#include <cctype>
+#include <string>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/scene_names.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+// The test segment above a floor cell: what stands on it blocks the pick.
+constexpr float kClearTop = 38.1f;
+constexpr float kClearBottom = 2.54f;
+
+enum PickCode : int { kPickMess = 1, kPickFloor = 2, kPickRegister = 6, kPickMenu = 7, kPickUfo = 9 };
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string TextureName(const RpDrawable* drawable) {
+    const RpGeomData* geometry = drawable->geometry;
+    if (!geometry || geometry->matList.count < 1 || !geometry->matList.materials[0]->texture)
+        return std::string();
+    return geometry->matList.materials[0]->texture->name;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+
+}  // namespace
+
+bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit) {
+    CollisionHit local{};
+    if (!hit) hit = &local;
+    *hit = CollisionHit{nullptr, COLLIDE_FAR, {}, {}, 0};
+    RwLine ray{};
+    const RwVec2 pixel{static_cast<float>(x), static_cast<float>(y)};
+    if (!world || !currentCamera || !RwCamera_GetPixelRay(currentCamera, &ray, &pixel)) return false;
+    if (!WorldLineHitAtomics(world, &ray, hit, 0) || !hit->object) return false;
+    if (ufoModel.clump && hit->object->clump == ufoModel.clump) {
+        *code = kPickUfo;
+        return true;
+    }
+    if (FwAtomicData_Of(hit->object)->flags & FW_ATOMIC_EXCLUDED) {
+        const std::string texture = TextureName(hit->object);
+        const std::string lower = Lower(texture);
+        if (StartsWith(lower, "mat_floor") || StartsWith(lower, "floor"))
+            return PickFloorCell(hit->point, value1, value2, code);
+        if (StartsWith(texture, "Cash Register") || lower == "cash register") {
+            *code = kPickRegister;
+            return true;
+        }
+        if (StartsWith(lower, "menu") || StartsWith(lower, "meun")) {
+            *code = kPickMenu;
+            return true;
+        }
+        return false;
+    }
+    const RpClump* clump = hit->object->clump;
+    if (!clump || std::string(GetClumpNameOrEmpty(clump)).find("trash") == std::string::npos)
+        return false;
+    for (const auto& trash : trashObjects) {
+        if (trash.second.clump != clump) continue;
+        pickedTrashKey = trash.first;
+        *value1 = trash.first;
+        *code = kPickMess;
+        return true;
+    }
+    return false;
+}
+
+bool ShopScene::PickFloorCell(const RwVec3& point, int* value1, int* value2, int* code) {
+    int32_t column = 0;
+    int32_t row = 0;
+    floorGrid.WorldToCell(&point, &column, &row);
+    if (!floorGrid.Contains(column, row)) return false;
+    const int32_t blockColumn = column & ~1;
+    const int32_t blockRow = row & ~1;
+    if (!floorGrid.HasMess(blockColumn, blockRow)) {
+        RwVec3 centre{};
+        floorGrid.CellToWorld(column, row, &centre);
+        const RwLine drop{{centre.x, centre.y + kClearTop, centre.z},
+                          {centre.x, centre.y + kClearBottom, centre.z}};
+        if (WorldLineHitsAny(world, &drop, 0)) return false;
+        *value1 = column;
+        *value2 = row;
+        *code = kPickFloor;
+        return true;
+    }
+    const int32_t key = blockColumn + floorGrid.columnCount * blockRow;
+    const auto mess = messDecals.find(key);
+    if (mess != messDecals.end()) {
+        if (mess->second.column != blockColumn || mess->second.row != blockRow) return false;
+        pickedMessKey = key;
+    } else if (trashObjects.count(key)) {
+        pickedTrashKey = key;
+    } else {
+        return false;
+    }
+    *value1 = key;
+    *code = kPickMess;
+    return true;
+}
