@@ -262,5 +262,7 @@ IDirect3D9* Direct3DCreate9(uint32_t sdkVersion);
 // rather than drawing nowhere.
 using Direct3DFactory = IDirect3D9* (*)();
 void Direct3DSetFactory(Direct3DFactory factory);
+// The one selected now, so that a borrower can put it back.
+Direct3DFactory Direct3DGetFactory();
 
 }  // namespace d3d9

@@ -7,12 +7,14 @@
 
 // Names the content; a data directory whose stamp holds another text is
 // written again by scripts/play.
-inline constexpr char kMkdataStamp[] = "velloran-mkdata 4";
+inline constexpr char kMkdataStamp[] = "velloran-mkdata 5";
 inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
 
 // Writes every file below dir (created when missing), the stamp last, and
 // "dir/../skorrel.ini" only when no such file exists, so the player's
-// settings are never overwritten. False when a file cannot be written.
+// settings are never overwritten. The scenes are written through the
+// caller's started engine, else through one of their own (see
+// scene_engine.h). False when a file cannot be written.
 bool Mkdata_WriteDataDirectory(const std::string& dir);
 
 // The single pieces, for tests that need a directory with one missing.

@@ -57,9 +57,9 @@ bool WriteProducts(const std::string& dir) {
                            {{"name", Numbered("Product ", id)},
                             {"description", Numbered("The house special number ", id)},
                             {"lvl", Text(1 + id % 5)},
-                            {"clump", Numbered("Food/Models/prod_", id)},
-                            {"clump2", id >= 37 ? Numbered("Food/Models/prod_b", id) : ""},
-                            {"clump3", id >= 37 ? Numbered("Food/Models/prod_c", id) : ""},
+                            {"clump", Mkdata_ProductModel(id, 0)},
+                            {"clump2", Mkdata_ProductModel(id, 1)},
+                            {"clump3", Mkdata_ProductModel(id, 2)},
                             {"texture", Numbered("Food/Textures/icon_prod", id)},
                             {"category", Text(id % 4)},
                             {"price", Text(99 + 25 * id)},
@@ -182,7 +182,7 @@ bool WriteCustomers(const std::string& dir) {
                              {"soundNoOrder", Numbered("noorder_", type % 2)},
                              {"soundNoFav", Numbered("nofav_", type % 2)},
                              {"soundFootStep", "characters/footstep"},
-                             {"path", Numbered("Characters/Models/cust_", type) + ".rws"}}};
+                             {"path", "Customers/Models/" + Mkdata_CustomerModel(type) + ".rws"}}};
         for (int f = 0; f < 5; ++f)
             customer.attributes.push_back(
                 {"fav" + Text(f + 1), Text((type * 7 + f * 5) % kMkdataProductCount)});
@@ -274,7 +274,27 @@ bool WriteAccessories(const std::string& dir) {
     return Write(dir, "Girls/accessories.xml", "accessories", accessories);
 }
 
+// Model numbers of the customer types; the last is the one with texture
+// variants.
+constexpr int kCustomerModelNumbers[kMkdataCustomerCount] = {1, 2, 3, 4, 5, 8};
+constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {"jock", "nerd", "gran",
+                                                                   "punk", "suit", "mimi"};
+
 }  // namespace
+
+std::string Mkdata_ProductModel(int id, int which) {
+    static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};
+    if (which < 0 || which > 2 || (which > 0 && id < 37)) return "";
+    return Numbered(kPrefixes[which], id);
+}
+
+std::string Mkdata_CustomerModel(int type) {
+    return Numbered("chr_cu", kCustomerModelNumbers[type]) + "_" + kCustomerModelNames[type];
+}
+
+std::string Mkdata_CustomerTexture(int type) {
+    return Numbered("tex_cu", kCustomerModelNumbers[type]);
+}
 
 bool Mkdata_WriteGameTables(const std::string& dir) {
     return WriteStock(dir) && WriteProducts(dir) && WriteProductIcons(dir) &&

@@ -10,6 +10,13 @@
 
 bool Mkdata_WriteGameTables(const std::string& dir);
 
+// Model names the tables give and the shop's model files hold: a product's
+// first, second and third model ("" for none), a customer type's model (its
+// "path" is "Customers/Models/" + name + ".rws") and body texture.
+std::string Mkdata_ProductModel(int id, int which);
+std::string Mkdata_CustomerModel(int type);
+std::string Mkdata_CustomerTexture(int type);
+
 // The sample tables' sizes, for tests.
 inline constexpr int kMkdataStockCount = 24;
 inline constexpr int kMkdataProductCount = 44;

@@ -3,7 +3,6 @@
 
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/logo_movie.h"
-#include "tools/mkdata/scene_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,11 +16,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mkdata <dir> | mkdata --stamp\n");
         return 2;
     }
-    // The scenes need an engine of their own, which tests writing data
-    // directories in-process cannot share, and the movie is only for the
-    // program (the tests' boots go without it).
-    if (!Mkdata_WriteScenes(argv[1]) || !Mkdata_WriteDataDirectory(argv[1]) ||
-        !Mkdata_WriteLogoMovie(argv[1])) {
+    // The movie is only for the program (the tests' boots go without it).
+    if (!Mkdata_WriteDataDirectory(argv[1]) || !Mkdata_WriteLogoMovie(argv[1])) {
         std::fprintf(stderr, "mkdata: cannot write the data directory %s\n", argv[1]);
         return 1;
     }

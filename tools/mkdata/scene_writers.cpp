@@ -1,18 +1,23 @@
 #include "tools/mkdata/scene_writers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "engine/core/camera.h"
 #include "engine/core/chunk.h"
 #include "engine/core/file_system.h"
+#include "engine/core/group_name.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/conversion.h"
 #include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
+#include "engine/core/image/texture_set_stream.h"
 #include "engine/core/kernel.h"
 #include "engine/core/named_set_writer.h"
 #include "engine/core/stream.h"
@@ -33,14 +38,19 @@
 #include "engine/world/clump_stream.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
+#include "engine/world/hit_tree.h"
 #include "engine/world/light.h"
 #include "engine/world/material.h"
 #include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "engine/world/world_module.h"
 #include "engine/world/world_stream.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_names.h"
 #include "platform/d3dx/d3dx_texture.h"
+#include "tools/mkdata/collision_tree.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/toolkit_2d_writer.h"
 
 namespace mkdata {
@@ -104,21 +114,43 @@ RpSurfaceMat* BuildMaterial(const AtomicSpec& spec) {
     return made ? material : nullptr;
 }
 
-// Positions, normals facing -z, texture coordinates over each quad.
-RpGeomData* BuildQuads(const std::vector<QuadSpec>& quads, RpSurfaceMat* material) {
-    const int32_t count = int32_t(quads.size());
+RwVec3 Minus(const RwVec3& a, const RwVec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+RwVec3 Cross(const RwVec3& a, const RwVec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+RwVec3 Unit(const RwVec3& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? RwVec3{v.x / length, v.y / length, v.z / length} : v;
+}
+
+// The spec's quads (facing -z) as faces, then its faces.
+std::vector<Face> FacesOf(const AtomicSpec& spec) {
+    std::vector<Face> faces;
+    for (const QuadSpec& s : spec.quads)
+        faces.push_back({RwVec3{s.x0, s.y0, s.z}, RwVec3{s.x1, s.y0, s.z}, RwVec3{s.x1, s.y1, s.z},
+                         RwVec3{s.x0, s.y1, s.z}});
+    faces.insert(faces.end(), spec.faces.begin(), spec.faces.end());
+    return faces;
+}
+
+// Positions, each face's normal, texture coordinates over each face.
+RpGeomData* BuildFaces(const std::vector<Face>& faces, RpSurfaceMat* material) {
+    const int32_t count = int32_t(faces.size());
+    if (count == 0 || 4 * count > RP_GEOM_MAX_VERTICES) return nullptr;
     RpGeomData* geometry = RpGeomData_Create(4 * count, 2 * count,
                                              RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_LIGHT);
     if (!geometry) return nullptr;
     RpShapeTarget& target = geometry->shapeTargets[0];
     for (int32_t q = 0; q < count; ++q) {
-        const QuadSpec& s = quads[size_t(q)];
-        const RwVec3 corners[4] = {
-            {s.x0, s.y0, s.z}, {s.x1, s.y0, s.z}, {s.x1, s.y1, s.z}, {s.x0, s.y1, s.z}};
+        const Face& face = faces[size_t(q)];
+        const RwVec3 normal =
+            Unit(Cross(Minus(face[2], face[0]), Minus(face[1], face[0])));
         const RwVec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int32_t c = 0; c < 4; ++c) {
-            target.positions[4 * q + c] = corners[c];
-            target.normals[4 * q + c] = {0.0f, 0.0f, -1.0f};
+            target.positions[4 * q + c] = face[size_t(c)];
+            target.normals[4 * q + c] = normal;
             geometry->texCoords[0][4 * q + c] = uvs[c];
         }
         const auto first = uint16_t(4 * q);
@@ -130,7 +162,7 @@ RpGeomData* BuildQuads(const std::vector<QuadSpec>& quads, RpSurfaceMat* materia
         RpGeomData_SetTriangleMaterial(geometry, 2 * q + 1, material);
     }
     RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
-    if (!RpGeomData_BuildMeshSet(geometry)) {
+    if (!RpGeomData_BuildMeshSet(geometry) || !SetOneLeafTree(geometry)) {
         RpGeomData_Destroy(geometry);
         return nullptr;
     }
@@ -148,7 +180,7 @@ bool AttachScenePlugins() {
     return RpWorld_AttachPlugin() && RpBoneTree_PluginAttach() && RpBoneSkin_PluginAttach() &&
            RpDeltaShape_AttachPlugin() && RpMatEffect_PluginAttach() && RpUserTag_Attach() &&
            RtKeyAnim_PluginAttach() && RpMatUVAnim_Attach() && RpCurve_Attach() &&
-           RpTexAnisotropy_Attach() &&
+           RpTexAnisotropy_Attach() && RpHitTree_AttachPlugin() &&
            RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY,
                                      FW_ID_MATERIAL, FW_ID_CAMERA, 0}) == 1;
 }
@@ -191,8 +223,8 @@ RpClump* BuildClump(const ClumpSpec& spec) {
             return nullptr;
         }
         SetXformName(frame, f.name.c_str());
-        const RwVec3 at{f.x, f.y, f.z};
-        RwXform_Translate(frame, &at, 0);
+        const RwXformMatrix placement = LookAlong({f.x, f.y, f.z}, f.at);
+        RwXform_Transform(frame, &placement, RW_COMBINE_REPLACE);
         RwXform_AddChild(parent->second, frame);
         frames[f.name] = frame;
     }
@@ -220,7 +252,7 @@ bool WriteClump(const ClumpSpec& spec, RwByteStream* stream) {
 
 RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec) {
     RpSurfaceMat* material = BuildMaterial(spec);
-    RpGeomData* geometry = material ? BuildQuads(spec.quads, material) : nullptr;
+    RpGeomData* geometry = material ? BuildFaces(FacesOf(spec), material) : nullptr;
     if (material) RpSurfaceMat_Destroy(material);  // the geometry holds it
     RwXform* frame = geometry ? RwXform_Create() : nullptr;
     RpDrawable* atomic = frame ? RpDrawable_Create() : nullptr;
@@ -252,12 +284,30 @@ bool AddUVAnim(RpSurfaceMat* material, RtKeyAnim* anim) {
     return false;
 }
 
-bool WriteWorld(float side, RwByteStream* stream) {
-    const RwBounds3 box{{side, side, side}, {-side, -side, -side}};
+bool WriteWorld(const RwBounds3& box, RpClump* scenery, RwByteStream* stream) {
     RpWorld* world = RpWorld_Create(&box);
-    const bool written = world && RpWorld_StreamWrite(world, stream);
-    if (world) RpWorld_Destroy(world);
+    if (!world) {
+        if (scenery) RpClump_Destroy(scenery);
+        return false;
+    }
+    if (scenery) {
+        FwWorldData_Of(world)->clump = scenery;
+        RpWorld_AddClump(world, scenery);
+    }
+    const bool written = RpWorld_StreamWrite(world, stream);
+    RpWorld_Destroy(world);  // the record's clump goes with it
     return written;
+}
+
+RwXformMatrix LookAlong(const RwVec3& position, const RwVec3& direction) {
+    RwXformMatrix m = RwXformMatrix_Identity();
+    m.flags = RW_MATRIX_ORTHONORMAL;
+    m.at = Unit(direction);
+    const bool vertical = m.at.x == 0.0f && m.at.z == 0.0f;
+    m.right = Unit(Cross(vertical ? RwVec3{0.0f, 0.0f, 1.0f} : RwVec3{0.0f, 1.0f, 0.0f}, m.at));
+    m.up = Cross(m.at, m.right);
+    m.pos = position;
+    return m;
 }
 
 RtKeyAnim* BuildScrollingUVAnim(const char* name) {
@@ -298,6 +348,55 @@ std::vector<uint8_t> WriteSceneBytes(const std::vector<SceneWriter>& writers) {
             if (!w(stream)) return false;
         return true;
     });
+}
+
+bool WriteSceneFile(const std::string& path, const std::vector<SceneWriter>& writers) {
+    const std::vector<uint8_t> bytes = WriteSceneBytes(writers);
+    if (bytes.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+SceneWriter GroupStart(std::string name) {
+    return [name](RwByteStream* s) { return RwGroupName_StreamWrite(name.c_str(), s) != nullptr; };
+}
+
+SceneWriter GroupEnd() {
+    return [](RwByteStream* s) { return RwGroupName_StreamWriteEnd(s) != nullptr; };
+}
+
+SceneWriter BuiltClump(std::function<RpClump*()> build) {
+    return [build](RwByteStream* s) {
+        RpClump* clump = build();
+        const bool written = clump && RpClump_StreamWrite(clump, s);
+        if (clump) RpClump_Destroy(clump);
+        return written;
+    };
+}
+
+SceneWriter Textures(std::vector<TextureSpec> textures, int32_t side) {
+    return [textures, side](RwByteStream* s) {
+        RwTexSet* set = BuildTextureSet(textures, side);
+        const bool written = set && WriteTextureList(set, s) && RwTexSet_Write(set, s);
+        if (set) RwTexSet_Destroy(set);
+        return written;
+    };
+}
+
+bool WriteTexturePictures(const std::string& folder, const std::vector<TextureSpec>& textures,
+                          int32_t side) {
+    for (const TextureSpec& t : textures) {
+        Picture picture{side, side, 4, {}};
+        for (int32_t i = 0; i < side * side; ++i)
+            for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(t.rgba >> (24 - 8 * c)));
+        if (!Mkdata_WritePng((std::filesystem::path(folder) / (t.name + ".png")).string(),
+                             picture))
+            return false;
+    }
+    return true;
 }
 
 RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,

@@ -4,11 +4,16 @@
 // lights and cameras, textures of a few colours. Tests build their scene
 // files with the same pieces.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/matrix.h"
+#include "engine/core/vector.h"
+
+struct RwBounds3;
 struct RpClump;
 struct RpDrawable;
 struct RpSurfaceMat;
@@ -27,12 +32,18 @@ bool AttachScenePlugins();
 // and filter word. False when a raster cannot be saved or a write fails.
 bool WriteTextureList(RwTexSet* set, RwByteStream* stream);
 
-// A named frame below the clump's root frame, at a position.
+// A named frame below the clump's root frame, at a position, its at axis
+// turned towards `at` about the vertical (straight up: towards it).
 struct FrameSpec {
     std::string name;
     float x, y, z;
     std::string parent;  // "" for the root frame
+    RwVec3 at{0.0f, 0.0f, 1.0f};
 };
+
+// An orthonormal matrix at the position whose at axis points along the
+// direction, its up axis as near the world's up as the direction allows.
+RwXformMatrix LookAlong(const RwVec3& position, const RwVec3& direction);
 
 // A clump whose root frame carries `name` ("" leaves it unnamed) and the
 // child frames in order; lights and cameras are hung on the frames named.
@@ -51,11 +62,17 @@ struct QuadSpec {
     float x0, y0, x1, y1, z;
 };
 
+// Four corners of a flat quad in any orientation, in turn; its front is the
+// side from which (c2 - c0) x (c1 - c0) points.
+using Face = std::array<RwVec3, 4>;
+
 // An atomic of quads on a frame of its own below the clump's root frame,
 // with one material carrying a name tag; the material takes a reference to
 // each texture and animation given (null for none). An environment map
 // makes the material's effect type 2; an animation goes into UV slot 0 and
-// is written by name, so its dictionary must come first in the file.
+// is written by name, so its dictionary must come first in the file. The
+// quads come first, then the faces; the atomic collides through a one-leaf
+// tree.
 struct AtomicSpec {
     std::string frame;
     float x, y, z;
@@ -64,11 +81,13 @@ struct AtomicSpec {
     RwTex* texture;
     RwTex* envMap;
     RtKeyAnim* uvAnim;
+    std::vector<Face> faces = {};
 };
 RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec);
 
-// A world of that half side without geometry, written and destroyed.
-bool WriteWorld(float side, RwByteStream* stream);
+// A world of that box whose framework record holds the scenery clump (taken
+// over; null for none), written and destroyed with it.
+bool WriteWorld(const RwBounds3& box, RpClump* scenery, RwByteStream* stream);
 
 // The animation in the material's UV slot 0, with a reference of its own;
 // false (the material unchanged) when no player can be made.
@@ -95,5 +114,18 @@ RwTexSet* BuildTextureSet(const std::vector<TextureSpec>& textures, int32_t side
 using SceneWriter = std::function<bool(RwByteStream*)>;
 // What the writers put into a memory stream, in order; empty when one fails.
 std::vector<uint8_t> WriteSceneBytes(const std::vector<SceneWriter>& writers);
+// Those bytes as a file (folders made); false when a writer or the file fails.
+bool WriteSceneFile(const std::string& path, const std::vector<SceneWriter>& writers);
+
+// The chunks of a scene file: a group's start and end, a clump built by the
+// function (written and destroyed; null fails), a texture list and set of
+// side x side textures.
+SceneWriter GroupStart(std::string name);
+SceneWriter GroupEnd();
+SceneWriter BuiltClump(std::function<RpClump*()> build);
+SceneWriter Textures(std::vector<TextureSpec> textures, int32_t side);
+// The textures as side x side PNG pictures named after them in the folder.
+bool WriteTexturePictures(const std::string& folder, const std::vector<TextureSpec>& textures,
+                          int32_t side);
 
 }  // namespace mkdata

@@ -1,8 +1,8 @@
 #pragma once
 // Scenes for the collision queries, made with the engine's own objects:
-// geometry of separate triangles with a collision tree made by hand (one
-// leaf holding every triangle unless a test splits it), placed through one
-// clump per atomic in a world. Header only: users link engine_world.
+// geometry of separate triangles with the data generator's one-leaf
+// collision tree, placed through one clump per atomic in a world. Users link
+// engine_world and tools_mkdata.
 
 #include <array>
 #include <cstdint>
@@ -12,26 +12,13 @@
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
-#include "engine/world/hit_tree.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "tools/mkdata/collision_tree.h"
 
 namespace test::collision {
 
 using Triangle = std::array<RwVec3, 3>;
-
-inline void SetTree(RpGeomData* geometry, RpHitTree* tree) {
-    auto** slot = reinterpret_cast<RpHitTree**>(reinterpret_cast<uint8_t*>(geometry) +
-                                                RpHitTree_GetGeomOffset());
-    if (*slot) RpHitTree_Free(*slot);
-    *slot = tree;
-}
-
-inline RpHitTree* OneLeafTree(const RwBounds3& box, int32_t count) {
-    RpHitTree* tree = RpHitTree_Allocate(0, 0, uint16_t(count));
-    tree->box = box;
-    return tree;
-}
 
 // Triangle t is made of vertices 3t, 3t + 1 and 3t + 2.
 inline RpGeomData* MakeGeometry(const std::vector<Triangle>& triangles, uint32_t format = 0) {
@@ -45,9 +32,7 @@ inline RpGeomData* MakeGeometry(const std::vector<Triangle>& triangles, uint32_t
                                        uint16_t(3 * t + 2));
     }
     RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
-    RwBounds3 box{};
-    RwBounds3_FromPoints(&box, target.positions, 3 * count);
-    SetTree(geometry, OneLeafTree(box, count));
+    mkdata::SetOneLeafTree(geometry);
     return geometry;
 }
 

@@ -1,0 +1,166 @@
+#include "tools/mkdata/shop_files.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/image/texture.h"
+#include "engine/world/clump.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/xml_node.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/shop_scene.h"
+#include "tools/mkdata/xml_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mkdata::SceneWriter;
+
+constexpr int32_t kTextureSide = 8;
+constexpr int kDirtTextures = 9;
+constexpr int kCustomerVariants = 2;  // 2 and 3; no 4
+
+// A kitchen: floor, work block, its camera and the duty posts.
+mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows) {
+    const float c = mkdata::kShopCell;
+    auto at = [c](float col, float row) { return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c}; };
+    mkdata::ShopDescription kitchen;
+    kitchen.file = file;
+    kitchen.level = 3;
+    kitchen.columns = columns;
+    kitchen.rows = rows;
+    kitchen.walls = kitchen.counter = kitchen.tables = kitchen.platform = false;
+    kitchen.prop = kitchen.styledProps = false;
+    kitchen.workBlock = true;
+    kitchen.locators = {{"teleport", at(1, 1)},
+                        {"upkeep", at(2, float(rows - 3))},
+                        {"zinnetGrill", at(float(columns / 2), float(rows / 4 - 1))},
+                        {"break", at(float(columns - 3), float(rows - 3))}};
+    kitchen.cameras = {{"KitchCam01",
+                        {float(columns) * c / 2, 90.0f, -20.0f},
+                        {float(columns) * c / 2, 0.0f, float(rows) * c / 2},
+                        true, 10, 10, 5, 5, 40, 60}};
+    return kitchen;
+}
+
+// One group of that name holding a clump of that root name with a small
+// colliding quad (flat on the floor, else upright), untextured.
+std::vector<SceneWriter> Model(const std::string& name, bool flat,
+                               const std::string& drawableFrame = "", RwTex* texture = nullptr) {
+    const mkdata::Face face =
+        flat ? mkdata::Face{RwVec3{-1, 0, -1}, RwVec3{1, 0, -1}, RwVec3{1, 0, 1}, RwVec3{-1, 0, 1}}
+             : mkdata::Face{RwVec3{-1, 0, 0}, RwVec3{1, 0, 0}, RwVec3{1, 2, 0}, RwVec3{-1, 2, 0}};
+    const std::string frame = drawableFrame.empty() ? name + "_mesh" : drawableFrame;
+    return {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+                RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
+                if (clump && !mkdata::AddQuadAtomic(clump, {frame, 0, 0, 0, {}, name, texture,
+                                                            nullptr, nullptr, {face}})) {
+                    RpClump_Destroy(clump);
+                    return static_cast<RpClump*>(nullptr);
+                }
+                return clump;
+            }),
+            mkdata::GroupEnd()};
+}
+
+bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter>>& models,
+                 std::vector<SceneWriter> writers = {}) {
+    for (const auto& model : models) writers.insert(writers.end(), model.begin(), model.end());
+    return mkdata::WriteSceneFile((path.parent_path() / RWSfile::MakeSceneFileName(path.filename()))
+                                      .string(),
+                                  writers);
+}
+
+bool WriteTrash(const fs::path& dir) {
+    return WriteModels(dir / kMkdataTrashFile,
+                       {Model("trash_vomit", true), Model("trash_drinkspill", true),
+                        Model("trash_chippile", true), Model("trash_cup", false)});
+}
+
+// Single-model files the scene clones its first clump from.
+bool WriteSmallModels(const fs::path& dir) {
+    const struct {
+        const char* file;
+        const char* model;
+    } files[] = {{"MiniGames/Models/obj_mini_ufo.rws", "ufo"},
+                 {"Misc/Models/obj_misc_foodtray.rws", "foodtray"},
+                 {"Misc/Models/obj_misc_takeoutbag.rws", "takeoutbag"},
+                 {"Girls/Models/obj_girl_mop.rws", "mop"},
+                 {"Misc/Models/obj_part_crumb.rws", "crumb"},
+                 {"Misc/Models/obj_part_broken.rws", "broken"},
+                 {"Misc/Models/obj_part_steam.rws", "steam"},
+                 {"Food/Models/obj_food_cook.rws", "cook"}};
+    for (const auto& f : files)
+        if (!WriteModels(dir / f.file, {Model(f.model, false)})) return false;
+    return true;
+}
+
+bool WriteProducts(const fs::path& dir) {
+    std::vector<std::vector<SceneWriter>> models;
+    for (int id = 0; id < kMkdataProductCount; ++id)
+        for (int which = 0; which < 3; ++which)
+            if (const std::string name = Mkdata_ProductModel(id, which); !name.empty())
+                models.push_back(Model(name, false));
+    return WriteModels(dir / "Food/Models/obj_food_products.rws", models);
+}
+
+std::vector<mkdata::TextureSpec> CustomerTextures() {
+    std::vector<mkdata::TextureSpec> textures;
+    for (int type = 0; type < kMkdataCustomerCount; ++type)
+        textures.push_back({Mkdata_CustomerTexture(type), 0x806040FFu + 0x10000000u * uint32_t(type)});
+    return textures;
+}
+
+// Each type's model in a group of its name, its drawable's frame named like
+// the model so that the body texture is found; the textures in the file's
+// list and as pictures beside it, with the last type's variants.
+bool WriteCustomers(const fs::path& dir) {
+    const std::vector<mkdata::TextureSpec> textures = CustomerTextures();
+    std::vector<RwTex*> bodies;
+    for (const mkdata::TextureSpec& t : textures)
+        bodies.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
+    std::vector<std::vector<SceneWriter>> models;
+    for (int type = 0; type < kMkdataCustomerCount; ++type)
+        models.push_back(Model(Mkdata_CustomerModel(type), false, Mkdata_CustomerModel(type),
+                               bodies[size_t(type)]));
+    bool written = WriteModels(dir / kMkdataCustomersFile, models,
+                               {mkdata::Textures(textures, kTextureSide)});
+    for (RwTex* body : bodies)
+        if (body) RwTex_Release(body);
+    std::vector<mkdata::TextureSpec> pictures = textures;
+    for (int n = 2; n < 2 + kCustomerVariants; ++n)
+        pictures.push_back({textures.back().name + std::to_string(n), 0x40A040FFu + uint32_t(n)});
+    return written && mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), pictures,
+                                                   kTextureSide);
+}
+
+bool WriteDirt(const fs::path& dir) {
+    std::vector<mkdata::TextureSpec> dirt;
+    for (int i = 0; i < kDirtTextures; ++i)
+        dirt.push_back({"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
+    return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), dirt, kTextureSide);
+}
+
+}  // namespace
+
+bool Mkdata_WriteShopFiles(const std::string& dir) {
+    const fs::path root(dir);
+    return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
+           mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
+           WriteTrash(root) && WriteSmallModels(root) && WriteProducts(root) &&
+           WriteCustomers(root) && WriteDirt(root);
+}
+
+// Filtered and anisotropic bodies; the guide already names the second
+// variant of the last type, with another filter.
+void Mkdata_AddShopFileTextureSections(XmlNode* guide) {
+    XmlNode* scene = mkdata::Element(
+        guide, "scene", {{"name", RWSfile::StripPathAndExtension(kMkdataCustomersFile)}});
+    for (const mkdata::TextureSpec& t : CustomerTextures())
+        mkdata::Element(scene, "texture", {{"name", t.name}, {"filter", "4"}, {"anisot", "8"}});
+    mkdata::Element(scene, "texture",
+                    {{"name", CustomerTextures().back().name + "2"}, {"filter", "2"}, {"anisot", "0"}});
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The generated shop scenes: one description, which tests may edit, makes
+// the scene file of a shop level (its world's scenery, the named props, the
+// "locators" clump) and its companion XML with the cameras' "frame"
+// elements. Distances are scene units; a walk cell is 5.08 a side, the
+// floor's cells start at the origin with x along columns and z along rows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/vector.h"
+#include "tools/mkdata/scene_writers.h"
+
+namespace mkdata {
+
+inline constexpr float kShopCell = 5.08f;
+
+// A frame "locator_" + name of the "locators" clump, its at axis along `at`.
+struct ShopLocator {
+    std::string name;
+    RwVec3 position;
+    RwVec3 at{0.0f, 0.0f, 1.0f};
+};
+
+// A camera on a frame of that name in the world's scenery, looking from
+// eye at target with a 60 degree view; with frameElement the companion XML
+// holds its "frame" element of limits and field-of-view range.
+struct ShopCamera {
+    std::string name;
+    RwVec3 eye;
+    RwVec3 target;
+    bool frameElement = true;
+    float left = 0, right = 0, up = 0, down = 0, minFov = 0, maxFov = 0;
+};
+
+struct ShopDescription {
+    std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"
+    int32_t level = 1;
+    int32_t columns = 40;  // floor cells along x
+    int32_t rows = 30;     // floor cells along z
+    int32_t floorQuadCells = 2;  // floor quads span this many cells a side
+    bool floor = true;      // "mat_floor_tiles", tiles of at most 10 x 10 quads
+    bool walls = true;      // back, left and right; the front (z = 0) is open
+    bool counter = true;    // 38.1 high, with the "Cash Register" and the "menu_board"
+    bool tables = true;     // two tables under the chairs' tray points
+    bool platform = true;   // 60.96 up at the back right, on steps closed at the sides
+    bool prop = true;       // "prop_fan", turning by its same-named animation
+    bool styledProps = true;  // "props": glass, billboard, chrome, water
+    bool workBlock = false;   // a kitchen's 38.1 high block over the middle half
+    std::vector<ShopLocator> locators;
+    std::vector<ShopCamera> cameras;
+};
+
+// The shop the data directory holds for that level (1 to 5): the file name
+// of the cities' shop type with its last character raised by the level.
+ShopDescription ShopDescriptionForLevel(int32_t level);
+// The benchmark's shop: 100 x 100 cells of one quad each (about 20 000
+// triangles), file "Shops/Models/wld_shop_large1.rws".
+ShopDescription LargeShopDescription();
+
+// The scene file below dir (the file name as the scene framework makes it),
+// its companion XML and its textures' pictures. Uses the caller's started
+// engine or one of its own; false when a file cannot be written.
+bool WriteShopScene(const std::string& dir, const ShopDescription& shop);
+
+// The textures every shop scene's list holds (pictures in "Shops/Textures").
+const std::vector<TextureSpec>& ShopTextures();
+
+}  // namespace mkdata
