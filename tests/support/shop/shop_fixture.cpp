@@ -1,7 +1,5 @@
 #include "tests/support/shop/shop_fixture.h"
 
-#include <filesystem>
-
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
@@ -53,14 +51,23 @@ std::unique_ptr<TestShopScene> ShopTest::MakeScene(Shop& shop) {
     return scene;
 }
 
-std::string ShopTest::SceneFileOf(int level) const {
-    std::string name = GetGame().company->city->shoptype;
-    name.back() = static_cast<char>(name.back() + level);
-    return RWSfile::MakeSceneFileName("Shops/Models/" + name + ".rws");
+std::unique_ptr<TestShopScene> ShopTest::LoadedScene(int level, int site) {
+    std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(level, site));
+    if (scene->Load(level, false)) return scene;
+    ADD_FAILURE() << "level " << level << " does not load";
+    return nullptr;
+}
+
+std::string ShopTest::OnDisk(const std::string& sceneFile) {
+    return RWSfile::MakeSceneFileName(sceneFile);
+}
+
+void ShopTest::WriteShop(const mkdata::ShopDescription& shop) {
+    ASSERT_TRUE(mkdata::WriteShopScene(DataPath(""), shop));
 }
 
 void ShopTest::HideData(const std::string& relative) { RemoveData(relative); }
 
-void ShopTest::RestoreData() { ASSERT_TRUE(Mkdata_WriteDataDirectory(root + "/bin/GameData")); }
+void ShopTest::RestoreData() { ASSERT_TRUE(Mkdata_WriteDataDirectory(DataPath(""))); }
 
 }  // namespace shop_test

@@ -3,7 +3,7 @@
 // The shop tests' world: the application over the shell's video on the
 // recording device (with the framework's plug-ins), the generated data
 // directory, both style guides, the game tables and a company in city 0
-// whose first site owns a shop at a chosen level; and a scene of it.
+// whose sites own shops at chosen levels; and scenes of them.
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,11 @@
 
 #include "framework/app/main_framework.h"
 #include "game/model/shop.h"
-#include "game/shop/shop_scene.h"
 #include "tests/framework/app/shell_fixture.h"
+#include "tests/support/shop/test_shop_scene.h"
+#include "tools/mkdata/shop_scene.h"
 
 namespace shop_test {
-
-// The scene with the view's parts a test does not need.
-class TestShopScene : public ShopScene {
-public:
-    bool CreateCaptureTargets() override { return true; }
-    void ReleaseCaptureTargets() override {}
-    int GetViewId() override { return viewId; }
-    void ShowThoughtIcon(int, int, Actor*) override {}
-};
 
 class ShopTest : public app_test::VideoShellTest {
 protected:
@@ -35,8 +27,13 @@ protected:
     Shop& ShopAt(int level, int site = 0);
     // A scene initialised for the shop, not loaded.
     std::unique_ptr<TestShopScene> MakeScene(Shop& shop);
-    // The shop type's scene file of that level, as the data directory holds it.
-    std::string SceneFileOf(int level) const;
+    // The shop of that site at that level with its scene loaded; null (and
+    // a failure) when it does not load.
+    std::unique_ptr<TestShopScene> LoadedScene(int level, int site = 0);
+    // A data file's name on disk ("_&" added to scene files).
+    static std::string OnDisk(const std::string& sceneFile);
+    // Writes the shop scene of a description over the data directory's.
+    void WriteShop(const mkdata::ShopDescription& shop);
     // Removes a data file before anything loads it; RestoreData writes the
     // whole directory again.
     void HideData(const std::string& relative);
