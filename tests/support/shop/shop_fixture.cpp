@@ -1,5 +1,6 @@
 #include "tests/support/shop/shop_fixture.h"
 
+#include "framework/app/texture_hooks.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
@@ -15,6 +16,8 @@ namespace shop_test {
 void ShopTest::SetUp() {
     VideoShellTest::SetUp();
     ASSERT_TRUE(video->CreateRasters());
+    // As the boot does: textures read by name follow the style guide.
+    InstallTextureHooks();
     ASSERT_TRUE(TextureStyleGuide::Load());
     ASSERT_NE(MaterialStyleGuide::Load("Misc/materialstyleguide.xml"), nullptr);
     ASSERT_TRUE(CreateCompanyAndTables());
