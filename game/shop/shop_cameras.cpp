@@ -27,9 +27,11 @@ constexpr float kRobberyLimit = 45.0f;
 
 VideoSubsystem* Video() { return GetApplication() ? GetApplication()->video : nullptr; }
 
+// A video not sized yet has no aspect; a square one keeps the views finite.
 float ScreenAspect() {
     VideoSubsystem* video = Video();
-    return video ? video->GetAspect() : 1.0f;
+    const float aspect = video ? video->GetAspect() : 0.0f;
+    return aspect > 0.0f ? aspect : 1.0f;
 }
 
 const char* CameraName(const RwCamera* camera) {

@@ -4,10 +4,10 @@
 
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
+#include "framework/scene/material_style_guide.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/texture_style_guide.h"
-#include "framework/scene/material_style_guide.h"
 #include "framework/scene/xml_node.h"
 #include "game/model/customer_profile.h"
 #include "game/model/game_tables.h"
@@ -114,9 +114,10 @@ TEST_F(ShopModelsTest, NamesShorterThanTheComparedCharactersNeverMatch) {
         RwTex* texture = mkdata::BuildTexture(c.texture, 1, 1, 0xFFFFFFFF, false);
         RpClump* clump = mkdata::BuildClump({"model", {}, {}, {}});
         ASSERT_TRUE(texture && clump);
-        ASSERT_NE(mkdata::AddQuadAtomic(clump, {c.frame, 0, 0, 0, {{0, 0, 1, 1, 0}}, "body",
-                                                texture, nullptr, nullptr}),
-                  nullptr);
+        ASSERT_NE(
+            mkdata::AddQuadAtomic(
+                clump, {c.frame, 0, 0, 0, {{0, 0, 1, 1, 0}}, "body", texture, nullptr, nullptr}),
+            nullptr);
         RWSfile::Group group{"model", {{RWSfile::kClump, clump}}, {}};
         EXPECT_EQ(FindBaseTexture(&group), c.base ? texture : nullptr);
         RpClump_Destroy(clump);

@@ -16,6 +16,7 @@ namespace shop_test {
 void ShopTest::SetUp() {
     VideoShellTest::SetUp();
     ASSERT_TRUE(video->CreateRasters());
+    ASSERT_TRUE(video->Resize(1024, 768));
     // As the boot does: textures read by name follow the style guide.
     InstallTextureHooks();
     ASSERT_TRUE(TextureStyleGuide::Load());
