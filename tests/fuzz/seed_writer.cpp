@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     fuzz::StartEngine();
     // First: they reopen the engine, which must hold nothing yet.
     seeds::WriteScenes();
+    seeds::WriteShops();
     seeds::WriteEffects();
     seeds::WriteCore();
     seeds::WriteImages();

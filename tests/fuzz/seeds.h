@@ -46,6 +46,8 @@ void WriteEffects();
 void WriteApp();
 // First: it reopens the engine, which must hold nothing yet.
 void WriteScenes();
+// After WriteScenes: the shops are written through its engine.
+void WriteShops();
 void WriteSound();
 void WriteUi();
 void WriteMovies();

@@ -41,10 +41,12 @@ protected:
 };
 
 TEST_F(ShopCameraTest, NamesSortByteByByteWithPrefixesFirst) {
-    std::vector<CameraFrame*> list = {Named("cam10"), Named("cam02"), Named("Cam01"), Named("cam0")};
+    std::vector<CameraFrame*> list = {Named("cam10"), Named("cam02"), Named("Cam01"),
+                                      Named("cam0")};
     std::qsort(list.data(), list.size(), sizeof(CameraFrame*), ShopScene::_SortCameras);
     std::vector<std::string> names;
-    for (const CameraFrame* frame : list) names.push_back(GetXformName(frame->camera->object.xform));
+    for (const CameraFrame* frame : list)
+        names.push_back(GetXformName(frame->camera->object.xform));
     EXPECT_EQ(names, (std::vector<std::string>{"Cam01", "cam0", "cam02", "cam10"}));
 }
 

@@ -46,7 +46,8 @@ protected:
         return picked;
     }
     static std::string TextureOf(const RpDrawable* drawable) {
-        const RwTex* texture = drawable ? drawable->geometry->matList.materials[0]->texture : nullptr;
+        const RwTex* texture =
+            drawable ? drawable->geometry->matList.materials[0]->texture : nullptr;
         return texture ? texture->name : "";
     }
 

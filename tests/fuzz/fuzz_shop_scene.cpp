@@ -1,0 +1,66 @@
+// Fuzz target: a shop's scene file, read by the scene-file cache and then
+// built into a shop scene at level 1 (grids, serve points, entrances,
+// chairs, cameras) and unloaded, against the generated shop's other files
+// written once into the input folder.
+
+#include <filesystem>
+#include <memory>
+
+#include "framework/scene/rws_file.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/shop.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+#include "harness.h"
+#include "scene_engine.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace {
+
+constexpr char kShopType[] = "fuzz_shop0";
+constexpr char kInputFile[] = "Shops/Models/fuzz_shop1_&.rws";
+constexpr char kInputName[] = "Shops/Models/fuzz_shop1.rws";
+
+class FuzzShopScene : public ShopScene {
+public:
+    bool CreateCaptureTargets() override { return true; }
+    void ReleaseCaptureTargets() override {}
+    int GetViewId() override { return 0; }
+    void ShowThoughtIcon(int, int, Actor*) override {}
+};
+
+// The company whose city names the shop type, the shop and the trash file.
+struct ShopWorld {
+    ShopWorld() {
+        std::filesystem::create_directories(fuzz::HostPath("Shops/Models"));
+        if (!Mkdata_WriteShopFiles(fuzz::HostPath(""))) fuzz::Fail("the shop files were not written");
+        GetGame().company = std::make_unique<Company>(CompanyState{});
+        GetGame().company->city = std::make_unique<CityDef>();
+        GetGame().company->city->shoptype = kShopType;
+    }
+    Shop shop;
+};
+
+ShopWorld& World() {
+    static ShopWorld world;
+    return world;
+}
+
+void read(const uint8_t* data, size_t size) {
+    ShopWorld& world = World();
+    fuzz::WriteFile(kInputFile, data, size);
+    if (RWSfile* file = RWSfile::Load(kInputName, 0)) file->Release();
+    auto scene = std::make_unique<FuzzShopScene>();
+    scene->shop = &world.shop;
+    scene->Load(1, false);
+    scene.reset();
+    ShopProcess_Reset();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::StartSceneEngine();
+    return fuzz::Run(data, size, read);
+}
