@@ -91,7 +91,8 @@ void ShopScene::CollectCameras(RpWorld* source) {
 
 void ShopScene::TakeMiniGameCameras() {
     if (CameraFrame* rat = TakeOut(&shopCameras, "ratCam")) {
-        if (rat->camera->object.xform) ratCamMatrix = *RwXform_GetWorldMatrix(rat->camera->object.xform);
+        if (rat->camera->object.xform)
+            ratCamMatrix = *RwXform_GetWorldMatrix(rat->camera->object.xform);
         delete rat;
     }
     if (CameraFrame* robbery = TakeOut(&shopCameras, "robCam")) {
@@ -130,7 +131,8 @@ bool ShopScene::ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* fil
     while (!pending.empty()) {
         XmlNode* node = pending.back();
         pending.pop_back();
-        for (auto child = node->GetChildren().rbegin(); child != node->GetChildren().rend(); ++child)
+        for (auto child = node->GetChildren().rbegin(); child != node->GetChildren().rend();
+             ++child)
             pending.push_back(*child);
         if (node == root || node->GetName() != "frame") continue;
         const std::string& name = node->GetAttribute("name");

@@ -17,7 +17,13 @@ namespace {
 constexpr float kClearTop = 38.1f;
 constexpr float kClearBottom = 2.54f;
 
-enum PickCode : int { kPickMess = 1, kPickFloor = 2, kPickRegister = 6, kPickMenu = 7, kPickUfo = 9 };
+enum PickCode : int {
+    kPickMess = 1,
+    kPickFloor = 2,
+    kPickRegister = 6,
+    kPickMenu = 7,
+    kPickUfo = 9
+};
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -33,7 +39,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-
 }  // namespace
 
 bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit) {
@@ -42,7 +47,8 @@ bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, Collisio
     *hit = CollisionHit{nullptr, COLLIDE_FAR, {}, {}, 0};
     RwLine ray{};
     const RwVec2 pixel{static_cast<float>(x), static_cast<float>(y)};
-    if (!world || !currentCamera || !RwCamera_GetPixelRay(currentCamera, &ray, &pixel)) return false;
+    if (!world || !currentCamera || !RwCamera_GetPixelRay(currentCamera, &ray, &pixel))
+        return false;
     if (!WorldLineHitAtomics(world, &ray, hit, 0) || !hit->object) return false;
     if (ufoModel.clump && hit->object->clump == ufoModel.clump) {
         *code = kPickUfo;

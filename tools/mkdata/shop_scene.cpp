@@ -46,11 +46,18 @@ constexpr char kWall[] = "mat_wall";
 constexpr char kFan[] = "prop_fan";
 constexpr char kWaterAnim[] = "water_scroll";
 
-const std::vector<TextureSpec> kShopTextures = {
-    {"tx1_shop_floor", 0x8C6A4AFF}, {"tx8_shop_glass", 0xA0D0F080}, {"shop_wall", 0xE0D8C0FF},
-    {"tx8_shop_water", 0x2050A0C0}, {"shop_env", 0xC0C8D0FF},       {kFloor, 0x9C8C70FF},
-    {kWall, 0xE8E0D0FF},            {"mat_counter", 0x804020FF},    {"Cash Register", 0x303030FF},
-    {"menu_board", 0x206020FF},     {"mat_table", 0xA07040FF},      {kFan, 0x808080FF}};
+const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
+                                                {"tx8_shop_glass", 0xA0D0F080},
+                                                {"shop_wall", 0xE0D8C0FF},
+                                                {"tx8_shop_water", 0x2050A0C0},
+                                                {"shop_env", 0xC0C8D0FF},
+                                                {kFloor, 0x9C8C70FF},
+                                                {kWall, 0xE8E0D0FF},
+                                                {"mat_counter", 0x804020FF},
+                                                {"Cash Register", 0x303030FF},
+                                                {"menu_board", 0x206020FF},
+                                                {"mat_table", 0xA07040FF},
+                                                {kFan, 0x808080FF}};
 
 // The centre of a cell at a height.
 RwVec3 At(float col, float row, float y = 0.0f) { return {(col + 0.5f) * C, y, (row + 0.5f) * C}; }
@@ -85,7 +92,8 @@ std::vector<Face> Box(const RwBounds3& box) {
     const RwVec3& lo = box.minimum;
     const RwVec3& hi = box.maximum;
     return {Up(lo.x, lo.z, hi.x, hi.z, hi.y), AcrossX(lo.x, hi.x, lo.z, lo.y, hi.y, -1.0f),
-            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f), AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
+            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f),
+            AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
             AcrossZ(lo.z, hi.z, hi.x, lo.y, hi.y, 1.0f)};
 }
 
@@ -110,10 +118,10 @@ void AddFloor(const ShopDescription& shop, std::vector<Surface>& out) {
     const int32_t quadsZ = (shop.rows + step - 1) / step;
     for (int32_t tz = 0; tz < quadsZ; tz += kTileQuads)
         for (int32_t tx = 0; tx < quadsX; tx += kTileQuads) {
-            Surface tile{"floor_" + std::to_string(tx / kTileQuads) + "_" +
-                             std::to_string(tz / kTileQuads),
-                         kFloor,
-                         {}};
+            Surface tile{
+                "floor_" + std::to_string(tx / kTileQuads) + "_" + std::to_string(tz / kTileQuads),
+                kFloor,
+                {}};
             for (int32_t qz = tz; qz < std::min(tz + kTileQuads, quadsZ); ++qz)
                 for (int32_t qx = tx; qx < std::min(tx + kTileQuads, quadsX); ++qx)
                     tile.faces.push_back(Up(float(qx * step) * C, float(qz * step) * C,
@@ -197,10 +205,10 @@ std::vector<Surface> Scenery(const ShopDescription& shop) {
     if (shop.tables) AddTables(surfaces);
     if (shop.platform) AddPlatform(surfaces);
     if (shop.workBlock)
-        surfaces.push_back({"work_block", "mat_counter",
-                            Box(CellBox(float(shop.columns / 4), float(shop.rows / 4),
-                                        float(3 * shop.columns / 4), float(3 * shop.rows / 4),
-                                        0.0f, kCounterHeight))});
+        surfaces.push_back(
+            {"work_block", "mat_counter",
+             Box(CellBox(float(shop.columns / 4), float(shop.rows / 4), float(3 * shop.columns / 4),
+                         float(3 * shop.rows / 4), 0.0f, kCounterHeight))});
     return surfaces;
 }
 
@@ -241,8 +249,9 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     SurfaceTextures textures;
     for (const Surface& s : Scenery(shop)) {
         RwTex* texture = textures.Get(s.material);
-        if (!texture || !AddQuadAtomic(clump, {s.frame, 0, 0, 0, {}, s.material, texture, nullptr,
-                                               nullptr, s.faces})) {
+        if (!texture ||
+            !AddQuadAtomic(
+                clump, {s.frame, 0, 0, 0, {}, s.material, texture, nullptr, nullptr, s.faces})) {
             RpClump_Destroy(clump);
             return nullptr;
         }
@@ -276,7 +285,15 @@ RpClump* BuildFan() {
     SurfaceTextures textures;
     RwTex* texture = textures.Get(kFan);
     if (!tree || !texture ||
-        !AddQuadAtomic(clump, {"fan_blades", 0, 0, 0, {}, kFan, texture, nullptr, nullptr,
+        !AddQuadAtomic(clump, {"fan_blades",
+                               0,
+                               0,
+                               0,
+                               {},
+                               kFan,
+                               texture,
+                               nullptr,
+                               nullptr,
                                {Up(-8.0f, -1.5f, 8.0f, 1.5f, 0.0f)}})) {
         if (tree) RpBoneTree_Destroy(tree);
         RpClump_Destroy(clump);
@@ -317,15 +334,42 @@ RpClump* BuildStyledProps() {
     SurfaceTextures textures;
     RtKeyAnim* water = BuildScrollingUVAnim(kWaterAnim);
     RpClump* clump = BuildClump({"props", {}, {}, {}});
-    const std::vector<AtomicSpec> atomics = {
-        {"glass", 0, 1, 2, {{-1, -1, 1, 1, 0}}, "glass", textures.Get("tx8_shop_glass"), nullptr,
-         nullptr},
-        {"board", 3, 1, 0, {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}}, "board",
-         textures.Get("shop_wall"), nullptr, nullptr},
-        {"chrome", -3, 1, 0, {{-1, -1, 1, 1, 0}}, "chrome", textures.Get("tx8_shop_glass"),
-         textures.Get("shop_env"), nullptr},
-        {"water", 0, 0, -2, {{-2, -2, 2, 2, 0}}, "water", textures.Get("tx8_shop_water"),
-         nullptr, water}};
+    const std::vector<AtomicSpec> atomics = {{"glass",
+                                              0,
+                                              1,
+                                              2,
+                                              {{-1, -1, 1, 1, 0}},
+                                              "glass",
+                                              textures.Get("tx8_shop_glass"),
+                                              nullptr,
+                                              nullptr},
+                                             {"board",
+                                              3,
+                                              1,
+                                              0,
+                                              {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}},
+                                              "board",
+                                              textures.Get("shop_wall"),
+                                              nullptr,
+                                              nullptr},
+                                             {"chrome",
+                                              -3,
+                                              1,
+                                              0,
+                                              {{-1, -1, 1, 1, 0}},
+                                              "chrome",
+                                              textures.Get("tx8_shop_glass"),
+                                              textures.Get("shop_env"),
+                                              nullptr},
+                                             {"water",
+                                              0,
+                                              0,
+                                              -2,
+                                              {{-2, -2, 2, 2, 0}},
+                                              "water",
+                                              textures.Get("tx8_shop_water"),
+                                              nullptr,
+                                              water}};
     bool built = clump && water;
     for (const AtomicSpec& a : atomics) built = built && a.texture && AddQuadAtomic(clump, a);
     if (water) RpUVAnimDictKind.release(water);
@@ -429,8 +473,8 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
         },
         GroupStart("locators"), BuiltClump([&] { return BuildLocators(shop); }), GroupEnd()};
     if (shop.styledProps) {
-        for (SceneWriter w : {UVDictionary(), GroupStart("props"), BuiltClump(BuildStyledProps),
-                              GroupEnd()})
+        for (SceneWriter w :
+             {UVDictionary(), GroupStart("props"), BuiltClump(BuildStyledProps), GroupEnd()})
             writers.push_back(w);
     }
     if (shop.prop) {
