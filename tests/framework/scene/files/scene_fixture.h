@@ -111,8 +111,7 @@ protected:
     }
     static Writer World(float side) {
         return [side](RwByteStream* s) {
-            return mkdata::WriteWorld(RwBounds3{{side, side, side}, {-side, -side, -side}}, nullptr,
-                                      s);
+            return mkdata::WriteWorld({{side, side, side}, {-side, -side, -side}}, nullptr, s);
         };
     }
     // A texture list (0xFE3365) or a dictionary (22) of side x side textures.
