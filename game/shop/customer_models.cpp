@@ -103,7 +103,8 @@ bool ShopScene::PrepareCustomerModels() {
     XmlNode* scene = TextureStyleGuide::SelectScene(cache.customersFile->name.c_str());
     for (const auto& entry : GetGameTables().customers) {
         const int16_t type = entry.first;
-        RWSfile::Group* group = FindGroup(cache.customersFile->groups, entry.second->modelPath);
+        RWSfile::Group* group = FindGroup(cache.customersFile->groups,
+                                          RWSfile::StripPathAndExtension(entry.second->modelPath));
         cache.modelGroupByType[type] = group;
         if (const RwTex* base = FindBaseTexture(group))
             cache.textureVariantsByType[type] = ReadVariants(scene, base);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/core/image/texture.h"
+#include "engine/core/image/texture_set.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
@@ -141,7 +142,12 @@ bool ShopScene::LoadSceneFiles() {
     if (!sceneFile || sceneFile->worlds.empty()) return false;
     trashFile = RWSfile::Load(kTrashFile, 0);
     if (!trashFile) return false;
+    // The copy finds its textures by name in the file's set, as the file's
+    // own world did.
+    RwTexSet* previous = RwTexSet_GetCurrent();
+    if (!sceneFile->textureSets.empty()) RwTexSet_MakeCurrent(sceneFile->textureSets.back());
     world = CopySceneWorld(sceneFile->worlds.front());
+    RwTexSet_MakeCurrent(previous);
     return world != nullptr;
 }
 

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/core/image/texture.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_names.h"
+#include "game/model/game.h"
+#include "game/shop/camera_frame.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/zinnet.h"
+#include "tests/support/shop/shop_fixture.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace shop_test {
+namespace {
+
+using mkdata::ShopDescription;
+using mkdata::ShopDescriptionForLevel;
+
+const char* CameraName(const CameraFrame* frame) {
+    return GetXformName(frame->camera->object.xform);
+}
+
+std::vector<std::string> CameraNames(const std::vector<CameraFrame*>& frames) {
+    std::vector<std::string> names;
+    for (const CameraFrame* frame : frames) names.push_back(CameraName(frame));
+    return names;
+}
+
+// The drawables of the world's clumps whose first material's texture begins so.
+std::vector<RpDrawable*> DrawablesTextured(RpWorld* world, const std::string& prefix) {
+    std::vector<RpClump*> clumps;
+    RpWorld_ForAllClumps(
+        world,
+        [](RpClump* clump, void* out) {
+            static_cast<std::vector<RpClump*>*>(out)->push_back(clump);
+            return clump;
+        },
+        &clumps);
+    std::vector<RpDrawable*> found;
+    for (RpClump* clump : clumps)
+        for (RpDrawable* drawable : CollectClumpAtomics(clump)) {
+            const RpGeomData* geometry = drawable->geometry;
+            const RwTex* texture = geometry && geometry->matList.count > 0
+                                       ? geometry->matList.materials[0]->texture
+                                       : nullptr;
+            if (texture && std::string(texture->name).rfind(prefix, 0) == 0)
+                found.push_back(drawable);
+        }
+    return found;
+}
+
+class ShopLoadTest : public ShopTest {};
+
+TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
+    struct Case {
+        int level;
+        const char* scene;
+        const char* kitchen;  // null: none
+        size_t servePoints;
+    };
+    for (const Case c :
+         {Case{1, "wld_shop_city1", nullptr, 1}, Case{2, "wld_shop_city2", nullptr, 2},
+          Case{3, "wld_shop_city3", kMkdataKitchenScenes[0], 2},
+          Case{4, "wld_shop_city4", kMkdataKitchenScenes[1], 2},
+          Case{5, "wld_shop_city5", kMkdataKitchenScenes[1], 2}}) {
+        SCOPED_TRACE(c.level);
+        std::unique_ptr<TestShopScene> scene = LoadedScene(c.level);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->level, c.level);
+        EXPECT_EQ(scene->sceneName, c.scene);
+        EXPECT_EQ(scene->sceneFile->name, std::string("Shops/Models/") + c.scene + ".rws");
+        if (c.kitchen) {
+            ASSERT_NE(scene->kitchenFile, nullptr);
+            EXPECT_EQ(scene->kitchenFile->name, c.kitchen);
+            EXPECT_NE(scene->kitchenWorld, nullptr);
+            EXPECT_GT(scene->kitchenGrid.rowCount, 0);
+        } else {
+            EXPECT_EQ(scene->kitchenFile, nullptr);
+            EXPECT_EQ(scene->kitchenWorld, nullptr);
+        }
+        // The generated floor is 40 x 30 cells, ceil(box / 5.08) a side.
+        EXPECT_EQ(scene->floorGrid.columnCount, 40);
+        EXPECT_EQ(scene->floorGrid.rowCount, 30);
+        EXPECT_EQ(scene->upperGrid.columnCount, 40);
+        EXPECT_TRUE(scene->HasStairs());
+        EXPECT_EQ(scene->servePoints.size(), c.servePoints);
+        ASSERT_EQ(scene->entrances.size(), 1u);
+        EXPECT_EQ(scene->entrances[0].path.size(), 2u);
+        ASSERT_EQ(scene->tables.size(), 2u);
+        EXPECT_EQ(scene->tables[0].size(), 2u);
+        EXPECT_EQ(scene->tables[1].size(), 2u);
+        EXPECT_EQ(scene->testLocators.size(), 1u);
+        EXPECT_EQ(scene->robberyWaypoints.size(), 3u);
+        EXPECT_EQ(CameraNames(scene->shopCameras), (std::vector<std::string>{"Cam01", "cam02"}));
+        ASSERT_NE(scene->GetCurrentCameraFrame(), nullptr);
+        EXPECT_EQ(scene->currentCamera, scene->shopCameras[0]->camera);
+        EXPECT_NE(scene->followCamera, nullptr);
+        EXPECT_NE(scene->trashFile, nullptr);
+        EXPECT_EQ(scene->envMapsDirty, 1);
+    }
+}
+
+TEST_F(ShopLoadTest, TheLoadedShopIsClosedWithItsAlwaysInstalledFacility) {
+    Shop& shop = ShopAt(1);
+    shop.closed = 0;
+    std::unique_ptr<TestShopScene> scene = MakeScene(shop);
+    ASSERT_TRUE(scene->Load(1, false));
+    EXPECT_EQ(shop.closed, 1);
+    EXPECT_EQ(shop.slotState[0], 1);
+    const float difficultyFactor[] = {4.0f, 3.0f, 2.0f};
+    EXPECT_EQ(scene->eventPeriodFactor,
+              difficultyFactor[std::clamp(GetGame().company->settings.difficulty, 0, 2)]);
+}
+
+TEST_F(ShopLoadTest, TheFloorKeepsItsPickableMarkInTheShopsOwnWorld) {
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->world, scene->sceneFile->worlds.front());
+    const std::vector<RpDrawable*> floor = DrawablesTextured(scene->world, "mat_floor");
+    ASSERT_FALSE(floor.empty());
+    for (RpDrawable* drawable : floor)
+        EXPECT_TRUE(FwAtomicData_Of(drawable)->flags & FW_ATOMIC_EXCLUDED);
+}
+
+TEST_F(ShopLoadTest, TwoShopsAtOneLevelOwnTheirWorldsAndGrids) {
+    std::unique_ptr<TestShopScene> first = LoadedScene(1, 0);
+    std::unique_ptr<TestShopScene> second = LoadedScene(1, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->sceneFile, second->sceneFile);  // shared through the cache
+    EXPECT_NE(first->world, second->world);
+    first->floorGrid.Cell(20, 8).blocked = 1;
+    EXPECT_EQ(second->floorGrid.Cell(20, 8).blocked, 0);
+    const size_t secondFloor = DrawablesTextured(second->world, "mat_floor").size();
+    first.reset();
+    EXPECT_EQ(DrawablesTextured(second->world, "mat_floor").size(), secondFloor);
+    EXPECT_EQ(second->floorGrid.columnCount, 40);
+    EXPECT_EQ(second->shopCameras.size(), 2u);
+}
+
+TEST_F(ShopLoadTest, PropsPlayTheirSameNamedAnimationInTheWorld) {
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    const auto fan = std::find_if(scene->props.begin(), scene->props.end(), [](SceneModel* prop) {
+        return std::string(GetClumpNameOrEmpty(prop->clump)) == "prop_fan";
+    });
+    ASSERT_NE(fan, scene->props.end());
+    EXPECT_NE((*fan)->FindActiveAnim("prop_fan"), nullptr);
+    for (SceneModel* prop : scene->props) EXPECT_EQ(RpClump_GetWorld(prop->clump), scene->world);
+}
+
+TEST_F(ShopLoadTest, LoadingTheLoadedLevelAgainChangesNothing) {
+    std::unique_ptr<TestShopScene> scene = LoadedScene(2);
+    ASSERT_NE(scene, nullptr);
+    RpWorld* world = scene->world;
+    const size_t props = scene->props.size();
+    scene->floorGrid.Cell(20, 8).blocked = 1;
+    EXPECT_TRUE(scene->Load(2, false));
+    EXPECT_EQ(scene->world, world);
+    EXPECT_EQ(scene->props.size(), props);
+    EXPECT_EQ(scene->floorGrid.Cell(20, 8).blocked, 1);
+}
+
+TEST_F(ShopLoadTest, ALevelChangeRebuildsTheScene) {
+    std::unique_ptr<TestShopScene> scene = LoadedScene(2);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load(3, true));
+    EXPECT_EQ(scene->sceneName, "wld_shop_city3");
+    EXPECT_NE(scene->kitchenWorld, nullptr);
+    EXPECT_EQ(scene->shopCameras.size(), 2u);
+}
+
+// Each required piece taken away fails the load; put back, the same scene loads.
+TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) {
+    const auto without = [](const char* name) {
+        ShopDescription shop = ShopDescriptionForLevel(3);
+        auto& locators = shop.locators;
+        locators.erase(
+            std::remove_if(locators.begin(), locators.end(),
+                           [name](const mkdata::ShopLocator& l) { return l.name == name; }),
+            locators.end());
+        return shop;
+    };
+    const auto moved = [](const char* name, RwVec3 to) {
+        ShopDescription shop = ShopDescriptionForLevel(3);
+        for (mkdata::ShopLocator& l : shop.locators)
+            if (l.name == name) l.position = to;
+        return shop;
+    };
+    const RwVec3 far{-5000.0f, 0.0f, -5000.0f};
+    ShopDescription onlyMiniGameCameras = ShopDescriptionForLevel(3);
+    onlyMiniGameCameras.cameras[0].name = "ratCam";
+    onlyMiniGameCameras.cameras[1].name = "ROBCAM";
+    struct Case {
+        const char* what;
+        std::string hidden;    // a data file removed
+        ShopDescription shop;  // or the shop written so
+    };
+    const ShopDescription whole = ShopDescriptionForLevel(3);
+    const Case cases[] = {
+        {"scene file", OnDisk(whole.file), whole},
+        {"trash file", OnDisk(kMkdataTrashFile), whole},
+        {"kitchen", OnDisk(kMkdataKitchenScenes[0]), whole},
+        {"queue00", "", without("queue00")},
+        {"register00", "", without("register00")},
+        {"serve00", "", without("serve00")},
+        {"free cell near the queue", "", moved("queue00", far)},
+        {"entrance0", "", without("entrance0")},
+        {"free cell at an entrance point", "", moved("entrance0_1", far)},
+        {"a shop camera", "", onlyMiniGameCameras},
+    };
+    Shop& shop = ShopAt(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.hidden.empty()) {
+            WriteShop(c.shop);
+        } else {
+            HideData(c.hidden);
+        }
+        std::unique_ptr<TestShopScene> scene = MakeScene(shop);
+        EXPECT_FALSE(scene->Load(3, false));
+        EXPECT_EQ(scene->level, 0);
+        EXPECT_EQ(scene->world, nullptr);
+        EXPECT_EQ(scene->sceneFile, nullptr);
+        EXPECT_TRUE(scene->servePoints.empty());
+        EXPECT_TRUE(scene->shopCameras.empty());
+        if (c.hidden.empty()) {
+            WriteShop(whole);
+        } else {
+            RestoreData();
+        }
+        ASSERT_TRUE(scene->Load(3, false));
+        EXPECT_EQ(scene->servePoints.size(), 2u);
+        EXPECT_EQ(scene->entrances.size(), 1u);
+        EXPECT_EQ(scene->shopCameras.size(), 2u);
+    }
+}
+
+TEST_F(ShopLoadTest, AnEmptyShopTypeLoadsNothing) {
+    GetGame().company->city->shoptype.clear();
+    std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
+    EXPECT_FALSE(scene->Load(1, false));
+    EXPECT_EQ(scene->level, 0);
+}
+
+template <class Staff>
+class Stand : public Staff {
+public:
+    bool OnMessage(const ActorMessage*) override { return false; }
+};
+
+Zinnet* Girl(int id) {
+    auto* girl = new Stand<Zinnet>;
+    girl->id = id;
+    return girl;
+}
+
+GeneralStaff* Member(int id) {
+    auto* member = new Stand<GeneralStaff>;
+    member->id = id;
+    return member;
+}
+
+TEST_F(ShopLoadTest, UnloadingKeepsOrDropsTheStaffIds) {
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    scene->franchiseStaff = {Girl(3), Girl(5)};
+    scene->generalStaff = {Member(201)};
+    EXPECT_TRUE(scene->Unload(false));
+    EXPECT_EQ(scene->keptGirlIds, (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(scene->keptStaffIds, (std::vector<int32_t>{201}));
+    EXPECT_TRUE(scene->franchiseStaff.empty());
+    EXPECT_EQ(scene->level, 0);
+    EXPECT_EQ(scene->world, nullptr);
+
+    ASSERT_TRUE(scene->Load(1, true));
+    scene->generalStaff = {Member(202)};
+    EXPECT_TRUE(scene->Unload(true));
+    EXPECT_TRUE(scene->keptGirlIds.empty());
+    EXPECT_TRUE(scene->keptStaffIds.empty());
+}
+
+TEST_F(ShopLoadTest, AFailedLevelChangeKeepsTheStaffIdsForTheRetry) {
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    scene->franchiseStaff = {Girl(3)};
+    scene->generalStaff = {Member(201)};
+    HideData(OnDisk(ShopDescriptionForLevel(2).file));
+    EXPECT_FALSE(scene->Load(2, true));
+    EXPECT_EQ(scene->level, 0);
+    EXPECT_EQ(scene->keptGirlIds, (std::vector<int32_t>{3}));
+    EXPECT_EQ(scene->keptStaffIds, (std::vector<int32_t>{201}));
+    RestoreData();
+    EXPECT_TRUE(scene->Load(2, true));
+    EXPECT_EQ(scene->servePoints.size(), 2u);
+}
+
+// Leaks of either are the sanitizer's to report.
+TEST_F(ShopLoadTest, ReleasingTwiceAndDestroyingWhileLoadedLeaveNothing) {
+    std::unique_ptr<TestShopScene> scene = LoadedScene(3);
+    ASSERT_NE(scene, nullptr);
+    scene->franchiseStaff = {Girl(3)};
+    scene->ReleaseShared();
+    scene->ReleaseShared();
+    EXPECT_EQ(scene->trayModel, nullptr);
+    EXPECT_EQ(scene->crowdSound, nullptr);
+    EXPECT_TRUE(scene->productModels.empty());
+    EXPECT_NE(scene->world, nullptr);  // the level stays loaded
+    scene.reset();
+}
+
+TEST_F(ShopLoadTest, TheCamerasSortByteWiseAndTheCurrentOneIsFirst) {
+    ShopDescription shop = ShopDescriptionForLevel(1);
+    shop.cameras.push_back({"cam10", {50, 110, -25}, {104, 0, 70}, false});
+    shop.cameras.push_back({"ratCam", {50, 110, -25}, {104, 0, 70}, false});
+    shop.cameras.push_back({"robcam", {60, 110, -25}, {104, 0, 70}, false});
+    WriteShop(shop);
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(CameraNames(scene->shopCameras),
+              (std::vector<std::string>{"Cam01", "cam02", "cam10"}));
+    EXPECT_EQ(scene->currentCamera, scene->shopCameras[0]->camera);
+    ASSERT_NE(scene->robberyCamera, nullptr);
+    EXPECT_EQ(scene->robberyCamera->left, 45.0f);
+    EXPECT_EQ(scene->robberyCamera->right, 45.0f);
+    EXPECT_EQ(scene->robberyCamera->up, 0.0f);
+    EXPECT_EQ(scene->robberyCamera->maxFov, 0.0f);
+    EXPECT_EQ(scene->ratCamMatrix.pos.x, 50.0f);
+    // The frame elements' limits and range; a camera without one keeps its own.
+    const CameraFrame* cam01 = scene->shopCameras[0];
+    EXPECT_EQ(cam01->left, 20.0f);
+    EXPECT_EQ(cam01->down, 10.0f);
+    EXPECT_EQ(cam01->minFov, 40.0f);
+    EXPECT_EQ(cam01->maxFov, 70.0f);
+    const CameraFrame* cam10 = scene->shopCameras[2];
+    EXPECT_EQ(cam10->left, 0.0f);
+    EXPECT_EQ(cam10->minFov, cam10->fov);
+}
+
+}  // namespace
+}  // namespace shop_test
