@@ -14,7 +14,7 @@
 #include "game/shop/shop_process.h"
 #include "tests/framework/scene/collision_scene.h"
 #include "tests/framework/scene/files/scene_fixture.h"
-#include "tests/game/shop/shop_test_scene.h"
+#include "tests/support/shop/test_shop_scene.h"
 
 namespace shop_test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/fakes/fake_characters.h"
-#include "tests/game/shop/shop_test_scene.h"
+#include "tests/support/shop/test_shop_scene.h"
 
 namespace {
 

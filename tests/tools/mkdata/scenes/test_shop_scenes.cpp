@@ -102,10 +102,10 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
             }
         }
 
-        std::vector<std::string> locators = {
-            "queue00", "register00", "serve00", "entrance0", "entrance0_0", "entrance0_1",
-            "chair00a", "chair01a", "chair00b", "chair01b", "traystack", "robWp0",
-            "robWp1", "robWp2", "test0", "envmap"};
+        std::vector<std::string> locators = {"queue00",     "register00",  "serve00",   "entrance0",
+                                             "entrance0_0", "entrance0_1", "chair00a",  "chair01a",
+                                             "chair00b",    "chair01b",    "traystack", "robWp0",
+                                             "robWp1",      "robWp2",      "test0",     "envmap"};
         for (const std::string& l : locators) LocatorPosition(shop, l);
         EXPECT_EQ(shop->FindLocator("locator_zinnetserve01") != nullptr, level >= 2);
         EXPECT_EQ(shop->FindLocator("locator_queue01") != nullptr, level >= 2);
@@ -139,8 +139,8 @@ TEST_F(ShopFilesTest, TheLocatorsLeaveRoomWhereTheShopNeedsIt) {
             EXPECT_TRUE(CellClear(pieces, Along(head, LocatorAt(shop, queue), kCell * slot)))
                 << queue << " slot " << slot;
     }
-    for (const char* free : {"serve00", "zinnetserve01", "entrance0", "entrance0_0",
-                             "entrance0_1", "chair00a", "chair01a", "chair00b", "chair01b"})
+    for (const char* free : {"serve00", "zinnetserve01", "entrance0", "entrance0_0", "entrance0_1",
+                             "chair00a", "chair01a", "chair00b", "chair01b"})
         EXPECT_TRUE(CellClear(pieces, LocatorPosition(shop, free))) << free;
 
     // The register locators stand on the counter.
