@@ -325,7 +325,8 @@ bool ShopScene::IsCellFree(int col, int row, Actor* actor, bool passReserved, Wa
     if (!grid || col < 1 || row < 1 || col > grid->columnCount - 2 || row > grid->rowCount - 2)
         return false;
     const bool queued = actor && actor->servePoint && (actor->queueAhead || actor->queueBehind);
-    if (queued && actor->queueAhead != actor) {
+    // The last of a chain that lost the one ahead keeps only the five-cell rule.
+    if (queued && actor->queueAhead && actor->queueAhead != actor) {
         RwVec3 centre{};
         grid->CellToWorld(col, row, &centre);
         const RwVec3& ahead = actor->queueAhead->position;

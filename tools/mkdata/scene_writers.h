@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bounds.h"
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
 
-struct RwBounds3;
 struct RpClump;
 struct RpDrawable;
 struct RpSurfaceMat;

@@ -7,7 +7,7 @@
 
 #include "game/fakes/fake_characters.h"
 #include "game/shop/shop_process.h"
-#include "tests/game/shop/shop_test_scene.h"
+#include "tests/support/shop/test_shop_scene.h"
 
 namespace {
 
@@ -147,6 +147,13 @@ TEST_F(CellRules, AQueuedActorStaysBehindTheOneAheadAndKeepsItsDistance) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(scene.IsCellFree(c.c, c.r, &self, false, &scene.floorGrid), c.expected) << c.what;
+
+    // Linked only behind: no one ahead to keep a distance from.
+    self.queueAhead = nullptr;
+    self.queueBehind = &other;
+    EXPECT_TRUE(scene.IsCellFree(3, 2, &self, false, &scene.floorGrid));
+    Put(&scene.floorGrid, {3, 3, kWall});
+    EXPECT_FALSE(scene.IsCellFree(3, 2, &self, false, &scene.floorGrid)) << "the row after counts";
 }
 
 TEST_F(CellRules, ATargetOnAFreeCellGivesItsCentreAtTheCellsHeight) {

@@ -110,7 +110,9 @@ protected:
         return [spec](RwByteStream* s) { return mkdata::WriteClump(spec, s); };
     }
     static Writer World(float side) {
-        return [side](RwByteStream* s) { return mkdata::WriteWorld(side, s); };
+        return [side](RwByteStream* s) {
+            return mkdata::WriteWorld({{side, side, side}, {-side, -side, -side}}, nullptr, s);
+        };
     }
     // A texture list (0xFE3365) or a dictionary (22) of side x side textures.
     static Writer TextureList(std::vector<mkdata::TextureSpec> textures, int32_t side) {

@@ -58,14 +58,13 @@ protected:
     }
 };
 
-TEST_F(GeneratedScenesTest, TheShopSceneHasItsGroupsLocatorsLightAndStyledTextures) {
+TEST_F(GeneratedScenesTest, TheShopSceneHasItsGroupsLocatorsAndStyledTextures) {
     RWSfile* shop = RWSfile::Load(kMkdataShopScene, 0);
     ASSERT_NE(shop, nullptr);
-    EXPECT_STREQ(GetClumpName(shop->FindClump("door")), "door");
-    EXPECT_NE(shop->FindClump("shop"), nullptr);
-    EXPECT_EQ(shop->FindClump("locators"), nullptr);
-    EXPECT_STREQ(GetClumpName(shop->FindLocatorClump()), "#locators#");
-    for (const char* name : {"door", "counter", "spawn"})
+    for (const char* group : {"props", "prop_fan"})
+        EXPECT_STREQ(GetClumpName(shop->FindClump(group)), group);
+    EXPECT_STREQ(GetClumpName(shop->FindLocatorClump()), "locators");
+    for (const char* name : {"locator_queue00", "locator_entrance0", "locator_chair00a"})
         EXPECT_NE(shop->FindLocator(name), nullptr) << name;
     EXPECT_EQ(shop->worlds.size(), 1u);
 
@@ -78,12 +77,6 @@ TEST_F(GeneratedScenesTest, TheShopSceneHasItsGroupsLocatorsLightAndStyledTextur
     EXPECT_GT(RwSurface_GetLevelCount(floor->surface), 1);
     EXPECT_EQ(RpTexAnisotropy_Get(floor), 8 * RpTexAnisotropy_GetDeviceMax() / 16);
     EXPECT_EQ(RwSurface_GetLevelCount(glass->surface), 1);
-
-    // The light and camera elements now place frames of the "shop" clump.
-    int frames = 0;
-    for (XmlNode* e = shop->companion.GetRoot()->GetFirstChildRaw(); e; e = e->GetNextSibling())
-        frames += e->GetName() == "frame" && e->GetAttribute("name") == "shop";
-    EXPECT_EQ(frames, 2);
     shop->Release();
 }
 

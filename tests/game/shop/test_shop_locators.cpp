@@ -1,0 +1,186 @@
+// Serve points, crowd points, chairs and the kitchen grid read from scene
+// files the data generator writes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/scene/rws_file.h"
+#include "game/shop/world_copy.h"
+#include "tests/game/shop/shop_engine_test.h"
+#include "tools/mkdata/shop_scene.h"
+
+namespace {
+
+constexpr float kCell = 5.08f;
+
+RwVec3 At(float c, float r, float y = 0.0f) {
+    return RwVec3{c * kCell + 2.54f, y, r * kCell + 2.54f};
+}
+
+// A floor and the locators, nothing else.
+mkdata::ShopDescription Bare(const char* file, int32_t columns, int32_t rows) {
+    mkdata::ShopDescription shop;
+    shop.file = file;
+    shop.columns = columns;
+    shop.rows = rows;
+    shop.walls = shop.counter = shop.tables = shop.platform = shop.prop = shop.styledProps = false;
+    return shop;
+}
+
+class ShopLocators : public shop_test::ShopEngineTest {
+protected:
+    // The scene file written and read, the scene's world copied from it and
+    // its grids built.
+    void Open(const mkdata::ShopDescription& shop) {
+        ASSERT_TRUE(mkdata::WriteShopScene(tree.root(), shop));
+        scene->sceneFile = RWSfile::Load(shop.file.c_str(), 0);
+        ASSERT_NE(scene->sceneFile, nullptr);
+        ASSERT_FALSE(scene->sceneFile->worlds.empty());
+        scene->world = CopySceneWorld(scene->sceneFile->worlds.front());
+        ASSERT_NE(scene->world, nullptr);
+        scene->level = shop.level;
+        ASSERT_TRUE(scene->BuildShopGrids());
+    }
+
+    static void ExpectAt(const RwVec3& actual, const RwVec3& expected, const char* what) {
+        EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+        EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+        EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
+    }
+};
+
+TEST_F(ShopLocators, EachCounterQueuesTenSlotsAlongItsLocator) {
+    mkdata::ShopDescription shop = Bare("Shops/Models/queues.rws", 30, 20);
+    shop.locators = {
+        {"queue00", At(10, 5)}, {"register00", At(10, 3)}, {"serve00", At(10, 2)},
+        {"queue01", At(20, 5)}, {"register01", At(20, 3)}, {"zinnetserve01", At(20, 2)},
+        {"queue02", At(25, 5)}, {"register02", At(25, 3)}, {"zinnetserve03", At(27, 2)}};
+    Open(shop);
+    ASSERT_TRUE(scene->BuildServePoints());
+    ASSERT_EQ(scene->servePoints.size(), 2u) << "without a serve locator the list ends";
+    const ServePoint& first = *scene->servePoints[0];
+    ExpectAt(first.queueHead, At(10, 5), "queue head");
+    ExpectAt(first.frame.pos, At(10, 5), "frame");
+    ExpectAt(first.servePos, At(10, 2), "staff place");
+    EXPECT_NE(first.registerLocator, nullptr);
+    ASSERT_EQ(first.queueSlots.size(), 10u);
+    for (int k = 0; k < 10; ++k) ExpectAt(first.queueSlots[size_t(k)], At(10, 5.0f + k), "slot");
+    EXPECT_EQ(first.serviceFlag, 1);
+    ExpectAt(scene->servePoints[1]->servePos, At(20, 2), "the girl's serve locator");
+
+    scene->SetServeRegions();
+    const RwVec3 inQueue = At(10, 12);
+    EXPECT_TRUE(scene->IsInsideRegion(&inQueue, &first));
+    const RwVec3 pastIt = At(10, 16);
+    EXPECT_FALSE(scene->IsInsideRegion(&pastIt, &first));
+}
+
+TEST_F(ShopLocators, AQueueLineEndsAtItsFirstBlockedCell) {
+    mkdata::ShopDescription shop = Bare("Shops/Models/short.rws", 20, 20);
+    shop.locators = {{"queue00", At(10, 5)}, {"register00", At(10, 3)}, {"serve00", At(10, 2)}};
+    Open(shop);
+    scene->floorGrid.Cell(10, 6).blocked = 1;
+    ASSERT_TRUE(scene->BuildServePoints());
+    ASSERT_EQ(scene->servePoints[0]->queueSlots.size(), 1u);
+    ExpectAt(scene->servePoints[0]->queueSlots[0], At(10, 5), "the head alone");
+}
+
+TEST_F(ShopLocators, WithoutAUsableFirstQueueThereIsNoServePoint) {
+    struct Case {
+        const char* what;
+        std::vector<mkdata::ShopLocator> locators;
+    };
+    const Case cases[] = {
+        {"no queue", {{"register00", At(10, 3)}, {"serve00", At(10, 2)}}},
+        {"no register", {{"queue00", At(10, 5)}, {"serve00", At(10, 2)}}},
+        {"no serve locator", {{"queue00", At(10, 5)}, {"register00", At(10, 3)}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        scene = std::make_unique<shop_test::TestShopScene>();
+        mkdata::ShopDescription shop = Bare("", 20, 20);
+        shop.file = "Shops/Models/missing" + std::to_string(n++) + ".rws";
+        shop.locators = c.locators;
+        Open(shop);
+        EXPECT_FALSE(scene->BuildServePoints()) << c.what;
+        EXPECT_TRUE(scene->servePoints.empty()) << c.what;
+    }
+}
+
+TEST_F(ShopLocators, TheCounterCellIsUnderTheFirstServeLocator) {
+    mkdata::ShopDescription shop = Bare("Shops/Models/counter.rws", 40, 30);
+    shop.locators = {{"zinnetserve00", At(30, 20)}};
+    Open(shop);
+    EXPECT_EQ(scene->counterCell.column, 30);
+    EXPECT_EQ(scene->counterCell.row, 20);
+    EXPECT_TRUE(scene->IsNearCounter(30 + 12, 20 - 11));
+    EXPECT_FALSE(scene->IsNearCounter(30 - 12, 20 + 12));
+}
+
+TEST_F(ShopLocators, CrowdPointsStandTwoAndSixCellsEitherSideUpToTheGridsEdge) {
+    struct Case {
+        const char* what;
+        float column;
+        float expected[4];  // columns of crowd points 0 to 3, on row 11
+    };
+    const Case cases[] = {
+        {"free on both sides", 20, {14, 26, 18, 22}},
+        {"the left walker stops at the edge", 3, {13, 9, 1, 5}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        scene = std::make_unique<shop_test::TestShopScene>();
+        mkdata::ShopDescription shop = Bare("", 40, 20);
+        shop.file = "Shops/Models/crowd" + std::to_string(n++) + ".rws";
+        shop.locators = {{"queue00", At(c.column, 5)}};
+        Open(shop);
+        scene->ComputeCrowdPoints();
+        for (int i = 0; i < 4; ++i) ExpectAt(scene->crowdPoints[i], At(c.expected[i], 11), c.what);
+    }
+}
+
+TEST_F(ShopLocators, ATrayGoesOnTheTableTopOrLevelWithTheSeat) {
+    mkdata::ShopDescription shop = mkdata::ShopDescriptionForLevel(1);
+    shop.locators.push_back({"chair00z", {-60.0f, 12.0f, -60.0f}, {1.0f, 0.0f, 0.0f}});
+    Open(shop);
+    const RwXformMatrix* seat = scene->FindLocator("chair00a");
+    ASSERT_NE(seat, nullptr);
+    const Chair chair(seat, scene->world);
+    ExpectAt(chair.trayPoint, RwVec3{seat->pos.x + 15.0f, 20.32f, seat->pos.z}, "table top");
+
+    const RwXformMatrix* lonely = scene->FindLocator("chair00z");
+    ASSERT_NE(lonely, nullptr);
+    const Chair away(lonely, scene->world);
+    ExpectAt(away.trayPoint, RwVec3{-45.0f, 12.0f, -60.0f}, "nothing below");
+}
+
+TEST_F(ShopLocators, AKitchenHasItsOwnWorldGridAndLocators) {
+    mkdata::ShopDescription kitchen = Bare("Shops/Models/kitchen.rws", 16, 10);
+    kitchen.workBlock = true;
+    kitchen.locators = {{"upkeep", At(1, 1), {1.0f, 0.0f, 0.0f}}};
+    ASSERT_TRUE(mkdata::WriteShopScene(tree.root(), kitchen));
+    EXPECT_FALSE(scene->LoadKitchenWorld("Shops/Models/nokitchen.rws"));
+    ASSERT_TRUE(scene->LoadKitchenWorld(kitchen.file.c_str()));
+    ASSERT_TRUE(scene->BuildKitchenGrid());
+    EXPECT_EQ(scene->kitchenGrid.columnCount, 16);
+    EXPECT_EQ(scene->kitchenGrid.rowCount, 10);
+    EXPECT_EQ(scene->kitchenGrid.Cell(1, 1).blocked, 0);
+    EXPECT_EQ(scene->kitchenGrid.Cell(8, 5).blocked, 1) << "under the work block";
+    EXPECT_EQ(scene->kitchenGrid.Cell(8, 5).height, 0.0f);
+    EXPECT_EQ(scene->kitchenPathFinder.keyStride, 10);
+
+    RwVec3 pos{};
+    RwVec3 dir{};
+    ASSERT_TRUE(scene->GetKitchenLocator("upkeep", &pos, &dir));
+    ExpectAt(pos, At(1, 1), "upkeep");
+    ExpectAt(dir, RwVec3{1.0f, 0.0f, 0.0f}, "its direction");
+    EXPECT_FALSE(scene->GetLocator("upkeep", &pos, nullptr)) << "not in the shop's file";
+    RwXformMatrix copy{};
+    EXPECT_FALSE(scene->CopyKitchenLocator("upkeep", nullptr));
+    EXPECT_TRUE(scene->CopyKitchenLocator("upkeep", &copy));
+    ExpectAt(copy.pos, At(1, 1), "copied");
+    EXPECT_FALSE(scene->CopyKitchenLocator("grill", &copy));
+}
+
+}  // namespace

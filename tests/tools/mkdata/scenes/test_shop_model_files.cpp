@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/image/texture.h"
+#include "engine/core/image/texture_set.h"
+#include "engine/world/material.h"
+#include "shop_files_fixture.h"
+#include "tools/mkdata/game_table_files.h"
+
+namespace shop_files_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files the shop clones its first clump from hold one model each.
+TEST_F(ShopFilesTest, TheSmallModelFilesHoldOneCollidingModelEach) {
+    for (const char* name :
+         {"MiniGames/Models/obj_mini_ufo.rws", "Misc/Models/obj_misc_foodtray.rws",
+          "Misc/Models/obj_misc_takeoutbag.rws", "Girls/Models/obj_girl_mop.rws",
+          "Misc/Models/obj_part_crumb.rws", "Misc/Models/obj_part_broken.rws",
+          "Misc/Models/obj_part_steam.rws", "Food/Models/obj_food_cook.rws"}) {
+        RWSfile* file = RWSfile::Load(name, 0);
+        ASSERT_NE(file, nullptr) << name;
+        ASSERT_EQ(file->clumps.size(), 1u) << name;
+        EXPECT_EQ(CollectClumpAtomics(file->clumps[0]).size(), 1u) << name;
+        file->Release();
+    }
+}
+
+// A product finds its model by the clump's frame name.
+TEST_F(ShopFilesTest, EveryProductModelNameHasItsClump) {
+    RWSfile* products = RWSfile::Load("Food/Models/obj_food_products.rws", 0);
+    ASSERT_NE(products, nullptr);
+    size_t models = 0;
+    for (int id = 0; id < kMkdataProductCount; ++id)
+        for (int which = 0; which < 3; ++which) {
+            const std::string name = Mkdata_ProductModel(id, which);
+            if (name.empty()) continue;
+            ++models;
+            EXPECT_STREQ(GetClumpName(products->FindClump(name.c_str())), name.c_str());
+        }
+    EXPECT_EQ(products->clumps.size(), models);
+    EXPECT_EQ(Mkdata_ProductModel(36, 1), "");  // second models from 37 on
+    products->Release();
+}
+
+// Each customer type's group, its body texture found through the drawable's
+// frame name; the last type has variants 2 and 3 (not 4), and the guide
+// names the second with a filter of its own.
+TEST_F(ShopFilesTest, TheCustomersFileHasAGroupAndBodyPerType) {
+    RWSfile* customers = RWSfile::Load(kMkdataCustomersFile, 0);
+    ASSERT_NE(customers, nullptr);
+    ASSERT_EQ(customers->textureSets.size(), 1u);
+    for (int type = 0; type < kMkdataCustomerCount; ++type) {
+        const std::string model = Mkdata_CustomerModel(type);
+        SCOPED_TRACE(model);
+        RpClump* clump = customers->FindClump(model.c_str());
+        ASSERT_NE(clump, nullptr);
+        const std::vector<RpDrawable*> atomics = CollectClumpAtomics(clump);
+        ASSERT_EQ(atomics.size(), 1u);
+        EXPECT_STREQ(GetXformName(atomics[0]->object.xform), model.c_str());
+        const RwTex* body = atomics[0]->geometry->matList.materials[0]->texture;
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(std::string(body->name), Mkdata_CustomerTexture(type));
+        EXPECT_NE(RwTexSet_FindTex(customers->textureSets[0], body->name), nullptr);
+    }
+    customers->Release();
+    EXPECT_EQ(Mkdata_CustomerModel(kMkdataCustomerCount - 1), "chr_cu08_mimi");
+    const fs::path textures = fs::path(tree.root()) / "Customers/Textures";
+    EXPECT_TRUE(fs::exists(textures / "tex_cu082.png"));
+    EXPECT_TRUE(fs::exists(textures / "tex_cu083.png"));
+    EXPECT_FALSE(fs::exists(textures / "tex_cu084.png"));
+
+    XmlNode* scene = TextureStyleGuide::SelectScene(kMkdataCustomersFile);
+    ASSERT_NE(scene, nullptr);
+    std::map<std::string, std::string> filters;
+    for (XmlNode* e = scene->GetFirstChildRaw(); e; e = e->GetNextSibling())
+        filters[e->GetAttribute("name")] = e->GetAttribute("filter");
+    EXPECT_EQ(filters["tex_cu08"], "4");
+    EXPECT_EQ(filters["tex_cu082"], "2");
+    EXPECT_EQ(filters.count("tex_cu083"), 0u);
+}
+
+TEST_F(ShopFilesTest, NineDirtPictures) {
+    const fs::path textures = fs::path(tree.root()) / "Shops/Textures";
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(fs::exists(textures / ("tx8_misc_dirt" + std::to_string(i) + ".png"))) << i;
+    EXPECT_FALSE(fs::exists(textures / "tx8_misc_dirt9.png"));
+}
+
+}  // namespace
+}  // namespace shop_files_test
