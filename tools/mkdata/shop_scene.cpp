@@ -37,6 +37,7 @@ constexpr float kTableHeight = 20.32f;
 constexpr float kPlatformHeight = 60.96f;
 constexpr float kStepRise = 10.16f;
 constexpr float kRailHeight = 30.48f;
+constexpr float kStepBodyFoot = 1.5f;
 constexpr int32_t kTileQuads = 10;  // floor quads a side per drawable
 constexpr int32_t kWallCells = 10;  // cells per wall drawable
 constexpr int32_t kTextureSide = 16;
@@ -165,7 +166,7 @@ void AddTables(std::vector<Surface>& out) {
 
 // The platform over columns 28 to 38 and rows 16 to 28, reached by five
 // steps of floor material in columns 32 and 33 (rows 11 to 15), railed in
-// columns 31 and 34.
+// columns 31 and 34 and closed below each step top.
 void AddPlatform(std::vector<Surface>& out) {
     const RwBounds3 top = CellBox(28, 16, 39, 29, 0.0f, kPlatformHeight);
     std::vector<Face> sides = Box(top);
@@ -184,6 +185,10 @@ void AddPlatform(std::vector<Surface>& out) {
         for (const float x : {32 * C - 0.5f, 34 * C + 0.5f})
             rails.faces.push_back(AcrossZ(row * C + kInset, (row + 1) * C - kInset, x, 0.0f,
                                           height + kRailHeight, x < 33 * C ? -1.0f : 1.0f));
+        // Closed below, so nobody walks through the steps on the ground.
+        if (height - kStepRise / 4 > kStepBodyFoot)
+            rails.faces.push_back(AcrossX(32 * C + kInset, 34 * C - kInset, (row + 0.5f) * C,
+                                          kStepBodyFoot, height - kStepRise / 4, -1.0f));
     }
     out.push_back(std::move(steps));
     out.push_back(std::move(rails));
