@@ -165,8 +165,8 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
 
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteScenes(dir) && Mkdata_WriteLanguageTable(dir) &&
-           Mkdata_WriteStyleGuides(dir) &&
-           Mkdata_WriteCursor(dir) && Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
+           Mkdata_WriteStyleGuides(dir) && Mkdata_WriteCursor(dir) &&
+           Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
            Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&

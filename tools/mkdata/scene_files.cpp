@@ -75,10 +75,9 @@ bool WriteCity(const fs::path& dir) {
         return mkdata::WriteWorld(box, nullptr, s);
     };
     if (!mkdata::WriteSceneFile(
-            scene.string(),
-            {mkdata::Textures(kCityTextures, kTextureSide), world, mkdata::GroupStart("locators"),
-             Locators(locators), mkdata::GroupEnd(), mkdata::GroupStart("blimpspline"),
-             Curve(blimp), mkdata::GroupEnd()}))
+            scene.string(), {mkdata::Textures(kCityTextures, kTextureSide), world,
+                             mkdata::GroupStart("locators"), Locators(locators), mkdata::GroupEnd(),
+                             mkdata::GroupStart("blimpspline"), Curve(blimp), mkdata::GroupEnd()}))
         return false;
     auto* root = new XmlNode();
     root->SetName("scene");
@@ -97,7 +96,8 @@ bool WriteTextureStyleGuideSections(const fs::path& dir) {
     auto* root = new XmlNode();
     root->SetName("texturestyleguide");
     std::vector<std::pair<std::string, const std::vector<TextureSpec>*>> scenes;
-    for (const std::string& shop : ShopSceneNames()) scenes.emplace_back(shop, &mkdata::ShopTextures());
+    for (const std::string& shop : ShopSceneNames())
+        scenes.emplace_back(shop, &mkdata::ShopTextures());
     scenes.emplace_back(kMkdataCityScene, &kCityTextures);
     for (const auto& [name, textures] : scenes) {
         XmlNode* scene = Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(name)}});

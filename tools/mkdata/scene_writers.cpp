@@ -145,8 +145,7 @@ RpGeomData* BuildFaces(const std::vector<Face>& faces, RpSurfaceMat* material) {
     RpShapeTarget& target = geometry->shapeTargets[0];
     for (int32_t q = 0; q < count; ++q) {
         const Face& face = faces[size_t(q)];
-        const RwVec3 normal =
-            Unit(Cross(Minus(face[2], face[0]), Minus(face[1], face[0])));
+        const RwVec3 normal = Unit(Cross(Minus(face[2], face[0]), Minus(face[1], face[0])));
         const RwVec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int32_t c = 0; c < 4; ++c) {
             target.positions[4 * q + c] = face[size_t(c)];
@@ -392,8 +391,7 @@ bool WriteTexturePictures(const std::string& folder, const std::vector<TextureSp
         Picture picture{side, side, 4, {}};
         for (int32_t i = 0; i < side * side; ++i)
             for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(t.rgba >> (24 - 8 * c)));
-        if (!Mkdata_WritePng((std::filesystem::path(folder) / (t.name + ".png")).string(),
-                             picture))
+        if (!Mkdata_WritePng((std::filesystem::path(folder) / (t.name + ".png")).string(), picture))
             return false;
     }
     return true;

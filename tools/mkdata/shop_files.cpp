@@ -26,10 +26,11 @@ constexpr int kCustomerVariants = 2;  // 2 and 3; no 4
 // A kitchen: floor, work block, its camera and the duty posts.
 mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows) {
     const float c = mkdata::kShopCell;
-    auto at = [c](float col, float row) { return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c}; };
+    auto at = [c](float col, float row) {
+        return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c};
+    };
     mkdata::ShopDescription kitchen;
     kitchen.file = file;
-    kitchen.level = 3;
     kitchen.columns = columns;
     kitchen.rows = rows;
     kitchen.walls = kitchen.counter = kitchen.tables = kitchen.platform = false;
@@ -42,7 +43,13 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     kitchen.cameras = {{"KitchCam01",
                         {float(columns) * c / 2, 90.0f, -20.0f},
                         {float(columns) * c / 2, 0.0f, float(rows) * c / 2},
-                        true, 10, 10, 5, 5, 40, 60}};
+                        true,
+                        10,
+                        10,
+                        5,
+                        5,
+                        40,
+                        60}};
     return kitchen;
 }
 
@@ -56,8 +63,9 @@ std::vector<SceneWriter> Model(const std::string& name, bool flat,
     const std::string frame = drawableFrame.empty() ? name + "_mesh" : drawableFrame;
     return {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
                 RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-                if (clump && !mkdata::AddQuadAtomic(clump, {frame, 0, 0, 0, {}, name, texture,
-                                                            nullptr, nullptr, {face}})) {
+                if (clump &&
+                    !mkdata::AddQuadAtomic(
+                        clump, {frame, 0, 0, 0, {}, name, texture, nullptr, nullptr, {face}})) {
                     RpClump_Destroy(clump);
                     return static_cast<RpClump*>(nullptr);
                 }
@@ -69,9 +77,8 @@ std::vector<SceneWriter> Model(const std::string& name, bool flat,
 bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter>>& models,
                  std::vector<SceneWriter> writers = {}) {
     for (const auto& model : models) writers.insert(writers.end(), model.begin(), model.end());
-    return mkdata::WriteSceneFile((path.parent_path() / RWSfile::MakeSceneFileName(path.filename()))
-                                      .string(),
-                                  writers);
+    return mkdata::WriteSceneFile(
+        (path.parent_path() / RWSfile::MakeSceneFileName(path.filename())).string(), writers);
 }
 
 bool WriteTrash(const fs::path& dir) {
@@ -110,7 +117,8 @@ bool WriteProducts(const fs::path& dir) {
 std::vector<mkdata::TextureSpec> CustomerTextures() {
     std::vector<mkdata::TextureSpec> textures;
     for (int type = 0; type < kMkdataCustomerCount; ++type)
-        textures.push_back({Mkdata_CustomerTexture(type), 0x806040FFu + 0x10000000u * uint32_t(type)});
+        textures.push_back(
+            {Mkdata_CustomerTexture(type), 0x806040FFu + 0x10000000u * uint32_t(type)});
     return textures;
 }
 
@@ -126,8 +134,8 @@ bool WriteCustomers(const fs::path& dir) {
     for (int type = 0; type < kMkdataCustomerCount; ++type)
         models.push_back(Model(Mkdata_CustomerModel(type), false, Mkdata_CustomerModel(type),
                                bodies[size_t(type)]));
-    bool written = WriteModels(dir / kMkdataCustomersFile, models,
-                               {mkdata::Textures(textures, kTextureSide)});
+    bool written =
+        WriteModels(dir / kMkdataCustomersFile, models, {mkdata::Textures(textures, kTextureSide)});
     for (RwTex* body : bodies)
         if (body) RwTex_Release(body);
     std::vector<mkdata::TextureSpec> pictures = textures;
@@ -161,6 +169,7 @@ void Mkdata_AddShopFileTextureSections(XmlNode* guide) {
         guide, "scene", {{"name", RWSfile::StripPathAndExtension(kMkdataCustomersFile)}});
     for (const mkdata::TextureSpec& t : CustomerTextures())
         mkdata::Element(scene, "texture", {{"name", t.name}, {"filter", "4"}, {"anisot", "8"}});
-    mkdata::Element(scene, "texture",
-                    {{"name", CustomerTextures().back().name + "2"}, {"filter", "2"}, {"anisot", "0"}});
+    mkdata::Element(
+        scene, "texture",
+        {{"name", CustomerTextures().back().name + "2"}, {"filter", "2"}, {"anisot", "0"}});
 }

@@ -10,11 +10,15 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/bone_skin_store.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/rot_trans_scheme.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/city_table.h"
@@ -40,18 +44,25 @@ constexpr float kRailHeight = 30.48f;
 constexpr float kStepBodyFoot = 1.5f;
 constexpr int32_t kTileQuads = 10;  // floor quads a side per drawable
 constexpr int32_t kWallCells = 10;  // cells per wall drawable
-constexpr int32_t kTextureSide = 16;
+constexpr int32_t kTextureSide = 8;
 constexpr float kTan30 = 0.57735027f;
 constexpr char kFloor[] = "mat_floor_tiles";
 constexpr char kWall[] = "mat_wall";
 constexpr char kFan[] = "prop_fan";
 constexpr char kWaterAnim[] = "water_scroll";
 
-const std::vector<TextureSpec> kShopTextures = {
-    {"tx1_shop_floor", 0x8C6A4AFF}, {"tx8_shop_glass", 0xA0D0F080}, {"shop_wall", 0xE0D8C0FF},
-    {"tx8_shop_water", 0x2050A0C0}, {"shop_env", 0xC0C8D0FF},       {kFloor, 0x9C8C70FF},
-    {kWall, 0xE8E0D0FF},            {"mat_counter", 0x804020FF},    {"Cash Register", 0x303030FF},
-    {"menu_board", 0x206020FF},     {"mat_table", 0xA07040FF},      {kFan, 0x808080FF}};
+const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
+                                                {"tx8_shop_glass", 0xA0D0F080},
+                                                {"shop_wall", 0xE0D8C0FF},
+                                                {"tx8_shop_water", 0x2050A0C0},
+                                                {"shop_env", 0xC0C8D0FF},
+                                                {kFloor, 0x9C8C70FF},
+                                                {kWall, 0xE8E0D0FF},
+                                                {"mat_counter", 0x804020FF},
+                                                {"Cash Register", 0x303030FF},
+                                                {"menu_board", 0x206020FF},
+                                                {"mat_table", 0xA07040FF},
+                                                {kFan, 0x808080FF}};
 
 // The centre of a cell at a height.
 RwVec3 At(float col, float row, float y = 0.0f) { return {(col + 0.5f) * C, y, (row + 0.5f) * C}; }
@@ -86,7 +97,8 @@ std::vector<Face> Box(const RwBounds3& box) {
     const RwVec3& lo = box.minimum;
     const RwVec3& hi = box.maximum;
     return {Up(lo.x, lo.z, hi.x, hi.z, hi.y), AcrossX(lo.x, hi.x, lo.z, lo.y, hi.y, -1.0f),
-            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f), AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
+            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f),
+            AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
             AcrossZ(lo.z, hi.z, hi.x, lo.y, hi.y, 1.0f)};
 }
 
@@ -111,10 +123,10 @@ void AddFloor(const ShopDescription& shop, std::vector<Surface>& out) {
     const int32_t quadsZ = (shop.rows + step - 1) / step;
     for (int32_t tz = 0; tz < quadsZ; tz += kTileQuads)
         for (int32_t tx = 0; tx < quadsX; tx += kTileQuads) {
-            Surface tile{"floor_" + std::to_string(tx / kTileQuads) + "_" +
-                             std::to_string(tz / kTileQuads),
-                         kFloor,
-                         {}};
+            Surface tile{
+                "floor_" + std::to_string(tx / kTileQuads) + "_" + std::to_string(tz / kTileQuads),
+                kFloor,
+                {}};
             for (int32_t qz = tz; qz < std::min(tz + kTileQuads, quadsZ); ++qz)
                 for (int32_t qx = tx; qx < std::min(tx + kTileQuads, quadsX); ++qx)
                     tile.faces.push_back(Up(float(qx * step) * C, float(qz * step) * C,
@@ -202,10 +214,10 @@ std::vector<Surface> Scenery(const ShopDescription& shop) {
     if (shop.tables) AddTables(surfaces);
     if (shop.platform) AddPlatform(surfaces);
     if (shop.workBlock)
-        surfaces.push_back({"work_block", "mat_counter",
-                            Box(CellBox(float(shop.columns / 4), float(shop.rows / 4),
-                                        float(3 * shop.columns / 4), float(3 * shop.rows / 4),
-                                        0.0f, kCounterHeight))});
+        surfaces.push_back(
+            {"work_block", "mat_counter",
+             Box(CellBox(float(shop.columns / 4), float(shop.rows / 4), float(3 * shop.columns / 4),
+                         float(3 * shop.rows / 4), 0.0f, kCounterHeight))});
     return surfaces;
 }
 
@@ -246,8 +258,9 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     SurfaceTextures textures;
     for (const Surface& s : Scenery(shop)) {
         RwTex* texture = textures.Get(s.material);
-        if (!texture || !AddQuadAtomic(clump, {s.frame, 0, 0, 0, {}, s.material, texture, nullptr,
-                                               nullptr, s.faces})) {
+        if (!texture ||
+            !AddQuadAtomic(
+                clump, {s.frame, 0, 0, 0, {}, s.material, texture, nullptr, nullptr, s.faces})) {
             RpClump_Destroy(clump);
             return nullptr;
         }
@@ -263,11 +276,27 @@ RpClump* BuildLocators(const ShopDescription& shop) {
     return BuildClump(spec);
 }
 
-// The fan: a bone tree of one node on its root frame and blades turning
-// half a turn about the vertical over two seconds.
+// The fan: a bone tree of one node on its root frame and blades skinned to
+// it (models animate skinned drawables), turning half a turn about the
+// vertical over two seconds.
 const RwVec3 kFanPosition = At(20, 10, 90.0f);
 constexpr int32_t kFanNode = 1;
 constexpr float kFanSeconds = 2.0f;
+
+// Every vertex wholly on bone 0, which rests at the drawable's frame.
+RpBoneSkin* OneBoneSkin(int32_t vertices) {
+    RpBoneSkin* skin = RpBoneSkin_Take();
+    if (!skin) return nullptr;
+    if (!RpBoneSkin_AllocData(skin, 1, 1, vertices, nullptr, nullptr, nullptr, nullptr)) {
+        RpBoneSkin_Release(skin);
+        return nullptr;
+    }
+    for (int32_t v = 0; v < vertices; ++v) skin->vertexWeights[4 * v] = 1.0f;
+    skin->usedBones[0] = 0;
+    skin->maxWeights = 1;
+    skin->inverseMatrices[0] = RwXformMatrix_Identity();
+    return skin;
+}
 
 RpClump* BuildFan() {
     RpClump* clump = BuildClump({kFan, {}, {}, {}});
@@ -278,16 +307,28 @@ RpClump* BuildFan() {
     const uint32_t nodeFlags[1] = {RP_BONE_POP};
     RpBoneTree* tree = RpBoneTree_Create(1, nodeFlags, ids, RP_BONE_LOCAL_TO_XFORMS,
                                          int32_t(sizeof(RtRotTransSlot)));
+    if (tree) RpBoneTree_SetOfXform(clump->xform, tree);  // the frame owns it
     SurfaceTextures textures;
     RwTex* texture = textures.Get(kFan);
-    if (!tree || !texture ||
-        !AddQuadAtomic(clump, {"fan_blades", 0, 0, 0, {}, kFan, texture, nullptr, nullptr,
-                               {Up(-8.0f, -1.5f, 8.0f, 1.5f, 0.0f)}})) {
-        if (tree) RpBoneTree_Destroy(tree);
+    RpDrawable* blades = tree && texture
+                             ? AddQuadAtomic(clump, {"fan_blades",
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     {},
+                                                     kFan,
+                                                     texture,
+                                                     nullptr,
+                                                     nullptr,
+                                                     {Up(-8.0f, -1.5f, 8.0f, 1.5f, 0.0f)}})
+                             : nullptr;
+    RpBoneSkin* skin = blades ? OneBoneSkin(blades->geometry->numVertices) : nullptr;
+    if (!skin) {
         RpClump_Destroy(clump);
         return nullptr;
     }
-    RpBoneTree_SetOfXform(clump->xform, tree);
+    RpBoneSkin_SetOfGeom(blades->geometry, skin);
+    RpBoneSkin_SetDrawableTree(blades, tree);
     RpBoneTree_AttachToXforms(tree);
     return clump;
 }
@@ -322,15 +363,42 @@ RpClump* BuildStyledProps() {
     SurfaceTextures textures;
     RtKeyAnim* water = BuildScrollingUVAnim(kWaterAnim);
     RpClump* clump = BuildClump({"props", {}, {}, {}});
-    const std::vector<AtomicSpec> atomics = {
-        {"glass", 0, 1, 2, {{-1, -1, 1, 1, 0}}, "glass", textures.Get("tx8_shop_glass"), nullptr,
-         nullptr},
-        {"board", 3, 1, 0, {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}}, "board",
-         textures.Get("shop_wall"), nullptr, nullptr},
-        {"chrome", -3, 1, 0, {{-1, -1, 1, 1, 0}}, "chrome", textures.Get("tx8_shop_glass"),
-         textures.Get("shop_env"), nullptr},
-        {"water", 0, 0, -2, {{-2, -2, 2, 2, 0}}, "water", textures.Get("tx8_shop_water"),
-         nullptr, water}};
+    const std::vector<AtomicSpec> atomics = {{"glass",
+                                              0,
+                                              1,
+                                              2,
+                                              {{-1, -1, 1, 1, 0}},
+                                              "glass",
+                                              textures.Get("tx8_shop_glass"),
+                                              nullptr,
+                                              nullptr},
+                                             {"board",
+                                              3,
+                                              1,
+                                              0,
+                                              {{-1, 0, 0, 1, 0}, {1, 0, 2, 1, 0.5f}},
+                                              "board",
+                                              textures.Get("shop_wall"),
+                                              nullptr,
+                                              nullptr},
+                                             {"chrome",
+                                              -3,
+                                              1,
+                                              0,
+                                              {{-1, -1, 1, 1, 0}},
+                                              "chrome",
+                                              textures.Get("tx8_shop_glass"),
+                                              textures.Get("shop_env"),
+                                              nullptr},
+                                             {"water",
+                                              0,
+                                              0,
+                                              -2,
+                                              {{-2, -2, 2, 2, 0}},
+                                              "water",
+                                              textures.Get("tx8_shop_water"),
+                                              nullptr,
+                                              water}};
     bool built = clump && water;
     for (const AtomicSpec& a : atomics) built = built && a.texture && AddQuadAtomic(clump, a);
     if (water) RpUVAnimDictKind.release(water);
@@ -403,7 +471,6 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     file[file.size() - 5] = char(file[file.size() - 5] + level);
     ShopDescription shop;
     shop.file = file;
-    shop.level = level;
     shop.locators = LocatorsForLevel(level);
     // Written out of their sorted order.
     shop.cameras = {{"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},
@@ -434,8 +501,8 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
         },
         GroupStart("locators"), BuiltClump([&] { return BuildLocators(shop); }), GroupEnd()};
     if (shop.styledProps) {
-        for (SceneWriter w : {UVDictionary(), GroupStart("props"), BuiltClump(BuildStyledProps),
-                              GroupEnd()})
+        for (SceneWriter w :
+             {UVDictionary(), GroupStart("props"), BuiltClump(BuildStyledProps), GroupEnd()})
             writers.push_back(w);
     }
     if (shop.prop) {

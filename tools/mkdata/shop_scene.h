@@ -36,18 +36,19 @@ struct ShopCamera {
 
 struct ShopDescription {
     std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"
-    int32_t level = 1;
-    int32_t columns = 40;  // floor cells along x
-    int32_t rows = 30;     // floor cells along z
-    int32_t floorQuadCells = 2;  // floor quads span this many cells a side
-    bool floor = true;      // "mat_floor_tiles", tiles of at most 10 x 10 quads
-    bool walls = true;      // back, left and right; the front (z = 0) is open
-    bool counter = true;    // 38.1 high, with the "Cash Register" and the "menu_board"
-    bool tables = true;     // two tables under the chairs' tray points
-    bool platform = true;   // 60.96 up at the back right, on steps closed at the sides
-    bool prop = true;       // "prop_fan", turning by its same-named animation
-    bool styledProps = true;  // "props": glass, billboard, chrome, water
-    bool workBlock = false;   // a kitchen's 38.1 high block over the middle half
+    // The furniture stands on fixed cells of a 40 x 30 floor; a larger floor
+    // only adds room.
+    int32_t columns = 40;        // floor cells along x
+    int32_t rows = 30;           // floor cells along z
+    int32_t floorQuadCells = 4;  // floor quads span this many cells a side
+    bool floor = true;           // "mat_floor_tiles", tiles of at most 10 x 10 quads
+    bool walls = true;           // back, left and right; the front (z = 0) is open
+    bool counter = true;         // 38.1 high, with the "Cash Register" and the "menu_board"
+    bool tables = true;          // two tables under the chairs' tray points
+    bool platform = true;        // 60.96 up at the back right, on steps closed at the sides
+    bool prop = true;            // "prop_fan", turning by its same-named animation
+    bool styledProps = true;     // "props": glass, billboard, chrome, water
+    bool workBlock = false;      // a kitchen's 38.1 high block over the middle half
     std::vector<ShopLocator> locators;
     std::vector<ShopCamera> cameras;
 };

@@ -21,8 +21,8 @@
 #include "framework/scene/scene_names.h"
 #include "framework/scene/texture_style_guide.h"
 #include "tests/framework/scene/files/scene_fixture.h"
-#include "tools/mkdata/shop_files.h"
 #include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/shop_files.h"
 #include "tools/mkdata/shop_scene.h"
 
 namespace shop_files_test {
@@ -59,9 +59,8 @@ inline std::vector<Piece> Pieces(RpClump* clump) {
 }
 
 inline bool Overlaps(const RwBounds3& a, const RwBounds3& b) {
-    return a.minimum.x < b.maximum.x && b.minimum.x < a.maximum.x &&
-           a.minimum.y < b.maximum.y && b.minimum.y < a.maximum.y &&
-           a.minimum.z < b.maximum.z && b.minimum.z < a.maximum.z;
+    return a.minimum.x < b.maximum.x && b.minimum.x < a.maximum.x && a.minimum.y < b.maximum.y &&
+           b.minimum.y < a.maximum.y && a.minimum.z < b.maximum.z && b.minimum.z < a.maximum.z;
 }
 
 // The cell under the point, clear of every drawable that is not floor from
@@ -69,8 +68,7 @@ inline bool Overlaps(const RwBounds3& a, const RwBounds3& b) {
 inline bool CellClear(const std::vector<Piece>& pieces, const RwVec3& point) {
     const float col = std::floor(point.x / kCell) * kCell;
     const float row = std::floor(point.z / kCell) * kCell;
-    const RwBounds3 cell{{col + kCell, point.y + 38.1f, row + kCell},
-                        {col, point.y + 1.27f, row}};
+    const RwBounds3 cell{{col + kCell, point.y + 38.1f, row + kCell}, {col, point.y + 1.27f, row}};
     return std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
         return !IsFloor(p.material) && Overlaps(p.box, cell);
     });

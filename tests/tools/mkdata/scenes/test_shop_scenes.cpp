@@ -7,6 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/world/clump.h"
 #include "engine/world/hit_tree.h"
+#include "framework/scene/scene_model.h"
 #include "shop_files_fixture.h"
 
 namespace shop_files_test {
@@ -102,10 +103,10 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
             }
         }
 
-        std::vector<std::string> locators = {
-            "queue00", "register00", "serve00", "entrance0", "entrance0_0", "entrance0_1",
-            "chair00a", "chair01a", "chair00b", "chair01b", "traystack", "robWp0",
-            "robWp1", "robWp2", "test0", "envmap"};
+        std::vector<std::string> locators = {"queue00",     "register00",  "serve00",   "entrance0",
+                                             "entrance0_0", "entrance0_1", "chair00a",  "chair01a",
+                                             "chair00b",    "chair01b",    "traystack", "robWp0",
+                                             "robWp1",      "robWp2",      "test0",     "envmap"};
         for (const std::string& l : locators) LocatorPosition(shop, l);
         EXPECT_EQ(shop->FindLocator("locator_zinnetserve01") != nullptr, level >= 2);
         EXPECT_EQ(shop->FindLocator("locator_queue01") != nullptr, level >= 2);
@@ -139,8 +140,8 @@ TEST_F(ShopFilesTest, TheLocatorsLeaveRoomWhereTheShopNeedsIt) {
             EXPECT_TRUE(CellClear(pieces, Along(head, LocatorAt(shop, queue), kCell * slot)))
                 << queue << " slot " << slot;
     }
-    for (const char* free : {"serve00", "zinnetserve01", "entrance0", "entrance0_0",
-                             "entrance0_1", "chair00a", "chair01a", "chair00b", "chair01b"})
+    for (const char* free : {"serve00", "zinnetserve01", "entrance0", "entrance0_0", "entrance0_1",
+                             "chair00a", "chair01a", "chair00b", "chair01b"})
         EXPECT_TRUE(CellClear(pieces, LocatorPosition(shop, free))) << free;
 
     // The register locators stand on the counter.
@@ -176,6 +177,22 @@ TEST_F(ShopFilesTest, TheLocatorsLeaveRoomWhereTheShopNeedsIt) {
         EXPECT_LT(hit.z, 30 * kCell) << name;
         EXPECT_GT(camera->viewWindow.x, 0.0f) << name;
     }
+    shop->Release();
+}
+
+// The prop turns its blades by the animation filed under its name.
+TEST_F(ShopFilesTest, TheFanPlaysItsSameNamedAnimation) {
+    RWSfile* shop = RWSfile::Load("Shops/Models/wld_shop_city1.rws", 0);
+    ASSERT_NE(shop, nullptr);
+    SceneModel fan;
+    ASSERT_TRUE(fan.Init(shop->FindClump("prop_fan")));
+    ASSERT_TRUE(fan.AddAnim("prop_fan", shop->animationMap.at("prop_fan")));
+    ASSERT_TRUE(fan.PlayAnim({"prop_fan", 1, 1.0f, 1.0f, 0}));
+    const RwVec3 before = fan.clump->xform->modelling.right;
+    fan.Update(1.0f);
+    const RwVec3 after = fan.clump->xform->modelling.right;
+    EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.z - before.z), 0.5f);
+    fan.Release();
     shop->Release();
 }
 
