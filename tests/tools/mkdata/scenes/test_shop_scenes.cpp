@@ -5,8 +5,10 @@
 #include <set>
 
 #include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "engine/world/hit_tree.h"
+#include "engine/world/material.h"
 #include "framework/scene/scene_model.h"
 #include "shop_files_fixture.h"
 
@@ -89,6 +91,10 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
         for (const Piece& p : pieces) {
             materials.insert(p.material);
             EXPECT_TRUE(FwAtomicData_Of(p.atomic)->flags & FW_ATOMIC_EXCLUDED) << p.material;
+            // Picking reads the texture's name, the grids the material's.
+            const RwTex* texture = p.atomic->geometry->matList.materials[0]->texture;
+            ASSERT_NE(texture, nullptr) << p.material;
+            EXPECT_EQ(std::string(texture->name), p.material);
         }
         for (const char* m : {"mat_floor_tiles", "mat_wall", "mat_counter", "Cash Register",
                               "menu_board", "mat_table"})
