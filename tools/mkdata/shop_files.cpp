@@ -31,7 +31,6 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     };
     mkdata::ShopDescription kitchen;
     kitchen.file = file;
-    kitchen.level = 3;
     kitchen.columns = columns;
     kitchen.rows = rows;
     kitchen.walls = kitchen.counter = kitchen.tables = kitchen.platform = false;

@@ -10,11 +10,15 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/bone_skin_store.h"
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/rot_trans_scheme.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/city_table.h"
@@ -37,9 +41,10 @@ constexpr float kTableHeight = 20.32f;
 constexpr float kPlatformHeight = 60.96f;
 constexpr float kStepRise = 10.16f;
 constexpr float kRailHeight = 30.48f;
+constexpr float kStepBodyFoot = 1.5f;
 constexpr int32_t kTileQuads = 10;  // floor quads a side per drawable
 constexpr int32_t kWallCells = 10;  // cells per wall drawable
-constexpr int32_t kTextureSide = 16;
+constexpr int32_t kTextureSide = 8;
 constexpr float kTan30 = 0.57735027f;
 constexpr char kFloor[] = "mat_floor_tiles";
 constexpr char kWall[] = "mat_wall";
@@ -173,7 +178,7 @@ void AddTables(std::vector<Surface>& out) {
 
 // The platform over columns 28 to 38 and rows 16 to 28, reached by five
 // steps of floor material in columns 32 and 33 (rows 11 to 15), railed in
-// columns 31 and 34.
+// columns 31 and 34 and closed below each step top.
 void AddPlatform(std::vector<Surface>& out) {
     const RwBounds3 top = CellBox(28, 16, 39, 29, 0.0f, kPlatformHeight);
     std::vector<Face> sides = Box(top);
@@ -192,6 +197,10 @@ void AddPlatform(std::vector<Surface>& out) {
         for (const float x : {32 * C - 0.5f, 34 * C + 0.5f})
             rails.faces.push_back(AcrossZ(row * C + kInset, (row + 1) * C - kInset, x, 0.0f,
                                           height + kRailHeight, x < 33 * C ? -1.0f : 1.0f));
+        // Closed below, so nobody walks through the steps on the ground.
+        if (height - kStepRise / 4 > kStepBodyFoot)
+            rails.faces.push_back(AcrossX(32 * C + kInset, 34 * C - kInset, (row + 0.5f) * C,
+                                          kStepBodyFoot, height - kStepRise / 4, -1.0f));
     }
     out.push_back(std::move(steps));
     out.push_back(std::move(rails));
@@ -267,11 +276,27 @@ RpClump* BuildLocators(const ShopDescription& shop) {
     return BuildClump(spec);
 }
 
-// The fan: a bone tree of one node on its root frame and blades turning
-// half a turn about the vertical over two seconds.
+// The fan: a bone tree of one node on its root frame and blades skinned to
+// it (models animate skinned drawables), turning half a turn about the
+// vertical over two seconds.
 const RwVec3 kFanPosition = At(20, 10, 90.0f);
 constexpr int32_t kFanNode = 1;
 constexpr float kFanSeconds = 2.0f;
+
+// Every vertex wholly on bone 0, which rests at the drawable's frame.
+RpBoneSkin* OneBoneSkin(int32_t vertices) {
+    RpBoneSkin* skin = RpBoneSkin_Take();
+    if (!skin) return nullptr;
+    if (!RpBoneSkin_AllocData(skin, 1, 1, vertices, nullptr, nullptr, nullptr, nullptr)) {
+        RpBoneSkin_Release(skin);
+        return nullptr;
+    }
+    for (int32_t v = 0; v < vertices; ++v) skin->vertexWeights[4 * v] = 1.0f;
+    skin->usedBones[0] = 0;
+    skin->maxWeights = 1;
+    skin->inverseMatrices[0] = RwXformMatrix_Identity();
+    return skin;
+}
 
 RpClump* BuildFan() {
     RpClump* clump = BuildClump({kFan, {}, {}, {}});
@@ -282,24 +307,28 @@ RpClump* BuildFan() {
     const uint32_t nodeFlags[1] = {RP_BONE_POP};
     RpBoneTree* tree = RpBoneTree_Create(1, nodeFlags, ids, RP_BONE_LOCAL_TO_XFORMS,
                                          int32_t(sizeof(RtRotTransSlot)));
+    if (tree) RpBoneTree_SetOfXform(clump->xform, tree);  // the frame owns it
     SurfaceTextures textures;
     RwTex* texture = textures.Get(kFan);
-    if (!tree || !texture ||
-        !AddQuadAtomic(clump, {"fan_blades",
-                               0,
-                               0,
-                               0,
-                               {},
-                               kFan,
-                               texture,
-                               nullptr,
-                               nullptr,
-                               {Up(-8.0f, -1.5f, 8.0f, 1.5f, 0.0f)}})) {
-        if (tree) RpBoneTree_Destroy(tree);
+    RpDrawable* blades = tree && texture
+                             ? AddQuadAtomic(clump, {"fan_blades",
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     {},
+                                                     kFan,
+                                                     texture,
+                                                     nullptr,
+                                                     nullptr,
+                                                     {Up(-8.0f, -1.5f, 8.0f, 1.5f, 0.0f)}})
+                             : nullptr;
+    RpBoneSkin* skin = blades ? OneBoneSkin(blades->geometry->numVertices) : nullptr;
+    if (!skin) {
         RpClump_Destroy(clump);
         return nullptr;
     }
-    RpBoneTree_SetOfXform(clump->xform, tree);
+    RpBoneSkin_SetOfGeom(blades->geometry, skin);
+    RpBoneSkin_SetDrawableTree(blades, tree);
     RpBoneTree_AttachToXforms(tree);
     return clump;
 }
@@ -442,7 +471,6 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     file[file.size() - 5] = char(file[file.size() - 5] + level);
     ShopDescription shop;
     shop.file = file;
-    shop.level = level;
     shop.locators = LocatorsForLevel(level);
     // Written out of their sorted order.
     shop.cameras = {{"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},

@@ -36,10 +36,11 @@ struct ShopCamera {
 
 struct ShopDescription {
     std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"
-    int32_t level = 1;
+    // The furniture stands on fixed cells of a 40 x 30 floor; a larger floor
+    // only adds room.
     int32_t columns = 40;        // floor cells along x
     int32_t rows = 30;           // floor cells along z
-    int32_t floorQuadCells = 2;  // floor quads span this many cells a side
+    int32_t floorQuadCells = 4;  // floor quads span this many cells a side
     bool floor = true;           // "mat_floor_tiles", tiles of at most 10 x 10 quads
     bool walls = true;           // back, left and right; the front (z = 0) is open
     bool counter = true;         // 38.1 high, with the "Cash Register" and the "menu_board"

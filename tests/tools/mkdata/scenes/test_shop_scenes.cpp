@@ -5,8 +5,11 @@
 #include <set>
 
 #include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "engine/world/hit_tree.h"
+#include "engine/world/material.h"
+#include "framework/scene/scene_model.h"
 #include "shop_files_fixture.h"
 
 namespace shop_files_test {
@@ -88,6 +91,10 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
         for (const Piece& p : pieces) {
             materials.insert(p.material);
             EXPECT_TRUE(FwAtomicData_Of(p.atomic)->flags & FW_ATOMIC_EXCLUDED) << p.material;
+            // Picking reads the texture's name, the grids the material's.
+            const RwTex* texture = p.atomic->geometry->matList.materials[0]->texture;
+            ASSERT_NE(texture, nullptr) << p.material;
+            EXPECT_EQ(std::string(texture->name), p.material);
         }
         for (const char* m : {"mat_floor_tiles", "mat_wall", "mat_counter", "Cash Register",
                               "menu_board", "mat_table"})
@@ -176,6 +183,22 @@ TEST_F(ShopFilesTest, TheLocatorsLeaveRoomWhereTheShopNeedsIt) {
         EXPECT_LT(hit.z, 30 * kCell) << name;
         EXPECT_GT(camera->viewWindow.x, 0.0f) << name;
     }
+    shop->Release();
+}
+
+// The prop turns its blades by the animation filed under its name.
+TEST_F(ShopFilesTest, TheFanPlaysItsSameNamedAnimation) {
+    RWSfile* shop = RWSfile::Load("Shops/Models/wld_shop_city1.rws", 0);
+    ASSERT_NE(shop, nullptr);
+    SceneModel fan;
+    ASSERT_TRUE(fan.Init(shop->FindClump("prop_fan")));
+    ASSERT_TRUE(fan.AddAnim("prop_fan", shop->animationMap.at("prop_fan")));
+    ASSERT_TRUE(fan.PlayAnim({"prop_fan", 1, 1.0f, 1.0f, 0}));
+    const RwVec3 before = fan.clump->xform->modelling.right;
+    fan.Update(1.0f);
+    const RwVec3 after = fan.clump->xform->modelling.right;
+    EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.z - before.z), 0.5f);
+    fan.Release();
     shop->Release();
 }
 
