@@ -39,7 +39,7 @@ protected:
         ASSERT_FALSE(scene->sceneFile->worlds.empty());
         scene->world = CopySceneWorld(scene->sceneFile->worlds.front());
         ASSERT_NE(scene->world, nullptr);
-        scene->level = shop.level;
+        scene->level = shop.file.at(shop.file.size() - 5) - '0';  // "..._cityN.rws"
         ASSERT_TRUE(scene->BuildShopGrids());
     }
 
