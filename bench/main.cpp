@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
         bench::Register2dBenchmarks();
         bench::Register2dPlayerBenchmarks();
         bench::RegisterSceneLoadBenchmarks();
+        bench::RegisterShopLoadBenchmarks();
         bench::RegisterSceneModelBenchmarks();
         bench::RegisterMaterialRegistryBenchmarks();
         bench::RegisterMenuBenchmarks();

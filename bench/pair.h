@@ -73,6 +73,7 @@ void RegisterImageBenchmarks();
 void Register2dBenchmarks();
 void Register2dPlayerBenchmarks();
 void RegisterSceneLoadBenchmarks();
+void RegisterShopLoadBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();

@@ -34,7 +34,8 @@ public:
 struct ShopWorld {
     ShopWorld() {
         std::filesystem::create_directories(fuzz::HostPath("Shops/Models"));
-        if (!Mkdata_WriteShopFiles(fuzz::HostPath(""))) fuzz::Fail("the shop files were not written");
+        if (!Mkdata_WriteShopFiles(fuzz::HostPath("")))
+            fuzz::Fail("the shop files were not written");
         GetGame().company = std::make_unique<Company>(CompanyState{});
         GetGame().company->city = std::make_unique<CityDef>();
         GetGame().company->city->shoptype = kShopType;

@@ -30,10 +30,10 @@ mkdata::ShopDescription SmallShop() {
     shop.floorQuadCells = 12;
     shop.walls = shop.counter = shop.tables = shop.platform = shop.styledProps = false;
     const RwVec3 back{0.0f, 0.0f, -1.0f};
-    shop.locators = {{"queue00", At(5, 5), back},     {"register00", At(5, 7, 38.1f), back},
-                     {"serve00", At(5, 8), back},     {"entrance0", At(6, 1)},
-                     {"entrance0_0", At(6, 3)},       {"chair00a", At(2, 2), {1.0f, 0.0f, 0.0f}},
-                     {"robWp0", At(9, 2)},            {"test0", At(3, 3)}};
+    shop.locators = {{"queue00", At(5, 5), back}, {"register00", At(5, 7, 38.1f), back},
+                     {"serve00", At(5, 8), back}, {"entrance0", At(6, 1)},
+                     {"entrance0_0", At(6, 3)},   {"chair00a", At(2, 2), {1.0f, 0.0f, 0.0f}},
+                     {"robWp0", At(9, 2)},        {"test0", At(3, 3)}};
     shop.cameras = {{"Cam01", {6 * C, 60.0f, -20.0f}, At(6, 5), true, 10, 10, 5, 5, 40, 70}};
     return shop;
 }
@@ -53,8 +53,8 @@ Bytes WithoutTextures(const Bytes& bytes) {
 }
 
 Bytes WrittenShop(const mkdata::ShopDescription& shop) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("velloran-shop-seed-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velloran-shop-seed-" + std::to_string(getpid()));
     if (!mkdata::WriteShopScene(folder.string(), shop)) fuzz::Fail("a shop seed was not written");
     std::ifstream in(folder / RWSfile::MakeSceneFileName(shop.file), std::ios::binary);
     const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
