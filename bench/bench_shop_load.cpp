@@ -84,7 +84,7 @@ private:
 };
 
 void ShopLoad(benchmark::State& state, int64_t cells) {
-    ShopSession session(int32_t(cells));
+    ShopSession session{static_cast<int32_t>(cells)};
     BenchShopScene scene;
     scene.shop = &session.shop;
     const bool loaded = session.Started() && scene.Load(1, false) &&
