@@ -100,12 +100,8 @@ protected:
         tree.write(relative, std::string(bytes.begin(), bytes.end()));
     }
 
-    static Writer Group(const char* name) {
-        return [name](RwByteStream* s) { return RwGroupName_StreamWrite(name, s) != nullptr; };
-    }
-    static Writer GroupEnd() {
-        return [](RwByteStream* s) { return RwGroupName_StreamWriteEnd(s) != nullptr; };
-    }
+    static Writer Group(const char* name) { return mkdata::GroupStart(name); }
+    static Writer GroupEnd() { return mkdata::GroupEnd(); }
     static Writer Clump(const mkdata::ClumpSpec& spec) {
         return [spec](RwByteStream* s) { return mkdata::WriteClump(spec, s); };
     }
