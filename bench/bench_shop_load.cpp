@@ -15,8 +15,8 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "game/shop/shop_process.h"
-#include "game/shop/shop_scene.h"
 #include "platform/win32/directory.h"
+#include "tests/support/shop/test_shop_scene.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
 #include "tools/mkdata/shop_scene.h"
@@ -26,14 +26,6 @@ namespace {
 
 constexpr char kShopType[] = "wld_shop_large0";
 constexpr char kShopFile[] = "Shops/Models/wld_shop_large1.rws";
-
-class BenchShopScene : public ShopScene {
-public:
-    bool CreateCaptureTargets() override { return true; }
-    void ReleaseCaptureTargets() override {}
-    int GetViewId() override { return 0; }
-    void ShowThoughtIcon(int, int, Actor*) override {}
-};
 
 // The engine with the scene plug-ins, its files and the current folder at a
 // temporary folder holding the shop's files; a company whose city names the
@@ -85,7 +77,7 @@ private:
 
 void ShopLoad(benchmark::State& state, int64_t cells) {
     ShopSession session{static_cast<int32_t>(cells)};
-    BenchShopScene scene;
+    shop_test::TestShopScene scene;
     scene.shop = &session.shop;
     const bool loaded = session.Started() && scene.Load(1, false) &&
                         scene.floorGrid.columnCount == int32_t(cells) && scene.Unload(true);

@@ -11,9 +11,9 @@
 #include "game/model/game.h"
 #include "game/model/shop.h"
 #include "game/shop/shop_process.h"
-#include "game/shop/shop_scene.h"
 #include "harness.h"
 #include "scene_engine.h"
+#include "tests/support/shop/test_shop_scene.h"
 #include "tools/mkdata/shop_files.h"
 
 namespace {
@@ -21,14 +21,6 @@ namespace {
 constexpr char kShopType[] = "fuzz_shop0";
 constexpr char kInputFile[] = "Shops/Models/fuzz_shop1_&.rws";
 constexpr char kInputName[] = "Shops/Models/fuzz_shop1.rws";
-
-class FuzzShopScene : public ShopScene {
-public:
-    bool CreateCaptureTargets() override { return true; }
-    void ReleaseCaptureTargets() override {}
-    int GetViewId() override { return 0; }
-    void ShowThoughtIcon(int, int, Actor*) override {}
-};
 
 // The company whose city names the shop type, the shop and the trash file.
 struct ShopWorld {
@@ -52,7 +44,7 @@ void read(const uint8_t* data, size_t size) {
     ShopWorld& world = World();
     fuzz::WriteFile(kInputFile, data, size);
     if (RWSfile* file = RWSfile::Load(kInputName, 0)) file->Release();
-    auto scene = std::make_unique<FuzzShopScene>();
+    auto scene = std::make_unique<shop_test::TestShopScene>();
     scene->shop = &world.shop;
     scene->Load(1, false);
     scene.reset();

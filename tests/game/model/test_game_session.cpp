@@ -151,27 +151,21 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
     EXPECT_EQ(placedSecond, drewFour || drewFive ? 0 : 1);
 }
 
-TEST_F(SessionTest, EqualPullsSendTheCustomerToTheShop) {
-    Shop& shop = AddShop(0, 100.0f);
-    FakeShopScreen view(0);
-    shop.view = &view;
-    shop.recovery = 0.5f;
-    GetGame().session->CustomerArrivalStep(Site(0));
-    EXPECT_TRUE(Logged("ShopScene RequestCustomer 0 open"));
-    EXPECT_EQ(shop.recovery, 0.0f);
-    shop.view = nullptr;
-}
-
-TEST_F(SessionTest, NoFreeServePointSendsNoCustomer) {
-    Shop& shop = AddShop(0, 100.0f);
-    FakeShopScreen view(0);
-    view.GetScene()->freeServePoint = nullptr;
-    shop.view = &view;
-    shop.recovery = 0.5f;
-    GetGame().session->CustomerArrivalStep(Site(0));
-    EXPECT_FALSE(Logged("ShopScene RequestCustomer 0 open"));
-    EXPECT_EQ(shop.recovery, 0.5f);
-    shop.view = nullptr;
+// Equal pulls send the customer when a serve point is free, else nobody.
+TEST_F(SessionTest, EqualPullsSendTheCustomerToAFreeServePoint) {
+    for (const bool free : {true, false}) {
+        SCOPED_TRACE(free);
+        FakeLog_Clear();
+        Shop& shop = AddShop(0, 100.0f);
+        FakeShopScreen view(0);
+        if (!free) view.GetScene()->freeServePoint = nullptr;
+        shop.view = &view;
+        shop.recovery = 0.5f;
+        GetGame().session->CustomerArrivalStep(Site(0));
+        EXPECT_EQ(Logged("ShopScene RequestCustomer 0 open"), free);
+        EXPECT_EQ(shop.recovery, free ? 0.0f : 0.5f);
+        shop.view = nullptr;
+    }
 }
 
 TEST_F(SessionTest, AggressionGrowsByTheReputationRatioPerRealSecond) {

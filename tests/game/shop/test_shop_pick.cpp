@@ -54,33 +54,33 @@ protected:
     std::unique_ptr<TestShopScene> scene;
 };
 
-TEST_F(ShopPickTest, AFreeFloorCellGivesItsColumnAndRow) {
-    const Picked picked = PickAt({20.5f * C, 0.0f, 8.5f * C});
-    EXPECT_TRUE(picked.answer);
-    EXPECT_EQ(picked.code, 2);
-    EXPECT_EQ(picked.value1, 20);
-    EXPECT_EQ(picked.value2, 8);
-}
-
-TEST_F(ShopPickTest, AFloorCellUnderATableTopSeenPastItsEdgeIsNotPicked) {
-    const Picked picked = PickAt({4.5f * C, 0.0f, 6.2f * C});
-    EXPECT_FALSE(picked.answer);
-    EXPECT_EQ(TextureOf(picked.hit.object), "mat_floor_tiles");
-}
-
-TEST_F(ShopPickTest, TheRegisterAndTheMenuBoardAnswerTheirCodes) {
-    const Picked cash = PickAt({11.5f * C, 45.0f, 20.0f * C});
-    EXPECT_TRUE(cash.answer);
-    EXPECT_EQ(cash.code, 6);
-    const Picked menu = PickAt({16.0f * C, 75.0f, 29.9f * C});
-    EXPECT_TRUE(menu.answer);
-    EXPECT_EQ(menu.code, 7);
-}
-
-TEST_F(ShopPickTest, AWallIsNotPickedButKeptInTheHitRecord) {
-    const Picked picked = PickAt({8.0f * C, 50.0f, 29.95f * C});
-    EXPECT_FALSE(picked.answer);
-    EXPECT_EQ(TextureOf(picked.hit.object), "mat_wall");
+// Through "Cam01": a free floor cell, a floor cell under a table top seen
+// past its edge (the drop above it meets the top), the register, the menu
+// board and a wall (kept in the hit record).
+TEST_F(ShopPickTest, WhatTheRayMeetsFirstDecides) {
+    struct Case {
+        const char* what;
+        RwVec3 point;
+        bool answer;
+        int code, value1, value2;
+        const char* hitTexture;
+    };
+    const Case cases[] = {
+        {"floor", {20.5f * C, 0.0f, 8.5f * C}, true, 2, 20, 8, "mat_floor_tiles"},
+        {"under a table", {4.5f * C, 0.0f, 6.2f * C}, false, -1, -1, -1, "mat_floor_tiles"},
+        {"register", {11.5f * C, 45.0f, 20.0f * C}, true, 6, -1, -1, "Cash Register"},
+        {"menu board", {16.0f * C, 75.0f, 29.9f * C}, true, 7, -1, -1, "menu_board"},
+        {"wall", {8.0f * C, 50.0f, 29.95f * C}, false, -1, -1, -1, "mat_wall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Picked picked = PickAt(c.point);
+        EXPECT_EQ(picked.answer, c.answer);
+        EXPECT_EQ(picked.code, c.code);
+        EXPECT_EQ(picked.value1, c.value1);
+        EXPECT_EQ(picked.value2, c.value2);
+        EXPECT_EQ(TextureOf(picked.hit.object), c.hitTexture);
+    }
 }
 
 TEST_F(ShopPickTest, AMarkedBlockAnswersItsMessOrNothing) {

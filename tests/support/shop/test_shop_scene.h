@@ -1,5 +1,6 @@
 #pragma once
-// A shop scene the tests can make: the view's operations do nothing.
+// A shop scene the tests, the fuzz target and the bench can make: the
+// view's operations do nothing.
 
 #include "game/shop/shop_scene.h"
 
