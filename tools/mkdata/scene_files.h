@@ -1,11 +1,12 @@
 #pragma once
-// The sample scene files: a shop scene and the Seattle city scene with their
-// companion XML and their textures as PNG pictures beside them, written with
-// the engine's own writers on the recording device, which this starts and
-// stops around the writing (so it chooses no device for its caller); the
-// texture style guide with a section for each; and the material style guide,
-// whose section for the shop styles the shop's props (glass, a billboard,
-// chrome, scrolling water) and sets its world's glow.
+// The sample scene files: the shop scenes of levels 1 to 5 (shop_scene.h),
+// the files a shop reads besides (shop_files.h) and the Seattle city scene,
+// with their companion XML and their textures as PNG pictures beside them,
+// written with the engine's own writers (scene_engine.h: the caller's
+// started engine, else one of their own on the recording device); the
+// texture style guide with a section for each; and the material style
+// guide, whose sections for the shops style their props (glass, a
+// billboard, chrome, scrolling water) and set their worlds' glow.
 
 #include <string>
 
@@ -16,7 +17,7 @@ inline constexpr char kMkdataCityScene[] = "Cities/Models/wld_city_seattle.rws";
 inline constexpr const char* kMkdataSiteLocators[] = {"site_01", "site_02", "site_03",
                                                       "site_04", "site_05", "site_06"};
 
-// False when the engine cannot start here (one is running already) or a
+// False when no engine can be had (one is opened but not started) or a
 // file cannot be written.
 bool Mkdata_WriteScenes(const std::string& dir);
 // "Misc/texturestyleguide.xml"; no engine needed.

@@ -125,7 +125,7 @@ RwVec3 Unit(const RwVec3& v) {
     return length > 0.0f ? RwVec3{v.x / length, v.y / length, v.z / length} : v;
 }
 
-// The spec's quads (facing -z) as faces, then its faces.
+// The atomic's quads (facing -z) as faces, then its own faces.
 std::vector<Face> FacesOf(const AtomicSpec& spec) {
     std::vector<Face> faces;
     for (const QuadSpec& s : spec.quads)

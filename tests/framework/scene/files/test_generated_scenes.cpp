@@ -21,25 +21,15 @@
 #include "framework/scene/uv_step_scheme.h"
 #include "framework/scene/xml_node.h"
 #include "scene_fixture.h"
+#include "tests/tools/mkdata/scenes/shop_files_fixture.h"
 #include "tools/mkdata/scene_files.h"
 
 namespace scene_test {
 namespace {
 
 // The data generator's scenes, loaded as the game loads them.
-class GeneratedScenesTest : public SceneTest {
+class GeneratedScenesTest : public shop_files_test::ShopFilesTest {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        ASSERT_TRUE(Mkdata_WriteScenes(tree.root()));
-        ASSERT_TRUE(Mkdata_WriteTextureStyleGuide(tree.root()));
-        ASSERT_TRUE(Mkdata_WriteMaterialStyleGuide(tree.root()));
-        Script(d3d9::CapsProfileId::hw_vs2);  // the generator's device is gone
-        StartEngine();
-        ASSERT_TRUE(TextureStyleGuide::Load());
-        ASSERT_NE(MaterialStyleGuide::Load("Misc/materialstyleguide.xml"), nullptr);
-    }
-
     // The "EnvMapAlpha" pipe needs the framework's pipeline, built at open.
     bool AttachPlugins() override {
         return RegisterFrameworkPipelines() && SceneTest::AttachPlugins();
