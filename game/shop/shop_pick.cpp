@@ -1,4 +1,3 @@
-#include <cctype>
 #include <string>
 
 #include "engine/core/camera.h"
@@ -6,9 +5,11 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
+#include "framework/scene/atomic_layers.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_names.h"
+#include "game/shop/shop_names.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -25,18 +26,9 @@ enum PickCode : int {
     kPickUfo = 9
 };
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
 std::string TextureName(const RpDrawable* drawable) {
-    const RpGeomData* geometry = drawable->geometry;
-    if (!geometry || geometry->matList.count < 1 || !geometry->matList.materials[0]->texture)
-        return std::string();
-    return geometry->matList.materials[0]->texture->name;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    const RpSurfaceMat* material = FirstMaterialOf(drawable);
+    return material && material->texture ? material->texture->name : std::string();
 }
 
 }  // namespace
@@ -56,9 +48,8 @@ bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, Collisio
     }
     if (FwAtomicData_Of(hit->object)->flags & FW_ATOMIC_EXCLUDED) {
         const std::string texture = TextureName(hit->object);
-        const std::string lower = Lower(texture);
-        if (StartsWith(lower, "mat_floor") || StartsWith(lower, "floor"))
-            return PickFloorCell(hit->point, value1, value2, code);
+        const std::string lower = LowerCase(texture);
+        if (IsFloorSurfaceName(lower)) return PickFloorCell(hit->point, value1, value2, code);
         if (StartsWith(texture, "Cash Register") || lower == "cash register") {
             *code = kPickRegister;
             return true;

@@ -1,6 +1,5 @@
 #include "game/shop/shop_scene.h"
 
-#include <cctype>
 #include <cstdio>
 #include <new>
 
@@ -18,6 +17,7 @@
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
 #include "game/shop/general_staff.h"
+#include "game/shop/shop_names.h"
 #include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
 
@@ -56,11 +56,6 @@ std::string Numbered(const char* format, int n, int k) {
 float PeriodFactor(int32_t difficulty) {
     if (difficulty <= 0) return 4.0f;
     return difficulty == 1 ? 3.0f : 2.0f;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 RpClump* FirstClumpOf(const char* fileName, RWSfile** file) {
@@ -164,7 +159,7 @@ void ShopScene::LoadProps() {
         if (anim != sceneFile->animationMap.end()) {
             prop->AddAnim(named.first, anim->second);
             SceneModel::PlayRequest play;
-            play.name = Lower(named.first);
+            play.name = LowerCase(named.first);
             play.loop = 1;
             play.fadeInTime = 1.0f;
             play.fadeOutTime = 1.0f;

@@ -3,7 +3,6 @@
 // search for a free cell and the reachability tests on the path-finders.
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "engine/world/geometry.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/atomic_layers.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/geometry_helpers.h"
@@ -25,6 +25,7 @@
 #include "game/shop/actor.h"
 #include "game/shop/chair.h"
 #include "game/shop/serve_point.h"
+#include "game/shop/shop_names.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/world_copy.h"
@@ -44,15 +45,9 @@ constexpr int32_t kLastLevelWithRaisedFloor = 4;
 // Far from every cell of any grid, so nothing is near a missing counter.
 constexpr int32_t kNoCell = -1000000;
 
-std::string Lower(const char* text) {
-    std::string lower = text ? text : "";
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-RpSurfaceMat* FirstMaterial(const RpDrawable* atomic) {
-    const RpGeomData* geometry = atomic->geometry;
-    return geometry && geometry->matList.count > 0 ? geometry->matList.materials[0] : nullptr;
+std::string MaterialName(RpSurfaceMat* material) {
+    const char* name = GetMaterialName(material);
+    return LowerCase(name ? name : "");
 }
 
 bool IsScenery(const RpDrawable* atomic) {
@@ -76,8 +71,8 @@ std::vector<RpDrawable*> WorldAtomics(RpWorld* world) {
 std::vector<const RpSurfaceMat*> FloorMaterials(RpWorld* world) {
     std::vector<const RpSurfaceMat*> floors;
     for (RpDrawable* atomic : WorldAtomics(world)) {
-        RpSurfaceMat* material = FirstMaterial(atomic);
-        if (material && Lower(GetMaterialName(material)).find("mat_floor") != std::string::npos)
+        RpSurfaceMat* material = FirstMaterialOf(atomic);
+        if (material && MaterialName(material).find("mat_floor") != std::string::npos)
             floors.push_back(material);
     }
     return floors;
@@ -106,11 +101,9 @@ void AddWorldVertices(RpDrawable* atomic, RwBounds3* box) {
 RwBounds3 FloorBox(RpWorld* world) {
     RwBounds3 box{{-kFar, -kFar, -kFar}, {kFar, kFar, kFar}};
     for (RpDrawable* atomic : WorldAtomics(world)) {
-        RpSurfaceMat* material = FirstMaterial(atomic);
+        RpSurfaceMat* material = FirstMaterialOf(atomic);
         if (!IsScenery(atomic) || !material) continue;
-        const std::string name = Lower(GetMaterialName(material));
-        if (name.rfind("mat_floor", 0) == 0 || name.rfind("floor", 0) == 0)
-            AddWorldVertices(atomic, &box);
+        if (IsFloorSurfaceName(MaterialName(material))) AddWorldVertices(atomic, &box);
     }
     return box;
 }
@@ -189,7 +182,7 @@ bool HasObstacle(const Column& column, const std::vector<const RpSurfaceMat*>& f
     const RwBounds3 body{{x + WalkGrid::kCell, height + kObstacleTo, z + WalkGrid::kCell},
                          {x, height + kObstacleFrom, z}};
     for (const CollisionHit& hit : column.hits) {
-        if (IsFloor(floors, FirstMaterial(hit.object))) continue;
+        if (IsFloor(floors, FirstMaterialOf(hit.object))) continue;
         WorldTriangle triangle;
         if (TriangleOf(hit, &triangle) &&
             TriangleBoxOverlap(&body, &triangle.p[0], &triangle.p[1], &triangle.p[2])) {

@@ -1,0 +1,17 @@
+#include "game/shop/shop_names.h"
+
+#include <cctype>
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool IsFloorSurfaceName(std::string_view lowerName) {
+    return StartsWith(lowerName, "mat_floor") || StartsWith(lowerName, "floor");
+}

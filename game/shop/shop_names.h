@@ -1,0 +1,10 @@
+#pragma once
+// Name tests the shop makes of its scene files' materials and frames.
+
+#include <string>
+#include <string_view>
+
+std::string LowerCase(std::string_view text);
+bool StartsWith(std::string_view text, std::string_view prefix);
+// Floor surfaces: a lower-cased name beginning "mat_floor" or "floor".
+bool IsFloorSurfaceName(std::string_view lowerName);
