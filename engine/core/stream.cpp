@@ -1,6 +1,7 @@
 #include "engine/core/stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/core/fault.h"
@@ -252,9 +253,15 @@ void stopReadAhead(RwByteStream* stream) {
     file.buffer = nullptr;
 }
 
-// Values of one width converted through a local piece buffer.
+// On a little-endian host values are stored as they lie in memory.
+constexpr bool kStoredAsInMemory = std::endian::native == std::endian::little;
+
+// Values of one width: one move where they are stored as in memory, else
+// converted through a local piece buffer.
 template <typename T, void (*Put)(uint8_t*, T)>
 RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count) {
+    if (kStoredAsInMemory && uint64_t(count) * sizeof(T) <= UINT32_MAX)
+        return RwByteStream_WriteDirect(stream, values, uint32_t(count * sizeof(T)));
     constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
     uint8_t piece[kValuePieceBytes];
     while (count) {
@@ -269,6 +276,8 @@ RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count)
 
 template <typename T, T (*Get)(const uint8_t*)>
 RwByteStream* readValues(RwByteStream* stream, T* values, uint32_t count) {
+    if (kStoredAsInMemory && uint64_t(count) * sizeof(T) <= UINT32_MAX)
+        return RwByteStream_ReadExact(stream, values, uint32_t(count * sizeof(T)));
     constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
     uint8_t piece[kValuePieceBytes];
     while (count) {
@@ -478,27 +487,6 @@ RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint3
             raiseBadKind();
             return nullptr;
     }
-}
-
-const uint8_t* RwByteStream_Borrow(RwByteStream* stream, uint32_t n) {
-    const uint8_t* bytes = nullptr;
-    if (stream->kind == RW_STREAM_MEMORY && stream->access == RW_STREAM_READ) {
-        auto& memory = stream->state.memory;
-        if (n > memory.size - memory.position) return nullptr;
-        bytes = memory.buffer + memory.position;
-        memory.position += n;
-    } else if (stream->kind == RW_STREAM_FILE || stream->kind == RW_STREAM_FILENAME) {
-        auto& file = stream->state.file;
-        if (!file.buffer || n > file.capacity) return nullptr;
-        if (n > bufferedBytes(stream)) refill(stream);
-        if (n > bufferedBytes(stream)) return nullptr;
-        bytes = file.buffer + file.position;
-        file.position += n;
-    } else {
-        return nullptr;
-    }
-    stream->consumed += n;
-    return bytes;
 }
 
 bool RwByteStream_Presize(RwByteStream* stream, uint32_t n) {
