@@ -20,7 +20,7 @@ constexpr uint32_t kMemoryGrowth = 512;         // the first buffer; each growth
 constexpr uint32_t kPieceBytes = 256;           // raw bytes are written in pieces of this size
 constexpr uint32_t kValuePieceBytes = 4096;     // converted arrays, in pieces of this size
 constexpr uint32_t kAllocStep = 1u << 16;       // what ReadAlloc takes ahead of the data
-constexpr uint32_t kReadAheadBytes = 1u << 16;  // a file's read-ahead; smaller files whole
+constexpr uint32_t kReadAheadBytes = 1u << 20;  // a file's read-ahead; smaller files whole
 
 struct StreamModule {
     RwBlockPool pool;
@@ -149,8 +149,9 @@ RwByteStream* writeMemory(RwByteStream* stream, const void* source, uint32_t n) 
     return stream;
 }
 
-// A buffer for reading a file ahead: 64 KiB, or the whole rest of a smaller
-// file. Without the memory the stream reads unbuffered.
+// A buffer for reading a file ahead: 1 MiB (a scene file then costs a few
+// dozen reads, whose calls weighed as much as the copies at 64 KiB), or the
+// whole rest of a smaller file. Without the memory the stream reads unbuffered.
 void startReadAhead(RwByteStream* stream) {
     auto& file = stream->state.file;
     file.buffer = nullptr;
