@@ -36,6 +36,11 @@ void FillShopAndScreens(GameServices& s) {
     s.tutorialShowEventMessage = [](const std::string& key) {
         Record("Tutorial ShowEvent " + key);
     };
+    s.tutorialInputLocked = [] { return gServices.tutorialInputLocked; };
+    s.tutorialInputReleased = [] { return gServices.tutorialInputReleased; };
+    s.tutorialOnPlayerAction = [](const std::string& action, int district) {
+        Record("Tutorial OnPlayerAction " + action + " " + Number(district));
+    };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
     s.endOfDayOpen = [](int firstPage, int returnPage) {
         Record("EndOfDay Open " + Number(firstPage) + " " + Number(returnPage));
@@ -48,7 +53,11 @@ void FillShopAndScreens(GameServices& s) {
     };
     s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
     s.makeMessageBox = [](const SessionMessage&) -> MessageBox* { return new FakeMessageBox(); };
-    s.contextMenuClose = [] { Record("ContextMenu Close"); };
+    s.contextMenuClose = [] {
+        Record("ContextMenu Close");
+        gServices.contextMenuTarget = nullptr;
+    };
+    s.contextMenuTarget = [] { return gServices.contextMenuTarget; };
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
 }

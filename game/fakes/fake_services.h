@@ -15,6 +15,10 @@ struct GameServicesSetup {
     // Non-null while the Don's henchman visits a shop.
     void* henchman = nullptr;
     int organiserTopPageId = 0;
+    bool tutorialInputLocked = false;
+    bool tutorialInputReleased = false;
+    // What the context menu is about (null: closed).
+    const void* contextMenuTarget = nullptr;
     std::vector<int> organiserPageHistory;
 };
 

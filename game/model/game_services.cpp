@@ -39,6 +39,9 @@ GameServices MakeAbsent() {
     s.releaseShopSceneResources = [] { Absent("releaseShopSceneResources"); };
     s.tutorialShow = [](bool) { Absent("tutorialShow"); };
     s.tutorialShowEventMessage = [](const std::string&) { Absent("tutorialShowEventMessage"); };
+    s.tutorialInputLocked = [] { return Absent<bool>("tutorialInputLocked"); };
+    s.tutorialInputReleased = [] { return Absent<bool>("tutorialInputReleased"); };
+    s.tutorialOnPlayerAction = [](const std::string&, int) { Absent("tutorialOnPlayerAction"); };
     s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
     s.endOfDayOpen = [](int, int) { Absent("endOfDayOpen"); };
     s.storyAdvance = [](int) { Absent("storyAdvance"); };
@@ -68,6 +71,7 @@ GameServices MakeAbsent() {
     s.helpConfirmPurchase = [] { Absent("helpConfirmPurchase"); };
     s.makeMessageBox = [](const SessionMessage&) { return Absent<MessageBox*>("makeMessageBox"); };
     s.contextMenuClose = [] { Absent("contextMenuClose"); };
+    s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
     return s;
@@ -84,6 +88,9 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.releaseShopSceneResources, f.releaseShopSceneResources);
     keep(s.tutorialShow, f.tutorialShow);
     keep(s.tutorialShowEventMessage, f.tutorialShowEventMessage);
+    keep(s.tutorialInputLocked, f.tutorialInputLocked);
+    keep(s.tutorialInputReleased, f.tutorialInputReleased);
+    keep(s.tutorialOnPlayerAction, f.tutorialOnPlayerAction);
     keep(s.newspaperShowPaper, f.newspaperShowPaper);
     keep(s.endOfDayOpen, f.endOfDayOpen);
     keep(s.storyAdvance, f.storyAdvance);
@@ -113,6 +120,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.helpConfirmPurchase, f.helpConfirmPurchase);
     keep(s.makeMessageBox, f.makeMessageBox);
     keep(s.contextMenuClose, f.contextMenuClose);
+    keep(s.contextMenuTarget, f.contextMenuTarget);
     keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
 }

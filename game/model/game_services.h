@@ -30,6 +30,12 @@ struct GameServices {
     // The tutorial screen (id 10).
     void (*tutorialShow)(bool show);
     void (*tutorialShowEventMessage)(const std::string& key);
+    // Set while the tutorial holds the player's input; the release lets the
+    // shop view have it all the same.
+    bool (*tutorialInputLocked)();
+    bool (*tutorialInputReleased)();
+    // Advances the tutorial when its current step waits for that action.
+    void (*tutorialOnPlayerAction)(const std::string& action, int district);
     // The newspaper (id 15), the day end (0x8018) and the story (id 14).
     void (*newspaperShowPaper)(int event);
     void (*endOfDayOpen)(int firstPage, int returnPage);
@@ -74,6 +80,8 @@ struct GameServices {
     MessageBox* (*makeMessageBox)(const SessionMessage& message);
 
     void (*contextMenuClose)();
+    // What the open context menu is about (null when closed).
+    const void* (*contextMenuTarget)();
     // Drops the world the menu pages share, so a new game starts clean.
     void (*menuPagesClearSharedWorld)();
     void (*inGameMenuRefresh)();
