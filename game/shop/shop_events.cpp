@@ -104,8 +104,7 @@ bool ShopScene::TryShopEvent(int event) {
             const Shop* viewed = company->currentShop;
             if (!viewed || viewed->takingsToday <= kRobberyTakings || company->donProtection)
                 return false;
-            if (shop->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0)
-                return false;
+            if (shop->GetSlotState(kSafeFacility) > 0 && (RpRandGen_Next() & 1u) != 0) return false;
             break;
         }
         case ShopEventId::kFoodFrenzy:

@@ -46,7 +46,8 @@ float TotalTime() {
 float NextWait() { return static_cast<float>(RpRandGen_Next() & 0xFFFFu) * kWaitScale; }
 
 RwVec3 Hovering(const RwVec3& point) {
-    return RwVec3{point.x, point.y + Ufo::kHoverHeight + kBobHeight * std::sin(kTwoPi * TotalTime()),
+    return RwVec3{point.x,
+                  point.y + Ufo::kHoverHeight + kBobHeight * std::sin(kTwoPi * TotalTime()),
                   point.z};
 }
 
@@ -211,7 +212,8 @@ void ShopScene::MoveUfo(float dt) {
                 curWaypoint = static_cast<int32_t>(RpRandGen_Next() % count);
             } while (curWaypoint == prevWaypoint);
             moveProgress = 0.0f;
-            const RwVec3 leg = RwVec3_Sub(robberyWaypoints[curWaypoint], robberyWaypoints[prevWaypoint]);
+            const RwVec3 leg =
+                RwVec3_Sub(robberyWaypoints[curWaypoint], robberyWaypoints[prevWaypoint]);
             const float length = RwVec3_Length(&leg);
             moveRate = length > 0.0f ? Ufo::kHoverSpeed / length : 0.0f;
         }
