@@ -149,9 +149,9 @@ TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
         uint8_t protection;
         bool launched;
     };
-    for (const Case& c : {Case{"takings above 5000", 5001, 0, true},
-                          Case{"takings of 5000", 5000, 0, false},
-                          Case{"the Don protects", 9000, 1, false}}) {
+    for (const Case& c :
+         {Case{"takings above 5000", 5001, 0, true}, Case{"takings of 5000", 5000, 0, false},
+          Case{"the Don protects", 9000, 1, false}}) {
         host->launches = 0;
         process().runningHost = nullptr;
         scene->shop->takingsToday = c.takings;
@@ -214,7 +214,8 @@ TEST_F(ShopEventsTest, TheUfoEventNeedsHalfAMillion) {
         bool visit;
         bool done;
     };
-    for (const Case& c : {Case{"rich", 500000, true, true}, Case{"too poor", 499999, false, false}}) {
+    for (const Case& c :
+         {Case{"rich", 500000, true, true}, Case{"too poor", 499999, false, false}}) {
         scene->EndUfoVisit();
         company().cash = c.cash;
         OnlyEventLeft(ShopEventId::kUfo);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/scene/helper_camera.h"
-#include "game/model/girl_def.h"
 #include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
 #include "tests/game/shop/shop_tick_fixture.h"
 
 namespace shop_test {
@@ -31,7 +31,8 @@ TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
         {"nobody eats", {{2, {0, 0, 0}}}, 0.0f, {}, -1.0f},
         {"one eater", {{10, {10, 0, 20}}, {2, {500, 0, 0}}}, 1.0f, {10, 0, 20}, 127.0f},
         {"close eaters", {{10, {0, 0, 0}}, {10, {100, 0, 0}}}, 1.0f, {50, 0, 0}, 127.0f},
-        {"far eaters", {{10, {0, 0, 0}}, {10, {0, 0, 300}}, {10, {0, 0, 150}}},
+        {"far eaters",
+         {{10, {0, 0, 0}}, {10, {0, 0, 300}}, {10, {0, 0, 150}}},
          1.0f,
          {0, 0, 150},
          300.0f},
@@ -163,8 +164,7 @@ TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
         EXPECT_FALSE(record.hired) << c.what;
         EXPECT_EQ(record.morale, 150.0f) << c.what;
         EXPECT_EQ(record.secondGauge, 150.0f) << c.what;
-        EXPECT_TRUE(Logged("Organiser AssignDuty 1 -1 " + std::to_string(scene->viewId)))
-            << c.what;
+        EXPECT_TRUE(Logged("Organiser AssignDuty 1 -1 " + std::to_string(scene->viewId))) << c.what;
     }
 }
 
