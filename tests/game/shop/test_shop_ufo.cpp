@@ -86,9 +86,9 @@ TEST_F(ShopUfoTest, TheCandidatesAreTheLastInLineOfStaffedQueues) {
         bool queued;
         bool chosen;
     };
-    for (const Case& c : {Case{"staffed with a queue", true, true, true},
-                          Case{"nobody posted", false, true, false},
-                          Case{"an empty queue", true, false, false}}) {
+    for (const Case& c :
+         {Case{"staffed with a queue", true, true, true}, Case{"nobody posted", false, true, false},
+          Case{"an empty queue", true, false, false}}) {
         ServePoint* point = scene->servePoints.at(0).get();
         FakePatron* customer = QueueAtCounter(c.staffed ? &girl : nullptr);
         if (!c.queued) point->queue.clear();
@@ -200,7 +200,8 @@ TEST_F(ShopUfoTest, OneWaypointOnlySpinsInPlace) {
     EXPECT_FLOAT_EQ(after.pos.x, start.x);
     EXPECT_FLOAT_EQ(after.pos.y, start.y);
     EXPECT_FLOAT_EQ(after.pos.z, start.z);
-    EXPECT_GT(std::fabs(after.right.x - before.right.x) + std::fabs(after.right.z - before.right.z) +
+    EXPECT_GT(std::fabs(after.right.x - before.right.x) +
+                  std::fabs(after.right.z - before.right.z) +
                   std::fabs(after.right.y - before.right.y),
               0.1f);
 }
@@ -266,8 +267,8 @@ TEST_F(ShopUfoTest, PayingAndTheChopperNeedTheirPriceAndTheChopperAGame) {
         EXPECT_EQ(company().cash, c.left) << c.what;
         EXPECT_EQ(scene->visitProgress == 0.0f, c.answer) << c.what;
         if (!c.chopper || c.cash < Ufo::kChopperCost) continue;
-        EXPECT_TRUE(Logged(c.hostAccepts ? "MiniGameHost Launch 6 city 1"
-                                         : "MiniGameHost Launch 6 city 0"))
+        EXPECT_TRUE(
+            Logged(c.hostAccepts ? "MiniGameHost Launch 6 city 1" : "MiniGameHost Launch 6 city 0"))
             << c.what;
         EXPECT_EQ(process().runningHost, c.hostAccepts ? host : nullptr) << c.what;
         EXPECT_EQ(app->screens->GetMode(), c.hostAccepts ? GameMode::City : GameMode::Shop)
