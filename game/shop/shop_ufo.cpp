@@ -6,11 +6,13 @@
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "engine/world/drawable.h"
 #include "engine/world/random.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_instance.h"
+#include "framework/scene/collision_queries.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/general_staff.h"
@@ -131,9 +133,20 @@ void ShopScene::BeginCapture(Patron* customer) {
     PlaySound3D("district ambience/industrial_buzzing1", &ufo, 127.0f, 381.0f, 0);
     PlaySound3D("spins, bends, lasers/laser5", &ufo, 127.0f, 381.0f, 0);
     beamTarget = kDefaultBeamTarget;
-    // From now on the view draws the customer itself.
-    if (RpWorld* in = customer->clump ? RpClump_GetWorld(customer->clump) : nullptr)
+    if (RpWorld* in = customer->clump ? RpClump_GetWorld(customer->clump) : nullptr) {
+        // The beam meets the customer where the line from the saucer first
+        // touches its own model.
+        const RwLine line{ufo, customer->position};
+        CollisionHitList hits;
+        WorldLineQueryAtomics(in, &line, &hits, 0);
+        for (const CollisionHit& hit : hits) {
+            if (!hit.object || hit.object->clump != customer->clump) continue;
+            beamTarget = RwVec3_Sub(hit.point, customer->position);
+            break;
+        }
+        // From now on the view draws the customer itself.
         RpWorld_RemoveClump(in, customer->clump);
+    }
     customer->previousState = customer->state;
     customer->state = Ufo::kStateCaptured;
     CreateCaptureTargets();

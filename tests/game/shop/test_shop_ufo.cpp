@@ -24,9 +24,12 @@ protected:
         scene->UpdateUfo(1.0f);
         ASSERT_EQ(scene->visitProgress, 1.0f);
     }
-    // The customer stands in the shop world with a model of its own.
+    // The customer stands in the shop world with a model of its own (a
+    // flat quad two units wide at its feet).
     void InWorld(FakePatron* customer) {
         ASSERT_TRUE(customer->Init(scene->trayModel));
+        customer->position = RwVec3{100.0f, 0.5f, 40.0f};
+        RwXform_Translate(customer->clump->xform, &customer->position, RW_COMBINE_REPLACE);
         RpWorld_AddClump(scene->world, customer->clump);
     }
     void Ticks(int count, float dt) {
@@ -120,6 +123,9 @@ TEST_F(ShopUfoTest, ACustomerIsCapturedForTwoSecondsThenBeamedAway) {
     EXPECT_EQ(customer->state, Ufo::kStateCaptured);
     EXPECT_EQ(customer->previousState, Ufo::kStateAngry);
     EXPECT_EQ(RpClump_GetWorld(customer->clump), nullptr) << "the view draws it now";
+    // Where the line from the saucer met the customer's own model.
+    EXPECT_NEAR(scene->beamTarget.y, 0.0f, 0.001f);
+    EXPECT_LT(std::fabs(scene->beamTarget.x) + std::fabs(scene->beamTarget.z), 1.0f);
     EXPECT_EQ(scene->captureTargetsMade, 1);
     EXPECT_FLOAT_EQ(scene->abductionTimer, 1.0f);
     app->menuOpen = true;
