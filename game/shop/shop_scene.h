@@ -131,6 +131,10 @@ public:
     bool ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* file);
     void SetCameraFov(RwCamera* camera, float fovDegrees);
     CameraFrame* GetCurrentCameraFrame();
+    // The view after the current one of the active list (wrapping), null
+    // when the list is empty.
+    CameraFrame* PeekNextCameraFrame();
+    void NextCamera();
     static int _SortCameras(const void* a, const void* b);
 
     std::vector<SceneSound> sceneSounds;
