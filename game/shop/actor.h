@@ -32,4 +32,7 @@ public:
     Actor* queueBehind = nullptr;
     ShopScene* scene = nullptr;         // not owned
     RwVec3 position{0.0f, 0.0f, 0.0f};  // where the character stands in its world
+    // Passages through door radii: 0 away, 2 came near, 1 went away again,
+    // 3 came near a second time.
+    int32_t doorPass = 0;
 };

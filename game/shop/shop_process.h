@@ -18,6 +18,9 @@ struct ShopProcess {
     MiniGameHost* runningHost = nullptr;
     // Filled by the first load of any shop, kept until the program ends.
     CustomerModels customerModels;
+    // Updates of all shop views together; a shop's updateTick is set when
+    // the low byte comes round to 0.
+    uint32_t updateCounter = 0;
 };
 
 ShopProcess& GetShopProcess();

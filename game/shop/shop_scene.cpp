@@ -40,13 +40,6 @@ RpClump* CloneFirstClump(const char* fileName) {
     return clone;
 }
 
-void ReleaseSound(SoundInstance*& sound) {
-    if (!sound) return;
-    sound->Stop();
-    --sound->referenceCount;
-    sound = nullptr;
-}
-
 void ReleaseTextures(RwTex** textures, int count) {
     for (int i = 0; i < count; ++i) {
         if (textures[i]) RwTex_Release(textures[i]);

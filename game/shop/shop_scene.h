@@ -234,6 +234,26 @@ public:
     uint8_t rotationSuspended = 0;
     uint8_t rotating = 0;
 
+    // Positional sounds (shop_sounds.cpp): played and retired by the view.
+    // Null while a shop mini-game runs or when no such sound exists.
+    SoundInstance* PlaySound3D(const char* eventName, const RwVec3* position, float nearDistance,
+                               float farDistance, int loop);
+    // Pending sounds start only when the view is visible; stopped ones are
+    // released either way.
+    void UpdateSceneSounds(bool visible);
+    // Muting keeps each volume to restore on unmuting; muting twice keeps
+    // the first volumes.
+    void MuteSceneSounds(bool muted);
+    void ReleaseSceneSounds();
+    // Stops the sound and drops the holder's reference.
+    static void ReleaseSound(SoundInstance*& sound);
+    uint8_t sceneSoundsMuted = 0;
+
+    // What the view calls of the tick and the UFO visit.
+    bool Tick(float dt);
+    bool SendUfoAwayWithChopper();
+    bool PayUfoAway();
+
 private:
     // Loading and unloading.
     static void DestroyClump(RpClump*& clump);

@@ -2,7 +2,9 @@
 
 #include "game/model/game_services.h"
 #include "game/shop/customer_models.h"
+#include "game/shop/shop_view.h"
 
 void Shop_FillGameServices(GameServices& services) {
     services.releaseShopSceneResources = ReleaseCustomerModels;
+    services.makeShopView = ShopView_Make;
 }
