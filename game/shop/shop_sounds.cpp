@@ -21,7 +21,8 @@ SoundInstance* ShopScene::PlaySound3D(const char* eventName, const RwVec3* posit
     sound->SetMaxDistance(farDistance);
     sound->SetMinDistance(nearDistance);
     sound->SetPosition(position);
-    sceneSounds.push_back(SceneSound{sound, sound->GetVolume(), static_cast<uint8_t>(loop != 0), 1});
+    sceneSounds.push_back(
+        SceneSound{sound, sound->GetVolume(), static_cast<uint8_t>(loop != 0), 1});
     return sound;
 }
 
@@ -36,11 +37,12 @@ void ShopScene::UpdateSceneSounds(bool visible) {
             entry.sound->Play();
         }
     }
-    const auto stopped = std::remove_if(sceneSounds.begin(), sceneSounds.end(), [](SceneSound& entry) {
-        if (entry.pending || entry.sound->IsPlaying()) return false;
-        ReleaseSound(entry.sound);
-        return true;
-    });
+    const auto stopped =
+        std::remove_if(sceneSounds.begin(), sceneSounds.end(), [](SceneSound& entry) {
+            if (entry.pending || entry.sound->IsPlaying()) return false;
+            ReleaseSound(entry.sound);
+            return true;
+        });
     sceneSounds.erase(stopped, sceneSounds.end());
 }
 

@@ -40,8 +40,7 @@ public:
     bool OnActivate(bool on) override;
     bool SetShown(bool shown) override;
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
-    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                 int released) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
     ShopSimulation* GetScene() override { return this; }
     const ShopSimulation* GetScene() const override { return this; }
 

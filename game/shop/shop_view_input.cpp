@@ -201,7 +201,8 @@ void ShopView::HandlePickCode(int code, int value1, int value2) {
             if (staffSelected && !MenuBusy()) OpenMenu(kMenuMess, this, nullptr, value1);
             break;
         case kPickFloor: {
-            const bool kitchenCamera = kitchenWorld && RwCamera_GetWorld(currentCamera) == kitchenWorld;
+            const bool kitchenCamera =
+                kitchenWorld && RwCamera_GetWorld(currentCamera) == kitchenWorld;
             if ((!kitchenCamera && leadGirl && !InKitchen(leadGirl)) ||
                 (leadStaff && !InKitchen(leadStaff))) {
                 OpenMenu(kMenuFloor, this, nullptr, value1, value2);

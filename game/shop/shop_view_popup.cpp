@@ -43,8 +43,8 @@ bool ShopView::BuildUfoPopup() {
     for (int i = 0; i < kUfoButtons; ++i) {
         const std::u16string caption = Unicode::GetText(kButtonTexts[i]);
         const int32_t width = static_cast<int32_t>(Text_GetWidth(caption.c_str())) + 20;
-        auto* button = new (std::nothrow) TextButton(kButtonX, kButtonY[i], width, kButtonHeight,
-                                                     nullptr);
+        auto* button =
+            new (std::nothrow) TextButton(kButtonX, kButtonY[i], width, kButtonHeight, nullptr);
         if (!button) break;
         button->SetText(&caption, popupFont, 1.0f, &kRed, &kYellow);
         button->onPress = MakeCallback(this, &ShopView::OnUfoButton, i + 1);

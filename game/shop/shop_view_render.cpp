@@ -8,8 +8,8 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
-#include "engine/core/surface_record.h"
 #include "engine/core/render_state.h"
+#include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -194,8 +194,8 @@ void ShopView::RenderCaptureBeam() {
     const RwXformMatrix* bone = RwXform_GetWorldMatrix(beamedCustomer->clump->xform);
     const RwVec3 top = RwXform_GetWorldMatrix(ufo->xform)->pos;
     const RwVec3 foot = bone->pos;
-    const RwVec3 corners[4] = {foot, {foot.x, foot.y - 0.508f, foot.z}, top,
-                               {top.x, top.y - 0.508f, top.z}};
+    const RwVec3 corners[4] = {
+        foot, {foot.x, foot.y - 0.508f, foot.z}, top, {top.x, top.y - 0.508f, top.z}};
     SetAdditiveStates(layer, laserTexture);
     AddQuad(layer, corners, 0xFF0000FFu, 1.0f, 0.8f);
     RwXformMatrix placed = *bone;

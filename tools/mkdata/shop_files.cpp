@@ -93,6 +93,7 @@ bool WriteSmallModels(const fs::path& dir) {
         const char* file;
         const char* model;
     } files[] = {{"MiniGames/Models/obj_mini_ufo.rws", "ufo"},
+                 {"Misc/Models/obj_misc_ufo.rws", "ufomark"},
                  {"Misc/Models/obj_misc_foodtray.rws", "foodtray"},
                  {"Misc/Models/obj_misc_takeoutbag.rws", "takeoutbag"},
                  {"Girls/Models/obj_girl_mop.rws", "mop"},
