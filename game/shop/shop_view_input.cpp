@@ -58,7 +58,7 @@ enum MenuKind : int {
     kMenuBoard = 11
 };
 
-void OpenMenu(int kind, void* scene, void* actor, int v0 = 0, int v1 = 0, int v2 = 0) {
+void OpenMenu(int kind, ShopScene* scene, void* actor, int v0 = 0, int v1 = 0, int v2 = 0) {
     ContextMenuRequest request;
     request.kind = kind;
     request.values[0] = v0;

@@ -131,8 +131,8 @@ TEST_F(ShopViewInputTest, ZoomStaysWithinTheViewsRange) {
     struct Case {
         float fov, step, expected;
     };
-    const Case cases[] = {{50, -100, 45},  {50, 100, 55}, {41, -40, 41},
-                          {69, 40, 69},    {40, 0, 40},   {70, 0, 70}};
+    const Case cases[] = {{50, -100, 45}, {50, 100, 55}, {41, -40, 41},
+                          {69, 40, 69},   {40, 0, 40},   {70, 0, 70}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         frame->fov = c.fov;
@@ -159,8 +159,8 @@ TEST_F(ShopViewInputTest, TheRightButtonTurnsAndTiltsWithinTheLimits) {
         int dx, dy;
         float turn, tilt;
     };
-    const Case cases[] = {{50, 0, 5, 0},    {200, 0, 5, 0}, {-240, 0, -19, 0}, {-20, 0, -19, 0},
-                          {0, 90, -19, 9},  {0, 20, -19, 9}, {0, -180, -19, -9}, {0, -20, -19, -9}};
+    const Case cases[] = {{50, 0, 5, 0},   {200, 0, 5, 0},  {-240, 0, -19, 0},  {-20, 0, -19, 0},
+                          {0, 90, -19, 9}, {0, 20, -19, 9}, {0, -180, -19, -9}, {0, -20, -19, -9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy);
         Move(c.dx, c.dy);
