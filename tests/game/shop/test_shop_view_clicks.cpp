@@ -152,7 +152,8 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         view->generalStaff = {&staff};
         otherGirl.id = 7;
         staff.id = 3;
-        GetShopProcess().runningHost = c.miniGame ? reinterpret_cast<MiniGameHost*>(&host) : nullptr;
+        GetShopProcess().runningHost =
+            c.miniGame ? reinterpret_cast<MiniGameHost*>(&host) : nullptr;
         GameServices_Setup().contextMenuKind = 5;  // an egg menu is open
         EXPECT_EQ(ClickAt(kWall), c.log);
         if (c.actor == &otherGirl) {
