@@ -7,7 +7,7 @@
 
 #include <vector>
 
-struct GameServices;
+#include "game/model/game_services.h"
 
 struct GameServicesSetup {
     // Non-zero while a shop mini-game is pending or running.
@@ -17,8 +17,12 @@ struct GameServicesSetup {
     int organiserTopPageId = 0;
     bool tutorialInputLocked = false;
     bool tutorialInputReleased = false;
-    // What the context menu is about (null: closed).
-    const void* contextMenuTarget = nullptr;
+    bool newspaperShown = false;
+    // The context menu: the kind open (0 none), its busy state and the last
+    // request opened.
+    int contextMenuKind = 0;
+    bool contextMenuBusy = false;
+    ContextMenuRequest contextMenuRequest;
     std::vector<int> organiserPageHistory;
 };
 

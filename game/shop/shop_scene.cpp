@@ -64,13 +64,6 @@ void ShopScene::DestroyClump(RpClump*& clump) {
     clump = nullptr;
 }
 
-void ShopScene::ReleaseSound(SoundInstance*& sound) {
-    if (!sound) return;
-    sound->Stop();
-    --sound->referenceCount;
-    sound = nullptr;
-}
-
 void ShopScene::ReleaseFile(RWSfile*& file) {
     if (file) file->Release();
     file = nullptr;

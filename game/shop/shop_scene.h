@@ -131,6 +131,10 @@ public:
     bool ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* file);
     void SetCameraFov(RwCamera* camera, float fovDegrees);
     CameraFrame* GetCurrentCameraFrame();
+    // The view after the current one of the active list (wrapping), null
+    // when the list is empty.
+    CameraFrame* PeekNextCameraFrame();
+    void NextCamera();
     static int _SortCameras(const void* a, const void* b);
 
     std::vector<SceneSound> sceneSounds;
@@ -230,16 +234,27 @@ public:
     uint8_t rotationSuspended = 0;
     uint8_t rotating = 0;
 
+    // Positional sounds (shop_sounds.cpp): played and retired by the view.
+    // Null while a shop mini-game runs or when no such sound exists.
+    SoundInstance* PlaySound3D(const char* eventName, const RwVec3* position, float nearDistance,
+                               float farDistance, int loop);
+    // Pending sounds start only when the view is visible; stopped ones are
+    // released either way.
+    void UpdateSceneSounds(bool visible);
+    // Muting keeps each volume to restore on unmuting; muting twice keeps
+    // the first volumes.
+    void MuteSceneSounds(bool muted);
+    void ReleaseSceneSounds();
+    // Stops the sound and drops the holder's reference.
+    static void ReleaseSound(SoundInstance*& sound);
+    uint8_t sceneSoundsMuted = 0;
+
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
     // One frame of the shop; answers true.
     bool Tick(float dt);
     // The view's own camera again, when the follow camera loses its target.
     virtual void SwitchCamera() = 0;
-    // A positional sound of the scene, started by the view while it is shown;
-    // null while a shop mini-game runs.
-    SoundInstance* PlaySound3D(const char* eventName, const RwVec3* position, float nearDistance,
-                               float farDistance, int loop);
     // Events.
     void UpdateShopEvents(float dt);
     void MarkEventDone(int event);
@@ -283,8 +298,6 @@ private:
     // Loading and unloading.
     static void DestroyClump(RpClump*& clump);
     static void ReleaseFile(RWSfile*& file);
-    // Stops the sound and gives back the reference held on it.
-    static void ReleaseSound(SoundInstance*& sound);
     void LoadProductModels();
     void DestroyProductModels();
     void ReleaseEffects();

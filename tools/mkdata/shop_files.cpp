@@ -110,7 +110,7 @@ bool WriteSaucer(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> textures = {{"tx8_mini_ufo", 0x20E0E0FFu}};
     RwTex* hull = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     const bool written =
-        WriteModels(dir / "MiniGames/Models/obj_mini_ufo.rws", {Model("ufo", true, "", hull)},
+        WriteModels(dir / "MiniGames/Models/obj_mini_ufo.rws", {Model("ufo", false, "", hull)},
                     {mkdata::Textures(textures, kTextureSide)});
     if (hull) RwTex_Release(hull);
     return written && mkdata::WriteTexturePictures((dir / "MiniGames/Textures").string(), textures,

@@ -109,6 +109,11 @@ protected:
         point->lastInLine = customer;
         return customer;
     }
+    // A customer's context menu is open about that character.
+    static void MenuAbout(Actor* actor) {
+        GameServices_Setup().contextMenuKind = 1;
+        GameServices_Setup().contextMenuRequest.actor = actor;
+    }
     bool Logged(const std::string& line) const {
         for (const std::string& l : FakeLog_Lines())
             if (l == line) return true;

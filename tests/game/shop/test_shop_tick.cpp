@@ -105,7 +105,7 @@ TEST_F(ShopTickRules, ARemovedCustomerLeavesNoReferenceBehind) {
     // Mid-beam: the beam ends with it, so the next customer is not taken at once.
     scene->beamProgress = 0.6f;
     scene->abductionTimer = 2.0f;
-    GameServices_Setup().contextMenuTarget = gone;
+    MenuAbout(gone);
     scene->Tick(0.0f);
     EXPECT_EQ(scene->customers, std::vector<Patron*>{stays});
     EXPECT_EQ(scene->selectedActor, nullptr);
@@ -120,7 +120,7 @@ TEST_F(ShopTickRules, TheMenuOfACustomerOutsideTheCounterClosesEachTick) {
     for (const auto& [doorPass, closed] : {std::pair{1, false}, {2, true}}) {
         FakeLog_Clear();
         customer->doorPass = doorPass;
-        GameServices_Setup().contextMenuTarget = customer;
+        MenuAbout(customer);
         scene->Tick(0.0f);
         EXPECT_EQ(Logged("ContextMenu Close"), closed) << doorPass;
     }
