@@ -18,6 +18,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/ui/menu_page.h"
 #include "game/shop/camera_frame.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/engine_call_log.h"
@@ -84,6 +85,14 @@ TEST_F(ShopViewRenderTest, NothingIsDrawnWhileTheNewspaperIsUpAndOnlyDepthIsClea
     EXPECT_TRUE(view->Render());
     EXPECT_FALSE(log.Draws().empty());
     view->beamProgress = 0.0f;
+}
+
+// A level change unloads the world the menu pages were given.
+TEST_F(ShopViewRenderTest, TheMenuPagesShareTheShopWorldUntilItIsUnloaded) {
+    view->Render();
+    EXPECT_EQ(MenuPage::GetSharedWorld(), view->world);
+    view->Unload(false);
+    EXPECT_EQ(MenuPage::GetSharedWorld(), nullptr);
 }
 
 // The captured customer shows where a mask texel is 0: a share that falls
