@@ -59,6 +59,8 @@ void FillShopAndScreens(GameServices& s) {
     s.tutorialShowEventMessage = [](const std::string& key) {
         Record("Tutorial ShowEvent " + key);
     };
+    s.tutorialInputLocked = [] { return gServices.tutorialInputLocked; };
+    s.tutorialInputReleased = [] { return gServices.tutorialInputReleased; };
     s.tutorialNotify = [](const std::string& event) { Record("Tutorial Notify " + event); };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
     s.newspaperShown = [] { return gServices.newspaperShown; };

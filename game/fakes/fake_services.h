@@ -15,6 +15,8 @@ struct GameServicesSetup {
     // Non-null while the Don's henchman visits a shop.
     void* henchman = nullptr;
     int organiserTopPageId = 0;
+    bool tutorialInputLocked = false;
+    bool tutorialInputReleased = false;
     bool newspaperShown = false;
     // The context menu: the kind open (0 none), its busy state and the last
     // request opened.

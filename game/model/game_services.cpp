@@ -39,6 +39,8 @@ GameServices MakeAbsent() {
     s.releaseShopSceneResources = [] { Absent("releaseShopSceneResources"); };
     s.tutorialShow = [](bool) { Absent("tutorialShow"); };
     s.tutorialShowEventMessage = [](const std::string&) { Absent("tutorialShowEventMessage"); };
+    s.tutorialInputLocked = [] { return Absent<bool>("tutorialInputLocked"); };
+    s.tutorialInputReleased = [] { return Absent<bool>("tutorialInputReleased"); };
     s.tutorialNotify = [](const std::string&) { Absent("tutorialNotify"); };
     s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
     s.newspaperShown = [] { return Absent<bool>("newspaperShown"); };
@@ -90,6 +92,8 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.releaseShopSceneResources, f.releaseShopSceneResources);
     keep(s.tutorialShow, f.tutorialShow);
     keep(s.tutorialShowEventMessage, f.tutorialShowEventMessage);
+    keep(s.tutorialInputLocked, f.tutorialInputLocked);
+    keep(s.tutorialInputReleased, f.tutorialInputReleased);
     keep(s.tutorialNotify, f.tutorialNotify);
     keep(s.newspaperShowPaper, f.newspaperShowPaper);
     keep(s.newspaperShown, f.newspaperShown);

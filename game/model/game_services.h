@@ -42,6 +42,10 @@ struct GameServices {
     // The tutorial screen (id 10).
     void (*tutorialShow)(bool show);
     void (*tutorialShowEventMessage)(const std::string& key);
+    // Set while the tutorial holds the player's input; the release lets the
+    // shop view have it all the same.
+    bool (*tutorialInputLocked)();
+    bool (*tutorialInputReleased)();
     // The tutorial hears what the player did in a shop ("ShopCameraTab").
     void (*tutorialNotify)(const std::string& event);
     // The newspaper (id 15), the day end (0x8018) and the story (id 14).
