@@ -122,6 +122,8 @@ bool ShopView::Load(int newLevel, bool keep) {
 }
 
 bool ShopView::Unload(bool dropStaff) {
+    // The menu pages must not draw into the world about to go.
+    if (world && MenuPage::GetSharedWorld() == world) MenuPage::SetSharedWorld(nullptr);
     ShopScene::Unload(dropStaff);
     cameraBlend = 0.0f;
     blendFromFollow = 0;

@@ -111,6 +111,8 @@ void ShopView::Zoom(float step) {
 }
 
 bool ShopView::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
+    const GameServices& services = GetGameServices();
+    if (services.tutorialInputLocked() && !services.tutorialInputReleased()) return true;
     if (ufoPopup && ufoPopup->visible && mouse &&
         ufoPopup->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY()))
         return true;

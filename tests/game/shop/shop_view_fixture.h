@@ -20,6 +20,8 @@ namespace shop_test {
 
 class ShopViewTest : public ShopTest {
 protected:
+    explicit ShopViewTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShopTest(backend) {}
     void SetUp() override {
         ShopTest::SetUp();
         GameServices_Setup() = {};

@@ -1,14 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "framework/app/input_manager.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_instance.h"
 #include "framework/app/streamed_sound.h"
 #include "game/fakes/fake_game.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/save_game.h"
 #include "game/model/shop.h"
+#include "game/model/shop_site.h"
+#include "platform/dinput/dinput.h"
+#include "platform/win32/path.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/platform/dinput/sdl_events.h"
+#include "tests/support/save_golden.h"
 
 namespace shop_test {
 namespace {
@@ -166,6 +178,49 @@ TEST_F(ShopViewTest, ActivationUpdatesOnceAndDeactivationHides) {
     EXPECT_FALSE(view->shown);
     EXPECT_EQ(view->rotating, 0);
     EXPECT_EQ(GetShopProcess().updateCounter, 1u);
+}
+
+TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
+    ScreenManager manager;
+    app->screens = &manager;
+    // The application forgets both before they go, whatever fails below.
+    const std::unique_ptr<MainFramework, void (*)(MainFramework*)> forget(app,
+                                                                          [](MainFramework* a) {
+                                                                              a->input = nullptr;
+                                                                              a->screens = nullptr;
+                                                                          });
+    InputManager input{&window};
+    ASSERT_TRUE(input.SetEnabled(true));
+    app->input = &input;
+    test::GoldenGame game;
+    game.offeredGirls = GetGame().company->offeredGirlIds;
+    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.shops[0] = test::GoldenShop{};
+    game.shops[0].level = 1;
+    const std::vector<uint8_t> bytes = test::GoldenSaveBytes(game);
+    {
+        const std::filesystem::path path = win32::ResolvePath(SaveSlotPath(0).c_str());
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    ShopSite& site = *GetGame().company->city->sites[0];
+    ASSERT_NE(site.shop, nullptr);
+    auto* view = dynamic_cast<ShopView*>(site.shop->view);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetID(), 0x2000);
+    EXPECT_EQ(view->level, 1);
+    EXPECT_NE(view->world, nullptr);
+    EXPECT_NE(manager.FindChild(0x2000), nullptr);
+    dinput::DirectInput_Deliver(dinput_test::KeyEvent(SDL_SCANCODE_1, true));
+    input.Update(0.016f);
+    app->HandleHotkeys();
+    EXPECT_EQ(manager.GetMode(), GameMode::Shop);
+    EXPECT_TRUE(view->active);
+    EXPECT_TRUE(view->visible);
+    EXPECT_TRUE(view->shown);
+    DeleteSiteShop(site);
 }
 
 }  // namespace

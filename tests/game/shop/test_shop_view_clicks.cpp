@@ -178,6 +178,18 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     GetShopProcess().runningHost = nullptr;
 }
 
+TEST_F(ShopViewClickTest, TheTutorialsLockTakesTheMouseUnlessItReleasesTheView) {
+    for (const bool released : {false, true}) {
+        SCOPED_TRACE(released);
+        GameServices_Setup().tutorialInputLocked = true;
+        GameServices_Setup().tutorialInputReleased = released;
+        PointAt(kRegister);
+        FakeLog_Clear();
+        EXPECT_EQ(view->OnMouse(mouse, 0, 0, 0, 1, 0), !released);
+        EXPECT_EQ(FakeLog_Lines(), released ? Lines{"ContextMenu Open 10 0 0 0"} : Lines{});
+    }
+}
+
 // A floor cell with nobody to send there opens nothing itself.
 TEST_F(ShopViewClickTest, APickedThingDropsTheSelectedCustomerAndTheCharacterMenusTarget) {
     FakePatron customer;

@@ -3,12 +3,23 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/surface_record.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/ui/menu_page.h"
+#include "game/shop/camera_frame.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/engine_call_log.h"
 
@@ -76,6 +87,14 @@ TEST_F(ShopViewRenderTest, NothingIsDrawnWhileTheNewspaperIsUpAndOnlyDepthIsClea
     view->beamProgress = 0.0f;
 }
 
+// A level change unloads the world the menu pages were given.
+TEST_F(ShopViewRenderTest, TheMenuPagesShareTheShopWorldUntilItIsUnloaded) {
+    view->Render();
+    EXPECT_EQ(MenuPage::GetSharedWorld(), view->world);
+    view->Unload(false);
+    EXPECT_EQ(MenuPage::GetSharedWorld(), nullptr);
+}
+
 // The captured customer shows where a mask texel is 0: a share that falls
 // as cos(t x pi/4) over the two seconds.
 TEST_F(ShopViewRenderTest, TheCaptureMaskClearsFewerTexelsAsTheCaptureGoesOn) {
@@ -103,6 +122,73 @@ TEST_F(ShopViewRenderTest, TheCaptureMaskClearsFewerTexelsAsTheCaptureGoesOn) {
     view->ReleaseCaptureTargets();
     EXPECT_EQ(view->captureSurface, nullptr);
     EXPECT_EQ(view->captureMask, nullptr);
+}
+
+// The saucer fades in over its one-second arrival and stays opaque.
+TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
+    RpClump* ufo = view->ufoModel.clump;
+    ASSERT_NE(ufo, nullptr);
+    const RwVec3 place{20.0f * mkdata::kShopCell, 30.0f, 10.0f * mkdata::kShopCell};
+    RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
+    RpWorld_AddClump(view->world, ufo);
+    for (const auto& c : {std::pair{0.5f, 180}, std::pair{0.999f, 254}, std::pair{1.0f, 255}}) {
+        SCOPED_TRACE(c.first);
+        view->visitProgress = c.first;
+        view->Render();
+        std::vector<int> alphas;
+        RpClump_ForAllDrawables(
+            ufo,
+            [](RpDrawable* drawable, void* data) {
+                const RpGeomData* geometry = drawable->geometry;
+                for (int32_t i = 0; i < geometry->matList.count; ++i)
+                    static_cast<std::vector<int>*>(data)->push_back(
+                        geometry->matList.materials[i]->colour.alpha);
+                return drawable;
+            },
+            &alphas);
+        ASSERT_FALSE(alphas.empty());
+        for (int alpha : alphas) EXPECT_EQ(alpha, c.second);
+    }
+    RpWorld_RemoveClump(view->world, ufo);
+    view->visitProgress = 0.0f;
+}
+
+// Which drawables of a world the last frame considered.
+std::vector<uint16_t> Stamps(RpWorld* world) {
+    std::vector<uint16_t> stamps;
+    RpWorld_ForAllClumps(
+        world,
+        [](RpClump* clump, void* data) {
+            RpClump_ForAllDrawables(
+                clump,
+                [](RpDrawable* drawable, void* out) {
+                    static_cast<std::vector<uint16_t>*>(out)->push_back(drawable->renderStamp);
+                    return drawable;
+                },
+                data);
+            return clump;
+        },
+        &stamps);
+    return stamps;
+}
+
+TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
+    views.clear();
+    view = MakeView(1, 3, true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->kitchenWorld, nullptr);
+    ASSERT_FALSE(view->kitchenCameras.empty());
+    view->SetShown(true);
+    for (const bool kitchen : {true, false}) {
+        SCOPED_TRACE(kitchen);
+        view->kitchenView = kitchen ? 1 : 0;
+        view->currentCamera = view->GetCurrentCameraFrame()->camera;
+        const std::vector<uint16_t> shopBefore = Stamps(view->world);
+        const std::vector<uint16_t> kitchenBefore = Stamps(view->kitchenWorld);
+        view->Render();
+        EXPECT_EQ(Stamps(view->world) == shopBefore, kitchen);
+        EXPECT_EQ(Stamps(view->kitchenWorld) == kitchenBefore, !kitchen);
+    }
 }
 
 }  // namespace
