@@ -143,18 +143,24 @@ TEST_F(ShopEventsTest, AFinishedGameReArmsTheTimerAndNoEventIsTriedThatTick) {
 }
 
 TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
+    Shop& onScreen = ShopAt(1, 1);
     struct Case {
         const char* what;
-        int32_t takings;
+        int32_t takings;  // of the shop on screen
+        bool anotherOnScreen;
         uint8_t protection;
         bool launched;
     };
-    for (const Case& c :
-         {Case{"takings above 5000", 5001, 0, true}, Case{"takings of 5000", 5000, 0, false},
-          Case{"the Don protects", 9000, 1, false}}) {
+    for (const Case& c : {Case{"takings above 5000", 5001, false, 0, true},
+                          Case{"takings of 5000", 5000, false, 0, false},
+                          Case{"the takings of the shop on screen", 9000, true, 0, true},
+                          Case{"the Don protects", 9000, false, 1, false}}) {
         host->launches = 0;
         process().runningHost = nullptr;
-        scene->shop->takingsToday = c.takings;
+        Shop& viewed = c.anotherOnScreen ? onScreen : *scene->shop;
+        scene->shop->takingsToday = 0;
+        viewed.takingsToday = c.takings;
+        company().SetCurrentShop(&viewed);
         company().donProtection = c.protection;
         OnlyEventLeft(ShopEventId::kRobbery);
         scene->Tick(0.0f);
