@@ -21,7 +21,18 @@ public:
     std::vector<ActorMessage> messages;
 };
 
+// Staff also count the resets and returns to their post they are told.
+template <class Member>
+class RecordingWorker : public RecordingCharacter<Member> {
+public:
+    void ResetToIdle() override { ++resets; }
+    void ReturnToPost() override { ++returns; }
+
+    int resets = 0;
+    int returns = 0;
+};
+
 using FakeActor = RecordingCharacter<Actor>;
 using FakePatron = RecordingCharacter<Patron>;
-using FakeGeneralStaff = RecordingCharacter<GeneralStaff>;
-using FakeZinnet = RecordingCharacter<Zinnet>;
+using FakeGeneralStaff = RecordingWorker<GeneralStaff>;
+using FakeZinnet = RecordingWorker<Zinnet>;

@@ -229,7 +229,7 @@ void TellCity(const Company& company, const SaveImage& image) {
 }
 
 void PlaceView(Shop& shop, int32_t viewIndex) {
-    shop.view = GetGameServices().makeShopView(viewIndex);
+    shop.view = GetGameServices().makeShopView(&shop, viewIndex);
     if (!shop.view) return;
     shop.view->Init();
     MainFramework* app = GetApplication();

@@ -22,6 +22,8 @@ public:
 
     // The model's animations, on both bases' slot.
     bool Update(float dt) override;
+    // Out of its serve point's queue and chain; nothing without one.
+    void LeaveServePointQueue();
 
     PathFinder* pathFinder = nullptr;  // the scene's, not owned
     WalkCell currentCell;
@@ -32,4 +34,10 @@ public:
     Actor* queueBehind = nullptr;
     ShopScene* scene = nullptr;         // not owned
     RwVec3 position{0.0f, 0.0f, 0.0f};  // where the character stands in its world
+    // The derived class's state machine; the scene and the view set some.
+    int32_t state = -1;
+    int32_t previousState = -1;
+    // Passages through door radii: 0 away, 2 came near, 1 went away again,
+    // 3 came near a second time.
+    int32_t doorPass = 0;
 };

@@ -92,7 +92,7 @@ bool WriteSmallModels(const fs::path& dir) {
     const struct {
         const char* file;
         const char* model;
-    } files[] = {{"MiniGames/Models/obj_mini_ufo.rws", "ufo"},
+    } files[] = {{"Misc/Models/obj_misc_ufo.rws", "ufomark"},
                  {"Misc/Models/obj_misc_foodtray.rws", "foodtray"},
                  {"Misc/Models/obj_misc_takeoutbag.rws", "takeoutbag"},
                  {"Girls/Models/obj_girl_mop.rws", "mop"},
@@ -103,6 +103,18 @@ bool WriteSmallModels(const fs::path& dir) {
     for (const auto& f : files)
         if (!WriteModels(dir / f.file, {Model(f.model, false)})) return false;
     return true;
+}
+
+// The saucer in a colour of its own, so that a picture can find it.
+bool WriteSaucer(const fs::path& dir) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tx8_mini_ufo", 0x20E0E0FFu}};
+    RwTex* hull = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
+    const bool written =
+        WriteModels(dir / "MiniGames/Models/obj_mini_ufo.rws", {Model("ufo", false, "", hull)},
+                    {mkdata::Textures(textures, kTextureSide)});
+    if (hull) RwTex_Release(hull);
+    return written && mkdata::WriteTexturePictures((dir / "MiniGames/Textures").string(), textures,
+                                                   kTextureSide);
 }
 
 bool WriteProducts(const fs::path& dir) {
@@ -145,11 +157,14 @@ bool WriteCustomers(const fs::path& dir) {
                                                    kTextureSide);
 }
 
-bool WriteDirt(const fs::path& dir) {
-    std::vector<mkdata::TextureSpec> dirt;
+// The mess pictures and the capture's sparkle.
+bool WriteShopTextures(const fs::path& dir) {
+    std::vector<mkdata::TextureSpec> pictures;
     for (int i = 0; i < kDirtTextures; ++i)
-        dirt.push_back({"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
-    return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), dirt, kTextureSide);
+        pictures.push_back(
+            {"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
+    pictures.push_back({"tx8_misc_smoke1", 0xC0C0FF80u});
+    return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), pictures, kTextureSide);
 }
 
 }  // namespace
@@ -158,8 +173,8 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteProducts(root) &&
-           WriteCustomers(root) && WriteDirt(root);
+           WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteProducts(root) &&
+           WriteCustomers(root) && WriteShopTextures(root);
 }
 
 // Filtered and anisotropic bodies; the guide already names the second

@@ -15,11 +15,11 @@ namespace fs = std::filesystem;
 
 // The files the shop clones its first clump from hold one model each.
 TEST_F(ShopFilesTest, TheSmallModelFilesHoldOneCollidingModelEach) {
-    for (const char* name :
-         {"MiniGames/Models/obj_mini_ufo.rws", "Misc/Models/obj_misc_foodtray.rws",
-          "Misc/Models/obj_misc_takeoutbag.rws", "Girls/Models/obj_girl_mop.rws",
-          "Misc/Models/obj_part_crumb.rws", "Misc/Models/obj_part_broken.rws",
-          "Misc/Models/obj_part_steam.rws", "Food/Models/obj_food_cook.rws"}) {
+    for (const char* name : {"MiniGames/Models/obj_mini_ufo.rws", "Misc/Models/obj_misc_ufo.rws",
+                             "Misc/Models/obj_misc_foodtray.rws",
+                             "Misc/Models/obj_misc_takeoutbag.rws", "Girls/Models/obj_girl_mop.rws",
+                             "Misc/Models/obj_part_crumb.rws", "Misc/Models/obj_part_broken.rws",
+                             "Misc/Models/obj_part_steam.rws", "Food/Models/obj_food_cook.rws"}) {
         RWSfile* file = RWSfile::Load(name, 0);
         ASSERT_NE(file, nullptr) << name;
         ASSERT_EQ(file->clumps.size(), 1u) << name;
@@ -82,11 +82,24 @@ TEST_F(ShopFilesTest, TheCustomersFileHasAGroupAndBodyPerType) {
     EXPECT_EQ(filters.count("tex_cu083"), 0u);
 }
 
-TEST_F(ShopFilesTest, NineDirtPictures) {
+TEST_F(ShopFilesTest, NineDirtPicturesAndTheSparkle) {
     const fs::path textures = fs::path(tree.root()) / "Shops/Textures";
     for (int i = 0; i < 9; ++i)
         EXPECT_TRUE(fs::exists(textures / ("tx8_misc_dirt" + std::to_string(i) + ".png"))) << i;
     EXPECT_FALSE(fs::exists(textures / "tx8_misc_dirt9.png"));
+    EXPECT_TRUE(fs::exists(textures / "tx8_misc_smoke1.png"));
+}
+
+// The saucer's hull is textured in a colour a picture can find.
+TEST_F(ShopFilesTest, TheSaucerWearsItsOwnColour) {
+    RWSfile* file = RWSfile::Load("MiniGames/Models/obj_mini_ufo.rws", 0);
+    ASSERT_NE(file, nullptr);
+    const std::vector<RpDrawable*> atomics = CollectClumpAtomics(file->clumps.at(0));
+    ASSERT_EQ(atomics.size(), 1u);
+    const RwTex* hull = atomics[0]->geometry->matList.materials[0]->texture;
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(std::string(hull->name), "tx8_mini_ufo");
+    file->Release();
 }
 
 }  // namespace
