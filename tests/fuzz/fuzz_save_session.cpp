@@ -39,8 +39,8 @@ void StartSessionEngine() {
 }
 
 void WriteSampleData() {
-    static const bool written = Mkdata_WriteGameTables(fuzz::HostPath(".")) &&
-                                Mkdata_WriteCities(fuzz::HostPath("."));
+    static const bool written =
+        Mkdata_WriteGameTables(fuzz::HostPath(".")) && Mkdata_WriteCities(fuzz::HostPath("."));
     if (!written) fuzz::Fail("the sample data was not written");
 }
 

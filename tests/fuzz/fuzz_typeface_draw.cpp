@@ -45,7 +45,8 @@ const std::u16string& WideText() {
 Rt2dPaint* ShadedPaint() {
     Rt2dPaint* paint = Rt2dPaint_Create();
     if (!paint) return nullptr;
-    const RwColour32 corners[4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {9, 9, 9, 9}};
+    const RwColour32 corners[4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0}, {9, 9, 9, 9}};
     Rt2dPaint_SetColours(paint, &corners[0], &corners[1], &corners[2], &corners[3]);
     return paint;
 }
