@@ -183,7 +183,7 @@ void SetClock(GameSession& session, const SaveImage& image) {
 // a file does not hold (its cheat flags and the company fields above).
 std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
                                 const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<Game> next(new (std::nothrow) Game);
+    std::unique_ptr<Game> next = Game::Create();
     if (!next) return nullptr;
     next->company = BuildCompany(running, *image.tables);
     if (!next->company) return nullptr;
