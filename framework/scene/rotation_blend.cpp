@@ -31,7 +31,5 @@ RtRotQuat Slerp(const RtRotQuatArc& arc, const RtRotQuat& start, const RtRotQuat
     if (s <= 0.0f) return start;
     if (s >= 1.0f) return end;
     if (arc.nearFlag) return Weighted(arc.from, 1.0f - s, arc.to, s);
-    return Weighted(arc.from, PolySine((1.0f - s) * arc.theta), arc.to,
-                    PolySine(s * arc.theta));
+    return Weighted(arc.from, PolySine((1.0f - s) * arc.theta), arc.to, PolySine(s * arc.theta));
 }
-

@@ -71,9 +71,9 @@ bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world
     if (!grid || !scene) return false;
     RpWorld* current = GetWorld();
     RpWorld* target = world ? world : current;
-    const bool levelChange = (destination->y > position.y + kLevelSplit ||
-                              destination->y < position.y - kLevelSplit) &&
-                             current == target;
+    const bool levelChange =
+        (destination->y > position.y + kLevelSplit || destination->y < position.y - kLevelSplit) &&
+        current == target;
     const bool worldChange = current && current != target;
     RwVec3 passage{};
     // Without a way there the actor stays where it is.
@@ -253,8 +253,8 @@ void Actor::ApplyGiveWayRule() {
     const bool applies =
         stateAfterWalk == kBoundForCounter ? queueAhead == this : blockedTimer == 0.0f;
     if (!applies || failedPlans < kGiveWayAfter) return;
-    const bool leaving = std::find(std::begin(kLeaving), std::end(kLeaving), stateAfterWalk) !=
-                         std::end(kLeaving);
+    const bool leaving =
+        std::find(std::begin(kLeaving), std::end(kLeaving), stateAfterWalk) != std::end(kLeaving);
     if (!leaving && !MayWaitAnywhere() &&
         !scene->IsCellFree(goalCell.column, goalCell.row, this, false, grid)) {
         return;
