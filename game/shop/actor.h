@@ -105,6 +105,9 @@ public:
     void StopWalkingFacing(const RwVec3* look);
     void ReserveCells(const RwVec3* place);
     void ReleaseReservedCells();
+    // Straightens pathPoints from their first point as far as a straight
+    // line stays free, up to point 7.
+    void SmoothPath();
 
     // The model frame's world matrix (identity at `position` when unbound).
     RwXformMatrix GetWorldMatrix() const;
@@ -189,10 +192,10 @@ private:
     void BlockedWaitStep(float dt);
     void WalkingStep(float dt);
     bool Plan();
+    void StandAtGoal();
     bool FindAndStartPath();
     bool FindTarget(RwVec3* target);
     void StartLeg();
-    void SmoothPath();
     bool ArriveAtWaypoint();
     void PassToOtherWorld();
     void JoinQueue();

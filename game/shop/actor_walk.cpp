@@ -288,6 +288,16 @@ void Actor::WaitingStep(float dt) {
     ApplyGiveWayRule();
 }
 
+// Standing never runs the blocked wait: one that arrives during it ends it,
+// else it would stand holding no cells and passing through others.
+void Actor::StandAtGoal() {
+    moveMode = kStanding;
+    if (blockedTimer == 0.0f) return;
+    blockedTimer = 0.0f;
+    failedPlans = 0;
+    ReserveCells(&position);
+}
+
 bool Actor::Plan() {
     if (FindAndStartPath()) {
         failedPlans = 0;
@@ -295,7 +305,7 @@ bool Actor::Plan() {
     }
     RpWorld* world = GetWorld();
     if (currentCell == goalCell && route.empty() && (!world || world == destinationWorld)) {
-        moveMode = kStanding;
+        StandAtGoal();
         return false;
     }
     if (!route.empty() &&
@@ -493,7 +503,7 @@ bool Actor::NextSegment(float dt) {
         BlockedWaitStep(dt);
         RpWorld* world = GetWorld();
         if (route.empty() && (!world || world == destinationWorld)) {
-            moveMode = kStanding;
+            StandAtGoal();
             return false;
         }
         ArriveAtWaypoint();

@@ -76,8 +76,8 @@ RpBoneSkin* MakeSkin() {
 }
 
 RpGeomData* MakeBody(RwTex* texture) {
-    RpGeomData* geometry = RpGeomData_Create(
-        kVertices, 4 * 2 * (kRings - 1) + 4, RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
+    RpGeomData* geometry = RpGeomData_Create(kVertices, 4 * 2 * (kRings - 1) + 4,
+                                             RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
     if (!geometry) return nullptr;
     RpShapeTarget& target = geometry->shapeTargets[0];
     const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
@@ -161,7 +161,7 @@ float FootZ(const MannequinAnim& anim, int32_t bone, int32_t key) {
 }  // namespace
 
 std::vector<MannequinAnim> MannequinAnims() {
-    return {{"idle01", 2.0f, MannequinAnim::kPose},      {"idle02", 3.0f, MannequinAnim::kPose},
+    return {{"idle01", 2.0f, MannequinAnim::kPose},       {"idle02", 3.0f, MannequinAnim::kPose},
             {"idleaction01", 1.5f, MannequinAnim::kPose}, {"walk", 1.0f, MannequinAnim::kWalk},
             {"walkfood", 1.0f, MannequinAnim::kWalk},     {"wave", 1.0f, MannequinAnim::kPose},
             {"order", 1.2f, MannequinAnim::kPose}};

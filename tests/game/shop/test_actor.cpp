@@ -35,7 +35,8 @@ std::vector<float> BodyU(Actor& actor) {
     std::vector<float> u;
     for (RpDrawable* drawable : CollectClumpAtomics(actor.clump)) {
         const RpGeomData* geometry = drawable->geometry;
-        for (int32_t v = 0; v < geometry->numVertices; ++v) u.push_back(geometry->texCoords[0][v].x);
+        for (int32_t v = 0; v < geometry->numVertices; ++v)
+            u.push_back(geometry->texCoords[0][v].x);
     }
     return u;
 }
@@ -47,7 +48,8 @@ TEST_F(ActorBindTest, TheFigureBindsWithStrippedNamesAndItsExpressions) {
     const int32_t references = CustomersFile()->referenceCount;
     Bind(&actor);
     EXPECT_EQ(CustomersFile()->referenceCount, references + 1);
-    for (const char* name : {"idle01", "idle02", "idleaction01", "walk", "walkfood", "wave", "order"})
+    for (const char* name :
+         {"idle01", "idle02", "idleaction01", "walk", "walkfood", "wave", "order"})
         EXPECT_TRUE(actor.HasAnim(name)) << name;
     EXPECT_FALSE(actor.HasAnim("anm_cu00_idle01"));
     ASSERT_NE(actor.expressionsNode, nullptr);
@@ -121,13 +123,20 @@ TEST_F(ActorIdleTest, IdlesAreDrawnAmongTheNumberedOnesUpToTheFirstGap) {
          0,
          0,
          {{"idle01", {120, 180}}, {"idle02", {120, 180}}}},
-        {"no idles: the playing one stays", Without({"idle01", "idle02"}), 0, 0, {{"walk", {300, 300}}}},
+        {"no idles: the playing one stays",
+         Without({"idle01", "idle02"}),
+         0,
+         0,
+         {{"walk", {300, 300}}}},
         {"state 21 waves about one time in three",
          Without({"idleaction01"}),
          21,
          0,
          {{"wave", {70, 130}}, {"idle01", {70, 140}}, {"idle02", {70, 140}}}},
-        {"the first of a queue never acts", mkdata::MannequinAnims(), 0, 1,
+        {"the first of a queue never acts",
+         mkdata::MannequinAnims(),
+         0,
+         1,
          {{"idle01", {120, 180}}, {"idle02", {120, 180}}}},
         {"those behind act about half the time",
          mkdata::MannequinAnims(),
