@@ -26,9 +26,7 @@ float Distance(const RwVec3& a, const RwVec3& b) {
     return std::sqrt(RwVec3_Dot(d, d));
 }
 
-float Horizontal(const RwVec3& a, const RwVec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
+float Horizontal(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Whether the actor's body faces the point, level.
 bool Faces(const Actor& actor, const RwVec3& point) {
@@ -143,8 +141,8 @@ TEST_F(ActorWalkTest, ThePlatformIsReachedThroughTheStairsSpot) {
         ASSERT_TRUE(scene->FindFreeSpotNear(actor, &scene->stairsPoint, &stairs, true, nullptr, 0,
                                             nullptr, false));
         bool switched = false;
-        for (int frame = 0; frame < 1200 && !(actor->moveMode == Actor::kStanding && actor->settled);
-             ++frame) {
+        for (int frame = 0;
+             frame < 1200 && !(actor->moveMode == Actor::kStanding && actor->settled); ++frame) {
             const WalkGrid* before = actor->grid;
             const RwVec3 at = actor->position;
             float dt = kFrame;
@@ -155,9 +153,10 @@ TEST_F(ActorWalkTest, ThePlatformIsReachedThroughTheStairsSpot) {
                 EXPECT_EQ(actor->grid, &scene->upperGrid);
                 EXPECT_LE(Horizontal(at, stairs), Actor::kRadius + Actor::kArriveTolerance + kC);
             }
-            EXPECT_NEAR(actor->position.y,
-                        actor->grid->GetCellHeight(actor->currentCell.column, actor->currentCell.row),
-                        10.2f)
+            EXPECT_NEAR(
+                actor->position.y,
+                actor->grid->GetCellHeight(actor->currentCell.column, actor->currentCell.row),
+                10.2f)
                 << frame;
         }
         EXPECT_TRUE(switched);
@@ -390,7 +389,8 @@ TEST_F(ActorWalkTest, SmoothingStraightensAsFarAsTheLineIsFree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         actor->pathPoints.clear();
-        for (const WalkCell& cell : c.cells) actor->pathPoints.push_back(Floor(cell.column, cell.row));
+        for (const WalkCell& cell : c.cells)
+            actor->pathPoints.push_back(Floor(cell.column, cell.row));
         const std::vector<RwVec3> before = actor->pathPoints;
         actor->SmoothPath();
         ASSERT_EQ(actor->pathPoints.size(), before.size());
@@ -416,10 +416,11 @@ TEST_F(ActorWalkTest, TheBodyAdvancesAtTheSpeedOfItsSettingOrOfItsPlantedFoot) {
         float perSecond;
         float tolerance;
     };
-    const Case cases[] = {{"raised speed", false, 2, 63.5f, 2.2f},
-                          {"the planted foot's slide", false, 0, 2 * mkdata::kMannequinStride, 6.0f},
-                          {"feet that never cross, raised", true, 2, 63.5f, 2.2f},
-                          {"feet that never cross", true, 0, 0.0f, 0.0f}};
+    const Case cases[] = {
+        {"raised speed", false, 2, 63.5f, 2.2f},
+        {"the planted foot's slide", false, 0, 2 * mkdata::kMannequinStride, 6.0f},
+        {"feet that never cross, raised", true, 2, 63.5f, 2.2f},
+        {"feet that never cross", true, 0, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetSpeed(c.speed);
@@ -497,7 +498,7 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
         bool upper;
         bool miniGame;
         bool unworn;
-        int row;  // 17 near the counter, 3 far from it
+        int row;      // 17 near the counter, 3 far from it
         bool marked;  // every cell already has mess
         bool eightMesses;
         bool dirty;
@@ -523,7 +524,8 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
                 // Vomit marks the cell itself, past the block's wear test.
                 grid.Cell(col, r).decalMark = c.marked ? 1 : 0;
             }
-        for (int key = 0; c.eightMesses && key < 8; ++key) scene->messDecals[-1 - key] = MessDecal{};
+        for (int key = 0; c.eightMesses && key < 8; ++key)
+            scene->messDecals[-1 - key] = MessDecal{};
         int hostDummy = 0;
         if (c.miniGame) GetShopProcess().runningHost = reinterpret_cast<MiniGameHost*>(&hostDummy);
         std::unique_ptr<Actor> actor;
