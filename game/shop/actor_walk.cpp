@@ -25,6 +25,7 @@ constexpr float kLeftoverTime = 0.047244094f;
 constexpr float kPlanRetry = 0.25f;
 constexpr float kBlockedRetry = 0.15f;
 constexpr float kBlockedStart = 0.000001f;
+constexpr float kPastTheEnd = 1.000001f;
 constexpr int32_t kGiveWayAfter = 3;
 constexpr int32_t kLastSmoothed = 6;
 constexpr float kFootstepNear = 25.4f;
@@ -472,7 +473,8 @@ void Actor::WalkingStep(float dt) {
     }
     const float d = RaisedSpeed() ? dt * kRaisedSpeed : FootPlantingDistance();
     if (!(d > 0.0f) || !scene || !grid) return;
-    segmentProgress += segmentLength > 0.0f ? d * segmentInvLength : 1.0f + d;
+    // A segment of no length is done at once; the next one starts from its beginning.
+    segmentProgress = segmentLength > 0.0f ? segmentProgress + d * segmentInvLength : kPastTheEnd;
     for (;;) {
         if (!scene->IsPointFree(this, &segmentEnd, false, grid)) {
             moveMode = kWaiting;

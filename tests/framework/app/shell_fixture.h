@@ -25,6 +25,8 @@ using test::TrackedWindow;
 
 class ShellTest : public test::ShellFixture {
 protected:
+    explicit ShellTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShellFixture(backend) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -36,6 +38,8 @@ protected:
 // engine it starts.
 class VideoShellTest : public ShellTest {
 protected:
+    explicit VideoShellTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShellTest(backend) {}
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(video->Open(&window, true));

@@ -24,6 +24,9 @@ class ActorTest : public ShopTest {
 protected:
     static constexpr float kFrame = 1.0f / 30.0f;
 
+    explicit ActorTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShopTest(backend) {}
+
     void SetUp() override {
         ShopTest::SetUp();
         ASSERT_TRUE(ShopScene::PrepareCustomerModels());

@@ -278,6 +278,59 @@ TEST_F(ActorWalkTest, ReservedCellsFollowTheQueueAndTheBlockedWait) {
     }
 }
 
+TEST_F(ActorWalkTest, ReservingByTheGridsBorderKeepsInsideIt) {
+    Load(1);
+    WalkGrid& grid = scene->floorGrid;
+    for (int r = 0; r < grid.rowCount; ++r)
+        for (int c = 0; c < grid.columnCount; ++c) grid.Cell(c, r).blocked = 0;
+    ServePoint point;
+    struct Case {
+        int col;
+        int row;
+        bool queued;
+        int cells;
+    };
+    const int last = grid.columnCount - 1, bottom = grid.rowCount - 1;
+    for (const Case c : {Case{0, 0, false, 1}, Case{0, 0, true, 3}, Case{last, bottom, true, 3},
+                         Case{last, 5, false, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.row << (c.queued ? " queued" : ""));
+        FakePatron* actor = Walker(10, 10);
+        actor->ReleaseReservedCells();
+        if (c.queued) {
+            actor->servePoint = &point;
+            actor->queueAhead = actor;
+        }
+        const RwVec3 at = Floor(c.col, c.row);
+        actor->ReserveCells(&at);
+        EXPECT_EQ(actor->reservedCount, c.cells);
+        actor->queueAhead = nullptr;
+        actor->servePoint = nullptr;
+        walkers.clear();
+    }
+}
+
+TEST_F(ActorWalkTest, ASegmentOfNoLengthCountsAsWalked) {
+    Load(1);
+    SetSpeed(2);
+    FakePatron* actor = Walker(10, 3);
+    const RwVec3 here = actor->position;
+    const RwVec3 next = Floor(11, 3);
+    actor->goalCell = WalkCell{20, 3};
+    actor->pathPoints = {here, here, next};
+    actor->segmentStart = actor->segmentEnd = here;
+    actor->segmentLength = 0.0f;
+    actor->segmentInvLength = 0.0f;
+    actor->nextCell = actor->currentCell;
+    actor->SetPlayingAnimationName(actor->walkAnimation);
+    actor->moveMode = Actor::kWalking;
+    actor->settled = 0;
+    for (int frame = 0; frame < 2; ++frame) actor->Update(kFrame);
+    EXPECT_EQ(actor->moveMode, Actor::kWalking);
+    EXPECT_EQ(Distance(actor->segmentEnd, next), 0.0f);
+    EXPECT_NEAR(actor->position.x - here.x, 63.5f * kFrame, 0.01f);
+    EXPECT_TRUE(std::isfinite(actor->segmentProgress));
+}
+
 TEST_F(ActorWalkTest, HeadOnInAOneCellCorridorOneWaitsAndBothArrive) {
     Load(1);
     SetSpeed(2);

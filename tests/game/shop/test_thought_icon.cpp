@@ -34,7 +34,8 @@ protected:
         ASSERT_NE(scene, nullptr);
         ASSERT_NE(scene->currentCamera, nullptr);
         picture = mkdata::BuildTexture("bubble", 4, 4, 0xFFFFFF80u, false);
-        for (int i = 0; i < ShopScene::kThoughtIcons; ++i) std::swap(saved[i], scene->thoughtIcons[i]);
+        for (int i = 0; i < ShopScene::kThoughtIcons; ++i)
+            std::swap(saved[i], scene->thoughtIcons[i]);
         std::fill(std::begin(scene->thoughtIcons), std::end(scene->thoughtIcons), picture);
         std::swap(savedProduct, scene->productIcons[3]);
         scene->productIcons[3] = picture;
@@ -58,7 +59,8 @@ protected:
     bool Frame(int icon, int kind, bool locked) {
         Im3dCapture::batches.clear();
         EXPECT_TRUE(LayerManager::BeginFrame(scene->currentCamera));
-        const bool drawn = DrawThoughtIcon(*scene, icon, kind, &actor, scene->currentCamera, locked);
+        const bool drawn =
+            DrawThoughtIcon(*scene, icon, kind, &actor, scene->currentCamera, locked);
         LayerManager::RenderLayers();
         return drawn;
     }
@@ -108,8 +110,10 @@ TEST_F(ThoughtIconTest, ABubbleOrAProductFacesTheCameraAboveTheHead) {
         EXPECT_NEAR(RwVec3_Dot(down, eye.up), -c.side, 1e-3f);
         const auto states = log.States();
         for (const std::pair<int32_t, intptr_t> state :
-             {std::pair<int32_t, intptr_t>{RW_STATE_DEPTH_TEST, 1}, {RW_STATE_DEPTH_WRITE, 0},
-              {RW_STATE_SRC_BLEND, 5}, {RW_STATE_DEST_BLEND, 6}})
+             {std::pair<int32_t, intptr_t>{RW_STATE_DEPTH_TEST, 1},
+              {RW_STATE_DEPTH_WRITE, 0},
+              {RW_STATE_SRC_BLEND, 5},
+              {RW_STATE_DEST_BLEND, 6}})
             EXPECT_NE(std::find(states.begin(), states.end(), state), states.end()) << state.first;
     }
 }
