@@ -94,7 +94,8 @@ protected:
         ProjectToRaster(&pixel, &point, 1, camera, nullptr);
         const int32_t width = camera->frameBuffer->width;
         const int32_t x = int32_t(pixel.x), y = int32_t(pixel.y);
-        EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < camera->frameBuffer->height) << x << "," << y;
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < camera->frameBuffer->height)
+            << x << "," << y;
         if (!(x >= 0 && y >= 0 && x < width && y < camera->frameBuffer->height)) return kClear;
         return frame[size_t(y) * size_t(width) + size_t(x)];
     }
@@ -134,8 +135,8 @@ TEST_F(GlActorTest, TheFigureStandsWhereItsCellProjectsAndWalksOn) {
     EXPECT_GT(walked.x - start.x, 40.0f);
     const std::vector<uint32_t> second = Draw(true);
     ASSERT_FALSE(second.empty());
-    EXPECT_TRUE(WritePng((output / "shop_actor_gl.png").string(), second,
-                         camera->frameBuffer->width));
+    EXPECT_TRUE(
+        WritePng((output / "shop_actor_gl.png").string(), second, camera->frameBuffer->width));
     EXPECT_TRUE(Near(PixelAt(second, Above(walked, kMidBody)), kBody, 12));
     EXPECT_FALSE(Near(PixelAt(second, Above(start, kMidBody)), kBody, 12)) << "it has left";
     const RwVec3 head = actor.GetBoneMatrix(0)->pos;
