@@ -62,11 +62,3 @@ public:
 
 // An empty update of a camera: its depth cleared, depth writes on.
 void ClearCameraDepthOnly(RwCamera* camera);
-
-// The rotation of q at the position, q's length not mattering.
-RwXformMatrix RotQuat_Matrix(const RtRotQuat& q, const RwVec3& position);
-// The prepared arc at s, start at or below 0 and end at or above 1.
-RtRotQuat RotQuat_Slerp(const RtRotQuatArc& arc, const RtRotQuat& start, const RtRotQuat& end,
-                        float s);
-// x - x^3/3! + x^5/5! - x^7/7!, the helper's own sine.
-float HelperSine(float x);

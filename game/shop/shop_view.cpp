@@ -16,6 +16,7 @@
 #include "framework/app/streamed_sound.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/rotation_blend.h"
 #include "framework/scene/rws_file.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/hover_tip.h"
@@ -220,7 +221,7 @@ void ShopView::UpdateCameraBlend(float dt) {
     RwVec3 position{};
     blendPath.Evaluate(t, &position);
     const RwXformMatrix pose =
-        RotQuat_Matrix(RotQuat_Slerp(blendCache, blendFrom, blendTo, t), position);
+        QuatMatrix(Slerp(blendCache, blendFrom, blendTo, t), position);
     const RwVec2 window{windowFrom.x + (windowTo.x - windowFrom.x) * cameraBlend,
                         windowFrom.y + (windowTo.y - windowFrom.y) * cameraBlend};
     PlaceCamera(blended, pose, window);

@@ -30,6 +30,7 @@
 #include "game/model/game_services.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_view.h"
+#include "game/shop/thought_icon.h"
 
 namespace {
 
@@ -224,4 +225,7 @@ bool ShopView::FillCaptureMask(float timer) {
     return true;
 }
 
-void ShopView::ShowThoughtIcon(int, int, Actor*) {}
+void ShopView::ShowThoughtIcon(int icon, int kind, Actor* actor) {
+    DrawThoughtIcon(*this, icon, kind, actor, currentCamera,
+                    GetGameServices().tutorialInputLocked());
+}

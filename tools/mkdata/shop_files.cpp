@@ -6,10 +6,12 @@
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/mannequin.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 #include "tools/mkdata/xml_files.h"
@@ -134,7 +136,16 @@ std::vector<mkdata::TextureSpec> CustomerTextures() {
     return textures;
 }
 
-// Each type's model in a group of its name, its drawable's frame named like
+// The companion XML of the customers' file: the figure's expressions.
+bool WriteExpressions(const fs::path& path) {
+    XmlDocument document;
+    document.ParseText("<scene>" + mkdata::MannequinExpressionsXml() + "</scene>", nullptr,
+                       nullptr);
+    return document.GetRoot() && document.Save(path.string().c_str());
+}
+
+// The first type's model is the figure; each other type's model a quad in a
+// group of its name, its drawable's frame named like
 // the model so that the body texture is found; the textures in the file's
 // list and as pictures beside it, with the last type's variants.
 bool WriteCustomers(const fs::path& dir) {
@@ -143,11 +154,15 @@ bool WriteCustomers(const fs::path& dir) {
     for (const mkdata::TextureSpec& t : textures)
         bodies.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
     std::vector<std::vector<SceneWriter>> models;
-    for (int type = 0; type < kMkdataCustomerCount; ++type)
+    const std::string figure = Mkdata_CustomerModel(0);
+    models.push_back(
+        mkdata::MannequinGroup({figure, figure, bodies[0], "anm_cu00_", mkdata::MannequinAnims()}));
+    for (int type = 1; type < kMkdataCustomerCount; ++type)
         models.push_back(Model(Mkdata_CustomerModel(type), false, Mkdata_CustomerModel(type),
                                bodies[size_t(type)]));
-    bool written =
-        WriteModels(dir / kMkdataCustomersFile, models, {mkdata::Textures(textures, kTextureSide)});
+    bool written = WriteModels(dir / kMkdataCustomersFile, models,
+                               {mkdata::Textures(textures, kTextureSide)}) &&
+                   WriteExpressions(fs::path(dir / kMkdataCustomersFile).replace_extension(".xml"));
     for (RwTex* body : bodies)
         if (body) RwTex_Release(body);
     std::vector<mkdata::TextureSpec> pictures = textures;
