@@ -23,8 +23,6 @@
 namespace app_test {
 namespace {
 
-int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
-
 // The player asks for the device when its first picture is ready: the quit
 // comes while that picture is shown.
 d3d9::IDirect3DDevice9* DeviceThenQuit() {
