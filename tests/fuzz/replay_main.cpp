@@ -1,8 +1,8 @@
 // Runs one fuzz target without libFuzzer, for CI. Every input in the folders
 // given runs whole; then, within a share of processor time, the changes of
 // them: every truncation and every single-byte change of the first 64 bytes,
-// taken a step of each input in turn so all inputs get their share, then
-// random mutations from a fixed seed up to a count. The order is fixed, so a
+// taken a step of each input in turn so all inputs get their part (at most
+// half the share), then random mutations from a fixed seed up to a count. The order is fixed, so a
 // run is a prefix of the same sequence every time, and a slow target does not
 // hold the suite up. Built without the sanitizers too: a failure then is an
 // abort alone.
@@ -200,9 +200,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const Input& input : inputs) run(input.bytes, input.name);
-    const double end = processorSeconds() + seconds;
-    const bool changed = runChanges(inputs, end);
-    const uint32_t mutations = runMutations(inputs, budget, end);
+    // The changes take at most half the share, so random mutations, which
+    // reach past the first bytes, always get the rest.
+    const double start = processorSeconds();
+    const bool changed = runChanges(inputs, start + seconds / 2);
+    const uint32_t mutations = runMutations(inputs, budget, start + seconds);
     std::printf("%zu inputs, %llu runs, %s, %u of %u mutations\n", inputs.size(),
                 static_cast<unsigned long long>(gRuns),
                 changed ? "all changes" : "changes cut by time", mutations, budget);
