@@ -233,11 +233,11 @@ RwByteStream* skipFile(RwByteStream* stream, uint32_t n) {
         file.position = file.fill = 0;
     }
     if (pastEveryFile) {
-        RwFileSys_Seek(file.handle, 0, RW_SEEK_END);
+        RwFileSys_Seek(file.handle, 0, RW_SEEK_FROM_END);
         raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
         return nullptr;
     }
-    if (RwFileSys_Seek(file.handle, static_cast<int32_t>(n), RW_SEEK_CURRENT) != 0) {
+    if (RwFileSys_Seek(file.handle, static_cast<int32_t>(n), RW_SEEK_FROM_CURRENT) != 0) {
         if (RwFileSys_IsAtEnd(file.handle)) raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
         return nullptr;
     }
@@ -249,7 +249,8 @@ void stopReadAhead(RwByteStream* stream) {
     auto& file = stream->state.file;
     if (!file.buffer) return;
     if (stream->kind == RW_STREAM_FILE && bufferedBytes(stream))
-        RwFileSys_Seek(file.handle, -static_cast<int32_t>(bufferedBytes(stream)), RW_SEEK_CURRENT);
+        RwFileSys_Seek(file.handle, -static_cast<int32_t>(bufferedBytes(stream)),
+                       RW_SEEK_FROM_CURRENT);
     RwKernel_Free(file.buffer);
     file.buffer = nullptr;
 }

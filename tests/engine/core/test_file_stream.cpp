@@ -88,7 +88,7 @@ TEST_F(FileStreamTest, OpenFileStreamSkipsAndLeavesTheFileOpen) {
 
     // Still open: the caller closes it.
     EXPECT_EQ(file->state, uint32_t(RW_FILE_IDLE));
-    EXPECT_EQ(RwFileSys_Seek(file, 1, RW_SEEK_START), 0);
+    EXPECT_EQ(RwFileSys_Seek(file, 1, RW_SEEK_FROM_START), 0);
     EXPECT_EQ(RwFileSys_Read(bytes, 1, 1, file), 1u);
     EXPECT_EQ(bytes[0], '1');
     RwFileSys_CloseFile(file);

@@ -34,6 +34,9 @@ protected:
     AppUiHooks uiHooks{};
 };
 
+// Runs the program's entry as the executable does; its exit code.
+int Entry();
+
 // A shell test on an opened video subsystem: bitmaps and textures need the
 // engine it starts.
 class VideoShellTest : public ShellTest {

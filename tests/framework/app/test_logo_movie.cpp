@@ -23,8 +23,6 @@
 namespace app_test {
 namespace {
 
-int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
-
 // Pictures the movie player showed since the case began.
 int gPictures = 0;
 void CountPictures(int pictures) { gPictures += pictures; }
