@@ -49,7 +49,9 @@ protected:
         shop.view = view;
         views.emplace_back(view);
         EXPECT_TRUE(view->Init());
-        if (load) EXPECT_TRUE(view->Load(level, false));
+        if (load) {
+            EXPECT_TRUE(view->Load(level, false));
+        }
         return view;
     }
     void StartSound() {

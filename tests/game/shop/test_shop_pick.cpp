@@ -14,8 +14,6 @@
 namespace shop_test {
 namespace {
 
-constexpr float C = mkdata::kShopCell;
-
 class ShopPickTest : public ShopTest {
 protected:
     void SetUp() override {

@@ -89,7 +89,9 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
         customer->servePoint = &point;
         scene->Tick(0.0f);
         EXPECT_EQ(customer->messages.size(), c.calls) << c.what;
-        if (c.calls) EXPECT_EQ(customer->messages.front().type, MsgComeToCounter) << c.what;
+        if (c.calls) {
+            EXPECT_EQ(customer->messages.front().type, MsgComeToCounter) << c.what;
+        }
         EXPECT_EQ(point.serviceFlag, c.calls ? 1 : c.flag) << c.what;
         customer->servePoint = nullptr;
         customer->state = ShopScene::kStateRemoved;

@@ -91,7 +91,9 @@ TEST_F(ShopViewTest, HidingMutesTheSceneSoundsAndShowingRestoresThem) {
     EXPECT_FALSE(loop->IsPlaying()) << "pending until shown";
     view->SetShown(true);
     EXPECT_FLOAT_EQ(loop->GetVolume(), 0.5f);
-    if (view->crowdSound) EXPECT_FLOAT_EQ(view->crowdSound->GetVolume(), 1.0f);
+    if (view->crowdSound) {
+        EXPECT_FLOAT_EQ(view->crowdSound->GetVolume(), 1.0f);
+    }
     view->Update(0.0f);
     EXPECT_TRUE(loop->IsPlaying());
     EXPECT_EQ(view->sceneSounds.back().pending, 0);

@@ -23,7 +23,6 @@
 namespace shop_test {
 namespace {
 
-constexpr float C = mkdata::kShopCell;
 const RwVec3 kRegister{11.5f * C, 45.0f, 20.0f * C};
 const RwVec3 kMenuBoard{16.0f * C, 75.0f, 29.9f * C};
 const RwVec3 kFloor{20.5f * C, 0.0f, 8.5f * C};

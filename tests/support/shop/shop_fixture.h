@@ -18,6 +18,9 @@
 
 namespace shop_test {
 
+// The generated shop's walk cell, the unit its test points are given in.
+inline constexpr float C = mkdata::kShopCell;
+
 class ShopTest : public app_test::VideoShellTest {
 protected:
     explicit ShopTest(test::ShellBackend backend = test::ShellBackend::Recording)

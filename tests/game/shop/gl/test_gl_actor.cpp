@@ -22,6 +22,7 @@
 #include "game/shop/camera_frame.h"
 #include "game/shop/thought_icon.h"
 #include "tests/game/shop/actor_fixture.h"
+#include "tests/support/gl/gl_engine.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr uint32_t kBody = 0x806040;  // customer type 0's body texture
 constexpr uint32_t kBubble = 0x20C020;
-constexpr uint32_t kClear = 0x203040;
 constexpr float kMidBody = 33.0f;
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
@@ -96,7 +96,8 @@ protected:
         const int32_t x = int32_t(pixel.x), y = int32_t(pixel.y);
         EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < camera->frameBuffer->height)
             << x << "," << y;
-        if (!(x >= 0 && y >= 0 && x < width && y < camera->frameBuffer->height)) return kClear;
+        if (!(x >= 0 && y >= 0 && x < width && y < camera->frameBuffer->height))
+            return test::kFrameClearRgb;
         return frame[size_t(y) * size_t(width) + size_t(x)];
     }
     static RwVec3 Above(const RwVec3& p, float height) {

@@ -22,6 +22,7 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_projection.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/gl/gl_engine.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -29,10 +30,8 @@
 namespace shop_test {
 namespace {
 
-constexpr float C = mkdata::kShopCell;
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
-constexpr RwColour32 kClear{0x20, 0x30, 0x40, 0xFF};
 
 class ShopViewGlTest : public ShopViewTest {
 protected:
@@ -60,7 +59,8 @@ protected:
     }
     // One frame: the clear, the view's render; the frame as 0xRRGGBB.
     std::vector<uint32_t> Draw() {
-        RwCamera_Clear(view->currentCamera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+        RwCamera_Clear(view->currentCamera, &test::kFrameClear,
+                       RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
         EXPECT_TRUE(view->Render());
         return test::ReadSurfaceRgb(view->currentCamera->frameBuffer);
     }
