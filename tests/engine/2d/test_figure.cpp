@@ -1,5 +1,3 @@
-#include <xmmintrin.h>
-
 #include <array>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "tests/engine/2d/scene_test.h"
+#include "tests/support/flush_denormals.h"
 
 namespace {
 
@@ -49,12 +48,10 @@ TEST_F(FigureTest, GradientsOverBoxesADenormalWideTakeTheBottomEdgesColour) {
     std::vector<ElementData> shape = FilledBox(0, 0, 1e-40f, 1e-40f, {255, 0, 0, 255});
     shape[0].paint.flags = RT2D_PAINT_GRADIENT;
     shape[0].paint.edgeA.colour = {0, 0, 255, 255};
-    // As the device start leaves it: denormal results flushed to zero.
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr(saved | _MM_FLUSH_ZERO_ON);
-    Rt2dNode* read = Read(SceneData{Group({Figure(0)}), {shape}});
-    _mm_setcsr(saved);
-    ASSERT_NE(read, nullptr);
+    {
+        const FlushDenormals flushed;
+        ASSERT_NE(Read(SceneData{Group({Figure(0)}), {shape}}), nullptr);
+    }
     const RpGeomData* geometry = Rt2dGroup_GetChild(scene, 0)->figure.def->geometry;
     ASSERT_NE(geometry->prelit, nullptr);
     for (int32_t i = 0; i < geometry->numTriangles; ++i)
