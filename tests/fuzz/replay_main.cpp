@@ -1,6 +1,7 @@
-// Runs one fuzz target without libFuzzer, for CI: every input in the folders
-// given, every truncation of each, every single-byte change of its first 64
-// bytes, then random mutations from a fixed seed up to a count or a share of
+// Runs one fuzz target without libFuzzer, for CI: every seed, every
+// truncation of each, every single-byte change of its first 64 bytes; every
+// kept input as it is (libFuzzer already searched around those); then random
+// mutations of them all from a fixed seed up to a count or a share of
 // processor time, whichever ends first, so a run is a prefix of the same
 // sequence every time and a slow target does not hold the suite up. Built without the sanitizers
 // too: a failure then is an abort alone.
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -155,10 +157,10 @@ uint32_t runMutations(const std::vector<Input>& inputs, uint32_t budget, double 
 
 }  // namespace
 
-// replay MUTATIONS MILLISECONDS FOLDER...
+// replay MUTATIONS MILLISECONDS SEEDS [KEPT...]
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s MUTATIONS MILLISECONDS FOLDER...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MUTATIONS MILLISECONDS SEEDS [KEPT...]\n", argv[0]);
         return 2;
     }
     const uint32_t budget = uint32_t(std::strtoul(argv[1], nullptr, 10));
@@ -167,15 +169,19 @@ int main(int argc, char** argv) {
     __sanitizer_set_death_callback(keepFailure);
 #endif
     std::signal(SIGABRT, onAbort);
-    const std::vector<Input> inputs = readInputs(argc - 3, argv + 3);
-    if (inputs.empty()) {
-        std::fprintf(stderr, "no inputs\n");
-        return 1;
-    }
+    std::vector<Input> inputs = readInputs(1, argv + 3);
     for (const Input& input : inputs) {
         run(input.bytes, input.name);
         runTruncations(input);
         runByteChanges(input);
+    }
+    for (Input& input : readInputs(argc - 4, argv + 4)) {
+        run(input.bytes, input.name);
+        inputs.push_back(std::move(input));
+    }
+    if (inputs.empty()) {
+        std::fprintf(stderr, "no inputs\n");
+        return 1;
     }
     const uint32_t mutations = runMutations(inputs, budget, seconds);
     std::printf("%zu inputs, %llu runs, %u of %u mutations\n", inputs.size(),
