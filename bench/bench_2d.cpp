@@ -196,6 +196,40 @@ void Triangulate(benchmark::State& state, int64_t points) {
     ReportRates(state, clock, n, "points/s");
 }
 
+// 2d_triangulate_scaling: one star of ten times the points beside ten stars
+// of the smaller size, so a ratio at or under 1 says the clipping grows no
+// faster than its outline.
+void TriangulateScaling(benchmark::State& state, int64_t) {
+    bench2d::Engine engine;
+    if (!engine.ok) return state.SkipWithError("engine did not start");
+    const int32_t small = Smoke() ? 100 : 500, large = 10 * small;
+    Rt2dOutline* big = randomStar(large);
+    std::vector<Rt2dOutline*> stars;
+    for (int i = 0; i < 10; ++i) stars.push_back(randomStar(small));
+    std::vector<int32_t> indices(size_t(3 * large));
+    int32_t triangles = 0, covered = 0;
+    PairClock clock;
+    for (auto _ : state) {
+        state.SetIterationTime(clock.Engine([&] {
+            Rt2dPoly_Triangulate(big, &triangles, indices.data());
+            benchmark::DoNotOptimize(indices.data());
+        }));
+        covered = triangles;
+        clock.Baseline([&] {
+            for (Rt2dOutline* star : stars) {
+                Rt2dPoly_Triangulate(star, &triangles, indices.data());
+                benchmark::DoNotOptimize(indices.data());
+            }
+        });
+    }
+    Rt2dOutline_Destroy(big);
+    for (Rt2dOutline* star : stars) Rt2dOutline_Destroy(star);
+    if (covered != large - 2) return state.SkipWithError("the star did not triangulate fully");
+    const double perIteration = 1e3 / double(state.iterations());
+    Report(state, clock.EngineSeconds() * perIteration, clock.BaselineSeconds() * perIteration,
+           "ms", Better::lower);
+}
+
 constexpr int32_t kTextLength = 256;
 
 void GlyphQuads(benchmark::State& state, int64_t) {
@@ -239,6 +273,7 @@ void Register2dBenchmarks() {
         Register("2d_triangulate/" + std::to_string(points), Triangulate, points);
         if (Smoke()) break;
     }
+    Register("2d_triangulate_scaling", TriangulateScaling, 0);
     Register("2d_glyphs", GlyphQuads, 0);
 }
 

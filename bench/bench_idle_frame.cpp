@@ -11,6 +11,7 @@
 #include "bench/frame_scene.h"
 #include "bench/pair.h"
 #include "engine/core/camera.h"
+#include "engine/d3d9/camera_frames.h"
 #include "framework/app/frame_pacer.h"
 
 namespace bench {
@@ -26,6 +27,8 @@ double ProcessCpuSeconds() {
 double IdleLoopCpu(FrameScene& scene, bool paced, double seconds) {
     FramePacer pacer;
     pacer.SetEnabled(paced);
+    // As the program: presents wait for the retrace where they can, else the pacer sleeps.
+    pacer.SetPresentsWait(RwDxDevice_SetRetraceWait(paced) != 0);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
     double wall = 0.0;

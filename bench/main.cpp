@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
         bench::Register2dPlayerBenchmarks();
         bench::RegisterSceneLoadBenchmarks();
         bench::RegisterShopLoadBenchmarks();
+        bench::RegisterShopTickBenchmarks();
         bench::RegisterSceneModelBenchmarks();
         bench::RegisterMaterialRegistryBenchmarks();
         bench::RegisterMenuBenchmarks();

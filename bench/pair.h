@@ -74,6 +74,7 @@ void Register2dBenchmarks();
 void Register2dPlayerBenchmarks();
 void RegisterSceneLoadBenchmarks();
 void RegisterShopLoadBenchmarks();
+void RegisterShopTickBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();

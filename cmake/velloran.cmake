@@ -24,10 +24,20 @@ function(velloran_test name)
   if(VELLORAN_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  velloran_test_unity(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # Mesa's driver keeps dynamic TLS whose tracking by the sanitizer goes stale
   # and crashes the leak checker's tracer at exit; our code has no dynamic TLS.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;SDL_AUDIODRIVER=dummy"
     TIMEOUT 300)
+endfunction()
+
+# velloran_test_unity(TARGET): with VELLORAN_TEST_UNITY, the target's sources
+# compile as combined units. Test files of one program therefore share one
+# namespace: helpers two of them need live in one shared file, never twice.
+function(velloran_test_unity target)
+  if(VELLORAN_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
 endfunction()

@@ -218,7 +218,7 @@ uint32_t RwFileSys_Write(const void* buffer, uint32_t size, uint32_t count, RwFi
 }
 
 int RwFileSys_Seek(RwFile* file, int32_t offset, int32_t origin) {
-    if (origin < RW_SEEK_START || origin > RW_SEEK_END) return -1;
+    if (origin < RW_SEEK_FROM_START || origin > RW_SEEK_FROM_END) return -1;
     return file->fileSys->ops.seek(file, offset, origin);
 }
 
@@ -240,7 +240,7 @@ char* RwFileSys_ReadLine(char* buffer, int32_t n, RwFile* file) {
         if (c == '\n') {
             buffer[kept] = 0;
             const uint32_t beyond = got - (i + 1);
-            if (beyond) RwFileSys_Seek(file, -static_cast<int32_t>(beyond), RW_SEEK_CURRENT);
+            if (beyond) RwFileSys_Seek(file, -static_cast<int32_t>(beyond), RW_SEEK_FROM_CURRENT);
             return buffer;
         }
     }

@@ -36,10 +36,11 @@ enum : uint32_t {
     RW_FILE_OP_READ = 5,
 };
 
+// Named apart from SDL's RW_SEEK_* macros, which a file may include first.
 enum : int32_t {
-    RW_SEEK_START = 0,
-    RW_SEEK_CURRENT = 1,
-    RW_SEEK_END = 2,
+    RW_SEEK_FROM_START = 0,
+    RW_SEEK_FROM_CURRENT = 1,
+    RW_SEEK_FROM_END = 2,
 };
 
 enum : int32_t { RW_FILESYS_PREFIX_TAKEN = 7 };

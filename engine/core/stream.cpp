@@ -1,6 +1,7 @@
 #include "engine/core/stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/core/fault.h"
@@ -19,7 +20,7 @@ constexpr uint32_t kMemoryGrowth = 512;         // the first buffer; each growth
 constexpr uint32_t kPieceBytes = 256;           // raw bytes are written in pieces of this size
 constexpr uint32_t kValuePieceBytes = 4096;     // converted arrays, in pieces of this size
 constexpr uint32_t kAllocStep = 1u << 16;       // what ReadAlloc takes ahead of the data
-constexpr uint32_t kReadAheadBytes = 1u << 16;  // a file's read-ahead; smaller files whole
+constexpr uint32_t kReadAheadBytes = 1u << 20;  // a file's read-ahead; smaller files whole
 
 struct StreamModule {
     RwBlockPool pool;
@@ -148,8 +149,9 @@ RwByteStream* writeMemory(RwByteStream* stream, const void* source, uint32_t n) 
     return stream;
 }
 
-// A buffer for reading a file ahead: 64 KiB, or the whole rest of a smaller
-// file. Without the memory the stream reads unbuffered.
+// A buffer for reading a file ahead: 1 MiB (a scene file then costs a few
+// dozen reads, whose calls weighed as much as the copies at 64 KiB), or the
+// whole rest of a smaller file. Without the memory the stream reads unbuffered.
 void startReadAhead(RwByteStream* stream) {
     auto& file = stream->state.file;
     file.buffer = nullptr;
@@ -231,11 +233,11 @@ RwByteStream* skipFile(RwByteStream* stream, uint32_t n) {
         file.position = file.fill = 0;
     }
     if (pastEveryFile) {
-        RwFileSys_Seek(file.handle, 0, RW_SEEK_END);
+        RwFileSys_Seek(file.handle, 0, RW_SEEK_FROM_END);
         raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
         return nullptr;
     }
-    if (RwFileSys_Seek(file.handle, static_cast<int32_t>(n), RW_SEEK_CURRENT) != 0) {
+    if (RwFileSys_Seek(file.handle, static_cast<int32_t>(n), RW_SEEK_FROM_CURRENT) != 0) {
         if (RwFileSys_IsAtEnd(file.handle)) raiseCore(RW_CORE_END_OF_STREAM, "End of stream");
         return nullptr;
     }
@@ -247,14 +249,21 @@ void stopReadAhead(RwByteStream* stream) {
     auto& file = stream->state.file;
     if (!file.buffer) return;
     if (stream->kind == RW_STREAM_FILE && bufferedBytes(stream))
-        RwFileSys_Seek(file.handle, -static_cast<int32_t>(bufferedBytes(stream)), RW_SEEK_CURRENT);
+        RwFileSys_Seek(file.handle, -static_cast<int32_t>(bufferedBytes(stream)),
+                       RW_SEEK_FROM_CURRENT);
     RwKernel_Free(file.buffer);
     file.buffer = nullptr;
 }
 
-// Values of one width converted through a local piece buffer.
+// On a little-endian host values are stored as they lie in memory.
+constexpr bool kStoredAsInMemory = std::endian::native == std::endian::little;
+
+// Values of one width: one move where they are stored as in memory, else
+// converted through a local piece buffer.
 template <typename T, void (*Put)(uint8_t*, T)>
 RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count) {
+    if (kStoredAsInMemory && uint64_t(count) * sizeof(T) <= UINT32_MAX)
+        return RwByteStream_WriteDirect(stream, values, uint32_t(count * sizeof(T)));
     constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
     uint8_t piece[kValuePieceBytes];
     while (count) {
@@ -269,6 +278,8 @@ RwByteStream* writeValues(RwByteStream* stream, const T* values, uint32_t count)
 
 template <typename T, T (*Get)(const uint8_t*)>
 RwByteStream* readValues(RwByteStream* stream, T* values, uint32_t count) {
+    if (kStoredAsInMemory && uint64_t(count) * sizeof(T) <= UINT32_MAX)
+        return RwByteStream_ReadExact(stream, values, uint32_t(count * sizeof(T)));
     constexpr uint32_t kPerPiece = kValuePieceBytes / sizeof(T);
     uint8_t piece[kValuePieceBytes];
     while (count) {
@@ -478,27 +489,6 @@ RwByteStream* RwByteStream_Write(RwByteStream* stream, const void* source, uint3
             raiseBadKind();
             return nullptr;
     }
-}
-
-const uint8_t* RwByteStream_Borrow(RwByteStream* stream, uint32_t n) {
-    const uint8_t* bytes = nullptr;
-    if (stream->kind == RW_STREAM_MEMORY && stream->access == RW_STREAM_READ) {
-        auto& memory = stream->state.memory;
-        if (n > memory.size - memory.position) return nullptr;
-        bytes = memory.buffer + memory.position;
-        memory.position += n;
-    } else if (stream->kind == RW_STREAM_FILE || stream->kind == RW_STREAM_FILENAME) {
-        auto& file = stream->state.file;
-        if (!file.buffer || n > file.capacity) return nullptr;
-        if (n > bufferedBytes(stream)) refill(stream);
-        if (n > bufferedBytes(stream)) return nullptr;
-        bytes = file.buffer + file.position;
-        file.position += n;
-    } else {
-        return nullptr;
-    }
-    stream->consumed += n;
-    return bytes;
 }
 
 bool RwByteStream_Presize(RwByteStream* stream, uint32_t n) {

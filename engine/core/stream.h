@@ -92,11 +92,6 @@ bool RwByteStream_Holds(const RwByteStream* stream, uint64_t count, uint64_t siz
 // null (with a fault) when the stream ends first. Free it with RwKernel_Free.
 uint8_t* RwByteStream_ReadAlloc(RwByteStream* stream, uint32_t n, uint32_t hint);
 
-// The next n bytes where the stream already holds them in one piece (a
-// memory stream, or a file's read-ahead buffer, refilled when n fits it),
-// consumed as by a read; else null with nothing consumed and no fault, and
-// the caller reads them instead. Valid until the stream's next call.
-const uint8_t* RwByteStream_Borrow(RwByteStream* stream, uint32_t n);
 // Makes room for n more bytes in one step in a memory stream being written,
 // so a writer that knows its size grows the buffer once; other streams need
 // nothing. False (with 0x80000013) when the memory cannot be had.

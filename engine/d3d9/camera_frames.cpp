@@ -217,3 +217,7 @@ int RwDxDevice_ShowRaster(void* object, void*, int32_t flags) {
     RwDxBuffers_NextFrame();
     return SUCCEEDED(hr);
 }
+
+int RwDxDevice_SetRetraceWait(bool wait) {
+    return RwDx.device && RwDx.device->SetRetraceWait(wait);
+}

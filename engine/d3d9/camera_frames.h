@@ -14,3 +14,7 @@ int RwDxDevice_CameraClear(void* camera, void* colour, int32_t flags);
 // (raster, window (ignored), flags: bit 0 waits for the vertical retrace)
 // -> 1 when the present succeeded.
 int RwDxDevice_ShowRaster(void* raster, void* window, int32_t flags);
+// Presents wait for the vertical retrace or not, with no device reset (so no
+// resource is made again). 1 when presents now wait; 0 without a device or
+// where it cannot wait, as on Xvfb.
+int RwDxDevice_SetRetraceWait(bool wait);

@@ -7,12 +7,11 @@
 #include <cstdint>
 
 #include "engine/core/owner_ids.h"
+#include "engine/d3d9/native_texture.h"  // RW_DX_NATIVE_PLATFORM, stored by both native forms
 
 struct RpGeomData;
 struct RpWorldSector;
 struct RwByteStream;
-
-inline constexpr uint32_t RW_DX_NATIVE_PLATFORM = 9;
 
 // Installs the stream callbacks on the geometry and sector extensions; 1 on success.
 int RwDxNative_Attach();

@@ -327,14 +327,17 @@ RpGeomData* RpGeomData_Lock(RpGeomData* geometry, uint16_t flags) {
 }
 
 RpTriFaceExtremes RpTriFace_Extremes(const RpTriFace* triangles, uint32_t count) {
-    // Maxima instead of a test per index: the loop has no branch to take.
-    uint16_t vertex = 0, material = 0;
+    // Maxima per field instead of a test per index: the loop has no branch to
+    // take and its four lanes are independent.
+    uint16_t first = 0, second = 0, third = 0, material = 0;
     for (uint32_t t = 0; t < count; ++t) {
         const RpTriFace& tri = triangles[t];
-        vertex = std::max({vertex, tri.vertex[0], tri.vertex[1], tri.vertex[2]});
+        first = std::max(first, tri.vertex[0]);
+        second = std::max(second, tri.vertex[1]);
+        third = std::max(third, tri.vertex[2]);
         material = std::max(material, tri.material);
     }
-    return RpTriFaceExtremes{vertex, material};
+    return RpTriFaceExtremes{std::max({first, second, third}), material};
 }
 
 bool RpGeomData_CheckTriangles(const RpGeomData* geometry) {

@@ -38,6 +38,7 @@ enum : uint32_t {
 // Lock flags: the parts changed since the device instance was built.
 enum : uint16_t {
     RP_GEOM_LOCK_TRIANGLES = 0x01,
+    RP_GEOM_LOCK_TEXCOORDS0 = 0x10,  // << n for set n
     RP_GEOM_LOCK_ALL = 0xFFF,
 };
 

@@ -1,6 +1,8 @@
 #include "engine/world/hit_tree_stream.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
@@ -67,16 +69,17 @@ bool forEachLeaf(RpHitTree* tree, Visit visit) {
     return reached == tree->numSplits;
 }
 
-// Leaves in leaf order, so that a subtree's triangles run from its leftmost
-// leaf's first position to its rightmost leaf's end.
-bool leavesInOrder(RpHitTree* tree) {
-    uint32_t end = 0;
-    return forEachLeaf(tree, [&](const RpHitHalf* leaf) {
+// A leaf visitor noting in *inOrder whether the leaves come in leaf order,
+// so that a subtree's triangles run from its leftmost leaf's first position
+// to its rightmost leaf's end. It never stops the walk, so one walk checks
+// the tree's shape and its leaves.
+auto leafOrder(const RpHitTree* tree, bool* inOrder) {
+    return [tree, inOrder, end = uint32_t(0)](const RpHitHalf* leaf) mutable {
         if (leaf->index < end || uint32_t(leaf->index) + leaf->kind > tree->numTriangles)
-            return false;
+            *inOrder = false;
         end = uint32_t(leaf->index) + leaf->kind;
         return true;
-    });
+    };
 }
 
 bool triangleNumbersValid(const RpHitTree* tree, uint32_t ownerTriangles) {
@@ -93,11 +96,12 @@ bool checkTree(RpHitTree* tree, uint32_t ownerTriangles) {
             return false;
         }
     }
-    if (!forEachLeaf(tree, [](const RpHitHalf*) { return true; })) {
+    bool inOrder = true;
+    if (!forEachLeaf(tree, leafOrder(tree, &inOrder))) {
         RwFault_Report(0, RW_ERR_BAD_VERSION, "Collision tree malformed or too deep");
         return false;
     }
-    if (!leavesInOrder(tree) || !triangleNumbersValid(tree, ownerTriangles)) {
+    if (!inOrder || !triangleNumbersValid(tree, ownerTriangles)) {
         RwFault_Report(0, RW_ERR_BAD_VALUE, "Collision leaf outside the triangles");
         return false;
     }
@@ -119,6 +123,10 @@ void encodeHalf(const RpHitHalf& half, uint8_t* p) {
 }
 
 bool readSplits(RwByteStream* stream, RpHitTree* tree) {
+    static_assert(sizeof(RpHitSplit) == kSplitBytes && offsetof(RpHitHalf, extent) == 4);
+    // On a little-endian host the splits are stored as they lie in memory.
+    if constexpr (std::endian::native == std::endian::little)
+        return RwByteStream_ReadExact(stream, tree->splits, tree->numSplits * kSplitBytes);
     uint8_t bytes[kSplitBytes];
     for (uint32_t s = 0; s < tree->numSplits; ++s) {
         if (!RwByteStream_ReadExact(stream, bytes, kSplitBytes)) return false;
@@ -309,11 +317,16 @@ bool writeBody(RwByteStream* stream, const RpHitTree* tree) {
     if (!RwByteStream_WriteI32(stream, &tree->flags, 1) ||
         !RwByteStream_WriteF32(stream, corners, 6) || !RwByteStream_WriteI32(stream, counts, 2))
         return false;
-    uint8_t bytes[kSplitBytes];
-    for (uint32_t s = 0; s < tree->numSplits; ++s) {
-        encodeHalf(tree->splits[s].left, bytes);
-        encodeHalf(tree->splits[s].right, bytes + 8);
-        if (!RwByteStream_WriteDirect(stream, bytes, kSplitBytes)) return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!RwByteStream_WriteDirect(stream, tree->splits, tree->numSplits * kSplitBytes))
+            return false;
+    } else {
+        uint8_t bytes[kSplitBytes];
+        for (uint32_t s = 0; s < tree->numSplits; ++s) {
+            encodeHalf(tree->splits[s].left, bytes);
+            encodeHalf(tree->splits[s].right, bytes + 8);
+            if (!RwByteStream_WriteDirect(stream, bytes, kSplitBytes)) return false;
+        }
     }
     return !tree->remap || RwByteStream_WriteU16(stream, tree->remap, tree->numTriangles);
 }

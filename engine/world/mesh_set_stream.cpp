@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 12;
 constexpr uint32_t kMeshBytes = 8;
-constexpr uint32_t kRun = 256;  // indices converted per read or write
+constexpr uint32_t kRun = 1024;  // indices converted per read or write
 
 uint64_t streamBytes(uint64_t meshes, uint64_t indices, bool native) {
     return kHeaderBytes + kMeshBytes * meshes + (native ? 0 : 4 * indices);
@@ -49,11 +49,18 @@ bool readIndices(RwByteStream* stream, RpMeshSet* set, int32_t vertexCount) {
         for (uint32_t done = 0; done < mesh.numIndices;) {
             const uint32_t n = std::min(kRun, mesh.numIndices - done);
             if (!RwByteStream_ReadU32(stream, run, n)) return false;
+            // Checked once per run, so the loop has no branch to take: no
+            // index has bits above 16 and the largest low half is in range.
+            uint32_t bits = 0;
+            uint16_t largest = 0;
             for (uint32_t i = 0; i < n; ++i) {
-                if (run[i] >= uint32_t(vertexCount))
-                    return refuse(RW_ERR_BAD_VALUE, "Mesh index beyond the vertices");
-                *cursor++ = uint16_t(run[i]);
+                bits |= run[i];
+                cursor[i] = uint16_t(run[i]);
+                largest = std::max(largest, cursor[i]);
             }
+            if (bits > 0xFFFF || largest >= vertexCount)
+                return refuse(RW_ERR_BAD_VALUE, "Mesh index beyond the vertices");
+            cursor += n;
             done += n;
         }
     }
@@ -64,7 +71,8 @@ bool writeIndices(const RpMeshSlice& mesh, RwByteStream* stream) {
     uint32_t run[kRun];
     for (uint32_t done = 0; done < mesh.numIndices;) {
         const uint32_t n = std::min(kRun, mesh.numIndices - done);
-        for (uint32_t i = 0; i < n; ++i) run[i] = mesh.indices[done + i];
+        const uint16_t* indices = mesh.indices + done;
+        for (uint32_t i = 0; i < n; ++i) run[i] = indices[i];
         if (!RwByteStream_WriteU32(stream, run, n)) return false;
         done += n;
     }

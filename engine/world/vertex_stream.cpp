@@ -117,30 +117,34 @@ void encodeWordTriangle(uint8_t* p, const RpTriFace& t) {
     RwLE_PutU32(p + 4, uint32_t(t.vertex[2]) << 16 | t.material);
 }
 
-void widen(RpTriFaceExtremes* most, const RpTriFace& t) {
-    most->vertex = std::max({most->vertex, t.vertex[0], t.vertex[1], t.vertex[2]});
-    most->material = std::max(most->material, t.material);
+// The stored word pair (vertex 0 high, vertex 1 low; vertex 2 high, material
+// low) lies in memory with each word's halves swapped.
+uint32_t swapHalves(uint32_t word) { return word << 16 | word >> 16; }
+
+void swapWordHalves(RpTriFace* values, uint32_t count) {
+    static_assert(sizeof(RpTriFace) == 2 * sizeof(uint32_t) && alignof(RpTriFace) == 2);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t words[2];
+        std::memcpy(words, &values[i], sizeof words);
+        words[0] = swapHalves(words[0]);
+        words[1] = swapHalves(words[1]);
+        std::memcpy(&values[i], words, sizeof words);
+    }
 }
 
-// Triangles decoded and checked in one pass: from the stream's own bytes
-// where it holds them, else through runs.
-template <typename Decode>
+// Triangles checked over the whole array once read: a loop of maxima, with
+// no call or branch per triangle.
+template <uint32_t Bytes, typename Decode>
 RwByteStream* readTriangles(RwByteStream* stream, RpTriFace* values, uint32_t count,
-                            RpTriFaceExtremes* most, Decode decode) {
+                            RpTriFaceExtremes* most, Decode decode, bool wordPairs) {
     *most = RpTriFaceExtremes{0, 0};
-    RpTriFaceExtremes seen{0, 0};
-    auto take = [&](const uint8_t* p, RpTriFace* t) {
-        decode(p, t);
-        widen(&seen, *t);
-    };
-    const uint64_t bytes = uint64_t(count) * sizeof(RpTriFace);
-    if (const uint8_t* held =
-            bytes <= UINT32_MAX ? RwByteStream_Borrow(stream, uint32_t(bytes)) : nullptr) {
-        for (uint32_t i = 0; i < count; ++i) take(held + i * sizeof(RpTriFace), &values[i]);
-    } else if (!readRuns<8>(stream, values, count, take)) {
+    if constexpr (kStoredAsInMemory) {
+        if (!readSame(stream, values, count)) return nullptr;
+        if (wordPairs) swapWordHalves(values, count);
+    } else if (!readRuns<Bytes>(stream, values, count, decode)) {
         return nullptr;
     }
-    *most = seen;
+    *most = RpTriFace_Extremes(values, count);
     return stream;
 }
 
@@ -186,7 +190,7 @@ RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RpPackedNormal* v
 
 RwByteStream* RpVertexStream_Read(RwByteStream* stream, RpTriFace* values, uint32_t count,
                                   RpTriFaceExtremes* most) {
-    return readTriangles(stream, values, count, most, decodeTriangle);
+    return readTriangles<8>(stream, values, count, most, decodeTriangle, false);
 }
 RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RpTriFace* values, uint32_t count) {
     if constexpr (kStoredAsInMemory) return writeSame(stream, values, count);
@@ -195,9 +199,17 @@ RwByteStream* RpVertexStream_Write(RwByteStream* stream, const RpTriFace* values
 
 RwByteStream* RpVertexStream_ReadWordTriangles(RwByteStream* stream, RpTriFace* values,
                                                uint32_t count, RpTriFaceExtremes* most) {
-    return readTriangles(stream, values, count, most, decodeWordTriangle);
+    return readTriangles<8>(stream, values, count, most, decodeWordTriangle, true);
 }
 RwByteStream* RpVertexStream_WriteWordTriangles(RwByteStream* stream, const RpTriFace* values,
                                                 uint32_t count) {
+    if constexpr (kStoredAsInMemory)
+        return writeRuns<8>(stream, values, count, [](uint8_t* p, const RpTriFace& t) {
+            uint32_t words[2];
+            std::memcpy(words, &t, sizeof words);
+            words[0] = swapHalves(words[0]);
+            words[1] = swapHalves(words[1]);
+            std::memcpy(p, words, sizeof words);
+        });
     return writeRuns<8>(stream, values, count, encodeWordTriangle);
 }

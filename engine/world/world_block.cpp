@@ -1,5 +1,7 @@
 #include "engine/world/world_block.h"
 
+#include <cstring>
+
 #include "engine/core/fault.h"
 #include "engine/world/geometry.h"
 #include "engine/world/world.h"
@@ -72,6 +74,8 @@ uint64_t RpWorldBlock_StoredBytes(const RpWorldTotals* totals, uint32_t format, 
            bytesPerTriangle(format) * totals->triangles;
 }
 
+uint32_t RpWorldBlock_RecordBytes() { return uint32_t(worldBytes()); }
+
 void RpWorldBlock_Begin(RpWorldBlock* block, RpWorld* world, const RpWorldTotals* totals,
                         uint32_t format, int32_t texSets) {
     block->cursor = reinterpret_cast<uint8_t*>(world) + worldBytes();
@@ -87,6 +91,7 @@ RpSectorSplit* RpWorldBlock_TakeSplit(RpWorldBlock* block) {
     }
     --block->left.splits;
     auto* split = reinterpret_cast<RpSectorSplit*>(block->cursor);
+    std::memset(static_cast<void*>(split), 0, splitBytes());
     block->cursor += splitBytes();
     return split;
 }
@@ -101,6 +106,7 @@ RpWorldSector* RpWorldBlock_TakeSector(RpWorldBlock* block, uint16_t vertices, u
     left.vertices -= vertices;
     left.triangles -= triangles;
     auto* sector = reinterpret_cast<RpWorldSector*>(block->cursor);
+    std::memset(static_cast<void*>(sector), 0, sectorBytes());
     sector->numVertices = vertices;
     sector->numTriangles = triangles;
     uint8_t* cursor = block->cursor + sectorBytes();

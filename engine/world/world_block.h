@@ -4,6 +4,8 @@
 // positions, normals, prelit colours, texture-coordinate sets and triangles.
 // The block is sized from the totals of the world's struct, and every record
 // is checked against what the totals still allow before its space is taken.
+// Records are zeroed as they are taken; the arrays are not, since reading
+// fills every one of them.
 
 #include <cstdint>
 
@@ -25,6 +27,8 @@ struct RpWorldBlock {
     int32_t texSets;
 };
 
+// Bytes of the world record at the block's start.
+uint32_t RpWorldBlock_RecordBytes();
 // Bytes of the block, or 0 when they would not fit 32 bits.
 uint32_t RpWorldBlock_Bytes(const RpWorldTotals* totals, uint32_t format, int32_t texSets);
 // The least a stream holding a tree of these totals stores after the world's
@@ -36,6 +40,6 @@ void RpWorldBlock_Begin(RpWorldBlock* block, RpWorld* world, const RpWorldTotals
                         uint32_t format, int32_t texSets);
 // Zeroed records; null with 0x80000003 once a total would be exceeded.
 RpSectorSplit* RpWorldBlock_TakeSplit(RpWorldBlock* block);
-// The sector's arrays are laid out behind it (none for native worlds, and
-// only those with a nonzero count).
+// A zeroed record; its arrays are laid out behind it (none for native worlds,
+// and only those with a nonzero count) and left for the reader to fill.
 RpWorldSector* RpWorldBlock_TakeSector(RpWorldBlock* block, uint16_t vertices, uint16_t triangles);

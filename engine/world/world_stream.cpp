@@ -1,5 +1,7 @@
 #include "engine/world/world_stream.h"
 
+#include <cstring>
+
 #include "engine/core/chunk.h"
 #include "engine/core/fault.h"
 #include "engine/core/kernel.h"
@@ -249,11 +251,14 @@ RpWorld* makeWorld(const uint8_t* body, const RpWorldTotals& totals, int32_t tex
                    RpWorldBlock* block) {
     const uint32_t format = RwLE_GetU32(body + 36);
     const uint32_t bytes = RpWorldBlock_Bytes(&totals, format, texSets);
-    auto* world = bytes ? static_cast<RpWorld*>(RwKernel_Calloc(1, bytes, kWorldHint)) : nullptr;
+    // Not zeroed whole: the records are zeroed as they are taken and reading
+    // fills the arrays, which are most of the block.
+    auto* world = bytes ? static_cast<RpWorld*>(RwKernel_Malloc(bytes, kWorldHint)) : nullptr;
     if (!world) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "World block");
         return nullptr;
     }
+    std::memset(static_cast<void*>(world), 0, RpWorldBlock_RecordBytes());
     setUp(world, body, texSets);
     if (!RwExtensionTable_ConstructAll(RpWorld_ExtensionTable(), world)) {
         RwKernel_Free(world);

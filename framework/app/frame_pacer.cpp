@@ -30,7 +30,7 @@ void FramePacer::EndFrame() {
     const int64_t left = budget_ - (Now() - frameStart_);
     // Whole milliseconds only, so the frame never sleeps past its budget.
     const int64_t milliseconds = left * 1000 / frequency_;
-    if (enabled_ && milliseconds > 0) gSleep(static_cast<uint32_t>(milliseconds));
+    if (enabled_ && !presentsWait_ && milliseconds > 0) gSleep(static_cast<uint32_t>(milliseconds));
     frameStart_ = Now();
 }
 

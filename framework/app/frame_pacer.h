@@ -1,11 +1,11 @@
 #pragma once
-// Holds the frame loop to a 60 Hz budget. The device presents without
-// waiting for the vertical retrace (turning the wait on resets the device,
-// which at boot would make its resources twice), so after every frame the
-// pacer sleeps what is left of the budget, measured on the performance
-// counter. A frame that took the budget or longer is not held further. The
-// frame time the simulation sees is measured as before, so it includes the
-// sleep like any other part of the frame.
+// Holds the frame loop to a 60 Hz budget. Where the device's presents wait
+// for the vertical retrace they pace the loop themselves; where they cannot
+// (Xvfb, some drivers) the pacer sleeps, after every frame, what is left of
+// the budget, measured on the performance counter. A frame that took the
+// budget or longer is not held further. The frame time the simulation sees is
+// measured as before, so it includes the sleep like any other part of the
+// frame.
 
 #include <cstdint>
 
@@ -19,6 +19,8 @@ public:
     void EndFrame();
     // Off, frames follow each other as fast as they are made.
     void SetEnabled(bool on) { enabled_ = on; }
+    // Whether the device's presents wait for the retrace: then nothing sleeps.
+    void SetPresentsWait(bool wait) { presentsWait_ = wait; }
 
     // Test seam: where the pacers' sleeps go (null: the thread sleeps).
     static void SetSleep(SleepFn sleep);
@@ -30,4 +32,5 @@ private:
     int64_t budget_;  // counter ticks of one 60 Hz frame
     int64_t frequency_;
     bool enabled_ = true;
+    bool presentsWait_ = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/camera.h"
 #include "engine/core/kernel.h"
+#include "engine/d3d9/camera_frames.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
@@ -79,6 +80,8 @@ int MainFramework::Run() {
     ShowLoadingScreen(0.0f, 1);
     if (!BuildScreens()) return 0;
     if (screens) screens->SetMode(GameMode::Title);
+    // Where presents wait for the retrace they pace the loop; elsewhere the pacer sleeps.
+    pacer_.SetPresentsWait(RwDxDevice_SetRetraceWait(true) != 0);
     running = true;
     do {
         const bool quit = PumpMessages() == 1;

@@ -24,7 +24,8 @@ constexpr int kIdle = 3;
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
-const MoviePlayerHooks kDefaultHooks = {RwDxDevice_GetUncached, MovieSound_SinkOfSoundSystem};
+const MoviePlayerHooks kDefaultHooks = {RwDxDevice_GetUncached, MovieSound_SinkOfSoundSystem,
+                                        nullptr};
 
 struct Player {
     bool initialised = false;
@@ -201,15 +202,15 @@ void SetMoviePaused(bool paused) {
     }
 }
 
-void WaitForMovie(uint32_t milliseconds) {
-    if (!gPlayer.thread) {
-        win32::Sleep(milliseconds);
-        return;
-    }
+namespace {
+
+// The pictures shown until the movie ends, fails or the time is up.
+int PresentPictures(uint32_t milliseconds) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
     // A new picture, or the thread's end.
     const win32::HANDLE woken[2] = {gPlayer.frameEvent, gPlayer.thread};
+    int pictures = 0;
     for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
         if (win32::WaitForMultipleObjects(2, woken, FALSE, static_cast<win32::DWORD>(left)) !=
@@ -217,9 +218,22 @@ void WaitForMovie(uint32_t milliseconds) {
             break;
         if (!PresentNewestPicture()) {
             CloseMovie();
-            return;
+            break;
         }
+        ++pictures;
     }
+    return pictures;
+}
+
+}  // namespace
+
+void WaitForMovie(uint32_t milliseconds) {
+    if (!gPlayer.thread) {
+        win32::Sleep(milliseconds);
+        return;
+    }
+    const int pictures = PresentPictures(milliseconds);
+    if (gPlayer.hooks.waited) gPlayer.hooks.waited(pictures);
 }
 
 void SetMoviePlayerHooks(const MoviePlayerHooks* hooks) {

@@ -26,11 +26,13 @@ void SetMoviePaused(bool paused);
 // early when the movie ends. Without a movie, a plain sleep.
 void WaitForMovie(uint32_t milliseconds);
 
-// Seam: where the movie's device comes from (the engine's, by default) and
+// Seam: where the movie's device comes from (the engine's, by default),
 // where its sound goes (by default the sound manager's device; null, or no
-// hook: the movie's sound is switched off).
+// hook: the movie's sound is switched off) and, for tests that move the
+// movie clock, how many pictures each WaitForMovie showed (null: nobody).
 struct MoviePlayerHooks {
     d3d9::IDirect3DDevice9* (*device)();
     const bink::BinkSoundSink* (*sound)();
+    void (*waited)(int pictures);
 };
 void SetMoviePlayerHooks(const MoviePlayerHooks* hooks);

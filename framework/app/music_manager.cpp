@@ -8,6 +8,7 @@
 #include "platform/win32/wait.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,9 +27,8 @@ MusicManager::~MusicManager() {
 }
 
 bool MusicManager::Start() {
-    worker_ = win32::CreateThread(nullptr, 0, WorkerThread, this, 0, &workerId_);
-    if (!worker_) return false;
-    win32::SetThreadPriority(worker_, win32::THREAD_PRIORITY_ABOVE_NORMAL);
+    if (!ThreadMessages_StartWorker(WorkerThread, this, &worker_, &workerId_)) return false;
+    if (worker_) win32::SetThreadPriority(worker_, win32::THREAD_PRIORITY_ABOVE_NORMAL);
     return true;
 }
 
@@ -79,6 +79,16 @@ void MusicManager::RemoveTrack(Ogg* track) {
 size_t MusicManager::TrackCount() {
     CriticalSectionHold hold(streamLock_);
     return streams_.size();
+}
+
+void MusicManager::RunWorkerPasses() {
+    std::vector<Ogg*> tracks;
+    {
+        CriticalSectionHold hold(streamLock_);
+        tracks.assign(streams_.begin(), streams_.end());
+    }
+    for (Ogg* track : tracks) track->RunRefillPass();
+    Housekeep();
 }
 
 void MusicManager::Housekeep() {

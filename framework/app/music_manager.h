@@ -38,6 +38,9 @@ public:
     // One pass of the worker: deletes the first released stopped track and
     // runs the queued callbacks.
     void Housekeep();
+    // For workers run by the caller: each track's refill pass, then the
+    // worker's.
+    void RunWorkerPasses();
 
 private:
     static win32::DWORD WorkerThread(void* manager);

@@ -62,14 +62,13 @@ bool Ogg::Open(const std::string& name, const std::string& path) {
     }
     name_ = name;
     DecodeAhead();
-    refillThread_ = win32::CreateThread(nullptr, 0, RefillThread, this, 0, &refillThreadId_);
-    if (!refillThread_) {
+    if (!ThreadMessages_StartWorker(RefillThread, this, &refillThread_, &refillThreadId_)) {
         ReleaseBuffer();
         ov_clear(decoder_.get());
         decoderOpen_ = false;
         return false;
     }
-    win32::SetThreadPriority(refillThread_, win32::THREAD_PRIORITY_ABOVE_NORMAL);
+    if (refillThread_) win32::SetThreadPriority(refillThread_, win32::THREAD_PRIORITY_ABOVE_NORMAL);
     SetVolume(1.0f);
     state_ = 1;
     return true;
@@ -200,6 +199,10 @@ void Ogg::RunRefills() {
             OnNotification();
         }
     }
+}
+
+void Ogg::RunRefillPass() {
+    if (event_ && win32::WaitForSingleObject(event_, 0) == win32::WAIT_OBJECT_0) OnNotification();
 }
 
 void Ogg::OnNotification() {

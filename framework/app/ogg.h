@@ -47,6 +47,9 @@ public:
 
     // For the manager's pause: stops or restarts the buffer, keeping the state.
     void PauseBuffer(bool paused);
+    // For workers run by the caller: the refill thread's step, when its
+    // notification is set.
+    void RunRefillPass();
 
     uint32_t SegmentSize() const { return segmentSize_; }
 

@@ -50,12 +50,6 @@ SoundManager::~SoundManager() {
     gLiveManager.compare_exchange_strong(self, nullptr);
 }
 
-bool SoundManager::StartThread(win32::DWORD (*body)(void*), win32::HANDLE* thread,
-                               win32::DWORD* id) {
-    *thread = win32::CreateThread(nullptr, 0, body, this, 0, id);
-    return *thread != nullptr;
-}
-
 bool SoundManager::Open(win32::HWND window) {
     if (dsound::FAILED(dsound::DirectSoundCreate8(nullptr, &directSound_, nullptr))) return false;
     directSound_->SetCooperativeLevel(window, dsound::DSSCL_PRIORITY);
@@ -77,8 +71,9 @@ bool SoundManager::Open(win32::HWND window) {
     if (dsound::FAILED(primary_->QueryInterface(dsound::IID_IDirectSound3DListener,
                                                 reinterpret_cast<void**>(&listener_))))
         return false;
-    return StartThread(NotificationThread, &notificationThread_, &notificationThreadId_) &&
-           StartThread(UpdateThread, &updateThread_, &updateThreadId_);
+    return ThreadMessages_StartWorker(NotificationThread, this, &notificationThread_,
+                                      &notificationThreadId_) &&
+           ThreadMessages_StartWorker(UpdateThread, this, &updateThread_, &updateThreadId_);
 }
 
 std::string SoundManager::PathOf(const std::string& name) const { return folder_ + name + ".wav"; }
@@ -314,6 +309,17 @@ void SoundManager::RefillStreamOf(win32::HANDLE event) {
     CriticalSectionHold hold(lock_);
     const auto found = std::find(streamEvents_.begin(), streamEvents_.end(), event);
     if (found != streamEvents_.end()) streams_[found - streamEvents_.begin()]->Refill();
+}
+
+void SoundManager::RunWorkerPasses() {
+    std::vector<win32::HANDLE> events;
+    {
+        CriticalSectionHold hold(lock_);
+        events = streamEvents_;
+    }
+    for (const win32::HANDLE event : events)
+        if (win32::WaitForSingleObject(event, 0) == win32::WAIT_OBJECT_0) RefillStreamOf(event);
+    Update(0.0f);
 }
 
 void SoundManager::RunUpdates() {

@@ -64,6 +64,10 @@ public:
     void AddStream(StreamedSound* stream, win32::HANDLE event);
     void RemoveStream(StreamedSound* stream);
 
+    // For workers run by the caller: the notification thread's refills of
+    // the streams whose notifications are set, then the update thread's pass.
+    void RunWorkerPasses();
+
     // Calls Restore on a lost buffer at most tries times, 10 ms apart;
     // true when it was lost and is restored (its contents are to be written
     // again).
@@ -75,7 +79,6 @@ private:
     void RunNotifications();
     void RunUpdates();
     void RefillStreamOf(win32::HANDLE event);
-    bool StartThread(win32::DWORD (*body)(void*), win32::HANDLE* thread, win32::DWORD* id);
 
     std::atomic<float> musicVolume_{1.0f};
     std::atomic<float> sfxVolume_{1.0f};

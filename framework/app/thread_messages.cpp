@@ -3,6 +3,15 @@
 #include "platform/win32/event.h"
 #include "platform/win32/handle.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/thread.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> gWorkersByCaller{false};
+
+}  // namespace
 
 bool ThreadMessages_Drain() {
     win32::MSG message;
@@ -18,3 +27,12 @@ void ThreadMessages_EndThread(win32::HANDLE* thread, win32::DWORD threadId) {
     win32::CloseHandle(*thread);
     *thread = nullptr;
 }
+
+bool ThreadMessages_StartWorker(win32::DWORD (*body)(void*), void* argument, win32::HANDLE* thread,
+                                win32::DWORD* threadId) {
+    if (gWorkersByCaller) return true;
+    *thread = win32::CreateThread(nullptr, 0, body, argument, 0, threadId);
+    return *thread != nullptr;
+}
+
+void ThreadMessages_SetWorkersByCaller(bool byCaller) { gWorkersByCaller = byCaller; }

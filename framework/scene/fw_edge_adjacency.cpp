@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "engine/core/fault.h"
 #include "engine/world/geometry.h"
 #include "framework/scene/fw_records.h"
 
@@ -13,20 +15,32 @@ bool SamePosition(const RwVec3& a, const RwVec3& b) {
     return std::memcmp(&a, &b, sizeof(RwVec3)) == 0;
 }
 
+// Both arrays, or neither and the out-of-memory code.
+bool AllocateNeighbours(FwGeometryData* data, uint32_t entries) {
+    data->neighbourTriangles = new (std::nothrow) uint16_t[entries];
+    data->neighbourEdges = new (std::nothrow) uint16_t[entries];
+    if (data->neighbourTriangles && data->neighbourEdges) return true;
+    delete[] data->neighbourTriangles;
+    delete[] data->neighbourEdges;
+    data->neighbourTriangles = nullptr;
+    data->neighbourEdges = nullptr;
+    RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot hold the neighbour arrays");
+    return false;
+}
+
 }  // namespace
 
-void BuildEdgeAdjacency(RpGeomData* geometry) {
+bool BuildEdgeAdjacency(RpGeomData* geometry) {
     FwGeometryData* data = FwGeometryData_Of(geometry);
     const int32_t triangles = geometry->numTriangles;
-    if (data->neighbourTriangles || triangles <= 0) return;
+    if (data->neighbourTriangles || triangles <= 0) return true;
     const uint32_t entries = 3u * static_cast<uint32_t>(triangles);
-    data->neighbourTriangles = new uint16_t[entries];
-    data->neighbourEdges = new uint16_t[entries];
+    if (!AllocateNeighbours(data, entries)) return false;
     std::fill_n(data->neighbourTriangles, entries, FW_NO_NEIGHBOUR);
     std::fill_n(data->neighbourEdges, entries, FW_NO_NEIGHBOUR);
     if (!geometry->triangles || geometry->numShapeTargets < 1 ||
         !geometry->shapeTargets[0].positions)
-        return;
+        return true;
 
     const RwVec3* positions = geometry->shapeTargets[0].positions;
     const RpTriFace* faces = geometry->triangles;
@@ -51,6 +65,7 @@ void BuildEdgeAdjacency(RpGeomData* geometry) {
             }
         }
     }
+    return true;
 }
 
 void GetEdgeNeighbour(const RpGeomData* geometry, uint16_t slot, uint16_t* triangle,

@@ -2,9 +2,11 @@
 // that native geometry borrows its vertex data from, and the neighbour arrays.
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/chunk.h"
+#include "engine/core/fault.h"
 #include "engine/core/stream.h"
 #include "engine/world/geometry.h"
 #include "engine/world/geometry_stream.h"
@@ -34,9 +36,14 @@ bool HasSecond(const RpGeomData* geometry, const FwGeometryData* data) {
     return data->secondGeometry && data->secondGeometry != geometry;
 }
 
-uint16_t* CopyArray(const uint16_t* source, uint32_t count) {
+// Null for no entries; failed is set when the copy cannot be allocated.
+uint16_t* CopyArray(const uint16_t* source, uint32_t count, bool& failed) {
     if (!source || count == 0) return nullptr;
-    uint16_t* copy = new uint16_t[count];
+    uint16_t* copy = new (std::nothrow) uint16_t[count];
+    if (!copy) {
+        failed = true;
+        return nullptr;
+    }
     std::memcpy(copy, source, count * sizeof(uint16_t));
     return copy;
 }
@@ -46,6 +53,19 @@ void FreeNeighbours(FwGeometryData* data) {
     delete[] data->neighbourEdges;
     data->neighbourTriangles = nullptr;
     data->neighbourEdges = nullptr;
+}
+
+// Copies of both arrays, or neither and the out-of-memory code: a geometry
+// without them is whole, as one read from a file that has none.
+bool CopyNeighbours(FwGeometryData* data, const uint16_t* triangles, const uint16_t* edges,
+                    uint32_t count) {
+    bool failed = false;
+    data->neighbourTriangles = CopyArray(triangles, count, failed);
+    data->neighbourEdges = CopyArray(edges, count, failed);
+    if (!failed) return true;
+    FreeNeighbours(data);
+    RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot hold the neighbour arrays");
+    return false;
 }
 
 // The borrowed arrays belong to the second geometry: they are cleared here
@@ -88,8 +108,8 @@ void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
     if (data->secondGeometry == src) data->secondGeometry = static_cast<RpGeomData*>(dst);
     if (HasSecond(static_cast<RpGeomData*>(dst), data)) RpGeomData_AddRef(data->secondGeometry);
     const uint32_t entries = NeighbourEntries(static_cast<const RpGeomData*>(src));
-    data->neighbourTriangles = CopyArray(source->neighbourTriangles, entries);
-    data->neighbourEdges = CopyArray(source->neighbourEdges, entries);
+    // The copy goes on without the arrays when they cannot be held.
+    CopyNeighbours(data, source->neighbourTriangles, source->neighbourEdges, entries);
     data->borrowed = 0;
     return dst;
 }
@@ -142,9 +162,7 @@ bool ReadNeighbours(FwChunkReader& in, RpGeomData* geometry, FwGeometryData* dat
     const uint32_t entries = NeighbourEntries(geometry);
     if (entries == 0 || triangles.size() != entries || edges.size() != entries) return true;
     FreeNeighbours(data);
-    data->neighbourTriangles = CopyArray(triangles.data(), entries);
-    data->neighbourEdges = CopyArray(edges.data(), entries);
-    return true;
+    return CopyNeighbours(data, triangles.data(), edges.data(), entries);
 }
 
 RwByteStream* Read(RwByteStream* stream, int32_t length, void* object, int32_t offset, int32_t) {

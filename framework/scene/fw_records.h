@@ -170,8 +170,9 @@ using FwCameraDestroyFn = void (*)(RwCamera* camera);
 void SetCameraDestroyCallback(FwCameraDestroyFn callback);
 
 // Fills the two neighbour arrays once; nothing when they exist or there are
-// no triangles. Slots are triangle x 3 + edge.
-void BuildEdgeAdjacency(RpGeomData* geometry);
+// no triangles. Slots are triangle x 3 + edge. False, with neither array and
+// the out-of-memory code raised, when they cannot be allocated.
+bool BuildEdgeAdjacency(RpGeomData* geometry);
 void GetEdgeNeighbour(const RpGeomData* geometry, uint16_t slot, uint16_t* triangle,
                       uint16_t* edge);
 void SetEdgeNeighbour(RpGeomData* geometry, uint16_t slot, uint16_t triangle, uint16_t edge);

@@ -18,6 +18,7 @@
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/matrix_helpers.h"
+#include "framework/scene/rotation_blend.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/scene/screen_quad.h"
@@ -33,33 +34,6 @@ constexpr int32_t kBlendZero = 1, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr int32_t kCullNone = 1, kNearest = 1;
 constexpr uint32_t kClearColourAndDepth = RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH;
 constexpr uint32_t kDestBlendShift = 7;  // of the material style word
-
-// The rotation of q at the position, q's length not mattering.
-RwXformMatrix QuatMatrix(const RtRotQuat& q, const RwVec3& position) {
-    const float s = 2.0f / (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    RwXformMatrix m{};
-    m.right = {1.0f - s * (q.y * q.y + q.z * q.z), s * (q.x * q.y + q.w * q.z),
-               s * (q.x * q.z - q.w * q.y)};
-    m.up = {s * (q.x * q.y - q.w * q.z), 1.0f - s * (q.x * q.x + q.z * q.z),
-            s * (q.y * q.z + q.w * q.x)};
-    m.at = {s * (q.x * q.z + q.w * q.y), s * (q.y * q.z - q.w * q.x),
-            1.0f - s * (q.x * q.x + q.y * q.y)};
-    m.pos = position;
-    m.flags = RW_MATRIX_ORTHONORMAL;
-    return m;
-}
-
-RtRotQuat Weighted(const RtRotQuat& a, float wa, const RtRotQuat& b, float wb) {
-    return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
-}
-
-RtRotQuat Slerp(const RtRotQuatArc& arc, const RtRotQuat& start, const RtRotQuat& end, float s) {
-    if (s <= 0.0f) return start;
-    if (s >= 1.0f) return end;
-    if (arc.nearFlag) return Weighted(arc.from, 1.0f - s, arc.to, s);
-    return Weighted(arc.from, HelperSine((1.0f - s) * arc.theta), arc.to,
-                    HelperSine(s * arc.theta));
-}
 
 struct TargetSearch {
     const std::string* name;
@@ -101,11 +75,6 @@ void SendStates(ImmediateLayer2D* layer, const intptr_t (*states)[2], int32_t co
 }
 
 }  // namespace
-
-float HelperSine(float x) {
-    const float x2 = x * x;
-    return x * (1.0f - x2 / 6.0f * (1.0f - x2 / 20.0f * (1.0f - x2 / 42.0f)));
-}
 
 HelperCamera::HelperCamera(RwSurface* frameRaster, RwSurface* depthRaster) {
     camera = RwCamera_Create();
@@ -174,7 +143,7 @@ bool HelperCamera::Update(float dt) {
             offset = RwVec3_Scale(away, kFollowDistance);
         }
     }
-    const float s = HelperSine(blend * kHalfPi);
+    const float s = PolySine(blend * kHalfPi);
     const RwVec3 desired = RwVec3_Add(point, offset);
     const RwVec3 eye = RwVec3_Add(eyeNow, RwVec3_Scale(RwVec3_Sub(desired, eyeNow), s));
     RwXformMatrix look;

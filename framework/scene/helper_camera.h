@@ -62,6 +62,3 @@ public:
 
 // An empty update of a camera: its depth cleared, depth writes on.
 void ClearCameraDepthOnly(RwCamera* camera);
-
-// x - x^3/3! + x^5/5! - x^7/7!, the helper's own sine.
-float HelperSine(float x);

@@ -1,8 +1,11 @@
 #pragma once
 
-// Shop characters that record the messages they are sent, until the
-// characters' own behaviour exists.
+// Shop characters that stand in for the customers and staff until their own
+// behaviour exists: real actors that record the messages they are sent and
+// walk a script of targets, the next one each time they stand still.
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "game/shop/actor.h"
@@ -10,18 +13,52 @@
 #include "game/shop/patron.h"
 #include "game/shop/zinnet.h"
 
-template <class Character>
-class RecordingCharacter : public Character {
+template <class Character, int kFootA, int kFootB, bool kLeavesNoDirt>
+class StandInCharacter : public Character {
 public:
+    StandInCharacter() { this->ResetWalk(); }
+
     bool OnMessage(const ActorMessage* message) override {
         messages.push_back(*message);
         return true;
     }
+    bool Update(float dt) override {
+        if (!Actor::Update(dt)) return false;
+        while (this->moveMode == Actor::kStanding && this->settled && next < script.size()) {
+            const RwVec3 target = script[next++];
+            if (this->WalkTo(&target, nullptr, nullptr)) break;
+        }
+        return true;
+    }
+    RwXformMatrix* GetFootMatrixA() override { return this->GetBoneMatrix(kFootA); }
+    RwXformMatrix* GetFootMatrixB() override { return this->GetBoneMatrix(kFootB); }
+    bool LeavesNoDirt() override { return kLeavesNoDirt; }
+    std::u16string GetName() override { return u"Stand-in"; }
+    int GetRosterNumber() override { return rosterNumber; }
+    const char* GetFootstepSound() override {
+        return footstep.empty() ? nullptr : footstep.c_str();
+    }
+    bool IsCarryingFood() override { return carryingFood; }
 
     std::vector<ActorMessage> messages;
+    std::vector<RwVec3> script;  // walk targets, taken in order
+    size_t next = 0;
+    std::string footstep;  // empty: no footsteps
+    int rosterNumber = 0;
+    bool carryingFood = false;
 };
 
-using FakeActor = RecordingCharacter<Actor>;
-using FakePatron = RecordingCharacter<Patron>;
-using FakeGeneralStaff = RecordingCharacter<GeneralStaff>;
-using FakeZinnet = RecordingCharacter<Zinnet>;
+// Staff also count the resets and returns to their post they are told.
+template <class Member, int kFootA, int kFootB>
+class StandInWorker : public StandInCharacter<Member, kFootA, kFootB, true> {
+public:
+    void ResetToIdle() override { ++resets; }
+    void ReturnToPost() override { ++returns; }
+
+    int resets = 0;
+    int returns = 0;
+};
+
+using FakePatron = StandInCharacter<Patron, 46, 26, false>;
+using FakeGeneralStaff = StandInWorker<GeneralStaff, 26, 46>;
+using FakeZinnet = StandInWorker<Zinnet, 28, 49>;

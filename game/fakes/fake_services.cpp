@@ -27,16 +27,48 @@ void Record(const std::string& line) { FakeLog_Add(line); }
 
 std::string Number(int value) { return std::to_string(value); }
 
+// Records "ContextMenu Open <kind> <values>", "ContextMenu DropTarget" and
+// "ContextMenu Close"; opening and closing change the kind it answers.
+void FillContextMenu(GameServices& s) {
+    s.contextMenuOpen = [](const ContextMenuRequest& request) {
+        gServices.contextMenuKind = request.kind;
+        gServices.contextMenuRequest = request;
+        Record("ContextMenu Open " + Number(request.kind) + " " + Number(request.values[0]) + " " +
+               Number(request.values[1]) + " " + Number(request.values[2]));
+    };
+    s.contextMenuOpenKind = [] { return gServices.contextMenuKind; };
+    s.contextMenuBusy = [] { return gServices.contextMenuBusy; };
+    s.contextMenuDropTarget = [] {
+        gServices.contextMenuRequest.actor = nullptr;
+        Record("ContextMenu DropTarget");
+    };
+    s.contextMenuClose = [] {
+        gServices.contextMenuKind = 0;
+        Record("ContextMenu Close");
+    };
+    s.contextMenuTarget = [] {
+        return gServices.contextMenuKind
+                   ? static_cast<const void*>(gServices.contextMenuRequest.actor)
+                   : nullptr;
+    };
+}
+
 void FillShopAndScreens(GameServices& s) {
     s.shopMiniGameMarker = [] { return gServices.shopMiniGameMarker; };
     s.henchman = [] { return gServices.henchman; };
-    s.makeShopView = [](int viewIndex) -> ShopScreen* { return new FakeShopScreen(viewIndex); };
+    s.makeShopView = [](Shop*, int viewIndex) -> ShopScreen* {
+        return new FakeShopScreen(viewIndex);
+    };
     s.releaseShopSceneResources = FakeShopSimulation::ReleaseSharedResources;
     s.tutorialShow = [](bool show) { Record("Tutorial Show " + Number(show)); };
     s.tutorialShowEventMessage = [](const std::string& key) {
         Record("Tutorial ShowEvent " + key);
     };
+    s.tutorialInputLocked = [] { return gServices.tutorialInputLocked; };
+    s.tutorialInputReleased = [] { return gServices.tutorialInputReleased; };
+    s.tutorialNotify = [](const std::string& event) { Record("Tutorial Notify " + event); };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
+    s.newspaperShown = [] { return gServices.newspaperShown; };
     s.endOfDayOpen = [](int firstPage, int returnPage) {
         Record("EndOfDay Open " + Number(firstPage) + " " + Number(returnPage));
     };
@@ -48,7 +80,7 @@ void FillShopAndScreens(GameServices& s) {
     };
     s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
     s.makeMessageBox = [](const SessionMessage&) -> MessageBox* { return new FakeMessageBox(); };
-    s.contextMenuClose = [] { Record("ContextMenu Close"); };
+    FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
 }

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-struct GameServices;
+#include "game/model/game_services.h"
 
 struct GameServicesSetup {
     // Non-zero while a shop mini-game is pending or running.
@@ -15,6 +15,14 @@ struct GameServicesSetup {
     // Non-null while the Don's henchman visits a shop.
     void* henchman = nullptr;
     int organiserTopPageId = 0;
+    bool tutorialInputLocked = false;
+    bool tutorialInputReleased = false;
+    bool newspaperShown = false;
+    // The context menu: the kind open (0 none), its busy state and the last
+    // request opened.
+    int contextMenuKind = 0;
+    bool contextMenuBusy = false;
+    ContextMenuRequest contextMenuRequest;
     std::vector<int> organiserPageHistory;
 };
 

@@ -9,6 +9,7 @@
 namespace {
 
 const char* TablesFailure() {
+    if (!InstallFirstGame()) return "Out of memory.";
     const Company* company = GetGame().company.get();
     return company ? company->tablesFailure.c_str() : "";
 }

@@ -39,6 +39,7 @@ bool Company::ClearGameTables() {
 Company::Company(const CompanyState& stored) : CompanyState(stored) {}
 
 bool CreateCompanyAndTables() {
+    if (!InstallFirstGame()) return false;
     DestroyCompany();
     GetGame().company.reset(new (std::nothrow) Company(u"New company", false));
     return GetGame().company && GetGame().company->LoadGameTables();

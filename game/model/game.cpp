@@ -1,22 +1,40 @@
 #include "game/model/game.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace {
 
 Game*& Installed() {
-    static Game* game = new Game();
+    static Game* game = nullptr;
     return game;
 }
 
 }  // namespace
 
-Game::Game() : tables(std::make_unique<GameTables>()) {}
+std::unique_ptr<Game> Game::Create() {
+    std::unique_ptr<Game> game(new (std::nothrow) Game);
+    if (!game) return nullptr;
+    game->tables.reset(new (std::nothrow) GameTables);
+    if (!game->tables) return nullptr;
+    return game;
+}
 
 Game::~Game() = default;
 
-Game& GetGame() { return *Installed(); }
+bool InstallFirstGame() {
+    if (!Installed()) Installed() = Game::Create().release();
+    return Installed() != nullptr;
+}
+
+Game& GetGame() {
+    // Nothing runs without a game; the boot answers its failure before this.
+    if (!InstallFirstGame()) std::abort();
+    return *Installed();
+}
 
 void SwapGame(std::unique_ptr<Game>& other) {
-    if (!other) other = std::make_unique<Game>();
+    if (!other) return;
     Game* previous = Installed();
     Installed() = other.release();
     other.reset(previous);

@@ -14,7 +14,9 @@
 #include <memory>
 
 struct Game {
-    Game();
+    // A game with empty tables and no company or session; null when either
+    // cannot be allocated.
+    static std::unique_ptr<Game> Create();
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -25,11 +27,19 @@ struct Game {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<Company> company;
     uint8_t cheatFlags = 0;
+
+private:
+    Game() = default;
 };
 
-// The installed game; never destroyed at exit, since the tables' icons must
-// be released while the engine runs (the company's clearing does that).
+// Makes the first game unless one is installed; false when it cannot be
+// allocated. The boot's first game step calls it before anything else
+// reaches the game.
+bool InstallFirstGame();
+// The installed game, made on first use when the boot has not made it;
+// never destroyed at exit, since the tables' icons must be released while
+// the engine runs (the company's clearing does that).
 Game& GetGame();
-// Installs other (an empty game when null) and hands back the one it
-// replaced, for the caller to delete while the engine runs.
+// Installs other and hands back the one it replaced, for the caller to
+// delete while the engine runs; nothing changes when other is null.
 void SwapGame(std::unique_ptr<Game>& other);

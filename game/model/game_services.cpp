@@ -35,11 +35,15 @@ GameServices MakeAbsent() {
     GameServices s{};
     s.shopMiniGameMarker = [] { return Absent<int>("shopMiniGameMarker"); };
     s.henchman = [] { return Absent<void*>("henchman"); };
-    s.makeShopView = [](int) { return Absent<ShopScreen*>("makeShopView"); };
+    s.makeShopView = [](Shop*, int) { return Absent<ShopScreen*>("makeShopView"); };
     s.releaseShopSceneResources = [] { Absent("releaseShopSceneResources"); };
     s.tutorialShow = [](bool) { Absent("tutorialShow"); };
     s.tutorialShowEventMessage = [](const std::string&) { Absent("tutorialShowEventMessage"); };
+    s.tutorialInputLocked = [] { return Absent<bool>("tutorialInputLocked"); };
+    s.tutorialInputReleased = [] { return Absent<bool>("tutorialInputReleased"); };
+    s.tutorialNotify = [](const std::string&) { Absent("tutorialNotify"); };
     s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
+    s.newspaperShown = [] { return Absent<bool>("newspaperShown"); };
     s.endOfDayOpen = [](int, int) { Absent("endOfDayOpen"); };
     s.storyAdvance = [](int) { Absent("storyAdvance"); };
     s.organiserTopPageId = [] { return Absent<int>("organiserTopPageId"); };
@@ -67,7 +71,12 @@ GameServices MakeAbsent() {
     s.helpShowMessage = [](const std::u16string&) { Absent("helpShowMessage"); };
     s.helpConfirmPurchase = [] { Absent("helpConfirmPurchase"); };
     s.makeMessageBox = [](const SessionMessage&) { return Absent<MessageBox*>("makeMessageBox"); };
+    s.contextMenuOpen = [](const ContextMenuRequest&) { Absent("contextMenuOpen"); };
+    s.contextMenuOpenKind = [] { return Absent<int>("contextMenuOpenKind"); };
+    s.contextMenuBusy = [] { return Absent<bool>("contextMenuBusy"); };
+    s.contextMenuDropTarget = [] { Absent("contextMenuDropTarget"); };
     s.contextMenuClose = [] { Absent("contextMenuClose"); };
+    s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
     return s;
@@ -84,7 +93,11 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.releaseShopSceneResources, f.releaseShopSceneResources);
     keep(s.tutorialShow, f.tutorialShow);
     keep(s.tutorialShowEventMessage, f.tutorialShowEventMessage);
+    keep(s.tutorialInputLocked, f.tutorialInputLocked);
+    keep(s.tutorialInputReleased, f.tutorialInputReleased);
+    keep(s.tutorialNotify, f.tutorialNotify);
     keep(s.newspaperShowPaper, f.newspaperShowPaper);
+    keep(s.newspaperShown, f.newspaperShown);
     keep(s.endOfDayOpen, f.endOfDayOpen);
     keep(s.storyAdvance, f.storyAdvance);
     keep(s.organiserTopPageId, f.organiserTopPageId);
@@ -112,7 +125,12 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.helpShowMessage, f.helpShowMessage);
     keep(s.helpConfirmPurchase, f.helpConfirmPurchase);
     keep(s.makeMessageBox, f.makeMessageBox);
+    keep(s.contextMenuOpen, f.contextMenuOpen);
+    keep(s.contextMenuOpenKind, f.contextMenuOpenKind);
+    keep(s.contextMenuBusy, f.contextMenuBusy);
+    keep(s.contextMenuDropTarget, f.contextMenuDropTarget);
     keep(s.contextMenuClose, f.contextMenuClose);
+    keep(s.contextMenuTarget, f.contextMenuTarget);
     keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
 }

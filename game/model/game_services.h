@@ -13,8 +13,20 @@
 #include <vector>
 
 class MessageBox;
+class Shop;
 class ShopScreen;
 struct SessionMessage;
+
+// A shop's context menu of one kind (1 customer, 2 franchise staff, 3
+// appliance, 4 floor cell, 5 egg, 6 mess, 7 UFO mark, 9 general staff, 10
+// cash register, 11 menu board): up to three numbers, the scene and the
+// character it is about, each as that kind needs.
+struct ContextMenuRequest {
+    int kind = 0;
+    int values[3] = {0, 0, 0};
+    void* scene = nullptr;
+    void* actor = nullptr;
+};
 
 struct GameServices {
     // The shop simulation. The marker is non-zero while a shop mini-game is
@@ -24,14 +36,21 @@ struct GameServices {
     void* (*henchman)();
     // A new view of the shop with that view index, not yet initialised;
     // null when it cannot be made.
-    ShopScreen* (*makeShopView)(int viewIndex);
+    ShopScreen* (*makeShopView)(Shop* shop, int viewIndex);
     void (*releaseShopSceneResources)();
 
     // The tutorial screen (id 10).
     void (*tutorialShow)(bool show);
     void (*tutorialShowEventMessage)(const std::string& key);
+    // Set while the tutorial holds the player's input; the release lets the
+    // shop view have it all the same.
+    bool (*tutorialInputLocked)();
+    bool (*tutorialInputReleased)();
+    // The tutorial hears what the player did in a shop ("ShopCameraTab").
+    void (*tutorialNotify)(const std::string& event);
     // The newspaper (id 15), the day end (0x8018) and the story (id 14).
     void (*newspaperShowPaper)(int event);
+    bool (*newspaperShown)();
     void (*endOfDayOpen)(int firstPage, int returnPage);
     void (*storyAdvance)(int step);
 
@@ -73,7 +92,16 @@ struct GameServices {
     // can be made.
     MessageBox* (*makeMessageBox)(const SessionMessage& message);
 
+    void (*contextMenuOpen)(const ContextMenuRequest& request);
+    // The kind of the open menu, 0 when none is open.
+    int (*contextMenuOpenKind)();
+    // Busy: a command of the menu is under way and new menus wait.
+    bool (*contextMenuBusy)();
+    // The open menu stays, about nobody.
+    void (*contextMenuDropTarget)();
     void (*contextMenuClose)();
+    // What the open context menu is about (null when closed).
+    const void* (*contextMenuTarget)();
     // Drops the world the menu pages share, so a new game starts clean.
     void (*menuPagesClearSharedWorld)();
     void (*inGameMenuRefresh)();

@@ -183,7 +183,7 @@ void SetClock(GameSession& session, const SaveImage& image) {
 // a file does not hold (its cheat flags and the company fields above).
 std::unique_ptr<Game> BuildGame(const Game& running, SaveImage& image,
                                 const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<Game> next(new (std::nothrow) Game);
+    std::unique_ptr<Game> next = Game::Create();
     if (!next) return nullptr;
     next->company = BuildCompany(running, *image.tables);
     if (!next->company) return nullptr;
@@ -229,7 +229,7 @@ void TellCity(const Company& company, const SaveImage& image) {
 }
 
 void PlaceView(Shop& shop, int32_t viewIndex) {
-    shop.view = GetGameServices().makeShopView(viewIndex);
+    shop.view = GetGameServices().makeShopView(&shop, viewIndex);
     if (!shop.view) return;
     shop.view->Init();
     MainFramework* app = GetApplication();

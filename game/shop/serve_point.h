@@ -8,6 +8,7 @@
 #include "engine/core/bounds.h"
 #include "engine/core/matrix.h"
 
+class Actor;
 class Customer;
 class GeneralStaff;
 class Zinnet;
@@ -27,5 +28,5 @@ struct ServePoint {
     uint8_t serviceFlag = 1;
     std::vector<RwVec3> queueSlots;
     std::vector<Customer*> queue;
-    Customer* lastInLine = nullptr;
+    Actor* lastInLine = nullptr;  // the newest of the queue chain
 };

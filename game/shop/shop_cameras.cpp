@@ -168,3 +168,26 @@ CameraFrame* ShopScene::GetCurrentCameraFrame() {
     if (current < 0 || current >= static_cast<int32_t>(frames.size())) return nullptr;
     return frames[current];
 }
+
+CameraFrame* ShopScene::PeekNextCameraFrame() {
+    const std::vector<CameraFrame*>& frames = kitchenView ? kitchenCameras : shopCameras;
+    if (frames.empty()) return nullptr;
+    const int32_t current = kitchenView ? currentKitchenView : currentShopView;
+    return frames[(current + 1) % static_cast<int32_t>(frames.size())];
+}
+
+void ShopScene::NextCamera() {
+    followActive = 0;
+    std::vector<CameraFrame*>& frames = kitchenView ? kitchenCameras : shopCameras;
+    if (frames.empty()) return;
+    int32_t& current = kitchenView ? currentKitchenView : currentShopView;
+    const int32_t count = static_cast<int32_t>(frames.size());
+    // Another camera (the follow camera) gives way to the current shop view
+    // without advancing.
+    if (!kitchenView && currentCamera != frames[current]->camera) {
+        currentCamera = frames[current]->camera;
+        return;
+    }
+    current = (current + 1) % count;
+    currentCamera = frames[current]->camera;
+}

@@ -33,7 +33,7 @@ const RwXformMatrix* LocatorIn(RWSfile* file, const std::string& name) {
 
 bool ReadLocator(const RwXformMatrix* matrix, RwVec3* pos, RwVec3* dir) {
     if (!matrix) return false;
-    *pos = matrix->pos;
+    if (pos) *pos = matrix->pos;
     if (dir) *dir = matrix->at;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The shop's matrix builders: the framework's rotation about an axis and a
-// translation from three coordinates.
+// The shop's matrix and vector builders: the framework's rotation about an
+// axis, a translation from three coordinates and the straight blend of two
+// points.
 
 #include "engine/core/matrix.h"
 #include "framework/scene/matrix_helpers.h"
@@ -8,4 +9,10 @@
 inline RwXformMatrix* MatrixTranslation(RwXformMatrix* out, float x, float y, float z) {
     const RwVec3 position{x, y, z};
     return MatrixTranslation(out, &position);
+}
+
+// out = a + t x (b - a), component by component; out may be a or b.
+inline RwVec3* LerpVec3(RwVec3* out, const RwVec3* a, const RwVec3* b, float t) {
+    *out = RwVec3{a->x + t * (b->x - a->x), a->y + t * (b->y - a->y), a->z + t * (b->z - a->z)};
+    return out;
 }

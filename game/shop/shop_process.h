@@ -3,6 +3,7 @@
 // loaded game, reset whole only by tests.
 
 #include <cstdint>
+#include <vector>
 
 #include "game/shop/customer_models.h"
 
@@ -18,6 +19,19 @@ struct ShopProcess {
     MiniGameHost* runningHost = nullptr;
     // Filled by the first load of any shop, kept until the program ends.
     CustomerModels customerModels;
+    // Seconds until a random shop event is tried; armed by the first tick.
+    float eventTimer = 0.0f;
+    uint8_t eventTimerSet = 0;
+    // The events of this cycle already used (at most four).
+    std::vector<int32_t> doneEvents;
+    // The hovering UFO's wait before its next move, armed by its first wait.
+    float ufoWaitTimer = 0.0f;
+    uint8_t ufoWaitSet = 0;
+    // The next key of a UFO scorch mark; counts down.
+    int32_t scorchKey = -1;
+    // Updates of all shop views together; a shop's updateTick is set when
+    // the low byte comes round to 0.
+    uint32_t updateCounter = 0;
 };
 
 ShopProcess& GetShopProcess();

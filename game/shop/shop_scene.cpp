@@ -15,7 +15,9 @@
 #include "game/model/product_def.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
+#include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_process.h"
 #include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
 
@@ -38,13 +40,6 @@ RpClump* CloneFirstClump(const char* fileName) {
     RpClump* clone = FirstClump(file) ? RpClump_Clone(FirstClump(file)) : nullptr;
     if (file) file->Release();
     return clone;
-}
-
-void ReleaseSound(SoundInstance*& sound) {
-    if (!sound) return;
-    sound->Stop();
-    --sound->referenceCount;
-    sound = nullptr;
 }
 
 void ReleaseTextures(RwTex** textures, int count) {
@@ -145,7 +140,7 @@ void ShopScene::DestroyProductModels() {
 
 void ShopScene::ReleaseShared() {
     ReleaseSound(crowdSound);
-    ReleaseSound(ufoSound);
+    EndUfoVisit();
     DestroyProductModels();
     DestroyClump(trayModel);
     DestroyClump(bagModel);
@@ -169,6 +164,12 @@ void ShopScene::ReleaseEffects() {
 }
 
 bool ShopScene::Unload(bool dropStaff) {
+    // A game running in this shop ends without its end-of-game steps.
+    ShopProcess& process = GetShopProcess();
+    if (process.runningHost && process.runningHost->scene == this) {
+        process.runningHost->CleanupGame();
+        process.runningHost = nullptr;
+    }
     ReleaseEffects();
     trashObjects.clear();
     messDecals.clear();
@@ -204,6 +205,7 @@ bool ShopScene::Unload(bool dropStaff) {
     ReleaseFile(kitchenFile);
     for (RpClump*& tray : stackedTrays) DestroyClump(tray);
     stackedTrays.clear();
+    EndUfoVisit();
     DestroySceneWorld(world);
     world = nullptr;
     DestroySceneWorld(kitchenWorld);

@@ -97,6 +97,14 @@ public:
     void ReadDoors();
     bool Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit);
 
+    // Characters: the doors forget one that leaves (their lists come later).
+    void ForgetActor(Actor* actor);
+    // Marks the cell's 2x2 block as messy, so walking never dirties it again.
+    void AddMessAtCell(int col, int row, const RwVec3* dir);
+    // Null while a mini-game runs or when the sound cannot be made.
+    SoundInstance* PlaySound3D(const char* eventName, const RwVec3* position, float nearDistance,
+                               float farDistance, int loop);
+
     // Walk grids.
     bool BuildShopGrids();
     bool LoadKitchenWorld(const char* fileName);
@@ -131,6 +139,10 @@ public:
     bool ReadCameraFrames(std::vector<CameraFrame*>* frames, RWSfile* file);
     void SetCameraFov(RwCamera* camera, float fovDegrees);
     CameraFrame* GetCurrentCameraFrame();
+    // The view after the current one of the active list (wrapping), null
+    // when the list is empty.
+    CameraFrame* PeekNextCameraFrame();
+    void NextCamera();
     static int _SortCameras(const void* a, const void* b);
 
     std::vector<SceneSound> sceneSounds;
@@ -230,7 +242,67 @@ public:
     uint8_t rotationSuspended = 0;
     uint8_t rotating = 0;
 
+    // Positional sounds (shop_sounds.cpp): played and retired by the view.
+    // Null while a shop mini-game runs or when no such sound exists.
+    SoundInstance* PlaySound3D(const char* eventName, const RwVec3* position, float nearDistance,
+                               float farDistance, int loop);
+    // Pending sounds start only when the view is visible; stopped ones are
+    // released either way.
+    void UpdateSceneSounds(bool visible);
+    // Muting keeps each volume to restore on unmuting; muting twice keeps
+    // the first volumes.
+    void MuteSceneSounds(bool muted);
+    void ReleaseSceneSounds();
+    // Stops the sound and drops the holder's reference.
+    static void ReleaseSound(SoundInstance*& sound);
+    uint8_t sceneSoundsMuted = 0;
+
+    // --- The tick, the random shop events and the UFO visit.
+    static constexpr int32_t kStateRemoved = 16;
+    // One frame of the shop; answers true.
+    bool Tick(float dt);
+    // The view's own camera again, when the follow camera loses its target.
+    virtual void SwitchCamera() = 0;
+    // Events.
+    void UpdateShopEvents(float dt);
+    void MarkEventDone(int event);
+    // runningHost is the host while it launches; cleared again on refusal.
+    // overCity: the game is played over the city, not in this shop.
+    bool LaunchShopMiniGame(int type, bool overCity = false);
+    // The UFO.
+    bool StartUfoVisit();
+    bool UpdateUfo(float dt);
+    void StartBeam(Patron* customer);
+    void EndUfoVisit();
+    bool SendUfoAwayWithChopper();
+    bool PayUfoAway();
+    // The UFO's position, valid while a visit is under way.
+    RwVec3 GetUfoPosition() const;
+
 private:
+    // The tick's steps.
+    void UpdateCrowdMurmur();
+    void UpdateBeam(float dt);
+    void UpdateFollowCamera(float dt);
+    void UpdateCustomers(float step);
+    void OfferService(Customer* customer);
+    void UpdateFranchiseStaff(float step);
+    void RemoveCustomer(size_t index);
+    void RemoveWalkedOutGirl(size_t index);
+    // Events.
+    bool TryShopEvent(int event);
+    bool TryFoodFrenzy();
+    bool TryRatSiege();
+    // The UFO.
+    void FinishBeamedCustomer();
+    void UpdateAbduction(float dt);
+    void BeginCapture(Patron* customer);
+    void ChooseAbductee();
+    void MoveUfo(float dt);
+    void MakeScorchMarks(const Patron* customer);
+    // Reused by every murmur update.
+    std::vector<RwVec3> crowdScratch;
+
     // Loading and unloading.
     static void DestroyClump(RpClump*& clump);
     static void ReleaseFile(RWSfile*& file);

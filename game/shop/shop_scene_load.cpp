@@ -255,7 +255,7 @@ bool ShopScene::ReadChairs() {
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         std::vector<std::unique_ptr<Chair>> table;
         for (int i = 0;; ++i) {
-            char name[16];
+            char name[24];  // "chair", any int, the letter
             std::snprintf(name, sizeof name, "chair%02d%c", i, letter);
             const RwXformMatrix* locator = FindLocator(name);
             if (!locator) break;

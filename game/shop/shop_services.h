@@ -1,8 +1,8 @@
 #pragma once
 
-// The game services the shop library answers today (the release of the
-// customer models at shutdown); the program's boot calls this after
-// installing the absent set. The shop's view is made by the view's library.
+// The game services the shop library answers: the shop views the model
+// makes, the release of the customer models at shutdown and the mini-game
+// marker; the program's boot calls this after installing the absent set.
 
 struct GameServices;
 

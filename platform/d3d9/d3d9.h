@@ -136,6 +136,10 @@ public:
                             const void* dirty) = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
+    // Not in the platform's interface: presents wait for the vertical retrace
+    // (adaptively where the device can) or not, with no reset. Answers whether
+    // presents now wait.
+    virtual bool SetRetraceWait(bool wait) = 0;
 
     // Resources.
     virtual HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,

@@ -13,6 +13,7 @@
     HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;                                         \
     HRESULT Present(const RECT* source, const RECT* dest, HWND window, const void* dirty)          \
         override;                                                                                  \
+    bool SetRetraceWait(bool wait) override;                                                       \
     HRESULT BeginScene() override;                                                                 \
     HRESULT EndScene() override;                                                                   \
     HRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,        \

@@ -1,10 +1,12 @@
-// Runs one fuzz target without libFuzzer, for CI: every seed, every
-// truncation of each, every single-byte change of its first 64 bytes; every
-// kept input as it is (libFuzzer already searched around those); then random
-// mutations of them all from a fixed seed up to a count or a share of
-// processor time, whichever ends first, so a run is a prefix of the same
-// sequence every time and a slow target does not hold the suite up. Built without the sanitizers
-// too: a failure then is an abort alone.
+// Runs one fuzz target without libFuzzer, for CI. Every input in the folders
+// given runs whole (the seeds first, then the kept corpus); then, within a
+// share of processor time, the changes of the seeds: every truncation and
+// every single-byte change of the first 64 bytes, taken a step of each seed
+// in turn so all get their part (at most half the share; libFuzzer already
+// searched around the kept inputs), then random mutations of all inputs from
+// a fixed seed up to a count. The order is fixed, so a run is a prefix of the
+// same sequence every time, and a slow target does not hold the suite up.
+// Built without the sanitizers too: a failure then is an abort alone.
 
 #if VELLORAN_SANITIZE
 #include <sanitizer/common_interface_defs.h>
@@ -88,24 +90,52 @@ std::vector<Input> readInputs(int count, char** folders) {
     return inputs;
 }
 
-void runTruncations(const Input& input) {
-    for (size_t size = 0; size < input.bytes.size(); ++size)
-        run(Bytes(input.bytes.begin(), input.bytes.begin() + std::ptrdiff_t(size)),
-            input.name + " cut at " + std::to_string(size));
-}
+// The systematic changes of one input in their order: each truncation, then
+// each other value of each of the first bytes.
+class Changes {
+public:
+    explicit Changes(const Input& input) : input_(input), bytes_(input.bytes) {}
 
-void runByteChanges(const Input& input) {
-    Bytes bytes = input.bytes;
-    const size_t end = std::min(bytes.size(), kChangedBytes);
-    for (size_t i = 0; i < end; ++i) {
-        const uint8_t kept = bytes[i];
-        for (int value = 0; value < 256; ++value) {
-            if (value == kept) continue;
-            bytes[i] = uint8_t(value);
-            run(bytes, input.name + " byte " + std::to_string(i) + " = " + std::to_string(value));
+    // Runs the next change; false when there is none left.
+    bool RunNext() {
+        const size_t size = input_.bytes.size();
+        if (step_ < size) {
+            run(Bytes(input_.bytes.begin(), input_.bytes.begin() + std::ptrdiff_t(step_)),
+                input_.name + " cut at " + std::to_string(step_));
+            ++step_;
+            return true;
         }
-        bytes[i] = kept;
+        const size_t change = step_ - size;  // 255 other values for each byte
+        const size_t at = change / 255;
+        if (at >= std::min(size, kChangedBytes)) return false;
+        const uint8_t kept = input_.bytes[at];
+        const uint8_t value = uint8_t(kept + 1 + change % 255);
+        bytes_[at] = value;
+        run(bytes_, input_.name + " byte " + std::to_string(at) + " = " + std::to_string(value));
+        bytes_[at] = kept;
+        ++step_;
+        return true;
     }
+
+private:
+    const Input& input_;
+    Bytes bytes_;
+    size_t step_ = 0;
+};
+
+double processorSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// Runs the inputs' changes a step of each in turn until all are done or the
+// processor time reaches the end; answers whether all were done.
+bool runChanges(const std::vector<Input>& inputs, double end) {
+    std::vector<Changes> changes(inputs.begin(), inputs.end());
+    std::vector<Changes*> open;
+    for (Changes& c : changes) open.push_back(&c);
+    while (!open.empty()) {
+        if (processorSeconds() >= end) return false;
+        std::erase_if(open, [](Changes* c) { return !c->RunNext(); });
+    }
+    return true;
 }
 
 // Values that make counts and lengths interesting.
@@ -138,12 +168,9 @@ void mutate(Bytes& input, std::mt19937& random) {
     }
 }
 
-double processorSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
-
 // Answers how many mutations ran.
-uint32_t runMutations(const std::vector<Input>& inputs, uint32_t budget, double seconds) {
+uint32_t runMutations(const std::vector<Input>& inputs, uint32_t budget, double end) {
     std::mt19937 random(kRandomSeed);
-    const double end = processorSeconds() + seconds;
     uint32_t n = 0;
     for (; n < budget && processorSeconds() < end; ++n) {
         const Input& from = inputs[random() % inputs.size()];
@@ -170,21 +197,21 @@ int main(int argc, char** argv) {
 #endif
     std::signal(SIGABRT, onAbort);
     std::vector<Input> inputs = readInputs(1, argv + 3);
-    for (const Input& input : inputs) {
-        run(input.bytes, input.name);
-        runTruncations(input);
-        runByteChanges(input);
-    }
-    for (Input& input : readInputs(argc - 4, argv + 4)) {
-        run(input.bytes, input.name);
-        inputs.push_back(std::move(input));
-    }
+    const size_t seeds = inputs.size();
+    for (Input& input : readInputs(argc - 4, argv + 4)) inputs.push_back(std::move(input));
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs\n");
         return 1;
     }
-    const uint32_t mutations = runMutations(inputs, budget, seconds);
-    std::printf("%zu inputs, %llu runs, %u of %u mutations\n", inputs.size(),
-                static_cast<unsigned long long>(gRuns), mutations, budget);
+    for (const Input& input : inputs) run(input.bytes, input.name);
+    // The changes take at most half the share, so random mutations, which
+    // reach past the first bytes, always get the rest.
+    const double start = processorSeconds();
+    const std::vector<Input> seedInputs(inputs.begin(), inputs.begin() + std::ptrdiff_t(seeds));
+    const bool changed = runChanges(seedInputs, start + seconds / 2);
+    const uint32_t mutations = runMutations(inputs, budget, start + seconds);
+    std::printf("%zu inputs, %llu runs, %s, %u of %u mutations\n", inputs.size(),
+                static_cast<unsigned long long>(gRuns),
+                changed ? "all changes" : "changes cut by time", mutations, budget);
     return 0;
 }

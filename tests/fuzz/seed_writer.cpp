@@ -44,6 +44,10 @@ void Save(const char* target, const char* name, const Bytes& bytes) {
     if (!out) fuzz::Fail("a seed was not saved");
 }
 
+void SaveText(const char* target, const char* name, const std::string& text) {
+    Save(target, name, Bytes(text.begin(), text.end()));
+}
+
 uint32_t U32At(const Bytes& bytes, size_t offset) {
     return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
            uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24;

@@ -19,6 +19,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes Written(const std::function<bool(RwByteStream*)>& writer);
 // Saves one seed of the target.
 void Save(const char* target, const char* name, const Bytes& bytes);
+// Saves the text's bytes as a seed.
+void SaveText(const char* target, const char* name, const std::string& text);
 void PutU32(Bytes* bytes, size_t offset, uint32_t value);
 uint32_t U32At(const Bytes& bytes, size_t offset);
 // Offset of the body of the n-th chunk of the type, walking the chunk tree

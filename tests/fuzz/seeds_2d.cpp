@@ -27,18 +27,17 @@ void writePaints() {
     Save("paint", "shaded", test::PaintChunk(shaded).bytes());
 }
 
-void saveText(const char* target, const char* name, const std::string& text) {
-    Save(target, name, Bytes(text.begin(), text.end()));
-}
-
+// The same metrics read alone and read then drawn.
 void writeTypefaces() {
-    saveText("typeface", "rectangles",
-             test::Metrics1Text("grid", 6, {{65, 0, 0, 5, 8}, {66, 6, 0, 12, 8}}));
-    saveText("typeface", "grid", "METRICS2\ngrid\n6\nAB\n\xC3\xA9\n");
-    saveText(
-        "typeface", "outlines",
-        test::Metrics3Text("P", {{"\xC3\xA9", {"moveto 0 0", "curveto 1 1 2 1 3 0", "moveto 3 0"}},
-                                 {"A", {"moveto 0 0", "lineto 1 2", "lineto 2 0", "moveto 2 0"}}}));
+    for (const char* target : {"typeface", "typeface_draw"}) {
+        SaveText(target, "rectangles",
+                 test::Metrics1Text("grid", 6, {{65, 0, 0, 5, 8}, {66, 6, 0, 12, 8}}));
+        SaveText(target, "grid", "METRICS2\ngrid\n6\nAB\n\xC3\xA9\n");
+        SaveText(target, "outlines",
+                 test::Metrics3Text(
+                     "P", {{"\xC3\xA9", {"moveto 0 0", "curveto 1 1 2 1 3 0", "moveto 3 0"}},
+                           {"A", {"moveto 0 0", "lineto 1 2", "lineto 2 0", "moveto 2 0"}}}));
+    }
 }
 
 // The full player as a menu page binds it: labels its button's transitions

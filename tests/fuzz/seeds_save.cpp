@@ -43,6 +43,7 @@ void WriteSaves() {
     game.mode = 2;
     game.shopSite = 3;
     Save("save_game", "shops", test::GoldenSaveBytes(game));
+    Save("save_session", "shops", test::GoldenSaveBytes(game));
     game.mode = 1;
     // Each seed costs some 20000 runs in the replay: a few layouts only.
     for (const int32_t version : {7, 20}) {

@@ -7,28 +7,20 @@
 
 namespace seeds {
 
-namespace {
-
-void saveText(const char* target, const char* name, const std::string& text) {
-    Save(target, name, Bytes(text.begin(), text.end()));
-}
-
-}  // namespace
-
 void WriteText() {
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n";
-    saveText("xml", "table",
+    SaveText("xml", "table",
              declaration +
                  "<!-- products -->\r\n<itemlist>\r\n"
                  "\t<item name=\"burger\" price=\"2.50\" stock=\"12\"/>\r\n"
                  "\t<item name=\"fries\" price=\"1.00\">\r\n"
                  "\t\t<size value=\"large\"/>\r\n\t</item>\r\n</itemlist>");
-    saveText("xml", "style",
+    SaveText("xml", "style",
              declaration +
                  "<styleguide>\r\n\t<scene name=\"Shop1\">\r\n"
                  "\t\t<texture name=\"wall\" filter=\"4\" anisot=\"8\"/>\r\n"
                  "\t</scene>\r\n</styleguide>");
-    saveText("xml", "no-declaration", "<a b=\"1\"><c/><c d=\"2\"></c></a>");
+    SaveText("xml", "no-declaration", "<a b=\"1\"><c/><c d=\"2\"></c></a>");
 }
 
 }  // namespace seeds

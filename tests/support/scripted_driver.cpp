@@ -104,8 +104,10 @@ std::string ScriptedDriver::Describe() const {
 bool StartEngine(uint32_t initFlags, const RwMemoryFuncs* memory, bool (*attach)()) {
     ScriptedDriver::Install();
     return RwKernel_Init(memory, initFlags, 0x400000) && (!attach || attach()) &&
-           RwKernel_Open(&gWindow) && RwKernel_Start();
+           RwKernel_Open(DummyWindow()) && RwKernel_Start();
 }
+
+void* DummyWindow() { return &gWindow; }
 
 void StopEngine() {
     if (RwEngine->state == RW_STATE_STARTED) RwKernel_Stop();

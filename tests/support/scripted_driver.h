@@ -62,6 +62,8 @@ public:
 // on a dummy window, start. Answers false when a step fails.
 bool StartEngine(uint32_t initFlags = 0, const RwMemoryFuncs* memory = nullptr,
                  bool (*attach)() = nullptr);
+// The window handle the tests open the engine on; the engine only keeps it.
+void* DummyWindow();
 // Stop, close and term, whatever state the engine is in.
 void StopEngine();
 

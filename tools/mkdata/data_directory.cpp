@@ -9,6 +9,7 @@
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
+#include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
 
@@ -133,6 +134,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
                                       "72 1 TextBoxSample Sample line for the text box"};
     for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_SessionTextLines()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ShopViewTexts()) lines.push_back(line);
     return WriteFile(fs::path(dir) / "Misc" / "language.dat", Utf16Lines(lines));
 }
 
@@ -170,5 +172,6 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
+           Mkdata_WriteShopViewData(dir) &&
            WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
 }

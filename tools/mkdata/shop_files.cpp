@@ -6,10 +6,12 @@
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/mannequin.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 #include "tools/mkdata/xml_files.h"
@@ -92,7 +94,7 @@ bool WriteSmallModels(const fs::path& dir) {
     const struct {
         const char* file;
         const char* model;
-    } files[] = {{"MiniGames/Models/obj_mini_ufo.rws", "ufo"},
+    } files[] = {{"Misc/Models/obj_misc_ufo.rws", "ufomark"},
                  {"Misc/Models/obj_misc_foodtray.rws", "foodtray"},
                  {"Misc/Models/obj_misc_takeoutbag.rws", "takeoutbag"},
                  {"Girls/Models/obj_girl_mop.rws", "mop"},
@@ -103,6 +105,18 @@ bool WriteSmallModels(const fs::path& dir) {
     for (const auto& f : files)
         if (!WriteModels(dir / f.file, {Model(f.model, false)})) return false;
     return true;
+}
+
+// The saucer in a colour of its own, so that a picture can find it.
+bool WriteSaucer(const fs::path& dir) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tx8_mini_ufo", 0x20E0E0FFu}};
+    RwTex* hull = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
+    const bool written =
+        WriteModels(dir / "MiniGames/Models/obj_mini_ufo.rws", {Model("ufo", false, "", hull)},
+                    {mkdata::Textures(textures, kTextureSide)});
+    if (hull) RwTex_Release(hull);
+    return written && mkdata::WriteTexturePictures((dir / "MiniGames/Textures").string(), textures,
+                                                   kTextureSide);
 }
 
 bool WriteProducts(const fs::path& dir) {
@@ -122,7 +136,16 @@ std::vector<mkdata::TextureSpec> CustomerTextures() {
     return textures;
 }
 
-// Each type's model in a group of its name, its drawable's frame named like
+// The companion XML of the customers' file: the figure's expressions.
+bool WriteExpressions(const fs::path& path) {
+    XmlDocument document;
+    document.ParseText("<scene>" + mkdata::MannequinExpressionsXml() + "</scene>", nullptr,
+                       nullptr);
+    return document.GetRoot() && document.Save(path.string().c_str());
+}
+
+// The first type's model is the figure; each other type's model a quad in a
+// group of its name, its drawable's frame named like
 // the model so that the body texture is found; the textures in the file's
 // list and as pictures beside it, with the last type's variants.
 bool WriteCustomers(const fs::path& dir) {
@@ -131,11 +154,15 @@ bool WriteCustomers(const fs::path& dir) {
     for (const mkdata::TextureSpec& t : textures)
         bodies.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
     std::vector<std::vector<SceneWriter>> models;
-    for (int type = 0; type < kMkdataCustomerCount; ++type)
+    const std::string figure = Mkdata_CustomerModel(0);
+    models.push_back(
+        mkdata::MannequinGroup({figure, figure, bodies[0], "anm_cu00_", mkdata::MannequinAnims()}));
+    for (int type = 1; type < kMkdataCustomerCount; ++type)
         models.push_back(Model(Mkdata_CustomerModel(type), false, Mkdata_CustomerModel(type),
                                bodies[size_t(type)]));
-    bool written =
-        WriteModels(dir / kMkdataCustomersFile, models, {mkdata::Textures(textures, kTextureSide)});
+    bool written = WriteModels(dir / kMkdataCustomersFile, models,
+                               {mkdata::Textures(textures, kTextureSide)}) &&
+                   WriteExpressions(fs::path(dir / kMkdataCustomersFile).replace_extension(".xml"));
     for (RwTex* body : bodies)
         if (body) RwTex_Release(body);
     std::vector<mkdata::TextureSpec> pictures = textures;
@@ -145,11 +172,14 @@ bool WriteCustomers(const fs::path& dir) {
                                                    kTextureSide);
 }
 
-bool WriteDirt(const fs::path& dir) {
-    std::vector<mkdata::TextureSpec> dirt;
+// The mess pictures and the capture's sparkle.
+bool WriteShopTextures(const fs::path& dir) {
+    std::vector<mkdata::TextureSpec> pictures;
     for (int i = 0; i < kDirtTextures; ++i)
-        dirt.push_back({"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
-    return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), dirt, kTextureSide);
+        pictures.push_back(
+            {"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
+    pictures.push_back({"tx8_misc_smoke1", 0xC0C0FF80u});
+    return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), pictures, kTextureSide);
 }
 
 }  // namespace
@@ -158,8 +188,8 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteProducts(root) &&
-           WriteCustomers(root) && WriteDirt(root);
+           WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteProducts(root) &&
+           WriteCustomers(root) && WriteShopTextures(root);
 }
 
 // Filtered and anisotropic bodies; the guide already names the second

@@ -35,9 +35,9 @@ tmsize_t writeProc(thandle_t, void*, tmsize_t) { return -1; }
 
 toff_t seekProc(thandle_t handle, toff_t offset, int whence) {
     const auto signedOffset = static_cast<int64_t>(offset);
-    const int32_t origin = whence == SEEK_SET   ? RW_SEEK_START
-                           : whence == SEEK_CUR ? RW_SEEK_CURRENT
-                                                : RW_SEEK_END;
+    const int32_t origin = whence == SEEK_SET   ? RW_SEEK_FROM_START
+                           : whence == SEEK_CUR ? RW_SEEK_FROM_CURRENT
+                                                : RW_SEEK_FROM_END;
     if (signedOffset < INT32_MIN || signedOffset > INT32_MAX ||
         RwFileSys_Seek(fileOf(handle), int32_t(signedOffset), origin) != 0)
         return toff_t(-1);
@@ -60,9 +60,9 @@ int mapProc(thandle_t handle, void** base, toff_t* size) {
     uint8_t* bytes = allocateBuffer(file->size);
     if (!bytes) return 0;
     const uint64_t position = file->position;
-    const bool read = position <= INT32_MAX && RwFileSys_Seek(file, 0, RW_SEEK_START) == 0 &&
+    const bool read = position <= INT32_MAX && RwFileSys_Seek(file, 0, RW_SEEK_FROM_START) == 0 &&
                       RwFileSys_Read(bytes, 1, uint32_t(file->size), file) == file->size &&
-                      RwFileSys_Seek(file, int32_t(position), RW_SEEK_START) == 0;
+                      RwFileSys_Seek(file, int32_t(position), RW_SEEK_FROM_START) == 0;
     if (!read) {
         RwKernel_Free(bytes);
         return 0;

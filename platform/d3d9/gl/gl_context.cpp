@@ -51,8 +51,15 @@ GlContext::~GlContext() {
     if (offScreen_) SDL_DestroyWindow(window_);
 }
 
-void GlContext::SetSwapInterval(bool vsync) {
-    if (!offScreen_) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+bool GlContext::SetSwapInterval(bool vsync) {
+    if (offScreen_) return false;
+    if (!vsync) {
+        SDL_GL_SetSwapInterval(0);
+        return false;
+    }
+    // Adaptive first: a late frame is shown at once rather than a whole retrace later.
+    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) return false;
+    return SDL_GL_GetSwapInterval() != 0;
 }
 
 void GlContext::Present(uint32_t texture, uint32_t width, uint32_t height) {

@@ -25,7 +25,9 @@ public:
     bool HasS3tc() const { return s3tc_; }
     bool HasAnisotropy() const { return anisotropy_; }
 
-    void SetSwapInterval(bool vsync);
+    // Swaps wait for the retrace (adaptively where the driver can) or not. Answers
+    // whether they now wait: false off-screen and where the driver cannot (Xvfb).
+    bool SetSwapInterval(bool vsync);
     // Shows `width` x `height` of the colour texture `texture`, whose row 0 is the top
     // row, scaled over the whole window; nothing off-screen.
     void Present(uint32_t texture, uint32_t width, uint32_t height);

@@ -162,7 +162,8 @@ void GlDevice::ResetStates() {
 }
 
 void GlDevice::ApplyPresentation() {
-    context_->SetSwapInterval(params_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
+    context_->SetSwapInterval(retraceWait_ ||
+                              params_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
     SDL_Window* window = context_->PresentWindow();
     if (window == nullptr) return;
     if (params_.Windowed) {
@@ -180,6 +181,11 @@ void GlDevice::ApplyPresentation() {
 }
 
 uint32_t GlDevice::GetAvailableTextureMem() { return kTextureMemory; }
+
+bool GlDevice::SetRetraceWait(bool wait) {
+    retraceWait_ = wait;
+    return context_->SetSwapInterval(wait);
+}
 
 HRESULT GlDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
                                             IDirect3DSwapChain9** chain) {

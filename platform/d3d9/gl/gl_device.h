@@ -136,6 +136,7 @@ private:
     GlUniformValues uniforms_{};
     uint32_t dirty_ = kDirtyAll;
     bool inScene_ = false;
+    bool retraceWait_ = false;  // asked for without a reset; kept through resets
     std::array<uint32_t, 9> nextIds_;
 
     // Fixed-function data.

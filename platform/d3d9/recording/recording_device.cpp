@@ -198,6 +198,13 @@ HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     return hr;
 }
 
+bool RecordingDevice::SetRetraceWait(bool wait) {
+    LogLine line("SetRetraceWait");
+    line.Num(wait ? 1 : 0);
+    Log(line);
+    return wait && rig_.script.retraceWait;
+}
+
 HRESULT RecordingDevice::BeginScene() {
     const HRESULT hr = DrawRules_BeginScene(&inScene_);
     LogLine line("BeginScene");

@@ -47,6 +47,7 @@ void RecordingScript::Reset(CapsProfileId id) {
     adapters = {DefaultAdapter(profile.displayFormat)};
     availableTextureMem = 256u << 20;
     validate = {D3D_OK, 1};
+    retraceWait = false;
     clientSizeQuery = nullptr;
     defaultClientWidth = 640;
     defaultClientHeight = 480;

@@ -1,6 +1,7 @@
 // What a test sets up for the recording backend: the caps profile, the adapters with
 // their modes, answers of the Check* calls, queued results of chosen calls, the outcome
-// of ValidateDevice, the window client size and the texture memory reported.
+// of ValidateDevice, whether presents can wait for the retrace, the window client size
+// and the texture memory reported.
 #pragma once
 
 #include <array>
@@ -81,6 +82,7 @@ public:
     std::vector<RecordingAdapter> adapters;
     uint32_t availableTextureMem = 256u << 20;
     ValidateOutcome validate = {D3D_OK, 1};
+    bool retraceWait = false;  // presents can wait for the retrace (none by default, as Xvfb)
     ClientSizeQuery clientSizeQuery = nullptr;
     uint32_t defaultClientWidth = 640;
     uint32_t defaultClientHeight = 480;

@@ -14,6 +14,9 @@
 
 namespace test {
 
+// The layouts' colours (0xRRGGBB).
+inline constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00;
+
 struct PictureBox {
     float x0, y0, x1, y1;
 };

@@ -32,10 +32,13 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
-constexpr uint32_t kClear = 0x203040, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00,
-                   kYellow = 0xFFFF00;
-constexpr RwColour32 kClearColour = {0x20, 0x30, 0x40, 255};
+using test::kBlue;
+using test::kFrameClear;
+using test::kFrameClearRgb;
+using test::kFrameSize;
+using test::kRed;
+using test::kYellow;
+constexpr uint32_t kGreen = 0x00FF00;
 
 using Box = test::PictureBox;
 constexpr Box kLFoot = {0.1f, 0.1f, 0.5f, 0.25f}, kLStem = {0.1f, 0.1f, 0.25f, 0.6f};
@@ -44,9 +47,9 @@ constexpr Box kText = {0.35f, 0.35f, 0.6f, 0.6f};
 
 uint32_t Expected(int32_t px, int32_t py) {
     return test::PictureAt(
-        px, py, kSize,
+        px, py, kFrameSize,
         {{kLFoot, kRed}, {kLStem, kRed}, {kBlueBar, kBlue}, {kGreenBar, kGreen}, {kText, kYellow}},
-        kClear);
+        kFrameClearRgb);
 }
 
 class Gl2dRenderTest : public ::testing::Test {
@@ -123,7 +126,7 @@ protected:
         EXPECT_EQ(RpDrawable_Render(drawable), drawable);
     }
 
-    test::GlEngine gl{kSize};
+    test::GlEngine gl{kFrameSize};
     test::TempTree tree;
     bool kitOpen = false;
     RwCamera* camera = nullptr;
@@ -144,8 +147,7 @@ TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
     Rt2dPaint* yellow = FlatPaint({255, 255, 0, 255}, 0.5f);
 
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
-              camera);
+    ASSERT_EQ(RwCamera_Clear(camera, &kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
     test::SetPageStates();
     DrawFigure(figure);
     Rt2dStroke_Draw(greenBar, green);
@@ -160,8 +162,8 @@ TEST_F(Gl2dRenderTest, FiguresStrokesAndTextLandWhereThe2dViewPutsThem) {
     Rt2dPaint_Release(yellow);
 
     const std::vector<uint32_t> frame = gl.ReadFrame();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    EXPECT_EQ(test::CompareFrame(frame, kSize, Expected, 3), 0);
+    ASSERT_EQ(frame.size(), size_t(kFrameSize * kFrameSize));
+    EXPECT_EQ(test::CompareFrame(frame, kFrameSize, Expected, 3), 0);
 }
 
 }  // namespace

@@ -27,17 +27,14 @@ namespace {
 
 using namespace test;
 
-constexpr int32_t kSize = 64;
-constexpr uint32_t kClear = 0x203040, kRed = 0xFF0000, kBlue = 0x0000FF, kCyan = 0x00FFFF,
-                   kYellow = 0xFFFF00;
-constexpr RwColour32 kClearColour = {0x20, 0x30, 0x40, 255};
+constexpr uint32_t kCyan = 0x00FFFF;
 
 using Rect = PictureBox;
 // One figure of a filled box and a stroked bar, moved right by the track.
 constexpr Rect kBox = {0.1f, 0.1f, 0.3f, 0.3f};
 constexpr Rect kBar = {0.1f, 0.81f, 0.7f, 0.89f};
 constexpr float kMove = 0.2f;
-constexpr Rect kText = {0.35f, 0.4f, 0.6f, 0.65f};
+constexpr Rect kLabel = {0.35f, 0.4f, 0.6f, 0.65f};
 constexpr Rect kButton = {0.6f, 0.1f, 0.9f, 0.4f};
 
 std::array<float, 4> Colour(uint32_t rgb) {
@@ -56,8 +53,8 @@ PlayerData Page() {
     bar.paint.edgeA.colour = bar.paint.edgeB.colour = Colour(kBlue);
     bar.paint.halfWidth = (kBar.y1 - kBar.y0) / 2;
     NodeData label = Label("A", "sans");
-    label.matrix = Translation(kText.x0, kText.y0);
-    label.height = kText.y1 - kText.y0;
+    label.matrix = Translation(kLabel.x0, kLabel.y0);
+    label.height = kLabel.y1 - kLabel.y0;
     label.paint.edgeA.colour = label.paint.edgeB.colour = Colour(kYellow);
     NodeData control = Group({Group({Hotspot(kButton.x0, kButton.y0, kButton.x1, kButton.y1)}),
                               Group({Figure(1)}), Group({Figure(2)})});
@@ -73,11 +70,12 @@ PlayerData Page() {
     return data;
 }
 
-uint32_t Expected(int32_t px, int32_t py) {
+uint32_t ExpectedPage(int32_t px, int32_t py) {
     const Rect box = {kBox.x0 + kMove, kBox.y0, kBox.x1 + kMove, kBox.y1};
     const Rect bar = {kBar.x0 + kMove, kBar.y0, kBar.x1 + kMove, kBar.y1};
-    return PictureAt(px, py, kSize, {{box, kRed}, {bar, kBlue}, {kText, kYellow}, {kButton, kCyan}},
-                     kClear);
+    return PictureAt(px, py, kFrameSize,
+                     {{box, kRed}, {bar, kBlue}, {kLabel, kYellow}, {kButton, kCyan}},
+                     kFrameClearRgb);
 }
 
 class GlPageRenderTest : public ::testing::Test {
@@ -100,7 +98,7 @@ protected:
         gl.Stop();
     }
 
-    GlEngine gl{kSize};
+    GlEngine gl{kFrameSize};
     TempTree tree;
     bool open = false;
     Rt2dPlayer* player = nullptr;
@@ -118,22 +116,21 @@ TEST_F(GlPageRenderTest, APlayedPageDrawsItsMovedFigureTextAndHoveredControl) {
     Rt2dPlayer_Advance(player, 0.5f);
     Rt2dPlayer_Apply(player);
     Rt2dGroup_UpdateMatrices(Rt2dPlayer_GetScene(player));
-    const Rt2dMessage pointer = {RT2D_MSG_POINTER, 0, int32_t(0.75f * kSize),
-                                 int32_t(0.75f * kSize)};
+    const Rt2dMessage pointer = {RT2D_MSG_POINTER, 0, int32_t(0.75f * kFrameSize),
+                                 int32_t(0.75f * kFrameSize)};
     ASSERT_NE(Rt2dPlayer_PostMessages(player, &pointer, 1), nullptr);
     ASSERT_EQ(Rt2dPlayer_Dispatch(player), player);
 
     RwCamera* camera = gl.camera;
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-    ASSERT_EQ(RwCamera_Clear(camera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
-              camera);
+    ASSERT_EQ(RwCamera_Clear(camera, &kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
     SetPageStates();
     EXPECT_EQ(Rt2dPlayer_Render(player), player);
     ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
 
     const std::vector<uint32_t> frame = gl.ReadFrame();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    EXPECT_EQ(CompareFrame(frame, kSize, Expected, 3), 0);
+    ASSERT_EQ(frame.size(), size_t(kFrameSize * kFrameSize));
+    EXPECT_EQ(CompareFrame(frame, kFrameSize, ExpectedPage, 3), 0);
 }
 
 }  // namespace

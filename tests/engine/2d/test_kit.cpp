@@ -5,6 +5,7 @@
 #include "engine/core/vector.h"
 #include "engine/core/xform.h"
 #include "tests/engine/2d/kit_test.h"
+#include "tests/support/vector_expect.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ RwVec3 Apply(const RwXformMatrix* m, float x, float y, float z = 1.0f) {
     return out;
 }
 
-void ExpectNear(const RwVec3& a, const RwVec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using test::ExpectNear;
 
 TEST_F(KitTest, ThirtySecondPushIsRefusedAndItsPopCancelsFirst) {
     for (int i = 1; i <= 31; ++i) {

@@ -20,8 +20,6 @@
 namespace test {
 namespace {
 
-int gWindow;
-
 class CoreSweepTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,14 +33,14 @@ protected:
         StopEngine();
     }
 
-    static bool Start() { return RwKernel_Open(&gWindow) && RwKernel_Start(); }
+    static bool Start() { return RwKernel_Open(test::DummyWindow()) && RwKernel_Start(); }
 };
 
 TEST_F(CoreSweepTest, EngineOpenAndStart) {
-    const SweepResult opens =
-        SweepAllocations([] { return RwKernel_Open(&gWindow) != 0; }, [] { RwKernel_Close(); });
+    const SweepResult opens = SweepAllocations(
+        [] { return RwKernel_Open(test::DummyWindow()) != 0; }, [] { RwKernel_Close(); });
     EXPECT_GT(opens.refusedRuns, 0);
-    ASSERT_TRUE(RwKernel_Open(&gWindow));
+    ASSERT_TRUE(RwKernel_Open(test::DummyWindow()));
     const SweepResult starts =
         SweepAllocations([] { return RwKernel_Start() != 0; }, [] { RwKernel_Stop(); });
     EXPECT_GT(starts.refusedRuns, 3);

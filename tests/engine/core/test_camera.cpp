@@ -8,18 +8,15 @@
 #include "engine/core/kernel.h"
 #include "tests/support/flush_denormals.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/vector_expect.h"
 
 namespace {
 
 using test::TakeFault;
 
-constexpr float kTol = 1e-4f;
+constexpr float kCameraTol = 1e-4f;
 
-void ExpectVec(const RwVec3& v, float x, float y, float z, float tol = kTol) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
+using test::ExpectVec;
 
 class CameraTest : public ::testing::Test {
 protected:
@@ -53,14 +50,14 @@ TEST_F(CameraTest, DefaultFrustumOnAnIdentityFrame) {
 
     const RwFrustumPlane& far = camera->planes[RW_FRUSTUM_FAR];
     ExpectVec(far.normal, 0, 0, 1);
-    EXPECT_NEAR(far.distance, 10.0f, kTol);
-    EXPECT_NEAR(camera->planes[RW_FRUSTUM_NEAR].distance, -0.05f, kTol);
+    EXPECT_NEAR(far.distance, 10.0f, kCameraTol);
+    EXPECT_NEAR(camera->planes[RW_FRUSTUM_NEAR].distance, -0.05f, kCameraTol);
     // The side planes lean outwards at 45 degrees through the apex.
     ExpectVec(camera->planes[RW_FRUSTUM_LEFT].normal, -0.7071f, 0, -0.7071f, 1e-3f);
     ExpectVec(camera->planes[RW_FRUSTUM_RIGHT].normal, 0.7071f, 0, -0.7071f, 1e-3f);
     ExpectVec(camera->planes[RW_FRUSTUM_TOP].normal, 0, 0.7071f, -0.7071f, 1e-3f);
     ExpectVec(camera->planes[RW_FRUSTUM_BOTTOM].normal, 0, -0.7071f, -0.7071f, 1e-3f);
-    EXPECT_NEAR(camera->planes[RW_FRUSTUM_LEFT].distance, 0.0f, kTol);
+    EXPECT_NEAR(camera->planes[RW_FRUSTUM_LEFT].distance, 0.0f, kCameraTol);
     EXPECT_EQ(camera->planes[RW_FRUSTUM_FAR].positive[2], 1);
     EXPECT_EQ(camera->planes[RW_FRUSTUM_LEFT].positive[0], 0);
 
@@ -172,7 +169,7 @@ TEST_F(CameraTest, ParallelFrustumIsABox) {
     ExpectVec(camera->corners[6], -2, -1, 10);
     ExpectVec(camera->planes[RW_FRUSTUM_RIGHT].normal, 1, 0, 0);
     ExpectVec(camera->planes[RW_FRUSTUM_BOTTOM].normal, 0, -1, 0);
-    EXPECT_NEAR(camera->planes[RW_FRUSTUM_RIGHT].distance, 2.0f, kTol);
+    EXPECT_NEAR(camera->planes[RW_FRUSTUM_RIGHT].distance, 2.0f, kCameraTol);
     const RwSphere wide{{1.5f, 0, 5}, 0.4f};
     EXPECT_EQ(RwCamera_TestSphere(camera, &wide), RW_SPHERE_INSIDE);
 }

@@ -88,7 +88,7 @@ TEST_F(FileStreamTest, OpenFileStreamSkipsAndLeavesTheFileOpen) {
 
     // Still open: the caller closes it.
     EXPECT_EQ(file->state, uint32_t(RW_FILE_IDLE));
-    EXPECT_EQ(RwFileSys_Seek(file, 1, RW_SEEK_START), 0);
+    EXPECT_EQ(RwFileSys_Seek(file, 1, RW_SEEK_FROM_START), 0);
     EXPECT_EQ(RwFileSys_Read(bytes, 1, 1, file), 1u);
     EXPECT_EQ(bytes[0], '1');
     RwFileSys_CloseFile(file);
@@ -118,7 +118,8 @@ void CountFileCalls(RwFileSys* fileSys) {
 // Small reads and skips of a file several buffers long: the bytes are the
 // file's, and only each buffer's worth reaches the file system.
 TEST_F(FileStreamTest, SmallReadsAndSkipsGoThroughOneBufferPerBlock) {
-    std::string bytes(200000, 0);
+    constexpr size_t kBuffer = 1 << 20;  // the read-ahead of a file larger than it
+    std::string bytes(3 * kBuffer + 100000, 0);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 251);
     tree.write("big.bin", bytes);
     CountFileCalls(RwFileSys_FindByName("c"));
@@ -126,7 +127,7 @@ TEST_F(FileStreamTest, SmallReadsAndSkipsGoThroughOneBufferPerBlock) {
     ASSERT_TRUE(stream);
     std::string read;
     size_t at = 0;
-    for (uint32_t step = 1; at < 150000; step = step % 97 + 13) {
+    for (uint32_t step = 1; at < 2 * kBuffer + kBuffer / 2; step = step % 97 + 13) {
         char piece[128];
         ASSERT_TRUE(RwByteStream_ReadExact(stream, piece, step)) << at;
         read.append(piece, step);
@@ -136,7 +137,7 @@ TEST_F(FileStreamTest, SmallReadsAndSkipsGoThroughOneBufferPerBlock) {
     }
     EXPECT_EQ(read, bytes.substr(0, at));
     EXPECT_EQ(gCalls.seeks, 0);
-    EXPECT_EQ(gCalls.reads, 3);  // 150000 bytes in buffers of 65536
+    EXPECT_EQ(gCalls.reads, 3);  // two and a half buffers' worth
     EXPECT_EQ(RwByteStream_Consumed(stream), at);
     EXPECT_TRUE(RwByteStream_CanDeliver(stream, bytes.size() - at));
     EXPECT_FALSE(RwByteStream_CanDeliver(stream, bytes.size() - at + 1));

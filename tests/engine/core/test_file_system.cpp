@@ -231,15 +231,15 @@ TEST_F(FileSystemTest, SeekFailureKeepsThePosition) {
     tree.write("seek.bin", "0123456789");
     RwFile* file = RwFileSys_OpenFile("seek.bin", "rb");
     ASSERT_TRUE(file);
-    EXPECT_EQ(RwFileSys_Seek(file, 4, RW_SEEK_START), 0);
-    EXPECT_EQ(RwFileSys_Seek(file, -10, RW_SEEK_CURRENT), -1);
+    EXPECT_EQ(RwFileSys_Seek(file, 4, RW_SEEK_FROM_START), 0);
+    EXPECT_EQ(RwFileSys_Seek(file, -10, RW_SEEK_FROM_CURRENT), -1);
     EXPECT_EQ(RwFileSys_Seek(file, 1, 3), -1);
     EXPECT_EQ(file->position, 4u);
     char bytes[4] = {};
     ASSERT_EQ(RwFileSys_Read(bytes, 1, 1, file), 1u);
     EXPECT_EQ(bytes[0], '4');
     EXPECT_FALSE(RwFileSys_IsAtEnd(file));
-    EXPECT_EQ(RwFileSys_Seek(file, -2, RW_SEEK_END), 0);
+    EXPECT_EQ(RwFileSys_Seek(file, -2, RW_SEEK_FROM_END), 0);
     EXPECT_EQ(file->position, 8u);
     EXPECT_EQ(RwFileSys_Read(bytes, 4, 1, file), 0u);  // items: 2 bytes are not one item of 4
     EXPECT_TRUE(RwFileSys_IsAtEnd(file));

@@ -8,7 +8,6 @@
 
 namespace {
 
-int gWindow;
 using test::TestMemory;
 
 void refuseGrowth() {
@@ -21,7 +20,7 @@ protected:
         TestMemory::RefuseNothing();
         test::ScriptedDriver::Install();
         ASSERT_TRUE(RwKernel_Init(TestMemory::Funcs(), 0, 0));
-        ASSERT_TRUE(RwKernel_Open(&gWindow));
+        ASSERT_TRUE(RwKernel_Open(test::DummyWindow()));
         ASSERT_TRUE(RwKernel_Start());
         array = RwGrowArray_Create(sizeof(int32_t), 0x30000);
         ASSERT_NE(array, nullptr);

@@ -64,11 +64,7 @@ RwPipeNodeDef gCustomDef = test::NodeDef("custom", submitBody);
 const RwInstantDrawDriverHooks kStub{&gInstanceDef, &gSubmitDef, [] { return ++gStub.opens, 1; },
                                      [] { return ++gStub.closes, 1; }};
 
-RwFault takeFault() {
-    RwFault fault;
-    RwFault_Take(&fault);
-    return fault;
-}
+using test::TakeFault;
 
 class Im3DTest : public ::testing::Test {
 protected:
@@ -76,7 +72,7 @@ protected:
         gStub = StubDriver{};
         RwInstantDraw_SetDriver(&kStub);
         ASSERT_TRUE(test::StartEngine());
-        takeFault();
+        TakeFault();
     }
     void TearDown() override {
         RwRenderPipe_Destroy(custom);
@@ -161,16 +157,16 @@ TEST_F(Im3DTest, RenderLineTakesItsIndicesFromThePipelineHeap) {
 
 TEST_F(Im3DTest, RenderingNeedsAnOpenBatchAndAKnownType) {
     EXPECT_EQ(RwInstantDraw_Render(RW_PRIM_TRIANGLE_LIST), 0);
-    RwFault fault = takeFault();
+    RwFault fault = TakeFault();
     EXPECT_EQ(fault.owner, 1u);
     EXPECT_EQ(fault.code, 35u);
     EXPECT_EQ(RwInstantDraw_End(), 0);
 
     ASSERT_TRUE(RwInstantDraw_Transform(vertices.data(), 10, nullptr, 0));
     EXPECT_EQ(RwInstantDraw_Render(6), 0);
-    EXPECT_EQ(takeFault().code, 37u);
+    EXPECT_EQ(TakeFault().code, 37u);
     EXPECT_EQ(RwInstantDraw_SetRenderPipeline(nullptr, 0), nullptr);
-    EXPECT_EQ(takeFault().code, 37u);
+    EXPECT_EQ(TakeFault().code, 37u);
     EXPECT_TRUE(gStub.draws.empty());
     RwInstantDraw_End();
 }
@@ -183,7 +179,7 @@ TEST_F(Im3DTest, BatchHoldsAtMost65535Vertices) {
 
     gStub.transformed = RwInstantBatch{};
     EXPECT_EQ(RwInstantDraw_Transform(many.data(), 65536, nullptr, 0), nullptr);
-    RwFault fault = takeFault();
+    RwFault fault = TakeFault();
     EXPECT_EQ(fault.owner, 1u);
     EXPECT_EQ(fault.code, 50u);
     EXPECT_EQ(gStub.transformed.vertices, nullptr);  // the pipeline never ran

@@ -12,7 +12,6 @@ namespace {
 
 using test::ScriptedDriver;
 
-int gWindow;
 std::vector<int> gModuleEvents;
 
 void* openA(void* instance, int32_t, int32_t) { return gModuleEvents.push_back(1), instance; }
@@ -38,7 +37,7 @@ TEST_F(KernelTest, LifeCycleSendsRequestsAndRunsModulesInOrder) {
     ASSERT_GE(RwKernel_RegisterExtension(4, 0x7001, openA, closeA), 0);
     ASSERT_GE(RwKernel_RegisterExtension(4, 0x7002, openB, closeB), 0);
 
-    ASSERT_TRUE(RwKernel_Open(&gWindow));
+    ASSERT_TRUE(RwKernel_Open(test::DummyWindow()));
     EXPECT_EQ(RwEngine->state, RW_STATE_OPENED);
     EXPECT_EQ(RwKernel_GetOpenCount(), 1);
     ASSERT_TRUE(RwKernel_Start());
@@ -59,11 +58,11 @@ TEST_F(KernelTest, LifeCycleSendsRequestsAndRunsModulesInOrder) {
 }
 
 TEST_F(KernelTest, OpenRefusedOutsideInitialisedState) {
-    EXPECT_FALSE(RwKernel_Open(&gWindow));  // before init
+    EXPECT_FALSE(RwKernel_Open(test::DummyWindow()));  // before init
     EXPECT_EQ(RwEngine->state, RW_STATE_NONE);
 
     ASSERT_TRUE(test::StartEngine());
-    EXPECT_FALSE(RwKernel_Open(&gWindow));
+    EXPECT_FALSE(RwKernel_Open(test::DummyWindow()));
     EXPECT_EQ(RwEngine->state, RW_STATE_STARTED);
     RwFault fault;
     RwFault_Take(&fault);
@@ -76,7 +75,7 @@ TEST_F(KernelTest, OpenWithNullDisplayOrFailingDriverKeepsStaticInstance) {
     RwKernel* staticInstance = RwEngine;
     EXPECT_FALSE(RwKernel_Open(nullptr));
     driver->requestResults[RW_REQ_OPEN] = 0;
-    EXPECT_FALSE(RwKernel_Open(&gWindow));
+    EXPECT_FALSE(RwKernel_Open(test::DummyWindow()));
     EXPECT_EQ(RwEngine, staticInstance);
     EXPECT_EQ(RwEngine->state, RW_STATE_INITIALISED);
     EXPECT_EQ(RwKernel_GetOpenCount(), 0);
@@ -103,7 +102,7 @@ TEST_F(KernelTest, RegistrationClosedWhileOpenAndReopenGrowsInstance) {
     ASSERT_TRUE(RwKernel_Close());
     const int32_t offset = RwKernel_RegisterExtension(16, 0x7003, nullptr, nullptr);
     ASSERT_GE(offset, 0);
-    ASSERT_TRUE(RwKernel_Open(&gWindow));
+    ASSERT_TRUE(RwKernel_Open(test::DummyWindow()));
     // The new block lies inside the open instance: write all of it.
     std::memset(RwKernel_Block(offset), 0xAB, 16);
     EXPECT_EQ(RwKernel_GetExtensionOffset(0x7003), offset);
@@ -122,7 +121,7 @@ TEST_F(KernelTest, CloseKeepsTablesForTheNextOpen) {
     ASSERT_TRUE(RwKernel_Close());
     EXPECT_EQ(RwEngine->memory.malloc, malloc);
     EXPECT_EQ(RwEngine->arenaSize, 0x400000u);
-    ASSERT_TRUE(RwKernel_Open(&gWindow));
+    ASSERT_TRUE(RwKernel_Open(test::DummyWindow()));
     EXPECT_EQ(RwEngine->memory.malloc, malloc);
 }
 
@@ -130,7 +129,7 @@ TEST_F(KernelTest, FailedStartClosesOpenedModulesAndStops) {
     ASSERT_TRUE(RwKernel_Init(nullptr, 0, 0x400000));
     RwKernel_RegisterExtension(4, 0x7001, openA, closeA);
     RwKernel_RegisterExtension(4, 0x7002, openFails, closeB);
-    ASSERT_TRUE(RwKernel_Open(&gWindow));
+    ASSERT_TRUE(RwKernel_Open(test::DummyWindow()));
     EXPECT_FALSE(RwKernel_Start());
     EXPECT_EQ(gModuleEvents, (std::vector<int>{1, 3, -1}));
     EXPECT_EQ(driver->RequestCodes().back(), RW_REQ_STOP);
@@ -140,7 +139,7 @@ TEST_F(KernelTest, FailedStartClosesOpenedModulesAndStops) {
 TEST_F(KernelTest, FailedStopNeverClosesModulesTwice) {
     ASSERT_TRUE(RwKernel_Init(nullptr, 0, 0x400000));
     RwKernel_RegisterExtension(4, 0x7001, openA, closeA);
-    ASSERT_TRUE(RwKernel_Open(&gWindow));
+    ASSERT_TRUE(RwKernel_Open(test::DummyWindow()));
     ASSERT_TRUE(RwKernel_Start());
     driver->requestResults[RW_REQ_STOP] = 0;
     EXPECT_FALSE(RwKernel_Stop());

@@ -7,18 +7,15 @@
 #include "engine/core/kernel.h"
 #include "engine/core/matrix.h"
 #include "tests/support/scripted_driver.h"
+#include "tests/support/vector_expect.h"
 
 namespace {
 
 using test::TakeFault;
 
-constexpr float kTol = 1e-5f;
+constexpr float kMatrixTol = 1e-5f;
 
-void ExpectVec(const RwVec3& v, float x, float y, float z, float tol = kTol) {
-    EXPECT_NEAR(v.x, x, tol);
-    EXPECT_NEAR(v.y, y, tol);
-    EXPECT_NEAR(v.z, z, tol);
-}
+using test::ExpectVec;
 
 RwXformMatrix Make(RwVec3 right, RwVec3 up, RwVec3 at, RwVec3 pos, uint32_t flags) {
     RwXformMatrix m{};
@@ -59,30 +56,30 @@ TEST_F(MatrixTest, MultiplyTakesIdentityShortcutsAndAndsFlags) {
     const RwXformMatrix c = Make({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 5, 0}, 0x3 | 0x800);
     RwXformMatrix_Multiply(&out, &a, &c);
     EXPECT_EQ(out.flags, 0x3u);
-    ExpectVec(out.right, 0, 1, 0);
-    ExpectVec(out.up, -1, 0, 0);
-    ExpectVec(out.pos, 1, 5, 0);
+    ExpectVec(out.right, 0, 1, 0, kMatrixTol);
+    ExpectVec(out.up, -1, 0, 0, kMatrixTol);
+    ExpectVec(out.pos, 1, 5, 0, kMatrixTol);
 }
 
 TEST_F(MatrixTest, RotateNinetyDegreesAboutZ) {
     RwXformMatrix m = RwXformMatrix_Identity();
     const RwVec3 axis{0, 0, 5};  // normalised on the way in
     ASSERT_EQ(RwXformMatrix_Rotate(&m, &axis, 90.0f, RW_COMBINE_REPLACE), &m);
-    ExpectVec(m.right, 0, 1, 0);
-    ExpectVec(m.up, -1, 0, 0);
-    ExpectVec(m.at, 0, 0, 1);
+    ExpectVec(m.right, 0, 1, 0, kMatrixTol);
+    ExpectVec(m.up, -1, 0, 0, kMatrixTol);
+    ExpectVec(m.at, 0, 0, 1, kMatrixTol);
     EXPECT_EQ(m.flags, RW_MATRIX_ORTHONORMAL);
 
     // Post-rotating a translation turns its position; the old flags limit the new ones.
     RwXformMatrix moved = Make({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0x1);
     RwXformMatrix_Rotate(&moved, &axis, 90.0f, RW_COMBINE_POST);
-    ExpectVec(moved.pos, 0, 1, 0);
+    ExpectVec(moved.pos, 0, 1, 0, kMatrixTol);
     EXPECT_EQ(moved.flags, 0x1u);
     // Pre-rotating keeps the position.
     moved = Make({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, 0x3);
     RwXformMatrix_Rotate(&moved, &axis, 90.0f, RW_COMBINE_PRE);
-    ExpectVec(moved.pos, 1, 0, 0);
-    ExpectVec(moved.right, 0, 1, 0);
+    ExpectVec(moved.pos, 1, 0, 0, kMatrixTol);
+    ExpectVec(moved.right, 0, 1, 0, kMatrixTol);
 }
 
 TEST_F(MatrixTest, BadCombineModesLeaveTheMatrixAndRecordTheFault) {
@@ -111,27 +108,27 @@ TEST_F(MatrixTest, ScaleAndTranslateModes) {
     const RwVec3 s{2, 3, 4};
     RwXformMatrix m = Make({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 1, 1}, 0x20003 | 0x100);
     RwXformMatrix_Scale(&m, &s, RW_COMBINE_PRE);
-    ExpectVec(m.right, 0, 2, 0);
-    ExpectVec(m.up, -3, 0, 0);
-    ExpectVec(m.pos, 1, 1, 1);
+    ExpectVec(m.right, 0, 2, 0, kMatrixTol);
+    ExpectVec(m.up, -3, 0, 0, kMatrixTol);
+    ExpectVec(m.pos, 1, 1, 1, kMatrixTol);
     EXPECT_EQ(m.flags, 0x100u);
 
     RwXformMatrix_Scale(&m, &s, RW_COMBINE_POST);
-    ExpectVec(m.right, 0, 6, 0);
-    ExpectVec(m.pos, 2, 3, 4);
+    ExpectVec(m.right, 0, 6, 0, kMatrixTol);
+    ExpectVec(m.pos, 2, 3, 4, kMatrixTol);
 
     const RwVec3 t{1, 0, 0};
     m = Make({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0x20003);
     RwXformMatrix_Translate(&m, &t, RW_COMBINE_PRE);  // along the matrix's own right axis
-    ExpectVec(m.pos, 0, 1, 0);
+    ExpectVec(m.pos, 0, 1, 0, kMatrixTol);
     EXPECT_EQ(m.flags, 0x3u);
     RwXformMatrix_Translate(&m, &t, RW_COMBINE_POST);
-    ExpectVec(m.pos, 1, 1, 0);
+    ExpectVec(m.pos, 1, 1, 0, kMatrixTol);
 
     m.flags = 0x100;
     RwXformMatrix_Translate(&m, &t, RW_COMBINE_REPLACE);
-    ExpectVec(m.right, 1, 0, 0);
-    ExpectVec(m.pos, 1, 0, 0);
+    ExpectVec(m.right, 1, 0, 0, kMatrixTol);
+    ExpectVec(m.pos, 1, 0, 0, kMatrixTol);
     EXPECT_EQ(m.flags, 0x103u);
 }
 
@@ -226,10 +223,10 @@ TEST_F(MatrixTest, TransformPreAndPost) {
     const RwXformMatrix turn = Make({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0x3);
     RwXformMatrix m = move;
     RwXformMatrix_Transform(&m, &turn, RW_COMBINE_POST);  // move, then turn
-    ExpectVec(m.pos, 0, 1, 0);
+    ExpectVec(m.pos, 0, 1, 0, kMatrixTol);
     m = move;
     RwXformMatrix_Transform(&m, &turn, RW_COMBINE_PRE);  // turn, then move
-    ExpectVec(m.pos, 1, 0, 0);
+    ExpectVec(m.pos, 1, 0, 0, kMatrixTol);
     RwXformMatrix_Transform(&m, &turn, RW_COMBINE_REPLACE);
     EXPECT_EQ(std::memcmp(&m, &turn, sizeof m), 0);
 }

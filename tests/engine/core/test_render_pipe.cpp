@@ -13,11 +13,11 @@
 
 namespace {
 
-std::vector<std::string> gEvents;
+std::vector<std::string> gPipeEvents;
 bool gNodeInitFails = false;
 
 void record(const char* what, const char* name) {
-    gEvents.push_back(std::string(what) + ":" + name);
+    gPipeEvents.push_back(std::string(what) + ":" + name);
 }
 
 int defInit(RwPipeNodeDef* def) { return record("defInit", def->name), 1; }
@@ -49,17 +49,13 @@ RwPipeNodeDef makeDef(const char* name, uint32_t outputs, uint32_t privateSize =
     return def;
 }
 
-RwFault takeFault() {
-    RwFault fault;
-    RwFault_Take(&fault);
-    return fault;
-}
+using test::TakeFault;
 
 class RenderPipeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(test::StartEngine());
-        gEvents.clear();
+        gPipeEvents.clear();
         gNodeInitFails = false;
     }
     void TearDown() override {
@@ -104,7 +100,7 @@ TEST_F(RenderPipeTest, EmptyLockedPipelineUnlocksWithoutCallbacks) {
     EXPECT_EQ(pipe->locked, 1u);
     EXPECT_EQ(RwRenderPipe_Unlock(pipe), pipe);
     EXPECT_EQ(pipe->locked, 0u);
-    EXPECT_TRUE(gEvents.empty());
+    EXPECT_TRUE(gPipeEvents.empty());
     // Locking it again reuses its buffer.
     EXPECT_EQ(RwRenderPipe_Lock(pipe), pipe);
     EXPECT_EQ(RwRenderPipe_Unlock(pipe), pipe);
@@ -118,18 +114,19 @@ TEST_F(RenderPipeTest, DefinitionCallbacksRunForFirstAndLastUserOnly) {
     ASSERT_TRUE(RwRenderPipe_AddNodes(second, nullptr, &def, nullptr));
 
     ASSERT_EQ(RwRenderPipe_Unlock(first), first);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"defInit:node", "nodeInit:node", "ready:node"}));
-    gEvents.clear();
+    EXPECT_EQ(gPipeEvents,
+              (std::vector<std::string>{"defInit:node", "nodeInit:node", "ready:node"}));
+    gPipeEvents.clear();
     ASSERT_EQ(RwRenderPipe_Unlock(second), second);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"nodeInit:node", "ready:node"}));
+    EXPECT_EQ(gPipeEvents, (std::vector<std::string>{"nodeInit:node", "ready:node"}));
     EXPECT_EQ(def.refCount, 2u);
 
-    gEvents.clear();
+    gPipeEvents.clear();
     RwRenderPipe_Lock(first);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"nodeTerm:node"}));
-    gEvents.clear();
+    EXPECT_EQ(gPipeEvents, (std::vector<std::string>{"nodeTerm:node"}));
+    gPipeEvents.clear();
     RwRenderPipe_Lock(second);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"nodeTerm:node", "defTerm:node"}));
+    EXPECT_EQ(gPipeEvents, (std::vector<std::string>{"nodeTerm:node", "defTerm:node"}));
     EXPECT_EQ(def.refCount, 0u);
 }
 
@@ -192,18 +189,18 @@ TEST_F(RenderPipeTest, AddingRefusesBadListsAndLeavesNothingBehind) {
     RwPipeNodeDef& tooManyOutputs = Def("wide", 33);
     RwPipeNodeDef& tooManyRefs = Def("refs", 1);
     tooManyRefs.clusterRefCount = 33;
-    takeFault();
+    TakeFault();
     EXPECT_EQ(RwRenderPipe_AddNodes(pipe, nullptr, &chained, &tooManyOutputs, nullptr), nullptr);
-    EXPECT_EQ(takeFault().code, 41u);
+    EXPECT_EQ(TakeFault().code, 41u);
     EXPECT_EQ(RwRenderPipe_AddNodes(pipe, nullptr, &tooManyRefs, nullptr), nullptr);
-    EXPECT_EQ(takeFault().code, 40u);
+    EXPECT_EQ(TakeFault().code, 40u);
     EXPECT_EQ(pipe->nodeCount, 1u);
 
     int32_t first = -1;
     ASSERT_TRUE(RwRenderPipe_AddNodes(pipe, &first, &chained, &noOutputs, nullptr));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(pipe->nodes[1].outputs[0], 2);
-    EXPECT_TRUE(gEvents.empty());
+    EXPECT_TRUE(gPipeEvents.empty());
 }
 
 TEST_F(RenderPipeTest, NodeCountIsLimitedTo64) {
@@ -211,9 +208,9 @@ TEST_F(RenderPipeTest, NodeCountIsLimitedTo64) {
     std::vector<RwPipeNodeDef*> list(65, &def);
     list.push_back(nullptr);
     RwRenderPipe* pipe = NewLocked();
-    takeFault();
+    TakeFault();
     EXPECT_EQ(RwRenderPipe_AddNodeList(pipe, nullptr, list.data()), nullptr);
-    const RwFault fault = takeFault();
+    const RwFault fault = TakeFault();
     EXPECT_EQ(fault.owner, 1u);
     EXPECT_EQ(fault.code, 42u);
     EXPECT_EQ(pipe->nodeCount, 0u);
@@ -225,9 +222,9 @@ TEST_F(RenderPipeTest, NodeCountIsLimitedTo64) {
     ASSERT_EQ(RwRenderPipe_Unlock(pipe), pipe);
     EXPECT_EQ(pipe->nodes[62].outputs[0], 63);
     EXPECT_EQ(def.refCount, 64u);
-    gEvents.clear();
+    gPipeEvents.clear();
     RwRenderPipe_Lock(pipe);
-    EXPECT_EQ(gEvents.back(), "defTerm:link");
+    EXPECT_EQ(gPipeEvents.back(), "defTerm:link");
 }
 
 struct GraphCase {
@@ -252,15 +249,15 @@ TEST_F(RenderPipeTest, MalformedGraphsFailAndStayLocked) {
         for (int i = 0; i < c.nodes; ++i) list.push_back(nodes[i]);
         RwRenderPipe* pipe = Graph(list, c.edges);
         pipe->entry = c.entry;
-        takeFault();
+        TakeFault();
         EXPECT_EQ(RwRenderPipe_Unlock(pipe), nullptr) << c.what;
-        const RwFault fault = takeFault();
+        const RwFault fault = TakeFault();
         EXPECT_EQ(fault.owner, 1u) << c.what;
         EXPECT_EQ(fault.code, c.code) << c.what;
         EXPECT_EQ(pipe->locked, 1u) << c.what;
         EXPECT_EQ(pipe->nodeCount, static_cast<uint32_t>(c.nodes)) << c.what;
     }
-    EXPECT_TRUE(gEvents.empty());
+    EXPECT_TRUE(gPipeEvents.empty());
 }
 
 TEST_F(RenderPipeTest, FailedUnlockCanBeMendedAndUnlockedAgain) {
@@ -292,7 +289,7 @@ TEST_F(RenderPipeTest, UnlockOrdersDepthFirstFromTheEntry) {
     EXPECT_EQ(pipe->nodes[1].outputs[0], 3);
     EXPECT_EQ(pipe->nodes[2].outputs[0], 3);
     // Nodes start from the last position to the first.
-    EXPECT_EQ(gEvents[1], "nodeInit:z");
+    EXPECT_EQ(gPipeEvents[1], "nodeInit:z");
 }
 
 TEST_F(RenderPipeTest, FailingNodeInitEndsTheNodesAlreadyStarted) {
@@ -303,9 +300,10 @@ TEST_F(RenderPipeTest, FailingNodeInitEndsTheNodesAlreadyStarted) {
     second.nodeInit = [](RwPipeNode* node) { return record("nodeInit", node->def->name), 1; };
     gNodeInitFails = true;
     EXPECT_EQ(RwRenderPipe_Unlock(pipe), nullptr);
-    EXPECT_EQ(gEvents, (std::vector<std::string>{"defInit:second", "nodeInit:second",
-                                                 "defInit:first", "nodeInit:first", "defTerm:first",
-                                                 "nodeTerm:second", "defTerm:second"}));
+    EXPECT_EQ(gPipeEvents,
+              (std::vector<std::string>{"defInit:second", "nodeInit:second", "defInit:first",
+                                        "nodeInit:first", "defTerm:first", "nodeTerm:second",
+                                        "defTerm:second"}));
     EXPECT_EQ(first.refCount + second.refCount, 0u);
     EXPECT_EQ(pipe->locked, 1u);
 
@@ -353,13 +351,13 @@ TEST_F(RenderPipeTest, StateErrors) {
     RwRenderPipe* pipe = NewLocked();
     ASSERT_TRUE(RwRenderPipe_AddNodes(pipe, nullptr, &def, nullptr));
     ASSERT_EQ(RwRenderPipe_Unlock(pipe), pipe);
-    takeFault();
+    TakeFault();
     EXPECT_EQ(RwRenderPipe_Unlock(pipe), nullptr);
-    EXPECT_EQ(takeFault().code, 52u);
+    EXPECT_EQ(TakeFault().code, 52u);
     EXPECT_EQ(RwRenderPipe_AddNodes(pipe, nullptr, &def, nullptr), nullptr);
-    EXPECT_EQ(takeFault().code, 52u);
+    EXPECT_EQ(TakeFault().code, 52u);
     EXPECT_EQ(RwRenderPipe_Unlock(nullptr), nullptr);
-    EXPECT_EQ(takeFault().code, RW_ERR_NULL_ARG);
+    EXPECT_EQ(TakeFault().code, RW_ERR_NULL_ARG);
     RwRenderPipe_Destroy(nullptr);
 }
 

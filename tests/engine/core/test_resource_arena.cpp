@@ -10,9 +10,9 @@
 namespace {
 
 int gWindow;
-std::vector<void*> gDestroyed;  // owners, in the order their entries died
+std::vector<void*> gDestroyedOwners;  // owners, in the order their entries died
 
-void recordDestroy(RwResEntry* entry) { gDestroyed.push_back(entry->owner); }
+void recordDestroy(RwResEntry* entry) { gDestroyedOwners.push_back(entry->owner); }
 
 // An arena of 256 bytes has 192 bytes of data room. Entries of up to 8 bytes
 // take one 32-byte unit behind a 32-byte block header; the third takes the
@@ -26,7 +26,7 @@ protected:
     void TearDown() override { test::StopEngine(); }
 
     void Start(uint32_t arenaSize) {
-        gDestroyed.clear();
+        gDestroyedOwners.clear();
         test::ScriptedDriver::Install();
         ASSERT_TRUE(RwKernel_Init(nullptr, 0, arenaSize));
         ASSERT_TRUE(RwKernel_Open(&gWindow));
@@ -76,12 +76,12 @@ TEST_F(ResourceArenaTest, EvictsTheOldestFrameFirstInAllocationOrder) {
     ASSERT_NE(Alloc(1, 8), nullptr);
     RwResCache_EndFrame();
     ASSERT_NE(Alloc(2, 8), nullptr);  // frame 2: the arena is full now
-    EXPECT_TRUE(gDestroyed.empty());
+    EXPECT_TRUE(gDestroyedOwners.empty());
 
     ASSERT_NE(Alloc(3, 8), nullptr);
     ASSERT_NE(Alloc(4, 8), nullptr);
     ASSERT_NE(Alloc(5, 8), nullptr);
-    EXPECT_EQ(gDestroyed, (std::vector<void*>{&owners[0], &owners[1], &owners[2]}));
+    EXPECT_EQ(gDestroyedOwners, (std::vector<void*>{&owners[0], &owners[1], &owners[2]}));
     EXPECT_EQ(slots[0], nullptr);
     EXPECT_EQ(slots[1], nullptr);
     EXPECT_EQ(slots[2], nullptr);
@@ -98,10 +98,10 @@ TEST_F(ResourceArenaTest, TouchedEntrySurvivesWhileOlderOnesRemain) {
     Alloc(2, 8);
 
     Alloc(3, 8);
-    EXPECT_EQ(gDestroyed, (std::vector<void*>{&owners[1]}));
+    EXPECT_EQ(gDestroyedOwners, (std::vector<void*>{&owners[1]}));
     EXPECT_NE(slots[0], nullptr);
     Alloc(4, 8);  // nothing older left: the touched entry goes before the newer one
-    EXPECT_EQ(gDestroyed, (std::vector<void*>{&owners[1], &owners[0]}));
+    EXPECT_EQ(gDestroyedOwners, (std::vector<void*>{&owners[1], &owners[0]}));
 }
 
 TEST_F(ResourceArenaTest, NothingToEvictFailsWithCode12AndNullsTheSlot) {
@@ -125,7 +125,7 @@ TEST_F(ResourceArenaTest, FreedNeighboursMergeIntoOneBlock) {
         for (int i : order) RwResCache_FreeEntry(slots[i]);
         // Only one free block of all the room takes this without evicting.
         EXPECT_EQ(Alloc(3, kDataRoom - 24), first);
-        EXPECT_EQ(gDestroyed.size(), 3u);
+        EXPECT_EQ(gDestroyedOwners.size(), 3u);
         test::StopEngine();
     }
 }
@@ -155,7 +155,7 @@ TEST_F(ResourceArenaTest, EntryBuiltOutsideTheArenaIsDestroyedAndFreed) {
     slots[0] = entry;
     EXPECT_EQ(RwResCache_FreeEntry(entry), 1);
     EXPECT_EQ(slots[0], nullptr);
-    EXPECT_EQ(gDestroyed, (std::vector<void*>{&owners[0]}));
+    EXPECT_EQ(gDestroyedOwners, (std::vector<void*>{&owners[0]}));
 }
 
 TEST_F(ResourceArenaTest, StopDestroysEveryEntry) {
@@ -164,7 +164,8 @@ TEST_F(ResourceArenaTest, StopDestroysEveryEntry) {
     RwResCache_EndFrame();
     Alloc(1, 8);
     RwKernel_Stop();
-    EXPECT_EQ(gDestroyed, (std::vector<void*>{&owners[1], &owners[0]}));  // current list first
+    EXPECT_EQ(gDestroyedOwners,
+              (std::vector<void*>{&owners[1], &owners[0]}));  // current list first
     EXPECT_EQ(slots[0], nullptr);
     EXPECT_EQ(slots[1], nullptr);
 }

@@ -20,22 +20,22 @@ using test::ByteBuilder;
 
 // Frames carry a counted extension block, so a failed read shows whether it
 // left frames behind.
-int gLive = 0;
+int gLiveFrames = 0;
 
 void* construct(void* object, int32_t, int32_t) {
-    ++gLive;
+    ++gLiveFrames;
     return object;
 }
 
 void* destruct(void* object, int32_t, int32_t) {
-    --gLive;
+    --gLiveFrames;
     return object;
 }
 
 class XformStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gLive = 0;
+        gLiveFrames = 0;
         test::ScriptedDriver::Install();
         ASSERT_TRUE(RwKernel_Init(nullptr, 0, 0x400000));
         ASSERT_GE(RwXform_RegisterExtension(4, 0x7F02, construct, destruct, nullptr), 0);
@@ -137,7 +137,7 @@ TEST_F(XformStreamTest, ListOrderPutsSiblingsBeforeChildrenAndRoundTrips) {
     EXPECT_EQ(RwXform_GetWorldMatrix(read.frames[3])->pos.z, 7.0f);
     RwXform_DestroyTree(read.frames[0]);
     RwXformList_Release(&read);
-    EXPECT_EQ(gLive, 0);
+    EXPECT_EQ(gLiveFrames, 0);
 }
 
 TEST_F(XformStreamTest, StoredMatricesAreTrustedOnlyWhenTheyMeasureOrthonormal) {
@@ -184,7 +184,7 @@ TEST_F(XformStreamTest, BadListsFailWithoutLeavingFrames) {
                            [&](RwByteStream* s) { return RwXformList_ReadChunk(s, &list); }),
                   nullptr);
         EXPECT_EQ(TakeFault().code, c.fault);
-        EXPECT_EQ(gLive, 0);
+        EXPECT_EQ(gLiveFrames, 0);
         EXPECT_EQ(RwEngine->dirtyFrames.next, &RwEngine->dirtyFrames);
     }
 }

@@ -136,6 +136,24 @@ TEST_F(CameraTest, VerticalSyncChangesResetOncePerChange) {
     EXPECT_EQ(RwDx.present.PresentationInterval, D3DPRESENT_INTERVAL_ONE);
 }
 
+// The retrace wait set on its own resets nothing, and answers what the
+// device can do: a wait only where its presents can wait.
+TEST_F(CameraTest, RetraceWaitIsSetWithoutAResetAndAnswersWhatTheDeviceCan) {
+    ASSERT_TRUE(StartCamera());
+    struct Case {
+        bool deviceCan;
+        bool wait;
+        int answer;
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
+        Recording().script.retraceWait = c.deviceCan;
+        Recording().log.Clear();
+        EXPECT_EQ(RwDxDevice_SetRetraceWait(c.wait), c.answer) << c.deviceCan << c.wait;
+        EXPECT_EQ(Recording().log.Lines(),
+                  std::vector<std::string>{c.wait ? "SetRetraceWait 1" : "SetRetraceWait 0"});
+    }
+}
+
 TEST_F(CameraTest, LostPresentResetsOnlyOnceTheDeviceCanBeReset) {
     ASSERT_TRUE(StartCamera());
     Recording().script.Queue(ScriptedCall::Present, D3DERR_DEVICELOST);

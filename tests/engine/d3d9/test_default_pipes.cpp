@@ -16,8 +16,6 @@
 namespace d3d9_driver_test {
 namespace {
 
-constexpr RwColourF kWhite = {1, 1, 1, 1};
-
 class DefaultPipeTest : public WorldRenderTest {
 protected:
     void TearDown() override {

@@ -15,7 +15,6 @@ namespace d3d9_driver_test {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr RwColourF kWhite = {1, 1, 1, 1};
 
 class DeviceLightTest : public WorldRenderTest {
 protected:

@@ -34,7 +34,7 @@ namespace d3d9_driver_test {
 namespace {
 
 constexpr int32_t kSize = 64;
-constexpr uint32_t kRgb = 0x00FFFFFF;
+constexpr uint32_t kRgbMask = 0x00FFFFFF;
 constexpr uint32_t kAny = test::kAnyPixel;  // a pixel on an edge, not compared
 
 // Nearest texel, clamped in U and V: every pixel of a cell shows its texel.
@@ -47,7 +47,7 @@ constexpr RwColour32 kFloor = {96, 160, 48, 255};
 // flipped mapping shows.
 constexpr uint32_t kTexels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
 // An ambient 0.25 and a head-on directional 0.5 light the white material.
-constexpr float kLit = 0.75f;
+constexpr float kLitShade = 0.75f;
 
 uint32_t Rgb(const RwColour32& c) {
     return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
@@ -223,7 +223,7 @@ protected:
             // the left; v = 1 (texel row 1) is up.
             const int column = x < 0 ? 1 : 0;
             const int row = y > 0 ? 1 : 0;
-            return Scaled(kTexels[row * 2 + column] & kRgb, kLit);
+            return Scaled(kTexels[row * 2 + column] & kRgbMask, kLitShade);
         }
         const float sides = 5.0f * -y;
         if (y < -0.1f - m && ax < sides - 6 * m) return Rgb(kFloor);

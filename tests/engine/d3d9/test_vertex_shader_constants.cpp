@@ -18,7 +18,6 @@
 namespace d3d9_driver_test {
 namespace {
 
-constexpr RwColourF kWhite = {1, 1, 1, 1};
 constexpr float kNear = 1e-3f;
 
 struct Upload {

@@ -21,6 +21,8 @@
 
 namespace d3d9_driver_test {
 
+inline constexpr RwColourF kWhite = {1, 1, 1, 1};
+
 class WorldRenderTest : public CameraTest {
 protected:
     // The world plug-in attached (the driver's install gave it the driver's

@@ -18,6 +18,9 @@
 
 namespace test {
 
+// A key with no previous key.
+inline constexpr uint32_t N = RT_KEY_NONE;
+
 class AnimTest : public StreamTest {
 protected:
     void SetUp() override {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t N = RT_KEY_NONE;
+using test::N;
 const float kH = std::sqrt(0.5f);
 const RtRotQuat kQuarterZ{0, 0, kH, kH};  // 90 degrees about z
 const RtRotQuat kNone{0, 0, 0, 1};

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t N = RT_KEY_NONE;
+using test::N;
 
 class KeyAnimTest : public test::AnimTest {
 protected:

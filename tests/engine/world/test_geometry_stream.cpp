@@ -74,6 +74,12 @@ TEST_F(GeometryStreamTest, RoundTripKeepsEveryArrayTargetAndMaterial) {
     ExpectWellFormed(bytes);
     const size_t body = StructOf(bytes);
     EXPECT_EQ(U32At(bytes, body), (kFormat & ~uint32_t(0xFF0000)) | 2u << 16);
+    // Each triangle is stored as two words: vertex 0 over vertex 1, vertex 2
+    // over the material.
+    const size_t triangles = body + 16 + kVertices * (4 + 2 * 8);
+    const uint32_t words[] = {0u << 16 | 1, 2u << 16 | 0, 2u << 16 | 1, 3u << 16 | 1};
+    for (size_t i = 0; i < std::size(words); ++i)
+        EXPECT_EQ(U32At(bytes, triangles + 4 * i), words[i]) << i;
 
     RpGeomData* read = Keep(Read(bytes, RW_CHUNK_GEOMETRY, RpGeomData_StreamRead));
     ASSERT_NE(read, nullptr);

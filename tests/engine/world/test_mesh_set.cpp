@@ -481,6 +481,7 @@ TEST_F(MeshSetStreamTest, ReadRefusesSetsThatDisagreeWithTheirOwner) {
         {"material past the list", body(1, 4, {{4, 2}}, {0, 1, 2, 3})},
         {"negative material", body(1, 4, {{4, -1}}, {0, 1, 2, 3})},
         {"index past the vertices", body(1, 4, {{4, 0}}, {0, 1, 4, 3})},
+        {"index past 16 bits", body(1, 4, {{4, 0}}, {0, 0x10001, 2, 3})},
         {"fewer indices than the total", body(1, 4, {{4, 0}}, {0, 1, 2})},
         {"more meshes than fit", body(0x10000, 0, {}, {})},
         {"header cut short", test::ByteBuilder().u32(1).u32(0)},

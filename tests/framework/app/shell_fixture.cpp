@@ -1,6 +1,8 @@
 #include "tests/framework/app/shell_fixture.h"
 
 #include "framework/app/app_context.h"
+#include "framework/app/win_main.h"
+#include "platform/win32/window.h"
 
 namespace app_test {
 
@@ -23,5 +25,7 @@ void ShellTest::TearDown() {
     AppContext_Reset();
     test::ShellFixture::TearDown();
 }
+
+int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
 
 }  // namespace app_test

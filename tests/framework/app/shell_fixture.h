@@ -25,6 +25,8 @@ using test::TrackedWindow;
 
 class ShellTest : public test::ShellFixture {
 protected:
+    explicit ShellTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShellFixture(backend) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -32,10 +34,15 @@ protected:
     AppUiHooks uiHooks{};
 };
 
+// Runs the program's entry as the executable does; its exit code.
+int Entry();
+
 // A shell test on an opened video subsystem: bitmaps and textures need the
 // engine it starts.
 class VideoShellTest : public ShellTest {
 protected:
+    explicit VideoShellTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShellTest(backend) {}
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(video->Open(&window, true));

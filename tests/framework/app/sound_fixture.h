@@ -2,6 +2,7 @@
 
 // The sound manager on a device mixed by hand, in a temporary folder whose
 // "Sound" folder the tests fill with the project's own WAV and Ogg writers.
+// Its workers run by the test (RunWorkers), never on threads of their own.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "framework/app/sound_manager.h"
+#include "framework/app/thread_messages.h"
 #include "platform/dsound/dsound_test.h"
 #include "tests/support/file_fixture.h"
 #include "tools/mkdata/sound_files.h"
@@ -37,12 +39,14 @@ protected:
         ASSERT_EQ(chdir(tree.root().c_str()), 0);
         const dsound::DirectSoundTestSetup manual{false, true};
         dsound::DirectSound_SetTestSetup(&manual);
+        ThreadMessages_SetWorkersByCaller(true);
         manager = std::make_unique<SoundManager>();
         ASSERT_TRUE(manager->Open(nullptr));
         manager->SetPaused(false);
     }
     void TearDown() override {
         manager.reset();
+        ThreadMessages_SetWorkersByCaller(false);
         dsound::DirectSound_SetTestSetup(nullptr);
         std::filesystem::current_path(previous_);
     }
@@ -63,6 +67,9 @@ protected:
         dsound::DirectSound_Mix(manager->GetDirectSound(), out.data(), frames);
         return out;
     }
+
+    // One pass of each worker, as their threads would run after what was mixed.
+    virtual void RunWorkers() { manager->RunWorkerPasses(); }
 
     test::TempTree tree;
     std::unique_ptr<SoundManager> manager;

@@ -30,8 +30,6 @@ size_t IndexOf(const std::string& line) {
     return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
 }
 
-int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
-
 // The real popup queue with its start and its end in the fakes' log.
 class RecordedQueue : public PopupQueue {
 public:

@@ -98,6 +98,21 @@ TEST_F(ShellTest, FramesFasterThanTheBudgetSleepItsRestAndKeepTheirFrameTimes) {
     EXPECT_GE(d3d9::Recording().log.Count("Present"), 2u);
 }
 
+// Where the device's presents wait for the retrace, they pace the loop: the
+// program asks for the wait (with no reset) and nothing sleeps.
+TEST_F(ShellTest, PresentsThatWaitForTheRetracePaceTheLoopWithoutSleeps) {
+    gFrameTimes.clear();
+    d3d9::Recording().script.retraceWait = true;
+    FakeGame_Setup().quitAtFrame = 4;
+    hooks.updateGameSession = SpendFrame;
+    SetGameHooks(&hooks);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
+    ASSERT_GE(gFrameTimes.size(), 3u);
+    EXPECT_FLOAT_EQ(gFrameTimes[1], 0.005f);
+    EXPECT_TRUE(Shell().sleeps.empty());
+    EXPECT_TRUE(d3d9::Recording().log.Contains("SetRetraceWait 1"));
+}
+
 // The frames draw through the layers: a quad put into "Layer_2D" by the
 // screens is drawn when the main camera's update ends, and the router
 // stamps atomics with the loop's frame number.

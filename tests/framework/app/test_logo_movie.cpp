@@ -23,7 +23,9 @@
 namespace app_test {
 namespace {
 
-int Entry() { return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL); }
+// Pictures the movie player showed since the case began.
+int gPictures = 0;
+void CountPictures(int pictures) { gPictures += pictures; }
 
 // The player asks for the device when its first picture is ready: the quit
 // comes while that picture is shown.
@@ -34,12 +36,15 @@ d3d9::IDirect3DDevice9* DeviceThenQuit() {
 
 TEST_F(ShellTest, AQuitDuringTheLogoMovieEndsItAndTheProgram) {
     ASSERT_TRUE(Mkdata_WriteLogoMovie(DataPath("")));
-    const MoviePlayerHooks quitting = {DeviceThenQuit, nullptr};
+    // The movie's clock stands still: only its first picture can show.
+    const test::ManualMovieClock clock;
+    const MoviePlayerHooks quitting = {DeviceThenQuit, nullptr, CountPictures};
     SetMoviePlayerHooks(&quitting);
+    gPictures = 0;
     EXPECT_EQ(Entry(), 2);
     SetMoviePlayerHooks(nullptr);
     EXPECT_TRUE(Shell().boxes.empty());
-    // One picture drawn, then the movie stopped at the quit.
+    EXPECT_EQ(gPictures, 1);
     EXPECT_GE(d3d9::Recording().log.Count("DrawPrimitiveUP"), 1u);
     const auto& lines = FakeLog_Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "CreateCompanyAndTables"), 0);
@@ -65,13 +70,23 @@ bool NoteHeldInputThenCreateCompany() {
     return FakeGame_Hooks().createCompanyAndTables();
 }
 
+// The test movie: 8 frames at 20 a second.
+constexpr uint32_t kLogoFrames = 8;
+constexpr int64_t kLogoFrameMilliseconds = 50;
+
+// The movie's clock moves one frame on after each wait that showed a picture:
+// the boot's logo loop looks at the input between any two pictures.
+const test::ManualMovieClock* gClock = nullptr;
+void CountPicturesThenStepClock(int pictures) {
+    gPictures += pictures;
+    if (pictures > 0) gClock->Advance(kLogoFrameMilliseconds);
+}
+
 TEST_F(ShellTest, OnlyEscapeOrTheLeftButtonEndTheLogoMovieAndTheInputIsFlushed) {
     using namespace dinput_test;
-    // A second and a half of movie: one that plays on shows far more pictures
-    // than the wait in which the input is read.
     std::filesystem::create_directories(DataPath("CutScenes/Movies"));
-    ASSERT_TRUE(
-        test::WriteSolidMovie(DataPath("CutScenes/Movies/titlecut_logo.bik"), {64, 48, 30, 20, 0}));
+    ASSERT_TRUE(test::WriteSolidMovie(DataPath("CutScenes/Movies/titlecut_logo.bik"),
+                                      {64, 48, kLogoFrames, 20, 0}));
     struct Case {
         const char* name;
         SDL_Event input;
@@ -83,24 +98,24 @@ TEST_F(ShellTest, OnlyEscapeOrTheLeftButtonEndTheLogoMovieAndTheInputIsFlushed) 
         {"space", KeyEvent(SDL_SCANCODE_SPACE, true), false},
         {"right button", ButtonEvent(SDL_BUTTON_RIGHT, true), false},
     };
-    const MoviePlayerHooks delivering = {DeviceThenInput, nullptr};
+    const MoviePlayerHooks delivering = {DeviceThenInput, nullptr, CountPicturesThenStepClock};
     SetMoviePlayerHooks(&delivering);
     hooks.createCompanyAndTables = NoteHeldInputThenCreateCompany;
     SetGameHooks(&hooks);
     for (const Case& c : cases) {
+        const test::ManualMovieClock clock;
+        gClock = &clock;
+        gPictures = 0;
         gHeldAfterLogo = true;
         gInput = c.input;
-        d3d9::Recording().log.Clear();
         FakeGame_Setup().quitAtFrame = 5;
         EXPECT_EQ(Entry(), 0) << c.name;
-        // Without the movie the run presents 98 times.
-        const size_t pictures = d3d9::Recording().log.Count("Present") - 98;
-        if (c.ends)
-            EXPECT_LE(pictures, 3u) << c.name;
-        else
-            EXPECT_GE(pictures, 10u) << c.name;
+        // The input comes with the first picture: an ending one stops the
+        // movie before the second.
+        EXPECT_EQ(gPictures, c.ends ? 1 : static_cast<int>(kLogoFrames)) << c.name;
         EXPECT_FALSE(gHeldAfterLogo) << c.name;  // flushed
     }
+    gClock = nullptr;
     SetMoviePlayerHooks(nullptr);
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 IDirect3DDevice9* gDevice = nullptr;
 IDirect3DDevice9* TestDevice() { return gDevice; }
-const MoviePlayerHooks kTestHooks = {TestDevice, nullptr};
+const MoviePlayerHooks kTestHooks = {TestDevice, nullptr, nullptr};
 
 // Samples the movie thread hands the sound sink.
 std::atomic<uint32_t> gSoundFrames{0};
@@ -272,7 +272,7 @@ protected:
 };
 
 TEST_F(MoviePlayerTest, PresentsEveryFrameStretchedAndEndsAfterTheLast) {
-    const MoviePlayerHooks withSound = {TestDevice, CountingSink};
+    const MoviePlayerHooks withSound = {TestDevice, CountingSink, nullptr};
     SetMoviePlayerHooks(&withSound);
     gSoundFrames = 0;
     ASSERT_TRUE(PlayMovie(Movie({320, 240, 6, 30, 440}).c_str()));
@@ -294,7 +294,7 @@ TEST_F(MoviePlayerTest, TheTonePlaysThroughTheSoundManagerAndNotWithTheSilentOne
     SoundManager manager;
     ASSERT_TRUE(manager.Open(nullptr));
     manager.SetPaused(false);
-    const MoviePlayerHooks withSound = {TestDevice, MovieSound_SinkOfSoundSystem};
+    const MoviePlayerHooks withSound = {TestDevice, MovieSound_SinkOfSoundSystem, nullptr};
     SetMoviePlayerHooks(&withSound);
     const std::string path = Movie({32, 32, 20, 15, 440});
     NullSoundManager silent;

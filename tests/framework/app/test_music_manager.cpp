@@ -7,7 +7,6 @@
 
 #include "framework/app/music_manager.h"
 #include "framework/app/null_sound_manager.h"
-#include "platform/win32/timer.h"
 #include "tests/framework/app/sound_fixture.h"
 #include "tests/support/sound_data.h"
 
@@ -45,11 +44,15 @@ protected:
         if (track) track->SetFinishedCallback(CountFinished, &gFinished);
         return track;
     }
-    // Plays seconds of sound in small steps, so the refill threads keep up.
+    void RunWorkers() override {
+        SoundTest::RunWorkers();
+        music->RunWorkerPasses();
+    }
+    // Plays seconds of sound in small steps, the workers running after each.
     void Advance(float seconds) {
         for (uint32_t frames = 0; frames < seconds * 22050; frames += 2048) {
             Mix(2048);
-            win32::Sleep(1);
+            RunWorkers();
         }
     }
     int32_t Loudest(uint32_t frames) {
@@ -58,12 +61,6 @@ protected:
             loudest = std::max<int32_t>(loudest, std::abs(sample));
         return loudest;
     }
-    template <typename Done>
-    bool WaitFor(Done done) {
-        for (int i = 0; i < 100 && !done(); ++i) win32::Sleep(5);
-        return done();
-    }
-
     MusicManager* music = nullptr;
 };
 
@@ -79,8 +76,8 @@ TEST_F(MusicManagerTest, AShortTrackEndsInSilenceStopsAndFinishesOnce) {
     Advance(1.2f);
     EXPECT_EQ(Loudest(512), 0);
     Advance(3.0f);
-    EXPECT_TRUE(WaitFor([&] { return track->GetState() == 1; }));
-    EXPECT_TRUE(WaitFor([] { return gFinished == 1; }));
+    EXPECT_EQ(track->GetState(), 1);
+    EXPECT_EQ(gFinished, 1);
     track->Play(false);  // carries on from where it stopped: silence
     Advance(4.0f);
     EXPECT_EQ(gFinished, 1);
@@ -96,7 +93,7 @@ TEST_F(MusicManagerTest, ALoopingTrackWrapsAndFinishesAtEachWrap) {
     Advance(6.5f);
     EXPECT_GT(Loudest(512), 1000);
     EXPECT_EQ(track->GetState(), 3);
-    EXPECT_TRUE(WaitFor([] { return gFinished >= 2; }));
+    EXPECT_EQ(gFinished, 3);  // at the refills that wrapped, one each two-second segment
     track->Stop();
     --track->referenceCount;
 }
@@ -108,7 +105,7 @@ TEST_F(MusicManagerTest, ALoopingTrackWrapsWithoutAGap) {
     ASSERT_NE(track, nullptr);
     track->Play(true);
     // Past the first refills of the buffer, so that wraps written by the
-    // refill thread are heard too.
+    // refill worker are heard too.
     size_t quietRun = 0, longestQuietRun = 0;
     for (uint32_t frames = 0; frames < 20 * 22050; frames += 2048) {
         const std::vector<int16_t> mix = Mix(2048);
@@ -116,7 +113,7 @@ TEST_F(MusicManagerTest, ALoopingTrackWrapsWithoutAGap) {
             quietRun = std::abs(mix[i]) < 1000 ? quietRun + 1 : 0;
             longestQuietRun = std::max(longestQuietRun, quietRun);
         }
-        win32::Sleep(2);
+        RunWorkers();
     }
     // A tone crosses zero in a sample or two; a gap lasts far longer.
     EXPECT_LE(longestQuietRun, 4u);
@@ -182,10 +179,11 @@ TEST_F(MusicManagerTest, ATrackNobodyHoldsGoesOnceItStops) {
     ASSERT_NE(track, nullptr);
     track->Play(true);
     --track->referenceCount;
-    win32::Sleep(250);
-    EXPECT_EQ(music->TrackCount(), 1u);
+    RunWorkers();
+    EXPECT_EQ(music->TrackCount(), 1u);  // still playing
     track->Stop();
-    EXPECT_TRUE(WaitFor([&] { return music->TrackCount() == 0; }));
+    RunWorkers();
+    EXPECT_EQ(music->TrackCount(), 0u);
 }
 
 TEST_F(MusicManagerTest, TracksThatCannotOpenAnswerNull) {

@@ -7,7 +7,6 @@
 #include "framework/app/sound_volume.h"
 #include "framework/app/streamed_sound.h"
 #include "framework/app/wave_file.h"
-#include "platform/win32/timer.h"
 #include "tests/framework/app/sound_fixture.h"
 
 namespace app_test {
@@ -144,17 +143,20 @@ TEST_F(SoundTest, AShortLoopedStreamRepeatsAndAnUnloopedOneEndsInSilence) {
     EXPECT_EQ(Mix(1)[0], 700);
     looped->Stop();
 
-    StreamedSound* once = manager->PlayStream("Short", false, true);
+    // Held, so the update pass keeps it once it stops.
+    StreamedSound* once = manager->OpenStream("Short", false, true);
     ASSERT_NE(once, nullptr);
+    once->Play();
     Mix(16000);
     EXPECT_EQ(Mix(1)[0], 0);
-    // Refilled segment by segment on the notification thread, it stops once
-    // its data has played.
-    for (int i = 0; i < 400 && once->IsPlaying(); ++i) {
+    // Refilled segment by segment by the notification worker, it stops once
+    // its data has played: within the ring's length.
+    for (uint32_t frames = 0; frames < 8 * 8268 && once->IsPlaying(); frames += 2048) {
         Mix(2048);
-        win32::Sleep(2);
+        RunWorkers();
     }
     EXPECT_FALSE(once->IsPlaying());
+    --once->referenceCount;
 }
 
 TEST_F(SoundTest, ANotificationWithTheCursorInTheNextSegmentIsIgnored) {
@@ -172,9 +174,9 @@ TEST_F(SoundTest, ANotificationWithTheCursorInTheNextSegmentIsIgnored) {
         stream->Refill();
     }
     EXPECT_EQ(Mix(1)[0], 100);
-    // Once the cursor has left the first segment, the thread writes it anew.
+    // Once the cursor has left the first segment, the worker writes it anew.
     Mix(stream->SegmentSize() / 2);
-    win32::Sleep(500);
+    RunWorkers();
     Mix(66144 - stream->SegmentSize() / 2 - 2);
     EXPECT_EQ(Mix(1)[0], 100);  // the ring's last frame
     EXPECT_EQ(Mix(1)[0], 900);  // the first again, refilled

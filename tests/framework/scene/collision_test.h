@@ -6,6 +6,7 @@
 #include "framework/scene/collision_hit.h"
 #include "tests/framework/scene/collision_scene.h"
 #include "tests/framework/scene/fw_test.h"
+#include "tests/support/vector_expect.h"
 
 namespace test {
 
@@ -25,11 +26,5 @@ protected:
 
     RpWorld* world = nullptr;
 };
-
-inline void ExpectNear(const RwVec3& actual, const RwVec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 }  // namespace test

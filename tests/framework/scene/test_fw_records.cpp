@@ -19,6 +19,9 @@
 #include "engine/world/world_stream.h"
 #include "framework/scene/layer_manager.h"
 #include "tests/framework/scene/fw_test.h"
+#include "tests/support/allocation_sweep.h"
+#include "tests/support/fault_log.h"
+#include "tests/support/test_memory.h"
 
 namespace test {
 namespace {
@@ -87,7 +90,7 @@ RpClump* FullClump() {
     FwGeometryData* geometry = FwGeometryData_Of(atomic->geometry);
     geometry->sharedMaterialIndex = 0;
     geometry->secondGeometry = Quad(20);
-    BuildEdgeAdjacency(atomic->geometry);
+    EXPECT_TRUE(BuildEdgeAdjacency(atomic->geometry));
     return clump;
 }
 
@@ -370,6 +373,33 @@ TEST_F(FwRecordTest, GeometryNeighboursAndSecondGeometry) {
     EXPECT_EQ(FwGeometryData_Of(FirstDrawable(read)->geometry)->neighbourTriangles, nullptr);
     RpClump_Destroy(read);
     RpClump_Destroy(clump);
+}
+
+// The neighbour arrays with each allocation refused in turn: a read fails
+// whole and a build leaves neither array, each saying why.
+TEST_F(FwRecordTest, NeighbourArraysThatCannotBeHeldFailTheReadOrTheBuild) {
+    RpClump* clump = FullClump();
+    const Bytes bytes = WriteClump(clump);
+    RpClump_Destroy(clump);
+    TestMemory::PlanNothrowNew(true);
+    RpClump* read = nullptr;
+    const SweepResult reads = SweepAllocations([&] { return (read = ReadClump(bytes)) != nullptr; },
+                                               [&] { RpClump_Destroy(read); });
+    EXPECT_GT(reads.refusedRuns, 2);
+
+    for (const uint64_t nth : {1u, 2u}) {  // the triangles', the edges'
+        SCOPED_TRACE(nth);
+        RpGeomData* quad = Quad(1);
+        FaultLog faults;
+        TestMemory::RefuseNth(nth);
+        EXPECT_FALSE(BuildEdgeAdjacency(quad));
+        TestMemory::RefuseNothing();
+        EXPECT_TRUE(faults.Heard(RW_ERR_NO_MEMORY));
+        EXPECT_EQ(FwGeometryData_Of(quad)->neighbourTriangles, nullptr);
+        EXPECT_EQ(FwGeometryData_Of(quad)->neighbourEdges, nullptr);
+        RpGeomData_Destroy(quad);
+    }
+    TestMemory::PlanNothrowNew(false);
 }
 
 TEST_F(FwRecordTest, NativeGeometryBorrowsFromAnEqualSecondGeometry) {

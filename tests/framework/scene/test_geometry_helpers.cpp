@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/scripted_driver.h"
+#include "tests/support/vector_expect.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ protected:
     void TearDown() override { test::StopEngine(); }
 };
 
-void ExpectVec(const RwVec3& v, float x, float y, float z) {
-    EXPECT_NEAR(v.x, x, 1e-5f);
-    EXPECT_NEAR(v.y, y, 1e-5f);
-    EXPECT_NEAR(v.z, z, 1e-5f);
-}
+using test::ExpectVec;
 
 const RwBounds3 kUnitBox{{1, 1, 1}, {-1, -1, -1}};
 
@@ -25,8 +22,8 @@ TEST_F(GeometryHelpers, SegmentBoxClip) {
     RwVec3 entry, exit;
     const RwVec3 centre{0, 0, 0}, alongX{1, 0, 0};
     ASSERT_TRUE(SegmentBoxClip(&kUnitBox, &centre, &alongX, &entry, &exit));
-    ExpectVec(entry, -1, 0, 0);  // behind the origin
-    ExpectVec(exit, 1, 0, 0);
+    ExpectVec(entry, -1, 0, 0, 1e-5f);  // behind the origin
+    ExpectVec(exit, 1, 0, 0, 1e-5f);
     const RwVec3 above{0, 5, 0}, beyond{5, 0, 0};
     EXPECT_FALSE(
         SegmentBoxClip(&kUnitBox, &above, &alongX, &entry, &exit));  // parallel outside the slab
@@ -51,7 +48,7 @@ TEST_F(GeometryHelpers, RayBoxIntersect) {
         RwVec3 point{};
         EXPECT_EQ(RayBoxIntersect(&c.origin, &c.direction, &kUnitBox, &point), c.answer)
             << c.origin.x << c.origin.y;
-        if (c.answer != 0) ExpectVec(point, c.point.x, c.point.y, c.point.z);
+        if (c.answer != 0) ExpectVec(point, c.point.x, c.point.y, c.point.z, 1e-5f);
     }
     const RwVec3 origin{-3, 0, 0}, direction{1, 0, 0};
     EXPECT_EQ(RayBoxIntersect(&origin, &direction, &kUnitBox, nullptr), 1);
@@ -86,16 +83,16 @@ TEST_F(GeometryHelpers, Planes) {
     RwVec3 point;
     const RwVec3 origin{1, 5, 1}, down{0, -1, 0}, up{0, 1, 0}, level{1, 0, 0};
     ASSERT_TRUE(LinePlaneIntersect(&point, &origin, &down, &ground, false));
-    ExpectVec(point, 1, 2, 1);
+    ExpectVec(point, 1, 2, 1, 1e-5f);
     EXPECT_FALSE(LinePlaneIntersect(&point, &origin, &up, &ground, false));
     ASSERT_TRUE(LinePlaneIntersect(&point, &origin, &up, &ground, true));  // behind the origin
-    ExpectVec(point, 1, 2, 1);
+    ExpectVec(point, 1, 2, 1, 1e-5f);
     EXPECT_FALSE(LinePlaneIntersect(&point, &origin, &level, &ground, true));
 
     const RwVec3 low{1, 2.5f, 1}, through{1, 0, 1};
     EXPECT_FALSE(SegmentPlaneIntersect(&point, &origin, &low, &ground));  // stops short
     ASSERT_TRUE(SegmentPlaneIntersect(&point, &origin, &through, &ground));
-    ExpectVec(point, 1, 2, 1);
+    ExpectVec(point, 1, 2, 1, 1e-5f);
 }
 
 TEST_F(GeometryHelpers, PointDistances2D) {

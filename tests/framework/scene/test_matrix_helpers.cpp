@@ -8,14 +8,11 @@
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/random_unit.h"
 #include "framework/scene/vec3_helpers.h"
+#include "tests/support/vector_expect.h"
 
 namespace {
 
-void ExpectVec(const RwVec3& v, float x, float y, float z) {
-    EXPECT_NEAR(v.x, x, 1e-5f);
-    EXPECT_NEAR(v.y, y, 1e-5f);
-    EXPECT_NEAR(v.z, z, 1e-5f);
-}
+using test::ExpectVec;
 
 // p.x right + p.y up + p.z at + pos, without the engine's transform module.
 RwVec3 Transform(const RwVec3& p, const RwXformMatrix& m) {
@@ -39,9 +36,9 @@ TEST(MatrixInvert, RotationTakesTheEnginePath) {
     RwXformMatrix inverse;
     ASSERT_EQ(MatrixInvert(&inverse, &rotation), 1);
     EXPECT_EQ(inverse.flags, 3u);
-    ExpectVec(inverse.right, rotation.right.x, rotation.up.x, rotation.at.x);
-    ExpectVec(inverse.at, rotation.right.z, rotation.up.z, rotation.at.z);
-    ExpectVec(Transform(rotation.pos, inverse), 0.0f, 0.0f, 0.0f);
+    ExpectVec(inverse.right, rotation.right.x, rotation.up.x, rotation.at.x, 1e-5f);
+    ExpectVec(inverse.at, rotation.right.z, rotation.up.z, rotation.at.z, 1e-5f);
+    ExpectVec(Transform(rotation.pos, inverse), 0.0f, 0.0f, 0.0f, 1e-5f);
 }
 
 TEST(MatrixInvert, UniformScaleTakesTheElimination) {
@@ -53,9 +50,11 @@ TEST(MatrixInvert, UniformScaleTakesTheElimination) {
     RwXformMatrix inverse;
     ASSERT_EQ(MatrixInvert(&inverse, &scaled), 1);
     EXPECT_EQ(inverse.flags, 0u);
-    ExpectVec(inverse.right, 0.5f * rotation.right.x, 0.5f * rotation.up.x, 0.5f * rotation.at.x);
-    ExpectVec(inverse.up, 0.5f * rotation.right.y, 0.5f * rotation.up.y, 0.5f * rotation.at.y);
-    ExpectVec(Transform(scaled.pos, inverse), 0.0f, 0.0f, 0.0f);
+    ExpectVec(inverse.right, 0.5f * rotation.right.x, 0.5f * rotation.up.x, 0.5f * rotation.at.x,
+              1e-5f);
+    ExpectVec(inverse.up, 0.5f * rotation.right.y, 0.5f * rotation.up.y, 0.5f * rotation.at.y,
+              1e-5f);
+    ExpectVec(Transform(scaled.pos, inverse), 0.0f, 0.0f, 0.0f, 1e-5f);
 }
 
 TEST(MatrixInvert, ZeroAxisFailsWithTheIdentity) {
@@ -64,19 +63,19 @@ TEST(MatrixInvert, ZeroAxisFailsWithTheIdentity) {
     out.flags = 0xFFFFFFFFu;
     EXPECT_EQ(MatrixInvert(&out, &singular), 0);
     EXPECT_EQ(out.flags, 0u);
-    ExpectVec(out.right, 1, 0, 0);
-    ExpectVec(out.up, 0, 1, 0);
-    ExpectVec(out.at, 0, 0, 1);
-    ExpectVec(out.pos, 0, 0, 0);
+    ExpectVec(out.right, 1, 0, 0, 1e-5f);
+    ExpectVec(out.up, 0, 1, 0, 1e-5f);
+    ExpectVec(out.at, 0, 0, 1, 1e-5f);
+    ExpectVec(out.pos, 0, 0, 0, 1e-5f);
 }
 
 TEST(MatrixInvert, SwappedAxesAndTheirScaledForm) {
     const RwXformMatrix swapped = Axes({0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {1, 2, 3});
     RwXformMatrix inverse;
     ASSERT_EQ(MatrixInvert(&inverse, &swapped), 1);
-    ExpectVec(inverse.right, 0, 1, 0);
-    ExpectVec(inverse.up, 1, 0, 0);
-    ExpectVec(inverse.pos, -2, -1, -3);
+    ExpectVec(inverse.right, 0, 1, 0, 1e-5f);
+    ExpectVec(inverse.up, 1, 0, 0, 1e-5f);
+    ExpectVec(inverse.pos, -2, -1, -3, 1e-5f);
 
     const RwXformMatrix scaled = Axes({0, 3, 0}, {3, 0, 0}, {0, 0, 3}, {3, 6, 9});
     ASSERT_EQ(MatrixInvert(&inverse, &scaled), 1);
@@ -87,7 +86,7 @@ TEST(MatrixInvert, SwappedAxesAndTheirScaledForm) {
     EXPECT_EQ(inverse.up.x, third);
     EXPECT_EQ(inverse.up.y, 0.0f);
     EXPECT_EQ(inverse.at.z, third);
-    ExpectVec(inverse.pos, -2, -1, -3);
+    ExpectVec(inverse.pos, -2, -1, -3, 1e-5f);
 }
 
 TEST(MatrixBuilders, FlagWords) {
@@ -95,18 +94,18 @@ TEST(MatrixBuilders, FlagWords) {
     m.flags = 0x40000u;
     MatrixSetIdentity(&m);
     EXPECT_EQ(m.flags, 0x60003u);
-    ExpectVec(m.right, 1, 0, 0);
-    ExpectVec(m.pos, 0, 0, 0);
+    ExpectVec(m.right, 1, 0, 0, 1e-5f);
+    ExpectVec(m.pos, 0, 0, 0, 1e-5f);
 
     const RwVec3 p{1, 2, 3};
     MatrixSetTranslation(&m, &p);
     EXPECT_EQ(m.flags, 0x40000u);
-    ExpectVec(m.pos, 1, 2, 3);
+    ExpectVec(m.pos, 1, 2, 3, 1e-5f);
 
     RwXformMatrix t;
     MatrixTranslation(&t, &p);
     EXPECT_EQ(t.flags, 0u);
-    ExpectVec(t.up, 0, 1, 0);
+    ExpectVec(t.up, 0, 1, 0, 1e-5f);
 
     RwXformMatrix r;
     for (auto* build : {MatrixRotationX, MatrixRotationY, MatrixRotationZ}) {
@@ -117,9 +116,9 @@ TEST(MatrixBuilders, FlagWords) {
                     3.0f, 1e-5f);
     }
     MatrixRotationX(&r, 0.5f);
-    ExpectVec(r.up, 0, std::cos(0.5f), std::sin(0.5f));
+    ExpectVec(r.up, 0, std::cos(0.5f), std::sin(0.5f), 1e-5f);
     MatrixRotationZ(&r, 0.5f);
-    ExpectVec(r.up, -std::sin(0.5f), std::cos(0.5f), 0);
+    ExpectVec(r.up, -std::sin(0.5f), std::cos(0.5f), 0, 1e-5f);
 }
 
 TEST(MatrixBuilders, RotationAxisFormula) {
@@ -129,18 +128,18 @@ TEST(MatrixBuilders, RotationAxisFormula) {
     const RwVec3 longZ{0, 0, 2};  // made unit first
     MatrixRotationAxis(&r, &longZ, 0.5f);
     EXPECT_EQ(r.flags, 3u);
-    ExpectVec(r.pos, 0, 0, 0);
+    ExpectVec(r.pos, 0, 0, 0, 1e-5f);
     RwXformMatrix z;
     MatrixRotationZ(&z, -0.5f);
-    ExpectVec(r.right, z.right.x, z.right.y, z.right.z);
-    ExpectVec(r.up, z.up.x, z.up.y, z.up.z);
+    ExpectVec(r.right, z.right.x, z.right.y, z.right.z, 1e-5f);
+    ExpectVec(r.up, z.up.x, z.up.y, z.up.z, 1e-5f);
 
     // A third of a turn about the diagonal cycles the axes; the axis stays.
     const RwVec3 diagonal{1, 1, 1};
     MatrixRotationAxis(&r, &diagonal, 2.0943952f);
-    ExpectVec(Transform({1, 0, 0}, r), 0, 0, 1);
-    ExpectVec(Transform({0, 0, 1}, r), 0, 1, 0);
-    ExpectVec(Transform(diagonal, r), 1, 1, 1);
+    ExpectVec(Transform({1, 0, 0}, r), 0, 0, 1, 1e-5f);
+    ExpectVec(Transform({0, 0, 1}, r), 0, 1, 0, 1e-5f);
+    ExpectVec(Transform(diagonal, r), 1, 1, 1, 1e-5f);
 }
 
 TEST(RandomUnit, BothEndsComeOut) {
@@ -151,15 +150,15 @@ TEST(RandomUnit, BothEndsComeOut) {
 
 TEST(Vec3Helpers, Arithmetic) {
     RwVec3 a{1, 2, 3}, b{4, 5, 6}, out;
-    ExpectVec(*Vec3AddTo(&out, &a, &b), 5, 7, 9);
-    ExpectVec(*Vec3SubTo(&out, &a, &b), -3, -3, -3);
-    ExpectVec(*Vec3ScalarMulTo(&out, 2.0f, &a), 2, 4, 6);
-    ExpectVec(*Vec3Cross(&a, &b, &out), -3, 6, -3);
+    ExpectVec(*Vec3AddTo(&out, &a, &b), 5, 7, 9, 1e-5f);
+    ExpectVec(*Vec3SubTo(&out, &a, &b), -3, -3, -3, 1e-5f);
+    ExpectVec(*Vec3ScalarMulTo(&out, 2.0f, &a), 2, 4, 6, 1e-5f);
+    ExpectVec(*Vec3Cross(&a, &b, &out), -3, 6, -3, 1e-5f);
     EXPECT_EQ(Vec3LengthSquared(&a), 14.0f);
-    ExpectVec(*Vec3Add(&a, &b), 5, 7, 9);
-    ExpectVec(*Vec3SetScaled(&a, &b, 0.5f), 2, 2.5f, 3);
-    ExpectVec(*Vec3ScaleTo(&out, &b, -1.0f), -4, -5, -6);
-    ExpectVec(*Vec3Scale(&b, 2.0f), 8, 10, 12);
+    ExpectVec(*Vec3Add(&a, &b), 5, 7, 9, 1e-5f);
+    ExpectVec(*Vec3SetScaled(&a, &b, 0.5f), 2, 2.5f, 3, 1e-5f);
+    ExpectVec(*Vec3ScaleTo(&out, &b, -1.0f), -4, -5, -6, 1e-5f);
+    ExpectVec(*Vec3Scale(&b, 2.0f), 8, 10, 12, 1e-5f);
 }
 
 }  // namespace

@@ -29,15 +29,10 @@
 #include "framework/scene/scene_projection.h"
 #include "framework/scene/scene_xforms.h"
 #include "tests/framework/scene/fw_test.h"
+#include "tests/support/vector_expect.h"
 
 namespace test {
 namespace {
-
-void ExpectNear(const RwVec3& v, const RwVec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
 
 RwXform* Child(RwXform* parent, const char* name) {
     RwXform* frame = RwXform_Create();

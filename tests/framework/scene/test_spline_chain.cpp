@@ -7,6 +7,7 @@
 #include "framework/scene/cubic_spline.h"
 #include "framework/scene/point_chain.h"
 #include "tests/framework/scene/fw_test.h"
+#include "tests/support/vector_expect.h"
 
 namespace {
 
@@ -14,13 +15,9 @@ namespace {
 class CubicSpline_ : public test::FwTest {};
 class PointChain_ : public test::FwTest {};
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kSplineTolerance = 1e-5f;
 
-void ExpectNear(const RwVec3& actual, const RwVec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, kTolerance);
-    EXPECT_NEAR(actual.y, expected.y, kTolerance);
-    EXPECT_NEAR(actual.z, expected.z, kTolerance);
-}
+using test::ExpectNear;
 
 RwVec3 At(const CubicSpline& spline, float t) {
     RwVec3 point{};
@@ -35,10 +32,10 @@ TEST_F(CubicSpline_, OpenLineByEitherBuilderHitsItsPointsAndClampsPastTheEnd) {
     for (Builder build : {&CubicSpline::BuildSmooth, &CubicSpline::BuildEased}) {
         CubicSpline spline;
         (spline.*build)(points, 3, false);
-        ExpectNear(At(spline, 0.5f), {1, 0, 0});
-        ExpectNear(At(spline, 1.0f), {2, 0, 0});
-        ExpectNear(At(spline, 1.5f), {2, 0, 0});
-        ExpectNear(At(spline, -0.5f), {0, 0, 0});
+        ExpectNear(At(spline, 0.5f), {1, 0, 0}, kSplineTolerance);
+        ExpectNear(At(spline, 1.0f), {2, 0, 0}, kSplineTolerance);
+        ExpectNear(At(spline, 1.5f), {2, 0, 0}, kSplineTolerance);
+        ExpectNear(At(spline, -0.5f), {0, 0, 0}, kSplineTolerance);
     }
 }
 
@@ -47,18 +44,18 @@ TEST_F(CubicSpline_, SmoothHandlesFollowTheirNeighbours) {
     CubicSpline spline;
     spline.BuildSmooth(points, 3, false);
     const auto& p = spline.GetControlPoints();
-    ExpectNear(p[1].outHandle, {4, 3, 0});
-    ExpectNear(p[1].inHandle, {2, 3, 0});
-    ExpectNear(p[0].inHandle, points[0]);
-    ExpectNear(p[2].outHandle, points[2]);
+    ExpectNear(p[1].outHandle, {4, 3, 0}, kSplineTolerance);
+    ExpectNear(p[1].inHandle, {2, 3, 0}, kSplineTolerance);
+    ExpectNear(p[0].inHandle, points[0], kSplineTolerance);
+    ExpectNear(p[2].outHandle, points[2], kSplineTolerance);
     // 2/3 of the way to the next point, shifted as the neighbour's in-handle.
-    ExpectNear(p[0].outHandle, {1, 2, 0});
-    ExpectNear(p[2].inHandle, {5, 2, 0});
+    ExpectNear(p[0].outHandle, {1, 2, 0}, kSplineTolerance);
+    ExpectNear(p[2].inHandle, {5, 2, 0}, kSplineTolerance);
 
     const RwVec3 pair[2] = {{0, 0, 0}, {4, 0, 0}};
     spline.BuildSmooth(pair, 2, false);
-    ExpectNear(spline.GetControlPoints()[0].outHandle, {1, 0, 0});
-    ExpectNear(spline.GetControlPoints()[1].inHandle, {3, 0, 0});
+    ExpectNear(spline.GetControlPoints()[0].outHandle, {1, 0, 0}, kSplineTolerance);
+    ExpectNear(spline.GetControlPoints()[1].inHandle, {3, 0, 0}, kSplineTolerance);
 }
 
 TEST_F(CubicSpline_, LoopingWrapsNegativeParametersAndEndsOnItsLastPoint) {
@@ -69,31 +66,32 @@ TEST_F(CubicSpline_, LoopingWrapsNegativeParametersAndEndsOnItsLastPoint) {
     const RwVec3 direct = At(spline, 0.75f);
     EXPECT_NEAR(wrapped.x, direct.x, 1e-4f);
     EXPECT_NEAR(wrapped.y, direct.y, 1e-4f);
-    ExpectNear(At(spline, 1.0f), points[4]);
-    ExpectNear(At(spline, 0.5f), points[2]);
+    ExpectNear(At(spline, 1.0f), points[4], kSplineTolerance);
+    ExpectNear(At(spline, 0.5f), points[2], kSplineTolerance);
 }
 
 TEST_F(CubicSpline_, EasedSegmentsEaseInAndOut) {
     const RwVec3 points[2] = {{0, 0, 0}, {1, 1, 0}};
     CubicSpline spline;
     spline.BuildEased(points, 2, false);
-    ExpectNear(At(spline, 0.5f), {0.5f, 0.5f, 0});
-    ExpectNear(At(spline, 0.25f), {0.15625f, 0.15625f, 0});
+    ExpectNear(At(spline, 0.5f), {0.5f, 0.5f, 0}, kSplineTolerance);
+    ExpectNear(At(spline, 0.25f), {0.15625f, 0.15625f, 0}, kSplineTolerance);
 }
 
 TEST_F(CubicSpline_, TooFewPointsNeverReadOutsideThem) {
     CubicSpline spline;
     RwVec3 point{7, 7, 7};
     spline.Evaluate(0.5f, &point);
-    ExpectNear(point, {0, 0, 0});
+    ExpectNear(point, {0, 0, 0}, kSplineTolerance);
     spline.BuildSmooth(nullptr, 0, false);
-    ExpectNear(At(spline, 0.3f), {0, 0, 0});
+    ExpectNear(At(spline, 0.3f), {0, 0, 0}, kSplineTolerance);
 
     const RwVec3 one{2, 3, 4};
     for (Builder build : {&CubicSpline::BuildSmooth, &CubicSpline::BuildEased}) {
         for (bool looping : {false, true}) {
             (spline.*build)(&one, 1, looping);
-            for (float t : {-1.0f, 0.0f, 0.5f, 1.0f, 2.5f}) ExpectNear(At(spline, t), one);
+            for (float t : {-1.0f, 0.0f, 0.5f, 1.0f, 2.5f})
+                ExpectNear(At(spline, t), one, kSplineTolerance);
         }
     }
 }
@@ -104,26 +102,26 @@ TEST_F(CubicSpline_, FrameUsesTheTangentAndSwitchesTheHintOnlyWhenClimbing) {
     spline.BuildEased(flat, 2, false);
     RwXformMatrix frame{};
     spline.GetFrame(0.5f, &frame);
-    ExpectNear(frame.at, {0, 0, 1});
-    ExpectNear(frame.right, {1, 0, 0});
-    ExpectNear(frame.up, {0, 1, 0});
-    ExpectNear(frame.pos, {0, 0, 2});
+    ExpectNear(frame.at, {0, 0, 1}, kSplineTolerance);
+    ExpectNear(frame.right, {1, 0, 0}, kSplineTolerance);
+    ExpectNear(frame.up, {0, 1, 0}, kSplineTolerance);
+    ExpectNear(frame.pos, {0, 0, 2}, kSplineTolerance);
     EXPECT_EQ(frame.flags, 3u);
 
     // Up hint (1, 0, 0) when climbing: right = x cross y = z.
     const RwVec3 climb[2] = {{0, 0, 0}, {0, 4, 0}};
     spline.BuildEased(climb, 2, false);
     spline.GetFrame(0.5f, &frame);
-    ExpectNear(frame.at, {0, 1, 0});
-    ExpectNear(frame.right, {0, 0, 1});
-    ExpectNear(frame.up, {1, 0, 0});
+    ExpectNear(frame.at, {0, 1, 0}, kSplineTolerance);
+    ExpectNear(frame.right, {0, 0, 1}, kSplineTolerance);
+    ExpectNear(frame.up, {1, 0, 0}, kSplineTolerance);
 
     // Falling steeply keeps (0, 1, 0); (1, 0, 0) would give a right axis in y-z.
     const RwVec3 fall[2] = {{0, 4, 0}, {0.0f, 0, 0.5f}};
     spline.BuildEased(fall, 2, false);
     spline.GetFrame(0.5f, &frame);
     EXPECT_LT(frame.at.y, -0.95f);
-    ExpectNear(frame.right, {1, 0, 0});
+    ExpectNear(frame.right, {1, 0, 0}, kSplineTolerance);
 }
 
 TEST_F(PointChain_, HangsFromItsAnchorAndRestsWithoutGravity) {
@@ -131,10 +129,11 @@ TEST_F(PointChain_, HangsFromItsAnchorAndRestsWithoutGravity) {
     chain.Create(10, 2.0f, {0, 0, 0}, 4);
     chain.Reset({0, 10, 0});
     ASSERT_EQ(chain.GetPositions().size(), 11u);
-    ExpectNear(chain.GetPositions().back(), {0, -10, 0});
+    ExpectNear(chain.GetPositions().back(), {0, -10, 0}, kSplineTolerance);
     const std::vector<RwVec3> rest = chain.GetPositions();
     chain.Update(0.1f);
-    for (size_t i = 0; i < rest.size(); ++i) ExpectNear(chain.GetPositions()[i], rest[i]);
+    for (size_t i = 0; i < rest.size(); ++i)
+        ExpectNear(chain.GetPositions()[i], rest[i], kSplineTolerance);
 }
 
 TEST_F(PointChain_, ZeroStepChangesNothing) {
@@ -146,8 +145,8 @@ TEST_F(PointChain_, ZeroStepChangesNothing) {
     const std::vector<RwVec3> previous = chain.GetPreviousPositions();
     chain.Update(0.0f);
     for (size_t i = 0; i < positions.size(); ++i) {
-        ExpectNear(chain.GetPositions()[i], positions[i]);
-        ExpectNear(chain.GetPreviousPositions()[i], previous[i]);
+        ExpectNear(chain.GetPositions()[i], positions[i], kSplineTolerance);
+        ExpectNear(chain.GetPreviousPositions()[i], previous[i], kSplineTolerance);
     }
 }
 
@@ -160,8 +159,8 @@ TEST_F(PointChain_, PinnedEndsStayAfterEveryStepAndLinksKeepTheirLength) {
     chain.SetAnchor({0.5f, 0, 0});
     for (int step = 0; step < 60; ++step) {
         chain.Update(1.0f / 30.0f);
-        ExpectNear(chain.GetPositions().front(), {0.5f, 0, 0});
-        ExpectNear(chain.GetPositions().back(), {3, -1, 0});
+        ExpectNear(chain.GetPositions().front(), {0.5f, 0, 0}, kSplineTolerance);
+        ExpectNear(chain.GetPositions().back(), {3, -1, 0}, kSplineTolerance);
     }
     // Gravity alone: links relax toward their rest length.
     PointChain hanging;

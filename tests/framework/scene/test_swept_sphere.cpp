@@ -1,4 +1,5 @@
 #include "framework/scene/swept_sphere.h"
+#include "tests/support/vector_expect.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,7 @@
 
 namespace {
 
-void ExpectVec(const RwVec3& v, float x, float y, float z) {
-    EXPECT_NEAR(v.x, x, 1e-5f);
-    EXPECT_NEAR(v.y, y, 1e-5f);
-    EXPECT_NEAR(v.z, z, 1e-5f);
-}
+using test::ExpectVec;
 
 // A triangle in the plane y = 0 facing up, x and z from 0 to 4.
 SweepTriangle Floor() { return SweepTriangle{{{0, 0, 0}, {0, 0, 4}, {4, 0, 0}}, {0, 1, 0}}; }
@@ -35,7 +32,7 @@ TEST(SweptSphere, TriangleContacts) {
         RwVec3 normal{9, 9, 9};
         ASSERT_TRUE(floor.SweptSphere(&c.start, &c.delta, 1.0f, &normal, &best)) << c.start.x;
         EXPECT_NEAR(best, c.time, 1e-5f) << c.start.x;
-        ExpectVec(normal, c.normal.x, c.normal.y, c.normal.z);
+        ExpectVec(normal, c.normal.x, c.normal.y, c.normal.z, 1e-5f);
     }
 }
 
@@ -62,7 +59,7 @@ TEST(SweptSphere, DeeperStartOverlapWins) {
         EXPECT_EQ(SweptSphereHitsEdge(&start, &delta, 1.0f, &second[0], &second[1], &normal, &best),
                   !deepFirst);
         EXPECT_NEAR(best, -0.5f, 1e-5f);
-        ExpectVec(normal, 0, 0, 1);
+        ExpectVec(normal, 0, 0, 1, 1e-5f);
     }
 }
 
@@ -74,11 +71,11 @@ TEST(SweptSphere, CentreOnTheVertexGivesAFiniteNormal) {
     RwVec3 normal{};
     ASSERT_TRUE(SweptSphereHitsVertex(&vertex, &down, 1.0f, &vertex, &normal, &best));
     EXPECT_EQ(best, -1.0f);
-    ExpectVec(normal, 0, 1, 0);  // against the movement
+    ExpectVec(normal, 0, 1, 0, 1e-5f);  // against the movement
     best = 1.0f;
     normal = {0, 0, 1};
     ASSERT_TRUE(SweptSphereHitsVertex(&vertex, &still, 1.0f, &vertex, &normal, &best));
-    ExpectVec(normal, 0, 0, 1);  // kept
+    ExpectVec(normal, 0, 0, 1, 1e-5f);  // kept
 }
 
 TEST(SweptSphere, PolygonSweepEndsAtTheEnd) {

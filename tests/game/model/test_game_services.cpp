@@ -29,7 +29,7 @@ TEST_F(GameServicesTest, TheAbsentSetAnswersFailureAndSaysEachMissingEntryOnce) 
     EXPECT_FALSE(services.organiserGoToPage(0x8004, true));
     EXPECT_FALSE(services.organiserGoToPage(0x8005, false));
     EXPECT_FALSE(services.cityPurchaseStore(2, true));
-    EXPECT_EQ(services.makeShopView(0), nullptr);
+    EXPECT_EQ(services.makeShopView(nullptr, 0), nullptr);
     EXPECT_EQ(services.henchman(), nullptr);
     EXPECT_EQ(services.shopMiniGameMarker(), 0);
     EXPECT_EQ(services.organiserTopPageId(), 0);
@@ -51,7 +51,7 @@ TEST_F(GameServicesTest, AnEmptyEntryOfAnInstalledRecordIsTheAbsentOne) {
     EXPECT_EQ(shown, 1);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(services.organiserGoToPage(1, false));
-    EXPECT_EQ(services.makeShopView(3), nullptr);
+    EXPECT_EQ(services.makeShopView(nullptr, 3), nullptr);
     services.cityLoad(0);
     testing::internal::GetCapturedStderr();
 }

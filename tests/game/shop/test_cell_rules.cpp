@@ -59,8 +59,8 @@ protected:
     }
 
     shop_test::TestShopScene scene;
-    FakeActor self;
-    FakeActor other;
+    FakePatron self;
+    FakePatron other;
     ServePoint point;
 };
 

@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/shop/walk_grid.h"
 #include "tests/game/shop/shop_engine_test.h"
 
 namespace {
 
 using shop_test::ShopEngineTest;
 
-constexpr float kCell = 5.08f;
-
-float CentreOf(int cell) { return float(cell) * kCell + 2.54f; }
+float CentreOf(int cell) { return float(cell) * WalkGrid::kCell + 2.54f; }
 
 class GridBuild : public ShopEngineTest {
 protected:
@@ -23,8 +22,8 @@ protected:
     }
     // A small piece inside one cell at that height.
     void AddInCell(int c, int r, float y, const char* material, bool scenery = true) {
-        const float x0 = float(c) * kCell + 1.0f;
-        const float z0 = float(r) * kCell + 1.0f;
+        const float x0 = float(c) * WalkGrid::kCell + 1.0f;
+        const float z0 = float(r) * WalkGrid::kCell + 1.0f;
         AddSurface(scene->world, Flat(x0, z0, x0 + 3.0f, z0 + 3.0f, y), material, scenery);
     }
     const PathCell& Floor(int c, int r) { return scene->floorGrid.Cell(c, r); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,50 @@ TEST_F(ShopCameraTest, TheCurrentFrameIsTheActiveListsOrNone) {
     scene->kitchenCameras = {kitchen};
     EXPECT_EQ(scene->GetCurrentCameraFrame(), kitchen);
     // The frames are the test's.
+    scene->shopCameras.clear();
+    scene->kitchenCameras.clear();
+}
+
+// Each step from the given current camera: which view and camera follow,
+// and what a peek answered before it.
+TEST_F(ShopCameraTest, SteppingWrapsAndAnotherCameraGivesWayWithoutAdvancing) {
+    std::unique_ptr<TestShopScene> scene = MakeScene(ShopAt(1));
+    EXPECT_EQ(scene->PeekNextCameraFrame(), nullptr);
+    scene->NextCamera();  // no views: nothing moves
+    EXPECT_EQ(scene->currentCamera, nullptr);
+    CameraFrame* shop[] = {Named("Cam01"), Named("cam02"), Named("cam03")};
+    CameraFrame* kitchen[] = {Named("KitchCam01"), Named("KitchCam02")};
+    CameraFrame* follow = Named("follow");
+    scene->shopCameras.assign(std::begin(shop), std::end(shop));
+    scene->kitchenCameras.assign(std::begin(kitchen), std::end(kitchen));
+    struct Case {
+        const char* what;
+        uint8_t kitchenView;
+        int32_t view;
+        CameraFrame* current;
+        CameraFrame* peeked;
+        int32_t viewAfter;
+        CameraFrame* after;
+    };
+    const Case cases[] = {
+        {"first to second", 0, 0, shop[0], shop[1], 1, shop[1]},
+        {"last wraps", 0, 2, shop[2], shop[0], 0, shop[0]},
+        {"follow returns", 0, 1, follow, shop[2], 1, shop[1]},
+        {"kitchen wraps", 1, 1, kitchen[1], kitchen[0], 0, kitchen[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->kitchenView = c.kitchenView;
+        (c.kitchenView ? scene->currentKitchenView : scene->currentShopView) = c.view;
+        scene->currentCamera = c.current->camera;
+        scene->followActive = 1;
+        EXPECT_EQ(scene->PeekNextCameraFrame(), c.peeked);
+        scene->NextCamera();
+        EXPECT_EQ(c.kitchenView ? scene->currentKitchenView : scene->currentShopView, c.viewAfter);
+        EXPECT_EQ(scene->currentCamera, c.after->camera);
+        EXPECT_EQ(scene->followActive, 0);
+    }
+    scene->currentCamera = nullptr;
     scene->shopCameras.clear();
     scene->kitchenCameras.clear();
 }

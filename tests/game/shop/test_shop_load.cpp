@@ -16,6 +16,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
+#include "game/fakes/fake_characters.h"
 #include "game/model/game.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
@@ -255,20 +256,14 @@ TEST_F(ShopLoadTest, AnEmptyShopTypeLoadsNothing) {
     EXPECT_EQ(scene->level, 0);
 }
 
-template <class Staff>
-class Stand : public Staff {
-public:
-    bool OnMessage(const ActorMessage*) override { return false; }
-};
-
 Zinnet* Girl(int id) {
-    auto* girl = new Stand<Zinnet>;
+    auto* girl = new FakeZinnet;
     girl->id = id;
     return girl;
 }
 
 GeneralStaff* Member(int id) {
-    auto* member = new Stand<GeneralStaff>;
+    auto* member = new FakeGeneralStaff;
     member->id = id;
     return member;
 }

@@ -6,16 +6,15 @@
 #include <string>
 
 #include "framework/scene/rws_file.h"
+#include "game/shop/walk_grid.h"
 #include "game/shop/world_copy.h"
 #include "tests/game/shop/shop_engine_test.h"
 #include "tools/mkdata/shop_scene.h"
 
 namespace {
 
-constexpr float kCell = 5.08f;
-
 RwVec3 At(float c, float r, float y = 0.0f) {
-    return RwVec3{c * kCell + 2.54f, y, r * kCell + 2.54f};
+    return RwVec3{c * WalkGrid::kCell + 2.54f, y, r * WalkGrid::kCell + 2.54f};
 }
 
 // A floor and the locators, nothing else.

@@ -18,8 +18,6 @@ TEST_F(ShopServicesTest, TheShutdownReleaseEmptiesTheCustomerModels) {
     services.releaseShopSceneResources();
     EXPECT_EQ(GetShopProcess().customerModels.customersFile, nullptr);
     EXPECT_TRUE(GetShopProcess().customerModels.textureVariantsByType.empty());
-    // The view is the next library's: still absent.
-    EXPECT_EQ(services.makeShopView(0), nullptr);
 }
 
 }  // namespace

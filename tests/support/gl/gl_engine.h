@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/colour.h"
 #include "platform/win32/fake_window.h"
 
 struct RwCamera;
@@ -37,6 +38,13 @@ private:
     win32::FakeWindow window_;
     bool initialised_ = false;
 };
+
+// The frame most drawing tests use: its side, its clear colour (also as
+// 0xRRGGBB), and how many pixels either side of an edge are not compared.
+inline constexpr int32_t kFrameSize = 64;
+inline constexpr RwColour32 kFrameClear = {0x20, 0x30, 0x40, 255};
+inline constexpr uint32_t kFrameClearRgb = 0x203040;
+inline constexpr float kFrameMargin = 1.5f;
 
 // An expected pixel that is not compared (one on an edge).
 inline constexpr uint32_t kAnyPixel = 0xFFFFFFFF;

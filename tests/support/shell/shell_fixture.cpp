@@ -93,7 +93,9 @@ void ShellFixture::SetUp() {
 void ShellFixture::TearDown() {
     DrainMessages();
     EXPECT_EQ(RwEngine->state, static_cast<uint32_t>(RW_STATE_NONE));
-    if (backend_ == ShellBackend::Recording) EXPECT_EQ(d3d9::Recording().liveObjects, 0u);
+    if (backend_ == ShellBackend::Recording) {
+        EXPECT_EQ(d3d9::Recording().liveObjects, 0u);
+    }
     d3d9::Direct3DSetFactory(nullptr);
     win32::SetWindowFactory(nullptr);
     win32::SetFakeSystemMetrics(false);

@@ -20,6 +20,8 @@ namespace shop_test {
 
 class ShopTest : public app_test::VideoShellTest {
 protected:
+    explicit ShopTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : VideoShellTest(backend) {}
     void SetUp() override;
     void TearDown() override;
 

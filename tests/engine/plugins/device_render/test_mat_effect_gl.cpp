@@ -31,10 +31,6 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
-constexpr float kMargin = 1.5f;
-constexpr RwColour32 kClear = {32, 48, 64, 255};
-constexpr uint32_t kClearRgb = 0x203040;
 constexpr int32_t kTexels = 4;
 
 bool AttachEffects() { return RpMatEffect_PluginAttach(); }
@@ -133,17 +129,18 @@ protected:
         RwXform_Translate(frame, &at, RW_COMBINE_REPLACE);
         RpDrawable_SetXform(drawable, frame);
         RpMatEffect_EnableDrawable(drawable);
-        halfPixels = half / distance * 0.5f * kSize;
+        halfPixels = half / distance * 0.5f * test::kFrameSize;
     }
 
     // The quad's pixels: the clear colour outside, anything on its edge,
     // inside inside(u) at the pixel's texture coordinate u.
     template <typename Inside>
     uint32_t Pixel(int32_t px, int32_t py, Inside inside) const {
-        const float x = px + 0.5f - 0.5f * kSize, y = py + 0.5f - 0.5f * kSize;
+        const float x = px + 0.5f - 0.5f * test::kFrameSize,
+                    y = py + 0.5f - 0.5f * test::kFrameSize;
         const float outer = std::max(std::abs(x), std::abs(y));
-        if (outer > halfPixels + kMargin) return kClearRgb;
-        if (outer > halfPixels - kMargin) return test::kAnyPixel;
+        if (outer > halfPixels + test::kFrameMargin) return test::kFrameClearRgb;
+        if (outer > halfPixels - test::kFrameMargin) return test::kAnyPixel;
         return inside((x + halfPixels) / (2.0f * halfPixels));
     }
 
@@ -151,17 +148,20 @@ protected:
     void DrawAndCompare(Inside inside) {
         RwCamera* camera = gl.camera;
         ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-        ASSERT_EQ(RwCamera_Clear(camera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
+        ASSERT_EQ(
+            RwCamera_Clear(camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+            camera);
         ASSERT_EQ(RpDrawable_Render(drawable), drawable);
         ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
         const std::vector<uint32_t> frame = gl.ReadFrame();
-        ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+        ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
         EXPECT_EQ(test::CompareFrame(
-                      frame, kSize, [&](int32_t x, int32_t y) { return Pixel(x, y, inside); }, 3),
+                      frame, test::kFrameSize,
+                      [&](int32_t x, int32_t y) { return Pixel(x, y, inside); }, 3),
                   0);
     }
 
-    test::GlEngine gl{kSize};
+    test::GlEngine gl{test::kFrameSize};
     RpDrawable* drawable = nullptr;
     RpLight* light = nullptr;
     std::vector<RwTex*> textures;
@@ -212,7 +212,7 @@ TEST_P(GlEffectTest, TheBumpShadesBothSidesOfItsStep) {
     DrawAndCompare([&](float u) {
         const float texel = u * kTexels;
         const float fromEdge = std::abs(texel - std::round(texel)) * texelPixels;
-        if (fromEdge < kMargin) return test::kAnyPixel;
+        if (fromEdge < test::kFrameMargin) return test::kAnyPixel;
         const int32_t i = int32_t(texel);
         const float lit =
             1.0f - kHeights[i] / 255.0f + kHeights[(i + kTexels - 1) % kTexels] / 255.0f;

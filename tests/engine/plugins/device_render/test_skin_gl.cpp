@@ -22,10 +22,6 @@ namespace {
 
 namespace box = test::skinned_box;
 
-constexpr int32_t kSize = 64;
-constexpr float kMargin = 1.5f;
-constexpr RwColour32 kClear = {32, 48, 64, 255};
-constexpr uint32_t kClearRgb = 0x203040;
 constexpr RwVec3 kPlace = {0.0f, -1.0f, 4.0f};  // the joint at the view's centre
 
 bool AttachSkin() {
@@ -55,7 +51,8 @@ struct Point2 {
 
 Point2 Project(const RwVec3& object) {
     const RwVec3 p = RwVec3_Add(object, kPlace);
-    return {(-p.x / p.z + 1.0f) * 0.5f * kSize, (1.0f - p.y / p.z) * 0.5f * kSize};
+    return {(-p.x / p.z + 1.0f) * 0.5f * test::kFrameSize,
+            (1.0f - p.y / p.z) * 0.5f * test::kFrameSize};
 }
 
 using Triangle = std::array<Point2, 3>;
@@ -77,10 +74,10 @@ bool Covered(const std::vector<Triangle>& triangles, float x, float y) {
 uint32_t Expected(const std::vector<Triangle>& triangles, int32_t px, int32_t py) {
     const float x = px + 0.5f, y = py + 0.5f;
     const bool centre = Covered(triangles, x, y);
-    for (const float dx : {-kMargin, 0.0f, kMargin})
-        for (const float dy : {-kMargin, 0.0f, kMargin})
+    for (const float dx : {-test::kFrameMargin, 0.0f, test::kFrameMargin})
+        for (const float dy : {-test::kFrameMargin, 0.0f, test::kFrameMargin})
             if (Covered(triangles, x + dx, y + dy) != centre) return test::kAnyPixel;
-    return centre ? 0x000000 : kClearRgb;
+    return centre ? 0x000000 : test::kFrameClearRgb;
 }
 
 struct GlSkinCase {
@@ -105,7 +102,7 @@ protected:
         d3d9::GlCaps_SetTestLimits(nullptr);
     }
 
-    test::GlEngine gl{kSize};
+    test::GlEngine gl{test::kFrameSize};
     RpClump* clump = nullptr;
 };
 
@@ -147,14 +144,16 @@ TEST_P(GlSkinTest, TheBentBoxMatchesItsSilhouette) {
 
     RwCamera* camera = gl.camera;
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
-    ASSERT_EQ(RwCamera_Clear(camera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
+    ASSERT_EQ(RwCamera_Clear(camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+              camera);
     ASSERT_EQ(RpDrawable_Render(drawable), drawable);
     ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
     EXPECT_EQ(RpBoneSkin_GetOfGeom(g)->devicePath, GetParam().vertexShaders ? 1u : 0u);
     const std::vector<uint32_t> frame = gl.ReadFrame();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
     EXPECT_EQ(test::CompareFrame(
-                  frame, kSize, [&](int32_t x, int32_t y) { return Expected(triangles, x, y); }, 3),
+                  frame, test::kFrameSize,
+                  [&](int32_t x, int32_t y) { return Expected(triangles, x, y); }, 3),
               0);
 }
 

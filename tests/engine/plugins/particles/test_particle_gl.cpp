@@ -24,10 +24,7 @@
 namespace particle_test {
 namespace {
 
-constexpr int32_t kSize = 64;
 constexpr uint32_t kAny = test::kAnyPixel;
-constexpr float kMargin = 1.5f;  // pixels on either side of an edge are not compared
-constexpr RwColour32 kClear = {32, 48, 64, 255};
 // Nearest texel, clamped in U and V.
 constexpr uint32_t kPointClamp = 0x3301;
 // A 2 x 2 checker of four colours (top row first), so that a mirrored or
@@ -57,8 +54,8 @@ bool AttachParticles() { return RpRandGen_AttachPlugin() && RpParticleBatch_Atta
 
 // Pixel coordinates of a point in view: the device mirrors the camera's x,
 // and the view window is 1 at distance 1.
-float PixelX(const RwVec3& p) { return (-p.x / p.z + 1.0f) * 0.5f * kSize; }
-float PixelY(const RwVec3& p) { return (1.0f - p.y / p.z) * 0.5f * kSize; }
+float PixelX(const RwVec3& p) { return (-p.x / p.z + 1.0f) * 0.5f * test::kFrameSize; }
+float PixelY(const RwVec3& p) { return (1.0f - p.y / p.z) * 0.5f * test::kFrameSize; }
 
 // A rectangle in pixels and what covers it.
 struct Area {
@@ -70,19 +67,20 @@ struct Area {
 uint32_t Expected(const std::vector<Area>& areas, int32_t px, int32_t py) {
     const float x = px + 0.5f, y = py + 0.5f;
     for (const Area& a : areas) {
-        if (x < a.left - kMargin || x > a.right + kMargin || y < a.top - kMargin ||
-            y > a.bottom + kMargin)
+        if (x < a.left - test::kFrameMargin || x > a.right + test::kFrameMargin ||
+            y < a.top - test::kFrameMargin || y > a.bottom + test::kFrameMargin)
             continue;
-        if (x < a.left + kMargin || x > a.right - kMargin || y < a.top + kMargin ||
-            y > a.bottom - kMargin)
+        if (x < a.left + test::kFrameMargin || x > a.right - test::kFrameMargin ||
+            y < a.top + test::kFrameMargin || y > a.bottom - test::kFrameMargin)
             return kAny;
         if (!a.checker) return a.rgb;
         const float midX = 0.5f * (a.left + a.right), midY = 0.5f * (a.top + a.bottom);
-        if (std::fabs(x - midX) < kMargin || std::fabs(y - midY) < kMargin) return kAny;
+        if (std::fabs(x - midX) < test::kFrameMargin || std::fabs(y - midY) < test::kFrameMargin)
+            return kAny;
         // u from left to right, v = 0 (texel row 0) at the top.
         return kTexels[(y > midY ? 2 : 0) + (x > midX ? 1 : 0)];
     }
-    return Rgb(kClear);
+    return Rgb(test::kFrameClear);
 }
 
 class GlParticleTest : public ::testing::Test {
@@ -143,13 +141,15 @@ protected:
     std::vector<uint32_t> Draw() {
         RwCamera* camera = gl.camera;
         EXPECT_EQ(RwCamera_BeginUpdate(camera), camera);
-        EXPECT_EQ(RwCamera_Clear(camera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
+        EXPECT_EQ(
+            RwCamera_Clear(camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+            camera);
         for (RpDrawable* drawable : drawables) drawable->render(drawable);
         EXPECT_EQ(RwCamera_EndUpdate(camera), camera);
         return gl.ReadFrame();
     }
 
-    test::GlEngine gl{kSize};
+    test::GlEngine gl{test::kFrameSize};
     std::vector<RpDrawable*> drawables;
     RwTex* checker = nullptr;
 };
@@ -162,16 +162,17 @@ TEST_F(GlParticleTest, CameraFacingQuadsWithATexturedOne) {
     std::vector<Area> areas;
     for (int32_t i = 0; i < 4; ++i) {
         const Particle& p = kParticles[i];
-        const float hw = 0.5f * p.width / p.position.z * 0.5f * kSize;
-        const float hh = 0.5f * p.height / p.position.z * 0.5f * kSize;
+        const float hw = 0.5f * p.width / p.position.z * 0.5f * test::kFrameSize;
+        const float hh = 0.5f * p.height / p.position.z * 0.5f * test::kFrameSize;
         const float cx = PixelX(p.position), cy = PixelY(p.position);
         // The textured particle is white, so the texels show as they are.
         areas.push_back({cx - hw, cy - hh, cx + hw, cy + hh, i == 3, Rgb(p.colour)});
     }
     const std::vector<uint32_t> frame = Draw();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
     EXPECT_EQ(test::CompareFrame(
-                  frame, kSize, [&](int32_t x, int32_t y) { return Expected(areas, x, y); }, 3),
+                  frame, test::kFrameSize,
+                  [&](int32_t x, int32_t y) { return Expected(areas, x, y); }, 3),
               0);
 }
 
@@ -183,15 +184,17 @@ TEST_F(GlParticleTest, PointSpritesScaleWithDistance) {
     std::vector<Area> areas;
     for (const Particle& p : kParticles) {
         const float distance = std::sqrt(RwVec3_Dot(p.position, p.position));
-        const float side = std::min(kSize * p.width * std::sqrt(2.0f) / distance, maxSize);
+        const float side =
+            std::min(test::kFrameSize * p.width * std::sqrt(2.0f) / distance, maxSize);
         const float cx = PixelX(p.position), cy = PixelY(p.position);
         areas.push_back(
             {cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2, false, Rgb(p.colour)});
     }
     const std::vector<uint32_t> frame = Draw();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
     EXPECT_EQ(test::CompareFrame(
-                  frame, kSize, [&](int32_t x, int32_t y) { return Expected(areas, x, y); }, 3),
+                  frame, test::kFrameSize,
+                  [&](int32_t x, int32_t y) { return Expected(areas, x, y); }, 3),
               0);
 }
 

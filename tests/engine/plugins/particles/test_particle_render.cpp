@@ -10,6 +10,7 @@
 
 #include "engine/d3d9/render_states.h"
 #include "particle_fixture.h"
+#include "tests/support/vector_expect.h"
 
 namespace particle_test {
 namespace {
@@ -27,11 +28,7 @@ Corners Facing(RwVec3 p, RwVec3 r, RwVec3 u, float hw, float hh) {
 
 RwVec3 Rotated(RwVec3 a, RwVec3 b, float c, float s) { return Along({0, 0, 0}, a, c, b, s); }
 
-void ExpectNear(RwVec3 actual, RwVec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+using test::ExpectNear;
 
 RwVec3 PositionOf(int32_t i) { return {1.0f + i, 2.0f * i, -float(i)}; }
 

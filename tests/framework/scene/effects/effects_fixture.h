@@ -11,6 +11,7 @@
 #include "tests/framework/scene/collision_scene.h"
 #include "tests/framework/scene/effects/im3d_capture.h"
 #include "tests/framework/scene/layers/layer_fixture.h"
+#include "tests/support/vector_expect.h"
 
 namespace effects_test {
 
@@ -40,11 +41,7 @@ protected:
     RpWorld* world = nullptr;
 };
 
-inline void ExpectNear(const RwVec3& v, const RwVec3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
+using test::ExpectNear;
 
 // (P1 - P0) x (P2 - P0) points up (+y): a floor square's half at height y.
 inline test::collision::Triangle FloorTriangle(float y, float x0, float x1, float z0, float z1) {

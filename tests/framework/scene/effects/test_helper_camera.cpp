@@ -2,6 +2,7 @@
 // search for a free view against walls of the collision scenes.
 
 #include "framework/scene/helper_camera.h"
+#include "framework/scene/rotation_blend.h"
 
 #include <cmath>
 
@@ -128,7 +129,7 @@ TEST_F(HelperCameraTest, AFarCameraTakesTheFollowDistanceOnItsLineToTheTarget) {
 TEST_F(HelperCameraTest, TheSineIsTheSeventhOrderPolynomial) {
     for (float x : {0.0f, 0.3f, 1.0f, 1.5707964f}) {
         const double d = x;
-        EXPECT_FLOAT_EQ(HelperSine(x),
+        EXPECT_FLOAT_EQ(PolySine(x),
                         float(d - d * d * d / 6 + std::pow(d, 5) / 120 - std::pow(d, 7) / 5040));
     }
 }

@@ -30,11 +30,11 @@ namespace {
 
 using namespace d3d9;
 
-constexpr int32_t kSize = 16;  // the white quarters end on DXT block edges
+constexpr int32_t kCubeSize = 16;  // the white quarters end on DXT block edges
 constexpr float kHalfSide = 4.0f;
 // Off the origin, so that the render position counts.
 constexpr RwVec3 kCentre = {3, -2, 5};
-constexpr RwColour32 kClear = {128, 128, 128, 255};
+constexpr RwColour32 kCubeClear = {128, 128, 128, 255};
 constexpr RwColour32 kWhite = {255, 255, 255, 255};
 // By axis and side: +x, -x, +y, -y, +z, -z.
 constexpr RwColour32 kWalls[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
@@ -58,8 +58,8 @@ uint32_t Rgb(const RwColour32& c) {
 // The direction a cube map lookup takes through the centre of texel (x, y)
 // of a face: faces +x, -x, +y, -y, +z, -z; columns and rows run as u and v.
 RwVec3 LookupDirection(int face, int32_t x, int32_t y) {
-    const float u = (float(x) + 0.5f) * 2.0f / kSize - 1.0f;
-    const float v = (float(y) + 0.5f) * 2.0f / kSize - 1.0f;
+    const float u = (float(x) + 0.5f) * 2.0f / kCubeSize - 1.0f;
+    const float v = (float(y) + 0.5f) * 2.0f / kCubeSize - 1.0f;
     const RwVec3 directions[6] = {{1, -v, -u}, {-1, -v, u}, {u, 1, v},
                                   {u, -1, -v}, {u, -v, 1},  {-u, -v, -1}};
     return directions[face];
@@ -150,14 +150,14 @@ std::vector<uint32_t> FaceTexels(RwTex* texture, uint32_t face) {
     D3DLOCKED_RECT locked{};
     std::vector<uint32_t> texels;
     if (SUCCEEDED(cube->GetCubeMapSurface(face, 0, &from)) &&
-        SUCCEEDED(d3dx::D3DXCreateTexture(RwDx.device, kSize, kSize, 1, 0, D3DFMT_A8R8G8B8,
+        SUCCEEDED(d3dx::D3DXCreateTexture(RwDx.device, kCubeSize, kCubeSize, 1, 0, D3DFMT_A8R8G8B8,
                                           D3DPOOL_SYSTEMMEM, &plain)) &&
         SUCCEEDED(plain->GetSurfaceLevel(0, &to)) &&
         SUCCEEDED(d3dx::D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr,
                                                    d3dx::D3DX_DEFAULT, 0)) &&
         SUCCEEDED(to->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        for (int32_t y = 0; y < kSize; ++y)
-            for (int32_t x = 0; x < kSize; ++x) {
+        for (int32_t y = 0; y < kCubeSize; ++y)
+            for (int32_t x = 0; x < kCubeSize; ++x) {
                 const uint8_t* p =
                     static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x;
                 texels.push_back(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
@@ -171,26 +171,27 @@ std::vector<uint32_t> FaceTexels(RwTex* texture, uint32_t face) {
 }
 
 TEST(GlEnvCubeMapTest, EveryFaceShowsTheWallItsLookupDirectionsMeet) {
-    test::GlEngine gl(kSize);
+    test::GlEngine gl(kCubeSize);
     ASSERT_TRUE(gl.Start());
     RpWorld* world = Room();
     ASSERT_NE(world, nullptr);
     for (bool flipZ : {false, true}) {
         SCOPED_TRACE(flipZ ? "flipZ" : "not flipZ");
-        RwTex* cube = RenderEnvironmentCubeMap(world, nullptr, &kCentre, kSize, &kClear, flipZ);
+        RwTex* cube =
+            RenderEnvironmentCubeMap(world, nullptr, &kCentre, kCubeSize, &kCubeClear, flipZ);
         ASSERT_NE(cube, nullptr);
         EXPECT_TRUE(RwDxSurface_IsCube(cube->surface));
         EXPECT_TRUE(RwSurface_IsCompressed(cube->surface));
         for (int face = 0; face < 6; ++face) {
             SCOPED_TRACE(face);
             const std::vector<uint32_t> texels = FaceTexels(cube, uint32_t(face));
-            ASSERT_EQ(texels.size(), size_t(kSize * kSize));
+            ASSERT_EQ(texels.size(), size_t(kCubeSize * kCubeSize));
             const auto expected = [face, flipZ](int32_t x, int32_t y) {
                 RwVec3 d = LookupDirection(face, x, y);
                 if (flipZ) d.z = -d.z;
                 return Seen(d);
             };
-            EXPECT_EQ(test::CompareFrame(texels, kSize, expected, 2), 0);
+            EXPECT_EQ(test::CompareFrame(texels, kCubeSize, expected, 2), 0);
         }
         RwTex_Release(cube);
     }

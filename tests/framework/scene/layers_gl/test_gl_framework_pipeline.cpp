@@ -29,13 +29,11 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
 constexpr int32_t kTexels = 16;
 constexpr float kDistance = 2.0f;
 // Off the centre, so the middle of the screen (where the reflection's x
 // changes sign) falls inside the transparent half.
 constexpr float kLeft = -1.5f, kRight = 0.5f, kHalfHeight = 1.0f;
-constexpr RwColour32 kClear = {32, 48, 64, 255};
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint8_t kGrey = 128;
 
@@ -135,7 +133,9 @@ protected:
     std::vector<uint32_t> Draw() {
         RwCamera* camera = gl.camera;
         EXPECT_EQ(RwCamera_BeginUpdate(camera), camera);
-        EXPECT_EQ(RwCamera_Clear(camera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH), camera);
+        EXPECT_EQ(
+            RwCamera_Clear(camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+            camera);
         d3d9::D3DMATRIX view{};
         RwDxDevice_GetTransform(d3d9::D3DTS_VIEW, &view);
         EXPECT_EQ(RpDrawable_Render(atomic), atomic);
@@ -199,7 +199,7 @@ protected:
         return first;
     }
 
-    test::GlEngine gl{kSize};
+    test::GlEngine gl{test::kFrameSize};
     RpDrawable* atomic = nullptr;
     std::vector<RwTex*> textures;
     RwVec3 corners[4] = {};
@@ -210,9 +210,10 @@ TEST_F(GlFrameworkPipelineTest, TheBaseShowsWhereOpaqueAndTheMapWhereTransparent
     const std::array<uint32_t, 2> green = {0x00FF00, 0x00FF00};
     Quad(Texture([](int32_t) { return 0xFF00FF00u; }));
     const std::vector<uint32_t> frame = Draw();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
     EXPECT_EQ(test::CompareFrame(
-                  frame, kSize, [&](int32_t x, int32_t y) { return Expected(x, y, green); }, 3),
+                  frame, test::kFrameSize,
+                  [&](int32_t x, int32_t y) { return Expected(x, y, green); }, 3),
               0);
     // Both halves were drawn: the reference is not empty.
     int red = 0, map = 0;
@@ -228,16 +229,18 @@ TEST_F(GlFrameworkPipelineTest, ALocalViewerShowsBothColumnsOfTheMap) {
     const std::array<uint32_t, 2> columns = {0x00C8FF, 0xFFC800};
     Quad(Texture([&](int32_t x) { return 0xFF000000u | columns[x < kTexels / 2 ? 0 : 1]; }));
     const std::vector<uint32_t> frame = Draw();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
     EXPECT_EQ(test::CompareFrame(
-                  frame, kSize, [&](int32_t x, int32_t y) { return Expected(x, y, columns); }, 3),
+                  frame, test::kFrameSize,
+                  [&](int32_t x, int32_t y) { return Expected(x, y, columns); }, 3),
               0);
     int seen[2] = {0, 0};
-    for (int32_t y = 0; y < kSize; ++y)
-        for (int32_t x = 0; x < kSize; ++x)
+    for (int32_t y = 0; y < test::kFrameSize; ++y)
+        for (int32_t x = 0; x < test::kFrameSize; ++x)
             for (int c = 0; c < 2; ++c) {
                 const uint32_t want = TimesGrey(columns[size_t(c)]);
-                seen[c] += Expected(x, y, columns) == want && frame[size_t(y * kSize + x)] == want;
+                seen[c] += Expected(x, y, columns) == want &&
+                           frame[size_t(y * test::kFrameSize + x)] == want;
             }
     EXPECT_GT(seen[0], 30);
     EXPECT_GT(seen[1], 30);

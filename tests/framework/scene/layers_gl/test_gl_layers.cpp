@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kSize = 64;
 constexpr uint8_t kHalf = 128;
 
 struct PixelRect {
@@ -212,7 +211,7 @@ protected:
     }
 
     static inline GlLayerTest* active = nullptr;
-    test::GlEngine gl{kSize};
+    test::GlEngine gl{test::kFrameSize};
     std::vector<RpClump*> clumps;
     // Placed once with the camera's own rasters: a target's are smaller.
     struct Quad {
@@ -223,8 +222,8 @@ protected:
 
 TEST_F(GlLayerTest, LayersDrawInTheirOrderWhateverTheSubmissionOrder) {
     const std::vector<uint32_t> frame = DrawScene(false);
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    EXPECT_EQ(test::CompareFrame(frame, kSize, Expected, 2), 0);
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
+    EXPECT_EQ(test::CompareFrame(frame, test::kFrameSize, Expected, 2), 0);
     EXPECT_EQ(DrawScene(true), frame);
 }
 
@@ -240,10 +239,10 @@ TEST_F(GlLayerTest, ARenderTargetShowsItsPictureAsAScreenRectangle) {
     half->render(half);
     ASSERT_EQ(target.End(gl.camera), gl.camera);
     const std::vector<uint32_t> frame = gl.ReadFrame();
-    ASSERT_EQ(frame.size(), size_t(kSize * kSize));
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
     const PixelRect shown = {16, 16, 48, 48}, green = {16, 16, 32, 48};
     EXPECT_EQ(test::CompareFrame(
-                  frame, kSize,
+                  frame, test::kFrameSize,
                   [&](int32_t x, int32_t y) {
                       if (shown.OnEdge(x, y) || green.OnEdge(x, y)) return test::kAnyPixel;
                       if (!shown.Holds(x, y)) return 0xFF0000u;

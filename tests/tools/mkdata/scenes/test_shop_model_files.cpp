@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
+#include "engine/plugins/bone_tree.h"
+#include "engine/plugins/key_anim.h"
+#include "engine/plugins/rot_trans_scheme.h"
 #include "engine/world/material.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/xml_node.h"
 #include "shop_files_fixture.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/mannequin.h"
 
 namespace shop_files_test {
 namespace {
@@ -15,11 +24,11 @@ namespace fs = std::filesystem;
 
 // The files the shop clones its first clump from hold one model each.
 TEST_F(ShopFilesTest, TheSmallModelFilesHoldOneCollidingModelEach) {
-    for (const char* name :
-         {"MiniGames/Models/obj_mini_ufo.rws", "Misc/Models/obj_misc_foodtray.rws",
-          "Misc/Models/obj_misc_takeoutbag.rws", "Girls/Models/obj_girl_mop.rws",
-          "Misc/Models/obj_part_crumb.rws", "Misc/Models/obj_part_broken.rws",
-          "Misc/Models/obj_part_steam.rws", "Food/Models/obj_food_cook.rws"}) {
+    for (const char* name : {"MiniGames/Models/obj_mini_ufo.rws", "Misc/Models/obj_misc_ufo.rws",
+                             "Misc/Models/obj_misc_foodtray.rws",
+                             "Misc/Models/obj_misc_takeoutbag.rws", "Girls/Models/obj_girl_mop.rws",
+                             "Misc/Models/obj_part_crumb.rws", "Misc/Models/obj_part_broken.rws",
+                             "Misc/Models/obj_part_steam.rws", "Food/Models/obj_food_cook.rws"}) {
         RWSfile* file = RWSfile::Load(name, 0);
         ASSERT_NE(file, nullptr) << name;
         ASSERT_EQ(file->clumps.size(), 1u) << name;
@@ -43,6 +52,48 @@ TEST_F(ShopFilesTest, EveryProductModelNameHasItsClump) {
     EXPECT_EQ(products->clumps.size(), models);
     EXPECT_EQ(Mkdata_ProductModel(36, 1), "");  // second models from 37 on
     products->Release();
+}
+
+// The first customer type's model is the figure: its skeleton carries the
+// bones the characters read, it stands about 66 units tall, its animations
+// have their lengths, the walk's planted foot slides 25.4 each half second,
+// and the companion XML gives it expressions.
+TEST_F(ShopFilesTest, TheFirstCustomerIsTheAnimatedFigure) {
+    RWSfile* customers = RWSfile::Load(kMkdataCustomersFile, 0);
+    ASSERT_NE(customers, nullptr);
+    RpClump* figure = customers->FindClump(Mkdata_CustomerModel(0).c_str());
+    ASSERT_NE(figure, nullptr);
+    const RpBoneTree* tree = FindClumpBoneTree(figure);
+    ASSERT_NE(tree, nullptr);
+    std::vector<int32_t> ids;
+    for (int32_t n = 0; n < tree->nodeCount; ++n) ids.push_back(tree->nodes[n].id);
+    for (const int32_t id : {0, 2, 5, 10, 26, 30, 46})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    const RpGeomData* body = CollectClumpAtomics(figure).front()->geometry;
+    float top = 0.0f;
+    for (int32_t v = 0; v < body->numVertices; ++v)
+        top = std::max(top, body->shapeTargets[0].positions[v].y);
+    EXPECT_FLOAT_EQ(top, mkdata::kMannequinHeight);
+
+    for (const mkdata::MannequinAnim& anim : mkdata::MannequinAnims()) {
+        const auto found = customers->animationMap.find("anm_cu00_" + anim.name);
+        ASSERT_NE(found, customers->animationMap.end()) << anim.name;
+        EXPECT_FLOAT_EQ(found->second->duration, anim.duration) << anim.name;
+    }
+    EXPECT_FLOAT_EQ(customers->animationMap.at("anm_cu00_order")->duration, 1.2f);
+    // Keys at 0, 0.5 and 1 s; the feet are the last two nodes.
+    const RtKeyAnim* walk = customers->animationMap.at("anm_cu00_walk");
+    const auto* keys = static_cast<const RtRotTransKey*>(walk->keys);
+    const int32_t nodes = tree->nodeCount;
+    for (const int32_t foot : {nodes - 2, nodes - 1}) {
+        const float slide = keys[foot].translation.z - keys[nodes + foot].translation.z;
+        EXPECT_FLOAT_EQ(std::fabs(slide), mkdata::kMannequinStride) << foot;
+        EXPECT_FLOAT_EQ(keys[2 * nodes + foot].translation.z, keys[foot].translation.z);
+    }
+    XmlNode* root = customers->companion.GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->FindNode("Expressions", true), nullptr);
+    customers->Release();
 }
 
 // Each customer type's group, its body texture found through the drawable's
@@ -82,11 +133,24 @@ TEST_F(ShopFilesTest, TheCustomersFileHasAGroupAndBodyPerType) {
     EXPECT_EQ(filters.count("tex_cu083"), 0u);
 }
 
-TEST_F(ShopFilesTest, NineDirtPictures) {
+TEST_F(ShopFilesTest, NineDirtPicturesAndTheSparkle) {
     const fs::path textures = fs::path(tree.root()) / "Shops/Textures";
     for (int i = 0; i < 9; ++i)
         EXPECT_TRUE(fs::exists(textures / ("tx8_misc_dirt" + std::to_string(i) + ".png"))) << i;
     EXPECT_FALSE(fs::exists(textures / "tx8_misc_dirt9.png"));
+    EXPECT_TRUE(fs::exists(textures / "tx8_misc_smoke1.png"));
+}
+
+// The saucer's hull is textured in a colour a picture can find.
+TEST_F(ShopFilesTest, TheSaucerWearsItsOwnColour) {
+    RWSfile* file = RWSfile::Load("MiniGames/Models/obj_mini_ufo.rws", 0);
+    ASSERT_NE(file, nullptr);
+    const std::vector<RpDrawable*> atomics = CollectClumpAtomics(file->clumps.at(0));
+    ASSERT_EQ(atomics.size(), 1u);
+    const RwTex* hull = atomics[0]->geometry->matList.materials[0]->texture;
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(std::string(hull->name), "tx8_mini_ufo");
+    file->Release();
 }
 
 }  // namespace

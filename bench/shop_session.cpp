@@ -1,0 +1,47 @@
+#include "bench/shop_session.h"
+
+#include <memory>
+
+#include "engine/core/file_system.h"
+#include "engine/core/win32_file_system.h"
+#include "framework/scene/rws_file.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/shop/shop_process.h"
+#include "platform/win32/directory.h"
+#include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace bench {
+
+ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::string& shopType)
+    : engine_(Device::recording, 64, 64, mkdata::AttachScenePlugins),
+      folder_(std::filesystem::temp_directory_path() / "velloran-bench-shop") {
+    std::filesystem::create_directories(folder_);
+    kept_ = std::filesystem::current_path();
+    RwFileSys* files = engine_.Started() && RwFileSys_OpenManager(-1)
+                           ? RwFileSys_CreateWin32(8, (folder_.string() + "/").c_str(), "c")
+                           : nullptr;
+    if (!files || !RwFileSys_Register(files)) return;
+    RwFileSys_SetDefault(files);
+    win32::SetCurrentDirectoryA(folder_.c_str());
+    if (!mkdata::WriteShopScene(folder_.string(), description) ||
+        !Mkdata_WriteShopFiles(folder_.string()))
+        return;
+    GetGame().company = std::make_unique<Company>(CompanyState{});
+    GetGame().company->city = std::make_unique<CityDef>();
+    GetGame().company->city->shoptype = shopType;
+    started_ = true;
+}
+
+ShopSession::~ShopSession() {
+    ShopProcess_Reset();
+    GetGame().company.reset();
+    RWSfile::ShutdownCache();
+    RwFileSys_CloseManager();
+    win32::SetCurrentDirectoryA(kept_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+}  // namespace bench

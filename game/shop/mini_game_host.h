@@ -1,0 +1,37 @@
+#pragma once
+// The screen (id 16) that runs the one mini-game. Shop scenes launch their
+// games through it and read its finished word; the mini-games library
+// implements it.
+
+#include <cstdint>
+
+#include "framework/app/screen.h"
+
+class ShopScene;
+
+class MiniGameHost : public Screen {
+public:
+    // Mini-game types a shop launches.
+    static constexpr int kRatSiege = 1;
+    static constexpr int kRobbery = 2;
+    static constexpr int kFoodFrenzy = 3;
+    static constexpr int kPdaVirus = 5;
+    static constexpr int kChopper = 6;
+
+    int GetID() override { return ScreenId::MiniGameHost; }
+
+    // Starts game type 1 to 8 in the scene's shop (null: over the city);
+    // false, with nothing started, when it refuses.
+    virtual bool Launch(int type, ShopScene* scene) = 0;
+    // Deletes the running game object and nothing else: its end-of-game
+    // steps do not run.
+    virtual void CleanupGame() = 0;
+
+    // 1 once the running game has finished; the shop tick reads and clears it.
+    int32_t finished = 0;
+    // The scene of the shop whose game runs, null for the game over the city.
+    ShopScene* scene = nullptr;
+};
+
+// Screen 16 of the application's screen manager; null when there is none.
+MiniGameHost* FindMiniGameHost();

@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/sound_instance.h"
+#include "framework/scene/helper_camera.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr int32_t kStateEating = 10;
+constexpr int32_t kStateAwaitingService = 2;
+constexpr int32_t kStateOrdering = 3;
+constexpr int32_t kStateIdleAtPost = 31;
+// The murmur carries at least this far.
+constexpr float kLeastMurmurSpread = 127.0f;
+constexpr float kMurmurNear = 0.3f;
+constexpr int32_t kWalkOutRaise = 2500;
+constexpr float kWalkOutGauges = 150.0f;
+
+bool Paused() {
+    const MainFramework* app = GetApplication();
+    return app && app->menuOpen;
+}
+
+float SpeedFactor() {
+    const GameSession* session = GetGame().session.get();
+    return session ? session->speedFactor : 1.0f;
+}
+
+bool MenuIsAbout(const void* who) { return who && GetGameServices().contextMenuTarget() == who; }
+
+void TakeOutOfWorld(Actor* actor) {
+    if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
+        RpWorld_RemoveClump(in, actor->clump);
+}
+
+template <class Member>
+Member* Owner(const std::vector<Member*>& actors, const RpClump* clump,
+              bool (*follows)(const Actor*)) {
+    for (Member* actor : actors)
+        if (actor->clump == clump && follows(actor)) return actor;
+    return nullptr;
+}
+
+bool InsideAfterCounter(const Actor* actor) { return actor->doorPass == 1; }
+bool InsideBetweenDoors(const Actor* actor) { return actor->doorPass == 1 || actor->doorPass == 3; }
+
+}  // namespace
+
+bool ShopScene::Tick(float dt) {
+    MessageReceiver::Update(dt);
+    UpdateCrowdMurmur();
+    UpdateUfo(Paused() ? 0.0f : dt);
+    UpdateBeam(dt);
+    for (SceneModel* prop : props) prop->Update(dt);
+    UpdateFollowCamera(dt);
+    UpdateShopEvents(dt);
+    // Characters, doors and mess run on the game clock.
+    const float step = dt * SpeedFactor();
+    UpdateCustomers(step);
+    UpdateFranchiseStaff(step);
+    for (GeneralStaff* member : generalStaff) {
+        float memberStep = step;
+        member->RunUpdate(&memberStep);
+    }
+    if (steamModel) steamModel->Update(dt);
+    return true;
+}
+
+void ShopScene::UpdateCrowdMurmur() {
+    if (!crowdSound) return;
+    std::vector<RwVec3>& eaters = crowdScratch;
+    eaters.clear();
+    for (const Patron* customer : customers)
+        if (customer->state == kStateEating) eaters.push_back(customer->position);
+    if (eaters.empty()) {
+        crowdSound->SetVolume(0.0f);
+        return;
+    }
+    RwVec3 centre{0.0f, 0.0f, 0.0f};
+    float spreadSquared = kLeastMurmurSpread * kLeastMurmurSpread;
+    for (size_t i = 0; i < eaters.size(); ++i) {
+        centre = RwVec3_Add(centre, eaters[i]);
+        for (size_t j = i + 1; j < eaters.size(); ++j) {
+            const RwVec3 apart = RwVec3_Sub(eaters[i], eaters[j]);
+            spreadSquared = std::max(spreadSquared, RwVec3_Dot(apart, apart));
+        }
+    }
+    centre = RwVec3_Scale(centre, 1.0f / static_cast<float>(eaters.size()));
+    const float spread = std::sqrt(spreadSquared);
+    crowdSound->SetPosition(&centre);
+    crowdSound->SetMaxDistance(spread);
+    crowdSound->SetMinDistance(kMurmurNear * spread);
+    crowdSound->SetVolume(1.0f);
+}
+
+void ShopScene::UpdateFollowCamera(float dt) {
+    if (!followActive) return;
+    RpClump* target = nullptr;
+    RwXform* frame = nullptr;
+    const bool found = followCamera && followCamera->FindTarget(&target, &frame);
+    const bool followed = found && (Owner(customers, target, InsideAfterCounter) ||
+                                    Owner(franchiseStaff, target, InsideBetweenDoors) ||
+                                    Owner(generalStaff, target, InsideBetweenDoors) ||
+                                    Owner(extraActors, target, InsideBetweenDoors));
+    if (followed) {
+        followCamera->Update(dt);
+        return;
+    }
+    SwitchCamera();
+    followActive = 0;
+}
+
+void ShopScene::UpdateCustomers(float step) {
+    for (size_t i = 0; i < customers.size();) {
+        Patron* customer = customers[i];
+        if (customer->doorPass != 1 && MenuIsAbout(customer)) GetGameServices().contextMenuClose();
+        if (customer->state == kStateRemoved) {
+            RemoveCustomer(i);
+            continue;
+        }
+        float customerStep = step;
+        customer->RunUpdate(&customerStep);
+        OfferService(customer);
+        ++i;
+    }
+}
+
+void ShopScene::OfferService(Customer* customer) {
+    ServePoint* point = customer->servePoint;
+    if (!point || point->serviceFlag != 0) return;
+    const auto offer = [&](const Worker* member) {
+        if (!member) return;
+        const bool free = !member->customer && member->state == kStateIdleAtPost &&
+                          customer->state == kStateAwaitingService;
+        if (!free && customer->state != kStateOrdering) return;
+        const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
+        customer->OnMessage(&come);
+        point->serviceFlag = 1;
+    };
+    offer(point->girl);
+    offer(point->staff);
+}
+
+void ShopScene::RemoveCustomer(size_t index) {
+    Patron* customer = customers[index];
+    TakeOutOfWorld(customer);
+    if (MenuIsAbout(customer)) GetGameServices().contextMenuClose();
+    if (selectedActor == customer) selectedActor = nullptr;
+    // Gone during its capture or beam: the next attempt takes another
+    // customer from the start.
+    if (beamedCustomer == customer) {
+        beamedCustomer = nullptr;
+        beamProgress = 0.0f;
+        abductionTimer = 0.0f;
+        ufoPopupOpen = 0;
+        ufoPopupClose = 1;
+    }
+    delete customer;
+    customers.erase(customers.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void ShopScene::UpdateFranchiseStaff(float step) {
+    const bool miniGame = GetShopProcess().runningHost != nullptr;
+    for (size_t i = 0; i < franchiseStaff.size();) {
+        if (franchiseStaff[i]->state == kStateRemoved && !miniGame) {
+            RemoveWalkedOutGirl(i);
+            continue;
+        }
+        float memberStep = step;
+        franchiseStaff[i]->RunUpdate(&memberStep);
+        ++i;
+    }
+}
+
+void ShopScene::RemoveWalkedOutGirl(size_t index) {
+    Zinnet* girl = franchiseStaff[index];
+    TakeOutOfWorld(girl);
+    if (MenuIsAbout(girl)) GetGameServices().contextMenuClose();
+    if (leadGirl == girl) leadGirl = nullptr;
+    if (GirlDef* record = GetGirlDef(girl->id)) {
+        const int32_t oldDuty = record->duty;
+        record->duty = -1;
+        if (Company* company = GetGame().company.get()) company->Fire(girl->id);
+        // Written past the cap first, so she asks for more next time.
+        record->askingSalary += kWalkOutRaise;
+        record->SetSalary(record->askingSalary);
+        record->SetMorale(kWalkOutGauges);
+        record->SetSecondGauge(kWalkOutGauges);
+        GetGameServices().organiserAssignDuty(oldDuty, -1, GetViewId());
+    }
+    delete girl;
+    franchiseStaff.erase(franchiseStaff.begin() + static_cast<std::ptrdiff_t>(index));
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The screen of one owned shop (id 0x2000 + its view index) and, through its
+// second base, that shop's simulation scene: it ticks the scene on every
+// update while active, draws it through the current camera while shown,
+// turns, tilts, zooms and blends the cameras, hands clicks to the context
+// menu or the UFO popup, plays the district ambience and mutes the scene's
+// sounds while hidden.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/matrix.h"
+#include "engine/plugins/rot_quat.h"
+#include "framework/scene/cubic_spline.h"
+#include "framework/scene/particle_emitter.h"
+#include "game/model/shop_view.h"
+#include "game/shop/shop_scene.h"
+
+class NinePanel;
+class StreamedSound;
+class TextButton;
+struct RwSurface;
+
+class ShopView : public ShopScreen, public ShopScene {
+public:
+    static constexpr float kAmbienceVolume = 0.25f;
+    static constexpr int kUfoButtons = 3;
+
+    explicit ShopView(Shop* owner);
+    ~ShopView() override;
+
+    // The screen.
+    int GetID() override { return viewId; }
+    bool Init() override;
+    bool Cleanup() override;
+    // Also the scene's update: one screen update runs the tick.
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnActivate(bool on) override;
+    bool SetShown(bool shown) override;
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+    ShopSimulation* GetScene() override { return this; }
+    const ShopSimulation* GetScene() const override { return this; }
+
+    // The scene.
+    bool CreateCaptureTargets() override;
+    void ReleaseCaptureTargets() override;
+    int GetViewId() override { return viewId; }
+    bool Load(int level, bool keep) override;
+    bool Unload(bool dropStaff) override;
+    void ShowThoughtIcon(int icon, int kind, Actor* actor) override;
+
+    // Blends to the next view (Tab), or back to the current view's own
+    // camera from the follow camera.
+    void SwitchCamera();
+    // Field of view += step x 0.05 degrees, ignored beyond the view's range.
+    void Zoom(float step);
+    // The capture mask for that time of the 2 s capture: each texel 0 (the
+    // customer shows) or 1.0 by a random byte; false without a mask.
+    bool FillCaptureMask(float timer);
+    // The district ambience of a site number: "" for none.
+    static std::string AmbienceName(int siteNumber);
+
+    RpClump* selectionMarker = nullptr;
+    StreamedSound* ambienceSound = nullptr;
+    float cameraBlend = 0.0f;
+    RwXformMatrix savedCameraMatrix{};
+    CubicSpline blendPath;
+    RtRotQuat blendFrom{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuat blendTo{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuatArc blendCache{};
+    RwVec2 windowFrom{};
+    RwVec2 windowTo{};
+    uint8_t blendRunning = 0;
+    RwTex* starsTexture = nullptr;
+    RwTex* laserTexture = nullptr;
+    ParticleEmitter captureSparkles;
+    RwTex* captureMask = nullptr;
+    RwSurface* captureSurface = nullptr;
+    std::unique_ptr<NinePanel> ufoPopup;
+    TextButton* ufoButtons[kUfoButtons] = {};  // owned by the popup
+    std::u16string ufoPopupText;
+    int popupFont = 0;
+    uint8_t blendFromFollow = 0;
+
+private:
+    // Update.
+    void UpdateCameraBlend(float dt);
+    void PlaceListener(const RwVec3& before);
+    // Input.
+    void HandleClick(int x, int y);
+    bool InKitchen(const Actor* actor) const;
+    void HandlePickCode(int code, int value1, int value2);
+    bool HandleCharacterClick(const RpClump* clump);
+    void UpdateRotation(MouseDevice* mouse, bool rightHeld);
+    void Turn(float degrees, bool tilt);
+    void SetCursor(const char* texture);
+    // The UFO popup.
+    bool BuildUfoPopup();
+    void OnUfoButton(int32_t button);
+    void OnUfoRollOver(int32_t button);
+    void OnUfoRollOut(int32_t button);
+    void ResetUfoButtonColours();
+    // Render.
+    void RenderWorlds(bool inShop);
+    void RenderBeamWash();
+    void RenderUfoArrival();
+    void RenderCaptureBeam();
+    void RenderCapture();
+    void RenderUfoPopup();
+};
+
+// The game services' view factory: a real view for the shop.
+ShopScreen* ShopView_Make(Shop* shop, int viewIndex);

@@ -1,0 +1,231 @@
+// The shop view's picture: the worlds through the current camera, the UFO's
+// arrival and beam, the selection marker, the popup and the captured
+// customer's dissolve.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
+#include "engine/core/surface_record.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "engine/world/random.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/scene/immediate_layer.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_xforms.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/hover_tip.h"
+#include "framework/ui/menu_page.h"
+#include "framework/ui/ui_application.h"
+#include "game/model/game_services.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_view.h"
+#include "game/shop/thought_icon.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kMarkerLift = 2.54f;
+constexpr float kStarSpacing = 0.762f;
+constexpr float kStarForward = 6.35f;
+constexpr float kStarJitter = 0.000003875791f;
+constexpr float kStarHalfWidth = 1.905f;
+constexpr float kStarHalfHeight = 7.62f;
+constexpr float kCaptureTime = 2.0f;
+constexpr int32_t kBlendOne = 2, kBlendSrcAlpha = 5, kCullNone = 1, kAddressClamp = 3;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// The beam's red wash: opaque in its first half, then fading out.
+uint8_t BeamWashAlpha(float beamProgress) {
+    if (beamProgress < 0.5f) return 255;
+    const float b = std::min(beamProgress, 1.0f);
+    return static_cast<uint8_t>(std::clamp(255.0f * std::sin((b + 1.0f) * kHalfPi), 0.0f, 255.0f));
+}
+
+RpDrawable* SetDrawableAlpha(RpDrawable* drawable, void* data) {
+    const uint8_t alpha = *static_cast<const uint8_t*>(data);
+    RpGeomData* geometry = drawable->geometry;
+    for (int32_t i = 0; geometry && i < geometry->matList.count; ++i)
+        geometry->matList.materials[i]->colour.alpha = alpha;
+    return drawable;
+}
+
+ImmediateLayer3D* OverlayLayer() {
+    return static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D_OVERLAY));
+}
+
+// Additive, textured, both sides, depth tested without writing.
+void SetAdditiveStates(ImmediateLayer3D* layer, RwTex* texture) {
+    layer->SetState(RW_STATE_TEXTURE_RASTER,
+                    texture ? reinterpret_cast<intptr_t>(texture->surface) : 0);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, kAddressClamp);
+    layer->SetState(RW_STATE_DEPTH_WRITE, 0);
+    layer->SetState(RW_STATE_DEPTH_TEST, 1);
+    layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
+    layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
+    layer->SetState(RW_STATE_DEST_BLEND, kBlendOne);
+    layer->SetState(RW_STATE_CULL_MODE, kCullNone);
+}
+
+// A strip of four corners with the texture rectangle (u0, v0) to (u1, v1).
+void AddQuad(ImmediateLayer3D* layer, const RwVec3 (&corners)[4], uint32_t colour, float u1,
+             float v1) {
+    RwInstantVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, RW_IM3D_TEXTURED, nullptr);
+    if (!v) return;
+    const float uv[4][2] = {{0.0f, 0.0f}, {0.0f, v1}, {u1, 0.0f}, {u1, v1}};
+    for (int i = 0; i < 4; ++i) v[i] = RwInstantVertex{corners[i], {}, colour, uv[i][0], uv[i][1]};
+}
+
+RwVec3 Along(const RwVec3& from, const RwVec3& axis, float distance) {
+    return {from.x + axis.x * distance, from.y + axis.y * distance, from.z + axis.z * distance};
+}
+
+}  // namespace
+
+bool ShopView::Render() {
+    MainFramework* app = GetApplication();
+    if (app) app->clearColourToo = false;
+    if (currentCamera) {
+        if (GetGameServices().newspaperShown()) return true;
+        if (RwCamera_BeginUpdate(currentCamera)) {
+            RenderBeamWash();
+            const int mode = app && app->screens ? app->screens->GetMode() : 0;
+            if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame)
+                RenderWorlds(RwCamera_GetWorld(currentCamera) != kitchenWorld || !kitchenWorld);
+            RenderUfoPopup();
+            GetHoverTip().Draw();
+            MenuPage::SetSharedWorld(world);
+            RenderCapture();
+            RwCamera_EndUpdate(currentCamera);
+        }
+    }
+    return true;
+}
+
+void ShopView::RenderBeamWash() {
+    if (beamProgress <= 0.0f) return;
+    const uint8_t rgba[4] = {255, 0, 0, BeamWashAlpha(beamProgress)};
+    DrawColourRect(currentCamera, 0.0f, 0.0f, static_cast<float>(Ui_ScreenWidth()),
+                   static_cast<float>(Ui_ScreenHeight()), rgba);
+}
+
+void ShopView::RenderWorlds(bool inShop) {
+    if (!inShop) {
+        if (kitchenWorld) RpWorld_Render(kitchenWorld);
+        return;
+    }
+    if (!world) return;
+    RpWorld_Render(world);
+    RenderUfoArrival();
+    RenderCaptureBeam();
+    if (selectionMarker && selectedActor && selectedActor->clump) {
+        RwXform* marker = selectionMarker->xform;
+        const RwXformMatrix* at = RwXform_GetWorldMatrix(selectedActor->clump->xform);
+        if (marker && at) {
+            const RwVec3 above{at->pos.x, at->pos.y + kMarkerLift, at->pos.z};
+            RwXform_Translate(marker, &above, RW_COMBINE_REPLACE);
+            RpClump_Render(selectionMarker);
+        }
+    }
+}
+
+void ShopView::RenderUfoArrival() {
+    RpClump* ufo = ufoModel.clump;
+    if (!ufo || visitProgress <= 0.0f) return;
+    const float clamped = std::clamp(255.0f * std::sin(visitProgress * kHalfPi), 0.0f, 255.0f);
+    uint8_t alpha = visitProgress >= 1.0f ? 255 : static_cast<uint8_t>(clamped);
+    RpClump_ForAllDrawables(ufo, SetDrawableAlpha, &alpha);
+    ImmediateLayer3D* layer = OverlayLayer();
+    RwXform* eye = currentCamera->object.xform;
+    if (visitProgress >= 1.0f || !layer || !eye || !ufo->xform) return;
+    const RwVec3 centre = RwXform_GetWorldMatrix(ufo->xform)->pos;
+    const RwXformMatrix* camera = RwXform_GetWorldMatrix(eye);
+    RwVec3 toCamera = RwVec3_Sub(camera->pos, centre);
+    const float length = RwVec3_Length(&toCamera);
+    if (length > 0.0f) toCamera = Along({}, toCamera, 1.0f / length);
+    const float k = std::sin(visitProgress * kPi);
+    SetAdditiveStates(layer, starsTexture);
+    for (int i = 0; i < 5; ++i) {
+        const float b = static_cast<float>(i - 2) * kStarSpacing;
+        const float jitter = b + static_cast<float>(RpRandGen_Next() & 0xFFFF) * kStarJitter;
+        const RwVec3 places[2] = {Along(Along(centre, camera->right, b), toCamera, kStarForward),
+                                  Along(centre, camera->right, jitter)};
+        for (const RwVec3& place : places) {
+            RwXformMatrix facing{};
+            const RwVec3 up{0.0f, 1.0f, 0.0f};
+            BuildLookAtMatrix(&facing, &place, &camera->pos, &up);
+            const float w = kStarHalfWidth * k;
+            const float h = kStarHalfHeight * k;
+            const RwVec3 corners[4] = {Along(Along(place, facing.right, -w), facing.up, h),
+                                       Along(Along(place, facing.right, -w), facing.up, -h),
+                                       Along(Along(place, facing.right, w), facing.up, h),
+                                       Along(Along(place, facing.right, w), facing.up, -h)};
+            AddQuad(layer, corners, kWhite, 0.25f, 0.5f);
+        }
+    }
+}
+
+void ShopView::RenderCaptureBeam() {
+    RpDrawable* sparkles = captureSparkles.GetAtomic();
+    const bool capturing = beamedCustomer && abductionTimer > 0.0f && abductionTimer < kCaptureTime;
+    if (!capturing) {
+        captureSparkles.SetEnabled(false);
+        if (RpWorld* in = sparkles ? RpDrawable_GetWorld(sparkles) : nullptr)
+            RpWorld_RemoveDrawable(in, sparkles);
+        return;
+    }
+    if (sparkles && !RpDrawable_GetWorld(sparkles)) {
+        RpWorld_AddDrawable(world, sparkles);
+        captureSparkles.SetEnabled(true);
+    }
+    ImmediateLayer3D* layer = OverlayLayer();
+    RpClump* ufo = ufoModel.clump;
+    if (!layer || !ufo || !ufo->xform || !beamedCustomer->clump) return;
+    const RwXformMatrix* bone = RwXform_GetWorldMatrix(beamedCustomer->clump->xform);
+    const RwVec3 top = RwXform_GetWorldMatrix(ufo->xform)->pos;
+    const RwVec3 foot = bone->pos;
+    const RwVec3 corners[4] = {
+        foot, {foot.x, foot.y - 0.508f, foot.z}, top, {top.x, top.y - 0.508f, top.z}};
+    SetAdditiveStates(layer, laserTexture);
+    AddQuad(layer, corners, 0xFF0000FFu, 1.0f, 0.8f);
+    RwXformMatrix placed = *bone;
+    placed.pos = RwVec3_Add(placed.pos, beamTarget);
+    captureSparkles.SetMatrix(&placed);
+}
+
+void ShopView::RenderCapture() {
+    if (!(abductionTimer > 0.0f && abductionTimer < kCaptureTime) || !beamedCustomer) return;
+    FillCaptureMask(abductionTimer);
+}
+
+bool ShopView::FillCaptureMask(float timer) {
+    RwSurface* mask = captureMask ? captureMask->surface : nullptr;
+    uint8_t* texels = mask ? RwSurface_Lock(mask, 0, RW_SURFACE_LOCK_WRITE) : nullptr;
+    if (!texels) return false;
+    // A texel stays clear (the customer shows) while its random byte is
+    // below the shrinking threshold.
+    const float threshold = 255.0f * std::cos(timer * 0.5f * kHalfPi);
+    for (int32_t y = 0; y < mask->height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(texels + y * mask->stride);
+        for (int32_t x = 0; x < mask->width; ++x)
+            row[x] = static_cast<float>(RpRandGen_Next() & 0xFF) < threshold ? 0u : 0xFFFFFFFFu;
+    }
+    RwSurface_Unlock(mask);
+    return true;
+}
+
+void ShopView::ShowThoughtIcon(int icon, int kind, Actor* actor) {
+    DrawThoughtIcon(*this, icon, kind, actor, currentCamera,
+                    GetGameServices().tutorialInputLocked());
+}

@@ -1,0 +1,248 @@
+// The random shop events on the generated shop: the timer, the choice and
+// its conditions, the launch through the recording host.
+
+#include <gtest/gtest.h>
+
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/shop/mini_game_host.h"
+#include "game/shop/shop_events.h"
+#include "game/shop/shop_services.h"
+#include "tests/game/shop/shop_tick_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class ShopEventsTest : public ShopTickTest {
+protected:
+    // Only that event is left in the cycle, and the timer has run out.
+    void OnlyEventLeft(int event) {
+        process().doneEvents.clear();
+        for (int other = 0; other < ShopEventId::kCount; ++other)
+            if (other != event) process().doneEvents.push_back(other);
+        process().eventTimerSet = 1;
+        process().eventTimer = 0.0f;
+    }
+    // The shop can make exactly n products: products' stock and appliances
+    // are given in turn, each gift kept only while no more than n are makeable.
+    void StockProducts(int n) {
+        Shop& shop = *scene->shop;
+        shop.stock.clear();
+        shop.slotState = {};
+        for (int id = 0; id < GameTables::kShopProductCount && shop.CountMakeableProducts() < n;
+             ++id) {
+            const auto stock = shop.stock;
+            const auto slots = shop.slotState;
+            const ProductDef* product = GetProductDef(id);
+            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
+                if (product->GetIngredient(i) != -1) shop.stock[product->GetIngredient(i)] = 100;
+            for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
+                if (product->GetRequiredFacility(i) != -1)
+                    shop.slotState[size_t(product->GetRequiredFacility(i))] = 1;
+            if (shop.CountMakeableProducts() <= n) continue;
+            shop.stock = stock;
+            shop.slotState = slots;
+        }
+        ASSERT_EQ(shop.CountMakeableProducts(), n);
+    }
+};
+
+TEST_F(ShopEventsTest, TheFirstTimerTakesOneToTwoPeriodsOfTheDifficulty) {
+    for (const auto& [difficulty, minutes] : {std::pair{0, 4.0f}, {1, 3.0f}, {2, 2.0f}}) {
+        scene.reset();
+        ShopProcess_Reset();
+        company().settings.difficulty = difficulty;
+        scene = LoadedScene(1);
+        ASSERT_NE(scene, nullptr);
+        scene->Tick(0.0f);
+        EXPECT_TRUE(process().eventTimerSet);
+        EXPECT_GE(process().eventTimer, minutes * 60.0f) << difficulty;
+        EXPECT_LE(process().eventTimer, 2.0f * minutes * 60.0f) << difficulty;
+    }
+}
+
+TEST_F(ShopEventsTest, TheTimerCountsOnlyWhileTheShopIsOpenAndNoShopGameRuns) {
+    struct Case {
+        const char* what;
+        bool closed;
+        bool gameRunning;
+        float left;
+    };
+    for (const Case& c : {Case{"open", false, false, 99.5f}, Case{"closed", true, false, 100.0f},
+                          Case{"a game runs", false, true, 100.0f}}) {
+        process().eventTimerSet = 1;
+        process().eventTimer = 100.0f;
+        scene->shop->closed = c.closed;
+        process().runningHost = c.gameRunning ? host : nullptr;
+        scene->Tick(0.5f);
+        EXPECT_FLOAT_EQ(process().eventTimer, c.left) << c.what;
+    }
+}
+
+TEST_F(ShopEventsTest, TheFifthDoneEventStartsANewCycle) {
+    for (int event : {3, 0, 4, 1}) scene->MarkEventDone(event);
+    EXPECT_EQ(process().doneEvents, (std::vector<int32_t>{3, 0, 4, 1}));
+    scene->MarkEventDone(2);
+    EXPECT_EQ(process().doneEvents, std::vector<int32_t>{2});
+}
+
+TEST_F(ShopEventsTest, NoEventIsChosenOutsideTheShopModeUnderTheTutorialLockWhileClosedOrBeaming) {
+    FakePatron* beamed = AddCustomer(2);
+    struct Case {
+        const char* what;
+        int mode;
+        bool locked;
+        bool closed;
+        Patron* beaming;
+    };
+    for (const Case& c : {Case{"city mode", GameMode::City, false, false, nullptr},
+                          Case{"tutorial lock", GameMode::Shop, true, false, nullptr},
+                          Case{"closed", GameMode::Shop, false, true, nullptr},
+                          Case{"beaming", GameMode::Shop, false, false, beamed}}) {
+        app->screens->SetMode(c.mode);
+        GameServices_Setup().tutorialInputLocked = c.locked;
+        scene->shop->closed = c.closed;
+        scene->beamedCustomer = c.beaming;
+        OnlyEventLeft(ShopEventId::kPdaVirus);
+        scene->Tick(0.0f);
+        EXPECT_EQ(host->launches, 0) << c.what;
+    }
+    scene->beamedCustomer = nullptr;
+}
+
+TEST_F(ShopEventsTest, ARefusedLaunchLeavesTheEventToTheNextTick) {
+    OnlyEventLeft(ShopEventId::kPdaVirus);
+    host->launchAnswers = {false, true};
+    scene->Tick(0.0f);
+    EXPECT_TRUE(Logged("MiniGameHost Launch 5 shop 0"));
+    EXPECT_EQ(process().runningHost, nullptr);
+    EXPECT_EQ(process().doneEvents.size(), 4u);
+    scene->Tick(0.0f);
+    EXPECT_TRUE(Logged("MiniGameHost Launch 5 shop 1"));
+    EXPECT_EQ(process().runningHost, host);
+    EXPECT_EQ(process().doneEvents, std::vector<int32_t>{ShopEventId::kPdaVirus});
+    // The marker the game model reads is the held host.
+    GameServices services = GameServices_Absent();
+    Shop_FillGameServices(services);
+    EXPECT_EQ(services.shopMiniGameMarker(), 1);
+    process().runningHost = nullptr;
+    EXPECT_EQ(services.shopMiniGameMarker(), 0);
+}
+
+TEST_F(ShopEventsTest, AFinishedGameReArmsTheTimerAndNoEventIsTriedThatTick) {
+    OnlyEventLeft(ShopEventId::kPdaVirus);
+    process().eventTimer = -1.0f;
+    process().runningHost = host;
+    host->finished = 1;
+    scene->Tick(0.0f);
+    EXPECT_EQ(process().runningHost, nullptr);
+    EXPECT_EQ(host->finished, 0);
+    EXPECT_GE(process().eventTimer, scene->eventPeriodFactor * 60.0f);
+    EXPECT_EQ(host->launches, 0);
+}
+
+TEST_F(ShopEventsTest, RobberyNeedsTakingsOnScreenAndNoProtection) {
+    Shop& onScreen = ShopAt(1, 1);
+    struct Case {
+        const char* what;
+        int32_t takings;  // of the shop on screen
+        bool anotherOnScreen;
+        uint8_t protection;
+        bool launched;
+    };
+    for (const Case& c : {Case{"takings above 5000", 5001, false, 0, true},
+                          Case{"takings of 5000", 5000, false, 0, false},
+                          Case{"the takings of the shop on screen", 9000, true, 0, true},
+                          Case{"the Don protects", 9000, false, 1, false}}) {
+        host->launches = 0;
+        process().runningHost = nullptr;
+        Shop& viewed = c.anotherOnScreen ? onScreen : *scene->shop;
+        scene->shop->takingsToday = 0;
+        viewed.takingsToday = c.takings;
+        company().SetCurrentShop(&viewed);
+        company().donProtection = c.protection;
+        OnlyEventLeft(ShopEventId::kRobbery);
+        scene->Tick(0.0f);
+        EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 2 shop 1"), c.launched)
+            << c.what;
+    }
+}
+
+TEST_F(ShopEventsTest, ZozIduziNeedsMoreMessThanTheLevelAndNoUpkeepStaff) {
+    struct Case {
+        const char* what;
+        int mess;
+        int girlDuty;
+        int staffDuty;
+        bool launched;
+    };
+    for (const Case& c :
+         {Case{"two messes at level 1", 2, 0, 3, true}, Case{"one mess", 1, 0, 3, false},
+          Case{"a girl on upkeep", 2, 2, 3, false}, Case{"staff on upkeep", 2, 0, 2, false}}) {
+        host->launches = 0;
+        process().runningHost = nullptr;
+        scene->messDecals.clear();
+        if (scene->franchiseStaff.empty()) AddGirl(1, 0);
+        if (scene->generalStaff.empty()) AddStaff(200, 3);
+        for (int key = 0; key < c.mess; ++key) scene->messDecals[key] = MessDecal{};
+        scene->franchiseStaff.front()->duty = c.girlDuty;
+        scene->generalStaff.front()->duty = c.staffDuty;
+        OnlyEventLeft(ShopEventId::kRatSiege);
+        scene->Tick(0.0f);
+        EXPECT_EQ(host->launches == 1 && Logged("MiniGameHost Launch 1 shop 1"), c.launched)
+            << c.what;
+    }
+}
+
+TEST_F(ShopEventsTest, FoodFrenzyNeedsFourQueuedAndMoreThanFourProducts) {
+    for (int i = 0; i < 4; ++i) QueueAtCounter(nullptr);
+    struct Case {
+        int makeable;
+        bool launched;
+        bool done;
+    };
+    for (const Case& c : {Case{5, true, true}, Case{4, false, false}, Case{3, false, true}}) {
+        host->launches = 0;
+        process().runningHost = nullptr;
+        StockProducts(c.makeable);
+        OnlyEventLeft(ShopEventId::kFoodFrenzy);
+        scene->Tick(0.0f);
+        EXPECT_EQ(host->launches, c.launched ? 1 : 0) << c.makeable;
+        EXPECT_EQ(process().doneEvents.size() == 1, c.done) << c.makeable;
+    }
+}
+
+TEST_F(ShopEventsTest, TheUfoEventNeedsHalfAMillion) {
+    struct Case {
+        const char* what;
+        int32_t cash;
+        bool visit;
+        bool done;
+    };
+    for (const Case& c :
+         {Case{"rich", 500000, true, true}, Case{"too poor", 499999, false, false}}) {
+        scene->EndUfoVisit();
+        company().cash = c.cash;
+        OnlyEventLeft(ShopEventId::kUfo);
+        scene->Tick(0.0f);
+        EXPECT_EQ(scene->visitProgress > 0.0f, c.visit) << c.what;
+        EXPECT_EQ(process().doneEvents.size() == 1, c.done) << c.what;
+    }
+}
+
+TEST_F(ShopEventsTest, UnloadingEndsOnlyTheGameOfItsOwnShop) {
+    process().runningHost = host;
+    host->scene = nullptr;
+    scene->Unload(true);
+    EXPECT_EQ(process().runningHost, host);
+    EXPECT_EQ(host->cleanups, 0);
+    ASSERT_TRUE(scene->Load(1, false));
+    host->scene = scene.get();
+    scene->Unload(true);
+    EXPECT_EQ(process().runningHost, nullptr);
+    EXPECT_EQ(host->cleanups, 1);
+}
+
+}  // namespace
+}  // namespace shop_test

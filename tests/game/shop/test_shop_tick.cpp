@@ -1,0 +1,182 @@
+// One frame of a shop on the generated level-1 shop: the murmur, the
+// follow camera's check, the counter's call, the removal of characters.
+
+#include <gtest/gtest.h>
+
+#include "framework/scene/helper_camera.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "tests/game/shop/shop_tick_fixture.h"
+
+namespace shop_test {
+namespace {
+
+using ShopTickRules = ShopTickTest;
+
+TEST_F(ShopTickRules, TheMurmurSitsAmongTheEatersAndCarriesAtLeast127) {
+    RecordingSound murmur;
+    scene->crowdSound = &murmur;
+    struct Eater {
+        int state;
+        RwVec3 at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Eater> customers;
+        float volume;
+        RwVec3 centre;
+        float spread;
+    };
+    const Case cases[] = {
+        {"nobody eats", {{2, {0, 0, 0}}}, 0.0f, {}, -1.0f},
+        {"one eater", {{10, {10, 0, 20}}, {2, {500, 0, 0}}}, 1.0f, {10, 0, 20}, 127.0f},
+        {"close eaters", {{10, {0, 0, 0}}, {10, {100, 0, 0}}}, 1.0f, {50, 0, 0}, 127.0f},
+        {"far eaters",
+         {{10, {0, 0, 0}}, {10, {0, 0, 300}}, {10, {0, 0, 150}}},
+         1.0f,
+         {0, 0, 150},
+         300.0f},
+    };
+    for (const Case& c : cases) {
+        for (Patron* customer : scene->customers) delete customer;
+        scene->customers.clear();
+        murmur.volume = -1.0f;
+        for (const Eater& e : c.customers) AddCustomer(e.state)->position = e.at;
+        scene->Tick(0.0f);
+        EXPECT_EQ(murmur.volume, c.volume) << c.what;
+        if (c.spread < 0.0f) continue;
+        EXPECT_FLOAT_EQ(murmur.position.x, c.centre.x) << c.what;
+        EXPECT_FLOAT_EQ(murmur.position.z, c.centre.z) << c.what;
+        EXPECT_FLOAT_EQ(murmur.farDistance, c.spread) << c.what;
+        EXPECT_FLOAT_EQ(murmur.nearDistance, 0.3f * c.spread) << c.what;
+    }
+    scene->crowdSound = nullptr;
+}
+
+TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
+    struct Case {
+        const char* what;
+        bool girl;
+        int girlState;
+        bool girlBusy;
+        bool staff;
+        int staffState;
+        int customerState;
+        uint8_t flag;
+        size_t calls;
+    };
+    const Case cases[] = {
+        {"girl idle at her post", true, 31, false, false, 0, 2, 0, 1},
+        {"girl serving another", true, 31, true, false, 0, 2, 0, 0},
+        {"girl walking", true, 5, false, false, 0, 2, 0, 0},
+        {"ordering is called whatever she does", true, 5, true, false, 0, 3, 0, 1},
+        {"general staff idle", false, 0, false, true, 31, 2, 0, 1},
+        {"no staff at all", false, 0, false, false, 0, 3, 0, 0},
+        {"already called", true, 31, false, false, 0, 2, 1, 0},
+    };
+    FakePatron other;
+    for (const Case& c : cases) {
+        FakeZinnet girl;
+        girl.state = c.girlState;
+        girl.customer = c.girlBusy ? &other : nullptr;
+        FakeGeneralStaff staff;
+        staff.state = c.staffState;
+        ServePoint point;
+        point.girl = c.girl ? &girl : nullptr;
+        point.staff = c.staff ? &staff : nullptr;
+        point.serviceFlag = c.flag;
+        FakePatron* customer = AddCustomer(c.customerState);
+        customer->servePoint = &point;
+        scene->Tick(0.0f);
+        EXPECT_EQ(customer->messages.size(), c.calls) << c.what;
+        if (c.calls) EXPECT_EQ(customer->messages.front().type, MsgComeToCounter) << c.what;
+        EXPECT_EQ(point.serviceFlag, c.calls ? 1 : c.flag) << c.what;
+        customer->servePoint = nullptr;
+        customer->state = ShopScene::kStateRemoved;
+        scene->Tick(0.0f);
+    }
+}
+
+TEST_F(ShopTickRules, ARemovedCustomerLeavesNoReferenceBehind) {
+    FakePatron* gone = AddCustomer(ShopScene::kStateRemoved);
+    FakePatron* stays = AddCustomer(2);
+    scene->selectedActor = gone;
+    scene->beamedCustomer = gone;
+    // Mid-beam: the beam ends with it, so the next customer is not taken at once.
+    scene->beamProgress = 0.6f;
+    scene->abductionTimer = 2.0f;
+    MenuAbout(gone);
+    scene->Tick(0.0f);
+    EXPECT_EQ(scene->customers, std::vector<Patron*>{stays});
+    EXPECT_EQ(scene->selectedActor, nullptr);
+    EXPECT_EQ(scene->beamedCustomer, nullptr);
+    EXPECT_EQ(scene->beamProgress, 0.0f);
+    EXPECT_EQ(scene->abductionTimer, 0.0f);
+    EXPECT_TRUE(Logged("ContextMenu Close"));
+}
+
+TEST_F(ShopTickRules, TheMenuOfACustomerOutsideTheCounterClosesEachTick) {
+    FakePatron* customer = AddCustomer(2);
+    for (const auto& [doorPass, closed] : {std::pair{1, false}, {2, true}}) {
+        FakeLog_Clear();
+        customer->doorPass = doorPass;
+        MenuAbout(customer);
+        scene->Tick(0.0f);
+        EXPECT_EQ(Logged("ContextMenu Close"), closed) << doorPass;
+    }
+}
+
+TEST_F(ShopTickRules, AGirlWhoWalkedOutIsFiredWithAPayRiseUnlessAGameRuns) {
+    struct Case {
+        const char* what;
+        int32_t asking;
+        bool gameRunning;
+        int32_t salary;
+    };
+    for (const Case& c : {Case{"her new salary", 30000, false, 32500},
+                          Case{"above the cap the salary stays", 34000, false, 25000},
+                          Case{"not during a mini-game", 30000, true, 25000}}) {
+        const int id = 3;
+        GirlDef& record = *GetGirlDef(id);
+        company().Hire(id);
+        record.duty = 1;
+        record.salary = 25000;
+        record.askingSalary = c.asking;
+        record.morale = 20.0f;
+        FakeZinnet* girl = AddGirl(id, 1);
+        girl->state = ShopScene::kStateRemoved;
+        scene->leadGirl = girl;
+        process().runningHost = c.gameRunning ? host : nullptr;
+        FakeLog_Clear();
+        scene->Tick(0.0f);
+        EXPECT_EQ(record.salary, c.salary) << c.what;
+        if (c.gameRunning) {
+            EXPECT_EQ(scene->franchiseStaff.size(), 1u) << c.what;
+            EXPECT_EQ(record.duty, 1) << c.what;
+            process().runningHost = nullptr;
+            scene->Tick(0.0f);
+            continue;
+        }
+        EXPECT_TRUE(scene->franchiseStaff.empty()) << c.what;
+        EXPECT_EQ(scene->leadGirl, nullptr) << c.what;
+        EXPECT_EQ(record.duty, -1) << c.what;
+        EXPECT_EQ(record.askingSalary, c.asking + 2500) << c.what;
+        EXPECT_FALSE(record.hired) << c.what;
+        EXPECT_EQ(record.morale, 150.0f) << c.what;
+        EXPECT_EQ(record.secondGauge, 150.0f) << c.what;
+        EXPECT_TRUE(Logged("Organiser AssignDuty 1 -1 " + std::to_string(scene->viewId))) << c.what;
+    }
+}
+
+TEST_F(ShopTickRules, AFollowCameraWithoutItsTargetGivesBackTheViewsCamera) {
+    scene->followActive = 1;
+    scene->followCamera->SetName("nobody");
+    scene->Tick(0.0f);
+    EXPECT_EQ(scene->followActive, 0);
+    EXPECT_EQ(scene->cameraSwitches, 1);
+    scene->Tick(0.0f);
+    EXPECT_EQ(scene->cameraSwitches, 1);
+}
+
+}  // namespace
+}  // namespace shop_test

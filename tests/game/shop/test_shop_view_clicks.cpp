@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/mouse_device.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/scene_projection.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "game/fakes/fake_characters.h"
+#include "game/fakes/fake_log.h"
+#include "tests/game/shop/shop_view_fixture.h"
+
+namespace shop_test {
+namespace {
+
+constexpr float C = mkdata::kShopCell;
+const RwVec3 kRegister{11.5f * C, 45.0f, 20.0f * C};
+const RwVec3 kMenuBoard{16.0f * C, 75.0f, 29.9f * C};
+const RwVec3 kFloor{20.5f * C, 0.0f, 8.5f * C};
+const RwVec3 kWall{8.0f * C, 50.0f, 29.95f * C};
+
+// Left clicks at the pixels that show points of the generated level-1 shop
+// through "Cam01", with the recording context menu.
+class ShopViewClickTest : public ShopViewTest {
+protected:
+    void SetUp() override {
+        ShopViewTest::SetUp();
+        view = MakeView(0, 1, true);
+        ASSERT_NE(view, nullptr);
+        view->SetShown(true);
+        ASSERT_TRUE(input.SetEnabled(true));
+        mouse = input.GetMouse();
+        ASSERT_NE(mouse, nullptr);
+        mouse->SetClampRect(-10000, -10000, 10000, 10000);
+        FakeLog_Clear();
+    }
+    void TearDown() override {
+        app->SetCursorTexture(nullptr);
+        ShopViewTest::TearDown();
+    }
+    void PointAt(const RwVec3& point) {
+        RwXform_SyncDirty();
+        RwVec3 pixel{};
+        ProjectToRaster(&pixel, &point, 1, view->currentCamera, nullptr);
+        mouse->SetX(static_cast<int>(pixel.x));
+        mouse->SetY(static_cast<int>(pixel.y));
+    }
+    std::vector<std::string> ClickAt(const RwVec3& point) {
+        PointAt(point);
+        FakeLog_Clear();
+        view->OnMouse(mouse, 0, 0, 0, 1, 0);
+        return FakeLog_Lines();
+    }
+    // The clump a click on the point's pixel meets first.
+    RpClump* ClumpAt(const RwVec3& point) {
+        PointAt(point);
+        int v1 = 0, v2 = 0, code = 0;
+        CollisionHit hit{};
+        view->Pick(mouse->GetX(), mouse->GetY(), &v1, &v2, &code, &hit);
+        return hit.object ? hit.object->clump : nullptr;
+    }
+
+    InputManager input{&window};
+    MouseDevice* mouse = nullptr;
+    ShopView* view = nullptr;
+    FakeGeneralStaff staff;
+    FakeZinnet girl;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ShopViewClickTest, PickedThingsOpenTheirMenusUnlessTheMenuIsBusy) {
+    struct Case {
+        const char* what;
+        RwVec3 point;
+        bool staffSelected;
+        bool busy;
+        Lines log;
+    };
+    const Case cases[] = {
+        {"register", kRegister, false, false, {"ContextMenu Open 10 0 0 0"}},
+        {"menu board", kMenuBoard, false, false, {"ContextMenu Open 11 0 0 0"}},
+        {"busy register", kRegister, false, true, {}},
+        {"floor, staff", kFloor, true, false, {"ContextMenu Open 4 20 8 0"}},
+        {"floor, nobody", kFloor, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameServices_Setup().contextMenuBusy = c.busy;
+        view->leadStaff = c.staffSelected ? &staff : nullptr;
+        EXPECT_EQ(ClickAt(c.point), c.log);
+        EXPECT_EQ(GameServices_Setup().contextMenuRequest.scene,
+                  c.log.empty() ? nullptr : static_cast<ShopScene*>(view));
+        GameServices_Setup() = {};
+    }
+    view->leadStaff = &staff;
+    ClickAt(kFloor);
+    EXPECT_NE(app->overrideCursor, nullptr) << "the order cursor on a floor cell";
+    view->leadStaff = nullptr;
+}
+
+TEST_F(ShopViewClickTest, FromTheKitchenCameraOnlyAStaffMemberOutsideGetsAFloorMenu) {
+    // The shop's own world stands in for the kitchen's: only which world the
+    // camera and the staff are in matters.
+    view->kitchenWorld = view->world;
+    view->leadGirl = &girl;
+    EXPECT_EQ(ClickAt(kFloor), Lines{});
+    view->leadStaff = &staff;
+    EXPECT_EQ(ClickAt(kFloor), Lines{"ContextMenu Open 4 20 8 0"});
+    view->kitchenWorld = nullptr;
+    view->leadGirl = nullptr;
+    view->leadStaff = nullptr;
+}
+
+// The wall's scenery clump stands for each character's clump in turn.
+TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
+    RpClump* scenery = ClumpAt(kWall);
+    ASSERT_NE(scenery, nullptr);
+    FakePatron customer;
+    FakeZinnet otherGirl;
+    struct Case {
+        const char* what;
+        Actor* actor;
+        int doorPass;
+        bool miniGame;
+        Lines log;
+    };
+    const Case cases[] = {
+        {"girl", &otherGirl, 0, false, {"ContextMenu Open 2 0 0 0"}},
+        {"girl in a mini-game", &otherGirl, 0, true, {}},
+        {"customer inside", &customer, 1, false, {"ContextMenu Open 1 0 0 0"}},
+        {"customer at the door", &customer, 2, false, {"ContextMenu Close"}},
+        {"staff member", &staff, 0, false, {"ContextMenu Open 9 0 0 0"}},
+    };
+    char host = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.actor->clump = scenery;
+        c.actor->doorPass = c.doorPass;
+        view->franchiseStaff = {&otherGirl};
+        view->customers = {&customer};
+        view->generalStaff = {&staff};
+        otherGirl.id = 7;
+        staff.id = 3;
+        GetShopProcess().runningHost =
+            c.miniGame ? reinterpret_cast<MiniGameHost*>(&host) : nullptr;
+        GameServices_Setup().contextMenuKind = 5;  // an egg menu is open
+        EXPECT_EQ(ClickAt(kWall), c.log);
+        if (c.actor == &otherGirl) {
+            EXPECT_EQ(view->leadGirl, &otherGirl);
+            EXPECT_EQ(GetStaffListKind(), 1);
+            EXPECT_EQ(GetSelectedStaffIndex(), 7);
+        }
+        if (c.actor == &staff) {
+            EXPECT_EQ(view->leadStaff, &staff);
+            EXPECT_EQ(GetStaffListKind(), 0);
+            EXPECT_EQ(GetSelectedStaffIndex(), 3);
+        }
+        EXPECT_EQ(view->selectedActor, c.doorPass == 1 ? &customer : nullptr);
+        c.actor->clump = nullptr;
+        view->franchiseStaff.clear();
+        view->customers.clear();
+        view->generalStaff.clear();
+        view->leadGirl = nullptr;
+        view->leadStaff = nullptr;
+        view->selectedActor = nullptr;
+    }
+    GetShopProcess().runningHost = nullptr;
+}
+
+TEST_F(ShopViewClickTest, TheTutorialsLockTakesTheMouseUnlessItReleasesTheView) {
+    for (const bool released : {false, true}) {
+        SCOPED_TRACE(released);
+        GameServices_Setup().tutorialInputLocked = true;
+        GameServices_Setup().tutorialInputReleased = released;
+        PointAt(kRegister);
+        FakeLog_Clear();
+        EXPECT_EQ(view->OnMouse(mouse, 0, 0, 0, 1, 0), !released);
+        EXPECT_EQ(FakeLog_Lines(), released ? Lines{"ContextMenu Open 10 0 0 0"} : Lines{});
+    }
+}
+
+// A floor cell with nobody to send there opens nothing itself.
+TEST_F(ShopViewClickTest, APickedThingDropsTheSelectedCustomerAndTheCharacterMenusTarget) {
+    FakePatron customer;
+    for (int kind : {1, 2, 9, 3}) {
+        SCOPED_TRACE(kind);
+        view->selectedActor = &customer;
+        GameServices_Setup().contextMenuKind = kind;
+        EXPECT_EQ(ClickAt(kFloor), kind == 3 ? Lines{} : Lines{"ContextMenu DropTarget"});
+        EXPECT_EQ(view->selectedActor, nullptr);
+    }
+}
+
+// The popup's buttons: 1 sends the chopper, 2 pays, 3 closes; the pointer
+// over a button turns its text yellow and off it red again.
+TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
+    RpClump* ufo = view->ufoModel.clump;
+    ASSERT_NE(ufo, nullptr);
+    const RwVec3 place{20.0f * C, 40.0f, 10.0f * C};
+    RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
+    RpWorld_AddClump(view->world, ufo);
+    ClickAt({place.x, place.y + 1.0f, place.z});
+    EXPECT_EQ(view->ufoPopupOpen, 1);
+    ASSERT_TRUE(view->ufoPopup && view->ufoPopup->visible);
+    TextButton* close = view->ufoButtons[2];
+    ASSERT_NE(close, nullptr);
+    const int x = view->ufoPopup->x + close->x + 5;
+    const int y = view->ufoPopup->y + close->y + 5;
+    mouse->SetX(x);
+    mouse->SetY(y);
+    EXPECT_TRUE(view->OnMouse(mouse, 1, 0, 0, 0, 0));
+    EXPECT_EQ(close->currentColour.green, 255) << "yellow";
+    mouse->SetX(x - 200);
+    view->OnMouse(mouse, 1, 0, 0, 0, 0);
+    EXPECT_EQ(close->currentColour.green, 0) << "red";
+    mouse->SetX(x);
+    view->OnMouse(mouse, 1, 0, 0, 0, 0);
+    EXPECT_TRUE(view->OnMouse(mouse, 0, 0, 0, 1, 0));
+    EXPECT_FALSE(view->ufoPopup->visible);
+    RpWorld_RemoveClump(view->world, ufo);
+}
+
+}  // namespace
+}  // namespace shop_test

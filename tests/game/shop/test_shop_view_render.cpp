@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/surface_record.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/ui/menu_page.h"
+#include "game/shop/camera_frame.h"
+#include "tests/game/shop/shop_view_fixture.h"
+#include "tests/support/engine_call_log.h"
+
+namespace shop_test {
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+// The generated level-1 shop drawn through "Cam01" on the recording device,
+// with what the framework sends to the driver recorded.
+class ShopViewRenderTest : public ShopViewTest {
+protected:
+    void SetUp() override {
+        ShopViewTest::SetUp();
+        ASSERT_TRUE(LayerManager::Init());
+        view = MakeView(0, 1, true);
+        ASSERT_NE(view, nullptr);
+        view->SetShown(true);
+    }
+    void TearDown() override {
+        views.clear();
+        LayerManager::Shutdown();
+        ShopViewTest::TearDown();
+    }
+    // The alpha of the full-screen red quads of one rendered frame, -1 when
+    // none was drawn.
+    int WashAlpha() {
+        test::EngineCallLog log;
+        EXPECT_TRUE(view->Render());
+        int alpha = -1;
+        for (const test::EngineCall* draw : log.Draws())
+            for (const RwDxIm2DVertex& v : draw->vertices)
+                if ((v.colour & 0x00FFFFFFu) == 0x00FF0000u && v.x == 0.0f && v.y == 0.0f)
+                    alpha = static_cast<int>(v.colour >> 24);
+        return alpha;
+    }
+
+    ShopView* view = nullptr;
+};
+
+TEST_F(ShopViewRenderTest, TheBeamWashesTheScreenRedAndFadesInItsSecondHalf) {
+    const struct {
+        float beam;
+        int alpha;
+    } cases[] = {{0.0f, -1}, {0.2f, 255}, {0.49f, 255}, {0.5f, 180}, {0.75f, 97}, {1.4f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.beam);
+        view->beamProgress = c.beam;
+        EXPECT_EQ(WashAlpha(), c.alpha);
+    }
+    view->beamProgress = 0.0f;
+}
+
+TEST_F(ShopViewRenderTest, NothingIsDrawnWhileTheNewspaperIsUpAndOnlyDepthIsCleared) {
+    app->clearColourToo = true;
+    view->beamProgress = 0.2f;
+    GameServices_Setup().newspaperShown = true;
+    test::EngineCallLog log;
+    EXPECT_TRUE(view->Render());
+    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_FALSE(app->clearColourToo);
+    GameServices_Setup().newspaperShown = false;
+    EXPECT_TRUE(view->Render());
+    EXPECT_FALSE(log.Draws().empty());
+    view->beamProgress = 0.0f;
+}
+
+// A level change unloads the world the menu pages were given.
+TEST_F(ShopViewRenderTest, TheMenuPagesShareTheShopWorldUntilItIsUnloaded) {
+    view->Render();
+    EXPECT_EQ(MenuPage::GetSharedWorld(), view->world);
+    view->Unload(false);
+    EXPECT_EQ(MenuPage::GetSharedWorld(), nullptr);
+}
+
+// The captured customer shows where a mask texel is 0: a share that falls
+// as cos(t x pi/4) over the two seconds.
+TEST_F(ShopViewRenderTest, TheCaptureMaskClearsFewerTexelsAsTheCaptureGoesOn) {
+    EXPECT_FALSE(view->FillCaptureMask(0.5f)) << "no targets yet";
+    ASSERT_TRUE(view->CreateCaptureTargets());
+    ASSERT_NE(view->captureSurface, nullptr);
+    EXPECT_EQ(view->captureSurface->width, app->video->GetFrameRaster()->width);
+    EXPECT_EQ(view->captureSurface->height, app->video->GetFrameRaster()->height);
+    RwSurface* mask = view->captureMask->surface;
+    ASSERT_EQ(mask->width, 128);
+    ASSERT_EQ(mask->height, 128);
+    for (float t : {0.0f, 0.5f, 1.0f, 1.5f, 1.99f}) {
+        SCOPED_TRACE(t);
+        ASSERT_TRUE(view->FillCaptureMask(t));
+        uint8_t* texels = RwSurface_Lock(mask, 0, RW_SURFACE_LOCK_READ);
+        ASSERT_NE(texels, nullptr);
+        int clear = 0;
+        for (int32_t y = 0; y < mask->height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(texels + y * mask->stride);
+            for (int32_t x = 0; x < mask->width; ++x) clear += row[x] == 0 ? 1 : 0;
+        }
+        RwSurface_Unlock(mask);
+        EXPECT_NEAR(clear / 16384.0, std::cos(t * kPi / 4.0f), 0.03);
+    }
+    view->ReleaseCaptureTargets();
+    EXPECT_EQ(view->captureSurface, nullptr);
+    EXPECT_EQ(view->captureMask, nullptr);
+}
+
+// The saucer fades in over its one-second arrival and stays opaque.
+TEST_F(ShopViewRenderTest, TheUfoFadesInWhileItArrives) {
+    RpClump* ufo = view->ufoModel.clump;
+    ASSERT_NE(ufo, nullptr);
+    const RwVec3 place{20.0f * mkdata::kShopCell, 30.0f, 10.0f * mkdata::kShopCell};
+    RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
+    RpWorld_AddClump(view->world, ufo);
+    for (const auto& c : {std::pair{0.5f, 180}, std::pair{0.999f, 254}, std::pair{1.0f, 255}}) {
+        SCOPED_TRACE(c.first);
+        view->visitProgress = c.first;
+        view->Render();
+        std::vector<int> alphas;
+        RpClump_ForAllDrawables(
+            ufo,
+            [](RpDrawable* drawable, void* data) {
+                const RpGeomData* geometry = drawable->geometry;
+                for (int32_t i = 0; i < geometry->matList.count; ++i)
+                    static_cast<std::vector<int>*>(data)->push_back(
+                        geometry->matList.materials[i]->colour.alpha);
+                return drawable;
+            },
+            &alphas);
+        ASSERT_FALSE(alphas.empty());
+        for (int alpha : alphas) EXPECT_EQ(alpha, c.second);
+    }
+    RpWorld_RemoveClump(view->world, ufo);
+    view->visitProgress = 0.0f;
+}
+
+// Which drawables of a world the last frame considered.
+std::vector<uint16_t> Stamps(RpWorld* world) {
+    std::vector<uint16_t> stamps;
+    RpWorld_ForAllClumps(
+        world,
+        [](RpClump* clump, void* data) {
+            RpClump_ForAllDrawables(
+                clump,
+                [](RpDrawable* drawable, void* out) {
+                    static_cast<std::vector<uint16_t>*>(out)->push_back(drawable->renderStamp);
+                    return drawable;
+                },
+                data);
+            return clump;
+        },
+        &stamps);
+    return stamps;
+}
+
+TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
+    views.clear();
+    view = MakeView(1, 3, true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->kitchenWorld, nullptr);
+    ASSERT_FALSE(view->kitchenCameras.empty());
+    view->SetShown(true);
+    for (const bool kitchen : {true, false}) {
+        SCOPED_TRACE(kitchen);
+        view->kitchenView = kitchen ? 1 : 0;
+        view->currentCamera = view->GetCurrentCameraFrame()->camera;
+        const std::vector<uint16_t> shopBefore = Stamps(view->world);
+        const std::vector<uint16_t> kitchenBefore = Stamps(view->kitchenWorld);
+        view->Render();
+        EXPECT_EQ(Stamps(view->world) == shopBefore, kitchen);
+        EXPECT_EQ(Stamps(view->kitchenWorld) == kitchenBefore, !kitchen);
+    }
+}
+
+}  // namespace
+}  // namespace shop_test

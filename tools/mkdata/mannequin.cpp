@@ -1,0 +1,234 @@
+#include "tools/mkdata/mannequin.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/kernel.h"
+#include "engine/core/xform.h"
+#include "engine/plugins/bone_skin.h"
+#include "engine/plugins/bone_skin_store.h"
+#include "engine/plugins/bone_tree.h"
+#include "engine/plugins/key_anim.h"
+#include "engine/plugins/rot_trans_scheme.h"
+#include "engine/world/clump.h"
+#include "engine/world/clump_stream.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "framework/scene/scene_names.h"
+#include "tools/mkdata/morph_model.h"
+
+namespace mkdata {
+namespace {
+
+constexpr int32_t kBones = 7;
+constexpr int32_t kRings = 3;
+constexpr int32_t kVertices = 4 * kRings;
+constexpr float kHalfWidth = 10.0f;
+constexpr float kHalfDepth = 5.0f;
+constexpr float kHipHeight = 33.0f;
+constexpr float kFootSpread = 6.0f;
+
+// Depth first: hips; spine with head and both hands; both feet.
+struct Bone {
+    int32_t id;
+    uint32_t flags;
+    RwVec3 rest;  // relative to its parent
+    int32_t parent;
+};
+constexpr std::array<Bone, kBones> kSkeleton = {{
+    {2, 0, {0.0f, kHipHeight, 0.0f}, -1},
+    {5, RP_BONE_PUSH, {0.0f, 15.0f, 0.0f}, 0},
+    {kMannequinHeadBone, RP_BONE_PUSH | RP_BONE_POP, {0.0f, 15.0f, 0.0f}, 1},
+    {10, RP_BONE_PUSH | RP_BONE_POP, {12.0f, 0.0f, 0.0f}, 1},
+    {30, RP_BONE_POP, {-12.0f, 0.0f, 0.0f}, 1},
+    {kMannequinFootBones[0], RP_BONE_PUSH | RP_BONE_POP, {kFootSpread, -kHipHeight, 0.0f}, 0},
+    {kMannequinFootBones[1], RP_BONE_POP, {-kFootSpread, -kHipHeight, 0.0f}, 0},
+}};
+constexpr int32_t kFirstFoot = 5;
+
+RwVec3 RestInClump(int32_t bone) {
+    RwVec3 at{0.0f, 0.0f, 0.0f};
+    for (int32_t b = bone; b >= 0; b = kSkeleton[size_t(b)].parent)
+        at = RwVec3_Add(at, kSkeleton[size_t(b)].rest);
+    return at;
+}
+
+// The whole body follows the hips.
+RpBoneSkin* MakeSkin() {
+    RpBoneSkin* skin = RpBoneSkin_Take();
+    if (!skin ||
+        !RpBoneSkin_AllocData(skin, kBones, 1, kVertices, nullptr, nullptr, nullptr, nullptr))
+        return nullptr;
+    for (int32_t v = 0; v < kVertices; ++v) {
+        skin->vertexIndices[v] = 0;
+        skin->vertexWeights[4 * v] = 1.0f;
+    }
+    skin->usedBones[0] = 0;
+    skin->maxWeights = 1;
+    for (int32_t b = 0; b < kBones; ++b) {
+        skin->inverseMatrices[b] = RwXformMatrix_Identity();
+        const RwVec3 rest = RestInClump(b);
+        skin->inverseMatrices[b].pos = {-rest.x, -rest.y, -rest.z};
+        skin->inverseMatrices[b].flags = RW_MATRIX_ORTHONORMAL;
+    }
+    return skin;
+}
+
+RpGeomData* MakeBody(RwTex* texture) {
+    RpGeomData* geometry = RpGeomData_Create(kVertices, 4 * 2 * (kRings - 1) + 4,
+                                             RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
+    if (!geometry) return nullptr;
+    RpShapeTarget& target = geometry->shapeTargets[0];
+    const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    const float n = std::sqrt(0.5f);
+    for (int32_t v = 0; v < kVertices; ++v) {
+        const float* c = corners[v % 4];
+        const int32_t ring = v / 4;
+        target.positions[v] = {c[0] * kHalfWidth, kMannequinHeight * float(ring) / (kRings - 1),
+                               c[1] * kHalfDepth};
+        target.normals[v] = {c[0] * n, 0.0f, c[1] * n};
+        geometry->texCoords[0][v] = {kMannequinU[v % 4], float(ring) / (kRings - 1)};
+        geometry->prelit[v] = {255, 255, 255, 255};
+    }
+    int32_t triangle = 0;
+    const auto quad = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+        RpGeomData_SetTriangleVertices(geometry, triangle++, uint16_t(a), uint16_t(c), uint16_t(b));
+        RpGeomData_SetTriangleVertices(geometry, triangle++, uint16_t(a), uint16_t(d), uint16_t(c));
+    };
+    for (int32_t ring = 0; ring + 1 < kRings; ++ring)
+        for (int32_t side = 0; side < 4; ++side) {
+            const int32_t low = 4 * ring + side;
+            const int32_t next = 4 * ring + (side + 1) % 4;
+            quad(low, next, next + 4, low + 4);
+        }
+    quad(0, 1, 2, 3);
+    quad(4 * (kRings - 1), 4 * (kRings - 1) + 3, 4 * (kRings - 1) + 2, 4 * (kRings - 1) + 1);
+    RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
+    RpSurfaceMat* material = RpSurfaceMat_Create();
+    if (texture) RpSurfaceMat_SetTexture(material, texture);
+    for (int32_t t = 0; t < geometry->numTriangles; ++t)
+        RpGeomData_SetTriangleMaterial(geometry, t, material);
+    RpSurfaceMat_Destroy(material);
+    RpGeomData_BuildMeshSet(geometry);
+    RpBoneSkin_SetOfGeom(geometry, MakeSkin());
+    if (!model::AddDeltaTargets(geometry, {kMannequinMorphTarget})) {
+        RpGeomData_Destroy(geometry);
+        return nullptr;
+    }
+    return geometry;
+}
+
+RwXform* NamedFrame(RwXform* parent, const std::string& name) {
+    RwXform* frame = RwXform_Create();
+    SetXformName(frame, name.c_str());
+    if (parent) RwXform_AddChild(parent, frame);
+    return frame;
+}
+
+// The hips and everything below them, each bone at its rest place.
+RpBoneTree* MakeSkeleton(RwXform* root) {
+    RwXform* frames[kBones];
+    for (int32_t b = 0; b < kBones; ++b) {
+        const Bone& bone = kSkeleton[size_t(b)];
+        frames[b] = NamedFrame(bone.parent < 0 ? root : frames[bone.parent],
+                               "bone" + std::to_string(bone.id));
+        RwXform_Translate(frames[b], &bone.rest, RW_COMBINE_REPLACE);
+        RpBoneTree_SetXformNodeId(frames[b], bone.id);
+    }
+    uint32_t flags[kBones];
+    int32_t ids[kBones];
+    for (int32_t b = 0; b < kBones; ++b) {
+        flags[b] = kSkeleton[size_t(b)].flags;
+        ids[b] = kSkeleton[size_t(b)].id;
+    }
+    RpBoneTree* tree = RpBoneTree_Create(kBones, flags, ids, 0, int32_t(sizeof(RtRotTransSlot)));
+    if (!tree) return nullptr;
+    RpBoneTree_SetOfXform(frames[0], tree);
+    RpBoneTree_AttachToXforms(tree);
+    return tree;
+}
+
+// Where each foot stands along z at a key: the feet pass each other twice a
+// cycle, the planted one sliding back.
+float FootZ(const MannequinAnim& anim, int32_t bone, int32_t key) {
+    if (anim.kind != MannequinAnim::kWalk) return 0.0f;
+    const float half = kMannequinStride * 0.5f;
+    const float forward = (key % 2 == 0) ? half : -half;
+    return bone == kFirstFoot ? forward : -forward;
+}
+
+}  // namespace
+
+std::vector<MannequinAnim> MannequinAnims() {
+    return {{"idle01", 2.0f, MannequinAnim::kPose},       {"idle02", 3.0f, MannequinAnim::kPose},
+            {"idleaction01", 1.5f, MannequinAnim::kPose}, {"walk", 1.0f, MannequinAnim::kWalk},
+            {"walkfood", 1.0f, MannequinAnim::kWalk},     {"wave", 1.0f, MannequinAnim::kPose},
+            {"order", 1.2f, MannequinAnim::kPose}};
+}
+
+RpClump* BuildMannequin(const MannequinSpec& spec) {
+    RpClump* clump = RpClump_Create();
+    if (!clump) return nullptr;
+    clump->xform = NamedFrame(nullptr, spec.group);
+    RpBoneTree* tree = MakeSkeleton(clump->xform);
+    RpGeomData* geometry = MakeBody(spec.texture);
+    if (!tree || !geometry) {
+        if (geometry) RpGeomData_Destroy(geometry);
+        RpClump_Destroy(clump);
+        return nullptr;
+    }
+    RpDrawable* drawable = RpDrawable_Create();
+    drawable->object.flags = RP_DRAWABLE_RENDER;
+    RpDrawable_SetXform(drawable, NamedFrame(clump->xform, spec.bodyFrame));
+    RpDrawable_SetGeometry(drawable, geometry, 0);
+    RpGeomData_Destroy(geometry);
+    RpBoneSkin_SetDrawableTree(drawable, tree);
+    RpClump_AddDrawable(clump, drawable);
+    return clump;
+}
+
+// A pose holds two keys a node; a walk has keys at every half second.
+RtKeyAnim* BuildMannequinAnim(const MannequinAnim& anim) {
+    const int32_t keysPerNode = anim.kind == MannequinAnim::kPose ? 2 : 3;
+    RtKeyAnim* built =
+        RtKeyAnim_Create(RT_ROT_TRANS_SCHEME, kBones * keysPerNode, 0, anim.duration);
+    if (!built) return nullptr;
+    auto* keys = static_cast<RtRotTransKey*>(built->keys);
+    const RtRotQuat none{0.0f, 0.0f, 0.0f, 1.0f};
+    for (int32_t key = 0; key < keysPerNode; ++key) {
+        const float time = anim.duration * float(key) / float(keysPerNode - 1);
+        for (int32_t b = 0; b < kBones; ++b) {
+            RwVec3 place = kSkeleton[size_t(b)].rest;
+            if (b >= kFirstFoot) place.z = FootZ(anim, b, key);
+            const uint32_t previous = key == 0 ? RT_KEY_NONE : uint32_t((key - 1) * kBones + b);
+            keys[key * kBones + b] = {{previous, time}, none, place};
+        }
+    }
+    return built;
+}
+
+std::vector<SceneWriter> MannequinGroup(const MannequinSpec& spec) {
+    std::vector<SceneWriter> writers = {GroupStart(spec.group),
+                                        BuiltClump([spec] { return BuildMannequin(spec); })};
+    for (const MannequinAnim& anim : spec.anims) {
+        writers.push_back(GroupStart(spec.animPrefix + anim.name));
+        writers.push_back([anim](RwByteStream* stream) {
+            RtKeyAnim* built = BuildMannequinAnim(anim);
+            const bool written = built && RtKeyAnim_StreamWrite(built, stream);
+            if (built) RtKeyAnim_Destroy(built);
+            return written;
+        });
+        writers.push_back(GroupEnd());
+    }
+    writers.push_back(GroupEnd());
+    return writers;
+}
+
+std::string MannequinExpressionsXml() {
+    return std::string("<Expressions><idle01><track Name=\"") + kMannequinMorphTarget +
+           "\" Delay=\"0\" Duration=\"1\" StrengthA=\"0\" StrengthM=\"1\" StrengthZ=\"0\" "
+           "Cycles=\"1\"/></idle01></Expressions>";
+}
+
+}  // namespace mkdata

@@ -1,0 +1,84 @@
+#include "tools/mkdata/shop_view_data.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/mkdata/cursor_picture.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/sound_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kSide = 64;
+
+// Soft white specks on a clear ground: four star cells across the top half,
+// as the arrival's quads take (0, 0) to (0.25, 0.5).
+Picture DrawStars() {
+    Picture picture{kSide, kSide, 4, std::vector<uint8_t>(kSide * kSide * 4, 0)};
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            const int32_t dx = (x % 16) - 8;
+            const int32_t dy = (y % 32) - 16;
+            const int32_t d2 = dx * dx + dy * dy / 4;
+            uint8_t* p = &picture.pixels[size_t(y * kSide + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(d2 >= 64 ? 0 : 255 - d2 * 4);
+        }
+    }
+    return picture;
+}
+
+// A ribbon that is brightest along its middle.
+Picture DrawLaser() {
+    Picture picture{kSide, kSide, 4, std::vector<uint8_t>(kSide * kSide * 4, 0)};
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            const int32_t edge = x < kSide / 2 ? x : kSide - 1 - x;
+            uint8_t* p = &picture.pixels[size_t(y * kSide + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(edge * 8);
+        }
+    }
+    return picture;
+}
+
+bool WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+bool Mkdata_WriteShopViewData(const std::string& dir) {
+    const fs::path textures = fs::path(dir) / "Misc" / "Textures";
+    const Picture cursor{kCursorSize, kCursorSize, 4, DrawCursorArrow()};
+    if (!Mkdata_WritePng((textures / "tx8_misc_stars.png").string(), DrawStars()) ||
+        !Mkdata_WritePng((textures / "tx8_misc_laser.png").string(), DrawLaser()))
+        return false;
+    for (const char* name : {"tx8_curs_rotate", "tx8_curs_cursor2", "tx8_curs_cursor3"})
+        if (!Mkdata_WritePng((textures / (std::string(name) + ".png")).string(), cursor))
+            return false;
+    const fs::path ambience = fs::path(dir) / "Sound" / "Druvo" / "Seattle" / "Ambience";
+    float frequency = 110.0f;
+    for (const char* district : kMkdataAmbienceDistricts) {
+        const MkdataTone tone{22050, 1, 16, 2.0f, frequency};
+        if (!WriteBytes(ambience / (std::string(district) + ".wav"), Mkdata_WaveBytes(tone)))
+            return false;
+        frequency += 55.0f;
+    }
+    return true;
+}
+
+std::vector<std::string> Mkdata_ShopViewTexts() {
+    return {"34 0 UfoChopper Send in the chopper ($200,000)",
+            "34 1 UfoPay Pay them to leave ($500,000)", "34 2 UfoClose Close",
+            "34 3 UfoVisit A UFO hovers over the shop and beams up customers one by one. "
+            "What will you do?"};
+}

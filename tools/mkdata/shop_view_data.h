@@ -1,0 +1,16 @@
+#pragma once
+
+// What a shop's view reads besides the scene: the UFO's star and laser
+// pictures, the rotate and order cursors, the district ambience streams and
+// the UFO popup's texts.
+
+#include <string>
+#include <vector>
+
+// The ambience tones differ per district so a test can tell them apart.
+inline constexpr const char* kMkdataAmbienceDistricts[] = {"Business", "Residential", "Harbour",
+                                                           "Industrial"};
+
+bool Mkdata_WriteShopViewData(const std::string& dir);
+// "group entry name text" lines of texts 8704 to 8707.
+std::vector<std::string> Mkdata_ShopViewTexts();
