@@ -11,8 +11,11 @@
 
 namespace {
 
+// The span, not the comparison, guards the division: with denormals flushed
+// to zero (as the device runs) two unequal bounds can be no distance apart.
 float across(float value, float low, float high) {
-    return high > low ? (value - low) / (high - low) : 0.0f;
+    const float span = high - low;
+    return span > 0.0f ? (value - low) / span : 0.0f;
 }
 
 // Edge B is the bottom (t = 0), edge A the top (t = 1).

@@ -55,7 +55,10 @@ void computeDepthMapping(RwCamera* camera) {
     const bool perspective = isPerspective(camera);
     const float a = perspective ? recipOrZero(camera->nearClip) : camera->nearClip;
     const float b = perspective ? recipOrZero(camera->farClip) : camera->farClip;
-    camera->depthScale = b != a ? (hi - lo) / (b - a) : 0.0f;
+    // The span, not a comparison, guards the division: with denormals flushed
+    // to zero (as the device runs) unequal clips can be no distance apart.
+    const float span = b - a;
+    camera->depthScale = span != 0.0f ? (hi - lo) / span : 0.0f;
     camera->depthShift = (lo + hi - camera->depthScale * (a + b)) / 2.0f;
 }
 

@@ -49,8 +49,8 @@ struct DeviceLights {
 DeviceLights gLights = {};
 int32_t gExtOffset = -1;
 
-bool grow(IndexList& list, uint32_t growth) {
-    const uint32_t capacity = list.capacity + growth;
+bool reserve(IndexList& list, uint32_t capacity) {
+    if (capacity <= list.capacity) return true;
     void* grown = RwKernel_Realloc(list.items, capacity * sizeof(int32_t), kListHint);
     if (!grown) return false;
     list.items = static_cast<int32_t*>(grown);
@@ -60,7 +60,7 @@ bool grow(IndexList& list, uint32_t growth) {
 }
 
 void push(IndexList& list, int32_t value, uint32_t growth) {
-    if (list.count == list.capacity && !grow(list, growth)) return;
+    if (list.count == list.capacity && !reserve(list, list.capacity + growth)) return;
     list.items[list.count++] = value;
 }
 
@@ -141,7 +141,15 @@ D3DCOLORVALUE colourOf(const RpLight* light, float alpha) {
 
 void addToPass(int32_t index, const D3DLIGHT9& record) {
     RwDxDevice_SetLight(uint32_t(index), &record);
-    push(gLights.pass, index, kPassGrowth);
+    IndexList& pass = gLights.pass;
+    // The two lists trade places after every pass, so they grow together: a
+    // pass no larger than an earlier one takes no further memory.
+    if (pass.count == pass.capacity) {
+        const uint32_t capacity = pass.capacity + kPassGrowth;
+        if (!reserve(pass, capacity)) return;
+        reserve(gLights.previous, capacity);
+    }
+    pass.items[pass.count++] = index;
 }
 
 template <typename Visit>

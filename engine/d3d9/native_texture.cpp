@@ -211,6 +211,12 @@ RwSurface* createDirect(const NativeHead& head) {
     const bool cube = head.flags & kFlagCube;
     const bool compressed = head.flags & kFlagCompressed;
     if (compressed && !RwDxSurface_CanTexture(head.deviceFormat)) return nullptr;
+    // A cube's faces are square: the device makes them as wide as they are
+    // high, and a level is read at the raster's height.
+    if (cube && head.width != head.height) return nullptr;
+    // Levels are read in blocks only when flagged so: the flag and the
+    // device's format must agree.
+    if (compressed != RwDxSurface_IsDxtFormat(head.deviceFormat)) return nullptr;
     RwSurface* raster = RwSurface_Create(head.width, head.height, head.depth,
                                          head.type | RW_SURFACE_DONT_ALLOCATE | head.format);
     if (!raster) return nullptr;

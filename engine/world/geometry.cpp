@@ -355,10 +355,11 @@ bool RpGeomData_TrianglesFit(const RpGeomData* geometry, RpTriFaceExtremes most)
 namespace {
 
 RpGeomData* buildMeshSet(RpGeomData* geometry) {
-    RpMeshBuilder* builder = RpMeshBuilder_Create(geometry->numTriangles);
-    if (!builder) return nullptr;
-    // Without materials (or triangle arrays) there is nothing to draw per material.
+    // Without materials (or triangle arrays) there is nothing to draw per
+    // material; a native geometry's count then reserves nothing.
     const bool hasTriangles = geometry->matList.count > 0 && geometry->triangles;
+    RpMeshBuilder* builder = RpMeshBuilder_Create(hasTriangles ? geometry->numTriangles : 0);
+    if (!builder) return nullptr;
     RpMeshSet* set = nullptr;
     if (!hasTriangles || fillBuilder(geometry, builder))
         set = RpMeshSet_Build(builder, geometry->format & RP_GEOM_TRISTRIP);

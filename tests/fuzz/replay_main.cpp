@@ -1,11 +1,12 @@
 // Runs one fuzz target without libFuzzer, for CI. Every input in the folders
-// given runs whole; then, within a share of processor time, the changes of
-// them: every truncation and every single-byte change of the first 64 bytes,
-// taken a step of each input in turn so all inputs get their part (at most
-// half the share), then random mutations from a fixed seed up to a count. The order is fixed, so a
-// run is a prefix of the same sequence every time, and a slow target does not
-// hold the suite up. Built without the sanitizers too: a failure then is an
-// abort alone.
+// given runs whole (the seeds first, then the kept corpus); then, within a
+// share of processor time, the changes of the seeds: every truncation and
+// every single-byte change of the first 64 bytes, taken a step of each seed
+// in turn so all get their part (at most half the share; libFuzzer already
+// searched around the kept inputs), then random mutations of all inputs from
+// a fixed seed up to a count. The order is fixed, so a run is a prefix of the
+// same sequence every time, and a slow target does not hold the suite up.
+// Built without the sanitizers too: a failure then is an abort alone.
 
 #if VELLORAN_SANITIZE
 #include <sanitizer/common_interface_defs.h>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -182,10 +184,10 @@ uint32_t runMutations(const std::vector<Input>& inputs, uint32_t budget, double 
 
 }  // namespace
 
-// replay MUTATIONS MILLISECONDS FOLDER...
+// replay MUTATIONS MILLISECONDS SEEDS [KEPT...]
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s MUTATIONS MILLISECONDS FOLDER...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MUTATIONS MILLISECONDS SEEDS [KEPT...]\n", argv[0]);
         return 2;
     }
     const uint32_t budget = uint32_t(std::strtoul(argv[1], nullptr, 10));
@@ -194,7 +196,9 @@ int main(int argc, char** argv) {
     __sanitizer_set_death_callback(keepFailure);
 #endif
     std::signal(SIGABRT, onAbort);
-    const std::vector<Input> inputs = readInputs(argc - 3, argv + 3);
+    std::vector<Input> inputs = readInputs(1, argv + 3);
+    const size_t seeds = inputs.size();
+    for (Input& input : readInputs(argc - 4, argv + 4)) inputs.push_back(std::move(input));
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs\n");
         return 1;
@@ -203,7 +207,8 @@ int main(int argc, char** argv) {
     // The changes take at most half the share, so random mutations, which
     // reach past the first bytes, always get the rest.
     const double start = processorSeconds();
-    const bool changed = runChanges(inputs, start + seconds / 2);
+    const std::vector<Input> seedInputs(inputs.begin(), inputs.begin() + std::ptrdiff_t(seeds));
+    const bool changed = runChanges(seedInputs, start + seconds / 2);
     const uint32_t mutations = runMutations(inputs, budget, start + seconds);
     std::printf("%zu inputs, %llu runs, %s, %u of %u mutations\n", inputs.size(),
                 static_cast<unsigned long long>(gRuns),

@@ -15,7 +15,6 @@
 #include "engine/plugins/tex_anisotropy.h"
 #include "framework/scene/fw_records.h"
 #include "harness.h"
-#include "platform/win32/directory.h"
 #include "platform/win32/fake_window.h"
 
 namespace fuzz {
@@ -30,8 +29,7 @@ void StartSceneEngine() {
     if (!RwKernel_Stop() || !RwKernel_Close() || !RpTexAnisotropy_Attach() ||
         RegisterFrameworkPlugins({FW_ID_WORLD, FW_ID_CLUMP, FW_ID_ATOMIC, FW_ID_GEOMETRY,
                                   FW_ID_MATERIAL, FW_ID_CAMERA, 0}) != 1 ||
-        !RwKernel_Open(&handle) || !RwKernel_Start() || !Rt2dPlayer_OpenModule() ||
-        !win32::SetCurrentDirectoryA(HostPath("").c_str()))
+        !RwKernel_Open(&handle) || !RwKernel_Start() || !Rt2dPlayer_OpenModule())
         Fail("scene engine not started");
 }
 

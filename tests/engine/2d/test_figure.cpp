@@ -1,12 +1,15 @@
+#include <array>
 #include <vector>
 
 #include "engine/2d/figure.h"
 #include "engine/2d/kit.h"
+#include "engine/2d/paint.h"
 #include "engine/core/xform.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "tests/engine/2d/scene_test.h"
+#include "tests/support/flush_denormals.h"
 
 namespace {
 
@@ -39,6 +42,25 @@ TEST_F(FigureTest, GeometryHoldsFillsOfClosedOutlinesAndStrokesOfAll) {
     EXPECT_EQ(geometry->numTriangles, 2 + 4);
     EXPECT_NE(geometry->meshSet, nullptr);
     EXPECT_EQ(geometry->matList.count, 2);
+}
+
+TEST_F(FigureTest, GradientsOverBoxesADenormalWideTakeTheBottomEdgesColour) {
+    std::vector<ElementData> shape = FilledBox(0, 0, 1e-40f, 1e-40f, {255, 0, 0, 255});
+    shape[0].paint.flags = RT2D_PAINT_GRADIENT;
+    shape[0].paint.edgeA.colour = {0, 0, 255, 255};
+    {
+        const FlushDenormals flushed;
+        ASSERT_NE(Read(SceneData{Group({Figure(0)}), {shape}}), nullptr);
+    }
+    const RpGeomData* geometry = Rt2dGroup_GetChild(scene, 0)->figure.def->geometry;
+    ASSERT_NE(geometry->prelit, nullptr);
+    for (int32_t i = 0; i < geometry->numTriangles; ++i)
+        for (uint16_t v : geometry->triangles[i].vertex) {
+            const RwColour32 c = geometry->prelit[v];
+            EXPECT_EQ((std::array<int, 4>{c.red, c.green, c.blue, c.alpha}),
+                      (std::array<int, 4>{255, 0, 0, 255}))
+                << "vertex " << v;
+        }
 }
 
 TEST_F(FigureTest, FiguresShareTheirShapeUntilTheLastGoes) {

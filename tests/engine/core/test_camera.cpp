@@ -6,6 +6,7 @@
 #include "engine/core/fault.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
+#include "tests/support/flush_denormals.h"
 #include "tests/support/scripted_driver.h"
 #include "tests/support/vector_expect.h"
 
@@ -120,6 +121,14 @@ TEST_F(CameraTest, ZeroWindowsAndClipsGiveFiniteMappings) {
     RwCamera_SetFarClip(camera, 5.0f);
     EXPECT_EQ(camera->depthScale, 0.0f);
     EXPECT_NEAR(camera->depthShift, 0.5f, 1e-6f);
+
+    RwCamera_SetProjection(camera, RW_PROJECTION_PARALLEL);
+    RwCamera_SetNearClip(camera, 0.0f);
+    {
+        const test::FlushDenormals flushed;
+        RwCamera_SetFarClip(camera, 1e-40f);  // a denormal apart: one depth
+    }
+    EXPECT_EQ(camera->depthScale, 0.0f);
 }
 
 TEST_F(CameraTest, CentrePixelRayLiesOnTheViewAxis) {

@@ -8,6 +8,7 @@
 #include "engine/d3d9/device_lights.h"
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/render_states.h"
+#include "tests/support/test_memory.h"
 #include "world_render_fixture.h"
 
 namespace d3d9_driver_test {
@@ -106,6 +107,23 @@ TEST_F(DeviceLightTest, ConsecutivePassesChangeOnlyWhatDiffers) {
     RwDxStates_GetRender(D3DRS_LIGHTING, &lighting);
     EXPECT_EQ(lighting, 0u);
     EXPECT_TRUE(LinesOf("LightEnable").empty());
+}
+
+TEST_F(DeviceLightTest, RepeatedPassesTakeNoFurtherMemory) {
+    ASSERT_TRUE(StartWorld(CapsProfileId::hw_vs2, test::TestMemory::Funcs()));
+    std::vector<RpLight*> lit;
+    auto pass = [&lit] {
+        for (RpLight* light : lit) RwDxLights_SetLocal(light);
+        RwDxLights_Finish(1, RW_DX_OBJECT_DRAWABLE);
+    };
+    for (size_t count : {1u, 9u}) {  // within the first growth, then past it
+        while (lit.size() < count) lit.push_back(Light(RP_LIGHT_POINT, kWhite, {0, 0, 0}, 5));
+        pass();
+        const int64_t live = test::TestMemory::Live();
+        pass();
+        pass();
+        EXPECT_EQ(test::TestMemory::Live(), live) << count << " lights";
+    }
 }
 
 TEST_F(DeviceLightTest, IndicesAreReusedAndThePoolEmptiesWithTheLastLight) {

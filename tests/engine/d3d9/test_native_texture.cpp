@@ -130,15 +130,19 @@ TEST_F(NativeTextureTest, WriteThenReadIsByteIdentical) {
     }
 }
 
-// A cube texture: X8R8G8B8 4 x 4 with three levels, every face stored.
-ByteBuilder CubeBody(uint32_t levels) {
+// A cube texture 4 wide with three levels, every face stored (X8R8G8B8
+// unless said); a damaged head may claim another height or device format,
+// each level then storing its rows of the pitch given.
+ByteBuilder CubeBody(uint32_t levels, uint16_t height = 4, D3DFORMAT device = D3DFMT_X8R8G8B8,
+                     uint32_t pitch = 16) {
     ByteBuilder part;
     part.u32(9).u32(0x1102).text("sky").zeros(29).zeros(32);
-    part.u32(0x8600).u32(D3DFMT_X8R8G8B8).u16(4).u16(4).u8(32).u8(uint8_t(levels)).u8(4).u8(2);
+    part.u32(0x8600).u32(device).u16(4).u16(height).u8(32).u8(uint8_t(levels)).u8(4).u8(2);
     for (uint32_t face = 0; face < 6; ++face)
-        for (uint32_t level = 0, side = 4; level < levels; ++level, side /= 2) {
-            part.u32(side * 4 * side);
-            for (uint32_t i = 0; i < side * 4 * side; ++i) part.u8(uint8_t(face * 16 + level));
+        for (uint32_t level = 0, row = pitch, rows = height; level < levels;
+             ++level, row /= 2, rows /= 2) {
+            part.u32(row * rows);
+            for (uint32_t i = 0; i < row * rows; ++i) part.u8(uint8_t(face * 16 + level));
         }
     return ByteBuilder().chunk(RW_CHUNK_STRUCT, part);
 }
@@ -156,6 +160,11 @@ TEST_F(NativeTextureTest, CubeStoresEveryFaceAndLevel) {
     RwDxSurface_SetCubeFace(raster, 0);
     EXPECT_EQ(Write(texture), bytes);
     RwTex_Release(texture);
+
+    std::vector<uint8_t> oblong = CubeBody(1, 8).bytes();  // faces are square
+    ExpectRefused(oblong);
+    std::vector<uint8_t> blocks = CubeBody(1, 4, D3DFMT_DXT1, 8).bytes();  // not flagged so
+    ExpectRefused(blocks);
 }
 
 TEST_F(NativeTextureTest, RefusesForeignOrDamagedBodies) {

@@ -27,9 +27,10 @@ class WorldRenderTest : public CameraTest {
 protected:
     // The world plug-in attached (the driver's install gave it the driver's
     // hooks), the engine started with a camera.
-    bool StartWorld(CapsProfileId profile = CapsProfileId::hw_vs2) {
+    bool StartWorld(CapsProfileId profile = CapsProfileId::hw_vs2,
+                    const RwMemoryFuncs* memory = nullptr) {
         Script(profile);
-        if (!Init() || !RpWorld_AttachPlugin()) return false;
+        if (!Init(memory) || !RpWorld_AttachPlugin()) return false;
         return StartCamera();
     }
 

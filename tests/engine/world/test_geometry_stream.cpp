@@ -137,6 +137,16 @@ TEST_F(GeometryStreamTest, GeometryWithoutVertexDataWritesOnlyHeaderAndTargetRec
     }
 }
 
+TEST_F(GeometryStreamTest, ANativeGeometrysTriangleCountReservesNothing) {
+    Bytes bytes = WriteGeometry(Keep(RpGeomData_Create(3, 1, RP_GEOM_NATIVE)));
+    PutU32(&bytes, StructOf(bytes) + 4, INT32_MAX);  // stored nowhere, so no bytes bound it
+    RpGeomData* read = Keep(Read(bytes, RW_CHUNK_GEOMETRY, RpGeomData_StreamRead));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->numTriangles, INT32_MAX);
+    ASSERT_NE(read->meshSet, nullptr);
+    EXPECT_EQ(read->meshSet->totalIndices, 0u);
+}
+
 TEST_F(GeometryStreamTest, DamagedCountsAndIndicesAreRefused) {
     const Bytes good = WriteGeometry(Quad());
     const size_t body = StructOf(good);
