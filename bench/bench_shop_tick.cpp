@@ -1,10 +1,10 @@
-// Ticks of the generated level-1 shop with 30 characters (the stand-ins
-// bound to the customers' figure) walking between random free cells, a new
-// target each time one arrives, at game speed settings 0 and 2. Until the
-// shop view's update runs the shop, a tick is the characters' updates and
-// the baseline the same characters standing (animations and bones only), so
-// the ratio is what walking costs. Also printed: path searches per tick, the
-// share of characters in a blocked wait and the RunUpdate cap hits.
+// Ticks of the generated level-1 shop through its view's update, with 30
+// characters (the stand-ins bound to the customers' figure) walking between
+// random free cells, a new target each time one arrives, at game speed
+// settings 0 and 2, against the same update of the same shop empty: the
+// ratio is what the characters cost the tick. Also printed: path searches
+// per tick, the share of characters in a blocked wait and the RunUpdate cap
+// hits.
 
 #include <memory>
 #include <random>
@@ -16,15 +16,18 @@
 #include "framework/app/game_hooks.h"
 #include "framework/scene/path_finder.h"
 #include "game/fakes/fake_characters.h"
-#include "tests/support/shop/test_shop_scene.h"
+#include "game/fakes/fake_services.h"
+#include "game/shop/shop_view.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/shop_files.h"
+#include "tools/mkdata/shop_scene.h"
 
 namespace bench {
 namespace {
 
 constexpr int kWalkers = 30;
 constexpr int kTargets = 400;
+constexpr int kTicksPerIteration = 30;
 constexpr float kTick = 1.0f / 30.0f;
 constexpr unsigned kSeed = 51;
 
@@ -45,96 +48,93 @@ int32_t CountingValid(const PathNode* from, const PathNode* candidate, void* dat
     return gCount.valid(from, candidate, data);
 }
 
-struct Crowd {
-    std::vector<std::unique_ptr<FakePatron>> walkers;
+// A view of the level-1 shop, initialised and loaded; null when it fails.
+std::unique_ptr<ShopView> LoadedView(Shop& shop) {
+    std::unique_ptr<ShopView> view(static_cast<ShopView*>(ShopView_Make(&shop, 0)));
+    if (!view || !view->Init() || !view->Load(1, false)) return nullptr;
+    return view;
+}
 
-    bool Fill(shop_test::TestShopScene& scene) {
-        std::vector<RwVec3> free;
-        WalkGrid& grid = scene.floorGrid;
-        for (int r = 0; r < grid.rowCount; ++r)
-            for (int c = 0; c < grid.columnCount; ++c)
-                if (scene.IsCellFree(c, r, nullptr, false, &grid)) {
-                    RwVec3 centre{};
-                    grid.CellToWorld(c, r, &centre);
-                    free.push_back(centre);
-                }
-        if (free.empty()) return false;
-        std::mt19937 random(kSeed);
-        std::uniform_int_distribution<size_t> pick(0, free.size() - 1);
-        for (int i = 0; i < kWalkers; ++i) {
-            auto walker = std::make_unique<FakePatron>();
-            if (!walker->BindModelFromFile(kMkdataCustomersFile)) return false;
-            scene.AttachActor(walker.get(), false);
-            RpWorld_AddClump(scene.world, walker->clump);
-            walker->TeleportTo(&free[pick(random)], nullptr);
-            for (int t = 0; t < kTargets; ++t) walker->script.push_back(free[pick(random)]);
-            walker->settled = 1;
-            walkers.push_back(std::move(walker));
-        }
-        return true;
+// Puts the walkers into the view's customer list, which owns them.
+bool AddWalkers(ShopView& view) {
+    std::vector<RwVec3> free;
+    WalkGrid& grid = view.floorGrid;
+    for (int r = 0; r < grid.rowCount; ++r)
+        for (int c = 0; c < grid.columnCount; ++c)
+            if (view.IsCellFree(c, r, nullptr, false, &grid)) {
+                RwVec3 centre{};
+                grid.CellToWorld(c, r, &centre);
+                free.push_back(centre);
+            }
+    if (free.empty()) return false;
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<size_t> pick(0, free.size() - 1);
+    for (int i = 0; i < kWalkers; ++i) {
+        auto* walker = new FakePatron();
+        view.customers.push_back(walker);
+        if (!walker->BindModelFromFile(kMkdataCustomersFile)) return false;
+        view.AttachActor(walker, false);
+        RpWorld_AddClump(view.world, walker->clump);
+        walker->TeleportTo(&free[pick(random)], nullptr);
+        for (int t = 0; t < kTargets; ++t) walker->script.push_back(free[pick(random)]);
     }
+    return true;
+}
 
-    // One tick; the characters in a blocked wait are counted.
-    int Tick() {
-        int blocked = 0;
-        for (const auto& walker : walkers) {
-            float dt = kTick;
-            walker->RunUpdate(&dt);
-            blocked += walker->blockedTimer > 0.0f ? 1 : 0;
-        }
-        return blocked;
-    }
+int Blocked(const ShopView& view) {
+    int blocked = 0;
+    for (const Patron* walker : view.customers) blocked += walker->blockedTimer > 0.0f ? 1 : 0;
+    return blocked;
+}
 
-    // The same figures standing: their animations and bones alone.
-    void Stand() {
-        for (const auto& walker : walkers) {
-            walker->SceneModel::Update(kTick);
-            walker->UpdateBones();
-        }
-    }
-
-    int CapHits() const {
-        int hits = 0;
-        for (const auto& walker : walkers) hits += walker->droppedReruns;
-        return hits;
-    }
-};
+int CapHits(const ShopView& view) {
+    int hits = 0;
+    for (const Patron* walker : view.customers) hits += walker->droppedReruns;
+    return hits;
+}
 
 void ShopTick(benchmark::State& state, int64_t speed) {
     ShopSession session{mkdata::ShopDescriptionForLevel(1), kMkdataShopType};
-    shop_test::TestShopScene scene;
-    scene.shop = &session.shop;
-    Crowd crowd;
-    if (!session.Started() || !scene.Load(1, false) || !crowd.Fill(scene)) {
+    GameServices services{};
+    FakeGame_FillGameServices(services);
+    SetGameServices(&services);
+    std::unique_ptr<ShopView> busy = session.Started() ? LoadedView(session.shop) : nullptr;
+    std::unique_ptr<ShopView> empty = busy ? LoadedView(session.shop) : nullptr;
+    if (!empty || !AddWalkers(*busy)) {
         state.SkipWithError("the shop or its characters did not load");
+        SetGameServices(nullptr);
         return;
     }
     GameHooks hooks{};
     gSpeed = int(speed);
     hooks.sessionSpeed = [] { return gSpeed; };
     SetGameHooks(&hooks);
-    gCount = SearchCount{scene.floorPathFinder.validFn};
-    scene.floorPathFinder.validFn = CountingValid;
+    gCount = SearchCount{busy->floorPathFinder.validFn};
+    busy->floorPathFinder.validFn = CountingValid;
     int64_t ticks = 0;
     int64_t blocked = 0;
     PairClock clock;
     for (auto _ : state) {
         state.SetIterationTime(clock.Engine([&] {
-            for (int i = 0; i < 30; ++i) blocked += crowd.Tick();
+            for (int i = 0; i < kTicksPerIteration; ++i) {
+                busy->Update(kTick);
+                blocked += Blocked(*busy);
+            }
         }));
         clock.Baseline([&] {
-            for (int i = 0; i < 30; ++i) crowd.Stand();
+            for (int i = 0; i < kTicksPerIteration; ++i) empty->Update(kTick);
         });
-        ticks += 30;
+        ticks += kTicksPerIteration;
     }
-    ReportRates(state, clock, 30.0, "ticks/s");
+    ReportRates(state, clock, kTicksPerIteration, "ticks/s");
     state.counters["searchesPerTick"] = double(gCount.searches) / double(ticks);
     state.counters["blockedShare"] = double(blocked) / double(ticks * kWalkers);
-    state.counters["capHits"] = crowd.CapHits();
-    scene.floorPathFinder.validFn = gCount.valid;
+    state.counters["capHits"] = CapHits(*busy);
+    busy->floorPathFinder.validFn = gCount.valid;
+    busy.reset();
+    empty.reset();
     SetGameHooks(nullptr);
-    crowd.walkers.clear();
-    scene.Unload(true);
+    SetGameServices(nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,14 @@ namespace {
 bool gSmoke = false;
 bool gDefaultHeap = false;
 
+// The counters the table has columns (or the aside) for.
+bool IsTableCounter(const std::string& name) {
+    for (const char* known :
+         {"figure", "baseline", "ratio", "lowerIsBetter", "aside", "asideBaseline"})
+        if (name == known) return true;
+    return false;
+}
+
 // One line per benchmark: figure, unit, baseline figure, ratio.
 class TableReporter : public benchmark::BenchmarkReporter {
 public:
@@ -55,6 +63,10 @@ public:
             if (bar != std::string::npos)
                 std::printf("   %.3f %s (baseline %.3f)", counter("aside"),
                             label.substr(bar + 1).c_str(), counter("asideBaseline"));
+            // Any further counter is a count the row states beside its figures.
+            for (const auto& [key, value] : run.counters)
+                if (!IsTableCounter(key))
+                    std::printf("   %s %.4g", key.c_str(), double(value.value));
             std::printf("\n");
         }
         std::printf("ratio = figure / baseline; + higher is better, - lower is better\n");
