@@ -28,6 +28,7 @@ namespace {
 constexpr int kWalkers = 30;
 constexpr int kTargets = 400;
 constexpr int kTicksPerIteration = 30;
+constexpr int kIterations = 60;  // a minute of shop time
 constexpr float kTick = 1.0f / 30.0f;
 constexpr unsigned kSeed = 51;
 
@@ -140,8 +141,11 @@ void ShopTick(benchmark::State& state, int64_t speed) {
 }  // namespace
 
 void RegisterShopTickBenchmarks() {
-    Register("shop_tick/0", ShopTick, 0);
-    Register("shop_tick/2", ShopTick, 2);
+    // The crowd jams more the longer it walks, so every run walks it as long.
+    for (const char* name : {"shop_tick/0", "shop_tick/2"}) {
+        benchmark::internal::Benchmark* row = Register(name, ShopTick, name[10] - '0');
+        if (!Smoke()) row->Iterations(kIterations);
+    }
 }
 
 }  // namespace bench

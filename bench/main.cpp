@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,9 +58,13 @@ public:
             // A label "unit|aside unit" adds a second figure after the ratio.
             const std::string& label = run.report_label;
             const size_t bar = label.find('|');
-            std::printf("%-34s %14.4g %-10s %14.4g %7.3f%s", name.c_str(), counter("figure"),
-                        label.substr(0, bar).c_str(), counter("baseline"), counter("ratio"),
-                        lower ? "-" : "+");
+            // A ratio far below 1 keeps its digits.
+            const double ratio = counter("ratio");
+            const char* format = ratio != 0.0 && std::fabs(ratio) < 0.01
+                                     ? "%-34s %14.4g %-10s %14.4g %7.1e%s"
+                                     : "%-34s %14.4g %-10s %14.4g %7.3f%s";
+            std::printf(format, name.c_str(), counter("figure"), label.substr(0, bar).c_str(),
+                        counter("baseline"), ratio, lower ? "-" : "+");
             if (bar != std::string::npos)
                 std::printf("   %.3f %s (baseline %.3f)", counter("aside"),
                             label.substr(bar + 1).c_str(), counter("asideBaseline"));
