@@ -1,11 +1,14 @@
 // Ticks of the generated level-1 shop through its view's update, with 30
 // characters (the stand-ins bound to the customers' figure) walking between
-// random free cells, a new target each time one arrives, at game speed
-// settings 0 and 2, against the same update of the same shop empty: the
-// ratio is what the characters cost the tick. Also printed: path searches
-// per tick, the share of characters in a blocked wait and the RunUpdate cap
-// hits.
+// random free cells of the open floor, a new target each time one arrives,
+// at game speed settings 0 and 2, against the same update of the same shop
+// empty: the ratio is what the characters cost the tick. Also printed: path
+// searches per tick, the share of characters in a blocked wait, the
+// RunUpdate cap hits and how often a walker waiting on a goal another holds
+// gave it up.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,9 +29,11 @@ namespace bench {
 namespace {
 
 constexpr int kWalkers = 30;
-constexpr int kTargets = 400;
+constexpr size_t kTargets = 1000;
 constexpr int kTicksPerIteration = 30;
-constexpr int kIterations = 60;  // a minute of shop time
+constexpr int kIterations = 120;  // two minutes of shop time
+// Plans a waiting walker fails (one each quarter second) before it gives up.
+constexpr int32_t kGiveUpAfter = 8;
 constexpr float kTick = 1.0f / 30.0f;
 constexpr unsigned kSeed = 51;
 
@@ -56,17 +61,39 @@ std::unique_ptr<ShopView> LoadedView(Shop& shop) {
     return view;
 }
 
+// The centres of the free cells joined to the first one found (the open
+// floor): the walled-in cells under the platform and its steps cannot be
+// walked to, and a walker bound there would retry for ever.
+std::vector<RwVec3> ReachableCells(ShopView& view) {
+    WalkGrid& grid = view.floorGrid;
+    std::vector<uint8_t> seen(size_t(grid.columnCount) * size_t(grid.rowCount), 0);
+    std::vector<WalkCell> open;
+    const auto visit = [&](int32_t c, int32_t r) {
+        if (!grid.Contains(c, r)) return;
+        uint8_t& mark = seen[size_t(r) * size_t(grid.columnCount) + size_t(c)];
+        if (mark) return;
+        mark = 1;
+        if (view.IsCellFree(c, r, nullptr, false, &grid)) open.push_back(WalkCell{c, r});
+    };
+    for (int32_t r = 0; r < grid.rowCount && open.empty(); ++r)
+        for (int32_t c = 0; c < grid.columnCount && open.empty(); ++c) visit(c, r);
+    std::vector<RwVec3> centres;
+    for (size_t i = 0; i < open.size(); ++i) {
+        const WalkCell cell = open[i];
+        visit(cell.column + 1, cell.row);
+        visit(cell.column - 1, cell.row);
+        visit(cell.column, cell.row + 1);
+        visit(cell.column, cell.row - 1);
+        RwVec3 centre{};
+        grid.CellToWorld(cell.column, cell.row, &centre);
+        centres.push_back(centre);
+    }
+    return centres;
+}
+
 // Puts the walkers into the view's customer list, which owns them.
 bool AddWalkers(ShopView& view) {
-    std::vector<RwVec3> free;
-    WalkGrid& grid = view.floorGrid;
-    for (int r = 0; r < grid.rowCount; ++r)
-        for (int c = 0; c < grid.columnCount; ++c)
-            if (view.IsCellFree(c, r, nullptr, false, &grid)) {
-                RwVec3 centre{};
-                grid.CellToWorld(c, r, &centre);
-                free.push_back(centre);
-            }
+    const std::vector<RwVec3> free = ReachableCells(view);
     if (free.empty()) return false;
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<size_t> pick(0, free.size() - 1);
@@ -77,7 +104,7 @@ bool AddWalkers(ShopView& view) {
         view.AttachActor(walker, false);
         RpWorld_AddClump(view.world, walker->clump);
         walker->TeleportTo(&free[pick(random)], nullptr);
-        for (int t = 0; t < kTargets; ++t) walker->script.push_back(free[pick(random)]);
+        for (size_t t = 0; t < kTargets; ++t) walker->script.push_back(free[pick(random)]);
     }
     return true;
 }
@@ -86,6 +113,20 @@ int Blocked(const ShopView& view) {
     int blocked = 0;
     for (const Patron* walker : view.customers) blocked += walker->blockedTimer > 0.0f ? 1 : 0;
     return blocked;
+}
+
+// Two walkers that each hold the other's goal wait for ever: neither gives
+// way while its goal is taken. Such a walker takes its next target, as a
+// caller would; answers how many did.
+int GiveUp(const ShopView& view) {
+    int given = 0;
+    for (Patron* customer : view.customers) {
+        auto* walker = static_cast<FakePatron*>(customer);
+        if (walker->failedPlans < kGiveUpAfter || walker->next == walker->script.size()) continue;
+        walker->WalkTo(&walker->script[walker->next++], nullptr, nullptr);
+        ++given;
+    }
+    return given;
 }
 
 int CapHits(const ShopView& view) {
@@ -114,6 +155,7 @@ void ShopTick(benchmark::State& state, int64_t speed) {
     busy->floorPathFinder.validFn = CountingValid;
     int64_t ticks = 0;
     int64_t blocked = 0;
+    int64_t givenUp = 0;
     PairClock clock;
     for (auto _ : state) {
         state.SetIterationTime(clock.Engine([&] {
@@ -122,6 +164,7 @@ void ShopTick(benchmark::State& state, int64_t speed) {
                 blocked += Blocked(*busy);
             }
         }));
+        givenUp += GiveUp(*busy);
         clock.Baseline([&] {
             for (int i = 0; i < kTicksPerIteration; ++i) empty->Update(kTick);
         });
@@ -131,6 +174,7 @@ void ShopTick(benchmark::State& state, int64_t speed) {
     state.counters["searchesPerTick"] = double(gCount.searches) / double(ticks);
     state.counters["blockedShare"] = double(blocked) / double(ticks * kWalkers);
     state.counters["capHits"] = CapHits(*busy);
+    state.counters["givenUpPerMinute"] = double(givenUp) * 60.0 / (double(ticks) * kTick);
     busy->floorPathFinder.validFn = gCount.valid;
     busy.reset();
     empty.reset();
@@ -141,7 +185,7 @@ void ShopTick(benchmark::State& state, int64_t speed) {
 }  // namespace
 
 void RegisterShopTickBenchmarks() {
-    // The crowd jams more the longer it walks, so every run walks it as long.
+    // Every run walks the same minutes, so its counts repeat exactly.
     for (const char* name : {"shop_tick/0", "shop_tick/2"}) {
         benchmark::internal::Benchmark* row = Register(name, ShopTick, name[10] - '0');
         if (!Smoke()) row->Iterations(kIterations);
