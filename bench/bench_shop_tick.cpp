@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/pair.h"
@@ -115,9 +116,10 @@ int Blocked(const ShopView& view) {
     return blocked;
 }
 
-// Two walkers that each hold the other's goal wait for ever: neither gives
-// way while its goal is taken. Such a walker takes its next target, as a
-// caller would; answers how many did.
+// A walker gives way only while its goal is free, so one whose goal another
+// waiting walker holds waits as long as that one does, for ever when they
+// wait on each other. Such a walker takes its next target, as a caller
+// would; answers how many did.
 int GiveUp(const ShopView& view) {
     int given = 0;
     for (Patron* customer : view.customers) {
@@ -135,16 +137,22 @@ int CapHits(const ShopView& view) {
     return hits;
 }
 
+// The game services and hooks the views read, put back after the views go.
+struct InstalledGame {
+    InstalledGame() { FakeGame_InstallGameServices(); }
+    ~InstalledGame() {
+        SetGameHooks(nullptr);
+        SetGameServices(nullptr);
+    }
+};
+
 void ShopTick(benchmark::State& state, int64_t speed) {
     ShopSession session{mkdata::ShopDescriptionForLevel(1), kMkdataShopType};
-    GameServices services{};
-    FakeGame_FillGameServices(services);
-    SetGameServices(&services);
+    InstalledGame game;
     std::unique_ptr<ShopView> busy = session.Started() ? LoadedView(session.shop) : nullptr;
     std::unique_ptr<ShopView> empty = busy ? LoadedView(session.shop) : nullptr;
     if (!empty || !AddWalkers(*busy)) {
         state.SkipWithError("the shop or its characters did not load");
-        SetGameServices(nullptr);
         return;
     }
     GameHooks hooks{};
@@ -176,18 +184,15 @@ void ShopTick(benchmark::State& state, int64_t speed) {
     state.counters["capHits"] = CapHits(*busy);
     state.counters["givenUpPerMinute"] = double(givenUp) * 60.0 / (double(ticks) * kTick);
     busy->floorPathFinder.validFn = gCount.valid;
-    busy.reset();
-    empty.reset();
-    SetGameHooks(nullptr);
-    SetGameServices(nullptr);
 }
 
 }  // namespace
 
 void RegisterShopTickBenchmarks() {
     // Every run walks the same minutes, so its counts repeat exactly.
-    for (const char* name : {"shop_tick/0", "shop_tick/2"}) {
-        benchmark::internal::Benchmark* row = Register(name, ShopTick, name[10] - '0');
+    for (const int speed : {0, 2}) {
+        benchmark::internal::Benchmark* row =
+            Register("shop_tick/" + std::to_string(speed), ShopTick, speed);
         if (!Smoke()) row->Iterations(kIterations);
     }
 }
