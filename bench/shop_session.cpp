@@ -1,6 +1,9 @@
 #include "bench/shop_session.h"
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 #include "engine/core/file_system.h"
 #include "engine/core/win32_file_system.h"
@@ -28,7 +31,9 @@ bool AttachShopPlugins() {
 
 ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::string& shopType)
     : engine_(Device::recording, 64, 64, AttachShopPlugins),
-      folder_(std::filesystem::temp_directory_path() / "velloran-bench-shop") {
+      // A folder of each process's own: ctest runs the shop rows side by side.
+      folder_(std::filesystem::temp_directory_path() /
+              ("velloran-bench-shop-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(folder_);
     kept_ = std::filesystem::current_path();
     RwFileSys* files = engine_.Started() && RwFileSys_OpenManager(-1)
