@@ -1,13 +1,17 @@
-// Ticks of the generated level-1 shop with 30 characters (the stand-ins
-// bound to the customers' figure) walking between random free cells, a new
-// target each time one arrives, at game speed settings 0 and 2. Until the
-// shop view's update runs the shop, a tick is the characters' updates and
-// the baseline the same characters standing (animations and bones only), so
-// the ratio is what walking costs. Also printed: path searches per tick, the
-// share of characters in a blocked wait and the RunUpdate cap hits.
+// Ticks of the generated level-1 shop through its view's update, with 30
+// characters (the stand-ins bound to the customers' figure) walking between
+// random free cells of the open floor, a new target each time one arrives,
+// at game speed settings 0 and 2, against the same update of the same shop
+// empty: the ratio is what the characters cost the tick. Also printed: path
+// searches per tick, the share of characters in a blocked wait, the
+// RunUpdate cap hits and how often a walker waiting on a goal another holds
+// gave it up.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/pair.h"
@@ -16,15 +20,21 @@
 #include "framework/app/game_hooks.h"
 #include "framework/scene/path_finder.h"
 #include "game/fakes/fake_characters.h"
-#include "tests/support/shop/test_shop_scene.h"
+#include "game/fakes/fake_services.h"
+#include "game/shop/shop_view.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/shop_files.h"
+#include "tools/mkdata/shop_scene.h"
 
 namespace bench {
 namespace {
 
 constexpr int kWalkers = 30;
-constexpr int kTargets = 400;
+constexpr size_t kTargets = 1000;
+constexpr int kTicksPerIteration = 30;
+constexpr int kIterations = 120;  // two minutes of shop time
+// Plans a waiting walker fails (one each quarter second) before it gives up.
+constexpr int32_t kGiveUpAfter = 8;
 constexpr float kTick = 1.0f / 30.0f;
 constexpr unsigned kSeed = 51;
 
@@ -45,67 +55,103 @@ int32_t CountingValid(const PathNode* from, const PathNode* candidate, void* dat
     return gCount.valid(from, candidate, data);
 }
 
-struct Crowd {
-    std::vector<std::unique_ptr<FakePatron>> walkers;
+// A view of the level-1 shop, initialised and loaded; null when it fails.
+std::unique_ptr<ShopView> LoadedView(Shop& shop) {
+    std::unique_ptr<ShopView> view(static_cast<ShopView*>(ShopView_Make(&shop, 0)));
+    if (!view || !view->Init() || !view->Load(1, false)) return nullptr;
+    return view;
+}
 
-    bool Fill(shop_test::TestShopScene& scene) {
-        std::vector<RwVec3> free;
-        WalkGrid& grid = scene.floorGrid;
-        for (int r = 0; r < grid.rowCount; ++r)
-            for (int c = 0; c < grid.columnCount; ++c)
-                if (scene.IsCellFree(c, r, nullptr, false, &grid)) {
-                    RwVec3 centre{};
-                    grid.CellToWorld(c, r, &centre);
-                    free.push_back(centre);
-                }
-        if (free.empty()) return false;
-        std::mt19937 random(kSeed);
-        std::uniform_int_distribution<size_t> pick(0, free.size() - 1);
-        for (int i = 0; i < kWalkers; ++i) {
-            auto walker = std::make_unique<FakePatron>();
-            if (!walker->BindModelFromFile(kMkdataCustomersFile)) return false;
-            scene.AttachActor(walker.get(), false);
-            RpWorld_AddClump(scene.world, walker->clump);
-            walker->TeleportTo(&free[pick(random)], nullptr);
-            for (int t = 0; t < kTargets; ++t) walker->script.push_back(free[pick(random)]);
-            walker->settled = 1;
-            walkers.push_back(std::move(walker));
-        }
-        return true;
+// The centres of the free cells joined to the first one found (the open
+// floor): the walled-in cells under the platform and its steps cannot be
+// walked to, and a walker bound there would retry for ever.
+std::vector<RwVec3> ReachableCells(ShopView& view) {
+    WalkGrid& grid = view.floorGrid;
+    std::vector<uint8_t> seen(size_t(grid.columnCount) * size_t(grid.rowCount), 0);
+    std::vector<WalkCell> open;
+    const auto visit = [&](int32_t c, int32_t r) {
+        if (!grid.Contains(c, r)) return;
+        uint8_t& mark = seen[size_t(r) * size_t(grid.columnCount) + size_t(c)];
+        if (mark) return;
+        mark = 1;
+        if (view.IsCellFree(c, r, nullptr, false, &grid)) open.push_back(WalkCell{c, r});
+    };
+    for (int32_t r = 0; r < grid.rowCount && open.empty(); ++r)
+        for (int32_t c = 0; c < grid.columnCount && open.empty(); ++c) visit(c, r);
+    std::vector<RwVec3> centres;
+    for (size_t i = 0; i < open.size(); ++i) {
+        const WalkCell cell = open[i];
+        visit(cell.column + 1, cell.row);
+        visit(cell.column - 1, cell.row);
+        visit(cell.column, cell.row + 1);
+        visit(cell.column, cell.row - 1);
+        RwVec3 centre{};
+        grid.CellToWorld(cell.column, cell.row, &centre);
+        centres.push_back(centre);
     }
+    return centres;
+}
 
-    // One tick; the characters in a blocked wait are counted.
-    int Tick() {
-        int blocked = 0;
-        for (const auto& walker : walkers) {
-            float dt = kTick;
-            walker->RunUpdate(&dt);
-            blocked += walker->blockedTimer > 0.0f ? 1 : 0;
-        }
-        return blocked;
+// Puts the walkers into the view's customer list, which owns them.
+bool AddWalkers(ShopView& view) {
+    const std::vector<RwVec3> free = ReachableCells(view);
+    if (free.empty()) return false;
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<size_t> pick(0, free.size() - 1);
+    for (int i = 0; i < kWalkers; ++i) {
+        auto* walker = new FakePatron();
+        view.customers.push_back(walker);
+        if (!walker->BindModelFromFile(kMkdataCustomersFile)) return false;
+        view.AttachActor(walker, false);
+        RpWorld_AddClump(view.world, walker->clump);
+        walker->TeleportTo(&free[pick(random)], nullptr);
+        for (size_t t = 0; t < kTargets; ++t) walker->script.push_back(free[pick(random)]);
     }
+    return true;
+}
 
-    // The same figures standing: their animations and bones alone.
-    void Stand() {
-        for (const auto& walker : walkers) {
-            walker->SceneModel::Update(kTick);
-            walker->UpdateBones();
-        }
+int Blocked(const ShopView& view) {
+    int blocked = 0;
+    for (const Patron* walker : view.customers) blocked += walker->blockedTimer > 0.0f ? 1 : 0;
+    return blocked;
+}
+
+// A walker gives way only while its goal is free, so one whose goal another
+// waiting walker holds waits as long as that one does, for ever when they
+// wait on each other. Such a walker takes its next target, as a caller
+// would; answers how many did.
+int GiveUp(const ShopView& view) {
+    int given = 0;
+    for (Patron* customer : view.customers) {
+        auto* walker = static_cast<FakePatron*>(customer);
+        if (walker->failedPlans < kGiveUpAfter || walker->next == walker->script.size()) continue;
+        walker->WalkTo(&walker->script[walker->next++], nullptr, nullptr);
+        ++given;
     }
+    return given;
+}
 
-    int CapHits() const {
-        int hits = 0;
-        for (const auto& walker : walkers) hits += walker->droppedReruns;
-        return hits;
+int CapHits(const ShopView& view) {
+    int hits = 0;
+    for (const Patron* walker : view.customers) hits += walker->droppedReruns;
+    return hits;
+}
+
+// The game services and hooks the views read, put back after the views go.
+struct InstalledGame {
+    InstalledGame() { FakeGame_InstallGameServices(); }
+    ~InstalledGame() {
+        SetGameHooks(nullptr);
+        SetGameServices(nullptr);
     }
 };
 
 void ShopTick(benchmark::State& state, int64_t speed) {
     ShopSession session{mkdata::ShopDescriptionForLevel(1), kMkdataShopType};
-    shop_test::TestShopScene scene;
-    scene.shop = &session.shop;
-    Crowd crowd;
-    if (!session.Started() || !scene.Load(1, false) || !crowd.Fill(scene)) {
+    InstalledGame game;
+    std::unique_ptr<ShopView> busy = session.Started() ? LoadedView(session.shop) : nullptr;
+    std::unique_ptr<ShopView> empty = busy ? LoadedView(session.shop) : nullptr;
+    if (!empty || !AddWalkers(*busy)) {
         state.SkipWithError("the shop or its characters did not load");
         return;
     }
@@ -113,35 +159,42 @@ void ShopTick(benchmark::State& state, int64_t speed) {
     gSpeed = int(speed);
     hooks.sessionSpeed = [] { return gSpeed; };
     SetGameHooks(&hooks);
-    gCount = SearchCount{scene.floorPathFinder.validFn};
-    scene.floorPathFinder.validFn = CountingValid;
+    gCount = SearchCount{busy->floorPathFinder.validFn};
+    busy->floorPathFinder.validFn = CountingValid;
     int64_t ticks = 0;
     int64_t blocked = 0;
+    int64_t givenUp = 0;
     PairClock clock;
     for (auto _ : state) {
         state.SetIterationTime(clock.Engine([&] {
-            for (int i = 0; i < 30; ++i) blocked += crowd.Tick();
+            for (int i = 0; i < kTicksPerIteration; ++i) {
+                busy->Update(kTick);
+                blocked += Blocked(*busy);
+            }
         }));
+        givenUp += GiveUp(*busy);
         clock.Baseline([&] {
-            for (int i = 0; i < 30; ++i) crowd.Stand();
+            for (int i = 0; i < kTicksPerIteration; ++i) empty->Update(kTick);
         });
-        ticks += 30;
+        ticks += kTicksPerIteration;
     }
-    ReportRates(state, clock, 30.0, "ticks/s");
+    ReportRates(state, clock, kTicksPerIteration, "ticks/s");
     state.counters["searchesPerTick"] = double(gCount.searches) / double(ticks);
     state.counters["blockedShare"] = double(blocked) / double(ticks * kWalkers);
-    state.counters["capHits"] = crowd.CapHits();
-    scene.floorPathFinder.validFn = gCount.valid;
-    SetGameHooks(nullptr);
-    crowd.walkers.clear();
-    scene.Unload(true);
+    state.counters["capHits"] = CapHits(*busy);
+    state.counters["givenUpPerMinute"] = double(givenUp) * 60.0 / (double(ticks) * kTick);
+    busy->floorPathFinder.validFn = gCount.valid;
 }
 
 }  // namespace
 
 void RegisterShopTickBenchmarks() {
-    Register("shop_tick/0", ShopTick, 0);
-    Register("shop_tick/2", ShopTick, 2);
+    // Every run walks the same minutes, so its counts repeat exactly.
+    for (const int speed : {0, 2}) {
+        benchmark::internal::Benchmark* row =
+            Register("shop_tick/" + std::to_string(speed), ShopTick, speed);
+        if (!Smoke()) row->Iterations(kIterations);
+    }
 }
 
 }  // namespace bench

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,14 @@ namespace {
 
 bool gSmoke = false;
 bool gDefaultHeap = false;
+
+// The counters the table has columns (or the aside) for.
+bool IsTableCounter(const std::string& name) {
+    for (const char* known :
+         {"figure", "baseline", "ratio", "lowerIsBetter", "aside", "asideBaseline"})
+        if (name == known) return true;
+    return false;
+}
 
 // One line per benchmark: figure, unit, baseline figure, ratio.
 class TableReporter : public benchmark::BenchmarkReporter {
@@ -49,12 +58,20 @@ public:
             // A label "unit|aside unit" adds a second figure after the ratio.
             const std::string& label = run.report_label;
             const size_t bar = label.find('|');
-            std::printf("%-34s %14.4g %-10s %14.4g %7.3f%s", name.c_str(), counter("figure"),
-                        label.substr(0, bar).c_str(), counter("baseline"), counter("ratio"),
-                        lower ? "-" : "+");
+            // A ratio far below 1 keeps its digits.
+            const double ratio = counter("ratio");
+            const char* format = ratio != 0.0 && std::fabs(ratio) < 0.01
+                                     ? "%-34s %14.4g %-10s %14.4g %7.1e%s"
+                                     : "%-34s %14.4g %-10s %14.4g %7.3f%s";
+            std::printf(format, name.c_str(), counter("figure"), label.substr(0, bar).c_str(),
+                        counter("baseline"), ratio, lower ? "-" : "+");
             if (bar != std::string::npos)
                 std::printf("   %.3f %s (baseline %.3f)", counter("aside"),
                             label.substr(bar + 1).c_str(), counter("asideBaseline"));
+            // Any further counter is a count the row states beside its figures.
+            for (const auto& [key, value] : run.counters)
+                if (!IsTableCounter(key))
+                    std::printf("   %s %.4g", key.c_str(), double(value.value));
             std::printf("\n");
         }
         std::printf("ratio = figure / baseline; + higher is better, - lower is better\n");

@@ -1,9 +1,15 @@
 #include "bench/shop_session.h"
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 #include "engine/core/file_system.h"
 #include "engine/core/win32_file_system.h"
+#include "engine/plugins/emitter_ext.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_system.h"
 #include "framework/scene/rws_file.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -13,10 +19,21 @@
 #include "tools/mkdata/shop_files.h"
 
 namespace bench {
+namespace {
+
+// The scene's plug-ins and the particles a shop view's sparkles need.
+bool AttachShopPlugins() {
+    return mkdata::AttachScenePlugins() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
+           RpEmitterExt_Attach();
+}
+
+}  // namespace
 
 ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::string& shopType)
-    : engine_(Device::recording, 64, 64, mkdata::AttachScenePlugins),
-      folder_(std::filesystem::temp_directory_path() / "velloran-bench-shop") {
+    : engine_(Device::recording, 64, 64, AttachShopPlugins),
+      // A folder of each process's own: ctest runs the shop rows side by side.
+      folder_(std::filesystem::temp_directory_path() /
+              ("velloran-bench-shop-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(folder_);
     kept_ = std::filesystem::current_path();
     RwFileSys* files = engine_.Started() && RwFileSys_OpenManager(-1)

@@ -1,7 +1,7 @@
 #pragma once
-// The engine with the scene plug-ins, its files and the current folder at a
-// temporary folder holding a generated shop's scene and the files every shop
-// reads; a company whose city names that shop type.
+// The engine with the scene and particle plug-ins, its files and the current
+// folder at a temporary folder holding a generated shop's scene and the
+// files every shop reads; a company whose city names that shop type.
 
 #include <filesystem>
 #include <string>
