@@ -101,9 +101,6 @@ public:
     void ForgetActor(Actor* actor);
     // Marks the cell's 2x2 block as messy, so walking never dirties it again.
     void AddMessAtCell(int col, int row, const RwVec3* dir);
-    // Null while a mini-game runs or when the sound cannot be made.
-    SoundInstance* PlaySound3D(const char* eventName, const RwVec3* position, float nearDistance,
-                               float farDistance, int loop);
 
     // Walk grids.
     bool BuildShopGrids();
