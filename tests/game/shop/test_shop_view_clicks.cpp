@@ -23,11 +23,11 @@
 namespace shop_test {
 namespace {
 
-constexpr float C = mkdata::kShopCell;
-const RwVec3 kRegister{11.5f * C, 45.0f, 20.0f * C};
-const RwVec3 kMenuBoard{16.0f * C, 75.0f, 29.9f * C};
-const RwVec3 kFloor{20.5f * C, 0.0f, 8.5f * C};
-const RwVec3 kWall{8.0f * C, 50.0f, 29.95f * C};
+constexpr float kCell = mkdata::kShopCell;
+const RwVec3 kRegister{11.5f * kCell, 45.0f, 20.0f * kCell};
+const RwVec3 kMenuBoard{16.0f * kCell, 75.0f, 29.9f * kCell};
+const RwVec3 kFloor{20.5f * kCell, 0.0f, 8.5f * kCell};
+const RwVec3 kWall{8.0f * kCell, 50.0f, 29.95f * kCell};
 
 // Left clicks at the pixels that show points of the generated level-1 shop
 // through "Cam01", with the recording context menu.
@@ -207,7 +207,7 @@ TEST_F(ShopViewClickTest, APickedThingDropsTheSelectedCustomerAndTheCharacterMen
 TEST_F(ShopViewClickTest, ClickingTheUfoOpensItsPopup) {
     RpClump* ufo = view->ufoModel.clump;
     ASSERT_NE(ufo, nullptr);
-    const RwVec3 place{20.0f * C, 40.0f, 10.0f * C};
+    const RwVec3 place{20.0f * kCell, 40.0f, 10.0f * kCell};
     RwXform_Translate(ufo->xform, &place, RW_COMBINE_REPLACE);
     RpWorld_AddClump(view->world, ufo);
     ClickAt({place.x, place.y + 1.0f, place.z});
