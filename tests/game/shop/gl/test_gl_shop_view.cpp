@@ -32,7 +32,7 @@ namespace {
 constexpr float C = mkdata::kShopCell;
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
-constexpr RwColour32 kClear{0x20, 0x30, 0x40, 0xFF};
+constexpr RwColour32 kClearColour{0x20, 0x30, 0x40, 0xFF};
 
 class ShopViewGlTest : public ShopViewTest {
 protected:
@@ -60,7 +60,7 @@ protected:
     }
     // One frame: the clear, the view's render; the frame as 0xRRGGBB.
     std::vector<uint32_t> Draw() {
-        RwCamera_Clear(view->currentCamera, &kClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+        RwCamera_Clear(view->currentCamera, &kClearColour, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
         EXPECT_TRUE(view->Render());
         return test::ReadSurfaceRgb(view->currentCamera->frameBuffer);
     }
