@@ -8,11 +8,11 @@
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
+#include "engine/core/xform.h"
 #include "engine/d3d9/render_states.h"
 #include "engine/world/clump.h"
-#include "engine/world/world_membership.h"
-#include "engine/core/xform.h"
 #include "engine/world/drawable.h"
+#include "engine/world/world_membership.h"
 #include "framework/scene/atomic_layers.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/immediate_layer.h"
@@ -90,6 +90,55 @@ void ClearToTransparent(RwSurface* raster, const RwRect& rect) {
     ClearRect(raster, rect, RwSurface_PackColour(&clear, uint32_t(raster->format) << 8));
 }
 
+// The clump alone into the work raster over the rectangle (cleared first),
+// straight to the device even inside a layer frame. That frame's layers have
+// drawn nothing yet, so the depth the clump leaves is cleared away again.
+void RenderClumpAlone(RpClump* clump, RwCamera* camera, RwSurface* workRaster, const RwRect& rect) {
+    ClearToTransparent(workRaster, rect);
+    ClearRect(camera->depthBuffer, rect, kFarthestDepth);
+    RpWorld* added = PutInWorld(clump, camera);
+    RwSurface* frameBuffer = camera->frameBuffer;
+    camera->frameBuffer = workRaster;
+    LayerManager::SetHooksEnabled(false);
+    if (RwCamera_BeginUpdate(camera)) {
+        RpClump_ForAllDrawables(clump, DrawNow, nullptr);
+        RwCamera_EndUpdate(camera);
+    }
+    LayerManager::SetHooksEnabled(true);
+    camera->frameBuffer = frameBuffer;
+    RemoveFromWorld(clump, added);
+    ClearRect(camera->depthBuffer, rect, kFarthestDepth);
+}
+
+// Depth alone where a mask texel's alpha is above the reference: the colour
+// stays.
+void QueueMaskDepth(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* mask) {
+    const intptr_t states[8][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(mask)},
+                                   {RW_STATE_ALPHA_FUNCTION, kGreater},
+                                   {RW_STATE_ALPHA_REF, kMaskAlphaRef},
+                                   {RW_STATE_VERTEX_ALPHA, 1},
+                                   {RW_STATE_SRC_BLEND, kBlendZero},
+                                   {RW_STATE_DEST_BLEND, kBlendOne},
+                                   {RW_STATE_DEPTH_TEST, 1},
+                                   {RW_STATE_DEPTH_WRITE, 1}};
+    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
+}
+
+// The picture at the same depth fails a less-than test where the mask laid
+// its depth; the device's comparison is put back after.
+void QueueUnmaskedPicture(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* picture) {
+    const intptr_t states[5][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(picture)},
+                                   {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
+                                   {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
+                                   {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+                                   {RW_STATE_DEPTH_WRITE, 0}};
+    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESS);
+    if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
+    layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
+}
+
 }  // namespace
 
 void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uint8_t alpha) {
@@ -141,54 +190,20 @@ void DrawClumpDissolved(RpClump* clump, RwCamera* camera, RwSurface* workRaster,
     if (!clump || !camera || !workRaster || !mask || !layer ||
         !ClumpRect(clump, camera, workRaster, &rect, &nearest))
         return;
-    // Straight to the device even inside a layer frame. The frame's layers
-    // have drawn nothing yet, so the depth the clump leaves is cleared away.
-    ClearToTransparent(workRaster, rect);
-    ClearRect(camera->depthBuffer, rect, kFarthestDepth);
-    RpWorld* added = PutInWorld(clump, camera);
-    RwSurface* frameBuffer = camera->frameBuffer;
-    camera->frameBuffer = workRaster;
-    LayerManager::SetHooksEnabled(false);
-    if (RwCamera_BeginUpdate(camera)) {
-        RpClump_ForAllDrawables(clump, DrawNow, nullptr);
-        RwCamera_EndUpdate(camera);
-    }
-    LayerManager::SetHooksEnabled(true);
-    camera->frameBuffer = frameBuffer;
-    RemoveFromWorld(clump, added);
-    ClearRect(camera->depthBuffer, rect, kFarthestDepth);
-
+    RenderClumpAlone(clump, camera, workRaster, rect);
     const float z = QuadDepth(camera, nearest);
-    ScreenQuad quad = {float(rect.x),  float(rect.y), float(rect.width), float(rect.height),
-                       z,              z != 0.0f ? 1.0f / z : 0.0f,
-                       ScreenQuad_White(255), 0.0f, 0.0f, 1.0f, 1.0f};
-    // Depth alone where a mask texel is opaque: the colour stays.
-    const intptr_t maskStates[8][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(mask)},
-                                       {RW_STATE_ALPHA_FUNCTION, kGreater},
-                                       {RW_STATE_ALPHA_REF, kMaskAlphaRef},
-                                       {RW_STATE_VERTEX_ALPHA, 1},
-                                       {RW_STATE_SRC_BLEND, kBlendZero},
-                                       {RW_STATE_DEST_BLEND, kBlendOne},
-                                       {RW_STATE_DEPTH_TEST, 1},
-                                       {RW_STATE_DEPTH_WRITE, 1}};
-    for (const auto& state : maskStates) layer->SetState(int32_t(state[0]), state[1]);
-    if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
-    // The picture fails the depth test where the mask laid its own depth.
+    const float left = float(rect.x), top = float(rect.y);
+    const float right = float(rect.x + rect.width), bottom = float(rect.y + rect.height);
+    const float rhw = z != 0.0f ? 1.0f / z : 0.0f;
+    ScreenQuad quad{left, top, right - left, bottom - top, z, rhw, ScreenQuad_White(255), 0, 0,
+                    1,    1};
+    QueueMaskDepth(layer, quad, mask);
     const float w = float(workRaster->width), h = float(workRaster->height);
-    quad.uMin = (float(rect.x) + kPictureInset) / w;
-    quad.vMin = (float(rect.y) + kPictureInset) / h;
-    quad.uMax = (float(rect.x + rect.width) - kPictureInset) / w;
-    quad.vMax = (float(rect.y + rect.height) - kPictureInset) / h;
-    const intptr_t pictureStates[5][2] = {
-        {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(workRaster)},
-        {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
-        {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-        {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
-        {RW_STATE_DEPTH_WRITE, 0}};
-    for (const auto& state : pictureStates) layer->SetState(int32_t(state[0]), state[1]);
-    layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESS);
-    if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
-    layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
+    quad.uMin = (left + kPictureInset) / w;
+    quad.vMin = (top + kPictureInset) / h;
+    quad.uMax = (right - kPictureInset) / w;
+    quad.vMax = (bottom - kPictureInset) / h;
+    QueueUnmaskedPicture(layer, quad, workRaster);
 }
 
 RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera, int32_t srcBlend,

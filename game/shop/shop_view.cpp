@@ -224,8 +224,7 @@ void ShopView::UpdateCameraBlend(float dt) {
     const float t = std::sin(cameraBlend * kHalfPi);
     RwVec3 position{};
     blendPath.Evaluate(t, &position);
-    const RwXformMatrix pose =
-        QuatMatrix(Slerp(blendCache, blendFrom, blendTo, t), position);
+    const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendFrom, blendTo, t), position);
     const RwVec2 window{windowFrom.x + (windowTo.x - windowFrom.x) * cameraBlend,
                         windowFrom.y + (windowTo.y - windowFrom.y) * cameraBlend};
     PlaceCamera(blended, pose, window);

@@ -210,8 +210,7 @@ void ShopView::RenderCaptureBeam() {
 void ShopView::RenderCapture() {
     if (!(abductionTimer > 0.0f && abductionTimer < kCaptureTime) || !beamedCustomer) return;
     if (!FillCaptureMask(abductionTimer)) return;
-    DrawClumpDissolved(beamedCustomer->clump, currentCamera, captureSurface,
-                       captureMask->surface);
+    DrawClumpDissolved(beamedCustomer->clump, currentCamera, captureSurface, captureMask->surface);
 }
 
 bool ShopView::FillCaptureMask(float timer) {
