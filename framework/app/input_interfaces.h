@@ -10,6 +10,8 @@ class MouseInterface {
 public:
     virtual ~MouseInterface() = default;
     virtual bool SetAcquired(bool on) = 0;
+    // The window keeps the mouse while a drag leaves it.
+    virtual bool SetCaptured(bool on) = 0;
     virtual void Update(float frameTime) = 0;
     virtual void Flush() = 0;
     virtual void SetClampRect(int left, int top, int right, int bottom) = 0;

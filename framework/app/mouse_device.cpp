@@ -37,6 +37,10 @@ MouseDevice::~MouseDevice() { DeviceLink_Release(link_); }
 
 bool MouseDevice::SetAcquired(bool on) { return DeviceLink_SetAcquired(link_, on); }
 
+bool MouseDevice::SetCaptured(bool on) {
+    return win32::SetWindowMouseCapture(owner_->Window(), on ? TRUE : FALSE) != FALSE;
+}
+
 void MouseDevice::Update(float) {
     deltaX_ = deltaY_ = wheel_ = 0;
     left_ = Aged(left_);

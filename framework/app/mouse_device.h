@@ -21,6 +21,7 @@ public:
     MouseDevice& operator=(const MouseDevice&) = delete;
 
     bool SetAcquired(bool on) override;
+    bool SetCaptured(bool on) override;
     void Update(float frameTime) override;
     void Flush() override;
     void SetClampRect(int left, int top, int right, int bottom) override;

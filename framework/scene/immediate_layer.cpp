@@ -4,6 +4,7 @@
 
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
+#include "engine/d3d9/render_states.h"
 #include "framework/scene/immediate_layer.h"
 
 namespace {
@@ -44,8 +45,22 @@ uint16_t* WriteTriangles(const ImmediateBatch2D& batch, int32_t base, uint16_t* 
 
 }  // namespace
 
+void LayerStateCommand_Send(const LayerStateCommand& command) {
+    if (command.device) {
+        RwDxStates_SetRender(static_cast<uint32_t>(command.state),
+                             static_cast<uint32_t>(command.value));
+    } else {
+        SendRenderState(command.state, command.value);
+    }
+}
+
 void ImmediateLayer::SetState(int32_t state, intptr_t value) {
-    if (LayerStateCommand* command = commands.Append(1)) *command = {batchCounter, state, value};
+    if (LayerStateCommand* command = commands.Append(1)) *command = {batchCounter, state, value, 0};
+}
+
+void ImmediateLayer::SetDeviceState(uint32_t state, uint32_t value) {
+    if (LayerStateCommand* command = commands.Append(1))
+        *command = {batchCounter, static_cast<int32_t>(state), static_cast<intptr_t>(value), 1};
 }
 
 void ImmediateLayer::PreRender() {
@@ -68,8 +83,7 @@ void ImmediateLayer::ClearFrameArrays() {
 
 void ImmediateLayer::SendCommandsFor(int32_t batch, int32_t* cursor) const {
     while (*cursor < commands.count && commands.data[*cursor].batch == batch) {
-        const LayerStateCommand& command = commands.data[(*cursor)++];
-        SendRenderState(command.state, command.value);
+        LayerStateCommand_Send(commands.data[(*cursor)++]);
     }
 }
 
@@ -185,6 +199,10 @@ void ImmediateLayer2D::Render() {
             indexCursor += batch.indexCount;
         }
     }
+    // Engine states after the last batch are dropped (the next frame's
+    // set-up covers them); a device state is not reset by it, so it goes.
+    for (; command < commands.count; ++command)
+        if (commands.data[command].device) LayerStateCommand_Send(commands.data[command]);
     batches.count = 0;
     PostRender();
 }

@@ -21,7 +21,11 @@ struct LayerStateCommand {
     int32_t batch;
     int32_t state;
     intptr_t value;  // a raster pointer for state 1
+    uint8_t device;  // a Direct3D render state the engine's states do not reach
 };
+
+// Sends one command through its path.
+void LayerStateCommand_Send(const LayerStateCommand& command);
 
 // What the two immediate layers share: commands, indices, the batch counter
 // and the blend set-up before drawing.
@@ -30,6 +34,10 @@ public:
     ImmediateLayer(int32_t type, int32_t flags, const char* name) : Layer(type, flags, name) {}
 
     void SetState(int32_t state, intptr_t value);
+    // A Direct3D render state (the depth comparison) changed at this point
+    // of the layer's drawing; the 2D layer sends one left after its last
+    // batch too, so a change can be put back.
+    void SetDeviceState(uint32_t state, uint32_t value);
     void PreRender() override;
 
 protected:

@@ -163,7 +163,7 @@ void ImmediateLayer3D::SendGroup(uint16_t group) const {
     const int32_t end =
         group + 1 < groupStarts.count ? groupStarts.data[group + 1] : commands.count;
     for (int32_t i = groupStarts.data[group]; i < end; ++i)
-        SendRenderState(commands.data[i].state, commands.data[i].value);
+        LayerStateCommand_Send(commands.data[i]);
 }
 
 void ImmediateLayer3D::DrawBatch(const ImmediateBatch3D& batch) const {

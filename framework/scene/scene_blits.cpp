@@ -8,8 +8,13 @@
 #include "engine/core/kernel.h"
 #include "engine/core/render_state.h"
 #include "engine/core/surface_record.h"
+#include "engine/core/xform.h"
+#include "engine/d3d9/render_states.h"
 #include "engine/world/clump.h"
+#include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/atomic_layers.h"
+#include "framework/scene/fw_records.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_projection.h"
@@ -20,7 +25,9 @@ namespace {
 constexpr int32_t kStrip = 4;
 constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
 constexpr int32_t kClamp = 3, kWrap = 1, kCullNone = 1, kCullBack = 2, kAlwaysPass = 8,
-                  kNearest = 1;
+                  kGreater = 5, kNearest = 1;
+constexpr int32_t kMaskAlphaRef = 128;
+constexpr float kPictureInset = 0.01f;
 constexpr float kNearestDepth = 0.000001f;
 constexpr uint32_t kFarthestDepth = 0xFFFFFFFF;
 
@@ -48,6 +55,90 @@ void ClearRect(RwSurface* surface, const RwRect& rect, uint32_t pixel) {
     RwSurface_PopContext();
 }
 
+// The device depth of a screen quad at that camera distance.
+float QuadDepth(const RwCamera* camera, float nearest) {
+    return nearest < kNearestDepth ? 0.0f : camera->depthScale / nearest + camera->depthShift;
+}
+
+// The clump in the camera's world while it is drawn: answers the world it
+// was added to, for RemoveFromWorld.
+RpWorld* PutInWorld(RpClump* clump, RwCamera* camera) {
+    if (RpClump_GetWorld(clump)) return nullptr;
+    RpWorld* world = RwCamera_GetWorld(camera);
+    if (world) RpWorld_AddClump(world, clump);
+    return world;
+}
+
+void RemoveFromWorld(RpClump* clump, RpWorld* added) {
+    if (added) RpWorld_RemoveClump(added, clump);
+}
+
+// Drawn now, not routed to a layer, inside a layer frame too.
+RpDrawable* DrawNow(RpDrawable* atomic, void*) {
+    if (!(atomic->object.flags & RP_DRAWABLE_RENDER)) return atomic;
+    if (atomic->object.xform) RwXform_GetWorldMatrix(atomic->object.xform);
+    if (FwAtomicData_Of(atomic)->savedRender) {
+        DrawSaved(atomic);
+    } else {
+        atomic->render(atomic);
+    }
+    return atomic;
+}
+
+void ClearToTransparent(RwSurface* raster, const RwRect& rect) {
+    const RwColour32 clear = {0, 0, 0, 0};
+    ClearRect(raster, rect, RwSurface_PackColour(&clear, uint32_t(raster->format) << 8));
+}
+
+// The clump alone into the work raster over the rectangle (cleared first),
+// straight to the device even inside a layer frame. That frame's layers have
+// drawn nothing yet, so the depth the clump leaves is cleared away again.
+void RenderClumpAlone(RpClump* clump, RwCamera* camera, RwSurface* workRaster, const RwRect& rect) {
+    ClearToTransparent(workRaster, rect);
+    ClearRect(camera->depthBuffer, rect, kFarthestDepth);
+    RpWorld* added = PutInWorld(clump, camera);
+    RwSurface* frameBuffer = camera->frameBuffer;
+    camera->frameBuffer = workRaster;
+    LayerManager::SetHooksEnabled(false);
+    if (RwCamera_BeginUpdate(camera)) {
+        RpClump_ForAllDrawables(clump, DrawNow, nullptr);
+        RwCamera_EndUpdate(camera);
+    }
+    LayerManager::SetHooksEnabled(true);
+    camera->frameBuffer = frameBuffer;
+    RemoveFromWorld(clump, added);
+    ClearRect(camera->depthBuffer, rect, kFarthestDepth);
+}
+
+// Depth alone where a mask texel's alpha is above the reference: the colour
+// stays.
+void QueueMaskDepth(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* mask) {
+    const intptr_t states[8][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(mask)},
+                                   {RW_STATE_ALPHA_FUNCTION, kGreater},
+                                   {RW_STATE_ALPHA_REF, kMaskAlphaRef},
+                                   {RW_STATE_VERTEX_ALPHA, 1},
+                                   {RW_STATE_SRC_BLEND, kBlendZero},
+                                   {RW_STATE_DEST_BLEND, kBlendOne},
+                                   {RW_STATE_DEPTH_TEST, 1},
+                                   {RW_STATE_DEPTH_WRITE, 1}};
+    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
+}
+
+// The picture at the same depth fails a less-than test where the mask laid
+// its depth; the device's comparison is put back after.
+void QueueUnmaskedPicture(ImmediateLayer2D* layer, const ScreenQuad& quad, RwSurface* picture) {
+    const intptr_t states[5][2] = {{RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(picture)},
+                                   {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
+                                   {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
+                                   {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+                                   {RW_STATE_DEPTH_WRITE, 0}};
+    for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
+    layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESS);
+    if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) ScreenQuad_Fill(vertices, quad);
+    layer->SetDeviceState(d3d9::D3DRS_ZFUNC, d3d9::D3DCMP_LESSEQUAL);
+}
+
 }  // namespace
 
 void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uint8_t alpha) {
@@ -55,14 +146,9 @@ void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uin
     float nearest = 0.0f;
     if (!clump || !camera || !workRaster || !ClumpRect(clump, camera, workRaster, &rect, &nearest))
         return;
-    const RwColour32 clear = {0, 0, 0, 0};
-    ClearRect(workRaster, rect, RwSurface_PackColour(&clear, uint32_t(workRaster->format) << 8));
+    ClearToTransparent(workRaster, rect);
     ClearRect(camera->depthBuffer, rect, kFarthestDepth);
-    RpWorld* added = nullptr;
-    if (!RpClump_GetWorld(clump)) {
-        added = RwCamera_GetWorld(camera);
-        if (added) RpWorld_AddClump(added, clump);
-    }
+    RpWorld* added = PutInWorld(clump, camera);
     RwSurface* frameBuffer = camera->frameBuffer;
     camera->frameBuffer = workRaster;
     if (RwCamera_BeginUpdate(camera)) {
@@ -82,8 +168,7 @@ void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uin
             {RW_STATE_DEPTH_TEST, 1},
             {RW_STATE_TEXTURE_ADDRESS, kClamp}};
         for (const auto& state : states) layer->SetState(static_cast<int32_t>(state[0]), state[1]);
-        const float z =
-            nearest < kNearestDepth ? 0.0f : camera->depthScale / nearest + camera->depthShift;
+        const float z = QuadDepth(camera, nearest);
         const float w = float(workRaster->width), h = float(workRaster->height);
         if (RwDxIm2DVertex* vertices = layer->AllocVertices(kStrip, 4)) {
             ScreenQuad_Fill(vertices,
@@ -95,7 +180,30 @@ void DrawClumpFaded(RpClump* clump, RwCamera* camera, RwSurface* workRaster, uin
         }
         RwCamera_EndUpdate(camera);
     }
-    if (added) RpWorld_RemoveClump(added, clump);
+    RemoveFromWorld(clump, added);
+}
+
+void DrawClumpDissolved(RpClump* clump, RwCamera* camera, RwSurface* workRaster, RwSurface* mask) {
+    RwRect rect;
+    float nearest = 0.0f;
+    auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
+    if (!clump || !camera || !workRaster || !mask || !layer ||
+        !ClumpRect(clump, camera, workRaster, &rect, &nearest))
+        return;
+    RenderClumpAlone(clump, camera, workRaster, rect);
+    const float z = QuadDepth(camera, nearest);
+    const float left = float(rect.x), top = float(rect.y);
+    const float right = float(rect.x + rect.width), bottom = float(rect.y + rect.height);
+    const float rhw = z != 0.0f ? 1.0f / z : 0.0f;
+    ScreenQuad quad{left, top, right - left, bottom - top, z, rhw, ScreenQuad_White(255), 0, 0,
+                    1,    1};
+    QueueMaskDepth(layer, quad, mask);
+    const float w = float(workRaster->width), h = float(workRaster->height);
+    quad.uMin = (left + kPictureInset) / w;
+    quad.vMin = (top + kPictureInset) / h;
+    quad.uMax = (right - kPictureInset) / w;
+    quad.vMax = (bottom - kPictureInset) / h;
+    QueueUnmaskedPicture(layer, quad, workRaster);
 }
 
 RwSurface* BlitRasterQuad(RwSurface* source, RwSurface* target, RwCamera* camera, int32_t srcBlend,

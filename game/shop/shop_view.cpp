@@ -12,6 +12,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/streamed_sound.h"
 #include "framework/app/video_subsystem.h"
@@ -165,6 +166,9 @@ bool ShopView::SetShown(bool show) {
     Screen::SetShown(show);
     rotationSuspended = 0;
     rotating = 0;
+    const MainFramework* app = GetApplication();
+    if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr)
+        mouse->SetCaptured(false);
     if (crowdSound) crowdSound->SetVolume(show ? 1.0f : 0.0f);
     MuteSceneSounds(!show);
     if (show && !ambienceSound && shop && gSoundInterface) {

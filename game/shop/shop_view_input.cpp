@@ -133,10 +133,12 @@ void ShopView::UpdateRotation(MouseDevice* mouse, bool rightHeld) {
     MainFramework* app = GetApplication();
     if (rightHeld && !rotationSuspended && !rotating) {
         rotating = 1;
+        mouse->SetCaptured(true);
         if (app) app->ForceMousePosition(mouse->GetX(), mouse->GetY());
         SetCursor(kRotateCursor);
     } else if ((!rightHeld || rotationSuspended) && rotating) {
         rotating = 0;
+        if (mouse) mouse->SetCaptured(false);
         SetCursor(nullptr);
         if (app) app->ForceMousePosition(-1, -1);
     }

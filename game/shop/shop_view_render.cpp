@@ -22,6 +22,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_blits.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/hover_tip.h"
@@ -204,9 +205,12 @@ void ShopView::RenderCaptureBeam() {
     captureSparkles.SetMatrix(&placed);
 }
 
+// The customer is out of the world while captured: drawn here alone,
+// dissolving in random specks.
 void ShopView::RenderCapture() {
     if (!(abductionTimer > 0.0f && abductionTimer < kCaptureTime) || !beamedCustomer) return;
-    FillCaptureMask(abductionTimer);
+    if (!FillCaptureMask(abductionTimer)) return;
+    DrawClumpDissolved(beamedCustomer->clump, currentCamera, captureSurface, captureMask->surface);
 }
 
 bool ShopView::FillCaptureMask(float timer) {

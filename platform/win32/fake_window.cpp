@@ -27,6 +27,13 @@ void FakeWindow::GetClientOrigin(int32_t& x, int32_t& y) const {
 
 bool FakeWindow::HasInputFocus() const { return focused_; }
 
+bool FakeWindow::SetMouseCaptured(bool captured) {
+    captured_ = captured;
+    return true;
+}
+
+bool FakeWindow::IsMouseCaptured() const { return captured_; }
+
 bool FakeWindow::IsMaximized() const { return maximized_; }
 
 void FakeWindow::GetClientSize(int32_t& width, int32_t& height) const {

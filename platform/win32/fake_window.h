@@ -34,6 +34,8 @@ public:
     void GetClientOrigin(int32_t& x, int32_t& y) const override;
     void MoveClientTo(int32_t x, int32_t y) override;
     bool HasInputFocus() const override;
+    bool SetMouseCaptured(bool captured) override;
+    bool IsMouseCaptured() const override;
 
 private:
     int32_t x_ = 0;
@@ -45,6 +47,7 @@ private:
     bool visible_ = true;
     bool framed_ = true;
     bool focused_ = true;
+    bool captured_ = false;
 };
 
 }  // namespace win32

@@ -104,4 +104,14 @@ bool SdlWindow::HasInputFocus() const {
     return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
 }
 
+// SDL captures for the window with the input focus, which is this one
+// whenever the player drags in it.
+bool SdlWindow::SetMouseCaptured(bool captured) {
+    const bool done = SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE) == 0;
+    if (done || !captured) captured_ = captured;
+    return done;
+}
+
+bool SdlWindow::IsMouseCaptured() const { return captured_; }
+
 }  // namespace win32

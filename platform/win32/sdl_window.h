@@ -42,6 +42,8 @@ public:
     void GetClientOrigin(int32_t& x, int32_t& y) const override;
     void MoveClientTo(int32_t x, int32_t y) override;
     bool HasInputFocus() const override;
+    bool SetMouseCaptured(bool captured) override;
+    bool IsMouseCaptured() const override;
 
 private:
     explicit SdlWindow(SDL_Window* window);
@@ -49,6 +51,7 @@ private:
     SDL_Window* const window_;
     // Kept here: video drivers without window frames ignore SDL's bordered flag.
     bool framed_;
+    bool captured_ = false;
 };
 
 }  // namespace win32

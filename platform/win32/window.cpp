@@ -84,4 +84,13 @@ BOOL GetWindowClientOrigin(HWND window, LONG* x, LONG* y) {
 
 BOOL HasWindowFocus(HWND window) { return window && window->HasInputFocus() ? TRUE : FALSE; }
 
+BOOL SetWindowMouseCapture(HWND window, BOOL captured) {
+    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    return window->SetMouseCaptured(captured != FALSE) ? TRUE : FALSE;
+}
+
+BOOL HasWindowMouseCapture(HWND window) {
+    return window && window->IsMouseCaptured() ? TRUE : FALSE;
+}
+
 }  // namespace win32

@@ -39,6 +39,10 @@ public:
     virtual void MoveClientTo(int32_t x, int32_t y) = 0;
     // Whether keyboard and mouse input goes to this window.
     virtual bool HasInputFocus() const = 0;
+    // While captured the window keeps the mouse's events when the pointer
+    // leaves it (a drag). False when refused.
+    virtual bool SetMouseCaptured(bool captured) = 0;
+    virtual bool IsMouseCaptured() const = 0;
 };
 
 // Opaque to its users: they only pass it to the calls below.
@@ -73,5 +77,9 @@ BOOL SetWindowClientOrigin(HWND window, LONG x, LONG y);
 BOOL GetWindowClientOrigin(HWND window, LONG* x, LONG* y);
 // Whether the window has the keyboard and mouse (is the foreground window).
 BOOL HasWindowFocus(HWND window);
+// SetCapture and ReleaseCapture for one window; FALSE for no window or when
+// refused.
+BOOL SetWindowMouseCapture(HWND window, BOOL captured);
+BOOL HasWindowMouseCapture(HWND window);
 
 }  // namespace win32

@@ -155,6 +155,7 @@ TEST_F(ShopViewInputTest, TheRightButtonTurnsAndTiltsWithinTheLimits) {
     EXPECT_EQ(view->rotating, 1);
     EXPECT_NE(app->overrideCursor, nullptr) << "the rotate cursor";
     EXPECT_NE(app->forcedMouseX, -1);
+    EXPECT_TRUE(window.IsMouseCaptured()) << "the drag keeps the mouse";
     struct Case {
         int dx, dy;
         float turn, tilt;
@@ -176,6 +177,7 @@ TEST_F(ShopViewInputTest, TheRightButtonTurnsAndTiltsWithinTheLimits) {
     EXPECT_EQ(view->rotating, 0);
     EXPECT_EQ(app->overrideCursor, nullptr);
     EXPECT_EQ(app->forcedMouseX, -1);
+    EXPECT_FALSE(window.IsMouseCaptured());
     Move(50, 50);
     EXPECT_NEAR(frame->offsetX, -19, 1e-4f) << "no turn without the button";
 }
@@ -193,6 +195,16 @@ TEST_F(ShopViewInputTest, LeftShiftHeldKeepsTheRightButtonFromTurningUntilReleas
     view->OnKey(keyboard, 42, true);
     Move(0, 0);
     EXPECT_EQ(view->rotating, 0) << "Shift pressed while turning stops it";
+    EXPECT_FALSE(window.IsMouseCaptured());
+}
+
+TEST_F(ShopViewInputTest, HidingTheViewMidDragReleasesTheMouse) {
+    Deliver({ButtonEvent(SDL_BUTTON_RIGHT, true)});
+    Move(0, 0);
+    ASSERT_TRUE(window.IsMouseCaptured());
+    view->SetShown(false);
+    EXPECT_EQ(view->rotating, 0);
+    EXPECT_FALSE(window.IsMouseCaptured());
 }
 
 }  // namespace

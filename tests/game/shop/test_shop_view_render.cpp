@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
+#include "engine/d3d9/render_states.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
@@ -19,6 +22,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/ui/menu_page.h"
+#include "game/fakes/fake_characters.h"
 #include "game/shop/camera_frame.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/engine_call_log.h"
@@ -122,6 +126,101 @@ TEST_F(ShopViewRenderTest, TheCaptureMaskClearsFewerTexelsAsTheCaptureGoesOn) {
     view->ReleaseCaptureTargets();
     EXPECT_EQ(view->captureSurface, nullptr);
     EXPECT_EQ(view->captureMask, nullptr);
+}
+
+// The engine states in force at each 2D draw of a frame, keyed by the
+// raster the draw took.
+struct DrawStates {
+    std::map<int32_t, intptr_t> states;
+    const test::EngineCall* draw;
+};
+std::map<intptr_t, DrawStates> StatesByRaster(const test::EngineCallLog& log) {
+    std::map<int32_t, intptr_t> current;
+    std::map<intptr_t, DrawStates> byRaster;
+    for (const test::EngineCall& call : log.Calls()) {
+        if (call.kind == test::EngineCall::State) {
+            current[call.state] = call.value;
+        } else {
+            byRaster[current[RW_STATE_TEXTURE_RASTER]] = {current, &call};
+        }
+    }
+    return byRaster;
+}
+
+// The captured customer, out of the world, is drawn alone into the capture
+// surface, then shown at its depth in two passes: the mask lays depth where
+// its texels are opaque, the picture draws under a less-than depth test
+// that is put back afterwards. Only while the capture runs.
+TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask) {
+    ASSERT_TRUE(view->CreateCaptureTargets());
+    FakePatron customer;
+    customer.clump = view->ufoModel.clump;
+    const RwVec3 place{20.0f * mkdata::kShopCell, 10.0f, 10.0f * mkdata::kShopCell};
+    RwXform_Translate(customer.clump->xform, &place, RW_COMBINE_REPLACE);
+    view->beamedCustomer = &customer;
+    const auto mask = reinterpret_cast<intptr_t>(view->captureMask->surface);
+    const auto picture = reinterpret_cast<intptr_t>(view->captureSurface);
+    const std::vector<std::string>& device = d3d9::Recording().log.Lines();
+    auto lineAt = [&](const std::string& prefix, size_t from) {
+        size_t i = from;
+        while (i < device.size() && device[i].rfind(prefix, 0) != 0) ++i;
+        return i;
+    };
+    for (const float timer : {0.0f, 2.0f, 1.0f}) {
+        SCOPED_TRACE(timer);
+        view->abductionTimer = timer;
+        test::EngineCallLog log;
+        d3d9::Recording().log.Clear();
+        view->Render();
+        const auto byRaster = StatesByRaster(log);
+        const bool capturing = timer == 1.0f;
+        const size_t target = lineAt("SetRenderTarget 0 tex", 0);
+        ASSERT_EQ(target < device.size(), capturing);
+        ASSERT_EQ(byRaster.count(mask), capturing ? 1u : 0u);
+        ASSERT_EQ(byRaster.count(picture), capturing ? 1u : 0u);
+        if (!capturing) continue;
+        EXPECT_LT(lineAt("Draw", target), lineAt("SetRenderTarget 0 bb", target))
+            << "the customer drawn into the capture surface";
+
+        const DrawStates& first = byRaster.at(mask);
+        const std::pair<int32_t, intptr_t> maskStates[] = {
+            {RW_STATE_ALPHA_FUNCTION, 5}, {RW_STATE_ALPHA_REF, 128}, {RW_STATE_VERTEX_ALPHA, 1},
+            {RW_STATE_SRC_BLEND, 1},      {RW_STATE_DEST_BLEND, 2},  {RW_STATE_DEPTH_TEST, 1},
+            {RW_STATE_DEPTH_WRITE, 1}};
+        for (const auto& [state, value] : maskStates)
+            EXPECT_EQ(first.states.at(state), value) << "mask state " << state;
+        const DrawStates& second = byRaster.at(picture);
+        EXPECT_EQ(second.states.at(RW_STATE_SRC_BLEND), 5);
+        EXPECT_EQ(second.states.at(RW_STATE_DEST_BLEND), 6);
+        EXPECT_GT(second.draw, first.draw) << "the mask first";
+
+        // Both at the customer's depth over one rectangle; the picture's
+        // texture rectangle is that part of the surface, inset.
+        const auto& m = first.draw->vertices;
+        const auto& q = second.draw->vertices;
+        ASSERT_EQ(m.size(), 4u);
+        ASSERT_EQ(q.size(), 4u);
+        EXPECT_GT(m[0].z, 0.0f);
+        EXPECT_EQ(q[0].z, m[0].z);
+        EXPECT_EQ(q[3].x, m[3].x);
+        EXPECT_EQ(m[3].u, 1.0f);
+        const float width = static_cast<float>(view->captureSurface->width);
+        EXPECT_FLOAT_EQ(q[0].u, (m[0].x + 0.01f) / width);
+        EXPECT_FLOAT_EQ(q[3].u, (m[3].x - 0.01f) / width);
+
+        // The picture alone draws under less-than; less-or-equal is back after.
+        const size_t less = lineAt("SetRenderState 23 2", target);
+        ASSERT_LT(less, device.size());
+        const size_t pictureDraw = lineAt("Draw", less + 1);
+        EXPECT_LT(pictureDraw, device.size());
+        EXPECT_EQ(lineAt("Draw", pictureDraw + 1), device.size()) << "the frame's last draw";
+        uint32_t compare = 0;
+        RwDxStates_GetRender(d3d9::D3DRS_ZFUNC, &compare);
+        EXPECT_EQ(compare, d3d9::D3DCMP_LESSEQUAL);
+    }
+    view->beamedCustomer = nullptr;
+    view->abductionTimer = 0.0f;
+    customer.clump = nullptr;  // the view's
 }
 
 // The saucer fades in over its one-second arrival and stays opaque.

@@ -70,6 +70,9 @@ TEST(WindowCallsTest, NullWindowIsRefused) {
     EXPECT_FALSE(SetWindowFramed(nullptr, TRUE));
     EXPECT_FALSE(SetWindowClientSize(nullptr, 640, 480));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(SetWindowMouseCapture(nullptr, TRUE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(HasWindowMouseCapture(nullptr));
 }
 
 TEST(SdlWindowTest, CallsReachTheSdlWindow) {
@@ -96,6 +99,12 @@ TEST(SdlWindowTest, CallsReachTheSdlWindow) {
     SetWindowFramed(window.get(), FALSE);
     EXPECT_FALSE(IsWindowFramed(window.get()));
     EXPECT_FALSE(IsIconic(window.get()));
+
+    // A video driver may refuse the capture: the window then says so.
+    const BOOL captured = SetWindowMouseCapture(window.get(), TRUE);
+    EXPECT_EQ(HasWindowMouseCapture(window.get()), captured);
+    SetWindowMouseCapture(window.get(), FALSE);
+    EXPECT_FALSE(HasWindowMouseCapture(window.get()));
 }
 
 }  // namespace

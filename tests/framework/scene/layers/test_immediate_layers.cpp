@@ -5,6 +5,7 @@
 
 #include "engine/core/fault.h"
 #include "engine/core/render_state.h"
+#include "engine/d3d9/render_states.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_array.h"
 #include "layer_fixture.h"
@@ -66,6 +67,30 @@ TEST_F(ImmediateLayerTest, PreRenderStatesAndCommandsBeforeTheirBatch) {
     EXPECT_EQ(calls[3]->vertices[0].x, 2.0f);
     EXPECT_EQ(calls[3]->state, 4);
     EXPECT_EQ(calls[3]->value, 4);
+}
+
+// The depth comparison changes between two draws and is put back after the
+// last one, where engine states would be dropped.
+TEST_F(ImmediateLayerTest, DeviceStatesGoBeforeTheirBatchAndAfterTheLastOne) {
+    using namespace d3d9;
+    Frame([&] {
+        Fill(TwoD()->AllocVertices(4, 4), 4, 1.0f);
+        TwoD()->SetDeviceState(D3DRS_ZFUNC, D3DCMP_LESS);
+        Fill(TwoD()->AllocVertices(4, 4), 4, 2.0f);
+        TwoD()->SetDeviceState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        Recording().log.Clear();
+    });
+    std::vector<std::string> lines;
+    for (const std::string& line : Recording().log.Lines())
+        if (line.rfind("Draw", 0) == 0 || line.rfind("SetRenderState 23 ", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("Draw", 0), 0u);
+    EXPECT_EQ(lines[1], "SetRenderState 23 2");
+    EXPECT_EQ(lines[2].rfind("Draw", 0), 0u);
+    uint32_t compare = 0;
+    RwDxStates_GetRender(D3DRS_ZFUNC, &compare);
+    EXPECT_EQ(compare, D3DCMP_LESSEQUAL);
 }
 
 TEST_F(ImmediateLayerTest, BatchTrimmedToNothingGoesAndTheNextCommandAppliesToTheNextBatch) {
