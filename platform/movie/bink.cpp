@@ -83,6 +83,9 @@ void Release(BinkMovie* movie) {
     delete movie;
 }
 
+// Bytes the scaler may write past a picture's last row.
+constexpr size_t kScalerSlack = 256;
+
 // Whether the BGRA picture of the decoded frame was written into `pixels`.
 bool Convert(BinkMovie& movie, uint32_t width, uint32_t height, uint8_t* pixels) {
     const AVFrame& frame = *movie.frame;
@@ -154,7 +157,9 @@ HBINK BinkOpen(const char* path, uint32_t) {
         Release(movie);
         return nullptr;
     }
-    for (std::vector<uint8_t>& picture : movie->pictures) picture.assign(pixels * 4, 0);
+    // The scaler's vector stores may run past the last pixel: room to spare.
+    for (std::vector<uint8_t>& picture : movie->pictures)
+        picture.assign(pixels * 4 + kScalerSlack, 0);
     Sound_Open(*movie, gSoundSink);
 
     const AVPixFmtDescriptor* pixelFormat =
