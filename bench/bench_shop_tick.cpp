@@ -1,5 +1,5 @@
 // Ticks of the generated level-1 shop through its view's update, with 30
-// characters (the stand-ins bound to the customers' figure) walking between
+// characters (patrons bound to the customers' figure) walking between
 // random free cells of the open floor, a new target each time one arrives,
 // at game speed settings 0 and 2, against the same update of the same shop
 // empty: the ratio is what the characters cost the tick. Also printed: path
@@ -19,8 +19,9 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/game_hooks.h"
 #include "framework/scene/path_finder.h"
-#include "game/fakes/fake_characters.h"
-#include "game/fakes/fake_services.h"
+#include "game/model/game_services.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_services.h"
 #include "game/shop/shop_view.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/shop_files.h"
@@ -39,6 +40,32 @@ constexpr float kTick = 1.0f / 30.0f;
 constexpr unsigned kSeed = 51;
 
 int gSpeed = 0;
+
+// A patron that walks a list of targets, the next each time it stands: the
+// customers' own visit is not built yet. Its feet are the figure's bones.
+class Walker : public Patron {
+public:
+    Walker() { ResetWalk(); }
+    bool OnMessage(const ActorMessage*) override { return true; }
+    bool Update(float dt) override {
+        if (!Actor::Update(dt)) return false;
+        while (moveMode == kStanding && settled && next < script.size()) {
+            const RwVec3 target = script[next++];
+            if (WalkTo(&target, nullptr, nullptr)) break;
+        }
+        return true;
+    }
+    RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(kFootA); }
+    RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(kFootB); }
+    bool LeavesNoDirt() override { return false; }
+    std::u16string GetName() override { return u"Walker"; }
+    int GetRosterNumber() override { return 0; }
+
+    static constexpr int32_t kFootA = 46;
+    static constexpr int32_t kFootB = 26;
+    std::vector<RwVec3> script;  // walk targets, taken in order
+    size_t next = 0;
+};
 
 // Every search expands its start node first, the only node without a parent.
 struct SearchCount {
@@ -99,7 +126,7 @@ bool AddWalkers(ShopView& view) {
     std::mt19937 random(kSeed);
     std::uniform_int_distribution<size_t> pick(0, free.size() - 1);
     for (int i = 0; i < kWalkers; ++i) {
-        auto* walker = new FakePatron();
+        auto* walker = new Walker();
         view.customers.push_back(walker);
         if (!walker->BindModelFromFile(kMkdataCustomersFile)) return false;
         view.AttachActor(walker, false);
@@ -123,7 +150,7 @@ int Blocked(const ShopView& view) {
 int GiveUp(const ShopView& view) {
     int given = 0;
     for (Patron* customer : view.customers) {
-        auto* walker = static_cast<FakePatron*>(customer);
+        auto* walker = static_cast<Walker*>(customer);
         if (walker->failedPlans < kGiveUpAfter || walker->next == walker->script.size()) continue;
         walker->WalkTo(&walker->script[walker->next++], nullptr, nullptr);
         ++given;
@@ -137,13 +164,19 @@ int CapHits(const ShopView& view) {
     return hits;
 }
 
-// The game services and hooks the views read, put back after the views go.
+// The program's game services (the shop's, the rest absent) and the hooks
+// the views read, put back after the views go.
 struct InstalledGame {
-    InstalledGame() { FakeGame_InstallGameServices(); }
+    InstalledGame() {
+        services = GameServices_Absent();
+        Shop_FillGameServices(services);
+        SetGameServices(&services);
+    }
     ~InstalledGame() {
         SetGameHooks(nullptr);
         SetGameServices(nullptr);
     }
+    GameServices services{};
 };
 
 void ShopTick(benchmark::State& state, int64_t speed) {
