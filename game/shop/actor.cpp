@@ -1,4 +1,5 @@
 #include "game/shop/actor.h"
+#include "game/shop/shop_matrices.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kTurnStart = 0.000001f;
 constexpr float kNoTurnDot = 0.99f;
 constexpr float kInsetTexels = 8.0f;
@@ -86,11 +86,6 @@ void InsetDrawable(RpDrawable* drawable) {
 float Dot(const RwVec3& a, const RwVec3& b) { return RwVec3_Dot(a, b); }
 
 }  // namespace
-
-RwVec3* LerpVec3(RwVec3* out, const RwVec3* a, const RwVec3* b, float t) {
-    *out = RwVec3{a->x + t * (b->x - a->x), a->y + t * (b->y - a->y), a->z + t * (b->z - a->z)};
-    return out;
-}
 
 ExpressionModel::ExpressionModel(const ExpressionModel& source)
     : SceneModel(source), sceneFile(source.sceneFile), expressionsNode(source.expressionsNode) {

@@ -210,6 +210,3 @@ private:
     bool RaisedSpeed() const;
     void MoveTo(const RwVec3& place);
 };
-
-// out = a + t (b - a), per component.
-RwVec3* LerpVec3(RwVec3* out, const RwVec3* a, const RwVec3* b, float t);

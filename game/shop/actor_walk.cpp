@@ -13,6 +13,7 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/shop/actor.h"
 #include "game/shop/serve_point.h"
+#include "game/shop/shop_matrices.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 

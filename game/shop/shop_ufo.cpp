@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.57079633f;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kBobHeight = 0.508f;
 constexpr float kSpinDegreesPerSecond = 720.0f;

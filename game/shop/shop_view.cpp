@@ -1,4 +1,5 @@
 #include "game/shop/shop_view.h"
+#include "game/shop/shop_matrices.h"
 
 #include <cmath>
 #include <new>
@@ -35,7 +36,6 @@ constexpr char kMarkerFile[] = "Misc/Models/obj_misc_ufo.rws";
 constexpr char kStarsTexture[] = "Misc/Textures/tx8_misc_stars";
 constexpr char kLaserTexture[] = "Misc/Textures/tx8_misc_laser";
 constexpr char kSparkleTexture[] = "Shops/Textures/tx8_misc_smoke1";
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kBlendStart = 0.000001f;
 constexpr int32_t kCaptureMaskSize = 128;
 constexpr int32_t kBlendSrcAlpha = 5, kBlendOne = 2;

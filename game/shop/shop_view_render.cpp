@@ -30,13 +30,12 @@
 #include "framework/ui/ui_application.h"
 #include "game/model/game_services.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_matrices.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/thought_icon.h"
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kMarkerLift = 2.54f;
 constexpr float kStarSpacing = 0.762f;
 constexpr float kStarForward = 6.35f;

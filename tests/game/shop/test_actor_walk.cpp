@@ -13,6 +13,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/scene_names.h"
 #include "game/shop/serve_point.h"
+#include "game/shop/shop_matrices.h"
 #include "tests/game/shop/actor_fixture.h"
 
 namespace shop_test {
