@@ -18,14 +18,6 @@ namespace {
 constexpr float kClearTop = 38.1f;
 constexpr float kClearBottom = 2.54f;
 
-enum PickCode : int {
-    kPickMess = 1,
-    kPickFloor = 2,
-    kPickRegister = 6,
-    kPickMenu = 7,
-    kPickUfo = 9
-};
-
 std::string TextureName(const RpDrawable* drawable) {
     const RpSurfaceMat* material = FirstMaterialOf(drawable);
     return material && material->texture ? material->texture->name : std::string();

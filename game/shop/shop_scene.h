@@ -95,6 +95,16 @@ public:
     bool ReadEntrances();
     bool ReadChairs();
     void ReadDoors();
+    // What `Pick` found, in `code`.
+    enum PickCode : int {
+        kPickMess = 1,
+        kPickFloor = 2,
+        kPickEgg = 3,
+        kPickRegister = 6,
+        kPickMenu = 7,
+        kPickUfoMark = 8,
+        kPickUfo = 9
+    };
     bool Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit);
 
     // Characters: the doors forget one that leaves (their lists come later).

@@ -36,16 +36,6 @@ constexpr char kRotateCursor[] = "Misc/Textures/tx8_curs_rotate";
 constexpr char kFloorCursor[] = "Misc/Textures/tx8_curs_cursor2";
 constexpr char kEggCursor[] = "Misc/Textures/tx8_curs_cursor3";
 
-enum PickCode : int {
-    kPickMess = 1,
-    kPickFloor = 2,
-    kPickEgg = 3,
-    kPickRegister = 6,
-    kPickMenu = 7,
-    kPickUfoMark = 8,
-    kPickUfo = 9
-};
-
 enum MenuKind : int {
     kMenuCustomer = 1,
     kMenuGirl = 2,
