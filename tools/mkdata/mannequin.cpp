@@ -200,7 +200,7 @@ std::vector<MannequinAnim> MannequinAnims() {
             {"receivebag", 1.0f, A::kPose},   {"eating01", 2.0f, A::kPose},
             {"eating02", 2.5f, A::kPose},     {"eatingidle", 3.0f, A::kPose},
             {"drinking", 2.0f, A::kPose},     {"presick", 1.0f, A::kPose},
-            {"throwup", 2.0f, A::kNod},       {"slipup", 1.5f, A::kFall},
+            {"throwup", 3.0f, A::kNod},       {"slipup", 1.5f, A::kFall},
             {"angry", 1.0f, A::kPose},        {"agitated", 1.0f, A::kPose},
             {"greeting", 0.8f, A::kPose}};
 }

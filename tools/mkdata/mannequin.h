@@ -44,7 +44,8 @@ struct MannequinSpec {
 };
 
 // What a shop character plays: idles, walks, "order" (1.2 s), the
-// customer's receiving, eating, sickness ("throwup" 2 s, nodding),
+// customer's receiving, eating, sickness ("throwup" 3 s, nodding clear of
+// its half-second blends),
 // "slipup" (1.5 s, falling) and moods, and the staff's "greeting" (0.8 s).
 std::vector<MannequinAnim> MannequinAnims();
 // How far down the head's forward axis points at the bottom of a nod.

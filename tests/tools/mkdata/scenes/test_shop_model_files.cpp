@@ -167,13 +167,13 @@ TEST_F(ShopFilesTest, TheFigureNodsAndFalls) {
         model.Update(t);
         model.UpdateBones();
     };
-    for (const float t : {0.5f, 1.5f}) {
+    for (const float t : {0.75f, 2.25f}) {
         pose("throwup", t);
         EXPECT_NEAR(-model.GetBoneMatrix(mkdata::kMannequinHeadBone)->at.y,
                     mkdata::kMannequinNodDown, 1e-3f)
             << t;
     }
-    pose("throwup", 1.0f);
+    pose("throwup", 1.5f);
     EXPECT_LT(-model.GetBoneMatrix(mkdata::kMannequinHeadBone)->at.y, 0.1f);
     pose("slipup", 1.5f);
     EXPECT_NEAR(model.GetBoneMatrix(5)->pos.y, mkdata::kMannequinFallenSpine, 0.5f);
