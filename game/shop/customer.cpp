@@ -100,6 +100,7 @@ Customer::Customer(const Customer& source)
       orderedProduct(source.orderedProduct),
       spotTimer(source.spotTimer),
       retarget(source.retarget),
+      entrance(source.entrance),
       tableTray(source.tableTray),
       standPlace(source.standPlace),
       evaluated(source.evaluated) {

@@ -22,6 +22,7 @@ class Chair;
 class SceneModel;
 class Worker;
 class Zinnet;
+struct Entrance;
 struct RpClump;
 
 // The numbers are shared with the scene, the staff and the mini-games,
@@ -171,6 +172,8 @@ public:
     float spotTimer = 0.0f;
     // Walking followers move their goal with the leader while it is set.
     uint8_t retarget = 0;
+    // Where the customer came in and walks out again; the scene's.
+    const Entrance* entrance = nullptr;
 
 private:
     // Every transition keeps the state it leaves.
