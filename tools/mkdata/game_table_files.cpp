@@ -1,7 +1,9 @@
 #include "tools/mkdata/game_table_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -95,12 +97,16 @@ bool WriteProductIcons(const std::string& dir) {
 bool WriteFacilities(const std::string& dir) {
     Elements facilities;
     for (int type = 0; type < kFacilityTypes; ++type) {
-        const bool plant = type == 20;
+        const int* plant =
+            std::find(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes), type);
+        const bool isPlant = plant != std::end(kMkdataPlantTypes);
+        const int plantNumber = int(plant - std::begin(kMkdataPlantTypes));
         facilities.push_back(
             {"facility",
-             {{"name", plant ? "Potted plant" : Numbered("Appliance ", type)},
-              {"filename",
-               plant ? "Shops/Models/fac_plant.rws" : Numbered("Shops/Models/fac_", type) + ".rws"},
+             {{"name",
+               isPlant ? Numbered("Potted plant ", plantNumber) : Numbered("Appliance ", type)},
+              {"filename", isPlant ? Numbered("Shops/Models/fac_plant", plantNumber) + ".rws"
+                                   : Numbered("Shops/Models/fac_", type) + ".rws"},
               {"about", Numbered("Fitting number ", type)},
               {"audiopath", type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""},
               {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
@@ -167,8 +173,18 @@ bool WriteStaff(const std::string& dir) {
     return Write(dir, "GeneralStaff/generalStaff.xml", "generalstaff", staff);
 }
 
-// Two customer types per district, then the eating (0..21) and drinking
-// (23..26) sounds and the fourteen thought bubbles.
+// A type's five favourites: three products of level 1 (ids 0, 5, ... 40,
+// which need no stock), then two of any level; the picky type asks first
+// for a level-2 product.
+int Favourite(int type, int f) {
+    constexpr int kLevelOneProducts = (kMkdataProductCount + 4) / 5;
+    if (f == 0 && type == kMkdataPickyCustomer) return 1;
+    if (f < 3) return 5 * ((type + f) % kLevelOneProducts);
+    return (type * 7 + f * 5) % kMkdataProductCount;
+}
+
+// Sixteen customer types, then the eating (0..22) and drinking (23..26)
+// sounds and the fourteen thought bubbles.
 bool WriteCustomers(const std::string& dir) {
     Elements customers;
     for (int type = 0; type < kMkdataCustomerCount; ++type) {
@@ -184,11 +200,10 @@ bool WriteCustomers(const std::string& dir) {
                              {"soundFootStep", "characters/footstep"},
                              {"path", "Customers/Models/" + Mkdata_CustomerModel(type) + ".rws"}}};
         for (int f = 0; f < 5; ++f)
-            customer.attributes.push_back(
-                {"fav" + Text(f + 1), Text((type * 7 + f * 5) % kMkdataProductCount)});
+            customer.attributes.push_back({"fav" + Text(f + 1), Text(Favourite(type, f))});
         customers.push_back(std::move(customer));
     }
-    for (int sound = 0; sound <= 21; ++sound)
+    for (int sound = 0; sound <= 22; ++sound)
         customers.push_back(
             {"eating", {{"sound", Text(sound)}, {"path", Numbered("eat_", sound)}}});
     for (int sound = 23; sound <= 26; ++sound)
@@ -276,9 +291,11 @@ bool WriteAccessories(const std::string& dir) {
 
 // Model numbers of the customer types; the last is the one with texture
 // variants.
-constexpr int kCustomerModelNumbers[kMkdataCustomerCount] = {1, 2, 3, 4, 5, 8};
-constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {"jock", "nerd", "gran",
-                                                                   "punk", "suit", "mimi"};
+constexpr int kCustomerModelNumbers[kMkdataCustomerCount] = {1,  2,  3,  4,  5,  6,  7,  9,
+                                                             10, 11, 12, 13, 14, 15, 16, 8};
+constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
+    "jock", "nerd", "gran",  "punk",  "suit", "chef", "kid",   "gent",
+    "surf", "cop",  "nurse", "biker", "geek", "diva", "gramp", "mimi"};
 
 }  // namespace
 

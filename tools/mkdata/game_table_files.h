@@ -2,7 +2,7 @@
 
 // The eight game table files of the sample data, every attribute present:
 // stock, 44 products, facilities of types 0..32, 14 girls, 16 general staff,
-// customers of three districts with their bubbles and sounds, gifts and six
+// sixteen customer types with their bubbles and sounds, gifts and six
 // trainings, 136 accessories (26 the default clothes, 131 the default shoes),
 // and the product icons.
 
@@ -23,7 +23,11 @@ inline constexpr int kMkdataProductCount = 44;
 inline constexpr int kMkdataFacilityCount = 33;
 inline constexpr int kMkdataGirlCount = 14;
 inline constexpr int kMkdataStaffCount = 16;
-inline constexpr int kMkdataCustomerCount = 6;
+inline constexpr int kMkdataCustomerCount = 16;
+// Installed together they make customers happier.
+inline constexpr int kMkdataPlantTypes[3] = {20, 26, 29};
+// The one customer type whose first favourite a level-1 shop cannot make.
+inline constexpr int kMkdataPickyCustomer = 1;
 inline constexpr int kMkdataGiftCount = 13;
 inline constexpr int kMkdataTrainingCount = 6;
 inline constexpr int kMkdataAccessoryCount = 136;

@@ -158,13 +158,51 @@ float FootZ(const MannequinAnim& anim, int32_t bone, int32_t key) {
     return bone == kFirstFoot ? forward : -forward;
 }
 
+int32_t KeysPerNode(MannequinAnim::Kind kind) {
+    switch (kind) {
+        case MannequinAnim::kWalk:
+        case MannequinAnim::kStillWalk:
+            return 3;
+        case MannequinAnim::kNod:
+            return 5;
+        default:
+            return 2;
+    }
+}
+
+// A turn of that many degrees about the x axis: a positive one bows the
+// forward (z) axis down.
+RtRotQuat AboutX(float degrees) {
+    const float half = degrees * 3.14159265f / 360.0f;
+    return {std::sin(half), 0.0f, 0.0f, std::cos(half)};
+}
+
+// Odd keys of a nod bow the head; the last key of a fall lays the hips on
+// their back with the spine at kMannequinFallenSpine.
+void PoseBone(MannequinAnim::Kind kind, int32_t bone, int32_t key, RwVec3* place, RtRotQuat* turn) {
+    constexpr int32_t kHead = 2;
+    if (kind == MannequinAnim::kNod && bone == kHead && key % 2 == 1) *turn = AboutX(75.0f);
+    if (kind == MannequinAnim::kFall && bone == 0 && key == 1) {
+        place->y = kMannequinFallenSpine;
+        *turn = AboutX(-90.0f);
+    }
+}
+
 }  // namespace
 
 std::vector<MannequinAnim> MannequinAnims() {
-    return {{"idle01", 2.0f, MannequinAnim::kPose},       {"idle02", 3.0f, MannequinAnim::kPose},
-            {"idleaction01", 1.5f, MannequinAnim::kPose}, {"walk", 1.0f, MannequinAnim::kWalk},
-            {"walkfood", 1.0f, MannequinAnim::kWalk},     {"wave", 1.0f, MannequinAnim::kPose},
-            {"order", 1.2f, MannequinAnim::kPose}};
+    using A = MannequinAnim;
+    return {{"idle01", 2.0f, A::kPose},       {"idle02", 3.0f, A::kPose},
+            {"idleaction01", 1.5f, A::kPose}, {"walk", 1.0f, A::kWalk},
+            {"walkfood", 1.0f, A::kWalk},     {"walkhasty", 0.8f, A::kWalk},
+            {"walksick", 1.2f, A::kWalk},     {"wave", 1.0f, A::kPose},
+            {"order", 1.2f, A::kPose},        {"receive", 1.0f, A::kPose},
+            {"receivebag", 1.0f, A::kPose},   {"eating01", 2.0f, A::kPose},
+            {"eating02", 2.5f, A::kPose},     {"eatingidle", 3.0f, A::kPose},
+            {"drinking", 2.0f, A::kPose},     {"presick", 1.0f, A::kPose},
+            {"throwup", 2.0f, A::kNod},       {"slipup", 1.5f, A::kFall},
+            {"angry", 1.0f, A::kPose},        {"agitated", 1.0f, A::kPose},
+            {"greeting", 0.8f, A::kPose}};
 }
 
 RpClump* BuildMannequin(const MannequinSpec& spec) {
@@ -188,9 +226,10 @@ RpClump* BuildMannequin(const MannequinSpec& spec) {
     return clump;
 }
 
-// A pose holds two keys a node; a walk has keys at every half second.
+// A pose or a fall holds two keys a node, a walk three (every half second),
+// a nod five (up, down, up, down, up).
 RtKeyAnim* BuildMannequinAnim(const MannequinAnim& anim) {
-    const int32_t keysPerNode = anim.kind == MannequinAnim::kPose ? 2 : 3;
+    const int32_t keysPerNode = KeysPerNode(anim.kind);
     RtKeyAnim* built =
         RtKeyAnim_Create(RT_ROT_TRANS_SCHEME, kBones * keysPerNode, 0, anim.duration);
     if (!built) return nullptr;
@@ -201,8 +240,10 @@ RtKeyAnim* BuildMannequinAnim(const MannequinAnim& anim) {
         for (int32_t b = 0; b < kBones; ++b) {
             RwVec3 place = kSkeleton[size_t(b)].rest;
             if (b >= kFirstFoot) place.z = FootZ(anim, b, key);
+            RtRotQuat turn = none;
+            PoseBone(anim.kind, b, key, &place, &turn);
             const uint32_t previous = key == 0 ? RT_KEY_NONE : uint32_t((key - 1) * kBones + b);
-            keys[key * kBones + b] = {{previous, time}, none, place};
+            keys[key * kBones + b] = {{previous, time}, turn, place};
         }
     }
     return built;

@@ -27,7 +27,9 @@ inline constexpr int32_t kMannequinFootBones[2] = {26, 46};
 inline constexpr float kMannequinU[4] = {0.002f, 0.5f, 0.999f, -0.002f};
 
 struct MannequinAnim {
-    enum Kind { kPose, kWalk, kStillWalk };
+    // kNod: the head bows steeply down twice, at a quarter and three
+    // quarters; kFall: the body ends lying on the floor.
+    enum Kind { kPose, kWalk, kStillWalk, kNod, kFall };
     std::string name;  // after the prefixes: "idle01", "walk", ...
     float duration = 1.0f;
     Kind kind = kPose;  // kStillWalk: a walk whose feet never cross
@@ -41,8 +43,14 @@ struct MannequinSpec {
     std::vector<MannequinAnim> anims;
 };
 
-// idle01, idle02, idleaction01, walk, walkfood, wave and order (1.2 s).
+// What a shop character plays: idles, walks, "order" (1.2 s), the
+// customer's receiving, eating, sickness ("throwup" 2 s, nodding),
+// "slipup" (1.5 s, falling) and moods, and the staff's "greeting" (0.8 s).
 std::vector<MannequinAnim> MannequinAnims();
+// How far down the head's forward axis points at the bottom of a nod.
+inline constexpr float kMannequinNodDown = 0.9659258f;  // sin 75 degrees
+// The spine's height over the floor at the end of a fall.
+inline constexpr float kMannequinFallenSpine = 3.0f;
 RpClump* BuildMannequin(const MannequinSpec& spec);
 RtKeyAnim* BuildMannequinAnim(const MannequinAnim& anim);
 // The group: the figure, then each animation in a group of its full name.

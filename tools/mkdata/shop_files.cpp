@@ -55,13 +55,16 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     return kitchen;
 }
 
-// One group of that name holding a clump of that root name with a small
-// colliding quad (flat on the floor, else upright), untextured.
+// One group of that name holding a clump of that root name with a colliding
+// quad (flat on the floor, else upright) of that half width, untextured
+// unless given a texture.
 std::vector<SceneWriter> Model(const std::string& name, bool flat,
-                               const std::string& drawableFrame = "", RwTex* texture = nullptr) {
+                               const std::string& drawableFrame = "", RwTex* texture = nullptr,
+                               float h = 1.0f) {
     const mkdata::Face face =
-        flat ? mkdata::Face{RwVec3{-1, 0, -1}, RwVec3{1, 0, -1}, RwVec3{1, 0, 1}, RwVec3{-1, 0, 1}}
-             : mkdata::Face{RwVec3{-1, 0, 0}, RwVec3{1, 0, 0}, RwVec3{1, 2, 0}, RwVec3{-1, 2, 0}};
+        flat ? mkdata::Face{RwVec3{-h, 0, -h}, RwVec3{h, 0, -h}, RwVec3{h, 0, h}, RwVec3{-h, 0, h}}
+             : mkdata::Face{RwVec3{-h, 0, 0}, RwVec3{h, 0, 0}, RwVec3{h, 2 * h, 0},
+                            RwVec3{-h, 2 * h, 0}};
     const std::string frame = drawableFrame.empty() ? name + "_mesh" : drawableFrame;
     return {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
                 RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
@@ -94,16 +97,19 @@ bool WriteSmallModels(const fs::path& dir) {
     const struct {
         const char* file;
         const char* model;
-    } files[] = {{"Misc/Models/obj_misc_ufo.rws", "ufomark"},
-                 {"Misc/Models/obj_misc_foodtray.rws", "foodtray"},
-                 {"Misc/Models/obj_misc_takeoutbag.rws", "takeoutbag"},
-                 {"Girls/Models/obj_girl_mop.rws", "mop"},
-                 {"Misc/Models/obj_part_crumb.rws", "crumb"},
-                 {"Misc/Models/obj_part_broken.rws", "broken"},
-                 {"Misc/Models/obj_part_steam.rws", "steam"},
-                 {"Food/Models/obj_food_cook.rws", "cook"}};
+        bool flat;
+        float halfWidth;
+    } files[] = {{"Misc/Models/obj_misc_ufo.rws", "ufomark", false, 1.0f},
+                 {kMkdataTrayFile, "foodtray", true, kMkdataTrayHalfWidth},
+                 {kMkdataBagFile, "takeoutbag", false, kMkdataBagHalfWidth},
+                 {"Girls/Models/obj_girl_mop.rws", "mop", false, 1.0f},
+                 {kMkdataCrumbFile, "crumb", true, kMkdataCrumbHalfWidth},
+                 {"Misc/Models/obj_part_broken.rws", "broken", false, 1.0f},
+                 {"Misc/Models/obj_part_steam.rws", "steam", false, 1.0f},
+                 {"Food/Models/obj_food_cook.rws", "cook", false, 1.0f}};
     for (const auto& f : files)
-        if (!WriteModels(dir / f.file, {Model(f.model, false)})) return false;
+        if (!WriteModels(dir / f.file, {Model(f.model, f.flat, "", nullptr, f.halfWidth)}))
+            return false;
     return true;
 }
 
@@ -144,22 +150,22 @@ bool WriteExpressions(const fs::path& path) {
     return document.GetRoot() && document.Save(path.string().c_str());
 }
 
-// The first type's model is the figure; each other type's model a quad in a
-// group of its name, its drawable's frame named like
-// the model so that the body texture is found; the textures in the file's
-// list and as pictures beside it, with the last type's variants.
+// Every type's model is the figure in a group of its name, its drawable's
+// frame named like the model so that the body texture is found, with
+// animations "anm_cuNN_..."; the textures in the file's list and as pictures
+// beside it, with the last type's variants.
 bool WriteCustomers(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> textures = CustomerTextures();
     std::vector<RwTex*> bodies;
     for (const mkdata::TextureSpec& t : textures)
         bodies.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
     std::vector<std::vector<SceneWriter>> models;
-    const std::string figure = Mkdata_CustomerModel(0);
-    models.push_back(
-        mkdata::MannequinGroup({figure, figure, bodies[0], "anm_cu00_", mkdata::MannequinAnims()}));
-    for (int type = 1; type < kMkdataCustomerCount; ++type)
-        models.push_back(Model(Mkdata_CustomerModel(type), false, Mkdata_CustomerModel(type),
-                               bodies[size_t(type)]));
+    for (int type = 0; type < kMkdataCustomerCount; ++type) {
+        const std::string model = Mkdata_CustomerModel(type);
+        models.push_back(
+            mkdata::MannequinGroup({model, model, bodies[size_t(type)],
+                                    "anm_" + model.substr(4, 4) + "_", mkdata::MannequinAnims()}));
+    }
     bool written = WriteModels(dir / kMkdataCustomersFile, models,
                                {mkdata::Textures(textures, kTextureSide)}) &&
                    WriteExpressions(fs::path(dir / kMkdataCustomersFile).replace_extension(".xml"));
@@ -172,13 +178,28 @@ bool WriteCustomers(const fs::path& dir) {
                                                    kTextureSide);
 }
 
-// The mess pictures and the capture's sparkle.
+// The Don's henchman: the figure in a colour of its own.
+bool WriteHenchman(const fs::path& dir) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tex_hm01", 0x303030FFu}};
+    RwTex* body = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
+    const std::string model = "chr_hm01_henchman";
+    const bool written = WriteModels(
+        dir / kMkdataHenchmanFile,
+        {mkdata::MannequinGroup({model, model, body, "anm_hm01_", mkdata::MannequinAnims()})},
+        {mkdata::Textures(textures, kTextureSide)});
+    if (body) RwTex_Release(body);
+    return written && mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), textures,
+                                                   kTextureSide);
+}
+
+// The mess pictures, the capture's sparkle and the customers' vomit.
 bool WriteShopTextures(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
     for (int i = 0; i < kDirtTextures; ++i)
         pictures.push_back(
             {"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
     pictures.push_back({"tx8_misc_smoke1", 0xC0C0FF80u});
+    pictures.push_back({"tx8_prt_vomit1", 0x80A020C0u});
     return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), pictures, kTextureSide);
 }
 
@@ -189,7 +210,7 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
            WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteProducts(root) &&
-           WriteCustomers(root) && WriteShopTextures(root);
+           WriteCustomers(root) && WriteHenchman(root) && WriteShopTextures(root);
 }
 
 // Filtered and anisotropic bodies; the guide already names the second

@@ -1,9 +1,10 @@
 #pragma once
 // The files a shop scene reads besides its own: the kitchens of levels 3 and
 // up, the trash models, and the small model files of products, the UFO, the
-// tray, the take-out bag, the mop, the particles and the customers (one
-// group per customer type, the body textures and the variants of the last
-// type), and the nine dirt textures. The engine must be started.
+// tray, the take-out bag, the mop, the particles, the customers (one
+// animated figure per customer type, the body textures and the variants of
+// the last type) and the Don's henchman, and the shop's textures (dirt,
+// sparkle, vomit). The engine must be started.
 
 #include <string>
 
@@ -13,6 +14,15 @@ inline constexpr char kMkdataKitchenScenes[2][34] = {"Shops/Models/wld_ktch_city
                                                      "Shops/Models/wld_ktch_city4.rws"};
 inline constexpr char kMkdataTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 inline constexpr char kMkdataCustomersFile[] = "Customers/Models/chr_cu00_customers.rws";
+inline constexpr char kMkdataHenchmanFile[] = "Customers/Models/chr_hm01_henchman.rws";
+// Flat squares of these half widths; the bag an upright quad twice as tall
+// as it is half wide.
+inline constexpr char kMkdataTrayFile[] = "Misc/Models/obj_misc_foodtray.rws";
+inline constexpr float kMkdataTrayHalfWidth = 6.0f;
+inline constexpr char kMkdataBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
+inline constexpr float kMkdataBagHalfWidth = 3.0f;
+inline constexpr char kMkdataCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
+inline constexpr float kMkdataCrumbHalfWidth = 2.0f;
 
 bool Mkdata_WriteShopFiles(const std::string& dir);
 // The texture style guide's section of the customers file.

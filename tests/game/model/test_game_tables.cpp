@@ -58,7 +58,7 @@ TEST_F(GameTablesTest, TheSampleTablesHoldWhatTheGameAssumes) {
         plants += facility->filename.find("plant") != std::string::npos;
         categories.insert(facility->category);
     }
-    EXPECT_EQ(plants, 1);
+    EXPECT_EQ(plants, 3);
     EXPECT_EQ(categories, (std::set<int>{0, 1}));
     ASSERT_TRUE(GetAccessoryDef(26) && GetAccessoryDef(131));
     EXPECT_EQ(GetAccessoryDef(26)->accessorySlot, 4);
@@ -71,7 +71,7 @@ TEST_F(GameTablesTest, TheSampleTablesHoldWhatTheGameAssumes) {
     for (const auto& list : tables.districtCustomers) EXPECT_FALSE(list.empty());
     for (const auto& bubble : tables.thoughtBubbles) EXPECT_FALSE(bubble.empty());
     for (int sound = 0; sound <= 26; ++sound)
-        EXPECT_EQ(tables.eatingSounds[sound].empty(), sound == 22) << sound;
+        EXPECT_FALSE(tables.eatingSounds[sound].empty()) << sound;
     EXPECT_EQ(tables.trainings.size(), 6u);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/plugins/rot_trans_scheme.h"
 #include "engine/world/material.h"
 #include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_model.h"
 #include "framework/scene/xml_node.h"
 #include "shop_files_fixture.h"
 #include "tools/mkdata/game_table_files.h"
@@ -54,13 +55,19 @@ TEST_F(ShopFilesTest, EveryProductModelNameHasItsClump) {
     products->Release();
 }
 
-// The first customer type's model is the figure: its skeleton carries the
-// bones the characters read, it stands about 66 units tall, its animations
-// have their lengths, the walk's planted foot slides 25.4 each half second,
-// and the companion XML gives it expressions.
-TEST_F(ShopFilesTest, TheFirstCustomerIsTheAnimatedFigure) {
+// Every customer type's model is the figure: its skeleton carries the bones
+// the characters read, it stands about 66 units tall, its animations have
+// their lengths, the walk's planted foot slides 25.4 each half second, and
+// the companion XML gives it expressions.
+TEST_F(ShopFilesTest, EveryCustomerIsTheAnimatedFigure) {
     RWSfile* customers = RWSfile::Load(kMkdataCustomersFile, 0);
     ASSERT_NE(customers, nullptr);
+    for (int type = 1; type < kMkdataCustomerCount; ++type) {
+        const std::string model = Mkdata_CustomerModel(type);
+        EXPECT_NE(FindClumpBoneTree(customers->FindClump(model.c_str())), nullptr) << model;
+        EXPECT_EQ(customers->animationMap.count("anm_" + model.substr(4, 4) + "_slipup"), 1u)
+            << model;
+    }
     RpClump* figure = customers->FindClump(Mkdata_CustomerModel(0).c_str());
     ASSERT_NE(figure, nullptr);
     const RpBoneTree* tree = FindClumpBoneTree(figure);
@@ -76,13 +83,13 @@ TEST_F(ShopFilesTest, TheFirstCustomerIsTheAnimatedFigure) {
     EXPECT_FLOAT_EQ(top, mkdata::kMannequinHeight);
 
     for (const mkdata::MannequinAnim& anim : mkdata::MannequinAnims()) {
-        const auto found = customers->animationMap.find("anm_cu00_" + anim.name);
+        const auto found = customers->animationMap.find("anm_cu01_" + anim.name);
         ASSERT_NE(found, customers->animationMap.end()) << anim.name;
         EXPECT_FLOAT_EQ(found->second->duration, anim.duration) << anim.name;
     }
-    EXPECT_FLOAT_EQ(customers->animationMap.at("anm_cu00_order")->duration, 1.2f);
+    EXPECT_FLOAT_EQ(customers->animationMap.at("anm_cu01_order")->duration, 1.2f);
     // Keys at 0, 0.5 and 1 s; the feet are the last two nodes.
-    const RtKeyAnim* walk = customers->animationMap.at("anm_cu00_walk");
+    const RtKeyAnim* walk = customers->animationMap.at("anm_cu01_walk");
     const auto* keys = static_cast<const RtRotTransKey*>(walk->keys);
     const int32_t nodes = tree->nodeCount;
     for (const int32_t foot : {nodes - 2, nodes - 1}) {
@@ -139,6 +146,49 @@ TEST_F(ShopFilesTest, NineDirtPicturesAndTheSparkle) {
         EXPECT_TRUE(fs::exists(textures / ("tx8_misc_dirt" + std::to_string(i) + ".png"))) << i;
     EXPECT_FALSE(fs::exists(textures / "tx8_misc_dirt9.png"));
     EXPECT_TRUE(fs::exists(textures / "tx8_misc_smoke1.png"));
+    EXPECT_TRUE(fs::exists(textures / "tx8_prt_vomit1.png"));
+}
+
+// A nod bows the head's forward axis steeply down at its odd keys, and a
+// fall ends with the spine by the floor: what a sick customer's pulses and a
+// slipping customer's fall sound follow.
+TEST_F(ShopFilesTest, TheFigureNodsAndFalls) {
+    RWSfile* customers = RWSfile::Load(kMkdataCustomersFile, 0);
+    ASSERT_NE(customers, nullptr);
+    SceneModel model;
+    ASSERT_TRUE(model.Init(customers->FindClump(Mkdata_CustomerModel(0).c_str())));
+    ASSERT_TRUE(model.AddAnims({{"throwup", customers->animationMap.at("anm_cu01_throwup")},
+                                {"slipup", customers->animationMap.at("anm_cu01_slipup")}}));
+    const auto pose = [&](const char* name, float t) {
+        model.ClearAnims();
+        SceneModel::PlayRequest play;
+        play.name = name;
+        EXPECT_TRUE(model.PlayAnim(play));
+        model.Update(t);
+        model.UpdateBones();
+    };
+    for (const float t : {0.5f, 1.5f}) {
+        pose("throwup", t);
+        EXPECT_NEAR(-model.GetBoneMatrix(mkdata::kMannequinHeadBone)->at.y,
+                    mkdata::kMannequinNodDown, 1e-3f)
+            << t;
+    }
+    pose("throwup", 1.0f);
+    EXPECT_LT(-model.GetBoneMatrix(mkdata::kMannequinHeadBone)->at.y, 0.1f);
+    pose("slipup", 1.5f);
+    EXPECT_NEAR(model.GetBoneMatrix(5)->pos.y, mkdata::kMannequinFallenSpine, 0.5f);
+    model.Release();
+    customers->Release();
+}
+
+// The henchman is the figure in a file of its own, idling under his prefix.
+TEST_F(ShopFilesTest, TheHenchmanHasHisOwnFigure) {
+    RWSfile* file = RWSfile::Load(kMkdataHenchmanFile, 0);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->clumps.size(), 1u);
+    EXPECT_NE(FindClumpBoneTree(file->clumps[0]), nullptr);
+    EXPECT_EQ(file->animationMap.count("anm_hm01_idle01"), 1u);
+    file->Release();
 }
 
 // The saucer's hull is textured in a colour a picture can find.
