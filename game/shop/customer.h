@@ -22,6 +22,7 @@ class Chair;
 class SceneModel;
 class Worker;
 class Zinnet;
+struct Entrance;
 struct RpClump;
 
 // The numbers are shared with the scene, the staff and the mini-games,
@@ -99,6 +100,9 @@ public:
     // staff member, else its general staff member; null without a serve point.
     Worker* CounterStaff() const;
 
+    // The mood class of a mood: 0 happy, 1 neutral, 2 unhappy.
+    static int32_t MoodClass(float mood);
+
     // Held only while fighting in "Patron Pounding".
     Zinnet* pounder = nullptr;
     RpClump* foodModels[kFoodModels] = {};
@@ -168,7 +172,82 @@ public:
     float spotTimer = 0.0f;
     // Walking followers move their goal with the leader while it is set.
     uint8_t retarget = 0;
+    // Where the customer came in and walks out again; the scene's.
+    const Entrance* entrance = nullptr;
 
 private:
+    // Every transition keeps the state it leaves.
+    void SetState(int32_t next) {
+        previousState = state;
+        state = next;
+    }
+    // r / 65535 for a 16-bit random r.
+    static float RandomFraction();
+    void SetUpVomitEmitter();
+    void ReleaseTray();
+    void ReleaseFoodModels();
+    void ReleaseBag();
+    void ReleaseCrumbs();
+    void ReleaseChair();
+    CustomerProfile& Profile() { return *visitProfile; }
+    bool HasBones(int32_t first, int32_t second) {
+        return GetBoneMatrix(first) && GetBoneMatrix(second);
+    }
+    RwVec3 BonePosition(int32_t bone);
+    bool OnFloorGrid() const;
+    int SpeedSetting() const;
+    void PlaySoundAtBone(const char* name, int32_t bone, float nearDistance, float farDistance);
+
+    // The per-frame steps before the state switch (customer_update.cpp).
+    void DropLitter(float dt);
+    void TurnVomitToCamera(float dt);
+    void HoldTray();
+    void SwingBag(float dt);
+    void RunState(float dt);
+    void WalkToQueue();
+    void Walking(float dt);
+    bool SlipCheck();
+
+    // At the counter (customer_counter.cpp).
+    void CheckPatience(float dt);
+    void AtCounter(float dt);
+    bool Greet(Worker* member);
+    bool RateStaff(Zinnet* girl);
+    void PlayGreetingSound();
+    void ChooseProduct();
+    void Order(float dt);
+    bool StartPounding();
+    void ReserveSeating();
+    void LeaveCounter();
+    void Receive(float dt);
+    void HangBag();
+
+    // The meal, leaving and the tray (customer_meal.cpp).
+    void BuildTray();
+    void Eat(float dt);
+    void Leave(float dt);
+    void StandUp(float dt);
+    bool WalkOut();
+    void ReturnTray(float dt);
+    void PrepareTraySlide(const RwXformMatrix& to);
+    void PlaceTrayOnTable();
+    void PlayEatingSound();
+    void StartMeal();
+
+    // Sickness, slipping and following (customer_sickness.cpp).
+    void BeSick(float dt);
+    void VomitPulse(float dt);
+    void PlaySickSound(float dt);
+    void LieAfterSlip(float dt);
+    void Follow(float dt);
+
     int fontHandle = 0;
+    // The tray's matrix as held in the hands, the table's, and where the
+    // customer stood before the tray slid onto the table.
+    RwXformMatrix tableTray{};
+    RwVec3 standPlace{};
+    float bagLength = 0.0f;
+    uint8_t bagHung = 0;
+    uint8_t evaluated = 0;
+    uint8_t slideBack = 0;
 };

@@ -1,5 +1,5 @@
-// What the scene does for its characters as they walk: forgetting one and
-// the mess a step leaves.
+// What the scene does for its characters as they walk: forgetting one, the
+// mess a step leaves, and what a customer drops or brings up.
 
 #include "game/shop/actor.h"
 #include "game/shop/shop_scene.h"
@@ -10,4 +10,19 @@ void ShopScene::AddMessAtCell(int col, int row, const RwVec3*) {
     const int32_t column = col & ~1;
     const int32_t blockRow = row & ~1;
     if (floorGrid.Contains(column, blockRow)) floorGrid.Cell(column, blockRow).mark = 1;
+}
+
+void ShopScene::DropTrash(const RwVec3*, bool) {}
+
+void ShopScene::AddMessAhead(const RwXformMatrix* actor, float, int, int) {
+    int32_t column = 0;
+    int32_t row = 0;
+    floorGrid.WorldToCell(&actor->pos, &column, &row);
+    column &= ~1;
+    row &= ~1;
+    if (!floorGrid.Contains(column, row)) return;
+    PathCell& block = floorGrid.Cell(column, row);
+    if (block.mark || block.decalMark) return;
+    block.mark = 1;
+    block.decalMark = 1;
 }

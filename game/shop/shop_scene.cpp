@@ -125,6 +125,10 @@ void ShopScene::LoadProductModels() {
     file->Release();
 }
 
+RpClump* ShopScene::FindProductModel(int) { return nullptr; }
+
+RpClump* ShopScene::FindProductModelByName(const char*) { return nullptr; }
+
 void ShopScene::DestroyProductModels() {
     for (auto& entry : productModels) DestroyClump(entry.second);
     productModels.clear();

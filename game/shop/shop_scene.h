@@ -286,6 +286,18 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
+    // --- What a customer's visit asks of the scene's mess, appliances and
+    // arrivals, until those are built: the mess ahead only marks its block,
+    // trash is not dropped, no product has a model.
+    // Takes the clump out of its world and destroys it; null is left.
+    static void DestroyClump(RpClump*& clump);
+    void DropTrash(const RwVec3* position, bool thrown);
+    void AddMessAhead(const RwXformMatrix* actor, float depth, int kind, int fade);
+    RpClump* FindProductModel(int productId);
+    RpClump* FindProductModelByName(const char* name);
+    // A product of the shop's level at random; -1 when there is none.
+    int ChooseRandomProduct();
+
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
     // One frame of the shop; answers true.
@@ -340,7 +352,6 @@ private:
     void SendHenchmanToCounter(Patron* henchman);
 
     // Loading and unloading.
-    static void DestroyClump(RpClump*& clump);
     static void ReleaseFile(RWSfile*& file);
     void LoadProductModels();
     void DestroyProductModels();
