@@ -78,15 +78,7 @@ ShopScene::~ShopScene() {
 
 bool ShopScene::OnMessage(const ActorMessage*) { return false; }
 
-int ShopScene::CountCustomersInShop() const { return static_cast<int>(customers.size()); }
-
-int ShopScene::CountCustomers() const { return static_cast<int>(customers.size()); }
-
-void ShopScene::RequestCustomer(int, ServePoint*) {}
-
 void ShopScene::ResetCharacters() {}
-
-void ShopScene::SpawnHenchman() {}
 
 void ShopScene::AddFranchiseStaff(int) {}
 
@@ -186,6 +178,7 @@ bool ShopScene::Unload(bool dropStaff) {
     }
     followActive = 0;
     selectedActor = nullptr;
+    RemoveHenchman();
     RemoveActors(customers);
     servePoints.clear();
     entrances.clear();

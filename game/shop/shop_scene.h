@@ -14,8 +14,10 @@
 #include "engine/core/matrix.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/path_finder.h"
+#include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/popup_box.h"
+#include "game/model/customer_profile.h"
 #include "game/model/shop_view.h"
 #include "game/shop/chair.h"
 #include "game/shop/message_receiver.h"
@@ -31,7 +33,6 @@ class Customer;
 class GeneralStaff;
 class HelperCamera;
 class Patron;
-class RWSfile;
 class Shop;
 class ShopEggs;
 class SoundInstance;
@@ -79,14 +80,35 @@ public:
     bool Load(int level, bool keep) override;
     virtual void ShowThoughtIcon(int icon, int kind, Actor* actor) = 0;
 
-    // What the game model asks; filled by the arrival and staff issues.
-    int CountCustomersInShop() const override;
-    int CountCustomers() const override;
-    void RequestCustomer(int customerType, ServePoint* servePoint) override;
+    // What the game model asks; the staff's are filled by the staff issue.
     void ResetCharacters() override;
-    void SpawnHenchman() override;
     void AddFranchiseStaff(int girlId) override;
     void AddGeneralStaff(int staffId) override;
+
+    // Arrivals (customer_arrivals.cpp). Customers whose walk does not end
+    // in leaving (13) or gone (16).
+    int CountActiveCustomers() const override;
+    bool RequestCustomer(int siteNumber, ServePoint* servePoint) override {
+        return RequestCustomer(siteNumber, servePoint, nullptr, nullptr);
+    }
+    // The site number is not used. False only while another request runs;
+    // *out is the new customer, or null when nobody came.
+    bool RequestCustomer(int siteNumber, ServePoint* servePoint, Patron** out,
+                         Patron* groupLeader);
+    // Takes the visit profile; nobody comes when the model cannot be bound
+    // or the shop has no entrance.
+    void SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile* file,
+                       const RWSfile::Group* group, ServePoint* servePoint, Patron** out,
+                       Patron* groupLeader);
+    // Nobody comes while a henchman visits or when his model does not load.
+    void SpawnHenchman() override;
+    // The one way a henchman of this scene goes: forgotten by the doors, out
+    // of the world, deleted, GetHenchman null and the arrival pause back.
+    void RemoveHenchman();
+    // A product of at most the shop's level, by ascending id; -1 when none.
+    int ChooseRandomProduct();
+    // The first door's point; false while the scene has no doors.
+    bool GetFirstDoorPoint(RwVec3* out);
 
     // Structure and loading.
     bool Init(Shop* owner);
@@ -202,7 +224,7 @@ public:
     Shop* shop = nullptr;  // borrowed
     std::vector<Patron*> customers;
     std::vector<Actor*> extraActors;  // borrowed
-    Actor* selectedActor = nullptr;   // borrowed
+    Patron* selectedActor = nullptr;  // borrowed: the customer the player picked
     std::vector<Zinnet*> franchiseStaff;
     std::vector<int32_t> keptGirlIds;
     Zinnet* leadGirl = nullptr;         // borrowed
@@ -319,8 +341,15 @@ private:
     void ChooseAbductee();
     void MoveUfo(float dt);
     void MakeScorchMarks(const Patron* customer);
+    void UpdateHenchman(float step);
     // Reused by every murmur update.
     std::vector<RwVec3> crowdScratch;
+
+    // Arrivals.
+    int ChooseCustomerType() const;
+    void AddPlantBonus(CustomerProfile* profile) const;
+    bool PlaceHenchman(Patron* henchman);
+    void SendHenchmanToCounter(Patron* henchman);
 
     // Loading and unloading.
     static void ReleaseFile(RWSfile*& file);

@@ -70,6 +70,7 @@ bool ShopScene::Tick(float dt) {
     UpdateShopEvents(dt);
     // Characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
+    UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
     for (GeneralStaff* member : generalStaff) {
@@ -122,6 +123,13 @@ void ShopScene::UpdateFollowCamera(float dt) {
     }
     SwitchCamera();
     followActive = 0;
+}
+
+void ShopScene::UpdateHenchman(float step) {
+    Patron* henchman = GetHenchman();
+    if (!henchman || henchman->scene != this) return;
+    henchman->Update(step);
+    if (henchman->state == kStateRemoved) RemoveHenchman();
 }
 
 void ShopScene::UpdateCustomers(float step) {
