@@ -27,8 +27,8 @@ struct RatingTexts {
     int32_t above;
     int32_t below;
 };
-constexpr RatingTexts kRatingTexts[kRatingCount] = {
-    {5908, 5909}, {5904, 5905}, {5901, 5903}, {5906, 5907}, {5898, 5899}, {0, 0}};
+constexpr RatingTexts kRatingTexts[kRatingCount] = {{5908, 5909}, {5904, 5905}, {5901, 5903},
+                                                    {5906, 5907}, {5898, 5899}, {0, 0}};
 constexpr RatingTexts kExposureLoverTexts = {5900, 5902};
 
 struct PriceBand {
