@@ -126,7 +126,8 @@ TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
         Patron* c = Request();
         ASSERT_NE(c, nullptr);
         c->favourites = k.favourites;
-        for (size_t i = 0; i < k.favourites.size(); ++i) SetMakeable(k.favourites[i], k.makeable[i]);
+        for (size_t i = 0; i < k.favourites.size(); ++i)
+            SetMakeable(k.favourites[i], k.makeable[i]);
         ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
         EXPECT_EQ(c->favouritesSkipped, k.skipped);
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - 20.0f * float(k.skipped));
@@ -187,8 +188,8 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         {"come", ActorMessage::Plain(MsgComeToCounter), 0, kCustomerAtCounter, -1, 0.0f, 16, 0.0f},
         {"served 5", ActorMessage::Number(MsgOrderServed, 5), 0, kCustomerLeaveCounter,
          kCustomerReceive, 0.0f, 17, 0.0f},
-        {"served 2, 2 skipped", ActorMessage::Number(MsgOrderServed, 2), 2,
-         kCustomerLeaveCounter, kCustomerReceive, -50.0f, 14, 0.0f},
+        {"served 2, 2 skipped", ActorMessage::Number(MsgOrderServed, 2), 2, kCustomerLeaveCounter,
+         kCustomerReceive, -50.0f, 14, 0.0f},
         {"refused", ActorMessage::Plain(MsgOrderFailed), 0, kCustomerLeaveCounter, kCustomerLeave,
          0.0f, 16, 0.0f},
         {"help coming", ActorMessage::Plain(MsgHelpComing), 0, -1, -1, 0.0f, 16, 30.0f},
