@@ -131,7 +131,7 @@ bool Customer::PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) 
     const int32_t price = shop->GetProductPrice(orderedProduct);
     if (!product || product->GetBasePrice() <= 0 || price == -1) return false;
     const float base = float(product->GetBasePrice());
-    const float markUp = (float(price) - base) / base * 100.0f;
+    const float markUp = (float(price) - base) * 100.0f / base;
     const float tolerance = float(Tolerance(visitProfile->GetDistrictPref(), shop->reputation));
     for (const PriceBand& band : kPriceBands) {
         const float from = tolerance + band.from;

@@ -54,14 +54,14 @@ TEST_F(StaffRatingTest, ClothesExposureAgainstTheLikedExposure) {
         int rating;
     };
     const Case cases[] = {
-        {kClothes, 40, 0, 50.0f, 24},   {kClothes, 60, 0, 50.0f, 24},
-        {kClothes, 80, 0, 0.0f, 16},    {kClothes, 100, 0, -50.0f, 8},
-        {kClothes, 0, 0, 0.0f, 16},     {kClothes, 0, 2, 50.0f, 24},
-        {kClothes, 0, 6, 50.0f, 24},    {kClothes, 80, 4, 50.0f, 24},
-        {kClothes, 100, 3, 0.0f, 16},   {kIgnored, 100, 0, 0.0f, 16},
+        {kClothes, 40, 0, 50.0f, 24},  {kClothes, 60, 0, 50.0f, 24}, {kClothes, 80, 0, 0.0f, 16},
+        {kClothes, 100, 0, -50.0f, 8}, {kClothes, 0, 0, 0.0f, 16},   {kClothes, 0, 2, 50.0f, 24},
+        {kClothes, 0, 6, 50.0f, 24},   {kClothes, 80, 4, 50.0f, 24}, {kClothes, 100, 3, 0.0f, 16},
+        {kIgnored, 100, 0, 0.0f, 16},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.item << " exposure " << k.exposure << " kind " << k.kind);
+        SCOPED_TRACE(testing::Message()
+                     << k.item << " exposure " << k.exposure << " kind " << k.kind);
         GetAccessoryDef(int16_t(k.item))->exposure = k.exposure;
         Record().outfit = {{kOutfitSlotClothes, k.item}};
         SetSiteKind(k.kind);
@@ -90,8 +90,8 @@ TEST_F(StaffRatingTest, OutfitStyleAgainstThePreference) {
         {60, 60, 0, -50.0f, 13}, {0, 0, 3, -50.0f, 19},  {100, 100, 1, -50.0f, 12},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.clothesStyle << "/" << k.shoesStyle << " pref "
-                                        << k.preference);
+        SCOPED_TRACE(testing::Message()
+                     << k.clothesStyle << "/" << k.shoesStyle << " pref " << k.preference);
         GetAccessoryDef(kClothes)->style = int8_t(k.clothesStyle);
         GetAccessoryDef(kShoes)->style = int8_t(k.shoesStyle);
         // Exposure 40 against a liked 0 (kind 0): d = 2 says nothing.
@@ -119,9 +119,9 @@ TEST_F(StaffRatingTest, MoraleAndCharisma) {
         bool liked;
     };
     const Case cases[] = {
-        {75.0f, 0, 0, -20.0f, 10, false},   {75.5f, 0, 0, -10.0f, 14, false},
-        {150.0f, 0, 0, 0.0f, 16, false},    {150.5f, 0, 0, 10.0f, 18, false},
-        {225.0f, 0, 0, 10.0f, 18, false},   {225.5f, 0, 0, 20.0f, 22, false},
+        {75.0f, 0, 0, -20.0f, 10, false},    {75.5f, 0, 0, -10.0f, 14, false},
+        {150.0f, 0, 0, 0.0f, 16, false},     {150.5f, 0, 0, 10.0f, 18, false},
+        {225.0f, 0, 0, 10.0f, 18, false},    {225.5f, 0, 0, 20.0f, 22, false},
         {150.0f, 100, 20, 36.0f, 16, false}, {225.5f, 100, 34, 60.2f, 22, true},
     };
     for (const Case& k : cases) {
