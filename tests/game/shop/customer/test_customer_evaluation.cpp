@@ -130,12 +130,12 @@ TEST_F(CustomerEvaluationTest, ThePriceCheckReplacesTheRatingText) {
         {701, 50.0f, 0, "5913", -250.0f},  {700, 200.0f, 0, "5904", 0.0f},
         {760, 200.0f, 1, "5912", -200.0f}, {760, 200.0f, 2, "5910", -50.0f},
         {465, 150.0f, 3, "5910", -50.0f},  {464, 150.0f, 3, "5904", 0.0f},
-        {465, 100.0f, 5, "5910", -50.0f}, {1000, 200.0f, 6, "5913", -250.0f},
+        {465, 100.0f, 5, "5910", -50.0f},  {1000, 200.0f, 6, "5913", -250.0f},
         {-1, 50.0f, 0, "5904", 0.0f},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.price << " rep " << k.reputation << " class "
-                                        << k.priceClass);
+        SCOPED_TRACE(testing::Message()
+                     << k.price << " rep " << k.reputation << " class " << k.priceClass);
         Reset(280.0f);
         c->ratings[kRatingService] = 20;
         c->visitProfile->districtPref = uint8_t(k.priceClass);
@@ -162,10 +162,8 @@ TEST_F(CustomerEvaluationTest, MoodClassesCountAndMoveTheReputation) {
         int kind;
         float reputation;
     };
-    const Case cases[] = {{99.0f, 2, 49.49f},
-                          {100.0f, 1, 50.0f},
-                          {198.0f, 1, 50.0f},
-                          {199.0f, 0, 50.49f}};
+    const Case cases[] = {
+        {99.0f, 2, 49.49f}, {100.0f, 1, 50.0f}, {198.0f, 1, 50.0f}, {199.0f, 0, 50.49f}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mood);
         Reset(k.mood);
