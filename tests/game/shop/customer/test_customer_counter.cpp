@@ -173,6 +173,45 @@ TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     EXPECT_EQ(shop->eventLog.size(), 1u);
 }
 
+// Below the difficulty's threshold, facing a girl as low, the customer asks
+// the scene for "Patron Pounding"; a refusal lets the order go on, and a
+// fixed-price customer never asks.
+TEST_F(CustomerCounterTest, AnAngryCustomerStartsPatronPoundingWhenTheSceneAccepts) {
+    struct Case {
+        bool accept;
+        uint8_t fixedPrice;
+        float girlMorale;
+        bool asks;
+        bool orders;
+    };
+    const Case cases[] = {{true, 0, 10.0f, true, false},
+                          {false, 0, 10.0f, true, true},
+                          {true, 1, 10.0f, false, true},
+                          {true, 0, 20.0f, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.accept << int(k.fixedPrice) << " " << k.girlMorale);
+        scene->acceptPounding = k.accept;
+        scene->messages.clear();
+        girl->orders.clear();
+        girl->state = Worker::kStateIdleAtPost;
+        girl->customer = nullptr;
+        GetGirlDef(kGirl)->morale = k.girlMorale;
+        Patron* c = Request();
+        ASSERT_NE(c, nullptr);
+        c->poundingThreshold = 20.0f;
+        c->visitProfile->fixedPrice = k.fixedPrice;
+        ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
+        c->visitProfile->SetMood(5.0f);
+        Tick(15);
+        EXPECT_EQ(scene->Count(MsgStartPatronPounding) > 0, k.asks);
+        EXPECT_EQ(c->pounder == girl, k.asks && k.accept);
+        EXPECT_EQ(!girl->orders.empty(), k.orders);
+        c->LeaveServePointQueue();
+        c->state = kCustomerGone;
+        Tick();
+    }
+}
+
 TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
     struct Case {
         const char* name;
