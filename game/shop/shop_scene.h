@@ -224,7 +224,7 @@ public:
     Shop* shop = nullptr;  // borrowed
     std::vector<Patron*> customers;
     std::vector<Actor*> extraActors;  // borrowed
-    Patron* selectedActor = nullptr;  // borrowed: the customer the player picked
+    Actor* selectedActor = nullptr;   // borrowed
     std::vector<Zinnet*> franchiseStaff;
     std::vector<int32_t> keptGirlIds;
     Zinnet* leadGirl = nullptr;         // borrowed
@@ -286,8 +286,8 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
-    // --- What a customer's visit asks of the scene's mess, appliances and
-    // arrivals, until those are built: the mess ahead only marks its block,
+    // --- What a customer's visit asks of the scene's mess and appliances,
+    // until those are built: the mess ahead only marks its block,
     // trash is not dropped, no product has a model.
     // Takes the clump out of its world and destroys it; null is left.
     static void DestroyClump(RpClump*& clump);
@@ -295,8 +295,6 @@ public:
     void AddMessAhead(const RwXformMatrix* actor, float depth, int kind, int fade);
     RpClump* FindProductModel(int productId);
     RpClump* FindProductModelByName(const char* name);
-    // A product of the shop's level at random; -1 when there is none.
-    int ChooseRandomProduct();
 
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
