@@ -98,8 +98,8 @@ bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patro
         const CustomerModels& models = process.customerModels;
         const auto group = models.modelGroupByType.find(static_cast<int16_t>(type));
         SpawnCustomer(std::move(profile), models.customersFile,
-                      group == models.modelGroupByType.end() ? nullptr : group->second,
-                      servePoint, out, groupLeader);
+                      group == models.modelGroupByType.end() ? nullptr : group->second, servePoint,
+                      out, groupLeader);
     }
     process.requestInProgress = 0;
     return true;

@@ -89,35 +89,37 @@ void Patron::ChooseThought() {
         bubbleVisible = 1;
     };
     switch (state) {
-    case kCustomerAtCounter:
-        if (greeting)
-            show(bubbleTimer < kLikedGreetingTime && likedStaff ? kIconLikedStaff : kIconGreeting,
-                 kBubbleIcon);
-        break;
-    case kCustomerOrder:
-        if (orderedProduct != -1) {
-            show(kIconOrder, kBubbleIcon);
-            show(orderedProduct, kProductIcon);
-        }
-        break;
-    case kCustomerEating:
-        if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
-            if (giveAways != 0)
-                show(kIconGiveAway, kBubbleIcon);
-            else
-                show(serviceScore < kGoodServiceScore ? kIconPoorService : kIconHappy, kBubbleIcon);
-        }
-        break;
-    case kCustomerWalking:
-        if (!leaving && !helped) break;
-        // A forced icon is shown without the bubble growing.
-        if (forcedThought != 0)
-            scene->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
-        else if (visitProfile)
-            show(kMoodIcons[MoodClass(visitProfile->GetMood())], kBubbleIcon);
-        break;
-    default:
-        break;
+        case kCustomerAtCounter:
+            if (greeting)
+                show(bubbleTimer < kLikedGreetingTime && likedStaff ? kIconLikedStaff
+                                                                    : kIconGreeting,
+                     kBubbleIcon);
+            break;
+        case kCustomerOrder:
+            if (orderedProduct != -1) {
+                show(kIconOrder, kBubbleIcon);
+                show(orderedProduct, kProductIcon);
+            }
+            break;
+        case kCustomerEating:
+            if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
+                if (giveAways != 0)
+                    show(kIconGiveAway, kBubbleIcon);
+                else
+                    show(serviceScore < kGoodServiceScore ? kIconPoorService : kIconHappy,
+                         kBubbleIcon);
+            }
+            break;
+        case kCustomerWalking:
+            if (!leaving && !helped) break;
+            // A forced icon is shown without the bubble growing.
+            if (forcedThought != 0)
+                scene->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
+            else if (visitProfile)
+                show(kMoodIcons[MoodClass(visitProfile->GetMood())], kBubbleIcon);
+            break;
+        default:
+            break;
     }
 }
 

@@ -93,8 +93,7 @@ public:
     }
     // The site number is not used. False only while another request runs;
     // *out is the new customer, or null when nobody came.
-    bool RequestCustomer(int siteNumber, ServePoint* servePoint, Patron** out,
-                         Patron* groupLeader);
+    bool RequestCustomer(int siteNumber, ServePoint* servePoint, Patron** out, Patron* groupLeader);
     // Takes the visit profile; nobody comes when the model cannot be bound
     // or the shop has no entrance.
     void SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile* file,

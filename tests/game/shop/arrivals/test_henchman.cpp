@@ -23,9 +23,7 @@ protected:
         scene->franchiseStaff.push_back(girl);
         return girl;
     }
-    static float Flat(const RwVec3& a, const RwVec3& b) {
-        return std::hypot(a.x - b.x, a.z - b.z);
-    }
+    static float Flat(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 };
 
 // He comes in at the first entrance (the shop has no doors yet) at normal

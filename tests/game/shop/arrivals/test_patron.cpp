@@ -48,9 +48,30 @@ TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
                                 models.modelGroupByType.at(int16_t(type))));
     root = customer->clump->xform;
     EXPECT_EQ(std::string(GetXformName(root)), Mkdata_CustomerModel(type) + "_c");
-    serialFrame = FindXformByName(root, std::to_string(customer->visitProfile->GetSerial()).c_str());
+    serialFrame =
+        FindXformByName(root, std::to_string(customer->visitProfile->GetSerial()).c_str());
     ASSERT_NE(serialFrame, nullptr);
     EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
+}
+
+// The clone is a patron of its own: its own profile copy, no tray or
+// crumbs; deleting both releases nothing twice.
+TEST_F(PatronTest, AClonePatronOwnsItsProfileAndSharesNoModels) {
+    Patron* customer = Request();
+    ASSERT_NE(customer, nullptr);
+    customer->bubbleScale = 6.0f;
+    std::unique_ptr<SceneModel> copy(customer->Clone());
+    auto* clone = dynamic_cast<Patron*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->visitProfile, nullptr);
+    EXPECT_NE(clone->visitProfile.get(), customer->visitProfile.get());
+    EXPECT_EQ(clone->visitProfile->GetName(), customer->visitProfile->GetName());
+    EXPECT_EQ(clone->bubbleScale, 6.0f);
+    EXPECT_EQ(clone->tray, nullptr);
+    EXPECT_EQ(clone->crumbs, nullptr);
+    EXPECT_NE(clone->clump, customer->clump);
+    copy.reset();
+    EXPECT_NE(customer->visitProfile, nullptr);
 }
 
 TEST_F(PatronTest, SetupFailsWithoutAModel) {
@@ -70,9 +91,9 @@ TEST_F(PatronTest, TheBubbleStopsAtExactlyEightAndZeroAndAForcedIconKeepsItHidde
         float dt;
         float scale;
     };
-    for (const Step s : {Step{1, 1.0f, 4.0f}, Step{1, 0.7f, 6.8f}, Step{1, 1.0f, 8.0f},
-                         Step{1, 1.0f, 8.0f}, Step{0, 1.0f, 5.0f}, Step{0, 1.3f, 1.1f},
-                         Step{0, 1.0f, 0.0f}, Step{0, 1.0f, 0.0f}}) {
+    for (const Step s :
+         {Step{1, 1.0f, 4.0f}, Step{1, 0.7f, 6.8f}, Step{1, 1.0f, 8.0f}, Step{1, 1.0f, 8.0f},
+          Step{0, 1.0f, 5.0f}, Step{0, 1.3f, 1.1f}, Step{0, 1.0f, 0.0f}, Step{0, 1.0f, 0.0f}}) {
         customer->bubbleVisible = s.visible;
         customer->Update(s.dt);
         EXPECT_FLOAT_EQ(customer->bubbleScale, s.scale);
@@ -119,14 +140,16 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
         Shown shown;
     };
     const Case cases[] = {
-        {"greeting a liked girl", kCustomerAtCounter,
+        {"greeting a liked girl",
+         kCustomerAtCounter,
          [](Patron& p) {
              p.greeting = 1;
              p.likedStaff = 1;
              p.bubbleTimer = 1.9f;
          },
          {{9, 0}}},
-        {"greeting after two seconds", kCustomerAtCounter,
+        {"greeting after two seconds",
+         kCustomerAtCounter,
          [](Patron& p) {
              p.greeting = 1;
              p.likedStaff = 1;
@@ -136,55 +159,64 @@ TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
         {"not greeting", kCustomerAtCounter, [](Patron&) {}, {}},
         {"ordering", kCustomerOrder, [](Patron& p) { p.orderedProduct = 7; }, {{13, 0}, {7, 1}}},
         {"nothing ordered", kCustomerOrder, [](Patron& p) { p.orderedProduct = -1; }, {}},
-        {"eating, first second", kCustomerEating,
+        {"eating, first second",
+         kCustomerEating,
          [](Patron& p) {
              p.bubbleTimer = 1.0f;
              p.serviceScore = 5;
          },
          {}},
-        {"eating, a give-away", kCustomerEating,
+        {"eating, a give-away",
+         kCustomerEating,
          [](Patron& p) {
              p.bubbleTimer = 1.01f;
              p.giveAways = 1;
          },
          {{12, 0}}},
-        {"eating, poor service", kCustomerEating,
+        {"eating, poor service",
+         kCustomerEating,
          [](Patron& p) {
              p.bubbleTimer = 3.0f;
              p.serviceScore = 3;
          },
          {{6, 0}}},
-        {"eating, good service", kCustomerEating,
+        {"eating, good service",
+         kCustomerEating,
          [](Patron& p) {
              p.bubbleTimer = 4.99f;
              p.serviceScore = 4;
          },
          {{4, 0}}},
-        {"eating, after five seconds", kCustomerEating,
+        {"eating, after five seconds",
+         kCustomerEating,
          [](Patron& p) {
              p.bubbleTimer = 5.0f;
              p.serviceScore = 5;
          },
          {}},
-        {"leaving at mood 99", kCustomerWalking,
+        {"leaving at mood 99",
+         kCustomerWalking,
          [](Patron& p) {
              p.leaving = 1;
              p.visitProfile->SetMood(99.0f);
          },
          {{3, 0}}},
-        {"leaving at mood 100", kCustomerWalking,
+        {"leaving at mood 100",
+         kCustomerWalking,
          [](Patron& p) {
              p.leaving = 1;
              p.visitProfile->SetMood(100.0f);
          },
          {{10, 0}}},
-        {"leaving at mood 198", kCustomerWalking,
+        {"leaving at mood 198",
+         kCustomerWalking,
          [](Patron& p) {
              p.leaving = 1;
              p.visitProfile->SetMood(198.0f);
          },
          {{10, 0}}},
-        {"helped at mood 199", kCustomerWalking,
+        {"helped at mood 199",
+         kCustomerWalking,
          [](Patron& p) {
              p.helped = 1;
              p.visitProfile->SetMood(199.0f);

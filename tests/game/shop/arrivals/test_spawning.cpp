@@ -85,8 +85,8 @@ TEST_F(SpawningTest, ACustomerStandsNearARandomEntranceInTheWorldAndTheQueue) {
     for (int n = 0; n < 12; ++n) {
         RwVec3 nearest[2];
         for (int e = 0; e < 2; ++e)
-            ASSERT_TRUE(scene->FindFreeSpotNear(nullptr, &scene->entrances[e].position,
-                                                &nearest[e], false, nullptr, 0, nullptr, false));
+            ASSERT_TRUE(scene->FindFreeSpotNear(nullptr, &scene->entrances[e].position, &nearest[e],
+                                                false, nullptr, 0, nullptr, false));
         Patron* customer = Request();
         ASSERT_NE(customer, nullptr);
         const size_t e = size_t(customer->entrance - scene->entrances.data());
