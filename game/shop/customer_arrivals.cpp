@@ -72,11 +72,6 @@ void DressInVariant(Patron* customer, int type) {
     if (pick > 0) RpClump_ForAllDrawables(customer->clump, DressBody, variants[pick - 1]);
 }
 
-void TakeOutOfWorld(Actor* actor) {
-    if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
-        RpWorld_RemoveClump(in, actor->clump);
-}
-
 }  // namespace
 
 int ShopScene::CountActiveCustomers() const {
