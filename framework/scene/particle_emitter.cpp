@@ -158,6 +158,8 @@ void ParticleEmitter::SetEmitterSize(float x, float y, float z) {
     standard->emitExtent = {x, y, z};
 }
 
+void ParticleEmitter::SetEmitterOffset(const RwVec3& offset) { standard->emitCentre = offset; }
+
 void ParticleEmitter::SetLife(float life, float variation) {
     standard->life = life;
     standard->lifeVar = variation;

@@ -45,6 +45,8 @@ public:
     void SetEmission(int32_t particles, float gap, int32_t capacity, int32_t particlesVariation,
                      float gapVariation);
     void SetEmitterSize(float x, float y, float z);
+    // Where the emitting volume sits in the emitter's frame.
+    void SetEmitterOffset(const RwVec3& offset);
     void SetLife(float life, float variation);
     void SetVelocity(const RwVec3* velocity, const RwVec3* variation);
     void SetDirection(const RwVec3* direction, float speed, const RwVec3* variation,
@@ -57,6 +59,7 @@ public:
                     const RwVec2* secondCoordinate);
     void SetEmitting(bool on);
     void SetEnabled(bool on) { enabled = on ? 1 : 0; }
+    bool IsEnabled() const { return enabled != 0; }
 
     bool Update(float dt);
     bool Render();

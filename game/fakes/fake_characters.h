@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/clump.h"
 #include "game/shop/actor.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_scene.h"
 #include "game/shop/zinnet.h"
 
 template <class Character, int kFootA, int kFootB, bool kLeavesNoDirt>
@@ -48,15 +50,65 @@ public:
     bool carryingFood = false;
 };
 
-// Staff also count the resets and returns to their post they are told.
+// Staff also count the resets and returns to their post they are told. A
+// greeting makes the member busy with that customer; an order is answered on
+// the member's next update from the script of replies (a score sends the
+// served message with a take-away bag, kRefuse the refusal; no product is
+// always refused); leaving the counter frees the member again.
 template <class Member, int kFootA, int kFootB>
 class StandInWorker : public StandInCharacter<Member, kFootA, kFootB, true> {
+    using Base = StandInCharacter<Member, kFootA, kFootB, true>;
+
 public:
+    static constexpr int kRefuse = -1;
+    static constexpr int32_t kServing = 32;
+
+    StandInWorker() { this->state = Worker::kStateIdleAtPost; }
+
     void ResetToIdle() override { ++resets; }
     void ReturnToPost() override { ++returns; }
+    bool OnMessage(const ActorMessage* message) override {
+        Base::OnMessage(message);
+        if (message->type == MsgGreet) {
+            this->customer = dynamic_cast<Customer*>(message->GetActor());
+            this->state = kServing;
+        } else if (message->type == MsgTakeOrder) {
+            orders.push_back(message->GetNumber());
+            orderPending = true;
+        } else if (message->type == MsgCustomerLeft) {
+            this->customer = nullptr;
+            this->state = Worker::kStateIdleAtPost;
+        }
+        return true;
+    }
+    bool Update(float dt) override {
+        if (!Base::Update(dt)) return false;
+        if (orderPending && this->customer) Reply();
+        return true;
+    }
 
     int resets = 0;
     int returns = 0;
+    std::vector<int> replies;  // taken in order; score 5 once they run out
+    size_t nextReply = 0;
+    std::vector<int> orders;  // the products ordered
+    bool orderPending = false;
+
+private:
+    void Reply() {
+        orderPending = false;
+        const int scripted = nextReply < replies.size() ? replies[nextReply++] : 5;
+        const int reply = orders.back() < 0 ? kRefuse : scripted;
+        if (reply == kRefuse) {
+            const ActorMessage refuse = ActorMessage::Plain(MsgOrderFailed);
+            this->customer->OnMessage(&refuse);
+            return;
+        }
+        if (this->scene && this->scene->bagModel)
+            this->customer->SetBag(RpClump_Clone(this->scene->bagModel));
+        const ActorMessage served = ActorMessage::Number(MsgOrderServed, reply);
+        this->customer->OnMessage(&served);
+    }
 };
 
 using FakePatron = StandInCharacter<Patron, 46, 26, false>;

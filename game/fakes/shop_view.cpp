@@ -11,12 +11,10 @@ void FakeShopSimulation::ReleaseSharedResources() {
     FakeLog_Add("ShopScene ReleaseSharedResources");
 }
 
-int FakeShopSimulation::CountCustomersInShop() const {
-    FakeLog_Add("ShopScene CountCustomersInShop " + std::to_string(customersInShop));
+int FakeShopSimulation::CountActiveCustomers() const {
+    FakeLog_Add("ShopScene CountActiveCustomers " + std::to_string(customersInShop));
     return customersInShop;
 }
-
-int FakeShopSimulation::CountCustomers() const { return customersInShop; }
 
 ServePoint* FakeShopSimulation::OpenServePoint() {
     static char handle;
@@ -25,9 +23,10 @@ ServePoint* FakeShopSimulation::OpenServePoint() {
 
 ServePoint* FakeShopSimulation::FindLeastBusyServePoint() { return freeServePoint; }
 
-void FakeShopSimulation::RequestCustomer(int customerType, ServePoint* servePoint) {
-    FakeLog_Add("ShopScene RequestCustomer " + std::to_string(customerType) +
+bool FakeShopSimulation::RequestCustomer(int siteNumber, ServePoint* servePoint) {
+    FakeLog_Add("ShopScene RequestCustomer " + std::to_string(siteNumber) +
                 (servePoint == OpenServePoint() ? " open" : " other"));
+    return true;
 }
 
 void FakeShopSimulation::ResetCharacters() { FakeLog_Add("ShopScene ResetCharacters"); }

@@ -11,10 +11,9 @@ public:
     static void ReleaseSharedResources();
 
     // Reads of the customers inside are recorded.
-    int CountCustomersInShop() const override;
-    int CountCustomers() const override;
+    int CountActiveCustomers() const override;
     ServePoint* FindLeastBusyServePoint() override;
-    void RequestCustomer(int customerType, ServePoint* servePoint) override;
+    bool RequestCustomer(int siteNumber, ServePoint* servePoint) override;
     void ResetCharacters() override;
     void SpawnHenchman() override;
     bool Load(int level, bool keep) override;

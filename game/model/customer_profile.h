@@ -28,6 +28,7 @@ struct CustomerProfile {
     std::vector<int16_t> favourites;  // product ids
     std::map<int, uint8_t> flags;
     int32_t henchman = 0;
+    uint8_t fixedPrice = 0;  // pays a fixed amount instead of the price
     std::string footstepSound;
     std::string sounds[kSoundCount];
 

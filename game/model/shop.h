@@ -118,6 +118,8 @@ public:
     std::array<float, kShopSlots> slotDirt = {};
     std::array<int32_t, kShopSlots> slotDamage = {};
     uint8_t closed = 0;
+    // No customer arrives while set (the Don's henchman's visit); not saved.
+    uint8_t arrivalPause = 0;
     std::deque<ShopEvent> eventLog;
     std::array<int32_t, kShopEventKinds> eventCounts = {};
     int32_t takingsToday = 0;

@@ -14,7 +14,7 @@ constexpr int32_t kAdvertBlockedEffect = 7;
 
 int32_t CustomersInShop(const Shop& shop) {
     const ShopSimulation* scene = shop.view ? shop.view->GetScene() : nullptr;
-    return scene ? scene->CountCustomersInShop() : 0;
+    return scene ? scene->CountActiveCustomers() : 0;
 }
 
 }  // namespace

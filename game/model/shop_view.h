@@ -12,12 +12,12 @@ class ShopSimulation {
 public:
     virtual ~ShopSimulation() = default;
 
-    // The customers now inside the shop.
-    virtual int CountCustomersInShop() const = 0;
-    virtual int CountCustomers() const = 0;
+    // The customers inside the shop that are not on their way out.
+    virtual int CountActiveCustomers() const = 0;
     // The serve point a new customer would queue at, null when none is free.
     virtual ServePoint* FindLeastBusyServePoint() = 0;
-    virtual void RequestCustomer(int customerType, ServePoint* servePoint) = 0;
+    // A new customer for that serve point; false while another request runs.
+    virtual bool RequestCustomer(int siteNumber, ServePoint* servePoint) = 0;
     virtual void ResetCharacters() = 0;
     virtual void SpawnHenchman() = 0;
     virtual bool Load(int level, bool keep) = 0;

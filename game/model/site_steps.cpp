@@ -156,7 +156,8 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
     bool sent = false;
     if (site.GetShopPull() >= site.GetRivalPull() || (RpRandGen_Next() & 15u) == 0) {
         ServePoint* servePoint = scene ? scene->FindLeastBusyServePoint() : nullptr;
-        if (!shop.closed && scene && scene->CountCustomers() < shop.level * 5 && servePoint) {
+        if (!shop.closed && !shop.arrivalPause && scene &&
+            scene->CountActiveCustomers() < shop.level * 5 && servePoint) {
             scene->RequestCustomer(site.type, servePoint);
             shop.recovery = 0.0f;
             sent = true;
@@ -171,7 +172,7 @@ void GameSession::CustomerArrivalStep(ShopSite& site) {
             rival->AddSetback(1);
     }
     if (!sent) {
-        if ((!scene || scene->CountCustomers() == 0) && shop.recovery > 1.0f) {
+        if ((!scene || scene->CountActiveCustomers() == 0) && shop.recovery > 1.0f) {
             shop.AddReputation(-0.5f);
             return;
         }

@@ -1,12 +1,263 @@
 #pragma once
-// A visitor of the shop with its own copy of its customer type's profile.
+// A visitor of the shop: walks from an entrance to a serve point's queue,
+// greets the staff member, orders one of its favourites, then takes the
+// order away or eats it at a chair and returns the tray, and leaves with a
+// comment, counted in the shop's moods and reputation. It works on its own
+// copy of its customer type's profile.
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/core/matrix.h"
+#include "engine/plugins/rot_quat.h"
+#include "framework/scene/cubic_spline.h"
+#include "framework/scene/particle_emitter.h"
+#include "framework/scene/point_chain.h"
 #include "game/model/customer_profile.h"
 #include "game/shop/actor.h"
 
+class Chair;
+class SceneModel;
+class Shop;
+class Worker;
+class Zinnet;
+struct Entrance;
+struct RpClump;
+
+// The numbers are shared with the scene, the staff and the mini-games,
+// which set some of them directly.
+enum CustomerState : int32_t {
+    kCustomerToQueue = 0,
+    kCustomerWaitForStaff = 2,
+    kCustomerAtCounter = 3,
+    kCustomerOrder = 5,
+    kCustomerAbducted = 7,
+    kCustomerEating = 10,
+    kCustomerReceive = 11,
+    kCustomerLeave = 13,
+    kCustomerAwaitOrder = 14,
+    kCustomerLeaveCounter = 15,
+    kCustomerGone = 16,
+    kCustomerSick = 17,
+    kCustomerSlipped = 18,
+    kCustomerReturnTray = 20,
+    kCustomerIdle = 21,
+    kCustomerToSpot = 22,
+    kCustomerHenchmanFirst = 23,
+    kCustomerHenchmanLast = 27,
+    kCustomerFollow = 30,
+    kCustomerWalking = 34,
+};
+
+// The six ratings a visit is judged by, each starting at 16.
+enum CustomerRating : int32_t {
+    kRatingWait = 0,
+    kRatingService,
+    kRatingExposure,
+    kRatingStyle,
+    kRatingMorale,
+    kRatingSpare,
+    kRatingCount
+};
+
 class Customer : public Actor {
 public:
+    static constexpr int32_t kRatingStart = 16;
+    static constexpr int32_t kFoodModels = 3;
+
+    Customer();
+    // The clone owns a copy of the profile and a font handle of its own; it
+    // carries no tray, food, bag, chain, crumbs or chair.
+    Customer(const Customer& source);
+    Customer& operator=(const Customer&) = delete;
+    ~Customer() override;
+
+    // Actor's operations.
+    bool Update(float dt) override;
+    bool OnMessage(const ActorMessage* message) override;
+    void ResetStates() override;
+    bool IsNotBoundForSeat() override { return stateAfterWalk != kCustomerEating; }
+    bool IsCarryingFood() override { return tray != nullptr; }
+    RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(46); }
+    RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(26); }
+    bool LeavesNoDirt() override { return false; }
+    std::u16string GetName() override;
+    const char* GetFootstepSound() override;
+    int GetRosterNumber() override;
+
+    // Takes the profile; always true.
+    bool InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile* crumbFile);
+    bool Cleanup();
+    void AddFollower(Customer* follower) { followers.push_back(follower); }
+    // A previous bag goes; a bag hanging from a frame keeps its place in the
+    // world as it is detached.
+    void SetBag(RpClump* bag);
+    void RestartAtCounter();
+    void EvaluateVisit();
+
+    // The staff member the serve point's customers deal with: its franchise
+    // staff member, else its general staff member; null without a serve point.
+    Worker* CounterStaff() const;
+
+    // The mood class of a mood: 0 happy, 1 neutral, 2 unhappy.
+    static int32_t MoodClass(float mood);
+
+    // Held only while fighting in "Patron Pounding".
+    Zinnet* pounder = nullptr;
+    RpClump* foodModels[kFoodModels] = {};
+    RpClump* tray = nullptr;  // owned
+    RpClump* bag = nullptr;   // owned
+    std::unique_ptr<PointChain> bagChain;
+    RwVec3 trayVelocity{};
+    float traySpin = 0.0f;
+    uint8_t trayPlaced = 0;
+    float messTimer = 0.0f;
+    float sicknessDelay = 0.0f;
+    float vomitPulseTimer = 0.0f;
+    uint8_t slipSoundPlayed = 0;
+    int32_t sicknessThreshold = 0;
+    float poundingThreshold = 0.0f;
+    std::unique_ptr<SceneModel> crumbs;
+    uint8_t bubbleVisible = 0;
+    float bubbleScale = 0.0f;
+    uint8_t helped = 0;
+    uint8_t served = 0;
+    uint8_t gaveUp = 0;
+    uint8_t leaving = 0;
+    uint8_t greeting = 0;
+    uint8_t likedStaff = 0;
+    uint8_t sickOnce = 0;
+    float helpWait = 0.0f;
+    uint8_t clumsyA = 0;
+    uint8_t clumsyB = 0;
+    uint8_t slipStarted = 0;
+    int32_t giveAways = 0;
+    int32_t serviceScore = 0;
+    float sicknessClock = -1.0f;
+    uint8_t presickDone = 0;
+    uint8_t throwupStarted = 0;
+    float bubbleTimer = 0.0f;
+    ParticleEmitter vomitEmitter;
+    uint8_t vomitSide = 0;
+    uint8_t sickSound = 0;
+    float sickSoundTimer = 0.0f;
+    int32_t forcedThought = 0;  // 0: none; set by the food frenzy game
+    uint8_t favouritesSkipped = 0;
     std::unique_ptr<CustomerProfile> visitProfile;
+    std::vector<int16_t> favourites;
+    int32_t ratings[kRatingCount] = {};
+    uint8_t overcharged = 0;
+    Chair* chair = nullptr;  // reserved, the scene's
+    float animTimeRatio = 0.0f;
+    int32_t halfPatienceWarned = 0;
+    uint8_t greeted = 0;
+    float stateTimer = 0.0f;
+    std::vector<Chair*> groupChairs;
+    float mealStart = 0.0f;
+    float mealRemainder = 0.0f;
+    uint8_t standUp = 0;
+    float traySlideDuration = 0.5f;
+    RwXformMatrix slideFrom{};
+    RwXformMatrix slideTo{};
+    float slideProgress = 1.1f;  // 1.1: idle
+    CubicSpline slideCurve;
+    RtRotQuat slideFromTurn{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuat slideToTurn{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuatArc slideArc{};
+    RwVec3 seatApproach{};
+    float bagTimer = 0.0f;
+    int32_t orderedProduct = -1;
+    // The food frenzy game's wait at a spot (state 22).
+    float spotTimer = 0.0f;
+    // Walking followers move their goal with the leader while it is set.
+    uint8_t retarget = 0;
+    // Where the customer came in and walks out again; the scene's.
+    const Entrance* entrance = nullptr;
+
+private:
+    // Every transition keeps the state it leaves.
+    void SetState(int32_t next) {
+        previousState = state;
+        state = next;
+    }
+    // r / 65535 for a 16-bit random r.
+    static float RandomFraction();
+    void SetUpVomitEmitter();
+    void ReleaseTray();
+    void ReleaseFoodModels();
+    void ReleaseBag();
+    void ReleaseCrumbs();
+    void ReleaseChair();
+    CustomerProfile& Profile() { return *visitProfile; }
+    bool HasBones(int32_t first, int32_t second) {
+        return GetBoneMatrix(first) && GetBoneMatrix(second);
+    }
+    RwVec3 BonePosition(int32_t bone);
+    bool OnFloorGrid() const;
+    int SpeedSetting() const;
+    void PlaySoundAtBone(const char* name, int32_t bone, float nearDistance, float farDistance);
+
+    // The per-frame steps before the state switch (customer_update.cpp).
+    void DropLitter(float dt);
+    void TurnVomitToCamera(float dt);
+    // The tray's place between the hands; false without both hands.
+    bool HandsMatrix(RwXformMatrix* out);
+    void HoldTray();
+    void SwingBag(float dt);
+    void RunState(float dt);
+    void WalkToQueue();
+    void Walking(float dt);
+    bool SlipCheck();
+
+    // At the counter (customer_counter.cpp).
+    void CheckPatience(float dt);
+    void AtCounter(float dt);
+    bool Greet(Worker* member);
+    bool RateStaff(Zinnet* girl);
+    void PlayGreetingSound();
+    void ChooseProduct();
+    void Order(float dt);
+    bool StartPounding();
+    void ReserveSeating();
+    void LeaveCounter();
+    void Receive(float dt);
+    void HangBag();
+
+    // The meal, leaving and the tray (customer_meal.cpp).
+    void BuildTray();
+    void PutOnTray(int32_t slot, RpClump* model, const RwVec3& at);
+    bool AdvanceTraySlide(float dt);
+    void ShowCrumbs(bool shown);
+    void Eat(float dt);
+    void Leave(float dt);
+    void StandUp(float dt);
+    void WalkOut();
+    void ReturnTray(float dt);
+    void PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& to);
+    void PlaceTrayOnTable();
+    void PlayEatingSound();
+    void StartMeal();
+
+    // Sickness, slipping and following (customer_sickness.cpp).
+    void BeSick(float dt);
+    void VomitPulse(float dt);
+    void PlaySickSound(float dt);
+    void LieAfterSlip(float dt);
+    void Follow(float dt);
+
+    // The verdict (customer_evaluation.cpp).
+    int32_t RatingText() const;
+    bool PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const;
+
+    int fontHandle = 0;
+    // The tray's matrix as held in the hands, the table's, and where the
+    // customer stood before the tray slid onto the table.
+    RwXformMatrix tableTray{};
+    RwVec3 standPlace{};
+    float bagLength = 0.0f;
+    uint8_t bagHung = 0;
+    uint8_t evaluated = 0;
+    uint8_t slideBack = 0;
 };

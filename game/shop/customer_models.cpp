@@ -80,16 +80,18 @@ std::vector<RwTex*> ReadVariants(XmlNode* scene, const RwTex* base) {
 
 }  // namespace
 
+bool IsBodyDrawable(RpDrawable* drawable) {
+    const RpGeomData* geometry = drawable->geometry;
+    if (!geometry || geometry->matList.count < 1) return false;
+    const RwTex* texture = geometry->matList.materials[0]->texture;
+    return texture && SameFourAfterPrefix(GetXformName(drawable->object.xform), texture->name);
+}
+
 RwTex* FindBaseTexture(const RWSfile::Group* group) {
     RpClump* clump = group ? GroupClump(group) : nullptr;
     if (!clump) return nullptr;
-    for (RpDrawable* drawable : CollectClumpAtomics(clump)) {
-        const RpGeomData* geometry = drawable->geometry;
-        if (!geometry || geometry->matList.count < 1) continue;
-        RwTex* texture = geometry->matList.materials[0]->texture;
-        if (texture && SameFourAfterPrefix(GetXformName(drawable->object.xform), texture->name))
-            return texture;
-    }
+    for (RpDrawable* drawable : CollectClumpAtomics(clump))
+        if (IsBodyDrawable(drawable)) return drawable->geometry->matList.materials[0]->texture;
     return nullptr;
 }
 

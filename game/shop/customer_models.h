@@ -9,6 +9,7 @@
 
 #include "framework/scene/rws_file.h"
 
+struct RpDrawable;
 struct RwTex;
 
 struct CustomerModels {
@@ -17,9 +18,10 @@ struct CustomerModels {
     std::map<int16_t, std::vector<RwTex*>> textureVariantsByType;
 };
 
-// The first drawable's base texture of the group's clump: the texture of its
-// first material when the frame's name from the fifth character matches the
-// texture's over four characters, ignoring case; null without one.
+// A customer's body: its frame's name from the fifth character matches its
+// first material's texture name over four characters, ignoring case.
+bool IsBodyDrawable(RpDrawable* drawable);
+// The first body drawable's texture of the group's clump; null without one.
 RwTex* FindBaseTexture(const RWSfile::Group* group);
 // Releases the file and every variant texture; the cache is empty after.
 void ReleaseCustomerModels();

@@ -9,6 +9,7 @@
 
 class Actor;
 class MiniGameHost;
+class Patron;
 
 struct ShopProcess {
     // The character whose path is being planned, read by the grids' neighbour test.
@@ -32,8 +33,15 @@ struct ShopProcess {
     // Updates of all shop views together; a shop's updateTick is set when
     // the low byte comes round to 0.
     uint32_t updateCounter = 0;
+    // Set while a customer request runs: a request made meanwhile is refused.
+    int32_t requestInProgress = 0;
+    // The Don's henchman visiting some shop, owned by that shop's scene
+    // (his `scene`); null when none.
+    Patron* henchman = nullptr;
 };
 
 ShopProcess& GetShopProcess();
-// Releases the customer models first.
+// The henchman visiting a shop, or null.
+Patron* GetHenchman();
+// Releases the customer models and removes a henchman still visiting first.
 void ShopProcess_Reset();

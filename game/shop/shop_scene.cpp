@@ -78,15 +78,7 @@ ShopScene::~ShopScene() {
 
 bool ShopScene::OnMessage(const ActorMessage*) { return false; }
 
-int ShopScene::CountCustomersInShop() const { return static_cast<int>(customers.size()); }
-
-int ShopScene::CountCustomers() const { return static_cast<int>(customers.size()); }
-
-void ShopScene::RequestCustomer(int, ServePoint*) {}
-
 void ShopScene::ResetCharacters() {}
-
-void ShopScene::SpawnHenchman() {}
 
 void ShopScene::AddFranchiseStaff(int) {}
 
@@ -132,6 +124,10 @@ void ShopScene::LoadProductModels() {
     }
     file->Release();
 }
+
+RpClump* ShopScene::FindProductModel(int) { return nullptr; }
+
+RpClump* ShopScene::FindProductModelByName(const char*) { return nullptr; }
 
 void ShopScene::DestroyProductModels() {
     for (auto& entry : productModels) DestroyClump(entry.second);
@@ -182,6 +178,7 @@ bool ShopScene::Unload(bool dropStaff) {
     }
     followActive = 0;
     selectedActor = nullptr;
+    RemoveHenchman();
     RemoveActors(customers);
     servePoints.clear();
     entrances.clear();
@@ -226,8 +223,7 @@ bool ShopScene::Unload(bool dropStaff) {
 template <class T>
 void ShopScene::RemoveActors(std::vector<T*>& actors) {
     for (T* actor : actors) {
-        if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
-            RpWorld_RemoveClump(in, actor->clump);
+        TakeOutOfWorld(actor);
         delete actor;
     }
     actors.clear();

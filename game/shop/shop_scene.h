@@ -14,8 +14,10 @@
 #include "engine/core/matrix.h"
 #include "framework/scene/collision_hit.h"
 #include "framework/scene/path_finder.h"
+#include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/popup_box.h"
+#include "game/model/customer_profile.h"
 #include "game/model/shop_view.h"
 #include "game/shop/chair.h"
 #include "game/shop/message_receiver.h"
@@ -31,7 +33,6 @@ class Customer;
 class GeneralStaff;
 class HelperCamera;
 class Patron;
-class RWSfile;
 class Shop;
 class ShopEggs;
 class SoundInstance;
@@ -79,14 +80,34 @@ public:
     bool Load(int level, bool keep) override;
     virtual void ShowThoughtIcon(int icon, int kind, Actor* actor) = 0;
 
-    // What the game model asks; filled by the arrival and staff issues.
-    int CountCustomersInShop() const override;
-    int CountCustomers() const override;
-    void RequestCustomer(int customerType, ServePoint* servePoint) override;
+    // What the game model asks; the staff's are filled by the staff issue.
     void ResetCharacters() override;
-    void SpawnHenchman() override;
     void AddFranchiseStaff(int girlId) override;
     void AddGeneralStaff(int staffId) override;
+
+    // Arrivals (customer_arrivals.cpp). Customers whose walk does not end
+    // in leaving (13) or gone (16).
+    int CountActiveCustomers() const override;
+    bool RequestCustomer(int siteNumber, ServePoint* servePoint) override {
+        return RequestCustomer(siteNumber, servePoint, nullptr, nullptr);
+    }
+    // The site number is not used. False only while another request runs;
+    // *out is the new customer, or null when nobody came.
+    bool RequestCustomer(int siteNumber, ServePoint* servePoint, Patron** out, Patron* groupLeader);
+    // Takes the visit profile; nobody comes when the model cannot be bound
+    // or the shop has no entrance.
+    void SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile* file,
+                       const RWSfile::Group* group, ServePoint* servePoint, Patron** out,
+                       Patron* groupLeader);
+    // Nobody comes while a henchman visits or when his model does not load.
+    void SpawnHenchman() override;
+    // The one way a henchman of this scene goes: forgotten by the doors, out
+    // of the world, deleted, GetHenchman null and the arrival pause back.
+    void RemoveHenchman();
+    // A product of at most the shop's level, by ascending id; -1 when none.
+    int ChooseRandomProduct();
+    // The first door's point; false while the scene has no doors.
+    bool GetFirstDoorPoint(RwVec3* out);
 
     // Structure and loading.
     bool Init(Shop* owner);
@@ -109,6 +130,7 @@ public:
 
     // Characters: the doors forget one that leaves (their lists come later).
     void ForgetActor(Actor* actor);
+    static void TakeOutOfWorld(Actor* actor);
     // Marks the cell's 2x2 block as messy, so walking never dirties it again.
     void AddMessAtCell(int col, int row, const RwVec3* dir);
 
@@ -264,6 +286,16 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
+    // --- What a customer's visit asks of the scene's mess and appliances,
+    // until those are built: the mess ahead only marks its block,
+    // trash is not dropped, no product has a model.
+    // Takes the clump out of its world and destroys it; null is left.
+    static void DestroyClump(RpClump*& clump);
+    void DropTrash(const RwVec3* position, bool thrown);
+    void AddMessAhead(const RwXformMatrix* actor, float depth, int kind, int fade);
+    RpClump* FindProductModel(int productId);
+    RpClump* FindProductModelByName(const char* name);
+
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
     // One frame of the shop; answers true.
@@ -307,11 +339,17 @@ private:
     void ChooseAbductee();
     void MoveUfo(float dt);
     void MakeScorchMarks(const Patron* customer);
+    void UpdateHenchman(float step);
     // Reused by every murmur update.
     std::vector<RwVec3> crowdScratch;
 
+    // Arrivals.
+    int ChooseCustomerType() const;
+    void AddPlantBonus(CustomerProfile* profile) const;
+    bool PlaceHenchman(Patron* henchman);
+    void SendHenchmanToCounter(Patron* henchman);
+
     // Loading and unloading.
-    static void DestroyClump(RpClump*& clump);
     static void ReleaseFile(RWSfile*& file);
     void LoadProductModels();
     void DestroyProductModels();

@@ -10,4 +10,5 @@ void Shop_FillGameServices(GameServices& services) {
     services.makeShopView = ShopView_Make;
     // A shop's mini-game is pending or running exactly while its host is held.
     services.shopMiniGameMarker = [] { return GetShopProcess().runningHost ? 1 : 0; };
+    services.henchman = [] { return static_cast<void*>(GetHenchman()); };
 }

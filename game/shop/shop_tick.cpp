@@ -42,11 +42,6 @@ float SpeedFactor() {
 
 bool MenuIsAbout(const void* who) { return who && GetGameServices().contextMenuTarget() == who; }
 
-void TakeOutOfWorld(Actor* actor) {
-    if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
-        RpWorld_RemoveClump(in, actor->clump);
-}
-
 template <class Member>
 Member* Owner(const std::vector<Member*>& actors, const RpClump* clump,
               bool (*follows)(const Actor*)) {
@@ -70,6 +65,7 @@ bool ShopScene::Tick(float dt) {
     UpdateShopEvents(dt);
     // Characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
+    UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
     for (GeneralStaff* member : generalStaff) {
@@ -122,6 +118,13 @@ void ShopScene::UpdateFollowCamera(float dt) {
     }
     SwitchCamera();
     followActive = 0;
+}
+
+void ShopScene::UpdateHenchman(float step) {
+    Patron* henchman = GetHenchman();
+    if (!henchman || henchman->scene != this) return;
+    henchman->Update(step);
+    if (henchman->state == kStateRemoved) RemoveHenchman();
 }
 
 void ShopScene::UpdateCustomers(float step) {

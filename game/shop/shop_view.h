@@ -110,6 +110,8 @@ private:
     void RenderCaptureBeam();
     void RenderCapture();
     void RenderUfoPopup();
+    // The henchman's and every customer's thought over their heads.
+    void RenderThoughts();
 };
 
 // The game services' view factory: a real view for the shop.

@@ -31,12 +31,12 @@
 #include "game/model/game_services.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_matrices.h"
+#include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/thought_icon.h"
 
 namespace {
 
-constexpr float kMarkerLift = 2.54f;
 constexpr float kStarSpacing = 0.762f;
 constexpr float kStarForward = 6.35f;
 constexpr float kStarJitter = 0.000003875791f;
@@ -101,8 +101,10 @@ bool ShopView::Render() {
         if (RwCamera_BeginUpdate(currentCamera)) {
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
+            const bool inShop = RwCamera_GetWorld(currentCamera) != kitchenWorld || !kitchenWorld;
             if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame)
-                RenderWorlds(RwCamera_GetWorld(currentCamera) != kitchenWorld || !kitchenWorld);
+                RenderWorlds(inShop);
+            if (inShop) RenderThoughts();
             RenderUfoPopup();
             GetHoverTip().Draw();
             MenuPage::SetSharedWorld(world);
@@ -129,15 +131,13 @@ void ShopView::RenderWorlds(bool inShop) {
     RpWorld_Render(world);
     RenderUfoArrival();
     RenderCaptureBeam();
-    if (selectionMarker && selectedActor && selectedActor->clump) {
-        RwXform* marker = selectionMarker->xform;
-        const RwXformMatrix* at = RwXform_GetWorldMatrix(selectedActor->clump->xform);
-        if (marker && at) {
-            const RwVec3 above{at->pos.x, at->pos.y + kMarkerLift, at->pos.z};
-            RwXform_Translate(marker, &above, RW_COMBINE_REPLACE);
-            RpClump_Render(selectionMarker);
-        }
-    }
+    if (auto* patron = dynamic_cast<Patron*>(selectedActor)) patron->DrawMarker(selectionMarker);
+}
+
+void ShopView::RenderThoughts() {
+    Patron* henchman = GetHenchman();
+    if (henchman && henchman->scene == this) henchman->ChooseThought();
+    for (Patron* customer : customers) customer->ChooseThought();
 }
 
 void ShopView::RenderUfoArrival() {

@@ -151,19 +151,26 @@ TEST_F(SessionTest, ScenarioOneAddsCashWeeklyAndScenarioThreePlacesRivalsFromThe
     EXPECT_EQ(placedSecond, drewFour || drewFive ? 0 : 1);
 }
 
-// Equal pulls send the customer when a serve point is free, else nobody.
+// Equal pulls send the customer when a serve point is free and arrivals
+// are not paused (the henchman's visit), else nobody.
 TEST_F(SessionTest, EqualPullsSendTheCustomerToAFreeServePoint) {
-    for (const bool free : {true, false}) {
-        SCOPED_TRACE(free);
+    struct Case {
+        bool free;
+        bool paused;
+    };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.free << c.paused);
         FakeLog_Clear();
         Shop& shop = AddShop(0, 100.0f);
         FakeShopScreen view(0);
-        if (!free) view.GetScene()->freeServePoint = nullptr;
+        if (!c.free) view.GetScene()->freeServePoint = nullptr;
         shop.view = &view;
         shop.recovery = 0.5f;
+        shop.arrivalPause = c.paused ? 1 : 0;
         GetGame().session->CustomerArrivalStep(Site(0));
-        EXPECT_EQ(Logged("ShopScene RequestCustomer 0 open"), free);
-        EXPECT_EQ(shop.recovery, free ? 0.0f : 0.5f);
+        const bool sent = c.free && !c.paused;
+        EXPECT_EQ(Logged("ShopScene RequestCustomer 0 open"), sent);
+        EXPECT_EQ(shop.recovery, sent ? 0.0f : 0.5f);
         shop.view = nullptr;
     }
 }

@@ -1,0 +1,359 @@
+// The customer's life around its visit: set-up from its profile, the clone,
+// clean-up, the messages it takes and what it answers the actor's queries.
+
+#include "game/shop/customer.h"
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/random.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/game_hooks.h"
+#include "framework/ui/bitmap_font.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/shop/chair.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_matrices.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr const char* kDialogFont = "Misc/Textures/tx8_font_verdana10b1";
+constexpr const char* kVomitTexture = "Shops/Textures/tx8_prt_vomit1";
+constexpr float kVomitGap = 0.025f;
+
+// By difficulty 0, 1 and 2.
+constexpr float kPoundingThreshold[] = {10.0f, 20.0f, 50.0f};
+constexpr int32_t kSicknessThreshold[] = {-3, 0, 4};
+constexpr uint32_t kClumsyChance[] = {5, 10, 15};
+
+constexpr float kHelpWait = 30.0f;
+constexpr float kHelpedMood = 200.0f;
+
+int32_t Difficulty() {
+    const int32_t difficulty = GetGame().company->settings.difficulty;
+    return difficulty < 0 ? 0 : (difficulty > 2 ? 2 : difficulty);
+}
+
+}  // namespace
+
+Customer::Customer() { ResetWalk(); }
+
+Customer::Customer(const Customer& source)
+    : Actor(source),
+      trayVelocity(source.trayVelocity),
+      traySpin(source.traySpin),
+      trayPlaced(source.trayPlaced),
+      messTimer(source.messTimer),
+      sicknessDelay(source.sicknessDelay),
+      vomitPulseTimer(source.vomitPulseTimer),
+      slipSoundPlayed(source.slipSoundPlayed),
+      sicknessThreshold(source.sicknessThreshold),
+      poundingThreshold(source.poundingThreshold),
+      bubbleVisible(source.bubbleVisible),
+      bubbleScale(source.bubbleScale),
+      helped(source.helped),
+      served(source.served),
+      gaveUp(source.gaveUp),
+      leaving(source.leaving),
+      greeting(source.greeting),
+      likedStaff(source.likedStaff),
+      sickOnce(source.sickOnce),
+      helpWait(source.helpWait),
+      clumsyA(source.clumsyA),
+      clumsyB(source.clumsyB),
+      slipStarted(source.slipStarted),
+      giveAways(source.giveAways),
+      serviceScore(source.serviceScore),
+      sicknessClock(source.sicknessClock),
+      presickDone(source.presickDone),
+      throwupStarted(source.throwupStarted),
+      bubbleTimer(source.bubbleTimer),
+      vomitSide(source.vomitSide),
+      sickSound(source.sickSound),
+      sickSoundTimer(source.sickSoundTimer),
+      forcedThought(source.forcedThought),
+      favouritesSkipped(source.favouritesSkipped),
+      visitProfile(source.visitProfile ? std::make_unique<CustomerProfile>(*source.visitProfile)
+                                       : nullptr),
+      favourites(source.favourites),
+      overcharged(source.overcharged),
+      animTimeRatio(source.animTimeRatio),
+      halfPatienceWarned(source.halfPatienceWarned),
+      greeted(source.greeted),
+      stateTimer(source.stateTimer),
+      mealStart(source.mealStart),
+      mealRemainder(source.mealRemainder),
+      standUp(source.standUp),
+      traySlideDuration(source.traySlideDuration),
+      slideFrom(source.slideFrom),
+      slideTo(source.slideTo),
+      slideProgress(source.slideProgress),
+      slideCurve(source.slideCurve),
+      slideFromTurn(source.slideFromTurn),
+      slideToTurn(source.slideToTurn),
+      slideArc(source.slideArc),
+      seatApproach(source.seatApproach),
+      bagTimer(source.bagTimer),
+      orderedProduct(source.orderedProduct),
+      spotTimer(source.spotTimer),
+      retarget(source.retarget),
+      entrance(source.entrance),
+      tableTray(source.tableTray),
+      standPlace(source.standPlace),
+      evaluated(source.evaluated) {
+    for (int32_t i = 0; i < kRatingCount; ++i) ratings[i] = source.ratings[i];
+    if (source.fontHandle > 0) fontHandle = Font_Load(kDialogFont);
+    if (source.vomitEmitter.GetAtomic()) SetUpVomitEmitter();
+}
+
+Customer::~Customer() { Cleanup(); }
+
+bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile* crumbFile) {
+    state = kCustomerToQueue;
+    ResetWalk();
+    visitProfile = std::move(profile);
+    if (!visitProfile) visitProfile = std::make_unique<CustomerProfile>();
+    favourites = visitProfile->favourites;
+    orderedProduct = favourites.empty() ? -1 : favourites.front();
+
+    pounder = nullptr;
+    trayVelocity = RwVec3{};
+    traySpin = 0.0f;
+    trayPlaced = 0;
+    messTimer = 5.0f + RandomFraction() * 50.0f;
+    sicknessDelay = 1.0f + RandomFraction() * 5.0f;
+    vomitPulseTimer = 0.0f;
+    slipSoundPlayed = 0;
+    bubbleVisible = 0;
+    bubbleScale = 0.0f;
+    helped = served = gaveUp = leaving = greeting = likedStaff = sickOnce = 0;
+    helpWait = 0.0f;
+    clumsyA = clumsyB = slipStarted = 0;
+    giveAways = 0;
+    serviceScore = 0;
+    sicknessClock = -1.0f;
+    presickDone = throwupStarted = 0;
+    bubbleTimer = 0.0f;
+    vomitSide = sickSound = 0;
+    sickSoundTimer = 0.0f;
+    forcedThought = 0;
+    favouritesSkipped = 0;
+    for (int32_t& rating : ratings) rating = kRatingStart;
+    overcharged = 0;
+    chair = nullptr;
+    groupChairs.clear();
+    animTimeRatio = 0.0f;
+    halfPatienceWarned = 0;
+    greeted = 0;
+    stateTimer = 0.0f;
+    mealStart = mealRemainder = 0.0f;
+    standUp = 0;
+    traySlideDuration = 0.5f;
+    slideProgress = 1.1f;
+    bagTimer = 0.0f;
+    spotTimer = 0.0f;
+    retarget = 0;
+    bagLength = 0.0f;
+    bagHung = 0;
+    evaluated = 0;
+    slideBack = 0;
+
+    if (fontHandle <= 0) fontHandle = Font_Load(kDialogFont);
+    if (crumbFile && !crumbFile->clumps.empty()) {
+        crumbs = std::make_unique<SceneModel>();
+        if (!crumbs->Init(crumbFile->clumps.front())) crumbs.reset();
+    }
+    SetUpVomitEmitter();
+
+    const int32_t difficulty = Difficulty();
+    poundingThreshold = kPoundingThreshold[difficulty];
+    sicknessThreshold = kSicknessThreshold[difficulty];
+    if (RpRandGen_Next() % 100u < kClumsyChance[difficulty] && visitProfile->henchman != 1)
+        clumsyA = clumsyB = 1;
+    return true;
+}
+
+void Customer::SetUpVomitEmitter() {
+    vomitEmitter.Destroy();
+    if (!vomitEmitter.Create()) return;
+    vomitEmitter.SetEmission(0, kVomitGap, ParticleEmitter::kCapacity, 0, 0.0f);
+    vomitEmitter.SetEmitterSize(0.4f, 0.2f, 0.0f);
+    const RwColourF start{1.0f, 1.0f, 1.0f, 180.0f / 255.0f};
+    const RwColourF end{1.0f, 1.0f, 1.0f, 32.0f / 255.0f};
+    vomitEmitter.SetStartColour(&start, nullptr);
+    vomitEmitter.SetEndColour(&end, nullptr);
+    vomitEmitter.SetStartSize(2.0f, 2.0f, 0.0f, 0.0f);
+    vomitEmitter.SetEndSize(6.0f, 6.0f, 0.0f, 0.0f);
+    const RwVec3 velocity{0.0f, 0.0f, 60.0f};
+    const RwVec3 variation{0.2f, 0.2f, 0.0f};
+    vomitEmitter.SetVelocity(&velocity, &variation);
+    vomitEmitter.SetLife(1.0f, 0.0f);
+    vomitEmitter.SetEmitterOffset(RwVec3{0.0f, -20.0f, 0.0f});
+    vomitEmitter.SetAngleParam(kPi / 4.0f);
+    vomitEmitter.SetTexture(kVomitTexture, nullptr, nullptr);
+    vomitEmitter.SetEnabled(false);
+}
+
+bool Customer::Cleanup() {
+    vomitEmitter.Destroy();
+    ReleaseTray();
+    ReleaseBag();
+    ReleaseCrumbs();
+    if (scene && scene->selectedActor == this) scene->selectedActor = nullptr;
+    Stop();
+    visitProfile.reset();
+    Font_Release(fontHandle);
+    chair = nullptr;
+    return true;
+}
+
+void Customer::ReleaseFoodModels() {
+    for (RpClump*& food : foodModels) {
+        if (!food) continue;
+        if (food->xform) RwXform_Detach(food->xform);
+        ShopScene::DestroyClump(food);
+    }
+}
+
+void Customer::ReleaseTray() {
+    ReleaseFoodModels();
+    ShopScene::DestroyClump(tray);
+}
+
+void Customer::ReleaseBag() {
+    bagChain.reset();
+    if (bag && bag->xform) RwXform_Detach(bag->xform);
+    ShopScene::DestroyClump(bag);
+    bagHung = 0;
+}
+
+void Customer::ReleaseCrumbs() {
+    if (!crumbs) return;
+    if (crumbs->clump) {
+        if (RpWorld* in = RpClump_GetWorld(crumbs->clump)) RpWorld_RemoveClump(in, crumbs->clump);
+    }
+    crumbs.reset();
+}
+
+void Customer::ReleaseChair() {
+    if (chair) chair->SetOccupied(false);
+    chair = nullptr;
+}
+
+void Customer::ResetStates() {
+    Actor::ResetStates();
+    ReleaseCrumbs();
+    ReleaseBag();
+    ReleaseTray();
+    SetWalkAnimation("walk");
+}
+
+bool Customer::OnMessage(const ActorMessage* message) {
+    switch (message->type) {
+        case MsgComeToCounter:
+            stateTimer = 0.0f;
+            SetState(kCustomerAtCounter);
+            bubbleTimer = 0.0f;
+            break;
+        case MsgOrderServed: {
+            serviceScore = message->GetNumber();
+            SetState(kCustomerLeaveCounter);
+            stateAfterWalk = kCustomerReceive;
+            stateTimer = 0.0f;
+            served = 1;
+            ratings[kRatingService] += serviceScore - 4;
+            if (visitProfile)
+                visitProfile->ChangeMood(float((serviceScore - 5) * 10 - 10 * favouritesSkipped));
+            break;
+        }
+        case MsgOrderFailed:
+            SetState(kCustomerLeaveCounter);
+            stateAfterWalk = kCustomerLeave;
+            stateTimer = 0.0f;
+            break;
+        case MsgHelpComing:
+            helpWait = kHelpWait;
+            break;
+        case MsgHelpedUp:
+            if (visitProfile) visitProfile->ChangeMood(kHelpedMood);
+            helped = 1;
+            helpWait = 0.0f;
+            break;
+        case MsgLeaveShop:
+            LeaveServePointQueue();
+            SetState(kCustomerLeave);
+            stateAfterWalk = kCustomerLeave;
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+std::u16string Customer::GetName() { return visitProfile ? visitProfile->name : std::u16string(); }
+
+const char* Customer::GetFootstepSound() {
+    if (!visitProfile || visitProfile->footstepSound.empty()) return nullptr;
+    return visitProfile->footstepSound.c_str();
+}
+
+int Customer::GetRosterNumber() { return visitProfile ? visitProfile->serial : -1; }
+
+void Customer::SetBag(RpClump* newBag) {
+    ReleaseBag();
+    bag = newBag;
+    if (!bag || !bag->xform || !bag->xform->parent) return;
+    const RwXformMatrix placement = *RwXform_GetWorldMatrix(bag->xform);
+    RwXform_Detach(bag->xform);
+    RwXform_Transform(bag->xform, &placement, RW_COMBINE_REPLACE);
+}
+
+void Customer::RestartAtCounter() {
+    if (state != kCustomerAtCounter && state != kCustomerOrder && state != kCustomerAwaitOrder)
+        return;
+    SetState(kCustomerAtCounter);
+    greeted = 0;
+    stateTimer = 0.0f;
+    greeting = 0;
+    favouritesSkipped = 0;
+}
+
+Worker* Customer::CounterStaff() const {
+    if (!servePoint) return nullptr;
+    if (servePoint->girl) return servePoint->girl;
+    return servePoint->staff;
+}
+
+float Customer::RandomFraction() { return float(RpRandGen_Next() & 0xFFFFu) * (1.0f / 65535.0f); }
+
+// Single-precision constants, the product kept wider: a mood of 99 is
+// unhappy and 198 still neutral.
+int32_t Customer::MoodClass(float mood) {
+    const double q = double(mood) * double(0.0033333334f);
+    if (q < double(0.33f)) return 2;
+    if (q < double(0.66f)) return 1;
+    return 0;
+}
+
+RwVec3 Customer::BonePosition(int32_t bone) {
+    const RwXformMatrix* matrix = GetBoneMatrix(bone);
+    return matrix ? matrix->pos : position;
+}
+
+bool Customer::OnFloorGrid() const { return scene && grid == &scene->floorGrid; }
+
+int Customer::SpeedSetting() const {
+    const GameHooks& hooks = GetGameHooks();
+    return hooks.sessionSpeed ? hooks.sessionSpeed() : 0;
+}
+
+void Customer::PlaySoundAtBone(const char* name, int32_t bone, float nearDistance,
+                               float farDistance) {
+    if (!scene) return;
+    const RwVec3 at = BonePosition(bone);
+    scene->PlaySound3D(name, &at, nearDistance, farDistance, 0);
+}

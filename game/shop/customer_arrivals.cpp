@@ -1,0 +1,263 @@
+// Customers coming into a shop: their count, the request that chooses a
+// type and makes the visit's own profile, the spawn at an entrance, the
+// henchman's visit and the random product a customer orders.
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/world/clump.h"
+#include "engine/world/random.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/fw_records.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/shop.h"
+#include "game/shop/customer_models.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr int kCustomerTypes = 16;
+// A type's model path naming this folder alone has no model.
+constexpr char kModelsFolder[] = "Customers/Models/";
+constexpr char kHenchmanFile[] = "Customers/Models/chr_hm01_henchman.rws";
+constexpr int kHenchmanType = 1;
+constexpr float kMoodPerLevel = 60.0f;
+constexpr float kPlantMood = 30.0f;
+constexpr char16_t kPlant[] = u"plant";
+constexpr int32_t kUpkeepDuty = 2;
+constexpr int32_t kGrillDuty = 3;
+constexpr float kHenchmanFirstStep = 0.1f;
+
+uint32_t Random() { return RpRandGen_Next(); }
+
+std::u16string Decimal(int32_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// A copy of the type's record that shares nothing with the table, arriving
+// with the mood its level gives and numbered by the serial.
+std::unique_ptr<CustomerProfile> MakeVisitProfile(const CustomerProfile& record, int32_t serial) {
+    std::unique_ptr<CustomerProfile> profile(new (std::nothrow) CustomerProfile(record));
+    if (!profile) return nullptr;
+    profile->SetMood(static_cast<float>(record.GetMoralePred()) * kMoodPerLevel);
+    profile->SetMoodAtArrival(profile->GetMood());
+    profile->SetSerial(serial);
+    profile->SetName(record.GetName() + Decimal(serial));
+    return profile;
+}
+
+RpDrawable* DressBody(RpDrawable* drawable, void* texture) {
+    if (!IsBodyDrawable(drawable)) return drawable;
+    FwAtomicData* data = FwAtomicData_Of(drawable);
+    data->textureOverride = static_cast<RwTex*>(texture);
+    data->flags |= FW_ATOMIC_TEXTURE_OVERRIDE;
+    return drawable;
+}
+
+// Variant k - 1 over the body for a draw k of 1..n; 0 keeps the model's own.
+void DressInVariant(Patron* customer, int type) {
+    const auto& variantsByType = GetShopProcess().customerModels.textureVariantsByType;
+    const auto found = variantsByType.find(static_cast<int16_t>(type));
+    if (found == variantsByType.end() || found->second.empty() || !customer->clump) return;
+    const std::vector<RwTex*>& variants = found->second;
+    const uint32_t pick = Random() % static_cast<uint32_t>(variants.size() + 1);
+    if (pick > 0) RpClump_ForAllDrawables(customer->clump, DressBody, variants[pick - 1]);
+}
+
+}  // namespace
+
+int ShopScene::CountActiveCustomers() const {
+    return static_cast<int>(std::count_if(customers.begin(), customers.end(), [](const Patron* c) {
+        return c->stateAfterWalk != kCustomerLeave && c->stateAfterWalk != kCustomerGone;
+    }));
+}
+
+bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patron* groupLeader) {
+    ShopProcess& process = GetShopProcess();
+    if (process.requestInProgress) return false;
+    process.requestInProgress = 1;
+    if (out) *out = nullptr;
+    const int32_t serial = NextCustomerSerial();
+    const int type = ChooseCustomerType();
+    const CustomerProfile* record = FindCustomerProfile(type);
+    std::unique_ptr<CustomerProfile> profile = record ? MakeVisitProfile(*record, serial) : nullptr;
+    if (profile && profile->GetModelPath() != kModelsFolder) {
+        const CustomerModels& models = process.customerModels;
+        const auto group = models.modelGroupByType.find(static_cast<int16_t>(type));
+        SpawnCustomer(std::move(profile), models.customersFile,
+                      group == models.modelGroupByType.end() ? nullptr : group->second, servePoint,
+                      out, groupLeader);
+    }
+    process.requestInProgress = 0;
+    return true;
+}
+
+// A type no customer inside has, else any of the sixteen.
+int ShopScene::ChooseCustomerType() const {
+    bool present[kCustomerTypes] = {};
+    for (const Patron* customer : customers)
+        if (customer->visitProfile && customer->visitProfile->GetType() < kCustomerTypes)
+            present[customer->visitProfile->GetType()] = true;
+    const int candidates = static_cast<int>(std::count(present, present + kCustomerTypes, false));
+    const uint32_t r = Random();
+    if (candidates == 0) return static_cast<int>(r & (kCustomerTypes - 1));
+    int skip = static_cast<int>(r % static_cast<uint32_t>(candidates));
+    for (int type = 0; type < kCustomerTypes; ++type)
+        if (!present[type] && skip-- == 0) return type;
+    return 0;
+}
+
+void ShopScene::SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile* file,
+                              const RWSfile::Group* group, ServePoint* servePoint, Patron** out,
+                              Patron* groupLeader) {
+    const int type = profile ? profile->GetType() : 0;
+    Patron* customer = new (std::nothrow) Patron;
+    if (!customer) return;
+    if (!customer->Setup(file, std::move(profile), crumbFile, group)) {
+        delete customer;
+        return;
+    }
+    DressInVariant(customer, type);
+    AttachActor(customer, false);
+    customer->UpdateIdle(0.0f, nullptr);
+    customer->SetServePoint(servePoint);
+    // The entrance first: a customer that finds none is deleted before a
+    // leader or the caller could keep it.
+    const Entrance* entrance = nullptr;
+    if (groupLeader)
+        entrance = groupLeader->entrance;
+    else if (!entrances.empty())
+        entrance = &entrances[Random() % static_cast<uint32_t>(entrances.size())];
+    if (!entrance) {
+        delete customer;
+        return;
+    }
+    if (groupLeader) {
+        groupLeader->AddFollower(customer);
+        customer->leader = groupLeader;
+        customer->previousState = customer->state;
+        customer->state = kCustomerFollow;
+    }
+    if (out) *out = customer;
+    customer->entrance = entrance;
+    RwVec3 spot = entrance->position;
+    FindFreeSpotNear(nullptr, &entrance->position, &spot, false, nullptr, 0, nullptr, false);
+    const RwVec3 ahead{spot.x, spot.y, spot.z + 1.0f};
+    customer->TeleportTo(&spot, &ahead);
+    if (world && customer->clump) RpWorld_AddClump(world, customer->clump);
+    customers.push_back(customer);
+    if (servePoint) servePoint->queue.push_back(customer);
+    AddPlantBonus(customer->visitProfile.get());
+}
+
+void ShopScene::AddPlantBonus(CustomerProfile* profile) const {
+    if (!shop || !profile) return;
+    for (int slot = 0; slot < kShopSlots; ++slot) {
+        if (shop->slotState[slot] <= 0) continue;
+        const FacilityDef* facility = FindFacilityByType(slot);
+        if (facility && facility->name.find(kPlant) != std::u16string::npos)
+            profile->ChangeMood(kPlantMood);
+    }
+}
+
+void ShopScene::SpawnHenchman() {
+    ShopProcess& process = GetShopProcess();
+    const CustomerProfile* record = FindCustomerProfile(kHenchmanType);
+    if (process.henchman || !shop || !record) return;
+    std::unique_ptr<CustomerProfile> profile(new (std::nothrow) CustomerProfile(*record));
+    if (!profile) return;
+    profile->henchman = 1;
+    RWSfile* file = RWSfile::Load(kHenchmanFile, 0);
+    if (!file) return;
+    Patron* henchman = new (std::nothrow) Patron;
+    const bool ready = henchman && henchman->Setup(file, std::move(profile), nullptr, nullptr);
+    file->Release();
+    if (!ready || !PlaceHenchman(henchman)) {
+        delete henchman;
+        return;
+    }
+    if (GameSession* session = GetGame().session.get()) session->SetSpeed(0);
+    SendHenchmanToCounter(henchman);
+    process.henchman = henchman;
+    savedArrivalPause = shop->arrivalPause;
+    shop->arrivalPause = 1;
+}
+
+// On the free cell nearest the first door, or the first entrance while the
+// scene has no doors; false with neither.
+bool ShopScene::PlaceHenchman(Patron* henchman) {
+    RwVec3 door{};
+    if (!GetFirstDoorPoint(&door)) {
+        if (entrances.empty()) return false;
+        door = entrances.front().position;
+    }
+    AttachActor(henchman, false);
+    SceneModel::PlayRequest idle;
+    idle.name = "idle01";
+    idle.loop = 1;
+    henchman->PlayAnim(idle);
+    RwVec3 spot = door;
+    FindFreeSpotNear(henchman, &door, &spot, false, nullptr, 0, nullptr, false);
+    henchman->TeleportTo(&spot, nullptr);
+    if (world && henchman->clump) RpWorld_AddClump(world, henchman->clump);
+    return true;
+}
+
+// Toward the queue of the first girl serving at a counter, else "queue00".
+void ShopScene::SendHenchmanToCounter(Patron* henchman) {
+    RwVec3 goal = henchman->position;
+    RwVec3 look = goal;
+    if (GetLocator("queue00", &goal, nullptr)) look = goal;
+    for (const Zinnet* girl : franchiseStaff) {
+        if (girl->duty == kUpkeepDuty || girl->duty == kGrillDuty) continue;
+        if (girl->servePoint) {
+            goal = girl->servePoint->queueHead;
+            look = girl->servePoint->servePos;
+        }
+        break;
+    }
+    RwVec3 destination = goal;
+    FindFreeSpotNear(henchman, &goal, &destination, false, nullptr, 0, nullptr, false);
+    henchman->previousState = henchman->state;
+    henchman->state = kCustomerIdle;
+    henchman->Update(kHenchmanFirstStep);
+    henchman->WalkTo(&destination, &look, nullptr);
+    henchman->previousState = henchman->state;
+    henchman->state = kCustomerHenchmanFirst;
+}
+
+void ShopScene::RemoveHenchman() {
+    ShopProcess& process = GetShopProcess();
+    Patron* henchman = process.henchman;
+    if (!henchman || henchman->scene != this) return;
+    ForgetActor(henchman);
+    TakeOutOfWorld(henchman);
+    delete henchman;
+    process.henchman = nullptr;
+    if (shop) shop->arrivalPause = savedArrivalPause;
+}
+
+// Doors carry no point until they open and close for the characters.
+bool ShopScene::GetFirstDoorPoint(RwVec3*) { return false; }
+
+int ShopScene::ChooseRandomProduct() {
+    const int32_t shopLevel = shop ? shop->level : 0;
+    const auto& products = GetGameTables().products;
+    const auto affordable = [shopLevel](const auto& entry) {
+        return entry.second && entry.second->GetLevel() <= shopLevel;
+    };
+    const auto count = std::count_if(products.begin(), products.end(), affordable);
+    if (count == 0) return -1;
+    auto skip = static_cast<long>(Random() % static_cast<uint32_t>(count));
+    for (const auto& entry : products)
+        if (affordable(entry) && skip-- == 0) return entry.first;
+    return -1;
+}

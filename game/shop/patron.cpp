@@ -1,0 +1,142 @@
+#include "game/shop/patron.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "framework/app/main_framework.h"
+#include "framework/scene/scene_names.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr float kBubbleMax = 8.0f;
+constexpr float kBubbleGrowth = 4.0f;
+constexpr float kBubbleShrink = 3.0f;
+constexpr float kBubbleTimerEnd = 5.0f;
+constexpr float kLikedGreetingTime = 2.0f;
+constexpr float kMealIconFrom = 1.0f;
+constexpr int32_t kGoodServiceScore = 4;
+constexpr float kMarkerLift = 2.54f;
+constexpr float kMarkerScale = 0.4f;
+constexpr float kMarkerHeight = 5.0f;
+
+enum ThoughtIcon : int {
+    kIconGreeting = 0,
+    kIconUnhappy = 3,
+    kIconHappy = 4,
+    kIconPoorService = 6,
+    kIconLikedStaff = 9,
+    kIconNeutral = 10,
+    kIconGiveAway = 12,
+    kIconOrder = 13
+};
+constexpr int kBubbleIcon = 0;
+constexpr int kProductIcon = 1;
+
+float TotalTime() {
+    const MainFramework* app = GetApplication();
+    return app ? app->totalTime : 0.0f;
+}
+
+// A leaving customer thinks of its mood's class: happy, neutral, unhappy.
+constexpr int kMoodIcons[] = {kIconHappy, kIconNeutral, kIconUnhappy};
+
+}  // namespace
+
+Patron::~Patron() { Cleanup(); }
+
+SceneModel* Patron::Clone() { return new (std::nothrow) Patron(*this); }
+
+bool Patron::Update(float dt) {
+    const bool answer = Customer::Update(dt);
+    if (bubbleVisible)
+        bubbleScale = std::min(bubbleScale + kBubbleGrowth * dt, kBubbleMax);
+    else
+        bubbleScale = std::max(bubbleScale - kBubbleShrink * dt, 0.0f);
+    if ((state == kCustomerAtCounter || state == kCustomerEating) && bubbleTimer < kBubbleTimerEnd)
+        bubbleTimer += dt;
+    return answer;
+}
+
+bool Patron::Setup(RWSfile* file, std::unique_ptr<CustomerProfile> profile, RWSfile* crumbFile,
+                   const RWSfile::Group* entry) {
+    crumbs.reset();
+    bubbleScale = 0.0f;
+    Cleanup();
+    if (!InitFromProfile(std::move(profile), crumbFile)) return false;
+    if (!BindModel(file, entry)) return false;
+    RwXform* root = clump ? clump->xform : nullptr;
+    if (!root) return false;
+    SetXformName(root, (std::string(GetXformName(root)) + "_c").c_str());
+    RwXform* serialFrame = RwXform_Create();
+    if (!serialFrame) return false;
+    RwXform_AddChild(root, serialFrame);
+    SetXformName(serialFrame, std::to_string(visitProfile->GetSerial()).c_str());
+    if (vomitEmitter.GetAtomic()) vomitEmitter.AttachToXform(serialFrame);
+    return true;
+}
+
+void Patron::ChooseThought() {
+    bubbleVisible = 0;
+    vomitEmitter.Render();
+    if (!scene) return;
+    const auto show = [&](int icon, int kind) {
+        scene->ShowThoughtIcon(icon, kind, this);
+        bubbleVisible = 1;
+    };
+    switch (state) {
+        case kCustomerAtCounter:
+            if (greeting)
+                show(bubbleTimer < kLikedGreetingTime && likedStaff ? kIconLikedStaff
+                                                                    : kIconGreeting,
+                     kBubbleIcon);
+            break;
+        case kCustomerOrder:
+            if (orderedProduct != -1) {
+                show(kIconOrder, kBubbleIcon);
+                show(orderedProduct, kProductIcon);
+            }
+            break;
+        case kCustomerEating:
+            if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
+                if (giveAways != 0)
+                    show(kIconGiveAway, kBubbleIcon);
+                else
+                    show(serviceScore < kGoodServiceScore ? kIconPoorService : kIconHappy,
+                         kBubbleIcon);
+            }
+            break;
+        case kCustomerWalking:
+            if (!leaving && !helped) break;
+            // A forced icon is shown without the bubble growing.
+            if (forcedThought != 0)
+                scene->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
+            else if (visitProfile)
+                show(kMoodIcons[MoodClass(visitProfile->GetMood())], kBubbleIcon);
+            break;
+        default:
+            break;
+    }
+}
+
+void Patron::DrawMarker(RpClump* marker) {
+    RwXform* frame = marker ? marker->xform : nullptr;
+    if (!frame) return;
+    const RwXformMatrix* bone = GetBoneMatrix(0);
+    RwVec3 base = position;
+    if (bone) base = RwVec3{bone->pos.x, bone->pos.y + kMarkerLift, bone->pos.z};
+    const float t = TotalTime();
+    const RwVec3 scale{kMarkerScale, kMarkerScale, kMarkerScale};
+    const RwVec3 up{0.0f, 1.0f, 0.0f};
+    const RwVec3 place{base.x + 2.0f * std::cos(6.0f * t),
+                       base.y + std::cos(6.0f * t) + bubbleScale + kMarkerHeight,
+                       base.z + 2.0f * std::cos(7.0f * t)};
+    RwXform_Scale(frame, &scale, RW_COMBINE_REPLACE);
+    RwXform_Rotate(frame, &up, 180.0f * t, RW_COMBINE_POST);
+    RwXform_Translate(frame, &place, RW_COMBINE_POST);
+    RpClump_Render(marker);
+}
