@@ -20,6 +20,7 @@
 
 class Chair;
 class SceneModel;
+class Shop;
 class Worker;
 class Zinnet;
 struct Entrance;
@@ -201,6 +202,8 @@ private:
     // The per-frame steps before the state switch (customer_update.cpp).
     void DropLitter(float dt);
     void TurnVomitToCamera(float dt);
+    // The tray's place between the hands; false without both hands.
+    bool HandsMatrix(RwXformMatrix* out);
     void HoldTray();
     void SwingBag(float dt);
     void RunState(float dt);
@@ -224,12 +227,15 @@ private:
 
     // The meal, leaving and the tray (customer_meal.cpp).
     void BuildTray();
+    void PutOnTray(int32_t slot, RpClump* model, const RwVec3& at);
+    bool AdvanceTraySlide(float dt);
+    void ShowCrumbs(bool shown);
     void Eat(float dt);
     void Leave(float dt);
     void StandUp(float dt);
-    bool WalkOut();
+    void WalkOut();
     void ReturnTray(float dt);
-    void PrepareTraySlide(const RwXformMatrix& to);
+    void PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& to);
     void PlaceTrayOnTable();
     void PlayEatingSound();
     void StartMeal();
@@ -240,6 +246,10 @@ private:
     void PlaySickSound(float dt);
     void LieAfterSlip(float dt);
     void Follow(float dt);
+
+    // The verdict (customer_evaluation.cpp).
+    int32_t RatingText() const;
+    bool PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const;
 
     int fontHandle = 0;
     // The tray's matrix as held in the hands, the table's, and where the

@@ -1,9 +1,244 @@
 // The customer's frame: the actor's step, litter, the vomit's side, the
-// carried tray and bag, then the visit's state.
+// carried tray and bag, then the visit's state; and the walk between states.
 
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/random.h"
+#include "game/model/game_tables.h"
 #include "game/shop/customer.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_matrices.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr float kHastyMood = 270.0f;
+constexpr float kNearDestination = 25.4f;
+constexpr float kVomitDrop = 4.5f;
+constexpr float kTrayAhead = 3.0f;
+constexpr float kBagDrop = 1.5f;
+constexpr int32_t kHand = 10;
+constexpr int32_t kOtherHand = 30;
+constexpr int32_t kHead = 0;
+
+RwVec3 Normalised(const RwVec3& v, const RwVec3& fallback) {
+    RwVec3 out{};
+    return RwVec3_Normalise(&out, &v) > 0.0f ? out : fallback;
+}
+
+}  // namespace
 
 bool Customer::Update(float dt) {
     if (!Actor::Update(dt)) return false;
+    DropLitter(dt);
+    TurnVomitToCamera(dt);
+    if (tray && state != kCustomerEating) HoldTray();
+    SwingBag(dt);
+    RunState(dt);
+    return true;
+}
+
+void Customer::DropLitter(float dt) {
+    const bool littering = state == kCustomerEating ||
+                           (state == kCustomerWalking && stateAfterWalk == kCustomerReturnTray);
+    if (!littering || !OnFloorGrid()) return;
+    messTimer -= dt;
+    if (messTimer > 0.0f) return;
+    const RwVec3 hand = BonePosition(kHand);
+    scene->DropTrash(&hand, true);
+    messTimer = 10.0f + RandomFraction() * 50.0f;
+}
+
+// The spray turns to the side of the head the camera sees.
+void Customer::TurnVomitToCamera(float dt) {
+    if (vomitEmitter.IsEnabled() && scene && scene->currentCamera &&
+        scene->currentCamera->object.xform) {
+        const RwXformMatrix* head = GetBoneMatrix(kHead);
+        const RwVec3 p = RwVec3_Sub(BonePosition(kHead), RwVec3{0.0f, kVomitDrop, 0.0f});
+        const RwVec3 a = head ? head->at : GetWorldMatrix().at;
+        const RwVec3 c = RwXform_GetWorldMatrix(scene->currentCamera->object.xform)->pos;
+        const float k = a.x * (p.z - c.z) - a.z * (p.x - c.x);
+        if (vomitSide && k < 0.0f) {
+            vomitEmitter.SetAngleParam(kPi / 4.0f);
+            vomitSide = 0;
+        } else if (!vomitSide && k > 0.0f) {
+            vomitEmitter.SetAngleParam(-kPi / 4.0f);
+            vomitSide = 1;
+        }
+    }
+    vomitEmitter.Update(dt);
+}
+
+bool Customer::HandsMatrix(RwXformMatrix* out) {
+    const RwXformMatrix* first = GetBoneMatrix(kHand);
+    const RwXformMatrix* second = GetBoneMatrix(kOtherHand);
+    if (!first || !second) return false;
+    const RwXformMatrix body = GetWorldMatrix();
+    const RwVec3 up{0.0f, 1.0f, 0.0f};
+    const RwVec3 right = Normalised(RwVec3_Sub(second->pos, first->pos), body.right);
+    const RwVec3 at = Normalised(RwVec3_Cross(right, up), body.at);
+    RwVec3 middle{};
+    LerpVec3(&middle, &first->pos, &second->pos, 0.5f);
+    *out = RwXformMatrix_Identity();
+    out->flags = RW_MATRIX_ORTHONORMAL;
+    out->right = right;
+    out->up = RwVec3_Cross(at, right);
+    out->at = at;
+    out->pos = RwVec3_Add(middle, RwVec3_Scale(body.at, kTrayAhead));
+    return true;
+}
+
+void Customer::HoldTray() {
+    RwXformMatrix hands{};
+    if (tray->xform && HandsMatrix(&hands))
+        RwXform_Transform(tray->xform, &hands, RW_COMBINE_REPLACE);
+}
+
+// The bag hangs at the hand and swings with the chain's end.
+void Customer::SwingBag(float dt) {
+    if (!bag || !bag->xform || !bag->xform->parent || !bagChain) return;
+    const RwXformMatrix hand = *RwXform_GetWorldMatrix(bag->xform->parent);
+    bagChain->SetAnchor(hand.pos);
+    bagChain->Update(dt);
+    const RwVec3 up =
+        Normalised(RwVec3_Sub(hand.pos, bagChain->GetPositions().back()), RwVec3{0.0f, 1.0f, 0.0f});
+    const RwVec3 right = Normalised(RwVec3_Cross(up, hand.at), RwVec3{1.0f, 0.0f, 0.0f});
+    RwXformMatrix world = RwXformMatrix_Identity();
+    world.flags = RW_MATRIX_ORTHONORMAL;
+    world.right = right;
+    world.up = up;
+    world.at = RwVec3_Cross(right, up);
+    world.pos = RwVec3_Sub(hand.pos, RwVec3_Scale(up, kBagDrop));
+    RwXformMatrix inverse{};
+    RwXformMatrix local{};
+    RwXformMatrix_Invert(&inverse, &hand);
+    RwXformMatrix_Multiply(&local, &world, &inverse);
+    RwXform_Transform(bag->xform, &local, RW_COMBINE_REPLACE);
+}
+
+void Customer::RunState(float dt) {
+    switch (state) {
+        case kCustomerToQueue:
+            WalkToQueue();
+            break;
+        case kCustomerWaitForStaff:
+            CheckPatience(dt);
+            break;
+        case kCustomerAtCounter:
+            AtCounter(dt);
+            break;
+        case kCustomerOrder:
+            Order(dt);
+            break;
+        case kCustomerEating:
+            Eat(dt);
+            break;
+        case kCustomerReceive:
+            Receive(dt);
+            break;
+        case kCustomerLeave:
+            Leave(dt);
+            break;
+        case kCustomerLeaveCounter:
+            LeaveCounter();
+            break;
+        case kCustomerSick:
+            BeSick(dt);
+            break;
+        case kCustomerSlipped:
+            LieAfterSlip(dt);
+            break;
+        case kCustomerReturnTray:
+            ReturnTray(dt);
+            break;
+        case kCustomerIdle:
+            UpdateIdle(dt, nullptr);
+            break;
+        case kCustomerToSpot:
+            if (settled) {
+                SetState(kCustomerIdle);
+                spotTimer = 10.0f + RandomFraction() * 5.0f;
+            }
+            UpdateIdle(dt, nullptr);
+            break;
+        case kCustomerFollow:
+            Follow(dt);
+            break;
+        case kCustomerWalking:
+            Walking(dt);
+            break;
+        default:
+            break;
+    }
+}
+
+void Customer::WalkToQueue() {
+    if (!servePoint || !entrance) return;
+    std::vector<RwVec3> waypoints = entrance->path;
+    waypoints.push_back(servePoint->queueSlots.empty() ? servePoint->queueHead
+                                                       : servePoint->queueSlots.front());
+    if (!WalkRoute(waypoints, &servePoint->servePos, nullptr)) return;
+    SetState(kCustomerWalking);
+    stateAfterWalk = kCustomerAtCounter;
+}
+
+void Customer::Walking(float dt) {
+    const float mood = visitProfile->GetMood();
+    if (walkAnimation == "walk" && mood >= kHastyMood)
+        SetWalkAnimation("walkhasty");
+    else if (walkAnimation == "walkhasty" && mood < kHastyMood)
+        SetWalkAnimation("walk");
+
+    if (settled) {
+        SetState(stateAfterWalk);
+        stateTimer = 0.0f;
+        if (state == kCustomerEating)
+            StartMeal();
+        else
+            UpdateIdle(dt, nullptr);
+        return;
+    }
+    if (OnFloorGrid() && !sickOnce && serviceScore < sicknessThreshold && sicknessClock > 0.0f) {
+        sicknessClock += dt;
+        if (sicknessClock > sicknessDelay) {
+            ReleaseTray();
+            SetState(kCustomerSick);
+            stateTimer = 0.0f;
+            SetWalkAnimation("walk");
+            return;
+        }
+    }
+    if (moveMode == kWaiting) {
+        const RwVec3 left = RwVec3_Sub(finalDestination, position);
+        if (RwVec3_Dot(left, left) <= kNearDestination * kNearDestination) {
+            if (stateAfterWalk == kCustomerReturnTray)
+                StopWalking();
+            else if (stateAfterWalk == kCustomerGone)
+                SetState(kCustomerGone);
+        }
+    }
+    CheckPatience(dt);
+    if (state == kCustomerWalking) SlipCheck();
+}
+
+bool Customer::SlipCheck() {
+    if (GetShopProcess().runningHost || !OnFloorGrid()) return false;
+    const int32_t column = currentCell.column & ~1;
+    const int32_t row = currentCell.row & ~1;
+    if (!grid->Contains(column, row)) return false;
+    const PathCell& block = grid->Cell(column, row);
+    const bool vomit = block.decalMark != 0;
+    const bool mess = block.mark != 0;
+    if (!((clumsyA && vomit) || (clumsyB && (vomit || mess)))) return false;
+    const RwVec3 ahead = RwVec3_Add(position, GetWorldMatrix().at);
+    TeleportTo(&position, &ahead);
+    StopWalking();
+    clumsyA = clumsyB = slipStarted = slipSoundPlayed = 0;
+    SetState(kCustomerSlipped);
+    stateTimer = GetAnimDuration("slipup");
     return true;
 }

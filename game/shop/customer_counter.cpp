@@ -1,0 +1,357 @@
+// The customer at the counter: patience in the queue, the greeting with the
+// rating of the girl who serves, the choice of product, the order with the
+// seats it reserves, leaving the counter and receiving what was ordered.
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/random.h"
+#include "engine/world/world_membership.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_tables.h"
+#include "game/model/shop.h"
+#include "game/model/shop_site.h"
+#include "game/shop/chair.h"
+#include "game/shop/customer.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr float kPatience = 240.0f;
+constexpr float kPatienceFastest = 360.0f;
+constexpr float kAngryMood = 100.0f;
+constexpr float kAgitatedMood = 200.0f;
+constexpr float kFastestCarry = 0.1f;
+constexpr int32_t kFastest = 2;
+constexpr int32_t kChoices = 3;
+constexpr float kSkipCost = 20.0f;
+constexpr int32_t kMouth = 2;
+constexpr float kVoiceNear = 25.4f;
+constexpr float kVoiceFar = 127.0f;
+constexpr int32_t kIgnoredAccessory = 26;
+constexpr float kLiked = 60.0f;
+constexpr int32_t kHand = 10;
+constexpr int32_t kChainLinks = 10;
+constexpr float kChainSpacing = 2.0f;
+constexpr uint32_t kChainPasses = 15;
+constexpr float kBagDrop = 1.5f;
+
+// The kind of the shop's site, which shifts what outfit exposure its
+// customers like.
+int32_t SiteKind(const Shop* shop) {
+    const Company* company = GetGame().company.get();
+    if (!shop || !company || !company->city) return -1;
+    const auto& sites = company->city->GetSites();
+    if (shop->siteIndex < 0 || size_t(shop->siteIndex) >= sites.size()) return -1;
+    return sites[size_t(shop->siteIndex)]->type;
+}
+
+int32_t ExposureLiked(int32_t preference, int32_t kind) {
+    if (kind == 2 || kind == 6) return preference - 1;
+    if (kind >= 3 && kind <= 5) return preference + 1;
+    return preference;
+}
+
+}  // namespace
+
+void Customer::CheckPatience(float dt) {
+    if (stateAfterWalk != kCustomerAtCounter || !IsQueued()) return;
+    if (!servePoint->girl && !servePoint->staff) {
+        SetState(kCustomerLeave);
+        return;
+    }
+    CustomerProfile& profile = Profile();
+    profile.AddWaitingTime(dt);
+    const float limit = SpeedSetting() == kFastest ? kPatienceFastest : kPatience;
+    const float waited = profile.GetWaitingTime();
+    if (waited > limit) {
+        if (inMainUpdate) profile.ChangeMood(-dt);
+        const float mood = profile.GetMood();
+        if (mood < kAgitatedMood) PlayAction(mood < kAngryMood ? "angry" : "agitated", 0.0f, false);
+        if (mood == 0.0f) {
+            profile.flags[0] = 1;
+            gaveUp = 1;
+            SetState(kCustomerLeave);
+        }
+        return;
+    }
+    if (waited > limit * 0.25f && !halfPatienceWarned) {
+        ratings[kRatingWait] -= 4;
+        halfPatienceWarned = 1;
+    }
+    if (waited > limit * 0.5f && halfPatienceWarned) ratings[kRatingWait] -= 8;
+}
+
+void Customer::AtCounter(float dt) {
+    Worker* member = CounterStaff();
+    if (!member) {
+        SetState(kCustomerLeaveCounter);
+        stateAfterWalk = kCustomerLeave;
+        stateTimer = 0.0f;
+        LeaveServePointQueue();
+        if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
+        return;
+    }
+    if (!greeted && !Greet(member)) return;
+    stateTimer += dt;
+    if (stateTimer <= member->GetGreetingLength()) return;
+    ChooseProduct();
+    SetState(kCustomerOrder);
+    if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
+    stateTimer = 0.0f;
+    greeting = 0;
+}
+
+// False when the member is busy: the customer waits for the tick to call it.
+bool Customer::Greet(Worker* member) {
+    doorPass = 1;
+    if (member->customer || member->state != Worker::kStateIdleAtPost) {
+        servePoint->serviceFlag = 0;
+        SetState(kCustomerWaitForStaff);
+        return false;
+    }
+    const ActorMessage hello = ActorMessage::WithActor(MsgGreet, this);
+    member->OnMessage(&hello);
+    if (carriedTime > 0.0f) {
+        member->SetExtraTime(carriedTime);
+        carriedTime = 0.0f;
+    }
+    if (member == servePoint->girl) likedStaff = RateStaff(servePoint->girl) ? 1 : 0;
+    greeted = 1;
+    greeting = 1;
+    if (SpeedSetting() == 0) PlayGreetingSound();
+    return true;
+}
+
+// Answers whether the girl raised the mood by at least 60.
+bool Customer::RateStaff(Zinnet* girl) {
+    const GirlDef* record = girl->GetGirl();
+    if (!record) return false;
+    CustomerProfile& profile = Profile();
+    const float before = profile.GetMood();
+
+    const int32_t shown = record->GetEquipped(kOutfitSlotClothes);
+    const AccessoryDef* exposed = shown == kIgnoredAccessory ? nullptr : GetAccessoryDef(int16_t(shown));
+    if (exposed) {
+        const int32_t liked = ExposureLiked(profile.GetExposurePref(), SiteKind(scene ? scene->shop : nullptr));
+        const int32_t d = std::abs(exposed->exposure / 20 - liked);
+        if (d <= 1) {
+            profile.ChangeMood(50.0f);
+            ratings[kRatingExposure] += 8;
+        } else if (d > 2) {
+            profile.ChangeMood(-50.0f);
+            ratings[kRatingExposure] -= 8;
+        }
+    }
+
+    int32_t styleSum = 0;
+    int32_t worn = 0;
+    for (const auto& slot : record->GetOutfit()) {
+        if (const AccessoryDef* item = GetAccessoryDef(int16_t(slot.second))) {
+            styleSum += item->style;
+            ++worn;
+        }
+    }
+    if (worn > 0) {
+        const int32_t d = styleSum / worn / 20 - profile.GetStylePref();
+        if (std::abs(d) > 2) {
+            profile.ChangeMood(-50.0f);
+            ratings[kRatingStyle] -= d;
+        } else if (std::abs(d) <= 1) {
+            profile.ChangeMood(50.0f);
+            ratings[kRatingStyle] += 4;
+        }
+    }
+
+    profile.ChangeMood(0.3f * float(record->stats[kStatCharisma] + record->bonuses[kStatCharisma]));
+
+    const float morale = record->morale;
+    if (morale <= 75.0f) {
+        profile.ChangeMood(-20.0f);
+        ratings[kRatingMorale] -= 6;
+    } else if (morale < 150.0f) {
+        profile.ChangeMood(-10.0f);
+        ratings[kRatingMorale] -= 2;
+    } else if (morale > 150.0f && morale <= 225.0f) {
+        profile.ChangeMood(10.0f);
+        ratings[kRatingMorale] += 2;
+    } else if (morale > 225.0f) {
+        profile.ChangeMood(20.0f);
+        ratings[kRatingMorale] += 6;
+    }
+    return profile.GetMood() - before >= kLiked;
+}
+
+void Customer::PlayGreetingSound() {
+    std::string name;
+    switch (Profile().GetType()) {
+        case 2:
+            name = "Characters/sneaky_old_man";
+            break;
+        case 4:
+        case 6:
+        case 7:
+            name = std::string("Druvo/Characters/FemaleCustomerGreeting") +
+                   ((RpRandGen_Next() & 1u) ? "2" : "1");
+            break;
+        case 5:
+        case 14:
+            name = "Characters/female_hi";
+            break;
+        case 13:
+            name = "Characters/man_oi";
+            break;
+        default: {
+            const uint32_t k = 1 + RpRandGen_Next() % 4u;
+            name = k == 4 ? std::string("Characters/random_hey")
+                          : "Druvo/Characters/MaleCustomerGreetings" + std::to_string(k);
+            break;
+        }
+    }
+    PlaySoundAtBone(name.c_str(), kMouth, kVoiceNear, kVoiceFar);
+}
+
+// The first of the first three favourites the shop can make; every one
+// missing or not makeable costs mood, and with none the shop picks.
+void Customer::ChooseProduct() {
+    const Shop* shop = scene ? scene->shop : nullptr;
+    int32_t skipped = 0;
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < kChoices; ++i) {
+        const bool present = size_t(i) < favourites.size();
+        if (present && shop && shop->CountMakeable(favourites[size_t(i)], false) != 0) {
+            chosen = favourites[size_t(i)];
+            break;
+        }
+        ++skipped;
+    }
+    favouritesSkipped = uint8_t(skipped);
+    Profile().ChangeMood(-kSkipCost * float(skipped));
+    if (skipped == kChoices) chosen = scene ? scene->ChooseRandomProduct() : -1;
+    orderedProduct = chosen;
+}
+
+void Customer::Order(float dt) {
+    const bool fixedPrice = Profile().fixedPrice != 0;
+    if (!fixedPrice && StartPounding()) return;
+    if (!PlayAction("order", dt, false)) return;
+    UpdateIdle(0.0f, nullptr);
+    Worker* member = CounterStaff();
+    if (!servePoint || !servePoint->taken || !member) {
+        LeaveServePointQueue();
+        SetState(kCustomerLeave);
+        return;
+    }
+    const ActorMessage order = ActorMessage::Number(MsgTakeOrder, orderedProduct);
+    member->OnMessage(&order);
+    if (!fixedPrice) ReserveSeating();
+    SetState(kCustomerAwaitOrder);
+    stateTimer = 0.0f;
+}
+
+// A customer in a very bad mood fights a girl in low spirits, when the
+// scene starts the game.
+bool Customer::StartPounding() {
+    if (!scene || !servePoint || !servePoint->taken || !servePoint->girl || !OnFloorGrid())
+        return false;
+    if (!(Profile().GetMood() < poundingThreshold)) return false;
+    const GirlDef* record = servePoint->girl->GetGirl();
+    if (!record || !(record->morale < poundingThreshold)) return false;
+    pounder = servePoint->girl;
+    const ActorMessage fight = ActorMessage::WithActor(MsgStartPatronPounding, this);
+    if (scene->OnMessage(&fight)) return true;
+    pounder = nullptr;
+    return false;
+}
+
+// A follower takes a chair of its leader's group; anyone else asks for one
+// for itself and its followers. A chair without a place to stand beside it
+// is no chair.
+void Customer::ReserveSeating() {
+    if (!scene) return;
+    Customer* lead = dynamic_cast<Customer*>(leader);
+    if (lead) {
+        if (lead->groupChairs.size() > 1) {
+            chair = lead->groupChairs.front();
+            lead->groupChairs.erase(lead->groupChairs.begin());
+        }
+    } else {
+        groupChairs.clear();
+        chair = scene->ChooseChairs(&groupChairs, int(followers.size()) + 1);
+    }
+    if (chair && !scene->FindSpotBeside(this, chair, &seatApproach, false)) chair = nullptr;
+    if (!lead && !followers.empty()) {
+        for (Chair* seat : groupChairs) seat->SetOccupied(true);
+    } else if (chair) {
+        chair->SetOccupied(true);
+    }
+}
+
+void Customer::LeaveCounter() {
+    if (servePoint) {
+        if (scene) {
+            const ActorMessage freed = ActorMessage::WithServePoint(MsgServePointFree, servePoint);
+            scene->OnMessage(&freed);
+            if (carriedTime > 0.0f) {
+                scene->SetExtraTime(carriedTime);
+                carriedTime = 0.0f;
+            }
+        }
+        Worker* member = servePoint->staff ? static_cast<Worker*>(servePoint->staff)
+                                           : static_cast<Worker*>(servePoint->girl);
+        if (member) {
+            const ActorMessage left = ActorMessage::WithServePoint(MsgCustomerLeft, servePoint);
+            member->OnMessage(&left);
+        }
+    }
+    SetState(stateAfterWalk);
+    bagTimer = 0.0f;
+    if (SpeedSetting() == kFastest) AddCarriedTime(kFastestCarry);
+    LeaveServePointQueue();
+}
+
+void Customer::Receive(float dt) {
+    const char* name = chair ? "receive" : (HasAnim("receivebag") ? "receivebag" : "recievebag");
+    bagTimer += dt;
+    if (!bagHung && bagTimer > GetAnimDuration(name) * 0.5f) HangBag();
+    if (!PlayAction(name, dt, false)) return;
+    if (!bagHung) HangBag();
+    if (!chair) {
+        LeaveServePointQueue();
+        SetState(kCustomerLeave);
+        return;
+    }
+    if (HasBones(kHand, 30) && GetWorld() && scene && scene->trayModel) {
+        SetWalkAnimation("walkfood");
+        BuildTray();
+    }
+    WalkTo(&seatApproach, &chair->frame.pos, nullptr);
+    mealRemainder = float(120 + RpRandGen_Next() % 600u);
+    standUp = 1;
+    SetState(kCustomerWalking);
+    stateAfterWalk = kCustomerEating;
+}
+
+void Customer::HangBag() {
+    bagHung = 1;
+    RwXform* hand = GetBoneXform(kHand);
+    if (!bag || !bag->xform || !hand) return;
+    if (!RpClump_GetWorld(bag) && GetWorld()) RpWorld_AddClump(GetWorld(), bag);
+    // Below the hand, looking along its x axis.
+    RwXformMatrix local = RwXformMatrix_Identity();
+    local.flags = RW_MATRIX_ORTHONORMAL;
+    local.right = RwVec3{0.0f, 0.0f, -1.0f};
+    local.at = RwVec3{1.0f, 0.0f, 0.0f};
+    local.pos = RwVec3{0.0f, -kBagDrop, 0.0f};
+    RwXform_AddChild(hand, bag->xform);
+    RwXform_Transform(bag->xform, &local, RW_COMBINE_REPLACE);
+    bagChain = std::make_unique<PointChain>();
+    bagChain->Create(kChainLinks, kChainSpacing, RwVec3{0.0f, -248.92f, 0.0f}, kChainPasses);
+    bagChain->Reset(RwXform_GetWorldMatrix(hand)->pos);
+}

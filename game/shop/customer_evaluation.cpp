@@ -1,0 +1,144 @@
+// The verdict of a leaving customer: one comment in the shop's list, its mood
+// class counted and, for a happy or unhappy customer, the shop's reputation
+// moved by how the mood changed during the visit.
+
+#include <cstdint>
+
+#include "framework/app/text_table.h"
+#include "game/model/game_tables.h"
+#include "game/model/shop.h"
+#include "game/shop/customer.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr int32_t kGiveAwayText = 5894;
+constexpr int32_t kOverchargedText = 5895;
+constexpr int32_t kGaveUpText = 5896;
+constexpr int32_t kNotServedText = 5897;
+constexpr float kGiveAwayMood = 50.0f;
+constexpr float kLostMood = -200.0f;
+constexpr float kReputationShare = 0.01f;
+constexpr int32_t kNeutral = 1;
+constexpr int32_t kLovesExposure = 5;
+
+// The texts for a rating above and below the start, by rating.
+struct RatingTexts {
+    int32_t above;
+    int32_t below;
+};
+constexpr RatingTexts kRatingTexts[kRatingCount] = {
+    {5908, 5909}, {5904, 5905}, {5901, 5903}, {5906, 5907}, {5898, 5899}, {0, 0}};
+constexpr RatingTexts kExposureLoverTexts = {5900, 5902};
+
+struct PriceBand {
+    float from;  // over the tolerance
+    bool fromIncluded;
+    int32_t text;
+    float mood;
+};
+// From the steepest down: above t + 250, from t + 200, from t + 150, above
+// t + 100.
+constexpr PriceBand kPriceBands[] = {{250.0f, false, 5913, -250.0f},
+                                     {200.0f, true, 5912, -200.0f},
+                                     {150.0f, true, 5911, -100.0f},
+                                     {100.0f, false, 5910, -50.0f}};
+
+// How much mark-up a customer of that price class forgives a shop of that
+// reputation, in percent.
+int32_t Tolerance(int32_t priceClass, float reputation) {
+    if (reputation <= 100.0f) return 0;
+    switch (priceClass) {
+        case 0:
+        case 2:
+            return int32_t(50.0f + reputation * 0.5f);
+        case 1:
+            return int32_t(30.0f + reputation * 0.25f);
+        case 3:
+        case 4:
+        case 5:
+            return int32_t(10.0f + reputation * 0.15f);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+void Customer::EvaluateVisit() {
+    Shop* shop = scene ? scene->shop : nullptr;
+    if (!shop || !visitProfile) return;
+    CustomerProfile& profile = Profile();
+    ++shop->dayCount;
+    ShopEvent comment;
+    comment.value = shop->GetViewIndex();
+
+    int32_t text = 0;
+    if (giveAways > 0) {
+        text = kGiveAwayText;
+        profile.ChangeMood(kGiveAwayMood * float(giveAways));
+    } else if (overcharged) {
+        text = kOverchargedText;
+    } else if (gaveUp) {
+        text = kGaveUpText;
+        profile.ChangeMood(kLostMood);
+    } else if (!served) {
+        text = kNotServedText;
+        profile.ChangeMood(kLostMood);
+    } else {
+        text = RatingText();
+        int32_t priceText = 0;
+        float priceMood = 0.0f;
+        if (PriceVerdict(shop, &priceText, &priceMood)) {
+            text = priceText;
+            profile.ChangeMood(priceMood);
+        }
+    }
+
+    const float mood = profile.GetMood();
+    comment.kind = MoodClass(mood);
+    if (text != 0) comment.text = Unicode::GetText(text);
+    shop->IncrementCounter(comment.kind);
+    if (comment.kind != kNeutral)
+        shop->AddReputation((mood - profile.GetMoodAtArrival()) * kReputationShare);
+    shop->AddEvent(std::move(comment));
+}
+
+// The rating farthest from its start speaks, the first of equals; none when
+// every rating is at its start. Ratings are 32-bit, their squares 64-bit.
+int32_t Customer::RatingText() const {
+    int32_t loudest = -1;
+    int64_t largest = 0;
+    for (int32_t i = 0; i < kRatingCount; ++i) {
+        const int64_t d = int64_t(ratings[i]) - kRatingStart;
+        if (d * d > largest) {
+            largest = d * d;
+            loudest = i;
+        }
+    }
+    if (loudest < 0) return 0;
+    RatingTexts texts = kRatingTexts[loudest];
+    if (loudest == kRatingExposure && visitProfile->GetExposurePref() == kLovesExposure)
+        texts = kExposureLoverTexts;
+    return ratings[loudest] > kRatingStart ? texts.above : texts.below;
+}
+
+// False when the price says nothing: no product, no base price, no shop
+// price, or a mark-up within the tolerance + 100.
+bool Customer::PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const {
+    if (orderedProduct < 0) return false;
+    const ProductDef* product = GetProductDef(orderedProduct);
+    const int32_t price = shop->GetProductPrice(orderedProduct);
+    if (!product || product->GetBasePrice() <= 0 || price == -1) return false;
+    const float base = float(product->GetBasePrice());
+    const float markUp = (float(price) - base) / base * 100.0f;
+    const float tolerance = float(Tolerance(visitProfile->GetDistrictPref(), shop->reputation));
+    for (const PriceBand& band : kPriceBands) {
+        const float from = tolerance + band.from;
+        if (band.fromIncluded ? markUp < from : markUp <= from) continue;
+        *text = band.text;
+        *moodChange = band.mood;
+        return true;
+    }
+    return false;
+}

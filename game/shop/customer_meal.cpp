@@ -1,0 +1,255 @@
+// The eat-in half of a visit: the tray with the food, the meal at the table
+// with the tray sliding on and off it, leaving the table or the shop, and the
+// tray taken back to the stack.
+
+#include <algorithm>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/random.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/rotation_blend.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/shop/chair.h"
+#include "game/shop/customer.h"
+#include "game/shop/shop_matrices.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr const char* kTrayStack = "traystack";
+constexpr const char* kMeals[] = {"eating01", "eating02", "eatingidle"};
+constexpr int32_t kTrayMenu = 36;
+constexpr float kStackStep = 0.3f;
+constexpr size_t kStackHeight = 5;
+constexpr float kTrayReturn = 0.5f;
+constexpr int32_t kMouth = 2;
+constexpr float kEatingNear = 12.7f;
+constexpr float kEatingFar = 50.8f;
+constexpr uint32_t kEatingChance = 230;
+constexpr uint32_t kFoodSounds = 22;
+constexpr uint32_t kFirstDrinkSound = 23;
+constexpr uint32_t kDrinkSounds = 4;
+
+float GameTime() { return GetGame().session->GetTime(); }
+
+}  // namespace
+
+void Customer::BuildTray() {
+    tray = RpClump_Clone(scene->trayModel);
+    if (!tray) return;
+    RpWorld_AddClump(GetWorld(), tray);
+    HoldTray();
+    if (orderedProduct < 0) return;
+    PutOnTray(0, scene->FindProductModel(orderedProduct), RwVec3{0.0f, 0.0f, 0.0f});
+    const ProductDef* product = GetProductDef(orderedProduct);
+    if (orderedProduct <= kTrayMenu || !product) return;
+    PutOnTray(1, scene->FindProductModelByName(product->clump2.c_str()), RwVec3{-2.0f, 0.0f, 0.0f});
+    PutOnTray(2, scene->FindProductModelByName(product->clump3.c_str()), RwVec3{1.0f, 0.0f, 1.0f});
+}
+
+void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
+    if (!model || !tray->xform) return;
+    RpClump* food = RpClump_Clone(model);
+    if (!food || !food->xform) {
+        ShopScene::DestroyClump(food);
+        return;
+    }
+    RwXformMatrix place{};
+    MatrixTranslation(&place, &at);
+    RwXform_Transform(food->xform, &place, RW_COMBINE_REPLACE);
+    RwXform_AddChild(tray->xform, food->xform);
+    RpWorld_AddClump(GetWorld(), food);
+    foodModels[slot] = food;
+}
+
+void Customer::StartMeal() {
+    bubbleTimer = 0.0f;
+    const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
+    const char* meal = product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u];
+    SceneModel::PlayRequest play;
+    play.name = meal;
+    play.loop = 1;
+    play.fadeInTime = traySlideDuration;
+    play.fadeOutTime = traySlideDuration;
+    PlayAnim(play);
+    SetIdleAnimation(meal);
+    SetPlayingAnimationName(meal);
+    standPlace = position;
+    if (!tray || !tray->xform || !chair) return;
+    RwXformMatrix table = chair->frame;
+    table.pos = chair->trayPoint;
+    PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), table);
+}
+
+void Customer::PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& to) {
+    slideFrom = from;
+    slideTo = to;
+    slideProgress = 0.0f;
+    const RwVec3 points[2] = {from.pos, to.pos};
+    slideCurve.BuildEased(points, 2, false);
+    RtRotQuat_FromMatrix(&slideFromTurn, &from);
+    RtRotQuat_FromMatrix(&slideToTurn, &to);
+    RtRotQuat_PrepareSlerp(&slideFromTurn, &slideToTurn, &slideArc);
+}
+
+bool Customer::AdvanceTraySlide(float dt) {
+    slideProgress = std::min(slideProgress + dt / traySlideDuration, 1.0f);
+    if (tray && tray->xform) {
+        RwVec3 at{};
+        slideCurve.Evaluate(slideProgress, &at);
+        const RwXformMatrix m =
+            QuatMatrix(Slerp(slideArc, slideFromTurn, slideToTurn, slideProgress), at);
+        RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
+    }
+    return slideProgress >= 1.0f;
+}
+
+void Customer::Eat(float dt) {
+    if (standUp) {
+        mealStart = GameTime();
+        standUp = 0;
+    }
+    if (slideProgress < 1.0f) {
+        if (AdvanceTraySlide(dt)) PlaceTrayOnTable();
+    } else if (SpeedSetting() == 0 && (RpRandGen_Next() & 0xFFu) > kEatingChance) {
+        PlayEatingSound();
+    }
+    if (foodModels[0] || foodModels[1] || foodModels[2]) {
+        mealRemainder -= dt;
+        if (mealRemainder < 0.0f) ReleaseFoodModels();
+    }
+    if (GameTime() - mealStart < mealRemainder && mealRemainder >= 0.0f) return;
+    ShowCrumbs(false);
+    RwXformMatrix hands{};
+    if (tray && tray->xform && HandsMatrix(&hands))
+        PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), hands);
+    standUp = 1;
+    SetState(kCustomerLeave);
+}
+
+void Customer::PlaceTrayOnTable() {
+    slideProgress = 1.1f;
+    if (!crumbs || !crumbs->clump || !crumbs->clump->xform) return;
+    RwXformMatrix place{};
+    MatrixTranslation(&place, &slideTo.pos);
+    RwXform_Transform(crumbs->clump->xform, &place, RW_COMBINE_REPLACE);
+    ShowCrumbs(true);
+}
+
+void Customer::ShowCrumbs(bool shown) {
+    if (!crumbs || !crumbs->clump) return;
+    RpWorld* in = RpClump_GetWorld(crumbs->clump);
+    if (!shown && in) RpWorld_RemoveClump(in, crumbs->clump);
+    if (shown && !in && GetWorld()) RpWorld_AddClump(GetWorld(), crumbs->clump);
+}
+
+void Customer::PlayEatingSound() {
+    const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
+    const uint32_t r = RpRandGen_Next();
+    const uint32_t entry = product && !product->isFood ? kFirstDrinkSound + r % kDrinkSounds
+                                                       : r % kFoodSounds;
+    const std::string& name = GetGameTables().eatingSounds[entry];
+    if (!name.empty()) PlaySoundAtBone(name.c_str(), kMouth, kEatingNear, kEatingFar);
+}
+
+void Customer::Leave(float dt) {
+    if (previousState == kCustomerEating) {
+        StandUp(dt);
+        return;
+    }
+    LeaveServePointQueue();
+    servePoint = nullptr;
+    RwVec3 stack{};
+    RwVec3 spot{};
+    const bool toStack = tray && !trayPlaced && scene &&
+                         scene->GetLocator(kTrayStack, &stack, nullptr) &&
+                         scene->FindFreeSpotNear(this, &stack, &spot, false, nullptr, 0, nullptr,
+                                                 false) &&
+                         WalkTo(&spot, &stack, nullptr);
+    if (toStack) {
+        SetState(kCustomerWalking);
+        stateAfterWalk = kCustomerReturnTray;
+    } else {
+        WalkOut();
+    }
+    ReleaseChair();
+    // Judged once, as the walk out starts: the meal, the tray and any
+    // sickness on the way count, and a second walk out after a fall does not.
+    if (leaving && !evaluated) {
+        evaluated = 1;
+        EvaluateVisit();
+    }
+    favouritesSkipped = 0;
+}
+
+// Getting up from the table: wait for the place stood at before, then slide
+// the tray back into the hands.
+void Customer::StandUp(float dt) {
+    if (standUp) {
+        if (!scene || !scene->IsPointFree(this, &standPlace, false, nullptr)) return;
+        ReserveCells(&standPlace);
+        standUp = 0;
+        ReleaseFoodModels();
+        SceneModel::PlayRequest play;
+        play.name = walkAnimation;
+        play.loop = 1;
+        play.fadeInTime = traySlideDuration;
+        play.fadeOutTime = traySlideDuration;
+        PlayAnim(play);
+        SetIdleAnimation(walkAnimation.c_str());
+        SetPlayingAnimationName(walkAnimation);
+        return;
+    }
+    sicknessClock = 0.1f;
+    if (slideProgress <= 1.0f && !AdvanceTraySlide(dt)) return;
+    ReserveCells(&position);
+    slideProgress = 1.1f;
+    previousState = kCustomerLeave;
+}
+
+void Customer::WalkOut() {
+    std::vector<RwVec3> way;
+    if (entrance) {
+        way.assign(entrance->path.rbegin(), entrance->path.rend());
+        way.push_back(entrance->position);
+    }
+    WalkRoute(way, nullptr, nullptr);
+    SetState(kCustomerWalking);
+    stateAfterWalk = kCustomerGone;
+    leaving = 1;
+}
+
+// The tray moves and turns onto the stack in half a second; a full stack
+// takes no more.
+void Customer::ReturnTray(float dt) {
+    const RwXformMatrix* stack = scene ? scene->FindLocator(kTrayStack) : nullptr;
+    if (!tray || !tray->xform || !stack) {
+        SetState(kCustomerLeave);
+        return;
+    }
+    if (stateTimer == 0.0f) {
+        RwXformMatrix onStack = *stack;
+        onStack.pos.y += kStackStep * float(scene->stackedTrays.size());
+        PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), onStack);
+    }
+    stateTimer += dt;
+    const float t = std::min(stateTimer / kTrayReturn, 1.0f);
+    RwVec3 at{};
+    LerpVec3(&at, &slideFrom.pos, &slideTo.pos, t);
+    const RwXformMatrix m = QuatMatrix(Slerp(slideArc, slideFromTurn, slideToTurn, t), at);
+    RwXform_Transform(tray->xform, &m, RW_COMBINE_REPLACE);
+    if (t < 1.0f) return;
+    ReleaseFoodModels();
+    if (scene->stackedTrays.size() < kStackHeight) {
+        scene->stackedTrays.push_back(tray);
+        tray = nullptr;
+    } else {
+        ReleaseTray();
+    }
+    slideProgress = 1.1f;
+    SetState(kCustomerLeave);
+    SetWalkAnimation("walk");
+}

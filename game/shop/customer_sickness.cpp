@@ -1,0 +1,170 @@
+// What goes wrong on the way: falling sick after a poor meal, slipping on
+// mess, and a group follower keeping up with its leader.
+
+#include "engine/world/random.h"
+#include "game/shop/customer.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr float kThrowUpDelay = 0.2f;
+constexpr float kSickMood = -50.0f;
+constexpr float kPulse = 0.3f;
+constexpr int32_t kSprayParticles = 5;
+constexpr float kSprayGap = 0.025f;
+constexpr float kVomitDepth = 76.2f;
+constexpr int32_t kVomitKind = 1;
+constexpr int32_t kFadingIn = 1;
+constexpr float kSickSoundGap = 2.0f;
+constexpr int32_t kHead = 0;
+constexpr int32_t kMouth = 2;
+constexpr int32_t kBody = 5;
+constexpr float kVoiceNear = 25.4f;
+constexpr float kVoiceFar = 127.0f;
+constexpr float kSlipDelay = 1.2f;
+constexpr float kFallen = 4.0f;
+constexpr float kFollowDistance = 22.86f;
+constexpr float kFollowBeside = 7.62f;
+
+constexpr const char* kFemaleSick[] = {"characters/female_sick1", "characters/female_sick2",
+                                       "characters/female_sick3", "characters/female_sick4"};
+constexpr const char* kMaleSick[] = {"characters/male_sick1", "characters/male_sick2",
+                                     "characters/dude_throws_up", "characters/dude_coughs"};
+
+bool FemaleVoice(int32_t type) { return (type >= 4 && type <= 7) || type == 14; }
+
+}  // namespace
+
+void Customer::BeSick(float dt) {
+    if (!presickDone) {
+        if (!PlayAction("presick", dt, false)) return;
+        presickDone = 1;
+    }
+    stateTimer += dt;
+    if (stateTimer <= kThrowUpDelay) return;
+    if (!throwupStarted) {
+        SceneModel::PlayRequest play;
+        play.name = "throwup";
+        play.fadeInTime = 0.5f;
+        play.fadeOutTime = 0.5f;
+        PlayAnim(play);
+        throwupStarted = 1;
+        sickSound = 1;
+        Profile().ChangeMood(kSickMood);
+    }
+    if (!vomitEmitter.IsEnabled()) vomitEmitter.SetEnabled(true);
+    VomitPulse(dt);
+    PlaySickSound(dt);
+    if (stateTimer < GetAnimDuration("throwup")) return;
+    vomitEmitter.SetEnabled(false);
+    clumsyA = 0;
+    ReleaseChair();
+    serviceScore = sicknessThreshold;
+    favouritesSkipped = 0;
+    sickSound = 0;
+    SetWalkAnimation("walksick");
+    SetState(kCustomerLeave);
+}
+
+// One spray of 0.3 s for every time the head goes down.
+void Customer::VomitPulse(float dt) {
+    const RwXformMatrix* head = GetBoneMatrix(kHead);
+    const float down = head ? -head->at.y : 0.0f;
+    const bool headDown = down > 0.9f && down < 1.0f;
+    if (!headDown && vomitPulseTimer <= 0.0f) vomitPulseTimer = kPulse;
+    if (!headDown || vomitPulseTimer <= 0.0f) return;
+    if (vomitPulseTimer == kPulse) {
+        if (vomitEmitter.GetAtomic())
+            vomitEmitter.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
+        if (!sickOnce) {
+            sickOnce = 1;
+            if (doorPass == 1 && scene) {
+                const RwXformMatrix ahead = GetWorldMatrix();
+                scene->AddMessAhead(&ahead, kVomitDepth, kVomitKind, kFadingIn);
+            }
+        }
+    }
+    vomitPulseTimer -= dt;
+    if (vomitPulseTimer <= 0.0f && vomitEmitter.GetAtomic())
+        vomitEmitter.SetEmission(0, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
+}
+
+void Customer::PlaySickSound(float dt) {
+    if (!sickSound) return;
+    sickSoundTimer += dt;
+    if (sickSoundTimer <= kSickSoundGap) return;
+    sickSoundTimer = 0.0f;
+    const uint32_t pick = RpRandGen_Next() % 4u;
+    PlaySoundAtBone(FemaleVoice(Profile().GetType()) ? kFemaleSick[pick] : kMaleSick[pick], kMouth,
+                    kVoiceNear, kVoiceFar);
+}
+
+void Customer::LieAfterSlip(float dt) {
+    if (!slipStarted) {
+        slipStarted = 1;
+        ReleaseTray();
+        SceneModel::PlayRequest play;
+        play.name = "slipup";
+        play.fadeInTime = 0.25f;
+        play.fadeOutTime = 0.25f;
+        PlayAnim(play);
+        stateTimer -= kSlipDelay;
+        SetIdleAnimation("slipup");
+    }
+    if (!slipSoundPlayed && BonePosition(kBody).y - position.y < kFallen) {
+        slipSoundPlayed = 1;
+        PlaySoundAtBone("misc/pile_of_clothes", kBody, kVoiceNear, kVoiceFar);
+    }
+    stateTimer -= dt;
+    if (stateTimer >= 0.0f) return;
+    helpWait -= dt;
+    if (helpWait > 0.0f) {
+        UpdateIdle(dt, nullptr);
+        return;
+    }
+    if (scene) {
+        for (const auto& point : scene->servePoints) {
+            Zinnet* girl = point->girl;
+            if (!girl || girl->helping != this) continue;
+            const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);
+            girl->OnMessage(&cancel);
+            break;
+        }
+    }
+    SetState(kCustomerLeave);
+}
+
+void Customer::Follow(float dt) {
+    Customer* lead = dynamic_cast<Customer*>(leader);
+    if (!lead) {
+        WalkOut();
+        ReleaseChair();
+        if (!evaluated) {
+            evaluated = 1;
+            EvaluateVisit();
+        }
+        favouritesSkipped = 0;
+        return;
+    }
+    if (lead->state == kCustomerReceive) {
+        SetState(kCustomerReceive);
+        bagTimer = 0.0f;
+        return;
+    }
+    const RwVec3 apart = RwVec3_Sub(lead->position, position);
+    if (RwVec3_Dot(apart, apart) <= kFollowDistance * kFollowDistance) {
+        UpdateIdle(dt, nullptr);
+        return;
+    }
+    const RwVec3 beside = RwVec3_Add(lead->position, RwVec3{kFollowBeside, 0.0f, 0.0f});
+    RwVec3 spot{};
+    if (!scene || !scene->FindFreeSpotNear(this, &beside, &spot, false, nullptr, 0, nullptr, false) ||
+        !WalkTo(&spot, nullptr, nullptr)) {
+        UpdateIdle(dt, nullptr);
+        return;
+    }
+    SetState(kCustomerWalking);
+    stateAfterWalk = kCustomerFollow;
+}
