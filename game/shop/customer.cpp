@@ -13,6 +13,7 @@
 #include "game/model/game.h"
 #include "game/shop/chair.h"
 #include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_scene.h"

@@ -142,7 +142,7 @@ void Patron::DrawMarker(RpClump* marker) {
                        base.y + std::cos(6.0f * t) + bubbleScale + kMarkerHeight,
                        base.z + 2.0f * std::cos(7.0f * t)};
     RwXform_Scale(frame, &scale, RW_COMBINE_REPLACE);
-    RwXform_Rotate(frame, &up, 180.0f * t, RW_COMBINE_POSTCONCAT);
-    RwXform_Translate(frame, &place, RW_COMBINE_POSTCONCAT);
+    RwXform_Rotate(frame, &up, 180.0f * t, RW_COMBINE_POST);
+    RwXform_Translate(frame, &place, RW_COMBINE_POST);
     RpClump_Render(marker);
 }

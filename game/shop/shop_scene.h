@@ -295,8 +295,6 @@ public:
     void AddMessAhead(const RwXformMatrix* actor, float depth, int kind, int fade);
     RpClump* FindProductModel(int productId);
     RpClump* FindProductModelByName(const char* name);
-    // A product of the shop's level at random; -1 when there is none.
-    int ChooseRandomProduct();
 
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
