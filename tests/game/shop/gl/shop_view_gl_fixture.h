@@ -78,8 +78,7 @@ protected:
     // lighting.
     static bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance)
-                return false;
+            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
         return true;
     }
     static void Save(const std::vector<uint32_t>& frame, const std::string& name) {

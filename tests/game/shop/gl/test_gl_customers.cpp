@@ -68,9 +68,8 @@ protected:
         ASSERT_NE(record, nullptr);
         for (int tries = 0; tries < 40 && !(own && dressed); ++tries) {
             Patron* customer = nullptr;
-            view->SpawnCustomer(std::make_unique<CustomerProfile>(*record),
-                                models.customersFile, models.modelGroupByType.at(kLastType),
-                                nullptr, &customer, nullptr);
+            view->SpawnCustomer(std::make_unique<CustomerProfile>(*record), models.customersFile,
+                                models.modelGroupByType.at(kLastType), nullptr, &customer, nullptr);
             ASSERT_NE(customer, nullptr);
             RwTex* body = BodyTexture(customer);
             Patron** wanted = body == nullptr ? &own : body == second ? &dressed : nullptr;

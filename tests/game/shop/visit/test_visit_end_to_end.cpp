@@ -42,7 +42,7 @@ struct ShopRecord {
 
 // What a visit showed while its customer was in the shop, keyed by serial.
 struct Visit {
-    Patron* customer = nullptr;  // null once the tick removed it
+    Patron* customer = nullptr;   // null once the tick removed it
     std::vector<int32_t> states;  // each state as it was entered
     float arrivalMood = 0.0f;     // the profile's mood at arrival
     float startMood = 0.0f;       // the mood on the first frame, plants added
@@ -188,7 +188,8 @@ protected:
 
     ShopRecord Record() const {
         ShopRecord now{shop->eventLog.size(), {}, shop->reputation};
-        for (int kind = 0; kind < kShopEventKinds; ++kind) now.counters[kind] = shop->GetCounter(kind);
+        for (int kind = 0; kind < kShopEventKinds; ++kind)
+            now.counters[kind] = shop->GetCounter(kind);
         return now;
     }
     // What the visit must have left, once: one comment of its mood class,
@@ -209,8 +210,7 @@ protected:
         if (visit.score != 4)
             EXPECT_EQ(comment.text, Unicode::GetText(visit.score > 4 ? 5904 : 5905));
         for (int k = 0; k < kShopEventKinds; ++k)
-            EXPECT_EQ(visit.after.counters[k], visit.before.counters[k] + (k == kind ? 1 : 0))
-                << k;
+            EXPECT_EQ(visit.after.counters[k], visit.before.counters[k] + (k == kind ? 1 : 0)) << k;
         const float moved = kind == 1 ? 0.0f : (mood - visit.arrivalMood) * 0.01f;
         EXPECT_NEAR(visit.after.reputation, visit.before.reputation + moved, 1e-4f);
     }
