@@ -53,8 +53,8 @@ public:
 // Staff also count the resets and returns to their post they are told. A
 // greeting makes the member busy with that customer; an order is answered on
 // the member's next update from the script of replies (a score sends the
-// served message with a take-away bag, kRefuse the refusal); leaving the
-// counter frees the member again.
+// served message with a take-away bag, kRefuse the refusal; no product is
+// always refused); leaving the counter frees the member again.
 template <class Member, int kFootA, int kFootB>
 class StandInWorker : public StandInCharacter<Member, kFootA, kFootB, true> {
     using Base = StandInCharacter<Member, kFootA, kFootB, true>;
@@ -97,7 +97,8 @@ public:
 private:
     void Reply() {
         orderPending = false;
-        const int reply = nextReply < replies.size() ? replies[nextReply++] : 5;
+        const int scripted = nextReply < replies.size() ? replies[nextReply++] : 5;
+        const int reply = orders.back() < 0 ? kRefuse : scripted;
         if (reply == kRefuse) {
             const ActorMessage refuse = ActorMessage::Plain(MsgOrderFailed);
             this->customer->OnMessage(&refuse);

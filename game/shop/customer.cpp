@@ -330,10 +330,12 @@ Worker* Customer::CounterStaff() const {
 
 float Customer::RandomFraction() { return float(RpRandGen_Next() & 0xFFFFu) * (1.0f / 65535.0f); }
 
+// Single-precision constants, the product kept wider: a mood of 99 is
+// unhappy and 198 still neutral.
 int32_t Customer::MoodClass(float mood) {
-    const float q = mood * 0.0033333334f;
-    if (q < 0.33f) return 2;
-    if (q < 0.66f) return 1;
+    const double q = double(mood) * double(0.0033333334f);
+    if (q < double(0.33f)) return 2;
+    if (q < double(0.66f)) return 1;
     return 0;
 }
 

@@ -137,9 +137,11 @@ bool Customer::RateStaff(Zinnet* girl) {
     const float before = profile.GetMood();
 
     const int32_t shown = record->GetEquipped(kOutfitSlotClothes);
-    const AccessoryDef* exposed = shown == kIgnoredAccessory ? nullptr : GetAccessoryDef(int16_t(shown));
+    const AccessoryDef* exposed =
+        shown == kIgnoredAccessory ? nullptr : GetAccessoryDef(int16_t(shown));
     if (exposed) {
-        const int32_t liked = ExposureLiked(profile.GetExposurePref(), SiteKind(scene ? scene->shop : nullptr));
+        const int32_t liked =
+            ExposureLiked(profile.GetExposurePref(), SiteKind(scene ? scene->shop : nullptr));
         const int32_t d = std::abs(exposed->exposure / 20 - liked);
         if (d <= 1) {
             profile.ChangeMood(50.0f);

@@ -27,8 +27,8 @@ struct RatingTexts {
     int32_t above;
     int32_t below;
 };
-constexpr RatingTexts kRatingTexts[kRatingCount] = {
-    {5908, 5909}, {5904, 5905}, {5901, 5903}, {5906, 5907}, {5898, 5899}, {0, 0}};
+constexpr RatingTexts kRatingTexts[kRatingCount] = {{5908, 5909}, {5904, 5905}, {5901, 5903},
+                                                    {5906, 5907}, {5898, 5899}, {0, 0}};
 constexpr RatingTexts kExposureLoverTexts = {5900, 5902};
 
 struct PriceBand {
@@ -131,7 +131,7 @@ bool Customer::PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) 
     const int32_t price = shop->GetProductPrice(orderedProduct);
     if (!product || product->GetBasePrice() <= 0 || price == -1) return false;
     const float base = float(product->GetBasePrice());
-    const float markUp = (float(price) - base) / base * 100.0f;
+    const float markUp = (float(price) - base) * 100.0f / base;
     const float tolerance = float(Tolerance(visitProfile->GetDistrictPref(), shop->reputation));
     for (const PriceBand& band : kPriceBands) {
         const float from = tolerance + band.from;

@@ -149,8 +149,8 @@ void Customer::ShowCrumbs(bool shown) {
 void Customer::PlayEatingSound() {
     const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
     const uint32_t r = RpRandGen_Next();
-    const uint32_t entry = product && !product->isFood ? kFirstDrinkSound + r % kDrinkSounds
-                                                       : r % kFoodSounds;
+    const uint32_t entry =
+        product && !product->isFood ? kFirstDrinkSound + r % kDrinkSounds : r % kFoodSounds;
     const std::string& name = GetGameTables().eatingSounds[entry];
     if (!name.empty()) PlaySoundAtBone(name.c_str(), kMouth, kEatingNear, kEatingFar);
 }
@@ -164,11 +164,10 @@ void Customer::Leave(float dt) {
     servePoint = nullptr;
     RwVec3 stack{};
     RwVec3 spot{};
-    const bool toStack = tray && !trayPlaced && scene &&
-                         scene->GetLocator(kTrayStack, &stack, nullptr) &&
-                         scene->FindFreeSpotNear(this, &stack, &spot, false, nullptr, 0, nullptr,
-                                                 false) &&
-                         WalkTo(&spot, &stack, nullptr);
+    const bool toStack =
+        tray && !trayPlaced && scene && scene->GetLocator(kTrayStack, &stack, nullptr) &&
+        scene->FindFreeSpotNear(this, &stack, &spot, false, nullptr, 0, nullptr, false) &&
+        WalkTo(&spot, &stack, nullptr);
     if (toStack) {
         SetState(kCustomerWalking);
         stateAfterWalk = kCustomerReturnTray;

@@ -77,7 +77,8 @@ void Customer::VomitPulse(float dt) {
     if (!headDown || vomitPulseTimer <= 0.0f) return;
     if (vomitPulseTimer == kPulse) {
         if (vomitEmitter.GetAtomic())
-            vomitEmitter.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0, 0.0f);
+            vomitEmitter.SetEmission(kSprayParticles, kSprayGap, ParticleEmitter::kCapacity, 0,
+                                     0.0f);
         if (!sickOnce) {
             sickOnce = 1;
             if (doorPass == 1 && scene) {
@@ -160,7 +161,8 @@ void Customer::Follow(float dt) {
     }
     const RwVec3 beside = RwVec3_Add(lead->position, RwVec3{kFollowBeside, 0.0f, 0.0f});
     RwVec3 spot{};
-    if (!scene || !scene->FindFreeSpotNear(this, &beside, &spot, false, nullptr, 0, nullptr, false) ||
+    if (!scene ||
+        !scene->FindFreeSpotNear(this, &beside, &spot, false, nullptr, 0, nullptr, false) ||
         !WalkTo(&spot, nullptr, nullptr)) {
         UpdateIdle(dt, nullptr);
         return;

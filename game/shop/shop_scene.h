@@ -93,8 +93,7 @@ public:
     }
     // The site number is not used. False only while another request runs;
     // *out is the new customer, or null when nobody came.
-    bool RequestCustomer(int siteNumber, ServePoint* servePoint, Patron** out,
-                         Patron* groupLeader);
+    bool RequestCustomer(int siteNumber, ServePoint* servePoint, Patron** out, Patron* groupLeader);
     // Takes the visit profile; nobody comes when the model cannot be bound
     // or the shop has no entrance.
     void SpawnCustomer(std::unique_ptr<CustomerProfile> profile, RWSfile* file,
@@ -286,8 +285,8 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
-    // --- What a customer's visit asks of the scene's mess, appliances and
-    // arrivals, until those are built: the mess ahead only marks its block,
+    // --- What a customer's visit asks of the scene's mess and appliances,
+    // until those are built: the mess ahead only marks its block,
     // trash is not dropped, no product has a model.
     // Takes the clump out of its world and destroys it; null is left.
     static void DestroyClump(RpClump*& clump);

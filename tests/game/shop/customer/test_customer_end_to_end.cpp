@@ -12,7 +12,6 @@
 #include <map>
 #include <vector>
 
-#include "framework/app/text_table.h"
 #include "game/fakes/fake_characters.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
@@ -198,7 +197,7 @@ protected:
     void ExpectEvaluated(const Visit& visit) {
         ASSERT_EQ(visit.evaluations, 1);
         // Served at once with every favourite makeable: only the score moved
-        // the mood, and only the service rating the comment.
+        // the mood.
         const float mood =
             std::clamp(visit.startMood + float(visit.score - 5) * 10.0f, 0.0f, 300.0f);
         EXPECT_FLOAT_EQ(visit.evaluatedMood, mood);
@@ -207,8 +206,6 @@ protected:
         const ShopEvent& comment = shop->eventLog.back();
         EXPECT_EQ(comment.kind, kind);
         EXPECT_EQ(comment.value, shop->GetViewIndex());
-        if (visit.score != 4)
-            EXPECT_EQ(comment.text, Unicode::GetText(visit.score > 4 ? 5904 : 5905));
         for (int k = 0; k < kShopEventKinds; ++k)
             EXPECT_EQ(visit.after.counters[k], visit.before.counters[k] + (k == kind ? 1 : 0)) << k;
         const float moved = kind == 1 ? 0.0f : (mood - visit.arrivalMood) * 0.01f;

@@ -1,0 +1,167 @@
+#pragma once
+// The generated level-1 shop with a game session, a girl stand-in posted at
+// its first serve point and customers requested through the scene, so a
+// visit runs on the real spawn, walking and tick. The scene records the
+// messages customers send it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/text_table.h"
+#include "game/fakes/fake_characters.h"
+#include "game/fakes/fake_game.h"
+#include "game/fakes/fake_services.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/shop.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_process.h"
+#include "tests/support/shop/shop_fixture.h"
+
+namespace shop_test {
+
+class RecordingShopScene : public TestShopScene {
+public:
+    bool OnMessage(const ActorMessage* message) override {
+        messages.push_back(*message);
+        return message->type == MsgStartPatronPounding && acceptPounding;
+    }
+    int Count(int type) const {
+        int n = 0;
+        for (const ActorMessage& m : messages) n += m.type == type ? 1 : 0;
+        return n;
+    }
+
+    std::vector<ActorMessage> messages;
+    bool acceptPounding = false;
+};
+
+class CustomerTest : public ShopTest {
+protected:
+    static constexpr float kStep = 0.1f;
+    static constexpr int kGirl = 0;
+
+    void SetUp() override {
+        ShopTest::SetUp();
+        GameServices_Setup() = {};
+        FakeGame_InstallGameServices();
+        CreateGameSession();
+        FakeGame_Setup().sessionSpeed = 1;
+        ASSERT_TRUE(ShopScene::PrepareCustomerModels());
+        shop = &ShopAt(1);
+        scene = std::make_unique<RecordingShopScene>();
+        ASSERT_TRUE(scene->Init(shop));
+        ASSERT_TRUE(scene->Load(1, false));
+        point = scene->servePoints.at(0).get();
+        PostGirl();
+    }
+    void TearDown() override {
+        girl = nullptr;
+        scene.reset();
+        DestroyGameSession();
+        SetGameServices(nullptr);
+        ShopTest::TearDown();
+    }
+
+    // A stand-in girl bound to the figure (its "greeting" lasts 0.8 s), idle
+    // at the first serve point; the tick runs her.
+    void PostGirl() {
+        girl = new FakeZinnet;
+        ASSERT_TRUE(girl->BindModel(GetShopProcess().customerModels.customersFile,
+                                    GetShopProcess().customerModels.modelGroupByType.at(0)));
+        girl->id = kGirl;
+        scene->AttachActor(girl, false);
+        RwVec3 at{};
+        scene->floorGrid.CellToWorld(11, 24, &at);
+        girl->TeleportTo(&at, nullptr);
+        scene->franchiseStaff.push_back(girl);
+        point->girl = girl;
+        point->taken = 1;
+        GirlDef& record = *GetGirlDef(kGirl);
+        record.stats[kStatCharisma] = 0;
+        record.bonuses[kStatCharisma] = 0;
+        record.outfit.clear();
+        record.morale = 150.0f;
+    }
+
+    // A customer of the scene for the first serve point, in state 0 at an
+    // entrance, whose favourites the shop can all make and who is never clumsy.
+    Patron* Request() {
+        Patron* out = nullptr;
+        EXPECT_TRUE(scene->RequestCustomer(0, point, &out, nullptr));
+        EXPECT_NE(out, nullptr);
+        if (!out) return nullptr;
+        out->clumsyA = out->clumsyB = 0;
+        out->visitProfile->SetMood(150.0f);
+        out->visitProfile->SetMoodAtArrival(150.0f);
+        out->favourites = {kFood, kDrink, kOther};
+        for (int product : out->favourites) SetMakeable(product, true);
+        return out;
+    }
+
+    // Installs the product's appliances and stocks its ingredients, or
+    // empties its first appliance's slot.
+    void SetMakeable(int product, bool makeable) {
+        const ProductDef* def = GetProductDef(product);
+        ASSERT_NE(def, nullptr);
+        for (int16_t facility : def->requiredFacilities)
+            if (facility >= 0) shop->slotState[size_t(facility)] = makeable ? 1 : 0;
+        for (int16_t ingredient : def->ingredients)
+            if (ingredient >= 0 && makeable) shop->AddStock(ingredient, 100);
+        if (!makeable) ASSERT_EQ(shop->CountMakeable(product, false), 0) << product;
+    }
+
+    void Tick(int frames = 1, float dt = kStep) {
+        for (int i = 0; i < frames; ++i) scene->Tick(dt);
+    }
+    // Ticks until the condition holds; false when the time runs out first.
+    bool TickUntil(const std::function<bool()>& done, float seconds, float dt = kStep) {
+        for (float t = 0.0f; t < seconds; t += dt) {
+            if (done()) return true;
+            scene->Tick(dt);
+        }
+        return done();
+    }
+    bool TickUntilState(Customer* c, int state, float seconds) {
+        return TickUntil([&] { return c->state == state; }, seconds);
+    }
+
+    // Every chair taken, so a customer takes its order away.
+    void FillChairs() {
+        for (auto& table : scene->tables)
+            for (auto& chair : table) chair->SetOccupied(true);
+    }
+    static GameSession& Session() { return *GetGame().session; }
+
+    // The comment texts of the ids, each reading as its own number.
+    static void LoadTexts(const std::vector<int>& ids) {
+        std::u16string table;
+        for (int id : ids) {
+            const std::string line = std::to_string(id / 256) + " " + std::to_string(id % 256) +
+                                     " t" + std::to_string(id) + " " + std::to_string(id) + "\r\n";
+            table += std::u16string(line.begin(), line.end());
+        }
+        Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
+    }
+
+    // Products of the generated tables: level-1 foods and a drink, and one
+    // of level 2.
+    static constexpr int kFood = 0;
+    static constexpr int kOther = 5;
+    static constexpr int kDrink = 20;
+    static constexpr int kLevelTwo = 1;
+
+    Shop* shop = nullptr;
+    std::unique_ptr<RecordingShopScene> scene;
+    ServePoint* point = nullptr;
+    FakeZinnet* girl = nullptr;  // the scene's
+};
+
+}  // namespace shop_test

@@ -1,0 +1,229 @@
+// At the counter: waiting for a busy girl, patience by speed setting, the
+// choice among the favourites, and the messages a customer takes.
+
+#include <algorithm>
+
+#include "tests/game/shop/customer/customer_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class CustomerCounterTest : public CustomerTest {
+protected:
+    // A customer waiting in state 2 at the counter of a busy girl.
+    Patron* Waiting() {
+        girl->state = FakeZinnet::kServing;
+        Patron* c = Request();
+        if (!c || !TickUntilState(c, kCustomerWaitForStaff, 20.0f)) return nullptr;
+        return c;
+    }
+    static bool Queued(const ServePoint* at, const Customer* c) {
+        return std::find(at->queue.begin(), at->queue.end(), c) != at->queue.end();
+    }
+};
+
+TEST_F(CustomerCounterTest, ABusyGirlIsWaitedForUntilTheTickCalls) {
+    Patron* c = Waiting();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(point->serviceFlag, 0);
+    EXPECT_EQ(c->doorPass, 1);
+    EXPECT_TRUE(girl->messages.empty());
+    Tick(3);
+    EXPECT_EQ(c->state, kCustomerWaitForStaff);
+    girl->state = Worker::kStateIdleAtPost;
+    Tick(2);
+    EXPECT_EQ(point->serviceFlag, 1);
+    ASSERT_FALSE(girl->messages.empty());
+    EXPECT_EQ(girl->messages[0].type, MsgGreet);
+    EXPECT_EQ(c->state, kCustomerAtCounter);
+}
+
+TEST_F(CustomerCounterTest, NobodyAtTheCounterSendsTheCustomerAway) {
+    point->girl = nullptr;
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 20.0f));
+    EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+    EXPECT_EQ(c->gaveUp, 0);
+    EXPECT_EQ(c->served, 0);
+    EXPECT_EQ(c->greeted, 0);
+    EXPECT_FALSE(Queued(point, c));
+}
+
+// Beyond the limit the mood falls by the frame time of the main update only;
+// at exactly 0 the customer gives up.
+TEST_F(CustomerCounterTest, PatienceRunsOutAtTheSpeedsLimit) {
+    struct Case {
+        int speed;
+        float limit;
+    };
+    for (const Case& k : {Case{0, 240.0f}, Case{1, 240.0f}, Case{2, 360.0f}}) {
+        SCOPED_TRACE(k.speed);
+        FakeGame_Setup().sessionSpeed = 1;
+        Patron* c = Waiting();
+        ASSERT_NE(c, nullptr);
+        FakeGame_Setup().sessionSpeed = k.speed;
+        c->visitProfile->waitingTime = k.limit - 0.15f;
+        Tick();
+        EXPECT_EQ(c->visitProfile->GetMood(), 150.0f);
+        Tick();
+        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - kStep);
+        // Carried time re-runs the update without lowering the mood again.
+        c->AddCarriedTime(0.5f);
+        Tick();
+        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - 2.0f * kStep);
+        EXPECT_EQ(c->state, kCustomerWaitForStaff);
+
+        c->visitProfile->SetMood(0.2f);
+        Tick();
+        EXPECT_EQ(c->gaveUp, 0);
+        EXPECT_NE(c->FindActiveAnim("angry"), nullptr);
+        c->visitProfile->SetMood(kStep);
+        Tick();
+        EXPECT_EQ(c->gaveUp, 1);
+        EXPECT_EQ(c->visitProfile->flags[0], 1);
+        EXPECT_NE(c->state, kCustomerWaitForStaff);
+        c->LeaveServePointQueue();
+        c->state = kCustomerGone;
+        Tick();
+    }
+}
+
+TEST_F(CustomerCounterTest, WaitingPastAQuarterAndHalfTheLimitCostsTheWaitRating) {
+    Patron* c = Waiting();
+    ASSERT_NE(c, nullptr);
+    c->visitProfile->waitingTime = 60.0f - 0.05f;
+    Tick();
+    EXPECT_EQ(c->ratings[kRatingWait], 12);
+    Tick();
+    EXPECT_EQ(c->ratings[kRatingWait], 12);
+    c->visitProfile->waitingTime = 120.0f;
+    Tick(2);
+    EXPECT_EQ(c->ratings[kRatingWait], -4);
+}
+
+// The first makeable of the first three favourites; each one passed over
+// costs 20, and with none the shop picks a product of its level.
+TEST_F(CustomerCounterTest, TheFavouritesAreTriedInOrder) {
+    struct Case {
+        std::vector<int16_t> favourites;
+        std::vector<bool> makeable;
+        int skipped;
+        int ordered;  // -2: the shop's pick
+    };
+    const Case cases[] = {
+        {{kFood, kOther, kDrink}, {true, true, true}, 0, kFood},
+        {{kFood, kOther, kDrink}, {false, false, true}, 2, kDrink},
+        {{kFood, kOther, kDrink}, {false, false, false}, 3, -2},
+        {{kFood, kOther}, {false, false}, 3, -2},
+        {{kDrink}, {true}, 0, kDrink},
+        {{}, {}, 3, -2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.favourites));
+        girl->state = Worker::kStateIdleAtPost;
+        girl->customer = nullptr;
+        Patron* c = Request();
+        ASSERT_NE(c, nullptr);
+        c->favourites = k.favourites;
+        for (size_t i = 0; i < k.favourites.size(); ++i)
+            SetMakeable(k.favourites[i], k.makeable[i]);
+        ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
+        EXPECT_EQ(c->favouritesSkipped, k.skipped);
+        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 150.0f - 20.0f * float(k.skipped));
+        if (k.ordered == -2) {
+            ASSERT_NE(GetProductDef(c->orderedProduct), nullptr);
+            EXPECT_LE(GetProductDef(c->orderedProduct)->level, shop->level);
+        } else {
+            EXPECT_EQ(c->orderedProduct, k.ordered);
+        }
+        c->LeaveServePointQueue();
+        c->state = kCustomerGone;
+        Tick();
+    }
+}
+
+TEST_F(CustomerCounterTest, ServedAfterTwoSkipsWithScoreTwoLosesFiftyMore) {
+    girl->replies = {2};
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    c->favourites = {kFood, kOther, kDrink};
+    SetMakeable(kFood, false);
+    SetMakeable(kOther, false);
+    ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
+    EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 110.0f);
+    ASSERT_TRUE(TickUntil([&] { return c->served == 1; }, 3.0f));
+    EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 60.0f);
+    EXPECT_EQ(c->ratings[kRatingService], 14);
+}
+
+// A shop with no product to pick still takes the order, and refuses it.
+TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    c->favourites = {kLevelTwo};
+    shop->level = 0;
+    ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 20.0f));
+    EXPECT_EQ(girl->orders, std::vector<int>{-1});
+    EXPECT_EQ(c->orderedProduct, -1);
+    EXPECT_EQ(c->state, kCustomerLeaveCounter);
+    EXPECT_EQ(c->stateAfterWalk, kCustomerLeave);
+    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 3.0f));
+    EXPECT_EQ(c->served, 0);
+    EXPECT_EQ(shop->eventLog.size(), 1u);
+}
+
+TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
+    struct Case {
+        const char* name;
+        ActorMessage message;
+        int skipped;
+        int state;      // -1: unchanged
+        int afterWalk;  // -1: unchanged
+        float moodChange;
+        int serviceRating;
+        float helpWait;
+    };
+    const Case cases[] = {
+        {"come", ActorMessage::Plain(MsgComeToCounter), 0, kCustomerAtCounter, -1, 0.0f, 16, 0.0f},
+        {"served 5", ActorMessage::Number(MsgOrderServed, 5), 0, kCustomerLeaveCounter,
+         kCustomerReceive, 0.0f, 17, 0.0f},
+        {"served 2, 2 skipped", ActorMessage::Number(MsgOrderServed, 2), 2, kCustomerLeaveCounter,
+         kCustomerReceive, -50.0f, 14, 0.0f},
+        {"refused", ActorMessage::Plain(MsgOrderFailed), 0, kCustomerLeaveCounter, kCustomerLeave,
+         0.0f, 16, 0.0f},
+        {"help coming", ActorMessage::Plain(MsgHelpComing), 0, -1, -1, 0.0f, 16, 30.0f},
+        {"helped up", ActorMessage::Plain(MsgHelpedUp), 0, -1, -1, 150.0f, 16, 0.0f},
+        {"leave", ActorMessage::Plain(MsgLeaveShop), 0, kCustomerLeave, kCustomerLeave, 0.0f, 16,
+         0.0f},
+        {"other", ActorMessage::Plain(MsgFloorMess), 0, -1, -1, 0.0f, 16, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Patron* c = Request();
+        ASSERT_NE(c, nullptr);
+        c->favouritesSkipped = uint8_t(k.skipped);
+        c->helpWait = 5.0f;
+        c->stateTimer = 3.0f;
+        const int before = c->state;
+        const int afterBefore = c->stateAfterWalk;
+        EXPECT_TRUE(c->OnMessage(&k.message));
+        EXPECT_EQ(c->state, k.state == -1 ? before : k.state);
+        EXPECT_EQ(c->stateAfterWalk, k.afterWalk == -1 ? afterBefore : k.afterWalk);
+        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), std::min(300.0f, 150.0f + k.moodChange));
+        EXPECT_EQ(c->ratings[kRatingService], k.serviceRating);
+        if (k.message.type == MsgHelpComing || k.message.type == MsgHelpedUp)
+            EXPECT_EQ(c->helpWait, k.helpWait);
+        if (k.message.type == MsgHelpedUp) EXPECT_EQ(c->helped, 1);
+        if (k.message.type == MsgLeaveShop) EXPECT_FALSE(Queued(point, c));
+        const bool timed = k.message.type == MsgComeToCounter || k.message.type == MsgOrderServed ||
+                           k.message.type == MsgOrderFailed;
+        EXPECT_EQ(c->stateTimer, timed ? 0.0f : 3.0f);
+        c->LeaveServePointQueue();
+        c->state = kCustomerGone;
+        Tick();
+    }
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,182 @@
+// The verdict of a leaving customer: the comment's text, the mood it costs,
+// the class it counts in and the reputation it moves.
+
+#include <climits>
+#include <string>
+
+#include "tests/game/shop/customer/customer_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class CustomerEvaluationTest : public CustomerTest {
+protected:
+    static constexpr int kBasePrice = 200;
+
+    void SetUp() override {
+        CustomerTest::SetUp();
+        std::vector<int> ids;
+        for (int id = 5894; id <= 5913; ++id) ids.push_back(id);
+        LoadTexts(ids);
+        GetProductDef(kFood)->price = kBasePrice;
+        shop->SetProductPrice(kFood, kBasePrice);
+        shop->reputation = 50.0f;
+        c = Request();
+        ASSERT_NE(c, nullptr);
+        c->orderedProduct = kFood;
+        c->served = 1;
+    }
+
+    // The comment text of one evaluation, "" for none, and the mood it left.
+    std::string Judge(float* mood = nullptr) {
+        const size_t before = shop->eventLog.size();
+        c->EvaluateVisit();
+        EXPECT_EQ(shop->eventLog.size(), before + 1);
+        if (mood) *mood = c->visitProfile->GetMood();
+        const std::u16string& text = shop->eventLog.back().text;
+        return std::string(text.begin(), text.end());
+    }
+    void Reset(float mood = 150.0f) {
+        c->visitProfile->SetMood(mood);
+        c->visitProfile->SetMoodAtArrival(150.0f);
+        c->giveAways = 0;
+        c->overcharged = c->gaveUp = 0;
+        c->served = 1;
+        for (int32_t& rating : c->ratings) rating = Customer::kRatingStart;
+    }
+
+    Patron* c = nullptr;
+};
+
+TEST_F(CustomerEvaluationTest, TheFirstMatchingReasonSpeaks) {
+    struct Case {
+        int giveAways;
+        int overcharged;
+        int gaveUp;
+        int served;
+        const char* text;
+        float mood;
+    };
+    const Case cases[] = {
+        {2, 1, 1, 0, "5894", 250.0f}, {0, 1, 1, 0, "5895", 150.0f}, {0, 0, 1, 0, "5896", 0.0f},
+        {0, 0, 1, 1, "5896", 0.0f},   {0, 0, 0, 0, "5897", 0.0f},   {0, 0, 0, 1, "", 150.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        Reset();
+        c->giveAways = k.giveAways;
+        c->overcharged = uint8_t(k.overcharged);
+        c->gaveUp = uint8_t(k.gaveUp);
+        c->served = uint8_t(k.served);
+        c->ratings[kRatingService] = 30;  // would speak if reached
+        if (k.text[0] == '\0') c->ratings[kRatingService] = 16;
+        float mood = 0.0f;
+        EXPECT_EQ(Judge(&mood), k.text);
+        EXPECT_FLOAT_EQ(mood, k.mood);
+    }
+}
+
+// The rating farthest from 16 speaks, the first of equals; squares are
+// compared in 64 bits.
+TEST_F(CustomerEvaluationTest, TheLoudestRatingGivesTheText) {
+    struct Case {
+        int32_t ratings[kRatingCount];
+        int exposurePref;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{17, 16, 16, 16, 16, 16}, 0, "5908"},
+        {{15, 16, 16, 16, 16, 16}, 0, "5909"},
+        {{16, 20, 16, 16, 16, 16}, 0, "5904"},
+        {{16, 12, 16, 16, 16, 16}, 0, "5905"},
+        {{16, 16, 24, 16, 16, 16}, 0, "5901"},
+        {{16, 16, 8, 16, 16, 16}, 0, "5903"},
+        {{16, 16, 24, 16, 16, 16}, 5, "5900"},
+        {{16, 16, 8, 16, 16, 16}, 5, "5902"},
+        {{16, 16, 16, 20, 16, 16}, 0, "5906"},
+        {{16, 16, 16, 13, 16, 16}, 0, "5907"},
+        {{16, 16, 16, 16, 22, 16}, 0, "5898"},
+        {{16, 16, 16, 16, 10, 16}, 0, "5899"},
+        {{12, 20, 16, 16, 16, 16}, 0, "5909"},
+        {{14, 16, 16, 16, 10, 16}, 0, "5899"},
+        {{16 - 50000, 16 + 40000, 16, 16, 16, 16}, 0, "5909"},
+        {{INT_MIN + 16, 16, INT_MAX, 16, 16, 16}, 0, "5909"},
+        {{16, 16, 16, 16, 16, 16}, 0, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.ratings));
+        Reset();
+        for (int i = 0; i < kRatingCount; ++i) c->ratings[i] = k.ratings[i];
+        c->visitProfile->exposurePref = uint8_t(k.exposurePref);
+        EXPECT_EQ(Judge(), k.text);
+    }
+}
+
+// Mark-up bands over the tolerance t, which a reputation above 100 raises
+// by price class (whole numbers); without a base price or a shop price the
+// price says nothing.
+TEST_F(CustomerEvaluationTest, ThePriceCheckReplacesTheRatingText) {
+    struct Case {
+        int price;
+        float reputation;
+        int priceClass;
+        const char* text;
+        float moodChange;
+    };
+    const Case cases[] = {
+        {400, 50.0f, 0, "5904", 0.0f},     {401, 50.0f, 0, "5910", -50.0f},
+        {500, 50.0f, 0, "5911", -100.0f},  {599, 50.0f, 0, "5911", -100.0f},
+        {600, 50.0f, 0, "5912", -200.0f},  {700, 50.0f, 0, "5912", -200.0f},
+        {701, 50.0f, 0, "5913", -250.0f},  {700, 200.0f, 0, "5904", 0.0f},
+        {760, 200.0f, 1, "5912", -200.0f}, {760, 200.0f, 2, "5910", -50.0f},
+        {465, 150.0f, 3, "5910", -50.0f},  {464, 150.0f, 3, "5904", 0.0f},
+        {465, 100.0f, 5, "5910", -50.0f},  {1000, 200.0f, 6, "5913", -250.0f},
+        {-1, 50.0f, 0, "5904", 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.price << " rep " << k.reputation << " class " << k.priceClass);
+        Reset(280.0f);
+        c->ratings[kRatingService] = 20;
+        c->visitProfile->districtPref = uint8_t(k.priceClass);
+        shop->reputation = k.reputation;
+        if (k.price < 0)
+            shop->prices.erase(kFood);
+        else
+            shop->SetProductPrice(kFood, k.price);
+        float mood = 0.0f;
+        EXPECT_EQ(Judge(&mood), k.text);
+        EXPECT_FLOAT_EQ(mood, 280.0f + k.moodChange);
+    }
+    Reset();
+    shop->SetProductPrice(kFood, 2000);
+    GetProductDef(kFood)->price = 0;
+    EXPECT_EQ(Judge(), "");
+}
+
+// Mood x 0.0033333334 against 0.33 and 0.66 in single precision; the
+// neutral class leaves the reputation alone.
+TEST_F(CustomerEvaluationTest, MoodClassesCountAndMoveTheReputation) {
+    struct Case {
+        float mood;
+        int kind;
+        float reputation;
+    };
+    const Case cases[] = {
+        {99.0f, 2, 49.49f}, {100.0f, 1, 50.0f}, {198.0f, 1, 50.0f}, {199.0f, 0, 50.49f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mood);
+        Reset(k.mood);
+        shop->reputation = 50.0f;
+        const int counted = shop->GetCounter(k.kind);
+        EXPECT_EQ(Judge(), "");
+        EXPECT_EQ(shop->eventLog.back().kind, k.kind);
+        EXPECT_EQ(shop->eventLog.back().value, shop->GetViewIndex());
+        EXPECT_EQ(shop->GetCounter(k.kind), counted + 1);
+        EXPECT_FLOAT_EQ(shop->reputation, k.reputation);
+    }
+    EXPECT_EQ(shop->dayCount, 4);
+}
+
+}  // namespace
+}  // namespace shop_test

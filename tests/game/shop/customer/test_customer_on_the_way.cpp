@@ -1,0 +1,267 @@
+// What happens on the way out: sickness after a poor meal by difficulty,
+// the vomit pulses and their mess, slips on marked floor, the wait for help,
+// and group followers.
+
+#include "game/fakes/mini_game_host.h"
+#include "game/shop/chair.h"
+#include "tests/game/shop/customer/customer_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class CustomerOnTheWayTest : public CustomerTest {
+protected:
+    // A served customer that has started its walk out from the entrance
+    // (and so has been judged).
+    Patron* WalkingOut() {
+        Patron* c = Request();
+        if (!c) return nullptr;
+        c->served = 1;
+        c->state = kCustomerLeave;
+        Tick();
+        EXPECT_EQ(c->state, kCustomerWalking);
+        EXPECT_EQ(c->leaving, 1);
+        return c;
+    }
+    void Done(Patron* c) {
+        c->state = kCustomerGone;
+        Tick();
+    }
+    // Every block of the floor marked (or cleared).
+    void MarkFloor(uint8_t vomit, uint8_t mess) {
+        WalkGrid& grid = scene->floorGrid;
+        for (int32_t row = 0; row < grid.rowCount; row += 2) {
+            for (int32_t column = 0; column < grid.columnCount; column += 2) {
+                grid.Cell(column, row).decalMark = vomit;
+                grid.Cell(column, row).mark = mess;
+            }
+        }
+    }
+    int CountVomitBlocks() const {
+        int n = 0;
+        const WalkGrid& grid = scene->floorGrid;
+        for (int32_t row = 0; row < grid.rowCount; ++row)
+            for (int32_t column = 0; column < grid.columnCount; ++column)
+                n += grid.Cell(column, row).decalMark != 0 ? 1 : 0;
+        return n;
+    }
+    static void SetDifficulty(int difficulty) {
+        GetGame().company->settings.difficulty = difficulty;
+    }
+};
+
+TEST_F(CustomerOnTheWayTest, DifficultySetsTheThresholdsAndClumsiness) {
+    struct Case {
+        int difficulty;
+        float pounding;
+        int sickness;
+    };
+    for (const Case& k : {Case{0, 10.0f, -3}, Case{1, 20.0f, 0}, Case{2, 50.0f, 4}}) {
+        SCOPED_TRACE(k.difficulty);
+        SetDifficulty(k.difficulty);
+        Patron p;
+        p.InitFromProfile(std::make_unique<CustomerProfile>(), nullptr);
+        EXPECT_EQ(p.poundingThreshold, k.pounding);
+        EXPECT_EQ(p.sicknessThreshold, k.sickness);
+        EXPECT_EQ(p.sicknessClock, -1.0f);
+        EXPECT_GE(p.messTimer, 5.0f);
+        EXPECT_LE(p.messTimer, 55.0f);
+        EXPECT_GE(p.sicknessDelay, 1.0f);
+        EXPECT_LE(p.sicknessDelay, 6.0f);
+        EXPECT_EQ(p.retarget, 0);
+    }
+    SetDifficulty(2);
+    int clumsy = 0;
+    int clumsyHenchmen = 0;
+    for (int i = 0; i < 200; ++i) {
+        Patron p;
+        auto profile = std::make_unique<CustomerProfile>();
+        profile->henchman = i % 2;
+        p.InitFromProfile(std::move(profile), nullptr);
+        EXPECT_EQ(p.clumsyA, p.clumsyB);
+        (i % 2 ? clumsyHenchmen : clumsy) += p.clumsyA;
+    }
+    EXPECT_EQ(clumsyHenchmen, 0);
+    EXPECT_GT(clumsy, 0);
+    EXPECT_LT(clumsy, 50);
+}
+
+// A customer served below its difficulty's threshold falls sick on the way
+// once the sickness delay has passed on the floor.
+TEST_F(CustomerOnTheWayTest, SicknessAfterTheMealByTheThreshold) {
+    struct Case {
+        int difficulty;
+        int score;
+        bool sick;
+    };
+    const Case cases[] = {{0, -4, true}, {0, -3, false}, {1, -1, true},
+                          {1, 0, false}, {2, 3, true},   {2, 4, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.difficulty << " score " << k.score);
+        SetDifficulty(k.difficulty);
+        Patron* walker = WalkingOut();
+        ASSERT_NE(walker, nullptr);
+        walker->serviceScore = k.score;
+        walker->sicknessClock = 0.1f;
+        walker->sicknessDelay = 0.3f;
+        walker->tray = RpClump_Clone(scene->trayModel);
+        EXPECT_EQ(TickUntilState(walker, kCustomerSick, 1.0f), k.sick);
+        EXPECT_EQ(walker->tray == nullptr, k.sick);
+        Done(walker);
+    }
+}
+
+// One spray of 0.3 s for each time the head goes steeply down during
+// "throwup"; the first puts vomit ahead of a customer who has stood at the
+// counter, and only then.
+TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
+    for (int doorPass : {1, 0}) {
+        SCOPED_TRACE(doorPass);
+        MarkFloor(0, 0);
+        Patron* c = WalkingOut();
+        ASSERT_NE(c, nullptr);
+        const size_t comments = shop->eventLog.size();
+        c->doorPass = doorPass;
+        c->serviceScore = -10;
+        c->sicknessClock = 0.1f;
+        c->sicknessDelay = 0.2f;
+        ASSERT_TRUE(TickUntilState(c, kCustomerSick, 1.0f));
+        int pulses = 0;
+        int nods = 0;
+        bool down = false;
+        const float dt = 1.0f / 30.0f;
+        for (int frame = 0; frame < 200 && c->state == kCustomerSick; ++frame) {
+            const float before = c->vomitPulseTimer;
+            scene->Tick(dt);
+            if (before == 0.3f && c->vomitPulseTimer < before) ++pulses;
+            const float headDown = -c->GetBoneMatrix(0)->at.y;
+            const bool nowDown = c->throwupStarted && headDown > 0.9f && headDown < 1.0f;
+            nods += nowDown && !down ? 1 : 0;
+            down = nowDown;
+            if (c->throwupStarted && c->state == kCustomerSick)
+                EXPECT_TRUE(c->vomitEmitter.IsEnabled());
+        }
+        EXPECT_GE(nods, 1);
+        EXPECT_EQ(pulses, nods);
+        EXPECT_EQ(c->sickOnce, 1);
+        EXPECT_EQ(CountVomitBlocks() > 0, doorPass == 1);
+        EXPECT_FALSE(c->vomitEmitter.IsEnabled());
+        EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
+        EXPECT_EQ(c->serviceScore, c->sicknessThreshold);
+        EXPECT_EQ(c->walkAnimation, "walksick");
+        // The second walk out is not judged again.
+        Tick();
+        EXPECT_EQ(c->state, kCustomerWalking);
+        EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+        EXPECT_EQ(shop->eventLog.size(), comments);
+        Done(c);
+    }
+}
+
+// The first flag slips on vomit only, the second on any mess; never while
+// a mini-game runs. Leaving customers slip too.
+TEST_F(CustomerOnTheWayTest, SlipsByTheClumsyFlags) {
+    struct Case {
+        uint8_t clumsyA;
+        uint8_t clumsyB;
+        uint8_t vomit;
+        uint8_t mess;
+        bool miniGame;
+        bool slips;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 1, false, true},  {1, 0, 0, 1, false, false}, {0, 1, 0, 1, false, true},
+        {0, 1, 1, 0, false, true},  {0, 0, 1, 1, false, false}, {1, 1, 1, 1, true, false},
+    };
+    FakeMiniGameHost host;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.clumsyA) << int(k.clumsyB) << " vomit "
+                                        << int(k.vomit) << " mess " << int(k.mess));
+        MarkFloor(0, 0);
+        Patron* c = WalkingOut();
+        ASSERT_NE(c, nullptr);
+        c->clumsyA = k.clumsyA;
+        c->clumsyB = k.clumsyB;
+        c->tray = RpClump_Clone(scene->trayModel);
+        MarkFloor(k.vomit, k.mess);
+        GetShopProcess().runningHost = k.miniGame ? &host : nullptr;
+        Tick(2);
+        GetShopProcess().runningHost = nullptr;
+        EXPECT_EQ(c->state == kCustomerSlipped, k.slips);
+        if (k.slips) {
+            EXPECT_EQ(c->clumsyA + c->clumsyB, 0);
+            EXPECT_EQ(c->tray, nullptr);
+            EXPECT_EQ(c->idleAnimation, "slipup");
+        }
+        MarkFloor(0, 0);
+        Done(c);
+    }
+}
+
+// Up again after "slipup" (1.5 s, 1.2 of it not waited), telling the girl
+// on her way not to come; or lying up to 30 s more for her, until helped.
+TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
+    Patron* c = WalkingOut();
+    ASSERT_NE(c, nullptr);
+    c->clumsyB = 1;
+    MarkFloor(0, 1);
+    Tick();
+    MarkFloor(0, 0);
+    ASSERT_EQ(c->state, kCustomerSlipped);
+    girl->helping = c;
+    ASSERT_TRUE(TickUntil([&] { return c->state != kCustomerSlipped; }, 0.6f));
+    ASSERT_FALSE(girl->messages.empty());
+    EXPECT_EQ(girl->messages.back().type, MsgCancelHelp);
+    Tick();
+    EXPECT_EQ(c->state, kCustomerWalking);
+    EXPECT_EQ(shop->eventLog.size(), 1u);
+    Done(c);
+
+    girl->messages.clear();
+    girl->helping = nullptr;
+    c = WalkingOut();
+    ASSERT_NE(c, nullptr);
+    c->clumsyB = 1;
+    MarkFloor(0, 1);
+    Tick();
+    MarkFloor(0, 0);
+    ASSERT_EQ(c->state, kCustomerSlipped);
+    const ActorMessage coming = ActorMessage::Plain(MsgHelpComing);
+    c->OnMessage(&coming);
+    Tick(50);
+    EXPECT_EQ(c->state, kCustomerSlipped);
+    const ActorMessage helped = ActorMessage::Plain(MsgHelpedUp);
+    c->OnMessage(&helped);
+    Tick();
+    EXPECT_EQ(c->state, kCustomerLeave);
+    EXPECT_EQ(c->helped, 1);
+    EXPECT_TRUE(girl->messages.empty());
+}
+
+TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
+    Patron* leader = Request();
+    ASSERT_NE(leader, nullptr);
+    Patron* follower = nullptr;
+    ASSERT_TRUE(scene->RequestCustomer(0, point, &follower, leader));
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(follower->state, kCustomerFollow);
+    EXPECT_EQ(follower->entrance, leader->entrance);
+    EXPECT_EQ(follower->retarget, 0);
+    Tick(5);
+    leader->state = kCustomerReceive;
+    Tick();
+    EXPECT_EQ(follower->state, kCustomerReceive);
+
+    // Without its leader it walks back out, judged once.
+    follower->state = kCustomerFollow;
+    leader->ReleaseFollowers();
+    const size_t comments = shop->eventLog.size();
+    Tick();
+    EXPECT_EQ(follower->state, kCustomerWalking);
+    EXPECT_EQ(follower->stateAfterWalk, kCustomerGone);
+    EXPECT_EQ(follower->leaving, 1);
+    EXPECT_EQ(shop->eventLog.size(), comments + 1);
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,185 @@
+// Whole visits against the scripted girl: a take-away and an eat-in from the
+// entrance to removal by the tick, each judged once.
+
+#include "engine/core/xform.h"
+#include "game/shop/chair.h"
+#include "tests/game/shop/customer/customer_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class CustomerVisitTest : public CustomerTest {};
+
+TEST_F(CustomerVisitTest, TakeAwayRunsFromTheEntranceToRemoval) {
+    FillChairs();
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    const std::vector<RwVec3> walkIn = c->entrance->path;
+
+    Tick();
+    EXPECT_EQ(c->state, kCustomerWalking);
+    EXPECT_EQ(c->stateAfterWalk, kCustomerAtCounter);
+    ASSERT_TRUE(TickUntilState(c, kCustomerAtCounter, 20.0f));
+    Tick();
+    EXPECT_EQ(c->doorPass, 1);
+    EXPECT_EQ(c->greeting, 1);
+    ASSERT_EQ(girl->messages.size(), 1u);
+    EXPECT_EQ(girl->messages[0].type, MsgGreet);
+    EXPECT_EQ(girl->customer, c);
+
+    // The girl's greeting lasts 0.8 s; then the first favourite is ordered.
+    Tick(6);
+    EXPECT_EQ(c->state, kCustomerAtCounter);
+    Tick(3);
+    EXPECT_EQ(c->state, kCustomerOrder);
+    EXPECT_EQ(c->orderedProduct, kFood);
+    // The order is placed once "order" has played (1.2 s); the girl answers
+    // in her update of the same tick and the customer leaves the counter.
+    ASSERT_TRUE(TickUntil([&] { return !girl->orders.empty(); }, 2.0f));
+    EXPECT_EQ(girl->orders, std::vector<int>{kFood});
+    EXPECT_EQ(c->chair, nullptr);
+    EXPECT_EQ(c->state, kCustomerLeaveCounter);
+    EXPECT_EQ(c->stateAfterWalk, kCustomerReceive);
+
+    // Messages 8 and 9 as it leaves the counter.
+    Tick();
+    ASSERT_EQ(c->state, kCustomerReceive);
+    EXPECT_EQ(c->served, 1);
+    EXPECT_EQ(scene->Count(MsgServePointFree), 1);
+    EXPECT_EQ(girl->messages.back().type, MsgCustomerLeft);
+    EXPECT_EQ(c->servePoint, nullptr);
+    ASSERT_NE(c->bag, nullptr);
+    EXPECT_EQ(c->bag->xform->parent, nullptr);
+
+    // "receivebag" lasts 1 s: the bag hangs from the hand after half of it.
+    Tick(4);
+    EXPECT_EQ(c->bag->xform->parent, nullptr);
+    Tick(2);
+    EXPECT_EQ(c->bag->xform->parent, c->GetBoneXform(10));
+    EXPECT_NE(c->bagChain, nullptr);
+
+    ASSERT_TRUE(TickUntilState(c, kCustomerWalking, 1.0f));
+    EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+    EXPECT_EQ(c->leaving, 1);
+    // The walk-in path backwards, then the entrance; its first point is
+    // under way.
+    ASSERT_EQ(walkIn.size(), 2u);
+    ASSERT_EQ(c->route.size(), 2u);
+    EXPECT_EQ(c->route[0].x, walkIn[0].x);
+    EXPECT_EQ(c->route[0].z, walkIn[0].z);
+    EXPECT_EQ(c->route[1].x, c->entrance->position.x);
+    EXPECT_EQ(c->route[1].z, c->entrance->position.z);
+    EXPECT_EQ(shop->eventLog.size(), 1u);
+
+    ASSERT_TRUE(TickUntil([&] { return scene->customers.empty(); }, 20.0f));
+    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->GetCounter(0) + shop->GetCounter(1) + shop->GetCounter(2), 1);
+    EXPECT_EQ(shop->dayCount, 1);
+}
+
+// Chairs for it, a meal on the game clock, the tray back on the stack, and
+// one comment however often the customer passes the leaving step.
+TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    c->favourites = {kDrink};
+    ASSERT_TRUE(TickUntilState(c, kCustomerReceive, 30.0f));
+    ASSERT_NE(c->chair, nullptr);
+    EXPECT_TRUE(c->chair->IsOccupied());
+    ASSERT_TRUE(TickUntilState(c, kCustomerWalking, 2.0f));
+    EXPECT_EQ(c->stateAfterWalk, kCustomerEating);
+    ASSERT_NE(c->tray, nullptr);
+    EXPECT_EQ(c->walkAnimation, "walkfood");
+    EXPECT_GE(c->mealRemainder, 120.0f);
+    EXPECT_LT(c->mealRemainder, 720.0f);
+
+    ASSERT_TRUE(TickUntilState(c, kCustomerEating, 20.0f));
+    EXPECT_EQ(c->idleAnimation, "drinking");
+    // The tray slides onto the table in half a second, the crumbs beside it.
+    Tick(6);
+    EXPECT_EQ(c->slideProgress, 1.1f);
+    const RwVec3 onTable = RwXform_GetWorldMatrix(c->tray->xform)->pos;
+    EXPECT_NEAR(onTable.x, c->chair->trayPoint.x, 1e-3f);
+    EXPECT_NEAR(onTable.z, c->chair->trayPoint.z, 1e-3f);
+    ASSERT_NE(c->crumbs, nullptr);
+    EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), scene->world);
+
+    // The meal ends by the game clock, not by the frames run.
+    Tick(20);
+    EXPECT_EQ(c->state, kCustomerEating);
+    Session().gameTime += c->mealRemainder;
+    Tick();
+    EXPECT_EQ(c->state, kCustomerLeave);
+    EXPECT_EQ(RpClump_GetWorld(c->crumbs->clump), nullptr);
+
+    ASSERT_TRUE(TickUntil([&] { return c->stateAfterWalk == kCustomerReturnTray; }, 5.0f));
+    EXPECT_EQ(c->leaving, 0);
+    EXPECT_TRUE(shop->eventLog.empty());
+    RpClump* tray = c->tray;
+    ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 20.0f));
+    ASSERT_EQ(scene->stackedTrays.size(), 1u);
+    EXPECT_EQ(scene->stackedTrays[0], tray);
+
+    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 2.0f));
+    EXPECT_EQ(shop->eventLog.size(), 1u);
+    ASSERT_TRUE(TickUntil([&] { return scene->customers.empty(); }, 30.0f));
+    EXPECT_EQ(shop->eventLog.size(), 1u);
+    EXPECT_EQ(shop->dayCount, 1);
+    EXPECT_EQ(shop->GetCounter(0) + shop->GetCounter(1) + shop->GetCounter(2), 1);
+}
+
+TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
+    for (int i = 0; i < 5; ++i) scene->stackedTrays.push_back(RpClump_Clone(scene->trayModel));
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(TickUntilState(c, kCustomerEating, 40.0f));
+    Tick();  // the meal starts on the clock
+    Session().gameTime += c->mealRemainder;
+    ASSERT_TRUE(TickUntilState(c, kCustomerReturnTray, 20.0f));
+    ASSERT_TRUE(TickUntil([&] { return c->tray == nullptr; }, 2.0f));
+    EXPECT_EQ(scene->stackedTrays.size(), 5u);
+}
+
+// Without a tray model the customer eats at its chair with empty hands.
+TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
+    ShopScene::DestroyClump(scene->trayModel);
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(TickUntilState(c, kCustomerEating, 40.0f));
+    EXPECT_EQ(c->tray, nullptr);
+    EXPECT_EQ(c->walkAnimation, "walk");
+    Tick();
+    Session().gameTime += c->mealRemainder;
+    ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 10.0f));
+    EXPECT_EQ(c->stateAfterWalk, kCustomerGone);
+    EXPECT_TRUE(scene->stackedTrays.empty());
+    EXPECT_EQ(shop->eventLog.size(), 1u);
+}
+
+// The clone shares nothing that the source releases: deleting both is safe.
+TEST_F(CustomerVisitTest, ACloneOwnsItsProfileAndCarriesNothing) {
+    Patron* c = Request();
+    ASSERT_NE(c, nullptr);
+    c->SetBag(RpClump_Clone(scene->bagModel));
+    c->tray = RpClump_Clone(scene->trayModel);
+    c->chair = scene->tables.at(0).at(0).get();
+    std::unique_ptr<SceneModel> copy(c->Clone());
+    auto* clone = dynamic_cast<Patron*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->visitProfile, nullptr);
+    EXPECT_NE(clone->visitProfile.get(), c->visitProfile.get());
+    EXPECT_EQ(clone->visitProfile->GetName(), c->visitProfile->GetName());
+    EXPECT_EQ(clone->favourites, c->favourites);
+    EXPECT_EQ(clone->tray, nullptr);
+    EXPECT_EQ(clone->bag, nullptr);
+    EXPECT_EQ(clone->bagChain, nullptr);
+    EXPECT_EQ(clone->crumbs, nullptr);
+    EXPECT_EQ(clone->chair, nullptr);
+    EXPECT_EQ(clone->foodModels[0], nullptr);
+    copy.reset();
+    EXPECT_NE(c->visitProfile, nullptr);
+    EXPECT_NE(c->bag, nullptr);
+}
+
+}  // namespace
+}  // namespace shop_test
