@@ -72,11 +72,6 @@ void DressInVariant(Patron* customer, int type) {
     if (pick > 0) RpClump_ForAllDrawables(customer->clump, DressBody, variants[pick - 1]);
 }
 
-void TakeOutOfWorld(Actor* actor) {
-    if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
-        RpWorld_RemoveClump(in, actor->clump);
-}
-
 }  // namespace
 
 int ShopScene::CountActiveCustomers() const {
@@ -98,8 +93,8 @@ bool ShopScene::RequestCustomer(int, ServePoint* servePoint, Patron** out, Patro
         const CustomerModels& models = process.customerModels;
         const auto group = models.modelGroupByType.find(static_cast<int16_t>(type));
         SpawnCustomer(std::move(profile), models.customersFile,
-                      group == models.modelGroupByType.end() ? nullptr : group->second,
-                      servePoint, out, groupLeader);
+                      group == models.modelGroupByType.end() ? nullptr : group->second, servePoint,
+                      out, groupLeader);
     }
     process.requestInProgress = 0;
     return true;

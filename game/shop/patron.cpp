@@ -42,14 +42,8 @@ float TotalTime() {
     return app ? app->totalTime : 0.0f;
 }
 
-// The mood's class as the visit's evaluation reads it: the product is
-// compared unrounded, so mood 99 is below a third and 198 below two thirds.
-int MoodIcon(float mood) {
-    const double share = static_cast<double>(mood) * static_cast<double>(0.0033333334f);
-    if (share < static_cast<double>(0.33f)) return kIconUnhappy;
-    if (share < static_cast<double>(0.66f)) return kIconNeutral;
-    return kIconHappy;
-}
+// A leaving customer thinks of its mood's class: happy, neutral, unhappy.
+constexpr int kMoodIcons[] = {kIconHappy, kIconNeutral, kIconUnhappy};
 
 }  // namespace
 
@@ -73,8 +67,6 @@ bool Patron::Setup(RWSfile* file, std::unique_ptr<CustomerProfile> profile, RWSf
     crumbs.reset();
     bubbleScale = 0.0f;
     Cleanup();
-    // The emitter's frame goes with the model it hangs from.
-    if (vomitEmitter.GetAtomic()) vomitEmitter.AttachToXform(nullptr);
     if (!InitFromProfile(std::move(profile), crumbFile)) return false;
     if (!BindModel(file, entry)) return false;
     RwXform* root = clump ? clump->xform : nullptr;
@@ -97,35 +89,37 @@ void Patron::ChooseThought() {
         bubbleVisible = 1;
     };
     switch (state) {
-    case kCustomerAtCounter:
-        if (greeting)
-            show(bubbleTimer < kLikedGreetingTime && likedStaff ? kIconLikedStaff : kIconGreeting,
-                 kBubbleIcon);
-        break;
-    case kCustomerOrder:
-        if (orderedProduct != -1) {
-            show(kIconOrder, kBubbleIcon);
-            show(orderedProduct, kProductIcon);
-        }
-        break;
-    case kCustomerEating:
-        if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
-            if (giveAways != 0)
-                show(kIconGiveAway, kBubbleIcon);
-            else
-                show(serviceScore < kGoodServiceScore ? kIconPoorService : kIconHappy, kBubbleIcon);
-        }
-        break;
-    case kCustomerWalking:
-        if (!leaving && !helped) break;
-        // A forced icon is shown without the bubble growing.
-        if (forcedThought != 0)
-            scene->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
-        else if (visitProfile)
-            show(MoodIcon(visitProfile->GetMood()), kBubbleIcon);
-        break;
-    default:
-        break;
+        case kCustomerAtCounter:
+            if (greeting)
+                show(bubbleTimer < kLikedGreetingTime && likedStaff ? kIconLikedStaff
+                                                                    : kIconGreeting,
+                     kBubbleIcon);
+            break;
+        case kCustomerOrder:
+            if (orderedProduct != -1) {
+                show(kIconOrder, kBubbleIcon);
+                show(orderedProduct, kProductIcon);
+            }
+            break;
+        case kCustomerEating:
+            if (bubbleTimer > kMealIconFrom && bubbleTimer < kBubbleTimerEnd) {
+                if (giveAways != 0)
+                    show(kIconGiveAway, kBubbleIcon);
+                else
+                    show(serviceScore < kGoodServiceScore ? kIconPoorService : kIconHappy,
+                         kBubbleIcon);
+            }
+            break;
+        case kCustomerWalking:
+            if (!leaving && !helped) break;
+            // A forced icon is shown without the bubble growing.
+            if (forcedThought != 0)
+                scene->ShowThoughtIcon(forcedThought, kBubbleIcon, this);
+            else if (visitProfile)
+                show(kMoodIcons[MoodClass(visitProfile->GetMood())], kBubbleIcon);
+            break;
+        default:
+            break;
     }
 }
 

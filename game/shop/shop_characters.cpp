@@ -1,10 +1,17 @@
 // What the scene does for its characters as they walk: forgetting one, the
 // mess a step leaves, and what a customer drops or brings up.
 
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
 #include "game/shop/actor.h"
 #include "game/shop/shop_scene.h"
 
 void ShopScene::ForgetActor(Actor*) {}
+
+void ShopScene::TakeOutOfWorld(Actor* actor) {
+    if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
+        RpWorld_RemoveClump(in, actor->clump);
+}
 
 void ShopScene::AddMessAtCell(int col, int row, const RwVec3*) {
     const int32_t column = col & ~1;

@@ -223,8 +223,7 @@ bool ShopScene::Unload(bool dropStaff) {
 template <class T>
 void ShopScene::RemoveActors(std::vector<T*>& actors) {
     for (T* actor : actors) {
-        if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
-            RpWorld_RemoveClump(in, actor->clump);
+        TakeOutOfWorld(actor);
         delete actor;
     }
     actors.clear();

@@ -130,6 +130,7 @@ public:
 
     // Characters: the doors forget one that leaves (their lists come later).
     void ForgetActor(Actor* actor);
+    static void TakeOutOfWorld(Actor* actor);
     // Marks the cell's 2x2 block as messy, so walking never dirties it again.
     void AddMessAtCell(int col, int row, const RwVec3* dir);
 
@@ -223,7 +224,7 @@ public:
     Shop* shop = nullptr;  // borrowed
     std::vector<Patron*> customers;
     std::vector<Actor*> extraActors;  // borrowed
-    Patron* selectedActor = nullptr;  // borrowed: the customer the player picked
+    Actor* selectedActor = nullptr;   // borrowed
     std::vector<Zinnet*> franchiseStaff;
     std::vector<int32_t> keptGirlIds;
     Zinnet* leadGirl = nullptr;         // borrowed

@@ -42,11 +42,6 @@ float SpeedFactor() {
 
 bool MenuIsAbout(const void* who) { return who && GetGameServices().contextMenuTarget() == who; }
 
-void TakeOutOfWorld(Actor* actor) {
-    if (RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr)
-        RpWorld_RemoveClump(in, actor->clump);
-}
-
 template <class Member>
 Member* Owner(const std::vector<Member*>& actors, const RpClump* clump,
               bool (*follows)(const Actor*)) {

@@ -131,7 +131,7 @@ void ShopView::RenderWorlds(bool inShop) {
     RpWorld_Render(world);
     RenderUfoArrival();
     RenderCaptureBeam();
-    if (selectedActor) selectedActor->DrawMarker(selectionMarker);
+    if (auto* patron = dynamic_cast<Patron*>(selectedActor)) patron->DrawMarker(selectionMarker);
 }
 
 void ShopView::RenderThoughts() {

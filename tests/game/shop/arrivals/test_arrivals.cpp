@@ -10,6 +10,7 @@
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
 #include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
 namespace {
@@ -21,23 +22,23 @@ using ArrivalsTest = ArrivalTest;
 TEST_F(ArrivalsTest, ARequestClearsItsFlagOnEveryPathAndOnlyARunningOneRefuses) {
     struct Case {
         const char* path;
-        std::function<void(ArrivalTest&)> prepare;
+        std::function<void()> prepare;
         bool spawns;
     };
     // Each case's cause also holds in the ones after it.
     const Case cases[] = {
-        {"spawned", [](ArrivalTest&) {}, true},
-        {"no entrance", [](ArrivalTest& t) { t.scene->entrances.clear(); }, false},
+        {"spawned", [] {}, true},
+        {"no entrance", [this] { scene->entrances.clear(); }, false},
         {"a folder for a model",
-         [](ArrivalTest&) {
+         [] {
              for (auto& entry : CustomerTable()) entry.second->modelPath = "Customers/Models/";
          },
          false},
-        {"no type in the table", [](ArrivalTest&) { CustomerTable().clear(); }, false},
+        {"no type in the table", [] { CustomerTable().clear(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        c.prepare(*this);
+        c.prepare();
         const size_t before = scene->customers.size();
         // An earlier answer the request must not leave behind.
         Patron* out = scene->customers.empty() ? nullptr : scene->customers.front();
@@ -61,7 +62,7 @@ TEST_F(ArrivalsTest, ARequestClearsItsFlagOnEveryPathAndOnlyARunningOneRefuses) 
 
 // A type already inside is not chosen again until all sixteen are in.
 TEST_F(ArrivalsTest, ANewCustomerTakesATypeNotInsideUntilAllSixteenAreIn) {
-    ASSERT_EQ(CustomerTable().size(), 16u);
+    ASSERT_EQ(CustomerTable().size(), size_t(kMkdataCustomerCount));
     std::set<int> inside;
     for (int n = 0; n < 16; ++n) {
         Patron* customer = Request();
@@ -114,14 +115,7 @@ TEST_F(ArrivalsTest, TheVisitProfileIsACopyWithTheLevelsMoodAndTheNumberedName) 
 // Facilities whose name holds "plant" raise a new customer's mood by 30
 // each, up to 300.
 TEST_F(ArrivalsTest, InstalledPlantsRaiseTheMoodUpTo300) {
-    std::vector<int> plantSlots;
-    for (auto& facility : GetGameTables().facilities) {
-        if (plantSlots.size() == 3) break;
-        if (facility->type == 0) continue;  // always installed
-        facility->name = u"Potted plant " + facility->name;
-        plantSlots.push_back(facility->type);
-    }
-    ASSERT_EQ(plantSlots.size(), 3u);
+    const int* plantSlots = kMkdataPlantTypes;
     struct Case {
         int moralePred;
         int plants;

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/world/world_membership.h"
+#include "game/fakes/fake_characters.h"
+#include "game/model/shop.h"
+#include "game/shop/shop_services.h"
+#include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace shop_test {
+namespace {
+
+class HenchmanTest : public ArrivalTest {
+protected:
+    FakeZinnet* AddGirl(int duty, ServePoint* at) {
+        auto* girl = new FakeZinnet();
+        girl->duty = duty;
+        girl->servePoint = at;
+        scene->franchiseStaff.push_back(girl);
+        return girl;
+    }
+    static float Flat(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+};
+
+// He comes in at the first entrance (the shop has no doors yet) at normal
+// speed, never clumsy, and walks in state 23 to the queue of the first girl
+// serving at a counter, else to "queue00"; arrivals pause meanwhile.
+TEST_F(HenchmanTest, HeWalksToTheFirstServingGirlsQueueElseQueue00) {
+    RwVec3 queue00{};
+    ASSERT_TRUE(scene->GetLocator("queue00", &queue00, nullptr));
+    ServePoint* second = scene->servePoints.size() > 1 ? scene->servePoints[1].get() : point;
+    struct Case {
+        const char* staff;
+        std::function<void()> hire;
+        const ServePoint* counter;  // null: queue00
+    };
+    const Case cases[] = {
+        {"none", [] {}, nullptr},
+        {"upkeep and grill only",
+         [&] {
+             AddGirl(2, point);
+             AddGirl(3, second);
+         },
+         nullptr},
+        {"a grill girl, then one at the second counter",
+         [&] {
+             AddGirl(3, point);
+             AddGirl(1, second);
+         },
+         second},
+    };
+    GameServices services = GameServices_Absent();
+    Shop_FillGameServices(services);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.staff);
+        c.hire();
+        GetGame().session->SetSpeed(2);
+        scene->shop->arrivalPause = 0;
+        scene->SpawnHenchman();
+        Patron* henchman = GetHenchman();
+        ASSERT_NE(henchman, nullptr);
+        EXPECT_EQ(services.henchman(), henchman);
+        EXPECT_EQ(GetGame().session->speedSetting, 0);
+        EXPECT_EQ(henchman->visitProfile->henchman, 1);
+        EXPECT_EQ(henchman->clumsyA + henchman->clumsyB, 0);
+        EXPECT_EQ(henchman->state, kCustomerHenchmanFirst);
+        EXPECT_EQ(henchman->previousState, kCustomerIdle);
+        EXPECT_EQ(RpClump_GetWorld(henchman->clump), scene->world);
+        EXPECT_LT(Flat(henchman->position, scene->entrances[0].position), 3 * C);
+        const RwVec3 goal = c.counter ? c.counter->queueHead : queue00;
+        const RwVec3 look = c.counter ? c.counter->servePos : queue00;
+        EXPECT_LT(Flat(henchman->finalDestination, goal), 3 * C);
+        EXPECT_EQ(henchman->hasLookAt, 1);
+        EXPECT_FLOAT_EQ(henchman->lookAt.x, look.x);
+        EXPECT_FLOAT_EQ(henchman->lookAt.z, look.z);
+        // Not among the customers, nor counted.
+        EXPECT_TRUE(scene->customers.empty());
+        EXPECT_EQ(scene->shop->arrivalPause, 1);
+        EXPECT_EQ(scene->savedArrivalPause, 0);
+        // One at a time.
+        scene->SpawnHenchman();
+        EXPECT_EQ(GetHenchman(), henchman);
+        scene->RemoveHenchman();
+        for (Zinnet* girl : scene->franchiseStaff) delete girl;
+        scene->franchiseStaff.clear();
+    }
+}
+
+// However he goes, the henchman pointer is cleared and the arrival pause
+// is what it was before his visit.
+TEST_F(HenchmanTest, EveryWayHeGoesClearsHimAndGivesTheArrivalPauseBack) {
+    struct Case {
+        const char* way;
+        std::function<void()> remove;
+        uint8_t pauseBefore;
+    };
+    // The unload comes last: the scene is empty after it.
+    const Case cases[] = {
+        {"the mini-game removes him", [this] { scene->RemoveHenchman(); }, 0},
+        {"he walked out",
+         [this] {
+             GetHenchman()->state = kCustomerGone;
+             scene->Tick(0.01f);
+         },
+         1},
+        {"the process is reset", [] { ShopProcess_Reset(); }, 0},
+        {"the shop is unloaded mid-visit", [this] { scene->Unload(false); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        scene->shop->arrivalPause = c.pauseBefore;
+        scene->SpawnHenchman();
+        ASSERT_NE(GetHenchman(), nullptr);
+        ASSERT_EQ(scene->shop->arrivalPause, 1);
+        c.remove();
+        EXPECT_EQ(GetHenchman(), nullptr);
+        EXPECT_EQ(scene->shop->arrivalPause, c.pauseBefore);
+    }
+}
+
+// Another shop's scene leaves him alone.
+TEST_F(HenchmanTest, AnotherScenesUnloadLeavesHimAlone) {
+    scene->SpawnHenchman();
+    Patron* henchman = GetHenchman();
+    ASSERT_NE(henchman, nullptr);
+    std::unique_ptr<TestShopScene> other = MakeScene(ShopAt(1, 1));
+    other->RemoveHenchman();
+    other->Unload(true);
+    EXPECT_EQ(GetHenchman(), henchman);
+}
+
+// Without his model nobody comes, and the game speed and the arrival pause
+// stay as they were.
+TEST_F(HenchmanTest, WithoutHisModelNobodyComesAndNothingChanges) {
+    HideData(OnDisk(kMkdataHenchmanFile));
+    GetGame().session->SetSpeed(2);
+    scene->shop->arrivalPause = 0;
+    scene->SpawnHenchman();
+    EXPECT_EQ(GetHenchman(), nullptr);
+    EXPECT_EQ(GetGame().session->speedSetting, 2);
+    EXPECT_EQ(scene->shop->arrivalPause, 0);
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "framework/scene/scene_names.h"
+#include "tests/game/shop/arrivals/arrival_fixture.h"
+#include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace shop_test {
+namespace {
+
+// A scene that keeps the icons shown over its characters.
+class ThoughtLog : public TestShopScene {
+public:
+    void ShowThoughtIcon(int icon, int kind, Actor*) override { shown.push_back({icon, kind}); }
+    std::vector<std::pair<int, int>> shown;
+};
+
+using PatronTest = ArrivalTest;
+
+// The root is renamed with "_c" and a frame named by the visit's serial
+// carries the vomit emitter.
+TEST_F(PatronTest, SetupRenamesTheRootAndHangsTheEmitterOnTheSerialsFrame) {
+    Patron* customer = Request();
+    ASSERT_NE(customer, nullptr);
+    RwXform* root = customer->clump->xform;
+    const int type = customer->visitProfile->GetType();
+    EXPECT_EQ(std::string(GetXformName(root)), Mkdata_CustomerModel(type) + "_c");
+    const std::string serial = std::to_string(customer->visitProfile->GetSerial());
+    RwXform* serialFrame = FindXformByName(root, serial.c_str());
+    ASSERT_NE(serialFrame, nullptr);
+    EXPECT_EQ(RwXform_GetRoot(serialFrame), root);
+    ASSERT_NE(customer->vomitEmitter.GetAtomic(), nullptr);
+    EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
+    // A second set-up of the same patron binds afresh.
+    auto profile = std::make_unique<CustomerProfile>(*customer->visitProfile);
+    profile->SetSerial(profile->GetSerial() + 100);
+    CustomerModels& models = process().customerModels;
+    ASSERT_TRUE(customer->Setup(models.customersFile, std::move(profile), nullptr,
+                                models.modelGroupByType.at(int16_t(type))));
+    root = customer->clump->xform;
+    EXPECT_EQ(std::string(GetXformName(root)), Mkdata_CustomerModel(type) + "_c");
+    serialFrame =
+        FindXformByName(root, std::to_string(customer->visitProfile->GetSerial()).c_str());
+    ASSERT_NE(serialFrame, nullptr);
+    EXPECT_EQ(customer->vomitEmitter.GetAtomic()->object.xform, serialFrame);
+}
+
+// The clone is a patron of its own: its own profile copy, no tray or
+// crumbs; deleting both releases nothing twice.
+TEST_F(PatronTest, AClonePatronOwnsItsProfileAndSharesNoModels) {
+    Patron* customer = Request();
+    ASSERT_NE(customer, nullptr);
+    customer->bubbleScale = 6.0f;
+    std::unique_ptr<SceneModel> copy(customer->Clone());
+    auto* clone = dynamic_cast<Patron*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->visitProfile, nullptr);
+    EXPECT_NE(clone->visitProfile.get(), customer->visitProfile.get());
+    EXPECT_EQ(clone->visitProfile->GetName(), customer->visitProfile->GetName());
+    EXPECT_EQ(clone->bubbleScale, 6.0f);
+    EXPECT_EQ(clone->tray, nullptr);
+    EXPECT_EQ(clone->crumbs, nullptr);
+    EXPECT_NE(clone->clump, customer->clump);
+    copy.reset();
+    EXPECT_NE(customer->visitProfile, nullptr);
+}
+
+TEST_F(PatronTest, SetupFailsWithoutAModel) {
+    Patron patron;
+    EXPECT_FALSE(patron.Setup(nullptr, std::make_unique<CustomerProfile>(*CustomerTable().at(0)),
+                              nullptr, nullptr));
+}
+
+// Shown, the bubble grows by 4 a second and stops at exactly 8; hidden it
+// shrinks by 3 a second to exactly 0. A forced icon leaves it hidden.
+TEST_F(PatronTest, TheBubbleStopsAtExactlyEightAndZeroAndAForcedIconKeepsItHidden) {
+    Patron* customer = Request();
+    ASSERT_NE(customer, nullptr);
+    customer->state = kCustomerIdle;
+    struct Step {
+        uint8_t visible;
+        float dt;
+        float scale;
+    };
+    for (const Step s :
+         {Step{1, 1.0f, 4.0f}, Step{1, 0.7f, 6.8f}, Step{1, 1.0f, 8.0f}, Step{1, 1.0f, 8.0f},
+          Step{0, 1.0f, 5.0f}, Step{0, 1.3f, 1.1f}, Step{0, 1.0f, 0.0f}, Step{0, 1.0f, 0.0f}}) {
+        customer->bubbleVisible = s.visible;
+        customer->Update(s.dt);
+        EXPECT_FLOAT_EQ(customer->bubbleScale, s.scale);
+        if (s.scale == 8.0f || s.scale == 0.0f) EXPECT_EQ(customer->bubbleScale, s.scale);
+    }
+    ThoughtLog log;
+    customer->scene = &log;
+    customer->state = kCustomerWalking;
+    customer->leaving = 1;
+    customer->forcedThought = 7;
+    customer->bubbleVisible = 1;
+    customer->ChooseThought();
+    customer->scene = scene.get();
+    EXPECT_EQ(log.shown, (std::vector<std::pair<int, int>>{{7, 0}}));
+    EXPECT_EQ(customer->bubbleVisible, 0);
+}
+
+// The bubble timer runs in states 3 and 10 only, and stops once at 5.
+TEST_F(PatronTest, TheBubbleTimerRunsAtTheCounterAndTheMealUpToFive) {
+    Patron* customer = Request();
+    ASSERT_NE(customer, nullptr);
+    struct Case {
+        int state;
+        float before;
+        float after;
+    };
+    for (const Case c : {Case{kCustomerIdle, 1.0f, 1.0f}, Case{kCustomerEating, 4.5f, 5.5f},
+                         Case{kCustomerEating, 5.0f, 5.0f}}) {
+        customer->state = c.state;
+        customer->bubbleTimer = c.before;
+        customer->Update(1.0f);
+        EXPECT_FLOAT_EQ(customer->bubbleTimer, c.after) << c.state << " " << c.before;
+    }
+}
+
+TEST_F(PatronTest, ChooseThoughtShowsTheStatesIcon) {
+    Patron* customer = Request();
+    ASSERT_NE(customer, nullptr);
+    using Shown = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        int state;
+        std::function<void(Patron&)> set;
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"greeting a liked girl",
+         kCustomerAtCounter,
+         [](Patron& p) {
+             p.greeting = 1;
+             p.likedStaff = 1;
+             p.bubbleTimer = 1.9f;
+         },
+         {{9, 0}}},
+        {"greeting after two seconds",
+         kCustomerAtCounter,
+         [](Patron& p) {
+             p.greeting = 1;
+             p.likedStaff = 1;
+             p.bubbleTimer = 2.0f;
+         },
+         {{0, 0}}},
+        {"not greeting", kCustomerAtCounter, [](Patron&) {}, {}},
+        {"ordering", kCustomerOrder, [](Patron& p) { p.orderedProduct = 7; }, {{13, 0}, {7, 1}}},
+        {"nothing ordered", kCustomerOrder, [](Patron& p) { p.orderedProduct = -1; }, {}},
+        {"eating, first second",
+         kCustomerEating,
+         [](Patron& p) {
+             p.bubbleTimer = 1.0f;
+             p.serviceScore = 5;
+         },
+         {}},
+        {"eating, a give-away",
+         kCustomerEating,
+         [](Patron& p) {
+             p.bubbleTimer = 1.01f;
+             p.giveAways = 1;
+         },
+         {{12, 0}}},
+        {"eating, poor service",
+         kCustomerEating,
+         [](Patron& p) {
+             p.bubbleTimer = 3.0f;
+             p.serviceScore = 3;
+         },
+         {{6, 0}}},
+        {"eating, good service",
+         kCustomerEating,
+         [](Patron& p) {
+             p.bubbleTimer = 4.99f;
+             p.serviceScore = 4;
+         },
+         {{4, 0}}},
+        {"eating, after five seconds",
+         kCustomerEating,
+         [](Patron& p) {
+             p.bubbleTimer = 5.0f;
+             p.serviceScore = 5;
+         },
+         {}},
+        {"leaving at mood 99",
+         kCustomerWalking,
+         [](Patron& p) {
+             p.leaving = 1;
+             p.visitProfile->SetMood(99.0f);
+         },
+         {{3, 0}}},
+        {"leaving at mood 100",
+         kCustomerWalking,
+         [](Patron& p) {
+             p.leaving = 1;
+             p.visitProfile->SetMood(100.0f);
+         },
+         {{10, 0}}},
+        {"leaving at mood 198",
+         kCustomerWalking,
+         [](Patron& p) {
+             p.leaving = 1;
+             p.visitProfile->SetMood(198.0f);
+         },
+         {{10, 0}}},
+        {"helped at mood 199",
+         kCustomerWalking,
+         [](Patron& p) {
+             p.helped = 1;
+             p.visitProfile->SetMood(199.0f);
+         },
+         {{4, 0}}},
+        {"walking to the queue", kCustomerWalking, [](Patron&) {}, {}},
+        {"idle", kCustomerIdle, [](Patron& p) { p.greeting = 1; }, {}},
+    };
+    ThoughtLog log;
+    customer->scene = &log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        customer->greeting = customer->likedStaff = customer->leaving = customer->helped = 0;
+        customer->bubbleTimer = 0.0f;
+        customer->giveAways = customer->serviceScore = customer->forcedThought = 0;
+        customer->orderedProduct = -1;
+        customer->bubbleVisible = 1;
+        customer->state = c.state;
+        c.set(*customer);
+        log.shown.clear();
+        customer->ChooseThought();
+        EXPECT_EQ(log.shown, c.shown);
+        EXPECT_EQ(customer->bubbleVisible, c.shown.empty() ? 0 : 1);
+    }
+    customer->scene = scene.get();
+}
+
+// The marker turns and bobs over the head bone, higher with the bubble,
+// by the application's running time.
+TEST_F(PatronTest, TheMarkerBobsOverTheHeadByTheRunningTime) {
+    Patron* customer = Request();
+    ASSERT_NE(customer, nullptr);
+    customer->Update(0.0f);
+    const RwXformMatrix* bone = customer->GetBoneMatrix(0);
+    ASSERT_NE(bone, nullptr);
+    RpClump* marker = RpClump_Create();
+    ASSERT_NE(marker, nullptr);
+    marker->xform = RwXform_Create();
+    customer->bubbleScale = 3.0f;
+    for (const float t : {0.0f, 0.25f}) {
+        app->totalTime = t;
+        customer->DrawMarker(marker);
+        const RwXformMatrix* at = RwXform_GetWorldMatrix(marker->xform);
+        EXPECT_NEAR(at->pos.x, bone->pos.x + 2.0f * std::cos(6.0f * t), 1e-4f);
+        EXPECT_NEAR(at->pos.y, bone->pos.y + 2.54f + std::cos(6.0f * t) + 3.0f + 5.0f, 1e-4f);
+        EXPECT_NEAR(at->pos.z, bone->pos.z + 2.0f * std::cos(7.0f * t), 1e-4f);
+        EXPECT_NEAR(RwVec3_Length(&at->right), 0.4f, 1e-4f);
+        // A turn of 180 degrees a second about the vertical.
+        EXPECT_NEAR(at->right.x / 0.4f, std::cos(t * 3.14159265f), 1e-4f);
+        EXPECT_NEAR(at->right.y, 0.0f, 1e-5f);
+    }
+    RpClump_Destroy(marker);
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "framework/app/main_framework.h"
+#include "framework/scene/layer_manager.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
+#include "game/shop/patron.h"
+#include "tests/game/shop/shop_view_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class ViewThoughtsTest : public ShopViewTest {
+protected:
+    void SetUp() override {
+        ShopViewTest::SetUp();
+        ASSERT_TRUE(LayerManager::Init());
+        CreateGameSession();
+        view = MakeView(0, 1, true);
+        ASSERT_NE(view, nullptr);
+        view->SetShown(true);
+    }
+    void TearDown() override {
+        views.clear();
+        DestroyGameSession();
+        LayerManager::Shutdown();
+        ShopViewTest::TearDown();
+    }
+
+    ShopView* view = nullptr;
+};
+
+// Every rendered frame each customer and the henchman choose their thought
+// (the bubble is shown again only by an icon), and the marker rides over the
+// selected customer.
+TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFollows) {
+    Patron* customers[2] = {};
+    for (Patron*& customer : customers) {
+        ASSERT_TRUE(view->RequestCustomer(0, view->servePoints.at(0).get(), &customer, nullptr));
+        ASSERT_NE(customer, nullptr);
+        customer->state = kCustomerWalking;
+        customer->leaving = 1;
+        customer->bubbleVisible = 0;
+    }
+    view->SpawnHenchman();
+    Patron* henchman = GetHenchman();
+    ASSERT_NE(henchman, nullptr);
+    henchman->bubbleVisible = 1;  // nothing to think in state 23
+    view->selectedActor = customers[1];
+    customers[1]->Update(0.0f);
+    const RwXformMatrix head = *customers[1]->GetBoneMatrix(0);
+    app->totalTime = 0.0f;
+    EXPECT_TRUE(view->Render());
+    EXPECT_EQ(customers[0]->bubbleVisible, 1);
+    EXPECT_EQ(customers[1]->bubbleVisible, 1);
+    EXPECT_EQ(henchman->bubbleVisible, 0);
+    const RwXformMatrix* marker = RwXform_GetWorldMatrix(view->selectionMarker->xform);
+    EXPECT_NEAR(marker->pos.x, head.pos.x + 2.0f, 1e-3f);
+    EXPECT_NEAR(marker->pos.z, head.pos.z + 2.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace shop_test
