@@ -127,7 +127,7 @@ std::vector<std::unique_ptr<Patron>> BareFigures() {
         const int type = i % kCustomerTypes;
         const CustomerProfile* record = FindCustomerProfile(type);
         const auto group = models.modelGroupByType.find(int16_t(type));
-            if (!record || group == models.modelGroupByType.end()) return {};
+        if (!record || group == models.modelGroupByType.end()) return {};
         auto figure = std::make_unique<Patron>();
         if (!figure->Setup(models.customersFile, std::make_unique<CustomerProfile>(*record),
                            nullptr, group->second))
