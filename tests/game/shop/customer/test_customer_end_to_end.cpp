@@ -89,10 +89,10 @@ protected:
         ShopViewTest::TearDown();
     }
 
-    // The member serving at the counter; the staff's own issue puts a real
-    // one here. The stand-in answers every order with the next score of its
-    // script.
-    virtual void StaffCounter(ServePoint& counter) {
+    // The one place the counter's member is made: the staff's own issue
+    // puts a real one here. The stand-in answers every order with the next
+    // score of its script.
+    void StaffCounter(ServePoint& counter) {
         auto* member = new FakeGeneralStaff();
         member->id = 0;
         member->duty = kCounter;
