@@ -1,8 +1,9 @@
-// Customers' whole visits in the generated level-2 shop (two counters) at game speed
-// settings 0 and 2: batches of 25 customers requested by the scene as the
-// two counters' queues have room, served by counter hands of the bench's
-// own, eating at the chairs or taking away, each batch followed by the next
-// once the last of it has gone. Simulated seconds per CPU second of the
+// Customers' whole visits in the generated level-2 shop, the first with two
+// counters, at game speed settings 0 and 2: batches of 25 customers
+// requested by the scene as the counters' queues have room, served by
+// counter hands of the bench's own, eating at the chairs or taking away, each
+// batch followed by the next once the last of it has gone. Simulated seconds
+// per CPU second of the session's clock (meals end by the game time) and the
 // view's update, against the bare SceneModel::Update of as many customer
 // figures as were in the shop on each of the same frames. Also printed: path
 // searches and RunUpdate re-runs per frame.
