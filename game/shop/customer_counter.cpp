@@ -37,6 +37,7 @@ constexpr float kVoiceFar = 127.0f;
 constexpr int32_t kIgnoredAccessory = 26;
 constexpr float kLiked = 60.0f;
 constexpr int32_t kHand = 10;
+constexpr int32_t kOtherHand = 30;
 constexpr int32_t kChainLinks = 10;
 constexpr float kChainSpacing = 2.0f;
 constexpr uint32_t kChainPasses = 15;
@@ -329,7 +330,7 @@ void Customer::Receive(float dt) {
         SetState(kCustomerLeave);
         return;
     }
-    if (HasBones(kHand, 30) && GetWorld() && scene && scene->trayModel) {
+    if (HasBones(kHand, kOtherHand) && GetWorld() && scene && scene->trayModel) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }

@@ -120,11 +120,16 @@ TEST_F(PatronTest, TheBubbleTimerRunsAtTheCounterAndTheMealUpToFive) {
         float before;
         float after;
     };
+    // A meal that goes on.
+    customer->slideProgress = 1.1f;
+    customer->mealStart = GetGame().session->GetTime();
+    customer->mealRemainder = 1000.0f;
     for (const Case c : {Case{kCustomerIdle, 1.0f, 1.0f}, Case{kCustomerEating, 4.5f, 5.5f},
                          Case{kCustomerEating, 5.0f, 5.0f}}) {
         customer->state = c.state;
         customer->bubbleTimer = c.before;
         customer->Update(1.0f);
+        ASSERT_EQ(customer->state, c.state);
         EXPECT_FLOAT_EQ(customer->bubbleTimer, c.after) << c.state << " " << c.before;
     }
 }

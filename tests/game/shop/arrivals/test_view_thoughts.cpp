@@ -40,6 +40,7 @@ TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFol
     for (Patron*& customer : customers) {
         ASSERT_TRUE(view->RequestCustomer(0, view->servePoints.at(0).get(), &customer, nullptr));
         ASSERT_NE(customer, nullptr);
+        customer->Update(0.0f);  // bones posed
         customer->state = kCustomerWalking;
         customer->leaving = 1;
         customer->bubbleVisible = 0;
@@ -49,7 +50,6 @@ TEST_F(ViewThoughtsTest, EachFrameTheCustomersAndTheHenchmanThinkAndTheMarkerFol
     ASSERT_NE(henchman, nullptr);
     henchman->bubbleVisible = 1;  // nothing to think in state 23
     view->selectedActor = customers[1];
-    customers[1]->Update(0.0f);
     const RwXformMatrix head = *customers[1]->GetBoneMatrix(0);
     app->totalTime = 0.0f;
     EXPECT_TRUE(view->Render());

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "framework/app/null_sound_manager.h"
+#include "framework/app/sound_interfaces.h"
 #include "tests/game/shop/customer/customer_fixture.h"
 
 namespace shop_test {
@@ -36,6 +38,71 @@ TEST_F(CustomerCounterTest, ABusyGirlIsWaitedForUntilTheTickCalls) {
     ASSERT_FALSE(girl->messages.empty());
     EXPECT_EQ(girl->messages[0].type, MsgGreet);
     EXPECT_EQ(c->state, kCustomerAtCounter);
+}
+
+// Records the positional sounds the scene asks for.
+class SoundNames : public NullSoundManager {
+public:
+    SoundInstance* LoadSound(const char* name, bool is3D) override {
+        if (is3D) names.push_back(name);
+        return nullptr;
+    }
+    // The greetings among them (footsteps are lower case).
+    std::vector<std::string> Greetings() const {
+        std::vector<std::string> out;
+        for (const std::string& name : names)
+            if (name.rfind("Characters/", 0) == 0 || name.rfind("Druvo/", 0) == 0)
+                out.push_back(name);
+        return out;
+    }
+    std::vector<std::string> names;
+};
+
+// The greeting is heard at normal speed only, in the voice of the type.
+TEST_F(CustomerCounterTest, TheGreetingSoundsByTypeAtNormalSpeed) {
+    SoundNames recorder;
+    SoundInterface* saved = gSoundInterface;
+    gSoundInterface = &recorder;
+    struct Case {
+        int speed;
+        uint8_t type;
+        std::vector<std::string> heard;  // any one of them
+    };
+    const Case cases[] = {
+        {0, 2, {"Characters/sneaky_old_man"}},
+        {0, 5, {"Characters/female_hi"}},
+        {0, 14, {"Characters/female_hi"}},
+        {0, 13, {"Characters/man_oi"}},
+        {0,
+         6,
+         {"Druvo/Characters/FemaleCustomerGreeting1", "Druvo/Characters/FemaleCustomerGreeting2"}},
+        {0,
+         9,
+         {"Characters/random_hey", "Druvo/Characters/MaleCustomerGreetings1",
+          "Druvo/Characters/MaleCustomerGreetings2", "Druvo/Characters/MaleCustomerGreetings3"}},
+        {1, 2, {}},
+        {2, 5, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << k.speed << " type " << int(k.type));
+        recorder.names.clear();
+        FakeGame_Setup().sessionSpeed = k.speed;
+        girl->state = Worker::kStateIdleAtPost;
+        girl->customer = nullptr;
+        Patron* c = Request();
+        ASSERT_NE(c, nullptr);
+        c->visitProfile->type = k.type;
+        ASSERT_TRUE(TickUntil([&] { return c->greeted == 1; }, 20.0f));
+        const std::vector<std::string> greetings = recorder.Greetings();
+        ASSERT_EQ(greetings.size(), k.heard.empty() ? 0u : 1u);
+        if (!k.heard.empty())
+            EXPECT_NE(std::find(k.heard.begin(), k.heard.end(), greetings[0]), k.heard.end())
+                << greetings[0];
+        c->LeaveServePointQueue();
+        c->state = kCustomerGone;
+        Tick();
+    }
+    gSoundInterface = saved;
 }
 
 TEST_F(CustomerCounterTest, NobodyAtTheCounterSendsTheCustomerAway) {
@@ -171,6 +238,45 @@ TEST_F(CustomerCounterTest, NoProductToPickIsOrderedAndRefused) {
     ASSERT_TRUE(TickUntil([&] { return c->leaving == 1; }, 3.0f));
     EXPECT_EQ(c->served, 0);
     EXPECT_EQ(shop->eventLog.size(), 1u);
+}
+
+// Below the difficulty's threshold, facing a girl as low, the customer asks
+// the scene for "Patron Pounding"; a refusal lets the order go on, and a
+// fixed-price customer never asks.
+TEST_F(CustomerCounterTest, AnAngryCustomerStartsPatronPoundingWhenTheSceneAccepts) {
+    struct Case {
+        bool accept;
+        uint8_t fixedPrice;
+        float girlMorale;
+        bool asks;
+        bool orders;
+    };
+    const Case cases[] = {{true, 0, 10.0f, true, false},
+                          {false, 0, 10.0f, true, true},
+                          {true, 1, 10.0f, false, true},
+                          {true, 0, 20.0f, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.accept << int(k.fixedPrice) << " " << k.girlMorale);
+        scene->acceptPounding = k.accept;
+        scene->messages.clear();
+        girl->orders.clear();
+        girl->state = Worker::kStateIdleAtPost;
+        girl->customer = nullptr;
+        GetGirlDef(kGirl)->morale = k.girlMorale;
+        Patron* c = Request();
+        ASSERT_NE(c, nullptr);
+        c->poundingThreshold = 20.0f;
+        c->visitProfile->fixedPrice = k.fixedPrice;
+        ASSERT_TRUE(TickUntilState(c, kCustomerOrder, 20.0f));
+        c->visitProfile->SetMood(5.0f);
+        Tick(15);
+        EXPECT_EQ(scene->Count(MsgStartPatronPounding) > 0, k.asks);
+        EXPECT_EQ(c->pounder == girl, k.asks && k.accept);
+        EXPECT_EQ(!girl->orders.empty(), k.orders);
+        c->LeaveServePointQueue();
+        c->state = kCustomerGone;
+        Tick();
+    }
 }
 
 TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {

@@ -170,8 +170,8 @@ TEST_F(CustomerOnTheWayTest, SlipsByTheClumsyFlags) {
         bool slips;
     };
     const Case cases[] = {
-        {1, 0, 1, 1, false, true},  {1, 0, 0, 1, false, false}, {0, 1, 0, 1, false, true},
-        {0, 1, 1, 0, false, true},  {0, 0, 1, 1, false, false}, {1, 1, 1, 1, true, false},
+        {1, 0, 1, 1, false, true}, {1, 0, 0, 1, false, false}, {0, 1, 0, 1, false, true},
+        {0, 1, 1, 0, false, true}, {0, 0, 1, 1, false, false}, {1, 1, 1, 1, true, false},
     };
     FakeMiniGameHost host;
     for (const Case& k : cases) {
