@@ -18,10 +18,7 @@
 #include "bench/shop_session.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/game_hooks.h"
-#include "framework/scene/path_finder.h"
-#include "game/model/game_services.h"
 #include "game/shop/patron.h"
-#include "game/shop/shop_services.h"
 #include "game/shop/shop_view.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/shop_files.h"
@@ -66,28 +63,6 @@ public:
     std::vector<RwVec3> script;  // walk targets, taken in order
     size_t next = 0;
 };
-
-// Every search expands its start node first, the only node without a parent.
-struct SearchCount {
-    PathValidFn valid = nullptr;
-    int64_t searches = 0;
-    bool inStart = false;
-};
-SearchCount gCount;
-
-int32_t CountingValid(const PathNode* from, const PathNode* candidate, void* data) {
-    const bool start = from->parent == nullptr;
-    if (start && !gCount.inStart) ++gCount.searches;
-    gCount.inStart = start;
-    return gCount.valid(from, candidate, data);
-}
-
-// A view of the level-1 shop, initialised and loaded; null when it fails.
-std::unique_ptr<ShopView> LoadedView(Shop& shop) {
-    std::unique_ptr<ShopView> view(static_cast<ShopView*>(ShopView_Make(&shop, 0)));
-    if (!view || !view->Init() || !view->Load(1, false)) return nullptr;
-    return view;
-}
 
 // The centres of the free cells joined to the first one found (the open
 // floor): the walled-in cells under the platform and its steps cannot be
@@ -164,26 +139,11 @@ int CapHits(const ShopView& view) {
     return hits;
 }
 
-// The program's game services (the shop's, the rest absent) and the hooks
-// the views read, put back after the views go.
-struct InstalledGame {
-    InstalledGame() {
-        services = GameServices_Absent();
-        Shop_FillGameServices(services);
-        SetGameServices(&services);
-    }
-    ~InstalledGame() {
-        SetGameHooks(nullptr);
-        SetGameServices(nullptr);
-    }
-    GameServices services{};
-};
-
 void ShopTick(benchmark::State& state, int64_t speed) {
     ShopSession session{mkdata::ShopDescriptionForLevel(1), kMkdataShopType};
-    InstalledGame game;
-    std::unique_ptr<ShopView> busy = session.Started() ? LoadedView(session.shop) : nullptr;
-    std::unique_ptr<ShopView> empty = busy ? LoadedView(session.shop) : nullptr;
+    InstalledShopGame game;
+    std::unique_ptr<ShopView> busy = session.Started() ? LoadedShopView(session.shop, 1) : nullptr;
+    std::unique_ptr<ShopView> empty = busy ? LoadedShopView(session.shop, 1) : nullptr;
     if (!empty || !AddWalkers(*busy)) {
         state.SkipWithError("the shop or its characters did not load");
         return;
@@ -192,8 +152,7 @@ void ShopTick(benchmark::State& state, int64_t speed) {
     gSpeed = int(speed);
     hooks.sessionSpeed = [] { return gSpeed; };
     SetGameHooks(&hooks);
-    gCount = SearchCount{busy->floorPathFinder.validFn};
-    busy->floorPathFinder.validFn = CountingValid;
+    const PathSearchCount searches(busy->floorPathFinder);
     int64_t ticks = 0;
     int64_t blocked = 0;
     int64_t givenUp = 0;
@@ -212,11 +171,10 @@ void ShopTick(benchmark::State& state, int64_t speed) {
         ticks += kTicksPerIteration;
     }
     ReportRates(state, clock, kTicksPerIteration, "ticks/s");
-    state.counters["searchesPerTick"] = double(gCount.searches) / double(ticks);
+    state.counters["searchesPerTick"] = double(searches.Searches()) / double(ticks);
     state.counters["blockedShare"] = double(blocked) / double(ticks * kWalkers);
     state.counters["capHits"] = CapHits(*busy);
     state.counters["givenUpPerMinute"] = double(givenUp) * 60.0 / (double(ticks) * kTick);
-    busy->floorPathFinder.validFn = gCount.valid;
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
         bench::RegisterSceneLoadBenchmarks();
         bench::RegisterShopLoadBenchmarks();
         bench::RegisterShopTickBenchmarks();
+        bench::RegisterShopSimulationBenchmarks();
         bench::RegisterSceneModelBenchmarks();
         bench::RegisterMaterialRegistryBenchmarks();
         bench::RegisterMenuBenchmarks();

@@ -75,6 +75,7 @@ void Register2dPlayerBenchmarks();
 void RegisterSceneLoadBenchmarks();
 void RegisterShopLoadBenchmarks();
 void RegisterShopTickBenchmarks();
+void RegisterShopSimulationBenchmarks();
 void RegisterParticleBenchmarks();
 void RegisterXmlBenchmarks();
 void RegisterSkinBlendBenchmarks();

@@ -10,11 +10,15 @@
 #include "engine/plugins/emitter_ext.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_system.h"
+#include "framework/app/game_hooks.h"
 #include "framework/scene/rws_file.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/shop_process.h"
+#include "game/shop/shop_services.h"
+#include "game/shop/shop_view.h"
 #include "platform/win32/directory.h"
+#include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -25,6 +29,21 @@ namespace {
 bool AttachShopPlugins() {
     return mkdata::AttachScenePlugins() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
            RpEmitterExt_Attach();
+}
+
+// The one count installed at a time: a path finder's test is a plain function.
+struct SearchCount {
+    PathValidFn valid = nullptr;
+    int64_t searches = 0;
+    bool inStart = false;
+};
+SearchCount gCount;
+
+int32_t CountingValid(const PathNode* from, const PathNode* candidate, void* data) {
+    const bool start = from->parent == nullptr;
+    if (start && !gCount.inStart) ++gCount.searches;
+    gCount.inStart = start;
+    return gCount.valid(from, candidate, data);
 }
 
 }  // namespace
@@ -51,6 +70,11 @@ ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::
     started_ = true;
 }
 
+bool ShopSession::LoadGameTables() {
+    return started_ && Mkdata_WriteGameTables(folder_.string()) &&
+           GetGame().company->LoadGameTables();
+}
+
 ShopSession::~ShopSession() {
     ShopProcess_Reset();
     GetGame().company.reset();
@@ -59,6 +83,38 @@ ShopSession::~ShopSession() {
     win32::SetCurrentDirectoryA(kept_.c_str());
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
+}
+
+InstalledShopGame::InstalledShopGame() {
+    services_ = GameServices_Absent();
+    Shop_FillGameServices(services_);
+    SetGameServices(&services_);
+}
+
+InstalledShopGame::~InstalledShopGame() {
+    SetGameHooks(nullptr);
+    SetGameServices(nullptr);
+}
+
+std::unique_ptr<ShopView> LoadedShopView(Shop& shop, int level) {
+    std::unique_ptr<ShopView> view(static_cast<ShopView*>(ShopView_Make(&shop, 0)));
+    if (!view || !view->Init() || !view->Load(level, false)) return nullptr;
+    return view;
+}
+
+PathSearchCount::PathSearchCount(PathFinder& finder) : finder_(finder) {
+    gCount = SearchCount{finder.validFn};
+    finder.validFn = CountingValid;
+}
+
+PathSearchCount::~PathSearchCount() { finder_.validFn = gCount.valid; }
+
+int64_t PathSearchCount::Searches() const { return gCount.searches; }
+
+void PathSearchCount::Keep() {
+    if (finder_.validFn == CountingValid) return;
+    gCount.valid = finder_.validFn;
+    finder_.validFn = CountingValid;
 }
 
 }  // namespace bench

@@ -3,12 +3,18 @@
 // folder at a temporary folder holding a generated shop's scene and the
 // files every shop reads; a company whose city names that shop type.
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/engine_session.h"
+#include "framework/scene/path_finder.h"
+#include "game/model/game_services.h"
 #include "game/model/shop.h"
 #include "tools/mkdata/shop_scene.h"
+
+class ShopView;
 
 namespace bench {
 
@@ -20,6 +26,9 @@ public:
     ShopSession& operator=(const ShopSession&) = delete;
 
     bool Started() const { return started_; }
+    // Writes the generated game tables into the folder and reads them into
+    // the company: the customer types, products and appliances.
+    bool LoadGameTables();
 
     Shop shop;
 
@@ -28,6 +37,41 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path kept_;
     bool started_ = false;
+};
+
+// The program's game services (the shop's, the rest absent), put back with
+// the game hooks when it goes.
+class InstalledShopGame {
+public:
+    InstalledShopGame();
+    ~InstalledShopGame();
+    InstalledShopGame(const InstalledShopGame&) = delete;
+    InstalledShopGame& operator=(const InstalledShopGame&) = delete;
+
+private:
+    GameServices services_{};
+};
+
+// A view of the shop, initialised and loaded at that level; null when it
+// fails.
+std::unique_ptr<ShopView> LoadedShopView(Shop& shop, int level);
+
+// Counts the searches of a path finder while installed: every search
+// expands its start node first, the only node without a parent.
+class PathSearchCount {
+public:
+    explicit PathSearchCount(PathFinder& finder);
+    ~PathSearchCount();
+    PathSearchCount(const PathSearchCount&) = delete;
+    PathSearchCount& operator=(const PathSearchCount&) = delete;
+
+    int64_t Searches() const;
+    // Binding a character to the grid installs the finder's own test again:
+    // counts from there on too.
+    void Keep();
+
+private:
+    PathFinder& finder_;
 };
 
 }  // namespace bench

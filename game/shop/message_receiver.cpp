@@ -64,6 +64,7 @@ bool MessageReceiver::RunUpdate(float* dt) {
             break;
         }
         ++reruns;
+        ++rerunsMade;
         const float t = carriedTime;
         carriedTime = 0.0f;
         Update(t);

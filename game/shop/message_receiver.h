@@ -81,4 +81,6 @@ public:
     uint8_t inMainUpdate = 1;
     // RunUpdates cut short by the re-run cap, their carried time dropped.
     int32_t droppedReruns = 0;
+    // Updates run for carried time so far, whoever reads them resets them.
+    int32_t rerunsMade = 0;
 };

@@ -1,5 +1,6 @@
 #include "tools/mkdata/shop_files.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -192,6 +193,18 @@ bool WriteHenchman(const fs::path& dir) {
                                                    kTextureSide);
 }
 
+// One picture per thought bubble, in colours no other shop texture has.
+bool WriteThoughtBubbles(const fs::path& dir) {
+    std::vector<mkdata::TextureSpec> pictures;
+    for (int id = 0; id < kMkdataThoughtBubbles; ++id) {
+        char name[16];
+        std::snprintf(name, sizeof name, "bubble_%02d", id);
+        pictures.push_back({name, (Mkdata_ThoughtBubbleColour(id) << 8) | 0xFFu});
+    }
+    return mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), pictures,
+                                        kTextureSide);
+}
+
 // The mess pictures, the capture's sparkle and the customers' vomit.
 bool WriteShopTextures(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
@@ -210,8 +223,11 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
            WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteProducts(root) &&
-           WriteCustomers(root) && WriteHenchman(root) && WriteShopTextures(root);
+           WriteCustomers(root) && WriteHenchman(root) && WriteThoughtBubbles(root) &&
+           WriteShopTextures(root);
 }
+
+uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }
 
 // Filtered and anisotropic bodies; the guide already names the second
 // variant of the last type, with another filter.

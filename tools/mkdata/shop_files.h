@@ -3,9 +3,10 @@
 // up, the trash models, and the small model files of products, the UFO, the
 // tray, the take-out bag, the mop, the particles, the customers (one
 // animated figure per customer type, the body textures and the variants of
-// the last type) and the Don's henchman, and the shop's textures (dirt,
-// sparkle, vomit). The engine must be started.
+// the last type) and the Don's henchman, the thought bubbles, and the shop's
+// textures (dirt, sparkle, vomit). The engine must be started.
 
+#include <cstdint>
 #include <string>
 
 class XmlNode;
@@ -23,6 +24,10 @@ inline constexpr char kMkdataBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
 inline constexpr float kMkdataBagHalfWidth = 3.0f;
 inline constexpr char kMkdataCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
 inline constexpr float kMkdataCrumbHalfWidth = 2.0f;
+// The thought bubbles "Customers/Textures/bubble_NN", each a colour of its own.
+inline constexpr int kMkdataThoughtBubbles = 14;
+// 0xRRGGBB of that bubble's picture.
+uint32_t Mkdata_ThoughtBubbleColour(int id);
 
 bool Mkdata_WriteShopFiles(const std::string& dir);
 // The texture style guide's section of the customers file.

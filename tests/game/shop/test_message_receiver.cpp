@@ -93,6 +93,7 @@ TEST(MessageReceiver, CarriedTimeGetsAFurtherCallOutsideTheMainUpdate) {
     EXPECT_EQ(receiver.calls[2].inMainUpdate, 0);
     EXPECT_EQ(receiver.inMainUpdate, 0);
     EXPECT_EQ(receiver.droppedReruns, 0);
+    EXPECT_EQ(receiver.rerunsMade, 2);
 }
 
 TEST(MessageReceiver, AReceiverCarryingTimeOnEveryCallIsCutShortAndCounted) {
@@ -109,6 +110,7 @@ TEST(MessageReceiver, AReceiverCarryingTimeOnEveryCallIsCutShortAndCounted) {
     receiver.RunUpdate(&dt);
     EXPECT_EQ(receiver.calls.size(), 1u);
     EXPECT_EQ(receiver.droppedReruns, 1);
+    EXPECT_EQ(receiver.rerunsMade, MessageReceiver::kMaxReruns) << "the cut run's re-runs count";
 }
 
 TEST(MessageReceiver, APausedApplicationGivesOneUpdateOfNoTime) {

@@ -8,95 +8,15 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "engine/core/camera.h"
-#include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
-#include "engine/world/light.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/video_subsystem.h"
-#include "framework/scene/layer_manager.h"
-#include "framework/scene/scene_projection.h"
-#include "tests/game/shop/shop_view_fixture.h"
-#include "tests/support/gl/gl_engine.h"
-#include "tests/support/surface_pixels.h"
-#include "tools/mkdata/data_directory.h"
-#include "tools/mkdata/loading_pictures.h"
+#include "tests/game/shop/gl/shop_view_gl_fixture.h"
 
 namespace shop_test {
 namespace {
-
-constexpr int32_t kWidth = 320;
-constexpr int32_t kHeight = 240;
-
-class ShopViewGlTest : public ShopViewTest {
-protected:
-    ShopViewGlTest() : ShopViewTest(test::ShellBackend::OpenGl) {}
-    void SetUp() override {
-        ShopViewTest::SetUp();
-        ASSERT_TRUE(video->Resize(kWidth, kHeight));
-        ASSERT_TRUE(LayerManager::Init());
-        view = MakeView(0, 1, true);
-        ASSERT_NE(view, nullptr);
-        view->SetShown(true);
-        // The generated scenery carries no lights of its own.
-        ambient = RpLight_Create(RP_LIGHT_AMBIENT);
-        ASSERT_NE(ambient, nullptr);
-        const RwColourF white{1.0f, 1.0f, 1.0f, 1.0f};
-        RpLight_SetColour(ambient, &white);
-        RpWorld_AddLight(view->world, ambient);
-    }
-    void TearDown() override {
-        if (ambient && view && view->world) RpWorld_RemoveLight(view->world, ambient);
-        if (ambient) RpLight_Destroy(ambient);
-        views.clear();
-        LayerManager::Shutdown();
-        ShopViewTest::TearDown();
-    }
-    // One frame: the clear, the view's render; the frame as 0xRRGGBB.
-    std::vector<uint32_t> Draw() {
-        RwCamera_Clear(view->currentCamera, &test::kFrameClear,
-                       RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-        EXPECT_TRUE(view->Render());
-        return test::ReadSurfaceRgb(view->currentCamera->frameBuffer);
-    }
-    struct Pixel {
-        int x, y;
-    };
-    Pixel At(const RwVec3& point) {
-        RwXform_SyncDirty();
-        RwVec3 pixel{};
-        ProjectToRaster(&pixel, &point, 1, view->currentCamera, nullptr);
-        return {static_cast<int>(pixel.x), static_cast<int>(pixel.y)};
-    }
-    static uint32_t Colour(const std::vector<uint32_t>& frame, Pixel p) {
-        return frame.at(size_t(p.y) * kWidth + size_t(p.x));
-    }
-    // Within 2 per channel: the software rasteriser rounds the lighting.
-    static bool Near(uint32_t a, uint32_t b) {
-        for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
-        return true;
-    }
-    static void Save(const std::vector<uint32_t>& frame, const std::string& name) {
-        Picture picture{kWidth, kHeight, 3, {}};
-        for (uint32_t rgb : frame) {
-            picture.pixels.push_back(uint8_t(rgb >> 16));
-            picture.pixels.push_back(uint8_t(rgb >> 8));
-            picture.pixels.push_back(uint8_t(rgb));
-        }
-        Mkdata_WritePng(name, picture);
-    }
-
-    ShopView* view = nullptr;
-    RpLight* ambient = nullptr;
-    // The folder the test started in, before the fixture's own.
-    const std::filesystem::path output = std::filesystem::current_path();
-};
 
 TEST_F(ShopViewGlTest, TheShopThroughCam01AndAUfoHalfArrived) {
     const std::vector<uint32_t> frame = Draw();

@@ -1,0 +1,176 @@
+// Two customers of the last type, spawned by the scene, drawn through the
+// shop's real view on OpenGL: one in the model's own body texture, one in
+// its second variant, each colour inside its own customer's projected box
+// and not in the other's; the one walking out shows the thought bubble of
+// its mood above its head, the idle one none. The frame is kept as
+// "shop_customers_gl.png".
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/world/clump.h"
+#include "framework/scene/fw_records.h"
+#include "game/model/game_tables.h"
+#include "game/shop/customer.h"
+#include "game/shop/customer_models.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_process.h"
+#include "tests/game/shop/gl/shop_view_gl_fixture.h"
+#include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace shop_test {
+namespace {
+
+constexpr int kLastType = kMkdataCustomerCount - 1;
+// The last type's body texture and its second variant, as mkdata paints them.
+constexpr uint32_t kOwnBody = 0x706040;
+constexpr uint32_t kVariantBody = 0x40A042;
+constexpr float kFigureRadius = 12.7f;
+constexpr float kAboveHead = 5.08f;
+constexpr float kBubbleLift = 3.81f;
+// A leaving customer this unhappy thinks bubble 3.
+constexpr float kUnhappyMood = 30.0f;
+constexpr int kUnhappyIcon = 3;
+
+class CustomersGlTest : public ShopViewGlTest {
+protected:
+    // The body's texture override, null for the model's own texture.
+    static RwTex* BodyTexture(Patron* customer) {
+        RwTex* found = nullptr;
+        RpClump_ForAllDrawables(
+            customer->clump,
+            [](RpDrawable* drawable, void* data) {
+                const FwAtomicData* record = FwAtomicData_Of(drawable);
+                if (IsBodyDrawable(drawable) && (record->flags & FW_ATOMIC_TEXTURE_OVERRIDE))
+                    *static_cast<RwTex**>(data) = record->textureOverride;
+                return drawable;
+            },
+            &found);
+        return found;
+    }
+
+    // Spawns customers of the last type at an entrance, without a counter,
+    // until one wears its own texture and one the variant; the others go as
+    // the tick removes customers. Both stand idle.
+    void SpawnPair() {
+        const CustomerModels& models = GetShopProcess().customerModels;
+        const auto variants = models.textureVariantsByType.find(int16_t(kLastType));
+        ASSERT_NE(variants, models.textureVariantsByType.end());
+        ASSERT_FALSE(variants->second.empty());
+        RwTex* second = variants->second.front();
+        ASSERT_STREQ(second->name, "tex_cu082");
+        const CustomerProfile* record = FindCustomerProfile(kLastType);
+        ASSERT_NE(record, nullptr);
+        for (int tries = 0; tries < 40 && !(own && dressed); ++tries) {
+            Patron* customer = nullptr;
+            view->SpawnCustomer(std::make_unique<CustomerProfile>(*record), models.customersFile,
+                                models.modelGroupByType.at(kLastType), nullptr, &customer, nullptr);
+            ASSERT_NE(customer, nullptr);
+            RwTex* body = BodyTexture(customer);
+            Patron** wanted = body == nullptr ? &own : body == second ? &dressed : nullptr;
+            if (wanted && !*wanted) {
+                *wanted = customer;
+                customer->state = kCustomerIdle;
+            } else {
+                customer->state = kCustomerGone;
+            }
+        }
+        ASSERT_TRUE(own && dressed) << "no pair in 40 spawns";
+        view->Update(kPose);
+        ASSERT_EQ(view->customers.size(), size_t(2));
+    }
+
+    // Stands the customer on the cell's centre facing the camera's side.
+    void Stand(Patron* customer, int32_t column, int32_t row) {
+        RwVec3 at{};
+        view->floorGrid.CellToWorld(column, row, &at);
+        const RwVec3 ahead{at.x, at.y, at.z - 1.0f};
+        customer->TeleportTo(&at, &ahead);
+    }
+
+    struct Box {
+        int left, top, right, bottom;
+        bool Overlaps(const Box& o) const {
+            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
+    };
+    // The screen rectangle of an upright box around the figure, from its
+    // feet to its head, clipped to the frame.
+    Box Projected(Patron* customer) {
+        const RwVec3 feet = customer->position;
+        const float top = customer->GetBoneMatrix(0)->pos.y;
+        Box box{kWidth, kHeight, -1, -1};
+        for (const float dx : {-kFigureRadius, kFigureRadius})
+            for (const float dz : {-kFigureRadius, kFigureRadius})
+                for (const float y : {feet.y, top}) {
+                    const Pixel p = At(RwVec3{feet.x + dx, y, feet.z + dz});
+                    box.left = std::min(box.left, p.x);
+                    box.top = std::min(box.top, p.y);
+                    box.right = std::max(box.right, p.x);
+                    box.bottom = std::max(box.bottom, p.y);
+                }
+        box.left = std::max(box.left, 0);
+        box.top = std::max(box.top, 0);
+        box.right = std::min(box.right, kWidth - 1);
+        box.bottom = std::min(box.bottom, kHeight - 1);
+        return box;
+    }
+    // Pixels of the box within 12 per channel of the colour: the lighting
+    // of the figure's faces rounds.
+    static int Count(const std::vector<uint32_t>& frame, const Box& box, uint32_t rgb) {
+        int count = 0;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                count += Near(Colour(frame, {x, y}), rgb, 12) ? 1 : 0;
+        return count;
+    }
+    // Where the thought bubble over the head has its centre.
+    Pixel BubbleOf(Patron* customer) {
+        const RwXformMatrix& eye = *RwXform_GetWorldMatrix(view->currentCamera->object.xform);
+        const RwVec3 head = customer->GetBoneMatrix(0)->pos;
+        const RwVec3 base = RwVec3_Add(head, RwVec3{0.0f, kAboveHead, 0.0f});
+        return At(RwVec3_Add(base, RwVec3_Scale(eye.up, kBubbleLift)));
+    }
+
+    static constexpr float kPose = 1.0f / 30.0f;
+    Patron* own = nullptr;      // the scene's
+    Patron* dressed = nullptr;  // the scene's
+};
+
+TEST_F(CustomersGlTest, OwnTextureAndVariantEachOnItsCustomerAndTheLeaverThinksItsMood) {
+    ASSERT_NE(view->thoughtIcons[kUnhappyIcon], nullptr) << "the bubble pictures load";
+    SpawnPair();
+    Stand(own, 18, 10);
+    Stand(dressed, 28, 10);
+    view->Update(kPose);
+    // Walking out unhappy: the mood's bubble, drawn by the view's render.
+    dressed->state = kCustomerWalking;
+    dressed->leaving = 1;
+    dressed->visitProfile->SetMood(kUnhappyMood);
+
+    const std::vector<uint32_t> frame = Draw();
+    ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
+    Save(frame, (output / "shop_customers_gl.png").string());
+    const Box ownBox = Projected(own);
+    const Box dressedBox = Projected(dressed);
+    ASSERT_FALSE(ownBox.Overlaps(dressedBox));
+    EXPECT_GT(Count(frame, ownBox, kOwnBody), 20);
+    EXPECT_EQ(Count(frame, ownBox, kVariantBody), 0);
+    EXPECT_GT(Count(frame, dressedBox, kVariantBody), 20);
+    EXPECT_EQ(Count(frame, dressedBox, kOwnBody), 0);
+
+    const uint32_t bubble = Mkdata_ThoughtBubbleColour(kUnhappyIcon);
+    EXPECT_TRUE(Near(Colour(frame, BubbleOf(dressed)), bubble))
+        << std::hex << Colour(frame, BubbleOf(dressed));
+    EXPECT_TRUE(dressed->bubbleVisible);
+    EXPECT_FALSE(Near(Colour(frame, BubbleOf(own)), bubble)) << "the idle customer thinks nothing";
+    EXPECT_FALSE(own->bubbleVisible);
+}
+
+}  // namespace
+}  // namespace shop_test
