@@ -197,7 +197,7 @@ bool WriteHenchman(const fs::path& dir) {
 bool WriteThoughtBubbles(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
     for (int id = 0; id < kMkdataThoughtBubbles; ++id) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "bubble_%02d", id);
         pictures.push_back({name, (Mkdata_ThoughtBubbleColour(id) << 8) | 0xFFu});
     }

@@ -97,7 +97,9 @@ TEST_F(PatronTest, TheBubbleStopsAtExactlyEightAndZeroAndAForcedIconKeepsItHidde
         customer->bubbleVisible = s.visible;
         customer->Update(s.dt);
         EXPECT_FLOAT_EQ(customer->bubbleScale, s.scale);
-        if (s.scale == 8.0f || s.scale == 0.0f) EXPECT_EQ(customer->bubbleScale, s.scale);
+        if (s.scale == 8.0f || s.scale == 0.0f) {
+            EXPECT_EQ(customer->bubbleScale, s.scale);
+        }
     }
     ThoughtLog log;
     customer->scene = &log;

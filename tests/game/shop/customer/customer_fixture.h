@@ -115,7 +115,9 @@ protected:
             if (facility >= 0) shop->slotState[size_t(facility)] = makeable ? 1 : 0;
         for (int16_t ingredient : def->ingredients)
             if (ingredient >= 0 && makeable) shop->AddStock(ingredient, 100);
-        if (!makeable) ASSERT_EQ(shop->CountMakeable(product, false), 0) << product;
+        if (!makeable) {
+            ASSERT_EQ(shop->CountMakeable(product, false), 0) << product;
+        }
     }
 
     void Tick(int frames = 1, float dt = kStep) {

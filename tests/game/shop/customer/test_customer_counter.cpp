@@ -95,9 +95,10 @@ TEST_F(CustomerCounterTest, TheGreetingSoundsByTypeAtNormalSpeed) {
         ASSERT_TRUE(TickUntil([&] { return c->greeted == 1; }, 20.0f));
         const std::vector<std::string> greetings = recorder.Greetings();
         ASSERT_EQ(greetings.size(), k.heard.empty() ? 0u : 1u);
-        if (!k.heard.empty())
+        if (!k.heard.empty()) {
             EXPECT_NE(std::find(k.heard.begin(), k.heard.end(), greetings[0]), k.heard.end())
                 << greetings[0];
+        }
         c->LeaveServePointQueue();
         c->state = kCustomerGone;
         Tick();
@@ -318,10 +319,15 @@ TEST_F(CustomerCounterTest, MessagesMoveTheCustomerAsTheyShould) {
         EXPECT_EQ(c->stateAfterWalk, k.afterWalk == -1 ? afterBefore : k.afterWalk);
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), std::min(300.0f, 150.0f + k.moodChange));
         EXPECT_EQ(c->ratings[kRatingService], k.serviceRating);
-        if (k.message.type == MsgHelpComing || k.message.type == MsgHelpedUp)
+        if (k.message.type == MsgHelpComing || k.message.type == MsgHelpedUp) {
             EXPECT_EQ(c->helpWait, k.helpWait);
-        if (k.message.type == MsgHelpedUp) EXPECT_EQ(c->helped, 1);
-        if (k.message.type == MsgLeaveShop) EXPECT_FALSE(Queued(point, c));
+        }
+        if (k.message.type == MsgHelpedUp) {
+            EXPECT_EQ(c->helped, 1);
+        }
+        if (k.message.type == MsgLeaveShop) {
+            EXPECT_FALSE(Queued(point, c));
+        }
         const bool timed = k.message.type == MsgComeToCounter || k.message.type == MsgOrderServed ||
                            k.message.type == MsgOrderFailed;
         EXPECT_EQ(c->stateTimer, timed ? 0.0f : 3.0f);

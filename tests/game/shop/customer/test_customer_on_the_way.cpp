@@ -138,8 +138,9 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
             const bool nowDown = c->throwupStarted && headDown > 0.9f && headDown < 1.0f;
             nods += nowDown && !down ? 1 : 0;
             down = nowDown;
-            if (c->throwupStarted && c->state == kCustomerSick)
+            if (c->throwupStarted && c->state == kCustomerSick) {
                 EXPECT_TRUE(c->vomitEmitter.IsEnabled());
+            }
         }
         EXPECT_GE(nods, 1);
         EXPECT_EQ(pulses, nods);
