@@ -44,9 +44,6 @@ Customer::Customer() { ResetWalk(); }
 
 Customer::Customer(const Customer& source)
     : Actor(source),
-      trayVelocity(source.trayVelocity),
-      traySpin(source.traySpin),
-      trayPlaced(source.trayPlaced),
       messTimer(source.messTimer),
       sicknessDelay(source.sicknessDelay),
       vomitPulseTimer(source.vomitPulseTimer),
@@ -81,7 +78,6 @@ Customer::Customer(const Customer& source)
                                        : nullptr),
       favourites(source.favourites),
       overcharged(source.overcharged),
-      animTimeRatio(source.animTimeRatio),
       halfPatienceWarned(source.halfPatienceWarned),
       greeted(source.greeted),
       stateTimer(source.stateTimer),
@@ -100,9 +96,7 @@ Customer::Customer(const Customer& source)
       bagTimer(source.bagTimer),
       orderedProduct(source.orderedProduct),
       spotTimer(source.spotTimer),
-      retarget(source.retarget),
       entrance(source.entrance),
-      tableTray(source.tableTray),
       standPlace(source.standPlace),
       evaluated(source.evaluated) {
     for (int32_t i = 0; i < kRatingCount; ++i) ratings[i] = source.ratings[i];
@@ -121,9 +115,6 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     orderedProduct = favourites.empty() ? -1 : favourites.front();
 
     pounder = nullptr;
-    trayVelocity = RwVec3{};
-    traySpin = 0.0f;
-    trayPlaced = 0;
     messTimer = 5.0f + RandomFraction() * 50.0f;
     sicknessDelay = 1.0f + RandomFraction() * 5.0f;
     vomitPulseTimer = 0.0f;
@@ -146,7 +137,6 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     overcharged = 0;
     chair = nullptr;
     groupChairs.clear();
-    animTimeRatio = 0.0f;
     halfPatienceWarned = 0;
     greeted = 0;
     stateTimer = 0.0f;
@@ -156,8 +146,6 @@ bool Customer::InitFromProfile(std::unique_ptr<CustomerProfile> profile, RWSfile
     slideProgress = 1.1f;
     bagTimer = 0.0f;
     spotTimer = 0.0f;
-    retarget = 0;
-    bagLength = 0.0f;
     bagHung = 0;
     evaluated = 0;
     slideBack = 0;

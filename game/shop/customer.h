@@ -110,9 +110,6 @@ public:
     RpClump* tray = nullptr;  // owned
     RpClump* bag = nullptr;   // owned
     std::unique_ptr<PointChain> bagChain;
-    RwVec3 trayVelocity{};
-    float traySpin = 0.0f;
-    uint8_t trayPlaced = 0;
     float messTimer = 0.0f;
     float sicknessDelay = 0.0f;
     float vomitPulseTimer = 0.0f;
@@ -150,7 +147,6 @@ public:
     int32_t ratings[kRatingCount] = {};
     uint8_t overcharged = 0;
     Chair* chair = nullptr;  // reserved, the scene's
-    float animTimeRatio = 0.0f;
     int32_t halfPatienceWarned = 0;
     uint8_t greeted = 0;
     float stateTimer = 0.0f;
@@ -171,8 +167,6 @@ public:
     int32_t orderedProduct = -1;
     // The food frenzy game's wait at a spot (state 22).
     float spotTimer = 0.0f;
-    // Walking followers move their goal with the leader while it is set.
-    uint8_t retarget = 0;
     // Where the customer came in and walks out again; the scene's.
     const Entrance* entrance = nullptr;
 
@@ -239,6 +233,8 @@ private:
     void PlaceTrayOnTable();
     void PlayEatingSound();
     void StartMeal();
+    // Loops the animation, blended over the tray's slide, as the idle too.
+    void PlayAtTable(const std::string& name);
 
     // Sickness, slipping and following (customer_sickness.cpp).
     void BeSick(float dt);
@@ -252,11 +248,8 @@ private:
     bool PriceVerdict(const Shop* shop, int32_t* text, float* moodChange) const;
 
     int fontHandle = 0;
-    // The tray's matrix as held in the hands, the table's, and where the
-    // customer stood before the tray slid onto the table.
-    RwXformMatrix tableTray{};
+    // Where the customer stood before the tray slid onto the table.
     RwVec3 standPlace{};
-    float bagLength = 0.0f;
     uint8_t bagHung = 0;
     uint8_t evaluated = 0;
     uint8_t slideBack = 0;

@@ -68,20 +68,23 @@ void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
 void Customer::StartMeal() {
     bubbleTimer = 0.0f;
     const ProductDef* product = orderedProduct >= 0 ? GetProductDef(orderedProduct) : nullptr;
-    const char* meal = product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u];
-    SceneModel::PlayRequest play;
-    play.name = meal;
-    play.loop = 1;
-    play.fadeInTime = traySlideDuration;
-    play.fadeOutTime = traySlideDuration;
-    PlayAnim(play);
-    SetIdleAnimation(meal);
-    SetPlayingAnimationName(meal);
+    PlayAtTable(product && !product->isFood ? "drinking" : kMeals[RpRandGen_Next() % 3u]);
     standPlace = position;
     if (!tray || !tray->xform || !chair) return;
     RwXformMatrix table = chair->frame;
     table.pos = chair->trayPoint;
     PrepareTraySlide(*RwXform_GetWorldMatrix(tray->xform), table);
+}
+
+void Customer::PlayAtTable(const std::string& name) {
+    SceneModel::PlayRequest play;
+    play.name = name;
+    play.loop = 1;
+    play.fadeInTime = traySlideDuration;
+    play.fadeOutTime = traySlideDuration;
+    PlayAnim(play);
+    SetIdleAnimation(name.c_str());
+    SetPlayingAnimationName(name);
 }
 
 void Customer::PrepareTraySlide(const RwXformMatrix& from, const RwXformMatrix& to) {
@@ -165,7 +168,7 @@ void Customer::Leave(float dt) {
     RwVec3 stack{};
     RwVec3 spot{};
     const bool toStack =
-        tray && !trayPlaced && scene && scene->GetLocator(kTrayStack, &stack, nullptr) &&
+        tray && scene && scene->GetLocator(kTrayStack, &stack, nullptr) &&
         scene->FindFreeSpotNear(this, &stack, &spot, false, nullptr, 0, nullptr, false) &&
         WalkTo(&spot, &stack, nullptr);
     if (toStack) {
@@ -192,14 +195,7 @@ void Customer::StandUp(float dt) {
         ReserveCells(&standPlace);
         standUp = 0;
         ReleaseFoodModels();
-        SceneModel::PlayRequest play;
-        play.name = walkAnimation;
-        play.loop = 1;
-        play.fadeInTime = traySlideDuration;
-        play.fadeOutTime = traySlideDuration;
-        PlayAnim(play);
-        SetIdleAnimation(walkAnimation.c_str());
-        SetPlayingAnimationName(walkAnimation);
+        PlayAtTable(walkAnimation);
         return;
     }
     sicknessClock = 0.1f;

@@ -68,7 +68,6 @@ TEST_F(CustomerOnTheWayTest, DifficultySetsTheThresholdsAndClumsiness) {
         EXPECT_LE(p.messTimer, 55.0f);
         EXPECT_GE(p.sicknessDelay, 1.0f);
         EXPECT_LE(p.sicknessDelay, 6.0f);
-        EXPECT_EQ(p.retarget, 0);
     }
     SetDifficulty(2);
     int clumsy = 0;
@@ -247,7 +246,6 @@ TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
     ASSERT_NE(follower, nullptr);
     EXPECT_EQ(follower->state, kCustomerFollow);
     EXPECT_EQ(follower->entrance, leader->entrance);
-    EXPECT_EQ(follower->retarget, 0);
     Tick(5);
     leader->state = kCustomerReceive;
     Tick();
