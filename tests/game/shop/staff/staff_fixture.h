@@ -120,8 +120,8 @@ protected:
             ADD_FAILURE() << "the staff model does not load";
             return nullptr;
         }
-        for (const char* name : {"na", "retrieveorder", "operatetill", "cleanappliance", "clean",
-                                 "cleanidle"}) {
+        for (const char* name :
+             {"na", "retrieveorder", "operatetill", "cleanappliance", "clean", "cleanidle"}) {
             made->AddAnim(name, made->animations.at("greeting").anim);
         }
         made->duty = 0;

@@ -39,9 +39,9 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
     EXPECT_FALSE(mopSeen);
     EXPECT_TRUE(cleanedAtStand);
     ASSERT_TRUE(TickUntil([&] { return member->state == Worker::kStateIdleAtPost; }, 60.0f));
-    EXPECT_LT(std::hypot(member->position.x - point->servePos.x,
-                         member->position.z - point->servePos.z),
-              C);
+    EXPECT_LT(
+        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
+        C);
 }
 
 // Floor mess needs the scene's mess records: without one the job is
@@ -106,6 +106,18 @@ TEST_F(StaffDutyTest, ResetAndStopAllDropTheQueuedWalks) {
     EXPECT_TRUE(fresh.tasks.empty());
     EXPECT_TRUE(fresh.stateList.empty());
     EXPECT_EQ(fresh.state, Worker::kStateIdleAtPost);
+}
+
+// Until the kitchen's appliances exist no station is found: a cook waits.
+TEST_F(StaffDutyTest, ACookWithoutAStationStaysChoosing) {
+    member->duty = Worker::kDutyGrill;
+    member->state = Worker::kStateCookChoose;
+    const RwVec3 before = member->position;
+    Tick(20);
+    EXPECT_EQ(member->state, Worker::kStateCookChoose);
+    EXPECT_TRUE(member->stateList.empty());
+    EXPECT_EQ(member->position.x, before.x);
+    EXPECT_EQ(member->position.z, before.z);
 }
 
 // Breaks are for the girls: a general staff member drops the request.

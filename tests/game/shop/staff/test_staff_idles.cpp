@@ -24,9 +24,9 @@ protected:
         app->totalTime += 25.5f;
         worker->ChooseIdle();
     }
-    static constexpr const char* kIdles[] = {"idle01",         "idle02",         "idle03",
-                                            "idleaction01",   "idleaction02",   "idlereaction01",
-                                            "idlereaction02", "cleancounter"};
+    static constexpr const char* kIdles[] = {"idle01",         "idle02",       "idle03",
+                                             "idleaction01",   "idleaction02", "idlereaction01",
+                                             "idlereaction02", "cleancounter"};
 };
 
 TEST_F(StaffIdleTest, TheIntervalIsTwentyToTwentyFiveSecondsOfRealTime) {

@@ -140,7 +140,7 @@ TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
         int32_t given;
         int32_t poolAfter;
     };
-    const Case cases[] = {{5, 2, 2, 3}, {1, 2, 0, 1}, {2, 1, 1, 1}, {0, 0, 0, 0},
+    const Case cases[] = {{5, 2, 2, 3},  {1, 2, 0, 1}, {2, 1, 1, 1},  {0, 0, 0, 0},
                           {3, -1, 0, 3}, {3, 3, 0, 3}, {-4, 0, 0, -4}};
     Company& company = *GetGame().company;
     for (const Case& c : cases) {
