@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/sound_manager.h"
+#include "platform/dsound/dsound_test.h"
 #include "tests/game/shop/staff/staff_fixture.h"
 
 namespace shop_test {
@@ -12,6 +16,25 @@ namespace {
 
 class StaffServingTest : public StaffTest {
 protected:
+    void TearDown() override {
+        if (sound) {
+            scene->ReleaseSceneSounds();
+            gSoundInterface = savedSound;
+            sound.reset();
+            dsound::DirectSound_SetTestSetup(nullptr);
+        }
+        StaffTest::TearDown();
+    }
+    // The sound manager on a device mixed by hand.
+    void StartSound() {
+        const dsound::DirectSoundTestSetup manual{false, true};
+        dsound::DirectSound_SetTestSetup(&manual);
+        sound = std::make_unique<SoundManager>();
+        ASSERT_TRUE(sound->Open(nullptr));
+        savedSound = gSoundInterface;
+        gSoundInterface = sound.get();
+    }
+
     // Ticks until the customer is served; false when the time runs out.
     bool Serve(Patron* customer) {
         return TickUntil([&] { return customer->served != 0; }, 120.0f);
@@ -19,6 +42,9 @@ protected:
     static float Horizontal(const RwVec3& a, const RwVec3& b) {
         return std::hypot(a.x - b.x, a.z - b.z);
     }
+
+    std::unique_ptr<SoundManager> sound;
+    SoundInterface* savedSound = nullptr;
 };
 
 // Made in the hand on the hand-over's second frame, let go at half time,
@@ -90,9 +116,9 @@ TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore)
     }
 }
 
-// Fetched from its appliance: the appliance gets dirtier and worn, and is
-// free again, or broken once worn out; the counter's own (type 0) is only
-// free again.
+// Fetched from its appliance: the appliance sounds, gets dirtier and worn,
+// and is free again, or broken once worn out; the counter's own (type 0)
+// is only free again.
 TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
     struct Case {
         int product;
@@ -104,9 +130,13 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
     const Case cases[] = {{kFetched, 0, 0.05f, 1, SlotState::Installed},
                           {kFetched, 359, 0.05f, 360, 3},
                           {kFetchedAtZero, 0, 0.0f, 0, SlotState::Installed}};
+    StartSound();
+    for (const int product : {kFetched, kFetchedAtZero})
+        FirstFacility(product)->audiopath = "MenuSounds/SelectedBeep";
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.product << " " << c.damageBefore);
         const size_t type = size_t(FirstFacility(c.product)->type);
+        const size_t sounds = scene->sceneSounds.size();
         shop->slotDirt.at(type) = 0.0f;
         shop->slotDamage.at(type) = c.damageBefore;
         shop->slotState.at(type) = SlotState::Installed;
@@ -120,6 +150,7 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
             },
             120.0f));
         EXPECT_TRUE(inUse);
+        EXPECT_EQ(scene->sceneSounds.size(), sounds + 1);
         EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
         EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
         EXPECT_EQ(shop->slotState.at(type), c.slotAfter);
