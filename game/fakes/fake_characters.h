@@ -66,7 +66,10 @@ public:
     StandInWorker() { this->state = Worker::kStateIdleAtPost; }
 
     void ResetToIdle() override { ++resets; }
-    void ReturnToPost() override { ++returns; }
+    bool ReturnToPost() override {
+        ++returns;
+        return true;
+    }
     bool OnMessage(const ActorMessage* message) override {
         Base::OnMessage(message);
         if (message->type == MsgGreet) {

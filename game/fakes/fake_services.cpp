@@ -83,6 +83,10 @@ void FillShopAndScreens(GameServices& s) {
     FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
+    s.timeMenuAddMoneyPopup = [](int amount, const RwVec3& position) {
+        Record("TimeMenu AddMoneyPopup " + Number(amount));
+        gServices.moneyPopups.push_back({amount, position});
+    };
 }
 
 void FillOrganiser(GameServices& s) {

@@ -24,6 +24,12 @@ struct GameServicesSetup {
     bool contextMenuBusy = false;
     ContextMenuRequest contextMenuRequest;
     std::vector<int> organiserPageHistory;
+    // The time menu's money pop-ups asked for, in order.
+    struct MoneyPopup {
+        int amount = 0;
+        RwVec3 position{};
+    };
+    std::vector<MoneyPopup> moneyPopups;
 };
 
 GameServicesSetup& GameServices_Setup();

@@ -79,6 +79,7 @@ GameServices MakeAbsent() {
     s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
+    s.timeMenuAddMoneyPopup = [](int, const RwVec3&) { Absent("timeMenuAddMoneyPopup"); };
     return s;
 }
 
@@ -133,6 +134,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.contextMenuTarget, f.contextMenuTarget);
     keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
+    keep(s.timeMenuAddMoneyPopup, f.timeMenuAddMoneyPopup);
 }
 
 GameServices& Installed() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/vector.h"
+
 class MessageBox;
 class Shop;
 class ShopScreen;
@@ -105,6 +107,8 @@ struct GameServices {
     // Drops the world the menu pages share, so a new game starts clean.
     void (*menuPagesClearSharedWorld)();
     void (*inGameMenuRefresh)();
+    // The time menu's pop-up of money taken at a place of a shop's world.
+    void (*timeMenuAddMoneyPopup)(int amount, const RwVec3& position);
 };
 
 // Copies the record; every empty entry takes the absent set's. Null

@@ -10,7 +10,6 @@
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
 #include "engine/world/world_membership.h"
-#include "framework/scene/fw_records.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -54,14 +53,6 @@ std::unique_ptr<CustomerProfile> MakeVisitProfile(const CustomerProfile& record,
     return profile;
 }
 
-RpDrawable* DressBody(RpDrawable* drawable, void* texture) {
-    if (!IsBodyDrawable(drawable)) return drawable;
-    FwAtomicData* data = FwAtomicData_Of(drawable);
-    data->textureOverride = static_cast<RwTex*>(texture);
-    data->flags |= FW_ATOMIC_TEXTURE_OVERRIDE;
-    return drawable;
-}
-
 // Variant k - 1 over the body for a draw k of 1..n; 0 keeps the model's own.
 void DressInVariant(Patron* customer, int type) {
     const auto& variantsByType = GetShopProcess().customerModels.textureVariantsByType;
@@ -69,7 +60,7 @@ void DressInVariant(Patron* customer, int type) {
     if (found == variantsByType.end() || found->second.empty() || !customer->clump) return;
     const std::vector<RwTex*>& variants = found->second;
     const uint32_t pick = Random() % static_cast<uint32_t>(variants.size() + 1);
-    if (pick > 0) RpClump_ForAllDrawables(customer->clump, DressBody, variants[pick - 1]);
+    if (pick > 0) DressBody(customer->clump, variants[pick - 1]);
 }
 
 }  // namespace

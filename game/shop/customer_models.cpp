@@ -9,6 +9,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
+#include "framework/scene/fw_records.h"
 #include "framework/scene/material_style_guide.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
@@ -85,6 +86,17 @@ bool IsBodyDrawable(RpDrawable* drawable) {
     if (!geometry || geometry->matList.count < 1) return false;
     const RwTex* texture = geometry->matList.materials[0]->texture;
     return texture && SameFourAfterPrefix(GetXformName(drawable->object.xform), texture->name);
+}
+
+void DressBody(RpClump* clump, RwTex* texture) {
+    const auto dress = [](RpDrawable* drawable, void* with) {
+        if (!IsBodyDrawable(drawable)) return drawable;
+        FwAtomicData* data = FwAtomicData_Of(drawable);
+        data->textureOverride = static_cast<RwTex*>(with);
+        data->flags |= FW_ATOMIC_TEXTURE_OVERRIDE;
+        return drawable;
+    };
+    RpClump_ForAllDrawables(clump, dress, texture);
 }
 
 RwTex* FindBaseTexture(const RWSfile::Group* group) {

@@ -9,6 +9,7 @@
 
 #include "framework/scene/rws_file.h"
 
+struct RpClump;
 struct RpDrawable;
 struct RwTex;
 
@@ -21,6 +22,8 @@ struct CustomerModels {
 // A customer's body: its frame's name from the fifth character matches its
 // first material's texture name over four characters, ignoring case.
 bool IsBodyDrawable(RpDrawable* drawable);
+// Every body drawable of the clump draws with the texture instead of its own.
+void DressBody(RpClump* clump, RwTex* texture);
 // The first body drawable's texture of the group's clump; null without one.
 RwTex* FindBaseTexture(const RWSfile::Group* group);
 // Releases the file and every variant texture; the cache is empty after.

@@ -128,7 +128,7 @@ void Customer::LieAfterSlip(float dt) {
     if (scene) {
         for (const auto& point : scene->servePoints) {
             Zinnet* girl = point->girl;
-            if (!girl || girl->helping != this) continue;
+            if (!girl || girl->calmTarget != this) continue;
             const ActorMessage cancel = ActorMessage::Plain(MsgCancelHelp);
             girl->OnMessage(&cancel);
             break;

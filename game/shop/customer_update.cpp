@@ -25,11 +25,6 @@ constexpr int32_t kHand = 10;
 constexpr int32_t kOtherHand = 30;
 constexpr int32_t kHead = 0;
 
-RwVec3 Normalised(const RwVec3& v, const RwVec3& fallback) {
-    RwVec3 out{};
-    return RwVec3_Normalise(&out, &v) > 0.0f ? out : fallback;
-}
-
 }  // namespace
 
 bool Customer::Update(float dt) {

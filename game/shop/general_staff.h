@@ -1,6 +1,74 @@
 #pragma once
-// A hired general staff member working in a shop.
+// A hired general staff member working in a shop: a counter server, an
+// upkeep worker or, with a chef's model, a cook. GeneralStaffBase runs the
+// duties (general_staff.cpp, the serving and the till in
+// general_staff_serving.cpp); GeneralStaff adds the model, its textures and
+// its animations (general_staff_model.cpp).
+
+#include <cstdint>
+#include <string>
 
 #include "game/shop/worker.h"
 
-class GeneralStaff : public Worker {};
+struct StaffDef;
+
+class GeneralStaffBase : public Worker {
+public:
+    explicit GeneralStaffBase(StaffDef* record) : staffDef(record) {}
+
+    bool Update(float dt) override;
+    // Breaks are for the girls: a break request is dropped.
+    bool OnMessage(const ActorMessage* message) override;
+    RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(26); }
+    RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(46); }
+    int GetRosterNumber() override;
+    RwXform* GetHandBone() override { return GetBoneXform(10); }
+    RwXform* GetSecondBone() override { return GetBoneXform(30); }
+    // Reset with the staff id; the delivery skill speeds the animations.
+    virtual bool InitFromRecord();
+
+    StaffDef* staffDef = nullptr;  // not owned
+    std::string playingName;       // the animation PlayNamedAnimation last started
+
+private:
+    void TakeRequests();
+    void RunState(float dt);
+    void WalkTaskStep();
+    void OrderStep(float dt);
+    void RefuseStep();
+    void CleanStep(float dt);
+    void CleanRestStep(float dt);
+    void SpotStep();
+    // Serving (general_staff_serving.cpp).
+    void ServeStep(float dt);
+    void HandOverStep(float dt);
+    void ApplianceUsed();
+    void GiveBag();
+    void RingTill(float dt);
+};
+
+class GeneralStaff : public GeneralStaffBase {
+public:
+    static constexpr const char* kTextureFolder = "GeneralStaff/Textures/";
+
+    // Owns the model texture.
+    explicit GeneralStaff(StaffDef* record = nullptr, RwTex* texture = nullptr);
+    ~GeneralStaff() override;
+
+    std::u16string GetName() override;
+    bool PlayNamedAnimation(const std::string& name, int32_t flags) override;
+    void SetInWorld(RpWorld* destination, bool add) override;
+    bool Release() override;
+    // The model from the record's scene file, its root renamed, a frame named
+    // by the roster number, the override texture on the body; false when the
+    // model does not load.
+    bool InitFromRecord() override;
+    // The thought pictures over the member, from the view's render.
+    void DrawStatusIcons();
+
+    RwTex* overrideTexture = nullptr;  // owned; null when none
+
+private:
+    void ApplyOverrideTexture();
+    void AddRosterFrame();
+};

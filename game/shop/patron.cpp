@@ -7,8 +7,8 @@
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
-#include "framework/app/main_framework.h"
 #include "framework/scene/scene_names.h"
+#include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -36,11 +36,6 @@ enum ThoughtIcon : int {
 };
 constexpr int kBubbleIcon = 0;
 constexpr int kProductIcon = 1;
-
-float TotalTime() {
-    const MainFramework* app = GetApplication();
-    return app ? app->totalTime : 0.0f;
-}
 
 // A leaving customer thinks of its mood's class: happy, neutral, unhappy.
 constexpr int kMoodIcons[] = {kIconHappy, kIconNeutral, kIconUnhappy};
@@ -129,7 +124,7 @@ void Patron::DrawMarker(RpClump* marker) {
     const RwXformMatrix* bone = GetBoneMatrix(0);
     RwVec3 base = position;
     if (bone) base = RwVec3{bone->pos.x, bone->pos.y + kMarkerLift, bone->pos.z};
-    const float t = TotalTime();
+    const float t = ShopRealTime();
     const RwVec3 scale{kMarkerScale, kMarkerScale, kMarkerScale};
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     const RwVec3 place{base.x + 2.0f * std::cos(6.0f * t),

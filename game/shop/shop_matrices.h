@@ -14,6 +14,12 @@ inline RwXformMatrix* MatrixTranslation(RwXformMatrix* out, float x, float y, fl
     return MatrixTranslation(out, &position);
 }
 
+// v made unit, or the fallback for a vector of no length.
+inline RwVec3 Normalised(const RwVec3& v, const RwVec3& fallback) {
+    RwVec3 out{};
+    return RwVec3_Normalise(&out, &v) > 0.0f ? out : fallback;
+}
+
 // out = a + t x (b - a), component by component; out may be a or b.
 inline RwVec3* LerpVec3(RwVec3* out, const RwVec3* a, const RwVec3* b, float t) {
     *out = RwVec3{a->x + t * (b->x - a->x), a->y + t * (b->y - a->y), a->z + t * (b->z - a->z)};

@@ -1,5 +1,6 @@
 #include "game/shop/shop_process.h"
 
+#include "framework/app/main_framework.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
 
@@ -10,6 +11,11 @@ ShopProcess gShopProcess;
 }  // namespace
 
 ShopProcess& GetShopProcess() { return gShopProcess; }
+
+float ShopRealTime() {
+    const MainFramework* app = GetApplication();
+    return app ? app->totalTime : 0.0f;
+}
 
 Patron* GetHenchman() { return gShopProcess.henchman; }
 

@@ -43,5 +43,7 @@ struct ShopProcess {
 ShopProcess& GetShopProcess();
 // The henchman visiting a shop, or null.
 Patron* GetHenchman();
+// The application's real time since start; 0 without an application.
+float ShopRealTime();
 // Releases the customer models and removes a henchman still visiting first.
 void ShopProcess_Reset();

@@ -241,3 +241,19 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadGirl = nullptr;
     leadStaff = nullptr;
 }
+
+bool ShopScene::ChooseCookingStation(bool, CookingStation*) { return false; }
+
+bool ShopScene::IsApplianceInKitchen(int) { return false; }
+
+void ShopScene::SetApplianceBroken(int) {}
+
+void ShopScene::UpdateApplianceDirt(int, float) {}
+
+void ShopScene::CleaningDone(int, int) {}
+
+bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
+
+bool ShopScene::DoorSeparates(const RwVec3&, const RwVec3&) { return false; }
+
+bool ShopScene::PickEgg(const RwVec3*) { return false; }

@@ -296,6 +296,29 @@ public:
     RpClump* FindProductModel(int productId);
     RpClump* FindProductModelByName(const char* name);
 
+    // --- What the staff ask of the appliances, the mess records, the doors
+    // and the hidden eggs, until those are built: no station, no mess
+    // record, no door between two points, no egg; the reports change nothing.
+    struct CookingStation {
+        RwVec3 standPoint{};
+        RwVec3 facing{};
+        int32_t facilityType = -1;
+    };
+    // A random station to cook at; chef2 for a chef of the second model.
+    bool ChooseCookingStation(bool chef2, CookingStation* out);
+    // The appliance of the facility type stands in the kitchen world.
+    bool IsApplianceInKitchen(int facilityType);
+    void SetApplianceBroken(int facilityType);
+    void UpdateApplianceDirt(int facilityType, float amount);
+    // A cleaning job done: the cell's mess (kind 1) or the type's dirt (2).
+    void CleaningDone(int key, int kind);
+    // Where the mess record of the cell lies.
+    bool FindMessMatrix(int cell, RwXformMatrix* out);
+    // A door has from in front and to behind it.
+    bool DoorSeparates(const RwVec3& from, const RwVec3& to);
+    // The egg hidden at the spot, collected by whoever stands there.
+    bool PickEgg(const RwVec3* spot);
+
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
     // One frame of the shop; answers true.

@@ -39,16 +39,11 @@ constexpr RwVec3 kSpinAxis{0.0f, 0.0f, 1.0f};
 constexpr RwVec3 kTiltAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kDefaultBeamTarget{0.0f, 1.27f, 0.0f};
 
-float TotalTime() {
-    const MainFramework* app = GetApplication();
-    return app ? app->totalTime : 0.0f;
-}
-
 float NextWait() { return static_cast<float>(RpRandGen_Next() & 0xFFFFu) * kWaitScale; }
 
 RwVec3 Hovering(const RwVec3& point) {
     return RwVec3{point.x,
-                  point.y + Ufo::kHoverHeight + kBobHeight * std::sin(kTwoPi * TotalTime()),
+                  point.y + Ufo::kHoverHeight + kBobHeight * std::sin(kTwoPi * ShopRealTime()),
                   point.z};
 }
 

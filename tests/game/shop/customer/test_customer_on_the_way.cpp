@@ -208,7 +208,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     Tick();
     MarkFloor(0, 0);
     ASSERT_EQ(c->state, kCustomerSlipped);
-    girl->helping = c;
+    girl->calmTarget = c;
     ASSERT_TRUE(TickUntil([&] { return c->state != kCustomerSlipped; }, 0.6f));
     ASSERT_FALSE(girl->messages.empty());
     EXPECT_EQ(girl->messages.back().type, MsgCancelHelp);
@@ -218,7 +218,7 @@ TEST_F(CustomerOnTheWayTest, ASlippedCustomerWaitsForHelpOrCancelsIt) {
     Done(c);
 
     girl->messages.clear();
-    girl->helping = nullptr;
+    girl->calmTarget = nullptr;
     c = WalkingOut();
     ASSERT_NE(c, nullptr);
     c->clumsyB = 1;

@@ -1,0 +1,82 @@
+// A worker's cleaning jobs: floor mess and trash by their cell, appliances
+// by their facility type, taken in key order.
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "game/model/game_tables.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/worker.h"
+
+namespace {
+
+constexpr char kFloorClean[] = "clean03";
+constexpr char kFloorCleanFallback[] = "clean";
+constexpr char kApplianceClean[] = "cleanappliance";
+
+// The mess record of the cell, else the trash lying there.
+bool FindFloorMess(ShopScene& scene, int32_t cell, RwXformMatrix* out) {
+    if (scene.FindMessMatrix(cell, out)) return true;
+    const auto trash = scene.trashObjects.find(cell);
+    if (trash == scene.trashObjects.end() || !trash->second.clump || !trash->second.clump->xform)
+        return false;
+    *out = *RwXform_GetWorldMatrix(trash->second.clump->xform);
+    return true;
+}
+
+}  // namespace
+
+void Worker::CleanNextJob() {
+    if (cleaning || cleaningJobs.empty() || !scene) return;
+    const auto job = cleaningJobs.begin();
+    const int32_t key = job->first;
+    const int32_t kind = job->second;
+    cleaningJobs.erase(job);
+    RwXformMatrix target{};
+    RwVec3 look{};
+    if (kind == kCleanAppliance) {
+        const FacilityDef* facility = FindFacilityByType(key);
+        const RwXformMatrix* stand =
+            facility ? scene->FindLocator(StandLocatorName(*facility).c_str()) : nullptr;
+        if (!stand) return;
+        const RwXformMatrix* own = scene->FindLocator(facility->locator.c_str());
+        target = *stand;
+        look = own ? own->pos : RwVec3_Add(stand->pos, stand->at);
+        cleanAnimation = kApplianceClean;
+    } else {
+        if (!FindFloorMess(*scene, key, &target)) return;
+        look = target.pos;
+        cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
+    }
+    std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
+    if (!task) return;
+    task->world = scene->world;
+    task->frame = RwXformMatrix_Identity();
+    task->frame.pos = target.pos;
+    RwVec3 free{};
+    if (scene->FindFreeSpotNear(this, &target.pos, &free, true, nullptr, 0, nullptr, false))
+        task->frame.pos = free;
+    task->frame.at = look;
+    task->state = kStateClean;
+    task->value = key + 1;
+    tasks.push_back(std::move(task));
+    cleanKind = kind;
+    taskValue = 0;
+    PushState(kStateWalkTask);
+    PushState(kStateClean);
+    cleaning = 1;
+    StartNextTask();
+}
+
+void Worker::LearnMessCells() {
+    if (!scene) return;
+    for (const auto& mess : scene->messDecals) {
+        // Negative keys are the UFO's scorch marks, not cells.
+        if (mess.first < 0) continue;
+        const ActorMessage learned = ActorMessage::Number(MsgFloorMess, mess.first);
+        OnMessage(&learned);
+    }
+}

@@ -1,0 +1,137 @@
+// A worker taking an order: the refusal, or the states and walks of taking,
+// fetching, bringing back and handing over; and where an order is fetched.
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/world/random.h"
+#include "game/model/company.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/worker.h"
+
+namespace {
+
+constexpr char kStandPrefix[] = "zinnet";
+constexpr char kPassage[] = "teleport";
+// About one order in ten shows the till at normal speed.
+constexpr uint32_t kTillShown = 10;
+
+// The facility's type, -1 without one.
+int32_t TypeOf(const FacilityDef* facility) { return facility ? facility->type : -1; }
+
+std::unique_ptr<WorkerTask> MakeTask(RpWorld* world, const RwVec3& target, const RwVec3& look,
+                                     int32_t state, int32_t value) {
+    std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
+    if (!task) return nullptr;
+    task->world = world;
+    task->frame = RwXformMatrix_Identity();
+    task->frame.pos = target;
+    task->frame.at = look;
+    task->state = state;
+    task->value = value;
+    return task;
+}
+
+}  // namespace
+
+std::string Worker::StandLocatorName(const FacilityDef& facility) {
+    std::string name(kStandPrefix);
+    for (const char16_t c : facility.name) name.push_back(char(c));
+    const size_t first = sizeof kStandPrefix - 1;
+    if (name.size() > first && name[first] >= 'a' && name[first] <= 'z')
+        name[first] = char(name[first] - 'a' + 'A');
+    return name;
+}
+
+// Makeable now, and a facility that needs the grill only with someone on it.
+bool Worker::MayMake(int32_t productId, const FacilityDef** facility) const {
+    const Shop* shop = scene ? scene->shop : nullptr;
+    const ProductDef* def = GetProductDef(productId);
+    if (!shop || !def || shop->CountMakeable(productId, false) <= 0) return false;
+    *facility = FindFacilityByType(def->GetRequiredFacility(0));
+    return !*facility || (*facility)->city <= 0 || IsShopManned(shop);
+}
+
+void Worker::TakeOrder(int32_t productId) {
+    product = int16_t(productId);
+    const FacilityDef* facility = nullptr;
+    if (!MayMake(productId, &facility)) {
+        product = -1;
+        actionTimer = GetAnimDuration("na");
+        PlayNamedAnimation("na", 0);
+        PushState(kStateRefuse);
+        return;
+    }
+    PushState(kStateOrder);
+    tillDone = (RpRandGen_Next() % kTillShown == 0 && SpeedSetting() == 0) ? 0 : 1;
+    ClearTasks();
+    PushState(kStateServe);
+    QueueFetch(facility);
+    QueueReturnToCounter();
+    handingOver = 0;
+    taskStarted = 1;
+}
+
+void Worker::QueueFetch(const FacilityDef* facility) {
+    const int32_t type = TypeOf(facility);
+    RwXformMatrix standAt{};
+    RwXformMatrix lookAt{};
+    const int32_t found = FindOrderPoints(type, &standAt, &lookAt);
+    if (found == 0) return;
+    RwVec3 stand = standAt.pos;
+    RwVec3 free{};
+    if (scene->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
+        stand = free;
+    RpWorld* world = scene->IsApplianceInKitchen(type) ? scene->kitchenWorld : scene->world;
+    std::unique_ptr<WorkerTask> task =
+        MakeTask(world, stand, lookAt.pos, kStateServe, found == 1 ? type : -1);
+    if (!task) return;
+    tasks.push_back(std::move(task));
+    if (scene->shop && type >= 0 && type < kShopSlots) scene->shop->slotState[size_t(type)] = SlotState::InUse;
+    PushState(kStateWalkTask);
+    PushState(kStateServe);
+}
+
+void Worker::QueueReturnToCounter() {
+    if (!servePoint || !scene) return;
+    const RwVec3 locator =
+        servePoint->serveLocator ? servePoint->serveLocator->pos : servePoint->servePos;
+    RwVec3 target = locator;
+    RwVec3 free{};
+    if (scene->FindFreeSpotNear(this, &locator, &free, true, nullptr, 0, nullptr, false))
+        target = free;
+    const RwVec3 look{servePoint->frame.pos.x, target.y, servePoint->frame.pos.z};
+    std::unique_ptr<WorkerTask> task = MakeTask(scene->world, target, look, kStateServe, -1);
+    if (!task) return;
+    tasks.push_back(std::move(task));
+    PushState(kStateWalkTask);
+    PushState(kStateServe);
+}
+
+int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
+                                RwXformMatrix* lookAt) {
+    const FacilityDef* facility = FindFacilityByType(facilityType);
+    if (!facility || !scene) return 0;
+    const std::string stand = StandLocatorName(*facility);
+    if (facilityType != 0 && scene->IsApplianceInKitchen(facilityType)) {
+        if (IsShopManned(scene->shop)) {
+            if (!scene->CopyKitchenLocator(kPassage, standAt)) return 0;
+            *lookAt = *standAt;
+            return 2;
+        }
+        return scene->CopyKitchenLocator(stand.c_str(), standAt) &&
+                       scene->CopyKitchenLocator(facility->locator.c_str(), lookAt)
+                   ? 1
+                   : 0;
+    }
+    const RwXformMatrix* standLocator = scene->FindLocator(stand.c_str());
+    const RwXformMatrix* facilityLocator = scene->FindLocator(facility->locator.c_str());
+    if (!standLocator || !facilityLocator) return 0;
+    *standAt = *standLocator;
+    *lookAt = *facilityLocator;
+    return 1;
+}
