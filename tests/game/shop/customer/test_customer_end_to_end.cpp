@@ -93,7 +93,7 @@ protected:
     // puts a real one here. The stand-in answers every order with the next
     // score of its script.
     void StaffCounter(ServePoint& counter) {
-        auto* member = new FakeGeneralStaff();
+        auto* member = new StandInWorker<GeneralStaff, 26, 46>();
         member->id = 0;
         member->duty = kCounter;
         member->scene = view;
