@@ -101,10 +101,12 @@ bool WriteFacilities(const std::string& dir) {
             std::find(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes), type);
         const bool isPlant = plant != std::end(kMkdataPlantTypes);
         const int plantNumber = int(plant - std::begin(kMkdataPlantTypes));
+        const std::string locator = Mkdata_FacilityLocator(type);
+        // Named as its locator, so that the staff's stand locator is the same
+        // whether it is made from the name or from the locator.
         facilities.push_back(
             {"facility",
-             {{"name",
-               isPlant ? Numbered("Potted plant ", plantNumber) : Numbered("Appliance ", type)},
+             {{"name", locator},
               {"filename", isPlant ? Numbered("Shops/Models/fac_plant", plantNumber) + ".rws"
                                    : Numbered("Shops/Models/fac_", type) + ".rws"},
               {"about", Numbered("Fitting number ", type)},
@@ -112,10 +114,12 @@ bool WriteFacilities(const std::string& dir) {
               {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
               {"type", Text(type)},
               {"levelreq", Text(1 + type % 5)},
-              {"locator", Numbered("loc_fac_", type)},
+              {"locator", locator},
               {"dirtPath", Numbered("Shops/Textures/dirt_", type % 4)},
-              {"category", Text(type < 24 ? 1 : 0)},
-              {"city", Text(type == 32 ? 2 : -1)}}});
+              {"category", Text(type < kMkdataKitchenFacilities ? 1 : 0)},
+              {"city", Text(type == 32                           ? 2
+                            : type == kMkdataCityKitchenFacility ? 1
+                                                                 : -1)}}});
     }
     return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
 }
@@ -156,19 +160,21 @@ bool WriteGirls(const std::string& dir) {
 bool WriteStaff(const std::string& dir) {
     Elements staff;
     for (int i = 0; i < kMkdataStaffCount; ++i) {
-        staff.push_back({"staffmember",
-                         {{"id", Text(200 + i)},
-                          {"name", Numbered("Staff member ", i)},
-                          {"age", Text(18 + i * 2)},
-                          {"nationality", i % 2 ? "Mexican" : "American"},
-                          {"about", Numbered("General staff number ", i)},
-                          {"cooking", Text(1 + i % 10)},
-                          {"delivery", Text(2 + i % 9)},
-                          {"stamina", Text(3 + i % 8)},
-                          {"portraitName", Numbered("GeneralStaff/Textures/portrait_", i)},
-                          {"buttonImg", Numbered("GeneralStaff/Textures/button_", i)},
-                          {"rwsFileName", Numbered("GeneralStaff/Models/staff_", i % 4) + ".rws"},
-                          {"overridePath", Numbered("GeneralStaff/Textures/skin_", i)}}});
+        XmlElement member{"staffmember",
+                          {{"id", Text(200 + i)},
+                           {"name", Numbered("Staff member ", i)},
+                           {"age", Text(18 + i * 2)},
+                           {"nationality", i % 2 ? "Mexican" : "American"},
+                           {"about", Numbered("General staff number ", i)},
+                           {"cooking", Text(1 + i % 10)},
+                           {"delivery", Text(2 + i % 9)},
+                           {"stamina", Text(3 + i % 8)},
+                           {"portraitName", Numbered("GeneralStaff/Textures/portrait_", i)},
+                           {"buttonImg", Numbered("GeneralStaff/Textures/button_", i)},
+                           {"rwsFileName", Mkdata_StaffModelFile(i)}}};
+        if (i == kMkdataStaffWithOverride)
+            member.attributes.push_back({"overridePath", Numbered("skin_", i)});
+        staff.push_back(std::move(member));
     }
     return Write(dir, "GeneralStaff/generalStaff.xml", "generalstaff", staff);
 }
@@ -303,6 +309,19 @@ std::string Mkdata_ProductModel(int id, int which) {
     static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};
     if (which < 0 || which > 2 || (which > 0 && id < 37)) return "";
     return Numbered(kPrefixes[which], id);
+}
+
+std::string Mkdata_FacilityLocator(int type) {
+    const int* plant = std::find(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes), type);
+    if (plant != std::end(kMkdataPlantTypes))
+        return Numbered("plant_", int(plant - std::begin(kMkdataPlantTypes)));
+    return Numbered("loc_fac_", type);
+}
+
+std::string Mkdata_StaffModelFile(int index) {
+    if (index >= kMkdataFirstChef)
+        return Numbered("GeneralStaff/Models/chef_", 1 + index % kMkdataChefModels) + ".rws";
+    return Numbered("GeneralStaff/Models/staff_", index % kMkdataStaffModels) + ".rws";
 }
 
 std::string Mkdata_CustomerModel(int type) {

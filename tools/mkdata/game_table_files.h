@@ -1,11 +1,13 @@
 #pragma once
 
 // The eight game table files of the sample data, every attribute present:
-// stock, 44 products, facilities of types 0..32, 14 girls, 16 general staff,
+// stock, 44 products, facilities of types 0..32 (each named as its locator),
+// 14 girls, 16 general staff,
 // sixteen customer types with their bubbles and sounds, gifts and six
 // trainings, 136 accessories (26 the default clothes, 131 the default shoes),
 // and the product icons.
 
+#include <cstdint>
 #include <string>
 
 bool Mkdata_WriteGameTables(const std::string& dir);
@@ -16,13 +18,29 @@ bool Mkdata_WriteGameTables(const std::string& dir);
 std::string Mkdata_ProductModel(int id, int which);
 std::string Mkdata_CustomerModel(int type);
 std::string Mkdata_CustomerTexture(int type);
+// A general staff member's model file ("GeneralStaff/Models/..."): the last
+// four members are chefs ("chef" in the name), the others share four models.
+std::string Mkdata_StaffModelFile(int index);
+// A facility's locator name, which is also its name: "loc_fac_NN", for the
+// plants "plant_NN" (a customer counts a facility named with "plant").
+std::string Mkdata_FacilityLocator(int type);
 
 // The sample tables' sizes, for tests.
 inline constexpr int kMkdataStockCount = 24;
 inline constexpr int kMkdataProductCount = 44;
 inline constexpr int kMkdataFacilityCount = 33;
+inline constexpr int kMkdataKitchenFacilities = 24;  // types 0..23 stand in a kitchen
 inline constexpr int kMkdataGirlCount = 14;
 inline constexpr int kMkdataStaffCount = 16;
+inline constexpr int kMkdataFirstChef = 12;  // staff 212..215
+inline constexpr int kMkdataStaffModels = 4;
+inline constexpr int kMkdataChefModels = 2;  // the second's material names "chef2"
+// The one member with an override texture ("GeneralStaff/Textures/" + its
+// "overridePath" + ".png"), and its colour.
+inline constexpr int kMkdataStaffWithOverride = 1;
+inline constexpr uint32_t kMkdataStaffOverrideRgba = 0xE040A0FFu;
+// A kitchen appliance whose products need someone on grill duty ("city" 1).
+inline constexpr int kMkdataCityKitchenFacility = 12;  // first of product 12 (level 3)
 inline constexpr int kMkdataCustomerCount = 16;
 // Installed together they make customers happier.
 inline constexpr int kMkdataPlantTypes[3] = {20, 26, 29};

@@ -21,7 +21,7 @@
 namespace mkdata {
 namespace {
 
-constexpr int32_t kBones = 7;
+constexpr int32_t kBones = 15;
 constexpr int32_t kRings = 3;
 constexpr int32_t kVertices = 4 * kRings;
 constexpr float kHalfWidth = 10.0f;
@@ -29,23 +29,35 @@ constexpr float kHalfDepth = 5.0f;
 constexpr float kHipHeight = 33.0f;
 constexpr float kFootSpread = 6.0f;
 
-// Depth first: hips; spine with head and both hands; both feet.
+// Depth first: hips; spine with head, the staff's remapped spine bones and
+// both hands (each with the girls' hand under it); both feet, each with the
+// girls' remapped leg and foot bones under it. The remapped bones sit on
+// their parent, so they follow it.
 struct Bone {
     int32_t id;
     uint32_t flags;
     RwVec3 rest;  // relative to its parent
     int32_t parent;
 };
+constexpr uint32_t kLeafWithSibling = RP_BONE_PUSH | RP_BONE_POP;
 constexpr std::array<Bone, kBones> kSkeleton = {{
     {2, 0, {0.0f, kHipHeight, 0.0f}, -1},
     {5, RP_BONE_PUSH, {0.0f, 15.0f, 0.0f}, 0},
-    {kMannequinHeadBone, RP_BONE_PUSH | RP_BONE_POP, {0.0f, 15.0f, 0.0f}, 1},
-    {10, RP_BONE_PUSH | RP_BONE_POP, {12.0f, 0.0f, 0.0f}, 1},
-    {30, RP_BONE_POP, {-12.0f, 0.0f, 0.0f}, 1},
-    {kMannequinFootBones[0], RP_BONE_PUSH | RP_BONE_POP, {kFootSpread, -kHipHeight, 0.0f}, 0},
-    {kMannequinFootBones[1], RP_BONE_POP, {-kFootSpread, -kHipHeight, 0.0f}, 0},
+    {kMannequinHeadBone, kLeafWithSibling, {0.0f, 15.0f, 0.0f}, 1},
+    {7, kLeafWithSibling, {}, 1},
+    {58, kLeafWithSibling, {}, 1},
+    {10, RP_BONE_PUSH, {12.0f, 0.0f, 0.0f}, 1},
+    {11, RP_BONE_POP, {}, 5},
+    {30, 0, {-12.0f, 0.0f, 0.0f}, 1},
+    {32, RP_BONE_POP, {}, 7},
+    {kMannequinFootBones[0], RP_BONE_PUSH, {kFootSpread, -kHipHeight, 0.0f}, 0},
+    {27, kLeafWithSibling, {}, 9},
+    {28, RP_BONE_POP, {}, 9},
+    {kMannequinFootBones[1], 0, {-kFootSpread, -kHipHeight, 0.0f}, 0},
+    {48, kLeafWithSibling, {}, 12},
+    {49, RP_BONE_POP, {}, 12},
 }};
-constexpr int32_t kFirstFoot = 5;
+constexpr int32_t kFeet[2] = {9, 12};
 
 RwVec3 RestInClump(int32_t bone) {
     RwVec3 at{0.0f, 0.0f, 0.0f};
@@ -75,7 +87,7 @@ RpBoneSkin* MakeSkin() {
     return skin;
 }
 
-RpGeomData* MakeBody(RwTex* texture) {
+RpGeomData* MakeBody(RwTex* texture, const std::string& materialName) {
     RpGeomData* geometry = RpGeomData_Create(kVertices, 4 * 2 * (kRings - 1) + 4,
                                              RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
     if (!geometry) return nullptr;
@@ -107,6 +119,7 @@ RpGeomData* MakeBody(RwTex* texture) {
     RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
     RpSurfaceMat* material = RpSurfaceMat_Create();
     if (texture) RpSurfaceMat_SetTexture(material, texture);
+    if (!materialName.empty()) NameMaterial(material, materialName);
     for (int32_t t = 0; t < geometry->numTriangles; ++t)
         RpGeomData_SetTriangleMaterial(geometry, t, material);
     RpSurfaceMat_Destroy(material);
@@ -150,12 +163,13 @@ RpBoneTree* MakeSkeleton(RwXform* root) {
 }
 
 // Where each foot stands along z at a key: the feet pass each other twice a
-// cycle, the planted one sliding back.
+// cycle, the planted one sliding back. Other bones keep their rest place.
 float FootZ(const MannequinAnim& anim, int32_t bone, int32_t key) {
-    if (anim.kind != MannequinAnim::kWalk) return 0.0f;
+    if (anim.kind != MannequinAnim::kWalk) return kSkeleton[size_t(bone)].rest.z;
     const float half = kMannequinStride * 0.5f;
     const float forward = (key % 2 == 0) ? half : -half;
-    return bone == kFirstFoot ? forward : -forward;
+    if (bone == kFeet[0]) return forward;
+    return bone == kFeet[1] ? -forward : kSkeleton[size_t(bone)].rest.z;
 }
 
 int32_t KeysPerNode(MannequinAnim::Kind kind) {
@@ -192,17 +206,47 @@ void PoseBone(MannequinAnim::Kind kind, int32_t bone, int32_t key, RwVec3* place
 
 std::vector<MannequinAnim> MannequinAnims() {
     using A = MannequinAnim;
-    return {{"idle01", 2.0f, A::kPose},       {"idle02", 3.0f, A::kPose},
-            {"idleaction01", 1.5f, A::kPose}, {"walk", 1.0f, A::kWalk},
-            {"walkfood", 1.0f, A::kWalk},     {"walkhasty", 0.8f, A::kWalk},
-            {"walksick", 1.2f, A::kWalk},     {"wave", 1.0f, A::kPose},
-            {"order", 1.2f, A::kPose},        {"receive", 1.0f, A::kPose},
-            {"receivebag", 1.0f, A::kPose},   {"eating01", 2.0f, A::kPose},
-            {"eating02", 2.5f, A::kPose},     {"eatingidle", 3.0f, A::kPose},
-            {"drinking", 2.0f, A::kPose},     {"presick", 1.0f, A::kPose},
-            {"throwup", 3.0f, A::kNod},       {"slipup", 1.5f, A::kFall},
-            {"angry", 1.0f, A::kPose},        {"agitated", 1.0f, A::kPose},
-            {"greeting", 0.8f, A::kPose}};
+    return {{"idle01", 2.0f, A::kPose},
+            {"idle02", 3.0f, A::kPose},
+            {"idleaction01", 1.5f, A::kPose},
+            {"walk", 1.0f, A::kWalk},
+            {"walkfood", 1.0f, A::kWalk},
+            {"walkhasty", 0.8f, A::kWalk},
+            {"walksick", 1.2f, A::kWalk},
+            {"wave", 1.0f, A::kPose},
+            {"order", 1.2f, A::kPose},
+            {"receive", 1.0f, A::kPose},
+            {"receivebag", 1.0f, A::kPose},
+            {"eating01", 2.0f, A::kPose},
+            {"eating02", 2.5f, A::kPose},
+            {"eatingidle", 3.0f, A::kPose},
+            {"drinking", 2.0f, A::kPose},
+            {"presick", 1.0f, A::kPose},
+            {"throwup", 3.0f, A::kNod},
+            {"slipup", 1.5f, A::kFall},
+            {"angry", 1.0f, A::kPose},
+            {"agitated", 1.0f, A::kPose},
+            {"greeting", 0.8f, A::kPose},
+            {"idle03", 2.5f, A::kPose},
+            {"idleaction02", 1.6f, A::kPose},
+            {"idlereaction01", 1.4f, A::kPose},
+            {"idlereaction02", 1.8f, A::kPose},
+            {"cleancounter", 2.2f, A::kPose},
+            {"na", 0.9f, A::kPose},
+            {"retrieveorder", 2.0f, A::kPose},
+            {"operatetill", 1.3f, A::kPose},
+            {"clean03", 2.4f, A::kPose},
+            {"cleanappliance", 2.6f, A::kPose},
+            {"cleanidle", 1.7f, A::kPose},
+            {"walkmop", 1.0f, A::kWalk},
+            {"cookfryer", 3.0f, A::kPose},
+            {"cookfryer01", 3.2f, A::kPose},
+            {"cookjuicer", 2.8f, A::kPose},
+            {"cookgrill", 3.4f, A::kPose},
+            {"cooksaladbar", 2.9f, A::kPose},
+            {"cooktoasterpress", 3.1f, A::kPose},
+            {"cookpizzaoven", 3.6f, A::kPose},
+            {"calm", 1.1f, A::kPose}};
 }
 
 RpClump* BuildMannequin(const MannequinSpec& spec) {
@@ -210,7 +254,7 @@ RpClump* BuildMannequin(const MannequinSpec& spec) {
     if (!clump) return nullptr;
     clump->xform = NamedFrame(nullptr, spec.group);
     RpBoneTree* tree = MakeSkeleton(clump->xform);
-    RpGeomData* geometry = MakeBody(spec.texture);
+    RpGeomData* geometry = MakeBody(spec.texture, spec.material);
     if (!tree || !geometry) {
         if (geometry) RpGeomData_Destroy(geometry);
         RpClump_Destroy(clump);
@@ -239,7 +283,7 @@ RtKeyAnim* BuildMannequinAnim(const MannequinAnim& anim) {
         const float time = anim.duration * float(key) / float(keysPerNode - 1);
         for (int32_t b = 0; b < kBones; ++b) {
             RwVec3 place = kSkeleton[size_t(b)].rest;
-            if (b >= kFirstFoot) place.z = FootZ(anim, b, key);
+            place.z = FootZ(anim, b, key);
             RtRotQuat turn = none;
             PoseBone(anim.kind, b, key, &place, &turn);
             const uint32_t previous = key == 0 ? RT_KEY_NONE : uint32_t((key - 1) * kBones + b);

@@ -2,7 +2,9 @@
 // The shop characters' sample figure: a skinned box about 66 units tall (a
 // scene unit is about an inch) on a skeleton carrying the bone ids the
 // characters read (head 0; 2 the hips, which carry the tree below the
-// placement frame; 5, 10 and 30 the spine and hands; 26 and 46 the feet),
+// placement frame; 5, 10 and 30 the spine and hands; 26 and 46 the feet;
+// the girls' remapped 7 and 58 on the spine, 11 and 32 on the hands, 27
+// and 28 on one foot, 48 and 49 on the other),
 // a body drawable whose frame and texture names agree in characters 5-8,
 // one morph target, and keyframe animations of known lengths named with two
 // prefixes. "walk" slides each planted foot 25.4 back per half second.
@@ -41,12 +43,14 @@ struct MannequinSpec {
     RwTex* texture = nullptr;
     std::string animPrefix;  // two "_"-ended prefixes, "anm_cu00_"
     std::vector<MannequinAnim> anims;
+    std::string material;  // the body material's name; empty: none
 };
 
 // What a shop character plays: idles, walks, "order" (1.2 s), the
 // customer's receiving, eating, sickness ("throwup" 3 s, nodding clear of
 // its half-second blends),
-// "slipup" (1.5 s, falling) and moods, and the staff's "greeting" (0.8 s).
+// "slipup" (1.5 s, falling) and moods, and the staff's greeting (0.8 s),
+// refusal, fetch, till, cleaning, mop walk and cooking.
 std::vector<MannequinAnim> MannequinAnims();
 // How far down the head's forward axis points at the bottom of a nod.
 inline constexpr float kMannequinNodDown = 0.9659258f;  // sin 75 degrees

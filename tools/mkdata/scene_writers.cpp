@@ -93,11 +93,6 @@ RwTex* Collect(RwTex* texture, void* data) {
     return texture;
 }
 
-void NameMaterial(RpSurfaceMat* material, const std::string& name) {
-    const int32_t tag = RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1);
-    if (tag >= 0) RpUserTag_SetString(RpUserTag_GetOnSurfaceMat(material, tag), 0, name.c_str());
-}
-
 // The material of an atomic spec; null when a part of it cannot be made.
 RpSurfaceMat* BuildMaterial(const AtomicSpec& spec) {
     RpSurfaceMat* material = RpSurfaceMat_Create();
@@ -174,6 +169,11 @@ std::vector<Entry> InAddedOrder(std::vector<Entry> entries) {
 }
 
 }  // namespace
+
+void NameMaterial(RpSurfaceMat* material, const std::string& name) {
+    const int32_t tag = RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1);
+    if (tag >= 0) RpUserTag_SetString(RpUserTag_GetOnSurfaceMat(material, tag), 0, name.c_str());
+}
 
 bool AttachScenePlugins() {
     return RpWorld_AttachPlugin() && RpBoneTree_PluginAttach() && RpBoneSkin_PluginAttach() &&

@@ -53,6 +53,8 @@ struct ClumpSpec {
     std::vector<std::string> lightFrames;
     std::vector<std::string> cameraFrames;
 };
+// The material's "name" tag, which the scene framework reads as its name.
+void NameMaterial(RpSurfaceMat* material, const std::string& name);
 RpClump* BuildClump(const ClumpSpec& spec);
 // The clump built, written as a whole chunk and destroyed.
 bool WriteClump(const ClumpSpec& spec, RwByteStream* stream);

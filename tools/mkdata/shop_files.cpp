@@ -39,10 +39,13 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     kitchen.walls = kitchen.counter = kitchen.tables = kitchen.platform = false;
     kitchen.prop = kitchen.styledProps = false;
     kitchen.workBlock = true;
-    kitchen.locators = {{"teleport", at(1, 1)},
-                        {"upkeep", at(2, float(rows - 3))},
-                        {"zinnetGrill", at(float(columns / 2), float(rows / 4 - 1))},
-                        {"break", at(float(columns - 3), float(rows - 3))}};
+    kitchen.locators = {
+        {"teleport", at(1, 1)},
+        {"upkeep", at(2, float(rows - 3))},
+        // Along the work block, where a chef stands 20 further on.
+        {"zinnetGrill", at(float(columns / 2), float(rows / 4 - 1)), {1.0f, 0.0f, 0.0f}},
+        {"break", at(float(columns - 3), float(rows - 3))}};
+    mkdata::AddFacilityLocators(&kitchen, true, false);
     kitchen.cameras = {{"KitchCam01",
                         {float(columns) * c / 2, 90.0f, -20.0f},
                         {float(columns) * c / 2, 0.0f, float(rows) * c / 2},
@@ -163,9 +166,9 @@ bool WriteCustomers(const fs::path& dir) {
     std::vector<std::vector<SceneWriter>> models;
     for (int type = 0; type < kMkdataCustomerCount; ++type) {
         const std::string model = Mkdata_CustomerModel(type);
-        models.push_back(
-            mkdata::MannequinGroup({model, model, bodies[size_t(type)],
-                                    "anm_" + model.substr(4, 4) + "_", mkdata::MannequinAnims()}));
+        models.push_back(mkdata::MannequinGroup({model, model, bodies[size_t(type)],
+                                                 "anm_" + model.substr(4, 4) + "_",
+                                                 mkdata::MannequinAnims(), ""}));
     }
     bool written = WriteModels(dir / kMkdataCustomersFile, models,
                                {mkdata::Textures(textures, kTextureSide)}) &&
@@ -186,11 +189,48 @@ bool WriteHenchman(const fs::path& dir) {
     const std::string model = "chr_hm01_henchman";
     const bool written = WriteModels(
         dir / kMkdataHenchmanFile,
-        {mkdata::MannequinGroup({model, model, body, "anm_hm01_", mkdata::MannequinAnims()})},
+        {mkdata::MannequinGroup({model, model, body, "anm_hm01_", mkdata::MannequinAnims(), ""})},
         {mkdata::Textures(textures, kTextureSide)});
     if (body) RwTex_Release(body);
     return written && mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), textures,
                                                    kTextureSide);
+}
+
+// A general staff model file: the figure with its own body colour and
+// animations "anm_" + code + "_...", its drawable's frame and material
+// agreeing in characters 5-8 so that an override texture finds the body.
+bool WriteStaffModel(const fs::path& dir, int index, const std::string& code,
+                     const std::string& material) {
+    const std::vector<mkdata::TextureSpec> textures = {
+        {"tex_" + code, 0x60A0E0FFu - 0x10100000u * uint32_t(index)}};
+    RwTex* body = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
+    const std::string model = "chr_" + code + "_staff";
+    const bool written =
+        WriteModels(dir / Mkdata_StaffModelFile(index),
+                    {mkdata::MannequinGroup({model, model, body, "anm_" + code + "_",
+                                             mkdata::MannequinAnims(), material})},
+                    {mkdata::Textures(textures, kTextureSide)});
+    if (body) RwTex_Release(body);
+    return written && mkdata::WriteTexturePictures((dir / "GeneralStaff/Textures").string(),
+                                                   textures, kTextureSide);
+}
+
+// The staff's four models, the two chefs' (the second's material names
+// "chef2") and the one override texture's picture.
+bool WriteGeneralStaff(const fs::path& dir) {
+    for (int i = 0; i < kMkdataStaffModels; ++i) {
+        const std::string code = "st0" + std::to_string(i);
+        if (!WriteStaffModel(dir, i, code, "mat_" + code + "_body")) return false;
+    }
+    for (int c = 0; c < kMkdataChefModels; ++c) {
+        const int index = kMkdataFirstChef + c;
+        const std::string chef = "chef" + std::to_string(1 + index % kMkdataChefModels);
+        if (!WriteStaffModel(dir, index, chef, "mat_" + chef + "_body")) return false;
+    }
+    char skin[16];
+    std::snprintf(skin, sizeof skin, "skin_%02d", kMkdataStaffWithOverride);
+    return mkdata::WriteTexturePictures((dir / "GeneralStaff/Textures").string(),
+                                        {{skin, kMkdataStaffOverrideRgba}}, kTextureSide);
 }
 
 // One picture per thought bubble, in colours no other shop texture has.
@@ -223,8 +263,8 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
            WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteProducts(root) &&
-           WriteCustomers(root) && WriteHenchman(root) && WriteThoughtBubbles(root) &&
-           WriteShopTextures(root);
+           WriteCustomers(root) && WriteHenchman(root) && WriteGeneralStaff(root) &&
+           WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

@@ -1,6 +1,7 @@
 #include "tools/mkdata/shop_scene.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/city_table.h"
+#include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/xml_files.h"
 
@@ -466,12 +468,35 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
 
 const std::vector<TextureSpec>& ShopTextures() { return kShopTextures; }
 
+void AddFacilityLocators(ShopDescription* shop, bool kitchenAppliances, bool floorFittings) {
+    const int32_t backRow = shop->rows - 1;
+    for (int32_t type = 0; type < kMkdataFacilityCount; ++type) {
+        const bool kitchen = type < kMkdataKitchenFacilities;
+        if (kitchen ? !kitchenAppliances : !floorFittings) continue;
+        const std::string name = Mkdata_FacilityLocator(int(type));
+        const bool plant = name.find("plant") != std::string::npos;
+        const std::string locator = plant ? name + "01" : name;
+        const std::string stand =
+            "zinnet" + std::string(1, char(std::toupper(name[0]))) + name.substr(1);
+        if (kitchen) {
+            const float col = float(2 + type % (shop->columns - 4));
+            shop->locators.push_back({locator, At(col, float(backRow)), {0.0f, 0.0f, -1.0f}});
+            shop->locators.push_back({stand, At(col, float(backRow - 1)), {0.0f, 0.0f, 1.0f}});
+        } else {
+            const float row = float(16 + type - kMkdataKitchenFacilities);
+            shop->locators.push_back({locator, At(0, row), {1.0f, 0.0f, 0.0f}});
+            shop->locators.push_back({stand, At(1, row), {-1.0f, 0.0f, 0.0f}});
+        }
+    }
+}
+
 ShopDescription ShopDescriptionForLevel(int32_t level) {
     std::string file = std::string("Shops/Models/") + kMkdataShopType + ".rws";
     file[file.size() - 5] = char(file[file.size() - 5] + level);
     ShopDescription shop;
     shop.file = file;
     shop.locators = LocatorsForLevel(level);
+    AddFacilityLocators(&shop, level < 3, true);
     // Written out of their sorted order.
     shop.cameras = {{"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},
                     {"Cam01", {20 * C, 110.0f, -25.0f}, At(20, 14), true, 20, 20, 10, 10, 40, 70}};

@@ -53,8 +53,16 @@ struct ShopDescription {
     std::vector<ShopCamera> cameras;
 };
 
+// The facilities' locators (each facility named as its locator; a plant's
+// frame adds "01") with their staff's stand locators ("zinnet" + the name
+// capitalised) a cell
+// in front, facing them: kitchen appliances along the back wall, floor
+// fittings along the left wall.
+void AddFacilityLocators(ShopDescription* shop, bool kitchenAppliances, bool floorFittings);
+
 // The shop the data directory holds for that level (1 to 5): the file name
 // of the cities' shop type with its last character raised by the level.
+// From level 3 the kitchen appliances stand in the kitchen.
 ShopDescription ShopDescriptionForLevel(int32_t level);
 // The benchmark's shop: 100 x 100 cells of one quad each (about 20 000
 // triangles), file "Shops/Models/wld_shop_large1.rws".

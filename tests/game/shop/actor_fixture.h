@@ -47,8 +47,8 @@ protected:
         RwTex* body = mkdata::BuildTexture("tex_fg00", 1, 1, 0x2080C0FFu, false);
         std::vector<mkdata::SceneWriter> writers = {
             mkdata::Textures({{"tex_fg00", 0x2080C0FFu}}, textureSide)};
-        for (const mkdata::SceneWriter& w :
-             mkdata::MannequinGroup({"chr_fg00_figure", "chr_fg00_body", body, "anm_fg00_", anims}))
+        for (const mkdata::SceneWriter& w : mkdata::MannequinGroup(
+                 {"chr_fg00_figure", "chr_fg00_body", body, "anm_fg00_", anims, ""}))
             writers.push_back(w);
         const bool written = mkdata::WriteSceneFile(DataPath(OnDisk(name)), writers);
         if (body) RwTex_Release(body);

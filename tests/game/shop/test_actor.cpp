@@ -31,6 +31,14 @@ std::vector<MannequinAnim> Without(const std::vector<std::string>& names,
     return kept;
 }
 
+// The figure without the staff's third idle and second idle action, so that
+// a customer draws among idle01, idle02 and idleaction01.
+std::vector<MannequinAnim> CustomerIdles(std::vector<std::string> names = {}) {
+    names.push_back("idle03");
+    names.push_back("idleaction02");
+    return Without(names);
+}
+
 std::vector<float> BodyU(Actor& actor) {
     std::vector<float> u;
     for (RpDrawable* drawable : CollectClumpAtomics(actor.clump)) {
@@ -119,7 +127,7 @@ TEST_F(ActorIdleTest, IdlesAreDrawnAmongTheNumberedOnesUpToTheFirstGap) {
     };
     const Case cases[] = {
         {"01, 02 and 04: 04 is never drawn",
-         idles(Without({"idleaction01"})),
+         idles(CustomerIdles({"idleaction01"})),
          0,
          0,
          {{"idle01", {120, 180}}, {"idle02", {120, 180}}}},
@@ -129,17 +137,17 @@ TEST_F(ActorIdleTest, IdlesAreDrawnAmongTheNumberedOnesUpToTheFirstGap) {
          0,
          {{"walk", {300, 300}}}},
         {"state 21 waves about one time in three",
-         Without({"idleaction01"}),
+         CustomerIdles({"idleaction01"}),
          21,
          0,
          {{"wave", {70, 130}}, {"idle01", {70, 140}}, {"idle02", {70, 140}}}},
         {"the first of a queue never acts",
-         mkdata::MannequinAnims(),
+         CustomerIdles(),
          0,
          1,
          {{"idle01", {120, 180}}, {"idle02", {120, 180}}}},
         {"those behind act about half the time",
-         mkdata::MannequinAnims(),
+         CustomerIdles(),
          0,
          2,
          {{"idleaction01", {120, 180}}, {"idle01", {50, 100}}, {"idle02", {50, 100}}}},

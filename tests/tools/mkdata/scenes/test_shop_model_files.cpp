@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/image/texture.h"
@@ -13,6 +15,7 @@
 #include "engine/world/material.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_model.h"
+#include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
 #include "shop_files_fixture.h"
 #include "tools/mkdata/game_table_files.h"
@@ -74,7 +77,7 @@ TEST_F(ShopFilesTest, EveryCustomerIsTheAnimatedFigure) {
     ASSERT_NE(tree, nullptr);
     std::vector<int32_t> ids;
     for (int32_t n = 0; n < tree->nodeCount; ++n) ids.push_back(tree->nodes[n].id);
-    for (const int32_t id : {0, 2, 5, 10, 26, 30, 46})
+    for (const int32_t id : {0, 2, 5, 10, 26, 30, 46, 7, 58, 27, 28, 48, 49, 11, 32})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     const RpGeomData* body = CollectClumpAtomics(figure).front()->geometry;
     float top = 0.0f;
@@ -88,11 +91,12 @@ TEST_F(ShopFilesTest, EveryCustomerIsTheAnimatedFigure) {
         EXPECT_FLOAT_EQ(found->second->duration, anim.duration) << anim.name;
     }
     EXPECT_FLOAT_EQ(customers->animationMap.at("anm_cu01_order")->duration, 1.2f);
-    // Keys at 0, 0.5 and 1 s; the feet are the last two nodes.
+    // Keys at 0, 0.5 and 1 s; the feet are found by their ids.
     const RtKeyAnim* walk = customers->animationMap.at("anm_cu01_walk");
     const auto* keys = static_cast<const RtRotTransKey*>(walk->keys);
     const int32_t nodes = tree->nodeCount;
-    for (const int32_t foot : {nodes - 2, nodes - 1}) {
+    for (const int32_t footId : mkdata::kMannequinFootBones) {
+        const int32_t foot = int32_t(std::find(ids.begin(), ids.end(), footId) - ids.begin());
         const float slide = keys[foot].translation.z - keys[nodes + foot].translation.z;
         EXPECT_FLOAT_EQ(std::fabs(slide), mkdata::kMannequinStride) << foot;
         EXPECT_FLOAT_EQ(keys[2 * nodes + foot].translation.z, keys[foot].translation.z);
@@ -201,6 +205,108 @@ TEST_F(ShopFilesTest, TheSaucerWearsItsOwnColour) {
     ASSERT_NE(hull, nullptr);
     EXPECT_EQ(std::string(hull->name), "tx8_mini_ufo");
     file->Release();
+}
+
+}  // namespace
+}  // namespace shop_files_test
+
+namespace shop_files_test {
+namespace {
+
+XmlNode* LoadTableRoot(XmlDocument* document, const std::string& dir, const char* file) {
+    return document->Load((fs::path(dir) / file).string().c_str()) ? document->GetRoot() : nullptr;
+}
+
+// The staff table's model files are the figure with every bone and
+// animation the staff read; 212..215 are chefs, and the second chef model's
+// first material names "chef2"; the frame and material agree in characters
+// 5-8; one member has an override texture, with its picture.
+TEST_F(ShopFilesTest, EveryGeneralStaffModelIsTheFigureWithTheStaffsAnimations) {
+    ASSERT_TRUE(Mkdata_WriteGameTables(tree.root()));
+    XmlDocument table;
+    XmlNode* root = LoadTableRoot(&table, tree.root(), "GeneralStaff/generalStaff.xml");
+    ASSERT_NE(root, nullptr);
+    int members = 0;
+    int overrides = 0;
+    bool chef2 = false;
+    for (XmlNode* m = root->GetFirstChildRaw(); m; m = m->GetNextSibling(), ++members) {
+        const int id = std::stoi(m->GetAttribute("id"));
+        const std::string file = m->GetAttribute("rwsFileName");
+        SCOPED_TRACE(file);
+        EXPECT_EQ(file.find("chef") != std::string::npos, id >= 212) << id;
+        if (m->GetAttributes().count("overridePath")) {
+            ++overrides;
+            EXPECT_TRUE(fs::exists(fs::path(tree.root()) / "GeneralStaff/Textures" /
+                                   (m->GetAttribute("overridePath") + ".png")));
+        }
+        RWSfile* model = RWSfile::Load(file.c_str(), 0);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->clumps.size(), 1u);
+        const RpBoneTree* bones = FindClumpBoneTree(model->clumps[0]);
+        ASSERT_NE(bones, nullptr);
+        std::vector<int32_t> ids;
+        for (int32_t n = 0; n < bones->nodeCount; ++n) ids.push_back(bones->nodes[n].id);
+        for (const int32_t bone : {10, 30, 26, 46, 7, 58, 27, 28, 48, 49, 11, 32})
+            EXPECT_NE(std::find(ids.begin(), ids.end(), bone), ids.end()) << bone;
+        std::map<std::string, float> lengths;
+        for (const auto& [name, anim] : model->animationMap)
+            lengths[name.substr(name.find('_', 4) + 1)] = anim->duration;
+        for (const char* anim : {"idle01",
+                                 "idle02",
+                                 "idle03",
+                                 "idleaction01",
+                                 "idleaction02",
+                                 "idlereaction01",
+                                 "idlereaction02",
+                                 "cleancounter",
+                                 "greeting",
+                                 "order",
+                                 "na",
+                                 "retrieveorder",
+                                 "operatetill",
+                                 "clean03",
+                                 "cleanappliance",
+                                 "cleanidle",
+                                 "walk",
+                                 "walkmop",
+                                 "walkhasty",
+                                 "cookfryer",
+                                 "cookfryer01",
+                                 "cookjuicer",
+                                 "cookgrill",
+                                 "cooksaladbar",
+                                 "cooktoasterpress",
+                                 "cookpizzaoven",
+                                 "angry",
+                                 "calm"})
+            EXPECT_GT(lengths[anim], 0.0f) << anim;
+        RpDrawable* body = CollectClumpAtomics(model->clumps[0]).at(0);
+        const std::string material = GetMaterialName(body->geometry->matList.materials[0]);
+        const std::string frame = GetXformName(body->object.xform);
+        EXPECT_EQ(material.substr(4, 4), frame.substr(4, 4));
+        chef2 = chef2 || material.find("chef2") != std::string::npos;
+        model->Release();
+    }
+    EXPECT_EQ(members, kMkdataStaffCount);
+    EXPECT_EQ(overrides, 1);
+    EXPECT_TRUE(chef2);
+}
+
+// Each facility is named as its locator, so that the staff's stand locator
+// ("zinnet" + the capitalised name) is the same from either; one kitchen
+// appliance needs someone on grill duty.
+TEST_F(ShopFilesTest, FacilitiesAreNamedAsTheirLocatorsAndOneKitchenOneNeedsTheGrill) {
+    ASSERT_TRUE(Mkdata_WriteGameTables(tree.root()));
+    XmlDocument table;
+    XmlNode* root = LoadTableRoot(&table, tree.root(), "Facilities/facilities.xml");
+    ASSERT_NE(root, nullptr);
+    std::vector<int> cityKitchen;
+    for (XmlNode* f = root->GetFirstChildRaw(); f; f = f->GetNextSibling()) {
+        EXPECT_EQ(f->GetAttribute("name"), f->GetAttribute("locator"));
+        if (f->GetAttribute("city") == "1" && f->GetAttribute("category") == "1")
+            cityKitchen.push_back(std::stoi(f->GetAttribute("type")));
+    }
+    EXPECT_EQ(cityKitchen, (std::vector<int>{kMkdataCityKitchenFacility}));
 }
 
 }  // namespace

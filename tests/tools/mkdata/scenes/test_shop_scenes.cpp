@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
@@ -11,6 +17,7 @@
 #include "engine/world/material.h"
 #include "framework/scene/scene_model.h"
 #include "shop_files_fixture.h"
+#include "tools/mkdata/game_table_files.h"
 
 namespace shop_files_test {
 namespace {
@@ -220,6 +227,45 @@ TEST_F(ShopFilesTest, TheKitchensHaveFloorWorkBlockCameraAndPosts) {
         EXPECT_EQ(FrameElements(kitchen->companion.GetRoot())[0]->GetAttribute("name"),
                   "KitchCam01");
         kitchen->Release();
+    }
+}
+
+// Every facility has its locator and, a cell in front on clear floor, the
+// staff's stand locator facing it: all of them in the shops of levels 1 and
+// 2; from level 3 the kitchen appliances' are in the kitchens instead.
+TEST_F(ShopFilesTest, FacilitiesHaveTheirLocatorsAndStandLocators) {
+    std::vector<std::pair<std::string, std::pair<int, int>>> files = {
+        {"Shops/Models/wld_shop_city1.rws", {0, kMkdataFacilityCount}},
+        {"Shops/Models/wld_shop_city2.rws", {0, kMkdataFacilityCount}},
+        {"Shops/Models/wld_shop_city3.rws", {kMkdataKitchenFacilities, kMkdataFacilityCount}}};
+    for (const char* kitchen : kMkdataKitchenScenes)
+        files.push_back({kitchen, {0, kMkdataKitchenFacilities}});
+    for (const auto& [name, types] : files) {
+        SCOPED_TRACE(name);
+        RWSfile* file = RWSfile::Load(name.c_str(), 0);
+        ASSERT_NE(file, nullptr);
+        const std::vector<Piece> pieces = Pieces(Scenery(file));
+        for (int type = 0; type < kMkdataFacilityCount; ++type) {
+            const std::string name = Mkdata_FacilityLocator(type);
+            const bool plant = name.rfind("plant_", 0) == 0;
+            EXPECT_EQ(plant, std::count(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes),
+                                        type) == 1)
+                << type;
+            const std::string locator = plant ? name + "01" : name;
+            const std::string stand =
+                "zinnet" + std::string(1, char(std::toupper(name[0]))) + name.substr(1);
+            const bool here = type >= types.first && type < types.second;
+            EXPECT_EQ(file->FindLocator(("locator_" + locator).c_str()) != nullptr, here) << type;
+            if (!here) continue;
+            const RwVec3 at = LocatorPosition(file, stand);
+            EXPECT_TRUE(CellClear(pieces, at)) << stand;
+            const RwVec3 toward = LocatorAt(file, stand);
+            const RwVec3 ahead = Along(at, toward, kCell);
+            const RwVec3 fitting = LocatorPosition(file, locator);
+            EXPECT_NEAR(ahead.x, fitting.x, 0.01f) << stand;
+            EXPECT_NEAR(ahead.z, fitting.z, 0.01f) << stand;
+        }
+        file->Release();
     }
 }
 
