@@ -31,7 +31,12 @@ float DrawIdleInterval() { return kIdleBase + float(RpRandGen_Next() & 0xFFFFu) 
 
 }  // namespace
 
-Worker::~Worker() = default;
+// The subclasses release the models; whatever is still held goes with the
+// worker.
+Worker::~Worker() {
+    RemoveBag();
+    RemoveMop();
+}
 
 int32_t Worker::SpeedSetting() {
     const GameHooks& hooks = GetGameHooks();

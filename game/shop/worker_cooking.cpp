@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_names.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
 
@@ -38,14 +38,14 @@ const char* CookAnimation(int32_t type, bool chef) {
     }
 }
 
-// The second chef's model names its first material's texture "chef2".
+// The second chef's model names its first material "chef2".
 bool FirstMaterialNamed(RpClump* clump, const char* part) {
     if (!clump) return false;
     for (RpDrawable* drawable : CollectClumpAtomics(clump)) {
         const RpGeomData* geometry = drawable->geometry;
         if (!geometry || geometry->matList.count < 1) continue;
-        const RwTex* texture = geometry->matList.materials[0]->texture;
-        return texture && std::strstr(texture->name, part) != nullptr;
+        const char* name = GetMaterialName(geometry->matList.materials[0]);
+        return name && std::strstr(name, part) != nullptr;
     }
     return false;
 }

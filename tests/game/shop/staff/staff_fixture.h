@@ -1,8 +1,7 @@
 #pragma once
 // The generated level-1 shop with a game session and a real general staff
-// member at its first serve point, bound to the customers' figure (with
-// the staff's animations it lacks named after one of its own), and
-// customers requested through the scene. The shop has the stand and
+// member placed at its first serve point from its record, and customers
+// requested through the scene. The shop has the stand and
 // facility locators of the first product's appliance; the scene records
 // the messages, thought pictures and finished cleaning jobs.
 
@@ -57,7 +56,6 @@ protected:
     static constexpr int kFetched = 5;
     static constexpr int kFetchedAtZero = 0;
     static constexpr int kCounterOnly = 20;
-    static constexpr char kCustomersFile[] = "Customers/Models/chr_cu00_customers.rws";
 
     void SetUp() override {
         ShopTest::SetUp();
@@ -92,9 +90,8 @@ protected:
         for (int product : {kFetched, kFetchedAtZero, kCounterOnly}) SetMakeable(product);
         record = FindStaffDef(kStaffId);
         ASSERT_NE(record, nullptr);
-        record->rwsFileName = kCustomersFile;
-        record->overridePath.clear();
         record->delivery = 0;
+        record->cooking = 0;
         member = PostStaff(record);
         ASSERT_NE(member, nullptr);
     }
@@ -111,28 +108,17 @@ protected:
         return def ? FindFacilityByType(def->GetRequiredFacility(0)) : nullptr;
     }
 
-    // Initialised from the record, idle at the first serve point; the scene
-    // owns it.
+    // Placed by the scene at the first serve point from its record.
     GeneralStaff* PostStaff(StaffDef* staff) {
-        auto* made = new GeneralStaff(staff, nullptr);
-        if (!made->InitFromRecord()) {
-            delete made;
-            ADD_FAILURE() << "the staff model does not load";
+        staff->shop = shop;
+        staff->duty = 0;
+        if (!scene->AddGeneralStaff(staff->id) || scene->generalStaff.empty()) {
+            ADD_FAILURE() << "staff member " << staff->id << " is not placed";
             return nullptr;
         }
-        for (const char* name :
-             {"na", "retrieveorder", "operatetill", "cleanappliance", "clean", "cleanidle"}) {
-            made->AddAnim(name, made->animations.at("greeting").anim);
-        }
-        made->duty = 0;
-        scene->AttachActor(made, false);
-        made->SetInWorld(scene->world, true);
-        made->TeleportTo(&point->servePos, &point->queueHead);
-        made->SetServePoint(point);
-        scene->generalStaff.push_back(made);
-        point->staff = made;
-        point->taken = 1;
-        return made;
+        GeneralStaff* placed = scene->generalStaff.back();
+        EXPECT_EQ(placed->servePoint, point);
+        return placed;
     }
 
     // Appliances installed and ingredients stocked.

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "game/shop/shop_matrices.h"
 
 #include "tests/game/shop/staff/staff_fixture.h"
 
@@ -42,6 +47,57 @@ TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
     EXPECT_LT(
         std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
         C);
+}
+
+// Trash on the floor: walked to with the mop, the walk stopped within
+// reach, cleaned with "clean03", reported, ten seconds of rest with
+// "cleanidle", then back at the post without the mop.
+TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
+    constexpr int kCell = 26 * 64 + 4;
+    RpClump* trash = RpClump_Clone(scene->bagModel);
+    ASSERT_NE(trash, nullptr);
+    RwVec3 at{};
+    scene->floorGrid.CellToWorld(4, 26, &at);
+    RwXformMatrix place{};
+    MatrixTranslation(&place, &at);
+    RwXform_Transform(trash->xform, &place, RW_COMBINE_REPLACE);
+    TrashObject lying;
+    lying.clump = trash;
+    scene->trashObjects[kCell] = lying;
+    const ActorMessage mess = ActorMessage::Number(MsgFloorMess, kCell);
+    member->OnMessage(&mess);
+    bool walkedWithMop = false;
+    float reachAtClean = -1.0f;
+    std::string cleanAnimation;
+    float rested = 0.0f;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            walkedWithMop = walkedWithMop || (member->mop && member->walkAnimation == "walkmop" &&
+                                              member->moveMode == Actor::kWalking);
+            if (member->state == Worker::kStateClean && reachAtClean < 0.0f) {
+                reachAtClean = std::hypot(member->position.x - at.x, member->position.z - at.z);
+                cleanAnimation = member->cleanAnimation;
+            }
+            if (member->state == Worker::kStateCleanRest) {
+                rested += kStep;
+                EXPECT_NE(member->FindActiveAnim("cleanidle"), nullptr);
+            }
+            return member->state == Worker::kStateIdleAtPost && !scene->cleaned.empty();
+        },
+        120.0f));
+    EXPECT_TRUE(walkedWithMop);
+    EXPECT_GE(reachAtClean, 0.0f);
+    EXPECT_LE(reachAtClean, 25.4f);
+    EXPECT_EQ(cleanAnimation, "clean03");
+    EXPECT_EQ(scene->cleaned, (std::vector<std::pair<int, int>>{{kCell, 1}}));
+    EXPECT_NEAR(rested, 10.0f, 2 * kStep);
+    EXPECT_EQ(member->mop, nullptr);
+    EXPECT_EQ(member->walkAnimation, "walk");
+    EXPECT_LT(
+        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
+        C);
+    scene->trashObjects.erase(kCell);
+    ShopScene::DestroyClump(trash);
 }
 
 // Floor mess needs the scene's mess records: without one the job is

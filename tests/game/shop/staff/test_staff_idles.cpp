@@ -24,6 +24,12 @@ protected:
         app->totalTime += 25.5f;
         worker->ChooseIdle();
     }
+    // Of the idle names the model keeps only these.
+    void KeepIdles(const std::set<std::string>& present) {
+        for (const char* name : kIdles)
+            if (!present.count(name)) member->animations.erase(name);
+        for (const char* name : kIdles) ASSERT_EQ(member->HasAnim(name), present.count(name) == 1);
+    }
     static constexpr const char* kIdles[] = {"idle01",         "idle02",       "idle03",
                                              "idleaction01",   "idleaction02", "idlereaction01",
                                              "idlereaction02", "cleancounter"};
@@ -67,7 +73,7 @@ TEST_F(StaffIdleTest, AtMostSevenRecentNamesAndTheEighthEmptiesTheList) {
 
 TEST_F(StaffIdleTest, NamesTheModelLacksAreNeverChosen) {
     const std::set<std::string> present = {"idle01", "idle02", "idleaction01"};
-    for (const char* name : kIdles) ASSERT_EQ(member->HasAnim(name), present.count(name) == 1);
+    KeepIdles(present);
     for (int i = 0; i < 30; ++i) {
         ChooseLater(member);
         EXPECT_EQ(present.count(Playing(member)), 1u) << Playing(member);
@@ -78,6 +84,7 @@ TEST_F(StaffIdleTest, NamesTheModelLacksAreNeverChosen) {
 // Every name recent or missing: the playing animation stays and the list
 // starts again.
 TEST_F(StaffIdleTest, NothingLeftKeepsThePlayingAnimationAndEmptiesTheList) {
+    KeepIdles({"idle01", "idle02", "idleaction01"});
     ChooseLater(member);
     const std::string before = Playing(member);
     ASSERT_FALSE(before.empty());

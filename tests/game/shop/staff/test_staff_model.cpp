@@ -39,7 +39,6 @@ TEST_F(StaffModelTest, TheOverrideTextureDressesTheBodyOnly) {
     const Case cases[] = {{"", false}, {"uniform", true}, {"missing", false}};
     StaffDef* other = FindStaffDef(kStaffId + 2);
     ASSERT_NE(other, nullptr);
-    other->rwsFileName = kCustomersFile;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         other->overridePath = c.path;
@@ -71,7 +70,6 @@ TEST_F(StaffModelTest, AModelThatDoesNotLoadFailsInit) {
 TEST_F(StaffModelTest, DeliverySpeedsTheAnimations) {
     StaffDef* other = FindStaffDef(kStaffId + 2);
     ASSERT_NE(other, nullptr);
-    other->rwsFileName = kCustomersFile;
     other->delivery = 30;
     GeneralStaff staff(other, nullptr);
     ASSERT_TRUE(staff.InitFromRecord());
