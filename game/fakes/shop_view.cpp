@@ -38,10 +38,12 @@ bool FakeShopSimulation::Load(int level, bool) {
     return true;
 }
 
-void FakeShopSimulation::AddFranchiseStaff(int girlId) {
+bool FakeShopSimulation::AddFranchiseStaff(int girlId) {
     FakeLog_Add("ShopScene AddFranchiseStaff " + std::to_string(girlId));
+    return true;
 }
 
-void FakeShopSimulation::AddGeneralStaff(int staffId) {
+bool FakeShopSimulation::AddGeneralStaff(int staffId) {
     FakeLog_Add("ShopScene AddGeneralStaff " + std::to_string(staffId));
+    return true;
 }

@@ -17,8 +17,8 @@ public:
     void ResetCharacters() override;
     void SpawnHenchman() override;
     bool Load(int level, bool keep) override;
-    void AddFranchiseStaff(int girlId) override;
-    void AddGeneralStaff(int staffId) override;
+    bool AddFranchiseStaff(int girlId) override;
+    bool AddGeneralStaff(int staffId) override;
 
     // What the scene answers (a test sets them).
     int customersInShop = 0;

@@ -21,8 +21,9 @@ public:
     virtual void ResetCharacters() = 0;
     virtual void SpawnHenchman() = 0;
     virtual bool Load(int level, bool keep) = 0;
-    virtual void AddFranchiseStaff(int girlId) = 0;
-    virtual void AddGeneralStaff(int staffId) = 0;
+    // False when the member could not be placed.
+    virtual bool AddFranchiseStaff(int girlId) = 0;
+    virtual bool AddGeneralStaff(int staffId) = 0;
 };
 
 class ShopScreen : public Screen {

@@ -78,12 +78,6 @@ ShopScene::~ShopScene() {
 
 bool ShopScene::OnMessage(const ActorMessage*) { return false; }
 
-void ShopScene::ResetCharacters() {}
-
-void ShopScene::AddFranchiseStaff(int) {}
-
-void ShopScene::AddGeneralStaff(int) {}
-
 bool ShopScene::Init(Shop* owner) {
     participantId = -1;
     shop = owner;

@@ -36,6 +36,7 @@ class Patron;
 class Shop;
 class ShopEggs;
 class SoundInstance;
+class Worker;
 class Zinnet;
 struct CameraFrame;
 struct FacilityDef;
@@ -80,10 +81,33 @@ public:
     bool Load(int level, bool keep) override;
     virtual void ShowThoughtIcon(int icon, int kind, Actor* actor) = 0;
 
-    // What the game model asks; the staff's are filled by the staff issue.
+    // --- Staff placement (shop_staff.cpp). 0 refuses a girl, 1 allows her,
+    // -1 when she is in this scene already; the scene's own shop's level
+    // sets the limit: one girl at level 1, two at level 2.
+    int CanAddFranchiseStaff(int girlId);
+    // Makes the member from the record and posts it by its duty (0 and 1 a
+    // serve point, 2 "upkeep" and 3 "zinnetGrill" in the kitchen). False,
+    // with nobody made, without a record, model, serve point, kitchen post
+    // or free cell; true for a girl already here.
+    bool AddFranchiseStaff(int girlId) override;
+    bool AddGeneralStaff(int staffId) override;
+    // Frees the serve point (its queue leaves), releases the record; false
+    // for an id not in the scene.
+    bool RemoveWorker(int staffId);
+    // Ids from 200 among the general staff, lower ones among the girls.
+    Worker* FindWorker(int staffId);
+    // The general staff first, then the girls.
+    Worker* FindWorkerByDuty(int duty);
+    // The serve point of the girl's duty when free; null otherwise.
+    ServePoint* AssignServePointByDuty(Zinnet* girl);
+    ServePoint* AssignFreeServePoint(Worker* member);
+    // Queued customers at or waiting at the counter greet again.
+    void RestartWaitingCustomers(ServePoint* point);
+    // No customer left, chairs and queues empty, every member back at the
+    // post and idle, slots in use free, worn-out appliances broken.
     void ResetCharacters() override;
-    void AddFranchiseStaff(int girlId) override;
-    void AddGeneralStaff(int staffId) override;
+    // The customers stopped and handed to the caller, who owns them.
+    void DetachAllCustomers(std::vector<Patron*>* out);
 
     // Arrivals (customer_arrivals.cpp). Customers whose walk does not end
     // in leaving (13) or gone (16).
@@ -365,6 +389,16 @@ private:
     void UpdateHenchman(float step);
     // Reused by every murmur update.
     std::vector<RwVec3> crowdScratch;
+
+    // Staff placement.
+    bool PostMember(Worker* member, Zinnet* girl);
+    bool FindServeSpot(Worker* member, RwVec3* spot, RwVec3* look, bool* facing);
+    bool FindKitchenPost(Worker* member, RwVec3* post, RwVec3* at);
+    void StartDuty(Worker* member);
+    bool DiscardMember(Worker* member);
+    void ResetServePoint(ServePoint* point);
+    bool ResetKitchenMember(Worker* member);
+    void ResetAppliances();
 
     // Arrivals.
     int ChooseCustomerType() const;

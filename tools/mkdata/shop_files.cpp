@@ -39,10 +39,12 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     kitchen.walls = kitchen.counter = kitchen.tables = kitchen.platform = false;
     kitchen.prop = kitchen.styledProps = false;
     kitchen.workBlock = true;
-    kitchen.locators = {{"teleport", at(1, 1)},
-                        {"upkeep", at(2, float(rows - 3))},
-                        {"zinnetGrill", at(float(columns / 2), float(rows / 4 - 1))},
-                        {"break", at(float(columns - 3), float(rows - 3))}};
+    kitchen.locators = {
+        {"teleport", at(1, 1)},
+        {"upkeep", at(2, float(rows - 3))},
+        // Along the work block, where a chef stands 20 further on.
+        {"zinnetGrill", at(float(columns / 2), float(rows / 4 - 1)), {1.0f, 0.0f, 0.0f}},
+        {"break", at(float(columns - 3), float(rows - 3))}};
     mkdata::AddFacilityLocators(&kitchen, true, false);
     kitchen.cameras = {{"KitchCam01",
                         {float(columns) * c / 2, 90.0f, -20.0f},

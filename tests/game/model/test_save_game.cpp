@@ -138,6 +138,8 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     girl.shop = &first;
     girl.duty = 2;
     girl.experience = 40000.0f;
+    FindStaffDef(200)->shop = &second;
+    FindStaffDef(200)->duty = 0;
     GetGame().company->settings.AddObjective(u"Goal", 4);
     GetGame().company->settings.gameType = GameType::Scenario;
     GetGame().company->eventPool = {1, 2, 3};
@@ -159,6 +161,7 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(GetGame().session->dayOfWeek, 3);
     EXPECT_FALSE(GetGame().session->halted);
     EXPECT_TRUE(Logged("ShopScene AddFranchiseStaff 3"));
+    EXPECT_TRUE(Logged("ShopScene AddGeneralStaff 200"));
     EXPECT_TRUE(Logged("ContactsBook Open 1"));  // the contacts were met
 }
 

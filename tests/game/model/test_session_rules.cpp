@@ -153,6 +153,20 @@ TEST_F(RulesTest, DeliveriesArePaidOrderByOrderAndTheWeeklyHenchmanNeedsACharge)
     shop.view = nullptr;
 }
 
+// The day's reset clears each shop's scene of customers and puts its staff
+// back; a shop without a view has nothing to reset.
+TEST_F(RulesTest, TheDayStepResetsTheShopsPeople) {
+    Shop& shop = AddShop(0, 50.0f);
+    GetGame().session->SiteDayStep(Site(0));
+    EXPECT_FALSE(Logged("ShopScene ResetCharacters"));
+    FakeShopScreen view(0);
+    shop.view = &view;
+    GetGame().session->SiteDayStep(Site(0));
+    EXPECT_EQ(
+        std::count(FakeLog_Lines().begin(), FakeLog_Lines().end(), "ShopScene ResetCharacters"), 1);
+    shop.view = nullptr;
+}
+
 TEST_F(RulesTest, AnOrderCostingPastThirtyTwoBitsOrBelowZeroIsPassedOver) {
     AddStockItems({{1, 3000000}, {2, 100}});
     Shop& shop = AddShop(0, 50.0f);

@@ -1,0 +1,345 @@
+// Staff placement: the staff's records turned into characters standing at
+// their posts, taken off again, found by id or duty, and the reset that
+// clears the shop of customers and puts every member back at the post.
+
+#include <algorithm>
+
+#include "game/model/game_services.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "game/model/shop.h"
+#include "game/shop/customer.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr float kChefStep = 20.0f;  // a chef stands this far along his post's at axis
+constexpr float kIdleRefresh = 10.0f;
+constexpr int32_t kSlotFree = 1;
+constexpr int32_t kSlotInUse = 2;
+constexpr int32_t kSlotBroken = 3;
+constexpr int32_t kBreakingDamage = 360;
+constexpr int32_t kGirlRosterBase = 256;
+
+bool IsKitchenDuty(int32_t duty) {
+    return duty == Worker::kDutyUpkeep || duty == Worker::kDutyGrill;
+}
+
+const char* KitchenPostName(int32_t duty) {
+    return duty == Worker::kDutyUpkeep ? "upkeep" : "zinnetGrill";
+}
+
+// A girl until her own duties exist: the staff base named and numbered from
+// her record.
+class PlacedGirl final : public Zinnet {
+public:
+    ~PlacedGirl() override { Release(); }
+    std::u16string GetName() override {
+        const GirlDef* record = GetGirl();
+        return record ? record->name : std::u16string();
+    }
+    int GetRosterNumber() override { return id - kGirlRosterBase; }
+};
+
+void ForgetCustomers(Worker* member) {
+    member->customer = nullptr;
+    member->calmTarget = nullptr;
+}
+
+template <class T>
+Worker* FindById(const std::vector<T*>& members, int32_t id) {
+    for (T* member : members)
+        if (member->id == id) return member;
+    return nullptr;
+}
+
+template <class T>
+Worker* FindByDuty(const std::vector<T*>& members, int32_t duty) {
+    for (T* member : members)
+        if (member->duty == duty) return member;
+    return nullptr;
+}
+
+}  // namespace
+
+int ShopScene::CanAddFranchiseStaff(int girlId) {
+    if (FindById(franchiseStaff, girlId)) return -1;
+    if (!shop) return 1;
+    if (shop->level == 1) return franchiseStaff.empty() ? 1 : 0;
+    if (shop->level == 2) return franchiseStaff.size() < 2 ? 1 : 0;
+    return 1;
+}
+
+bool ShopScene::AddFranchiseStaff(int girlId) {
+    const int allowed = CanAddFranchiseStaff(girlId);
+    if (allowed != 1) return allowed == -1;
+    GirlDef* record = GetGirlDef(girlId);
+    if (!record) return false;
+    auto* girl = new PlacedGirl;
+    // The reset stops the actor, which lets its model go: bind after it.
+    if (!girl->Reset(girlId) || !girl->BindModelFromFile(record->rwsFileName.c_str()))
+        return DiscardMember(girl);
+    girl->duty = record->duty;
+    return PostMember(girl, girl);
+}
+
+bool ShopScene::AddGeneralStaff(int staffId) {
+    StaffDef* record = FindStaffDef(staffId);
+    if (!record) return false;
+    auto* member = new GeneralStaff(record);
+    if (!member->InitFromRecord()) return DiscardMember(member);
+    member->chef = record->rwsFileName.find("chef") != std::string::npos ? 1 : 0;
+    member->duty = record->duty;
+    return PostMember(member, nullptr);
+}
+
+// World and serve point by duty, the free cell at the post, the facing and
+// the state the duty starts in. A member who cannot stand at a post is
+// deleted and the serve point it took is free again.
+bool ShopScene::PostMember(Worker* member, Zinnet* girl) {
+    const bool kitchenDuty = IsKitchenDuty(member->duty);
+    RpWorld* destination = kitchenDuty && kitchenWorld ? kitchenWorld : world;
+    AttachActor(member, destination == kitchenWorld);
+    member->PlayNamedAnimation("idle01", 0);
+    if (!kitchenDuty) {
+        member->servePoint = girl ? AssignServePointByDuty(girl) : AssignFreeServePoint(member);
+        if (!member->servePoint) return DiscardMember(member);
+    }
+    RwVec3 spot{};
+    RwVec3 look{};
+    bool facing = false;
+    if (member->servePoint) {
+        if (!FindServeSpot(member, &spot, &look, &facing)) return DiscardMember(member);
+    } else {
+        RwVec3 post{};
+        RwVec3 at{};
+        if (!FindKitchenPost(member, &post, &at) ||
+            !FindFreeSpotNear(member, &post, &spot, false, nullptr, 0, nullptr, false))
+            return DiscardMember(member);
+        look = RwVec3_Add(spot, at);
+        facing = !girl;
+    }
+    member->TeleportTo(&spot, facing ? &look : nullptr);
+    member->SetInWorld(destination, true);
+    if (girl) {
+        franchiseStaff.push_back(girl);
+        if (!leadGirl) leadGirl = girl;
+    } else {
+        auto* staff = static_cast<GeneralStaff*>(member);
+        generalStaff.push_back(staff);
+        if (!leadStaff && !staff->chef) leadStaff = staff;
+    }
+    StartDuty(member);
+    return true;
+}
+
+// The free cell nearest the serve point's servePos, facing the register.
+bool ShopScene::FindServeSpot(Worker* member, RwVec3* spot, RwVec3* look, bool* facing) {
+    const ServePoint* point = member->servePoint;
+    if (!FindFreeSpotNear(member, &point->servePos, spot, false, nullptr, 0, nullptr, false))
+        return false;
+    *facing = point->registerLocator != nullptr;
+    if (*facing) {
+        *look = RwVec3_Add(point->registerLocator->pos, point->registerLocator->at);
+        look->y = spot->y;
+    }
+    return true;
+}
+
+// The kitchen locator of the member's duty, a chef's 20 further along its
+// at axis; false when the shop has no such locator.
+bool ShopScene::FindKitchenPost(Worker* member, RwVec3* post, RwVec3* at) {
+    if (!GetKitchenLocator(KitchenPostName(member->duty), post, at)) return false;
+    if (member->IsChef()) *post = RwVec3_Add(*post, RwVec3_Scale(*at, kChefStep));
+    return true;
+}
+
+void ShopScene::StartDuty(Worker* member) {
+    if (member->duty == Worker::kDutyGrill) {
+        member->previousState = member->state;
+        member->state = Worker::kStateCookChoose;
+    } else if (member->duty == Worker::kDutyUpkeep) {
+        member->previousState = member->state;
+        member->state = Worker::kStateIdleAtPost;
+        member->LearnMessCells();
+    } else {
+        RestartWaitingCustomers(member->servePoint);
+    }
+}
+
+bool ShopScene::DiscardMember(Worker* member) {
+    if (ServePoint* point = member->servePoint) {
+        if (point->girl == member) point->girl = nullptr;
+        if (point->staff == member) point->staff = nullptr;
+        point->taken = 0;
+    }
+    TakeOutOfWorld(member);
+    delete member;
+    return false;
+}
+
+ServePoint* ShopScene::AssignServePointByDuty(Zinnet* girl) {
+    if (girl->duty < 0 || size_t(girl->duty) >= servePoints.size()) return nullptr;
+    ServePoint* point = servePoints[size_t(girl->duty)].get();
+    if (point->taken) return nullptr;
+    point->taken = 1;
+    point->girl = girl;
+    return point;
+}
+
+ServePoint* ShopScene::AssignFreeServePoint(Worker* member) {
+    for (const std::unique_ptr<ServePoint>& point : servePoints) {
+        if (point->taken) continue;
+        point->taken = 1;
+        if (auto* girl = dynamic_cast<Zinnet*>(member); girl && member->GetGirl())
+            point->girl = girl;
+        else if (auto* staff = dynamic_cast<GeneralStaff*>(member); staff && staff->staffDef)
+            point->staff = staff;
+        return point.get();
+    }
+    return nullptr;
+}
+
+void ShopScene::RestartWaitingCustomers(ServePoint* point) {
+    if (!point) return;
+    for (Customer* customer : point->queue) {
+        if (!customer || !customer->servePoint) continue;
+        const int32_t state = customer->state;
+        if (state != kCustomerAtCounter && state != kCustomerOrder && state != kCustomerAwaitOrder)
+            continue;
+        customer->previousState = state;
+        customer->state = kCustomerAtCounter;
+        customer->servePoint->serviceFlag = 0;
+    }
+}
+
+Worker* ShopScene::FindWorker(int staffId) {
+    return staffId >= Worker::kFirstStaffId ? FindById(generalStaff, staffId)
+                                            : FindById(franchiseStaff, staffId);
+}
+
+Worker* ShopScene::FindWorkerByDuty(int duty) {
+    if (Worker* member = FindByDuty(generalStaff, duty)) return member;
+    return FindByDuty(franchiseStaff, duty);
+}
+
+bool ShopScene::RemoveWorker(int staffId) {
+    Worker* member = FindWorker(staffId);
+    if (!member) return false;
+    if (ServePoint* point = member->servePoint) {
+        if (point->girl == member) point->girl = nullptr;
+        if (point->staff == member) point->staff = nullptr;
+        point->taken = 0;
+        // Each customer leaves the queue as it is told, so tell a copy.
+        const std::vector<Customer*> queued = point->queue;
+        const ActorMessage leave = ActorMessage::Number(MsgLeaveShop, 0);
+        for (Customer* customer : queued)
+            if (customer) customer->OnMessage(&leave);
+    }
+    if (staffId >= Worker::kFirstStaffId) {
+        auto* staff = static_cast<GeneralStaff*>(member);
+        if (staff->staffDef) {
+            staff->staffDef->shop = nullptr;
+            staff->staffDef->duty = -1;
+        }
+        if (leadStaff == staff) leadStaff = nullptr;
+        generalStaff.erase(std::find(generalStaff.begin(), generalStaff.end(), staff));
+    } else {
+        if (GirlDef* record = member->GetGirl()) {
+            record->SetShop(nullptr);
+            record->duty = -1;
+        }
+        auto* girl = static_cast<Zinnet*>(member);
+        if (leadGirl == girl) leadGirl = nullptr;
+        franchiseStaff.erase(std::find(franchiseStaff.begin(), franchiseStaff.end(), girl));
+    }
+    if (selectedActor == member) selectedActor = nullptr;
+    TakeOutOfWorld(member);
+    delete member;
+    return true;
+}
+
+void ShopScene::ResetCharacters() {
+    EndUfoVisit();
+    selectedActor = nullptr;
+    poundingCustomer = nullptr;
+    // The staff let go of the customers before these are deleted.
+    for (Zinnet* girl : franchiseStaff) ForgetCustomers(girl);
+    for (GeneralStaff* member : generalStaff) ForgetCustomers(member);
+    for (Patron* customer : customers) {
+        ForgetActor(customer);
+        TakeOutOfWorld(customer);
+        delete customer;
+    }
+    customers.clear();
+    for (auto& table : tables)
+        for (auto& chair : table) chair->SetOccupied(false);
+    for (const std::unique_ptr<ServePoint>& point : servePoints) ResetServePoint(point.get());
+    ResetKitchenMember(FindWorkerByDuty(Worker::kDutyUpkeep));
+    if (Worker* grill = FindWorkerByDuty(Worker::kDutyGrill); ResetKitchenMember(grill)) {
+        grill->previousState = grill->state;
+        grill->state = Worker::kStateCookChoose;
+    }
+    ResetAppliances();
+}
+
+// The queue empties; the member posted there goes back to the free cell
+// nearest servePos, facing the register, idle.
+void ShopScene::ResetServePoint(ServePoint* point) {
+    point->queue.clear();
+    point->lastInLine = nullptr;
+    Worker* member = point->girl ? static_cast<Worker*>(point->girl) : point->staff;
+    if (!member) return;
+    RwVec3 spot{};
+    RwVec3 look{};
+    bool facing = false;
+    if (FindServeSpot(member, &spot, &look, &facing))
+        member->TeleportTo(&spot, facing ? &look : nullptr);
+    member->RemoveMop();
+    member->SetWalkAnimation("walk");
+    member->UpdateIdle(kIdleRefresh, nullptr);
+    member->ResetToIdle();
+}
+
+// Upkeep and grill members go back into the kitchen at their post; false
+// when there is no such member or no such post.
+bool ShopScene::ResetKitchenMember(Worker* member) {
+    if (!member || !kitchenWorld) return false;
+    RwVec3 post{};
+    RwVec3 at{};
+    if (!FindKitchenPost(member, &post, &at)) return false;
+    member->MoveToWorld(kitchenWorld);
+    member->ReleaseReservedCells();
+    AttachActor(member, true);
+    const RwVec3 look = RwVec3_Add(post, at);
+    member->TeleportTo(&post, &look);
+    member->RemoveMop();
+    member->ResetToIdle();
+    return true;
+}
+
+// Slots in use are free again; a fitted one whose damage reached the limit
+// breaks down.
+void ShopScene::ResetAppliances() {
+    if (!shop) return;
+    for (int32_t& state : shop->slotState)
+        if (state == kSlotInUse) state = kSlotFree;
+    for (size_t slot = 0; slot < shop->slotState.size(); ++slot) {
+        if (shop->slotState[slot] <= 0 || shop->slotDamage[slot] < kBreakingDamage) continue;
+        SetApplianceBroken(int(slot));
+        shop->slotState[slot] = kSlotBroken;
+    }
+}
+
+void ShopScene::DetachAllCustomers(std::vector<Patron*>* out) {
+    for (Patron* customer : customers) {
+        customer->Stop();
+        out->push_back(customer);
+        if (selectedActor == customer) selectedActor = nullptr;
+    }
+    customers.clear();
+    if (GetGameServices().contextMenuClose) GetGameServices().contextMenuClose();
+}

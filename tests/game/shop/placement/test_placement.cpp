@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "placement_fixture.h"
+
+namespace shop_test {
+namespace {
+
+// One girl at level 1, two at level 2, no limit above; the scene's own
+// shop counts, not the company's current one (here a level-3 shop).
+TEST_F(PlacementTest, TheGirlLimitIsTheScenesOwnShopsLevel) {
+    struct Case {
+        int level;
+        std::vector<int> duties;  // girls 0, 1, ... in turn
+        std::vector<int> allowed;  // CanAddFranchiseStaff before each
+        std::vector<bool> placed;
+    };
+    const Case cases[] = {
+        {1, {0, 1}, {1, 0}, {true, false}},
+        {2, {0, 1, 2}, {1, 1, 0}, {true, true, false}},
+        {3, {0, 1, 2}, {1, 1, 1}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        LoadShop(c.level);
+        GetGame().company->SetCurrentShop(&ShopAt(3, 1));
+        for (size_t g = 0; g < c.duties.size(); ++g) {
+            Girl(int(g), c.duties[g]);
+            EXPECT_EQ(scene->CanAddFranchiseStaff(int(g)), c.allowed[g]) << g;
+            EXPECT_EQ(scene->AddFranchiseStaff(int(g)), c.placed[g]) << g;
+        }
+        EXPECT_EQ(scene->franchiseStaff.size(),
+                  size_t(std::count(c.placed.begin(), c.placed.end(), true)));
+        EXPECT_EQ(scene->leadGirl, scene->franchiseStaff.front());
+        scene.reset();
+    }
+}
+
+// A second call for a girl already here creates nobody and answers true.
+TEST_F(PlacementTest, AGirlAlreadyHereIsNotPlacedAgain) {
+    LoadShop(2);
+    ASSERT_NE(PlaceGirl(0, 0), nullptr);
+    EXPECT_EQ(scene->CanAddFranchiseStaff(0), -1);
+    EXPECT_TRUE(scene->AddFranchiseStaff(0));
+    EXPECT_EQ(scene->franchiseStaff.size(), 1u);
+    EXPECT_FALSE(scene->servePoints[1]->taken);
+}
+
+// Whoever cannot stand at a post is deleted, the serve point it took is
+// free again and its record is left as it was.
+TEST_F(PlacementTest, NobodyIsPlacedWithoutAPostAModelOrARecord) {
+    struct Case {
+        const char* what;
+        int level;
+        bool girl;
+        int id;
+        int duty;
+        const char* model;  // null: the fixture's
+    };
+    const Case cases[] = {
+        {"a girl at serve point 1 of a one-point shop", 1, true, 0, 1, nullptr},
+        {"a girl with duty 5", 2, true, 0, 5, nullptr},
+        {"a general member when every point is taken", 1, false, 201, 0, nullptr},
+        {"upkeep in a shop without a kitchen", 1, false, 201, 2, nullptr},
+        {"the grill in a shop without a kitchen", 2, true, 1, 3, nullptr},
+        {"a member whose model is missing", 1, false, 201, 1, "GeneralStaff/Models/none.rws"},
+        {"a girl whose model is missing", 2, true, 1, 1, "Girls/Models/none.rws"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadShop(c.level);
+        // Level 1's only serve point is taken first where the case needs it.
+        const bool fillFirst = c.id == 201 && c.duty == 0;
+        if (fillFirst) {
+            ASSERT_NE(PlaceStaff(200, 0), nullptr);
+        }
+        bool placed = false;
+        if (c.girl) {
+            GirlDef& record = Girl(c.id, c.duty);
+            if (c.model) record.rwsFileName = c.model;
+            placed = scene->AddFranchiseStaff(c.id);
+            EXPECT_EQ(record.duty, c.duty);
+            EXPECT_EQ(record.shop, shop);
+        } else {
+            StaffDef& record = Staff(c.id, c.duty);
+            if (c.model) record.rwsFileName = c.model;
+            placed = scene->AddGeneralStaff(c.id);
+            EXPECT_EQ(record.duty, c.duty);
+            EXPECT_EQ(record.shop, shop);
+        }
+        EXPECT_FALSE(placed);
+        EXPECT_EQ(scene->FindWorker(c.id), nullptr);
+        EXPECT_EQ(scene->franchiseStaff.size() + scene->generalStaff.size(), fillFirst ? 1u : 0u);
+        for (size_t p = fillFirst ? 1 : 0; p < scene->servePoints.size(); ++p) {
+            EXPECT_FALSE(scene->servePoints[p]->taken) << p;
+            EXPECT_EQ(scene->servePoints[p]->girl, nullptr) << p;
+            EXPECT_EQ(scene->servePoints[p]->staff, nullptr) << p;
+        }
+        scene.reset();
+    }
+    LoadShop(1);
+    EXPECT_FALSE(scene->AddGeneralStaff(300)) << "no such record";
+    EXPECT_FALSE(scene->AddFranchiseStaff(kMkdataGirlCount)) << "no such record";
+}
+
+// General staff take the first free serve point, whatever their counter
+// duty (one outside 0..3 too), stand on the free cell at its servePos facing
+// the register, and stay idle at the post; the first is the lead.
+TEST_F(PlacementTest, GeneralStaffTakeTheFirstFreeServePointFacingTheRegister) {
+    LoadShop(2);
+    scene->servePoints[0]->taken = 1;  // as if a girl stood there
+    GeneralStaff* first = PlaceStaff(200, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->servePoint, scene->servePoints[1].get());
+    EXPECT_EQ(scene->servePoints[1]->staff, first);
+    scene->servePoints[0]->taken = 0;
+    GeneralStaff* odd = PlaceStaff(201, 7);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->servePoint, scene->servePoints[0].get());
+    for (GeneralStaff* member : {first, odd}) {
+        SCOPED_TRACE(member->id);
+        const ServePoint* point = member->servePoint;
+        EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
+        EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
+        EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(member->GetWorld(), scene->world);
+        EXPECT_EQ(member->playingName, "idle01");
+    }
+    EXPECT_EQ(scene->leadStaff, first);
+    EXPECT_EQ(scene->generalStaff.size(), 2u);
+}
+
+// Upkeep idles at "upkeep" in the kitchen and knows every mess of the shop;
+// the grill starts choosing a station at "zinnetGrill"; a chef stands 20
+// further along the locator's at axis and is never the lead.
+TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
+    LoadShop(3);
+    scene->messDecals[5 * 40 + 7] = MessDecal{};
+    scene->messDecals[12 * 40 + 3] = MessDecal{};
+    scene->messDecals[-1] = MessDecal{};  // a scorch mark is no cell
+    struct Case {
+        bool girl;
+        int id;
+        int duty;
+        const char* post;
+        float along;
+        int state;
+    };
+    const Case cases[] = {
+        {false, kChef, 3, "zinnetGrill", 20.0f, Worker::kStateCookChoose},
+        {false, 200, 2, "upkeep", 0.0f, Worker::kStateIdleAtPost},
+        {true, 0, 3, "zinnetGrill", 0.0f, Worker::kStateCookChoose},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Worker* member = c.girl ? static_cast<Worker*>(PlaceGirl(c.id, c.duty))
+                                : static_cast<Worker*>(PlaceStaff(c.id, c.duty));
+        ASSERT_NE(member, nullptr);
+        RwVec3 at{};
+        const RwVec3 post = KitchenLocator(c.post, &at);
+        const RwVec3 target{post.x + at.x * c.along, post.y, post.z + at.z * c.along};
+        EXPECT_LT(FlatDistance(Position(member), target), C);
+        EXPECT_EQ(member->GetWorld(), scene->kitchenWorld);
+        EXPECT_EQ(member->grid, &scene->kitchenGrid);
+        EXPECT_EQ(member->servePoint, nullptr);
+        EXPECT_EQ(member->state, c.state);
+        EXPECT_EQ(member->previousState, Worker::kStateIdleAtPost);
+        EXPECT_NE(scene->leadStaff, scene->FindWorker(kChef));
+    }
+    const Worker* upkeep = scene->FindWorker(200);
+    EXPECT_EQ(upkeep->cleaningJobs, (std::map<int32_t, int32_t>{{5 * 40 + 7, Worker::kCleanFloor},
+                                                                 {12 * 40 + 3, Worker::kCleanFloor}}));
+    EXPECT_TRUE(scene->FindWorker(kChef)->IsChef());
+    EXPECT_EQ(scene->leadStaff, upkeep) << "the first who is no chef";
+    EXPECT_EQ(scene->FindWorkerByDuty(3), scene->FindWorker(kChef)) << "general staff first";
+    EXPECT_EQ(scene->FindWorkerByDuty(1), nullptr);
+}
+
+// Posting someone at a serve point sends its customers at or waiting at the
+// counter (3, 5, 14) back to 3 and clears the serve point's service flag.
+TEST_F(PlacementTest, PostingRestartsTheServePointsWaitingCustomers) {
+    LoadShop(1);
+    ServePoint* point = scene->servePoints[0].get();
+    struct Case {
+        int state;
+        int after;
+    };
+    const Case cases[] = {{3, 3}, {5, 3}, {14, 3}, {13, 13}, {4, 4}};
+    std::vector<Patron*> queued;
+    for (const Case& c : cases) queued.push_back(Queued(point, c.state));
+    point->serviceFlag = 1;
+    ASSERT_NE(PlaceGirl(0, 0), nullptr);
+    for (size_t i = 0; i < queued.size(); ++i) {
+        ASSERT_NE(queued[i], nullptr);
+        EXPECT_EQ(queued[i]->state, cases[i].after) << cases[i].state;
+    }
+    EXPECT_EQ(point->serviceFlag, 0);
+    EXPECT_EQ(point->girl, scene->FindWorker(0));
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/fakes/fake_log.h"
+#include "game/fakes/fake_services.h"
+#include "game/shop/customer.h"
+#include "placement_fixture.h"
+
+namespace shop_test {
+namespace {
+
+using StaffRemovalTest = PlacementTest;
+using StaffResetTest = PlacementTest;
+
+// Removing the member at a serve point sends every queued customer away
+// (each leaves the queue as it is told), frees the serve point for the
+// next, releases the record and clears the lead; girls the same.
+TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
+    LoadShop(2);
+    GeneralStaff* member = PlaceStaff(200, 0);
+    ASSERT_NE(member, nullptr);
+    ServePoint* point = member->servePoint;
+    std::vector<Patron*> queued;
+    for (int i = 0; i < 3; ++i) queued.push_back(Queued(point, kCustomerAwaitOrder));
+    scene->selectedActor = member;
+
+    EXPECT_TRUE(scene->RemoveWorker(200));
+    for (Patron* customer : queued) EXPECT_EQ(customer->state, kCustomerLeave);
+    EXPECT_TRUE(point->queue.empty());
+    EXPECT_FALSE(point->taken);
+    EXPECT_EQ(point->staff, nullptr);
+    const StaffDef& record = *FindStaffDef(200);
+    EXPECT_EQ(record.shop, nullptr);
+    EXPECT_EQ(record.duty, -1);
+    EXPECT_EQ(scene->leadStaff, nullptr);
+    EXPECT_EQ(scene->selectedActor, nullptr);
+    EXPECT_TRUE(scene->generalStaff.empty());
+    GeneralStaff* next = PlaceStaff(201, 0);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->servePoint, point);
+
+    Zinnet* first = PlaceGirl(0, 1);
+    Zinnet* second = PlaceGirl(1, 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(second, nullptr) << "no kitchen at level 2";
+    EXPECT_EQ(scene->leadGirl, first);
+    EXPECT_TRUE(scene->RemoveWorker(0));
+    EXPECT_EQ(scene->leadGirl, nullptr);
+    EXPECT_EQ(GetGirlDef(0)->shop, nullptr);
+    EXPECT_EQ(GetGirlDef(0)->duty, -1);
+    EXPECT_FALSE(scene->servePoints[1]->taken);
+
+    for (const int unknown : {0, 7, 200, 250}) EXPECT_FALSE(scene->RemoveWorker(unknown)) << unknown;
+    EXPECT_EQ(scene->generalStaff.size(), 1u);
+}
+
+// The day's reset: no customer left, chairs free and queues empty, the
+// servers back on their serve positions facing the register, upkeep and
+// grill back in the kitchen, slots in use free and worn-out ones broken.
+TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
+    LoadShop(3);
+    GeneralStaff* server = PlaceStaff(200, 0);
+    Zinnet* girl = PlaceGirl(0, 1);
+    GeneralStaff* upkeep = PlaceStaff(201, 2);
+    GeneralStaff* chef = PlaceStaff(kChef, 3);
+    ASSERT_TRUE(server && girl && upkeep && chef);
+    for (ServePoint* point : {server->servePoint, girl->servePoint}) {
+        Patron* customer = Queued(point, kCustomerAwaitOrder);
+        ASSERT_NE(customer, nullptr);
+        point->staff == server ? server->customer = customer : girl->customer = customer;
+    }
+    scene->selectedActor = scene->customers.front();
+    for (auto& table : scene->tables)
+        for (auto& chair : table) chair->SetOccupied(true);
+    // Everybody away from the post, busy; the upkeep member on the floor.
+    RwVec3 away{};
+    scene->floorGrid.CellToWorld(20, 8, &away);
+    for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
+        member->TeleportTo(&away, nullptr);
+        member->state = Worker::kStateServe;
+        member->PushState(Worker::kStateWalkTask);
+    }
+    upkeep->MoveToWorld(scene->world);
+    scene->AttachActor(upkeep, false);
+    upkeep->state = Worker::kStateClean;
+    chef->state = Worker::kStateCook;
+    struct Slot {
+        int slot;
+        int state;
+        int damage;
+        int after;
+    };
+    const Slot slots[] = {{5, 2, 0, 1}, {6, 1, 360, 3}, {7, 1, 359, 1}, {8, 0, 400, 0}, {9, 2, 400, 3}};
+    for (const Slot& s : slots) {
+        shop->slotState[size_t(s.slot)] = s.state;
+        shop->slotDamage[size_t(s.slot)] = s.damage;
+    }
+
+    scene->ResetCharacters();
+
+    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_EQ(scene->selectedActor, nullptr);
+    for (auto& table : scene->tables)
+        for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
+    for (Worker* member : {static_cast<Worker*>(server), static_cast<Worker*>(girl)}) {
+        SCOPED_TRACE(member->id);
+        const ServePoint* point = member->servePoint;
+        EXPECT_TRUE(point->queue.empty());
+        EXPECT_EQ(point->lastInLine, nullptr);
+        EXPECT_LT(FlatDistance(Position(member), point->servePos), C);
+        EXPECT_GT(Facing(member, RegisterPoint(point)), 0.99f);
+        EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+        EXPECT_TRUE(member->stateList.empty());
+        EXPECT_EQ(member->customer, nullptr);
+    }
+    EXPECT_EQ(upkeep->GetWorld(), scene->kitchenWorld);
+    EXPECT_EQ(upkeep->grid, &scene->kitchenGrid);
+    EXPECT_LT(FlatDistance(Position(upkeep), KitchenLocator("upkeep")), 0.01f);
+    EXPECT_EQ(upkeep->state, Worker::kStateIdleAtPost);
+    RwVec3 at{};
+    const RwVec3 grill = KitchenLocator("zinnetGrill", &at);
+    EXPECT_LT(FlatDistance(Position(chef), RwVec3{grill.x + 20 * at.x, 0, grill.z + 20 * at.z}),
+              0.01f);
+    EXPECT_EQ(chef->GetWorld(), scene->kitchenWorld);
+    EXPECT_EQ(chef->state, Worker::kStateCookChoose);
+    EXPECT_EQ(chef->previousState, Worker::kStateIdleAtPost);
+    for (const Slot& s : slots) EXPECT_EQ(shop->slotState[size_t(s.slot)], s.after) << s.slot;
+    EXPECT_EQ(scene->generalStaff.size() + scene->franchiseStaff.size(), 4u);
+}
+
+// Handing the customers over stops them and gives them to the caller, who
+// owns them from then on; the context menu closes.
+TEST_F(StaffResetTest, DetachingHandsEveryCustomerToTheCaller) {
+    LoadShop(1);
+    Patron* first = nullptr;
+    Patron* second = nullptr;
+    ASSERT_TRUE(scene->RequestCustomer(0, scene->servePoints[0].get(), &first, nullptr));
+    scene->Tick(0.1f);
+    ASSERT_TRUE(scene->RequestCustomer(0, scene->servePoints[0].get(), &second, nullptr));
+    ASSERT_TRUE(first && second);
+    scene->Tick(0.1f);
+    scene->selectedActor = second;
+    FakeLog_SetRecording(true);
+    FakeLog_Clear();
+
+    std::vector<Patron*> out;
+    scene->DetachAllCustomers(&out);
+    EXPECT_EQ(out, (std::vector<Patron*>{first, second}));
+    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_EQ(scene->selectedActor, nullptr);
+    for (Patron* customer : out) EXPECT_EQ(customer->moveMode, Actor::kStanding);
+    EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"ContextMenu Close"}));
+    FakeLog_SetRecording(false);
+    for (Patron* customer : out) {
+        ShopScene::TakeOutOfWorld(customer);
+        delete customer;
+    }
+}
+
+}  // namespace
+}  // namespace shop_test
