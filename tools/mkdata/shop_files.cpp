@@ -273,10 +273,9 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) &&
-           WriteBag(root) && WriteProducts(root) &&
-           WriteCustomers(root) && WriteHenchman(root) && WriteGeneralStaff(root) &&
-           WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteBag(root) &&
+           WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           WriteGeneralStaff(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

@@ -41,7 +41,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kCounter = 0;
-constexpr int kServer = 200;                  // a staff member's figure, no chef
+constexpr int kServer = 200;                   // a staff member's figure, no chef
 constexpr int kChef = 200 + kMkdataFirstChef;  // the first chef
 constexpr int kGrillDuty = 3;
 
@@ -79,7 +79,7 @@ struct Visit {
     bool bagInHand = false;
     bool bagLoose = false;
     float farthest = 0.0f;  // the server's greatest distance from his post
-    Takings takings;  // when it arrived
+    Takings takings;        // when it arrived
     // The frames of the tick that wrote a comment, the shop's record around
     // the last of them and the mood it judged.
     int evaluations = 0;
@@ -235,8 +235,9 @@ protected:
     }
     Takings TakingsNow() const {
         const Company& company = *GetGame().company;
-        return {company.cash,  company.monthTakings, shop->takingsToday,
-                GameServices_Setup().moneyPopups.size(), shop->stock, shop->sales};
+        return {company.cash,       company.monthTakings,
+                shop->takingsToday, GameServices_Setup().moneyPopups.size(),
+                shop->stock,        shop->sales};
     }
 
     // The member's whole service of the visit: greeting, order, fetch walk
@@ -359,7 +360,7 @@ protected:
     ShopSite* site = nullptr;
     ServePoint* point = nullptr;
     GeneralStaff* staff = nullptr;
-    GeneralStaff* chef = nullptr;  // on the grill, level 3 only
+    GeneralStaff* chef = nullptr;    // on the grill, level 3 only
     std::vector<int16_t> orderOnly;  // every customer's favourites when set
     std::map<int, Visit> visits;
     std::vector<int> order;  // serials by arrival

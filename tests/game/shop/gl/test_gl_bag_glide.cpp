@@ -27,11 +27,11 @@
 namespace shop_test {
 namespace {
 
-constexpr int kCounterHand = 200;  // a staff member's figure, no chef
-constexpr int kCustomerHand = 10;  // the bone the bag glides toward
+constexpr int kCounterHand = 200;    // a staff member's figure, no chef
+constexpr int kCustomerHand = 10;    // the bone the bag glides toward
 constexpr int kTakeAwayProduct = 0;  // of level 1, fetched from the back
 constexpr float kTick = 1.0f / 30.0f;
-// Half the bag's frame: its glide has begun and is not over.
+// Halfway along the glide: under way and not over.
 constexpr float kGlideWell = 0.5f;
 
 class BagGlideGlTest : public ShopViewGlTest {
@@ -67,8 +67,7 @@ protected:
     // The bag out of the member's hand and on its way for some time.
     bool Gliding() const {
         const RpClump* bag = member->bag;
-        if (!bag || !bag->xform || bag->xform->parent || member->bagGlideTime <= 0.0f)
-            return false;
+        if (!bag || !bag->xform || bag->xform->parent || member->bagGlideTime <= 0.0f) return false;
         return 1.0f - member->handOverTimer / member->bagGlideTime >= kGlideWell;
     }
     Pixel HandOf(RwXform* bone) { return At(RwXform_GetWorldMatrix(bone)->pos); }
@@ -109,8 +108,8 @@ TEST_F(BagGlideGlTest, TheGlidingBagIsDrawnBetweenTheTwoHands) {
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)
             found += Near(Colour(frame, {x, y}), kMkdataBagColour, 12) ? 1 : 0;
-    EXPECT_GT(found, 0) << "hands at " << from.x << "," << from.y << " and " << to.x << ","
-                        << to.y << ", the bag at " << bag.x << "," << bag.y;
+    EXPECT_GT(found, 0) << "hands at " << from.x << "," << from.y << " and " << to.x << "," << to.y
+                        << ", the bag at " << bag.x << "," << bag.y;
 }
 
 }  // namespace
