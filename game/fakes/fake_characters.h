@@ -115,5 +115,4 @@ private:
 };
 
 using FakePatron = StandInCharacter<Patron, 46, 26, false>;
-using FakeGeneralStaff = StandInWorker<GeneralStaff, 26, 46>;
 using FakeZinnet = StandInWorker<Zinnet, 28, 49>;

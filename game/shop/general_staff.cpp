@@ -18,7 +18,9 @@ constexpr float kRestBlend = 0.5f;
 
 }  // namespace
 
-int GeneralStaffBase::GetRosterNumber() { return staffDef ? staffDef->id - kRosterBase : -kRosterBase; }
+int GeneralStaffBase::GetRosterNumber() {
+    return staffDef ? staffDef->id - kRosterBase : -kRosterBase;
+}
 
 bool GeneralStaffBase::InitFromRecord() {
     if (!staffDef) return false;
@@ -61,14 +63,29 @@ void GeneralStaffBase::RunState(float dt) {
         case kStateIdleAtPost:
             if (!stateList.empty()) NextState();
             break;
-        case kStateToSpot: SpotStep(); break;
-        case kStateWalkTask: WalkTaskStep(); break;
-        case kStateOrder: OrderStep(dt); break;
-        case kStateServe: ServeStep(dt); break;
-        case kStateRefuse: RefuseStep(); break;
-        case kStateClean: CleanStep(dt); break;
-        case kStateCleanRest: CleanRestStep(dt); break;
-        default: break;
+        case kStateToSpot:
+            SpotStep();
+            break;
+        case kStateWalkTask:
+            WalkTaskStep();
+            break;
+        case kStateOrder:
+            OrderStep(dt);
+            break;
+        case kStateServe:
+            ServeStep(dt);
+            break;
+        case kStateRefuse:
+            RefuseStep();
+            break;
+        case kStateClean:
+            CleanStep(dt);
+            break;
+        case kStateCleanRest:
+            CleanRestStep(dt);
+            break;
+        default:
+            break;
     }
 }
 

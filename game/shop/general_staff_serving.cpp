@@ -111,11 +111,11 @@ void GeneralStaffBase::RingTill(float dt) {
             company->AddCash(price);
             company->AddSale(price, shop);
         }
-        const RwVec3 at = servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos
-                                                                 : position;
+        const RwVec3 at =
+            servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos : position;
         GetGameServices().timeMenuAddMoneyPopup(price, at);
-        const int32_t score = shop->RollServiceScore(def->GetRequiredFacility(0),
-                                                     staffDef ? staffDef->cooking : 0);
+        const int32_t score =
+            shop->RollServiceScore(def->GetRequiredFacility(0), staffDef ? staffDef->cooking : 0);
         if (customer) {
             const ActorMessage served = ActorMessage::Number(MsgOrderServed, score);
             customer->OnMessage(&served);

@@ -335,7 +335,7 @@ public:
     void SetApplianceBroken(int facilityType);
     void UpdateApplianceDirt(int facilityType, float amount);
     // A cleaning job done: the cell's mess (kind 1) or the type's dirt (2).
-    void CleaningDone(int key, int kind);
+    virtual void CleaningDone(int key, int kind);
     // Where the mess record of the cell lies.
     bool FindMessMatrix(int cell, RwXformMatrix* out);
     // A door has from in front and to behind it.

@@ -112,6 +112,8 @@ private:
     void RenderUfoPopup();
     // The henchman's and every customer's thought over their heads.
     void RenderThoughts();
+    // The general staff's status pictures, of those in the camera's world.
+    void RenderStaffStatus();
 };
 
 // The game services' view factory: a real view for the shop.

@@ -29,6 +29,7 @@
 #include "framework/ui/menu_page.h"
 #include "framework/ui/ui_application.h"
 #include "game/model/game_services.h"
+#include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_process.h"
@@ -105,6 +106,7 @@ bool ShopView::Render() {
             if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame)
                 RenderWorlds(inShop);
             if (inShop) RenderThoughts();
+            RenderStaffStatus();
             RenderUfoPopup();
             GetHoverTip().Draw();
             MenuPage::SetSharedWorld(world);
@@ -138,6 +140,12 @@ void ShopView::RenderThoughts() {
     Patron* henchman = GetHenchman();
     if (henchman && henchman->scene == this) henchman->ChooseThought();
     for (Patron* customer : customers) customer->ChooseThought();
+}
+
+void ShopView::RenderStaffStatus() {
+    RpWorld* shown = RwCamera_GetWorld(currentCamera);
+    for (GeneralStaff* member : generalStaff)
+        if (member->GetWorld() == shown) member->DrawStatusIcons();
 }
 
 void ShopView::RenderUfoArrival() {

@@ -22,8 +22,8 @@ constexpr float kMoodTime = 30.0f;
 constexpr float kCleanIdleTime = 10.0f;
 constexpr float kAngryMorale = 100.0f;
 
-constexpr const char* kIdles[] = {"idle01",         "idle02",         "idle03",
-                                  "idleaction01",   "idleaction02",   "idlereaction01",
+constexpr const char* kIdles[] = {"idle01",         "idle02",       "idle03",
+                                  "idleaction01",   "idleaction02", "idlereaction01",
                                   "idlereaction02", "cleancounter"};
 constexpr int kIdleCount = int(sizeof kIdles / sizeof kIdles[0]);
 
@@ -31,7 +31,12 @@ float DrawIdleInterval() { return kIdleBase + float(RpRandGen_Next() & 0xFFFFu) 
 
 }  // namespace
 
-Worker::~Worker() = default;
+// The subclasses release the models; whatever is still held goes with the
+// worker.
+Worker::~Worker() {
+    RemoveBag();
+    RemoveMop();
+}
 
 int32_t Worker::SpeedSetting() {
     const GameHooks& hooks = GetGameHooks();
@@ -41,13 +46,26 @@ int32_t Worker::SpeedSetting() {
 // The staff's models share the girls' skeleton ids.
 RwXformMatrix* Worker::GetBoneMatrix(int32_t boneId) {
     switch (boneId) {
-        case 5: boneId = 7; break;
-        case 6: boneId = 58; break;
-        case 25: boneId = 27; break;
-        case 26: boneId = 28; break;
-        case 45: boneId = 48; break;
-        case 46: boneId = 49; break;
-        default: break;
+        case 5:
+            boneId = 7;
+            break;
+        case 6:
+            boneId = 58;
+            break;
+        case 25:
+            boneId = 27;
+            break;
+        case 26:
+            boneId = 28;
+            break;
+        case 45:
+            boneId = 48;
+            break;
+        case 46:
+            boneId = 49;
+            break;
+        default:
+            break;
     }
     return Actor::GetBoneMatrix(boneId);
 }

@@ -107,8 +107,8 @@ void Worker::GlideBag(float dt) {
     RwVec3 at = RwVec3_Sub(bagGlideStart, RwVec3_Scale(bagGlideOffset, f));
     RwBounds3 box{};
     GetClumpWorldBox(bag, &box);
-    const float counter = servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos.y
-                                                                 : bagGlideStart.y;
+    const float counter =
+        servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos.y : bagGlideStart.y;
     at.y = counter + (box.maximum.y - box.minimum.y);
     RwXformMatrix moved{};
     MatrixTranslation(&moved, &at);

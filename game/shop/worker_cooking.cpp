@@ -7,8 +7,8 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
-#include "engine/core/image/texture.h"
 #include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_names.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
 
@@ -20,25 +20,32 @@ constexpr float kFacingReach = 50.0f;
 const char* CookAnimation(int32_t type, bool chef) {
     switch (type) {
         case 3:
-        case 15: return chef ? "cookfryer01" : "cookfryer";
-        case 13: return "cookjuicer";
-        case 14: return "cookgrill";
-        case 20: return "cooksaladbar";
+        case 15:
+            return chef ? "cookfryer01" : "cookfryer";
+        case 13:
+            return "cookjuicer";
+        case 14:
+            return "cookgrill";
+        case 20:
+            return "cooksaladbar";
         case 22:
-        case 23: return "cooktoasterpress";
-        case 24: return "cookpizzaoven";
-        default: return nullptr;
+        case 23:
+            return "cooktoasterpress";
+        case 24:
+            return "cookpizzaoven";
+        default:
+            return nullptr;
     }
 }
 
-// The second chef's model names its first material's texture "chef2".
+// The second chef's model names its first material "chef2".
 bool FirstMaterialNamed(RpClump* clump, const char* part) {
     if (!clump) return false;
     for (RpDrawable* drawable : CollectClumpAtomics(clump)) {
         const RpGeomData* geometry = drawable->geometry;
         if (!geometry || geometry->matList.count < 1) continue;
-        const RwTex* texture = geometry->matList.materials[0]->texture;
-        return texture && std::strstr(texture->name, part) != nullptr;
+        const char* name = GetMaterialName(geometry->matList.materials[0]);
+        return name && std::strstr(name, part) != nullptr;
     }
     return false;
 }
@@ -50,7 +57,8 @@ void Worker::ChooseCookingStation() {
     ShopScene::CookingStation station;
     if (!scene->ChooseCookingStation(chef && FirstMaterialNamed(clump, "chef2"), &station)) return;
     RwVec3 spot{};
-    if (!scene->FindFreeSpotNear(this, &station.standPoint, &spot, true, nullptr, 0, nullptr, false))
+    if (!scene->FindFreeSpotNear(this, &station.standPoint, &spot, true, nullptr, 0, nullptr,
+                                 false))
         return;
     if (grid) {
         int32_t spotColumn = 0, spotRow = 0, standColumn = 0, standRow = 0;

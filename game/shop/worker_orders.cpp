@@ -91,7 +91,8 @@ void Worker::QueueFetch(const FacilityDef* facility) {
         MakeTask(world, stand, lookAt.pos, kStateServe, found == 1 ? type : -1);
     if (!task) return;
     tasks.push_back(std::move(task));
-    if (scene->shop && type >= 0 && type < kShopSlots) scene->shop->slotState[size_t(type)] = SlotState::InUse;
+    if (scene->shop && type >= 0 && type < kShopSlots)
+        scene->shop->slotState[size_t(type)] = SlotState::InUse;
     PushState(kStateWalkTask);
     PushState(kStateServe);
 }

@@ -88,8 +88,8 @@ protected:
         scene->franchiseStaff.push_back(girl);
         return girl;
     }
-    FakeGeneralStaff* AddStaff(int id, int duty) {
-        auto* member = new FakeGeneralStaff();
+    GeneralStaff* AddStaff(int id, int duty) {
+        auto* member = new GeneralStaff();
         member->id = id;
         member->duty = duty;
         scene->generalStaff.push_back(member);

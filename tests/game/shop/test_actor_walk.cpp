@@ -584,7 +584,7 @@ TEST_F(ActorWalkTest, AStepDirtiesTheFloorOnlyWhenEveryConditionHolds) {
         if (c.miniGame) GetShopProcess().runningHost = reinterpret_cast<MiniGameHost*>(&hostDummy);
         std::unique_ptr<Actor> actor;
         if (c.staff) {
-            auto staff = std::make_unique<FakeGeneralStaff>();
+            auto staff = std::make_unique<GeneralStaff>();
             Bind(staff.get());
             scene->AttachActor(staff.get(), false);
             actor = std::move(staff);

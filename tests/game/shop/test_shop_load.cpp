@@ -263,7 +263,7 @@ Zinnet* Girl(int id) {
 }
 
 GeneralStaff* Member(int id) {
-    auto* member = new FakeGeneralStaff;
+    auto* member = new GeneralStaff;
     member->id = id;
     return member;
 }

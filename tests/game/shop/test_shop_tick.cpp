@@ -79,7 +79,7 @@ TEST_F(ShopTickRules, AWaitingCustomerIsCalledWhenItsStaffIsFree) {
         FakeZinnet girl;
         girl.state = c.girlState;
         girl.customer = c.girlBusy ? &other : nullptr;
-        FakeGeneralStaff staff;
+        GeneralStaff staff;
         staff.state = c.staffState;
         ServePoint point;
         point.girl = c.girl ? &girl : nullptr;

@@ -72,7 +72,7 @@ protected:
     InputManager input{&window};
     MouseDevice* mouse = nullptr;
     ShopView* view = nullptr;
-    FakeGeneralStaff staff;
+    GeneralStaff staff;
     FakeZinnet girl;
 };
 

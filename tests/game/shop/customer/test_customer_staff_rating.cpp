@@ -143,7 +143,8 @@ TEST_F(StaffRatingTest, MoraleAndCharisma) {
 TEST_F(StaffRatingTest, GeneralStaffAreNotRated) {
     Record().morale = 300.0f;
     point->girl = nullptr;
-    auto* member = new FakeGeneralStaff;
+    auto* member = new GeneralStaff;
+    member->state = Worker::kStateIdleAtPost;
     scene->generalStaff.push_back(member);
     ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
                                   GetShopProcess().customerModels.modelGroupByType.at(0)));

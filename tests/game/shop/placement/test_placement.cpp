@@ -14,7 +14,7 @@ namespace {
 TEST_F(PlacementTest, TheGirlLimitIsTheScenesOwnShopsLevel) {
     struct Case {
         int level;
-        std::vector<int> duties;  // girls 0, 1, ... in turn
+        std::vector<int> duties;   // girls 0, 1, ... in turn
         std::vector<int> allowed;  // CanAddFranchiseStaff before each
         std::vector<bool> placed;
     };
@@ -171,8 +171,9 @@ TEST_F(PlacementTest, KitchenDutiesStartAtTheirKitchenPosts) {
         EXPECT_NE(scene->leadStaff, scene->FindWorker(kChef));
     }
     const Worker* upkeep = scene->FindWorker(200);
-    EXPECT_EQ(upkeep->cleaningJobs, (std::map<int32_t, int32_t>{{5 * 40 + 7, Worker::kCleanFloor},
-                                                                 {12 * 40 + 3, Worker::kCleanFloor}}));
+    EXPECT_EQ(upkeep->cleaningJobs,
+              (std::map<int32_t, int32_t>{{5 * 40 + 7, Worker::kCleanFloor},
+                                          {12 * 40 + 3, Worker::kCleanFloor}}));
     EXPECT_TRUE(scene->FindWorker(kChef)->IsChef());
     EXPECT_EQ(scene->leadStaff, upkeep) << "the first who is no chef";
     EXPECT_EQ(scene->FindWorkerByDuty(3), scene->FindWorker(kChef)) << "general staff first";

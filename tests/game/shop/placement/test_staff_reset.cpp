@@ -52,7 +52,8 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     EXPECT_EQ(GetGirlDef(0)->duty, -1);
     EXPECT_FALSE(scene->servePoints[1]->taken);
 
-    for (const int unknown : {0, 7, 200, 250}) EXPECT_FALSE(scene->RemoveWorker(unknown)) << unknown;
+    for (const int unknown : {0, 7, 200, 250})
+        EXPECT_FALSE(scene->RemoveWorker(unknown)) << unknown;
     EXPECT_EQ(scene->generalStaff.size(), 1u);
 }
 
@@ -92,7 +93,8 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         int damage;
         int after;
     };
-    const Slot slots[] = {{5, 2, 0, 1}, {6, 1, 360, 3}, {7, 1, 359, 1}, {8, 0, 400, 0}, {9, 2, 400, 3}};
+    const Slot slots[] = {
+        {5, 2, 0, 1}, {6, 1, 360, 3}, {7, 1, 359, 1}, {8, 0, 400, 0}, {9, 2, 400, 3}};
     for (const Slot& s : slots) {
         shop->slotState[size_t(s.slot)] = s.state;
         shop->slotDamage[size_t(s.slot)] = s.damage;

@@ -1,0 +1,189 @@
+// Cleaning jobs, the player's "go there", and what resets and requests
+// leave behind.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "game/shop/shop_matrices.h"
+
+#include "tests/game/shop/staff/staff_fixture.h"
+
+namespace shop_test {
+namespace {
+
+using StaffDutyTest = StaffTest;
+
+// Appliance jobs go by facility type: walked to without a mop, cleaned,
+// reported and back to the post.
+TEST_F(StaffDutyTest, ApplianceJobsRunInKeyOrderAndEndBackAtThePost) {
+    for (const int type : {fetchedFacility->type, 0}) {
+        const ActorMessage dirt = ActorMessage::Number(MsgApplianceMess, type);
+        member->OnMessage(&dirt);
+    }
+    const RwXformMatrix* fryerStand = scene->FindLocator("zinnetFryer");
+    ASSERT_NE(fryerStand, nullptr);
+    bool mopSeen = false;
+    bool cleanedAtStand = false;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            mopSeen = mopSeen || member->mop != nullptr;
+            if (member->state == Worker::kStateClean && member->cleaning &&
+                member->FindActiveAnim("cleanappliance") && scene->cleaned.empty()) {
+                cleanedAtStand = std::hypot(member->position.x - fryerStand->pos.x,
+                                            member->position.z - fryerStand->pos.z) < 2 * C;
+            }
+            return scene->cleaned.size() == 2;
+        },
+        120.0f));
+    EXPECT_EQ(scene->cleaned,
+              (std::vector<std::pair<int, int>>{{0, 2}, {fetchedFacility->type, 2}}));
+    EXPECT_FALSE(mopSeen);
+    EXPECT_TRUE(cleanedAtStand);
+    ASSERT_TRUE(TickUntil([&] { return member->state == Worker::kStateIdleAtPost; }, 60.0f));
+    EXPECT_LT(
+        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
+        C);
+}
+
+// Trash on the floor: walked to with the mop, the walk stopped within
+// reach, cleaned with "clean03", reported, ten seconds of rest with
+// "cleanidle", then back at the post without the mop.
+TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
+    constexpr int kCell = 26 * 64 + 4;
+    RpClump* trash = RpClump_Clone(scene->bagModel);
+    ASSERT_NE(trash, nullptr);
+    RwVec3 at{};
+    scene->floorGrid.CellToWorld(4, 26, &at);
+    RwXformMatrix place{};
+    MatrixTranslation(&place, &at);
+    RwXform_Transform(trash->xform, &place, RW_COMBINE_REPLACE);
+    TrashObject lying;
+    lying.clump = trash;
+    scene->trashObjects[kCell] = lying;
+    const ActorMessage mess = ActorMessage::Number(MsgFloorMess, kCell);
+    member->OnMessage(&mess);
+    bool walkedWithMop = false;
+    float reachAtClean = -1.0f;
+    std::string cleanAnimation;
+    float rested = 0.0f;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            walkedWithMop = walkedWithMop || (member->mop && member->walkAnimation == "walkmop" &&
+                                              member->moveMode == Actor::kWalking);
+            if (member->state == Worker::kStateClean && reachAtClean < 0.0f) {
+                reachAtClean = std::hypot(member->position.x - at.x, member->position.z - at.z);
+                cleanAnimation = member->cleanAnimation;
+            }
+            if (member->state == Worker::kStateCleanRest) {
+                rested += kStep;
+                EXPECT_NE(member->FindActiveAnim("cleanidle"), nullptr);
+            }
+            return member->state == Worker::kStateIdleAtPost && !scene->cleaned.empty();
+        },
+        120.0f));
+    EXPECT_TRUE(walkedWithMop);
+    EXPECT_GE(reachAtClean, 0.0f);
+    EXPECT_LE(reachAtClean, 25.4f);
+    EXPECT_EQ(cleanAnimation, "clean03");
+    EXPECT_EQ(scene->cleaned, (std::vector<std::pair<int, int>>{{kCell, 1}}));
+    EXPECT_NEAR(rested, 10.0f, 2 * kStep);
+    EXPECT_EQ(member->mop, nullptr);
+    EXPECT_EQ(member->walkAnimation, "walk");
+    EXPECT_LT(
+        std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
+        C);
+    scene->trashObjects.erase(kCell);
+    ShopScene::DestroyClump(trash);
+}
+
+// Floor mess needs the scene's mess records: without one the job is
+// dropped.
+TEST_F(StaffDutyTest, AFloorJobWithoutItsMessIsDropped) {
+    const ActorMessage mess = ActorMessage::Number(MsgFloorMess, 12 * 64 + 10);
+    member->OnMessage(&mess);
+    Tick();
+    EXPECT_TRUE(member->cleaningJobs.empty());
+    EXPECT_FALSE(member->cleaning);
+    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+}
+
+TEST_F(StaffDutyTest, SentToASpotTheServedCustomerLeavesAndTheMemberWaitsThere) {
+    Patron* customer = Request(kCounterOnly);
+    ASSERT_NE(customer, nullptr);
+    const ActorMessage greet = ActorMessage::WithActor(MsgGreet, customer);
+    member->OnMessage(&greet);
+    RwVec3 spot{};
+    scene->floorGrid.CellToWorld(20, 10, &spot);
+    ASSERT_TRUE(member->SendToSpot(&spot));
+    EXPECT_EQ(customer->state, kCustomerLeave);
+    EXPECT_EQ(member->customer, nullptr);
+    EXPECT_EQ(member->state, Worker::kStateToSpot);
+    // No egg lies there: the member stays.
+    Tick(100);
+    EXPECT_EQ(member->state, Worker::kStateToSpot);
+    EXPECT_LT(std::hypot(member->position.x - spot.x, member->position.z - spot.z), C);
+}
+
+TEST_F(StaffDutyTest, NoFreeCellForTheSpotAnswersFalse) {
+    WalkGrid& grid = scene->floorGrid;
+    for (int32_t row = 0; row < grid.rowCount; ++row)
+        for (int32_t column = 0; column < grid.columnCount; ++column) {
+            grid.Cell(column, row).blocked = 1;
+            grid.Cell(column, row).occupant = nullptr;
+        }
+    RwVec3 spot{};
+    grid.CellToWorld(20, 10, &spot);
+    EXPECT_FALSE(member->SendToSpot(&spot));
+    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+}
+
+// A reset or a stop drops queued walks with their records (the sanitizer
+// sees any left behind).
+TEST_F(StaffDutyTest, ResetAndStopAllDropTheQueuedWalks) {
+    Patron* customer = Request(kFetched);
+    ASSERT_NE(customer, nullptr);
+    Order(customer, kFetched);
+    ASSERT_EQ(member->tasks.size(), 2u);
+    member->StopAll();
+    EXPECT_TRUE(member->tasks.empty());
+    EXPECT_TRUE(member->stateList.empty());
+    EXPECT_EQ(member->customer, nullptr);
+
+    // Reset makes a member fresh before its model is bound.
+    GeneralStaff fresh(FindStaffDef(kStaffId + 2), nullptr);
+    fresh.tasks.push_back(std::make_unique<WorkerTask>());
+    fresh.tasks.push_back(std::make_unique<WorkerTask>());
+    fresh.stateList = {34, 36};
+    ASSERT_TRUE(fresh.Reset(kStaffId + 2));
+    EXPECT_TRUE(fresh.tasks.empty());
+    EXPECT_TRUE(fresh.stateList.empty());
+    EXPECT_EQ(fresh.state, Worker::kStateIdleAtPost);
+}
+
+// Until the kitchen's appliances exist no station is found: a cook waits.
+TEST_F(StaffDutyTest, ACookWithoutAStationStaysChoosing) {
+    member->duty = Worker::kDutyGrill;
+    member->state = Worker::kStateCookChoose;
+    const RwVec3 before = member->position;
+    Tick(20);
+    EXPECT_EQ(member->state, Worker::kStateCookChoose);
+    EXPECT_TRUE(member->stateList.empty());
+    EXPECT_EQ(member->position.x, before.x);
+    EXPECT_EQ(member->position.z, before.z);
+}
+
+// Breaks are for the girls: a general staff member drops the request.
+TEST_F(StaffDutyTest, AGeneralStaffMemberDropsABreakRequest) {
+    const ActorMessage rest = ActorMessage::Plain(MsgTakeBreak);
+    member->OnMessage(&rest);
+    EXPECT_FALSE(member->breakRequested);
+    Tick(20);
+    EXPECT_EQ(member->state, Worker::kStateIdleAtPost);
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,196 @@
+// Serving a customer end to end on the tick: the hand-over with the bag,
+// the appliance used, and the till.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/sound_manager.h"
+#include "platform/dsound/dsound_test.h"
+#include "tests/game/shop/staff/staff_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class StaffServingTest : public StaffTest {
+protected:
+    void TearDown() override {
+        if (sound) {
+            scene->ReleaseSceneSounds();
+            gSoundInterface = savedSound;
+            sound.reset();
+            dsound::DirectSound_SetTestSetup(nullptr);
+        }
+        StaffTest::TearDown();
+    }
+    // The sound manager on a device mixed by hand.
+    void StartSound() {
+        const dsound::DirectSoundTestSetup manual{false, true};
+        dsound::DirectSound_SetTestSetup(&manual);
+        sound = std::make_unique<SoundManager>();
+        ASSERT_TRUE(sound->Open(nullptr));
+        savedSound = gSoundInterface;
+        gSoundInterface = sound.get();
+    }
+
+    // Ticks until the customer is served; false when the time runs out.
+    bool Serve(Patron* customer) {
+        return TickUntil([&] { return customer->served != 0; }, 120.0f);
+    }
+    static float Horizontal(const RwVec3& a, const RwVec3& b) {
+        return std::hypot(a.x - b.x, a.z - b.z);
+    }
+
+    std::unique_ptr<SoundManager> sound;
+    SoundInterface* savedSound = nullptr;
+};
+
+// Made in the hand on the hand-over's second frame, let go at half time,
+// gliding toward the customer and given to the customer at its end.
+TEST_F(StaffServingTest, ATakeAwayBagIsMadeLetGoGlidesAndIsGiven) {
+    FillChairs();
+    Patron* customer = Request(kCounterOnly);
+    ASSERT_NE(customer, nullptr);
+    RpClump* made = nullptr;
+    int madeOnFrame = 0;
+    bool madeInHand = false;
+    float timerAtRelease = -1.0f;
+    std::vector<float> gaps;  // bag to customer while gliding
+    for (float t = 0.0f; t < 120.0f && !(made && customer->bag == made); t += kStep) {
+        Tick();
+        if (member->bag && !made) {
+            made = member->bag;
+            madeOnFrame = member->handOverFrames;
+            madeInHand = made->xform->parent != nullptr;
+        }
+        if (made && member->bag == made && !made->xform->parent) {
+            if (timerAtRelease < 0.0f) timerAtRelease = member->handOverTimer;
+            gaps.push_back(
+                Horizontal(RwXform_GetWorldMatrix(made->xform)->pos, customer->position));
+        }
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(madeOnFrame, 2);
+    EXPECT_TRUE(madeInHand);
+    const float handOver = member->GetAnimDuration("retrieveorder");
+    EXPECT_GE(timerAtRelease, 0.0f);
+    EXPECT_LT(timerAtRelease, 0.5f * handOver);
+    ASSERT_GE(gaps.size(), 2u);
+    EXPECT_LT(gaps.back(), gaps.front());
+    EXPECT_EQ(customer->bag, made);
+    EXPECT_EQ(member->bag, nullptr);
+}
+
+TEST_F(StaffServingTest, TheTillSellsAtThePriceOrTheFixedOneWithAPopupAndAScore) {
+    struct Case {
+        bool fixedPrice;
+        int32_t price;
+    };
+    const int32_t listed = shop->GetProductPrice(kCounterOnly);
+    const Case cases[] = {{false, listed}, {true, 10000}};
+    Company& company = *GetGame().company;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixedPrice);
+        Patron* customer = Request(kCounterOnly);
+        ASSERT_NE(customer, nullptr);
+        customer->visitProfile->fixedPrice = c.fixedPrice ? 1 : 0;
+        const int32_t cash = company.cash;
+        const int32_t takings = shop->takingsToday;
+        const int32_t made = shop->sales[kCounterOnly];
+        GameServices_Setup().moneyPopups.clear();
+        ASSERT_TRUE(Serve(customer));
+        EXPECT_EQ(company.cash, cash + c.price);
+        EXPECT_EQ(shop->takingsToday, takings + c.price);
+        EXPECT_EQ(shop->sales[kCounterOnly], made + 1);
+        ASSERT_EQ(GameServices_Setup().moneyPopups.size(), 1u);
+        EXPECT_EQ(GameServices_Setup().moneyPopups[0].amount, c.price);
+        ASSERT_NE(point->serveLocator, nullptr);
+        EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.x, point->serveLocator->pos.x);
+        EXPECT_EQ(GameServices_Setup().moneyPopups[0].position.z, point->serveLocator->pos.z);
+        // The score of a clean appliance and a cook of no skill.
+        EXPECT_EQ(customer->serviceScore, 10);
+        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+                  60.0f);
+    }
+}
+
+// Fetched from its appliance: the appliance sounds, gets dirtier and worn,
+// and is free again, or broken once worn out; the counter's own (type 0)
+// is only free again.
+TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
+    struct Case {
+        int product;
+        int32_t damageBefore;
+        float dirtAfter;
+        int32_t damageAfter;
+        int32_t slotAfter;
+    };
+    const Case cases[] = {{kFetched, 0, 0.05f, 1, SlotState::Installed},
+                          {kFetched, 359, 0.05f, 360, 3},
+                          {kFetchedAtZero, 0, 0.0f, 0, SlotState::Installed}};
+    StartSound();
+    for (const int product : {kFetched, kFetchedAtZero})
+        FirstFacility(product)->audiopath = "MenuSounds/SelectedBeep";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.product << " " << c.damageBefore);
+        const size_t type = size_t(FirstFacility(c.product)->type);
+        const size_t sounds = scene->sceneSounds.size();
+        shop->slotDirt.at(type) = 0.0f;
+        shop->slotDamage.at(type) = c.damageBefore;
+        shop->slotState.at(type) = SlotState::Installed;
+        Patron* customer = Request(c.product);
+        ASSERT_NE(customer, nullptr);
+        bool inUse = false;
+        ASSERT_TRUE(TickUntil(
+            [&] {
+                inUse = inUse || shop->slotState.at(type) == SlotState::InUse;
+                return customer->served != 0;
+            },
+            120.0f));
+        EXPECT_TRUE(inUse);
+        EXPECT_EQ(scene->sceneSounds.size(), sounds + 1);
+        EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
+        EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
+        EXPECT_EQ(shop->slotState.at(type), c.slotAfter);
+        TickUntil([&] { return member->state == Worker::kStateIdleAtPost && !member->customer; },
+                  60.0f);
+    }
+}
+
+// The number per customer comes from the pool only when the pool holds it
+// whole; a stored number outside 0 to 2 gives none.
+TEST_F(StaffServingTest, GiveAwaysAreAllOrNothingAndNeverOverdrawThePool) {
+    struct Exposed : GeneralStaff {
+        using Worker::TakeGiveAways;
+    };
+    struct Case {
+        int32_t pool;
+        int32_t each;
+        int32_t given;
+        int32_t poolAfter;
+    };
+    const Case cases[] = {{5, 2, 2, 3},  {1, 2, 0, 1}, {2, 1, 1, 1},  {0, 0, 0, 0},
+                          {3, -1, 0, 3}, {3, 3, 0, 3}, {-4, 0, 0, -4}};
+    Company& company = *GetGame().company;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pool << " " << c.each);
+        company.tillPool = c.pool;
+        company.tillAmount = c.each;
+        EXPECT_EQ(Exposed::TakeGiveAways(&company), c.given);
+        EXPECT_EQ(company.tillPool, c.poolAfter);
+    }
+    EXPECT_EQ(Exposed::TakeGiveAways(nullptr), 0);
+
+    company.tillPool = 4;
+    company.tillAmount = 2;
+    Patron* customer = Request(kCounterOnly);
+    ASSERT_NE(customer, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return customer->served != 0; }, 120.0f));
+    EXPECT_EQ(customer->giveAways, 2);
+    EXPECT_EQ(company.tillPool, 2);
+}
+
+}  // namespace
+}  // namespace shop_test
