@@ -155,6 +155,8 @@ public:
     // Characters: the doors forget one that leaves (their lists come later).
     void ForgetActor(Actor* actor);
     static void TakeOutOfWorld(Actor* actor);
+    // The context menu is open on that character.
+    static bool ContextMenuIsAbout(const void* who);
     // Marks the cell's 2x2 block as messy, so walking never dirties it again.
     void AddMessAtCell(int col, int row, const RwVec3* dir);
 

@@ -257,6 +257,7 @@ bool ShopScene::RemoveWorker(int staffId) {
         franchiseStaff.erase(std::find(franchiseStaff.begin(), franchiseStaff.end(), girl));
     }
     if (selectedActor == member) selectedActor = nullptr;
+    if (ContextMenuIsAbout(member)) GetGameServices().contextMenuClose();
     TakeOutOfWorld(member);
     delete member;
     return true;
@@ -270,6 +271,7 @@ void ShopScene::ResetCharacters() {
     for (Zinnet* girl : franchiseStaff) ForgetCustomers(girl);
     for (GeneralStaff* member : generalStaff) ForgetCustomers(member);
     for (Patron* customer : customers) {
+        if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
         ForgetActor(customer);
         TakeOutOfWorld(customer);
         delete customer;

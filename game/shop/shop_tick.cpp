@@ -40,8 +40,6 @@ float SpeedFactor() {
     return session ? session->speedFactor : 1.0f;
 }
 
-bool MenuIsAbout(const void* who) { return who && GetGameServices().contextMenuTarget() == who; }
-
 template <class Member>
 Member* Owner(const std::vector<Member*>& actors, const RpClump* clump,
               bool (*follows)(const Actor*)) {
@@ -130,7 +128,8 @@ void ShopScene::UpdateHenchman(float step) {
 void ShopScene::UpdateCustomers(float step) {
     for (size_t i = 0; i < customers.size();) {
         Patron* customer = customers[i];
-        if (customer->doorPass != 1 && MenuIsAbout(customer)) GetGameServices().contextMenuClose();
+        if (customer->doorPass != 1 && ContextMenuIsAbout(customer))
+            GetGameServices().contextMenuClose();
         if (customer->state == kStateRemoved) {
             RemoveCustomer(i);
             continue;
@@ -161,7 +160,7 @@ void ShopScene::OfferService(Customer* customer) {
 void ShopScene::RemoveCustomer(size_t index) {
     Patron* customer = customers[index];
     TakeOutOfWorld(customer);
-    if (MenuIsAbout(customer)) GetGameServices().contextMenuClose();
+    if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
     if (selectedActor == customer) selectedActor = nullptr;
     // Gone during its capture or beam: the next attempt takes another
     // customer from the start.
@@ -192,7 +191,7 @@ void ShopScene::UpdateFranchiseStaff(float step) {
 void ShopScene::RemoveWalkedOutGirl(size_t index) {
     Zinnet* girl = franchiseStaff[index];
     TakeOutOfWorld(girl);
-    if (MenuIsAbout(girl)) GetGameServices().contextMenuClose();
+    if (ContextMenuIsAbout(girl)) GetGameServices().contextMenuClose();
     if (leadGirl == girl) leadGirl = nullptr;
     if (GirlDef* record = GetGirlDef(girl->id)) {
         const int32_t oldDuty = record->duty;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,23 @@ namespace {
 using StaffRemovalTest = PlacementTest;
 using StaffResetTest = PlacementTest;
 
+// The context menu opened on the character; the log records from here on.
+void OpenMenuOn(Actor* actor) {
+    ContextMenuRequest request;
+    request.kind = 1;
+    request.actor = actor;
+    GetGameServices().contextMenuOpen(request);
+    FakeLog_SetRecording(true);
+    FakeLog_Clear();
+}
+
+bool MenuClosed() {
+    const std::vector<std::string>& lines = FakeLog_Lines();
+    const bool closed = std::find(lines.begin(), lines.end(), "ContextMenu Close") != lines.end();
+    FakeLog_SetRecording(false);
+    return closed;
+}
+
 // Removing the member at a serve point sends every queued customer away
 // (each leaves the queue as it is told), frees the serve point for the
 // next, releases the record and clears the lead; girls the same.
@@ -25,8 +43,10 @@ TEST_F(StaffRemovalTest, EveryQueuedCustomerLeavesAndThePointCanBeTakenAgain) {
     std::vector<Patron*> queued;
     for (int i = 0; i < 3; ++i) queued.push_back(Queued(point, kCustomerAwaitOrder));
     scene->selectedActor = member;
+    OpenMenuOn(member);
 
     EXPECT_TRUE(scene->RemoveWorker(200));
+    EXPECT_TRUE(MenuClosed());
     for (Patron* customer : queued) EXPECT_EQ(customer->state, kCustomerLeave);
     EXPECT_TRUE(point->queue.empty());
     EXPECT_FALSE(point->taken);
@@ -73,6 +93,7 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
         point->staff == server ? server->customer = customer : girl->customer = customer;
     }
     scene->selectedActor = scene->customers.front();
+    OpenMenuOn(scene->customers.back());
     for (auto& table : scene->tables)
         for (auto& chair : table) chair->SetOccupied(true);
     // Everybody away from the post, busy; the upkeep member on the floor.
@@ -102,6 +123,7 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
 
     scene->ResetCharacters();
 
+    EXPECT_TRUE(MenuClosed()) << "it was open on a customer now gone";
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_EQ(scene->selectedActor, nullptr);
     for (auto& table : scene->tables)
