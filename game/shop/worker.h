@@ -200,5 +200,4 @@ private:
     void StopBreak();
     void AddCleaningJob(int32_t key, int32_t kind);
     void HangBagOnChain(float dt);
-    void DropTasks();
 };
