@@ -1,12 +1,15 @@
-// Customers' whole visits in the generated level-2 shop, the first with two
-// counters, at game speed settings 0 and 2: batches of 25 customers
-// requested by the scene as the counters' queues have room, served by
-// counter hands of the bench's own, eating at the chairs or taking away, each
-// batch followed by the next once the last of it has gone. Simulated seconds
-// per CPU second of the session's clock (meals end by the game time) and the
-// view's update, against the bare SceneModel::Update of as many customer
-// figures as were in the shop on each of the same frames. Also printed: path
-// searches and RunUpdate re-runs per frame.
+// Customers' whole visits in generated level-3 shops (two counters and a
+// kitchen), one to four of them, each with two to six general staff placed
+// by its view from their records: two at the counters, then members on
+// upkeep and chefs on the grill in turn. At game speed settings 0 and 2:
+// batches of 25 customers per shop requested by the scene as the counters'
+// queues have room, served by the staff (order, fetch, hand-over, till),
+// eating at the chairs or taking away, each batch followed by the next once
+// the last of it has gone. Simulated seconds per CPU second of the session's
+// clock (meals end by the game time) and every view's update, against the
+// bare SceneModel::Update of as many customer figures as were in the shops on
+// each of the same frames. Also printed: path searches and RunUpdate re-runs
+// per frame, the batches done and the sales made.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,13 +20,12 @@
 
 #include "bench/pair.h"
 #include "bench/shop_session.h"
-#include "engine/world/clump.h"
 #include "framework/app/game_hooks.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
-#include "game/shop/customer.h"
+#include "game/model/table_records.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/serve_point.h"
@@ -35,57 +37,25 @@
 namespace bench {
 namespace {
 
-constexpr int kLevel = 2;
+constexpr int kLevel = 3;
 constexpr int kBatch = 25;
 constexpr int kCounters = 2;
 constexpr int kCustomerTypes = 16;
 constexpr int kFramesPerIteration = 30;
 constexpr int kIterations = 300;  // five minutes of frames
 constexpr float kFrame = 1.0f / 30.0f;
-constexpr int32_t kServedScore = 5;
-constexpr int32_t kStock = 1000;
+constexpr int32_t kStock = 1000000;
+constexpr int32_t kShopValue = 250;
+constexpr int32_t kUpkeepDuty = 2;
+constexpr int32_t kGrillDuty = 3;
 
-// A member serving at a counter: greets the customer, answers its order on
-// the next update with a fair score and a bag, and is free again when the
-// customer leaves the counter.
-class CounterHand : public GeneralStaff {
-public:
-    static constexpr int32_t kServing = 32;
-
-    CounterHand() {
-        ResetWalk();
-        state = kStateIdleAtPost;
-    }
-    bool OnMessage(const ActorMessage* message) override {
-        if (message->type == MsgGreet) {
-            customer = static_cast<Customer*>(message->GetActor());
-            state = kServing;
-        } else if (message->type == MsgTakeOrder) {
-            orderPending = true;
-        } else if (message->type == MsgCustomerLeft) {
-            customer = nullptr;
-            state = kStateIdleAtPost;
-        }
-        return true;
-    }
-    bool Update(float dt) override {
-        if (!Actor::Update(dt)) return false;
-        if (!orderPending || !customer) return true;
-        orderPending = false;
-        if (scene && scene->bagModel) customer->SetBag(RpClump_Clone(scene->bagModel));
-        const ActorMessage served = ActorMessage::Number(MsgOrderServed, kServedScore);
-        customer->OnMessage(&served);
-        return true;
-    }
-    RwXformMatrix* GetFootMatrixA() override { return nullptr; }
-    RwXformMatrix* GetFootMatrixB() override { return nullptr; }
-    bool LeavesNoDirt() override { return true; }
-    std::u16string GetName() override { return u"Counter hand"; }
-    int GetRosterNumber() override { return 0; }
-
-private:
-    bool orderPending = false;
+// A row: game speed setting, shops, general staff in each.
+struct Setting {
+    int speed;
+    int shops;
+    int staff;
 };
+constexpr Setting kSettings[] = {{0, 1, 2}, {2, 1, 2}, {0, 4, 6}, {2, 4, 6}};
 
 // Every product of the shop's level can be made, batch after batch.
 void StockShop(Shop& shop) {
@@ -101,30 +71,56 @@ void StockShop(Shop& shop) {
     }
 }
 
-// A hand at each of the first two serve points, owned by the view.
-bool StaffCounters(ShopView& view) {
-    if (view.servePoints.size() < size_t(kCounters)) return false;
-    for (int i = 0; i < kCounters; ++i) {
-        ServePoint& point = *view.servePoints[size_t(i)];
-        auto* hand = new CounterHand();
-        hand->id = i;
-        hand->duty = i;
-        hand->scene = &view;
-        view.generalStaff.push_back(hand);
-        view.AttachActor(hand, false);
-        hand->TeleportTo(&point.servePos, &point.queueHead);
-        point.staff = hand;
-        point.taken = 1;
+bool IsChefRecord(const StaffDef& record) {
+    return record.rwsFileName.find("chef") != std::string::npos;
+}
+
+// The next record of the kind not working in a shop yet. The sample table's
+// sixteen run out before four shops of six: copies of the kind's first
+// record are hired beyond them, under new ids.
+StaffDef* Hire(bool chef) {
+    auto& table = GetGameTables().staff;
+    const StaffDef* first = nullptr;
+    int32_t lastId = 0;
+    for (const auto& record : table) {
+        lastId = std::max(lastId, record->id);
+        if (IsChefRecord(*record) != chef) continue;
+        if (!record->shop) return record.get();
+        if (!first) first = record.get();
+    }
+    if (!first) return nullptr;
+    auto copy = std::make_unique<StaffDef>(*first);
+    copy->id = lastId + 1;
+    copy->shop = nullptr;
+    copy->duty = -1;
+    table.push_back(std::move(copy));
+    return table.back().get();
+}
+
+// Member n of a shop: the counters first, then upkeep and grill in turn.
+int32_t DutyOf(int n) {
+    if (n < kCounters) return n;
+    return (n - kCounters) % 2 == 0 ? kUpkeepDuty : kGrillDuty;
+}
+
+bool StaffShop(ShopView& view, int members) {
+    for (int n = 0; n < members; ++n) {
+        const int32_t duty = DutyOf(n);
+        StaffDef* record = Hire(duty == kGrillDuty);
+        if (!record) return false;
+        record->duty = duty;
+        record->shop = view.shop;
+        if (!view.AddGeneralStaff(record->id)) return false;
     }
     return true;
 }
 
 // The baseline's figures: one patron of each type in turn, bound to its
 // type's model and idling, outside any shop.
-std::vector<std::unique_ptr<Patron>> BareFigures() {
+std::vector<std::unique_ptr<Patron>> BareFigures(int count) {
     std::vector<std::unique_ptr<Patron>> figures;
     const CustomerModels& models = GetShopProcess().customerModels;
-    for (int i = 0; i < kBatch; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int type = i % kCustomerTypes;
         const CustomerProfile* record = FindCustomerProfile(type);
         const auto group = models.modelGroupByType.find(int16_t(type));
@@ -139,8 +135,8 @@ std::vector<std::unique_ptr<Patron>> BareFigures() {
     return figures;
 }
 
-// The batch's arrivals: one request a frame while the batch has customers
-// left and a counter's queue has room.
+// A shop's batch of arrivals: one request a frame while the batch has
+// customers left and a counter's queue has room.
 struct Arrivals {
     int requested = 0;
     int batches = 0;
@@ -157,6 +153,38 @@ struct Arrivals {
     }
 };
 
+// A shop of its own, its view loaded at the level, its staff placed and
+// its stock full; its arrivals.
+struct BenchShop {
+    std::unique_ptr<Shop> shop;
+    std::unique_ptr<ShopView> view;
+    Arrivals arrivals;
+};
+
+std::vector<BenchShop> OpenShops(const Setting& setting) {
+    std::vector<BenchShop> shops(size_t(setting.shops));
+    for (int i = 0; i < setting.shops; ++i) {
+        BenchShop& open = shops[size_t(i)];
+        open.shop = std::make_unique<Shop>(i, u"Bench shop", kShopValue);
+        open.shop->level = kLevel;
+        open.shop->closed = 0;
+        StockShop(*open.shop);
+        open.view = LoadedShopView(*open.shop, kLevel);
+        if (!open.view || !StaffShop(*open.view, setting.staff)) return {};
+        open.shop->view = open.view.get();
+    }
+    return shops;
+}
+
+std::vector<PathFinder*> Finders(std::vector<BenchShop>& shops) {
+    std::vector<PathFinder*> finders;
+    for (BenchShop& open : shops) {
+        finders.push_back(&open.view->floorPathFinder);
+        finders.push_back(&open.view->kitchenPathFinder);
+    }
+    return finders;
+}
+
 int32_t TakeReruns(ShopView& view) {
     int32_t reruns = 0;
     const auto take = [&reruns](MessageReceiver* receiver) {
@@ -168,28 +196,26 @@ int32_t TakeReruns(ShopView& view) {
     return reruns;
 }
 
-void ShopSimulation(benchmark::State& state, int64_t speed) {
+void ShopSimulation(benchmark::State& state, int64_t row) {
+    const Setting& setting = kSettings[row];
     ShopSession session{mkdata::ShopDescriptionForLevel(kLevel), kMkdataShopType};
     InstalledShopGame game;
-    std::unique_ptr<ShopView> view;
-    if (session.Started() && session.LoadGameTables()) view = LoadedShopView(session.shop, kLevel);
+    std::vector<BenchShop> shops;
+    if (session.Started() && session.LoadGameTables()) shops = OpenShops(setting);
     std::vector<std::unique_ptr<Patron>> figures;
-    if (view && StaffCounters(*view)) figures = BareFigures();
+    if (!shops.empty()) figures = BareFigures(kBatch * setting.shops);
     if (figures.empty()) {
-        state.SkipWithError("the shop, its tables or its customers did not load");
+        state.SkipWithError("the shops, their staff, tables or customers did not load");
         return;
     }
-    StockShop(session.shop);
-    session.shop.closed = 0;
     CreateGameSession();
     GetGame().session->halted = 0;
-    GetGame().session->SetSpeed(int(speed));
+    GetGame().session->SetSpeed(setting.speed);
     GameHooks hooks{};
     Session_FillGameHooks(hooks);
     SetGameHooks(&hooks);
     const float step = kFrame * GetGame().session->speedFactor;
-    PathSearchCount searches(view->floorPathFinder);
-    Arrivals arrivals;
+    PathSearchCount searches(Finders(shops));
     std::vector<size_t> present(kFramesPerIteration);
     int64_t frames = 0;
     int64_t reruns = 0;
@@ -197,14 +223,18 @@ void ShopSimulation(benchmark::State& state, int64_t speed) {
     for (auto _ : state) {
         state.SetIterationTime(clock.Engine([&] {
             for (size_t& count : present) {
-                arrivals.Next(*view);
+                for (BenchShop& open : shops) open.arrivals.Next(*open.view);
                 searches.Keep();
                 GetGame().session->Update(kFrame);
-                view->Update(kFrame);
-                count = std::min(view->customers.size(), figures.size());
+                count = 0;
+                for (BenchShop& open : shops) {
+                    open.view->Update(kFrame);
+                    count += open.view->customers.size();
+                }
+                count = std::min(count, figures.size());
             }
         }));
-        reruns += TakeReruns(*view);
+        for (BenchShop& open : shops) reruns += TakeReruns(*open.view);
         clock.Baseline([&] {
             for (const size_t count : present)
                 for (size_t i = 0; i < count; ++i) figures[i]->SceneModel::Update(step);
@@ -212,9 +242,17 @@ void ShopSimulation(benchmark::State& state, int64_t speed) {
         frames += kFramesPerIteration;
     }
     ReportRates(state, clock, kFramesPerIteration * double(step), "simulated s/s");
+    int32_t batches = 0;
+    int32_t sales = 0;
+    for (const BenchShop& open : shops) {
+        batches += open.arrivals.batches;
+        for (const auto& [product, made] : open.shop->sales) sales += made;
+    }
     state.counters["searchesPerFrame"] = double(searches.Searches()) / double(frames);
     state.counters["rerunsPerFrame"] = double(reruns) / double(frames);
-    state.counters["batchesDone"] = arrivals.batches;
+    state.counters["batchesDone"] = batches;
+    state.counters["sales"] = sales;
+    shops.clear();
     DestroyGameSession();
 }
 
@@ -223,10 +261,13 @@ void ShopSimulation(benchmark::State& state, int64_t speed) {
 void RegisterShopSimulationBenchmarks() {
     // The engine's generator starts the same way in every run, so its
     // visits and counts repeat exactly.
-    for (const int speed : {0, 2}) {
-        benchmark::internal::Benchmark* row =
-            Register("shop_simulation/" + std::to_string(speed), ShopSimulation, speed);
-        if (!Smoke()) row->Iterations(kIterations);
+    for (int64_t row = 0; row < int64_t(std::size(kSettings)); ++row) {
+        const Setting& setting = kSettings[row];
+        benchmark::internal::Benchmark* registered =
+            Register("shop_simulation/" + std::to_string(setting.speed) + "/" +
+                         std::to_string(setting.shops) + "x" + std::to_string(setting.staff),
+                     ShopSimulation, row);
+        if (!Smoke()) registered->Iterations(kIterations);
     }
 }
 

@@ -152,7 +152,7 @@ void ShopTick(benchmark::State& state, int64_t speed) {
     gSpeed = int(speed);
     hooks.sessionSpeed = [] { return gSpeed; };
     SetGameHooks(&hooks);
-    const PathSearchCount searches(busy->floorPathFinder);
+    const PathSearchCount searches({&busy->floorPathFinder});
     int64_t ticks = 0;
     int64_t blocked = 0;
     int64_t givenUp = 0;

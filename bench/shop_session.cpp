@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/file_system.h"
 #include "engine/core/win32_file_system.h"
@@ -87,6 +89,8 @@ ShopSession::~ShopSession() {
 
 InstalledShopGame::InstalledShopGame() {
     services_ = GameServices_Absent();
+    // The time menu's money pop-ups are no part of a shop's work.
+    services_.timeMenuAddMoneyPopup = [](int, const RwVec3&) {};
     Shop_FillGameServices(services_);
     SetGameServices(&services_);
 }
@@ -102,19 +106,24 @@ std::unique_ptr<ShopView> LoadedShopView(Shop& shop, int level) {
     return view;
 }
 
-PathSearchCount::PathSearchCount(PathFinder& finder) : finder_(finder) {
-    gCount = SearchCount{finder.validFn};
-    finder.validFn = CountingValid;
+PathSearchCount::PathSearchCount(std::vector<PathFinder*> finders) : finders_(std::move(finders)) {
+    gCount = SearchCount{};
+    Keep();
 }
 
-PathSearchCount::~PathSearchCount() { finder_.validFn = gCount.valid; }
+PathSearchCount::~PathSearchCount() {
+    for (PathFinder* finder : finders_)
+        if (finder->validFn == CountingValid) finder->validFn = gCount.valid;
+}
 
 int64_t PathSearchCount::Searches() const { return gCount.searches; }
 
 void PathSearchCount::Keep() {
-    if (finder_.validFn == CountingValid) return;
-    gCount.valid = finder_.validFn;
-    finder_.validFn = CountingValid;
+    for (PathFinder* finder : finders_) {
+        if (!finder->validFn || finder->validFn == CountingValid) continue;
+        gCount.valid = finder->validFn;
+        finder->validFn = CountingValid;
+    }
 }
 
 }  // namespace bench

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/engine_session.h"
 #include "framework/scene/path_finder.h"
@@ -39,8 +40,8 @@ private:
     bool started_ = false;
 };
 
-// The program's game services (the shop's, the rest absent), put back with
-// the game hooks when it goes.
+// The program's game services (the shop's, a silent money pop-up, the rest
+// absent), put back with the game hooks when it goes.
 class InstalledShopGame {
 public:
     InstalledShopGame();
@@ -56,22 +57,23 @@ private:
 // fails.
 std::unique_ptr<ShopView> LoadedShopView(Shop& shop, int level);
 
-// Counts the searches of a path finder while installed: every search
-// expands its start node first, the only node without a parent.
+// Counts the searches of path finders while installed (those with a test of
+// their own): every search expands its start node first, the only node
+// without a parent. The shops' finders all test cells with the same function.
 class PathSearchCount {
 public:
-    explicit PathSearchCount(PathFinder& finder);
+    explicit PathSearchCount(std::vector<PathFinder*> finders);
     ~PathSearchCount();
     PathSearchCount(const PathSearchCount&) = delete;
     PathSearchCount& operator=(const PathSearchCount&) = delete;
 
     int64_t Searches() const;
-    // Binding a character to the grid installs the finder's own test again:
+    // Binding a character to a grid installs the finder's own test again:
     // counts from there on too.
     void Keep();
 
 private:
-    PathFinder& finder_;
+    std::vector<PathFinder*> finders_;
 };
 
 }  // namespace bench

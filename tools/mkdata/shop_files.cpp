@@ -105,7 +105,6 @@ bool WriteSmallModels(const fs::path& dir) {
         float halfWidth;
     } files[] = {{"Misc/Models/obj_misc_ufo.rws", "ufomark", false, 1.0f},
                  {kMkdataTrayFile, "foodtray", true, kMkdataTrayHalfWidth},
-                 {kMkdataBagFile, "takeoutbag", false, kMkdataBagHalfWidth},
                  {"Girls/Models/obj_girl_mop.rws", "mop", false, 1.0f},
                  {kMkdataCrumbFile, "crumb", true, kMkdataCrumbHalfWidth},
                  {"Misc/Models/obj_part_broken.rws", "broken", false, 1.0f},
@@ -117,16 +116,28 @@ bool WriteSmallModels(const fs::path& dir) {
     return true;
 }
 
-// The saucer in a colour of its own, so that a picture can find it.
+// A one-model file whose quad wears a texture of one colour of its own, so
+// that a picture can find it; the picture beside the file's models.
+bool WriteColouredModel(const fs::path& dir, const std::string& file, const std::string& model,
+                        const mkdata::TextureSpec& colour, float halfWidth) {
+    const std::vector<mkdata::TextureSpec> textures = {colour};
+    RwTex* skin = mkdata::BuildTexture(colour.name.c_str(), 1, 1, colour.rgba, false);
+    const bool written = WriteModels(dir / file, {Model(model, false, "", skin, halfWidth)},
+                                     {mkdata::Textures(textures, kTextureSide)});
+    if (skin) RwTex_Release(skin);
+    const fs::path pictures = (dir / file).parent_path().parent_path() / "Textures";
+    return written && mkdata::WriteTexturePictures(pictures.string(), textures, kTextureSide);
+}
+
 bool WriteSaucer(const fs::path& dir) {
-    const std::vector<mkdata::TextureSpec> textures = {{"tx8_mini_ufo", 0x20E0E0FFu}};
-    RwTex* hull = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
-    const bool written =
-        WriteModels(dir / "MiniGames/Models/obj_mini_ufo.rws", {Model("ufo", false, "", hull)},
-                    {mkdata::Textures(textures, kTextureSide)});
-    if (hull) RwTex_Release(hull);
-    return written && mkdata::WriteTexturePictures((dir / "MiniGames/Textures").string(), textures,
-                                                   kTextureSide);
+    return WriteColouredModel(dir, "MiniGames/Models/obj_mini_ufo.rws", "ufo",
+                              {"tx8_mini_ufo", 0x20E0E0FFu}, 1.0f);
+}
+
+bool WriteBag(const fs::path& dir) {
+    return WriteColouredModel(dir, kMkdataBagFile, "takeoutbag",
+                              {"tx8_misc_takeoutbag", (kMkdataBagColour << 8) | 0xFFu},
+                              kMkdataBagHalfWidth);
 }
 
 bool WriteProducts(const fs::path& dir) {
@@ -262,9 +273,9 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteProducts(root) &&
-           WriteCustomers(root) && WriteHenchman(root) && WriteGeneralStaff(root) &&
-           WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteBag(root) &&
+           WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           WriteGeneralStaff(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

@@ -22,6 +22,8 @@ inline constexpr char kMkdataTrayFile[] = "Misc/Models/obj_misc_foodtray.rws";
 inline constexpr float kMkdataTrayHalfWidth = 6.0f;
 inline constexpr char kMkdataBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
 inline constexpr float kMkdataBagHalfWidth = 3.0f;
+// 0xRRGGBB of the bag's texture, a colour no other shop model wears.
+inline constexpr uint32_t kMkdataBagColour = 0xF0D020u;
 inline constexpr char kMkdataCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
 inline constexpr float kMkdataCrumbHalfWidth = 2.0f;
 // The thought bubbles "Customers/Textures/bubble_NN", each a colour of its own.

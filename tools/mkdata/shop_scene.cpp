@@ -441,7 +441,7 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
     std::vector<ShopLocator> locators = {
         {"queue00", At(11, 18), back},
         {"register00", At(11, 20, kCounterHeight), back},
-        {"serve00", At(11, 24), back},
+        {"serve00", At(11, 24, kCounterHeight), back},
         {"entrance0", At(20, 1)},
         {"entrance0_0", At(20, 5)},
         {"entrance0_1", At(16, 10)},
@@ -458,7 +458,7 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
     if (level >= 2) {
         locators.push_back({"queue01", At(19, 18), back});
         locators.push_back({"register01", At(19, 20, kCounterHeight), back});
-        locators.push_back({"zinnetserve01", At(19, 24), back});
+        locators.push_back({"zinnetserve01", At(19, 24, kCounterHeight), back});
     }
     if (level >= 3) locators.push_back({"teleport", At(3, 26)});
     return locators;

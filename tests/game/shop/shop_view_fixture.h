@@ -1,7 +1,8 @@
 #pragma once
 // Real shop views over the shop fixture: the recording fakes of the game
 // services with the shop library's own view factory, and on request the
-// sound manager on a device mixed by hand.
+// sound manager on a device mixed by hand; general staff placed by a view
+// from their records, and shops stocked to make every product of a level.
 
 #include <memory>
 #include <vector>
@@ -10,6 +11,11 @@
 #include "framework/app/sound_manager.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/game_services.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/model/table_records.h"
+#include "game/shop/general_staff.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_services.h"
 #include "game/shop/shop_view.h"
@@ -54,6 +60,32 @@ protected:
         }
         return view;
     }
+    // The staff member's record given to the view's shop with that duty,
+    // then placed by the view; null when the placement fails.
+    static GeneralStaff* PlaceStaff(ShopView* view, int id, int duty) {
+        StaffDef* record = FindStaffDef(id);
+        EXPECT_NE(record, nullptr) << id;
+        if (!record) return nullptr;
+        record->duty = duty;
+        record->shop = view->shop;
+        EXPECT_TRUE(view->AddGeneralStaff(id)) << id;
+        return dynamic_cast<GeneralStaff*>(view->FindWorker(id));
+    }
+    // Every product up to the level can be made: its appliances stand, its
+    // ingredients are in stock.
+    static void StockUpToLevel(Shop& shop, int level) {
+        for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
+            const ProductDef* product = GetProductDef(id);
+            if (!product || product->level > level) continue;
+            for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
+                if (const int32_t type = product->GetRequiredFacility(i); type >= 0)
+                    shop.slotState.at(size_t(type)) = SlotState::Installed;
+            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
+                if (const int32_t stock = product->GetIngredient(i); stock >= 0)
+                    shop.AddStock(stock, 100);
+        }
+    }
+
     void StartSound() {
         const dsound::DirectSoundTestSetup manual{false, true};
         dsound::DirectSound_SetTestSetup(&manual);

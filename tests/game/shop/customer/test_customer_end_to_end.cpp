@@ -1,36 +1,49 @@
-// Customers' visits from end to end in the generated level-1 shop: the game
-// session's site step sends them to the one staffed counter, a real view
-// ticks them frame by frame on a fixed step, and each leaves the shop with
-// one comment, its mood counted and the reputation moved by its mood. At
-// game speed settings 2 and 0 each: a take-away while every chair is taken,
-// then an eat-in that returns its tray to the stack.
+// Customers' visits from end to end in a generated shop: the game session's
+// site step sends them to the one counter, staffed by a general staff member
+// placed by the scene from his record; a real view ticks them frame by frame
+// on a fixed step. The member greets, takes the order, fetches it, hands it
+// over (a take-away in a bag that glides from his hand) and rings the till;
+// each customer leaves the shop with one comment, its mood counted and the
+// reputation moved by its mood. At game speed settings 2 and 0 each: a
+// take-away while every chair is taken, then an eat-in that returns its tray
+// to the stack. On the level-3 shop the customers order a product whose
+// appliance needs someone on the grill, which a chef on grill duty makes
+// servable. The day's reset in the middle of a visit sends the customer away
+// and leaves every member at his post, serving the next one.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
-#include "game/fakes/fake_characters.h"
+#include "engine/core/vector.h"
 #include "game/fakes/fake_game.h"
+#include "game/fakes/fake_services.h"
 #include "game/model/company.h"
+#include "game/model/customer_profile.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
+#include "game/model/table_records.h"
 #include "game/shop/customer.h"
+#include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "tests/game/shop/shop_view_fixture.h"
+#include "tools/mkdata/game_table_files.h"
 
 namespace shop_test {
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kCounter = 0;
-constexpr int kTakeAwayScore = 3;
-constexpr int kEatInScore = 5;
+constexpr int kServer = 200;                   // a staff member's figure, no chef
+constexpr int kChef = 200 + kMkdataFirstChef;  // the first chef
+constexpr int kGrillDuty = 3;
 
 // The shop's record of its visits: comments, mood counters, reputation.
 struct ShopRecord {
@@ -39,16 +52,34 @@ struct ShopRecord {
     float reputation = 0.0f;
 };
 
+// The money side of the shop around a visit.
+struct Takings {
+    int32_t cash = 0;
+    int32_t monthTakings = 0;
+    int32_t shopToday = 0;
+    size_t popups = 0;
+    std::map<int32_t, int32_t> stock;
+    std::map<int32_t, int32_t> sales;
+};
+
 // What a visit showed while its customer was in the shop, keyed by serial.
 struct Visit {
     Patron* customer = nullptr;   // null once the tick removed it
     std::vector<int32_t> states;  // each state as it was entered
+    std::vector<int32_t> staff;   // the server's states meanwhile
     float arrivalMood = 0.0f;     // the profile's mood at arrival
     float startMood = 0.0f;       // the mood on the first frame, plants added
     int32_t score = 0;
+    int32_t product = -1;
+    bool fixedPrice = false;
     bool chair = false;
     bool bag = false;
     bool tray = false;
+    // The server's bag before the customer had it: in his hand, let go.
+    bool bagInHand = false;
+    bool bagLoose = false;
+    float farthest = 0.0f;  // the server's greatest distance from his post
+    Takings takings;        // when it arrived
     // The frames of the tick that wrote a comment, the shop's record around
     // the last of them and the mood it judged.
     int evaluations = 0;
@@ -59,25 +90,33 @@ struct Visit {
     bool Passed(int32_t state) const {
         return std::find(states.begin(), states.end(), state) != states.end();
     }
+    bool StaffPassed(int32_t state) const {
+        return std::find(staff.begin(), staff.end(), state) != staff.end();
+    }
 };
 
-class VisitTest : public ShopViewTest, public ::testing::WithParamInterface<int> {
+struct Case {
+    int speed;
+    int level;
+};
+
+class VisitTest : public ShopViewTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         ShopViewTest::SetUp();
         CreateGameSession();
         GameSession& session = *GetGame().session;
         session.halted = 0;
-        session.SetSpeed(GetParam());
-        FakeGame_Setup().sessionSpeed = GetParam();
-        view = MakeView(0, 1, true);
+        session.SetSpeed(GetParam().speed);
+        FakeGame_Setup().sessionSpeed = GetParam().speed;
+        view = MakeView(0, GetParam().level, true);
         ASSERT_NE(view, nullptr);
         shop = view->shop;
-        ShopSite& site = *GetGame().company->city->sites.at(0);
-        site.rival.reset();  // every arrival comes to the shop
+        site = GetGame().company->city->sites.at(0).get();
+        site->rival.reset();  // every arrival comes to the shop
         shop->closed = 0;
         shop->reputation = 50.0f;  // clear of both bounds
-        StockLevelOne();
+        StockUpToLevel(*shop, shop->level);
         ASSERT_GT(view->servePoints.size(), size_t(kCounter));
         point = view->servePoints[kCounter].get();
         StaffCounter(*point);
@@ -89,36 +128,25 @@ protected:
         ShopViewTest::TearDown();
     }
 
-    // The one place the counter's member is made: the staff's own issue
-    // puts a real one here. The stand-in answers every order with the next
-    // score of its script.
+    // The one place the counter's member is made: a general staff member
+    // posted by the scene from his record.
     void StaffCounter(ServePoint& counter) {
-        auto* member = new StandInWorker<GeneralStaff, 26, 46>();
-        member->id = 0;
-        member->duty = kCounter;
-        member->scene = view;
-        member->replies = {kTakeAwayScore, kEatInScore};
-        view->generalStaff.push_back(member);
-        view->AttachActor(member, false);
-        member->TeleportTo(&counter.servePos, &counter.queueHead);
-        counter.staff = member;
-        counter.taken = 1;
-        staff = member;
+        staff = PlaceStaff(view, kServer, kCounter);
+        ASSERT_NE(staff, nullptr);
+        EXPECT_EQ(counter.staff, staff);
+        EXPECT_EQ(staff->servePoint, &counter);
+        EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
     }
-
-    // Every product of level 1 can be made: its appliances stand, its
-    // ingredients are in stock.
-    void StockLevelOne() {
+    // The first product of the shop's level whose first appliance needs
+    // someone on the grill; -1 without one.
+    int32_t GrillProduct() const {
         for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
             const ProductDef* product = GetProductDef(id);
-            if (!product || product->level > 1) continue;
-            for (int i = 0; i < ProductDef::kFacilitySlots; ++i)
-                if (const int32_t type = product->GetRequiredFacility(i); type >= 0)
-                    shop->slotState.at(size_t(type)) = SlotState::Installed;
-            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
-                if (const int32_t stock = product->GetIngredient(i); stock >= 0)
-                    shop->AddStock(stock, 100);
+            if (!product || product->level > shop->level) continue;
+            const FacilityDef* first = FindFacilityByType(product->GetRequiredFacility(0));
+            if (first && first->city > 0) return id;
         }
+        return -1;
     }
 
     void TakeAllChairs(bool taken) {
@@ -144,7 +172,8 @@ protected:
         return done();
     }
 
-    // One customer is in the shop at a time, so a comment is its own.
+    // One customer is in the shop at a time, so a comment, the server's
+    // states and his bag are its own.
     void Observe(const ShopRecord& before) {
         for (auto& [serial, visit] : visits) {
             if (visit.customer && std::find(view->customers.begin(), view->customers.end(),
@@ -159,10 +188,22 @@ protected:
                 visit.customer = customer;
                 visit.arrivalMood = customer->visitProfile->GetMoodAtArrival();
                 visit.startMood = customer->visitProfile->GetMood();
+                visit.fixedPrice = customer->visitProfile->fixedPrice != 0;
+                visit.takings = TakingsNow();
+                if (!orderOnly.empty()) customer->favourites = orderOnly;
                 order.push_back(serial);
             }
             if (visit.states.empty() || visit.states.back() != customer->state)
                 visit.states.push_back(customer->state);
+            if (visit.staff.empty() || visit.staff.back() != staff->state)
+                visit.staff.push_back(staff->state);
+            if (staff->bag && staff->bag->xform) {
+                const bool held = staff->bag->xform->parent != nullptr;
+                visit.bagInHand = visit.bagInHand || held;
+                visit.bagLoose = visit.bagLoose || !held;
+            }
+            const RwVec3 off = RwVec3_Sub(staff->position, point->servePos);
+            visit.farthest = std::max(visit.farthest, RwVec3_Length(&off));
             if (shop->eventLog.size() != before.comments) {
                 ++visit.evaluations;
                 visit.before = before;
@@ -170,6 +211,7 @@ protected:
                 visit.evaluatedMood = customer->visitProfile->GetMood();
             }
             visit.score = customer->serviceScore;
+            visit.product = customer->orderedProduct;
             visit.chair = visit.chair || customer->chair;
             visit.bag = visit.bag || customer->bag;
             visit.tray = visit.tray || customer->tray;
@@ -191,13 +233,83 @@ protected:
             now.counters[kind] = shop->GetCounter(kind);
         return now;
     }
+    Takings TakingsNow() const {
+        const Company& company = *GetGame().company;
+        return {company.cash,       company.monthTakings,
+                shop->takingsToday, GameServices_Setup().moneyPopups.size(),
+                shop->stock,        shop->sales};
+    }
+
+    // The member's whole service of the visit: greeting, order, fetch walk
+    // to the appliance's stand on the shop floor and back (the level-3
+    // shop's appliances stand in the kitchen, which has none yet: served
+    // from the counter), hand-over, till; then idle at the post again.
+    void ExpectServed(const Visit& visit) {
+        for (const int32_t state :
+             {Worker::kStateGreeting, Worker::kStateOrder, Worker::kStateServe})
+            EXPECT_TRUE(visit.StaffPassed(state)) << state;
+        if (shop->level < 3) {
+            EXPECT_TRUE(visit.StaffPassed(Worker::kStateWalkTask));
+            EXPECT_GT(visit.farthest, 2.0f * C) << "fetched from the appliance";
+        } else {
+            EXPECT_LT(visit.farthest, C) << "served from the counter";
+        }
+        EXPECT_FALSE(visit.StaffPassed(Worker::kStateRefuse));
+        EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+        EXPECT_EQ(staff->customer, nullptr) << "the counter is free again";
+        EXPECT_EQ(staff->bag, nullptr);
+        EXPECT_TRUE(point->queue.empty());
+        ExpectTill(visit);
+        ExpectScore(visit);
+    }
+    // Cash and takings up by the price, the pop-up over the counter, one
+    // made, one of each ingredient gone.
+    void ExpectTill(const Visit& visit) {
+        const ProductDef* product = GetProductDef(visit.product);
+        ASSERT_NE(product, nullptr) << visit.product;
+        const int32_t price = visit.fixedPrice ? 10000 : shop->GetProductPrice(visit.product);
+        ASSERT_GT(price, 0);
+        const Takings now = TakingsNow();
+        EXPECT_EQ(now.cash, visit.takings.cash + price);
+        EXPECT_EQ(now.monthTakings, visit.takings.monthTakings + price);
+        EXPECT_EQ(now.shopToday, visit.takings.shopToday + price);
+        const auto& popups = GameServices_Setup().moneyPopups;
+        ASSERT_EQ(popups.size(), visit.takings.popups + 1);
+        EXPECT_EQ(popups.back().amount, price);
+        ASSERT_NE(point->serveLocator, nullptr);
+        const RwVec3 at = popups.back().position;
+        EXPECT_FLOAT_EQ(at.x, point->serveLocator->pos.x);
+        EXPECT_FLOAT_EQ(at.y, point->serveLocator->pos.y);
+        EXPECT_FLOAT_EQ(at.z, point->serveLocator->pos.z);
+        const auto made = visit.takings.sales.find(visit.product);
+        EXPECT_EQ(now.sales.at(visit.product),
+                  (made == visit.takings.sales.end() ? 0 : made->second) + 1);
+        std::map<int32_t, int32_t> used;
+        for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
+            if (const int32_t stock = product->GetIngredient(i); stock >= 0) ++used[stock];
+        for (const auto& [stock, count] : used)
+            EXPECT_EQ(shop->stock[stock], visit.takings.stock.at(stock) - count) << stock;
+    }
+    // The score the customer was sent is the shop's service roll for the
+    // product's first appliance at its dirt after the hand-over, with the
+    // member's cooking.
+    void ExpectScore(const Visit& visit) {
+        const ProductDef* product = GetProductDef(visit.product);
+        ASSERT_NE(product, nullptr);
+        const int32_t slot = product->GetRequiredFacility(0);
+        const float dirt = slot >= 0 && slot < kShopSlots ? shop->slotDirt[size_t(slot)] : 0.0f;
+        const int32_t least = 10 - int32_t(dirt * 16.0f);
+        const int32_t range = std::max(1, int32_t(double(FindStaffDef(kServer)->cooking) * 0.05));
+        EXPECT_GE(visit.score, least);
+        EXPECT_LT(visit.score, least + range);
+    }
     // What the visit must have left, once: one comment of its mood class,
     // that class counted, the reputation moved by its mood for a happy or
     // unhappy customer and left alone for a neutral one.
     void ExpectEvaluated(const Visit& visit) {
         ASSERT_EQ(visit.evaluations, 1);
-        // Served at once with every favourite makeable: only the score moved
-        // the mood.
+        // Served at once with its first favourite makeable: only the score
+        // moved the mood.
         const float mood =
             std::clamp(visit.startMood + float(visit.score - 5) * 10.0f, 0.0f, 300.0f);
         EXPECT_FLOAT_EQ(visit.evaluatedMood, mood);
@@ -212,59 +324,165 @@ protected:
         EXPECT_NEAR(visit.after.reputation, visit.before.reputation + moved, 1e-4f);
     }
 
+    // On the level-3 shop every customer orders the grill's product, which a
+    // chef on grill duty makes servable.
+    void OrderFromTheGrill() {
+        if (shop->level < 3) return;
+        const int32_t product = GrillProduct();
+        ASSERT_GE(product, 0) << "no product needs the grill";
+        orderOnly = {int16_t(product)};
+        chef = PlaceStaff(view, kChef, kGrillDuty);
+        ASSERT_NE(chef, nullptr);
+        EXPECT_TRUE(chef->IsChef());
+        EXPECT_EQ(chef->state, Worker::kStateCookChoose);
+        EXPECT_EQ(chef->servePoint, nullptr);
+        EXPECT_NE(view->leadStaff, chef);
+    }
+
+    // The time-out for an arrival, and a run of frames no visit needs.
+    static constexpr int kArrivalFrames = 30 * 60;
+    static constexpr int kVisitFrames = 30 * 60 * 10;
+
+    // The visit from its arrival to the customer's removal.
+    Visit* WholeVisit() {
+        Visit* visit = NextVisit(kArrivalFrames);
+        EXPECT_NE(visit, nullptr) << "the site step sent nobody";
+        if (!visit) return nullptr;
+        EXPECT_EQ(visit->customer->servePoint, point);
+        const bool gone = RunUntil([&] { return !visit->customer; }, kVisitFrames);
+        EXPECT_TRUE(gone) << "still in state " << visit->states.back() << ", the member in "
+                          << staff->state;
+        return gone ? visit : nullptr;
+    }
+
     ShopView* view = nullptr;
     Shop* shop = nullptr;
+    ShopSite* site = nullptr;
     ServePoint* point = nullptr;
-    Worker* staff = nullptr;
+    GeneralStaff* staff = nullptr;
+    GeneralStaff* chef = nullptr;    // on the grill, level 3 only
+    std::vector<int16_t> orderOnly;  // every customer's favourites when set
     std::map<int, Visit> visits;
     std::vector<int> order;  // serials by arrival
 };
 
-// Generous bounds: at speed setting 0 a visit with a meal takes a few
-// thousand frames.
-constexpr int kArrivalFrames = 30 * 60;
-constexpr int kVisitFrames = 30 * 60 * 10;
-
 TEST_P(VisitTest, ATakeAwayAndAnEatInFromArrivalToRemoval) {
+    OrderFromTheGrill();
     TakeAllChairs(true);
-    Visit* takeAway = NextVisit(kArrivalFrames);
-    ASSERT_NE(takeAway, nullptr) << "the site step sent nobody";
-    EXPECT_EQ(takeAway->customer->servePoint, point);
-    ASSERT_TRUE(RunUntil([&] { return !takeAway->customer; }, kVisitFrames))
-        << "still in state " << takeAway->states.back();
+    Visit* takeAway = WholeVisit();
+    ASSERT_NE(takeAway, nullptr);
     EXPECT_TRUE(takeAway->Passed(kCustomerReceive));
     EXPECT_TRUE(takeAway->bag);
+    if (GetParam().speed == 0) {
+        // At raised speeds a frame spans most of the hand-over: the bag is
+        // made, let go and given on one frame.
+        EXPECT_TRUE(takeAway->bagInHand) << "the bag is made in the member's hand";
+        EXPECT_TRUE(takeAway->bagLoose) << "and glides to the customer";
+    }
     EXPECT_FALSE(takeAway->chair);
     EXPECT_FALSE(takeAway->Passed(kCustomerEating));
     EXPECT_EQ(takeAway->states.back(), kCustomerGone);
-    EXPECT_EQ(takeAway->score, kTakeAwayScore);
+    if (!orderOnly.empty()) {
+        EXPECT_EQ(takeAway->product, orderOnly.front());
+    }
+    ExpectServed(*takeAway);
     ExpectEvaluated(*takeAway);
-    EXPECT_EQ(staff->customer, nullptr) << "the counter is free again";
-    EXPECT_TRUE(point->queue.empty());
 
     TakeAllChairs(false);
     const size_t trays = view->stackedTrays.size();
-    Visit* eatIn = NextVisit(kArrivalFrames);
+    Visit* eatIn = WholeVisit();
     ASSERT_NE(eatIn, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return !eatIn->customer; }, kVisitFrames))
-        << "still in state " << eatIn->states.back();
     EXPECT_TRUE(eatIn->chair);
     EXPECT_TRUE(eatIn->tray);
+    EXPECT_FALSE(eatIn->bagInHand || eatIn->bagLoose) << "no bag for a customer with a chair";
     for (const int32_t state : {kCustomerReceive, kCustomerEating, kCustomerReturnTray})
         EXPECT_TRUE(eatIn->Passed(state)) << state;
     EXPECT_EQ(eatIn->states.back(), kCustomerGone);
-    EXPECT_EQ(eatIn->score, kEatInScore);
+    ExpectServed(*eatIn);
     ExpectEvaluated(*eatIn);
     EXPECT_EQ(view->stackedTrays.size(), trays + 1) << "the tray lies on the stack";
     for (auto& table : view->tables)
         for (auto& chair : table) EXPECT_FALSE(chair->IsOccupied());
     EXPECT_TRUE(view->customers.empty());
+    if (chef) {
+        EXPECT_EQ(chef->state, Worker::kStateCookChoose) << "the chef never serves";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(SpeedSettings, VisitTest, ::testing::Values(2, 0),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Speed" + std::to_string(info.param);
+// The day's reset once the member took the order (on the level-1 shop he
+// is on his way to the appliance, which is in use): the customer is gone at
+// once, the appliance is free, he stands idle at his post (the chef at the
+// grill again) and serves the next customer.
+TEST_P(VisitTest, TheDaysResetMidVisitLeavesTheStaffAtTheirPostsAndNoCustomer) {
+    OrderFromTheGrill();
+    TakeAllChairs(true);
+    Visit* cut = NextVisit(kArrivalFrames);
+    ASSERT_NE(cut, nullptr) << "the site step sent nobody";
+    ASSERT_TRUE(RunUntil([&] { return staff->product >= 0 || !cut->customer; }, kVisitFrames));
+    ASSERT_NE(cut->customer, nullptr) << "the order was taken";
+    const int32_t slot = GetProductDef(staff->product)->GetRequiredFacility(0);
+    ASSERT_GE(slot, 0);
+    if (shop->level < 3) {
+        ASSERT_EQ(shop->slotState[size_t(slot)], SlotState::InUse) << "fetching";
+    }
+    if (chef) chef->state = Worker::kStateCook;  // as if cooking at a station
+
+    GetGame().session->SiteDayStep(*site);
+    EXPECT_TRUE(view->customers.empty());
+    EXPECT_TRUE(point->queue.empty());
+    EXPECT_EQ(point->lastInLine, nullptr);
+    EXPECT_EQ(point->staff, staff);
+    EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(staff->customer, nullptr);
+    EXPECT_TRUE(staff->stateList.empty());
+    EXPECT_TRUE(staff->tasks.empty());
+    const RwVec3 off = RwVec3_Sub(staff->position, point->servePos);
+    EXPECT_LT(RwVec3_Length(&off), C) << "back at the counter";
+    EXPECT_EQ(shop->slotState[size_t(slot)], SlotState::Installed);
+    if (chef) {
+        EXPECT_EQ(chef->state, Worker::kStateCookChoose);
+        EXPECT_EQ(chef->GetWorld(), view->kitchenWorld);
+    }
+
+    Frame();
+    EXPECT_EQ(cut->customer, nullptr);
+    TakeAllChairs(true);  // the reset freed them
+    Visit* next = WholeVisit();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->bag);
+    ExpectServed(*next);
+    ExpectEvaluated(*next);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpeedSettingsAndLevels, VisitTest,
+                         ::testing::Values(Case{2, 1}, Case{0, 1}, Case{2, 3}, Case{0, 3}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "Speed" + std::to_string(info.param.speed) + "Level" +
+                                    std::to_string(info.param.level);
                          });
+
+// Without anyone on the grill the same order is refused with "na" at once.
+class GrillOrderTest : public VisitTest {};
+
+TEST_P(GrillOrderTest, WithoutAChefTheGrillsProductIsRefused) {
+    const int32_t product = GrillProduct();
+    ASSERT_GE(product, 0);
+    orderOnly = {int16_t(product)};
+    TakeAllChairs(true);
+    Visit* refused = WholeVisit();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(refused->StaffPassed(Worker::kStateRefuse));
+    EXPECT_FALSE(refused->StaffPassed(Worker::kStateServe));
+    EXPECT_FALSE(refused->Passed(kCustomerReceive));
+    EXPECT_FALSE(refused->bag);
+    EXPECT_EQ(GameServices_Setup().moneyPopups.size(), refused->takings.popups);
+    EXPECT_EQ(GetGame().company->monthTakings, refused->takings.monthTakings);
+    EXPECT_EQ(staff->state, Worker::kStateIdleAtPost);
+}
+
+// At normal speed, where the refusal lasts a frame.
+INSTANTIATE_TEST_SUITE_P(Level3, GrillOrderTest, ::testing::Values(Case{0, 3}),
+                         [](const ::testing::TestParamInfo<Case>&) { return "Speed0"; });
 
 }  // namespace
 }  // namespace shop_test

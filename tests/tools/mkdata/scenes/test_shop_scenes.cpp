@@ -166,6 +166,16 @@ TEST_F(ShopFilesTest, TheLocatorsLeaveRoomWhereTheShopNeedsIt) {
                    at.y == p.box.maximum.y;
         })) << reg;
     }
+    // The serve locators behind the counter at its height: a take-away bag
+    // glides and the money pop-up shows over it.
+    const auto counter = std::find_if(pieces.begin(), pieces.end(),
+                                      [](const Piece& p) { return p.material == "mat_counter"; });
+    ASSERT_NE(counter, pieces.end());
+    for (const char* serve : {"serve00", "zinnetserve01"}) {
+        const RwVec3 at = LocatorPosition(shop, serve);
+        EXPECT_EQ(at.y, counter->box.maximum.y) << serve;
+        EXPECT_GT(at.z, counter->box.maximum.z) << serve;
+    }
 
     // 15 ahead of each seat, a line from 25.4 up down to the floor meets a table top.
     for (const char* chair : {"chair00a", "chair01a", "chair00b", "chair01b"}) {
