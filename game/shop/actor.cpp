@@ -1,6 +1,7 @@
 #include "game/shop/actor.h"
 #include "game/shop/shop_matrices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -357,6 +358,11 @@ bool Actor::Update(float dt) {
 
 void Actor::Stop() {
     if (grid && grid->rowCount > 0) ReleaseReservedCells();
+    // A character that goes leaves no pointer to itself with its leader.
+    if (leader) {
+        std::vector<Actor*>& group = leader->followers;
+        group.erase(std::remove(group.begin(), group.end(), this), group.end());
+    }
     UnbindModel();
     if (scene) scene->ForgetActor(this);
     turning = 0;

@@ -192,6 +192,8 @@ bool Customer::Cleanup() {
     ReleaseBag();
     ReleaseCrumbs();
     if (scene && scene->selectedActor == this) scene->selectedActor = nullptr;
+    // Out of the queue first: the stop forgets the serve point.
+    LeaveServePointQueue();
     Stop();
     visitProfile.reset();
     Font_Release(fontHandle);

@@ -231,6 +231,7 @@ void ShopScene::RemoveHenchman() {
     if (!henchman || henchman->scene != this) return;
     ForgetActor(henchman);
     TakeOutOfWorld(henchman);
+    ReleaseFromStaff(henchman);
     delete henchman;
     process.henchman = nullptr;
     if (shop) shop->arrivalPause = savedArrivalPause;

@@ -108,6 +108,9 @@ public:
     void ResetCharacters() override;
     // The customers stopped and handed to the caller, who owns them.
     void DetachAllCustomers(std::vector<Patron*>* out);
+    // No member serves or calms the customer any more: called before it is
+    // deleted.
+    void ReleaseFromStaff(const Actor* customer);
 
     // Arrivals (customer_arrivals.cpp). Customers whose walk does not end
     // in leaving (13) or gone (16).

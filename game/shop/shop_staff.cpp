@@ -336,8 +336,18 @@ void ShopScene::ResetAppliances() {
     }
 }
 
+void ShopScene::ReleaseFromStaff(const Actor* customer) {
+    const auto release = [customer](Worker* member) {
+        if (member->customer == customer) member->customer = nullptr;
+        if (member->calmTarget == customer) member->calmTarget = nullptr;
+    };
+    for (Zinnet* girl : franchiseStaff) release(girl);
+    for (GeneralStaff* member : generalStaff) release(member);
+}
+
 void ShopScene::DetachAllCustomers(std::vector<Patron*>* out) {
     for (Patron* customer : customers) {
+        customer->LeaveServePointQueue();
         customer->Stop();
         out->push_back(customer);
         if (selectedActor == customer) selectedActor = nullptr;

@@ -162,6 +162,7 @@ void ShopScene::RemoveCustomer(size_t index) {
     TakeOutOfWorld(customer);
     if (ContextMenuIsAbout(customer)) GetGameServices().contextMenuClose();
     if (selectedActor == customer) selectedActor = nullptr;
+    ReleaseFromStaff(customer);
     // Gone during its capture or beam: the next attempt takes another
     // customer from the start.
     if (beamedCustomer == customer) {

@@ -262,5 +262,28 @@ TEST_F(CustomerOnTheWayTest, AFollowerKeepsToItsLeader) {
     EXPECT_EQ(shop->eventLog.size(), comments + 1);
 }
 
+// Whoever goes first, nobody keeps a pointer to it: a follower removed
+// before its leader leaves the leader's group and the queue, and the girl
+// serving a removed customer lets it go (the sanitizer sees the rest).
+TEST_F(CustomerOnTheWayTest, ARemovedCustomerLeavesNoPointerBehind) {
+    Patron* leader = Request();
+    ASSERT_NE(leader, nullptr);
+    Patron* follower = nullptr;
+    ASSERT_TRUE(scene->RequestCustomer(0, point, &follower, leader));
+    ASSERT_NE(follower, nullptr);
+    ASSERT_EQ(leader->followers.size(), 1u);
+    follower->state = kCustomerGone;
+    Tick();
+    EXPECT_TRUE(leader->followers.empty());
+    EXPECT_EQ(std::count(point->queue.begin(), point->queue.end(), follower), 0);
+    girl->customer = leader;
+    leader->state = kCustomerGone;
+    Tick();
+    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_TRUE(point->queue.empty());
+    EXPECT_EQ(point->lastInLine, nullptr);
+    EXPECT_EQ(girl->customer, nullptr);
+}
+
 }  // namespace
 }  // namespace shop_test
