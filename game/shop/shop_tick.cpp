@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int32_t kStateEating = 10;
-constexpr int32_t kStateAwaitingService = 2;
-constexpr int32_t kStateOrdering = 3;
-constexpr int32_t kStateIdleAtPost = 31;
 // The murmur carries at least this far.
 constexpr float kLeastMurmurSpread = 127.0f;
 constexpr float kMurmurNear = 0.3f;
@@ -79,7 +75,7 @@ void ShopScene::UpdateCrowdMurmur() {
     std::vector<RwVec3>& eaters = crowdScratch;
     eaters.clear();
     for (const Patron* customer : customers)
-        if (customer->state == kStateEating) eaters.push_back(customer->position);
+        if (customer->state == kCustomerEating) eaters.push_back(customer->position);
     if (eaters.empty()) {
         crowdSound->SetVolume(0.0f);
         return;
@@ -146,9 +142,9 @@ void ShopScene::OfferService(Customer* customer) {
     if (!point || point->serviceFlag != 0) return;
     const auto offer = [&](const Worker* member) {
         if (!member) return;
-        const bool free = !member->customer && member->state == kStateIdleAtPost &&
-                          customer->state == kStateAwaitingService;
-        if (!free && customer->state != kStateOrdering) return;
+        const bool free = !member->customer && member->state == Worker::kStateIdleAtPost &&
+                          customer->state == kCustomerWaitForStaff;
+        if (!free && customer->state != kCustomerAtCounter) return;
         const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
         customer->OnMessage(&come);
         point->serviceFlag = 1;
