@@ -32,14 +32,22 @@ RwBlockPool* gNodePool = nullptr;
 RwBlockPool* gPolygonPool = nullptr;
 
 // The points by place: a grid of cells over their bounds, each listing its
-// points still in some ring, so that a search for points inside a triangle
-// reads the cells under it rather than the whole ring.
+// points still in some ring with their coordinates, so that a search for
+// points inside a triangle reads the cells under it rather than the whole
+// ring, and reads them without leaving the cell's entries.
+struct GridPoint {
+    float x, y;
+    int32_t index;
+};
+
 struct PointGrid {
     int32_t columns, rows;
     float left, top, cellsPerWidth, cellsPerHeight;
+    // How far a point's computed cell may stray from its exact place, in cells.
+    double slack;
     int32_t* cellStarts;  // columns * rows
     int32_t* cellCounts;
-    int32_t* cellPoints;
+    GridPoint* cellPoints;
     // By point: the tag of the ring it is in, its node there, and how many
     // waiting rings end a cut at it.
     int32_t* tags;
@@ -113,10 +121,10 @@ void dropTip(const Triangulation& t, const VertexNode* tip) {
     PointGrid* grid = t.grid;
     if (!grid || grid->waitingEnds[tip->index] > 0) return;
     const size_t c = cellOf(*grid, t.points[tip->index]);
-    int32_t* cell = grid->cellPoints + grid->cellStarts[c];
+    GridPoint* cell = grid->cellPoints + grid->cellStarts[c];
     int32_t& count = grid->cellCounts[c];
     for (int32_t i = 0; i < count; ++i) {
-        if (cell[i] != tip->index) continue;
+        if (cell[i].index != tip->index) continue;
         cell[i] = cell[--count];
         return;
     }
@@ -141,8 +149,9 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first
     const int32_t columns = right - left < 1e-18f ? 1 : side,
                   rows = bottom - top < 1e-18f ? 1 : side;
     const size_t cells = size_t(columns) * size_t(rows);
-    const size_t bytes = sizeof(PointGrid) + (2 * cells + 3 * size_t(count)) * sizeof(int32_t) +
-                         size_t(count) * sizeof(VertexNode*);
+    const size_t bytes = sizeof(PointGrid) + size_t(count) * sizeof(VertexNode*) +
+                         size_t(count) * sizeof(GridPoint) +
+                         (2 * cells + 2 * size_t(count)) * sizeof(int32_t);
     auto* grid = static_cast<PointGrid*>(RwKernel_Malloc(bytes, kHint));
     if (!grid) return nullptr;
     grid->columns = columns;
@@ -151,11 +160,14 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first
     grid->top = top;
     grid->cellsPerWidth = columns > 1 ? float(columns) / (right - left) : 0.0f;
     grid->cellsPerHeight = rows > 1 ? float(rows) / (bottom - top) : 0.0f;
+    // A cell index is a float product rounded down, within a few rounding
+    // units of the exact one; four times that bound is ample.
+    grid->slack = double(std::max(columns, rows)) * 0x1p-21;
     grid->nodes = reinterpret_cast<VertexNode**>(grid + 1);
-    grid->cellStarts = reinterpret_cast<int32_t*>(grid->nodes + count);
+    grid->cellPoints = reinterpret_cast<GridPoint*>(grid->nodes + count);
+    grid->cellStarts = reinterpret_cast<int32_t*>(grid->cellPoints + count);
     grid->cellCounts = grid->cellStarts + cells;
-    grid->cellPoints = grid->cellCounts + cells;
-    grid->tags = grid->cellPoints + count;
+    grid->tags = grid->cellCounts + cells;
     grid->waitingEnds = grid->tags + count;
     std::fill(grid->cellCounts, grid->cellCounts + cells, 0);
     std::fill(grid->waitingEnds, grid->waitingEnds + count, 0);
@@ -168,7 +180,8 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first
     }
     for (int32_t i = 0; i < count; ++i) {
         const size_t c = cellOf(*grid, points[i]);
-        grid->cellPoints[grid->cellStarts[c] + grid->cellCounts[c]++] = i;
+        grid->cellPoints[grid->cellStarts[c] + grid->cellCounts[c]++] =
+            GridPoint{points[i].x, points[i].y, i};
     }
     for (int32_t i = 0; i < count; ++i, first = first->next) {
         grid->tags[first->index] = 0;
@@ -216,7 +229,8 @@ VertexNode* convexCorner(const Triangulation& t, const Polygon& polygon) {
 // the true one through its first point, so what the tests let in lies
 // within the triangle grown by that angle times its size over the sine of
 // its sharpest corner: the margin. By rows of the grid, and in each row the
-// columns under the grown triangle.
+// columns under the grown triangle; a point's cell strays from its exact
+// place by no more than the grid's slack.
 class CellsUnder {
 public:
     CellsUnder(const Triangulation& t, const VertexNode* a, const VertexNode* b,
@@ -226,6 +240,10 @@ public:
         for (int i = 0; i < 3; ++i) {
             x_[i] = t.points[corners[i]->index].x;
             y_[i] = t.points[corners[i]->index].y;
+        }
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            slope_[i] = y_[j] != y_[i] ? (x_[j] - x_[i]) / (y_[j] - y_[i]) : 0.0;
         }
         const double abx = x_[1] - x_[0], aby = y_[1] - y_[0], acx = x_[2] - x_[0],
                      acy = y_[2] - y_[0];
@@ -241,9 +259,9 @@ public:
                       ? 64.0 * FLT_EPSILON * longest * std::sqrt(longest) / twiceArea
                       : HUGE_VAL;
         row0 = Cell(std::min({y_[0], y_[1], y_[2]}) - margin_, grid_.top, grid_.cellsPerHeight,
-                    grid_.rows, -1);
+                    grid_.rows, -grid_.slack);
         row1 = Cell(std::max({y_[0], y_[1], y_[2]}) + margin_, grid_.top, grid_.cellsPerHeight,
-                    grid_.rows, 1);
+                    grid_.rows, grid_.slack);
     }
 
     // The columns of the row that the grown triangle covers; false when it
@@ -251,45 +269,50 @@ public:
     bool Columns(int32_t row, int32_t* column0, int32_t* column1) const {
         double low = -HUGE_VAL, high = HUGE_VAL;
         if (grid_.cellsPerHeight > 0.0f) {
-            low = grid_.top + double(row - 1) / grid_.cellsPerHeight - margin_;
-            high = grid_.top + double(row + 2) / grid_.cellsPerHeight + margin_;
+            low = grid_.top + (double(row) - grid_.slack) / grid_.cellsPerHeight - margin_;
+            high = grid_.top + (double(row + 1) + grid_.slack) / grid_.cellsPerHeight + margin_;
         }
         double left = HUGE_VAL, right = -HUGE_VAL;
         for (int i = 0; i < 3; ++i) {
-            const double px = x_[i], py = y_[i], qx = x_[(i + 1) % 3], qy = y_[(i + 1) % 3];
-            double from = 0.0, to = 1.0;
-            if (py == qy) {
-                if (py < low || py > high) continue;
-            } else {
-                const double u = (low - py) / (qy - py), v = (high - py) / (qy - py);
-                from = std::max(from, std::min(u, v));
-                to = std::min(to, std::max(u, v));
-                if (from > to) continue;
+            const int j = (i + 1) % 3;
+            const double y0 = std::max(std::min(y_[i], y_[j]), low),
+                         y1 = std::min(std::max(y_[i], y_[j]), high);
+            if (y0 > y1) continue;
+            if (y_[i] == y_[j]) {
+                left = std::min({left, x_[i], x_[j]});
+                right = std::max({right, x_[i], x_[j]});
+                continue;
             }
-            for (const double along : {from, to}) {
-                left = std::min(left, px + (qx - px) * along);
-                right = std::max(right, px + (qx - px) * along);
+            for (const double y : {y0, y1}) {
+                const double x = x_[i] + (y - y_[i]) * slope_[i];
+                left = std::min(left, x);
+                right = std::max(right, x);
             }
         }
         if (left > right) return false;
-        *column0 = Cell(left - margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, -1);
-        *column1 = Cell(right + margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, 1);
+        *column0 =
+            Cell(left - margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, -grid_.slack);
+        *column1 =
+            Cell(right + margin_, grid_.left, grid_.cellsPerWidth, grid_.columns, grid_.slack);
         return true;
     }
 
     int32_t row0, row1;
 
 private:
-    // One cell more each way covers the rounding of the points' own cells.
-    static int32_t Cell(double at, float origin, float perCell, int32_t cells, int32_t widen) {
+    static int32_t Cell(double at, float origin, float perCell, int32_t cells, double widen) {
         const double scaled = (at - origin) * perCell + widen;
         return scaled <= 0.0 ? 0 : scaled >= double(cells - 1) ? cells - 1 : int32_t(scaled);
     }
 
     const PointGrid& grid_;
     double x_[3], y_[3];
+    double slope_[3];  // dx / dy of each edge i -> i + 1
     double margin_;
 };
+
+// The points' side of an edge, as side() finds it for their nodes.
+float side(const Edge& e, const GridPoint& p) { return (e.bx - p.x) * e.nx + (e.by - p.y) * e.ny; }
 
 // innerVertex through the grid: the same tests on the ring's points in the
 // cells under the triangle; of equal distances the first in ring order from
@@ -302,12 +325,13 @@ VertexNode* innerVertexByGrid(const Triangulation& t, const Polygon& polygon, Ve
     const CellsUnder cells(t, a, b, c);
     int32_t best = -1, bestOffset = 0;
     float bestDistance = 0.0f;
-    const auto consider = [&](int32_t x) {
-        if (grid.tags[x] != polygon.tag || x == a->index || x == b->index || x == c->index) return;
-        const VertexNode* node = grid.nodes[x];
-        if (side(t, ab, node) <= 0.0f || side(t, bc, node) <= 0.0f) return;
-        const float d = side(t, ca, node);
-        if (!(d > 0.0f)) return;
+    const auto consider = [&](const GridPoint& p) {
+        if (side(ab, p) <= 0.0f || side(bc, p) <= 0.0f) return;
+        const float d = side(ca, p);
+        const int32_t x = p.index;
+        if (!(d > 0.0f) || grid.tags[x] != polygon.tag || x == a->index || x == b->index ||
+            x == c->index)
+            return;
         const int32_t offset = x >= start ? x - start : x - start + t.pointCount;
         if (best < 0 || d > bestDistance || (d == bestDistance && offset < bestOffset)) {
             best = x;
@@ -320,7 +344,7 @@ VertexNode* innerVertexByGrid(const Triangulation& t, const Polygon& polygon, Ve
         if (!cells.Columns(row, &column0, &column1)) continue;
         const size_t rowStart = size_t(row) * size_t(grid.columns);
         for (size_t cell = rowStart + size_t(column0); cell <= rowStart + size_t(column1); ++cell) {
-            const int32_t* points = grid.cellPoints + grid.cellStarts[cell];
+            const GridPoint* points = grid.cellPoints + grid.cellStarts[cell];
             for (int32_t i = 0; i < grid.cellCounts[cell]; ++i) consider(points[i]);
         }
     }

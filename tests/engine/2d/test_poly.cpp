@@ -218,6 +218,23 @@ std::vector<std::vector<Point>> GeneratedOutlines() {
         outlines.push_back(grid);
         outlines.push_back(scattered);
     }
+    // A square with a square hole reached by a bridge of repeated points,
+    // each side cut into collinear runs so that the grid serves it.
+    std::vector<Point> bridged;
+    const auto square = [&](float low, float high, bool clockwise) {
+        const Point corners[] = {{low, low}, {high, low}, {high, high}, {low, high}};
+        for (int32_t side = 0; side < 4; ++side) {
+            const Point &from = corners[clockwise ? (4 - side) % 4 : side],
+                        &to = corners[clockwise ? 3 - side : (side + 1) % 4];
+            for (int32_t i = 0; i < 12; ++i)
+                bridged.push_back({from.x + (to.x - from.x) * float(i) / 12.0f,
+                                   from.y + (to.y - from.y) * float(i) / 12.0f});
+        }
+        bridged.push_back(corners[0]);
+    };
+    square(0, 12, false);
+    square(4, 8, true);
+    outlines.push_back(bridged);
     std::vector<Point> steps = {{0, 0}, {4, 0}, {4, 0}, {4, 4}, {2, 4},
                                 {2, 2}, {2, 2}, {0, 2}, {0, 1}};
     outlines.push_back(steps);
