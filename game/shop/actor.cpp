@@ -275,11 +275,15 @@ void Actor::UpdateIdle(float dt, const std::string* forcedName) {
     }
     if (playingAnimation == idleAnimation) return;
     playingAnimation = idleAnimation;
+    PlayBlended(idleAnimation, kIdleBlend, true);
+}
+
+void Actor::PlayBlended(const std::string& name, float blend, bool loop) {
     SceneModel::PlayRequest play;
-    play.name = idleAnimation;
-    play.loop = 1;
-    play.fadeInTime = kIdleBlend;
-    play.fadeOutTime = kIdleBlend;
+    play.name = name;
+    play.loop = loop ? 1 : 0;
+    play.fadeInTime = blend;
+    play.fadeOutTime = blend;
     PlayAnim(play);
 }
 

@@ -83,6 +83,8 @@ public:
     void UpdateIdle(float dt, const std::string* forcedName);
     void SetIdleAnimation(const char* name) { idleAnimation = name; }
     void SetWalkAnimation(const char* name) { walkAnimation = name; }
+    // Plays the animation blending in and out over the time, looped or once.
+    void PlayBlended(const std::string& name, float blend, bool loop);
     void SetPlayingAnimationName(const std::string& name) { playingAnimation = name; }
 
     bool TurnToward(const RwVec3* point);
@@ -177,6 +179,15 @@ public:
     // Where the character stands in its world; the model frame follows it.
     RwVec3 position{0.0f, 0.0f, 0.0f};
 
+protected:
+    // The game speed setting: 0 normal, 1 and 2 raised.
+    static int32_t SpeedSetting();
+    // Every transition keeps the state it leaves.
+    void SetState(int32_t next) {
+        previousState = state;
+        state = next;
+    }
+
 private:
     void InsetTextureCoordinates();
     void RegisterAnimations(RWSfile* file, const RWSfile::Group* entry);
@@ -207,6 +218,6 @@ private:
     void ResetFootTracking();
     float FootPlantingDistance();
     bool TryReserve(int32_t column, int32_t row);
-    bool RaisedSpeed() const;
+    static bool RaisedSpeed() { return SpeedSetting() != 0; }
     void MoveTo(const RwVec3& place);
 };

@@ -64,9 +64,9 @@ RwVec3 Centre(const WalkGrid& grid, const WalkCell& cell) {
 
 }  // namespace
 
-bool Actor::RaisedSpeed() const {
+int32_t Actor::SpeedSetting() {
     const GameHooks& hooks = GetGameHooks();
-    return hooks.sessionSpeed && hooks.sessionSpeed() != 0;
+    return hooks.sessionSpeed ? hooks.sessionSpeed() : 0;
 }
 
 bool Actor::WalkTo(const RwVec3* destination, const RwVec3* look, RpWorld* world) {
@@ -463,12 +463,7 @@ void Actor::MaybeDirty(const WalkCell& cell) {
 
 void Actor::WalkingStep(float dt) {
     if (playingAnimation != walkAnimation) {
-        SceneModel::PlayRequest play;
-        play.name = walkAnimation;
-        play.loop = 1;
-        play.fadeInTime = 0.25f;
-        play.fadeOutTime = 0.25f;
-        PlayAnim(play);
+        PlayBlended(walkAnimation, 0.25f, true);
         playingAnimation = walkAnimation;
         ResetFootTracking();
     }

@@ -336,11 +336,6 @@ RwVec3 Customer::BonePosition(int32_t bone) {
 
 bool Customer::OnFloorGrid() const { return scene && grid == &scene->floorGrid; }
 
-int Customer::SpeedSetting() const {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.sessionSpeed ? hooks.sessionSpeed() : 0;
-}
-
 void Customer::PlaySoundAtBone(const char* name, int32_t bone, float nearDistance,
                                float farDistance) {
     if (!scene) return;

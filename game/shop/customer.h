@@ -171,11 +171,6 @@ public:
     const Entrance* entrance = nullptr;
 
 private:
-    // Every transition keeps the state it leaves.
-    void SetState(int32_t next) {
-        previousState = state;
-        state = next;
-    }
     // r / 65535 for a 16-bit random r.
     static float RandomFraction();
     void SetUpVomitEmitter();
@@ -190,7 +185,6 @@ private:
     }
     RwVec3 BonePosition(int32_t bone);
     bool OnFloorGrid() const;
-    int SpeedSetting() const;
     void PlaySoundAtBone(const char* name, int32_t bone, float nearDistance, float farDistance);
 
     // The per-frame steps before the state switch (customer_update.cpp).

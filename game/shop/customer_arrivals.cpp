@@ -191,10 +191,7 @@ bool ShopScene::PlaceHenchman(Patron* henchman) {
         door = entrances.front().position;
     }
     AttachActor(henchman, false);
-    SceneModel::PlayRequest idle;
-    idle.name = "idle01";
-    idle.loop = 1;
-    henchman->PlayAnim(idle);
+    henchman->PlayBlended("idle01", 0.0f, true);
     RwVec3 spot = door;
     FindFreeSpotNear(henchman, &door, &spot, false, nullptr, 0, nullptr, false);
     henchman->TeleportTo(&spot, nullptr);

@@ -77,12 +77,7 @@ void Customer::StartMeal() {
 }
 
 void Customer::PlayAtTable(const std::string& name) {
-    SceneModel::PlayRequest play;
-    play.name = name;
-    play.loop = 1;
-    play.fadeInTime = traySlideDuration;
-    play.fadeOutTime = traySlideDuration;
-    PlayAnim(play);
+    PlayBlended(name, traySlideDuration, true);
     SetIdleAnimation(name.c_str());
     SetPlayingAnimationName(name);
 }

@@ -45,11 +45,7 @@ void Customer::BeSick(float dt) {
     stateTimer += dt;
     if (stateTimer <= kThrowUpDelay) return;
     if (!throwupStarted) {
-        SceneModel::PlayRequest play;
-        play.name = "throwup";
-        play.fadeInTime = 0.5f;
-        play.fadeOutTime = 0.5f;
-        PlayAnim(play);
+        PlayBlended("throwup", 0.5f, false);
         throwupStarted = 1;
         sickSound = 1;
         Profile().ChangeMood(kSickMood);
@@ -106,11 +102,7 @@ void Customer::LieAfterSlip(float dt) {
     if (!slipStarted) {
         slipStarted = 1;
         ReleaseTray();
-        SceneModel::PlayRequest play;
-        play.name = "slipup";
-        play.fadeInTime = 0.25f;
-        play.fadeOutTime = 0.25f;
-        PlayAnim(play);
+        PlayBlended("slipup", 0.25f, false);
         stateTimer -= kSlipDelay;
         SetIdleAnimation("slipup");
     }

@@ -145,7 +145,7 @@ void GeneralStaffBase::CleanStep(float dt) {
     taskValue = 0;
     cleaning = 0;
     if (cleanKind != kCleanFloor) return;
-    PlayLooped("cleanidle", kRestBlend);
+    PlayBlended("cleanidle", kRestBlend, true);
     SetState(kStateCleanRest);
     cleanIdleTimer = kCleanIdleTime;
 }

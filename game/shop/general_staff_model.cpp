@@ -63,7 +63,7 @@ void GeneralStaff::ApplyOverrideTexture() {
 bool GeneralStaff::PlayNamedAnimation(const std::string& name, int32_t) {
     if (name == playingName) return false;
     playingName = name;
-    PlayLooped(name, kNamedBlend);
+    PlayBlended(name, kNamedBlend, true);
     return true;
 }
 

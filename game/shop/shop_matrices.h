@@ -1,7 +1,8 @@
 #pragma once
 // The shop's matrix and vector builders: the framework's rotation about an
-// axis, a translation from three coordinates and the straight blend of two
-// points; and the angles its easings use.
+// axis, a translation from three coordinates, a point along an axis, a unit
+// vector and the straight blend of two points; and the angles its easings
+// use.
 
 #include "engine/core/matrix.h"
 #include "framework/scene/matrix_helpers.h"
@@ -12,6 +13,11 @@ inline constexpr float kHalfPi = 0.5f * kPi;
 inline RwXformMatrix* MatrixTranslation(RwXformMatrix* out, float x, float y, float z) {
     const RwVec3 position{x, y, z};
     return MatrixTranslation(out, &position);
+}
+
+// The point that far along the axis from p.
+inline RwVec3 Along(const RwVec3& p, const RwVec3& axis, float distance) {
+    return RwVec3_Add(p, RwVec3_Scale(axis, distance));
 }
 
 // v made unit, or the fallback for a vector of no length.

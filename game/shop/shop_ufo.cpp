@@ -115,11 +115,7 @@ void ShopScene::ChooseAbductee() {
     abductionTimer = 0.0f;
     chosen->previousState = chosen->state;
     chosen->state = Ufo::kStateAngry;
-    SceneModel::PlayRequest angry;
-    angry.name = "angry";
-    angry.fadeInTime = 0.25f;
-    angry.fadeOutTime = 0.25f;
-    chosen->PlayAnim(angry);
+    chosen->PlayBlended("angry", 0.25f, false);
 }
 
 void ShopScene::BeginCapture(Patron* customer) {

@@ -88,10 +88,6 @@ void AddQuad(ImmediateLayer3D* layer, const RwVec3 (&corners)[4], uint32_t colou
     for (int i = 0; i < 4; ++i) v[i] = RwInstantVertex{corners[i], {}, colour, uv[i][0], uv[i][1]};
 }
 
-RwVec3 Along(const RwVec3& from, const RwVec3& axis, float distance) {
-    return {from.x + axis.x * distance, from.y + axis.y * distance, from.z + axis.z * distance};
-}
-
 }  // namespace
 
 bool ShopView::Render() {

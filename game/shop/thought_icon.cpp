@@ -10,6 +10,7 @@
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/actor.h"
+#include "game/shop/shop_matrices.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -38,10 +39,6 @@ RwVec3 IconBase(Actor* actor) {
     if (const RwXformMatrix* head = actor->GetBoneMatrix(kHeadBone))
         return RwVec3_Add(head->pos, RwVec3{0.0f, kAboveHead, 0.0f});
     return actor->GetWorldMatrix().pos;
-}
-
-RwVec3 Along(const RwVec3& p, const RwVec3& axis, float distance) {
-    return RwVec3_Add(p, RwVec3_Scale(axis, distance));
 }
 
 }  // namespace

@@ -38,11 +38,6 @@ Worker::~Worker() {
     RemoveMop();
 }
 
-int32_t Worker::SpeedSetting() {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.sessionSpeed ? hooks.sessionSpeed() : 0;
-}
-
 // The staff's models share the girls' skeleton ids.
 RwXformMatrix* Worker::GetBoneMatrix(int32_t boneId) {
     switch (boneId) {
@@ -258,16 +253,7 @@ void Worker::ChooseIdle() {
         addRecent(chosen);
         lastIdleTime = now;
     }
-    PlayLooped(chosen, kIdleBlend);
-}
-
-void Worker::PlayLooped(const std::string& name, float blend) {
-    SceneModel::PlayRequest play;
-    play.name = name;
-    play.loop = 1;
-    play.fadeInTime = blend;
-    play.fadeOutTime = blend;
-    PlayAnim(play);
+    PlayBlended(chosen, kIdleBlend, true);
 }
 
 void Worker::PutModelInWorld(RpWorld* destination, bool add) {

@@ -173,14 +173,6 @@ public:
     std::vector<std::string> recentIdles;
 
 protected:
-    // The game speed setting: 0 normal, 1 and 2 raised.
-    static int32_t SpeedSetting();
-    void SetState(int32_t next) {
-        previousState = state;
-        state = next;
-    }
-    // Plays the animation looped, blending in and out over the time.
-    void PlayLooped(const std::string& name, float blend);
     // The model into the world, or out of the one it is in.
     void PutModelInWorld(RpWorld* destination, bool add);
     void TakeOrder(int32_t productId);

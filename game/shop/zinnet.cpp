@@ -7,7 +7,7 @@ constexpr float kNamedBlend = 0.5f;
 }  // namespace
 
 bool Zinnet::PlayNamedAnimation(const std::string& name, int32_t) {
-    PlayLooped(name, kNamedBlend);
+    PlayBlended(name, kNamedBlend, true);
     return true;
 }
 

@@ -27,14 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WriteFile(const fs::path& path, std::string_view bytes) {
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
-}
-
 // UTF-16LE without a byte-order mark, lines ending CR LF.
 std::string Utf16Lines(const std::vector<std::string>& lines) {
     std::string bytes;
@@ -96,6 +88,14 @@ constexpr const char* kFigures[] = {
 
 }  // namespace
 
+bool Mkdata_WriteFile(const std::string& path, std::string_view bytes) {
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
 bool Mkdata_WritePng(const std::string& path, const Picture& picture) {
     return WritePng(path, picture);
 }
@@ -135,7 +135,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_SessionTextLines()) lines.push_back(line);
     for (const std::string& line : Mkdata_ShopViewTexts()) lines.push_back(line);
-    return WriteFile(fs::path(dir) / "Misc" / "language.dat", Utf16Lines(lines));
+    return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
 bool Mkdata_WriteFonts(const std::string& dir) {
@@ -143,7 +143,8 @@ bool Mkdata_WriteFonts(const std::string& dir) {
     for (const FontStyle& style : kSampleFonts) {
         const FontFiles files = DrawFont(style);
         if (!WritePng(textures / (std::string(style.name) + ".png"), files.atlas) ||
-            !WriteFile(textures / (std::string(style.name) + ".dat"), files.metrics))
+            !Mkdata_WriteFile((textures / (std::string(style.name) + ".dat")).string(),
+                              files.metrics))
             return false;
     }
     return true;
@@ -162,7 +163,7 @@ bool Mkdata_WriteFirstSettings(const std::string& dir) {
     const fs::path path = fs::path(dir) / ".." / "skorrel.ini";
     if (fs::exists(path)) return true;
     // A first run is windowed.
-    return WriteFile(path, "[Video]\r\nFullScreen=0\r\n");
+    return Mkdata_WriteFile(path.string(), "[Video]\r\nFullScreen=0\r\n");
 }
 
 bool Mkdata_WriteDataDirectory(const std::string& dir) {
@@ -173,5 +174,6 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) &&
-           WriteFile(fs::path(dir) / kMkdataStampFile, std::string(kMkdataStamp) + "\n");
+           Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
+                            std::string(kMkdataStamp) + "\n");
 }

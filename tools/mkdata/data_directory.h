@@ -4,6 +4,7 @@
 // the same way for the same version (no clock, no random seed).
 
 #include <string>
+#include <string_view>
 
 // Names the content; a data directory whose stamp holds another text is
 // written again by scripts/play.
@@ -26,6 +27,9 @@ bool Mkdata_WriteLoadingScreen(const std::string& dir);
 // The four bitmap fonts: atlas and metrics each.
 bool Mkdata_WriteFonts(const std::string& dir);
 bool Mkdata_WriteFirstSettings(const std::string& dir);
+
+// A file of those bytes (folders made); false when it cannot be written.
+bool Mkdata_WriteFile(const std::string& path, std::string_view bytes);
 
 struct Picture;
 // A PNG file (folders made); false when it cannot be written.

@@ -17,6 +17,7 @@
 #include "engine/world/material.h"
 #include "framework/scene/scene_names.h"
 #include "tools/mkdata/morph_model.h"
+#include "tools/mkdata/ring_box.h"
 
 namespace mkdata {
 namespace {
@@ -103,19 +104,7 @@ RpGeomData* MakeBody(RwTex* texture, const std::string& materialName) {
         geometry->texCoords[0][v] = {kMannequinU[v % 4], float(ring) / (kRings - 1)};
         geometry->prelit[v] = {255, 255, 255, 255};
     }
-    int32_t triangle = 0;
-    const auto quad = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
-        RpGeomData_SetTriangleVertices(geometry, triangle++, uint16_t(a), uint16_t(c), uint16_t(b));
-        RpGeomData_SetTriangleVertices(geometry, triangle++, uint16_t(a), uint16_t(d), uint16_t(c));
-    };
-    for (int32_t ring = 0; ring + 1 < kRings; ++ring)
-        for (int32_t side = 0; side < 4; ++side) {
-            const int32_t low = 4 * ring + side;
-            const int32_t next = 4 * ring + (side + 1) % 4;
-            quad(low, next, next + 4, low + 4);
-        }
-    quad(0, 1, 2, 3);
-    quad(4 * (kRings - 1), 4 * (kRings - 1) + 3, 4 * (kRings - 1) + 2, 4 * (kRings - 1) + 1);
+    SetRingBoxTriangles(geometry, kRings, true);
     RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
     RpSurfaceMat* material = RpSurfaceMat_Create();
     if (texture) RpSurfaceMat_SetTexture(material, texture);

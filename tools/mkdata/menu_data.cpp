@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "engine/core/image/surface.h"
@@ -171,11 +170,9 @@ bool Mkdata_WriteMenuPage(const std::string& dir) {
 
     const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(kMkdataMenuPage);
     const ByteBuilder chunk = PlayerChunk(page);
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(chunk.data()), std::streamsize(chunk.size()));
-    return out.good() &&
+    return Mkdata_WriteFile(
+               file.string(),
+               std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size())) &&
            Mkdata_WritePng((file.parent_path() / (std::string(kPanelTexture) + ".png")).string(),
                            Panel());
 }

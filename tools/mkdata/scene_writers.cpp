@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "engine/core/camera.h"
@@ -351,12 +350,9 @@ std::vector<uint8_t> WriteSceneBytes(const std::vector<SceneWriter>& writers) {
 
 bool WriteSceneFile(const std::string& path, const std::vector<SceneWriter>& writers) {
     const std::vector<uint8_t> bytes = WriteSceneBytes(writers);
-    if (bytes.empty()) return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return static_cast<bool>(out.flush());
+    return !bytes.empty() &&
+           Mkdata_WriteFile(
+               path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 SceneWriter GroupStart(std::string name) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/data_directory.h"
@@ -46,14 +45,6 @@ Picture DrawLaser() {
     return picture;
 }
 
-bool WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
-}
-
 }  // namespace
 
 bool Mkdata_WriteShopViewData(const std::string& dir) {
@@ -69,7 +60,8 @@ bool Mkdata_WriteShopViewData(const std::string& dir) {
     float frequency = 110.0f;
     for (const char* district : kMkdataAmbienceDistricts) {
         const MkdataTone tone{22050, 1, 16, 2.0f, frequency};
-        if (!WriteBytes(ambience / (std::string(district) + ".wav"), Mkdata_WaveBytes(tone)))
+        if (!Mkdata_WriteFile((ambience / (std::string(district) + ".wav")).string(),
+                              Mkdata_WaveBytes(tone)))
             return false;
         frequency += 55.0f;
     }

@@ -24,6 +24,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
+#include "tools/mkdata/ring_box.h"
 
 namespace mkdata::skinned_box {
 
@@ -72,19 +73,7 @@ inline RpGeomData* MakeGeometry() {
         const float n = std::sqrt(0.5f);
         target.normals[v] = {c[0] > 0 ? n : -n, 0.0f, c[1] > 0 ? n : -n};
     }
-    int32_t triangle = 0;
-    const auto quad = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
-        RpGeomData_SetTriangleVertices(geometry, triangle++, uint16_t(a), uint16_t(b), uint16_t(c));
-        RpGeomData_SetTriangleVertices(geometry, triangle++, uint16_t(a), uint16_t(c), uint16_t(d));
-    };
-    for (int32_t ring = 0; ring + 1 < kRings; ++ring)
-        for (int32_t side = 0; side < 4; ++side) {
-            const int32_t low = 4 * ring + side;
-            const int32_t next = 4 * ring + (side + 1) % 4;
-            quad(low, next, next + 4, low + 4);
-        }
-    quad(0, 3, 2, 1);
-    quad(4 * (kRings - 1), 4 * (kRings - 1) + 1, 4 * (kRings - 1) + 2, 4 * (kRings - 1) + 3);
+    SetRingBoxTriangles(geometry, kRings, false);
     RpShapeTarget_CalcBoundingSphere(&target, &target.sphere);
     RpSurfaceMat* material = RpSurfaceMat_Create();
     for (int32_t t = 0; t < geometry->numTriangles; ++t)

@@ -4,7 +4,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+
+#include "tools/mkdata/data_directory.h"
 
 namespace {
 
@@ -47,13 +48,9 @@ void DrainBlocks(vorbis_dsp_state* dsp, vorbis_block* block, ogg_stream_state* s
     }
 }
 
+// An empty encoding is a failed one.
 bool WriteBytes(const fs::path& path, const std::string& bytes) {
-    if (bytes.empty()) return false;
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    return !bytes.empty() && Mkdata_WriteFile(path.string(), bytes);
 }
 
 }  // namespace
