@@ -141,7 +141,7 @@ void GeneralStaffBase::CleanStep(float dt) {
         return;
     }
     if (!PlayAction(cleanAnimation.c_str(), dt, false)) return;
-    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind);
+    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind, this);
     taskValue = 0;
     cleaning = 0;
     if (cleanKind != kCleanFloor) return;

@@ -85,7 +85,7 @@ void GeneralStaffBase::ApplianceUsed() {
     if (!shop->AddApplianceDirt(type, kDirtPerUse)) scene->UpdateApplianceDirt(type, kDirtPerUse);
     if (shop->AddApplianceDamage(type, kDamagePerUse)) {
         shop->slotState[size_t(type)] = kBroken;
-        scene->SetApplianceBroken(type);
+        scene->SetApplianceBroken(type, true);
     } else {
         shop->slotState[size_t(type)] = SlotState::Installed;
     }

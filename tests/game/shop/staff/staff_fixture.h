@@ -40,7 +40,7 @@ public:
         return false;
     }
     void ShowThoughtIcon(int icon, int, Actor*) override { icons.push_back(icon); }
-    void CleaningDone(int key, int kind) override { cleaned.emplace_back(key, kind); }
+    void CleaningDone(int key, int kind, Worker*) override { cleaned.emplace_back(key, kind); }
 
     std::vector<ActorMessage> messages;
     std::vector<int> icons;
