@@ -158,20 +158,7 @@ mkdata::TextureSpec FacilityColour(int type) {
 
 std::vector<mkdata::Face> UprightBox(float grow) {
     const float h = kFacilityHalfWidth + grow;
-    const RwBounds3 box{{h, kFacilityHeight + grow, h}, {-h, 0.0f, -h}};
-    const RwVec3& lo = box.minimum;
-    const RwVec3& hi = box.maximum;
-    using mkdata::Face;
-    return {Face{RwVec3{lo.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, hi.z},
-                 RwVec3{lo.x, hi.y, hi.z}},
-            Face{RwVec3{lo.x, lo.y, lo.z}, RwVec3{lo.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, lo.z},
-                 RwVec3{hi.x, lo.y, lo.z}},
-            Face{RwVec3{lo.x, lo.y, hi.z}, RwVec3{hi.x, lo.y, hi.z}, RwVec3{hi.x, hi.y, hi.z},
-                 RwVec3{lo.x, hi.y, hi.z}},
-            Face{RwVec3{lo.x, lo.y, lo.z}, RwVec3{lo.x, lo.y, hi.z}, RwVec3{lo.x, hi.y, hi.z},
-                 RwVec3{lo.x, hi.y, lo.z}},
-            Face{RwVec3{hi.x, lo.y, lo.z}, RwVec3{hi.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, hi.z},
-                 RwVec3{hi.x, lo.y, hi.z}}};
+    return mkdata::BoxFaces({{h, kFacilityHeight + grow, h}, {-h, 0.0f, -h}});
 }
 
 SceneWriter BoxClump(const std::string& name, const std::string& material, RwTex* texture,

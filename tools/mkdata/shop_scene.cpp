@@ -99,15 +99,6 @@ Face AcrossZ(float z0, float z1, float x, float y0, float y1, float frontX) {
                   {frontX, 0.0f, 0.0f});
 }
 
-// The top and four sides of a box, facing out.
-std::vector<Face> Box(const RwBounds3& box) {
-    const RwVec3& lo = box.minimum;
-    const RwVec3& hi = box.maximum;
-    return {Up(lo.x, lo.z, hi.x, hi.z, hi.y), AcrossX(lo.x, hi.x, lo.z, lo.y, hi.y, -1.0f),
-            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f),
-            AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
-            AcrossZ(lo.z, hi.z, hi.x, lo.y, hi.y, 1.0f)};
-}
 
 // A box over whole cells, kept off their borders.
 RwBounds3 CellBox(float col0, float row0, float col1, float row1, float y0, float y1) {
@@ -172,9 +163,9 @@ void AddWalls(const ShopDescription& shop, std::vector<Surface>& out) {
 // The counter across columns 8 to 23 in rows 20 and 21, the register on it
 // at column 11, the menu board on the back wall above the staff.
 void AddCounter(const ShopDescription& shop, std::vector<Surface>& out) {
-    out.push_back({"counter", "mat_counter", Box(CellBox(8, 20, 24, 22, 0.0f, kCounterHeight))});
+    out.push_back({"counter", "mat_counter", BoxFaces(CellBox(8, 20, 24, 22, 0.0f, kCounterHeight))});
     out.push_back({"register", "Cash Register",
-                   Box(CellBox(11, 20, 12, 21, kCounterHeight, kRegisterHeight))});
+                   BoxFaces(CellBox(11, 20, 12, 21, kCounterHeight, kRegisterHeight))});
     const float z = float(shop.rows) * C - 4 * kInset;
     out.push_back({"menu", "menu_board", {AcrossX(9 * C, 23 * C, z, 60.0f, 90.0f, -1.0f)}});
 }
@@ -193,9 +184,9 @@ void AddTables(std::vector<Surface>& out) {
 // columns 31 and 34 and closed below each step top.
 void AddPlatform(std::vector<Surface>& out) {
     const RwBounds3 top = CellBox(28, 16, 39, 29, 0.0f, kPlatformHeight);
-    std::vector<Face> sides = Box(top);
+    std::vector<Face> sides = BoxFaces(top);
     sides.erase(sides.begin());
-    out.push_back({"platform", kFloor, {Box(top)[0]}});
+    out.push_back({"platform", kFloor, {BoxFaces(top)[0]}});
     out.push_back({"platform_sides", kWall, sides});
     Surface steps{"steps", kFloor, {}};
     Surface rails{"rails", kWall, {}};
@@ -228,7 +219,7 @@ std::vector<Surface> Scenery(const ShopDescription& shop) {
     if (shop.workBlock)
         surfaces.push_back(
             {"work_block", "mat_counter",
-             Box(CellBox(float(shop.columns / 4), float(shop.rows / 4), float(3 * shop.columns / 4),
+             BoxFaces(CellBox(float(shop.columns / 4), float(shop.rows / 4), float(3 * shop.columns / 4),
                          float(3 * shop.rows / 4), 0.0f, kCounterHeight))});
     return surfaces;
 }
@@ -475,6 +466,15 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
 }
 
 }  // namespace
+
+std::vector<Face> BoxFaces(const RwBounds3& box) {
+    const RwVec3& lo = box.minimum;
+    const RwVec3& hi = box.maximum;
+    return {Up(lo.x, lo.z, hi.x, hi.z, hi.y), AcrossX(lo.x, hi.x, lo.z, lo.y, hi.y, -1.0f),
+            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f),
+            AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
+            AcrossZ(lo.z, hi.z, hi.x, lo.y, hi.y, 1.0f)};
+}
 
 const std::vector<TextureSpec>& ShopTextures() { return kShopTextures; }
 

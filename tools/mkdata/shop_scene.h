@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bounds.h"
 #include "engine/core/vector.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -52,6 +53,9 @@ struct ShopDescription {
     std::vector<ShopLocator> locators;
     std::vector<ShopCamera> cameras;
 };
+
+// The top and four sides of a box, facing out.
+std::vector<Face> BoxFaces(const RwBounds3& box);
 
 // The facilities' locators (each facility named as its locator; a plant's
 // frame adds "01"), just above the floor, with their staff's stand locators
