@@ -81,8 +81,7 @@ protected:
         customer->clumsyA = customer->clumsyB = 0;
         customer->favourites = {int16_t(product)};
         // The order taken and its fetch queued.
-        ASSERT_TRUE(
-            RunUntil([&] { return server->product == product && !server->tasks.empty(); }))
+        ASSERT_TRUE(RunUntil([&] { return server->product == product && !server->tasks.empty(); }))
             << "never fetched";
         fetchWorld = server->tasks.front()->world;
         fetchAt = server->tasks.front()->frame.pos;

@@ -45,9 +45,9 @@ TEST_F(ShopViewGlTest, AHalfDirtyOverlayLiesHalfwayBetweenCleanAndDirty) {
         appliance->SetDirt(dirts[i]);
         const std::vector<uint32_t> frame = Draw();
         ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-        Save(frame, (output / ("shop_appliance_dirt_gl_" + std::to_string(int(dirts[i] * 10)) +
-                               ".png"))
-                        .string());
+        Save(frame,
+             (output / ("shop_appliance_dirt_gl_" + std::to_string(int(dirts[i] * 10)) + ".png"))
+                 .string());
         seen[i] = Colour(frame, middle);
     }
     EXPECT_TRUE(Near(seen[0], kMkdataOverlayModelColour, 12)) << std::hex << seen[0];
