@@ -15,6 +15,7 @@
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_names.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/worker.h"
 #include "tests/game/shop/appliances/appliance_fixture.h"
@@ -444,6 +445,29 @@ TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
     EXPECT_EQ(view->envMapsDirty, 0);
     EXPECT_NE(RpMatEffect_GetEnvTexture(material), before) << "a cube map of its own";
     EXPECT_EQ(RpClump_GetWorld(member->clump), view->world);
+}
+
+// From level 2 the back wall's trim reflects the shop seen from its
+// "envmap" locator.
+TEST_F(ApplianceTest, TheWorldsReflectiveTrimGetsTheShopsCubeMap) {
+    ASSERT_NE(Loaded(2), nullptr);
+    view->SetShown(true);
+    struct Found {
+        RpSurfaceMat* material = nullptr;
+    } found;
+    RpClump_ForAllDrawables(
+        FwWorldData_Of(view->world)->clump,
+        [](RpDrawable* drawable, void* out) {
+            RpSurfaceMat* m = drawable->geometry->matList.materials[0];
+            if (std::string(GetMaterialName(m)) == "worldenv")
+                static_cast<Found*>(out)->material = m;
+            return drawable;
+        },
+        &found);
+    ASSERT_NE(found.material, nullptr);
+    const RwTex* before = RpMatEffect_GetEnvTexture(found.material);
+    EXPECT_TRUE(view->Render());
+    EXPECT_NE(RpMatEffect_GetEnvTexture(found.material), before);
 }
 
 }  // namespace
