@@ -73,6 +73,7 @@ public:
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
 
+    // Message 8, a serve point free again, is taken; others are refused.
     bool OnMessage(const ActorMessage* message) override;
     virtual bool CreateCaptureTargets() = 0;
     virtual void ReleaseCaptureTargets() = 0;
@@ -371,6 +372,7 @@ public:
     RwVec3 GetUfoPosition() const;
 
 private:
+    void WakeWaitingCustomer(ServePoint* point);
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
