@@ -183,6 +183,7 @@ void FranchiseStaffBase::AskToWalkOut() {
     PushState(kStateStormOut);
     walkingOut = 1;
     walkOutDue = 0;
+    UpdateWalkAnimation();
     NextState();
 }
 

@@ -52,9 +52,12 @@ void Worker::ServeStep(float dt) {
 
 void Worker::HandOverStep(float dt) {
     const ServingRules rules = GetServingRules();
+    // A girl's idles may stop the animation midway; the appliance is used
+    // once a hand-over all the same.
     if (PlayingName() != kHandOver) {
         PlayNamedAnimation(kHandOver, 0);
         if (taskValue >= 0) ApplianceUsed(rules.dirtPerHandOver);
+        taskValue = -1;
     }
     if (++handOverFrames == kBagFrame && customer && !customer->chair && !customer->bag &&
         !customer->IsCarryingFood()) {

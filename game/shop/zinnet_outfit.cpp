@@ -94,8 +94,8 @@ bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
     RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
     if (!file) return false;
     RpClump* source = FirstClump(file);
-    const bool refused = slot < 0 || slot >= kSlotCount ||
-                         (slot == kOutfitSlotShoes && Hides(kOutfitSlotShoes));
+    const bool refused =
+        slot < 0 || slot >= kSlotCount || (slot == kOutfitSlotShoes && Hides(kOutfitSlotShoes));
     auto item = source && !refused
                     ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value)
                     : nullptr;

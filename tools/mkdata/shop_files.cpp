@@ -244,6 +244,74 @@ bool WriteGeneralStaff(const fs::path& dir) {
                                         {{skin, kMkdataStaffOverrideRgba}}, kTextureSide);
 }
 
+// The figure in a body of its own colour: a girl with her wear frames and
+// animations, or an item skinned onto her skeleton over that part of her.
+bool WriteFigure(const fs::path& dir, const std::string& file, const std::string& code,
+                 uint32_t rgba, const mkdata::MannequinBody& body, bool girl) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tex_" + code, rgba}};
+    RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, rgba, false);
+    const std::string model = "chr_" + code + (girl ? "_girl" : "_wear");
+    mkdata::MannequinSpec spec{
+        model,
+        model,
+        skin,
+        "anm_" + code + "_",
+        girl ? mkdata::MannequinAnims() : std::vector<mkdata::MannequinAnim>{},
+        ""};
+    spec.body = body;
+    spec.wearFrames = girl;
+    const bool written = WriteModels(dir / file, {mkdata::MannequinGroup(spec)},
+                                     {mkdata::Textures(textures, kTextureSide)});
+    if (skin) RwTex_Release(skin);
+    return written &&
+           mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures, kTextureSide);
+}
+
+bool WriteGirlModels(const fs::path& dir) {
+    for (int id = 0; id < kMkdataGirlCount; ++id) {
+        char code[8];
+        std::snprintf(code, sizeof code, "gl%02d", id);
+        if (!WriteFigure(dir, Mkdata_GirlModelFile(id), code, Mkdata_GirlColour(id), {}, true))
+            return false;
+    }
+    return true;
+}
+
+// Over her body: the hair above the head, clothes round the middle (the
+// hair-covering one up over the hair), shoes round the feet; the head, neck
+// and arm items small quads to hang on her frames.
+bool WriteAccessoryModel(const fs::path& dir, int id) {
+    char code[8];
+    std::snprintf(code, sizeof code, "ac%02d", id % 100);
+    const uint32_t rgba = Mkdata_AccessoryColour(id);
+    const std::string file = Mkdata_AccessoryFile(id);
+    const float h = mkdata::kMannequinHeight;
+    switch (id) {
+        case kMkdataDefaultClothes:
+        case kMkdataFeetCoveringClothes:
+            return WriteFigure(dir, file, code, rgba, {10.5f, 5.5f, 0.0f, 50.0f}, false);
+        case kMkdataHairCoveringClothes:
+            return WriteFigure(dir, file, code, rgba, {12.0f, 7.0f, 10.0f, h + 8.0f}, false);
+        case kMkdataDefaultShoes:
+            return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, 0.0f, 6.0f}, false);
+        case kMkdataHeadItem:
+        case kMkdataNeckItem:
+        case kMkdataArmItem:
+            return WriteColouredModel(dir, file, code, {"tx8_" + std::string(code), rgba}, 2.0f);
+        default:
+            return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, h - 10.0f, h + 6.0f}, false);
+    }
+}
+
+// A file holding a texture only, for an accessory that has no clump.
+bool WriteAccessoryModels(const fs::path& dir) {
+    for (int id : kMkdataWornAccessories)
+        if (!WriteAccessoryModel(dir, id)) return false;
+    const std::vector<mkdata::TextureSpec> textures = {{"tx8_noclump", 0x808080FFu}};
+    return WriteModels(dir / Mkdata_AccessoryFile(kMkdataAccessoryWithoutClump), {},
+                       {mkdata::Textures(textures, kTextureSide)});
+}
+
 // One picture per thought bubble, in colours no other shop texture has.
 bool WriteThoughtBubbles(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
@@ -275,7 +343,8 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
            WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteBag(root) &&
            WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
-           WriteGeneralStaff(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
+           WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

@@ -454,7 +454,9 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
         {"robWp1", At(20, 10)},
         {"robWp2", At(6, 4)},
         {"test0", At(22, 6)},
-        {"envmap", At(20, 15, 50.0f)}};
+        {"envmap", At(20, 15, 50.0f)},
+        // Behind the counter, where a girl on her break stands.
+        {"zinnetMicrowave", At(15, 26)}};
     if (level >= 2) {
         locators.push_back({"queue01", At(19, 18), back});
         locators.push_back({"register01", At(19, 20, kCounterHeight), back});
