@@ -14,6 +14,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/appliance.h"
 #include "game/shop/customer.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
@@ -156,6 +157,7 @@ void ShopScene::DestroyProductModels() {
 void ShopScene::ReleaseShared() {
     ReleaseSound(crowdSound);
     EndUfoVisit();
+    DestroyAppliances();
     DestroyProductModels();
     DestroyClump(trayModel);
     DestroyClump(bagModel);
@@ -221,6 +223,7 @@ bool ShopScene::Unload(bool dropStaff) {
     ReleaseFile(kitchenFile);
     for (RpClump*& tray : stackedTrays) DestroyClump(tray);
     stackedTrays.clear();
+    DestroyAppliances();
     EndUfoVisit();
     DestroySceneWorld(world);
     world = nullptr;
@@ -260,16 +263,6 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadGirl = nullptr;
     leadStaff = nullptr;
 }
-
-bool ShopScene::ChooseCookingStation(bool, CookingStation*) { return false; }
-
-bool ShopScene::IsApplianceInKitchen(int) { return false; }
-
-void ShopScene::SetApplianceBroken(int) {}
-
-void ShopScene::UpdateApplianceDirt(int, float) {}
-
-void ShopScene::CleaningDone(int, int) {}
 
 bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
 

@@ -20,8 +20,6 @@ constexpr float kChefStep = 20.0f;  // a chef stands this far along his post's a
 constexpr float kIdleRefresh = 10.0f;
 constexpr int32_t kSlotFree = 1;
 constexpr int32_t kSlotInUse = 2;
-constexpr int32_t kSlotBroken = 3;
-constexpr int32_t kBreakingDamage = 360;
 
 bool IsKitchenDuty(int32_t duty) {
     return duty == Worker::kDutyUpkeep || duty == Worker::kDutyGrill;
@@ -315,11 +313,7 @@ void ShopScene::ResetAppliances() {
     if (!shop) return;
     for (int32_t& state : shop->slotState)
         if (state == kSlotInUse) state = kSlotFree;
-    for (size_t slot = 0; slot < shop->slotState.size(); ++slot) {
-        if (shop->slotState[slot] <= 0 || shop->slotDamage[slot] < kBreakingDamage) continue;
-        SetApplianceBroken(int(slot));
-        shop->slotState[slot] = kSlotBroken;
-    }
+    BreakWornAppliances();
 }
 
 void ShopScene::ReleaseFromStaff(const Actor* customer) {

@@ -83,7 +83,7 @@ bool Worker::CleanStep(float dt) {
         return false;
     }
     if (!PlayAction(cleanAnimation.c_str(), dt, false)) return false;
-    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind);
+    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind, this);
     taskValue = 0;
     cleaning = 0;
     if (cleanKind == kCleanFloor) {

@@ -94,7 +94,7 @@ void Worker::ApplianceUsed(float dirt) {
     if (!shop->AddApplianceDirt(type, dirt)) scene->UpdateApplianceDirt(type, dirt);
     if (shop->AddApplianceDamage(type, kDamagePerUse)) {
         shop->slotState[size_t(type)] = kBroken;
-        scene->SetApplianceBroken(type);
+        scene->SetApplianceBroken(type, true);
     } else {
         shop->slotState[size_t(type)] = SlotState::Installed;
     }

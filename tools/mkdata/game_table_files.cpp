@@ -97,18 +97,13 @@ bool WriteProductIcons(const std::string& dir) {
 bool WriteFacilities(const std::string& dir) {
     Elements facilities;
     for (int type = 0; type < kFacilityTypes; ++type) {
-        const int* plant =
-            std::find(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes), type);
-        const bool isPlant = plant != std::end(kMkdataPlantTypes);
-        const int plantNumber = int(plant - std::begin(kMkdataPlantTypes));
         const std::string locator = Mkdata_FacilityLocator(type);
         // Named as its locator, so that the staff's stand locator is the same
         // whether it is made from the name or from the locator.
         facilities.push_back(
             {"facility",
              {{"name", locator},
-              {"filename", isPlant ? Numbered("Shops/Models/fac_plant", plantNumber) + ".rws"
-                                   : Numbered("Shops/Models/fac_", type) + ".rws"},
+              {"filename", Mkdata_FacilityModelFile(type)},
               {"about", Numbered("Fitting number ", type)},
               {"audiopath", type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""},
               {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
@@ -119,6 +114,7 @@ bool WriteFacilities(const std::string& dir) {
               {"category", Text(type < kMkdataKitchenFacilities ? 1 : 0)},
               {"city", Text(type == 32                           ? 2
                             : type == kMkdataCityKitchenFacility ? 1
+                            : type == kMkdataJuicerFacility      ? 0
                                                                  : -1)}}});
     }
     return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
@@ -311,11 +307,26 @@ std::string Mkdata_ProductModel(int id, int which) {
     return Numbered(kPrefixes[which], id);
 }
 
-std::string Mkdata_FacilityLocator(int type) {
+namespace {
+
+// The plant's number, -1 for other facilities.
+int PlantNumber(int type) {
     const int* plant = std::find(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes), type);
-    if (plant != std::end(kMkdataPlantTypes))
-        return Numbered("plant_", int(plant - std::begin(kMkdataPlantTypes)));
+    return plant != std::end(kMkdataPlantTypes) ? int(plant - std::begin(kMkdataPlantTypes)) : -1;
+}
+
+}  // namespace
+
+std::string Mkdata_FacilityLocator(int type) {
+    if (const int plant = PlantNumber(type); plant >= 0) return Numbered("plant_", plant);
+    if (type == kMkdataJuicerFacility) return "juicer";
     return Numbered("loc_fac_", type);
+}
+
+std::string Mkdata_FacilityModelFile(int type) {
+    if (const int plant = PlantNumber(type); plant >= 0)
+        return Numbered("Shops/Models/fac_plant", plant) + ".rws";
+    return Numbered("Shops/Models/fac_", type) + ".rws";
 }
 
 std::string Mkdata_GirlModelFile(int id) { return Numbered("Girls/Models/girl_", id) + ".rws"; }

@@ -37,7 +37,7 @@ public:
         return ShopScene::OnMessage(message);
     }
     void ShowThoughtIcon(int icon, int, Actor*) override { icons.push_back(icon); }
-    void CleaningDone(int key, int kind) override { cleaned.emplace_back(key, kind); }
+    void CleaningDone(int key, int kind, Worker*) override { cleaned.emplace_back(key, kind); }
 
     int Count(int type) const {
         int n = 0;
