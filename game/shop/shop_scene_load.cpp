@@ -102,6 +102,7 @@ bool ShopScene::LoadLevel(bool) {
     if (!ReadEntrances()) return false;
     ReadDoors();
     ReadChairs();
+    StockShelves();
     ReadTestLocators();
     shop->closed = 1;
     LoadEffectsAndIcons();
