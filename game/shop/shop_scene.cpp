@@ -145,10 +145,6 @@ void ShopScene::LoadProductModels() {
     file->Release();
 }
 
-RpClump* ShopScene::FindProductModel(int) { return nullptr; }
-
-RpClump* ShopScene::FindProductModelByName(const char*) { return nullptr; }
-
 void ShopScene::DestroyProductModels() {
     for (auto& entry : productModels) DestroyClump(entry.second);
     productModels.clear();
@@ -202,6 +198,7 @@ bool ShopScene::Unload(bool dropStaff) {
     RemoveHenchman();
     RemoveActors(customers);
     servePoints.clear();
+    shelves.Clear();
     entrances.clear();
     doors.clear();
     testLocators.clear();

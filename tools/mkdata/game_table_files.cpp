@@ -304,6 +304,7 @@ constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
 std::string Mkdata_ProductModel(int id, int which) {
     static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};
     if (which < 0 || which > 2 || (which > 0 && id < 37)) return "";
+    if (which == 0 && id == kMkdataChipsProduct) return "obj_food_ppChips";
     return Numbered(kPrefixes[which], id);
 }
 

@@ -59,6 +59,10 @@ std::string Mkdata_FacilityModelFile(int type);
 inline constexpr int kMkdataCustomerCount = 16;
 // Installed together they make customers happier.
 inline constexpr int kMkdataPlantTypes[3] = {20, 26, 29};
+// Products 1 and 34 need facility 1 first and have one model each, so they
+// stand on the shops' shelves; 34 is the crisps bag "obj_food_ppChips".
+inline constexpr int kMkdataShelfProducts[2] = {1, 34};
+inline constexpr int kMkdataChipsProduct = 34;
 // The one customer type whose first favourite a level-1 shop cannot make.
 inline constexpr int kMkdataPickyCustomer = 1;
 inline constexpr int kMkdataGiftCount = 13;

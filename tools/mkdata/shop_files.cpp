@@ -72,28 +72,31 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     return kitchen;
 }
 
-// One group of that name holding a clump of that root name with a colliding
-// quad (flat on the floor, else upright) of that half width, untextured
-// unless given a texture.
-std::vector<SceneWriter> Model(const std::string& name, bool flat,
-                               const std::string& drawableFrame = "", RwTex* texture = nullptr,
-                               float h = 1.0f) {
-    const mkdata::Face face =
-        flat ? mkdata::Face{RwVec3{-h, 0, -h}, RwVec3{h, 0, -h}, RwVec3{h, 0, h}, RwVec3{-h, 0, h}}
-             : mkdata::Face{RwVec3{-h, 0, 0}, RwVec3{h, 0, 0}, RwVec3{h, 2 * h, 0},
-                            RwVec3{-h, 2 * h, 0}};
-    const std::string frame = drawableFrame.empty() ? name + "_mesh" : drawableFrame;
+// One group of that name holding a clump of that root name with one
+// colliding drawable of the faces, untextured unless given a texture.
+std::vector<SceneWriter> FacedModel(const std::string& name, const std::vector<mkdata::Face>& faces,
+                                    RwTex* texture = nullptr) {
     return {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
                 RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
                 if (clump &&
-                    !mkdata::AddQuadAtomic(
-                        clump, {frame, 0, 0, 0, {}, name, texture, nullptr, nullptr, {face}})) {
+                    !mkdata::AddQuadAtomic(clump, {name + "_mesh", 0, 0, 0, {}, name, texture,
+                                                   nullptr, nullptr, faces})) {
                     RpClump_Destroy(clump);
                     return static_cast<RpClump*>(nullptr);
                 }
                 return clump;
             }),
             mkdata::GroupEnd()};
+}
+
+// A quad (flat on the floor, else upright) of that half width.
+std::vector<SceneWriter> Model(const std::string& name, bool flat, RwTex* texture = nullptr,
+                               float h = 1.0f) {
+    const mkdata::Face face =
+        flat ? mkdata::Face{RwVec3{-h, 0, -h}, RwVec3{h, 0, -h}, RwVec3{h, 0, h}, RwVec3{-h, 0, h}}
+             : mkdata::Face{RwVec3{-h, 0, 0}, RwVec3{h, 0, 0}, RwVec3{h, 2 * h, 0},
+                            RwVec3{-h, 2 * h, 0}};
+    return FacedModel(name, {face}, texture);
 }
 
 bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter>>& models,
@@ -125,7 +128,7 @@ bool WriteSmallModels(const fs::path& dir) {
                  {"Misc/Models/obj_part_steam.rws", "steam", false, 1.0f},
                  {"Food/Models/obj_food_cook.rws", "cook", false, 1.0f}};
     for (const auto& f : files)
-        if (!WriteModels(dir / f.file, {Model(f.model, f.flat, "", nullptr, f.halfWidth)}))
+        if (!WriteModels(dir / f.file, {Model(f.model, f.flat, nullptr, f.halfWidth)}))
             return false;
     return true;
 }
@@ -136,7 +139,7 @@ bool WriteColouredModel(const fs::path& dir, const std::string& file, const std:
                         const mkdata::TextureSpec& colour, float halfWidth) {
     const std::vector<mkdata::TextureSpec> textures = {colour};
     RwTex* skin = mkdata::BuildTexture(colour.name.c_str(), 1, 1, colour.rgba, false);
-    const bool written = WriteModels(dir / file, {Model(model, false, "", skin, halfWidth)},
+    const bool written = WriteModels(dir / file, {Model(model, false, skin, halfWidth)},
                                      {mkdata::Textures(textures, kTextureSide)});
     if (skin) RwTex_Release(skin);
     const fs::path pictures = (dir / file).parent_path().parent_path() / "Textures";
@@ -234,13 +237,28 @@ bool WriteBag(const fs::path& dir) {
                               kMkdataBagHalfWidth);
 }
 
+// Each product's first model a box in its own colour, the others plain quads;
+// the textures in the file's list and as pictures in "Food/Textures".
 bool WriteProducts(const fs::path& dir) {
+    std::vector<mkdata::TextureSpec> textures;
+    std::vector<RwTex*> skins;
     std::vector<std::vector<SceneWriter>> models;
-    for (int id = 0; id < kMkdataProductCount; ++id)
-        for (int which = 0; which < 3; ++which)
-            if (const std::string name = Mkdata_ProductModel(id, which); !name.empty())
-                models.push_back(Model(name, false));
-    return WriteModels(dir / "Food/Models/obj_food_products.rws", models);
+    for (int id = 0; id < kMkdataProductCount; ++id) {
+        const std::string name = Mkdata_ProductModel(id, 0);
+        textures.push_back({"tex_" + name, (Mkdata_ProductColour(id) << 8) | 0xFFu});
+        skins.push_back(mkdata::BuildTexture(textures.back().name.c_str(), 1, 1,
+                                             textures.back().rgba, false));
+        models.push_back(FacedModel(name, mkdata::BoxFaces(Mkdata_ProductBox(id)), skins.back()));
+        for (int which = 1; which < 3; ++which)
+            if (const std::string more = Mkdata_ProductModel(id, which); !more.empty())
+                models.push_back(Model(more, false));
+    }
+    const bool written = WriteModels(dir / "Food/Models/obj_food_products.rws", models,
+                                     {mkdata::Textures(textures, kTextureSide)});
+    for (RwTex* skin : skins)
+        if (skin) RwTex_Release(skin);
+    return written &&
+           mkdata::WriteTexturePictures((dir / "Food/Textures").string(), textures, kTextureSide);
 }
 
 std::vector<mkdata::TextureSpec> CustomerTextures() {
@@ -443,6 +461,13 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }
+
+RwBounds3 Mkdata_ProductBox(int id) {
+    const float height = 3.0f + 0.5f * float(id % 3);
+    return {{1.5f, height, 1.25f}, {-1.5f, 0.0f, -1.25f}};
+}
+
+uint32_t Mkdata_ProductColour(int id) { return 0x20E080u + 0x40000u * uint32_t(id); }
 
 // Filtered and anisotropic bodies; the guide already names the second
 // variant of the last type, with another filter.

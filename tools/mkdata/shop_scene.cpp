@@ -51,6 +51,7 @@ constexpr float kTan30 = 0.57735027f;
 constexpr char kFloor[] = "mat_floor_tiles";
 constexpr char kWall[] = "mat_wall";
 constexpr char kFan[] = "prop_fan";
+constexpr char kShelf[] = "mat_shelf";
 constexpr char kWaterAnim[] = "water_scroll";
 // Reflects the shop from its "envmap" locator.
 constexpr char kReflective[] = "worldenv";
@@ -67,6 +68,7 @@ const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
                                                 {"mat_counter", 0x804020FF},
                                                 {"Cash Register", 0x303030FF},
                                                 {"menu_board", 0x206020FF},
+                                                {kShelf, 0xD0D0D8FF},
                                                 {"mat_table", 0xA07040FF},
                                                 {kFan, 0x808080FF},
                                                 {kReflective, 0xB0B8C0FF}};
@@ -97,16 +99,6 @@ Face AcrossX(float x0, float x1, float z, float y0, float y1, float frontZ) {
 Face AcrossZ(float z0, float z1, float x, float y0, float y1, float frontX) {
     return Facing({RwVec3{x, y0, z0}, RwVec3{x, y0, z1}, RwVec3{x, y1, z1}, RwVec3{x, y1, z0}},
                   {frontX, 0.0f, 0.0f});
-}
-
-// The top and four sides of a box, facing out.
-std::vector<Face> Box(const RwBounds3& box) {
-    const RwVec3& lo = box.minimum;
-    const RwVec3& hi = box.maximum;
-    return {Up(lo.x, lo.z, hi.x, hi.z, hi.y), AcrossX(lo.x, hi.x, lo.z, lo.y, hi.y, -1.0f),
-            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f),
-            AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
-            AcrossZ(lo.z, hi.z, hi.x, lo.y, hi.y, 1.0f)};
 }
 
 // A box over whole cells, kept off their borders.
@@ -172,11 +164,21 @@ void AddWalls(const ShopDescription& shop, std::vector<Surface>& out) {
 // The counter across columns 8 to 23 in rows 20 and 21, the register on it
 // at column 11, the menu board on the back wall above the staff.
 void AddCounter(const ShopDescription& shop, std::vector<Surface>& out) {
-    out.push_back({"counter", "mat_counter", Box(CellBox(8, 20, 24, 22, 0.0f, kCounterHeight))});
+    out.push_back({"counter", "mat_counter", BoxFaces(CellBox(8, 20, 24, 22, 0.0f, kCounterHeight))});
     out.push_back({"register", "Cash Register",
-                   Box(CellBox(11, 20, 12, 21, kCounterHeight, kRegisterHeight))});
+                   BoxFaces(CellBox(11, 20, 12, 21, kCounterHeight, kRegisterHeight))});
     const float z = float(shop.rows) * C - 4 * kInset;
     out.push_back({"menu", "menu_board", {AcrossX(9 * C, 23 * C, z, 60.0f, 90.0f, -1.0f)}});
+}
+
+// The display boards on the counter, each one rectangle of two triangles.
+void AddShelfBoards(std::vector<Surface>& out) {
+    for (const int32_t shelf : {1, 2}) {
+        const RwBounds3 b = ShopShelfBoard(shelf);
+        out.push_back({"shelf_" + std::to_string(shelf),
+                       kShelf,
+                       {Up(b.minimum.x, b.minimum.z, b.maximum.x, b.maximum.z, b.minimum.y)}});
+    }
 }
 
 // Two tables of 3 x 3 cells, their tops below the chairs' tray lines.
@@ -193,9 +195,9 @@ void AddTables(std::vector<Surface>& out) {
 // columns 31 and 34 and closed below each step top.
 void AddPlatform(std::vector<Surface>& out) {
     const RwBounds3 top = CellBox(28, 16, 39, 29, 0.0f, kPlatformHeight);
-    std::vector<Face> sides = Box(top);
+    std::vector<Face> sides = BoxFaces(top);
     sides.erase(sides.begin());
-    out.push_back({"platform", kFloor, {Box(top)[0]}});
+    out.push_back({"platform", kFloor, {BoxFaces(top)[0]}});
     out.push_back({"platform_sides", kWall, sides});
     Surface steps{"steps", kFloor, {}};
     Surface rails{"rails", kWall, {}};
@@ -222,13 +224,16 @@ std::vector<Surface> Scenery(const ShopDescription& shop) {
     std::vector<Surface> surfaces;
     if (shop.floor) AddFloor(shop, surfaces);
     if (shop.walls) AddWalls(shop, surfaces);
-    if (shop.counter) AddCounter(shop, surfaces);
+    if (shop.counter) {
+        AddCounter(shop, surfaces);
+        AddShelfBoards(surfaces);
+    }
     if (shop.tables) AddTables(surfaces);
     if (shop.platform) AddPlatform(surfaces);
     if (shop.workBlock)
         surfaces.push_back(
             {"work_block", "mat_counter",
-             Box(CellBox(float(shop.columns / 4), float(shop.rows / 4), float(3 * shop.columns / 4),
+             BoxFaces(CellBox(float(shop.columns / 4), float(shop.rows / 4), float(3 * shop.columns / 4),
                          float(3 * shop.rows / 4), 0.0f, kCounterHeight))});
     return surfaces;
 }
@@ -467,6 +472,12 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
         {"envmap", At(20, 15, 50.0f)},
         // Behind the counter, where a girl on her break stands.
         {"zinnetMicrowave", At(15, 26)}};
+    for (const int32_t shelf : {1, 2}) {
+        const RwBounds3 b = ShopShelfBoard(shelf);
+        locators.push_back({"shelf" + std::to_string(shelf) + "_2",
+                            {(b.minimum.x + b.maximum.x) / 2, b.minimum.y + kShelfLocatorLift,
+                             (b.minimum.z + b.maximum.z) / 2}});
+    }
     if (level >= 2) {
         locators.push_back({"queue01", At(19, 18), back});
         locators.push_back({"register01", At(19, 20, kCounterHeight), back});
@@ -477,6 +488,21 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
 }
 
 }  // namespace
+
+std::vector<Face> BoxFaces(const RwBounds3& box) {
+    const RwVec3& lo = box.minimum;
+    const RwVec3& hi = box.maximum;
+    return {Up(lo.x, lo.z, hi.x, hi.z, hi.y), AcrossX(lo.x, hi.x, lo.z, lo.y, hi.y, -1.0f),
+            AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f),
+            AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
+            AcrossZ(lo.z, hi.z, hi.x, lo.y, hi.y, 1.0f)};
+}
+
+RwBounds3 ShopShelfBoard(int32_t shelf) {
+    const float x0 = (shelf == 1 ? 13.5f : 20.5f) * C;
+    return {{x0 + kShelfBoardWidth, kShelfBoardHeight, 20.25f * C + kShelfBoardDepth},
+            {x0, kShelfBoardHeight, 20.25f * C}};
+}
 
 const std::vector<TextureSpec>& ShopTextures() { return kShopTextures; }
 
