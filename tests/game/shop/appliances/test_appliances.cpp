@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/plugins/mat_effect.h"
 #include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
@@ -414,6 +416,34 @@ TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     view->CleaningDone(key, 1, nullptr);
     EXPECT_EQ(view->trashObjects.count(key), 0u);
     EXPECT_EQ(view->floorGrid.Cell(4, 6).mark, 0);
+}
+
+// The view's first render rebuilds the reflections: the reflective
+// appliance's material gets a cube map of its own, and the staff are back
+// in their world afterwards.
+TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
+    ASSERT_NE(Loaded(1), nullptr);
+    view->SetShown(true);
+    Appliance* shiny = Install(kMkdataReflectiveFacility);
+    ASSERT_NE(shiny, nullptr);
+    GeneralStaff* member = PlaceStaff(view, 200, 0);
+    ASSERT_NE(member, nullptr);
+    RpSurfaceMat* material = nullptr;
+    RpClump_ForAllDrawables(
+        shiny->model,
+        [](RpDrawable* drawable, void* out) {
+            *static_cast<RpSurfaceMat**>(out) = drawable->geometry->matList.materials[0];
+            return drawable;
+        },
+        &material);
+    ASSERT_NE(material, nullptr);
+    const RwTex* before = RpMatEffect_GetEnvTexture(material);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(view->envMapsDirty, 1);
+    EXPECT_TRUE(view->Render());
+    EXPECT_EQ(view->envMapsDirty, 0);
+    EXPECT_NE(RpMatEffect_GetEnvTexture(material), before) << "a cube map of its own";
+    EXPECT_EQ(RpClump_GetWorld(member->clump), view->world);
 }
 
 }  // namespace
