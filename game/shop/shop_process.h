@@ -38,6 +38,8 @@ struct ShopProcess {
     // The Don's henchman visiting some shop, owned by that shop's scene
     // (his `scene`); null when none.
     Patron* henchman = nullptr;
+    // An appliance just broke down: the visible view's next frame is white.
+    uint8_t breakdownFlash = 0;
 };
 
 ShopProcess& GetShopProcess();

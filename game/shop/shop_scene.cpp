@@ -14,6 +14,8 @@
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/appliance.h"
+#include "game/shop/customer.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
@@ -76,7 +78,31 @@ ShopScene::~ShopScene() {
     Unload(true);
 }
 
-bool ShopScene::OnMessage(const ActorMessage*) { return false; }
+// A serve point free again wakes its girl's first waiting customer. Other
+// messages are refused.
+bool ShopScene::OnMessage(const ActorMessage* message) {
+    if (message->type != MsgServePointFree) return false;
+    WakeWaitingCustomer(message->GetServePoint());
+    return true;
+}
+
+// Only a girl idle at the post with nobody to serve; the time the scene
+// holds goes with the customer.
+void ShopScene::WakeWaitingCustomer(ServePoint* point) {
+    if (!point || !point->taken || !point->girl) return;
+    const Zinnet* girl = point->girl;
+    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
+    for (Customer* customer : point->queue) {
+        if (!customer || customer->state != kCustomerWaitForStaff) continue;
+        const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
+        customer->OnMessage(&come);
+        if (extraTime > 0.0f) {
+            customer->SetExtraTime(extraTime);
+            extraTime = 0.0f;
+        }
+        return;
+    }
+}
 
 bool ShopScene::Init(Shop* owner) {
     participantId = -1;
@@ -127,6 +153,7 @@ void ShopScene::DestroyProductModels() {
 void ShopScene::ReleaseShared() {
     ReleaseSound(crowdSound);
     EndUfoVisit();
+    DestroyAppliances();
     DestroyProductModels();
     DestroyClump(trayModel);
     DestroyClump(bagModel);
@@ -193,6 +220,7 @@ bool ShopScene::Unload(bool dropStaff) {
     ReleaseFile(kitchenFile);
     for (RpClump*& tray : stackedTrays) DestroyClump(tray);
     stackedTrays.clear();
+    DestroyAppliances();
     EndUfoVisit();
     DestroySceneWorld(world);
     world = nullptr;
@@ -232,16 +260,6 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadGirl = nullptr;
     leadStaff = nullptr;
 }
-
-bool ShopScene::ChooseCookingStation(bool, CookingStation*) { return false; }
-
-bool ShopScene::IsApplianceInKitchen(int) { return false; }
-
-void ShopScene::SetApplianceBroken(int) {}
-
-void ShopScene::UpdateApplianceDirt(int, float) {}
-
-void ShopScene::CleaningDone(int, int) {}
 
 bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
 

@@ -73,6 +73,7 @@ public:
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
 
+    // Message 8, a serve point free again, is taken; others are refused.
     bool OnMessage(const ActorMessage* message) override;
     virtual bool CreateCaptureTargets() = 0;
     virtual void ReleaseCaptureTargets() = 0;
@@ -238,7 +239,7 @@ public:
     uint8_t ufoPopupClose = 0;
     std::vector<RwVec3> robberyWaypoints;
     uint8_t updateTick = 0;
-    std::map<const FacilityDef*, Appliance*> appliances;
+    std::map<const FacilityDef*, std::unique_ptr<Appliance>> appliances;
     std::vector<Entrance> entrances;
     std::vector<SceneModel*> props;
     std::vector<RpClump*> kitchenClumps;
@@ -332,22 +333,41 @@ public:
     // each product the shop can make on them, at random. Answers true.
     bool StockShelves();
 
-    // --- What the staff ask of the appliances, the mess records, the doors
-    // and the hidden eggs, until those are built: no station, no mess
-    // record, no door between two points, no egg; the reports change nothing.
+    // --- Appliances (shop_appliances.cpp, reflections and shadows in
+    // appliance_reflections.cpp). Installed facilities shown at their
+    // locators, dirtied, broken down, repaired and removed for money.
+    // False for a facility already shown or without a usable locator or
+    // model file (its slot then unchanged); type 0 needs no model: true.
+    bool InstallAppliance(const FacilityDef* facility);
+    Appliance* FindAppliance(int facilityType);
+    // Shows or hides the breakdown when it differs.
+    void SetApplianceBroken(int facilityType, bool broken);
+    // Costs 10 a damage point; nothing happens without the cash.
+    void RepairAppliance(int facilityType);
+    // Refunds half the price.
+    void RemoveAppliance(int facilityType);
+    // 0 reports a cleaning; any other amount dirties it and calls the upkeep.
+    void UpdateApplianceDirt(int facilityType, float amount);
+    // A cleaning job done: the cell's mess (kind 1), whose messy neighbours
+    // are handed to the cleaner, or the type's dirt (2).
+    virtual void CleaningDone(int key, int kind, Worker* cleaner);
+    // The appliance of the facility type stands in the kitchen world.
+    bool IsApplianceInKitchen(int facilityType);
     struct CookingStation {
         RwVec3 standPoint{};
         RwVec3 facing{};
         int32_t facilityType = -1;
     };
-    // A random station to cook at; chef2 for a chef of the second model.
+    // A random kitchen appliance to cook at, false with none; chef2 (a chef
+    // of the second model) stands a cell further back.
     bool ChooseCookingStation(bool chef2, CookingStation* out);
-    // The appliance of the facility type stands in the kitchen world.
-    bool IsApplianceInKitchen(int facilityType);
-    void SetApplianceBroken(int facilityType);
-    void UpdateApplianceDirt(int facilityType, float amount);
-    // A cleaning job done: the cell's mess (kind 1) or the type's dirt (2).
-    virtual void CleaningDone(int key, int kind);
+    // Cube maps of the worlds and of each appliance, rendered with the
+    // characters out of the worlds.
+    void RebuildEnvMaps();
+
+    // --- What the staff ask of the mess records, the doors and the hidden
+    // eggs, until those are built: no mess record, no door between two
+    // points, no egg.
     // Where the mess record of the cell lies.
     bool FindMessMatrix(int cell, RwXformMatrix* out);
     // A door has from in front and to behind it.
@@ -378,6 +398,7 @@ public:
     RwVec3 GetUfoPosition() const;
 
 private:
+    void WakeWaitingCustomer(ServePoint* point);
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
@@ -411,6 +432,22 @@ private:
     void ResetServePoint(ServePoint* point);
     bool ResetKitchenMember(Worker* member);
     void ResetAppliances();
+
+    // Appliances.
+    bool PlaceAppliance(Appliance* appliance, const FacilityDef& facility,
+                        const RwXformMatrix& locator, RpWorld* into);
+    void ShowBreakdown(Appliance* appliance);
+    void BakeApplianceShadow(Appliance* appliance);
+    void ShowMoneyPopup(int amount, const Appliance* appliance);
+    void CleanMessAround(int cell, Worker* cleaner);
+    void ClearMessRecord(int cell);
+    void UpdateAppliances(float dt, float step);
+    void DestroyAppliances();
+    void TakeAppliancesOutOfWorlds();
+    // The shop's installed facilities, the worn-out ones broken.
+    void InstallShopAppliances();
+    void BreakWornAppliances();
+    void RenderEnvMapOf(RpWorld* source, const RwXformMatrix* locator, RwTex** out);
 
     // Arrivals.
     int ChooseCustomerType() const;

@@ -75,6 +75,7 @@ bool ShopScene::Load(int newLevel, bool keep) {
     cleanShopPending = 0;
     const Company* company = GetGame().company.get();
     eventPeriodFactor = PeriodFactor(company ? company->settings.difficulty : 1);
+    TakeAppliancesOutOfWorlds();
     Unload(!keep);
     level = newLevel;
     return LoadLevel(keep) || FailLoad();
@@ -125,6 +126,7 @@ bool ShopScene::LoadLevel(bool) {
     curWaypoint = 0;
     moveProgress = kUfoRestingProgress;
     kitchenView = 0;
+    InstallShopAppliances();
     return cameras;
 }
 

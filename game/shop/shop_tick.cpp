@@ -66,6 +66,7 @@ bool ShopScene::Tick(float dt) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
+    UpdateAppliances(dt, step);
     if (steamModel) steamModel->Update(dt);
     return true;
 }

@@ -105,6 +105,10 @@ private:
     void ResetUfoButtonColours();
     // Render.
     void RenderWorlds(bool inShop);
+    // The white frame of a breakdown; false when none is due.
+    bool RenderBreakdownFlash();
+    // The smoke, then the baked shadows, of the appliances in that world.
+    void RenderAppliances(RpWorld* shown);
     void RenderBeamWash();
     void RenderUfoArrival();
     void RenderCaptureBeam();

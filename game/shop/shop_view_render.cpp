@@ -24,17 +24,20 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_blits.h"
 #include "framework/scene/scene_xforms.h"
+#include "framework/scene/shadows.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/ui_application.h"
 #include "game/model/game_services.h"
+#include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/thought_icon.h"
+#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -95,7 +98,7 @@ bool ShopView::Render() {
     if (app) app->clearColourToo = false;
     if (currentCamera) {
         if (GetGameServices().newspaperShown()) return true;
-        if (RwCamera_BeginUpdate(currentCamera)) {
+        if (!RenderBreakdownFlash() && RwCamera_BeginUpdate(currentCamera)) {
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
             const bool inShop = RwCamera_GetWorld(currentCamera) != kitchenWorld || !kitchenWorld;
@@ -110,7 +113,31 @@ bool ShopView::Render() {
             RwCamera_EndUpdate(currentCamera);
         }
     }
+    if (envMapsDirty) {
+        RebuildEnvMaps();
+        envMapsDirty = 0;
+    }
     return true;
+}
+
+bool ShopView::RenderBreakdownFlash() {
+    uint8_t& flash = GetShopProcess().breakdownFlash;
+    if (!flash) return false;
+    const RwColour32 white{255, 255, 255, 255};
+    RwCamera_Clear(currentCamera, &white, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    flash = 0;
+    return true;
+}
+
+void ShopView::RenderAppliances(RpWorld* shown) {
+    bool first = true;
+    for (auto& [facility, appliance] : appliances) {
+        if (RpClump_GetWorld(appliance->model) != shown) continue;
+        if (appliance->smoke) appliance->smoke->Render();
+        if (!appliance->shadowRaster || appliance->shadowVertices.empty()) continue;
+        DrawBakedShadow(appliance->shadowVertices, appliance->shadowRaster, first);
+        first = false;
+    }
 }
 
 void ShopView::RenderBeamWash() {
@@ -122,11 +149,14 @@ void ShopView::RenderBeamWash() {
 
 void ShopView::RenderWorlds(bool inShop) {
     if (!inShop) {
-        if (kitchenWorld) RpWorld_Render(kitchenWorld);
+        if (!kitchenWorld) return;
+        RpWorld_Render(kitchenWorld);
+        RenderAppliances(kitchenWorld);
         return;
     }
     if (!world) return;
     RpWorld_Render(world);
+    RenderAppliances(world);
     RenderUfoArrival();
     RenderCaptureBeam();
     if (auto* patron = dynamic_cast<Patron*>(selectedActor)) patron->DrawMarker(selectionMarker);
@@ -142,6 +172,8 @@ void ShopView::RenderStaffStatus() {
     RpWorld* shown = RwCamera_GetWorld(currentCamera);
     for (GeneralStaff* member : generalStaff)
         if (member->GetWorld() == shown) member->DrawStatusIcons();
+    for (Zinnet* girl : franchiseStaff)
+        if (girl->GetWorld() == shown) girl->DrawStatusIcons();
 }
 
 void ShopView::RenderUfoArrival() {

@@ -124,10 +124,15 @@ int32_t Worker::FindOrderPoints(int32_t facilityType, RwXformMatrix* standAt,
             *lookAt = *standAt;
             return 2;
         }
-        return scene->CopyKitchenLocator(stand.c_str(), standAt) &&
-                       scene->CopyKitchenLocator(facility->locator.c_str(), lookAt)
-                   ? 1
-                   : 0;
+        // The kitchen maps hold the spots of installed appliances.
+        const auto spot = scene->kitchenStaffSpots.find(facilityType);
+        const auto appliance = scene->kitchenApplianceSpots.find(facilityType);
+        if (spot == scene->kitchenStaffSpots.end() ||
+            appliance == scene->kitchenApplianceSpots.end())
+            return 0;
+        *standAt = spot->second;
+        *lookAt = appliance->second;
+        return 1;
     }
     const RwXformMatrix* standLocator = scene->FindLocator(stand.c_str());
     const RwXformMatrix* facilityLocator = scene->FindLocator(facility->locator.c_str());

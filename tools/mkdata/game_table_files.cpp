@@ -29,9 +29,9 @@ bool Write(const std::string& dir, const char* file, const char* root, const Ele
 }
 
 constexpr int kFacilityTypes = kMkdataFacilityCount;
-constexpr int kHairCount = 12;
-constexpr int kDefaultClothes = 26;
-constexpr int kDefaultShoes = 131;
+constexpr int kHairCount = kMkdataHairCount;
+constexpr int kDefaultClothes = kMkdataDefaultClothes;
+constexpr int kDefaultShoes = kMkdataDefaultShoes;
 
 bool WriteStock(const std::string& dir) {
     Elements stock;
@@ -97,18 +97,13 @@ bool WriteProductIcons(const std::string& dir) {
 bool WriteFacilities(const std::string& dir) {
     Elements facilities;
     for (int type = 0; type < kFacilityTypes; ++type) {
-        const int* plant =
-            std::find(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes), type);
-        const bool isPlant = plant != std::end(kMkdataPlantTypes);
-        const int plantNumber = int(plant - std::begin(kMkdataPlantTypes));
         const std::string locator = Mkdata_FacilityLocator(type);
         // Named as its locator, so that the staff's stand locator is the same
         // whether it is made from the name or from the locator.
         facilities.push_back(
             {"facility",
              {{"name", locator},
-              {"filename", isPlant ? Numbered("Shops/Models/fac_plant", plantNumber) + ".rws"
-                                   : Numbered("Shops/Models/fac_", type) + ".rws"},
+              {"filename", Mkdata_FacilityModelFile(type)},
               {"about", Numbered("Fitting number ", type)},
               {"audiopath", type % 4 == 0 ? Numbered("Facilities/hum_", type) : ""},
               {"price", Text(500 + 125 * type) + (type % 2 ? ".50" : ".99")},
@@ -119,6 +114,7 @@ bool WriteFacilities(const std::string& dir) {
               {"category", Text(type < kMkdataKitchenFacilities ? 1 : 0)},
               {"city", Text(type == 32                           ? 2
                             : type == kMkdataCityKitchenFacility ? 1
+                            : type == kMkdataJuicerFacility      ? 0
                                                                  : -1)}}});
     }
     return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
@@ -140,7 +136,7 @@ bool WriteGirls(const std::string& dir) {
                           {"portraitName", Numbered("Girls/Textures/portrait_", id)},
                           {"headsup", Numbered("Girls/Textures/hud_", id)},
                           {"buttonImg", Numbered("Girls/Textures/button_", id)},
-                          {"rwsFileName", Numbered("Girls/Models/girl_", id) + ".rws"},
+                          {"rwsFileName", Mkdata_GirlModelFile(id)},
                           {"id", Text(id)},
                           {"age", Text(19 + id % 8)},
                           {"intel", Text(2 + id % 9)},
@@ -277,15 +273,15 @@ bool WriteAccessories(const std::string& dir) {
                                 {"type", Text(kind.type)},
                                 {"style", Text(id % 10)},
                                 {"value", Text(basic ? 0 : 15 + id % 40)},
-                                {"path", Numbered("Girls/Models/acc_", id) + ".rws"},
+                                {"path", Mkdata_AccessoryFile(id)},
                                 {"iconLargePath", Numbered("Girls/Textures/acc_large_", id)},
                                 {"accessorySlot", Text(kind.slot)},
                                 {"u0", Eighths(column)},
                                 {"v0", Eighths(row)},
                                 {"u1", Eighths(column + 1)},
                                 {"v1", Eighths(row + 1)},
-                                {"coversHair", Text(kind.slot == 1 ? 1 : 0)},
-                                {"coversFeet", Text(kind.slot == 7 ? 1 : 0)},
+                                {"coversHair", Text(id == kMkdataHairCoveringClothes ? 1 : 0)},
+                                {"coversFeet", Text(id == kMkdataFeetCoveringClothes ? 1 : 0)},
                                 {"charisma", Text(basic ? 0 : id % 3)},
                                 {"delivery", Text(basic ? 0 : id % 2)},
                                 {"confrontation", Text(basic ? 0 : (id / 3) % 2)},
@@ -312,12 +308,50 @@ std::string Mkdata_ProductModel(int id, int which) {
     return Numbered(kPrefixes[which], id);
 }
 
-std::string Mkdata_FacilityLocator(int type) {
+namespace {
+
+// The plant's number, -1 for other facilities.
+int PlantNumber(int type) {
     const int* plant = std::find(std::begin(kMkdataPlantTypes), std::end(kMkdataPlantTypes), type);
-    if (plant != std::end(kMkdataPlantTypes))
-        return Numbered("plant_", int(plant - std::begin(kMkdataPlantTypes)));
+    return plant != std::end(kMkdataPlantTypes) ? int(plant - std::begin(kMkdataPlantTypes)) : -1;
+}
+
+}  // namespace
+
+std::string Mkdata_FacilityLocator(int type) {
+    if (const int plant = PlantNumber(type); plant >= 0) return Numbered("plant_", plant);
+    if (type == kMkdataJuicerFacility) return "juicer";
     return Numbered("loc_fac_", type);
 }
+
+std::string Mkdata_FacilityModelFile(int type) {
+    if (const int plant = PlantNumber(type); plant >= 0)
+        return Numbered("Shops/Models/fac_plant", plant) + ".rws";
+    return Numbered("Shops/Models/fac_", type) + ".rws";
+}
+
+std::string Mkdata_GirlModelFile(int id) { return Numbered("Girls/Models/girl_", id) + ".rws"; }
+
+std::string Mkdata_AccessoryFile(int id) { return Numbered("Girls/Models/acc_", id) + ".rws"; }
+
+// Hair reds apart by their green; the clothes blue, green and purple.
+uint32_t Mkdata_AccessoryColour(int id) {
+    if (id < kHairCount) return 0xE02020FFu + (uint32_t(id) << 19);
+    switch (id) {
+        case kDefaultClothes:
+            return 0x2040C0FFu;
+        case kMkdataHairCoveringClothes:
+            return 0x20A040FFu;
+        case kMkdataFeetCoveringClothes:
+            return 0x8020A0FFu;
+        case kDefaultShoes:
+            return 0x402010FFu;
+        default:
+            return 0x00C0C0FFu + (uint32_t(id) << 8);
+    }
+}
+
+uint32_t Mkdata_GirlColour(int id) { return 0xD0B090FFu - (uint32_t(id) << 9); }
 
 std::string Mkdata_StaffModelFile(int index) {
     if (index >= kMkdataFirstChef)

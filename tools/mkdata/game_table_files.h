@@ -22,7 +22,8 @@ std::string Mkdata_CustomerTexture(int type);
 // four members are chefs ("chef" in the name), the others share four models.
 std::string Mkdata_StaffModelFile(int index);
 // A facility's locator name, which is also its name: "loc_fac_NN", for the
-// plants "plant_NN" (a customer counts a facility named with "plant").
+// plants "plant_NN" (a customer counts a facility named with "plant"), and
+// "juicer".
 std::string Mkdata_FacilityLocator(int type);
 
 // The sample tables' sizes, for tests.
@@ -41,6 +42,20 @@ inline constexpr int kMkdataStaffWithOverride = 1;
 inline constexpr uint32_t kMkdataStaffOverrideRgba = 0xE040A0FFu;
 // A kitchen appliance whose products need someone on grill duty ("city" 1).
 inline constexpr int kMkdataCityKitchenFacility = 12;  // first of product 12 (level 3)
+// The kitchen appliance named "juicer" (locator "juicer"), whose products
+// need nobody on grill duty ("city" 0).
+inline constexpr int kMkdataJuicerFacility = 6;
+// The kitchen appliance whose staff spot the kitchens leave out.
+inline constexpr int kMkdataSpotlessFacility = 23;
+// The facility whose model file holds a second clump, its dirt overlay, in a
+// colour of its own (0xRRGGBB, as its model's).
+inline constexpr int kMkdataOverlayFacility = 4;
+inline constexpr uint32_t kMkdataOverlayModelColour = 0x30C060u;
+inline constexpr uint32_t kMkdataOverlayDirtColour = 0x602010u;
+// The facility whose model's material reflects ("envmap").
+inline constexpr int kMkdataReflectiveFacility = 2;
+// A facility's model file; type 0 has none.
+std::string Mkdata_FacilityModelFile(int type);
 inline constexpr int kMkdataCustomerCount = 16;
 // Installed together they make customers happier.
 inline constexpr int kMkdataPlantTypes[3] = {20, 26, 29};
@@ -53,3 +68,43 @@ inline constexpr int kMkdataPickyCustomer = 1;
 inline constexpr int kMkdataGiftCount = 13;
 inline constexpr int kMkdataTrainingCount = 6;
 inline constexpr int kMkdataAccessoryCount = 136;
+// Accessories: hairstyles 0..11, the default clothes and shoes, clothing
+// covering the hair and clothing covering the feet, one head, neck and
+// right arm item; an entry whose file is missing and one whose file holds
+// no clump. These have files ("Girls/Models/acc_NN.rws"), each in a colour
+// of its own; the other entries have none.
+inline constexpr int kMkdataHairCount = 12;
+inline constexpr int kMkdataDefaultClothes = 26;
+inline constexpr int kMkdataDefaultShoes = 131;
+inline constexpr int kMkdataHairCoveringClothes = 27;
+inline constexpr int kMkdataFeetCoveringClothes = 28;
+inline constexpr int kMkdataAccessoryWithoutFile = 29;
+inline constexpr int kMkdataAccessoryWithoutClump = 30;
+inline constexpr int kMkdataHeadItem = 12;
+inline constexpr int kMkdataNeckItem = 13;
+inline constexpr int kMkdataArmItem = 14;
+inline constexpr int kMkdataWornAccessories[] = {0,
+                                                 1,
+                                                 2,
+                                                 3,
+                                                 4,
+                                                 5,
+                                                 6,
+                                                 7,
+                                                 8,
+                                                 9,
+                                                 10,
+                                                 11,
+                                                 kMkdataDefaultClothes,
+                                                 kMkdataDefaultShoes,
+                                                 kMkdataHairCoveringClothes,
+                                                 kMkdataFeetCoveringClothes,
+                                                 kMkdataHeadItem,
+                                                 kMkdataNeckItem,
+                                                 kMkdataArmItem};
+// A girl's model file, an accessory's file ("Girls/Models/...").
+std::string Mkdata_GirlModelFile(int id);
+std::string Mkdata_AccessoryFile(int id);
+// The solid colour (RGBA) of an accessory's model; of a girl's body.
+uint32_t Mkdata_AccessoryColour(int id);
+uint32_t Mkdata_GirlColour(int id);

@@ -1,5 +1,7 @@
 #include "tools/mkdata/shop_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -45,7 +47,18 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
         // Along the work block, where a chef stands 20 further on.
         {"zinnetGrill", at(float(columns / 2), float(rows / 4 - 1)), {1.0f, 0.0f, 0.0f}},
         {"break", at(float(columns - 3), float(rows - 3))}};
+    kitchen.locators.push_back({"envmap", at(float(columns / 2), float(rows / 2))});
+    kitchen.locators.back().position.y = 40.0f;
     mkdata::AddFacilityLocators(&kitchen, true, false);
+    // One appliance without the spot its staff stand at.
+    const std::string spotless = Mkdata_FacilityLocator(kMkdataSpotlessFacility);
+    const std::string spot = "zinnet" + std::string(1, char(std::toupper(spotless[0]))) +
+                             spotless.substr(1);
+    kitchen.locators.erase(std::remove_if(kitchen.locators.begin(), kitchen.locators.end(),
+                                          [&](const mkdata::ShopLocator& l) {
+                                              return l.name == spot;
+                                          }),
+                           kitchen.locators.end());
     kitchen.cameras = {{"KitchCam01",
                         {float(columns) * c / 2, 90.0f, -20.0f},
                         {float(columns) * c / 2, 0.0f, float(rows) * c / 2},
@@ -111,6 +124,7 @@ bool WriteSmallModels(const fs::path& dir) {
                  {"Girls/Models/obj_girl_mop.rws", "mop", false, 1.0f},
                  {kMkdataCrumbFile, "crumb", true, kMkdataCrumbHalfWidth},
                  {"Misc/Models/obj_part_broken.rws", "broken", false, 1.0f},
+                 {"Misc/Models/obj_misc_spannericon.rws", "spanner", false, 1.0f},
                  {"Misc/Models/obj_part_steam.rws", "steam", false, 1.0f},
                  {"Food/Models/obj_food_cook.rws", "cook", false, 1.0f}};
     for (const auto& f : files)
@@ -130,6 +144,86 @@ bool WriteColouredModel(const fs::path& dir, const std::string& file, const std:
     if (skin) RwTex_Release(skin);
     const fs::path pictures = (dir / file).parent_path().parent_path() / "Textures";
     return written && mkdata::WriteTexturePictures(pictures.string(), textures, kTextureSide);
+}
+
+// A facility's model: an upright box standing on its origin in a colour of
+// its own; the overlay facility's file adds a second, slightly larger box in
+// the dirt's colour, and the reflective one's material mirrors ("envmap").
+constexpr float kFacilityHalfWidth = 2.0f;
+constexpr float kFacilityHeight = 8.0f;
+constexpr float kOverlayGrowth = 0.05f;
+
+mkdata::TextureSpec FacilityColour(int type) {
+    if (type == kMkdataOverlayFacility)
+        return {"tx8_fac_" + std::to_string(type), (kMkdataOverlayModelColour << 8) | 0xFFu};
+    return {"tx8_fac_" + std::to_string(type), 0x506070FFu + 0x040000u * uint32_t(type)};
+}
+
+std::vector<mkdata::Face> UprightBox(float grow) {
+    const float h = kFacilityHalfWidth + grow;
+    const RwBounds3 box{{h, kFacilityHeight + grow, h}, {-h, 0.0f, -h}};
+    const RwVec3& lo = box.minimum;
+    const RwVec3& hi = box.maximum;
+    using mkdata::Face;
+    return {Face{RwVec3{lo.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, hi.z},
+                 RwVec3{lo.x, hi.y, hi.z}},
+            Face{RwVec3{lo.x, lo.y, lo.z}, RwVec3{lo.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, lo.z},
+                 RwVec3{hi.x, lo.y, lo.z}},
+            Face{RwVec3{lo.x, lo.y, hi.z}, RwVec3{hi.x, lo.y, hi.z}, RwVec3{hi.x, hi.y, hi.z},
+                 RwVec3{lo.x, hi.y, hi.z}},
+            Face{RwVec3{lo.x, lo.y, lo.z}, RwVec3{lo.x, lo.y, hi.z}, RwVec3{lo.x, hi.y, hi.z},
+                 RwVec3{lo.x, hi.y, lo.z}},
+            Face{RwVec3{hi.x, lo.y, lo.z}, RwVec3{hi.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, hi.z},
+                 RwVec3{hi.x, lo.y, hi.z}}};
+}
+
+SceneWriter BoxClump(const std::string& name, const std::string& material, RwTex* texture,
+                     RwTex* reflection, float grow) {
+    return mkdata::BuiltClump([=] {
+        RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
+        if (clump && !mkdata::AddQuadAtomic(clump, {name + "_mesh", 0, 0, 0, {}, material, texture,
+                                                    reflection, nullptr, UprightBox(grow)})) {
+            RpClump_Destroy(clump);
+            return static_cast<RpClump*>(nullptr);
+        }
+        return clump;
+    });
+}
+
+bool WriteFacilityModel(const fs::path& dir, int type) {
+    const std::string name = "fac_" + std::to_string(type);
+    std::vector<mkdata::TextureSpec> textures = {FacilityColour(type)};
+    const bool overlay = type == kMkdataOverlayFacility;
+    if (overlay) textures.push_back({"tx8_fac_dirt", (kMkdataOverlayDirtColour << 8) | 0xFFu});
+    std::vector<RwTex*> made;
+    for (const mkdata::TextureSpec& t : textures)
+        made.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
+    RwTex* reflection = type == kMkdataReflectiveFacility ? made[0] : nullptr;
+    const std::string material = reflection ? "envmap" : name;
+    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide),
+                                        mkdata::GroupStart(name),
+                                        BoxClump(name, material, made[0], reflection, 0.0f),
+                                        mkdata::GroupEnd()};
+    if (overlay) {
+        for (SceneWriter w : {mkdata::GroupStart(name + "_dirt"),
+                              BoxClump(name + "_dirt", name + "_dirt", made[1], nullptr,
+                                       kOverlayGrowth),
+                              mkdata::GroupEnd()})
+            writers.push_back(w);
+    }
+    const fs::path path = dir / Mkdata_FacilityModelFile(type);
+    const bool written = WriteModels(path, {}, writers);
+    for (RwTex* t : made)
+        if (t) RwTex_Release(t);
+    const fs::path pictures = path.parent_path().parent_path() / "Textures";
+    return written && mkdata::WriteTexturePictures(pictures.string(), textures, kTextureSide);
+}
+
+// Every facility but type 0, which needs no model.
+bool WriteFacilityModels(const fs::path& dir) {
+    for (int type = 1; type < kMkdataFacilityCount; ++type)
+        if (!WriteFacilityModel(dir, type)) return false;
+    return true;
 }
 
 bool WriteSaucer(const fs::path& dir) {
@@ -262,6 +356,74 @@ bool WriteGeneralStaff(const fs::path& dir) {
                                         {{skin, kMkdataStaffOverrideRgba}}, kTextureSide);
 }
 
+// The figure in a body of its own colour: a girl with her wear frames and
+// animations, or an item skinned onto her skeleton over that part of her.
+bool WriteFigure(const fs::path& dir, const std::string& file, const std::string& code,
+                 uint32_t rgba, const mkdata::MannequinBody& body, bool girl) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tex_" + code, rgba}};
+    RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, rgba, false);
+    const std::string model = "chr_" + code + (girl ? "_girl" : "_wear");
+    mkdata::MannequinSpec spec{
+        model,
+        model,
+        skin,
+        "anm_" + code + "_",
+        girl ? mkdata::MannequinAnims() : std::vector<mkdata::MannequinAnim>{},
+        ""};
+    spec.body = body;
+    spec.wearFrames = girl;
+    const bool written = WriteModels(dir / file, {mkdata::MannequinGroup(spec)},
+                                     {mkdata::Textures(textures, kTextureSide)});
+    if (skin) RwTex_Release(skin);
+    return written &&
+           mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures, kTextureSide);
+}
+
+bool WriteGirlModels(const fs::path& dir) {
+    for (int id = 0; id < kMkdataGirlCount; ++id) {
+        char code[8];
+        std::snprintf(code, sizeof code, "gl%02d", id);
+        if (!WriteFigure(dir, Mkdata_GirlModelFile(id), code, Mkdata_GirlColour(id), {}, true))
+            return false;
+    }
+    return true;
+}
+
+// Over her body: the hair above the head, clothes round the middle (the
+// hair-covering one up over the hair), shoes round the feet; the head, neck
+// and arm items small quads to hang on her frames.
+bool WriteAccessoryModel(const fs::path& dir, int id) {
+    char code[8];
+    std::snprintf(code, sizeof code, "ac%02d", id % 100);
+    const uint32_t rgba = Mkdata_AccessoryColour(id);
+    const std::string file = Mkdata_AccessoryFile(id);
+    const float h = mkdata::kMannequinHeight;
+    switch (id) {
+        case kMkdataDefaultClothes:
+        case kMkdataFeetCoveringClothes:
+            return WriteFigure(dir, file, code, rgba, {10.5f, 5.5f, 0.0f, 50.0f}, false);
+        case kMkdataHairCoveringClothes:
+            return WriteFigure(dir, file, code, rgba, {12.0f, 7.0f, 10.0f, h + 8.0f}, false);
+        case kMkdataDefaultShoes:
+            return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, 0.0f, 6.0f}, false);
+        case kMkdataHeadItem:
+        case kMkdataNeckItem:
+        case kMkdataArmItem:
+            return WriteColouredModel(dir, file, code, {"tx8_" + std::string(code), rgba}, 2.0f);
+        default:
+            return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, h - 10.0f, h + 6.0f}, false);
+    }
+}
+
+// A file holding a texture only, for an accessory that has no clump.
+bool WriteAccessoryModels(const fs::path& dir) {
+    for (int id : kMkdataWornAccessories)
+        if (!WriteAccessoryModel(dir, id)) return false;
+    const std::vector<mkdata::TextureSpec> textures = {{"tx8_noclump", 0x808080FFu}};
+    return WriteModels(dir / Mkdata_AccessoryFile(kMkdataAccessoryWithoutClump), {},
+                       {mkdata::Textures(textures, kTextureSide)});
+}
+
 // One picture per thought bubble, in colours no other shop texture has.
 bool WriteThoughtBubbles(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
@@ -291,9 +453,11 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteSaucer(root) && WriteBag(root) &&
+           WriteTrash(root) && WriteSmallModels(root) && WriteFacilityModels(root) &&
+           WriteSaucer(root) && WriteBag(root) &&
            WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
-           WriteGeneralStaff(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
+           WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

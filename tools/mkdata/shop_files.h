@@ -1,7 +1,8 @@
 #pragma once
 // The files a shop scene reads besides its own: the kitchens of levels 3 and
-// up, the trash models, and the small model files of products, the UFO, the
-// tray, the take-out bag, the mop, the particles, the customers (one
+// up, the trash models, the facilities' models, and the small model files
+// of products, the UFO, the tray, the take-out bag, the mop, the particles,
+// the breakdown's spanner, the customers (one
 // animated figure per customer type, the body textures and the variants of
 // the last type) and the Don's henchman, the thought bubbles, and the shop's
 // textures (dirt, sparkle, vomit). The engine must be started.

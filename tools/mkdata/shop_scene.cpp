@@ -53,6 +53,10 @@ constexpr char kWall[] = "mat_wall";
 constexpr char kFan[] = "prop_fan";
 constexpr char kShelf[] = "mat_shelf";
 constexpr char kWaterAnim[] = "water_scroll";
+// Reflects the shop from its "envmap" locator.
+constexpr char kReflective[] = "worldenv";
+// Facilities stand on locators just above the floor; one at height 0 is refused.
+constexpr float kFacilityHeight = 0.1f;
 
 const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
                                                 {"tx8_shop_glass", 0xA0D0F080},
@@ -66,7 +70,8 @@ const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
                                                 {"menu_board", 0x206020FF},
                                                 {kShelf, 0xD0D0D8FF},
                                                 {"mat_table", 0xA07040FF},
-                                                {kFan, 0x808080FF}};
+                                                {kFan, 0x808080FF},
+                                                {kReflective, 0xB0B8C0FF}};
 
 // The centre of a cell at a height.
 RwVec3 At(float col, float row, float y = 0.0f) { return {(col + 0.5f) * C, y, (row + 0.5f) * C}; }
@@ -105,6 +110,7 @@ struct Surface {
     std::string frame;
     std::string material;  // also the texture's name
     std::vector<Face> faces;
+    bool reflective = false;  // with an environment map
 };
 
 // The floor in tiles of quads; its far edges stay inside the last cells, so
@@ -149,6 +155,10 @@ void AddWalls(const ShopDescription& shop, std::vector<Surface>& out) {
                        kWall,
                        {AcrossZ(z0, z1, rightX, 0.0f, kWallHeight, -1.0f)}});
     }
+    out.push_back({"wall_trim",
+                   kReflective,
+                   {AcrossX(0.0f, rightX, backZ - kInset, kWallHeight - 5.0f, kWallHeight, -1.0f)},
+                   true});
 }
 
 // The counter across columns 8 to 23 in rows 20 and 21, the register on it
@@ -265,9 +275,9 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     SurfaceTextures textures;
     for (const Surface& s : Scenery(shop)) {
         RwTex* texture = textures.Get(s.material);
-        if (!texture ||
-            !AddQuadAtomic(
-                clump, {s.frame, 0, 0, 0, {}, s.material, texture, nullptr, nullptr, s.faces})) {
+        RwTex* reflection = s.reflective ? textures.Get(kReflective) : nullptr;
+        if (!texture || !AddQuadAtomic(clump, {s.frame, 0, 0, 0, {}, s.material, texture,
+                                               reflection, nullptr, s.faces})) {
             RpClump_Destroy(clump);
             return nullptr;
         }
@@ -459,7 +469,9 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
         {"robWp1", At(20, 10)},
         {"robWp2", At(6, 4)},
         {"test0", At(22, 6)},
-        {"envmap", At(20, 15, 50.0f)}};
+        {"envmap", At(20, 15, 50.0f)},
+        // Behind the counter, where a girl on her break stands.
+        {"zinnetMicrowave", At(15, 26)}};
     for (const int32_t shelf : {1, 2}) {
         const RwBounds3 b = ShopShelfBoard(shelf);
         locators.push_back({"shelf" + std::to_string(shelf) + "_2",
@@ -506,11 +518,12 @@ void AddFacilityLocators(ShopDescription* shop, bool kitchenAppliances, bool flo
             "zinnet" + std::string(1, char(std::toupper(name[0]))) + name.substr(1);
         if (kitchen) {
             const float col = float(2 + type % (shop->columns - 4));
-            shop->locators.push_back({locator, At(col, float(backRow)), {0.0f, 0.0f, -1.0f}});
+            shop->locators.push_back(
+                {locator, At(col, float(backRow), kFacilityHeight), {0.0f, 0.0f, -1.0f}});
             shop->locators.push_back({stand, At(col, float(backRow - 1)), {0.0f, 0.0f, 1.0f}});
         } else {
             const float row = float(16 + type - kMkdataKitchenFacilities);
-            shop->locators.push_back({locator, At(0, row), {1.0f, 0.0f, 0.0f}});
+            shop->locators.push_back({locator, At(0, row, kFacilityHeight), {1.0f, 0.0f, 0.0f}});
             shop->locators.push_back({stand, At(1, row), {-1.0f, 0.0f, 0.0f}});
         }
     }

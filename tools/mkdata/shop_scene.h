@@ -64,10 +64,9 @@ struct ShopDescription {
 };
 
 // The facilities' locators (each facility named as its locator; a plant's
-// frame adds "01") with their staff's stand locators ("zinnet" + the name
-// capitalised) a cell
-// in front, facing them: kitchen appliances along the back wall, floor
-// fittings along the left wall.
+// frame adds "01"), just above the floor, with their staff's stand locators
+// ("zinnet" + the name capitalised) a cell in front, facing them: kitchen
+// appliances along the back wall, floor fittings along the left wall.
 void AddFacilityLocators(ShopDescription* shop, bool kitchenAppliances, bool floorFittings);
 
 // The shop the data directory holds for that level (1 to 5): the file name

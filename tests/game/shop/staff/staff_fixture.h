@@ -5,6 +5,7 @@
 // facility locators of the first product's appliance; the scene records
 // the messages, thought pictures and finished cleaning jobs.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@ public:
         return false;
     }
     void ShowThoughtIcon(int icon, int, Actor*) override { icons.push_back(icon); }
-    void CleaningDone(int key, int kind) override { cleaned.emplace_back(key, kind); }
+    void CleaningDone(int key, int kind, Worker*) override { cleaned.emplace_back(key, kind); }
 
     std::vector<ActorMessage> messages;
     std::vector<int> icons;
@@ -76,6 +77,13 @@ protected:
         atZero->name = u"fryer";
         atZero->locator = "fryer";
         mkdata::ShopDescription description = mkdata::ShopDescriptionForLevel(1);
+        // The generated juicer's locators give way to these.
+        auto& locators = description.locators;
+        locators.erase(std::remove_if(locators.begin(), locators.end(),
+                                      [](const mkdata::ShopLocator& l) {
+                                          return l.name == "juicer" || l.name == "zinnetJuicer";
+                                      }),
+                       locators.end());
         // Behind the counter, beyond the reach that cuts a cleaning walk short.
         description.locators.push_back({"zinnetJuicer", {4 * C, 0.0f, 26 * C}});
         description.locators.push_back({"juicer", {4 * C, 0.0f, 28 * C}});

@@ -240,9 +240,10 @@ TEST_F(ShopFilesTest, TheKitchensHaveFloorWorkBlockCameraAndPosts) {
     }
 }
 
-// Every facility has its locator and, a cell in front on clear floor, the
-// staff's stand locator facing it: all of them in the shops of levels 1 and
-// 2; from level 3 the kitchen appliances' are in the kitchens instead.
+// Every facility has its locator just above the floor and, a cell in front
+// on clear floor, the staff's stand locator facing it: all of them in the
+// shops of levels 1 and 2; from level 3 the kitchen appliances' are in the
+// kitchens instead, where one appliance has no stand locator.
 TEST_F(ShopFilesTest, FacilitiesHaveTheirLocatorsAndStandLocators) {
     std::vector<std::pair<std::string, std::pair<int, int>>> files = {
         {"Shops/Models/wld_shop_city1.rws", {0, kMkdataFacilityCount}},
@@ -255,6 +256,7 @@ TEST_F(ShopFilesTest, FacilitiesHaveTheirLocatorsAndStandLocators) {
         RWSfile* file = RWSfile::Load(name.c_str(), 0);
         ASSERT_NE(file, nullptr);
         const std::vector<Piece> pieces = Pieces(Scenery(file));
+        const bool kitchen = name.find("ktch") != std::string::npos;
         for (int type = 0; type < kMkdataFacilityCount; ++type) {
             const std::string name = Mkdata_FacilityLocator(type);
             const bool plant = name.rfind("plant_", 0) == 0;
@@ -267,6 +269,11 @@ TEST_F(ShopFilesTest, FacilitiesHaveTheirLocatorsAndStandLocators) {
             const bool here = type >= types.first && type < types.second;
             EXPECT_EQ(file->FindLocator(("locator_" + locator).c_str()) != nullptr, here) << type;
             if (!here) continue;
+            EXPECT_GT(LocatorPosition(file, locator).y, 0.0f) << type;
+            if (kitchen && type == kMkdataSpotlessFacility) {
+                EXPECT_EQ(file->FindLocator(("locator_" + stand).c_str()), nullptr);
+                continue;
+            }
             const RwVec3 at = LocatorPosition(file, stand);
             EXPECT_TRUE(CellClear(pieces, at)) << stand;
             const RwVec3 toward = LocatorAt(file, stand);

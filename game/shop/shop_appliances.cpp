@@ -1,0 +1,424 @@
+// The scene's appliances: installation at the facility's locator (in the
+// kitchen from level 3), breakdowns, repair and removal for money, dirt
+// reports, cleaning reports and the cook's stations.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/random.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_xforms.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/game_tables.h"
+#include "game/model/shop.h"
+#include "game/model/table_records.h"
+#include "game/shop/appliance.h"
+#include "game/shop/shop_matrices.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/worker.h"
+
+namespace {
+
+constexpr char kSpannerFile[] = "Misc/Models/obj_misc_spannericon.rws";
+constexpr char kStaffSpotPrefix[] = "zinnet";
+constexpr char kPlant[] = "plant";
+constexpr char kPlantSuffix[] = "01";
+constexpr int32_t kNoModel = 0;
+constexpr int32_t kUpkeepDuty = 2;
+constexpr int32_t kCleanedFloor = 1;
+constexpr int32_t kCleanedAppliance = 2;
+constexpr int32_t kPizzaOven = 24;
+constexpr int32_t kRepairCostPerDamage = 10;
+// The shop caps the damage here; the slot then shows broken.
+constexpr int32_t kWornOut = 360;
+constexpr int32_t kBrokenSlot = 3;
+constexpr int32_t kGrillType = 14;
+// The model's lowest point stands this far above its locator.
+constexpr float kStandOff = 0.254f;
+// Effects find the surface under a point from this far above it.
+constexpr float kDropHeight = 25.4f;
+constexpr float kStepBack = 5.08f;
+constexpr float kSmokeAim = 127.0f;
+const RwVec3 kSmokeShift{0.0f, 7.62f, -5.08f};
+constexpr float kSpannerLift = 2.54f;
+constexpr float kSpannerTurn = 90.0f;
+constexpr float kSpannerTilt = 25.0f;
+constexpr float kSpannerSpin = 100.0f;  // degrees a second
+constexpr float kSmokeLife = 50.0f;
+// Mess cleaned around a cell: every second cell up to four away.
+constexpr int32_t kMessReach = 4;
+constexpr int32_t kMessStride = 2;
+
+// "grill" gives "zinnetGrill".
+std::string StaffSpotName(const std::string& locator) {
+    std::string name = kStaffSpotPrefix + locator;
+    const size_t first = sizeof kStaffSpotPrefix - 1;
+    if (name.size() > first && name[first] >= 'a' && name[first] <= 'z')
+        name[first] = char(name[first] - 'a' + 'A');
+    return name;
+}
+
+RwVec3 PositionOf(RpClump* clump) {
+    return clump && clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : RwVec3{};
+}
+
+// The surface under the point, searched from kDropHeight above it.
+bool SurfaceBelow(RpWorld* world, const RwVec3& point, RwVec3* hitPoint) {
+    if (!world) return false;
+    const RwLine line{{point.x, point.y + kDropHeight, point.z}, point};
+    CollisionHit hit{};
+    if (!WorldLineHitAtomics(world, &line, &hit, 0) || !hit.object) return false;
+    *hitPoint = hit.point;
+    return true;
+}
+
+// The clump placed by the matrix with its position at `at`.
+void PlaceAt(RpClump* clump, const RwXformMatrix& orientation, const RwVec3& at) {
+    RwXformMatrix m = orientation;
+    m.pos = at;
+    RwXform_Transform(clump->xform, &m, RW_COMBINE_REPLACE);
+}
+
+Company* GetCompany() { return GetGame().company.get(); }
+
+// Tilted, turned by the time, where it stands.
+void SpinSpanner(RwXform* frame, float now) {
+    const RwVec3 position = frame->modelling.pos;
+    const RwVec3 across{1.0f, 0.0f, 0.0f};
+    const RwVec3 vertical{0.0f, 1.0f, 0.0f};
+    RwXform_Rotate(frame, &across, kSpannerTilt, RW_COMBINE_REPLACE);
+    RwXform_Rotate(frame, &vertical, kSpannerSpin * now, RW_COMBINE_POST);
+    RwXform_Translate(frame, &position, RW_COMBINE_POST);
+}
+
+}  // namespace
+
+bool ShopScene::InstallAppliance(const FacilityDef* facility) {
+    if (!facility) return false;
+    if (facility->type == kNoModel) return true;
+    if (appliances.count(facility) || !shop || facility->type < 0 || facility->type >= kShopSlots)
+        return false;
+    std::string name = facility->locator;
+    if (name.find(kPlant) != std::string::npos) name += kPlantSuffix;
+    RwXformMatrix locator{};
+    RwXformMatrix spot{};
+    RpWorld* into = world;
+    if (const RwXformMatrix* inShop = FindLocator(name.c_str())) {
+        locator = *inShop;
+    } else {
+        if (!kitchenWorld || !CopyKitchenLocator(name.c_str(), &locator)) return false;
+        // Without its spot the staff stand a cell in front of the appliance.
+        if (!CopyKitchenLocator(StaffSpotName(name).c_str(), &spot)) {
+            spot = locator;
+            spot.pos = Along(locator.pos, locator.at, kStepBack);
+        }
+        into = kitchenWorld;
+    }
+    if (locator.pos.y == 0.0f) return false;
+    std::unique_ptr<Appliance> appliance(new (std::nothrow) Appliance);
+    if (!appliance || !PlaceAppliance(appliance.get(), *facility, locator, into)) return false;
+    if (into == kitchenWorld) {
+        kitchenApplianceSpots[facility->type] = locator;
+        kitchenStaffSpots[facility->type] = spot;
+    }
+    appliances[facility] = std::move(appliance);
+    envMapsDirty = 1;
+    return true;
+}
+
+bool ShopScene::PlaceAppliance(Appliance* appliance, const FacilityDef& facility,
+                               const RwXformMatrix& locator, RpWorld* into) {
+    RWSfile* file = RWSfile::Load(facility.filename.c_str(), 0);
+    if (!file) return false;
+    if (file->clumps.empty()) {
+        file->Release();
+        return false;
+    }
+    const size_t slot = size_t(facility.type);
+    shop->slotState[slot] = 1;
+    appliance->CreateEffects(brokenFile, ShopRealTime());
+    appliance->type = facility.type;
+    appliance->model = RpClump_Clone(file->clumps[0]);
+    if (file->clumps.size() == 2) appliance->dirtModel = RpClump_Clone(file->clumps[1]);
+    file->Release();
+    if (!appliance->model) return false;
+    RwBounds3 box{};
+    GetClumpLocalBox(appliance->model, &box);
+    const RwVec3 at{locator.pos.x, locator.pos.y - box.minimum.y + kStandOff, locator.pos.z};
+    PlaceAt(appliance->model, locator, at);
+    if (appliance->dirtModel) PlaceAt(appliance->dirtModel, locator, at);
+    appliance->dirt = shop->slotDirt[slot];
+    appliance->AddDirt(shop->slotDirt[slot]);
+    appliance->cleanedAt = 0.0f;
+    RpWorld_AddClump(into, appliance->model);
+    if (appliance->dirtModel) RpWorld_AddClump(into, appliance->dirtModel);
+    RwVec3 food{};
+    if (facility.type == kGrillType && cookingFood && SurfaceBelow(into, at, &food)) {
+        PlaceAt(cookingFood, locator, food);
+        if (!RpClump_GetWorld(cookingFood)) RpWorld_AddClump(into, cookingFood);
+        if (steamModel && steamModel->clump) {
+            PlaceAt(steamModel->clump, locator, food);
+            if (!RpClump_GetWorld(steamModel->clump)) RpWorld_AddClump(into, steamModel->clump);
+        }
+    }
+    BakeApplianceShadow(appliance);
+    return true;
+}
+
+Appliance* ShopScene::FindAppliance(int facilityType) {
+    for (auto& [facility, appliance] : appliances)
+        if (appliance->type == facilityType) return appliance.get();
+    return nullptr;
+}
+
+bool ShopScene::IsApplianceInKitchen(int facilityType) {
+    const Appliance* appliance = FindAppliance(facilityType);
+    return appliance && kitchenWorld && RpClump_GetWorld(appliance->model) == kitchenWorld;
+}
+
+void ShopScene::SetApplianceBroken(int facilityType, bool broken) {
+    Appliance* appliance = FindAppliance(facilityType);
+    if (!appliance || (appliance->broken != 0) == broken) return;
+    if (broken) {
+        ShowBreakdown(appliance);
+    } else {
+        appliance->HideBreakdown();
+    }
+}
+
+void ShopScene::ShowBreakdown(Appliance* appliance) {
+    RpWorld* in = RpClump_GetWorld(appliance->model);
+    const RwXformMatrix& placed = *RwXform_GetWorldMatrix(appliance->model->xform);
+    RwVec3 hit{};
+    if (appliance->sparks && appliance->sparks->clump && SurfaceBelow(in, placed.pos, &hit)) {
+        PlaceAt(appliance->sparks->clump, placed, hit);
+        if (!RpClump_GetWorld(appliance->sparks->clump))
+            RpWorld_AddClump(in, appliance->sparks->clump);
+        appliance->sparksShown = 1;
+    }
+    appliance->broken = 1;
+    if (appliance->smoke && !appliance->smoke->IsEnabled()) {
+        const RwVec3 above{placed.pos.x, placed.pos.y + kSmokeAim, placed.pos.z};
+        const RwVec3 up{0.0f, 0.0f, 1.0f};
+        RwXformMatrix aim{};
+        BuildLookAtMatrix(&aim, &placed.pos, &above, &up);
+        aim.pos = RwVec3_Add(aim.pos, kSmokeShift);
+        appliance->smoke->SetMatrix(&aim);
+        appliance->smoke->SetEnabled(true);
+        GetShopProcess().breakdownFlash = 1;
+    }
+    appliance->DestroySpanner();
+    RWSfile* file = RWSfile::Load(kSpannerFile, 0);
+    if (file && !file->clumps.empty()) appliance->spannerIcon = RpClump_Clone(file->clumps[0]);
+    if (file) file->Release();
+    if (!appliance->spannerIcon) return;
+    RwBounds3 modelBox{};
+    RwBounds3 iconBox{};
+    GetClumpLocalBox(appliance->model, &modelBox);
+    GetClumpLocalBox(appliance->spannerIcon, &iconBox);
+    const RwVec3 at{placed.pos.x,
+                    placed.pos.y + (modelBox.maximum.y - modelBox.minimum.y) -
+                        iconBox.minimum.y + kSpannerLift,
+                    placed.pos.z};
+    const RwVec3 vertical{0.0f, 1.0f, 0.0f};
+    RwXform* frame = appliance->spannerIcon->xform;
+    RwXform_Rotate(frame, &vertical, kSpannerTurn, RW_COMBINE_REPLACE);
+    RwXform_Translate(frame, &at, RW_COMBINE_POST);
+    if (in) RpWorld_AddClump(in, appliance->spannerIcon);
+}
+
+void ShopScene::ShowMoneyPopup(int amount, const Appliance* appliance) {
+    GetGameServices().timeMenuAddMoneyPopup(amount, PositionOf(appliance->model));
+}
+
+void ShopScene::RepairAppliance(int facilityType) {
+    Appliance* appliance = FindAppliance(facilityType);
+    Company* company = GetCompany();
+    if (!appliance || !shop || !company) return;
+    const size_t slot = size_t(facilityType);
+    const int32_t cost = shop->slotDamage[slot] * kRepairCostPerDamage;
+    if (company->GetCash() < cost) return;
+    company->AddCash(-cost);
+    shop->slotState[slot] = 1;
+    shop->slotDamage[slot] = 0;
+    appliance->HideBreakdown();
+    appliance->DestroySpanner();
+    ShowMoneyPopup(-cost, appliance);
+}
+
+void ShopScene::RemoveAppliance(int facilityType) {
+    const auto entry =
+        std::find_if(appliances.begin(), appliances.end(),
+                     [facilityType](const auto& a) { return a.second->type == facilityType; });
+    Company* company = GetCompany();
+    if (entry == appliances.end() || !shop || !company) return;
+    Appliance* appliance = entry->second.get();
+    if (appliance->broken) {
+        appliance->HideBreakdown();
+        appliance->DestroySpanner();
+    }
+    const size_t slot = size_t(facilityType);
+    shop->slotDirt[slot] = 0.0f;
+    shop->slotState[slot] = 0;
+    if (kitchenWorld) {
+        kitchenApplianceSpots.erase(facilityType);
+        kitchenStaffSpots.erase(facilityType);
+    }
+    const int32_t refund = entry->first->price / 2;
+    company->AddCash(refund);
+    ShowMoneyPopup(refund, appliance);
+    appliances.erase(entry);
+}
+
+void ShopScene::UpdateApplianceDirt(int facilityType, float amount) {
+    Appliance* appliance = FindAppliance(facilityType);
+    if (!appliance) return;
+    if (amount == 0.0f) {
+        if (shop) shop->slotDirt[size_t(facilityType)] = 0.0f;
+        appliance->cleanedAt = ShopRealTime();
+        return;
+    }
+    appliance->AddDirt(amount);
+    if (Worker* upkeep = FindWorkerByDuty(kUpkeepDuty)) {
+        const ActorMessage dirty = ActorMessage::Number(MsgApplianceMess, facilityType);
+        upkeep->OnMessage(&dirty);
+    }
+}
+
+void ShopScene::CleaningDone(int key, int kind, Worker* cleaner) {
+    if (kind == kCleanedAppliance) {
+        if (!shop || key < 0 || key >= kShopSlots) return;
+        shop->slotDirt[size_t(key)] = 0.0f;
+        UpdateApplianceDirt(key, 0.0f);
+    } else if (kind == kCleanedFloor) {
+        CleanMessAround(key, cleaner);
+    }
+}
+
+// The cleaned record's cell is clean; the messy cells around it are the
+// cleaner's next jobs.
+void ShopScene::CleanMessAround(int cell, Worker* cleaner) {
+    int32_t column = 0;
+    int32_t row = 0;
+    if (const auto decal = messDecals.find(cell); decal != messDecals.end()) {
+        column = decal->second.column;
+        row = decal->second.row;
+    } else if (const auto trash = trashObjects.find(cell); trash != trashObjects.end()) {
+        column = trash->second.column;
+        row = trash->second.row;
+    } else {
+        return;
+    }
+    for (int32_t dz = -kMessReach; dz <= kMessReach; dz += kMessStride)
+        for (int32_t dx = -kMessReach; dx <= kMessReach; dx += kMessStride) {
+            const int32_t c = column + dx;
+            const int32_t r = row + dz;
+            if (!floorGrid.Contains(c, r)) continue;
+            PathCell& messy = floorGrid.Cell(c, r);
+            if (!messy.mark && !messy.decalMark) continue;
+            if (dx == 0 && dz == 0) {
+                messy.wear = 0;
+                messy.decalMark = 0;
+                messy.mark = 0;
+                ClearMessRecord(cell);
+            } else if (cleaner) {
+                const ActorMessage next =
+                    ActorMessage::Number(MsgFloorMess, c + floorGrid.columnCount * r);
+                cleaner->OnMessage(&next);
+            }
+        }
+}
+
+// A mess decal fades out; a trash object leaves the world.
+void ShopScene::ClearMessRecord(int cell) {
+    if (const auto decal = messDecals.find(cell); decal != messDecals.end()) {
+        decal->second.fade = -1;
+        return;
+    }
+    if (const auto trash = trashObjects.find(cell); trash != trashObjects.end()) {
+        DestroyClump(trash->second.clump);
+        trashObjects.erase(trash);
+    }
+}
+
+bool ShopScene::ChooseCookingStation(bool chef2, CookingStation* out) {
+    if (!out || kitchenApplianceSpots.empty() ||
+        kitchenApplianceSpots.size() != kitchenStaffSpots.size())
+        return false;
+    auto appliance = kitchenApplianceSpots.begin();
+    auto spot = kitchenStaffSpots.begin();
+    const uint32_t pick = RpRandGen_Next() % uint32_t(kitchenApplianceSpots.size());
+    std::advance(appliance, pick);
+    std::advance(spot, pick);
+    RwVec3 stand = spot->second.pos;
+    if (chef2) stand = Along(stand, appliance->second.at, kStepBack);
+    const RwVec3 target = appliance->first == kPizzaOven ? RwVec3_Sub(stand, spot->second.at)
+                                                         : appliance->second.pos;
+    const RwVec3 up{0.0f, 1.0f, 0.0f};
+    RwXformMatrix look{};
+    BuildLookAtMatrix(&look, &stand, &target, &up);
+    out->standPoint = stand;
+    out->facing = look.at;
+    out->facilityType = appliance->first;
+    return true;
+}
+
+void ShopScene::InstallShopAppliances() {
+    if (!shop) return;
+    for (int32_t type = 0; type < kShopSlots; ++type)
+        if (shop->slotState[size_t(type)] > 0) InstallAppliance(FindFacilityByType(type));
+    BreakWornAppliances();
+}
+
+void ShopScene::BreakWornAppliances() {
+    if (!shop) return;
+    for (int32_t type = 0; type < kShopSlots; ++type) {
+        const size_t slot = size_t(type);
+        if (shop->slotState[slot] <= 0 || shop->slotDamage[slot] < kWornOut) continue;
+        SetApplianceBroken(type, true);
+        shop->slotState[slot] = kBrokenSlot;
+    }
+}
+
+void ShopScene::TakeAppliancesOutOfWorlds() {
+    for (auto& [facility, appliance] : appliances) appliance->TakeOutOfWorlds();
+}
+
+void ShopScene::DestroyAppliances() {
+    appliances.clear();
+    kitchenApplianceSpots.clear();
+    kitchenStaffSpots.clear();
+}
+
+// The spanner spins in place; a cleaned overlay fades in dirt x dirt
+// seconds; the smoke is cut after kSmokeLife seconds of the game clock.
+void ShopScene::UpdateAppliances(float dt, float step) {
+    const float now = ShopRealTime();
+    for (auto& [facility, appliance] : appliances) {
+        if (appliance->spannerIcon) SpinSpanner(appliance->spannerIcon->xform, now);
+        if (appliance->cleanedAt != 0.0f) {
+            // Cleaned at no dirt there is nothing to fade.
+            const float dirt = appliance->dirt;
+            const float shown = dirt > 0.0f ? dirt - (now - appliance->cleanedAt) / dirt : 0.0f;
+            if (appliance->SetDirt(shown)) appliance->cleanedAt = 0.0f;
+        }
+        if (appliance->sparksShown && appliance->sparks) appliance->sparks->Update(dt);
+        if (!appliance->smoke) continue;
+        appliance->smoke->Update(step);
+        appliance->smokeTime += step;
+        if (appliance->smokeTime <= kSmokeLife) continue;
+        appliance->smoke->AttachToXform(nullptr);
+        appliance->smoke->SetEnabled(false);
+        appliance->smokeTime = 0.0f;
+    }
+}
