@@ -36,11 +36,6 @@ constexpr int32_t kOrderSoundBone = 2;
 constexpr float kSoundNear = 25.4f;
 constexpr float kSoundFar = 127.0f;
 
-bool TutorialRunning() {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.tutorialRunning && hooks.tutorialRunning();
-}
-
 }  // namespace
 
 bool FranchiseStaffBase::InitFromRecord(GirlDef* record) {
@@ -111,7 +106,7 @@ void FranchiseStaffBase::NoticeLowGauge() {
 }
 
 bool FranchiseStaffBase::MoraleWatchRuns() const {
-    return !TutorialRunning() && !GetShopProcess().runningHost && state != kStateStormOut &&
+    return !IsTutorialRunning() && !GetShopProcess().runningHost && state != kStateStormOut &&
            state != kStateWalkedOut && state != kStateWalkTask;
 }
 

@@ -52,13 +52,12 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     mkdata::AddFacilityLocators(&kitchen, true, false);
     // One appliance without the spot its staff stand at.
     const std::string spotless = Mkdata_FacilityLocator(kMkdataSpotlessFacility);
-    const std::string spot = "zinnet" + std::string(1, char(std::toupper(spotless[0]))) +
-                             spotless.substr(1);
-    kitchen.locators.erase(std::remove_if(kitchen.locators.begin(), kitchen.locators.end(),
-                                          [&](const mkdata::ShopLocator& l) {
-                                              return l.name == spot;
-                                          }),
-                           kitchen.locators.end());
+    const std::string spot =
+        "zinnet" + std::string(1, char(std::toupper(spotless[0]))) + spotless.substr(1);
+    kitchen.locators.erase(
+        std::remove_if(kitchen.locators.begin(), kitchen.locators.end(),
+                       [&](const mkdata::ShopLocator& l) { return l.name == spot; }),
+        kitchen.locators.end());
     kitchen.cameras = {{"KitchCam01",
                         {float(columns) * c / 2, 90.0f, -20.0f},
                         {float(columns) * c / 2, 0.0f, float(rows) * c / 2},
@@ -76,17 +75,18 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
 // colliding drawable of the faces, untextured unless given a texture.
 std::vector<SceneWriter> FacedModel(const std::string& name, const std::vector<mkdata::Face>& faces,
                                     RwTex* texture = nullptr) {
-    return {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
-                RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-                if (clump &&
-                    !mkdata::AddQuadAtomic(clump, {name + "_mesh", 0, 0, 0, {}, name, texture,
-                                                   nullptr, nullptr, faces})) {
-                    RpClump_Destroy(clump);
-                    return static_cast<RpClump*>(nullptr);
-                }
-                return clump;
-            }),
-            mkdata::GroupEnd()};
+    return {
+        mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+            RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
+            if (clump &&
+                !mkdata::AddQuadAtomic(
+                    clump, {name + "_mesh", 0, 0, 0, {}, name, texture, nullptr, nullptr, faces})) {
+                RpClump_Destroy(clump);
+                return static_cast<RpClump*>(nullptr);
+            }
+            return clump;
+        }),
+        mkdata::GroupEnd()};
 }
 
 // A quad (flat on the floor, else upright) of that half width.
@@ -181,8 +181,16 @@ SceneWriter BoxClump(const std::string& name, const std::string& material, RwTex
                      RwTex* reflection, float grow) {
     return mkdata::BuiltClump([=] {
         RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-        if (clump && !mkdata::AddQuadAtomic(clump, {name + "_mesh", 0, 0, 0, {}, material, texture,
-                                                    reflection, nullptr, UprightBox(grow)})) {
+        if (clump && !mkdata::AddQuadAtomic(clump, {name + "_mesh",
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    {},
+                                                    material,
+                                                    texture,
+                                                    reflection,
+                                                    nullptr,
+                                                    UprightBox(grow)})) {
             RpClump_Destroy(clump);
             return static_cast<RpClump*>(nullptr);
         }
@@ -200,15 +208,14 @@ bool WriteFacilityModel(const fs::path& dir, int type) {
         made.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
     RwTex* reflection = type == kMkdataReflectiveFacility ? made[0] : nullptr;
     const std::string material = reflection ? "envmap" : name;
-    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide),
-                                        mkdata::GroupStart(name),
-                                        BoxClump(name, material, made[0], reflection, 0.0f),
-                                        mkdata::GroupEnd()};
+    std::vector<SceneWriter> writers = {
+        mkdata::Textures(textures, kTextureSide), mkdata::GroupStart(name),
+        BoxClump(name, material, made[0], reflection, 0.0f), mkdata::GroupEnd()};
     if (overlay) {
-        for (SceneWriter w : {mkdata::GroupStart(name + "_dirt"),
-                              BoxClump(name + "_dirt", name + "_dirt", made[1], nullptr,
-                                       kOverlayGrowth),
-                              mkdata::GroupEnd()})
+        for (SceneWriter w :
+             {mkdata::GroupStart(name + "_dirt"),
+              BoxClump(name + "_dirt", name + "_dirt", made[1], nullptr, kOverlayGrowth),
+              mkdata::GroupEnd()})
             writers.push_back(w);
     }
     const fs::path path = dir / Mkdata_FacilityModelFile(type);
@@ -246,8 +253,8 @@ bool WriteProducts(const fs::path& dir) {
     for (int id = 0; id < kMkdataProductCount; ++id) {
         const std::string name = Mkdata_ProductModel(id, 0);
         textures.push_back({"tex_" + name, (Mkdata_ProductColour(id) << 8) | 0xFFu});
-        skins.push_back(mkdata::BuildTexture(textures.back().name.c_str(), 1, 1,
-                                             textures.back().rgba, false));
+        skins.push_back(
+            mkdata::BuildTexture(textures.back().name.c_str(), 1, 1, textures.back().rgba, false));
         models.push_back(FacedModel(name, mkdata::BoxFaces(Mkdata_ProductBox(id)), skins.back()));
         for (int which = 1; which < 3; ++which)
             if (const std::string more = Mkdata_ProductModel(id, which); !more.empty())
@@ -454,10 +461,9 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
            WriteTrash(root) && WriteSmallModels(root) && WriteFacilityModels(root) &&
-           WriteSaucer(root) && WriteBag(root) &&
-           WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
-           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
-           WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
+           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
+           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

@@ -209,10 +209,10 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     RwBounds3 icon{};
     GetClumpLocalBox(fryer->model, &model);
     GetClumpLocalBox(fryer->spannerIcon, &icon);
-    EXPECT_NEAR(PositionOf(fryer->spannerIcon).y,
-                PositionOf(fryer->model).y + model.maximum.y - model.minimum.y -
-                    icon.minimum.y + 2.54f,
-                1e-3f);
+    EXPECT_NEAR(
+        PositionOf(fryer->spannerIcon).y,
+        PositionOf(fryer->model).y + model.maximum.y - model.minimum.y - icon.minimum.y + 2.54f,
+        1e-3f);
     EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
     EXPECT_TRUE(view->Render());
     EXPECT_EQ(GetShopProcess().breakdownFlash, 0) << "one white frame";
@@ -249,8 +249,8 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
     ASSERT_NE(Loaded(1), nullptr);
     for (const Case c : {Case{360, 100000, true}, Case{0, 100000, true}, Case{360, 3599, false}}) {
         SCOPED_TRACE(std::to_string(c.damage) + " with " + std::to_string(c.cash));
-        Appliance* fryer = view->FindAppliance(kFryer) ? view->FindAppliance(kFryer)
-                                                       : Install(kFryer);
+        Appliance* fryer =
+            view->FindAppliance(kFryer) ? view->FindAppliance(kFryer) : Install(kFryer);
         ASSERT_NE(fryer, nullptr);
         view->shop->slotDamage[kFryer] = c.damage;
         view->shop->slotState[kFryer] = 3;
@@ -364,8 +364,8 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
         bool reported;
     };
     const Mess centre{10, 10, false, false};
-    const std::vector<Mess> around = {{6, 6, false, true},  {14, 14, true, true},
-                                      {12, 10, false, true}, {16, 10, false, false},
+    const std::vector<Mess> around = {{6, 6, false, true},    {14, 14, true, true},
+                                      {12, 10, false, true},  {16, 10, false, false},
                                       {11, 10, false, false}, {8, 4, false, false}};
     auto mark = [&](const Mess& m) {
         PathCell& cell = grid.Cell(m.column, m.row);

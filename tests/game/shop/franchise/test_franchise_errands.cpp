@@ -59,7 +59,7 @@ TEST_F(FranchiseErrandTest, CalmingHelpsUpACustomerStillLyingThere) {
         customer->state = kCustomerSlipped;
         customer->helped = 0;
         customer->helpWait = 5.0f;  // still waiting for help
-        girl->ResetToIdle();  // not serving it
+        girl->ResetToIdle();        // not serving it
         const ActorMessage calm = ActorMessage::WithActor(MsgHelpCustomer, customer);
         girl->OnMessage(&calm);
         Tick();

@@ -197,8 +197,8 @@ TEST_F(FranchiseMoraleTest, ACountdownHoldsBelowTenAndResetsAtTen) {
         bool runs;
         bool reset;
     };
-    const Step steps[] = {{5.0f, false, false}, {9.99f, false, false}, {0.0f, true, false},
-                          {10.0f, false, true}};
+    const Step steps[] = {
+        {5.0f, false, false}, {9.99f, false, false}, {0.0f, true, false}, {10.0f, false, true}};
     float timer = started;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.morale);

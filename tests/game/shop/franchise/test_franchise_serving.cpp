@@ -131,8 +131,8 @@ TEST_F(FranchiseServingTest, TheChangeIsMiscountedByTheDraw) {
         bool overcharged;
     };
     constexpr int32_t kAmount = 1001;
-    const Case cases[] = {{70, 20, false, 0, false}, {71, 20, true, -500, false},
-                          {72, 20, true, 500, true}, {99, 49, false, 0, false},
+    const Case cases[] = {{70, 20, false, 0, false},  {71, 20, true, -500, false},
+                          {72, 20, true, 500, true},  {99, 49, false, 0, false},
                           {51, 0, true, -500, false}, {50, 0, false, 0, false}};
     Patron* customer = Request(kCounterOnly);
     ASSERT_NE(customer, nullptr);

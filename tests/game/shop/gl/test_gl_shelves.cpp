@@ -22,7 +22,9 @@ class ShelvesGlTest : public ShopViewGlTest {
 protected:
     struct Area {
         int left = kWidth, top = kHeight, right = -1, bottom = -1;
-        bool Holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+        bool Holds(int x, int y) const {
+            return x >= left && x <= right && y >= top && y <= bottom;
+        }
     };
     // The screen rectangle of the board and the room above it a product
     // takes, a pixel wider each way for the rasteriser's rounding.
