@@ -1,7 +1,8 @@
 // Customers' whole visits in generated level-3 shops (two counters and a
-// kitchen), one to four of them, each with two to six general staff placed
-// by its view from their records: two at the counters, then members on
-// upkeep and chefs on the grill in turn. At game speed settings 0 and 2:
+// kitchen), one to four of them, each with two to six staff placed by its
+// view from their records: a franchise staff girl at the first counter and
+// general staff at the second, then members on upkeep and chefs on the
+// grill in turn. At game speed settings 0 and 2:
 // batches of 25 customers per shop requested by the scene as the counters'
 // queues have room, served by the staff (order, fetch, hand-over, till),
 // eating at the chairs or taking away, each batch followed by the next once
@@ -24,6 +25,7 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
 #include "game/model/product_def.h"
 #include "game/model/table_records.h"
 #include "game/shop/general_staff.h"
@@ -31,6 +33,7 @@
 #include "game/shop/serve_point.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
+#include "game/shop/zinnet.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/shop_scene.h"
 
@@ -49,7 +52,7 @@ constexpr int32_t kShopValue = 250;
 constexpr int32_t kUpkeepDuty = 2;
 constexpr int32_t kGrillDuty = 3;
 
-// A row: game speed setting, shops, general staff in each.
+// A row: game speed setting, shops, staff in each (one of them a girl).
 struct Setting {
     int speed;
     int shops;
@@ -103,8 +106,18 @@ int32_t DutyOf(int n) {
     return (n - kCounters) % 2 == 0 ? kUpkeepDuty : kGrillDuty;
 }
 
+// The girl whose id is the shop's site index, at the first counter.
+bool PlaceGirl(ShopView& view) {
+    GirlDef* record = GetGirlDef(view.shop->siteIndex);
+    if (!record) return false;
+    record->duty = 0;
+    record->SetShop(view.shop);
+    return view.AddFranchiseStaff(record->id);
+}
+
 bool StaffShop(ShopView& view, int members) {
-    for (int n = 0; n < members; ++n) {
+    if (!PlaceGirl(view)) return false;
+    for (int n = 1; n < members; ++n) {
         const int32_t duty = DutyOf(n);
         StaffDef* record = Hire(duty == kGrillDuty);
         if (!record) return false;
@@ -193,6 +206,7 @@ int32_t TakeReruns(ShopView& view) {
     };
     for (Patron* customer : view.customers) take(customer);
     for (GeneralStaff* member : view.generalStaff) take(member);
+    for (Zinnet* girl : view.franchiseStaff) take(girl);
     return reruns;
 }
 

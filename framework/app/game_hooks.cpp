@@ -33,6 +33,8 @@ const char* GameHooks_FirstMissing(const GameHooks& h) {
     });
 }
 
+bool IsTutorialRunning() { return gHooks.tutorialRunning && gHooks.tutorialRunning(); }
+
 bool IsTutorialGame() { return gHooks.gameType && gHooks.gameType() == kTutorialGameType; }
 
 bool AreTipsOn() { return !gHooks.tipsOn || gHooks.tipsOn(); }

@@ -79,5 +79,7 @@ inline constexpr int kTutorialGameType = 2;
 // What the framework reads of the game, an empty entry answering as a fresh
 // non-tutorial game (type 0, tips on, organiser unlocked).
 bool IsTutorialGame();
+// The tutorial screen runs (false without the hook).
+bool IsTutorialRunning();
 bool AreTipsOn();
 bool IsOrganiserLocked();

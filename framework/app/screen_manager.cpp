@@ -7,11 +7,6 @@
 
 namespace {
 
-bool TutorialRunning() {
-    const GameHooks& hooks = GetGameHooks();
-    return hooks.tutorialRunning && hooks.tutorialRunning();
-}
-
 int CurrentShopViewId() {
     const GameHooks& hooks = GetGameHooks();
     return hooks.currentShopViewId ? hooks.currentShopViewId() : 0;
@@ -36,7 +31,7 @@ ScreenManager::ShopViewRule ScreenManager::BuildModeSet(int mode) {
         const int count = std::clamp(hooks.cityShopViewIds(ids, kMostShopViews), 0, kMostShopViews);
         modeSet_.assign(ids, ids + count);
     }
-    const bool timeMenu = !TutorialRunning();
+    const bool timeMenu = !IsTutorialRunning();
     auto add = [this](std::initializer_list<int> ids) {
         modeSet_.insert(modeSet_.end(), ids.begin(), ids.end());
     };

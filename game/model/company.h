@@ -37,8 +37,9 @@ struct CompanyState {
     int32_t pageValues[3] = {};
     int32_t dayStartTakings = 0;
     int32_t objectiveSales = 0;
-    // While set a worn-out girl keeps working; the game session clears it.
-    uint8_t tiredStaffKeepWorking = 0;
+    // The girls' one notice of a low second gauge was shown this game; the
+    // game session clears it.
+    uint8_t lowGaugeNoticeShown = 0;
     float donDisposition = 0.5f;
     int32_t donDealKind = 0;
     int32_t donDealCharge = 0;

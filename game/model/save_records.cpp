@@ -70,7 +70,7 @@ void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite) {
     for (int32_t& value : c.pageValues) ar.I32(value);
     ar.I32(c.dayStartTakings);
     if (ar.Has(25)) ar.I32(c.objectiveSales);
-    if (ar.Has(28)) ar.U8(c.tiredStaffKeepWorking);
+    if (ar.Has(28)) ar.U8(c.lowGaugeNoticeShown);
     if (ar.Has(29)) {
         // The session's event flags are kept by nothing here: stored as 0.
         for (int i = 0; i < 4; ++i) {

@@ -153,7 +153,7 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     rivalsPlaced = 0;
     company.settings.Clear();
     company.goalsMet = 0;
-    company.tiredStaffKeepWorking = 0;
+    company.lowGaugeNoticeShown = 0;
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     HideTutorialAndClearQueue();
     resultCode = 0;
@@ -194,7 +194,7 @@ void GameSession::ResetStaffForNextCity() {
     Company& company = *GetGame().company;
     scenario1IntroShown = 0;
     scenario2IntroShown = 0;
-    company.tiredStaffKeepWorking = 0;
+    company.lowGaugeNoticeShown = 0;
     for (ScenarioObjective& objective : company.settings.objectives) objective.done = 0;
     company.goalsMet = 0;
     HideTutorialAndClearQueue();

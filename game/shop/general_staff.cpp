@@ -12,9 +12,8 @@ namespace {
 constexpr int32_t kRosterBase = 512;
 constexpr float kDeliverySpeed = 0.01f;
 constexpr float kSpotWait = 10.0f;
-constexpr float kCleanIdleTime = 10.0f;
 constexpr float kMopStop = 25.4f;
-constexpr float kRestBlend = 0.5f;
+constexpr float kDirtPerHandOver = 0.05f;
 
 }  // namespace
 
@@ -27,6 +26,13 @@ bool GeneralStaffBase::InitFromRecord() {
     Reset(staffDef->id);
     speed = float(staffDef->delivery) * kDeliverySpeed + 1.0f;
     return true;
+}
+
+Worker::ServingRules GeneralStaffBase::GetServingRules() const {
+    ServingRules rules;
+    rules.dirtPerHandOver = kDirtPerHandOver;
+    rules.skill = staffDef ? staffDef->cooking : 0;
+    return rules;
 }
 
 bool GeneralStaffBase::OnMessage(const ActorMessage* message) {
@@ -133,24 +139,4 @@ void GeneralStaffBase::RefuseStep() {
     }
     PushState(kStateIdleAtPost);
     NextState();
-}
-
-void GeneralStaffBase::CleanStep(float dt) {
-    if (!cleaning) {
-        ReturnToPost();
-        return;
-    }
-    if (!PlayAction(cleanAnimation.c_str(), dt, false)) return;
-    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind, this);
-    taskValue = 0;
-    cleaning = 0;
-    if (cleanKind != kCleanFloor) return;
-    PlayBlended("cleanidle", kRestBlend, true);
-    SetState(kStateCleanRest);
-    cleanIdleTimer = kCleanIdleTime;
-}
-
-void GeneralStaffBase::CleanRestStep(float dt) {
-    cleanIdleTimer -= dt;
-    if (cleanIdleTimer <= 0.0f) ReturnToPost();
 }

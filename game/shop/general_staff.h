@@ -1,9 +1,8 @@
 #pragma once
 // A hired general staff member working in a shop: a counter server, an
 // upkeep worker or, with a chef's model, a cook. GeneralStaffBase runs the
-// duties (general_staff.cpp, the serving and the till in
-// general_staff_serving.cpp); GeneralStaff adds the model, its textures and
-// its animations (general_staff_model.cpp).
+// duties (general_staff.cpp; the serving is the Worker's); GeneralStaff adds the model, its
+// textures and its animations (general_staff_model.cpp).
 
 #include <cstdint>
 #include <string>
@@ -26,6 +25,8 @@ public:
     RwXform* GetSecondBone() override { return GetBoneXform(30); }
     // Reset with the staff id; the delivery skill speeds the animations.
     virtual bool InitFromRecord();
+    ServingRules GetServingRules() const override;
+    const std::string& PlayingName() const override { return playingName; }
 
     StaffDef* staffDef = nullptr;  // not owned
     std::string playingName;       // the animation PlayNamedAnimation last started
@@ -36,15 +37,7 @@ private:
     void WalkTaskStep();
     void OrderStep(float dt);
     void RefuseStep();
-    void CleanStep(float dt);
-    void CleanRestStep(float dt);
     void SpotStep();
-    // Serving (general_staff_serving.cpp).
-    void ServeStep(float dt);
-    void HandOverStep(float dt);
-    void ApplianceUsed();
-    void GiveBag();
-    void RingTill(float dt);
 };
 
 class GeneralStaff : public GeneralStaffBase {
@@ -70,5 +63,4 @@ public:
 
 private:
     void ApplyOverrideTexture();
-    void AddRosterFrame();
 };

@@ -2,13 +2,10 @@
 // frames named for the roster, the override texture on the body, the
 // animations played by name and the status pictures over the head.
 
-#include <cstdio>
 #include <string>
 
 #include "engine/core/image/texture.h"
-#include "engine/core/xform.h"
 #include "engine/world/clump.h"
-#include "framework/scene/scene_names.h"
 #include "game/model/table_records.h"
 #include "game/shop/customer_models.h"
 #include "game/shop/general_staff.h"
@@ -38,21 +35,6 @@ bool GeneralStaff::InitFromRecord() {
     AddRosterFrame();
     if (!staffDef->overridePath.empty()) ApplyOverrideTexture();
     return true;
-}
-
-// The root keeps its name with "_c" added; a child at the root's place
-// carries the roster number, by which the member's frames are found.
-void GeneralStaff::AddRosterFrame() {
-    RwXform* root = clump ? clump->xform : nullptr;
-    if (!root) return;
-    SetXformName(root, (std::string(GetXformName(root)) + "_c").c_str());
-    RwXform* roster = RwXform_Create();
-    if (!roster) return;
-    RwXform_Transform(roster, RwXform_GetWorldMatrix(root), RW_COMBINE_REPLACE);
-    RwXform_AddChild(root, roster);
-    char name[16];
-    std::snprintf(name, sizeof name, "%d", GetRosterNumber());
-    SetXformName(roster, name);
 }
 
 void GeneralStaff::ApplyOverrideTexture() {

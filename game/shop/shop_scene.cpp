@@ -15,6 +15,7 @@
 #include "game/model/product_def.h"
 #include "game/shop/appliance.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/customer.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
@@ -77,7 +78,31 @@ ShopScene::~ShopScene() {
     Unload(true);
 }
 
-bool ShopScene::OnMessage(const ActorMessage*) { return false; }
+// A serve point free again wakes its girl's first waiting customer. Other
+// messages are refused.
+bool ShopScene::OnMessage(const ActorMessage* message) {
+    if (message->type != MsgServePointFree) return false;
+    WakeWaitingCustomer(message->GetServePoint());
+    return true;
+}
+
+// Only a girl idle at the post with nobody to serve; the time the scene
+// holds goes with the customer.
+void ShopScene::WakeWaitingCustomer(ServePoint* point) {
+    if (!point || !point->taken || !point->girl) return;
+    const Zinnet* girl = point->girl;
+    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
+    for (Customer* customer : point->queue) {
+        if (!customer || customer->state != kCustomerWaitForStaff) continue;
+        const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
+        customer->OnMessage(&come);
+        if (extraTime > 0.0f) {
+            customer->SetExtraTime(extraTime);
+            extraTime = 0.0f;
+        }
+        return;
+    }
+}
 
 bool ShopScene::Init(Shop* owner) {
     participantId = -1;
@@ -119,10 +144,6 @@ void ShopScene::LoadProductModels() {
     }
     file->Release();
 }
-
-RpClump* ShopScene::FindProductModel(int) { return nullptr; }
-
-RpClump* ShopScene::FindProductModelByName(const char*) { return nullptr; }
 
 void ShopScene::DestroyProductModels() {
     for (auto& entry : productModels) DestroyClump(entry.second);
@@ -177,6 +198,7 @@ bool ShopScene::Unload(bool dropStaff) {
     RemoveHenchman();
     RemoveActors(customers);
     servePoints.clear();
+    shelves.Clear();
     entrances.clear();
     doors.clear();
     testLocators.clear();

@@ -73,6 +73,7 @@ public:
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
 
+    // Message 8, a serve point free again, is taken; others are refused.
     bool OnMessage(const ActorMessage* message) override;
     virtual bool CreateCaptureTargets() = 0;
     virtual void ReleaseCaptureTargets() = 0;
@@ -315,15 +316,22 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
-    // --- What a customer's visit asks of the scene's mess and appliances,
-    // until those are built: the mess ahead only marks its block,
-    // trash is not dropped, no product has a model.
+    // --- What a customer's visit asks of the scene's mess, until it is
+    // built: the mess ahead only marks its block, trash is not dropped.
     // Takes the clump out of its world and destroys it; null is left.
     static void DestroyClump(RpClump*& clump);
     void DropTrash(const RwVec3* position, bool thrown);
     void AddMessAhead(const RwXformMatrix* actor, float depth, int kind, int fade);
+
+    // --- Product models (shop_shelves.cpp): on trays and on the shelves.
+    // Null when the product has no model.
     RpClump* FindProductModel(int productId);
+    // The first model, by product id, whose name begins with the given
+    // one; null for an empty name.
     RpClump* FindProductModelByName(const char* name);
+    // Builds the shelves under the shop's locators and stands up to ten of
+    // each product the shop can make on them, at random. Answers true.
+    bool StockShelves();
 
     // --- Appliances (shop_appliances.cpp, reflections and shadows in
     // appliance_reflections.cpp). Installed facilities shown at their
@@ -390,6 +398,7 @@ public:
     RwVec3 GetUfoPosition() const;
 
 private:
+    void WakeWaitingCustomer(ServePoint* point);
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);

@@ -103,6 +103,7 @@ bool ShopScene::LoadLevel(bool) {
     if (!ReadEntrances()) return false;
     ReadDoors();
     ReadChairs();
+    StockShelves();
     ReadTestLocators();
     shop->closed = 1;
     LoadEffectsAndIcons();

@@ -20,7 +20,6 @@ constexpr float kChefStep = 20.0f;  // a chef stands this far along his post's a
 constexpr float kIdleRefresh = 10.0f;
 constexpr int32_t kSlotFree = 1;
 constexpr int32_t kSlotInUse = 2;
-constexpr int32_t kGirlRosterBase = 256;
 
 bool IsKitchenDuty(int32_t duty) {
     return duty == Worker::kDutyUpkeep || duty == Worker::kDutyGrill;
@@ -29,18 +28,6 @@ bool IsKitchenDuty(int32_t duty) {
 const char* KitchenPostName(int32_t duty) {
     return duty == Worker::kDutyUpkeep ? "upkeep" : "zinnetGrill";
 }
-
-// A girl until her own duties exist: the staff base named and numbered from
-// her record.
-class PlacedGirl final : public Zinnet {
-public:
-    ~PlacedGirl() override { Release(); }
-    std::u16string GetName() override {
-        const GirlDef* record = GetGirl();
-        return record ? record->name : std::u16string();
-    }
-    int GetRosterNumber() override { return id - kGirlRosterBase; }
-};
 
 void ForgetCustomers(Worker* member) {
     member->customer = nullptr;
@@ -76,10 +63,9 @@ bool ShopScene::AddFranchiseStaff(int girlId) {
     if (allowed != 1) return allowed == -1;
     GirlDef* record = GetGirlDef(girlId);
     if (!record) return false;
-    auto* girl = new PlacedGirl;
-    // The reset stops the actor, which lets its model go: bind after it.
-    if (!girl->Reset(girlId) || !girl->BindModelFromFile(record->rwsFileName.c_str()))
-        return DiscardMember(girl);
+    // Her record names no texture of her own: the model's are hers.
+    auto* girl = new Zinnet(record);
+    if (!girl->Init()) return DiscardMember(girl);
     girl->duty = record->duty;
     return PostMember(girl, girl);
 }

@@ -37,6 +37,7 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
 #include "game/shop/thought_icon.h"
+#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -171,6 +172,8 @@ void ShopView::RenderStaffStatus() {
     RpWorld* shown = RwCamera_GetWorld(currentCamera);
     for (GeneralStaff* member : generalStaff)
         if (member->GetWorld() == shown) member->DrawStatusIcons();
+    for (Zinnet* girl : franchiseStaff)
+        if (girl->GetWorld() == shown) girl->DrawStatusIcons();
 }
 
 void ShopView::RenderUfoArrival() {

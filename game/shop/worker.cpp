@@ -1,11 +1,15 @@
 #include "game/shop/worker.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/random.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/game_hooks.h"
+#include "framework/scene/scene_names.h"
 #include "game/model/company.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_process.h"
@@ -263,6 +267,19 @@ void Worker::PutModelInWorld(RpWorld* destination, bool add) {
     } else if (RpWorld* current = RpClump_GetWorld(clump)) {
         RpWorld_RemoveClump(current, clump);
     }
+}
+
+void Worker::AddRosterFrame() {
+    RwXform* root = clump ? clump->xform : nullptr;
+    if (!root) return;
+    SetXformName(root, (std::string(GetXformName(root)) + "_c").c_str());
+    RwXform* roster = RwXform_Create();
+    if (!roster) return;
+    RwXform_Transform(roster, RwXform_GetWorldMatrix(root), RW_COMBINE_REPLACE);
+    RwXform_AddChild(root, roster);
+    char name[16];
+    std::snprintf(name, sizeof name, "%d", GetRosterNumber());
+    SetXformName(roster, name);
 }
 
 bool Worker::Release() {

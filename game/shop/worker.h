@@ -9,7 +9,8 @@
 // Split by concern: worker.cpp (life, messages, states, idles),
 // worker_tasks.cpp (walk tasks, posts, spots), worker_orders.cpp (orders
 // and fetch points), worker_bag.cpp (the bag and the mop),
-// worker_cleaning.cpp (cleaning jobs), worker_cooking.cpp (cook duty).
+// worker_cleaning.cpp (cleaning jobs), worker_cooking.cpp (cook duty),
+// worker_serving.cpp (the hand-over, the bag given and the till).
 
 #include <cstdint>
 #include <map>
@@ -95,6 +96,24 @@ public:
     virtual void SetInWorld(RpWorld* destination, bool add) = 0;
     // Only the subclasses' releases call it, while being destroyed.
     virtual bool Release();
+
+    // What differs between the kinds of staff when they serve an order.
+    struct ServingRules {
+        float dirtPerHandOver = 0.0f;
+        // The skill of the service roll and of counting the change.
+        int32_t skill = 0;
+        // The hand-over timer's overshoot goes on to the next step.
+        bool carryHandOverOvershoot = false;
+        // The change may be miscounted; the time left goes to the customer.
+        bool countsChange = false;
+    };
+    virtual ServingRules GetServingRules() const = 0;
+    // The animation PlayNamedAnimation last started, as the member keeps it.
+    virtual const std::string& PlayingName() const { return playingAnimation; }
+    // A miscounted change of the amount when r (0 to 99) exceeds skill + 50:
+    // an odd r gives half too little back to the company, an even one takes
+    // half too much from the customer, who minds. False when counted right.
+    bool MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* company);
 
     void StopAll();
     virtual void ResetToIdle();
@@ -182,6 +201,19 @@ protected:
     static int32_t TakeGiveAways(Company* company);
     // The cook duty's steps (worker_cooking.cpp).
     void ChooseCookingStation();
+    // Serving an order, state 36 (worker_serving.cpp).
+    void ServeStep(float dt);
+    // Cleaning, state 41: true on the update that finishes a job. Resting
+    // after a floor job, state 42.
+    bool CleanStep(float dt);
+    void CleanRestStep(float dt);
+    // Appends a walk to the queue: to target (moved to a free cell when it
+    // starts), facing look, in that world, leading to the state.
+    bool QueueWalk(int32_t state, RpWorld* world, const RwVec3& target, const RwVec3& look,
+                   int32_t value = 0);
+    // The root renamed with "_c" and a child frame at its place named with
+    // the roster number, by which the member's frames are found.
+    void AddRosterFrame();
 
 private:
     // "zinnet" and the facility's name with its first letter raised.
@@ -192,4 +224,8 @@ private:
     void StopBreak();
     void AddCleaningJob(int32_t key, int32_t kind);
     void HangBagOnChain(float dt);
+    void HandOverStep(float dt);
+    void ApplianceUsed(float dirt);
+    void GiveBag();
+    void RingTill(float dt);
 };

@@ -1,8 +1,6 @@
 // A worker's cleaning jobs: floor mess and trash by their cell, appliances
 // by their facility type, taken in key order.
 
-#include <memory>
-#include <new>
 #include <string>
 
 #include "engine/core/xform.h"
@@ -16,6 +14,9 @@ namespace {
 constexpr char kFloorClean[] = "clean03";
 constexpr char kFloorCleanFallback[] = "clean";
 constexpr char kApplianceClean[] = "cleanappliance";
+constexpr char kCleanRest[] = "cleanidle";
+constexpr float kCleanIdleTime = 10.0f;
+constexpr float kRestBlend = 0.5f;
 
 // The mess record of the cell, else the trash lying there.
 bool FindFloorMess(ShopScene& scene, int32_t cell, RwXformMatrix* out) {
@@ -51,18 +52,11 @@ void Worker::CleanNextJob() {
         look = target.pos;
         cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
-    std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
-    if (!task) return;
-    task->world = scene->world;
-    task->frame = RwXformMatrix_Identity();
-    task->frame.pos = target.pos;
+    RwVec3 spot = target.pos;
     RwVec3 free{};
     if (scene->FindFreeSpotNear(this, &target.pos, &free, true, nullptr, 0, nullptr, false))
-        task->frame.pos = free;
-    task->frame.at = look;
-    task->state = kStateClean;
-    task->value = key + 1;
-    tasks.push_back(std::move(task));
+        spot = free;
+    if (!QueueWalk(kStateClean, scene->world, spot, look, key + 1)) return;
     cleanKind = kind;
     taskValue = 0;
     PushState(kStateWalkTask);
@@ -79,4 +73,28 @@ void Worker::LearnMessCells() {
         const ActorMessage learned = ActorMessage::Number(MsgFloorMess, mess.first);
         OnMessage(&learned);
     }
+}
+
+// After a floor job the member rests; after an appliance job the next
+// update sees no job running and walks back to the post.
+bool Worker::CleanStep(float dt) {
+    if (!cleaning) {
+        ReturnToPost();
+        return false;
+    }
+    if (!PlayAction(cleanAnimation.c_str(), dt, false)) return false;
+    if (taskValue > 0 && scene) scene->CleaningDone(taskValue - 1, cleanKind, this);
+    taskValue = 0;
+    cleaning = 0;
+    if (cleanKind == kCleanFloor) {
+        PlayBlended(kCleanRest, kRestBlend, true);
+        SetState(kStateCleanRest);
+        cleanIdleTimer = kCleanIdleTime;
+    }
+    return true;
+}
+
+void Worker::CleanRestStep(float dt) {
+    cleanIdleTimer -= dt;
+    if (cleanIdleTimer <= 0.0f) ReturnToPost();
 }

@@ -60,25 +60,32 @@ bool Worker::StartNextTask() {
 // upkeep post; false when neither exists.
 bool Worker::ReturnToPost() {
     if (!scene) return false;
-    std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
-    if (!task) return false;
-    task->state = kStateIdleAtPost;
-    task->frame = RwXformMatrix_Identity();
+    bool queued = false;
     if (servePoint) {
-        task->frame.pos = servePoint->servePos;
-        task->frame.at = servePoint->frame.pos;
-        task->frame.at.y = task->frame.pos.y;
-        task->world = scene->world;
-    } else {
-        RwXformMatrix post{};
-        if (!scene->CopyKitchenLocator(kUpkeepLocator, &post)) return false;
-        task->frame.pos = post.pos;
-        task->frame.at = RwVec3_Add(post.pos, post.at);
-        task->world = scene->kitchenWorld;
+        RwVec3 look = servePoint->frame.pos;
+        look.y = servePoint->servePos.y;
+        queued = QueueWalk(kStateIdleAtPost, scene->world, servePoint->servePos, look);
+    } else if (RwXformMatrix post{}; scene->CopyKitchenLocator(kUpkeepLocator, &post)) {
+        queued = QueueWalk(kStateIdleAtPost, scene->kitchenWorld, post.pos,
+                           RwVec3_Add(post.pos, post.at));
     }
-    tasks.push_back(std::move(task));
+    if (!queued) return false;
     PushState(kStateWalkTask);
     return StartNextTask();
+}
+
+bool Worker::QueueWalk(int32_t state, RpWorld* world, const RwVec3& target, const RwVec3& look,
+                       int32_t value) {
+    std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
+    if (!task) return false;
+    task->world = world;
+    task->frame = RwXformMatrix_Identity();
+    task->frame.pos = target;
+    task->frame.at = look;
+    task->state = state;
+    task->value = value;
+    tasks.push_back(std::move(task));
+    return true;
 }
 
 bool Worker::SendToSpot(const RwVec3* target) {

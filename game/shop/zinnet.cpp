@@ -1,14 +1,71 @@
 #include "game/shop/zinnet.h"
 
+#include "engine/core/image/texture.h"
+#include "engine/world/clump.h"
+#include "game/model/girl_def.h"
+#include "game/shop/shop_scene.h"
+
 namespace {
 
 constexpr float kNamedBlend = 0.5f;
+constexpr int kGreetingIcon = 0;
+constexpr int kTroubleIcon = 5;
+constexpr int kBreakIcon = 11;
+constexpr int kIconOverActor = 0;
 
 }  // namespace
 
+Zinnet::Zinnet(GirlDef* record, RwTex* texture) : FranchiseStaffBase(record) {
+    modelTexture = texture;
+}
+
+Zinnet::~Zinnet() { Release(); }
+
+std::u16string Zinnet::GetName() { return girl ? girl->name : std::u16string(); }
+
 bool Zinnet::PlayNamedAnimation(const std::string& name, int32_t) {
-    PlayBlended(name, kNamedBlend, true);
+    if (name.empty()) return false;
+    SetPlayingAnimationName(name);
+    SceneModel::PlayRequest play;
+    play.name = name;
+    play.loop = 1;
+    play.fadeInTime = kNamedBlend;
+    play.fadeOutTime = kNamedBlend;
+    return PlayAnim(play);
+}
+
+void Zinnet::SetInWorld(RpWorld* destination, bool add) {
+    PutModelInWorld(destination, add);
+    for (const auto& [slot, item] : outfit) {
+        if (!add)
+            item->MoveToWorld(nullptr);
+        else if (destination && !Hides(slot))
+            item->MoveToWorld(destination);
+    }
+}
+
+void Zinnet::MoveToWorld(RpWorld* destination) {
+    Worker::MoveToWorld(destination);
+    for (const auto& [slot, item] : outfit) item->MoveToWorld(Hides(slot) ? nullptr : destination);
+}
+
+bool Zinnet::Release() {
+    TakeOffAll();
+    PutModelInWorld(nullptr, false);
+    if (modelTexture) RwTex_Release(modelTexture);
+    modelTexture = nullptr;
+    Worker::Release();
     return true;
 }
 
-void Zinnet::SetInWorld(RpWorld* destination, bool add) { PutModelInWorld(destination, add); }
+void Zinnet::DrawStatusIcons() {
+    if (!scene) return;
+    if (state == kStateGreeting)
+        scene->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
+    else if (state == kStateClean || (girl && girl->morale == 0.0f))
+        scene->ShowThoughtIcon(kTroubleIcon, kIconOverActor, this);
+    if (breakTimerStarted)
+        scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
+    else if (walkingOut)
+        scene->ShowThoughtIcon(kTroubleIcon, kIconOverActor, this);
+}

@@ -1,15 +1,67 @@
 #pragma once
-// A franchise staff girl working in a shop: until her own duties exist, the
-// staff base with her record's bones and animation playing.
+// A franchise staff girl in a shop: her duties (FranchiseStaffBase), her
+// model and footsteps (zinnet.cpp) and her outfit, each worn item a model of
+// its own skinned onto her or hung on a bone (zinnet_outfit.cpp).
 
-#include "game/shop/worker.h"
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
-class Zinnet : public Worker {
+#include "game/shop/bone_accessory.h"
+#include "game/shop/franchise_staff.h"
+
+struct AccessoryDef;
+struct RwTex;
+
+class Zinnet : public FranchiseStaffBase {
 public:
-    RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(28); }
-    RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(49); }
-    RwXform* GetHandBone() override { return GetBoneXform(11); }
-    RwXform* GetSecondBone() override { return GetBoneXform(32); }
+    // Outfit slots that hang on a bone; 2 is worn on none.
+    static constexpr int32_t kHeadSlot = 1;
+    static constexpr int32_t kLooseSlot = 2;
+    static constexpr int32_t kNeckSlot = 3;
+    static constexpr int32_t kRightArmSlot = 5;
+    static constexpr int32_t kLeftArmSlot = 6;
+    static constexpr int32_t kSlotCount = 8;
+
+    // Owns the model texture.
+    explicit Zinnet(GirlDef* record = nullptr, RwTex* texture = nullptr);
+    ~Zinnet() override;
+
+    bool MayWaitAnywhere() override { return true; }
+    std::u16string GetName() override;
+    const char* GetFootstepSound() override { return footstepSound.c_str(); }
     bool PlayNamedAnimation(const std::string& name, int32_t flags) override;
+    // Hair under clothing that covers it and shoes under clothing that
+    // covers the feet stay out of the world.
     void SetInWorld(RpWorld* destination, bool add) override;
+    void MoveToWorld(RpWorld* destination) override;
+    bool Release() override;
+
+    // Her record's duties, her model with its roster frame, dressed from
+    // her outfit map without touching the wardrobe. False when the model
+    // does not load.
+    bool Init();
+    // The organiser's dressing: the item in its slot, taken from the
+    // wardrobe when skinned. The same item again, a missing file or clump,
+    // a slot outside 0 to 7, or shoes under clothing covering the feet leave
+    // the outfit as it was.
+    void PutOn(const AccessoryDef& accessory);
+    // Her other hairstyle.
+    void SwapHair();
+    // Head, neck and arm items off.
+    void RemoveBoneItems();
+    // The thought pictures over her, from the view's render.
+    void DrawStatusIcons();
+
+    std::map<int32_t, std::unique_ptr<BoneAccessory>> outfit;
+    std::string footstepSound = "Druvo/Human Actions/Footstep3";
+
+private:
+    bool Wear(const AccessoryDef& accessory, bool fromWardrobe);
+    void Hang(BoneAccessory* item);
+    void TakeOff(int32_t slot);
+    void TakeOffAll();
+    // The worn clothing hides the item of that slot.
+    bool Hides(int32_t slot) const;
 };

@@ -29,9 +29,9 @@ bool Write(const std::string& dir, const char* file, const char* root, const Ele
 }
 
 constexpr int kFacilityTypes = kMkdataFacilityCount;
-constexpr int kHairCount = 12;
-constexpr int kDefaultClothes = 26;
-constexpr int kDefaultShoes = 131;
+constexpr int kHairCount = kMkdataHairCount;
+constexpr int kDefaultClothes = kMkdataDefaultClothes;
+constexpr int kDefaultShoes = kMkdataDefaultShoes;
 
 bool WriteStock(const std::string& dir) {
     Elements stock;
@@ -136,7 +136,7 @@ bool WriteGirls(const std::string& dir) {
                           {"portraitName", Numbered("Girls/Textures/portrait_", id)},
                           {"headsup", Numbered("Girls/Textures/hud_", id)},
                           {"buttonImg", Numbered("Girls/Textures/button_", id)},
-                          {"rwsFileName", Numbered("Girls/Models/girl_", id) + ".rws"},
+                          {"rwsFileName", Mkdata_GirlModelFile(id)},
                           {"id", Text(id)},
                           {"age", Text(19 + id % 8)},
                           {"intel", Text(2 + id % 9)},
@@ -273,15 +273,15 @@ bool WriteAccessories(const std::string& dir) {
                                 {"type", Text(kind.type)},
                                 {"style", Text(id % 10)},
                                 {"value", Text(basic ? 0 : 15 + id % 40)},
-                                {"path", Numbered("Girls/Models/acc_", id) + ".rws"},
+                                {"path", Mkdata_AccessoryFile(id)},
                                 {"iconLargePath", Numbered("Girls/Textures/acc_large_", id)},
                                 {"accessorySlot", Text(kind.slot)},
                                 {"u0", Eighths(column)},
                                 {"v0", Eighths(row)},
                                 {"u1", Eighths(column + 1)},
                                 {"v1", Eighths(row + 1)},
-                                {"coversHair", Text(kind.slot == 1 ? 1 : 0)},
-                                {"coversFeet", Text(kind.slot == 7 ? 1 : 0)},
+                                {"coversHair", Text(id == kMkdataHairCoveringClothes ? 1 : 0)},
+                                {"coversFeet", Text(id == kMkdataFeetCoveringClothes ? 1 : 0)},
                                 {"charisma", Text(basic ? 0 : id % 3)},
                                 {"delivery", Text(basic ? 0 : id % 2)},
                                 {"confrontation", Text(basic ? 0 : (id / 3) % 2)},
@@ -304,6 +304,7 @@ constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
 std::string Mkdata_ProductModel(int id, int which) {
     static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};
     if (which < 0 || which > 2 || (which > 0 && id < 37)) return "";
+    if (which == 0 && id == kMkdataChipsProduct) return "obj_food_ppChips";
     return Numbered(kPrefixes[which], id);
 }
 
@@ -328,6 +329,29 @@ std::string Mkdata_FacilityModelFile(int type) {
         return Numbered("Shops/Models/fac_plant", plant) + ".rws";
     return Numbered("Shops/Models/fac_", type) + ".rws";
 }
+
+std::string Mkdata_GirlModelFile(int id) { return Numbered("Girls/Models/girl_", id) + ".rws"; }
+
+std::string Mkdata_AccessoryFile(int id) { return Numbered("Girls/Models/acc_", id) + ".rws"; }
+
+// Hair reds apart by their green; the clothes blue, green and purple.
+uint32_t Mkdata_AccessoryColour(int id) {
+    if (id < kHairCount) return 0xE02020FFu + (uint32_t(id) << 19);
+    switch (id) {
+        case kDefaultClothes:
+            return 0x2040C0FFu;
+        case kMkdataHairCoveringClothes:
+            return 0x20A040FFu;
+        case kMkdataFeetCoveringClothes:
+            return 0x8020A0FFu;
+        case kDefaultShoes:
+            return 0x402010FFu;
+        default:
+            return 0x00C0C0FFu + (uint32_t(id) << 8);
+    }
+}
+
+uint32_t Mkdata_GirlColour(int id) { return 0xD0B090FFu - (uint32_t(id) << 9); }
 
 std::string Mkdata_StaffModelFile(int index) {
     if (index >= kMkdataFirstChef)

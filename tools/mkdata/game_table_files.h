@@ -59,8 +59,52 @@ std::string Mkdata_FacilityModelFile(int type);
 inline constexpr int kMkdataCustomerCount = 16;
 // Installed together they make customers happier.
 inline constexpr int kMkdataPlantTypes[3] = {20, 26, 29};
+// Products 1 and 34 need facility 1 first and have one model each, so they
+// stand on the shops' shelves; 34 is the crisps bag "obj_food_ppChips".
+inline constexpr int kMkdataShelfProducts[2] = {1, 34};
+inline constexpr int kMkdataChipsProduct = 34;
 // The one customer type whose first favourite a level-1 shop cannot make.
 inline constexpr int kMkdataPickyCustomer = 1;
 inline constexpr int kMkdataGiftCount = 13;
 inline constexpr int kMkdataTrainingCount = 6;
 inline constexpr int kMkdataAccessoryCount = 136;
+// Accessories: hairstyles 0..11, the default clothes and shoes, clothing
+// covering the hair and clothing covering the feet, one head, neck and
+// right arm item; an entry whose file is missing and one whose file holds
+// no clump. These have files ("Girls/Models/acc_NN.rws"), each in a colour
+// of its own; the other entries have none.
+inline constexpr int kMkdataHairCount = 12;
+inline constexpr int kMkdataDefaultClothes = 26;
+inline constexpr int kMkdataDefaultShoes = 131;
+inline constexpr int kMkdataHairCoveringClothes = 27;
+inline constexpr int kMkdataFeetCoveringClothes = 28;
+inline constexpr int kMkdataAccessoryWithoutFile = 29;
+inline constexpr int kMkdataAccessoryWithoutClump = 30;
+inline constexpr int kMkdataHeadItem = 12;
+inline constexpr int kMkdataNeckItem = 13;
+inline constexpr int kMkdataArmItem = 14;
+inline constexpr int kMkdataWornAccessories[] = {0,
+                                                 1,
+                                                 2,
+                                                 3,
+                                                 4,
+                                                 5,
+                                                 6,
+                                                 7,
+                                                 8,
+                                                 9,
+                                                 10,
+                                                 11,
+                                                 kMkdataDefaultClothes,
+                                                 kMkdataDefaultShoes,
+                                                 kMkdataHairCoveringClothes,
+                                                 kMkdataFeetCoveringClothes,
+                                                 kMkdataHeadItem,
+                                                 kMkdataNeckItem,
+                                                 kMkdataArmItem};
+// A girl's model file, an accessory's file ("Girls/Models/...").
+std::string Mkdata_GirlModelFile(int id);
+std::string Mkdata_AccessoryFile(int id);
+// The solid colour (RGBA) of an accessory's model; of a girl's body.
+uint32_t Mkdata_AccessoryColour(int id);
+uint32_t Mkdata_GirlColour(int id);

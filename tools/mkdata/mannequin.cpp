@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/kernel.h"
 #include "engine/core/xform.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr int32_t kBones = 15;
 constexpr int32_t kRings = 3;
 constexpr int32_t kVertices = 4 * kRings;
-constexpr float kHalfWidth = 10.0f;
-constexpr float kHalfDepth = 5.0f;
 constexpr float kHipHeight = 33.0f;
 constexpr float kFootSpread = 6.0f;
 
@@ -88,7 +87,7 @@ RpBoneSkin* MakeSkin() {
     return skin;
 }
 
-RpGeomData* MakeBody(RwTex* texture, const std::string& materialName) {
+RpGeomData* MakeBody(RwTex* texture, const std::string& materialName, const MannequinBody& body) {
     RpGeomData* geometry = RpGeomData_Create(kVertices, 4 * 2 * (kRings - 1) + 4,
                                              RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_PRELIT);
     if (!geometry) return nullptr;
@@ -98,8 +97,9 @@ RpGeomData* MakeBody(RwTex* texture, const std::string& materialName) {
     for (int32_t v = 0; v < kVertices; ++v) {
         const float* c = corners[v % 4];
         const int32_t ring = v / 4;
-        target.positions[v] = {c[0] * kHalfWidth, kMannequinHeight * float(ring) / (kRings - 1),
-                               c[1] * kHalfDepth};
+        target.positions[v] = {c[0] * body.halfWidth,
+                               body.bottom + (body.top - body.bottom) * float(ring) / (kRings - 1),
+                               c[1] * body.halfDepth};
         target.normals[v] = {c[0] * n, 0.0f, c[1] * n};
         geometry->texCoords[0][v] = {kMannequinU[v % 4], float(ring) / (kRings - 1)};
         geometry->prelit[v] = {255, 255, 255, 255};
@@ -128,13 +128,22 @@ RwXform* NamedFrame(RwXform* parent, const std::string& name) {
     return frame;
 }
 
+// The bone a wear frame's name goes to, in kMannequinWearFrames' order.
+constexpr int32_t kWearBones[4] = {kMannequinHeadBone, 7, 11, 32};
+
+std::string BoneName(int32_t id, bool wearFrames) {
+    for (size_t i = 0; wearFrames && i < std::size(kWearBones); ++i)
+        if (kWearBones[i] == id) return kMannequinWearFrames[i];
+    return "bone" + std::to_string(id);
+}
+
 // The hips and everything below them, each bone at its rest place.
-RpBoneTree* MakeSkeleton(RwXform* root) {
+RpBoneTree* MakeSkeleton(RwXform* root, bool wearFrames) {
     RwXform* frames[kBones];
     for (int32_t b = 0; b < kBones; ++b) {
         const Bone& bone = kSkeleton[size_t(b)];
-        frames[b] = NamedFrame(bone.parent < 0 ? root : frames[bone.parent],
-                               "bone" + std::to_string(bone.id));
+        frames[b] =
+            NamedFrame(bone.parent < 0 ? root : frames[bone.parent], BoneName(bone.id, wearFrames));
         RwXform_Translate(frames[b], &bone.rest, RW_COMBINE_REPLACE);
         RpBoneTree_SetXformNodeId(frames[b], bone.id);
     }
@@ -242,8 +251,8 @@ RpClump* BuildMannequin(const MannequinSpec& spec) {
     RpClump* clump = RpClump_Create();
     if (!clump) return nullptr;
     clump->xform = NamedFrame(nullptr, spec.group);
-    RpBoneTree* tree = MakeSkeleton(clump->xform);
-    RpGeomData* geometry = MakeBody(spec.texture, spec.material);
+    RpBoneTree* tree = MakeSkeleton(clump->xform, spec.wearFrames);
+    RpGeomData* geometry = MakeBody(spec.texture, spec.material, spec.body);
     if (!tree || !geometry) {
         if (geometry) RpGeomData_Destroy(geometry);
         RpClump_Destroy(clump);

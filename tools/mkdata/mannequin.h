@@ -37,6 +37,19 @@ struct MannequinAnim {
     Kind kind = kPose;  // kStillWalk: a walk whose feet never cross
 };
 
+// The skinned box's extent: the figure's body, or an item worn over it.
+struct MannequinBody {
+    float halfWidth = 10.0f;
+    float halfDepth = 5.0f;
+    float bottom = 0.0f;
+    float top = kMannequinHeight;
+};
+
+// The frames a girl's head, neck and arm items hang on ("Head" on the head,
+// "Neck" on the spine, "R_Lower_Arm" and "L_Lower_Arm" on her hands).
+inline constexpr const char* kMannequinWearFrames[4] = {"Head", "Neck", "R_Lower_Arm",
+                                                        "L_Lower_Arm"};
+
 struct MannequinSpec {
     std::string group;      // the model's group and root frame name
     std::string bodyFrame;  // the drawable's frame
@@ -44,6 +57,9 @@ struct MannequinSpec {
     std::string animPrefix;  // two "_"-ended prefixes, "anm_cu00_"
     std::vector<MannequinAnim> anims;
     std::string material;  // the body material's name; empty: none
+    MannequinBody body;
+    // Her bone frames carry kMannequinWearFrames' names.
+    bool wearFrames = false;
 };
 
 // What a shop character plays: idles, walks, "order" (1.2 s), the

@@ -71,28 +71,32 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     return kitchen;
 }
 
-// One group of that name holding a clump of that root name with a colliding
-// quad (flat on the floor, else upright) of that half width, untextured
-// unless given a texture.
-std::vector<SceneWriter> Model(const std::string& name, bool flat,
-                               const std::string& drawableFrame = "", RwTex* texture = nullptr,
+// One group of that name holding a clump of that root name with one
+// colliding drawable of the faces, untextured unless given a texture.
+std::vector<SceneWriter> FacedModel(const std::string& name, const std::vector<mkdata::Face>& faces,
+                                    RwTex* texture = nullptr) {
+    return {
+        mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+            RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
+            if (clump &&
+                !mkdata::AddQuadAtomic(
+                    clump, {name + "_mesh", 0, 0, 0, {}, name, texture, nullptr, nullptr, faces})) {
+                RpClump_Destroy(clump);
+                return static_cast<RpClump*>(nullptr);
+            }
+            return clump;
+        }),
+        mkdata::GroupEnd()};
+}
+
+// A quad (flat on the floor, else upright) of that half width.
+std::vector<SceneWriter> Model(const std::string& name, bool flat, RwTex* texture = nullptr,
                                float h = 1.0f) {
     const mkdata::Face face =
         flat ? mkdata::Face{RwVec3{-h, 0, -h}, RwVec3{h, 0, -h}, RwVec3{h, 0, h}, RwVec3{-h, 0, h}}
              : mkdata::Face{RwVec3{-h, 0, 0}, RwVec3{h, 0, 0}, RwVec3{h, 2 * h, 0},
                             RwVec3{-h, 2 * h, 0}};
-    const std::string frame = drawableFrame.empty() ? name + "_mesh" : drawableFrame;
-    return {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
-                RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-                if (clump &&
-                    !mkdata::AddQuadAtomic(
-                        clump, {frame, 0, 0, 0, {}, name, texture, nullptr, nullptr, {face}})) {
-                    RpClump_Destroy(clump);
-                    return static_cast<RpClump*>(nullptr);
-                }
-                return clump;
-            }),
-            mkdata::GroupEnd()};
+    return FacedModel(name, {face}, texture);
 }
 
 bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter>>& models,
@@ -124,7 +128,7 @@ bool WriteSmallModels(const fs::path& dir) {
                  {"Misc/Models/obj_part_steam.rws", "steam", false, 1.0f},
                  {"Food/Models/obj_food_cook.rws", "cook", false, 1.0f}};
     for (const auto& f : files)
-        if (!WriteModels(dir / f.file, {Model(f.model, f.flat, "", nullptr, f.halfWidth)}))
+        if (!WriteModels(dir / f.file, {Model(f.model, f.flat, nullptr, f.halfWidth)}))
             return false;
     return true;
 }
@@ -135,7 +139,7 @@ bool WriteColouredModel(const fs::path& dir, const std::string& file, const std:
                         const mkdata::TextureSpec& colour, float halfWidth) {
     const std::vector<mkdata::TextureSpec> textures = {colour};
     RwTex* skin = mkdata::BuildTexture(colour.name.c_str(), 1, 1, colour.rgba, false);
-    const bool written = WriteModels(dir / file, {Model(model, false, "", skin, halfWidth)},
+    const bool written = WriteModels(dir / file, {Model(model, false, skin, halfWidth)},
                                      {mkdata::Textures(textures, kTextureSide)});
     if (skin) RwTex_Release(skin);
     const fs::path pictures = (dir / file).parent_path().parent_path() / "Textures";
@@ -227,13 +231,28 @@ bool WriteBag(const fs::path& dir) {
                               kMkdataBagHalfWidth);
 }
 
+// Each product's first model a box in its own colour, the others plain quads;
+// the textures in the file's list and as pictures in "Food/Textures".
 bool WriteProducts(const fs::path& dir) {
+    std::vector<mkdata::TextureSpec> textures;
+    std::vector<RwTex*> skins;
     std::vector<std::vector<SceneWriter>> models;
-    for (int id = 0; id < kMkdataProductCount; ++id)
-        for (int which = 0; which < 3; ++which)
-            if (const std::string name = Mkdata_ProductModel(id, which); !name.empty())
-                models.push_back(Model(name, false));
-    return WriteModels(dir / "Food/Models/obj_food_products.rws", models);
+    for (int id = 0; id < kMkdataProductCount; ++id) {
+        const std::string name = Mkdata_ProductModel(id, 0);
+        textures.push_back({"tex_" + name, (Mkdata_ProductColour(id) << 8) | 0xFFu});
+        skins.push_back(
+            mkdata::BuildTexture(textures.back().name.c_str(), 1, 1, textures.back().rgba, false));
+        models.push_back(FacedModel(name, mkdata::BoxFaces(Mkdata_ProductBox(id)), skins.back()));
+        for (int which = 1; which < 3; ++which)
+            if (const std::string more = Mkdata_ProductModel(id, which); !more.empty())
+                models.push_back(Model(more, false));
+    }
+    const bool written = WriteModels(dir / "Food/Models/obj_food_products.rws", models,
+                                     {mkdata::Textures(textures, kTextureSide)});
+    for (RwTex* skin : skins)
+        if (skin) RwTex_Release(skin);
+    return written &&
+           mkdata::WriteTexturePictures((dir / "Food/Textures").string(), textures, kTextureSide);
 }
 
 std::vector<mkdata::TextureSpec> CustomerTextures() {
@@ -331,6 +350,74 @@ bool WriteGeneralStaff(const fs::path& dir) {
                                         {{skin, kMkdataStaffOverrideRgba}}, kTextureSide);
 }
 
+// The figure in a body of its own colour: a girl with her wear frames and
+// animations, or an item skinned onto her skeleton over that part of her.
+bool WriteFigure(const fs::path& dir, const std::string& file, const std::string& code,
+                 uint32_t rgba, const mkdata::MannequinBody& body, bool girl) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tex_" + code, rgba}};
+    RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, rgba, false);
+    const std::string model = "chr_" + code + (girl ? "_girl" : "_wear");
+    mkdata::MannequinSpec spec{
+        model,
+        model,
+        skin,
+        "anm_" + code + "_",
+        girl ? mkdata::MannequinAnims() : std::vector<mkdata::MannequinAnim>{},
+        ""};
+    spec.body = body;
+    spec.wearFrames = girl;
+    const bool written = WriteModels(dir / file, {mkdata::MannequinGroup(spec)},
+                                     {mkdata::Textures(textures, kTextureSide)});
+    if (skin) RwTex_Release(skin);
+    return written &&
+           mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures, kTextureSide);
+}
+
+bool WriteGirlModels(const fs::path& dir) {
+    for (int id = 0; id < kMkdataGirlCount; ++id) {
+        char code[8];
+        std::snprintf(code, sizeof code, "gl%02d", id);
+        if (!WriteFigure(dir, Mkdata_GirlModelFile(id), code, Mkdata_GirlColour(id), {}, true))
+            return false;
+    }
+    return true;
+}
+
+// Over her body: the hair above the head, clothes round the middle (the
+// hair-covering one up over the hair), shoes round the feet; the head, neck
+// and arm items small quads to hang on her frames.
+bool WriteAccessoryModel(const fs::path& dir, int id) {
+    char code[8];
+    std::snprintf(code, sizeof code, "ac%02d", id % 100);
+    const uint32_t rgba = Mkdata_AccessoryColour(id);
+    const std::string file = Mkdata_AccessoryFile(id);
+    const float h = mkdata::kMannequinHeight;
+    switch (id) {
+        case kMkdataDefaultClothes:
+        case kMkdataFeetCoveringClothes:
+            return WriteFigure(dir, file, code, rgba, {10.5f, 5.5f, 0.0f, 50.0f}, false);
+        case kMkdataHairCoveringClothes:
+            return WriteFigure(dir, file, code, rgba, {12.0f, 7.0f, 10.0f, h + 8.0f}, false);
+        case kMkdataDefaultShoes:
+            return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, 0.0f, 6.0f}, false);
+        case kMkdataHeadItem:
+        case kMkdataNeckItem:
+        case kMkdataArmItem:
+            return WriteColouredModel(dir, file, code, {"tx8_" + std::string(code), rgba}, 2.0f);
+        default:
+            return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, h - 10.0f, h + 6.0f}, false);
+    }
+}
+
+// A file holding a texture only, for an accessory that has no clump.
+bool WriteAccessoryModels(const fs::path& dir) {
+    for (int id : kMkdataWornAccessories)
+        if (!WriteAccessoryModel(dir, id)) return false;
+    const std::vector<mkdata::TextureSpec> textures = {{"tx8_noclump", 0x808080FFu}};
+    return WriteModels(dir / Mkdata_AccessoryFile(kMkdataAccessoryWithoutClump), {},
+                       {mkdata::Textures(textures, kTextureSide)});
+}
+
 // One picture per thought bubble, in colours no other shop texture has.
 bool WriteThoughtBubbles(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
@@ -362,11 +449,18 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
            WriteTrash(root) && WriteSmallModels(root) && WriteFacilityModels(root) &&
            WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
-           WriteHenchman(root) && WriteGeneralStaff(root) && WriteThoughtBubbles(root) &&
-           WriteShopTextures(root);
+           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
+           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }
+
+RwBounds3 Mkdata_ProductBox(int id) {
+    const float height = 3.0f + 0.5f * float(id % 3);
+    return {{1.5f, height, 1.25f}, {-1.5f, 0.0f, -1.25f}};
+}
+
+uint32_t Mkdata_ProductColour(int id) { return 0x20E080u + 0x40000u * uint32_t(id); }
 
 // Filtered and anisotropic bodies; the guide already names the second
 // variant of the last type, with another filter.

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/bounds.h"
+
 class XmlNode;
 
 inline constexpr char kMkdataKitchenScenes[2][34] = {"Shops/Models/wld_ktch_city3.rws",
@@ -31,6 +33,12 @@ inline constexpr float kMkdataCrumbHalfWidth = 2.0f;
 inline constexpr int kMkdataThoughtBubbles = 14;
 // 0xRRGGBB of that bubble's picture.
 uint32_t Mkdata_ThoughtBubbleColour(int id);
+
+// Each product's first model in "Food/Models/obj_food_products.rws": a box
+// standing on the middle of its base, worn in a colour no other shop model
+// has (0xRRGGBB).
+RwBounds3 Mkdata_ProductBox(int id);
+uint32_t Mkdata_ProductColour(int id);
 
 bool Mkdata_WriteShopFiles(const std::string& dir);
 // The texture style guide's section of the customers file.

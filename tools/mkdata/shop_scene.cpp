@@ -51,6 +51,7 @@ constexpr float kTan30 = 0.57735027f;
 constexpr char kFloor[] = "mat_floor_tiles";
 constexpr char kWall[] = "mat_wall";
 constexpr char kFan[] = "prop_fan";
+constexpr char kShelf[] = "mat_shelf";
 constexpr char kWaterAnim[] = "water_scroll";
 // Reflects the shop from its "envmap" locator.
 constexpr char kReflective[] = "worldenv";
@@ -67,6 +68,7 @@ const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
                                                 {"mat_counter", 0x804020FF},
                                                 {"Cash Register", 0x303030FF},
                                                 {"menu_board", 0x206020FF},
+                                                {kShelf, 0xD0D0D8FF},
                                                 {"mat_table", 0xA07040FF},
                                                 {kFan, 0x808080FF},
                                                 {kReflective, 0xB0B8C0FF}};
@@ -172,6 +174,16 @@ void AddCounter(const ShopDescription& shop, std::vector<Surface>& out) {
     out.push_back({"menu", "menu_board", {AcrossX(9 * C, 23 * C, z, 60.0f, 90.0f, -1.0f)}});
 }
 
+// The display boards on the counter, each one rectangle of two triangles.
+void AddShelfBoards(std::vector<Surface>& out) {
+    for (const int32_t shelf : {1, 2}) {
+        const RwBounds3 b = ShopShelfBoard(shelf);
+        out.push_back({"shelf_" + std::to_string(shelf),
+                       kShelf,
+                       {Up(b.minimum.x, b.minimum.z, b.maximum.x, b.maximum.z, b.minimum.y)}});
+    }
+}
+
 // Two tables of 3 x 3 cells, their tops below the chairs' tray lines.
 void AddTables(std::vector<Surface>& out) {
     for (const float row : {6.0f, 13.0f})
@@ -215,7 +227,10 @@ std::vector<Surface> Scenery(const ShopDescription& shop) {
     std::vector<Surface> surfaces;
     if (shop.floor) AddFloor(shop, surfaces);
     if (shop.walls) AddWalls(shop, surfaces);
-    if (shop.counter) AddCounter(shop, surfaces);
+    if (shop.counter) {
+        AddCounter(shop, surfaces);
+        AddShelfBoards(surfaces);
+    }
     if (shop.tables) AddTables(surfaces);
     if (shop.platform) AddPlatform(surfaces);
     if (shop.workBlock)
@@ -458,7 +473,15 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
         {"robWp1", At(20, 10)},
         {"robWp2", At(6, 4)},
         {"test0", At(22, 6)},
-        {"envmap", At(20, 15, 50.0f)}};
+        {"envmap", At(20, 15, 50.0f)},
+        // Behind the counter, where a girl on her break stands.
+        {"zinnetMicrowave", At(15, 26)}};
+    for (const int32_t shelf : {1, 2}) {
+        const RwBounds3 b = ShopShelfBoard(shelf);
+        locators.push_back({"shelf" + std::to_string(shelf) + "_2",
+                            {(b.minimum.x + b.maximum.x) / 2, b.minimum.y + kShelfLocatorLift,
+                             (b.minimum.z + b.maximum.z) / 2}});
+    }
     if (level >= 2) {
         locators.push_back({"queue01", At(19, 18), back});
         locators.push_back({"register01", At(19, 20, kCounterHeight), back});
@@ -477,6 +500,12 @@ std::vector<Face> BoxFaces(const RwBounds3& box) {
             AcrossX(lo.x, hi.x, hi.z, lo.y, hi.y, 1.0f),
             AcrossZ(lo.z, hi.z, lo.x, lo.y, hi.y, -1.0f),
             AcrossZ(lo.z, hi.z, hi.x, lo.y, hi.y, 1.0f)};
+}
+
+RwBounds3 ShopShelfBoard(int32_t shelf) {
+    const float x0 = (shelf == 1 ? 13.5f : 20.5f) * C;
+    return {{x0 + kShelfBoardWidth, kShelfBoardHeight, 20.25f * C + kShelfBoardDepth},
+            {x0, kShelfBoardHeight, 20.25f * C}};
 }
 
 const std::vector<TextureSpec>& ShopTextures() { return kShopTextures; }

@@ -17,6 +17,15 @@ namespace mkdata {
 
 inline constexpr float kShopCell = 5.08f;
 
+// The shop's two display boards lie on the counter (with the counter), under
+// the locators "locator_shelf1_2" and "locator_shelf2_2" this far above them.
+inline constexpr float kShelfBoardWidth = 15.24f;
+inline constexpr float kShelfBoardDepth = 7.62f;
+inline constexpr float kShelfBoardHeight = 38.6f;
+inline constexpr float kShelfLocatorLift = 0.1f;
+// Board 1 or 2: a flat box of no height.
+RwBounds3 ShopShelfBoard(int32_t shelf);
+
 // A frame "locator_" + name of the "locators" clump, its at axis along `at`.
 struct ShopLocator {
     std::string name;
@@ -78,6 +87,9 @@ ShopDescription LargeShopDescription();
 // its companion XML and its textures' pictures. Uses the caller's started
 // engine or one of its own; false when a file cannot be written.
 bool WriteShopScene(const std::string& dir, const ShopDescription& shop);
+
+// The top and four sides of a box, each face turned outwards.
+std::vector<Face> BoxFaces(const RwBounds3& box);
 
 // The textures every shop scene's list holds (pictures in "Shops/Textures").
 const std::vector<TextureSpec>& ShopTextures();

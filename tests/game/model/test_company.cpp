@@ -160,13 +160,13 @@ TEST_F(CompanyTest, DrawEventTakesARandomEntryKeepingTheOthersInOrder) {
         expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
         EXPECT_EQ(company.eventPool, expected);
     }
-    company.tiredStaffKeepWorking = 1;
+    company.lowGaugeNoticeShown = 1;
     company.scenarioStage = company.goalHoldWeeks = 4;
     company.goalsMet = company.shopEventFlag = 1;
     company.daysPlayed = 9;
     company.ResetEventState();
     EXPECT_TRUE(company.eventPool.empty());
-    EXPECT_EQ(company.tiredStaffKeepWorking, 1);
+    EXPECT_EQ(company.lowGaugeNoticeShown, 1);
     EXPECT_EQ(
         company.scenarioStage + company.goalsMet + company.goalHoldWeeks + company.shopEventFlag,
         0);

@@ -2,6 +2,8 @@
 // entrance to removal by the tick, each judged once.
 
 #include "engine/core/xform.h"
+#include "framework/scene/scene_names.h"
+#include "game/model/product_def.h"
 #include "game/shop/chair.h"
 #include "tests/game/shop/customer/customer_fixture.h"
 
@@ -89,6 +91,10 @@ TEST_F(CustomerVisitTest, EatInMealReturnsTheTrayAndIsJudgedOnce) {
     ASSERT_TRUE(TickUntilState(c, kCustomerWalking, 2.0f));
     EXPECT_EQ(c->stateAfterWalk, kCustomerEating);
     ASSERT_NE(c->tray, nullptr);
+    ASSERT_NE(c->foodModels[0], nullptr) << "the drink's model rides the tray";
+    EXPECT_EQ(c->foodModels[0]->xform->parent, c->tray->xform);
+    EXPECT_EQ(GetClumpNameOrEmpty(c->foodModels[0]), GetProductDef(kDrink)->clump);
+    EXPECT_EQ(RpClump_GetWorld(c->foodModels[0]), scene->world);
     EXPECT_EQ(c->walkAnimation, "walkfood");
     EXPECT_GE(c->mealRemainder, 120.0f);
     EXPECT_LT(c->mealRemainder, 720.0f);

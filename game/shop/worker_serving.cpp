@@ -1,7 +1,9 @@
-// A general staff member serving an order (state 36): the walks with the
-// hand-over, the appliance used, the bag, and the till.
+// A worker serving an order (state 36): the walks with the hand-over, the
+// appliance used, the bag, and the till. What the kinds of staff do
+// differently comes from their serving rules.
 
 #include "engine/world/clump.h"
+#include "engine/world/random.h"
 #include "game/model/company.h"
 #include "game/model/customer_profile.h"
 #include "game/model/game.h"
@@ -11,8 +13,8 @@
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
 #include "game/shop/customer.h"
-#include "game/shop/general_staff.h"
 #include "game/shop/shop_scene.h"
+#include "game/shop/worker.h"
 
 namespace {
 
@@ -20,17 +22,19 @@ constexpr char kHandOver[] = "retrieveorder";
 constexpr char kTill[] = "operatetill";
 constexpr float kApplianceNear = 25.4f;
 constexpr float kApplianceFar = 127.0f;
-constexpr float kDirtPerUse = 0.05f;
 constexpr int32_t kDamagePerUse = 1;
 constexpr int32_t kBroken = 3;
 constexpr int32_t kFixedPrice = 10000;
 constexpr int32_t kBagFrame = 2;
+constexpr int32_t kChangeRolls = 100;
+constexpr int32_t kChangeMargin = 50;
+constexpr float kOverchargedMood = -90.0f;
 
 }  // namespace
 
 // Handing over runs with the walk that started it; the next walk starts
 // when it ends, and with no walk left the till follows.
-void GeneralStaffBase::ServeStep(float dt) {
+void Worker::ServeStep(float dt) {
     if (handingOver) {
         HandOverStep(dt);
         return;
@@ -46,10 +50,14 @@ void GeneralStaffBase::ServeStep(float dt) {
     RingTill(dt);
 }
 
-void GeneralStaffBase::HandOverStep(float dt) {
-    if (playingName != kHandOver) {
+void Worker::HandOverStep(float dt) {
+    const ServingRules rules = GetServingRules();
+    // A girl's idles may stop the animation midway; the appliance is used
+    // once a hand-over all the same.
+    if (PlayingName() != kHandOver) {
         PlayNamedAnimation(kHandOver, 0);
-        if (taskValue >= 0) ApplianceUsed();
+        if (taskValue >= 0) ApplianceUsed(rules.dirtPerHandOver);
+        taskValue = -1;
     }
     if (++handOverFrames == kBagFrame && customer && !customer->chair && !customer->bag &&
         !customer->IsCarryingFood()) {
@@ -63,12 +71,13 @@ void GeneralStaffBase::HandOverStep(float dt) {
     }
     if (handOverTimer > 0.0f) return;
     handingOver = 0;
+    if (rules.carryHandOverOvershoot && handOverTimer < 0.0f) AddCarriedTime(-handOverTimer);
     GiveBag();
 }
 
 // The appliance's sound where it stands, its dirt and wear; worn out it
 // breaks, else it is free again.
-void GeneralStaffBase::ApplianceUsed() {
+void Worker::ApplianceUsed(float dirt) {
     const int32_t type = taskValue;
     Shop* shop = scene ? scene->shop : nullptr;
     const FacilityDef* facility = FindFacilityByType(type);
@@ -82,7 +91,7 @@ void GeneralStaffBase::ApplianceUsed() {
         shop->slotState[0] = SlotState::Installed;
         return;
     }
-    if (!shop->AddApplianceDirt(type, kDirtPerUse)) scene->UpdateApplianceDirt(type, kDirtPerUse);
+    if (!shop->AddApplianceDirt(type, dirt)) scene->UpdateApplianceDirt(type, dirt);
     if (shop->AddApplianceDamage(type, kDamagePerUse)) {
         shop->slotState[size_t(type)] = kBroken;
         scene->SetApplianceBroken(type, true);
@@ -91,34 +100,52 @@ void GeneralStaffBase::ApplianceUsed() {
     }
 }
 
-void GeneralStaffBase::GiveBag() {
+void Worker::GiveBag() {
     if (!bag || !customer) return;
     customer->SetBag(bag);
     bag = nullptr;
 }
 
-void GeneralStaffBase::RingTill(float dt) {
+bool Worker::MiscountChange(uint32_t r, int32_t amount, int32_t skill, Company* company) {
+    if (int64_t(r) <= int64_t(skill) + kChangeMargin) return false;
+    const int32_t half = amount / 2;
+    if (r % 2 != 0) {
+        if (company) company->AddCash(-half);
+        return true;
+    }
+    if (company) company->AddCash(half);
+    if (customer) {
+        if (customer->visitProfile) customer->visitProfile->ChangeMood(kOverchargedMood);
+        customer->overcharged = 1;
+    }
+    return true;
+}
+
+// The sale is booked in full whatever the change counted; the customer gets
+// the score, and from a member who counts change the time she has left.
+void Worker::RingTill(float dt) {
     if (!tillDone && !PlayAction(kTill, dt, false)) return;
     tillDone = 1;
     Shop* shop = scene ? scene->shop : nullptr;
     const ProductDef* def = GetProductDef(product);
     if (shop && def) {
+        const ServingRules rules = GetServingRules();
         shop->MakeProduct(product);
         const bool fixed = customer && customer->visitProfile && customer->visitProfile->fixedPrice;
-        const int32_t price = fixed ? kFixedPrice : shop->GetProductPrice(product);
+        const int32_t amount = fixed ? kFixedPrice : shop->GetProductPrice(product);
         Company* company = GetGame().company.get();
-        if (company) {
-            company->AddCash(price);
-            company->AddSale(price, shop);
-        }
+        if (company) company->AddCash(amount);
+        if (rules.countsChange)
+            MiscountChange(RpRandGen_Next() % kChangeRolls, amount, rules.skill, company);
+        if (company) company->AddSale(amount, shop);
         const RwVec3 at =
             servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos : position;
-        GetGameServices().timeMenuAddMoneyPopup(price, at);
-        const int32_t score =
-            shop->RollServiceScore(def->GetRequiredFacility(0), staffDef ? staffDef->cooking : 0);
+        GetGameServices().timeMenuAddMoneyPopup(amount, at);
+        const int32_t score = shop->RollServiceScore(def->GetRequiredFacility(0), rules.skill);
         if (customer) {
             const ActorMessage served = ActorMessage::Number(MsgOrderServed, score);
             customer->OnMessage(&served);
+            if (rules.countsChange && carriedTime > 0.0f) customer->SetExtraTime(carriedTime);
             customer->giveAways = TakeGiveAways(company);
         }
     }

@@ -1,0 +1,70 @@
+#pragma once
+// A franchise staff girl's duties in a shop: serving at her counter,
+// cleaning, breaks, calming customers who slipped, and her morale, which
+// wears down and, once at 0, warns the player before she walks out.
+// franchise_staff.cpp holds her update, rates, notices, requests and
+// states; franchise_staff_errands.cpp the break and the calming walks.
+// Zinnet (zinnet.h) adds her model and outfit.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/ui/popup_box.h"
+#include "game/shop/worker.h"
+
+struct GirlDef;
+
+class FranchiseStaffBase : public Worker {
+public:
+    static constexpr int32_t kRosterBase = 256;
+    static constexpr int32_t kDonsGirl = 12;
+    static constexpr float kMoodTime = 30.0f;
+    static constexpr float kHastyMorale = 270.0f;
+
+    explicit FranchiseStaffBase(GirlDef* record) : girl(record) {}
+
+    bool Update(float dt) override;
+    RwXformMatrix* GetFootMatrixA() override { return GetBoneMatrix(28); }
+    RwXformMatrix* GetFootMatrixB() override { return GetBoneMatrix(49); }
+    int GetRosterNumber() override { return id - kRosterBase; }
+    RwXform* GetHandBone() override { return GetBoneXform(11); }
+    RwXform* GetSecondBone() override { return GetBoneXform(32); }
+    ServingRules GetServingRules() const override;
+
+    // Reset with her id; her delivery speeds the animations. False without
+    // a record.
+    bool InitFromRecord(GirlDef* record);
+    // "walkhasty" while walking out or in high spirits, else "walk".
+    void UpdateWalkAnimation();
+
+    PopupBox noticeBox;
+    GirlDef* girl = nullptr;  // not owned
+    // Her mood timer ran out: she leaves once no customer holds her.
+    uint8_t walkOutDue = 0;
+
+private:
+    int32_t Skill(int stat) const;
+    int Personality() const;
+    void ChangeMorale(float delta);
+    void WearDown(float dt);
+    void ShowNotice(int textId);
+    void NoticeLowGauge();
+    bool MoraleWatchRuns() const;
+    void WatchMorale(float dt);
+    void RunActionTimer(float dt);
+    void TakeRequests();
+    void AskToWalkOut();
+    void RunState(float dt);
+    void GreetingStep();
+    void SpotStep();
+    void WalkTaskStep(float dt);
+    void OrderStep();
+    void RefuseStep();
+    // The break and the calming (franchise_staff_errands.cpp).
+    void BreakStep(float dt);
+    void QueueBreakWalks();
+    void QueuePostWalk();
+    void CalmStep(float dt);
+    void QueueCalmWalks();
+    bool AnotherGirlOnBreak(RwVec3* where) const;
+};

@@ -1,0 +1,60 @@
+// The product models the scene holds: found for the trays and stood on the
+// shelves at each load.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/world/random.h"
+#include "framework/scene/scene_names.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr float kShelfGap = 0.254f;
+constexpr float kShelfAngle = 0.13962634f;  // 8 degrees
+constexpr int32_t kShelfGroup = 1;
+constexpr int32_t kMostOfAProduct = 10;
+
+struct Candidate {
+    int32_t id;
+    int32_t left;
+};
+
+}  // namespace
+
+RpClump* ShopScene::FindProductModel(int productId) {
+    const auto found = productModels.find(productId);
+    return found == productModels.end() ? nullptr : found->second;
+}
+
+RpClump* ShopScene::FindProductModelByName(const char* name) {
+    const size_t length = name ? std::strlen(name) : 0;
+    if (length == 0) return nullptr;
+    for (const auto& [id, model] : productModels)
+        if (std::strncmp(GetClumpNameOrEmpty(model), name, length) == 0) return model;
+    return nullptr;
+}
+
+bool ShopScene::StockShelves() {
+    shelves.Build(world, sceneFile, kShelfGap, kShelfAngle, true, {kShelfGroup});
+    std::vector<Candidate> candidates;
+    for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
+        const ProductDef* product = GetProductDef(id);
+        if (!product || !product->clump2.empty()) continue;
+        const int32_t count = std::min(shop->CountMakeable(id, false), kMostOfAProduct);
+        if (count > 0) candidates.push_back({id, count});
+    }
+    while (!candidates.empty()) {
+        const auto pick = candidates.begin() + RpRandGen_Next() % candidates.size();
+        const int32_t group = GetProductDef(pick->id)->GetRequiredFacility(0);
+        const bool placed =
+            shelves.PlaceProductInGroup(FindProductModel(pick->id), true, group, nullptr);
+        if (placed && --pick->left > 0) continue;
+        candidates.erase(pick);
+    }
+    return true;
+}

@@ -1,0 +1,149 @@
+// A girl's outfit: each worn item loaded from its accessory's scene file,
+// skinned onto her skeleton (hair, clothing, shoes) or hung on the bone
+// frame of its slot, and what her clothing hides.
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_names.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "game/model/table_records.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr float kNeckTurn = -90.0f;
+constexpr RwVec3 kNeckAxis{0.0f, 0.0f, 1.0f};
+// Items turned as a neck item is, wherever they hang.
+constexpr int16_t kTurnedItems[] = {104, 115};
+
+const char* BoneOfSlot(int32_t slot) {
+    switch (slot) {
+        case Zinnet::kHeadSlot:
+            return "Head";
+        case Zinnet::kNeckSlot:
+            return "Neck";
+        case Zinnet::kRightArmSlot:
+            return "R_Lower_Arm";
+        case Zinnet::kLeftArmSlot:
+            return "L_Lower_Arm";
+        default:
+            return nullptr;
+    }
+}
+
+bool IsSkinned(int32_t slot) {
+    return slot == kOutfitSlotHair || slot == kOutfitSlotClothes || slot == kOutfitSlotShoes;
+}
+
+bool IsTurned(const BoneAccessory& item) {
+    if (item.slot == Zinnet::kNeckSlot) return true;
+    for (int16_t id : kTurnedItems)
+        if (item.accessoryId == id) return true;
+    return false;
+}
+
+RpClump* FirstClump(RWSfile* file) { return file->clumps.empty() ? nullptr : file->clumps.front(); }
+
+}  // namespace
+
+// A model bound again leaves the old items without a parent, so they go
+// before she is dressed.
+bool Zinnet::Init() {
+    if (!InitFromRecord(girl)) return false;
+    TakeOffAll();
+    if (!BindModelFromFile(girl->rwsFileName.c_str())) return false;
+    AddRosterFrame();
+    for (const auto& [slot, accessoryId] : girl->GetOutfit()) {
+        const AccessoryDef* accessory = GetAccessoryDef(int16_t(accessoryId));
+        if (accessory && accessory->id == accessoryId) Wear(*accessory, false);
+    }
+    return true;
+}
+
+// Taken out of her world and put back, so that what the new item hides or
+// shows is right at once.
+void Zinnet::PutOn(const AccessoryDef& accessory) {
+    RpWorld* shown = GetWorld();
+    if (shown) SetInWorld(nullptr, false);
+    Wear(accessory, true);
+    if (shown) SetInWorld(shown, true);
+}
+
+void Zinnet::SwapHair() {
+    if (!girl) return;
+    girl->ToggleHair();
+    const int32_t hairId = girl->GetEquipped(kOutfitSlotHair);
+    const AccessoryDef* hair = GetAccessoryDef(int16_t(hairId));
+    if (hair && hair->id == hairId) PutOn(*hair);
+}
+
+void Zinnet::RemoveBoneItems() {
+    for (int32_t slot : {kHeadSlot, kNeckSlot, kRightArmSlot, kLeftArmSlot}) TakeOff(slot);
+}
+
+// The file is loaded before the slot's old item comes off, so an item that
+// cannot be worn leaves the slot as it was.
+bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
+    const int32_t slot = accessory.accessorySlot;
+    const auto worn = outfit.find(slot);
+    if (worn != outfit.end() && worn->second->accessoryId == accessory.id) return false;
+    RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
+    if (!file) return false;
+    RpClump* source = FirstClump(file);
+    const bool refused =
+        slot < 0 || slot >= kSlotCount || (slot == kOutfitSlotShoes && Hides(kOutfitSlotShoes));
+    auto item = source && !refused
+                    ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value)
+                    : nullptr;
+    if (!item || !item->model->Init(source)) {
+        file->Release();
+        return false;
+    }
+    TakeOff(slot);
+    if (slot == kOutfitSlotClothes && accessory.coversFeet) TakeOff(kOutfitSlotShoes);
+    if (IsSkinned(slot)) {
+        item->model->AttachTo(this);
+        if (Company* company = GetGame().company.get(); company && fromWardrobe)
+            company->TakeFromWardrobe(accessory.id);
+    } else {
+        Hang(item.get());
+    }
+    outfit[slot] = std::move(item);
+    file->Release();
+    return true;
+}
+
+void Zinnet::Hang(BoneAccessory* item) {
+    RwXform* frame = item->model->clump ? item->model->clump->xform : nullptr;
+    const char* boneName = BoneOfSlot(item->slot);
+    if (!frame || !boneName) return;
+    item->onBone = 1;
+    if (IsTurned(*item)) RwXform_Rotate(frame, &kNeckAxis, kNeckTurn, RW_COMBINE_REPLACE);
+    RwXform* bone = clump ? FindXformByName(clump->xform, boneName) : nullptr;
+    if (bone) RwXform_AddChild(bone, frame);
+}
+
+void Zinnet::TakeOff(int32_t slot) {
+    const auto worn = outfit.find(slot);
+    if (worn == outfit.end()) return;
+    worn->second->Release();
+    outfit.erase(worn);
+}
+
+void Zinnet::TakeOffAll() {
+    for (auto& [slot, item] : outfit) item->Release();
+    outfit.clear();
+}
+
+bool Zinnet::Hides(int32_t slot) const {
+    if (slot != kOutfitSlotHair && slot != kOutfitSlotShoes) return false;
+    const auto clothes = outfit.find(kOutfitSlotClothes);
+    if (clothes == outfit.end()) return false;
+    const AccessoryDef* def = GetAccessoryDef(clothes->second->accessoryId);
+    if (!def) return false;
+    return slot == kOutfitSlotHair ? def->coversHair != 0 : def->coversFeet != 0;
+}

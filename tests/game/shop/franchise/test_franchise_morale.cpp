@@ -1,0 +1,221 @@
+// A girl's morale and second gauge over game time, and the notices her
+// morale brings: the low-gauge notice once, the walk-out notice, its tick,
+// the countdown and the walk-out asked of the scene.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/app/text_table.h"
+#include "game/fakes/mini_game_host.h"
+#include "tests/game/shop/franchise/franchise_fixture.h"
+
+namespace shop_test {
+namespace {
+
+using FranchiseMoraleTest = FranchiseTest;
+
+// One update of that length in that state; the state is put back first
+// since the update may move on from it.
+void UpdateIn(Zinnet* girl, int32_t state, float dt) {
+    girl->state = state;
+    girl->Update(dt);
+}
+
+TEST_F(FranchiseMoraleTest, RatesRunOnlyInTheFramesOwnUpdate) {
+    struct Case {
+        const char* name;
+        bool clothes;
+        int32_t exposure;  // of the clothes worn
+        float gauge;
+        int32_t state;
+        bool mainUpdate;
+        float morale;  // change over one second
+        float gaugeChange;
+    };
+    const Case cases[] = {
+        {"comfortable", true, 0, 150.0f, Worker::kStateIdleAtPost, true, 0.0f, 0.0f},
+        {"nothing worn", false, 0, 150.0f, Worker::kStateIdleAtPost, true, -0.25f, 0.0f},
+        {"too daring", true, 1000, 150.0f, Worker::kStateIdleAtPost, true, -0.25f, 0.0f},
+        {"exposure equal to boldness", true, -1, 150.0f, Worker::kStateIdleAtPost, true, 0.0f,
+         0.0f},
+        {"gauge empty", true, 0, 0.0f, Worker::kStateIdleAtPost, true, -0.5f, 0.0f},
+        {"both", false, 0, 0.0f, Worker::kStateIdleAtPost, true, -0.75f, 0.0f},
+        {"walking", true, 0, 150.0f, Worker::kStateWalkTask, true, 0.0f, -0.1f},
+        {"to a spot", true, 0, 150.0f, Worker::kStateToSpot, true, 0.0f, -0.1f},
+        {"serving", true, 0, 150.0f, Worker::kStateServe, true, 0.0f, -0.25f},
+        {"a re-run", false, 0, 0.0f, Worker::kStateServe, false, 0.0f, 0.0f},
+    };
+    AccessoryDef* clothes = GetAccessoryDef(kMkdataDefaultClothes);
+    ASSERT_NE(clothes, nullptr);
+    const int32_t boldness = int32_t(record->stats[kStatBoldness] + record->bonuses[kStatBoldness]);
+    GetGame().company->lowGaugeNoticeShown = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->outfit.erase(kOutfitSlotClothes);
+        if (c.clothes) record->outfit[kOutfitSlotClothes] = kMkdataDefaultClothes;
+        clothes->exposure = c.exposure < 0 ? boldness : c.exposure;
+        record->SetMorale(150.0f);
+        record->SetSecondGauge(c.gauge);
+        girl->inMainUpdate = c.mainUpdate ? 1 : 0;
+        UpdateIn(girl, c.state, 1.0f);
+        EXPECT_FLOAT_EQ(record->morale, 150.0f + c.morale);
+        EXPECT_FLOAT_EQ(record->secondGauge, c.gauge + c.gaugeChange);
+    }
+}
+
+// The first gauge below 20 of any girl shows the notice, once a game.
+TEST_F(FranchiseMoraleTest, TheLowGaugeNoticeIsShownOnceForAllGirls) {
+    Company& company = *GetGame().company;
+    ASSERT_EQ(company.lowGaugeNoticeShown, 0);
+    record->SetSecondGauge(20.0f);
+    Tick();
+    EXPECT_FALSE(girl->noticeBox.active) << "20 is not below 20";
+    record->SetSecondGauge(19.0f);
+    Tick();
+    EXPECT_TRUE(girl->noticeBox.active);
+    EXPECT_EQ(company.lowGaugeNoticeShown, 1);
+    girl->noticeBox.OnTick(0);
+
+    GirlDef* secondRecord = GetGirlDef(1);
+    ASSERT_NE(secondRecord, nullptr);
+    secondRecord->SetSecondGauge(5.0f);
+    Zinnet second(secondRecord);
+    ASSERT_TRUE(second.InitFromRecord(secondRecord));
+    second.scene = scene.get();
+    second.Update(kStep);
+    Tick();
+    EXPECT_FALSE(second.noticeBox.active);
+    EXPECT_FALSE(girl->noticeBox.active);
+}
+
+// The notice at 0; the countdown only after its tick; the walk-out asked
+// of the scene each frame until it is taken.
+TEST_F(FranchiseMoraleTest, AtMoraleZeroTheNoticeItsTickThirtySecondsAndTheWalkOut) {
+    record->SetMorale(0.0f);
+    Tick();
+    ASSERT_TRUE(girl->noticeBox.active);
+    EXPECT_EQ(girl->moodNoticeShown, 1);
+    Tick(50);
+    EXPECT_FLOAT_EQ(girl->moodTimer, FranchiseStaffBase::kMoodTime) << "waits for the tick";
+    girl->noticeBox.OnTick(0);
+    Tick();
+    EXPECT_EQ(girl->moodNoticeClosed, 1);
+    EXPECT_LT(girl->moodTimer, FranchiseStaffBase::kMoodTime);
+    ASSERT_TRUE(TickUntil([&] { return scene->Count(MsgStaffWalksOut) > 0; }, 31.0f));
+    EXPECT_NEAR(girl->moodTimer, 0.0f, 2 * kStep);
+    const ActorMessage& asked = scene->messages.back();
+    EXPECT_EQ(asked.GetNumber(), kGirlId);
+    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost) << "refused: she stays";
+    EXPECT_TRUE(girl->FindActiveAnim("angry"));
+    Tick(3);
+    EXPECT_EQ(scene->Count(MsgStaffWalksOut), 4) << "asked again every frame";
+    scene->acceptWalkOut = true;
+    Tick();
+    EXPECT_EQ(girl->state, Worker::kStateStormOut);
+    EXPECT_EQ(girl->walkingOut, 1);
+    EXPECT_EQ(girl->walkAnimation, "walkhasty");
+    const int asks = scene->Count(MsgStaffWalksOut);
+    Tick(3);
+    EXPECT_EQ(scene->Count(MsgStaffWalksOut), asks);
+}
+
+// With a customer at the counter she serves on and asks once free.
+TEST_F(FranchiseMoraleTest, ACustomerBeingServedHoldsTheWalkOut) {
+    record->SetMorale(5.0f);  // a countdown that ran out holds here
+    girl->walkOutDue = 1;
+    Patron* customer = Request(kCounterOnly);
+    ASSERT_NE(customer, nullptr);
+    girl->customer = customer;
+    Tick(3);
+    EXPECT_EQ(scene->Count(MsgStaffWalksOut), 0);
+    girl->customer = nullptr;
+    Tick();
+    EXPECT_EQ(scene->Count(MsgStaffWalksOut), 1);
+}
+
+// The Don's own girl costs his disposition while her countdown runs.
+TEST_F(FranchiseMoraleTest, TheDonsGirlLowersHisDispositionDuringTheCountdown) {
+    ASSERT_TRUE(scene->RemoveWorker(kGirlId));
+    GirlDef* dons = GetGirlDef(FranchiseStaffBase::kDonsGirl);
+    ASSERT_NE(dons, nullptr);
+    girl = Place(*dons, 0);
+    ASSERT_NE(girl, nullptr);
+    Company& company = *GetGame().company;
+    const float before = company.donDisposition;
+    dons->SetMorale(0.0f);
+    Tick(10);
+    EXPECT_FLOAT_EQ(company.donDisposition, before) << "not before the tick";
+    girl->noticeBox.OnTick(0);
+    Tick(10);
+    EXPECT_NEAR(company.donDisposition, before - 0.016666f * 10 * kStep, 1e-4f);
+}
+
+TEST_F(FranchiseMoraleTest, NoNoticeNorCountdownInTheTutorialAMiniGameOrSomeStates) {
+    struct Case {
+        const char* name;
+        bool tutorial;
+        bool miniGame;
+        int32_t state;
+    };
+    const Case cases[] = {{"tutorial", true, false, Worker::kStateIdleAtPost},
+                          {"mini-game", false, true, Worker::kStateIdleAtPost},
+                          {"walking out", false, false, Worker::kStateStormOut},
+                          {"walked out", false, false, Worker::kStateWalkedOut},
+                          {"walking", false, false, Worker::kStateWalkTask}};
+    FakeMiniGameHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGame_Setup().tutorialRunning = c.tutorial;
+        GetShopProcess().runningHost = c.miniGame ? &host : nullptr;
+        record->SetMorale(0.0f);
+        record->SetSecondGauge(0.0f);
+        GetGame().company->lowGaugeNoticeShown = 0;
+        girl->moodNoticeShown = girl->moodNoticeClosed = 1;  // a countdown under way
+        girl->moodTimer = 12.0f;
+        for (int i = 0; i < 20; ++i) UpdateIn(girl, c.state, kStep);
+        EXPECT_FALSE(girl->noticeBox.active);
+        EXPECT_EQ(GetGame().company->lowGaugeNoticeShown, 0);
+        EXPECT_FLOAT_EQ(girl->moodTimer, 12.0f);
+        EXPECT_EQ(girl->walkOutDue, 0);
+    }
+    FakeGame_Setup().tutorialRunning = false;
+    GetShopProcess().runningHost = nullptr;
+}
+
+// Between 0 and 10 a started countdown holds; it goes on at 0 again and is
+// back to full from 10.
+TEST_F(FranchiseMoraleTest, ACountdownHoldsBelowTenAndResetsAtTen) {
+    record->SetMorale(0.0f);
+    Tick();
+    girl->noticeBox.OnTick(0);
+    Tick(20);
+    const float started = girl->moodTimer;
+    ASSERT_LT(started, FranchiseStaffBase::kMoodTime);
+    struct Step {
+        float morale;
+        bool runs;
+        bool reset;
+    };
+    const Step steps[] = {
+        {5.0f, false, false}, {9.99f, false, false}, {0.0f, true, false}, {10.0f, false, true}};
+    float timer = started;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.morale);
+        record->SetMorale(s.morale);
+        Tick(5);
+        if (s.reset) {
+            EXPECT_FLOAT_EQ(girl->moodTimer, FranchiseStaffBase::kMoodTime);
+            EXPECT_EQ(girl->moodNoticeShown + girl->moodNoticeClosed, 0);
+        } else if (s.runs) {
+            EXPECT_NEAR(girl->moodTimer, timer - 5 * kStep, 1e-4f);
+        } else {
+            EXPECT_FLOAT_EQ(girl->moodTimer, timer);
+            EXPECT_EQ(girl->moodNoticeClosed, 1);
+        }
+        timer = girl->moodTimer;
+    }
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,252 @@
+// A girl at the counter: the greeting and order at each speed setting, the
+// refusal, the fetch with its dirt, the till with its change, the scene's
+// wake-up of her waiting customer, cleaning's cost, and a visit from the
+// request to the sale.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "game/model/customer_profile.h"
+#include "tests/game/shop/franchise/franchise_fixture.h"
+
+namespace shop_test {
+namespace {
+
+class FranchiseServingTest : public FranchiseTest {
+protected:
+    // The longest run of frames she spent in each state while the customer
+    // was served.
+    std::map<int32_t, int> Serve(Patron* customer) {
+        std::map<int32_t, int> longest;
+        int32_t last = -1;
+        int run = 0;
+        const bool served = TickUntil(
+            [&] {
+                run = girl->state == last ? run + 1 : 1;
+                last = girl->state;
+                longest[last] = std::max(longest[last], run);
+                return customer->served != 0;
+            },
+            120.0f);
+        EXPECT_TRUE(served);
+        return longest;
+    }
+    void BackAtPost() {
+        TickUntil([&] { return girl->state == Worker::kStateIdleAtPost && !girl->customer; },
+                  60.0f);
+    }
+};
+
+// At raised speeds the greeting and the order take a frame at most; at 2
+// no walk holds the next state back.
+TEST_F(FranchiseServingTest, RaisedSpeedsCutTheGreetingAndOrderShort) {
+    struct Case {
+        int speed;
+        bool greetingCut;
+        bool walksWait;
+    };
+    const Case cases[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        FakeGame_Setup().sessionSpeed = c.speed;
+        shop->slotDirt.at(size_t(fetchedFacility->type)) = 0.0f;
+        Patron* customer = Request(kFetched);
+        ASSERT_NE(customer, nullptr);
+        std::map<int32_t, int> frames = Serve(customer);
+        if (c.greetingCut) {
+            EXPECT_LE(frames[Worker::kStateGreeting], 1);
+            EXPECT_LE(frames[Worker::kStateOrder], 1);
+        } else {
+            EXPECT_GE(frames[Worker::kStateOrder], int(girl->GetAnimDuration("order") / kStep));
+        }
+        EXPECT_EQ(frames[Worker::kStateWalkTask] > 1, c.walksWait);
+        BackAtPost();
+    }
+}
+
+// "na" plays to its end before the customer hears of it.
+TEST_F(FranchiseServingTest, ARefusalReachesTheCustomerWhenNaEnds) {
+    FakeGame_Setup().sessionSpeed = 0;
+    Patron* customer = Request(kCounterOnly);
+    ASSERT_NE(customer, nullptr);
+    girl->customer = customer;
+    shop->slotState.at(size_t(FirstFacility(kCounterOnly)->type)) = 0;  // not fitted
+    const ActorMessage order = ActorMessage::Number(MsgTakeOrder, kCounterOnly);
+    girl->OnMessage(&order);
+    int inRefusal = 0;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            if (girl->state == Worker::kStateRefuse) ++inRefusal;
+            return inRefusal > 0 && girl->state != Worker::kStateRefuse;
+        },
+        60.0f));
+    EXPECT_GE(inRefusal, int(girl->GetAnimDuration("na") / kStep) - 1);
+    EXPECT_EQ(girl->state, Worker::kStateIdleAtPost);
+    EXPECT_EQ(customer->served, 0);
+}
+
+// The timer's overshoot goes on to the next state; none at her post, none
+// from a timer standing at 0.
+TEST_F(FranchiseServingTest, AnActionTimerOvershootBecomesCarriedTime) {
+    struct Case {
+        int32_t state;
+        float timer;
+        float carried;
+    };
+    const Case cases[] = {{Worker::kStateRefuse, 0.04f, 0.06f},
+                          {Worker::kStateIdleAtPost, 0.04f, 0.0f},
+                          {Worker::kStateRefuse, 0.0f, 0.0f}};
+    FakeGame_Setup().sessionSpeed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        girl->state = c.state;
+        girl->actionTimer = c.timer;
+        girl->carriedTime = 0.0f;
+        girl->Update(kStep);
+        EXPECT_NEAR(girl->carriedTime, c.carried, 1e-5f);
+    }
+}
+
+// A fetch from the appliance adds 0.02 of dirt at the hand-over.
+TEST_F(FranchiseServingTest, AHandOverDirtiesTheAppliance) {
+    const size_t type = size_t(fetchedFacility->type);
+    shop->slotDirt.at(type) = 0.0f;
+    Patron* customer = Request(kFetched);
+    ASSERT_NE(customer, nullptr);
+    Serve(customer);
+    EXPECT_FLOAT_EQ(shop->slotDirt.at(type), 0.02f);
+}
+
+// The counted change: right up to intel + bonus + 50; above it an odd draw
+// gives the company half too little, an even one takes half too much from
+// the customer, who minds and is marked.
+TEST_F(FranchiseServingTest, TheChangeIsMiscountedByTheDraw) {
+    struct Case {
+        uint32_t r;
+        int32_t skill;
+        bool miscounted;
+        int32_t cashChange;
+        bool overcharged;
+    };
+    constexpr int32_t kAmount = 1001;
+    const Case cases[] = {{70, 20, false, 0, false},  {71, 20, true, -500, false},
+                          {72, 20, true, 500, true},  {99, 49, false, 0, false},
+                          {51, 0, true, -500, false}, {50, 0, false, 0, false}};
+    Patron* customer = Request(kCounterOnly);
+    ASSERT_NE(customer, nullptr);
+    girl->customer = customer;
+    Company* company = GetGame().company.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r << " " << c.skill);
+        customer->overcharged = 0;
+        customer->visitProfile->SetMood(150.0f);
+        const int32_t cash = Cash();
+        EXPECT_EQ(girl->MiscountChange(c.r, kAmount, c.skill, company), c.miscounted);
+        EXPECT_EQ(Cash(), cash + c.cashChange);
+        EXPECT_EQ(customer->overcharged, c.overcharged ? 1 : 0);
+        EXPECT_FLOAT_EQ(customer->visitProfile->GetMood(), c.overcharged ? 60.0f : 150.0f);
+    }
+    girl->customer = nullptr;
+}
+
+// The till books the listed price (a fixed-price customer's 10000) in full
+// whatever the change, with the pop-up over the counter.
+TEST_F(FranchiseServingTest, TheTillBooksTheListedPriceInFull) {
+    const int32_t listed = shop->GetProductPrice(kCounterOnly);
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        const int32_t price = fixed ? 10000 : listed;
+        Patron* customer = Request(kCounterOnly);
+        ASSERT_NE(customer, nullptr);
+        customer->visitProfile->fixedPrice = fixed ? 1 : 0;
+        const int32_t cash = Cash();
+        const int32_t takings = shop->takingsToday;
+        GameServices_Setup().moneyPopups.clear();
+        Serve(customer);
+        EXPECT_EQ(shop->takingsToday, takings + price);
+        const int32_t change = Cash() - cash - price;
+        EXPECT_TRUE(change == 0 || change == price / 2 || change == -(price / 2)) << change;
+        EXPECT_EQ(customer->overcharged != 0, change > 0);
+        ASSERT_EQ(GameServices_Setup().moneyPopups.size(), 1u);
+        EXPECT_EQ(GameServices_Setup().moneyPopups[0].amount, price);
+        BackAtPost();
+    }
+}
+
+// The time she has left when the customer is served goes with it.
+TEST_F(FranchiseServingTest, LeftoverTimeGoesToTheServedCustomer) {
+    Patron* customer = Request(kCounterOnly);
+    ASSERT_NE(customer, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return girl->state == Worker::kStateServe; }, 60.0f));
+    girl->ClearTasks();
+    girl->handingOver = 0;
+    girl->tillDone = 1;
+    girl->product = kCounterOnly;
+    girl->carriedTime = 0.07f;
+    girl->inMainUpdate = 0;
+    girl->Update(0.0f);
+    girl->inMainUpdate = 1;
+    EXPECT_EQ(customer->state, kCustomerLeaveCounter);
+    EXPECT_GE(customer->extraTime, 0.07f);
+}
+
+// Message 8 wakes the first waiting customer of a girl idle at her post,
+// handing it the scene's time; otherwise nothing happens.
+TEST_F(FranchiseServingTest, AFreeServePointWakesOnlyTheFirstWaitingCustomer) {
+    struct Case {
+        const char* name;
+        int32_t girlState;
+        bool busy;
+        bool taken;
+        bool woken;
+    };
+    const Case cases[] = {{"idle", Worker::kStateIdleAtPost, false, true, true},
+                          {"walking", Worker::kStateWalkTask, false, true, false},
+                          {"serving someone", Worker::kStateIdleAtPost, true, true, false},
+                          {"not taken", Worker::kStateIdleAtPost, false, false, false}};
+    Patron* first = Request(kCounterOnly);
+    Patron* second = Request(kCounterOnly);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Patron* customer : {first, second}) {
+            customer->state = kCustomerWaitForStaff;
+            customer->extraTime = 0.0f;
+        }
+        girl->state = c.girlState;
+        girl->customer = c.busy ? second : nullptr;
+        point->taken = c.taken ? 1 : 0;
+        scene->extraTime = 0.25f;
+        const ActorMessage free = ActorMessage::WithServePoint(MsgServePointFree, point);
+        EXPECT_TRUE(scene->ShopScene::OnMessage(&free));
+        EXPECT_EQ(first->state, c.woken ? kCustomerAtCounter : kCustomerWaitForStaff);
+        EXPECT_EQ(second->state, kCustomerWaitForStaff);
+        EXPECT_FLOAT_EQ(first->extraTime, c.woken ? 0.25f : 0.0f);
+        EXPECT_FLOAT_EQ(scene->extraTime, c.woken ? 0.0f : 0.25f);
+    }
+    girl->customer = nullptr;
+    point->taken = 1;
+    const ActorMessage other = ActorMessage::Plain(MsgStartGeezerGamble);
+    EXPECT_FALSE(scene->ShopScene::OnMessage(&other));
+}
+
+// An appliance job costs her 2 morale and 1 of her gauge besides her walk.
+TEST_F(FranchiseServingTest, ACleaningJobCostsMoraleAndGauge) {
+    const ActorMessage dirt = ActorMessage::Number(MsgApplianceMess, fetchedFacility->type);
+    girl->OnMessage(&dirt);
+    float gaugeBefore = record->secondGauge;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            if (scene->cleaned.empty()) gaugeBefore = record->secondGauge;
+            return !scene->cleaned.empty();
+        },
+        60.0f));
+    EXPECT_FLOAT_EQ(record->morale, 148.0f);
+    EXPECT_NEAR(record->secondGauge, gaugeBefore - 1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace shop_test
