@@ -53,8 +53,8 @@ RpDrawable* SetLook(RpDrawable* drawable, void* data) {
     atomic->layerIndex = static_cast<uint8_t>(opaque ? (look.overlay ? LAYER_D1 : LAYER_D0)
                                                      : (look.overlay ? LAYER_X1 : LAYER_X0));
     const uint32_t blendBits = kBlendMask << kBlendShift | kBlendMask << kLayerShift;
-    atomic->styleOverride = (style & ~blendBits) | kSrcAlpha << kBlendShift |
-                            kInvSrcAlpha << kLayerShift;
+    atomic->styleOverride =
+        (style & ~blendBits) | kSrcAlpha << kBlendShift | kInvSrcAlpha << kLayerShift;
     atomic->colourOverride = material->colour;
     atomic->colourOverride.alpha = look.alpha;
     atomic->flags |= FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_COLOUR_OVERRIDE;

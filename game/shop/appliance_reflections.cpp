@@ -109,9 +109,9 @@ void ShopScene::BakeApplianceShadow(Appliance* appliance) {
         XformLookAt(frame, &eye, &target, nullptr);
         RwAttachable_SetXform(&light->object, frame);
         RpWorld_AddLight(in, light);
-        appliance->shadowRaster = BakeClumpShadow(model, light, &appliance->shadowVertices,
-                                                  kShadowStrength, 0.0f, 1.0f, nullptr,
-                                                  kShadowFlags);
+        appliance->shadowRaster =
+            BakeClumpShadow(model, light, &appliance->shadowVertices, kShadowStrength, 0.0f, 1.0f,
+                            nullptr, kShadowFlags);
         RpWorld_RemoveLight(in, light);
         RwAttachable_SetXform(&light->object, nullptr);
         RpLight_Destroy(light);

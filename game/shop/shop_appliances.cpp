@@ -226,10 +226,10 @@ void ShopScene::ShowBreakdown(Appliance* appliance) {
     RwBounds3 iconBox{};
     GetClumpLocalBox(appliance->model, &modelBox);
     GetClumpLocalBox(appliance->spannerIcon, &iconBox);
-    const RwVec3 at{placed.pos.x,
-                    placed.pos.y + (modelBox.maximum.y - modelBox.minimum.y) -
-                        iconBox.minimum.y + kSpannerLift,
-                    placed.pos.z};
+    const RwVec3 at{
+        placed.pos.x,
+        placed.pos.y + (modelBox.maximum.y - modelBox.minimum.y) - iconBox.minimum.y + kSpannerLift,
+        placed.pos.z};
     const RwVec3 vertical{0.0f, 1.0f, 0.0f};
     RwXform* frame = appliance->spannerIcon->xform;
     RwXform_Rotate(frame, &vertical, kSpannerTurn, RW_COMBINE_REPLACE);
@@ -362,8 +362,8 @@ bool ShopScene::ChooseCookingStation(bool chef2, CookingStation* out) {
     std::advance(spot, pick);
     RwVec3 stand = spot->second.pos;
     if (chef2) stand = Along(stand, appliance->second.at, kStepBack);
-    const RwVec3 target = appliance->first == kPizzaOven ? RwVec3_Sub(stand, spot->second.at)
-                                                         : appliance->second.pos;
+    const RwVec3 target =
+        appliance->first == kPizzaOven ? RwVec3_Sub(stand, spot->second.at) : appliance->second.pos;
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix look{};
     BuildLookAtMatrix(&look, &stand, &target, &up);

@@ -52,13 +52,12 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
     mkdata::AddFacilityLocators(&kitchen, true, false);
     // One appliance without the spot its staff stand at.
     const std::string spotless = Mkdata_FacilityLocator(kMkdataSpotlessFacility);
-    const std::string spot = "zinnet" + std::string(1, char(std::toupper(spotless[0]))) +
-                             spotless.substr(1);
-    kitchen.locators.erase(std::remove_if(kitchen.locators.begin(), kitchen.locators.end(),
-                                          [&](const mkdata::ShopLocator& l) {
-                                              return l.name == spot;
-                                          }),
-                           kitchen.locators.end());
+    const std::string spot =
+        "zinnet" + std::string(1, char(std::toupper(spotless[0]))) + spotless.substr(1);
+    kitchen.locators.erase(
+        std::remove_if(kitchen.locators.begin(), kitchen.locators.end(),
+                       [&](const mkdata::ShopLocator& l) { return l.name == spot; }),
+        kitchen.locators.end());
     kitchen.cameras = {{"KitchCam01",
                         {float(columns) * c / 2, 90.0f, -20.0f},
                         {float(columns) * c / 2, 0.0f, float(rows) * c / 2},
@@ -161,28 +160,23 @@ mkdata::TextureSpec FacilityColour(int type) {
 
 std::vector<mkdata::Face> UprightBox(float grow) {
     const float h = kFacilityHalfWidth + grow;
-    const RwBounds3 box{{h, kFacilityHeight + grow, h}, {-h, 0.0f, -h}};
-    const RwVec3& lo = box.minimum;
-    const RwVec3& hi = box.maximum;
-    using mkdata::Face;
-    return {Face{RwVec3{lo.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, hi.z},
-                 RwVec3{lo.x, hi.y, hi.z}},
-            Face{RwVec3{lo.x, lo.y, lo.z}, RwVec3{lo.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, lo.z},
-                 RwVec3{hi.x, lo.y, lo.z}},
-            Face{RwVec3{lo.x, lo.y, hi.z}, RwVec3{hi.x, lo.y, hi.z}, RwVec3{hi.x, hi.y, hi.z},
-                 RwVec3{lo.x, hi.y, hi.z}},
-            Face{RwVec3{lo.x, lo.y, lo.z}, RwVec3{lo.x, lo.y, hi.z}, RwVec3{lo.x, hi.y, hi.z},
-                 RwVec3{lo.x, hi.y, lo.z}},
-            Face{RwVec3{hi.x, lo.y, lo.z}, RwVec3{hi.x, hi.y, lo.z}, RwVec3{hi.x, hi.y, hi.z},
-                 RwVec3{hi.x, lo.y, hi.z}}};
+    return mkdata::BoxFaces({{h, kFacilityHeight + grow, h}, {-h, 0.0f, -h}});
 }
 
 SceneWriter BoxClump(const std::string& name, const std::string& material, RwTex* texture,
                      RwTex* reflection, float grow) {
     return mkdata::BuiltClump([=] {
         RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-        if (clump && !mkdata::AddQuadAtomic(clump, {name + "_mesh", 0, 0, 0, {}, material, texture,
-                                                    reflection, nullptr, UprightBox(grow)})) {
+        if (clump && !mkdata::AddQuadAtomic(clump, {name + "_mesh",
+                                                    0,
+                                                    0,
+                                                    0,
+                                                    {},
+                                                    material,
+                                                    texture,
+                                                    reflection,
+                                                    nullptr,
+                                                    UprightBox(grow)})) {
             RpClump_Destroy(clump);
             return static_cast<RpClump*>(nullptr);
         }
@@ -200,15 +194,14 @@ bool WriteFacilityModel(const fs::path& dir, int type) {
         made.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
     RwTex* reflection = type == kMkdataReflectiveFacility ? made[0] : nullptr;
     const std::string material = reflection ? "envmap" : name;
-    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide),
-                                        mkdata::GroupStart(name),
-                                        BoxClump(name, material, made[0], reflection, 0.0f),
-                                        mkdata::GroupEnd()};
+    std::vector<SceneWriter> writers = {
+        mkdata::Textures(textures, kTextureSide), mkdata::GroupStart(name),
+        BoxClump(name, material, made[0], reflection, 0.0f), mkdata::GroupEnd()};
     if (overlay) {
-        for (SceneWriter w : {mkdata::GroupStart(name + "_dirt"),
-                              BoxClump(name + "_dirt", name + "_dirt", made[1], nullptr,
-                                       kOverlayGrowth),
-                              mkdata::GroupEnd()})
+        for (SceneWriter w :
+             {mkdata::GroupStart(name + "_dirt"),
+              BoxClump(name + "_dirt", name + "_dirt", made[1], nullptr, kOverlayGrowth),
+              mkdata::GroupEnd()})
             writers.push_back(w);
     }
     const fs::path path = dir / Mkdata_FacilityModelFile(type);

@@ -164,7 +164,8 @@ void AddWalls(const ShopDescription& shop, std::vector<Surface>& out) {
 // The counter across columns 8 to 23 in rows 20 and 21, the register on it
 // at column 11, the menu board on the back wall above the staff.
 void AddCounter(const ShopDescription& shop, std::vector<Surface>& out) {
-    out.push_back({"counter", "mat_counter", BoxFaces(CellBox(8, 20, 24, 22, 0.0f, kCounterHeight))});
+    out.push_back(
+        {"counter", "mat_counter", BoxFaces(CellBox(8, 20, 24, 22, 0.0f, kCounterHeight))});
     out.push_back({"register", "Cash Register",
                    BoxFaces(CellBox(11, 20, 12, 21, kCounterHeight, kRegisterHeight))});
     const float z = float(shop.rows) * C - 4 * kInset;
@@ -231,10 +232,10 @@ std::vector<Surface> Scenery(const ShopDescription& shop) {
     if (shop.tables) AddTables(surfaces);
     if (shop.platform) AddPlatform(surfaces);
     if (shop.workBlock)
-        surfaces.push_back(
-            {"work_block", "mat_counter",
-             BoxFaces(CellBox(float(shop.columns / 4), float(shop.rows / 4), float(3 * shop.columns / 4),
-                         float(3 * shop.rows / 4), 0.0f, kCounterHeight))});
+        surfaces.push_back({"work_block", "mat_counter",
+                            BoxFaces(CellBox(float(shop.columns / 4), float(shop.rows / 4),
+                                             float(3 * shop.columns / 4), float(3 * shop.rows / 4),
+                                             0.0f, kCounterHeight))});
     return surfaces;
 }
 
@@ -276,8 +277,9 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     for (const Surface& s : Scenery(shop)) {
         RwTex* texture = textures.Get(s.material);
         RwTex* reflection = s.reflective ? textures.Get(kReflective) : nullptr;
-        if (!texture || !AddQuadAtomic(clump, {s.frame, 0, 0, 0, {}, s.material, texture,
-                                               reflection, nullptr, s.faces})) {
+        if (!texture ||
+            !AddQuadAtomic(
+                clump, {s.frame, 0, 0, 0, {}, s.material, texture, reflection, nullptr, s.faces})) {
             RpClump_Destroy(clump);
             return nullptr;
         }

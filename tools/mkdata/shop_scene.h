@@ -63,6 +63,9 @@ struct ShopDescription {
     std::vector<ShopCamera> cameras;
 };
 
+// The top and four sides of a box, facing out.
+std::vector<Face> BoxFaces(const RwBounds3& box);
+
 // The facilities' locators (each facility named as its locator; a plant's
 // frame adds "01"), just above the floor, with their staff's stand locators
 // ("zinnet" + the name capitalised) a cell in front, facing them: kitchen

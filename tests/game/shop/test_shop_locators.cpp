@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/image/texture_set.h"
 #include "framework/scene/rws_file.h"
 #include "game/shop/walk_grid.h"
 #include "game/shop/world_copy.h"
@@ -36,7 +37,13 @@ protected:
         scene->sceneFile = RWSfile::Load(shop.file.c_str(), 0);
         ASSERT_NE(scene->sceneFile, nullptr);
         ASSERT_FALSE(scene->sceneFile->worlds.empty());
+        // As the load does: the copy finds its textures (the reflective
+        // trim's map among them) in the file's set.
+        RwTexSet* previous = RwTexSet_GetCurrent();
+        if (!scene->sceneFile->textureSets.empty())
+            RwTexSet_MakeCurrent(scene->sceneFile->textureSets.back());
         scene->world = CopySceneWorld(scene->sceneFile->worlds.front());
+        RwTexSet_MakeCurrent(previous);
         ASSERT_NE(scene->world, nullptr);
         scene->level = shop.file.at(shop.file.size() - 5) - '0';  // "..._cityN.rws"
         ASSERT_TRUE(scene->BuildShopGrids());

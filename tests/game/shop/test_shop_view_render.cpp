@@ -158,6 +158,7 @@ TEST_F(ShopViewRenderTest, TheCapturedCustomerIsDrawnAloneAndShownThroughTheMask
     const RwVec3 place{20.0f * mkdata::kShopCell, 10.0f, 10.0f * mkdata::kShopCell};
     RwXform_Translate(customer.clump->xform, &place, RW_COMBINE_REPLACE);
     view->beamedCustomer = &customer;
+    view->envMapsDirty = 0;  // the reflections render into textures of their own
     const auto mask = reinterpret_cast<intptr_t>(view->captureMask->surface);
     const auto picture = reinterpret_cast<intptr_t>(view->captureSurface);
     const std::vector<std::string>& device = d3d9::Recording().log.Lines();
@@ -278,6 +279,7 @@ TEST_F(ShopViewRenderTest, TheKitchenCameraDrawsOnlyTheKitchen) {
     ASSERT_NE(view->kitchenWorld, nullptr);
     ASSERT_FALSE(view->kitchenCameras.empty());
     view->SetShown(true);
+    view->envMapsDirty = 0;  // the reflections render both worlds
     for (const bool kitchen : {true, false}) {
         SCOPED_TRACE(kitchen);
         view->kitchenView = kitchen ? 1 : 0;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/plugins/mat_effect.h"
 #include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
@@ -207,10 +209,10 @@ TEST_F(ApplianceTest, ABreakdownShowsItsEffectsAndOneWhiteFrame) {
     RwBounds3 icon{};
     GetClumpLocalBox(fryer->model, &model);
     GetClumpLocalBox(fryer->spannerIcon, &icon);
-    EXPECT_NEAR(PositionOf(fryer->spannerIcon).y,
-                PositionOf(fryer->model).y + model.maximum.y - model.minimum.y -
-                    icon.minimum.y + 2.54f,
-                1e-3f);
+    EXPECT_NEAR(
+        PositionOf(fryer->spannerIcon).y,
+        PositionOf(fryer->model).y + model.maximum.y - model.minimum.y - icon.minimum.y + 2.54f,
+        1e-3f);
     EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
     EXPECT_TRUE(view->Render());
     EXPECT_EQ(GetShopProcess().breakdownFlash, 0) << "one white frame";
@@ -247,8 +249,8 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
     ASSERT_NE(Loaded(1), nullptr);
     for (const Case c : {Case{360, 100000, true}, Case{0, 100000, true}, Case{360, 3599, false}}) {
         SCOPED_TRACE(std::to_string(c.damage) + " with " + std::to_string(c.cash));
-        Appliance* fryer = view->FindAppliance(kFryer) ? view->FindAppliance(kFryer)
-                                                       : Install(kFryer);
+        Appliance* fryer =
+            view->FindAppliance(kFryer) ? view->FindAppliance(kFryer) : Install(kFryer);
         ASSERT_NE(fryer, nullptr);
         view->shop->slotDamage[kFryer] = c.damage;
         view->shop->slotState[kFryer] = 3;
@@ -362,8 +364,8 @@ TEST_F(ApplianceTest, ACleanedMessHandsTheMessAroundItToTheCleaner) {
         bool reported;
     };
     const Mess centre{10, 10, false, false};
-    const std::vector<Mess> around = {{6, 6, false, true},  {14, 14, true, true},
-                                      {12, 10, false, true}, {16, 10, false, false},
+    const std::vector<Mess> around = {{6, 6, false, true},    {14, 14, true, true},
+                                      {12, 10, false, true},  {16, 10, false, false},
                                       {11, 10, false, false}, {8, 4, false, false}};
     auto mark = [&](const Mess& m) {
         PathCell& cell = grid.Cell(m.column, m.row);
@@ -414,6 +416,34 @@ TEST_F(ApplianceTest, ACleanedTrashObjectLeavesTheWorld) {
     view->CleaningDone(key, 1, nullptr);
     EXPECT_EQ(view->trashObjects.count(key), 0u);
     EXPECT_EQ(view->floorGrid.Cell(4, 6).mark, 0);
+}
+
+// The view's first render rebuilds the reflections: the reflective
+// appliance's material gets a cube map of its own, and the staff are back
+// in their world afterwards.
+TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
+    ASSERT_NE(Loaded(1), nullptr);
+    view->SetShown(true);
+    Appliance* shiny = Install(kMkdataReflectiveFacility);
+    ASSERT_NE(shiny, nullptr);
+    GeneralStaff* member = PlaceStaff(view, 200, 0);
+    ASSERT_NE(member, nullptr);
+    RpSurfaceMat* material = nullptr;
+    RpClump_ForAllDrawables(
+        shiny->model,
+        [](RpDrawable* drawable, void* out) {
+            *static_cast<RpSurfaceMat**>(out) = drawable->geometry->matList.materials[0];
+            return drawable;
+        },
+        &material);
+    ASSERT_NE(material, nullptr);
+    const RwTex* before = RpMatEffect_GetEnvTexture(material);
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(view->envMapsDirty, 1);
+    EXPECT_TRUE(view->Render());
+    EXPECT_EQ(view->envMapsDirty, 0);
+    EXPECT_NE(RpMatEffect_GetEnvTexture(material), before) << "a cube map of its own";
+    EXPECT_EQ(RpClump_GetWorld(member->clump), view->world);
 }
 
 }  // namespace

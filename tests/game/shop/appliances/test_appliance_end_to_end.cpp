@@ -1,0 +1,171 @@
+// The staff's work at appliances from end to end through real views on a
+// fixed frame step: on the level-3 shop a chef cooks at the kitchen's
+// stations, and counter orders of the kitchen's juicer (which needs no cook)
+// are fetched through the "teleport" passage while she cooks, without sound
+// or wear, and from the juicer's own stand in the kitchen when nobody does;
+// on the level-1 shop a fryer on the floor is worn out by a last fetch,
+// breaks down, is repaired and then sold.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/fakes/fake_game.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
+#include "game/model/product_def.h"
+#include "game/shop/customer.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
+#include "game/shop/shop_process.h"
+#include "tests/game/shop/appliances/appliance_fixture.h"
+
+namespace shop_test {
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kServer = 200;
+constexpr int kChef = 200 + kMkdataFirstChef;
+constexpr int kGrillDuty = 3;
+// Products whose only appliance is the fryer (level 1) and the juicer
+// (level 2).
+constexpr int kFryerProduct = 15;
+constexpr int kJuicerProduct = 6;
+constexpr int kVisitFrames = 30 * 60 * 5;
+
+class ApplianceVisitTest : public ApplianceTest {
+protected:
+    void SetUp() override {
+        ApplianceTest::SetUp();
+        CreateGameSession();
+        GetGame().session->halted = 0;
+        GetGame().session->SetSpeed(2);
+        FakeGame_Setup().sessionSpeed = 2;
+    }
+    void TearDown() override {
+        views.clear();
+        DestroyGameSession();
+        ApplianceTest::TearDown();
+    }
+
+    // The shop of that level stocked for its products, their appliances
+    // installed through the scene, a server at the counter and every chair
+    // taken (take-aways only).
+    void Open(int level) {
+        ASSERT_NE(Loaded(level), nullptr);
+        StockUpToLevel(*view->shop, level);
+        for (int type = 1; type < kShopSlots; ++type)
+            if (view->shop->slotState[size_t(type)] > 0) Install(type);
+        view->shop->closed = 0;
+        point = view->servePoints.at(0).get();
+        server = PlaceStaff(view, kServer, 0);
+        ASSERT_NE(server, nullptr);
+        for (auto& table : view->tables)
+            for (auto& chair : table) chair->SetOccupied(true);
+    }
+    template <typename Condition>
+    bool RunUntil(Condition done, int limit = kVisitFrames) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (done()) return true;
+            view->Update(kFrame);
+        }
+        return done();
+    }
+    // A customer who orders the product at the counter, which is fetched;
+    // served and gone.
+    void Visit(int product) {
+        Patron* customer = nullptr;
+        ASSERT_TRUE(view->RequestCustomer(0, point, &customer, nullptr));
+        ASSERT_NE(customer, nullptr);
+        customer->clumsyA = customer->clumsyB = 0;
+        customer->favourites = {int16_t(product)};
+        // The order taken and its fetch queued.
+        ASSERT_TRUE(RunUntil([&] { return server->product == product && !server->tasks.empty(); }))
+            << "never fetched";
+        fetchWorld = server->tasks.front()->world;
+        fetchAt = server->tasks.front()->frame.pos;
+        ASSERT_TRUE(RunUntil([&] {
+            return view->customers.empty() && server->state == Worker::kStateIdleAtPost;
+        })) << "the server in state "
+            << server->state;
+    }
+
+    ServePoint* point = nullptr;
+    GeneralStaff* server = nullptr;
+    RpWorld* fetchWorld = nullptr;
+    RwVec3 fetchAt{};
+};
+
+TEST_F(ApplianceVisitTest, AChefCooksAtTheStationsAndKitchenOrdersComeThroughThePassage) {
+    // At normal speed the fetch's walk outlasts the frame the order is taken on.
+    GetGame().session->SetSpeed(0);
+    FakeGame_Setup().sessionSpeed = 0;
+    Open(3);
+    ASSERT_TRUE(view->IsApplianceInKitchen(kJuicer));
+    ASSERT_TRUE(view->IsApplianceInKitchen(kFryer));
+    RwXformMatrix juicerStand{};
+    ASSERT_TRUE(view->CopyKitchenLocator("zinnetJuicer", &juicerStand));
+    const float dirt = view->shop->slotDirt[kJuicer];
+
+    // Nobody cooks: fetched from the juicer's stand in the kitchen, worn.
+    Visit(kJuicerProduct);
+    EXPECT_EQ(fetchWorld, view->kitchenWorld);
+    EXPECT_NEAR(fetchAt.x, juicerStand.pos.x, C);
+    EXPECT_NEAR(fetchAt.z, juicerStand.pos.z, C);
+    EXPECT_FLOAT_EQ(view->shop->slotDirt[kJuicer], dirt + 0.05f);
+    EXPECT_EQ(view->shop->slotDamage[kJuicer], 1);
+
+    GeneralStaff* chef = PlaceStaff(view, kChef, kGrillDuty);
+    ASSERT_NE(chef, nullptr);
+    std::set<std::string> cooked;
+    ASSERT_TRUE(RunUntil([&] {
+        if (chef->state == Worker::kStateCook) cooked.insert(chef->cookAnimation);
+        return cooked.count("cookfryer01") == 1;
+    })) << "the chef cooks at the fryer";
+
+    // Someone cooks: handed through the passage, no wear.
+    RwXformMatrix passage{};
+    ASSERT_TRUE(view->CopyKitchenLocator("teleport", &passage));
+    Visit(kJuicerProduct);
+    EXPECT_EQ(fetchWorld, view->kitchenWorld);
+    EXPECT_NEAR(fetchAt.x, passage.pos.x, C);
+    EXPECT_NEAR(fetchAt.z, passage.pos.z, C);
+    EXPECT_FLOAT_EQ(view->shop->slotDirt[kJuicer], dirt + 0.05f);
+    EXPECT_EQ(view->shop->slotDamage[kJuicer], 1);
+}
+
+TEST_F(ApplianceVisitTest, AWornOutFryerBreaksDownIsRepairedAndSold) {
+    Open(1);
+    Appliance* fryer = view->FindAppliance(kFryer);
+    ASSERT_NE(fryer, nullptr);
+    ASSERT_EQ(RpClump_GetWorld(fryer->model), view->world);
+    view->shop->slotDamage[kFryer] = 359;
+    Visit(kFryerProduct);
+    EXPECT_EQ(fetchWorld, view->world);
+    EXPECT_EQ(view->shop->slotDamage[kFryer], 360);
+    EXPECT_EQ(view->shop->slotState[kFryer], 3);
+    EXPECT_EQ(fryer->broken, 1);
+    EXPECT_NE(fryer->spannerIcon, nullptr);
+    EXPECT_TRUE(fryer->smoke->IsEnabled());
+    EXPECT_EQ(GetShopProcess().breakdownFlash, 1);
+
+    Company& company = TheCompany();
+    const int32_t cash = company.cash;
+    view->RepairAppliance(kFryer);
+    EXPECT_EQ(company.cash, cash - 3600);
+    EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -3600);
+    EXPECT_EQ(view->shop->slotState[kFryer], 1);
+    EXPECT_EQ(fryer->broken, 0);
+    EXPECT_EQ(fryer->spannerIcon, nullptr);
+
+    const int32_t refund = Facility(kFryer).price / 2;
+    view->RemoveAppliance(kFryer);
+    EXPECT_EQ(company.cash, cash - 3600 + refund);
+    EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, refund);
+    EXPECT_EQ(view->FindAppliance(kFryer), nullptr);
+    EXPECT_EQ(view->shop->slotState[kFryer], 0);
+}
+
+}  // namespace
+}  // namespace shop_test
