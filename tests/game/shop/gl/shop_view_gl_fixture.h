@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_projection.h"
+#include "game/shop/actor.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/surface_pixels.h"
@@ -80,6 +82,43 @@ protected:
         for (int shift = 0; shift < 24; shift += 8)
             if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > tolerance) return false;
         return true;
+    }
+    struct Box {
+        int left, top, right, bottom;
+        bool Overlaps(const Box& o) const {
+            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
+    };
+    // The screen rectangle of an upright box around the figure (its radius
+    // about its feet), from its
+    // feet to its head, clipped to the frame.
+    Box Projected(Actor* customer, float aboveHead = 0.0f) {
+        const RwVec3 feet = customer->position;
+        const float top = customer->GetBoneMatrix(0)->pos.y + aboveHead;
+        Box box{kWidth, kHeight, -1, -1};
+        for (const float dx : {-Actor::kRadius, Actor::kRadius})
+            for (const float dz : {-Actor::kRadius, Actor::kRadius})
+                for (const float y : {feet.y, top}) {
+                    const Pixel p = At(RwVec3{feet.x + dx, y, feet.z + dz});
+                    box.left = std::min(box.left, p.x);
+                    box.top = std::min(box.top, p.y);
+                    box.right = std::max(box.right, p.x);
+                    box.bottom = std::max(box.bottom, p.y);
+                }
+        box.left = std::max(box.left, 0);
+        box.top = std::max(box.top, 0);
+        box.right = std::min(box.right, kWidth - 1);
+        box.bottom = std::min(box.bottom, kHeight - 1);
+        return box;
+    }
+    // Pixels of the box within 12 per channel of the colour: the lighting
+    // of the figure's faces rounds.
+    static int Count(const std::vector<uint32_t>& frame, const Box& box, uint32_t rgb) {
+        int count = 0;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                count += Near(Colour(frame, {x, y}), rgb, 12) ? 1 : 0;
+        return count;
     }
     static void Save(const std::vector<uint32_t>& frame, const std::string& name) {
         Picture picture{kWidth, kHeight, 3, {}};

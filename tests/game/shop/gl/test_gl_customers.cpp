@@ -30,7 +30,6 @@ constexpr int kLastType = kMkdataCustomerCount - 1;
 // The last type's body texture and its second variant, as mkdata paints them.
 constexpr uint32_t kOwnBody = 0x706040;
 constexpr uint32_t kVariantBody = 0x40A042;
-constexpr float kFigureRadius = 12.7f;
 constexpr float kAboveHead = 5.08f;
 constexpr float kBubbleLift = 3.81f;
 // A leaving customer this unhappy thinks bubble 3.
@@ -93,42 +92,6 @@ protected:
         customer->TeleportTo(&at, &ahead);
     }
 
-    struct Box {
-        int left, top, right, bottom;
-        bool Overlaps(const Box& o) const {
-            return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
-        }
-    };
-    // The screen rectangle of an upright box around the figure, from its
-    // feet to its head, clipped to the frame.
-    Box Projected(Patron* customer) {
-        const RwVec3 feet = customer->position;
-        const float top = customer->GetBoneMatrix(0)->pos.y;
-        Box box{kWidth, kHeight, -1, -1};
-        for (const float dx : {-kFigureRadius, kFigureRadius})
-            for (const float dz : {-kFigureRadius, kFigureRadius})
-                for (const float y : {feet.y, top}) {
-                    const Pixel p = At(RwVec3{feet.x + dx, y, feet.z + dz});
-                    box.left = std::min(box.left, p.x);
-                    box.top = std::min(box.top, p.y);
-                    box.right = std::max(box.right, p.x);
-                    box.bottom = std::max(box.bottom, p.y);
-                }
-        box.left = std::max(box.left, 0);
-        box.top = std::max(box.top, 0);
-        box.right = std::min(box.right, kWidth - 1);
-        box.bottom = std::min(box.bottom, kHeight - 1);
-        return box;
-    }
-    // Pixels of the box within 12 per channel of the colour: the lighting
-    // of the figure's faces rounds.
-    static int Count(const std::vector<uint32_t>& frame, const Box& box, uint32_t rgb) {
-        int count = 0;
-        for (int y = box.top; y <= box.bottom; ++y)
-            for (int x = box.left; x <= box.right; ++x)
-                count += Near(Colour(frame, {x, y}), rgb, 12) ? 1 : 0;
-        return count;
-    }
     // Where the thought bubble over the head has its centre.
     Pixel BubbleOf(Patron* customer) {
         const RwXformMatrix& eye = *RwXform_GetWorldMatrix(view->currentCamera->object.xform);
