@@ -159,8 +159,8 @@ void TakeOut(const ShelfProduct& product) {
 
 }  // namespace
 
-bool ShelfSet::Build(RpWorld* shopWorld, RWSfile* sceneFile, float shelfGap, float angle,
-                     bool flip, const std::vector<int32_t>& groups) {
+bool ShelfSet::Build(RpWorld* shopWorld, RWSfile* sceneFile, float shelfGap, float angle, bool flip,
+                     const std::vector<int32_t>& groups) {
     world = shopWorld;
     gap = shelfGap;
     if (!world || !sceneFile) return true;

@@ -75,17 +75,18 @@ mkdata::ShopDescription Kitchen(const char* file, int32_t columns, int32_t rows)
 // colliding drawable of the faces, untextured unless given a texture.
 std::vector<SceneWriter> FacedModel(const std::string& name, const std::vector<mkdata::Face>& faces,
                                     RwTex* texture = nullptr) {
-    return {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
-                RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-                if (clump &&
-                    !mkdata::AddQuadAtomic(clump, {name + "_mesh", 0, 0, 0, {}, name, texture,
-                                                   nullptr, nullptr, faces})) {
-                    RpClump_Destroy(clump);
-                    return static_cast<RpClump*>(nullptr);
-                }
-                return clump;
-            }),
-            mkdata::GroupEnd()};
+    return {
+        mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+            RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
+            if (clump &&
+                !mkdata::AddQuadAtomic(
+                    clump, {name + "_mesh", 0, 0, 0, {}, name, texture, nullptr, nullptr, faces})) {
+                RpClump_Destroy(clump);
+                return static_cast<RpClump*>(nullptr);
+            }
+            return clump;
+        }),
+        mkdata::GroupEnd()};
 }
 
 // A quad (flat on the floor, else upright) of that half width.
@@ -239,8 +240,8 @@ bool WriteProducts(const fs::path& dir) {
     for (int id = 0; id < kMkdataProductCount; ++id) {
         const std::string name = Mkdata_ProductModel(id, 0);
         textures.push_back({"tex_" + name, (Mkdata_ProductColour(id) << 8) | 0xFFu});
-        skins.push_back(mkdata::BuildTexture(textures.back().name.c_str(), 1, 1,
-                                             textures.back().rgba, false));
+        skins.push_back(
+            mkdata::BuildTexture(textures.back().name.c_str(), 1, 1, textures.back().rgba, false));
         models.push_back(FacedModel(name, mkdata::BoxFaces(Mkdata_ProductBox(id)), skins.back()));
         for (int which = 1; which < 3; ++which)
             if (const std::string more = Mkdata_ProductModel(id, which); !more.empty())
@@ -447,10 +448,9 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
            WriteTrash(root) && WriteSmallModels(root) && WriteFacilityModels(root) &&
-           WriteSaucer(root) && WriteBag(root) &&
-           WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
-           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
-           WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
+           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
+           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

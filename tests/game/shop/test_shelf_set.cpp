@@ -85,7 +85,8 @@ protected:
         mkdata::ShopLocator locator = Above("shelf1_2", kX0, kZ0, kX1, kZ1, kBoardY);
         if (frame) locator.position = RwVec3_Add(locator.position, frame->pos);
         WriteLocators({locator});
-        ASSERT_TRUE(shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, flip, {1}));
+        ASSERT_TRUE(
+            shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, flip, {1}));
         ASSERT_EQ(shelves().shelves.size(), 1u);
     }
     ShelfSet& shelves() { return scene->shelves; }
@@ -204,7 +205,8 @@ TEST_F(ShelfSetTest, NoShelfWithoutABoardOrARectangle) {
         MakeSceneWorld();
         AddSurface(scene->world, k.triangles, "mat_shelf");
         WriteLocators({{"shelf1_2", {0.3f, 1.1f, 0.2f}}});
-        ASSERT_TRUE(shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {1}));
+        ASSERT_TRUE(
+            shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {1}));
         EXPECT_EQ(shelves().shelves.size(), k.shelves);
     }
 }
@@ -214,8 +216,7 @@ TEST_F(ShelfSetTest, ProductsStandOnlyOnTheShelvesOfTheirGroup) {
     AddSurface(scene->world, Flat(0, 0, 0.5f, 0.3f, 1), "mat_shelf");
     AddSurface(scene->world, Flat(2, 0, 2.5f, 0.3f, 1), "mat_shelf");
     WriteLocators({Above("shelf1_1", 0, 0, 0.5f, 0.3f, 1), Above("shelf1_2", 2, 0, 2.5f, 0.3f, 1)});
-    ASSERT_TRUE(
-        shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {0, 1}));
+    ASSERT_TRUE(shelves().Build(scene->world, scene->sceneFile, kGap, kEightDegrees, true, {0, 1}));
     ASSERT_EQ(shelves().shelves.size(), 2u);
     Shelf& groupZero = shelves().shelves[0];
     Shelf& groupOne = shelves().shelves[1];
@@ -250,12 +251,27 @@ TEST_F(ShelfSetTest, AProductStandsAtItsRectangleTurnedAndTiltedAsItsShelfAndNam
     };
     const Case cases[] = {
         {"descending", "prod", false, {}, {kX1 - halfGap, kBoardY, kZ1 - halfGap}, -1, 1},
-        {"flipped", "prod", true, {}, {kX0 + halfGap + 0.1f, kBoardY, kZ0 + halfGap + 0.02f}, -1,
+        {"flipped",
+         "prod",
+         true,
+         {},
+         {kX0 + halfGap + 0.1f, kBoardY, kZ0 + halfGap + 0.02f},
+         -1,
          1},
-        {"crisps", "OBJ_Food_ppChips", false, {}, {kX1 - halfGap, kBoardY, kZ1 - halfGap}, -1,
+        {"crisps",
+         "OBJ_Food_ppChips",
+         false,
+         {},
+         {kX1 - halfGap, kBoardY, kZ1 - halfGap},
+         -1,
          tilted},
-        {"moved board", "prod", false, {10, 0, 5},
-         {kX1 + 10 - halfGap, kBoardY, kZ1 + 5 - halfGap}, -1, 1},
+        {"moved board",
+         "prod",
+         false,
+         {10, 0, 5},
+         {kX1 + 10 - halfGap, kBoardY, kZ1 + 5 - halfGap},
+         -1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

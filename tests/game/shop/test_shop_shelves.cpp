@@ -128,9 +128,8 @@ TEST_F(ShopShelvesTest, ModelsAreFoundByIdAndByTheirNamesBeginning) {
         int id;  // -1: none
     };
     // Models are "prod_NN" from "prod_00", 34 the crisps.
-    const Case cases[] = {{"prod_01", 1}, {"prod_1", 10},         {"prod_", 0},
-                          {"prod_3", 30}, {"obj_food", kCrisps}, {"prod_b37", -1},
-                          {"", -1}};
+    const Case cases[] = {{"prod_01", 1},        {"prod_1", 10},   {"prod_", 0}, {"prod_3", 30},
+                          {"obj_food", kCrisps}, {"prod_b37", -1}, {"", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(scene->FindProductModelByName(c.name),
