@@ -1,7 +1,7 @@
 // Fuzz target: a shop's scene file, read by the scene-file cache and then
 // built into a shop scene at level 1 (grids, serve points, entrances,
-// chairs, cameras) and unloaded, against the generated shop's other files
-// written once into the input folder.
+// chairs, shelves, cameras) and unloaded, against the generated shop's
+// other files written once into the input folder.
 
 #include <filesystem>
 #include <memory>

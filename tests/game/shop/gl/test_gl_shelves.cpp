@@ -20,16 +20,10 @@ namespace {
 
 class ShelvesGlTest : public ShopViewGlTest {
 protected:
-    struct Area {
-        int left = kWidth, top = kHeight, right = -1, bottom = -1;
-        bool Holds(int x, int y) const {
-            return x >= left && x <= right && y >= top && y <= bottom;
-        }
-    };
     // The screen rectangle of the board and the room above it a product
     // takes, a pixel wider each way for the rasteriser's rounding.
-    Area Projected(const RwBounds3& board) {
-        Area area;
+    Box ProjectedBoard(const RwBounds3& board) {
+        Box area{kWidth, kHeight, -1, -1};
         for (const float x : {board.minimum.x, board.maximum.x})
             for (const float z : {board.minimum.z, board.maximum.z})
                 for (const float y : {board.minimum.y, board.minimum.y + kProductRoom}) {
@@ -40,6 +34,9 @@ protected:
                     area.bottom = std::max(area.bottom, p.y + 1);
                 }
         return area;
+    }
+    static bool Holds(const Box& area, int x, int y) {
+        return x >= area.left && x <= area.right && y >= area.top && y <= area.bottom;
     }
     static bool IsProductColour(uint32_t rgb) {
         for (int id = 0; id < kMkdataProductCount; ++id)
@@ -63,17 +60,17 @@ TEST_F(ShelvesGlTest, ProductColoursShowOnlyOnTheBoards) {
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
     Save(frame, (output / "shop_shelves_gl.png").string());
-    const Area boards[2] = {Projected(mkdata::ShopShelfBoard(1)),
-                            Projected(mkdata::ShopShelfBoard(2))};
+    const Box boards[2] = {ProjectedBoard(mkdata::ShopShelfBoard(1)),
+                           ProjectedBoard(mkdata::ShopShelfBoard(2))};
     int inside[2] = {0, 0};
     int outside = 0;
     Pixel stray{-1, -1};
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             if (!IsProductColour(Colour(frame, {x, y}))) continue;
-            if (boards[0].Holds(x, y)) {
+            if (Holds(boards[0], x, y)) {
                 ++inside[0];
-            } else if (boards[1].Holds(x, y)) {
+            } else if (Holds(boards[1], x, y)) {
                 ++inside[1];
             } else if (outside++ == 0) {
                 stray = {x, y};
