@@ -88,9 +88,6 @@ ShopDescription LargeShopDescription();
 // engine or one of its own; false when a file cannot be written.
 bool WriteShopScene(const std::string& dir, const ShopDescription& shop);
 
-// The top and four sides of a box, each face turned outwards.
-std::vector<Face> BoxFaces(const RwBounds3& box);
-
 // The textures every shop scene's list holds (pictures in "Shops/Textures").
 const std::vector<TextureSpec>& ShopTextures();
 
