@@ -57,7 +57,7 @@ struct MannequinSpec {
     std::string animPrefix;  // two "_"-ended prefixes, "anm_cu00_"
     std::vector<MannequinAnim> anims;
     std::string material;  // the body material's name; empty: none
-    MannequinBody body;
+    MannequinBody body{};
     // Her bone frames carry kMannequinWearFrames' names.
     bool wearFrames = false;
 };

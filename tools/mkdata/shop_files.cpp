@@ -375,7 +375,7 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
 
 bool WriteGirlModels(const fs::path& dir) {
     for (int id = 0; id < kMkdataGirlCount; ++id) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof code, "gl%02d", id);
         if (!WriteFigure(dir, Mkdata_GirlModelFile(id), code, Mkdata_GirlColour(id), {}, true))
             return false;

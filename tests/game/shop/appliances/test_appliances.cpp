@@ -266,7 +266,9 @@ TEST_F(ApplianceTest, ARepairCostsTenADamagePointWhenTheCashIsThere) {
         EXPECT_EQ(fryer->broken, c.repaired ? 0 : 1);
         EXPECT_EQ(fryer->spannerIcon == nullptr, c.repaired);
         ASSERT_EQ(GameServices_Setup().moneyPopups.size(), popups + (c.repaired ? 1 : 0));
-        if (c.repaired) EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -cost);
+        if (c.repaired) {
+            EXPECT_EQ(GameServices_Setup().moneyPopups.back().amount, -cost);
+        }
     }
 }
 
