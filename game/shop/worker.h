@@ -223,6 +223,8 @@ private:
     void QueueReturnToCounter();
     void StopBreak();
     void AddCleaningJob(int32_t key, int32_t kind);
+    bool FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look,
+                            RpWorld** where) const;
     void HangBagOnChain(float dt);
     void HandOverStep(float dt);
     void ApplianceUsed(float dirt);

@@ -38,31 +38,52 @@ void Worker::CleanNextJob() {
     cleaningJobs.erase(job);
     RwXformMatrix target{};
     RwVec3 look{};
+    RpWorld* where = scene->world;
     if (kind == kCleanAppliance) {
-        const FacilityDef* facility = FindFacilityByType(key);
-        const RwXformMatrix* stand =
-            facility ? scene->FindLocator(StandLocatorName(*facility).c_str()) : nullptr;
-        if (!stand) return;
-        const RwXformMatrix* own = scene->FindLocator(facility->locator.c_str());
-        target = *stand;
-        look = own ? own->pos : RwVec3_Add(stand->pos, stand->at);
+        if (!FindApplianceStand(key, &target, &look, &where)) return;
         cleanAnimation = kApplianceClean;
     } else {
         if (!FindFloorMess(*scene, key, &target)) return;
         look = target.pos;
         cleanAnimation = HasAnim(kFloorClean) ? kFloorClean : kFloorCleanFallback;
     }
+    WalkGrid* grid = where == scene->kitchenWorld ? &scene->kitchenGrid : &scene->floorGrid;
     RwVec3 spot = target.pos;
     RwVec3 free{};
-    if (scene->FindFreeSpotNear(this, &target.pos, &free, true, nullptr, 0, nullptr, false))
+    if (scene->FindFreeSpotNear(this, &target.pos, &free, true, grid, 0, nullptr, false))
         spot = free;
-    if (!QueueWalk(kStateClean, scene->world, spot, look, key + 1)) return;
+    if (!QueueWalk(kStateClean, where, spot, look, key + 1)) return;
     cleanKind = kind;
     taskValue = 0;
     PushState(kStateWalkTask);
     PushState(kStateClean);
     cleaning = 1;
     StartNextTask();
+}
+
+// A kitchen appliance is cleaned from its staff spot in the kitchen (the
+// shop's file has no stand locator for it); the others from their stand
+// locator on the shop floor.
+bool Worker::FindApplianceStand(int32_t type, RwXformMatrix* stand, RwVec3* look,
+                                RpWorld** where) const {
+    if (scene->IsApplianceInKitchen(type)) {
+        const auto spot = scene->kitchenStaffSpots.find(type);
+        const auto own = scene->kitchenApplianceSpots.find(type);
+        if (spot == scene->kitchenStaffSpots.end() || own == scene->kitchenApplianceSpots.end())
+            return false;
+        *stand = spot->second;
+        *look = own->second.pos;
+        *where = scene->kitchenWorld;
+        return true;
+    }
+    const FacilityDef* facility = FindFacilityByType(type);
+    const RwXformMatrix* at =
+        facility ? scene->FindLocator(StandLocatorName(*facility).c_str()) : nullptr;
+    if (!at) return false;
+    const RwXformMatrix* own = scene->FindLocator(facility->locator.c_str());
+    *stand = *at;
+    *look = own ? own->pos : RwVec3_Add(at->pos, at->at);
+    return true;
 }
 
 void Worker::LearnMessCells() {

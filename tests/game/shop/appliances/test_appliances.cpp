@@ -186,9 +186,19 @@ TEST_F(ApplianceTest, ADirtReportCallsTheUpkeepMember) {
     ASSERT_NE(juicer, nullptr);
     GeneralStaff* upkeep = PlaceStaff(view, kUpkeepStaff, kUpkeepDuty);
     ASSERT_NE(upkeep, nullptr);
+    view->shop->slotDirt[kJuicer] = 0.05f;
     view->UpdateApplianceDirt(kJuicer, 0.05f);
     ASSERT_EQ(upkeep->cleaningJobs.count(kJuicer), 1u);
     EXPECT_EQ(upkeep->cleaningJobs[kJuicer], Worker::kCleanAppliance);
+    // The juicer stands in the kitchen: she cleans it from its staff spot
+    // there, and the slot is clean again.
+    bool cleaned = false;
+    for (int frame = 0; frame < 600 && !cleaned; ++frame) {
+        view->Tick(0.1f);
+        cleaned = view->shop->slotDirt[kJuicer] == 0.0f;
+    }
+    EXPECT_TRUE(cleaned);
+    EXPECT_EQ(upkeep->GetWorld(), view->kitchenWorld);
 }
 
 // Sparks, smoke and one white frame, and the spanner above the model;
