@@ -79,6 +79,12 @@ uint32_t RwDxDevice_ReleaseObject(d3d9::IUnknown* object);
 int RwDxDevice_SphereInFrustum(const RwCamera* camera, const RwSphere* sphere);
 int RwDxDevice_BoxInFrustum(const RwCamera* camera, const RwBounds3* box);
 
+// Calls no cache stands for, so they keep every cache: pixel shader
+// constants from register first, and ValidateDevice on the states the device
+// has (flush the shadow first).
+int RwDxDevice_SetPixelShaderConstants(uint32_t first, const float* values, uint32_t count);
+d3d9::HRESULT RwDxDevice_Validate(uint32_t* passes);
+
 // The device for code that works on it directly; every cache is forgotten so
 // that later bindings reach the device again. Null, touching nothing, when no
 // device has been started.

@@ -1,5 +1,6 @@
-// Creation helpers for index buffers and shaders, and the hand-over of the
-// raw device to code that works on it directly.
+// Creation helpers for index buffers and shaders, the device calls no cache
+// stands for, and the hand-over of the raw device to code that works on it
+// directly.
 
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/device_state.h"
@@ -26,6 +27,12 @@ int RwDxDevice_CreatePixelShader(const uint32_t* function, IDirect3DPixelShader9
 }
 
 uint32_t RwDxDevice_ReleaseObject(IUnknown* object) { return object->Release(); }
+
+int RwDxDevice_SetPixelShaderConstants(uint32_t first, const float* values, uint32_t count) {
+    return SUCCEEDED(RwDx.device->SetPixelShaderConstantF(first, values, count));
+}
+
+HRESULT RwDxDevice_Validate(uint32_t* passes) { return RwDx.device->ValidateDevice(passes); }
 
 IDirect3DDevice9* RwDxDevice_GetUncached() {
     // No device, no caches: resetting them would make a transform block that

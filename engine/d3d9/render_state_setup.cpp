@@ -112,10 +112,9 @@ void RwDxStates_Init() {
 }
 
 void RwDxStates_Restore() {
-    uint32_t fogStart = 0, fogEnd = 0, alphaRef = 0;
-    RwDxStates_GetRender(D3DRS_FOGSTART, &fogStart);
-    RwDxStates_GetRender(D3DRS_FOGEND, &fogEnd);
-    RwDxStates_GetRender(D3DRS_ALPHAREF, &alphaRef);
+    const uint32_t fogStart = RwDxStates_RecordedRender(D3DRS_FOGSTART);
+    const uint32_t fogEnd = RwDxStates_RecordedRender(D3DRS_FOGEND);
+    const uint32_t alphaRef = RwDxStates_RecordedRender(D3DRS_ALPHAREF);
     RwDxStates_ResetShadows();
     RwDxStates_ResetMaterial();
 

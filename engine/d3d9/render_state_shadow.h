@@ -50,6 +50,10 @@ extern RwDxEngineStates RwDxEngine;
 // Empties the shadows and queues; device copies become untracked except the
 // four states whose device value is known to start at 0.
 void RwDxStates_ResetShadows();
+// The shadow's own record of a render state: the untracked mark for one not
+// set since the reset, which setting again after a reset leaves untracked
+// (the getters answer the device's default instead).
+uint32_t RwDxStates_RecordedRender(uint32_t state);
 // Forgets the device material, so the next material is sent.
 void RwDxStates_ResetMaterial();
 

@@ -6,6 +6,7 @@
 
 #include "engine/d3d9/device_state.h"
 #include "engine/d3d9/render_state_shadow.h"
+#include "platform/d3d9/device_states.h"
 
 using namespace d3d9;
 
@@ -23,15 +24,20 @@ struct StageKey {
 };
 
 // Shadow values are what the device will have after the next flush; the
-// device copies are what it last received.
+// device copies are what it last received. A state not set since the reset
+// holds the untracked mark: the getters answer the device's default for it,
+// so that a caller putting back what it read never sends the mark.
 struct Shadow {
+    DeviceStates defaults;
     uint32_t render[kRenderStates];
+    uint8_t renderSet[kRenderStates];
     uint8_t renderQueued[kRenderStates];
     uint32_t renderDevice[kRenderStates];
     uint16_t renderQueue[kRenderStates];
     uint32_t renderCount;
 
     uint32_t stage[RW_DX_STAGES][kStageTypes];
+    uint8_t stageSet[RW_DX_STAGES][kStageTypes];
     uint8_t stageQueued[RW_DX_STAGES][kStageTypes];
     uint32_t stageDevice[RW_DX_STAGES][kStageTypes];
     StageKey stageQueue[RW_DX_STAGES * kStageTypes];
@@ -46,26 +52,36 @@ Shadow gShadow;
 
 void RwDxStates_ResetShadows() {
     Shadow& s = gShadow;
+    s.defaults.SetDefaults(true);
     std::fill(std::begin(s.renderDevice), std::end(s.renderDevice), kUntracked);
+    std::memset(s.renderSet, 0, sizeof s.renderSet);
     for (uint32_t state :
-         {D3DRS_FOGCOLOR, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_AMBIENT})
+         {D3DRS_FOGCOLOR, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, D3DRS_AMBIENT}) {
         s.renderDevice[state] = 0;
+        s.renderSet[state] = 1;
+    }
     std::memcpy(s.render, s.renderDevice, sizeof s.render);
     std::memset(s.renderQueued, 0, sizeof s.renderQueued);
     s.renderCount = 0;
 
     std::memset(s.stageDevice, 0xFF, sizeof s.stageDevice);
     std::memset(s.stage, 0xFF, sizeof s.stage);
+    std::memset(s.stageSet, 0, sizeof s.stageSet);
     std::memset(s.stageQueued, 0, sizeof s.stageQueued);
     s.stageCount = 0;
 
     std::memset(s.samplerDevice, 0xFF, sizeof s.samplerDevice);
 }
 
+uint32_t RwDxStates_RecordedRender(uint32_t state) {
+    return state < kRenderStates ? gShadow.render[state] : kUntracked;
+}
+
 uint32_t RwDxStates_SetRender(uint32_t state, uint32_t value) {
     Shadow& s = gShadow;
     if (state >= kRenderStates || s.render[state] == value) return state;
     s.render[state] = value;
+    s.renderSet[state] = 1;
     if (!s.renderQueued[state]) {
         s.renderQueued[state] = 1;
         s.renderQueue[s.renderCount++] = static_cast<uint16_t>(state);
@@ -74,13 +90,16 @@ uint32_t RwDxStates_SetRender(uint32_t state, uint32_t value) {
 }
 
 void RwDxStates_GetRender(uint32_t state, uint32_t* value) {
-    if (state < kRenderStates && value) *value = gShadow.render[state];
+    const Shadow& s = gShadow;
+    if (state < kRenderStates && value)
+        *value = s.renderSet[state] ? s.render[state] : s.defaults.render[state];
 }
 
 void RwDxStates_SetStage(uint32_t stage, uint32_t type, uint32_t value) {
     Shadow& s = gShadow;
     if (stage >= RW_DX_STAGES || type >= kStageTypes || s.stage[stage][type] == value) return;
     s.stage[stage][type] = value;
+    s.stageSet[stage][type] = 1;
     if (!s.stageQueued[stage][type]) {
         s.stageQueued[stage][type] = 1;
         s.stageQueue[s.stageCount++] = {static_cast<uint8_t>(stage), static_cast<uint8_t>(type)};
@@ -105,7 +124,9 @@ void RwDxStates_SetStageOp(uint32_t stage, uint32_t op, uint32_t arg1, uint32_t 
 }
 
 void RwDxStates_GetStage(uint32_t stage, uint32_t type, uint32_t* value) {
-    if (stage < RW_DX_STAGES && type < kStageTypes && value) *value = gShadow.stage[stage][type];
+    const Shadow& s = gShadow;
+    if (stage < RW_DX_STAGES && type < kStageTypes && value)
+        *value = s.stageSet[stage][type] ? s.stage[stage][type] : s.defaults.stage[stage][type];
 }
 
 void RwDxStates_SetSampler(uint32_t sampler, uint32_t type, uint32_t value) {

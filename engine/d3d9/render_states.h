@@ -13,7 +13,9 @@ struct RwSurface;
 struct RwTex;
 struct RwColour32;
 
-// Direct3D level. Out-of-range state, stage, sampler and type numbers are ignored.
+// Direct3D level. Out-of-range state, stage, sampler and type numbers are
+// ignored. The getters answer the value the device has after the next flush:
+// for a state not set since the device's reset, the device's default.
 uint32_t RwDxStates_SetRender(uint32_t state, uint32_t value);
 void RwDxStates_GetRender(uint32_t state, uint32_t* value);
 void RwDxStates_SetStage(uint32_t stage, uint32_t type, uint32_t value);

@@ -123,8 +123,6 @@ void drawBlack(const RpMatEffectMesh& base) {
         RwDxInstance_DrawMesh(base.instance, meshes[i]);
 }
 
-constexpr uint32_t kUntracked = 0xFFFFFFFFu;
-
 // The states the map's pass over the base changes, kept to be put back.
 struct OverStates {
     static constexpr uint32_t kRender[] = {D3DRS_LIGHTING, D3DRS_ZWRITEENABLE, D3DRS_FOGCOLOR,
@@ -147,14 +145,9 @@ struct OverStates {
         vertexAlpha = RwDxStates_GetVertexAlpha();
         raster = RwDxStates_GetStageRaster(0);
     }
-    // States the shadow has not tracked since the device's reset go back to
-    // the device's defaults: the stage's coordinates by clearing it, the
-    // texture factor by its untracked mark, which is its default (white).
     void Restore() const {
-        RpMatEffect_ClearEnvStage(0);
         for (size_t i = 0; i < std::size(kRender); ++i) RwDxStates_SetRender(kRender[i], render[i]);
-        for (size_t i = 0; i < std::size(kStage); ++i)
-            if (stage[i] != kUntracked) RwDxStates_SetStage(0, kStage[i], stage[i]);
+        for (size_t i = 0; i < std::size(kStage); ++i) RwDxStates_SetStage(0, kStage[i], stage[i]);
         RwDxStates_SetSrcBlend(src);
         RwDxStates_SetDestBlend(dst);
         RwDxStates_SetVertexAlpha(vertexAlpha);
@@ -240,7 +233,7 @@ void drawEnvShader(const RpMatEffectMesh& m, const RpMatEffectEnv& env, RwTex* b
 bool RpMatEffect_Validates() {
     RwDxStates_Flush();
     uint32_t passes = 0;
-    return SUCCEEDED(RwDxDevice_GetUncached()->ValidateDevice(&passes)) && passes == 1;
+    return SUCCEEDED(RwDxDevice_Validate(&passes)) && passes == 1;
 }
 
 void RpMatEffect_SetMultiplyAdd(uint32_t stage, uint32_t arg2) {
@@ -263,7 +256,7 @@ bool RpMatEffect_TextureHasAlpha(const RwTex* texture) {
 
 void RpMatEffect_SetShaderCoefficient(float coefficient) {
     const float c[4] = {coefficient, coefficient, coefficient, coefficient};
-    RwDxDevice_GetUncached()->SetPixelShaderConstantF(0, c, 1);
+    RwDxDevice_SetPixelShaderConstants(0, c, 1);
 }
 
 void RpMatEffect_SetEnvStage(const RpMatEffectMesh& m, uint32_t stage, RwTex* texture,

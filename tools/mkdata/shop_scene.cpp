@@ -155,12 +155,10 @@ void AddWalls(const ShopDescription& shop, std::vector<Surface>& out) {
                        kWall,
                        {AcrossZ(z0, z1, rightX, 0.0f, kWallHeight, -1.0f)}});
     }
-    if (shop.reflectiveTrim)
-        out.push_back(
-            {"wall_trim",
-             kReflective,
-             {AcrossX(0.0f, rightX, backZ - kInset, kWallHeight - 5.0f, kWallHeight, -1.0f)},
-             true});
+    out.push_back({"wall_trim",
+                   kReflective,
+                   {AcrossX(0.0f, rightX, backZ - kInset, kWallHeight - 5.0f, kWallHeight, -1.0f)},
+                   true});
 }
 
 // The counter across columns 8 to 23 in rows 20 and 21, the register on it
@@ -540,9 +538,6 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     shop.file = file;
     shop.locators = LocatorsForLevel(level);
     AddFacilityLocators(&shop, level < 3, true);
-    // Drawing an environment-mapped world material on OpenGL hides the
-    // skinned figures drawn after it: the pictures of level 1 stay without.
-    shop.reflectiveTrim = level >= 2;
     // Written out of their sorted order.
     shop.cameras = {{"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},
                     {"Cam01", {20 * C, 110.0f, -25.0f}, At(20, 14), true, 20, 20, 10, 10, 40, 70}};

@@ -59,9 +59,6 @@ struct ShopDescription {
     bool prop = true;            // "prop_fan", turning by its same-named animation
     bool styledProps = true;     // "props": glass, billboard, chrome, water
     bool workBlock = false;      // a kitchen's 38.1 high block over the middle half
-    // A strip along the top of the back wall reflecting the shop ("worldenv",
-    // with walls).
-    bool reflectiveTrim = false;
     std::vector<ShopLocator> locators;
     std::vector<ShopCamera> cameras;
 };

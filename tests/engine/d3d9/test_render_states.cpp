@@ -89,6 +89,30 @@ TEST_F(RenderStateTest, SamplerStatesGoAtOnceWhenTheyDiffer) {
     EXPECT_EQ(Log(), "SetSamplerState 2 1 3\n");
 }
 
+// Putting back what was read must never send the shadow's untracked mark:
+// a state not set since the reset reads as the device's default.
+TEST_F(RenderStateTest, StatesNotSetSinceTheResetReadAsTheDevicesDefaults) {
+    const struct {
+        uint32_t stage, type, value;
+    } stages[] = {{0, D3DTSS_TEXCOORDINDEX, 0},
+                  {1, D3DTSS_TEXCOORDINDEX, 1},
+                  {1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
+                  {2, D3DTSS_COLORARG1, D3DTA_TEXTURE}};
+    for (const auto& c : stages) {
+        uint32_t value = 77;
+        RwDxStates_GetStage(c.stage, c.type, &value);
+        EXPECT_EQ(value, c.value) << "stage " << c.stage << " type " << c.type;
+        RwDxStates_SetStage(c.stage, c.type, 5);
+        RwDxStates_SetStage(c.stage, c.type, value);
+    }
+    uint32_t factor = 0;
+    RwDxStates_GetRender(D3DRS_TEXTUREFACTOR, &factor);
+    EXPECT_EQ(factor, 0xFFFFFFFFu);
+    const std::string log = FlushedLog();
+    EXPECT_EQ(log.find("0xFFFFFFFF"), std::string::npos) << log;
+    EXPECT_NE(log.find("SetTextureStageState 0 11 0\n"), std::string::npos) << log;
+}
+
 TEST_F(RenderStateTest, NumbersOutOfRangeAreIgnored) {
     RwDxStates_SetRender(210, 1);
     RwDxStates_SetRender(0xFFFFFFFFu, 1);

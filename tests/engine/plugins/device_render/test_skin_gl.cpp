@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "engine/plugins/mat_effect_passes.h"
 #include "engine/plugins/skin_device_path.h"
 #include "engine/plugins/skin_pipelines.h"
 #include "platform/d3d9/gl/gl_caps.h"
@@ -83,6 +84,9 @@ uint32_t Expected(const std::vector<Triangle>& triangles, int32_t px, int32_t py
 struct GlSkinCase {
     const char* name;
     bool vertexShaders;
+    // The device calls of an environment pass drawn before the figure in the
+    // same frame: its validation and its pixel shader coefficient.
+    bool afterEnvironmentPass;
 };
 
 class GlSkinTest : public ::testing::TestWithParam<GlSkinCase> {
@@ -146,6 +150,10 @@ TEST_P(GlSkinTest, TheBentBoxMatchesItsSilhouette) {
     ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
     ASSERT_EQ(RwCamera_Clear(camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
               camera);
+    if (GetParam().afterEnvironmentPass) {
+        RpMatEffect_Validates();
+        RpMatEffect_SetShaderCoefficient(1.0f);
+    }
     ASSERT_EQ(RpDrawable_Render(drawable), drawable);
     ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
     EXPECT_EQ(RpBoneSkin_GetOfGeom(g)->devicePath, GetParam().vertexShaders ? 1u : 0u);
@@ -158,8 +166,10 @@ TEST_P(GlSkinTest, TheBentBoxMatchesItsSilhouette) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, GlSkinTest,
-                         ::testing::Values(GlSkinCase{"VertexShaders", true},
-                                           GlSkinCase{"Processor", false}),
+                         ::testing::Values(GlSkinCase{"VertexShaders", true, false},
+                                           GlSkinCase{"Processor", false, false},
+                                           GlSkinCase{"VertexShadersAfterAnEnvironmentPass", true,
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

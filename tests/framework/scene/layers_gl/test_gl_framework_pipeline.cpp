@@ -14,10 +14,15 @@
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "engine/core/im3d.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
+#include "engine/core/kernel.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/d3d9/device_cache.h"
+#include "engine/d3d9/im2d.h"
+#include "engine/d3d9/render_states.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
@@ -25,6 +30,7 @@
 #include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_projection.h"
+#include "framework/scene/screen_quad.h"
 #include "tests/support/gl/gl_engine.h"
 
 namespace {
@@ -244,6 +250,41 @@ TEST_F(GlFrameworkPipelineTest, ALocalViewerShowsBothColumnsOfTheMap) {
             }
     EXPECT_GT(seen[0], 30);
     EXPECT_GT(seen[1], 30);
+}
+
+// The pipeline puts back the stage states it found, set or not: a textured
+// quad of the next frame still reads its own coordinates, blue on its left
+// half and yellow on its right.
+TEST_F(GlFrameworkPipelineTest, AQuadDrawnAfterItReadsItsOwnCoordinates) {
+    Quad(Texture([](int32_t) { return 0xFF00FF00u; }));
+    Draw();
+    RwTex* halves = Texture([](int32_t x) { return x < kTexels / 2 ? 0xFF0000FFu : 0xFFFFFF00u; });
+    textures.push_back(halves);
+    RwCamera* camera = gl.camera;
+    ASSERT_EQ(RwCamera_BeginUpdate(camera), camera);
+    ASSERT_EQ(RwCamera_Clear(camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH),
+              camera);
+    constexpr int32_t kNearest = 1;
+    RwDxStates_SetEngineState(RW_STATE_TEXTURE_FILTER, reinterpret_cast<void*>(kNearest));
+    RwDxStates_SetEngineState(RW_STATE_TEXTURE_RASTER, halves->surface);
+    const float side = float(test::kFrameSize);
+    RwDxIm2DVertex square[4];
+    ScreenQuad_Fill(square,
+                    {0.0f, 0.0f, side, side, RwEngine->driver.depthNear, 1.0f / camera->nearClip,
+                     ScreenQuad_White(255), 0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(RwDxIm2D_Primitive(RW_PRIM_TRIANGLE_STRIP, square, 4));
+    ASSERT_EQ(RwCamera_EndUpdate(camera), camera);
+    const std::vector<uint32_t> frame = gl.ReadFrame();
+    ASSERT_EQ(frame.size(), size_t(test::kFrameSize * test::kFrameSize));
+    constexpr int32_t kMiddle = test::kFrameSize / 2;
+    EXPECT_EQ(
+        test::CompareFrame(
+            frame, test::kFrameSize,
+            [](int32_t x, int32_t) {
+                return x < kMiddle - 1 ? 0x0000FFu : x > kMiddle ? 0xFFFF00u : test::kAnyPixel;
+            },
+            3),
+        0);
 }
 
 }  // namespace

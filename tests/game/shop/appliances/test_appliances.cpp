@@ -459,8 +459,7 @@ TEST_F(ApplianceTest, TheFirstRenderRebuildsTheReflections) {
     EXPECT_EQ(RpClump_GetWorld(member->clump), view->world);
 }
 
-// From level 2 the back wall's trim reflects the shop seen from its
-// "envmap" locator.
+// The back wall's trim reflects the shop seen from its "envmap" locator.
 TEST_F(ApplianceTest, TheWorldsReflectiveTrimGetsTheShopsCubeMap) {
     ASSERT_NE(Loaded(2), nullptr);
     view->SetShown(true);

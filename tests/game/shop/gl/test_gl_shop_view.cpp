@@ -19,10 +19,6 @@ namespace shop_test {
 namespace {
 
 TEST_F(ShopViewGlTest, TheShopThroughCam01AndAUfoHalfArrived) {
-    // Cube maps rendered after the first frame leave the second frame's
-    // additive stars dimmer on OpenGL; this picture is of the shop without
-    // its reflections.
-    view->envMapsDirty = 0;
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
     const struct {
