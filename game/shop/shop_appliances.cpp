@@ -23,6 +23,7 @@
 #include "game/model/table_records.h"
 #include "game/shop/appliance.h"
 #include "game/shop/shop_matrices.h"
+#include "game/shop/shop_names.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr char kSpannerFile[] = "Misc/Models/obj_misc_spannericon.rws";
-constexpr char kStaffSpotPrefix[] = "zinnet";
 constexpr char kPlant[] = "plant";
 constexpr char kPlantSuffix[] = "01";
 constexpr int32_t kNoModel = 0;
@@ -58,15 +58,6 @@ constexpr float kSmokeLife = 50.0f;
 // Mess cleaned around a cell: every second cell up to four away.
 constexpr int32_t kMessReach = 4;
 constexpr int32_t kMessStride = 2;
-
-// "grill" gives "zinnetGrill".
-std::string StaffSpotName(const std::string& locator) {
-    std::string name = kStaffSpotPrefix + locator;
-    const size_t first = sizeof kStaffSpotPrefix - 1;
-    if (name.size() > first && name[first] >= 'a' && name[first] <= 'z')
-        name[first] = char(name[first] - 'a' + 'A');
-    return name;
-}
 
 RwVec3 PositionOf(RpClump* clump) {
     return clump && clump->xform ? RwXform_GetWorldMatrix(clump->xform)->pos : RwVec3{};

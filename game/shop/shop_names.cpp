@@ -15,3 +15,12 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 bool IsFloorSurfaceName(std::string_view lowerName) {
     return StartsWith(lowerName, "mat_floor") || StartsWith(lowerName, "floor");
 }
+
+std::string StaffSpotName(std::string_view name) {
+    std::string spot = "zinnet";
+    const size_t first = spot.size();
+    spot += name;
+    if (spot.size() > first)
+        spot[first] = static_cast<char>(std::toupper(static_cast<unsigned char>(spot[first])));
+    return spot;
+}

@@ -8,3 +8,6 @@ std::string LowerCase(std::string_view text);
 bool StartsWith(std::string_view text, std::string_view prefix);
 // Floor surfaces: a lower-cased name beginning "mat_floor" or "floor".
 bool IsFloorSurfaceName(std::string_view lowerName);
+// Where staff stand at a facility: "zinnet" and its name with the first
+// letter raised ("grill" gives "zinnetGrill").
+std::string StaffSpotName(std::string_view name);

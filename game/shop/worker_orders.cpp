@@ -10,12 +10,12 @@
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
+#include "game/shop/shop_names.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
 
 namespace {
 
-constexpr char kStandPrefix[] = "zinnet";
 constexpr char kPassage[] = "teleport";
 // About one order in ten shows the till at normal speed.
 constexpr uint32_t kTillShown = 10;
@@ -23,28 +23,12 @@ constexpr uint32_t kTillShown = 10;
 // The facility's type, -1 without one.
 int32_t TypeOf(const FacilityDef* facility) { return facility ? facility->type : -1; }
 
-std::unique_ptr<WorkerTask> MakeTask(RpWorld* world, const RwVec3& target, const RwVec3& look,
-                                     int32_t state, int32_t value) {
-    std::unique_ptr<WorkerTask> task(new (std::nothrow) WorkerTask);
-    if (!task) return nullptr;
-    task->world = world;
-    task->frame = RwXformMatrix_Identity();
-    task->frame.pos = target;
-    task->frame.at = look;
-    task->state = state;
-    task->value = value;
-    return task;
-}
-
 }  // namespace
 
 std::string Worker::StandLocatorName(const FacilityDef& facility) {
-    std::string name(kStandPrefix);
+    std::string name;
     for (const char16_t c : facility.name) name.push_back(char(c));
-    const size_t first = sizeof kStandPrefix - 1;
-    if (name.size() > first && name[first] >= 'a' && name[first] <= 'z')
-        name[first] = char(name[first] - 'a' + 'A');
-    return name;
+    return StaffSpotName(name);
 }
 
 // Makeable now, and a facility that needs the grill only with someone on it.
@@ -87,10 +71,7 @@ void Worker::QueueFetch(const FacilityDef* facility) {
     if (scene->FindFreeSpotNear(this, &standAt.pos, &free, false, nullptr, 0, nullptr, false))
         stand = free;
     RpWorld* world = scene->IsApplianceInKitchen(type) ? scene->kitchenWorld : scene->world;
-    std::unique_ptr<WorkerTask> task =
-        MakeTask(world, stand, lookAt.pos, kStateServe, found == 1 ? type : -1);
-    if (!task) return;
-    tasks.push_back(std::move(task));
+    if (!QueueWalk(kStateServe, world, stand, lookAt.pos, found == 1 ? type : -1)) return;
     if (scene->shop && type >= 0 && type < kShopSlots)
         scene->shop->slotState[size_t(type)] = SlotState::InUse;
     PushState(kStateWalkTask);
@@ -106,9 +87,7 @@ void Worker::QueueReturnToCounter() {
     if (scene->FindFreeSpotNear(this, &locator, &free, true, nullptr, 0, nullptr, false))
         target = free;
     const RwVec3 look{servePoint->frame.pos.x, target.y, servePoint->frame.pos.z};
-    std::unique_ptr<WorkerTask> task = MakeTask(scene->world, target, look, kStateServe, -1);
-    if (!task) return;
-    tasks.push_back(std::move(task));
+    if (!QueueWalk(kStateServe, scene->world, target, look, -1)) return;
     PushState(kStateWalkTask);
     PushState(kStateServe);
 }
