@@ -1,4 +1,4 @@
-// What the scene does for its characters as they walk: forgetting one, the
+// What the scene does for its characters as they walk: the
 // mess a step leaves, and what a customer drops or brings up.
 
 #include "engine/world/clump.h"
@@ -6,8 +6,6 @@
 #include "game/model/game_services.h"
 #include "game/shop/actor.h"
 #include "game/shop/shop_scene.h"
-
-void ShopScene::ForgetActor(Actor*) {}
 
 bool ShopScene::ContextMenuIsAbout(const void* who) {
     return who && GetGameServices().contextMenuTarget() == who;

@@ -263,6 +263,4 @@ void ShopScene::KeepStaff(bool dropStaff) {
 
 bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
 
-bool ShopScene::DoorSeparates(const RwVec3&, const RwVec3&) { return false; }
-
 bool ShopScene::PickEgg(const RwVec3*) { return false; }

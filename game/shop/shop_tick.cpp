@@ -59,6 +59,7 @@ bool ShopScene::Tick(float dt) {
     UpdateShopEvents(dt);
     // Characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
+    UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
