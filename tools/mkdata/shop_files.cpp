@@ -451,11 +451,11 @@ mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index) {
 bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
-           mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteFacilityModels(root) &&
-           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
-           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
-           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
+           mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
+           WriteSmallModels(root) && WriteFacilityModels(root) && WriteSaucer(root) &&
+           WriteBag(root) && WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
+           WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

@@ -436,7 +436,15 @@ RpClump* BuildDoorLeaf(const ShopDoorLeaf& leaf) {
     if (!clump) return nullptr;
     const RwXformMatrix placement = LookAlong(leaf.position, leaf.at);
     RwXform_Transform(clump->xform, &placement, RW_COMBINE_REPLACE);
-    if (!AddQuadAtomic(clump, {leaf.name + "_leaf", 0, 0, 0, {}, kDoor, texture, nullptr, nullptr,
+    if (!AddQuadAtomic(clump, {leaf.name + "_leaf",
+                               0,
+                               0,
+                               0,
+                               {},
+                               kDoor,
+                               texture,
+                               nullptr,
+                               nullptr,
                                BoxFaces(leaf.box)})) {
         RpClump_Destroy(clump);
         return nullptr;

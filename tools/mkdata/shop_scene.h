@@ -54,10 +54,10 @@ struct ShopDoorLeaf {
     std::string name;
     RwVec3 position;
     RwVec3 at{0.0f, 0.0f, 1.0f};
-    RwBounds3 box{{0.5f, 30.48f, 12.7f}, {-0.5f, 0.0f, 0.0f}};
     std::vector<std::pair<std::string, std::string>> attributes;
     bool clump = true;
     bool element = true;
+    RwBounds3 box{{0.5f, 30.48f, 12.7f}, {-0.5f, 0.0f, 0.0f}};
 };
 
 // The generated shop's entrance: two linked sliding leaves across the way
