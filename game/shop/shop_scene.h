@@ -73,7 +73,7 @@ public:
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
 
-    // Message 8, a serve point free again, is taken; others are refused.
+    // Messages 8, 13, 25, 26 and 28 (shop_messages.cpp); others are refused.
     bool OnMessage(const ActorMessage* message) override;
     virtual bool CreateCaptureTargets() = 0;
     virtual void ReleaseCaptureTargets() = 0;
@@ -203,6 +203,13 @@ public:
     CameraFrame* PeekNextCameraFrame();
     void NextCamera();
     static int _SortCameras(const void* a, const void* b);
+    // Between the shop and the kitchen views; nothing without kitchen views.
+    void ToggleKitchenCamera();
+    // The follow camera glides from the current view to the character.
+    void FollowActor(Actor* actor);
+    // The characters whose clump is in the camera's world, with the
+    // shadow settings of the shop and the defaults put back after.
+    void RenderCharacterShadows(RwCamera* camera);
 
     std::vector<SceneSound> sceneSounds;
     float eventPeriodFactor = 0.0f;
@@ -375,6 +382,19 @@ public:
     // The egg hidden at the spot, collected by whoever stands there.
     bool PickEgg(const RwVec3* spot);
 
+    // --- Context-menu commands and lookups (shop_messages.cpp).
+    enum ApplianceCommand : int { kCommandClean = 15, kCommandRepair = 16, kCommandSell = 17 };
+    // What GetCellMessKind answers for a cell with trash and no decal.
+    static constexpr int32_t kTrashMessKind = 256;
+    // Clean, repair or sell the appliance of the facility type; an appliance
+    // in use is not sold.
+    void RunApplianceCommand(int command, int facilityType);
+    // Message 18 with the value to the lead girl, else the lead staff member.
+    void SendLeadStaffMessage(int value);
+    // The kind of the floor cell's mess decal, else kTrashMessKind for
+    // trash there, else -1.
+    int GetCellMessKind(int key) const;
+
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
     // One frame of the shop; answers true.
@@ -398,7 +418,11 @@ public:
     RwVec3 GetUfoPosition() const;
 
 private:
+    // Messages.
     void WakeWaitingCustomer(ServePoint* point);
+    // The participant fields are written only once no game runs; a refused
+    // launch puts them back.
+    bool LaunchMessageGame(int type, Customer* pounder, int32_t participant);
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
