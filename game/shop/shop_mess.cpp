@@ -82,9 +82,9 @@ void ClearBlock(PathCell& block) {
 }  // namespace
 
 bool ShopScene::ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up,
-                            float depth, float size, MessDecal* into) {
+                            float depth, float size, int32_t queryFlags, MessDecal* into) {
     if (!world || !messProjector.Project(world, &from, &direction, &up, depth, size,
-                                         kSurfaceOffset, kFloorQuery, false))
+                                         kSurfaceOffset, queryFlags, false))
         return false;
     into->pieces.clear();
     for (const DecalPatch& patch : messProjector.Patches())
@@ -113,7 +113,7 @@ void ShopScene::AddMessAtCell(int col, int row, const RwVec3* dir) {
     const RwVec3 up = TurnedUp(dir);
     MessDecal decal;
     // Without geometry nothing lies there: the block stays open to mess.
-    if (!ProjectMess(centre, kDown, up, kFloorDepth, size, &decal)) {
+    if (!ProjectMess(centre, kDown, up, kFloorDepth, size, kFloorQuery, &decal)) {
         block.mark = wasMarked;
         return;
     }
@@ -146,7 +146,7 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     }
     block.mark = 1;
     MessDecal decal;
-    if (!ProjectMess(from, toward, kUp, depth, RandomSize(kAheadSize), &decal)) {
+    if (!ProjectMess(from, toward, kUp, depth, RandomSize(kAheadSize), kFloorQuery, &decal)) {
         block.mark = 0;
         return;
     }

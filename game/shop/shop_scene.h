@@ -453,7 +453,7 @@ private:
     }
     // The projection's patches, or false when it made none.
     bool ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up, float depth,
-                     float size, MessDecal* into);
+                     float size, int32_t queryFlags, MessDecal* into);
     void TellCleaner(int32_t key);
     bool CanTakeTrash(int32_t column, int32_t row);
     void FallTrash(int32_t key, TrashObject* trash, float step);
