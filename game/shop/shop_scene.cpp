@@ -158,8 +158,7 @@ bool ShopScene::Unload(bool dropStaff) {
         process.runningHost = nullptr;
     }
     ReleaseEffects();
-    trashObjects.clear();
-    messDecals.clear();
+    ClearMess();
     beamedCustomer = nullptr;
     if (followCamera) {
         if (RpWorld* in = RwCamera_GetWorld(followCamera->camera))
@@ -234,8 +233,6 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadGirl = nullptr;
     leadStaff = nullptr;
 }
-
-bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
 
 bool ShopScene::DoorSeparates(const RwVec3&, const RwVec3&) { return false; }
 

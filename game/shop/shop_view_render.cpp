@@ -162,6 +162,8 @@ void ShopView::RenderWorlds(bool inShop) {
     RenderUfoArrival();
     RenderCaptureBeam();
     if (auto* patron = dynamic_cast<Patron*>(selectedActor)) patron->DrawMarker(selectionMarker);
+    RenderMessDecals();
+    RenderTrashShadows();
 }
 
 void ShopView::RenderThoughts() {
