@@ -234,6 +234,4 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadStaff = nullptr;
 }
 
-bool ShopScene::DoorSeparates(const RwVec3&, const RwVec3&) { return false; }
-
 bool ShopScene::PickEgg(const RwVec3*) { return false; }

@@ -136,7 +136,8 @@ public:
     void RemoveHenchman();
     // A product of at most the shop's level, by ascending id; -1 when none.
     int ChooseRandomProduct();
-    // The first door's point; false while the scene has no doors.
+    // The first door's point; false, out untouched, while the scene has no
+    // doors.
     bool GetFirstDoorPoint(RwVec3* out);
 
     // Structure and loading.
@@ -145,6 +146,7 @@ public:
     static bool PrepareCustomerModels();
     bool ReadEntrances();
     bool ReadChairs();
+    // The shop file's doors, then the kitchen file's (shop_door_reader.cpp).
     void ReadDoors();
     // What `Pick` found, in `code`.
     enum PickCode : int {
@@ -158,7 +160,7 @@ public:
     };
     bool Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit);
 
-    // Characters: the doors forget one that leaves (their lists come later).
+    // Characters: the doors forget one that leaves.
     void ForgetActor(Actor* actor);
     static void TakeOutOfWorld(Actor* actor);
     // The context menu is open on that character.
@@ -389,10 +391,16 @@ public:
     // characters out of the worlds.
     void RebuildEnvMaps();
 
-    // --- What the staff ask of the doors and the hidden eggs, until those
-    // are built: no door between two points, no egg.
+    // --- Doors (shop_doors.cpp): opened by the characters near them, once
+    // per tick on the simulation step.
+    void UpdateDoors(float dt);
+    // A slide or swing step of the door and of its linked leaf; false.
+    bool MoveDoor(ShopDoor* door, float dt, bool open);
     // A door has from in front and to behind it.
     bool DoorSeparates(const RwVec3& from, const RwVec3& to);
+
+    // --- What the staff ask of the hidden eggs, until those are built: no
+    // egg.
     // The egg hidden at the spot, collected by whoever stands there.
     bool PickEgg(const RwVec3* spot);
 
@@ -460,6 +468,23 @@ private:
     void UpdateHenchman(float step);
     // Reused by every murmur update.
     std::vector<RwVec3> crowdScratch;
+    // Doors: the characters near each door and the linked leaves moved,
+    // reused by every update.
+    struct DoorPair {
+        Actor* actor;
+        ShopDoor* door;
+    };
+    void CollectDoorPairs();
+    void AddDoorPairs(Actor* actor);
+    void StepDoorPasses();
+    void PassDoor(Actor* actor, const ShopDoor* door);
+    void UpdateDoor(ShopDoor* door, float dt);
+    std::vector<DoorPair> doorPairs;
+    std::vector<const ShopDoor*> movedLeaves;
+    // Reading.
+    void ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
+                     std::vector<std::string>* linkNames);
+    void LinkDoors(const std::vector<std::string>& linkNames);
 
     // Staff placement.
     bool PostMember(Worker* member, Zinnet* girl);

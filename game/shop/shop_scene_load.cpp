@@ -270,5 +270,3 @@ bool ShopScene::ReadChairs() {
     }
     return true;
 }
-
-void ShopScene::ReadDoors() {}

@@ -61,6 +61,7 @@ bool ShopScene::Tick(float dt) {
     for (SceneModel* prop : props) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);
+    UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
