@@ -78,32 +78,6 @@ ShopScene::~ShopScene() {
     Unload(true);
 }
 
-// A serve point free again wakes its girl's first waiting customer. Other
-// messages are refused.
-bool ShopScene::OnMessage(const ActorMessage* message) {
-    if (message->type != MsgServePointFree) return false;
-    WakeWaitingCustomer(message->GetServePoint());
-    return true;
-}
-
-// Only a girl idle at the post with nobody to serve; the time the scene
-// holds goes with the customer.
-void ShopScene::WakeWaitingCustomer(ServePoint* point) {
-    if (!point || !point->taken || !point->girl) return;
-    const Zinnet* girl = point->girl;
-    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
-    for (Customer* customer : point->queue) {
-        if (!customer || customer->state != kCustomerWaitForStaff) continue;
-        const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
-        customer->OnMessage(&come);
-        if (extraTime > 0.0f) {
-            customer->SetExtraTime(extraTime);
-            extraTime = 0.0f;
-        }
-        return;
-    }
-}
-
 bool ShopScene::Init(Shop* owner) {
     participantId = -1;
     shop = owner;
@@ -184,8 +158,7 @@ bool ShopScene::Unload(bool dropStaff) {
         process.runningHost = nullptr;
     }
     ReleaseEffects();
-    trashObjects.clear();
-    messDecals.clear();
+    ClearMess();
     beamedCustomer = nullptr;
     if (followCamera) {
         if (RpWorld* in = RwCamera_GetWorld(followCamera->camera))
@@ -260,7 +233,5 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadGirl = nullptr;
     leadStaff = nullptr;
 }
-
-bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
 
 bool ShopScene::PickEgg(const RwVec3*) { return false; }

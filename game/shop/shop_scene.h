@@ -13,6 +13,7 @@
 #include "engine/core/bounds.h"
 #include "engine/core/matrix.h"
 #include "framework/scene/collision_hit.h"
+#include "framework/scene/decal_projector.h"
 #include "framework/scene/path_finder.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
@@ -24,7 +25,8 @@
 #include "game/shop/serve_point.h"
 #include "game/shop/shelf_set.h"
 #include "game/shop/shop_door.h"
-#include "game/shop/shop_mess.h"
+#include "game/shop/mess_decal.h"
+#include "game/shop/trash_object.h"
 #include "game/shop/walk_grid.h"
 
 class Actor;
@@ -73,7 +75,7 @@ public:
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
 
-    // Message 8, a serve point free again, is taken; others are refused.
+    // Messages 8, 13, 25, 26 and 28 (shop_messages.cpp); others are refused.
     bool OnMessage(const ActorMessage* message) override;
     virtual bool CreateCaptureTargets() = 0;
     virtual void ReleaseCaptureTargets() = 0;
@@ -163,8 +165,6 @@ public:
     static void TakeOutOfWorld(Actor* actor);
     // The context menu is open on that character.
     static bool ContextMenuIsAbout(const void* who);
-    // Marks the cell's 2x2 block as messy, so walking never dirties it again.
-    void AddMessAtCell(int col, int row, const RwVec3* dir);
 
     // Walk grids.
     bool BuildShopGrids();
@@ -205,6 +205,13 @@ public:
     CameraFrame* PeekNextCameraFrame();
     void NextCamera();
     static int _SortCameras(const void* a, const void* b);
+    // Between the shop and the kitchen views; nothing without kitchen views.
+    void ToggleKitchenCamera();
+    // The follow camera glides from the current view to the character.
+    void FollowActor(Actor* actor);
+    // The characters whose clump is in the camera's world, with the
+    // shadow settings of the shop and the defaults put back after.
+    void RenderCharacterShadows(RwCamera* camera);
 
     std::vector<SceneSound> sceneSounds;
     float eventPeriodFactor = 0.0f;
@@ -318,12 +325,29 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
-    // --- What a customer's visit asks of the scene's mess, until it is
-    // built: the mess ahead only marks its block, trash is not dropped.
     // Takes the clump out of its world and destroys it; null is left.
     static void DestroyClump(RpClump*& clump);
-    void DropTrash(const RwVec3* position, bool thrown);
+
+    // --- Mess and trash (shop_mess.cpp). Each marks its floor block, which
+    // then takes no other, and calls the upkeep member there.
+    // A dirt decal under a walker, replacing the block's record.
+    void AddMessAtCell(int col, int row, const RwVec3* dir);
+    // Vomit ahead of a character; nothing on a marked block.
     void AddMessAhead(const RwXformMatrix* actor, float depth, int kind, int fade);
+    // A random trash model; nothing on a blocked, marked or unreachable cell.
+    void DropTrash(const RwVec3* position, bool thrown);
+    // Thrown trash falls, then settles upright.
+    void UpdateTrash(float step);
+    void FadeMessDecals(float step);
+    // Only with scorch marks: the paid clean-up box.
+    void OfferCleanUp();
+    // The box's tick pays and fades the scorch marks, when the cash is there.
+    void AnswerCleanUp();
+    // Every decal and trash object gone, their blocks free again.
+    void ClearMess();
+    // Where the cell's decal lies (upright at its block's floor centre).
+    bool FindMessMatrix(int cell, RwXformMatrix* out);
+    DecalProjector messProjector;
 
     // --- Product models (shop_shelves.cpp): on trays and on the shelves.
     // Null when the product has no model.
@@ -375,12 +399,23 @@ public:
     // A door has from in front and to behind it.
     bool DoorSeparates(const RwVec3& from, const RwVec3& to);
 
-    // --- What the staff ask of the mess records and the hidden eggs, until
-    // those are built: no mess record, no egg.
-    // Where the mess record of the cell lies.
-    bool FindMessMatrix(int cell, RwXformMatrix* out);
+    // --- What the staff ask of the hidden eggs, until those are built: no
+    // egg.
     // The egg hidden at the spot, collected by whoever stands there.
     bool PickEgg(const RwVec3* spot);
+
+    // --- Context-menu commands and lookups (shop_messages.cpp).
+    enum ApplianceCommand : int { kCommandClean = 15, kCommandRepair = 16, kCommandSell = 17 };
+    // What GetCellMessKind answers for a cell with trash and no decal.
+    static constexpr int32_t kTrashMessKind = 256;
+    // Clean, repair or sell the appliance of the facility type; an appliance
+    // in use is not sold.
+    void RunApplianceCommand(int command, int facilityType);
+    // Message 18 with the value to the lead girl, else the lead staff member.
+    void SendLeadStaffMessage(int value);
+    // The kind of the floor cell's mess decal, else kTrashMessKind for
+    // trash there, else -1.
+    int GetCellMessKind(int key) const;
 
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
@@ -405,7 +440,11 @@ public:
     RwVec3 GetUfoPosition() const;
 
 private:
+    // Messages.
     void WakeWaitingCustomer(ServePoint* point);
+    // The participant fields are written only once no game runs; a refused
+    // launch puts them back.
+    bool LaunchMessageGame(int type, Customer* pounder, int32_t participant);
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
@@ -456,6 +495,19 @@ private:
     void ResetServePoint(ServePoint* point);
     bool ResetKitchenMember(Worker* member);
     void ResetAppliances();
+
+    // Mess.
+    int32_t BlockKey(int32_t column, int32_t row) const {
+        return column + floorGrid.columnCount * row;
+    }
+    // The projection's patches, or false when it made none.
+    bool ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up, float depth,
+                     float size, int32_t queryFlags, MessDecal* into);
+    void TellCleaner(int32_t key);
+    bool CanTakeTrash(int32_t column, int32_t row);
+    void FallTrash(int32_t key, TrashObject* trash, float step);
+    void SettleTrash(int32_t key, TrashObject* trash, float step);
+    void BakeTrashShadow(TrashObject* trash);
 
     // Appliances.
     bool PlaceAppliance(Appliance* appliance, const FacilityDef& facility,

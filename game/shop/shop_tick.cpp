@@ -53,12 +53,14 @@ bool ShopScene::Tick(float dt) {
     MessageReceiver::Update(dt);
     UpdateCrowdMurmur();
     UpdateUfo(Paused() ? 0.0f : dt);
+    AnswerCleanUp();
     UpdateBeam(dt);
+    // Trash, characters, doors and mess run on the game clock.
+    const float step = dt * SpeedFactor();
+    UpdateTrash(step);
     for (SceneModel* prop : props) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);
-    // Characters, doors and mess run on the game clock.
-    const float step = dt * SpeedFactor();
     UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
@@ -67,6 +69,7 @@ bool ShopScene::Tick(float dt) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
+    FadeMessDecals(step);
     UpdateAppliances(dt, step);
     if (steamModel) steamModel->Update(dt);
     return true;
