@@ -19,6 +19,7 @@
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
@@ -159,6 +160,7 @@ void ShopScene::ReleaseShared() {
     DestroyClump(bagModel);
     DestroyClump(mopModel);
     ufoModel.Release();
+    eggs.reset();
     ReleaseEffects();
 }
 
@@ -187,6 +189,7 @@ bool ShopScene::Unload(bool dropStaff) {
     trashObjects.clear();
     messDecals.clear();
     beamedCustomer = nullptr;
+    eggs.reset();
     if (followCamera) {
         if (RpWorld* in = RwCamera_GetWorld(followCamera->camera))
             RpWorld_RemoveCamera(in, followCamera->camera);
@@ -265,4 +268,9 @@ bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
 
 bool ShopScene::DoorSeparates(const RwVec3&, const RwVec3&) { return false; }
 
-bool ShopScene::PickEgg(const RwVec3*) { return false; }
+bool ShopScene::PickEgg() {
+    const int32_t kind = eggs ? eggs->PickClicked(currentCamera) : 0;
+    if (kind == 0) return false;
+    shop->AddToCurrentLevelList(kind);
+    return true;
+}

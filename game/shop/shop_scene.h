@@ -213,7 +213,7 @@ public:
     int32_t participantId = -1;
     uint8_t savedArrivalPause = 0;
     SoundInstance* crowdSound = nullptr;
-    ShopEggs* eggs = nullptr;
+    std::unique_ptr<ShopEggs> eggs;  // null when the eggs could not be set up
     RwVec3 crowdPoints[kCrowdPoints]{};
     std::string sceneName;
     int32_t level = 0;
@@ -365,15 +365,17 @@ public:
     // characters out of the worlds.
     void RebuildEnvMaps();
 
-    // --- What the staff ask of the mess records, the doors and the hidden
-    // eggs, until those are built: no mess record, no door between two
-    // points, no egg.
+    // --- What the staff ask of the mess records and the doors, until those
+    // are built: no mess record, no door between two points.
     // Where the mess record of the cell lies.
     bool FindMessMatrix(int cell, RwXformMatrix* out);
     // A door has from in front and to behind it.
     bool DoorSeparates(const RwVec3& from, const RwVec3& to);
-    // The egg hidden at the spot, collected by whoever stands there.
-    bool PickEgg(const RwVec3* spot);
+
+    // --- Hidden eggs (ShopEggs, shop_eggs.h). The clicked egg collected by
+    // staff who reached it: its kind goes on the shop's found list of the
+    // level. False when no egg was clicked.
+    bool PickEgg();
 
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
@@ -402,6 +404,7 @@ private:
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
+    void UpdateEggs(float dt);
     void UpdateFollowCamera(float dt);
     void UpdateCustomers(float step);
     void OfferService(Customer* customer);
@@ -467,6 +470,7 @@ private:
     bool LoadSceneFiles();
     void LoadProps();
     void LoadEffectsAndIcons();
+    void LoadEggs();
     void ReadTestLocators();
     void ReadRobberyWaypoints();
     bool FailLoad();

@@ -287,6 +287,19 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     return clump;
 }
 
+RpClump* BuildEgg(const ShopEgg& egg) {
+    RpClump* clump = BuildClump({egg.name, {}, {}, {}});
+    if (!clump) return nullptr;
+    RwXform_Translate(clump->xform, &egg.position, RW_COMBINE_REPLACE);
+    const float h = egg.halfWidth;
+    if (!AddQuadAtomic(clump, {egg.name + "_mesh", 0, 0, 0, {}, egg.name, nullptr, nullptr, nullptr,
+                               BoxFaces({{h, h, h}, {-h, -h, -h}})})) {
+        RpClump_Destroy(clump);
+        return nullptr;
+    }
+    return clump;
+}
+
 RpClump* BuildLocators(const ShopDescription& shop) {
     ClumpSpec spec{"locators", {}, {}, {}};
     for (const ShopLocator& l : shop.locators)
@@ -538,6 +551,8 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     shop.file = file;
     shop.locators = LocatorsForLevel(level);
     AddFacilityLocators(&shop, level < 3, true);
+    shop.eggs = {{"egg_cash0", At(12, 6, 12.7f), kSmallEggHalfWidth},
+                 {"egg_dress2", At(26, 6, 12.7f), kLargeEggHalfWidth}};
     // Written out of their sorted order.
     shop.cameras = {{"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},
                     {"Cam01", {20 * C, 110.0f, -25.0f}, At(20, 14), true, 20, 20, 10, 10, 40, 70}};
@@ -573,6 +588,11 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
     }
     if (shop.prop) {
         for (SceneWriter w : {GroupStart(kFan), BuiltClump(BuildFan), FanAnimation(), GroupEnd()})
+            writers.push_back(w);
+    }
+    for (const ShopEgg& egg : shop.eggs) {
+        for (SceneWriter w : {GroupStart(egg.name), BuiltClump([egg] { return BuildEgg(egg); }),
+                              GroupEnd()})
             writers.push_back(w);
     }
     const fs::path companion = fs::path(shop.file).replace_extension(".xml");
