@@ -182,7 +182,8 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
 }
 
 void ShopEggs::Update(float dt) {
-    for (const Egg& egg : eggs) RwXform_Rotate(egg.model->xform, &kUp, kSpinDegrees * dt, RW_COMBINE_PRE);
+    for (const Egg& egg : eggs)
+        RwXform_Rotate(egg.model->xform, &kUp, kSpinDegrees * dt, RW_COMBINE_PRE);
     if (pickTime == 0.0f) return;
     sparkleFrame = (sparkleFrame + 1) % kSparkleFrames;
     const float change = (sparkleGrowing ? kSparkleRate : -kSparkleRate) * dt;

@@ -13,6 +13,7 @@
 #include "framework/scene/scene_names.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
+#include "game/model/shop.h"
 #include "game/shop/appliance.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/customer.h"

@@ -457,10 +457,11 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
            mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
-           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
-           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
-           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteTrash(root) && WriteSmallModels(root) && WriteEggSphere(root) &&
+           WriteFacilityModels(root) && WriteSaucer(root) && WriteBag(root) &&
+           WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
+           WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }

@@ -292,7 +292,15 @@ RpClump* BuildEgg(const ShopEgg& egg) {
     if (!clump) return nullptr;
     RwXform_Translate(clump->xform, &egg.position, RW_COMBINE_REPLACE);
     const float h = egg.halfWidth;
-    if (!AddQuadAtomic(clump, {egg.name + "_mesh", 0, 0, 0, {}, egg.name, nullptr, nullptr, nullptr,
+    if (!AddQuadAtomic(clump, {egg.name + "_mesh",
+                               0,
+                               0,
+                               0,
+                               {},
+                               egg.name,
+                               nullptr,
+                               nullptr,
+                               nullptr,
                                BoxFaces({{h, h, h}, {-h, -h, -h}})})) {
         RpClump_Destroy(clump);
         return nullptr;
@@ -591,8 +599,8 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
             writers.push_back(w);
     }
     for (const ShopEgg& egg : shop.eggs) {
-        for (SceneWriter w : {GroupStart(egg.name), BuiltClump([egg] { return BuildEgg(egg); }),
-                              GroupEnd()})
+        for (SceneWriter w :
+             {GroupStart(egg.name), BuiltClump([egg] { return BuildEgg(egg); }), GroupEnd()})
             writers.push_back(w);
     }
     const fs::path companion = fs::path(shop.file).replace_extension(".xml");
