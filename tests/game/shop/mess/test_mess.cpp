@@ -16,6 +16,11 @@
 #include "framework/scene/scene_names.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
+#include "framework/scene/layer_manager.h"
+#include "tests/support/engine_call_log.h"
+#include "tests/support/im3d_capture.h"
 #include "tests/game/shop/mess/mess_fixture.h"
 
 namespace shop_test {
@@ -295,6 +300,51 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
         EXPECT_EQ(view->cleanShopBox.buttonSet, c.buttonSet) << c.what;
         view->cleanShopBox.Reset();
     }
+}
+
+// The decals go to the 3D layer kind by kind, each kind under its own dirt
+// picture, with the blending the fade needs and no depth writes.
+TEST_F(MessTest, DecalsAreDrawnKindByKindUnderTheirDirtPictures) {
+    const struct {
+        int key;
+        int kind;
+    } placed[] = {{10, 5}, {20, 3}, {30, 5}};
+    for (const auto& p : placed) {
+        MessDecal decal;
+        decal.kind = p.kind;
+        decal.pieces = {std::vector<RwInstantVertex>(3, RwInstantVertex{})};
+        for (RwInstantVertex& v : decal.pieces[0]) v.u = float(p.key);
+        view->messDecals[p.key] = decal;
+    }
+    ASSERT_NE(view->dirtTextures[3], nullptr);
+    ASSERT_NE(view->dirtTextures[5], nullptr);
+    ASSERT_TRUE(LayerManager::Init());
+    view->SetShown(true);
+    view->envMapsDirty = 0;
+    test::Im3dCapture capture;
+    test::EngineCallLog log;
+    ASSERT_TRUE(LayerManager::BeginFrame(view->currentCamera));
+    view->Render();
+    LayerManager::RenderLayers();
+    std::vector<int> drawn;
+    for (const test::Im3dBatch& batch : test::Im3dCapture::batches)
+        if (batch.vertices.size() == 3 && batch.vertices[0].u >= 10.0f)
+            drawn.push_back(int(batch.vertices[0].u));
+    EXPECT_EQ(drawn, (std::vector<int>{20, 10, 30}));
+    std::vector<intptr_t> rasters;
+    bool depthWriteOff = false;
+    for (const auto& [state, value] : log.States()) {
+        if (state == RW_STATE_TEXTURE_RASTER &&
+            (value == intptr_t(view->dirtTextures[3]->surface) ||
+             value == intptr_t(view->dirtTextures[5]->surface)))
+            rasters.push_back(value);
+        depthWriteOff |= state == RW_STATE_DEPTH_WRITE && value == 0;
+    }
+    ASSERT_FALSE(rasters.empty());
+    EXPECT_EQ(rasters.front(), intptr_t(view->dirtTextures[3]->surface));
+    EXPECT_EQ(rasters.back(), intptr_t(view->dirtTextures[5]->surface));
+    EXPECT_TRUE(depthWriteOff);
+    LayerManager::Shutdown();
 }
 
 }  // namespace
