@@ -302,6 +302,29 @@ TEST_F(MessTest, ThePaidCleanUpFadesOnlyTheScorchMarks) {
     }
 }
 
+// The upkeep member walks to the dirt with the mop and cleans it: the
+// centre block is clean and its decal fades away, the messy block beside it
+// is cleaned next, and a spill is taken away with its model.
+TEST_F(MessTest, TheUpkeepMemberMopsTheMessAway) {
+    view->AddMessAtCell(4, 6, &kEast);
+    view->AddMessAtCell(6, 6, &kEast);
+    int spillKey = 0;
+    ASSERT_NE(DropUntil(true, false, &spillKey), nullptr);
+    const ActorMessage spilled = ActorMessage::Number(MsgFloorMess, spillKey);
+    upkeep->OnMessage(&spilled);
+    ASSERT_EQ(view->messDecals.size(), 2u);
+    bool mopped = false;
+    for (int frame = 0; frame < 30 * 60 * 5; ++frame) {
+        mopped |= upkeep->mop != nullptr;
+        if (view->messDecals.empty() && view->trashObjects.empty()) break;
+        view->Update(1.0f / 30.0f);
+    }
+    EXPECT_TRUE(mopped);
+    EXPECT_TRUE(view->messDecals.empty()) << "faded out";
+    EXPECT_TRUE(view->trashObjects.empty()) << "taken away";
+    for (const int column : {4, 6}) EXPECT_EQ(Block(column, 6).mark, 0) << column;
+}
+
 // The decals go to the 3D layer kind by kind, each kind under its own dirt
 // picture, with the blending the fade needs and no depth writes.
 TEST_F(MessTest, DecalsAreDrawnKindByKindUnderTheirDirtPictures) {
