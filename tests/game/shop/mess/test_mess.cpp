@@ -8,20 +8,20 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
-#include "engine/core/image/texture.h"
-#include "engine/core/render_state.h"
-#include "framework/scene/layer_manager.h"
+#include "tests/game/shop/mess/mess_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tests/support/im3d_capture.h"
-#include "tests/game/shop/mess/mess_fixture.h"
 
 namespace shop_test {
 namespace {
@@ -225,7 +225,8 @@ TEST_F(MessTest, BlockedMarkedAndUnreachableCellsTakeNoTrash) {
     // Walled in: no way from the counter's queue.
     for (int dc = -1; dc <= 2; ++dc)
         for (int dr = -1; dr <= 2; ++dr)
-            if ((dc < 0 || dc > 1 || dr < 0 || dr > 1) && view->floorGrid.Contains(column + dc, row + dr))
+            if ((dc < 0 || dc > 1 || dr < 0 || dr > 1) &&
+                view->floorGrid.Contains(column + dc, row + dr))
                 Block(column + dc, row + dr).blocked = 1;
     view->DropTrash(&at, true);
     EXPECT_TRUE(view->trashObjects.empty()) << "unreachable";
