@@ -75,7 +75,7 @@ public:
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
 
-    // Message 8, a serve point free again, is taken; others are refused.
+    // Messages 8, 13, 25, 26 and 28 (shop_messages.cpp); others are refused.
     bool OnMessage(const ActorMessage* message) override;
     virtual bool CreateCaptureTargets() = 0;
     virtual void ReleaseCaptureTargets() = 0;
@@ -136,7 +136,8 @@ public:
     void RemoveHenchman();
     // A product of at most the shop's level, by ascending id; -1 when none.
     int ChooseRandomProduct();
-    // The first door's point; false while the scene has no doors.
+    // The first door's point; false, out untouched, while the scene has no
+    // doors.
     bool GetFirstDoorPoint(RwVec3* out);
 
     // Structure and loading.
@@ -145,6 +146,7 @@ public:
     static bool PrepareCustomerModels();
     bool ReadEntrances();
     bool ReadChairs();
+    // The shop file's doors, then the kitchen file's (shop_door_reader.cpp).
     void ReadDoors();
     // What `Pick` found, in `code`.
     enum PickCode : int {
@@ -158,7 +160,7 @@ public:
     };
     bool Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit);
 
-    // Characters: the doors forget one that leaves (their lists come later).
+    // Characters: the doors forget one that leaves.
     void ForgetActor(Actor* actor);
     static void TakeOutOfWorld(Actor* actor);
     // The context menu is open on that character.
@@ -203,6 +205,13 @@ public:
     CameraFrame* PeekNextCameraFrame();
     void NextCamera();
     static int _SortCameras(const void* a, const void* b);
+    // Between the shop and the kitchen views; nothing without kitchen views.
+    void ToggleKitchenCamera();
+    // The follow camera glides from the current view to the character.
+    void FollowActor(Actor* actor);
+    // The characters whose clump is in the camera's world, with the
+    // shadow settings of the shop and the defaults put back after.
+    void RenderCharacterShadows(RwCamera* camera);
 
     std::vector<SceneSound> sceneSounds;
     float eventPeriodFactor = 0.0f;
@@ -213,7 +222,7 @@ public:
     int32_t participantId = -1;
     uint8_t savedArrivalPause = 0;
     SoundInstance* crowdSound = nullptr;
-    ShopEggs* eggs = nullptr;
+    std::unique_ptr<ShopEggs> eggs;  // null when the eggs could not be set up
     RwVec3 crowdPoints[kCrowdPoints]{};
     std::string sceneName;
     int32_t level = 0;
@@ -382,12 +391,31 @@ public:
     // characters out of the worlds.
     void RebuildEnvMaps();
 
-    // --- What the staff ask of the doors and the hidden eggs, until those
-    // are built: no door between two points, no egg.
+    // --- Doors (shop_doors.cpp): opened by the characters near them, once
+    // per tick on the simulation step.
+    void UpdateDoors(float dt);
+    // A slide or swing step of the door and of its linked leaf; false.
+    bool MoveDoor(ShopDoor* door, float dt, bool open);
     // A door has from in front and to behind it.
     bool DoorSeparates(const RwVec3& from, const RwVec3& to);
-    // The egg hidden at the spot, collected by whoever stands there.
-    bool PickEgg(const RwVec3* spot);
+
+    // --- Hidden eggs (ShopEggs, shop_eggs.h). The clicked egg collected by
+    // staff who reached it: its kind goes on the shop's found list of the
+    // level. False when no egg was clicked.
+    bool PickEgg();
+
+    // --- Context-menu commands and lookups (shop_messages.cpp).
+    enum ApplianceCommand : int { kCommandClean = 15, kCommandRepair = 16, kCommandSell = 17 };
+    // What GetCellMessKind answers for a cell with trash and no decal.
+    static constexpr int32_t kTrashMessKind = 256;
+    // Clean, repair or sell the appliance of the facility type; an appliance
+    // in use is not sold.
+    void RunApplianceCommand(int command, int facilityType);
+    // Message 18 with the value to the lead girl, else the lead staff member.
+    void SendLeadStaffMessage(int value);
+    // The kind of the floor cell's mess decal, else kTrashMessKind for
+    // trash there, else -1.
+    int GetCellMessKind(int key) const;
 
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
@@ -412,10 +440,15 @@ public:
     RwVec3 GetUfoPosition() const;
 
 private:
+    // Messages.
     void WakeWaitingCustomer(ServePoint* point);
+    // The participant fields are written only once no game runs; a refused
+    // launch puts them back.
+    bool LaunchMessageGame(int type, Customer* pounder, int32_t participant);
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
+    void UpdateEggs(float dt);
     void UpdateFollowCamera(float dt);
     void UpdateCustomers(float step);
     void OfferService(Customer* customer);
@@ -436,6 +469,23 @@ private:
     void UpdateHenchman(float step);
     // Reused by every murmur update.
     std::vector<RwVec3> crowdScratch;
+    // Doors: the characters near each door and the linked leaves moved,
+    // reused by every update.
+    struct DoorPair {
+        Actor* actor;
+        ShopDoor* door;
+    };
+    void CollectDoorPairs();
+    void AddDoorPairs(Actor* actor);
+    void StepDoorPasses();
+    void PassDoor(Actor* actor, const ShopDoor* door);
+    void UpdateDoor(ShopDoor* door, float dt);
+    std::vector<DoorPair> doorPairs;
+    std::vector<const ShopDoor*> movedLeaves;
+    // Reading.
+    void ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
+                     std::vector<std::string>* linkNames);
+    void LinkDoors(const std::vector<std::string>& linkNames);
 
     // Staff placement.
     bool PostMember(Worker* member, Zinnet* girl);
@@ -494,6 +544,7 @@ private:
     bool LoadSceneFiles();
     void LoadProps();
     void LoadEffectsAndIcons();
+    void LoadEggs();
     void ReadTestLocators();
     void ReadRobberyWaypoints();
     bool FailLoad();

@@ -14,6 +14,7 @@
 #include "game/model/girl_def.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/zinnet.h"
@@ -58,9 +59,11 @@ bool ShopScene::Tick(float dt) {
     // Trash, characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
     UpdateTrash(step);
+    UpdateEggs(dt);
     for (SceneModel* prop : props) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);
+    UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
@@ -72,6 +75,17 @@ bool ShopScene::Tick(float dt) {
     UpdateAppliances(dt, step);
     if (steamModel) steamModel->Update(dt);
     return true;
+}
+
+// The eggs run on real time; their collector is the lead girl, else the
+// lead staff member, kept while the shop has neither.
+void ShopScene::UpdateEggs(float dt) {
+    if (!eggs) return;
+    eggs->Update(dt);
+    if (leadGirl)
+        eggs->collector = leadGirl;
+    else if (leadStaff)
+        eggs->collector = leadStaff;
 }
 
 void ShopScene::UpdateCrowdMurmur() {
