@@ -13,12 +13,14 @@
 #include "framework/scene/scene_names.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
+#include "game/model/shop.h"
 #include "game/shop/appliance.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/customer.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
@@ -133,6 +135,7 @@ void ShopScene::ReleaseShared() {
     DestroyClump(bagModel);
     DestroyClump(mopModel);
     ufoModel.Release();
+    eggs.reset();
     ReleaseEffects();
 }
 
@@ -160,6 +163,7 @@ bool ShopScene::Unload(bool dropStaff) {
     ReleaseEffects();
     ClearMess();
     beamedCustomer = nullptr;
+    eggs.reset();
     if (followCamera) {
         if (RpWorld* in = RwCamera_GetWorld(followCamera->camera))
             RpWorld_RemoveCamera(in, followCamera->camera);
@@ -234,4 +238,9 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadStaff = nullptr;
 }
 
-bool ShopScene::PickEgg(const RwVec3*) { return false; }
+bool ShopScene::PickEgg() {
+    const int32_t kind = eggs ? eggs->PickClicked(currentCamera) : 0;
+    if (kind == 0) return false;
+    shop->AddToCurrentLevelList(kind);
+    return true;
+}

@@ -222,7 +222,7 @@ public:
     int32_t participantId = -1;
     uint8_t savedArrivalPause = 0;
     SoundInstance* crowdSound = nullptr;
-    ShopEggs* eggs = nullptr;
+    std::unique_ptr<ShopEggs> eggs;  // null when the eggs could not be set up
     RwVec3 crowdPoints[kCrowdPoints]{};
     std::string sceneName;
     int32_t level = 0;
@@ -399,10 +399,10 @@ public:
     // A door has from in front and to behind it.
     bool DoorSeparates(const RwVec3& from, const RwVec3& to);
 
-    // --- What the staff ask of the hidden eggs, until those are built: no
-    // egg.
-    // The egg hidden at the spot, collected by whoever stands there.
-    bool PickEgg(const RwVec3* spot);
+    // --- Hidden eggs (ShopEggs, shop_eggs.h). The clicked egg collected by
+    // staff who reached it: its kind goes on the shop's found list of the
+    // level. False when no egg was clicked.
+    bool PickEgg();
 
     // --- Context-menu commands and lookups (shop_messages.cpp).
     enum ApplianceCommand : int { kCommandClean = 15, kCommandRepair = 16, kCommandSell = 17 };
@@ -448,6 +448,7 @@ private:
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
+    void UpdateEggs(float dt);
     void UpdateFollowCamera(float dt);
     void UpdateCustomers(float step);
     void OfferService(Customer* customer);
@@ -543,6 +544,7 @@ private:
     bool LoadSceneFiles();
     void LoadProps();
     void LoadEffectsAndIcons();
+    void LoadEggs();
     void ReadTestLocators();
     void ReadRobberyWaypoints();
     bool FailLoad();

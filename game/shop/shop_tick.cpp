@@ -14,6 +14,7 @@
 #include "game/model/girl_def.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/zinnet.h"
@@ -55,6 +56,7 @@ bool ShopScene::Tick(float dt) {
     UpdateUfo(Paused() ? 0.0f : dt);
     AnswerCleanUp();
     UpdateBeam(dt);
+    UpdateEggs(dt);
     // Trash, characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
     UpdateTrash(step);
@@ -73,6 +75,17 @@ bool ShopScene::Tick(float dt) {
     UpdateAppliances(dt, step);
     if (steamModel) steamModel->Update(dt);
     return true;
+}
+
+// The eggs run on real time; their collector is the lead girl, else the
+// lead staff member, kept while the shop has neither.
+void ShopScene::UpdateEggs(float dt) {
+    if (!eggs) return;
+    eggs->Update(dt);
+    if (leadGirl)
+        eggs->collector = leadGirl;
+    else if (leadStaff)
+        eggs->collector = leadStaff;
 }
 
 void ShopScene::UpdateCrowdMurmur() {

@@ -33,6 +33,7 @@
 #include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
@@ -99,6 +100,7 @@ bool ShopView::Render() {
     if (currentCamera) {
         if (GetGameServices().newspaperShown()) return true;
         if (!RenderBreakdownFlash() && RwCamera_BeginUpdate(currentCamera)) {
+            if (eggs) eggs->Render();
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
             const bool inShop = RwCamera_GetWorld(currentCamera) != kitchenWorld || !kitchenWorld;

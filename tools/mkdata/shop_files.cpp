@@ -106,6 +106,16 @@ bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter
         (path.parent_path() / RWSfile::MakeSceneFileName(path.filename())).string(), writers);
 }
 
+// The eggs' glass sphere (a box centred on its origin) and the office
+// picture its surface reflects.
+bool WriteEggSphere(const fs::path& dir) {
+    const float h = kMkdataEggSphereHalfWidth;
+    return WriteModels(dir / "MiniGames/Models/obj_mini_sphere.rws",
+                       {FacedModel("sphere", mkdata::BoxFaces({{h, h, h}, {-h, -h, -h}}))}) &&
+           mkdata::WriteTexturePictures((dir / "MiniGames/Textures").string(),
+                                        {{"tex_mini_office", 0x8898B0FFu}}, kTextureSide);
+}
+
 bool WriteTrash(const fs::path& dir) {
     return WriteModels(dir / kMkdataTrashFile,
                        {Model("trash_vomit", true), Model("trash_drinkspill", true),
@@ -452,8 +462,9 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
-           WriteSmallModels(root) && WriteFacilityModels(root) && WriteSaucer(root) &&
-           WriteBag(root) && WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
+           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
+           WriteHenchman(root) &&
            WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
            WriteThoughtBubbles(root) && WriteShopTextures(root);
 }

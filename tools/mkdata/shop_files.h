@@ -31,6 +31,8 @@ inline constexpr char kMkdataBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
 inline constexpr float kMkdataBagHalfWidth = 3.0f;
 // 0xRRGGBB of the bag's texture, a colour no other shop model wears.
 inline constexpr uint32_t kMkdataBagColour = 0xF0D020u;
+// The eggs' glass sphere: a box of this half width on its origin.
+inline constexpr float kMkdataEggSphereHalfWidth = 3.0f;
 inline constexpr char kMkdataCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
 inline constexpr float kMkdataCrumbHalfWidth = 2.0f;
 // The thought bubbles "Customers/Textures/bubble_NN", each a colour of its own.

@@ -289,6 +289,27 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     return clump;
 }
 
+RpClump* BuildEgg(const ShopEgg& egg) {
+    RpClump* clump = BuildClump({egg.name, {}, {}, {}});
+    if (!clump) return nullptr;
+    RwXform_Translate(clump->xform, &egg.position, RW_COMBINE_REPLACE);
+    const float h = egg.halfWidth;
+    if (!AddQuadAtomic(clump, {egg.name + "_mesh",
+                               0,
+                               0,
+                               0,
+                               {},
+                               egg.name,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               BoxFaces({{h, h, h}, {-h, -h, -h}})})) {
+        RpClump_Destroy(clump);
+        return nullptr;
+    }
+    return clump;
+}
+
 RpClump* BuildLocators(const ShopDescription& shop) {
     ClumpSpec spec{"locators", {}, {}, {}};
     for (const ShopLocator& l : shop.locators)
@@ -590,6 +611,8 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     shop.locators = LocatorsForLevel(level);
     shop.doors = ShopDoors();
     AddFacilityLocators(&shop, level < 3, true);
+    shop.eggs = {{"egg_cash0", At(12, 6, 12.7f), kSmallEggHalfWidth},
+                 {"egg_dress2", At(26, 6, 12.7f), kLargeEggHalfWidth}};
     // Written out of their sorted order, the mini-games' two among them.
     shop.cameras = {{"cam10", At(2, 2, 120.0f), At(24, 18), true, 10, 10, 5, 5, 30, 60},
                     {"ratCam", At(20, 28, 90.0f), At(20, 10), true, 5, 5, 5, 5, 50, 50},
@@ -634,6 +657,11 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
         if (!leaf.clump) continue;
         for (SceneWriter w : {GroupStart(leaf.name),
                               BuiltClump([&leaf] { return BuildDoorLeaf(leaf); }), GroupEnd()})
+            writers.push_back(w);
+    }
+    for (const ShopEgg& egg : shop.eggs) {
+        for (SceneWriter w :
+             {GroupStart(egg.name), BuiltClump([egg] { return BuildEgg(egg); }), GroupEnd()})
             writers.push_back(w);
     }
     const fs::path companion = fs::path(shop.file).replace_extension(".xml");

@@ -66,6 +66,19 @@ inline constexpr RwVec3 kShopEntranceDoor{20.5f * kShopCell, 0.0f, 2.0f * kShopC
 // The leaves' colour ("mat_door").
 inline constexpr uint32_t kShopDoorColour = 0x3050C0FF;
 
+// A hidden egg: a named box of that half width on its root frame at the
+// position (the shop spins it there).
+struct ShopEgg {
+    std::string name;
+    RwVec3 position;
+    float halfWidth;
+};
+
+// The egg objects of every generated shop level: "egg_cash0" smaller than
+// the glass sphere, "egg_dress2" larger.
+inline constexpr float kSmallEggHalfWidth = 1.27f;
+inline constexpr float kLargeEggHalfWidth = 5.08f;
+
 struct ShopDescription {
     std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"
     // The furniture stands on fixed cells of a 40 x 30 floor; a larger floor
@@ -85,6 +98,7 @@ struct ShopDescription {
     std::vector<ShopCamera> cameras;
     // Their "door" elements follow the frames, inside a "doors" element.
     std::vector<ShopDoorLeaf> doors;
+    std::vector<ShopEgg> eggs;
 };
 
 // The top and four sides of a box, facing out.
