@@ -104,7 +104,8 @@ void ShopScene::PassDoor(Actor* actor, const ShopDoor* door) {
     if (pass == kPassAway) {
         pass = kPassNear;
     } else if (pass == kPassLeft && !actor->LeavesNoDirt()) {
-        if (actor->stateAfterWalk == kCustomerGone || actor->stateAfterWalk == kCustomerHenchmanLast)
+        if (actor->stateAfterWalk == kCustomerGone ||
+            actor->stateAfterWalk == kCustomerHenchmanLast)
             pass = kPassBack;
     } else if (pass == kPassLeft) {
         const int32_t next = FirstPendingState(actor);
@@ -128,8 +129,7 @@ void ShopScene::UpdateDoor(ShopDoor* door, float dt) {
         MoveDoor(door, dt, false);
         return;
     }
-    const bool moved =
-        std::find(movedLeaves.begin(), movedLeaves.end(), door) != movedLeaves.end();
+    const bool moved = std::find(movedLeaves.begin(), movedLeaves.end(), door) != movedLeaves.end();
     switch (door->state) {
         case ShopDoor::kOpen:
             if (nearest) break;

@@ -117,18 +117,17 @@ TEST_F(DoorTest, TheSwingFollowsThePushClampsAndIsPulledBackNoFurtherThanClosed)
         float after;
     };
     const float halfPi = 1.5707963f;
-    const Case cases[] = {
-        // s = 0.5: 0.1 x 0.5 x e^0.5 x 3.4906585 = 0.287759, then pulled
-        // by 0.1 x (0.287759 + 0.174533).
-        {"half a push", 0.0f, halfPi, halfPi, 0.1f, 0.5f, 0.241530f},
-        {"pushed the other way", 0.0f, halfPi, halfPi, 0.1f, -0.5f, -0.241530f},
-        {"the maximum first", -0.25f, -0.3f, 0.2f, 0.0f, 0.0f, -0.3f},
-        {"then the minimum", -0.5f, 0.3f, 0.2f, 0.0f, 0.0f, -0.2f},
-        {"pull beyond the band", 1.0f, halfPi, halfPi, 0.5f, 0.0f, 0.412734f},
-        {"pull within the band", 0.1f, halfPi, halfPi, 0.9f, 0.0f, 0.01f},
-        {"a long step stops at closed", 0.5f, halfPi, halfPi, 0.9f, 0.0f, 0.0f},
-        {"a longer step too", 0.1f, halfPi, halfPi, 2.5f, 0.0f, 0.0f},
-        {"from the other side", -1.0f, halfPi, halfPi, 1.5f, 0.0f, 0.0f}};
+    const Case cases[] = {// s = 0.5: 0.1 x 0.5 x e^0.5 x 3.4906585 = 0.287759, then pulled
+                          // by 0.1 x (0.287759 + 0.174533).
+                          {"half a push", 0.0f, halfPi, halfPi, 0.1f, 0.5f, 0.241530f},
+                          {"pushed the other way", 0.0f, halfPi, halfPi, 0.1f, -0.5f, -0.241530f},
+                          {"the maximum first", -0.25f, -0.3f, 0.2f, 0.0f, 0.0f, -0.3f},
+                          {"then the minimum", -0.5f, 0.3f, 0.2f, 0.0f, 0.0f, -0.2f},
+                          {"pull beyond the band", 1.0f, halfPi, halfPi, 0.5f, 0.0f, 0.412734f},
+                          {"pull within the band", 0.1f, halfPi, halfPi, 0.9f, 0.0f, 0.01f},
+                          {"a long step stops at closed", 0.5f, halfPi, halfPi, 0.9f, 0.0f, 0.0f},
+                          {"a longer step too", 0.1f, halfPi, halfPi, 2.5f, 0.0f, 0.0f},
+                          {"from the other side", -1.0f, halfPi, halfPi, 1.5f, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         door->nearActors.clear();
@@ -137,8 +136,8 @@ TEST_F(DoorTest, TheSwingFollowsThePushClampsAndIsPulledBackNoFurtherThanClosed)
         door->minAngle = c.minAngle;
         door->Pose();  // the push follows the leaf's present right axis
         const bool near = c.offset != 0.0f;
-        Put(pusher, near ? RwVec3_Add(door->point, RwVec3_Scale(right, c.offset * door->radius))
-                         : Far());
+        Put(pusher,
+            near ? RwVec3_Add(door->point, RwVec3_Scale(right, c.offset * door->radius)) : Far());
         scene->UpdateDoors(c.dt);
         EXPECT_FALSE(std::isnan(door->swingAngle));
         EXPECT_NEAR(door->swingAngle, c.after, 1e-4f);
@@ -203,15 +202,17 @@ TEST_F(DoorTest, ACustomerCountsItsPassagesThroughAVisit) {
 
 TEST_F(DoorTest, OnlyCustomersOnTheWayInOrOutOpenTheDoors) {
     ShopDoor* door = SingleSlide();
-    const int states[] = {kCustomerToQueue, 4, kCustomerLeave, kCustomerHenchmanLast,
-                          kCustomerFollow, kCustomerEating};
+    const int states[] = {kCustomerToQueue, 4,
+                          kCustomerLeave,   kCustomerHenchmanLast,
+                          kCustomerFollow,  kCustomerEating};
     for (const int previous : states) {
         SCOPED_TRACE(previous);
         door->state = ShopDoor::kClosed;
         FakePatron* customer = Customer(previous);
         Put(customer, door->point);
         scene->UpdateDoors(0.0f);
-        EXPECT_EQ(door->state, previous == kCustomerEating ? ShopDoor::kClosed : ShopDoor::kOpening);
+        EXPECT_EQ(door->state,
+                  previous == kCustomerEating ? ShopDoor::kClosed : ShopDoor::kOpening);
         Put(customer, Far());
     }
 }
