@@ -80,32 +80,6 @@ ShopScene::~ShopScene() {
     Unload(true);
 }
 
-// A serve point free again wakes its girl's first waiting customer. Other
-// messages are refused.
-bool ShopScene::OnMessage(const ActorMessage* message) {
-    if (message->type != MsgServePointFree) return false;
-    WakeWaitingCustomer(message->GetServePoint());
-    return true;
-}
-
-// Only a girl idle at the post with nobody to serve; the time the scene
-// holds goes with the customer.
-void ShopScene::WakeWaitingCustomer(ServePoint* point) {
-    if (!point || !point->taken || !point->girl) return;
-    const Zinnet* girl = point->girl;
-    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
-    for (Customer* customer : point->queue) {
-        if (!customer || customer->state != kCustomerWaitForStaff) continue;
-        const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
-        customer->OnMessage(&come);
-        if (extraTime > 0.0f) {
-            customer->SetExtraTime(extraTime);
-            extraTime = 0.0f;
-        }
-        return;
-    }
-}
-
 bool ShopScene::Init(Shop* owner) {
     participantId = -1;
     shop = owner;
@@ -187,8 +161,7 @@ bool ShopScene::Unload(bool dropStaff) {
         process.runningHost = nullptr;
     }
     ReleaseEffects();
-    trashObjects.clear();
-    messDecals.clear();
+    ClearMess();
     beamedCustomer = nullptr;
     eggs.reset();
     if (followCamera) {
@@ -264,10 +237,6 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadGirl = nullptr;
     leadStaff = nullptr;
 }
-
-bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
-
-bool ShopScene::DoorSeparates(const RwVec3&, const RwVec3&) { return false; }
 
 bool ShopScene::PickEgg() {
     const int32_t kind = eggs ? eggs->PickClicked(currentCamera) : 0;

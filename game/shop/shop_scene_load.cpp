@@ -280,5 +280,3 @@ bool ShopScene::ReadChairs() {
     }
     return true;
 }
-
-void ShopScene::ReadDoors() {}

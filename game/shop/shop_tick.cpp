@@ -54,13 +54,16 @@ bool ShopScene::Tick(float dt) {
     MessageReceiver::Update(dt);
     UpdateCrowdMurmur();
     UpdateUfo(Paused() ? 0.0f : dt);
+    AnswerCleanUp();
     UpdateBeam(dt);
+    // Trash, characters, doors and mess run on the game clock.
+    const float step = dt * SpeedFactor();
+    UpdateTrash(step);
     UpdateEggs(dt);
     for (SceneModel* prop : props) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);
-    // Characters, doors and mess run on the game clock.
-    const float step = dt * SpeedFactor();
+    UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
@@ -68,6 +71,7 @@ bool ShopScene::Tick(float dt) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
+    FadeMessDecals(step);
     UpdateAppliances(dt, step);
     if (steamModel) steamModel->Update(dt);
     return true;

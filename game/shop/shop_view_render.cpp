@@ -104,8 +104,10 @@ bool ShopView::Render() {
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
             const bool inShop = RwCamera_GetWorld(currentCamera) != kitchenWorld || !kitchenWorld;
-            if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame)
+            if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame) {
                 RenderWorlds(inShop);
+                RenderCharacterShadows(currentCamera);
+            }
             if (inShop) RenderThoughts();
             RenderStaffStatus();
             RenderUfoPopup();
@@ -162,6 +164,8 @@ void ShopView::RenderWorlds(bool inShop) {
     RenderUfoArrival();
     RenderCaptureBeam();
     if (auto* patron = dynamic_cast<Patron*>(selectedActor)) patron->DrawMarker(selectionMarker);
+    RenderMessDecals();
+    RenderTrashShadows();
 }
 
 void ShopView::RenderThoughts() {

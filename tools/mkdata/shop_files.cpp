@@ -453,13 +453,17 @@ bool WriteShopTextures(const fs::path& dir) {
 
 }  // namespace
 
+mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index) {
+    return index == 0 ? Kitchen(kMkdataKitchenScenes[0], 16, 10)
+                      : Kitchen(kMkdataKitchenScenes[1], 20, 12);
+}
+
 bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
-    return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
-           mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteEggSphere(root) &&
-           WriteFacilityModels(root) && WriteSaucer(root) && WriteBag(root) &&
-           WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
+    return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
+           mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
+           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) && WriteSaucer(root) &&
+           WriteBag(root) && WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
            WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
            WriteThoughtBubbles(root) && WriteShopTextures(root);
 }

@@ -11,11 +11,15 @@
 #include <string>
 
 #include "engine/core/bounds.h"
+#include "tools/mkdata/shop_scene.h"
 
 class XmlNode;
 
 inline constexpr char kMkdataKitchenScenes[2][34] = {"Shops/Models/wld_ktch_city3.rws",
                                                      "Shops/Models/wld_ktch_city4.rws"};
+// The kitchen of kMkdataKitchenScenes[index]: floor, work block and the
+// duty posts; tests edit it to write damaged kitchens.
+mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index);
 inline constexpr char kMkdataTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 inline constexpr char kMkdataCustomersFile[] = "Customers/Models/chr_cu00_customers.rws";
 inline constexpr char kMkdataHenchmanFile[] = "Customers/Models/chr_hm01_henchman.rws";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -57,6 +58,27 @@ struct ShopEgg {
 inline constexpr float kSmallEggHalfWidth = 1.27f;
 inline constexpr float kLargeEggHalfWidth = 5.08f;
 
+// A door leaf: a clump of that name standing in the world, a box in its own
+// frame, which stands at `position` with its at axis along `at` (a sliding
+// leaf moves along it). The companion XML's "door" element names it with the
+// attributes given; without the clump only the element is written, without
+// the element only the clump.
+struct ShopDoorLeaf {
+    std::string name;
+    RwVec3 position;
+    RwVec3 at{0.0f, 0.0f, 1.0f};
+    std::vector<std::pair<std::string, std::string>> attributes;
+    bool clump = true;
+    bool element = true;
+    RwBounds3 box{{0.5f, 30.48f, 12.7f}, {-0.5f, 0.0f, 0.0f}};
+};
+
+// The generated shop's entrance: two linked sliding leaves across the way
+// in, meeting at this point.
+inline constexpr RwVec3 kShopEntranceDoor{20.5f * kShopCell, 0.0f, 2.0f * kShopCell};
+// The leaves' colour ("mat_door").
+inline constexpr uint32_t kShopDoorColour = 0x3050C0FF;
+
 struct ShopDescription {
     std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"
     // The furniture stands on fixed cells of a 40 x 30 floor; a larger floor
@@ -75,6 +97,8 @@ struct ShopDescription {
     std::vector<ShopLocator> locators;
     std::vector<ShopCamera> cameras;
     std::vector<ShopEgg> eggs;
+    // Their "door" elements follow the frames, inside a "doors" element.
+    std::vector<ShopDoorLeaf> doors;
 };
 
 // The top and four sides of a box, facing out.
