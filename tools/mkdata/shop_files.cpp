@@ -462,8 +462,9 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
-           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) && WriteSaucer(root) &&
-           WriteBag(root) && WriteProducts(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
+           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
+           WriteHenchman(root) &&
            WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
            WriteThoughtBubbles(root) && WriteShopTextures(root);
 }

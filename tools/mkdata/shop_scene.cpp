@@ -653,15 +653,15 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
         for (SceneWriter w : {GroupStart(kFan), BuiltClump(BuildFan), FanAnimation(), GroupEnd()})
             writers.push_back(w);
     }
-    for (const ShopEgg& egg : shop.eggs) {
-        for (SceneWriter w :
-             {GroupStart(egg.name), BuiltClump([egg] { return BuildEgg(egg); }), GroupEnd()})
-            writers.push_back(w);
-    }
     for (const ShopDoorLeaf& leaf : shop.doors) {
         if (!leaf.clump) continue;
         for (SceneWriter w : {GroupStart(leaf.name),
                               BuiltClump([&leaf] { return BuildDoorLeaf(leaf); }), GroupEnd()})
+            writers.push_back(w);
+    }
+    for (const ShopEgg& egg : shop.eggs) {
+        for (SceneWriter w :
+             {GroupStart(egg.name), BuiltClump([egg] { return BuildEgg(egg); }), GroupEnd()})
             writers.push_back(w);
     }
     const fs::path companion = fs::path(shop.file).replace_extension(".xml");

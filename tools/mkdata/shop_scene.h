@@ -45,19 +45,6 @@ struct ShopCamera {
     float left = 0, right = 0, up = 0, down = 0, minFov = 0, maxFov = 0;
 };
 
-// A hidden egg: a named box of that half width on its root frame at the
-// position (the shop spins it there).
-struct ShopEgg {
-    std::string name;
-    RwVec3 position;
-    float halfWidth;
-};
-
-// The egg objects of every generated shop level: "egg_cash0" smaller than
-// the glass sphere, "egg_dress2" larger.
-inline constexpr float kSmallEggHalfWidth = 1.27f;
-inline constexpr float kLargeEggHalfWidth = 5.08f;
-
 // A door leaf: a clump of that name standing in the world, a box in its own
 // frame, which stands at `position` with its at axis along `at` (a sliding
 // leaf moves along it). The companion XML's "door" element names it with the
@@ -79,6 +66,19 @@ inline constexpr RwVec3 kShopEntranceDoor{20.5f * kShopCell, 0.0f, 2.0f * kShopC
 // The leaves' colour ("mat_door").
 inline constexpr uint32_t kShopDoorColour = 0x3050C0FF;
 
+// A hidden egg: a named box of that half width on its root frame at the
+// position (the shop spins it there).
+struct ShopEgg {
+    std::string name;
+    RwVec3 position;
+    float halfWidth;
+};
+
+// The egg objects of every generated shop level: "egg_cash0" smaller than
+// the glass sphere, "egg_dress2" larger.
+inline constexpr float kSmallEggHalfWidth = 1.27f;
+inline constexpr float kLargeEggHalfWidth = 5.08f;
+
 struct ShopDescription {
     std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"
     // The furniture stands on fixed cells of a 40 x 30 floor; a larger floor
@@ -96,9 +96,9 @@ struct ShopDescription {
     bool workBlock = false;      // a kitchen's 38.1 high block over the middle half
     std::vector<ShopLocator> locators;
     std::vector<ShopCamera> cameras;
-    std::vector<ShopEgg> eggs;
     // Their "door" elements follow the frames, inside a "doors" element.
     std::vector<ShopDoorLeaf> doors;
+    std::vector<ShopEgg> eggs;
 };
 
 // The top and four sides of a box, facing out.
