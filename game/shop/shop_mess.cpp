@@ -83,8 +83,8 @@ void ClearBlock(PathCell& block) {
 
 bool ShopScene::ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up,
                             float depth, float size, int32_t queryFlags, MessDecal* into) {
-    if (!world || !messProjector.Project(world, &from, &direction, &up, depth, size,
-                                         kSurfaceOffset, queryFlags, false))
+    if (!world || !messProjector.Project(world, &from, &direction, &up, depth, size, kSurfaceOffset,
+                                         queryFlags, false))
         return false;
     into->pieces.clear();
     for (const DecalPatch& patch : messProjector.Patches())
@@ -261,9 +261,9 @@ void ShopScene::SettleTrash(int32_t key, TrashObject* trash, float step) {
     RwXform* frame = trash->clump->xform;
     trash->settle = std::min(trash->settle + step, 1.0f);
     const float eased = std::sin(trash->settle * kHalfPi);
-    const RwXformMatrix turned = QuatMatrix(
-        Slerp(trash->settleArc, trash->fromRotation, trash->toRotation, eased),
-        frame->modelling.pos);
+    const RwXformMatrix turned =
+        QuatMatrix(Slerp(trash->settleArc, trash->fromRotation, trash->toRotation, eased),
+                   frame->modelling.pos);
     RwXform_Transform(frame, &turned, RW_COMBINE_REPLACE);
     const float floor = FloorUnder(floorGrid, trash->column, trash->row);
     Lift(trash->clump, floor + kRestHeight - Bottom(trash->clump));

@@ -21,11 +21,11 @@
 #include "game/model/customer_profile.h"
 #include "game/model/shop_view.h"
 #include "game/shop/chair.h"
+#include "game/shop/mess_decal.h"
 #include "game/shop/message_receiver.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shelf_set.h"
 #include "game/shop/shop_door.h"
-#include "game/shop/mess_decal.h"
 #include "game/shop/trash_object.h"
 #include "game/shop/walk_grid.h"
 

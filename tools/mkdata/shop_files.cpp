@@ -445,7 +445,7 @@ bool WriteShopTextures(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
     for (int i = 0; i < kDirtTextures; ++i)
         pictures.push_back(
-            {"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
+            {"tx8_misc_dirt" + std::to_string(i), (Mkdata_DirtColour(i) << 8) | 0xFFu});
     pictures.push_back({"tx8_misc_smoke1", 0xC0C0FF80u});
     pictures.push_back({"tx8_prt_vomit1", 0x80A020C0u});
     return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), pictures, kTextureSide);
@@ -468,6 +468,8 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
            WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
            WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
+
+uint32_t Mkdata_DirtColour(int kind) { return 0x20C040u + 0x180000u * uint32_t(kind); }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }
 

@@ -35,6 +35,8 @@ inline constexpr uint32_t kMkdataBagColour = 0xF0D020u;
 inline constexpr float kMkdataEggSphereHalfWidth = 3.0f;
 inline constexpr char kMkdataCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
 inline constexpr float kMkdataCrumbHalfWidth = 2.0f;
+// 0xRRGGBB of the opaque mess picture "Shops/Textures/tx8_misc_dirtN".
+uint32_t Mkdata_DirtColour(int kind);
 // The thought bubbles "Customers/Textures/bubble_NN", each a colour of its own.
 inline constexpr int kMkdataThoughtBubbles = 14;
 // 0xRRGGBB of that bubble's picture.

@@ -83,5 +83,7 @@ std::vector<std::string> Mkdata_ShopViewTexts() {
             "5 6 EggBracelet You found a piece of jewellery for the wardrobe!",
             "5 7 EggNecklace You found a necklace for the wardrobe!",
             "5 8 EggSunnies You found sunglasses for the wardrobe!",
-            "5 9 EggLament Nothing inside but a sad little note."};
+            "5 9 EggLament Nothing inside but a sad little note.",
+            "24 0 CleanUpTooPoor You need $5,000 to clean up the scorch marks.",
+            "24 1 CleanUpOffer Clean up the scorch marks for $5,000?"};
 }

@@ -13,9 +13,9 @@
 #include "engine/core/xform.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/thought_icon.h"
-#include "tests/support/im3d_capture.h"
 #include "tests/game/shop/actor_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/im3d_capture.h"
 
 namespace shop_test {
 namespace {

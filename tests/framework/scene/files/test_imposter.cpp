@@ -21,8 +21,8 @@
 #include "framework/scene/layer_manager.h"
 #include "platform/win32/file_replace.h"
 #include "scene_fixture.h"
-#include "tests/support/im3d_capture.h"
 #include "tests/support/fault_log.h"
+#include "tests/support/im3d_capture.h"
 #include "tests/support/skinned_box.h"
 
 namespace scene_test {
