@@ -23,8 +23,8 @@
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
-#include "game/shop/zinnet.h"
 #include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -249,8 +249,8 @@ void RenderShadowsIn(RwCamera* camera, const std::vector<Character*>& characters
 void ShopScene::RenderCharacterShadows(RwCamera* camera) {
     if (!camera) return;
     ShadowSettings& settings = GetShadowSettings();
-    settings = ShadowSettings{kShadowStrength, kShadowOffset, kShadowBlurPasses, 1, 1,
-                              kShadowGroundShift};
+    settings =
+        ShadowSettings{kShadowStrength, kShadowOffset, kShadowBlurPasses, 1, 1, kShadowGroundShift};
     RenderShadowsIn(camera, customers);
     RenderShadowsIn(camera, generalStaff);
     RenderShadowsIn(camera, franchiseStaff);

@@ -19,8 +19,7 @@ bool ShopScene::OnMessage(const ActorMessage* message) {
             // A fight only on the shop floor, not upstairs or in the kitchen.
             if (!customer || customer->grid != &floorGrid) return false;
             const Zinnet* girl = customer->servePoint ? customer->servePoint->girl : nullptr;
-            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer,
-                                     girl ? girl->id : -1);
+            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer, girl ? girl->id : -1);
         }
         case MsgStartGeezerGamble:
             return LaunchMessageGame(MiniGameHost::kGeezerGamble, poundingCustomer, participantId);

@@ -56,10 +56,10 @@ bool ShopScene::Tick(float dt) {
     UpdateUfo(Paused() ? 0.0f : dt);
     AnswerCleanUp();
     UpdateBeam(dt);
-    UpdateEggs(dt);
     // Trash, characters, doors and mess run on the game clock.
     const float step = dt * SpeedFactor();
     UpdateTrash(step);
+    UpdateEggs(dt);
     for (SceneModel* prop : props) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);

@@ -464,9 +464,8 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
            WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
            WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
-           WriteHenchman(root) &&
-           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
-           WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
+           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_DirtColour(int kind) { return 0x20C040u + 0x180000u * uint32_t(kind); }

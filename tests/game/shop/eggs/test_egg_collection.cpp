@@ -48,9 +48,9 @@ TEST_F(EggTest, ACollectorSentToTheCashEggPicksItAndAReloadShowsOnlyTheDress) {
     }
     ASSERT_EQ(member->state, Worker::kStateAtSpot);
     EXPECT_EQ(company.GetCash(), cash + 100000);
-    EXPECT_NE(std::find(sounds.played.begin(), sounds.played.end(),
-                        "Bleeps/earn_money_delay2notes"),
-              sounds.played.end());
+    EXPECT_NE(
+        std::find(sounds.played.begin(), sounds.played.end(), "Bleeps/earn_money_delay2notes"),
+        sounds.played.end());
     EXPECT_TRUE(view->eggs->messageBox.active);
     EXPECT_EQ(view->eggs->messageBox.buttonSet, 1);
     EXPECT_EQ(view->shop->GetCurrentLevelList(), std::vector<int32_t>{kCashEgg});

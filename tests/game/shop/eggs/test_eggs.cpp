@@ -20,13 +20,12 @@
 namespace shop_test {
 namespace {
 
-
 TEST(EggNames, AnEggIsNamedEggExactlyBeforeItsFirstUnderscore) {
     const struct {
         const char* name;
         bool egg;
-    } cases[] = {{"egg_cash0", true}, {"egg_", true},       {"egg", true},
-                 {"Egg_cash0", false}, {"EGG_cash0", false}, {"eggs_cash0", false},
+    } cases[] = {{"egg_cash0", true},  {"egg_", true},        {"egg", true},
+                 {"Egg_cash0", false}, {"EGG_cash0", false},  {"eggs_cash0", false},
                  {"eg_cash0", false},  {"xegg_cash0", false}, {"", false},
                  {"egg-cash0", false}};
     for (const auto& c : cases) EXPECT_EQ(ShopEggs::IsEggName(c.name), c.egg) << c.name;
@@ -183,8 +182,8 @@ TEST_F(EggTest, TheSparkleGrowsTo200InHalfASecondThenShrinksOverTheEgg) {
             if (call.kind == test::EngineCall::State || !textured || call.vertices.size() != 4)
                 continue;
             const auto& v = call.vertices;
-            s = {v[0].x, v[0].y, v[3].x - v[0].x, v[3].y - v[0].y, v[0].u, v[0].v,
-                 int(v[0].colour >> 24)};
+            s = {v[0].x, v[0].y, v[3].x - v[0].x,       v[3].y - v[0].y,
+                 v[0].u, v[0].v, int(v[0].colour >> 24)};
         }
         return s;
     };
@@ -228,10 +227,9 @@ TEST_F(EggTest, TheSparkleGrowsTo200InHalfASecondThenShrinksOverTheEgg) {
 // Whatever the set-up made before it failed is gone; the shop loads
 // without eggs.
 TEST_F(EggTest, AFailedSetUpLeavesNoEggAndTheShopLoads) {
-    for (const std::string hidden :
-         {std::string("MiniGames/Textures/tex_mini_office.png"),
-          OnDisk("MiniGames/Models/obj_mini_sphere.rws"),
-          std::string("Misc/Textures/tx8_misc_stars.png")}) {
+    for (const std::string hidden : {std::string("MiniGames/Textures/tex_mini_office.png"),
+                                     OnDisk("MiniGames/Models/obj_mini_sphere.rws"),
+                                     std::string("Misc/Textures/tx8_misc_stars.png")}) {
         SCOPED_TRACE(hidden);
         HideData(hidden);
         ASSERT_NE(Open(), nullptr);

@@ -51,20 +51,20 @@ TEST_F(SceneMessageTest, GamesStartOnlyWhenNoneRunsAndTheHostAgrees) {
     const Case cases[] = {
         {"a fight on the floor", ActorMessage::WithActor(MsgStartPatronPounding, customer), false,
          true, true, true, true, kGirlId, "MiniGameHost Launch 4 shop 1"},
-        {"a fight upstairs", ActorMessage::WithActor(MsgStartPatronPounding, customer), false,
-         true, false, false, false, before, nullptr},
+        {"a fight upstairs", ActorMessage::WithActor(MsgStartPatronPounding, customer), false, true,
+         false, false, false, before, nullptr},
         {"a fight during a game", ActorMessage::WithActor(MsgStartPatronPounding, customer), true,
          true, true, false, true, before, nullptr},
         {"the gamble", ActorMessage::Plain(MsgStartGeezerGamble), false, true, true, true, true,
          before, "MiniGameHost Launch 7 shop 1"},
-        {"the gamble refused", ActorMessage::Plain(MsgStartGeezerGamble), false, false, true,
-         false, false, before, "MiniGameHost Launch 7 shop 0"},
+        {"the gamble refused", ActorMessage::Plain(MsgStartGeezerGamble), false, false, true, false,
+         false, before, "MiniGameHost Launch 7 shop 0"},
         {"a walk-out", ActorMessage::Number(MsgStaffWalksOut, 7), false, true, true, true, true, 7,
          "MiniGameHost Launch 8 shop 1"},
         {"a walk-out during a game", ActorMessage::Number(MsgStaffWalksOut, 7), true, true, true,
          false, true, before, nullptr},
-        {"a walk-out refused", ActorMessage::Number(MsgStaffWalksOut, 7), false, false, true,
-         false, false, before, "MiniGameHost Launch 8 shop 0"},
+        {"a walk-out refused", ActorMessage::Number(MsgStaffWalksOut, 7), false, false, true, false,
+         false, before, "MiniGameHost Launch 8 shop 0"},
         {"an unknown message", ActorMessage::Plain(MsgCustomerLeft), false, true, true, false,
          false, before, nullptr},
     };
@@ -97,7 +97,8 @@ TEST_F(SceneMessageTest, TheLeadStaffMessageGoesToTheGirlElseTheStaffMember) {
         size_t girlMessages;
         size_t memberJobs;
     };
-    for (const Case& c : {Case{true, true, 1, 0}, Case{false, true, 0, 1}, Case{false, false, 0, 0}}) {
+    for (const Case& c :
+         {Case{true, true, 1, 0}, Case{false, true, 0, 1}, Case{false, false, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.girlLeads << c.memberLeads);
         girl->messages.clear();
         member->cleaningJobs.clear();

@@ -130,9 +130,8 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
         std::map<std::string, std::string> minFov;
         for (XmlNode* frame : FrameElements(shop->companion.GetRoot()))
             minFov[frame->GetAttribute("name")] = frame->GetAttribute("minfov");
-        const std::map<std::string, std::string> expected = {{"Cam01", "40"}, {"cam02", "35"},
-                                                             {"cam10", "30"}, {"ratCam", "50"},
-                                                             {"robCam", "45"}};
+        const std::map<std::string, std::string> expected = {
+            {"Cam01", "40"}, {"cam02", "35"}, {"cam10", "30"}, {"ratCam", "50"}, {"robCam", "45"}};
         EXPECT_EQ(minFov, expected);
         EXPECT_EQ(cameras.size(), expected.size());
         for (const auto& named : expected) EXPECT_EQ(cameras.count(named.first), 1u) << named.first;
