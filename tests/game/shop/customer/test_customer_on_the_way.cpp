@@ -120,6 +120,9 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         Patron* c = WalkingOut();
         ASSERT_NE(c, nullptr);
         const size_t comments = shop->eventLog.size();
+        // It turns back at the entrance, where the doors would count its
+        // passages instead.
+        scene->doors.clear();
         c->doorPass = doorPass;
         c->serviceScore = -10;
         c->sicknessClock = 0.1f;
