@@ -128,13 +128,13 @@ bool ShopEggs::Init(ShopScene* owner) {
     SceneModel sphereModel;
     const bool sphere = file && !file->clumps.empty() && sphereModel.Init(file->clumps.front());
     if (file) file->Release();
-    if (!sphere) return !Release();
+    if (!sphere) return Fail();
     for (int32_t k = 0; k < kKindCount; ++k) kinds[kKinds[k].name] = k;
     const std::vector<int32_t>& found = scene->shop->GetCurrentLevelList();
     for (const auto& [name, object] : scene->sceneFile->clumpMap) {
         if (!IsEggName(name)) continue;
         if (std::find(found.begin(), found.end(), KindOf(name)) != found.end()) continue;
-        if (!CreateEgg(name, object, sphereModel)) return !Release();
+        if (!CreateEgg(name, object, sphereModel)) return Fail();
     }
     sparkleFrame = 0;
     for (int32_t k = 0; k < kSparkleFrames; ++k) {
@@ -146,7 +146,13 @@ bool ShopEggs::Init(ShopScene* owner) {
         sparkleFrames[k][3] = v + 0.5f;
     }
     starsTexture = RwTex_Read(kStarsTexture, nullptr);
-    return starsTexture || !Release();
+    return starsTexture || Fail();
+}
+
+// Nothing made is kept: the scene goes on without eggs.
+bool ShopEggs::Fail() {
+    Release();
+    return false;
 }
 
 bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneModel& sphereModel) {

@@ -78,6 +78,7 @@ public:
     PopupBox messageBox;
 
 private:
+    bool Fail();
     bool CreateEgg(const std::string& name, RpClump* object, const SceneModel& sphereModel);
     void GiveReward(int32_t kind);
     void PlaceSparkle();

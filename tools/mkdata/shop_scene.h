@@ -98,7 +98,6 @@ struct ShopDescription {
     std::vector<ShopCamera> cameras;
     // Their "door" elements follow the frames, inside a "doors" element.
     std::vector<ShopDoorLeaf> doors;
-
     std::vector<ShopEgg> eggs;
 };
 
