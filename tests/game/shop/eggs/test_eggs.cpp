@@ -227,7 +227,7 @@ TEST_F(EggTest, TheSparkleGrowsTo200InHalfASecondThenShrinksOverTheEgg) {
 // Whatever the set-up made before it failed is gone; the shop loads
 // without eggs.
 TEST_F(EggTest, AFailedSetUpLeavesNoEggAndTheShopLoads) {
-    for (const std::string hidden : {std::string("MiniGames/Textures/tex_mini_office.png"),
+    for (const std::string& hidden : {std::string("MiniGames/Textures/tex_mini_office.png"),
                                      OnDisk("MiniGames/Models/obj_mini_sphere.rws"),
                                      std::string("Misc/Textures/tx8_misc_stars.png")}) {
         SCOPED_TRACE(hidden);
