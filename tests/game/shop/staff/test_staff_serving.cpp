@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/sound_manager.h"
 #include "platform/dsound/dsound_test.h"
