@@ -147,7 +147,10 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         EXPECT_GE(nods, 1);
         EXPECT_EQ(pulses, nods);
         EXPECT_EQ(c->sickOnce, 1);
-        EXPECT_EQ(CountVomitBlocks() > 0, doorPass == 1);
+        // At the entrance the vomit finds no floor ahead to lie on: a block
+        // is marked only with its decal, and never before the counter.
+        EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->messDecals.size()) : 0);
+        EXPECT_TRUE(doorPass == 1 || scene->messDecals.empty());
         EXPECT_FALSE(c->vomitEmitter.IsEnabled());
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
         EXPECT_EQ(c->serviceScore, c->sicknessThreshold);

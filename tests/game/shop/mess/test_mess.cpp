@@ -101,7 +101,8 @@ TEST_F(MessTest, VomitAheadMarksBothBytesAndKeepsItsKindAndFade) {
     ASSERT_TRUE(FreeBlock(3, &column, &row));
     RwVec3 cell{};
     view->floorGrid.CellToWorld(column, row, &cell);
-    const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 3.0f, 0.0f}));
+    // On its feet beside the cell's middle.
+    const RwXformMatrix sick = Standing(RwVec3_Add(cell, RwVec3{1.0f, 0.0f, 0.0f}));
     view->AddMessAhead(&sick, 76.2f, 1, 0);
     const int key = Key(column, row);
     ASSERT_EQ(view->messDecals.count(key), 1u);
