@@ -5,23 +5,16 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/world/clump.h"
-#include "engine/world/drawable.h"
-#include "engine/world/geometry.h"
-#include "engine/world/material.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
-#include "framework/scene/fw_records.h"
-#include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
+#include "game/shop/blended_look.h"
 
 namespace {
 
 constexpr char kSmokeTexture[] = "Shops/Textures/tx8_misc_smoke1";
 // Long enough for every particle of the smoke to expire.
 constexpr float kSmokeExpiry = 10.0f;
-// The style word's destination blend; "zero" marks an opaque material.
-constexpr uint32_t kBlendShift = 3, kLayerShift = 7, kBlendMask = 0xF, kOpaqueLayer = 1;
-constexpr uint32_t kSrcAlpha = 5, kInvSrcAlpha = 6;
 
 void RemoveFromWorld(RpClump* clump) {
     if (!clump) return;
@@ -33,33 +26,6 @@ void DestroyClump(RpClump*& clump) {
     RemoveFromWorld(clump);
     RpClump_Destroy(clump);
     clump = nullptr;
-}
-
-struct Look {
-    uint8_t alpha;
-    bool overlay;
-};
-
-// Opaque materials draw in the solid decal layers, the others in the
-// transparent ones; the overlay in the second of each pair, after the model.
-RpDrawable* SetLook(RpDrawable* drawable, void* data) {
-    const Look& look = *static_cast<const Look*>(data);
-    RpGeomData* geometry = drawable->geometry;
-    if (!geometry || geometry->matList.count < 1) return drawable;
-    const RpSurfaceMat* material = geometry->matList.materials[0];
-    const uint32_t style = FwMaterialStyle_Of(material)->word;
-    const bool opaque = (style >> kLayerShift & kBlendMask) == kOpaqueLayer;
-    FwAtomicData* atomic = FwAtomicData_Of(drawable);
-    atomic->layerIndex = static_cast<uint8_t>(opaque ? (look.overlay ? LAYER_D1 : LAYER_D0)
-                                                     : (look.overlay ? LAYER_X1 : LAYER_X0));
-    const uint32_t blendBits = kBlendMask << kBlendShift | kBlendMask << kLayerShift;
-    atomic->styleOverride =
-        (style & ~blendBits) | kSrcAlpha << kBlendShift | kInvSrcAlpha << kLayerShift;
-    atomic->colourOverride = material->colour;
-    atomic->colourOverride.alpha = look.alpha;
-    atomic->flags |= FW_ATOMIC_STYLE_OVERRIDE | FW_ATOMIC_COLOUR_OVERRIDE;
-    geometry->format |= RP_GEOM_MODULATE;
-    return drawable;
 }
 
 void SetUpSmoke(ParticleEmitter& smoke, float totalTime) {
@@ -116,11 +82,8 @@ bool Appliance::SetDirt(float value) {
 }
 
 void Appliance::ShowDirt(float overlayAlpha) {
-    Look look{255, false};
-    if (model) RpClump_ForAllDrawables(model, SetLook, &look);
-    if (!dirtModel) return;
-    look = {static_cast<uint8_t>(overlayAlpha * 255.0f), true};
-    RpClump_ForAllDrawables(dirtModel, SetLook, &look);
+    SetBlendedLook(model, 255, false);
+    SetBlendedLook(dirtModel, static_cast<uint8_t>(overlayAlpha * 255.0f), true);
 }
 
 void Appliance::HideBreakdown() {

@@ -234,9 +234,6 @@ void ShopScene::RemoveHenchman() {
     if (shop) shop->arrivalPause = savedArrivalPause;
 }
 
-// Doors carry no point until they open and close for the characters.
-bool ShopScene::GetFirstDoorPoint(RwVec3*) { return false; }
-
 int ShopScene::ChooseRandomProduct() {
     const int32_t shopLevel = shop ? shop->level : 0;
     const auto& products = GetGameTables().products;

@@ -238,7 +238,7 @@ void FranchiseStaffBase::GreetingStep() {
 
 void FranchiseStaffBase::SpotStep() {
     if (moveMode != kStanding) return;
-    if (scene) scene->PickEgg(&position);
+    if (scene) scene->PickEgg();
     ChooseIdle();
     SetState(kStateAtSpot);
     spotWaitTimer = kSpotWait;

@@ -96,7 +96,7 @@ void GeneralStaffBase::RunState(float dt) {
 }
 
 void GeneralStaffBase::SpotStep() {
-    if (moveMode != kStanding || !scene || !scene->PickEgg(&position)) return;
+    if (moveMode != kStanding || !scene || !scene->PickEgg()) return;
     ChooseIdle();
     SetState(kStateAtSpot);
     spotWaitTimer = kSpotWait;

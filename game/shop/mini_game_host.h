@@ -15,8 +15,11 @@ public:
     static constexpr int kRatSiege = 1;
     static constexpr int kRobbery = 2;
     static constexpr int kFoodFrenzy = 3;
+    static constexpr int kPatronPounding = 4;
     static constexpr int kPdaVirus = 5;
     static constexpr int kChopper = 6;
+    static constexpr int kGeezerGamble = 7;
+    static constexpr int kStaffWalkOut = 8;
 
     int GetID() override { return ScreenId::MiniGameHost; }
 

@@ -337,7 +337,7 @@ void ShopScene::ClearMessRecord(int cell) {
         return;
     }
     if (const auto trash = trashObjects.find(cell); trash != trashObjects.end()) {
-        DestroyClump(trash->second.clump);
+        trash->second.Release();
         trashObjects.erase(trash);
     }
 }

@@ -5,18 +5,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/collision_hit.h"
+#include "framework/scene/helper_camera.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_names.h"
+#include "framework/scene/shadows.h"
 #include "framework/scene/xml_node.h"
 #include "game/shop/camera_frame.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/patron.h"
 #include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
 
 namespace {
 
@@ -24,6 +32,13 @@ constexpr float kNearClip = 2.54f;
 constexpr float kDegrees = 57.29578f;
 constexpr float kRadians = 0.017453292f;
 constexpr float kRobberyLimit = 45.0f;
+// Soft, light character shadows lifted a little off the floor; the floor
+// and scenery (the world's own drawables) take them, skinned figures do not.
+constexpr float kShadowStrength = 0.5f;
+constexpr float kShadowOffset = 2.0f;
+constexpr int32_t kShadowBlurPasses = 3;
+constexpr float kShadowGroundShift = 0.2f;
+constexpr int32_t kCharacterShadowFlags = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
 
 VideoSubsystem* Video() { return GetApplication() ? GetApplication()->video : nullptr; }
 
@@ -190,4 +205,57 @@ void ShopScene::NextCamera() {
     }
     current = (current + 1) % count;
     currentCamera = frames[current]->camera;
+}
+
+void ShopScene::ToggleKitchenCamera() {
+    if (kitchenCameras.empty()) return;
+    kitchenView = !kitchenView;
+    const CameraFrame* frame = GetCurrentCameraFrame();
+    if (frame) currentCamera = frame->camera;
+}
+
+// The glide starts afresh at the next update, from the view that was current.
+void ShopScene::FollowActor(Actor* actor) {
+    if (!actor || !followCamera || !followCamera->camera) return;
+    followCamera->SetName(std::to_string(actor->GetRosterNumber()));
+    followCamera->blend = 1.0f;
+    followActive = 1;
+    RwCamera* follow = followCamera->camera;
+    if (currentCamera && currentCamera != follow) {
+        RwCamera_SetNearClip(follow, currentCamera->nearClip);
+        RwCamera_SetFarClip(follow, currentCamera->farClip);
+        RwCamera_SetViewWindow(follow, &currentCamera->viewWindow);
+        if (currentCamera->object.xform && follow->object.xform)
+            RwXform_Transform(follow->object.xform,
+                              RwXform_GetWorldMatrix(currentCamera->object.xform),
+                              RW_COMBINE_REPLACE);
+    }
+    currentCamera = follow;
+}
+
+namespace {
+
+template <class Character>
+void RenderShadowsIn(RwCamera* camera, const std::vector<Character*>& characters) {
+    const RpWorld* shown = RwCamera_GetWorld(camera);
+    for (Character* character : characters) {
+        if (!character->clump || RpClump_GetWorld(character->clump) != shown) continue;
+        RenderClumpShadow(camera, character->clump, nullptr, kCharacterShadowFlags);
+    }
+}
+
+}  // namespace
+
+void ShopScene::RenderCharacterShadows(RwCamera* camera) {
+    if (!camera) return;
+    ShadowSettings& settings = GetShadowSettings();
+    settings =
+        ShadowSettings{kShadowStrength, kShadowOffset, kShadowBlurPasses, 1, 1, kShadowGroundShift};
+    RenderShadowsIn(camera, customers);
+    RenderShadowsIn(camera, generalStaff);
+    RenderShadowsIn(camera, franchiseStaff);
+    const ShadowSettings defaults;
+    settings.strength = defaults.strength;
+    settings.offsetFactor = defaults.offsetFactor;
+    settings.groundShift = defaults.groundShift;
 }

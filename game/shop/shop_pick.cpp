@@ -9,6 +9,7 @@
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_names.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_names.h"
 #include "game/shop/shop_scene.h"
 
@@ -34,6 +35,10 @@ bool ShopScene::Pick(int x, int y, int* value1, int* value2, int* code, Collisio
     if (!world || !currentCamera || !RwCamera_GetPixelRay(currentCamera, &ray, &pixel))
         return false;
     if (!WorldLineHitAtomics(world, &ray, hit, 0) || !hit->object) return false;
+    if (eggs && eggs->FindEggCell(value1, value2, hit->object->clump, &floorGrid)) {
+        *code = kPickEgg;
+        return true;
+    }
     if (ufoModel.clump && hit->object->clump == ufoModel.clump) {
         *code = kPickUfo;
         return true;

@@ -13,12 +13,14 @@
 #include "framework/scene/scene_names.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
+#include "game/model/shop.h"
 #include "game/shop/appliance.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/customer.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/mini_game_host.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
@@ -78,32 +80,6 @@ ShopScene::~ShopScene() {
     Unload(true);
 }
 
-// A serve point free again wakes its girl's first waiting customer. Other
-// messages are refused.
-bool ShopScene::OnMessage(const ActorMessage* message) {
-    if (message->type != MsgServePointFree) return false;
-    WakeWaitingCustomer(message->GetServePoint());
-    return true;
-}
-
-// Only a girl idle at the post with nobody to serve; the time the scene
-// holds goes with the customer.
-void ShopScene::WakeWaitingCustomer(ServePoint* point) {
-    if (!point || !point->taken || !point->girl) return;
-    const Zinnet* girl = point->girl;
-    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
-    for (Customer* customer : point->queue) {
-        if (!customer || customer->state != kCustomerWaitForStaff) continue;
-        const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
-        customer->OnMessage(&come);
-        if (extraTime > 0.0f) {
-            customer->SetExtraTime(extraTime);
-            extraTime = 0.0f;
-        }
-        return;
-    }
-}
-
 bool ShopScene::Init(Shop* owner) {
     participantId = -1;
     shop = owner;
@@ -159,6 +135,7 @@ void ShopScene::ReleaseShared() {
     DestroyClump(bagModel);
     DestroyClump(mopModel);
     ufoModel.Release();
+    eggs.reset();
     ReleaseEffects();
 }
 
@@ -184,9 +161,9 @@ bool ShopScene::Unload(bool dropStaff) {
         process.runningHost = nullptr;
     }
     ReleaseEffects();
-    trashObjects.clear();
-    messDecals.clear();
+    ClearMess();
     beamedCustomer = nullptr;
+    eggs.reset();
     if (followCamera) {
         if (RpWorld* in = RwCamera_GetWorld(followCamera->camera))
             RpWorld_RemoveCamera(in, followCamera->camera);
@@ -261,8 +238,9 @@ void ShopScene::KeepStaff(bool dropStaff) {
     leadStaff = nullptr;
 }
 
-bool ShopScene::FindMessMatrix(int, RwXformMatrix*) { return false; }
-
-bool ShopScene::DoorSeparates(const RwVec3&, const RwVec3&) { return false; }
-
-bool ShopScene::PickEgg(const RwVec3*) { return false; }
+bool ShopScene::PickEgg() {
+    const int32_t kind = eggs ? eggs->PickClicked(currentCamera) : 0;
+    if (kind == 0) return false;
+    shop->AddToCurrentLevelList(kind);
+    return true;
+}

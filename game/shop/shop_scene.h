@@ -13,6 +13,7 @@
 #include "engine/core/bounds.h"
 #include "engine/core/matrix.h"
 #include "framework/scene/collision_hit.h"
+#include "framework/scene/decal_projector.h"
 #include "framework/scene/path_finder.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
@@ -20,11 +21,12 @@
 #include "game/model/customer_profile.h"
 #include "game/model/shop_view.h"
 #include "game/shop/chair.h"
+#include "game/shop/mess_decal.h"
 #include "game/shop/message_receiver.h"
 #include "game/shop/serve_point.h"
 #include "game/shop/shelf_set.h"
 #include "game/shop/shop_door.h"
-#include "game/shop/shop_mess.h"
+#include "game/shop/trash_object.h"
 #include "game/shop/walk_grid.h"
 
 class Actor;
@@ -73,7 +75,7 @@ public:
     ShopScene& operator=(const ShopScene&) = delete;
     ~ShopScene() override;
 
-    // Message 8, a serve point free again, is taken; others are refused.
+    // Messages 8, 13, 25, 26 and 28 (shop_messages.cpp); others are refused.
     bool OnMessage(const ActorMessage* message) override;
     virtual bool CreateCaptureTargets() = 0;
     virtual void ReleaseCaptureTargets() = 0;
@@ -134,7 +136,8 @@ public:
     void RemoveHenchman();
     // A product of at most the shop's level, by ascending id; -1 when none.
     int ChooseRandomProduct();
-    // The first door's point; false while the scene has no doors.
+    // The first door's point; false, out untouched, while the scene has no
+    // doors.
     bool GetFirstDoorPoint(RwVec3* out);
 
     // Structure and loading.
@@ -143,6 +146,7 @@ public:
     static bool PrepareCustomerModels();
     bool ReadEntrances();
     bool ReadChairs();
+    // The shop file's doors, then the kitchen file's (shop_door_reader.cpp).
     void ReadDoors();
     // What `Pick` found, in `code`.
     enum PickCode : int {
@@ -156,13 +160,11 @@ public:
     };
     bool Pick(int x, int y, int* value1, int* value2, int* code, CollisionHit* hit);
 
-    // Characters: the doors forget one that leaves (their lists come later).
+    // Characters: the doors forget one that leaves.
     void ForgetActor(Actor* actor);
     static void TakeOutOfWorld(Actor* actor);
     // The context menu is open on that character.
     static bool ContextMenuIsAbout(const void* who);
-    // Marks the cell's 2x2 block as messy, so walking never dirties it again.
-    void AddMessAtCell(int col, int row, const RwVec3* dir);
 
     // Walk grids.
     bool BuildShopGrids();
@@ -203,6 +205,13 @@ public:
     CameraFrame* PeekNextCameraFrame();
     void NextCamera();
     static int _SortCameras(const void* a, const void* b);
+    // Between the shop and the kitchen views; nothing without kitchen views.
+    void ToggleKitchenCamera();
+    // The follow camera glides from the current view to the character.
+    void FollowActor(Actor* actor);
+    // The characters whose clump is in the camera's world, with the
+    // shadow settings of the shop and the defaults put back after.
+    void RenderCharacterShadows(RwCamera* camera);
 
     std::vector<SceneSound> sceneSounds;
     float eventPeriodFactor = 0.0f;
@@ -213,7 +222,7 @@ public:
     int32_t participantId = -1;
     uint8_t savedArrivalPause = 0;
     SoundInstance* crowdSound = nullptr;
-    ShopEggs* eggs = nullptr;
+    std::unique_ptr<ShopEggs> eggs;  // null when the eggs could not be set up
     RwVec3 crowdPoints[kCrowdPoints]{};
     std::string sceneName;
     int32_t level = 0;
@@ -316,12 +325,29 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
-    // --- What a customer's visit asks of the scene's mess, until it is
-    // built: the mess ahead only marks its block, trash is not dropped.
     // Takes the clump out of its world and destroys it; null is left.
     static void DestroyClump(RpClump*& clump);
-    void DropTrash(const RwVec3* position, bool thrown);
+
+    // --- Mess and trash (shop_mess.cpp). Each marks its floor block, which
+    // then takes no other, and calls the upkeep member there.
+    // A dirt decal under a walker, replacing the block's record.
+    void AddMessAtCell(int col, int row, const RwVec3* dir);
+    // Vomit ahead of a character; nothing on a marked block.
     void AddMessAhead(const RwXformMatrix* actor, float depth, int kind, int fade);
+    // A random trash model; nothing on a blocked, marked or unreachable cell.
+    void DropTrash(const RwVec3* position, bool thrown);
+    // Thrown trash falls, then settles upright.
+    void UpdateTrash(float step);
+    void FadeMessDecals(float step);
+    // Only with scorch marks: the paid clean-up box.
+    void OfferCleanUp();
+    // The box's tick pays and fades the scorch marks, when the cash is there.
+    void AnswerCleanUp();
+    // Every decal and trash object gone, their blocks free again.
+    void ClearMess();
+    // Where the cell's decal lies (upright at its block's floor centre).
+    bool FindMessMatrix(int cell, RwXformMatrix* out);
+    DecalProjector messProjector;
 
     // --- Product models (shop_shelves.cpp): on trays and on the shelves.
     // Null when the product has no model.
@@ -365,15 +391,31 @@ public:
     // characters out of the worlds.
     void RebuildEnvMaps();
 
-    // --- What the staff ask of the mess records, the doors and the hidden
-    // eggs, until those are built: no mess record, no door between two
-    // points, no egg.
-    // Where the mess record of the cell lies.
-    bool FindMessMatrix(int cell, RwXformMatrix* out);
+    // --- Doors (shop_doors.cpp): opened by the characters near them, once
+    // per tick on the simulation step.
+    void UpdateDoors(float dt);
+    // A slide or swing step of the door and of its linked leaf; false.
+    bool MoveDoor(ShopDoor* door, float dt, bool open);
     // A door has from in front and to behind it.
     bool DoorSeparates(const RwVec3& from, const RwVec3& to);
-    // The egg hidden at the spot, collected by whoever stands there.
-    bool PickEgg(const RwVec3* spot);
+
+    // --- Hidden eggs (ShopEggs, shop_eggs.h). The clicked egg collected by
+    // staff who reached it: its kind goes on the shop's found list of the
+    // level. False when no egg was clicked.
+    bool PickEgg();
+
+    // --- Context-menu commands and lookups (shop_messages.cpp).
+    enum ApplianceCommand : int { kCommandClean = 15, kCommandRepair = 16, kCommandSell = 17 };
+    // What GetCellMessKind answers for a cell with trash and no decal.
+    static constexpr int32_t kTrashMessKind = 256;
+    // Clean, repair or sell the appliance of the facility type; an appliance
+    // in use is not sold.
+    void RunApplianceCommand(int command, int facilityType);
+    // Message 18 with the value to the lead girl, else the lead staff member.
+    void SendLeadStaffMessage(int value);
+    // The kind of the floor cell's mess decal, else kTrashMessKind for
+    // trash there, else -1.
+    int GetCellMessKind(int key) const;
 
     // --- The tick, the random shop events and the UFO visit.
     static constexpr int32_t kStateRemoved = 16;
@@ -398,10 +440,15 @@ public:
     RwVec3 GetUfoPosition() const;
 
 private:
+    // Messages.
     void WakeWaitingCustomer(ServePoint* point);
+    // The participant fields are written only once no game runs; a refused
+    // launch puts them back.
+    bool LaunchMessageGame(int type, Customer* pounder, int32_t participant);
     // The tick's steps.
     void UpdateCrowdMurmur();
     void UpdateBeam(float dt);
+    void UpdateEggs(float dt);
     void UpdateFollowCamera(float dt);
     void UpdateCustomers(float step);
     void OfferService(Customer* customer);
@@ -422,6 +469,23 @@ private:
     void UpdateHenchman(float step);
     // Reused by every murmur update.
     std::vector<RwVec3> crowdScratch;
+    // Doors: the characters near each door and the linked leaves moved,
+    // reused by every update.
+    struct DoorPair {
+        Actor* actor;
+        ShopDoor* door;
+    };
+    void CollectDoorPairs();
+    void AddDoorPairs(Actor* actor);
+    void StepDoorPasses();
+    void PassDoor(Actor* actor, const ShopDoor* door);
+    void UpdateDoor(ShopDoor* door, float dt);
+    std::vector<DoorPair> doorPairs;
+    std::vector<const ShopDoor*> movedLeaves;
+    // Reading.
+    void ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
+                     std::vector<std::string>* linkNames);
+    void LinkDoors(const std::vector<std::string>& linkNames);
 
     // Staff placement.
     bool PostMember(Worker* member, Zinnet* girl);
@@ -432,6 +496,19 @@ private:
     void ResetServePoint(ServePoint* point);
     bool ResetKitchenMember(Worker* member);
     void ResetAppliances();
+
+    // Mess.
+    int32_t BlockKey(int32_t column, int32_t row) const {
+        return column + floorGrid.columnCount * row;
+    }
+    // The projection's patches, or false when it made none.
+    bool ProjectMess(const RwVec3& from, const RwVec3& direction, const RwVec3& up, float depth,
+                     float size, int32_t queryFlags, MessDecal* into);
+    void TellCleaner(int32_t key);
+    bool CanTakeTrash(int32_t column, int32_t row);
+    void FallTrash(int32_t key, TrashObject* trash, float step);
+    void SettleTrash(int32_t key, TrashObject* trash, float step);
+    void BakeTrashShadow(TrashObject* trash);
 
     // Appliances.
     bool PlaceAppliance(Appliance* appliance, const FacilityDef& facility,
@@ -467,6 +544,7 @@ private:
     bool LoadSceneFiles();
     void LoadProps();
     void LoadEffectsAndIcons();
+    void LoadEggs();
     void ReadTestLocators();
     void ReadRobberyWaypoints();
     bool FailLoad();

@@ -17,6 +17,7 @@
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
 #include "game/shop/general_staff.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_names.h"
 #include "game/shop/world_copy.h"
 #include "game/shop/zinnet.h"
@@ -121,6 +122,7 @@ bool ShopScene::LoadLevel(bool) {
     ComputeCrowdPoints();
     MakeFollowCamera();
     const bool cameras = SetUpCameras();
+    LoadEggs();
     envMapsDirty = 1;
     ReadRobberyWaypoints();
     curWaypoint = 0;
@@ -151,6 +153,8 @@ bool ShopScene::LoadSceneFiles() {
 
 void ShopScene::LoadProps() {
     for (const auto& named : sceneFile->clumpMap) {
+        // The eggs take their own objects: a found one is not shown.
+        if (ShopEggs::IsEggName(named.first)) continue;
         SceneModel* prop = new (std::nothrow) SceneModel;
         if (!prop) continue;
         if (!prop->Init(named.second)) {
@@ -170,6 +174,12 @@ void ShopScene::LoadProps() {
         }
         RpWorld_AddClump(world, prop->clump);
     }
+}
+
+// The shop goes on without eggs when they cannot be set up.
+void ShopScene::LoadEggs() {
+    eggs.reset(new (std::nothrow) ShopEggs);
+    if (eggs && !eggs->Init(this)) eggs.reset();
 }
 
 void ShopScene::LoadEffectsAndIcons() {
@@ -270,5 +280,3 @@ bool ShopScene::ReadChairs() {
     }
     return true;
 }
-
-void ShopScene::ReadDoors() {}

@@ -14,6 +14,7 @@
 #include "game/model/girl_def.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/zinnet.h"
@@ -53,12 +54,16 @@ bool ShopScene::Tick(float dt) {
     MessageReceiver::Update(dt);
     UpdateCrowdMurmur();
     UpdateUfo(Paused() ? 0.0f : dt);
+    AnswerCleanUp();
     UpdateBeam(dt);
+    // Trash, characters, doors and mess run on the game clock.
+    const float step = dt * SpeedFactor();
+    UpdateTrash(step);
+    UpdateEggs(dt);
     for (SceneModel* prop : props) prop->Update(dt);
     UpdateFollowCamera(dt);
     UpdateShopEvents(dt);
-    // Characters, doors and mess run on the game clock.
-    const float step = dt * SpeedFactor();
+    UpdateDoors(step);
     UpdateHenchman(step);
     UpdateCustomers(step);
     UpdateFranchiseStaff(step);
@@ -66,9 +71,21 @@ bool ShopScene::Tick(float dt) {
         float memberStep = step;
         member->RunUpdate(&memberStep);
     }
+    FadeMessDecals(step);
     UpdateAppliances(dt, step);
     if (steamModel) steamModel->Update(dt);
     return true;
+}
+
+// The eggs run on real time; their collector is the lead girl, else the
+// lead staff member, kept while the shop has neither.
+void ShopScene::UpdateEggs(float dt) {
+    if (!eggs) return;
+    eggs->Update(dt);
+    if (leadGirl)
+        eggs->collector = leadGirl;
+    else if (leadStaff)
+        eggs->collector = leadStaff;
 }
 
 void ShopScene::UpdateCrowdMurmur() {

@@ -12,7 +12,9 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_instance.h"
+#include "framework/scene/collision_hit.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/random_unit.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/general_staff.h"
@@ -34,10 +36,18 @@ constexpr float kRestingMove = 1.1f;
 constexpr float kWaitScale = 0.000030518044f;
 constexpr int32_t kScorchMarks = 7;
 constexpr int32_t kOldestScorchKey = -50;
+constexpr float kScorchHeight = 25.4f;
+constexpr float kScorchReach = 12.7f;
+constexpr float kScorchSize = 12.7f;
+constexpr float kScorchDepth = 254.0f;
+// The scenery's drawables, skinned ones too.
+constexpr int32_t kScorchQuery = COLLIDE_ONLY_EXCLUDED;
 constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kSpinAxis{0.0f, 0.0f, 1.0f};
 constexpr RwVec3 kTiltAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kDefaultBeamTarget{0.0f, 1.27f, 0.0f};
+
+float ScorchSpread() { return (2.0f * RandomUnit() - 1.0f) * kScorchReach; }
 
 float NextWait() { return static_cast<float>(RpRandGen_Next() & 0xFFFFu) * kWaitScale; }
 
@@ -156,8 +166,14 @@ void ShopScene::MakeScorchMarks(const Patron* customer) {
     const WalkGrid& grid = customer->grid ? *customer->grid : floorGrid;
     grid.WorldToCell(&customer->position, &column, &row);
     int32_t& key = GetShopProcess().scorchKey;
+    const RwVec3 from = RwVec3_Add(customer->position, RwVec3{0.0f, kScorchHeight, 0.0f});
     for (int32_t i = 0; i < kScorchMarks; ++i) {
         MessDecal mark;
+        RwVec3 toward{ScorchSpread(), ScorchSpread(), ScorchSpread()};
+        const float size = RandomUnit() * kScorchSize;
+        // A mark is kept even where it found nothing to lie on.
+        if (RwVec3_Normalise(&toward, &toward) > 0.0f)
+            ProjectMess(from, toward, kUp, kScorchDepth, size, kScorchQuery, &mark);
         mark.alpha = 255.0f;
         mark.fade = 0;
         mark.kind = 0;

@@ -109,6 +109,8 @@ private:
     bool RenderBreakdownFlash();
     // The smoke, then the baked shadows, of the appliances in that world.
     void RenderAppliances(RpWorld* shown);
+    void RenderMessDecals();
+    void RenderTrashShadows();
     void RenderBeamWash();
     void RenderUfoArrival();
     void RenderCaptureBeam();

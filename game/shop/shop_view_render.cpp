@@ -33,6 +33,7 @@
 #include "game/shop/appliance.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/patron.h"
+#include "game/shop/shop_eggs.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_view.h"
@@ -99,11 +100,14 @@ bool ShopView::Render() {
     if (currentCamera) {
         if (GetGameServices().newspaperShown()) return true;
         if (!RenderBreakdownFlash() && RwCamera_BeginUpdate(currentCamera)) {
+            if (eggs) eggs->Render();
             RenderBeamWash();
             const int mode = app && app->screens ? app->screens->GetMode() : 0;
             const bool inShop = RwCamera_GetWorld(currentCamera) != kitchenWorld || !kitchenWorld;
-            if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame)
+            if (mode != GameMode::OrganiserAlone && mode != GameMode::MiniGame) {
                 RenderWorlds(inShop);
+                RenderCharacterShadows(currentCamera);
+            }
             if (inShop) RenderThoughts();
             RenderStaffStatus();
             RenderUfoPopup();
@@ -160,6 +164,8 @@ void ShopView::RenderWorlds(bool inShop) {
     RenderUfoArrival();
     RenderCaptureBeam();
     if (auto* patron = dynamic_cast<Patron*>(selectedActor)) patron->DrawMarker(selectionMarker);
+    RenderMessDecals();
+    RenderTrashShadows();
 }
 
 void ShopView::RenderThoughts() {

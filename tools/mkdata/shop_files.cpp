@@ -106,6 +106,16 @@ bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter
         (path.parent_path() / RWSfile::MakeSceneFileName(path.filename())).string(), writers);
 }
 
+// The eggs' glass sphere (a box centred on its origin) and the office
+// picture its surface reflects.
+bool WriteEggSphere(const fs::path& dir) {
+    const float h = kMkdataEggSphereHalfWidth;
+    return WriteModels(dir / "MiniGames/Models/obj_mini_sphere.rws",
+                       {FacedModel("sphere", mkdata::BoxFaces({{h, h, h}, {-h, -h, -h}}))}) &&
+           mkdata::WriteTexturePictures((dir / "MiniGames/Textures").string(),
+                                        {{"tex_mini_office", 0x8898B0FFu}}, kTextureSide);
+}
+
 bool WriteTrash(const fs::path& dir) {
     return WriteModels(dir / kMkdataTrashFile,
                        {Model("trash_vomit", true), Model("trash_drinkspill", true),
@@ -435,7 +445,7 @@ bool WriteShopTextures(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> pictures;
     for (int i = 0; i < kDirtTextures; ++i)
         pictures.push_back(
-            {"tx8_misc_dirt" + std::to_string(i), 0x40302000u + uint32_t(16 * i + 64)});
+            {"tx8_misc_dirt" + std::to_string(i), (Mkdata_DirtColour(i) << 8) | 0xFFu});
     pictures.push_back({"tx8_misc_smoke1", 0xC0C0FF80u});
     pictures.push_back({"tx8_prt_vomit1", 0x80A020C0u});
     return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), pictures, kTextureSide);
@@ -443,15 +453,22 @@ bool WriteShopTextures(const fs::path& dir) {
 
 }  // namespace
 
+mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index) {
+    return index == 0 ? Kitchen(kMkdataKitchenScenes[0], 16, 10)
+                      : Kitchen(kMkdataKitchenScenes[1], 20, 12);
+}
+
 bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
-    return mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[0], 16, 10)) &&
-           mkdata::WriteShopScene(dir, Kitchen(kMkdataKitchenScenes[1], 20, 12)) &&
-           WriteTrash(root) && WriteSmallModels(root) && WriteFacilityModels(root) &&
+    return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
+           mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
+           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
            WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
            WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
            WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
+
+uint32_t Mkdata_DirtColour(int kind) { return 0x20C040u + 0x180000u * uint32_t(kind); }
 
 uint32_t Mkdata_ThoughtBubbleColour(int id) { return 0x1020E0u + 0x100000u * uint32_t(id); }
 

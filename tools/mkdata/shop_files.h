@@ -11,11 +11,15 @@
 #include <string>
 
 #include "engine/core/bounds.h"
+#include "tools/mkdata/shop_scene.h"
 
 class XmlNode;
 
 inline constexpr char kMkdataKitchenScenes[2][34] = {"Shops/Models/wld_ktch_city3.rws",
                                                      "Shops/Models/wld_ktch_city4.rws"};
+// The kitchen of kMkdataKitchenScenes[index]: floor, work block and the
+// duty posts; tests edit it to write damaged kitchens.
+mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index);
 inline constexpr char kMkdataTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 inline constexpr char kMkdataCustomersFile[] = "Customers/Models/chr_cu00_customers.rws";
 inline constexpr char kMkdataHenchmanFile[] = "Customers/Models/chr_hm01_henchman.rws";
@@ -27,8 +31,12 @@ inline constexpr char kMkdataBagFile[] = "Misc/Models/obj_misc_takeoutbag.rws";
 inline constexpr float kMkdataBagHalfWidth = 3.0f;
 // 0xRRGGBB of the bag's texture, a colour no other shop model wears.
 inline constexpr uint32_t kMkdataBagColour = 0xF0D020u;
+// The eggs' glass sphere: a box of this half width on its origin.
+inline constexpr float kMkdataEggSphereHalfWidth = 3.0f;
 inline constexpr char kMkdataCrumbFile[] = "Misc/Models/obj_part_crumb.rws";
 inline constexpr float kMkdataCrumbHalfWidth = 2.0f;
+// 0xRRGGBB of the opaque mess picture "Shops/Textures/tx8_misc_dirtN".
+uint32_t Mkdata_DirtColour(int kind);
 // The thought bubbles "Customers/Textures/bubble_NN", each a colour of its own.
 inline constexpr int kMkdataThoughtBubbles = 14;
 // 0xRRGGBB of that bubble's picture.

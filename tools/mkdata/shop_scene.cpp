@@ -52,6 +52,7 @@ constexpr char kFloor[] = "mat_floor_tiles";
 constexpr char kWall[] = "mat_wall";
 constexpr char kFan[] = "prop_fan";
 constexpr char kShelf[] = "mat_shelf";
+constexpr char kDoor[] = "mat_door";
 constexpr char kWaterAnim[] = "water_scroll";
 // Reflects the shop from its "envmap" locator.
 constexpr char kReflective[] = "worldenv";
@@ -71,6 +72,7 @@ const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
                                                 {kShelf, 0xD0D0D8FF},
                                                 {"mat_table", 0xA07040FF},
                                                 {kFan, 0x808080FF},
+                                                {kDoor, kShopDoorColour},
                                                 {kReflective, 0xB0B8C0FF}};
 
 // The centre of a cell at a height.
@@ -287,6 +289,27 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     return clump;
 }
 
+RpClump* BuildEgg(const ShopEgg& egg) {
+    RpClump* clump = BuildClump({egg.name, {}, {}, {}});
+    if (!clump) return nullptr;
+    RwXform_Translate(clump->xform, &egg.position, RW_COMBINE_REPLACE);
+    const float h = egg.halfWidth;
+    if (!AddQuadAtomic(clump, {egg.name + "_mesh",
+                               0,
+                               0,
+                               0,
+                               {},
+                               egg.name,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               BoxFaces({{h, h, h}, {-h, -h, -h}})})) {
+        RpClump_Destroy(clump);
+        return nullptr;
+    }
+    return clump;
+}
+
 RpClump* BuildLocators(const ShopDescription& shop) {
     ClumpSpec spec{"locators", {}, {}, {}};
     for (const ShopLocator& l : shop.locators)
@@ -425,6 +448,31 @@ RpClump* BuildStyledProps() {
     return built ? clump : nullptr;
 }
 
+// The leaf's box on a frame of its own below the named root frame, which
+// stands where the leaf does.
+RpClump* BuildDoorLeaf(const ShopDoorLeaf& leaf) {
+    SurfaceTextures textures;
+    RwTex* texture = textures.Get(kDoor);
+    RpClump* clump = texture ? BuildClump({leaf.name, {}, {}, {}}) : nullptr;
+    if (!clump) return nullptr;
+    const RwXformMatrix placement = LookAlong(leaf.position, leaf.at);
+    RwXform_Transform(clump->xform, &placement, RW_COMBINE_REPLACE);
+    if (!AddQuadAtomic(clump, {leaf.name + "_leaf",
+                               0,
+                               0,
+                               0,
+                               {},
+                               kDoor,
+                               texture,
+                               nullptr,
+                               nullptr,
+                               BoxFaces(leaf.box)})) {
+        RpClump_Destroy(clump);
+        return nullptr;
+    }
+    return clump;
+}
+
 std::string Number(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", double(value));
@@ -449,6 +497,13 @@ bool WriteCompanion(const fs::path& path, const ShopDescription& shop) {
                  {"down", Number(c.down)},
                  {"minfov", Number(c.minFov)},
                  {"maxfov", Number(c.maxFov)}});
+    }
+    XmlNode* doors = nullptr;
+    for (const ShopDoorLeaf& leaf : shop.doors) {
+        if (!leaf.element) continue;
+        if (!doors) doors = Element(root, "doors", {});
+        XmlNode* door = Element(doors, "door", {{"name", leaf.name}});
+        for (const auto& [name, value] : leaf.attributes) door->SetAttribute(name, value);
     }
     return SaveXml(path, root);
 }
@@ -487,6 +542,23 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
     }
     if (level >= 3) locators.push_back({"teleport", At(3, 26)});
     return locators;
+}
+
+// A linked sliding pair across the way in, each leaf moving away from the
+// middle; a swinging door between the tables and the left wall.
+std::vector<ShopDoorLeaf> ShopDoors() {
+    const std::vector<std::pair<std::string, std::string>> slide = {{"type", "slide"},
+                                                                    {"speed", "2"}};
+    ShopDoorLeaf left{"door_entrance_a", kShopEntranceDoor, {-1.0f, 0.0f, 0.0f}};
+    left.attributes = slide;
+    left.attributes.emplace_back("linked", "door_entrance_b");
+    ShopDoorLeaf right{"door_entrance_b", kShopEntranceDoor, {1.0f, 0.0f, 0.0f}};
+    right.attributes = slide;
+    right.attributes.emplace_back("linked", "door_entrance_a");
+    ShopDoorLeaf swing{"door_office", At(0, 11), {1.0f, 0.0f, 0.0f}};
+    swing.attributes = {
+        {"type", "swing"}, {"maxangle", "90"}, {"minangle", "90"}, {"internal", "true"}};
+    return {left, right, swing};
 }
 
 }  // namespace
@@ -537,9 +609,15 @@ ShopDescription ShopDescriptionForLevel(int32_t level) {
     ShopDescription shop;
     shop.file = file;
     shop.locators = LocatorsForLevel(level);
+    shop.doors = ShopDoors();
     AddFacilityLocators(&shop, level < 3, true);
-    // Written out of their sorted order.
-    shop.cameras = {{"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},
+    shop.eggs = {{"egg_cash0", At(12, 6, 12.7f), kSmallEggHalfWidth},
+                 {"egg_dress2", At(26, 6, 12.7f), kLargeEggHalfWidth}};
+    // Written out of their sorted order, the mini-games' two among them.
+    shop.cameras = {{"cam10", At(2, 2, 120.0f), At(24, 18), true, 10, 10, 5, 5, 30, 60},
+                    {"ratCam", At(20, 28, 90.0f), At(20, 10), true, 5, 5, 5, 5, 50, 50},
+                    {"cam02", At(38, 2, 120.0f), At(16, 18), true, 15, 15, 5, 5, 35, 65},
+                    {"robCam", At(30, 4, 100.0f), At(11, 20), true, 5, 5, 5, 5, 45, 45},
                     {"Cam01", {20 * C, 110.0f, -25.0f}, At(20, 14), true, 20, 20, 10, 10, 40, 70}};
     return shop;
 }
@@ -573,6 +651,17 @@ bool WriteShopScene(const std::string& dir, const ShopDescription& shop) {
     }
     if (shop.prop) {
         for (SceneWriter w : {GroupStart(kFan), BuiltClump(BuildFan), FanAnimation(), GroupEnd()})
+            writers.push_back(w);
+    }
+    for (const ShopDoorLeaf& leaf : shop.doors) {
+        if (!leaf.clump) continue;
+        for (SceneWriter w : {GroupStart(leaf.name),
+                              BuiltClump([&leaf] { return BuildDoorLeaf(leaf); }), GroupEnd()})
+            writers.push_back(w);
+    }
+    for (const ShopEgg& egg : shop.eggs) {
+        for (SceneWriter w :
+             {GroupStart(egg.name), BuiltClump([egg] { return BuildEgg(egg); }), GroupEnd()})
             writers.push_back(w);
     }
     const fs::path companion = fs::path(shop.file).replace_extension(".xml");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -44,6 +45,40 @@ struct ShopCamera {
     float left = 0, right = 0, up = 0, down = 0, minFov = 0, maxFov = 0;
 };
 
+// A door leaf: a clump of that name standing in the world, a box in its own
+// frame, which stands at `position` with its at axis along `at` (a sliding
+// leaf moves along it). The companion XML's "door" element names it with the
+// attributes given; without the clump only the element is written, without
+// the element only the clump.
+struct ShopDoorLeaf {
+    std::string name;
+    RwVec3 position;
+    RwVec3 at{0.0f, 0.0f, 1.0f};
+    std::vector<std::pair<std::string, std::string>> attributes;
+    bool clump = true;
+    bool element = true;
+    RwBounds3 box{{0.5f, 30.48f, 12.7f}, {-0.5f, 0.0f, 0.0f}};
+};
+
+// The generated shop's entrance: two linked sliding leaves across the way
+// in, meeting at this point.
+inline constexpr RwVec3 kShopEntranceDoor{20.5f * kShopCell, 0.0f, 2.0f * kShopCell};
+// The leaves' colour ("mat_door").
+inline constexpr uint32_t kShopDoorColour = 0x3050C0FF;
+
+// A hidden egg: a named box of that half width on its root frame at the
+// position (the shop spins it there).
+struct ShopEgg {
+    std::string name;
+    RwVec3 position;
+    float halfWidth;
+};
+
+// The egg objects of every generated shop level: "egg_cash0" smaller than
+// the glass sphere, "egg_dress2" larger.
+inline constexpr float kSmallEggHalfWidth = 1.27f;
+inline constexpr float kLargeEggHalfWidth = 5.08f;
+
 struct ShopDescription {
     std::string file;  // the scene's name, e.g. "Shops/Models/wld_shop_city1.rws"
     // The furniture stands on fixed cells of a 40 x 30 floor; a larger floor
@@ -61,6 +96,9 @@ struct ShopDescription {
     bool workBlock = false;      // a kitchen's 38.1 high block over the middle half
     std::vector<ShopLocator> locators;
     std::vector<ShopCamera> cameras;
+    // Their "door" elements follow the frames, inside a "doors" element.
+    std::vector<ShopDoorLeaf> doors;
+    std::vector<ShopEgg> eggs;
 };
 
 // The top and four sides of a box, facing out.

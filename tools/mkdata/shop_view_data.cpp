@@ -70,7 +70,20 @@ bool Mkdata_WriteShopViewData(const std::string& dir) {
 
 std::vector<std::string> Mkdata_ShopViewTexts() {
     return {"34 0 UfoChopper Send in the chopper ($200,000)",
-            "34 1 UfoPay Pay them to leave ($500,000)", "34 2 UfoClose Close",
+            "34 1 UfoPay Pay them to leave ($500,000)",
+            "34 2 UfoClose Close",
             "34 3 UfoVisit A UFO hovers over the shop and beams up customers one by one. "
-            "What will you do?"};
+            "What will you do?",
+            "5 0 EggCash0 You found $1,000!",
+            "5 1 EggCash1 You found $2,000!",
+            "5 2 EggCash2 You found $3,000!",
+            "5 3 EggShoes You found a pair of shoes for the wardrobe!",
+            "5 4 EggSwimSuit You found a swimsuit for the wardrobe!",
+            "5 5 EggDress You found a dress for the wardrobe!",
+            "5 6 EggBracelet You found a piece of jewellery for the wardrobe!",
+            "5 7 EggNecklace You found a necklace for the wardrobe!",
+            "5 8 EggSunnies You found sunglasses for the wardrobe!",
+            "5 9 EggLament Nothing inside but a sad little note.",
+            "24 0 CleanUpTooPoor You need $5,000 to clean up the scorch marks.",
+            "24 1 CleanUpOffer Clean up the scorch marks for $5,000?"};
 }

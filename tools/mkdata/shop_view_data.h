@@ -12,5 +12,6 @@ inline constexpr const char* kMkdataAmbienceDistricts[] = {"Business", "Resident
                                                            "Industrial"};
 
 bool Mkdata_WriteShopViewData(const std::string& dir);
-// "group entry name text" lines of texts 8704 to 8707.
+// "group entry name text" lines of texts 8704 to 8707, the hidden eggs' 1280
+// to 1289 and the clean-up box's 6144 and 6145.
 std::vector<std::string> Mkdata_ShopViewTexts();

@@ -105,7 +105,8 @@ TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
         EXPECT_EQ(scene->tables[1].size(), 2u);
         EXPECT_EQ(scene->testLocators.size(), 1u);
         EXPECT_EQ(scene->robberyWaypoints.size(), 3u);
-        EXPECT_EQ(CameraNames(scene->shopCameras), (std::vector<std::string>{"Cam01", "cam02"}));
+        EXPECT_EQ(CameraNames(scene->shopCameras),
+                  (std::vector<std::string>{"Cam01", "cam02", "cam10"}));
         ASSERT_NE(scene->GetCurrentCameraFrame(), nullptr);
         EXPECT_EQ(scene->currentCamera, scene->shopCameras[0]->camera);
         EXPECT_NE(scene->followCamera, nullptr);
@@ -148,7 +149,7 @@ TEST_F(ShopLoadTest, TwoShopsAtOneLevelOwnTheirWorldsAndGrids) {
     first.reset();
     EXPECT_EQ(DrawablesTextured(second->world, "mat_floor").size(), secondFloor);
     EXPECT_EQ(second->floorGrid.columnCount, 40);
-    EXPECT_EQ(second->shopCameras.size(), 2u);
+    EXPECT_EQ(second->shopCameras.size(), 3u);
 }
 
 TEST_F(ShopLoadTest, PropsPlayTheirSameNamedAnimationInTheWorld) {
@@ -180,7 +181,7 @@ TEST_F(ShopLoadTest, ALevelChangeRebuildsTheScene) {
     ASSERT_TRUE(scene->Load(3, true));
     EXPECT_EQ(scene->sceneName, "wld_shop_city3");
     EXPECT_NE(scene->kitchenWorld, nullptr);
-    EXPECT_EQ(scene->shopCameras.size(), 2u);
+    EXPECT_EQ(scene->shopCameras.size(), 3u);
 }
 
 // Each required piece taken away fails the load; put back, the same scene loads.
@@ -202,8 +203,14 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
     };
     const RwVec3 far{-5000.0f, 0.0f, -5000.0f};
     ShopDescription onlyMiniGameCameras = ShopDescriptionForLevel(3);
-    onlyMiniGameCameras.cameras[0].name = "ratCam";
-    onlyMiniGameCameras.cameras[1].name = "ROBCAM";
+    auto& cameras = onlyMiniGameCameras.cameras;
+    cameras.erase(std::remove_if(cameras.begin(), cameras.end(),
+                                 [](const mkdata::ShopCamera& c) {
+                                     return c.name != "ratCam" && c.name != "robCam";
+                                 }),
+                  cameras.end());
+    ASSERT_EQ(cameras.size(), 2u);
+    cameras[1].name = "ROBCAM";
     struct Case {
         const char* what;
         std::string hidden;    // a data file removed
@@ -245,7 +252,7 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
         ASSERT_TRUE(scene->Load(3, false));
         EXPECT_EQ(scene->servePoints.size(), 2u);
         EXPECT_EQ(scene->entrances.size(), 1u);
-        EXPECT_EQ(scene->shopCameras.size(), 2u);
+        EXPECT_EQ(scene->shopCameras.size(), 3u);
     }
 }
 
@@ -317,10 +324,15 @@ TEST_F(ShopLoadTest, ReleasingTwiceAndDestroyingWhileLoadedLeaveNothing) {
 }
 
 TEST_F(ShopLoadTest, TheCamerasSortByteWiseAndTheCurrentOneIsFirst) {
+    // The generated shop's cameras, the robbery's named in another case and
+    // cam10 without its frame element.
     ShopDescription shop = ShopDescriptionForLevel(1);
-    shop.cameras.push_back({"cam10", {50, 110, -25}, {104, 0, 70}, false});
-    shop.cameras.push_back({"ratCam", {50, 110, -25}, {104, 0, 70}, false});
-    shop.cameras.push_back({"robcam", {60, 110, -25}, {104, 0, 70}, false});
+    RwVec3 ratEye{};
+    for (mkdata::ShopCamera& c : shop.cameras) {
+        if (c.name == "robCam") c.name = "robcam";
+        if (c.name == "cam10") c.frameElement = false;
+        if (c.name == "ratCam") ratEye = c.eye;
+    }
     WriteShop(shop);
     std::unique_ptr<TestShopScene> scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);
@@ -332,7 +344,8 @@ TEST_F(ShopLoadTest, TheCamerasSortByteWiseAndTheCurrentOneIsFirst) {
     EXPECT_EQ(scene->robberyCamera->right, 45.0f);
     EXPECT_EQ(scene->robberyCamera->up, 0.0f);
     EXPECT_EQ(scene->robberyCamera->maxFov, 0.0f);
-    EXPECT_EQ(scene->ratCamMatrix.pos.x, 50.0f);
+    EXPECT_EQ(scene->ratCamMatrix.pos.x, ratEye.x);
+    EXPECT_EQ(scene->ratCamMatrix.pos.z, ratEye.z);
     // The frame elements' limits and range; a camera without one keeps its own.
     const CameraFrame* cam01 = scene->shopCameras[0];
     EXPECT_EQ(cam01->left, 20.0f);

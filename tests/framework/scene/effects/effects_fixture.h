@@ -9,11 +9,14 @@
 #include "engine/world/hit_tree.h"
 #include "engine/world/world_membership.h"
 #include "tests/framework/scene/collision_scene.h"
-#include "tests/framework/scene/effects/im3d_capture.h"
 #include "tests/framework/scene/layers/layer_fixture.h"
+#include "tests/support/im3d_capture.h"
 #include "tests/support/vector_expect.h"
 
 namespace effects_test {
+
+using test::Im3dBatch;
+using test::Im3dCapture;
 
 class EffectsTest : public layer_test::LayerTest {
 protected:

@@ -21,8 +21,8 @@
 #include "framework/scene/layer_manager.h"
 #include "platform/win32/file_replace.h"
 #include "scene_fixture.h"
-#include "tests/framework/scene/effects/im3d_capture.h"
 #include "tests/support/fault_log.h"
+#include "tests/support/im3d_capture.h"
 #include "tests/support/skinned_box.h"
 
 namespace scene_test {
@@ -210,7 +210,7 @@ TEST_F(ImposterTest, CreateRendersTheCellsStoresTheAtlasAndReusesIt) {
 
     ASSERT_TRUE(LayerManager::Init());
     {
-        effects_test::Im3dCapture capture;
+        test::Im3dCapture capture;
         ImposterRecord records[3]{};
         again.AddGroup(records, sizeof(ImposterRecord), 3);
         RwCamera* camera = RwCamera_Create();

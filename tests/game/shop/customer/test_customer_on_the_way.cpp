@@ -120,6 +120,9 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         Patron* c = WalkingOut();
         ASSERT_NE(c, nullptr);
         const size_t comments = shop->eventLog.size();
+        // It turns back at the entrance, where the doors would count its
+        // passages instead.
+        scene->doors.clear();
         c->doorPass = doorPass;
         c->serviceScore = -10;
         c->sicknessClock = 0.1f;
@@ -144,7 +147,10 @@ TEST_F(CustomerOnTheWayTest, ThrowingUpPulsesWithEachNod) {
         EXPECT_GE(nods, 1);
         EXPECT_EQ(pulses, nods);
         EXPECT_EQ(c->sickOnce, 1);
-        EXPECT_EQ(CountVomitBlocks() > 0, doorPass == 1);
+        // At the entrance the vomit finds no floor ahead to lie on: a block
+        // is marked only with its decal, and never before the counter.
+        EXPECT_EQ(CountVomitBlocks(), doorPass == 1 ? int(scene->messDecals.size()) : 0);
+        EXPECT_TRUE(doorPass == 1 || scene->messDecals.empty());
         EXPECT_FALSE(c->vomitEmitter.IsEnabled());
         EXPECT_FLOAT_EQ(c->visitProfile->GetMood(), 100.0f);
         EXPECT_EQ(c->serviceScore, c->sicknessThreshold);

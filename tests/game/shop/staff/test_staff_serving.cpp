@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/sound_manager.h"
 #include "platform/dsound/dsound_test.h"
@@ -136,7 +139,14 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.product << " " << c.damageBefore);
         const size_t type = size_t(FirstFacility(c.product)->type);
-        const size_t sounds = scene->sceneSounds.size();
+        const auto beeps = [&] {
+            return std::count_if(
+                scene->sceneSounds.begin(), scene->sceneSounds.end(), [](const SceneSound& s) {
+                    return std::string(s.sound->GetName()) == "MenuSounds/SelectedBeep";
+                });
+        };
+        // The entrance doors sound too.
+        const auto sounds = beeps();
         shop->slotDirt.at(type) = 0.0f;
         shop->slotDamage.at(type) = c.damageBefore;
         shop->slotState.at(type) = SlotState::Installed;
@@ -150,7 +160,7 @@ TEST_F(StaffServingTest, AFetchDirtiesAndWearsTheAppliance) {
             },
             120.0f));
         EXPECT_TRUE(inUse);
-        EXPECT_EQ(scene->sceneSounds.size(), sounds + 1);
+        EXPECT_EQ(beeps(), sounds + 1);
         EXPECT_FLOAT_EQ(shop->slotDirt.at(type), c.dirtAfter);
         EXPECT_EQ(shop->slotDamage.at(type), c.damageAfter);
         EXPECT_EQ(shop->slotState.at(type), c.slotAfter);

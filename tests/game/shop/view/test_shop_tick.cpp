@@ -119,7 +119,9 @@ TEST_F(ShopTickRules, ARemovedCustomerLeavesNoReferenceBehind) {
 
 TEST_F(ShopTickRules, TheMenuOfACustomerOutsideTheCounterClosesEachTick) {
     FakePatron* customer = AddCustomer(2);
-    for (const auto& [doorPass, closed] : {std::pair{1, false}, {2, true}}) {
+    // Near no door: the doors' step of the same tick keeps 0 and 1 (a 2
+    // would already be 1 by the customers' step).
+    for (const auto& [doorPass, closed] : {std::pair{1, false}, {0, true}}) {
         FakeLog_Clear();
         customer->doorPass = doorPass;
         MenuAbout(customer);

@@ -103,8 +103,8 @@ TEST_F(ShopViewInputTest, TabDuringABlendFinishesItAndBlendsOnFromTheNewView) {
     EXPECT_NEAR(Distance(PoseOf(first).pos, start.pos), 0.0f, 1e-3f);
     EXPECT_NEAR(Distance(view->savedCameraMatrix.pos, secondPose.pos), 0.0f, 1e-3f);
     for (int i = 0; i < 3; ++i) view->Update(0.5f);
-    EXPECT_EQ(view->currentShopView, 0) << "the view after cam02 wraps to Cam01";
-    EXPECT_EQ(view->currentCamera, first);
+    EXPECT_EQ(view->currentShopView, 2) << "the view after cam02 is cam10";
+    EXPECT_EQ(view->currentCamera, view->shopCameras[2]->camera);
     EXPECT_NEAR(Distance(PoseOf(second).pos, secondPose.pos), 0.0f, 1e-3f);
 }
 

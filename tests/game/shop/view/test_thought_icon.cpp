@@ -13,15 +13,15 @@
 #include "engine/core/xform.h"
 #include "framework/scene/layer_manager.h"
 #include "game/shop/thought_icon.h"
-#include "tests/framework/scene/effects/im3d_capture.h"
 #include "tests/game/shop/actor_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/im3d_capture.h"
 
 namespace shop_test {
 namespace {
 
-using effects_test::Im3dBatch;
-using effects_test::Im3dCapture;
+using test::Im3dBatch;
+using test::Im3dCapture;
 
 float Length(const RwVec3& v) { return std::sqrt(RwVec3_Dot(v, v)); }
 

@@ -127,12 +127,14 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
 
         // Cameras in the world's clump, each with its limits in a "frame" element.
         const std::map<std::string, RwCamera*> cameras = Cameras(scenery);
-        EXPECT_EQ(cameras.size(), 2u);
-        EXPECT_EQ(cameras.count("Cam01") + cameras.count("cam02"), 2u);
         std::map<std::string, std::string> minFov;
         for (XmlNode* frame : FrameElements(shop->companion.GetRoot()))
             minFov[frame->GetAttribute("name")] = frame->GetAttribute("minfov");
-        EXPECT_EQ(minFov, (std::map<std::string, std::string>{{"Cam01", "40"}, {"cam02", "35"}}));
+        const std::map<std::string, std::string> expected = {
+            {"Cam01", "40"}, {"cam02", "35"}, {"cam10", "30"}, {"ratCam", "50"}, {"robCam", "45"}};
+        EXPECT_EQ(minFov, expected);
+        EXPECT_EQ(cameras.size(), expected.size());
+        for (const auto& named : expected) EXPECT_EQ(cameras.count(named.first), 1u) << named.first;
 
         // The prop's animation is filed under its clump's name.
         EXPECT_EQ(shop->animationMap.count("prop_fan"), 1u);

@@ -9,7 +9,7 @@
 #include "engine/core/render_pipe.h"
 #include "tests/support/node_defs.h"
 
-namespace effects_test {
+namespace test {
 
 struct Im3dBatch {
     int32_t type = 0;
@@ -66,4 +66,4 @@ private:
     RwRenderPipe* renderPipe_ = nullptr;
 };
 
-}  // namespace effects_test
+}  // namespace test

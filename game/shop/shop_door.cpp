@@ -1,0 +1,121 @@
+#include "game/shop/shop_door.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "game/shop/actor.h"
+
+namespace {
+
+constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr float kDegreesPerRadian = 57.29577951f;
+// Swing speed of a unit push, radians per second.
+constexpr float kSwingRate = 3.4906585f;
+// Within this angle the pull back is proportional to the angle; beyond it
+// the pull grows by this much more.
+constexpr float kPullBand = 0.17453292f;
+
+RwXformMatrix* FrameWorld(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform); }
+
+// The angle after one step of the pull toward closed; a step that would
+// carry it past closed stops there.
+float PullBack(float angle, float dt) {
+    float pulled = angle;
+    if (angle < -kPullBand) {
+        pulled -= dt * (angle - kPullBand);
+    } else if (angle > kPullBand) {
+        pulled -= dt * (angle + kPullBand);
+    } else {
+        pulled -= dt * angle;
+    }
+    return (angle > 0.0f && pulled < 0.0f) || (angle < 0.0f && pulled > 0.0f) ? 0.0f : pulled;
+}
+
+}  // namespace
+
+void ShopDoor::AddNearActor(Actor* actor) {
+    auto entry = std::find_if(nearActors.begin(), nearActors.end(),
+                              [actor](const NearActor& e) { return e.actor == actor; });
+    if (entry == nearActors.end()) {
+        nearActors.push_back({actor, 0.0f, 0.0f});
+        entry = nearActors.end() - 1;
+    }
+    UpdateNearActor(&*entry);
+}
+
+void ShopDoor::UpdateNearActor(NearActor* entry) const {
+    const RwXformMatrix* frame = FrameWorld(clump);
+    RwXformMatrix turn = RwXformMatrix_Identity();
+    RwXformMatrix_Rotate(&turn, &kUp, swingAngle * kDegreesPerRadian, RW_COMBINE_REPLACE);
+    const RwVec3 fromHinge = RwVec3_Sub(point, frame->pos);
+    RwVec3 turned{};
+    RwVec3_TransformVector(&turned, &fromHinge, &turn);
+    const RwVec3 centre = RwVec3_Add(frame->pos, turned);
+    const RwVec3 away = RwVec3_Sub(entry->actor->position, centre);
+    const float distance = RwVec3_Length(&away);
+    entry->push =
+        distance > 0.0f ? RwVec3_Dot(RwVec3_Scale(away, 1.0f / distance), frame->right) : 0.0f;
+    entry->weight = 1.0f - std::clamp(distance / radius, 0.0f, 1.0f);
+}
+
+void ShopDoor::Forget(const Actor* actor) {
+    const auto entry = std::find_if(nearActors.begin(), nearActors.end(),
+                                    [actor](const NearActor& e) { return e.actor == actor; });
+    if (entry != nearActors.end()) nearActors.erase(entry);
+}
+
+bool ShopDoor::Slide(float step, bool open) {
+    bool complete = false;
+    if (open) {
+        slideOffset += step;
+        complete = slideOffset >= width;
+        if (complete) slideOffset = width;
+    } else {
+        slideOffset -= step;
+        complete = slideOffset - step <= 0.0f;
+        if (complete) slideOffset = 0.0f;
+    }
+    Pose();
+    if (complete) state = open ? kOpen : kClosed;
+    return complete;
+}
+
+void ShopDoor::Swing(float dt, bool heldOpen) {
+    float push = 0.0f;
+    for (auto entry = nearActors.begin(); entry != nearActors.end();) {
+        UpdateNearActor(&*entry);
+        if (entry->weight == 0.0f) {
+            entry = nearActors.erase(entry);
+            continue;
+        }
+        push += entry->weight * entry->push;
+        ++entry;
+    }
+    swingAngle += dt * push * std::exp(1.0f - std::fabs(push)) * kSwingRate;
+    if (swingAngle >= maxAngle) {
+        swingAngle = maxAngle;
+    } else if (swingAngle < -minAngle) {
+        swingAngle = -minAngle;
+    }
+    swingAngle = PullBack(swingAngle, dt);
+    if (heldOpen) swingAngle = maxAngle;
+    Pose();
+}
+
+void ShopDoor::Pose() const {
+    RwXform* frame = clump->xform;
+    if (kind == kSwing) {
+        RwXform_Rotate(frame, &kUp, swingAngle * kDegreesPerRadian, RW_COMBINE_REPLACE);
+    } else {
+        const RwVec3 along{0.0f, 0.0f, slideOffset};
+        RwXform_Translate(frame, &along, RW_COMBINE_REPLACE);
+    }
+    RwXform_Transform(frame, &restMatrix, RW_COMBINE_POST);
+}
+
+bool ShopDoor::Separates(const RwVec3& from, const RwVec3& to) const {
+    return RwVec3_Dot(RwVec3_Sub(from, point), openDirection) > 0.0f &&
+           RwVec3_Dot(RwVec3_Sub(to, point), openDirection) < 0.0f;
+}

@@ -1,0 +1,126 @@
+// The doors the scene files' companion XML names: "door" elements, the
+// first found at any depth and the "door" elements among its following
+// siblings, each for a clump of the file's world.
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/xml_node.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr float kRadiusUnit = 25.4f;
+constexpr float kDefaultSpeed = 25.4f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+// The leading number of the attribute; `empty` for a missing, empty or
+// non-finite one.
+float ReadNumber(const XmlNode& element, const char* name, float empty) {
+    const std::string& text = element.GetAttribute(name);
+    if (text.empty()) return empty;
+    const double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value) && std::isfinite(static_cast<float>(value))
+               ? static_cast<float>(value)
+               : empty;
+}
+
+bool ReadFlag(const XmlNode& element, const char* name) {
+    const std::string& text = element.GetAttribute(name);
+    return text == "true" || text == "1";
+}
+
+// Length of the clump's own box across the floor (its height left out).
+float WidthOf(RpClump* clump) {
+    RwBounds3 box{};
+    GetClumpLocalBox(clump, &box);
+    const float x = box.maximum.x - box.minimum.x;
+    const float z = box.maximum.z - box.minimum.z;
+    return std::sqrt(x * x + z * z);
+}
+
+// Centre of the world box on the floor, at its bottom.
+RwVec3 PointOf(RpClump* clump) {
+    RwBounds3 box{};
+    GetClumpWorldBox(clump, &box);
+    return {(box.minimum.x + box.maximum.x) * 0.5f, box.minimum.y,
+            (box.minimum.z + box.maximum.z) * 0.5f};
+}
+
+const RwVec3& RightAxis(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->right; }
+
+// A leaf of a pair opens along the right axis of the leaf whose name sorts
+// first; a single door along its own, reversed unless it opens to the left.
+RwVec3 OpenDirectionOf(const ShopDoor& door) {
+    if (door.linked) {
+        const bool ownFirst = strcasecmp(GetClumpNameOrEmpty(door.clump),
+                                         GetClumpNameOrEmpty(door.linked->clump)) < 0;
+        return RightAxis(ownFirst ? door.clump : door.linked->clump);
+    }
+    const RwVec3& right = RightAxis(door.clump);
+    return door.left ? right : RwVec3_Scale(right, -1.0f);
+}
+
+}  // namespace
+
+void ShopScene::ReadDoors() {
+    doors.clear();
+    std::vector<std::string> linkNames;
+    ReadDoorsOf(sceneFile, world, true, &linkNames);
+    if (kitchenFile) ReadDoorsOf(kitchenFile, kitchenWorld, false, &linkNames);
+    LinkDoors(linkNames);
+    for (ShopDoor& door : doors)
+        if (!door.internal) door.openDirection = OpenDirectionOf(door);
+}
+
+void ShopScene::ReadDoorsOf(RWSfile* file, RpWorld* source, bool readRadius,
+                            std::vector<std::string>* linkNames) {
+    if (!file || !source) return;
+    const XmlNode* first = file->companion.FindNode("door", true);
+    for (const XmlNode* element = first; element; element = element->GetNextSibling()) {
+        if (element->GetName() != "door") continue;
+        const std::string& name = element->GetAttribute("name");
+        RpClump* clump = name.empty() ? nullptr : FindWorldClumpByName(source, name.c_str());
+        if (!clump || !clump->xform) continue;
+        ShopDoor door;
+        door.clump = clump;
+        door.restMatrix = clump->xform->modelling;
+        door.width = WidthOf(clump);
+        door.point = PointOf(clump);
+        door.speed = std::fabs(ReadNumber(*element, "speed", kDefaultSpeed));
+        door.kind = element->GetAttribute("type") == "swing" ? ShopDoor::kSwing : ShopDoor::kSlide;
+        if (readRadius) {
+            door.radius = ReadNumber(*element, "radius", ShopDoor::kDefaultRadius / kRadiusUnit) *
+                          kRadiusUnit;
+            door.radiusSquared = door.radius * door.radius;
+        }
+        door.maxAngle = ReadNumber(*element, "maxangle", 0.0f) * kRadiansPerDegree;
+        door.minAngle = ReadNumber(*element, "minangle", 0.0f) * kRadiansPerDegree;
+        door.internal = ReadFlag(*element, "internal") ? 1 : 0;
+        door.left = ReadFlag(*element, "left") ? 1 : 0;
+        doors.push_back(std::move(door));
+        linkNames->push_back(element->GetAttribute("linked"));
+    }
+}
+
+// The first door whose clump bears the linked name exactly.
+void ShopScene::LinkDoors(const std::vector<std::string>& linkNames) {
+    for (size_t i = 0; i < doors.size(); ++i) {
+        if (linkNames[i].empty()) continue;
+        for (ShopDoor& other : doors) {
+            const char* name = GetClumpName(other.clump);
+            if (name && linkNames[i] == name) {
+                doors[i].linked = &other;
+                break;
+            }
+        }
+    }
+}

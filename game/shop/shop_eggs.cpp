@@ -1,0 +1,296 @@
+#include "game/shop/shop_eggs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/xform.h"
+#include "engine/plugins/mat_effect.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_projection.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/ui_application.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/shop.h"
+#include "game/shop/blended_look.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr char kEnvTexture[] = "MiniGames/Textures/tex_mini_office";
+constexpr char kSphereFile[] = "MiniGames/Models/obj_mini_sphere.rws";
+constexpr char kStarsTexture[] = "Misc/Textures/tx8_misc_stars";
+constexpr char kPickSound[] = "Bleeps/earn_money_delay2notes";
+constexpr float kEnvCoefficient = 0.4f;
+constexpr float kSpinDegrees = 180.0f;
+// The sparkle's side changes by 198 pixels in half a second.
+constexpr float kSparkleRate = 396.0f;
+constexpr float kSparkleStart = 2.0f;
+constexpr int kTickButton = 1;
+constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+
+enum class Reward { None, Cash, Wardrobe };
+
+struct EggKind {
+    const char* name;
+    Reward reward;
+    int32_t amount;  // hundredths of cash, or the wardrobe item
+    int32_t text;    // 0: no announcement
+};
+
+// Row k is kind k.
+constexpr EggKind kKinds[] = {
+    {"null", Reward::None, 0, 0},
+    {"egg_cash0", Reward::Cash, 100000, 1280},
+    {"egg_cash1", Reward::Cash, 200000, 1281},
+    {"egg_cash2", Reward::Cash, 300000, 1282},
+    {"egg_bracelete0", Reward::Wardrobe, 106, 1286},
+    {"egg_bracelete1", Reward::Wardrobe, 107, 1286},
+    {"egg_bracelete2", Reward::Wardrobe, 108, 1286},
+    {"egg_necklace0", Reward::Wardrobe, 121, 1286},
+    {"egg_necklace1", Reward::Wardrobe, 122, 1287},
+    {"egg_necklace2", Reward::Wardrobe, 121, 1287},
+    {"egg_sunnies0", Reward::Wardrobe, 116, 1288},
+    {"egg_sunnies1", Reward::Wardrobe, 117, 1288},
+    {"egg_sunnies2", Reward::Wardrobe, 118, 1288},
+    {"egg_shoes0", Reward::Wardrobe, 140, 1283},
+    {"egg_shoes1", Reward::Wardrobe, 141, 1283},
+    {"egg_shoes2", Reward::Wardrobe, 145, 1283},
+    {"egg_swimSuit0", Reward::Wardrobe, 89, 1284},
+    {"egg_swimSuit1", Reward::Wardrobe, 90, 1284},
+    {"egg_swimSuit2", Reward::Wardrobe, 91, 1284},
+    {"egg_dress0", Reward::Wardrobe, 37, 1285},
+    {"egg_dress1", Reward::Wardrobe, 38, 1285},
+    {"egg_dress2", Reward::Wardrobe, 39, 1285},
+    {"egg_lament", Reward::None, 0, 1289},
+};
+constexpr int32_t kKindCount = int32_t(sizeof kKinds / sizeof kKinds[0]);
+
+void ReleaseTexture(RwTex*& texture) {
+    if (texture) RwTex_Release(texture);
+    texture = nullptr;
+}
+
+RwVec3 PositionOf(RpClump* clump) {
+    RwXform_SyncDirty();
+    return RwXform_GetWorldMatrix(clump->xform)->pos;
+}
+
+struct EnvMapSetUp {
+    RwTex* texture;
+    RwXform* frame;
+    bool failed;
+};
+
+RpDrawable* SetEnvMap(RpDrawable* drawable, void* data) {
+    auto* setUp = static_cast<EnvMapSetUp*>(data);
+    RpGeomData* geometry = drawable->geometry;
+    if (!geometry || !RpMatEffect_EnableDrawable(drawable)) {
+        setUp->failed = true;
+        return drawable;
+    }
+    for (int32_t i = 0; i < geometry->matList.count; ++i) {
+        RpSurfaceMat* material = geometry->matList.materials[i];
+        if (!RpMatEffect_SetMaterialType(material, RP_MATFX_ENV) ||
+            !RpMatEffect_SetEnvMap(material, setUp->texture, setUp->frame, 0, kEnvCoefficient))
+            setUp->failed = true;
+    }
+    return drawable;
+}
+
+}  // namespace
+
+ShopEggs::~ShopEggs() { Release(); }
+
+bool ShopEggs::IsEggName(const std::string& name) {
+    return name.compare(0, name.find('_'), "egg") == 0;
+}
+
+int32_t ShopEggs::KindOf(const std::string& name) const {
+    const auto found = kinds.find(name);
+    return found == kinds.end() ? 0 : found->second;
+}
+
+bool ShopEggs::Init(ShopScene* owner) {
+    scene = owner;
+    envTexture = RwTex_Read(kEnvTexture, nullptr);
+    RWSfile* file = envTexture ? RWSfile::Load(kSphereFile, 0) : nullptr;
+    SceneModel sphereModel;
+    const bool sphere = file && !file->clumps.empty() && sphereModel.Init(file->clumps.front());
+    if (file) file->Release();
+    if (!sphere) return Fail();
+    for (int32_t k = 0; k < kKindCount; ++k) kinds[kKinds[k].name] = k;
+    const std::vector<int32_t>& found = scene->shop->GetCurrentLevelList();
+    for (const auto& [name, object] : scene->sceneFile->clumpMap) {
+        if (!IsEggName(name)) continue;
+        if (std::find(found.begin(), found.end(), KindOf(name)) != found.end()) continue;
+        if (!CreateEgg(name, object, sphereModel)) return Fail();
+    }
+    sparkleFrame = 0;
+    for (int32_t k = 0; k < kSparkleFrames; ++k) {
+        const float u = float(k % 4) * 0.25f;
+        const float v = float(k / 4) * 0.5f;
+        sparkleFrames[k][0] = u;
+        sparkleFrames[k][1] = u + 0.25f;
+        sparkleFrames[k][2] = v;
+        sparkleFrames[k][3] = v + 0.5f;
+    }
+    starsTexture = RwTex_Read(kStarsTexture, nullptr);
+    return starsTexture || Fail();
+}
+
+// Nothing made is kept: the scene goes on without eggs.
+bool ShopEggs::Fail() {
+    Release();
+    return false;
+}
+
+bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneModel& sphereModel) {
+    Egg egg{name, RpClump_Clone(object), RpClump_Clone(sphereModel.clump)};
+    EnvMapSetUp envMap{envTexture,
+                       scene->currentCamera ? scene->currentCamera->object.xform : nullptr, false};
+    if (egg.sphere) {
+        SetBlendedLook(egg.sphere, uint8_t(sphereAlpha), false);
+        RpClump_ForAllDrawables(egg.sphere, SetEnvMap, &envMap);
+    }
+    RpWorld* world = scene->world;
+    if (!egg.model || !egg.sphere || envMap.failed || !world) {
+        ShopScene::DestroyClump(egg.model);
+        ShopScene::DestroyClump(egg.sphere);
+        return false;
+    }
+    RwSphere bounds{};
+    GetClumpWorldSphere(egg.model, &bounds);
+    RwXformMatrix placed = egg.sphere->xform->modelling;
+    const float r = sphereModel.sphere.radius;
+    if (bounds.radius > r && r > 0.0f) {
+        const float scale = bounds.radius / r;
+        placed.right = RwVec3_Scale(placed.right, scale);
+        placed.up = RwVec3_Scale(placed.up, scale);
+        placed.at = RwVec3_Scale(placed.at, scale);
+        placed.flags = 0;
+    }
+    placed.pos = bounds.centre;
+    RwXform_Transform(egg.sphere->xform, &placed, RW_COMBINE_REPLACE);
+    // Recorded first, so that a failed add is undone with the others.
+    eggs.push_back(egg);
+    return RpWorld_AddClump(world, egg.model) && RpWorld_AddClump(world, egg.sphere);
+}
+
+void ShopEggs::Update(float dt) {
+    for (const Egg& egg : eggs)
+        RwXform_Rotate(egg.model->xform, &kUp, kSpinDegrees * dt, RW_COMBINE_PRE);
+    if (pickTime == 0.0f) return;
+    sparkleFrame = (sparkleFrame + 1) % kSparkleFrames;
+    const float change = (sparkleGrowing ? kSparkleRate : -kSparkleRate) * dt;
+    sparkleWidth += change;
+    sparkleHeight += change;
+    if (sparkleWidth >= kSparkleSize) sparkleGrowing = 0;
+    if (pickedModel) RwXform_Rotate(pickedModel->xform, &kUp, kSpinDegrees * dt, RW_COMBINE_PRE);
+    PlaceSparkle();
+    const int32_t alpha = sphereAlpha - int32_t((ShopRealTime() - pickTime) * float(sphereAlpha));
+    if (alpha < 1) {
+        EndFade();
+        return;
+    }
+    SetBlendedLook(pickedModel, uint8_t(alpha), false);
+    SetBlendedLook(pickedSphere, uint8_t(alpha), false);
+}
+
+// Centred on the picked egg as the camera sees it.
+void ShopEggs::PlaceSparkle() {
+    if (!camera || !pickedModel) return;
+    const RwVec3 position = PositionOf(pickedModel);
+    RwVec3 screen{};
+    ProjectToRaster(&screen, &position, 1, camera, nullptr);
+    sparkleX = screen.x - sparkleWidth * 0.5f;
+    sparkleY = screen.y - sparkleHeight * 0.5f;
+}
+
+void ShopEggs::EndFade() {
+    ShopScene::DestroyClump(pickedModel);
+    ShopScene::DestroyClump(pickedSphere);
+    pickTime = 0.0f;
+    camera = nullptr;
+    sparkleGrowing = 1;
+}
+
+void ShopEggs::Render() {
+    if (pickTime == 0.0f) return;
+    const float alpha = 255.0f - float(int32_t((ShopRealTime() - pickTime) * 255.0f));
+    const float* sprite = sparkleFrames[sparkleFrame];
+    DrawTexturedRect(sparkleX, sparkleY, sparkleWidth, sparkleHeight, starsTexture,
+                     uint8_t(std::clamp(alpha, 0.0f, 255.0f)), camera, sprite[0], sprite[2],
+                     sprite[1], sprite[3], nullptr);
+}
+
+bool ShopEggs::FindEggCell(int32_t* column, int32_t* row, RpClump* hit, const WalkGrid* grid) {
+    clicked = nullptr;
+    if (!collector || !hit) return false;
+    for (const Egg& egg : eggs) {
+        if (egg.sphere != hit) continue;
+        clicked = hit;
+        const RwVec3 position = PositionOf(egg.model);
+        grid->WorldToCell(&position, column, row);
+        return true;
+    }
+    return false;
+}
+
+int32_t ShopEggs::PickClicked(RwCamera* pickCamera) {
+    const auto egg = std::find_if(eggs.begin(), eggs.end(),
+                                  [this](const Egg& e) { return clicked && e.sphere == clicked; });
+    if (egg == eggs.end()) return 0;
+    Ui_PlaySound(kPickSound);
+    const int32_t kind = KindOf(egg->name);
+    GiveReward(kind);
+    // A pick still fading ends now: its clumps would otherwise be lost.
+    if (pickTime != 0.0f) EndFade();
+    pickedName = egg->name;
+    pickedModel = egg->model;
+    pickedSphere = egg->sphere;
+    eggs.erase(egg);
+    pickTime = ShopRealTime();
+    camera = pickCamera;
+    sparkleWidth = sparkleHeight = kSparkleStart;
+    PlaceSparkle();
+    clicked = nullptr;
+    return kind;
+}
+
+void ShopEggs::GiveReward(int32_t kind) {
+    if (kind < 1 || kind >= kKindCount) return;
+    const EggKind& reward = kKinds[kind];
+    if (Company* company = GetGame().company.get()) {
+        if (reward.reward == Reward::Cash) company->AddCash(reward.amount);
+        if (reward.reward == Reward::Wardrobe) company->AddToWardrobe(reward.amount, 1);
+    }
+    const std::u16string text = Unicode::GetText(reward.text);
+    messageBox.Show(text.c_str(), kTickButton, true, nullptr, nullptr);
+}
+
+bool ShopEggs::Release() {
+    for (Egg& egg : eggs) {
+        ShopScene::DestroyClump(egg.model);
+        ShopScene::DestroyClump(egg.sphere);
+    }
+    eggs.clear();
+    ShopScene::DestroyClump(pickedModel);
+    ShopScene::DestroyClump(pickedSphere);
+    pickTime = 0.0f;
+    camera = nullptr;
+    clicked = nullptr;
+    ReleaseTexture(envTexture);
+    ReleaseTexture(starsTexture);
+    return true;
+}

@@ -1,0 +1,96 @@
+// What the scene itself is told: by its characters as messages, by the
+// context menu as commands and lookups.
+
+#include "game/model/shop.h"
+#include "game/shop/customer.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/mini_game_host.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+bool ShopScene::OnMessage(const ActorMessage* message) {
+    switch (message->type) {
+        case MsgServePointFree:
+            WakeWaitingCustomer(message->GetServePoint());
+            return true;
+        case MsgStartPatronPounding: {
+            auto* customer = dynamic_cast<Customer*>(message->GetActor());
+            // A fight only on the shop floor, not upstairs or in the kitchen.
+            if (!customer || customer->grid != &floorGrid) return false;
+            const Zinnet* girl = customer->servePoint ? customer->servePoint->girl : nullptr;
+            return LaunchMessageGame(MiniGameHost::kPatronPounding, customer, girl ? girl->id : -1);
+        }
+        case MsgStartGeezerGamble:
+            return LaunchMessageGame(MiniGameHost::kGeezerGamble, poundingCustomer, participantId);
+        case MsgStaffWalksOut:
+            return LaunchMessageGame(MiniGameHost::kStaffWalkOut, poundingCustomer,
+                                     message->GetNumber());
+        case MsgFocusCamera:
+            FollowActor(message->GetActor());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ShopScene::LaunchMessageGame(int type, Customer* pounder, int32_t participant) {
+    if (GetShopProcess().runningHost) return false;
+    Customer* const previousPounder = poundingCustomer;
+    const int32_t previousParticipant = participantId;
+    poundingCustomer = pounder;
+    participantId = participant;
+    if (LaunchShopMiniGame(type)) return true;
+    poundingCustomer = previousPounder;
+    participantId = previousParticipant;
+    return false;
+}
+
+// Only a girl idle at the post with nobody to serve; the time the scene
+// holds goes with the customer.
+void ShopScene::WakeWaitingCustomer(ServePoint* point) {
+    if (!point || !point->taken || !point->girl) return;
+    const Zinnet* girl = point->girl;
+    if (girl->customer || girl->state != Worker::kStateIdleAtPost) return;
+    for (Customer* customer : point->queue) {
+        if (!customer || customer->state != kCustomerWaitForStaff) continue;
+        const ActorMessage come = ActorMessage::Plain(MsgComeToCounter);
+        customer->OnMessage(&come);
+        if (extraTime > 0.0f) {
+            customer->SetExtraTime(extraTime);
+            extraTime = 0.0f;
+        }
+        return;
+    }
+}
+
+void ShopScene::RunApplianceCommand(int command, int facilityType) {
+    switch (command) {
+        case kCommandClean:
+            SendLeadStaffMessage(facilityType);
+            break;
+        case kCommandRepair:
+            RepairAppliance(facilityType);
+            break;
+        case kCommandSell:
+            if (!shop || shop->GetSlotState(facilityType) != SlotState::InUse)
+                RemoveAppliance(facilityType);
+            break;
+        default:
+            break;
+    }
+}
+
+void ShopScene::SendLeadStaffMessage(int value) {
+    MessageReceiver* lead = leadGirl;
+    if (!lead) lead = leadStaff;
+    if (!lead) return;
+    const ActorMessage clean = ActorMessage::Number(MsgApplianceMess, value);
+    lead->OnMessage(&clean);
+}
+
+int ShopScene::GetCellMessKind(int key) const {
+    const auto decal = messDecals.find(key);
+    if (decal != messDecals.end()) return decal->second.kind;
+    return trashObjects.count(key) ? kTrashMessKind : -1;
+}

@@ -1,0 +1,59 @@
+// The shop's mess on screen: the decals batched by kind, each kind with its
+// dirt texture, and the resting trash's baked shadows.
+
+#include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
+#include "framework/scene/immediate_layer.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/shadows.h"
+#include "game/shop/shop_view.h"
+
+namespace {
+
+constexpr int32_t kAddressClamp = 3;
+constexpr int32_t kBlendSrcAlpha = 5;
+constexpr int32_t kBlendInvSrcAlpha = 6;
+constexpr int32_t kAlwaysPass = 8;
+constexpr int32_t kDecalVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
+
+void SetDecalStates(ImmediateLayer3D* layer) {
+    layer->SetState(RW_STATE_DEPTH_WRITE, 0);
+    layer->SetState(RW_STATE_DEPTH_TEST, 1);
+    layer->SetState(RW_STATE_TEXTURE_ADDRESS, kAddressClamp);
+    layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
+    layer->SetState(RW_STATE_DEST_BLEND, kBlendInvSrcAlpha);
+    layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
+    layer->SetState(RW_STATE_ALPHA_FUNCTION, kAlwaysPass);
+}
+
+}  // namespace
+
+void ShopView::RenderMessDecals() {
+    auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
+    if (messDecals.empty() || !layer) return;
+    SetDecalStates(layer);
+    for (int32_t kind = 0; kind < kDirtTextures; ++kind) {
+        bool bound = false;
+        for (const auto& [key, decal] : messDecals) {
+            if (decal.kind != kind) continue;
+            if (!bound) {
+                RwTex* texture = dirtTextures[kind];
+                layer->SetState(RW_STATE_TEXTURE_RASTER,
+                                texture ? reinterpret_cast<intptr_t>(texture->surface) : 0);
+                bound = true;
+            }
+            for (const std::vector<RwInstantVertex>& piece : decal.pieces)
+                layer->AddVertices(RW_PRIM_TRIANGLE_LIST, piece.data(),
+                                   static_cast<int32_t>(piece.size()), kDecalVertexFlags, nullptr);
+        }
+    }
+}
+
+void ShopView::RenderTrashShadows() {
+    bool first = true;
+    for (const auto& [key, trash] : trashObjects) {
+        if (!trash.shadowRaster || trash.shadowVertices.empty()) continue;
+        DrawBakedShadow(trash.shadowVertices, trash.shadowRaster, first);
+        first = false;
+    }
+}

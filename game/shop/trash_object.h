@@ -1,0 +1,32 @@
+#pragma once
+// A piece of trash a customer dropped: it falls turning, settles upright
+// and rests on the floor with a baked shadow. Keyed like the mess decals.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/im3d.h"
+#include "engine/core/vector.h"
+#include "engine/plugins/rot_quat.h"
+
+struct RpClump;
+struct RwSurface;
+
+struct TrashObject {
+    enum State : int32_t { kFalling = 0, kSettling = 1, kAtRest = 2 };
+
+    RpClump* clump = nullptr;  // owned, in the shop world
+    RwSurface* shadowRaster = nullptr;
+    RwVec3 velocity{0.0f, 0.0f, 0.0f};
+    float settle = 0.0f;  // 0..1 through the settling turn
+    RtRotQuatArc settleArc{};
+    RtRotQuat fromRotation{};
+    RtRotQuat toRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    int32_t state = kFalling;
+    int32_t column = 0;  // even
+    int32_t row = 0;
+    std::vector<RwInstantVertex> shadowVertices;
+
+    // Takes the clump out of its world and destroys it with the shadow.
+    void Release();
+};

@@ -1,0 +1,286 @@
+// Doors of the generated level-1 shop opened, closed and swung by stand-in
+// characters, on the simulation step the tick hands over.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/shop/worker.h"
+#include "tests/game/shop/doors/door_fixture.h"
+
+namespace shop_test {
+namespace {
+
+constexpr char kDoorSound[] = "misc/pile_of_clothes";
+
+TEST_F(DoorTest, ASlideOfWidth50AtSpeed2IsOpenAfter50Over50_8Seconds) {
+    ShopDoor* door = SingleSlide();
+    door->width = 50.0f;
+    door->speed = 2.0f;
+    const RwVec3 rest = Leaf(*door);
+    const RwVec3 along = door->restMatrix.at;
+    Put(Extra<FakePatron>(), door->point);
+    scene->UpdateDoors(0.25f);
+    ASSERT_EQ(door->state, ShopDoor::kOpening);
+    for (int step = 1; step <= 3; ++step) {
+        scene->UpdateDoors(0.25f);
+        EXPECT_NEAR(door->slideOffset, 12.7f * float(step), 1e-3f) << "50.8 a second";
+        EXPECT_EQ(door->state, ShopDoor::kOpening);
+    }
+    const RwVec3 moved = Leaf(*door);
+    EXPECT_NEAR(moved.x, rest.x + along.x * 38.1f, 1e-3f) << "along the leaf's at axis";
+    EXPECT_NEAR(moved.z, rest.z + along.z * 38.1f, 1e-3f);
+    scene->UpdateDoors(0.25f);  // 1 s > 50 / 50.8 s
+    EXPECT_FLOAT_EQ(door->slideOffset, 50.0f);
+    EXPECT_EQ(door->state, ShopDoor::kOpen);
+}
+
+TEST_F(DoorTest, LinkedLeavesMoveOnceAnUpdate) {
+    ShopDoor* a = Door(kSlideA);
+    ShopDoor* b = Door(kSlideB);
+    ASSERT_EQ(a->linked, b);
+    ASSERT_EQ(b->linked, a);
+    Put(Extra<FakePatron>(), mkdata::kShopEntranceDoor);
+    scene->UpdateDoors(0.1f);
+    ASSERT_EQ(a->state, ShopDoor::kOpening);
+    ASSERT_EQ(b->state, ShopDoor::kOpening);
+    scene->UpdateDoors(0.1f);
+    // Speed 2: 5.08 in 0.1 s, each leaf once.
+    EXPECT_NEAR(a->slideOffset, 5.08f, 1e-4f);
+    EXPECT_NEAR(b->slideOffset, 5.08f, 1e-4f);
+    EXPECT_EQ(b->linked, a) << "the link comes back after the pair moved";
+}
+
+TEST_F(DoorTest, LeavingClosesWithTheSoundAndComingBackReopensWithout) {
+    ShopDoor* door = SingleSlide();
+    FakePatron* walker = Extra<FakePatron>();
+    Put(walker, door->point);
+    scene->UpdateDoors(0.0f);
+    ASSERT_EQ(sounds.names.size(), 1u) << "opening sounds too";
+    for (int i = 0; i < 10 && door->state != ShopDoor::kOpen; ++i) scene->UpdateDoors(0.1f);
+    ASSERT_EQ(door->state, ShopDoor::kOpen);
+
+    Put(walker, Far());
+    scene->UpdateDoors(0.05f);
+    EXPECT_EQ(door->state, ShopDoor::kClosing);
+    ASSERT_EQ(sounds.names.size(), 2u);
+    EXPECT_EQ(sounds.names.back(), kDoorSound);
+    const RecordingSound& closing = sounds.sounds.back();
+    EXPECT_FLOAT_EQ(closing.nearDistance, 25.4f);
+    EXPECT_FLOAT_EQ(closing.farDistance, 127.0f);
+    EXPECT_FLOAT_EQ(closing.position.x, door->point.x);
+    EXPECT_FLOAT_EQ(closing.position.z, door->point.z);
+    EXPECT_EQ(scene->sceneSounds.back().pending, 1) << "the view plays it";
+
+    scene->UpdateDoors(0.05f);
+    const float closed = door->slideOffset;
+    EXPECT_NEAR(closed, door->width - 2.54f, 1e-3f);
+    Put(walker, door->point);
+    scene->UpdateDoors(0.05f);
+    EXPECT_EQ(door->state, ShopDoor::kOpening);
+    EXPECT_EQ(sounds.names.size(), 2u) << "no sound on reopening";
+    EXPECT_FLOAT_EQ(door->slideOffset, closed) << "it reopens where it stands";
+}
+
+TEST_F(DoorTest, AClosingSlideSnapsShutWithinOneStepOfClosed) {
+    ShopDoor* door = SingleSlide();
+    door->state = ShopDoor::kClosing;
+    struct Case {
+        float offset, dt, after;
+        int state;
+    };
+    // Speed 2: 5.08 a tenth of a second.
+    const Case cases[] = {{20.0f, 0.1f, 14.92f, ShopDoor::kClosing},
+                          {10.17f, 0.1f, 5.09f, ShopDoor::kClosing},
+                          {10.16f, 0.1f, 0.0f, ShopDoor::kClosed},
+                          {3.0f, 0.1f, 0.0f, ShopDoor::kClosed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        door->slideOffset = c.offset;
+        door->state = ShopDoor::kClosing;
+        scene->UpdateDoors(c.dt);
+        EXPECT_NEAR(door->slideOffset, c.after, 1e-3f);
+        EXPECT_EQ(door->state, c.state);
+    }
+}
+
+// One step of the swinging door: the pushes, the clamp, the pull back.
+TEST_F(DoorTest, TheSwingFollowsThePushClampsAndIsPulledBackNoFurtherThanClosed) {
+    ShopDoor* door = Door(kSwing);
+    ASSERT_EQ(door->kind, ShopDoor::kSwing);
+    const RwVec3 right = RwXform_GetWorldMatrix(door->clump->xform)->right;
+    FakePatron* pusher = Extra<FakePatron>();
+    struct Case {
+        const char* what;
+        float start, maxAngle, minAngle, dt;
+        float offset;  // along the leaf's right axis, in radii; 0 nobody near
+        float after;
+    };
+    const float halfPi = 1.5707963f;
+    const Case cases[] = {// s = 0.5: 0.1 x 0.5 x e^0.5 x 3.4906585 = 0.287759, then pulled
+                          // by 0.1 x (0.287759 + 0.174533).
+                          {"half a push", 0.0f, halfPi, halfPi, 0.1f, 0.5f, 0.241530f},
+                          {"pushed the other way", 0.0f, halfPi, halfPi, 0.1f, -0.5f, -0.241530f},
+                          {"the maximum first", -0.25f, -0.3f, 0.2f, 0.0f, 0.0f, -0.3f},
+                          {"then the minimum", -0.5f, 0.3f, 0.2f, 0.0f, 0.0f, -0.2f},
+                          {"pull beyond the band", 1.0f, halfPi, halfPi, 0.5f, 0.0f, 0.412734f},
+                          {"pull within the band", 0.1f, halfPi, halfPi, 0.9f, 0.0f, 0.01f},
+                          {"a long step stops at closed", 0.5f, halfPi, halfPi, 0.9f, 0.0f, 0.0f},
+                          {"a longer step too", 0.1f, halfPi, halfPi, 2.5f, 0.0f, 0.0f},
+                          {"from the other side", -1.0f, halfPi, halfPi, 1.5f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        door->nearActors.clear();
+        door->swingAngle = c.start;
+        door->maxAngle = c.maxAngle;
+        door->minAngle = c.minAngle;
+        door->Pose();  // the push follows the leaf's present right axis
+        const bool near = c.offset != 0.0f;
+        Put(pusher,
+            near ? RwVec3_Add(door->point, RwVec3_Scale(right, c.offset * door->radius)) : Far());
+        scene->UpdateDoors(c.dt);
+        EXPECT_FALSE(std::isnan(door->swingAngle));
+        EXPECT_NEAR(door->swingAngle, c.after, 1e-4f);
+        EXPECT_EQ(door->nearActors.size(), near ? 1u : 0u);
+        EXPECT_EQ(door->state, ShopDoor::kClosed);
+    }
+}
+
+TEST_F(DoorTest, ACharacterAtTheLeafsCentrePushesNeitherWay) {
+    ShopDoor* door = Door(kSwing);
+    FakePatron* pusher = Extra<FakePatron>();
+    const RwVec3 hinge = Leaf(*door);
+    Put(pusher, RwVec3_Add(hinge, RwVec3_Sub(door->point, hinge)));
+    ShopDoor::NearActor entry{pusher, 0.5f, 0.5f};
+    door->UpdateNearActor(&entry);
+    EXPECT_EQ(entry.push, 0.0f);
+    EXPECT_FLOAT_EQ(entry.weight, 1.0f);
+    scene->UpdateDoors(0.1f);
+    EXPECT_EQ(door->swingAngle, 0.0f);
+}
+
+TEST_F(DoorTest, HeldOpenEveryDoorOpens) {
+    scene->doorsHeldOpen = 1;
+    scene->UpdateDoors(0.0f);
+    for (const ShopDoor& door : scene->doors) {
+        SCOPED_TRACE(GetXformName(door.clump->xform));
+        if (door.kind == ShopDoor::kSwing) {
+            EXPECT_FLOAT_EQ(door.swingAngle, door.maxAngle);
+        } else {
+            EXPECT_FLOAT_EQ(door.slideOffset, door.width);
+            EXPECT_EQ(door.state, ShopDoor::kOpen);
+        }
+    }
+    EXPECT_TRUE(sounds.names.empty());
+}
+
+// A customer's passages: in through the entrance, at the counter, and out.
+TEST_F(DoorTest, ACustomerCountsItsPassagesThroughAVisit) {
+    FakePatron* customer = Customer(kCustomerToQueue);
+    const RwVec3 door = Door(kSlideA)->point;
+    struct Step {
+        const char* what;
+        bool near;
+        int stateAfterWalk;
+        int pass;
+    };
+    const Step steps[] = {{"away", false, 0, 0},
+                          {"at the door", true, 0, 2},
+                          {"inside", false, 0, 1},
+                          {"near the door, staying", true, kCustomerAtCounter, 1},
+                          {"near the door, walking out", true, kCustomerGone, 3},
+                          {"still near", true, kCustomerGone, 3},
+                          {"gone past it", false, kCustomerGone, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Put(customer, s.near ? door : Far());
+        customer->stateAfterWalk = s.stateAfterWalk;
+        scene->UpdateDoors(0.01f);
+        EXPECT_EQ(customer->doorPass, s.pass);
+    }
+}
+
+TEST_F(DoorTest, OnlyCustomersOnTheWayInOrOutOpenTheDoors) {
+    ShopDoor* door = SingleSlide();
+    const int states[] = {kCustomerToQueue, 4,
+                          kCustomerLeave,   kCustomerHenchmanLast,
+                          kCustomerFollow,  kCustomerEating};
+    for (const int previous : states) {
+        SCOPED_TRACE(previous);
+        door->state = ShopDoor::kClosed;
+        FakePatron* customer = Customer(previous);
+        Put(customer, door->point);
+        scene->UpdateDoors(0.0f);
+        EXPECT_EQ(door->state,
+                  previous == kCustomerEating ? ShopDoor::kClosed : ShopDoor::kOpening);
+        Put(customer, Far());
+    }
+}
+
+// Staff coming near a one-way door again stop when their walk ends behind it.
+TEST_F(DoorTest, StaffStopOnTheWrongSideOfAOneWayDoor) {
+    ShopDoor* door = Door(kSlideA);
+    const RwVec3 inside = RwVec3_Add(door->point, RwVec3_Scale(door->openDirection, 40.0f));
+    const RwVec3 outside = RwVec3_Add(door->point, RwVec3_Scale(door->openDirection, -40.0f));
+    FakeZinnet* member = Extra<FakeZinnet>();
+    struct Case {
+        const char* what;
+        int pass, state, pending;
+        RwVec3 destination;
+        bool internal;
+        bool stops;
+        int passAfter;
+    };
+    const int none = -1;
+    const Case cases[] = {
+        {"walking out", 1, Worker::kStateWalkTask, none, outside, false, true, 1},
+        {"to a spot outside", 1, Worker::kStateToSpot, none, outside, false, true, 1},
+        {"walking in", 1, Worker::kStateWalkTask, none, inside, false, false, 1},
+        {"an inner door", 1, Worker::kStateWalkTask, none, outside, true, false, 1},
+        {"storming out", 1, Worker::kStateWalkTask, Worker::kStateStormOut, outside, false, false,
+         1},
+        {"walked out", 1, Worker::kStateWalkTask, Worker::kStateWalkedOut, outside, false, false,
+         3},
+        {"standing", 1, Worker::kStateIdleAtPost, none, outside, false, false, 1},
+        {"first time near", 0, Worker::kStateWalkTask, none, outside, false, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(member, door->point);
+        member->doorPass = c.pass;
+        member->state = c.state;
+        member->stateList.clear();
+        if (c.pending != none) member->stateList.push_back(c.pending);
+        member->finalDestination = c.destination;
+        member->moveMode = Actor::kWalking;
+        door->internal = c.internal ? 1 : 0;
+        scene->UpdateDoors(0.0f);
+        EXPECT_EQ(member->moveMode == Actor::kStanding, c.stops);
+        EXPECT_EQ(member->doorPass, c.passAfter);
+    }
+}
+
+TEST_F(DoorTest, TheFirstDoorIsTheWayInAndSeparatesInsideFromOutside) {
+    const ShopDoor* door = Door(kSlideA);
+    RwVec3 out{};
+    ASSERT_TRUE(scene->GetFirstDoorPoint(&out));
+    EXPECT_FLOAT_EQ(out.x, door->point.x);
+    EXPECT_FLOAT_EQ(out.z, door->point.z);
+    EXPECT_GT(door->openDirection.z, 0.9f) << "the entrance opens into the shop";
+    const RwVec3 inside{20 * C, 0, 20 * C}, outside{20 * C, 0, 0};
+    EXPECT_TRUE(scene->DoorSeparates(inside, outside));
+    EXPECT_FALSE(scene->DoorSeparates(outside, inside));
+    EXPECT_FALSE(scene->DoorSeparates(inside, inside));
+}
+
+TEST_F(DoorTest, AForgottenCharacterLeavesEveryDoor) {
+    FakePatron* walker = Extra<FakePatron>();
+    Put(walker, mkdata::kShopEntranceDoor);
+    scene->UpdateDoors(0.0f);
+    ASSERT_FALSE(Door(kSlideA)->nearActors.empty());
+    ASSERT_FALSE(Door(kSlideB)->nearActors.empty());
+    scene->ForgetActor(walker);
+    for (const ShopDoor& door : scene->doors) EXPECT_TRUE(door.nearActors.empty());
+}
+
+}  // namespace
+}  // namespace shop_test

@@ -1,0 +1,144 @@
+// The doors a scene file's companion XML names, on shops the tests write.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/scene_names.h"
+#include "tests/support/shop/shop_fixture.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace shop_test {
+namespace {
+
+using mkdata::ShopDoorLeaf;
+
+class DoorReading : public ShopTest {
+protected:
+    static const ShopDoor* Named(const ShopScene& scene, const std::string& name) {
+        for (const ShopDoor& door : scene.doors)
+            if (name == GetXformName(door.clump->xform)) return &door;
+        return nullptr;
+    }
+    static RwVec3 RightOf(const ShopDoor& door) {
+        return RwXform_GetWorldMatrix(door.clump->xform)->right;
+    }
+};
+
+void ExpectVec(const RwVec3& got, const RwVec3& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+    EXPECT_NEAR(got.z, want.z, 1e-4f);
+}
+
+TEST_F(DoorReading, TheElementsAttributesGiveTheRecords) {
+    mkdata::ShopDescription shop = mkdata::ShopDescriptionForLevel(1);
+    const RwVec3 at{20 * C, 0.0f, 10 * C};
+    const RwVec3 west{-1, 0, 0}, east{1, 0, 0}, north{0, 0, 1};
+    shop.doors = {
+        {"DoorA",
+         at,
+         west,
+         {{"type", "Slide"},
+          {"speed", "-50"},
+          {"radius", "2"},
+          {"linked", "DoorB"},
+          {"left", "yes"}}},
+        {"DoorB", at, north, {{"type", "slide"}, {"linked", "DoorA"}}},
+        {"Single", at, east, {{"type", "Swing"}, {"left", "yes"}}},
+        {"Swinger",
+         at,
+         east,
+         {{"type", "swing"}, {"left", "1"}, {"maxangle", "90"}, {"minangle", "45"}}},
+        {"Inner", at, east, {{"internal", "true"}, {"left", "true"}}},
+        {"Odd",
+         at,
+         east,
+         {{"speed", "nan"}, {"radius", "inf"}, {"maxangle", "1e999"}, {"minangle", "abc"}}},
+        {"Lonely", at, east, {{"linked", "Nobody"}, {"speed", "3.5 fast"}}},
+        {"Ghost", at, east, {{"type", "swing"}}, false, true},
+        {"Bare", at, east, {}, true, false}};
+    WriteShop(shop);
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+
+    const char* order[] = {"DoorA", "DoorB", "Single", "Swinger", "Inner", "Odd", "Lonely"};
+    ASSERT_EQ(scene->doors.size(), std::size(order)) << "Ghost has no clump, Bare no element";
+    for (size_t i = 0; i < std::size(order); ++i)
+        EXPECT_STREQ(GetXformName(scene->doors[i].clump->xform), order[i]);
+
+    struct Case {
+        const char* name;
+        int kind;
+        float speed, radius, radiusSquared, maxAngle, minAngle;
+        const char* linked;
+    };
+    const Case cases[] = {{"DoorA", 0, 50.0f, 50.8f, 2580.64f, 0, 0, "DoorB"},
+                          {"DoorB", 0, 25.4f, 38.1f, 1451.61f, 0, 0, "DoorA"},
+                          {"Single", 0, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
+                          {"Swinger", 1, 25.4f, 38.1f, 1451.61f, 1.5707963f, 0.7853982f, nullptr},
+                          {"Odd", 0, 25.4f, 38.1f, 1451.61f, 0, 0, nullptr},
+                          {"Lonely", 0, 3.5f, 38.1f, 1451.61f, 0, 0, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShopDoor* door = Named(*scene, c.name);
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->kind, c.kind);
+        EXPECT_FLOAT_EQ(door->speed, c.speed);
+        EXPECT_NEAR(door->radius, c.radius, 1e-4f);
+        EXPECT_NEAR(door->radiusSquared, c.radiusSquared, 1e-2f);
+        EXPECT_NEAR(door->maxAngle, c.maxAngle, 1e-6f);
+        EXPECT_NEAR(door->minAngle, c.minAngle, 1e-6f);
+        EXPECT_EQ(door->linked, c.linked ? Named(*scene, c.linked) : nullptr);
+        EXPECT_EQ(door->state, ShopDoor::kClosed);
+        EXPECT_EQ(door->slideOffset, 0.0f);
+        EXPECT_EQ(RpClump_GetWorld(door->clump), scene->world);
+    }
+
+    const ShopDoor& a = *Named(*scene, "DoorA");
+    // The leaf's own box: 1 across, 12.7 along its at axis, its height left out.
+    EXPECT_NEAR(a.width, std::sqrt(1.0f + 12.7f * 12.7f), 1e-4f);
+    ExpectVec(a.point, {at.x - 6.35f, 0.0f, at.z});
+    // The pair shares the right axis of the leaf whose name sorts first,
+    // not reversed; "yes" is no left.
+    ExpectVec(a.openDirection, RightOf(a));
+    ExpectVec(Named(*scene, "DoorB")->openDirection, RightOf(a));
+    const ShopDoor& single = *Named(*scene, "Single");
+    ExpectVec(single.openDirection, RwVec3_Scale(RightOf(single), -1.0f));
+    ExpectVec(Named(*scene, "Swinger")->openDirection, RightOf(*Named(*scene, "Swinger")));
+    ExpectVec(Named(*scene, "Inner")->openDirection, {0, 0, 0});
+}
+
+// A kitchen's doors follow the shop's and keep the default radius.
+TEST_F(DoorReading, KitchenDoorsComeLastAndIgnoreTheirRadius) {
+    mkdata::ShopDescription kitchen = Mkdata_KitchenDescription(0);
+    kitchen.doors = {{"KitchenDoor", {3 * C, 0.0f, 3 * C}, {1, 0, 0}, {{"radius", "3"}}}};
+    WriteShop(kitchen);
+    std::unique_ptr<TestShopScene> scene = LoadedScene(3);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->doors.empty());
+    const ShopDoor& last = scene->doors.back();
+    EXPECT_STREQ(GetXformName(last.clump->xform), "KitchenDoor");
+    EXPECT_EQ(RpClump_GetWorld(last.clump), scene->kitchenWorld);
+    EXPECT_FLOAT_EQ(last.radius, 38.1f);
+    EXPECT_NEAR(last.radiusSquared, 1451.61f, 1e-2f);
+}
+
+TEST_F(DoorReading, AShopWithoutDoorsHasNoFirstDoorPoint) {
+    mkdata::ShopDescription shop = mkdata::ShopDescriptionForLevel(1);
+    shop.doors.clear();
+    WriteShop(shop);
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->doors.empty());
+    RwVec3 out{1, 2, 3};
+    EXPECT_FALSE(scene->GetFirstDoorPoint(&out));
+    ExpectVec(out, {1, 2, 3});
+    EXPECT_FALSE(scene->DoorSeparates({0, 0, 100}, {0, 0, -100}));
+}
+
+}  // namespace
+}  // namespace shop_test
