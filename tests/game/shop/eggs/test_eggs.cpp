@@ -228,8 +228,8 @@ TEST_F(EggTest, TheSparkleGrowsTo200InHalfASecondThenShrinksOverTheEgg) {
 // without eggs.
 TEST_F(EggTest, AFailedSetUpLeavesNoEggAndTheShopLoads) {
     for (const std::string& hidden : {std::string("MiniGames/Textures/tex_mini_office.png"),
-                                     OnDisk("MiniGames/Models/obj_mini_sphere.rws"),
-                                     std::string("Misc/Textures/tx8_misc_stars.png")}) {
+                                      OnDisk("MiniGames/Models/obj_mini_sphere.rws"),
+                                      std::string("Misc/Textures/tx8_misc_stars.png")}) {
         SCOPED_TRACE(hidden);
         HideData(hidden);
         ASSERT_NE(Open(), nullptr);
