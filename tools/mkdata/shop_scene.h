@@ -54,7 +54,7 @@ struct ShopDoorLeaf {
     std::string name;
     RwVec3 position;
     RwVec3 at{0.0f, 0.0f, 1.0f};
-    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<std::pair<std::string, std::string>> attributes{};
     bool clump = true;
     bool element = true;
     RwBounds3 box{{0.5f, 30.48f, 12.7f}, {-0.5f, 0.0f, 0.0f}};

@@ -255,7 +255,6 @@ TEST_F(MessTest, ClearingFreesEveryBlockForNewMess) {
     ASSERT_NE(trash, nullptr);
     const int column = trash->column;
     const int row = trash->row;
-    RpClump* clump = trash->clump;
     Block(4, 6).wear = 9;
     view->ClearMess();
     EXPECT_TRUE(view->messDecals.empty());
