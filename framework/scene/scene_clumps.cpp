@@ -12,6 +12,7 @@
 #include "engine/world/drawable.h"
 #include "engine/world/light.h"
 #include "engine/world/light_stream.h"
+#include "engine/world/world_membership.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_particles.h"
 
@@ -180,4 +181,11 @@ std::vector<RpDrawable*> CollectClumpAtomics(RpClump* clump) {
         },
         &atomics);
     return atomics;
+}
+
+void DestroyClumpInWorld(RpClump*& clump) {
+    if (!clump) return;
+    if (RpWorld* in = RpClump_GetWorld(clump)) RpWorld_RemoveClump(in, clump);
+    RpClump_Destroy(clump);
+    clump = nullptr;
 }

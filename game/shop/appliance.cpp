@@ -8,6 +8,7 @@
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
 #include "game/shop/blended_look.h"
 
 namespace {
@@ -19,13 +20,6 @@ constexpr float kSmokeExpiry = 10.0f;
 void RemoveFromWorld(RpClump* clump) {
     if (!clump) return;
     if (RpWorld* in = RpClump_GetWorld(clump)) RpWorld_RemoveClump(in, clump);
-}
-
-void DestroyClump(RpClump*& clump) {
-    if (!clump) return;
-    RemoveFromWorld(clump);
-    RpClump_Destroy(clump);
-    clump = nullptr;
 }
 
 void SetUpSmoke(ParticleEmitter& smoke, float totalTime) {
@@ -53,8 +47,8 @@ Appliance::~Appliance() {
     TakeOutOfWorlds();
     DestroyShadow();
     DestroySpanner();
-    DestroyClump(model);
-    DestroyClump(dirtModel);
+    DestroyClumpInWorld(model);
+    DestroyClumpInWorld(dirtModel);
 }
 
 void Appliance::CreateEffects(RWSfile* brokenFile, float totalTime) {
@@ -97,7 +91,7 @@ void Appliance::HideBreakdown() {
     sparksShown = 0;
 }
 
-void Appliance::DestroySpanner() { DestroyClump(spannerIcon); }
+void Appliance::DestroySpanner() { DestroyClumpInWorld(spannerIcon); }
 
 void Appliance::DestroyShadow() {
     if (shadowRaster) RwSurface_Destroy(shadowRaster);

@@ -2,6 +2,7 @@
 // clean-up, the messages it takes and what it answers the actor's queries.
 
 #include "game/shop/customer.h"
+#include "framework/scene/scene_clumps.h"
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -205,19 +206,19 @@ void Customer::ReleaseFoodModels() {
     for (RpClump*& food : foodModels) {
         if (!food) continue;
         if (food->xform) RwXform_Detach(food->xform);
-        ShopScene::DestroyClump(food);
+        DestroyClumpInWorld(food);
     }
 }
 
 void Customer::ReleaseTray() {
     ReleaseFoodModels();
-    ShopScene::DestroyClump(tray);
+    DestroyClumpInWorld(tray);
 }
 
 void Customer::ReleaseBag() {
     bagChain.reset();
     if (bag && bag->xform) RwXform_Detach(bag->xform);
-    ShopScene::DestroyClump(bag);
+    DestroyClumpInWorld(bag);
     bagHung = 0;
 }
 

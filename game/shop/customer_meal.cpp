@@ -9,6 +9,7 @@
 #include "engine/world/random.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/rotation_blend.h"
+#include "framework/scene/scene_clumps.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -54,7 +55,7 @@ void Customer::PutOnTray(int32_t slot, RpClump* model, const RwVec3& at) {
     if (!model || !tray->xform) return;
     RpClump* food = RpClump_Clone(model);
     if (!food || !food->xform) {
-        ShopScene::DestroyClump(food);
+        DestroyClumpInWorld(food);
         return;
     }
     RwXformMatrix place{};

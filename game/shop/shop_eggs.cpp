@@ -14,6 +14,7 @@
 #include "framework/app/text_table.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/ui/draw_2d.h"
@@ -165,8 +166,8 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
     }
     RpWorld* world = scene->world;
     if (!egg.model || !egg.sphere || envMap.failed || !world) {
-        ShopScene::DestroyClump(egg.model);
-        ShopScene::DestroyClump(egg.sphere);
+        DestroyClumpInWorld(egg.model);
+        DestroyClumpInWorld(egg.sphere);
         return false;
     }
     RwSphere bounds{};
@@ -218,8 +219,8 @@ void ShopEggs::PlaceSparkle() {
 }
 
 void ShopEggs::EndFade() {
-    ShopScene::DestroyClump(pickedModel);
-    ShopScene::DestroyClump(pickedSphere);
+    DestroyClumpInWorld(pickedModel);
+    DestroyClumpInWorld(pickedSphere);
     pickTime = 0.0f;
     camera = nullptr;
     sparkleGrowing = 1;
@@ -281,12 +282,12 @@ void ShopEggs::GiveReward(int32_t kind) {
 
 bool ShopEggs::Release() {
     for (Egg& egg : eggs) {
-        ShopScene::DestroyClump(egg.model);
-        ShopScene::DestroyClump(egg.sphere);
+        DestroyClumpInWorld(egg.model);
+        DestroyClumpInWorld(egg.sphere);
     }
     eggs.clear();
-    ShopScene::DestroyClump(pickedModel);
-    ShopScene::DestroyClump(pickedSphere);
+    DestroyClumpInWorld(pickedModel);
+    DestroyClumpInWorld(pickedSphere);
     pickTime = 0.0f;
     camera = nullptr;
     clicked = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/helper_camera.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
@@ -60,13 +61,6 @@ void DeleteAll(std::vector<T*>& list) {
 }
 
 }  // namespace
-
-void ShopScene::DestroyClump(RpClump*& clump) {
-    if (!clump) return;
-    if (RpWorld* in = RpClump_GetWorld(clump)) RpWorld_RemoveClump(in, clump);
-    RpClump_Destroy(clump);
-    clump = nullptr;
-}
 
 void ShopScene::ReleaseFile(RWSfile*& file) {
     if (file) file->Release();
@@ -122,7 +116,7 @@ void ShopScene::LoadProductModels() {
 }
 
 void ShopScene::DestroyProductModels() {
-    for (auto& entry : productModels) DestroyClump(entry.second);
+    for (auto& entry : productModels) DestroyClumpInWorld(entry.second);
     productModels.clear();
 }
 
@@ -131,9 +125,9 @@ void ShopScene::ReleaseShared() {
     EndUfoVisit();
     DestroyAppliances();
     DestroyProductModels();
-    DestroyClump(trayModel);
-    DestroyClump(bagModel);
-    DestroyClump(mopModel);
+    DestroyClumpInWorld(trayModel);
+    DestroyClumpInWorld(bagModel);
+    DestroyClumpInWorld(mopModel);
     ufoModel.Release();
     eggs.reset();
     ReleaseEffects();
@@ -150,7 +144,7 @@ void ShopScene::ReleaseEffects() {
         delete steamModel;
         steamModel = nullptr;
     }
-    DestroyClump(cookingFood);
+    DestroyClumpInWorld(cookingFood);
 }
 
 bool ShopScene::Unload(bool dropStaff) {
@@ -192,10 +186,10 @@ bool ShopScene::Unload(bool dropStaff) {
         props.clear();
         ReleaseFile(sceneFile);
     }
-    for (RpClump*& clump : kitchenClumps) DestroyClump(clump);
+    for (RpClump*& clump : kitchenClumps) DestroyClumpInWorld(clump);
     kitchenClumps.clear();
     ReleaseFile(kitchenFile);
-    for (RpClump*& tray : stackedTrays) DestroyClump(tray);
+    for (RpClump*& tray : stackedTrays) DestroyClumpInWorld(tray);
     stackedTrays.clear();
     DestroyAppliances();
     EndUfoVisit();

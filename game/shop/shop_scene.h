@@ -325,9 +325,6 @@ public:
     static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
-    // Takes the clump out of its world and destroys it; null is left.
-    static void DestroyClump(RpClump*& clump);
-
     // --- Mess and trash (shop_mess.cpp). Each marks its floor block, which
     // then takes no other, and calls the upkeep member there.
     // A dirt decal under a walker, replacing the block's record.

@@ -4,14 +4,10 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/world/clump.h"
-#include "engine/world/world_membership.h"
+#include "framework/scene/scene_clumps.h"
 
 void TrashObject::Release() {
-    if (clump) {
-        if (RpWorld* in = RpClump_GetWorld(clump)) RpWorld_RemoveClump(in, clump);
-        RpClump_Destroy(clump);
-        clump = nullptr;
-    }
+    DestroyClumpInWorld(clump);
     if (shadowRaster) RwSurface_Destroy(shadowRaster);
     shadowRaster = nullptr;
     shadowVertices.clear();

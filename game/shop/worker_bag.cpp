@@ -8,6 +8,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_clumps.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_matrices.h"
 #include "game/shop/shop_scene.h"
@@ -55,7 +56,7 @@ void Worker::PrepareBag() {
     if (bag || !hand || !scene || !scene->bagModel) return;
     bag = RpClump_Clone(scene->bagModel);
     if (!bag || !bag->xform) {
-        ShopScene::DestroyClump(bag);
+        DestroyClumpInWorld(bag);
         return;
     }
     if (!bagChain) {
@@ -117,12 +118,12 @@ void Worker::GlideBag(float dt) {
 
 void Worker::RemoveBag() {
     Detach(bag);
-    ShopScene::DestroyClump(bag);
+    DestroyClumpInWorld(bag);
 }
 
 void Worker::RemoveMop() {
     Detach(mop);
-    ShopScene::DestroyClump(mop);
+    DestroyClumpInWorld(mop);
 }
 
 // Held upright in the hand: the hand's frame turned a quarter back about x.

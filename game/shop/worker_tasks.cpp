@@ -6,6 +6,7 @@
 
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/scene/scene_clumps.h"
 #include "game/shop/customer.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/worker.h"
@@ -31,7 +32,7 @@ bool Worker::StartNextTask() {
             AlignMop();
             SetWalkAnimation("walkmop");
         } else {
-            ShopScene::DestroyClump(mop);
+            DestroyClumpInWorld(mop);
         }
     }
     if (mop) look = nullptr;

@@ -2,6 +2,7 @@
 // entrance to removal by the tick, each judged once.
 
 #include "engine/core/xform.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
 #include "game/model/product_def.h"
 #include "game/shop/chair.h"
@@ -148,7 +149,7 @@ TEST_F(CustomerVisitTest, TheSixthTrayOnAFullStackDisappears) {
 
 // Without a tray model the customer eats at its chair with empty hands.
 TEST_F(CustomerVisitTest, WithoutATrayModelTheMealHasNoTray) {
-    ShopScene::DestroyClump(scene->trayModel);
+    DestroyClumpInWorld(scene->trayModel);
     Patron* c = Request();
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(TickUntilState(c, kCustomerEating, 40.0f));

@@ -8,6 +8,7 @@
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "framework/scene/scene_clumps.h"
 #include "game/shop/shop_matrices.h"
 
 #include "tests/game/shop/staff/staff_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(StaffDutyTest, AFloorJobTakesTheMopCleansRestsAndReturns) {
         std::hypot(member->position.x - point->servePos.x, member->position.z - point->servePos.z),
         C);
     scene->trashObjects.erase(kCell);
-    ShopScene::DestroyClump(trash);
+    DestroyClumpInWorld(trash);
 }
 
 // Floor mess needs the scene's mess records: without one the job is
