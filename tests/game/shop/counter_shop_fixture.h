@@ -6,21 +6,15 @@
 // the rest as the real scene does and lets a girl walk out only when told.
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "game/fakes/fake_game.h"
-#include "game/fakes/fake_services.h"
-#include "game/model/game_services.h"
-#include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
 #include "game/shop/patron.h"
-#include "tests/support/shop/shop_fixture.h"
+#include "tests/game/shop/session_shop_fixture.h"
 #include "tools/mkdata/shop_scene.h"
 
 namespace shop_test {
@@ -47,33 +41,20 @@ public:
     bool acceptWalkOut = false;
 };
 
-class CounterShopTest : public ShopTest {
+class CounterShopTest : public SessionShopTest<CounterScene> {
 protected:
-    static constexpr float kStep = 0.1f;
     // Level-1 products: the first fetched from the juicer, the other served
     // from the counter.
     static constexpr int kFetched = 5;
     static constexpr int kCounterOnly = 20;
 
     void SetUp() override {
-        ShopTest::SetUp();
-        GameServices_Setup() = {};
-        FakeGame_InstallGameServices();
-        CreateGameSession();
-        FakeGame_Setup().sessionSpeed = 1;
-        ASSERT_TRUE(ShopScene::PrepareCustomerModels());
+        SessionShopTest::SetUp();
         fetchedFacility = FirstFacility(kFetched);
         ASSERT_NE(fetchedFacility, nullptr);
         fetchedFacility->name = u"juicer";
         fetchedFacility->locator = "juicer";
     }
-    void TearDown() override {
-        scene.reset();
-        DestroyGameSession();
-        SetGameServices(nullptr);
-        ShopTest::TearDown();
-    }
-
     // The level-1 shop with the test's locators; the generated juicer's
     // give way to these, behind the counter beyond the reach that cuts a
     // cleaning walk short.
@@ -89,11 +70,7 @@ protected:
         locators.push_back({"juicer", {4 * C, 0.0f, 28 * C}});
         locators.insert(locators.end(), extra.begin(), extra.end());
         WriteShop(description);
-        shop = &ShopAt(1);
-        scene = std::make_unique<CounterScene>();
-        ASSERT_TRUE(scene->Init(shop));
-        ASSERT_TRUE(scene->Load(1, false));
-        point = scene->servePoints.at(0).get();
+        LoadScene(1);
     }
 
     static FacilityDef* FirstFacility(int product) {
@@ -122,25 +99,6 @@ protected:
         out->favourites = {int16_t(product)};
         return out;
     }
-    // Every chair taken, so a customer takes the order away.
-    void FillChairs() {
-        for (auto& table : scene->tables)
-            for (auto& chair : table) chair->SetOccupied(true);
-    }
-    void Tick(int frames = 1, float dt = kStep) {
-        for (int i = 0; i < frames; ++i) scene->Tick(dt);
-    }
-    bool TickUntil(const std::function<bool()>& done, float seconds, float dt = kStep) {
-        for (float t = 0.0f; t < seconds; t += dt) {
-            if (done()) return true;
-            scene->Tick(dt);
-        }
-        return done();
-    }
-
-    Shop* shop = nullptr;
-    std::unique_ptr<CounterScene> scene;
-    ServePoint* point = nullptr;
     FacilityDef* fetchedFacility = nullptr;
 };
 

@@ -23,7 +23,7 @@
 #include "game/model/shop.h"
 #include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
-#include "tests/support/shop/shop_fixture.h"
+#include "tests/game/shop/session_shop_fixture.h"
 
 namespace shop_test {
 
@@ -43,31 +43,18 @@ public:
     bool acceptPounding = false;
 };
 
-class CustomerTest : public ShopTest {
+class CustomerTest : public SessionShopTest<RecordingShopScene> {
 protected:
-    static constexpr float kStep = 0.1f;
     static constexpr int kGirl = 0;
 
     void SetUp() override {
-        ShopTest::SetUp();
-        GameServices_Setup() = {};
-        FakeGame_InstallGameServices();
-        CreateGameSession();
-        FakeGame_Setup().sessionSpeed = 1;
-        ASSERT_TRUE(ShopScene::PrepareCustomerModels());
-        shop = &ShopAt(1);
-        scene = std::make_unique<RecordingShopScene>();
-        ASSERT_TRUE(scene->Init(shop));
-        ASSERT_TRUE(scene->Load(1, false));
-        point = scene->servePoints.at(0).get();
+        SessionShopTest::SetUp();
+        LoadScene(1);
         PostGirl();
     }
     void TearDown() override {
         girl = nullptr;
-        scene.reset();
-        DestroyGameSession();
-        SetGameServices(nullptr);
-        ShopTest::TearDown();
+        SessionShopTest::TearDown();
     }
 
     // A stand-in girl bound to the figure (its "greeting" lasts 0.8 s), idle
@@ -120,26 +107,10 @@ protected:
         }
     }
 
-    void Tick(int frames = 1, float dt = kStep) {
-        for (int i = 0; i < frames; ++i) scene->Tick(dt);
-    }
-    // Ticks until the condition holds; false when the time runs out first.
-    bool TickUntil(const std::function<bool()>& done, float seconds, float dt = kStep) {
-        for (float t = 0.0f; t < seconds; t += dt) {
-            if (done()) return true;
-            scene->Tick(dt);
-        }
-        return done();
-    }
     bool TickUntilState(Customer* c, int state, float seconds) {
         return TickUntil([&] { return c->state == state; }, seconds);
     }
 
-    // Every chair taken, so a customer takes its order away.
-    void FillChairs() {
-        for (auto& table : scene->tables)
-            for (auto& chair : table) chair->SetOccupied(true);
-    }
     static GameSession& Session() { return *GetGame().session; }
 
     // The comment texts of the ids, each reading as its own number.
@@ -160,9 +131,6 @@ protected:
     static constexpr int kDrink = 20;
     static constexpr int kLevelTwo = 1;
 
-    Shop* shop = nullptr;
-    std::unique_ptr<RecordingShopScene> scene;
-    ServePoint* point = nullptr;
     FakeZinnet* girl = nullptr;  // the scene's
 };
 
