@@ -1,0 +1,140 @@
+#pragma once
+// The districts of the current city: one per shop site, painted in its own
+// palette index on the city's district map. Places the store models on the
+// sites (the player's shops, the for-sale markers, the rivals' stores, the
+// wholesalers and the Don's building), finds what lies under the pointer,
+// keeps the hovered or selected item in the hover code and marks it with a
+// bouncing arrow trailing stars, and writes its tooltip line.
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/vector.h"
+#include "engine/world/segment.h"
+
+class CriticalSection;
+class ParticleEmitter;
+class SceneModel;
+struct RpClump;
+struct RpDrawable;
+struct RpWorld;
+struct RwBitmap;
+struct RwCamera;
+struct RwColour32;
+struct RwTex;
+struct RwXform;
+struct ShopSite;
+
+// The 16-bit code of the one hovered or selected item; exactly one nibble
+// is set: district (site + 1), store (view slot + 1, or site + 5 for a
+// store without a view), rival (site + 1), special place (1 food
+// wholesaler, 2 clothing wholesaler, 3 the Don's building).
+using HoverCode = int16_t;
+
+struct DistrictSite {
+    std::string name;
+    uint8_t colour = 0;
+    int32_t labelIndex = 0;
+};
+
+struct OwnStoreEntry {
+    RpClump* model = nullptr;
+    RpClump* logo = nullptr;
+    SceneModel* marker = nullptr;
+};
+
+struct RivalStoreEntry {
+    RpClump* model = nullptr;
+    RpClump* logo = nullptr;
+};
+
+class SKDistrict {
+public:
+    static constexpr int kSpecialBuildings = 3;
+
+    SKDistrict();
+    ~SKDistrict();
+    SKDistrict(const SKDistrict&) = delete;
+    SKDistrict& operator=(const SKDistrict&) = delete;
+
+    // Life cycle, one city at a time: false only when a model file is missing.
+    bool Init(RpWorld* world, RpClump* cityClump, int city);
+    void Unload();
+
+    // Per frame: real seconds; the camera is not used.
+    void Update(RwCamera* camera, float dt);
+    // The district overlays (absent until they are built).
+    void Render(RwCamera* camera);
+    void DrawHoverText(RwCamera* camera);
+
+    // Pointer, keys and icons.
+    bool UpdateHoverFromPointer();
+    void SelectFromIcon(int kind, int index);
+    void CycleSelection(int kind, int step);
+    void ClearSelection(int kind);
+    int GetHoveredStoreSite() const;
+    ShopSite* GetHoveredOwnShopSite() const;
+    int GetHoveredSiteCost() const;
+    bool GetHoveredPosition(RwVec3* out) const;
+    bool ShowSiteHelp();
+    void SetHoverText(const std::u16string& text);
+    void SetOverlaysVisible(bool on) { overlaysVisible = on; }
+
+    // Stores.
+    void RebuildStoreModels();
+    void RefreshStores() { RebuildStoreModels(); }
+    void PlaceCompetitorStore(int site, int logo);
+    void ClearStoreModels();
+    void ClearRivalStores();
+    RpClump* GetOwnStoreModel(int site) const;
+    RpClump* GetRivalStoreModel(int site) const;
+    RpClump* GetSpecialBuilding(int k) const;
+    RwXform* FindStoreLocator(int site) const;
+    RwXform* FindRivalLocator(int site) const;
+
+    // Map helpers.
+    bool WorldToMapPixel(const RwVec3* p, int* column, int* row, int* value) const;
+    void PlaceSelectionArrow();
+    void BuildHoverText();
+
+    RpWorld* world = nullptr;
+    int32_t mapX = 0;
+    int32_t mapZ = 0;
+    int32_t mapWidth = 0;
+    int32_t mapDepth = 0;
+    RwBitmap* districtMap = nullptr;
+    RwTex* labelAtlas1 = nullptr;
+    RwTex* labelAtlas2 = nullptr;
+    float influenceCountdown = 0.0f;
+    int32_t nextInfluence = 0;
+    float glowTime = 0.0f;
+    RwTex* glowTexture = nullptr;
+    RpClump* cityClump = nullptr;
+    std::vector<RpClump*> storeModels;
+    std::map<int32_t, OwnStoreEntry> ownStores;
+    std::vector<RpClump*> rivalModels;
+    std::map<int32_t, RivalStoreEntry> rivalStores;
+    std::vector<RpClump*> specialBuildings;
+    std::vector<RpClump*> rivalLogos;
+    std::vector<RpClump*> shopLogos;
+    std::list<std::unique_ptr<ParticleEmitter>> emitters;
+    RpClump* starsModel = nullptr;
+    RpClump* arrowModel = nullptr;
+    RwVec3 arrowBase{};
+    std::u16string hoverText;
+    int hoverFont = 0;
+    HoverCode hoverCode = 0;
+    RwPlane groundPlane{};
+    RwVec3 pointerPoint{};
+    std::vector<DistrictSite> sites;
+    bool overlaysVisible = true;
+    CriticalSection* lock = nullptr;
+};
+
+// Drawable callback: tints (or, with null, untints) a drawable through its
+// framework data and first material's style.
+RpDrawable* TintDrawable(RpDrawable* drawable, const RwColour32* tint);
