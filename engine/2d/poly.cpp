@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/2d/outline.h"
+#include "engine/2d/poly_hub_internal.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
 
@@ -53,6 +54,8 @@ struct PointGrid {
     int32_t* tags;
     int32_t* waitingEnds;
     VertexNode** nodes;
+    bool hubbed;  // the outline turns once round the hub
+    Rt2dPolyHub hub;
 };
 
 struct Triangulation {
@@ -133,7 +136,7 @@ void dropTip(const Triangulation& t, const VertexNode* tip) {
 // The grid for the outline's points, or null where a scan is as good (few
 // points) or the bounds are too large or small for the search's error
 // bounds; each point starts in the first ring, tag 0.
-PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first) {
+PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, float sign, VertexNode* first) {
     constexpr int32_t kFewest = 64;
     if (count < kFewest) return nullptr;
     float left = points[0].x, right = left, top = points[0].y, bottom = top;
@@ -169,6 +172,8 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first
     grid->cellCounts = grid->cellStarts + cells;
     grid->tags = grid->cellCounts + cells;
     grid->waitingEnds = grid->tags + count;
+    // The tags serve as the hub's scratch until they are set below.
+    grid->hubbed = Rt2dPolyHub_Find(points, count, sign, grid->tags, &grid->hub);
     std::fill(grid->cellCounts, grid->cellCounts + cells, 0);
     std::fill(grid->waitingEnds, grid->waitingEnds + count, 0);
     for (int32_t i = 0; i < count; ++i) ++grid->cellCounts[cellOf(*grid, points[i])];
@@ -314,48 +319,132 @@ private:
 // The points' side of an edge, as side() finds it for their nodes.
 float side(const Edge& e, const GridPoint& p) { return (e.bx - p.x) * e.nx + (e.by - p.y) * e.ny; }
 
-// innerVertex through the grid: the same tests on the ring's points in the
-// cells under the triangle; of equal distances the first in ring order from
-// c's successor wins, as in the scan (a ring runs in the outline's order).
-VertexNode* innerVertexByGrid(const Triangulation& t, const Polygon& polygon, VertexNode* a,
-                              const Edge& ab, const Edge& bc, const Edge& ca) {
-    const PointGrid& grid = *t.grid;
-    const VertexNode *b = a->next, *c = b->next;
-    const int32_t start = c->next->index;
-    const CellsUnder cells(t, a, b, c);
-    int32_t best = -1, bestOffset = 0;
-    float bestDistance = 0.0f;
-    const auto consider = [&](const GridPoint& p) {
-        if (side(ab, p) <= 0.0f || side(bc, p) <= 0.0f) return;
-        const float d = side(ca, p);
+// innerVertex's pick among the points offered: the same tests on those of
+// the ring; of equal distances the first in ring order from c's successor
+// wins, as in the scan (a ring runs in the outline's order).
+class Farthest {
+public:
+    Farthest(const Triangulation& t, const Polygon& polygon, const VertexNode* a, const Edge& ab,
+             const Edge& bc, const Edge& ca)
+        : t_(t),
+          ab_(ab),
+          bc_(bc),
+          ca_(ca),
+          tag_(polygon.tag),
+          a_(a->index),
+          b_(a->next->index),
+          c_(a->next->next->index),
+          start_(a->next->next->next->index) {}
+
+    void Consider(const GridPoint& p) {
+        if (side(ab_, p) <= 0.0f || side(bc_, p) <= 0.0f) return;
+        const float d = side(ca_, p);
         const int32_t x = p.index;
-        if (!(d > 0.0f) || grid.tags[x] != polygon.tag || x == a->index || x == b->index ||
-            x == c->index)
-            return;
-        const int32_t offset = x >= start ? x - start : x - start + t.pointCount;
-        if (best < 0 || d > bestDistance || (d == bestDistance && offset < bestOffset)) {
-            best = x;
-            bestDistance = d;
-            bestOffset = offset;
+        if (!(d > 0.0f) || t_.grid->tags[x] != tag_ || x == a_ || x == b_ || x == c_) return;
+        const int32_t offset = x >= start_ ? x - start_ : x - start_ + t_.pointCount;
+        if (best_ < 0 || d > bestDistance_ || (d == bestDistance_ && offset < bestOffset_)) {
+            best_ = x;
+            bestDistance_ = d;
+            bestOffset_ = offset;
+        }
+    }
+
+    VertexNode* Best() const { return best_ < 0 ? nullptr : t_.grid->nodes[best_]; }
+
+private:
+    const Triangulation& t_;
+    const Edge &ab_, &bc_, &ca_;
+    int32_t tag_, a_, b_, c_, start_;
+    int32_t best_ = -1, bestOffset_ = 0;
+    float bestDistance_ = 0.0f;
+};
+
+// Offers the farthest search the ring's points that may lie inside the ear
+// a, b, c, for an outline turning once round its hub. A side test errs by a
+// few rounding units of the distance between its two points, so what it
+// lets in lies inside the ear's lines moved out by that much over the
+// outline's span. Where that grown ear lies in a half-plane through the hub,
+// it lies within its corners' angles about the hub, and of the ring's
+// points only b lies between a and c in angle; so only points just behind a
+// or just past c can be let in, reached by walking the outline back from a
+// and on from c until a point lies surely beyond every grown corner. False
+// where the grown ear is too flat or reaches round the hub.
+bool offerByHub(const Triangulation& t, const VertexNode* a, Farthest& farthest) {
+    constexpr auto cross = Rt2dPolyHub_Cross;
+    const PointGrid& grid = *t.grid;
+    const Rt2dPolyHub& hub = grid.hub;
+    const double tolerance = hub.tolerance;
+    const VertexNode* corners[3] = {a, a->next, a->next->next};
+    double x[3], y[3], nx[3], ny[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = t.points[corners[i]->index].x - hub.x;
+        y[i] = t.points[corners[i]->index].y - hub.y;
+    }
+    // Inward unit normals of the edges i -> i + 1.
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double dx = x[j] - x[i], dy = y[j] - y[i], length = std::hypot(dx, dy);
+        if (!(length > 1e-30)) return false;
+        nx[i] = -t.sign * dy / length;
+        ny[i] = t.sign * dx / length;
+    }
+    const double toA = std::hypot(x[0], y[0]), toC = std::hypot(x[2], y[2]);
+    const double mx = x[0] / toA + x[2] / toC, my = y[0] / toA + y[2] / toC;
+    double qx[3], qy[3];
+    for (int i = 0; i < 3; ++i) {
+        const int before = (i + 2) % 3;
+        const double turn = 1.0 + nx[before] * nx[i] + ny[before] * ny[i];
+        if (!(turn > 1e-12)) return false;
+        qx[i] = x[i] - hub.spread * (nx[before] + nx[i]) / turn;
+        qy[i] = y[i] - hub.spread * (ny[before] + ny[i]) / turn;
+        if (!(mx * qx[i] + my * qy[i] > tolerance)) return false;
+    }
+    // Surely beyond every grown corner, going the walk's way.
+    const auto beyond = [&](double vx, double vy, double way) {
+        const double ahead = mx * vx + my * vy;
+        if (ahead < -tolerance) return true;
+        if (!(ahead > tolerance)) return false;
+        for (int i = 0; i < 3; ++i)
+            if (!(way * t.sign * cross(qx[i], qy[i], vx, vy) > tolerance)) return false;
+        return true;
+    };
+    const auto walk = [&](int32_t from, int32_t step) {
+        for (int32_t i = from, steps = 0; steps < t.pointCount; ++steps) {
+            i = (i + step + t.pointCount) % t.pointCount;
+            const Rt2dSegment& p = t.points[i];
+            if (beyond(p.x - hub.x, p.y - hub.y, double(step))) return;
+            farthest.Consider(GridPoint{p.x, p.y, i});
         }
     };
+    walk(corners[0]->index, -1);
+    walk(corners[2]->index, +1);
+    return true;
+}
+
+// innerVertex through the grid: the points in the cells under the ear.
+void offerByGrid(const Triangulation& t, const VertexNode* a, Farthest& farthest) {
+    const PointGrid& grid = *t.grid;
+    const CellsUnder cells(t, a, a->next, a->next->next);
     for (int32_t row = cells.row0; row <= cells.row1; ++row) {
         int32_t column0, column1;
         if (!cells.Columns(row, &column0, &column1)) continue;
         const size_t rowStart = size_t(row) * size_t(grid.columns);
         for (size_t cell = rowStart + size_t(column0); cell <= rowStart + size_t(column1); ++cell) {
             const GridPoint* points = grid.cellPoints + grid.cellStarts[cell];
-            for (int32_t i = 0; i < grid.cellCounts[cell]; ++i) consider(points[i]);
+            for (int32_t i = 0; i < grid.cellCounts[cell]; ++i) farthest.Consider(points[i]);
         }
     }
-    return best < 0 ? nullptr : grid.nodes[best];
 }
 
 // The vertex strictly inside triangle a, b, c farthest from c -> a, or null.
 VertexNode* innerVertex(const Triangulation& t, const Polygon& polygon, VertexNode* a) {
     VertexNode *b = a->next, *c = b->next;
     const Edge ab = edge(t, a, b), bc = edge(t, b, c), ca = edge(t, c, a);
-    if (t.grid) return innerVertexByGrid(t, polygon, a, ab, bc, ca);
+    if (t.grid) {
+        Farthest farthest(t, polygon, a, ab, bc, ca);
+        if (!t.grid->hubbed || !offerByHub(t, a, farthest)) offerByGrid(t, a, farthest);
+        return farthest.Best();
+    }
     VertexNode* best = nullptr;
     float bestDistance = 0.0f;
     for (VertexNode* x = c->next; x != a; x = x->next) {
@@ -486,7 +575,7 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
         freeRing(&whole);
         return const_cast<Rt2dOutline*>(outline);
     }
-    t.grid = buildGrid(points, k, first);
+    t.grid = buildGrid(points, k, t.sign, first);
     while (t.work) {
         Polygon* next = t.work;
         t.work = next->nextWork;
