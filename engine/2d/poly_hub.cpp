@@ -1,7 +1,6 @@
 #include "engine/2d/poly_hub_internal.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -128,8 +127,6 @@ bool Rt2dPolyHub_Find(const Rt2dSegment* points, int32_t count, float sign, int3
         y += py / 4;
     }
     if (!turnsOnce(points, count, sign, x, y, tolerance)) return false;
-    const double span =
-        std::hypot(planes.bounds[1] - planes.bounds[0], planes.bounds[3] - planes.bounds[2]);
-    *hub = Rt2dPolyHub{x, y, tolerance, 64.0 * FLT_EPSILON * span + 1e-14 * reach + 1e-35};
+    *hub = Rt2dPolyHub{x, y, tolerance};
     return true;
 }

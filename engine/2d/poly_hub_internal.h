@@ -15,7 +15,6 @@ inline double Rt2dPolyHub_Cross(double ux, double uy, double vx, double vy) {
 struct Rt2dPolyHub {
     double x, y;
     double tolerance;  // above the rounding of products of points about the hub
-    double spread;     // above the side tests' rounding between any two points
 };
 
 // Finds a hub for the points (sign -1 for clockwise ones); order is scratch
