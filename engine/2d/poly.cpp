@@ -160,8 +160,7 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, float sign, Verte
     grid->cellCounts = grid->cellStarts + cells;
     grid->tags = grid->cellCounts + cells;
     grid->waitingEnds = grid->tags + count;
-    // The tags serve as the hub's scratch until they are set below.
-    grid->hubbed = Rt2dPolyHub_Find(points, count, sign, grid->tags, &grid->hub);
+    grid->hubbed = Rt2dPolyHub_Find(points, count, sign, &grid->hub);
     std::fill(grid->cellCounts, grid->cellCounts + cells, 0);
     std::fill(grid->waitingEnds, grid->waitingEnds + count, 0);
     for (int32_t i = 0; i < count; ++i) ++grid->cellCounts[cellOf(*grid, points[i])];

@@ -5,57 +5,64 @@
 #include <utility>
 
 #include "engine/2d/outline.h"
+#include "engine/core/kernel.h"
+#include "engine/core/memory.h"
 
 namespace {
 
+constexpr uint32_t kHint = RW_HINT_GLOBAL | 0x190;
 constexpr auto cross = Rt2dPolyHub_Cross;
 
-// The half-planes ax * x + ay * y <= b that a hub keeps to: left of every
-// edge's line (right, for clockwise points), and within the points' bounds.
-struct HalfPlanes {
-    const Rt2dSegment* points;
-    int32_t count;
-    float sign;
-    double bounds[4];  // left, right, top, bottom
-
-    // Plane i: the edges, then the four bounds.
-    void Plane(int32_t i, double* ax, double* ay, double* b) const {
-        if (i >= count) {
-            const int32_t side = i - count;
-            const double outward = side % 2 ? 1.0 : -1.0;
-            *ax = side < 2 ? outward : 0.0;
-            *ay = side < 2 ? 0.0 : outward;
-            *b = outward * bounds[side];
-            return;
-        }
-        const Rt2dSegment &u = points[i], &v = points[i + 1 == count ? 0 : i + 1];
-        *ax = sign * (double(v.y) - u.y);
-        *ay = -sign * (double(v.x) - u.x);
-        *b = sign * cross(u.x, u.y, v.x, v.y);
-    }
+// A half-plane ax * x + ay * y <= b.
+struct HalfPlane {
+    double ax, ay, b;
 };
 
+// The half-planes a hub keeps to, in a fixed shuffled order: left of every
+// edge's line (right, for clockwise points). The last four are the points'
+// bounds, which every search keeps to first.
+HalfPlane* halfPlanes(const Rt2dSegment* points, int32_t count, float sign,
+                      const double bounds[4]) {
+    auto* planes =
+        static_cast<HalfPlane*>(RwKernel_Malloc(sizeof(HalfPlane) * size_t(count + 4), kHint));
+    if (!planes) return nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const Rt2dSegment &u = points[i], &v = points[i + 1 == count ? 0 : i + 1];
+        planes[i] = HalfPlane{sign * (double(v.y) - u.y), -sign * (double(v.x) - u.x),
+                              sign * cross(u.x, u.y, v.x, v.y)};
+    }
+    // The same order every call, so the same hub.
+    uint32_t random = 0x9e3779b9u;
+    for (int32_t i = count - 1; i > 0; --i) {
+        random = random * 1664525u + 1013904223u;
+        std::swap(planes[i], planes[int32_t((uint64_t(random) * uint64_t(i + 1)) >> 32)]);
+    }
+    planes[count] = HalfPlane{-1.0, 0.0, -bounds[0]};
+    planes[count + 1] = HalfPlane{1.0, 0.0, bounds[1]};
+    planes[count + 2] = HalfPlane{0.0, -1.0, -bounds[2]};
+    planes[count + 3] = HalfPlane{0.0, 1.0, bounds[3]};
+    return planes;
+}
+
 // The point of the planes' intersection farthest along (cx, cy), by adding
-// the planes in the given order and, where one cuts the best point off,
-// finding the new best on its line (expected linear time in a random
-// order). False where the intersection is empty.
-bool farthestPoint(const HalfPlanes& planes, const int32_t* order, double cx, double cy,
-                   double slack, double* px, double* py) {
-    *px = cx > 0.0 ? planes.bounds[1] : planes.bounds[0];
-    *py = cy > 0.0 ? planes.bounds[3] : planes.bounds[2];
-    for (int32_t n = 0; n < planes.count; ++n) {
-        double ax, ay, b;
-        planes.Plane(order[n], &ax, &ay, &b);
-        if (ax * *px + ay * *py <= b + slack) continue;
-        const double norm = ax * ax + ay * ay;
+// the planes in order and, where one cuts the best point off, finding the
+// new best on its line (expected linear time in a random order). False
+// where the intersection is empty.
+bool farthestPoint(const HalfPlane* planes, int32_t count, const double bounds[4], double cx,
+                   double cy, double slack, double* px, double* py) {
+    *px = cx > 0.0 ? bounds[1] : bounds[0];
+    *py = cy > 0.0 ? bounds[3] : bounds[2];
+    for (int32_t n = 0; n < count; ++n) {
+        const HalfPlane& cut = planes[n];
+        if (cut.ax * *px + cut.ay * *py <= cut.b + slack) continue;
+        const double norm = cut.ax * cut.ax + cut.ay * cut.ay;
         if (!(norm > 0.0)) return false;
         // The line through (ox, oy) along (dx, dy), kept to low <= s <= high.
-        const double ox = ax * b / norm, oy = ay * b / norm, dx = -ay, dy = ax;
+        const double ox = cut.ax * cut.b / norm, oy = cut.ay * cut.b / norm, dx = -cut.ay,
+                     dy = cut.ax;
         double low = -HUGE_VAL, high = HUGE_VAL;
-        const auto keep = [&](int32_t i) {
-            double qx, qy, q;
-            planes.Plane(i, &qx, &qy, &q);
-            const double along = qx * dx + qy * dy, room = q - (qx * ox + qy * oy);
+        const auto keep = [&](const HalfPlane& q) {
+            const double along = q.ax * dx + q.ay * dy, room = q.b - (q.ax * ox + q.ay * oy);
             if (along > 0.0)
                 high = std::min(high, room / along);
             else if (along < 0.0)
@@ -63,8 +70,8 @@ bool farthestPoint(const HalfPlanes& planes, const int32_t* order, double cx, do
             else if (room < -slack)
                 low = HUGE_VAL;
         };
-        for (int32_t side = 0; side < 4; ++side) keep(planes.count + side);
-        for (int32_t m = 0; m < n; ++m) keep(order[m]);
+        for (int32_t side = 0; side < 4; ++side) keep(planes[count + side]);
+        for (int32_t m = 0; m < n; ++m) keep(planes[m]);
         if (!(low <= high)) return false;
         const double s = cx * dx + cy * dy > 0.0 ? high : low;
         *px = ox + s * dx;
@@ -73,60 +80,62 @@ bool farthestPoint(const HalfPlanes& planes, const int32_t* order, double cx, do
     return true;
 }
 
-// Whether every step turns round (x, y) the points' way and the whole turns
-// once: past half a turn from the first point it never comes back before it.
+// The quarter of the plane a vector points into, half-open so that every
+// direction has one: a step turning less than half a turn crosses as many
+// axes as its quarters differ by.
+int32_t quarter(double x, double y) {
+    if (x > 0.0 && y >= 0.0) return 0;
+    if (x <= 0.0 && y > 0.0) return 1;
+    return x < 0.0 && y <= 0.0 ? 2 : 3;
+}
+
+// Whether every step turns round (x, y) the points' way, by less than half a
+// turn, and the whole turns once: four axes crossed.
 bool turnsOnce(const Rt2dSegment* points, int32_t count, float sign, double x, double y,
                double tolerance) {
-    const double firstX = points[0].x - x, firstY = points[0].y - y;
-    double ux = firstX, uy = firstY;
-    bool pastHalf = false;
+    double ux = points[0].x - x, uy = points[0].y - y;
+    int32_t from = quarter(ux, uy), axes = 0;
     for (int32_t i = 1; i <= count; ++i) {
         const Rt2dSegment& p = points[i == count ? 0 : i];
         const double vx = p.x - x, vy = p.y - y;
         if (!(sign * cross(ux, uy, vx, vy) > tolerance)) return false;
-        if (i < count) {
-            const double turned = sign * cross(firstX, firstY, vx, vy);
-            if (!(std::fabs(turned) > tolerance) || (turned > 0.0 && pastHalf)) return false;
-            pastHalf = turned < 0.0;
-        }
+        const int32_t to = quarter(vx, vy);
+        axes += (sign > 0.0f ? to - from : from - to) & 3;
+        from = to;
         ux = vx;
         uy = vy;
     }
-    return true;
+    return axes == 4;
 }
 
 }  // namespace
 
-bool Rt2dPolyHub_Find(const Rt2dSegment* points, int32_t count, float sign, int32_t* order,
-                      Rt2dPolyHub* hub) {
-    HalfPlanes planes{points, count, sign, {points[0].x, points[0].x, points[0].y, points[0].y}};
+bool Rt2dPolyHub_Find(const Rt2dSegment* points, int32_t count, float sign, Rt2dPolyHub* hub) {
+    double bounds[4] = {points[0].x, points[0].x, points[0].y, points[0].y};
     double reach = 0.0;
     for (int32_t i = 0; i < count; ++i) {
-        planes.bounds[0] = std::min(planes.bounds[0], double(points[i].x));
-        planes.bounds[1] = std::max(planes.bounds[1], double(points[i].x));
-        planes.bounds[2] = std::min(planes.bounds[2], double(points[i].y));
-        planes.bounds[3] = std::max(planes.bounds[3], double(points[i].y));
+        bounds[0] = std::min(bounds[0], double(points[i].x));
+        bounds[1] = std::max(bounds[1], double(points[i].x));
+        bounds[2] = std::min(bounds[2], double(points[i].y));
+        bounds[3] = std::max(bounds[3], double(points[i].y));
         reach = std::max({reach, double(std::fabs(points[i].x)), double(std::fabs(points[i].y))});
     }
     const double tolerance = 1e-12 * 4.0 * reach * reach;
-    // A fixed shuffle: the same hub every call.
-    uint32_t random = 0x9e3779b9u;
-    for (int32_t i = 0; i < count; ++i) order[i] = i;
-    for (int32_t i = count - 1; i > 0; --i) {
-        random = random * 1664525u + 1013904223u;
-        std::swap(order[i], order[int32_t((uint64_t(random) * uint64_t(i + 1)) >> 32)]);
-    }
-    // The mean of the kernel's farthest points four ways lies inside it
+    HalfPlane* planes = halfPlanes(points, count, sign, bounds);
+    if (!planes) return false;
+    // The mean of the kernel's farthest points three ways lies inside it
     // unless the kernel is flat.
     double x = 0.0, y = 0.0;
-    const double ways[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const double ways[3][2] = {{0.0, 1.0}, {-0.8660254, -0.5}, {0.8660254, -0.5}};
+    bool found = true;
     for (const auto& way : ways) {
         double px, py;
-        if (!farthestPoint(planes, order, way[0], way[1], tolerance, &px, &py)) return false;
-        x += px / 4;
-        y += py / 4;
+        found = found && farthestPoint(planes, count, bounds, way[0], way[1], tolerance, &px, &py);
+        x += px / 3;
+        y += py / 3;
     }
-    if (!turnsOnce(points, count, sign, x, y, tolerance)) return false;
+    RwKernel_Free(planes);
+    if (!found || !turnsOnce(points, count, sign, x, y, tolerance)) return false;
     *hub = Rt2dPolyHub{x, y, tolerance};
     return true;
 }

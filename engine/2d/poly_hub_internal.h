@@ -17,8 +17,7 @@ struct Rt2dPolyHub {
     double tolerance;  // above the rounding of products of points about the hub
 };
 
-// Finds a hub for the points (sign -1 for clockwise ones); order is scratch
-// for count indices. False where none is found or the turns are too close
-// to call; a true answer holds for the exact points.
-bool Rt2dPolyHub_Find(const Rt2dSegment* points, int32_t count, float sign, int32_t* order,
-                      Rt2dPolyHub* hub);
+// Finds a hub for the points (sign -1 for clockwise ones). False where none
+// is found or the turns are too close to call; a true answer holds for the
+// exact points.
+bool Rt2dPolyHub_Find(const Rt2dSegment* points, int32_t count, float sign, Rt2dPolyHub* hub);
