@@ -377,31 +377,36 @@ bool offerByHub(const Triangulation& t, const VertexNode* a, Farthest& farthest)
     const double toA = std::sqrt(x[0] * x[0] + y[0] * y[0]),
                  toC = std::sqrt(x[2] * x[2] + y[2] * y[2]);
     const double mx = x[0] / toA + x[2] / toC, my = y[0] / toA + y[2] / toC;
-    // The edge i -> i + 1 turned by turn (-1, 0 or 1) about its first point.
-    const auto turned = [&](int i, double turn, double* dx, double* dy) {
+    // Each edge i -> i + 1 turned both ways about its first point, with its
+    // squared length.
+    double ex[3][2], ey[3][2], lengths[3];
+    for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        const double ex = x[j] - x[i], ey = y[j] - y[i], sine = turn * kTurn;
-        *dx = ex * kTurnCosine - ey * sine;
-        *dy = ex * sine + ey * kTurnCosine;
-    };
+        const double dx = x[j] - x[i], dy = y[j] - y[i];
+        lengths[i] = dx * dx + dy * dy;
+        for (int turn = 0; turn < 2; ++turn) {
+            const double sine = turn ? kTurn : -kTurn;
+            ex[i][turn] = dx * kTurnCosine - dy * sine;
+            ey[i][turn] = dx * sine + dy * kTurnCosine;
+        }
+    }
     double qx[12], qy[12];
     for (int i = 0, q = 0; i < 3; ++i) {
         const int before = (i + 2) % 3;
-        for (const double turnBefore : {-1.0, 1.0}) {
-            for (const double turnHere : {-1.0, 1.0}) {
-                double ux, uy, wx, wy;
-                turned(before, turnBefore, &ux, &uy);
-                turned(i, turnHere, &wx, &wy);
-                const double meet = cross(ux, uy, wx, wy);
+        for (int turnBefore = 0; turnBefore < 2; ++turnBefore) {
+            for (int turnHere = 0; turnHere < 2; ++turnHere, ++q) {
+                const double ux = ex[before][turnBefore], uy = ey[before][turnBefore],
+                             wx = ex[i][turnHere], wy = ey[i][turnHere];
+                const double meet = t.sign * cross(ux, uy, wx, wy);
                 // Every pair still turns the ear's way, so each choice of
                 // turns bounds a triangle.
-                if (!(t.sign * meet > 1e-9 * std::sqrt((ux * ux + uy * uy) * (wx * wx + wy * wy))))
+                if (!(meet > 0.0 && meet * meet > 1e-18 * lengths[before] * lengths[i]))
                     return false;
-                const double along = cross(x[i] - x[before], y[i] - y[before], wx, wy) / meet;
+                const double along =
+                    t.sign * cross(x[i] - x[before], y[i] - y[before], wx, wy) / meet;
                 qx[q] = x[before] + along * ux;
                 qy[q] = y[before] + along * uy;
                 if (!(mx * qx[q] + my * qy[q] > tolerance)) return false;
-                ++q;
             }
         }
     }
