@@ -8,6 +8,7 @@
 #include "engine/core/image/image_registry.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"

@@ -28,7 +28,7 @@ namespace {
 
 enum Kind { kDistrict = 1, kStore, kRival, kSpecial, kKinds = kSpecial };
 constexpr int kIconGroups[kKinds + 1] = {0, 0x4000, 0x4001, 0x4002, 0x4003};
-constexpr int kShopSlots = 4;
+constexpr int kViewSlots = 4;
 constexpr int kNibbleMax = 15;
 // A store nibble at or above this is a site's model with no shop view.
 constexpr int kSiteStore = 5;
@@ -159,7 +159,7 @@ void SKDistrict::CycleSelection(int kind, int step) {
         return;
     }
     const int sitesCount = std::min(int(city->sites.size()), kNibbleMax);
-    const int count = kind == kStore ? kShopSlots : kind == kSpecial ? kSpecialBuildings : sitesCount;
+    const int count = kind == kStore ? kViewSlots : kind == kSpecial ? kSpecialBuildings : sitesCount;
     const auto usable = [&](int candidate) {
         if (kind == kStore) return city->FindShopByView(candidate - 1) != nullptr;
         if (kind != kRival) return true;
@@ -196,7 +196,7 @@ RpClump* SKDistrict::SelectedModel() const {
     const int store = Nibble(hoverCode, kStore);
     const int rival = Nibble(hoverCode, kRival);
     const int special = Nibble(hoverCode, kSpecial);
-    if (store >= 1 && store <= kShopSlots) {
+    if (store >= 1 && store <= kViewSlots) {
         SelectIcon(kIconGroups[kStore], store);
         const Shop* shop = city ? city->FindShopByView(store - 1) : nullptr;
         return shop ? GetOwnStoreModel(shop->siteIndex) : nullptr;
@@ -243,7 +243,7 @@ int SKDistrict::GetHoveredStoreSite() const {
     const int n = Nibble(hoverCode, kStore) - 1;
     const CityDef* city = City();
     if (n < 0 || !city) return -1;
-    if (n >= kShopSlots) return n - kShopSlots;
+    if (n >= kViewSlots) return n - kViewSlots;
     const Shop* shop = city->FindShopByView(n);
     return shop ? shop->siteIndex : -1;
 }
@@ -251,7 +251,7 @@ int SKDistrict::GetHoveredStoreSite() const {
 ShopSite* SKDistrict::GetHoveredOwnShopSite() const {
     const int store = Nibble(hoverCode, kStore);
     const CityDef* city = City();
-    if (store < 1 || store > kShopSlots || !city) return nullptr;
+    if (store < 1 || store > kViewSlots || !city) return nullptr;
     const Shop* shop = city->FindShopByView(store - 1);
     return shop ? Site(shop->siteIndex) : nullptr;
 }
@@ -293,7 +293,7 @@ void SKDistrict::BuildHoverText() {
     const int store = Nibble(hoverCode, kStore);
     const int rival = Nibble(hoverCode, kRival);
     const int special = Nibble(hoverCode, kSpecial);
-    if (store >= 1 && store <= kShopSlots) {
+    if (store >= 1 && store <= kViewSlots) {
         const Shop* shop = city->FindShopByView(store - 1);
         if (shop)
             hoverText = Unicode::GetText(kOwnShopText, store, shop->level,
