@@ -25,6 +25,7 @@ class RWSfile;
 class SKBlackBook;
 class SKCar;
 class SceneModel;
+struct RpClump;
 struct RpWorld;
 struct RwBitmap;
 struct RwCamera;
@@ -120,7 +121,7 @@ public:
 
 private:
     // Load's steps.
-    bool LoadModels();
+    void LoadModels();
     void CreateCamera();
     void LoadSky();
     void RemoveAllLights();
@@ -138,6 +139,7 @@ private:
     // Render.
     void RenderCityPass();
     void RenderOverlays();
+    void DrawModelGlow(RpClump* model, const RwColour32& colour, float scale);
     // Listener of the sound interface at the camera.
     void PlaceListener(const RwVec3& before);
 };
