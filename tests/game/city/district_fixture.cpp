@@ -57,7 +57,9 @@ RwVec3 SpecialAt(int k) {
     const float x[] = {city::kFoodX, city::kClothesX, city::kDonX};
     return {x[k], 0.0f, city::kSpecialZ};
 }
-RwVec3 DistrictMiddle(int site) { return {(GoodStoreAt(site).x + BadStoreAt(site).x) / 2, 0.0f, city::StoreZ(site)}; }
+RwVec3 DistrictMiddle(int site) {
+    return {(GoodStoreAt(site).x + BadStoreAt(site).x) / 2, 0.0f, city::StoreZ(site)};
+}
 RwVec3 MapPixelMiddle(int column, int row) {
     const float unit = float(city::kMapWidth) / float(city::kMapSide);
     return {float(city::kMapX) + (float(column) + 0.5f) * unit, 0.0f,
@@ -127,6 +129,8 @@ bool DistrictTest::ClonedFrom(RpClump* clone, RpClump* prototype) {
     return clone && prototype && FirstGeometry(clone) == FirstGeometry(prototype);
 }
 
-RwVec3 DistrictTest::PositionOf(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->pos; }
+RwVec3 DistrictTest::PositionOf(RpClump* clump) {
+    return RwXform_GetWorldMatrix(clump->xform)->pos;
+}
 
 }  // namespace district_test

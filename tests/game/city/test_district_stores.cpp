@@ -14,13 +14,13 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "game/city/star_emitter.h"
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/district_fixture.h"
-#include "framework/scene/scene_clumps.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace district_test {

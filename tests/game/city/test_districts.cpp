@@ -85,12 +85,20 @@ TEST_F(DistrictTest, ClicksPickStoresBuildingsAndDistricts) {
         {"own shop in view slot 1", GoodStoreAt(0), true, 2 * 16, {Icon(kStoreIcons, 2)}, true},
         {"free site 3", GoodStoreAt(3), true, 8 * 16, {Icon(kStoreIcons, 0)}, true},
         {"the same store again", GoodStoreAt(3), true, 8 * 16, {Icon(kStoreIcons, 0)}, true},
-        {"rival of site 1", BadStoreAt(1), true, 2 * 256,
-         {Icon(kRivalIcons, 2), "Tutorial Notify Competitor"}, true},
+        {"rival of site 1",
+         BadStoreAt(1),
+         true,
+         2 * 256,
+         {Icon(kRivalIcons, 2), "Tutorial Notify Competitor"},
+         true},
         {"the same rival", BadStoreAt(1), true, 2 * 256, {}, true},
         {"the clothing wholesaler", SpecialAt(1), true, 2 * 4096, {Icon(kSpecialIcons, 2)}, true},
-        {"district 3, away from its stores", DistrictMiddle(2), false, 3,
-         {Icon(kSpecialIcons, 2), Icon(kDistrictIcons, 3)}, false},
+        {"district 3, away from its stores",
+         DistrictMiddle(2),
+         false,
+         3,
+         {Icon(kSpecialIcons, 2), Icon(kDistrictIcons, 3)},
+         false},
         {"district 3 again", MapPixelMiddle(176, 40), true, 3, {}, false},
         {"district 5", DistrictMiddle(4), false, 5, {Icon(kDistrictIcons, 5)}, false},
         {"a street", MapPixelMiddle(128, 102), false, 0, {}, false},
@@ -155,19 +163,14 @@ TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
     const struct {
         int kind, step, from, to;
     } cases[] = {
-        {3, +1, 0, 1 * 256},            // site 0's rival
-        {3, +1, 1 * 256, 4 * 256},      // past the two at reputation 0
-        {3, -1, 4 * 256, 1 * 256},
-        {3, -1, 1 * 256, sites * 256},  // round to the last site
-        {2, +1, 0, 1 * 16},             // view slots 0 and 2 have shops
-        {2, +1, 1 * 16, 3 * 16},
-        {2, +1, 3 * 16, 1 * 16},
-        {2, -1, 1 * 16, 3 * 16},
-        {1, -1, 0, sites - 1},  // 0 - 1 wraps by adding the count once
-        {1, +1, sites, 1},
-        {4, +1, 3 * 4096, 1 * 4096},
-        {4, -1, 1 * 4096, 3 * 4096},
-        {0, +1, 1 * 256, 1 * 256},
+        {3, +1, 0, 1 * 256},                                         // site 0's rival
+        {3, +1, 1 * 256, 4 * 256},                                   // past the two at reputation 0
+        {3, -1, 4 * 256, 1 * 256},   {3, -1, 1 * 256, sites * 256},  // round to the last site
+        {2, +1, 0, 1 * 16},  // view slots 0 and 2 have shops
+        {2, +1, 1 * 16, 3 * 16},     {2, +1, 3 * 16, 1 * 16},
+        {2, -1, 1 * 16, 3 * 16},     {1, -1, 0, sites - 1},  // 0 - 1 wraps by adding the count once
+        {1, +1, sites, 1},           {4, +1, 3 * 4096, 1 * 4096},
+        {4, -1, 1 * 4096, 3 * 4096}, {0, +1, 1 * 256, 1 * 256},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.step) + " from " +
@@ -261,10 +264,10 @@ TEST_F(DistrictTest, HoverTextsByCodeAndTheCodesThatKeepTheText) {
         {3 * 256, rival2 + " L" + std::to_string(SiteAt(2).rival->level) + " closed"},
         {1 * 4096, "Food wholesaler"},
         {2 * 4096, "Clothing wholesaler"},
-        {3 * 4096, "kept"},    // the Don's comes from the icon overlay
-        {3, "kept"},           // a district
-        {4 * 16, "kept"},      // a view slot without a shop
-        {15 * 256, "kept"},    // a site that does not exist
+        {3 * 4096, "kept"},  // the Don's comes from the icon overlay
+        {3, "kept"},         // a district
+        {4 * 16, "kept"},    // a view slot without a shop
+        {15 * 256, "kept"},  // a site that does not exist
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -300,8 +303,8 @@ TEST_F(DistrictTest, SiteHelpTopicsWithTheSiteCost) {
         districts.hoverCode = HoverCode(uint16_t(c.code));
         FakeLog_Clear();
         EXPECT_EQ(districts.ShowSiteHelp(), c.shown);
-        EXPECT_EQ(FakeLog_Lines(), c.shown ? std::vector<std::string>{c.line}
-                                           : std::vector<std::string>{});
+        EXPECT_EQ(FakeLog_Lines(),
+                  c.shown ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     }
 }
 
