@@ -29,9 +29,9 @@ constexpr char kHoverFont[] = "Misc/Textures/tx8_font_batang12b1";
 // In the order they are loaded; the first that fails ends Init.
 enum ModelFile { kStars, kGoodIcons, kBadIcons, kWarehouse, kDon, kArrow, kModelFiles };
 constexpr const char* kModelFileNames[kModelFiles] = {
-    "Misc/Models/obj_part_stars.rws",       "Cities/Models/obj_city_ruralgoodicons.rws",
+    "Misc/Models/obj_part_stars.rws",           "Cities/Models/obj_city_ruralgoodicons.rws",
     "Cities/Models/obj_city_ruralbadicons.rws", "Cities/Models/obj_city_warehouse.rws",
-    "Cities/Models/obj_city_don.rws",        "Cities/Models/obj_city_arrowicon.rws"};
+    "Cities/Models/obj_city_don.rws",           "Cities/Models/obj_city_arrowicon.rws"};
 constexpr int kLevels = 5;
 constexpr const char* kRivalLogoNames[] = {"obj_logo_wak", "obj_logo_pop", "obj_logo_pb",
                                            "obj_logo_std"};
@@ -40,7 +40,7 @@ constexpr const char* kWarehouseNames[] = {"ws_food", "ws_clothes"};
 constexpr RwVec3 kXAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kYAxis{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kZAxis{0.0f, 0.0f, 1.0f};
-constexpr float kLogoSpin = 90.0f;   // degrees a second
+constexpr float kLogoSpin = 90.0f;  // degrees a second
 constexpr float kArrowSpin = 200.0f;
 constexpr float kArrowBob = 20.0f;
 constexpr float kBobRate = 6.0f, kTintRate = 4.0f;
@@ -77,6 +77,15 @@ void DestroyAll(std::vector<RpClump*>& clumps) {
 
 bool MiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
 
+// The city table may name the map without its extension: then the first
+// image format a file of that name exists in.
+RwBitmap* ReadDistrictMap(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (RwBitmap* map = RwBitmap_Read(name.c_str())) return map;
+    const char* extension = RwBitmap_FindExtension(name.c_str());
+    return extension ? RwBitmap_Read((name + extension).c_str()) : nullptr;
+}
+
 RpDrawable* TintWith(RpDrawable* drawable, void* tint) {
     return TintDrawable(drawable, static_cast<const RwColour32*>(tint));
 }
@@ -108,7 +117,7 @@ bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
         mapZ = city->texY1;
         mapWidth = city->texX2;
         mapDepth = city->texY2;
-        if (!city->map.empty()) districtMap = RwBitmap_Read(city->map.c_str());
+        districtMap = ReadDistrictMap(city->map);
         for (const auto& site : city->sites)
             sites.push_back({site->name, uint8_t(site->color & 0xFF), site->labelIndex});
     }
