@@ -5,9 +5,12 @@
 #include "framework/app/game_hooks.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_install.h"
+#include "game/city/city_services.h"
+#include "game/city/city_view.h"
 #include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/screen_services.h"
+#include "game/screens/stand_in_title.h"
 #include "game/shop/shop_services.h"
 
 #include <cstdio>
@@ -22,6 +25,7 @@ void InstallGameServices() {
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
     Shop_FillGameServices(services);
+    City_FillGameServices(services);
     SetGameServices(&services);
 }
 
@@ -29,6 +33,8 @@ void InstallGameServices() {
 
 Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::PopupQueue) return new (std::nothrow) PopupQueue();
+    if (id == ScreenId::CityView) return new (std::nothrow) SKCity();
+    if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

@@ -16,16 +16,15 @@
 #include "engine/core/vector.h"
 #include "engine/world/segment.h"
 
-class CriticalSection;
-class ParticleEmitter;
 class SceneModel;
+class StarEmitter;
+struct CityDef;
 struct RpClump;
 struct RpDrawable;
 struct RpWorld;
 struct RwBitmap;
 struct RwCamera;
 struct RwColour32;
-struct RwTex;
 struct RwXform;
 struct ShopSite;
 
@@ -67,8 +66,8 @@ public:
 
     // Per frame: real seconds; the camera is not used.
     void Update(RwCamera* camera, float dt);
-    // The district overlays (absent until they are built).
-    void Render(RwCamera* camera);
+    // The district overlays (absent until they are built): nothing yet.
+    void Render(RwCamera*) {}
     void DrawHoverText(RwCamera* camera);
 
     // Pointer, keys and icons.
@@ -107,12 +106,6 @@ public:
     int32_t mapWidth = 0;
     int32_t mapDepth = 0;
     RwBitmap* districtMap = nullptr;
-    RwTex* labelAtlas1 = nullptr;
-    RwTex* labelAtlas2 = nullptr;
-    float influenceCountdown = 0.0f;
-    int32_t nextInfluence = 0;
-    float glowTime = 0.0f;
-    RwTex* glowTexture = nullptr;
     RpClump* cityClump = nullptr;
     std::vector<RpClump*> storeModels;
     std::map<int32_t, OwnStoreEntry> ownStores;
@@ -121,7 +114,7 @@ public:
     std::vector<RpClump*> specialBuildings;
     std::vector<RpClump*> rivalLogos;
     std::vector<RpClump*> shopLogos;
-    std::list<std::unique_ptr<ParticleEmitter>> emitters;
+    std::list<std::unique_ptr<StarEmitter>> emitters;
     RpClump* starsModel = nullptr;
     RpClump* arrowModel = nullptr;
     RwVec3 arrowBase{};
@@ -132,7 +125,26 @@ public:
     RwVec3 pointerPoint{};
     std::vector<DistrictSite> sites;
     bool overlaysVisible = true;
-    CriticalSection* lock = nullptr;
+
+private:
+    // The current city, null without a game or a city; a site of it by
+    // index, null outside its list.
+    static CityDef* City();
+    static ShopSite* Site(int index);
+    // "locator-ws-food", "-ws-clothes", "-ws-dons" for k 0, 1, 2.
+    RwXform* FindSpecialLocator(int k) const;
+    bool LoadModels();
+    void MakeArrowStars();
+    void PlaceOwnStore(int site, RwXform* locator);
+    void PlaceRival(int site, int level, int logo);
+    // The store pass of a pick: 0 nothing hit, 1 the item already in the
+    // code, 2 a new item.
+    int HitTestStores();
+    bool PickDistrict();
+    void SelectIcon(int groupId, int index) const;
+    RpClump* SelectedModel() const;
+    void RemoveArrow();
+    void AnimateArrow(float dt);
 };
 
 // Drawable callback: tints (or, with null, untints) a drawable through its

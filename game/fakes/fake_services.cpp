@@ -23,6 +23,9 @@ public:
     bool TakeCrossed() override { return false; }
 };
 
+// City menus are kinds 12 to 15; their target is the city record.
+constexpr int kFirstCityMenu = 12;
+
 void Record(const std::string& line) { FakeLog_Add(line); }
 
 std::string Number(int value) { return std::to_string(value); }
@@ -47,10 +50,23 @@ void FillContextMenu(GameServices& s) {
         Record("ContextMenu Close");
     };
     s.contextMenuTarget = [] {
+        if (gServices.contextMenuKind >= kFirstCityMenu)
+            return static_cast<const void*>(&gServices.cityMenuTarget);
         return gServices.contextMenuKind
                    ? static_cast<const void*>(gServices.contextMenuRequest.actor)
                    : nullptr;
     };
+    s.contextMenuOpenCity = [](const CityMenuTarget& target, int kind, int x, int y) {
+        gServices.contextMenuKind = kind;
+        gServices.cityMenuTarget = target;
+        Record("ContextMenu OpenCity " + Number(kind) + " " + Number(target.storeEntry) + " " +
+               Number(x) + " " + Number(y));
+    };
+    s.contextMenuOnMouse = [](MouseDevice*, int, int, int, int, int) {
+        Record("ContextMenu OnMouse");
+        return gServices.contextMenuTakesMouse;
+    };
+    s.contextMenuRender = [] { Record("ContextMenu Render"); };
 }
 
 void FillShopAndScreens(GameServices& s) {
@@ -67,6 +83,9 @@ void FillShopAndScreens(GameServices& s) {
     s.tutorialInputLocked = [] { return gServices.tutorialInputLocked; };
     s.tutorialInputReleased = [] { return gServices.tutorialInputReleased; };
     s.tutorialNotify = [](const std::string& event) { Record("Tutorial Notify " + event); };
+    s.tutorialIsAwaitedAction = [](const std::string& action) {
+        return gServices.tutorialAwaits.empty() || gServices.tutorialAwaits == action;
+    };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
     s.newspaperShown = [] { return gServices.newspaperShown; };
     s.endOfDayOpen = [](int firstPage, int returnPage) {
@@ -79,6 +98,12 @@ void FillShopAndScreens(GameServices& s) {
         help.waitingForPopup = true;
     };
     s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
+    s.helpShowTopic = [](const std::string& topic, const std::u16string& replacement,
+                         const std::string& placeholder) {
+        Record("Help ShowTopic " + topic + " " + placeholder + " " +
+               std::string(replacement.begin(), replacement.end()));
+    };
+    s.helpHide = [] { Record("Help Hide"); };
     s.makeMessageBox = [](const SessionMessage&) -> MessageBox* { return new FakeMessageBox(); };
     FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };

@@ -5,7 +5,10 @@
 // fake log ("Tutorial ShowEvent halt 1", ...); what they answer comes from
 // GameServices_Setup(). Tests only: the program installs the absent set.
 
+#include <string>
 #include <vector>
+
+#include "game/city/city_menu_target.h"
 
 #include "game/model/game_services.h"
 
@@ -23,6 +26,11 @@ struct GameServicesSetup {
     int contextMenuKind = 0;
     bool contextMenuBusy = false;
     ContextMenuRequest contextMenuRequest;
+    // The last city menu opened, and whether the open menu takes the mouse.
+    CityMenuTarget cityMenuTarget;
+    bool contextMenuTakesMouse = false;
+    // The action the tutorial awaits; empty: no tutorial runs.
+    std::string tutorialAwaits;
     std::vector<int> organiserPageHistory;
     // The time menu's money pop-ups asked for, in order.
     struct MoneyPopup {

@@ -7,7 +7,7 @@ namespace {
 
 // The entries said missing since the absent set was installed.
 struct SaidMissing {
-    const char* entries[64];
+    const char* entries[96];
     int count = 0;
 };
 
@@ -21,7 +21,7 @@ void Missing(const char* entry) {
     SaidMissing& said = Said();
     for (int i = 0; i < said.count; ++i)
         if (said.entries[i] == entry || std::strcmp(said.entries[i], entry) == 0) return;
-    if (said.count < 64) said.entries[said.count++] = entry;
+    if (said.count < 96) said.entries[said.count++] = entry;
     std::fprintf(stderr, "velloran: %s is not built yet\n", entry);
 }
 
@@ -42,6 +42,10 @@ GameServices MakeAbsent() {
     s.tutorialInputLocked = [] { return Absent<bool>("tutorialInputLocked"); };
     s.tutorialInputReleased = [] { return Absent<bool>("tutorialInputReleased"); };
     s.tutorialNotify = [](const std::string&) { Absent("tutorialNotify"); };
+    s.tutorialIsAwaitedAction = [](const std::string&) {
+        Missing("tutorialIsAwaitedAction");
+        return true;
+    };
     s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
     s.newspaperShown = [] { return Absent<bool>("newspaperShown"); };
     s.endOfDayOpen = [](int, int) { Absent("endOfDayOpen"); };
@@ -70,12 +74,23 @@ GameServices MakeAbsent() {
     s.cityIconsAddIcon = [](const std::string&, int, int) { Absent("cityIconsAddIcon"); };
     s.helpShowMessage = [](const std::u16string&) { Absent("helpShowMessage"); };
     s.helpConfirmPurchase = [] { Absent("helpConfirmPurchase"); };
+    s.helpShowTopic = [](const std::string&, const std::u16string&, const std::string&) {
+        Absent("helpShowTopic");
+    };
+    s.helpHide = [] { Absent("helpHide"); };
     s.makeMessageBox = [](const SessionMessage&) { return Absent<MessageBox*>("makeMessageBox"); };
     s.contextMenuOpen = [](const ContextMenuRequest&) { Absent("contextMenuOpen"); };
     s.contextMenuOpenKind = [] { return Absent<int>("contextMenuOpenKind"); };
     s.contextMenuBusy = [] { return Absent<bool>("contextMenuBusy"); };
     s.contextMenuDropTarget = [] { Absent("contextMenuDropTarget"); };
     s.contextMenuClose = [] { Absent("contextMenuClose"); };
+    s.contextMenuOpenCity = [](const CityMenuTarget&, int, int, int) {
+        Absent("contextMenuOpenCity");
+    };
+    s.contextMenuOnMouse = [](MouseDevice*, int, int, int, int, int) {
+        return Absent<bool>("contextMenuOnMouse");
+    };
+    s.contextMenuRender = [] { Absent("contextMenuRender"); };
     s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
@@ -97,6 +112,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.tutorialInputLocked, f.tutorialInputLocked);
     keep(s.tutorialInputReleased, f.tutorialInputReleased);
     keep(s.tutorialNotify, f.tutorialNotify);
+    keep(s.tutorialIsAwaitedAction, f.tutorialIsAwaitedAction);
     keep(s.newspaperShowPaper, f.newspaperShowPaper);
     keep(s.newspaperShown, f.newspaperShown);
     keep(s.endOfDayOpen, f.endOfDayOpen);
@@ -125,12 +141,17 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.cityIconsAddIcon, f.cityIconsAddIcon);
     keep(s.helpShowMessage, f.helpShowMessage);
     keep(s.helpConfirmPurchase, f.helpConfirmPurchase);
+    keep(s.helpShowTopic, f.helpShowTopic);
+    keep(s.helpHide, f.helpHide);
     keep(s.makeMessageBox, f.makeMessageBox);
     keep(s.contextMenuOpen, f.contextMenuOpen);
     keep(s.contextMenuOpenKind, f.contextMenuOpenKind);
     keep(s.contextMenuBusy, f.contextMenuBusy);
     keep(s.contextMenuDropTarget, f.contextMenuDropTarget);
     keep(s.contextMenuClose, f.contextMenuClose);
+    keep(s.contextMenuOpenCity, f.contextMenuOpenCity);
+    keep(s.contextMenuOnMouse, f.contextMenuOnMouse);
+    keep(s.contextMenuRender, f.contextMenuRender);
     keep(s.contextMenuTarget, f.contextMenuTarget);
     keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);

@@ -15,8 +15,10 @@
 #include "engine/core/vector.h"
 
 class MessageBox;
+class MouseDevice;
 class Shop;
 class ShopScreen;
+struct CityMenuTarget;
 struct SessionMessage;
 
 // A shop's context menu of one kind (1 customer, 2 franchise staff, 3
@@ -50,6 +52,9 @@ struct GameServices {
     bool (*tutorialInputReleased)();
     // The tutorial hears what the player did in a shop ("ShopCameraTab").
     void (*tutorialNotify)(const std::string& event);
+    // True when no tutorial runs or its current step waits for that action;
+    // the absent entry answers true (no tutorial).
+    bool (*tutorialIsAwaitedAction)(const std::string& action);
     // The newspaper (id 15), the day end (0x8018) and the story (id 14).
     void (*newspaperShowPaper)(int event);
     bool (*newspaperShown)();
@@ -89,6 +94,12 @@ struct GameServices {
     // screen waits for the answer; a purchase is confirmed for the city.
     void (*helpShowMessage)(const std::u16string& text);
     void (*helpConfirmPurchase)();
+    // Shows the help topic's texts with the first placeholder replaced by
+    // the replacement, and the help screen with them.
+    void (*helpShowTopic)(const std::string& topic, const std::u16string& replacement,
+                          const std::string& placeholder);
+    // The help screen deactivated and hidden.
+    void (*helpHide)();
 
     // A box of the session's messages, for that message; null when none
     // can be made.
@@ -102,6 +113,13 @@ struct GameServices {
     // The open menu stays, about nobody.
     void (*contextMenuDropTarget)();
     void (*contextMenuClose)();
+    // A city menu (12 store site, 13 food and 14 clothing wholesaler, 15 the
+    // Don) about the target, centred at the point.
+    void (*contextMenuOpenCity)(const CityMenuTarget& target, int kind, int x, int y);
+    // The open menu's mouse handler: whether it took the event.
+    bool (*contextMenuOnMouse)(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                               int released);
+    void (*contextMenuRender)();
     // What the open context menu is about (null when closed).
     const void* (*contextMenuTarget)();
     // Drops the world the menu pages share, so a new game starts clean.

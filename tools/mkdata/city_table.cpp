@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "framework/scene/xml_node.h"
-#include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/xml_files.h"
 
 namespace {
@@ -17,14 +17,15 @@ std::string Text(int value) { return std::to_string(value); }
 
 void AddSite(XmlNode* city, int cityId, int index) {
     const std::string number = Text(index + 1);
+    const std::string name = mkdata::city::SiteName(cityId, index);
     XmlNode* site =
         mkdata::Element(city, "site",
-                        {{"name", "site" + number},
+                        {{"name", name},
                          {"fullName", std::string(kCityNames[cityId]) + " Site " + number},
-                         {"locatorName", kMkdataSiteLocators[index]},
+                         {"locatorName", Mkdata_SiteLocator(cityId, index)},
                          {"index", Text(index)},
                          {"cost", Text(300000 + 100000 * index + 50000 * cityId)},
-                         {"color", Text(index % 3)},
+                         {"color", Text(mkdata::city::ColourByte(index))},
                          {"type", Text(index % 3)},
                          {"labelIndex", Text(index)},
                          {"repGoal", Text(100 + 20 * index)},
@@ -42,10 +43,14 @@ void AddSite(XmlNode* city, int cityId, int index) {
                      {"style", Text(rival % 2)},
                      {"level", Text(1 + index % 3)},
                      {"reputation", Text(60 + 15 * index)},
-                     {"district", Text(index % 3)}});
+                     {"district", Text(index)}});
 }
 
 }  // namespace
+
+std::string Mkdata_SiteLocator(int city, int site) {
+    return "locator-goodstore-" + mkdata::city::SiteName(city, site);
+}
 
 bool Mkdata_WriteCities(const std::string& dir) {
     auto* root = new XmlNode();
@@ -58,14 +63,13 @@ bool Mkdata_WriteCities(const std::string& dir) {
                                          {"dTemp", Text(10 + 5 * id)},
                                          {"costOfLiving", id == 2 ? "1.25" : "1.0"},
                                          {"cashGoal", Text(10000000 * (id + 1))},
-                                         {"texX1", Text(40 + 150 * id)},
-                                         {"texY1", Text(60 + 20 * id)},
-                                         {"texX2", Text(120 + 150 * id)},
-                                         {"texY2", Text(140 + 20 * id)},
+                                         {"texX1", Text(mkdata::city::kMapX)},
+                                         {"texY1", Text(mkdata::city::kMapZ)},
+                                         {"texX2", Text(mkdata::city::kMapWidth)},
+                                         {"texY2", Text(mkdata::city::kMapDepth)},
                                          {"shoptype", kMkdataShopType},
-                                         {"map", "tex_map_city" + Text(id)}});
-        for (int site = 0; site < static_cast<int>(std::size(kMkdataSiteLocators)); ++site)
-            AddSite(city, id, site);
+                                         {"map", mkdata::city::MapFile(id)}});
+        for (int site = 0; site < mkdata::city::kSites; ++site) AddSite(city, id, site);
     }
     return mkdata::SaveXml(std::filesystem::path(dir) / "Cities" / "cities.xml", root);
 }

@@ -1,5 +1,6 @@
 #include "tools/mkdata/data_directory.h"
 
+#include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
@@ -100,6 +101,28 @@ bool Mkdata_WritePng(const std::string& path, const Picture& picture) {
     return WritePng(path, picture);
 }
 
+bool Mkdata_WritePalettePng(const std::string& path, int32_t width, int32_t height,
+                            const std::vector<uint8_t>& indices,
+                            const std::vector<uint32_t>& palette) {
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    if (palette.size() != 256 || indices.size() != size_t(width) * size_t(height)) return false;
+    std::vector<uint8_t> colours;
+    for (uint32_t rgba : palette)
+        for (int c = 0; c < 4; ++c) colours.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    // More than 16 entries keeps the file at 8 bits a pixel.
+    image.format = PNG_FORMAT_RGBA_COLORMAP;
+    image.colormap_entries = 256;
+    const bool written =
+        png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colours.data()) != 0;
+    png_image_free(&image);
+    return written;
+}
+
 bool Mkdata_WriteLoadingScreen(const std::string& dir) {
     const fs::path textures = fs::path(dir) / "Misc" / "Textures";
     const fs::path loadBar = fs::path(dir) / "Menus" / "LoadBar";
@@ -135,6 +158,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_SessionTextLines()) lines.push_back(line);
     for (const std::string& line : Mkdata_ShopViewTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_CityTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 

@@ -3,12 +3,14 @@
 // The sample data directory: the least the program's loaders read, written
 // the same way for the same version (no clock, no random seed).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Names the content; a data directory whose stamp holds another text is
 // written again by scripts/play.
-inline constexpr char kMkdataStamp[] = "velloran-mkdata 12";
+inline constexpr char kMkdataStamp[] = "velloran-mkdata 13";
 inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
 
 // Writes every file below dir (created when missing), the stamp last, and
@@ -34,3 +36,8 @@ bool Mkdata_WriteFile(const std::string& path, std::string_view bytes);
 struct Picture;
 // A PNG file (folders made); false when it cannot be written.
 bool Mkdata_WritePng(const std::string& path, const Picture& picture);
+// A palettised PNG of 8 bits a pixel: width x height palette indices, rows
+// top first, and 256 palette entries (R, G, B, A bytes).
+bool Mkdata_WritePalettePng(const std::string& path, int32_t width, int32_t height,
+                            const std::vector<uint8_t>& indices,
+                            const std::vector<uint32_t>& palette);

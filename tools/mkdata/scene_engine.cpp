@@ -3,6 +3,9 @@
 #include "engine/core/image/image_modules.h"
 #include "engine/core/kernel.h"
 #include "engine/d3d9/driver_entry.h"
+#include "engine/plugins/particle_batch.h"
+#include "engine/plugins/particle_system.h"
+#include "engine/world/random.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tools/mkdata/scene_writers.h"
 
@@ -25,7 +28,9 @@ SceneEngine::SceneEngine() {
     if (!RwKernel_Init(nullptr, 0, 0x400000)) return;
     initialised_ = true;
     win32::HWND handle = &window_;
-    started_ = AttachScenePlugins() && RwKernel_Open(&handle) && RwKernel_Start();
+    // The particle plug-ins too: the city's stars and rain are emitters.
+    started_ = RpRandGen_AttachPlugin() && RpParticleBatch_Attach() && RpParticleSys_Attach() &&
+               AttachScenePlugins() && RwKernel_Open(&handle) && RwKernel_Start();
 }
 
 SceneEngine::~SceneEngine() {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine the scene writers need: one already started by the caller
-// (with the scene plug-ins attached) is used as it is; otherwise one is
+// (with the scene and particle plug-ins attached) is used as it is; otherwise one is
 // started on the recording device for the time of the writing and stopped
 // again, leaving the caller's device choice and recording script as they
 // were.

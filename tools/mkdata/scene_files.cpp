@@ -10,6 +10,9 @@
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_node.h"
+#include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/city_models.h"
+#include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -25,37 +28,6 @@ using mkdata::SaveXml;
 using mkdata::SceneWriter;
 using mkdata::TextureSpec;
 
-constexpr int32_t kTextureSide = 16;
-
-SceneWriter Curve(std::vector<RwVec3> points) {
-    return [points](RwByteStream* s) {
-        RpCurve* curve = RpCurve_Create(int32_t(points.size()), RP_CURVE_CLOSED, points.data());
-        const bool written = curve && RpCurve_StreamWrite(curve, s);
-        if (curve) RpCurve_Destroy(curve);
-        return written;
-    };
-}
-
-SceneWriter Locators(mkdata::ClumpSpec spec) {
-    return mkdata::BuiltClump([spec] { return mkdata::BuildClump(spec); });
-}
-
-// A translation as the companion files' twelve hexadecimal words.
-std::string Matrix(float x, float y, float z) {
-    std::string text;
-    for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, x, y, z}) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        char word[9];
-        std::snprintf(word, sizeof word, "%x", bits);
-        text += (text.empty() ? "" : " ") + std::string(word);
-    }
-    return text;
-}
-
-const std::vector<TextureSpec> kCityTextures = {
-    {"tx1_city_ground", 0x506048FF}, {"tx8_city_water", 0x3060A0C0}, {"city_sky", 0x90B8E0FF}};
-
 // The shop scenes of levels 1 to 5.
 std::vector<std::string> ShopSceneNames() {
     std::vector<std::string> names;
@@ -64,30 +36,14 @@ std::vector<std::string> ShopSceneNames() {
     return names;
 }
 
-bool WriteCity(const fs::path& dir) {
-    const fs::path scene = dir / RWSfile::MakeSceneFileName(kMkdataCityScene);
-    mkdata::ClumpSpec locators{"locators", {}, {}, {}};
-    for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
-        locators.frames.push_back({kMkdataSiteLocators[i], float(i) * 20.0f - 30.0f, 0, 10, ""});
-    const std::vector<RwVec3> blimp = {{-40, 30, -40}, {40, 30, -40}, {40, 30, 40}, {-40, 30, 40}};
-    const RwBounds3 box{{100, 100, 100}, {-100, -100, -100}};
-    const SceneWriter world = [&box](RwByteStream* s) {
-        return mkdata::WriteWorld(box, nullptr, s);
-    };
-    if (!mkdata::WriteSceneFile(
-            scene.string(), {mkdata::Textures(kCityTextures, kTextureSide), world,
-                             mkdata::GroupStart("locators"), Locators(locators), mkdata::GroupEnd(),
-                             mkdata::GroupStart("blimpspline"), Curve(blimp), mkdata::GroupEnd()}))
-        return false;
-    auto* root = new XmlNode();
-    root->SetName("scene");
-    for (size_t i = 0; i < std::size(kMkdataSiteLocators); ++i)
-        Element(root, "locator",
-                {{"name", kMkdataSiteLocators[i]},
-                 {"matrix", Matrix(float(i) * 20.0f - 30.0f, 0, 10)}});
-    return SaveXml(dir / "Cities/Models/wld_city_seattle.xml", root) &&
-           mkdata::WriteTexturePictures((dir / "Cities/Textures").string(), kCityTextures,
-                                        kTextureSide);
+void AddTextureSection(XmlNode* root, const std::string& file,
+                       const std::vector<std::string>& textures) {
+    XmlNode* scene = Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(file)}});
+    for (const std::string& name : textures) {
+        const bool flat = name.rfind("tx8_", 0) == 0;
+        Element(scene, "texture",
+                {{"name", name}, {"filter", flat ? "2" : "4"}, {"anisot", flat ? "0" : "8"}});
+    }
 }
 
 // One "scene" section per file; mipmapped, anisotropic filtering for all but
@@ -98,15 +54,14 @@ bool WriteTextureStyleGuideSections(const fs::path& dir) {
     std::vector<std::pair<std::string, const std::vector<TextureSpec>*>> scenes;
     for (const std::string& shop : ShopSceneNames())
         scenes.emplace_back(shop, &mkdata::ShopTextures());
-    scenes.emplace_back(kMkdataCityScene, &kCityTextures);
+    std::vector<std::string> names;
     for (const auto& [name, textures] : scenes) {
-        XmlNode* scene = Element(root, "scene", {{"name", RWSfile::StripPathAndExtension(name)}});
-        for (const TextureSpec& t : *textures) {
-            const bool flat = t.name.rfind("tx8_", 0) == 0;
-            Element(scene, "texture",
-                    {{"name", t.name}, {"filter", flat ? "2" : "4"}, {"anisot", flat ? "0" : "8"}});
-        }
+        names.clear();
+        for (const TextureSpec& t : *textures) names.push_back(t.name);
+        AddTextureSection(root, name, names);
     }
+    for (int id = 0; id < mkdata::city::kCities; ++id)
+        AddTextureSection(root, mkdata::city::SceneFile(id), Mkdata_CityTextureNames());
     Mkdata_AddShopFileTextureSections(root);
     return SaveXml(dir / "Misc/texturestyleguide.xml", root);
 }
@@ -133,6 +88,11 @@ bool WriteMaterialStyleGuideSections(const fs::path& dir) {
                  {"alpha", "128"},
                  {"hotspots", "1"}});
     }
+    // The sky is drawn round the eye before everything, unlit.
+    XmlNode* sky = Element(root, "scene", {{"name", "obj_city_skybox"}});
+    Element(sky, "material", {{"name", "sky"}, {"style", "SkyBox"}});
+    Element(root, "style",
+            {{"name", "SkyBox"}, {"layer", "Layer_SkyBox"}, {"cullMode", "NONE"}, {"zWrite", "0"}});
     Element(root, "style",
             {{"name", "Glass"},
              {"srcBlend", "SRCALPHA"},
@@ -158,7 +118,8 @@ bool Mkdata_WriteScenes(const std::string& dir) {
     if (!engine.Started()) return false;
     for (int32_t level = 1; level <= 5; ++level)
         if (!mkdata::WriteShopScene(dir, mkdata::ShopDescriptionForLevel(level))) return false;
-    return WriteCity(fs::path(dir)) && Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir);
+    return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
+           Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

@@ -1,6 +1,7 @@
 #pragma once
 // The sample scene files: the shop scenes of levels 1 to 5 (shop_scene.h),
-// the files a shop reads besides (shop_files.h) and the Seattle city scene,
+// the files a shop reads besides (shop_files.h) and the cities (city_scene.h,
+// city_models.h),
 // with their companion XML and their textures as PNG pictures beside them,
 // written with the engine's own writers (scene_engine.h: the caller's
 // started engine, else one of their own on the recording device); the
@@ -12,10 +13,6 @@
 
 // Names the scenes carry; the game tables name the same.
 inline constexpr char kMkdataShopScene[] = "Shops/Models/wld_shop_city1.rws";
-inline constexpr char kMkdataCityScene[] = "Cities/Models/wld_city_seattle.rws";
-// The store locators of the city scene, one per site of the cities file.
-inline constexpr const char* kMkdataSiteLocators[] = {"site_01", "site_02", "site_03",
-                                                      "site_04", "site_05", "site_06"};
 
 // False when no engine can be had (one is opened but not started) or a
 // file cannot be written.

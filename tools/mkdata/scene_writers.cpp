@@ -92,6 +92,10 @@ RwTex* Collect(RwTex* texture, void* data) {
     return texture;
 }
 
+// The dual layer multiplies the base: source blend DESTCOLOR, destination ZERO.
+constexpr uint32_t kDestColour = 9;
+constexpr uint32_t kZeroBlend = 1;
+
 // The material of an atomic spec; null when a part of it cannot be made.
 RpSurfaceMat* BuildMaterial(const AtomicSpec& spec) {
     RpSurfaceMat* material = RpSurfaceMat_Create();
@@ -102,6 +106,14 @@ RpSurfaceMat* BuildMaterial(const AtomicSpec& spec) {
     if (spec.envMap) {
         made = RpMatEffect_SetMaterialType(material, RP_MATFX_ENV) &&
                RpMatEffect_SetEnvMap(material, spec.envMap, nullptr, 0, 1.0f);
+    }
+    if (spec.dual) {
+        made = RpMatEffect_SetMaterialType(material, RP_MATFX_DUAL) != nullptr;
+        if (made) {
+            ++spec.dual->refCount;
+            RpMatEffect_FindSlot(material, RP_MATFX_SLOT_DUAL)->dual = {spec.dual, kDestColour,
+                                                                        kZeroBlend};
+        }
     }
     if (made && spec.uvAnim) made = AddUVAnim(material, spec.uvAnim);
     if (!made) RpSurfaceMat_Destroy(material);
@@ -129,22 +141,35 @@ std::vector<Face> FacesOf(const AtomicSpec& spec) {
     return faces;
 }
 
-// Positions, each face's normal, texture coordinates over each face.
-RpGeomData* BuildFaces(const std::vector<Face>& faces, RpSurfaceMat* material) {
+uint32_t FormatOf(const AtomicSpec& spec) {
+    const uint32_t sets = spec.dual ? RP_GEOM_TEXCOORDS2 : RP_GEOM_TEXCOORDS1;
+    return spec.prelit ? sets | RP_GEOM_PRELIT : sets | RP_GEOM_NORMALS | RP_GEOM_LIGHT;
+}
+
+// Positions, each face's normal or the prelit colour, texture coordinates
+// over each face and the second set over the dual rectangle.
+RpGeomData* BuildFaces(const std::vector<Face>& faces, RpSurfaceMat* material,
+                       const AtomicSpec& spec) {
     const int32_t count = int32_t(faces.size());
     if (count == 0 || 4 * count > RP_GEOM_MAX_VERTICES) return nullptr;
-    RpGeomData* geometry = RpGeomData_Create(4 * count, 2 * count,
-                                             RP_GEOM_NORMALS | RP_GEOM_TEXCOORDS1 | RP_GEOM_LIGHT);
+    RpGeomData* geometry = RpGeomData_Create(4 * count, 2 * count, FormatOf(spec));
     if (!geometry) return nullptr;
     RpShapeTarget& target = geometry->shapeTargets[0];
+    const RwColour32 prelit{uint8_t(spec.prelit >> 24), uint8_t(spec.prelit >> 16),
+                            uint8_t(spec.prelit >> 8), uint8_t(spec.prelit)};
+    const UVRect& r = spec.dualRect;
     for (int32_t q = 0; q < count; ++q) {
         const Face& face = faces[size_t(q)];
         const RwVec3 normal = Unit(Cross(Minus(face[2], face[0]), Minus(face[1], face[0])));
         const RwVec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
         for (int32_t c = 0; c < 4; ++c) {
-            target.positions[4 * q + c] = face[size_t(c)];
-            target.normals[4 * q + c] = normal;
+            const RwVec3& p = face[size_t(c)];
+            target.positions[4 * q + c] = p;
+            if (target.normals) target.normals[4 * q + c] = normal;
+            if (geometry->prelit) geometry->prelit[4 * q + c] = prelit;
             geometry->texCoords[0][4 * q + c] = uvs[c];
+            if (spec.dual)
+                geometry->texCoords[1][4 * q + c] = {(p.x - r.x) / r.width, (p.z - r.z) / r.depth};
         }
         const auto first = uint16_t(4 * q);
         RpGeomData_SetTriangleVertices(geometry, 2 * q, first, uint16_t(first + 2),
@@ -160,6 +185,31 @@ RpGeomData* BuildFaces(const std::vector<Face>& faces, RpSurfaceMat* material) {
         return nullptr;
     }
     return geometry;
+}
+
+RwTex* BuildTextureFromBytes(const char* name, int32_t width, int32_t height,
+                             const std::vector<uint8_t>& rgba, bool mipmapped) {
+    RwBitmap* image = RwBitmap_Create(width, height, 32);
+    if (!image || !RwBitmap_AllocPixels(image)) {
+        if (image) RwBitmap_Destroy(image);
+        return nullptr;
+    }
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(image->pixels + y * image->stride, rgba.data() + size_t(y) * width * 4,
+                    size_t(width) * 4);
+    const uint32_t flags = uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888 |
+                           (mipmapped ? uint32_t(RW_FORMAT_MIPMAP) : 0u);
+    RwSurface* raster = RwSurface_Create(width, height, 32, flags);
+    const bool filled = raster && (mipmapped ? RwTex_FillMipLevels(raster, image)
+                                             : RwSurface_FromBitmap(raster, image) != nullptr);
+    RwBitmap_Destroy(image);
+    RwTex* texture = filled ? RwTex_Create(raster) : nullptr;
+    if (!texture) {
+        if (raster) RwSurface_Destroy(raster);
+        return nullptr;
+    }
+    RwTex_SetName(texture, name);
+    return texture;
 }
 
 // The set's textures in the order they were added (the set keeps the newest first).
@@ -250,7 +300,7 @@ bool WriteClump(const ClumpSpec& spec, RwByteStream* stream) {
 
 RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec) {
     RpSurfaceMat* material = BuildMaterial(spec);
-    RpGeomData* geometry = material ? BuildFaces(FacesOf(spec), material) : nullptr;
+    RpGeomData* geometry = material ? BuildFaces(FacesOf(spec), material, spec) : nullptr;
     if (material) RpSurfaceMat_Destroy(material);  // the geometry holds it
     RwXform* frame = geometry ? RwXform_Create() : nullptr;
     RpDrawable* atomic = frame ? RpDrawable_Create() : nullptr;
@@ -395,28 +445,32 @@ bool WriteTexturePictures(const std::string& folder, const std::vector<TextureSp
 
 RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba,
                     bool mipmapped) {
-    RwBitmap* image = RwBitmap_Create(width, height, 32);
-    if (!image || !RwBitmap_AllocPixels(image)) {
-        if (image) RwBitmap_Destroy(image);
-        return nullptr;
-    }
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            for (int c = 0; c < 4; ++c)
-                image->pixels[y * image->stride + 4 * x + c] = uint8_t(rgba >> (24 - 8 * c));
-    const uint32_t flags = uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888 |
-                           (mipmapped ? uint32_t(RW_FORMAT_MIPMAP) : 0u);
-    RwSurface* raster = RwSurface_Create(width, height, 32, flags);
-    const bool filled = raster && (mipmapped ? RwTex_FillMipLevels(raster, image)
-                                             : RwSurface_FromBitmap(raster, image) != nullptr);
-    RwBitmap_Destroy(image);
-    RwTex* texture = filled ? RwTex_Create(raster) : nullptr;
-    if (!texture) {
-        if (raster) RwSurface_Destroy(raster);
-        return nullptr;
-    }
-    RwTex_SetName(texture, name);
-    return texture;
+    std::vector<uint8_t> pixels;
+    for (int32_t i = 0; i < width * height; ++i)
+        for (int c = 0; c < 4; ++c) pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    return BuildTextureFromBytes(name, width, height, pixels, mipmapped);
+}
+
+RwTex* BuildTextureOfPixels(const char* name, int32_t width, int32_t height,
+                            const std::vector<uint8_t>& rgba) {
+    return BuildTextureFromBytes(name, width, height, rgba, false);
+}
+
+SceneWriter BuiltTextures(std::function<std::vector<RwTex*>()> build) {
+    return [build](RwByteStream* s) {
+        RwTexSet* set = RwTexSet_Create();
+        bool built = set != nullptr;
+        for (RwTex* texture : build()) {
+            if (texture && set)
+                RwTexSet_AddTex(set, texture);
+            else if (texture)
+                RwTex_Release(texture);
+            built = built && texture;
+        }
+        const bool written = built && WriteTextureList(set, s) && RwTexSet_Write(set, s);
+        if (set) RwTexSet_Destroy(set);
+        return written;
+    };
 }
 
 }  // namespace mkdata

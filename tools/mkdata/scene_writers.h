@@ -68,13 +68,23 @@ struct QuadSpec {
 // side from which (c2 - c0) x (c1 - c0) points.
 using Face = std::array<RwVec3, 4>;
 
+// The world rectangle (x, z, width, depth) a second texture-coordinate set
+// spreads over: (0, 0) at (x, z), (1, 1) at the far corner.
+struct UVRect {
+    float x, z, width, depth;
+};
+
 // An atomic of quads on a frame of its own below the clump's root frame,
 // with one material carrying a name tag; the material takes a reference to
 // each texture and animation given (null for none). An environment map
-// makes the material's effect type 2; an animation goes into UV slot 0 and
-// is written by name, so its dictionary must come first in the file. The
-// quads come first, then the faces; the atomic collides through a one-leaf
-// tree.
+// makes the material's effect type 2, a dual texture type 4 (multiplied
+// over the base) read through a second coordinate set over dualRect; an
+// animation goes into UV slot 0 and is written by name, so its dictionary
+// must come first in the file. The quads come first, then the faces; each
+// face's first triangle runs from its corner 0 to corner 2 first. Lit with
+// normals, or with a prelit colour (non-zero R, G, B, A) unlit, so its
+// pixels stay that colour whatever lights the scene has. The atomic
+// collides through a one-leaf tree.
 struct AtomicSpec {
     std::string frame;
     float x, y, z;
@@ -84,6 +94,9 @@ struct AtomicSpec {
     RwTex* envMap;
     RtKeyAnim* uvAnim;
     std::vector<Face> faces = {};
+    uint32_t prelit = 0;
+    RwTex* dual = nullptr;
+    UVRect dualRect = {};
 };
 RpDrawable* AddQuadAtomic(RpClump* clump, const AtomicSpec& spec);
 
@@ -104,6 +117,9 @@ bool WriteUVDictionary(const std::vector<RtKeyAnim*>& anims, RwByteStream* strea
 // A width x height 32-bit texture of one colour (R, G, B, A bytes) named
 // name; its raster has mip levels when mipmapped.
 RwTex* BuildTexture(const char* name, int32_t width, int32_t height, uint32_t rgba, bool mipmapped);
+// A texture of the pixels (R, G, B, A bytes, rows top first), without levels.
+RwTex* BuildTextureOfPixels(const char* name, int32_t width, int32_t height,
+                            const std::vector<uint8_t>& rgba);
 
 struct TextureSpec {
     std::string name;
@@ -126,6 +142,9 @@ SceneWriter GroupStart(std::string name);
 SceneWriter GroupEnd();
 SceneWriter BuiltClump(std::function<RpClump*()> build);
 SceneWriter Textures(std::vector<TextureSpec> textures, int32_t side);
+// A texture list and set of the textures built (the set takes them; a null
+// one fails).
+SceneWriter BuiltTextures(std::function<std::vector<RwTex*>()> build);
 // The textures as side x side PNG pictures named after them in the folder.
 bool WriteTexturePictures(const std::string& folder, const std::vector<TextureSpec>& textures,
                           int32_t side);

@@ -169,10 +169,10 @@ TEST_F(CityTest, TheGeneratedCitiesMatchTheCityScene) {
         const std::unique_ptr<CityDef> city = ReadCity(kCitiesFile, id);
         ASSERT_NE(city, nullptr);
         EXPECT_EQ(city->shoptype, kMkdataShopType);
-        ASSERT_EQ(city->GetSites().size(), std::size(kMkdataSiteLocators));
+        ASSERT_EQ(city->GetSites().size(), 6u);
         for (size_t i = 0; i < city->GetSites().size(); ++i) {
             const ShopSite& site = *city->GetSites()[i];
-            EXPECT_EQ(site.locatorName, kMkdataSiteLocators[i]);
+            EXPECT_EQ(site.locatorName, Mkdata_SiteLocator(id, int(i)));
             EXPECT_EQ(site.index, static_cast<int32_t>(i));
             EXPECT_GT(site.cost, 0);
             ASSERT_NE(site.rival, nullptr);

@@ -127,13 +127,13 @@ TEST_F(GeneratedScenesTest, TheShopsPropsAndWorldTakeTheGuidesStyles) {
     shop->Release();
 }
 
-TEST_F(GeneratedScenesTest, TheCityHasItsSiteLocatorsAndTheBlimpSpline) {
-    RWSfile* city = RWSfile::Load(kMkdataCityScene, 0);
+TEST_F(GeneratedScenesTest, TheCityHasItsSiteLocatorsAndItsTextures) {
+    RWSfile* city = RWSfile::Load("Cities/Models/wld_city_seattle.rws", 0);
     ASSERT_NE(city, nullptr);
-    for (const char* site : {"site_01", "site_04"}) EXPECT_NE(city->FindLocator(site), nullptr);
-    EXPECT_EQ(city->curveMap.count("blimpspline"), 1u);
+    for (const char* site : {"locator-goodstore-citycentre", "locator-badstore-industrial2"})
+        EXPECT_NE(city->FindLocator(site), nullptr);
     ASSERT_EQ(city->textureSets.size(), 1u);
-    EXPECT_NE(RwTexSet_FindTex(city->textureSets[0], "city_sky"), nullptr);
+    EXPECT_NE(RwTexSet_FindTex(city->textureSets[0], "tx8_city_shade"), nullptr);
     city->Release();
 }
 

@@ -1,0 +1,19 @@
+#include "game/city/city_services.h"
+
+#include "game/city/city_view.h"
+#include "game/model/game_services.h"
+
+void City_FillGameServices(GameServices& s) {
+    s.cityLoad = [](int cityId) {
+        if (SKCity* city = FindCityView()) city->Load(cityId);
+    };
+    s.cityCleanup = [] {
+        if (SKCity* city = FindCityView()) city->Unload();
+    };
+    s.cityRefreshDistrictStores = [] {
+        if (SKCity* city = FindCityView()) city->districts.RefreshStores();
+    };
+    s.districtPlaceCompetitorStore = [](int site, int chain) {
+        if (SKCity* city = FindCityView()) city->districts.PlaceCompetitorStore(site, chain);
+    };
+}

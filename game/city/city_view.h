@@ -1,0 +1,148 @@
+#pragma once
+// The city view (screen 8): the current city in 3D under its sky, with the
+// districts and their store models, the ambient life and the advertising
+// parts, a free camera (pan, turn, zoom, a home view and a keyboard
+// selection the camera flies to), the dark bands at the top and bottom, the
+// glows of the icon overlay's open group and New York's rain. One per
+// program, made by the screen factory; it owns everything of the loaded
+// city.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/matrix.h"
+#include "engine/core/vector.h"
+#include "engine/plugins/rot_quat.h"
+#include "framework/app/screen.h"
+#include "game/city/district.h"
+
+class CityBillboards;
+class CityLandmark;
+class DistrictAmbience;
+class MafiaRoom;
+class RWSfile;
+class SKBlackBook;
+class SKCar;
+class SceneModel;
+struct RpClump;
+struct RpWorld;
+struct RwBitmap;
+struct RwCamera;
+struct RwColour32;
+struct RwTex;
+
+class SKCity : public Screen {
+public:
+    static constexpr int kCities = 3;
+
+    SKCity();
+    ~SKCity() override;
+
+    // The screen.
+    int GetID() override { return ScreenId::CityView; }
+    bool Init() override { return true; }
+    bool Cleanup() override { return Unload(); }
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnActivate(bool on) override;
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+
+    // Shows city 0 Seattle, 1 Los Angeles or 2 New York; true at once when
+    // that city is already loaded. False without the scene file, its world
+    // or a district model file: no camera then.
+    bool Load(int city);
+    // Releases everything Load built; always true.
+    bool Unload();
+    // The ground shade image under the city, from the food wholesaler's
+    // patch; left null when the patch or its edge does not give one.
+    void BuildGroundImage();
+    void SetAmbientLifeVisible(bool on);
+    // The time menu, radial menu, city icons and in-game menu follow the
+    // contacts book and the Don's room.
+    void SetCityControlsActive(bool on);
+    // The store-site actions come with the store sites; until then nothing
+    // hovered is activated.
+    bool ActivateHoveredItem() { return false; }
+
+    // The camera.
+    void ResetCameraView();
+    void FlyToSelection();
+    bool ClampToCityRadius(RwVec3* point, float* radius) const;
+    void CycleSelectionGroup(int direction);
+    void DismissPopupAndRefocus(int step);
+    void ApplyCameraPan();
+    void LimitCameraPitch(RwXformMatrix* out, const RwXformMatrix* in) const;
+    void SetViewWindow();
+    void UpdateZoomKeys();
+    void UpdateCameraBlend(float dt);
+
+    // Drawing.
+    void DrawScreenBands();
+    void DrawSelectionHighlights();
+    void DrawHighlightQuad(const RwColour32& colour, float x0, float y0, float x1, float y1,
+                           float z);
+    void UpdateRain();
+    void ApplyEnvironmentMap();
+
+    RpWorld* world = nullptr;
+    RwCamera* camera = nullptr;
+    float zoomFactor = 1.0f;
+    std::vector<SceneModel*> models;
+    RWSfile* cityFile = nullptr;
+    RwVec3 panOffset{};
+    RwTex* highlightTexture = nullptr;
+    RwTex* bandTexture = nullptr;
+    SceneModel* rainModel = nullptr;
+    RwVec3 rainOffset{};
+    float rainTimer = 0.0f;
+    RwBitmap* groundImage = nullptr;
+    RwVec3 groundCorners[4] = {};
+    RwXformMatrix groundMatrix{};
+    bool panned = false;
+    bool rotated = false;
+    std::unique_ptr<SKBlackBook> blackBook;
+    std::unique_ptr<MafiaRoom> mafiaRoom;
+    std::unique_ptr<SKCar> ambientLife;
+    std::unique_ptr<DistrictAmbience> ambience;
+    SKDistrict districts;
+    RtRotQuatArc blendCache{};
+    float blend = 0.0f;
+    RtRotQuat blendFrom{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuat blendTo{0.0f, 0.0f, 0.0f, 1.0f};
+    RwVec3 blendFromPos{};
+    RwVec3 blendToPos{};
+    std::unique_ptr<CityBillboards> billboards;
+    std::unique_ptr<CityLandmark> landmark;
+    int32_t cityIndex = 0;
+    uint8_t selectionGroup = 0;
+
+private:
+    // Load's steps.
+    void LoadModels();
+    void CreateCamera();
+    void LoadSky();
+    void RemoveAllLights();
+    void LinkBumpMapsToSun();
+    void CreateOwnedScreens();
+    void LoadRain();
+    // Unload's steps.
+    void DestroyCamera();
+    void ReleaseModels();
+    // Input.
+    bool RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                           int released);
+    bool PickOnPress(MouseDevice* mouse, bool* picked);
+    bool CameraMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released);
+    // Render.
+    void RenderCityPass();
+    void RenderOverlays();
+    void DrawModelGlow(RpClump* model, const RwColour32& colour, float scale);
+    // Listener of the sound interface at the camera.
+    void PlaceListener(const RwVec3& before);
+};
+
+// The program's city view (screen 8); null when there is none.
+SKCity* FindCityView();

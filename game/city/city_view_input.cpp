@@ -1,0 +1,151 @@
+// The city view's keys and mouse: the parts and screens above the city get
+// the events first, a left click picks what lies under the pointer, the rest
+// moves the camera.
+
+#include "engine/core/camera.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/keyboard_device.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/scene/scene_projection.h"
+#include "game/city/black_book.h"
+#include "game/city/city_billboards.h"
+#include "game/city/city_landmark.h"
+#include "game/city/city_menu_target.h"
+#include "game/city/city_view.h"
+#include "game/city/mafia_room.h"
+#include "game/model/game_services.h"
+#include "game/model/shop_site.h"
+#include "game/model/shop_view.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+enum Key : int {
+    kKeyEnter = 28,
+    kKeyLeftCtrl = 29,
+    kKeyPadEnter = 156,
+    kKeyRightCtrl = 157,
+    kKeyHome = 199,
+    kKeyUp = 200,
+    kKeyLeft = 203,
+    kKeyRight = 205,
+    kKeyDown = 208,
+};
+constexpr int kLeftButton = 1;
+constexpr int kStoreSiteMenu = 12;
+constexpr int kStoreNibble = 0xF0;
+
+bool CtrlHeld() {
+    MainFramework* app = GetApplication();
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    return keyboard && (keyboard->IsDown(kKeyLeftCtrl) || keyboard->IsDown(kKeyRightCtrl));
+}
+
+bool IsCameraKey(int key) {
+    switch (key) {
+        case kKeyHome:
+        case kKeyUp:
+        case kKeyDown:
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyEnter:
+        case kKeyPadEnter:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ShopScene* SceneOfShop(ShopSite* site) {
+    if (!site || !site->shop || !site->shop->view) return nullptr;
+    return dynamic_cast<ShopScene*>(site->shop->view->GetScene());
+}
+
+}  // namespace
+
+bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
+    if (GetShopProcess().runningHost) return true;
+    if (blackBook && blackBook->active && blackBook->OnKey(keyboard, key, down)) return true;
+    if (mafiaRoom && mafiaRoom->active && mafiaRoom->OnKey(keyboard, key, down)) return true;
+    if (!IsCameraKey(key)) return false;
+    if (!down || !camera) return true;
+    switch (key) {
+        case kKeyHome:
+            ResetCameraView();
+            break;
+        case kKeyUp:
+            CycleSelectionGroup(-1);
+            break;
+        case kKeyDown:
+            CycleSelectionGroup(1);
+            break;
+        case kKeyLeft:
+            DismissPopupAndRefocus(-1);
+            break;
+        case kKeyRight:
+            DismissPopupAndRefocus(1);
+            break;
+        default:
+            if (ActivateHoveredItem()) selectionGroup = 0;
+            break;
+    }
+    return true;
+}
+
+bool SKCity::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
+    if (RouteMouseToParts(mouse, dx, dy, wheel, pressed, released)) return true;
+    if (pressed == kLeftButton) {
+        bool picked = false;
+        const bool result = PickOnPress(mouse, &picked);
+        if (picked) return result;
+    }
+    return CameraMouse(mouse, dx, dy, wheel, pressed, released);
+}
+
+bool SKCity::RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                               int released) {
+    const bool billboardDialog = billboards && billboards->dialogOpen;
+    if (!billboardDialog && landmark->OnMouse(mouse, dx, dy, wheel, pressed, released)) return true;
+    if (billboardDialog && !landmark->dialogOpen &&
+        billboards->OnMouse(mouse, dx, dy, wheel, pressed, released))
+        return true;
+    const GameServices& services = GetGameServices();
+    if (services.contextMenuTarget() &&
+        services.contextMenuOnMouse(mouse, dx, dy, wheel, pressed, released))
+        return true;
+    if (blackBook && blackBook->active &&
+        blackBook->OnMouse(mouse, dx, dy, wheel, pressed, released))
+        return true;
+    return mafiaRoom && mafiaRoom->active &&
+           mafiaRoom->OnMouse(mouse, dx, dy, wheel, pressed, released);
+}
+
+// The left press: *picked tells whether the ray met the ground (the event
+// is then the pick's); the answer is the pick's result.
+bool SKCity::PickOnPress(MouseDevice* mouse, bool* picked) {
+    if (!camera || !mouse) return false;
+    const RwPlane& ground = districts.groundPlane;
+    const ScenePlane plane{ground.normal.x, ground.normal.y, ground.normal.z, ground.distance};
+    const int x = mouse->GetX();
+    const int y = mouse->GetY();
+    if (!PickPointOnPlane(&districts.pointerPoint, static_cast<float>(x), static_cast<float>(y),
+                          camera, &plane, false))
+        return false;
+    *picked = true;
+    const bool hit = districts.UpdateHoverFromPointer();
+    if (CtrlHeld()) districts.ShowSiteHelp();
+    if (!hit) return true;
+    selectionGroup = 0;
+    const int store = (districts.hoverCode & kStoreNibble) >> 4;
+    if (store == 0) return ActivateHoveredItem();
+    const GameServices& services = GetGameServices();
+    if (!services.tutorialIsAwaitedAction("SelectDistrict")) return true;
+    CityMenuTarget target;
+    ShopSite* own = districts.GetHoveredOwnShopSite();
+    target.storeEntry = own ? districts.GetHoveredStoreSite() : store - 1;
+    target.shopScene = SceneOfShop(own);
+    services.contextMenuOpenCity(target, kStoreSiteMenu, x, y);
+    return true;
+}

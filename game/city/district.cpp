@@ -1,0 +1,229 @@
+// The districts' life over one city: what Init reads and clones, the
+// per-frame spins, markers and arrow, and Unload.
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/image/bitmap.h"
+#include "engine/core/image/image_registry.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_model.h"
+#include "framework/ui/bitmap_font.h"
+#include "game/city/district.h"
+#include "game/city/star_emitter.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/shop/shop_process.h"
+
+namespace {
+
+constexpr char kHoverFont[] = "Misc/Textures/tx8_font_batang12b1";
+// In the order they are loaded; the first that fails ends Init.
+enum ModelFile { kStars, kGoodIcons, kBadIcons, kWarehouse, kDon, kArrow, kModelFiles };
+constexpr const char* kModelFileNames[kModelFiles] = {
+    "Misc/Models/obj_part_stars.rws",           "Cities/Models/obj_city_ruralgoodicons.rws",
+    "Cities/Models/obj_city_ruralbadicons.rws", "Cities/Models/obj_city_warehouse.rws",
+    "Cities/Models/obj_city_don.rws",           "Cities/Models/obj_city_arrowicon.rws"};
+constexpr int kLevels = 5;
+constexpr const char* kRivalLogoNames[] = {"obj_logo_wak", "obj_logo_pop", "obj_logo_pb",
+                                           "obj_logo_std"};
+constexpr const char* kWarehouseNames[] = {"ws_food", "ws_clothes"};
+
+constexpr RwVec3 kXAxis{1.0f, 0.0f, 0.0f};
+constexpr RwVec3 kYAxis{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kZAxis{0.0f, 0.0f, 1.0f};
+constexpr float kLogoSpin = 90.0f;  // degrees a second
+constexpr float kArrowSpin = 200.0f;
+constexpr float kArrowBob = 20.0f;
+constexpr float kBobRate = 6.0f, kTintRate = 4.0f;
+constexpr float kPi = 3.14159265358979f;
+
+// The six files, released together whatever Init does with them.
+struct ModelFiles {
+    RWSfile* file[kModelFiles] = {};
+    ~ModelFiles() {
+        for (RWSfile* f : file)
+            if (f) f->Release();
+    }
+    bool Load() {
+        for (int i = 0; i < kModelFiles; ++i)
+            if (!(file[i] = RWSfile::Load(kModelFileNames[i], 0))) return false;
+        return true;
+    }
+};
+
+// A prototype the file lacks gives a null entry.
+RpClump* CloneNamed(const RWSfile* file, const std::string& name) {
+    RpClump* source = file->FindClump(name.c_str());
+    return source ? RpClump_Clone(source) : nullptr;
+}
+
+RpClump* DeepCopyFirst(const RWSfile* file) {
+    return file->clumps.empty() ? nullptr : CloneClumpDeep(file->clumps.front());
+}
+
+void DestroyAll(std::vector<RpClump*>& clumps) {
+    for (RpClump*& clump : clumps) DestroyClumpInWorld(clump);
+    clumps.clear();
+}
+
+bool MiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
+
+// The city table may name the map without its extension: then the first
+// image format a file of that name exists in.
+RwBitmap* ReadDistrictMap(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (RwBitmap* map = RwBitmap_Read(name.c_str())) return map;
+    const char* extension = RwBitmap_FindExtension(name.c_str());
+    return extension ? RwBitmap_Read((name + extension).c_str()) : nullptr;
+}
+
+RpDrawable* TintWith(RpDrawable* drawable, void* tint) {
+    return TintDrawable(drawable, static_cast<const RwColour32*>(tint));
+}
+
+}  // namespace
+
+SKDistrict::SKDistrict() = default;
+
+SKDistrict::~SKDistrict() = default;
+
+CityDef* SKDistrict::City() {
+    const Company* company = GetGame().company.get();
+    return company ? company->city.get() : nullptr;
+}
+
+ShopSite* SKDistrict::Site(int index) {
+    const CityDef* city = City();
+    if (!city || index < 0 || size_t(index) >= city->sites.size()) return nullptr;
+    return city->sites[size_t(index)].get();
+}
+
+bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
+    Unload();
+    world = cityWorld;
+    cityClump = locators;
+    groundPlane = {{0.0f, 1.0f, 0.0f}, 0.0f};
+    if (const CityDef* city = City()) {
+        mapX = city->texX1;
+        mapZ = city->texY1;
+        mapWidth = city->texX2;
+        mapDepth = city->texY2;
+        districtMap = ReadDistrictMap(city->map);
+        for (const auto& site : city->sites)
+            sites.push_back({site->name, uint8_t(site->color & 0xFF), site->labelIndex});
+    }
+    if (!LoadModels()) {
+        Unload();
+        return false;
+    }
+    MakeArrowStars();
+    hoverFont = Font_Load(kHoverFont);
+    return true;
+}
+
+bool SKDistrict::LoadModels() {
+    ModelFiles files;
+    if (!files.Load()) return false;
+    const RWSfile* good = files.file[kGoodIcons];
+    const RWSfile* bad = files.file[kBadIcons];
+    for (int level = 1; level <= kLevels; ++level) {
+        storeModels.push_back(CloneNamed(good, "icon_country_l" + std::to_string(level)));
+        rivalModels.push_back(CloneNamed(bad, "obj_city_badshop" + std::to_string(level)));
+    }
+    for (int n = 1;; ++n) {
+        RpClump* logo = CloneNamed(good, "obj_logo" + std::to_string(n));
+        if (!logo) break;
+        shopLogos.push_back(logo);
+    }
+    for (const char* name : kRivalLogoNames) rivalLogos.push_back(CloneNamed(bad, name));
+    for (const char* name : kWarehouseNames)
+        specialBuildings.push_back(CloneNamed(files.file[kWarehouse], name));
+    const RWSfile* don = files.file[kDon];
+    specialBuildings.push_back(don->clumps.empty() ? nullptr : RpClump_Clone(don->clumps.front()));
+    starsModel = DeepCopyFirst(files.file[kStars]);
+    arrowModel = DeepCopyFirst(files.file[kArrow]);
+    return true;
+}
+
+void SKDistrict::MakeArrowStars() {
+    if (!arrowModel) return;
+    RwBounds3 box{};
+    GetClumpLocalBox(arrowModel, &box);
+    StarEmitter* stars = CreateStarEmitter(arrowModel->xform, box);
+    if (!stars) return;
+    RpClump_AddDrawable(arrowModel, stars->GetAtomic());
+    emitters.emplace_back(stars);
+}
+
+void SKDistrict::Update(RwCamera*, float dt) {
+    const bool miniGame = MiniGameRunning();
+    for (auto& [site, entry] : ownStores) {
+        if (entry.logo) RwXform_Rotate(entry.logo->xform, &kYAxis, -kLogoSpin * dt, RW_COMBINE_PRE);
+        if (entry.marker) {
+            entry.marker->particlesOn = miniGame ? 0 : 1;
+            entry.marker->Update(dt);
+        }
+    }
+    for (auto& [site, entry] : rivalStores)
+        if (entry.logo) RwXform_Rotate(entry.logo->xform, &kYAxis, kLogoSpin * dt, RW_COMBINE_PRE);
+    if (arrowModel && RpClump_GetWorld(arrowModel)) {
+        if (miniGame)
+            RemoveArrow();
+        else
+            AnimateArrow(dt);
+    }
+    for (auto& emitter : emitters) emitter->Update(dt);
+    if (!hoverText.empty()) BuildHoverText();
+}
+
+// Bobs above its base, turns and pulses from green to yellow-green.
+void SKDistrict::AnimateArrow(float dt) {
+    const MainFramework* app = GetApplication();
+    const float t = app ? app->totalTime : 0.0f;
+    const float phase = std::fabs(std::fmod(kBobRate * t, kPi));
+    RwXformMatrix matrix = *RwXform_GetWorldMatrix(arrowModel->xform);
+    matrix.pos.y = arrowBase.y + (std::sin(phase) + 1.0f) * 0.5f * kArrowBob;
+    RwXformMatrix_Rotate(&matrix, &kZAxis, kArrowSpin * dt, RW_COMBINE_PRE);
+    RwXform_Transform(arrowModel->xform, &matrix, RW_COMBINE_REPLACE);
+    const auto g = uint8_t((std::sin(kTintRate * t) + 1.0f) * 0.5f * 100.0f);
+    RwColour32 tint{uint8_t(100 - g), 250, g, 255};
+    RpClump_ForAllDrawables(arrowModel, TintWith, &tint);
+}
+
+void SKDistrict::RemoveArrow() {
+    if (!arrowModel) return;
+    if (RpWorld* in = RpClump_GetWorld(arrowModel)) RpWorld_RemoveClump(in, arrowModel);
+}
+
+void SKDistrict::Unload() {
+    world = nullptr;
+    ClearStoreModels();
+    for (auto& emitter : emitters) {
+        RpDrawable* atomic = emitter->GetAtomic();
+        if (atomic && atomic->clump) RpClump_RemoveDrawable(atomic->clump, atomic);
+        if (RpWorld* in = atomic ? RpDrawable_GetWorld(atomic) : nullptr)
+            RpWorld_RemoveDrawable(in, atomic);
+    }
+    emitters.clear();
+    DestroyAll(storeModels);
+    DestroyAll(shopLogos);
+    DestroyAll(rivalModels);
+    DestroyAll(rivalLogos);
+    DestroyAll(specialBuildings);
+    sites.clear();
+    DestroyClumpInWorld(starsModel);
+    DestroyClumpInWorld(arrowModel);
+    if (districtMap) RwBitmap_Destroy(districtMap);
+    districtMap = nullptr;
+    Font_Release(hoverFont);
+    cityClump = nullptr;
+}

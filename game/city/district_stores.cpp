@@ -1,0 +1,182 @@
+// The store models on the sites: the player's shops and for-sale markers,
+// the rivals' stores, the special buildings, and their locators.
+
+#include <new>
+#include <string>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/random.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/scene_xforms.h"
+#include "game/city/district.h"
+#include "game/model/city_def.h"
+
+namespace {
+
+constexpr char kLogoLocator[] = "locator_logo";
+constexpr char kGoodStore[] = "locator-goodstore-";
+constexpr char kBadStore[] = "locator-badstore-";
+constexpr const char* kSpecialLocators[SKDistrict::kSpecialBuildings] = {
+    "locator-ws-food", "locator-ws-clothes", "locator-ws-dons"};
+constexpr RwColour32 kForSaleTint{255, 255, 255, 128};
+
+// A prototype by a 1-based level; levels outside the list take the first.
+RpClump* ByLevel(const std::vector<RpClump*>& prototypes, int level) {
+    if (prototypes.empty()) return nullptr;
+    const bool inList = level >= 1 && size_t(level) <= prototypes.size();
+    return prototypes[inList ? size_t(level - 1) : 0];
+}
+
+RpClump* CloneOf(RpClump* prototype) { return prototype ? RpClump_Clone(prototype) : nullptr; }
+
+void PlaceAt(RpClump* clump, RwXform* locator) {
+    SetXformWorldMatrix(clump->xform, RwXform_GetWorldMatrix(locator), RW_COMBINE_REPLACE);
+}
+
+// Hangs the logo on the model's logo frame; false (the logo left alone)
+// without one.
+bool HangLogo(RpClump* model, RpClump* logo) {
+    RwXform* at = FindClumpXformByName(model, kLogoLocator);
+    if (!at) return false;
+    RwXform_AddChild(at, logo->xform);
+    RwXform_SetIdentity(logo->xform);
+    return true;
+}
+
+void TakeOut(RpClump* clump) {
+    if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(in, clump);
+}
+
+// The logo leaves the model's frame tree first, so each goes alone.
+void DestroyModelAndLogo(RpClump*& model, RpClump*& logo) {
+    if (logo) RwXform_Detach(logo->xform);
+    DestroyClumpInWorld(logo);
+    DestroyClumpInWorld(model);
+}
+
+RpDrawable* TintForSale(RpDrawable* drawable, void*) {
+    return TintDrawable(drawable, &kForSaleTint);
+}
+
+}  // namespace
+
+RwXform* SKDistrict::FindStoreLocator(int site) const {
+    const ShopSite* s = Site(site);
+    if (!s || !cityClump) return nullptr;
+    const bool overRival = s->shop && s->shop->takenFromRival;
+    return FindClumpXformByName(cityClump,
+                                ((overRival ? kBadStore : kGoodStore) + s->name).c_str());
+}
+
+RwXform* SKDistrict::FindRivalLocator(int site) const {
+    const ShopSite* s = Site(site);
+    if (!s || !cityClump) return nullptr;
+    return FindClumpXformByName(cityClump, (kBadStore + s->name).c_str());
+}
+
+RwXform* SKDistrict::FindSpecialLocator(int k) const {
+    if (!cityClump || k < 0 || k >= kSpecialBuildings) return nullptr;
+    return FindClumpXformByName(cityClump, kSpecialLocators[k]);
+}
+
+RpClump* SKDistrict::GetOwnStoreModel(int site) const {
+    const auto entry = ownStores.find(site);
+    return entry == ownStores.end() ? nullptr : entry->second.model;
+}
+
+RpClump* SKDistrict::GetRivalStoreModel(int site) const {
+    const auto entry = rivalStores.find(site);
+    return entry == rivalStores.end() ? nullptr : entry->second.model;
+}
+
+RpClump* SKDistrict::GetSpecialBuilding(int k) const {
+    return k >= 0 && size_t(k) < specialBuildings.size() ? specialBuildings[size_t(k)] : nullptr;
+}
+
+void SKDistrict::RebuildStoreModels() {
+    ClearStoreModels();
+    const CityDef* city = City();
+    if (!world || !city) return;
+    for (int i = 0; i < int(city->sites.size()); ++i) {
+        const RivalShop* rival = city->sites[size_t(i)]->rival.get();
+        if (rival && !rival->closedDown) PlaceRival(i, rival->level, rival->id);
+        if (RwXform* locator = FindStoreLocator(i)) PlaceOwnStore(i, locator);
+    }
+    for (int k = 0; k < kSpecialBuildings; ++k) {
+        RpClump* building = GetSpecialBuilding(k);
+        RwXform* locator = FindSpecialLocator(k);
+        if (!building || !locator) continue;
+        PlaceAt(building, locator);
+        RpWorld_AddClump(world, building);
+    }
+    BuildHoverText();
+}
+
+void SKDistrict::PlaceCompetitorStore(int site, int logo) {
+    const ShopSite* s = Site(site);
+    if (!world || !s || !s->rival) return;
+    PlaceRival(site, s->rival->level, logo);
+}
+
+void SKDistrict::PlaceRival(int site, int level, int logo) {
+    RwXform* locator = FindRivalLocator(site);
+    RpClump* model = locator ? CloneOf(ByLevel(rivalModels, level)) : nullptr;
+    if (!model) return;
+    const bool knownLogo = logo >= 0 && size_t(logo) < rivalLogos.size();
+    RpClump* logoClump = knownLogo ? CloneOf(rivalLogos[size_t(logo)]) : nullptr;
+    PlaceAt(model, locator);
+    if (logoClump && !HangLogo(model, logoClump)) DestroyClumpInWorld(logoClump);
+    RpWorld_AddClump(world, model);
+    if (logoClump) RpWorld_AddClump(world, logoClump);
+    const auto old = rivalStores.find(site);
+    if (old != rivalStores.end()) DestroyModelAndLogo(old->second.model, old->second.logo);
+    rivalStores[site] = {model, logoClump};
+}
+
+void SKDistrict::PlaceOwnStore(int site, RwXform* locator) {
+    const Shop* shop = Site(site)->shop.get();
+    OwnStoreEntry entry;
+    entry.model = CloneOf(ByLevel(storeModels, shop ? shop->level : 1));
+    if (!entry.model) return;
+    if (shop && !shopLogos.empty() && FindClumpXformByName(entry.model, kLogoLocator)) {
+        entry.logo = CloneOf(shopLogos[RpRandGen_Next() % shopLogos.size()]);
+        if (entry.logo) HangLogo(entry.model, entry.logo);
+    }
+    if (!shop) {
+        RpClump_ForAllDrawables(entry.model, TintForSale, nullptr);
+        entry.marker = starsModel ? new (std::nothrow) SceneModel : nullptr;
+        if (entry.marker && !entry.marker->Init(starsModel)) {
+            delete entry.marker;
+            entry.marker = nullptr;
+        }
+        if (entry.marker) {
+            entry.marker->particlesOn = 1;
+            RpWorld_AddClump(world, entry.marker->clump);
+            PlaceAt(entry.marker->clump, locator);
+        }
+    }
+    PlaceAt(entry.model, locator);
+    RpWorld_AddClump(world, entry.model);
+    if (entry.logo) RpWorld_AddClump(world, entry.logo);
+    ownStores[site] = entry;
+}
+
+void SKDistrict::ClearStoreModels() {
+    for (auto& [site, entry] : ownStores) {
+        if (entry.marker) TakeOut(entry.marker->clump);
+        delete entry.marker;
+        DestroyModelAndLogo(entry.model, entry.logo);
+    }
+    ownStores.clear();
+    ClearRivalStores();
+    for (RpClump* building : specialBuildings) TakeOut(building);
+}
+
+void SKDistrict::ClearRivalStores() {
+    for (auto& [site, entry] : rivalStores) DestroyModelAndLogo(entry.model, entry.logo);
+    rivalStores.clear();
+}

@@ -1,0 +1,132 @@
+#include "game/fakes/city_parts.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/city/ambient_life.h"
+#include "game/city/district_ambience.h"
+#include "game/fakes/fake_log.h"
+
+namespace {
+
+FakeCityPartsMade gMade;
+
+void Record(const std::string& line) { FakeLog_Add(line); }
+
+std::string Number(int value) { return std::to_string(value); }
+
+class FakeAmbientLife : public SKCar {
+public:
+    void InitCar(SKCity*, RWSfile*, RwCamera*) override { Record("SKCar InitCar"); }
+    void Update(float dt) override {
+        char line[40];
+        std::snprintf(line, sizeof line, "SKCar Update %.3f", static_cast<double>(dt));
+        Record(line);
+    }
+    void Render(RwCamera*) override { Record("SKCar Render"); }
+    void Release() override { Record("SKCar Release"); }
+    void SetSunFlareEnabled(bool on) override { Record("SKCar SetSunFlareEnabled " + Number(on)); }
+    RpLight* GetSunLight() override { return nullptr; }
+};
+
+class FakeDistrictAmbience : public DistrictAmbience {
+public:
+    void Init(SKDistrict*, RpClump*) override { Record("DistrictAmbience Init"); }
+    void Update(RwCamera*) override { Record("DistrictAmbience Update"); }
+    void SetActive(bool on) override { Record("DistrictAmbience SetActive " + Number(on)); }
+    void Release() override { Record("DistrictAmbience Release"); }
+};
+
+class FakeLandmark : public CityLandmark {
+public:
+    ~FakeLandmark() override {
+        if (gMade.landmark == this) gMade.landmark = nullptr;
+    }
+    void Init(RWSfile*, RpWorld*, RwCamera*) override { Record("CityLandmark Init"); }
+    void Unload() override { Record("CityLandmark Unload"); }
+    bool OnMouse(MouseDevice*, int, int, int, int, int) override {
+        Record("CityLandmark OnMouse");
+        return gMade.landmarkTakesMouse;
+    }
+    void UpdateDialog(float) override { Record("CityLandmark UpdateDialog"); }
+    void UpdateCampaign(float dt) override {
+        char line[48];
+        std::snprintf(line, sizeof line, "CityLandmark UpdateCampaign %.3f",
+                      static_cast<double>(dt));
+        Record(line);
+    }
+    void DrawDialog() override { Record("CityLandmark DrawDialog"); }
+    void DrawHost() override { Record("CityLandmark DrawHost"); }
+};
+
+class FakeBillboards : public CityBillboards {
+public:
+    ~FakeBillboards() override {
+        if (gMade.billboards == this) gMade.billboards = nullptr;
+    }
+    void Init(RWSfile*) override { Record("CityBillboards Init"); }
+    bool OnMouse(MouseDevice*, int, int, int, int, int) override {
+        Record("CityBillboards OnMouse");
+        return gMade.billboardsTakeMouse;
+    }
+    void Update(float, SKDistrict*) override { Record("CityBillboards Update"); }
+    void Draw(RwCamera*) override { Record("CityBillboards Draw"); }
+    void DrawHost() override { Record("CityBillboards DrawHost"); }
+};
+
+}  // namespace
+
+void FakeCityIcons::SelectIcon(int groupId, int index) {
+    FakeLog_Add("CityIcons SelectIcon " + Number(groupId) + " " + Number(index));
+}
+
+void FakeCityIcons::CloseOpenGroup() {
+    openGroupId = 0;
+    FakeLog_Add("CityIcons CloseOpenGroup");
+}
+
+FakeBlackBook::~FakeBlackBook() {
+    if (gMade.blackBook == this) gMade.blackBook = nullptr;
+}
+
+FakeMafiaRoom::~FakeMafiaRoom() {
+    if (gMade.mafiaRoom == this) gMade.mafiaRoom = nullptr;
+}
+
+FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
+
+void FakeGame_FillCityParts(CityParts& parts) {
+    parts.makeAmbientLife = []() -> std::unique_ptr<SKCar> {
+        return std::make_unique<FakeAmbientLife>();
+    };
+    parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
+        return std::make_unique<FakeDistrictAmbience>();
+    };
+    parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
+        auto made = std::make_unique<FakeLandmark>();
+        gMade.landmark = made.get();
+        return made;
+    };
+    parts.makeBillboards = []() -> std::unique_ptr<CityBillboards> {
+        auto made = std::make_unique<FakeBillboards>();
+        gMade.billboards = made.get();
+        return made;
+    };
+    parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
+        auto made = std::make_unique<FakeBlackBook>();
+        gMade.blackBook = made.get();
+        return made;
+    };
+    parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
+        auto made = std::make_unique<FakeMafiaRoom>();
+        gMade.mafiaRoom = made.get();
+        return made;
+    };
+}
+
+void FakeGame_InstallCityParts() {
+    gMade = FakeCityPartsMade{};
+    CityParts parts{};
+    FakeGame_FillCityParts(parts);
+    SetCityParts(&parts);
+}

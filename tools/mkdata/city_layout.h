@@ -1,0 +1,73 @@
+#pragma once
+// The generated cities' layout, shared by the cities file, the city scenes
+// and the tests that look at them. Each city is a 1000 x 1000 world at
+// y = 0 with six districts in two rows of three, far and near, beyond the
+// centre as the home view sees it: from (0, 150, 200) towards the centre.
+// The district map covers the rectangle (x, z, width, depth) below.
+
+#include <cstdint>
+#include <string>
+
+namespace mkdata::city {
+
+inline constexpr int kCities = 3;
+inline constexpr int kSites = 6;
+
+inline constexpr int32_t kMapX = -300;
+inline constexpr int32_t kMapZ = -500;
+inline constexpr int32_t kMapWidth = 600;
+inline constexpr int32_t kMapDepth = 600;
+inline constexpr int32_t kMapSide = 256;
+
+struct Rect {
+    float x0, z0, x1, z1;
+};
+
+// District i's ground quad: columns x -270..-100, -80..80, 100..270; the far
+// row z -460..-270 (sites 0 to 2), the near row -250..-60 (sites 3 to 5).
+constexpr Rect District(int i) {
+    const float x0 = i % 3 == 0 ? -270.0f : i % 3 == 1 ? -80.0f : 100.0f;
+    const float x1 = i % 3 == 0 ? -100.0f : i % 3 == 1 ? 80.0f : 270.0f;
+    return i < 3 ? Rect{x0, -460.0f, x1, -270.0f} : Rect{x0, -250.0f, x1, -60.0f};
+}
+
+// The site's colour byte, its palette index in the district map.
+constexpr uint8_t ColourByte(int i) { return uint8_t(16 * (i + 1)); }
+// Its ground colour (R, G, B, A bytes), also its map palette entry.
+constexpr uint32_t GroundColour(int i) {
+    constexpr uint32_t kColours[kSites] = {0xB43C3CFF, 0x3CA03CFF, 0x3C5ABEFF,
+                                           0xC8AA32FF, 0x9646AAFF, 0x32AAAAFF};
+    return kColours[i];
+}
+// The streets between the districts.
+inline constexpr uint32_t kStreetColour = 0x5A5A5AFF;
+
+// Where the site's store models stand in its district: the player's on the
+// left half, the rival's on the right.
+constexpr float GoodStoreX(int i) { return (District(i).x0 + District(i).x1) / 2 - 40.0f; }
+constexpr float BadStoreX(int i) { return (District(i).x0 + District(i).x1) / 2 + 40.0f; }
+constexpr float StoreZ(int i) { return (District(i).z0 + District(i).z1) / 2; }
+
+// The special places stand on the street before the near row: the food
+// wholesaler on the ground patch that carries the shade texture.
+inline constexpr float kSpecialZ = -25.0f;
+inline constexpr float kFoodX = -60.0f;
+inline constexpr float kClothesX = 0.0f;
+inline constexpr float kDonX = 60.0f;
+inline constexpr Rect kShadePatch{-80.0f, -45.0f, -40.0f, -5.0f};
+
+// Store models: the player's (good) and the rivals' (bad) sets in solid
+// colours, distinct from each other and from every ground colour.
+inline constexpr uint32_t kGoodStoreColour = 0xE6E6F0FF;
+inline constexpr uint32_t kBadStoreColour = 0x781414FF;
+
+// The site names: also each district's locator suffix and help topic.
+std::string SiteName(int city, int site);
+// The world file of the city, under "Cities/Models/".
+std::string SceneFile(int city);
+// The district map of the city, as cities.xml names it ("map").
+std::string MapFile(int city);
+// The sky texture's colour (R, G, B, A bytes) of the city.
+uint32_t SkyColour(int city);
+
+}  // namespace mkdata::city

@@ -1,0 +1,240 @@
+#include "tools/mkdata/city_models.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "engine/core/image/texture.h"
+#include "engine/plugins/particle_emitter.h"
+#include "engine/plugins/particle_std.h"
+#include "engine/plugins/particle_system.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "framework/scene/rws_file.h"
+#include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/scene_engine.h"
+#include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/shop_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mkdata;
+
+// A box standing on its clump's origin, in one prelit colour.
+struct Part {
+    RwBounds3 box;
+    uint32_t colour;
+};
+
+struct Model {
+    std::string name;  // the clump's group and root frame
+    std::vector<Part> parts;
+    std::string material;
+    // A "locator_logo" frame this high above the origin (0: none).
+    float logoHeight = 0.0f;
+};
+
+RwBounds3 Standing(float halfWidth, float height, float halfDepth) {
+    return {{halfWidth, height, halfDepth}, {-halfWidth, 0.0f, -halfDepth}};
+}
+
+RpClump* BuildModel(const Model& model) {
+    ClumpSpec spec{model.name, {}, {}, {}};
+    if (model.logoHeight > 0.0f)
+        spec.frames.push_back({"locator_logo", 0, model.logoHeight, 0, ""});
+    RpClump* clump = BuildClump(spec);
+    for (size_t i = 0; clump && i < model.parts.size(); ++i) {
+        const Part& part = model.parts[i];
+        if (!AddQuadAtomic(clump, {model.name + "_" + std::to_string(i),
+                                   0,
+                                   0,
+                                   0,
+                                   {},
+                                   model.material,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   BoxFaces(part.box),
+                                   part.colour})) {
+            RpClump_Destroy(clump);
+            return nullptr;
+        }
+    }
+    return clump;
+}
+
+// The file as the scene framework names it on disk.
+std::string OnDisk(const fs::path& path) { return RWSfile::MakeSceneFileName(path.string()); }
+
+// Each model in a group of its name.
+bool WriteModels(const fs::path& path, const std::vector<Model>& models) {
+    std::vector<SceneWriter> writers;
+    for (const Model& m : models) {
+        writers.push_back(GroupStart(m.name));
+        writers.push_back(BuiltClump([m] { return BuildModel(m); }));
+        writers.push_back(GroupEnd());
+    }
+    return WriteSceneFile(OnDisk(path), writers);
+}
+
+// A logo: a flat plate standing on the store's logo frame.
+Model Logo(const std::string& name, uint32_t colour) {
+    return {name, {{Standing(5.0f, 8.0f, 1.0f), colour}}, "mat_logo"};
+}
+
+// Level l: wider and taller with the level, the logo frame above the roof.
+Model Store(const std::string& name, int level, uint32_t colour, const std::string& material) {
+    const float height = 8.0f + 4.0f * float(level);
+    return {name,
+            {{Standing(6.0f + float(level), height, 6.0f + float(level)), colour}},
+            material,
+            height + 1.0f};
+}
+
+// The player's stores are "rural" materials: translucent for sale, they sort.
+bool WriteGoodIcons(const fs::path& dir) {
+    std::vector<Model> models;
+    for (int level = 1; level <= 5; ++level)
+        models.push_back(Store("icon_country_l" + std::to_string(level), level,
+                               city::kGoodStoreColour, "mat_rural_store"));
+    const uint32_t logos[] = {0xF0C020FF, 0x20C0F0FF, 0xF020C0FF};
+    for (int i = 0; i < 3; ++i)
+        models.push_back(Logo("obj_logo" + std::to_string(i + 1), logos[i]));
+    return WriteModels(dir / "obj_city_ruralgoodicons.rws", models);
+}
+
+bool WriteBadIcons(const fs::path& dir) {
+    std::vector<Model> models;
+    for (int level = 1; level <= 5; ++level)
+        models.push_back(Store("obj_city_badshop" + std::to_string(level), level,
+                               city::kBadStoreColour, "mat_badshop"));
+    const char* names[] = {"obj_logo_wak", "obj_logo_pop", "obj_logo_pb", "obj_logo_std"};
+    const uint32_t colours[] = {0xFF8000FF, 0x00FF80FF, 0x8000FFFF, 0xFFFF00FF};
+    for (int i = 0; i < 4; ++i) models.push_back(Logo(names[i], colours[i]));
+    return WriteModels(dir / "obj_city_ruralbadicons.rws", models);
+}
+
+// A model of its parts, each a box in one colour.
+Model Boxes(const std::string& name, const std::string& material,
+            const std::vector<std::pair<RwBounds3, uint32_t>>& boxes) {
+    Model model{name, {}, material};
+    for (const auto& [box, colour] : boxes) model.parts.push_back({box, colour});
+    return model;
+}
+
+bool WriteSpecialPlaces(const fs::path& dir) {
+    const RwBounds3 warehouse = Standing(12.0f, 14.0f, 10.0f);
+    const std::vector<Model> warehouses = {
+        Boxes("ws_food", "mat_warehouse", {{warehouse, 0x8C5A28FF}}),
+        Boxes("ws_clothes", "mat_warehouse", {{warehouse, 0xB478C8FF}})};
+    const std::vector<Model> don = {Boxes(
+        "obj_city_don", "mat_don",
+        {{Standing(9.0f, 30.0f, 9.0f), 0x282828FF}, {Standing(4.0f, 36.0f, 4.0f), 0xC8A000FF}})};
+    // A shaft and a wider head; the view turns it to point down.
+    const RwBounds3 head{{3.0f, 9.0f, 1.0f}, {-3.0f, 6.0f, -1.0f}};
+    const std::vector<Model> arrow = {
+        Boxes("obj_city_arrow", "mat_arrow",
+              {{Standing(1.0f, 6.0f, 1.0f), 0x40E000FF}, {head, 0x40E000FF}})};
+    return WriteModels(dir / "obj_city_warehouse.rws", warehouses) &&
+           WriteModels(dir / "obj_city_don.rws", don) &&
+           WriteModels(dir / "obj_city_arrowicon.rws", arrow);
+}
+
+// The skybox: a cube round its origin, faces inward, inside the fog's start
+// wherever it is drawn from (its corners are 870 from the middle).
+bool WriteSkybox(const fs::path& dir) {
+    constexpr float h = 500.0f;
+    const auto inward = [](Face face) {
+        std::swap(face[1], face[3]);
+        return face;
+    };
+    std::vector<Face> faces;
+    for (const Face& f : BoxFaces({{h, h, h}, {-h, -h, -h}})) faces.push_back(inward(f));
+    faces.push_back({RwVec3{-h, -h, -h}, RwVec3{-h, -h, h}, RwVec3{h, -h, h}, RwVec3{h, -h, -h}});
+    const SceneWriter sky = BuiltClump([faces] {
+        RpClump* clump = BuildClump({"obj_city_skybox", {}, {}, {}});
+        RwTex* texture = BuildTexture("tex_city_sky", 1, 1, 0xFFFFFFFF, false);
+        const bool built =
+            clump && texture &&
+            AddQuadAtomic(
+                clump, {"sky", 0, 0, 0, {}, "sky", texture, nullptr, nullptr, faces, 0xFFFFFFFF});
+        if (texture) RwTex_Release(texture);
+        if (!built && clump) RpClump_Destroy(clump);
+        return built ? clump : nullptr;
+    });
+    return WriteSceneFile(OnDisk(dir / "obj_city_skybox.rws"),
+                          {GroupStart("obj_city_skybox"), sky, GroupEnd()});
+}
+
+struct EmitterLook {
+    std::string name;
+    RwVec3 position;  // of the clump's own frame
+    RwVec3 extent;
+    RwVec3 direction;
+    float speed, life, period, size;
+    int32_t count;
+    float colour[4];
+};
+
+// One standard emitter (the scene framework's classes) on the clump's frame.
+RpClump* BuildEmitterClump(const EmitterLook& look) {
+    RpClump* clump = BuildClump({look.name, {}, {}, {}});
+    RpEmitterClass* emitterClass = clump ? RpEmitterClass_GetStandard(0x33) : nullptr;
+    RpParticleClass* particleClass = clump ? RpParticleClass_GetStandard(0x55) : nullptr;
+    RpDrawable* drawable =
+        emitterClass && particleClass ? RpEmitter_Create(emitterClass, 0) : nullptr;
+    if (emitterClass) RpEmitterClass_Release(emitterClass);
+    RpEmitter* emitter = drawable ? RpParticleSys_GetOfDrawable(drawable) : nullptr;
+    if (emitter) RpEmitter_SetParticleClass(emitter, particleClass, 256);
+    if (particleClass) RpParticleClass_Release(particleClass);
+    if (!emitter) {
+        if (drawable) RpDrawable_Destroy(drawable);
+        if (clump) RpClump_Destroy(clump);
+        return nullptr;
+    }
+    RwXform_Translate(clump->xform, &look.position, RW_COMBINE_REPLACE);
+    RpStdEmitterProps* s = RpEmitter_GetStandard(emitter);
+    s->maxParticles = 256;
+    s->emitExtent = look.extent;
+    s->period = look.period;
+    s->emitCount = look.count;
+    s->speed = look.speed;
+    s->life = look.life;
+    s->direction = look.direction;
+    auto* colour = static_cast<RpStdEmitterColour*>(RpEmitter_GetProp(emitter, rpEMITTERCOLOUR));
+    auto* size = static_cast<RpStdEmitterSize*>(RpEmitter_GetProp(emitter, rpEMITTERSIZE));
+    for (int c = 0; c < 4; ++c) {
+        colour->start[c] = look.colour[c];
+        colour->end[c] = c == 3 ? 0.0f : look.colour[c];
+    }
+    for (int c = 0; c < 2; ++c) size->start[c] = size->end[c] = look.size;
+    RpDrawable_SetXform(drawable, clump->xform);
+    RpClump_AddDrawable(clump, drawable);
+    return clump;
+}
+
+bool WriteEmitter(const fs::path& path, const EmitterLook& look) {
+    return WriteSceneFile(OnDisk(path),
+                          {GroupStart(look.name),
+                           BuiltClump([look] { return BuildEmitterClump(look); }), GroupEnd()});
+}
+
+}  // namespace
+
+bool Mkdata_WriteCityModels(const std::string& dir) {
+    const SceneEngine engine;
+    if (!engine.Started()) return false;
+    const fs::path cities = fs::path(dir) / "Cities" / "Models";
+    // Green stars rising from a for-sale site; grey rain falling round the
+    // camera from 120 above it.
+    const EmitterLook stars{"obj_part_stars", {0, 0, 0}, {6, 1, 6}, {0, 1, 0}, 20, 2.0f, 0.1f, 2, 3,
+                            {40, 225, 0, 255}};
+    const EmitterLook rain{
+        "obj_part_rain",     {0, 120, 0}, {300, 1, 300}, {0, -1, 0}, 150, 1.2f, 0.02f, 1, 8,
+        {170, 180, 200, 160}};
+    return WriteEmitter(fs::path(dir) / "Misc" / "Models" / "obj_part_stars.rws", stars) &&
+           WriteEmitter(cities / "obj_part_rain.rws", rain) && WriteGoodIcons(cities) &&
+           WriteBadIcons(cities) && WriteSpecialPlaces(cities) && WriteSkybox(cities);
+}

@@ -1,0 +1,287 @@
+#include "tools/mkdata/city_scene.h"
+
+#include <filesystem>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/image/texture.h"
+#include "engine/world/clump.h"
+#include "framework/scene/rws_file.h"
+#include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/cursor_picture.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/scene_engine.h"
+#include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/shop_scene.h"
+
+namespace mkdata::city {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kStreetTexture[] = "tx1_city_street";
+constexpr char kShadeTexture[] = "tx8_city_shade";
+constexpr const char* kTextureNames[] = {kStreetTexture, kShadeTexture};
+constexpr int32_t kShadeSide = 64;
+constexpr float kWorldHalf = 500.0f;
+// The streets lie this far below the districts, so neither hides the other.
+constexpr float kStreetDepth = -1.0f;
+
+constexpr const char* kSiteNames[kSites] = {"citycentre", "business",    "residential",
+                                            "harbor",     "industrial1", "industrial2"};
+constexpr const char* kScenes[kCities] = {"wld_city_seattle.rws", "wld_city_losangeles.rws",
+                                          "wld_city_newyork.rws"};
+constexpr const char* kSkySuffixes[kCities] = {"seattle", "losangeles", "newyork"};
+constexpr uint32_t kSkyColours[kCities] = {0x96B4D2FF, 0xD2B48CFF, 0x7882A0FF};
+
+// Facing up.
+Face Flat(const Rect& r, float y) {
+    return {RwVec3{r.x0, y, r.z0}, RwVec3{r.x1, y, r.z0}, RwVec3{r.x1, y, r.z1},
+            RwVec3{r.x0, y, r.z1}};
+}
+
+// Grey from dark at the map's near-left corner to light at its far-right one.
+std::vector<uint8_t> ShadePixels() {
+    std::vector<uint8_t> pixels;
+    for (int32_t y = 0; y < kShadeSide; ++y)
+        for (int32_t x = 0; x < kShadeSide; ++x) {
+            const auto g = uint8_t(2 * (x + y));
+            pixels.insert(pixels.end(), {g, g, g, 255});
+        }
+    return pixels;
+}
+
+struct Building {
+    float x, z, height;
+};
+constexpr Building kBuildings[] = {
+    {-285, -260, 40}, {285, -260, 30}, {-285, -475, 60}, {285, -475, 50}, {0, -480, 45}};
+
+// The world's clump: a prelit quad per district over the grey street plane,
+// lit box buildings, and the patch under the food wholesaler whose second
+// texture (multiplied over the street) spreads over the map rectangle.
+RpClump* BuildGround() {
+    RpClump* clump = BuildClump({"", {}, {}, {}});
+    RwTex* street = BuildTexture(kStreetTexture, 1, 1, 0xFFFFFFFF, false);
+    RwTex* shade = BuildTextureOfPixels(kShadeTexture, kShadeSide, kShadeSide, ShadePixels());
+    const Rect world{-kWorldHalf, -kWorldHalf, kWorldHalf, kWorldHalf};
+    std::vector<AtomicSpec> atomics = {{"streets",
+                                        0,
+                                        0,
+                                        0,
+                                        {},
+                                        "mat_street",
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        {Flat(world, kStreetDepth)},
+                                        kStreetColour}};
+    for (int i = 0; i < kSites; ++i)
+        atomics.push_back({"district_" + std::to_string(i),
+                           0,
+                           0,
+                           0,
+                           {},
+                           "mat_district_" + std::to_string(i),
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           {Flat(District(i), 0.0f)},
+                           GroundColour(i)});
+    AtomicSpec patch{"shade_patch",
+                     0,
+                     0,
+                     0,
+                     {},
+                     "mat_shade",
+                     street,
+                     nullptr,
+                     nullptr,
+                     {Flat(kShadePatch, 0.0f)},
+                     kStreetColour,
+                     shade,
+                     UVRect{float(kMapX), float(kMapZ), float(kMapWidth), float(kMapDepth)}};
+    atomics.push_back(patch);
+    for (size_t i = 0; i < std::size(kBuildings); ++i) {
+        const Building& b = kBuildings[i];
+        atomics.push_back({"building_" + std::to_string(i),
+                           0,
+                           0,
+                           0,
+                           {},
+                           "mat_building",
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           BoxFaces({{b.x + 8, b.height, b.z + 8}, {b.x - 8, 0.0f, b.z - 8}})});
+    }
+    bool built = clump && street && shade;
+    for (const AtomicSpec& a : atomics) built = built && AddQuadAtomic(clump, a);
+    if (street) RwTex_Release(street);
+    if (shade) RwTex_Release(shade);
+    if (!built && clump) RpClump_Destroy(clump);
+    return built ? clump : nullptr;
+}
+
+RpClump* BuildLocators(int cityId) {
+    const RwVec3 towardsViewer{0.0f, 0.0f, 1.0f};
+    ClumpSpec spec{"locators", {}, {}, {}};
+    // Its at axis points at the home view's eye.
+    spec.frames.push_back({"locator_citycenter", 0, 0, 0, "", towardsViewer});
+    for (int i = 0; i < kSites; ++i) {
+        const std::string name = SiteName(cityId, i);
+        spec.frames.push_back(
+            {"locator-goodstore-" + name, GoodStoreX(i), 0, StoreZ(i), "", towardsViewer});
+        spec.frames.push_back(
+            {"locator-badstore-" + name, BadStoreX(i), 0, StoreZ(i), "", towardsViewer});
+    }
+    spec.frames.push_back({"locator-ws-food", kFoodX, 0, kSpecialZ, "", towardsViewer});
+    spec.frames.push_back({"locator-ws-clothes", kClothesX, 0, kSpecialZ, "", towardsViewer});
+    spec.frames.push_back({"locator-ws-dons", kDonX, 0, kSpecialZ, "", towardsViewer});
+    spec.frames.push_back({"locator-landmark", 0, 0, -380, "", towardsViewer});
+    spec.frames.push_back({"locator_envmap", 0, 60, -150, "", towardsViewer});
+    return BuildClump(spec);
+}
+
+bool WriteWorldFile(const fs::path& dir, int cityId) {
+    const fs::path scene =
+        dir / RWSfile::MakeSceneFileName("Cities/Models/" + std::string(kScenes[cityId]));
+    const RwBounds3 box{{kWorldHalf, 200.0f, kWorldHalf}, {-kWorldHalf, -10.0f, -kWorldHalf}};
+    const SceneWriter textures = BuiltTextures([] {
+        return std::vector<RwTex*>{
+            BuildTexture(kStreetTexture, 1, 1, 0xFFFFFFFF, false),
+            BuildTextureOfPixels(kShadeTexture, kShadeSide, kShadeSide, ShadePixels())};
+    });
+    const SceneWriter world = [&box](RwByteStream* s) {
+        RpClump* ground = BuildGround();
+        return ground && WriteWorld(box, ground, s);
+    };
+    return WriteSceneFile(scene.string(),
+                          {textures, world, GroupStart("locators"),
+                           BuiltClump([cityId] { return BuildLocators(cityId); }), GroupEnd()});
+}
+
+// Palette index 0 off the districts, each district's colour byte over its
+// quad: a pixel belongs to the district its middle lies in.
+bool WriteDistrictMap(const fs::path& path) {
+    std::vector<uint8_t> indices(size_t(kMapSide) * kMapSide, 0);
+    std::vector<uint32_t> palette(256, kStreetColour);
+    const float unit = float(kMapWidth) / float(kMapSide);
+    for (int i = 0; i < kSites; ++i) {
+        palette[ColourByte(i)] = GroundColour(i);
+        const Rect r = District(i);
+        for (int32_t row = 0; row < kMapSide; ++row)
+            for (int32_t col = 0; col < kMapSide; ++col) {
+                const float x = float(kMapX) + (float(col) + 0.5f) * unit;
+                const float z = float(kMapZ) + (float(row) + 0.5f) * unit;
+                if (x > r.x0 && x < r.x1 && z > r.z0 && z < r.z1)
+                    indices[size_t(row) * kMapSide + size_t(col)] = ColourByte(i);
+            }
+    }
+    return Mkdata_WritePalettePng(path.string(), kMapSide, kMapSide, indices, palette);
+}
+
+Picture Solid(int32_t side, uint32_t rgba) {
+    Picture picture{side, side, 4, {}};
+    for (int32_t i = 0; i < side * side; ++i)
+        for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    return picture;
+}
+
+// A soft round glow, white, its alpha falling to the rim.
+Picture Glow(int32_t side) {
+    Picture picture{side, side, 4, {}};
+    const float middle = float(side - 1) / 2;
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) {
+            const float dx = (float(x) - middle) / middle;
+            const float dy = (float(y) - middle) / middle;
+            const float d = dx * dx + dy * dy;
+            picture.pixels.insert(picture.pixels.end(),
+                                  {255, 255, 255, uint8_t(d >= 1.0f ? 0 : (1.0f - d) * 255)});
+        }
+    return picture;
+}
+
+// Four arrow heads pointing out: the pan cursor.
+std::vector<uint8_t> DrawCursorPan() {
+    std::vector<uint8_t> pixels(size_t(kCursorSize) * kCursorSize * 4, 0);
+    const int32_t m = kCursorSize / 2;
+    for (int32_t y = 0; y < kCursorSize; ++y)
+        for (int32_t x = 0; x < kCursorSize; ++x) {
+            const int32_t dx = x > m ? x - m : m - x;
+            const int32_t dy = y > m ? y - m : m - y;
+            const bool bar = (dx <= 1 && dy < m - 1) || (dy <= 1 && dx < m - 1);
+            const bool head = (dy + dx / 2 >= m - 5 && dx <= 4 && dy < m - 1) ||
+                              (dx + dy / 2 >= m - 5 && dy <= 4 && dx < m - 1);
+            if (!bar && !head) continue;
+            uint8_t* p = &pixels[(size_t(y) * kCursorSize + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    return pixels;
+}
+
+bool WritePictures(const fs::path& dir) {
+    const fs::path cities = dir / "Cities" / "Textures";
+    const fs::path misc = dir / "Misc" / "Textures";
+    for (int id = 0; id < kCities; ++id) {
+        if (!Mkdata_WritePng(
+                (cities / ("tex_city_sky_" + std::string(kSkySuffixes[id]) + ".png")).string(),
+                Solid(8, kSkyColours[id])))
+            return false;
+    }
+    return Mkdata_WritePng((cities / "tx8_city_2dborders.png").string(), Solid(64, 0xFFFFFFFF)) &&
+           Mkdata_WritePng((dir / "Menus" / "ContextMenus" / "tex_cxm_hl.png").string(),
+                           Glow(64)) &&
+           Mkdata_WritePng((misc / "tx8_star_stuff.png").string(), Glow(16)) &&
+           Mkdata_WritePng((misc / "tx8_curs_pan.png").string(),
+                           {kCursorSize, kCursorSize, 4, DrawCursorPan()}) &&
+           WriteTexturePictures(cities.string(), {{kStreetTexture, 0xFFFFFFFF}}, 1) &&
+           Mkdata_WritePng((cities / (std::string(kShadeTexture) + ".png")).string(),
+                           {kShadeSide, kShadeSide, 4, ShadePixels()});
+}
+
+}  // namespace
+
+std::string SiteName(int cityId, int site) {
+    return site == kSites - 1 && cityId != 0 ? "suburbs" : kSiteNames[site];
+}
+
+std::string SceneFile(int cityId) { return kScenes[cityId]; }
+
+uint32_t SkyColour(int cityId) { return kSkyColours[cityId]; }
+
+std::string MapFile(int cityId) {
+    return "Cities/Textures/tex_map_" + std::string(kSkySuffixes[cityId]) + ".png";
+}
+
+}  // namespace mkdata::city
+
+std::vector<std::string> Mkdata_CityTextureNames() {
+    return {std::begin(mkdata::city::kTextureNames), std::end(mkdata::city::kTextureNames)};
+}
+
+std::vector<std::string> Mkdata_CityTexts() {
+    // "group entry name text", the key being group x 256 + entry.
+    return {"38 4 SiteCost $%d",
+            "43 0 HoverOwnShop Shop %d - level %d - reputation %.0f%% - today $%.0f",
+            "43 1 HoverUnused -",
+            "43 2 HoverForSale %s - for sale",
+            "43 3 HoverRival %s - level %d - reputation %.0f%%",
+            "43 4 HoverFoodWholesaler Food wholesaler",
+            "43 5 HoverClothingWholesaler Clothing wholesaler",
+            "43 6 HoverClosedRival %s - level %d - closed"};
+}
+
+bool Mkdata_WriteCityScenes(const std::string& dir) {
+    namespace city = mkdata::city;
+    const mkdata::SceneEngine engine;
+    if (!engine.Started()) return false;
+    const std::filesystem::path root(dir);
+    for (int id = 0; id < city::kCities; ++id)
+        if (!city::WriteWorldFile(root, id) || !city::WriteDistrictMap(root / city::MapFile(id)))
+            return false;
+    return city::WritePictures(root);
+}
