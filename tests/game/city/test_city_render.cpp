@@ -150,7 +150,9 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
         city->districts.hoverCode = c.code;
         const auto glows = OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), c.colour);
         EXPECT_EQ(Quads(glows), c.quads);
-        if (c.quads) EXPECT_TRUE(StateSent(RW_STATE_DEST_BLEND, 2));
+        if (c.quads) {
+            EXPECT_TRUE(StateSent(RW_STATE_DEST_BLEND, 2));
+        }
     }
 }
 
@@ -164,7 +166,7 @@ TEST_F(CityRenderTest, NothingBehindTheCameraGlows) {
 
 TEST_F(CityRenderTest, TheGlowsAlphaPulsesBetweenEightAndSeventyTwo) {
     icons->openGroupId = 0x4003;
-    for (const auto [time, alpha] : {std::pair{0.3141593f, 72u}, {0.9424778f, 8u}}) {
+    for (const auto& [time, alpha] : {std::pair{0.3141593f, 72u}, {0.9424778f, 8u}}) {
         app->totalTime = time;
         const uint32_t colour = (alpha << 24) | 0x3232FFu;
         EXPECT_EQ(Quads(OfColour(Drawn2D([this] { city->DrawSelectionHighlights(); }), colour)),

@@ -32,7 +32,7 @@ TEST_F(DistrictTest, MapPixelsUnderPoints) {
         MapKind map;
         RwVec3 point;
         bool on;
-        int column, row, value;
+        int column = 0, row = 0, value = 0;
     } cases[] = {
         {MapKind::Good, MapPixelMiddle(128, 128), true, 128, 128, mkdata::city::ColourByte(4)},
         {MapKind::Good, MapPixelMiddle(1, 1), true, 1, 1, 0},
@@ -52,8 +52,9 @@ TEST_F(DistrictTest, MapPixelsUnderPoints) {
                      std::to_string(c.point.z));
         City().texX2 = c.map == MapKind::NoWidth ? 0 : mkdata::city::kMapWidth;
         if (c.map != MapKind::Good) HideFile(map);
-        if (c.map == MapKind::TrueColour)
+        if (c.map == MapKind::TrueColour) {
             ASSERT_TRUE(Mkdata_WritePng(DataPath(map), Picture{4, 4, 3, std::vector<uint8_t>(48)}));
+        }
         ASSERT_TRUE(InitDistricts());
         if (c.map == MapKind::TrueColour) RemoveData(map);
         if (c.map != MapKind::Good) ShowFile(map);

@@ -59,7 +59,7 @@ TEST_F(GroundImageTest, PixelsAreTheHalfSizeShadeThroughTheQuarterCosineOnAGreyP
         EXPECT_EQ(entry[2], i);
         EXPECT_EQ(entry[3], 255);
     }
-    for (const auto [x, y] : {std::pair{0, 0}, {5, 9}, {16, 16}, {31, 2}, {31, 31}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, {5, 9}, {16, 16}, {31, 2}, {31, 31}}) {
         SCOPED_TRACE(::testing::Message() << x << "," << y);
         const int g = 4 * (x + y) + 2;
         const int expected = int((1.0f - std::cos(g / 255.0f * 1.5707964f)) * 255.0f);
