@@ -28,6 +28,18 @@ uint8_t* At(MemSurface& surface, uint32_t x, uint32_t y) {
     return const_cast<uint8_t*>(At(static_cast<const MemSurface&>(surface), x, y));
 }
 
+// Stores one encoded pixel across the first row of `rect`, then copies that row
+// down: a clear of a whole target costs a few row copies, not a codec call a pixel.
+void FillWithPixel(MemSurface& dest, const RECT& rect, const uint8_t* pixel, uint32_t pixelBytes) {
+    if (Width(rect) == 0 || Height(rect) == 0) return;
+    const auto left = static_cast<uint32_t>(rect.left), top = static_cast<uint32_t>(rect.top);
+    uint8_t* first = At(dest, left, top);
+    const size_t rowBytes = static_cast<size_t>(Width(rect)) * pixelBytes;
+    for (size_t at = 0; at < rowBytes; at += pixelBytes) std::memcpy(first + at, pixel, pixelBytes);
+    for (uint32_t y = top + 1; y < static_cast<uint32_t>(rect.bottom); ++y)
+        std::memcpy(At(dest, left, y), first, rowBytes);
+}
+
 }  // namespace
 
 HRESULT Surface_Copy(const MemSurface& source, const RECT& sourceRect, MemSurface& dest,
@@ -93,12 +105,9 @@ HRESULT Surface_Stretch(const MemSurface& source, const RECT& sourceRect, MemSur
 HRESULT Surface_Fill(MemSurface& dest, const RECT& rect, uint32_t argb) {
     const D3DFORMAT format = dest.Shape().format;
     if (!Pixel_HasCodec(format) || !Surface_RectFits(dest.Shape(), rect)) return D3DERR_INVALIDCALL;
-    const uint32_t pixelBytes = Format_Info(format).bitsPerPixel / 8u;
-    for (uint32_t y = static_cast<uint32_t>(rect.top); y < static_cast<uint32_t>(rect.bottom);
-         ++y) {
-        uint8_t* p = At(dest, static_cast<uint32_t>(rect.left), y);
-        for (uint32_t x = 0; x < Width(rect); ++x, p += pixelBytes) Pixel_Write(format, p, argb);
-    }
+    uint8_t pixel[4] = {};
+    Pixel_Write(format, pixel, argb);
+    FillWithPixel(dest, rect, pixel, Format_Info(format).bitsPerPixel / 8u);
     return D3D_OK;
 }
 
@@ -106,6 +115,13 @@ void Surface_FillDepth(MemSurface& dest, const RECT& rect, uint32_t value, uint3
     const FormatInfo info = Format_Info(dest.Shape().format);
     if (!info.depth || !Surface_RectFits(dest.Shape(), rect)) return;
     const uint32_t pixelBytes = info.bitsPerPixel / 8u;
+    const uint32_t wordBits = pixelBytes == 4 ? 0xFFFFFFFFu : (1u << (8 * pixelBytes)) - 1;
+    if ((mask & wordBits) == wordBits) {
+        uint8_t pixel[4];
+        for (uint32_t b = 0; b < pixelBytes; ++b) pixel[b] = static_cast<uint8_t>(value >> (8 * b));
+        FillWithPixel(dest, rect, pixel, pixelBytes);
+        return;
+    }
     for (uint32_t y = static_cast<uint32_t>(rect.top); y < static_cast<uint32_t>(rect.bottom);
          ++y) {
         uint8_t* p = At(dest, static_cast<uint32_t>(rect.left), y);

@@ -56,7 +56,7 @@ TEST_F(ShellTest, AMissingBootFileEndsTheProgramWithItsName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.removed);
-        ASSERT_TRUE(Mkdata_WriteDataDirectory(DataPath("")));
+        ASSERT_TRUE(RestoreData());
         RemoveData(c.removed);
         Shell().boxes.clear();
         FakeLog_Clear();

@@ -94,7 +94,7 @@ TEST_F(CompanyBootTest, LoadingACityShowsItsPicture) {
 TEST_F(CompanyBootTest, AMissingTableFileEndsTheBootWithItsName) {
     for (const char* file : {"Food/productlist.xml", "Girls/accessories.xml"}) {
         SCOPED_TRACE(file);
-        ASSERT_TRUE(Mkdata_WriteDataDirectory(DataPath("")));
+        ASSERT_TRUE(RestoreData());
         RemoveData(file);
         Shell().boxes.clear();
         testing::internal::CaptureStderr();

@@ -247,7 +247,7 @@ TEST_F(ShopLoadTest, ALoadWithoutARequiredPieceFailsWhollyAndLoadsOnceItIsBack) 
         if (c.hidden.empty()) {
             WriteShop(whole);
         } else {
-            RestoreData();
+            ASSERT_TRUE(RestoreData());
         }
         ASSERT_TRUE(scene->Load(3, false));
         EXPECT_EQ(scene->servePoints.size(), 2u);
@@ -304,7 +304,7 @@ TEST_F(ShopLoadTest, AFailedLevelChangeKeepsTheStaffIdsForTheRetry) {
     EXPECT_EQ(scene->level, 0);
     EXPECT_EQ(scene->keptGirlIds, (std::vector<int32_t>{3}));
     EXPECT_EQ(scene->keptStaffIds, (std::vector<int32_t>{201}));
-    RestoreData();
+    ASSERT_TRUE(RestoreData());
     EXPECT_TRUE(scene->Load(2, true));
     EXPECT_EQ(scene->servePoints.size(), 2u);
 }

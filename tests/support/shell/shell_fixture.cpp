@@ -28,6 +28,47 @@ namespace {
 
 ShellRecord gShell;
 
+// Writing the generated data directory was a good part of every shell test's
+// set-up, and it comes out the same each time: it is written once a program
+// into a folder removed at exit, and each test gets a copy it may change.
+class WrittenData {
+public:
+    WrittenData() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velloran-data-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        root_ = pattern;
+        written_ = Mkdata_WriteDataDirectory((root_ / "bin" / "GameData").string());
+    }
+    ~WrittenData() {
+        std::error_code ignored;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    }
+    WrittenData(const WrittenData&) = delete;
+    WrittenData& operator=(const WrittenData&) = delete;
+
+    // Copies the written folder `relative` (below the program's folder) over
+    // `to`, replacing the files it has and keeping any others.
+    bool CopyTo(const std::string& relative, const std::string& to) const {
+        if (!written_) return false;
+        std::error_code error;
+        std::filesystem::copy(root_ / relative, to,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing,
+                              error);
+        return !error;
+    }
+
+private:
+    std::filesystem::path root_;
+    bool written_ = false;
+};
+
+const WrittenData& Written() {
+    static const WrittenData data;
+    return data;
+}
+
 std::unique_ptr<win32::Window> MakeTrackedWindow(const char*, win32::DWORD style, int32_t width,
                                                  int32_t height) {
     auto window = std::make_unique<TrackedWindow>(width, height);
@@ -70,7 +111,7 @@ void ShellFixture::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velloran-app-XXXXXX").string();
     root = mkdtemp(pattern.data()) ? pattern : std::string();
     ASSERT_FALSE(root.empty());
-    ASSERT_TRUE(Mkdata_WriteDataDirectory(root + "/bin/GameData"));
+    ASSERT_TRUE(Written().CopyTo("bin", root + "/bin"));
     win32::SetModuleFileNameForTest((root + "/bin/velloran").c_str());
     win32::SetRegistryFile(root + "/registry.txt");
 
@@ -113,6 +154,8 @@ d3d9::Direct3DFactory ShellFixture::DeviceFactory() const {
     return backend_ == ShellBackend::Recording ? d3d9::Recording_CreateDirect3D
                                                : d3d9::Gl_CreateDirect3D;
 }
+
+bool ShellFixture::RestoreData() { return Written().CopyTo("bin/GameData", DataPath("")); }
 
 void ShellFixture::RemoveData(const std::string& relative) {
     std::filesystem::remove(DataPath(relative));

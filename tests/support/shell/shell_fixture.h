@@ -57,6 +57,9 @@ protected:
     d3d9::Direct3DFactory DeviceFactory() const;
     // Removes a file of the data directory.
     void RemoveData(const std::string& relative);
+    // Writes every file of the data directory again (others stay); false
+    // when it cannot.
+    bool RestoreData();
     std::string DataPath(const std::string& relative) const;
     // The window CreateWindowExA made last with this caption, or null.
     TrackedWindow* MainWindowMade() const;

@@ -9,7 +9,6 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/shop/shop_process.h"
-#include "tools/mkdata/data_directory.h"
 
 namespace shop_test {
 
@@ -71,7 +70,5 @@ void ShopTest::WriteShop(const mkdata::ShopDescription& shop) {
 }
 
 void ShopTest::HideData(const std::string& relative) { RemoveData(relative); }
-
-void ShopTest::RestoreData() { ASSERT_TRUE(Mkdata_WriteDataDirectory(DataPath(""))); }
 
 }  // namespace shop_test

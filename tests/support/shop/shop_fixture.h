@@ -42,7 +42,6 @@ protected:
     // Removes a data file before anything loads it; RestoreData writes the
     // whole directory again.
     void HideData(const std::string& relative);
-    void RestoreData();
 
     MainFramework* app = nullptr;
 };

@@ -237,7 +237,7 @@ TEST_F(EggTest, AFailedSetUpLeavesNoEggAndTheShopLoads) {
         const std::vector<std::string> shown = ClumpNames(view->world);
         for (const std::string& name : shown) EXPECT_FALSE(ShopEggs::IsEggName(name)) << name;
         views.clear();
-        RestoreData();
+        ASSERT_TRUE(RestoreData());
     }
 }
 

@@ -81,8 +81,12 @@ TEST_F(RecordingCopyTest, ClearWritesDepthAndStencilBits) {
     D3DLOCKED_RECT locked;
     ASSERT_EQ(depth->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     const uint8_t* bytes = static_cast<const uint8_t*>(locked.pBits);
-    EXPECT_EQ(bytes[7 * locked.Pitch + 14], 0x00);
-    EXPECT_EQ(bytes[7 * locked.Pitch + 15], 0x80);
+    for (uint32_t y = 0; y < 8; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            EXPECT_EQ(bytes[y * locked.Pitch + x * 2], 0x00) << x << "," << y;
+            EXPECT_EQ(bytes[y * locked.Pitch + x * 2 + 1], 0x80) << x << "," << y;
+        }
+    }
     depth->UnlockRect();
     ASSERT_EQ(device->SetDepthStencilSurface(nullptr), D3D_OK);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
