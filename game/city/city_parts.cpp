@@ -54,6 +54,8 @@ public:
     void UpdateCampaign(float) override {}
     void DrawDialog() override {}
     void DrawHost() override {}
+    void OpenDialog() override {}
+    void PlaceTakenOverBillboard(int) override {}
 };
 
 class AbsentBillboards : public CityBillboards {

@@ -99,6 +99,13 @@ void FillShopAndScreens(GameServices& s) {
         help.waitingForPopup = true;
     };
     s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
+    s.helpTakePurchaseConfirmed = [] {
+        HelpScreen& help = HelpScreen::Get();
+        const bool confirmed = help.purchaseConfirmed;
+        help.purchaseConfirmed = false;
+        return confirmed;
+    };
+    s.helpShowPageHelp = [](int index) { Record("Help ShowPageHelp " + Number(index)); };
     s.helpShowTopic = [](const std::string& topic, const std::u16string& replacement,
                          const std::string& placeholder) {
         Record("Help ShowTopic " + topic + " " + placeholder + " " +
@@ -127,6 +134,10 @@ void FillOrganiser(GameServices& s) {
     s.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
         Record("OrganiserGoToPage " + Number(pageId) + (deactivateCurrent ? " deactivate" : ""));
         return true;
+    };
+    s.organiserFindPage = [](int pageId) {
+        Record("Organiser FindPage " + Number(pageId));
+        return gServices.organiserPage;
     };
     s.organiserGoBack = [](int pageId) { Record("OrganiserGoBack " + Number(pageId)); };
     s.contactsBookOpen = [](int node) { Record("ContactsBook Open " + Number(node)); };

@@ -16,6 +16,7 @@
 
 class MessageBox;
 class MouseDevice;
+class PdaPage;
 class Shop;
 class ShopScreen;
 struct CityMenuTarget;
@@ -72,6 +73,8 @@ struct GameServices {
     void (*organiserResetToMain)();
     void (*organiserAssignDuty)(int duty, int id, int viewId);
     bool (*organiserGoToPage)(int pageId, bool deactivateCurrent);
+    // The page registered under the id, null when there is none.
+    PdaPage* (*organiserFindPage)(int pageId);
     void (*organiserGoBack)(int pageId);
     // The contacts book of the organiser.
     void (*contactsBookOpen)(int node);
@@ -96,6 +99,10 @@ struct GameServices {
     // screen waits for the answer; a purchase is confirmed for the city.
     void (*helpShowMessage)(const std::u16string& text);
     void (*helpConfirmPurchase)();
+    // Whether the purchase was confirmed; the flag is cleared.
+    bool (*helpTakePurchaseConfirmed)();
+    // The help panel of that index (a rival's: site + 1), shown.
+    void (*helpShowPageHelp)(int index);
     // Shows the help topic's texts with the first placeholder replaced by
     // the replacement, and the help screen with them.
     void (*helpShowTopic)(const std::string& topic, const std::u16string& replacement,

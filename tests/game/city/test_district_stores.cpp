@@ -83,6 +83,7 @@ TEST_F(DistrictTest, EachMissingModelFileFailsInitAndKeepsNothing) {
 TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
     OwnShop(0, 3, 0);
     OwnShop(1, 2).takenFromRival = 1;
+    OwnShop(5, 7);  // a level beyond the models takes the first
     SiteAt(2).rival->closedDown = 1;
     SiteAt(3).rival->level = 4;
     SiteAt(3).rival->id = 2;
@@ -100,6 +101,7 @@ TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
     EXPECT_EQ(entry.marker, nullptr);
     // Bought over the rival: at the rival's locator.
     EXPECT_TRUE(Near(PositionOf(districts.GetOwnStoreModel(1)), BadStoreAt(1)));
+    EXPECT_EQ(PrototypeOf(districts.GetOwnStoreModel(5)), "rural_l1");
 
     EXPECT_EQ(districts.GetRivalStoreModel(2), nullptr);  // closed
     RpClump* rival = districts.GetRivalStoreModel(3);
