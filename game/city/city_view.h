@@ -155,8 +155,6 @@ public:
     std::unique_ptr<CityLandmark> landmark;
     int32_t cityIndex = 0;
     uint8_t selectionGroup = 0;
-    // A free site's purchase prompt is waiting for its answer.
-    bool purchasePending = false;
 
     // Store sites.
     PopupBox infoBox;
