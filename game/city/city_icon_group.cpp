@@ -28,7 +28,8 @@ RwTex* CityIcons_ReadTexture(const char* name) {
     const std::string path = std::string(kFolder) + name;
     RwTex* texture = RwTex_Read(path.c_str(), nullptr);
     if (texture)
-        texture->filterAddressing = (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | kPointSampling;
+        texture->filterAddressing =
+            (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | kPointSampling;
     return texture;
 }
 

@@ -88,9 +88,9 @@ bool DistrictIconGroup::Init(CityIconsScreen* screen) {
     const CityDef* city = TheCity();
     const bool seattle = !city || city->id == kSeattle;
     if (!AddHeader("city")) return true;
-    const char* items[] = {"city_cbd",         "city_district",    "city_residential",
-                           "city_harbour",     "city_industrial1",
-                           seattle ? "city_industrial2" : "city_suburbs"};
+    const char* items[] = {"city_cbd",         "city_district",
+                           "city_residential", "city_harbour",
+                           "city_industrial1", seattle ? "city_industrial2" : "city_suburbs"};
     for (int k = 0; k < kSiteItems; ++k) AddItem(items[k], nullptr, k + 1);
     return true;
 }
@@ -134,7 +134,8 @@ bool ShopIconGroup::Init(CityIconsScreen* screen) {
 
 bool ShopIconGroup::Update(float dt) {
     for (CityIcon* icon : icons)
-        if (icon->type >= 1 && icon->type <= kShopIcons) icon->enabled = ShopViewExists(icon->type - 1);
+        if (icon->type >= 1 && icon->type <= kShopIcons)
+            icon->enabled = ShopViewExists(icon->type - 1);
     return CityIconGroup::Update(dt);
 }
 
@@ -239,7 +240,8 @@ InfluenceIconGroup::InfluenceIconGroup()
 
 bool InfluenceIconGroup::Init(CityIconsScreen* screen) {
     CityIconGroup::Init(screen);
-    if (CityIcon* icon = AddIcon("influence", nullptr, kItemSize, kItemSize, kInfluenceType, 0, true))
+    if (CityIcon* icon =
+            AddIcon("influence", nullptr, kItemSize, kItemSize, kInfluenceType, 0, true))
         icon->highlighted = true;
     return true;
 }
