@@ -37,6 +37,9 @@ struct CityIcon {
     int32_t type = 0;
 };
 
+// "Menus/City/" + name, point sampled; null when it cannot be read.
+RwTex* CityIcons_ReadTexture(const char* name);
+
 class CityIconGroup {
 public:
     static constexpr float kHeaderSize = 59.0f;
@@ -100,8 +103,6 @@ protected:
     virtual bool TooltipText(int type, std::u16string* text) const = 0;
     // The highlight drawn over the header.
     virtual RwTex* HeaderHilight() const;
-    // The icon under the pointer at a press; null when none.
-    CityIcon* ClickedIcon(float px, float py) const { return HitTest(px, py); }
 
 private:
     void DrawIcon(const CityIcon& icon, uint8_t alpha, RwTex* hilight, RwCamera* camera) const;

@@ -42,6 +42,8 @@ public:
     WholesaleIconGroup();
     bool Init(CityIconsScreen* screen) override;
     bool OnClick(MouseDevice* mouse, float x, float y, int button, int down, int up) override;
+    // The city's tooltip line gives the Don's mood in percent.
+    static void ShowDonMood();
 
 protected:
     bool TooltipText(int type, std::u16string* text) const override;

@@ -58,6 +58,8 @@ public:
     CityIcon* highlightedIcon = nullptr;
 
 private:
+    uint8_t OpenSelectionGroup() const;
+
     // The groups in their drawing and click order.
     CityIconGroup* const groups[5];
 };

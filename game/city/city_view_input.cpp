@@ -107,8 +107,7 @@ bool SKCity::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
 bool SKCity::RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                int released) {
     const bool billboardDialog = billboards && billboards->dialogOpen;
-    if (!billboardDialog && landmark->OnMouse(mouse, dx, dy, wheel, pressed, released))
-        return true;
+    if (!billboardDialog && landmark->OnMouse(mouse, dx, dy, wheel, pressed, released)) return true;
     if (billboardDialog && !landmark->dialogOpen &&
         billboards->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;

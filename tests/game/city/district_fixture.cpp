@@ -1,5 +1,7 @@
 #include "tests/game/city/district_fixture.h"
 
+#include <algorithm>
+
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -39,7 +41,7 @@ RpClump* BuildModel(const ModelClump& spec) {
     mkdata::ClumpSpec clump{spec.name, {}, {}, {}};
     if (spec.logoFrame) clump.frames.push_back({"locator_logo", 0.0f, 12.0f, 0.0f, ""});
     RpClump* built = mkdata::BuildClump(clump);
-    const mkdata::AtomicSpec quad{"body", 0, 0, 0, {{-5, 0, 5, 10, 0}},
+    const mkdata::AtomicSpec quad{"body",        0,       0,       0,      {{-5, 0, 5, 10, 0}},
                                   spec.material, nullptr, nullptr, nullptr};
     if (built && !mkdata::AddQuadAtomic(built, quad)) {
         RpClump_Destroy(built);
@@ -77,7 +79,7 @@ void DistrictTest::SetUp() {
     FakeLog_Clear();
     FakeLog_SetRecording(true);
     app->screens = new ScreenManager();
-    icons = new FakeCityIcons();
+    icons = new CityIconsScreen();
     app->screens->AddChild(icons);
     const std::u16string texts(kTexts);
     std::vector<uint8_t> bytes;
@@ -131,6 +133,7 @@ Shop& DistrictTest::OwnShop(int site, int level, int viewSlot) {
     if (viewSlot >= 0) {
         views.push_back(std::make_unique<FakeShopScreen>(viewSlot));
         shop.view = views.back().get();
+        app->screens->AddChild(shop.view);
     }
     return shop;
 }
@@ -170,7 +173,21 @@ void DistrictTest::WriteMap(bool eightBit) {
         path, std::string_view(reinterpret_cast<const char*>(bmp.data()), bmp.size())));
 }
 
-bool DistrictTest::InitDistricts() { return districts.Init(world, locators, 0); }
+bool DistrictTest::InitDistricts() { return districts.Init(world, locators, 0) && icons->Init(); }
+
+std::pair<int, int> DistrictTest::IconSelection() const {
+    CityIconGroup* group = icons->GetGroup(icons->openGroupId);
+    if (!group) return {0, -1};
+    const auto& list = group->icons;
+    const auto at = std::find(list.begin(), list.end(), icons->highlightedIcon);
+    return {icons->openGroupId, at == list.end() ? -1 : int(at - list.begin())};
+}
+
+void DistrictTest::ClearIconSelection() {
+    icons->CloseOpenGroup();
+    if (icons->highlightedIcon) icons->highlightedIcon->highlighted = false;
+    icons->highlightedIcon = nullptr;
+}
 
 bool DistrictTest::ClickAt(const RwVec3& point) {
     districts.pointerPoint = point;
@@ -191,7 +208,9 @@ std::string DistrictTest::PrototypeOf(RpClump* clump) {
     return name;
 }
 
-RwVec3 DistrictTest::PositionOf(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->pos; }
+RwVec3 DistrictTest::PositionOf(RpClump* clump) {
+    return RwXform_GetWorldMatrix(clump->xform)->pos;
+}
 
 std::vector<std::string> DistrictTest::Log(const std::string& prefix) const {
     std::vector<std::string> lines;

@@ -1,0 +1,16 @@
+#pragma once
+// What the city's icon overlay reads: "Menus/City/" holds every icon of its
+// five bars (headers, districts in both sixth-district forms, the shops with
+// their disabled forms, the wholesalers, the Don, the influence switch and
+// every rival chain's icon), each a solid colour of its own, and the two
+// highlight rings; its tooltip texts 8960-8972.
+
+#include <string>
+#include <vector>
+
+// The icon names in the order their colours are given.
+std::vector<std::string> Mkdata_CityIconNames();
+// False when a file cannot be written.
+bool Mkdata_WriteCityIcons(const std::string& dir);
+// Lines of the text table ("group entry name text").
+std::vector<std::string> Mkdata_CityIconTexts();
