@@ -99,7 +99,11 @@ CityIcon* CityIconGroup::AddItem(const char* name, const char* disabledName, int
 }
 
 bool CityIconGroup::Update(float dt) {
-    if (icons.empty()) return false;
+    if (icons.empty()) {
+        // A bar left empty takes no room in the strip.
+        width = height = 0.0f;
+        return false;
+    }
     width = icons.front()->width;
     height = icons.front()->height;
     if (animating && open) {

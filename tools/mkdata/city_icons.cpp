@@ -43,11 +43,21 @@ Picture Ring(uint8_t r, uint8_t g, uint8_t b) {
 }  // namespace
 
 std::vector<std::string> Mkdata_CityIconNames() {
-    std::vector<std::string> names = {
-        "city",         "city_cbd",       "city_district",      "city_residential",
-        "city_harbour", "city_industrial1", "city_industrial2", "city_suburbs",
-        "shop",         "competitor",     "wholesale",          "wholesale_food",
-        "wholesale_clothing", "don_icon", "influence"};
+    std::vector<std::string> names = {"city",
+                                      "city_cbd",
+                                      "city_district",
+                                      "city_residential",
+                                      "city_harbour",
+                                      "city_industrial1",
+                                      "city_industrial2",
+                                      "city_suburbs",
+                                      "shop",
+                                      "competitor",
+                                      "wholesale",
+                                      "wholesale_food",
+                                      "wholesale_clothing",
+                                      "don_icon",
+                                      "influence"};
     for (int i = 1; i <= 4; ++i) {
         names.push_back("shop" + std::to_string(i));
         names.push_back("shop" + std::to_string(i) + "_disabled");
