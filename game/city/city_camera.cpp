@@ -105,7 +105,9 @@ bool IsRotateDrag(MouseDevice* mouse) {
 void ShowDragCursor(MouseDevice* mouse) {
     MainFramework* app = GetApplication();
     if (!app) return;
-    const char* name = IsPanDrag(mouse) ? kPanCursor : IsRotateDrag(mouse) ? kRotateCursor : nullptr;
+    const char* name = IsPanDrag(mouse)      ? kPanCursor
+                       : IsRotateDrag(mouse) ? kRotateCursor
+                                             : nullptr;
     app->SetCursorTexture(name ? RwTex_Read(name, nullptr) : nullptr);
 }
 
@@ -115,15 +117,17 @@ void SKCity::SetViewWindow() {
     VideoSubsystem* video = GetApplication() ? GetApplication()->video : nullptr;
     const float r = video ? video->GetAspect() : 1.0f;
     const float a = zoomFactor * kHalfAngle;
-    const RwVec2 window = r > 1.0f ? RwVec2{std::tan(a), std::tan(a / r)}
-                                   : RwVec2{std::tan(a * r), std::tan(a)};
+    const RwVec2 window =
+        r > 1.0f ? RwVec2{std::tan(a), std::tan(a / r)} : RwVec2{std::tan(a * r), std::tan(a)};
     RwCamera_SetViewWindow(camera, &window);
 }
 
 void SKCity::UpdateZoomKeys() {
     KeyboardDevice* keyboard = Keyboard();
-    if (KeyHeld(keyboard, kKeyEquals, kKeyPadPlus)) zoomFactor = ClampZoom(zoomFactor - kZoomKeyStep);
-    if (KeyHeld(keyboard, kKeyMinus, kKeyPadMinus)) zoomFactor = ClampZoom(zoomFactor + kZoomKeyStep);
+    if (KeyHeld(keyboard, kKeyEquals, kKeyPadPlus))
+        zoomFactor = ClampZoom(zoomFactor - kZoomKeyStep);
+    if (KeyHeld(keyboard, kKeyMinus, kKeyPadMinus))
+        zoomFactor = ClampZoom(zoomFactor + kZoomKeyStep);
 }
 
 void SKCity::ResetCameraView() {
@@ -265,8 +269,7 @@ void SKCity::DismissPopupAndRefocus(int step) {
     FlyToSelection();
 }
 
-bool SKCity::CameraMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                         int released) {
+bool SKCity::CameraMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (!camera) return false;
     bool acted = false;
     RwXform* frame = camera->object.xform;

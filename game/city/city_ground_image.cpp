@@ -31,7 +31,8 @@ constexpr float kFlat = 1e-6f;
 RwTex* FindShadeTexture(RpWorld* world, const RwVec3& p, CollisionHit* hit) {
     const RwLine line{{p.x, p.y + kProbe, p.z}, {p.x, p.y - kProbe, p.z}};
     hit->t = COLLIDE_FAR;
-    if (!WorldLineHitAtomics(world, &line, hit, COLLIDE_ONLY_EXCLUDED) || !hit->object) return nullptr;
+    if (!WorldLineHitAtomics(world, &line, hit, COLLIDE_ONLY_EXCLUDED) || !hit->object)
+        return nullptr;
     RpDrawable* drawable = hit->object;
     RpGeomData* geometry = drawable->geometry;
     if (!RpMatEffect_EnableDrawable(drawable) || !geometry || geometry->matList.count == 0)

@@ -1,7 +1,9 @@
 #pragma once
 
 // The game services the city view answers: loading and clearing the city,
-// refreshing its store models and placing a new rival's store. The
+// refreshing its store models, placing a new rival's store, removing a
+// closed one, restoring taken-over sites after a load and buying a site
+// whose purchase the help screen confirmed. The
 // program's boot calls this after installing the absent set.
 
 struct GameServices;

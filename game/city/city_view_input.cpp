@@ -37,12 +37,6 @@ constexpr int kLeftButton = 1;
 constexpr int kStoreSiteMenu = 12;
 constexpr int kStoreNibble = 0xF0;
 
-bool CtrlHeld() {
-    MainFramework* app = GetApplication();
-    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    return keyboard && (keyboard->IsDown(kKeyLeftCtrl) || keyboard->IsDown(kKeyRightCtrl));
-}
-
 bool IsCameraKey(int key) {
     switch (key) {
         case kKeyHome:
@@ -64,6 +58,12 @@ ShopScene* SceneOfShop(ShopSite* site) {
 }
 
 }  // namespace
+
+bool SKCity::CtrlHeld() {
+    MainFramework* app = GetApplication();
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    return keyboard && (keyboard->IsDown(kKeyLeftCtrl) || keyboard->IsDown(kKeyRightCtrl));
+}
 
 bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (GetShopProcess().runningHost) return true;
@@ -107,8 +107,7 @@ bool SKCity::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
 bool SKCity::RouteMouseToParts(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                int released) {
     const bool billboardDialog = billboards && billboards->dialogOpen;
-    if (!billboardDialog && landmark->OnMouse(mouse, dx, dy, wheel, pressed, released))
-        return true;
+    if (!billboardDialog && landmark->OnMouse(mouse, dx, dy, wheel, pressed, released)) return true;
     if (billboardDialog && !landmark->dialogOpen &&
         billboards->OnMouse(mouse, dx, dy, wheel, pressed, released))
         return true;

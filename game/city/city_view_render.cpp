@@ -70,8 +70,8 @@ void BandStrip(ImmediateLayer2D* layer, float outer, float inner, float width, f
     for (int i = 0; i < 4; ++i) {
         const int row = i / 2;
         const int column = i % 2;
-        v[i] = RwDxIm2DVertex{column ? width : 0.0f, ys[row], 0.0f, rhw, kBandColour,
-                              column ? u1 : u0, vs[row]};
+        v[i] = RwDxIm2DVertex{column ? width : 0.0f, ys[row],          0.0f,   rhw,
+                              kBandColour,           column ? u1 : u0, vs[row]};
     }
 }
 
@@ -177,7 +177,8 @@ void SKCity::DrawSelectionHighlights() {
     const int count = group == CityIconsScreen::kSpecials ? kSpecialPlaces : CountSites();
     const HoverCode code = districts.hoverCode;
     const float total = GetApplication() ? GetApplication()->totalTime : 0.0f;
-    const uint8_t alpha = static_cast<uint8_t>(8 + static_cast<int>((std::sin(total * 5.0f) + 1.0f) * 32.0f));
+    const uint8_t alpha =
+        static_cast<uint8_t>(8 + static_cast<int>((std::sin(total * 5.0f) + 1.0f) * 32.0f));
     for (int k = 0; k < count; ++k) {
         RpClump* model = nullptr;
         RwColour32 colour{0, 0, 0, alpha};
@@ -212,8 +213,8 @@ void SKCity::DrawModelGlow(RpClump* model, const RwColour32& colour, float scale
     RwSphere sphere{};
     if (!GetClumpWorldSphere(model, &sphere)) return;
     const RwVec3& right = RwXform_GetWorldMatrix(camera->object.xform)->right;
-    const RwVec3 points[2] = {sphere.centre,
-                              RwVec3_Add(sphere.centre, RwVec3_Scale(right, sphere.radius * scale))};
+    const RwVec3 points[2] = {
+        sphere.centre, RwVec3_Add(sphere.centre, RwVec3_Scale(right, sphere.radius * scale))};
     RwVec3 projected[2] = {};
     ProjectToRaster(projected, points, 2, camera, nullptr);
     if (!(projected[0].z > 0.0f)) return;
@@ -247,7 +248,12 @@ void SKCity::DrawHighlightQuad(const RwColour32& colour, float x0, float y0, flo
     for (int i = 0; i < 4; ++i) {
         const int column = i % 2;
         const int row = i / 2;
-        v[i] = RwDxIm2DVertex{xs[column], ys[row], screenZ, rhw, argb, static_cast<float>(column),
+        v[i] = RwDxIm2DVertex{xs[column],
+                              ys[row],
+                              screenZ,
+                              rhw,
+                              argb,
+                              static_cast<float>(column),
                               static_cast<float>(row)};
     }
 }

@@ -29,9 +29,9 @@ constexpr char kHoverFont[] = "Misc/Textures/tx8_font_batang12b1";
 // In the order they are loaded; the first that fails ends Init.
 enum ModelFile { kStars, kGoodIcons, kBadIcons, kWarehouse, kDon, kArrow, kModelFiles };
 constexpr const char* kModelFileNames[kModelFiles] = {
-    "Misc/Models/obj_part_stars.rws",       "Cities/Models/obj_city_ruralgoodicons.rws",
+    "Misc/Models/obj_part_stars.rws",           "Cities/Models/obj_city_ruralgoodicons.rws",
     "Cities/Models/obj_city_ruralbadicons.rws", "Cities/Models/obj_city_warehouse.rws",
-    "Cities/Models/obj_city_don.rws",        "Cities/Models/obj_city_arrowicon.rws"};
+    "Cities/Models/obj_city_don.rws",           "Cities/Models/obj_city_arrowicon.rws"};
 constexpr int kLevels = 5;
 constexpr const char* kRivalLogoNames[] = {"obj_logo_wak", "obj_logo_pop", "obj_logo_pb",
                                            "obj_logo_std"};
@@ -40,7 +40,7 @@ constexpr const char* kWarehouseNames[] = {"ws_food", "ws_clothes"};
 constexpr RwVec3 kXAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kYAxis{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kZAxis{0.0f, 0.0f, 1.0f};
-constexpr float kLogoSpin = 90.0f;   // degrees a second
+constexpr float kLogoSpin = 90.0f;  // degrees a second
 constexpr float kArrowSpin = 200.0f;
 constexpr float kArrowBob = 20.0f;
 constexpr float kBobRate = 6.0f, kTintRate = 4.0f;

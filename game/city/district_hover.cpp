@@ -35,7 +35,7 @@ constexpr int kSiteStore = 5;
 enum Hit { kNothing, kSame, kChanged };
 
 constexpr const char* kSpecialTopics[SKDistrict::kSpecialBuildings] = {"ws-food", "ws-clothes",
-                                                                        "ws-dons"};
+                                                                       "ws-dons"};
 constexpr char kCostPlaceholder[] = ";storecost;";
 constexpr int kCostText = 9732;
 constexpr int kOwnShopText = 11008, kForSaleText = 11010, kActiveRivalText = 11011,
@@ -79,8 +79,7 @@ bool SKDistrict::WorldToMapPixel(const RwVec3* p, int* column, int* row, int* va
     const float x = (p->x - float(mapX)) * float(map->width) / float(mapWidth);
     const float z = (p->z - float(mapZ)) * float(map->height) / float(mapDepth);
     // Column 0 and row 0 count as off the map.
-    if (!(x >= 1.0f && x < float(map->width) && z >= 1.0f && z < float(map->height)))
-        return false;
+    if (!(x >= 1.0f && x < float(map->width) && z >= 1.0f && z < float(map->height))) return false;
     *column = int(x);
     *row = int(z);
     if (value) *value = map->pixels[*row * map->stride + *column];
@@ -159,7 +158,9 @@ void SKDistrict::CycleSelection(int kind, int step) {
         return;
     }
     const int sitesCount = std::min(int(city->sites.size()), kNibbleMax);
-    const int count = kind == kStore ? kViewSlots : kind == kSpecial ? kSpecialBuildings : sitesCount;
+    const int count = kind == kStore     ? kViewSlots
+                      : kind == kSpecial ? kSpecialBuildings
+                                         : sitesCount;
     const auto usable = [&](int candidate) {
         if (kind == kStore) return city->FindShopByView(candidate - 1) != nullptr;
         if (kind != kRival) return true;
@@ -222,7 +223,8 @@ RpClump* SKDistrict::SelectedModel() const {
 
 void SKDistrict::PlaceSelectionArrow() {
     if (!BelowStores(hoverCode)) {
-        const bool missingRival = Nibble(hoverCode, kRival) && !GetRivalStoreModel(Nibble(hoverCode, kRival) - 1);
+        const bool missingRival =
+            Nibble(hoverCode, kRival) && !GetRivalStoreModel(Nibble(hoverCode, kRival) - 1);
         if (missingRival) return;
         RpClump* model = SelectedModel();
         if (model && arrowModel) {

@@ -68,7 +68,8 @@ RwXform* SKDistrict::FindStoreLocator(int site) const {
     const ShopSite* s = Site(site);
     if (!s || !cityClump) return nullptr;
     const bool overRival = s->shop && s->shop->takenFromRival;
-    return FindClumpXformByName(cityClump, ((overRival ? kBadStore : kGoodStore) + s->name).c_str());
+    return FindClumpXformByName(cityClump,
+                                ((overRival ? kBadStore : kGoodStore) + s->name).c_str());
 }
 
 RwXform* SKDistrict::FindRivalLocator(int site) const {

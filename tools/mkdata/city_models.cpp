@@ -42,7 +42,8 @@ RwBounds3 Standing(float halfWidth, float height, float halfDepth) {
 
 RpClump* BuildModel(const Model& model) {
     ClumpSpec spec{model.name, {}, {}, {}};
-    if (model.logoHeight > 0.0f) spec.frames.push_back({"locator_logo", 0, model.logoHeight, 0, ""});
+    if (model.logoHeight > 0.0f)
+        spec.frames.push_back({"locator_logo", 0, model.logoHeight, 0, ""});
     RpClump* clump = BuildClump(spec);
     for (size_t i = 0; clump && i < model.parts.size(); ++i) {
         const Part& part = model.parts[i];
@@ -86,7 +87,9 @@ Model Logo(const std::string& name, uint32_t colour) {
 // Level l: wider and taller with the level, the logo frame above the roof.
 Model Store(const std::string& name, int level, uint32_t colour, const std::string& material) {
     const float height = 8.0f + 4.0f * float(level);
-    return {name, {{Standing(6.0f + float(level), height, 6.0f + float(level)), colour}}, material,
+    return {name,
+            {{Standing(6.0f + float(level), height, 6.0f + float(level)), colour}},
+            material,
             height + 1.0f};
 }
 
@@ -97,7 +100,8 @@ bool WriteGoodIcons(const fs::path& dir) {
         models.push_back(Store("icon_country_l" + std::to_string(level), level,
                                city::kGoodStoreColour, "mat_rural_store"));
     const uint32_t logos[] = {0xF0C020FF, 0x20C0F0FF, 0xF020C0FF};
-    for (int i = 0; i < 3; ++i) models.push_back(Logo("obj_logo" + std::to_string(i + 1), logos[i]));
+    for (int i = 0; i < 3; ++i)
+        models.push_back(Logo("obj_logo" + std::to_string(i + 1), logos[i]));
     return WriteModels(dir / "obj_city_ruralgoodicons.rws", models);
 }
 
@@ -130,9 +134,9 @@ bool WriteSpecialPlaces(const fs::path& dir) {
         {{Standing(9.0f, 30.0f, 9.0f), 0x282828FF}, {Standing(4.0f, 36.0f, 4.0f), 0xC8A000FF}})};
     // A shaft and a wider head; the view turns it to point down.
     const RwBounds3 head{{3.0f, 9.0f, 1.0f}, {-3.0f, 6.0f, -1.0f}};
-    const std::vector<Model> arrow = {Boxes(
-        "obj_city_arrow", "mat_arrow",
-        {{Standing(1.0f, 6.0f, 1.0f), 0x40E000FF}, {head, 0x40E000FF}})};
+    const std::vector<Model> arrow = {
+        Boxes("obj_city_arrow", "mat_arrow",
+              {{Standing(1.0f, 6.0f, 1.0f), 0x40E000FF}, {head, 0x40E000FF}})};
     return WriteModels(dir / "obj_city_warehouse.rws", warehouses) &&
            WriteModels(dir / "obj_city_don.rws", don) &&
            WriteModels(dir / "obj_city_arrowicon.rws", arrow);
@@ -154,8 +158,8 @@ bool WriteSkybox(const fs::path& dir) {
         RwTex* texture = BuildTexture("tex_city_sky", 1, 1, 0xFFFFFFFF, false);
         const bool built =
             clump && texture &&
-            AddQuadAtomic(clump, {"sky", 0, 0, 0, {}, "sky", texture, nullptr, nullptr, faces,
-                                  0xFFFFFFFF});
+            AddQuadAtomic(
+                clump, {"sky", 0, 0, 0, {}, "sky", texture, nullptr, nullptr, faces, 0xFFFFFFFF});
         if (texture) RwTex_Release(texture);
         if (!built && clump) RpClump_Destroy(clump);
         return built ? clump : nullptr;
@@ -212,9 +216,9 @@ RpClump* BuildEmitterClump(const EmitterLook& look) {
 }
 
 bool WriteEmitter(const fs::path& path, const EmitterLook& look) {
-    return WriteSceneFile(OnDisk(path), {GroupStart(look.name),
-                                          BuiltClump([look] { return BuildEmitterClump(look); }),
-                                          GroupEnd()});
+    return WriteSceneFile(OnDisk(path),
+                          {GroupStart(look.name),
+                           BuiltClump([look] { return BuildEmitterClump(look); }), GroupEnd()});
 }
 
 }  // namespace
@@ -225,11 +229,10 @@ bool Mkdata_WriteCityModels(const std::string& dir) {
     const fs::path cities = fs::path(dir) / "Cities" / "Models";
     // Green stars rising from a for-sale site; grey rain falling round the
     // camera from 120 above it.
-    const EmitterLook stars{
-        "obj_part_stars", {0, 0, 0}, {6, 1, 6}, {0, 1, 0}, 12, 1.5f, 0.1f, 2, 2,
-        {40, 225, 0, 255}};
+    const EmitterLook stars{"obj_part_stars", {0, 0, 0}, {6, 1, 6}, {0, 1, 0}, 12, 1.5f, 0.1f, 2, 2,
+                            {40, 225, 0, 255}};
     const EmitterLook rain{
-        "obj_part_rain", {0, 120, 0}, {300, 1, 300}, {0, -1, 0}, 150, 1.2f, 0.02f, 1, 8,
+        "obj_part_rain",     {0, 120, 0}, {300, 1, 300}, {0, -1, 0}, 150, 1.2f, 0.02f, 1, 8,
         {170, 180, 200, 160}};
     return WriteEmitter(fs::path(dir) / "Misc" / "Models" / "obj_part_stars.rws", stars) &&
            WriteEmitter(cities / "obj_part_rain.rws", rain) && WriteGoodIcons(cities) &&

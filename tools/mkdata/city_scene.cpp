@@ -66,21 +66,54 @@ RpClump* BuildGround() {
     RwTex* street = BuildTexture(kStreetTexture, 1, 1, 0xFFFFFFFF, false);
     RwTex* shade = BuildTextureOfPixels(kShadeTexture, kShadeSide, kShadeSide, ShadePixels());
     const Rect world{-kWorldHalf, -kWorldHalf, kWorldHalf, kWorldHalf};
-    std::vector<AtomicSpec> atomics = {
-        {"streets", 0, 0, 0, {}, "mat_street", nullptr, nullptr, nullptr,
-         {Flat(world, kStreetDepth)}, kStreetColour}};
+    std::vector<AtomicSpec> atomics = {{"streets",
+                                        0,
+                                        0,
+                                        0,
+                                        {},
+                                        "mat_street",
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        {Flat(world, kStreetDepth)},
+                                        kStreetColour}};
     for (int i = 0; i < kSites; ++i)
-        atomics.push_back({"district_" + std::to_string(i), 0, 0, 0, {},
-                           "mat_district_" + std::to_string(i), nullptr, nullptr, nullptr,
-                           {Flat(District(i), 0.0f)}, GroundColour(i)});
-    AtomicSpec patch{"shade_patch", 0, 0, 0, {}, "mat_shade", street, nullptr, nullptr,
-                     {Flat(kShadePatch, 0.0f)}, kStreetColour, shade,
+        atomics.push_back({"district_" + std::to_string(i),
+                           0,
+                           0,
+                           0,
+                           {},
+                           "mat_district_" + std::to_string(i),
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           {Flat(District(i), 0.0f)},
+                           GroundColour(i)});
+    AtomicSpec patch{"shade_patch",
+                     0,
+                     0,
+                     0,
+                     {},
+                     "mat_shade",
+                     street,
+                     nullptr,
+                     nullptr,
+                     {Flat(kShadePatch, 0.0f)},
+                     kStreetColour,
+                     shade,
                      UVRect{float(kMapX), float(kMapZ), float(kMapWidth), float(kMapDepth)}};
     atomics.push_back(patch);
     for (size_t i = 0; i < std::size(kBuildings); ++i) {
         const Building& b = kBuildings[i];
-        atomics.push_back({"building_" + std::to_string(i), 0, 0, 0, {}, "mat_building", nullptr,
-                           nullptr, nullptr,
+        atomics.push_back({"building_" + std::to_string(i),
+                           0,
+                           0,
+                           0,
+                           {},
+                           "mat_building",
+                           nullptr,
+                           nullptr,
+                           nullptr,
                            BoxFaces({{b.x + 8, b.height, b.z + 8}, {b.x - 8, 0.0f, b.z - 8}})});
     }
     bool built = clump && street && shade;
