@@ -77,6 +77,15 @@ void DestroyAll(std::vector<RpClump*>& clumps) {
 
 bool MiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
 
+// The city table may name the map without its extension: then the first
+// image format a file of that name exists in.
+RwBitmap* ReadDistrictMap(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (RwBitmap* map = RwBitmap_Read(name.c_str())) return map;
+    const char* extension = RwBitmap_FindExtension(name.c_str());
+    return extension ? RwBitmap_Read((name + extension).c_str()) : nullptr;
+}
+
 RpDrawable* TintWith(RpDrawable* drawable, void* tint) {
     return TintDrawable(drawable, static_cast<const RwColour32*>(tint));
 }
@@ -108,7 +117,7 @@ bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
         mapZ = city->texY1;
         mapWidth = city->texX2;
         mapDepth = city->texY2;
-        if (!city->map.empty()) districtMap = RwBitmap_Read(city->map.c_str());
+        districtMap = ReadDistrictMap(city->map);
         for (const auto& site : city->sites)
             sites.push_back({site->name, uint8_t(site->color & 0xFF), site->labelIndex});
     }

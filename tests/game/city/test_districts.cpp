@@ -1,0 +1,312 @@
+// The districts' hover code: the map, what a click picks, what the icons
+// and the keys select, and what the selection tells (place, cost, text,
+// help topic).
+
+#include <string>
+
+#include "engine/world/world_membership.h"
+#include "game/fakes/fake_log.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "tests/game/city/district_fixture.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+
+namespace district_test {
+namespace {
+
+constexpr int kDistrictIcons = 0x4000, kStoreIcons = 0x4001, kRivalIcons = 0x4002,
+              kSpecialIcons = 0x4003;
+
+std::string Icon(int group, int index) {
+    return "CityIcons SelectIcon " + std::to_string(group) + " " + std::to_string(index);
+}
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+enum class MapKind { Good, Missing, TrueColour, NoWidth };
+
+TEST_F(DistrictTest, MapPixelsUnderPoints) {
+    const int last = mkdata::city::kMapSide - 1;
+    const struct {
+        MapKind map;
+        RwVec3 point;
+        bool on;
+        int column, row, value;
+    } cases[] = {
+        {MapKind::Good, MapPixelMiddle(128, 128), true, 128, 128, mkdata::city::ColourByte(4)},
+        {MapKind::Good, MapPixelMiddle(1, 1), true, 1, 1, 0},
+        {MapKind::Good, MapPixelMiddle(last, last), true, last, last, 0},
+        {MapKind::Good, MapPixelMiddle(0, 100), false},
+        {MapKind::Good, MapPixelMiddle(100, 0), false},
+        {MapKind::Good, MapPixelMiddle(last + 1, 100), false},
+        {MapKind::Good, MapPixelMiddle(100, last + 1), false},
+        {MapKind::Good, MapPixelMiddle(-100, 100), false},
+        {MapKind::Missing, MapPixelMiddle(128, 128), false},
+        {MapKind::TrueColour, MapPixelMiddle(128, 128), false},
+        {MapKind::NoWidth, MapPixelMiddle(128, 128), false},
+    };
+    const std::string map = mkdata::city::MapFile(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.map)) + " at " + std::to_string(c.point.x) + ", " +
+                     std::to_string(c.point.z));
+        City().texX2 = c.map == MapKind::NoWidth ? 0 : mkdata::city::kMapWidth;
+        if (c.map != MapKind::Good) HideFile(map);
+        if (c.map == MapKind::TrueColour)
+            ASSERT_TRUE(Mkdata_WritePng(DataPath(map), Picture{4, 4, 3, std::vector<uint8_t>(48)}));
+        ASSERT_TRUE(InitDistricts());
+        if (c.map == MapKind::TrueColour) RemoveData(map);
+        if (c.map != MapKind::Good) ShowFile(map);
+        int column = -1, row = -1, value = -1;
+        EXPECT_EQ(districts.WorldToMapPixel(&c.point, &column, &row, &value), c.on);
+        if (c.on) {
+            EXPECT_EQ(column, c.column);
+            EXPECT_EQ(row, c.row);
+            EXPECT_EQ(value, c.value);
+            EXPECT_TRUE(districts.WorldToMapPixel(&c.point, &column, &row, nullptr));
+        }
+    }
+}
+
+// A click in turn at each point: what it answers, the code it leaves and
+// what it told the icon overlay and the tutorial.
+TEST_F(DistrictTest, ClicksPickStoresBuildingsAndDistricts) {
+    OwnShop(0, 2, 1);
+    ASSERT_TRUE(InitDistricts());
+    districts.RebuildStoreModels();
+    const struct {
+        const char* what;
+        RwVec3 point;
+        bool result;
+        int code;
+        std::vector<std::string> log;
+        bool arrow;
+    } clicks[] = {
+        {"own shop in view slot 1", GoodStoreAt(0), true, 2 * 16, {Icon(kStoreIcons, 2)}, true},
+        {"free site 3", GoodStoreAt(3), true, 8 * 16, {Icon(kStoreIcons, 0)}, true},
+        {"the same store again", GoodStoreAt(3), true, 8 * 16, {Icon(kStoreIcons, 0)}, true},
+        {"rival of site 1",
+         BadStoreAt(1),
+         true,
+         2 * 256,
+         {Icon(kRivalIcons, 2), "Tutorial Notify Competitor"},
+         true},
+        {"the same rival", BadStoreAt(1), true, 2 * 256, {}, true},
+        {"the clothing wholesaler", SpecialAt(1), true, 2 * 4096, {Icon(kSpecialIcons, 2)}, true},
+        {"district 3, away from its stores",
+         DistrictMiddle(2),
+         false,
+         3,
+         {Icon(kSpecialIcons, 2), Icon(kDistrictIcons, 3)},
+         false},
+        {"district 3 again", MapPixelMiddle(176, 40), true, 3, {}, false},
+        {"district 5", DistrictMiddle(4), false, 5, {Icon(kDistrictIcons, 5)}, false},
+        {"a street", MapPixelMiddle(128, 102), false, 0, {}, false},
+        {"district 1", DistrictMiddle(0), false, 1, {Icon(kDistrictIcons, 1)}, false},
+        {"off the map", MapPixelMiddle(0, 40), false, 0, {}, false},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.what);
+        FakeLog_Clear();
+        EXPECT_EQ(ClickAt(click.point), click.result);
+        EXPECT_EQ(uint16_t(districts.hoverCode), click.code);
+        EXPECT_EQ(FakeLog_Lines(), click.log);
+        EXPECT_EQ(RpClump_GetWorld(districts.arrowModel) != nullptr, click.arrow);
+    }
+}
+
+TEST_F(DistrictTest, ALaterHitWinsOverAnEarlierOne) {
+    ASSERT_TRUE(InitDistricts());
+    districts.RebuildStoreModels();
+    // The rival of site 0 moved onto the free store of site 0.
+    RpClump* rival = districts.GetRivalStoreModel(0);
+    const RwVec3 shift{GoodStoreAt(0).x - BadStoreAt(0).x, 0, 0};
+    RwXform_Translate(rival->xform, &shift, RW_COMBINE_POST);
+    EXPECT_TRUE(ClickAt(GoodStoreAt(0)));
+    EXPECT_EQ(uint16_t(districts.hoverCode), 256);
+}
+
+TEST_F(DistrictTest, IconsSelectByKindAndIndex) {
+    ASSERT_TRUE(InitDistricts());
+    districts.RebuildStoreModels();
+    const struct {
+        int kind, index, code;
+        std::vector<std::string> log;
+        bool arrow;
+    } cases[] = {
+        {0, 2, 0x7, {}, true},  // nothing changes
+        {1, 2, 3, {}, false},
+        {2, 4, 5 * 16, {Icon(kStoreIcons, 0)}, true},
+        {3, 0, 1 * 256, {"Tutorial Notify Competitor", Icon(kRivalIcons, 1)}, true},
+        {4, 2, 3 * 4096, {Icon(kSpecialIcons, 3)}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.index));
+        districts.SelectFromIcon(4, 0);  // the arrow up at the food wholesaler
+        districts.hoverCode = 0x7;
+        FakeLog_Clear();
+        districts.SelectFromIcon(c.kind, c.index);
+        EXPECT_EQ(uint16_t(districts.hoverCode), c.code);
+        EXPECT_EQ(FakeLog_Lines(), c.log);
+        EXPECT_EQ(RpClump_GetWorld(districts.arrowModel) != nullptr, c.arrow);
+    }
+}
+
+TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
+    OwnShop(1, 1, 0);
+    OwnShop(4, 1, 2);
+    SiteAt(1).rival->reputation = 0.0f;
+    SiteAt(2).rival->reputation = 0.0f;
+    ASSERT_TRUE(InitDistricts());
+    districts.RebuildStoreModels();
+    const int sites = int(City().sites.size());
+    const struct {
+        int kind, step, from, to;
+    } cases[] = {
+        {3, +1, 0, 1 * 256},                                         // site 0's rival
+        {3, +1, 1 * 256, 4 * 256},                                   // past the two at reputation 0
+        {3, -1, 4 * 256, 1 * 256},   {3, -1, 1 * 256, sites * 256},  // round to the last site
+        {2, +1, 0, 1 * 16},  // view slots 0 and 2 have shops
+        {2, +1, 1 * 16, 3 * 16},     {2, +1, 3 * 16, 1 * 16},
+        {2, -1, 1 * 16, 3 * 16},     {1, -1, 0, sites - 1},  // 0 - 1 wraps by adding the count once
+        {1, +1, sites, 1},           {4, +1, 3 * 4096, 1 * 4096},
+        {4, -1, 1 * 4096, 3 * 4096}, {0, +1, 1 * 256, 1 * 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.step) + " from " +
+                     std::to_string(c.from));
+        districts.hoverCode = HoverCode(uint16_t(c.from));
+        districts.CycleSelection(c.kind, c.step);
+        EXPECT_EQ(uint16_t(districts.hoverCode), c.to);
+    }
+    FakeLog_Clear();
+    districts.hoverCode = 0;
+    districts.CycleSelection(1, +1);
+    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{Icon(kDistrictIcons, 1)});
+}
+
+TEST_F(DistrictTest, CyclingWithNothingToSelectEnds) {
+    for (const auto& site : City().sites) site->rival->reputation = 0.0f;
+    ASSERT_TRUE(InitDistricts());
+    districts.hoverCode = 3;
+    districts.CycleSelection(3, +1);
+    EXPECT_EQ(districts.hoverCode, 3);
+    // No shop at all: only the store group opens, its header highlighted.
+    FakeLog_Clear();
+    districts.CycleSelection(2, -1);
+    EXPECT_EQ(districts.hoverCode, 3);
+    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{Icon(kStoreIcons, 0)});
+}
+
+TEST_F(DistrictTest, ClearingTakesTheArrowAndTheIconAway) {
+    ASSERT_TRUE(InitDistricts());
+    districts.RebuildStoreModels();
+    districts.SelectFromIcon(3, 2);
+    ASSERT_NE(RpClump_GetWorld(districts.arrowModel), nullptr);
+    FakeLog_Clear();
+    districts.ClearSelection(0);
+    EXPECT_EQ(districts.hoverCode, 0);
+    EXPECT_EQ(RpClump_GetWorld(districts.arrowModel), nullptr);
+    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{Icon(kRivalIcons, 0)});
+}
+
+TEST_F(DistrictTest, TheHoveredSiteItsCostAndPlace) {
+    OwnShop(0, 2, 1);
+    ASSERT_TRUE(InitDistricts());
+    const RwVec3 between = DistrictMiddle(2);
+    const struct {
+        const char* what;
+        int code, storeSite;
+        bool ownShop;
+        int costSite;  // -1: 0
+        bool placed;
+        RwVec3 place;
+    } cases[] = {
+        {"own shop", 2 * 16, 0, true, 0, true, GoodStoreAt(0)},
+        {"free site", 8 * 16, 3, false, 3, true, GoodStoreAt(3)},
+        {"empty view slot", 4 * 16, -1, false, -1, false, {}},
+        {"rival", 2 * 256, -1, false, -1, true, BadStoreAt(1)},
+        {"district", 3, -1, false, -1, true, between},
+        {"the Don", 3 * 4096, -1, false, -1, true, SpecialAt(2)},
+        {"nothing", 0, -1, false, -1, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        districts.hoverCode = HoverCode(uint16_t(c.code));
+        EXPECT_EQ(districts.GetHoveredStoreSite(), c.storeSite);
+        EXPECT_EQ(districts.GetHoveredOwnShopSite(), c.ownShop ? &SiteAt(0) : nullptr);
+        EXPECT_EQ(districts.GetHoveredSiteCost(), c.costSite >= 0 ? SiteAt(c.costSite).cost : 0);
+        RwVec3 place{};
+        ASSERT_EQ(districts.GetHoveredPosition(&place), c.placed);
+        if (c.placed) {
+            EXPECT_FLOAT_EQ(place.x, c.place.x);
+            EXPECT_FLOAT_EQ(place.z, c.place.z);
+        }
+    }
+}
+
+TEST_F(DistrictTest, HoverTextsByCodeAndTheCodesThatKeepTheText) {
+    Shop& shop = OwnShop(0, 2, 1);
+    shop.reputation = 150.0f;
+    shop.takingsToday = 12399;  // whole units, rounded down
+    SiteAt(1).rival->reputation = 75.0f;
+    SiteAt(2).rival->reputation = 0.0f;
+    ASSERT_TRUE(InitDistricts());
+    const std::string rival1 = Narrow(SiteAt(1).rival->name);
+    const std::string rival2 = Narrow(SiteAt(2).rival->name);
+    const struct {
+        int code;
+        std::string text;
+    } cases[] = {
+        {2 * 16, "Shop 2 L2 50.0% $123.0"},
+        {8 * 16, "For sale: " + Narrow(SiteAt(3).fullName)},
+        {2 * 256, rival1 + " L" + std::to_string(SiteAt(1).rival->level) + " 25.0%"},
+        {3 * 256, rival2 + " L" + std::to_string(SiteAt(2).rival->level) + " closed"},
+        {1 * 4096, "Food wholesaler"},
+        {2 * 4096, "Clothing wholesaler"},
+        {3 * 4096, "kept"},  // the Don's comes from the icon overlay
+        {3, "kept"},         // a district
+        {4 * 16, "kept"},    // a view slot without a shop
+        {15 * 256, "kept"},  // a site that does not exist
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        districts.hoverCode = HoverCode(uint16_t(c.code));
+        districts.SetHoverText(u"kept");
+        districts.BuildHoverText();
+        EXPECT_EQ(Narrow(districts.hoverText), c.text);
+    }
+}
+
+TEST_F(DistrictTest, SiteHelpTopicsWithTheSiteCost) {
+    OwnShop(0, 2, 1);
+    ASSERT_TRUE(InitDistricts());
+    const auto cost = [this](int site) {
+        return " ;storecost; $" + std::to_string(SiteAt(site).cost / 100);
+    };
+    const struct {
+        int code;
+        bool shown;
+        std::string line;
+    } cases[] = {
+        {3, true, "Help ShowTopic " + SiteAt(2).name + cost(2)},
+        {2 * 16, true, "Help ShowTopic playerstore" + cost(0)},
+        {9 * 16, true, "Help ShowTopic playerstore" + cost(4)},
+        {4 * 16, false, ""},  // a view slot without a shop
+        {2 * 256, true, "Help ShowTopic competitorreview ;storecost; "},
+        {1 * 4096, true, "Help ShowTopic ws-food ;storecost; "},
+        {3 * 4096, true, "Help ShowTopic ws-dons ;storecost; "},
+        {0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        districts.hoverCode = HoverCode(uint16_t(c.code));
+        FakeLog_Clear();
+        EXPECT_EQ(districts.ShowSiteHelp(), c.shown);
+        EXPECT_EQ(FakeLog_Lines(),
+                  c.shown ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace district_test

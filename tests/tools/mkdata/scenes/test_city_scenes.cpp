@@ -1,0 +1,222 @@
+// The generated cities read back as the city view reads them: the world
+// with its locators, the district model files by clump name, the district
+// map, and the shaded patch the ground image is built from.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/core/image/bitmap.h"
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/png_reader.h"
+#include "engine/core/xform.h"
+#include "engine/plugins/mat_effect.h"
+#include "engine/plugins/particle_emitter.h"
+#include "engine/world/clump.h"
+#include "engine/world/geometry.h"
+#include "game/model/city_def.h"
+#include "game/model/city_reader.h"
+#include "game/model/shop_site.h"
+#include "shop_files_fixture.h"
+#include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/city_table.h"
+
+namespace shop_files_test {
+namespace {
+
+namespace city = mkdata::city;
+
+class CityScenesTest : public ShopFilesTest {
+protected:
+    void SetUp() override {
+        ShopFilesTest::SetUp();
+        ASSERT_TRUE(Mkdata_WriteCities(tree.root()));
+        RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+    }
+
+    // Released at the end of the test.
+    RWSfile* Load(const std::string& name) {
+        RWSfile* file = RWSfile::Load(name.c_str(), 0);
+        if (file) files.push_back(file);
+        return file;
+    }
+
+    void TearDown() override {
+        for (RWSfile* file : files) file->Release();
+        ShopFilesTest::TearDown();
+    }
+
+    std::vector<RWSfile*> files;
+};
+
+RpDrawable* FindDrawable(RpClump* clump, const std::string& material) {
+    for (RpDrawable* atomic : CollectClumpAtomics(clump))
+        if (GetMaterialName(atomic->geometry->matList.materials[0]) == material) return atomic;
+    return nullptr;
+}
+
+TEST_F(CityScenesTest, EachCityHasItsWorldLocatorsAndSites) {
+    for (int id = 0; id < city::kCities; ++id) {
+        SCOPED_TRACE(id);
+        const std::unique_ptr<CityDef> def = ReadCity("Cities/cities.xml", id);
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def->map, city::MapFile(id));
+        RWSfile* file = Load("Cities/Models/" + city::SceneFile(id));
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->worlds.size(), 1u);
+        ASSERT_NE(Scenery(file), nullptr);
+        for (const char* name : {"locator_citycenter", "locator-ws-food", "locator-ws-clothes",
+                                 "locator-ws-dons", "locator-landmark", "locator_envmap"})
+            EXPECT_NE(file->FindLocator(name), nullptr) << name;
+        // The home view looks back along the centre's at axis.
+        const RwXformMatrix* centre =
+            RwXform_GetWorldMatrix(file->FindLocator("locator_citycenter"));
+        EXPECT_FLOAT_EQ(centre->at.z, 1.0f);
+        std::set<int> colours;
+        ASSERT_EQ(def->GetSites().size(), size_t(city::kSites));
+        for (const auto& site : def->GetSites()) {
+            SCOPED_TRACE(site->name);
+            EXPECT_EQ(site->name, city::SiteName(id, site->index));
+            colours.insert(site->color & 0xFF);
+            ASSERT_NE(site->rival, nullptr);
+            EXPECT_GT(site->rival->reputation, 0.0f);
+            EXPECT_EQ(site->rival->district, site->index);
+            for (const char* kind : {"locator-goodstore-", "locator-badstore-"}) {
+                RwXform* locator = file->FindLocator((kind + site->name).c_str());
+                ASSERT_NE(locator, nullptr) << kind;
+                const RwVec3 p = RwXform_GetWorldMatrix(locator)->pos;
+                const city::Rect r = city::District(site->index);
+                EXPECT_TRUE(p.x > r.x0 && p.x < r.x1 && p.z > r.z0 && p.z < r.z1) << kind;
+            }
+        }
+        EXPECT_EQ(colours.size(), size_t(city::kSites));
+    }
+    EXPECT_EQ(city::SiteName(0, 5), "industrial2");
+    EXPECT_EQ(city::SiteName(2, 5), "suburbs");
+}
+
+TEST_F(CityScenesTest, TheDistrictMapPaintsEachSiteInsideItsEdges) {
+    const std::unique_ptr<CityDef> def = ReadCity("Cities/cities.xml", 0);
+    ASSERT_NE(def, nullptr);
+    RwBitmap* map = RwBitmap_Read(def->map.c_str());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->width, city::kMapSide);
+    EXPECT_EQ(map->height, city::kMapSide);
+    ASSERT_EQ(map->depth, 8);
+    for (const auto& site : def->GetSites()) {
+        SCOPED_TRACE(site->name);
+        const uint8_t colour = uint8_t(site->color);
+        int count = 0;
+        int edge = city::kMapSide;
+        for (int row = 0; row < map->height; ++row)
+            for (int col = 0; col < map->width; ++col)
+                if (map->pixels[row * map->stride + col] == colour) {
+                    ++count;
+                    edge = std::min({edge, row, col, map->width - 1 - col, map->height - 1 - row});
+                }
+        EXPECT_GT(count, 400);
+        EXPECT_GE(edge, 2);
+        // The world point in the middle of the district maps to its pixel.
+        const city::Rect r = city::District(site->index);
+        const int col = int(((r.x0 + r.x1) / 2 - float(def->texX1)) * float(map->width) /
+                            float(def->texX2));
+        const int row = int(((r.z0 + r.z1) / 2 - float(def->texY1)) * float(map->height) /
+                            float(def->texY2));
+        EXPECT_EQ(map->pixels[row * map->stride + col], colour);
+    }
+    EXPECT_EQ(map->pixels[0], 0);
+    RwBitmap_Destroy(map);
+}
+
+TEST_F(CityScenesTest, TheModelFilesHoldEveryNamedClump) {
+    const struct {
+        const char* file;
+        std::vector<std::string> clumps;
+    } files[] = {
+        {"Cities/Models/obj_city_ruralgoodicons.rws",
+         {"icon_country_l1", "icon_country_l2", "icon_country_l3", "icon_country_l4",
+          "icon_country_l5", "obj_logo1", "obj_logo2", "obj_logo3"}},
+        {"Cities/Models/obj_city_ruralbadicons.rws",
+         {"obj_city_badshop1", "obj_city_badshop2", "obj_city_badshop3", "obj_city_badshop4",
+          "obj_city_badshop5", "obj_logo_wak", "obj_logo_pop", "obj_logo_pb", "obj_logo_std"}},
+        {"Cities/Models/obj_city_warehouse.rws", {"ws_food", "ws_clothes"}},
+        {"Cities/Models/obj_city_don.rws", {"obj_city_don"}},
+        {"Cities/Models/obj_city_arrowicon.rws", {"obj_city_arrow"}},
+        {"cities/models/obj_city_skybox.rws", {"obj_city_skybox"}},
+        {"Misc/Models/obj_part_stars.rws", {"obj_part_stars"}},
+        {"cities/models/obj_part_rain.rws", {"obj_part_rain"}},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        RWSfile* file = Load(f.file);
+        ASSERT_NE(file, nullptr);
+        for (const std::string& name : f.clumps) {
+            RpClump* clump = file->FindClump(name.c_str());
+            ASSERT_NE(clump, nullptr) << name;
+            EXPECT_FALSE(CollectClumpAtomics(clump).empty()) << name;
+            // Store models carry their logo's frame.
+            if (name.rfind("icon_country_l", 0) == 0 || name.rfind("obj_city_badshop", 0) == 0) {
+                EXPECT_NE(FindClumpXformByName(clump, "locator_logo"), nullptr) << name;
+            }
+        }
+    }
+    // The stars and the rain are emitters; the rain hangs above its origin.
+    for (const char* name : {"Misc/Models/obj_part_stars.rws", "cities/models/obj_part_rain.rws"}) {
+        RpClump* clump = Load(name)->clumps.at(0);
+        EXPECT_NE(RpParticleSys_GetOfDrawable(CollectClumpAtomics(clump).at(0)), nullptr) << name;
+    }
+    EXPECT_GT(RwXform_GetWorldMatrix(Load("cities/models/obj_part_rain.rws")->clumps[0]->xform)
+                  ->pos.y,
+              0.0f);
+}
+
+// The ground image's source: the first triangle of the patch under the food
+// wholesaler runs along a diagonal of the second coordinate set, which
+// spreads over the map rectangle.
+TEST_F(CityScenesTest, TheFoodWholesalerStandsOnTheDualTexturedPatch) {
+    RWSfile* file = Load("Cities/Models/" + city::SceneFile(0));
+    ASSERT_NE(file, nullptr);
+    RpDrawable* patch = FindDrawable(Scenery(file), "mat_shade");
+    ASSERT_NE(patch, nullptr);
+    RpGeomData* geometry = patch->geometry;
+    RpSurfaceMat* material = geometry->matList.materials[0];
+    ASSERT_EQ(RpMatEffect_GetMaterialType(material), uint32_t(RP_MATFX_DUAL));
+    RwTex* shade = RpMatEffect_GetDualTexture(material);
+    ASSERT_NE(shade, nullptr);
+    ASSERT_NE(shade->surface, nullptr);
+    EXPECT_EQ(RpGeomData_TexSetCount(geometry->format), 2);
+    const RwVec3 food = RwXform_GetWorldMatrix(file->FindLocator("locator-ws-food"))->pos;
+    // The streets lie below, so the vertical line through the locator hits the patch alone.
+    RpDrawable* streets = FindDrawable(Scenery(file), "mat_street");
+    ASSERT_NE(streets, nullptr);
+    EXPECT_LT(streets->geometry->shapeTargets[0].positions[0].y, food.y);
+    for (int v = 0; v < geometry->numVertices; ++v) {
+        const RwVec3 p = geometry->shapeTargets[0].positions[v];
+        const RwVec2 uv = geometry->texCoords[1][v];
+        EXPECT_NEAR(uv.x, (p.x - float(city::kMapX)) / float(city::kMapWidth), 1e-5f);
+        EXPECT_NEAR(uv.y, (p.z - float(city::kMapZ)) / float(city::kMapDepth), 1e-5f);
+        EXPECT_EQ(p.y, food.y);
+    }
+    const RpTriFace& first = geometry->triangles[0];
+    const RwVec2 a = geometry->texCoords[1][first.vertex[0]];
+    const RwVec2 b = geometry->texCoords[1][first.vertex[1]];
+    EXPECT_NE(a.x, b.x);
+    EXPECT_NE(a.y, b.y);
+    // The patch lies under the locator; the districts are prelit, unlit.
+    EXPECT_TRUE(food.x > city::kShadePatch.x0 && food.x < city::kShadePatch.x1 &&
+                food.z > city::kShadePatch.z0 && food.z < city::kShadePatch.z1);
+    for (int i = 0; i < city::kSites; ++i) {
+        RpDrawable* ground = FindDrawable(Scenery(file), "mat_district_" + std::to_string(i));
+        ASSERT_NE(ground, nullptr);
+        EXPECT_EQ(ground->geometry->format & RP_GEOM_LIGHT, 0u);
+        ASSERT_NE(ground->geometry->prelit, nullptr);
+        const RwColour32 c = ground->geometry->prelit[0];
+        EXPECT_EQ(uint32_t(c.red) << 24 | uint32_t(c.green) << 16 | uint32_t(c.blue) << 8 |
+                      c.alpha,
+                  city::GroundColour(i));
+    }
+}
+
+}  // namespace
+}  // namespace shop_files_test
