@@ -119,10 +119,10 @@ TEST_F(CityScenesTest, TheDistrictMapPaintsEachSiteInsideItsEdges) {
         EXPECT_GE(edge, 2);
         // The world point in the middle of the district maps to its pixel.
         const city::Rect r = city::District(site->index);
-        const int col = int(((r.x0 + r.x1) / 2 - float(def->texX1)) * float(map->width) /
-                            float(def->texX2));
-        const int row = int(((r.z0 + r.z1) / 2 - float(def->texY1)) * float(map->height) /
-                            float(def->texY2));
+        const int col =
+            int(((r.x0 + r.x1) / 2 - float(def->texX1)) * float(map->width) / float(def->texX2));
+        const int row =
+            int(((r.z0 + r.z1) / 2 - float(def->texY1)) * float(map->height) / float(def->texY2));
         EXPECT_EQ(map->pixels[row * map->stride + col], colour);
     }
     EXPECT_EQ(map->pixels[0], 0);
@@ -166,9 +166,9 @@ TEST_F(CityScenesTest, TheModelFilesHoldEveryNamedClump) {
         RpClump* clump = Load(name)->clumps.at(0);
         EXPECT_NE(RpParticleSys_GetOfDrawable(CollectClumpAtomics(clump).at(0)), nullptr) << name;
     }
-    EXPECT_GT(RwXform_GetWorldMatrix(Load("cities/models/obj_part_rain.rws")->clumps[0]->xform)
-                  ->pos.y,
-              0.0f);
+    EXPECT_GT(
+        RwXform_GetWorldMatrix(Load("cities/models/obj_part_rain.rws")->clumps[0]->xform)->pos.y,
+        0.0f);
 }
 
 // The ground image's source: the first triangle of the patch under the food
@@ -212,8 +212,7 @@ TEST_F(CityScenesTest, TheFoodWholesalerStandsOnTheDualTexturedPatch) {
         EXPECT_EQ(ground->geometry->format & RP_GEOM_LIGHT, 0u);
         ASSERT_NE(ground->geometry->prelit, nullptr);
         const RwColour32 c = ground->geometry->prelit[0];
-        EXPECT_EQ(uint32_t(c.red) << 24 | uint32_t(c.green) << 16 | uint32_t(c.blue) << 8 |
-                      c.alpha,
+        EXPECT_EQ(uint32_t(c.red) << 24 | uint32_t(c.green) << 16 | uint32_t(c.blue) << 8 | c.alpha,
                   city::GroundColour(i));
     }
 }
