@@ -11,6 +11,7 @@
 #include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
+#include "game/screens/help_stand_in.h"
 #include "game/screens/screen_services.h"
 #include "game/screens/stand_in_title.h"
 #include "game/shop/shop_services.h"
@@ -26,6 +27,7 @@ void InstallGameServices() {
     GameServices_InstallAbsent();
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
+    HelpStandIn_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);

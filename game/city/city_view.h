@@ -33,6 +33,7 @@ struct RwBitmap;
 struct RwCamera;
 struct RwColour32;
 struct RwTex;
+struct ShopSite;
 
 class SKCity : public Screen {
 public:
@@ -189,8 +190,16 @@ private:
     void DrawModelGlow(RpClump* model, const RwColour32& colour, float scale);
     // Listener of the sound interface at the camera.
     void PlaceListener(const RwVec3& before);
-    // Store sites: the update's sale, pending purchase and closed rivals.
-    void UpdateStoreSites();
+    // A Ctrl key is held.
+    static bool CtrlHeld();
+    // Store sites: the context menu of a special place (false for an unknown
+    // one), the purchase's steps and the update's sale, pending purchase and
+    // closed rivals.
+    bool OpenSpecialMenu(int special);
+    void EndPurchasePrompt();
+    bool OpenNewShop(ShopSite& site, bool takeover);
+    void TakeOverRival(int site);
+    void UpdateSale();
     void UpdatePendingPurchase();
     void CloseDeadRivals();
 };

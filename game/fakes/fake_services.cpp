@@ -116,9 +116,9 @@ void FillShopAndScreens(GameServices& s) {
     FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
-    s.timeMenuAddMoneyPopup = [](int amount, const RwVec3& position) {
-        Record("TimeMenu AddMoneyPopup " + Number(amount));
-        gServices.moneyPopups.push_back({amount, position});
+    s.timeMenuAddMoneyPopup = [](int amount, const RwVec3* position) {
+        Record("TimeMenu AddMoneyPopup " + Number(amount) + (position ? "" : " nowhere"));
+        gServices.moneyPopups.push_back({amount, position ? *position : RwVec3{}});
     };
 }
 

@@ -98,7 +98,7 @@ GameServices MakeAbsent() {
     s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
-    s.timeMenuAddMoneyPopup = [](int, const RwVec3&) { Absent("timeMenuAddMoneyPopup"); };
+    s.timeMenuAddMoneyPopup = [](int, const RwVec3*) { Absent("timeMenuAddMoneyPopup"); };
     return s;
 }
 

@@ -101,7 +101,7 @@ struct GameServices {
     void (*helpConfirmPurchase)();
     // Whether the purchase was confirmed; the flag is cleared.
     bool (*helpTakePurchaseConfirmed)();
-    // The help panel of that index (a rival's: site + 1), shown.
+    // The help panel of that index (a rival's panel by its site), shown.
     void (*helpShowPageHelp)(int index);
     // Shows the help topic's texts with the first placeholder replaced by
     // the replacement, and the help screen with them.
@@ -134,8 +134,9 @@ struct GameServices {
     // Drops the world the menu pages share, so a new game starts clean.
     void (*menuPagesClearSharedWorld)();
     void (*inGameMenuRefresh)();
-    // The time menu's pop-up of money taken at a place of a shop's world.
-    void (*timeMenuAddMoneyPopup)(int amount, const RwVec3& position);
+    // The time menu's pop-up of money taken at a place of a shop's world
+    // (null: no place).
+    void (*timeMenuAddMoneyPopup)(int amount, const RwVec3* position);
 };
 
 // Copies the record; every empty entry takes the absent set's. Null
