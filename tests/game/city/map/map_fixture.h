@@ -1,9 +1,10 @@
 #pragma once
 
-// A new game's world: the shop views' fixture (generated data, the tables,
+// A new game's world: the shop views' fixture (generated data, its texts, the tables,
 // a company in Seattle, the recording services with the shop's own view
 // factory), a game session, the recording city parts, a screen manager
-// holding the city view (8) and the country map (6), a sound interface
+// holding the city view (8) and the country map (6), the main camera the
+// loading screen draws through, a sound interface
 // recording what it plays, and the pointer. Shops made by a test are taken
 // down with their views before the company goes.
 
@@ -14,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/camera.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/null_sound_manager.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
 #include "game/fakes/city_parts.h"
@@ -45,8 +49,14 @@ class NewGameTest : public shop_test::ShopViewTest {
 protected:
     void SetUp() override {
         ShopViewTest::SetUp();
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         FakeGame_InstallCityParts();
         CreateGameSession();
+        // Entering a city shows the loading screen through the main camera.
+        app->mainCamera = CreateCameraOnFrame();
+        ASSERT_NE(app->mainCamera, nullptr);
+        app->mainCamera->frameBuffer = video->GetFrameRaster();
+        app->mainCamera->depthBuffer = video->GetDepthRaster();
         app->screens = new ScreenManager();
         city = std::make_unique<SKCity>();
         app->screens->AddChild(city.get());

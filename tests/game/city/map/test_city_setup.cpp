@@ -185,7 +185,8 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
                                                    {5, 10}, {6, 10}, {9, 30}, {36, 20}, {8, 20}};
     const std::map<int32_t, int32_t> stock(std::begin(starter), std::end(starter));
     EXPECT_EQ(first.stock, stock);
-    for (int type = 0; type < kShopSlots; ++type)
+    // Slot 0 is the scene's own.
+    for (int type = 1; type < kShopSlots; ++type)
         EXPECT_EQ(first.slotState[size_t(type)], type == 1 || type == 2 ? 1 : 0) << type;
 
     Shop& second = *Site(0).shop;

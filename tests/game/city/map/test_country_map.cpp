@@ -135,7 +135,7 @@ TEST_F(CountryMapTest, ACampaignCityIsPlayedOnceAndScenariosRecordTheirOwn) {
                   g.recorded ? std::vector<int32_t>{2} : std::vector<int32_t>{});
         const bool campaignOnce = g.type == GameType::Campaign && g.recorded;
         EXPECT_EQ(map->ConfirmCityChoice(), !campaignOnce);
-        EXPECT_EQ(map->messageBox.active, campaignOnce);
+        EXPECT_EQ(map->messageBox.textList != nullptr, campaignOnce);
         if (campaignOnce) {
             ASSERT_NE(map->messageBox.textList, nullptr);
             ASSERT_FALSE(map->messageBox.textList->rows.empty());
