@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/image/bitmap.h"
-#include "engine/core/image/conversion.h"
 #include "engine/core/image/resample.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
@@ -17,6 +16,7 @@
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/matrix_helpers.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/texture_utilities.h"
 #include "game/city/city_view.h"
 
 namespace {
@@ -55,11 +55,10 @@ RwVec3 Along(const RwVec3& from, const RwVec3& direction, float distance) {
 RwBitmap* ShadeImage(RwTex* texture) {
     RwSurface* surface = texture ? texture->surface : nullptr;
     if (!surface) return nullptr;
-    RwBitmap* full = RwBitmap_Create(surface->width, surface->height, 32);
+    // Through the device texture: the raster may be compressed.
+    RwBitmap* full = CopyRasterToNewImage(surface);
     if (!full) return nullptr;
-    RwBitmap* half = nullptr;
-    if (RwBitmap_AllocPixels(full) && RwBitmap_FromSurface(full, surface))
-        half = RwBitmap_Resample(full, surface->width / 2, surface->height / 2);
+    RwBitmap* half = RwBitmap_Resample(full, surface->width / 2, surface->height / 2);
     RwBitmap_Destroy(full);
     if (!half) return nullptr;
     RwBitmap* grey = RwBitmap_Create(half->width, half->height, 8);

@@ -1,0 +1,177 @@
+// The city view's input: which keys it takes, the order in which its parts
+// and the screens over it get the mouse, and what a left click on the
+// ground, a store or nothing does.
+
+#include "engine/core/xform.h"
+#include "framework/scene/scene_projection.h"
+#include "game/fakes/mini_game_host.h"
+#include "game/shop/shop_process.h"
+#include "tests/game/city/city_fixture.h"
+
+namespace city_test {
+namespace {
+
+using namespace dinput_test;
+
+constexpr int kCameraKeys[] = {199, 200, 208, 203, 205, 28, 156};
+
+using CityInputRoutingTest = CityInputTest;
+
+TEST_F(CityInputRoutingTest, TheSevenCameraKeysAreTakenOnPressAndReleaseOthersPassOn) {
+    city->districts.hoverCode = 0;
+    for (const int key : kCameraKeys) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(city->OnKey(keyboard, key, true));
+        EXPECT_TRUE(city->OnKey(keyboard, key, false));
+    }
+    for (const int key : {1, 30, 57, 13, 74}) EXPECT_FALSE(city->OnKey(keyboard, key, true));
+}
+
+TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens) {
+    FakeMiniGameHost host;
+    GetShopProcess().runningHost = &host;
+    city->selectionGroup = 0;
+    FakeLog_Clear();
+    for (const int key : {57, 200, 199}) EXPECT_TRUE(city->OnKey(keyboard, key, true));
+    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_TRUE(FakeLog_Lines().empty());
+    GetShopProcess().runningHost = nullptr;
+}
+
+TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
+    FakeCityPartsMade& made = FakeCityParts_Made();
+    made.mafiaRoom->active = true;
+    for (const bool bookTakes : {true, false}) {
+        made.blackBook->consumeKeys = bookTakes;
+        made.mafiaRoom->consumeKeys = !bookTakes;
+        FakeLog_Clear();
+        EXPECT_TRUE(city->OnKey(keyboard, 57, true));
+        const std::vector<std::string> expected =
+            bookTakes ? std::vector<std::string>{"18 OnKey 57 1"}
+                      : std::vector<std::string>{"18 OnKey 57 1", "17 OnKey 57 1"};
+        EXPECT_EQ(FakeLog_Lines(), expected);
+    }
+}
+
+TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
+    FakeCityPartsMade& made = FakeCityParts_Made();
+    GameServicesSetup& menu = GameServices_Setup();
+    struct Case {
+        const char* taker;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"landmark", {"CityLandmark OnMouse"}},
+        {"billboards", {"CityBillboards OnMouse"}},
+        {"menu", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
+        {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
+        {"room",
+         {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0",
+          "17 OnMouse 1 2 0 0 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taker);
+        const std::string taker = c.taker;
+        made.landmarkTakesMouse = taker == "landmark";
+        made.billboards->dialogOpen = taker == "billboards";
+        made.billboardsTakeMouse = taker == "billboards";
+        menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
+        menu.contextMenuTakesMouse = taker == "menu";
+        made.blackBook->consumeMouse = taker == "book";
+        made.mafiaRoom->active = taker == "room";
+        made.mafiaRoom->consumeMouse = taker == "room";
+        FakeLog_Clear();
+        EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 0, 0));
+        EXPECT_EQ(FakeLog_Lines(), c.lines);
+    }
+}
+
+TEST_F(CityInputRoutingTest, WhileTheBillboardDialogIsOpenTheLandmarkIsSkipped) {
+    FakeCityPartsMade& made = FakeCityParts_Made();
+    made.billboards->dialogOpen = true;
+    made.landmark->dialogOpen = true;
+    FakeLog_Clear();
+    EXPECT_FALSE(city->OnMouse(mouse, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(LinesOf("CityLandmark").empty());
+    EXPECT_TRUE(LinesOf("CityBillboards").empty());
+}
+
+class CityClickTest : public CityInputTest {
+protected:
+    // The pixel over a world point.
+    void PointAt(const RwVec3& world) {
+        RwVec3 pixel{};
+        ProjectToRaster(&pixel, &world, 1, city->camera, nullptr);
+        mouse->SetX(static_cast<int>(pixel.x));
+        mouse->SetY(static_cast<int>(pixel.y));
+    }
+    RwVec3 LocatorAt(const std::string& name) {
+        RwXform* locator = city->cityFile->FindLocator(name.c_str());
+        EXPECT_NE(locator, nullptr);
+        return locator ? RwXform_GetWorldMatrix(locator)->pos : RwVec3{};
+    }
+    bool LeftClick() { return city->OnMouse(mouse, 0, 0, 0, 1, 0); }
+};
+
+TEST_F(CityClickTest, AClickOnAFreeSiteOpensTheStoreMenuAtTheCursor) {
+    const int site = 4;
+    PointAt(LocatorAt("locator-goodstore-" + city->districts.sites.at(site).name));
+    city->selectionGroup = 2;
+    FakeLog_Clear();
+    EXPECT_TRUE(LeftClick());
+    EXPECT_EQ(city->districts.hoverCode, (site + 5) * 16);
+    EXPECT_EQ(city->selectionGroup, 0);
+    const std::string open = "ContextMenu OpenCity 12 " + std::to_string(site + 4) + " " +
+                             std::to_string(mouse->GetX()) + " " + std::to_string(mouse->GetY());
+    EXPECT_EQ(LinesOf("ContextMenu OpenCity"), std::vector<std::string>{open});
+    EXPECT_EQ(GameServices_Setup().cityMenuTarget.shopScene, nullptr);
+}
+
+TEST_F(CityClickTest, WhileTheTutorialAwaitsAnotherActionTheClickOpensNothing) {
+    GameServices_Setup().tutorialAwaits = "Competitor";
+    PointAt(LocatorAt("locator-goodstore-" + city->districts.sites.at(1).name));
+    EXPECT_TRUE(LeftClick());
+    EXPECT_TRUE(LinesOf("ContextMenu").empty());
+    GameServices_Setup().tutorialAwaits = "SelectDistrict";
+    city->districts.hoverCode = 0;
+    EXPECT_TRUE(LeftClick());
+    EXPECT_EQ(LinesOf("ContextMenu OpenCity").size(), 1u);
+}
+
+TEST_F(CityClickTest, CtrlClickShowsTheSiteHelp) {
+    PointAt(LocatorAt("locator-goodstore-" + city->districts.sites.at(2).name));
+    Deliver({KeyEvent(SDL_SCANCODE_LCTRL, true)});
+    FakeLog_Clear();
+    LeftClick();
+    EXPECT_EQ(LinesOf("Help ShowTopic playerstore").size(), 1u);
+    Deliver({KeyEvent(SDL_SCANCODE_LCTRL, false)});
+}
+
+TEST_F(CityClickTest, APressMissingTheGroundGoesToTheCamera) {
+    // Looking up at the sky: no ground under the cursor.
+    PlaceCamera({0.0f, 150.0f, 200.0f}, {0.0f, 400.0f, 0.0f});
+    mouse->SetX(512);
+    mouse->SetY(384);
+    city->districts.hoverCode = 0x0300;
+    EXPECT_TRUE(city->OnMouse(mouse, 0, 0, 100, 1, 0));
+    EXPECT_NEAR(city->zoomFactor, 0.95f, 1e-5f);
+    EXPECT_EQ(city->districts.hoverCode, 0x0300);
+    // Over the ground the pick takes the press and the wheel waits.
+    PlaceCamera({0.0f, 150.0f, 200.0f}, {0.0f, 0.0f, -100.0f});
+    city->OnMouse(mouse, 0, 0, 100, 1, 0);
+    EXPECT_NEAR(city->zoomFactor, 0.95f, 1e-5f);
+}
+
+TEST_F(CityClickTest, WithNoCityLoadedClicksDragsAndKeysDoNothing) {
+    city->Unload();
+    for (const int key : kCameraKeys) EXPECT_TRUE(city->OnKey(keyboard, key, true));
+    EXPECT_EQ(city->selectionGroup, 0);
+    Deliver({ButtonEvent(SDL_BUTTON_RIGHT, true)});
+    EXPECT_FALSE(city->OnMouse(mouse, 0, 0, 0, 1, 0));
+    EXPECT_FALSE(city->OnMouse(mouse, 10, 10, 3, 2, 0));
+    EXPECT_EQ(city->zoomFactor, 1.0f);
+    EXPECT_EQ(app->forcedMouseX, -1);
+}
+
+}  // namespace
+}  // namespace city_test

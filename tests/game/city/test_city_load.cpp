@@ -1,0 +1,186 @@
+// Loading and unloading a city: what is built, what a failure leaves, and
+// what the same city loaded again keeps.
+
+#include <string>
+#include <vector>
+
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/light.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "engine/world/world_sector.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_model.h"
+#include "platform/d3d9/recording/recording.h"
+#include "tests/game/city/city_fixture.h"
+
+namespace city_test {
+namespace {
+
+constexpr char kSeattle[] = "Cities/Models/wld_city_seattle.rws";
+
+RpLight* CountLight(RpLight* light, void* data) {
+    ++*static_cast<int*>(data);
+    return light;
+}
+
+int WorldLights(RpWorld* world) {
+    int count = 0;
+    RpWorld_ForAllLights(world, CountLight, &count);
+    return count;
+}
+
+RpWorldSector* CheckSector(RpWorldSector* sector, void* data) {
+    const RwBounds3& box = *static_cast<const RwBounds3*>(data);
+    EXPECT_EQ(sector->treeBox.maximum.y, box.maximum.y);
+    EXPECT_EQ(sector->geometryBox.minimum.x, box.minimum.x);
+    return sector;
+}
+
+using CityLoadTest = CityTest;
+
+TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothing) {
+    ASSERT_TRUE(city->Load(0));
+    ASSERT_NE(city->camera, nullptr);
+    EXPECT_EQ(city->camera->farClip, 1200.0f);
+    EXPECT_EQ(city->camera->nearClip, 1.0f);
+    EXPECT_NE(city->highlightTexture, nullptr);
+    EXPECT_NE(city->bandTexture, nullptr);
+    EXPECT_EQ(city->rainModel, nullptr);
+    EXPECT_NE(city->groundImage, nullptr);
+    const std::vector<std::string> parts = {"SKCar InitCar",       "DistrictAmbience Init",
+                                            "18 Init",             "18 OnActivate 1",
+                                            "17 Init",             "17 OnActivate 0",
+                                            "CityBillboards Init", "CityLandmark Init",
+                                            "5 Init"};
+    std::vector<std::string> seen;
+    for (const std::string& line : FakeLog_Lines())
+        if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);
+    EXPECT_EQ(seen, parts);
+    EXPECT_TRUE(city->blackBook->active && city->blackBook->visible);
+    EXPECT_FALSE(city->mafiaRoom->active || city->mafiaRoom->visible);
+    EXPECT_EQ(city->blackBook->mafiaRoom, city->mafiaRoom.get());
+    EXPECT_EQ(city->mafiaRoom->blackBook, city->blackBook.get());
+    EXPECT_EQ(FakeCityParts_Made().landmark->city, GetGame().company->city.get());
+
+    // The sky: drawn whatever the camera sees, the sectors all the world.
+    RpWorld* world = city->world;
+    EXPECT_EQ(world->box.maximum.y, 10000.0f);
+    RpWorld_ForAllSectors(world, CheckSector, &world->box);
+    bool skyFound = false;
+    for (SceneModel* model : city->models) {
+        RpClump_ForAllDrawables(
+            model->clump,
+            [](RpDrawable* d, void* found) {
+                if (d->localSphere.radius == 5e37f && d->worldSphere.radius == 5e37f)
+                    *static_cast<bool*>(found) = true;
+                return d;
+            },
+            &skyFound);
+    }
+    EXPECT_TRUE(skyFound);
+
+    RwCamera* camera = city->camera;
+    const size_t models = city->models.size();
+    FakeLog_Clear();
+    EXPECT_TRUE(city->Load(0));
+    EXPECT_EQ(city->camera, camera);
+    EXPECT_EQ(city->models.size(), models);
+    EXPECT_TRUE(FakeLog_Lines().empty());
+}
+
+TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
+    // Once through both cities first: what stays cached (texture sets,
+    // scene files) is counted then.
+    ASSERT_TRUE(city->Load(0));
+    ASSERT_TRUE(city->Load(2));
+    city->Unload();
+    const uint32_t live = d3d9::Recording().liveObjects;
+    ASSERT_TRUE(city->Load(0));
+    FakeLog_Clear();
+    ASSERT_TRUE(city->Load(2));
+    EXPECT_EQ(city->cityIndex, 2);
+    EXPECT_NE(city->rainModel, nullptr);
+    EXPECT_TRUE(Logged("SKCar Release"));
+    EXPECT_TRUE(Logged("5 Cleanup"));
+    EXPECT_TRUE(city->Unload());
+    EXPECT_EQ(city->camera, nullptr);
+    EXPECT_EQ(city->cityFile, nullptr);
+    EXPECT_TRUE(city->models.empty());
+    EXPECT_EQ(city->blackBook, nullptr);
+    EXPECT_EQ(city->groundImage, nullptr);
+    EXPECT_EQ(d3d9::Recording().liveObjects, live);
+}
+
+TEST_F(CityLoadTest, AMissingSceneFileOrDistrictFileFailsWithNoCameraAndNothingKept) {
+    const std::vector<std::string> files = {
+        kSeattle,
+        "Misc/Models/obj_part_stars.rws",
+        "Cities/Models/obj_city_ruralgoodicons.rws",
+        "Cities/Models/obj_city_ruralbadicons.rws",
+        "Cities/Models/obj_city_warehouse.rws",
+        "Cities/Models/obj_city_don.rws",
+        "Cities/Models/obj_city_arrowicon.rws",
+    };
+    ASSERT_TRUE(city->Load(0));
+    city->Unload();
+    const uint32_t live = d3d9::Recording().liveObjects;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        HideData(OnDisk(file));
+        EXPECT_FALSE(city->Load(0));
+        EXPECT_EQ(city->camera, nullptr);
+        EXPECT_EQ(city->cityFile, nullptr);
+        EXPECT_TRUE(city->models.empty());
+        // Update and Render do nothing of the city; keys stay routed.
+        EXPECT_TRUE(city->Update(0.1f));
+        EXPECT_TRUE(city->Render());
+        EXPECT_TRUE(city->OnKey(nullptr, 199, true));
+        EXPECT_FALSE(city->OnMouse(nullptr, 5, 5, 1, 2, 0));
+        EXPECT_EQ(city->zoomFactor, 1.0f);
+        EXPECT_EQ(d3d9::Recording().liveObjects, live);
+        RestoreData();
+    }
+}
+
+TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
+    HideData(OnDisk("Cities/Models/obj_city_skybox.rws"));
+    HideData(OnDisk("Cities/Models/obj_part_rain.rws"));
+    ASSERT_TRUE(city->Load(2));
+    EXPECT_EQ(city->rainModel, nullptr);
+    EXPECT_NE(city->camera, nullptr);
+    EXPECT_TRUE(city->models.empty());
+    city->Update(1.0f);
+    EXPECT_FALSE(Logged("SKCar SetSunFlareEnabled 0"));
+}
+
+TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
+    RWSfile* file = RWSfile::Load(kSeattle, 0);
+    ASSERT_NE(file, nullptr);
+    RpWorld* world = file->worlds.front();
+    for (uint8_t kind : {uint8_t{1}, uint8_t{2}}) RpWorld_AddLight(world, RpLight_Create(kind));
+    ASSERT_EQ(WorldLights(world), 2);
+    file->curveMap["sunspline"] = nullptr;
+    ASSERT_TRUE(city->Load(0));
+    EXPECT_EQ(WorldLights(world), 0);
+    file->curveMap.erase("sunspline");
+    city->Unload();
+    file->Release();
+}
+
+TEST_F(CityLoadTest, WithoutASunSplineTheWorldKeepsItsLights) {
+    RWSfile* file = RWSfile::Load(kSeattle, 0);
+    ASSERT_NE(file, nullptr);
+    RpLight* light = RpLight_Create(2);
+    RpWorld_AddLight(file->worlds.front(), light);
+    ASSERT_TRUE(city->Load(0));
+    EXPECT_EQ(WorldLights(city->world), 1);
+    city->Unload();
+    RpWorld_RemoveLight(file->worlds.front(), light);
+    RpLight_Destroy(light);
+    file->Release();
+}
+
+}  // namespace
+}  // namespace city_test
