@@ -244,6 +244,9 @@ bool VideoSubsystem::CreateRasters() {
     if (!frameRaster_) return false;
     depthRaster_ = RwSurface_Create(width_, height_, depth, RW_SURFACE_DEPTH);
     if (!depthRaster_) return false;
+    // A window that is never resized keeps the size chosen here: cameras
+    // shaped by the aspect must not see 0 until a resize message comes.
+    UpdateAspect();
     for (RwSurface* raster : {frameRaster_, depthRaster_}) {
         if (!RwSurface_PushContext(raster)) continue;
         RwSurface_Clear(0);
@@ -268,11 +271,7 @@ bool VideoSubsystem::Resize(int width, int height) {
         raster->width = width_;
         raster->height = height_;
     }
-    const int screenWidth = win32::GetSystemMetrics(win32::SM_CXSCREEN);
-    const int screenHeight = win32::GetSystemMetrics(win32::SM_CYSCREEN);
-    const double screenAspect =
-        screenHeight > 0 ? static_cast<double>(screenWidth) / screenHeight : 4.0 / 3.0;
-    aspect_ = static_cast<float>(screenAspect * 0.75 * (static_cast<double>(width_) / height_));
+    UpdateAspect();
     WriteSettingInt(kVideo, "FullScreen", fullScreen_ ? 1 : 0);
     if (fullScreen_) {
         WriteSettingInt(kVideo, "Width", width_);
@@ -291,6 +290,14 @@ bool VideoSubsystem::Resize(int width, int height) {
         WriteSettingInt(kVideo, "WinH", client.bottom);
     }
     return true;
+}
+
+void VideoSubsystem::UpdateAspect() {
+    const int screenWidth = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+    const int screenHeight = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+    const double screenAspect =
+        screenHeight > 0 ? static_cast<double>(screenWidth) / screenHeight : 4.0 / 3.0;
+    aspect_ = static_cast<float>(screenAspect * 0.75 * (static_cast<double>(width_) / height_));
 }
 
 float VideoSubsystem::GetAspect() { return aspect_; }

@@ -48,6 +48,8 @@ public:
 private:
     // The windowed placement the settings file asks for.
     void ReadWindowedPlacement();
+    // The picture's width over its height, on a 4:3 screen's scale.
+    void UpdateAspect();
     void RegisterImageReaders();
     void Open2dToolkit();
 

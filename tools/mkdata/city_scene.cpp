@@ -36,6 +36,7 @@ constexpr const char* kScenes[kCities] = {"wld_city_seattle.rws", "wld_city_losa
 constexpr const char* kSkySuffixes[kCities] = {"seattle", "losangeles", "newyork"};
 constexpr uint32_t kSkyColours[kCities] = {0x96B4D2FF, 0xD2B48CFF, 0x7882A0FF};
 
+// Facing up.
 Face Flat(const Rect& r, float y) {
     return {RwVec3{r.x0, y, r.z0}, RwVec3{r.x1, y, r.z0}, RwVec3{r.x1, y, r.z1},
             RwVec3{r.x0, y, r.z1}};

@@ -65,6 +65,8 @@ TEST_F(VideoSubsystemTest, RastersResizeAndAspect) {
     ASSERT_NE(video->GetDepthRaster(), nullptr);
     EXPECT_EQ(video->GetFrameRaster()->width, 1024);
     EXPECT_EQ(video->GetDepthRaster()->height, 768);
+    // Known before any resize: a window never resized has its aspect too.
+    EXPECT_NEAR(video->GetAspect(), 4.0f / 3.0f, 1e-6f);
 
     // A 4:3 window on the fake 4:3 screen.
     EXPECT_TRUE(video->Resize(800, 600));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/image/bitmap.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -13,6 +14,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "game/city/star_emitter.h"
@@ -49,33 +51,37 @@ TEST_F(DistrictTest, InitClonesEveryPrototypeAndTheSites) {
     ASSERT_EQ(districts.storeModels.size(), 5u);
     ASSERT_EQ(districts.rivalModels.size(), 5u);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(PrototypeOf(districts.storeModels[i]), "rural_l" + std::to_string(i + 1));
-        EXPECT_EQ(PrototypeOf(districts.rivalModels[i]), "bad" + std::to_string(i + 1));
+        const std::string n = std::to_string(i + 1);
+        EXPECT_STREQ(GetClumpName(districts.storeModels[i]), ("icon_country_l" + n).c_str());
+        EXPECT_STREQ(GetClumpName(districts.rivalModels[i]), ("obj_city_badshop" + n).c_str());
     }
     EXPECT_EQ(districts.shopLogos.size(), 3u);
     ASSERT_EQ(districts.rivalLogos.size(), 4u);
-    EXPECT_EQ(PrototypeOf(districts.rivalLogos[3]), "obj_logo_std");
+    EXPECT_STREQ(GetClumpName(districts.rivalLogos[3]), "obj_logo_std");
     ASSERT_EQ(districts.specialBuildings.size(), 3u);
-    EXPECT_EQ(PrototypeOf(districts.specialBuildings[2]), "don");
+    EXPECT_STREQ(GetClumpName(districts.specialBuildings[1]), "ws_clothes");
+    EXPECT_STREQ(GetClumpName(districts.specialBuildings[2]), "obj_city_don");
     EXPECT_TRUE(districts.starsModel && districts.arrowModel);
     ASSERT_EQ(districts.emitters.size(), 1u);
     EXPECT_EQ(districts.emitters.front()->GetAtomic()->clump, districts.arrowModel);
-    ASSERT_EQ(districts.sites.size(), City().sites.size());
-    EXPECT_EQ(districts.sites[2].name, SiteAt(2).name);
-    EXPECT_EQ(districts.sites[2].colour, SiteColour(2));
+    ASSERT_EQ(districts.sites.size(), size_t(mkdata::city::kSites));
+    EXPECT_EQ(districts.sites[2].name, "residential");
+    EXPECT_EQ(districts.sites[2].colour, mkdata::city::ColourByte(2));
     EXPECT_EQ(districts.groundPlane.normal.y, 1.0f);
-    EXPECT_EQ(districts.mapWidth, int32_t(kMapWidth));
+    EXPECT_EQ(districts.mapWidth, mkdata::city::kMapWidth);
+    ASSERT_NE(districts.districtMap, nullptr);
+    EXPECT_EQ(districts.districtMap->depth, 8);
 }
 
 TEST_F(DistrictTest, EachMissingModelFileFailsInitAndKeepsNothing) {
-    for (const ModelFile& file : DistrictModelFiles()) {
-        SCOPED_TRACE(file.path);
-        RemoveData(OnDisk(file.path));
+    for (const char* path : kDistrictModelFiles) {
+        SCOPED_TRACE(path);
+        HideFile(OnDisk(path));
         EXPECT_FALSE(InitDistricts());
         EXPECT_TRUE(districts.storeModels.empty() && districts.rivalLogos.empty() &&
                     districts.specialBuildings.empty() && districts.emitters.empty());
         EXPECT_TRUE(!districts.arrowModel && !districts.starsModel && !districts.districtMap);
-        WriteModels();
+        ShowFile(OnDisk(path));
     }
     EXPECT_TRUE(InitDistricts());
 }
@@ -92,23 +98,25 @@ TEST_F(DistrictTest, StoresStandAtTheirLocatorsWithTheirModelsAndLogos) {
 
     RpClump* own = districts.GetOwnStoreModel(0);
     ASSERT_TRUE(InWorld(own, world));
-    EXPECT_EQ(PrototypeOf(own), "rural_l3");
+    EXPECT_TRUE(ClonedFrom(own, districts.storeModels[2]));
     EXPECT_TRUE(Near(PositionOf(own), GoodStoreAt(0)));
     const OwnStoreEntry& entry = districts.ownStores.at(0);
     ASSERT_TRUE(InWorld(entry.logo, world));
-    EXPECT_EQ(PrototypeOf(entry.logo).rfind("obj_logo", 0), 0u);
+    EXPECT_TRUE(ClonedFrom(entry.logo, districts.shopLogos[0]) ||
+                ClonedFrom(entry.logo, districts.shopLogos[1]) ||
+                ClonedFrom(entry.logo, districts.shopLogos[2]));
     EXPECT_STREQ(GetXformName(entry.logo->xform->parent), "locator_logo");
     EXPECT_EQ(entry.marker, nullptr);
     // Bought over the rival: at the rival's locator.
     EXPECT_TRUE(Near(PositionOf(districts.GetOwnStoreModel(1)), BadStoreAt(1)));
-    EXPECT_EQ(PrototypeOf(districts.GetOwnStoreModel(5)), "rural_l1");
+    EXPECT_TRUE(ClonedFrom(districts.GetOwnStoreModel(5), districts.storeModels[0]));
 
     EXPECT_EQ(districts.GetRivalStoreModel(2), nullptr);  // closed
     RpClump* rival = districts.GetRivalStoreModel(3);
     ASSERT_TRUE(InWorld(rival, world));
-    EXPECT_EQ(PrototypeOf(rival), "bad4");
+    EXPECT_TRUE(ClonedFrom(rival, districts.rivalModels[3]));
     EXPECT_TRUE(Near(PositionOf(rival), BadStoreAt(3)));
-    EXPECT_EQ(PrototypeOf(districts.rivalStores.at(3).logo), "obj_logo_pb");
+    EXPECT_TRUE(ClonedFrom(districts.rivalStores.at(3).logo, districts.rivalLogos[2]));
 
     for (int k = 0; k < SKDistrict::kSpecialBuildings; ++k) {
         EXPECT_TRUE(InWorld(districts.GetSpecialBuilding(k), world));
@@ -122,7 +130,7 @@ TEST_F(DistrictTest, AFreeSiteShowsTheFirstLevelTranslucentUnderStars) {
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
     const OwnStoreEntry& entry = districts.ownStores.at(4);
-    EXPECT_EQ(PrototypeOf(entry.model), "rural_l1");
+    EXPECT_TRUE(ClonedFrom(entry.model, districts.storeModels[0]));
     EXPECT_EQ(entry.logo, nullptr);
     const FwAtomicData* data = FwAtomicData_Of(BodyOf(entry.model));
     EXPECT_TRUE(data->flags & FW_ATOMIC_COLOUR_OVERRIDE);
@@ -137,14 +145,16 @@ TEST_F(DistrictTest, AFreeSiteShowsTheFirstLevelTranslucentUnderStars) {
 // A level outside 1..5 takes the first prototype; a prototype the file
 // lacks places nothing.
 TEST_F(DistrictTest, RivalLevelsAreCheckedAgainstThePrototypes) {
-    WriteModels("obj_city_badshop2");
     SiteAt(0).rival->level = 0;
     SiteAt(1).rival->level = 9;
     SiteAt(2).rival->level = 2;
+    SiteAt(3).rival->level = 3;
     ASSERT_TRUE(InitDistricts());
+    // As Init leaves a prototype its file lacks.
+    DestroyClumpInWorld(districts.rivalModels[1]);
     districts.RebuildStoreModels();
-    EXPECT_EQ(PrototypeOf(districts.GetRivalStoreModel(0)), "bad1");
-    EXPECT_EQ(PrototypeOf(districts.GetRivalStoreModel(1)), "bad1");
+    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(0), districts.rivalModels[0]));
+    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1), districts.rivalModels[0]));
     EXPECT_EQ(districts.GetRivalStoreModel(2), nullptr);
     EXPECT_NE(districts.GetRivalStoreModel(3), nullptr);
 }
@@ -156,20 +166,21 @@ TEST_F(DistrictTest, ACompetitorStoreReplacesTheOneOnItsSite) {
     SiteAt(1).rival->level = 5;
     districts.PlaceCompetitorStore(1, 3);
     EXPECT_EQ(world->numClumps, before);
-    EXPECT_EQ(PrototypeOf(districts.GetRivalStoreModel(1)), "bad5");
-    EXPECT_EQ(PrototypeOf(districts.rivalStores.at(1).logo), "obj_logo_std");
+    EXPECT_TRUE(ClonedFrom(districts.GetRivalStoreModel(1), districts.rivalModels[4]));
+    EXPECT_TRUE(ClonedFrom(districts.rivalStores.at(1).logo, districts.rivalLogos[3]));
     districts.PlaceCompetitorStore(99, 0);
     EXPECT_EQ(world->numClumps, before);
 }
 
 TEST_F(DistrictTest, UnloadLeavesNothingInTheWorld) {
     OwnShop(0, 2);
+    const int scenery = world->numClumps;
     ASSERT_TRUE(InitDistricts());
     districts.RebuildStoreModels();
     ASSERT_TRUE(ClickAt(BadStoreAt(1)));  // the arrow stands in the world too
-    ASSERT_GT(world->numClumps, 0);
+    ASSERT_GT(world->numClumps, scenery);
     districts.Unload();
-    EXPECT_EQ(world->numClumps, 0);
+    EXPECT_EQ(world->numClumps, scenery);
     EXPECT_TRUE(districts.ownStores.empty() && districts.rivalStores.empty() &&
                 districts.emitters.empty() && districts.sites.empty());
     EXPECT_TRUE(!districts.arrowModel && !districts.districtMap && districts.hoverFont == 0);
