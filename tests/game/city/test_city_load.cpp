@@ -49,10 +49,14 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->bandTexture, nullptr);
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
-    const std::vector<std::string> parts = {"SKCar InitCar",       "DistrictAmbience Init",
-                                            "18 Init",             "18 OnActivate 1",
-                                            "17 Init",             "17 OnActivate 0",
-                                            "CityBillboards Init", "CityLandmark Init",
+    const std::vector<std::string> parts = {"SKCar InitCar",
+                                            "DistrictAmbience Init",
+                                            "18 Init",
+                                            "18 OnActivate 1",
+                                            "17 Init",
+                                            "17 OnActivate 0",
+                                            "CityBillboards Init",
+                                            "CityLandmark Init",
                                             "5 Init"};
     std::vector<std::string> seen;
     for (const std::string& line : FakeLog_Lines())
