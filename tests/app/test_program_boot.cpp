@@ -79,24 +79,28 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     EXPECT_EQ(gProbe.frames, kFrames);
     ASSERT_NE(MainWindowMade(), nullptr);
     EXPECT_TRUE(MainWindowMade()->everShown);
-    // The screens not built yet are named once each; the popup queue is real.
-    EXPECT_NE(errors.find("screen 1 is not built yet"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("screen 13 "), std::string::npos) << errors;
+    // The screens not built yet are named once each; the popup queue, the
+    // stand-in title and the city view are real.
+    EXPECT_NE(errors.find("screen 2 is not built yet"), std::string::npos) << errors;
+    for (const char* built : {"screen 1 ", "screen 8 ", "screen 13 "})
+        EXPECT_EQ(errors.find(built), std::string::npos) << built << errors;
     EXPECT_EQ(GetApplication(), nullptr);
     if (GetParam() != test::ShellBackend::OpenGl) return;
 
     // The cursor's white arrow at the mouse, the middle of the window, and
-    // not a quarter of the window away.
+    // not a quarter of the window away: over the city, whose lightest
+    // colours stay below the arrow's, the box holds the arrow's top 14 rows
+    // (99 pixels) and nothing else.
     ASSERT_EQ(gProbe.width, 1024);
     ASSERT_EQ(gProbe.picture.size(), size_t{1024 * 768});
     const auto whiteAround = [](int32_t cx, int32_t cy) {
         int white = 0;
         for (int32_t y = cy - 16; y < cy + 16; ++y)
             for (int32_t x = cx - 16; x < cx + 16; ++x)
-                white += gProbe.picture[size_t(y * 1024 + x)] == 0xFFFFFF;
+                white += (gProbe.picture[size_t(y * 1024 + x)] & 0xF0F0F0) == 0xF0F0F0;
         return white;
     };
-    EXPECT_GT(whiteAround(512, 384), 100);
+    EXPECT_GT(whiteAround(512, 384), 90);
     EXPECT_EQ(whiteAround(256, 192), 0);
 }
 

@@ -35,8 +35,8 @@ TEST_F(CityCameraTest, TheViewWindowFollowsTheZoomOnWideAndTallScreens) {
         city->Update(0.0f);
         const float a = c.zoom * 0.43633232f;
         const float r = float(c.width) / float(c.height);
-        const RwVec2 expected = r > 1.0f ? RwVec2{std::tan(a), std::tan(a / r)}
-                                         : RwVec2{std::tan(a * r), std::tan(a)};
+        const RwVec2 expected =
+            r > 1.0f ? RwVec2{std::tan(a), std::tan(a / r)} : RwVec2{std::tan(a * r), std::tan(a)};
         EXPECT_NEAR(city->camera->viewWindow.x, expected.x, 1e-5f);
         EXPECT_NEAR(city->camera->viewWindow.y, expected.y, 1e-5f);
     }
@@ -158,8 +158,7 @@ TEST_F(CityCameraTest, FlyToABlockedItemTakesTheMiddleOfTheFreeRun) {
     city->FlyToSelection();
     const float angle = std::atan2(city->blendToPos.x - item.x, city->blendToPos.z - item.z);
     EXPECT_NEAR(std::fabs(angle), 3.1415927f, 0.18f);
-    EXPECT_NEAR(std::hypot(city->blendToPos.x - item.x, city->blendToPos.z - item.z), 200.0f,
-                0.5f);
+    EXPECT_NEAR(std::hypot(city->blendToPos.x - item.x, city->blendToPos.z - item.z), 200.0f, 0.5f);
     DestroyClumpInWorld(wall);
 }
 

@@ -1,0 +1,72 @@
+// New York's rain: off after the first update, then switched at random
+// intervals of game time, the sun's flare told each time; never elsewhere.
+
+#include <cmath>
+
+#include "engine/world/clump.h"
+#include "framework/scene/scene_model.h"
+#include "tests/game/city/city_fixture.h"
+
+namespace city_test {
+namespace {
+
+class CityRainTest : public CityTest {
+protected:
+    void SetUp() override {
+        CityTest::SetUp();
+        CreateGameSession();
+    }
+    void TearDown() override {
+        city->Unload();
+        DestroyGameSession();
+        CityTest::TearDown();
+    }
+};
+
+TEST_F(CityRainTest, SeattleAndLosAngelesNeverRain) {
+    app->frameTime = 1000.0f;
+    for (const int id : {0, 1}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(city->Load(id));
+        EXPECT_EQ(city->rainModel, nullptr);
+        for (int i = 0; i < 3; ++i) city->Update(1000.0f);
+        EXPECT_TRUE(LinesOf("SKCar SetSunFlareEnabled").empty());
+    }
+}
+
+TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInterval) {
+    ASSERT_TRUE(city->Load(2));
+    ASSERT_NE(city->rainModel, nullptr);
+    EXPECT_EQ(city->rainModel->particlesOn, 1);
+    GetGame().session->speedFactor = 10.0f;
+    app->frameTime = 0.5f;
+    FakeLog_Clear();
+    city->Update(0.5f);
+    EXPECT_EQ(city->rainModel->particlesOn, 0);
+    EXPECT_EQ(LinesOf("SKCar SetSunFlareEnabled"),
+              std::vector<std::string>{"SKCar SetSunFlareEnabled 1"});
+    for (const int emitting : {1, 0}) {
+        const float interval = city->rainTimer;
+        // 30 + (r & 0xFFFF) x 0.002746624: 30 to 210 seconds.
+        EXPECT_GE(interval, 30.0f);
+        EXPECT_LE(interval, 210.0f);
+        const int frames = int(std::ceil(interval / 5.0f));
+        for (int i = 1; i < frames; ++i) city->Update(0.5f);
+        EXPECT_EQ(city->rainModel->particlesOn, 1 - emitting);
+        FakeLog_Clear();
+        city->Update(0.5f);
+        EXPECT_EQ(city->rainModel->particlesOn, emitting);
+        EXPECT_EQ(LinesOf("SKCar SetSunFlareEnabled"),
+                  std::vector<std::string>{"SKCar SetSunFlareEnabled " +
+                                           std::to_string(1 - emitting)});
+    }
+    // The rain follows the camera at its own offset.
+    const RwVec3 at = RwXform_GetWorldMatrix(city->rainModel->clump->xform)->pos;
+    const RwVec3 eye = CameraPose().pos;
+    EXPECT_NEAR(at.x, eye.x + city->rainOffset.x, 1e-3f);
+    EXPECT_NEAR(at.y, eye.y + city->rainOffset.y, 1e-3f);
+    EXPECT_NEAR(at.z, eye.z + city->rainOffset.z, 1e-3f);
+}
+
+}  // namespace
+}  // namespace city_test
