@@ -5,6 +5,7 @@
 #include "framework/app/game_hooks.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_install.h"
+#include "game/city/city_icons_screen.h"
 #include "game/city/city_services.h"
 #include "game/city/city_view.h"
 #include "game/model/game_services.h"
@@ -36,6 +37,7 @@ void InstallGameServices() {
 Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::PopupQueue) return new (std::nothrow) PopupQueue();
     if (id == ScreenId::CityView) return new (std::nothrow) SKCity();
+    if (id == ScreenId::CityIcons) return new (std::nothrow) CityIconsScreen();
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);

@@ -1,7 +1,29 @@
 #include "game/city/city_services.h"
 
+#include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/model/game_services.h"
+
+namespace {
+
+// The loader rebuilds the icons once the city is read and updates them once
+// after its sites; the weekly step adds a new rival's icon.
+void FillIcons(GameServices& s) {
+    s.cityIconsInit = [] {
+        if (CityIconsScreen* icons = FindCityIcons()) icons->Reload(0, true);
+    };
+    s.cityIconsUpdate = [] {
+        if (CityIconsScreen* icons = FindCityIcons()) icons->Update(0.0f);
+    };
+    s.cityIconsAddIcon = [](const std::string& name, int kind, int site) {
+        CityIconsScreen* icons = FindCityIcons();
+        if (!icons) return;
+        if (CityIcon* icon = icons->competitorGroup.AddItem(name.c_str(), nullptr, kind))
+            icon->site = site;
+    };
+}
+
+}  // namespace
 
 void City_FillGameServices(GameServices& s) {
     s.cityLoad = [](int cityId) {
@@ -26,4 +48,5 @@ void City_FillGameServices(GameServices& s) {
     s.districtPlaceCompetitorStore = [](int site, int chain) {
         if (SKCity* city = FindCityView()) city->districts.PlaceCompetitorStore(site, chain);
     };
+    FillIcons(s);
 }

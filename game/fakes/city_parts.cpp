@@ -80,15 +80,6 @@ public:
 
 }  // namespace
 
-void FakeCityIcons::SelectIcon(int groupId, int index) {
-    FakeLog_Add("CityIcons SelectIcon " + Number(groupId) + " " + Number(index));
-}
-
-void FakeCityIcons::CloseOpenGroup() {
-    openGroupId = 0;
-    FakeLog_Add("CityIcons CloseOpenGroup");
-}
-
 FakeBlackBook::~FakeBlackBook() {
     if (gMade.blackBook == this) gMade.blackBook = nullptr;
 }

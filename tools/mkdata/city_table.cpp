@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kCityNames[kMkdataCities] = {"Seattle", "Los Angeles", "New York"};
 constexpr const char* kRivalNames[] = {"Burger Baron", "Taco Tower", "Pizza Palace", "Noodle Nook"};
 constexpr int kRivals = static_cast<int>(std::size(kRivalNames));
+static_assert(kRivals == kMkdataRivalChains);
 
 std::string Text(int value) { return std::to_string(value); }
 
