@@ -121,9 +121,7 @@ void DistrictTest::ShowFile(const std::string& relative) {
     std::filesystem::rename(DataPath(relative + ".hidden"), DataPath(relative));
 }
 
-bool DistrictTest::InitDistricts() {
-    return districts.Init(world, locators, 0) && icons->Init();
-}
+bool DistrictTest::InitDistricts() { return districts.Init(world, locators, 0) && icons->Init(); }
 
 std::pair<int, int> DistrictTest::IconSelection() const {
     CityIconGroup* group = icons->GetGroup(icons->openGroupId);

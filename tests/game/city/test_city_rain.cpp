@@ -56,9 +56,9 @@ TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInter
         FakeLog_Clear();
         city->Update(0.5f);
         EXPECT_EQ(city->rainModel->particlesOn, emitting);
-        EXPECT_EQ(LinesOf("SKCar SetSunFlareEnabled"),
-                  std::vector<std::string>{"SKCar SetSunFlareEnabled " +
-                                           std::to_string(1 - emitting)});
+        EXPECT_EQ(
+            LinesOf("SKCar SetSunFlareEnabled"),
+            std::vector<std::string>{"SKCar SetSunFlareEnabled " + std::to_string(1 - emitting)});
     }
     // The rain follows the camera at its own offset.
     const RwVec3 at = RwXform_GetWorldMatrix(city->rainModel->clump->xform)->pos;

@@ -66,10 +66,13 @@ protected:
 
 TEST_F(CityRenderTest, EachPartIsAskedToDrawInTurn) {
     city->Render();
-    const std::vector<std::string> expected = {
-        "SKCar Render",        "ContextMenu Render",      "CityBillboards Draw",
-        "CityLandmark DrawDialog", "CityBillboards DrawHost", "CityLandmark DrawHost",
-        "18 Render"};
+    const std::vector<std::string> expected = {"SKCar Render",
+                                               "ContextMenu Render",
+                                               "CityBillboards Draw",
+                                               "CityLandmark DrawDialog",
+                                               "CityBillboards DrawHost",
+                                               "CityLandmark DrawHost",
+                                               "18 Render"};
     EXPECT_EQ(FakeLog_Lines(), expected);
     EXPECT_FALSE(app->clearColourToo);
 }
@@ -105,8 +108,8 @@ TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
     struct Band {
         float outer, inner, scroll;
     };
-    const Band expected[4] = {{0, 110, -0.04854102f}, {h, h - 130, -0.04854102f},
-                              {0, 100, 0.03f},        {h, h - 120, 0.03f}};
+    const Band expected[4] = {
+        {0, 110, -0.04854102f}, {h, h - 130, -0.04854102f}, {0, 100, 0.03f}, {h, h - 120, 0.03f}};
     for (int b = 0; b < 4; ++b) {
         SCOPED_TRACE(b);
         const float a = 10.0f * expected[b].scroll;
@@ -136,9 +139,9 @@ TEST_F(CityRenderTest, GlowsMarkTheOpenGroupsItemsWithRivalsAboveZeroOnly) {
         size_t quads;
     };
     const Case cases[] = {
-        {0x4000, 0, 0x2800FF00u, 0},     {0x4001, 0, 0x2800FF00u, 6},
-        {0x4002, 0, 0x28FF0000u, 5},     {0x4002, 0x0300, 0x28FF0000u, 1},
-        {0x4003, 0, 0x283232FFu, 3},     {0x4003, 0x2000, 0x283232FFu, 1},
+        {0x4000, 0, 0x2800FF00u, 0}, {0x4001, 0, 0x2800FF00u, 6},
+        {0x4002, 0, 0x28FF0000u, 5}, {0x4002, 0x0300, 0x28FF0000u, 1},
+        {0x4003, 0, 0x283232FFu, 3}, {0x4003, 0x2000, 0x283232FFu, 1},
         {0x4004, 0, 0x2800FF00u, 0},
     };
     for (const Case& c : cases) {
