@@ -11,7 +11,9 @@
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
 #include "framework/app/win_main.h"
+#include "game/city/city_view.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
 #include "tests/support/shell/shell_fixture.h"
@@ -30,6 +32,9 @@ struct FrameProbe {
     std::vector<uint32_t> picture;
     int32_t width = 0;
     std::vector<uint32_t> (*read)(int32_t* width) = nullptr;
+    // At the last frame: the game mode and the city the city view shows.
+    int mode = 0;
+    bool cityLoaded = false;
 };
 FrameProbe gProbe;
 
@@ -37,6 +42,10 @@ void CountedUpdate(float dt) {
     gProbe.update(dt);
     if (++gProbe.frames != kFrames) return;
     gProbe.picture = gProbe.read(&gProbe.width);
+    const MainFramework* app = GetApplication();
+    gProbe.mode = app && app->screens ? app->screens->GetMode() : 0;
+    const SKCity* city = FindCityView();
+    gProbe.cityLoaded = city && city->cityFile && city->camera && city->cityIndex == 0;
     win32::PostQuitMessage(0);
 }
 
@@ -84,6 +93,9 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     EXPECT_NE(errors.find("screen 2 is not built yet"), std::string::npos) << errors;
     for (const char* built : {"screen 1 ", "screen 8 ", "screen 13 "})
         EXPECT_EQ(errors.find(built), std::string::npos) << built << errors;
+    // The stand-in title started a game: the city shows Seattle.
+    EXPECT_EQ(gProbe.mode, GameMode::City);
+    EXPECT_TRUE(gProbe.cityLoaded);
     EXPECT_EQ(GetApplication(), nullptr);
     if (GetParam() != test::ShellBackend::OpenGl) return;
 

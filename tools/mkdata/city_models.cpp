@@ -229,7 +229,7 @@ bool Mkdata_WriteCityModels(const std::string& dir) {
     const fs::path cities = fs::path(dir) / "Cities" / "Models";
     // Green stars rising from a for-sale site; grey rain falling round the
     // camera from 120 above it.
-    const EmitterLook stars{"obj_part_stars", {0, 0, 0}, {6, 1, 6}, {0, 1, 0}, 12, 1.5f, 0.1f, 2, 2,
+    const EmitterLook stars{"obj_part_stars", {0, 0, 0}, {6, 1, 6}, {0, 1, 0}, 20, 2.0f, 0.1f, 2, 3,
                             {40, 225, 0, 255}};
     const EmitterLook rain{
         "obj_part_rain",     {0, 120, 0}, {300, 1, 300}, {0, -1, 0}, 150, 1.2f, 0.02f, 1, 8,
