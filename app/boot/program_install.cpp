@@ -8,6 +8,7 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_services.h"
 #include "game/city/city_view.h"
+#include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_stand_in.h"
@@ -37,6 +38,7 @@ void InstallGameServices() {
 Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::PopupQueue) return new (std::nothrow) PopupQueue();
     if (id == ScreenId::CityView) return new (std::nothrow) SKCity();
+    if (id == ScreenId::CountryMap) return new (std::nothrow) CountryMapScreen();
     if (id == ScreenId::CityIcons) return new (std::nothrow) CityIconsScreen();
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);

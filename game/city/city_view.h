@@ -26,6 +26,7 @@ class RWSfile;
 class SKBlackBook;
 class SKCar;
 class SceneModel;
+struct GameSettings;
 struct RpClump;
 struct RpWorld;
 struct RwBitmap;
@@ -65,6 +66,22 @@ public:
     // The time menu, radial menu, city icons and in-game menu follow the
     // contacts book and the Don's room.
     void SetCityControlsActive(bool on);
+
+    // A new game's start (city_setup.cpp). StartNewGameInCity runs once for
+    // a city entered for a new game or the campaign's next city, after its
+    // Load: the settings' set-up, the stores rebuilt, the tutorial's start.
+    // Other loads (a saved game, an activation) apply nothing.
+    void StartNewGameInCity();
+    // Starting cash, prices, morale, clothing, the scenario's rivals, the
+    // starting shops and the objectives of the settings' game.
+    void ApplyGameSetup(GameSettings& settings);
+    void SetObjectives(GameSettings& settings);
+    // A ready-made shop on the site of that index with its view loaded, its
+    // stock, appliances, girls (duties 0..staffGirls-1) and a general staff
+    // member (duty 3). False, nothing made, for a missing site or one that
+    // already has a shop; a place nobody unhired can take stays empty.
+    bool CreateStartingShop(int site, int level, float reputation, int staffGirls,
+                            bool generalStaff, int stockPreset, int facilityPreset);
 
     // The camera.
     void ResetCameraView();

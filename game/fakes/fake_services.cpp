@@ -86,6 +86,7 @@ void FillShopAndScreens(GameServices& s) {
     s.tutorialIsAwaitedAction = [](const std::string& action) {
         return gServices.tutorialAwaits.empty() || gServices.tutorialAwaits == action;
     };
+    s.tutorialSkipTwoSteps = [] { Record("Tutorial SkipTwoSteps"); };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
     s.newspaperShown = [] { return gServices.newspaperShown; };
     s.endOfDayOpen = [](int firstPage, int returnPage) {

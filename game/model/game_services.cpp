@@ -46,6 +46,7 @@ GameServices MakeAbsent() {
         Missing("tutorialIsAwaitedAction");
         return true;
     };
+    s.tutorialSkipTwoSteps = [] { Absent("tutorialSkipTwoSteps"); };
     s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
     s.newspaperShown = [] { return Absent<bool>("newspaperShown"); };
     s.endOfDayOpen = [](int, int) { Absent("endOfDayOpen"); };
@@ -116,6 +117,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.tutorialInputReleased, f.tutorialInputReleased);
     keep(s.tutorialNotify, f.tutorialNotify);
     keep(s.tutorialIsAwaitedAction, f.tutorialIsAwaitedAction);
+    keep(s.tutorialSkipTwoSteps, f.tutorialSkipTwoSteps);
     keep(s.newspaperShowPaper, f.newspaperShowPaper);
     keep(s.newspaperShown, f.newspaperShown);
     keep(s.endOfDayOpen, f.endOfDayOpen);

@@ -56,6 +56,8 @@ struct GameServices {
     // True when no tutorial runs or its current step waits for that action;
     // the absent entry answers true (no tutorial).
     bool (*tutorialIsAwaitedAction)(const std::string& action);
+    // The tutorial moves two steps on and shows that step.
+    void (*tutorialSkipTwoSteps)();
     // The newspaper (id 15), the day end (0x8018) and the story (id 14).
     void (*newspaperShowPaper)(int event);
     bool (*newspaperShown)();

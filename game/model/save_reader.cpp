@@ -71,7 +71,7 @@ void ReadSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
         rival.aggression = 0.5f;
         rival.icon = icon;
         SerializeRival(ar, rival);
-        if (rival.style == -1) rival.closedDown = 1;
+        if (rival.style == RivalShop::kClosedDownStyle) rival.closedDown = 1;
     }
 }
 

@@ -122,7 +122,7 @@ void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite) {
         }
     }
     if (ar.Has(21)) {
-        ar.IntList(c.settings.numbers, kMostListEntries);
+        ar.IntList(c.settings.playedCities, kMostListEntries);
         ar.IntList(c.eventPool, kMostListEntries);
     }
     ar.I32(currentSite);
