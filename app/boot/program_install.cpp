@@ -8,8 +8,10 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_services.h"
 #include "game/city/city_view.h"
+#include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
+#include "game/screens/help_stand_in.h"
 #include "game/screens/screen_services.h"
 #include "game/screens/stand_in_title.h"
 #include "game/shop/shop_services.h"
@@ -25,6 +27,7 @@ void InstallGameServices() {
     GameServices_InstallAbsent();
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
+    HelpStandIn_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -35,6 +38,7 @@ void InstallGameServices() {
 Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::PopupQueue) return new (std::nothrow) PopupQueue();
     if (id == ScreenId::CityView) return new (std::nothrow) SKCity();
+    if (id == ScreenId::CountryMap) return new (std::nothrow) CountryMapScreen();
     if (id == ScreenId::CityIcons) return new (std::nothrow) CityIconsScreen();
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);

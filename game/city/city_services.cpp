@@ -35,6 +35,16 @@ void City_FillGameServices(GameServices& s) {
     s.cityRefreshDistrictStores = [] {
         if (SKCity* city = FindCityView()) city->districts.RefreshStores();
     };
+    s.cityReconcileCompetitorStores = [] {
+        if (SKCity* city = FindCityView()) city->ReconcileCompetitorStores();
+    };
+    s.cityRemoveCompetitorStore = [](int site) {
+        if (SKCity* city = FindCityView()) city->RemoveCompetitorStore(site, false);
+    };
+    s.cityPurchaseStore = [](int site, bool takenFromRival) {
+        SKCity* city = FindCityView();
+        return city && city->PurchaseStore(site, takenFromRival);
+    };
     s.districtPlaceCompetitorStore = [](int site, int chain) {
         if (SKCity* city = FindCityView()) city->districts.PlaceCompetitorStore(site, chain);
     };

@@ -72,6 +72,10 @@ public:
     void Update(float, SKDistrict*) override { Record("CityBillboards Update"); }
     void Draw(RwCamera*) override { Record("CityBillboards Draw"); }
     void DrawHost() override { Record("CityBillboards DrawHost"); }
+    void OpenDialog() override { Record("CityBillboards OpenDialog"); }
+    void PlaceTakenOverBillboard(int site) override {
+        Record("CityBillboards PlaceTakenOverBillboard " + Number(site));
+    }
 };
 
 }  // namespace
