@@ -52,11 +52,16 @@ constexpr int kTutorialSkipping = 1;
 
 std::span<const StartingShop> ScenarioShops(int32_t scenario) {
     switch (scenario) {
-    case 1: return kScenario1Shops;
-    case 2: return kScenario2Shops;
-    case 3: return kScenario3Shops;
-    case 4: return kScenario4Shops;
-    default: return {};
+        case 1:
+            return kScenario1Shops;
+        case 2:
+            return kScenario2Shops;
+        case 3:
+            return kScenario3Shops;
+        case 4:
+            return kScenario4Shops;
+        default:
+            return {};
     }
 }
 
@@ -65,7 +70,7 @@ struct StockLine {
     int32_t id;
     int32_t quantity;
 };
-constexpr StockLine kStarterStock[] = {{1, 50}, {0, 50},  {2, 50},  {3, 20}, {4, 10},
+constexpr StockLine kStarterStock[] = {{1, 50}, {0, 50}, {2, 50}, {3, 20},  {4, 10},
                                        {5, 10}, {6, 10}, {9, 30}, {36, 20}, {8, 20}};
 // Stock preset 2: every stock item up to id 36 of level 3 or less.
 constexpr int32_t kLastStockId = 36;
@@ -91,20 +96,29 @@ constexpr Objective kScenario2Last = {539, 4};
 
 std::span<const Objective> CampaignObjectives(int32_t difficulty) {
     switch (difficulty) {
-    case Difficulty::Easy: return kEasyCampaign;
-    case Difficulty::Normal: return kNormalCampaign;
-    case Difficulty::Hard: return kHardCampaign;
-    default: return {};
+        case Difficulty::Easy:
+            return kEasyCampaign;
+        case Difficulty::Normal:
+            return kNormalCampaign;
+        case Difficulty::Hard:
+            return kHardCampaign;
+        default:
+            return {};
     }
 }
 
 std::span<const Objective> ScenarioObjectives(int32_t scenario) {
     switch (scenario) {
-    case 0: return kScenario0;
-    case 1: return kScenario1;
-    case 3: return kScenario3;
-    case 4: return kScenario4;
-    default: return {};
+        case 0:
+            return kScenario0;
+        case 1:
+            return kScenario1;
+        case 3:
+            return kScenario3;
+        case 4:
+            return kScenario4;
+        default:
+            return {};
     }
 }
 
@@ -297,11 +311,13 @@ void SKCity::SetObjectives(GameSettings& settings) {
     if (settings.gameType == GameType::Campaign &&
         (settings.campaignLength == 0 || settings.campaignLength == 1))
         objectives = CampaignObjectives(settings.difficulty);
-    if (settings.gameType == GameType::Scenario) objectives = ScenarioObjectives(settings.scenarioNumber);
+    if (settings.gameType == GameType::Scenario)
+        objectives = ScenarioObjectives(settings.scenarioNumber);
     for (const Objective& objective : objectives)
         settings.AddObjective(Unicode::GetText(objective.text), objective.kind);
     const bool scenario2 = settings.gameType == GameType::Scenario && settings.scenarioNumber == 2;
-    if (!scenario2 || settings.difficulty < Difficulty::Easy || settings.difficulty > Difficulty::Hard)
+    if (!scenario2 || settings.difficulty < Difficulty::Easy ||
+        settings.difficulty > Difficulty::Hard)
         return;
     settings.AddObjective(Unicode::GetText(kScenario2FirstText[settings.difficulty]), 0);
     settings.AddObjective(Unicode::GetText(kScenario2Last.text), kScenario2Last.kind);

@@ -6,8 +6,8 @@
 #include "engine/core/image/conversion.h"
 #include "engine/core/image/surface.h"
 #include "framework/app/camera_frame.h"
-#include "framework/app/mouse_device.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
@@ -54,7 +54,8 @@ struct DesignRect {
     float w;
     float h;
 };
-constexpr DesignRect kHighlights[3] = {{664, 133, 114, 116}, {664, 265, 114, 116}, {632, 409, 67, 28}};
+constexpr DesignRect kHighlights[3] = {
+    {664, 133, 114, 116}, {664, 265, 114, 116}, {632, 409, 67, 28}};
 
 // The quads' look: opaque, linear filtering, blended by the source alpha.
 constexpr uint8_t kOpaque = 255;
@@ -88,8 +89,8 @@ void PlaySound(const char* name) {
 }
 
 bool DrawFullQuad(float x, float y, float w, float h, RwSurface* surface) {
-    return surface && DrawBlendedQuad(x, y, w, h, surface, kOpaque, kLinearFilter, 0.0f, 0.0f,
-                                      1.0f, 1.0f, kSourceAlpha, kInverseSourceAlpha);
+    return surface && DrawBlendedQuad(x, y, w, h, surface, kOpaque, kLinearFilter, 0.0f, 0.0f, 1.0f,
+                                      1.0f, kSourceAlpha, kInverseSourceAlpha);
 }
 
 }  // namespace
@@ -124,7 +125,8 @@ bool CountryMapScreen::Init() {
 bool CountryMapScreen::Cleanup() {
     if (rollOverSound) --rollOverSound->referenceCount;
     rollOverSound = nullptr;
-    for (RwSurface** surface : {&seattleMap, &newYorkMap, &losAngelesMap, &okButtonOn, &cityHighlight})
+    for (RwSurface** surface :
+         {&seattleMap, &newYorkMap, &losAngelesMap, &okButtonOn, &cityHighlight})
         DestroySurface(*surface);
     if (mapCamera) {
         mapCamera->frameBuffer = nullptr;
@@ -225,8 +227,8 @@ bool CountryMapScreen::ConfirmCityChoice() {
     if (settings.gameType == GameType::Campaign) {
         if (settings.campaignLength != 0 && settings.campaignLength != 1) return true;
         if (std::find(played.begin(), played.end(), chosenCity) != played.end()) {
-            messageBox.Show(Unicode::GetText(kPlayedBeforeText).c_str(), kTickButton, true,
-                            nullptr, nullptr);
+            messageBox.Show(Unicode::GetText(kPlayedBeforeText).c_str(), kTickButton, true, nullptr,
+                            nullptr);
             return false;
         }
         played.push_back(chosenCity);

@@ -2,8 +2,8 @@
 
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
-#include "game/model/game.h"
 #include "game/model/company.h"
+#include "game/model/game.h"
 
 namespace {
 

@@ -49,14 +49,42 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
         std::vector<ExpectedObjective> objectives;
         std::vector<int> shops;
     } games[] = {
-        {"full campaign, easy, personality 2", GameType::Campaign, 0, 0, 2, 0, 2250000,
-         {{520, 0}, {521, 2}, {522, 3}}, {}},
-        {"full campaign, normal, extra cash", GameType::Campaign, 0, 1, 0, 5000, 1805000,
-         {{523, 0}, {524, 2}, {525, 1}, {526, 3}}, {}},
-        {"short campaign, hard", GameType::Campaign, 1, 2, 1, 100, 400100,
-         {{527, 0}, {528, 2}, {529, 1}, {530, 3}}, {2}},
-        {"short campaign, personality 2", GameType::Campaign, 1, 1, 2, 0, 500000,
-         {{523, 0}, {524, 2}, {525, 1}, {526, 3}}, {2}},
+        {"full campaign, easy, personality 2",
+         GameType::Campaign,
+         0,
+         0,
+         2,
+         0,
+         2250000,
+         {{520, 0}, {521, 2}, {522, 3}},
+         {}},
+        {"full campaign, normal, extra cash",
+         GameType::Campaign,
+         0,
+         1,
+         0,
+         5000,
+         1805000,
+         {{523, 0}, {524, 2}, {525, 1}, {526, 3}},
+         {}},
+        {"short campaign, hard",
+         GameType::Campaign,
+         1,
+         2,
+         1,
+         100,
+         400100,
+         {{527, 0}, {528, 2}, {529, 1}, {530, 3}},
+         {2}},
+        {"short campaign, personality 2",
+         GameType::Campaign,
+         1,
+         1,
+         2,
+         0,
+         500000,
+         {{523, 0}, {524, 2}, {525, 1}, {526, 3}},
+         {2}},
         {"campaign of another length", GameType::Campaign, 2, 1, 0, 5000, 1800000, {}, {}},
         {"scenario 0", GameType::Scenario, 0, 1, 0, 5000, 1800000, {{540, -1}}, {}},
         {"scenario 1", GameType::Scenario, 1, 1, 0, 0, 400000, {{532, 3}, {533, 4}}, {3}},
@@ -115,8 +143,7 @@ TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
         for (const auto& site : TheCompany().city->sites) {
             const RivalShop& rival = *site->rival;
             const RivalShop& was = before[size_t(site->index)];
-            const bool open =
-                std::find(c.open.begin(), c.open.end(), site->index) != c.open.end();
+            const bool open = std::find(c.open.begin(), c.open.end(), site->index) != c.open.end();
             SCOPED_TRACE(site->index);
             if (open) {
                 EXPECT_EQ(rival.name, Unicode::GetText(c.nameText));
@@ -147,9 +174,9 @@ TEST_F(CitySetupTest, DifficultyAndPersonalityChangePricesMoraleClothingAndCash)
         bool clothing;
     } cases[] = {
         {0, 0, 1800, true, false},  // a tenth off, rounded towards zero
-        {1, 0, 1999, true, false},  {2, 0, 2198, true, false},
+        {1, 0, 1999, true, false}, {2, 0, 2198, true, false},
         {0, 1, 1620, false, true},  // off twice
-        {1, 1, 1800, false, true},  {2, 2, 2198, false, false},
+        {1, 1, 1800, false, true}, {2, 2, 2198, false, false},
     };
     const auto& accessories = GetGameTables().accessories;
     for (const auto& c : cases) {
@@ -181,7 +208,7 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
     Shop& first = *Site(3).shop;
     EXPECT_EQ(first.view->GetID(), 0x2000);
     EXPECT_EQ(first.level, 1);
-    const std::pair<int32_t, int32_t> starter[] = {{1, 50}, {0, 50},  {2, 50},  {3, 20}, {4, 10},
+    const std::pair<int32_t, int32_t> starter[] = {{1, 50}, {0, 50}, {2, 50}, {3, 20},  {4, 10},
                                                    {5, 10}, {6, 10}, {9, 30}, {36, 20}, {8, 20}};
     const std::map<int32_t, int32_t> stock(std::begin(starter), std::end(starter));
     EXPECT_EQ(first.stock, stock);
@@ -229,10 +256,10 @@ TEST_F(CitySetupTest, AStartingShopGetsItsPresetsStaffAndTheNextViewId) {
             EXPECT_EQ(member.hired, 1);
         }
     }
-    EXPECT_EQ(Logged("Organiser AssignDuty"),
-              (std::vector<std::string>{"Organiser AssignDuty 0 1 8193",
-                                        "Organiser AssignDuty 1 2 8193",
-                                        "Organiser AssignDuty 3 213 8193"}));
+    EXPECT_EQ(
+        Logged("Organiser AssignDuty"),
+        (std::vector<std::string>{"Organiser AssignDuty 0 1 8193", "Organiser AssignDuty 1 2 8193",
+                                  "Organiser AssignDuty 3 213 8193"}));
     EXPECT_EQ(GetGame().session->halted, 0);
     EXPECT_FALSE(city->purchasePending);
     EXPECT_EQ(city->selectionGroup, 0);
@@ -265,7 +292,8 @@ TEST_F(CitySetupTest, TutorialsStartWithTheirShopOrSkipTwoSteps) {
         bool shop;
         int girls;
         bool skips;
-    } cases[] = {{0, false, 0, false}, {1, false, 0, true}, {2, true, 0, false}, {3, true, 1, false}};
+    } cases[] = {
+        {0, false, 0, false}, {1, false, 0, true}, {2, true, 0, false}, {3, true, 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tutorial);
         NewGame(GameType::Tutorial, c.tutorial, 1, 0);

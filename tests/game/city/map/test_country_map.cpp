@@ -23,23 +23,12 @@ TEST(CountryMapButtons, TheCirclesAndOkAreOpenAreas) {
         int x, y, button;
     } cases[] = {
         {722, 187, 1},  // Los Angeles: radius 59, distance squared 3481 outside
-        {780, 187, 1},
-        {781, 187, 0},
-        {722, 129, 1},
-        {722, 128, 0},
-        {663, 187, 0},
-        {722, 321, 2},  // New York
-        {722, 379, 2},
-        {722, 380, 0},
-        {664, 321, 2},
-        {663, 321, 0},
-        {631, 409, 3},  // OK: its borders x 630 and 704, y 408 and 441 outside
-        {703, 440, 3},
-        {630, 420, 0},
-        {704, 420, 0},
-        {650, 408, 0},
-        {650, 441, 0},
-        {400, 300, 0},
+        {780, 187, 1}, {781, 187, 0}, {722, 129, 1},
+        {722, 128, 0}, {663, 187, 0}, {722, 321, 2},  // New York
+        {722, 379, 2}, {722, 380, 0}, {664, 321, 2},
+        {663, 321, 0}, {631, 409, 3},  // OK: its borders x 630 and 704, y 408 and 441 outside
+        {703, 440, 3}, {630, 420, 0}, {704, 420, 0},
+        {650, 408, 0}, {650, 441, 0}, {400, 300, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CountryMapScreen::ButtonAt(c.x, c.y), c.button) << c.x << ", " << c.y;
@@ -69,14 +58,12 @@ TEST_F(CountryMapTest, TheRollOverPlaysOnceForEachEntry) {
     const struct {
         int x, y, hover, rollOvers;
     } moves[] = {
-        {0, 0, 0, 0},
-        {924, 239, 1, 1},  // into Los Angeles
-        {930, 245, 1, 1},  // within it
-        {940, 250, 1, 1},
-        {500, 239, 0, 1},  // out
-        {924, 239, 1, 2},  // in again
-        {924, 411, 2, 3},  // straight into New York
-        {850, 540, 3, 4},  // and OK
+        {0, 0, 0, 0},     {924, 239, 1, 1},  // into Los Angeles
+        {930, 245, 1, 1},                    // within it
+        {940, 250, 1, 1}, {500, 239, 0, 1},  // out
+        {924, 239, 1, 2},                    // in again
+        {924, 411, 2, 3},                    // straight into New York
+        {850, 540, 3, 4},                    // and OK
         {851, 541, 3, 4},
     };
     for (const auto& m : moves) {
@@ -93,8 +80,8 @@ TEST_F(CountryMapTest, EachCityButtonShowsItsCityOrSeattleAgainWithAnyMouseButto
     const struct {
         int from, x, y, pressed, to;
     } cases[] = {
-        {0, 924, 239, kLeft, 1},   {1, 924, 239, kLeft, 0},   {2, 924, 239, kRight, 1},
-        {0, 924, 411, kMiddle, 2}, {1, 924, 411, kLeft, 2},   {2, 924, 411, kRight, 0},
+        {0, 924, 239, kLeft, 1},   {1, 924, 239, kLeft, 0}, {2, 924, 239, kRight, 1},
+        {0, 924, 411, kMiddle, 2}, {1, 924, 411, kLeft, 2}, {2, 924, 411, kRight, 0},
         {1, 500, 300, kLeft, 1},  // no button: nothing
     };
     for (const auto& c : cases) {
@@ -163,8 +150,8 @@ TEST_F(CountryMapTest, ActivationGoesBackToSeattleWithItsPicturesSoundAndCamera)
     map->chosenCity = CountryMapScreen::kNewYork;
     EXPECT_TRUE(map->OnActivate(true));
     EXPECT_EQ(map->chosenCity, CountryMapScreen::kSeattle);
-    for (RwSurface* picture :
-         {map->seattleMap, map->losAngelesMap, map->newYorkMap, map->okButtonOn, map->cityHighlight})
+    for (RwSurface* picture : {map->seattleMap, map->losAngelesMap, map->newYorkMap,
+                               map->okButtonOn, map->cityHighlight})
         EXPECT_NE(picture, nullptr);
     ASSERT_NE(map->mapCamera, nullptr);
     EXPECT_FLOAT_EQ(map->mapCamera->nearClip, 0.1f);
