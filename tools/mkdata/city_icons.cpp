@@ -40,9 +40,8 @@ Picture Ring(uint8_t r, uint8_t g, uint8_t b) {
     return picture;
 }
 
-}  // namespace
-
-std::vector<std::string> Mkdata_CityIconNames() {
+// The icon names in the order their colours are given.
+std::vector<std::string> IconNames() {
     std::vector<std::string> names = {"city",
                                       "city_cbd",
                                       "city_district",
@@ -66,9 +65,11 @@ std::vector<std::string> Mkdata_CityIconNames() {
     return names;
 }
 
+}  // namespace
+
 bool Mkdata_WriteCityIcons(const std::string& dir) {
     const fs::path folder = fs::path(dir) / "Menus" / "City";
-    const std::vector<std::string> names = Mkdata_CityIconNames();
+    const std::vector<std::string> names = IconNames();
     for (size_t k = 0; k < names.size(); ++k)
         if (!Mkdata_WritePng((folder / (names[k] + ".png")).string(), IconPicture(int(k))))
             return false;

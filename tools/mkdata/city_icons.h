@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-// The icon names in the order their colours are given.
-std::vector<std::string> Mkdata_CityIconNames();
 // False when a file cannot be written.
 bool Mkdata_WriteCityIcons(const std::string& dir);
 // Lines of the text table ("group entry name text").

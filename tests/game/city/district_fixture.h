@@ -1,11 +1,8 @@
 #pragma once
-// The districts of the generated city 0 over a small scene of their own:
-// an empty world, a locator clump with both store locators of every site
-// and the three special places, the six model files (one quad per clump,
-// its material named after the clump, so a placed clone tells its
-// prototype) and an 8-bit district map in which site i paints columns
-// 10i..10i+9 in colour 10 + i. The map covers x 0..600, z 0..100: one
-// pixel is 10 units, so site i's district spans x 100i..100i+100.
+// The districts of the generated Seattle (city 0): its world and locator
+// clump from the generated city file, the generated district model files
+// and map, the company's sites with a rival each, and a recording icon
+// overlay as screen 5. The texts the districts show are this fixture's own.
 
 #include <gtest/gtest.h>
 
@@ -19,30 +16,23 @@
 #include "game/fakes/city_parts.h"
 #include "game/model/city_def.h"
 #include "tests/support/shop/shop_fixture.h"
+#include "tools/mkdata/city_layout.h"
+
+class RWSfile;
 
 namespace district_test {
 
-// Each clump of a model file: its group name, its material's name and
-// whether it carries a logo frame.
-struct ModelClump {
-    std::string name;
-    std::string material;
-    bool logoFrame;
-};
-struct ModelFile {
-    std::string path;
-    std::vector<ModelClump> clumps;
-};
-std::vector<ModelFile> DistrictModelFiles();
+// The six files Init loads, in its order.
+extern const char* const kDistrictModelFiles[6];
 
-constexpr float kMapX = 0.0f, kMapZ = 0.0f, kMapWidth = 600.0f, kMapDepth = 100.0f;
-constexpr int kMapColumns = 60, kMapRows = 10;
-constexpr float kStoreZ = 50.0f;
-// Where site i's own and rival stores stand.
-inline RwVec3 GoodStoreAt(int site) { return {100.0f * float(site) + 30.0f, 0.0f, kStoreZ}; }
-inline RwVec3 BadStoreAt(int site) { return {100.0f * float(site) + 70.0f, 0.0f, kStoreZ}; }
-inline RwVec3 SpecialAt(int k) { return {100.0f * float(k) + 50.0f, 0.0f, 300.0f}; }
-inline uint8_t SiteColour(int site) { return uint8_t(10 + site); }
+// Where the generated city's store models and special buildings stand.
+RwVec3 GoodStoreAt(int site);
+RwVec3 BadStoreAt(int site);
+RwVec3 SpecialAt(int k);
+// The middle of the site's district: between its two stores, clear of both.
+RwVec3 DistrictMiddle(int site);
+// The world point at the middle of a district map pixel.
+RwVec3 MapPixelMiddle(int column, int row);
 
 class DistrictTest : public shop_test::ShopTest {
 protected:
@@ -54,10 +44,9 @@ protected:
     // The site's shop at that level, with a view of that slot (-1: none)
     // among the screens.
     Shop& OwnShop(int site, int level, int viewSlot = -1);
-    // Writes the model files, with one file's clump left out ("" keeps all).
-    void WriteModels(const std::string& leaveOut = "");
-    // An 8-bit map as described, or a 24-bit one.
-    void WriteMap(bool eightBit);
+    // Moves a data file aside and back.
+    void HideFile(const std::string& relative);
+    void ShowFile(const std::string& relative);
     // The districts, then the icon overlay over them (as a city load does).
     bool InitDistricts();
     // What the districts selected through the overlay: its open group and the
@@ -67,12 +56,12 @@ protected:
     void ClearIconSelection();
     // The pointer's ground point and a click there.
     bool ClickAt(const RwVec3& point);
-    // The material name of the clump's first drawable: its prototype.
-    static std::string PrototypeOf(RpClump* clump);
+    // Whether the clone draws the prototype's geometry (clones share it).
+    static bool ClonedFrom(RpClump* clone, RpClump* prototype);
     static RwVec3 PositionOf(RpClump* clump);
-    std::vector<std::string> Log(const std::string& prefix) const;
 
     SKDistrict districts;
+    RWSfile* cityFile = nullptr;
     RpWorld* world = nullptr;
     RpClump* locators = nullptr;
     CityIconsScreen* icons = nullptr;  // the screen manager's

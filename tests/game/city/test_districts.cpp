@@ -10,6 +10,8 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/city/district_fixture.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
 
 namespace district_test {
 namespace {
@@ -27,32 +29,36 @@ std::string Narrow(const std::u16string& text) { return std::string(text.begin()
 enum class MapKind { Good, Missing, TrueColour, NoWidth };
 
 TEST_F(DistrictTest, MapPixelsUnderPoints) {
+    const int last = mkdata::city::kMapSide - 1;
     const struct {
         MapKind map;
         RwVec3 point;
         bool on;
         int column, row, value;
     } cases[] = {
-        {MapKind::Good, {215, 0, 55}, true, 21, 5, 12},
-        {MapKind::Good, {10, 0, 10}, true, 1, 1, 10},
-        {MapKind::Good, {599.5f, 0, 99.5f}, true, 59, 9, 15},
-        {MapKind::Good, {9.9f, 0, 50}, false},   // column 0
-        {MapKind::Good, {250, 0, 9.9f}, false},  // row 0
-        {MapKind::Good, {600, 0, 50}, false},
-        {MapKind::Good, {250, 0, 100}, false},
-        {MapKind::Good, {-250, 0, 50}, false},
-        {MapKind::Missing, {215, 0, 55}, false},
-        {MapKind::TrueColour, {215, 0, 55}, false},
-        {MapKind::NoWidth, {215, 0, 55}, false},
+        {MapKind::Good, MapPixelMiddle(128, 128), true, 128, 128, mkdata::city::ColourByte(4)},
+        {MapKind::Good, MapPixelMiddle(1, 1), true, 1, 1, 0},
+        {MapKind::Good, MapPixelMiddle(last, last), true, last, last, 0},
+        {MapKind::Good, MapPixelMiddle(0, 100), false},
+        {MapKind::Good, MapPixelMiddle(100, 0), false},
+        {MapKind::Good, MapPixelMiddle(last + 1, 100), false},
+        {MapKind::Good, MapPixelMiddle(100, last + 1), false},
+        {MapKind::Good, MapPixelMiddle(-100, 100), false},
+        {MapKind::Missing, MapPixelMiddle(128, 128), false},
+        {MapKind::TrueColour, MapPixelMiddle(128, 128), false},
+        {MapKind::NoWidth, MapPixelMiddle(128, 128), false},
     };
+    const std::string map = mkdata::city::MapFile(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.map)) + " at " + std::to_string(c.point.x) + ", " +
                      std::to_string(c.point.z));
-        districts.Unload();
-        City().texX2 = c.map == MapKind::NoWidth ? 0 : int32_t(kMapWidth);
-        if (c.map == MapKind::Missing) RemoveData("Cities/Textures/tst_districts.bmp");
-        if (c.map != MapKind::Missing) WriteMap(c.map != MapKind::TrueColour);
+        City().texX2 = c.map == MapKind::NoWidth ? 0 : mkdata::city::kMapWidth;
+        if (c.map != MapKind::Good) HideFile(map);
+        if (c.map == MapKind::TrueColour)
+            ASSERT_TRUE(Mkdata_WritePng(DataPath(map), Picture{4, 4, 3, std::vector<uint8_t>(48)}));
         ASSERT_TRUE(InitDistricts());
+        if (c.map == MapKind::TrueColour) RemoveData(map);
+        if (c.map != MapKind::Good) ShowFile(map);
         int column = -1, row = -1, value = -1;
         EXPECT_EQ(districts.WorldToMapPixel(&c.point, &column, &row, &value), c.on);
         if (c.on) {
@@ -93,15 +99,17 @@ TEST_F(DistrictTest, ClicksPickStoresBuildingsAndDistricts) {
         {"the clothing wholesaler", SpecialAt(1), true, 2 * 4096, Icon(kSpecialIcons, 2), {}, true},
         // The special place's icon first, then the district's.
         {"district 3, away from its stores",
-         {250, 0, 20},
+         DistrictMiddle(2),
          false,
          3,
          Icon(kDistrictIcons, 3),
          {},
          false},
-        {"district 3 again", {260, 0, 90}, true, 3, kNoIcon, {}, false},
-        {"district 5", {450, 0, 20}, false, 5, Icon(kDistrictIcons, 5), {}, false},
-        {"off the map", {250, 0, 5}, false, 0, kNoIcon, {}, false},
+        {"district 3 again", MapPixelMiddle(176, 40), true, 3, kNoIcon, {}, false},
+        {"district 5", DistrictMiddle(4), false, 5, Icon(kDistrictIcons, 5), {}, false},
+        {"a street", MapPixelMiddle(128, 102), false, 0, kNoIcon, {}, false},
+        {"district 1", DistrictMiddle(0), false, 1, Icon(kDistrictIcons, 1), {}, false},
+        {"off the map", MapPixelMiddle(0, 40), false, 0, kNoIcon, {}, false},
     };
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.what);
@@ -216,7 +224,7 @@ TEST_F(DistrictTest, ClearingTakesTheArrowAndTheIconAway) {
 TEST_F(DistrictTest, TheHoveredSiteItsCostAndPlace) {
     OwnShop(0, 2, 1);
     ASSERT_TRUE(InitDistricts());
-    const RwVec3 between{(GoodStoreAt(2).x + BadStoreAt(2).x) / 2, 0, kStoreZ};
+    const RwVec3 between = DistrictMiddle(2);
     const struct {
         const char* what;
         int code, storeSite;

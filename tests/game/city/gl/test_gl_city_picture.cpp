@@ -202,15 +202,16 @@ TEST_F(CityPictureTest, SeattleShowsItsDistrictsStoresAndSkyUnderTheBands) {
                      Over(Rgb(city::kGoodStoreColour), Rgb(city::GroundColour(kSite)), 128), 3))
         << "free site's store";
 
-    // The sky at the top, in the middle column: both bands over rows 0 to
-    // 99, the first alone over rows 100 to 109.
+    // The sky at the top, in a column left of the icon strip (centred, 284
+    // pixels wide while every bar is shut): both bands over rows 0 to 99, the
+    // first alone over rows 100 to 109.
     const uint32_t sky = Rgb(city::SkyColour(0));
     const double band = 175.0 / 255.0;
-    const int middle = gCapture.width / 2;
+    const int column = gCapture.width / 2 - 200;
     for (const int row : {0, 50, 99})
-        EXPECT_TRUE(Near(At({middle, row}), Scaled(sky, band * band), 3)) << "row " << row;
+        EXPECT_TRUE(Near(At({column, row}), Scaled(sky, band * band), 3)) << "row " << row;
     for (const int row : {100, 109})
-        EXPECT_TRUE(Near(At({middle, row}), Scaled(sky, band), 3)) << "row " << row;
+        EXPECT_TRUE(Near(At({column, row}), Scaled(sky, band), 3)) << "row " << row;
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "engine/core/image/texture.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
-#include "framework/app/screen_manager.h"
 #include "framework/app/null_sound_manager.h"
+#include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "game/city/city_icons_screen.h"
@@ -93,7 +93,9 @@ protected:
         app->screens->AddChild(city.get());
         if (load) ASSERT_TRUE(city->Load(0));
     }
-    static RivalShop* Rival(int site) { return GetGame().company->city->sites.at(size_t(site))->rival.get(); }
+    static RivalShop* Rival(int site) {
+        return GetGame().company->city->sites.at(size_t(site))->rival.get();
+    }
     CityIconGroup& Group(int id) { return *icons->GetGroup(id); }
     // The window pixel at the middle of the group's icon.
     void PointAt(int group, size_t index) {

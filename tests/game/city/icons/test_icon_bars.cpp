@@ -42,9 +42,8 @@ TEST_F(IconsTest, EachCityGetsItsBarsAndOnlyStandingRivals) {
         GetGame().company->city->id = c.city;
         Build();
         EXPECT_EQ(Pictures(Group(kDistricts)),
-                  (std::vector<std::string>{"city", "city_cbd", "city_district",
-                                            "city_residential", "city_harbour",
-                                            "city_industrial1", c.sixth}));
+                  (std::vector<std::string>{"city", "city_cbd", "city_district", "city_residential",
+                                            "city_harbour", "city_industrial1", c.sixth}));
         EXPECT_EQ(Types(Group(kDistricts)), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(Types(Group(kRivals)), (std::vector<int>{0, 1, 3, 4, 6}));
         EXPECT_EQ(Group(kRivals).icons[2]->site, 2);
@@ -103,13 +102,10 @@ TEST_F(IconsTest, ItemsSlideOutOneAfterAnotherAndBack) {
         std::vector<float> widths;
         bool animating;
     } opening[] = {
-        {0.0f, {0, 0, 0, 0, 0, 0}, true},
-        {0.075f, {48, 24, 0, 0, 0, 0}, true},
-        {0.1f, {48, 48, 48, 24, 0, 0}, true},
-        {0.1f, {48, 48, 48, 48, 48, 24}, true},
+        {0.0f, {0, 0, 0, 0, 0, 0}, true},          {0.075f, {48, 24, 0, 0, 0, 0}, true},
+        {0.1f, {48, 48, 48, 24, 0, 0}, true},      {0.1f, {48, 48, 48, 48, 48, 24}, true},
         {0.0249f, {48, 48, 48, 48, 48, 48}, true},  // all but a sliver
-        {0.001f, {48, 48, 48, 48, 48, 48}, false},
-        {0.5f, {48, 48, 48, 48, 48, 48}, false},
+        {0.001f, {48, 48, 48, 48, 48, 48}, false}, {0.5f, {48, 48, 48, 48, 48, 48}, false},
     };
     for (const auto& step : opening) {
         icons->Update(step.dt);
@@ -236,8 +232,8 @@ protected:
             if (call.kind == test::EngineCall::State && call.state == RW_STATE_TEXTURE_RASTER)
                 raster = call.value;
             else if (call.kind == test::EngineCall::Draw2D)
-                drawn.push_back({raster, call.vertices[0].x, call.vertices[0].y,
-                                 call.vertices[0].colour});
+                drawn.push_back(
+                    {raster, call.vertices[0].x, call.vertices[0].y, call.vertices[0].colour});
         }
         return drawn;
     }

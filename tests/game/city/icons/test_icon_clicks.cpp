@@ -85,8 +85,8 @@ TEST_F(IconsTest, AnItemClickSelectsInTheCityAndFliesThere) {
         int code;
         int selectionGroup;
     } cases[] = {
-        {kDistrictBar, 3, 0, 3, 1},     {kWholesaleBar, 1, 0, 1 * 4096, 4},
-        {kRivalBar, 1, 0, 1 * 256, 3},  {kRivalBar, 1, 3, 5 * 256, 3},
+        {kDistrictBar, 3, 0, 3, 1},         {kWholesaleBar, 1, 0, 1 * 4096, 4},
+        {kRivalBar, 1, 0, 1 * 256, 3},      {kRivalBar, 1, 3, 5 * 256, 3},
         {kWholesaleBar, 3, 0, 3 * 4096, 4},
     };
     for (const auto& c : cases) {
@@ -120,8 +120,10 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
         int open;
         bool highlighted;  // the bar's icon at index
     } cases[] = {
-        {0x4005, 1, 0, false},          {kWholesaleBar, 3, kWholesaleBar, true},
-        {kDistrictBar, 2, kDistrictBar, true}, {kDistrictBar, 0, kDistrictBar, true},
+        {0x4005, 1, 0, false},
+        {kWholesaleBar, 3, kWholesaleBar, true},
+        {kDistrictBar, 2, kDistrictBar, true},
+        {kDistrictBar, 0, kDistrictBar, true},
         {kShopBar, 2, kShopBar, false},  // no shop: the highlight stays on the district header
         {kShopBar, 9, kShopBar, false},  // outside the bar: no highlight at all
     };

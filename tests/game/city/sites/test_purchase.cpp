@@ -10,6 +10,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/ui/menu_globals.h"
+#include "game/city/city_icons_screen.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
 #include "tools/mkdata/city_layout.h"
@@ -22,6 +23,13 @@ constexpr int kFirstView = 0x2000;
 
 RwVec3 WorldPosition(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->pos; }
 
+// The overlay's icon of the shop with that number (view slot + 1).
+bool ShopIconEnabled(int number) {
+    for (const CityIcon* icon : FindCityIcons()->shopGroup.icons)
+        if (icon->type == number) return icon->enabled;
+    return false;
+}
+
 using PurchaseTest = SitesTest;
 
 // The answered prompt buys on the next update: the cash, the shop and its
@@ -29,6 +37,7 @@ using PurchaseTest = SitesTest;
 TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     const int32_t cost = Site(1).cost;
     Firm().cash = cost;
+    EXPECT_FALSE(ShopIconEnabled(1));
     GetGame().session->halted = 1;
     ASSERT_TRUE(BuyOnScreen(1));
     EXPECT_EQ(Firm().GetCash(), 0);
@@ -50,7 +59,7 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     EXPECT_TRUE(shop.view->active && shop.view->visible);
     EXPECT_EQ(GetGame().session->halted, 0);
     EXPECT_EQ(city->selectionGroup, 0);
-    EXPECT_TRUE(Logged("5 Init"));
+    EXPECT_TRUE(ShopIconEnabled(1));
     EXPECT_TRUE(Logged("Tutorial Notify SelectDistrict"));
     EXPECT_FALSE(HelpScreen::Get().purchaseConfirmed);
     // The site now shows the player's store, untinted.

@@ -7,6 +7,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "game/city/city_icons_screen.h"
 #include "game/city/mafia_room.h"
 #include "game/model/girl_def.h"
 #include "game/shop/shop_scene.h"
@@ -74,6 +75,8 @@ TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
 // player's stands where the rival stood.
 TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     Site(4).rival->closedDown = 1;
+    icons->SelectIcon(CityIconsScreen::kRivals, 0);
+    ASSERT_EQ(icons->openGroupId, CityIconsScreen::kRivals);
     ASSERT_NE(city->districts.GetRivalStoreModel(4), nullptr);
     FakeLog_Clear();
     GetGameServices().cityRemoveCompetitorStore(4);
@@ -82,8 +85,7 @@ TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
     RpClump* forSale = city->districts.GetOwnStoreModel(4);
     ASSERT_NE(forSale, nullptr);
     EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(4), 1e-3f);
-    EXPECT_TRUE(Logged("CityIcons CloseOpenGroup"));
-    EXPECT_TRUE(Logged("5 Init"));
+    EXPECT_EQ(icons->openGroupId, 0);
 
     ShopAt(1, 3).takenFromRival = 1;
     city->RefreshDistrictStores(false);
@@ -116,13 +118,25 @@ TEST_F(SaleTest, TheHoveredItemIsActedOn) {
     };
     ShopAt(1, 0);
     const Case cases[] = {
-        {"food", Special(1), false, {"Organiser FindPage 32787", "ContextMenu OpenCity 13 0 0 0"},
-         GameMode::City, false},
-        {"clothes", Special(2), false,
-         {"Organiser FindPage 32790", "ContextMenu OpenCity 14 0 0 0"}, GameMode::City, false},
+        {"food",
+         Special(1),
+         false,
+         {"Organiser FindPage 32787", "ContextMenu OpenCity 13 0 0 0"},
+         GameMode::City,
+         false},
+        {"clothes",
+         Special(2),
+         false,
+         {"Organiser FindPage 32790", "ContextMenu OpenCity 14 0 0 0"},
+         GameMode::City,
+         false},
         {"the Don", Special(3), false, {"ContextMenu OpenCity 15 0 0 0"}, GameMode::City, false},
-        {"a free site", FreeSite(2), false, {"Help ShowTopic purchasestore ;storecost; $9600"},
-         GameMode::City, true},
+        {"a free site",
+         FreeSite(2),
+         false,
+         {"Help ShowTopic purchasestore ;storecost; $9600"},
+         GameMode::City,
+         true},
         {"a rival", RivalAt(3), true, {"Help ShowPageHelp 3"}, GameMode::City, false},
         {"nothing", 0, false, {}, GameMode::City, false},
     };
