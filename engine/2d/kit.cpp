@@ -6,7 +6,6 @@
 #include "engine/2d/node.h"
 #include "engine/2d/outline.h"
 #include "engine/2d/paint.h"
-#include "engine/2d/poly.h"
 #include "engine/2d/typeface.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
@@ -26,7 +25,6 @@ struct Module {
     void (*close)();
 };
 constexpr Module kModules[] = {
-    {Rt2dPoly_OpenModule, Rt2dPoly_CloseModule},
     {Rt2dOutline_OpenModule, Rt2dOutline_CloseModule},
     {Rt2dPaint_OpenModule, Rt2dPaint_CloseModule},
     {Rt2dTypeface_OpenModule, Rt2dTypeface_CloseModule},

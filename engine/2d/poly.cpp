@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/2d/outline.h"
+#include "engine/2d/poly_hub_internal.h"
 #include "engine/core/kernel.h"
 #include "engine/core/memory.h"
 
@@ -17,19 +18,15 @@ struct VertexNode {
     int32_t index;
 };
 
-// A ring of vertex nodes waiting on the work list. Its points carry its tag
+// A ring of vertex nodes waiting on the work stack. Its points carry its tag
 // while it is worked on; the two ends of the cut that made it may have been
 // tagged by the other half meanwhile and are tagged again when it comes up.
 struct Polygon {
     int32_t count;
     VertexNode* first;
-    Polygon* nextWork;
     int32_t tag;
     VertexNode* ends[2];
 };
-
-RwBlockPool* gNodePool = nullptr;
-RwBlockPool* gPolygonPool = nullptr;
 
 // The points by place: a grid of cells over their bounds, each listing its
 // points still in some ring with their coordinates, so that a search for
@@ -53,6 +50,8 @@ struct PointGrid {
     int32_t* tags;
     int32_t* waitingEnds;
     VertexNode** nodes;
+    bool hubbed;  // the outline turns once round the hub
+    Rt2dPolyHub hub;
 };
 
 struct Triangulation {
@@ -60,35 +59,27 @@ struct Triangulation {
     float sign;  // -1 for clockwise input, so its ears are found too
     int32_t* indices;
     int32_t triangles;
-    Polygon* work;
     int32_t pointCount;
+    // The call's nodes and work stack, sized once: a ring of n points is cut
+    // at most n - 3 times, each cut making two nodes and one waiting ring.
+    VertexNode* nodes;
+    int32_t nodesUsed, nodeCapacity;
+    Polygon* work;
+    int32_t waiting, workCapacity;
     PointGrid* grid;  // null: the rings are scanned
     int32_t tags;
 };
 
-VertexNode* newNode(int32_t index, VertexNode* next) {
-    auto* node = static_cast<VertexNode*>(RwKernel_PoolAlloc(gNodePool, kHint));
-    if (node) *node = VertexNode{next, index};
+VertexNode* newNode(Triangulation& t, int32_t index, VertexNode* next) {
+    if (t.nodesUsed == t.nodeCapacity) return nullptr;
+    VertexNode* node = t.nodes + t.nodesUsed++;
+    *node = VertexNode{next, index};
     return node;
 }
 
-void freeRing(Polygon* polygon) {
-    VertexNode* node = polygon->first;
-    for (int32_t i = 0; i < polygon->count && node; ++i) {
-        VertexNode* next = node->next;
-        RwKernel_PoolFree(gNodePool, node);
-        node = next;
-    }
-    polygon->first = nullptr;
-    polygon->count = 0;
-}
-
 bool push(Triangulation& t, const Polygon& ring) {
-    auto* polygon = static_cast<Polygon*>(RwKernel_PoolAlloc(gPolygonPool, kHint));
-    if (!polygon) return false;
-    *polygon = ring;
-    polygon->nextWork = t.work;
-    t.work = polygon;
+    if (t.waiting == t.workCapacity) return false;
+    t.work[t.waiting++] = ring;
     if (t.grid)
         for (const VertexNode* end : ring.ends)
             if (end) ++t.grid->waitingEnds[end->index];
@@ -133,7 +124,7 @@ void dropTip(const Triangulation& t, const VertexNode* tip) {
 // The grid for the outline's points, or null where a scan is as good (few
 // points) or the bounds are too large or small for the search's error
 // bounds; each point starts in the first ring, tag 0.
-PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first) {
+PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, float sign, VertexNode* first) {
     constexpr int32_t kFewest = 64;
     if (count < kFewest) return nullptr;
     float left = points[0].x, right = left, top = points[0].y, bottom = top;
@@ -169,6 +160,7 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, VertexNode* first
     grid->cellCounts = grid->cellStarts + cells;
     grid->tags = grid->cellCounts + cells;
     grid->waitingEnds = grid->tags + count;
+    grid->hubbed = Rt2dPolyHub_Find(points, count, sign, &grid->hub);
     std::fill(grid->cellCounts, grid->cellCounts + cells, 0);
     std::fill(grid->waitingEnds, grid->waitingEnds + count, 0);
     for (int32_t i = 0; i < count; ++i) ++grid->cellCounts[cellOf(*grid, points[i])];
@@ -314,48 +306,156 @@ private:
 // The points' side of an edge, as side() finds it for their nodes.
 float side(const Edge& e, const GridPoint& p) { return (e.bx - p.x) * e.nx + (e.by - p.y) * e.ny; }
 
-// innerVertex through the grid: the same tests on the ring's points in the
-// cells under the triangle; of equal distances the first in ring order from
-// c's successor wins, as in the scan (a ring runs in the outline's order).
-VertexNode* innerVertexByGrid(const Triangulation& t, const Polygon& polygon, VertexNode* a,
-                              const Edge& ab, const Edge& bc, const Edge& ca) {
-    const PointGrid& grid = *t.grid;
-    const VertexNode *b = a->next, *c = b->next;
-    const int32_t start = c->next->index;
-    const CellsUnder cells(t, a, b, c);
-    int32_t best = -1, bestOffset = 0;
-    float bestDistance = 0.0f;
-    const auto consider = [&](const GridPoint& p) {
-        if (side(ab, p) <= 0.0f || side(bc, p) <= 0.0f) return;
-        const float d = side(ca, p);
+// innerVertex's pick among the points offered: the same tests on those of
+// the ring; of equal distances the first in ring order from c's successor
+// wins, as in the scan (a ring runs in the outline's order).
+class Farthest {
+public:
+    Farthest(const Triangulation& t, const Polygon& polygon, const VertexNode* a, const Edge& ab,
+             const Edge& bc, const Edge& ca)
+        : t_(t),
+          ab_(ab),
+          bc_(bc),
+          ca_(ca),
+          tag_(polygon.tag),
+          a_(a->index),
+          b_(a->next->index),
+          c_(a->next->next->index),
+          start_(a->next->next->next->index) {}
+
+    void Consider(const GridPoint& p) {
+        if (side(ab_, p) <= 0.0f || side(bc_, p) <= 0.0f) return;
+        const float d = side(ca_, p);
         const int32_t x = p.index;
-        if (!(d > 0.0f) || grid.tags[x] != polygon.tag || x == a->index || x == b->index ||
-            x == c->index)
-            return;
-        const int32_t offset = x >= start ? x - start : x - start + t.pointCount;
-        if (best < 0 || d > bestDistance || (d == bestDistance && offset < bestOffset)) {
-            best = x;
-            bestDistance = d;
-            bestOffset = offset;
+        if (!(d > 0.0f) || t_.grid->tags[x] != tag_ || x == a_ || x == b_ || x == c_) return;
+        const int32_t offset = x >= start_ ? x - start_ : x - start_ + t_.pointCount;
+        if (best_ < 0 || d > bestDistance_ || (d == bestDistance_ && offset < bestOffset_)) {
+            best_ = x;
+            bestDistance_ = d;
+            bestOffset_ = offset;
+        }
+    }
+
+    VertexNode* Best() const { return best_ < 0 ? nullptr : t_.grid->nodes[best_]; }
+
+private:
+    const Triangulation& t_;
+    const Edge &ab_, &bc_, &ca_;
+    int32_t tag_, a_, b_, c_, start_;
+    int32_t best_ = -1, bestOffset_ = 0;
+    float bestDistance_ = 0.0f;
+};
+
+// Offers the farthest search the ring's points that may lie inside the ear
+// a, b, c, for an outline turning once round its hub. A side test's sign is
+// that of the exact distance from its edge's line unless the point is
+// within a few rounding units of its distance to the edge's first point;
+// so what the tests let in lies within lines each turned about its edge's
+// first point by that small angle, one way or the other, and within the
+// grown ear whose corners are where two such lines meet. Where those
+// corners lie in a half-plane through the hub, the grown ear lies within
+// their angles about the hub, and of the ring's points only b lies between
+// a and c in angle; so only points just behind a or just past c can be let
+// in, reached by walking the outline back from a and on from c until a
+// point lies surely beyond every corner. False where the ear is too flat
+// or reaches round the hub.
+bool offerByHub(const Triangulation& t, const VertexNode* a, Farthest& farthest) {
+    constexpr auto cross = Rt2dPolyHub_Cross;
+    // The sine of the turn: four times the tests' rounding, in units.
+    constexpr double kTurn = 16.0 * FLT_EPSILON;
+    const double kTurnCosine = std::sqrt(1.0 - kTurn * kTurn);
+    const Rt2dPolyHub& hub = t.grid->hub;
+    const double tolerance = hub.tolerance;
+    const VertexNode* corners[3] = {a, a->next, a->next->next};
+    double x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = t.points[corners[i]->index].x - hub.x;
+        y[i] = t.points[corners[i]->index].y - hub.y;
+    }
+    // a to c under half a turn the ring's way, so the ear lies within their angles.
+    if (!(t.sign * cross(x[0], y[0], x[2], y[2]) > tolerance)) return false;
+    const double toA = std::sqrt(x[0] * x[0] + y[0] * y[0]),
+                 toC = std::sqrt(x[2] * x[2] + y[2] * y[2]);
+    const double mx = x[0] / toA + x[2] / toC, my = y[0] / toA + y[2] / toC;
+    // Each edge i -> i + 1 turned both ways about its first point, with its
+    // squared length.
+    double ex[3][2], ey[3][2], lengths[3];
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double dx = x[j] - x[i], dy = y[j] - y[i];
+        lengths[i] = dx * dx + dy * dy;
+        for (int turn = 0; turn < 2; ++turn) {
+            const double sine = turn ? kTurn : -kTurn;
+            ex[i][turn] = dx * kTurnCosine - dy * sine;
+            ey[i][turn] = dx * sine + dy * kTurnCosine;
+        }
+    }
+    double qx[12], qy[12];
+    for (int i = 0, q = 0; i < 3; ++i) {
+        const int before = (i + 2) % 3;
+        for (int turnBefore = 0; turnBefore < 2; ++turnBefore) {
+            for (int turnHere = 0; turnHere < 2; ++turnHere, ++q) {
+                const double ux = ex[before][turnBefore], uy = ey[before][turnBefore],
+                             wx = ex[i][turnHere], wy = ey[i][turnHere];
+                const double meet = t.sign * cross(ux, uy, wx, wy);
+                // Every pair still turns the ear's way, so each choice of
+                // turns bounds a triangle.
+                if (!(meet > 0.0 && meet * meet > 1e-18 * lengths[before] * lengths[i]))
+                    return false;
+                const double along =
+                    t.sign * cross(x[i] - x[before], y[i] - y[before], wx, wy) / meet;
+                qx[q] = x[before] + along * ux;
+                qy[q] = y[before] + along * uy;
+                if (!(mx * qx[q] + my * qy[q] > tolerance)) return false;
+            }
+        }
+    }
+    // Surely beyond every grown corner, going the walk's way.
+    const auto beyond = [&](double vx, double vy, double way) {
+        const double ahead = mx * vx + my * vy;
+        if (ahead < -tolerance) return true;
+        if (!(ahead > tolerance)) return false;
+        for (int i = 0; i < 12; ++i)
+            if (!(way * t.sign * cross(qx[i], qy[i], vx, vy) > tolerance)) return false;
+        return true;
+    };
+    const auto walk = [&](int32_t from, int32_t step) {
+        for (int32_t i = from, steps = 0; steps < t.pointCount; ++steps) {
+            i = (i + step + t.pointCount) % t.pointCount;
+            const Rt2dSegment& p = t.points[i];
+            if (beyond(p.x - hub.x, p.y - hub.y, double(step))) return;
+            farthest.Consider(GridPoint{p.x, p.y, i});
         }
     };
+    walk(corners[0]->index, -1);
+    walk(corners[2]->index, +1);
+    return true;
+}
+
+// innerVertex through the grid: the points in the cells under the ear.
+void offerByGrid(const Triangulation& t, const VertexNode* a, Farthest& farthest) {
+    const PointGrid& grid = *t.grid;
+    const CellsUnder cells(t, a, a->next, a->next->next);
     for (int32_t row = cells.row0; row <= cells.row1; ++row) {
         int32_t column0, column1;
         if (!cells.Columns(row, &column0, &column1)) continue;
         const size_t rowStart = size_t(row) * size_t(grid.columns);
         for (size_t cell = rowStart + size_t(column0); cell <= rowStart + size_t(column1); ++cell) {
             const GridPoint* points = grid.cellPoints + grid.cellStarts[cell];
-            for (int32_t i = 0; i < grid.cellCounts[cell]; ++i) consider(points[i]);
+            for (int32_t i = 0; i < grid.cellCounts[cell]; ++i) farthest.Consider(points[i]);
         }
     }
-    return best < 0 ? nullptr : grid.nodes[best];
 }
 
 // The vertex strictly inside triangle a, b, c farthest from c -> a, or null.
 VertexNode* innerVertex(const Triangulation& t, const Polygon& polygon, VertexNode* a) {
     VertexNode *b = a->next, *c = b->next;
     const Edge ab = edge(t, a, b), bc = edge(t, b, c), ca = edge(t, c, a);
-    if (t.grid) return innerVertexByGrid(t, polygon, a, ab, bc, ca);
+    if (t.grid) {
+        Farthest farthest(t, polygon, a, ab, bc, ca);
+        if (!t.grid->hubbed || !offerByHub(t, a, farthest)) offerByGrid(t, a, farthest);
+        return farthest.Best();
+    }
     VertexNode* best = nullptr;
     float bestDistance = 0.0f;
     for (VertexNode* x = c->next; x != a; x = x->next) {
@@ -372,7 +472,7 @@ VertexNode* innerVertex(const Triangulation& t, const Polygon& polygon, VertexNo
 // Cuts the ring along p - q into p' .. q and p, q' .. (both keep both ends);
 // the second goes on the work list first so the first is done next. The
 // smaller half takes a new tag, counted by walking both halves at once.
-bool split(Triangulation& t, Polygon& polygon, VertexNode* p, VertexNode* q) {
+bool split(Triangulation& t, const Polygon& polygon, VertexNode* p, VertexNode* q) {
     int32_t steps = 0;
     const VertexNode *x = p, *y = q;
     for (; x != q && y != p; ++steps) {
@@ -381,68 +481,40 @@ bool split(Triangulation& t, Polygon& polygon, VertexNode* p, VertexNode* q) {
     }
     const bool firstSmaller = x == q;
     const int32_t firstCount = firstSmaller ? steps + 1 : polygon.count + 1 - steps;
-    VertexNode* p2 = newNode(p->index, p->next);
-    VertexNode* q2 = p2 ? newNode(q->index, q->next) : nullptr;
-    if (!q2) {
-        if (p2) RwKernel_PoolFree(gNodePool, p2);
-        return false;
-    }
+    if (t.nodeCapacity - t.nodesUsed < 2 || t.workCapacity - t.waiting < 2) return false;
+    VertexNode* p2 = newNode(t, p->index, p->next);
+    VertexNode* q2 = newNode(t, q->index, q->next);
     q->next = p2;
     p->next = q2;
     const int32_t restCount = polygon.count - firstCount + 2;
     const int32_t tag = t.grid ? ++t.tags : 0;
-    Polygon first{firstCount, p2, nullptr, firstSmaller ? tag : polygon.tag, {p2, q}};
-    const Polygon rest{restCount, p, nullptr, firstSmaller ? polygon.tag : tag, {p, q2}};
+    const Polygon first{firstCount, p2, firstSmaller ? tag : polygon.tag, {p2, q}};
+    const Polygon rest{restCount, p, firstSmaller ? polygon.tag : tag, {p, q2}};
     if (t.grid) {
         if (firstSmaller)
             tagRing(t, p2, firstCount, tag);
         else
             tagRing(t, p, restCount, tag);
     }
-    if (!push(t, rest)) {
-        Polygon orphan = rest;
-        freeRing(&orphan);
-        polygon = first;
-        return false;
-    }
-    polygon = first;
-    return push(t, first);
+    return push(t, rest) && push(t, first);
 }
 
 void step(Triangulation& t, Polygon& polygon) {
     if (polygon.count == 3) {
         const VertexNode* a = polygon.first;
-        emit(t, a, a->next, a->next->next);
-        return freeRing(&polygon);
+        return emit(t, a, a->next, a->next->next);
     }
     VertexNode* a = polygon.count > 3 ? convexCorner(t, polygon) : nullptr;
-    if (!a) return freeRing(&polygon);
+    if (!a) return;
     polygon.first = a;
     VertexNode* inner = innerVertex(t, polygon, a);
     VertexNode* p = inner ? a->next : a;
     VertexNode* q = inner ? inner : a->next->next;
     if (!inner) dropTip(t, a->next);
-    // Once both halves are queued the nodes belong to them.
-    if (split(t, polygon, p, q)) polygon = Polygon{};
-    freeRing(&polygon);
+    split(t, polygon, p, q);
 }
 
 }  // namespace
-
-int Rt2dPoly_OpenModule() {
-    gNodePool = RwBlockPool_Create(sizeof(VertexNode), 32, alignof(VertexNode), kHint);
-    gPolygonPool = RwBlockPool_Create(sizeof(Polygon), 32, alignof(Polygon), kHint);
-    if (gNodePool && gPolygonPool) return 1;
-    Rt2dPoly_CloseModule();
-    return 0;
-}
-
-void Rt2dPoly_CloseModule() {
-    if (gNodePool) RwBlockPool_Destroy(gNodePool);
-    if (gPolygonPool) RwBlockPool_Destroy(gPolygonPool);
-    gNodePool = nullptr;
-    gPolygonPool = nullptr;
-}
 
 int Rt2dPoly_Contains(float px, float py, const Rt2dOutline* outline) {
     int32_t n;
@@ -469,29 +541,30 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
         const Rt2dSegment &a = points[i], &b = points[(i + 1) % k];
         twiceArea += double(a.x) * b.y - double(b.x) * a.y;
     }
-    Triangulation t{points, twiceArea < 0.0 ? -1.0f : 1.0f, indices, 0, nullptr, k, nullptr, 0};
-    // The ring, built backwards and closed onto its last node.
-    VertexNode* last = newNode(k - 1, nullptr);
-    VertexNode* first = last;
-    int32_t built = last ? 1 : 0;
-    for (int32_t i = k - 2; first && i >= 0; --i, ++built) {
-        VertexNode* node = newNode(i, first);
-        if (!node) break;
-        first = node;
-    }
-    if (!last) return const_cast<Rt2dOutline*>(outline);
-    last->next = first;
-    Polygon whole{built, first, nullptr, 0, {nullptr, nullptr}};
-    if (built < k || !push(t, whole)) {
-        freeRing(&whole);
-        return const_cast<Rt2dOutline*>(outline);
-    }
-    t.grid = buildGrid(points, k, first);
-    while (t.work) {
-        Polygon* next = t.work;
-        t.work = next->nextWork;
-        Polygon polygon = *next;
-        RwKernel_PoolFree(gPolygonPool, next);
+    const size_t nodeCapacity = 3 * size_t(k), workCapacity = size_t(k);
+    void* memory =
+        RwKernel_Malloc(nodeCapacity * sizeof(VertexNode) + workCapacity * sizeof(Polygon), kHint);
+    if (!memory) return const_cast<Rt2dOutline*>(outline);
+    auto* nodes = static_cast<VertexNode*>(memory);
+    Triangulation t{points,
+                    twiceArea < 0.0 ? -1.0f : 1.0f,
+                    indices,
+                    0,
+                    k,
+                    nodes,
+                    0,
+                    int32_t(nodeCapacity),
+                    reinterpret_cast<Polygon*>(nodes + nodeCapacity),
+                    0,
+                    int32_t(workCapacity),
+                    nullptr,
+                    0};
+    // The ring, closed onto its first node.
+    for (int32_t i = 0; i < k; ++i) newNode(t, i, nodes + (i + 1) % k);
+    push(t, Polygon{k, nodes, 0, {nullptr, nullptr}});
+    t.grid = buildGrid(points, k, t.sign, nodes);
+    while (t.waiting > 0) {
+        Polygon polygon = t.work[--t.waiting];
         for (VertexNode* end : polygon.ends) {
             if (!end || !t.grid) continue;
             tagPoint(t, end, polygon.tag);
@@ -500,6 +573,7 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
         step(t, polygon);
     }
     if (t.grid) RwKernel_Free(t.grid);
+    RwKernel_Free(memory);
     *triangleCount = t.triangles;
     return const_cast<Rt2dOutline*>(outline);
 }

@@ -6,9 +6,6 @@
 
 struct Rt2dOutline;
 
-int Rt2dPoly_OpenModule();
-void Rt2dPoly_CloseModule();
-
 // 1 when (x, y) is inside the first sub-outline: edges between consecutive
 // points only, half-open in y.
 int Rt2dPoly_Contains(float x, float y, const Rt2dOutline* outline);

@@ -243,8 +243,53 @@ std::vector<std::vector<Point>> GeneratedOutlines() {
     return outlines;
 }
 
+// Outlines that turn once round a point, whose ears are searched by
+// walking the outline about it: stars about the origin and off it, spiky
+// and at scales far from 1, a polygon with integer corners (ties), and a
+// star whose points each have a twin a few rounding units on (ears that
+// only rounding can tell apart); both ways round.
+std::vector<std::vector<Point>> StarShapedOutlines() {
+    std::vector<std::vector<Point>> outlines;
+    std::mt19937 random(23);
+    const struct {
+        int32_t points;
+        float innerRadius, scale, centreX, centreY;
+    } stars[] = {{64, 0.2f, 1.0f, 0.0f, 0.0f},
+                 {700, 0.02f, 1.0f, 0.0f, 0.0f},
+                 {700, 0.2f, 1e-3f, 0.0375f, 0.01f},
+                 {3000, 0.2f, 1e4f, -1250.5f, 300.25f},
+                 {3000, 0.5f, 1.0f, 37.5f, -12.25f}};
+    for (const auto& star : stars) {
+        std::uniform_real_distribution<float> radius(star.innerRadius, 1.0f);
+        std::vector<Point>& outline = outlines.emplace_back();
+        for (int32_t i = 0; i < star.points; ++i) {
+            const float angle = 6.2831853f * float(i) / float(star.points),
+                        r = star.scale * radius(random);
+            outline.push_back(
+                {star.centreX + r * std::cos(angle), star.centreY + r * std::sin(angle)});
+        }
+    }
+    std::vector<Point>& polygon = outlines.emplace_back();
+    for (int32_t i = 0; i < 96; ++i) {
+        const float angle = 6.2831853f * float(i) / 96.0f;
+        polygon.push_back({std::round(1000 * std::cos(angle)), std::round(1000 * std::sin(angle))});
+    }
+    std::vector<Point>& twins = outlines.emplace_back();
+    std::uniform_real_distribution<float> radius(0.2f, 1.0f);
+    for (int32_t i = 0; i < 200; ++i) {
+        const float angle = 6.2831853f * float(i) / 200.0f, r = radius(random);
+        const Point p{r * std::cos(angle), r * std::sin(angle)};
+        twins.push_back(p);
+        twins.push_back({p.x - 6e-8f * p.y, p.y + 6e-8f * p.x});
+    }
+    for (size_t i = 0, count = outlines.size(); i < count; ++i)
+        outlines.emplace_back(outlines[i].rbegin(), outlines[i].rend());
+    return outlines;
+}
+
 TEST_F(PolyTest, TrianglesAreTheReferenceScansOnTestAndGeneratedOutlines) {
     std::vector<std::vector<Point>> outlines = GeneratedOutlines();
+    for (std::vector<Point>& outline : StarShapedOutlines()) outlines.push_back(std::move(outline));
     outlines.push_back({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     outlines.push_back({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
     for (const std::vector<Point>& star : Stars()) outlines.push_back(star);
