@@ -110,10 +110,12 @@ void ScreenManager::SetMode(int mode) {
     Screen* inGameMenu = nullptr;
     Screen* popupQueue = nullptr;
     // A screen's OnActivate may delete others: every walk over a copy of the
-    // list checks that an entry is still held before it touches it.
-    snapshot_ = screens_;
+    // list checks that an entry is still held before it touches it. The copy
+    // is this call's own: a screen's update may change the mode while the
+    // frame's walk holds the frame's copy.
+    const std::vector<Screen*> snapshot = screens_;
     ordered_.clear();
-    for (Screen* screen : snapshot_) {
+    for (Screen* screen : snapshot) {
         if (!Contains(screen)) continue;
         const int id = screen->GetID();
         if (id == ScreenId::InGameMenu) {
@@ -129,7 +131,7 @@ void ScreenManager::SetMode(int mode) {
         }
     }
     for (const int id : modeSet_) {
-        for (Screen* screen : snapshot_) {
+        for (Screen* screen : snapshot) {
             if (!Contains(screen) || screen->GetID() != id) continue;
             if (std::find(ordered_.begin(), ordered_.end(), screen) == ordered_.end())
                 ordered_.push_back(screen);
@@ -158,8 +160,8 @@ void ScreenManager::SetMode(int mode) {
 void ScreenManager::ApplyShopViewRule(ShopViewRule rule) {
     const int currentShop = rule == ShopViewRule::Shop ? CurrentShopViewId() : 0;
     if (rule == ShopViewRule::Shop && currentShop == 0) return;
-    snapshot_ = screens_;
-    for (Screen* screen : snapshot_) {
+    const std::vector<Screen*> snapshot = screens_;
+    for (Screen* screen : snapshot) {
         if (!Contains(screen)) continue;
         const int id = screen->GetID();
         if (!IsShopViewId(id)) continue;

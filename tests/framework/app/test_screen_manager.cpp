@@ -42,6 +42,24 @@ private:
     When when_;
 };
 
+// A screen whose update adds a screen and changes the game mode, as the
+// city's purchase adds the bought shop's view and shows it.
+class ModeSwitchingScreen : public FakeScreen {
+public:
+    ModeSwitchingScreen(int id, ScreenManager* manager, int mode)
+        : FakeScreen(id), manager_(manager), mode_(mode) {}
+    bool Update(float dt) override {
+        if (!added) added = manager_->AddChild(new FakeScreen(40));
+        manager_->SetMode(mode_);
+        return FakeScreen::Update(dt);
+    }
+    bool added = false;
+
+private:
+    ScreenManager* manager_;
+    int mode_;
+};
+
 class ScreenManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -263,6 +281,24 @@ TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
     EXPECT_TRUE(Find(ScreenId::RadialMenu)->visible);
     EXPECT_TRUE(Find(kShopViewBit)->active);
     EXPECT_TRUE(Find(kShopViewBit + 1)->active);
+}
+
+// The frame's walk goes on over its own copy of the screens when an update
+// changes the mode (which reorders them): no screen runs twice.
+TEST_F(ScreenManagerTest, AModeChangedByAnUpdateLeavesTheFramesWalkWhole) {
+    manager->SetMode(GameMode::City);
+    auto* switcher = new ModeSwitchingScreen(30, manager.get(), GameMode::Shop);
+    switcher->active = true;
+    manager->AddChild(switcher);
+    manager->AddChild(new FakeScreen(31));
+    FakeLog_Clear();
+    manager->Update(0.25f);
+    EXPECT_EQ(manager->GetMode(), GameMode::Shop);
+    std::map<std::string, int> updates;
+    for (const std::string& line : FakeLog_Lines())
+        if (line.find(" Update ") != std::string::npos) ++updates[line];
+    for (const auto& [line, count] : updates) EXPECT_EQ(count, 1) << line;
+    EXPECT_EQ(updates.count("30 Update 0.250"), 1u);
 }
 
 }  // namespace
