@@ -188,9 +188,23 @@ Screen* ScreenManager::FindVisibleShopView() {
 }
 
 bool ScreenManager::Update(float dt) {
+    // A screen's update may run the screens again (an ending loading screen
+    // does): the nested walk takes a copy of its own.
+    if (updating_) {
+        const std::vector<Screen*> nested = screens_;
+        UpdateScreens(nested, dt);
+        return true;
+    }
+    updating_ = true;
     snapshot_ = screens_;
+    UpdateScreens(snapshot_, dt);
+    updating_ = false;
+    return true;
+}
+
+void ScreenManager::UpdateScreens(const std::vector<Screen*>& snapshot, float dt) {
     int shopViews = 0;
-    for (Screen* screen : snapshot_) shopViews += IsShopViewId(screen->GetID()) ? 1 : 0;
+    for (Screen* screen : snapshot) shopViews += IsShopViewId(screen->GetID()) ? 1 : 0;
     const int kept = std::min(shopViews, kMostShopViews);
     for (int i = 0; i + 1 < kept; ++i) accumulators_[i] = accumulators_[i + 1] + dt;
     if (shopViews > 0) {
@@ -201,7 +215,7 @@ bool ScreenManager::Update(float dt) {
     // whatever its view index, so every view gets its share.
     int shopPosition = 0;
     // A view deleted earlier in the pass gives its place to the next.
-    for (Screen* screen : snapshot_) {
+    for (Screen* screen : snapshot) {
         if (!Contains(screen)) continue;
         const int id = screen->GetID();
         const bool shopView = IsShopViewId(id);
@@ -213,7 +227,6 @@ bool ScreenManager::Update(float dt) {
         }
         screen->Update(dt);
     }
-    return true;
 }
 
 bool ScreenManager::Render() {

@@ -42,22 +42,25 @@ private:
     When when_;
 };
 
-// A screen whose update adds a screen and changes the game mode, as the
-// city's purchase adds the bought shop's view and shows it.
-class ModeSwitchingScreen : public FakeScreen {
+// A screen whose update adds a screen, then changes the game mode (as the
+// city's purchase adds the bought shop's view and shows it) or runs the
+// screens again (as an ending loading screen does).
+class ReenteringScreen : public FakeScreen {
 public:
-    ModeSwitchingScreen(int id, ScreenManager* manager, int mode)
-        : FakeScreen(id), manager_(manager), mode_(mode) {}
+    ReenteringScreen(int id, ScreenManager* manager, bool nested)
+        : FakeScreen(id), manager_(manager), nested_(nested) {}
     bool Update(float dt) override {
-        if (!added) added = manager_->AddChild(new FakeScreen(40));
-        manager_->SetMode(mode_);
+        const bool first = !added_;
+        if (first) added_ = manager_->AddChild(new FakeScreen(40));
+        if (!nested_) manager_->SetMode(GameMode::Shop);
+        if (nested_ && first) manager_->Update(dt);
         return FakeScreen::Update(dt);
     }
-    bool added = false;
 
 private:
     ScreenManager* manager_;
-    int mode_;
+    bool nested_;
+    bool added_ = false;
 };
 
 class ScreenManagerTest : public ::testing::Test {
@@ -284,21 +287,29 @@ TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
 }
 
 // The frame's walk goes on over its own copy of the screens when an update
-// changes the mode (which reorders them): no screen runs twice.
-TEST_F(ScreenManagerTest, AModeChangedByAnUpdateLeavesTheFramesWalkWhole) {
-    manager->SetMode(GameMode::City);
-    auto* switcher = new ModeSwitchingScreen(30, manager.get(), GameMode::Shop);
-    switcher->active = true;
-    manager->AddChild(switcher);
-    manager->AddChild(new FakeScreen(31));
-    FakeLog_Clear();
-    manager->Update(0.25f);
-    EXPECT_EQ(manager->GetMode(), GameMode::Shop);
-    std::map<std::string, int> updates;
-    for (const std::string& line : FakeLog_Lines())
-        if (line.find(" Update ") != std::string::npos) ++updates[line];
-    for (const auto& [line, count] : updates) EXPECT_EQ(count, 1) << line;
-    EXPECT_EQ(updates.count("30 Update 0.250"), 1u);
+// changes the mode or runs the screens again: none runs twice in one walk.
+TEST_F(ScreenManagerTest, AnUpdateThatChangesTheModeOrRunsTheScreensLeavesTheWalkWhole) {
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested);
+        manager->SetMode(GameMode::City);
+        auto* reentering = new ReenteringScreen(30, manager.get(), nested);
+        reentering->active = true;
+        manager->AddChild(reentering);
+        manager->AddChild(new FakeScreen(31));
+        FakeLog_Clear();
+        manager->Update(0.25f);
+        EXPECT_EQ(manager->GetMode(), nested ? GameMode::City : GameMode::Shop);
+        std::map<std::string, int> updates;
+        for (const std::string& line : FakeLog_Lines())
+            if (line.find(" Update ") != std::string::npos) ++updates[line];
+        for (const auto& [line, count] : updates) EXPECT_EQ(count, nested ? 2 : 1) << line;
+        EXPECT_EQ(updates.count("30 Update 0.250"), 1u);
+        for (int id : {30, 31, 40}) {
+            Screen* screen = Find(id);
+            manager->RemoveChild(screen);
+            delete screen;
+        }
+    }
 }
 
 }  // namespace
