@@ -259,9 +259,8 @@ std::string MapFile(int cityId) {
 
 }  // namespace mkdata::city
 
-const char* const* Mkdata_CityTextureNames(int* count) {
-    *count = int(std::size(mkdata::city::kTextureNames));
-    return mkdata::city::kTextureNames;
+std::vector<std::string> Mkdata_CityTextureNames() {
+    return {std::begin(mkdata::city::kTextureNames), std::end(mkdata::city::kTextureNames)};
 }
 
 std::vector<std::string> Mkdata_CityTexts() {

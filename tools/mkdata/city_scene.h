@@ -15,5 +15,5 @@ bool Mkdata_WriteCityScenes(const std::string& dir);
 // tooltip lines (11008 to 11014).
 std::vector<std::string> Mkdata_CityTexts();
 
-// The city's world textures by name, for the texture style guide.
-const char* const* Mkdata_CityTextureNames(int* count);
+// The textures of every city's world, for the texture style guide.
+std::vector<std::string> Mkdata_CityTextureNames();

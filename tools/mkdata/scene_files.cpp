@@ -60,11 +60,8 @@ bool WriteTextureStyleGuideSections(const fs::path& dir) {
         for (const TextureSpec& t : *textures) names.push_back(t.name);
         AddTextureSection(root, name, names);
     }
-    int count = 0;
-    const char* const* cityTextures = Mkdata_CityTextureNames(&count);
     for (int id = 0; id < mkdata::city::kCities; ++id)
-        AddTextureSection(root, mkdata::city::SceneFile(id),
-                          std::vector<std::string>(cityTextures, cityTextures + count));
+        AddTextureSection(root, mkdata::city::SceneFile(id), Mkdata_CityTextureNames());
     Mkdata_AddShopFileTextureSections(root);
     return SaveXml(dir / "Misc/texturestyleguide.xml", root);
 }
