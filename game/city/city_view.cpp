@@ -123,7 +123,10 @@ SKCity::SKCity()
     shown = true;
 }
 
-SKCity::~SKCity() { Unload(); }
+// At shutdown Cleanup has unloaded already; the screens around may be gone.
+SKCity::~SKCity() {
+    if (cityFile) Unload();
+}
 
 bool SKCity::Load(int city) {
     if (cityFile && city == cityIndex) return true;

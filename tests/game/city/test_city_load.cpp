@@ -10,6 +10,7 @@
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "engine/world/world_sector.h"
+#include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "platform/d3d9/recording/recording.h"
@@ -189,6 +190,32 @@ TEST_F(CityLoadTest, WithoutASunSplineTheWorldKeepsItsLights) {
     RpWorld_RemoveLight(file->worlds.front(), light);
     RpLight_Destroy(light);
     file->Release();
+}
+
+}  // namespace
+}  // namespace city_test
+
+namespace city_test {
+namespace {
+
+TEST_F(CityLoadTest, TheCityControlsFollowTheContactsBookAndTheDonsRoom) {
+    LoadSeattle();
+    for (const int id : {12, 3, 4}) app->screens->AddChild(new FakeScreen(id));
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        FakeLog_Clear();
+        city->SetCityControlsActive(on);
+        const std::string activate = on ? " OnActivate 1" : " OnActivate 0";
+        const std::vector<std::string> expected = {
+            "12" + activate, "3" + activate, "5" + activate, "4" + activate,
+            std::string("DistrictAmbience SetActive ") + (on ? "1" : "0")};
+        EXPECT_EQ(FakeLog_Lines(), expected);
+        for (const int id : {12, 3, 5}) {
+            EXPECT_EQ(GetScreenById(id)->active, on);
+            EXPECT_EQ(GetScreenById(id)->visible, on);
+        }
+        EXPECT_EQ(GetScreenById(4)->active, on);
+    }
 }
 
 }  // namespace
