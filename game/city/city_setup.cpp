@@ -241,6 +241,11 @@ void PlaceGeneralStaff(Company& company, Shop& shop) {
     shop.view->GetScene()->AddGeneralStaff(member->id);
 }
 
+void Create(SKCity& city, const StartingShop& s) {
+    city.CreateStartingShop(s.site, s.level, s.reputation, s.staffGirls, s.generalStaff,
+                            s.stockPreset, s.facilityPreset);
+}
+
 }  // namespace
 
 void SKCity::StartNewGameInCity() {
@@ -252,9 +257,7 @@ void SKCity::StartNewGameInCity() {
         const StartingShop* shop = settings.scenarioNumber == 2   ? &kTutorial2Shop
                                    : settings.scenarioNumber == 3 ? &kTutorial3Shop
                                                                   : nullptr;
-        if (shop)
-            CreateStartingShop(shop->site, shop->level, shop->reputation, shop->staffGirls,
-                               shop->generalStaff, shop->stockPreset, shop->facilityPreset);
+        if (shop) Create(*this, *shop);
         if (settings.scenarioNumber == kTutorialSkipping) GetGameServices().tutorialSkipTwoSteps();
     }
     // After the tutorial's shop, so its store stands in the city too.
@@ -277,9 +280,7 @@ void SKCity::ApplyGameSetup(GameSettings& settings) {
         shops = ScenarioShops(settings.scenarioNumber);
         if (!shops.empty()) cash = kShortGameCash;
     }
-    for (const StartingShop& shop : shops)
-        CreateStartingShop(shop.site, shop.level, shop.reputation, shop.staffGirls,
-                           shop.generalStaff, shop.stockPreset, shop.facilityPreset);
+    for (const StartingShop& shop : shops) Create(*this, shop);
     if (city && settings.gameType == GameType::Scenario) {
         if (settings.scenarioNumber == 2) TakeOverRivals(*city, kScenario2Rivals);
         if (settings.scenarioNumber == 4) TakeOverRivals(*city, kScenario4Rivals);

@@ -118,6 +118,31 @@ TEST_F(CitySetupTest, EachGameStartsWithItsCashObjectivesAndShops) {
     }
 }
 
+TEST_F(CitySetupTest, TheShortCampaignsShopAndScenario3sCityWithoutRivals) {
+    NewGame(GameType::Campaign, 1, 1, 0);
+    city->ApplyGameSetup(Settings());
+    const Shop& shop = *Site(2).shop;
+    EXPECT_EQ(shop.level, 1);
+    EXPECT_EQ(shop.reputation, 100.0f);
+    EXPECT_EQ(shop.stock.size(), 10u);
+    EXPECT_EQ(shop.GetStock(9), 30);
+    for (int type = 1; type < kShopSlots; ++type)
+        EXPECT_EQ(shop.slotState[size_t(type)], 0) << type;
+    EXPECT_EQ(GetGirlDef(0)->duty, 0);
+    EXPECT_EQ(GetGirlDef(0)->shop, &shop);
+    EXPECT_EQ(Logged("Organiser AssignDuty"),
+              std::vector<std::string>{"Organiser AssignDuty 0 0 8192"});
+
+    NewGame(GameType::Scenario, 3, 1, 0);
+    ASSERT_TRUE(city->Load(0));
+    ASSERT_NE(city->districts.GetRivalStoreModel(1), nullptr);
+    city->ApplyGameSetup(Settings());
+    for (int site = 0; site < int(TheCompany().city->sites.size()); ++site)
+        EXPECT_EQ(city->districts.GetRivalStoreModel(site), nullptr) << site;
+    EXPECT_EQ(Site(0).shop->level, 3);
+    EXPECT_EQ(Site(0).shop->reputation, 200.0f);
+}
+
 TEST_F(CitySetupTest, ScenariosTakeOverOrCloseTheRivals) {
     const struct {
         int32_t scenario;
