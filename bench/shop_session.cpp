@@ -90,7 +90,7 @@ ShopSession::~ShopSession() {
 InstalledShopGame::InstalledShopGame() {
     services_ = GameServices_Absent();
     // The time menu's money pop-ups are no part of a shop's work.
-    services_.timeMenuAddMoneyPopup = [](int, const RwVec3&) {};
+    services_.timeMenuAddMoneyPopup = [](int, const RwVec3*) {};
     Shop_FillGameServices(services_);
     SetGameServices(&services_);
 }

@@ -5,10 +5,13 @@
 #include "framework/app/game_hooks.h"
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/ui_install.h"
+#include "game/city/city_icons_screen.h"
 #include "game/city/city_services.h"
 #include "game/city/city_view.h"
+#include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
 #include "game/screens/game_hooks_filling.h"
+#include "game/screens/help_stand_in.h"
 #include "game/screens/screen_services.h"
 #include "game/screens/stand_in_title.h"
 #include "game/shop/shop_services.h"
@@ -24,6 +27,7 @@ void InstallGameServices() {
     GameServices_InstallAbsent();
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
+    HelpStandIn_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -34,6 +38,8 @@ void InstallGameServices() {
 Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::PopupQueue) return new (std::nothrow) PopupQueue();
     if (id == ScreenId::CityView) return new (std::nothrow) SKCity();
+    if (id == ScreenId::CountryMap) return new (std::nothrow) CountryMapScreen();
+    if (id == ScreenId::CityIcons) return new (std::nothrow) CityIconsScreen();
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);

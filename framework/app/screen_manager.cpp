@@ -110,10 +110,12 @@ void ScreenManager::SetMode(int mode) {
     Screen* inGameMenu = nullptr;
     Screen* popupQueue = nullptr;
     // A screen's OnActivate may delete others: every walk over a copy of the
-    // list checks that an entry is still held before it touches it.
-    snapshot_ = screens_;
+    // list checks that an entry is still held before it touches it. The copy
+    // is this call's own: a screen's update may change the mode while the
+    // frame's walk holds the frame's copy.
+    const std::vector<Screen*> snapshot = screens_;
     ordered_.clear();
-    for (Screen* screen : snapshot_) {
+    for (Screen* screen : snapshot) {
         if (!Contains(screen)) continue;
         const int id = screen->GetID();
         if (id == ScreenId::InGameMenu) {
@@ -129,7 +131,7 @@ void ScreenManager::SetMode(int mode) {
         }
     }
     for (const int id : modeSet_) {
-        for (Screen* screen : snapshot_) {
+        for (Screen* screen : snapshot) {
             if (!Contains(screen) || screen->GetID() != id) continue;
             if (std::find(ordered_.begin(), ordered_.end(), screen) == ordered_.end())
                 ordered_.push_back(screen);
@@ -158,8 +160,8 @@ void ScreenManager::SetMode(int mode) {
 void ScreenManager::ApplyShopViewRule(ShopViewRule rule) {
     const int currentShop = rule == ShopViewRule::Shop ? CurrentShopViewId() : 0;
     if (rule == ShopViewRule::Shop && currentShop == 0) return;
-    snapshot_ = screens_;
-    for (Screen* screen : snapshot_) {
+    const std::vector<Screen*> snapshot = screens_;
+    for (Screen* screen : snapshot) {
         if (!Contains(screen)) continue;
         const int id = screen->GetID();
         if (!IsShopViewId(id)) continue;
@@ -186,9 +188,23 @@ Screen* ScreenManager::FindVisibleShopView() {
 }
 
 bool ScreenManager::Update(float dt) {
+    // A screen's update may run the screens again (an ending loading screen
+    // does): the nested walk takes a copy of its own.
+    if (updating_) {
+        const std::vector<Screen*> nested = screens_;
+        UpdateScreens(nested, dt);
+        return true;
+    }
+    updating_ = true;
     snapshot_ = screens_;
+    UpdateScreens(snapshot_, dt);
+    updating_ = false;
+    return true;
+}
+
+void ScreenManager::UpdateScreens(const std::vector<Screen*>& snapshot, float dt) {
     int shopViews = 0;
-    for (Screen* screen : snapshot_) shopViews += IsShopViewId(screen->GetID()) ? 1 : 0;
+    for (Screen* screen : snapshot) shopViews += IsShopViewId(screen->GetID()) ? 1 : 0;
     const int kept = std::min(shopViews, kMostShopViews);
     for (int i = 0; i + 1 < kept; ++i) accumulators_[i] = accumulators_[i + 1] + dt;
     if (shopViews > 0) {
@@ -199,7 +215,7 @@ bool ScreenManager::Update(float dt) {
     // whatever its view index, so every view gets its share.
     int shopPosition = 0;
     // A view deleted earlier in the pass gives its place to the next.
-    for (Screen* screen : snapshot_) {
+    for (Screen* screen : snapshot) {
         if (!Contains(screen)) continue;
         const int id = screen->GetID();
         const bool shopView = IsShopViewId(id);
@@ -211,7 +227,6 @@ bool ScreenManager::Update(float dt) {
         }
         screen->Update(dt);
     }
-    return true;
 }
 
 bool ScreenManager::Render() {

@@ -46,6 +46,7 @@ private:
 
     ShopViewRule BuildModeSet(int mode);
     void ApplyShopViewRule(ShopViewRule rule);
+    void UpdateScreens(const std::vector<Screen*>& snapshot, float dt);
 
     static constexpr size_t kMostModes = 4;
     static constexpr int kMostShopViews = 4;
@@ -57,5 +58,7 @@ private:
     // Reused by every walk, so a frame allocates nothing once they have grown.
     std::vector<int> modeSet_;
     std::vector<Screen*> snapshot_;
+    // A frame's update is under way (the frame's walk holds snapshot_).
+    bool updating_ = false;
     std::vector<Screen*> ordered_;
 };

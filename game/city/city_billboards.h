@@ -17,6 +17,10 @@ public:
     virtual void Update(float dt, SKDistrict* districts) = 0;
     virtual void Draw(RwCamera* camera) = 0;
     virtual void DrawHost() = 0;
+    // The dialog of buying billboards opens.
+    virtual void OpenDialog() = 0;
+    // The site's billboard shows the player's sign after a takeover.
+    virtual void PlaceTakenOverBillboard(int site) = 0;
 
     // The billboard dialog is open.
     bool dialogOpen = false;

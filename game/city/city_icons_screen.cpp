@@ -1,6 +1,130 @@
 #include "game/city/city_icons_screen.h"
 
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/black_book.h"
+#include "game/city/city_view.h"
+#include "game/model/game_services.h"
+
+namespace {
+
+constexpr float kBarTop = 20.0f;
+// The influence switch's bottom lines up with the headers'.
+constexpr float kInfluenceTop = kBarTop + CityIconGroup::kHeaderSize - CityIconGroup::kItemSize;
+constexpr int kSwallowClick = 8;
+constexpr int kBookPageOpen = 2;
+constexpr int kDonItem = 3;
+
+void ReleaseTexture(RwTex*& texture) {
+    if (texture) RwTex_Release(texture);
+    texture = nullptr;
+}
+
+}  // namespace
+
+CityIconsScreen::CityIconsScreen()
+    : groups{&districtGroup, &shopGroup, &competitorGroup, &wholesaleGroup, &influenceGroup} {}
+
+CityIconsScreen::~CityIconsScreen() { Cleanup(); }
+
+bool CityIconsScreen::Init() {
+    Cleanup();
+    overlayCamera = CreateMenuCamera();
+    bool started = true;
+    for (CityIconGroup* group : groups) started = group->Init(this) && started;
+    for (CityIconGroup* group : groups) group->y = kBarTop;
+    influenceGroup.y = kInfluenceTop;
+    largeHilight = CityIcons_ReadTexture("largeIcon_hilight");
+    smallHilight = CityIcons_ReadTexture("smallIcon_hilight");
+    return started && largeHilight && smallHilight;
+}
+
+bool CityIconsScreen::Cleanup() {
+    for (CityIconGroup* group : groups) group->ClearIcons();
+    openGroupId = 0;
+    highlightedIcon = nullptr;
+    ReleaseTexture(largeHilight);
+    ReleaseTexture(smallHilight);
+    DestroyMenuCamera(overlayCamera);
+    overlayCamera = nullptr;
+    return true;
+}
+
+void CityIconsScreen::Reload(int, bool rebuild) {
+    if (rebuild) Init();
+}
+
+bool CityIconsScreen::Update(float dt) {
+    if (!active) return true;
+    // A bar left empty by missing data stops none of the others.
+    bool updated = true;
+    for (CityIconGroup* group : groups) updated = group->Update(dt) && updated;
+    if (SKCity* city = FindCityView()) city->selectionGroup = OpenSelectionGroup();
+    for (CityIconGroup* group : groups) group->UpdateTooltip(dt);
+    float total = 0.0f;
+    for (const CityIconGroup* group : groups) total += group->width;
+    float left = float(Ui_ScreenWidth()) / 2.0f - total / 2.0f;
+    for (CityIconGroup* group : groups) {
+        group->x = left;
+        left += group->width;
+    }
+    return updated;
+}
+
+uint8_t CityIconsScreen::OpenSelectionGroup() const {
+    // Districts 1, shops 2, rivals 3, wholesale 4; the influence switch never opens.
+    for (uint8_t k = 0; k < 4; ++k)
+        if (groups[k]->open) return uint8_t(k + 1);
+    return 0;
+}
+
+bool CityIconsScreen::Render() {
+    if (!overlayCamera || !active) return true;
+    const SKCity* city = FindCityView();
+    if (city && city->blackBook && city->blackBook->node == kBookPageOpen) return true;
+    if (!RwCamera_BeginUpdate(overlayCamera)) return true;
+    for (CityIconGroup* group : groups) group->Render(overlayCamera);
+    RwCamera_EndUpdate(overlayCamera);
+    return true;
+}
+
+bool CityIconsScreen::OnMouse(MouseDevice* mouse, int, int, int, int pressed, int released) {
+    if (pressed != 1 || !mouse) return false;
+    const float x = float(mouse->GetX());
+    const float y = float(mouse->GetY());
+    for (CityIconGroup* group : groups) {
+        if (!group->OnClick(mouse, x, y, 0, pressed, released)) continue;
+        ContextMenuRequest swallow;
+        swallow.kind = kSwallowClick;
+        GetGameServices().contextMenuOpen(swallow);
+        return true;
+    }
+    return false;
+}
+
+CityIconGroup* CityIconsScreen::GetGroup(int groupId) {
+    for (CityIconGroup* group : groups)
+        if (group->GetID() == groupId) return group;
+    return nullptr;
+}
+
+CityIcon* CityIconsScreen::SelectIcon(int groupId, int index) {
+    CityIconGroup* group = GetGroup(groupId);
+    if (!group) return nullptr;
+    if (!group->open) group->ToggleOpen();
+    if (groupId == kSpecials && index == kDonItem) WholesaleIconGroup::ShowDonMood();
+    return group->SelectIndex(index);
+}
+
+void CityIconsScreen::CloseOpenGroup() {
+    if (openGroupId != 0)
+        if (CityIconGroup* group = GetGroup(openGroupId)) group->ToggleOpen();
+    openGroupId = 0;
+}
 
 CityIconsScreen* FindCityIcons() {
     return dynamic_cast<CityIconsScreen*>(GetScreenById(ScreenId::CityIcons));

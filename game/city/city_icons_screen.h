@@ -1,11 +1,18 @@
 #pragma once
-// The icon overlay drawn above the city (screen 5): groups of districts,
-// stores, rivals and special places. The city view and the districts select
-// through it and read its open group.
+// The icon overlay drawn above the city (screen 5): five bars centred at the
+// top of the window (districts, the player's shops, rivals, wholesalers
+// with the Don, the influence switch). A click on an item selects it in the
+// city and flies the camera there; one icon at a time is highlighted. The
+// city view and the districts select through it and read its open group.
+// Made once with the other screens; its icons are rebuilt for each city.
 
 #include <cstdint>
 
 #include "framework/app/screen.h"
+#include "game/city/city_icon_groups.h"
+
+struct RwCamera;
+struct RwTex;
 
 class CityIconsScreen : public Screen {
 public:
@@ -13,15 +20,48 @@ public:
     static constexpr int kStores = 0x4001;
     static constexpr int kRivals = 0x4002;
     static constexpr int kSpecials = 0x4003;
+    static constexpr int kInfluence = 0x4004;
+
+    CityIconsScreen();
+    ~CityIconsScreen() override;
 
     int GetID() override { return ScreenId::CityIcons; }
+    // Builds the icons of the current city; false when a group or a
+    // highlight cannot start.
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnActivate(bool) override { return true; }
+    bool OnKey(KeyboardDevice*, int, bool) override { return false; }
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
+    // Rebuilds the icons when asked (after a city is loaded).
+    void Reload(int city, bool rebuild);
     // Opens the group when closed and moves the single highlight to its icon
-    // at index (0 is the group's header: no item highlighted).
-    virtual void SelectIcon(int groupId, int index) = 0;
-    virtual void CloseOpenGroup() = 0;
+    // at index (0 is the group's header); null when nothing is highlighted.
+    CityIcon* SelectIcon(int groupId, int index);
+    CityIconGroup* GetGroup(int groupId);
+    void CloseOpenGroup();
 
+    DistrictIconGroup districtGroup;
+    ShopIconGroup shopGroup;
+    CompetitorIconGroup competitorGroup;
+    WholesaleIconGroup wholesaleGroup;
+    InfluenceIconGroup influenceGroup;
+    RwTex* largeHilight = nullptr;
+    RwTex* smallHilight = nullptr;
+    RwCamera* overlayCamera = nullptr;
+    // Shared by the groups: the open one (0 none) and the one highlighted
+    // item or header.
     int32_t openGroupId = 0;
+    CityIcon* highlightedIcon = nullptr;
+
+private:
+    uint8_t OpenSelectionGroup() const;
+
+    // The groups in their drawing and click order.
+    CityIconGroup* const groups[5];
 };
 
 // Screen 5 of the application's screen manager; null when there is none.

@@ -66,6 +66,8 @@ public:
     void Update(float, SKDistrict*) override {}
     void Draw(RwCamera*) override {}
     void DrawHost() override {}
+    void OpenDialog() override {}
+    void PlaceTakenOverBillboard(int) override {}
 };
 
 // The contacts book and the Don's room start and show nothing.

@@ -1,7 +1,29 @@
 #include "game/city/city_services.h"
 
+#include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/model/game_services.h"
+
+namespace {
+
+// The loader rebuilds the icons once the city is read and updates them once
+// after its sites; the weekly step adds a new rival's icon.
+void FillIcons(GameServices& s) {
+    s.cityIconsInit = [] {
+        if (CityIconsScreen* icons = FindCityIcons()) icons->Reload(0, true);
+    };
+    s.cityIconsUpdate = [] {
+        if (CityIconsScreen* icons = FindCityIcons()) icons->Update(0.0f);
+    };
+    s.cityIconsAddIcon = [](const std::string& name, int kind, int site) {
+        CityIconsScreen* icons = FindCityIcons();
+        if (!icons) return;
+        if (CityIcon* icon = icons->competitorGroup.AddItem(name.c_str(), nullptr, kind))
+            icon->site = site;
+    };
+}
+
+}  // namespace
 
 void City_FillGameServices(GameServices& s) {
     s.cityLoad = [](int cityId) {
@@ -13,7 +35,18 @@ void City_FillGameServices(GameServices& s) {
     s.cityRefreshDistrictStores = [] {
         if (SKCity* city = FindCityView()) city->districts.RefreshStores();
     };
+    s.cityReconcileCompetitorStores = [] {
+        if (SKCity* city = FindCityView()) city->ReconcileCompetitorStores();
+    };
+    s.cityRemoveCompetitorStore = [](int site) {
+        if (SKCity* city = FindCityView()) city->RemoveCompetitorStore(site, false);
+    };
+    s.cityPurchaseStore = [](int site, bool takenFromRival) {
+        SKCity* city = FindCityView();
+        return city && city->PurchaseStore(site, takenFromRival);
+    };
     s.districtPlaceCompetitorStore = [](int site, int chain) {
         if (SKCity* city = FindCityView()) city->districts.PlaceCompetitorStore(site, chain);
     };
+    FillIcons(s);
 }

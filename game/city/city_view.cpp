@@ -314,10 +314,12 @@ void SKCity::SetCityControlsActive(bool on) {
 }
 
 bool SKCity::Update(float dt) {
+    UpdateSale();
     if (camera) {
         UpdateZoomKeys();
         const RwVec3 before = RwXform_GetWorldMatrix(camera->object.xform)->pos;
         SetViewWindow();
+        UpdatePendingPurchase();
         ApplyCameraPan();
         UpdateCameraBlend(dt);
         for (SceneModel* model : models) model->Update(dt);
@@ -329,6 +331,7 @@ bool SKCity::Update(float dt) {
     ambientLife->Update(dt);
     ambience->Update(camera);
     GetHoverTip().Update(dt);
+    CloseDeadRivals();
     if (billboards && !landmark->dialogOpen && billboards->dialogOpen)
         billboards->Update(dt, &districts);
     const bool billboardDialog = billboards && billboards->dialogOpen;

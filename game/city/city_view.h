@@ -15,6 +15,7 @@
 #include "engine/core/vector.h"
 #include "engine/plugins/rot_quat.h"
 #include "framework/app/screen.h"
+#include "framework/ui/popup_box.h"
 #include "game/city/district.h"
 
 class CityBillboards;
@@ -25,12 +26,14 @@ class RWSfile;
 class SKBlackBook;
 class SKCar;
 class SceneModel;
+struct GameSettings;
 struct RpClump;
 struct RpWorld;
 struct RwBitmap;
 struct RwCamera;
 struct RwColour32;
 struct RwTex;
+struct ShopSite;
 
 class SKCity : public Screen {
 public:
@@ -63,9 +66,22 @@ public:
     // The time menu, radial menu, city icons and in-game menu follow the
     // contacts book and the Don's room.
     void SetCityControlsActive(bool on);
-    // The store-site actions come with the store sites; until then nothing
-    // hovered is activated.
-    bool ActivateHoveredItem() { return false; }
+
+    // A new game's start (city_setup.cpp). StartNewGameInCity runs once for
+    // a city entered for a new game or the campaign's next city, after its
+    // Load: the settings' set-up, the stores rebuilt, the tutorial's start.
+    // Other loads (a saved game, an activation) apply nothing.
+    void StartNewGameInCity();
+    // Starting cash, prices, morale, clothing, the scenario's rivals, the
+    // starting shops and the objectives of the settings' game.
+    void ApplyGameSetup(GameSettings& settings);
+    void SetObjectives(GameSettings& settings);
+    // A ready-made shop on the site of that index with its view loaded, its
+    // stock, appliances, girls (duties 0..staffGirls-1) and a general staff
+    // member (duty 3). False, nothing made, for a missing site or one that
+    // already has a shop; a place nobody unhired can take stays empty.
+    bool CreateStartingShop(int site, int level, float reputation, int staffGirls,
+                            bool generalStaff, int stockPreset, int facilityPreset);
 
     // The camera.
     void ResetCameraView();
@@ -78,6 +94,28 @@ public:
     void SetViewWindow();
     void UpdateZoomKeys();
     void UpdateCameraBlend(float dt);
+
+    // Store sites (city_sites.cpp). Acts on the hover code: a special place
+    // opens its context menu, a store opens its shop or the purchase prompt,
+    // a rival its help panel; true when a rival's panel was asked for.
+    bool ActivateHoveredItem();
+    // The player's shop on the site is shown, or a free site's prompt asked.
+    void OpenSite(int site);
+    // Buys the site once the prompt was confirmed (a takeover was paid by its
+    // caller); answers whether the shop was bought and opened.
+    bool PurchaseStore(int site, bool takeover);
+    // False asks with the sale box (the hovered site is taken then); true
+    // sells that site's shop if it is still owned.
+    void SellStore(bool confirmed);
+    void RemoveCompetitorStore(int site, bool keepPlacement);
+    // After a load: taken-over sites lose their rival's store.
+    void ReconcileCompetitorStores();
+    void RefreshDistrictStores(bool reinitIcons);
+    // The context menu's actions at the special places.
+    void OpenAdvertDialog();
+    void OpenFoodWholesaler();
+    void OpenClothingWholesaler();
+    void OpenMafiaRoom();
 
     // Drawing.
     void DrawScreenBands();
@@ -119,6 +157,16 @@ public:
     int32_t cityIndex = 0;
     uint8_t selectionGroup = 0;
 
+    // Store sites.
+    PopupBox infoBox;
+    PopupBox sellBox;
+    // A free site was opened here; its prompt may be answered.
+    bool purchasePending = false;
+    int32_t removedSite = -1;
+    RwXformMatrix removedStoreMatrix{};
+    // The site the sale box asks about, -1 none.
+    int32_t saleSite = -1;
+
 private:
     // Load's steps.
     void LoadModels();
@@ -142,6 +190,18 @@ private:
     void DrawModelGlow(RpClump* model, const RwColour32& colour, float scale);
     // Listener of the sound interface at the camera.
     void PlaceListener(const RwVec3& before);
+    // A Ctrl key is held.
+    static bool CtrlHeld();
+    // Store sites: the context menu of a special place (false for an unknown
+    // one), the purchase's steps and the update's sale, pending purchase and
+    // closed rivals.
+    bool OpenSpecialMenu(int special);
+    void EndPurchasePrompt();
+    bool OpenNewShop(ShopSite& site, bool takeover);
+    void TakeOverRival(int site);
+    void UpdateSale();
+    void UpdatePendingPurchase();
+    void CloseDeadRivals();
 };
 
 // The program's city view (screen 8); null when there is none.

@@ -37,12 +37,6 @@ constexpr int kLeftButton = 1;
 constexpr int kStoreSiteMenu = 12;
 constexpr int kStoreNibble = 0xF0;
 
-bool CtrlHeld() {
-    MainFramework* app = GetApplication();
-    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    return keyboard && (keyboard->IsDown(kKeyLeftCtrl) || keyboard->IsDown(kKeyRightCtrl));
-}
-
 bool IsCameraKey(int key) {
     switch (key) {
         case kKeyHome:
@@ -64,6 +58,12 @@ ShopScene* SceneOfShop(ShopSite* site) {
 }
 
 }  // namespace
+
+bool SKCity::CtrlHeld() {
+    MainFramework* app = GetApplication();
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    return keyboard && (keyboard->IsDown(kKeyLeftCtrl) || keyboard->IsDown(kKeyRightCtrl));
+}
 
 bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (GetShopProcess().runningHost) return true;

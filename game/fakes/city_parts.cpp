@@ -72,18 +72,13 @@ public:
     void Update(float, SKDistrict*) override { Record("CityBillboards Update"); }
     void Draw(RwCamera*) override { Record("CityBillboards Draw"); }
     void DrawHost() override { Record("CityBillboards DrawHost"); }
+    void OpenDialog() override { Record("CityBillboards OpenDialog"); }
+    void PlaceTakenOverBillboard(int site) override {
+        Record("CityBillboards PlaceTakenOverBillboard " + Number(site));
+    }
 };
 
 }  // namespace
-
-void FakeCityIcons::SelectIcon(int groupId, int index) {
-    FakeLog_Add("CityIcons SelectIcon " + Number(groupId) + " " + Number(index));
-}
-
-void FakeCityIcons::CloseOpenGroup() {
-    openGroupId = 0;
-    FakeLog_Add("CityIcons CloseOpenGroup");
-}
 
 FakeBlackBook::~FakeBlackBook() {
     if (gMade.blackBook == this) gMade.blackBook = nullptr;

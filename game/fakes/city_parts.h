@@ -1,24 +1,16 @@
 #pragma once
 
-// Recording stand-ins for the city's later parts and the icon overlay: each
-// call goes to the fake log ("SKCar InitCar", "SKCar SetSunFlareEnabled 0",
-// "DistrictAmbience SetActive 1", "CityIcons SelectIcon 16385 2", ...); the
-// contacts book and the Don's room record as screens 18 and 17.
+// Recording stand-ins for the city's later parts: each call goes to the
+// fake log ("SKCar InitCar", "SKCar SetSunFlareEnabled 0",
+// "DistrictAmbience SetActive 1", ...); the contacts book and the Don's room
+// record as screens 18 and 17.
 
 #include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
-#include "game/city/city_icons_screen.h"
 #include "game/city/city_landmark.h"
 #include "game/city/city_parts.h"
 #include "game/city/mafia_room.h"
 #include "game/fakes/fake_screen.h"
-
-class FakeCityIcons : public RecordingScreen<CityIconsScreen> {
-public:
-    FakeCityIcons() : RecordingScreen<CityIconsScreen>(ScreenId::CityIcons) {}
-    void SelectIcon(int groupId, int index) override;
-    void CloseOpenGroup() override;
-};
 
 class FakeBlackBook : public RecordingScreen<SKBlackBook> {
 public:
@@ -32,7 +24,6 @@ public:
     ~FakeMafiaRoom() override;
 };
 
-extern template class RecordingScreen<CityIconsScreen>;
 extern template class RecordingScreen<SKBlackBook>;
 extern template class RecordingScreen<MafiaRoom>;
 

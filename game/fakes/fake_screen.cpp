@@ -1,7 +1,6 @@
 #include "game/fakes/fake_screen.h"
 
 #include "game/city/black_book.h"
-#include "game/city/city_icons_screen.h"
 #include "game/city/mafia_room.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/shop_view.h"
@@ -96,6 +95,5 @@ bool RecordingScreen<Base>::OnMouse(MouseDevice*, int dx, int dy, int wheel, int
 
 template class RecordingScreen<Screen>;
 template class RecordingScreen<ShopScreen>;
-template class RecordingScreen<CityIconsScreen>;
 template class RecordingScreen<SKBlackBook>;
 template class RecordingScreen<MafiaRoom>;

@@ -86,6 +86,7 @@ void FillShopAndScreens(GameServices& s) {
     s.tutorialIsAwaitedAction = [](const std::string& action) {
         return gServices.tutorialAwaits.empty() || gServices.tutorialAwaits == action;
     };
+    s.tutorialSkipTwoSteps = [] { Record("Tutorial SkipTwoSteps"); };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
     s.newspaperShown = [] { return gServices.newspaperShown; };
     s.endOfDayOpen = [](int firstPage, int returnPage) {
@@ -98,6 +99,13 @@ void FillShopAndScreens(GameServices& s) {
         help.waitingForPopup = true;
     };
     s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
+    s.helpTakePurchaseConfirmed = [] {
+        HelpScreen& help = HelpScreen::Get();
+        const bool confirmed = help.purchaseConfirmed;
+        help.purchaseConfirmed = false;
+        return confirmed;
+    };
+    s.helpShowPageHelp = [](int index) { Record("Help ShowPageHelp " + Number(index)); };
     s.helpShowTopic = [](const std::string& topic, const std::u16string& replacement,
                          const std::string& placeholder) {
         Record("Help ShowTopic " + topic + " " + placeholder + " " +
@@ -108,9 +116,9 @@ void FillShopAndScreens(GameServices& s) {
     FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
-    s.timeMenuAddMoneyPopup = [](int amount, const RwVec3& position) {
-        Record("TimeMenu AddMoneyPopup " + Number(amount));
-        gServices.moneyPopups.push_back({amount, position});
+    s.timeMenuAddMoneyPopup = [](int amount, const RwVec3* position) {
+        Record("TimeMenu AddMoneyPopup " + Number(amount) + (position ? "" : " nowhere"));
+        gServices.moneyPopups.push_back({amount, position ? *position : RwVec3{}});
     };
 }
 
@@ -126,6 +134,10 @@ void FillOrganiser(GameServices& s) {
     s.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
         Record("OrganiserGoToPage " + Number(pageId) + (deactivateCurrent ? " deactivate" : ""));
         return true;
+    };
+    s.organiserFindPage = [](int pageId) {
+        Record("Organiser FindPage " + Number(pageId));
+        return gServices.organiserPage;
     };
     s.organiserGoBack = [](int pageId) { Record("OrganiserGoBack " + Number(pageId)); };
     s.contactsBookOpen = [](int node) { Record("ContactsBook Open " + Number(node)); };

@@ -32,6 +32,8 @@ struct GameServicesSetup {
     // The action the tutorial awaits; empty: no tutorial runs.
     std::string tutorialAwaits;
     std::vector<int> organiserPageHistory;
+    // What the organiser's FindPage answers for any id.
+    PdaPage* organiserPage = nullptr;
     // The time menu's money pop-ups asked for, in order.
     struct MoneyPopup {
         int amount = 0;

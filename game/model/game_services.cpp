@@ -46,6 +46,7 @@ GameServices MakeAbsent() {
         Missing("tutorialIsAwaitedAction");
         return true;
     };
+    s.tutorialSkipTwoSteps = [] { Absent("tutorialSkipTwoSteps"); };
     s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
     s.newspaperShown = [] { return Absent<bool>("newspaperShown"); };
     s.endOfDayOpen = [](int, int) { Absent("endOfDayOpen"); };
@@ -57,6 +58,7 @@ GameServices MakeAbsent() {
     s.organiserResetToMain = [] { Absent("organiserResetToMain"); };
     s.organiserAssignDuty = [](int, int, int) { Absent("organiserAssignDuty"); };
     s.organiserGoToPage = [](int, bool) { return Absent<bool>("organiserGoToPage"); };
+    s.organiserFindPage = [](int) { return Absent<PdaPage*>("organiserFindPage"); };
     s.organiserGoBack = [](int) { Absent("organiserGoBack"); };
     s.contactsBookOpen = [](int) { Absent("contactsBookOpen"); };
     s.cityLoad = [](int) { Absent("cityLoad"); };
@@ -74,6 +76,8 @@ GameServices MakeAbsent() {
     s.cityIconsAddIcon = [](const std::string&, int, int) { Absent("cityIconsAddIcon"); };
     s.helpShowMessage = [](const std::u16string&) { Absent("helpShowMessage"); };
     s.helpConfirmPurchase = [] { Absent("helpConfirmPurchase"); };
+    s.helpTakePurchaseConfirmed = [] { return Absent<bool>("helpTakePurchaseConfirmed"); };
+    s.helpShowPageHelp = [](int) { Absent("helpShowPageHelp"); };
     s.helpShowTopic = [](const std::string&, const std::u16string&, const std::string&) {
         Absent("helpShowTopic");
     };
@@ -94,7 +98,7 @@ GameServices MakeAbsent() {
     s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
-    s.timeMenuAddMoneyPopup = [](int, const RwVec3&) { Absent("timeMenuAddMoneyPopup"); };
+    s.timeMenuAddMoneyPopup = [](int, const RwVec3*) { Absent("timeMenuAddMoneyPopup"); };
     return s;
 }
 
@@ -113,6 +117,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.tutorialInputReleased, f.tutorialInputReleased);
     keep(s.tutorialNotify, f.tutorialNotify);
     keep(s.tutorialIsAwaitedAction, f.tutorialIsAwaitedAction);
+    keep(s.tutorialSkipTwoSteps, f.tutorialSkipTwoSteps);
     keep(s.newspaperShowPaper, f.newspaperShowPaper);
     keep(s.newspaperShown, f.newspaperShown);
     keep(s.endOfDayOpen, f.endOfDayOpen);
@@ -124,6 +129,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.organiserResetToMain, f.organiserResetToMain);
     keep(s.organiserAssignDuty, f.organiserAssignDuty);
     keep(s.organiserGoToPage, f.organiserGoToPage);
+    keep(s.organiserFindPage, f.organiserFindPage);
     keep(s.organiserGoBack, f.organiserGoBack);
     keep(s.contactsBookOpen, f.contactsBookOpen);
     keep(s.cityLoad, f.cityLoad);
@@ -141,6 +147,8 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.cityIconsAddIcon, f.cityIconsAddIcon);
     keep(s.helpShowMessage, f.helpShowMessage);
     keep(s.helpConfirmPurchase, f.helpConfirmPurchase);
+    keep(s.helpTakePurchaseConfirmed, f.helpTakePurchaseConfirmed);
+    keep(s.helpShowPageHelp, f.helpShowPageHelp);
     keep(s.helpShowTopic, f.helpShowTopic);
     keep(s.helpHide, f.helpHide);
     keep(s.makeMessageBox, f.makeMessageBox);

@@ -16,6 +16,7 @@
 
 class MessageBox;
 class MouseDevice;
+class PdaPage;
 class Shop;
 class ShopScreen;
 struct CityMenuTarget;
@@ -55,6 +56,8 @@ struct GameServices {
     // True when no tutorial runs or its current step waits for that action;
     // the absent entry answers true (no tutorial).
     bool (*tutorialIsAwaitedAction)(const std::string& action);
+    // The tutorial moves two steps on and shows that step.
+    void (*tutorialSkipTwoSteps)();
     // The newspaper (id 15), the day end (0x8018) and the story (id 14).
     void (*newspaperShowPaper)(int event);
     bool (*newspaperShown)();
@@ -70,6 +73,8 @@ struct GameServices {
     void (*organiserResetToMain)();
     void (*organiserAssignDuty)(int duty, int id, int viewId);
     bool (*organiserGoToPage)(int pageId, bool deactivateCurrent);
+    // The page registered under the id, null when there is none.
+    PdaPage* (*organiserFindPage)(int pageId);
     void (*organiserGoBack)(int pageId);
     // The contacts book of the organiser.
     void (*contactsBookOpen)(int node);
@@ -94,6 +99,10 @@ struct GameServices {
     // screen waits for the answer; a purchase is confirmed for the city.
     void (*helpShowMessage)(const std::u16string& text);
     void (*helpConfirmPurchase)();
+    // Whether the purchase was confirmed; the flag is cleared.
+    bool (*helpTakePurchaseConfirmed)();
+    // The help panel of that index (a rival's panel by its site), shown.
+    void (*helpShowPageHelp)(int index);
     // Shows the help topic's texts with the first placeholder replaced by
     // the replacement, and the help screen with them.
     void (*helpShowTopic)(const std::string& topic, const std::u16string& replacement,
@@ -125,8 +134,9 @@ struct GameServices {
     // Drops the world the menu pages share, so a new game starts clean.
     void (*menuPagesClearSharedWorld)();
     void (*inGameMenuRefresh)();
-    // The time menu's pop-up of money taken at a place of a shop's world.
-    void (*timeMenuAddMoneyPopup)(int amount, const RwVec3& position);
+    // The time menu's pop-up of money taken at a place of a shop's world
+    // (null: no place).
+    void (*timeMenuAddMoneyPopup)(int amount, const RwVec3* position);
 };
 
 // Copies the record; every empty entry takes the absent set's. Null

@@ -118,6 +118,11 @@ private:
 
 // Deletes the site's shop and its view (taken out of the screens first).
 void DeleteSiteShop(ShopSite& site);
+// Gives the shop its view (screen 0x2000 + viewIndex), adds it to the
+// screens and loads its scene behind the loading screen, which stays open.
+// False when no view can be made or its scene does not load (a view made
+// stays with the shop).
+bool OpenShopView(Shop& shop, int32_t viewIndex);
 
 void CreateGameSession();
 void DestroyGameSession();

@@ -11,8 +11,8 @@ void GameSettings::Clear() {
     flag = 0;
     scenarioTimer = 0.0f;
     scenarioTimerOn = 0;
-    value = 0;
-    numbers.clear();
+    extraStartingCash = 0;
+    playedCities.clear();
     objectives.clear();
 }
 

@@ -38,8 +38,10 @@ struct GameSettings {
     uint8_t flag;
     float scenarioTimer;
     uint8_t scenarioTimerOn;
-    int32_t value;
+    // Hundredths added to a campaign's starting cash.
+    int32_t extraStartingCash;
     std::vector<std::u16string> texts;
-    std::vector<int32_t> numbers;
+    // The cities of this campaign or scenario chosen so far.
+    std::vector<int32_t> playedCities;
     std::vector<ScenarioObjective> objectives;
 };

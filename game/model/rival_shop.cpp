@@ -56,3 +56,9 @@ void RivalShop::AddSetback(int32_t n) {
 }
 
 void RivalShop::AddRecovery(float amount) { recovery += amount * kPerRecoveryUnit; }
+
+void RivalShop::CloseDown() {
+    reputation = 0.0f;
+    closedDown = 1;
+    style = kClosedDownStyle;
+}

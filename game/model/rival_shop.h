@@ -17,6 +17,11 @@ struct RivalShop {
     // A positive setback also cancels the recovery.
     void AddSetback(int32_t n);
     void AddRecovery(float amount);
+    // Out of business: reputation 0 and the closed style, which a saved
+    // game keeps.
+    void CloseDown();
+
+    static constexpr int32_t kClosedDownStyle = -1;
 
     int32_t id;
     std::u16string name;

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kShopViewBase = 0x2000;
-constexpr int kShopLoadingPicture = 2;
 constexpr int kShopViews = 4;
 
 // Experience that lifts a girl to the levels 1 to 4.
@@ -228,19 +227,9 @@ void TellCity(const Company& company, const SaveImage& image) {
     }
 }
 
-void PlaceView(Shop& shop, int32_t viewIndex) {
-    shop.view = GetGameServices().makeShopView(&shop, viewIndex);
-    if (!shop.view) return;
-    shop.view->Init();
-    MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->AddChild(shop.view);
-    if (app) app->ShowLoadingScreen(0.0f, kShopLoadingPicture);
-    shop.view->GetScene()->Load(shop.level, false);
-}
-
 void PlaceViews(CityDef& city, const SaveImage& image) {
     for (size_t i = 0; i < image.sites.size(); ++i)
-        if (image.sites[i].hasShop) PlaceView(*city.sites[i]->shop, image.sites[i].viewIndex);
+        if (image.sites[i].hasShop) OpenShopView(*city.sites[i]->shop, image.sites[i].viewIndex);
     GetGameServices().cityIconsUpdate();
     GetGameServices().cityReconcileCompetitorStores();
 }

@@ -54,7 +54,7 @@ void ReadSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
     if (site.hasShop) {
         ar.I32(site.viewIndex);
         site.shop = std::make_unique<Shop>();
-        site.shop->extraFloat = 0.1f;
+        site.shop->costFactor = 0.1f;
         SerializeShop(ar, *site.shop, site.shopGirls, site.shopStaff);
     }
     if (site.hasRival && ar.Ok()) {
@@ -71,7 +71,7 @@ void ReadSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
         rival.aggression = 0.5f;
         rival.icon = icon;
         SerializeRival(ar, rival);
-        if (rival.style == -1) rival.closedDown = 1;
+        if (rival.style == RivalShop::kClosedDownStyle) rival.closedDown = 1;
     }
 }
 

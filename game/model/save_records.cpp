@@ -122,7 +122,7 @@ void SerializeCompany(SaveArchive& ar, CompanyState& c, int32_t& currentSite) {
         }
     }
     if (ar.Has(21)) {
-        ar.IntList(c.settings.numbers, kMostListEntries);
+        ar.IntList(c.settings.playedCities, kMostListEntries);
         ar.IntList(c.eventPool, kMostListEntries);
     }
     ar.I32(currentSite);
@@ -162,7 +162,7 @@ void SerializeShop(SaveArchive& ar, Shop& shop, std::vector<int32_t>& girls,
     ar.U8(shop.closed);
     for (int32_t& count : shop.eventCounts) ar.I32(count);
     if (ar.Has(5)) ar.I32(shop.takingsToday);
-    if (ar.Has(6)) ar.F32(shop.extraFloat);
+    if (ar.Has(6)) ar.F32(shop.costFactor);
     if (ar.Has(7)) ar.I32(shop.serviceSetback);
     if (ar.Has(10)) ar.U8(shop.takenFromRival);
     if (ar.Only(ar.version < 4)) ar.Skip(4);

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int32_t kNewGameCash = 3000000;
+// The loading screen's random shop picture.
+constexpr int kShopLoadingPicture = 2;
 
 // The element of that name whose "id" is the id, searched from the first such
 // element along its siblings.
@@ -122,6 +124,16 @@ void DeleteSiteShop(ShopSite& site) {
         shop->view = nullptr;
     }
     site.shop.reset();
+}
+
+bool OpenShopView(Shop& shop, int32_t viewIndex) {
+    shop.view = GetGameServices().makeShopView(&shop, viewIndex);
+    if (!shop.view) return false;
+    shop.view->Init();
+    MainFramework* app = GetApplication();
+    if (app && app->screens) app->screens->AddChild(shop.view);
+    if (app) app->ShowLoadingScreen(0.0f, kShopLoadingPicture);
+    return shop.view->GetScene()->Load(shop.level, false);
 }
 
 void GameSession::ClearShopsOfCity() {

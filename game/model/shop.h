@@ -104,7 +104,8 @@ public:
     std::u16string name;
     int32_t value = 0;  // given by the creator (250), saved
     int32_t serviceSetback = 0;
-    float extraFloat = 0.0f;
+    // 1,000,000 / the site's cost, set when the shop is bought or made.
+    float costFactor = 0.0f;
     int32_t extraInts[2] = {};
     float reputation = 0.0f;
     float recovery = 0.0f;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kTicks = 1;
 constexpr int kCrossOnly = 3;
-constexpr int32_t kClosedDownStyle = -1;
 constexpr int32_t kSaboteurStyle = 0;
 constexpr int32_t kAdvertiserStyle = 1;
 constexpr int32_t kDonsSpecialStyle = 2;
@@ -43,9 +42,7 @@ bool BlockedByLastEffect(const RivalShop& rival) {
 
 void LoseReputationWhenIdle(RivalShop& rival, float delta) {
     rival.AddReputation(delta);
-    if (rival.reputation != 0.0f) return;
-    rival.style = kClosedDownStyle;
-    rival.closedDown = 1;
+    if (rival.reputation == 0.0f) rival.CloseDown();
 }
 
 ShopSimulation* SceneOf(Shop& shop) { return shop.view ? shop.view->GetScene() : nullptr; }
@@ -137,9 +134,7 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
     if (IsLive(site.rival.get())) {
         if (RpRandGen_Next() & 1u) {
             Session_ShowMessage(donStrikeBox, Unicode::GetText(13333), kCrossOnly);
-            site.rival->reputation = 0.0f;
-            site.rival->closedDown = 1;
-            site.rival->style = kClosedDownStyle;
+            site.rival->CloseDown();
             GetGameServices().cityRemoveCompetitorStore(index);
         } else {
             Session_ShowMessage(donStrikeBox, Unicode::GetText(13332), kCrossOnly);

@@ -165,7 +165,9 @@ void RivalInfoBox::BuyOut(int32_t) {
     }
     GetGame().company->AddCash(-price);
     services.helpConfirmPurchase();
-    services.cityPurchaseStore(siteIndex, true);
+    // A refused takeover (four shops, or a shop that could not open) is not paid.
+    if (!services.cityPurchaseStore(siteIndex, true) && GetGame().company)
+        GetGame().company->AddCash(price);
 }
 
 void RivalInfoBox::Close(int32_t) {

@@ -2,12 +2,14 @@
 
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
+#include "game/model/company.h"
 #include "game/model/game.h"
-#include "game/model/game_services.h"
 
 namespace {
 
-constexpr int kSeattle = 0;
+constexpr int32_t kShortCampaign = 1;
+constexpr int32_t kNormalDifficulty = 1;
+constexpr int32_t kFirstPersonality = 0;
 
 }  // namespace
 
@@ -16,9 +18,14 @@ bool StandInTitle::Update(float) {
     started = true;
     Game& game = GetGame();
     if (game.session) game.session->ResetForNewGame(true);
-    if (game.company) game.company->LoadCity(kSeattle);
-    GetGameServices().cityLoad(kSeattle);
+    if (game.company) {
+        GameSettings& settings = game.company->settings;
+        settings.gameType = GameType::Campaign;
+        settings.campaignLength = kShortCampaign;
+        settings.difficulty = kNormalDifficulty;
+        settings.personality = kFirstPersonality;
+    }
     MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->SetMode(GameMode::City);
+    if (app && app->screens) app->screens->SetMode(GameMode::CountryMap);
     return true;
 }

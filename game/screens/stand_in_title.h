@@ -1,7 +1,8 @@
 #pragma once
 // The title screen (id 1) until the title menus are built: on its first
-// update after the boot it starts a new game in Seattle and shows the city,
-// as the title's New Game leads there.
+// update after the boot it starts a new short campaign (normal difficulty,
+// the first personality) and shows the country map, as the title's New
+// Game leads there.
 
 #include "framework/app/screen.h"
 

@@ -229,7 +229,8 @@ void ShopScene::ShowBreakdown(Appliance* appliance) {
 }
 
 void ShopScene::ShowMoneyPopup(int amount, const Appliance* appliance) {
-    GetGameServices().timeMenuAddMoneyPopup(amount, PositionOf(appliance->model));
+    const RwVec3 at = PositionOf(appliance->model);
+    GetGameServices().timeMenuAddMoneyPopup(amount, &at);
 }
 
 void ShopScene::RepairAppliance(int facilityType) {

@@ -140,7 +140,7 @@ void Worker::RingTill(float dt) {
         if (company) company->AddSale(amount, shop);
         const RwVec3 at =
             servePoint && servePoint->serveLocator ? servePoint->serveLocator->pos : position;
-        GetGameServices().timeMenuAddMoneyPopup(amount, at);
+        GetGameServices().timeMenuAddMoneyPopup(amount, &at);
         const int32_t score = shop->RollServiceScore(def->GetRequiredFacility(0), rules.skill);
         if (customer) {
             const ActorMessage served = ActorMessage::Number(MsgOrderServed, score);

@@ -12,8 +12,13 @@ namespace {
 constexpr const char* kCityNames[kMkdataCities] = {"Seattle", "Los Angeles", "New York"};
 constexpr const char* kRivalNames[] = {"Burger Baron", "Taco Tower", "Pizza Palace", "Noodle Nook"};
 constexpr int kRivals = static_cast<int>(std::size(kRivalNames));
+static_assert(kRivals == kMkdataRivalChains);
 
 std::string Text(int value) { return std::to_string(value); }
+
+// Seattle's first site is within a short campaign's cash; the dearest cost
+// more than a campaign starts with.
+int SiteCost(int cityId, int index) { return 300000 + 330000 * index + 50000 * cityId; }
 
 void AddSite(XmlNode* city, int cityId, int index) {
     const std::string number = Text(index + 1);
@@ -24,7 +29,7 @@ void AddSite(XmlNode* city, int cityId, int index) {
                          {"fullName", std::string(kCityNames[cityId]) + " Site " + number},
                          {"locatorName", Mkdata_SiteLocator(cityId, index)},
                          {"index", Text(index)},
-                         {"cost", Text(300000 + 100000 * index + 50000 * cityId)},
+                         {"cost", Text(SiteCost(cityId, index))},
                          {"color", Text(mkdata::city::ColourByte(index))},
                          {"type", Text(index % 3)},
                          {"labelIndex", Text(index)},

@@ -8,6 +8,8 @@
 
 inline constexpr char kMkdataShopType[] = "wld_shop_city0";
 inline constexpr int kMkdataCities = 3;
+// The rival chains; the icon of chain n is "competitor" + n.
+inline constexpr int kMkdataRivalChains = 4;
 
 // The site's "locatorName": its player store's locator in the city scene.
 std::string Mkdata_SiteLocator(int city, int site);

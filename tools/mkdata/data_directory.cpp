@@ -1,7 +1,9 @@
 #include "tools/mkdata/data_directory.h"
 
+#include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
+#include "tools/mkdata/country_map_data.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
@@ -159,6 +161,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_SessionTextLines()) lines.push_back(line);
     for (const std::string& line : Mkdata_ShopViewTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CityTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_CountryMapTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_CityIconTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -197,7 +201,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
-           Mkdata_WriteShopViewData(dir) &&
+           Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
+           Mkdata_WriteCityIcons(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -173,6 +173,9 @@ bool Mkdata_WriteSounds(const std::string& dir) {
         {"district ambience/industrial_scrape1.wav", {22050, 1, 16, 0.5f, 150.0f}},
         {"misc/pile_of_clothes.wav", {22050, 1, 16, 0.3f, 180.0f}},
         {"Druvo/Button Events/Area Selection/Whoosh.wav", {22050, 1, 16, 0.4f, 440.0f}},
+        {"Druvo/PlayerStorePurchase.wav", {22050, 1, 16, 0.5f, 523.0f}},
+        {"Druvo/Button Events/Area Selection/Shick.wav", {22050, 1, 16, 0.15f, 1760.0f}},
+        {"Druvo/Button Events/Main Menu/Mouse Click.wav", {22050, 1, 16, 0.05f, 2200.0f}},
     };
     for (const Effect& effect : effects)
         if (!WriteBytes(sound / effect.path, Mkdata_WaveBytes(effect.tone))) return false;

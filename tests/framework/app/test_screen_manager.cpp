@@ -42,6 +42,27 @@ private:
     When when_;
 };
 
+// A screen whose update adds a screen, then changes the game mode (as the
+// city's purchase adds the bought shop's view and shows it) or runs the
+// screens again (as an ending loading screen does).
+class ReenteringScreen : public FakeScreen {
+public:
+    ReenteringScreen(int id, ScreenManager* manager, bool nested)
+        : FakeScreen(id), manager_(manager), nested_(nested) {}
+    bool Update(float dt) override {
+        const bool first = !added_;
+        if (first) added_ = manager_->AddChild(new FakeScreen(40));
+        if (!nested_) manager_->SetMode(GameMode::Shop);
+        if (nested_ && first) manager_->Update(dt);
+        return FakeScreen::Update(dt);
+    }
+
+private:
+    ScreenManager* manager_;
+    bool nested_;
+    bool added_ = false;
+};
+
 class ScreenManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -263,6 +284,32 @@ TEST_F(ScreenManagerTest, ScreensDeletedDuringAModeChangeAreNotTouched) {
     EXPECT_TRUE(Find(ScreenId::RadialMenu)->visible);
     EXPECT_TRUE(Find(kShopViewBit)->active);
     EXPECT_TRUE(Find(kShopViewBit + 1)->active);
+}
+
+// The frame's walk goes on over its own copy of the screens when an update
+// changes the mode or runs the screens again: none runs twice in one walk.
+TEST_F(ScreenManagerTest, AnUpdateThatChangesTheModeOrRunsTheScreensLeavesTheWalkWhole) {
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested);
+        manager->SetMode(GameMode::City);
+        auto* reentering = new ReenteringScreen(30, manager.get(), nested);
+        reentering->active = true;
+        manager->AddChild(reentering);
+        manager->AddChild(new FakeScreen(31));
+        FakeLog_Clear();
+        manager->Update(0.25f);
+        EXPECT_EQ(manager->GetMode(), nested ? GameMode::City : GameMode::Shop);
+        std::map<std::string, int> updates;
+        for (const std::string& line : FakeLog_Lines())
+            if (line.find(" Update ") != std::string::npos) ++updates[line];
+        for (const auto& [line, count] : updates) EXPECT_EQ(count, nested ? 2 : 1) << line;
+        EXPECT_EQ(updates.count("30 Update 0.250"), 1u);
+        for (int id : {30, 31, 40}) {
+            Screen* screen = Find(id);
+            manager->RemoveChild(screen);
+            delete screen;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 // The city tests' world: the shop tests' application on the recording
-// device over the generated data, a screen manager holding the recording
-// icon overlay (screen 5) and a city view (screen 8), the recording fakes
+// device over the generated data, a screen manager holding the icon
+// overlay (screen 5) and a city view (screen 8), the recording fakes
 // of the services and of the city's later parts, the fake log on.
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/fakes/city_parts.h"
 #include "game/fakes/fake_log.h"
@@ -38,7 +39,7 @@ protected:
         FakeGame_InstallGameServices();
         FakeGame_InstallCityParts();
         app->screens = new ScreenManager();
-        icons = new FakeCityIcons();
+        icons = new CityIconsScreen();
         app->screens->AddChild(icons);
         city = std::make_unique<SKCity>();
         app->screens->AddChild(city.get());
@@ -76,7 +77,7 @@ protected:
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 
-    FakeCityIcons* icons = nullptr;  // the screen manager's
+    CityIconsScreen* icons = nullptr;  // the screen manager's
     std::unique_ptr<SKCity> city;
 };
 

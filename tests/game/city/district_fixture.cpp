@@ -1,5 +1,7 @@
 #include "tests/game/city/district_fixture.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "engine/core/xform.h"
@@ -73,7 +75,7 @@ void DistrictTest::SetUp() {
     FakeLog_Clear();
     FakeLog_SetRecording(true);
     app->screens = new ScreenManager();
-    icons = new FakeCityIcons();
+    icons = new CityIconsScreen();
     app->screens->AddChild(icons);
     const std::u16string texts(kTexts);
     std::vector<uint8_t> bytes;
@@ -106,6 +108,7 @@ Shop& DistrictTest::OwnShop(int site, int level, int viewSlot) {
     if (viewSlot >= 0) {
         views.push_back(std::make_unique<FakeShopScreen>(viewSlot));
         shop.view = views.back().get();
+        app->screens->AddChild(shop.view);
     }
     return shop;
 }
@@ -118,7 +121,21 @@ void DistrictTest::ShowFile(const std::string& relative) {
     std::filesystem::rename(DataPath(relative + ".hidden"), DataPath(relative));
 }
 
-bool DistrictTest::InitDistricts() { return districts.Init(world, locators, 0); }
+bool DistrictTest::InitDistricts() { return districts.Init(world, locators, 0) && icons->Init(); }
+
+std::pair<int, int> DistrictTest::IconSelection() const {
+    CityIconGroup* group = icons->GetGroup(icons->openGroupId);
+    if (!group) return {0, -1};
+    const auto& list = group->icons;
+    const auto at = std::find(list.begin(), list.end(), icons->highlightedIcon);
+    return {icons->openGroupId, at == list.end() ? -1 : int(at - list.begin())};
+}
+
+void DistrictTest::ClearIconSelection() {
+    icons->CloseOpenGroup();
+    if (icons->highlightedIcon) icons->highlightedIcon->highlighted = false;
+    icons->highlightedIcon = nullptr;
+}
 
 bool DistrictTest::ClickAt(const RwVec3& point) {
     districts.pointerPoint = point;

@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/city/city_icons_screen.h"
 #include "game/city/district.h"
 #include "game/fakes/city_parts.h"
 #include "game/model/city_def.h"
@@ -39,12 +41,19 @@ protected:
 
     CityDef& City();
     ShopSite& SiteAt(int i) { return *City().sites.at(size_t(i)); }
-    // The site's shop at that level, with a view of that slot (-1: none).
+    // The site's shop at that level, with a view of that slot (-1: none)
+    // among the screens.
     Shop& OwnShop(int site, int level, int viewSlot = -1);
     // Moves a data file aside and back.
     void HideFile(const std::string& relative);
     void ShowFile(const std::string& relative);
+    // The districts, then the icon overlay over them (as a city load does).
     bool InitDistricts();
+    // What the districts selected through the overlay: its open group and the
+    // index of the highlighted icon in that group (-1 none), or (0, -1).
+    std::pair<int, int> IconSelection() const;
+    // No group open, no icon highlighted.
+    void ClearIconSelection();
     // The pointer's ground point and a click there.
     bool ClickAt(const RwVec3& point);
     // Whether the clone draws the prototype's geometry (clones share it).
@@ -55,7 +64,7 @@ protected:
     RWSfile* cityFile = nullptr;
     RpWorld* world = nullptr;
     RpClump* locators = nullptr;
-    FakeCityIcons* icons = nullptr;  // the screen manager's
+    CityIconsScreen* icons = nullptr;  // the screen manager's
     std::vector<std::unique_ptr<ShopScreen>> views;
 };
 

@@ -57,12 +57,12 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
                                             "17 Init",
                                             "17 OnActivate 0",
                                             "CityBillboards Init",
-                                            "CityLandmark Init",
-                                            "5 Init"};
+                                            "CityLandmark Init"};
     std::vector<std::string> seen;
     for (const std::string& line : FakeLog_Lines())
         if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);
     EXPECT_EQ(seen, parts);
+    EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
     EXPECT_TRUE(city->blackBook->active && city->blackBook->visible);
     EXPECT_FALSE(city->mafiaRoom->active || city->mafiaRoom->visible);
     EXPECT_EQ(city->blackBook->mafiaRoom, city->mafiaRoom.get());
@@ -103,13 +103,18 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     city->Unload();
     const uint32_t live = d3d9::Recording().liveObjects;
     ASSERT_TRUE(city->Load(0));
+    icons->SelectIcon(CityIconsScreen::kDistricts, 2);
     FakeLog_Clear();
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->cityIndex, 2);
     EXPECT_NE(city->rainModel, nullptr);
     EXPECT_TRUE(Logged("SKCar Release"));
-    EXPECT_TRUE(Logged("5 Cleanup"));
+    // The overlay emptied and built again: nothing open, nothing highlighted.
+    EXPECT_EQ(icons->openGroupId, 0);
+    EXPECT_EQ(icons->highlightedIcon, nullptr);
+    EXPECT_FALSE(icons->districtGroup.icons.empty());
     EXPECT_TRUE(city->Unload());
+    EXPECT_TRUE(icons->districtGroup.icons.empty());
     EXPECT_EQ(city->camera, nullptr);
     EXPECT_EQ(city->cityFile, nullptr);
     EXPECT_TRUE(city->models.empty());

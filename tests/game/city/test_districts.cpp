@@ -3,6 +3,7 @@
 // help topic).
 
 #include <string>
+#include <utility>
 
 #include "engine/world/world_membership.h"
 #include "game/fakes/fake_log.h"
@@ -18,9 +19,10 @@ namespace {
 constexpr int kDistrictIcons = 0x4000, kStoreIcons = 0x4001, kRivalIcons = 0x4002,
               kSpecialIcons = 0x4003;
 
-std::string Icon(int group, int index) {
-    return "CityIcons SelectIcon " + std::to_string(group) + " " + std::to_string(index);
-}
+using Selection = std::pair<int, int>;
+// The overlay's state once the districts selected that icon.
+Selection Icon(int group, int index) { return {group, index}; }
+const Selection kNoIcon{0, -1};
 
 std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
@@ -69,8 +71,8 @@ TEST_F(DistrictTest, MapPixelsUnderPoints) {
     }
 }
 
-// A click in turn at each point: what it answers, the code it leaves and
-// what it told the icon overlay and the tutorial.
+// A click in turn at each point: what it answers, the code it leaves, the
+// icon the overlay shows selected and what the tutorial heard.
 TEST_F(DistrictTest, ClicksPickStoresBuildingsAndDistricts) {
     OwnShop(0, 2, 1);
     ASSERT_TRUE(InitDistricts());
@@ -80,37 +82,43 @@ TEST_F(DistrictTest, ClicksPickStoresBuildingsAndDistricts) {
         RwVec3 point;
         bool result;
         int code;
+        Selection icon;
         std::vector<std::string> log;
         bool arrow;
     } clicks[] = {
-        {"own shop in view slot 1", GoodStoreAt(0), true, 2 * 16, {Icon(kStoreIcons, 2)}, true},
-        {"free site 3", GoodStoreAt(3), true, 8 * 16, {Icon(kStoreIcons, 0)}, true},
-        {"the same store again", GoodStoreAt(3), true, 8 * 16, {Icon(kStoreIcons, 0)}, true},
+        {"own shop in view slot 1", GoodStoreAt(0), true, 2 * 16, Icon(kStoreIcons, 2), {}, true},
+        {"free site 3", GoodStoreAt(3), true, 8 * 16, Icon(kStoreIcons, 0), {}, true},
+        {"the same store again", GoodStoreAt(3), true, 8 * 16, Icon(kStoreIcons, 0), {}, true},
         {"rival of site 1",
          BadStoreAt(1),
          true,
          2 * 256,
-         {Icon(kRivalIcons, 2), "Tutorial Notify Competitor"},
+         Icon(kRivalIcons, 2),
+         {"Tutorial Notify Competitor"},
          true},
-        {"the same rival", BadStoreAt(1), true, 2 * 256, {}, true},
-        {"the clothing wholesaler", SpecialAt(1), true, 2 * 4096, {Icon(kSpecialIcons, 2)}, true},
+        {"the same rival", BadStoreAt(1), true, 2 * 256, kNoIcon, {}, true},
+        {"the clothing wholesaler", SpecialAt(1), true, 2 * 4096, Icon(kSpecialIcons, 2), {}, true},
+        // The special place's icon first, then the district's.
         {"district 3, away from its stores",
          DistrictMiddle(2),
          false,
          3,
-         {Icon(kSpecialIcons, 2), Icon(kDistrictIcons, 3)},
+         Icon(kDistrictIcons, 3),
+         {},
          false},
-        {"district 3 again", MapPixelMiddle(176, 40), true, 3, {}, false},
-        {"district 5", DistrictMiddle(4), false, 5, {Icon(kDistrictIcons, 5)}, false},
-        {"a street", MapPixelMiddle(128, 102), false, 0, {}, false},
-        {"district 1", DistrictMiddle(0), false, 1, {Icon(kDistrictIcons, 1)}, false},
-        {"off the map", MapPixelMiddle(0, 40), false, 0, {}, false},
+        {"district 3 again", MapPixelMiddle(176, 40), true, 3, kNoIcon, {}, false},
+        {"district 5", DistrictMiddle(4), false, 5, Icon(kDistrictIcons, 5), {}, false},
+        {"a street", MapPixelMiddle(128, 102), false, 0, kNoIcon, {}, false},
+        {"district 1", DistrictMiddle(0), false, 1, Icon(kDistrictIcons, 1), {}, false},
+        {"off the map", MapPixelMiddle(0, 40), false, 0, kNoIcon, {}, false},
     };
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.what);
+        ClearIconSelection();
         FakeLog_Clear();
         EXPECT_EQ(ClickAt(click.point), click.result);
         EXPECT_EQ(uint16_t(districts.hoverCode), click.code);
+        EXPECT_EQ(IconSelection(), click.icon);
         EXPECT_EQ(FakeLog_Lines(), click.log);
         EXPECT_EQ(RpClump_GetWorld(districts.arrowModel) != nullptr, click.arrow);
     }
@@ -132,22 +140,25 @@ TEST_F(DistrictTest, IconsSelectByKindAndIndex) {
     districts.RebuildStoreModels();
     const struct {
         int kind, index, code;
+        Selection icon;
         std::vector<std::string> log;
         bool arrow;
     } cases[] = {
-        {0, 2, 0x7, {}, true},  // nothing changes
-        {1, 2, 3, {}, false},
-        {2, 4, 5 * 16, {Icon(kStoreIcons, 0)}, true},
-        {3, 0, 1 * 256, {"Tutorial Notify Competitor", Icon(kRivalIcons, 1)}, true},
-        {4, 2, 3 * 4096, {Icon(kSpecialIcons, 3)}, true},
+        {0, 2, 0x7, kNoIcon, {}, true},  // nothing changes
+        {1, 2, 3, kNoIcon, {}, false},
+        {2, 4, 5 * 16, Icon(kStoreIcons, 0), {}, true},
+        {3, 0, 1 * 256, Icon(kRivalIcons, 1), {"Tutorial Notify Competitor"}, true},
+        {4, 2, 3 * 4096, Icon(kSpecialIcons, 3), {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.index));
         districts.SelectFromIcon(4, 0);  // the arrow up at the food wholesaler
         districts.hoverCode = 0x7;
+        ClearIconSelection();
         FakeLog_Clear();
         districts.SelectFromIcon(c.kind, c.index);
         EXPECT_EQ(uint16_t(districts.hoverCode), c.code);
+        EXPECT_EQ(IconSelection(), c.icon);
         EXPECT_EQ(FakeLog_Lines(), c.log);
         EXPECT_EQ(RpClump_GetWorld(districts.arrowModel) != nullptr, c.arrow);
     }
@@ -180,10 +191,10 @@ TEST_F(DistrictTest, CyclingSkipsWhatCannotBeSelectedAndWraps) {
         districts.CycleSelection(c.kind, c.step);
         EXPECT_EQ(uint16_t(districts.hoverCode), c.to);
     }
-    FakeLog_Clear();
+    ClearIconSelection();
     districts.hoverCode = 0;
     districts.CycleSelection(1, +1);
-    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{Icon(kDistrictIcons, 1)});
+    EXPECT_EQ(IconSelection(), Icon(kDistrictIcons, 1));
 }
 
 TEST_F(DistrictTest, CyclingWithNothingToSelectEnds) {
@@ -193,10 +204,10 @@ TEST_F(DistrictTest, CyclingWithNothingToSelectEnds) {
     districts.CycleSelection(3, +1);
     EXPECT_EQ(districts.hoverCode, 3);
     // No shop at all: only the store group opens, its header highlighted.
-    FakeLog_Clear();
+    ClearIconSelection();
     districts.CycleSelection(2, -1);
     EXPECT_EQ(districts.hoverCode, 3);
-    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{Icon(kStoreIcons, 0)});
+    EXPECT_EQ(IconSelection(), Icon(kStoreIcons, 0));
 }
 
 TEST_F(DistrictTest, ClearingTakesTheArrowAndTheIconAway) {
@@ -204,11 +215,11 @@ TEST_F(DistrictTest, ClearingTakesTheArrowAndTheIconAway) {
     districts.RebuildStoreModels();
     districts.SelectFromIcon(3, 2);
     ASSERT_NE(RpClump_GetWorld(districts.arrowModel), nullptr);
-    FakeLog_Clear();
+    ClearIconSelection();
     districts.ClearSelection(0);
     EXPECT_EQ(districts.hoverCode, 0);
     EXPECT_EQ(RpClump_GetWorld(districts.arrowModel), nullptr);
-    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{Icon(kRivalIcons, 0)});
+    EXPECT_EQ(IconSelection(), Icon(kRivalIcons, 0));
 }
 
 TEST_F(DistrictTest, TheHoveredSiteItsCostAndPlace) {

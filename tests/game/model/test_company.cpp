@@ -179,7 +179,7 @@ TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
     settings.campaignCity = 2;
     settings.scenarioTimer = 5.0f;
     settings.texts = {u"Seattle"};
-    settings.numbers = {3};
+    settings.playedCities = {3};
     settings.AddObjective(u"Sell", 4);
     ASSERT_EQ(settings.objectives.size(), 1u);
     EXPECT_EQ(settings.objectives[0].kind, 4);
@@ -189,7 +189,7 @@ TEST(GameSettings, ClearKeepsTheTextsThatResetEmpties) {
     EXPECT_EQ(settings.difficulty, -1);
     EXPECT_EQ(settings.campaignCity, 0);
     EXPECT_EQ(settings.scenarioTimer, 0.0f);
-    EXPECT_TRUE(settings.numbers.empty());
+    EXPECT_TRUE(settings.playedCities.empty());
     EXPECT_TRUE(settings.objectives.empty());
     EXPECT_EQ(settings.texts.size(), 1u);
     settings.Reset();

@@ -198,6 +198,21 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"PurchaseStore 3 rival"});
 }
 
+// The city refuses a takeover it cannot open (four shops, a scene that
+// does not load): the price charged is given back.
+TEST_F(RivalInfoBoxTest, ARefusedTakeoverIsNotPaid) {
+    GameServices services = GetGameServices();
+    services.cityPurchaseStore = [](int, bool) { return false; };
+    SetGameServices(&services);
+    GiveRival(3, 0, 2, 45.7f);
+    ASSERT_TRUE(box->Build(3));
+    box->OfferBuyOut(3);
+    SetCash(5000000);
+    box->BuyOut(0);
+    EXPECT_TRUE(box->closed);
+    EXPECT_EQ(GetGame().company->GetCash(), 5000000);
+}
+
 TEST_F(RivalInfoBoxTest, TheTickClosesAndTheBoxDrawsWithTheHostInItsPortrait) {
     GiveRival(0, 0, 1, 80.0f);
     ASSERT_TRUE(box->Build(0));

@@ -1,5 +1,6 @@
 // The program boots in-process on OpenGL over the generated data; its
-// stand-in title starts a game in Seattle, and the frame the city view drew
+// stand-in title shows the country map, where OK enters Seattle for a short
+// campaign, and the frame the city view drew
 // after one Update(0) is read back and kept as "city_picture_gl.png". The
 // pixels checked are found by projecting world points through the city
 // camera: each district's ground, a rival's store, a free site's store
@@ -22,6 +23,7 @@
 #include "framework/app/win_main.h"
 #include "framework/scene/scene_projection.h"
 #include "game/city/city_view.h"
+#include "game/city/country_map_screen.h"
 #include "platform/win32/messages.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/city_layout.h"
@@ -54,14 +56,17 @@ struct Capture {
 };
 Capture gCapture;
 
-// The title starts the game in the first frame; from the first frame that
-// finds the city loaded, the next one reads what that frame drew, then
-// quits. The counter never moves, so every update is Update(0).
+// The title shows the country map in the first frame, where OK is taken on
+// Seattle; from the first frame that finds the city loaded, the next one
+// reads what that frame drew, then quits. The counter never moves, so every
+// update is Update(0).
 void CapturingUpdate(float dt) {
     gCapture.update(dt);
     ++gCapture.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->camera;
+    CountryMapScreen* map = FindCountryMap();
+    if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
     if (!gCapture.cityShown) {
         gCapture.cityShown = loaded;
         if (gCapture.frames < kLastFrame) return;
@@ -202,15 +207,16 @@ TEST_F(CityPictureTest, SeattleShowsItsDistrictsStoresAndSkyUnderTheBands) {
                      Over(Rgb(city::kGoodStoreColour), Rgb(city::GroundColour(kSite)), 128), 3))
         << "free site's store";
 
-    // The sky at the top, in the middle column: both bands over rows 0 to
-    // 99, the first alone over rows 100 to 109.
+    // The sky at the top, in a column left of the icon strip (centred, 284
+    // pixels wide while every bar is shut): both bands over rows 0 to 99, the
+    // first alone over rows 100 to 109.
     const uint32_t sky = Rgb(city::SkyColour(0));
     const double band = 175.0 / 255.0;
-    const int middle = gCapture.width / 2;
+    const int column = gCapture.width / 2 - 200;
     for (const int row : {0, 50, 99})
-        EXPECT_TRUE(Near(At({middle, row}), Scaled(sky, band * band), 3)) << "row " << row;
+        EXPECT_TRUE(Near(At({column, row}), Scaled(sky, band * band), 3)) << "row " << row;
     for (const int row : {100, 109})
-        EXPECT_TRUE(Near(At({middle, row}), Scaled(sky, band), 3)) << "row " << row;
+        EXPECT_TRUE(Near(At({column, row}), Scaled(sky, band), 3)) << "row " << row;
 }
 
 }  // namespace

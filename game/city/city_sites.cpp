@@ -1,0 +1,421 @@
+// The city view's store sites: acting on the hovered item, opening a shop,
+// buying a free site or a rival's, selling a shop, taking closed rivals'
+// stores out of the city, and the context menu's ways to the wholesalers,
+// the billboards and the Don's room.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/game_hooks.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/scene_xforms.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/city_billboards.h"
+#include "game/city/city_icons_screen.h"
+#include "game/city/city_menu_target.h"
+#include "game/city/city_view.h"
+#include "game/city/mafia_room.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/game_session.h"
+#include "game/model/shop_view.h"
+#include "game/shop/general_staff.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr int kMostShops = 4;
+constexpr int kFirstShopView = 0x2000;
+// A store nibble at or above this is a free site's model (site + 5).
+constexpr int kSiteStore = 5;
+constexpr int kTextFourShops = 512;
+constexpr int kTextSupplyHalted = 513;
+constexpr int kTextSell = 514;
+constexpr int kTextShopNotOpened = 515;
+constexpr int kTextCost = 9732;
+constexpr char kPurchaseTopic[] = "purchasestore";
+constexpr char kCostPlaceholder[] = ";storecost;";
+constexpr char kNoMoneyTopic[] = "nomoney";
+constexpr char kNoShopTopic[] = "noshop";
+constexpr char kPurchaseSound[] = "Druvo/PlayerStorePurchase";
+constexpr char16_t kNewShopName[] = u"Shop Name";
+constexpr int32_t kNewShopValue = 250;
+constexpr float kNewShopReputation = 100.0f;
+constexpr int kLoadingShopPicture = 2;
+// The organiser's pages the wholesalers open at, and the page they leave.
+constexpr int kFoodWholesalerPage = 0x8013;
+constexpr int kClothingEntryPage = 0x8016;
+constexpr int kClothingWholesalerPage = 0x8015;
+enum SpecialPlace { kFoodWholesaler = 1, kClothingWholesaler, kDonsBuilding };
+enum CityMenu { kFoodMenu = 13, kClothingMenu, kDonMenu };
+
+int Nibble(HoverCode code, int shift) { return uint16_t(code) >> shift & 0xF; }
+int StoreNibble(HoverCode code) { return Nibble(code, 4); }
+int RivalNibble(HoverCode code) { return Nibble(code, 8); }
+int SpecialNibble(HoverCode code) { return Nibble(code, 12); }
+
+Company* TheCompany() { return GetGame().company.get(); }
+
+CityDef* TheCity() {
+    Company* company = TheCompany();
+    return company ? company->city.get() : nullptr;
+}
+
+ShopSite* SiteAt(int index) {
+    CityDef* city = TheCity();
+    if (!city || index < 0 || size_t(index) >= city->sites.size()) return nullptr;
+    return city->sites[size_t(index)].get();
+}
+
+ScreenManager* Screens() {
+    MainFramework* app = GetApplication();
+    return app ? app->screens : nullptr;
+}
+
+void SetMode(int mode) {
+    if (ScreenManager* screens = Screens()) screens->SetMode(mode);
+}
+
+void ShowLoading(float progress, int picture) {
+    if (MainFramework* app = GetApplication()) app->ShowLoadingScreen(progress, picture);
+}
+
+bool TutorialRunning() {
+    const GameHooks& hooks = GetGameHooks();
+    return hooks.tutorialRunning && hooks.tutorialRunning();
+}
+
+void ReinitIcons() {
+    if (CityIconsScreen* icons = FindCityIcons()) icons->Init();
+}
+
+// The lowest shop view id no screen holds, 0 when all four are taken.
+int FreeShopViewId() {
+    for (int id = kFirstShopView; id < kFirstShopView + kMostShops; ++id)
+        if (!GetScreenById(id)) return id;
+    return 0;
+}
+
+ShopScene* SceneOf(Shop* shop) {
+    return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+}
+
+void ShowPopup(PopupBox& box, int text, int buttonSet) {
+    box.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
+}
+
+bool OwnsNoShop() {
+    const CityDef* city = TheCity();
+    if (city && city->CountPlayerShops() > 0) return false;
+    GetGameServices().helpShowTopic(kNoShopTopic, u"", "");
+    return true;
+}
+
+// The refund of a sale: 40 % of the site's cost, half once three or more
+// appliance slots are fitted, truncated to whole hundredths.
+int32_t Refund(const Shop& shop, int32_t cost) {
+    int installed = 0;
+    for (int32_t state : shop.slotState)
+        if (state > 0) ++installed;
+    const int64_t refund = installed < 3 ? int64_t(cost) * 2 / 5 : int64_t(cost) / 2;
+    return int32_t(refund);
+}
+
+// The staff of the scene (girls first), each taken off the shop: the
+// organiser's duty slot is cleared and the member leaves the scene.
+void TakeStaffOff(Shop& shop) {
+    ShopScene* scene = SceneOf(&shop);
+    if (!scene) return;
+    struct Member {
+        int32_t id;
+        int32_t duty;
+    };
+    std::vector<Member> members;
+    for (const Zinnet* girl : scene->franchiseStaff) members.push_back({girl->id, girl->duty});
+    for (const GeneralStaff* staff : scene->generalStaff)
+        members.push_back({staff->id, staff->duty});
+    const int viewId = scene->GetViewId();
+    for (const Member& member : members) {
+        GetGameServices().organiserAssignDuty(member.duty, -1, viewId);
+        scene->RemoveWorker(member.id);
+    }
+}
+
+}  // namespace
+
+bool SKCity::ActivateHoveredItem() {
+    const HoverCode code = districts.hoverCode;
+    if (const int special = SpecialNibble(code); special && !TutorialRunning()) {
+        if (OpenSpecialMenu(special)) return false;
+    }
+    if (StoreNibble(code)) {
+        OpenSite(districts.GetHoveredStoreSite());
+        purchasePending = true;
+    }
+    const int rival = RivalNibble(code);
+    if (!rival) return false;
+    if (!CtrlHeld()) GetGameServices().helpShowPageHelp(rival - 1);
+    return true;
+}
+
+bool SKCity::OpenSpecialMenu(int special) {
+    CityMenuTarget target;
+    target.cityView = this;
+    int kind = 0;
+    const GameServices& services = GetGameServices();
+    switch (special) {
+        case kFoodWholesaler:
+            target.foodPage = services.organiserFindPage(kFoodWholesalerPage);
+            kind = kFoodMenu;
+            break;
+        case kClothingWholesaler:
+            target.clothingPage = services.organiserFindPage(kClothingEntryPage);
+            kind = kClothingMenu;
+            break;
+        case kDonsBuilding:
+            target.donsRoom = mafiaRoom.get();
+            kind = kDonMenu;
+            break;
+        default:
+            return false;
+    }
+    MainFramework* app = GetApplication();
+    MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr;
+    services.contextMenuOpenCity(target, kind, mouse ? mouse->GetX() : 0,
+                                 mouse ? mouse->GetY() : 0);
+    return true;
+}
+
+void SKCity::OpenSite(int site) {
+    ShopSite* s = SiteAt(site);
+    if (!s) return;
+    if (s->shop) {
+        SetAmbientLifeVisible(false);
+        if (Company* company = TheCompany()) company->SetCurrentShop(s->shop.get());
+        SetMode(GameMode::Shop);
+        return;
+    }
+    const std::u16string cost = Unicode::GetText(kTextCost, districts.GetHoveredSiteCost() / 100);
+    GetGameServices().helpShowTopic(kPurchaseTopic, cost, kCostPlaceholder);
+}
+
+// The refusals end the prompt and the keyboard selection.
+void SKCity::EndPurchasePrompt() {
+    purchasePending = false;
+    selectionGroup = 0;
+}
+
+bool SKCity::PurchaseStore(int site, bool takeover) {
+    if ((!purchasePending && !takeover) || site == -1) return false;
+    ShopSite* s = SiteAt(site);
+    Company* company = TheCompany();
+    if (!s || !company || s->shop) return false;
+    const GameServices& services = GetGameServices();
+    if (!services.helpTakePurchaseConfirmed()) return false;
+    if (company->city->CountPlayerShops() >= kMostShops) {
+        ShowPopup(infoBox, kTextFourShops, 1);
+        EndPurchasePrompt();
+        return false;
+    }
+    const int32_t cost = s->cost;
+    if (!takeover) {
+        if (company->GetCash() < cost) {
+            services.helpShowTopic(kNoMoneyTopic, u"", "");
+            EndPurchasePrompt();
+            return false;
+        }
+        company->AddCash(-cost);
+    }
+    SetAmbientLifeVisible(false);
+    Ui_PlaySound(kPurchaseSound);
+    Shop* previous = company->currentShop;
+    if (!OpenNewShop(*s, takeover)) {
+        DeleteSiteShop(*s);
+        company->SetCurrentShop(previous);
+        if (!takeover) company->AddCash(cost);
+        ShowLoading(1.0f, 0);
+        SetAmbientLifeVisible(visible);
+        EndPurchasePrompt();
+        ShowPopup(infoBox, kTextShopNotOpened, 1);
+        return false;
+    }
+    if (takeover && s->rival) TakeOverRival(site);
+    if (GameSession* session = GetGame().session.get()) session->halted = 0;
+    selectionGroup = 0;
+    SetMode(GameMode::Shop);
+    districts.RefreshStores();
+    ReinitIcons();
+    ShowLoading(1.0f, 0);
+    services.tutorialNotify("SelectDistrict");
+    return true;
+}
+
+// The shop on the site with its view and scene; false when the view cannot
+// be made or its scene not loaded (the shop stays for the caller to undo).
+bool SKCity::OpenNewShop(ShopSite& site, bool takeover) {
+    site.shop = std::make_unique<Shop>(site.index, kNewShopName, kNewShopValue);
+    Shop& shop = *site.shop;
+    shop.Init();
+    RivalShop* rival = takeover ? site.rival.get() : nullptr;
+    if (rival) {
+        const float r = rival->reputation;
+        shop.SetReputation(r > 100.0f ? 100.0f + (r - 100.0f) * 0.5f : 100.0f);
+        shop.takenFromRival = 1;
+        shop.level = rival->level;
+    }
+    TheCompany()->SetCurrentShop(&shop);
+    if (!rival) shop.SetReputation(kNewShopReputation);
+    shop.costFactor = site.cost > 0 ? 1000000.0f / float(site.cost) : 0.0f;
+    const int viewId = FreeShopViewId();
+    if (!viewId) return false;
+    shop.view = GetGameServices().makeShopView(&shop, viewId - kFirstShopView);
+    if (!shop.view) return false;
+    shop.view->Init();
+    if (ScreenManager* screens = Screens()) screens->AddChild(shop.view);
+    ShowLoading(0.0f, kLoadingShopPicture);
+    return shop.view->GetScene()->Load(shop.level, false);
+}
+
+// The rival closes on the next update; the Don and the contacts leave the
+// site alone.
+void SKCity::TakeOverRival(int site) {
+    if (billboards) billboards->PlaceTakenOverBillboard(site);
+    ShopSite* s = SiteAt(site);
+    s->rival->reputation = 0.0f;
+    Company& company = *TheCompany();
+    if (company.donState == site + 1) company.donState = 0;
+    for (MercenaryJob& job : company.mercenaryJobs)
+        if (job.kind > 0 && job.target == site) job = MercenaryJob{};
+}
+
+void SKCity::SellStore(bool confirmed) {
+    if (!confirmed) {
+        saleSite = StoreNibble(districts.hoverCode) ? districts.GetHoveredStoreSite() : -1;
+        ShowPopup(sellBox, kTextSell, 2);
+        return;
+    }
+    ShopSite* s = SiteAt(saleSite);
+    saleSite = -1;
+    Company* company = TheCompany();
+    if (!s || !s->shop || !company) return;
+    TakeStaffOff(*s->shop);
+    const int32_t refund = Refund(*s->shop, s->cost);
+    company->AddCash(refund);
+    GetGameServices().timeMenuAddMoneyPopup(refund, nullptr);
+    DeleteSiteShop(*s);
+    company->SetCurrentShop(nullptr);
+    districts.RefreshStores();
+    ReinitIcons();
+    for (int id = kFirstShopView; id < kFirstShopView + kMostShops; ++id) {
+        Shop* shop = company->city->FindShopByView(id - kFirstShopView);
+        if (!shop) continue;
+        SetSelectedShop(shop);
+        company->SetCurrentShop(shop);
+    }
+}
+
+void SKCity::RemoveCompetitorStore(int site, bool keepPlacement) {
+    removedSite = site;
+    RpClump* model = districts.GetRivalStoreModel(site);
+    if (!model) return;
+    removedStoreMatrix = *RwXform_GetWorldMatrix(model->xform);
+    districts.ClearSelection(0);
+    if (CityIconsScreen* icons = FindCityIcons()) {
+        icons->CloseOpenGroup();
+        icons->Init();
+    }
+    districts.RefreshStores();
+    if (!keepPlacement) return;
+    if (RpClump* own = districts.GetOwnStoreModel(site))
+        SetXformWorldMatrix(own->xform, &removedStoreMatrix, RW_COMBINE_REPLACE);
+}
+
+void SKCity::ReconcileCompetitorStores() {
+    const CityDef* city = TheCity();
+    if (!city) return;
+    for (int i = 0; i < int(city->sites.size()); ++i) {
+        ShopSite& site = *city->sites[size_t(i)];
+        if (!site.shop || !site.shop->takenFromRival) continue;
+        RwXformMatrix rivalPlace{};
+        RpClump* rivalModel = districts.GetRivalStoreModel(i);
+        if (rivalModel) {
+            rivalPlace = *RwXform_GetWorldMatrix(rivalModel->xform);
+            if (RpWorld* in = RpClump_GetWorld(rivalModel)) RpWorld_RemoveClump(in, rivalModel);
+        }
+        districts.ClearSelection(0);
+        ReinitIcons();
+        RpClump* own = districts.GetOwnStoreModel(i);
+        if (own && rivalModel) SetXformWorldMatrix(own->xform, &rivalPlace, RW_COMBINE_REPLACE);
+        if (site.rival) site.rival->closedDown = 1;
+    }
+}
+
+void SKCity::RefreshDistrictStores(bool reinitIcons) {
+    districts.RebuildStoreModels();
+    if (reinitIcons) ReinitIcons();
+}
+
+void SKCity::OpenAdvertDialog() {
+    if (OwnsNoShop()) return;
+    if (billboards) billboards->OpenDialog();
+}
+
+void SKCity::OpenFoodWholesaler() {
+    if (OwnsNoShop()) return;
+    const Company* company = TheCompany();
+    if (company && company->deliveriesHalted) {
+        ShowPopup(infoBox, kTextSupplyHalted, 2);
+        return;
+    }
+    SetMode(GameMode::Organiser);
+    GetGameServices().organiserGoToPage(kFoodWholesalerPage, true);
+}
+
+void SKCity::OpenClothingWholesaler() {
+    if (OwnsNoShop()) return;
+    SetMode(GameMode::Organiser);
+    GetGameServices().organiserGoToPage(kClothingWholesalerPage, true);
+}
+
+void SKCity::OpenMafiaRoom() {
+    if (OwnsNoShop() || !mafiaRoom) return;
+    SetCityControlsActive(false);
+    mafiaRoom->active = true;
+    mafiaRoom->OnActivate(true);
+    mafiaRoom->visible = true;
+}
+
+void SKCity::UpdateSale() {
+    if (sellBox.TakeTicked()) SellStore(true);
+    if (sellBox.TakeCrossed()) saleSite = -1;
+}
+
+// A prompt answered on the screen buys the hovered free site.
+void SKCity::UpdatePendingPurchase() {
+    const int store = StoreNibble(districts.hoverCode);
+    if (store < kSiteStore || !purchasePending) return;
+    if (SiteAt(store - kSiteStore)) PurchaseStore(store - kSiteStore, false);
+}
+
+// A rival brought to nothing closes; its store leaves the city.
+void SKCity::CloseDeadRivals() {
+    const CityDef* city = TheCity();
+    if (!city) return;
+    for (int i = 0; i < int(city->sites.size()); ++i) {
+        RivalShop* rival = city->sites[size_t(i)]->rival.get();
+        if (!rival || rival->reputation != 0.0f || rival->closedDown) continue;
+        rival->closedDown = 1;
+        RemoveCompetitorStore(i, true);
+    }
+}

@@ -1,0 +1,258 @@
+#include "game/city/country_map_screen.h"
+
+#include <algorithm>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/conversion.h"
+#include "engine/core/image/surface.h"
+#include "framework/app/camera_frame.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/sound_instance.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/ui/draw_2d.h"
+#include "game/city/city_icons_screen.h"
+#include "game/city/city_view.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+
+namespace {
+
+constexpr char kRollOverSound[] = "Druvo/Button Events/Radial Menu/Roll Over";
+constexpr char kPressSound[] = "MenuSounds/SelectedBeep";
+constexpr char kSeattleMap[] = "Menus/CountryMap/citymap_seattle.png";
+constexpr char kNewYorkMap[] = "Menus/CountryMap/citymap_newyork.png";
+constexpr char kLosAngelesMap[] = "Menus/CountryMap/citymap_losangeles.png";
+constexpr char kOkButtonOn[] = "Menus/CountryMap/ok-btn_on.png";
+constexpr char kCityHighlight[] = "Menus/CountryMap/city_hilight.png";
+constexpr int kPlayedBeforeText = 1024;
+constexpr int kTickButton = 1;
+
+// The design space the buttons are placed in.
+constexpr float kDesignWidth = 800.0f;
+constexpr float kDesignHeight = 600.0f;
+constexpr float kNearClip = 0.1f;
+constexpr float kFarClip = 10.0f;
+
+// The round city buttons: strictly inside radius 59 of their centre.
+constexpr int kCityRadiusSquared = 3481;
+struct Centre {
+    int x;
+    int y;
+};
+constexpr Centre kCityCentres[2] = {{722, 187}, {722, 321}};
+// OK: the open rectangle between its borders.
+constexpr int kOkLeft = 630, kOkRight = 704, kOkTop = 408, kOkBottom = 441;
+
+// The highlight of each button (1..3), in design pixels.
+struct DesignRect {
+    float x;
+    float y;
+    float w;
+    float h;
+};
+constexpr DesignRect kHighlights[3] = {
+    {664, 133, 114, 116}, {664, 265, 114, 116}, {632, 409, 67, 28}};
+
+// The quads' look: opaque, linear filtering, blended by the source alpha.
+constexpr uint8_t kOpaque = 255;
+constexpr int32_t kLinearFilter = 2;
+constexpr int32_t kSourceAlpha = 5;
+constexpr int32_t kInverseSourceAlpha = 6;
+
+constexpr int kShowAfterLoading = 0;
+
+bool Contains(int button, int x, int y) {
+    if (button == CountryMapScreen::kOkButton)
+        return x > kOkLeft && x < kOkRight && y > kOkTop && y < kOkBottom;
+    const Centre& c = kCityCentres[button - 1];
+    const int dx = x - c.x;
+    const int dy = y - c.y;
+    return dx * dx + dy * dy < kCityRadiusSquared;
+}
+
+VideoSubsystem* Video() {
+    MainFramework* app = GetApplication();
+    return app ? app->video : nullptr;
+}
+
+void DestroySurface(RwSurface*& surface) {
+    if (surface) RwSurface_Destroy(surface);
+    surface = nullptr;
+}
+
+void PlaySound(const char* name) {
+    if (gSoundInterface) gSoundInterface->PlayOnce(name);
+}
+
+bool DrawFullQuad(float x, float y, float w, float h, RwSurface* surface) {
+    return surface && DrawBlendedQuad(x, y, w, h, surface, kOpaque, kLinearFilter, 0.0f, 0.0f, 1.0f,
+                                      1.0f, kSourceAlpha, kInverseSourceAlpha);
+}
+
+}  // namespace
+
+CountryMapScreen::CountryMapScreen() {
+    active = false;
+    visible = false;
+}
+
+CountryMapScreen::~CountryMapScreen() { Cleanup(); }
+
+bool CountryMapScreen::Init() {
+    lastHoverButton = kNoButton;
+    if (gSoundInterface) rollOverSound = gSoundInterface->LoadSound(kRollOverSound, false);
+    seattleMap = RwSurface_ReadBitmapFile(kSeattleMap);
+    newYorkMap = RwSurface_ReadBitmapFile(kNewYorkMap);
+    losAngelesMap = RwSurface_ReadBitmapFile(kLosAngelesMap);
+    okButtonOn = RwSurface_ReadBitmapFile(kOkButtonOn);
+    cityHighlight = RwSurface_ReadBitmapFile(kCityHighlight);
+    mapCamera = CreateCameraOnFrame();
+    if (mapCamera) {
+        if (VideoSubsystem* video = Video()) {
+            mapCamera->frameBuffer = video->GetFrameRaster();
+            mapCamera->depthBuffer = video->GetDepthRaster();
+        }
+        RwCamera_SetNearClip(mapCamera, kNearClip);
+        RwCamera_SetFarClip(mapCamera, kFarClip);
+    }
+    return true;
+}
+
+bool CountryMapScreen::Cleanup() {
+    if (rollOverSound) --rollOverSound->referenceCount;
+    rollOverSound = nullptr;
+    for (RwSurface** surface :
+         {&seattleMap, &newYorkMap, &losAngelesMap, &okButtonOn, &cityHighlight})
+        DestroySurface(*surface);
+    if (mapCamera) {
+        mapCamera->frameBuffer = nullptr;
+        mapCamera->depthBuffer = nullptr;
+        DestroyCameraAndFrame(mapCamera);
+    }
+    mapCamera = nullptr;
+    return true;
+}
+
+bool CountryMapScreen::OnActivate(bool on) {
+    if (!on) return true;
+    if (MainFramework* app = GetApplication()) app->ShowLoadingScreen(1.0f, kShowAfterLoading);
+    chosenCity = kSeattle;
+    Cleanup();
+    Init();
+    return true;
+}
+
+RwSurface* CountryMapScreen::MapOf(int city) const {
+    if (city == kLosAngeles) return losAngelesMap;
+    if (city == kNewYork) return newYorkMap;
+    return seattleMap;
+}
+
+bool CountryMapScreen::Render() {
+    VideoSubsystem* video = Video();
+    if (!mapCamera || !video || !RwCamera_BeginUpdate(mapCamera)) return true;
+    DrawFullQuad(0.0f, 0.0f, float(video->GetWidth()), float(video->GetHeight()),
+                 MapOf(chosenCity));
+    DrawHighlight();
+    RwCamera_EndUpdate(mapCamera);
+    return true;
+}
+
+void CountryMapScreen::DrawHighlight() {
+    if (hoverButton == kNoButton) return;
+    VideoSubsystem* video = Video();
+    const float sx = float(video->GetWidth()) / kDesignWidth;
+    const float sy = float(video->GetHeight()) / kDesignHeight;
+    const DesignRect& r = kHighlights[hoverButton - 1];
+    DrawFullQuad(r.x * sx, r.y * sy, r.w * sx, r.h * sy,
+                 hoverButton == kOkButton ? okButtonOn : cityHighlight);
+}
+
+int CountryMapScreen::ButtonAt(int x, int y) {
+    for (int button : {kLosAngelesButton, kNewYorkButton, kOkButton})
+        if (Contains(button, x, y)) return button;
+    return kNoButton;
+}
+
+bool CountryMapScreen::OnMouse(MouseDevice* mouse, int, int, int, int pressed, int) {
+    VideoSubsystem* video = Video();
+    if (!mouse || !video || video->GetWidth() <= 0 || video->GetHeight() <= 0) return true;
+    const int x = int(float(mouse->GetX()) * (kDesignWidth / float(video->GetWidth())));
+    const int y = int(float(mouse->GetY()) * (kDesignHeight / float(video->GetHeight())));
+    TrackHover(x, y);
+    if (pressed == 0) return true;
+    return Press();
+}
+
+// The roll-over sound plays once for each entry into a button.
+void CountryMapScreen::TrackHover(int x, int y) {
+    hoverButton = kNoButton;
+    for (int button : {kLosAngelesButton, kNewYorkButton, kOkButton}) {
+        if (!Contains(button, x, y)) {
+            if (lastHoverButton == button) lastHoverButton = kNoButton;
+            continue;
+        }
+        hoverButton = button;
+        if (lastHoverButton != button) {
+            PlaySound(kRollOverSound);
+            lastHoverButton = button;
+        }
+    }
+}
+
+// A city button shows its city, or Seattle again when it is shown already.
+bool CountryMapScreen::Press() {
+    if (hoverButton == kNoButton) return true;
+    PlaySound(kPressSound);
+    if (hoverButton == kLosAngelesButton) {
+        chosenCity = chosenCity == kLosAngeles ? kSeattle : kLosAngeles;
+    } else if (hoverButton == kNewYorkButton) {
+        chosenCity = chosenCity == kNewYork ? kSeattle : kNewYork;
+    } else {
+        if (!ConfirmCityChoice()) return false;
+        EnterChosenCity();
+    }
+    return true;
+}
+
+bool CountryMapScreen::ConfirmCityChoice() {
+    Company* company = GetGame().company.get();
+    if (!company) return true;
+    GameSettings& settings = company->settings;
+    std::vector<int32_t>& played = settings.playedCities;
+    if (settings.gameType == GameType::Campaign) {
+        if (settings.campaignLength != 0 && settings.campaignLength != 1) return true;
+        if (std::find(played.begin(), played.end(), chosenCity) != played.end()) {
+            messageBox.Show(Unicode::GetText(kPlayedBeforeText).c_str(), kTickButton, true, nullptr,
+                            nullptr);
+            return false;
+        }
+        played.push_back(chosenCity);
+    } else if (settings.gameType == GameType::Scenario) {
+        const int32_t scenario = settings.scenarioNumber;
+        if (scenario == 0 || scenario == 1 || scenario == 3) played.push_back(chosenCity);
+    }
+    return true;
+}
+
+void CountryMapScreen::EnterChosenCity() {
+    Company* company = GetGame().company.get();
+    // A city the table cannot give is not entered.
+    if (!company || !company->LoadCity(chosenCity)) return;
+    if (CityIconsScreen* icons = FindCityIcons()) icons->Reload(chosenCity, true);
+    SKCity* city = FindCityView();
+    if (city && city->Load(chosenCity)) city->StartNewGameInCity();
+    MainFramework* app = GetApplication();
+    if (!app) return;
+    if (app->screens) app->screens->SetMode(GameMode::City);
+    app->PlayRandomMusic();
+    app->ShowLoadingScreen(1.0f, kShowAfterLoading);
+}
+
+CountryMapScreen* FindCountryMap() {
+    return dynamic_cast<CountryMapScreen*>(GetScreenById(ScreenId::CountryMap));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The country map (screen 6, game mode 6): the full-screen map of the chosen
+// city with the two round city buttons and OK, hit-tested in the 800 x 600
+// design space. OK enters the chosen city; in a campaign each city is
+// played once. One per program, made by the screen factory.
+
+#include <cstdint>
+
+#include "framework/app/screen.h"
+#include "framework/ui/popup_box.h"
+
+class SoundInstance;
+struct RwCamera;
+struct RwSurface;
+
+class CountryMapScreen : public Screen {
+public:
+    static constexpr int kSeattle = 0;
+    static constexpr int kLosAngeles = 1;
+    static constexpr int kNewYork = 2;
+    // hoverButton's values.
+    static constexpr int kNoButton = 0;
+    static constexpr int kLosAngelesButton = 1;
+    static constexpr int kNewYorkButton = 2;
+    static constexpr int kOkButton = 3;
+
+    CountryMapScreen();
+    ~CountryMapScreen() override;
+
+    int GetID() override { return ScreenId::CountryMap; }
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float) override { return true; }
+    bool Render() override;
+    // Activation closes the loading screen, goes back to Seattle and reads
+    // the pictures, sound and camera again.
+    bool OnActivate(bool on) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+
+    // Whether chosenCity may be played now; a campaign records it as played
+    // and refuses a city played before (text 1024).
+    bool ConfirmCityChoice();
+    // Builds and loads chosenCity, starts the new game there and shows the
+    // city.
+    void EnterChosenCity();
+
+    // The button under a design-space point, kNoButton when none.
+    static int ButtonAt(int x, int y);
+
+    int32_t chosenCity = kSeattle;
+    int32_t hoverButton = kNoButton;
+    int32_t lastHoverButton = kNoButton;
+    SoundInstance* rollOverSound = nullptr;
+    RwSurface* seattleMap = nullptr;
+    RwSurface* newYorkMap = nullptr;
+    RwSurface* losAngelesMap = nullptr;
+    RwSurface* okButtonOn = nullptr;
+    RwSurface* cityHighlight = nullptr;
+    RwCamera* mapCamera = nullptr;
+    PopupBox messageBox;
+
+private:
+    RwSurface* MapOf(int city) const;
+    void DrawHighlight();
+    void TrackHover(int x, int y);
+    bool Press();
+};
+
+// The program's country map (screen 6); null when there is none.
+CountryMapScreen* FindCountryMap();

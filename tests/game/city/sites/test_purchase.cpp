@@ -1,0 +1,221 @@
+// Buying a free site from the city: the purchase and its shop, the refusals,
+// the view ids, a shop whose scene cannot load, and a rival's site taken
+// over.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
+#include "framework/ui/menu_globals.h"
+#include "game/city/city_icons_screen.h"
+#include "game/shop/shop_scene.h"
+#include "tests/game/city/sites/sites_fixture.h"
+#include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/shop_scene.h"
+
+namespace sites_test {
+namespace {
+
+constexpr int kFirstView = 0x2000;
+
+RwVec3 WorldPosition(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->pos; }
+
+// The overlay's icon of the shop with that number (view slot + 1).
+bool ShopIconEnabled(int number) {
+    for (const CityIcon* icon : FindCityIcons()->shopGroup.icons)
+        if (icon->type == number) return icon->enabled;
+    return false;
+}
+
+using PurchaseTest = SitesTest;
+
+// The answered prompt buys on the next update: the cash, the shop and its
+// view with a loaded scene, shown in the shop mode; the clock starts.
+TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
+    const int32_t cost = Site(1).cost;
+    Firm().cash = cost;
+    EXPECT_FALSE(ShopIconEnabled(1));
+    GetGame().session->halted = 1;
+    ASSERT_TRUE(BuyOnScreen(1));
+    EXPECT_EQ(Firm().GetCash(), 0);
+    const Shop& shop = *Site(1).shop;
+    EXPECT_EQ(shop.name, u"Shop Name");
+    EXPECT_EQ(shop.value, 250);
+    EXPECT_EQ(shop.level, 1);
+    EXPECT_EQ(shop.reputation, 100.0f);
+    EXPECT_EQ(shop.takenFromRival, 0);
+    EXPECT_EQ(shop.costFactor, 1000000.0f / float(cost));
+    EXPECT_EQ(Firm().currentShop, &shop);
+    ASSERT_NE(shop.view, nullptr);
+    EXPECT_EQ(shop.view->GetID(), kFirstView);
+    EXPECT_EQ(GetScreenById(kFirstView), shop.view);
+    const auto* scene = dynamic_cast<const ShopScene*>(shop.view->GetScene());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene->world, nullptr);
+    EXPECT_EQ(Mode(), GameMode::Shop);
+    EXPECT_TRUE(shop.view->active && shop.view->visible);
+    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_EQ(city->selectionGroup, 0);
+    EXPECT_TRUE(ShopIconEnabled(1));
+    EXPECT_TRUE(Logged("Tutorial Notify SelectDistrict"));
+    EXPECT_FALSE(HelpScreen::Get().purchaseConfirmed);
+    // The site now shows the player's store, untinted.
+    EXPECT_NE(city->districts.GetOwnStoreModel(1), nullptr);
+}
+
+// Each refusal changes nothing else: no shop, the cash as it was.
+TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
+    struct Case {
+        const char* what;
+        int32_t cashShort;  // below the cost
+        int ownedShops;     // on sites 2 to 5
+        bool confirmed;
+        bool siteHasShop;
+        bool pendingAfter;
+        const char* logged;  // "" none
+        bool infoBox;
+    };
+    const Case cases[] = {
+        {"a hundredth short", 1, 0, true, false, false, "Help ShowTopic nomoney  ", false},
+        {"a fifth shop", 0, 4, true, false, false, "", true},
+        {"answered No", 0, 0, false, false, true, "", false},
+        {"a site with a shop", 0, 0, true, true, true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.ownedShops; ++i) ShopAt(1, 2 + i);
+        if (c.siteHasShop) ShopAt(1, 1);
+        Shop* before = Site(1).shop.get();
+        const int32_t cash = Site(1).cost - c.cashShort;
+        Firm().cash = cash;
+        FakeLog_Clear();
+        city->districts.hoverCode = FreeSite(1);
+        city->purchasePending = true;
+        HelpScreen::Get().purchaseConfirmed = c.confirmed;
+        city->Update(0.0f);
+        EXPECT_EQ(Site(1).shop.get(), before);
+        EXPECT_EQ(Firm().GetCash(), cash);
+        EXPECT_EQ(city->purchasePending, c.pendingAfter);
+        EXPECT_EQ(HelpScreen::Get().purchaseConfirmed, c.siteHasShop);
+        EXPECT_EQ(GetScreenById(kFirstView), nullptr);
+        EXPECT_EQ(Mode(), GameMode::City);
+        if (*c.logged) EXPECT_TRUE(Logged(c.logged));
+        EXPECT_EQ(city->infoBox.buttonSet, c.infoBox ? 1 : 0);
+        city->infoBox.Reset();
+        for (const auto& site : Firm().city->sites) site->shop.reset();
+    }
+    // Without the prompt, or for no site, nothing is asked of the help screen.
+    HelpScreen::Get().purchaseConfirmed = true;
+    city->purchasePending = false;
+    EXPECT_FALSE(city->PurchaseStore(1, false));
+    city->purchasePending = true;
+    EXPECT_FALSE(city->PurchaseStore(-1, false));
+    EXPECT_TRUE(HelpScreen::Get().purchaseConfirmed);
+}
+
+// Views keep their ids; a purchase takes the lowest free one, and a sale
+// leaves the shop of the highest view current.
+TEST_F(PurchaseTest, APurchaseTakesTheLowestFreeViewAndASaleTheHighestRemaining) {
+    Firm().cash = 100000000;
+    for (int site : {0, 1, 2, 3}) ASSERT_TRUE(BuyOnScreen(site));
+    EXPECT_EQ(Site(3).shop->view->GetID(), kFirstView + 3);
+    city->districts.hoverCode = OwnStore(1);
+    city->SellStore(false);
+    city->SellStore(true);
+    EXPECT_EQ(Site(1).shop, nullptr);
+    EXPECT_EQ(GetScreenById(kFirstView + 1), nullptr);
+    EXPECT_EQ(Firm().currentShop, Site(3).shop.get());
+    EXPECT_EQ(GetSelectedShop(), Site(3).shop.get());
+    ASSERT_TRUE(BuyOnScreen(4));
+    EXPECT_EQ(Site(4).shop->view->GetID(), kFirstView + 1);
+}
+
+// A shop whose scene does not load is not bought: everything is undone, a
+// box says so and the city stays; a takeover answers false for its caller
+// to give the price back.
+TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
+    const std::string scene = OnDisk(mkdata::ShopDescriptionForLevel(1).file);
+    HideFile(scene);
+    for (const bool takeover : {false, true}) {
+        SCOPED_TRACE(takeover);
+        RivalShop& rival = GiveRival(1, 1, 150.0f);
+        Firm().donState = 2;
+        Firm().cash = Site(1).cost + 7;
+        Firm().SetCurrentShop(nullptr);
+        HelpScreen::Get().purchaseConfirmed = true;
+        city->purchasePending = !takeover;
+        EXPECT_FALSE(city->PurchaseStore(1, takeover));
+        EXPECT_EQ(Site(1).shop, nullptr);
+        EXPECT_EQ(GetScreenById(kFirstView), nullptr);
+        EXPECT_EQ(Firm().GetCash(), Site(1).cost + 7);
+        EXPECT_EQ(Firm().currentShop, nullptr);
+        EXPECT_EQ(rival.reputation, 150.0f);
+        EXPECT_EQ(Firm().donState, 2);
+        EXPECT_EQ(Mode(), GameMode::City);
+        EXPECT_EQ(city->infoBox.buttonSet, 1);
+        EXPECT_FALSE(city->purchasePending);
+        EXPECT_FALSE(Logged("CityBillboards PlaceTakenOverBillboard 1"));
+        city->infoBox.Reset();
+    }
+    ShowFile(scene);
+}
+
+// A takeover charges nothing here: the shop gets half the rival's lead over
+// 100, the rival's level and place; the rival closes on the next update;
+// the Don's and the contacts' work on that site is called off.
+TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
+    struct Case {
+        float rivalReputation;
+        float shopReputation;
+    };
+    for (const Case& c : {Case{180.0f, 140.0f}, Case{90.0f, 100.0f}}) {
+        SCOPED_TRACE(c.rivalReputation);
+        RivalShop& rival = GiveRival(2, 2, c.rivalReputation);
+        city->RefreshDistrictStores(false);
+        const RwVec3 rivalAt = WorldPosition(city->districts.GetRivalStoreModel(2));
+        Firm().cash = 5;
+        Firm().donState = 3;
+        Firm().mercenaryJobs[0] = {2, 4};
+        Firm().mercenaryJobs[1] = {1, 2};
+        Firm().mercenaryJobs[2] = {2, 7};
+        FakeLog_Clear();
+        HelpScreen::Get().purchaseConfirmed = true;
+        ASSERT_TRUE(city->PurchaseStore(2, true));
+        const Shop& shop = *Site(2).shop;
+        EXPECT_EQ(shop.reputation, c.shopReputation);
+        EXPECT_EQ(shop.level, 2);
+        EXPECT_EQ(shop.takenFromRival, 1);
+        EXPECT_EQ(Firm().GetCash(), 5);
+        EXPECT_EQ(rival.reputation, 0.0f);
+        EXPECT_EQ(rival.closedDown, 0);
+        EXPECT_EQ(Firm().donState, 0);
+        EXPECT_EQ(Firm().mercenaryJobs[0].kind, 0);
+        EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
+        EXPECT_EQ(Firm().mercenaryJobs[1].kind, 2);
+        EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
+        EXPECT_TRUE(Logged("CityBillboards PlaceTakenOverBillboard 2"));
+        app->screens->SetMode(GameMode::City);
+        city->Update(0.0f);
+        EXPECT_EQ(rival.closedDown, 1);
+        EXPECT_EQ(city->removedSite, 2);
+        EXPECT_EQ(city->districts.GetRivalStoreModel(2), nullptr);
+        RpClump* own = city->districts.GetOwnStoreModel(2);
+        ASSERT_NE(own, nullptr);
+        EXPECT_NEAR(WorldPosition(own).x, rivalAt.x, 1e-3f);
+        EXPECT_NEAR(WorldPosition(own).z, rivalAt.z, 1e-3f);
+        DeleteSiteShop(Site(2));
+    }
+    // With four shops the takeover is refused: its caller gives the price back.
+    for (int site : {0, 1, 3, 4}) ShopAt(1, site);
+    GiveRival(2, 2, 50.0f);
+    HelpScreen::Get().purchaseConfirmed = true;
+    EXPECT_FALSE(city->PurchaseStore(2, true));
+    EXPECT_EQ(Site(2).shop, nullptr);
+    EXPECT_EQ(city->infoBox.buttonSet, 1);
+}
+
+}  // namespace
+}  // namespace sites_test

@@ -1,0 +1,210 @@
+// Selling a shop, rivals' stores leaving the city, the hovered item acted
+// on and the context menu's ways from the city.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
+#include "game/city/city_icons_screen.h"
+#include "game/city/mafia_room.h"
+#include "game/model/girl_def.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+#include "tests/game/city/sites/sites_fixture.h"
+#include "tools/mkdata/city_layout.h"
+
+namespace sites_test {
+namespace {
+
+RwVec3 PlaceOf(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->pos; }
+
+using SaleTest = SitesTest;
+
+// The box asks first; the site asked about is sold at the tick whatever is
+// hovered then: the refund by the fitted slots, the staff off, the shop
+// and its view gone.
+TEST_F(SaleTest, ATickedSaleSellsTheSiteAskedAboutWithItsRefund) {
+    struct Case {
+        int fittedSlots;
+        int32_t refund;
+    };
+    const int32_t cost = 333333;
+    for (const Case& c : {Case{2, 133333}, Case{3, 166666}}) {
+        SCOPED_TRACE(c.fittedSlots);
+        Site(1).cost = cost;
+        Firm().cash = cost;
+        ASSERT_TRUE(BuyOnScreen(1));
+        Shop& shop = *Site(1).shop;
+        shop.slotState = {};
+        for (int slot = 0; slot < c.fittedSlots; ++slot) shop.slotState[size_t(5 + slot)] = 1;
+        auto* scene = dynamic_cast<ShopScene*>(shop.view->GetScene());
+        GirlDef& girl = *GetGirlDef(0);
+        girl.rwsFileName = "GeneralStaff/Models/staff_00.rws";
+        girl.duty = 0;
+        girl.SetShop(&shop);
+        ASSERT_TRUE(scene->AddFranchiseStaff(0));
+        app->screens->SetMode(GameMode::City);
+        city->districts.hoverCode = OwnStore(0);
+        city->SellStore(false);
+        EXPECT_TRUE(city->sellBox.active);
+        EXPECT_EQ(city->sellBox.buttonSet, 2);
+        EXPECT_NE(Site(1).shop, nullptr);
+        city->districts.hoverCode = FreeSite(4);
+        FakeLog_Clear();
+        city->sellBox.OnTick(0);
+        city->Update(0.0f);
+        EXPECT_EQ(Site(1).shop, nullptr);
+        EXPECT_EQ(GetScreenById(0x2000), nullptr);
+        EXPECT_EQ(Firm().currentShop, nullptr);
+        EXPECT_EQ(Firm().GetCash(), c.refund);
+        EXPECT_TRUE(Logged("TimeMenu AddMoneyPopup " + std::to_string(c.refund) + " nowhere"));
+        EXPECT_TRUE(Logged("Organiser AssignDuty 0 -1 8192"));
+        EXPECT_EQ(girl.shop, nullptr);
+        EXPECT_EQ(girl.duty, -1);
+        EXPECT_EQ(city->saleSite, -1);
+        // A second tick finds nothing to sell.
+        city->SellStore(true);
+        EXPECT_EQ(Firm().GetCash(), c.refund);
+    }
+}
+
+// A rival driven out by the session leaves the for-sale model at its own
+// place; after a load a taken-over site loses its rival's store and the
+// player's stands where the rival stood.
+TEST_F(SaleTest, RivalsStoresLeaveTheCity) {
+    Site(4).rival->closedDown = 1;
+    icons->SelectIcon(CityIconsScreen::kRivals, 0);
+    ASSERT_EQ(icons->openGroupId, CityIconsScreen::kRivals);
+    ASSERT_NE(city->districts.GetRivalStoreModel(4), nullptr);
+    FakeLog_Clear();
+    GetGameServices().cityRemoveCompetitorStore(4);
+    EXPECT_EQ(city->removedSite, 4);
+    EXPECT_EQ(city->districts.GetRivalStoreModel(4), nullptr);
+    RpClump* forSale = city->districts.GetOwnStoreModel(4);
+    ASSERT_NE(forSale, nullptr);
+    EXPECT_NEAR(PlaceOf(forSale).x, mkdata::city::GoodStoreX(4), 1e-3f);
+    EXPECT_EQ(icons->openGroupId, 0);
+
+    ShopAt(1, 3).takenFromRival = 1;
+    city->RefreshDistrictStores(false);
+    RpClump* rivalModel = city->districts.GetRivalStoreModel(3);
+    ASSERT_NE(rivalModel, nullptr);
+    const RwVec3 rivalAt = PlaceOf(rivalModel);
+    GetGameServices().cityReconcileCompetitorStores();
+    EXPECT_EQ(RpClump_GetWorld(rivalModel), nullptr);
+    EXPECT_EQ(Site(3).rival->closedDown, 1);
+    RpClump* own = city->districts.GetOwnStoreModel(3);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NEAR(PlaceOf(own).x, rivalAt.x, 1e-3f);
+    EXPECT_NEAR(PlaceOf(own).z, rivalAt.z, 1e-3f);
+    // Sites not taken over keep their rivals.
+    EXPECT_EQ(Site(0).rival->closedDown, 0);
+}
+
+// Enter or a click on the hovered item: a special place opens its menu, a
+// shop is shown, a free site asks its price, a rival's panel is asked for.
+TEST_F(SaleTest, TheHoveredItemIsActedOn) {
+    PdaPage* page = reinterpret_cast<PdaPage*>(&GameServices_Setup());
+    GameServices_Setup().organiserPage = page;
+    struct Case {
+        const char* what;
+        HoverCode code;
+        bool answer;
+        std::vector<std::string> logged;
+        int mode;
+        bool pending;
+    };
+    ShopAt(1, 0);
+    const Case cases[] = {
+        {"food",
+         Special(1),
+         false,
+         {"Organiser FindPage 32787", "ContextMenu OpenCity 13 0 0 0"},
+         GameMode::City,
+         false},
+        {"clothes",
+         Special(2),
+         false,
+         {"Organiser FindPage 32790", "ContextMenu OpenCity 14 0 0 0"},
+         GameMode::City,
+         false},
+        {"the Don", Special(3), false, {"ContextMenu OpenCity 15 0 0 0"}, GameMode::City, false},
+        {"a free site",
+         FreeSite(2),
+         false,
+         {"Help ShowTopic purchasestore ;storecost; $9600"},
+         GameMode::City,
+         true},
+        {"a rival", RivalAt(3), true, {"Help ShowPageHelp 3"}, GameMode::City, false},
+        {"nothing", 0, false, {}, GameMode::City, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->screens->SetMode(GameMode::City);
+        city->purchasePending = false;
+        city->districts.hoverCode = c.code;
+        FakeLog_Clear();
+        EXPECT_EQ(city->ActivateHoveredItem(), c.answer);
+        std::vector<std::string> seen;
+        for (const std::string& line : FakeLog_Lines())
+            if (line.rfind("Organiser", 0) == 0 || line.rfind("ContextMenu", 0) == 0 ||
+                line.rfind("Help", 0) == 0)
+                seen.push_back(line);
+        EXPECT_EQ(seen, c.logged);
+        EXPECT_EQ(Mode(), c.mode);
+        EXPECT_EQ(city->purchasePending, c.pending);
+    }
+    const CityMenuTarget& target = GameServices_Setup().cityMenuTarget;
+    EXPECT_EQ(target.cityView, city.get());
+    EXPECT_EQ(target.donsRoom, city->mafiaRoom.get());
+    GameServices_Setup().organiserPage = nullptr;
+}
+
+// The context menu's actions need a shop; the food wholesaler waits while
+// the deliveries are halted.
+TEST_F(SaleTest, TheContextMenusWaysFromTheCity) {
+    using Action = void (SKCity::*)();
+    const Action actions[] = {&SKCity::OpenAdvertDialog, &SKCity::OpenFoodWholesaler,
+                              &SKCity::OpenClothingWholesaler, &SKCity::OpenMafiaRoom};
+    for (Action action : actions) {
+        FakeLog_Clear();
+        (city.get()->*action)();
+        EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"Help ShowTopic noshop  "});
+    }
+    ShopAt(1, 0);
+    struct Case {
+        const char* what;
+        Action action;
+        bool halted;
+        const char* logged;
+        int mode;
+        bool infoBox;
+    };
+    const Case cases[] = {
+        {"adverts", &SKCity::OpenAdvertDialog, false, "CityBillboards OpenDialog", GameMode::City,
+         false},
+        {"food, halted", &SKCity::OpenFoodWholesaler, true, "", GameMode::City, true},
+        {"food", &SKCity::OpenFoodWholesaler, false, "OrganiserGoToPage 32787 deactivate",
+         GameMode::Organiser, false},
+        {"clothes", &SKCity::OpenClothingWholesaler, false, "OrganiserGoToPage 32789 deactivate",
+         GameMode::Organiser, false},
+        {"the Don", &SKCity::OpenMafiaRoom, false, "17 OnActivate 1", GameMode::City, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->screens->SetMode(GameMode::City);
+        Firm().deliveriesHalted = c.halted;
+        FakeLog_Clear();
+        (city.get()->*c.action)();
+        if (*c.logged) EXPECT_TRUE(Logged(c.logged));
+        EXPECT_EQ(Mode(), c.mode);
+        EXPECT_EQ(city->infoBox.buttonSet, c.infoBox ? 2 : 0);
+        city->infoBox.Reset();
+    }
+    EXPECT_TRUE(city->mafiaRoom->active && city->mafiaRoom->visible);
+}
+
+}  // namespace
+}  // namespace sites_test

@@ -1,0 +1,94 @@
+#include "tools/mkdata/city_icons.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include "tools/mkdata/city_table.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kIconSize = 64;
+
+// A square of one colour, R, G, B, A.
+Picture Solid(uint8_t r, uint8_t g, uint8_t b) {
+    Picture picture{kIconSize, kIconSize, 4, {}};
+    for (int32_t i = 0; i < kIconSize * kIconSize; ++i)
+        picture.pixels.insert(picture.pixels.end(), {r, g, b, 255});
+    return picture;
+}
+
+// Icon k's colour: red alone tells the icons apart (k stays below 27).
+Picture IconPicture(int k) {
+    return Solid(uint8_t(30 + 8 * k), uint8_t(240 - 7 * k), uint8_t(k * 97 % 256));
+}
+
+// A ring, opaque at its middle and fading to clear at both edges.
+Picture Ring(uint8_t r, uint8_t g, uint8_t b) {
+    Picture picture{kIconSize, kIconSize, 4, {}};
+    for (int32_t y = 0; y < kIconSize; ++y)
+        for (int32_t x = 0; x < kIconSize; ++x) {
+            const float dx = float(x) - 31.5f, dy = float(y) - 31.5f;
+            const float edge = std::fabs(std::sqrt(dx * dx + dy * dy) - 26.0f);
+            const float alpha = std::fmax(0.0f, 1.0f - edge / 5.0f);
+            picture.pixels.insert(picture.pixels.end(), {r, g, b, uint8_t(alpha * 255.0f)});
+        }
+    return picture;
+}
+
+// The icon names in the order their colours are given.
+std::vector<std::string> IconNames() {
+    std::vector<std::string> names = {"city",
+                                      "city_cbd",
+                                      "city_district",
+                                      "city_residential",
+                                      "city_harbour",
+                                      "city_industrial1",
+                                      "city_industrial2",
+                                      "city_suburbs",
+                                      "shop",
+                                      "competitor",
+                                      "wholesale",
+                                      "wholesale_food",
+                                      "wholesale_clothing",
+                                      "don_icon",
+                                      "influence"};
+    for (int i = 1; i <= 4; ++i) {
+        names.push_back("shop" + std::to_string(i));
+        names.push_back("shop" + std::to_string(i) + "_disabled");
+    }
+    for (int i = 1; i <= kMkdataRivalChains; ++i) names.push_back("competitor" + std::to_string(i));
+    return names;
+}
+
+}  // namespace
+
+bool Mkdata_WriteCityIcons(const std::string& dir) {
+    const fs::path folder = fs::path(dir) / "Menus" / "City";
+    const std::vector<std::string> names = IconNames();
+    for (size_t k = 0; k < names.size(); ++k)
+        if (!Mkdata_WritePng((folder / (names[k] + ".png")).string(), IconPicture(int(k))))
+            return false;
+    return Mkdata_WritePng((folder / "largeIcon_hilight.png").string(), Ring(255, 230, 60)) &&
+           Mkdata_WritePng((folder / "smallIcon_hilight.png").string(), Ring(255, 255, 255));
+}
+
+std::vector<std::string> Mkdata_CityIconTexts() {
+    return {"35 0 IconWholesale Wholesalers and the Don",
+            "35 1 IconFoodWholesaler Food wholesaler",
+            "35 2 IconClothingWholesaler Clothing wholesaler",
+            "35 3 IconDon The Don",
+            "35 4 IconRivals Competitors",
+            "35 5 IconShop1 Shop 1",
+            "35 6 IconShop2 Shop 2",
+            "35 7 IconShop3 Shop 3",
+            "35 8 IconShop4 Shop 4",
+            "35 9 IconShops Your shops",
+            "35 10 IconDistricts Districts",
+            "35 11 IconDonMood The Don's mood: %d%%",
+            "35 12 IconInfluence Show or hide the districts' influence"};
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What the city's icon overlay reads: "Menus/City/" holds every icon of its
+// five bars (headers, districts in both sixth-district forms, the shops with
+// their disabled forms, the wholesalers, the Don, the influence switch and
+// every rival chain's icon), each a solid colour of its own, and the two
+// highlight rings; its tooltip texts 8960-8972.
+
+#include <string>
+#include <vector>
+
+// False when a file cannot be written.
+bool Mkdata_WriteCityIcons(const std::string& dir);
+// Lines of the text table ("group entry name text").
+std::vector<std::string> Mkdata_CityIconTexts();

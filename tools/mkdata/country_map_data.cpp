@@ -1,0 +1,93 @@
+#include "tools/mkdata/country_map_data.h"
+
+#include <filesystem>
+
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Half the 800 x 600 design space.
+constexpr int32_t kMapWidth = 400;
+constexpr int32_t kMapHeight = 300;
+constexpr uint32_t kMapColours[3] = {0x3070A0FFu, 0xC08040FFu, 0x708090FFu};
+constexpr const char* kMapFiles[3] = {"citymap_seattle.png", "citymap_losangeles.png",
+                                      "citymap_newyork.png"};
+// Where each city is marked, in map pixels, and the buttons' rings.
+struct Spot {
+    int32_t x;
+    int32_t y;
+};
+constexpr Spot kCityMarks[3] = {{60, 50}, {80, 230}, {330, 110}};
+constexpr Spot kButtonCentres[2] = {{361, 93}, {361, 160}};
+constexpr int32_t kMarkRadius = 8;
+constexpr int32_t kButtonRadius = 29;
+constexpr int32_t kRingWidth = 3;
+constexpr uint32_t kMarkRgba = 0xFFFFFFFFu;
+constexpr uint32_t kRingRgba = 0x202020FFu;
+constexpr int32_t kHighlightSide = 64;
+constexpr int32_t kOkWidth = 64;
+constexpr int32_t kOkHeight = 32;
+
+void Put(Picture& picture, int32_t x, int32_t y, uint32_t rgba) {
+    const size_t at = size_t(y * picture.width + x) * 4;
+    for (int c = 0; c < 4; ++c) picture.pixels[at + size_t(c)] = uint8_t(rgba >> (24 - 8 * c));
+}
+
+Picture Filled(int32_t width, int32_t height, uint32_t rgba) {
+    Picture picture{width, height, 4, std::vector<uint8_t>(size_t(width * height) * 4)};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) Put(picture, x, y, rgba);
+    return picture;
+}
+
+// Pixels at a distance from the centre between inner and outer radius.
+void Ring(Picture& picture, Spot centre, int32_t inner, int32_t outer, uint32_t rgba) {
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const int32_t dx = x - centre.x;
+            const int32_t dy = y - centre.y;
+            const int32_t d = dx * dx + dy * dy;
+            if (d >= inner * inner && d < outer * outer) Put(picture, x, y, rgba);
+        }
+}
+
+Picture CityMap(int city) {
+    Picture map = Filled(kMapWidth, kMapHeight, kMapColours[city]);
+    for (const Spot& button : kButtonCentres)
+        Ring(map, button, kButtonRadius - kRingWidth, kButtonRadius, kRingRgba);
+    Ring(map, kCityMarks[city], 0, kMarkRadius, kMarkRgba);
+    return map;
+}
+
+Picture Highlight() {
+    Picture disc = Filled(kHighlightSide, kHighlightSide, 0);
+    const int32_t half = kHighlightSide / 2;
+    Ring(disc, {half, half}, 0, half, kMkdataCityHighlightRgba);
+    return disc;
+}
+
+}  // namespace
+
+uint32_t Mkdata_CountryMapColour(int city) { return kMapColours[city]; }
+
+bool Mkdata_WriteCountryMap(const std::string& dir) {
+    const fs::path folder = fs::path(dir) / "Menus" / "CountryMap";
+    for (int city = 0; city < 3; ++city)
+        if (!Mkdata_WritePng((folder / kMapFiles[city]).string(), CityMap(city))) return false;
+    return Mkdata_WritePng((folder / "city_hilight.png").string(), Highlight()) &&
+           Mkdata_WritePng((folder / "ok-btn_on.png").string(),
+                           Filled(kOkWidth, kOkHeight, kMkdataOkButtonRgba));
+}
+
+std::vector<std::string> Mkdata_CountryMapTexts() {
+    // "group entry name text", the key being group x 256 + entry.
+    std::vector<std::string> lines;
+    for (int key = 520; key <= 540; ++key)
+        lines.push_back(std::to_string(key / 256) + " " + std::to_string(key % 256) + " Objective" +
+                        std::to_string(key) + " Objective " + std::to_string(key));
+    lines.push_back("4 0 CityPlayed You have played this city already");
+    return lines;
+}
