@@ -206,8 +206,9 @@ TEST_F(CityLoadTest, TheCityControlsFollowTheContactsBookAndTheDonsRoom) {
         FakeLog_Clear();
         city->SetCityControlsActive(on);
         const std::string activate = on ? " OnActivate 1" : " OnActivate 0";
+        // The icon overlay (5) records nothing: its flags below show it.
         const std::vector<std::string> expected = {
-            "12" + activate, "3" + activate, "5" + activate, "4" + activate,
+            "12" + activate, "3" + activate, "4" + activate,
             std::string("DistrictAmbience SetActive ") + (on ? "1" : "0")};
         EXPECT_EQ(FakeLog_Lines(), expected);
         for (const int id : {12, 3, 5}) {
