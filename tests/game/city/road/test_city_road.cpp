@@ -65,7 +65,18 @@ struct Pixel {
     int x = 0, y = 0;
 };
 
-enum class Step { Map, Hover, PressOk, ReleaseOk, City, ReleaseSite, Enter, ReleaseEnter, Shop, Done };
+enum class Step {
+    Map,
+    Hover,
+    PressOk,
+    ReleaseOk,
+    City,
+    ReleaseSite,
+    Enter,
+    ReleaseEnter,
+    Shop,
+    Done
+};
 
 // What the road saw on its way, checked after the program ended.
 struct Road {
@@ -190,8 +201,8 @@ void InCity() {
     if (gRoad.openGl) gRoad.cityFrame = ReadFrame(&gRoad.width);
     // District 1's ground between its stores, towards the camera.
     const city::Rect district = city::District(1);
-    gRoad.groundPixel = Project({(district.x0 + district.x1) / 2, 0.0f, district.z0 + 20.0f},
-                                view->camera);
+    gRoad.groundPixel =
+        Project({(district.x0 + district.x1) / 2, 0.0f, district.z0 + 20.0f}, view->camera);
     // The middle of the free store's foot: its ground point picks the store.
     const Pixel foot = Project({city::GoodStoreX(kSite), 0.0f, city::StoreZ(kSite)}, view->camera);
     gRoad.siteX = foot.x;
