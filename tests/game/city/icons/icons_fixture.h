@@ -91,7 +91,9 @@ protected:
     void AddCity(bool load) {
         city = std::make_unique<SKCity>();
         app->screens->AddChild(city.get());
-        if (load) ASSERT_TRUE(city->Load(0));
+        if (load) {
+            ASSERT_TRUE(city->Load(0));
+        }
     }
     static RivalShop* Rival(int site) {
         return GetGame().company->city->sites.at(size_t(site))->rival.get();

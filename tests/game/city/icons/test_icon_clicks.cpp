@@ -131,7 +131,9 @@ TEST_F(IconsTest, SelectIconOpensTheBarAndMovesTheHighlight) {
         SCOPED_TRACE(std::to_string(c.bar) + " " + std::to_string(c.index));
         CityIcon* selected = icons->SelectIcon(c.bar, c.index);
         EXPECT_EQ(icons->openGroupId, c.open);
-        if (c.highlighted) EXPECT_EQ(icons->highlightedIcon, selected);
+        if (c.highlighted) {
+            EXPECT_EQ(icons->highlightedIcon, selected);
+        }
         EXPECT_EQ(selected && selected->highlighted, c.highlighted);
     }
     EXPECT_EQ(icons->highlightedIcon, nullptr);

@@ -102,7 +102,9 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         EXPECT_EQ(HelpScreen::Get().purchaseConfirmed, c.siteHasShop);
         EXPECT_EQ(GetScreenById(kFirstView), nullptr);
         EXPECT_EQ(Mode(), GameMode::City);
-        if (*c.logged) EXPECT_TRUE(Logged(c.logged));
+        if (*c.logged) {
+            EXPECT_TRUE(Logged(c.logged));
+        }
         EXPECT_EQ(city->infoBox.buttonSet, c.infoBox ? 1 : 0);
         city->infoBox.Reset();
         for (const auto& site : Firm().city->sites) site->shop.reset();

@@ -198,7 +198,9 @@ TEST_F(SaleTest, TheContextMenusWaysFromTheCity) {
         Firm().deliveriesHalted = c.halted;
         FakeLog_Clear();
         (city.get()->*c.action)();
-        if (*c.logged) EXPECT_TRUE(Logged(c.logged));
+        if (*c.logged) {
+            EXPECT_TRUE(Logged(c.logged));
+        }
         EXPECT_EQ(Mode(), c.mode);
         EXPECT_EQ(city->infoBox.buttonSet, c.infoBox ? 2 : 0);
         city->infoBox.Reset();
