@@ -27,6 +27,10 @@ constexpr int32_t kButtonRadius = 29;
 constexpr int32_t kRingWidth = 3;
 constexpr uint32_t kMarkRgba = 0xFFFFFFFFu;
 constexpr uint32_t kRingRgba = 0x202020FFu;
+// OK's frame on the map, so the button shows before the pointer lights it:
+// its design-space rectangle (630, 408)-(704, 441) at half size.
+constexpr Spot kOkFrameFrom = {315, 204};
+constexpr Spot kOkFrameTo = {352, 220};
 constexpr int32_t kHighlightSide = 64;
 constexpr int32_t kOkWidth = 64;
 constexpr int32_t kOkHeight = 32;
@@ -54,10 +58,21 @@ void Ring(Picture& picture, Spot centre, int32_t inner, int32_t outer, uint32_t 
         }
 }
 
+// A frame kRingWidth thick inside the rectangle from..to (inclusive).
+void Frame(Picture& picture, Spot from, Spot to, uint32_t rgba) {
+    for (int32_t y = from.y; y <= to.y; ++y)
+        for (int32_t x = from.x; x <= to.x; ++x) {
+            const bool edge = x < from.x + kRingWidth || x > to.x - kRingWidth ||
+                              y < from.y + kRingWidth || y > to.y - kRingWidth;
+            if (edge) Put(picture, x, y, rgba);
+        }
+}
+
 Picture CityMap(int city) {
     Picture map = Filled(kMapWidth, kMapHeight, kMapColours[city]);
     for (const Spot& button : kButtonCentres)
         Ring(map, button, kButtonRadius - kRingWidth, kButtonRadius, kRingRgba);
+    Frame(map, kOkFrameFrom, kOkFrameTo, kRingRgba);
     Ring(map, kCityMarks[city], 0, kMarkRadius, kMarkRgba);
     return map;
 }
