@@ -153,8 +153,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
                                       "0 1 Loading Loading...",
                                       "1 0 ButtonOk OK",
                                       "1 1 ButtonCancel Cancel",
-                                      "2 0 FontSampleXml The quick brown fox",
-                                      "2 1 ShopCountXml %s owns %d shops",
+                                      "3 0 FontSampleXml The quick brown fox",
+                                      "3 1 ShopCountXml %s owns %d shops",
                                       "32 6 PopupRowSample Sample line for row height",
                                       "72 1 TextBoxSample Sample line for the text box"};
     for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);

@@ -53,6 +53,19 @@ TEST_F(MkdataTest, SameOutputEveryTimeWithAStampAndTheFilesTheBootReads) {
     ASSERT_GE(text.size(), 4u);
     EXPECT_EQ(text.substr(0, 2), std::string("0\0", 2));
     EXPECT_EQ(text.substr(text.size() - 4), std::string("\r\0\n\0", 4));
+    // Each text's number (group and entry) once: a second line would hide the first.
+    {
+        std::string narrow;
+        for (size_t i = 0; i < text.size(); i += 2) narrow += text[i];
+        std::istringstream lines(narrow);
+        std::map<std::string, int> seen;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string group, entry;
+            fields >> group >> entry;
+            EXPECT_EQ(++seen[group + " " + entry], 1) << line;
+        }
+    }
     // Written by the game's XML writer and read back by its reader.
     {
         XmlDocument guide;
