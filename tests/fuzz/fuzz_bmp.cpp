@@ -8,13 +8,11 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readBmp(const uint8_t* data, size_t size) {
     const std::string name = fuzz::WriteInputFile(data, size, ".bmp");
     if (RwBitmap* bitmap = RwBitmap_ReadBmp(name.c_str())) RwBitmap_Destroy(bitmap);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(bmp) { return fuzz::Run(data, size, readBmp); }

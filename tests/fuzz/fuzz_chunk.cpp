@@ -8,7 +8,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readChunk(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     RwChunkHeader header{};
     if (!RwChunkHead_Read(input.get(), &header) || header.type != RW_CHUNK_STRUCT ||
@@ -21,6 +21,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(chunk) { return fuzz::Run(data, size, readChunk); }

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr char kFileName[] = "cities.xml";
+constexpr char kCitiesFileName[] = "cities.xml";
 
-void read(const uint8_t* data, size_t size) {
-    fuzz::WriteFile(kFileName, data, size);
+void readCities(const uint8_t* data, size_t size) {
+    fuzz::WriteFile(kCitiesFileName, data, size);
     for (int32_t id = 0; id < 3; ++id) {
-        const std::unique_ptr<CityDef> city = ReadCity(kFileName, id);
+        const std::unique_ptr<CityDef> city = ReadCity(kCitiesFileName, id);
         if (!city) continue;
         for (const auto& site : city->GetSites()) site->GetRivalPull();
         city->CountPlayerShops();
@@ -20,6 +20,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(cities) { return fuzz::Run(data, size, readCities); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readClump(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RW_CHUNK_CLUMP)) return;
     if (RpClump* clump = RpClump_StreamRead(input.get())) RpClump_Destroy(clump);
@@ -15,6 +15,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(clump) { return fuzz::Run(data, size, readClump); }

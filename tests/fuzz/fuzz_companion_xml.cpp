@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readCompanionXml(const uint8_t* data, size_t size) {
     static const bool written = [] {
         const std::vector<uint8_t> scene = fuzz::RoomScene(false);
         fuzz::WriteFile("room_&.rws", scene.data(), scene.size());
@@ -20,7 +20,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(companion_xml) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readCompanionXml);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readCurve(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     RwChunkHeader header{};
     if (!RwChunkHead_Read(input.get(), &header) || header.type != RP_CHUNK_CURVE) return;
@@ -15,6 +15,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(curve) { return fuzz::Run(data, size, readCurve); }

@@ -6,13 +6,11 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readDds(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (RwSurface* surface = RwSurface_ReadDds(input.get())) RwSurface_Destroy(surface);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(dds) { return fuzz::Run(data, size, readDds); }

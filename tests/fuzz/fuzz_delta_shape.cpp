@@ -9,7 +9,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readDeltaShape(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     RwChunkHeader header{};
     if (!RwChunkHead_Read(input.get(), &header)) return;
@@ -23,6 +23,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(delta_shape) { return fuzz::Run(data, size, readDeltaShape); }

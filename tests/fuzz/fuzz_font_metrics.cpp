@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "framework/ui/font_metrics.h"
+#include "harness.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(font_metrics) {
     FontMetrics metrics;
     const bool loaded =
         FontMetrics_Parse(std::string_view(reinterpret_cast<const char*>(data), size), metrics);

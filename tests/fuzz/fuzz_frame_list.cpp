@@ -9,7 +9,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readFrameList(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     RwXformList list{};
     if (!fuzz::FindChunk(input.get(), RW_CHUNK_FRAME_LIST) ||
@@ -24,6 +24,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(frame_list) { return fuzz::Run(data, size, readFrameList); }

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr char kFileName[] = "table.xml";
+constexpr char kTableFileName[] = "table.xml";
 
-void read(const uint8_t* data, size_t size) {
-    fuzz::WriteFile(kFileName, data, size);
+void readGameTables(const uint8_t* data, size_t size) {
+    fuzz::WriteFile(kTableFileName, data, size);
     XmlDocument document;
-    if (!document.Load(kFileName)) return;
+    if (!document.Load(kTableFileName)) return;
     auto tables = std::make_unique<GameTables>();
     std::string failure;
     ReadStockTable(document, *tables);
@@ -36,6 +36,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(game_tables) { return fuzz::Run(data, size, readGameTables); }

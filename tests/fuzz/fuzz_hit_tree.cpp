@@ -6,7 +6,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readHitTree(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     // A geometry of 200 vertices and triangles for the tree to index.
     RpGeomData* geometry = RpGeomData_Create(200, 200, 0);
@@ -17,6 +17,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(hit_tree) { return fuzz::Run(data, size, readHitTree); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readImposterFile(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     ImposterAtlas atlas;
     if (ImposterFile_Read(input.get(), &atlas)) RwTex_Release(atlas.texture);
@@ -15,6 +15,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(imposter_file) { return fuzz::Run(data, size, readImposterFile); }

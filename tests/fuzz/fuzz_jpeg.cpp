@@ -6,13 +6,11 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readJpeg(const uint8_t* data, size_t size) {
     const std::string path = fuzz::HostPath(fuzz::WriteInputFile(data, size, ".jpg"));
     if (RwBitmap* bitmap = ReadJpegBitmap(path.c_str())) RwBitmap_Destroy(bitmap);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(jpeg) { return fuzz::Run(data, size, readJpeg); }

@@ -5,7 +5,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readKeyAnim(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RT_CHUNK_KEY_ANIM)) return;
     if (RtKeyAnim* anim = RtKeyAnim_StreamRead(input.get())) RtKeyAnim_Destroy(anim);
@@ -13,6 +13,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(key_anim) { return fuzz::Run(data, size, readKeyAnim); }

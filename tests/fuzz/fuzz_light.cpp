@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readLight(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RW_CHUNK_LIGHT)) return;
     if (RpLight* light = RpLight_StreamRead(input.get())) RpLight_Destroy(light);
@@ -15,6 +15,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(light) { return fuzz::Run(data, size, readLight); }

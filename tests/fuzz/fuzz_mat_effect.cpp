@@ -8,7 +8,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readMatEffect(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RW_CHUNK_MATERIAL)) return;
     if (RpSurfaceMat* material = RpSurfaceMat_StreamRead(input.get()))
@@ -17,7 +17,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(mat_effect) {
     fuzz::StartEffectsEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readMatEffect);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kFileName[] = "materialstyleguide.xml";
+constexpr char kStyleGuideFileName[] = "materialstyleguide.xml";
 
 void Name(RpSurfaceMat* material, const char* name) {
     const int32_t tag = RpUserTag_AddOnSurfaceMat(material, "name", RP_USER_TAG_STRING, 1);
@@ -52,9 +52,9 @@ void AddAtomic(RpClump* clump, const char* materialName) {
     RpClump_AddDrawable(clump, atomic);
 }
 
-void read(const uint8_t* data, size_t size) {
-    fuzz::WriteFile(kFileName, data, size);
-    if (MaterialStyleGuide::Load(kFileName)) {
+void readMaterialStyleGuide(const uint8_t* data, size_t size) {
+    fuzz::WriteFile(kStyleGuideFileName, data, size);
+    if (MaterialStyleGuide::Load(kStyleGuideFileName)) {
         RpClump* clump = RpClump_Create();
         if (clump && (clump->xform = RwXform_Create())) {
             AddAtomic(clump, "mat");
@@ -72,7 +72,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(material_style_guide) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readMaterialStyleGuide);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readMatrix(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RW_CHUNK_MATRIX)) return;
     RwXformMatrix own{};
@@ -21,6 +21,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(matrix) { return fuzz::Run(data, size, readMatrix); }

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int32_t kRasterSize = 64;
-constexpr int kFrames = 4;
-constexpr float kFrameSeconds = 1.0f / 15.0f;
+constexpr int kMenuFrames = 4;
+constexpr float kMenuFrameSeconds = 1.0f / 15.0f;
 
 // Rasters the page's camera draws into, kept for the run (a page only borrows them).
 struct PageRasters {
@@ -70,11 +70,11 @@ public:
 
 void play(FuzzPage& page) {
     page.Play();
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < kMenuFrames; ++frame) {
         // Across the page and beyond it, pressing and releasing in turn.
         const int32_t at = frame * kRasterSize / 3 - 8;
         page.Point(at, kRasterSize - at, frame % 3 == 0 ? -1 : frame % 2);
-        page.Update(kFrameSeconds);
+        page.Update(kMenuFrameSeconds);
         page.Draw();
         if (frame == 0) page.GoToFrameTag("end", nullptr);
         if (frame == 1) page.Stop();
@@ -82,7 +82,7 @@ void play(FuzzPage& page) {
     }
 }
 
-void read(const uint8_t* data, size_t size) {
+void readMenuPlayer(const uint8_t* data, size_t size) {
     fuzz::WriteFile("input_&.anm", data, size);
     FuzzPage page;
     page.Init();
@@ -94,7 +94,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(menu_player) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readMenuPlayer);
 }

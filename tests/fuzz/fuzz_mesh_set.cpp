@@ -8,7 +8,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readMeshSet(const uint8_t* data, size_t size) {
     if (size < 1) return;
     const bool native = data[0] & 1;
     fuzz::InputStream body(data + 1, size - 1);
@@ -25,6 +25,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(mesh_set) { return fuzz::Run(data, size, readMeshSet); }

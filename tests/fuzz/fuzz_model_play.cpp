@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kFrames = 8;
-constexpr float kFrameSeconds = 1.0f / 10.0f;
+constexpr int kModelFrames = 8;
+constexpr float kModelFrameSeconds = 1.0f / 10.0f;
 constexpr size_t kMaxAnims = 2;
 
 // What the stream holds, in its order: a clump, up to two key animations, a
@@ -77,10 +77,10 @@ void play(SceneModel& model) {
     MaterialRegistry registry;
     registry.Init();
     registry.RegisterClump(model.clump, false);
-    for (int frame = 0; frame < kFrames; ++frame) {
-        if (frame == kFrames / 2) model.StopMainAnim(0.1f);
-        model.Update(kFrameSeconds);
-        registry.Update(kFrameSeconds);
+    for (int frame = 0; frame < kModelFrames; ++frame) {
+        if (frame == kModelFrames / 2) model.StopMainAnim(0.1f);
+        model.Update(kModelFrameSeconds);
+        registry.Update(kModelFrameSeconds);
         draw(model.clump);
     }
     RwBounds3 box;
@@ -88,7 +88,7 @@ void play(SceneModel& model) {
     registry.UnregisterClump(model.clump);
 }
 
-void read(const uint8_t* data, size_t size) {
+void readModelPlay(const uint8_t* data, size_t size) {
     ReadParts parts;
     readParts(data, size, &parts);
     if (!parts.clump) return;
@@ -101,7 +101,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(model_play) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readModelPlay);
 }

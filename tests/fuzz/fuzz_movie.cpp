@@ -11,7 +11,7 @@ namespace {
 // tiled player copies its last tile.
 constexpr uint32_t kMaxFrames = 12;
 
-void read(const uint8_t* data, size_t size) {
+void readMovie(const uint8_t* data, size_t size) {
     const std::string path = fuzz::HostPath(fuzz::WriteInputFile(data, size, ".bik"));
     bink::HBINK movie = bink::BinkOpen(path.c_str(), 0);
     if (!movie) return;
@@ -28,6 +28,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(movie) { return fuzz::Run(data, size, readMovie); }

@@ -6,7 +6,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readNativeTexture(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     // The body as a dictionary hands it over: the whole input is the chunk.
     RwTex* texture = nullptr;
@@ -16,6 +16,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(native_texture) { return fuzz::Run(data, size, readNativeTexture); }

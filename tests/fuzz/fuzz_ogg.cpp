@@ -24,7 +24,7 @@ MusicManager* Music() {
     return music;
 }
 
-void read(const uint8_t* data, size_t size) {
+void readOgg(const uint8_t* data, size_t size) {
     const std::string path = fuzz::HostPath(fuzz::WriteInputFile(data, size, ".ogg"));
     Ogg track(Music());
     if (!track.Open("input", path)) return;
@@ -37,6 +37,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(ogg) { return fuzz::Run(data, size, readOgg); }

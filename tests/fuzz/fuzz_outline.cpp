@@ -5,7 +5,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readOutline(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RT2D_CHUNK_OUTLINE)) return;
     Rt2dOutline* outline = Rt2dOutline_Create();
@@ -16,6 +16,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(outline) { return fuzz::Run(data, size, readOutline); }

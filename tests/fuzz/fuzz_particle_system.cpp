@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readParticleSystem(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     RpDrawable* drawable = RpDrawable_Create();
     if (!drawable) fuzz::Fail("no drawable");
@@ -17,7 +17,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(particle_system) {
     fuzz::StartEffectsEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readParticleSystem);
 }

@@ -11,7 +11,7 @@ void openPlayers() {
     if (!opened) fuzz::Fail("player module did not open");
 }
 
-void read(const uint8_t* data, size_t size) {
+void readPlayer(const uint8_t* data, size_t size) {
     openPlayers();
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RT2D_CHUNK_PLAYER)) return;
@@ -21,6 +21,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(player) { return fuzz::Run(data, size, readPlayer); }

@@ -8,7 +8,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readProbeSaveSlot(const uint8_t* data, size_t size) {
     fuzz::WriteFile(SaveSlotPath(0), data, size);
     std::u16string first, second;
     ProbeSaveSlot(0, &first, &second);
@@ -17,6 +17,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(probe_save_slot) { return fuzz::Run(data, size, readProbeSaveSlot); }

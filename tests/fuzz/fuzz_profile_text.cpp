@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "harness.h"
 #include "platform/win32/profile_text.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(profile_text) {
     win32::ProfileText text =
         win32::ProfileText::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     text.Find("Options", "Width");

@@ -20,7 +20,7 @@ void query(HKEY key, const char* name) {
     RegQueryValueExA(key, name, nullptr, &type, data, &size);
 }
 
-void read(const uint8_t* data, size_t size) {
+void readRegistry(const uint8_t* data, size_t size) {
     SetRegistryFile(fuzz::HostPath(fuzz::WriteInputFile(data, size, ".reg")));
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Game", 0, KEY_ALL_ACCESS, &key) ==
@@ -43,6 +43,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(registry) { return fuzz::Run(data, size, readRegistry); }

@@ -23,7 +23,7 @@ void draw(RwCamera* camera, RpWorld* world, RpClump* clump) {
     RwCamera_EndUpdate(camera);
 }
 
-void read(const uint8_t* data, size_t size) {
+void readRender(const uint8_t* data, size_t size) {
     RwCamera* camera = fuzz::SceneCamera();
     RwTexSet* set = nullptr;
     RpWorld* world = nullptr;
@@ -51,6 +51,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(render) { return fuzz::Run(data, size, readRender); }

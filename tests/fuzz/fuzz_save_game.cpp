@@ -49,7 +49,7 @@ std::unique_ptr<CityDef> ReadSampleCity(int32_t cityId) {
     return ReadCity(Sample().citiesFile.c_str(), cityId);
 }
 
-void read(const uint8_t* data, size_t size) {
+void readSaveGame(const uint8_t* data, size_t size) {
     SaveSources sources;
     sources.tables = &Sample().tables;
     sources.readCity = ReadSampleCity;
@@ -59,6 +59,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(save_game) { return fuzz::Run(data, size, readSaveGame); }

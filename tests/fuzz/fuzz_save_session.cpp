@@ -23,7 +23,7 @@ namespace {
 // Frame times, in real seconds: one that passes a site step, one that just
 // passes the evening.
 constexpr float kSiteStepSeconds = GameClock::kSiteStep / GameClock::kTimeScale;
-constexpr float kFrameSeconds = 1.0f / 30.0f;
+constexpr float kSessionFrameSeconds = 1.0f / 30.0f;
 
 // The harness's engine reopened with the random numbers the session draws.
 void StartSessionEngine() {
@@ -60,7 +60,7 @@ void StopGame() {
 
 void EndDay(GameSession& session) {
     session.timeOfDay = GameClock::kEvening;
-    session.Update(kFrameSeconds);
+    session.Update(kSessionFrameSeconds);
 }
 
 void Play() {
@@ -73,7 +73,7 @@ void Play() {
     EndDay(session);
 }
 
-void read(const uint8_t* data, size_t size) {
+void readSaveSession(const uint8_t* data, size_t size) {
     WriteSampleData();
     fuzz::WriteFile(SaveSlotPath(0), data, size);
     StartGame();
@@ -83,7 +83,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(save_session) {
     StartSessionEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readSaveSession);
 }

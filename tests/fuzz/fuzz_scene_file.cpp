@@ -6,7 +6,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readSceneFile(const uint8_t* data, size_t size) {
     fuzz::WriteFile("input_&.rws", data, size);
     if (RWSfile* file = RWSfile::Load("input.rws", 0)) {
         file->FindLocator("door");
@@ -16,7 +16,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(scene_file) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readSceneFile);
 }

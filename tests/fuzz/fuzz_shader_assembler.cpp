@@ -9,7 +9,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readShaderAssembler(const uint8_t* data, size_t size) {
     std::vector<uint32_t> tokens;
     std::string error;
     d3dx::ShaderText_Assemble(std::string_view(reinterpret_cast<const char*>(data), size), &tokens,
@@ -18,6 +18,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(shader_assembler) { return fuzz::Run(data, size, readShaderAssembler); }

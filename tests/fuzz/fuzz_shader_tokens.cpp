@@ -8,7 +8,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readShaderTokens(const uint8_t* data, size_t size) {
     std::vector<uint32_t> tokens(size / 4);
     if (!tokens.empty()) std::memcpy(tokens.data(), data, tokens.size() * 4);
     d3d9::ShaderTokenReader reader(tokens.data(), tokens.size());
@@ -19,6 +19,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(shader_tokens) { return fuzz::Run(data, size, readShaderTokens); }

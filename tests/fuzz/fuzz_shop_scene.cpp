@@ -40,7 +40,7 @@ ShopWorld& World() {
     return world;
 }
 
-void read(const uint8_t* data, size_t size) {
+void readShopScene(const uint8_t* data, size_t size) {
     ShopWorld& world = World();
     fuzz::WriteFile(kInputFile, data, size);
     if (RWSfile* file = RWSfile::Load(kInputName, 0)) file->Release();
@@ -53,7 +53,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(shop_scene) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readShopScene);
 }

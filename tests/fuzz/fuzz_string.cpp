@@ -6,7 +6,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readString(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (char* text = RwString_ReadChunk(nullptr, input.get())) RwKernel_Free(text);
     char name[32];
@@ -15,6 +15,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(string) { return fuzz::Run(data, size, readString); }

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kFrames = 6;
-constexpr float kFrameSeconds = 0.25f;
+constexpr int kTalkFrames = 6;
+constexpr float kTalkFrameSeconds = 0.25f;
 constexpr size_t kMaxLists = 8;
 
 // Every list of the document, as any animation of that name would play it.
@@ -35,17 +35,17 @@ void playLists(MorphTrackPlayer& player, const XmlNode* root) {
         player.EvaluateTracks(name, 0.7f);
         player.ApplyWeights();
     }
-    player.AdvanceAll(kFrameSeconds);
+    player.AdvanceAll(kTalkFrameSeconds);
     for (size_t i = 0; i < count; ++i) player.RemoveTracks(lists[i]->GetName());
 }
 
 void speak(SceneModel& model, RtKeyAnim* anim) {
     model.AddAnim(kMkdataTalkAnimation, anim);
     model.StartAnim({kMkdataTalkAnimation, 0.0f, 1.0f, 0.2f, 0.2f, 0});
-    for (int frame = 0; frame < kFrames; ++frame) model.Update(kFrameSeconds);
+    for (int frame = 0; frame < kTalkFrames; ++frame) model.Update(kTalkFrameSeconds);
 }
 
-void read(const uint8_t* data, size_t size) {
+void readTalkTracks(const uint8_t* data, size_t size) {
     XmlDocument document;
     document.ParseText(std::string(reinterpret_cast<const char*>(data), size), nullptr, nullptr);
     XmlNode* root = document.GetRoot();
@@ -72,6 +72,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(talk_tracks) { return fuzz::Run(data, size, readTalkTracks); }

@@ -6,8 +6,9 @@
 
 #include "framework/app/text_format.h"
 #include "framework/app/text_table.h"
+#include "harness.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(text_table) {
     Unicode::ReadTable(data, size);
     std::u16string format(size / 2, u'\0');
     for (size_t i = 0; i < format.size(); ++i)

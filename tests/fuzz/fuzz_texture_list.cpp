@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readTextureList(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     uint32_t length = 0;
     if (!fuzz::FindChunk(input.get(), FW_CHUNK_TEXTURE_LIST, &length)) return;
@@ -16,7 +16,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(texture_list) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readTextureList);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readTextureSet(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RW_CHUNK_TEXTURE_SET)) return;
     if (RwTexSet* set = RwTexSet_ReadChunk(input.get())) RwTexSet_Destroy(set);
@@ -15,6 +15,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(texture_set) { return fuzz::Run(data, size, readTextureSet); }

@@ -10,7 +10,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readTextureStyleGuide(const uint8_t* data, size_t size) {
     fuzz::WriteFile(TextureStyleGuide::kFileName, data, size);
     if (TextureStyleGuide::Load() && TextureStyleGuide::SelectScene("Shops/Models/shop.rws")) {
         for (const char* name : {"tx1_floor", "wall"}) {
@@ -27,7 +27,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(texture_style_guide) {
     fuzz::StartSceneEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readTextureStyleGuide);
 }

@@ -8,13 +8,11 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readTiff(const uint8_t* data, size_t size) {
     const std::string name = fuzz::WriteInputFile(data, size, ".tiff");
     if (RwBitmap* bitmap = RwBitmap_ReadTiff(name.c_str())) RwBitmap_Destroy(bitmap);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(tiff) { return fuzz::Run(data, size, readTiff); }

@@ -7,13 +7,11 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readTypeface(const uint8_t* data, size_t size) {
     if (Rt2dTypeface* typeface = fuzz::LoadInputTypeface(data, size))
         Rt2dTypeface_Destroy(typeface);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(typeface) { return fuzz::Run(data, size, readTypeface); }

@@ -74,7 +74,7 @@ void draw(Rt2dTypeface* typeface) {
     RwCamera_EndUpdate(camera);
 }
 
-void read(const uint8_t* data, size_t size) {
+void readTypefaceDraw(const uint8_t* data, size_t size) {
     Rt2dTypeface* typeface = fuzz::LoadInputTypeface(data, size);
     if (!typeface) return;
     draw(typeface);
@@ -83,6 +83,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(typeface_draw) { return fuzz::Run(data, size, readTypefaceDraw); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readUserTag(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     RpSurfaceMat* material = RpSurfaceMat_Create();
     if (!material) fuzz::Fail("no material");
@@ -19,6 +19,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(user_tag) { return fuzz::Run(data, size, readUserTag); }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readUvAnim(const uint8_t* data, size_t size) {
     fuzz::InputStream input(data, size);
     if (!fuzz::FindChunk(input.get(), RT_CHUNK_NAMED_SET)) return;
     if (RtNamedSet* set = RtNamedSet_ReadChunk(&RpUVAnimDictKind, input.get())) {
@@ -18,7 +18,7 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+VELLORAN_FUZZ_TARGET(uv_anim) {
     fuzz::StartEffectsEngine();
-    return fuzz::Run(data, size, read);
+    return fuzz::Run(data, size, readUvAnim);
 }

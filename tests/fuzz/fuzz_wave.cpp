@@ -7,7 +7,7 @@
 
 namespace {
 
-void read(const uint8_t* data, size_t size) {
+void readWave(const uint8_t* data, size_t size) {
     const std::string path = fuzz::HostPath(fuzz::WriteInputFile(data, size, ".wav"));
     WaveFile wave;
     if (wave.Open(path.c_str()) != 0) return;
@@ -25,6 +25,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(wave) { return fuzz::Run(data, size, readWave); }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kFrames = 4;
-constexpr float kFrameSeconds = 0.05f;
+constexpr int kUpdates = 4;
+constexpr float kUpdateSeconds = 0.05f;
 constexpr uint32_t kMixFrames = 1024;
 
 // One manager for the run, on a device that plays only when mixed here.
@@ -48,14 +48,14 @@ std::vector<SoundInstance*> startSounds(SoundManager& manager) {
     return sounds;
 }
 
-void read(const uint8_t* data, size_t size) {
+void readWaveMix(const uint8_t* data, size_t size) {
     SoundManager& manager = Manager();
     fuzz::WriteFile("Sound/input.wav", data, size);
     std::vector<SoundInstance*> sounds = startSounds(manager);
     std::vector<int16_t> out(2 * kMixFrames);
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < kUpdates; ++frame) {
         dsound::DirectSound_Mix(manager.GetDirectSound(), out.data(), kMixFrames);
-        manager.Update(kFrameSeconds);
+        manager.Update(kUpdateSeconds);
     }
     // Stopped and let go, the manager deletes them at its next update.
     for (SoundInstance* sound : sounds) {
@@ -67,6 +67,4 @@ void read(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::Run(data, size, read);
-}
+VELLORAN_FUZZ_TARGET(wave_mix) { return fuzz::Run(data, size, readWaveMix); }

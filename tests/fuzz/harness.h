@@ -60,4 +60,21 @@ std::string HostPath(const std::string& name);
 
 }  // namespace fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Declares a target's entry; the body follows: VELLORAN_FUZZ_TARGET(png) { ... }.
+// Under libFuzzer each target is a program of its own; the replay build links
+// every target into one program that looks its entry up by name.
+#if VELLORAN_LIBFUZZER
+#define VELLORAN_FUZZ_TARGET(name) \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+#else
+namespace fuzz {
+using Entry = int (*)(const uint8_t* data, size_t size);
+// Enters a target in the replay program's table; answers true.
+bool AddTarget(const char* name, Entry entry);
+}  // namespace fuzz
+#define VELLORAN_FUZZ_TARGET(name)                                  \
+    static int FuzzTarget_##name(const uint8_t* data, size_t size); \
+    [[maybe_unused]] static const bool kFuzzTargetAdded_##name =    \
+        fuzz::AddTarget(#name, FuzzTarget_##name);                  \
+    static int FuzzTarget_##name(const uint8_t* data, size_t size)
+#endif

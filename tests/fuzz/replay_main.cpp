@@ -1,4 +1,5 @@
-// Runs one fuzz target without libFuzzer, for CI. Every input in the folders
+// Runs one fuzz target without libFuzzer, for CI: every target is linked
+// into this one program and named on its command line. Every input in the folders
 // given runs whole (the seeds first, then the kept corpus); then, within a
 // share of processor time, the changes of the seeds: every truncation and
 // every single-byte change of the first 64 bytes, taken a step of each seed
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -35,15 +37,24 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kChangedBytes = 64;
 constexpr uint32_t kRandomSeed = 0x5EED;
 
+// The targets by name, entered before main runs.
+std::map<std::string, fuzz::Entry>& Targets() {
+    static std::map<std::string, fuzz::Entry> targets;
+    return targets;
+}
+
+fuzz::Entry gEntry = nullptr;  // the target this run replays
+std::string gKeptFile;         // where its failing input is kept
 uint64_t gRuns = 0;
 const Bytes* gInput = nullptr;  // the input running now
 std::string gWhat;              // and where it came from
 
-// Keeps the input that failed as replay-failure.bin in the working folder.
+// Keeps the input that failed as replay-failure-TARGET.bin in the working
+// folder, so targets replayed side by side keep their own.
 void keepFailure() {
     if (!gInput) return;
-    std::fprintf(stderr, "replay: failed on %s; kept as replay-failure.bin\n", gWhat.c_str());
-    if (FILE* out = std::fopen("replay-failure.bin", "wb")) {
+    std::fprintf(stderr, "replay: failed on %s; kept as %s\n", gWhat.c_str(), gKeptFile.c_str());
+    if (FILE* out = std::fopen(gKeptFile.c_str(), "wb")) {
         std::fwrite(gInput->data(), 1, gInput->size(), out);
         std::fclose(out);
     }
@@ -62,7 +73,7 @@ void run(const Bytes& input, const std::string& what) {
     // A copy of exactly the input's size, so a read past its end is caught.
     auto* copy = new uint8_t[input.size() ? input.size() : 1];
     std::copy(input.begin(), input.end(), copy);
-    LLVMFuzzerTestOneInput(copy, input.size());
+    gEntry(copy, input.size());
     delete[] copy;
     gInput = nullptr;
     ++gRuns;
@@ -184,21 +195,36 @@ uint32_t runMutations(const std::vector<Input>& inputs, uint32_t budget, double 
 
 }  // namespace
 
-// replay MUTATIONS MILLISECONDS SEEDS [KEPT...]
+bool fuzz::AddTarget(const char* name, Entry entry) {
+    if (!Targets().emplace(name, entry).second) {
+        std::fprintf(stderr, "replay: two targets named %s\n", name);
+        std::abort();
+    }
+    return true;
+}
+
+// replay TARGET MUTATIONS MILLISECONDS SEEDS [KEPT...]
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s MUTATIONS MILLISECONDS SEEDS [KEPT...]\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s TARGET MUTATIONS MILLISECONDS SEEDS [KEPT...]\n", argv[0]);
         return 2;
     }
-    const uint32_t budget = uint32_t(std::strtoul(argv[1], nullptr, 10));
-    const double seconds = double(std::strtoul(argv[2], nullptr, 10)) / 1000;
+    const auto target = Targets().find(argv[1]);
+    if (target == Targets().end()) {
+        std::fprintf(stderr, "replay: no target named %s\n", argv[1]);
+        return 2;
+    }
+    gEntry = target->second;
+    gKeptFile = std::string("replay-failure-") + argv[1] + ".bin";
+    const uint32_t budget = uint32_t(std::strtoul(argv[2], nullptr, 10));
+    const double seconds = double(std::strtoul(argv[3], nullptr, 10)) / 1000;
 #if VELLORAN_SANITIZE
     __sanitizer_set_death_callback(keepFailure);
 #endif
     std::signal(SIGABRT, onAbort);
-    std::vector<Input> inputs = readInputs(1, argv + 3);
+    std::vector<Input> inputs = readInputs(1, argv + 4);
     const size_t seeds = inputs.size();
-    for (Input& input : readInputs(argc - 4, argv + 4)) inputs.push_back(std::move(input));
+    for (Input& input : readInputs(argc - 5, argv + 5)) inputs.push_back(std::move(input));
     if (inputs.empty()) {
         std::fprintf(stderr, "no inputs\n");
         return 1;

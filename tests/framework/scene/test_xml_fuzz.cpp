@@ -10,14 +10,14 @@
 
 #include "framework/scene/xml_document.h"
 #include "framework/scene/xml_write_check.h"
-#include "tests/fuzz/fuzz_xml.h"
+#include "tests/fuzz/xml_round_trip.h"
 
 namespace {
 
 constexpr int kMutatedRounds = 20000;
 
 void Feed(const std::string& bytes) {
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    XmlRoundTrip(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string RandomBytes(std::mt19937& random, int count, const std::string& excluded) {

@@ -1,13 +1,14 @@
 #pragma once
 // The XML harness: bytes -> ParseText -> walk -> ToString -> parse again.
-// Also built as a coverage-guided fuzz target; aborts on a broken round trip.
+// The fuzz target fuzz_xml and the seeded mutator's test both feed it.
 
 #include <cstddef>
 #include <cstdint>
 
 class XmlNode;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Aborts when a tree that would be saved does not read back the same.
+void XmlRoundTrip(const uint8_t* data, size_t size);
 
 // Same names, texts, attributes and child lists, all the way down.
 bool SameXmlTree(const XmlNode* a, const XmlNode* b);
