@@ -44,7 +44,7 @@ std::map<std::string, fuzz::Entry>& Targets() {
 }
 
 fuzz::Entry gEntry = nullptr;  // the target this run replays
-std::string gKeptFile;         // where its failing input is kept
+std::string gKeptFile;         // where its failing input is kept, absolute
 uint64_t gRuns = 0;
 const Bytes* gInput = nullptr;  // the input running now
 std::string gWhat;              // and where it came from
@@ -215,7 +215,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     gEntry = target->second;
-    gKeptFile = std::string("replay-failure-") + argv[1] + ".bin";
+    // Absolute: the harness runs each read inside a folder of its own.
+    gKeptFile =
+        (std::filesystem::current_path() / ("replay-failure-" + std::string(argv[1]) + ".bin"))
+            .string();
     const uint32_t budget = uint32_t(std::strtoul(argv[2], nullptr, 10));
     const double seconds = double(std::strtoul(argv[3], nullptr, 10)) / 1000;
 #if VELLORAN_SANITIZE
