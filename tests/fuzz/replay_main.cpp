@@ -1,12 +1,13 @@
 // Runs one fuzz target without libFuzzer, for CI: every target is linked
-// into this one program and named on its command line. Every input in the folders
-// given runs whole (the seeds first, then the kept corpus); then, within a
-// share of processor time, the changes of the seeds: every truncation and
-// every single-byte change of the first 64 bytes, taken a step of each seed
-// in turn so all get their part (at most half the share; libFuzzer already
-// searched around the kept inputs), then random mutations of all inputs from
-// a fixed seed up to a count. The order is fixed, so a run is a prefix of the
-// same sequence every time, and a slow target does not hold the suite up.
+// into this one program and named on its command line. Every input in the
+// folders given runs whole (the seeds first, then the kept corpus); then,
+// within a share of processor time, the changes of the seeds: every
+// truncation and every single-byte change of the first 64 bytes, taken a step
+// of each seed in turn so all get their part (at most half the share;
+// libFuzzer already searched around the kept inputs), then random mutations
+// of all inputs from a fixed seed up to a count. The order is fixed, so a run
+// is a prefix of the same sequence every time, and a slow target does not
+// hold the suite up.
 // Built without the sanitizers too: a failure then is an abort alone.
 
 #if VELLORAN_SANITIZE
