@@ -8,6 +8,8 @@
 #include "harness.h"
 
 VELLORAN_FUZZ_TARGET(fails_elsewhere) {
+    static_cast<void>(data);
+    static_cast<void>(size);
     std::filesystem::current_path("elsewhere");
     std::abort();
 }
