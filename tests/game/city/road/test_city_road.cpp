@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -464,6 +466,11 @@ struct RoadCase {
     bool fullCampaign;
 };
 
+void PrintTo(const RoadCase& road, std::ostream* out) {
+    *out << (road.backend == test::ShellBackend::OpenGl ? "OpenGL" : "recording")
+         << (road.fullCampaign ? ", full campaign" : ", short campaign");
+}
+
 class CityRoadTest : public test::ShellFixture, public ::testing::WithParamInterface<RoadCase> {
 protected:
     CityRoadTest() : ShellFixture(GetParam().backend) {}
@@ -503,10 +510,16 @@ uint32_t At(const std::vector<uint32_t>& frame, const Pixel& p) {
     return at < frame.size() ? frame[at] : 0xFFFFFFFFu;
 }
 
+std::string Hex(uint32_t rgb) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%06X", unsigned(rgb));
+    return text;
+}
+
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift : {16, 8, 0})
         if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " vs " << expected;
+            return ::testing::AssertionFailure() << Hex(actual) << " vs " << Hex(expected);
     return ::testing::AssertionSuccess();
 }
 
