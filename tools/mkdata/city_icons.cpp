@@ -1,5 +1,6 @@
 #include "tools/mkdata/city_icons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,9 +23,15 @@ Picture Solid(uint8_t r, uint8_t g, uint8_t b) {
     return picture;
 }
 
-// Icon k's colour: red alone tells the icons apart (k stays below 27).
+// Icon k's colour as 0xRRGGBB: red alone tells the icons apart (k stays
+// below 27).
+uint32_t IconColour(int k) {
+    return uint32_t(30 + 8 * k) << 16 | uint32_t(240 - 7 * k) << 8 | uint32_t(k * 97 % 256);
+}
+
 Picture IconPicture(int k) {
-    return Solid(uint8_t(30 + 8 * k), uint8_t(240 - 7 * k), uint8_t(k * 97 % 256));
+    const uint32_t rgb = IconColour(k);
+    return Solid(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
 }
 
 // A ring, opaque at its middle and fading to clear at both edges.
@@ -66,6 +73,12 @@ std::vector<std::string> IconNames() {
 }
 
 }  // namespace
+
+uint32_t Mkdata_CityIconColour(const std::string& name) {
+    const std::vector<std::string> names = IconNames();
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? 0 : IconColour(int(found - names.begin()));
+}
 
 bool Mkdata_WriteCityIcons(const std::string& dir) {
     const fs::path folder = fs::path(dir) / "Menus" / "City";

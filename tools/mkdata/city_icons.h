@@ -5,9 +5,13 @@
 // every rival chain's icon), each a solid colour of its own, and the two
 // highlight rings; its tooltip texts 8960-8972.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+// The solid colour of the icon of that name as 0xRRGGBB; 0 for a name the
+// overlay's folder does not hold.
+uint32_t Mkdata_CityIconColour(const std::string& name);
 // False when a file cannot be written.
 bool Mkdata_WriteCityIcons(const std::string& dir);
 // Lines of the text table ("group entry name text").

@@ -20,6 +20,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
 #include "engine/world/geometry.h"
+#include "engine/world/light.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/city_table.h"
@@ -64,7 +65,7 @@ const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
                                                 {"shop_wall", 0xE0D8C0FF},
                                                 {"tx8_shop_water", 0x2050A0C0},
                                                 {"shop_env", 0xC0C8D0FF},
-                                                {kFloor, 0x9C8C70FF},
+                                                {kFloor, kShopFloorColour},
                                                 {kWall, 0xE8E0D0FF},
                                                 {"mat_counter", 0x804020FF},
                                                 {"Cash Register", 0x303030FF},
@@ -264,7 +265,18 @@ RwCamera* SetViewWindow(RwCamera* camera, void*) {
     return camera;
 }
 
-// The world's clump: the cameras on their frames, then every surface.
+// A white ambient light on the clump's root frame: the shop's colours show
+// as they are, and whatever loads the scene needs no light of its own.
+bool AddAmbientLight(RpClump* clump) {
+    RpLight* light = RpLight_Create(RP_LIGHT_AMBIENT);
+    if (!light) return false;
+    RwAttachable_SetXform(&light->object, clump->xform);
+    RpClump_AddLight(clump, light);
+    return true;
+}
+
+// The world's clump: its light, the cameras on their frames, then every
+// surface.
 RpClump* BuildScenery(const ShopDescription& shop) {
     ClumpSpec spec{"", {}, {}, {}};
     for (const ShopCamera& camera : shop.cameras) {
@@ -274,6 +286,10 @@ RpClump* BuildScenery(const ShopDescription& shop) {
     }
     RpClump* clump = BuildClump(spec);
     if (!clump) return nullptr;
+    if (!AddAmbientLight(clump)) {
+        RpClump_Destroy(clump);
+        return nullptr;
+    }
     RpClump_ForAllCameras(clump, SetViewWindow, nullptr);
     SurfaceTextures textures;
     for (const Surface& s : Scenery(shop)) {

@@ -63,6 +63,8 @@ struct ShopDoorLeaf {
 // The generated shop's entrance: two linked sliding leaves across the way
 // in, meeting at this point.
 inline constexpr RwVec3 kShopEntranceDoor{20.5f * kShopCell, 0.0f, 2.0f * kShopCell};
+// The floor's colour ("mat_floor_tiles"), R, G, B, A.
+inline constexpr uint32_t kShopFloorColour = 0x9C8C70FF;
 // The leaves' colour ("mat_door").
 inline constexpr uint32_t kShopDoorColour = 0x3050C0FF;
 

@@ -1,10 +1,13 @@
 // The program booted in-process by its own boot function on the generated
 // data, driven as a player would through its input devices: the stand-in
-// title's short campaign on the country map, OK on Seattle, the city with
-// its starting shop, a left press on a free site's store, Enter, and the
-// bought shop shown and ticking. On OpenGL the map, the city and the shop
-// are kept as PNGs beside the test's output; the lit OK and a district's
-// ground are checked at pixels the test computes.
+// title's campaign on the country map, the pointer over Los Angeles's
+// button and then over OK, OK on Seattle, the city with its icon strip and
+// the district bar opened, a left press on a free site's store, Enter, and
+// the bought shop shown and ticking; back in the city the site shows its
+// store. On the recording device the player has chosen a full campaign (no
+// shop to start with); on OpenGL the title's own short campaign is played,
+// and the map, the city and the shop are kept as PNGs beside the test's
+// output and checked at pixels the test computes.
 
 #include <gtest/gtest.h>
 
@@ -12,22 +15,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/boot/program_install.h"
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
 #include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/app/win_main.h"
+#include "framework/scene/fw_records.h"
 #include "framework/scene/scene_projection.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
@@ -36,15 +45,19 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/shop_view.h"
+#include "game/shop/camera_frame.h"
 #include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
 #include "platform/dinput/dinput.h"
 #include "platform/win32/messages.h"
 #include "tests/platform/dinput/sdl_events.h"
 #include "tests/support/shell/shell_fixture.h"
+#include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/country_map_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/shop_scene.h"
 
 namespace {
 
@@ -52,7 +65,7 @@ namespace city = mkdata::city;
 using dinput_test::ButtonEvent;
 using dinput_test::KeyEvent;
 
-// The free site the short campaign can pay for (the starting shop is on 2).
+// The free site the campaign can pay for (the short one's shop is on 2).
 constexpr int kSite = 0;
 constexpr int kFirstView = 0x2000;
 constexpr int kMostFrames = 400;
@@ -60,17 +73,34 @@ constexpr int kMostFrames = 400;
 // its picture is read.
 constexpr int kTickFrames = 3;
 constexpr int kCityFrames = 3;
+// A pointer event reaches the screens in the next frame, which draws what
+// it changed; the frame after reads that picture.
+constexpr int kFramesToShow = 2;
+// The icon bars' slide, in counter ticks of a millisecond.
+constexpr int64_t kSlideTicks = 300;
+constexpr int32_t kFullCampaignCash = 1800000;
+constexpr int32_t kShortCampaignCash = 400000;
 
 struct Pixel {
     int x = 0, y = 0;
 };
 
+// A rectangle of the country map's 800 x 600 design space.
+struct DesignBox {
+    int x0 = 800, y0 = 600, x1 = -1, y1 = -1;
+    int MiddleX() const { return (x0 + x1) / 2; }
+    int MiddleY() const { return (y0 + y1) / 2; }
+};
+
 enum class Step {
     Map,
-    Hover,
-    PressOk,
+    OverLosAngeles,
+    OverOk,
     ReleaseOk,
     City,
+    ReleaseHeader,
+    Sliding,
+    Slid,
     ReleaseSite,
     Enter,
     ReleaseEnter,
@@ -78,26 +108,40 @@ enum class Step {
     Done
 };
 
+struct Objective {
+    std::u16string text;
+    int32_t kind = 0;
+    bool operator==(const Objective&) const = default;
+};
+
 // What the road saw on its way, checked after the program ended.
 struct Road {
     void (*update)(float dt) = nullptr;
     std::vector<uint32_t> (*read)(int32_t* width) = nullptr;
     bool openGl = false;
+    bool fullCampaign = false;
     Step step = Step::Map;
     int frames = 0;
     int waited = 0;
-    // The country map.
-    int okX = 0, okY = 0;
-    std::vector<uint32_t> mapFrame;
+    // The country map: the buttons' design boxes, and the frames with the
+    // pointer over Los Angeles and over OK.
+    DesignBox losAngeles, ok;
+    int windowWidth = 0, windowHeight = 0;
+    std::vector<uint32_t> mapLosAngelesFrame, mapOkFrame;
     // The city entered.
     int cityId = -1;
     int mode = 0;
     int32_t cashInCity = 0;
-    size_t objectives = 0;
+    std::vector<Objective> objectives;
+    // A normal campaign's, read while the texts are loaded.
+    std::vector<Objective> normalCampaign;
     bool loadingClosed = false;
     bool siteOnScreen = false;
     int siteX = 0, siteY = 0;
     int siteCost = 0;
+    // The district bar opened by a press on its header, then slid out.
+    bool districtsOpen = false;
+    bool slideDone = false;
     std::vector<uint32_t> cityFrame;
     Pixel groundPixel;
     // The click and the purchase.
@@ -112,9 +156,13 @@ struct Road {
     uint32_t ticksBefore = 0;
     uint32_t ticksAfter = 0;
     bool shopIconEnabled = false;
+    bool firstCamera = false;
     std::vector<uint32_t> shopFrame;
-    // Back in the city: the site's own store with its logo.
+    Pixel floorPixel;
+    // Back in the city: the site's own store.
+    bool storeOfLevel1 = false;
     bool storeWithLogo = false;
+    bool storeTinted = true;
     int32_t width = 0;
 };
 Road gRoad;
@@ -131,6 +179,14 @@ int Mode() {
     return app && app->screens ? app->screens->GetMode() : 0;
 }
 
+void MoveTo(int x, int y) {
+    MouseDevice* mouse = Mouse();
+    if (!mouse) return;
+    mouse->SetX(x);
+    mouse->SetY(y);
+    dinput::DirectInput_Deliver(dinput_test::MotionEvent(1, 0));
+}
+
 void PressAt(int x, int y) {
     MouseDevice* mouse = Mouse();
     if (!mouse) return;
@@ -139,18 +195,25 @@ void PressAt(int x, int y) {
     dinput::DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, true));
 }
 
-// OK's rectangle in the 800 x 600 design space, its middle scaled to the
-// window as the map scales the pointer back.
-void FindOk(int width, int height) {
-    int x0 = 800, y0 = 600, x1 = -1, y1 = -1;
+// The map's box of a button, from its own hit test.
+DesignBox ButtonBox(int button) {
+    DesignBox box;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
-            if (CountryMapScreen::ButtonAt(x, y) == CountryMapScreen::kOkButton) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y);
-                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            if (CountryMapScreen::ButtonAt(x, y) == button) {
+                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
             }
-    gRoad.okX = ((x0 + x1) / 2) * width / 800 + 1;
-    gRoad.okY = ((y0 + y1) / 2) * height / 600 + 1;
+    return box;
+}
+
+// A design point in the window, as the map scales it; the pointer lands a
+// pixel on, so that the map's truncation brings it back to the point.
+Pixel Scaled(int x, int y) { return {x * gRoad.windowWidth / 800, y * gRoad.windowHeight / 600}; }
+
+void PointAt(int x, int y) {
+    const Pixel p = Scaled(x, y);
+    MoveTo(p.x + 1, p.y + 1);
 }
 
 bool ShopIconEnabled(int number) {
@@ -162,30 +225,53 @@ bool ShopIconEnabled(int number) {
 }
 
 Pixel Project(const RwVec3& point, RwCamera* camera) {
+    RwXform_SyncDirty();
     RwVec3 raster{};
     ProjectToRaster(&raster, &point, 1, camera, nullptr);
     return {int(raster.x), int(raster.y)};
 }
 
-// The pointer goes over OK (a move, so the map tracks it); the frame after
-// draws the lit OK, which is read before the press.
+// On the map the player's campaign is chosen; the pointer goes over Los
+// Angeles's button, away from its middle, which the cursor would cover.
 void OnMap() {
     CountryMapScreen* map = FindCountryMap();
     if (Mode() != GameMode::CountryMap || !map || !map->active) return;
+    if (gRoad.fullCampaign) GetGame().company->settings.campaignLength = 0;
     MainFramework* app = GetApplication();
-    FindOk(app->video->GetWidth(), app->video->GetHeight());
-    Mouse()->SetX(gRoad.okX - 1);
-    Mouse()->SetY(gRoad.okY);
-    dinput::DirectInput_Deliver(dinput_test::MotionEvent(1, 0));
-    gRoad.step = Step::Hover;
+    gRoad.windowWidth = app->video->GetWidth();
+    gRoad.windowHeight = app->video->GetHeight();
+    gRoad.losAngeles = ButtonBox(CountryMapScreen::kLosAngelesButton);
+    gRoad.ok = ButtonBox(CountryMapScreen::kOkButton);
+    PointAt(gRoad.losAngeles.MiddleX() - 35, gRoad.losAngeles.MiddleY());
+    gRoad.step = Step::OverLosAngeles;
 }
 
-void PressOk() {
-    if (gRoad.openGl) gRoad.mapFrame = ReadFrame(&gRoad.width);
-    PressAt(gRoad.okX, gRoad.okY);
+void OverLosAngeles() {
+    if (++gRoad.waited < kFramesToShow) return;
+    gRoad.waited = 0;
+    if (gRoad.openGl) gRoad.mapLosAngelesFrame = ReadFrame(&gRoad.width);
+    PointAt(gRoad.ok.x1 - 6, gRoad.ok.MiddleY());
+    gRoad.step = Step::OverOk;
+}
+
+void OverOk() {
+    if (++gRoad.waited < kFramesToShow) return;
+    gRoad.waited = 0;
+    if (gRoad.openGl) gRoad.mapOkFrame = ReadFrame(&gRoad.width);
+    dinput::DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, true));
     gRoad.step = Step::ReleaseOk;
 }
 
+// The district bar's header: the first of the strip centred at the top,
+// all bars closed (four headers and the influence switch).
+Pixel DistrictHeader() {
+    const float total = 4.0f * CityIconGroup::kHeaderSize + CityIconGroup::kItemSize;
+    const float left = float(gRoad.windowWidth) / 2.0f - total / 2.0f;
+    // Near its bottom right corner: the cursor drawn there hides no middle.
+    return {int(left + CityIconGroup::kHeaderSize) - 4, 20 + int(CityIconGroup::kHeaderSize) - 4};
+}
+
+// The set-up as the city shows it, then a press on the district header.
 void InCity() {
     SKCity* view = FindCityView();
     if (Mode() != GameMode::City || !view || !view->camera) return;
@@ -195,9 +281,35 @@ void InCity() {
     gRoad.cityId = company.city ? company.city->GetId() : -1;
     gRoad.mode = Mode();
     gRoad.cashInCity = company.GetCash();
-    gRoad.objectives = company.settings.objectives.size();
+    for (const ScenarioObjective& o : company.settings.objectives)
+        gRoad.objectives.push_back({o.text, o.kind});
+    gRoad.normalCampaign = {{Unicode::GetText(523), 0},
+                            {Unicode::GetText(524), 2},
+                            {Unicode::GetText(525), 1},
+                            {Unicode::GetText(526), 3}};
     gRoad.loadingClosed = GetApplication()->loadingProgress < 0.0f;
     gRoad.siteCost = company.city->sites.at(kSite)->cost;
+    const Pixel header = DistrictHeader();
+    PressAt(header.x, header.y);
+    gRoad.step = Step::ReleaseHeader;
+}
+
+// The press opened the bar this frame; the clock moves on by the slide.
+void Sliding() {
+    const CityIconsScreen* icons = FindCityIcons();
+    gRoad.districtsOpen = icons && icons->districtGroup.open;
+    if (!gRoad.districtsOpen) return;
+    test::Shell().ticks += kSlideTicks;
+    gRoad.step = Step::Slid;
+}
+
+// The slid strip is read; a left press on the free store's foot.
+void Slid() {
+    if (++gRoad.waited < kFramesToShow) return;
+    gRoad.waited = 0;
+    const CityIconGroup& districts = FindCityIcons()->districtGroup;
+    gRoad.slideDone = !districts.animating && districts.progress == districts.openDuration;
+    SKCity* view = FindCityView();
     if (gRoad.openGl) gRoad.cityFrame = ReadFrame(&gRoad.width);
     // District 1's ground between its stores, towards the camera.
     const city::Rect district = city::District(1);
@@ -214,10 +326,62 @@ void InCity() {
     gRoad.step = Step::ReleaseSite;
 }
 
+// Whether the clump draws a drawable with the geometry of the prototype's
+// first one.
+bool SharesFirstGeometry(RpClump* clump, RpClump* prototype) {
+    if (!clump || !prototype) return false;
+    RpGeomData* first = nullptr;
+    RpClump_ForAllDrawables(
+        prototype,
+        [](RpDrawable* d, void* out) {
+            *static_cast<RpGeomData**>(out) = d->geometry;
+            return static_cast<RpDrawable*>(nullptr);
+        },
+        &first);
+    struct Search {
+        RpGeomData* geometry;
+        bool found;
+    } search{first, false};
+    RpClump_ForAllDrawables(
+        clump,
+        [](RpDrawable* d, void* data) {
+            auto* s = static_cast<Search*>(data);
+            s->found = s->found || d->geometry == s->geometry;
+            return d;
+        },
+        &search);
+    return first && search.found;
+}
+
+bool AnyTinted(RpClump* clump) {
+    bool tinted = false;
+    RpClump_ForAllDrawables(
+        clump,
+        [](RpDrawable* d, void* out) {
+            if (FwAtomicData_Of(d)->flags & FW_ATOMIC_COLOUR_OVERRIDE)
+                *static_cast<bool*>(out) = true;
+            return d;
+        },
+        &tinted);
+    return tinted;
+}
+
+void BackInCity() {
+    GetApplication()->screens->SetMode(GameMode::City);
+    const SKDistrict& districts = FindCityView()->districts;
+    const auto own = districts.ownStores.find(kSite);
+    if (own == districts.ownStores.end()) return;
+    gRoad.storeOfLevel1 = !districts.storeModels.empty() &&
+                          SharesFirstGeometry(own->second.model, districts.storeModels.front());
+    gRoad.storeWithLogo = own->second.logo != nullptr;
+    gRoad.storeTinted = AnyTinted(own->second.model);
+}
+
 void InShop() {
     const Company& company = *GetGame().company;
     const Shop* shop = company.city->sites.at(kSite)->shop.get();
     if (Mode() != GameMode::Shop || !shop || !shop->view) return;
+    auto* scene = dynamic_cast<ShopScene*>(shop->view->GetScene());
     if (gRoad.waited == 0) {
         gRoad.cashAfter = company.GetCash();
         gRoad.shopName = shop->name;
@@ -231,11 +395,15 @@ void InShop() {
     }
     if (++gRoad.waited <= kTickFrames) return;
     gRoad.ticksAfter = GetShopProcess().updateCounter;
+    if (scene && !scene->shopCameras.empty()) {
+        RwCamera* first = scene->shopCameras.front()->camera;
+        gRoad.firstCamera = scene->currentCamera == first;
+        // Open floor in front of the counter.
+        constexpr float C = mkdata::kShopCell;
+        gRoad.floorPixel = Project({20.5f * C, 0.0f, 8.5f * C}, first);
+    }
     if (gRoad.openGl) gRoad.shopFrame = ReadFrame(&gRoad.width);
-    GetApplication()->screens->SetMode(GameMode::City);
-    const auto& stores = FindCityView()->districts.ownStores;
-    const auto own = stores.find(kSite);
-    gRoad.storeWithLogo = own != stores.end() && own->second.model && own->second.logo;
+    BackInCity();
     gRoad.step = Step::Done;
 }
 
@@ -247,11 +415,11 @@ void RoadUpdate(float dt) {
         case Step::Map:
             OnMap();
             break;
-        case Step::Hover:
-            gRoad.step = Step::PressOk;
+        case Step::OverLosAngeles:
+            OverLosAngeles();
             break;
-        case Step::PressOk:
-            PressOk();
+        case Step::OverOk:
+            OverOk();
             break;
         case Step::ReleaseOk:
             dinput::DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, false));
@@ -259,6 +427,16 @@ void RoadUpdate(float dt) {
             break;
         case Step::City:
             InCity();
+            break;
+        case Step::ReleaseHeader:
+            dinput::DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, false));
+            gRoad.step = Step::Sliding;
+            break;
+        case Step::Sliding:
+            Sliding();
+            break;
+        case Step::Slid:
+            Slid();
             break;
         case Step::ReleaseSite:
             dinput::DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, false));
@@ -282,10 +460,20 @@ void RoadUpdate(float dt) {
     if (gRoad.step == Step::Done) win32::PostQuitMessage(0);
 }
 
-class CityRoadTest : public test::ShellFixture,
-                     public ::testing::WithParamInterface<test::ShellBackend> {
+// The device, and the campaign the player plays on it.
+struct RoadCase {
+    test::ShellBackend backend;
+    bool fullCampaign;
+};
+
+void PrintTo(const RoadCase& road, std::ostream* out) {
+    *out << (road.backend == test::ShellBackend::OpenGl ? "OpenGL" : "recording")
+         << (road.fullCampaign ? ", full campaign" : ", short campaign");
+}
+
+class CityRoadTest : public test::ShellFixture, public ::testing::WithParamInterface<RoadCase> {
 protected:
-    CityRoadTest() : ShellFixture(GetParam()) {}
+    CityRoadTest() : ShellFixture(GetParam().backend) {}
 
     void TearDown() override {
         SetGameHooks(nullptr);
@@ -300,7 +488,8 @@ protected:
         gRoad.update = hooks.updateGameSession;
         reading = this;
         gRoad.read = &CityRoadTest::Read;
-        gRoad.openGl = GetParam() == test::ShellBackend::OpenGl;
+        gRoad.openGl = GetParam().backend == test::ShellBackend::OpenGl;
+        gRoad.fullCampaign = GetParam().fullCampaign;
         hooks.updateGameSession = RoadUpdate;
         SetGameHooks(&hooks);
         testing::internal::CaptureStderr();
@@ -321,10 +510,16 @@ uint32_t At(const std::vector<uint32_t>& frame, const Pixel& p) {
     return at < frame.size() ? frame[at] : 0xFFFFFFFFu;
 }
 
+std::string Hex(uint32_t rgb) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%06X", unsigned(rgb));
+    return text;
+}
+
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift : {16, 8, 0})
         if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << actual << " vs " << expected;
+            return ::testing::AssertionFailure() << Hex(actual) << " vs " << Hex(expected);
     return ::testing::AssertionSuccess();
 }
 
@@ -337,15 +532,64 @@ void Save(const std::vector<uint32_t>& frame, const std::string& path) {
     Mkdata_WritePng(path, picture);
 }
 
+// The map with the pointer over Los Angeles: Seattle's map, the lit disc
+// over the button and the map again in the corner of the disc's square;
+// over OK: OK's lit image, and the button's middle back to the map.
+void ExpectMapFrames() {
+    const DesignBox& la = gRoad.losAngeles;
+    const uint32_t map = Mkdata_CountryMapColour(CountryMapScreen::kSeattle) >> 8;
+    const Pixel laMiddle = Scaled(la.MiddleX(), la.MiddleY());
+    EXPECT_TRUE(Near(At(gRoad.mapLosAngelesFrame, laMiddle), kMkdataCityHighlightRgba >> 8, 4));
+    EXPECT_TRUE(Near(At(gRoad.mapLosAngelesFrame, Scaled(la.x0 + 4, la.y0 + 8)), map, 4));
+    EXPECT_TRUE(Near(At(gRoad.mapLosAngelesFrame, Scaled(400, 500)), map, 4));
+    const Pixel okMiddle = Scaled(gRoad.ok.MiddleX(), gRoad.ok.MiddleY());
+    EXPECT_TRUE(Near(At(gRoad.mapOkFrame, okMiddle), kMkdataOkButtonRgba >> 8, 4));
+    EXPECT_TRUE(Near(At(gRoad.mapOkFrame, laMiddle), map, 4));
+}
+
+// The strip centred at the top: the district bar open with its six items
+// (Seattle's), then the shop, rival and wholesale headers and the influence
+// switch; each icon's middle shows its colour.
+void ExpectIconStrip() {
+    const float header = CityIconGroup::kHeaderSize;
+    const float item = CityIconGroup::kItemSize;
+    const char* districts[] = {"city_cbd",     "city_district",    "city_residential",
+                               "city_harbour", "city_industrial1", "city_industrial2"};
+    const float total = 4.0f * header + 7.0f * item;
+    float left = float(gRoad.windowWidth) / 2.0f - total / 2.0f;
+    const float headerMiddle = 20.0f + header / 2.0f;
+    const float itemMiddle = 20.0f + header - item / 2.0f;
+    auto expect = [](const char* name, float x, float y) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Near(At(gRoad.cityFrame, {int(x), int(y)}), Mkdata_CityIconColour(name), 4));
+    };
+    expect("city", left + header / 2.0f, headerMiddle);
+    left += header;
+    for (const char* name : districts) {
+        expect(name, left + item / 2.0f, itemMiddle);
+        left += item;
+    }
+    for (const char* name : {"shop", "competitor", "wholesale"}) {
+        expect(name, left + header / 2.0f, headerMiddle);
+        left += header;
+    }
+    expect("influence", left + item / 2.0f, itemMiddle);
+}
+
 TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) {
     Run();
     ASSERT_EQ(gRoad.step, Step::Done) << errors;
     ASSERT_LT(gRoad.frames, kMostFrames) << errors;
-    // OK on Seattle: the new short campaign in its city.
+    // OK on Seattle: the new campaign set up in its city.
     EXPECT_EQ(gRoad.cityId, 0);
     EXPECT_EQ(gRoad.mode, GameMode::City);
     EXPECT_TRUE(gRoad.loadingClosed);
-    EXPECT_GT(gRoad.objectives, 0u);
+    EXPECT_EQ(gRoad.cashInCity, gRoad.fullCampaign ? kFullCampaignCash : kShortCampaignCash);
+    ASSERT_EQ(gRoad.normalCampaign.size(), 4u);
+    EXPECT_FALSE(gRoad.normalCampaign.front().text.empty());
+    EXPECT_EQ(gRoad.objectives, gRoad.normalCampaign);
+    EXPECT_TRUE(gRoad.districtsOpen);
+    EXPECT_TRUE(gRoad.slideDone);
     ASSERT_TRUE(gRoad.siteOnScreen) << gRoad.siteX << ", " << gRoad.siteY;
     EXPECT_GE(gRoad.cashInCity, gRoad.siteCost);
     // The press hovers the free site's store; Enter buys it.
@@ -354,33 +598,39 @@ TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) 
     EXPECT_EQ(gRoad.shopName, u"Shop Name");
     EXPECT_GE(gRoad.reputation, 100.0f);
     EXPECT_EQ(gRoad.costFactor, 1000000.0f / float(gRoad.siteCost));
-    EXPECT_GE(gRoad.viewId, kFirstView);
+    // The lowest free view: the short campaign's shop holds the first.
+    EXPECT_EQ(gRoad.viewId, kFirstView + (gRoad.fullCampaign ? 0 : 1));
     EXPECT_TRUE(gRoad.viewVisible);
     EXPECT_EQ(gRoad.shopMode, GameMode::Shop);
     EXPECT_GE(gRoad.ticksAfter, gRoad.ticksBefore + kTickFrames);
     EXPECT_TRUE(gRoad.shopIconEnabled);
+    EXPECT_TRUE(gRoad.firstCamera);
+    // Back in the city the site's store is the first level's, with a logo
+    // and no longer see-through.
+    EXPECT_TRUE(gRoad.storeOfLevel1);
     EXPECT_TRUE(gRoad.storeWithLogo);
+    EXPECT_FALSE(gRoad.storeTinted);
     EXPECT_EQ(errors.find("purchasestore"), std::string::npos) << errors;
     if (!gRoad.openGl) return;
 
-    // The map with the lit OK under the pointer and the city's district
-    // ground.
-    Save(gRoad.mapFrame, (output / "road_map_gl.png").string());
+    Save(gRoad.mapLosAngelesFrame, (output / "road_map_la_gl.png").string());
+    Save(gRoad.mapOkFrame, (output / "road_map_ok_gl.png").string());
     Save(gRoad.cityFrame, (output / "road_city_gl.png").string());
     Save(gRoad.shopFrame, (output / "road_shop_gl.png").string());
-    EXPECT_TRUE(Near(At(gRoad.mapFrame, {gRoad.okX, gRoad.okY}), kMkdataOkButtonRgba >> 8, 4));
+    ExpectMapFrames();
+    ExpectIconStrip();
     EXPECT_TRUE(Near(At(gRoad.cityFrame, gRoad.groundPixel), city::GroundColour(1) >> 8, 4));
-    // The bought shop's frame is kept for a look; through the program's boot
-    // its first camera shows nothing yet, so its floor is not checked here.
-    EXPECT_FALSE(gRoad.shopFrame.empty());
+    // The bought shop through its first camera: its floor, lit.
+    EXPECT_TRUE(Near(At(gRoad.shopFrame, gRoad.floorPixel), mkdata::kShopFloorColour >> 8, 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CityRoadTest,
-                         ::testing::Values(test::ShellBackend::Recording,
-                                           test::ShellBackend::OpenGl),
+INSTANTIATE_TEST_SUITE_P(Roads, CityRoadTest,
+                         ::testing::Values(RoadCase{test::ShellBackend::Recording, true},
+                                           RoadCase{test::ShellBackend::OpenGl, false}),
                          [](const auto& info) {
-                             return info.param == test::ShellBackend::Recording ? "Recording"
-                                                                                : "OpenGl";
+                             return info.param.backend == test::ShellBackend::Recording
+                                        ? "RecordingFullCampaign"
+                                        : "OpenGlShortCampaign";
                          });
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // A real view of the generated level-1 shop drawn on OpenGL, 320 x 240,
-// through its first camera under a white ambient light: one frame drawn and
-// read back, points projected to pixels, colours compared, frames kept as
-// PNG pictures.
+// through its first camera under the scene's own white ambient light: one
+// frame drawn and read back, points projected to pixels, colours compared,
+// frames kept as PNG pictures.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@
 #include "engine/core/camera.h"
 #include "engine/core/surface_record.h"
 #include "engine/core/xform.h"
-#include "engine/world/light.h"
-#include "engine/world/world_membership.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_projection.h"
@@ -43,16 +41,8 @@ protected:
         view = MakeView(0, 1, true);
         ASSERT_NE(view, nullptr);
         view->SetShown(true);
-        // The generated scenery carries no lights of its own.
-        ambient = RpLight_Create(RP_LIGHT_AMBIENT);
-        ASSERT_NE(ambient, nullptr);
-        const RwColourF white{1.0f, 1.0f, 1.0f, 1.0f};
-        RpLight_SetColour(ambient, &white);
-        RpWorld_AddLight(view->world, ambient);
     }
     void TearDown() override {
-        if (ambient && view && view->world) RpWorld_RemoveLight(view->world, ambient);
-        if (ambient) RpLight_Destroy(ambient);
         views.clear();
         LayerManager::Shutdown();
         ShopViewTest::TearDown();
@@ -131,7 +121,6 @@ protected:
     }
 
     ShopView* view = nullptr;
-    RpLight* ambient = nullptr;
     // The folder the test started in, before the fixture's own.
     const std::filesystem::path output = std::filesystem::current_path();
 };

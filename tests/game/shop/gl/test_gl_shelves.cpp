@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/world/world_membership.h"
 #include "tests/game/shop/gl/shop_view_gl_fixture.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/shop_files.h"
@@ -49,11 +48,8 @@ protected:
 
 TEST_F(ShelvesGlTest, ProductColoursShowOnlyOnTheBoards) {
     StockUpToLevel(*view->shop, 5);
-    // The light leaves the world the reload destroys, and joins the new one.
-    RpWorld_RemoveLight(view->world, ambient);
     ASSERT_TRUE(view->Unload(true));
     ASSERT_TRUE(view->Load(1, false));
-    RpWorld_AddLight(view->world, ambient);
     ASSERT_EQ(view->shelves.shelves.size(), 2u);
     for (const Shelf& shelf : view->shelves.shelves) ASSERT_FALSE(shelf.products.empty());
 

@@ -14,6 +14,7 @@
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "engine/world/hit_tree.h"
+#include "engine/world/light.h"
 #include "engine/world/material.h"
 #include "framework/scene/scene_model.h"
 #include "shop_files_fixture.h"
@@ -135,6 +136,19 @@ TEST_F(ShopFilesTest, EveryLevelHoldsItsSceneryLocatorsCamerasAndFrames) {
         EXPECT_EQ(minFov, expected);
         EXPECT_EQ(cameras.size(), expected.size());
         for (const auto& named : expected) EXPECT_EQ(cameras.count(named.first), 1u) << named.first;
+
+        // The scenery lights itself: one white ambient light.
+        std::vector<RpLight*> lights;
+        RpClump_ForAllLights(
+            scenery,
+            [](RpLight* light, void* list) {
+                static_cast<std::vector<RpLight*>*>(list)->push_back(light);
+                return light;
+            },
+            &lights);
+        ASSERT_EQ(lights.size(), 1u);
+        EXPECT_EQ(lights[0]->object.subtype, RP_LIGHT_AMBIENT);
+        EXPECT_EQ(lights[0]->colour.red + lights[0]->colour.green + lights[0]->colour.blue, 3.0f);
 
         // The prop's animation is filed under its clump's name.
         EXPECT_EQ(shop->animationMap.count("prop_fan"), 1u);
