@@ -25,6 +25,7 @@
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
 #include "platform/win32/messages.h"
+#include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/data_directory.h"
@@ -148,19 +149,6 @@ uint32_t Over(uint32_t a, uint32_t b, int alpha) {
     return out;
 }
 
-std::string Hex(uint32_t rgb) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%06X", rgb);
-    return text;
-}
-
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure() << Hex(actual) << " vs " << Hex(expected);
-    return ::testing::AssertionSuccess();
-}
-
 void Save(const std::string& path) {
     Picture picture{gCapture.width, int32_t(gCapture.frame.size()) / gCapture.width, 3, {}};
     for (uint32_t rgb : gCapture.frame)
@@ -198,13 +186,15 @@ TEST_F(CityPictureTest, SeattleShowsItsDistrictsStoresAndSkyUnderTheBands) {
     }
 
     for (int i = 0; i < city::kSites; ++i)
-        EXPECT_TRUE(Near(At(gCapture.pixels[size_t(i)]), Rgb(city::GroundColour(i)), 3))
+        EXPECT_TRUE(test::RgbNear(At(gCapture.pixels[size_t(i)]), Rgb(city::GroundColour(i)), 3))
             << "district " << i;
-    EXPECT_TRUE(Near(At(gCapture.pixels[6]), Rgb(city::kBadStoreColour), 3)) << "rival store";
+    EXPECT_TRUE(test::RgbNear(At(gCapture.pixels[6]), Rgb(city::kBadStoreColour), 3))
+        << "rival store";
     // Behind the free store's front face: the district's ground where the
     // line of sight through it meets y = 0.
-    EXPECT_TRUE(Near(At(gCapture.pixels[7]),
-                     Over(Rgb(city::kGoodStoreColour), Rgb(city::GroundColour(kSite)), 128), 3))
+    EXPECT_TRUE(
+        test::RgbNear(At(gCapture.pixels[7]),
+                      Over(Rgb(city::kGoodStoreColour), Rgb(city::GroundColour(kSite)), 128), 3))
         << "free site's store";
 
     // The sky at the top, in a column left of the icon strip (centred, 284
@@ -214,9 +204,9 @@ TEST_F(CityPictureTest, SeattleShowsItsDistrictsStoresAndSkyUnderTheBands) {
     const double band = 175.0 / 255.0;
     const int column = gCapture.width / 2 - 200;
     for (const int row : {0, 50, 99})
-        EXPECT_TRUE(Near(At({column, row}), Scaled(sky, band * band), 3)) << "row " << row;
+        EXPECT_TRUE(test::RgbNear(At({column, row}), Scaled(sky, band * band), 3)) << "row " << row;
     for (const int row : {100, 109})
-        EXPECT_TRUE(Near(At({column, row}), Scaled(sky, band), 3)) << "row " << row;
+        EXPECT_TRUE(test::RgbNear(At({column, row}), Scaled(sky, band), 3)) << "row " << row;
 }
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/win32/messages.h"
 #include "tests/platform/dinput/sdl_events.h"
+#include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_layout.h"
@@ -510,19 +511,6 @@ uint32_t At(const std::vector<uint32_t>& frame, const Pixel& p) {
     return at < frame.size() ? frame[at] : 0xFFFFFFFFu;
 }
 
-std::string Hex(uint32_t rgb) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%06X", unsigned(rgb));
-    return text;
-}
-
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance)
-            return ::testing::AssertionFailure() << Hex(actual) << " vs " << Hex(expected);
-    return ::testing::AssertionSuccess();
-}
-
 void Save(const std::vector<uint32_t>& frame, const std::string& path) {
     if (gRoad.width <= 0 || frame.empty()) return;
     Picture picture{gRoad.width, int32_t(frame.size()) / gRoad.width, 3, {}};
@@ -539,12 +527,13 @@ void ExpectMapFrames() {
     const DesignBox& la = gRoad.losAngeles;
     const uint32_t map = Mkdata_CountryMapColour(CountryMapScreen::kSeattle) >> 8;
     const Pixel laMiddle = Scaled(la.MiddleX(), la.MiddleY());
-    EXPECT_TRUE(Near(At(gRoad.mapLosAngelesFrame, laMiddle), kMkdataCityHighlightRgba >> 8, 4));
-    EXPECT_TRUE(Near(At(gRoad.mapLosAngelesFrame, Scaled(la.x0 + 4, la.y0 + 8)), map, 4));
-    EXPECT_TRUE(Near(At(gRoad.mapLosAngelesFrame, Scaled(400, 500)), map, 4));
+    EXPECT_TRUE(
+        test::RgbNear(At(gRoad.mapLosAngelesFrame, laMiddle), kMkdataCityHighlightRgba >> 8, 4));
+    EXPECT_TRUE(test::RgbNear(At(gRoad.mapLosAngelesFrame, Scaled(la.x0 + 4, la.y0 + 8)), map, 4));
+    EXPECT_TRUE(test::RgbNear(At(gRoad.mapLosAngelesFrame, Scaled(400, 500)), map, 4));
     const Pixel okMiddle = Scaled(gRoad.ok.MiddleX(), gRoad.ok.MiddleY());
-    EXPECT_TRUE(Near(At(gRoad.mapOkFrame, okMiddle), kMkdataOkButtonRgba >> 8, 4));
-    EXPECT_TRUE(Near(At(gRoad.mapOkFrame, laMiddle), map, 4));
+    EXPECT_TRUE(test::RgbNear(At(gRoad.mapOkFrame, okMiddle), kMkdataOkButtonRgba >> 8, 4));
+    EXPECT_TRUE(test::RgbNear(At(gRoad.mapOkFrame, laMiddle), map, 4));
 }
 
 // The strip centred at the top: the district bar open with its six items
@@ -561,7 +550,8 @@ void ExpectIconStrip() {
     const float itemMiddle = 20.0f + header - item / 2.0f;
     auto expect = [](const char* name, float x, float y) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(Near(At(gRoad.cityFrame, {int(x), int(y)}), Mkdata_CityIconColour(name), 4));
+        EXPECT_TRUE(
+            test::RgbNear(At(gRoad.cityFrame, {int(x), int(y)}), Mkdata_CityIconColour(name), 4));
     };
     expect("city", left + header / 2.0f, headerMiddle);
     left += header;
@@ -619,9 +609,11 @@ TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) 
     Save(gRoad.shopFrame, (output / "road_shop_gl.png").string());
     ExpectMapFrames();
     ExpectIconStrip();
-    EXPECT_TRUE(Near(At(gRoad.cityFrame, gRoad.groundPixel), city::GroundColour(1) >> 8, 4));
+    EXPECT_TRUE(
+        test::RgbNear(At(gRoad.cityFrame, gRoad.groundPixel), city::GroundColour(1) >> 8, 4));
     // The bought shop through its first camera: its floor, lit.
-    EXPECT_TRUE(Near(At(gRoad.shopFrame, gRoad.floorPixel), mkdata::kShopFloorColour >> 8, 4));
+    EXPECT_TRUE(
+        test::RgbNear(At(gRoad.shopFrame, gRoad.floorPixel), mkdata::kShopFloorColour >> 8, 4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CityRoadTest,
