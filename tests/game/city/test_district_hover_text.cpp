@@ -7,7 +7,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
-#include "engine/core/xform.h"
+#include "framework/app/camera_frame.h"
 #include "framework/scene/layer_manager.h"
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
@@ -25,9 +25,8 @@ protected:
         DistrictTest::SetUp();
         // The text goes through the 2D layer, drawn as the camera ends.
         ASSERT_TRUE(LayerManager::Init());
-        camera = RwCamera_Create();
+        camera = CreateCameraOnFrame();
         ASSERT_NE(camera, nullptr);
-        RwAttachable_SetXform(&camera->object, RwXform_Create());
         camera->frameBuffer = RwSurface_Create(kWidth, kHeight, 0, RW_SURFACE_CAMERA);
         camera->depthBuffer = RwSurface_Create(kWidth, kHeight, 0, RW_SURFACE_DEPTH);
         ASSERT_TRUE(InitDistricts());
@@ -38,10 +37,7 @@ protected:
             for (RwSurface* raster : {camera->frameBuffer, camera->depthBuffer})
                 if (raster) RwSurface_Destroy(raster);
             camera->frameBuffer = camera->depthBuffer = nullptr;
-            RwXform* frame = camera->object.xform;
-            RwAttachable_SetXform(&camera->object, nullptr);
-            RwCamera_Destroy(camera);
-            if (frame) RwXform_Destroy(frame);
+            DestroyCameraAndFrame(camera);
         }
         LayerManager::Shutdown();
         DistrictTest::TearDown();
