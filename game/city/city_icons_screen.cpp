@@ -4,6 +4,7 @@
 #include "engine/core/image/texture.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/menu_camera.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/black_book.h"
@@ -18,11 +19,6 @@ constexpr float kInfluenceTop = kBarTop + CityIconGroup::kHeaderSize - CityIconG
 constexpr int kSwallowClick = 8;
 constexpr int kBookPageOpen = 2;
 constexpr int kDonItem = 3;
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
-}
 
 }  // namespace
 

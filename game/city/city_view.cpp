@@ -28,6 +28,7 @@
 #include "framework/app/video_subsystem.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_page.h"
 #include "game/city/ambient_life.h"
@@ -248,9 +249,8 @@ bool SKCity::Unload() {
     rainModel = nullptr;
     if (groundImage) RwBitmap_Destroy(groundImage);
     groundImage = nullptr;
-    if (highlightTexture) RwTex_Release(highlightTexture);
-    if (bandTexture) RwTex_Release(bandTexture);
-    highlightTexture = bandTexture = nullptr;
+    ReleaseTexture(highlightTexture);
+    ReleaseTexture(bandTexture);
     ambience->Release();
     districts.Unload();
     ambientLife->Release();

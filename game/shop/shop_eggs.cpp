@@ -17,6 +17,7 @@
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_projection.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/ui_application.h"
 #include "game/model/company.h"
@@ -76,11 +77,6 @@ constexpr EggKind kKinds[] = {
     {"egg_lament", Reward::None, 0, 1289},
 };
 constexpr int32_t kKindCount = int32_t(sizeof kKinds / sizeof kKinds[0]);
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
-}
 
 RwVec3 PositionOf(RpClump* clump) {
     RwXform_SyncDirty();

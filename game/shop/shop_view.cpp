@@ -20,6 +20,7 @@
 #include "framework/scene/helper_camera.h"
 #include "framework/scene/rotation_blend.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/hover_tip.h"
 #include "framework/ui/menu_page.h"
@@ -48,11 +49,6 @@ void PlaceCamera(RwCamera* camera, const RwXformMatrix& matrix, const RwVec2& wi
     if (!camera) return;
     RwCamera_SetViewWindow(camera, &window);
     if (camera->object.xform) RwXform_Transform(camera->object.xform, &matrix, RW_COMBINE_REPLACE);
-}
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
 }
 
 void ReleaseAmbience(StreamedSound*& stream) {
