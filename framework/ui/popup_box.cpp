@@ -3,6 +3,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/float_convert.h"
 #include "framework/app/game_hooks.h"
+#include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen.h"
@@ -31,9 +32,6 @@ constexpr int32_t kPortraitSize = 200;
 constexpr int32_t kMargin = 70;
 constexpr int32_t kButtonSize = 30;
 constexpr int32_t kPanelAlpha = 230;
-constexpr int kKeyEscape = 0x01;
-constexpr int kKeyEnter = 0x1C;
-constexpr int kKeyPadEnter = 0x9C;
 
 constexpr const char* kPieces[NinePanel::kPieceCount] = {
     "Menus/MessageBox/tx8_top_left",    "Menus/MessageBox/tx8_top_right",
@@ -346,11 +344,11 @@ bool PopupBox::Draw() {
 
 bool PopupBox::OnKey(KeyboardDevice*, int key, bool down) {
     if (!down || !portraitPanel) return false;
-    if (key == kKeyEnter || key == kKeyPadEnter) {
+    if (key == KeyCode::Enter || key == KeyCode::PadEnter) {
         OnTick(0);
         return true;
     }
-    if (key == kKeyEscape && buttonSet != 1 && buttonSet != 5) {
+    if (key == KeyCode::Escape && buttonSet != 1 && buttonSet != 5) {
         OnCross(0);
         return true;
     }

@@ -9,6 +9,7 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -52,14 +53,6 @@ constexpr char kWhoosh[] = "Druvo/Button Events/Area Selection/Whoosh";
 constexpr char kPanCursor[] = "Misc/Textures/tx8_curs_pan";
 constexpr char kRotateCursor[] = "Misc/Textures/tx8_curs_rotate";
 
-enum Key : int {
-    kKeyMinus = 12,
-    kKeyEquals = 13,
-    kKeyLeftShift = 42,
-    kKeyRightShift = 54,
-    kKeyPadMinus = 74,
-    kKeyPadPlus = 78,
-};
 enum Button : int { kRightButton = 2, kMiddleButton = 3 };
 
 KeyboardDevice* Keyboard() {
@@ -95,11 +88,12 @@ RwXformMatrix PitchedFrame(float heading, float pitch, const RwVec3& position) {
 bool IsPanDrag(MouseDevice* mouse) {
     if (!mouse) return false;
     if (mouse->IsMiddleDown()) return true;
-    return mouse->IsRightDown() && KeyHeld(Keyboard(), kKeyLeftShift, kKeyRightShift);
+    return mouse->IsRightDown() && KeyHeld(Keyboard(), KeyCode::LeftShift, KeyCode::RightShift);
 }
 
 bool IsRotateDrag(MouseDevice* mouse) {
-    return mouse && mouse->IsRightDown() && !KeyHeld(Keyboard(), kKeyLeftShift, kKeyRightShift);
+    return mouse && mouse->IsRightDown() &&
+           !KeyHeld(Keyboard(), KeyCode::LeftShift, KeyCode::RightShift);
 }
 
 void ShowDragCursor(MouseDevice* mouse) {
@@ -124,9 +118,9 @@ void SKCity::SetViewWindow() {
 
 void SKCity::UpdateZoomKeys() {
     KeyboardDevice* keyboard = Keyboard();
-    if (KeyHeld(keyboard, kKeyEquals, kKeyPadPlus))
+    if (KeyHeld(keyboard, KeyCode::Equals, KeyCode::PadPlus))
         zoomFactor = ClampZoom(zoomFactor - kZoomKeyStep);
-    if (KeyHeld(keyboard, kKeyMinus, kKeyPadMinus))
+    if (KeyHeld(keyboard, KeyCode::Minus, KeyCode::PadMinus))
         zoomFactor = ClampZoom(zoomFactor + kZoomKeyStep);
 }
 

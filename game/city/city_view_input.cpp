@@ -4,6 +4,7 @@
 
 #include "engine/core/camera.h"
 #include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -22,30 +23,19 @@
 
 namespace {
 
-enum Key : int {
-    kKeyEnter = 28,
-    kKeyLeftCtrl = 29,
-    kKeyPadEnter = 156,
-    kKeyRightCtrl = 157,
-    kKeyHome = 199,
-    kKeyUp = 200,
-    kKeyLeft = 203,
-    kKeyRight = 205,
-    kKeyDown = 208,
-};
 constexpr int kLeftButton = 1;
 constexpr int kStoreSiteMenu = 12;
 constexpr int kStoreNibble = 0xF0;
 
 bool IsCameraKey(int key) {
     switch (key) {
-        case kKeyHome:
-        case kKeyUp:
-        case kKeyDown:
-        case kKeyLeft:
-        case kKeyRight:
-        case kKeyEnter:
-        case kKeyPadEnter:
+        case KeyCode::Home:
+        case KeyCode::Up:
+        case KeyCode::Down:
+        case KeyCode::Left:
+        case KeyCode::Right:
+        case KeyCode::Enter:
+        case KeyCode::PadEnter:
             return true;
         default:
             return false;
@@ -62,7 +52,8 @@ ShopScene* SceneOfShop(ShopSite* site) {
 bool SKCity::CtrlHeld() {
     MainFramework* app = GetApplication();
     KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    return keyboard && (keyboard->IsDown(kKeyLeftCtrl) || keyboard->IsDown(kKeyRightCtrl));
+    return keyboard &&
+           (keyboard->IsDown(KeyCode::LeftCtrl) || keyboard->IsDown(KeyCode::RightCtrl));
 }
 
 bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
@@ -72,19 +63,19 @@ bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (!IsCameraKey(key)) return false;
     if (!down || !camera) return true;
     switch (key) {
-        case kKeyHome:
+        case KeyCode::Home:
             ResetCameraView();
             break;
-        case kKeyUp:
+        case KeyCode::Up:
             CycleSelectionGroup(-1);
             break;
-        case kKeyDown:
+        case KeyCode::Down:
             CycleSelectionGroup(1);
             break;
-        case kKeyLeft:
+        case KeyCode::Left:
             DismissPopupAndRefocus(-1);
             break;
-        case kKeyRight:
+        case KeyCode::Right:
             DismissPopupAndRefocus(1);
             break;
         default:

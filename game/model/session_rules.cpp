@@ -1,6 +1,7 @@
 // The win and lose rules and the scenarios' weekly events.
 
 #include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kKeyK = 37;
 constexpr int kTextWon = 1556;
 constexpr int kTextBankrupt = 1558;
 constexpr int kTextReputationGone = 1559;
@@ -97,7 +97,7 @@ bool AnyRivalLeft() {
 bool KeyKPressed() {
     MainFramework* app = GetApplication();
     KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    return keyboard && keyboard->WasPressed(kKeyK);
+    return keyboard && keyboard->WasPressed(KeyCode::K);
 }
 
 void SetMode(int mode) {

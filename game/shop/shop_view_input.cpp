@@ -9,6 +9,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr int kKeyLeftShift = 42;
-constexpr int kKeyTab = 15;
-constexpr int kKeyNumpadPlus = 78;
-constexpr int kKeyNumpadMinus = 74;
 constexpr int kLeftButton = 1;
 constexpr float kZoomStep = 0.05f;
 constexpr float kTurnPerPixel = 0.1f;
@@ -72,18 +69,18 @@ bool Within(float next, float positiveLimit, float negativeLimit) {
 
 bool ShopView::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (!shown) return false;
-    if (key == kKeyLeftShift) {
+    if (key == KeyCode::LeftShift) {
         rotationSuspended = down ? 1 : 0;
         return true;
     }
-    if (key == kKeyTab && down) {
+    if (key == KeyCode::Tab && down) {
         SwitchCamera();
         GetGameServices().tutorialNotify("ShopCameraTab");
         return true;
     }
-    if (keyboard && keyboard->IsDown(kKeyNumpadPlus)) {
+    if (keyboard && keyboard->IsDown(KeyCode::PadPlus)) {
         Zoom(-10.0f);
-    } else if (keyboard && keyboard->IsDown(kKeyNumpadMinus)) {
+    } else if (keyboard && keyboard->IsDown(KeyCode::PadMinus)) {
         Zoom(10.0f);
     } else {
         return false;
