@@ -5,6 +5,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/ui_application.h"
+#include "game/city/city_game.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/model/city_def.h"
@@ -30,19 +31,6 @@ constexpr int kInfluenceType = 4;
 constexpr int kScenarioOwnRivals = 3;
 constexpr int kTextDonMood = 8971;
 constexpr char kToggleSound[] = "Druvo/Button Events/Main Menu/Mouse Click";
-
-Company* TheCompany() { return GetGame().company.get(); }
-
-CityDef* TheCity() {
-    Company* company = TheCompany();
-    return company ? company->city.get() : nullptr;
-}
-
-const ShopSite* SiteAt(int index) {
-    const CityDef* city = TheCity();
-    if (!city || index < 0 || index >= int(city->sites.size())) return nullptr;
-    return city->sites[size_t(index)].get();
-}
 
 bool ShopViewExists(int slot) { return GetScreenById(kShopViewBit + slot) != nullptr; }
 

@@ -1,29 +1,119 @@
 #pragma once
-// The landmark and blimp advertising of the city: its dialog takes the mouse
-// before the city, its campaign runs on the game clock.
+// The landmark and blimp advertising of the city: a click on an advertising
+// object (with two open shops) or the billboard dialog opens a dialog that
+// sells landmark campaigns of 1, 3 or 7 days and, with three open shops, the
+// 7-day blimp campaign. While the city's landmark days run, the banner waves
+// at the landmark and the blimp, when bought, flies its loop over the city.
+// The game model counts the days down; the loader restores a running
+// campaign without charging it again.
 
-class CityDef;
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/matrix.h"
+#include "framework/ui/popup_box.h"
+
 class MouseDevice;
+class NinePanel;
 class RWSfile;
+class SceneModel;
+class TextButton;
+struct RpClump;
+struct RpCurve;
 struct RpWorld;
+struct RtKeyAnim;
 struct RwCamera;
+
+// The blimp in flight: its model, the city's closed path it follows (the
+// city file's), where on the path it is (0..1) and its modelling matrix.
+struct BlimpRecord {
+    RpClump* model = nullptr;
+    RpCurve* path = nullptr;
+    float position = 0.0f;
+    RwXformMatrix matrix{};
+};
 
 class CityLandmark {
 public:
-    virtual ~CityLandmark() = default;
+    static constexpr int kOptions = 3;
 
-    virtual void Init(RWSfile* cityFile, RpWorld* world, RwCamera* camera) = 0;
-    virtual void Unload() = 0;
-    virtual bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                         int released) = 0;
-    virtual void UpdateDialog(float dt) = 0;
+    CityLandmark();
+    ~CityLandmark();
+    CityLandmark(const CityLandmark&) = delete;
+    CityLandmark& operator=(const CityLandmark&) = delete;
+
+    // The banner at the city's landmark and the dialog; the city file keeps
+    // the blimp's path.
+    void Init(RWSfile* cityScene, RpWorld* world, RwCamera* camera);
+    // Takes down everything Init and the campaign made; always true.
+    bool Unload();
     // Game-clock seconds: real seconds times the session's speed factor.
-    virtual void UpdateCampaign(float dt) = 0;
-    virtual void DrawDialog() = 0;
-    virtual void DrawHost() = 0;
+    void UpdateCampaign(float dt);
+    // While the dialog is open and the billboard dialog is not.
+    void UpdateDialog(float dt);
+    void DrawDialog();
+    void DrawHost();
+    // The dialog's widgets while it is open, else a left press on an
+    // advertising object; whether the event was taken.
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released);
+    void OpenDialog();
+    void CloseDialog(int32_t unused = 0);
 
-    // The landmark's dialog is open.
+    // The loader's: the dialog and blimp flags cleared; the banner shown;
+    // the blimp launched (its flag set also when one flies already).
+    void ResetState();
+    void ShowBanner();
+    void LaunchBlimp();
+    // The blimp campaign paid and started for that many days.
+    void BuyBlimpCampaign(int days);
+
+    // The widgets' handlers.
+    void HighlightOption(int32_t option);
+    void RestoreCaptions(int32_t option);
+    void OnOptionClicked(int32_t option);
+    void HighlightClose(int32_t unused);
+    void RestoreClose(int32_t unused);
+    void HighlightBlimp(int32_t unused);
+    void RestoreBlimp(int32_t unused);
+    void OnBlimpClicked(int32_t unused);
+
+    RwCamera* camera = nullptr;
+    RpWorld* world = nullptr;
+    RWSfile* cityScene = nullptr;
+    bool reopenDialog = false;
+    std::unique_ptr<NinePanel> dialogPanel;
+    std::array<TextButton*, kOptions> optionButtons{};
+    TextButton* closeButton = nullptr;
+    TextButton* blimpButton = nullptr;
+    std::unique_ptr<NinePanel> hostPanel;
+    std::optional<RwXformMatrix> landmarkMatrix;
+    std::u16string bodyText;
+    std::u16string titleText;
+    std::unique_ptr<SceneModel> bannerModel;
+    RtKeyAnim* bannerAnim = nullptr;
+    std::unique_ptr<BlimpRecord> blimp;
+    int buttonFont = 0;
+    int titleFont = 0;
+    int32_t chosenOption = 0;
+    int32_t hoveredOption = -1;
     bool dialogOpen = false;
-    // The company's current city, set by the city view after Init.
-    CityDef* city = nullptr;
+    bool bannerShown = false;
+    bool blimpLaunched = false;
+    PopupBox confirmBox;
+    PopupBox infoBox;
+    bool blimpConfirmPending = false;
+    PopupBox blimpConfirmBox;
+
+private:
+    void LoadBanner();
+    void BuildDialog();
+    TextButton* AddButton(int text, int32_t y, int32_t extraWidth, int32_t height);
+    bool HitAdvertObject(MouseDevice* mouse);
+    void BuyOption(int option);
+    void FlyBlimp(float dt);
+    void EndCampaign();
+    void DestroyBlimp();
 };

@@ -4,8 +4,6 @@
 
 #include "game/city/ambient_life.h"
 #include "game/city/black_book.h"
-#include "game/city/city_billboards.h"
-#include "game/city/city_landmark.h"
 #include "game/city/district_ambience.h"
 #include "game/city/mafia_room.h"
 
@@ -42,34 +40,6 @@ public:
     void Release() override {}
 };
 
-class AbsentLandmark : public CityLandmark {
-public:
-    void Init(RWSfile*, RpWorld*, RwCamera*) override {
-        static bool said = false;
-        Missing(said, "landmark");
-    }
-    void Unload() override {}
-    bool OnMouse(MouseDevice*, int, int, int, int, int) override { return false; }
-    void UpdateDialog(float) override {}
-    void UpdateCampaign(float) override {}
-    void DrawDialog() override {}
-    void DrawHost() override {}
-};
-
-class AbsentBillboards : public CityBillboards {
-public:
-    void Init(RWSfile*) override {
-        static bool said = false;
-        Missing(said, "billboards");
-    }
-    bool OnMouse(MouseDevice*, int, int, int, int, int) override { return false; }
-    void Update(float, SKDistrict*) override {}
-    void Draw(RwCamera*) override {}
-    void DrawHost() override {}
-    void OpenDialog() override {}
-    void PlaceTakenOverBillboard(int) override {}
-};
-
 // The contacts book and the Don's room start and show nothing.
 template <class Base>
 class AbsentScreenPart : public Base {
@@ -99,12 +69,6 @@ CityParts CityParts_Absent() {
     parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
         return std::make_unique<AbsentDistrictAmbience>();
     };
-    parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
-        return std::make_unique<AbsentLandmark>();
-    };
-    parts.makeBillboards = []() -> std::unique_ptr<CityBillboards> {
-        return std::make_unique<AbsentBillboards>();
-    };
     parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
         return std::make_unique<AbsentScreenPart<SKBlackBook>>("contacts book");
     };
@@ -128,8 +92,6 @@ void SetCityParts(const CityParts* parts) {
     CityParts next = parts ? *parts : absent;
     if (!next.makeAmbientLife) next.makeAmbientLife = absent.makeAmbientLife;
     if (!next.makeDistrictAmbience) next.makeDistrictAmbience = absent.makeDistrictAmbience;
-    if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
-    if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
     if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;
     if (!next.makeMafiaRoom) next.makeMafiaRoom = absent.makeMafiaRoom;
     Installed() = next;

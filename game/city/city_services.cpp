@@ -1,6 +1,7 @@
 #include "game/city/city_services.h"
 
 #include "game/city/city_icons_screen.h"
+#include "game/city/city_landmark.h"
 #include "game/city/city_view.h"
 #include "game/model/game_services.h"
 
@@ -20,6 +21,19 @@ void FillIcons(GameServices& s) {
         if (!icons) return;
         if (CityIcon* icon = icons->competitorGroup.AddItem(name.c_str(), nullptr, kind))
             icon->site = site;
+    };
+}
+
+// The loader restores a running campaign over the city it loaded.
+void FillLandmark(GameServices& s) {
+    s.landmarkResetState = [] {
+        if (SKCity* city = FindCityView()) city->landmark->ResetState();
+    };
+    s.landmarkShowBanner = [] {
+        if (SKCity* city = FindCityView()) city->landmark->ShowBanner();
+    };
+    s.landmarkLaunchBlimp = [] {
+        if (SKCity* city = FindCityView()) city->landmark->LaunchBlimp();
     };
 }
 
@@ -49,4 +63,5 @@ void City_FillGameServices(GameServices& s) {
         if (SKCity* city = FindCityView()) city->districts.PlaceCompetitorStore(site, chain);
     };
     FillIcons(s);
+    FillLandmark(s);
 }

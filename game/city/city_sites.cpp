@@ -19,6 +19,7 @@
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_billboards.h"
+#include "game/city/city_game.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_menu_target.h"
 #include "game/city/city_view.h"
@@ -64,19 +65,6 @@ int Nibble(HoverCode code, int shift) { return uint16_t(code) >> shift & 0xF; }
 int StoreNibble(HoverCode code) { return Nibble(code, 4); }
 int RivalNibble(HoverCode code) { return Nibble(code, 8); }
 int SpecialNibble(HoverCode code) { return Nibble(code, 12); }
-
-Company* TheCompany() { return GetGame().company.get(); }
-
-CityDef* TheCity() {
-    Company* company = TheCompany();
-    return company ? company->city.get() : nullptr;
-}
-
-ShopSite* SiteAt(int index) {
-    CityDef* city = TheCity();
-    if (!city || index < 0 || size_t(index) >= city->sites.size()) return nullptr;
-    return city->sites[size_t(index)].get();
-}
 
 ScreenManager* Screens() {
     MainFramework* app = GetApplication();

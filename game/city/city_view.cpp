@@ -118,7 +118,7 @@ void ShowOwnedScreen(Screen* screen, bool on) {
 SKCity::SKCity()
     : ambientLife(GetCityParts().makeAmbientLife()),
       ambience(GetCityParts().makeDistrictAmbience()),
-      landmark(GetCityParts().makeLandmark()) {
+      landmark(std::make_unique<CityLandmark>()) {
     active = false;
     visible = false;
     shown = true;
@@ -154,10 +154,9 @@ bool SKCity::Load(int city) {
     if (VideoSubsystem* video = Video()) OnResize(video->GetWidth(), video->GetHeight());
     LinkBumpMapsToSun();
     CreateOwnedScreens();
-    billboards = GetCityParts().makeBillboards();
+    billboards = std::make_unique<CityBillboards>(landmark.get());
     billboards->Init(cityFile);
     landmark->Init(cityFile, world, camera);
-    landmark->city = GetGame().company ? GetGame().company->city.get() : nullptr;
     highlightTexture = RwTex_Read(kHighlightTexture, nullptr);
     bandTexture = RwTex_Read(kBandTexture, nullptr);
     if (cityIndex == 2) LoadRain();

@@ -6,8 +6,6 @@
 // record as screens 18 and 17.
 
 #include "game/city/black_book.h"
-#include "game/city/city_billboards.h"
-#include "game/city/city_landmark.h"
 #include "game/city/city_parts.h"
 #include "game/city/mafia_room.h"
 #include "game/fakes/fake_screen.h"
@@ -27,16 +25,10 @@ public:
 extern template class RecordingScreen<SKBlackBook>;
 extern template class RecordingScreen<MafiaRoom>;
 
-// The parts the last city view made, for tests to steer (what their mouse
-// handlers answer, the dialogs' flags); null until made.
+// The parts the last city view made, for tests to steer; null until made.
 struct FakeCityPartsMade {
-    CityLandmark* landmark = nullptr;
-    CityBillboards* billboards = nullptr;
     FakeBlackBook* blackBook = nullptr;
     FakeMafiaRoom* mafiaRoom = nullptr;
-    // What the landmark's and the billboards' mouse handlers answer.
-    bool landmarkTakesMouse = false;
-    bool billboardsTakeMouse = false;
 };
 FakeCityPartsMade& FakeCityParts_Made();
 

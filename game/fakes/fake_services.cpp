@@ -87,6 +87,7 @@ void FillShopAndScreens(GameServices& s) {
         return gServices.tutorialAwaits.empty() || gServices.tutorialAwaits == action;
     };
     s.tutorialSkipTwoSteps = [] { Record("Tutorial SkipTwoSteps"); };
+    s.tutorialSetAdvertDialog = [](bool open) { Record("Tutorial AdvertDialog " + Number(open)); };
     s.newspaperShowPaper = [](int event) { Record("Newspaper ShowPaper " + Number(event)); };
     s.newspaperShown = [] { return gServices.newspaperShown; };
     s.endOfDayOpen = [](int firstPage, int returnPage) {
@@ -161,9 +162,6 @@ void FillCity(GameServices& s) {
     s.districtPlaceCompetitorStore = [](int site, int chain) {
         Record("District PlaceCompetitorStore " + Number(site) + " " + Number(chain));
     };
-    s.landmarkResetState = [] { Record("Landmark ResetState"); };
-    s.landmarkShowBanner = [] { Record("Landmark ShowBanner"); };
-    s.landmarkLaunchBlimp = [] { Record("Landmark LaunchBlimp"); };
     s.cityIconsInit = [] { Record("CityIcons Init"); };
     s.cityIconsUpdate = [] { Record("CityIcons Update"); };
     s.cityIconsAddIcon = [](const std::string& name, int kind, int site) {

@@ -47,6 +47,7 @@ GameServices MakeAbsent() {
         return true;
     };
     s.tutorialSkipTwoSteps = [] { Absent("tutorialSkipTwoSteps"); };
+    s.tutorialSetAdvertDialog = [](bool) { Absent("tutorialSetAdvertDialog"); };
     s.newspaperShowPaper = [](int) { Absent("newspaperShowPaper"); };
     s.newspaperShown = [] { return Absent<bool>("newspaperShown"); };
     s.endOfDayOpen = [](int, int) { Absent("endOfDayOpen"); };
@@ -118,6 +119,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.tutorialNotify, f.tutorialNotify);
     keep(s.tutorialIsAwaitedAction, f.tutorialIsAwaitedAction);
     keep(s.tutorialSkipTwoSteps, f.tutorialSkipTwoSteps);
+    keep(s.tutorialSetAdvertDialog, f.tutorialSetAdvertDialog);
     keep(s.newspaperShowPaper, f.newspaperShowPaper);
     keep(s.newspaperShown, f.newspaperShown);
     keep(s.endOfDayOpen, f.endOfDayOpen);

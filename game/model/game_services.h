@@ -58,6 +58,8 @@ struct GameServices {
     bool (*tutorialIsAwaitedAction)(const std::string& action);
     // The tutorial moves two steps on and shows that step.
     void (*tutorialSkipTwoSteps)();
+    // The city's billboard dialog opened or closed.
+    void (*tutorialSetAdvertDialog)(bool open);
     // The newspaper (id 15), the day end (0x8018) and the story (id 14).
     void (*newspaperShowPaper)(int event);
     bool (*newspaperShown)();

@@ -1,0 +1,434 @@
+#include "game/city/city_landmark.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "engine/core/camera.h"
+#include "engine/core/chunk.h"
+#include "engine/core/kernel.h"
+#include "engine/core/stream.h"
+#include "engine/core/xform.h"
+#include "engine/plugins/key_anim.h"
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/game_hooks.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/atomic_layers.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/scene_xforms.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/city_game.h"
+#include "game/model/game_services.h"
+
+namespace {
+
+constexpr char kBannerFile[] = "Cities/Models/obj_city_banna.rws";
+constexpr char kBannerName[] = "obj_city_banna_ctrl";
+constexpr char kBannerAnim[] = "anim";
+constexpr char kLandmarkLocator[] = "locator-landmark";
+constexpr char kButtonFont[] = "Misc/Textures/tx8_font_verdana10b1";
+constexpr char kTitleFont[] = "Misc/Textures/tx8_font_verdana12b1";
+constexpr char kBoughtSound[] = "Bleeps/earn_money_delay2notes";
+constexpr int32_t kWidth = 500;
+constexpr int32_t kHeight = 230;
+constexpr int32_t kHostSide = 200;
+constexpr int kTextConfirm = 768;
+constexpr int kTextRunning = 769;
+constexpr int kTextConfirmBlimp = 770;
+constexpr int kTextBlimpFlying = 771;
+constexpr int kTextTitle = 772;
+constexpr int kTextBody = 773;
+constexpr int kTextFirstOption = 774;
+constexpr int kTextClose = 777;
+constexpr int kTextBlimp = 778;
+constexpr int kBodyWidth = 450;
+constexpr int32_t kBlimpCost = 200000;
+constexpr int kBlimpDays = 7;
+constexpr int kLeftButton = 1;
+// Options 1..3: days and cost in hundredths.
+struct Campaign {
+    int32_t days;
+    int32_t cost;
+};
+constexpr Campaign kCampaigns[CityLandmark::kOptions] = {{1, 50000}, {3, 100000}, {7, 150000}};
+constexpr RwColour32 kRed{255, 0, 0, 255};
+constexpr RwColour32 kYellow{255, 255, 0, 255};
+
+void PaintCaption(TextButton* button, const RwColour32& colour) {
+    if (button) button->SetText(nullptr, 0, 1.0f, &colour, &colour);
+}
+
+void ShowBox(PopupBox& box, int text, int buttonSet) {
+    box.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
+}
+
+void SetHostInDialog(bool on) {
+    const GameHooks& hooks = GetGameHooks();
+    if (hooks.setHostInPanel) hooks.setHostInPanel(on);
+}
+
+// The banner's own copy of the file's animation, through a memory stream.
+RtKeyAnim* CopyAnim(const RtKeyAnim* anim) {
+    RwByteStream* out = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
+    if (!out) return nullptr;
+    const bool written = RtKeyAnim_StreamWrite(anim, out) != 0;
+    RwStreamMemory memory{};
+    RwByteStream_Close(out, &memory);
+    RtKeyAnim* copy = nullptr;
+    if (written) {
+        RwByteStream* in = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_READ, &memory);
+        if (in && RwByteStream_FindChunk(in, RT_CHUNK_KEY_ANIM, nullptr, nullptr))
+            copy = RtKeyAnim_StreamRead(in);
+        if (in) RwByteStream_Close(in, nullptr);
+    }
+    RwKernel_Free(memory.buffer);
+    return copy;
+}
+
+// The part of the material's name after its last "_", lower-cased, names an
+// advertising object; a name without "_" never does.
+bool IsAdvertMaterial(const char* name) {
+    const std::string full = name ? name : "";
+    const size_t cut = full.rfind('_');
+    if (cut == std::string::npos) return false;
+    std::string tail = full.substr(cut + 1);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail.find("advert") != std::string::npos;
+}
+
+}  // namespace
+
+CityLandmark::CityLandmark() = default;
+
+CityLandmark::~CityLandmark() { Unload(); }
+
+void CityLandmark::Init(RWSfile* scene, RpWorld* cityWorld, RwCamera* cityCamera) {
+    camera = cityCamera;
+    world = cityWorld;
+    cityScene = scene;
+    LoadBanner();
+    buttonFont = Font_Load(kButtonFont);
+    titleFont = Font_Load(kTitleFont);
+    titleText = Unicode::GetText(kTextTitle);
+    BuildDialog();
+}
+
+void CityLandmark::LoadBanner() {
+    RWSfile* file = RWSfile::Load(kBannerFile, 0);
+    RpClump* clump = file && cityScene ? file->FindClump(kBannerName) : nullptr;
+    if (clump) {
+        auto model = std::make_unique<SceneModel>();
+        if (model->Init(clump)) bannerModel = std::move(model);
+    }
+    if (bannerModel) {
+        const auto anim = file->animationMap.find(kBannerName);
+        if (anim != file->animationMap.end()) bannerAnim = CopyAnim(anim->second);
+        if (bannerAnim) bannerModel->AddAnim(kBannerAnim, bannerAnim);
+        if (RwXform* locator = cityScene->FindLocator(kLandmarkLocator)) {
+            landmarkMatrix = *RwXform_GetWorldMatrix(locator);
+            SetXformWorldMatrix(bannerModel->clump->xform, &*landmarkMatrix, 0);
+        }
+    }
+    if (file) file->Release();
+}
+
+TextButton* CityLandmark::AddButton(int text, int32_t y, int32_t extraWidth, int32_t height) {
+    const std::u16string caption = Unicode::GetText(text);
+    Font_Select(buttonFont);
+    Text_SetScale(1.0f);
+    const int32_t w = static_cast<int32_t>(Text_GetWidth(caption.c_str()));
+    auto* button =
+        new (std::nothrow) TextButton(kWidth / 2 - w / 2, y, w + extraWidth, height, nullptr);
+    if (!button) return nullptr;
+    button->SetText(&caption, buttonFont, 1.0f, &kRed, &kRed);
+    dialogPanel->AddChild(button);
+    return button;
+}
+
+void CityLandmark::BuildDialog() {
+    dialogPanel.reset(MessageBoxPanel(Ui_ScreenWidth() / 2 - kWidth / 2,
+                                      Ui_ScreenHeight() / 2 - kHeight / 2, kWidth, kHeight));
+    hostPanel.reset(MessageBoxPanel(0, 0, kHostSide, kHostSide));
+    if (dialogPanel) {
+        dialogPanel->visible = 0;
+        for (int i = 0; i < kOptions; ++i) {
+            TextButton* option = AddButton(kTextFirstOption + i, 120 + 20 * i, 20, 10);
+            optionButtons[size_t(i)] = option;
+            if (!option) continue;
+            option->onRollOver = MakeCallback(this, &CityLandmark::HighlightOption, i + 1);
+            option->onRollOut = MakeCallback(this, &CityLandmark::RestoreCaptions, i + 1);
+            option->onPress = MakeCallback(this, &CityLandmark::OnOptionClicked, i + 1);
+        }
+        blimpButton = AddButton(kTextBlimp, 180, 20, 10);
+        if (blimpButton) {
+            blimpButton->visible = 0;
+            blimpButton->onRollOver = MakeCallback(this, &CityLandmark::HighlightBlimp);
+            blimpButton->onRollOut = MakeCallback(this, &CityLandmark::RestoreBlimp);
+            blimpButton->onPress = MakeCallback(this, &CityLandmark::OnBlimpClicked);
+        }
+        closeButton = AddButton(kTextClose, 200, 10, 20);
+        if (closeButton) {
+            closeButton->onRollOver = MakeCallback(this, &CityLandmark::HighlightClose);
+            closeButton->onRollOut = MakeCallback(this, &CityLandmark::RestoreClose);
+            closeButton->onPress = MakeCallback(this, &CityLandmark::CloseDialog);
+        }
+    }
+    const std::u16string body = Unicode::GetText(kTextBody);
+    Font_Select(GetMenuFont());
+    Text_Wrap(bodyText, body.c_str(), kBodyWidth);
+}
+
+bool CityLandmark::Unload() {
+    Font_Release(buttonFont);
+    Font_Release(titleFont);
+    dialogPanel.reset();
+    optionButtons = {};
+    closeButton = blimpButton = nullptr;
+    hostPanel.reset();
+    if (bannerModel) {
+        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump)) RpWorld_RemoveClump(in, bannerModel->clump);
+        bannerModel.reset();
+    }
+    if (bannerAnim) RtKeyAnim_Destroy(bannerAnim);
+    bannerAnim = nullptr;
+    DestroyBlimp();
+    landmarkMatrix.reset();
+    bannerShown = false;
+    blimpLaunched = false;
+    dialogOpen = false;
+    camera = nullptr;
+    world = nullptr;
+    cityScene = nullptr;
+    return true;
+}
+
+void CityLandmark::OpenDialog() {
+    dialogOpen = true;
+    if (dialogPanel) dialogPanel->visible = 1;
+    SetHostInDialog(true);
+}
+
+void CityLandmark::CloseDialog(int32_t) {
+    RestoreCaptions(hoveredOption);
+    if (dialogPanel) dialogPanel->visible = 0;
+    dialogOpen = false;
+    SetHostInDialog(false);
+}
+
+void CityLandmark::HighlightOption(int32_t option) {
+    hoveredOption = option;
+    PaintCaption(optionButtons[size_t(option - 1)], kYellow);
+}
+
+void CityLandmark::RestoreCaptions(int32_t option) {
+    hoveredOption = -1;
+    if (option >= 1 && option <= kOptions) PaintCaption(optionButtons[size_t(option - 1)], kRed);
+    PaintCaption(closeButton, kRed);
+}
+
+void CityLandmark::HighlightClose(int32_t) { PaintCaption(closeButton, kYellow); }
+
+void CityLandmark::RestoreClose(int32_t) { PaintCaption(closeButton, kRed); }
+
+void CityLandmark::HighlightBlimp(int32_t) {
+    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kYellow);
+}
+
+void CityLandmark::RestoreBlimp(int32_t) {
+    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kRed);
+}
+
+void CityLandmark::OnOptionClicked(int32_t option) {
+    if (dialogPanel && dialogPanel->visible) {
+        reopenDialog = true;
+        dialogPanel->visible = 0;
+    }
+    const CityDef* city = TheCity();
+    if (city && city->landmarkDays != 0) {
+        ShowBox(infoBox, kTextRunning, 1);
+        return;
+    }
+    chosenOption = option;
+    ShowBox(confirmBox, kTextConfirm, 2);
+    if (dialogPanel) dialogPanel->SetAlpha(100);
+    RestoreCaptions(hoveredOption);
+}
+
+void CityLandmark::OnBlimpClicked(int32_t) {
+    const bool shown = blimpButton && blimpButton->visible;
+    if (shown) PaintCaption(blimpButton, kRed);
+    if (blimpLaunched) {
+        ShowBox(infoBox, kTextBlimpFlying, 1);
+    } else if (shown) {
+        if (dialogPanel) dialogPanel->visible = 0;
+        blimpConfirmPending = true;
+        ShowBox(blimpConfirmBox, kTextConfirmBlimp, 2);
+    }
+}
+
+void CityLandmark::UpdateDialog(float) {
+    if (infoBox.TakeTicked()) {
+        // The refusal ends the whole dialog: nothing waits for an answer.
+        confirmBox.Reset();
+        reopenDialog = false;
+        CloseDialog();
+    }
+    if (blimpConfirmPending) {
+        if (blimpConfirmBox.TakeTicked()) {
+            blimpConfirmPending = false;
+            BuyBlimpCampaign(kBlimpDays);
+        } else if (blimpConfirmBox.TakeCrossed()) {
+            blimpConfirmPending = false;
+            if (dialogPanel) dialogPanel->visible = 1;
+            dialogOpen = true;
+            SetHostInDialog(true);
+        }
+    }
+    const CityDef* city = TheCity();
+    if (blimpButton) blimpButton->visible = city && city->CountOpenPlayerShops() >= 3 ? 1 : 0;
+    if (!dialogOpen) return;
+    if (confirmBox.TakeTicked()) {
+        BuyOption(chosenOption);
+        ShowBanner();
+        CloseDialog();
+        if (dialogPanel) dialogPanel->SetAlpha(255);
+        chosenOption = 0;
+    } else if (confirmBox.TakeCrossed()) {
+        if (dialogPanel) dialogPanel->SetAlpha(255);
+        if (reopenDialog && dialogPanel) {
+            dialogPanel->visible = 1;
+            dialogPanel->enabled = 1;
+        }
+        reopenDialog = false;
+    }
+}
+
+void CityLandmark::BuyOption(int option) {
+    CityDef* city = TheCity();
+    Company* company = TheCompany();
+    if (option < 1 || option > kOptions || !city || !company) return;
+    const Campaign& campaign = kCampaigns[option - 1];
+    city->landmarkDays = campaign.days;
+    company->AddCash(-campaign.cost);
+    GetGameServices().timeMenuAddMoneyPopup(-campaign.cost, nullptr);
+    Ui_PlaySound(kBoughtSound);
+}
+
+// Every site's billboard runs at least as long as the blimp: a longer
+// campaign already paid keeps its days.
+void CityLandmark::BuyBlimpCampaign(int days) {
+    CloseDialog();
+    CityDef* city = TheCity();
+    Company* company = TheCompany();
+    if (!city || !company) return;
+    company->AddCash(-kBlimpCost);
+    GetGameServices().timeMenuAddMoneyPopup(-kBlimpCost, nullptr);
+    for (const auto& site : city->sites) site->billboardDays = std::max(site->billboardDays, days);
+    city->landmarkDays = days;
+    city->blimpBought = 1;
+    ShowBanner();
+    LaunchBlimp();
+}
+
+void CityLandmark::ResetState() {
+    dialogOpen = false;
+    blimpLaunched = false;
+}
+
+void CityLandmark::ShowBanner() {
+    if (!bannerModel || !world || RpClump_GetWorld(bannerModel->clump)) return;
+    RpWorld_AddClump(world, bannerModel->clump);
+    if (bannerAnim) bannerModel->PlayAnim({kBannerAnim, 1, 0.0f, 0.0f, 0});
+    bannerShown = true;
+}
+
+void CityLandmark::UpdateCampaign(float dt) {
+    CityDef* city = TheCity();
+    if (!city || city->landmarkDays == 0) {
+        EndCampaign();
+        if (city) city->blimpBought = 0;
+        return;
+    }
+    if (bannerModel) bannerModel->Update(dt);
+    if (blimp) FlyBlimp(dt);
+}
+
+void CityLandmark::EndCampaign() {
+    if (bannerShown && bannerModel) {
+        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump)) RpWorld_RemoveClump(in, bannerModel->clump);
+    }
+    bannerShown = false;
+    blimpLaunched = false;
+    DestroyBlimp();
+}
+
+void CityLandmark::DrawDialog() {
+    if (!dialogPanel || !dialogPanel->visible) return;
+    Text_SetScale(1.0f);
+    const int32_t hostWidth = hostPanel ? hostPanel->width : 0;
+    dialogPanel->x = Ui_ScreenWidth() / 2 - dialogPanel->width / 2 + hostWidth / 2;
+    dialogPanel->y = Ui_ScreenHeight() / 2 - dialogPanel->height / 2;
+    dialogPanel->Draw(0.0f, 0.0f, 255);
+    if (hostPanel) {
+        hostPanel->x = dialogPanel->x - hostWidth;
+        hostPanel->y = dialogPanel->y + dialogPanel->height / 2 - hostPanel->height / 2;
+        hostPanel->Draw(0.0f, 0.0f, 255);
+    }
+    const float centre = static_cast<float>(dialogPanel->x + dialogPanel->width / 2);
+    Font_Select(titleFont);
+    Text_SetColour(255, 255, 0, 255);
+    Text_PrintN(centre - Text_GetWidth(titleText.c_str()) / 2.0f - 20.0f,
+                static_cast<float>(dialogPanel->y + 10), titleText.c_str(),
+                static_cast<int>(titleText.size()));
+    Font_Select(GetMenuFont());
+    Text_SetColour(255, 255, 255, 255);
+    const int align = Text_SetAlign(1);
+    Text_PrintN(centre - Text_GetWidth(bodyText.c_str()) / 2.0f,
+                static_cast<float>(dialogPanel->y + 40), bodyText.c_str(),
+                static_cast<int>(bodyText.size()));
+    Text_SetAlign(align);
+}
+
+void CityLandmark::DrawHost() {
+    const GameHooks& hooks = GetGameHooks();
+    if (dialogPanel && dialogPanel->visible && hostPanel && hooks.renderHostIntoPanel)
+        hooks.renderHostIntoPanel(hostPanel.get());
+}
+
+bool CityLandmark::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                           int released) {
+    if (dialogOpen)
+        return dialogPanel && mouse &&
+               dialogPanel->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(),
+                                        mouse->GetY());
+    return pressed == kLeftButton && HitAdvertObject(mouse);
+}
+
+bool CityLandmark::HitAdvertObject(MouseDevice* mouse) {
+    const CityDef* city = TheCity();
+    if (!mouse || !camera || !world || !city || city->CountOpenPlayerShops() < 2) return false;
+    RwLine ray{};
+    const RwVec2 pixel{static_cast<float>(mouse->GetX()), static_cast<float>(mouse->GetY())};
+    if (!RwCamera_GetPixelRay(camera, &ray, &pixel)) return false;
+    CollisionHit hit{};
+    if (!WorldLineHitAtomics(world, &ray, &hit, 0) || !hit.object) return false;
+    if (!(FwAtomicData_Of(hit.object)->flags & FW_ATOMIC_EXCLUDED)) return false;
+    RpSurfaceMat* material = FirstMaterialOf(hit.object);
+    if (!material || !IsAdvertMaterial(GetMaterialName(material))) return false;
+    OpenDialog();
+    return true;
+}
