@@ -114,8 +114,8 @@ void CityBillboards::BuildDialog() {
         const ButtonLook& look = kButtonLooks[i];
         const std::u16string caption = Unicode::GetText(look.text);
         const int32_t w = static_cast<int32_t>(Text_GetWidth(caption.c_str())) + look.extraWidth;
-        auto* button = new (std::nothrow) TextButton(kWidth / 2 - w / 2, look.y, w, kButtonHeight,
-                                                     nullptr);
+        auto* button =
+            new (std::nothrow) TextButton(kWidth / 2 - w / 2, look.y, w, kButtonHeight, nullptr);
         if (!button) continue;
         button->SetText(&caption, buttonFont, 1.0f, &kRed, &kRed);
         const int number = i + 1;

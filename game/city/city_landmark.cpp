@@ -200,7 +200,8 @@ bool CityLandmark::Unload() {
     closeButton = blimpButton = nullptr;
     hostPanel.reset();
     if (bannerModel) {
-        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump)) RpWorld_RemoveClump(in, bannerModel->clump);
+        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump))
+            RpWorld_RemoveClump(in, bannerModel->clump);
         bannerModel.reset();
     }
     if (bannerAnim) RtKeyAnim_Destroy(bannerAnim);
@@ -369,7 +370,8 @@ void CityLandmark::UpdateCampaign(float dt) {
 
 void CityLandmark::EndCampaign() {
     if (bannerShown && bannerModel) {
-        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump)) RpWorld_RemoveClump(in, bannerModel->clump);
+        if (RpWorld* in = RpClump_GetWorld(bannerModel->clump))
+            RpWorld_RemoveClump(in, bannerModel->clump);
     }
     bannerShown = false;
     blimpLaunched = false;

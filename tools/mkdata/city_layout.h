@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/bounds.h"
+
 namespace mkdata::city {
 
 inline constexpr int kCities = 3;
@@ -60,6 +62,26 @@ inline constexpr Rect kShadePatch{-80.0f, -45.0f, -40.0f, -5.0f};
 // colours, distinct from each other and from every ground colour.
 inline constexpr uint32_t kGoodStoreColour = 0xE6E6F0FF;
 inline constexpr uint32_t kBadStoreColour = 0x781414FF;
+
+// Advertising. Site i's billboard stands at the back of its district
+// ("advert_N", N = i + 1), after a takeover beside the rival's store
+// ("bsadvert_N"); both face the home view.
+constexpr float AdvertX(int i) { return (District(i).x0 + District(i).x1) / 2; }
+constexpr float TakenOverAdvertX(int i) { return BadStoreX(i) + 25.0f; }
+constexpr float AdvertZ(int i) { return District(i).z0 + 15.0f; }
+inline constexpr uint32_t kBillboardColour = 0xF0E68CFF;
+// The advertising object the player clicks, beside the landmark
+// ("locator-landmark" at (0, 0, -380)): its material's name ends "_advert".
+inline constexpr float kLandmarkZ = -380.0f;
+inline constexpr RwBounds3 kAdvertObject{{40.0f, 30.0f, -376.0f}, {20.0f, 0.0f, -384.0f}};
+inline constexpr uint32_t kAdvertObjectColour = 0xFF7F50FF;
+// The blimp's closed path ("blimpspline"): a ring of points over the
+// districts.
+inline constexpr float kBlimpRingX = 0.0f;
+inline constexpr float kBlimpRingZ = -260.0f;
+inline constexpr float kBlimpRingRadius = 220.0f;
+inline constexpr float kBlimpHeight = 120.0f;
+inline constexpr int kBlimpRingPoints = 8;
 
 // The site names: also each district's locator suffix and help topic.
 std::string SiteName(int city, int site);

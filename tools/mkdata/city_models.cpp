@@ -13,6 +13,7 @@
 #include "engine/world/drawable.h"
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
@@ -168,6 +169,38 @@ bool WriteSkybox(const fs::path& dir) {
                           {GroupStart("obj_city_skybox"), sky, GroupEnd()});
 }
 
+// Advertising: a site's billboard, the landmark's banner (one bone, its
+// flag swinging a quarter turn) and the blimp, nose along its at axis.
+constexpr char kBanner[] = "obj_city_banna_ctrl";
+constexpr float kBannerSwing = 2.0f;
+
+RpClump* BuildBanner() {
+    std::vector<Face> faces = BoxFaces(Standing(0.5f, 25.0f, 0.5f));
+    for (const Face& f : BoxFaces({{12.0f, 24.0f, 0.2f}, {0.5f, 16.0f, -0.2f}})) faces.push_back(f);
+    return BuildOneBoneClump(
+        kBanner, "flag", {0.0f, 0.0f, 0.0f}, 1,
+        {"banner", 0, 0, 0, {}, "mat_banner", nullptr, nullptr, nullptr, faces, 0xDC143CFF});
+}
+
+bool WriteAdverts(const fs::path& dir) {
+    const std::vector<Model> billboard = {
+        Boxes("obj_city_advert01", "mat_billboard",
+              {{Standing(1.0f, 12.0f, 1.0f), 0x646464FF},
+               {{{8.0f, 20.0f, 0.5f}, {-8.0f, 10.0f, -0.5f}}, city::kBillboardColour}})};
+    const std::vector<Model> blimp = {
+        Boxes("obj_city_blimp", "mat_blimp",
+              {{{{5.0f, 5.0f, 14.0f}, {-5.0f, -5.0f, -14.0f}}, 0xC0C0C8FF},
+               {{{0.5f, 9.0f, -9.0f}, {-0.5f, 5.0f, -14.0f}}, 0xB22222FF}})};
+    const float half = 0.70710677f;
+    const SceneWriter banner = BuiltClump(BuildBanner);
+    return WriteModels(dir / "obj_city_advert01.rws", billboard) &&
+           WriteModels(dir / "obj_city_blimp.rws", blimp) &&
+           WriteSceneFile(OnDisk(dir / "obj_city_banna.rws"),
+                          {GroupStart(kBanner), banner,
+                           OneBoneTurn({0.0f, 0.0f, 0.0f}, {0.0f, half, 0.0f, half}, kBannerSwing),
+                           GroupEnd()});
+}
+
 struct EmitterLook {
     std::string name;
     RwVec3 position;  // of the clump's own frame
@@ -236,5 +269,30 @@ bool Mkdata_WriteCityModels(const std::string& dir) {
         {170, 180, 200, 160}};
     return WriteEmitter(fs::path(dir) / "Misc" / "Models" / "obj_part_stars.rws", stars) &&
            WriteEmitter(cities / "obj_part_rain.rws", rain) && WriteGoodIcons(cities) &&
-           WriteBadIcons(cities) && WriteSpecialPlaces(cities) && WriteSkybox(cities);
+           WriteBadIcons(cities) && WriteSpecialPlaces(cities) && WriteSkybox(cities) &&
+           WriteAdverts(cities);
+}
+
+std::vector<std::string> Mkdata_CityAdvertTexts() {
+    // "group entry name text", the key being group x 256 + entry.
+    return {"3 0 LandmarkConfirm Buy this landmark campaign?",
+            "3 1 LandmarkRunning A landmark campaign is already running",
+            "3 2 BlimpConfirm Fly the blimp over the city for seven days?",
+            "3 3 BlimpFlying The blimp is already flying",
+            "3 4 LandmarkTitle Landmark advertising",
+            "3 5 LandmarkBody Put your name on the city's landmark, or over the whole city.",
+            "3 6 LandmarkOneDay One day - $500",
+            "3 7 LandmarkThreeDays Three days - $1000",
+            "3 8 LandmarkSevenDays Seven days - $1500",
+            "3 9 LandmarkClose Close",
+            "3 10 LandmarkBlimp Blimp, seven days - $2000",
+            "17 0 BillboardConfirm Buy this billboard campaign?",
+            "17 1 BillboardRunning This site already has a campaign running",
+            "17 2 BillboardTitle Billboard advertising",
+            "17 3 BillboardBody Advertise on the billboard of this site.",
+            "17 4 BillboardThreeDays Three days - $500",
+            "17 5 BillboardSevenDays Seven days - $1000",
+            "17 6 BillboardFourteenDays Fourteen days - $1750",
+            "17 7 BillboardClose Close",
+            "17 8 BillboardLandmark Landmark advertising"};
 }

@@ -1,10 +1,12 @@
 #include "tools/mkdata/city_scene.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iterator>
 #include <vector>
 
 #include "engine/core/image/texture.h"
+#include "engine/plugins/curve.h"
 #include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/city_layout.h"
@@ -58,6 +60,38 @@ struct Building {
 };
 constexpr Building kBuildings[] = {
     {-285, -260, 40}, {285, -260, 30}, {-285, -475, 60}, {285, -475, 50}, {0, -480, 45}};
+
+// Advertising: the object that opens the landmark's dialog, the sites'
+// billboard places and the blimp's path.
+AtomicSpec AdvertObject() {
+    return {"landmark_advert",     0,       0,       0,       {},
+            "mat_landmark_advert", nullptr, nullptr, nullptr, BoxFaces(kAdvertObject),
+            kAdvertObjectColour};
+}
+
+void AddAdvertLocators(ClumpSpec& spec, const RwVec3& facing) {
+    for (int i = 0; i < kSites; ++i) {
+        const std::string number = std::to_string(i + 1);
+        spec.frames.push_back({"advert_" + number, AdvertX(i), 0, AdvertZ(i), "", facing});
+        spec.frames.push_back(
+            {"bsadvert_" + number, TakenOverAdvertX(i), 0, AdvertZ(i), "", facing});
+    }
+}
+
+SceneWriter BlimpPath() {
+    return [](RwByteStream* s) {
+        RwVec3 points[kBlimpRingPoints];
+        for (int i = 0; i < kBlimpRingPoints; ++i) {
+            const float a = 6.2831855f * float(i) / float(kBlimpRingPoints);
+            points[i] = {kBlimpRingX + kBlimpRingRadius * std::cos(a), kBlimpHeight,
+                         kBlimpRingZ + kBlimpRingRadius * std::sin(a)};
+        }
+        RpCurve* curve = RpCurve_Create(kBlimpRingPoints, RP_CURVE_CLOSED, points);
+        const bool written = curve && RpCurve_StreamWrite(curve, s);
+        if (curve) RpCurve_Destroy(curve);
+        return written;
+    };
+}
 
 // The world's clump: a prelit quad per district over the grey street plane,
 // lit box buildings, and the patch under the food wholesaler whose second
@@ -117,6 +151,7 @@ RpClump* BuildGround() {
                            nullptr,
                            BoxFaces({{b.x + 8, b.height, b.z + 8}, {b.x - 8, 0.0f, b.z - 8}})});
     }
+    atomics.push_back(AdvertObject());
     bool built = clump && street && shade;
     for (const AtomicSpec& a : atomics) built = built && AddQuadAtomic(clump, a);
     if (street) RwTex_Release(street);
@@ -140,7 +175,8 @@ RpClump* BuildLocators(int cityId) {
     spec.frames.push_back({"locator-ws-food", kFoodX, 0, kSpecialZ, "", towardsViewer});
     spec.frames.push_back({"locator-ws-clothes", kClothesX, 0, kSpecialZ, "", towardsViewer});
     spec.frames.push_back({"locator-ws-dons", kDonX, 0, kSpecialZ, "", towardsViewer});
-    spec.frames.push_back({"locator-landmark", 0, 0, -380, "", towardsViewer});
+    spec.frames.push_back({"locator-landmark", 0, 0, kLandmarkZ, "", towardsViewer});
+    AddAdvertLocators(spec, towardsViewer);
     spec.frames.push_back({"locator_envmap", 0, 60, -150, "", towardsViewer});
     return BuildClump(spec);
 }
@@ -160,7 +196,8 @@ bool WriteWorldFile(const fs::path& dir, int cityId) {
     };
     return WriteSceneFile(scene.string(),
                           {textures, world, GroupStart("locators"),
-                           BuiltClump([cityId] { return BuildLocators(cityId); }), GroupEnd()});
+                           BuiltClump([cityId] { return BuildLocators(cityId); }), GroupEnd(),
+                           GroupStart("blimpspline"), BlimpPath(), GroupEnd()});
 }
 
 // Palette index 0 off the districts, each district's colour byte over its

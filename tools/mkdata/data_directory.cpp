@@ -1,6 +1,7 @@
 #include "tools/mkdata/data_directory.h"
 
 #include "tools/mkdata/city_icons.h"
+#include "tools/mkdata/city_models.h"
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/country_map_data.h"
@@ -153,8 +154,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
                                       "0 1 Loading Loading...",
                                       "1 0 ButtonOk OK",
                                       "1 1 ButtonCancel Cancel",
-                                      "3 0 FontSampleXml The quick brown fox",
-                                      "3 1 ShopCountXml %s owns %d shops",
+                                      "3 40 FontSampleXml The quick brown fox",
+                                      "3 41 ShopCountXml %s owns %d shops",
                                       "32 6 PopupRowSample Sample line for row height",
                                       "72 1 TextBoxSample Sample line for the text box"};
     for (const std::string& line : Mkdata_MenuTexts()) lines.push_back(line);
@@ -163,6 +164,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_CityTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CountryMapTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CityIconTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_CityAdvertTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 

@@ -11,11 +11,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
-#include "engine/plugins/bone_skin.h"
-#include "engine/plugins/bone_skin_store.h"
-#include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
-#include "engine/plugins/rot_trans_scheme.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
@@ -25,6 +21,7 @@
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/xml_files.h"
 
@@ -341,67 +338,26 @@ const RwVec3 kFanPosition = At(20, 10, 90.0f);
 constexpr int32_t kFanNode = 1;
 constexpr float kFanSeconds = 2.0f;
 
-// Every vertex wholly on bone 0, which rests at the drawable's frame.
-RpBoneSkin* OneBoneSkin(int32_t vertices) {
-    RpBoneSkin* skin = RpBoneSkin_Take();
-    if (!skin) return nullptr;
-    if (!RpBoneSkin_AllocData(skin, 1, 1, vertices, nullptr, nullptr, nullptr, nullptr)) {
-        RpBoneSkin_Release(skin);
-        return nullptr;
-    }
-    for (int32_t v = 0; v < vertices; ++v) skin->vertexWeights[4 * v] = 1.0f;
-    skin->usedBones[0] = 0;
-    skin->maxWeights = 1;
-    skin->inverseMatrices[0] = RwXformMatrix_Identity();
-    return skin;
-}
-
 RpClump* BuildFan() {
-    RpClump* clump = BuildClump({kFan, {}, {}, {}});
-    if (!clump) return nullptr;
-    RwXform_Translate(clump->xform, &kFanPosition, RW_COMBINE_REPLACE);
-    RpBoneTree_SetXformNodeId(clump->xform, kFanNode);
-    const int32_t ids[1] = {kFanNode};
-    const uint32_t nodeFlags[1] = {RP_BONE_POP};
-    RpBoneTree* tree = RpBoneTree_Create(1, nodeFlags, ids, RP_BONE_LOCAL_TO_XFORMS,
-                                         int32_t(sizeof(RtRotTransSlot)));
-    if (tree) RpBoneTree_SetOfXform(clump->xform, tree);  // the frame owns it
     SurfaceTextures textures;
     RwTex* texture = textures.Get(kFan);
-    RpDrawable* blades = tree && texture
-                             ? AddQuadAtomic(clump, {"fan_blades",
-                                                     0,
-                                                     0,
-                                                     0,
-                                                     {},
-                                                     kFan,
-                                                     texture,
-                                                     nullptr,
-                                                     nullptr,
-                                                     {Up(-8.0f, -1.5f, 8.0f, 1.5f, 0.0f)}})
-                             : nullptr;
-    RpBoneSkin* skin = blades ? OneBoneSkin(blades->geometry->numVertices) : nullptr;
-    if (!skin) {
-        RpClump_Destroy(clump);
-        return nullptr;
-    }
-    RpBoneSkin_SetOfGeom(blades->geometry, skin);
-    RpBoneSkin_SetDrawableTree(blades, tree);
-    RpBoneTree_AttachToXforms(tree);
-    return clump;
+    if (!texture) return nullptr;
+    return BuildOneBoneClump(kFan, "", kFanPosition, kFanNode,
+                             {"fan_blades",
+                              0,
+                              0,
+                              0,
+                              {},
+                              kFan,
+                              texture,
+                              nullptr,
+                              nullptr,
+                              {Up(-8.0f, -1.5f, 8.0f, 1.5f, 0.0f)}});
 }
 
+// Half a turn about the vertical over the period.
 SceneWriter FanAnimation() {
-    return [](RwByteStream* s) {
-        RtKeyAnim* anim = RtKeyAnim_Create(RT_ROT_TRANS_SCHEME, 2, 0, kFanSeconds);
-        if (!anim) return false;
-        auto* keys = static_cast<RtRotTransKey*>(anim->keys);
-        keys[0] = {{RT_KEY_NONE, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, kFanPosition};
-        keys[1] = {{0, kFanSeconds}, {0.0f, 1.0f, 0.0f, 0.0f}, kFanPosition};
-        const bool written = RtKeyAnim_StreamWrite(anim, s) != 0;
-        RtKeyAnim_Destroy(anim);
-        return written;
-    };
+    return OneBoneTurn(kFanPosition, {0.0f, 1.0f, 0.0f, 0.0f}, kFanSeconds);
 }
 
 SceneWriter UVDictionary() {

@@ -53,6 +53,7 @@ TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
     }
 }
 
+// The landmark's and the billboards' dialogs take an event over their panel.
 TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
     FakeCityPartsMade& made = FakeCityParts_Made();
     GameServicesSetup& menu = GameServices_Setup();
@@ -61,20 +62,19 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"landmark", {"CityLandmark OnMouse"}},
-        {"billboards", {"CityBillboards OnMouse"}},
-        {"menu", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
-        {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
-        {"room",
-         {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0",
-          "17 OnMouse 1 2 0 0 0"}},
+        {"landmark", {}},
+        {"billboards", {}},
+        {"menu", {"ContextMenu OnMouse"}},
+        {"book", {"ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
+        {"room", {"ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0", "17 OnMouse 1 2 0 0 0"}},
     };
+    mouse->SetX(city->landmark->dialogPanel->x + 250);
+    mouse->SetY(city->landmark->dialogPanel->y + 20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taker);
         const std::string taker = c.taker;
-        made.landmarkTakesMouse = taker == "landmark";
-        made.billboards->dialogOpen = taker == "billboards";
-        made.billboardsTakeMouse = taker == "billboards";
+        if (taker == "landmark") city->landmark->OpenDialog();
+        if (taker == "billboards") city->billboards->OpenDialog();
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
         made.blackBook->consumeMouse = taker == "book";
@@ -83,17 +83,18 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         FakeLog_Clear();
         EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 0, 0));
         EXPECT_EQ(FakeLog_Lines(), c.lines);
+        city->landmark->CloseDialog();
+        city->billboards->CloseDialog();
     }
 }
 
+// Both dialogs open: neither is asked, so the event over them passes on.
 TEST_F(CityInputRoutingTest, WhileTheBillboardDialogIsOpenTheLandmarkIsSkipped) {
-    FakeCityPartsMade& made = FakeCityParts_Made();
-    made.billboards->dialogOpen = true;
-    made.landmark->dialogOpen = true;
-    FakeLog_Clear();
+    city->billboards->OpenDialog();
+    city->landmark->OpenDialog();
+    mouse->SetX(city->landmark->dialogPanel->x + 250);
+    mouse->SetY(city->landmark->dialogPanel->y + 20);
     EXPECT_FALSE(city->OnMouse(mouse, 0, 0, 0, 0, 0));
-    EXPECT_TRUE(LinesOf("CityLandmark").empty());
-    EXPECT_TRUE(LinesOf("CityBillboards").empty());
 }
 
 class CityClickTest : public CityInputTest {

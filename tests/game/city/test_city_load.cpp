@@ -50,14 +50,9 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->bandTexture, nullptr);
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
-    const std::vector<std::string> parts = {"SKCar InitCar",
-                                            "DistrictAmbience Init",
-                                            "18 Init",
-                                            "18 OnActivate 1",
-                                            "17 Init",
-                                            "17 OnActivate 0",
-                                            "CityBillboards Init",
-                                            "CityLandmark Init"};
+    const std::vector<std::string> parts = {"SKCar InitCar", "DistrictAmbience Init",
+                                            "18 Init",       "18 OnActivate 1",
+                                            "17 Init",       "17 OnActivate 0"};
     std::vector<std::string> seen;
     for (const std::string& line : FakeLog_Lines())
         if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);
@@ -67,7 +62,10 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_FALSE(city->mafiaRoom->active || city->mafiaRoom->visible);
     EXPECT_EQ(city->blackBook->mafiaRoom, city->mafiaRoom.get());
     EXPECT_EQ(city->mafiaRoom->blackBook, city->blackBook.get());
-    EXPECT_EQ(FakeCityParts_Made().landmark->city, GetGame().company->city.get());
+    ASSERT_NE(city->billboards, nullptr);
+    EXPECT_EQ(city->landmark->world, city->world);
+    EXPECT_EQ(city->landmark->cityScene, city->cityFile);
+    EXPECT_EQ(city->landmark->camera, city->camera);
 
     // The sky: drawn whatever the camera sees, the sectors all the world.
     RpWorld* world = city->world;

@@ -183,7 +183,7 @@ TEST_F(SaleTest, TheContextMenusWaysFromTheCity) {
         bool infoBox;
     };
     const Case cases[] = {
-        {"adverts", &SKCity::OpenAdvertDialog, false, "CityBillboards OpenDialog", GameMode::City,
+        {"adverts", &SKCity::OpenAdvertDialog, false, "Tutorial AdvertDialog 1", GameMode::City,
          false},
         {"food, halted", &SKCity::OpenFoodWholesaler, true, "", GameMode::City, true},
         {"food", &SKCity::OpenFoodWholesaler, false, "OrganiserGoToPage 32787 deactivate",
