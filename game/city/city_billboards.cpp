@@ -67,7 +67,8 @@ void ShowBox(PopupBox& box, int text, int buttonSet) {
 
 }  // namespace
 
-CityBillboards::CityBillboards(CityLandmark* landmark) : landmark_(landmark) {}
+CityBillboards::CityBillboards(SKDistrict* hovered, CityLandmark* landmark)
+    : districts(hovered), landmark_(landmark) {}
 
 CityBillboards::~CityBillboards() { Release(); }
 

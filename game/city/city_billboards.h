@@ -30,8 +30,9 @@ public:
     static constexpr int kButtons = 5;
     static constexpr int kCloseButton = 5;
 
-    // The landmark's dialog is the one button 4 opens.
-    explicit CityBillboards(CityLandmark* landmark);
+    // The city view's districts tell the hovered site; the landmark's dialog
+    // is the one button 4 opens.
+    CityBillboards(SKDistrict* districts, CityLandmark* landmark);
     ~CityBillboards();
     CityBillboards(const CityBillboards&) = delete;
     CityBillboards& operator=(const CityBillboards&) = delete;

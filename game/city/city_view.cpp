@@ -154,7 +154,7 @@ bool SKCity::Load(int city) {
     if (VideoSubsystem* video = Video()) OnResize(video->GetWidth(), video->GetHeight());
     LinkBumpMapsToSun();
     CreateOwnedScreens();
-    billboards = std::make_unique<CityBillboards>(landmark.get());
+    billboards = std::make_unique<CityBillboards>(&districts, landmark.get());
     billboards->Init(cityFile);
     landmark->Init(cityFile, world, camera);
     highlightTexture = RwTex_Read(kHighlightTexture, nullptr);

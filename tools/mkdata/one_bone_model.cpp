@@ -35,9 +35,10 @@ RpBoneSkin* OneBoneSkin(int32_t vertices) {
 RpClump* BuildOneBoneClump(const std::string& name, const std::string& boneFrame,
                            const RwVec3& position, int32_t node, const AtomicSpec& atomic) {
     ClumpSpec spec{name, {}, {}, {}};
-    if (!boneFrame.empty()) spec.frames.push_back({boneFrame, position.x, position.y, position.z, ""});
+    if (!boneFrame.empty())
+        spec.frames.push_back({boneFrame, position.x, position.y, position.z, ""});
     RpClump* clump = BuildClump(spec);
-    RwXform* bone = !clump ? nullptr
+    RwXform* bone = !clump              ? nullptr
                     : boneFrame.empty() ? clump->xform
                                         : FindClumpXformByName(clump, boneFrame.c_str());
     if (!bone) {
