@@ -50,14 +50,16 @@ void CityLandmark::LaunchBlimp() {
     RpWorld_AddClump(world, model);
 }
 
-// A zero step (an activation's update, a stopped clock) leaves eye and
-// target on one point: the blimp keeps its last pose.
+// The look-ahead point past the loop's end lies past its start (taken back
+// to the start itself, it would meet the eye at the end of every lap). A
+// zero step (an activation's update, a stopped clock) leaves eye and target
+// on one point: the blimp keeps its last pose.
 void CityLandmark::FlyBlimp(float dt) {
     const float step = dt * kLapsPerSecond;
     blimp->position += step;
     if (blimp->position >= 1.0f) blimp->position = 0.0f;
     float ahead = blimp->position + step;
-    if (ahead >= 1.0f) ahead = 0.0f;
+    if (ahead >= 1.0f) ahead -= 1.0f;
     RwVec3 eye{};
     RwVec3 target{};
     RpCurve_Evaluate(blimp->path, RP_CURVE_LINEAR, ahead, &target, nullptr);

@@ -146,7 +146,8 @@ TEST_F(BillboardTest, ABillboardStandsAtItsSiteWhileItsDaysRun) {
         EXPECT_EQ(RpClump_GetWorld(billboard) != nullptr, day < 3);
     }
     // Other sites never showed theirs.
-    for (int i : {0, 2, 3, 4, 5}) EXPECT_EQ(RpClump_GetWorld(Billboards().billboardModels[size_t(i)]), nullptr);
+    for (int i : {0, 2, 3, 4, 5})
+        EXPECT_EQ(RpClump_GetWorld(Billboards().billboardModels[size_t(i)]), nullptr);
 }
 
 // A taken-over site shows its billboard at "bsadvertLocator", or at its

@@ -1,0 +1,177 @@
+// The blimp campaign: bought through its box, the blimp on the city's loop
+// at the game clock's speed, refused while it flies, gone with the days; a
+// city without the loop; and the loader's restoring of a campaign.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/plugins/curve.h"
+#include "framework/scene/scene_model.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "tests/game/city/adverts/adverts_fixture.h"
+
+namespace adverts_test {
+namespace {
+
+class BlimpTest : public AdvertsTest {
+protected:
+    void SetUp() override {
+        AdvertsTest::SetUp();
+        OpenShops(3);
+    }
+    // The blimp button pressed in the open dialog and its box ticked.
+    void BuyBlimp() {
+        Landmark().OpenDialog();
+        city->Update(0.0f);
+        Landmark().OnBlimpClicked(0);
+        Landmark().blimpConfirmBox.OnTick(0);
+        city->Update(0.0f);
+    }
+    RpCurve* Loop() const { return city->cityFile->curveMap.at("blimpspline"); }
+    RwVec3 OnLoop(float t) const {
+        RwVec3 point{};
+        RpCurve_Evaluate(Loop(), RP_CURVE_LINEAR, t, &point, nullptr);
+        return point;
+    }
+    const RwXformMatrix& BlimpPose() const {
+        return *RwXform_GetWorldMatrix(Landmark().blimp->model->xform);
+    }
+    CityLandmark& Landmark() const { return *city->landmark; }
+};
+
+TEST_F(BlimpTest, TheBlimpCampaignBillsOnceAndLaunchesTheBlimpAtTheLoopsStart) {
+    Firm().cash = 0;
+    Site(4).billboardDays = 14;
+    Site(2).billboardDays = 3;
+    FakeLog_Clear();
+    BuyBlimp();
+    EXPECT_EQ(Firm().GetCash(), -200000);
+    EXPECT_EQ(CountLogged("TimeMenu AddMoneyPopup -200000 nowhere"), 1);
+    EXPECT_EQ(City().landmarkDays, 7);
+    EXPECT_EQ(City().blimpBought, 1);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Site(i).billboardDays, i == 4 ? 14 : 7) << i;
+    EXPECT_TRUE(Landmark().bannerShown);
+    EXPECT_FALSE(Landmark().dialogOpen);
+    EXPECT_TRUE(Landmark().blimpLaunched);
+    ASSERT_NE(Landmark().blimp, nullptr);
+    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->world);
+    test::ExpectNear(BlimpPose().pos, OnLoop(0.0f), 1e-3f);
+    // Flying, a second blimp is refused.
+    Landmark().OpenDialog();
+    Landmark().OnBlimpClicked(0);
+    EXPECT_TRUE(Landmark().infoBox.active);
+    EXPECT_FALSE(Landmark().blimpConfirmBox.active);
+    Landmark().infoBox.OnTick(0);
+    city->Update(0.0f);
+    EXPECT_EQ(Firm().GetCash(), -200000);
+}
+
+// One lap in 400 s of game time: 400 s at speed 1, 40 at 10, 20 at 20,
+// facing along the chord to the point just ahead.
+TEST_F(BlimpTest, OneLapTakes400SecondsOfGameTime) {
+    BuyBlimp();
+    struct Case {
+        int setting;
+        int frames;  // of one real second
+    };
+    for (const Case& c : {Case{0, 400}, Case{1, 40}, Case{2, 20}}) {
+        SCOPED_TRACE(c.setting);
+        GetGame().session->SetSpeed(c.setting);
+        Landmark().blimp->position = 0.0f;
+        for (int f = 0; f < c.frames / 2; ++f) city->Update(1.0f);
+        EXPECT_NEAR(Landmark().blimp->position, 0.5f, 1e-4f);
+        const RwXformMatrix& pose = BlimpPose();
+        test::ExpectNear(pose.pos, OnLoop(0.5f), 1e-2f);
+        const float step = 0.0025f * GetGame().session->speedFactor;
+        const RwVec3 ahead = OnLoop(0.5f + step);
+        RwVec3 chord{ahead.x - pose.pos.x, ahead.y - pose.pos.y, ahead.z - pose.pos.z};
+        const float length = std::sqrt(chord.x * chord.x + chord.y * chord.y + chord.z * chord.z);
+        test::ExpectNear(pose.at, {chord.x / length, chord.y / length, chord.z / length}, 1e-3f);
+        for (int f = c.frames / 2; f < c.frames - 1; ++f) city->Update(1.0f);
+        EXPECT_NEAR(Landmark().blimp->position, 1.0f - step, 1e-4f);
+        // Back at the start, give or take the sum's rounding.
+        city->Update(1.0f);
+        const float p = Landmark().blimp->position;
+        EXPECT_LT(std::min(p, 1.0f - p), 1e-4f);
+        test::ExpectNear(BlimpPose().pos, OnLoop(0.0f), 0.5f);
+    }
+}
+
+// An activation's update or a stopped clock: no step, the same pose.
+TEST_F(BlimpTest, AZeroStepKeepsThePose) {
+    BuyBlimp();
+    city->Update(1.0f);
+    const RwXformMatrix before = BlimpPose();
+    city->Update(0.0f);
+    const RwXformMatrix& after = BlimpPose();
+    test::ExpectNear(after.pos, before.pos, 0.0f);
+    test::ExpectNear(after.at, before.at, 0.0f);
+    EXPECT_FALSE(std::isnan(after.right.x) || std::isnan(after.up.y));
+}
+
+TEST_F(BlimpTest, TheBlimpLeavesWithTheDaysAndANewCampaignLaunchesANewOne) {
+    BuyBlimp();
+    City().landmarkDays = 0;
+    city->Update(0.5f);
+    EXPECT_EQ(Landmark().blimp, nullptr);
+    EXPECT_FALSE(Landmark().blimpLaunched);
+    EXPECT_FALSE(Landmark().bannerShown);
+    EXPECT_EQ(City().blimpBought, 0);
+    BuyBlimp();
+    ASSERT_NE(Landmark().blimp, nullptr);
+    EXPECT_EQ(RpClump_GetWorld(Landmark().blimp->model), city->world);
+    EXPECT_EQ(Landmark().blimp->position, 0.0f);
+}
+
+// Without the loop no blimp flies, but the campaign stands as bought and a
+// second blimp is refused.
+TEST_F(BlimpTest, ACityWithoutTheLoopGetsTheCampaignWithoutABlimp) {
+    auto& curves = city->cityFile->curveMap;
+    RpCurve* loop = curves.at("blimpspline");
+    curves.erase("blimpspline");
+    Firm().cash = 0;
+    BuyBlimp();
+    curves["blimpspline"] = loop;
+    EXPECT_EQ(Landmark().blimp, nullptr);
+    EXPECT_TRUE(Landmark().blimpLaunched);
+    EXPECT_EQ(City().landmarkDays, 7);
+    EXPECT_EQ(City().blimpBought, 1);
+    EXPECT_TRUE(Landmark().bannerShown);
+    EXPECT_EQ(Firm().GetCash(), -200000);
+    city->Update(1.0f);
+    Landmark().OpenDialog();
+    Landmark().OnBlimpClicked(0);
+    EXPECT_TRUE(Landmark().infoBox.active);
+}
+
+// The loader's calls charge nothing; over the same city a flying blimp is
+// kept and its flag set again after the reset.
+TEST_F(BlimpTest, TheLoaderRestoresACampaignWithoutChargingIt) {
+    const GameServices& services = GetGameServices();
+    Firm().cash = 500;
+    City().landmarkDays = 4;
+    City().blimpBought = 1;
+    services.cityLoad(0);
+    services.landmarkResetState();
+    services.landmarkShowBanner();
+    services.landmarkLaunchBlimp();
+    EXPECT_EQ(Firm().GetCash(), 500);
+    EXPECT_TRUE(Landmark().bannerShown);
+    ASSERT_NE(Landmark().blimp, nullptr);
+    EXPECT_TRUE(Landmark().blimpLaunched);
+    CityLandmark* landmark = &Landmark();
+    BlimpRecord* blimp = Landmark().blimp.get();
+    services.cityLoad(0);
+    services.landmarkResetState();
+    EXPECT_FALSE(Landmark().blimpLaunched);
+    services.landmarkShowBanner();
+    services.landmarkLaunchBlimp();
+    EXPECT_EQ(&Landmark(), landmark);
+    EXPECT_EQ(Landmark().blimp.get(), blimp);
+    EXPECT_TRUE(Landmark().blimpLaunched);
+    EXPECT_EQ(Firm().GetCash(), 500);
+}
+
+}  // namespace
+}  // namespace adverts_test
