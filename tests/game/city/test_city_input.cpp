@@ -4,6 +4,9 @@
 
 #include "engine/core/xform.h"
 #include "framework/scene/scene_projection.h"
+#include "framework/ui/nine_panel.h"
+#include "game/city/city_billboards.h"
+#include "game/city/city_landmark.h"
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/city/city_fixture.h"

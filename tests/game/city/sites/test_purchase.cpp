@@ -10,6 +10,7 @@
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/ui/menu_globals.h"
+#include "game/city/city_billboards.h"
 #include "game/city/city_icons_screen.h"
 #include "game/shop/shop_scene.h"
 #include "tests/game/city/sites/sites_fixture.h"
@@ -159,7 +160,8 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         EXPECT_EQ(Mode(), GameMode::City);
         EXPECT_EQ(city->infoBox.buttonSet, 1);
         EXPECT_FALSE(city->purchasePending);
-        EXPECT_FALSE(Logged("CityBillboards PlaceTakenOverBillboard 1"));
+        EXPECT_NEAR(WorldPosition(city->billboards->billboardModels[1]).x,
+                    mkdata::city::AdvertX(1), 1e-3f);
         city->infoBox.Reset();
     }
     ShowFile(scene);
@@ -198,7 +200,8 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
         EXPECT_EQ(Firm().mercenaryJobs[1].kind, 2);
         EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
-        EXPECT_TRUE(Logged("CityBillboards PlaceTakenOverBillboard 2"));
+        EXPECT_NEAR(WorldPosition(city->billboards->billboardModels[2]).x,
+                    mkdata::city::TakenOverAdvertX(2), 1e-3f);
         app->screens->SetMode(GameMode::City);
         city->Update(0.0f);
         EXPECT_EQ(rival.closedDown, 1);
