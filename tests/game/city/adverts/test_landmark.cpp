@@ -161,6 +161,43 @@ TEST_F(LandmarkTest, ACrossShowsTheDialogAgainARunningCampaignRefuses) {
     EXPECT_TRUE(Landmark().dialogPanel->visible);
 }
 
+// Each open dialog is drawn centred with the host's portrait on its left,
+// the host rendered into it; the landmark's keeps the host animated.
+TEST_F(LandmarkTest, EachDialogDrawsBesideTheHostsPortrait) {
+    struct Case {
+        const char* dialog;
+        NinePanel* panel;
+        NinePanel* portrait;
+    };
+    const Case cases[] = {
+        {"billboards", Billboards().dialog.get(), Billboards().portrait.get()},
+        {"landmark", Landmark().dialogPanel.get(), Landmark().hostPanel.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const bool landmark = std::string(c.dialog) == "landmark";
+        FakeLog_Clear();
+        if (landmark) {
+            Landmark().OpenDialog();
+        } else {
+            Billboards().OpenDialog();
+        }
+        city->Render();
+        EXPECT_EQ(c.panel->x, 1024 / 2 - 250 + 100);
+        EXPECT_EQ(c.panel->y, 768 / 2 - c.panel->height / 2);
+        EXPECT_EQ(c.portrait->x, c.panel->x - 200);
+        EXPECT_EQ(c.portrait->y, c.panel->y + c.panel->height / 2 - c.portrait->height / 2);
+        EXPECT_EQ(CountLogged("RenderHostIntoPanel"), 1);
+        EXPECT_EQ(CountLogged("HostInPanel 1"), landmark ? 1 : 0);
+        EXPECT_EQ(CountLogged("Tutorial AdvertDialog 1"), landmark ? 0 : 1);
+        Landmark().CloseDialog();
+        Billboards().CloseDialog();
+        FakeLog_Clear();
+        city->Render();
+        EXPECT_EQ(CountLogged("RenderHostIntoPanel"), 0);
+    }
+}
+
 // The banner and the blimp leave with the last day; the city's blimp flag
 // with them.
 TEST_F(LandmarkTest, TheCampaignEndsWhenTheDaysRunOut) {

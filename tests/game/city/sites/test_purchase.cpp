@@ -160,8 +160,8 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         EXPECT_EQ(Mode(), GameMode::City);
         EXPECT_EQ(city->infoBox.buttonSet, 1);
         EXPECT_FALSE(city->purchasePending);
-        EXPECT_NEAR(WorldPosition(city->billboards->billboardModels[1]).x,
-                    mkdata::city::AdvertX(1), 1e-3f);
+        EXPECT_NEAR(WorldPosition(city->billboards->billboardModels[1]).x, mkdata::city::AdvertX(1),
+                    1e-3f);
         city->infoBox.Reset();
     }
     ShowFile(scene);
