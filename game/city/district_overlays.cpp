@@ -99,7 +99,7 @@ void SetStates(Layer* layer, std::initializer_list<std::pair<int32_t, intptr_t>>
     for (const auto& [state, value] : states) layer->SetState(state, value);
 }
 
-RwInstantVertex RibbonVertex(const RwVec3& at, uint32_t colour, float u, float v) {
+RwInstantVertex Vertex3D(const RwVec3& at, uint32_t colour, float u, float v) {
     return {at, {0.0f, 0.0f, 0.0f}, colour, u, v};
 }
 
@@ -185,7 +185,8 @@ void SKDistrict::BuildInfluenceTexture(int site) {
         record.shopReputation = shopReputation;
         record.rivalReputation = rivalReputation;
     }
-    if (!districtMap) return;
+    // Another kind of map puts every point off it (as the picking does).
+    if (!districtMap || districtMap->depth != 8 || !districtMap->pixels) return;
     MeasureRadius(site);
     const int32_t radius = influence[size_t(site)].radius;
     const float cap = ReputationCap();
@@ -256,8 +257,8 @@ void SKDistrict::BuildGlowRibbon(const RwBitmap* map, int site) {
     for (size_t k = 0; k < points.size(); k += 2) {
         const RwVec3 high{points[k].x, kRibbonTop, points[k].z};
         for (float u : {0.0f, 1.0f}) {
-            out.push_back(RibbonVertex(high, top, u, 0.0f));
-            out.push_back(RibbonVertex(points[k], ground, u, 1.0f));
+            out.push_back(Vertex3D(high, top, u, 0.0f));
+            out.push_back(Vertex3D(points[k], ground, u, 1.0f));
         }
     }
     out.push_back(out[0]);
@@ -339,10 +340,10 @@ void SKDistrict::DrawInfluence(int site) {
     if (!v) return;
     const float x0 = float(mapX), x1 = float(mapX + mapWidth);
     const float z0 = float(mapZ), z1 = float(mapZ + mapDepth);
-    v[0] = RibbonVertex({x0, kInfluenceHeight, z0}, kWhite, 0.0f, 0.0f);
-    v[1] = RibbonVertex({x1, kInfluenceHeight, z0}, kWhite, 1.0f, 0.0f);
-    v[2] = RibbonVertex({x0, kInfluenceHeight, z1}, kWhite, 0.0f, 1.0f);
-    v[3] = RibbonVertex({x1, kInfluenceHeight, z1}, kWhite, 1.0f, 1.0f);
+    v[0] = Vertex3D({x0, kInfluenceHeight, z0}, kWhite, 0.0f, 0.0f);
+    v[1] = Vertex3D({x1, kInfluenceHeight, z0}, kWhite, 1.0f, 0.0f);
+    v[2] = Vertex3D({x0, kInfluenceHeight, z1}, kWhite, 0.0f, 1.0f);
+    v[3] = Vertex3D({x1, kInfluenceHeight, z1}, kWhite, 1.0f, 1.0f);
 }
 
 void SKDistrict::DrawGlowRibbon(int site) {
