@@ -207,7 +207,8 @@ void SKDistrict::BuildInfluenceTexture(int site) {
         CriticalSectionHold hold(*lock);
         RwSurface*& raster = influence[size_t(site)].raster;
         if (!raster)
-            raster = CreateDxtRaster(image->width, image->height, image->depth, kDxt4, kRasterFlags);
+            raster =
+                CreateDxtRaster(image->width, image->height, image->depth, kDxt4, kRasterFlags);
         if (raster) CopyImageToRaster(raster, image);
     }
     RwBitmap_Destroy(image);
@@ -353,15 +354,15 @@ void SKDistrict::DrawGlowRibbon(int site) {
     const std::vector<RwInstantVertex>& ribbon = glowRibbons[size_t(site)].vertices;
     ImmediateLayer3D* layer = Layer3D(LAYER_3DX);
     if (label < 0 || label >= kRibbonColourCount || ribbon.size() < 3 || !layer) return;
-    SetStates(layer, {{RW_STATE_TEXTURE_RASTER, RasterState(glowTexture ? glowTexture->surface
-                                                                        : nullptr)},
-                      {RW_STATE_DEPTH_TEST, 1},
-                      {RW_STATE_DEPTH_WRITE, 0},
-                      {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-                      {RW_STATE_VERTEX_ALPHA, 1},
-                      {RW_STATE_ALPHA_FUNCTION, kAlphaAlways},
-                      {RW_STATE_CULL_MODE, kCullNone},
-                      {RW_STATE_DEST_BLEND, kBlendOne}});
+    SetStates(layer,
+              {{RW_STATE_TEXTURE_RASTER, RasterState(glowTexture ? glowTexture->surface : nullptr)},
+               {RW_STATE_DEPTH_TEST, 1},
+               {RW_STATE_DEPTH_WRITE, 0},
+               {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
+               {RW_STATE_VERTEX_ALPHA, 1},
+               {RW_STATE_ALPHA_FUNCTION, kAlphaAlways},
+               {RW_STATE_CULL_MODE, kCullNone},
+               {RW_STATE_DEST_BLEND, kBlendOne}});
     RwInstantVertex* v =
         layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, int32_t(ribbon.size()), kVertexFlags, nullptr);
     if (v) std::copy(ribbon.begin(), ribbon.end(), v);

@@ -85,8 +85,8 @@ void InfluenceImage_Paint(RwBitmap* image, const RwBitmap* map, uint8_t colour,
         uint8_t* line = image->pixels + size_t(row) * uint32_t(image->stride);
         for (int32_t column = 0; column < width; ++column) {
             if (MapPixel(map, column, row) != colour) continue;
-            Reach(SquaredDistance(shop, column, row), SquaredDistance(rival, column, row), rS2,
-                  rR2, line + 4 * column);
+            Reach(SquaredDistance(shop, column, row), SquaredDistance(rival, column, row), rS2, rR2,
+                  line + 4 * column);
         }
     }
 }
@@ -104,7 +104,8 @@ bool InfluenceImage_Blur(RwBitmap* image) {
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
                 channel[size_t(y) * w + x] = image->pixels[size_t(y) * image->stride + 4 * x + c];
-        for (int32_t y = 0; y < h; ++y) SumThree(&channel[size_t(y) * w], &across[size_t(y) * w], w, 1);
+        for (int32_t y = 0; y < h; ++y)
+            SumThree(&channel[size_t(y) * w], &across[size_t(y) * w], w, 1);
         for (int32_t x = 0; x < w; ++x) SumThree(&across[size_t(x)], &channel[size_t(x)], h, w);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {

@@ -51,7 +51,8 @@ RwBitmap* Map(int width, int height, uint8_t fill, uint8_t value, int x0, int y0
     RwBitmap* map = RwBitmap_AllocPixels(RwBitmap_Create(width, height, 8));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            map->pixels[y * map->stride + x] = x >= x0 && x < x1 && y >= y0 && y < y1 ? value : fill;
+            map->pixels[y * map->stride + x] =
+                x >= x0 && x < x1 && y >= y0 && y < y1 ? value : fill;
     return map;
 }
 

@@ -171,8 +171,8 @@ TEST_F(OverlayTest, AFullReputationShopShowsAGreenDiscOfTheMeasuredRadiusClipped
     ASSERT_EQ(frame.strips.size(), 1u);
     const auto& quad = frame.strips[0];
     ASSERT_TRUE(IsInfluence(quad));
-    const float corners[4][4] = {{-300, -500, 0, 0}, {300, -500, 1, 0}, {-300, 100, 0, 1},
-                                 {300, 100, 1, 1}};
+    const float corners[4][4] = {
+        {-300, -500, 0, 0}, {300, -500, 1, 0}, {-300, 100, 0, 1}, {300, 100, 1, 1}};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(quad[k].position.x, corners[k][0]);
         EXPECT_EQ(quad[k].position.z, corners[k][1]);
@@ -267,10 +267,13 @@ TEST_F(OverlayTest, TheHoverCodeAndTheIconOverlayChooseWhatIsDrawn) {
     const Case cases[] = {
         {"nothing hovered: every district's", true, 0, 0, {raster0, raster1}, false},
         {"no group open: every district's", true, 0, 0x0001, {raster0, raster1}, false},
-        {"district group: its influence, band and label", true, kDistrictGroup, 0x0002,
-         {raster1, glow, atlas}, true},
-        {"influence off: band and label still", false, kDistrictGroup, 0x0001, {glow, atlas},
+        {"district group: its influence, band and label",
+         true,
+         kDistrictGroup,
+         0x0002,
+         {raster1, glow, atlas},
          true},
+        {"influence off: band and label still", false, kDistrictGroup, 0x0001, {glow, atlas}, true},
         {"rival group: the rival's site", true, 0x4002, 0x0100, {raster0}, false},
         {"store code without a shop view: the site's", true, 0x4001, 0x0060, {raster1}, false},
         {"special place: every district's", true, 0x4003, 0x1000, {raster0, raster1}, false},
@@ -400,10 +403,8 @@ TEST_F(OverlayTest, LabelsTakeTheirBandOfTheirAtlasAboveTheDistrict) {
         int height;
     };
     const Case cases[] = {
-        {0, 1, 1.0f / 512, 0.25f, 65},
-        {1, 1, 65.5f / 256, 0.5f, 64},
-        {3, 1, 192.5f / 256, 255.0f / 256, 64},
-        {4, 2, 1.0f / 512, 62.0f / 256, 63},
+        {0, 1, 1.0f / 512, 0.25f, 65},          {1, 1, 65.5f / 256, 0.5f, 64},
+        {3, 1, 192.5f / 256, 255.0f / 256, 64}, {4, 2, 1.0f / 512, 62.0f / 256, 63},
         {7, 2, 191.5f / 256, 255.0f / 256, 65},
     };
     Hover(kDistrictGroup, 0x0001);
