@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
         bench::RegisterFrameBenchmarks();
         bench::RegisterIdleFrameBenchmarks();
         bench::RegisterImageBenchmarks();
+        bench::RegisterInfluenceBenchmarks();
         bench::RegisterParticleBenchmarks();
         bench::RegisterXmlBenchmarks();
         bench::RegisterSoundBenchmarks();

@@ -70,6 +70,7 @@ void RegisterTransformBenchmarks();
 void RegisterFrameBenchmarks();
 void RegisterIdleFrameBenchmarks();
 void RegisterImageBenchmarks();
+void RegisterInfluenceBenchmarks();
 void Register2dBenchmarks();
 void Register2dPlayerBenchmarks();
 void RegisterSceneLoadBenchmarks();

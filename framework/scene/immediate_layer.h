@@ -129,6 +129,10 @@ public:
                      int32_t im3dFlags, const RwXformMatrix* matrix);
     void TrimLastBatch(int32_t vertexCount, int32_t indexCount);
     void ReserveBatches(int32_t count);
+    // Room for that many more vertices than the frame holds, kept from frame
+    // to frame; false when the memory cannot be had.
+    bool ReserveVertices(int32_t count);
+    int32_t VertexRoom() const { return vertices.capacity; }
 
     void BeginFrame() override;
     void Render() override;

@@ -92,6 +92,10 @@ void ImmediateLayer3D::ReserveBatches(int32_t count) {
     }
 }
 
+bool ImmediateLayer3D::ReserveVertices(int32_t count) {
+    return count >= 0 && vertices.Reserve(vertices.count + count);
+}
+
 void ImmediateLayer3D::BeginFrame() {
     ClearFrameArrays();
     vertices.count = 0;

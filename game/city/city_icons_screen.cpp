@@ -36,6 +36,8 @@ bool CityIconsScreen::Init() {
     influenceGroup.y = kInfluenceTop;
     largeHilight = CityIcons_ReadTexture("largeIcon_hilight");
     smallHilight = CityIcons_ReadTexture("smallIcon_hilight");
+    // A new city's shops and rivals show at once, not district by district.
+    if (SKCity* city = FindCityView()) city->districts.BuildAllInfluenceTextures();
     return started && largeHilight && smallHilight;
 }
 

@@ -15,6 +15,7 @@
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
+#include "framework/services/critical_section.h"
 #include "framework/ui/bitmap_font.h"
 #include "game/city/district.h"
 #include "game/city/star_emitter.h"
@@ -121,6 +122,7 @@ bool SKDistrict::Init(RpWorld* cityWorld, RpClump* locators, int) {
         for (const auto& site : city->sites)
             sites.push_back({site->name, uint8_t(site->color & 0xFF), site->labelIndex});
     }
+    InitOverlays();
     if (!LoadModels()) {
         Unload();
         return false;
@@ -165,6 +167,7 @@ void SKDistrict::MakeArrowStars() {
 }
 
 void SKDistrict::Update(RwCamera*, float dt) {
+    UpdateOverlays(dt);
     const bool miniGame = MiniGameRunning();
     for (auto& [site, entry] : ownStores) {
         if (entry.logo) RwXform_Rotate(entry.logo->xform, &kYAxis, -kLogoSpin * dt, RW_COMBINE_PRE);
@@ -206,6 +209,7 @@ void SKDistrict::RemoveArrow() {
 
 void SKDistrict::Unload() {
     world = nullptr;
+    UnloadOverlays();
     ClearStoreModels();
     for (auto& emitter : emitters) {
         RpDrawable* atomic = emitter->GetAtomic();

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/im3d.h"
 #include "engine/core/vector.h"
 #include "engine/world/segment.h"
 
+class CriticalSection;
 class SceneModel;
 class StarEmitter;
 struct CityDef;
@@ -25,6 +27,8 @@ struct RpWorld;
 struct RwBitmap;
 struct RwCamera;
 struct RwColour32;
+struct RwSurface;
+struct RwTex;
 struct RwXform;
 struct ShopSite;
 
@@ -51,6 +55,20 @@ struct RivalStoreEntry {
     RpClump* logo = nullptr;
 };
 
+// --- District overlays ---------------------------------------------------
+// A district's influence raster and the reputations it was built for.
+struct DistrictInfluence {
+    int32_t radius = 0;  // map pixels; 0 until measured
+    float shopReputation = 0.0f;
+    float rivalReputation = 0.0f;
+    RwSurface* raster = nullptr;  // owned; null until first built
+};
+
+// The band standing along a district's border, drawn while it is hovered.
+struct GlowRibbon {
+    std::vector<RwInstantVertex> vertices;
+};
+
 class SKDistrict {
 public:
     static constexpr int kSpecialBuildings = 3;
@@ -66,8 +84,6 @@ public:
 
     // Per frame: real seconds; the camera is not used.
     void Update(RwCamera* camera, float dt);
-    // The district overlays (absent until they are built): nothing yet.
-    void Render(RwCamera*) {}
     void DrawHoverText(RwCamera* camera);
 
     // Pointer, keys and icons.
@@ -126,6 +142,33 @@ public:
     std::vector<DistrictSite> sites;
     bool overlaysVisible = true;
 
+    // --- District overlays (district_overlays.cpp) -----------------------
+    // After the world; the camera is not used. The first call after Init
+    // builds every influence raster.
+    void Render(RwCamera* camera);
+    // Rebuilds one district's raster when its reputations changed.
+    void BuildInfluenceTexture(int site);
+    // Every district in order; nothing before the first Render.
+    void BuildAllInfluenceTextures();
+    // The round-robin refresh of one district.
+    void RefreshNextInfluenceTexture();
+    void BuildGlowRibbon(const RwBitmap* map, int site);
+    void ScrollGlowRibbon(GlowRibbon& ribbon) const;
+    void DrawInfluence(int site);
+    void DrawGlowRibbon(int site);
+    void DrawDistrictLabel(int site);
+
+    RwTex* labelAtlas1 = nullptr;
+    RwTex* labelAtlas2 = nullptr;
+    RwTex* glowTexture = nullptr;
+    std::vector<DistrictInfluence> influence;
+    float influenceCountdown = 0.0f;
+    int32_t nextInfluence = 0;
+    std::vector<GlowRibbon> glowRibbons;
+    float glowTime = 0.0f;
+    // Guards the influence rasters; made by the first Render.
+    std::unique_ptr<CriticalSection> lock;
+
 private:
     // The current city, null without a game or a city; a site of it by
     // index, null outside its list.
@@ -145,6 +188,17 @@ private:
     RpClump* SelectedModel() const;
     void RemoveArrow();
     void AnimateArrow(float dt);
+
+    // District overlays: what Init, Update and Unload do for them.
+    void InitOverlays();
+    void UpdateOverlays(float dt);
+    void UnloadOverlays();
+    // The district nibble's, store's or rival's site whose influence alone
+    // is drawn; -1 for all.
+    int InfluenceSiteOfCode() const;
+    void MeasureRadius(int site);
+    // The map pixel of a point, off the map too; false without a map.
+    bool MapPixelOf(const RwVec3& p, int32_t* column, int32_t* row) const;
 };
 
 // Drawable callback: tints (or, with null, untints) a drawable through its

@@ -86,6 +86,18 @@ bool SKDistrict::WorldToMapPixel(const RwVec3* p, int* column, int* row, int* va
     return true;
 }
 
+bool SKDistrict::MapPixelOf(const RwVec3& p, int32_t* column, int32_t* row) const {
+    const RwBitmap* map = districtMap;
+    if (!map || mapWidth <= 0 || mapDepth <= 0) return false;
+    // Far-off points stay in range of the conversion.
+    constexpr float kFar = 1.0e6f;
+    const float x = (p.x - float(mapX)) * float(map->width) / float(mapWidth);
+    const float z = (p.z - float(mapZ)) * float(map->height) / float(mapDepth);
+    *column = int32_t(std::clamp(x, -kFar, kFar));
+    *row = int32_t(std::clamp(z, -kFar, kFar));
+    return true;
+}
+
 void SKDistrict::SelectIcon(int groupId, int index) const {
     if (CityIconsScreen* icons = FindCityIcons()) icons->SelectIcon(groupId, index);
 }

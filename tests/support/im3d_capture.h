@@ -3,6 +3,7 @@
 // its primitive, flags, vertex array and a copy of its vertices. Install
 // while the engine is started; the destructor takes the stubs out.
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/im3d.h"
@@ -21,18 +22,18 @@ struct Im3dBatch {
 
 class Im3dCapture {
 public:
-    Im3dCapture() {
+    // Lists of lines and triangles unless told which primitives to catch.
+    explicit Im3dCapture(std::vector<int32_t> types = {RW_PRIM_LINE_LIST, RW_PRIM_TRIANGLE_LIST})
+        : types_(std::move(types)) {
         batches.clear();
         transformPipe_ = test::OneNodePipe(&transformDef_);
         renderPipe_ = test::OneNodePipe(&renderDef_);
         RwInstantDraw_SetTransformPipeline(transformPipe_);
-        for (int32_t type : {RW_PRIM_LINE_LIST, RW_PRIM_TRIANGLE_LIST})
-            RwInstantDraw_SetRenderPipeline(renderPipe_, type);
+        for (int32_t type : types_) RwInstantDraw_SetRenderPipeline(renderPipe_, type);
     }
     ~Im3dCapture() {
         RwInstantDraw_SetTransformPipeline(nullptr);
-        for (int32_t type : {RW_PRIM_LINE_LIST, RW_PRIM_TRIANGLE_LIST})
-            RwInstantDraw_SetRenderPipeline(nullptr, type);
+        for (int32_t type : types_) RwInstantDraw_SetRenderPipeline(nullptr, type);
         RwRenderPipe_Destroy(transformPipe_);
         RwRenderPipe_Destroy(renderPipe_);
     }
@@ -62,6 +63,7 @@ private:
     static inline Im3dBatch open_;
     static inline RwPipeNodeDef transformDef_ = test::NodeDef("capturedTransform", TransformBody);
     static inline RwPipeNodeDef renderDef_ = test::NodeDef("capturedRender", RenderBody);
+    std::vector<int32_t> types_;
     RwRenderPipe* transformPipe_ = nullptr;
     RwRenderPipe* renderPipe_ = nullptr;
 };

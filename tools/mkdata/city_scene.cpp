@@ -260,6 +260,31 @@ std::vector<uint8_t> DrawCursorPan() {
     return pixels;
 }
 
+// --- District overlays ---
+// The name label atlases: four full-width bands of 65, 64, 63, 64 rows
+// (65 last in the second, mirrored), each band its own colour.
+Picture LabelAtlas(int atlas) {
+    constexpr int32_t kSide = 256;
+    constexpr int kHeights[2][4] = {{65, 64, 63, 64}, {63, 64, 64, 65}};
+    constexpr uint32_t kBandColours[2][4] = {{0xFFFFFFFF, 0xFFE040FF, 0x40E0FFFF, 0xFF80FFFF},
+                                             {0x80FF80FF, 0xFF8040FF, 0xC0C0FFFF, 0xFFC0C0FF}};
+    Picture picture{kSide, kSide, 4, {}};
+    int band = 0, bandEnd = kHeights[atlas][0];
+    for (int32_t y = 0; y < kSide; ++y) {
+        if (y == bandEnd && band < 3) bandEnd += kHeights[atlas][++band];
+        const uint32_t rgba = kBandColours[atlas][band];
+        for (int32_t x = 0; x < kSide; ++x)
+            for (int c = 0; c < 4; ++c) picture.pixels.push_back(uint8_t(rgba >> (24 - 8 * c)));
+    }
+    return picture;
+}
+
+bool WriteDistrictOverlayPictures(const fs::path& cities) {
+    return Mkdata_WritePng((cities / "tx8_dist_districts1.png").string(), LabelAtlas(0)) &&
+           Mkdata_WritePng((cities / "tx8_dist_districts2.png").string(), LabelAtlas(1)) &&
+           Mkdata_WritePng((cities / "tx8_district_glow.png").string(), Solid(16, 0xFFFFFFFF));
+}
+
 bool WritePictures(const fs::path& dir) {
     const fs::path cities = dir / "Cities" / "Textures";
     const fs::path misc = dir / "Misc" / "Textures";
@@ -277,7 +302,8 @@ bool WritePictures(const fs::path& dir) {
                            {kCursorSize, kCursorSize, 4, DrawCursorPan()}) &&
            WriteTexturePictures(cities.string(), {{kStreetTexture, 0xFFFFFFFF}}, 1) &&
            Mkdata_WritePng((cities / (std::string(kShadeTexture) + ".png")).string(),
-                           {kShadeSide, kShadeSide, 4, ShadePixels()});
+                           {kShadeSide, kShadeSide, 4, ShadePixels()}) &&
+           WriteDistrictOverlayPictures(cities);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // campaign, and the frame the city view drew
 // after one Update(0) is read back and kept as "city_picture_gl.png". The
 // pixels checked are found by projecting world points through the city
-// camera: each district's ground, a rival's store, a free site's store
-// half transparent over the ground behind it, and the sky under the bands.
+// camera: each district's ground (the influence overlay switched off), a
+// rival's store, a free site's store half transparent over the ground behind
+// it, and the sky under the bands.
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,8 @@ void CapturingUpdate(float dt) {
     const bool loaded = view && view->camera;
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
+    // The influence discs (the overlay picture's) off: the grounds show bare.
+    if (loaded) view->districts.SetOverlaysVisible(false);
     if (!gCapture.cityShown) {
         gCapture.cityShown = loaded;
         if (gCapture.frames < kLastFrame) return;
