@@ -207,6 +207,14 @@ bool CityLandmark::Unload() {
     if (bannerAnim) RtKeyAnim_Destroy(bannerAnim);
     bannerAnim = nullptr;
     DestroyBlimp();
+    // No answer waits for a city that has gone.
+    confirmBox.Reset();
+    infoBox.Reset();
+    blimpConfirmBox.Reset();
+    blimpConfirmPending = false;
+    chosenOption = 0;
+    hoveredOption = -1;
+    reopenDialog = false;
     landmarkMatrix.reset();
     bannerShown = false;
     blimpLaunched = false;

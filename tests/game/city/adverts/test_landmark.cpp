@@ -159,6 +159,13 @@ TEST_F(LandmarkTest, ACrossShowsTheDialogAgainARunningCampaignRefuses) {
     city->Update(0.0f);
     EXPECT_EQ(Firm().GetCash(), cash);
     EXPECT_TRUE(Landmark().dialogPanel->visible);
+    // A box still up when the city goes is taken down with it.
+    Landmark().OnOptionClicked(1);
+    ASSERT_TRUE(Landmark().infoBox.active);
+    city->Unload();
+    EXPECT_EQ(Landmark().infoBox.buttonSet, 0);
+    EXPECT_EQ(Landmark().infoBox.textPanel, nullptr);
+    EXPECT_FALSE(Landmark().dialogOpen);
 }
 
 // Each open dialog is drawn centred with the host's portrait on its left,
