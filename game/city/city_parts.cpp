@@ -7,7 +7,6 @@
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
 #include "game/city/district_ambience.h"
-#include "game/city/mafia_room.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ public:
     void PlaceTakenOverBillboard(int) override {}
 };
 
-// The contacts book and the Don's room start and show nothing.
+// The contacts book starts and shows nothing.
 template <class Base>
 class AbsentScreenPart : public Base {
 public:
@@ -108,9 +107,6 @@ CityParts CityParts_Absent() {
     parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
         return std::make_unique<AbsentScreenPart<SKBlackBook>>("contacts book");
     };
-    parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
-        return std::make_unique<AbsentScreenPart<MafiaRoom>>("Don's room");
-    };
     return parts;
 }
 
@@ -131,7 +127,6 @@ void SetCityParts(const CityParts* parts) {
     if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
     if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
     if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;
-    if (!next.makeMafiaRoom) next.makeMafiaRoom = absent.makeMafiaRoom;
     Installed() = next;
 }
 

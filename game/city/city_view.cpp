@@ -235,7 +235,7 @@ void SKCity::CreateOwnedScreens() {
     blackBook = parts.makeBlackBook();
     blackBook->Init();
     ShowOwnedScreen(blackBook.get(), true);
-    mafiaRoom = parts.makeMafiaRoom();
+    mafiaRoom = std::make_unique<MafiaRoom>();
     mafiaRoom->Init();
     ShowOwnedScreen(mafiaRoom.get(), false);
     blackBook->mafiaRoom = mafiaRoom.get();

@@ -84,10 +84,6 @@ FakeBlackBook::~FakeBlackBook() {
     if (gMade.blackBook == this) gMade.blackBook = nullptr;
 }
 
-FakeMafiaRoom::~FakeMafiaRoom() {
-    if (gMade.mafiaRoom == this) gMade.mafiaRoom = nullptr;
-}
-
 FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
 
 void FakeGame_FillCityParts(CityParts& parts) {
@@ -110,11 +106,6 @@ void FakeGame_FillCityParts(CityParts& parts) {
     parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
         auto made = std::make_unique<FakeBlackBook>();
         gMade.blackBook = made.get();
-        return made;
-    };
-    parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
-        auto made = std::make_unique<FakeMafiaRoom>();
-        gMade.mafiaRoom = made.get();
         return made;
     };
 }
