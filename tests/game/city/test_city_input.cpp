@@ -3,6 +3,7 @@
 // ground, a store or nothing does.
 
 #include "engine/core/xform.h"
+#include "framework/app/key_codes.h"
 #include "framework/scene/scene_projection.h"
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
@@ -38,18 +39,16 @@ TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens)
     GetShopProcess().runningHost = nullptr;
 }
 
+// Escape closes whichever takes it first.
 TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
     FakeCityPartsMade& made = FakeCityParts_Made();
-    made.mafiaRoom->active = true;
     for (const bool bookTakes : {true, false}) {
+        city->mafiaRoom->active = true;
         made.blackBook->consumeKeys = bookTakes;
-        made.mafiaRoom->consumeKeys = !bookTakes;
         FakeLog_Clear();
-        EXPECT_TRUE(city->OnKey(keyboard, 57, true));
-        const std::vector<std::string> expected =
-            bookTakes ? std::vector<std::string>{"18 OnKey 57 1"}
-                      : std::vector<std::string>{"18 OnKey 57 1", "17 OnKey 57 1"};
-        EXPECT_EQ(FakeLog_Lines(), expected);
+        EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
+        EXPECT_EQ(LinesOf("18"), std::vector<std::string>{"18 OnKey 1 1"});
+        EXPECT_EQ(city->mafiaRoom->active, bookTakes);
     }
 }
 
@@ -60,14 +59,13 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         const char* taker;
         std::vector<std::string> lines;
     };
+    // The room, when active, takes whatever reaches it.
     const Case cases[] = {
         {"landmark", {"CityLandmark OnMouse"}},
         {"billboards", {"CityBillboards OnMouse"}},
         {"menu", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
         {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
-        {"room",
-         {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0",
-          "17 OnMouse 1 2 0 0 0"}},
+        {"room", {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taker);
@@ -78,8 +76,7 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
         made.blackBook->consumeMouse = taker == "book";
-        made.mafiaRoom->active = taker == "room";
-        made.mafiaRoom->consumeMouse = taker == "room";
+        city->mafiaRoom->active = taker == "room";
         FakeLog_Clear();
         EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 0, 0));
         EXPECT_EQ(FakeLog_Lines(), c.lines);
