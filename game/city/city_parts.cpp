@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "game/city/ambient_life.h"
-#include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
 #include "game/city/district_ambience.h"
@@ -70,7 +69,7 @@ public:
     void PlaceTakenOverBillboard(int) override {}
 };
 
-// The contacts book and the Don's room start and show nothing.
+// The Don's room starts and shows nothing.
 template <class Base>
 class AbsentScreenPart : public Base {
 public:
@@ -105,9 +104,6 @@ CityParts CityParts_Absent() {
     parts.makeBillboards = []() -> std::unique_ptr<CityBillboards> {
         return std::make_unique<AbsentBillboards>();
     };
-    parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
-        return std::make_unique<AbsentScreenPart<SKBlackBook>>("contacts book");
-    };
     parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
         return std::make_unique<AbsentScreenPart<MafiaRoom>>("Don's room");
     };
@@ -130,7 +126,6 @@ void SetCityParts(const CityParts* parts) {
     if (!next.makeDistrictAmbience) next.makeDistrictAmbience = absent.makeDistrictAmbience;
     if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
     if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
-    if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;
     if (!next.makeMafiaRoom) next.makeMafiaRoom = absent.makeMafiaRoom;
     Installed() = next;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Where the city view gets the parts that later classes fill in: ambient
-// life, district ambience, landmark, billboards, contacts book and the Don's
-// room. One record, one setter; the absent set (the default) makes parts
+// life, district ambience, landmark, billboards and the Don's room. One record, one setter; the absent set (the default) makes parts
 // that say once on stderr that they are missing and do nothing, so the city
 // runs without them.
 
@@ -11,7 +10,6 @@ class CityBillboards;
 class CityLandmark;
 class DistrictAmbience;
 class MafiaRoom;
-class SKBlackBook;
 class SKCar;
 
 struct CityParts {
@@ -19,7 +17,6 @@ struct CityParts {
     std::unique_ptr<DistrictAmbience> (*makeDistrictAmbience)();
     std::unique_ptr<CityLandmark> (*makeLandmark)();
     std::unique_ptr<CityBillboards> (*makeBillboards)();
-    std::unique_ptr<SKBlackBook> (*makeBlackBook)();
     std::unique_ptr<MafiaRoom> (*makeMafiaRoom)();
 };
 

@@ -80,10 +80,6 @@ public:
 
 }  // namespace
 
-FakeBlackBook::~FakeBlackBook() {
-    if (gMade.blackBook == this) gMade.blackBook = nullptr;
-}
-
 FakeMafiaRoom::~FakeMafiaRoom() {
     if (gMade.mafiaRoom == this) gMade.mafiaRoom = nullptr;
 }
@@ -105,11 +101,6 @@ void FakeGame_FillCityParts(CityParts& parts) {
     parts.makeBillboards = []() -> std::unique_ptr<CityBillboards> {
         auto made = std::make_unique<FakeBillboards>();
         gMade.billboards = made.get();
-        return made;
-    };
-    parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
-        auto made = std::make_unique<FakeBlackBook>();
-        gMade.blackBook = made.get();
         return made;
     };
     parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {

@@ -41,15 +41,15 @@ TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens)
 TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
     FakeCityPartsMade& made = FakeCityParts_Made();
     made.mafiaRoom->active = true;
-    for (const bool bookTakes : {true, false}) {
-        made.blackBook->consumeKeys = bookTakes;
-        made.mafiaRoom->consumeKeys = !bookTakes;
+    made.mafiaRoom->consumeKeys = true;
+    for (const bool bookOpen : {true, false}) {
+        SCOPED_TRACE(bookOpen);
+        city->blackBook->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
         FakeLog_Clear();
-        EXPECT_TRUE(city->OnKey(keyboard, 57, true));
-        const std::vector<std::string> expected =
-            bookTakes ? std::vector<std::string>{"18 OnKey 57 1"}
-                      : std::vector<std::string>{"18 OnKey 57 1", "17 OnKey 57 1"};
-        EXPECT_EQ(FakeLog_Lines(), expected);
+        EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
+        // The open book takes Escape and closes to its icon.
+        EXPECT_EQ(city->blackBook->node, SKBlackBook::kIcon);
+        EXPECT_EQ(LinesOf("17 OnKey").size(), bookOpen ? 0u : 1u);
     }
 }
 
@@ -64,11 +64,12 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         {"landmark", {"CityLandmark OnMouse"}},
         {"billboards", {"CityBillboards OnMouse"}},
         {"menu", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
-        {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
-        {"room",
-         {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0",
-          "17 OnMouse 1 2 0 0 0"}},
+        {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
+        {"room", {"CityLandmark OnMouse", "ContextMenu OnMouse", "17 OnMouse 1 2 0 1 0"}},
     };
+    // The press lands on the book's icon, which takes it while it shows.
+    mouse->SetX(1024 - 300 + 10);
+    mouse->SetY(768 - 100 + 10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taker);
         const std::string taker = c.taker;
@@ -77,12 +78,13 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         made.billboardsTakeMouse = taker == "billboards";
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
-        made.blackBook->consumeMouse = taker == "book";
+        city->blackBook->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
         made.mafiaRoom->active = taker == "room";
         made.mafiaRoom->consumeMouse = taker == "room";
         FakeLog_Clear();
-        EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 0, 0));
+        EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 1, 0));
         EXPECT_EQ(FakeLog_Lines(), c.lines);
+        if (taker == "book") EXPECT_EQ(city->blackBook->node, SKBlackBook::kPage);
     }
 }
 
