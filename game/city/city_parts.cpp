@@ -6,7 +6,6 @@
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
 #include "game/city/district_ambience.h"
-#include "game/city/mafia_room.h"
 
 namespace {
 
@@ -69,25 +68,6 @@ public:
     void PlaceTakenOverBillboard(int) override {}
 };
 
-// The Don's room starts and shows nothing.
-template <class Base>
-class AbsentScreenPart : public Base {
-public:
-    explicit AbsentScreenPart(const char* part) : part_(part) {}
-    bool Init() override {
-        static bool said = false;
-        Missing(said, part_);
-        return true;
-    }
-    bool Cleanup() override { return true; }
-    bool Update(float) override { return true; }
-    bool Render() override { return true; }
-    bool OnActivate(bool) override { return true; }
-
-private:
-    const char* part_;
-};
-
 }  // namespace
 
 CityParts CityParts_Absent() {
@@ -103,9 +83,6 @@ CityParts CityParts_Absent() {
     };
     parts.makeBillboards = []() -> std::unique_ptr<CityBillboards> {
         return std::make_unique<AbsentBillboards>();
-    };
-    parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
-        return std::make_unique<AbsentScreenPart<MafiaRoom>>("Don's room");
     };
     return parts;
 }
@@ -126,7 +103,6 @@ void SetCityParts(const CityParts* parts) {
     if (!next.makeDistrictAmbience) next.makeDistrictAmbience = absent.makeDistrictAmbience;
     if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
     if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
-    if (!next.makeMafiaRoom) next.makeMafiaRoom = absent.makeMafiaRoom;
     Installed() = next;
 }
 

@@ -80,8 +80,6 @@ public:
 
 }  // namespace
 
-FakeMafiaRoom::~FakeMafiaRoom() {
-    if (gMade.mafiaRoom == this) gMade.mafiaRoom = nullptr;
 }
 
 FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
@@ -103,9 +101,6 @@ void FakeGame_FillCityParts(CityParts& parts) {
         gMade.billboards = made.get();
         return made;
     };
-    parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
-        auto made = std::make_unique<FakeMafiaRoom>();
-        gMade.mafiaRoom = made.get();
         return made;
     };
 }

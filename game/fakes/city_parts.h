@@ -2,28 +2,17 @@
 
 // Recording stand-ins for the city's later parts: each call goes to the
 // fake log ("SKCar InitCar", "SKCar SetSunFlareEnabled 0",
-// "DistrictAmbience SetActive 1", ...); the Don's room records as screen 17.
+// "DistrictAmbience SetActive 1", ...).
 
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
 #include "game/city/city_parts.h"
-#include "game/city/mafia_room.h"
-#include "game/fakes/fake_screen.h"
-
-class FakeMafiaRoom : public RecordingScreen<MafiaRoom> {
-public:
-    FakeMafiaRoom() : RecordingScreen<MafiaRoom>(MafiaRoom::kId) {}
-    ~FakeMafiaRoom() override;
-};
-
-extern template class RecordingScreen<MafiaRoom>;
 
 // The parts the last city view made, for tests to steer (what their mouse
 // handlers answer, the dialogs' flags); null until made.
 struct FakeCityPartsMade {
     CityLandmark* landmark = nullptr;
     CityBillboards* billboards = nullptr;
-    FakeMafiaRoom* mafiaRoom = nullptr;
     // What the landmark's and the billboards' mouse handlers answer.
     bool landmarkTakesMouse = false;
     bool billboardsTakeMouse = false;

@@ -39,17 +39,15 @@ TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens)
 }
 
 TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
-    FakeCityPartsMade& made = FakeCityParts_Made();
-    made.mafiaRoom->active = true;
-    made.mafiaRoom->consumeKeys = true;
     for (const bool bookOpen : {true, false}) {
         SCOPED_TRACE(bookOpen);
+        city->mafiaRoom->active = true;
         city->blackBook->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
-        FakeLog_Clear();
         EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
-        // The open book takes Escape and closes to its icon.
+        // The open book takes Escape and closes to its icon; else the room
+        // takes it and leaves.
         EXPECT_EQ(city->blackBook->node, SKBlackBook::kIcon);
-        EXPECT_EQ(LinesOf("17 OnKey").size(), bookOpen ? 0u : 1u);
+        EXPECT_EQ(city->mafiaRoom->active, bookOpen);
     }
 }
 
@@ -65,7 +63,7 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         {"billboards", {"CityBillboards OnMouse"}},
         {"menu", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
         {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
-        {"room", {"CityLandmark OnMouse", "ContextMenu OnMouse", "17 OnMouse 1 2 0 1 0"}},
+        {"room", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
     };
     // The press lands on the book's icon, which takes it while it shows.
     mouse->SetX(1024 - 300 + 10);
@@ -79,8 +77,7 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
         city->blackBook->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
-        made.mafiaRoom->active = taker == "room";
-        made.mafiaRoom->consumeMouse = taker == "room";
+        city->mafiaRoom->active = taker == "room";
         FakeLog_Clear();
         EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 1, 0));
         EXPECT_EQ(FakeLog_Lines(), c.lines);

@@ -52,8 +52,6 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->groundImage, nullptr);
     const std::vector<std::string> parts = {"SKCar InitCar",
                                             "DistrictAmbience Init",
-                                            "17 Init",
-                                            "17 OnActivate 0",
                                             "CityBillboards Init",
                                             "CityLandmark Init"};
     std::vector<std::string> seen;

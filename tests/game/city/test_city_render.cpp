@@ -90,7 +90,7 @@ TEST_F(CityRenderTest, AMiniGameLeavesOnlyTheWorldTheDonsRoomAndANewspaperTakeAl
     GameServices_Setup().newspaperShown = false;
     city->mafiaRoom->active = true;
     city->Render();
-    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"17 Render"});
+    EXPECT_TRUE(FakeLog_Lines().empty());
 }
 
 TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {
