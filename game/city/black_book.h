@@ -12,6 +12,7 @@
 
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_box.h"
+#include "game/city/mercenaries_file.h"
 
 class MafiaRoom;
 class NinePanel;
@@ -21,10 +22,8 @@ struct Rt2dMessage;
 class SKBlackBook : public MenuPage {
 public:
     static constexpr int kId = 18;
-    // Node texts 0..38 and the prices of the jobs of nodes 6..14.
-    static constexpr int kNodeCount = 39;
-    static constexpr int kJobCount = 9;
     static constexpr int kFirstJobNode = 6;
+    static constexpr int kLastJobNode = kFirstJobNode + kMercenaryJobs - 1;
     // Page states below the dialogue nodes.
     static constexpr int kHidden = 0;
     static constexpr int kIcon = 1;
@@ -50,7 +49,8 @@ public:
     void OpenContact(int which);
     // A deal made with the Don shows the icon of a hidden book.
     void OnDealMade();
-    // Shows a node (0..38; others do nothing); answers the panel's close
+    // Shows a node (0..38; others do nothing): 0 hidden, 1 the icon, 2 the
+    // page, 3 and up a contact's dialogue. Answers the panel's close
     // button, null when the node has none.
     TextButton* ShowNode(int which);
     // Hires the current job node's job against the site of that index.
@@ -62,9 +62,9 @@ public:
     // The screen rectangles the page and its panel use, for a screen of the
     // application's size.
     struct Layout {
-        float pageX, pageY;      // the page's top left corner
-        float iconX, iconY;      // where the icon is drawn
-        float pressX, pressY;    // the icon's 96 x 96 press square
+        float pageX, pageY;        // the page's top left corner
+        float iconX, iconY;        // where the icon is drawn
+        float pressX, pressY;      // the icon's 96 x 96 press square
         float chooserX, chooserY;  // the give-away chooser's corner
     };
     static Layout LayoutFor(int width, int height);
@@ -89,9 +89,8 @@ public:
     int jobFont = 0;
     int32_t target = 0;
     int32_t node = kHidden;
-    std::u16string nodeTexts[kNodeCount];
-    // Hundredths.
-    int32_t prices[kJobCount] = {};
+    // The texts of nodes 0..38 and the prices of the jobs of nodes 6..14.
+    MercenaryTexts texts;
     std::u16string wrappedText;
     std::u16string currentText;
     // The scale the wrapped text fits 60 pixels of height at.
@@ -109,11 +108,11 @@ private:
     void OnHire(int32_t site);
     void OnClose(int32_t unused);
 
-    bool ReadMercenaries();
     void BuildPanel();
+    // Wraps the current text to the panel, lowering the scale until it fits.
     void WrapCurrentText();
-    void AddAnswerButtons();
-    void AddTargetButtons();
+    void AddAnswerButtons(float textHeight);
+    void AddTargetButtons(float textHeight);
     TextButton* AddCloseButton();
     void ChooseGiveAways(int x, int y);
     void RenderPage(const Layout& layout);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "game/city/ambient_life.h"
-#include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
 #include "game/city/district_ambience.h"
@@ -69,25 +68,6 @@ public:
     void PlaceTakenOverBillboard(int) override {}
 };
 
-// The contacts book starts and shows nothing.
-template <class Base>
-class AbsentScreenPart : public Base {
-public:
-    explicit AbsentScreenPart(const char* part) : part_(part) {}
-    bool Init() override {
-        static bool said = false;
-        Missing(said, part_);
-        return true;
-    }
-    bool Cleanup() override { return true; }
-    bool Update(float) override { return true; }
-    bool Render() override { return true; }
-    bool OnActivate(bool) override { return true; }
-
-private:
-    const char* part_;
-};
-
 }  // namespace
 
 CityParts CityParts_Absent() {
@@ -103,9 +83,6 @@ CityParts CityParts_Absent() {
     };
     parts.makeBillboards = []() -> std::unique_ptr<CityBillboards> {
         return std::make_unique<AbsentBillboards>();
-    };
-    parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
-        return std::make_unique<AbsentScreenPart<SKBlackBook>>("contacts book");
     };
     return parts;
 }
@@ -126,7 +103,6 @@ void SetCityParts(const CityParts* parts) {
     if (!next.makeDistrictAmbience) next.makeDistrictAmbience = absent.makeDistrictAmbience;
     if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
     if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
-    if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;
     Installed() = next;
 }
 

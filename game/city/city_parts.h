@@ -1,15 +1,14 @@
 #pragma once
 // Where the city view gets the parts that later classes fill in: ambient
-// life, district ambience, landmark, billboards and contacts book. One record, one setter; the absent set (the default) makes parts
-// that say once on stderr that they are missing and do nothing, so the city
-// runs without them.
+// life, district ambience, landmark and billboards. One record, one setter;
+// the absent set (the default) makes parts that say once on stderr that they
+// are missing and do nothing, so the city runs without them.
 
 #include <memory>
 
 class CityBillboards;
 class CityLandmark;
 class DistrictAmbience;
-class SKBlackBook;
 class SKCar;
 
 struct CityParts {
@@ -17,7 +16,6 @@ struct CityParts {
     std::unique_ptr<DistrictAmbience> (*makeDistrictAmbience)();
     std::unique_ptr<CityLandmark> (*makeLandmark)();
     std::unique_ptr<CityBillboards> (*makeBillboards)();
-    std::unique_ptr<SKBlackBook> (*makeBlackBook)();
 };
 
 // Copies the record; each empty entry takes the absent one. Null installs

@@ -231,8 +231,7 @@ void SKCity::LinkBumpMapsToSun() {
 }
 
 void SKCity::CreateOwnedScreens() {
-    const CityParts& parts = GetCityParts();
-    blackBook = parts.makeBlackBook();
+    blackBook = std::make_unique<SKBlackBook>();
     blackBook->Init();
     ShowOwnedScreen(blackBook.get(), true);
     mafiaRoom = std::make_unique<MafiaRoom>();

@@ -80,8 +80,6 @@ public:
 
 }  // namespace
 
-FakeBlackBook::~FakeBlackBook() {
-    if (gMade.blackBook == this) gMade.blackBook = nullptr;
 }
 
 FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
@@ -103,9 +101,6 @@ void FakeGame_FillCityParts(CityParts& parts) {
         gMade.billboards = made.get();
         return made;
     };
-    parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
-        auto made = std::make_unique<FakeBlackBook>();
-        gMade.blackBook = made.get();
         return made;
     };
 }

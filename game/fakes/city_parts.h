@@ -2,29 +2,17 @@
 
 // Recording stand-ins for the city's later parts: each call goes to the
 // fake log ("SKCar InitCar", "SKCar SetSunFlareEnabled 0",
-// "DistrictAmbience SetActive 1", ...); the contacts book records as
-// screen 18.
+// "DistrictAmbience SetActive 1", ...).
 
-#include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
 #include "game/city/city_parts.h"
-#include "game/fakes/fake_screen.h"
-
-class FakeBlackBook : public RecordingScreen<SKBlackBook> {
-public:
-    FakeBlackBook() : RecordingScreen<SKBlackBook>(SKBlackBook::kId) {}
-    ~FakeBlackBook() override;
-};
-
-extern template class RecordingScreen<SKBlackBook>;
 
 // The parts the last city view made, for tests to steer (what their mouse
 // handlers answer, the dialogs' flags); null until made.
 struct FakeCityPartsMade {
     CityLandmark* landmark = nullptr;
     CityBillboards* billboards = nullptr;
-    FakeBlackBook* blackBook = nullptr;
     // What the landmark's and the billboards' mouse handlers answer.
     bool landmarkTakesMouse = false;
     bool billboardsTakeMouse = false;

@@ -145,7 +145,6 @@ void FillOrganiser(GameServices& s) {
         return gServices.organiserPage;
     };
     s.organiserGoBack = [](int pageId) { Record("OrganiserGoBack " + Number(pageId)); };
-    s.contactsBookOpen = [](int node) { Record("ContactsBook Open " + Number(node)); };
 }
 
 void FillCity(GameServices& s) {

@@ -1,5 +1,6 @@
 #include "tools/mkdata/data_directory.h"
 
+#include "tools/mkdata/black_book_data.h"
 #include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
@@ -165,6 +166,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_CountryMapTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CityIconTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -204,7 +206,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
-           Mkdata_WriteCityIcons(dir) &&
+           Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -3,7 +3,6 @@
 // ground, a store or nothing does.
 
 #include "engine/core/xform.h"
-#include "framework/app/key_codes.h"
 #include "framework/scene/scene_projection.h"
 #include "game/fakes/mini_game_host.h"
 #include "game/shop/shop_process.h"
@@ -39,16 +38,16 @@ TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens)
     GetShopProcess().runningHost = nullptr;
 }
 
-// Escape closes whichever takes it first.
 TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
-    FakeCityPartsMade& made = FakeCityParts_Made();
-    for (const bool bookTakes : {true, false}) {
+    for (const bool bookOpen : {true, false}) {
+        SCOPED_TRACE(bookOpen);
         city->mafiaRoom->active = true;
-        made.blackBook->consumeKeys = bookTakes;
-        FakeLog_Clear();
+        city->blackBook->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
         EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
-        EXPECT_EQ(LinesOf("18"), std::vector<std::string>{"18 OnKey 1 1"});
-        EXPECT_EQ(city->mafiaRoom->active, bookTakes);
+        // The open book takes Escape and closes to its icon; else the room
+        // takes it and leaves.
+        EXPECT_EQ(city->blackBook->node, SKBlackBook::kIcon);
+        EXPECT_EQ(city->mafiaRoom->active, bookOpen);
     }
 }
 
@@ -59,14 +58,16 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         const char* taker;
         std::vector<std::string> lines;
     };
-    // The room, when active, takes whatever reaches it.
     const Case cases[] = {
         {"landmark", {"CityLandmark OnMouse"}},
         {"billboards", {"CityBillboards OnMouse"}},
         {"menu", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
-        {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
-        {"room", {"CityLandmark OnMouse", "ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
+        {"book", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
+        {"room", {"CityLandmark OnMouse", "ContextMenu OnMouse"}},
     };
+    // The press lands on the book's icon, which takes it while it shows.
+    mouse->SetX(1024 - 300 + 10);
+    mouse->SetY(768 - 100 + 10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taker);
         const std::string taker = c.taker;
@@ -75,11 +76,12 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         made.billboardsTakeMouse = taker == "billboards";
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
-        made.blackBook->consumeMouse = taker == "book";
+        city->blackBook->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
         city->mafiaRoom->active = taker == "room";
         FakeLog_Clear();
-        EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 0, 0));
+        EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 1, 0));
         EXPECT_EQ(FakeLog_Lines(), c.lines);
+        if (taker == "book") EXPECT_EQ(city->blackBook->node, SKBlackBook::kPage);
     }
 }
 

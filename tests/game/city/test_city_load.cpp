@@ -52,8 +52,6 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->groundImage, nullptr);
     const std::vector<std::string> parts = {"SKCar InitCar",
                                             "DistrictAmbience Init",
-                                            "18 Init",
-                                            "18 OnActivate 1",
                                             "CityBillboards Init",
                                             "CityLandmark Init"};
     std::vector<std::string> seen;
@@ -62,9 +60,9 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_EQ(seen, parts);
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
     EXPECT_TRUE(city->blackBook->active && city->blackBook->visible);
-    // The room waits hidden, its Don in place.
+    EXPECT_EQ(city->blackBook->node, SKBlackBook::kHidden);
+    EXPECT_NE(city->blackBook->GetPlayer(), nullptr);  // its page read
     EXPECT_FALSE(city->mafiaRoom->active || city->mafiaRoom->visible);
-    EXPECT_NE(city->mafiaRoom->don, nullptr);
     EXPECT_EQ(city->blackBook->mafiaRoom, city->mafiaRoom.get());
     EXPECT_EQ(city->mafiaRoom->blackBook, city->blackBook.get());
     EXPECT_EQ(FakeCityParts_Made().landmark->city, GetGame().company->city.get());

@@ -19,6 +19,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
+#include "game/city/black_book.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/fakes/city_parts.h"
