@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/ui/menu_page.h"
 #include "framework/ui/popup_box.h"
@@ -58,6 +59,9 @@ public:
     void OpenDonsRoom();
     // Back to the icon, the city's controls on.
     void CloseBook();
+    // The page's lines of the jobs running: Tony's, Jimmy's, Lillie's, then
+    // the Don's contracts on every rival and on one.
+    std::vector<std::u16string> JobLines() const;
 
     // The screen rectangles the page and its panel use, for a screen of the
     // application's size.

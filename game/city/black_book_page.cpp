@@ -101,34 +101,38 @@ void SKBlackBook::RenderPage(const Layout& layout) {
     });
 }
 
-void SKBlackBook::RenderJobLines(const Layout& layout) {
+std::vector<std::u16string> SKBlackBook::JobLines() const {
+    std::vector<std::u16string> lines;
     const Company* company = GetGame().company.get();
-    if (!company) return;
+    if (!company) return lines;
     const CityDef* city = company->city.get();
-    const int previousFont = Font_Select(jobFont);
-    Text_SetScale(1.0f);
-    Text_SetColour(0, 0, 0, 255);
-    const int previousAlign = Text_SetAlign(0);
-    float y = layout.pageY + kJobLineY;
-    auto line = [&](const std::u16string& text) {
-        PrintLine(layout.pageX + kJobLineX, y, text);
-        y += kJobLineStep;
-    };
-    auto kindName = [&](int32_t kind) -> const std::u16string& {
-        return texts.nodes[kFirstKindNode + kind - 1];
-    };
     const int jobTexts[3] = {kTonyJob, kJimmyJob, kLillieJob};
     for (int who = kTony; who <= kLillie; ++who) {
         const MercenaryJob* job = BlackBook_JobSlot(who);
         if (!job || job->kind < 1 || job->kind > kMercenaryJobs) continue;
         if (who == kLillie && job->kind == kNoTargetKind)
-            line(Unicode::GetText(kLillieNoTarget));
+            lines.push_back(Unicode::GetText(kLillieNoTarget));
         else
-            line(Unicode::GetText(jobTexts[who], kindName(job->kind),
-                                  RivalNameOn(city, job->target)));
+            lines.push_back(Unicode::GetText(jobTexts[who],
+                                             texts.nodes[kFirstKindNode + job->kind - 1],
+                                             RivalNameOn(city, job->target)));
     }
-    if (company->donFlag) line(Unicode::GetText(kAllRivals));
-    if (company->donState > 0) line(Unicode::GetText(kOneRival, RivalNameOn(city, company->donState - 1)));
+    if (company->donFlag) lines.push_back(Unicode::GetText(kAllRivals));
+    if (company->donState > 0)
+        lines.push_back(Unicode::GetText(kOneRival, RivalNameOn(city, company->donState - 1)));
+    return lines;
+}
+
+void SKBlackBook::RenderJobLines(const Layout& layout) {
+    const int previousFont = Font_Select(jobFont);
+    Text_SetScale(1.0f);
+    Text_SetColour(0, 0, 0, 255);
+    const int previousAlign = Text_SetAlign(0);
+    float y = layout.pageY + kJobLineY;
+    for (const std::u16string& line : JobLines()) {
+        PrintLine(layout.pageX + kJobLineX, y, line);
+        y += kJobLineStep;
+    }
     Text_SetAlign(previousAlign);
     Font_Select(previousFont);
 }

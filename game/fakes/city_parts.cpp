@@ -80,8 +80,6 @@ public:
 
 }  // namespace
 
-}
-
 FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
 
 void FakeGame_FillCityParts(CityParts& parts) {
@@ -99,8 +97,6 @@ void FakeGame_FillCityParts(CityParts& parts) {
     parts.makeBillboards = []() -> std::unique_ptr<CityBillboards> {
         auto made = std::make_unique<FakeBillboards>();
         gMade.billboards = made.get();
-        return made;
-    };
         return made;
     };
 }

@@ -180,14 +180,14 @@ bool Mkdata_WriteBlackBook(const std::string& dir) {
 
 std::vector<std::string> Mkdata_BlackBookTexts() {
     std::vector<std::string> lines = {
-        "36 0 BookJimmyRats Rats in their kitchen",
+        "36 0 BookJimmyRats Rats in the kitchen",
         "36 1 BookLillieGossip Gossip in the papers",
         "36 2 BookJimmyInspector The health inspector",
-        "36 3 BookJimmyShakeDown A shake-down of the district",
-        "36 4 BookLillieWord Good word for your shops",
+        "36 3 BookJimmyShakeDown Shake down the area",
+        "36 4 BookLillieWord Talk up your shops",
         "36 5 BookLillieName Ruin their name",
-        "36 6 BookTonyTyres Flat tyres on their van",
-        "36 7 BookTonyWord A word with their regulars",
+        "36 6 BookTonyTyres Flat tyres",
+        "36 7 BookTonyWord A word with regulars",
         "36 8 BookTonyFlood A flooded kitchen",
         "36 9 BookHire Do it",
         "36 10 BookBack Back",

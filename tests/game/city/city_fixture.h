@@ -94,6 +94,7 @@ protected:
         keyboard = input.GetKeyboard();
         ASSERT_TRUE(mouse && keyboard);
         app->input = &input;
+        BeforeLoad();
         LoadSeattle();
     }
     void TearDown() override {
@@ -101,6 +102,8 @@ protected:
         app->SetCursorTexture(nullptr);
         CityTest::TearDown();
     }
+    // What a test needs in place before Seattle loads.
+    virtual void BeforeLoad() {}
     void Deliver(std::initializer_list<SDL_Event> events) {
         for (const SDL_Event& event : events) dinput::DirectInput_Deliver(event);
         input.Update(0.016f);
