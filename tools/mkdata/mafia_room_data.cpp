@@ -69,19 +69,20 @@ RpClump* BuildLocators() {
 RpClump* BuildScenery() {
     RpClump* clump = mkdata::BuildClump({"", {}, {}, {}});
     if (!clump) return nullptr;
+    // Corners in turn round each face, its front towards the camera.
     const mkdata::Face wall = {RwVec3{-kWallHalfWidth, 0.0f, kWallZ},
                                RwVec3{-kWallHalfWidth, kWallHeight, kWallZ},
-                               RwVec3{kWallHalfWidth, 0.0f, kWallZ},
-                               RwVec3{kWallHalfWidth, kWallHeight, kWallZ}};
+                               RwVec3{kWallHalfWidth, kWallHeight, kWallZ},
+                               RwVec3{kWallHalfWidth, 0.0f, kWallZ}};
     const mkdata::Face floor = {RwVec3{-kWallHalfWidth, 0.0f, kEyeZ},
                                 RwVec3{-kWallHalfWidth, 0.0f, kWallZ},
-                                RwVec3{kWallHalfWidth, 0.0f, kEyeZ},
-                                RwVec3{kWallHalfWidth, 0.0f, kWallZ}};
+                                RwVec3{kWallHalfWidth, 0.0f, kWallZ},
+                                RwVec3{kWallHalfWidth, 0.0f, kEyeZ}};
     const bool built =
         mkdata::AddQuadAtomic(clump, {"room_wall", 0, 0, 0, {}, "mat_room_wall", nullptr, nullptr,
                                       nullptr, {wall}, kMkdataMafiaWallRgba}) &&
         mkdata::AddQuadAtomic(clump, {"room_floor", 0, 0, 0, {}, "mat_room_floor", nullptr,
-                                      nullptr, nullptr, {floor}, 0x403020FFu});
+                                      nullptr, nullptr, {floor}, kMkdataMafiaFloorRgba});
     if (built) return clump;
     RpClump_Destroy(clump);
     return nullptr;
