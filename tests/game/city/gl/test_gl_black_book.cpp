@@ -85,9 +85,8 @@ TEST_F(GlBookTest, ThePageShowsTheDonsMoodOnItsBarAndHisFace) {
         float mood;
         const char* face;
     };
-    const Case cases[] = {{0.25f, "tx1_bb_donAggressive"},
-                          {0.5f, "tx1_bb_donNeutral"},
-                          {1.3f, "tx1_bb_donAllied"}};
+    const Case cases[] = {
+        {0.25f, "tx1_bb_donAggressive"}, {0.5f, "tx1_bb_donNeutral"}, {1.3f, "tx1_bb_donAllied"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mood);
         Firm().donDisposition = c.mood;
@@ -119,8 +118,8 @@ TEST_F(GlBookTest, ThePageShowsTheDonsMoodOnItsBarAndHisFace) {
         // The face, 101 pixels square.
         const uint32_t face = Mkdata_BlackBookColour(std::string("Menus/BlackBook/") + c.face);
         ASSERT_NE(face, 0u);
-        EXPECT_TRUE(
-            test::RgbNear(at(layout.pageX + 45.0f + 50.0f, layout.pageY + 422.0f + 50.0f), face, 2));
+        EXPECT_TRUE(test::RgbNear(at(layout.pageX + 45.0f + 50.0f, layout.pageY + 422.0f + 50.0f),
+                                  face, 2));
     }
 }
 
