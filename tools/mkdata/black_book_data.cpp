@@ -104,18 +104,6 @@ bool WritePage(const fs::path& dir) {
         std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
 }
 
-bool WriteMercenaries(const fs::path& dir) {
-    auto* root = new XmlNode();
-    root->SetName("mercenaries");
-    XmlNode* actions = mkdata::Element(root, "actions", {});
-    for (int32_t price : kMkdataJobPrices)
-        mkdata::Element(actions, "action", {{"price", std::to_string(price)}});
-    XmlNode* nodes = mkdata::Element(root, "nodes", {});
-    for (int n = 0; n < 39; ++n)
-        mkdata::Element(nodes, "node", {{"text", "BookNode" + std::to_string(n) + "Xml"}});
-    return mkdata::SaveXml(dir / "Menus" / "BlackBook" / "mercenaries.xml", root);
-}
-
 // The node texts: the page states, the contacts' offers, their jobs, the
 // hires done, the missing money, the busy contacts and the jobs' kinds.
 constexpr const char* kNodeTexts[39] = {"The contacts book",
@@ -174,7 +162,7 @@ bool Mkdata_WriteBlackBook(const std::string& dir) {
     for (size_t k = 0; k < names.size(); ++k)
         if (!Mkdata_WritePng((root / (names[k] + ".png")).string(), Solid(PictureColour(int(k)))))
             return false;
-    return WritePage(root) && WriteMercenaries(root);
+    return WritePage(root) && Mkdata_WriteMercenaries(dir);
 }
 
 std::vector<std::string> Mkdata_BlackBookTexts() {
@@ -221,4 +209,16 @@ std::vector<std::string> Mkdata_BlackBookTexts() {
         lines.push_back("240 " + std::to_string(n) + " BookNode" + std::to_string(n) + "Xml " +
                         kNodeTexts[n]);
     return lines;
+}
+
+bool Mkdata_WriteMercenaries(const std::string& dir) {
+    auto* root = new XmlNode();
+    root->SetName("mercenaries");
+    XmlNode* actions = mkdata::Element(root, "actions", {});
+    for (int32_t price : kMkdataJobPrices)
+        mkdata::Element(actions, "action", {{"price", std::to_string(price)}});
+    XmlNode* nodes = mkdata::Element(root, "nodes", {});
+    for (int n = 0; n < 39; ++n)
+        mkdata::Element(nodes, "node", {{"text", "BookNode" + std::to_string(n) + "Xml"}});
+    return mkdata::SaveXml(fs::path(dir) / "Menus" / "BlackBook" / "mercenaries.xml", root);
 }

@@ -32,5 +32,7 @@ inline constexpr int32_t kMkdataJobPrices[9] = {5000, 7500, 10000, 4000, 6000,
 uint32_t Mkdata_BlackBookColour(const std::string& name);
 // False when a file cannot be written; the page needs a running engine.
 bool Mkdata_WriteBlackBook(const std::string& dir);
+// "Menus/BlackBook/mercenaries.xml" alone (no engine needed).
+bool Mkdata_WriteMercenaries(const std::string& dir);
 // Lines of the text table ("group entry name text").
 std::vector<std::string> Mkdata_BlackBookTexts();
