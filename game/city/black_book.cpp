@@ -5,8 +5,8 @@
 
 #include "engine/core/image/texture.h"
 #include "framework/app/key_codes.h"
-#include "framework/app/mouse_device.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/nine_panel.h"

@@ -139,10 +139,9 @@ void SKBlackBook::WrapCurrentText() {
 void SKBlackBook::AddAnswerButtons(float textHeight) {
     const int32_t centredX = (panelBackground->width - kAnswerWidth) / 2;
     auto answer = [&](int32_t y, int text, void (SKBlackBook::*handler)(int32_t), int32_t value) {
-        TextButton* button =
-            CaptionedButton(centredX, y, kAnswerWidth, kAnswerHeight, "Menus/BlackBook/tex_dm_button",
-                            "Menus/BlackBook/tex_dm_buttonOn", Unicode::GetText(text), panelFont,
-                            kAnswerColour);
+        TextButton* button = CaptionedButton(
+            centredX, y, kAnswerWidth, kAnswerHeight, "Menus/BlackBook/tex_dm_button",
+            "Menus/BlackBook/tex_dm_buttonOn", Unicode::GetText(text), panelFont, kAnswerColour);
         button->onPress = MakeCallback(this, handler, value);
         panelBackground->AddChild(button);
     };

@@ -67,10 +67,11 @@ bool WritePage(const fs::path& dir) {
     PlayerData page;
     page.bounds = {0, 0, kSheetWidth, kSheetHeight};
     // The sheet in four pieces round the bar.
-    page.scene = SceneData{Group({}), {{SheetBox(0, 0, kSheetWidth, kBarTop, sheet)},
-                                       {SheetBox(0, kBarBottom, kSheetWidth, kSheetHeight, sheet)},
-                                       {SheetBox(0, kBarTop, kBarLeft, kBarBottom, sheet)},
-                                       {SheetBox(kBarRight, kBarTop, kSheetWidth, kBarBottom, sheet)}}};
+    page.scene = SceneData{Group({}),
+                           {{SheetBox(0, 0, kSheetWidth, kBarTop, sheet)},
+                            {SheetBox(0, kBarBottom, kSheetWidth, kSheetHeight, sheet)},
+                            {SheetBox(0, kBarTop, kBarLeft, kBarBottom, sheet)},
+                            {SheetBox(kBarRight, kBarTop, kSheetWidth, kBarBottom, sheet)}}};
     std::vector<NodeData>& nodes = page.scene->root.children;
     for (uint32_t piece = 0; piece < 4; ++piece) nodes.push_back(Figure(piece));
     TrackData track;
@@ -103,60 +104,47 @@ bool WritePage(const fs::path& dir) {
         std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
 }
 
-bool WriteMercenaries(const fs::path& dir) {
-    auto* root = new XmlNode();
-    root->SetName("mercenaries");
-    XmlNode* actions = mkdata::Element(root, "actions", {});
-    for (int32_t price : kMkdataJobPrices)
-        mkdata::Element(actions, "action", {{"price", std::to_string(price)}});
-    XmlNode* nodes = mkdata::Element(root, "nodes", {});
-    for (int n = 0; n < 39; ++n)
-        mkdata::Element(nodes, "node", {{"text", "BookNode" + std::to_string(n) + "Xml"}});
-    return mkdata::SaveXml(dir / "Menus" / "BlackBook" / "mercenaries.xml", root);
-}
-
 // The node texts: the page states, the contacts' offers, their jobs, the
 // hires done, the missing money, the busy contacts and the jobs' kinds.
-constexpr const char* kNodeTexts[39] = {
-    "The contacts book",
-    "The contacts book",
-    "The Don's contacts",
-    "Tony here. Who needs a lesson?",
-    "Jimmy. Make it quick.",
-    "Lillie, darling. What can I spread for you?",
-    "Tony lets the air out of their delivery van.",
-    "Tony has a word with their regulars.",
-    "Tony floods their kitchen.",
-    "Jimmy fills their shop with rats.",
-    "Jimmy sends the health inspector round.",
-    "Jimmy shakes down the shops of their district.",
-    "Lillie tells the papers about their kitchen.",
-    "Lillie talks up your shops all over town.",
-    "Lillie ruins their good name for good.",
-    "Consider the van flat.",
-    "Consider them warned.",
-    "Consider the kitchen wet.",
-    "The rats are on their way.",
-    "The inspector is on his way.",
-    "The district will hear from us.",
-    "The papers will love it.",
-    "The town will talk.",
-    "Their name is mud.",
-    "Tony does not work for free.",
-    "Jimmy does not work for free.",
-    "Lillie does not work for free.",
-    "Tony is still busy with your last job.",
-    "Jimmy is still busy with your last job.",
-    "Lillie is still busy with your last job.",
-    "flat tyres",
-    "a quiet word",
-    "a flood",
-    "rats",
-    "an inspection",
-    "a shake-down",
-    "bad press",
-    "word of mouth",
-    "a ruined name"};
+constexpr const char* kNodeTexts[39] = {"The contacts book",
+                                        "The contacts book",
+                                        "The Don's contacts",
+                                        "Tony here. Who needs a lesson?",
+                                        "Jimmy. Make it quick.",
+                                        "Lillie, darling. What can I spread for you?",
+                                        "Tony lets the air out of their delivery van.",
+                                        "Tony has a word with their regulars.",
+                                        "Tony floods their kitchen.",
+                                        "Jimmy fills their shop with rats.",
+                                        "Jimmy sends the health inspector round.",
+                                        "Jimmy shakes down the shops of their district.",
+                                        "Lillie tells the papers about their kitchen.",
+                                        "Lillie talks up your shops all over town.",
+                                        "Lillie ruins their good name for good.",
+                                        "Consider the van flat.",
+                                        "Consider them warned.",
+                                        "Consider the kitchen wet.",
+                                        "The rats are on their way.",
+                                        "The inspector is on his way.",
+                                        "The district will hear from us.",
+                                        "The papers will love it.",
+                                        "The town will talk.",
+                                        "Their name is mud.",
+                                        "Tony does not work for free.",
+                                        "Jimmy does not work for free.",
+                                        "Lillie does not work for free.",
+                                        "Tony is still busy with your last job.",
+                                        "Jimmy is still busy with your last job.",
+                                        "Lillie is still busy with your last job.",
+                                        "flat tyres",
+                                        "a quiet word",
+                                        "a flood",
+                                        "rats",
+                                        "an inspection",
+                                        "a shake-down",
+                                        "bad press",
+                                        "word of mouth",
+                                        "a ruined name"};
 
 }  // namespace
 
@@ -172,10 +160,9 @@ bool Mkdata_WriteBlackBook(const std::string& dir) {
     const fs::path root(dir);
     const std::vector<std::string> names = PictureNames();
     for (size_t k = 0; k < names.size(); ++k)
-        if (!Mkdata_WritePng((root / (names[k] + ".png")).string(),
-                             Solid(PictureColour(int(k)))))
+        if (!Mkdata_WritePng((root / (names[k] + ".png")).string(), Solid(PictureColour(int(k)))))
             return false;
-    return WritePage(root) && WriteMercenaries(root);
+    return WritePage(root) && Mkdata_WriteMercenaries(dir);
 }
 
 std::vector<std::string> Mkdata_BlackBookTexts() {
@@ -222,4 +209,16 @@ std::vector<std::string> Mkdata_BlackBookTexts() {
         lines.push_back("240 " + std::to_string(n) + " BookNode" + std::to_string(n) + "Xml " +
                         kNodeTexts[n]);
     return lines;
+}
+
+bool Mkdata_WriteMercenaries(const std::string& dir) {
+    auto* root = new XmlNode();
+    root->SetName("mercenaries");
+    XmlNode* actions = mkdata::Element(root, "actions", {});
+    for (int32_t price : kMkdataJobPrices)
+        mkdata::Element(actions, "action", {{"price", std::to_string(price)}});
+    XmlNode* nodes = mkdata::Element(root, "nodes", {});
+    for (int n = 0; n < 39; ++n)
+        mkdata::Element(nodes, "node", {{"text", "BookNode" + std::to_string(n) + "Xml"}});
+    return mkdata::SaveXml(fs::path(dir) / "Menus" / "BlackBook" / "mercenaries.xml", root);
 }

@@ -17,7 +17,7 @@ struct MkdataBookButton {
     float x, y, width, height;
 };
 inline constexpr MkdataBookButton kMkdataBookButtons[] = {
-    {"tonyContact", 480, 120, 200, 50},  {"jimmyContact", 480, 190, 200, 50},
+    {"tonyContact", 480, 120, 200, 50},   {"jimmyContact", 480, 190, 200, 50},
     {"lillieContact", 480, 260, 200, 50}, {"donContact", 480, 330, 200, 50},
     {"close_bb", 740, 20, 40, 40},
 };
@@ -25,12 +25,14 @@ inline constexpr MkdataBookButton kMkdataBookButtons[] = {
 inline constexpr uint8_t kMkdataBookSheet[3] = {235, 220, 180};
 // The jobs' prices in whole units, nodes 6 to 14.
 inline constexpr int32_t kMkdataJobPrices[9] = {5000, 7500, 10000, 4000, 6000,
-                                                8000, 3000, 2500, 12000};
+                                                8000, 3000, 2500,  12000};
 
 // The solid colour of the picture of that name (its path below the data
 // directory without extension) as 0xRRGGBB; 0 for a name the book lacks.
 uint32_t Mkdata_BlackBookColour(const std::string& name);
 // False when a file cannot be written; the page needs a running engine.
 bool Mkdata_WriteBlackBook(const std::string& dir);
+// "Menus/BlackBook/mercenaries.xml" alone (no engine needed).
+bool Mkdata_WriteMercenaries(const std::string& dir);
 // Lines of the text table ("group entry name text").
 std::vector<std::string> Mkdata_BlackBookTexts();

@@ -17,11 +17,14 @@ struct FontStyle {
 };
 
 inline constexpr FontStyle kSampleFonts[] = {
-    {"tx8_font_verdana10b1", 10, 1.7f, 0.8f},    {"tx8_font_tahoma8", 8, 1.0f, 0.8f},
-    {"tx8_font_arialnarrow11", 11, 1.1f, 0.55f}, {"tx8_font_impact15-1", 15, 2.4f, 0.8f},
+    {"tx8_font_verdana10b1", 10, 1.7f, 0.8f},
+    {"tx8_font_tahoma8", 8, 1.0f, 0.8f},
+    {"tx8_font_arialnarrow11", 11, 1.1f, 0.55f},
+    {"tx8_font_impact15-1", 15, 2.4f, 0.8f},
     {"tx8_font_batang12b1", 12, 1.8f, 0.7f},
     // The contacts book's and the Don's room's panels, the book's job lines.
-    {"tx8_font_bluehighway16", 16, 1.6f, 0.7f},  {"tx8_font_comicsans14i", 14, 1.4f, 0.65f},
+    {"tx8_font_bluehighway16", 16, 1.6f, 0.7f},
+    {"tx8_font_comicsans14i", 14, 1.4f, 0.65f},
 };
 
 struct FontFiles {

@@ -50,10 +50,8 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->bandTexture, nullptr);
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
-    const std::vector<std::string> parts = {"SKCar InitCar",
-                                            "DistrictAmbience Init",
-                                            "CityBillboards Init",
-                                            "CityLandmark Init"};
+    const std::vector<std::string> parts = {"SKCar InitCar", "DistrictAmbience Init",
+                                            "CityBillboards Init", "CityLandmark Init"};
     std::vector<std::string> seen;
     for (const std::string& line : FakeLog_Lines())
         if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);

@@ -71,8 +71,7 @@ TEST_F(CityRenderTest, EachPartIsAskedToDrawInTurn) {
                                                "CityBillboards Draw",
                                                "CityLandmark DrawDialog",
                                                "CityBillboards DrawHost",
-                                               "CityLandmark DrawHost",
-                                               "18 Render"};
+                                               "CityLandmark DrawHost"};
     EXPECT_EQ(FakeLog_Lines(), expected);
     EXPECT_FALSE(app->clearColourToo);
 }

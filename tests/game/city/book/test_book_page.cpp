@@ -16,8 +16,8 @@ TEST_F(BookTest, TheIconsPressSquareLiesThirtyPixelsLeftOfItsPicture) {
         bool opens;
     };
     const Case cases[] = {
-        {kWidth - 300, kHeight - 100, true}, {kWidth - 205, kHeight - 5, true},
-        {kWidth - 301, kHeight - 50, false}, {kWidth - 204, kHeight - 50, false},
+        {kWidth - 300, kHeight - 100, true},  {kWidth - 205, kHeight - 5, true},
+        {kWidth - 301, kHeight - 50, false},  {kWidth - 204, kHeight - 50, false},
         {kWidth - 250, kHeight - 101, false},
     };
     for (const Case& c : cases) {
@@ -101,8 +101,9 @@ TEST_F(BookTest, TheChooserSetsTheGiveAwaysWithinEightPixelsOfAMarkWhileThePoolH
         int pool, dx, dy, chosen;
     };
     const Case cases[] = {
-        {100, 0, 0, 0},  {100, 5, 22 + 5, 1}, {100, 0, 44 + 8, 2},
-        {100, 0, 44 + 9, kUnchanged}, {0, 0, 22, kUnchanged},
+        {100, 0, 0, 0},         {100, 5, 22 + 5, 1},
+        {100, 0, 44 + 8, 2},    {100, 0, 44 + 9, kUnchanged},
+        {0, 0, 22, kUnchanged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pool << " " << c.dx << " " << c.dy);

@@ -22,6 +22,7 @@
 #include "game/city/black_book.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
+#include "game/city/mafia_room.h"
 #include "game/fakes/city_parts.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_services.h"
