@@ -22,9 +22,7 @@
 namespace room_test {
 namespace {
 
-RwVec3 Placed(const SceneModel* model) {
-    return RwXform_GetWorldMatrix(model->clump->xform)->pos;
-}
+RwVec3 Placed(const SceneModel* model) { return RwXform_GetWorldMatrix(model->clump->xform)->pos; }
 
 TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     LoadSeattle();
