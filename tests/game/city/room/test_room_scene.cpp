@@ -11,6 +11,7 @@
 #include "framework/app/key_codes.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
+#include "framework/scene/scene_projection.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_menu_target.h"
 #include "game/model/game_services.h"
@@ -229,6 +230,31 @@ TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
     GetGameServices().contextMenuOpenCity(CityMenuTarget{0, city.get()}, 13, 5, 6);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "velloran: city context menu 13 at (5, 6)\n");
     EXPECT_FALSE(Room().active);
+}
+
+}  // namespace
+}  // namespace room_test
+
+namespace room_test {
+namespace {
+
+// The generated Seattle's Don's building takes a real click from the home
+// view: the press picks it and the Don's menu opens the room.
+class DonClickTest : public city_test::CityInputTest {};
+
+TEST_F(DonClickTest, AClickOnTheDonsBuildingFromTheHomeViewOpensTheRoom) {
+    ShopAt(1, 0);
+    RwXform* locator = city->cityFile->FindLocator("locator-ws-dons");
+    ASSERT_NE(locator, nullptr);
+    const RwVec3 base = RwXform_GetWorldMatrix(locator)->pos;
+    RwVec3 pixel{};
+    ProjectToRaster(&pixel, &base, 1, city->camera, nullptr);
+    mouse->SetX(static_cast<int>(pixel.x));
+    mouse->SetY(static_cast<int>(pixel.y));
+    // A special place's menu leaves the press unanswered.
+    city->OnMouse(mouse, 0, 0, 0, 1, 0);
+    EXPECT_EQ(city->districts.hoverCode, 3 * 4096);
+    EXPECT_TRUE(city->mafiaRoom->active && city->mafiaRoom->visible);
 }
 
 }  // namespace
