@@ -231,8 +231,6 @@ std::vector<std::string> Mkdata_MafiaRoomTexts() {
         "37 9 DonTributeRefused You cannot afford that gift.",
         "37 10 DonGiveAwaysRefused Enough give-aways. Do not be greedy.",
         "37 11 DonLoanRefused I do not know you well enough for that much.",
-        "23 26 HenchmanPay Pay",
-        "23 27 HenchmanRefuse Refuse",
     };
     lines.insert(lines.end(), numbered.begin(), numbered.end());
     return lines;
