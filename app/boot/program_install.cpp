@@ -10,6 +10,7 @@
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
+#include "game/screens/context_menu_stand_in.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_stand_in.h"
 #include "game/screens/screen_services.h"
@@ -28,6 +29,7 @@ void InstallGameServices() {
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
     HelpStandIn_FillGameServices(services);
+    ContextMenuStandIn_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);

@@ -12,6 +12,8 @@
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
@@ -196,6 +198,33 @@ bool DrawColourRect(RwCamera* camera, float x, float y, float w, float h, const 
     v[1] = {x + w, y, z, rhw, colour, 0.0f, 0.0f};
     v[2] = {x, y + h, z, rhw, colour, 0.0f, 0.0f};
     v[3] = {x, y, z, rhw, colour, 0.0f, 0.0f};
+    return true;
+}
+
+bool DrawColourDisc(RwCamera* camera, float cx, float cy, float radius, int32_t segments,
+                    const uint8_t* rgba) {
+    ImmediateLayer2D* layer = GetLayer2D();
+    if (!layer || segments < 3) return true;
+    layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
+    layer->SetState(RW_STATE_CULL_MODE, 1);
+    layer->SetState(RW_STATE_SRC_BLEND, 5);
+    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
+    layer->SetState(RW_STATE_DEPTH_WRITE, 0);
+    layer->SetState(RW_STATE_DEPTH_TEST, 1);
+    const uint32_t colour = Argb(rgba);
+    const float z = NearDepth();
+    const float rhw = RhwOf(camera);
+    RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, 3 * segments);
+    if (!v) return false;
+    const float step = 6.2831853f / static_cast<float>(segments);
+    for (int32_t i = 0; i < segments; ++i, v += 3) {
+        const float a0 = step * static_cast<float>(i);
+        const float a1 = a0 + step;
+        v[0] = {cx, cy, z, rhw, colour, 0.0f, 0.0f};
+        v[1] = {cx + radius * std::cos(a0), cy + radius * std::sin(a0), z, rhw, colour, 0.0f, 0.0f};
+        v[2] = {cx + radius * std::cos(a1), cy + radius * std::sin(a1), z, rhw, colour, 0.0f, 0.0f};
+    }
     return true;
 }
 

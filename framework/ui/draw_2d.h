@@ -29,6 +29,9 @@ bool DrawBlendedQuad(float x, float y, float w, float h, RwSurface* surface, uin
 bool DrawTexturedQuadPoints(const float (*points)[3], RwSurface* surface, uint8_t alpha,
                             RwCamera* camera, float uLeft, float vTop, float uRight, float vBottom);
 bool DrawColourRect(RwCamera* camera, float x, float y, float w, float h, const uint8_t* rgba);
+// A filled disc of that many triangles round its centre.
+bool DrawColourDisc(RwCamera* camera, float cx, float cy, float radius, int32_t segments,
+                    const uint8_t* rgba);
 // Left to right from a to b when filled is -1; otherwise a gauge of
 // filled + empty segments.
 bool DrawGradientRect(const RwRect& rect, const uint8_t* a, const uint8_t* b, int32_t filled,

@@ -3,9 +3,7 @@
 #include <cstdio>
 
 #include "game/city/ambient_life.h"
-#include "game/city/black_book.h"
 #include "game/city/district_ambience.h"
-#include "game/city/mafia_room.h"
 
 namespace {
 
@@ -40,25 +38,6 @@ public:
     void Release() override {}
 };
 
-// The contacts book and the Don's room start and show nothing.
-template <class Base>
-class AbsentScreenPart : public Base {
-public:
-    explicit AbsentScreenPart(const char* part) : part_(part) {}
-    bool Init() override {
-        static bool said = false;
-        Missing(said, part_);
-        return true;
-    }
-    bool Cleanup() override { return true; }
-    bool Update(float) override { return true; }
-    bool Render() override { return true; }
-    bool OnActivate(bool) override { return true; }
-
-private:
-    const char* part_;
-};
-
 }  // namespace
 
 CityParts CityParts_Absent() {
@@ -68,12 +47,6 @@ CityParts CityParts_Absent() {
     };
     parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
         return std::make_unique<AbsentDistrictAmbience>();
-    };
-    parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
-        return std::make_unique<AbsentScreenPart<SKBlackBook>>("contacts book");
-    };
-    parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
-        return std::make_unique<AbsentScreenPart<MafiaRoom>>("Don's room");
     };
     return parts;
 }
@@ -92,8 +65,6 @@ void SetCityParts(const CityParts* parts) {
     CityParts next = parts ? *parts : absent;
     if (!next.makeAmbientLife) next.makeAmbientLife = absent.makeAmbientLife;
     if (!next.makeDistrictAmbience) next.makeDistrictAmbience = absent.makeDistrictAmbience;
-    if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;
-    if (!next.makeMafiaRoom) next.makeMafiaRoom = absent.makeMafiaRoom;
     Installed() = next;
 }
 

@@ -1,21 +1,17 @@
 #pragma once
 // Where the city view gets the parts that later classes fill in: ambient
-// life, district ambience, contacts book and the Don's room. One record, one setter; the absent set
-// (the default) makes parts that say once on stderr that they are missing and do nothing, so the
-// city runs without them.
+// life and district ambience. One record, one setter; the absent set (the
+// default) makes parts that say once on stderr that they are missing and do
+// nothing, so the city runs without them.
 
 #include <memory>
 
 class DistrictAmbience;
-class MafiaRoom;
-class SKBlackBook;
 class SKCar;
 
 struct CityParts {
     std::unique_ptr<SKCar> (*makeAmbientLife)();
     std::unique_ptr<DistrictAmbience> (*makeDistrictAmbience)();
-    std::unique_ptr<SKBlackBook> (*makeBlackBook)();
-    std::unique_ptr<MafiaRoom> (*makeMafiaRoom)();
 };
 
 // Copies the record; each empty entry takes the absent one. Null installs

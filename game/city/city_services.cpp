@@ -1,5 +1,6 @@
 #include "game/city/city_services.h"
 
+#include "game/city/black_book.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_landmark.h"
 #include "game/city/city_view.h"
@@ -61,6 +62,10 @@ void City_FillGameServices(GameServices& s) {
     };
     s.districtPlaceCompetitorStore = [](int site, int chain) {
         if (SKCity* city = FindCityView()) city->districts.PlaceCompetitorStore(site, chain);
+    };
+    s.contactsBookOpen = [](int node) {
+        SKCity* city = FindCityView();
+        if (city && city->blackBook) city->blackBook->ShowNode(node);
     };
     FillIcons(s);
     FillLandmark(s);

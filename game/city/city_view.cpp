@@ -230,11 +230,10 @@ void SKCity::LinkBumpMapsToSun() {
 }
 
 void SKCity::CreateOwnedScreens() {
-    const CityParts& parts = GetCityParts();
-    blackBook = parts.makeBlackBook();
+    blackBook = std::make_unique<SKBlackBook>();
     blackBook->Init();
     ShowOwnedScreen(blackBook.get(), true);
-    mafiaRoom = parts.makeMafiaRoom();
+    mafiaRoom = std::make_unique<MafiaRoom>();
     mafiaRoom->Init();
     ShowOwnedScreen(mafiaRoom.get(), false);
     blackBook->mafiaRoom = mafiaRoom.get();

@@ -22,6 +22,7 @@
 #include "framework/ui/menu_page.h"
 #include "game/city/ambient_life.h"
 #include "game/city/black_book.h"
+#include "game/city/camera_pass.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_landmark.h"
@@ -46,14 +47,6 @@ constexpr int32_t kCullNone = 1, kAddressWrap = 1, kFilterLinear = 2, kAlphaAlwa
 constexpr int kSpecialPlaces = 3;
 
 bool MiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
-
-// A pass of 2D or overlay drawing through the camera.
-template <class Draw>
-void CameraPass(RwCamera* camera, Draw draw) {
-    if (!RwCamera_BeginUpdate(camera)) return;
-    draw();
-    RwCamera_EndUpdate(camera);
-}
 
 void SetLayerGlowBit(bool on) {
     Layer* glow = LayerManager::GetLayer(LAYER_GLOW);

@@ -1,15 +1,153 @@
 #pragma once
-// The Don's room: a screen the city view owns and drives itself (made at
-// every city load, inactive and hidden), linked to the contacts book.
+// The Don's room: a full-screen 3D screen the city view owns and drives
+// itself (made at every city load, inactive and hidden, linked to the
+// contacts book). The Don and his two henchmen idle in the room's scene;
+// a topic menu leads to the dialogue panel's offers (loans, protection,
+// give-aways, the Don's girl, tribute, contracts, the book's contacts),
+// whose deals write into the company.
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "framework/app/screen.h"
+#include "framework/ui/popup_box.h"
 
+class NinePanel;
+class OggInterface;
+class RWSfile;
 class SKBlackBook;
+class SceneModel;
+class TextButton;
+struct RpLight;
+struct RpWorld;
+struct RwCamera;
 
 class MafiaRoom : public Screen {
 public:
     static constexpr int kId = 17;
+    static constexpr int kTexts = 30;
+    static constexpr int kHenchmen = 2;
+
+    // The dialogue states the deals lead to.
+    enum State : int32_t {
+        kOpening = 0,
+        kLoanTopic = 9,
+        kProtectionTopic = 10,
+        kGiveAwayTopic = 11,
+        kGirlTopic = 12,
+        kContractTopic = 13,
+        kTributeTopic = 14,
+        kHitTopic = 15,
+        kContactTopic = 16,
+        kLoanGranted = 17,
+        kProtectionBought = 18,
+        kGiveAwaysBought = 19,
+        kGirlHired = 20,
+        kContractBought = 21,
+        kTributePaid = 22,
+        kHitBought = 23,
+        kUnreached = 24,  // no offer leads here
+        kShortOfCash = 25,
+        kAlreadyBought = 26,
+        kLoanRunning = 27,
+        kGirlTaken = 28,
+        kGiveAwaysRefused = 29,
+        kLastState = 30
+    };
+
+    MafiaRoom();
+    // Cleanup, for a room never cleaned up by its owner.
+    ~MafiaRoom() override;
+
     int GetID() override { return kId; }
+    // False only without "Menus/BlackBook/mafia.xml"; a missing scene piece
+    // is left out.
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnActivate(bool on) override;
+    // Escape leaves the room; other keys are not taken.
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    // Offered to the topic menu, then the dialogue panel; always taken.
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+
+    // Shows the state's text and buttons (a taken offer shows its
+    // redirection); states above 30 are ignored.
+    void SetDialogueState(int32_t state);
+    // The all-rivals contract's price in hundredths: level x 2000 for each
+    // rival store of positive reputation.
+    static int32_t ContractPrice();
+
+    // The buttons' handlers (their argument as named).
+    void Leave(int32_t unused);
+    void ChooseTopic(int32_t topic);
+    void BackToStart(int32_t unused);
+    void TakeLoan(int32_t amount);
+    void BuyProtection(int32_t unused);
+    void BuyGiveAways(int32_t unused);
+    void HireGirl(int32_t unused);
+    void BuyContract(int32_t unused);
+    void PayTribute(int32_t amount);
+    void BuyHit(int32_t site);
+    void OpenContact(int32_t contact);
 
     SKBlackBook* blackBook = nullptr;
+
+    // The playing "Mafia Heist" track while the room is open.
+    OggInterface* music = nullptr;
+    // The scene's camera, or one over the main rasters when the scene has
+    // none (ownCamera).
+    RwCamera* camera = nullptr;
+    bool ownCamera = false;
+    RpWorld* world = nullptr;
+    RpLight* spotLight = nullptr;
+    RpLight* ambientLight = nullptr;
+    std::unique_ptr<SceneModel> don;
+    std::unique_ptr<SceneModel> henchmen[kHenchmen];
+    RWSfile* roomFile = nullptr;
+    RWSfile* donFile = nullptr;
+    RWSfile* henchmanFile = nullptr;
+    bool hudWasActive = false;
+    // Opened and not yet left: what leaving undoes.
+    bool opened = false;
+    std::unique_ptr<NinePanel> menuPanel;
+    std::unique_ptr<NinePanel> dialoguePanel;
+    PopupBox refusalBox;
+    int32_t state = kOpening;
+    std::u16string texts[kTexts];
+    // The current text wrapped to the panel, and the scale it fits at.
+    std::u16string displayText;
+    float textScale = 1.0f;
+    int font = 0;
+    float fadeTimer = 0.0f;
+
+private:
+    // Init's steps.
+    void LoadRoomScene();
+    void LoadFigures();
+    SceneModel* PlaceModel(RWSfile* file, const char* locator, const char* anim, float advance);
+    void UseRasterCameraWhenNone();
+    void BuildDialoguePanel();
+    void BuildTopicMenu();
+    bool ReadTexts();
+    // Cleanup's steps.
+    void ReleaseModels();
+    void ReleaseScene();
+    // The state's text wrapped at the panel's width, the scale lowered until
+    // it fits.
+    void WrapText(const std::u16string& text);
+    void AddStateButtons();
+    TextButton* AddButton(int32_t x, int32_t y, int32_t width, int textId,
+                          void (MafiaRoom::*handler)(int32_t), int32_t argument);
+    TextButton* AddCaptionButton(int32_t x, int32_t y, int32_t width, const std::u16string& caption,
+                                 void (MafiaRoom::*handler)(int32_t), int32_t argument);
+    void AddHitButtons(int32_t top);
+    // A deal made: the company's flag, the book's icon.
+    void DealMade();
+    void Refuse(int textId);
+    void StopMusic();
+    void DrawLine();
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-FakeCityPartsMade gMade;
-
 void Record(const std::string& line) { FakeLog_Add(line); }
 
 std::string Number(int value) { return std::to_string(value); }
@@ -39,16 +37,6 @@ public:
 
 }  // namespace
 
-FakeBlackBook::~FakeBlackBook() {
-    if (gMade.blackBook == this) gMade.blackBook = nullptr;
-}
-
-FakeMafiaRoom::~FakeMafiaRoom() {
-    if (gMade.mafiaRoom == this) gMade.mafiaRoom = nullptr;
-}
-
-FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
-
 void FakeGame_FillCityParts(CityParts& parts) {
     parts.makeAmbientLife = []() -> std::unique_ptr<SKCar> {
         return std::make_unique<FakeAmbientLife>();
@@ -56,20 +44,9 @@ void FakeGame_FillCityParts(CityParts& parts) {
     parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
         return std::make_unique<FakeDistrictAmbience>();
     };
-    parts.makeBlackBook = []() -> std::unique_ptr<SKBlackBook> {
-        auto made = std::make_unique<FakeBlackBook>();
-        gMade.blackBook = made.get();
-        return made;
-    };
-    parts.makeMafiaRoom = []() -> std::unique_ptr<MafiaRoom> {
-        auto made = std::make_unique<FakeMafiaRoom>();
-        gMade.mafiaRoom = made.get();
-        return made;
-    };
 }
 
 void FakeGame_InstallCityParts() {
-    gMade = FakeCityPartsMade{};
     CityParts parts{};
     FakeGame_FillCityParts(parts);
     SetCityParts(&parts);

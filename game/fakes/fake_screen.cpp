@@ -1,7 +1,5 @@
 #include "game/fakes/fake_screen.h"
 
-#include "game/city/black_book.h"
-#include "game/city/mafia_room.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/shop_view.h"
 #include "platform/win32/messages.h"
@@ -95,5 +93,3 @@ bool RecordingScreen<Base>::OnMouse(MouseDevice*, int dx, int dy, int wheel, int
 
 template class RecordingScreen<Screen>;
 template class RecordingScreen<ShopScreen>;
-template class RecordingScreen<SKBlackBook>;
-template class RecordingScreen<MafiaRoom>;

@@ -1,5 +1,7 @@
 #include "game/fakes/fake_services.h"
 
+#include "game/city/city_menu_target.h"
+#include "game/city/city_view.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/help_screen.h"
 #include "game/fakes/shop_view.h"
@@ -25,6 +27,7 @@ public:
 
 // City menus are kinds 12 to 15; their target is the city record.
 constexpr int kFirstCityMenu = 12;
+constexpr int kDonMenu = 15;
 
 void Record(const std::string& line) { FakeLog_Add(line); }
 
@@ -61,6 +64,8 @@ void FillContextMenu(GameServices& s) {
         gServices.cityMenuTarget = target;
         Record("ContextMenu OpenCity " + Number(kind) + " " + Number(target.storeEntry) + " " +
                Number(x) + " " + Number(y));
+        // As the menu's Don icon will: play reaches the room.
+        if (kind == kDonMenu && target.cityView) target.cityView->OpenMafiaRoom();
     };
     s.contextMenuOnMouse = [](MouseDevice*, int, int, int, int, int) {
         Record("ContextMenu OnMouse");
@@ -141,7 +146,6 @@ void FillOrganiser(GameServices& s) {
         return gServices.organiserPage;
     };
     s.organiserGoBack = [](int pageId) { Record("OrganiserGoBack " + Number(pageId)); };
-    s.contactsBookOpen = [](int node) { Record("ContactsBook Open " + Number(node)); };
 }
 
 void FillCity(GameServices& s) {

@@ -78,8 +78,6 @@ struct GameServices {
     // The page registered under the id, null when there is none.
     PdaPage* (*organiserFindPage)(int pageId);
     void (*organiserGoBack)(int pageId);
-    // The contacts book of the organiser.
-    void (*contactsBookOpen)(int node);
 
     // The city view (id 8), its district, landmark and icons (id 5).
     void (*cityLoad)(int cityId);
@@ -90,6 +88,9 @@ struct GameServices {
     // Answers whether the purchase the help screen confirmed was made.
     bool (*cityPurchaseStore)(int site, bool takenFromRival);
     void (*districtPlaceCompetitorStore)(int site, int chain);
+    // The city's contacts book shows that node (the loader: 1, its icon,
+    // once a deal with the Don was made, else 0).
+    void (*contactsBookOpen)(int node);
     void (*landmarkResetState)();
     void (*landmarkShowBanner)();
     void (*landmarkLaunchBlimp)();

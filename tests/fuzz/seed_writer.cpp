@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     seeds::WriteMovies();
     seeds::WriteCities();
     seeds::WriteGame();
+    seeds::WriteBook();
     seeds::WriteImposters();
     seeds::WriteSaves();
     seeds::WriteModels();

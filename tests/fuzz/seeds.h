@@ -55,6 +55,7 @@ void WriteUi();
 void WriteMovies();
 void WriteCities();
 void WriteGame();
+void WriteBook();
 void WriteImposters();
 void WriteModels();
 void WriteSaves();

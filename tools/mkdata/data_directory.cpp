@@ -1,5 +1,6 @@
 #include "tools/mkdata/data_directory.h"
 
+#include "tools/mkdata/black_book_data.h"
 #include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_models.h"
 #include "tools/mkdata/city_scene.h"
@@ -9,6 +10,7 @@
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
@@ -165,6 +167,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_CountryMapTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CityIconTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CityAdvertTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -204,7 +208,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
-           Mkdata_WriteCityIcons(dir) &&
+           Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -24,6 +24,9 @@ inline constexpr FontStyle kSampleFonts[] = {
     {"tx8_font_batang12b1", 12, 1.8f, 0.7f},
     // The district overlays' and the landmark's.
     {"tx8_font_verdana12b1", 12, 1.9f, 0.8f},
+    // The contacts book's and the Don's room's panels, the book's job lines.
+    {"tx8_font_bluehighway16", 16, 1.6f, 0.7f},
+    {"tx8_font_comicsans14i", 14, 1.4f, 0.65f},
 };
 
 struct FontFiles {

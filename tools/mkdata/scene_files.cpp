@@ -13,6 +13,7 @@
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/city_models.h"
 #include "tools/mkdata/city_scene.h"
+#include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -119,7 +120,7 @@ bool Mkdata_WriteScenes(const std::string& dir) {
     for (int32_t level = 1; level <= 5; ++level)
         if (!mkdata::WriteShopScene(dir, mkdata::ShopDescriptionForLevel(level))) return false;
     return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
-           Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir);
+           Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WriteMafiaRoom(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

@@ -15,12 +15,15 @@
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
 #include "framework/scene/scene_xforms.h"
+#include "game/city/black_book.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
+#include "game/city/mafia_room.h"
 #include "game/fakes/city_parts.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_services.h"
@@ -91,6 +94,7 @@ protected:
         keyboard = input.GetKeyboard();
         ASSERT_TRUE(mouse && keyboard);
         app->input = &input;
+        BeforeLoad();
         LoadSeattle();
     }
     void TearDown() override {
@@ -98,6 +102,8 @@ protected:
         app->SetCursorTexture(nullptr);
         CityTest::TearDown();
     }
+    // What a test needs in place before Seattle loads.
+    virtual void BeforeLoad() {}
     void Deliver(std::initializer_list<SDL_Event> events) {
         for (const SDL_Event& event : events) dinput::DirectInput_Deliver(event);
         input.Update(0.016f);

@@ -42,23 +42,20 @@ TEST_F(CityInputRoutingTest, WhileAMiniGameRunsEveryKeyIsTakenAndNothingHappens)
 }
 
 TEST_F(CityInputRoutingTest, TheContactsBookThenTheDonsRoomGetKeysFirst) {
-    FakeCityPartsMade& made = FakeCityParts_Made();
-    made.mafiaRoom->active = true;
-    for (const bool bookTakes : {true, false}) {
-        made.blackBook->consumeKeys = bookTakes;
-        made.mafiaRoom->consumeKeys = !bookTakes;
-        FakeLog_Clear();
-        EXPECT_TRUE(city->OnKey(keyboard, 57, true));
-        const std::vector<std::string> expected =
-            bookTakes ? std::vector<std::string>{"18 OnKey 57 1"}
-                      : std::vector<std::string>{"18 OnKey 57 1", "17 OnKey 57 1"};
-        EXPECT_EQ(FakeLog_Lines(), expected);
+    for (const bool bookOpen : {true, false}) {
+        SCOPED_TRACE(bookOpen);
+        city->mafiaRoom->active = true;
+        city->blackBook->node = bookOpen ? SKBlackBook::kPage : SKBlackBook::kIcon;
+        EXPECT_TRUE(city->OnKey(keyboard, KeyCode::Escape, true));
+        // The open book takes Escape and closes to its icon; else the room
+        // takes it and leaves.
+        EXPECT_EQ(city->blackBook->node, SKBlackBook::kIcon);
+        EXPECT_EQ(city->mafiaRoom->active, bookOpen);
     }
 }
 
 // The landmark's and the billboards' dialogs take an event over their panel.
 TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
-    FakeCityPartsMade& made = FakeCityParts_Made();
     GameServicesSetup& menu = GameServices_Setup();
     struct Case {
         const char* taker;
@@ -68,26 +65,33 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         {"landmark", {}},
         {"billboards", {}},
         {"menu", {"ContextMenu OnMouse"}},
-        {"book", {"ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0"}},
-        {"room", {"ContextMenu OnMouse", "18 OnMouse 1 2 0 0 0", "17 OnMouse 1 2 0 0 0"}},
+        {"book", {"ContextMenu OnMouse"}},
+        {"room", {"ContextMenu OnMouse"}},
     };
-    mouse->SetX(city->landmark->dialogPanel->x + 250);
-    mouse->SetY(city->landmark->dialogPanel->y + 20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taker);
         const std::string taker = c.taker;
+        // The book's press lands on its icon, which takes it while it shows;
+        // the others over the landmark's panel.
+        if (taker == "book") {
+            mouse->SetX(1024 - 300 + 10);
+            mouse->SetY(768 - 100 + 10);
+        } else {
+            mouse->SetX(city->landmark->dialogPanel->x + 250);
+            mouse->SetY(city->landmark->dialogPanel->y + 20);
+        }
         if (taker == "landmark") city->landmark->OpenDialog();
         if (taker == "billboards") city->billboards->OpenDialog();
         menu.contextMenuKind = taker == "billboards" || taker == "landmark" ? 0 : 12;
         menu.contextMenuTakesMouse = taker == "menu";
-        made.blackBook->consumeMouse = taker == "book";
-        made.mafiaRoom->active = taker == "room";
-        made.mafiaRoom->consumeMouse = taker == "room";
+        city->blackBook->node = taker == "book" ? SKBlackBook::kIcon : SKBlackBook::kHidden;
+        city->mafiaRoom->active = taker == "room";
         FakeLog_Clear();
-        EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 0, 0));
+        EXPECT_TRUE(city->OnMouse(mouse, 1, 2, 0, 1, 0));
         EXPECT_EQ(FakeLog_Lines(), c.lines);
         city->landmark->CloseDialog();
         city->billboards->CloseDialog();
+        if (taker == "book") EXPECT_EQ(city->blackBook->node, SKBlackBook::kPage);
     }
 }
 

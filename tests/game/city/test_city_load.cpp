@@ -50,15 +50,15 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->bandTexture, nullptr);
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
-    const std::vector<std::string> parts = {"SKCar InitCar", "DistrictAmbience Init",
-                                            "18 Init",       "18 OnActivate 1",
-                                            "17 Init",       "17 OnActivate 0"};
+    const std::vector<std::string> parts = {"SKCar InitCar", "DistrictAmbience Init"};
     std::vector<std::string> seen;
     for (const std::string& line : FakeLog_Lines())
         if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);
     EXPECT_EQ(seen, parts);
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
     EXPECT_TRUE(city->blackBook->active && city->blackBook->visible);
+    EXPECT_EQ(city->blackBook->node, SKBlackBook::kHidden);
+    EXPECT_NE(city->blackBook->GetPlayer(), nullptr);  // its page read
     EXPECT_FALSE(city->mafiaRoom->active || city->mafiaRoom->visible);
     EXPECT_EQ(city->blackBook->mafiaRoom, city->mafiaRoom.get());
     EXPECT_EQ(city->mafiaRoom->blackBook, city->blackBook.get());

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(CityRenderTest, EachPartIsAskedToDrawInTurn) {
     city->Render();
-    const std::vector<std::string> expected = {"SKCar Render", "ContextMenu Render", "18 Render"};
+    const std::vector<std::string> expected = {"SKCar Render", "ContextMenu Render"};
     EXPECT_EQ(FakeLog_Lines(), expected);
     EXPECT_FALSE(app->clearColourToo);
 }
@@ -84,7 +84,7 @@ TEST_F(CityRenderTest, AMiniGameLeavesOnlyTheWorldTheDonsRoomAndANewspaperTakeAl
     GameServices_Setup().newspaperShown = false;
     city->mafiaRoom->active = true;
     city->Render();
-    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"17 Render"});
+    EXPECT_TRUE(FakeLog_Lines().empty());
 }
 
 TEST_F(CityRenderTest, TheBandsScrollTwiceAtTopAndBottomDarkeningWhatIsBelow) {

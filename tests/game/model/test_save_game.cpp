@@ -146,6 +146,11 @@ TEST_F(SaveTest, SaveLoadSaveIsByteIdentical) {
     GetGame().company->advertBase = 700;
     GetGame().company->SetAdvertLevel(2, 0.5f);
     GetGame().company->contactsMet = 1;
+    GameServices services = GetGameServices();
+    services.contactsBookOpen = [](int node) {
+        FakeLog_Add("ContactsBook Open " + std::to_string(node));
+    };
+    SetGameServices(&services);
     GetGame().company->SetCurrentShop(&first);
     GetGame().session->SetTime(200000.0f);
     GetGame().session->dayOfWeek = 3;

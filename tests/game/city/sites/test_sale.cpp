@@ -190,7 +190,8 @@ TEST_F(SaleTest, TheContextMenusWaysFromTheCity) {
          GameMode::Organiser, false},
         {"clothes", &SKCity::OpenClothingWholesaler, false, "OrganiserGoToPage 32789 deactivate",
          GameMode::Organiser, false},
-        {"the Don", &SKCity::OpenMafiaRoom, false, "17 OnActivate 1", GameMode::City, false},
+        {"the Don", &SKCity::OpenMafiaRoom, false, "DistrictAmbience SetActive 0", GameMode::City,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,372 @@
+// The Don's room's dialogue: each state's text and offer buttons, and the
+// deals the buttons make with the company.
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "engine/world/random.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/black_book.h"
+#include "game/city/mafia_room.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/rival_shop.h"
+#include "game/model/shop_site.h"
+
+namespace {
+
+constexpr int kTextLoanSmall = 9472;
+constexpr int kTextLoanLarge = 9473;
+constexpr int kTextTributeSmall = 9474;
+constexpr int kTextTributeLarge = 9475;
+constexpr int kTextHitRival = 9476;
+constexpr int kTextContacts[3] = {9477, 9478, 9479};
+constexpr int kTextContractPrice = 9480;
+constexpr int kTextTributeRefused = 9481;
+constexpr int kTextGiveAwaysRefused = 9482;
+constexpr int kTextLoanRefused = 9483;
+constexpr int kTextContinue = 9728;
+constexpr int kTextBack = 9729;
+constexpr int kTextAccept = 9730;
+constexpr int kTextHitPrice = 9743;
+
+constexpr int32_t kLoanSmall = 1500000;  // hundredths
+constexpr int32_t kLoanLarge = 3000000;
+constexpr int32_t kChargeSmall = 100000;
+constexpr int32_t kChargeLarge = 220000;
+constexpr float kLargeLoanDisposition = 0.6f;
+constexpr int32_t kGiveAwayPrice = 100000;
+constexpr int32_t kGiveAwayPool = 100;
+constexpr int32_t kGiveAwayAttempts = 2;
+constexpr int32_t kTributeSmall = 100000;
+constexpr int32_t kTributeLarge = 500000;
+constexpr float kTributePerDisposition = 1e7f;
+constexpr int32_t kHitPerLevel = 1000000;
+constexpr int32_t kContractPerLevel = 2000;
+constexpr int32_t kDonsGirl = 12;
+constexpr int kMoneySounds = 5;
+constexpr char kBeep[] = "MenuSounds/SelectedBeep";
+constexpr char kRollOverSound[] = "Druvo/Button Events/Radial Menu/Roll Over";
+
+constexpr int32_t kButtonWidth = 242;
+constexpr int32_t kWideButtonWidth = 400;
+constexpr int32_t kButtonHeight = 32;
+constexpr int32_t kRowStep = 33;
+constexpr int32_t kHitRowStep = 25;
+constexpr int32_t kWrapMargin = 50;
+constexpr int32_t kFitMargin = 120;
+constexpr float kScaleStep = 0.05f;
+constexpr RwColour32 kCaption{230, 200, 160, 255};
+constexpr RwColour32 kCaptionHover{255, 230, 190, 255};
+
+Company* TheCompany() { return GetGame().company.get(); }
+
+const std::vector<std::unique_ptr<ShopSite>>* Sites() {
+    const Company* company = TheCompany();
+    return company && company->city ? &company->city->GetSites() : nullptr;
+}
+
+const RivalShop* LiveRival(const ShopSite& site) {
+    const RivalShop* rival = site.rival.get();
+    return rival && rival->reputation > 0.0f ? rival : nullptr;
+}
+
+bool GirlHired(Company& company, int32_t id) {
+    const std::vector<int32_t>& hired = company.GetHiredGirlIds();
+    return std::find(hired.begin(), hired.end(), id) != hired.end();
+}
+
+void PlayMoneySound() {
+    char name[32];
+    std::snprintf(name, sizeof name, "money noises/money%d",
+                  1 + static_cast<int>(RpRandGen_Next() % kMoneySounds));
+    Ui_PlaySound(name);
+}
+
+void MoneyPopup(int32_t amount) { GetGameServices().timeMenuAddMoneyPopup(amount, nullptr); }
+
+// A state whose offer is taken shows where it stands instead.
+int32_t Redirected(int32_t state, Company& company) {
+    switch (state) {
+        case MafiaRoom::kLoanTopic:
+            return company.donDealCharge != 0 ? MafiaRoom::kLoanRunning : state;
+        case MafiaRoom::kProtectionTopic:
+            return company.donProtection ? MafiaRoom::kAlreadyBought : state;
+        case MafiaRoom::kGirlTopic:
+            return GirlHired(company, kDonsGirl) ? MafiaRoom::kGirlTaken : state;
+        case MafiaRoom::kContractTopic:
+        case MafiaRoom::kHitTopic:
+            return company.donFlag || company.donState > 0 ? MafiaRoom::kAlreadyBought : state;
+        default:
+            return state;
+    }
+}
+
+}  // namespace
+
+int32_t MafiaRoom::ContractPrice() {
+    int32_t price = 0;
+    if (const auto* sites = Sites())
+        for (const auto& site : *sites)
+            if (const RivalShop* rival = LiveRival(*site))
+                price += rival->level * kContractPerLevel;
+    return price;
+}
+
+void MafiaRoom::SetDialogueState(int32_t next) {
+    if (next < 0 || next > kLastState) return;
+    Company* company = TheCompany();
+    if (company) next = Redirected(next, *company);
+    state = next;
+    // State 30 has no text of its own.
+    std::u16string text = next < kTexts ? texts[next] : std::u16string();
+    if (state == kGiveAwayTopic && company && company->donOfferCount >= kGiveAwayAttempts) {
+        text = Unicode::GetText(kTextGiveAwaysRefused);
+        state = kGiveAwaysRefused;
+    }
+    if (state == kContractTopic)
+        text += u"\n" + Unicode::GetText(kTextContractPrice, ContractPrice() / 100);
+    WrapText(text);
+    if (!dialoguePanel) return;
+    // The pressed button may be among these: the widgets touch nothing after.
+    dialoguePanel->DeleteChildren();
+    if (state >= kLoanTopic && state < kLastState) AddStateButtons();
+}
+
+void MafiaRoom::WrapText(const std::u16string& text) {
+    const int previous = Font_Select(font);
+    const int32_t panelWidth = dialoguePanel ? dialoguePanel->width : kButtonWidth;
+    const float panelHeight = dialoguePanel ? static_cast<float>(dialoguePanel->height) : 0.0f;
+    textScale = 1.0f;
+    for (;;) {
+        Text_SetScale(textScale);
+        Text_Wrap(displayText, text.c_str(), panelWidth - kWrapMargin);
+        if (Text_GetHeight(displayText.c_str(), nullptr) + kFitMargin <= panelHeight ||
+            textScale <= kScaleStep)
+            break;
+        textScale -= kScaleStep;
+    }
+    Text_SetScale(1.0f);
+    if (previous > 0) Font_Select(previous);
+}
+
+TextButton* MafiaRoom::AddCaptionButton(int32_t x, int32_t y, int32_t width,
+                                        const std::u16string& caption,
+                                        void (MafiaRoom::*handler)(int32_t), int32_t argument) {
+    auto* button = new (std::nothrow) TextButton(x, y, width, kButtonHeight, nullptr);
+    if (!button) return nullptr;
+    button->SetText(&caption, font, 1.0f, &kCaption, &kCaptionHover);
+    button->rollOverSound = kRollOverSound;
+    button->onPress = MakeCallback(this, handler, argument);
+    dialoguePanel->AddChild(button);
+    return button;
+}
+
+TextButton* MafiaRoom::AddButton(int32_t x, int32_t y, int32_t width, int textId,
+                                 void (MafiaRoom::*handler)(int32_t), int32_t argument) {
+    return AddCaptionButton(x, y, width, Unicode::GetText(textId), handler, argument);
+}
+
+void MafiaRoom::AddStateButtons() {
+    const int previous = Font_Select(font);
+    Text_SetScale(textScale);
+    const float textHeight = Text_GetHeight(displayText.c_str(), nullptr);
+    Text_SetScale(1.0f);
+    const float one = Text_GetHeight(u"1", nullptr);
+    if (previous > 0) Font_Select(previous);
+    const auto y = static_cast<int32_t>(textHeight + 1.5f * one);
+    const int32_t x = (dialoguePanel->width - kButtonWidth) / 2;
+    switch (state) {
+        case kLoanTopic:
+            AddButton(x, y, kButtonWidth, kTextLoanSmall, &MafiaRoom::TakeLoan, kLoanSmall);
+            AddButton(x, y + kRowStep, kButtonWidth, kTextLoanLarge, &MafiaRoom::TakeLoan,
+                      kLoanLarge);
+            AddButton(x, y + 2 * kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
+            break;
+        case kProtectionTopic:
+        case kGiveAwayTopic:
+        case kGirlTopic: {
+            using Deal = void (MafiaRoom::*)(int32_t);
+            const Deal deal = state == kProtectionTopic ? &MafiaRoom::BuyProtection
+                              : state == kGiveAwayTopic ? &MafiaRoom::BuyGiveAways
+                                                        : &MafiaRoom::HireGirl;
+            AddButton(x, y, kButtonWidth, kTextAccept, deal, 0);
+            AddButton(x, y + kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
+            break;
+        }
+        case kContractTopic:
+            AddButton(x, y + 20, kButtonWidth, kTextAccept, &MafiaRoom::BuyContract, 0);
+            AddButton(x, y + 20 + kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
+            break;
+        case kTributeTopic:
+            AddButton(x, y, kButtonWidth, kTextTributeSmall, &MafiaRoom::PayTribute, kTributeSmall);
+            AddButton(x, y + kRowStep, kButtonWidth, kTextTributeLarge, &MafiaRoom::PayTribute,
+                      kTributeLarge);
+            AddButton(x, y + 2 * kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
+            break;
+        case kHitTopic:
+            AddHitButtons(y);
+            break;
+        case kContactTopic:
+            for (int32_t k = 0; k < 3; ++k)
+                AddButton(x, y + k * kRowStep, kButtonWidth, kTextContacts[k],
+                          &MafiaRoom::OpenContact, k);
+            AddButton(x, y + 3 * kRowStep, kButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
+            break;
+        case kAlreadyBought:
+        case kUnreached:
+            break;
+        default:  // the outcomes: continue
+            AddButton(x, y, kButtonWidth, kTextContinue, &MafiaRoom::BackToStart, 0);
+            break;
+    }
+}
+
+// One row per rival store still standing, then back.
+void MafiaRoom::AddHitButtons(int32_t top) {
+    const int32_t x = (dialoguePanel->width - kWideButtonWidth) / 2;
+    int32_t y = top;
+    if (const auto* sites = Sites()) {
+        for (size_t i = 0; i < sites->size(); ++i) {
+            const ShopSite& site = *(*sites)[i];
+            const RivalShop* rival = LiveRival(site);
+            if (!rival) continue;
+            const std::u16string caption = Unicode::GetText(kTextHitRival, rival->name) +
+                                           Unicode::GetText(kTextHitPrice, rival->level * 10000) +
+                                           u" (" + site.fullName + u")";
+            AddCaptionButton(x, y, kWideButtonWidth, caption, &MafiaRoom::BuyHit,
+                             static_cast<int32_t>(i));
+            y += kHitRowStep;
+        }
+    }
+    AddButton(x, y, kWideButtonWidth, kTextBack, &MafiaRoom::BackToStart, 0);
+}
+
+void MafiaRoom::ChooseTopic(int32_t topic) { SetDialogueState(kLoanTopic + topic); }
+
+void MafiaRoom::BackToStart(int32_t) { SetDialogueState(kOpening); }
+
+// The book shows its icon once the company has dealt with the Don.
+void MafiaRoom::DealMade() {
+    if (Company* company = TheCompany()) company->contactsMet = 1;
+    if (blackBook) blackBook->OnDealMade();
+}
+
+void MafiaRoom::Refuse(int textId) {
+    const std::u16string text = Unicode::GetText(textId);
+    refusalBox.Show(text.c_str(), 3, true, nullptr, nullptr);
+}
+
+void MafiaRoom::TakeLoan(int32_t amount) {
+    Company* company = TheCompany();
+    if (!company) return;
+    if (amount == kLoanLarge && company->donDisposition < kLargeLoanDisposition) {
+        Refuse(kTextLoanRefused);
+        return;
+    }
+    PlayMoneySound();
+    company->AddCash(amount);
+    company->SetDonCharge(amount, amount == kLoanSmall ? kChargeSmall : kChargeLarge);
+    MoneyPopup(amount);
+    DealMade();
+    SetDialogueState(kLoanGranted);
+}
+
+void MafiaRoom::BuyProtection(int32_t) {
+    Company* company = TheCompany();
+    if (!company) return;
+    Ui_PlaySound(kBeep);
+    company->donProtection = 1;
+    DealMade();
+    SetDialogueState(kProtectionBought);
+}
+
+// Every attempt counts, paid or not.
+void MafiaRoom::BuyGiveAways(int32_t) {
+    Company* company = TheCompany();
+    if (!company) return;
+    ++company->donOfferCount;
+    if (company->GetCash() < kGiveAwayPrice) {
+        SetDialogueState(kShortOfCash);
+        return;
+    }
+    PlayMoneySound();
+    company->AddCash(-kGiveAwayPrice);
+    company->tillPool += kGiveAwayPool;
+    DealMade();
+    SetDialogueState(kGiveAwaysBought);
+}
+
+void MafiaRoom::HireGirl(int32_t) {
+    Company* company = TheCompany();
+    if (!company) return;
+    Ui_PlaySound(kBeep);
+    company->Hire(kDonsGirl);
+    DealMade();
+    SetDialogueState(kGirlHired);
+}
+
+// Bought whatever the cash: the price is small and the flag only buys the
+// Don's reports.
+void MafiaRoom::BuyContract(int32_t) {
+    Company* company = TheCompany();
+    if (!company) return;
+    const int32_t price = ContractPrice();
+    PlayMoneySound();
+    company->AddCash(-price);
+    company->donFlag = 1;
+    MoneyPopup(-price);
+    DealMade();
+    SetDialogueState(kContractBought);
+}
+
+void MafiaRoom::PayTribute(int32_t amount) {
+    Company* company = TheCompany();
+    if (!company) return;
+    if (company->GetCash() < amount) {
+        Refuse(kTextTributeRefused);
+        return;
+    }
+    company->AddCash(-amount);
+    company->donDisposition += static_cast<float>(amount) / kTributePerDisposition;
+    PlayMoneySound();
+    MoneyPopup(-amount);
+    DealMade();
+    SetDialogueState(kTributePaid);
+}
+
+// The money sound plays before the cash is looked at, refused or not.
+void MafiaRoom::BuyHit(int32_t siteIndex) {
+    Company* company = TheCompany();
+    PlayMoneySound();
+    const auto* sites = Sites();
+    if (!company || !sites || siteIndex < 0 || size_t(siteIndex) >= sites->size()) return;
+    const RivalShop* rival = (*sites)[size_t(siteIndex)]->rival.get();
+    const int32_t price = rival ? rival->level * kHitPerLevel : 0;
+    if (!rival || company->GetCash() < price) {
+        SetDialogueState(kShortOfCash);
+        return;
+    }
+    company->AddCash(-price);
+    company->donState = siteIndex + 1;
+    MoneyPopup(-price);
+    DealMade();
+    SetDialogueState(kHitBought);
+}
+
+// The book takes over with the city's controls still off.
+void MafiaRoom::OpenContact(int32_t contact) {
+    if (blackBook) blackBook->OpenContact(contact);
+    active = false;
+    visible = false;
+    OnActivate(false);
+}

@@ -1,0 +1,302 @@
+// The contacts' panels: their nodes, answers, target buttons and the hire.
+
+#include <cmath>
+
+#include "engine/core/image/texture.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_state.h"
+#include "tests/game/city/book/book_fixture.h"
+#include "tools/mkdata/black_book_data.h"
+
+namespace book_test {
+namespace {
+
+constexpr int32_t kStartCash = 3000000;
+
+int32_t PriceOf(int node) { return kMkdataJobPrices[node - SKBlackBook::kFirstJobNode] * 100; }
+
+std::string TextureName(const Widget* widget) {
+    return widget && widget->background ? widget->background->name : "";
+}
+
+class HireTest : public BookTest {
+protected:
+    void SetUp() override {
+        BookTest::SetUp();
+        Firm().cash = kStartCash;
+        Firm().donDisposition = 0.5f;
+        Firm().contactsMet = 0;
+    }
+    // The contact's panel at the job node.
+    void AtJob(int node) {
+        book->OpenContact((node - SKBlackBook::kFirstJobNode) / 3);
+        book->ShowNode(node);
+    }
+    static std::vector<GameServicesSetup::MoneyPopup>& Popups() {
+        return GameServices_Setup().moneyPopups;
+    }
+};
+
+TEST_F(BookTest, AContactShowsItsOfferOrWhileItsJobRunsItsBusyNode) {
+    struct Case {
+        int contact, slot, height, offer, busy, firstAnswer;
+    };
+    const Case cases[] = {{SKBlackBook::kTony, 2, 171, 3, 27, 9222},
+                          {SKBlackBook::kJimmy, 1, 172, 4, 28, 9216},
+                          {SKBlackBook::kLillie, 0, 183, 5, 29, 9217}};
+    for (const Case& c : cases) {
+        for (const bool busy : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.contact << (busy ? " busy" : ""));
+            Firm().mercenaryJobs[c.slot].kind = busy ? 3 : 0;
+            book->OpenContact(c.contact);
+            EXPECT_EQ(book->node, busy ? c.busy : c.offer);
+            ASSERT_NE(book->panel, nullptr);
+            EXPECT_EQ(book->panel->x, kWidth / 2 - 233);
+            EXPECT_EQ(book->panel->y, kHeight - c.height - 186);
+            EXPECT_EQ(book->panelBackground->y, c.height);
+            // An offer's three answers and the close button; busy, the close only.
+            const std::vector<TextButton*> buttons = Buttons();
+            ASSERT_EQ(buttons.size(), busy ? 1u : 4u);
+            if (!busy) {
+                EXPECT_EQ(buttons[0]->caption, Text(c.firstAnswer));
+            }
+            EXPECT_EQ(TextureName(buttons.back()), "tex_merc_close");
+            Firm().mercenaryJobs[c.slot].kind = 0;
+        }
+    }
+}
+
+TEST_F(BookTest, AnAnswerLeadsToItsJobWhoseTextEndsInThePrice) {
+    book->OpenContact(SKBlackBook::kJimmy);
+    ASSERT_EQ(Buttons().size(), 4u);
+    TextButton* shakeDown = Buttons()[2];  // text 9219
+    ASSERT_NE(shakeDown->onPress, nullptr);
+    shakeDown->onPress->Invoke(shakeDown->onPress->argument);
+    EXPECT_EQ(book->node, 11);
+    EXPECT_EQ(book->currentText,
+              book->texts.nodes[11] + Unicode::GetText(9233, kMkdataJobPrices[5]));
+}
+
+TEST_F(BookTest, ShowNodeKeepsToItsThirtyNineNodesAndCloseButtons) {
+    book->OpenContact(SKBlackBook::kTony);
+    const std::u16string text = book->currentText;
+    for (const int outside : {39, 40, -1, 1000}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(book->ShowNode(outside), nullptr);
+        EXPECT_EQ(book->node, 3);
+        EXPECT_EQ(book->currentText, text);
+    }
+    struct Case {
+        int node;
+        bool close;
+    };
+    const Case cases[] = {{3, true}, {24, true}, {29, true}, {30, false}, {38, false}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        EXPECT_EQ(book->ShowNode(c.node) != nullptr, c.close);
+        EXPECT_EQ(book->node, c.node);
+    }
+}
+
+TEST_F(BookTest, ATextTooLongForThePanelShrinksInStepsUntilItFits) {
+    book->OpenContact(SKBlackBook::kTony);
+    book->texts.nodes[27] = u"";
+    for (int i = 0; i < 40; ++i) book->texts.nodes[27] += u"Tony is busy elsewhere tonight. ";
+    book->ShowNode(27);
+    EXPECT_LT(book->textScale, 1.0f);
+    const float steps = (1.0f - book->textScale) / 0.05f;
+    EXPECT_NEAR(steps, std::round(steps), 1e-3f);
+    Font_Select(book->panelFont);
+    Text_SetScale(book->textScale);
+    EXPECT_LE(Text_GetHeight(book->wrappedText.c_str(), nullptr), 60.0f);
+    Text_SetScale(book->textScale + 0.05f);
+    std::u16string wider;
+    Text_Wrap(wider, book->currentText.c_str(), book->panelBackground->width - 100);
+    EXPECT_GT(Text_GetHeight(wider.c_str(), nullptr), 60.0f);  // one step less would not fit
+    Text_SetScale(1.0f);
+}
+
+TEST_F(BookTest, TargetButtonsStandThreeToAColumnAndAGreyedStoreHasNoHandler) {
+    GiveRival(0, 80.0f, u"A");
+    GiveRival(1, 0.0f, u"B");
+    GiveRival(3, 50.0f, u"C");
+    GiveRival(5, 90.0f, u"D");
+    book->OpenContact(SKBlackBook::kTony);
+    book->ShowNode(6);
+    const std::vector<TextButton*> buttons = Buttons();
+    ASSERT_EQ(buttons.size(), 5u);  // four stores and the close button
+    struct Case {
+        std::u16string caption;
+        int x, row, width, height, site;
+        const char* texture;
+    };
+    const Case cases[] = {
+        {u"A", 13, 0, 220, 32, 0, "tex_dm_buttonCbd"},
+        {u"B", 13, 1, 218, 30, -1, "tx8_greyout"},
+        {u"C", 13, 2, 220, 32, 3, "tex_dm_buttonHarbour"},
+        {u"D", 233, 0, 220, 32, 5, "tex_dm_buttonIndustrial"},
+    };
+    const int top = buttons[0]->y;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        const TextButton* button = buttons[i];
+        EXPECT_EQ(button->caption, c.caption);
+        EXPECT_EQ(button->x, c.x);
+        EXPECT_EQ(button->y, top + 33 * c.row);
+        EXPECT_EQ(button->width, c.width);
+        EXPECT_EQ(button->height, c.height);
+        EXPECT_EQ(TextureName(button), c.texture);
+        if (c.site < 0) {
+            EXPECT_EQ(button->onPress, nullptr);
+        } else {
+            ASSERT_NE(button->onPress, nullptr);
+            EXPECT_EQ(button->onPress->argument, c.site);
+        }
+    }
+}
+
+TEST_F(BookTest, LosAngelesHarbourIsTheBeachfront) {
+    Firm().city->id = 1;
+    GiveRival(3, 80.0f, u"C");
+    book->OpenContact(SKBlackBook::kTony);
+    book->ShowNode(7);
+    ASSERT_FALSE(Buttons().empty());
+    EXPECT_EQ(TextureName(Buttons()[0]), "tex_dm_buttonBeachfront");
+    Firm().city->id = 0;
+}
+
+TEST_F(HireTest, AHirePaysRaisesTheDonsMoodFillsTheContactsSlotAndThanks) {
+    GiveRival(2, 80.0f);
+    struct Case {
+        int node, slot, kind;
+    };
+    const Case cases[] = {{6, 2, 1}, {10, 1, 5}, {14, 0, 9}};
+    int32_t cash = kStartCash;
+    float mood = 0.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        Popups().clear();
+        AtJob(c.node);
+        book->HireJob(2);
+        cash -= PriceOf(c.node);
+        mood += 0.1f;
+        EXPECT_EQ(Firm().cash, cash);
+        EXPECT_NEAR(Firm().donDisposition, mood, 1e-5f);  // each hire, from the book alone
+        ASSERT_EQ(Popups().size(), 1u);
+        EXPECT_EQ(Popups()[0].amount, -PriceOf(c.node));
+        EXPECT_EQ(Firm().mercenaryJobs[c.slot].target, 2);
+        EXPECT_EQ(Firm().mercenaryJobs[c.slot].kind, c.kind);
+        EXPECT_EQ(book->node, c.node + 9);
+        EXPECT_EQ(Firm().contactsMet, 1);
+        EXPECT_EQ(Buttons().size(), 1u);  // the close button
+    }
+}
+
+TEST_F(HireTest, NodeThirteenHiresItsJobAgainstTheFirstSite) {
+    GiveRival(0, 80.0f);
+    AtJob(13);
+    TextButton* hire = ButtonCaptioned(Text(9225));
+    ASSERT_NE(hire, nullptr);
+    hire->onPress->Invoke(hire->onPress->argument);
+    EXPECT_EQ(Firm().mercenaryJobs[0].target, 0);
+    EXPECT_EQ(Firm().mercenaryJobs[0].kind, 8);
+    EXPECT_EQ(book->node, 22);
+}
+
+TEST_F(HireTest, AJobAboveTheCashShowsTheShortNodeAndPaysNothing) {
+    GiveRival(1, 80.0f);
+    struct Case {
+        int node, shortNode, offer, slot;
+    };
+    const Case cases[] = {{7, 24, 3, 2}, {9, 25, 4, 1}, {12, 26, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        Firm().cash = PriceOf(c.node) - 1;
+        AtJob(c.node);
+        book->HireJob(1);
+        EXPECT_EQ(book->node, c.shortNode);
+        EXPECT_EQ(Firm().cash, PriceOf(c.node) - 1);
+        EXPECT_EQ(Firm().mercenaryJobs[c.slot].kind, 0);
+        EXPECT_TRUE(Popups().empty());
+        TextButton* back = ButtonCaptioned(Text(9226));
+        ASSERT_NE(back, nullptr);
+        back->onPress->Invoke(back->onPress->argument);
+        EXPECT_EQ(book->node, c.offer);
+        // Exactly the price is enough.
+        Firm().cash = PriceOf(c.node);
+        AtJob(c.node);
+        book->HireJob(1);
+        EXPECT_EQ(Firm().cash, 0);
+        Firm().mercenaryJobs[c.slot] = {};
+        Popups().clear();
+    }
+}
+
+TEST_F(HireTest, AStoreBelowSixtyAsksFirstAndACrossChangesNothing) {
+    GiveRival(2, 59.9f);
+    GiveRival(3, 60.0f);
+    AtJob(6);
+    book->HireJob(2);
+    EXPECT_TRUE(book->confirmPending);
+    EXPECT_TRUE(book->confirmBox.active);
+    EXPECT_EQ(book->confirmBox.buttonSet, 2);
+    book->confirmBox.OnCross(0);
+    book->Update(0.0f);
+    EXPECT_FALSE(book->confirmPending);
+    EXPECT_EQ(Firm().cash, kStartCash);
+    EXPECT_EQ(Firm().mercenaryJobs[2].kind, 0);
+    EXPECT_EQ(book->node, 6);
+    EXPECT_FLOAT_EQ(Firm().donDisposition, 0.5f);
+
+    book->HireJob(2);
+    book->confirmBox.OnTick(0);
+    book->Update(0.0f);
+    EXPECT_FALSE(book->confirmPending);
+    EXPECT_EQ(book->node, 15);
+    EXPECT_EQ(Firm().cash, kStartCash - PriceOf(6));
+
+    // At 60 the hire goes through at once.
+    AtJob(7);
+    Firm().mercenaryJobs[2] = {};
+    book->HireJob(3);
+    EXPECT_FALSE(book->confirmPending);
+    EXPECT_EQ(book->node, 16);
+}
+
+TEST_F(HireTest, AConfirmedHireTheCashNoLongerCoversLeavesNoAnswerPending) {
+    GiveRival(2, 30.0f);
+    AtJob(8);
+    book->HireJob(2);
+    ASSERT_TRUE(book->confirmPending);
+    Firm().cash = 0;
+    book->confirmBox.OnTick(0);
+    book->Update(0.0f);
+    EXPECT_EQ(book->node, 24);
+    EXPECT_FALSE(book->confirmPending);
+    // The next hire against the weak store asks again.
+    Firm().cash = kStartCash;
+    AtJob(8);
+    book->HireJob(2);
+    EXPECT_TRUE(book->confirmPending);
+    EXPECT_EQ(Firm().cash, kStartCash);
+}
+
+TEST_F(BookTest, AResizeRebuildsTheOpenPanelAtItsNodeOnly) {
+    book->OpenContact(SKBlackBook::kJimmy);
+    book->ShowNode(9);
+    ASSERT_TRUE(video->Resize(800, 600));
+    book->OnResize(800, 600);
+    EXPECT_EQ(book->panel->x, 400 - 233);
+    EXPECT_EQ(book->panel->y, 600 - 172 - 186);
+    EXPECT_EQ(book->node, 9);
+    book->CloseBook();
+    const NinePanel* closed = book->panel.get();
+    book->OnResize(800, 600);
+    EXPECT_EQ(book->panel.get(), closed);
+    EXPECT_EQ(book->node, SKBlackBook::kIcon);
+}
+
+}  // namespace
+}  // namespace book_test

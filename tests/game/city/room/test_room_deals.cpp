@@ -1,0 +1,339 @@
+// The Don's room's dialogue: the topics' offers and where a taken offer
+// leads instead, the deals' effects on the company, the refusals, and the
+// contacts handed to the book.
+
+#include "game/fakes/fake_services.h"
+#include "tests/game/city/room/room_fixture.h"
+
+namespace room_test {
+namespace {
+
+constexpr int kContinue = 9728, kBack = 9729, kAccept = 9730;
+
+class DealTest : public RoomTest {
+protected:
+    void SetUp() override {
+        RoomTest::SetUp();
+        OpenRoom();
+        sounds.played.clear();
+    }
+    static std::vector<int> Popups() {
+        std::vector<int> amounts;
+        for (const auto& popup : GameServices_Setup().moneyPopups) amounts.push_back(popup.amount);
+        return amounts;
+    }
+};
+
+TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
+    GiveRival(2, 3, 40.0f);
+    struct Case {
+        int topic;
+        std::vector<std::u16string> captions;
+    };
+    const Case cases[] = {
+        {0, {Text(9472), Text(9473), Text(kBack)}},
+        {1, {Text(kAccept), Text(kBack)}},
+        {2, {Text(kAccept), Text(kBack)}},
+        {3, {Text(kAccept), Text(kBack)}},
+        {4, {Text(kAccept), Text(kBack)}},
+        {5, {Text(9474), Text(9475), Text(kBack)}},
+        {6, {u"(hit)", Text(kBack)}},
+        {7, {Text(9477), Text(9478), Text(9479), Text(kBack)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        Topic(c.topic);
+        EXPECT_EQ(Room().state, 9 + c.topic);
+        std::vector<std::u16string> captions = Captions();
+        // A caption too wide for its button loses its middle: the rival's
+        // name leads, its site closes.
+        if (c.topic == 6 && captions.size() == 2) {
+            const std::u16string& hit = captions[0];
+            const std::u16string lead = Unicode::GetText(9476, std::u16string(u"Burger Baron"));
+            const std::u16string close = u" (" + Firm().city->sites[2]->fullName + u")";
+            EXPECT_EQ(hit.substr(0, 8), lead.substr(0, 8));
+            EXPECT_EQ(hit.substr(hit.size() - 4), close.substr(close.size() - 4));
+            captions[0] = u"(hit)";
+        }
+        EXPECT_EQ(captions, c.captions);
+        if (c.topic != 4) EXPECT_EQ(Room().displayText.empty(), Room().texts[9 + c.topic].empty());
+        Press(kBack);
+        EXPECT_EQ(Room().state, MafiaRoom::kOpening);
+        EXPECT_TRUE(Buttons().empty());
+    }
+    // The rows: centred, 33 apart (the contract's 20 lower, the contacts'
+    // back a fourth row down); the hit's rows 400 wide.
+    Topic(0);
+    const std::vector<TextButton*> loan = Buttons();
+    EXPECT_EQ(loan[0]->x, (475 - 242) / 2);
+    EXPECT_EQ(loan[0]->width, 242);
+    EXPECT_EQ(loan[0]->height, 32);
+    EXPECT_EQ(loan[1]->y - loan[0]->y, 33);
+    EXPECT_EQ(loan[2]->y - loan[0]->y, 66);
+    Topic(6);
+    EXPECT_EQ(Buttons()[0]->width, 400);
+    EXPECT_EQ(Buttons()[0]->x, (475 - 400) / 2);
+    EXPECT_EQ(Buttons()[1]->y - Buttons()[0]->y, 25);
+    Topic(7);
+    EXPECT_EQ(Buttons()[3]->y - Buttons()[0]->y, 99);
+    // The contract's line ends with its price: level 3 x 2000 hundredths.
+    Topic(4);
+    EXPECT_NE(Unwrapped(Room().displayText).find(Unwrapped(Unicode::GetText(9480, 60))),
+              std::u16string::npos);
+    // Out-of-range states change nothing.
+    Room().SetDialogueState(31);
+    EXPECT_EQ(Room().state, MafiaRoom::kContractTopic);
+    Room().SetDialogueState(30);
+    EXPECT_TRUE(Room().displayText.empty());
+    EXPECT_TRUE(Buttons().empty());
+}
+
+TEST_F(DealTest, ATakenOfferShowsWhereItStands) {
+    struct Case {
+        const char* what;
+        void (*set)(Company&);
+        int topic;
+        int state;
+        bool continues;
+    };
+    const Case cases[] = {
+        {"a loan runs", [](Company& c) { c.donDealCharge = 100000; }, 0, 27, true},
+        {"protected", [](Company& c) { c.donProtection = 1; }, 1, 26, false},
+        {"the girl works", [](Company& c) { c.Hire(12); }, 3, 28, true},
+        {"all rivals, contract topic", [](Company& c) { c.donFlag = 1; }, 4, 26, false},
+        {"all rivals, hit topic", [](Company& c) { c.donFlag = 1; }, 6, 26, false},
+        {"one rival, contract topic", [](Company& c) { c.donState = 2; }, 4, 26, false},
+        {"one rival, hit topic", [](Company& c) { c.donState = 1; }, 6, 26, false},
+        {"no rival yet", [](Company& c) { c.donState = 0; }, 6, 15, false},
+        {"the start", [](Company& c) { c.donState = -1; }, 4, 13, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Firm().ResetDon();
+        c.set(Firm());
+        Topic(c.topic);
+        EXPECT_EQ(Room().state, c.state);
+        if (c.state != 9 + c.topic) {
+            EXPECT_EQ(Room().displayText.empty(), Room().texts[c.state].empty());
+            EXPECT_EQ(Captions(), c.continues ? std::vector<std::u16string>{Text(kContinue)}
+                                              : std::vector<std::u16string>{});
+        }
+    }
+}
+
+TEST_F(DealTest, LoansAskForTheDonsGoodWillAboveTheSmallOne) {
+    struct Case {
+        const char* what;
+        float disposition;
+        int caption;
+        int amount;
+        bool granted;
+        int charge;
+    };
+    const Case cases[] = {
+        {"small, distrusted", 0.1f, 9472, 1500000, true, 100000},
+        {"large, below 0.6", 0.59f, 9473, 3000000, false, 0},
+        {"large, exactly 0.6", 0.6f, 9473, 3000000, true, 220000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Firm().ResetDon();
+        Firm().donDisposition = c.disposition;
+        Room().refusalBox.Reset();
+        GameServices_Setup().moneyPopups.clear();
+        sounds.played.clear();
+        const int cash = Firm().GetCash();
+        Topic(0);
+        Press(c.caption);
+        if (c.granted) {
+            EXPECT_EQ(Room().state, MafiaRoom::kLoanGranted);
+            EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
+            EXPECT_EQ(Firm().GetCash(), cash + c.amount);
+            EXPECT_EQ(Firm().donDealKind, c.amount);
+            EXPECT_EQ(Popups(), std::vector<int>{c.amount});
+            EXPECT_EQ(sounds.MoneySounds(), 1);
+            EXPECT_TRUE(Firm().contactsMet);
+            EXPECT_TRUE(Refusal().empty());
+        } else {
+            EXPECT_EQ(Room().state, MafiaRoom::kLoanTopic);
+            EXPECT_EQ(Firm().GetCash(), cash);
+            EXPECT_TRUE(Popups().empty());
+            EXPECT_EQ(Room().refusalBox.buttonSet, 3);
+            EXPECT_EQ(Refusal(), Text(9483));
+            EXPECT_FALSE(Firm().contactsMet);
+        }
+        EXPECT_EQ(Firm().donDealCharge, c.charge);
+    }
+}
+
+// Every attempt counts towards the two after which the Don says no more.
+TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
+    struct Case {
+        int cash;
+        int state;
+        int pool;
+    };
+    const Case cases[] = {{99999, MafiaRoom::kShortOfCash, 0},
+                          {100000, MafiaRoom::kGiveAwaysBought, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cash);
+        Firm().AddCash(c.cash - Firm().GetCash());
+        sounds.played.clear();
+        Topic(2);
+        ASSERT_EQ(Room().state, MafiaRoom::kGiveAwayTopic);
+        Press(kAccept);
+        EXPECT_EQ(Room().state, c.state);
+        EXPECT_EQ(Firm().tillPool, c.pool);
+        EXPECT_EQ(Firm().GetCash(), c.pool ? 0 : c.cash);
+        EXPECT_EQ(sounds.MoneySounds(), c.pool ? 1 : 0);
+        EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
+    }
+    EXPECT_EQ(Firm().donOfferCount, 2);
+    EXPECT_TRUE(GameServices_Setup().moneyPopups.empty());
+    Topic(2);
+    EXPECT_EQ(Room().state, MafiaRoom::kGiveAwaysRefused);
+    EXPECT_EQ(Unwrapped(Room().displayText), Text(9482));
+    EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
+    Press(kContinue);
+    EXPECT_EQ(Room().state, MafiaRoom::kOpening);
+}
+
+TEST_F(DealTest, ProtectionAndTheGirlAreBoughtWithABeep) {
+    struct Case {
+        int topic;
+        int state;
+        bool (*done)(Company&);
+    };
+    const Case cases[] = {
+        {1, MafiaRoom::kProtectionBought, [](Company& c) { return c.donProtection != 0; }},
+        {3, MafiaRoom::kGirlHired,
+         [](Company& c) {
+             const auto& hired = c.GetHiredGirlIds();
+             return std::find(hired.begin(), hired.end(), 12) != hired.end();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        sounds.played.clear();
+        const int cash = Firm().GetCash();
+        Topic(c.topic);
+        Press(kAccept);
+        EXPECT_EQ(Room().state, c.state);
+        EXPECT_TRUE(c.done(Firm()));
+        EXPECT_EQ(sounds.played, std::vector<std::string>{"MenuSounds/SelectedBeep"});
+        EXPECT_EQ(Firm().GetCash(), cash);
+    }
+    EXPECT_TRUE(GameServices_Setup().moneyPopups.empty());
+}
+
+TEST_F(DealTest, TributeRaisesTheDonsGoodWillByItsAmount) {
+    struct Case {
+        int caption;
+        int amount;
+        int cash;
+        bool paid;
+        float gain;
+    };
+    const Case cases[] = {
+        {9474, 100000, 100000, true, 0.01f},
+        {9475, 500000, 2000000, true, 0.05f},
+        {9475, 500000, 499999, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        Firm().ResetDon();
+        Firm().AddCash(c.cash - Firm().GetCash());
+        Room().refusalBox.Reset();
+        GameServices_Setup().moneyPopups.clear();
+        Topic(5);
+        Press(c.caption);
+        EXPECT_NEAR(Firm().donDisposition, 0.5f + c.gain, 1e-6);
+        EXPECT_EQ(Firm().GetCash(), c.paid ? c.cash - c.amount : c.cash);
+        EXPECT_EQ(Room().state, c.paid ? MafiaRoom::kTributePaid : MafiaRoom::kTributeTopic);
+        EXPECT_EQ(Popups(), c.paid ? std::vector<int>{-c.amount} : std::vector<int>{});
+        EXPECT_EQ(Refusal(), c.paid ? u"" : Text(9481));
+    }
+}
+
+// Only rivals still trading are offered or priced.
+TEST_F(DealTest, ContractsPriceAndListTheRivalsAboveNothing) {
+    EXPECT_EQ(MafiaRoom::ContractPrice(), 0);
+    Topic(6);
+    EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kBack)});
+    GiveRival(1, 2, 10.0f);
+    GiveRival(3, 4, 0.0f);
+    GiveRival(4, 5, 70.0f);
+    EXPECT_EQ(MafiaRoom::ContractPrice(), (2 + 5) * 2000);
+    Topic(6);
+    EXPECT_EQ(Buttons().size(), 3u);
+
+    // The contract is bought whatever the cash and blocks both topics.
+    Firm().AddCash(1000 - Firm().GetCash());
+    Topic(4);
+    Press(kAccept);
+    EXPECT_EQ(Room().state, MafiaRoom::kContractBought);
+    EXPECT_EQ(Firm().GetCash(), 1000 - 14000);
+    EXPECT_TRUE(Firm().donFlag);
+    EXPECT_EQ(Popups(), std::vector<int>{-14000});
+    Topic(4);
+    EXPECT_EQ(Room().state, MafiaRoom::kAlreadyBought);
+    Topic(6);
+    EXPECT_EQ(Room().state, MafiaRoom::kAlreadyBought);
+}
+
+TEST_F(DealTest, AHitCostsTheRivalsLevelInMillionsAndAlwaysSoundsTheMoney) {
+    GiveRival(1, 2, 10.0f);
+    GiveRival(4, 3, 70.0f);
+    struct Case {
+        const char* what;
+        int row;  // the rival's button
+        int cash;
+        int state;
+        int donState;
+    };
+    const Case cases[] = {
+        {"short", 1, 2999999, MafiaRoom::kShortOfCash, -1},
+        {"paid", 1, 3000000, MafiaRoom::kHitBought, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Firm().AddCash(c.cash - Firm().GetCash());
+        sounds.played.clear();
+        GameServices_Setup().moneyPopups.clear();
+        Topic(6);
+        Buttons().at(size_t(c.row))->OnPress();
+        EXPECT_EQ(Room().state, c.state);
+        EXPECT_EQ(Firm().donState, c.donState);
+        EXPECT_EQ(sounds.MoneySounds(), 1);
+        const bool paid = c.state == MafiaRoom::kHitBought;
+        EXPECT_EQ(Firm().GetCash(), paid ? 0 : c.cash);
+        EXPECT_EQ(Popups(), paid ? std::vector<int>{-3000000} : std::vector<int>{});
+        EXPECT_EQ(Captions(), std::vector<std::u16string>{Text(kContinue)});
+    }
+}
+
+// A deal shows the book's icon; a contact opens the book's panel and the
+// room steps aside with the city's controls still off.
+TEST_F(DealTest, TheContactsOpenTheBookWithTheControlsStillOff) {
+    SKBlackBook& book = *city->blackBook;
+    EXPECT_EQ(book.node, SKBlackBook::kHidden);
+    Topic(1);
+    Press(kAccept);
+    EXPECT_EQ(book.node, SKBlackBook::kIcon);
+    for (int contact : {0, 1, 2}) {
+        SCOPED_TRACE(contact);
+        city->OpenMafiaRoom();
+        Topic(7);
+        Press(9477 + contact);
+        EXPECT_EQ(book.contact, contact);
+        EXPECT_GE(book.node, 3);
+        EXPECT_FALSE(Room().active || Room().visible);
+        EXPECT_FALSE(timeMenu->active || icons->active);
+        EXPECT_TRUE(hud->active);
+        EXPECT_EQ(Room().music, nullptr);
+        EXPECT_EQ(background.state, 3);
+    }
+}
+
+}  // namespace
+}  // namespace room_test

@@ -1,0 +1,261 @@
+// The Don's room as the city view makes it: the scene's pieces and what is
+// left out when one is missing, the texts file, the panels' places, and
+// opening and leaving the room.
+
+#include "engine/core/camera.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/light.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/key_codes.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_projection.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/city_menu_target.h"
+#include "game/model/game_services.h"
+#include "game/screens/context_menu_stand_in.h"
+#include "tests/game/city/room/room_fixture.h"
+#include "tools/mkdata/mafia_room_data.h"
+#include "tools/mkdata/xml_elements.h"
+
+namespace room_test {
+namespace {
+
+RwVec3 Placed(const SceneModel* model) { return RwXform_GetWorldMatrix(model->clump->xform)->pos; }
+
+TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
+    LoadSeattle();
+    MafiaRoom& room = Room();
+    EXPECT_FALSE(room.active || room.visible);
+    EXPECT_EQ(room.blackBook, city->blackBook.get());
+    ASSERT_NE(room.world, nullptr);
+    ASSERT_NE(room.camera, nullptr);
+    EXPECT_FALSE(room.ownCamera);
+    EXPECT_EQ(RwCamera_GetWorld(room.camera), room.world);
+    EXPECT_EQ(room.camera->frameBuffer, app->video->GetFrameRaster());
+    EXPECT_EQ(room.camera->depthBuffer, app->video->GetDepthRaster());
+    ASSERT_NE(room.spotLight, nullptr);
+    EXPECT_EQ(RpLight_GetWorld(room.spotLight), room.world);
+    ASSERT_NE(room.ambientLight, nullptr);
+    EXPECT_EQ(RpLight_GetWorld(room.ambientLight), room.world);
+    EXPECT_FLOAT_EQ(room.ambientLight->colour.red, 0.2f);
+
+    struct Figure {
+        const char* what;
+        const SceneModel* model;
+        const char* locator;
+        const char* idle;
+        float time;
+    };
+    const Figure figures[] = {
+        {"the Don", room.don.get(), "locator_thedon", "anm_ma01_idle01", 1.3f},
+        {"henchman 1", room.henchmen[0].get(), "locator_geezer00", "anm_hm01_idle01", 2.5f},
+        {"henchman 2", room.henchmen[1].get(), "locator_geezer01", "anm_hm01_idle01", 0.0f},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.what);
+        ASSERT_NE(f.model, nullptr);
+        const RwVec3 at = RwXform_GetWorldMatrix(room.roomFile->FindLocator(f.locator))->pos;
+        const RwVec3 placed = Placed(f.model);
+        EXPECT_FLOAT_EQ(placed.x, at.x);
+        EXPECT_FLOAT_EQ(placed.z, at.z);
+        auto* self = const_cast<SceneModel*>(f.model);
+        const SceneModel::AnimInstance* idle = self->FindMainAnim();
+        ASSERT_NE(idle, nullptr);
+        EXPECT_EQ(idle->name, f.idle);
+    }
+    EXPECT_NE(Placed(room.henchmen[0].get()).x, Placed(room.henchmen[1].get()).x);
+
+    // The texts by their names; state 0 shows the first.
+    for (int i : {0, 9, 16, 28}) EXPECT_EQ(room.texts[i], Node(i)) << i;
+    EXPECT_FALSE(room.texts[0].empty());
+    EXPECT_EQ(room.state, MafiaRoom::kOpening);
+    EXPECT_TRUE(Buttons().empty());
+
+    // The panels by the screen's size; the menu holds close and eight topics.
+    const int w = Ui_ScreenWidth();
+    const int h = Ui_ScreenHeight();
+    EXPECT_EQ(room.dialoguePanel->x, w / 2 - 350);
+    EXPECT_EQ(room.dialoguePanel->y, h / 2 - 50);
+    EXPECT_EQ(room.menuPanel->x, w - 270);
+    EXPECT_EQ(room.menuPanel->y, h / 2 - 290);
+    EXPECT_EQ(room.menuPanel->children.size(), 9u);
+    room.OnResize(1280, 960);
+    EXPECT_EQ(room.dialoguePanel->x, 290);
+    EXPECT_EQ(room.dialoguePanel->y, 430);
+    EXPECT_EQ(room.menuPanel->x, 1010);
+    EXPECT_EQ(room.menuPanel->y, 190);
+}
+
+// A missing file or piece leaves that piece out; the room still opens and
+// draws, through a camera of its own when the scene gives none.
+TEST_F(RoomTest, AMissingPieceIsLeftOut) {
+    struct Case {
+        const char* what;
+        const char* hidden;  // a data file removed
+        MkdataMafiaRoomPieces pieces;
+        bool world, sceneCamera, spot, don, henchmen;
+    };
+    const MkdataMafiaRoomPieces whole;
+    const Case cases[] = {
+        {"no room file", kMkdataMafiaRoomFile, whole, false, false, false, false, false},
+        {"no world", nullptr, {false, true, true, true}, false, true, false, false, false},
+        {"no camera", nullptr, {true, false, true, true}, true, false, true, true, true},
+        {"no spot", nullptr, {true, true, false, true}, true, true, false, true, true},
+        {"no locators", nullptr, {true, true, true, false}, true, true, true, false, false},
+        {"no Don", kMkdataDonFile, whole, true, true, true, false, true},
+        {"no henchman", "Customers/Models/chr_hm01_henchman.rws", whole, true, true, true, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(RestoreData());
+        if (c.hidden) HideData(OnDisk(c.hidden));
+        if (!c.hidden) ASSERT_TRUE(Mkdata_WriteMafiaRoomScene(DataPath(""), c.pieces));
+        city->Unload();
+        LoadSeattle();
+        MafiaRoom& room = Room();
+        EXPECT_EQ(room.world != nullptr, c.world);
+        ASSERT_NE(room.camera, nullptr);
+        EXPECT_EQ(room.ownCamera, !c.sceneCamera);
+        EXPECT_EQ(room.spotLight != nullptr, c.spot);
+        EXPECT_EQ(room.ambientLight != nullptr, c.world);
+        EXPECT_EQ(room.don != nullptr, c.don);
+        EXPECT_EQ(room.henchmen[0] != nullptr && room.henchmen[1] != nullptr, c.henchmen);
+        city->OpenMafiaRoom();
+        Topic(0);
+        EXPECT_EQ(room.state, MafiaRoom::kLoanTopic);
+        EXPECT_TRUE(room.Update(0.1f));
+        EXPECT_TRUE(city->Render());
+        room.Leave(0);
+    }
+    city->Unload();
+}
+
+TEST_F(RoomTest, TheTextsFileGivesAtMostThirtyTextsAndNoFileNoRoom) {
+    // 35 nodes, the fourth without its text: the first 30 are read.
+    std::vector<XmlElement> nodes;
+    for (int i = 0; i < 35; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "MafiaNode%02dXml", 29 - i % 30);
+        nodes.push_back({"node", {}});
+        if (i != 3) nodes.back().attributes.push_back({"text", name});
+    }
+    ASSERT_TRUE(Mkdata_WriteXmlElements(DataPath(kMkdataMafiaTextsFile), "mafia", nodes));
+    MafiaRoom room;
+    ASSERT_TRUE(room.Init());
+    EXPECT_EQ(room.texts[0], Node(29));
+    EXPECT_TRUE(room.texts[3].empty());
+    EXPECT_EQ(room.texts[29], Node(0));
+
+    HideData(kMkdataMafiaTextsFile);
+    MafiaRoom without;
+    EXPECT_FALSE(without.Init());
+}
+
+TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
+    LoadSeattle();
+    MafiaRoom& room = Room();
+    EXPECT_TRUE(music.tracks.empty());
+    city->OpenMafiaRoom();
+    EXPECT_TRUE(room.active && room.visible);
+    EXPECT_FALSE(hud->active);
+    EXPECT_TRUE(room.hudWasActive);
+    EXPECT_FALSE(timeMenu->active || icons->active);
+    EXPECT_EQ(room.state, MafiaRoom::kOpening);
+    EXPECT_FLOAT_EQ(room.fadeTimer, 2.0f);
+    ASSERT_EQ(music.tracks.size(), 1u);
+    RoomTrack& heist = *music.tracks[0];
+    EXPECT_EQ(heist.name, "Music/Druvo/Mini Games/Mafia Heist");
+    EXPECT_EQ(heist.state, 3);
+    EXPECT_TRUE(heist.looping);
+    EXPECT_EQ(background.state, 2);
+    room.Update(0.5f);
+    EXPECT_FLOAT_EQ(room.fadeTimer, 1.5f);
+
+    // Other keys stay with whoever else wants them; Escape leaves.
+    struct Case {
+        const char* what;
+        bool escape;  // else the close button
+    };
+    for (const Case& c : {Case{"Escape", true}, Case{"close", false}}) {
+        SCOPED_TRACE(c.what);
+        city->OpenMafiaRoom();
+        RoomTrack& track = *music.tracks.back();
+        const int held = track.referenceCount;
+        EXPECT_FALSE(room.OnKey(nullptr, KeyCode::Enter, true));
+        EXPECT_TRUE(room.active);
+        if (c.escape) {
+            EXPECT_TRUE(room.OnKey(nullptr, KeyCode::Escape, true));
+        } else {
+            MenuButton(0)->OnPress();
+        }
+        EXPECT_FALSE(room.active || room.visible);
+        EXPECT_TRUE(hud->active);
+        EXPECT_TRUE(timeMenu->active && icons->active);
+        EXPECT_EQ(track.state, 1);
+        EXPECT_EQ(track.referenceCount, held - 1);
+        EXPECT_EQ(room.music, nullptr);
+        EXPECT_EQ(background.state, 3);
+    }
+    // A display that was off stays off.
+    hud->active = false;
+    city->OpenMafiaRoom();
+    room.Leave(0);
+    EXPECT_FALSE(hud->active);
+}
+
+// Until the context menu is built, its recording fake and the program's
+// stand-in go straight into the room for the Don's building (kind 15).
+TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
+    LoadSeattle();
+    const HoverCode donsBuilding = HoverCode(3 << 12);
+    for (const bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn ? "stand-in" : "fake");
+        if (standIn) {
+            GameServices services = GetGameServices();
+            ContextMenuStandIn_FillGameServices(services);
+            SetGameServices(&services);
+        }
+        city->districts.hoverCode = donsBuilding;
+        city->ActivateHoveredItem();
+        EXPECT_TRUE(Room().active && Room().visible);
+        EXPECT_FALSE(timeMenu->active);
+        Room().Leave(0);
+    }
+    // Other menus are only named.
+    testing::internal::CaptureStderr();
+    GetGameServices().contextMenuOpenCity(CityMenuTarget{0, city.get()}, 13, 5, 6);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "velloran: city context menu 13 at (5, 6)\n");
+    EXPECT_FALSE(Room().active);
+}
+
+}  // namespace
+}  // namespace room_test
+
+namespace room_test {
+namespace {
+
+// The generated Seattle's Don's building takes a real click from the home
+// view: the press picks it and the Don's menu opens the room.
+class DonClickTest : public city_test::CityInputTest {};
+
+TEST_F(DonClickTest, AClickOnTheDonsBuildingFromTheHomeViewOpensTheRoom) {
+    ShopAt(1, 0);
+    RwXform* locator = city->cityFile->FindLocator("locator-ws-dons");
+    ASSERT_NE(locator, nullptr);
+    const RwVec3 base = RwXform_GetWorldMatrix(locator)->pos;
+    RwVec3 pixel{};
+    ProjectToRaster(&pixel, &base, 1, city->camera, nullptr);
+    mouse->SetX(static_cast<int>(pixel.x));
+    mouse->SetY(static_cast<int>(pixel.y));
+    // A special place's menu leaves the press unanswered.
+    city->OnMouse(mouse, 0, 0, 0, 1, 0);
+    EXPECT_EQ(city->districts.hoverCode, 3 * 4096);
+    EXPECT_TRUE(city->mafiaRoom->active && city->mafiaRoom->visible);
+}
+
+}  // namespace
+}  // namespace room_test
