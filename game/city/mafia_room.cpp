@@ -41,7 +41,7 @@ constexpr char kCameraClump[] = "Camera01";
 constexpr char kSpotClump[] = "Dynamic_spot";
 constexpr char kDonLocator[] = "locator_thedon";
 constexpr const char* kHenchmanLocators[MafiaRoom::kHenchmen] = {"locator_geezer00",
-                                                                  "locator_geezer01"};
+                                                                 "locator_geezer01"};
 constexpr char kDonIdle[] = "anm_ma01_idle01";
 constexpr char kHenchmanIdle[] = "anm_hm01_idle01";
 constexpr float kDonAdvance = 1.3f;
@@ -53,11 +53,14 @@ constexpr int32_t kDialogueWidth = 475;
 constexpr int32_t kDialogueHeight = 270;
 constexpr RwColour32 kDialogueTint{83, 49, 10, 128};
 constexpr int32_t kDialogueOpacity = 128;
-constexpr const char* kDialoguePieces[8] = {
-    "Menus/Mafia GUI/tex_mafia_txtbox_leftUpperCnr",  "Menus/Mafia GUI/tex_mafia_txtbox_rightUpperCnr",
-    "Menus/Mafia GUI/tex_mafia_txtbox_leftBottomCnr", "Menus/Mafia GUI/tex_mafia_txtbox_rightBottomCnr",
-    "Menus/Mafia GUI/tex_mafia_txtbox_leftBorder",    "Menus/Mafia GUI/tex_mafia_txtbox_rightBorder",
-    "Menus/Mafia GUI/tex_mafia_txtbox_topBorder",     "Menus/Mafia GUI/tex_mafia_txtbox_bottomBorder"};
+constexpr const char* kDialoguePieces[8] = {"Menus/Mafia GUI/tex_mafia_txtbox_leftUpperCnr",
+                                            "Menus/Mafia GUI/tex_mafia_txtbox_rightUpperCnr",
+                                            "Menus/Mafia GUI/tex_mafia_txtbox_leftBottomCnr",
+                                            "Menus/Mafia GUI/tex_mafia_txtbox_rightBottomCnr",
+                                            "Menus/Mafia GUI/tex_mafia_txtbox_leftBorder",
+                                            "Menus/Mafia GUI/tex_mafia_txtbox_rightBorder",
+                                            "Menus/Mafia GUI/tex_mafia_txtbox_topBorder",
+                                            "Menus/Mafia GUI/tex_mafia_txtbox_bottomBorder"};
 
 constexpr int32_t kMenuWidth = 250;
 constexpr int32_t kMenuHeight = 509;
@@ -214,7 +217,8 @@ void MafiaRoom::BuildTopicMenu() {
     menuPanel.reset(new (std::nothrow) NinePanel(0, 0, kMenuWidth, kMenuHeight));
     if (!menuPanel) return;
     menuPanel->SetTexture(kMenuTexture);
-    if (auto* close = new (std::nothrow) TextButton(kCloseX, kCloseY, kCloseSide, kCloseSide, nullptr)) {
+    if (auto* close =
+            new (std::nothrow) TextButton(kCloseX, kCloseY, kCloseSide, kCloseSide, nullptr)) {
         close->LoadHoverLook(kCloseLook, nullptr);
         close->onPress = MakeCallback(this, &MafiaRoom::Leave);
         menuPanel->AddChild(close);
@@ -357,8 +361,7 @@ bool MafiaRoom::OnKey(KeyboardDevice*, int key, bool down) {
     return true;
 }
 
-bool MafiaRoom::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                        int released) {
+bool MafiaRoom::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     const int x = mouse ? mouse->GetX() : Ui_PointerX();
     const int y = mouse ? mouse->GetY() : Ui_PointerY();
     const bool taken = menuPanel && menuPanel->HandleMouse(dx, dy, wheel, pressed, released, x, y);

@@ -142,8 +142,7 @@ private:
     void AddStateButtons();
     TextButton* AddButton(int32_t x, int32_t y, int32_t width, int textId,
                           void (MafiaRoom::*handler)(int32_t), int32_t argument);
-    TextButton* AddCaptionButton(int32_t x, int32_t y, int32_t width,
-                                 const std::u16string& caption,
+    TextButton* AddCaptionButton(int32_t x, int32_t y, int32_t width, const std::u16string& caption,
                                  void (MafiaRoom::*handler)(int32_t), int32_t argument);
     void AddHitButtons(int32_t top);
     // A deal made: the company's flag, the book's icon.

@@ -29,7 +29,8 @@ bool MafiaRoom::Render() {
     if (menuPanel) menuPanel->Draw(0.0f, 0.0f, 255);
     DrawLine();
     if (fadeTimer > 0.0f) {
-        const uint8_t black[4] = {0, 0, 0, static_cast<uint8_t>(static_cast<int32_t>(fadeTimer * 0.5f * 255.0f))};
+        const uint8_t black[4] = {
+            0, 0, 0, static_cast<uint8_t>(static_cast<int32_t>(fadeTimer * 0.5f * 255.0f))};
         DrawColourRect(camera, 0.0f, 0.0f, static_cast<float>(Ui_ScreenWidth()),
                        static_cast<float>(Ui_ScreenHeight()), black);
     }

@@ -117,7 +117,8 @@ int32_t MafiaRoom::ContractPrice() {
     int32_t price = 0;
     if (const auto* sites = Sites())
         for (const auto& site : *sites)
-            if (const RivalShop* rival = LiveRival(*site)) price += rival->level * kContractPerLevel;
+            if (const RivalShop* rival = LiveRival(*site))
+                price += rival->level * kContractPerLevel;
     return price;
 }
 

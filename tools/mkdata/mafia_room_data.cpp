@@ -48,9 +48,11 @@ RwCamera* FrameTheRoom(RwCamera* camera, void*) {
 }
 
 RpClump* BuildRoomCamera() {
-    RpClump* clump = mkdata::BuildClump(
-        {"Camera01", {{"Camera01", 0.0f, kEyeY, kEyeZ, "", {0.0f, kLookY - kEyeY, -kEyeZ}}}, {},
-         {"Camera01"}});
+    RpClump* clump =
+        mkdata::BuildClump({"Camera01",
+                            {{"Camera01", 0.0f, kEyeY, kEyeZ, "", {0.0f, kLookY - kEyeY, -kEyeZ}}},
+                            {},
+                            {"Camera01"}});
     if (clump) RpClump_ForAllCameras(clump, FrameTheRoom, nullptr);
     return clump;
 }
@@ -69,28 +71,45 @@ RpClump* BuildLocators() {
 RpClump* BuildScenery() {
     RpClump* clump = mkdata::BuildClump({"", {}, {}, {}});
     if (!clump) return nullptr;
-    const mkdata::Face wall = {RwVec3{-kWallHalfWidth, 0.0f, kWallZ},
-                               RwVec3{-kWallHalfWidth, kWallHeight, kWallZ},
-                               RwVec3{kWallHalfWidth, 0.0f, kWallZ},
-                               RwVec3{kWallHalfWidth, kWallHeight, kWallZ}};
-    const mkdata::Face floor = {RwVec3{-kWallHalfWidth, 0.0f, kEyeZ},
-                                RwVec3{-kWallHalfWidth, 0.0f, kWallZ},
-                                RwVec3{kWallHalfWidth, 0.0f, kEyeZ},
-                                RwVec3{kWallHalfWidth, 0.0f, kWallZ}};
-    const bool built =
-        mkdata::AddQuadAtomic(clump, {"room_wall", 0, 0, 0, {}, "mat_room_wall", nullptr, nullptr,
-                                      nullptr, {wall}, kMkdataMafiaWallRgba}) &&
-        mkdata::AddQuadAtomic(clump, {"room_floor", 0, 0, 0, {}, "mat_room_floor", nullptr,
-                                      nullptr, nullptr, {floor}, 0x403020FFu});
+    // Corners in turn round each face, its front towards the camera.
+    const mkdata::Face wall = {
+        RwVec3{-kWallHalfWidth, 0.0f, kWallZ}, RwVec3{-kWallHalfWidth, kWallHeight, kWallZ},
+        RwVec3{kWallHalfWidth, kWallHeight, kWallZ}, RwVec3{kWallHalfWidth, 0.0f, kWallZ}};
+    const mkdata::Face floor = {
+        RwVec3{-kWallHalfWidth, 0.0f, kEyeZ}, RwVec3{-kWallHalfWidth, 0.0f, kWallZ},
+        RwVec3{kWallHalfWidth, 0.0f, kWallZ}, RwVec3{kWallHalfWidth, 0.0f, kEyeZ}};
+    const bool built = mkdata::AddQuadAtomic(clump, {"room_wall",
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     {},
+                                                     "mat_room_wall",
+                                                     nullptr,
+                                                     nullptr,
+                                                     nullptr,
+                                                     {wall},
+                                                     kMkdataMafiaWallRgba}) &&
+                       mkdata::AddQuadAtomic(clump, {"room_floor",
+                                                     0,
+                                                     0,
+                                                     0,
+                                                     {},
+                                                     "mat_room_floor",
+                                                     nullptr,
+                                                     nullptr,
+                                                     nullptr,
+                                                     {floor},
+                                                     kMkdataMafiaFloorRgba});
     if (built) return clump;
     RpClump_Destroy(clump);
     return nullptr;
 }
 
 RpClump* BuildSpot() {
-    return mkdata::BuildClump(
-        {"Dynamic_spot", {{"Dynamic_spot", 0.0f, 150.0f, 100.0f, "", {0.0f, -1.0f, -1.0f}}},
-         {"Dynamic_spot"}, {}});
+    return mkdata::BuildClump({"Dynamic_spot",
+                               {{"Dynamic_spot", 0.0f, 150.0f, 100.0f, "", {0.0f, -1.0f, -1.0f}}},
+                               {"Dynamic_spot"},
+                               {}});
 }
 
 // A group of one clump.
@@ -106,16 +125,16 @@ bool WriteDon(const fs::path& root) {
     RwTex* body = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     const std::string model = "chr_ma01_don";
     std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide)};
-    for (const SceneWriter& w : mkdata::MannequinGroup(
-             {model, model, body, "anm_ma01_", mkdata::MannequinAnims(), ""}))
+    for (const SceneWriter& w :
+         mkdata::MannequinGroup({model, model, body, "anm_ma01_", mkdata::MannequinAnims(), ""}))
         writers.push_back(w);
     const fs::path path = root / kMkdataDonFile;
     const bool written = mkdata::WriteSceneFile(
         (path.parent_path() / RWSfile::MakeSceneFileName(path.filename().string())).string(),
         writers);
     if (body) RwTex_Release(body);
-    return written && mkdata::WriteTexturePictures((root / "Customers/Textures").string(),
-                                                   textures, kTextureSide);
+    return written && mkdata::WriteTexturePictures((root / "Customers/Textures").string(), textures,
+                                                   kTextureSide);
 }
 
 bool WritePictures(const fs::path& root) {
@@ -138,8 +157,9 @@ bool WriteSounds(const fs::path& root) {
     const fs::path sound = root / "Sound";
     for (int i = 1; i <= 5; ++i) {
         const MkdataTone tone{22050, 1, 16, 0.3f, 400.0f + 100.0f * float(i)};
-        if (!Mkdata_WriteFile((sound / ("money noises/money" + std::to_string(i) + ".wav")).string(),
-                              Mkdata_WaveBytes(tone)))
+        if (!Mkdata_WriteFile(
+                (sound / ("money noises/money" + std::to_string(i) + ".wav")).string(),
+                Mkdata_WaveBytes(tone)))
             return false;
     }
     const MkdataTone track{22050, 2, 16, 3.0f, 147.0f};
@@ -152,7 +172,14 @@ bool WriteSounds(const fs::path& root) {
 // The Don's line in each state the room shows.
 constexpr const char* kNodeTexts[kMkdataMafiaNodes] = {
     "Sit down. What can the family do for you?",
-    "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "Money? I lend to friends. Friends pay back, every week.",
     "A shop can have accidents. For a small sum, nothing happens to yours.",
     "Give your customers a little something. They will remember you.",
@@ -233,6 +260,6 @@ bool Mkdata_WriteMafiaRoomScene(const std::string& dir, const MkdataMafiaRoomPie
 
 bool Mkdata_WriteMafiaRoom(const std::string& dir) {
     const fs::path root(dir);
-    return Mkdata_WriteMafiaRoomScene(dir, {}) && WriteDon(root) && WritePictures(root) && WriteTextsFile(root) &&
-           WriteSounds(root);
+    return Mkdata_WriteMafiaRoomScene(dir, {}) && WriteDon(root) && WritePictures(root) &&
+           WriteTextsFile(root) && WriteSounds(root);
 }

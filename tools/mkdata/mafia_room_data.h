@@ -14,10 +14,12 @@ inline constexpr char kMkdataDonFile[] = "Customers/Models/chr_ma01_don.rws";
 inline constexpr char kMkdataMafiaTextsFile[] = "Menus/BlackBook/mafia.xml";
 inline constexpr int kMkdataMafiaNodes = 30;
 
-// R, G, B, A: the back wall filling the camera's view behind the panels,
+// R, G, B, A: the back wall and the floor (they meet on row 480 of a
+// 1024 x 768 screen) filling the camera's view behind the panels,
 // the dialogue panel's eight pieces in their order (corners, then left,
 // right, top and bottom borders, each 16 x 16) and the topic menu's picture.
 inline constexpr uint32_t kMkdataMafiaWallRgba = 0x604830FFu;
+inline constexpr uint32_t kMkdataMafiaFloorRgba = 0x403020FFu;
 inline constexpr uint32_t kMkdataMafiaPieceRgba[8] = {0xC02020FFu, 0x20C020FFu, 0x2020C0FFu,
                                                       0xC0C020FFu, 0xC020C0FFu, 0x20C0C0FFu,
                                                       0xE08040FFu, 0x4080E0FFu};

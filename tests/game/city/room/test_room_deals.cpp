@@ -173,7 +173,8 @@ TEST_F(DealTest, GiveAwaysTakeAHundredThousandAndTwoAttempts) {
         int state;
         int pool;
     };
-    const Case cases[] = {{99999, MafiaRoom::kShortOfCash, 0}, {100000, MafiaRoom::kGiveAwaysBought, 100}};
+    const Case cases[] = {{99999, MafiaRoom::kShortOfCash, 0},
+                          {100000, MafiaRoom::kGiveAwaysBought, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cash);
         Firm().AddCash(c.cash - Firm().GetCash());

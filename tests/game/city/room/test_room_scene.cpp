@@ -12,6 +12,9 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/ui_application.h"
+#include "game/city/city_menu_target.h"
+#include "game/model/game_services.h"
+#include "game/screens/context_menu_stand_in.h"
 #include "tests/game/city/room/room_fixture.h"
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/xml_elements.h"
@@ -19,9 +22,7 @@
 namespace room_test {
 namespace {
 
-RwVec3 Placed(const SceneModel* model) {
-    return RwXform_GetWorldMatrix(model->clump->xform)->pos;
-}
+RwVec3 Placed(const SceneModel* model) { return RwXform_GetWorldMatrix(model->clump->xform)->pos; }
 
 TEST_F(RoomTest, TheRoomStandsReadyHiddenWithItsFiguresIdlingAtTheirLocators) {
     LoadSeattle();
@@ -203,6 +204,31 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
     city->OpenMafiaRoom();
     room.Leave(0);
     EXPECT_FALSE(hud->active);
+}
+
+// Until the context menu is built, its recording fake and the program's
+// stand-in go straight into the room for the Don's building (kind 15).
+TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
+    LoadSeattle();
+    const HoverCode donsBuilding = HoverCode(3 << 12);
+    for (const bool standIn : {false, true}) {
+        SCOPED_TRACE(standIn ? "stand-in" : "fake");
+        if (standIn) {
+            GameServices services = GetGameServices();
+            ContextMenuStandIn_FillGameServices(services);
+            SetGameServices(&services);
+        }
+        city->districts.hoverCode = donsBuilding;
+        city->ActivateHoveredItem();
+        EXPECT_TRUE(Room().active && Room().visible);
+        EXPECT_FALSE(timeMenu->active);
+        Room().Leave(0);
+    }
+    // Other menus are only named.
+    testing::internal::CaptureStderr();
+    GetGameServices().contextMenuOpenCity(CityMenuTarget{0, city.get()}, 13, 5, 6);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "velloran: city context menu 13 at (5, 6)\n");
+    EXPECT_FALSE(Room().active);
 }
 
 }  // namespace
