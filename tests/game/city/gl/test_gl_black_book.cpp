@@ -123,5 +123,34 @@ TEST_F(GlBookTest, ThePageShowsTheDonsMoodOnItsBarAndHisFace) {
     }
 }
 
+TEST_F(GlBookTest, TheChooserShowsThePoolAndMarksTheGiveAwaysChosen) {
+    const auto colour = [](const char* name) {
+        return Mkdata_BlackBookColour(std::string("Menus/BlackBook/") + name);
+    };
+    struct Case {
+        int32_t pool, chosen;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {20, 0, "tex_mxg_almostEmpty"}, {50, 1, "tex_mxg_halfFull"}, {300, 2, "tex_mxg_Full"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pool);
+        Firm().tillPool = c.pool;
+        Firm().tillAmount = c.chosen;
+        const std::vector<uint32_t> frame = Draw();
+        ASSERT_EQ(frame.size(), size_t(1024 * 768));
+        auto at = [&](float dx, float dy) {
+            return frame[size_t(int(layout.chooserY + dy)) * size_t(width) +
+                         size_t(int(layout.chooserX + dx))];
+        };
+        EXPECT_TRUE(test::RgbNear(at(6.0f + 43.0f, 5.0f + 43.0f), colour(c.icon), 2));
+        for (int32_t mark = 0; mark < 3; ++mark) {
+            const uint32_t expected = mark == c.chosen ? 0x000000 : colour("tex_mxg_bckground");
+            EXPECT_TRUE(test::RgbNear(at(113.0f, 38.0f + 22.0f * float(mark)), expected, 2))
+                << "mark " << mark;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace book_gl_test
