@@ -134,8 +134,8 @@ protected:
 
     static void LoadDemandTexts() {
         const std::pair<int, const char*> texts[] = {
-            {5888, "demand"}, {5889, "C%d"},      {5890, "P%d"},   {5891, "T%d"},
-            {5892, "warn"},   {5893, "gamble"},   {5914, "pay"},   {5915, "refuse"}};
+            {5888, "demand"}, {5889, "C%d"},    {5890, "P%d"}, {5891, "T%d"},
+            {5892, "warn"},   {5893, "gamble"}, {5914, "pay"}, {5915, "refuse"}};
         std::u16string table;
         for (const auto& [id, text] : texts) {
             const std::string line = std::to_string(id / 256) + " " + std::to_string(id % 256) +

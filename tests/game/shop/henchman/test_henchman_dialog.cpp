@@ -53,8 +53,8 @@ TEST_F(HenchmanTest, TheGambleIsOfferedByTheFirstGirlsDutyAndAnAbsentButtonTakes
         bool offered;
     };
     const Case cases[] = {
-        {"a counter girl", 0, false, true},     {"a second counter's girl", 1, false, true},
-        {"an upkeep girl", 2, false, false},    {"a grill girl", 3, false, false},
+        {"a counter girl", 0, false, true},      {"a second counter's girl", 1, false, true},
+        {"an upkeep girl", 2, false, false},     {"a grill girl", 3, false, false},
         {"a mini-game running", 0, true, false}, {"no girl", -1, false, false},
     };
     int font = Font_Load("Misc/Textures/tx8_font_verdana10b1");

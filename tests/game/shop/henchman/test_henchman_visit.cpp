@@ -22,8 +22,8 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     Patron* first = Request();
     Patron* second = Request();
     ASSERT_TRUE(first && second);
-    ASSERT_TRUE(TickUntil([&] { return first->state == kCustomerAtCounter || girl->customer; },
-                          60.0f));
+    ASSERT_TRUE(
+        TickUntil([&] { return first->state == kCustomerAtCounter || girl->customer; }, 60.0f));
     view->selectedActor = first;
     view->SpawnHenchman();
     Patron* henchman = GetHenchman();
@@ -82,7 +82,8 @@ TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
         uint8_t pauseBefore;
     };
     const Case cases[] = {
-        {"pay exactly the charge and protection", HenchmanDialog::kPay, 1, true, 240000, 0, false, 0},
+        {"pay exactly the charge and protection", HenchmanDialog::kPay, 1, true, 240000, 0, false,
+         0},
         {"nothing owed pays with no cash", HenchmanDialog::kPay, 0, false, 0, 0, false, 1},
         {"pay a cent short", HenchmanDialog::kPay, 1, false, 219999, 219999, true, 0},
         {"refuse", HenchmanDialog::kRefuse, 1, true, 500000, 500000, true, 1},
@@ -140,7 +141,8 @@ TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
         ASSERT_NE(henchman, nullptr);
         HenchmanDialog& dialog = Dialog(henchman);
         Press(henchman, HenchmanDialog::kGamble);
-        EXPECT_TRUE(Logged(accepted ? "MiniGameHost Launch 7 shop 1" : "MiniGameHost Launch 7 shop 0"));
+        EXPECT_TRUE(
+            Logged(accepted ? "MiniGameHost Launch 7 shop 1" : "MiniGameHost Launch 7 shop 0"));
         EXPECT_EQ(henchman->gambleAccepted, accepted ? 1 : 0);
         EXPECT_EQ(view->shop->arrivalPause, accepted ? 0 : 1);
         Tick(30);
