@@ -17,6 +17,7 @@
 #include "framework/scene/point_chain.h"
 #include "game/model/customer_profile.h"
 #include "game/shop/actor.h"
+#include "game/shop/henchman_dialog.h"
 
 class Chair;
 class SceneModel;
@@ -170,6 +171,21 @@ public:
     // Where the customer came in and walks out again; the scene's.
     const Entrance* entrance = nullptr;
 
+    // --- The Don's henchman (henchman_visit.cpp), states 23 to 27. His
+    // demand's buttons: each closes it and puts the shop's arrival pause
+    // back as it was before he came. A gamble the scene refuses shows the
+    // demand again.
+    void ChooseGamble(int32_t tag);
+    // Pays the due when the cash covers it and walks out; else the warning.
+    void ChoosePay(int32_t tag);
+    void ChooseRefuse(int32_t tag);
+    // Made with his first demand; null for every other customer.
+    std::unique_ptr<HenchmanDialog> henchmanDialog;
+    // The demand (state 25) or the warning (state 26) is up.
+    uint8_t dialogShown = 0;
+    // The scene started the gamble: he waits for it to end his visit.
+    uint8_t gambleAccepted = 0;
+
 private:
     // r / 65535 for a 16-bit random r.
     static float RandomFraction();
@@ -236,6 +252,20 @@ private:
     void PlaySickSound(float dt);
     void LieAfterSlip(float dt);
     void Follow(float dt);
+
+    // The henchman (henchman_visit.cpp).
+    void RunHenchmanState(float dt);
+    void Demand(float dt);
+    void ClearShopForDemand();
+    void ShowDemand();
+    void Warn(float dt);
+    // To a free cell near the first door (the first entrance without
+    // doors), state 27; without one, or no way there, state 16 at once.
+    void WalkOutOfShop();
+    // Closes the demand and gives the shop its arrival pause back.
+    void EndDemand();
+    bool GambleOffered() const;
+    HenchmanDialog& Dialog();
 
     // The verdict (customer_evaluation.cpp).
     int32_t RatingText() const;

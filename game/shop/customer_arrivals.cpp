@@ -30,8 +30,6 @@ constexpr int kHenchmanType = 1;
 constexpr float kMoodPerLevel = 60.0f;
 constexpr float kPlantMood = 30.0f;
 constexpr char16_t kPlant[] = u"plant";
-constexpr int32_t kUpkeepDuty = 2;
-constexpr int32_t kGrillDuty = 3;
 constexpr float kHenchmanFirstStep = 0.1f;
 
 uint32_t Random() { return RpRandGen_Next(); }
@@ -186,10 +184,7 @@ void ShopScene::SpawnHenchman() {
 // scene has no doors; false with neither.
 bool ShopScene::PlaceHenchman(Patron* henchman) {
     RwVec3 door{};
-    if (!GetFirstDoorPoint(&door)) {
-        if (entrances.empty()) return false;
-        door = entrances.front().position;
-    }
+    if (!GetHenchmanDoorPoint(&door)) return false;
     AttachActor(henchman, false);
     henchman->PlayBlended("idle01", 0.0f, true);
     RwVec3 spot = door;
@@ -205,7 +200,7 @@ void ShopScene::SendHenchmanToCounter(Patron* henchman) {
     RwVec3 look = goal;
     if (GetLocator("queue00", &goal, nullptr)) look = goal;
     for (const Zinnet* girl : franchiseStaff) {
-        if (girl->duty == kUpkeepDuty || girl->duty == kGrillDuty) continue;
+        if (!girl->ServesAtCounter()) continue;
         if (girl->servePoint) {
             goal = girl->servePoint->queueHead;
             look = girl->servePoint->servePos;
@@ -220,6 +215,13 @@ void ShopScene::SendHenchmanToCounter(Patron* henchman) {
     henchman->WalkTo(&destination, &look, nullptr);
     henchman->previousState = henchman->state;
     henchman->state = kCustomerHenchmanFirst;
+}
+
+bool ShopScene::GetHenchmanDoorPoint(RwVec3* out) {
+    if (GetFirstDoorPoint(out)) return true;
+    if (entrances.empty()) return false;
+    *out = entrances.front().position;
+    return true;
 }
 
 void ShopScene::RemoveHenchman() {

@@ -167,6 +167,8 @@ void Customer::RunState(float dt) {
             Walking(dt);
             break;
         default:
+            if (state >= kCustomerHenchmanFirst && state <= kCustomerHenchmanLast)
+                RunHenchmanState(dt);
             break;
     }
 }

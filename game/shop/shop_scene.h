@@ -139,6 +139,9 @@ public:
     // The first door's point; false, out untouched, while the scene has no
     // doors.
     bool GetFirstDoorPoint(RwVec3* out);
+    // --- The henchman's way in and out: the first door's point, else the
+    // first entrance's; false, out untouched, with neither.
+    bool GetHenchmanDoorPoint(RwVec3* out);
 
     // Structure and loading.
     bool Init(Shop* owner);

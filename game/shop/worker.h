@@ -65,6 +65,7 @@ public:
     // Duties: 0 and 1 counter service, 2 upkeep, 3 grill.
     static constexpr int32_t kDutyUpkeep = 2;
     static constexpr int32_t kDutyGrill = 3;
+    bool ServesAtCounter() const { return duty != kDutyUpkeep && duty != kDutyGrill; }
     // Cleaning job kinds.
     static constexpr int32_t kCleanFloor = 1;
     static constexpr int32_t kCleanAppliance = 2;

@@ -309,15 +309,17 @@ bool WriteCustomers(const fs::path& dir) {
                                                    kTextureSide);
 }
 
-// The Don's henchman: the figure in a colour of its own.
+// The Don's henchman: the figure in a colour of its own, with his demand.
 bool WriteHenchman(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> textures = {{"tex_hm01", 0x303030FFu}};
     RwTex* body = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     const std::string model = "chr_hm01_henchman";
-    const bool written = WriteModels(
-        dir / kMkdataHenchmanFile,
-        {mkdata::MannequinGroup({model, model, body, "anm_hm01_", mkdata::MannequinAnims(), ""})},
-        {mkdata::Textures(textures, kTextureSide)});
+    std::vector<mkdata::MannequinAnim> anims = mkdata::MannequinAnims();
+    anims.push_back({"demand01", kMkdataHenchmanDemandSeconds, mkdata::MannequinAnim::kPose});
+    const bool written =
+        WriteModels(dir / kMkdataHenchmanFile,
+                    {mkdata::MannequinGroup({model, model, body, "anm_hm01_", anims, ""})},
+                    {mkdata::Textures(textures, kTextureSide)});
     if (body) RwTex_Release(body);
     return written && mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), textures,
                                                    kTextureSide);

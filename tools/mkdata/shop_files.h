@@ -23,6 +23,8 @@ mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index);
 inline constexpr char kMkdataTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 inline constexpr char kMkdataCustomersFile[] = "Customers/Models/chr_cu00_customers.rws";
 inline constexpr char kMkdataHenchmanFile[] = "Customers/Models/chr_hm01_henchman.rws";
+// The henchman's figure has the customers' animations and his demand.
+inline constexpr float kMkdataHenchmanDemandSeconds = 1.6f;
 // Flat squares of these half widths; the bag an upright quad twice as tall
 // as it is half wide.
 inline constexpr char kMkdataTrayFile[] = "Misc/Models/obj_misc_foodtray.rws";

@@ -85,5 +85,14 @@ std::vector<std::string> Mkdata_ShopViewTexts() {
             "5 8 EggSunnies You found sunglasses for the wardrobe!",
             "5 9 EggLament Nothing inside but a sad little note.",
             "24 0 CleanUpTooPoor You need $5,000 to clean up the scorch marks.",
-            "24 1 CleanUpOffer Clean up the scorch marks for $5,000?"};
+            "24 1 CleanUpOffer Clean up the scorch marks for $5,000?",
+            "23 0 HenchmanDemand The Don sent me. He wants what you owe him, and he wants it "
+            "now. Pay up, and nobody gets hurt.",
+            "23 1 HenchmanCharge Deal charge: $%d",
+            "23 2 HenchmanProtection Protection: $%d",
+            "23 3 HenchmanTotal Total due: $%d",
+            "23 4 HenchmanWarning The Don will hear about this. He does not like to wait.",
+            "23 5 HenchmanGamble Gamble for it",
+            "23 26 HenchmanPay Pay",
+            "23 27 HenchmanRefuse Refuse"};
 }

@@ -13,5 +13,6 @@ inline constexpr const char* kMkdataAmbienceDistricts[] = {"Business", "Resident
 
 bool Mkdata_WriteShopViewData(const std::string& dir);
 // "group entry name text" lines of texts 8704 to 8707, the hidden eggs' 1280
-// to 1289 and the clean-up box's 6144 and 6145.
+// to 1289, the clean-up box's 6144 and 6145 and the henchman's 5888 to 5893,
+// 5914 and 5915.
 std::vector<std::string> Mkdata_ShopViewTexts();

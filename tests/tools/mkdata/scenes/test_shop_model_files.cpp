@@ -185,13 +185,15 @@ TEST_F(ShopFilesTest, TheFigureNodsAndFalls) {
     customers->Release();
 }
 
-// The henchman is the figure in a file of its own, idling under his prefix.
+// The henchman is the figure in a file of its own, idling and demanding
+// under his prefix.
 TEST_F(ShopFilesTest, TheHenchmanHasHisOwnFigure) {
     RWSfile* file = RWSfile::Load(kMkdataHenchmanFile, 0);
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->clumps.size(), 1u);
     EXPECT_NE(FindClumpBoneTree(file->clumps[0]), nullptr);
     EXPECT_EQ(file->animationMap.count("anm_hm01_idle01"), 1u);
+    EXPECT_EQ(file->animationMap.count("anm_hm01_demand01"), 1u);
     file->Release();
 }
 

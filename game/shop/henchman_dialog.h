@@ -1,0 +1,46 @@
+#pragma once
+// The Don's henchman's demand: a framed panel stating the deal's charge, the
+// protection charge and the total, with the gamble (when offered), pay and
+// refuse buttons bound to the henchman's choice handlers; and the warning a
+// refusal shows. Both are popup boxes, so the queue draws them and feeds
+// them input first.
+
+#include <cstdint>
+
+#include "framework/ui/popup_box.h"
+
+class Company;
+class Customer;
+class TextButton;
+
+// What the henchman collects, in hundredths: the deal's charge while a deal
+// exists and the value of the shops while protection is bought.
+struct HenchmanDue {
+    int64_t charge = 0;
+    int64_t protection = 0;
+    int64_t Total() const { return charge + protection; }
+};
+
+HenchmanDue HenchmanDue_Of(const Company& company);
+
+class HenchmanDialog {
+public:
+    enum Choice : int32_t { kGamble = 1, kPay = 2, kRefuse = 3 };
+    static constexpr int32_t kButtons = 3;
+
+    // Builds the demand in the font and shows it; a button not offered
+    // takes no row. False, with nothing shown, when memory runs out.
+    bool Show(int font, const HenchmanDue& due, bool gambleOffered, Customer* henchman);
+    // Takes the demand down; nothing when it is not shown. Safe inside a
+    // button's press: the buttons are not touched afterwards.
+    void Close();
+    bool IsShown() const { return demandBox.active != 0; }
+    void ShowWarning();
+    // True once after the warning was closed, with either button.
+    bool TakeWarningClosed();
+
+    PopupBox demandBox;
+    PopupBox warningBox;
+    // By tag - 1; null when not offered or once the demand closed.
+    TextButton* buttons[kButtons] = {};
+};

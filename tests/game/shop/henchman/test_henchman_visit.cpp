@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/shop/shop_process.h"
+#include "tests/game/shop/henchman/henchman_fixture.h"
+#include "tools/mkdata/shop_files.h"
+
+namespace shop_test {
+namespace {
+
+float Flat(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// At the counter he plays his demand to its end; then the girl serving
+// there goes back to her post, every customer leaves empty-handed and the
+// dialog is built once, whatever the frames that follow.
+TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
+    Zinnet* girl = PostGirl(0);
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(girl->servePoint, nullptr);
+    Patron* first = Request();
+    Patron* second = Request();
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(
+        TickUntil([&] { return first->state == kCustomerAtCounter || girl->customer; }, 60.0f));
+    view->selectedActor = first;
+    view->SpawnHenchman();
+    Patron* henchman = GetHenchman();
+    ASSERT_NE(henchman, nullptr);
+    float demanding = 0.0f;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            if (henchman->state == 24) demanding += kStep;
+            return henchman->state == 25;
+        },
+        60.0f));
+    EXPECT_NEAR(demanding, kMkdataHenchmanDemandSeconds, 1.5f * kStep);
+    EXPECT_EQ(view->selectedActor, nullptr);
+    EXPECT_EQ(girl->customer, nullptr);
+    EXPECT_TRUE(girl->state == Worker::kStateIdleAtPost || girl->state == Worker::kStateWalkTask)
+        << girl->state;
+    for (Patron* customer : view->customers) {
+        EXPECT_EQ(customer->leaving, 1);
+        EXPECT_EQ(customer->stateAfterWalk, kCustomerGone);
+        EXPECT_EQ(customer->tray, nullptr);
+        EXPECT_EQ(customer->servePoint, nullptr);
+    }
+    // The dialog on his next frame.
+    EXPECT_EQ(henchman->dialogShown, 0);
+    Tick();
+    ASSERT_EQ(henchman->dialogShown, 1);
+    HenchmanDialog& dialog = Dialog(henchman);
+    ASSERT_TRUE(dialog.IsShown());
+    EXPECT_EQ(queue->Count(), 1);
+    EXPECT_EQ(queue->First(), &dialog.demandBox);
+    // A rebuilt panel would come with its own alpha.
+    dialog.demandBox.textPanel->alpha = 77;
+    Tick(20);
+    EXPECT_EQ(henchman->state, 25);
+    EXPECT_EQ(dialog.demandBox.textPanel->alpha, 77);
+    EXPECT_EQ(queue->Count(), 1);
+    EXPECT_TRUE(TickUntil([&] { return view->customers.empty(); }, 60.0f));
+}
+
+// Paid, he walks to the first door and the scene removes him; refused or
+// short of cash, the warning shows once, the Don's disposition drops by 0.3
+// once, and its closing sends him out the same way. Each choice closes the
+// dialog and gives the shop the arrival pause it had before he came.
+TEST_F(HenchmanTest, EachChoiceClosesTheDialogAndHeLeavesByTheDoor) {
+    PriceSite(1000000);  // the shop is worth 20000
+    RwVec3 door{};
+    ASSERT_TRUE(view->GetFirstDoorPoint(&door));
+    struct Case {
+        const char* choice;
+        int tag;
+        int kind;
+        bool protection;
+        int32_t cash;
+        int32_t cashAfter;
+        bool warned;
+        uint8_t pauseBefore;
+    };
+    const Case cases[] = {
+        {"pay exactly the charge and protection", HenchmanDialog::kPay, 1, true, 240000, 0, false,
+         0},
+        {"nothing owed pays with no cash", HenchmanDialog::kPay, 0, false, 0, 0, false, 1},
+        {"pay a cent short", HenchmanDialog::kPay, 1, false, 219999, 219999, true, 0},
+        {"refuse", HenchmanDialog::kRefuse, 1, true, 500000, 500000, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        Owe(c.kind, 220000, c.protection);
+        company().cash = c.cash;
+        company().donDisposition = kDisposition;
+        view->shop->arrivalPause = c.pauseBefore;
+        Patron* henchman = AtDemand();
+        ASSERT_NE(henchman, nullptr);
+        ASSERT_EQ(view->shop->arrivalPause, 1);
+        HenchmanDialog& dialog = Dialog(henchman);
+        Press(henchman, c.tag);
+        EXPECT_FALSE(dialog.IsShown());
+        EXPECT_EQ(dialog.demandBox.textPanel, nullptr);
+        EXPECT_TRUE(std::all_of(std::begin(dialog.buttons), std::end(dialog.buttons),
+                                [](const TextButton* b) { return b == nullptr; }));
+        EXPECT_EQ(view->shop->arrivalPause, c.pauseBefore);
+        EXPECT_EQ(company().cash, c.cashAfter);
+        if (c.warned) {
+            EXPECT_EQ(henchman->state, 26);
+            Tick(10);
+            EXPECT_EQ(henchman->state, 26);
+            EXPECT_EQ(queue->First(), &dialog.warningBox);
+            EXPECT_EQ(queue->Count(), 1);
+            EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
+            dialog.warningBox.OnTick(0);
+            Tick();
+            EXPECT_FLOAT_EQ(company().donDisposition, kDisposition - 0.3f);
+        }
+        EXPECT_EQ(queue->Count(), 0);
+        ASSERT_EQ(henchman->state, 27);
+        EXPECT_LT(Flat(henchman->finalDestination, door), 3 * C);
+        EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
+        EXPECT_EQ(view->shop->arrivalPause, c.pauseBefore);
+        if (!c.warned) {
+            EXPECT_FLOAT_EQ(company().donDisposition, kDisposition);
+        }
+    }
+}
+
+// Accepted, the gamble leaves him idle in the shop, with no warning, until
+// the game removes him; refused, the dialog comes back with the gamble
+// button, and nobody arrives meanwhile.
+TEST_F(HenchmanTest, AGambleTheSceneRefusesBringsTheDialogBack) {
+    ASSERT_NE(PostGirl(0), nullptr);
+    for (const bool accepted : {false, true}) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        FakeLog_Clear();
+        host->launchAnswers = {accepted};
+        view->shop->arrivalPause = 0;
+        Patron* henchman = AtDemand();
+        ASSERT_NE(henchman, nullptr);
+        HenchmanDialog& dialog = Dialog(henchman);
+        Press(henchman, HenchmanDialog::kGamble);
+        EXPECT_TRUE(
+            Logged(accepted ? "MiniGameHost Launch 7 shop 1" : "MiniGameHost Launch 7 shop 0"));
+        EXPECT_EQ(henchman->gambleAccepted, accepted ? 1 : 0);
+        EXPECT_EQ(view->shop->arrivalPause, accepted ? 0 : 1);
+        Tick(30);
+        EXPECT_EQ(henchman->state, 25);
+        EXPECT_FLOAT_EQ(company().donDisposition, kDisposition);
+        EXPECT_EQ(dialog.IsShown(), !accepted);
+        EXPECT_EQ(queue->Count(), accepted ? 0 : 1);
+        if (!accepted) {
+            EXPECT_NE(dialog.buttons[HenchmanDialog::kGamble - 1], nullptr);
+            view->RemoveHenchman();
+            continue;
+        }
+        EXPECT_EQ(GetHenchman(), henchman);
+        // The game ends the visit through the scene.
+        GetShopProcess().runningHost = nullptr;
+        view->RemoveHenchman();
+        EXPECT_EQ(GetHenchman(), nullptr);
+        EXPECT_EQ(view->shop->arrivalPause, 0);
+    }
+}
+
+// With no free cell anywhere for the walk out he goes at once.
+TEST_F(HenchmanTest, NoFreeCellForTheWalkOutRemovesHimAtOnce) {
+    Owe(0, 0, false);
+    Patron* henchman = AtDemand();
+    ASSERT_NE(henchman, nullptr);
+    for (int row = 0; row < view->floorGrid.rowCount; ++row) {
+        for (int column = 0; column < view->floorGrid.columnCount; ++column) {
+            PathCell& cell = view->floorGrid.Cell(column, row);
+            cell.blocked = 1;
+            cell.occupant = nullptr;
+        }
+    }
+    Press(henchman, HenchmanDialog::kPay);
+    EXPECT_EQ(henchman->state, kCustomerGone);
+    Tick();
+    EXPECT_EQ(GetHenchman(), nullptr);
+    EXPECT_EQ(view->shop->arrivalPause, 0);
+}
+
+// A shop without doors lets him in and out by its first entrance.
+TEST_F(HenchmanTest, WithoutDoorsHeLeavesByTheFirstEntrance) {
+    view->doors.clear();
+    ASSERT_FALSE(view->entrances.empty());
+    Patron* henchman = AtDemand();
+    ASSERT_NE(henchman, nullptr);
+    Press(henchman, HenchmanDialog::kRefuse);
+    Tick();
+    Dialog(henchman).warningBox.OnTick(0);
+    Tick();
+    ASSERT_EQ(henchman->state, 27);
+    EXPECT_LT(Flat(henchman->finalDestination, view->entrances[0].position), 3 * C);
+    EXPECT_TRUE(TickUntil([] { return GetHenchman() == nullptr; }, 60.0f));
+}
+
+// Unloaded while his demand or his warning is up, the shop loses him and
+// his box: nothing dangles and the day may end.
+TEST_F(HenchmanTest, AnUnloadMidVisitTakesHimAndHisBoxAway) {
+    for (const bool warned : {false, true}) {
+        SCOPED_TRACE(warned ? "warning up" : "demand up");
+        ASSERT_TRUE(view->Load(1, false));
+        view->shop->arrivalPause = 0;
+        Patron* henchman = AtDemand();
+        ASSERT_NE(henchman, nullptr);
+        if (warned) {
+            Press(henchman, HenchmanDialog::kRefuse);
+            Tick();
+        }
+        ASSERT_EQ(queue->Count(), 1);
+        view->Unload(false);
+        EXPECT_EQ(GetHenchman(), nullptr);
+        EXPECT_EQ(queue->Count(), 0);
+        EXPECT_EQ(view->shop->arrivalPause, 0);
+    }
+}
+
+}  // namespace
+}  // namespace shop_test
