@@ -91,7 +91,9 @@ TEST_F(CityInputRoutingTest, TheMouseGoesToEachHandlerInTurnUntilOneTakesIt) {
         EXPECT_EQ(FakeLog_Lines(), c.lines);
         city->landmark->CloseDialog();
         city->billboards->CloseDialog();
-        if (taker == "book") EXPECT_EQ(city->blackBook->node, SKBlackBook::kPage);
+        if (taker == "book") {
+            EXPECT_EQ(city->blackBook->node, SKBlackBook::kPage);
+        }
     }
 }
 

@@ -56,7 +56,9 @@ TEST_F(DealTest, EachTopicShowsItsTextAndOffers) {
             captions[0] = u"(hit)";
         }
         EXPECT_EQ(captions, c.captions);
-        if (c.topic != 4) EXPECT_EQ(Room().displayText.empty(), Room().texts[9 + c.topic].empty());
+        if (c.topic != 4) {
+            EXPECT_EQ(Room().displayText.empty(), Room().texts[9 + c.topic].empty());
+        }
         Press(kBack);
         EXPECT_EQ(Room().state, MafiaRoom::kOpening);
         EXPECT_TRUE(Buttons().empty());

@@ -113,7 +113,9 @@ TEST_F(RoomTest, AMissingPieceIsLeftOut) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(RestoreData());
         if (c.hidden) HideData(OnDisk(c.hidden));
-        if (!c.hidden) ASSERT_TRUE(Mkdata_WriteMafiaRoomScene(DataPath(""), c.pieces));
+        if (!c.hidden) {
+            ASSERT_TRUE(Mkdata_WriteMafiaRoomScene(DataPath(""), c.pieces));
+        }
         city->Unload();
         LoadSeattle();
         MafiaRoom& room = Room();
