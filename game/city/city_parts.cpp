@@ -6,7 +6,6 @@
 #include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
-#include "game/city/district_ambience.h"
 #include "game/city/mafia_room.h"
 
 namespace {
@@ -29,17 +28,6 @@ public:
     void Release() override {}
     void SetSunFlareEnabled(bool) override {}
     RpLight* GetSunLight() override { return nullptr; }
-};
-
-class AbsentDistrictAmbience : public DistrictAmbience {
-public:
-    void Init(SKDistrict*, RpClump*) override {
-        static bool said = false;
-        Missing(said, "district ambience");
-    }
-    void Update(RwCamera*) override {}
-    void SetActive(bool) override {}
-    void Release() override {}
 };
 
 class AbsentLandmark : public CityLandmark {
@@ -96,9 +84,6 @@ CityParts CityParts_Absent() {
     parts.makeAmbientLife = []() -> std::unique_ptr<SKCar> {
         return std::make_unique<AbsentAmbientLife>();
     };
-    parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
-        return std::make_unique<AbsentDistrictAmbience>();
-    };
     parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
         return std::make_unique<AbsentLandmark>();
     };
@@ -127,7 +112,6 @@ void SetCityParts(const CityParts* parts) {
     const CityParts absent = CityParts_Absent();
     CityParts next = parts ? *parts : absent;
     if (!next.makeAmbientLife) next.makeAmbientLife = absent.makeAmbientLife;
-    if (!next.makeDistrictAmbience) next.makeDistrictAmbience = absent.makeDistrictAmbience;
     if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
     if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
     if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/city/ambient_life.h"
-#include "game/city/district_ambience.h"
 #include "game/fakes/fake_log.h"
 
 namespace {
@@ -27,14 +26,6 @@ public:
     void Release() override { Record("SKCar Release"); }
     void SetSunFlareEnabled(bool on) override { Record("SKCar SetSunFlareEnabled " + Number(on)); }
     RpLight* GetSunLight() override { return nullptr; }
-};
-
-class FakeDistrictAmbience : public DistrictAmbience {
-public:
-    void Init(SKDistrict*, RpClump*) override { Record("DistrictAmbience Init"); }
-    void Update(RwCamera*) override { Record("DistrictAmbience Update"); }
-    void SetActive(bool on) override { Record("DistrictAmbience SetActive " + Number(on)); }
-    void Release() override { Record("DistrictAmbience Release"); }
 };
 
 class FakeLandmark : public CityLandmark {
@@ -93,9 +84,6 @@ FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
 void FakeGame_FillCityParts(CityParts& parts) {
     parts.makeAmbientLife = []() -> std::unique_ptr<SKCar> {
         return std::make_unique<FakeAmbientLife>();
-    };
-    parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
-        return std::make_unique<FakeDistrictAmbience>();
     };
     parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
         auto made = std::make_unique<FakeLandmark>();
