@@ -16,9 +16,9 @@ namespace {
 constexpr char kGoodStore[] = "locator-goodstore-";
 // The first name is a stream name as it stands, percent sign included.
 constexpr const char* kSoundNames[DistrictAmbience::kSounds] = {
-    "district ambience/%city_busy1",        "Druvo/Seattle/Ambience/Business",
-    "Druvo/Seattle/Ambience/Residential",   "Druvo/Seattle/Ambience/Harbour",
-    "Druvo/Seattle/Ambience/Industrial",    "Druvo/Seattle/Ambience/Industrial",
+    "district ambience/%city_busy1",      "Druvo/Seattle/Ambience/Business",
+    "Druvo/Seattle/Ambience/Residential", "Druvo/Seattle/Ambience/Harbour",
+    "Druvo/Seattle/Ambience/Industrial",  "Druvo/Seattle/Ambience/Industrial",
     "Druvo/Seattle/Ambience/Residential"};
 // Volume 0.5 over the locator, falling to 0 at the silent distance.
 constexpr float kVolumePerUnit = 0.00125f;
