@@ -13,6 +13,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
+#include "framework/scene/scene_names.h"
 #include "game/city/district_ambience.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
@@ -158,7 +159,9 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->camera, nullptr);
-    EXPECT_TRUE(city->models.empty());
+    // No sky: the file's boat is the only model.
+    ASSERT_EQ(city->models.size(), 1u);
+    EXPECT_STREQ(GetXformName(city->models[0]->clump->xform), "boat1");
     city->Update(1.0f);
     EXPECT_FALSE(Logged("SKCar SetSunFlareEnabled 0"));
 }
@@ -169,10 +172,9 @@ TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
     RpWorld* world = file->worlds.front();
     for (uint8_t kind : {uint8_t{1}, uint8_t{2}}) RpWorld_AddLight(world, RpLight_Create(kind));
     ASSERT_EQ(WorldLights(world), 2);
-    file->curveMap["sunspline"] = nullptr;
+    ASSERT_EQ(file->curveMap.count("sunspline"), 1u);  // the generated cities have one
     ASSERT_TRUE(city->Load(0));
     EXPECT_EQ(WorldLights(world), 0);
-    file->curveMap.erase("sunspline");
     city->Unload();
     file->Release();
 }
@@ -180,11 +182,15 @@ TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
 TEST_F(CityLoadTest, WithoutASunSplineTheWorldKeepsItsLights) {
     RWSfile* file = RWSfile::Load(kSeattle, 0);
     ASSERT_NE(file, nullptr);
+    // The file keeps owning its sun path; only the name is hidden.
+    RpCurve* sunPath = file->curveMap.at("sunspline");
+    file->curveMap.erase("sunspline");
     RpLight* light = RpLight_Create(2);
     RpWorld_AddLight(file->worlds.front(), light);
     ASSERT_TRUE(city->Load(0));
     EXPECT_EQ(WorldLights(city->world), 1);
     city->Unload();
+    file->curveMap["sunspline"] = sunPath;
     RpWorld_RemoveLight(file->worlds.front(), light);
     RpLight_Destroy(light);
     file->Release();
