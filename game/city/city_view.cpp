@@ -116,7 +116,7 @@ void ShowOwnedScreen(Screen* screen, bool on) {
 }  // namespace
 
 SKCity::SKCity()
-    : ambientLife(GetCityParts().makeAmbientLife()),
+    : ambientLife(std::make_unique<SKCar>()),
       ambience(GetCityParts().makeDistrictAmbience()),
       landmark(GetCityParts().makeLandmark()) {
     active = false;

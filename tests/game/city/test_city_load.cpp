@@ -13,6 +13,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
+#include "game/city/ambient_life.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
 
@@ -50,8 +51,8 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->bandTexture, nullptr);
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
-    const std::vector<std::string> parts = {"SKCar InitCar",
-                                            "DistrictAmbience Init",
+    EXPECT_EQ(city->ambientLife->city, city.get());
+    const std::vector<std::string> parts = {"DistrictAmbience Init",
                                             "18 Init",
                                             "18 OnActivate 1",
                                             "17 Init",
@@ -108,7 +109,6 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->cityIndex, 2);
     EXPECT_NE(city->rainModel, nullptr);
-    EXPECT_TRUE(Logged("SKCar Release"));
     // The overlay emptied and built again: nothing open, nothing highlighted.
     EXPECT_EQ(icons->openGroupId, 0);
     EXPECT_EQ(icons->highlightedIcon, nullptr);
@@ -162,7 +162,7 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     EXPECT_NE(city->camera, nullptr);
     EXPECT_TRUE(city->models.empty());
     city->Update(1.0f);
-    EXPECT_FALSE(Logged("SKCar SetSunFlareEnabled 0"));
+    EXPECT_TRUE(city->ambientLife->sun.flare->enabled);
 }
 
 TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
