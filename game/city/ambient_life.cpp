@@ -11,6 +11,7 @@
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_curves.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
@@ -72,11 +73,7 @@ PathMover MoverAt(RpCurve* path, float t, float speed, RpClump* clump) {
 }
 
 void DestroyClones(std::vector<PathMover>& movers) {
-    for (PathMover& mover : movers) {
-        if (!mover.clump) continue;
-        if (RpWorld* world = RpClump_GetWorld(mover.clump)) RpWorld_RemoveClump(world, mover.clump);
-        RpClump_Destroy(mover.clump);
-    }
+    for (PathMover& mover : movers) DestroyClumpInWorld(mover.clump);
     movers.clear();
 }
 
@@ -107,6 +104,8 @@ void SKCar::InitCar(SKCity* owner, RWSfile* cityFile, RwCamera* cityCamera) {
     if (MainFramework* app = GetApplication()) app->clearColour = sun.backgroundColour;
     const SplineTable& splines = cityFile->curveMap;
     sun.Init(owner->world, Spline(splines, kSunPath));
+    traffic.Init(owner, owner->world);
+    pedestrians.Init(owner, splines, traffic);
     CreateAirliners(owner->world, splines);
     CreateTrains(owner->world, splines);
     CreateBoats(splines);
@@ -179,6 +178,8 @@ void SKCar::CreateBoats(const SplineTable& splines) {
 
 void SKCar::Update(float dt) {
     const float scaled = ScaledSeconds(dt);
+    traffic.Update(scaled);
+    pedestrians.Update(scaled);
     for (PathMover& airliner : airliners) PathMover_Step(airliner, scaled);
     for (PathMover& car : trainCars) PathMover_Step(car, scaled);
     const MainFramework* app = GetApplication();
@@ -196,6 +197,7 @@ void SKCar::UpdateBoats(float scaledDt, float runningTime) {
 
 void SKCar::Render(RwCamera* renderCamera) {
     sun.Render(renderCamera);
+    pedestrians.Render();
     RenderWakes();
 }
 
@@ -225,6 +227,8 @@ void SKCar::SetSunFlareEnabled(bool on) {
 }
 
 void SKCar::Release() {
+    pedestrians.Release();
+    traffic.Release();
     DestroyClones(airliners);
     DestroyClones(trainCars);
     if (trainLine) RpCurve_Destroy(trainLine);

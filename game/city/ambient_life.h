@@ -1,8 +1,7 @@
 #pragma once
 // The city's ambient life, with no bearing on the business game: the sun
-// and its light, three airliners on their flight path, the trains on the
-// rail line and the boats with their wakes (road traffic and pedestrians
-// join through their own owners). Built from the city file at every load,
+// and its light, road traffic, pedestrians, three airliners on their flight
+// path, the trains on the rail line and the boats with their wakes. Built from the city file at every load,
 // advanced and drawn every frame, torn down at unload. A file without a
 // given spline or model file simply has none of that kind of mover.
 
@@ -11,7 +10,9 @@
 #include <vector>
 
 #include "game/city/city_boat.h"
+#include "game/city/city_pedestrians.h"
 #include "game/city/city_sun.h"
+#include "game/city/city_traffic.h"
 #include "game/city/path_mover.h"
 
 class RWSfile;
@@ -55,6 +56,8 @@ public:
     std::vector<Boat> boats;
     RwCamera* camera = nullptr;
     CitySun sun;
+    CityTraffic traffic;
+    CityPedestrians pedestrians;
     RpCurve* trainLine = nullptr;  // the rail line resampled; owned
     SKCity* city = nullptr;
 
