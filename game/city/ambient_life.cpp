@@ -36,7 +36,7 @@ constexpr char kTrainFile[] = "Cities/Models/obj_city_train.rws";
 constexpr char kTrainPath[] = "Train Line Spline";
 constexpr float kRailSpacing = 10.0f;
 constexpr float kTrainSpeed = 0.01f;
-constexpr float kLongGap = 0.0038f;   // after the engine and the last carriage but one
+constexpr float kLongGap = 0.0038f;  // after the engine and the last carriage but one
 constexpr float kShortGap = 0.0028f;
 constexpr float kTrainGap = 0.25f;
 
@@ -209,7 +209,8 @@ void SKCar::RenderWakes() {
     layer->SetState(RW_STATE_CULL_MODE, kCullNone);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
-    layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(wakeRaster ? wakeRaster->surface : nullptr));
+    layer->SetState(RW_STATE_TEXTURE_RASTER,
+                    RasterState(wakeRaster ? wakeRaster->surface : nullptr));
     layer->SetState(RW_STATE_TEXTURE_FILTER, kFilterLinear);
     for (const Boat& boat : boats) {
         const int32_t n = boat.wake.Count();

@@ -1,9 +1,9 @@
 #pragma once
 // The city's ambient life, with no bearing on the business game: the sun
 // and its light, road traffic, pedestrians, three airliners on their flight
-// path, the trains on the rail line and the boats with their wakes. Built from the city file at every load,
-// advanced and drawn every frame, torn down at unload. A file without a
-// given spline or model file simply has none of that kind of mover.
+// path, the trains on the rail line and the boats with their wakes. Built from the city file at
+// every load, advanced and drawn every frame, torn down at unload. A file without a given spline or
+// model file simply has none of that kind of mover.
 
 #include <map>
 #include <string>

@@ -35,7 +35,7 @@ private:
 };
 
 struct Boat {
-    float speed = 0.0f;  // spline parameter per scaled second, 0.005 .. 0.01
+    float speed = 0.0f;        // spline parameter per scaled second, 0.005 .. 0.01
     RpClump* clump = nullptr;  // a city view scene model's (not owned)
     float t = 0.0f;
     RpCurve* path = nullptr;

@@ -38,9 +38,7 @@ RwColourF Mix(const RwColourF& a, const RwColourF& b, float w) {
             a.blue + (b.blue - a.blue) * w, 1.0f};
 }
 
-RwColourF Scaled(const RwColourF& c, float s) {
-    return {c.red * s, c.green * s, c.blue * s, 1.0f};
-}
+RwColourF Scaled(const RwColourF& c, float s) { return {c.red * s, c.green * s, c.blue * s, 1.0f}; }
 
 RpLight* FirstNamedSun(RpLight* light, void* data) {
     RpLight** found = static_cast<RpLight**>(data);

@@ -16,10 +16,10 @@ struct RwCamera;
 
 // The colours of an hour of the day (0 <= hour < 24).
 struct SunLighting {
-    RwColourF sun;      // red, green, blue; alpha unused
+    RwColourF sun;  // red, green, blue; alpha unused
     RwColourF ambient;
     RwColourF sky;
-    float glare;        // the flare's wash
+    float glare;  // the flare's wash
 };
 SunLighting SunLighting_AtHour(float hour);
 

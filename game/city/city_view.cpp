@@ -117,7 +117,7 @@ void ShowOwnedScreen(Screen* screen, bool on) {
 
 SKCity::SKCity()
     : ambientLife(std::make_unique<SKCar>()),
-      ambience(GetCityParts().makeDistrictAmbience()),
+      ambience(std::make_unique<DistrictAmbience>()),
       landmark(GetCityParts().makeLandmark()) {
     active = false;
     visible = false;

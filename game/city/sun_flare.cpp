@@ -117,13 +117,12 @@ void SetTexture(ImmediateLayer2D* layer, RwTex* texture) {
 
 // The central glow (twice, turned both ways) and the ghosts along the line
 // from the source through the screen centre.
-void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& view,
-                  const RwVec3& s, float size, float edge, float alphaScale) {
+void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& view, const RwVec3& s,
+                  float size, float edge, float alphaScale) {
     const float dx = float(int32_t(view.width) / 2) - s.x;
     const float dy = float(int32_t(view.height) / 2) - s.y;
     const int32_t g = flare.ghostCount + 1;
-    const float flickerFactor =
-        1.0f - float(RpRandGen_Next() & 0xFFFFu) * flare.flicker / 65535.0f;
+    const float flickerFactor = 1.0f - float(RpRandGen_Next() & 0xFFFFu) * flare.flicker / 65535.0f;
     const float edgeSize = g > 1 ? std::sin(edge * kPi / 2.0f) : 1.0f;
     const float m = std::max({flare.colour.red, flare.colour.green, flare.colour.blue});
     const float lift = 0.5f - m * 0.5f;
@@ -169,13 +168,17 @@ void DrawWash(ImmediateLayer2D* layer, const SunFlare& flare, const View& view, 
     if (!v) return;
     const float alpha = (edge - kWashEdge) * flare.glare * flare.intensity * 2.0f;
     const auto rounded = [](float c) { return std::round(std::clamp(c, 0.0f, 1.0f) * 255.0f); };
-    const uint32_t colour = uint32_t(Byte(alpha)) << 24 |
-                            uint32_t(rounded(flare.colour.red)) << 16 |
-                            uint32_t(rounded(flare.colour.green)) << 8 |
-                            uint32_t(rounded(flare.colour.blue));
+    const uint32_t colour =
+        uint32_t(Byte(alpha)) << 24 | uint32_t(rounded(flare.colour.red)) << 16 |
+        uint32_t(rounded(flare.colour.green)) << 8 | uint32_t(rounded(flare.colour.blue));
     for (int32_t i = 0; i < 4; ++i)
-        v[i] = RwDxIm2DVertex{(i % 2) ? view.width : 0.0f, (i / 2) ? view.height : 0.0f,
-                              0.0f, 1.0f, colour, float(i % 2), float(i / 2)};
+        v[i] = RwDxIm2DVertex{(i % 2) ? view.width : 0.0f,
+                              (i / 2) ? view.height : 0.0f,
+                              0.0f,
+                              1.0f,
+                              colour,
+                              float(i % 2),
+                              float(i / 2)};
 }
 
 }  // namespace
@@ -201,8 +204,14 @@ void SunFlare::Update(float dt) {
 int32_t RenderLensFlares(RwCamera* camera, SunFlare* const* flares, int32_t count,
                          float alphaScale) {
     if (count <= 0 || !camera || !camera->object.xform) return 0;
-    View view{camera, RwCamera_GetWorld(camera), *RwXform_GetWorldMatrix(camera->object.xform),
-              {}, camera->nearClip, camera->farClip, 0.0f, 0.0f};
+    View view{camera,
+              RwCamera_GetWorld(camera),
+              *RwXform_GetWorldMatrix(camera->object.xform),
+              {},
+              camera->nearClip,
+              camera->farClip,
+              0.0f,
+              0.0f};
     view.eye = RwVec3_Add(view.pose.pos, RwVec3_Scale(view.pose.at, view.nearClip));
     if (const RwSurface* raster = camera->frameBuffer) {
         view.width = float(raster->width);
@@ -249,8 +258,7 @@ RpDrawable* IsFlarePointHidden(RpWorld* world, RwCamera* camera, const RwVec3* p
     const RwVec3 toPoint = RwVec3_Sub(*point, from);
     const float distance = Length(toPoint);
     if (distance == 0.0f) return nullptr;
-    const RwLine line{RwVec3_Add(from, RwVec3_Scale(toPoint, camera->nearClip / distance)),
-                      *point};
+    const RwLine line{RwVec3_Add(from, RwVec3_Scale(toPoint, camera->nearClip / distance)), *point};
     WorldLineHitAtomics(world, &line, hit, 0);
     return hit->object;
 }

@@ -40,9 +40,9 @@ public:
     float intensityScale = 1.0f;
     float flicker = 0.0f;  // random alpha reduction per frame
     float rotation = 0.0f;
-    float rotationSpeed = 0.01f;  // turns per second
-    int32_t ghostCount = 0;       // elements drawn: ghostCount + 1
-    float glare = 0.0f;           // strength of the full-screen wash
+    float rotationSpeed = 0.01f;   // turns per second
+    int32_t ghostCount = 0;        // elements drawn: ghostCount + 1
+    float glare = 0.0f;            // strength of the full-screen wash
     int32_t occlusionSamples = 0;  // extra test points on a ring round the source
     bool enabled = true;           // off: it only fades out
     bool ignoreFarPlane = true;    // off: a source beyond the far plane is skipped

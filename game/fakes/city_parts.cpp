@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "game/city/district_ambience.h"
 #include "game/fakes/fake_log.h"
 
 namespace {
@@ -13,14 +12,6 @@ FakeCityPartsMade gMade;
 void Record(const std::string& line) { FakeLog_Add(line); }
 
 std::string Number(int value) { return std::to_string(value); }
-
-class FakeDistrictAmbience : public DistrictAmbience {
-public:
-    void Init(SKDistrict*, RpClump*) override { Record("DistrictAmbience Init"); }
-    void Update(RwCamera*) override { Record("DistrictAmbience Update"); }
-    void SetActive(bool on) override { Record("DistrictAmbience SetActive " + Number(on)); }
-    void Release() override { Record("DistrictAmbience Release"); }
-};
 
 class FakeLandmark : public CityLandmark {
 public:
@@ -76,9 +67,6 @@ FakeMafiaRoom::~FakeMafiaRoom() {
 FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
 
 void FakeGame_FillCityParts(CityParts& parts) {
-    parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
-        return std::make_unique<FakeDistrictAmbience>();
-    };
     parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
         auto made = std::make_unique<FakeLandmark>();
         gMade.landmark = made.get();

@@ -14,6 +14,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "game/city/ambient_life.h"
+#include "game/city/district_ambience.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
 
@@ -52,17 +53,15 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
     EXPECT_EQ(city->ambientLife->city, city.get());
-    const std::vector<std::string> parts = {"DistrictAmbience Init",
-                                            "18 Init",
-                                            "18 OnActivate 1",
-                                            "17 Init",
-                                            "17 OnActivate 0",
-                                            "CityBillboards Init",
-                                            "CityLandmark Init"};
+    const std::vector<std::string> parts = {
+        "18 Init",         "18 OnActivate 1",     "17 Init",
+        "17 OnActivate 0", "CityBillboards Init", "CityLandmark Init"};
     std::vector<std::string> seen;
     for (const std::string& line : FakeLog_Lines())
         if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);
     EXPECT_EQ(seen, parts);
+    EXPECT_EQ(city->ambience->districts, &city->districts);
+    EXPECT_EQ(city->ambience->positions.size(), city->districts.sites.size());
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
     EXPECT_TRUE(city->blackBook->active && city->blackBook->visible);
     EXPECT_FALSE(city->mafiaRoom->active || city->mafiaRoom->visible);
@@ -207,9 +206,7 @@ TEST_F(CityLoadTest, TheCityControlsFollowTheContactsBookAndTheDonsRoom) {
         city->SetCityControlsActive(on);
         const std::string activate = on ? " OnActivate 1" : " OnActivate 0";
         // The icon overlay (5) records nothing: its flags below show it.
-        const std::vector<std::string> expected = {
-            "12" + activate, "3" + activate, "4" + activate,
-            std::string("DistrictAmbience SetActive ") + (on ? "1" : "0")};
+        const std::vector<std::string> expected = {"12" + activate, "3" + activate, "4" + activate};
         EXPECT_EQ(FakeLog_Lines(), expected);
         for (const int id : {12, 3, 5}) {
             EXPECT_EQ(GetScreenById(id)->active, on);

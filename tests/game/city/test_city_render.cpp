@@ -66,12 +66,9 @@ protected:
 
 TEST_F(CityRenderTest, EachPartIsAskedToDrawInTurn) {
     city->Render();
-    const std::vector<std::string> expected = {"ContextMenu Render",
-                                               "CityBillboards Draw",
-                                               "CityLandmark DrawDialog",
-                                               "CityBillboards DrawHost",
-                                               "CityLandmark DrawHost",
-                                               "18 Render"};
+    const std::vector<std::string> expected = {"ContextMenu Render",      "CityBillboards Draw",
+                                               "CityLandmark DrawDialog", "CityBillboards DrawHost",
+                                               "CityLandmark DrawHost",   "18 Render"};
     EXPECT_EQ(FakeLog_Lines(), expected);
     EXPECT_FALSE(app->clearColourToo);
 }
