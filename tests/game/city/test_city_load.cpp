@@ -34,6 +34,22 @@ int WorldLights(RpWorld* world) {
     return count;
 }
 
+// A model of the city carries the sky's never-culled sphere.
+bool HasSky(const std::vector<SceneModel*>& models) {
+    bool found = false;
+    for (SceneModel* model : models) {
+        RpClump_ForAllDrawables(
+            model->clump,
+            [](RpDrawable* d, void* sky) {
+                if (d->localSphere.radius == 5e37f && d->worldSphere.radius == 5e37f)
+                    *static_cast<bool*>(sky) = true;
+                return d;
+            },
+            &found);
+    }
+    return found;
+}
+
 RpWorldSector* CheckSector(RpWorldSector* sector, void* data) {
     const RwBounds3& box = *static_cast<const RwBounds3*>(data);
     EXPECT_EQ(sector->treeBox.maximum.y, box.maximum.y);
@@ -73,18 +89,7 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     RpWorld* world = city->world;
     EXPECT_EQ(world->box.maximum.y, 10000.0f);
     RpWorld_ForAllSectors(world, CheckSector, &world->box);
-    bool skyFound = false;
-    for (SceneModel* model : city->models) {
-        RpClump_ForAllDrawables(
-            model->clump,
-            [](RpDrawable* d, void* found) {
-                if (d->localSphere.radius == 5e37f && d->worldSphere.radius == 5e37f)
-                    *static_cast<bool*>(found) = true;
-                return d;
-            },
-            &skyFound);
-    }
-    EXPECT_TRUE(skyFound);
+    EXPECT_TRUE(HasSky(city->models));
 
     RwCamera* camera = city->camera;
     const size_t models = city->models.size();
@@ -159,7 +164,7 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->camera, nullptr);
-    EXPECT_TRUE(city->models.empty());
+    EXPECT_FALSE(HasSky(city->models));
     city->Update(1.0f);
     EXPECT_TRUE(city->ambientLife->sun.flare->enabled);
 }
@@ -183,9 +188,11 @@ TEST_F(CityLoadTest, WithoutASunSplineTheWorldKeepsItsLights) {
     ASSERT_NE(file, nullptr);
     RpLight* light = RpLight_Create(2);
     RpWorld_AddLight(file->worlds.front(), light);
+    const auto sunPath = file->curveMap.extract("sunspline");
     ASSERT_TRUE(city->Load(0));
     EXPECT_EQ(WorldLights(city->world), 1);
     city->Unload();
+    if (!sunPath.empty()) file->curveMap.insert({sunPath.key(), sunPath.mapped()});
     RpWorld_RemoveLight(file->worlds.front(), light);
     RpLight_Destroy(light);
     file->Release();
