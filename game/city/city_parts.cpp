@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "game/city/ambient_life.h"
 #include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
@@ -16,19 +15,6 @@ void Missing(bool& said, const char* part) {
     said = true;
     std::fprintf(stderr, "velloran: the city's %s is not built yet\n", part);
 }
-
-class AbsentAmbientLife : public SKCar {
-public:
-    void InitCar(SKCity*, RWSfile*, RwCamera*) override {
-        static bool said = false;
-        Missing(said, "ambient life");
-    }
-    void Update(float) override {}
-    void Render(RwCamera*) override {}
-    void Release() override {}
-    void SetSunFlareEnabled(bool) override {}
-    RpLight* GetSunLight() override { return nullptr; }
-};
 
 class AbsentLandmark : public CityLandmark {
 public:
@@ -81,9 +67,6 @@ private:
 
 CityParts CityParts_Absent() {
     CityParts parts{};
-    parts.makeAmbientLife = []() -> std::unique_ptr<SKCar> {
-        return std::make_unique<AbsentAmbientLife>();
-    };
     parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
         return std::make_unique<AbsentLandmark>();
     };
@@ -111,7 +94,6 @@ CityParts& Installed() {
 void SetCityParts(const CityParts* parts) {
     const CityParts absent = CityParts_Absent();
     CityParts next = parts ? *parts : absent;
-    if (!next.makeAmbientLife) next.makeAmbientLife = absent.makeAmbientLife;
     if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
     if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
     if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;

@@ -116,7 +116,7 @@ void ShowOwnedScreen(Screen* screen, bool on) {
 }  // namespace
 
 SKCity::SKCity()
-    : ambientLife(GetCityParts().makeAmbientLife()),
+    : ambientLife(std::make_unique<SKCar>()),
       ambience(std::make_unique<DistrictAmbience>()),
       landmark(GetCityParts().makeLandmark()) {
     active = false;

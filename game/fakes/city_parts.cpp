@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "game/city/ambient_life.h"
 #include "game/fakes/fake_log.h"
 
 namespace {
@@ -13,20 +12,6 @@ FakeCityPartsMade gMade;
 void Record(const std::string& line) { FakeLog_Add(line); }
 
 std::string Number(int value) { return std::to_string(value); }
-
-class FakeAmbientLife : public SKCar {
-public:
-    void InitCar(SKCity*, RWSfile*, RwCamera*) override { Record("SKCar InitCar"); }
-    void Update(float dt) override {
-        char line[40];
-        std::snprintf(line, sizeof line, "SKCar Update %.3f", static_cast<double>(dt));
-        Record(line);
-    }
-    void Render(RwCamera*) override { Record("SKCar Render"); }
-    void Release() override { Record("SKCar Release"); }
-    void SetSunFlareEnabled(bool on) override { Record("SKCar SetSunFlareEnabled " + Number(on)); }
-    RpLight* GetSunLight() override { return nullptr; }
-};
 
 class FakeLandmark : public CityLandmark {
 public:
@@ -82,9 +67,6 @@ FakeMafiaRoom::~FakeMafiaRoom() {
 FakeCityPartsMade& FakeCityParts_Made() { return gMade; }
 
 void FakeGame_FillCityParts(CityParts& parts) {
-    parts.makeAmbientLife = []() -> std::unique_ptr<SKCar> {
-        return std::make_unique<FakeAmbientLife>();
-    };
     parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
         auto made = std::make_unique<FakeLandmark>();
         gMade.landmark = made.get();

@@ -13,7 +13,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
-#include "framework/scene/scene_names.h"
+#include "game/city/ambient_life.h"
 #include "game/city/district_ambience.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
@@ -34,6 +34,22 @@ int WorldLights(RpWorld* world) {
     return count;
 }
 
+// A model of the city carries the sky's never-culled sphere.
+bool HasSky(const std::vector<SceneModel*>& models) {
+    bool found = false;
+    for (SceneModel* model : models) {
+        RpClump_ForAllDrawables(
+            model->clump,
+            [](RpDrawable* d, void* sky) {
+                if (d->localSphere.radius == 5e37f && d->worldSphere.radius == 5e37f)
+                    *static_cast<bool*>(sky) = true;
+                return d;
+            },
+            &found);
+    }
+    return found;
+}
+
 RpWorldSector* CheckSector(RpWorldSector* sector, void* data) {
     const RwBounds3& box = *static_cast<const RwBounds3*>(data);
     EXPECT_EQ(sector->treeBox.maximum.y, box.maximum.y);
@@ -52,9 +68,10 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->bandTexture, nullptr);
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
+    EXPECT_EQ(city->ambientLife->city, city.get());
     const std::vector<std::string> parts = {
-        "SKCar InitCar",       "18 Init",          "18 OnActivate 1", "17 Init", "17 OnActivate 0",
-        "CityBillboards Init", "CityLandmark Init"};
+        "18 Init",         "18 OnActivate 1",     "17 Init",
+        "17 OnActivate 0", "CityBillboards Init", "CityLandmark Init"};
     std::vector<std::string> seen;
     for (const std::string& line : FakeLog_Lines())
         if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);
@@ -72,18 +89,7 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     RpWorld* world = city->world;
     EXPECT_EQ(world->box.maximum.y, 10000.0f);
     RpWorld_ForAllSectors(world, CheckSector, &world->box);
-    bool skyFound = false;
-    for (SceneModel* model : city->models) {
-        RpClump_ForAllDrawables(
-            model->clump,
-            [](RpDrawable* d, void* found) {
-                if (d->localSphere.radius == 5e37f && d->worldSphere.radius == 5e37f)
-                    *static_cast<bool*>(found) = true;
-                return d;
-            },
-            &skyFound);
-    }
-    EXPECT_TRUE(skyFound);
+    EXPECT_TRUE(HasSky(city->models));
 
     RwCamera* camera = city->camera;
     const size_t models = city->models.size();
@@ -107,7 +113,6 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->cityIndex, 2);
     EXPECT_NE(city->rainModel, nullptr);
-    EXPECT_TRUE(Logged("SKCar Release"));
     // The overlay emptied and built again: nothing open, nothing highlighted.
     EXPECT_EQ(icons->openGroupId, 0);
     EXPECT_EQ(icons->highlightedIcon, nullptr);
@@ -159,11 +164,9 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->camera, nullptr);
-    // No sky: the file's boat is the only model.
-    ASSERT_EQ(city->models.size(), 1u);
-    EXPECT_STREQ(GetXformName(city->models[0]->clump->xform), "boat1");
+    EXPECT_FALSE(HasSky(city->models));
     city->Update(1.0f);
-    EXPECT_FALSE(Logged("SKCar SetSunFlareEnabled 0"));
+    EXPECT_TRUE(city->ambientLife->sun.flare->enabled);
 }
 
 TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
@@ -172,9 +175,10 @@ TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
     RpWorld* world = file->worlds.front();
     for (uint8_t kind : {uint8_t{1}, uint8_t{2}}) RpWorld_AddLight(world, RpLight_Create(kind));
     ASSERT_EQ(WorldLights(world), 2);
-    ASSERT_EQ(file->curveMap.count("sunspline"), 1u);  // the generated cities have one
+    file->curveMap["sunspline"] = nullptr;
     ASSERT_TRUE(city->Load(0));
     EXPECT_EQ(WorldLights(world), 0);
+    file->curveMap.erase("sunspline");
     city->Unload();
     file->Release();
 }
@@ -182,15 +186,13 @@ TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
 TEST_F(CityLoadTest, WithoutASunSplineTheWorldKeepsItsLights) {
     RWSfile* file = RWSfile::Load(kSeattle, 0);
     ASSERT_NE(file, nullptr);
-    // The file keeps owning its sun path; only the name is hidden.
-    RpCurve* sunPath = file->curveMap.at("sunspline");
-    file->curveMap.erase("sunspline");
     RpLight* light = RpLight_Create(2);
     RpWorld_AddLight(file->worlds.front(), light);
+    const auto sunPath = file->curveMap.extract("sunspline");
     ASSERT_TRUE(city->Load(0));
     EXPECT_EQ(WorldLights(city->world), 1);
     city->Unload();
-    file->curveMap["sunspline"] = sunPath;
+    if (!sunPath.empty()) file->curveMap.insert({sunPath.key(), sunPath.mapped()});
     RpWorld_RemoveLight(file->worlds.front(), light);
     RpLight_Destroy(light);
     file->Release();
