@@ -209,7 +209,8 @@ void PlaceFreePathWalker(Pedestrian* walker, int32_t pathCount) {
 
 void ShadeWalker(Pedestrian* walker, uint8_t grey) {
     const uint32_t c = (uint32_t(grey) * 255u) >> 8;
-    for (RwInstantVertex& corner : walker->billboard.quad) corner.colour = 0xFF000000u + c * 0x010101u;
+    for (RwInstantVertex& corner : walker->billboard.quad)
+        corner.colour = 0xFF000000u + c * 0x010101u;
 }
 
 void UpdateFreePathWalker(Pedestrian* walker, const RpCurve* path, float dt) {

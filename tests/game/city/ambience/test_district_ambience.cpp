@@ -96,13 +96,13 @@ TEST_F(AmbienceTest, TheVolumeFollowsTheHorizontalDistanceToTheGoodStoreLocator)
         int site;
         float dx, height, volume;
     } cases[] = {
-        {0, 0.0f, 50.0f, 0.5f},    {0, 0.0f, 900.0f, 0.5f},   {3, 0.0f, 0.0f, 0.5f},
-        {2, 200.0f, 150.0f, 0.25f}, {5, -200.0f, 30.0f, 0.25f}, {1, 100.0f, 80.0f, 0.375f},
+        {0, 0.0f, 50.0f, 0.5f},     {0, 0.0f, 900.0f, 0.5f},       {3, 0.0f, 0.0f, 0.5f},
+        {2, 200.0f, 150.0f, 0.25f}, {5, -200.0f, 30.0f, 0.25f},    {1, 100.0f, 80.0f, 0.375f},
         {4, 400.0f, 150.0f, 0.0f},  {4, 399.0f, 150.0f, 0.00125f}, {1, 650.0f, 10.0f, 0.0f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "site " << c.site << " dx " << c.dx << " up "
-                                        << c.height);
+        SCOPED_TRACE(testing::Message()
+                     << "site " << c.site << " dx " << c.dx << " up " << c.height);
         HearFrom(Above(c.site, c.dx, c.height));
         EXPECT_NEAR(Sound(c.site)->GetVolume(), c.volume, 1e-5f);
     }
