@@ -22,8 +22,8 @@
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/game_hooks.h"
 #include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/win_main.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/scene/scene_xforms.h"
@@ -266,7 +266,9 @@ protected:
     static uint32_t At(const Shot& shot, int x, int y) {
         return shot.frame[size_t(y) * size_t(shot.width) + size_t(x)];
     }
-    static int Sum(uint32_t rgb) { return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF); }
+    static int Sum(uint32_t rgb) {
+        return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF);
+    }
 
     friend std::vector<uint32_t> ReadLifeFrame(const test::ShellFixture* fixture, int32_t* width);
 
@@ -303,14 +305,12 @@ TEST_F(CityLifeGlTest, AtNoonACarShowsItsColourOnItsLaneAndTheFlareLightsRoundTh
                 sy + kRing < height)
         << sx << ", " << sy;
     EXPECT_NE(At(gRun.hiddenShot, sx, sy), At(gRun.sunShot, sx, sy)) << "the building";
-    const struct {
-        int dx, dy;
-    } ring[] = {{-kRing, 0}, {kRing, 0}, {0, -kRing}, {0, kRing}};
+    const struct { int dx, dy; } ring[] = {{-kRing, 0}, {kRing, 0}, {0, -kRing}, {0, kRing}};
     for (const auto& r : ring) {
         const uint32_t lit = At(gRun.sunShot, sx + r.dx, sy + r.dy);
         const uint32_t dark = At(gRun.hiddenShot, sx + r.dx, sy + r.dy);
-        EXPECT_GT(Sum(lit), Sum(dark) + 60) << r.dx << ", " << r.dy << std::hex << " lit 0x" << lit
-                                           << " dark 0x" << dark;
+        EXPECT_GT(Sum(lit), Sum(dark) + 60)
+            << r.dx << ", " << r.dy << std::hex << " lit 0x" << lit << " dark 0x" << dark;
     }
 }
 
