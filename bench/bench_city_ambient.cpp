@@ -113,7 +113,7 @@ int Walkers(const SKCar& life) {
 }
 
 void CityAmbientUpdate(benchmark::State& state, int64_t speedSetting) {
-    CitySession session(int(speedSetting));
+    CitySession session(static_cast<int>(speedSetting));
     if (!session.Started()) {
         state.SkipWithError("the city did not load");
         return;
@@ -148,9 +148,8 @@ void CityAmbientUpdate(benchmark::State& state, int64_t speedSetting) {
 void RegisterCityAmbientBenchmarks() {
     // Speed settings 0 and 2: game speeds 1 and 20.
     for (const int speed : {0, 2}) {
-        benchmark::internal::Benchmark* row =
-            Register("city_ambient_update/" + std::to_string(speed == 0 ? 1 : 20),
-                     CityAmbientUpdate, speed);
+        benchmark::internal::Benchmark* row = Register(
+            "city_ambient_update/" + std::to_string(speed == 0 ? 1 : 20), CityAmbientUpdate, speed);
         if (!Smoke()) row->Iterations(kIterations);
     }
 }
