@@ -102,15 +102,6 @@ protected:
         LifeTest::SetUp();
         ASSERT_TRUE(city->Load(0));
     }
-    // Reloads Seattle with the cached city file's spline of that name taken out.
-    void ReloadWithout(const std::string& spline) {
-        city->Unload();
-        RWSfile* file = RWSfile::Load("Cities/Models/wld_city_seattle.rws", 0);
-        ASSERT_NE(file, nullptr);
-        file->curveMap.erase(spline);
-        ASSERT_TRUE(city->Load(0));
-        file->Release();
-    }
     // A model file of named empty clumps over the generated one.
     void WriteModels(const std::string& file, const std::vector<std::string>& clumps) {
         std::vector<mkdata::SceneWriter> writers;

@@ -184,6 +184,16 @@ TEST_F(FlareTest, BehindTheViewerNothingNearTheRimOnlyTheCentralGlow) {
     EXPECT_EQ(RenderLensFlares(city->camera, flares, 1, 1.0f), 0);
 }
 
+TEST_F(FlareTest, WithoutASunPathOrALightNamedSunThereIsNoFlare) {
+    const RwVec3 source = SunSource();
+    ReloadWithout("sunspline");
+    Look(eye, source);
+    EXPECT_EQ(Life().sun.sunLight, nullptr);
+    EXPECT_EQ(Life().GetSunLight(), nullptr);
+    Life().Update(0.1f);
+    EXPECT_TRUE(RenderLife().empty());
+}
+
 TEST_F(FlareTest, TheWashNeedsHalfTheEdgeAndSomeGlare) {
     const RwVec3 source = SunSource();
     struct Case {
