@@ -33,16 +33,17 @@ RpDrawable* ShadeDrawable(RpDrawable* drawable, void* data) {
     return drawable;
 }
 
-void ShadeCar(RpClump* clump, uint8_t grey) { RpClump_ForAllDrawables(clump, ShadeDrawable, &grey); }
+void ShadeCar(RpClump* clump, uint8_t grey) {
+    RpClump_ForAllDrawables(clump, ShadeDrawable, &grey);
+}
 
 }  // namespace
 
 void CityTraffic::Init(SKCity* city, RpWorld* world) {
     Release();
     city_ = city;
-    const int index = city && city->cityIndex >= 0 && city->cityIndex < SKCity::kCities
-                          ? city->cityIndex
-                          : 0;
+    const int index =
+        city && city->cityIndex >= 0 && city->cityIndex < SKCity::kCities ? city->cityIndex : 0;
     const std::string name = std::string(kTrafficPrefix) + kCityWords[index] + ".rws";
     RWSfile* file = RWSfile::Load(name.c_str(), 0);
     if (!file) return;
