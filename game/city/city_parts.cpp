@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-#include "game/city/ambient_life.h"
 #include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
-#include "game/city/district_ambience.h"
 #include "game/city/mafia_room.h"
 
 namespace {
@@ -17,30 +15,6 @@ void Missing(bool& said, const char* part) {
     said = true;
     std::fprintf(stderr, "velloran: the city's %s is not built yet\n", part);
 }
-
-class AbsentAmbientLife : public SKCar {
-public:
-    void InitCar(SKCity*, RWSfile*, RwCamera*) override {
-        static bool said = false;
-        Missing(said, "ambient life");
-    }
-    void Update(float) override {}
-    void Render(RwCamera*) override {}
-    void Release() override {}
-    void SetSunFlareEnabled(bool) override {}
-    RpLight* GetSunLight() override { return nullptr; }
-};
-
-class AbsentDistrictAmbience : public DistrictAmbience {
-public:
-    void Init(SKDistrict*, RpClump*) override {
-        static bool said = false;
-        Missing(said, "district ambience");
-    }
-    void Update(RwCamera*) override {}
-    void SetActive(bool) override {}
-    void Release() override {}
-};
 
 class AbsentLandmark : public CityLandmark {
 public:
@@ -93,12 +67,6 @@ private:
 
 CityParts CityParts_Absent() {
     CityParts parts{};
-    parts.makeAmbientLife = []() -> std::unique_ptr<SKCar> {
-        return std::make_unique<AbsentAmbientLife>();
-    };
-    parts.makeDistrictAmbience = []() -> std::unique_ptr<DistrictAmbience> {
-        return std::make_unique<AbsentDistrictAmbience>();
-    };
     parts.makeLandmark = []() -> std::unique_ptr<CityLandmark> {
         return std::make_unique<AbsentLandmark>();
     };
@@ -126,8 +94,6 @@ CityParts& Installed() {
 void SetCityParts(const CityParts* parts) {
     const CityParts absent = CityParts_Absent();
     CityParts next = parts ? *parts : absent;
-    if (!next.makeAmbientLife) next.makeAmbientLife = absent.makeAmbientLife;
-    if (!next.makeDistrictAmbience) next.makeDistrictAmbience = absent.makeDistrictAmbience;
     if (!next.makeLandmark) next.makeLandmark = absent.makeLandmark;
     if (!next.makeBillboards) next.makeBillboards = absent.makeBillboards;
     if (!next.makeBlackBook) next.makeBlackBook = absent.makeBlackBook;

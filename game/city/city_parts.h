@@ -1,22 +1,17 @@
 #pragma once
-// Where the city view gets the parts that later classes fill in: ambient
-// life, district ambience, landmark, billboards, contacts book and the Don's
-// room. One record, one setter; the absent set (the default) makes parts
-// that say once on stderr that they are missing and do nothing, so the city
-// runs without them.
+// Where the city view gets the parts that later classes fill in: landmark,
+// billboards, contacts book and the Don's room. One record, one setter; the
+// absent set (the default) makes parts that say once on stderr that they
+// are missing and do nothing, so the city runs without them.
 
 #include <memory>
 
 class CityBillboards;
 class CityLandmark;
-class DistrictAmbience;
 class MafiaRoom;
 class SKBlackBook;
-class SKCar;
 
 struct CityParts {
-    std::unique_ptr<SKCar> (*makeAmbientLife)();
-    std::unique_ptr<DistrictAmbience> (*makeDistrictAmbience)();
     std::unique_ptr<CityLandmark> (*makeLandmark)();
     std::unique_ptr<CityBillboards> (*makeBillboards)();
     std::unique_ptr<SKBlackBook> (*makeBlackBook)();

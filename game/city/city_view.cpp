@@ -116,8 +116,8 @@ void ShowOwnedScreen(Screen* screen, bool on) {
 }  // namespace
 
 SKCity::SKCity()
-    : ambientLife(GetCityParts().makeAmbientLife()),
-      ambience(GetCityParts().makeDistrictAmbience()),
+    : ambientLife(std::make_unique<SKCar>()),
+      ambience(std::make_unique<DistrictAmbience>()),
       landmark(GetCityParts().makeLandmark()) {
     active = false;
     visible = false;

@@ -1,9 +1,8 @@
 #pragma once
 
 // Recording stand-ins for the city's later parts: each call goes to the
-// fake log ("SKCar InitCar", "SKCar SetSunFlareEnabled 0",
-// "DistrictAmbience SetActive 1", ...); the contacts book and the Don's room
-// record as screens 18 and 17.
+// fake log ("CityLandmark Init", "CityBillboards Draw", ...); the contacts
+// book and the Don's room record as screens 18 and 17.
 
 #include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
