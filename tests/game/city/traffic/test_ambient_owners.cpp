@@ -2,13 +2,18 @@
 // many walkers each crowd gets, the crowds' quads after the records, and
 // the heap left alone once everything runs.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/image/bitmap.h"
 #include "engine/plugins/curve.h"
+#include "engine/world/clump.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/app/camera_frame.h"
+#include "framework/scene/fw_records.h"
 #include "game/city/car_traffic.h"
 #include "game/city/city_pedestrians.h"
 #include "game/city/city_traffic.h"
@@ -18,6 +23,7 @@
 #include "tests/game/city/traffic/traffic_fixture.h"
 #include "tests/support/heap/heap_count.h"
 #include "tests/support/vector_expect.h"
+#include "tools/mkdata/city_life.h"
 
 namespace traffic_test {
 namespace {
@@ -106,18 +112,20 @@ TEST_F(AmbientOwnersTest, EachCrowdHoldsGraphWalkersWithNodesAndStrollersWithAFr
     EXPECT_EQ(all, 600);
 }
 
-// The city view's camera and its ground image (all white).
+// The city view's camera and its ground image, one grey over the whole
+// generated road.
 class CityWithGround {
 public:
-    CityWithGround() {
+    explicit CityWithGround(uint8_t grey) {
         city.camera = CreateCameraOnFrame();
-        city.groundImage = RwBitmap_Create(8, 8, 8);
+        city.groundImage = RwBitmap_Create(4, 4, 8);
         if (city.groundImage && RwBitmap_AllocPixels(city.groundImage))
-            for (int i = 0; i < 8 * city.groundImage->stride; ++i) city.groundImage->pixels[i] = 255;
-        // Pixels of 20 units from (-80, -80).
+            std::fill_n(city.groundImage->pixels, 4 * city.groundImage->stride, grey);
+        // x from -200 to 200 and z from -500 to 100 over the four pixels.
         city.groundMatrix = RwXformMatrix_Identity();
-        city.groundMatrix.right.x = city.groundMatrix.at.z = 0.05f;
-        city.groundMatrix.pos = RwVec3{4, 0, 4};
+        city.groundMatrix.right.x = 0.01f;
+        city.groundMatrix.at.z = 4.0f / 600.0f;
+        city.groundMatrix.pos = RwVec3{2.0f, 0.0f, 500.0f * 4.0f / 600.0f};
         RwXformMatrix_MarkChanged(&city.groundMatrix);
     }
     ~CityWithGround() {
@@ -129,8 +137,65 @@ public:
     SKCity city;
 };
 
+RpDrawable* CollectColour(RpDrawable* drawable, void* data) {
+    static_cast<std::vector<RwColour32>*>(data)->push_back(
+        FwAtomicData_Of(drawable)->colourOverride);
+    return drawable;
+}
+
+TEST_F(AmbientOwnersTest, TrafficComesFromTheCitysFileAndItsCarModels) {
+    struct Case {
+        const char* name;
+        const char* hidden;
+        bool roads, cars;
+    };
+    const Case cases[] = {
+        {"Seattle's traffic", nullptr, true, true},
+        {"no car models", "Cities/Models/obj_city_cars_&.rws", true, false},
+        {"no traffic file", "Cities/Models/obj_city_carsplineSeattle_&.rws", false, false},
+    };
+    const RwBounds3 box{{-1000, -1000, -1000}, {1000, 1000, 1000}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(RestoreData());
+        if (c.hidden) RemoveData(c.hidden);
+        CityWithGround view(100);
+        RpWorld* world = RpWorld_Create(&box);
+        traffic.Init(&view.city, world);
+        const std::vector<RoadNode>& nodes = traffic.Nodes();
+        EXPECT_EQ(nodes.empty(), !c.roads) << c.name;
+        if (c.roads) {
+            const int32_t crossing =
+                NodeNear(nodes, mkdata::city::kRoadCrossing.x, mkdata::city::kRoadCrossing.z);
+            ASSERT_GE(crossing, 0) << c.name;
+            EXPECT_EQ(ExitCount(nodes[size_t(crossing)]), 4);
+            EXPECT_EQ(NodeNear(nodes, mkdata::city::kRoadSpurTip.x, mkdata::city::kRoadSpurTip.z),
+                      -1);
+        }
+        ASSERT_EQ(traffic.Cars().size(), c.cars ? 100u : 0u) << c.name;
+        std::vector<RwColour32> colours;
+        for (const CityCar& car : traffic.Cars()) {
+            ASSERT_NE(car.clump, nullptr);
+            EXPECT_EQ(RpClump_GetWorld(car.clump), world);
+            RpClump_ForAllDrawables(car.clump, CollectColour, &colours);
+        }
+        for (const RwColour32& colour : colours) EXPECT_EQ(colour.red, 255) << c.name;
+        // The ground's grey under each car after an update.
+        traffic.Update(0.1f);
+        colours.clear();
+        for (const CityCar& car : traffic.Cars())
+            RpClump_ForAllDrawables(car.clump, CollectColour, &colours);
+        for (const RwColour32& colour : colours) {
+            EXPECT_EQ(colour.red, 100);
+            EXPECT_EQ(colour.blue, 100);
+            EXPECT_EQ(colour.alpha, 255);
+        }
+        traffic.Release();
+        RpWorld_Destroy(world);
+    }
+}
+
 TEST_F(AmbientOwnersTest, CrowdQuadsFollowTheRecordsOfTheSameUpdate) {
-    CityWithGround view;
+    CityWithGround view(255);
     ASSERT_NE(view.city.camera, nullptr);
     ASSERT_NE(view.city.groundImage, nullptr);
     traffic.BuildGraph(roadPath);
@@ -150,14 +215,15 @@ TEST_F(AmbientOwnersTest, CrowdQuadsFollowTheRecordsOfTheSameUpdate) {
 }
 
 TEST_F(AmbientOwnersTest, ThousandUpdatesAtSpeedTwentyAllocateNothingOnceWarm) {
-    CityWithGround view;
-    traffic.BuildGraph(roadPath);
+    CityWithGround view(180);
+    const RwBounds3 box{{-1000, -1000, -1000}, {1000, 1000, 1000}};
+    RpWorld* world = RpWorld_Create(&box);
+    traffic.Init(&view.city, world);
     pedestrians.Init(&view.city, {{"peoplespline1", freePath}}, traffic);
-    std::vector<CityCar> cars = PlaceCars(&traffic.Nodes(), 2);
-    ASSERT_EQ(cars.size(), 100u);
+    ASSERT_EQ(traffic.Cars().size(), 100u);
     const float dt = 20.0f / 60.0f;
     const auto update = [&] {
-        UpdateCars(&cars, &traffic.Nodes(), dt);
+        traffic.Update(dt);
         pedestrians.Update(dt);
     };
     for (int i = 0; i < 1000; ++i) update();
@@ -165,6 +231,9 @@ TEST_F(AmbientOwnersTest, ThousandUpdatesAtSpeedTwentyAllocateNothingOnceWarm) {
     const test::HeapCount heap;
     for (int i = 0; i < 1000; ++i) update();
     EXPECT_EQ(heap.Allocations(), 0);
+    pedestrians.Release();
+    traffic.Release();
+    RpWorld_Destroy(world);
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ TEST_F(TrafficTest, PlainBendNeverWaitsAndTheQueueMovesAtTheTurnsEnd) {
     UpdateCars(&cars, &nodes, 0.1f);
     EXPECT_NEAR(car.t, 0.000001f + 0.075f, 1e-6f);
     EXPECT_TRUE(Queued(nodes[kCorner0].exits[first], index));
-    ASSERT_TRUE(StepUntil(step, [&] { return !car.turning; }, 100));
+    ASSERT_TRUE(StepUntil(
+        step, [&] { return !car.turning; }, 100));
     EXPECT_FALSE(Queued(nodes[kCorner0].exits[first], index));
     EXPECT_TRUE(Queued(nodes[kCorner1].exits[car.exit], index));
     EXPECT_FALSE(nodes[kCorner1].occupied);
@@ -131,9 +132,16 @@ TEST_F(TrafficTest, JunctionAdmitsACarInItsArrivalPhaseWhenNobodyCrosses) {
 }
 
 TEST_F(TrafficTest, NodeWithoutTheLaneBackAdmitsWithoutAPhase) {
-    std::vector<RoadNode> nodes =
-        GraphOf({{0, 0, 0}, {30, 0, 10}, {30, 0, -10}, {0.2f, 0, 0}, {-30, 0, 10}, {-30, 0, -10},
-                 {0, 0, 0.3f}, {10, 0, 30}, {-10, 0, 30}, {0, 0, 0}});
+    std::vector<RoadNode> nodes = GraphOf({{0, 0, 0},
+                                           {30, 0, 10},
+                                           {30, 0, -10},
+                                           {0.2f, 0, 0},
+                                           {-30, 0, 10},
+                                           {-30, 0, -10},
+                                           {0, 0, 0.3f},
+                                           {10, 0, 30},
+                                           {-10, 0, 30},
+                                           {0, 0, 0}});
     const int32_t hub = NodeNear(nodes, 0, 0), outer = NodeNear(nodes, 10, 30);
     for (const bool occupied : {false, true}) {
         std::vector<CityCar> cars;
@@ -141,8 +149,8 @@ TEST_F(TrafficTest, NodeWithoutTheLaneBackAdmitsWithoutAPhase) {
             for (RoadExit& exit : node.exits) exit.queue.clear();
         AddCar(&cars, &nodes, outer, ExitTo(nodes[size_t(outer)], hub), 0.6f);
         CityCar& car = cars[0];
-        ASSERT_TRUE(StepUntil([&] { UpdateCars(&cars, &nodes, 0.05f); },
-                              [&] { return car.turning; }));
+        ASSERT_TRUE(
+            StepUntil([&] { UpdateCars(&cars, &nodes, 0.05f); }, [&] { return car.turning; }));
         EXPECT_EQ(car.arrivalExit, -1);
         nodes[size_t(hub)].occupied = occupied;
         for (int i = 0; i < 4; ++i) {
@@ -199,8 +207,8 @@ TEST_F(TrafficTest, FollowerStaysStoppedWithinSixUnitsAndRetriesHalfASecondAfter
         float aheadSpeed;
         bool retries;
     };
-    for (const Case c : {Case{"car ahead parked", 0.0f, false},
-                         Case{"car ahead drives on", 0.25f, true}}) {
+    for (const Case c :
+         {Case{"car ahead parked", 0.0f, false}, Case{"car ahead drives on", 0.25f, true}}) {
         std::vector<RoadNode> nodes = GraphOf(Square(40));
         std::vector<CityCar> cars;
         const int32_t lane = ExitTo(nodes[kCorner0], kCorner1);

@@ -38,8 +38,8 @@ TEST_F(TrafficTest, FarSideTurnAtAPlainBendCrossesFirstThenRoundsTheCorner) {
     // Against the square's point order every bend turns to the far side.
     std::vector<RoadNode> nodes = GraphOf(Square(40));
     Pedestrian walker = WalkerOn(1, ExitTo(nodes[1], 0), 0.7f);
-    ASSERT_TRUE(StepUntil([&] { StepWalker(&walker, &nodes, 1.0f); },
-                          [&] { return walker.crossing; }));
+    ASSERT_TRUE(
+        StepUntil([&] { StepWalker(&walker, &nodes, 1.0f); }, [&] { return walker.crossing; }));
     EXPECT_TRUE(walker.walking);
     EXPECT_EQ(walker.billboard.animIndex, 1);
     EXPECT_EQ(walker.node, 0);
@@ -85,8 +85,8 @@ TEST_F(TrafficTest, NearSideCornerIsWalkedOnACurveWithoutStopping) {
         }
         ASSERT_EQ(IsJunction(nodes[size_t(corner)]), c.junction);
         Pedestrian walker = WalkerOn(from, ExitTo(nodes[size_t(from)], corner), 0.6f);
-        ASSERT_TRUE(StepUntil([&] { StepWalker(&walker, &nodes, 1.0f); },
-                              [&] { return walker.crossing; }));
+        ASSERT_TRUE(
+            StepUntil([&] { StepWalker(&walker, &nodes, 1.0f); }, [&] { return walker.crossing; }));
         EXPECT_TRUE(walker.walking) << c.name;
         EXPECT_LT(walker.timerOrAngle, -30.0f) << c.name;
         EXPECT_EQ(walker.ownPath.GetControlPoints().size(), 10u) << c.name;
@@ -156,7 +156,7 @@ TEST_F(TrafficTest, FreePathWalkerTurnsAtTheEndsAndPausesNowAndThen) {
         {0.999f, 0.001f, 20.0f, 2.0f, true, 0.999f, -0.001f, true},  // turns round
         {0.001f, -0.001f, 20.0f, 2.0f, true, 0.001f, 0.001f, true},
         {0.5f, 0.001f, 20.0f, 2.0f, true, 0.502f, 0.001f, true},
-        {0.5f, 0.001f, 0.5f, 1.0f, true, 0.5f, 0.001f, false},  // pauses
+        {0.5f, 0.001f, 0.5f, 1.0f, true, 0.5f, 0.001f, false},      // pauses
         {0.5f, -0.001f, 0.5f, 1.0f, false, 0.499f, -0.001f, true},  // walks on
     };
     for (const Case& c : cases) {
@@ -210,7 +210,8 @@ TEST_F(TrafficTest, WalkersTakeTheGroundsGreyUnderThem) {
         EXPECT_EQ(GroundShadeAt(image, toImage, c.point, &grey), c.inside);
         Pedestrian walker;
         ShadeWalker(&walker, grey);
-        for (const RwInstantVertex& corner : walker.billboard.quad) EXPECT_EQ(corner.colour, c.colour);
+        for (const RwInstantVertex& corner : walker.billboard.quad)
+            EXPECT_EQ(corner.colour, c.colour);
     }
     uint8_t grey = 0;
     EXPECT_FALSE(GroundShadeAt(nullptr, toImage, RwVec3{0, 0, 0}, &grey));

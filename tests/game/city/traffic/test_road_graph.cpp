@@ -78,9 +78,16 @@ TEST_F(TrafficTest, RepeatedPointsNeverLinkANodeToItself) {
 
 TEST_F(TrafficTest, NodeOfSixNeighboursKeepsFourExits) {
     // The hub is passed three times: six neighbours, four slots.
-    const std::vector<RoadNode> nodes =
-        GraphOf({{0, 0, 0}, {30, 0, 10}, {30, 0, -10}, {0.2f, 0, 0}, {-30, 0, 10}, {-30, 0, -10},
-                 {0, 0, 0.3f}, {10, 0, 30}, {-10, 0, 30}, {0, 0, 0}});
+    const std::vector<RoadNode> nodes = GraphOf({{0, 0, 0},
+                                                 {30, 0, 10},
+                                                 {30, 0, -10},
+                                                 {0.2f, 0, 0},
+                                                 {-30, 0, 10},
+                                                 {-30, 0, -10},
+                                                 {0, 0, 0.3f},
+                                                 {10, 0, 30},
+                                                 {-10, 0, 30},
+                                                 {0, 0, 0}});
     const int32_t hub = NodeNear(nodes, 0, 0);
     ASSERT_GE(hub, 0);
     EXPECT_EQ(ExitCount(nodes[size_t(hub)]), 4);
@@ -116,8 +123,7 @@ TEST_F(TrafficTest, NextExitSkipsTheWayBackUnlessItIsTheOnlyOne) {
         {{7, 8, 9, -1}, 3, 1},    // free slot, then wrap past the way back
         {{-1, -1, 7, -1}, 0, 2},  // the only way on is back: U-turn
         {{-1, 7, -1, 7}, 2, 3},   //
-        {{-1, -1, -1, -1}, 1, -1},
-        {{5, -1, -1, -1}, 3, 0},
+        {{-1, -1, -1, -1}, 1, -1}, {{5, -1, -1, -1}, 3, 0},
     };
     for (const Case& c : cases) {
         RoadNode node;
@@ -143,8 +149,8 @@ TEST_F(TrafficTest, SignalPhasesLastTwoScaledSecondsAndRestartAfterEight) {
         float timer;
         int32_t phase;
     };
-    for (const Case c : {Case{0.0f, 0}, {1.99f, 0}, {1.99999f, 1}, {2.0f, 1}, {5.9f, 2},
-                         {7.99f, 3}, {8.05f, 0}}) {
+    for (const Case c :
+         {Case{0.0f, 0}, {1.99f, 0}, {1.99999f, 1}, {2.0f, 1}, {5.9f, 2}, {7.99f, 3}, {8.05f, 0}}) {
         EXPECT_EQ(SignalPhase(c.timer), c.phase) << c.timer;
     }
     // At speed 20 a frame of 0.01 s is 0.2 scaled: a phase lasts ten

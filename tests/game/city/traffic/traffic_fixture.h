@@ -10,10 +10,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/world/random.h"
 #include "game/city/car_traffic.h"
 #include "game/city/pedestrians.h"
 #include "game/city/road_graph.h"
-#include "engine/world/random.h"
 #include "tests/framework/scene/fw_test.h"
 
 namespace traffic_test {
@@ -27,8 +27,8 @@ inline std::vector<RwVec3> Square(float side) {
 
 // A figure-eight whose two passes through the origin lie 0.6 apart.
 inline std::vector<RwVec3> FigureEight() {
-    return {{0, 0, 0},    {20, 0, 20},  {40, 0, 0},   {20, 0, -20}, {0.5f, 0, 0.3f},
-            {-20, 0, 20}, {-40, 0, 0},  {-20, 0, -20}, {0, 0, 0}};
+    return {{0, 0, 0},    {20, 0, 20}, {40, 0, 0},    {20, 0, -20}, {0.5f, 0, 0.3f},
+            {-20, 0, 20}, {-40, 0, 0}, {-20, 0, -20}, {0, 0, 0}};
 }
 
 inline std::vector<RoadNode> GraphOf(const std::vector<RwVec3>& points) {
