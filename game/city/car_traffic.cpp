@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kLaneSpacingStep = 0.00990099f;
+constexpr float kCarSpread = 0.00990099f;
 constexpr float kLaneEnd = 0.999999f;
 constexpr float kLaneStart = 0.000001f;
 // Lanes shorter than this join two nodes of one crossing: no waiting there.
@@ -169,7 +169,7 @@ std::vector<CityCar> PlaceCars(std::vector<RoadNode>* nodes, int32_t modelCount)
         CityCar& car = cars[size_t(i)];
         car.turnPath.Reserve(kBezierTurnPoints);
         car.model = int32_t(RpRandGen_Next() % uint32_t(modelCount));
-        spread += kLaneSpacingStep;
+        spread += kCarSpread;
         car.t = spread;
         const uint32_t start = RpRandGen_Next() % uint32_t(nodes->size());
         car.node = car.previousNode = NodeWithExit(*nodes, int32_t(start));
