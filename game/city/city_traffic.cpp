@@ -33,16 +33,17 @@ RpDrawable* ShadeDrawable(RpDrawable* drawable, void* data) {
     return drawable;
 }
 
-void ShadeCar(RpClump* clump, uint8_t grey) { RpClump_ForAllDrawables(clump, ShadeDrawable, &grey); }
+void ShadeCar(RpClump* clump, uint8_t grey) {
+    RpClump_ForAllDrawables(clump, ShadeDrawable, &grey);
+}
 
 }  // namespace
 
 void CityTraffic::Init(SKCity* city, RpWorld* world) {
     Release();
     city_ = city;
-    const int index = city && city->cityIndex >= 0 && city->cityIndex < SKCity::kCities
-                          ? city->cityIndex
-                          : 0;
+    const int index =
+        city && city->cityIndex >= 0 && city->cityIndex < SKCity::kCities ? city->cityIndex : 0;
     const std::string name = std::string(kTrafficPrefix) + kCityWords[index] + ".rws";
     RWSfile* file = RWSfile::Load(name.c_str(), 0);
     if (!file) return;
@@ -67,18 +68,19 @@ void CityTraffic::CreateCars(RpWorld* world) {
         car.clump = RpClump_Clone(file->clumps[size_t(car.model)]);
         if (!car.clump) continue;
         ShadeCar(car.clump, 255);
+        RwXform_Transform(car.clump->xform, &car.matrix, RW_COMBINE_REPLACE);
         if (world) RpWorld_AddClump(world, car.clump);
     }
     file->Release();
-    PlaceClumps();
 }
 
 void CityTraffic::Update(float scaledDt) {
     UpdateCars(&cars_, &nodes_, scaledDt);
-    PlaceClumps();
+    PlaceAndShadeClumps();
 }
 
-void CityTraffic::PlaceClumps() {
+// Without the ground image cars keep their last grey (white at first).
+void CityTraffic::PlaceAndShadeClumps() {
     for (CityCar& car : cars_) {
         if (!car.clump) continue;
         RwXform_Transform(car.clump->xform, &car.matrix, RW_COMBINE_REPLACE);

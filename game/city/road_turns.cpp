@@ -6,7 +6,6 @@
 namespace {
 
 constexpr float kDegreesPerRadian = 57.295776f;
-constexpr int kBezierPoints = 10;
 
 }  // namespace
 
@@ -23,29 +22,36 @@ float DistanceSq(const RwVec3& a, const RwVec3& b) {
 float SignedTurnAngle(const RwVec3& a, const RwVec3& b) {
     const RwVec3 n = UnitOrZero(RwVec3{a.x, 1.0f, a.z});
     const RwVec3 side = RwVec3_Cross(a, n);
-    const float magnitude = std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * kDegreesPerRadian;
+    const float magnitude =
+        std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * kDegreesPerRadian;
     return RwVec3_Dot(side, b) > 0.0f ? -magnitude : magnitude;
 }
 
 float BezierBasis(int i, float t) {
     const float u = 1.0f - t;
     switch (i) {
-        case 0: return u * u * u;
-        case 1: return 3.0f * t * u * u;
-        case 2: return 3.0f * t * t * u;
-        default: return t * t * t;
+        case 0:
+            return u * u * u;
+        case 1:
+            return 3.0f * t * u * u;
+        case 2:
+            return 3.0f * t * t * u;
+        default:
+            return t * t * t;
     }
 }
 
 RwVec3 CubicBezierPoint(float t, const RwVec3 controls[4]) {
     RwVec3 point{0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < 4; ++i) point = RwVec3_Add(point, RwVec3_Scale(controls[i], BezierBasis(i, t)));
+    for (int i = 0; i < 4; ++i)
+        point = RwVec3_Add(point, RwVec3_Scale(controls[i], BezierBasis(i, t)));
     return point;
 }
 
 void BezierTurnPoints(RwVec3 out[10], const RwVec3& p0, const RwVec3& p1, const RwVec3& p3) {
     const RwVec3 controls[4] = {p0, p1, p1, p3};
-    for (int i = 1; i <= kBezierPoints; ++i) out[i - 1] = CubicBezierPoint(0.1f * float(i), controls);
+    for (int i = 1; i <= kBezierTurnPoints; ++i)
+        out[i - 1] = CubicBezierPoint(0.1f * float(i), controls);
 }
 
 void StraightTurnPoints(RwVec3 out[3], const RwVec3& p0, const RwVec3& p1) {

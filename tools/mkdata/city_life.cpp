@@ -17,8 +17,7 @@ constexpr const char* kCityWords[kCities] = {"Seattle", "LosAngeles", "NewYork"}
 
 // Points round an ellipse about the middle, level at height y, starting
 // at +z and turning towards +x.
-std::vector<RwVec3> Ellipse(float x, float y, float z, float radiusX, float radiusZ,
-                            int count) {
+std::vector<RwVec3> Ellipse(float x, float y, float z, float radiusX, float radiusZ, int count) {
     std::vector<RwVec3> points;
     for (int k = 0; k < count; ++k) {
         const float a = kTwoPi * float(k) / float(count);
@@ -52,8 +51,11 @@ std::vector<RwVec3> BoatPath() {
 
 std::vector<RwVec3> PeoplePath() {
     const float z = kWater.z0 - 6.0f;
-    return {{-200.0f, 0.0f, z}, {-100.0f, 0.0f, z - 3.0f}, {0.0f, 0.0f, z},
-            {100.0f, 0.0f, z - 3.0f}, {200.0f, 0.0f, z}};
+    return {{-200.0f, 0.0f, z},
+            {-100.0f, 0.0f, z - 3.0f},
+            {0.0f, 0.0f, z},
+            {100.0f, 0.0f, z - 3.0f},
+            {200.0f, 0.0f, z}};
 }
 
 std::vector<RwVec3> RoadPath() {
@@ -62,9 +64,17 @@ std::vector<RwVec3> RoadPath() {
     // Along the middle street through the crossing, round the near loop,
     // through the crossing again up the middle, round the far loop with the
     // spur into the first district.
-    return {{-90.0f, 0.0f, c.z}, c,          {90.0f, 0.0f, c.z}, {90.0f, 0.0f, -55.0f},
-            {0.0f, 0.0f, -55.0f}, c,         {0.0f, 0.0f, -465.0f}, {-90.0f, 0.0f, -465.0f},
-            spurRoot,             kRoadSpurTip, spurRoot};
+    return {{-90.0f, 0.0f, c.z},
+            c,
+            {90.0f, 0.0f, c.z},
+            {90.0f, 0.0f, -55.0f},
+            {0.0f, 0.0f, -55.0f},
+            c,
+            {0.0f, 0.0f, -465.0f},
+            {-90.0f, 0.0f, -465.0f},
+            spurRoot,
+            kRoadSpurTip,
+            spurRoot};
 }
 
 std::vector<SceneWriter> CurveGroup(const std::string& name, const std::vector<RwVec3>& points,
