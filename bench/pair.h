@@ -87,5 +87,6 @@ void RegisterMovieBenchmarks();
 void RegisterSceneModelBenchmarks();
 void RegisterMaterialRegistryBenchmarks();
 void RegisterMenuBenchmarks();
+void RegisterCityAmbientBenchmarks();
 
 }  // namespace bench
