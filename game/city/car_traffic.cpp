@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kLaneSpacingStep = 0.00990099f;
+constexpr float kCarSpread = 0.00990099f;
 constexpr float kLaneEnd = 0.999999f;
 constexpr float kLaneStart = 0.000001f;
 // Lanes shorter than this join two nodes of one crossing: no waiting there.
@@ -42,13 +42,13 @@ void FollowTurnPath(CityCar& car, float t) {
 }
 
 void BuildTurnPath(CityCar& car, const RoadNode& junction, const RwVec3& onNewLane) {
-    RwVec3 points[10];
-    int32_t count = 3;
+    RwVec3 points[kBezierTurnPoints];
+    int32_t count = kStraightTurnPoints;
     if (std::abs(car.turnAngle) < kStraightTurn) {
         StraightTurnPoints(points, car.lanePoint, onNewLane);
     } else {
         BezierTurnPoints(points, car.lanePoint, junction.position, onNewLane);
-        count = 10;
+        count = kBezierTurnPoints;
     }
     car.turnPath.BuildSmooth(points, count, false);
 }
@@ -167,8 +167,9 @@ std::vector<CityCar> PlaceCars(std::vector<RoadNode>* nodes, int32_t modelCount)
     float spread = 0.0f;
     for (int32_t i = 0; i < kCarCount; ++i) {
         CityCar& car = cars[size_t(i)];
+        car.turnPath.Reserve(kBezierTurnPoints);
         car.model = int32_t(RpRandGen_Next() % uint32_t(modelCount));
-        spread += kLaneSpacingStep;
+        spread += kCarSpread;
         car.t = spread;
         const uint32_t start = RpRandGen_Next() % uint32_t(nodes->size());
         car.node = car.previousNode = NodeWithExit(*nodes, int32_t(start));

@@ -68,18 +68,19 @@ void CityTraffic::CreateCars(RpWorld* world) {
         car.clump = RpClump_Clone(file->clumps[size_t(car.model)]);
         if (!car.clump) continue;
         ShadeCar(car.clump, 255);
+        RwXform_Transform(car.clump->xform, &car.matrix, RW_COMBINE_REPLACE);
         if (world) RpWorld_AddClump(world, car.clump);
     }
     file->Release();
-    PlaceClumps();
 }
 
 void CityTraffic::Update(float scaledDt) {
     UpdateCars(&cars_, &nodes_, scaledDt);
-    PlaceClumps();
+    PlaceAndShadeClumps();
 }
 
-void CityTraffic::PlaceClumps() {
+// Without the ground image cars keep their last grey (white at first).
+void CityTraffic::PlaceAndShadeClumps() {
     for (CityCar& car : cars_) {
         if (!car.clump) continue;
         RwXform_Transform(car.clump->xform, &car.matrix, RW_COMBINE_REPLACE);

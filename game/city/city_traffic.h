@@ -35,7 +35,7 @@ public:
 
 private:
     void CreateCars(RpWorld* world);
-    void PlaceClumps();
+    void PlaceAndShadeClumps();
 
     SKCity* city_ = nullptr;
     std::vector<RoadNode> nodes_;

@@ -67,9 +67,9 @@ float CrossingReach(const Pedestrian& walker, float angle) {
 }
 
 void BuildOwnPath(Pedestrian& walker, const RwVec3& from, const RwVec3& to) {
-    RwVec3 points[3];
+    RwVec3 points[kStraightTurnPoints];
     StraightTurnPoints(points, from, to);
-    walker.ownPath.BuildSmooth(points, 3, false);
+    walker.ownPath.BuildSmooth(points, kStraightTurnPoints, false);
 }
 
 // At the lane's end: the next lane and the way across or round the node.
@@ -93,9 +93,9 @@ void Arrive(Pedestrian& walker, std::vector<RoadNode>& nodes, const RwVec3& p, c
         const RwVec3 p0 = Along(p, now.right, walker.sideOffset);
         const RwVec3 p1 = Along(p0, now.at, walker.sideOffset + kKerbClearance);
         const RwVec3 onward = Along(m, SideOf(tangent), walker.sideOffset);
-        RwVec3 points[10];
+        RwVec3 points[kBezierTurnPoints];
         BezierTurnPoints(points, p0, p1, onward);
-        walker.ownPath.BuildSmooth(points, 10, false);
+        walker.ownPath.BuildSmooth(points, kBezierTurnPoints, false);
         SetWalking(walker, true);
     } else if (angle > kFarTurn) {
         BuildOwnPath(walker, p, Along(p, d, CrossingReach(walker, angle)));
@@ -182,6 +182,7 @@ void Cross(Pedestrian& walker, std::vector<RoadNode>& nodes, float dt) {
 
 bool PlaceGraphWalker(Pedestrian* walker, const std::vector<RoadNode>& nodes) {
     if (NodeWithExit(nodes, 0) < 0) return false;
+    walker->ownPath.Reserve(kBezierTurnPoints);
     walker->billboard.animTime = Draw16() * kAnimTimeScale;
     walker->sideOffset = kSidewalk - Draw16() * kSideScale;
     walker->t = Draw16() / 65535.0f;

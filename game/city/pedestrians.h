@@ -15,9 +15,9 @@
 struct RpCurve;
 
 struct Pedestrian {
-    ImposterRecord billboard;  // first: the imposter reads it at the record's start
-    CubicSpline ownPath;       // across a street or round a corner
-    float sideOffset = 0.0f;   // from the followed line along the right vector
+    ImposterRecord billboard{};  // first: the imposter reads it at the record's start
+    CubicSpline ownPath;         // across a street or round a corner
+    float sideOffset = 0.0f;     // from the followed line along the right vector
     float t = 0.0f;
     float pace = 0.0f;  // per scaled second; on a free path its sign is the direction
     bool walking = false;

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr float kDegreesPerRadian = 57.295776f;
-constexpr int kBezierPoints = 10;
 
 }  // namespace
 
@@ -51,7 +50,7 @@ RwVec3 CubicBezierPoint(float t, const RwVec3 controls[4]) {
 
 void BezierTurnPoints(RwVec3 out[10], const RwVec3& p0, const RwVec3& p1, const RwVec3& p3) {
     const RwVec3 controls[4] = {p0, p1, p1, p3};
-    for (int i = 1; i <= kBezierPoints; ++i)
+    for (int i = 1; i <= kBezierTurnPoints; ++i)
         out[i - 1] = CubicBezierPoint(0.1f * float(i), controls);
 }
 

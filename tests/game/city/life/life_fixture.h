@@ -3,8 +3,11 @@
 // The ambient life's tests: the city tests' world with a game session and
 // the layers, Seattle loaded; the real ambient life is the city view's.
 
+#include <string>
+
 #include "engine/world/world.h"
 #include "framework/scene/layer_manager.h"
+#include "framework/scene/rws_file.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/city/ambient_life.h"
 #include "tests/game/city/city_fixture.h"
@@ -29,6 +32,15 @@ protected:
     void Look(const RwVec3& eye, const RwVec3& target) {
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         XformLookAt(city->camera->object.xform, &eye, &target, &up);
+    }
+    // Reloads Seattle with the cached city file's spline of that name taken out.
+    void ReloadWithout(const std::string& spline) {
+        city->Unload();
+        RWSfile* file = RWSfile::Load("Cities/Models/wld_city_seattle.rws", 0);
+        ASSERT_NE(file, nullptr);
+        file->curveMap.erase(spline);
+        ASSERT_TRUE(city->Load(0));
+        file->Release();
     }
     int WorldLights() const {
         int count = 0;

@@ -24,8 +24,12 @@ TEST(AmbientRound, AddingInSinglePrecisionRoundsTo256thsBeforeTruncating) {
         int expected;
     };
     // 0.749019 x 255 is noon's green: 190.99985 becomes 191.
-    const Case cases[] = {{0.749019f * 255.0f, 191}, {190.99f, 190}, {0.0f, 0},
-                          {255.0f, 255},             {12.25f, 12},   {-0.0001f, 0}};
+    const Case cases[] = {{0.749019f * 255.0f, 191},
+                          {190.99f, 190},
+                          {0.0f, 0},
+                          {255.0f, 255},
+                          {12.25f, 12},
+                          {-0.0001f, 0}};
     for (const Case& c : cases) EXPECT_EQ(TruncateRounded(c.value), c.expected) << c.value;
 }
 
@@ -102,22 +106,14 @@ protected:
         LifeTest::SetUp();
         ASSERT_TRUE(city->Load(0));
     }
-    // Reloads Seattle with the cached city file's spline of that name taken out.
-    void ReloadWithout(const std::string& spline) {
-        city->Unload();
-        RWSfile* file = RWSfile::Load("Cities/Models/wld_city_seattle.rws", 0);
-        ASSERT_NE(file, nullptr);
-        file->curveMap.erase(spline);
-        ASSERT_TRUE(city->Load(0));
-        file->Release();
-    }
     // A model file of named empty clumps over the generated one.
     void WriteModels(const std::string& file, const std::vector<std::string>& clumps) {
         std::vector<mkdata::SceneWriter> writers;
         for (const std::string& name : clumps) {
             writers.push_back(mkdata::GroupStart(name));
-            writers.push_back(
-                mkdata::BuiltClump([name] { return mkdata::BuildClump({name, {}, {}, {}}); }));
+            writers.push_back(mkdata::BuiltClump([name] {
+                return mkdata::BuildClump({name, {}, {}, {}});
+            }));
             writers.push_back(mkdata::GroupEnd());
         }
         ASSERT_TRUE(mkdata::WriteSceneFile(DataPath(OnDisk(file)), writers));

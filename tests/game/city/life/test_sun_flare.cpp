@@ -103,13 +103,13 @@ protected:
             return RwVec3_Add(centre, RwVec3_Add(RwVec3_Scale(r, a), RwVec3_Scale(u, b)));
         };
         mkdata::Face face{corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
-        const RwVec3 front = RwVec3_Cross(RwVec3_Sub(face[2], face[0]),
-                                          RwVec3_Sub(face[1], face[0]));
+        const RwVec3 front =
+            RwVec3_Cross(RwVec3_Sub(face[2], face[0]), RwVec3_Sub(face[1], face[0]));
         if (RwVec3_Dot(front, dir) > 0.0f) std::swap(face[1], face[3]);
         wall = mkdata::BuildClump({"wall", {}, {}, {}});
         ASSERT_NE(wall, nullptr);
-        mkdata::AtomicSpec spec{"wall_face", 0, 0, 0, {}, "mat_wall", nullptr, nullptr, nullptr,
-                                {face}};
+        mkdata::AtomicSpec spec{"wall_face", 0,       0,       0,       {},
+                                "mat_wall",  nullptr, nullptr, nullptr, {face}};
         ASSERT_NE(mkdata::AddQuadAtomic(wall, spec), nullptr);
         RpWorld_AddClump(city->world, wall);
     }
@@ -184,6 +184,16 @@ TEST_F(FlareTest, BehindTheViewerNothingNearTheRimOnlyTheCentralGlow) {
     EXPECT_EQ(RenderLensFlares(city->camera, flares, 1, 1.0f), 0);
 }
 
+TEST_F(FlareTest, WithoutASunPathOrALightNamedSunThereIsNoFlare) {
+    const RwVec3 source = SunSource();
+    ReloadWithout("sunspline");
+    Look(eye, source);
+    EXPECT_EQ(Life().sun.sunLight, nullptr);
+    EXPECT_EQ(Life().GetSunLight(), nullptr);
+    Life().Update(0.1f);
+    EXPECT_TRUE(RenderLife().empty());
+}
+
 TEST_F(FlareTest, TheWashNeedsHalfTheEdgeAndSomeGlare) {
     const RwVec3 source = SunSource();
     struct Case {
@@ -193,8 +203,10 @@ TEST_F(FlareTest, TheWashNeedsHalfTheEdgeAndSomeGlare) {
         uint32_t alpha;
     };
     sun->matrix.pos = source;
-    const Case cases[] = {{1.0f, 0.5f, true, 127},  {1.0f, 0.0f, false, 0},
-                          {0.92f, 0.5f, false, 0},  {0.94f, 0.5f, true, 25},
+    const Case cases[] = {{1.0f, 0.5f, true, 127},
+                          {1.0f, 0.0f, false, 0},
+                          {0.92f, 0.5f, false, 0},
+                          {0.94f, 0.5f, true, 25},
                           {0.94f, 0.25f, true, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cosine << " " << c.glare);
@@ -238,8 +250,12 @@ TEST_F(FlareTest, TheSevenElementsLieOnTheLineThroughTheCentreAtTheirSizes) {
         float size;   // factor of the screen size
         int texture;
     };
-    const Element elements[] = {{0, 1, 0},           {-0.357f, 0.7126f, 1}, {-0.714f, 0.2861f, 1},
-                                {0.429f, 1.2871f, 1}, {0.857f, 1.4158f, 1},  {1.286f, 0.3815f, 1},
+    const Element elements[] = {{0, 1, 0},
+                                {-0.357f, 0.7126f, 1},
+                                {-0.714f, 0.2861f, 1},
+                                {0.429f, 1.2871f, 1},
+                                {0.857f, 1.4158f, 1},
+                                {1.286f, 0.3815f, 1},
                                 {1.714f, 1.1579f, 2}};
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
