@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
         bench::RegisterSceneModelBenchmarks();
         bench::RegisterMaterialRegistryBenchmarks();
         bench::RegisterMenuBenchmarks();
+        bench::RegisterCityAmbientBenchmarks();
     }
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);

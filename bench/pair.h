@@ -88,5 +88,6 @@ void RegisterMovieBenchmarks();
 void RegisterSceneModelBenchmarks();
 void RegisterMaterialRegistryBenchmarks();
 void RegisterMenuBenchmarks();
+void RegisterCityAmbientBenchmarks();
 
 }  // namespace bench

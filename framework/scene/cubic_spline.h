@@ -3,6 +3,7 @@
 // parameter from 0 to 1: paths of cars, walkers and cameras, and the
 // strength curves of morph tracks.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     void BuildSmooth(const RwVec3* points, int32_t count, bool looping);
     // Handles on the points: every segment eases in and out.
     void BuildEased(const RwVec3* points, int32_t count, bool looping);
+
+    // Room for that many control points, so paths rebuilt often (turns at
+    // road nodes) allocate only once.
+    void Reserve(int32_t count) { controlPoints_.reserve(static_cast<std::size_t>(count)); }
 
     // An empty path leaves out at the origin.
     void Evaluate(float t, RwVec3* out) const;

@@ -1,25 +1,71 @@
 #pragma once
-// The city's ambient life (sun, traffic, pedestrians, airliners, trains and
-// boats): built from the city file at every load, advanced and drawn every
-// frame, torn down at unload. Only what the city view calls is declared;
-// the real class comes from the city parts record.
+// The city's ambient life, with no bearing on the business game: the sun
+// and its light, road traffic, pedestrians, three airliners on their flight
+// path, the trains on the rail line and the boats with their wakes. Built from the city file at
+// every load, advanced and drawn every frame, torn down at unload. A file without a given spline or
+// model file simply has none of that kind of mover.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/city/city_boat.h"
+#include "game/city/city_pedestrians.h"
+#include "game/city/city_sun.h"
+#include "game/city/city_traffic.h"
+#include "game/city/path_mover.h"
 
 class RWSfile;
 class SKCity;
+struct RpCurve;
 struct RpLight;
+struct RpWorld;
 struct RwCamera;
+struct RwTex;
 
 class SKCar {
 public:
-    virtual ~SKCar() = default;
+    using SplineTable = std::map<std::string, RpCurve*>;
 
-    virtual void InitCar(SKCity* city, RWSfile* cityFile, RwCamera* camera) = 0;
-    virtual void Update(float dt) = 0;
-    virtual void Render(RwCamera* camera) = 0;
-    virtual void Release() = 0;
-    // The sun's lens flare fades out while it rains.
-    virtual void SetSunFlareEnabled(bool on) = 0;
-    // The sun's light, null when the city has none; bump-mapped drawables
-    // take its frame.
-    virtual RpLight* GetSunLight() = 0;
+    static constexpr int32_t kAirliners = 3;
+    static constexpr int32_t kTrains = 4;
+    static constexpr int32_t kCarsPerTrain = 9;
+
+    SKCar() = default;
+    ~SKCar();
+    SKCar(const SKCar&) = delete;
+    SKCar& operator=(const SKCar&) = delete;
+
+    // After the city view's world, camera, scene models and districts exist.
+    void InitCar(SKCity* city, RWSfile* cityFile, RwCamera* camera);
+    // dt in real seconds: the movers take it times the game speed, the sun
+    // as it is.
+    void Update(float dt);
+    void Render(RwCamera* camera);
+    void Release();
+    // The city's rain calls it every frame: the flare fades out while it rains.
+    void SetSunFlareEnabled(bool on);
+    // Null when the city has none; bump-mapped drawables take its frame.
+    RpLight* GetSunLight() const { return sun.sunLight; }
+
+    std::vector<RpCurve*> boatPaths;  // the file's "boatspline1", 2, ... (not owned)
+    RwTex* wakeRaster = nullptr;      // read only when the city has boats
+    float wakeTimer = 0.0f;           // scaled seconds to the next wake point
+    std::vector<PathMover> airliners;
+    std::vector<PathMover> trainCars;
+    std::vector<Boat> boats;
+    RwCamera* camera = nullptr;
+    CitySun sun;
+    CityTraffic traffic;
+    CityPedestrians pedestrians;
+    RpCurve* trainLine = nullptr;  // the rail line resampled; owned
+    SKCity* city = nullptr;
+
+private:
+    void CreateAirliners(RpWorld* world, const SplineTable& splines);
+    void CreateTrains(RpWorld* world, const SplineTable& splines);
+    void CreateBoats(const SplineTable& splines);
+    void UpdateBoats(float scaledDt, float runningTime);
+    void RenderWakes();
+    void ReleaseMovers();
 };

@@ -36,7 +36,6 @@
 #include "game/city/city_billboards.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_landmark.h"
-#include "game/city/city_parts.h"
 #include "game/city/district_ambience.h"
 #include "game/city/mafia_room.h"
 #include "game/model/game.h"
@@ -116,8 +115,8 @@ void ShowOwnedScreen(Screen* screen, bool on) {
 }  // namespace
 
 SKCity::SKCity()
-    : ambientLife(GetCityParts().makeAmbientLife()),
-      ambience(GetCityParts().makeDistrictAmbience()),
+    : ambientLife(std::make_unique<SKCar>()),
+      ambience(std::make_unique<DistrictAmbience>()),
       landmark(std::make_unique<CityLandmark>()) {
     active = false;
     visible = false;

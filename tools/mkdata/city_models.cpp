@@ -14,6 +14,7 @@
 #include "framework/scene/rws_file.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/one_bone_model.h"
+#include "tools/mkdata/city_life.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
@@ -201,6 +202,29 @@ bool WriteAdverts(const fs::path& dir) {
                            GroupEnd()});
 }
 
+// The ambient life's movers, their noses along +z: the traffic's two cars,
+// the airliner and a train of an engine and eight cars.
+bool WriteMovers(const fs::path& dir) {
+    const RwBounds3 car{{1.0f, 3.5f, 2.0f}, {-1.0f, 0.0f, -2.0f}};
+    std::vector<Model> cars;
+    for (int i = 0; i < 2; ++i)
+        cars.push_back(Boxes("obj_city_car" + std::to_string(i + 1), "mat_car",
+                             {{car, city::kCarColours[i]}}));
+    const std::vector<Model> plane = {
+        Boxes("airliner", "mat_airliner",
+              {{{{1.5f, 3.0f, 10.0f}, {-1.5f, 0.0f, -10.0f}}, 0xDCDCE6FF},
+               {{{11.0f, 2.0f, 2.0f}, {-11.0f, 1.0f, -2.0f}}, 0xB4B4C8FF}})};
+    std::vector<Model> train;
+    for (int i = 0; i < 9; ++i) {
+        const uint32_t colour = i == 0 ? 0x303030FFu : i % 2 ? 0xC83232FFu : 0xD2D2D2FFu;
+        train.push_back(Boxes("train0" + std::to_string(i), "mat_train",
+                              {{{{1.2f, 3.0f, 2.2f}, {-1.2f, 0.0f, -2.2f}}, colour}}));
+    }
+    return WriteModels(dir / "obj_city_cars.rws", cars) &&
+           WriteModels(dir / "obj_city_plane.rws", plane) &&
+           WriteModels(dir / "obj_city_train.rws", train);
+}
+
 struct EmitterLook {
     std::string name;
     RwVec3 position;  // of the clump's own frame
@@ -270,7 +294,7 @@ bool Mkdata_WriteCityModels(const std::string& dir) {
     return WriteEmitter(fs::path(dir) / "Misc" / "Models" / "obj_part_stars.rws", stars) &&
            WriteEmitter(cities / "obj_part_rain.rws", rain) && WriteGoodIcons(cities) &&
            WriteBadIcons(cities) && WriteSpecialPlaces(cities) && WriteSkybox(cities) &&
-           WriteAdverts(cities);
+           WriteAdverts(cities) && WriteMovers(cities);
 }
 
 std::vector<std::string> Mkdata_CityAdvertTexts() {

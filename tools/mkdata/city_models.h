@@ -2,8 +2,9 @@
 // The model files of the generated cities, in solid colours: the for-sale
 // stars and New York's rain (particle emitters), the player's store models
 // of levels 1 to 5 with their logos, the rivals' with theirs, the two
-// wholesalers, the Don's building, the selection arrow, the skybox, and the
-// advertising: the sites' billboard, the landmark's banner and the blimp.
+// wholesalers, the Don's building, the selection arrow, the skybox, the
+// advertising (the sites' billboard, the landmark's banner and the blimp) and
+// the ambient life's cars, airliner and train.
 
 #include <string>
 #include <vector>

@@ -138,6 +138,17 @@ RpClump* BuildGround() {
                      shade,
                      UVRect{float(kMapX), float(kMapZ), float(kMapWidth), float(kMapDepth)}};
     atomics.push_back(patch);
+    atomics.push_back({"water",
+                       0,
+                       0,
+                       0,
+                       {},
+                       "mat_water",
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       {Flat(kWater, 0.0f)},
+                       kWaterColour});
     for (size_t i = 0; i < std::size(kBuildings); ++i) {
         const Building& b = kBuildings[i];
         atomics.push_back({"building_" + std::to_string(i),
@@ -181,7 +192,45 @@ RpClump* BuildLocators(int cityId) {
     return BuildClump(spec);
 }
 
-bool WriteWorldFile(const fs::path& dir, int cityId) {
+// The boat on the water: a hull with a cabin, its bow along +z.
+RpClump* BuildBoat() {
+    RpClump* clump = BuildClump({"boat1", {}, {}, {}});
+    const AtomicSpec hull{"boat1_hull",
+                          0,
+                          0,
+                          0,
+                          {},
+                          "mat_boat",
+                          nullptr,
+                          nullptr,
+                          nullptr,
+                          BoxFaces({{2.5f, 2.0f, 6.0f}, {-2.5f, 0.0f, -6.0f}}),
+                          0x8B4513FF};
+    AtomicSpec cabin = hull;
+    cabin.frame = "boat1_cabin";
+    cabin.faces = BoxFaces({{1.8f, 4.0f, 1.0f}, {-1.8f, 2.0f, -3.0f}});
+    cabin.prelit = 0xF0F0F0FF;
+    if (clump && AddQuadAtomic(clump, hull) && AddQuadAtomic(clump, cabin)) return clump;
+    if (clump) RpClump_Destroy(clump);
+    return nullptr;
+}
+
+// The ambient life's splines and the boat they steer.
+std::vector<SceneWriter> LifeWriters(const CityLife& life) {
+    std::vector<SceneWriter> writers;
+    const auto add = [&writers](std::vector<SceneWriter> more) {
+        writers.insert(writers.end(), more.begin(), more.end());
+    };
+    add(CurveGroup("sunspline", SunPath(), RP_CURVE_CLOSED));
+    add(CurveGroup("Airliner Spline", AirlinerPath(), RP_CURVE_CLOSED));
+    add(CurveGroup("Train Line Spline", TrainLine(), RP_CURVE_CLOSED));
+    add(CurveGroup("boatspline1", BoatPath(), RP_CURVE_CLOSED));
+    if (life.peoplePaths) add(CurveGroup("peoplespline1", PeoplePath(), RP_CURVE_OPEN));
+    add({GroupStart("boat1"), BuiltClump(BuildBoat), GroupEnd()});
+    return writers;
+}
+
+bool WriteWorldFile(const fs::path& dir, int cityId, const CityLife& life) {
     const fs::path scene =
         dir / RWSfile::MakeSceneFileName("Cities/Models/" + std::string(kScenes[cityId]));
     const RwBounds3 box{{kWorldHalf, 200.0f, kWorldHalf}, {-kWorldHalf, -10.0f, -kWorldHalf}};
@@ -194,10 +243,16 @@ bool WriteWorldFile(const fs::path& dir, int cityId) {
         RpClump* ground = BuildGround();
         return ground && WriteWorld(box, ground, s);
     };
-    return WriteSceneFile(scene.string(),
-                          {textures, world, GroupStart("locators"),
-                           BuiltClump([cityId] { return BuildLocators(cityId); }), GroupEnd(),
-                           GroupStart("blimpspline"), BlimpPath(), GroupEnd()});
+    std::vector<SceneWriter> writers = {textures,
+                                        world,
+                                        GroupStart("locators"),
+                                        BuiltClump([cityId] { return BuildLocators(cityId); }),
+                                        GroupEnd(),
+                                        GroupStart("blimpspline"),
+                                        BlimpPath(),
+                                        GroupEnd()};
+    for (SceneWriter& writer : LifeWriters(life)) writers.push_back(std::move(writer));
+    return WriteSceneFile(scene.string(), writers);
 }
 
 // Palette index 0 off the districts, each district's colour byte over its
@@ -285,6 +340,18 @@ bool WriteDistrictOverlayPictures(const fs::path& cities) {
            Mkdata_WritePng((cities / "tx8_district_glow.png").string(), Solid(16, 0xFFFFFFFF));
 }
 
+// The boat's wake, white fading across u; the sun's flare and its second
+// ghost, soft glows (the first ghost is the load bar's flare).
+bool WriteLifePictures(const fs::path& cities, const fs::path& misc) {
+    Picture wake{32, 32, 4, {}};
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+            wake.pixels.insert(wake.pixels.end(), {255, 255, 255, uint8_t(255 - 8 * x)});
+    return Mkdata_WritePng((cities / "tx8_boat_wake.png").string(), wake) &&
+           Mkdata_WritePng((misc / "tx8_misc_sunflare.png").string(), Glow(64)) &&
+           Mkdata_WritePng((misc / "tx8_misc_flare2.png").string(), Glow(16));
+}
+
 bool WritePictures(const fs::path& dir) {
     const fs::path cities = dir / "Cities" / "Textures";
     const fs::path misc = dir / "Misc" / "Textures";
@@ -303,7 +370,7 @@ bool WritePictures(const fs::path& dir) {
            WriteTexturePictures(cities.string(), {{kStreetTexture, 0xFFFFFFFF}}, 1) &&
            Mkdata_WritePng((cities / (std::string(kShadeTexture) + ".png")).string(),
                            {kShadeSide, kShadeSide, 4, ShadePixels()}) &&
-           WriteDistrictOverlayPictures(cities);
+           WriteDistrictOverlayPictures(cities) && WriteLifePictures(cities, misc);
 }
 
 }  // namespace
@@ -342,13 +409,24 @@ std::vector<std::string> Mkdata_CityTexts() {
             "43 6 HoverClosedRival %s - level %d - closed"};
 }
 
-bool Mkdata_WriteCityScenes(const std::string& dir) {
-    namespace city = mkdata::city;
+bool Mkdata_WriteCityScene(const std::string& dir, int city, const mkdata::city::CityLife& life) {
+    namespace c = mkdata::city;
     const mkdata::SceneEngine engine;
     if (!engine.Started()) return false;
     const std::filesystem::path root(dir);
-    for (int id = 0; id < city::kCities; ++id)
-        if (!city::WriteWorldFile(root, id) || !city::WriteDistrictMap(root / city::MapFile(id)))
-            return false;
-    return city::WritePictures(root);
+    if (!c::WriteWorldFile(root, city, life) || !c::WriteDistrictMap(root / c::MapFile(city)))
+        return false;
+    if (life.traffic) return Mkdata_WriteCityTraffic(dir, city);
+    std::error_code ignored;
+    std::filesystem::remove(root / RWSfile::MakeSceneFileName(c::TrafficFile(city)), ignored);
+    return true;
+}
+
+bool Mkdata_WriteCityScenes(const std::string& dir) {
+    namespace c = mkdata::city;
+    const mkdata::SceneEngine engine;
+    if (!engine.Started()) return false;
+    for (int id = 0; id < c::kCities; ++id)
+        if (!Mkdata_WriteCityScene(dir, id, {})) return false;
+    return c::WritePictures(std::filesystem::path(dir));
 }

@@ -292,12 +292,13 @@ bool WriteAccessories(const std::string& dir) {
 }
 
 // Model numbers of the customer types; the last is the one with texture
-// variants.
+// variants. The city's five crowds are models 8, 1, 6, 14 and 10 by these
+// names.
 constexpr int kCustomerModelNumbers[kMkdataCustomerCount] = {1,  2,  3,  4,  5,  6,  7,  9,
                                                              10, 11, 12, 13, 14, 15, 16, 8};
 constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
-    "jock", "nerd", "gran",  "punk",  "suit", "chef", "kid",   "gent",
-    "surf", "cop",  "nurse", "biker", "geek", "diva", "gramp", "mimi"};
+    "youngman",  "nerd", "gran",  "punk",   "suit",  "blondgirl", "kid",   "gent",
+    "jamiedude", "cop",  "nurse", "rocker", "biker", "diva",      "gramp", "mimi"};
 
 }  // namespace
 

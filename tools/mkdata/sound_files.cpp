@@ -171,6 +171,8 @@ bool Mkdata_WriteSounds(const std::string& dir) {
         {"Bleeps/earn_money_delay2notes.wav", {22050, 1, 16, 0.3f, 990.0f}},
         {"helicopter/UFOLoop.wav", {22050, 1, 16, 1.0f, 330.0f}},
         {"district ambience/industrial_scrape1.wav", {22050, 1, 16, 0.5f, 150.0f}},
+        // The busy city's loop: its name holds a percent sign.
+        {"district ambience/%city_busy1.wav", {22050, 1, 16, 2.0f, 82.5f}},
         {"misc/pile_of_clothes.wav", {22050, 1, 16, 0.3f, 180.0f}},
         {"Druvo/Button Events/Area Selection/Whoosh.wav", {22050, 1, 16, 0.4f, 440.0f}},
         {"Druvo/PlayerStorePurchase.wav", {22050, 1, 16, 0.5f, 523.0f}},

@@ -24,7 +24,6 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/city/mafia_room.h"
-#include "game/fakes/city_parts.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/game.h"
@@ -40,7 +39,6 @@ protected:
         ShopTest::SetUp();
         GameServices_Setup() = {};
         FakeGame_InstallGameServices();
-        FakeGame_InstallCityParts();
         app->screens = new ScreenManager();
         icons = new CityIconsScreen();
         app->screens->AddChild(icons);
@@ -54,7 +52,6 @@ protected:
         FakeLog_SetRecording(false);
         FakeLog_Clear();
         SetGameServices(nullptr);
-        SetCityParts(nullptr);
         ShopTest::TearDown();
     }
 

@@ -13,7 +13,6 @@
 
 #include "game/city/city_icons_screen.h"
 #include "game/city/district.h"
-#include "game/fakes/city_parts.h"
 #include "game/model/city_def.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/city_layout.h"

@@ -13,6 +13,8 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
+#include "game/city/ambient_life.h"
+#include "game/city/district_ambience.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
 
@@ -30,6 +32,22 @@ int WorldLights(RpWorld* world) {
     int count = 0;
     RpWorld_ForAllLights(world, CountLight, &count);
     return count;
+}
+
+// A model of the city carries the sky's never-culled sphere.
+bool HasSky(const std::vector<SceneModel*>& models) {
+    bool found = false;
+    for (SceneModel* model : models) {
+        RpClump_ForAllDrawables(
+            model->clump,
+            [](RpDrawable* d, void* sky) {
+                if (d->localSphere.radius == 5e37f && d->worldSphere.radius == 5e37f)
+                    *static_cast<bool*>(sky) = true;
+                return d;
+            },
+            &found);
+    }
+    return found;
 }
 
 RpWorldSector* CheckSector(RpWorldSector* sector, void* data) {
@@ -50,11 +68,9 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     EXPECT_NE(city->bandTexture, nullptr);
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->groundImage, nullptr);
-    const std::vector<std::string> parts = {"SKCar InitCar", "DistrictAmbience Init"};
-    std::vector<std::string> seen;
-    for (const std::string& line : FakeLog_Lines())
-        if (std::find(parts.begin(), parts.end(), line) != parts.end()) seen.push_back(line);
-    EXPECT_EQ(seen, parts);
+    EXPECT_EQ(city->ambientLife->city, city.get());
+    EXPECT_EQ(city->ambience->districts, &city->districts);
+    EXPECT_EQ(city->ambience->positions.size(), city->districts.sites.size());
     EXPECT_EQ(icons->districtGroup.icons.size(), 7u);  // the overlay built last
     EXPECT_TRUE(city->blackBook->active && city->blackBook->visible);
     EXPECT_EQ(city->blackBook->node, SKBlackBook::kHidden);
@@ -71,18 +87,7 @@ TEST_F(CityLoadTest, SeattleLoadsEveryPartInOrderAndTheSameCityAgainTouchesNothi
     RpWorld* world = city->world;
     EXPECT_EQ(world->box.maximum.y, 10000.0f);
     RpWorld_ForAllSectors(world, CheckSector, &world->box);
-    bool skyFound = false;
-    for (SceneModel* model : city->models) {
-        RpClump_ForAllDrawables(
-            model->clump,
-            [](RpDrawable* d, void* found) {
-                if (d->localSphere.radius == 5e37f && d->worldSphere.radius == 5e37f)
-                    *static_cast<bool*>(found) = true;
-                return d;
-            },
-            &skyFound);
-    }
-    EXPECT_TRUE(skyFound);
+    EXPECT_TRUE(HasSky(city->models));
 
     RwCamera* camera = city->camera;
     const size_t models = city->models.size();
@@ -106,7 +111,6 @@ TEST_F(CityLoadTest, AnotherCityUnloadsFirstAndUnloadLeavesNothingOnTheDevice) {
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->cityIndex, 2);
     EXPECT_NE(city->rainModel, nullptr);
-    EXPECT_TRUE(Logged("SKCar Release"));
     // The overlay emptied and built again: nothing open, nothing highlighted.
     EXPECT_EQ(icons->openGroupId, 0);
     EXPECT_EQ(icons->highlightedIcon, nullptr);
@@ -158,9 +162,9 @@ TEST_F(CityLoadTest, MissingSkyRainAndEnvironmentLocatorAreLeftOut) {
     ASSERT_TRUE(city->Load(2));
     EXPECT_EQ(city->rainModel, nullptr);
     EXPECT_NE(city->camera, nullptr);
-    EXPECT_TRUE(city->models.empty());
+    EXPECT_FALSE(HasSky(city->models));
     city->Update(1.0f);
-    EXPECT_FALSE(Logged("SKCar SetSunFlareEnabled 0"));
+    EXPECT_TRUE(city->ambientLife->sun.flare->enabled);
 }
 
 TEST_F(CityLoadTest, ASunSplineRemovesEveryWorldLight) {
@@ -182,9 +186,11 @@ TEST_F(CityLoadTest, WithoutASunSplineTheWorldKeepsItsLights) {
     ASSERT_NE(file, nullptr);
     RpLight* light = RpLight_Create(2);
     RpWorld_AddLight(file->worlds.front(), light);
+    const auto sunPath = file->curveMap.extract("sunspline");
     ASSERT_TRUE(city->Load(0));
     EXPECT_EQ(WorldLights(city->world), 1);
     city->Unload();
+    if (!sunPath.empty()) file->curveMap.insert({sunPath.key(), sunPath.mapped()});
     RpWorld_RemoveLight(file->worlds.front(), light);
     RpLight_Destroy(light);
     file->Release();
@@ -205,9 +211,7 @@ TEST_F(CityLoadTest, TheCityControlsFollowTheContactsBookAndTheDonsRoom) {
         city->SetCityControlsActive(on);
         const std::string activate = on ? " OnActivate 1" : " OnActivate 0";
         // The icon overlay (5) records nothing: its flags below show it.
-        const std::vector<std::string> expected = {
-            "12" + activate, "3" + activate, "4" + activate,
-            std::string("DistrictAmbience SetActive ") + (on ? "1" : "0")};
+        const std::vector<std::string> expected = {"12" + activate, "3" + activate, "4" + activate};
         EXPECT_EQ(FakeLog_Lines(), expected);
         for (const int id : {12, 3, 5}) {
             EXPECT_EQ(GetScreenById(id)->active, on);

@@ -5,6 +5,7 @@
 
 #include "engine/world/clump.h"
 #include "framework/scene/scene_model.h"
+#include "game/city/ambient_life.h"
 #include "tests/game/city/city_fixture.h"
 
 namespace city_test {
@@ -16,6 +17,8 @@ protected:
         CityTest::SetUp();
         CreateGameSession();
     }
+    // The ambient life's flare; the rain's switch sets whether it shows.
+    SunFlare& Flare() const { return *city->ambientLife->sun.flare; }
     void TearDown() override {
         city->Unload();
         DestroyGameSession();
@@ -29,8 +32,9 @@ TEST_F(CityRainTest, SeattleAndLosAngelesNeverRain) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(city->Load(id));
         EXPECT_EQ(city->rainModel, nullptr);
+        Flare().enabled = false;
         for (int i = 0; i < 3; ++i) city->Update(1000.0f);
-        EXPECT_TRUE(LinesOf("SKCar SetSunFlareEnabled").empty());
+        EXPECT_FALSE(Flare().enabled);
     }
 }
 
@@ -40,11 +44,10 @@ TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInter
     EXPECT_EQ(city->rainModel->particlesOn, 1);
     GetGame().session->speedFactor = 10.0f;
     app->frameTime = 0.5f;
-    FakeLog_Clear();
+    Flare().enabled = false;
     city->Update(0.5f);
     EXPECT_EQ(city->rainModel->particlesOn, 0);
-    EXPECT_EQ(LinesOf("SKCar SetSunFlareEnabled"),
-              std::vector<std::string>{"SKCar SetSunFlareEnabled 1"});
+    EXPECT_TRUE(Flare().enabled);
     for (const int emitting : {1, 0}) {
         const float interval = city->rainTimer;
         // 30 + (r & 0xFFFF) x 0.002746624: 30 to 210 seconds.
@@ -53,12 +56,10 @@ TEST_F(CityRainTest, NewYorksRainStopsAtOnceThenSwitchesAfterItsSpeedScaledInter
         const int frames = int(std::ceil(interval / 5.0f));
         for (int i = 1; i < frames; ++i) city->Update(0.5f);
         EXPECT_EQ(city->rainModel->particlesOn, 1 - emitting);
-        FakeLog_Clear();
+        EXPECT_EQ(Flare().enabled, emitting == 1);
         city->Update(0.5f);
         EXPECT_EQ(city->rainModel->particlesOn, emitting);
-        EXPECT_EQ(
-            LinesOf("SKCar SetSunFlareEnabled"),
-            std::vector<std::string>{"SKCar SetSunFlareEnabled " + std::to_string(1 - emitting)});
+        EXPECT_EQ(Flare().enabled, emitting == 0);
     }
     // The rain follows the camera at its own offset.
     const RwVec3 at = RwXform_GetWorldMatrix(city->rainModel->clump->xform)->pos;

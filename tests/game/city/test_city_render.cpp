@@ -66,7 +66,7 @@ protected:
 
 TEST_F(CityRenderTest, EachPartIsAskedToDrawInTurn) {
     city->Render();
-    const std::vector<std::string> expected = {"SKCar Render", "ContextMenu Render"};
+    const std::vector<std::string> expected = {"ContextMenu Render"};
     EXPECT_EQ(FakeLog_Lines(), expected);
     EXPECT_FALSE(app->clearColourToo);
 }
@@ -75,7 +75,7 @@ TEST_F(CityRenderTest, AMiniGameLeavesOnlyTheWorldTheDonsRoomAndANewspaperTakeAl
     FakeMiniGameHost host;
     GetShopProcess().runningHost = &host;
     city->Render();
-    EXPECT_EQ(FakeLog_Lines(), std::vector<std::string>{"SKCar Render"});
+    EXPECT_TRUE(FakeLog_Lines().empty());
     GetShopProcess().runningHost = nullptr;
     FakeLog_Clear();
     GameServices_Setup().newspaperShown = true;

@@ -145,7 +145,16 @@ TEST_F(MkdataTest, TheLoadingScreensPictures) {
     EXPECT_EQ(bar.width, 278u);
     EXPECT_EQ(bar.height, 152u);
     EXPECT_TRUE(bar.alpha);
-    EXPECT_TRUE(ReadPng(data / "Misc" / "Textures" / "tx8_misc_flare1.png").alpha);
+    // The load bar's flare is the sun's first ghost; the city's flare, second
+    // ghost and boat wake lie beside, and the busy city's loop keeps the
+    // percent sign in its file name.
+    for (const char* picture :
+         {"Misc/Textures/tx8_misc_flare1.png", "Misc/Textures/tx8_misc_flare2.png",
+          "Misc/Textures/tx8_misc_sunflare.png", "Cities/Textures/tx8_boat_wake.png"}) {
+        EXPECT_TRUE(ReadPng(data / picture).alpha) << picture;
+    }
+    EXPECT_EQ(Contents(data / "Sound" / "district ambience" / "%city_busy1.wav").substr(0, 4),
+              "RIFF");
 
     size_t figures = 0;
     for (const auto& entry : fs::directory_iterator(data / "Menus" / "LoadBar")) {

@@ -23,7 +23,6 @@
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/city/mafia_room.h"
-#include "game/fakes/city_parts.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/city_def.h"
@@ -60,7 +59,6 @@ protected:
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         GameServices_Setup() = {};
         FakeGame_InstallGameServices();
-        FakeGame_InstallCityParts();
         app->screens = new ScreenManager();
         app->input = new InputManager(&window);
         mouse = app->input->GetMouse();
@@ -80,7 +78,6 @@ protected:
         FakeLog_SetRecording(false);
         FakeLog_Clear();
         SetGameServices(nullptr);
-        SetCityParts(nullptr);
         ShopTest::TearDown();
     }
 

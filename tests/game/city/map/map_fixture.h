@@ -24,7 +24,6 @@
 #include "framework/app/text_table.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
-#include "game/fakes/city_parts.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -50,7 +49,6 @@ protected:
     void SetUp() override {
         ShopViewTest::SetUp();
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        FakeGame_InstallCityParts();
         CreateGameSession();
         // Entering a city shows the loading screen through the main camera.
         app->mainCamera = CreateCameraOnFrame();
@@ -81,7 +79,6 @@ protected:
         FakeLog_SetRecording(false);
         FakeLog_Clear();
         DestroyGameSession();
-        SetCityParts(nullptr);
         ShopViewTest::TearDown();
     }
 

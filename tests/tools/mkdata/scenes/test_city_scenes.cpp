@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/png_reader.h"
 #include "engine/core/xform.h"
+#include "engine/plugins/curve.h"
 #include "engine/plugins/mat_effect.h"
 #include "engine/plugins/particle_emitter.h"
 #include "engine/world/clump.h"
@@ -20,6 +22,8 @@
 #include "game/model/shop_site.h"
 #include "shop_files_fixture.h"
 #include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/city_life.h"
+#include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
 
 namespace shop_files_test {
@@ -215,6 +219,80 @@ TEST_F(CityScenesTest, TheFoodWholesalerStandsOnTheDualTexturedPatch) {
         EXPECT_EQ(uint32_t(c.red) << 24 | uint32_t(c.green) << 16 | uint32_t(c.blue) << 8 | c.alpha,
                   city::GroundColour(i));
     }
+}
+
+// The ambient life's data: every spline the city view and its movers read,
+// the boat, the traffic files by the names the cities give them, the
+// movers' model files, and the baseline city without traffic and people.
+TEST_F(CityScenesTest, EachCityCarriesItsAmbientLifeAndTheBaselineLeavesTrafficAndPeopleOut) {
+    const char* const splines[] = {"sunspline", "Airliner Spline", "Train Line Spline",
+                                   "boatspline1", "peoplespline1"};
+    for (int id = 0; id < city::kCities; ++id) {
+        SCOPED_TRACE(id);
+        // Released at once: the baseline below writes city 0 again.
+        RWSfile* world = RWSfile::Load(("Cities/Models/" + city::SceneFile(id)).c_str(), 0);
+        ASSERT_NE(world, nullptr);
+        for (const char* name : splines) EXPECT_EQ(world->curveMap.count(name), 1u) << name;
+        RpClump* boat = world->FindClump("boat1");
+        EXPECT_TRUE(boat && !CollectClumpAtomics(boat).empty());
+        world->Release();
+        RWSfile* traffic = RWSfile::Load(city::TrafficFile(id).c_str(), 0);
+        ASSERT_NE(traffic, nullptr);
+        EXPECT_EQ(traffic->curveMap.count("carspline"), 1u);
+        traffic->Release();
+    }
+    EXPECT_EQ(city::TrafficFile(1), "Cities/Models/obj_city_carsplineLosAngeles.rws");
+
+    RWSfile* cars = Load("Cities/Models/obj_city_cars.rws");
+    ASSERT_NE(cars, nullptr);
+    ASSERT_EQ(cars->clumps.size(), 2u);
+    std::set<uint32_t> colours;
+    for (RpClump* car : cars->clumps) {
+        const RwColour32 c = CollectClumpAtomics(car).at(0)->geometry->prelit[0];
+        colours.insert(uint32_t(c.red) << 24 | uint32_t(c.green) << 16 | uint32_t(c.blue) << 8 |
+                       c.alpha);
+    }
+    EXPECT_EQ(colours, (std::set<uint32_t>{city::kCarColours[0], city::kCarColours[1]}));
+    EXPECT_NE(Load("Cities/Models/obj_city_plane.rws")->FindClump("airliner"), nullptr);
+    RWSfile* train = Load("Cities/Models/obj_city_train.rws");
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NE(train->FindClump(("train0" + std::to_string(i)).c_str()), nullptr) << i;
+    }
+
+    ASSERT_TRUE(Mkdata_WriteCityScene(tree.root(), 0, {false, false}));
+    RWSfile* baseline = Load("Cities/Models/" + city::SceneFile(0));
+    ASSERT_NE(baseline, nullptr);
+    EXPECT_EQ(baseline->curveMap.count("peoplespline1"), 0u);
+    EXPECT_EQ(baseline->curveMap.count("sunspline"), 1u);
+    EXPECT_EQ(RWSfile::Load(city::TrafficFile(0).c_str(), 0), nullptr);
+}
+
+// The road spline: the points within 1.0 of each other are the crossing
+// and the spur's root, the only point whose neighbours coincide is the
+// spur's tip, and every road is longer than 12.
+TEST_F(CityScenesTest, TheRoadSplineIsAFigureEightWithOneCrossingAndADeadEndSpur) {
+    RWSfile* traffic = Load(city::TrafficFile(0));
+    ASSERT_NE(traffic, nullptr);
+    const RpCurve* road = traffic->curveMap.at("carspline");
+    const int32_t n = RpCurve_CountPoints(road);
+    std::vector<RwVec3> p(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) RpCurve_GetPoint(road, i, &p[size_t(i)]);
+    const auto apart = [](const RwVec3& a, const RwVec3& b) {
+        return std::hypot(a.x - b.x, a.z - b.z);
+    };
+    std::vector<RwVec3> shared;
+    std::vector<RwVec3> tips;
+    for (int32_t i = 0; i < n; ++i) {
+        const RwVec3& next = p[size_t((i + 1) % n)];
+        EXPECT_GT(apart(p[size_t(i)], next), 12.0f) << i;
+        if (apart(p[size_t((i + n - 1) % n)], next) < 1.0f) tips.push_back(p[size_t(i)]);
+        for (int32_t j = i + 1; j < n; ++j)
+            if (apart(p[size_t(i)], p[size_t(j)]) < 1.0f) shared.push_back(p[size_t(i)]);
+    }
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(apart(shared[0], city::kRoadCrossing), 0.0f);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(apart(tips[0], city::kRoadSpurTip), 0.0f);
 }
 
 }  // namespace

@@ -127,6 +127,14 @@ TEST_F(ShopFilesTest, TheCustomersFileHasAGroupAndBodyPerType) {
         EXPECT_EQ(std::string(body->name), Mkdata_CustomerTexture(type));
         EXPECT_NE(RwTexSet_FindTex(customers->textureSets[0], body->name), nullptr);
     }
+    // The city's five crowds are pictured from these models' idle and walk.
+    for (const char* crowd : {"chr_cu08_mimi", "chr_cu01_youngman", "chr_cu06_blondgirl",
+                              "chr_cu14_biker", "chr_cu10_jamiedude"}) {
+        EXPECT_NE(customers->FindClump(crowd), nullptr) << crowd;
+        const std::string prefix = "anm_" + std::string(crowd).substr(4, 4) + "_";
+        EXPECT_EQ(customers->animationMap.count(prefix + "idle01"), 1u) << crowd;
+        EXPECT_EQ(customers->animationMap.count(prefix + "walk"), 1u) << crowd;
+    }
     customers->Release();
     EXPECT_EQ(Mkdata_CustomerModel(kMkdataCustomerCount - 1), "chr_cu08_mimi");
     const fs::path textures = fs::path(tree.root()) / "Customers/Textures";

@@ -1,0 +1,49 @@
+#pragma once
+// The city's pedestrians: five crowds of billboards, one per customer
+// model, each of graph walkers on the road graph's sidewalks and, when the
+// city file has free paths ("peoplespline1", 2, ...), strollers along them.
+// Built at every city load after the traffic, stepped right after it.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/scene/imposter.h"
+#include "game/city/pedestrians.h"
+
+class CityTraffic;
+class SKCity;
+struct RpCurve;
+
+class CityPedestrians {
+public:
+    static constexpr int kCrowds = 5;
+    static constexpr int kGraphWalkers = 100;
+    static constexpr int kFreePathWalkers = 20;
+
+    CityPedestrians() = default;
+    ~CityPedestrians() { Release(); }
+    CityPedestrians(const CityPedestrians&) = delete;
+    CityPedestrians& operator=(const CityPedestrians&) = delete;
+
+    // splines: the city scene file's curves by name. Graph walkers only when
+    // the traffic has nodes, free-path walkers only with a free path.
+    void Init(SKCity* city, const std::map<std::string, RpCurve*>& splines, CityTraffic& traffic);
+    // The records, then each crowd's quads for the city's camera.
+    void Update(float scaledDt);
+    void Render();
+    void Release();
+
+    const std::vector<Pedestrian>& Records(int crowd) const { return records_[crowd]; }
+    const std::vector<RpCurve*>& FreePaths() const { return freePaths_; }
+
+private:
+    void LoadCrowds();
+    void PlaceRecords(int crowd);
+
+    SKCity* city_ = nullptr;
+    CityTraffic* traffic_ = nullptr;
+    std::vector<RpCurve*> freePaths_;  // resampled copies, owned
+    Imposter crowds_[kCrowds];
+    std::vector<Pedestrian> records_[kCrowds];
+};

@@ -1,0 +1,178 @@
+#include "game/city/city_sun.h"
+
+#include <strings.h>
+
+#include <cmath>
+
+#include "engine/core/xform.h"
+#include "engine/plugins/curve.h"
+#include "engine/world/light.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/scene_xforms.h"
+#include "game/city/ambient_round.h"
+#include "game/model/game.h"
+
+namespace {
+
+constexpr RwColourF kStartColour{0.392156f, 0.584313f, 0.929411f, 1.0f};
+constexpr RwColourF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr RwColourF kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr RwColourF kDawnSun{0.862745f, 0.439215f, 0.57647f, 1.0f};
+constexpr RwColourF kDaySky{0.0f, 0.749019f, 1.0f, 1.0f};
+constexpr RwColourF kNightSky{0.048039f, 0.048039f, 0.239215f, 1.0f};
+constexpr RwColourF kDawnSky{0.762745f, 0.439215f, 0.57647f, 1.0f};
+constexpr RwColourF kNightAmbient{0.0240195f, 0.0240195f, 0.1196075f, 1.0f};
+constexpr RwColourF kDayAmbient{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr float kDaysPerSecond = 0.000011574074f;
+constexpr float kHoursPerSecond = 0.00027777778f;
+constexpr float kFlareDistance = 10000.0f;
+constexpr int32_t kSunGhosts = 6;
+constexpr float kSunRadius = 1500.0f;
+constexpr float kSunGlare = 0.5f;
+
+RwColourF Mix(const RwColourF& a, const RwColourF& b, float w) {
+    return {a.red + (b.red - a.red) * w, a.green + (b.green - a.green) * w,
+            a.blue + (b.blue - a.blue) * w, 1.0f};
+}
+
+RwColourF Scaled(const RwColourF& c, float s) { return {c.red * s, c.green * s, c.blue * s, 1.0f}; }
+
+RpLight* FirstNamedSun(RpLight* light, void* data) {
+    RpLight** found = static_cast<RpLight**>(data);
+    const char* name = light->object.xform ? GetXformName(light->object.xform) : "";
+    if (strcasecmp(name, "sun") != 0) return light;
+    *found = light;
+    return nullptr;
+}
+
+RpLight* MakeLight(RpWorld* world, uint8_t kind) {
+    RpLight* light = RpLight_Create(kind);
+    if (!light) return nullptr;
+    RwXform* frame = RwXform_Create();
+    if (!frame) {
+        RpLight_Destroy(light);
+        return nullptr;
+    }
+    RwAttachable_SetXform(&light->object, frame);
+    RpWorld_AddLight(world, light);
+    return light;
+}
+
+void DestroyLight(RpLight*& light) {
+    if (!light) return;
+    RwXform* frame = light->object.xform;
+    RwAttachable_SetXform(&light->object, nullptr);
+    if (RpWorld* world = RpLight_GetWorld(light)) RpWorld_RemoveLight(world, light);
+    RpLight_Destroy(light);
+    if (frame) RwXform_Destroy(frame);
+    light = nullptr;
+}
+
+}  // namespace
+
+SunLighting SunLighting_AtHour(float h) {
+    if (h < 5.3f || h >= 18.7f) return {kBlack, kNightAmbient, kNightSky, 0.0f};
+    if (h < 5.5f) {
+        const float w = (h - 5.3f) * 5.000005f;
+        const RwColourF sky = Mix(kNightSky, kDawnSky, w);
+        return {Scaled(kDawnSun, w), Scaled(sky, 0.5f), sky, w * 0.25f};
+    }
+    if (h < 6.5f) {
+        const float w = h - 5.5f;
+        return {Mix(kDawnSun, kWhite, w), Scaled(Mix(kDawnSky, kWhite, w), 0.5f),
+                Mix(kDawnSky, kDaySky, w), (w + 1.0f) * 0.25f};
+    }
+    if (h < 17.5f) return {kWhite, kDayAmbient, kDaySky, 0.5f};
+    if (h <= 18.5f) {
+        const float w = h - 17.5f;
+        return {Mix(kWhite, kDawnSun, w), Scaled(Mix(kWhite, kDawnSky, w), 0.5f),
+                Mix(kDaySky, kDawnSky, w), (2.0f - w) * 0.25f};
+    }
+    const float w = (h - 18.5f) * 4.999981f;
+    const RwColourF sky = Mix(kDawnSky, kNightSky, w);
+    return {Scaled(kDawnSun, 1.0f - w), Scaled(sky, 0.5f), sky, (1.0f - w) * 0.25f};
+}
+
+CitySun::~CitySun() { Release(); }
+
+void CitySun::Init(RpWorld* world, RpCurve* path) {
+    Release();
+    if (!path) {
+        RpWorld_ForAllLights(world, FirstNamedSun, &sunLight);
+    } else {
+        sunColour = kStartColour;
+        ambientColour = kStartColour;
+        dayFraction = 0.0f;
+        sunPath = path;
+        CreateLights(world);
+    }
+    flare = std::make_unique<SunFlare>();
+    flare->ghostCount = kSunGhosts;
+    flare->worldRadius = kSunRadius;
+    flare->glare = kSunGlare;
+}
+
+void CitySun::CreateLights(RpWorld* world) {
+    ambientLight = MakeLight(world, RP_LIGHT_AMBIENT);
+    sunLight = MakeLight(world, RP_LIGHT_DIRECTIONAL);
+}
+
+void CitySun::Update(float dt) {
+    if (flare) flare->Update(dt);
+    MainFramework* app = GetApplication();
+    if (!sunPath) {
+        if (app) app->clearColour = backgroundColour;
+        return;
+    }
+    const GameSession* session = GetGame().session.get();
+    if (!session) return;
+    const float t = session->GetTime();
+    dayFraction = std::fmod(t * kDaysPerSecond, 1.0f);
+    const float hour = std::fmod(t * kHoursPerSecond, 24.0f);
+    RwVec3 position{};
+    RpCurve_Evaluate(sunPath, RP_CURVE_LINEAR, dayFraction, &position, nullptr);
+    const RwVec3 origin{};
+    if (sunLight && sunLight->object.xform)
+        XformLookAt(sunLight->object.xform, &position, &origin, nullptr);
+    ApplyLighting(SunLighting_AtHour(hour));
+    if (app)
+        app->clearColour = {uint8_t(TruncateRounded(skyColour.red * 255.0f)),
+                            uint8_t(TruncateRounded(skyColour.green * 255.0f)),
+                            uint8_t(TruncateRounded(skyColour.blue * 255.0f)), 0};
+}
+
+void CitySun::ApplyLighting(const SunLighting& lighting) {
+    sunColour = lighting.sun;
+    ambientColour = lighting.ambient;
+    skyColour = lighting.sky;
+    if (flare) flare->glare = lighting.glare;
+    if (sunLight) RpLight_SetColour(sunLight, &sunColour);
+    if (ambientLight) RpLight_SetColour(ambientLight, &ambientColour);
+}
+
+void CitySun::Render(RwCamera* camera) {
+    // Without a direction (no path, no light of that name) there is no flare.
+    if (!flare || !sunLight || !sunLight->object.xform) return;
+    RwVec3 direction = RwXform_GetWorldMatrix(sunLight->object.xform)->pos;
+    const float length = std::sqrt(RwVec3_Dot(direction, direction));
+    if (length == 0.0f) return;
+    direction = RwVec3_Scale(direction, kFlareDistance / length);
+    flare->matrix = RwXformMatrix_Identity();
+    flare->matrix.pos = direction;
+    SunFlare* const flares[1] = {flare.get()};
+    RenderLensFlares(camera, flares, 1, 1.0f);
+}
+
+void CitySun::Release() {
+    flare.reset();
+    if (sunPath) {
+        DestroyLight(sunLight);
+        DestroyLight(ambientLight);
+    }
+    sunLight = nullptr;
+    ambientLight = nullptr;
+    sunPath = nullptr;
+}

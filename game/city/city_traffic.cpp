@@ -1,0 +1,98 @@
+#include "game/city/city_traffic.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/colour.h"
+#include "engine/core/xform.h"
+#include "engine/plugins/curve.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "game/city/city_view.h"
+#include "game/city/ground_shade.h"
+
+namespace {
+
+constexpr const char* kCityWords[SKCity::kCities] = {"Seattle", "LosAngeles", "NewYork"};
+constexpr char kTrafficPrefix[] = "Cities/Models/obj_city_carspline";
+constexpr char kRoadPath[] = "carspline";
+constexpr char kCarModels[] = "Cities/Models/obj_city_cars.rws";
+
+// Cars modulate their material colour by a grey of the ground under them.
+RpDrawable* ShadeDrawable(RpDrawable* drawable, void* data) {
+    const uint8_t grey = *static_cast<const uint8_t*>(data);
+    if (drawable->geometry) drawable->geometry->format |= RP_GEOM_MODULATE;
+    FwAtomicData* fw = FwAtomicData_Of(drawable);
+    fw->colourOverride = RwColour32{grey, grey, grey, 255};
+    fw->flags |= FW_ATOMIC_COLOUR_OVERRIDE;
+    return drawable;
+}
+
+void ShadeCar(RpClump* clump, uint8_t grey) {
+    RpClump_ForAllDrawables(clump, ShadeDrawable, &grey);
+}
+
+}  // namespace
+
+void CityTraffic::Init(SKCity* city, RpWorld* world) {
+    Release();
+    city_ = city;
+    const int index =
+        city && city->cityIndex >= 0 && city->cityIndex < SKCity::kCities ? city->cityIndex : 0;
+    const std::string name = std::string(kTrafficPrefix) + kCityWords[index] + ".rws";
+    RWSfile* file = RWSfile::Load(name.c_str(), 0);
+    if (!file) return;
+    const auto path = file->curveMap.find(kRoadPath);
+    if (path != file->curveMap.end()) BuildGraph(path->second);
+    file->Release();
+    if (!nodes_.empty()) CreateCars(world);
+}
+
+void CityTraffic::BuildGraph(const RpCurve* roadPath) {
+    const int32_t count = RpCurve_CountPoints(roadPath);
+    std::vector<RwVec3> points(size_t(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i) RpCurve_GetPoint(roadPath, i, &points[size_t(i)]);
+    nodes_ = BuildRoadGraph(points.data(), count);
+}
+
+void CityTraffic::CreateCars(RpWorld* world) {
+    RWSfile* file = RWSfile::Load(kCarModels, 0);
+    if (!file) return;
+    cars_ = PlaceCars(&nodes_, int32_t(file->clumps.size()));
+    for (CityCar& car : cars_) {
+        car.clump = RpClump_Clone(file->clumps[size_t(car.model)]);
+        if (!car.clump) continue;
+        ShadeCar(car.clump, 255);
+        RwXform_Transform(car.clump->xform, &car.matrix, RW_COMBINE_REPLACE);
+        if (world) RpWorld_AddClump(world, car.clump);
+    }
+    file->Release();
+}
+
+void CityTraffic::Update(float scaledDt) {
+    UpdateCars(&cars_, &nodes_, scaledDt);
+    PlaceAndShadeClumps();
+}
+
+// Without the ground image cars keep their last grey (white at first).
+void CityTraffic::PlaceAndShadeClumps() {
+    for (CityCar& car : cars_) {
+        if (!car.clump) continue;
+        RwXform_Transform(car.clump->xform, &car.matrix, RW_COMBINE_REPLACE);
+        uint8_t grey = 0;
+        if (city_ && GroundShadeAt(city_->groundImage, city_->groundMatrix, car.matrix.pos, &grey))
+            ShadeCar(car.clump, grey);
+    }
+}
+
+void CityTraffic::Release() {
+    for (CityCar& car : cars_) DestroyClumpInWorld(car.clump);
+    cars_.clear();
+    nodes_.clear();
+    city_ = nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The city's road traffic, built at every city load from the city's traffic
+// file and the car models, stepped every frame with the speed-scaled time,
+// torn down at unload. The pedestrians walk its graph and set the crossing
+// flags its cars obey.
+
+#include <vector>
+
+#include "game/city/car_traffic.h"
+#include "game/city/road_graph.h"
+
+class SKCity;
+struct RpCurve;
+struct RpWorld;
+
+class CityTraffic {
+public:
+    CityTraffic() = default;
+    ~CityTraffic() { Release(); }
+    CityTraffic(const CityTraffic&) = delete;
+    CityTraffic& operator=(const CityTraffic&) = delete;
+
+    // The graph from the "carspline" of the city's traffic file and the cars
+    // cloned into the world; without the file, the spline or car models
+    // there is no graph or no cars. The city's ground image shades them.
+    void Init(SKCity* city, RpWorld* world);
+    void Update(float scaledDt);
+    void Release();
+
+    // The graph alone from a road spline (Init's first step).
+    void BuildGraph(const RpCurve* roadPath);
+
+    std::vector<RoadNode>& Nodes() { return nodes_; }
+    const std::vector<CityCar>& Cars() const { return cars_; }
+
+private:
+    void CreateCars(RpWorld* world);
+    void PlaceAndShadeClumps();
+
+    SKCity* city_ = nullptr;
+    std::vector<RoadNode> nodes_;
+    std::vector<CityCar> cars_;
+};

@@ -1,0 +1,36 @@
+#include "tests/support/heap/heap_count.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<int64_t> gAllocations{0};
+
+void* Allocate(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+namespace test {
+
+HeapCount::HeapCount() : start_(gAllocations.load()) {}
+HeapCount::~HeapCount() = default;
+int64_t HeapCount::Allocations() const { return gAllocations.load() - start_; }
+
+}  // namespace test
+
+// Every plain form is replaced, so each block is freed by the allocator that
+// made it (the sanitizer checks the pairing).
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
