@@ -51,10 +51,10 @@ TEST_F(BookTest, EscapeAboveTheIconClosesToItWithTheControlsOnAndIsTaken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.node << " " << c.key << " " << c.down);
         book->node = c.node;
-        FakeLog_Clear();
+        icons->active = false;
         EXPECT_EQ(book->OnKey(keyboard, c.key, c.down), c.taken);
         EXPECT_EQ(book->node, c.taken ? SKBlackBook::kIcon : c.node);
-        EXPECT_EQ(Logged("DistrictAmbience SetActive 1"), c.taken);  // the city's controls
+        EXPECT_EQ(icons->active, c.taken);  // the city's controls
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(BookTest, ThePagesLabelsOpenTheContactsTheDonsRoomAndCloseTheBook) {
         ASSERT_NE(button, nullptr);
         book->ShowNode(SKBlackBook::kPage);
         book->Render();
-        FakeLog_Clear();
+        icons->active = true;
         mouse->SetX(int(layout.pageX + button->x + button->width / 2));
         mouse->SetY(int(layout.pageY + button->y + button->height / 2));
         book->OnMouse(mouse, 1, 1, 0, 0, 0);  // the pointer comes over the button
@@ -87,7 +87,7 @@ TEST_F(BookTest, ThePagesLabelsOpenTheContactsTheDonsRoomAndCloseTheBook) {
         EXPECT_EQ(book->node, c.node);
         EXPECT_EQ(city->mafiaRoom->active && city->mafiaRoom->visible, c.room);
         // Leaving the page for the room turns the city's controls off.
-        EXPECT_EQ(Logged("DistrictAmbience SetActive 0"), c.room);
+        EXPECT_EQ(!icons->active, c.room);
         city->mafiaRoom->active = city->mafiaRoom->visible = false;
     }
 }

@@ -21,6 +21,7 @@
 #include "framework/app/game_hooks.h"
 #include "framework/app/win_main.h"
 #include "framework/scene/scene_projection.h"
+#include "game/city/ambient_life.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
@@ -101,6 +102,8 @@ void OverlayUpdate(float dt) {
     }
     switch (gRun.phase) {
         case kWaiting:
+            // No traffic or walkers over the sampled ground and street.
+            view->ambientLife->Release();
             OnlySiteOneReaches(view);
             view->districts.hoverCode = 0;
             gRun.phase = kDiscShown;

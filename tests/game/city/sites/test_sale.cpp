@@ -190,8 +190,7 @@ TEST_F(SaleTest, TheContextMenusWaysFromTheCity) {
          GameMode::Organiser, false},
         {"clothes", &SKCity::OpenClothingWholesaler, false, "OrganiserGoToPage 32789 deactivate",
          GameMode::Organiser, false},
-        {"the Don", &SKCity::OpenMafiaRoom, false, "DistrictAmbience SetActive 0", GameMode::City,
-         false},
+        {"the Don", &SKCity::OpenMafiaRoom, false, "", GameMode::City, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

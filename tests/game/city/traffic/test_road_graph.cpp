@@ -25,7 +25,9 @@ TEST_F(TrafficTest, FigureEightCrossingIsOneJunctionWithFourExits) {
         EXPECT_GE(node.signalTimer, 0.0f);
         EXPECT_LE(node.signalTimer, 15.0f);
         EXPECT_EQ(node.signalTimer, std::floor(node.signalTimer));
-        if (node.index != centre) EXPECT_EQ(ExitCount(node), 2) << node.index;
+        if (node.index != centre) {
+            EXPECT_EQ(ExitCount(node), 2) << node.index;
+        }
         // Every road is a lane each way.
         for (const RoadExit& exit : node.exits) {
             if (exit.target == -1) continue;
@@ -92,7 +94,7 @@ TEST_F(TrafficTest, NodeOfSixNeighboursKeepsFourExits) {
     ASSERT_GE(hub, 0);
     EXPECT_EQ(ExitCount(nodes[size_t(hub)]), 4);
     // Its later neighbours reach it by a lane that has none back.
-    for (const auto [x, z] : {std::pair{10.0f, 30.0f}, std::pair{-10.0f, 30.0f}}) {
+    for (const auto& [x, z] : {std::pair{10.0f, 30.0f}, std::pair{-10.0f, 30.0f}}) {
         const int32_t outer = NodeNear(nodes, x, z);
         ASSERT_GE(outer, 0);
         EXPECT_NE(ExitTo(nodes[size_t(outer)], hub), -1);
