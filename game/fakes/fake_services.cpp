@@ -117,6 +117,7 @@ void FillShopAndScreens(GameServices& s) {
     FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
+    s.inGameMenuSetTutorialMode = [](bool on) { Record("InGameMenu TutorialMode " + Number(on)); };
     s.timeMenuAddMoneyPopup = [](int amount, const RwVec3* position) {
         Record("TimeMenu AddMoneyPopup " + Number(amount) + (position ? "" : " nowhere"));
         gServices.moneyPopups.push_back({amount, position ? *position : RwVec3{}});

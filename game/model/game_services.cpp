@@ -99,6 +99,7 @@ GameServices MakeAbsent() {
     s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
+    s.inGameMenuSetTutorialMode = [](bool) { Absent("inGameMenuSetTutorialMode"); };
     s.timeMenuAddMoneyPopup = [](int, const RwVec3*) { Absent("timeMenuAddMoneyPopup"); };
     return s;
 }
@@ -165,6 +166,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.contextMenuTarget, f.contextMenuTarget);
     keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
+    keep(s.inGameMenuSetTutorialMode, f.inGameMenuSetTutorialMode);
     keep(s.timeMenuAddMoneyPopup, f.timeMenuAddMoneyPopup);
 }
 

@@ -136,6 +136,8 @@ struct GameServices {
     // Drops the world the menu pages share, so a new game starts clean.
     void (*menuPagesClearSharedWorld)();
     void (*inGameMenuRefresh)();
+    // A tutorial runs: the in-game menu hides its Save and Load.
+    void (*inGameMenuSetTutorialMode)(bool on);
     // The time menu's pop-up of money taken at a place of a shop's world
     // (null: no place).
     void (*timeMenuAddMoneyPopup)(int amount, const RwVec3* position);
