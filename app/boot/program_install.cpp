@@ -14,6 +14,7 @@
 #include "game/screens/help_stand_in.h"
 #include "game/screens/screen_services.h"
 #include "game/screens/stand_in_title.h"
+#include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_services.h"
 
 #include <cstdio>
@@ -28,6 +29,7 @@ void InstallGameServices() {
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
     HelpStandIn_FillGameServices(services);
+    Tutorial_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -41,6 +43,7 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::CountryMap) return new (std::nothrow) CountryMapScreen();
     if (id == ScreenId::CityIcons) return new (std::nothrow) CityIconsScreen();
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
+    if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

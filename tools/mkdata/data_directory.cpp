@@ -16,6 +16,7 @@
 #include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
+#include "tools/mkdata/tutorial_data.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -165,6 +166,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_CountryMapTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CityIconTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CityAdvertTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -204,7 +206,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
-           Mkdata_WriteCityIcons(dir) &&
+           Mkdata_WriteCityIcons(dir) && Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }
