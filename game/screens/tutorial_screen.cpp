@@ -37,8 +37,7 @@ const char* ChosenRoot() {
     const GameSettings& settings = CurrentSettings();
     if (settings.gameType != GameType::Tutorial) return nullptr;
     const int number = settings.scenarioNumber;
-    if (number < 0 || number >= static_cast<int>(std::size(TutorialScreen::kRoots)))
-        return nullptr;
+    if (number < 0 || number >= static_cast<int>(std::size(TutorialScreen::kRoots))) return nullptr;
     return TutorialScreen::kRoots[number];
 }
 
