@@ -73,14 +73,11 @@ TEST_F(TutorialHooksTest, OnlyTheActionRightAfterTheCursorIsAwaited) {
         const char16_t* key;
         bool awaited;
     } cases[] = {
-        {0, u"CameraRotate", true},
-        {0, u"camerarotate", false},
-        {0, u"CameraRotat", false},
-        {0, u"SelectStaff", false},  // a later action
+        {0, u"CameraRotate", true},  {0, u"camerarotate", false},
+        {0, u"CameraRotat", false},  {0, u"SelectStaff", false},  // a later action
         {1, u"CameraRotate", false},  // the cursor on the action: a page follows
-        {2, u"SelectStaff", true},
-        {2, u"CameraRotate", false},  // an earlier action
-        {4, u"SelectStaff", false},   // nothing follows the last page
+        {2, u"SelectStaff", true},   {2, u"CameraRotate", false},  // an earlier action
+        {4, u"SelectStaff", false},                                // nothing follows the last page
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);

@@ -86,7 +86,8 @@ TEST_F(TutorialTest, NothingStartsOutsideATutorialGameOrWithoutItsRootOrAPage) {
         {"scenario", kFourTutorials, GameType::Scenario, 1},
         {"tutorial number 4", kFourTutorials, GameType::Tutorial, 4},
         {"tutorial number -1", kFourTutorials, GameType::Tutorial, -1},
-        {"no such root", "<tutorial><storesetup><paragraph text=\"OneXml\"/></storesetup></tutorial>",
+        {"no such root",
+         "<tutorial><storesetup><paragraph text=\"OneXml\"/></storesetup></tutorial>",
          GameType::Tutorial, 0},
         {"only a comment", "<tutorial><navigation><!-- later --></navigation></tutorial>",
          GameType::Tutorial, 0},
@@ -126,6 +127,37 @@ TEST_F(TutorialTest, ARunningTutorialGoesOnWhenActivatedAgainAndDeactivationClea
     Activate(true);
     EXPECT_TRUE(screen->running);
     EXPECT_EQ(screen->cursor, first);
+}
+
+// The generated documents the program reads: every tutorial starts on a page
+// with a text, an action a page further on, and every rival's event has one.
+TEST_F(TutorialTest, TheSampleTutorialsStartWithATextAndTheRivalsEventsHaveOne) {
+    ASSERT_TRUE(screen->Init());
+    for (int tutorial = 0; tutorial < 4; ++tutorial) {
+        SCOPED_TRACE(tutorial);
+        Settings().gameType = GameType::Tutorial;
+        Settings().scenarioNumber = tutorial;
+        Activate(false);
+        Activate(true);
+        ASSERT_TRUE(screen->running);
+        EXPECT_FALSE(screen->GetText().empty());
+        const XmlNode* ask = screen->cursor->GetNextSibling();
+        ASSERT_NE(ask, nullptr);
+        const XmlNode* action = ask->GetNextSibling();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetName(), "action");
+        EXPECT_FALSE(Text(ask->GetAttribute("text")).empty());
+        screen->cursor = const_cast<XmlNode*>(ask);
+        std::u16string key;
+        for (char c : action->GetAttribute("text")) key += char16_t(c);
+        EXPECT_TRUE(screen->IsAwaitedAction(key));
+    }
+    for (const char* event : {"halt", "sabotage", "poison"}) {
+        SCOPED_TRACE(event);
+        screen->SetText(u"");
+        EXPECT_TRUE(screen->ShowEventMessage(event));
+        EXPECT_FALSE(screen->GetText().empty());
+    }
 }
 
 }  // namespace

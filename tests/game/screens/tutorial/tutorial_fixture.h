@@ -1,10 +1,11 @@
 #pragma once
 
 // The tutorial tests' world: the shop tests' application and company in
-// city 0 with a session, a screen manager holding the real tutorial screen,
-// the recording fakes of the game services with the tutorial's own entries
-// over them, the fake log on. Each test writes the script and events the
-// screen reads, and the texts they name.
+// city 0 with a session and the sample text table, a screen manager holding
+// the real tutorial screen, the recording fakes of the game services with
+// the tutorial's own entries over them, the fake log on. A test writes the
+// script and events the screen reads, with texts of its own, or reads the
+// sample ones.
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,15 @@ namespace tutorial_test {
 
 // Texts the test scripts name, with what the table holds for them.
 inline const std::vector<std::pair<std::string, std::u16string>> kTexts = {
-    {"OneXml", u"Page one"},       {"TwoXml", u"Page two"},     {"ThreeXml", u"Page three"},
-    {"HaltXml", u"They stopped"},  {"PoisonXml", u"Spoiled"},
+    {"OneXml", u"Page one"},      {"TwoXml", u"Page two"},   {"ThreeXml", u"Page three"},
+    {"HaltXml", u"They stopped"}, {"PoisonXml", u"Spoiled"},
 };
 
 class TutorialTest : public shop_test::ShopTest {
 protected:
     void SetUp() override {
         ShopTest::SetUp();
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         AddTexts();
         CreateGameSession();
         GameServices_Setup() = {};
