@@ -167,6 +167,8 @@ public:
     // The tip text number of a button name, 0 when it has none.
     static int GetButtonTip(const std::string& name);
     static size_t ButtonTipCount();
+    // The sound of a button the pointer comes over.
+    static void PlayRollOverSound();
     // What the player passes every queued message to.
     static Rt2dMessage* MessageHandler(Rt2dPlayer* player, Rt2dMessage* message);
 
