@@ -9,6 +9,7 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/menu_data.h"
+#include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
@@ -202,7 +203,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
-           Mkdata_WriteCityIcons(dir) &&
+           Mkdata_WriteCityIcons(dir) && Mkdata_WritePdaTextures(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

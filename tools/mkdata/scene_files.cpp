@@ -1,4 +1,5 @@
 #include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/pda_data.h"
 
 #include <cstdio>
 #include <cstring>
@@ -121,7 +122,7 @@ bool Mkdata_WriteScenes(const std::string& dir) {
         if (!mkdata::WriteShopScene(dir, mkdata::ShopDescriptionForLevel(level))) return false;
     return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
            Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) &&
-           Mkdata_WriteMainPage(dir);
+           Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

@@ -69,7 +69,11 @@ inline constexpr std::array<PdaPageEntry, kPdaPageCount> kPdaPages = {{
 }};
 
 // The animation of a registered page, null for any other id.
-const char* PdaPage_Animation(int id);
+constexpr const char* PdaPage_Animation(int id) {
+    for (const PdaPageEntry& entry : kPdaPages)
+        if (entry.id == id) return entry.animation;
+    return nullptr;
+}
 inline bool IsWholesalePage(int id) {
     return id >= PdaPageId::FoodWholesale && id <= PdaPageId::ClothingCheckout;
 }

@@ -81,6 +81,7 @@ private:
     PendingAllocations pending_;
     WholesaleCarts carts_;
     PdaTextures textures_;
+    bool texturesLoaded_ = false;
     bool helpButtonHeld_ = false;
 };
 

@@ -35,8 +35,6 @@ public:
     void Clear();
 
 private:
-    int CheckGirl(int girlId, int viewId, int capacity, bool staffPending) const;
-
     std::vector<PendingAllocation> girls_;
     std::vector<PendingAllocation> staff_;
 };
