@@ -1,5 +1,6 @@
 #include "tests/support/model/game_model_fixture.h"
 
+#include "framework/app/screen_manager.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game.h"

@@ -75,7 +75,6 @@ TEST_F(MainPageTest, ThePageBindsEveryLabelItsAnimationSendsAndFocusesEachButton
 // Each focus button's Return, as its label: where the organiser is after it
 // and what the tutorial heard.
 TEST_F(MainPageTest, ReturnPressesTheFocusedButton) {
-    BuildModel({.shops = {{.site = 0, .level = 1, .viewSlot = 0}}, .hired = {3}});
     const struct {
         int tabs;
         std::vector<int> history;  // empty: the organiser was left
@@ -95,8 +94,9 @@ TEST_F(MainPageTest, ReturnPressesTheFocusedButton) {
         OpenOrganiser();
         reports.clear();
         sound.played.clear();
-        // A girl waits to join the shop: leaving through back or exit sends her.
-        ASSERT_EQ(organiser->Pending().Add(3, 0x2000), 3);
+        // A girl waits to join a shop: leaving through back or exit carries
+        // the move out (the view is gone, so she is dropped).
+        ASSERT_EQ(organiser->Pending().Add(3, 0x2003), 3);
         for (int i = 0; i < c.tabs; ++i) driver->Tab();
         driver->Return();
         if (c.history.empty()) {
@@ -150,6 +150,12 @@ TEST_F(MainPageTest, InATutorialGameOnlyTheAllowedButtonsWork) {
 }
 
 TEST_F(MainPageTest, ClicksTurnToThePageOfTheButtonReleasedOver) {
+    // Coming over a button plays its roll-over sound; home only names itself.
+    OpenOrganiser();
+    ASSERT_TRUE(driver->Click(Main(), "home_btn"));
+    EXPECT_EQ(History(), std::vector<int>{kMain});
+    EXPECT_EQ(sound.played, std::vector<std::string>(3, "Druvo/Button Events/Radial Menu/Roll Over"));
+
     const struct {
         const char* pressed;
         const char* released;
@@ -166,16 +172,6 @@ TEST_F(MainPageTest, ClicksTurnToThePageOfTheButtonReleasedOver) {
         ASSERT_TRUE(driver->PressAndReleaseOver(Main(), c.pressed, c.released));
         EXPECT_EQ(History(), c.history);
     }
-    // Coming over a button plays its roll-over sound; home only names itself.
-    OpenOrganiser();
-    sound.played.clear();
-    int x = 0, y = 0;
-    ASSERT_TRUE(test::PageDriver::ButtonCentre(Main(), "home_btn", &x, &y));
-    driver->PointAt(x, y);
-    driver->LeftDown();
-    driver->LeftUp();
-    EXPECT_EQ(History(), std::vector<int>{kMain});
-    EXPECT_FALSE(sound.played.empty());
 }
 
 TEST_F(MainPageTest, WithoutItsAnimationThePageDoesNotOpenUntilTheFileIsBack) {
