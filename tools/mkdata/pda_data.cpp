@@ -50,8 +50,8 @@ std::string Numbered(const char* prefix, int number) {
 
 // A colour of its own for each number.
 uint32_t Hue(int number) {
-    return (0x30 + uint32_t(number * 53) % 0xA0) << 16 | (0x30 + uint32_t(number * 97) % 0xA0) << 8 |
-           (0x30 + uint32_t(number * 29) % 0xA0);
+    return (0x30 + uint32_t(number * 53) % 0xA0) << 16 |
+           (0x30 + uint32_t(number * 97) % 0xA0) << 8 | (0x30 + uint32_t(number * 29) % 0xA0);
 }
 
 bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, uint32_t rgb,
@@ -85,7 +85,8 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
     page.height = layout.height;
     page.colour = layout.panel;
     for (const PdaButton& b : layout.buttons)
-        page.buttons.push_back({b.name, b.x, b.y, b.width, b.height, b.colour, {b.label}, {}, false});
+        page.buttons.push_back(
+            {b.name, b.x, b.y, b.width, b.height, b.colour, {b.label}, {}, false});
     return Mkdata_WritePdaPage(dir, page);
 }
 
@@ -105,16 +106,18 @@ bool Mkdata_WritePdaTextures(const std::string& dir) {
         ok = WriteLetter(dir, Numbered("Girls/Textures/portrait_", i), 64, Hue(i), kP) &&
              WriteLetter(dir, Numbered("Girls/Textures/button_", i), 32, Hue(i), kB);
     for (int i = 0; ok && i < kMkdataStaffCount; ++i)
-        ok = WriteLetter(dir, Numbered("GeneralStaff/Textures/portrait_", i), 64, Hue(40 + i), kP) &&
-             WriteLetter(dir, Numbered("GeneralStaff/Textures/button_", i), 32, Hue(40 + i), kB);
+        ok =
+            WriteLetter(dir, Numbered("GeneralStaff/Textures/portrait_", i), 64, Hue(40 + i), kP) &&
+            WriteLetter(dir, Numbered("GeneralStaff/Textures/button_", i), 32, Hue(40 + i), kB);
     for (int id = 0; ok && id < kMkdataStockCount; ++id)
         ok = WriteLetter(dir, Numbered("Food/Textures/stock_", id), 32, Hue(80 + id), kS);
     for (int id = 0; ok && id < kMkdataAccessoryCount; ++id)
         ok = WriteLetter(dir, Numbered("Girls/Textures/acc_large_", id), 32, Hue(120 + id), kC);
     const std::string food = "Menus/PDA/WholesaleFood/";
     for (int shop = 1; ok && shop <= 4; ++shop)
-        ok = WriteLetter(dir, food + "shop" + std::to_string(shop) + "-on", 32, Hue(shop), kW) &&
-             WriteLetter(dir, food + "shop" + std::to_string(shop) + "a-on", 32, Hue(10 + shop), kW);
+        ok =
+            WriteLetter(dir, food + "shop" + std::to_string(shop) + "-on", 32, Hue(shop), kW) &&
+            WriteLetter(dir, food + "shop" + std::to_string(shop) + "a-on", 32, Hue(10 + shop), kW);
     return ok && WriteLetter(dir, food + "tex_pdaw_reporder", 32, 0x3080C0, kR) &&
            WriteLetter(dir, food + "tex_pdaw_fcosel", 32, 0xC08030, kS) &&
            WriteLetter(dir, "Misc/Textures/tex_misc_portrait_select", 64, 0xE0C020, kF) &&

@@ -22,10 +22,8 @@ PdaPageSpec MainPage() {
         MenuButton("mm_reputation-btn", 150, 140, {200, 40, 40, 255}, "reputation", "rReputation"),
         MenuButton("mm_accounts-btn", 430, 140, {40, 170, 60, 255}, "accounts", "rAccounts"),
         MenuButton("mm_products-btn", 150, 250, {40, 80, 200, 255}, "products", "rProducts"),
-        MenuButton("mm_facilities-btn", 430, 250, {220, 140, 30, 255}, "facilities",
-                   "rFacilities"),
-        MenuButton("mm_recruit-btn", 150, 360, {150, 50, 180, 255}, "recruitment",
-                   "rRecruitment"),
+        MenuButton("mm_facilities-btn", 430, 250, {220, 140, 30, 255}, "facilities", "rFacilities"),
+        MenuButton("mm_recruit-btn", 150, 360, {150, 50, 180, 255}, "recruitment", "rRecruitment"),
         MenuButton("mm_staff-btn", 430, 360, {30, 160, 170, 255}, "staff", "rStaff"),
         RowButton("back_btn", 150, {170, 170, 60, 255}, {"back"}, "TPrevious Page"),
         // Home is where the page already is: it only names itself.
@@ -42,4 +40,6 @@ const PdaPageSpec& Mkdata_MainPage() {
     return page;
 }
 
-bool Mkdata_WriteMainPage(const std::string& dir) { return Mkdata_WritePdaPage(dir, Mkdata_MainPage()); }
+bool Mkdata_WriteMainPage(const std::string& dir) {
+    return Mkdata_WritePdaPage(dir, Mkdata_MainPage());
+}

@@ -110,16 +110,16 @@ PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) 
     for (const PdaButtonSpec& b : page.buttons) {
         const uint32_t up = uint32_t(scene.shapes.size());
         scene.shapes.push_back({Box(b, b.colour)});
-        scene.shapes.push_back(b.focusOnDownLook
-                                   ? std::vector<ElementData>{Box(b, Darker(b.colour)),
-                                                              FocusBox(b, focus)}
-                                   : std::vector<ElementData>{Box(b, Darker(b.colour))});
-        scene.shapes.push_back({b.focusOnDownLook ? Box(b, Lighter(b.colour)) : FocusBox(b, focus)});
+        scene.shapes.push_back(
+            b.focusOnDownLook
+                ? std::vector<ElementData>{Box(b, Darker(b.colour)), FocusBox(b, focus)}
+                : std::vector<ElementData>{Box(b, Darker(b.colour))});
+        scene.shapes.push_back(
+            {b.focusOnDownLook ? Box(b, Lighter(b.colour)) : FocusBox(b, focus)});
         const int32_t object = int32_t(scene.root.children.size());
-        scene.root.children.push_back(Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width,
-                                                           -b.y)}),
-                                             Group({Figure(up)}), Group({Figure(up + 1)}),
-                                             Group({Figure(up + 2)})}));
+        scene.root.children.push_back(
+            Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),
+                   Group({Figure(up)}), Group({Figure(up + 1)}), Group({Figure(up + 2)})}));
         track.entries[0].controls.push_back(int32_t(data.controls.size()));
         data.controls.push_back(Control(data, b, object));
     }

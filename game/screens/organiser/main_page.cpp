@@ -14,10 +14,14 @@ constexpr const char* kAnimation = "Menus/PDA/Main/Main.anm";
 // Tab's order; the menu buttons mark their focus with their third figure,
 // back and exit with their second less its first two triangles.
 constexpr FocusButton kFocusButtons[] = {
-    {"mm_reputation-btn", 3, false, "reputation"},  {"mm_accounts-btn", 3, false, "accounts"},
-    {"mm_products-btn", 3, false, "products"},      {"mm_facilities-btn", 3, false, "facilities"},
-    {"mm_recruit-btn", 3, false, "recruitment"},    {"mm_staff-btn", 3, false, "staff"},
-    {"back_btn", 2, true, "back"},                  {"exit_btn", 2, true, "exit"},
+    {"mm_reputation-btn", 3, false, "reputation"},
+    {"mm_accounts-btn", 3, false, "accounts"},
+    {"mm_products-btn", 3, false, "products"},
+    {"mm_facilities-btn", 3, false, "facilities"},
+    {"mm_recruit-btn", 3, false, "recruitment"},
+    {"mm_staff-btn", 3, false, "staff"},
+    {"back_btn", 2, true, "back"},
+    {"exit_btn", 2, true, "exit"},
 };
 
 // The page turns first, so the tutorial hears of the page already shown.
@@ -29,9 +33,7 @@ void TurnTo(int pageId, const char* tutorialAction = nullptr) {
 
 }  // namespace
 
-MainPage::MainPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
-}
+MainPage::MainPage() { SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons))); }
 
 int MainPage::GetID() { return PdaPageId::Main; }
 

@@ -114,8 +114,8 @@ TEST_F(FocusTest, PointerMotionButtonsAndActivationClearTheFocus) {
         int dx, dy, wheel, pressed, released;
         bool clears;
     } cases[] = {
-        {"motion", 3, 0, 0, 0, 0, true},     {"vertical motion", 0, -1, 0, 0, 0, true},
-        {"left press", 0, 0, 0, 1, 0, true}, {"right release", 0, 0, 0, 0, 2, true},
+        {"motion", 3, 0, 0, 0, 0, true},        {"vertical motion", 0, -1, 0, 0, 0, true},
+        {"left press", 0, 0, 0, 1, 0, true},    {"right release", 0, 0, 0, 0, 2, true},
         {"wheel only", 0, 0, 120, 0, 0, false},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,8 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/scene/rws_file.h"
+#include "framework/ui/popup_box.h"
+#include "framework/ui/popup_queue.h"
 #include "game/fakes/fake_game.h"
 #include "tests/game/screens/organiser/main_page/main_page_fixture.h"
 #include "tools/mkdata/pda_main_page.h"
@@ -154,7 +156,8 @@ TEST_F(MainPageTest, ClicksTurnToThePageOfTheButtonReleasedOver) {
     OpenOrganiser();
     ASSERT_TRUE(driver->Click(Main(), "home_btn"));
     EXPECT_EQ(History(), std::vector<int>{kMain});
-    EXPECT_EQ(sound.played, std::vector<std::string>(3, "Druvo/Button Events/Radial Menu/Roll Over"));
+    EXPECT_EQ(sound.played,
+              std::vector<std::string>(3, "Druvo/Button Events/Radial Menu/Roll Over"));
 
     const struct {
         const char* pressed;
@@ -172,6 +175,25 @@ TEST_F(MainPageTest, ClicksTurnToThePageOfTheButtonReleasedOver) {
         ASSERT_TRUE(driver->PressAndReleaseOver(Main(), c.pressed, c.released));
         EXPECT_EQ(History(), c.history);
     }
+}
+
+TEST_F(MainPageTest, AnOpenBoxHoldsThePageUntilItIsAnsweredThroughTheQueue) {
+    auto* queue = new PopupQueue();  // the screen manager's
+    ASSERT_TRUE(queue->Init());
+    ASSERT_TRUE(app->screens->AddChild(queue));
+    OpenOrganiser();
+    EXPECT_FALSE(driver->AnswerPopup(true));
+    PopupBox box;
+    ASSERT_TRUE(box.Show(u"Leave?", 2, true, &Main(), nullptr));
+    driver->Tab();
+    ASSERT_TRUE(driver->Click(Main(), "mm_accounts-btn"));
+    EXPECT_EQ(Main().focusIndex, -1);
+    EXPECT_EQ(History(), std::vector<int>{kMain});
+    EXPECT_TRUE(driver->AnswerPopup(false));
+    EXPECT_TRUE(box.TakeCrossed());
+    EXPECT_FALSE(box.TakeTicked());
+    driver->Tab();
+    EXPECT_EQ(Main().focusIndex, 0);
 }
 
 TEST_F(MainPageTest, WithoutItsAnimationThePageDoesNotOpenUntilTheFileIsBack) {
