@@ -141,6 +141,15 @@ TEST_F(MainPageTest, InATutorialGameOnlyTheAllowedButtonsWork) {
     driver->Return();
     EXPECT_EQ(History(), (std::vector<int>{kMain, 0x8004}));
 
+    // Activation emptied the list: a refused roll-over label still sounds, a
+    // refused button label is silent.
+    OpenOrganiser();
+    sound.played.clear();
+    EXPECT_TRUE(test::PageDriver::Fire(Main(), "rReputation"));
+    EXPECT_TRUE(test::PageDriver::Fire(Main(), "accounts"));
+    EXPECT_EQ(sound.played, std::vector<std::string>{"Druvo/Button Events/Radial Menu/Roll Over"});
+    EXPECT_EQ(History(), std::vector<int>{kMain});
+
     // A click reports the staff page once it is on top.
     OpenOrganiser();
     MenuPage::AllowedButtons() = {"staff"};
