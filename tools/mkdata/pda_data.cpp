@@ -56,8 +56,8 @@ std::string Numbered(const char* prefix, int number) {
 
 // A colour of its own for each number.
 uint32_t Hue(int number) {
-    return (0x30 + uint32_t(number * 53) % 0xA0) << 16 | (0x30 + uint32_t(number * 97) % 0xA0) << 8 |
-           (0x30 + uint32_t(number * 29) % 0xA0);
+    return (0x30 + uint32_t(number * 53) % 0xA0) << 16 |
+           (0x30 + uint32_t(number * 97) % 0xA0) << 8 | (0x30 + uint32_t(number * 29) % 0xA0);
 }
 
 bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, uint32_t rgb,
@@ -87,7 +87,8 @@ PdaPageLayout PdaStandInLayout(int pageId) {
 bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPageLayout& layout) {
     PlayerData page;
     page.bounds = {0, 0, layout.width, layout.height};
-    SceneData scene{Group({Figure(0)}), {{PageBox(0, 0, layout.width, layout.height, layout.panel)}}};
+    SceneData scene{Group({Figure(0)}),
+                    {{PageBox(0, 0, layout.width, layout.height, layout.panel)}}};
     // Controls first, then the labels their lists send, as message tags.
     for (size_t i = 0; i < layout.buttons.size(); ++i)
         page.tags.push_back({layout.buttons[i].name, RT2D_TAG_CONTROL, int32_t(i)});
@@ -103,24 +104,23 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
         for (size_t c = 0; c < 3; ++c) over[c] = std::min(255.0f, over[c] + 50.0f);
         scene.shapes.push_back({PageBox(b.x, b.y, b.width, b.height, b.colour)});
         scene.shapes.push_back({PageBox(b.x, b.y, b.width, b.height, over)});
-        scene.root.children.push_back(Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),
-                                             Group({Figure(up)}), Group({Figure(up + 1)})}));
+        scene.root.children.push_back(
+            Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),
+                   Group({Figure(up)}), Group({Figure(up + 1)})}));
         // Releasing over the button runs its list: one user message naming
         // its label's tag.
         page.listStarts.push_back(int32_t(page.messages.size()));
-        page.messages.push_back(
-            {RT2D_MSG_USER, -1, int32_t(layout.buttons.size() + i), 0});
+        page.messages.push_back({RT2D_MSG_USER, -1, int32_t(layout.buttons.size() + i), 0});
         page.messages.push_back({0, 0, 0, 0});
-        page.controls.push_back(
-            {int32_t(i), int32_t(i + 1), 0x1 | 0x2 | 0x8 | 0x10, {int32_t(i)}});
+        page.controls.push_back({int32_t(i), int32_t(i + 1), 0x1 | 0x2 | 0x8 | 0x10, {int32_t(i)}});
         track.entries[0].controls.push_back(int32_t(i));
     }
     page.scene = scene;
     page.tracks = {track};
     const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(path);
     const ByteBuilder chunk = PlayerChunk(page);
-    return Mkdata_WriteFile(file.string(), std::string_view(reinterpret_cast<const char*>(chunk.data()),
-                                                            chunk.size()));
+    return Mkdata_WriteFile(
+        file.string(), std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
 }
 
 }  // namespace mkdata
@@ -139,16 +139,18 @@ bool Mkdata_WritePdaTextures(const std::string& dir) {
         ok = WriteLetter(dir, Numbered("Girls/Textures/portrait_", i), 64, Hue(i), kP) &&
              WriteLetter(dir, Numbered("Girls/Textures/button_", i), 32, Hue(i), kB);
     for (int i = 0; ok && i < kMkdataStaffCount; ++i)
-        ok = WriteLetter(dir, Numbered("GeneralStaff/Textures/portrait_", i), 64, Hue(40 + i), kP) &&
-             WriteLetter(dir, Numbered("GeneralStaff/Textures/button_", i), 32, Hue(40 + i), kB);
+        ok =
+            WriteLetter(dir, Numbered("GeneralStaff/Textures/portrait_", i), 64, Hue(40 + i), kP) &&
+            WriteLetter(dir, Numbered("GeneralStaff/Textures/button_", i), 32, Hue(40 + i), kB);
     for (int id = 0; ok && id < kMkdataStockCount; ++id)
         ok = WriteLetter(dir, Numbered("Food/Textures/stock_", id), 32, Hue(80 + id), kS);
     for (int id = 0; ok && id < kMkdataAccessoryCount; ++id)
         ok = WriteLetter(dir, Numbered("Girls/Textures/acc_large_", id), 32, Hue(120 + id), kC);
     const std::string food = "Menus/PDA/WholesaleFood/";
     for (int shop = 1; ok && shop <= 4; ++shop)
-        ok = WriteLetter(dir, food + "shop" + std::to_string(shop) + "-on", 32, Hue(shop), kW) &&
-             WriteLetter(dir, food + "shop" + std::to_string(shop) + "a-on", 32, Hue(10 + shop), kW);
+        ok =
+            WriteLetter(dir, food + "shop" + std::to_string(shop) + "-on", 32, Hue(shop), kW) &&
+            WriteLetter(dir, food + "shop" + std::to_string(shop) + "a-on", 32, Hue(10 + shop), kW);
     return ok && WriteLetter(dir, food + "tex_pdaw_reporder", 32, 0x3080C0, kR) &&
            WriteLetter(dir, food + "tex_pdaw_fcosel", 32, 0xC08030, kS) &&
            WriteLetter(dir, "Misc/Textures/tex_misc_portrait_select", 64, 0xE0C020, kF) &&

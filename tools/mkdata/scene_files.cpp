@@ -120,8 +120,7 @@ bool Mkdata_WriteScenes(const std::string& dir) {
     for (int32_t level = 1; level <= 5; ++level)
         if (!mkdata::WriteShopScene(dir, mkdata::ShopDescriptionForLevel(level))) return false;
     return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
-           Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) &&
-           Mkdata_WritePdaPages(dir);
+           Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WritePdaPages(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {
