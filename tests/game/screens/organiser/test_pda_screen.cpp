@@ -37,7 +37,8 @@ TEST_F(OrganiserTest, PagesTurnAndWalkBackEntryByEntry) {
     EXPECT_EQ(organiser->GetHistory(), (History{kMain, kAccounts, kLoans, kAccounts}));
     const History walk[] = {{kMain, kAccounts, kLoans}, {kMain, kAccounts}, {kMain}, {kMain}};
     for (const History& expected : walk) {
-        organiser->GoBack(organiser->GetTopPageId() == kMain ? kAccounts : organiser->GetTopPageId());
+        organiser->GoBack(organiser->GetTopPageId() == kMain ? kAccounts
+                                                             : organiser->GetTopPageId());
         EXPECT_EQ(organiser->GetHistory(), expected);
         EXPECT_TRUE(Page(organiser->GetTopPageId()).active);
     }
@@ -94,9 +95,9 @@ struct EscapeCase {
     int top;
     bool tutorialScreen;
     bool tutorialRunning;
-    bool leaves;    // the organiser is left
-    int topAfter;   // when it stays
-    bool emptied;   // both carts
+    bool leaves;   // the organiser is left
+    int topAfter;  // when it stays
+    bool emptied;  // both carts
 };
 
 TEST_F(OrganiserTest, EscapeLeavesBacksOrPassesOn) {

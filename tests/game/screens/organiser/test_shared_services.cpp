@@ -31,8 +31,8 @@ struct PendingStep {
 
 struct PendingCase {
     const char* name;
-    int level;                  // of the shop of view 0
-    std::vector<int> working;   // in its scene
+    int level;                 // of the shop of view 0
+    std::vector<int> working;  // in its scene
     std::vector<PendingStep> steps;
 };
 
@@ -44,7 +44,9 @@ TEST_F(OrganiserTest, PendingAllocationsCheckTheShopsRoom) {
         {"capacity 1 refuses staff", 1, {}, {{201, kView0, StaffRefused}}},
         {"capacity 1 with a girl", 1, {2}, {{4, kView0, GirlRefused}}},
         {"capacity 1 with a girl pending", 1, {}, {{2, kView0, Added}, {4, kView0, GirlRefused}}},
-        {"capacity 2 with staff pending", 2, {},
+        {"capacity 2 with staff pending",
+         2,
+         {},
          {{201, kView0, Added}, {202, kView0, Added}, {4, kView0, GirlRefused}}},
         {"capacity 3 takes girls", 3, {2}, {{4, kView0, Added}, {5, kView0, Added}}},
         {"girl working there", 3, {4}, {{4, kView0, AlreadyWorking}}},
