@@ -57,5 +57,6 @@ bool FakeShopSimulation::HasWorker(int staffId) {
 }
 
 int FakeShopSimulation::CountFranchiseStaff() {
-    return int(std::count_if(workers.begin(), workers.end(), [](int id) { return id < kFirstStaffId; }));
+    return int(
+        std::count_if(workers.begin(), workers.end(), [](int id) { return id < kFirstStaffId; }));
 }

@@ -43,7 +43,8 @@ void PdaExit() {
         PendingAllocations& pending = organiser->Pending();
         JoinShops(pending.Girls(),
                   [](ShopSimulation& scene, int id) { scene.AddFranchiseStaff(id); });
-        JoinShops(pending.Staff(), [](ShopSimulation& scene, int id) { scene.AddGeneralStaff(id); });
+        JoinShops(pending.Staff(),
+                  [](ShopSimulation& scene, int id) { scene.AddGeneralStaff(id); });
         pending.Clear();
     }
     if (app && app->screens) app->screens->Back();

@@ -201,6 +201,4 @@ bool PdaScreen::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int press
     return false;
 }
 
-PdaScreen* GetOrganiser() {
-    return dynamic_cast<PdaScreen*>(GetScreenById(ScreenId::Organiser));
-}
+PdaScreen* GetOrganiser() { return dynamic_cast<PdaScreen*>(GetScreenById(ScreenId::Organiser)); }

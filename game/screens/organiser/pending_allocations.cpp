@@ -29,8 +29,9 @@ bool Holds(const std::vector<PendingAllocation>& list, int staffId) {
 }
 
 int CountFor(const std::vector<PendingAllocation>& list, int viewId) {
-    return int(std::count_if(list.begin(), list.end(),
-                             [&](const PendingAllocation& entry) { return entry.viewId == viewId; }));
+    return int(std::count_if(list.begin(), list.end(), [&](const PendingAllocation& entry) {
+        return entry.viewId == viewId;
+    }));
 }
 
 bool RemoveFirst(std::vector<PendingAllocation>& list, int staffId) {

@@ -40,8 +40,9 @@ Shop& GameModelTest::OwnShop(const OwnShopSpec& spec) {
 
 RivalShop& GameModelTest::PlaceRival(const RivalSpec& spec) {
     ShopSite& site = *GetGame().company->city->sites.at(size_t(spec.site));
-    site.rival = std::make_unique<RivalShop>(spec.chain, u"Rival " + std::u16string(1, u'A' + spec.chain),
-                                             "icon", spec.level, spec.reputation, 0, spec.site);
+    site.rival =
+        std::make_unique<RivalShop>(spec.chain, u"Rival " + std::u16string(1, u'A' + spec.chain),
+                                    "icon", spec.level, spec.reputation, 0, spec.site);
     return *site.rival;
 }
 
