@@ -310,6 +310,7 @@ bool MenuPage::OnActivate(bool on) {
         AllowedButtons().clear();
         firstUpdateDone = false;
         ClearOverlay();
+        ClearFocus();
     }
     if (MouseDevice* mouse = VisibleMouse(); mouse && player)
         UpdateHover(mouse->GetX(), mouse->GetY());
@@ -317,6 +318,7 @@ bool MenuPage::OnActivate(bool on) {
 }
 
 bool MenuPage::OnMouse(MouseDevice* mouse, int dx, int dy, int, int pressed, int released) {
+    if (dx != 0 || dy != 0 || pressed != 0 || released != 0) ClearFocus();
     const MainFramework* app = GetApplication();
     if ((app && !app->cursorVisible) || !mouse || !player) return false;
     const int x = mouse->GetX();

@@ -113,6 +113,9 @@ void FillShopAndScreens(GameServices& s) {
                std::string(replacement.begin(), replacement.end()));
     };
     s.helpHide = [] { Record("Help Hide"); };
+    s.helpTopicForPage = [](int pageId, int flag) {
+        Record("Help TopicForPage " + Number(pageId) + " " + Number(flag));
+    };
     s.makeMessageBox = [](const SessionMessage&) -> MessageBox* { return new FakeMessageBox(); };
     FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };

@@ -83,6 +83,7 @@ GameServices MakeAbsent() {
         Absent("helpShowTopic");
     };
     s.helpHide = [] { Absent("helpHide"); };
+    s.helpTopicForPage = [](int, int) { Absent("helpTopicForPage"); };
     s.makeMessageBox = [](const SessionMessage&) { return Absent<MessageBox*>("makeMessageBox"); };
     s.contextMenuOpen = [](const ContextMenuRequest&) { Absent("contextMenuOpen"); };
     s.contextMenuOpenKind = [] { return Absent<int>("contextMenuOpenKind"); };
@@ -154,6 +155,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.helpShowPageHelp, f.helpShowPageHelp);
     keep(s.helpShowTopic, f.helpShowTopic);
     keep(s.helpHide, f.helpHide);
+    keep(s.helpTopicForPage, f.helpTopicForPage);
     keep(s.makeMessageBox, f.makeMessageBox);
     keep(s.contextMenuOpen, f.contextMenuOpen);
     keep(s.contextMenuOpenKind, f.contextMenuOpenKind);

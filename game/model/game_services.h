@@ -111,6 +111,8 @@ struct GameServices {
                           const std::string& placeholder);
     // The help screen deactivated and hidden.
     void (*helpHide)();
+    // The help topic of an organiser page, asked with the page id and 255.
+    void (*helpTopicForPage)(int pageId, int flag);
 
     // A box of the session's messages, for that message; null when none
     // can be made.

@@ -11,6 +11,7 @@
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
+#include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
@@ -206,7 +207,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
-           Mkdata_WriteCityIcons(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WriteCityIcons(dir) && Mkdata_WritePdaTextures(dir) &&
+           Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }
