@@ -164,6 +164,8 @@ void MenuPage::ReleaseAnimation() {
     if (GetPageMarker().page == this) GetPageMarker().page = nullptr;
     hoveredButton = nullptr;
     labelHandlers.clear();
+    // The focus image is the animation's.
+    ClearFocus();
 }
 
 bool MenuPage::BindScene(RWSfile* file, Rt2dPlayer* loaded, bool useMask) {

@@ -72,6 +72,10 @@ TEST_F(MainPageTest, ThePageBindsEveryLabelItsAnimationSendsAndFocusesEachButton
     driver->Tab();
     EXPECT_EQ(page.focusIndex, 0);
     ExpectRect(page.focusRect, Written("mm_reputation-btn"));
+    // The image is the animation's: it goes with it.
+    page.Cleanup();
+    EXPECT_EQ(page.focusImage, nullptr);
+    EXPECT_EQ(page.focusIndex, -1);
 }
 
 // Each focus button's Return, as its label: where the organiser is after it
