@@ -13,8 +13,12 @@
 #include "game/screens/context_menu_stand_in.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_stand_in.h"
+#include "game/screens/organiser/organiser_services.h"
+#include "game/screens/organiser/page_stand_in.h"
+#include "game/screens/organiser/pda_screen.h"
 #include "game/screens/screen_services.h"
 #include "game/screens/stand_in_title.h"
+#include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_services.h"
 
 #include <cstdio>
@@ -30,6 +34,8 @@ void InstallGameServices() {
     Screens_FillGameServices(services);
     HelpStandIn_FillGameServices(services);
     ContextMenuStandIn_FillGameServices(services);
+    Organiser_FillGameServices(services);
+    Tutorial_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -43,6 +49,8 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::CountryMap) return new (std::nothrow) CountryMapScreen();
     if (id == ScreenId::CityIcons) return new (std::nothrow) CityIconsScreen();
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
+    if (id == ScreenId::Organiser) return new (std::nothrow) PdaScreen(Organiser_MakePage);
+    if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

@@ -53,7 +53,8 @@ bool MainFramework::BuildScreens() {
         Screen* screen = hooks.createScreen(entry.id);
         if (!screen) continue;
         if (entry.start != kNoInit && !screen->Init()) {
-            failure = "Cannot start screen " + std::to_string(entry.id) + ".";
+            // A screen that names what it could not read keeps its own text.
+            if (failure.empty()) failure = "Cannot start screen " + std::to_string(entry.id) + ".";
             delete screen;
             return false;
         }

@@ -164,6 +164,8 @@ void MenuPage::ReleaseAnimation() {
     if (GetPageMarker().page == this) GetPageMarker().page = nullptr;
     hoveredButton = nullptr;
     labelHandlers.clear();
+    // The focus image is the animation's.
+    ClearFocus();
 }
 
 bool MenuPage::BindScene(RWSfile* file, Rt2dPlayer* loaded, bool useMask) {
@@ -310,6 +312,7 @@ bool MenuPage::OnActivate(bool on) {
         AllowedButtons().clear();
         firstUpdateDone = false;
         ClearOverlay();
+        ClearFocus();
     }
     if (MouseDevice* mouse = VisibleMouse(); mouse && player)
         UpdateHover(mouse->GetX(), mouse->GetY());
@@ -317,6 +320,7 @@ bool MenuPage::OnActivate(bool on) {
 }
 
 bool MenuPage::OnMouse(MouseDevice* mouse, int dx, int dy, int, int pressed, int released) {
+    if (dx != 0 || dy != 0 || pressed != 0 || released != 0) ClearFocus();
     const MainFramework* app = GetApplication();
     if ((app && !app->cursorVisible) || !mouse || !player) return false;
     const int x = mouse->GetX();

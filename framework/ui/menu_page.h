@@ -44,6 +44,16 @@ struct ButtonRect {
     float height = 0.0f;
 };
 
+// A button the keyboard focus can rest on: its name in the animation, the
+// figure whose image and rectangle mark it (with its first two triangles
+// left out or not), and the label Return fires for it.
+struct FocusButton {
+    const char* name;
+    int figureIndex;
+    bool skipFirstTwoTriangles;
+    const char* label;
+};
+
 class MenuPage : public Screen {
 public:
     using LabelHandler = void (MenuPage::*)(Rt2dMessage* message);
@@ -71,6 +81,9 @@ public:
     bool Render() override;
     bool OnResize(int width, int height) override;
     bool OnActivate(bool active) override;
+    // Tab moves the focus over the page's focus buttons, Return fires the
+    // focused one's label; a page without focus buttons takes no keys.
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
     bool IsMenuPage() override;
 
@@ -93,6 +106,17 @@ public:
     int BindLabel(const std::string& name, void (Page::*handler)(Rt2dMessage*)) {
         return BindLabel(name, static_cast<LabelHandler>(handler));
     }
+
+    // The buttons Tab walks, in order (the array outlives the page).
+    void SetFocusButtons(const FocusButton* buttons, int count);
+    // The focus moves to the next button, wrapping, and takes its image and
+    // rectangle; from no focus it goes to the first.
+    void MoveFocus();
+    void ClearFocus();
+    // Runs the label as a button of the animation would send it: through the
+    // tutorial's allowed list and the navigation sounds to the bound
+    // handler. False when the animation has no such label.
+    bool FireLabel(const char* label);
 
     // Runs the player once under the page lock; whether an event was handled.
     bool Advance(float dt);
@@ -143,6 +167,8 @@ public:
     // The tip text number of a button name, 0 when it has none.
     static int GetButtonTip(const std::string& name);
     static size_t ButtonTipCount();
+    // The sound of a button the pointer comes over.
+    static void PlayRollOverSound();
     // What the player passes every queued message to.
     static Rt2dMessage* MessageHandler(Rt2dPlayer* player, Rt2dMessage* message);
 
@@ -179,6 +205,13 @@ public:
     // The pointer in pixels as last posted to the player.
     int32_t pointerX = 0;
     int32_t pointerY = 0;
+    const FocusButton* focusButtons = nullptr;
+    int32_t focusButtonCount = 0;
+    // -1: no focus. The image is the focused figure's; the rectangle is
+    // relative to the page's top-left corner.
+    int32_t focusIndex = -1;
+    RwTex* focusImage = nullptr;
+    ButtonRect focusRect;
 
 protected:
     // Pointer-position message, hover and one run: the page's view of the
@@ -198,6 +231,7 @@ private:
     void ReleaseAnimation();
     void ApplyTextureFilter(int32_t filter);
     void DrawSpeedIcon();
+    void DrawFocus();
     // The node of the object table's entry, or null.
     Rt2dNode* ControlNode(const Rt2dControl& control) const;
 };

@@ -29,8 +29,6 @@ constexpr const char* kRollOverSound = "Druvo/Button Events/Radial Menu/Roll Ove
 constexpr const char* kNavigationLabels[] = {
     "rMain", "rExit", "TExit the PDA", "TReturn to Main Page", "TPrevious Page", "rBack"};
 
-void PlayRollOver() { Ui_PlaySound(kRollOverSound); }
-
 bool IsNavigationLabel(const char* name) {
     return std::any_of(std::begin(kNavigationLabels), std::end(kNavigationLabels),
                        [&](const char* label) { return std::strcmp(label, name) == 0; });
@@ -82,11 +80,11 @@ void HandleLabel(Rt2dPlayer* player, Rt2dMessage* message, bool* drop) {
         return;
     }
     if (IsTutorialGame() && !Allowed(name)) {
-        if (name[0] == 'r' || name[0] == 'T') PlayRollOver();
+        if (name[0] == 'r' || name[0] == 'T') MenuPage::PlayRollOverSound();
         *drop = true;
         return;
     }
-    if (IsNavigationLabel(name)) PlayRollOver();
+    if (IsNavigationLabel(name)) MenuPage::PlayRollOverSound();
     MenuPage* page = Pages().current;
     if (!page) return;
     const auto bound = page->labelHandlers.find(message->first);
@@ -97,6 +95,7 @@ void HandleLabel(Rt2dPlayer* player, Rt2dMessage* message, bool* drop) {
 
 }  // namespace
 
+void MenuPage::PlayRollOverSound() { Ui_PlaySound(kRollOverSound); }
 CriticalSection* MenuPage::GetPageLock() { return Pages().lock; }
 void MenuPage::SetSharedWorld(RpWorld* world) { Pages().sharedWorld = world; }
 RpWorld* MenuPage::GetSharedWorld() { return Pages().sharedWorld; }

@@ -195,6 +195,7 @@ bool MenuPage::Render() {
         pageRect = {ox, oy, ox + sx * bounds[2] * w, oy + sy * bounds[3] * h};
         Rt2dPlayer_Render(player);
         Rt2dKit_PopMatrix();
+        DrawFocus();
         if (showTimeIcons) DrawSpeedIcon();
         HoverTip& tip = GetHoverTip();
         if (tipShown || tip.alpha > 0.0f) tip.Draw();

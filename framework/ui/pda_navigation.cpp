@@ -3,21 +3,17 @@
 #include "framework/app/game_hooks.h"
 #include "framework/app/sound_interfaces.h"
 
-namespace {
-
-void PlaySelectedBeep() {
+void PdaPlaySelectedBeep() {
     if (gSoundInterface) gSoundInterface->PlayOnce("MenuSounds/SelectedBeep");
 }
 
-}  // namespace
-
 bool PdaGoToPage(int pageId, bool deactivateCurrent) {
-    PlaySelectedBeep();
+    PdaPlaySelectedBeep();
     const GameHooks& hooks = GetGameHooks();
     return hooks.organiserGoToPage && hooks.organiserGoToPage(pageId, deactivateCurrent);
 }
 
 void PdaGoBack(int pageId) {
-    PlaySelectedBeep();
+    PdaPlaySelectedBeep();
     if (const auto goBack = GetGameHooks().organiserGoBack) goBack(pageId);
 }

@@ -19,6 +19,9 @@ public:
     // Starts, follows or ends a drag of the organiser, or pulls it back on
     // screen; answers whether it moved.
     bool DragOrganiser(MouseDevice* mouse, int pressed);
+    // The handler every organiser page binds to its roll-over ("r...") and
+    // tooltip ("T...") labels.
+    void RollOverSound(Rt2dMessage*) { PlayRollOverSound(); }
 
     bool dragLocked = false;
     bool moved = false;

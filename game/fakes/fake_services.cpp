@@ -118,10 +118,14 @@ void FillShopAndScreens(GameServices& s) {
                std::string(replacement.begin(), replacement.end()));
     };
     s.helpHide = [] { Record("Help Hide"); };
+    s.helpTopicForPage = [](int pageId, int flag) {
+        Record("Help TopicForPage " + Number(pageId) + " " + Number(flag));
+    };
     s.makeMessageBox = [](const SessionMessage&) -> MessageBox* { return new FakeMessageBox(); };
     FillContextMenu(s);
     s.menuPagesClearSharedWorld = [] { Record("MenuPages ClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Record("InGameMenu Refresh"); };
+    s.inGameMenuSetTutorialMode = [](bool on) { Record("InGameMenu TutorialMode " + Number(on)); };
     s.timeMenuAddMoneyPopup = [](int amount, const RwVec3* position) {
         Record("TimeMenu AddMoneyPopup " + Number(amount) + (position ? "" : " nowhere"));
         gServices.moneyPopups.push_back({amount, position ? *position : RwVec3{}});

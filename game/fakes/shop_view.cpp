@@ -1,7 +1,9 @@
 #include "game/fakes/shop_view.h"
 
 #include "game/fakes/fake_log.h"
+#include "game/model/company.h"
 
+#include <algorithm>
 #include <string>
 
 FakeShopScreen::FakeShopScreen(int viewIndex)
@@ -40,10 +42,21 @@ bool FakeShopSimulation::Load(int level, bool) {
 
 bool FakeShopSimulation::AddFranchiseStaff(int girlId) {
     FakeLog_Add("ShopScene AddFranchiseStaff " + std::to_string(girlId));
+    workers.push_back(girlId);
     return true;
 }
 
 bool FakeShopSimulation::AddGeneralStaff(int staffId) {
     FakeLog_Add("ShopScene AddGeneralStaff " + std::to_string(staffId));
+    workers.push_back(staffId);
     return true;
+}
+
+bool FakeShopSimulation::HasWorker(int staffId) {
+    return std::find(workers.begin(), workers.end(), staffId) != workers.end();
+}
+
+int FakeShopSimulation::CountFranchiseStaff() {
+    return int(
+        std::count_if(workers.begin(), workers.end(), [](int id) { return id < kFirstStaffId; }));
 }

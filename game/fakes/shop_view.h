@@ -6,6 +6,8 @@
 #include "game/fakes/fake_screen.h"
 #include "game/model/shop_view.h"
 
+#include <vector>
+
 class FakeShopSimulation : public ShopSimulation {
 public:
     static void ReleaseSharedResources();
@@ -19,9 +21,13 @@ public:
     bool Load(int level, bool keep) override;
     bool AddFranchiseStaff(int girlId) override;
     bool AddGeneralStaff(int staffId) override;
+    bool HasWorker(int staffId) override;
+    int CountFranchiseStaff() override;
 
     // What the scene answers (a test sets them).
     int customersInShop = 0;
+    // The members working in the scene (a test sets them; the adds append).
+    std::vector<int> workers;
     // An opaque handle the model only hands back; null: no serve point free.
     ServePoint* freeServePoint = OpenServePoint();
 

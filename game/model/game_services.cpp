@@ -83,6 +83,7 @@ GameServices MakeAbsent() {
         Absent("helpShowTopic");
     };
     s.helpHide = [] { Absent("helpHide"); };
+    s.helpTopicForPage = [](int, int) { Absent("helpTopicForPage"); };
     s.makeMessageBox = [](const SessionMessage&) { return Absent<MessageBox*>("makeMessageBox"); };
     s.contextMenuOpen = [](const ContextMenuRequest&) { Absent("contextMenuOpen"); };
     s.contextMenuOpenKind = [] { return Absent<int>("contextMenuOpenKind"); };
@@ -99,6 +100,7 @@ GameServices MakeAbsent() {
     s.contextMenuTarget = [] { return Absent<const void*>("contextMenuTarget"); };
     s.menuPagesClearSharedWorld = [] { Absent("menuPagesClearSharedWorld"); };
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
+    s.inGameMenuSetTutorialMode = [](bool) { Absent("inGameMenuSetTutorialMode"); };
     s.timeMenuAddMoneyPopup = [](int, const RwVec3*) { Absent("timeMenuAddMoneyPopup"); };
     return s;
 }
@@ -153,6 +155,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.helpShowPageHelp, f.helpShowPageHelp);
     keep(s.helpShowTopic, f.helpShowTopic);
     keep(s.helpHide, f.helpHide);
+    keep(s.helpTopicForPage, f.helpTopicForPage);
     keep(s.makeMessageBox, f.makeMessageBox);
     keep(s.contextMenuOpen, f.contextMenuOpen);
     keep(s.contextMenuOpenKind, f.contextMenuOpenKind);
@@ -165,6 +168,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.contextMenuTarget, f.contextMenuTarget);
     keep(s.menuPagesClearSharedWorld, f.menuPagesClearSharedWorld);
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
+    keep(s.inGameMenuSetTutorialMode, f.inGameMenuSetTutorialMode);
     keep(s.timeMenuAddMoneyPopup, f.timeMenuAddMoneyPopup);
 }
 

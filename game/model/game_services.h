@@ -112,6 +112,8 @@ struct GameServices {
                           const std::string& placeholder);
     // The help screen deactivated and hidden.
     void (*helpHide)();
+    // The help topic of an organiser page, asked with the page id and 255.
+    void (*helpTopicForPage)(int pageId, int flag);
 
     // A box of the session's messages, for that message; null when none
     // can be made.
@@ -137,6 +139,8 @@ struct GameServices {
     // Drops the world the menu pages share, so a new game starts clean.
     void (*menuPagesClearSharedWorld)();
     void (*inGameMenuRefresh)();
+    // A tutorial runs: the in-game menu hides its Save and Load.
+    void (*inGameMenuSetTutorialMode)(bool on);
     // The time menu's pop-up of money taken at a place of a shop's world
     // (null: no place).
     void (*timeMenuAddMoneyPopup)(int amount, const RwVec3* position);

@@ -24,6 +24,10 @@ public:
     // False when the member could not be placed.
     virtual bool AddFranchiseStaff(int girlId) = 0;
     virtual bool AddGeneralStaff(int staffId) = 0;
+    // Whether the member (a girl below 200, general staff from 200) works
+    // in the scene, and how many girls do.
+    virtual bool HasWorker(int staffId) = 0;
+    virtual int CountFranchiseStaff() = 0;
 };
 
 class ShopScreen : public Screen {

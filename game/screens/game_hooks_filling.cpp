@@ -4,6 +4,7 @@
 #include "game/model/company_hooks.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
+#include "game/screens/tutorial_screen.h"
 
 namespace {
 
@@ -22,11 +23,12 @@ void FillFromGameServices(GameHooks& hooks) {
 
 }  // namespace
 
-// The tutorial's, the loans page's and the help screen's entries stay empty
-// until their screens land; the framework then takes their documented
+// The tutorial host's, the loans page's and the help screen's entries stay
+// empty until their screens land; the framework then takes their documented
 // answers.
 void Game_FillHooks(GameHooks& hooks) {
     Company_FillGameHooks(hooks);
     Session_FillGameHooks(hooks);
     FillFromGameServices(hooks);
+    Tutorial_FillGameHooks(hooks);
 }

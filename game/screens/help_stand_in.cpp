@@ -30,6 +30,9 @@ void HelpStandIn_FillGameServices(GameServices& services) {
         }
         std::fprintf(stderr, "velloran: help topic \"%s\"\n", topic.c_str());
     };
+    services.helpTopicForPage = [](int pageId, int) {
+        std::fprintf(stderr, "velloran: help topic of page %d\n", pageId);
+    };
     services.helpShowPageHelp = [](int index) {
         std::fprintf(stderr, "velloran: help panel %d\n", index);
     };

@@ -94,6 +94,8 @@ public:
     // or free cell; true for a girl already here.
     bool AddFranchiseStaff(int girlId) override;
     bool AddGeneralStaff(int staffId) override;
+    bool HasWorker(int staffId) override { return FindWorker(staffId) != nullptr; }
+    int CountFranchiseStaff() override { return int(franchiseStaff.size()); }
     // Frees the serve point (its queue leaves), releases the record; false
     // for an id not in the scene.
     bool RemoveWorker(int staffId);

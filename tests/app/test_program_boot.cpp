@@ -96,10 +96,11 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     ASSERT_NE(MainWindowMade(), nullptr);
     EXPECT_TRUE(MainWindowMade()->everShown);
     // The screens not built yet are named once each; the popup queue, the
-    // stand-in title, the icon overlay, the country map and the city view
-    // are real.
+    // stand-in title, the icon overlay, the country map, the city view and
+    // the tutorial are real.
     EXPECT_NE(errors.find("screen 2 is not built yet"), std::string::npos) << errors;
-    for (const char* built : {"screen 1 ", "screen 5 ", "screen 6 ", "screen 8 ", "screen 13 "})
+    for (const char* built :
+         {"screen 1 ", "screen 5 ", "screen 6 ", "screen 8 ", "screen 10 ", "screen 13 "})
         EXPECT_EQ(errors.find(built), std::string::npos) << built << errors;
     // The stand-in title started a short campaign on normal with the first
     // personality: the country map shows Seattle.
@@ -136,6 +137,33 @@ INSTANTIATE_TEST_SUITE_P(Backends, ProgramBootTest,
                              return info.param == test::ShellBackend::Recording ? "Recording"
                                                                                 : "OpenGl";
                          });
+
+class ProgramDataTest : public test::ShellFixture {
+protected:
+    void TearDown() override {
+        SetGameHooks(nullptr);
+        SetAppUiHooks(nullptr);
+        ShellFixture::TearDown();
+    }
+};
+
+// A tutorial document that cannot be read stops the boot naming it.
+TEST_F(ProgramDataTest, AnUnreadableTutorialDocumentStopsTheBootWithItsName) {
+    for (const char* file : {"Zedizovo/tutorial.xml", "Zedizovo/events.xml"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(RestoreData());
+        RemoveData(file);
+        Program_Install(DeviceFactory());
+        test::Shell().boxes.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Entry(), 2);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(test::Shell().boxes.size(), 1u);
+        EXPECT_NE(test::Shell().boxes[0].find(std::string("\"") + file + "\""), std::string::npos)
+            << test::Shell().boxes[0];
+        EXPECT_EQ(GetApplication(), nullptr);
+    }
+}
 
 class RequiredHookTest : public test::ShellFixture {
 protected:

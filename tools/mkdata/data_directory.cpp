@@ -13,11 +13,13 @@
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
+#include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
+#include "tools/mkdata/tutorial_data.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -169,6 +171,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_CityAdvertTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -209,6 +212,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
+           Mkdata_WritePdaTextures(dir) &&
+           Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

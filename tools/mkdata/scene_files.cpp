@@ -1,4 +1,5 @@
 #include "tools/mkdata/scene_files.h"
+#include "tools/mkdata/pda_data.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
+#include "tools/mkdata/pda_main_page.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
@@ -120,7 +122,8 @@ bool Mkdata_WriteScenes(const std::string& dir) {
     for (int32_t level = 1; level <= 5; ++level)
         if (!mkdata::WriteShopScene(dir, mkdata::ShopDescriptionForLevel(level))) return false;
     return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
-           Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WriteMafiaRoom(dir);
+           Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WriteMafiaRoom(dir) &&
+           Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

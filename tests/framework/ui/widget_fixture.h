@@ -12,8 +12,8 @@
 
 #include <SDL.h>
 
-#include "framework/app/null_sound_manager.h"
 #include "tests/framework/ui/ui_fixture.h"
+#include "tests/support/ui/recording_sound.h"
 
 class MainFramework;
 class MouseDevice;
@@ -21,14 +21,7 @@ struct RwTex;
 
 namespace ui_test {
 
-class RecordingSound : public NullSoundManager {
-public:
-    SoundInstance* PlayOnce(const char* name) override {
-        played.emplace_back(name);
-        return nullptr;
-    }
-    std::vector<std::string> played;
-};
+using test::RecordingSound;
 
 // One textured or plain quad as the layers sent it.
 struct Quad {

@@ -30,8 +30,8 @@ bool GlEngine::Start(bool (*attachPlugins)()) {
         return false;
     camera = RwCamera_Create();
     RwAttachable_SetXform(&camera->object, RwXform_Create());
-    camera->frameBuffer = RwSurface_Create(size_, size_, 0, RW_SURFACE_CAMERA);
-    camera->depthBuffer = RwSurface_Create(size_, size_, 0, RW_SURFACE_DEPTH);
+    camera->frameBuffer = RwSurface_Create(width_, height_, 0, RW_SURFACE_CAMERA);
+    camera->depthBuffer = RwSurface_Create(width_, height_, 0, RW_SURFACE_DEPTH);
     return camera->frameBuffer && camera->depthBuffer;
 }
 

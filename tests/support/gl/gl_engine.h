@@ -16,7 +16,10 @@ namespace test {
 
 class GlEngine {
 public:
-    explicit GlEngine(int32_t size) : size_(size), window_(size, size) {}
+    explicit GlEngine(int32_t size) : GlEngine(size, size) {}
+    // A camera of a window's shape.
+    GlEngine(int32_t width, int32_t height)
+        : width_(width), height_(height), window_(width, height) {}
     GlEngine(const GlEngine&) = delete;
     GlEngine& operator=(const GlEngine&) = delete;
 
@@ -34,7 +37,8 @@ public:
     RwCamera* camera = nullptr;
 
 private:
-    int32_t size_;
+    int32_t width_;
+    int32_t height_;
     win32::FakeWindow window_;
     bool initialised_ = false;
 };

@@ -1,0 +1,58 @@
+#include "game/fakes/stub_pda_page.h"
+
+#include <new>
+#include <string>
+
+#include "game/fakes/fake_log.h"
+#include "game/screens/organiser/pda_page_ids.h"
+
+void StubPdaPage::Record(const std::string& what) {
+    FakeLog_Add(std::to_string(GetID()) + " " + what);
+}
+
+bool StubPdaPage::Init() {
+    Record("Init");
+    return PageStandIn::Init();
+}
+
+bool StubPdaPage::Cleanup() {
+    Record("Cleanup");
+    return PageStandIn::Cleanup();
+}
+
+bool StubPdaPage::Update(float dt) {
+    Record("Update");
+    return PageStandIn::Update(dt);
+}
+
+bool StubPdaPage::Render() {
+    Record("Render");
+    return PageStandIn::Render();
+}
+
+bool StubPdaPage::OnResize(int width, int height) {
+    Record("OnResize " + std::to_string(width) + " " + std::to_string(height));
+    return PageStandIn::OnResize(width, height);
+}
+
+bool StubPdaPage::OnActivate(bool active) {
+    Record(std::string("OnActivate ") + (active ? "1" : "0"));
+    return PageStandIn::OnActivate(active);
+}
+
+bool StubPdaPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
+    Record("OnKey " + std::to_string(key) + (down ? " 1" : " 0"));
+    return consumeKeys || PageStandIn::OnKey(keyboard, key, down);
+}
+
+bool StubPdaPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                          int released) {
+    Record("OnMouse " + std::to_string(dx) + " " + std::to_string(dy) + " " +
+           std::to_string(wheel) + " " + std::to_string(pressed) + " " + std::to_string(released));
+    return PageStandIn::OnMouse(mouse, dx, dy, wheel, pressed, released);
+}
+
+PdaPage* FakeGame_MakePdaPage(int id) {
+    if (!PdaPage_Animation(id)) return nullptr;
+    return new (std::nothrow) StubPdaPage(id);
+}

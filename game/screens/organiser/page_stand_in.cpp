@@ -1,0 +1,31 @@
+#include "game/screens/organiser/page_stand_in.h"
+
+#include <new>
+
+#include "framework/ui/pda_navigation.h"
+#include "game/screens/organiser/main_page.h"
+#include "game/screens/organiser/pda_exit.h"
+#include "game/screens/organiser/pda_page_ids.h"
+
+bool PageStandIn::OnActivate(bool active) {
+    if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
+    return PdaPage::OnActivate(active);
+}
+
+void PageStandIn::RegisterHandlers(Rt2dPlayer*) {
+    BindLabel("back", &PageStandIn::OnBack);
+    BindLabel("main", &PageStandIn::OnMain);
+    BindLabel("exit", &PageStandIn::OnExit);
+}
+
+void PageStandIn::OnBack(Rt2dMessage*) { PdaGoBack(id_); }
+
+void PageStandIn::OnMain(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); }
+
+void PageStandIn::OnExit(Rt2dMessage*) { PdaExit(); }
+
+PdaPage* Organiser_MakePage(int id) {
+    if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
+    if (!PdaPage_Animation(id)) return nullptr;
+    return new (std::nothrow) PageStandIn(id);
+}

@@ -1,0 +1,166 @@
+// The main page drawn by OpenGL in a 1024 x 768 window after two Tabs: every
+// button in its colour at its design rectangle moved to the menu origin
+// (112, 84), and the focus image's frame on the accounts button. The frame
+// is written as "main_page_gl.png" beside the test program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+#include "engine/2d/kit.h"
+#include "engine/2d/player.h"
+#include "engine/core/camera.h"
+#include "engine/core/file_system.h"
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/png_reader.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_context.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/ui_context.h"
+#include "game/fakes/fake_game.h"
+#include "game/screens/organiser/main_page.h"
+#include "tests/support/file_fixture.h"
+#include "tests/support/gl/gl_engine.h"
+#include "tools/mkdata/pda_main_page.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1024, kHeight = 768;
+constexpr float kOriginX = 112.0f, kOriginY = 84.0f;
+// How far the focus frame may sit from the button's edges.
+constexpr int32_t kFocusSlack = 2;
+
+bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
+
+class GlVideo : public VideoSubsystem {
+public:
+    explicit GlVideo(RwCamera* camera) : camera_(camera) {}
+    RwSurface* GetFrameRaster() override { return camera_->frameBuffer; }
+    RwSurface* GetDepthRaster() override { return camera_->depthBuffer; }
+    int GetWidth() override { return kWidth; }
+    int GetHeight() override { return kHeight; }
+
+private:
+    RwCamera* camera_;
+};
+
+uint32_t Rgb(const std::array<float, 4>& c) {
+    return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
+    return true;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint32_t>& frame) {
+    std::vector<uint8_t> rgb;
+    for (uint32_t p : frame)
+        for (int shift : {16, 8, 0}) rgb.push_back(uint8_t(p >> shift));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kWidth;
+    image.height = kHeight;
+    image.format = PNG_FORMAT_RGB;
+    const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    png_image_free(&image);
+    return written;
+}
+
+class GlMainPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::current_path(tree.root());
+        ASSERT_TRUE(engine.Start(AttachCameraRecords));
+        ASSERT_TRUE(test::MountTree(tree));
+        RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+        ASSERT_TRUE(Mkdata_WriteMainPage(tree.root()));
+        ASSERT_TRUE(LayerManager::Init());
+        ASSERT_EQ(Rt2dKit_Open(engine.camera), 1);
+        ASSERT_EQ(Rt2dPlayer_OpenModule(), 1);
+        Rt2dKit_SetCamera(nullptr);
+        hooks = FakeGame_Hooks();
+        SetGameHooks(&hooks);
+        video = std::make_unique<GlVideo>(engine.camera);
+        app = CreateMainFramework("");
+        app->video = video.get();
+        UpdateUiOrigin();
+    }
+    void TearDown() override {
+        page.reset();
+        app->video = nullptr;
+        app->Shutdown();
+        delete app;
+        UiContext_Reset();
+        SceneContext_Reset();
+        SetGameHooks(nullptr);
+        Rt2dPlayer_CloseModule();
+        Rt2dKit_Close();
+        LayerManager::Shutdown();
+        RwFileSys_CloseManager();
+        engine.Stop();
+        std::filesystem::current_path(previous);
+    }
+
+    std::filesystem::path previous = std::filesystem::current_path();
+    test::TempTree tree;
+    test::GlEngine engine{kWidth, kHeight};
+    GameHooks hooks{};
+    std::unique_ptr<GlVideo> video;
+    MainFramework* app = nullptr;
+    std::unique_ptr<MainPage> page;
+};
+
+TEST_F(GlMainPageTest, TwoTabsFrameTheAccountsButtonOverTheButtonsInTheirColours) {
+    page = std::make_unique<MainPage>();
+    ASSERT_TRUE(page->Init());
+    page->active = true;
+    ASSERT_TRUE(page->OnActivate(true));
+    EXPECT_FLOAT_EQ(page->anchorX, kOriginX);
+    EXPECT_FLOAT_EQ(page->anchorY, kOriginY);
+    ASSERT_TRUE(page->OnKey(nullptr, KeyCode::Tab, true));
+    ASSERT_TRUE(page->OnKey(nullptr, KeyCode::Tab, true));
+    page->Advance(0.0f);
+    RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    ASSERT_TRUE(page->Render());
+    const std::vector<uint32_t> frame = engine.ReadFrame();
+    ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
+    EXPECT_TRUE(WritePng((previous / "main_page_gl.png").string(), frame));
+    const auto at = [&](float x, float y) {
+        return frame[size_t(int32_t(y) * kWidth + int32_t(x))];
+    };
+
+    const uint32_t focus = Rgb(kPdaFocusColour);
+    for (const PdaButtonSpec& b : Mkdata_MainPage().buttons) {
+        SCOPED_TRACE(b.name);
+        const float x = kOriginX + b.x, y = kOriginY + b.y;
+        const bool focused = b.name == "mm_accounts-btn";
+        // The middle shows the button's colour, the focus frame's too.
+        EXPECT_TRUE(Near(at(x + b.width / 2, y + b.height / 2), Rgb(b.colour)))
+            << std::hex << at(x + b.width / 2, y + b.height / 2);
+        // Just inside each edge: the frame on the focused button only.
+        const float in = float(kFocusSlack) + 1.0f;
+        for (const auto& [px, py] : {std::pair{x + in, y + b.height / 2},
+                                     {x + b.width - in, y + b.height / 2},
+                                     {x + b.width / 2, y + in},
+                                     {x + b.width / 2, y + b.height - in}}) {
+            EXPECT_TRUE(Near(at(px, py), focused ? focus : Rgb(b.colour)))
+                << px << ", " << py << ": " << std::hex << at(px, py);
+        }
+        // Just outside: the page.
+        EXPECT_TRUE(Near(at(x - in, y + b.height / 2), Rgb(Mkdata_MainPage().colour)));
+        EXPECT_TRUE(Near(at(x + b.width / 2, y - in), Rgb(Mkdata_MainPage().colour)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// What other screens meet of the tutorial: the actions they report and ask
+// for, the event messages, the current text, the finish, and the hooks and
+// services answered through the screen.
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/app/game_hooks.h"
+#include "framework/app/main_framework.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "tests/game/screens/tutorial/tutorial_fixture.h"
+
+namespace tutorial_test {
+namespace {
+
+// Steps 0 to 4: a page, an action that lets the shop view have the mouse, a
+// page, an action that does not, the last page.
+constexpr char kScript[] =
+    "<tutorial><navigation>"
+    "<paragraph text=\"OneXml\"/>"
+    "<action text=\"CameraRotate\" allowzoom=\"true\"/>"
+    "<paragraph text=\"TwoXml\"/>"
+    "<action text=\"SelectStaff\"/>"
+    "<paragraph text=\"ThreeXml\"/>"
+    "</navigation></tutorial>";
+
+constexpr char kEvents[] =
+    "<events><halt text=\"HaltXml\"/><rivals><poison text=\"PoisonXml\"/></rivals></events>";
+
+class TutorialHooksTest : public TutorialTest {
+protected:
+    // The cursor on step n of the running script.
+    void MoveTo(int step) {
+        XmlNode* node = screen->Script().FindNode("navigation", true)->GetFirstChildRaw();
+        for (int i = 0; i < step; ++i) node = node->GetNextSibling();
+        screen->cursor = node;
+    }
+    void MakeShopCurrent() { GetGame().company->SetCurrentShop(&ShopAt(1)); }
+};
+
+TEST_F(TutorialHooksTest, OutsideATutorialGameEveryOperationAnswersFreeAndChangesNothing) {
+    MakeShopCurrent();
+    for (const int32_t type : {GameType::Campaign, GameType::Scenario}) {
+        SCOPED_TRACE(type);
+        Start(kScript, type, 0);
+        FakeLog_Clear();
+        for (const char16_t* key : {u"CameraRotate", u"SelectStaff", u"nothing", u""}) {
+            EXPECT_TRUE(screen->OnPlayerAction(key, -1));
+            EXPECT_TRUE(screen->IsAwaitedAction(key));
+        }
+        EXPECT_TRUE(screen->IsNotNavigationTutorial());
+        screen->ShowCurrentText();
+        EXPECT_FALSE(screen->running);
+        EXPECT_EQ(screen->cursor, nullptr);
+        EXPECT_FALSE(screen->boxShown);
+        EXPECT_FALSE(screen->mouseAllowed);
+        EXPECT_TRUE(screen->GetText().empty());
+        EXPECT_TRUE(FakeLog_Lines().empty());
+        const GameServices& services = GetGameServices();
+        EXPECT_FALSE(services.tutorialInputLocked());
+        EXPECT_TRUE(services.tutorialIsAwaitedAction("SelectStaff"));
+    }
+}
+
+TEST_F(TutorialHooksTest, OnlyTheActionRightAfterTheCursorIsAwaited) {
+    Start(kScript);
+    const struct {
+        int cursor;
+        const char16_t* key;
+        bool awaited;
+    } cases[] = {
+        {0, u"CameraRotate", true},  {0, u"camerarotate", false},
+        {0, u"CameraRotat", false},  {0, u"SelectStaff", false},  // a later action
+        {1, u"CameraRotate", false},  // the cursor on the action: a page follows
+        {2, u"SelectStaff", true},   {2, u"CameraRotate", false},  // an earlier action
+        {4, u"SelectStaff", false},                                // nothing follows the last page
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        MoveTo(cases[i].cursor);
+        EXPECT_EQ(screen->IsAwaitedAction(cases[i].key), cases[i].awaited);
+    }
+    // The city asks through the services with a narrow key.
+    MoveTo(2);
+    EXPECT_TRUE(GetGameServices().tutorialIsAwaitedAction("SelectStaff"));
+    EXPECT_FALSE(GetGameServices().tutorialIsAwaitedAction("CameraRotate"));
+}
+
+TEST_F(TutorialHooksTest, AReportMatchesOnlyTheAwaitedKeyAndEveryReportAppliesItsZoom) {
+    const struct {
+        const char* name;
+        int cursor;
+        bool shop;
+        bool helpMode;
+        bool mouseBefore;
+        const char16_t* key;
+        bool matched;
+        bool mouseAfter;
+    } cases[] = {
+        {"a differing key still zooms", 0, true, false, false, u"SelectStaff", false, true},
+        {"the awaited key", 0, true, false, false, u"CameraRotate", true, true},
+        {"no current shop: no zoom", 0, false, false, false, u"CameraRotate", true, false},
+        {"an action without zoom takes the mouse", 2, true, false, true, u"SelectStaff", true,
+         false},
+        {"unless a help topic runs", 2, true, true, true, u"CameraRotate", false, true},
+        {"no action awaited: no zoom", 1, true, false, true, u"CameraRotate", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetGame().company->SetCurrentShop(c.shop ? &ShopAt(1) : nullptr);
+        Start(kScript);
+        MoveTo(c.cursor);
+        XmlNode* const cursor = screen->cursor;
+        screen->helpMode = c.helpMode;
+        screen->mouseAllowed = c.mouseBefore;
+        EXPECT_EQ(screen->OnPlayerAction(c.key, -1), c.matched);
+        EXPECT_EQ(screen->mouseAllowed, c.mouseAfter);
+        EXPECT_EQ(screen->cursor, cursor);
+        EXPECT_TRUE(screen->running);
+    }
+    // The shop and the city report through the services.
+    MakeShopCurrent();
+    Start(kScript);
+    GetGameServices().tutorialNotify("ShopCameraTab");
+    EXPECT_TRUE(screen->mouseAllowed);
+    EXPECT_TRUE(GetGameServices().tutorialInputReleased());
+}
+
+TEST_F(TutorialHooksTest, AReportWhenTheScriptHasRunOutFinishesTheTutorial) {
+    Start(kScript);
+    MoveTo(4);
+    FakeLog_Clear();
+    EXPECT_FALSE(screen->OnPlayerAction(u"SelectStaff", -1));
+    EXPECT_FALSE(screen->running);
+    EXPECT_EQ(screen->cursor, nullptr);
+    EXPECT_TRUE(Logged("InGameMenu TutorialMode 0"));
+}
+
+TEST_F(TutorialHooksTest, FinishGoesBackShowsTheLoadingScreenAndResetsTheGame) {
+    Start(kScript);
+    app->screens->SetMode(GameMode::City);
+    app->screens->SetMode(GameMode::Organiser);
+    screen->collapsed = true;
+    GetGame().company->cash = 5;
+    FakeLog_Clear();
+    screen->Finish();
+    EXPECT_FALSE(screen->running);
+    EXPECT_EQ(screen->cursor, nullptr);
+    EXPECT_FALSE(screen->collapsed);
+    EXPECT_FALSE(screen->boxShown);
+    EXPECT_EQ(FakeLog_Lines().front(), "InGameMenu TutorialMode 0");
+    EXPECT_EQ(app->loadingProgress, 0.0f);
+    // ResetForNewGame(false): a fresh company on the title.
+    EXPECT_EQ(Settings().gameType, -1);
+    EXPECT_EQ(GetGame().company->cash, 3000000);
+    EXPECT_TRUE(Logged("City Cleanup"));
+    EXPECT_EQ(app->screens->GetMode(), GameMode::Title);
+    // The organiser's mode went before the title came.
+    app->screens->Back();
+    EXPECT_EQ(app->screens->GetMode(), GameMode::City);
+}
+
+TEST_F(TutorialHooksTest, ARivalsEventShowsItsTextInTheBoxInAnyGame) {
+    Start(kScript, GameType::Campaign);
+    WriteDocuments(kScript, kEvents);
+    ASSERT_TRUE(screen->Init());
+    // The session shows the screen with the event, as a rival's halt does.
+    GetGame().session->ShowEventText("halt", true);
+    EXPECT_TRUE(screen->active);
+    EXPECT_TRUE(screen->visible);
+    EXPECT_TRUE(screen->eventMessage);
+    EXPECT_TRUE(screen->boxShown);
+    EXPECT_EQ(screen->GetText(), Text("HaltXml"));
+    EXPECT_FALSE(screen->buttons.next);
+    EXPECT_FALSE(screen->buttons.back);
+    EXPECT_FALSE(screen->buttons.hide);
+    // Found anywhere in the document.
+    EXPECT_TRUE(screen->ShowEventMessage("poison"));
+    EXPECT_EQ(screen->GetText(), Text("PoisonXml"));
+    // An event the document lacks changes nothing but the event flag.
+    screen->eventMessage = false;
+    screen->boxShown = false;
+    EXPECT_FALSE(screen->ShowEventMessage("sabotage"));
+    EXPECT_TRUE(screen->eventMessage);
+    EXPECT_FALSE(screen->boxShown);
+    EXPECT_EQ(screen->GetText(), Text("PoisonXml"));
+    // Hidden again with the screen.
+    GetGame().session->ShowEventText("halt", false);
+    EXPECT_FALSE(screen->active);
+    EXPECT_FALSE(screen->visible);
+    EXPECT_FALSE(screen->boxShown);
+}
+
+TEST_F(TutorialHooksTest, TheCurrentTextComesBackWithNextAndBack) {
+    Start(kScript);
+    MoveTo(2);
+    screen->boxShown = false;
+    screen->SetText(u"");
+    screen->ShowCurrentText();
+    EXPECT_TRUE(screen->boxShown);
+    EXPECT_EQ(screen->GetText(), Text("TwoXml"));
+    EXPECT_TRUE(screen->buttons.next);
+    EXPECT_TRUE(screen->buttons.back);
+}
+
+TEST_F(TutorialHooksTest, OnlyTheNavigationTutorialIsTheNavigationTutorial) {
+    const struct {
+        int32_t type;
+        int32_t number;
+        bool notNavigation;
+    } cases[] = {
+        {GameType::Tutorial, 0, false},
+        {GameType::Tutorial, 1, true},
+        {GameType::Tutorial, 3, true},
+        {GameType::Campaign, 0, true},
+    };
+    for (const auto& c : cases) {
+        Settings().gameType = c.type;
+        Settings().scenarioNumber = c.number;
+        EXPECT_EQ(screen->IsNotNavigationTutorial(), c.notNavigation) << c.type << " " << c.number;
+    }
+}
+
+TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWithoutIt) {
+    GameHooks hooks{};
+    Tutorial_FillGameHooks(hooks);
+    const GameServices& services = GetGameServices();
+    Start(kScript);
+    screen->mouseAllowed = true;
+    EXPECT_TRUE(hooks.tutorialRunning());
+    EXPECT_TRUE(services.tutorialInputLocked());
+    EXPECT_TRUE(services.tutorialInputReleased());
+    hooks.setHostInPanel(true);
+    EXPECT_TRUE(screen->hostKept);
+    hooks.setHostInPanel(false);
+    EXPECT_FALSE(screen->hostKept);
+    services.tutorialShowEventMessage("halt");
+    EXPECT_TRUE(screen->eventMessage);
+
+    delete screen;
+    screen = nullptr;
+    EXPECT_FALSE(hooks.tutorialRunning());
+    hooks.setHostInPanel(true);
+    EXPECT_FALSE(services.tutorialInputLocked());
+    EXPECT_FALSE(services.tutorialInputReleased());
+    EXPECT_TRUE(services.tutorialIsAwaitedAction("CameraRotate"));
+    services.tutorialNotify("CameraRotate");
+    services.tutorialShow(true);
+    services.tutorialShowEventMessage("halt");
+}
+
+}  // namespace
+}  // namespace tutorial_test

@@ -1,0 +1,153 @@
+#include "tools/mkdata/pda_page_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "framework/scene/rws_file.h"
+#include "tools/mkdata/anm_writer.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace mkdata;
+
+constexpr int32_t kFocusSize = 32;
+constexpr int32_t kFocusBorder = 3;
+// The control reacts to the pointer coming over it (list 0) and to a
+// release over it (list 1) and shows its up, down and over looks.
+constexpr uint32_t kLooks = 0x1 | 0x2 | 0x4 | 0x8;
+constexpr uint32_t kRollOverList = 0x10;
+constexpr uint32_t kReleaseList = 0x80;
+
+Picture FocusFrame() {
+    Picture picture{kFocusSize, kFocusSize, 4, {}};
+    for (int32_t y = 0; y < kFocusSize; ++y)
+        for (int32_t x = 0; x < kFocusSize; ++x) {
+            const bool edge = x < kFocusBorder || y < kFocusBorder ||
+                              x >= kFocusSize - kFocusBorder || y >= kFocusSize - kFocusBorder;
+            for (float c : kPdaFocusColour)
+                picture.pixels.push_back(edge ? uint8_t(c) : uint8_t(0));
+        }
+    return picture;
+}
+
+std::vector<uint8_t> FocusTextureChunk() {
+    RwTex* texture = RwTex_Create(RwSurface_Create(kFocusSize, kFocusSize, 32, RW_SURFACE_TEXTURE));
+    if (!texture) return {};
+    RwTex_SetName(texture, kPdaFocusTexture);
+    std::vector<uint8_t> chunk = TextureChunk(texture);
+    RwTex_Release(texture);
+    return chunk;
+}
+
+ElementData Box(const PdaButtonSpec& b, std::array<float, 4> colour) {
+    return FilledBox(b.x, -(b.y + b.height), b.x + b.width, -b.y, colour)[0];
+}
+
+ElementData FocusBox(const PdaButtonSpec& b, const std::vector<uint8_t>& texture) {
+    ElementData e = Box(b, {255, 255, 255, 255});
+    e.paint.flags = 0x2;  // textured
+    e.paint.edgeB.uv = {0, 0};
+    e.paint.edgeB.uvChange = {1, 0};
+    e.paint.edgeA.uv = {0, 1};
+    e.paint.edgeA.uvChange = {1, 0};
+    e.texture = texture;
+    return e;
+}
+
+std::array<float, 4> Darker(std::array<float, 4> c) {
+    return {c[0] * 0.6f, c[1] * 0.6f, c[2] * 0.6f, c[3]};
+}
+
+std::array<float, 4> Lighter(std::array<float, 4> c) {
+    return {std::min(c[0] * 1.3f, 255.0f), std::min(c[1] * 1.3f, 255.0f),
+            std::min(c[2] * 1.3f, 255.0f), c[3]};
+}
+
+int32_t TagIndex(const PlayerData& data, const std::string& name, int32_t type) {
+    for (size_t i = 0; i < data.tags.size(); ++i)
+        if (data.tags[i].name == name && data.tags[i].type == type) return int32_t(i);
+    return -1;
+}
+
+// One list sending each label; its index.
+int32_t LabelList(PlayerData& data, const std::vector<std::string>& labels) {
+    data.listStarts.push_back(int32_t(data.messages.size()));
+    for (const std::string& label : labels)
+        data.messages.push_back({RT2D_MSG_USER, -1, TagIndex(data, label, RT2D_TAG_MESSAGE), 0});
+    data.messages.push_back({0, 0, 0, 0});
+    return int32_t(data.listStarts.size() - 1);
+}
+
+ControlData Control(PlayerData& data, const PdaButtonSpec& b, int32_t object) {
+    ControlData control{TagIndex(data, b.name, RT2D_TAG_CONTROL), object, kLooks, {}};
+    if (!b.rollOverLabels.empty()) {
+        control.flags |= kRollOverList;
+        control.lists.push_back(LabelList(data, b.rollOverLabels));
+    }
+    if (!b.clickLabels.empty()) {
+        control.flags |= kReleaseList;
+        control.lists.push_back(LabelList(data, b.clickLabels));
+    }
+    return control;
+}
+
+PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) {
+    PlayerData data;
+    data.bounds = {0, 0, page.width, page.height};
+    for (const PdaButtonSpec& b : page.buttons) data.tags.push_back({b.name, RT2D_TAG_CONTROL, 0});
+    for (const std::string& label : PdaPage_Labels(page))
+        data.tags.push_back({label, RT2D_TAG_MESSAGE, 0});
+    SceneData scene{Group({Figure(0)}), {FilledBox(0, -page.height, page.width, 0, page.colour)}};
+    TrackData track;
+    track.entries = {{{}, -1}};
+    track.frames = {{0.0f, {}}};
+    for (const PdaButtonSpec& b : page.buttons) {
+        const uint32_t up = uint32_t(scene.shapes.size());
+        scene.shapes.push_back({Box(b, b.colour)});
+        scene.shapes.push_back(
+            b.focusOnDownLook
+                ? std::vector<ElementData>{Box(b, Darker(b.colour)), FocusBox(b, focus)}
+                : std::vector<ElementData>{Box(b, Darker(b.colour))});
+        scene.shapes.push_back(
+            {b.focusOnDownLook ? Box(b, Lighter(b.colour)) : FocusBox(b, focus)});
+        const int32_t object = int32_t(scene.root.children.size());
+        scene.root.children.push_back(
+            Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),
+                   Group({Figure(up)}), Group({Figure(up + 1)}), Group({Figure(up + 2)})}));
+        track.entries[0].controls.push_back(int32_t(data.controls.size()));
+        data.controls.push_back(Control(data, b, object));
+    }
+    data.scene = scene;
+    data.tracks = {track};
+    return data;
+}
+
+}  // namespace
+
+std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page) {
+    std::vector<std::string> labels;
+    for (const PdaButtonSpec& b : page.buttons)
+        for (const auto* list : {&b.clickLabels, &b.rollOverLabels})
+            for (const std::string& label : *list)
+                if (std::find(labels.begin(), labels.end(), label) == labels.end())
+                    labels.push_back(label);
+    return labels;
+}
+
+bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page) {
+    const std::vector<uint8_t> focus = FocusTextureChunk();
+    if (focus.empty()) return false;
+    const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(page.path);
+    const ByteBuilder chunk = PlayerChunk(PageData(page, focus));
+    return Mkdata_WriteFile(
+               file.string(),
+               std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size())) &&
+           Mkdata_WritePng((file.parent_path() / (std::string(kPdaFocusTexture) + ".png")).string(),
+                           FocusFrame());
+}

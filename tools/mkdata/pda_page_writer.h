@@ -1,0 +1,40 @@
+#pragma once
+
+// Organiser pages as ".anm" files: a page of one colour with named buttons,
+// each a hotspot and three looks (up in the button's colour, down darker,
+// over showing the focus image), that send their labels as the pointer
+// comes over them and as the left button is released over them. A page's
+// description is also what tests read back as what was written.
+
+#include <array>
+#include <string>
+#include <vector>
+
+struct PdaButtonSpec {
+    std::string name;
+    // Page pixels, y downward.
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    std::array<float, 4> colour = {255, 255, 255, 255};
+    std::vector<std::string> clickLabels;
+    std::vector<std::string> rollOverLabels;
+    // The focus image is the over look (the button's third figure), or, when
+    // set, a second box of the down look after its first two triangles.
+    bool focusOnDownLook = false;
+};
+
+struct PdaPageSpec {
+    std::string path;
+    float width = 800.0f, height = 600.0f;
+    std::array<float, 4> colour = {40, 44, 60, 255};
+    std::vector<PdaButtonSpec> buttons;
+};
+
+// A frame with a clear middle, beside every page written.
+inline constexpr char kPdaFocusTexture[] = "tx8_pda_focus";
+inline constexpr std::array<float, 4> kPdaFocusColour = {255, 224, 0, 255};
+
+// Every label the page's buttons send, once each, in tag order.
+std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page);
+// The page and its focus image; false when a file cannot be written. Its
+// matrices come from the engine's writers: an engine must be running.
+bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page);
