@@ -170,6 +170,8 @@ void Tutorial_FillGameHooks(GameHooks& hooks) {
         const TutorialScreen* screen = FindTutorialScreen();
         return screen && screen->running;
     };
+    // The organiser is locked against dragging while a tutorial runs.
+    hooks.organiserLocked = hooks.tutorialRunning;
     hooks.setHostInPanel = [](bool on) {
         if (TutorialScreen* screen = FindTutorialScreen()) screen->hostKept = on;
     };

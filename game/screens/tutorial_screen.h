@@ -109,8 +109,8 @@ private:
 // The program's tutorial screen; null when there is none.
 TutorialScreen* FindTutorialScreen();
 
-// The framework's tutorial entries answered by the screen: running and the
-// host kept by a panel.
+// The framework's tutorial entries answered by the screen: running (which
+// also locks the organiser) and the host kept by a panel.
 void Tutorial_FillGameHooks(GameHooks& hooks);
 // The model's and the shop's and city's tutorial entries: shown with an
 // event, its input lock and release, the actions they report and ask for.

@@ -232,6 +232,7 @@ TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWit
     Start(kScript);
     screen->mouseAllowed = true;
     EXPECT_TRUE(hooks.tutorialRunning());
+    EXPECT_TRUE(hooks.organiserLocked());
     EXPECT_TRUE(services.tutorialInputLocked());
     EXPECT_TRUE(services.tutorialInputReleased());
     hooks.setHostInPanel(true);
@@ -244,6 +245,7 @@ TEST_F(TutorialHooksTest, TheHooksAndServicesReadTheScreenAndAnswerNoTutorialWit
     delete screen;
     screen = nullptr;
     EXPECT_FALSE(hooks.tutorialRunning());
+    EXPECT_FALSE(hooks.organiserLocked());
     hooks.setHostInPanel(true);
     EXPECT_FALSE(services.tutorialInputLocked());
     EXPECT_FALSE(services.tutorialInputReleased());
