@@ -45,7 +45,7 @@ TEST_F(OrganiserTest, PagesTurnAndWalkBackEntryByEntry) {
     // Main from any depth leaves Main alone.
     ASSERT_TRUE(organiser->GoToPage(kLoans, kMain));
     ASSERT_TRUE(organiser->GoToPage(kAccounts, kLoans));
-    organiser->GoToPage(kMain, kAccounts);  // Main's own animation is not among the stubs'
+    EXPECT_TRUE(organiser->GoToPage(kMain, kAccounts));
     EXPECT_EQ(organiser->GetHistory(), History{kMain});
     EXPECT_FALSE(Page(kAccounts).active);
 }
