@@ -5,16 +5,12 @@
 // without its traffic file and people paths (movers, boat and sun only), so
 // the ratio is what the traffic and the pedestrians cost a frame.
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/data_folder.h"
 #include "bench/engine_session.h"
 #include "bench/pair.h"
-#include "engine/core/file_system.h"
-#include "engine/core/win32_file_system.h"
 #include "engine/plugins/emitter_ext.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_system.h"
@@ -23,7 +19,6 @@
 #include "game/city/city_view.h"
 #include "game/model/game.h"
 #include "game/shop/shop_process.h"
-#include "platform/win32/directory.h"
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/scene_writers.h"
@@ -50,19 +45,9 @@ bool AttachCityPlugins() {
 class CitySession {
 public:
     explicit CitySession(int speedSetting)
-        : engine_(Device::recording, 64, 64, AttachCityPlugins),
-          // Each process's own: ctest runs the rows side by side.
-          folder_(std::filesystem::temp_directory_path() /
-                  ("velloran-bench-city-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(folder_);
-        kept_ = std::filesystem::current_path();
-        RwFileSys* files = engine_.Started() && RwFileSys_OpenManager(-1)
-                               ? RwFileSys_CreateWin32(8, (folder_.string() + "/").c_str(), "c")
-                               : nullptr;
-        if (!files || !RwFileSys_Register(files)) return;
-        RwFileSys_SetDefault(files);
-        win32::SetCurrentDirectoryA(folder_.c_str());
-        if (!Mkdata_WriteDataDirectory(folder_.string())) return;
+        : engine_(Device::recording, 64, 64, AttachCityPlugins), folder_("velloran-bench-city-") {
+        if (!engine_.Started() || !folder_.Enter()) return;
+        if (!Mkdata_WriteDataDirectory(folder_.Path())) return;
         GetGame().session = std::make_unique<GameSession>();
         GetGame().session->SetSpeed(speedSetting);
         city_ = std::make_unique<SKCity>();
@@ -75,10 +60,6 @@ public:
         GetGame().session.reset();
         ShopProcess_Reset();
         RWSfile::ShutdownCache();
-        RwFileSys_CloseManager();
-        win32::SetCurrentDirectoryA(kept_.c_str());
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
     CitySession(const CitySession&) = delete;
     CitySession& operator=(const CitySession&) = delete;
@@ -89,7 +70,7 @@ public:
 
 private:
     bool MakeBaseline() {
-        if (!Mkdata_WriteCityScene(folder_.string(), 0, {false, false})) return false;
+        if (!Mkdata_WriteCityScene(folder_.Path(), 0, {false, false})) return false;
         auto& splines = city_->cityFile->curveMap;
         auto people = splines.extract("peoplespline1");
         baseline_.InitCar(city_.get(), city_->cityFile, city_->camera);
@@ -98,8 +79,7 @@ private:
     }
 
     EngineSession engine_;
-    std::filesystem::path folder_;
-    std::filesystem::path kept_;
+    DataFolder folder_;
     std::unique_ptr<SKCity> city_;
     SKCar baseline_;
     bool started_ = false;

@@ -1,14 +1,10 @@
 #include "bench/shop_session.h"
 
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/core/file_system.h"
-#include "engine/core/win32_file_system.h"
 #include "engine/plugins/emitter_ext.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_system.h"
@@ -19,7 +15,6 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_services.h"
 #include "game/shop/shop_view.h"
-#include "platform/win32/directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
@@ -51,20 +46,10 @@ int32_t CountingValid(const PathNode* from, const PathNode* candidate, void* dat
 }  // namespace
 
 ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::string& shopType)
-    : engine_(Device::recording, 64, 64, AttachShopPlugins),
-      // A folder of each process's own: ctest runs the shop rows side by side.
-      folder_(std::filesystem::temp_directory_path() /
-              ("velloran-bench-shop-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(folder_);
-    kept_ = std::filesystem::current_path();
-    RwFileSys* files = engine_.Started() && RwFileSys_OpenManager(-1)
-                           ? RwFileSys_CreateWin32(8, (folder_.string() + "/").c_str(), "c")
-                           : nullptr;
-    if (!files || !RwFileSys_Register(files)) return;
-    RwFileSys_SetDefault(files);
-    win32::SetCurrentDirectoryA(folder_.c_str());
-    if (!mkdata::WriteShopScene(folder_.string(), description) ||
-        !Mkdata_WriteShopFiles(folder_.string()))
+    : engine_(Device::recording, 64, 64, AttachShopPlugins), folder_("velloran-bench-shop-") {
+    if (!engine_.Started() || !folder_.Enter()) return;
+    if (!mkdata::WriteShopScene(folder_.Path(), description) ||
+        !Mkdata_WriteShopFiles(folder_.Path()))
         return;
     GetGame().company = std::make_unique<Company>(CompanyState{});
     GetGame().company->city = std::make_unique<CityDef>();
@@ -73,7 +58,7 @@ ShopSession::ShopSession(const mkdata::ShopDescription& description, const std::
 }
 
 bool ShopSession::LoadGameTables() {
-    return started_ && Mkdata_WriteGameTables(folder_.string()) &&
+    return started_ && Mkdata_WriteGameTables(folder_.Path()) &&
            GetGame().company->LoadGameTables();
 }
 
@@ -81,10 +66,6 @@ ShopSession::~ShopSession() {
     ShopProcess_Reset();
     GetGame().company.reset();
     RWSfile::ShutdownCache();
-    RwFileSys_CloseManager();
-    win32::SetCurrentDirectoryA(kept_.c_str());
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 InstalledShopGame::InstalledShopGame() {

@@ -4,11 +4,11 @@
 // files every shop reads; a company whose city names that shop type.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/data_folder.h"
 #include "bench/engine_session.h"
 #include "framework/scene/path_finder.h"
 #include "game/model/game_services.h"
@@ -35,8 +35,7 @@ public:
 
 private:
     EngineSession engine_;
-    std::filesystem::path folder_;
-    std::filesystem::path kept_;
+    DataFolder folder_;
     bool started_ = false;
 };
 

@@ -62,6 +62,17 @@ void SetPlainGradientStates(ImmediateLayer2D* layer) {
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
 }
 
+// Untextured, alpha-blended over the scene, depth-tested but not written.
+void SetFlatColourStates(ImmediateLayer2D* layer) {
+    layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
+    layer->SetState(RW_STATE_CULL_MODE, 1);
+    layer->SetState(RW_STATE_SRC_BLEND, 5);
+    layer->SetState(RW_STATE_DEST_BLEND, 6);
+    layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
+    layer->SetState(RW_STATE_DEPTH_WRITE, 0);
+    layer->SetState(RW_STATE_DEPTH_TEST, 1);
+}
+
 // Four corners in strip order, each with its own colour.
 bool DrawShadedQuad(const RwRect& r, uint32_t topLeft, uint32_t bottomLeft, uint32_t topRight,
                     uint32_t bottomRight) {
@@ -183,13 +194,7 @@ bool DrawTexturedQuadPoints(const float (*points)[3], RwSurface* surface, uint8_
 bool DrawColourRect(RwCamera* camera, float x, float y, float w, float h, const uint8_t* rgba) {
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return true;
-    layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
-    layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_DEPTH_WRITE, 0);
-    layer->SetState(RW_STATE_DEPTH_TEST, 1);
+    SetFlatColourStates(layer);
     const uint32_t colour = Argb(rgba);
     const float z = NearDepth();
     const float rhw = RhwOf(camera);
@@ -205,13 +210,7 @@ bool DrawColourDisc(RwCamera* camera, float cx, float cy, float radius, int32_t 
                     const uint8_t* rgba) {
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer || segments < 3) return true;
-    layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
-    layer->SetState(RW_STATE_CULL_MODE, 1);
-    layer->SetState(RW_STATE_SRC_BLEND, 5);
-    layer->SetState(RW_STATE_DEST_BLEND, 6);
-    layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
-    layer->SetState(RW_STATE_DEPTH_WRITE, 0);
-    layer->SetState(RW_STATE_DEPTH_TEST, 1);
+    SetFlatColourStates(layer);
     const uint32_t colour = Argb(rgba);
     const float z = NearDepth();
     const float rhw = RhwOf(camera);

@@ -1,23 +1,14 @@
 #include "game/city/city_billboards.h"
 
-#include <new>
-
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/game_hooks.h"
 #include "framework/app/mouse_device.h"
-#include "framework/app/text_table.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_xforms.h"
-#include "framework/ui/bitmap_font.h"
-#include "framework/ui/menu_globals.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
-#include "framework/ui/text_measure.h"
-#include "framework/ui/text_print.h"
-#include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_game.h"
 #include "game/city/city_landmark.h"
@@ -27,9 +18,6 @@
 namespace {
 
 constexpr char kBillboardFile[] = "Cities/Models/obj_city_advert01.rws";
-constexpr char kButtonFont[] = "Misc/Textures/tx8_font_verdana10b1";
-constexpr char kTitleFont[] = "Misc/Textures/tx8_font_verdana12b1";
-constexpr char kBoughtSound[] = "Bleeps/earn_money_delay2notes";
 constexpr int32_t kWidth = 500;
 constexpr int32_t kHeight = 220;
 constexpr int32_t kPortraitSide = 200;
@@ -38,37 +26,23 @@ constexpr int kTextConfirm = 4352;
 constexpr int kTextRunning = 4353;
 constexpr int kTextTitle = 4354;
 constexpr int kTextBody = 4355;
-constexpr int kBodyWidth = 450;
-// Buttons 1..5: caption, top, width beyond the caption.
+constexpr int32_t kBodyTop = 30;
+// Buttons 1..5: caption, top, width beyond the caption on each side.
 struct ButtonLook {
     int text;
     int32_t y;
-    int32_t extraWidth;
+    int32_t padding;
 };
 constexpr ButtonLook kButtonLooks[CityBillboards::kButtons] = {
-    {4356, 100, 60}, {4357, 120, 20}, {4358, 140, 20}, {4360, 160, 20}, {4359, 190, 20}};
-// Campaigns 1..3: days and cost in hundredths.
-struct Campaign {
-    int32_t days;
-    int32_t cost;
-};
-constexpr Campaign kCampaigns[3] = {{3, 50000}, {7, 100000}, {14, 175000}};
+    {4356, 100, 30}, {4357, 120, 10}, {4358, 140, 10}, {4360, 160, 10}, {4359, 190, 10}};
+// Campaigns 1..3.
+constexpr AdvertCampaign kCampaigns[3] = {{3, 50000}, {7, 100000}, {14, 175000}};
 constexpr int kLandmarkButton = 4;
-constexpr RwColour32 kRed{255, 0, 0, 255};
-constexpr RwColour32 kYellow{255, 255, 0, 255};
-
-void PaintCaption(TextButton* button, const RwColour32& colour) {
-    if (button) button->SetText(nullptr, 0, 1.0f, &colour, &colour);
-}
-
-void ShowBox(PopupBox& box, int text, int buttonSet) {
-    box.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
-}
 
 }  // namespace
 
 CityBillboards::CityBillboards(SKDistrict* hovered, CityLandmark* landmark)
-    : districts(hovered), landmark_(landmark) {}
+    : advert(0.0f, kBodyTop), districts(hovered), landmark_(landmark) {}
 
 CityBillboards::~CityBillboards() { Release(); }
 
@@ -78,8 +52,7 @@ bool CityBillboards::Init(RWSfile* cityFile) {
         if (!file->clumps.empty()) PlaceBillboards(cityFile, file->clumps.front());
         file->Release();
     }
-    buttonFont = Font_Load(kButtonFont);
-    titleFont = Font_Load(kTitleFont);
+    advert.Load(kTextTitle);
     BuildDialog();
     return file != nullptr;
 }
@@ -105,20 +78,14 @@ void CityBillboards::BuildDialog() {
     const int32_t y = Ui_ScreenHeight() / 2 - kHeight / 2;
     dialog.reset(MessageBoxPanel(x, y, kWidth, kHeight));
     portrait.reset(MessageBoxPanel(0, 0, kPortraitSide, kPortraitSide));
-    titleText = Unicode::GetText(kTextTitle);
     if (!dialog) return;
     dialog->enabled = 0;
     dialog->visible = 0;
-    Font_Select(buttonFont);
-    Text_SetScale(1.0f);
     for (int i = 0; i < kButtons; ++i) {
         const ButtonLook& look = kButtonLooks[i];
-        const std::u16string caption = Unicode::GetText(look.text);
-        const int32_t w = static_cast<int32_t>(Text_GetWidth(caption.c_str())) + look.extraWidth;
-        auto* button =
-            new (std::nothrow) TextButton(kWidth / 2 - w / 2, look.y, w, kButtonHeight, nullptr);
+        TextButton* button = advert.AddButton(*dialog, look.text, look.y, kButtonHeight,
+                                              {look.padding, look.padding});
         if (!button) continue;
-        button->SetText(&caption, buttonFont, 1.0f, &kRed, &kRed);
         const int number = i + 1;
         if (number == kCloseButton) {
             button->onPress = MakeCallback(this, &CityBillboards::OnCancel);
@@ -131,11 +98,8 @@ void CityBillboards::BuildDialog() {
         }
         if (number == kLandmarkButton) button->enabled = button->visible = 0;
         buttons[size_t(i)] = button;
-        dialog->AddChild(button);
     }
-    std::u16string body = Unicode::GetText(kTextBody);
-    Font_Select(GetMenuFont());
-    Text_Wrap(bodyText, body.c_str(), kBodyWidth);
+    advert.WrapBody(kTextBody);
 }
 
 void CityBillboards::OpenDialog() {
@@ -159,17 +123,20 @@ void CityBillboards::CloseDialog() {
 void CityBillboards::HighlightButton(int32_t button) {
     ResetButtonColour(highlighted);
     highlighted = button;
-    PaintCaption(buttons[size_t(button - 1)], kYellow);
+    PaintCaption(buttons[size_t(button - 1)], kAdvertYellow);
 }
 
 void CityBillboards::ResetButtonColour(int32_t button) {
     highlighted = -1;
-    if (button >= 1 && button <= kLandmarkButton) PaintCaption(buttons[size_t(button - 1)], kRed);
+    if (button >= 1 && button <= kLandmarkButton)
+        PaintCaption(buttons[size_t(button - 1)], kAdvertRed);
 }
 
-void CityBillboards::HighlightClose(int32_t) { PaintCaption(buttons[kCloseButton - 1], kYellow); }
+void CityBillboards::HighlightClose(int32_t) {
+    PaintCaption(buttons[kCloseButton - 1], kAdvertYellow);
+}
 
-void CityBillboards::RestoreClose(int32_t) { PaintCaption(buttons[kCloseButton - 1], kRed); }
+void CityBillboards::RestoreClose(int32_t) { PaintCaption(buttons[kCloseButton - 1], kAdvertRed); }
 
 void CityBillboards::OnCancel(int32_t) {
     RestoreClose(0);
@@ -188,13 +155,13 @@ void CityBillboards::OnChoice(int32_t button) {
     const ShopSite* s = SiteAt(site);
     if (s && s->billboardDays != 0) {
         CloseDialog();
-        ShowBox(infoBox, kTextRunning, 1);
+        ShowAdvertBox(infoBox, kTextRunning, 1);
         return;
     }
     choice = button;
     choiceSite = site;
     if (dialog) dialog->visible = 0;
-    ShowBox(confirmBox, kTextConfirm, 2);
+    ShowAdvertBox(confirmBox, kTextConfirm, 2);
     confirmPending = true;
 }
 
@@ -211,11 +178,9 @@ void CityBillboards::Update(float, SKDistrict* hovered) {
         ShopSite* site = SiteAt(choiceSite);
         Company* company = TheCompany();
         if (site && company && choice >= 1 && choice <= 3) {
-            const Campaign& campaign = kCampaigns[choice - 1];
+            const AdvertCampaign& campaign = kCampaigns[choice - 1];
             site->billboardDays = campaign.days;
-            company->AddCash(-campaign.cost);
-            GetGameServices().timeMenuAddMoneyPopup(-campaign.cost, nullptr);
-            Ui_PlaySound(kBoughtSound);
+            PayForCampaign(*company, campaign.cost);
         }
         choice = 0;
         choiceSite = -1;
@@ -229,32 +194,7 @@ void CityBillboards::Update(float, SKDistrict* hovered) {
 }
 
 void CityBillboards::Draw(RwCamera* camera) {
-    if (dialog && dialog->visible) {
-        const int32_t w = Ui_ScreenWidth();
-        const int32_t h = Ui_ScreenHeight();
-        dialog->x = w / 2 - kWidth / 2 + (portrait ? portrait->width / 2 : 0);
-        dialog->y = h / 2 - kHeight / 2;
-        dialog->Draw(0.0f, 0.0f, 255);
-        if (portrait) {
-            portrait->x = dialog->x - portrait->width;
-            portrait->y = dialog->y + dialog->height / 2 - portrait->height / 2;
-            portrait->Draw(0.0f, 0.0f, 255);
-        }
-        const float centre = static_cast<float>(dialog->x + dialog->width / 2);
-        Text_SetScale(1.0f);
-        Font_Select(titleFont);
-        Text_SetColour(255, 255, 0, 255);
-        Text_PrintN(centre - Text_GetWidth(titleText.c_str()) * 0.5f,
-                    static_cast<float>(dialog->y + 10), titleText.c_str(),
-                    static_cast<int>(titleText.size()));
-        Font_Select(GetMenuFont());
-        Text_SetColour(255, 255, 255, 255);
-        const int align = Text_SetAlign(1);
-        Text_PrintN(centre - Text_GetWidth(bodyText.c_str()) * 0.5f,
-                    static_cast<float>(dialog->y + 30), bodyText.c_str(),
-                    static_cast<int>(bodyText.size()));
-        Text_SetAlign(align);
-    }
+    if (dialog && dialog->visible) advert.Draw(*dialog, portrait.get());
     RpWorld* world = camera ? RwCamera_GetWorld(camera) : nullptr;
     for (size_t i = 0; i < kSites; ++i) {
         RpClump* clone = billboardModels[i];
@@ -266,11 +206,7 @@ void CityBillboards::Draw(RwCamera* camera) {
     }
 }
 
-void CityBillboards::DrawHost() {
-    const GameHooks& hooks = GetGameHooks();
-    if (dialog && dialog->visible && portrait && hooks.renderHostIntoPanel)
-        hooks.renderHostIntoPanel(portrait.get());
-}
+void CityBillboards::DrawHost() { DrawAdvertHost(dialog.get(), portrait.get()); }
 
 bool CityBillboards::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                              int released) {
@@ -286,8 +222,7 @@ void CityBillboards::PlaceTakenOverBillboard(int site) {
 }
 
 void CityBillboards::Release() {
-    Font_Release(buttonFont);
-    Font_Release(titleFont);
+    advert.Release();
     dialog.reset();
     portrait.reset();
     buttons = {};

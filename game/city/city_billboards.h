@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "engine/core/matrix.h"
 #include "framework/ui/popup_box.h"
+#include "game/city/advert_dialog.h"
 
 class CityLandmark;
 class MouseDevice;
@@ -67,10 +67,7 @@ public:
     int32_t highlighted = -1;
     // Children of the dialog; index 0 is button 1.
     std::array<TextButton*, kButtons> buttons{};
-    std::u16string titleText;
-    std::u16string bodyText;
-    int buttonFont = 0;
-    int titleFont = 0;
+    AdvertDialog advert;
     // The campaign awaiting confirmation (1..3, 0 none) and the site it is
     // for, taken when the confirmation is shown (-1 none).
     int32_t choice = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
+#include <string>
 
 #include "engine/core/camera.h"
 #include "engine/core/chunk.h"
@@ -14,7 +14,6 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/mouse_device.h"
-#include "framework/app/text_table.h"
 #include "framework/scene/atomic_layers.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/fw_records.h"
@@ -22,13 +21,8 @@
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
-#include "framework/ui/bitmap_font.h"
-#include "framework/ui/menu_globals.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
-#include "framework/ui/text_measure.h"
-#include "framework/ui/text_print.h"
-#include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/city_game.h"
 #include "game/model/game_services.h"
@@ -39,9 +33,6 @@ constexpr char kBannerFile[] = "Cities/Models/obj_city_banna.rws";
 constexpr char kBannerName[] = "obj_city_banna_ctrl";
 constexpr char kBannerAnim[] = "anim";
 constexpr char kLandmarkLocator[] = "locator-landmark";
-constexpr char kButtonFont[] = "Misc/Textures/tx8_font_verdana10b1";
-constexpr char kTitleFont[] = "Misc/Textures/tx8_font_verdana12b1";
-constexpr char kBoughtSound[] = "Bleeps/earn_money_delay2notes";
 constexpr int32_t kWidth = 500;
 constexpr int32_t kHeight = 230;
 constexpr int32_t kHostSide = 200;
@@ -54,26 +45,14 @@ constexpr int kTextBody = 773;
 constexpr int kTextFirstOption = 774;
 constexpr int kTextClose = 777;
 constexpr int kTextBlimp = 778;
-constexpr int kBodyWidth = 450;
+constexpr float kTitleShift = 20.0f;
+constexpr int32_t kBodyTop = 40;
 constexpr int32_t kBlimpCost = 200000;
 constexpr int kBlimpDays = 7;
 constexpr int kLeftButton = 1;
-// Options 1..3: days and cost in hundredths.
-struct Campaign {
-    int32_t days;
-    int32_t cost;
-};
-constexpr Campaign kCampaigns[CityLandmark::kOptions] = {{1, 50000}, {3, 100000}, {7, 150000}};
-constexpr RwColour32 kRed{255, 0, 0, 255};
-constexpr RwColour32 kYellow{255, 255, 0, 255};
-
-void PaintCaption(TextButton* button, const RwColour32& colour) {
-    if (button) button->SetText(nullptr, 0, 1.0f, &colour, &colour);
-}
-
-void ShowBox(PopupBox& box, int text, int buttonSet) {
-    box.Show(Unicode::GetText(text).c_str(), buttonSet, true, nullptr, nullptr);
-}
+// Options 1..3.
+constexpr AdvertCampaign kCampaigns[CityLandmark::kOptions] = {
+    {1, 50000}, {3, 100000}, {7, 150000}};
 
 void SetHostInDialog(bool on) {
     const GameHooks& hooks = GetGameHooks();
@@ -112,7 +91,7 @@ bool IsAdvertMaterial(const char* name) {
 
 }  // namespace
 
-CityLandmark::CityLandmark() = default;
+CityLandmark::CityLandmark() : advert(kTitleShift, kBodyTop) {}
 
 CityLandmark::~CityLandmark() { Unload(); }
 
@@ -121,9 +100,7 @@ void CityLandmark::Init(RWSfile* scene, RpWorld* cityWorld, RwCamera* cityCamera
     world = cityWorld;
     cityScene = scene;
     LoadBanner();
-    buttonFont = Font_Load(kButtonFont);
-    titleFont = Font_Load(kTitleFont);
-    titleText = Unicode::GetText(kTextTitle);
+    advert.Load(kTextTitle);
     BuildDialog();
 }
 
@@ -146,55 +123,41 @@ void CityLandmark::LoadBanner() {
     if (file) file->Release();
 }
 
-TextButton* CityLandmark::AddButton(int text, int32_t y, int32_t extraWidth, int32_t height) {
-    const std::u16string caption = Unicode::GetText(text);
-    Font_Select(buttonFont);
-    Text_SetScale(1.0f);
-    const int32_t w = static_cast<int32_t>(Text_GetWidth(caption.c_str()));
-    auto* button =
-        new (std::nothrow) TextButton(kWidth / 2 - w / 2, y, w + extraWidth, height, nullptr);
-    if (!button) return nullptr;
-    button->SetText(&caption, buttonFont, 1.0f, &kRed, &kRed);
-    dialogPanel->AddChild(button);
-    return button;
-}
-
 void CityLandmark::BuildDialog() {
     dialogPanel.reset(MessageBoxPanel(Ui_ScreenWidth() / 2 - kWidth / 2,
                                       Ui_ScreenHeight() / 2 - kHeight / 2, kWidth, kHeight));
     hostPanel.reset(MessageBoxPanel(0, 0, kHostSide, kHostSide));
     if (dialogPanel) {
         dialogPanel->visible = 0;
+        // Each caption is centred on the dialog, the button's extra width on its right.
         for (int i = 0; i < kOptions; ++i) {
-            TextButton* option = AddButton(kTextFirstOption + i, 120 + 20 * i, 20, 10);
+            TextButton* option =
+                advert.AddButton(*dialogPanel, kTextFirstOption + i, 120 + 20 * i, 10, {0, 20});
             optionButtons[size_t(i)] = option;
             if (!option) continue;
             option->onRollOver = MakeCallback(this, &CityLandmark::HighlightOption, i + 1);
             option->onRollOut = MakeCallback(this, &CityLandmark::RestoreCaptions, i + 1);
             option->onPress = MakeCallback(this, &CityLandmark::OnOptionClicked, i + 1);
         }
-        blimpButton = AddButton(kTextBlimp, 180, 20, 10);
+        blimpButton = advert.AddButton(*dialogPanel, kTextBlimp, 180, 10, {0, 20});
         if (blimpButton) {
             blimpButton->visible = 0;
             blimpButton->onRollOver = MakeCallback(this, &CityLandmark::HighlightBlimp);
             blimpButton->onRollOut = MakeCallback(this, &CityLandmark::RestoreBlimp);
             blimpButton->onPress = MakeCallback(this, &CityLandmark::OnBlimpClicked);
         }
-        closeButton = AddButton(kTextClose, 200, 10, 20);
+        closeButton = advert.AddButton(*dialogPanel, kTextClose, 200, 20, {0, 10});
         if (closeButton) {
             closeButton->onRollOver = MakeCallback(this, &CityLandmark::HighlightClose);
             closeButton->onRollOut = MakeCallback(this, &CityLandmark::RestoreClose);
             closeButton->onPress = MakeCallback(this, &CityLandmark::CloseDialog);
         }
     }
-    const std::u16string body = Unicode::GetText(kTextBody);
-    Font_Select(GetMenuFont());
-    Text_Wrap(bodyText, body.c_str(), kBodyWidth);
+    advert.WrapBody(kTextBody);
 }
 
 bool CityLandmark::Unload() {
-    Font_Release(buttonFont);
-    Font_Release(titleFont);
+    advert.Release();
     dialogPanel.reset();
     optionButtons = {};
     closeButton = blimpButton = nullptr;
@@ -240,25 +203,26 @@ void CityLandmark::CloseDialog(int32_t) {
 
 void CityLandmark::HighlightOption(int32_t option) {
     hoveredOption = option;
-    PaintCaption(optionButtons[size_t(option - 1)], kYellow);
+    PaintCaption(optionButtons[size_t(option - 1)], kAdvertYellow);
 }
 
 void CityLandmark::RestoreCaptions(int32_t option) {
     hoveredOption = -1;
-    if (option >= 1 && option <= kOptions) PaintCaption(optionButtons[size_t(option - 1)], kRed);
-    PaintCaption(closeButton, kRed);
+    if (option >= 1 && option <= kOptions)
+        PaintCaption(optionButtons[size_t(option - 1)], kAdvertRed);
+    PaintCaption(closeButton, kAdvertRed);
 }
 
-void CityLandmark::HighlightClose(int32_t) { PaintCaption(closeButton, kYellow); }
+void CityLandmark::HighlightClose(int32_t) { PaintCaption(closeButton, kAdvertYellow); }
 
-void CityLandmark::RestoreClose(int32_t) { PaintCaption(closeButton, kRed); }
+void CityLandmark::RestoreClose(int32_t) { PaintCaption(closeButton, kAdvertRed); }
 
 void CityLandmark::HighlightBlimp(int32_t) {
-    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kYellow);
+    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kAdvertYellow);
 }
 
 void CityLandmark::RestoreBlimp(int32_t) {
-    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kRed);
+    if (blimpButton && blimpButton->visible) PaintCaption(blimpButton, kAdvertRed);
 }
 
 void CityLandmark::OnOptionClicked(int32_t option) {
@@ -268,24 +232,24 @@ void CityLandmark::OnOptionClicked(int32_t option) {
     }
     const CityDef* city = TheCity();
     if (city && city->landmarkDays != 0) {
-        ShowBox(infoBox, kTextRunning, 1);
+        ShowAdvertBox(infoBox, kTextRunning, 1);
         return;
     }
     chosenOption = option;
-    ShowBox(confirmBox, kTextConfirm, 2);
+    ShowAdvertBox(confirmBox, kTextConfirm, 2);
     if (dialogPanel) dialogPanel->SetAlpha(100);
     RestoreCaptions(hoveredOption);
 }
 
 void CityLandmark::OnBlimpClicked(int32_t) {
     const bool shown = blimpButton && blimpButton->visible;
-    if (shown) PaintCaption(blimpButton, kRed);
+    if (shown) PaintCaption(blimpButton, kAdvertRed);
     if (blimpLaunched) {
-        ShowBox(infoBox, kTextBlimpFlying, 1);
+        ShowAdvertBox(infoBox, kTextBlimpFlying, 1);
     } else if (shown) {
         if (dialogPanel) dialogPanel->visible = 0;
         blimpConfirmPending = true;
-        ShowBox(blimpConfirmBox, kTextConfirmBlimp, 2);
+        ShowAdvertBox(blimpConfirmBox, kTextConfirmBlimp, 2);
     }
 }
 
@@ -330,11 +294,9 @@ void CityLandmark::BuyOption(int option) {
     CityDef* city = TheCity();
     Company* company = TheCompany();
     if (option < 1 || option > kOptions || !city || !company) return;
-    const Campaign& campaign = kCampaigns[option - 1];
+    const AdvertCampaign& campaign = kCampaigns[option - 1];
     city->landmarkDays = campaign.days;
-    company->AddCash(-campaign.cost);
-    GetGameServices().timeMenuAddMoneyPopup(-campaign.cost, nullptr);
-    Ui_PlaySound(kBoughtSound);
+    PayForCampaign(*company, campaign.cost);
 }
 
 // Every site's billboard runs at least as long as the blimp: a longer
@@ -387,37 +349,10 @@ void CityLandmark::EndCampaign() {
 }
 
 void CityLandmark::DrawDialog() {
-    if (!dialogPanel || !dialogPanel->visible) return;
-    Text_SetScale(1.0f);
-    const int32_t hostWidth = hostPanel ? hostPanel->width : 0;
-    dialogPanel->x = Ui_ScreenWidth() / 2 - dialogPanel->width / 2 + hostWidth / 2;
-    dialogPanel->y = Ui_ScreenHeight() / 2 - dialogPanel->height / 2;
-    dialogPanel->Draw(0.0f, 0.0f, 255);
-    if (hostPanel) {
-        hostPanel->x = dialogPanel->x - hostWidth;
-        hostPanel->y = dialogPanel->y + dialogPanel->height / 2 - hostPanel->height / 2;
-        hostPanel->Draw(0.0f, 0.0f, 255);
-    }
-    const float centre = static_cast<float>(dialogPanel->x + dialogPanel->width / 2);
-    Font_Select(titleFont);
-    Text_SetColour(255, 255, 0, 255);
-    Text_PrintN(centre - Text_GetWidth(titleText.c_str()) / 2.0f - 20.0f,
-                static_cast<float>(dialogPanel->y + 10), titleText.c_str(),
-                static_cast<int>(titleText.size()));
-    Font_Select(GetMenuFont());
-    Text_SetColour(255, 255, 255, 255);
-    const int align = Text_SetAlign(1);
-    Text_PrintN(centre - Text_GetWidth(bodyText.c_str()) / 2.0f,
-                static_cast<float>(dialogPanel->y + 40), bodyText.c_str(),
-                static_cast<int>(bodyText.size()));
-    Text_SetAlign(align);
+    if (dialogPanel && dialogPanel->visible) advert.Draw(*dialogPanel, hostPanel.get());
 }
 
-void CityLandmark::DrawHost() {
-    const GameHooks& hooks = GetGameHooks();
-    if (dialogPanel && dialogPanel->visible && hostPanel && hooks.renderHostIntoPanel)
-        hooks.renderHostIntoPanel(hostPanel.get());
-}
+void CityLandmark::DrawHost() { DrawAdvertHost(dialogPanel.get(), hostPanel.get()); }
 
 bool CityLandmark::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                            int released) {

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "engine/core/matrix.h"
 #include "framework/ui/popup_box.h"
+#include "game/city/advert_dialog.h"
 
 class MouseDevice;
 class NinePanel;
@@ -90,13 +90,10 @@ public:
     TextButton* blimpButton = nullptr;
     std::unique_ptr<NinePanel> hostPanel;
     std::optional<RwXformMatrix> landmarkMatrix;
-    std::u16string bodyText;
-    std::u16string titleText;
     std::unique_ptr<SceneModel> bannerModel;
     RtKeyAnim* bannerAnim = nullptr;
     std::unique_ptr<BlimpRecord> blimp;
-    int buttonFont = 0;
-    int titleFont = 0;
+    AdvertDialog advert;
     int32_t chosenOption = 0;
     int32_t hoveredOption = -1;
     bool dialogOpen = false;
@@ -110,7 +107,6 @@ public:
 private:
     void LoadBanner();
     void BuildDialog();
-    TextButton* AddButton(int text, int32_t y, int32_t extraWidth, int32_t height);
     bool HitAdvertObject(MouseDevice* mouse);
     void BuyOption(int option);
     void FlyBlimp(float dt);
