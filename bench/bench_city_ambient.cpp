@@ -11,6 +11,7 @@
 #include "bench/data_folder.h"
 #include "bench/engine_session.h"
 #include "bench/pair.h"
+#include "bench/toolkit_2d.h"
 #include "engine/plugins/emitter_ext.h"
 #include "engine/plugins/particle_batch.h"
 #include "engine/plugins/particle_system.h"
@@ -46,7 +47,8 @@ class CitySession {
 public:
     explicit CitySession(int speedSetting)
         : engine_(Device::recording, 64, 64, AttachCityPlugins), folder_("velloran-bench-city-") {
-        if (!engine_.Started() || !folder_.Enter()) return;
+        // The city's contacts book plays its page through the 2D toolkit.
+        if (!engine_.Started() || !kit_.Open(64, 64) || !folder_.Enter()) return;
         if (!Mkdata_WriteDataDirectory(folder_.Path())) return;
         GetGame().session = std::make_unique<GameSession>();
         GetGame().session->SetSpeed(speedSetting);
@@ -79,6 +81,7 @@ private:
     }
 
     EngineSession engine_;
+    Toolkit2D kit_;
     DataFolder folder_;
     std::unique_ptr<SKCity> city_;
     SKCar baseline_;

@@ -8,14 +8,12 @@
 
 #include "bench/engine_session.h"
 #include "bench/pair.h"
+#include "bench/toolkit_2d.h"
 #include "engine/2d/kit.h"
 #include "engine/2d/node.h"
 #include "engine/2d/player.h"
-#include "engine/core/camera.h"
-#include "engine/core/image/surface.h"
 #include "engine/core/stream.h"
 #include "engine/world/random.h"
-#include "framework/app/camera_frame.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/video_subsystem.h"
 #include "framework/ui/menu_page.h"
@@ -107,29 +105,13 @@ void BuildMask(BenchPage& page) {
 // The engine on the recording device with the 2D toolkit and player open.
 class PageSession {
 public:
-    PageSession() {
-        if (!engine_.Started()) return;
-        camera_ = CreateCameraOnFrame();
-        if (!camera_) return;
-        camera_->frameBuffer = RwSurface_Create(kWidth, kHeight, 0, RW_SURFACE_CAMERA);
-        ok = camera_->frameBuffer && Rt2dKit_Open(camera_) == 1 && Rt2dPlayer_OpenModule() == 1;
-    }
-    ~PageSession() {
-        if (ok) Rt2dPlayer_CloseModule();
-        if (!camera_) return;
-        Rt2dKit_Close();
-        if (camera_->frameBuffer) RwSurface_Destroy(camera_->frameBuffer);
-        camera_->frameBuffer = nullptr;
-        DestroyCameraAndFrame(camera_);
-    }
-    PageSession(const PageSession&) = delete;
-    PageSession& operator=(const PageSession&) = delete;
+    PageSession() { ok = engine_.Started() && kit_.Open(kWidth, kHeight); }
 
     bool ok = false;
 
 private:
     EngineSession engine_{Device::recording, kWidth, kHeight};
-    RwCamera* camera_ = nullptr;
+    Toolkit2D kit_;
 };
 
 void MenuPress(benchmark::State& state, int64_t) {

@@ -129,7 +129,7 @@ bool Rt2dPolyHub_Find(const Rt2dSegment* points, int32_t count, float sign, Rt2d
     const double ways[3][2] = {{0.0, 1.0}, {-0.8660254, -0.5}, {0.8660254, -0.5}};
     bool found = true;
     for (const auto& way : ways) {
-        double px, py;
+        double px = 0.0, py = 0.0;
         found = found && farthestPoint(planes, count, bounds, way[0], way[1], tolerance, &px, &py);
         x += px / 3;
         y += py / 3;
