@@ -241,9 +241,10 @@ void MafiaRoom::AddHitButtons(int32_t top) {
             const ShopSite& site = *(*sites)[i];
             const RivalShop* rival = LiveRival(site);
             if (!rival) continue;
-            const std::u16string caption = Unicode::GetText(kTextHitRival, rival->name) +
-                                           Unicode::GetText(kTextHitPrice, double(rival->level) * 10000.0) +
-                                           u" (" + site.fullName + u")";
+            const std::u16string caption =
+                Unicode::GetText(kTextHitRival, rival->name) +
+                Unicode::GetText(kTextHitPrice, double(rival->level) * 10000.0) + u" (" +
+                site.fullName + u")";
             AddCaptionButton(x, y, kWideButtonWidth, caption, &MafiaRoom::BuyHit,
                              static_cast<int32_t>(i));
             y += kHitRowStep;

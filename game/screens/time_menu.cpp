@@ -82,7 +82,9 @@ RwDxIm2DVertex Rim(float degrees, uint32_t colour) {
     return NearScreenVertex(kHandReach * std::sin(a), kHandReach * std::cos(a), colour, 0.0f, 0.0f);
 }
 
-RwDxIm2DVertex Pivot(uint32_t colour) { return NearScreenVertex(kPivot, kPivot, colour, 0.0f, 0.0f); }
+RwDxIm2DVertex Pivot(uint32_t colour) {
+    return NearScreenVertex(kPivot, kPivot, colour, 0.0f, 0.0f);
+}
 
 // Darkness fading outward over the span from the first angle.
 void ShadowFan(ImmediateLayer2D& layer, float from) {
@@ -211,9 +213,7 @@ uint8_t TimeMenu::CashPulse(float totalTime) {
     return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(level), 0, 255));
 }
 
-float TimeMenu::HandAngle(float timeOfDay) {
-    return (timeOfDay - 32400.0f) / 28800.0f * kDialSpan;
-}
+float TimeMenu::HandAngle(float timeOfDay) { return (timeOfDay - 32400.0f) / 28800.0f * kDialSpan; }
 
 const std::u16string& TimeMenu::WeekdayName(int32_t weekday) const {
     static const std::u16string none;

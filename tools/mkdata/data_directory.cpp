@@ -214,7 +214,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
-           Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) && Mkdata_WriteTimeMenu(dir) &&
+           Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WriteTimeMenu(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -67,8 +67,8 @@ bool Mkdata_WriteTimeMenu(const std::string& dir) {
 }
 
 std::vector<std::string> Mkdata_TimeMenuTexts() {
-    return {"38 19 WeekdayMonday Monday",     "38 20 WeekdayTuesday Tuesday",
+    return {"38 19 WeekdayMonday Monday",       "38 20 WeekdayTuesday Tuesday",
             "38 21 WeekdayWednesday Wednesday", "38 22 WeekdayThursday Thursday",
-            "38 23 WeekdayFriday Friday",     "38 24 WeekdaySaturday Saturday",
-            "38 25 WeekdaySunday Sunday",     "73 0 TimeMenuDay Day %d, %s"};
+            "38 23 WeekdayFriday Friday",       "38 24 WeekdaySaturday Saturday",
+            "38 25 WeekdaySunday Sunday",       "73 0 TimeMenuDay Day %d, %s"};
 }
