@@ -150,9 +150,7 @@ TEST_F(TimeMenuTest, TheFirstHandPointsDownAtNineAndThirtyDegreesRightAtOne) {
     const struct {
         float time;
         float x, y;
-    } cases[] = {{32400.0f, 0.0f, 81.0f},
-                 {46800.0f, 40.5f, 70.148f},
-                 {61200.0f, 70.148f, 40.5f}};
+    } cases[] = {{32400.0f, 0.0f, 81.0f}, {46800.0f, 40.5f, 70.148f}, {61200.0f, 70.148f, 40.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         GetGame().session->SetTime(c.time);
