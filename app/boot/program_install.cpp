@@ -18,6 +18,7 @@
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/screen_services.h"
 #include "game/screens/stand_in_title.h"
+#include "game/screens/time_menu.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_services.h"
 
@@ -36,6 +37,7 @@ void InstallGameServices() {
     ContextMenuStandIn_FillGameServices(services);
     Organiser_FillGameServices(services);
     Tutorial_FillGameServices(services);
+    TimeMenu_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -51,6 +53,7 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     if (id == ScreenId::Organiser) return new (std::nothrow) PdaScreen(Organiser_MakePage);
     if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
+    if (id == ScreenId::TimeMenu) return new (std::nothrow) TimeMenu();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

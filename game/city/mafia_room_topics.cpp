@@ -37,6 +37,7 @@ constexpr int kTextLoanRefused = 9483;
 constexpr int kTextContinue = 9728;
 constexpr int kTextBack = 9729;
 constexpr int kTextAccept = 9730;
+// The money format, which takes its amount in whole units as a real.
 constexpr int kTextHitPrice = 9743;
 
 constexpr int32_t kLoanSmall = 1500000;  // hundredths
@@ -240,9 +241,10 @@ void MafiaRoom::AddHitButtons(int32_t top) {
             const ShopSite& site = *(*sites)[i];
             const RivalShop* rival = LiveRival(site);
             if (!rival) continue;
-            const std::u16string caption = Unicode::GetText(kTextHitRival, rival->name) +
-                                           Unicode::GetText(kTextHitPrice, rival->level * 10000) +
-                                           u" (" + site.fullName + u")";
+            const std::u16string caption =
+                Unicode::GetText(kTextHitRival, rival->name) +
+                Unicode::GetText(kTextHitPrice, double(rival->level) * 10000.0) + u" (" +
+                site.fullName + u")";
             AddCaptionButton(x, y, kWideButtonWidth, caption, &MafiaRoom::BuyHit,
                              static_cast<int32_t>(i));
             y += kHitRowStep;

@@ -52,6 +52,7 @@ void FillContextMenu(GameServices& s) {
         gServices.contextMenuKind = 0;
         Record("ContextMenu Close");
     };
+    s.contextMenuFadeOut = [] { Record("ContextMenu FadeOut"); };
     s.contextMenuTarget = [] {
         if (gServices.contextMenuKind >= kFirstCityMenu)
             return static_cast<const void*>(&gServices.cityMenuTarget);
@@ -130,6 +131,7 @@ void FillShopAndScreens(GameServices& s) {
         Record("TimeMenu AddMoneyPopup " + Number(amount) + (position ? "" : " nowhere"));
         gServices.moneyPopups.push_back({amount, position ? *position : RwVec3{}});
     };
+    s.timeMenuClearMoneyPopups = [] { Record("TimeMenu ClearMoneyPopups"); };
 }
 
 void FillOrganiser(GameServices& s) {

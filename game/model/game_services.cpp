@@ -90,6 +90,7 @@ GameServices MakeAbsent() {
     s.contextMenuBusy = [] { return Absent<bool>("contextMenuBusy"); };
     s.contextMenuDropTarget = [] { Absent("contextMenuDropTarget"); };
     s.contextMenuClose = [] { Absent("contextMenuClose"); };
+    s.contextMenuFadeOut = [] { Absent("contextMenuFadeOut"); };
     s.contextMenuOpenCity = [](const CityMenuTarget&, int, int, int) {
         Absent("contextMenuOpenCity");
     };
@@ -102,6 +103,7 @@ GameServices MakeAbsent() {
     s.inGameMenuRefresh = [] { Absent("inGameMenuRefresh"); };
     s.inGameMenuSetTutorialMode = [](bool) { Absent("inGameMenuSetTutorialMode"); };
     s.timeMenuAddMoneyPopup = [](int, const RwVec3*) { Absent("timeMenuAddMoneyPopup"); };
+    s.timeMenuClearMoneyPopups = [] { Absent("timeMenuClearMoneyPopups"); };
     return s;
 }
 
@@ -162,6 +164,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.contextMenuBusy, f.contextMenuBusy);
     keep(s.contextMenuDropTarget, f.contextMenuDropTarget);
     keep(s.contextMenuClose, f.contextMenuClose);
+    keep(s.contextMenuFadeOut, f.contextMenuFadeOut);
     keep(s.contextMenuOpenCity, f.contextMenuOpenCity);
     keep(s.contextMenuOnMouse, f.contextMenuOnMouse);
     keep(s.contextMenuRender, f.contextMenuRender);
@@ -170,6 +173,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.inGameMenuRefresh, f.inGameMenuRefresh);
     keep(s.inGameMenuSetTutorialMode, f.inGameMenuSetTutorialMode);
     keep(s.timeMenuAddMoneyPopup, f.timeMenuAddMoneyPopup);
+    keep(s.timeMenuClearMoneyPopups, f.timeMenuClearMoneyPopups);
 }
 
 GameServices& Installed() {

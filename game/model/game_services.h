@@ -127,6 +127,9 @@ struct GameServices {
     // The open menu stays, about nobody.
     void (*contextMenuDropTarget)();
     void (*contextMenuClose)();
+    // The open menu's icons fade out, then it closes; the default cursor
+    // comes back.
+    void (*contextMenuFadeOut)();
     // A city menu (12 store site, 13 food and 14 clothing wholesaler, 15 the
     // Don) about the target, centred at the point.
     void (*contextMenuOpenCity)(const CityMenuTarget& target, int kind, int x, int y);
@@ -144,6 +147,8 @@ struct GameServices {
     // The time menu's pop-up of money taken at a place of a shop's world
     // (null: no place).
     void (*timeMenuAddMoneyPopup)(int amount, const RwVec3* position);
+    // A new game starts without the last one's pop-ups.
+    void (*timeMenuClearMoneyPopups)();
 };
 
 // Copies the record; every empty entry takes the absent set's. Null

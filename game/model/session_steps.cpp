@@ -170,6 +170,7 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     HideTutorialAndClearQueue();
     resultCode = 0;
     ended = 0;
+    GetGameServices().timeMenuClearMoneyPopups();
     XmlDocument girls;
     girls.Load(kGirlFile);
     for (const auto& girl : GetGameTables().girls) {

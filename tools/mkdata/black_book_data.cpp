@@ -204,7 +204,7 @@ std::vector<std::string> Mkdata_BlackBookTexts() {
         "38 12 DonClose Close",
         "38 13 DonTopics Topics",
         "38 14 DonLeave Leave",
-        "38 15 DonHitPrice $%d"};
+        "38 15 MoneyAmount $%.2f"};
     for (int n = 0; n < 39; ++n)
         lines.push_back("240 " + std::to_string(n) + " BookNode" + std::to_string(n) + "Xml " +
                         kNodeTexts[n]);

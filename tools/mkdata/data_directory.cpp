@@ -19,6 +19,7 @@
 #include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
+#include "tools/mkdata/time_menu_data.h"
 #include "tools/mkdata/tutorial_data.h"
 
 #include <png.h>
@@ -172,6 +173,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -213,6 +215,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WriteTimeMenu(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -27,6 +27,8 @@ inline constexpr FontStyle kSampleFonts[] = {
     // The contacts book's and the Don's room's panels, the book's job lines.
     {"tx8_font_bluehighway16", 16, 1.6f, 0.7f},
     {"tx8_font_comicsans14i", 14, 1.4f, 0.65f},
+    // The time menu's cash, day line and money pop-ups.
+    {"tx8_font_tahoma9-1", 9, 1.8f, 0.8f},
 };
 
 struct FontFiles {
