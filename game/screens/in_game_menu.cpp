@@ -63,8 +63,7 @@ void Show(Widget* widget, bool on) {
 
 // A captionless button of the panel with its roll-over picture (none: no
 // look of its own).
-TextButton* AddButton(Widget& panel, int32_t x, int32_t y, int32_t w, int32_t h,
-                      const char* look) {
+TextButton* AddButton(Widget& panel, int32_t x, int32_t y, int32_t w, int32_t h, const char* look) {
     auto* button = new TextButton(x, y, w, h, u"");
     if (look) button->LoadHoverLook((std::string(kFolder) + look).c_str(), nullptr);
     panel.AddChild(button);
@@ -159,7 +158,7 @@ void InGameMenu::BuildSlotsPanel() {
     slotsPanel->SetVisible(false);
     for (int i = 0; i < kSlots; ++i) {
         slotButtons[i] = AddButton(*slotsPanel, 30, kSlotTops[i], 320, i == 3 ? 47 : 46,
-                                              "tx1_igm_onLoadSaveSlot");
+                                   "tx1_igm_onLoadSaveSlot");
         slotButtons[i]->onPress = MakeCallback(this, &InGameMenu::OnSlot, i);
     }
     AddButton(*slotsPanel, 385, 318, 103, 46, "tex_igm_onCancel")->onPress =
@@ -306,8 +305,7 @@ bool InGameMenu::OnKey(KeyboardDevice*, int key, bool down) {
     return true;
 }
 
-bool InGameMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                         int released) {
+bool InGameMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (!visible) return false;
     if (hidden || !mouse) return true;
     const int x = mouse->GetX();
@@ -377,8 +375,7 @@ bool InGameMenu::Render() {
     if (ScreenActive(ScreenId::Story) || !camera) return true;
     if (!RwCamera_BeginUpdate(camera)) return true;
     const Company* company = GetGame().company.get();
-    if (company && company->currentShop)
-        hidden = GetGameServices().shopMiniGameMarker() != 0;
+    if (company && company->currentShop) hidden = GetGameServices().shopMiniGameMarker() != 0;
     if (!hidden) RenderPanels();
     RenderPauseSign();
     RwCamera_EndUpdate(camera);
@@ -406,6 +403,6 @@ void InGameMenu::RenderPauseSign() {
     const float w = static_cast<float>(sign->surface->width);
     const float h = static_cast<float>(sign->surface->height);
     DrawTexturedRect(std::floor((static_cast<float>(windowWidth) - w) / 2.0f),
-                     static_cast<float>(OptionsY()) - h, w, h, sign, 255, nullptr, 0.0f, 0.0f,
-                     1.0f, 1.0f, nullptr);
+                     static_cast<float>(OptionsY()) - h, w, h, sign, 255, nullptr, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
 }

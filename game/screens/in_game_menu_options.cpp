@@ -242,8 +242,7 @@ void InGameMenu::UpdateListDrag() {
                         py < listRect[1] + listRect[3];
     if (mouse->WasLeftPressed() && inside) listDrag = true;
     if (!listDrag || !inside || modeList->rowHeight <= 0.0f) return;
-    const int row =
-        modeList->firstRow + static_cast<int>((py - listRect[1]) / modeList->rowHeight);
+    const int row = modeList->firstRow + static_cast<int>((py - listRect[1]) / modeList->rowHeight);
     if (row >= 0 && row < static_cast<int>(modeNames.size())) selectedRow = row;
 }
 
@@ -280,12 +279,14 @@ void InGameMenu::RenderOptions() {
     Font_Select(font);
     Text_SetScale(1.0f);
     const int align = Text_SetAlign(1);
-    PrintShadowed(x + 473.0f, y + 59.0f,
-                  Unicode::GetText(kVolumeText, double(musicSlider->GetHorizontalFraction()) * 100.0));
-    PrintShadowed(x + 473.0f, y + 84.0f,
-                  Unicode::GetText(kVolumeText, double(sfxSlider->GetHorizontalFraction()) * 100.0));
+    PrintShadowed(
+        x + 473.0f, y + 59.0f,
+        Unicode::GetText(kVolumeText, double(musicSlider->GetHorizontalFraction()) * 100.0));
+    PrintShadowed(
+        x + 473.0f, y + 84.0f,
+        Unicode::GetText(kVolumeText, double(sfxSlider->GetHorizontalFraction()) * 100.0));
     Text_SetAlign(align);
-    DrawTexturedRect(x + (fullScreenToggle ? 125.0f : 348.0f), y + 145.0f, 30.0f, 20.0f, tick,
-                     255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(x + (fullScreenToggle ? 125.0f : 348.0f), y + 145.0f, 30.0f, 20.0f, tick, 255,
+                     nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     modeList->Draw();
 }
