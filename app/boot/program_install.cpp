@@ -13,6 +13,7 @@
 #include "game/screens/context_menu_stand_in.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_stand_in.h"
+#include "game/screens/in_game_menu.h"
 #include "game/screens/organiser/organiser_services.h"
 #include "game/screens/organiser/page_stand_in.h"
 #include "game/screens/organiser/pda_screen.h"
@@ -38,6 +39,7 @@ void InstallGameServices() {
     Organiser_FillGameServices(services);
     Tutorial_FillGameServices(services);
     TimeMenu_FillGameServices(services);
+    InGameMenu_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -54,6 +56,7 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::Organiser) return new (std::nothrow) PdaScreen(Organiser_MakePage);
     if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
     if (id == ScreenId::TimeMenu) return new (std::nothrow) TimeMenu();
+    if (id == ScreenId::InGameMenu) return new (std::nothrow) InGameMenu();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

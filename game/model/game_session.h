@@ -70,6 +70,8 @@ public:
     int32_t speedSetting = 0;
     float speedFactor = 1.0f;
     uint8_t tipsOn = 1;
+    // Set while the in-game menu shows its pause sign.
+    uint8_t menuPaused = 0;
     float gameTime = GameClock::kMorning;
     int32_t dayOfWeek = 0;
     int32_t dayOfMonth = 0;

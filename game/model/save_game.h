@@ -99,6 +99,8 @@ struct SaveImage {
     int32_t month = 0;
     std::unique_ptr<GameTables> tables;
     std::unique_ptr<CityDef> city;
+    // The file as read, for the apply to read the company's table again.
+    std::vector<uint8_t> bytes;
 };
 
 // Where a load takes the tables and the stored city from.
@@ -117,7 +119,17 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
 // The file of the running game.
 std::vector<uint8_t> BuildSaveBytes();
 SaveResult SaveGame(int slot);
+// A load in two steps, so a caller can clean up for the new game once the
+// slot is known to load: the slot read and checked into image (the running
+// game untouched), then the checked image put in place of the running game
+// (NoMemory, the running game unchanged, when it cannot be built; Damaged
+// for an image that was not read by ReadSaveGame).
+SaveResult ReadSaveGame(int slot, SaveImage& image);
+SaveResult ApplySaveGame(SaveImage& image);
+// Both steps.
 SaveResult LoadGame(int slot);
+// The slot's descriptions; one the file does not hold keeps its value.
+// False when the file is missing or not a save.
 bool ProbeSaveSlot(int slot, std::u16string* description1, std::u16string* description2);
 std::u16string BuildSaveDescription();
 // "Saved/game0N.dat".

@@ -271,8 +271,8 @@ void ChooseCurrentShop(Company& company, const SaveImage& image) {
 
 // Puts a checked image in place of the running game; false, with the running
 // game unchanged, when the next one could not be made.
-bool ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
-    std::unique_ptr<Game> next = BuildGame(GetGame(), image, bytes);
+bool ApplySaveImage(SaveImage& image) {
+    std::unique_ptr<Game> next = BuildGame(GetGame(), image, image.bytes);
     if (!next) return false;
     TakeDownViews(GetGame());
     // The session goes on with the loaded clock.
@@ -297,14 +297,25 @@ bool ApplySaveImage(SaveImage& image, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-SaveResult LoadGame(int slot) {
+SaveResult ReadSaveGame(int slot, SaveImage& image) {
     if (slot < 0 || slot >= kSaveSlots) return SaveResult::BadSlot;
     std::vector<uint8_t> bytes;
     if (!ReadSlot(slot, bytes)) return SaveResult::Missing;
-    SaveImage image;
     const SaveResult result = ParseSaveGame(bytes.data(), bytes.size(), image);
-    if (result != SaveResult::Ok) return result;
-    return ApplySaveImage(image, bytes) ? SaveResult::Ok : SaveResult::NoMemory;
+    if (result == SaveResult::Ok) image.bytes = std::move(bytes);
+    return result;
+}
+
+SaveResult ApplySaveGame(SaveImage& image) {
+    // An image is applied once: its tables and city move into the game.
+    if (image.bytes.size() <= image.companyOffset || !image.tables) return SaveResult::Damaged;
+    return ApplySaveImage(image) ? SaveResult::Ok : SaveResult::NoMemory;
+}
+
+SaveResult LoadGame(int slot) {
+    SaveImage image;
+    const SaveResult result = ReadSaveGame(slot, image);
+    return result == SaveResult::Ok ? ApplySaveGame(image) : result;
 }
 
 bool ProbeSaveSlot(int slot, std::u16string* description1, std::u16string* description2) {
@@ -315,9 +326,13 @@ bool ProbeSaveSlot(int slot, std::u16string* description1, std::u16string* descr
     ar.I32(ar.version);
     std::u16string first;
     std::u16string second;
-    if (ar.Has(2)) ar.WideText(first);
-    if (ar.Has(22)) ar.WideText(second);
-    if (description1) *description1 = first;
-    if (description2) *description2 = second;
+    if (ar.Has(2)) {
+        ar.WideText(first);
+        if (ar.Ok() && description1) *description1 = first;
+    }
+    if (ar.Has(22)) {
+        ar.WideText(second);
+        if (ar.Ok() && description2) *description2 = second;
+    }
     return true;
 }

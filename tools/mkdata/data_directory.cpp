@@ -9,6 +9,7 @@
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/in_game_menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
@@ -174,6 +175,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -216,6 +218,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteTimeMenu(dir) &&
+           Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

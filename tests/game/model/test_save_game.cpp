@@ -211,6 +211,24 @@ TEST_F(SaveTest, OlderVersionsReadWhatTheyHold) {
     EXPECT_EQ(GetGame().company->advertBase, 123);
 }
 
+TEST_F(SaveTest, AReadSlotChangesNothingUntilItsImageIsApplied) {
+    test::GoldenGame game = SmallGame();
+    game.cash = 1234500;
+    WriteSlot(5, test::GoldenSaveBytes(game));
+    const Snapshot before = Take();
+    SaveImage image;
+    ASSERT_EQ(ReadSaveGame(5, image), SaveResult::Ok);
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(ApplySaveGame(image), SaveResult::Ok);
+    EXPECT_EQ(GetGame().company->cash, 1234500);
+    // Applied once: its tables and city went into the game.
+    EXPECT_EQ(ApplySaveGame(image), SaveResult::Damaged);
+    SaveImage unread;
+    EXPECT_EQ(ApplySaveGame(unread), SaveResult::Damaged);
+    EXPECT_EQ(ReadSaveGame(7, unread), SaveResult::BadSlot);
+    EXPECT_EQ(ReadSaveGame(4, unread), SaveResult::Missing);
+}
+
 TEST_F(SaveTest, AGirlsStatisticAndLevelComeBackFromTheFile) {
     test::GoldenGame game = SmallGame();
     test::GoldenGirl girl;
@@ -542,7 +560,7 @@ TEST_F(SaveTest, AFailedWriteLeavesTheOldSlotByteForByte) {
     EXPECT_EQ(SaveGame(0), SaveResult::NoCity);
 }
 
-TEST_F(SaveTest, AProbeReadsTheDescriptionsTheVersionHolds) {
+TEST_F(SaveTest, AProbeReadsTheDescriptionsTheVersionHoldsAndKeepsTheOthers) {
     test::GoldenGame game = SmallGame();
     game.description1 = u"first";
     game.description2 = u"second";
@@ -552,7 +570,7 @@ TEST_F(SaveTest, AProbeReadsTheDescriptionsTheVersionHolds) {
         std::u16string second;
     };
     for (const Case& c :
-         {Case{1, u"", u""}, Case{2, u"first", u""}, Case{22, u"first", u"second"}}) {
+         {Case{1, u"x", u"x"}, Case{2, u"first", u"x"}, Case{22, u"first", u"second"}}) {
         game.version = c.version;
         WriteSlot(6, test::GoldenSaveBytes(game));
         std::u16string first = u"x";

@@ -53,6 +53,15 @@ void PageDriver::PointAt(int x, int y) {
     mouse->SetY(y);
 }
 
+void PageDriver::Move(int dx, int dy) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    dinput::DirectInput_Deliver(event);
+    input_->Update(kFrameTime);
+}
+
 void PageDriver::LeftDown() { MouseButton(true); }
 void PageDriver::LeftUp() { MouseButton(false); }
 

@@ -28,6 +28,8 @@ public:
     // Press over one button, release over the other.
     bool PressAndReleaseOver(MenuPage& page, const char* pressed, const char* released);
     void PointAt(int x, int y);
+    // The pointer moved by that much in one frame, as a drag moves it.
+    void Move(int dx, int dy);
     void LeftDown();
     void LeftUp();
     // A key (its DirectInput code) down, then up, each in a frame of its own.

@@ -21,7 +21,15 @@ public:
         played.emplace_back(name);
         return nullptr;
     }
+    // The master volumes, kept as set.
+    void SetSfxVolume(float value) override { sfxVolume = value; }
+    void SetMusicVolume(float value) override { musicVolume = value; }
+    float GetSfxVolume() override { return sfxVolume; }
+    float GetMusicVolume() override { return musicVolume; }
+
     std::vector<std::string> played;
+    float sfxVolume = 1.0f;
+    float musicVolume = 1.0f;
 };
 
 // Opens no track: callers see the failure a missing file gives.

@@ -1,0 +1,408 @@
+// The in-game menu's life, its stack of states, its keys and mouse and its
+// picture.
+
+#include "game/screens/in_game_menu.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/black_book.h"
+#include "game/city/city_view.h"
+#include "game/city/mafia_room.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/game_session.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr char kFont[] = "Misc/Textures/tx8_font_batang12b1";
+constexpr char kNarrowFont[] = "Misc/Textures/tx8_font_arialnarrow11";
+constexpr char kTick[] = "Menus/InGameMenu/tx1_igm_optionsMenuTick";
+constexpr char kPauseOn[] = "Menus/InGameMenu/tx8_pausegame_on";
+constexpr char kPauseOff[] = "Menus/InGameMenu/tx8_pausegame_off";
+constexpr char kFolder[] = "Menus/InGameMenu/";
+// The session's clock before the first minute of a day has run.
+constexpr float kDayStart = 32400.0f;
+
+void Release(RwTex*& texture) {
+    if (texture) RwTex_Release(texture);
+    texture = nullptr;
+}
+
+RwTex* ReadPointSampled(const char* path) {
+    RwTex* texture = RwTex_Read(path, nullptr);
+    if (texture) texture->filterAddressing = (texture->filterAddressing & ~RW_TEX_FILTER_MASK) | 1;
+    return texture;
+}
+
+bool ScreenActive(int id) {
+    const Screen* screen = GetScreenById(id);
+    return screen && screen->active;
+}
+
+void Show(Widget* widget, bool on) {
+    if (widget) widget->SetVisible(on);
+}
+
+// A captionless button of the panel with its roll-over picture (none: no
+// look of its own).
+TextButton* AddButton(Widget& panel, int32_t x, int32_t y, int32_t w, int32_t h, const char* look) {
+    auto* button = new TextButton(x, y, w, h, u"");
+    if (look) button->LoadHoverLook((std::string(kFolder) + look).c_str(), nullptr);
+    panel.AddChild(button);
+    return button;
+}
+
+}  // namespace
+
+InGameMenu* FindInGameMenu() {
+    return dynamic_cast<InGameMenu*>(GetScreenById(ScreenId::InGameMenu));
+}
+
+void InGameMenu_FillGameServices(GameServices& services) {
+    services.inGameMenuRefresh = [] {
+        if (InGameMenu* menu = FindInGameMenu()) menu->SyncSliders();
+    };
+    services.inGameMenuSetTutorialMode = [](bool on) {
+        if (InGameMenu* menu = FindInGameMenu()) menu->SetTutorialMode(on);
+    };
+}
+
+InGameMenu::InGameMenu() = default;
+
+InGameMenu::~InGameMenu() { ReleaseResources(); }
+
+bool InGameMenu::Init() {
+    ReleaseResources();
+    font = Font_Load(kFont);
+    narrowFont = Font_Load(kNarrowFont);
+    camera = CreateMenuCamera();
+    tick = RwTex_Read(kTick, nullptr);
+    pauseOn = ReadPointSampled(kPauseOn);
+    pauseOff = ReadPointSampled(kPauseOff);
+    BuildIndexPanel();
+    BuildSlotsPanel();
+    BuildOptionsPanel();
+    windowWidth = Ui_ScreenWidth();
+    windowHeight = Ui_ScreenHeight();
+    // The choice starts as the program runs.
+    const MainFramework* app = GetApplication();
+    fullScreenToggle = app && app->video && app->video->IsFullScreen();
+    OnResize(windowWidth, windowHeight);
+    return true;
+}
+
+void InGameMenu::ReleaseResources() {
+    Font_Release(font);
+    Font_Release(narrowFont);
+    DestroyMenuCamera(camera);
+    camera = nullptr;
+    exitButton = saveButton = loadButton = nullptr;
+    for (TextButton*& slot : slotButtons) slot = nullptr;
+    indexPanel.reset();
+    slotsPanel.reset();
+    optionsPanel.reset();
+    musicSlider.reset();
+    sfxSlider.reset();
+    modeList.reset();
+    Release(tick);
+    Release(pauseOn);
+    Release(pauseOff);
+}
+
+bool InGameMenu::Cleanup() {
+    ReleaseResources();
+    return true;
+}
+
+void InGameMenu::BuildIndexPanel() {
+    indexPanel = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
+    indexPanel->SetTexture((std::string(kFolder) + "tx1_igm_index").c_str());
+    NinePanel& panel = *indexPanel;
+    AddButton(panel, 30, 32, 320, 46, "tex_igm_onReturn")->onPress =
+        MakeCallback(this, &InGameMenu::OnReturn);
+    loadButton = AddButton(panel, 30, 83, 320, 46, "tex_igm_onLoad");
+    loadButton->onPress = MakeCallback(this, &InGameMenu::OnLoad);
+    saveButton = AddButton(panel, 30, 134, 320, 46, "tex_igm_onSave");
+    saveButton->onPress = MakeCallback(this, &InGameMenu::OnSave);
+    AddButton(panel, 30, 184, 320, 46, "tex_igm_onOptions")->onPress =
+        MakeCallback(this, &InGameMenu::OnOptions);
+    exitButton = AddButton(panel, 30, 234, 320, 46, "tex_igm_onExit");
+    exitButton->onPress = MakeCallback(this, &InGameMenu::OnExit);
+    exitButton->SetVisible(false);
+    AddButton(panel, 139, 331, 103, 46, "tex_igm_onCancel")->onPress =
+        MakeCallback(this, &InGameMenu::OnReturn);
+}
+
+void InGameMenu::BuildSlotsPanel() {
+    static constexpr int32_t kSlotTops[kSlots] = {15, 66, 117, 167, 218, 268, 319};
+    slotsPanel = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
+    slotsPanel->SetTexture((std::string(kFolder) + "tx1_igm_loadSave").c_str());
+    slotsPanel->SetVisible(false);
+    for (int i = 0; i < kSlots; ++i) {
+        slotButtons[i] = AddButton(*slotsPanel, 30, kSlotTops[i], 320, i == 3 ? 47 : 46,
+                                   "tx1_igm_onLoadSaveSlot");
+        slotButtons[i]->onPress = MakeCallback(this, &InGameMenu::OnSlot, i);
+    }
+    AddButton(*slotsPanel, 385, 318, 103, 46, "tex_igm_onCancel")->onPress =
+        MakeCallback(this, &InGameMenu::OnReturn);
+}
+
+void InGameMenu::BuildOptionsPanel() {
+    optionsPanel = std::make_unique<NinePanel>(0, 0, kPanelWidth, kPanelHeight);
+    optionsPanel->SetTexture((std::string(kFolder) + "tx1_igm_optionsMenu").c_str());
+    optionsPanel->SetVisible(false);
+    NinePanel& panel = *optionsPanel;
+    AddButton(panel, 126, 145, 28, 20, nullptr)->onPress =
+        MakeCallback(this, &InGameMenu::OnFullScreen, 1);
+    AddButton(panel, 349, 144, 28, 20, nullptr)->onPress =
+        MakeCallback(this, &InGameMenu::OnFullScreen, 0);
+    AddButton(panel, 402, 280, 90, 25, "tx1_igm_onAccept")->onPress =
+        MakeCallback(this, &InGameMenu::OnAccept);
+    AddButton(panel, 402, 232, 90, 40, "tx1_igm_onResetDefault")->onPress =
+        MakeCallback(this, &InGameMenu::OnReset);
+    AddButton(panel, 402, 341, 90, 25, "tx1_igm_onAccept")->onPress =
+        MakeCallback(this, &InGameMenu::OnBack);
+}
+
+void InGameMenu::PlacePanels() {
+    for (NinePanel* panel : {indexPanel.get(), slotsPanel.get(), optionsPanel.get()}) {
+        if (!panel) continue;
+        panel->x = windowWidth / 2 - kPanelWidth / 2;
+        panel->y = windowHeight / 2 - kPanelHeight / 2;
+    }
+}
+
+int InGameMenu::OptionsX() const { return windowWidth / 2 - kPanelWidth / 2; }
+int InGameMenu::OptionsY() const { return windowHeight / 2 - kPanelHeight / 2; }
+
+bool InGameMenu::OnResize(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+    PlacePanels();
+    BuildSliders();
+    BuildModeList();
+    RefreshModes();
+    SetFullScreenToggle(fullScreenToggle);
+    return true;
+}
+
+bool InGameMenu::OnActivate(bool on) {
+    if (on) {
+        if (MainFramework* app = GetApplication()) app->SetCursorTexture(nullptr);
+        RefreshSlots();
+    }
+    active = on;
+    return true;
+}
+
+void InGameMenu::GoToState(int next) {
+    if (next == kPopAll) {
+        while (!stateStack.empty()) {
+            state = stateStack.back();
+            stateStack.pop_back();
+        }
+    } else if (next == kPopOne) {
+        if (!stateStack.empty()) {
+            state = stateStack.back();
+            stateStack.pop_back();
+        }
+    } else {
+        stateStack.push_back(state);
+        state = next;
+    }
+    visible = !stateStack.empty();
+    MainFramework* app = GetApplication();
+    if (app) app->menuOpen = visible;
+    if (state == kIndex) {
+        if (app) app->SetCursorVisible(true);
+        Show(indexPanel.get(), true);
+        Show(slotsPanel.get(), false);
+        Show(optionsPanel.get(), false);
+        RefreshSlots();
+    } else if (state == kOptions) {
+        Show(indexPanel.get(), false);
+        Show(slotsPanel.get(), false);
+        Show(optionsPanel.get(), true);
+        if (optionsPanel) optionsPanel->enabled = 1;
+    } else if (state >= kLoadPage && state <= kSavePage) {
+        Show(indexPanel.get(), false);
+        Show(slotsPanel.get(), true);
+    }
+}
+
+void InGameMenu::SetTutorialMode(bool on) {
+    Show(loadButton, !on);
+    Show(saveButton, !on);
+}
+
+void InGameMenu::ShowBox(int textId, int buttons) { ShowBox(Unicode::GetText(textId), buttons); }
+
+void InGameMenu::ShowBox(const std::u16string& text, int buttons) {
+    box.Show(text.c_str(), buttons, true, nullptr, nullptr);
+}
+
+void InGameMenu::OnReturn(int32_t) { GoToState(kPopOne); }
+void InGameMenu::OnLoad(int32_t) { GoToState(kLoadPage); }
+
+void InGameMenu::OnSave(int32_t) {
+    const Company* company = GetGame().company.get();
+    if (company && company->city) GoToState(kSavePage);
+}
+
+void InGameMenu::OnOptions(int32_t) { OpenOptions(); }
+
+void InGameMenu::OnExit(int32_t) {
+    GoToState(kExitConfirm);
+    ShowBox(kExitText, 2);
+}
+
+// Declined while another screen owns Escape or the menu would open over it.
+bool InGameMenu::EscapeDeclined() const {
+    if (GetGameServices().contextMenuOpenKind() != 0) return true;
+    if (ScreenActive(ScreenId::Title) && !visible) return true;
+    for (int id : {ScreenId::Story, ScreenId::Organiser, ScreenId::EndOfDay})
+        if (ScreenActive(id)) return true;
+    if (const SKCity* city = FindCityView()) {
+        if (city->mafiaRoom && city->mafiaRoom->active) return true;
+        if (city->blackBook && city->blackBook->node > SKBlackBook::kIcon) return true;
+    }
+    const Screen* objectives = GetScreenById(ScreenId::Objectives);
+    return objectives && objectives->visible;
+}
+
+bool InGameMenu::OnKey(KeyboardDevice*, int key, bool down) {
+    if (key != KeyCode::Escape || !down || Ui_AnyButtonHeld()) return false;
+    if (EscapeDeclined()) return false;
+    if (state != kClosed) {
+        if (state == kOptions)
+            CancelOptions();
+        else
+            GoToState(kPopOne);
+        return true;
+    }
+    GoToState(kIndex);
+    const MainFramework* app = GetApplication();
+    const int mode = app && app->screens ? app->screens->GetMode() : 0;
+    Show(exitButton, mode != GameMode::Title);
+    return true;
+}
+
+bool InGameMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
+    if (!visible) return false;
+    if (hidden || !mouse) return true;
+    const int x = mouse->GetX();
+    const int y = mouse->GetY();
+    Widget* panel = nullptr;
+    if (state == kIndex || state == kExitConfirm)
+        panel = indexPanel.get();
+    else if (state == kOptions && !(modeList && modeList->sliderHeld))
+        panel = optionsPanel.get();
+    else if (state >= kLoadPage && state <= kSavePage)
+        panel = slotsPanel.get();
+    if (panel) panel->HandleMouse(dx, dy, wheel, pressed, released, x, y);
+    return true;
+}
+
+bool InGameMenu::Update(float dt) {
+    if (!visible) {
+        if (pauseBlink != 0.0f) {
+            pauseBlink = 0.0f;
+            if (GameSession* session = GetGame().session.get()) session->menuPaused = 0;
+        }
+        return true;
+    }
+    if (pauseBlink != 0.0f) pauseBlink += dt;
+    for (NinePanel* panel : {indexPanel.get(), slotsPanel.get()})
+        if (panel && panel->visible) panel->Update();
+    UpdateState();
+    return true;
+}
+
+void InGameMenu::UpdateState() {
+    const bool ticked = box.TakeTicked();
+    const bool crossed = box.TakeCrossed();
+    switch (state) {
+        case kExitConfirm:
+            if (ticked) ExitConfirmed();
+            if (crossed) GoToState(kPopOne);
+            break;
+        case kOptions:
+            UpdateOptions();
+            break;
+        case kLoadConfirm:
+            if (ticked) {
+                GoToState(kPopAll);
+                LoadSelected();
+            }
+            if (crossed) GoToState(kPopOne);
+            break;
+        case kOverwriteConfirm:
+            if (ticked) SaveToSlot(selectedSlot);
+            if (crossed) GoToState(kPopOne);
+            break;
+        case kWindowedConfirm:
+        case kFullScreenConfirm:
+            if (ticked) {
+                WriteVideoChoice(state == kFullScreenConfirm);
+                GoToState(kPopAll);
+            }
+            if (crossed) GoToState(kPopOne);
+            break;
+        default:
+            break;
+    }
+}
+
+bool InGameMenu::Render() {
+    if (ScreenActive(ScreenId::Story) || !camera) return true;
+    if (!RwCamera_BeginUpdate(camera)) return true;
+    const Company* company = GetGame().company.get();
+    if (company && company->currentShop) hidden = GetGameServices().shopMiniGameMarker() != 0;
+    if (!hidden) RenderPanels();
+    RenderPauseSign();
+    RwCamera_EndUpdate(camera);
+    return true;
+}
+
+void InGameMenu::RenderPanels() {
+    if (state == kIndex || state == kExitConfirm) {
+        indexPanel->Draw(0.0f, 0.0f, 255);
+    } else if (state == kOptions) {
+        RenderOptions();
+    } else if (state >= kLoadPage && state <= kSavePage) {
+        slotsPanel->Draw(0.0f, 0.0f, 255);
+    }
+}
+
+void InGameMenu::RenderPauseSign() {
+    const MainFramework* app = GetApplication();
+    GameSession* session = GetGame().session.get();
+    if (!app || !app->menuOpen || !session || session->GetTime() == kDayStart) return;
+    session->menuPaused = 1;
+    if (pauseBlink == 0.0f) pauseBlink = 0.000001f;
+    RwTex* sign = pauseBlink - std::floor(pauseBlink) > 0.7f ? pauseOff : pauseOn;
+    if (!sign || !sign->surface) return;
+    const float w = static_cast<float>(sign->surface->width);
+    const float h = static_cast<float>(sign->surface->height);
+    DrawTexturedRect(std::floor((static_cast<float>(windowWidth) - w) / 2.0f),
+                     static_cast<float>(OptionsY()) - h, w, h, sign, 255, nullptr, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
+}

@@ -1,0 +1,190 @@
+#pragma once
+
+// The in-game menu (screen 4): pauses the game and offers return, load,
+// save, options and exit; the title screen opens its load page and options
+// directly. Three widget panels (the index, the seven slots, the options
+// with the volume sliders, the windowed or full-screen choice and the video
+// mode list) driven by a stack of states. It stays among the screens in
+// every mode and is shown exactly while a state is open.
+//
+// in_game_menu.cpp holds its life, states, keys, mouse and picture;
+// in_game_menu_slots.cpp the slots (save, load, exit);
+// in_game_menu_options.cpp the options.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/screen.h"
+#include "framework/ui/popup_box.h"
+#include "framework/ui/scroll_slider.h"
+#include "framework/ui/text_panel.h"
+
+class NinePanel;
+class TextButton;
+struct GameServices;
+struct RwCamera;
+struct RwTex;
+
+class InGameMenu : public Screen {
+public:
+    enum State : int32_t {
+        kClosed = 0,
+        kIndex = 1,
+        kExitConfirm = 2,
+        kOptions = 3,
+        kLoadPage = 4,
+        kLoadConfirm = 5,
+        kSavePage = 6,
+        kOverwriteConfirm = 7,
+        kWindowedConfirm = 8,
+        kFullScreenConfirm = 9,
+    };
+    // GoToState's arguments besides a state.
+    static constexpr int kPopAll = -2;
+    static constexpr int kPopOne = -1;
+    static constexpr int kSlots = 7;
+    static constexpr int kPanelWidth = 512;
+    static constexpr int kPanelHeight = 384;
+    // The sliders' track length: a volume of 1 puts the thumb's left edge at
+    // its end.
+    static constexpr float kTrackLength = 280.0f;
+    // The question before leaving the game, shared with the tutorial's quit.
+    static constexpr int kExitText = 7683;
+
+    InGameMenu();
+    ~InGameMenu() override;
+
+    int GetID() override { return 4; }
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnActivate(bool on) override;
+    // Escape going down with no mouse button held; true when it acted.
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    // Taken whenever the menu is shown.
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+
+    // -2 closes every state, -1 goes back one, any other value opens that
+    // state over the current one. The menu is shown, and the application
+    // paused, exactly while a state is open.
+    void GoToState(int next);
+    void OpenOptions();
+    // A tutorial hides the index's load and save buttons.
+    void SetTutorialMode(bool on);
+    // The thumbs at the sound manager's volumes.
+    void SyncSliders();
+
+    // Slots.
+    void RefreshSlots();
+    void SelectSlot(int slot);
+    // Closes the menu, saves, and tells whether the save was written.
+    void SaveToSlot(int slot);
+    // Reads and checks the selected slot first: a refused one is reported
+    // and changes nothing.
+    void LoadSelected();
+
+    // Options.
+    void ApplyVideoMode();
+    void ResetOptions();
+    void CancelOptions();
+    void SetFullScreenToggle(bool on);
+    void RefreshModes();
+
+    const std::u16string& SlotCaption(int slot) const { return slotText[slot][0]; }
+    int State() const { return state; }
+    const std::vector<int>& Stack() const { return stateStack; }
+    // The options panel's top left corner.
+    int OptionsX() const;
+    int OptionsY() const;
+
+    // The last volumes written as "Music" and "Sfx" (percent), -1 before any.
+    int32_t writtenMusic = -1;
+    int32_t writtenSfx = -1;
+
+    int selectedSlot = 0;
+    std::unique_ptr<ScrollSlider> musicSlider;
+    std::unique_ptr<ScrollSlider> sfxSlider;
+    float openingMusicX = 0.0f;
+    float openingSfxX = 0.0f;
+    int selectedRow = 0;
+    int currentRow = 0;
+    std::vector<std::u16string> modeNames;
+    std::map<std::u16string, int> modeIndexByName;
+    bool fullScreenToggle = false;
+    bool listDrag = false;
+    int windowWidth = 800;
+    int windowHeight = 600;
+    std::unique_ptr<TextPanel> modeList;
+    float listRect[4] = {};
+    // Panels are owned here; the buttons are their children.
+    std::unique_ptr<NinePanel> indexPanel;
+    std::unique_ptr<NinePanel> slotsPanel;
+    std::unique_ptr<NinePanel> optionsPanel;
+    TextButton* exitButton = nullptr;
+    TextButton* saveButton = nullptr;
+    TextButton* loadButton = nullptr;
+    TextButton* slotButtons[kSlots] = {};
+    std::u16string slotText[kSlots][2];
+    PopupBox box;
+    // Set: no panel is drawn and the mouse is swallowed.
+    bool hidden = false;
+    float pauseBlink = 0.0f;
+
+private:
+    void BuildIndexPanel();
+    void BuildSlotsPanel();
+    void BuildOptionsPanel();
+    void PlacePanels();
+    void BuildSliders();
+    void BuildModeList();
+    void ReleaseResources();
+    bool EscapeDeclined() const;
+    void ShowBox(int textId, int buttons);
+    void ShowBox(const std::u16string& text, int buttons);
+    void UpdateState();
+    void UpdateOptions();
+    void UpdateListDrag();
+    void DragVolumes();
+    void RenderPanels();
+    void RenderOptions();
+    void RenderPauseSign();
+    void ExitConfirmed();
+    // [Video]: "FullScreen" 0, or 1 with the selected mode's size and depth.
+    void WriteVideoChoice(bool fullScreen);
+    void SetMusicVolume(float volume);
+    void SetSfxVolume(float volume);
+    void WriteVolumes(float music, float sfx);
+    // The selected row's engine mode index, -1 without rows.
+    int SelectedModeIndex() const;
+
+    // The buttons' handlers.
+    void OnReturn(int32_t unused);
+    void OnLoad(int32_t unused);
+    void OnSave(int32_t unused);
+    void OnOptions(int32_t unused);
+    void OnExit(int32_t unused);
+    void OnSlot(int32_t slot);
+    void OnFullScreen(int32_t on);
+    void OnAccept(int32_t unused);
+    void OnReset(int32_t unused);
+    void OnBack(int32_t unused);
+
+    int state = kClosed;
+    std::vector<int> stateStack;
+    RwCamera* camera = nullptr;
+    int font = 0;
+    int narrowFont = 0;
+    RwTex* tick = nullptr;
+    RwTex* pauseOn = nullptr;
+    RwTex* pauseOff = nullptr;
+};
+
+// The menu among the screens, null when none.
+InGameMenu* FindInGameMenu();
+// The model's entries: the sliders after a load, the tutorial's mode.
+void InGameMenu_FillGameServices(GameServices& services);

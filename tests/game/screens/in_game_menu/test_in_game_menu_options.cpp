@@ -1,0 +1,194 @@
+// The options: volumes, the video choice and the settings they write.
+
+#include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
+
+#include "engine/core/kernel.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/video_subsystem.h"
+
+namespace in_game_menu_test {
+namespace {
+
+class OptionsTest : public InGameMenuTest {
+protected:
+    void SetUp() override {
+        InGameMenuTest::SetUp();
+        menu->GoToState(InGameMenu::kIndex);
+        menu->OpenOptions();
+        RemoveSettings();
+    }
+    // Presses the slider's thumb and moves the pointer by dx, a frame each.
+    void Grab(ScrollSlider& slider) {
+        driver->PointAt(int(slider.thumb.x) + 10, int(slider.thumb.y) + 10);
+        driver->LeftDown();
+        Frame();
+    }
+    // The pointer moved by dx in a frame of its own.
+    void Drag(int dx) {
+        driver->Move(dx, 0);
+        Frame();
+    }
+    static int Percent(const ScrollSlider& slider) {
+        return int(slider.GetHorizontalFraction() * 100.0f);
+    }
+};
+
+TEST_F(OptionsTest, ADragWritesTheVolumeOnlyWhenTheWholePercentChanges) {
+    ScrollSlider& slider = *menu->musicSlider;
+    Grab(slider);
+    int written = -1;
+    int kept = 0;
+    int changed = 0;
+    for (int step = 0; step < 8; ++step) {
+        RemoveSettings();
+        Drag(-1);
+        ASSERT_TRUE(slider.dragging);
+        const int now = Percent(slider);
+        EXPECT_FLOAT_EQ(sound.musicVolume, slider.GetHorizontalFraction());
+        EXPECT_FLOAT_EQ(music.volume, slider.GetHorizontalFraction());
+        if (now == written) {
+            EXPECT_FALSE(SettingsExist()) << step;
+            ++kept;
+        } else {
+            EXPECT_EQ(Setting("Sound", "Music"), now) << step;
+            ++changed;
+        }
+        written = now;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(Setting("Sound", "Sfx"), -1);
+    driver->LeftUp();
+}
+
+TEST_F(OptionsTest, EscapeRestoresAndWritesTheOpeningVolumes) {
+    sound.sfxVolume = 0.6f;
+    menu->SyncSliders();
+    menu->GoToState(InGameMenu::kPopOne);
+    menu->OpenOptions();  // the opening volumes are these
+    Grab(*menu->musicSlider);
+    for (int i = 0; i < 20; ++i) Drag(-2);
+    driver->LeftUp();
+    ASSERT_LT(sound.musicVolume, 0.95f);
+    ASSERT_TRUE(Escape());
+    EXPECT_FLOAT_EQ(sound.musicVolume, 1.0f);
+    EXPECT_FLOAT_EQ(music.volume, 1.0f);
+    EXPECT_NEAR(sound.sfxVolume, 0.6f, 1e-6f);
+    EXPECT_EQ(Setting("Sound", "Music"), 100);
+    EXPECT_EQ(Setting("Sound", "Sfx"), 60);
+    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+}
+
+TEST_F(OptionsTest, AcceptOnTheCurrentModeClosesAndKeepsTheDraggedVolumes) {
+    ASSERT_FALSE(app->video->IsFullScreen());
+    menu->SetFullScreenToggle(false);
+    Grab(*menu->sfxSlider);
+    for (int i = 0; i < 10; ++i) Drag(-3);
+    driver->LeftUp();
+    const float dragged = sound.sfxVolume;
+    ASSERT_LT(dragged, 1.0f);
+    menu->ApplyVideoMode();
+    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+    EXPECT_FLOAT_EQ(sound.sfxVolume, dragged);
+    EXPECT_EQ(queue->Count(), 0);
+}
+
+TEST_F(OptionsTest, OnlyModesOfAtLeast800By600And16BitsAreListed) {
+    menu->SetFullScreenToggle(true);
+    const int32_t count = RwKernel_GetVideoModeCount();
+    size_t listed = 0;
+    for (int32_t index = 1; index < count; ++index) {
+        RwVideoMode mode{};
+        ASSERT_TRUE(RwKernel_GetVideoModeInfo(&mode, index));
+        const bool big = mode.width > 799 && mode.height > 599 && mode.depth > 15;
+        const std::u16string name = Text_Format(u"%dx%d %d bit", mode.width, mode.height, mode.depth);
+        EXPECT_EQ(menu->modeIndexByName.count(name) != 0, big) << index;
+        listed += big && menu->modeIndexByName.at(name) == index ? 1 : 0;
+    }
+    EXPECT_EQ(listed, menu->modeNames.size());
+    ASSERT_FALSE(menu->modeNames.empty()) << "the recording adapter offers full-screen modes";
+}
+
+// Accept decides by the toggle: the first full-screen row is full screen.
+TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
+    struct Case {
+        bool toggle;
+        int text;
+        int fullScreen;
+    };
+    for (const Case& c : {Case{true, 4615, 1}}) {
+        menu->SetFullScreenToggle(c.toggle);
+        ASSERT_FALSE(menu->modeNames.empty());
+        menu->selectedRow = 0;
+        const int index = menu->modeIndexByName.at(menu->modeNames[0]);
+        RwVideoMode mode{};
+        ASSERT_TRUE(RwKernel_GetVideoModeInfo(&mode, index));
+        menu->ApplyVideoMode();
+        EXPECT_EQ(menu->State(), InGameMenu::kFullScreenConfirm);
+        EXPECT_EQ(BoxText(), Text(c.text));
+        ASSERT_TRUE(Answer(false));
+        EXPECT_EQ(menu->State(), InGameMenu::kOptions);
+        EXPECT_FALSE(SettingsExist());
+        menu->ApplyVideoMode();
+        ASSERT_TRUE(Answer(true));
+        EXPECT_FALSE(menu->visible);
+        EXPECT_EQ(Setting("Video", "FullScreen"), c.fullScreen);
+        EXPECT_EQ(Setting("Video", "Width"), mode.width);
+        EXPECT_EQ(Setting("Video", "Height"), mode.height);
+        EXPECT_EQ(Setting("Video", "Depth"), mode.depth);
+    }
+}
+
+TEST_F(OptionsTest, AcceptWithAnEmptyListWritesNothing) {
+    menu->modeNames.clear();
+    menu->modeIndexByName.clear();
+    menu->ApplyVideoMode();
+    EXPECT_EQ(menu->State(), InGameMenu::kOptions);
+    EXPECT_EQ(queue->Count(), 0);
+    EXPECT_FALSE(SettingsExist());
+}
+
+TEST_F(OptionsTest, ResetPutsTheCurrentRowAndDefaultVolumesAndWritesNothing) {
+    menu->SetFullScreenToggle(true);
+    menu->selectedRow = int(menu->modeNames.size()) - 1;
+    sound.musicVolume = 0.2f;
+    sound.sfxVolume = 0.3f;
+    menu->ResetOptions();
+    EXPECT_FALSE(menu->fullScreenToggle);  // running windowed
+    EXPECT_EQ(menu->selectedRow, menu->currentRow);
+    EXPECT_FLOAT_EQ(sound.musicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(music.volume, 0.5f);
+    EXPECT_FLOAT_EQ(sound.sfxVolume, 1.0f);
+    EXPECT_FLOAT_EQ(menu->musicSlider->GetHorizontalFraction(), 0.5f);
+    EXPECT_FLOAT_EQ(menu->sfxSlider->GetHorizontalFraction(), 1.0f);
+    EXPECT_FALSE(SettingsExist());
+}
+
+TEST_F(OptionsTest, APressInTheListSelectsTheRowsItIsDraggedOver) {
+    menu->SetFullScreenToggle(true);
+    ASSERT_GE(menu->modeNames.size(), 2u);
+    const float rowHeight = menu->modeList->rowHeight;
+    ASSERT_GT(rowHeight, 0.0f);
+    const int x = int(menu->listRect[0]) + 20;
+    const int top = int(menu->listRect[1]);
+    driver->PointAt(x, top + int(rowHeight * 1.5f));
+    driver->LeftDown();
+    Frame();
+    EXPECT_EQ(menu->selectedRow, 1);
+    EXPECT_EQ(menu->modeList->selectedRow, 1);
+    driver->LeftUp();
+    Frame();
+    // A press outside the list drags no selection in.
+    driver->PointAt(x, top - 30);
+    driver->LeftDown();
+    Frame();
+    Drag(0);
+    driver->PointAt(x, top + int(rowHeight * 0.5f));
+    Drag(0);
+    ASSERT_TRUE(app->input->GetMouse()->IsLeftDown());
+    EXPECT_EQ(menu->selectedRow, 1);
+    driver->LeftUp();
+}
+
+}  // namespace
+}  // namespace in_game_menu_test

@@ -1,0 +1,185 @@
+// The slots: captions, saving and loading.
+
+#include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
+
+#include "game/model/company.h"
+#include "platform/win32/file_replace.h"
+#include "tests/support/save_golden.h"
+
+namespace in_game_menu_test {
+namespace {
+
+// A good file of the running company's city and offers.
+test::GoldenGame GoodGame(int32_t cash) {
+    test::GoldenGame game;
+    game.offeredGirls = GetGame().company->offeredGirlIds;
+    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.cash = cash;
+    game.description1 = u"Monday";
+    game.description2 = u"Seattle";
+    return game;
+}
+
+TEST_F(InGameMenuTest, ASlotShowsWhatItsFileHolds) {
+    test::GoldenGame game = GoodGame(100);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;  // empty: no file
+        std::u16string caption;
+    };
+    game.version = 1;
+    const std::vector<uint8_t> version1 = test::GoldenSaveBytes(game);
+    game.version = 2;
+    const std::vector<uint8_t> version2 = test::GoldenSaveBytes(game);
+    const Case cases[] = {
+        {"missing", {}, Text(4612)},
+        {"not a save", {'P', 'L', 'X', 'R', 1, 0, 0, 0}, Text(4612)},
+        {"version 1", version1, Unicode::GetText(4611, 3)},
+        {"version 2", version2, u"Monday"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(SlotFile(2));
+        if (!c.bytes.empty()) WriteSlot(2, c.bytes);
+        menu->RefreshSlots();
+        EXPECT_EQ(menu->slotButtons[2]->caption, c.caption) << c.what;
+    }
+    EXPECT_EQ(Text(4612), u"Empty");  // the sample data's, so the cases differ
+}
+
+TEST_F(InGameMenuTest, TheLoadPageAsksForAUsedSlotAndTheCrossGoesBack) {
+    WriteSlot(1, test::GoldenSaveBytes(GoodGame(100)));
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kLoadPage);
+    menu->SelectSlot(0);  // empty
+    EXPECT_EQ(menu->State(), InGameMenu::kLoadPage);
+    EXPECT_EQ(queue->Count(), 0);
+    menu->SelectSlot(1);
+    EXPECT_EQ(menu->State(), InGameMenu::kLoadConfirm);
+    EXPECT_EQ(BoxText(), Unicode::GetText(4613, u"Monday", u"Seattle"));
+    ASSERT_TRUE(Answer(false));
+    EXPECT_EQ(menu->State(), InGameMenu::kLoadPage);
+}
+
+TEST_F(InGameMenuTest, ARefusedSlotIsReportedAndChangesNothing) {
+    ASSERT_TRUE(GetGame().company->Hire(3));
+    auto* title = new FakeScreen(ScreenId::Title);
+    app->screens->AddChild(title);
+    test::GoldenGame damaged = GoodGame(100);
+    damaged.cityId = 99;
+    WriteSlot(4, test::GoldenSaveBytes(damaged));
+    const int32_t cash = GetGame().company->cash;
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kLoadPage);
+    menu->SelectSlot(4);
+    FakeLog_SetRecording(true);
+    ASSERT_TRUE(Answer(true));
+    FakeLog_SetRecording(false);
+    EXPECT_EQ(BoxText(), Text(4614));
+    EXPECT_EQ(GetGame().company->cash, cash);
+    EXPECT_EQ(GetGame().company->hiredGirlIds, std::vector<int32_t>{3});
+    for (const std::string& line : FakeLog_Lines()) EXPECT_NE(line, "1 Cleanup");
+    delete title;
+}
+
+TEST_F(InGameMenuTest, AGoodSlotIsLoadedAfterTheTitleIsCleanedUp) {
+    ASSERT_TRUE(GetGame().company->Hire(3));
+    auto* title = new FakeScreen(ScreenId::Title);
+    app->screens->AddChild(title);
+    WriteSlot(5, test::GoldenSaveBytes(GoodGame(1234500)));
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kLoadPage);
+    menu->SelectSlot(5);
+    FakeLog_SetRecording(true);
+    ASSERT_TRUE(Answer(true));
+    FakeLog_SetRecording(false);
+    EXPECT_EQ(GetGame().company->cash, 1234500);
+    EXPECT_TRUE(GetGame().company->hiredGirlIds.empty());
+    EXPECT_FALSE(menu->visible);
+    const std::vector<std::string>& lines = FakeLog_Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "1 Cleanup"), lines.end());
+    delete title;
+}
+
+TEST_F(InGameMenuTest, TheSavePageSavesAnEmptySlotAtOnceAndAsksForAUsedOne) {
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kSavePage);
+    menu->SelectSlot(0);
+    EXPECT_FALSE(menu->visible);
+    EXPECT_EQ(BoxText(), Text(4609));
+    ASSERT_TRUE(Answer(true));
+    ASSERT_FALSE(SlotBytes(0).empty());
+
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kSavePage);
+    menu->SelectSlot(0);
+    EXPECT_EQ(menu->State(), InGameMenu::kOverwriteConfirm);
+    EXPECT_EQ(BoxText(), Text(4616));
+    ASSERT_TRUE(Answer(false));
+    EXPECT_EQ(menu->State(), InGameMenu::kSavePage);
+    menu->SelectSlot(0);
+    ASSERT_TRUE(Answer(true));
+    EXPECT_EQ(BoxText(), Text(4609));
+    EXPECT_FALSE(menu->visible);
+}
+
+TEST_F(InGameMenuTest, NoSaveInATutorial) {
+    GetGame().company->settings.gameType = GameType::Tutorial;
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kSavePage);
+    menu->SelectSlot(0);
+    EXPECT_EQ(menu->State(), InGameMenu::kSavePage);
+    EXPECT_EQ(queue->Count(), 0);
+    EXPECT_TRUE(SlotBytes(0).empty());
+}
+
+TEST_F(InGameMenuTest, AFailedSaveIsReportedAndTheSlotKeepsItsFile) {
+    struct Case {
+        const char* what;
+        void (*fail)();
+        void (*mend)();
+    };
+    const Case cases[] = {
+        {"cut write", [] { win32::SetFileReplaceFailureForTest(16); },
+         [] { win32::SetFileReplaceFailureForTest(-1); }},
+        {"a file where the folder goes",
+         [] {
+             std::filesystem::remove_all(std::filesystem::path(SlotFile(0)).parent_path());
+             std::ofstream(std::filesystem::path(SlotFile(0)).parent_path()) << "x";
+         },
+         [] { std::filesystem::remove(std::filesystem::path(SlotFile(0)).parent_path()); }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> old = test::GoldenSaveBytes(GoodGame(100));
+        WriteSlot(0, old);
+        menu->GoToState(InGameMenu::kIndex);
+        menu->GoToState(InGameMenu::kSavePage);
+        menu->SelectSlot(0);
+        c.fail();
+        ASSERT_TRUE(Answer(true)) << c.what;
+        EXPECT_EQ(BoxText(), Text(4608)) << c.what;
+        EXPECT_FALSE(menu->visible) << c.what;
+        const bool folderIsFile = !std::filesystem::is_directory(
+            std::filesystem::path(SlotFile(0)).parent_path());
+        if (!folderIsFile) EXPECT_EQ(SlotBytes(0), old) << c.what;
+        ASSERT_TRUE(Answer(true));
+        c.mend();
+    }
+}
+
+TEST_F(InGameMenuTest, LeavingWithoutAGameReturnsToTheTitleUnlessTheCampaignIsEndless) {
+    GetGame().company->DestroyCity();
+    app->screens->SetMode(GameMode::City);
+    for (const int32_t length : {-1, 3}) {
+        GetGame().company->settings.campaignLength = length;
+        menu->GoToState(InGameMenu::kIndex);
+        menu->GoToState(InGameMenu::kExitConfirm);
+        menu->box.Show(u"?", 2, true, nullptr, nullptr);
+        ASSERT_TRUE(Answer(true));
+        EXPECT_FALSE(menu->visible);
+        EXPECT_EQ(Mode(), length == -1 ? GameMode::City : GameMode::Title) << length;
+        app->ShowLoadingScreen(1.0f, 0);
+    }
+}
+
+}  // namespace
+}  // namespace in_game_menu_test

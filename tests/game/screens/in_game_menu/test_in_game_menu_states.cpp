@@ -1,0 +1,124 @@
+// The stack of states, Escape and the model's entries.
+
+#include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
+
+
+namespace in_game_menu_test {
+namespace {
+
+TEST_F(InGameMenuTest, ShownAndPausedExactlyWhileAStateIsOpen) {
+    struct Case {
+        std::vector<int> steps;
+        int state;
+    };
+    const Case cases[] = {
+        {{1}, 1},
+        {{1, 3}, 3},
+        {{1, 3, -1}, 1},
+        {{1, 4, 5, -2}, 0},
+        {{1, 6, 7, -1}, 6},
+        // The title's direct pages close the menu when left.
+        {{4, -1}, 0},
+        {{3, -1}, 0},
+        {{-1}, 0},
+    };
+    for (const Case& c : cases) {
+        for (int step : c.steps) menu->GoToState(step);
+        EXPECT_EQ(menu->State(), c.state) << c.steps.size();
+        EXPECT_EQ(menu->visible, !menu->Stack().empty());
+        EXPECT_EQ(app->menuOpen, menu->visible);
+        menu->GoToState(InGameMenu::kPopAll);
+        EXPECT_FALSE(menu->visible);
+        EXPECT_FALSE(app->menuOpen);
+    }
+}
+
+TEST_F(InGameMenuTest, EscapeIsDeclinedWhileAnotherScreenOwnsIt) {
+    struct Case {
+        const char* what;
+        int screen;     // a screen made active (visible for the objectives), 0 none
+        int menuKind;   // the open context menu's kind
+        bool held;      // a mouse button held
+    };
+    const Case cases[] = {
+        {"context menu", 0, 12, false},
+        {"button held", 0, 0, true},
+        {"title", ScreenId::Title, 0, false},
+        {"story", ScreenId::Story, 0, false},
+        {"organiser", ScreenId::Organiser, 0, false},
+        {"end of day", ScreenId::EndOfDay, 0, false},
+        {"objectives", ScreenId::Objectives, 0, false},
+    };
+    for (const Case& c : cases) {
+        FakeScreen* other = nullptr;
+        if (c.screen) {
+            other = new FakeScreen(c.screen);
+            app->screens->AddChild(other);
+            other->active = c.screen != ScreenId::Objectives;
+            other->visible = c.screen == ScreenId::Objectives;
+        }
+        GameServices_Setup().contextMenuKind = c.menuKind;
+        if (c.held) driver->LeftDown();
+        EXPECT_FALSE(Escape()) << c.what;
+        EXPECT_EQ(menu->State(), InGameMenu::kClosed) << c.what;
+        if (c.held) driver->LeftUp();
+        GameServices_Setup().contextMenuKind = 0;
+        delete other;
+    }
+    // The title's own options are left by Escape.
+    auto* title = new FakeScreen(ScreenId::Title);
+    app->screens->AddChild(title);
+    title->active = true;
+    menu->OpenOptions();
+    EXPECT_TRUE(Escape());
+    EXPECT_FALSE(menu->visible);
+    delete title;
+}
+
+TEST_F(InGameMenuTest, EscapeOpensTheIndexWithExitOutsideTheTitleAndClosesIt) {
+    for (const int mode : {GameMode::City, GameMode::Title}) {
+        app->screens->SetMode(mode);
+        ASSERT_TRUE(Escape());
+        EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+        EXPECT_EQ(menu->exitButton->visible != 0, mode != GameMode::Title) << mode;
+        EXPECT_TRUE(app->menuOpen);
+        EXPECT_TRUE(menu->indexPanel->visible);
+        EXPECT_FALSE(menu->OnKey(app->input->GetKeyboard(), 1, false));  // released
+        ASSERT_TRUE(Escape());
+        EXPECT_FALSE(menu->visible);
+    }
+}
+
+TEST_F(InGameMenuTest, TheModelsEntriesReachTheMenu) {
+    GetGameServices().inGameMenuSetTutorialMode(true);
+    EXPECT_FALSE(menu->loadButton->visible);
+    EXPECT_FALSE(menu->saveButton->visible);
+    GetGameServices().inGameMenuSetTutorialMode(false);
+    EXPECT_TRUE(menu->loadButton->visible);
+    EXPECT_TRUE(menu->saveButton->visible);
+    sound.musicVolume = 0.25f;
+    sound.sfxVolume = 0.75f;
+    GetGameServices().inGameMenuRefresh();
+    EXPECT_FLOAT_EQ(menu->musicSlider->GetHorizontalFraction(), 0.25f);
+    EXPECT_FLOAT_EQ(menu->sfxSlider->GetHorizontalFraction(), 0.75f);
+}
+
+TEST_F(InGameMenuTest, ThePauseSignSetsTheSessionsFlagUntilTheMenuCloses) {
+    GetGame().session->SetTime(40000.0f);
+    menu->GoToState(InGameMenu::kIndex);
+    menu->Render();
+    EXPECT_TRUE(GetGame().session->menuPaused);
+    EXPECT_GT(menu->pauseBlink, 0.0f);
+    menu->GoToState(InGameMenu::kPopAll);
+    Frame();
+    EXPECT_FALSE(GetGame().session->menuPaused);
+    EXPECT_EQ(menu->pauseBlink, 0.0f);
+    // Not at the very start of a day.
+    GetGame().session->SetTime(32400.0f);
+    menu->GoToState(InGameMenu::kIndex);
+    menu->Render();
+    EXPECT_FALSE(GetGame().session->menuPaused);
+}
+
+}  // namespace
+}  // namespace in_game_menu_test
