@@ -40,7 +40,6 @@ constexpr TextLine kTexts[] = {
     {4614, "LoadRefused", "This game cannot be loaded"},
     {4615, "FullScreenNextStart", "Play full screen from the next start?"},
     {4616, "OverwriteQuestion", "Save over this game?"},
-    {7683, "LeaveQuestion", "Leave the game?"},
     {9746, "VolumePercent", "%.0f%%"},
 };
 

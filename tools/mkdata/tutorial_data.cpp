@@ -22,7 +22,7 @@ constexpr TutorialText kTexts[] = {
     {0, "TutorialIcon", "Tutorial"},
     {1, "TooltipsOn", "Tooltips are on"},
     {2, "TooltipsOff", "Tooltips are off"},
-    {3, "TutorialQuit", "Leave the tutorial?"},
+    {3, "TutorialQuit", "Leave this game?"},
     {16, "TutNavigationWelcomeXml", "Welcome to the city."},
     {17, "TutNavigationRotateXml", "Hold the right button and move the mouse to turn."},
     {18, "TutNavigationDoneXml", "Well turned."},
