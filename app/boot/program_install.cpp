@@ -10,7 +10,7 @@
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
-#include "game/screens/context_menu_stand_in.h"
+#include "game/screens/context_menu.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_stand_in.h"
 #include "game/screens/organiser/organiser_services.h"
@@ -33,7 +33,7 @@ void InstallGameServices() {
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
     HelpStandIn_FillGameServices(services);
-    ContextMenuStandIn_FillGameServices(services);
+    ContextMenu_FillGameServices(services);
     Organiser_FillGameServices(services);
     Tutorial_FillGameServices(services);
     Shop_FillGameServices(services);
@@ -51,6 +51,7 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     if (id == ScreenId::Organiser) return new (std::nothrow) PdaScreen(Organiser_MakePage);
     if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
+    if (id == ScreenId::ContextMenu) return new (std::nothrow) ContextMenu();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }
