@@ -5,6 +5,7 @@
 #include "tools/mkdata/city_models.h"
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
+#include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/country_map_data.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
@@ -172,6 +173,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -213,6 +215,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WriteContextMenuData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }
