@@ -22,17 +22,18 @@ std::string IconElement(int icon, const char* indent) {
            Mkdata_ContextIconPath(icon) + "\"/>\r\n";
 }
 
-// Shop icons at the top level, the city's in a group, the staff pages'
-// two groups deep.
+// Shop icons at the top level, the city's in an element of their own, the
+// staff pages' two elements deep (the reader's dialect ends an element at
+// the first end tag of its name, so nested elements differ in name).
 std::string IconFile() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<contextmenus>\r\n";
     for (int icon = 0; icon < 21; ++icon)
         if (icon < 5 || icon > 7) xml += IconElement(icon, "  ");
-    xml += "  <group name=\"staff\">\r\n    <group name=\"pages\">\r\n";
+    xml += "  <staff>\r\n    <pages name=\"organiser\">\r\n";
     for (int icon = 5; icon <= 7; ++icon) xml += IconElement(icon, "      ");
-    xml += "    </group>\r\n  </group>\r\n  <group name=\"city\">\r\n";
+    xml += "    </pages>\r\n  </staff>\r\n  <city>\r\n";
     for (int icon = 21; icon < kMkdataContextIcons; ++icon) xml += IconElement(icon, "    ");
-    return xml + "  </group>\r\n</contextmenus>\r\n";
+    return xml + "  </city>\r\n</contextmenus>\r\n";
 }
 
 }  // namespace
