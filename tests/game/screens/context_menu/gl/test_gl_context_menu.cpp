@@ -84,9 +84,11 @@ protected:
         for (uint32_t rgb : frame)
             picture.pixels.insert(picture.pixels.end(),
                                   {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
-        EXPECT_TRUE(Mkdata_WritePng((std::filesystem::current_path() / name).string(), picture));
+        EXPECT_TRUE(Mkdata_WritePng((output / name).string(), picture));
     }
 
+    // Where the test runs, before the fixture moves into its data directory.
+    const std::filesystem::path output = std::filesystem::current_path();
     InputManager input{&window};
     std::unique_ptr<ContextMenu> menu;
     std::unique_ptr<shop_test::TestShopScene> scene;
