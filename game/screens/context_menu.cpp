@@ -106,8 +106,8 @@ bool ContextMenu::OnActivate(bool on) {
 void ContextMenu::OpenShop(const ContextMenuRequest& request, int x, int y) {
     const bool aboutCharacter =
         request.kind == kCustomer || request.kind == kGirl || request.kind == kStaff;
-    const bool withTarget =
-        request.kind != kNone && (aboutCharacter ? request.actor != nullptr : request.scene != nullptr);
+    const bool withTarget = request.kind != kNone &&
+                            (aboutCharacter ? request.actor != nullptr : request.scene != nullptr);
     Open(false, request.kind, x, y);
     if (!withTarget) return;
     shop_ = request;

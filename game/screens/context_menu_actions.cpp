@@ -259,8 +259,7 @@ void ContextMenu::LayOutAppliance() {
     const int slot = shop_.values[0];
     if (shop && slot >= 0 && slot < kShopSlots) {
         if (shop->slotDirt[size_t(slot)] != 0.0f) AddEntry(x_, y_ - kStep, kClean, kTextClean);
-        if (shop->slotDamage[size_t(slot)] != 0)
-            AddEntry(x_ - kStep, y_, kRepair, kTextRepair);
+        if (shop->slotDamage[size_t(slot)] != 0) AddEntry(x_ - kStep, y_, kRepair, kTextRepair);
     }
     AddEntry(x_ + kStep, y_, kSell, kTextSell);
 }
@@ -298,7 +297,8 @@ void ContextMenu::LayOutStoreSite() {
     AddEntry(x_ + kStep, y_ - kSiteRow, kOpenOrClose,
              shop && shop->closed ? kTextOpenShop : kTextCloseShop);
     const CityDef* city = TheCity();
-    if (city && city->CountPlayerShops() >= 2) AddEntry(x_, y_ - kSellRow, kSellShop, kTextSellShop);
+    if (city && city->CountPlayerShops() >= 2)
+        AddEntry(x_, y_ - kSellRow, kSellShop, kTextSellShop);
 }
 
 void ContextMenu::Act(int icon) {

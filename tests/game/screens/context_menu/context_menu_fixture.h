@@ -141,7 +141,7 @@ protected:
 
     InputManager input{&window};
     MouseDevice* mouse = nullptr;
-    ContextMenu* menu = nullptr;  // the screen manager's
+    ContextMenu* menu = nullptr;        // the screen manager's
     std::unique_ptr<StubPdaPage> page;  // what the organiser finds for any id
     std::unique_ptr<MessageScene> scene;
     std::unique_ptr<FakePatron> customer;

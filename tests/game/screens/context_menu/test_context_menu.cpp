@@ -33,8 +33,8 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
         int x, y;
         float centreX, centreY;
     };
-    const Case cases[] = {{10, 10, 64, 64},       {400, 300, 400, 300}, {1000, 760, 960, 704},
-                          {960, 704, 960, 704},   {63, 705, 64, 704},   {-50, 2000, 64, 704}};
+    const Case cases[] = {{10, 10, 64, 64},     {400, 300, 400, 300}, {1000, 760, 960, 704},
+                          {960, 704, 960, 704}, {63, 705, 64, 704},   {-50, 2000, 64, 704}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         menu->OpenShop(Request(ContextMenu::kCustomer, customer.get()), c.x, c.y);
@@ -114,11 +114,15 @@ TEST_F(ContextMenuTest, APressPicksTheFirstEntryWithinThirtyTwoPixels) {
         float x, y;
         int icon;
     };
-    const Case cases[] = {{kX, kY, 1},           {kX, kY - 32.0f, 1},        {kX, kY - 33.0f, 10},
-                          {kX + 64.0f, kY, 14},  {kX + 96.0f, kY, 14},       {kX + 97.0f, kY, 28},
-                          {kX + 86.0f, kY + 22.0f, 14}, {kX + 87.0f, kY + 23.0f, 28}};
-    for (const Case& c : cases)
-        EXPECT_EQ(menu->PickIcon(c.x, c.y), c.icon) << c.x << ", " << c.y;
+    const Case cases[] = {{kX, kY, 1},
+                          {kX, kY - 32.0f, 1},
+                          {kX, kY - 33.0f, 10},
+                          {kX + 64.0f, kY, 14},
+                          {kX + 96.0f, kY, 14},
+                          {kX + 97.0f, kY, 28},
+                          {kX + 86.0f, kY + 22.0f, 14},
+                          {kX + 87.0f, kY + 23.0f, 28}};
+    for (const Case& c : cases) EXPECT_EQ(menu->PickIcon(c.x, c.y), c.icon) << c.x << ", " << c.y;
 }
 
 TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
@@ -172,9 +176,10 @@ TEST_F(ContextMenuTest, OnlyStaffAwayFromTheirPostAreCalledBack) {
         int32_t state;
         bool girlAway, staffAway;
     };
-    const Case cases[] = {{Worker::kStateAtSpot, true, true},   {Worker::kStateToSpot, true, true},
-                          {Worker::kStateCleanRest, true, false}, {Worker::kStateBreak, true, true},
-                          {Worker::kStateIdleAtPost, false, false}, {Worker::kStateServe, false, false}};
+    const Case cases[] = {
+        {Worker::kStateAtSpot, true, true},       {Worker::kStateToSpot, true, true},
+        {Worker::kStateCleanRest, true, false},   {Worker::kStateBreak, true, true},
+        {Worker::kStateIdleAtPost, false, false}, {Worker::kStateServe, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         girl->state = c.state;
@@ -199,8 +204,8 @@ TEST_F(ContextMenuTest, AnAppliancesMenuOffersCleaningAndRepairAsItsSlotNeeds) {
         int32_t damage;
         std::vector<int> icons;
     };
-    const Case cases[] = {{3, 0.0f, 0, {17}},         {3, 0.25f, 0, {15, 17}},
-                          {3, 0.0f, 2, {16, 17}},     {3, 0.1f, 1, {15, 16, 17}},
+    const Case cases[] = {{3, 0.0f, 0, {17}},          {3, 0.25f, 0, {15, 17}},
+                          {3, 0.0f, 2, {16, 17}},      {3, 0.1f, 1, {15, 16, 17}},
                           {kShopSlots, 1.0f, 1, {17}}, {-1, 1.0f, 1, {17}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -219,8 +224,10 @@ TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
         bool trash;
         int label;
     };
-    const Case cases[] = {{"scorch mark", 0, false, 9995}, {"dirt 1", 1, false, 9996},
-                          {"dirt 5", 5, false, 9998},      {"trash", -1, true, 9997},
+    const Case cases[] = {{"scorch mark", 0, false, 9995},
+                          {"dirt 1", 1, false, 9996},
+                          {"dirt 5", 5, false, 9998},
+                          {"trash", -1, true, 9997},
                           {"gone", -1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,18 +311,18 @@ TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
          },
          ContextMenu::kCustomer, customer.get(), 13, &scene->messages, MsgStartPatronPounding,
          customer.get(), 0},
-        {"follow the customer", [] {}, ContextMenu::kCustomer, customer.get(), 14,
-         &scene->messages, MsgFocusCamera, customer.get(), 0},
+        {"follow the customer", [] {}, ContextMenu::kCustomer, customer.get(), 14, &scene->messages,
+         MsgFocusCamera, customer.get(), 0},
         {"a break", [] {}, ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak,
          nullptr, 0},
         {"a break for a girl at her post", [&] { girl->state = Worker::kStateIdleAtPost; },
          ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak, nullptr, 0},
         {"follow the girl", [] {}, ContextMenu::kGirl, girl.get(), 14, &scene->messages,
          MsgFocusCamera, girl.get(), 0},
-        {"follow the staff member", [] {}, ContextMenu::kStaff, staff.get(), 14,
-         &scene->messages, MsgFocusCamera, staff.get(), 0},
-        {"the girl cleans", [&] { scene->leadGirl = girl.get(); }, ContextMenu::kMess, nullptr,
-         18, &girl->messages, MsgFloorMess, nullptr, kKey},
+        {"follow the staff member", [] {}, ContextMenu::kStaff, staff.get(), 14, &scene->messages,
+         MsgFocusCamera, staff.get(), 0},
+        {"the girl cleans", [&] { scene->leadGirl = girl.get(); }, ContextMenu::kMess, nullptr, 18,
+         &girl->messages, MsgFloorMess, nullptr, kKey},
         {"the staff member cleans", [&] { scene->leadStaff = staff.get(); }, ContextMenu::kMess,
          nullptr, 18, &staff->messages, MsgFloorMess, nullptr, kKey},
     };
@@ -413,16 +420,41 @@ TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
         bool exitOnBack;
     };
     const Case cases[] = {
-        {"wardrobe", ContextMenu::kGirl, girl.get(), 5, {"OrganiserGoToPage 32782 deactivate"}, true},
-        {"training", ContextMenu::kGirl, girl.get(), 6,
-         {"Organiser DevelopmentTab training", "OrganiserGoToPage 32783 deactivate"}, true},
-        {"gifts", ContextMenu::kGirl, girl.get(), 7,
-         {"Organiser DevelopmentTab gifts", "OrganiserGoToPage 32783 deactivate"}, true},
-        {"profile", ContextMenu::kStaff, staff.get(), 20, {"OrganiserGoToPage 32784 deactivate"},
-         false},
-        {"accounts", ContextMenu::kRegister, nullptr, 17, {"OrganiserGoToPage 32772 deactivate"},
+        {"wardrobe",
+         ContextMenu::kGirl,
+         girl.get(),
+         5,
+         {"OrganiserGoToPage 32782 deactivate"},
          true},
-        {"products", ContextMenu::kMenuBoard, nullptr, 25, {"OrganiserGoToPage 32776 deactivate"},
+        {"training",
+         ContextMenu::kGirl,
+         girl.get(),
+         6,
+         {"Organiser DevelopmentTab training", "OrganiserGoToPage 32783 deactivate"},
+         true},
+        {"gifts",
+         ContextMenu::kGirl,
+         girl.get(),
+         7,
+         {"Organiser DevelopmentTab gifts", "OrganiserGoToPage 32783 deactivate"},
+         true},
+        {"profile",
+         ContextMenu::kStaff,
+         staff.get(),
+         20,
+         {"OrganiserGoToPage 32784 deactivate"},
+         false},
+        {"accounts",
+         ContextMenu::kRegister,
+         nullptr,
+         17,
+         {"OrganiserGoToPage 32772 deactivate"},
+         true},
+        {"products",
+         ContextMenu::kMenuBoard,
+         nullptr,
+         25,
+         {"OrganiserGoToPage 32776 deactivate"},
          true},
     };
     for (const Case& c : cases) {
@@ -463,18 +495,36 @@ TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
         std::vector<std::pair<int, float>> fades;  // after 0.25 s
     };
     const Case cases[] = {
-        {"standing customer", [&] { customer->state = 0; }, ContextMenu::kCustomer,
-         customer.get(), {{12, 0.75f}, {14, 1.0f}}},
-        {"slipped customer", [&] { customer->state = kCustomerSlipped; }, ContextMenu::kCustomer,
-         customer.get(), {{12, 1.0f}}},
-        {"girl at her post", [&] { girl->state = Worker::kStateIdleAtPost; }, ContextMenu::kGirl,
-         girl.get(), {{3, 1.0f}, {4, 0.75f}, {5, 1.0f}, {7, 1.0f}}},
-        {"girl in a mini-game", [&] { GetShopProcess().runningHost = &host; }, ContextMenu::kGirl,
-         girl.get(), {{3, 0.75f}, {4, 0.75f}, {5, 0.75f}, {7, 0.75f}, {14, 1.0f}}},
-        {"staff on a break", [&] { staff->state = Worker::kStateBreak; }, ContextMenu::kStaff,
-         staff.get(), {{4, 1.0f}, {20, 1.0f}}},
-        {"staff at the post", [&] { staff->state = Worker::kStateIdleAtPost; },
-         ContextMenu::kStaff, staff.get(), {{4, 0.75f}}},
+        {"standing customer",
+         [&] { customer->state = 0; },
+         ContextMenu::kCustomer,
+         customer.get(),
+         {{12, 0.75f}, {14, 1.0f}}},
+        {"slipped customer",
+         [&] { customer->state = kCustomerSlipped; },
+         ContextMenu::kCustomer,
+         customer.get(),
+         {{12, 1.0f}}},
+        {"girl at her post",
+         [&] { girl->state = Worker::kStateIdleAtPost; },
+         ContextMenu::kGirl,
+         girl.get(),
+         {{3, 1.0f}, {4, 0.75f}, {5, 1.0f}, {7, 1.0f}}},
+        {"girl in a mini-game",
+         [&] { GetShopProcess().runningHost = &host; },
+         ContextMenu::kGirl,
+         girl.get(),
+         {{3, 0.75f}, {4, 0.75f}, {5, 0.75f}, {7, 0.75f}, {14, 1.0f}}},
+        {"staff on a break",
+         [&] { staff->state = Worker::kStateBreak; },
+         ContextMenu::kStaff,
+         staff.get(),
+         {{4, 1.0f}, {20, 1.0f}}},
+        {"staff at the post",
+         [&] { staff->state = Worker::kStateIdleAtPost; },
+         ContextMenu::kStaff,
+         staff.get(),
+         {{4, 0.75f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -137,7 +137,11 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
     const Case cases[] = {
         {"girl", &otherGirl, 0, false, {"ContextMenu OnMouse", "ContextMenu Open 2 0 0 0"}},
         {"girl in a mini-game", &otherGirl, 0, true, {"ContextMenu OnMouse"}},
-        {"customer inside", &customer, 1, false, {"ContextMenu OnMouse", "ContextMenu Open 1 0 0 0"}},
+        {"customer inside",
+         &customer,
+         1,
+         false,
+         {"ContextMenu OnMouse", "ContextMenu Open 1 0 0 0"}},
         {"customer at the door", &customer, 2, false, {"ContextMenu OnMouse", "ContextMenu Close"}},
         {"staff member", &staff, 0, false, {"ContextMenu OnMouse", "ContextMenu Open 9 0 0 0"}},
     };

@@ -130,8 +130,7 @@ TEST_F(GlContextMenuTest, AnOwnedSitesMenuShowsItsIconsAndTheHoveredOnesHighligh
         {"the centre", 400, 300, kClear},
         {"below", 400, 340, kClear},
     };
-    for (const Probe& p : probes)
-        EXPECT_TRUE(test::RgbNear(at(p.x, p.y), p.rgb, 2)) << p.what;
+    for (const Probe& p : probes) EXPECT_TRUE(test::RgbNear(at(p.x, p.y), p.rgb, 2)) << p.what;
 }
 
 }  // namespace
