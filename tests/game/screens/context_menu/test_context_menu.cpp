@@ -397,6 +397,42 @@ TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
     scene->messDecals.clear();
 }
 
+TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
+    ASSERT_TRUE(scene->Load(1, false));
+    struct Case {
+        const char* what;
+        int kind;
+        int icon;
+        bool girlSelected;
+    };
+    const Case cases[] = {{"a floor cell", ContextMenu::kFloorCell, 8, true},
+                          {"an egg's cell", ContextMenu::kEgg, 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Worker* walker = c.girlSelected ? static_cast<Worker*>(girl.get()) : staff.get();
+        Worker* other = c.girlSelected ? static_cast<Worker*>(staff.get()) : girl.get();
+        scene->leadGirl = c.girlSelected ? girl.get() : nullptr;
+        scene->leadStaff = staff.get();
+        for (Worker* member : {walker, other}) {
+            ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
+                                          GetShopProcess().customerModels.modelGroupByType.at(0)));
+            scene->AttachActor(member, false);
+            RwVec3 at{};
+            ASSERT_TRUE(scene->floorGrid.CellToWorld(11, 24, &at));
+            member->TeleportTo(&at, nullptr);
+            member->SetWalkAnimation("walkhasty");
+        }
+        Open(c.kind, nullptr, 11, 20);
+        EXPECT_TRUE(PressIcon(c.icon));
+        EXPECT_EQ(walker->state, Worker::kStateToSpot);
+        EXPECT_NE(walker->moveMode, Actor::kStanding);
+        EXPECT_EQ(walker->walkAnimation, "walk");
+        EXPECT_EQ(other->walkAnimation, "walkhasty");
+        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        for (Worker* member : {walker, other}) member->StopAll();
+    }
+}
+
 TEST_F(ContextMenuTest, StaffAwayFromTheirPostGoBackToIt) {
     girl->state = Worker::kStateCleanRest;
     Open(ContextMenu::kGirl, girl.get());
