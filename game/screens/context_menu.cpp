@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
@@ -104,10 +103,11 @@ bool ContextMenu::OnActivate(bool on) {
 }
 
 void ContextMenu::OpenShop(const ContextMenuRequest& request, int x, int y) {
-    const bool aboutCharacter =
-        request.kind == kCustomer || request.kind == kGirl || request.kind == kStaff;
-    const bool withTarget = request.kind != kNone &&
-                            (aboutCharacter ? request.actor != nullptr : request.scene != nullptr);
+    const int kind = request.kind;
+    const bool aboutCharacter = kind == kCustomer || kind == kGirl || kind == kStaff;
+    const bool shopKind = kind >= kCustomer && kind <= kMenuBoard && kind != kNone;
+    const bool withTarget =
+        shopKind && (aboutCharacter ? request.actor != nullptr : request.scene != nullptr);
     Open(false, request.kind, x, y);
     if (!withTarget) return;
     shop_ = request;
@@ -116,6 +116,7 @@ void ContextMenu::OpenShop(const ContextMenuRequest& request, int x, int y) {
 
 void ContextMenu::OpenCity(const CityMenuTarget& target, int kind, int x, int y) {
     Open(false, kind, x, y);
+    if (kind < kStoreSite || kind > kDon) return;
     city_ = target;
     Open(true, kind, x, y);
 }

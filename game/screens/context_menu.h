@@ -28,7 +28,6 @@ class GeneralStaff;
 class Patron;
 class SKCity;
 class ShopScene;
-class Worker;
 class Zinnet;
 struct RwCamera;
 struct RwTex;
@@ -94,9 +93,10 @@ public:
 
     // A shop's menu (kinds 1-11) at (x, y): about the request's character
     // for kinds 1, 2 and 9, about its scene and numbers for the others; a
-    // request without either (and kind 8) clears the menu.
+    // request without either, kind 8 and any other kind clear the menu.
     void OpenShop(const ContextMenuRequest& request, int x, int y);
-    // A city menu (kinds 12-15) about its own copy of the target.
+    // A city menu (kinds 12-15) about its own copy of the target; another
+    // kind clears the menu.
     void OpenCity(const CityMenuTarget& target, int kind, int x, int y);
     // Open again of the same kind without a target.
     void Clear() { OpenShop(ContextMenuRequest{kind_}, 0, 0); }
@@ -112,7 +112,6 @@ public:
     int OpenKind() const { return hasTarget_ ? kind_ : 0; }
     bool Busy() const { return state_ != kClosed; }
     State GetState() const { return state_; }
-    int GetKind() const { return kind_; }
     float GetX() const { return x_; }
     float GetY() const { return y_; }
     int GetHovered() const { return hovered_; }

@@ -11,6 +11,7 @@
 #include "game/city/city_view.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/model/product_def.h"
 #include "game/model/shop.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/organiser/pda_page_ids.h"

@@ -55,15 +55,19 @@ TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOn
     EXPECT_EQ(menu->OpenKind(), ContextMenu::kStoreSite);
     menu->OpenShop(Request(ContextMenu::kMess, nullptr, 7), 400, 300);
     EXPECT_EQ(menu->Target(), scene.get());
-    // Without a target, and kind 8, it clears: closed, about nobody.
+    // Without a target, kind 8 and kinds of no menu clear it: closed, about
+    // nobody.
     for (const ContextMenuRequest& request :
-         {Request(ContextMenu::kCustomer, nullptr), Request(ContextMenu::kNone, nullptr)}) {
+         {Request(ContextMenu::kCustomer, nullptr), Request(ContextMenu::kNone, nullptr),
+          Request(0, nullptr), Request(ContextMenu::kStoreSite, nullptr)}) {
         menu->OpenShop(request, 400, 300);
         EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_EQ(menu->OpenKind(), 0);
         EXPECT_EQ(menu->EntryCount(), 0u);
     }
+    menu->OpenCity(site, ContextMenu::kMenuBoard, 400, 300);
+    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
 }
 
 TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEscape) {
