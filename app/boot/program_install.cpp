@@ -10,7 +10,7 @@
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
-#include "game/screens/context_menu_stand_in.h"
+#include "game/screens/context_menu.h"
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_stand_in.h"
 #include "game/screens/in_game_menu.h"
@@ -35,7 +35,7 @@ void InstallGameServices() {
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
     HelpStandIn_FillGameServices(services);
-    ContextMenuStandIn_FillGameServices(services);
+    ContextMenu_FillGameServices(services);
     Organiser_FillGameServices(services);
     Tutorial_FillGameServices(services);
     TimeMenu_FillGameServices(services);
@@ -57,6 +57,7 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
     if (id == ScreenId::TimeMenu) return new (std::nothrow) TimeMenu();
     if (id == ScreenId::InGameMenu) return new (std::nothrow) InGameMenu();
+    if (id == ScreenId::ContextMenu) return new (std::nothrow) ContextMenu();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

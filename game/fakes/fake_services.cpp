@@ -152,6 +152,9 @@ void FillOrganiser(GameServices& s) {
         return gServices.organiserPage;
     };
     s.organiserGoBack = [](int pageId) { Record("OrganiserGoBack " + Number(pageId)); };
+    s.organiserSelectDevelopmentTab = [](bool gifts) {
+        Record(std::string("Organiser DevelopmentTab ") + (gifts ? "gifts" : "training"));
+    };
 }
 
 void FillCity(GameServices& s) {

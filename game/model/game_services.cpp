@@ -58,6 +58,7 @@ GameServices MakeAbsent() {
     s.organiserClearReputationComments = [] { Absent("organiserClearReputationComments"); };
     s.organiserResetToMain = [] { Absent("organiserResetToMain"); };
     s.organiserAssignDuty = [](int, int, int) { Absent("organiserAssignDuty"); };
+    s.organiserSelectDevelopmentTab = [](bool) { Absent("organiserSelectDevelopmentTab"); };
     s.organiserGoToPage = [](int, bool) { return Absent<bool>("organiserGoToPage"); };
     s.organiserFindPage = [](int) { return Absent<PdaPage*>("organiserFindPage"); };
     s.organiserGoBack = [](int) { Absent("organiserGoBack"); };
@@ -137,6 +138,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.organiserGoToPage, f.organiserGoToPage);
     keep(s.organiserFindPage, f.organiserFindPage);
     keep(s.organiserGoBack, f.organiserGoBack);
+    keep(s.organiserSelectDevelopmentTab, f.organiserSelectDevelopmentTab);
     keep(s.contactsBookOpen, f.contactsBookOpen);
     keep(s.cityLoad, f.cityLoad);
     keep(s.cityCleanup, f.cityCleanup);

@@ -78,6 +78,9 @@ struct GameServices {
     // The page registered under the id, null when there is none.
     PdaPage* (*organiserFindPage)(int pageId);
     void (*organiserGoBack)(int pageId);
+    // The staff development page opens on its gifts tab (true) or its
+    // training tab.
+    void (*organiserSelectDevelopmentTab)(bool gifts);
 
     // The city view (id 8), its district, landmark and icons (id 5).
     void (*cityLoad)(int cityId);

@@ -36,6 +36,8 @@ public:
     bool InitFromRecord(GirlDef* record);
     // "walkhasty" while walking out or in high spirits, else "walk".
     void UpdateWalkAnimation();
+    // The statistic with her outfit's bonus; 0 without a record.
+    int32_t Skill(int stat) const;
 
     PopupBox noticeBox;
     GirlDef* girl = nullptr;  // not owned
@@ -43,7 +45,6 @@ public:
     uint8_t walkOutDue = 0;
 
 private:
-    int32_t Skill(int stat) const;
     int Personality() const;
     void ChangeMorale(float delta);
     void WearDown(float dt);

@@ -12,6 +12,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_names.h"
+#include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
@@ -148,6 +149,8 @@ void ShopScene::ReleaseEffects() {
 }
 
 bool ShopScene::Unload(bool dropStaff) {
+    // A menu about this scene would keep reading what goes now.
+    if (ContextMenuIsAbout(this)) GetGameServices().contextMenuClose();
     // A game running in this shop ends without its end-of-game steps.
     ShopProcess& process = GetShopProcess();
     if (process.runningHost && process.runningHost->scene == this) {

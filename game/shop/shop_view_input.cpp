@@ -103,6 +103,9 @@ bool ShopView::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int presse
     if (ufoPopup && ufoPopup->visible && mouse &&
         ufoPopup->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(), mouse->GetY()))
         return true;
+    if (services.contextMenuTarget() &&
+        services.contextMenuOnMouse(mouse, dx, dy, wheel, pressed, released))
+        return true;
     if (pressed == kLeftButton && mouse) HandleClick(mouse->GetX(), mouse->GetY());
     const bool rightHeld = mouse && mouse->IsRightDown();
     UpdateRotation(mouse, rightHeld);

@@ -121,6 +121,7 @@ bool ShopView::Render() {
         RebuildEnvMaps();
         envMapsDirty = 0;
     }
+    GetGameServices().contextMenuRender();
     return true;
 }
 

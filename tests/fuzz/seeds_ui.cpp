@@ -1,18 +1,40 @@
-// Seeds of the readers of the localised text table and the bitmap fonts'
-// metrics: the files the data generator writes.
+// Seeds of the readers of the localised text table, the bitmap fonts'
+// metrics and the context menu's icon file: the files the data generator
+// writes (the icon file also with its edge values).
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "framework/scene/xml_document.h"
 #include "harness.h"
 #include "seeds.h"
+#include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/font_atlas.h"
 
 namespace seeds {
+namespace {
+
+void WriteContextMenuIcons() {
+    const std::string dir = fuzz::HostPath("context-menu");
+    if (!Mkdata_WriteContextMenuData(dir)) fuzz::Fail("no context menu data");
+    const std::string file = dir + "/Menus/ContextMenus/contextmenus.xml";
+    std::ifstream in(file, std::ios::binary);
+    const Bytes bytes(std::istreambuf_iterator<char>(in), {});
+    Save("context_menu_icons", "contextmenus.xml", bytes);
+    XmlDocument document;
+    if (!document.Load(file.c_str()) || !document.GetRoot())
+        fuzz::Fail("contextmenus.xml was not read");
+    AddEdgeElements(document.GetRoot());
+    SaveText("context_menu_icons", "edges-contextmenus.xml", document.ToString());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
 
 void WriteUi() {
+    WriteContextMenuIcons();
     const std::string dir = fuzz::HostPath("language");
     if (!Mkdata_WriteLanguageTable(dir)) fuzz::Fail("no language table");
     std::ifstream file(dir + "/Misc/language.dat", std::ios::binary);

@@ -5,6 +5,7 @@
 #include "tools/mkdata/city_models.h"
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
+#include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/country_map_data.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
@@ -176,6 +177,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -219,6 +221,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteTimeMenu(dir) &&
            Mkdata_WriteInGameMenu(dir) &&
+           Mkdata_WriteContextMenuData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -8,14 +8,15 @@
 #include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
+#include "framework/app/mouse_device.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/ui/ui_application.h"
-#include "game/city/city_menu_target.h"
 #include "game/model/game_services.h"
-#include "game/screens/context_menu_stand_in.h"
+#include "game/screens/context_menu.h"
 #include "tests/game/city/room/room_fixture.h"
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/xml_elements.h"
@@ -209,29 +210,36 @@ TEST_F(RoomTest, OpeningFadesInWithItsMusicAndLeavingPutsEverythingBack) {
     EXPECT_FALSE(hud->active);
 }
 
-// Until the context menu is built, its recording fake and the program's
-// stand-in go straight into the room for the Don's building (kind 15).
+// The recording fake the city tests use goes straight into the room for the
+// Don's building (kind 15); the real menu opens the Don's menu, whose icon
+// opens the room.
 TEST_F(RoomTest, AClickOnTheDonsBuildingOpensTheRoom) {
     LoadSeattle();
-    const HoverCode donsBuilding = HoverCode(3 << 12);
-    for (const bool standIn : {false, true}) {
-        SCOPED_TRACE(standIn ? "stand-in" : "fake");
-        if (standIn) {
-            GameServices services = GetGameServices();
-            ContextMenuStandIn_FillGameServices(services);
-            SetGameServices(&services);
-        }
-        city->districts.hoverCode = donsBuilding;
-        city->ActivateHoveredItem();
-        EXPECT_TRUE(Room().active && Room().visible);
-        EXPECT_FALSE(timeMenu->active);
-        Room().Leave(0);
-    }
-    // Other menus are only named.
-    testing::internal::CaptureStderr();
-    GetGameServices().contextMenuOpenCity(CityMenuTarget{0, city.get()}, 13, 5, 6);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "velloran: city context menu 13 at (5, 6)\n");
+    city->districts.hoverCode = HoverCode(3 << 12);
+    city->ActivateHoveredItem();
+    EXPECT_TRUE(Room().active && Room().visible);
+    EXPECT_FALSE(timeMenu->active);
+    Room().Leave(0);
+
+    auto* menu = new ContextMenu();
+    ASSERT_TRUE(menu->Init());
+    app->screens->AddChild(menu);
+    GameServices services = GetGameServices();
+    ContextMenu_FillGameServices(services);
+    SetGameServices(&services);
+    city->ActivateHoveredItem();
     EXPECT_FALSE(Room().active);
+    ASSERT_EQ(menu->OpenKind(), ContextMenu::kDon);
+    InputManager input{&window};
+    ASSERT_TRUE(input.SetEnabled(true));
+    MouseDevice* mouse = input.GetMouse();
+    mouse->SetX(static_cast<int>(menu->GetX()));
+    mouse->SetY(static_cast<int>(menu->GetY()));
+    menu->LayOut();
+    EXPECT_TRUE(menu->OnMouse(mouse, 0, 0, 0, 1, 0));
+    EXPECT_TRUE(Room().active && Room().visible);
+    EXPECT_FALSE(timeMenu->active);
+    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
 }
 
 }  // namespace

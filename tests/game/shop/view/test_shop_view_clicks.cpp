@@ -135,11 +135,15 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         Lines log;
     };
     const Case cases[] = {
-        {"girl", &otherGirl, 0, false, {"ContextMenu Open 2 0 0 0"}},
-        {"girl in a mini-game", &otherGirl, 0, true, {}},
-        {"customer inside", &customer, 1, false, {"ContextMenu Open 1 0 0 0"}},
-        {"customer at the door", &customer, 2, false, {"ContextMenu Close"}},
-        {"staff member", &staff, 0, false, {"ContextMenu Open 9 0 0 0"}},
+        {"girl", &otherGirl, 0, false, {"ContextMenu OnMouse", "ContextMenu Open 2 0 0 0"}},
+        {"girl in a mini-game", &otherGirl, 0, true, {"ContextMenu OnMouse"}},
+        {"customer inside",
+         &customer,
+         1,
+         false,
+         {"ContextMenu OnMouse", "ContextMenu Open 1 0 0 0"}},
+        {"customer at the door", &customer, 2, false, {"ContextMenu OnMouse", "ContextMenu Close"}},
+        {"staff member", &staff, 0, false, {"ContextMenu OnMouse", "ContextMenu Open 9 0 0 0"}},
     };
     char host = 0;
     for (const Case& c : cases) {
@@ -153,7 +157,9 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         staff.id = 3;
         GetShopProcess().runningHost =
             c.miniGame ? reinterpret_cast<MiniGameHost*>(&host) : nullptr;
-        GameServices_Setup().contextMenuKind = 5;  // an egg menu is open
+        // An egg menu is open; it is offered the click first and declines it.
+        GameServices_Setup().contextMenuKind = 5;
+        GameServices_Setup().contextMenuRequest.actor = &host;
         EXPECT_EQ(ClickAt(kWall), c.log);
         if (c.actor == &otherGirl) {
             EXPECT_EQ(view->leadGirl, &otherGirl);
@@ -175,6 +181,16 @@ TEST_F(ShopViewClickTest, ACharacterUnderTheClickIsSelectedAndGetsItsMenu) {
         view->selectedActor = nullptr;
     }
     GetShopProcess().runningHost = nullptr;
+    // A menu that takes the click leaves the view nothing to do.
+    customer.clump = scenery;
+    customer.doorPass = 1;
+    view->customers = {&customer};
+    GameServices_Setup().contextMenuTakesMouse = true;
+    EXPECT_EQ(ClickAt(kWall), Lines{"ContextMenu OnMouse"});
+    EXPECT_EQ(view->selectedActor, nullptr);
+    GameServices_Setup().contextMenuTakesMouse = false;
+    view->customers.clear();
+    customer.clump = nullptr;
 }
 
 TEST_F(ShopViewClickTest, TheTutorialsLockTakesTheMouseUnlessItReleasesTheView) {

@@ -1,0 +1,620 @@
+// The context menu over recording characters and services: where it opens,
+// which states take the mouse and Escape, which icons each kind lays out,
+// what a picked icon does and to whom, and the fades.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/app/key_codes.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/menu_globals.h"
+#include "game/fakes/mini_game_host.h"
+#include "game/model/city_def.h"
+#include "game/model/customer_profile.h"
+#include "game/model/game.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/shop/customer.h"
+#include "tests/game/screens/context_menu/context_menu_fixture.h"
+
+namespace context_menu_test {
+namespace {
+
+constexpr float kX = 400.0f;
+constexpr float kY = 300.0f;
+
+TEST_F(ContextMenuTest, OpeningCentresTheMenuInsideTheWindowAndReplacesTheOpenOne) {
+    // The shop tests' window is 1024 x 768.
+    struct Case {
+        int x, y;
+        float centreX, centreY;
+    };
+    const Case cases[] = {{10, 10, 64, 64},     {400, 300, 400, 300}, {1000, 760, 960, 704},
+                          {960, 704, 960, 704}, {63, 705, 64, 704},   {-50, 2000, 64, 704}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        menu->OpenShop(Request(ContextMenu::kCustomer, customer.get()), c.x, c.y);
+        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_EQ(menu->GetX(), c.centreX);
+        EXPECT_EQ(menu->GetY(), c.centreY);
+        EXPECT_TRUE(menu->active);
+    }
+    // Another menu replaces it whole: the new kind about the new target.
+    menu->OpenShop(Request(ContextMenu::kGirl, girl.get()), 400, 300);
+    EXPECT_EQ(menu->Target(), girl.get());
+    EXPECT_EQ(menu->OpenKind(), ContextMenu::kGirl);
+    CityMenuTarget site;
+    site.storeEntry = 2;
+    menu->OpenCity(site, ContextMenu::kStoreSite, 400, 300);
+    EXPECT_NE(menu->Target(), nullptr);
+    EXPECT_NE(menu->Target(), girl.get());
+    EXPECT_EQ(menu->OpenKind(), ContextMenu::kStoreSite);
+    menu->OpenShop(Request(ContextMenu::kMess, nullptr, 7), 400, 300);
+    EXPECT_EQ(menu->Target(), scene.get());
+    // Without a target, kind 8 and kinds of no menu clear it: closed, about
+    // nobody.
+    for (const ContextMenuRequest& request :
+         {Request(ContextMenu::kCustomer, nullptr), Request(ContextMenu::kNone, nullptr),
+          Request(0, nullptr), Request(ContextMenu::kStoreSite, nullptr)}) {
+        menu->OpenShop(request, 400, 300);
+        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->Target(), nullptr);
+        EXPECT_EQ(menu->OpenKind(), 0);
+        EXPECT_EQ(menu->EntryCount(), 0u);
+    }
+    menu->OpenCity(site, ContextMenu::kMenuBoard, 400, 300);
+    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+}
+
+TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEscape) {
+    EXPECT_FALSE(Press(10, 10));
+    EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, false));
+    // A right press fades it out; so do a press on nothing and Escape let go.
+    struct Case {
+        const char* what;
+        std::function<bool()> event;
+    };
+    const Case cases[] = {
+        {"right press", [&] { return Press(kX, kY, 2); }},
+        {"press on nothing", [&] { return Press(10, 10); }},
+        {"Escape released", [&] { return menu->OnKey(nullptr, KeyCode::Escape, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(ContextMenu::kCustomer, customer.get());
+        EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
+        EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, true));
+        EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Enter, false));
+        EXPECT_EQ(menu->GetState(), ContextMenu::kOpen);
+        EXPECT_TRUE(c.event());
+        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        EXPECT_TRUE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
+        EXPECT_FALSE(menu->OnKey(nullptr, KeyCode::Escape, false));
+        // Two per second: half way after a quarter second, closed after half.
+        menu->Update(0.25f);
+        EXPECT_FLOAT_EQ(menu->GetFade(14), 0.5f);
+        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        menu->Update(0.25f);
+        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->Target(), nullptr);
+        EXPECT_FALSE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
+    }
+    // Fading out keeps the target, so a left press still acts.
+    Open(ContextMenu::kCustomer, customer.get());
+    menu->FadeOut();
+    EXPECT_TRUE(PressIcon(14));
+    ASSERT_EQ(scene->messages.size(), 1u);
+    EXPECT_EQ(scene->messages[0].type, MsgFocusCamera);
+}
+
+TEST_F(ContextMenuTest, APressPicksTheFirstEntryWithinThirtyTwoPixels) {
+    Open(ContextMenu::kCustomer, customer.get());
+    ASSERT_EQ(Icons(), (std::vector<int>{1, 10, 14}));
+    struct Case {
+        float x, y;
+        int icon;
+    };
+    const Case cases[] = {{kX, kY, 1},
+                          {kX, kY - 32.0f, 1},
+                          {kX, kY - 33.0f, 10},
+                          {kX + 64.0f, kY, 14},
+                          {kX + 96.0f, kY, 14},
+                          {kX + 97.0f, kY, 28},
+                          {kX + 86.0f, kY + 22.0f, 14},
+                          {kX + 87.0f, kY + 23.0f, 28}};
+    for (const Case& c : cases) EXPECT_EQ(menu->PickIcon(c.x, c.y), c.icon) << c.x << ", " << c.y;
+}
+
+TEST_F(ContextMenuTest, ACustomersMenuFollowsTheGirlTheStateAndTheWish) {
+    struct Case {
+        const char* what;
+        bool leadGirl;
+        uint32_t stat, bonus;
+        int32_t state;
+        float mood;
+        int32_t product;
+        std::vector<int> icons;
+    };
+    const Case cases[] = {
+        {"no girl selected", false, 40, 0, 0, 150.0f, -1, {1, 10, 14}},
+        {"confrontation 30", true, 20, 10, 0, 150.0f, -1, {1, 10, 14}},
+        {"confrontation 31", true, 25, 6, 0, 150.0f, -1, {13, 1, 10, 14}},
+        {"slipped", true, 0, 0, kCustomerSlipped, 150.0f, -1, {1, 10, 12, 14}},
+        {"unhappy", false, 0, 0, 0, 99.9f, -1, {2, 10, 14}},
+        {"happy", false, 0, 0, 0, 200.0f, -1, {0, 10, 14}},
+        {"a wish", false, 0, 0, 0, 150.0f, 0, {1, 10, 11, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->leadGirl = c.leadGirl ? girl.get() : nullptr;
+        Confrontation(c.stat, c.bonus);
+        customer->state = c.state;
+        customer->visitProfile->SetMood(c.mood);
+        customer->orderedProduct = c.product;
+        Open(ContextMenu::kCustomer, customer.get());
+        EXPECT_EQ(Icons(), c.icons);
+    }
+    // Around the centre: pounding below, the bubble above, help left,
+    // following right; the wish named after its product.
+    const ContextMenu::Entry* wish = EntryOf(11);
+    ASSERT_NE(wish, nullptr);
+    ASSERT_NE(wish->name, nullptr);
+    EXPECT_EQ(*wish->name, GetProductDef(0)->GetName());
+    EXPECT_EQ(wish->y, kY - 64.0f);
+    EXPECT_EQ(EntryOf(14)->x, kX + 64.0f);
+    customer->state = kCustomerSlipped;
+    scene->leadGirl = girl.get();
+    Confrontation(31, 0);
+    Open(ContextMenu::kCustomer, customer.get());
+    EXPECT_EQ(EntryOf(13)->y, kY + 64.0f);
+    EXPECT_EQ(EntryOf(12)->x, kX - 64.0f);
+    EXPECT_EQ(EntryOf(12)->textId, 9985);
+}
+
+TEST_F(ContextMenuTest, OnlyStaffAwayFromTheirPostAreCalledBack) {
+    struct Case {
+        int32_t state;
+        bool girlAway, staffAway;
+    };
+    const Case cases[] = {
+        {Worker::kStateAtSpot, true, true},       {Worker::kStateToSpot, true, true},
+        {Worker::kStateCleanRest, true, false},   {Worker::kStateBreak, true, true},
+        {Worker::kStateIdleAtPost, false, false}, {Worker::kStateServe, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        girl->state = c.state;
+        girl->girl->morale = 250.0f;
+        Open(ContextMenu::kGirl, girl.get());
+        EXPECT_EQ(Icons(), (std::vector<int>{0, c.girlAway ? 4 : 3, 5, 14, 6, 7}));
+        EXPECT_EQ(EntryOf(6)->x, kX + 128.0f);
+        EXPECT_EQ(EntryOf(7)->y, kY + 64.0f);
+        staff->state = c.state;
+        Open(ContextMenu::kStaff, staff.get());
+        const std::vector<int> away = {1, 20, 4, 14};
+        const std::vector<int> atPost = {1, 20, 14};
+        EXPECT_EQ(Icons(), c.staffAway ? away : atPost);
+    }
+}
+
+TEST_F(ContextMenuTest, AnAppliancesMenuOffersCleaningAndRepairAsItsSlotNeeds) {
+    Shop& shop = ShopAt(1);
+    struct Case {
+        int slot;
+        float dirt;
+        int32_t damage;
+        std::vector<int> icons;
+    };
+    const Case cases[] = {{3, 0.0f, 0, {17}},          {3, 0.25f, 0, {15, 17}},
+                          {3, 0.0f, 2, {16, 17}},      {3, 0.1f, 1, {15, 16, 17}},
+                          {kShopSlots, 1.0f, 1, {17}}, {-1, 1.0f, 1, {17}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        shop.slotDirt.fill(c.dirt);
+        shop.slotDamage.fill(c.damage);
+        Open(ContextMenu::kAppliance, nullptr, c.slot);
+        EXPECT_EQ(Icons(), c.icons);
+    }
+}
+
+TEST_F(ContextMenuTest, AMessesLabelFollowsItsKindAndAMessGoneClearsTheMenu) {
+    constexpr int kKey = 41;
+    struct Case {
+        const char* what;
+        int decalKind;  // -1: none
+        bool trash;
+        int label;
+    };
+    const Case cases[] = {{"scorch mark", 0, false, 9995},
+                          {"dirt 1", 1, false, 9996},
+                          {"dirt 5", 5, false, 9998},
+                          {"trash", -1, true, 9997},
+                          {"gone", -1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->messDecals.clear();
+        scene->trashObjects.clear();
+        if (c.decalKind >= 0) scene->messDecals[kKey].kind = c.decalKind;
+        if (c.trash) scene->trashObjects[kKey];
+        Open(ContextMenu::kMess, nullptr, kKey);
+        if (!c.label) {
+            EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+            continue;
+        }
+        ASSERT_EQ(Icons(), std::vector<int>{18});
+        EXPECT_EQ(menu->Entries()[0].textId, c.label);
+    }
+    scene->messDecals.clear();
+    scene->trashObjects.clear();
+}
+
+TEST_F(ContextMenuTest, AStoreSitesMenuOffersTheSaleOnlyWithTwoShops) {
+    Shop& own = ShopAt(1, 0);
+    CityMenuTarget site;
+    site.cityView = city.get();
+    site.shopScene = scene.get();
+    struct Case {
+        const char* what;
+        bool owned, secondShop, closed;
+        std::vector<int> icons;
+        int openCloseLabel;
+    };
+    const Case cases[] = {{"free site", false, false, false, {21}, 0},
+                          {"one shop", true, false, false, {24, 22, 23}, 10005},
+                          {"one shop closed", true, false, true, {24, 22, 23}, 10004},
+                          {"two shops", true, true, false, {24, 22, 23, 27}, 10005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.secondShop) ShopAt(1, 1);
+        own.closed = c.closed ? 1 : 0;
+        site.shopScene = c.owned ? scene.get() : nullptr;
+        menu->OpenCity(site, ContextMenu::kStoreSite, 400, 300);
+        menu->LayOut();
+        EXPECT_EQ(Icons(), c.icons);
+        EXPECT_EQ(menu->Entries()[0].y, kY - 32.0f);
+        if (c.openCloseLabel) {
+            EXPECT_EQ(EntryOf(23)->textId, c.openCloseLabel);
+        }
+    }
+    EXPECT_EQ(EntryOf(22)->x, kX - 64.0f);
+    EXPECT_EQ(EntryOf(27)->y, kY - 96.0f);
+    // Opening or closing the shop toggles its flag and fades out.
+    EXPECT_TRUE(PressIcon(23));
+    EXPECT_EQ(own.closed, 1);
+    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+}
+
+TEST_F(ContextMenuTest, TheTablesMessagesReachTheirReceivers) {
+    constexpr int kKey = 17;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int kind;
+        Actor* about;
+        int icon;
+        std::vector<ActorMessage>* receiver;
+        int type;
+        const Actor* actor;  // the message's actor, or null for its number
+        int number;
+    };
+    const Case cases[] = {
+        {"help up",
+         [&] {
+             scene->leadGirl = girl.get();
+             customer->state = kCustomerSlipped;
+         },
+         ContextMenu::kCustomer, customer.get(), 12, &girl->messages, MsgHelpCustomer,
+         customer.get(), 0},
+        {"patron pounding",
+         [&] {
+             scene->leadGirl = girl.get();
+             Confrontation(30, 1);
+         },
+         ContextMenu::kCustomer, customer.get(), 13, &scene->messages, MsgStartPatronPounding,
+         customer.get(), 0},
+        {"follow the customer", [] {}, ContextMenu::kCustomer, customer.get(), 14, &scene->messages,
+         MsgFocusCamera, customer.get(), 0},
+        {"a break", [] {}, ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak,
+         nullptr, 0},
+        {"a break for a girl at her post", [&] { girl->state = Worker::kStateIdleAtPost; },
+         ContextMenu::kGirl, girl.get(), 3, &girl->messages, MsgTakeBreak, nullptr, 0},
+        {"follow the girl", [] {}, ContextMenu::kGirl, girl.get(), 14, &scene->messages,
+         MsgFocusCamera, girl.get(), 0},
+        {"follow the staff member", [] {}, ContextMenu::kStaff, staff.get(), 14, &scene->messages,
+         MsgFocusCamera, staff.get(), 0},
+        {"the girl cleans", [&] { scene->leadGirl = girl.get(); }, ContextMenu::kMess, nullptr, 18,
+         &girl->messages, MsgFloorMess, nullptr, kKey},
+        {"the staff member cleans", [&] { scene->leadStaff = staff.get(); }, ContextMenu::kMess,
+         nullptr, 18, &staff->messages, MsgFloorMess, nullptr, kKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->leadGirl = nullptr;
+        scene->leadStaff = nullptr;
+        scene->messDecals[kKey].kind = 1;
+        girl->messages.clear();
+        staff->messages.clear();
+        scene->messages.clear();
+        c.arrange();
+        Open(c.kind, c.about, kKey);
+        EXPECT_TRUE(PressIcon(c.icon));
+        ASSERT_EQ(c.receiver->size(), 1u);
+        const ActorMessage& message = c.receiver->front();
+        EXPECT_EQ(message.type, c.type);
+        if (c.actor) {
+            EXPECT_EQ(message.GetActor(), c.actor);
+        } else {
+            EXPECT_EQ(message.GetNumber(), c.number);
+        }
+        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+    }
+    EXPECT_EQ(customer->pounder, girl.get());
+    scene->messDecals.clear();
+}
+
+TEST_F(ContextMenuTest, AnActionWhoseReceiverIsMissingDoesNothingAndFadesOut) {
+    FakeMiniGameHost host;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int kind;
+        Actor* about;
+        float x, y;  // where the icon is pressed
+    };
+    const Case cases[] = {
+        {"help up with no girl", [&] { customer->state = kCustomerSlipped; },
+         ContextMenu::kCustomer, customer.get(), kX - 64.0f, kY},
+        {"pounding off the floor",
+         [&] {
+             scene->leadGirl = girl.get();
+             Confrontation(40, 0);
+             customer->grid = &scene->kitchenGrid;
+         },
+         ContextMenu::kCustomer, customer.get(), kX, kY + 64.0f},
+        {"a break in a mini-game", [&] { GetShopProcess().runningHost = &host; },
+         ContextMenu::kGirl, girl.get(), kX, kY - 64.0f},
+        {"walk with nobody selected", [] {}, ContextMenu::kFloorCell, nullptr, kX, kY},
+        {"collect with nobody selected", [] {}, ContextMenu::kEgg, nullptr, kX, kY},
+        {"clean with nobody there", [] {}, ContextMenu::kMess, nullptr, kX, kY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->leadGirl = nullptr;
+        scene->leadStaff = nullptr;
+        scene->messDecals[3].kind = 1;
+        customer->grid = &scene->floorGrid;
+        c.arrange();
+        Open(c.kind, c.about, 3);
+        ASSERT_NE(menu->PickIcon(c.x, c.y), ContextMenu::kNoIcon);
+        EXPECT_TRUE(Press(c.x, c.y));
+        EXPECT_TRUE(girl->messages.empty());
+        EXPECT_TRUE(scene->messages.empty());
+        EXPECT_FLOAT_EQ(menu->GetFade(12), 1.0f);
+        EXPECT_FLOAT_EQ(menu->GetFade(3), 1.0f);
+        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        GetShopProcess().runningHost = nullptr;
+    }
+    EXPECT_EQ(customer->pounder, nullptr);
+    scene->messDecals.clear();
+}
+
+TEST_F(ContextMenuTest, TheSelectedGirlElseTheStaffMemberWalksToTheCell) {
+    ASSERT_TRUE(scene->Load(1, false));
+    struct Case {
+        const char* what;
+        int kind;
+        int icon;
+        bool girlSelected;
+    };
+    const Case cases[] = {{"a floor cell", ContextMenu::kFloorCell, 8, true},
+                          {"an egg's cell", ContextMenu::kEgg, 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Worker* walker = c.girlSelected ? static_cast<Worker*>(girl.get()) : staff.get();
+        Worker* other = c.girlSelected ? static_cast<Worker*>(staff.get()) : girl.get();
+        scene->leadGirl = c.girlSelected ? girl.get() : nullptr;
+        scene->leadStaff = staff.get();
+        for (Worker* member : {walker, other}) {
+            ASSERT_TRUE(member->BindModel(GetShopProcess().customerModels.customersFile,
+                                          GetShopProcess().customerModels.modelGroupByType.at(0)));
+            scene->AttachActor(member, false);
+            RwVec3 at{};
+            ASSERT_TRUE(scene->floorGrid.CellToWorld(11, 24, &at));
+            member->TeleportTo(&at, nullptr);
+            member->SetWalkAnimation("walkhasty");
+        }
+        Open(c.kind, nullptr, 11, 20);
+        EXPECT_TRUE(PressIcon(c.icon));
+        EXPECT_EQ(walker->state, Worker::kStateToSpot);
+        EXPECT_NE(walker->moveMode, Actor::kStanding);
+        EXPECT_EQ(walker->walkAnimation, "walk");
+        EXPECT_EQ(other->walkAnimation, "walkhasty");
+        EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+        for (Worker* member : {walker, other}) member->StopAll();
+    }
+}
+
+TEST_F(ContextMenuTest, StaffAwayFromTheirPostGoBackToIt) {
+    girl->state = Worker::kStateCleanRest;
+    Open(ContextMenu::kGirl, girl.get());
+    EXPECT_TRUE(PressIcon(4));
+    EXPECT_EQ(girl->returns, 1);
+    EXPECT_TRUE(girl->messages.empty());
+    staff->state = Worker::kStateToSpot;
+    Open(ContextMenu::kStaff, staff.get());
+    EXPECT_TRUE(PressIcon(4));
+    EXPECT_EQ(staff->returns, 1);
+    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
+}
+
+TEST_F(ContextMenuTest, OrganiserPagesOpenFromOutsideAndClearTheMenu) {
+    struct Case {
+        const char* what;
+        int kind;
+        Actor* about;
+        int icon;
+        std::vector<std::string> lines;  // logged in order, among others
+        bool exitOnBack;
+    };
+    const Case cases[] = {
+        {"wardrobe",
+         ContextMenu::kGirl,
+         girl.get(),
+         5,
+         {"OrganiserGoToPage 32782 deactivate"},
+         true},
+        {"training",
+         ContextMenu::kGirl,
+         girl.get(),
+         6,
+         {"Organiser DevelopmentTab training", "OrganiserGoToPage 32783 deactivate"},
+         true},
+        {"gifts",
+         ContextMenu::kGirl,
+         girl.get(),
+         7,
+         {"Organiser DevelopmentTab gifts", "OrganiserGoToPage 32783 deactivate"},
+         true},
+        {"profile",
+         ContextMenu::kStaff,
+         staff.get(),
+         20,
+         {"OrganiserGoToPage 32784 deactivate"},
+         false},
+        {"accounts",
+         ContextMenu::kRegister,
+         nullptr,
+         17,
+         {"OrganiserGoToPage 32772 deactivate"},
+         true},
+        {"products",
+         ContextMenu::kMenuBoard,
+         nullptr,
+         25,
+         {"OrganiserGoToPage 32776 deactivate"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->screens->SetMode(GameMode::Shop);
+        page->exitOnBack = false;
+        SetSelectedStaffIndex(-1);
+        SetSelectedShop(nullptr);
+        girl->id = 7;
+        Open(c.kind, c.about);
+        FakeLog_Clear();
+        EXPECT_TRUE(PressIcon(c.icon));
+        EXPECT_EQ(app->screens->GetMode(), GameMode::Organiser);
+        EXPECT_EQ(page->exitOnBack, c.exitOnBack);
+        std::vector<std::string> logged;
+        for (const std::string& line : FakeLog_Lines())
+            if (line.rfind("Organiser", 0) == 0 && line.find("FindPage") == std::string::npos)
+                logged.push_back(line);
+        EXPECT_EQ(logged, c.lines);
+        EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+        EXPECT_EQ(menu->Target(), nullptr);
+        if (c.kind == ContextMenu::kGirl) {
+            EXPECT_EQ(GetSelectedStaffIndex(), 7);
+        }
+        if (c.kind == ContextMenu::kMenuBoard) {
+            EXPECT_EQ(GetSelectedShop(), &ShopAt(1));
+        }
+    }
+}
+
+TEST_F(ContextMenuTest, IconsFadeTowardWhatTheirConditionsGive) {
+    FakeMiniGameHost host;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int kind;
+        Actor* about;
+        std::vector<std::pair<int, float>> fades;  // after 0.25 s
+    };
+    const Case cases[] = {
+        {"standing customer",
+         [&] { customer->state = 0; },
+         ContextMenu::kCustomer,
+         customer.get(),
+         {{12, 0.75f}, {14, 1.0f}}},
+        {"slipped customer",
+         [&] { customer->state = kCustomerSlipped; },
+         ContextMenu::kCustomer,
+         customer.get(),
+         {{12, 1.0f}}},
+        {"girl at her post",
+         [&] { girl->state = Worker::kStateIdleAtPost; },
+         ContextMenu::kGirl,
+         girl.get(),
+         {{3, 1.0f}, {4, 0.75f}, {5, 1.0f}, {7, 1.0f}}},
+        {"girl in a mini-game",
+         [&] { GetShopProcess().runningHost = &host; },
+         ContextMenu::kGirl,
+         girl.get(),
+         {{3, 0.75f}, {4, 0.75f}, {5, 0.75f}, {7, 0.75f}, {14, 1.0f}}},
+        {"staff on a break",
+         [&] { staff->state = Worker::kStateBreak; },
+         ContextMenu::kStaff,
+         staff.get(),
+         {{4, 1.0f}, {20, 1.0f}}},
+        {"staff at the post",
+         [&] { staff->state = Worker::kStateIdleAtPost; },
+         ContextMenu::kStaff,
+         staff.get(),
+         {{4, 0.75f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        Open(c.kind, c.about);
+        menu->Update(0.25f);
+        for (const auto& [icon, fade] : c.fades) EXPECT_FLOAT_EQ(menu->GetFade(icon), fade) << icon;
+        GetShopProcess().runningHost = nullptr;
+    }
+}
+
+TEST_F(ContextMenuTest, TheIconUnderThePointerShowsItsLabelAndPulses) {
+    customer->orderedProduct = 0;
+    Open(ContextMenu::kCustomer, customer.get());
+    HoverTip& tip = GetHoverTip();
+    struct Case {
+        const char* what;
+        float x, y;
+        int hovered;
+        std::u16string tip;  // empty: the tip fades
+    };
+    const Case cases[] = {
+        {"follow", kX + 70.0f, kY, 14, Unicode::GetText(9989)},
+        {"the wish over its bubble", kX, kY - 60.0f, 11, GetProductDef(0)->GetName()},
+        {"nothing", kX + 200.0f, kY + 200.0f, -1, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mouse->SetX(int(c.x));
+        mouse->SetY(int(c.y));
+        EXPECT_TRUE(menu->OnMouse(mouse, 1, 0, 0, 0, 0));
+        EXPECT_EQ(menu->GetHovered(), c.hovered);
+        if (c.tip.empty()) {
+            EXPECT_TRUE(tip.fading);
+        } else {
+            EXPECT_TRUE(tip.visible && !tip.fading);
+            EXPECT_EQ(tip.text, c.tip);
+        }
+    }
+    EXPECT_FALSE(Unicode::GetText(9989).empty());
+}
+
+TEST_F(ContextMenuTest, AModeChangeClosesTheMenu) {
+    app->screens->SetMode(GameMode::Shop);
+    Open(ContextMenu::kCustomer, customer.get());
+    app->screens->SetMode(GameMode::City);
+    EXPECT_EQ(menu->GetState(), ContextMenu::kClosed);
+    EXPECT_EQ(GetGameServices().contextMenuTarget(), nullptr);
+    EXPECT_FALSE(menu->active);
+}
+
+}  // namespace
+}  // namespace context_menu_test
