@@ -294,6 +294,9 @@ void ContextMenu_FillGameServices(GameServices& services) {
     services.contextMenuClose = [] {
         if (ContextMenu* menu = FindContextMenu()) menu->Close();
     };
+    services.contextMenuFadeOut = [] {
+        if (ContextMenu* menu = FindContextMenu()) menu->FadeOut();
+    };
     services.contextMenuOpenCity = [](const CityMenuTarget& target, int kind, int x, int y) {
         if (ContextMenu* menu = FindContextMenu()) menu->OpenCity(target, kind, x, y);
     };

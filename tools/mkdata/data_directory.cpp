@@ -219,8 +219,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
-           Mkdata_WriteTimeMenu(dir) &&
-           Mkdata_WriteInGameMenu(dir) &&
+           Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteContextMenuData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");

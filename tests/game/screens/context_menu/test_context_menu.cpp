@@ -103,9 +103,11 @@ TEST_F(ContextMenuTest, OpenAndFadingMenusTakeEveryMouseEventAndOnlyAnOpenOneEsc
         EXPECT_EQ(menu->Target(), nullptr);
         EXPECT_FALSE(menu->OnMouse(mouse, 5, 5, 0, 0, 0));
     }
-    // Fading out keeps the target, so a left press still acts.
+    // Fading out (here as the time menu's speed buttons ask) keeps the
+    // target, so a left press still acts.
     Open(ContextMenu::kCustomer, customer.get());
-    menu->FadeOut();
+    GetGameServices().contextMenuFadeOut();
+    EXPECT_EQ(menu->GetState(), ContextMenu::kFadingOut);
     EXPECT_TRUE(PressIcon(14));
     ASSERT_EQ(scene->messages.size(), 1u);
     EXPECT_EQ(scene->messages[0].type, MsgFocusCamera);

@@ -101,7 +101,8 @@ TEST_F(OptionsTest, OnlyModesOfAtLeast800By600And16BitsAreListed) {
         RwVideoMode mode{};
         ASSERT_TRUE(RwKernel_GetVideoModeInfo(&mode, index));
         const bool big = mode.width > 799 && mode.height > 599 && mode.depth > 15;
-        const std::u16string name = Text_Format(u"%dx%d %d bit", mode.width, mode.height, mode.depth);
+        const std::u16string name =
+            Text_Format(u"%dx%d %d bit", mode.width, mode.height, mode.depth);
         EXPECT_EQ(menu->modeIndexByName.count(name) != 0, big) << index;
         listed += big && menu->modeIndexByName.at(name) == index ? 1 : 0;
     }

@@ -158,9 +158,11 @@ TEST_F(InGameMenuTest, AFailedSaveIsReportedAndTheSlotKeepsItsFile) {
         ASSERT_TRUE(Answer(true)) << c.what;
         EXPECT_EQ(BoxText(), Text(4608)) << c.what;
         EXPECT_FALSE(menu->visible) << c.what;
-        const bool folderIsFile = !std::filesystem::is_directory(
-            std::filesystem::path(SlotFile(0)).parent_path());
-        if (!folderIsFile) EXPECT_EQ(SlotBytes(0), old) << c.what;
+        const bool folderIsFile =
+            !std::filesystem::is_directory(std::filesystem::path(SlotFile(0)).parent_path());
+        if (!folderIsFile) {
+            EXPECT_EQ(SlotBytes(0), old) << c.what;
+        }
         ASSERT_TRUE(Answer(true));
         c.mend();
     }

@@ -2,7 +2,6 @@
 
 #include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
 
-
 namespace in_game_menu_test {
 namespace {
 
@@ -36,9 +35,9 @@ TEST_F(InGameMenuTest, ShownAndPausedExactlyWhileAStateIsOpen) {
 TEST_F(InGameMenuTest, EscapeIsDeclinedWhileAnotherScreenOwnsIt) {
     struct Case {
         const char* what;
-        int screen;     // a screen made active (visible for the objectives), 0 none
-        int menuKind;   // the open context menu's kind
-        bool held;      // a mouse button held
+        int screen;    // a screen made active (visible for the objectives), 0 none
+        int menuKind;  // the open context menu's kind
+        bool held;     // a mouse button held
     };
     const Case cases[] = {
         {"context menu", 0, 12, false},

@@ -174,8 +174,8 @@ TEST_F(GlTimeMenuTest, OneOClockLowCashAtPureRedAGreenPopupAndTheDialLitBetweenT
     for (float y = kPageTop + 104.0f; y < kPageTop + 122.0f; ++y)
         for (float x = 140.0f; x < 240.0f; ++x) {
             const uint32_t p = at(x, y);
-            const float a = float(Channel(p, 16) - Channel(clear, 16)) /
-                            float(255 - Channel(clear, 16));
+            const float a =
+                float(Channel(p, 16) - Channel(clear, 16)) / float(255 - Channel(clear, 16));
             EXPECT_NEAR(Channel(p, 8), Channel(clear, 8) * (1.0f - a), 3.0f) << x << ", " << y;
             EXPECT_NEAR(Channel(p, 0), Channel(clear, 0) * (1.0f - a), 3.0f) << x << ", " << y;
             if (Channel(p, 16) >= 253 && Channel(p, 8) <= 2 && Channel(p, 0) <= 2) ++pureRed;
