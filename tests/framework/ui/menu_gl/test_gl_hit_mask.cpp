@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "engine/2d/kit.h"
 #include "engine/2d/player.h"
 #include "engine/core/camera.h"
@@ -19,7 +17,6 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_context.h"
@@ -28,6 +25,7 @@
 #include "tests/support/anm_data.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/gl/gl_window.h"
 
 namespace {
 
@@ -38,20 +36,6 @@ constexpr int32_t kSize = 64;
 constexpr int32_t kBoxX0 = 5, kBoxY0 = 6, kBoxX1 = 25, kBoxY1 = 20;
 
 bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
-
-// The video subsystem as far as a page reads it: the GL engine's camera
-// rasters and their size.
-class GlVideo : public VideoSubsystem {
-public:
-    explicit GlVideo(RwCamera* camera) : camera_(camera) {}
-    RwSurface* GetFrameRaster() override { return camera_->frameBuffer; }
-    RwSurface* GetDepthRaster() override { return camera_->depthBuffer; }
-    int GetWidth() override { return kSize; }
-    int GetHeight() override { return kSize; }
-
-private:
-    RwCamera* camera_;
-};
 
 class MaskPage : public MenuPage {
 public:
@@ -70,19 +54,6 @@ PlayerData BoxPage() {
     return data;
 }
 
-void WritePng(const std::string& path, const std::vector<uint32_t>& frame) {
-    std::vector<uint8_t> rgb;
-    for (uint32_t p : frame)
-        for (int shift : {16, 8, 0}) rgb.push_back(uint8_t(p >> shift));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kSize;
-    image.height = kSize;
-    image.format = PNG_FORMAT_RGB;
-    EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr), 0);
-    png_image_free(&image);
-}
-
 class GlHitMaskTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,7 +64,7 @@ protected:
         ASSERT_EQ(Rt2dKit_Open(engine.camera), 1);
         ASSERT_EQ(Rt2dPlayer_OpenModule(), 1);
         Rt2dKit_SetCamera(nullptr);
-        video = std::make_unique<GlVideo>(engine.camera);
+        video = std::make_unique<test::GlWindowVideo>(engine.camera, kSize, kSize);
         app = CreateMainFramework("");
         app->video = video.get();
         app->input = new InputManager(&window);
@@ -116,7 +87,7 @@ protected:
     TempTree tree;
     GlEngine engine{kSize};
     win32::FakeWindow window{kSize, kSize};
-    std::unique_ptr<GlVideo> video;
+    std::unique_ptr<test::GlWindowVideo> video;
     MainFramework* app = nullptr;
     std::unique_ptr<MaskPage> page;
 
@@ -139,7 +110,8 @@ TEST_F(GlHitMaskTest, APressOnADrawnPixelIsTakenAndOneOnTheKeyColourIsNot) {
 
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kSize * kSize));
-    WritePng((previous / "menu_hit_mask.png").string(), frame);
+    EXPECT_TRUE(
+        test::WriteFramePng((previous / "menu_hit_mask.png").string(), frame, kSize, kSize));
     EXPECT_EQ(frame[size_t(10 * kSize + 10)], 0xFF0000u);
     EXPECT_EQ(frame[size_t(25 * kSize + 30)], 0xFE00FEu);
     ASSERT_EQ(page->hitMaskWidth, 40);

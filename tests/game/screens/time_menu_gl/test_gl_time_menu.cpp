@@ -23,7 +23,6 @@
 #include "engine/core/image/png_reader.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_context.h"
@@ -37,6 +36,7 @@
 #include "game/screens/time_menu.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/gl/gl_window.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/time_menu_data.h"
 
@@ -49,33 +49,7 @@ constexpr float kPi = 3.14159265f;
 
 bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
 
-class GlVideo : public VideoSubsystem {
-public:
-    explicit GlVideo(RwCamera* camera) : camera_(camera) {}
-    RwSurface* GetFrameRaster() override { return camera_->frameBuffer; }
-    RwSurface* GetDepthRaster() override { return camera_->depthBuffer; }
-    int GetWidth() override { return kWidth; }
-    int GetHeight() override { return kHeight; }
-
-private:
-    RwCamera* camera_;
-};
-
 int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
-
-bool WritePng(const std::string& path, const std::vector<uint32_t>& frame) {
-    std::vector<uint8_t> rgb;
-    for (uint32_t p : frame)
-        for (int shift : {16, 8, 0}) rgb.push_back(uint8_t(p >> shift));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-    png_image_free(&image);
-    return written;
-}
 
 // The dial's point in that direction and distance from the window's corner.
 struct Point {
@@ -112,7 +86,7 @@ protected:
         hooks = FakeGame_Hooks();
         SetGameHooks(&hooks);
         FakeGame_InstallGameServices();
-        video = std::make_unique<GlVideo>(engine.camera);
+        video = std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight);
         app = CreateMainFramework("");
         app->video = video.get();
         UpdateUiOrigin();
@@ -142,7 +116,7 @@ protected:
     test::TempTree tree;
     test::GlEngine engine{kWidth, kHeight};
     GameHooks hooks{};
-    std::unique_ptr<GlVideo> video;
+    std::unique_ptr<test::GlWindowVideo> video;
     MainFramework* app = nullptr;
     std::unique_ptr<TimeMenu> menu;
 };
@@ -162,7 +136,8 @@ TEST_F(GlTimeMenuTest, OneOClockLowCashAtPureRedAGreenPopupAndTheDialLitBetweenT
     ASSERT_TRUE(menu->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(WritePng((previous / "time_menu_gl.png").string(), frame));
+    EXPECT_TRUE(
+        test::WriteFramePng((previous / "time_menu_gl.png").string(), frame, kWidth, kHeight));
     const auto at = [&](float x, float y) {
         return frame[size_t(int32_t(y) * kWidth + int32_t(x))];
     };

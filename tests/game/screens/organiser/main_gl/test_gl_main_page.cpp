@@ -20,7 +20,6 @@
 #include "engine/core/image/png_reader.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_context.h"
@@ -30,6 +29,7 @@
 #include "game/screens/organiser/main_page.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/gl/gl_window.h"
 #include "tools/mkdata/pda_main_page.h"
 
 namespace {
@@ -41,18 +41,6 @@ constexpr int32_t kFocusSlack = 2;
 
 bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
 
-class GlVideo : public VideoSubsystem {
-public:
-    explicit GlVideo(RwCamera* camera) : camera_(camera) {}
-    RwSurface* GetFrameRaster() override { return camera_->frameBuffer; }
-    RwSurface* GetDepthRaster() override { return camera_->depthBuffer; }
-    int GetWidth() override { return kWidth; }
-    int GetHeight() override { return kHeight; }
-
-private:
-    RwCamera* camera_;
-};
-
 uint32_t Rgb(const std::array<float, 4>& c) {
     return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
 }
@@ -61,20 +49,6 @@ bool Near(uint32_t a, uint32_t b) {
     for (int shift = 0; shift < 24; shift += 8)
         if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
     return true;
-}
-
-bool WritePng(const std::string& path, const std::vector<uint32_t>& frame) {
-    std::vector<uint8_t> rgb;
-    for (uint32_t p : frame)
-        for (int shift : {16, 8, 0}) rgb.push_back(uint8_t(p >> shift));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-    png_image_free(&image);
-    return written;
 }
 
 class GlMainPageTest : public ::testing::Test {
@@ -91,7 +65,7 @@ protected:
         Rt2dKit_SetCamera(nullptr);
         hooks = FakeGame_Hooks();
         SetGameHooks(&hooks);
-        video = std::make_unique<GlVideo>(engine.camera);
+        video = std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight);
         app = CreateMainFramework("");
         app->video = video.get();
         UpdateUiOrigin();
@@ -116,7 +90,7 @@ protected:
     test::TempTree tree;
     test::GlEngine engine{kWidth, kHeight};
     GameHooks hooks{};
-    std::unique_ptr<GlVideo> video;
+    std::unique_ptr<test::GlWindowVideo> video;
     MainFramework* app = nullptr;
     std::unique_ptr<MainPage> page;
 };
@@ -135,7 +109,8 @@ TEST_F(GlMainPageTest, TwoTabsFrameTheAccountsButtonOverTheButtonsInTheirColours
     ASSERT_TRUE(page->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(WritePng((previous / "main_page_gl.png").string(), frame));
+    EXPECT_TRUE(
+        test::WriteFramePng((previous / "main_page_gl.png").string(), frame, kWidth, kHeight));
     const auto at = [&](float x, float y) {
         return frame[size_t(int32_t(y) * kWidth + int32_t(x))];
     };
