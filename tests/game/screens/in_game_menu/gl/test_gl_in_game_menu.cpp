@@ -1,0 +1,178 @@
+// The in-game menu's options drawn by OpenGL in an 800 x 600 window running
+// full screen, the music at half volume and the effects at full: the panel
+// centred at (144, 108), each thumb's centre where its volume puts it along
+// the track, the tick on the full-screen choice and none on the windowed
+// one. Expected pixels come from the menu's layout and the generated
+// pictures' colours. The frame is written as "in_game_menu_gl.png" beside
+// the test program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/2d/kit.h"
+#include "engine/2d/player.h"
+#include "engine/core/camera.h"
+#include "engine/core/file_system.h"
+#include "engine/core/image/image_registry.h"
+#include "engine/core/image/png_reader.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/fw_records.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_context.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/ui_context.h"
+#include "game/fakes/fake_game.h"
+#include "game/fakes/fake_services.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
+#include "game/screens/in_game_menu.h"
+#include "tests/support/file_fixture.h"
+#include "tests/support/gl/gl_engine.h"
+#include "tests/support/gl/gl_window.h"
+#include "tests/support/ui/recording_sound.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/in_game_menu_data.h"
+#include "tools/mkdata/message_box_pictures.h"
+
+namespace {
+
+constexpr int32_t kWidth = 800, kHeight = 600;
+// The panel centred in the window.
+constexpr float kPanelX = float(kWidth - InGameMenu::kPanelWidth) / 2.0f;
+constexpr float kPanelY = float(kHeight - InGameMenu::kPanelHeight) / 2.0f;
+// The sliders' tracks and thumbs, from the panel's corner.
+constexpr float kTrackX = 150.0f, kMusicTrackY = 59.0f, kSfxTrackY = 86.0f, kThumbSize = 20.0f;
+// The full-screen and windowed ticks' places, from the panel's corner.
+constexpr float kFullScreenTickX = 125.0f, kWindowedTickX = 348.0f;
+constexpr float kTickY = 145.0f, kTickWidth = 30.0f, kTickHeight = 20.0f;
+// The thumb picture's inside.
+constexpr uint32_t kThumbCentre = 0x96BEF0;
+constexpr float kMusic = 0.5f, kSfx = 1.0f;
+// Past the day's first second: the pause sign shows.
+constexpr float kPinnedTime = 32400.0f + 3600.0f;
+
+bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
+
+int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
+
+// The window runs full screen, so the menu's choice starts there.
+class FullScreenVideo : public test::GlWindowVideo {
+public:
+    using test::GlWindowVideo::GlWindowVideo;
+    bool IsFullScreen() override { return true; }
+};
+
+class GlInGameMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::current_path(tree.root());
+        ASSERT_TRUE(engine.Start(AttachCameraRecords));
+        ASSERT_TRUE(test::MountTree(tree));
+        RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+        ASSERT_TRUE(Mkdata_WriteInGameMenu(tree.root()));
+        ASSERT_TRUE(Mkdata_WriteMessageBox(tree.root()));
+        ASSERT_TRUE(Mkdata_WriteFonts(tree.root()));
+        ASSERT_TRUE(Mkdata_WriteLanguageTable(tree.root()));
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
+        ASSERT_TRUE(LayerManager::Init());
+        ASSERT_EQ(Rt2dKit_Open(engine.camera), 1);
+        ASSERT_EQ(Rt2dPlayer_OpenModule(), 1);
+        Rt2dKit_SetCamera(nullptr);
+        hooks = FakeGame_Hooks();
+        SetGameHooks(&hooks);
+        FakeGame_InstallGameServices();
+        sound.musicVolume = kMusic;
+        sound.sfxVolume = kSfx;
+        gSoundInterface = &sound;
+        video = std::make_unique<FullScreenVideo>(engine.camera, kWidth, kHeight);
+        app = CreateMainFramework("");
+        app->video = video.get();
+        UpdateUiOrigin();
+        CreateGameSession();
+    }
+    void TearDown() override {
+        menu.reset();
+        DestroyGameSession();
+        gSoundInterface = nullptr;
+        SetGameServices(nullptr);
+        app->video = nullptr;
+        app->Shutdown();
+        delete app;
+        UiContext_Reset();
+        SceneContext_Reset();
+        SetGameHooks(nullptr);
+        Rt2dPlayer_CloseModule();
+        Rt2dKit_Close();
+        LayerManager::Shutdown();
+        RwFileSys_CloseManager();
+        engine.Stop();
+        std::filesystem::current_path(previous);
+    }
+
+    std::filesystem::path previous = std::filesystem::current_path();
+    test::TempTree tree;
+    test::GlEngine engine{kWidth, kHeight};
+    GameHooks hooks{};
+    test::RecordingSound sound;
+    std::unique_ptr<FullScreenVideo> video;
+    MainFramework* app = nullptr;
+    std::unique_ptr<InGameMenu> menu;
+};
+
+TEST_F(GlInGameMenuTest, OptionsShowTheThumbsAtTheirVolumesAndTheFullScreenTick) {
+    ASSERT_TRUE(UiContext_Create());
+    menu = std::make_unique<InGameMenu>();
+    ASSERT_TRUE(menu->Init());
+    ASSERT_EQ(menu->OptionsX(), int(kPanelX));
+    ASSERT_EQ(menu->OptionsY(), int(kPanelY));
+    menu->active = true;
+    menu->GoToState(InGameMenu::kIndex);
+    menu->OpenOptions();
+    GetGame().session->SetTime(kPinnedTime);
+    RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    ASSERT_TRUE(menu->Render());
+    const std::vector<uint32_t> frame = engine.ReadFrame();
+    ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
+    EXPECT_TRUE(
+        test::WriteFramePng((previous / "in_game_menu_gl.png").string(), frame, kWidth, kHeight));
+
+    const uint32_t panel = Mkdata_InGameMenuColour("tx1_igm_optionsMenu");
+    const uint32_t tick = Mkdata_InGameMenuColour("tx1_igm_optionsMenuTick");
+    const float musicThumbX = kPanelX + kTrackX + kMusic * InGameMenu::kTrackLength;
+    const float sfxThumbX = kPanelX + kTrackX + kSfx * InGameMenu::kTrackLength;
+    const float half = kThumbSize / 2.0f;
+    const struct {
+        const char* what;
+        float x, y;
+        uint32_t rgb;
+    } cases[] = {
+        {"panel inside its corner", kPanelX + 2.0f, kPanelY + 2.0f, panel},
+        {"left of the panel", kPanelX - 2.0f, kPanelY + 2.0f, test::kFrameClearRgb},
+        {"above the panel, beside the pause sign", kPanelX + 2.0f, kPanelY - 2.0f,
+         test::kFrameClearRgb},
+        {"music thumb's centre", musicThumbX + half, kPanelY + kMusicTrackY + half,
+         kThumbCentre},
+        {"music track left of its thumb", musicThumbX - half, kPanelY + kMusicTrackY + half,
+         panel},
+        {"sfx thumb's centre", sfxThumbX + half, kPanelY + kSfxTrackY + half, kThumbCentre},
+        {"sfx track left of its thumb", sfxThumbX - half, kPanelY + kSfxTrackY + half, panel},
+        {"full-screen tick", kPanelX + kFullScreenTickX + kTickWidth / 2.0f,
+         kPanelY + kTickY + kTickHeight / 2.0f, tick},
+        {"no windowed tick", kPanelX + kWindowedTickX + kTickWidth / 2.0f,
+         kPanelY + kTickY + kTickHeight / 2.0f, panel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t pixel = frame[size_t(int32_t(c.y) * kWidth + int32_t(c.x))];
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(Channel(pixel, shift), Channel(c.rgb, shift), 2) << shift;
+    }
+}
+
+}  // namespace
