@@ -15,18 +15,9 @@
 
 #include <png.h>
 
-#include "engine/2d/kit.h"
-#include "engine/2d/player.h"
 #include "engine/core/camera.h"
-#include "engine/core/file_system.h"
-#include "engine/core/image/image_registry.h"
-#include "engine/core/image/png_reader.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/fw_records.h"
-#include "framework/scene/layer_manager.h"
-#include "framework/scene/scene_context.h"
-#include "framework/ui/menu_globals.h"
 #include "framework/ui/ui_context.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_services.h"
@@ -34,8 +25,8 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/screens/time_menu.h"
-#include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/gl/gl_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/time_menu_data.h"
@@ -46,8 +37,6 @@ constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr float kPageTop = float(kHeight) - 130.0f;
 constexpr float kOne = 46800.0f;  // 13:00: the first hand at 30 degrees
 constexpr float kPi = 3.14159265f;
-
-bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
 
 int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
 
@@ -68,28 +57,18 @@ float PivotWeight(Point p, Point a, Point b) {
     return opposite / area;
 }
 
-class GlTimeMenuTest : public ::testing::Test {
+class GlTimeMenuTest : public test::GlMenuFixture {
 protected:
+    GlTimeMenuTest() : GlMenuFixture(kWidth, kHeight) {}
     void SetUp() override {
-        std::filesystem::current_path(tree.root());
-        ASSERT_TRUE(engine.Start(AttachCameraRecords));
-        ASSERT_TRUE(test::MountTree(tree));
-        RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+        ASSERT_TRUE(StartEngine());
         ASSERT_TRUE(Mkdata_WriteTimeMenu(tree.root()));
         ASSERT_TRUE(Mkdata_WriteFonts(tree.root()));
         ASSERT_TRUE(Mkdata_WriteLanguageTable(tree.root()));
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        ASSERT_TRUE(LayerManager::Init());
-        ASSERT_EQ(Rt2dKit_Open(engine.camera), 1);
-        ASSERT_EQ(Rt2dPlayer_OpenModule(), 1);
-        Rt2dKit_SetCamera(nullptr);
-        hooks = FakeGame_Hooks();
-        SetGameHooks(&hooks);
+        ASSERT_TRUE(StartToolkit());
         FakeGame_InstallGameServices();
-        video = std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight);
-        app = CreateMainFramework("");
-        app->video = video.get();
-        UpdateUiOrigin();
+        StartApplication(std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight));
         GetGame().company = std::make_unique<Company>(CompanyState{});
         CreateGameSession();
     }
@@ -98,26 +77,9 @@ protected:
         DestroyGameSession();
         GetGame().company.reset();
         SetGameServices(nullptr);
-        app->video = nullptr;
-        app->Shutdown();
-        delete app;
-        UiContext_Reset();
-        SceneContext_Reset();
-        SetGameHooks(nullptr);
-        Rt2dPlayer_CloseModule();
-        Rt2dKit_Close();
-        LayerManager::Shutdown();
-        RwFileSys_CloseManager();
-        engine.Stop();
-        std::filesystem::current_path(previous);
+        GlMenuFixture::TearDown();
     }
 
-    std::filesystem::path previous = std::filesystem::current_path();
-    test::TempTree tree;
-    test::GlEngine engine{kWidth, kHeight};
-    GameHooks hooks{};
-    std::unique_ptr<test::GlWindowVideo> video;
-    MainFramework* app = nullptr;
     std::unique_ptr<TimeMenu> menu;
 };
 

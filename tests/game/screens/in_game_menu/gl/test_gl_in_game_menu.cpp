@@ -13,27 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/2d/kit.h"
-#include "engine/2d/player.h"
 #include "engine/core/camera.h"
-#include "engine/core/file_system.h"
-#include "engine/core/image/image_registry.h"
-#include "engine/core/image/png_reader.h"
-#include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
-#include "framework/scene/fw_records.h"
-#include "framework/scene/layer_manager.h"
-#include "framework/scene/scene_context.h"
-#include "framework/ui/menu_globals.h"
 #include "framework/ui/ui_context.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/screens/in_game_menu.h"
-#include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/gl/gl_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/ui/recording_sound.h"
 #include "tools/mkdata/data_directory.h"
@@ -57,8 +47,6 @@ constexpr float kMusic = 0.5f, kSfx = 1.0f;
 // Past the day's first second: the pause sign shows.
 constexpr float kPinnedTime = 32400.0f + 3600.0f;
 
-bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
-
 int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
 
 // The window runs full screen, so the menu's choice starts there.
@@ -68,32 +56,22 @@ public:
     bool IsFullScreen() override { return true; }
 };
 
-class GlInGameMenuTest : public ::testing::Test {
+class GlInGameMenuTest : public test::GlMenuFixture {
 protected:
+    GlInGameMenuTest() : GlMenuFixture(kWidth, kHeight) {}
     void SetUp() override {
-        std::filesystem::current_path(tree.root());
-        ASSERT_TRUE(engine.Start(AttachCameraRecords));
-        ASSERT_TRUE(test::MountTree(tree));
-        RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+        ASSERT_TRUE(StartEngine());
         ASSERT_TRUE(Mkdata_WriteInGameMenu(tree.root()));
         ASSERT_TRUE(Mkdata_WriteMessageBox(tree.root()));
         ASSERT_TRUE(Mkdata_WriteFonts(tree.root()));
         ASSERT_TRUE(Mkdata_WriteLanguageTable(tree.root()));
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        ASSERT_TRUE(LayerManager::Init());
-        ASSERT_EQ(Rt2dKit_Open(engine.camera), 1);
-        ASSERT_EQ(Rt2dPlayer_OpenModule(), 1);
-        Rt2dKit_SetCamera(nullptr);
-        hooks = FakeGame_Hooks();
-        SetGameHooks(&hooks);
+        ASSERT_TRUE(StartToolkit());
         FakeGame_InstallGameServices();
         sound.musicVolume = kMusic;
         sound.sfxVolume = kSfx;
         gSoundInterface = &sound;
-        video = std::make_unique<FullScreenVideo>(engine.camera, kWidth, kHeight);
-        app = CreateMainFramework("");
-        app->video = video.get();
-        UpdateUiOrigin();
+        StartApplication(std::make_unique<FullScreenVideo>(engine.camera, kWidth, kHeight));
         CreateGameSession();
     }
     void TearDown() override {
@@ -101,27 +79,10 @@ protected:
         DestroyGameSession();
         gSoundInterface = nullptr;
         SetGameServices(nullptr);
-        app->video = nullptr;
-        app->Shutdown();
-        delete app;
-        UiContext_Reset();
-        SceneContext_Reset();
-        SetGameHooks(nullptr);
-        Rt2dPlayer_CloseModule();
-        Rt2dKit_Close();
-        LayerManager::Shutdown();
-        RwFileSys_CloseManager();
-        engine.Stop();
-        std::filesystem::current_path(previous);
+        GlMenuFixture::TearDown();
     }
 
-    std::filesystem::path previous = std::filesystem::current_path();
-    test::TempTree tree;
-    test::GlEngine engine{kWidth, kHeight};
-    GameHooks hooks{};
     test::RecordingSound sound;
-    std::unique_ptr<FullScreenVideo> video;
-    MainFramework* app = nullptr;
     std::unique_ptr<InGameMenu> menu;
 };
 

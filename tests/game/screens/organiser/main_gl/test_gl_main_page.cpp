@@ -12,23 +12,12 @@
 
 #include <png.h>
 
-#include "engine/2d/kit.h"
-#include "engine/2d/player.h"
 #include "engine/core/camera.h"
-#include "engine/core/file_system.h"
-#include "engine/core/image/image_registry.h"
-#include "engine/core/image/png_reader.h"
 #include "framework/app/key_codes.h"
-#include "framework/app/main_framework.h"
-#include "framework/scene/fw_records.h"
-#include "framework/scene/layer_manager.h"
-#include "framework/scene/scene_context.h"
-#include "framework/ui/menu_globals.h"
-#include "framework/ui/ui_context.h"
 #include "game/fakes/fake_game.h"
 #include "game/screens/organiser/main_page.h"
-#include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/gl/gl_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tools/mkdata/pda_main_page.h"
 
@@ -38,8 +27,6 @@ constexpr int32_t kWidth = 1024, kHeight = 768;
 constexpr float kOriginX = 112.0f, kOriginY = 84.0f;
 // How far the focus frame may sit from the button's edges.
 constexpr int32_t kFocusSlack = 2;
-
-bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
 
 uint32_t Rgb(const std::array<float, 4>& c) {
     return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
@@ -51,47 +38,20 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
-class GlMainPageTest : public ::testing::Test {
+class GlMainPageTest : public test::GlMenuFixture {
 protected:
+    GlMainPageTest() : GlMenuFixture(kWidth, kHeight) {}
     void SetUp() override {
-        std::filesystem::current_path(tree.root());
-        ASSERT_TRUE(engine.Start(AttachCameraRecords));
-        ASSERT_TRUE(test::MountTree(tree));
-        RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+        ASSERT_TRUE(StartEngine());
         ASSERT_TRUE(Mkdata_WriteMainPage(tree.root()));
-        ASSERT_TRUE(LayerManager::Init());
-        ASSERT_EQ(Rt2dKit_Open(engine.camera), 1);
-        ASSERT_EQ(Rt2dPlayer_OpenModule(), 1);
-        Rt2dKit_SetCamera(nullptr);
-        hooks = FakeGame_Hooks();
-        SetGameHooks(&hooks);
-        video = std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight);
-        app = CreateMainFramework("");
-        app->video = video.get();
-        UpdateUiOrigin();
+        ASSERT_TRUE(StartToolkit());
+        StartApplication(std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight));
     }
     void TearDown() override {
         page.reset();
-        app->video = nullptr;
-        app->Shutdown();
-        delete app;
-        UiContext_Reset();
-        SceneContext_Reset();
-        SetGameHooks(nullptr);
-        Rt2dPlayer_CloseModule();
-        Rt2dKit_Close();
-        LayerManager::Shutdown();
-        RwFileSys_CloseManager();
-        engine.Stop();
-        std::filesystem::current_path(previous);
+        GlMenuFixture::TearDown();
     }
 
-    std::filesystem::path previous = std::filesystem::current_path();
-    test::TempTree tree;
-    test::GlEngine engine{kWidth, kHeight};
-    GameHooks hooks{};
-    std::unique_ptr<test::GlWindowVideo> video;
-    MainFramework* app = nullptr;
     std::unique_ptr<MainPage> page;
 };
 
