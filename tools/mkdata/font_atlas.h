@@ -29,6 +29,9 @@ inline constexpr FontStyle kSampleFonts[] = {
     {"tx8_font_comicsans14i", 14, 1.4f, 0.65f},
     // The time menu's cash, day line and money pop-ups.
     {"tx8_font_tahoma9-1", 9, 1.8f, 0.8f},
+    // The credits' two heading kinds; the tutorial box's text.
+    {"tx8_font_arial13b1", 13, 2.0f, 0.75f},
+    {"tx8_font_sylfaen21b2", 21, 2.6f, 0.75f},
 };
 
 struct FontFiles {
