@@ -110,14 +110,25 @@ TEST_F(OptionsTest, OnlyModesOfAtLeast800By600And16BitsAreListed) {
     ASSERT_FALSE(menu->modeNames.empty()) << "the recording adapter offers full-screen modes";
 }
 
-// Accept decides by the toggle: the first full-screen row is full screen.
+// Accept decides by the toggle: the first full-screen row is full screen;
+// windowed (asked while the run is full screen) writes only the flag.
 TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
     struct Case {
         bool toggle;
+        int runningMode;  // the engine's mode the run is switched to first
         int text;
+        int state;
         int fullScreen;
     };
-    for (const Case& c : {Case{true, 4615, 1}}) {
+    const Case cases[] = {
+        {true, 0, 4615, InGameMenu::kFullScreenConfirm, 1},
+        {false, 1, 4610, InGameMenu::kWindowedConfirm, 0},
+    };
+    for (const Case& c : cases) {
+        RemoveSettings();
+        ASSERT_TRUE(app->video->SwitchVideoMode(c.runningMode, c.runningMode != 0));
+        menu->GoToState(InGameMenu::kIndex);
+        menu->OpenOptions();
         menu->SetFullScreenToggle(c.toggle);
         ASSERT_FALSE(menu->modeNames.empty());
         menu->selectedRow = 0;
@@ -125,18 +136,18 @@ TEST_F(OptionsTest, AConfirmedChoiceWritesTheVideoSettingsByTheToggle) {
         RwVideoMode mode{};
         ASSERT_TRUE(RwKernel_GetVideoModeInfo(&mode, index));
         menu->ApplyVideoMode();
-        EXPECT_EQ(menu->State(), InGameMenu::kFullScreenConfirm);
+        EXPECT_EQ(menu->State(), c.state) << c.text;
         EXPECT_EQ(BoxText(), Text(c.text));
         ASSERT_TRUE(Answer(false));
-        EXPECT_EQ(menu->State(), InGameMenu::kOptions);
-        EXPECT_FALSE(SettingsExist());
+        EXPECT_EQ(menu->State(), InGameMenu::kOptions) << c.text;
+        EXPECT_FALSE(SettingsExist()) << c.text;
         menu->ApplyVideoMode();
         ASSERT_TRUE(Answer(true));
-        EXPECT_FALSE(menu->visible);
+        EXPECT_FALSE(menu->visible) << c.text;
         EXPECT_EQ(Setting("Video", "FullScreen"), c.fullScreen);
-        EXPECT_EQ(Setting("Video", "Width"), mode.width);
-        EXPECT_EQ(Setting("Video", "Height"), mode.height);
-        EXPECT_EQ(Setting("Video", "Depth"), mode.depth);
+        EXPECT_EQ(Setting("Video", "Width"), c.toggle ? mode.width : -1) << c.text;
+        EXPECT_EQ(Setting("Video", "Height"), c.toggle ? mode.height : -1) << c.text;
+        EXPECT_EQ(Setting("Video", "Depth"), c.toggle ? mode.depth : -1) << c.text;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
 
 #include "game/model/company.h"
+#include "game/screens/tutorial_screen.h"
 #include "platform/win32/file_replace.h"
 #include "tests/support/save_golden.h"
 
@@ -166,6 +167,28 @@ TEST_F(InGameMenuTest, AFailedSaveIsReportedAndTheSlotKeepsItsFile) {
         ASSERT_TRUE(Answer(true));
         c.mend();
     }
+}
+
+// With a game running the tutorial screen ends it: back to the title with a
+// fresh company and the index's load and save offered again.
+TEST_F(InGameMenuTest, LeavingARunningGameIsFinishedByTheTutorialScreen) {
+    auto* tutorial = new TutorialScreen();
+    app->screens->AddChild(tutorial);
+    tutorial->running = true;
+    menu->SetTutorialMode(true);
+    app->screens->SetMode(GameMode::Title);
+    app->screens->SetMode(GameMode::City);
+    GetGame().company->cash = 5;
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kExitConfirm);
+    menu->box.Show(u"?", 2, true, nullptr, nullptr);
+    ASSERT_TRUE(Answer(true));
+    EXPECT_FALSE(menu->visible);
+    EXPECT_FALSE(tutorial->running);
+    EXPECT_EQ(GetGame().company->cash, 3000000);
+    EXPECT_EQ(Mode(), GameMode::Title);
+    EXPECT_TRUE(menu->loadButton->visible);
+    EXPECT_TRUE(menu->saveButton->visible);
 }
 
 TEST_F(InGameMenuTest, LeavingWithoutAGameReturnsToTheTitleUnlessTheCampaignIsEndless) {

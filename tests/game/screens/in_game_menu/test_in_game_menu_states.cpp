@@ -2,6 +2,12 @@
 
 #include "tests/game/screens/in_game_menu/in_game_menu_fixture.h"
 
+#include <memory>
+
+#include "game/city/black_book.h"
+#include "game/city/city_view.h"
+#include "game/city/mafia_room.h"
+
 namespace in_game_menu_test {
 namespace {
 
@@ -72,6 +78,35 @@ TEST_F(InGameMenuTest, EscapeIsDeclinedWhileAnotherScreenOwnsIt) {
     EXPECT_TRUE(Escape());
     EXPECT_FALSE(menu->visible);
     delete title;
+}
+
+// The city's Don's room and a contacts book past its icon keep Escape; the
+// book's icon alone does not.
+TEST_F(InGameMenuTest, EscapeIsDeclinedOverTheDonsRoomAndAnOpenContactsBook) {
+    auto* city = new SKCity();
+    app->screens->AddChild(city);
+    city->mafiaRoom = std::make_unique<MafiaRoom>();
+    city->blackBook = std::make_unique<SKBlackBook>();
+    struct Case {
+        bool roomOpen;
+        int bookNode;
+        bool declined;
+    };
+    const Case cases[] = {
+        {true, SKBlackBook::kHidden, true},
+        {false, SKBlackBook::kPage, true},
+        {false, SKBlackBook::kFirstJobNode, true},
+        {false, SKBlackBook::kIcon, false},
+    };
+    for (const Case& c : cases) {
+        city->mafiaRoom->active = c.roomOpen;
+        city->blackBook->node = c.bookNode;
+        EXPECT_EQ(Escape(), !c.declined) << c.roomOpen << " " << c.bookNode;
+        EXPECT_EQ(menu->State(), c.declined ? InGameMenu::kClosed : InGameMenu::kIndex);
+        menu->GoToState(InGameMenu::kPopAll);
+    }
+    city->mafiaRoom->active = false;
+    delete city;
 }
 
 TEST_F(InGameMenuTest, EscapeOpensTheIndexWithExitOutsideTheTitleAndClosesIt) {
