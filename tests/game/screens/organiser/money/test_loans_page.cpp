@@ -8,10 +8,12 @@
 
 #include <cmath>
 
+#include "framework/app/game_hooks.h"
 #include "framework/app/key_codes.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/screens/game_hooks_filling.h"
 #include "tests/game/screens/organiser/money/money_fixture.h"
 #include "tools/mkdata/pda_money_pages.h"
 
@@ -24,7 +26,12 @@ int DigitKey(int digit) { return digit == 0 ? 0x0B : 0x01 + digit; }
 class LoansTest : public MoneyPageTest {
 protected:
     static Company& TheCompany() { return *GetGame().company; }
-    bool Typing() const { return GetGameServices().organiserLoansTyping(); }
+    // What the shop hotkeys ask, through the program's hooks.
+    static bool Typing() {
+        GameHooks program{};
+        Game_FillHooks(program);
+        return program.loansPageTyping && program.loansPageTyping();
+    }
     void OpenPanel() {
         ASSERT_TRUE(test::PageDriver::Fire(Loans(), "lumpsum"));
         ASSERT_TRUE(Loans().panelOpen);
