@@ -56,8 +56,7 @@ uint32_t Hue(int number) {
 
 // The pages whose animations are written by their own writers.
 bool HasOwnWriter(int pageId) {
-    return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts ||
-           pageId == PdaPageId::Loans;
+    return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts || pageId == PdaPageId::Loans;
 }
 
 bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, uint32_t rgb,

@@ -20,7 +20,8 @@ PdaButtonSpec Button(const char* name, float x, float y, float w, float h,
 std::vector<PdaButtonSpec> BottomRow(const char* backTip, const char* homeTip,
                                      const char* exitTip) {
     const auto tips = [](const char* tip) {
-        return tip ? std::vector<std::string>{"rollover", tip} : std::vector<std::string>{"rollover"};
+        return tip ? std::vector<std::string>{"rollover", tip}
+                   : std::vector<std::string>{"rollover"};
     };
     return {Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, tips(backTip)),
             Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, tips(homeTip)),
@@ -33,10 +34,9 @@ PdaPageSpec AccountsPage() {
     page.colour = {30, 60, 70, 255};
     // Right of the figures and clear of the tab strip (95..460, 158..204).
     page.buttons = {
-        Button("accountsTitle-btn", 600, 90, 160, 50, {60, 110, 120, 255}, {},
-               {"TAccounts Page"}),
-        Button("accountsAdvertising-btn", 600, 160, 160, 50, {190, 120, 40, 255},
-               {"advertising"}, {"rollover", "TAdvertising Page"}),
+        Button("accountsTitle-btn", 600, 90, 160, 50, {60, 110, 120, 255}, {}, {"TAccounts Page"}),
+        Button("accountsAdvertising-btn", 600, 160, 160, 50, {190, 120, 40, 255}, {"advertising"},
+               {"rollover", "TAdvertising Page"}),
         Button("accountsLoans-btn", 600, 230, 160, 50, {120, 60, 170, 255}, {"loans"},
                {"rollover", "TLoans Page"}),
     };
@@ -56,8 +56,7 @@ PdaPageSpec LoansPage() {
         Button("advertising-btn", 210, 120, 150, 45, {190, 120, 40, 255}, {"advertising"},
                {"TAdvertising Page"}),
         Button("loans-btn", 380, 120, 150, 45, {120, 60, 170, 255}, {"loans"}, {"TLoans"}),
-        Button("5k-btn", 60, 250, 170, 30, {70, 130, 180, 255}, {"5k"},
-               {"TRequest a $5000 Loan"}),
+        Button("5k-btn", 60, 250, 170, 30, {70, 130, 180, 255}, {"5k"}, {"TRequest a $5000 Loan"}),
         Button("10k-btn", 60, 285, 170, 30, {70, 140, 170, 255}, {"10k"},
                {"TRequest a $10000 Loan"}),
         Button("15k-btn", 60, 318, 170, 30, {70, 150, 160, 255}, {"15k"},
@@ -151,7 +150,7 @@ std::vector<std::string> Mkdata_MoneyPageTexts() {
         "38 3 MoneyFigure $%.2f",
     };
     for (int digit = 0; digit <= 9; ++digit)
-        lines.push_back("38 " + std::to_string(5 + digit) + " Digit" + std::to_string(digit) +
-                        " " + std::to_string(digit));
+        lines.push_back("38 " + std::to_string(5 + digit) + " Digit" + std::to_string(digit) + " " +
+                        std::to_string(digit));
     return lines;
 }

@@ -88,6 +88,8 @@ AccountsPage::AccountsPage() {
     SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
 }
 
+AccountsPage::~AccountsPage() { ReleaseTexture(highlight); }
+
 int AccountsPage::GetID() { return PdaPageId::Accounts; }
 
 bool AccountsPage::OnActivate(bool active) {

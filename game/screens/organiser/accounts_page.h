@@ -29,6 +29,7 @@ public:
     static constexpr int kAllShopsTab = 4;
 
     AccountsPage();
+    ~AccountsPage() override;
 
     int GetID() override;
     // The animation and the tab highlight are read at the first activation

@@ -56,10 +56,8 @@ constexpr float kRefusalX = 220, kRefusalY = 300;
 constexpr int32_t kWeeksPerInstalment = 4;
 
 constexpr FocusButton kFocusButtons[] = {
-    {"accounts-btn", 3, true, "accounts"},
-    {"advertising-btn", 3, true, "advertising"},
-    {"back_btn", 3, true, "back"},
-    {"home_btn", 2, true, "main"},
+    {"accounts-btn", 3, true, "accounts"}, {"advertising-btn", 3, true, "advertising"},
+    {"back_btn", 3, true, "back"},         {"home_btn", 2, true, "main"},
     {"exit_btn", 2, true, "exit"},
 };
 
@@ -105,6 +103,11 @@ LoansPage::LoansPage() {
     SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
 }
 
+LoansPage::~LoansPage() {
+    ReleaseTexture(panelTexture);
+    ReleaseTexture(tick);
+}
+
 int LoansPage::GetID() { return PdaPageId::Loans; }
 
 bool LoansPage::OnActivate(bool active) {
@@ -146,10 +149,10 @@ void LoansPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("back", &LoansPage::Back);
     BindLabel("main", &LoansPage::Main);
     BindLabel("exit", &LoansPage::Exit);
-    for (const char* tip : {"TAdvertising Page", "TAccounts Page", "TLoans", "TPrevious Page",
-                            "TReturn to Main Page", "TExit the PDA", "TRequest a $5000 Loan",
-                            "TRequest a $10000 Loan", "TRequest a $15000 Loan",
-                            "TRequest a $20000 Loan", "TMake a Lumpsum Payment"})
+    for (const char* tip :
+         {"TAdvertising Page", "TAccounts Page", "TLoans", "TPrevious Page", "TReturn to Main Page",
+          "TExit the PDA", "TRequest a $5000 Loan", "TRequest a $10000 Loan",
+          "TRequest a $15000 Loan", "TRequest a $20000 Loan", "TMake a Lumpsum Payment"})
         BindLabel(tip, &LoansPage::RollOverSound);
 }
 
@@ -252,8 +255,7 @@ bool LoansPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     return MenuPage::OnKey(keyboard, key, down);
 }
 
-bool LoansPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                        int released) {
+bool LoansPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (MenuPage::OnMouse(mouse, dx, dy, wheel, pressed, released)) return true;
     if (released != 0) clicked = true;
     return PdaPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
@@ -288,7 +290,8 @@ void LoansPage::RenderFigures() {
         Text_PrintNarrow(anchorX + kFigureX, anchorY + kWeeklyY, "%.2f",
                          double(balance / (kWeeksPerInstalment * left)) * 0.01);
     for (int kind = 0; kind < kLoanKinds; ++kind)
-        Print(anchorX + kRateX, anchorY + kRateY[kind], Unicode::GetText(kNumberText, kRates[kind]));
+        Print(anchorX + kRateX, anchorY + kRateY[kind],
+              Unicode::GetText(kNumberText, kRates[kind]));
 }
 
 void LoansPage::RenderTicks() {

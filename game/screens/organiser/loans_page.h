@@ -19,6 +19,7 @@ public:
     static constexpr int kMostDigits = 5;
 
     LoansPage();
+    ~LoansPage() override;
 
     int GetID() override;
     // The animation and both pictures are read at the first activation that

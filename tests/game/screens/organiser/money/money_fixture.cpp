@@ -21,14 +21,25 @@ namespace {
 
 // Each text reads as what it is: the money and number formats, the digits
 // as letters (a typed amount is what the keys said, whatever the glyphs).
-constexpr const char* kTexts[] = {
-    "10 0 NoLoan t2560",      "10 1 Refused t2561",    "10 2 LowReputation t2562",
-    "10 3 AboveDebt t2563",   "10 4 NoCash t2564",     "38 3 Money M%.2f",
-    "38 4 Number N%d",        "38 5 D0 a",             "38 6 D1 b",
-    "38 7 D2 c",              "38 8 D3 d",             "38 9 D4 e",
-    "38 10 D5 f",             "38 11 D6 g",            "38 12 D7 h",
-    "38 13 D8 i",             "38 14 D9 j",            "45 0 ShopTab Shop %d",
-    "45 1 AllShops All shops"};
+constexpr const char* kTexts[] = {"10 0 NoLoan t2560",
+                                  "10 1 Refused t2561",
+                                  "10 2 LowReputation t2562",
+                                  "10 3 AboveDebt t2563",
+                                  "10 4 NoCash t2564",
+                                  "38 3 Money M%.2f",
+                                  "38 4 Number N%d",
+                                  "38 5 D0 a",
+                                  "38 6 D1 b",
+                                  "38 7 D2 c",
+                                  "38 8 D3 d",
+                                  "38 9 D4 e",
+                                  "38 10 D5 f",
+                                  "38 11 D6 g",
+                                  "38 12 D7 h",
+                                  "38 13 D8 i",
+                                  "38 14 D9 j",
+                                  "45 0 ShopTab Shop %d",
+                                  "45 1 AllShops All shops"};
 
 void LoadTexts() {
     std::u16string table;

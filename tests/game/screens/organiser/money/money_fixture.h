@@ -4,8 +4,8 @@
 // runs them: the organiser and a popup queue among the screens of a screen
 // manager that receives the input, opened over the city mode, the
 // organiser's game services and page-turn hooks installed, the 2D layer
-// drawing at once, the sounds recorded, and a language table giving every text of the pages a line of
-// its own.
+// drawing at once, the sounds recorded, and a language table giving every text of the pages a line
+// of its own.
 
 #include <string>
 #include <vector>

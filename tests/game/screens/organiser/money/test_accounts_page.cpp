@@ -45,13 +45,14 @@ TEST_F(AccountsTest, TabsAreStrictBoxesAndTheGapsBetweenThemBelongToNone) {
     const struct {
         int x, y, tab;
     } cases[] = {
-        {101, 181, 0}, {100, 181, -1}, {167, 181, 0},  {168, 181, -1}, {170, 181, -1},
+        {101, 181, 0},  {100, 181, -1}, {167, 181, 0},  {168, 181, -1}, {170, 181, -1},
         {171, 181, -1}, {172, 181, 1},  {237, 181, 1},  {238, 181, -1}, {242, 181, 2},
-        {309, 181, 2}, {314, 181, 3},  {381, 181, 3},  {383, 181, -1}, {385, 181, 4},
-        {452, 181, 4}, {453, 181, -1}, {200, 158, -1}, {200, 159, 1},  {200, 203, 1},
+        {309, 181, 2},  {314, 181, 3},  {381, 181, 3},  {383, 181, -1}, {385, 181, 4},
+        {452, 181, 4},  {453, 181, -1}, {200, 158, -1}, {200, 159, 1},  {200, 203, 1},
         {200, 204, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(AccountsPage::TabAt(c.x, c.y), c.tab) << c.x << "," << c.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(AccountsPage::TabAt(c.x, c.y), c.tab) << c.x << "," << c.y;
 }
 
 TEST_F(AccountsTest, OnlyTabsWithAShopOrOfAllShopsAreSelectedAndEachClickBeeps) {

@@ -52,13 +52,11 @@ TEST_F(LoansTest, ALoanNeedsAnAverageReputationAboveItsMinimumAndAtMostTwoAreHel
         float first, second;  // the two shops' reputations
         std::vector<int32_t> held;
         const char* label;
-        int32_t lent;               // 0: refused
+        int32_t lent;  // 0: refused
         const char16_t* refusal;
     } cases[] = {
-        {150.0f, 250.0f, {}, "5k", 0, u"t2562"},
-        {150.0f, 251.0f, {}, "5k", 560000, nullptr},
-        {220.0f, 220.0f, {}, "10k", 0, u"t2562"},
-        {300.0f, 290.5f, {}, "20k", 2099999, nullptr},
+        {150.0f, 250.0f, {}, "5k", 0, u"t2562"},      {150.0f, 251.0f, {}, "5k", 560000, nullptr},
+        {220.0f, 220.0f, {}, "10k", 0, u"t2562"},     {300.0f, 290.5f, {}, "20k", 2099999, nullptr},
         {300.0f, 300.0f, {0, 1}, "10k", 0, u"t2561"},
     };
     Shop& first = OwnShop({0, 1, 0});
@@ -111,7 +109,8 @@ TEST_F(LoansTest, ThePanelOpensOnlyWithALoanAndTakesTheDigitKeysWhileOpen) {
     const struct {
         std::vector<int> keys;
         const char* digits;
-    } pads[] = {{{0x4F, 0x50, 0x51, 0x4B, 0x4C}, "12345"}, {{0x4D, 0x47, 0x48, 0x49, 0x52}, "67890"}};
+    } pads[] = {{{0x4F, 0x50, 0x51, 0x4B, 0x4C}, "12345"},
+                {{0x4D, 0x47, 0x48, 0x49, 0x52}, "67890"}};
     for (const auto& pad : pads) {
         for (int i = 0; i < 5; ++i) driver->Key(KeyCode::Backspace);
         ASSERT_EQ(Loans().digits, "");
