@@ -16,16 +16,15 @@ PdaButtonSpec Button(const char* name, float x, float y, float w, float h,
     return {name, x, y, w, h, colour, std::move(labels), std::move(rollOver), true};
 }
 
-// Back, home and exit along the bottom edge.
-std::vector<PdaButtonSpec> BottomRow(const char* backTip, const char* homeTip,
-                                     const char* exitTip) {
-    const auto tips = [](const char* tip) {
-        return tip ? std::vector<std::string>{"rollover", tip}
-                   : std::vector<std::string>{"rollover"};
-    };
-    return {Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, tips(backTip)),
-            Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, tips(homeTip)),
-            Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"}, tips(exitTip))};
+// Back, home and exit along the bottom edge, with what each sends as the
+// pointer comes over it.
+std::vector<PdaButtonSpec> BottomRow(std::vector<std::string> backTips,
+                                     std::vector<std::string> homeTips,
+                                     std::vector<std::string> exitTips) {
+    return {
+        Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, std::move(backTips)),
+        Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, std::move(homeTips)),
+        Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"}, std::move(exitTips))};
 }
 
 PdaPageSpec AccountsPage() {
@@ -40,7 +39,8 @@ PdaPageSpec AccountsPage() {
         Button("accountsLoans-btn", 600, 230, 160, 50, {120, 60, 170, 255}, {"loans"},
                {"rollover", "TLoans Page"}),
     };
-    for (PdaButtonSpec& b : BottomRow(nullptr, nullptr, nullptr)) page.buttons.push_back(b);
+    for (PdaButtonSpec& b : BottomRow({"rollover"}, {"rollover"}, {"rollover"}))
+        page.buttons.push_back(b);
     return page;
 }
 
@@ -66,7 +66,8 @@ PdaPageSpec LoansPage() {
         Button("lumpsum-btn", 60, 400, 170, 35, {170, 150, 60, 255}, {"lumpsum"},
                {"TMake a Lumpsum Payment"}),
     };
-    for (PdaButtonSpec& b : BottomRow("TPrevious Page", "TReturn to Main Page", "TExit the PDA"))
+    for (PdaButtonSpec& b :
+         BottomRow({"TPrevious Page"}, {"TReturn to Main Page"}, {"TExit the PDA"}))
         page.buttons.push_back(b);
     return page;
 }
