@@ -6,6 +6,7 @@ namespace KeyCode {
 inline constexpr int Escape = 0x01;
 inline constexpr int Minus = 0x0C;
 inline constexpr int Equals = 0x0D;
+inline constexpr int Backspace = 0x0E;
 inline constexpr int Tab = 0x0F;
 inline constexpr int Enter = 0x1C;
 inline constexpr int LeftCtrl = 0x1D;

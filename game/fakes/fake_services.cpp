@@ -152,6 +152,7 @@ void FillOrganiser(GameServices& s) {
         return gServices.organiserPage;
     };
     s.organiserGoBack = [](int pageId) { Record("OrganiserGoBack " + Number(pageId)); };
+    s.organiserLoansTyping = [] { return false; };
     s.organiserSelectDevelopmentTab = [](bool gifts) {
         Record(std::string("Organiser DevelopmentTab ") + (gifts ? "gifts" : "training"));
     };

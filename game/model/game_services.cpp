@@ -62,6 +62,7 @@ GameServices MakeAbsent() {
     s.organiserGoToPage = [](int, bool) { return Absent<bool>("organiserGoToPage"); };
     s.organiserFindPage = [](int) { return Absent<PdaPage*>("organiserFindPage"); };
     s.organiserGoBack = [](int) { Absent("organiserGoBack"); };
+    s.organiserLoansTyping = [] { return Absent<bool>("organiserLoansTyping"); };
     s.contactsBookOpen = [](int) { Absent("contactsBookOpen"); };
     s.cityLoad = [](int) { Absent("cityLoad"); };
     s.cityCleanup = [] { Absent("cityCleanup"); };
@@ -138,6 +139,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.organiserGoToPage, f.organiserGoToPage);
     keep(s.organiserFindPage, f.organiserFindPage);
     keep(s.organiserGoBack, f.organiserGoBack);
+    keep(s.organiserLoansTyping, f.organiserLoansTyping);
     keep(s.organiserSelectDevelopmentTab, f.organiserSelectDevelopmentTab);
     keep(s.contactsBookOpen, f.contactsBookOpen);
     keep(s.cityLoad, f.cityLoad);

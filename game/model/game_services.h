@@ -78,6 +78,8 @@ struct GameServices {
     // The page registered under the id, null when there is none.
     PdaPage* (*organiserFindPage)(int pageId);
     void (*organiserGoBack)(int pageId);
+    // The loans page's amount panel is open: the digit keys type into it.
+    bool (*organiserLoansTyping)();
     // The staff development page opens on its gifts tab (true) or its
     // training tab.
     void (*organiserSelectDevelopmentTab)(bool gifts);

@@ -19,13 +19,13 @@ void FillFromGameServices(GameHooks& hooks) {
         return GetGameServices().organiserGoToPage(pageId, deactivateCurrent);
     };
     hooks.organiserGoBack = [](int pageId) { GetGameServices().organiserGoBack(pageId); };
+    hooks.loansPageTyping = [] { return GetGameServices().organiserLoansTyping(); };
 }
 
 }  // namespace
 
-// The tutorial host's, the loans page's and the help screen's entries stay
-// empty until their screens land; the framework then takes their documented
-// answers.
+// The tutorial host's and the help screen's entries stay empty until their
+// screens land; the framework then takes their documented answers.
 void Game_FillHooks(GameHooks& hooks) {
     Company_FillGameHooks(hooks);
     Session_FillGameHooks(hooks);

@@ -193,17 +193,6 @@ std::vector<std::string> Mkdata_BlackBookTexts() {
         "38 0 DonContinue Continue",
         "38 1 DonBack Back",
         "38 2 DonAccept Deal",
-        "38 3 DonDecline No deal",
-        "38 5 DonYes Yes",
-        "38 6 DonNo No",
-        "38 7 DonLater Later",
-        "38 8 DonMore More",
-        "38 9 DonLess Less",
-        "38 10 DonAll All",
-        "38 11 DonNone None",
-        "38 12 DonClose Close",
-        "38 13 DonTopics Topics",
-        "38 14 DonLeave Leave",
         "38 15 MoneyAmount $%.2f"};
     for (int n = 0; n < 39; ++n)
         lines.push_back("240 " + std::to_string(n) + " BookNode" + std::to_string(n) + "Xml " +

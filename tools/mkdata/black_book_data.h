@@ -5,7 +5,7 @@
 // "mercenaries.xml" (nine prices, 39 node texts named in the language
 // table) and its pictures, each a solid colour of its own, like the grey
 // "Misc/Textures/tx8_greyout"; its texts 9216-9238 and the room's buttons'
-// 9728-9743.
+// 9728-9730 and money format 9743.
 
 #include <cstdint>
 #include <string>

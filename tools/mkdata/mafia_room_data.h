@@ -29,7 +29,8 @@ inline constexpr uint32_t kMkdataMafiaMenuRgba = 0x305070FFu;
 // The language table's name of dialogue text i ("MafiaNode07Xml").
 std::string Mkdata_MafiaNodeName(int index);
 // "group entry name text" lines: the named dialogue texts and the room's
-// numbered ones (its buttons' 9728-9743 come with the contacts book's).
+// numbered ones (its buttons' 9728-9730 and 9743 come with the contacts
+// book's).
 std::vector<std::string> Mkdata_MafiaRoomTexts();
 // Through the caller's started engine; false when a file cannot be written.
 bool Mkdata_WriteMafiaRoom(const std::string& dir);

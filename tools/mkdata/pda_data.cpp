@@ -54,6 +54,11 @@ uint32_t Hue(int number) {
            (0x30 + uint32_t(number * 97) % 0xA0) << 8 | (0x30 + uint32_t(number * 29) % 0xA0);
 }
 
+// The pages whose animations are written by their own writers.
+bool HasOwnWriter(int pageId) {
+    return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts || pageId == PdaPageId::Loans;
+}
+
 bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, uint32_t rgb,
                  const Letter& letter) {
     return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(),
@@ -94,7 +99,7 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
 
 bool Mkdata_WritePdaPages(const std::string& dir) {
     for (const PdaPageEntry& entry : kPdaPages)
-        if (entry.id != PdaPageId::Main &&
+        if (!HasOwnWriter(entry.id) &&
             !mkdata::WritePdaPage(dir, entry.animation, mkdata::PdaStandInLayout(entry.id)))
             return false;
     return true;

@@ -38,7 +38,8 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
 
 }  // namespace mkdata
 
-// Every page's animation but Main's; an engine must be running.
+// Every stand-in page's animation (not those with writers of their own); an
+// engine must be running.
 bool Mkdata_WritePdaPages(const std::string& dir);
 // The organiser's shared pictures for the sample tables.
 bool Mkdata_WritePdaTextures(const std::string& dir);

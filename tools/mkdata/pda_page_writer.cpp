@@ -110,12 +110,13 @@ PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) 
     for (const PdaButtonSpec& b : page.buttons) {
         const uint32_t up = uint32_t(scene.shapes.size());
         scene.shapes.push_back({Box(b, b.colour)});
-        scene.shapes.push_back(
-            b.focusOnDownLook
-                ? std::vector<ElementData>{Box(b, Darker(b.colour)), FocusBox(b, focus)}
-                : std::vector<ElementData>{Box(b, Darker(b.colour))});
-        scene.shapes.push_back(
-            {b.focusOnDownLook ? Box(b, Lighter(b.colour)) : FocusBox(b, focus)});
+        if (b.focusAsSecondBox) {
+            scene.shapes.push_back({Box(b, Darker(b.colour)), FocusBox(b, focus)});
+            scene.shapes.push_back({Box(b, Lighter(b.colour)), FocusBox(b, focus)});
+        } else {
+            scene.shapes.push_back({Box(b, Darker(b.colour))});
+            scene.shapes.push_back({FocusBox(b, focus)});
+        }
         const int32_t object = int32_t(scene.root.children.size());
         scene.root.children.push_back(
             Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),

@@ -18,8 +18,9 @@ struct PdaButtonSpec {
     std::vector<std::string> clickLabels;
     std::vector<std::string> rollOverLabels;
     // The focus image is the over look (the button's third figure), or, when
-    // set, a second box of the down look after its first two triangles.
-    bool focusOnDownLook = false;
+    // set, a second box after the first two triangles of the down and over
+    // looks (the second and third figures).
+    bool focusAsSecondBox = false;
 };
 
 struct PdaPageSpec {

@@ -17,6 +17,7 @@
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/pda_main_page.h"
+#include "tools/mkdata/pda_money_pages.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
@@ -123,7 +124,7 @@ bool Mkdata_WriteScenes(const std::string& dir) {
         if (!mkdata::WriteShopScene(dir, mkdata::ShopDescriptionForLevel(level))) return false;
     return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
            Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WriteMafiaRoom(dir) &&
-           Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir);
+           Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir) && Mkdata_WriteMoneyPages(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

@@ -169,6 +169,7 @@ bool Mkdata_WriteSounds(const std::string& dir) {
         {"Druvo/Button Events/Radial Menu/Roll Over.wav", {22050, 1, 16, 0.2f, 660.0f}},
         {"Bleeps/microchip_double.wav", {22050, 2, 8, 0.2f, 1320.0f}},
         {"Bleeps/earn_money_delay2notes.wav", {22050, 1, 16, 0.3f, 990.0f}},
+        {"Bleeps/distressed_beep2.wav", {22050, 1, 16, 0.3f, 220.0f}},
         {"helicopter/UFOLoop.wav", {22050, 1, 16, 1.0f, 330.0f}},
         {"district ambience/industrial_scrape1.wav", {22050, 1, 16, 0.5f, 150.0f}},
         // The busy city's loop: its name holds a percent sign.

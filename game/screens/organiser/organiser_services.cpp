@@ -1,6 +1,8 @@
 #include "game/screens/organiser/organiser_services.h"
 
 #include "game/model/game_services.h"
+#include "game/screens/organiser/loans_page.h"
+#include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 
 void Organiser_FillGameServices(GameServices& services) {
@@ -27,5 +29,12 @@ void Organiser_FillGameServices(GameServices& services) {
     };
     services.organiserGoBack = [](int pageId) {
         if (PdaScreen* organiser = GetOrganiser()) organiser->GoBack(pageId);
+    };
+    services.organiserLoansTyping = [] {
+        const PdaScreen* organiser = GetOrganiser();
+        const auto* loans =
+            organiser ? dynamic_cast<const LoansPage*>(organiser->FindPage(PdaPageId::Loans))
+                      : nullptr;
+        return loans && loans->IsTyping();
     };
 }

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "framework/ui/pda_navigation.h"
+#include "game/screens/organiser/accounts_page.h"
+#include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -26,6 +28,8 @@ void PageStandIn::OnExit(Rt2dMessage*) { PdaExit(); }
 
 PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
+    if (id == PdaPageId::Accounts) return new (std::nothrow) AccountsPage();
+    if (id == PdaPageId::Loans) return new (std::nothrow) LoansPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }

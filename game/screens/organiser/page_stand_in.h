@@ -24,6 +24,6 @@ private:
     int id_;
 };
 
-// The program's pages: Main's own, a stand-in for every other registered id
+// The program's pages: the built pages' own classes, a stand-in for every other registered id
 // until the page's own class lands; null for any other id.
 PdaPage* Organiser_MakePage(int id);

@@ -1,0 +1,157 @@
+#include "tools/mkdata/pda_money_pages.h"
+
+#include <filesystem>
+
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A button whose focus mark is the second box of its down and over looks.
+PdaButtonSpec Button(const char* name, float x, float y, float w, float h,
+                     std::array<float, 4> colour, std::vector<std::string> labels,
+                     std::vector<std::string> rollOver) {
+    return {name, x, y, w, h, colour, std::move(labels), std::move(rollOver), true};
+}
+
+// Back, home and exit along the bottom edge, with what each sends as the
+// pointer comes over it.
+std::vector<PdaButtonSpec> BottomRow(std::vector<std::string> backTips,
+                                     std::vector<std::string> homeTips,
+                                     std::vector<std::string> exitTips) {
+    return {
+        Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, std::move(backTips)),
+        Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, std::move(homeTips)),
+        Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"}, std::move(exitTips))};
+}
+
+PdaPageSpec AccountsPage() {
+    PdaPageSpec page;
+    page.path = kMkdataAccountsPage;
+    page.colour = {30, 60, 70, 255};
+    // Right of the figures and clear of the tab strip (95..460, 158..204).
+    page.buttons = {
+        Button("accountsTitle-btn", 600, 90, 160, 50, {60, 110, 120, 255}, {}, {"TAccounts Page"}),
+        Button("accountsAdvertising-btn", 600, 160, 160, 50, {190, 120, 40, 255}, {"advertising"},
+               {"rollover", "TAdvertising Page"}),
+        Button("accountsLoans-btn", 600, 230, 160, 50, {120, 60, 170, 255}, {"loans"},
+               {"rollover", "TLoans Page"}),
+    };
+    for (PdaButtonSpec& b : BottomRow({"rollover"}, {"rollover"}, {"rollover"}))
+        page.buttons.push_back(b);
+    return page;
+}
+
+PdaPageSpec LoansPage() {
+    PdaPageSpec page;
+    page.path = kMkdataLoansPage;
+    page.colour = {50, 40, 70, 255};
+    // The loan buttons sit left of their ticks (x 242) in the rate rows; the
+    // panel's cancel and confirm spots (373 and 426, 367) stay clear.
+    page.buttons = {
+        Button("accounts-btn", 40, 120, 150, 45, {40, 170, 60, 255}, {"accounts"},
+               {"TAccounts Page"}),
+        Button("advertising-btn", 210, 120, 150, 45, {190, 120, 40, 255}, {"advertising"},
+               {"TAdvertising Page"}),
+        Button("loans-btn", 380, 120, 150, 45, {120, 60, 170, 255}, {"loans"}, {"TLoans"}),
+        Button("5k-btn", 60, 250, 170, 30, {70, 130, 180, 255}, {"5k"}, {"TRequest a $5000 Loan"}),
+        Button("10k-btn", 60, 285, 170, 30, {70, 140, 170, 255}, {"10k"},
+               {"TRequest a $10000 Loan"}),
+        Button("15k-btn", 60, 318, 170, 30, {70, 150, 160, 255}, {"15k"},
+               {"TRequest a $15000 Loan"}),
+        Button("20k-btn", 60, 353, 170, 30, {70, 160, 150, 255}, {"20k"},
+               {"TRequest a $20000 Loan"}),
+        Button("lumpsum-btn", 60, 400, 170, 35, {170, 150, 60, 255}, {"lumpsum"},
+               {"TMake a Lumpsum Payment"}),
+    };
+    for (PdaButtonSpec& b :
+         BottomRow({"TPrevious Page"}, {"TReturn to Main Page"}, {"TExit the PDA"}))
+        page.buttons.push_back(b);
+    return page;
+}
+
+Picture Solid(int32_t width, int32_t height, uint32_t rgb) {
+    Picture picture{width, height, 4, {}};
+    for (int32_t i = 0; i < width * height; ++i)
+        picture.pixels.insert(picture.pixels.end(),
+                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
+    return picture;
+}
+
+void Paint(Picture& picture, int32_t x, int32_t y, uint32_t rgb) {
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+    uint8_t* p = &picture.pixels[size_t(y * picture.width + x) * 4];
+    p[0] = uint8_t(rgb >> 16);
+    p[1] = uint8_t(rgb >> 8);
+    p[2] = uint8_t(rgb);
+}
+
+// The panel drawn over 400 x 200 page pixels: a light sheet, a dark entry
+// strip round the typed amount, and the cancel (red) and confirm (green)
+// discs where the page takes their clicks.
+Picture AmountPanel() {
+    Picture picture = Solid(200, 100, 0xD8D0B0);
+    for (int32_t y = 20; y < 34; ++y)
+        for (int32_t x = 90; x < 160; ++x) Paint(picture, x, y, 0x302818);
+    const struct {
+        int32_t cx;
+        uint32_t rgb;
+    } discs[] = {{87, 0xC03020}, {113, 0x30A040}};
+    for (const auto& disc : discs)
+        for (int32_t y = 72; y < 95; ++y)
+            for (int32_t x = disc.cx - 11; x <= disc.cx + 11; ++x)
+                if ((x - disc.cx) * (x - disc.cx) + (y - 83) * (y - 83) <= 121)
+                    Paint(picture, x, y, disc.rgb);
+    return picture;
+}
+
+// A green tick on white.
+Picture Tick() {
+    Picture picture = Solid(32, 32, 0xFFFFFF);
+    for (int32_t i = 0; i < 8; ++i)
+        for (int32_t w = 0; w < 4; ++w) Paint(picture, 6 + i, 14 + i + w, 0x20A030);
+    for (int32_t i = 0; i < 14; ++i)
+        for (int32_t w = 0; w < 4; ++w) Paint(picture, 13 + i, 21 - i + w, 0x20A030);
+    return picture;
+}
+
+bool Write(const std::string& dir, const std::string& name, const Picture& picture) {
+    return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(), picture);
+}
+
+}  // namespace
+
+const PdaPageSpec& Mkdata_AccountsPage() {
+    static const PdaPageSpec page = AccountsPage();
+    return page;
+}
+
+const PdaPageSpec& Mkdata_LoansPage() {
+    static const PdaPageSpec page = LoansPage();
+    return page;
+}
+
+bool Mkdata_WriteMoneyPages(const std::string& dir) {
+    return Mkdata_WritePdaPage(dir, Mkdata_AccountsPage()) &&
+           Mkdata_WritePdaPage(dir, Mkdata_LoansPage()) &&
+           Write(dir, "Menus/PDA/Accounts/Accounts_018", Solid(68, 25, 0x3A7A8C)) &&
+           Write(dir, "Menus/PDA/Loans/accounts-paylumpsum-img", AmountPanel()) &&
+           Write(dir, "Misc/Textures/tx8_misc_tick", Tick());
+}
+
+std::vector<std::string> Mkdata_MoneyPageTexts() {
+    std::vector<std::string> lines = {
+        "10 0 LoanNoneToRepay You have no loans to repay.",
+        "10 1 LoanRefused The bank will not lend more: two loans are the most you can hold.",
+        "10 2 LoanReputationLow Your shops' reputation is too low for this loan.",
+        "10 3 LumpSumAboveDebt That is more than you owe.",
+        "10 4 LumpSumNoCash You do not have that much cash.",
+        "38 3 MoneyFigure $%.2f",
+    };
+    for (int digit = 0; digit <= 9; ++digit)
+        lines.push_back("38 " + std::to_string(5 + digit) + " Digit" + std::to_string(digit) + " " +
+                        std::to_string(digit));
+    return lines;
+}
