@@ -1,8 +1,8 @@
 #pragma once
 
 // The organiser's game services: its top page and history, the way back to
-// Main, turning pages and finding one. The program's boot calls this after
-// installing the absent set.
+// Main, turning pages, finding one and emptying the reputation comments. The program's boot calls
+// this after installing the absent set.
 
 struct GameServices;
 

@@ -3,9 +3,11 @@
 #include <new>
 
 #include "framework/ui/pda_navigation.h"
+#include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/reputation_pages.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
@@ -26,6 +28,9 @@ void PageStandIn::OnExit(Rt2dMessage*) { PdaExit(); }
 
 PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
+    if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
+    if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
+    if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }
