@@ -114,8 +114,11 @@ PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) 
             b.focusOnDownLook
                 ? std::vector<ElementData>{Box(b, Darker(b.colour)), FocusBox(b, focus)}
                 : std::vector<ElementData>{Box(b, Darker(b.colour))});
-        scene.shapes.push_back(
-            {b.focusOnDownLook ? Box(b, Lighter(b.colour)) : FocusBox(b, focus)});
+        if (b.focusOnOverLook)
+            scene.shapes.push_back({Box(b, Lighter(b.colour)), FocusBox(b, focus)});
+        else
+            scene.shapes.push_back(
+                {b.focusOnDownLook ? Box(b, Lighter(b.colour)) : FocusBox(b, focus)});
         const int32_t object = int32_t(scene.root.children.size());
         scene.root.children.push_back(
             Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),

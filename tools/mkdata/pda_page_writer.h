@@ -20,6 +20,8 @@ struct PdaButtonSpec {
     // The focus image is the over look (the button's third figure), or, when
     // set, a second box of the down look after its first two triangles.
     bool focusOnDownLook = false;
+    // Or a second box of the over look after its first two triangles.
+    bool focusOnOverLook = false;
 };
 
 struct PdaPageSpec {

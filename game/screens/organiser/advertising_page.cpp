@@ -53,8 +53,10 @@ constexpr float kBudgetTop = 208.0f, kBudgetBottom = 245.0f;
 constexpr int kShiftStep = 10;
 
 constexpr FocusButton kFocusButtons[] = {
-    {"accountsAccounts-btn", 3, true, "accounts"}, {"accountsLoans-btn", 3, true, "loans"},
-    {"back_btn", 3, true, "back"},                 {"home_btn", 2, true, "main"},
+    {"accountsAccounts-btn", 3, true, "accounts"},
+    {"accountsLoans-btn", 3, true, "loans"},
+    {"back_btn", 3, true, "back"},
+    {"home_btn", 2, true, "main"},
     {"exit_btn", 2, true, "exit"},
 };
 
@@ -300,8 +302,7 @@ bool AdvertisingPage::Update(float dt) {
         const Knob& knob = knobs[size_t(dragged)];
         const float x = mouse ? float(mouse->GetX()) : 0.0f;
         const float y = mouse ? float(mouse->GetY()) : 0.0f;
-        if (std::hypot(x - (anchorX + knob.x), y - (anchorY + knob.y)) > kTrackLength)
-            dragged = -1;
+        if (std::hypot(x - (anchorX + knob.x), y - (anchorY + knob.y)) > kTrackLength) dragged = -1;
     } else {
         PdaPage::Update(dt);
     }

@@ -98,8 +98,7 @@ void DrawRatioBar(float pageX, float pageY, int32_t x, int32_t y, float ratio) {
 
 void DrawSolidBar(float pageX, float pageY, float x, float y, int32_t width, const uint8_t* rgba) {
     DrawGradientRect({static_cast<int32_t>(pageX) + static_cast<int32_t>(x),
-                      static_cast<int32_t>(pageY) + static_cast<int32_t>(y), width,
-                      kSiteBarHeight},
+                      static_cast<int32_t>(pageY) + static_cast<int32_t>(y), width, kSiteBarHeight},
                      rgba, rgba, -1, -1);
 }
 
@@ -159,10 +158,9 @@ void PlayerReputationPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("back", &PlayerReputationPage::Back);
     BindLabel("main", &PlayerReputationPage::Main);
     BindLabel("exit", &PlayerReputationPage::Exit);
-    for (const char* tip :
-         {"rollover", "TScroll Up Through Customer Comments",
-          "TScroll Down Through Customer Comments", "TExit the PDA", "TReturn to Main Page",
-          "TPrevious Page", "TCompetitors Page"})
+    for (const char* tip : {"rollover", "TScroll Up Through Customer Comments",
+                            "TScroll Down Through Customer Comments", "TExit the PDA",
+                            "TReturn to Main Page", "TPrevious Page", "TCompetitors Page"})
         BindLabel(tip, &PlayerReputationPage::RollOverSound);
 }
 
@@ -214,8 +212,8 @@ bool PlayerReputationPage::Update(float dt) {
     shop->ClearEventLog();
     comments->SetPosition(anchorX + kBoxX, anchorY + kBoxY);
     comments->Update(false);
-    comments->SetSliderTrack({anchorX + kSliderX, anchorY + kSliderTrackY, kSliderWidth,
-                              kSliderTrackHeight});
+    comments->SetSliderTrack(
+        {anchorX + kSliderX, anchorY + kSliderTrackY, kSliderWidth, kSliderTrackHeight});
     return true;
 }
 
@@ -275,7 +273,10 @@ void PlayerReputationPage::DrawFigures() const {
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
     for (int32_t kind = 0; kind < 3; ++kind)
-        Print(anchorX + kCounterX[kind == 0 ? 2 : kind == 2 ? 0 : 1], anchorY + kCounterY,
+        Print(anchorX + kCounterX[kind == 0   ? 2
+                                  : kind == 2 ? 0
+                                              : 1],
+              anchorY + kCounterY,
               Unicode::GetText(kNumberText, company->currentShop->GetCounter(kind)));
     const std::u16string total =
         Unicode::GetText(kNumberText, static_cast<int32_t>(company->SumShopReputation()));
@@ -360,7 +361,7 @@ void CompetitorReputationPage::DrawRivals() const {
         // An id outside the chains has no icon.
         if (rival->id >= 0 && rival->id < kRivalIcons)
             DrawTexturedRect(anchorX + float(x) - kRivalIconLeft, anchorY + float(y) - kRivalIconUp,
-                             kRivalIconSize, kRivalIconSize, icons[size_t(rival->id)], 255,
-                             camera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+                             kRivalIconSize, kRivalIconSize, icons[size_t(rival->id)], 255, camera,
+                             0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     }
 }

@@ -91,4 +91,3 @@ private:
     void Main(Rt2dMessage*);
     void Exit(Rt2dMessage*);
 };
-
