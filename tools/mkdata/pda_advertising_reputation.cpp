@@ -74,9 +74,21 @@ PdaPageSpec PlayerReputationPage() {
     page.path = PdaPage_Animation(PdaPageId::PlayerReputation);
     page.colour = {30, 40, 56, 255};
     page.buttons = {
-        {"scrollUp-btn", 693, 222, 40, 30, {90, 110, 140, 255}, {"scrollUp"},
+        {"scrollUp-btn",
+         693,
+         222,
+         40,
+         30,
+         {90, 110, 140, 255},
+         {"scrollUp"},
          {"TScroll Up Through Customer Comments"}},
-        {"scrollDown-btn", 693, 470, 40, 30, {90, 110, 140, 255}, {"scrollDown"},
+        {"scrollDown-btn",
+         693,
+         470,
+         40,
+         30,
+         {90, 110, 140, 255},
+         {"scrollDown"},
          {"TScroll Down Through Customer Comments"}},
         OverFocused("competitors-btn", 150, 440, 200, 45, {170, 90, 40, 255}, {"competitors"},
                     {"rollover", "TCompetitors Page"}),
@@ -120,10 +132,14 @@ const PdaPageSpec* Mkdata_AdvertisingReputationPage(int pageId) {
     static const PdaPageSpec player = PlayerReputationPage();
     static const PdaPageSpec competitors = CompetitorReputationPage();
     switch (pageId) {
-    case PdaPageId::Advertising: return &advertising;
-    case PdaPageId::PlayerReputation: return &player;
-    case PdaPageId::CompetitorReputation: return &competitors;
-    default: return nullptr;
+        case PdaPageId::Advertising:
+            return &advertising;
+        case PdaPageId::PlayerReputation:
+            return &player;
+        case PdaPageId::CompetitorReputation:
+            return &competitors;
+        default:
+            return nullptr;
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // "group entry name text", each number the pages use on a line of its own.
 constexpr const char* kTexts[] = {
-    "32 6 RowSample Row",    "38 3 Share %.1f",        "38 4 Number %d",
+    "32 6 RowSample Row",    "38 3 Share %.1f",         "38 4 Number %d",
     "45 0 ShopTab Shop %d",  "45 1 AllShops All shops", "72 0 Comment [%d] ",
     "72 1 BoxSample Sample",
 };
@@ -86,8 +86,8 @@ std::vector<Quad> OrganiserPageTest::Drawn(MenuPage& page) {
     for (const test::EngineCall& call : log.Calls())
         if (call.kind == test::EngineCall::Draw2D && call.vertices.size() == 4) {
             const auto& v = call.vertices;
-            quads.push_back({v[0].x, v[0].y, v[2].x - v[0].x, v[1].y - v[0].y, v[0].colour,
-                             v[2].colour});
+            quads.push_back(
+                {v[0].x, v[0].y, v[2].x - v[0].x, v[1].y - v[0].y, v[0].colour, v[2].colour});
         }
     return quads;
 }

@@ -17,8 +17,7 @@
 
 namespace reputation_test {
 
-inline constexpr int kMain = 0x8001, kPlayer = 0x8002, kCompetitors = 0x8003,
-                     kAdvertising = 0x8006;
+inline constexpr int kMain = 0x8001, kPlayer = 0x8002, kCompetitors = 0x8003, kAdvertising = 0x8006;
 
 // A flat quad drawn into the 2D layer: its rectangle and the colours of its
 // left and right edges (0xAARRGGBB).

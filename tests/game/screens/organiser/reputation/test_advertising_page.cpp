@@ -154,8 +154,9 @@ TEST_F(AdvertisingTest, OnlyThePagesOwnWaysOutSpendTheShares) {
         const char* how;
         bool applies;
     } ways[] = {
-        {"back", true}, {"main", true}, {"exit", true}, {"loans", true}, {"accounts", true},
-        {"Return on accounts", true}, {"P", false}, {"Esc", false},
+        {"back", true},  {"main", true},     {"exit", true},
+        {"loans", true}, {"accounts", true}, {"Return on accounts", true},
+        {"P", false},    {"Esc", false},
     };
     ASSERT_EQ(TheCompany().city->GetSites().size(), spent.size());
     for (const auto& way : ways) {

@@ -80,15 +80,15 @@ TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
 }
 
 TEST_F(ReputationTest, SitesFillSixCellsRowByRowARivalAloneShowsOnlyItsRedBar) {
-    TheCompany().city->AddSite(std::make_unique<ShopSite>(
-        6, "seventh", u"Seventh", "loc", 100, 0, 0, 0, 0, 0, 0, 0, 0, "", ""));
+    TheCompany().city->AddSite(std::make_unique<ShopSite>(6, "seventh", u"Seventh", "loc", 100, 0,
+                                                          0, 0, 0, 0, 0, 0, 0, "", ""));
     for (int site = 0; site < 7; ++site) PlaceRival({site, site % 4, 1, 150.0f});
     OwnShop({0, 1, 0}).reputation = 150.0f;
     TheCompany().SetCurrentShop(TheCompany().city->sites[0]->shop.get());
     OpenAt(kPlayer);
     const std::vector<Quad> quads = Drawn(Player());
-    const float cells[6][2] = {{115, 252}, {297, 252}, {115, 312}, {297, 312}, {115, 372},
-                               {297, 372}};
+    const float cells[6][2] = {{115, 252}, {297, 252}, {115, 312},
+                               {297, 312}, {115, 372}, {297, 372}};
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell[0] + cell[1]);
         const Quad* red = At(quads, Player(), cell[0], cell[1] + 14);
@@ -104,9 +104,9 @@ TEST_F(ReputationTest, SitesFillSixCellsRowByRowARivalAloneShowsOnlyItsRedBar) {
         return q.width == 33.0f && q.height == 33.0f;
     });
     EXPECT_EQ(icons, 1);
-    EXPECT_EQ(std::count_if(quads.begin(), quads.end(),
-                            [](const Quad& q) { return q.height == 9.0f; }),
-              7);
+    EXPECT_EQ(
+        std::count_if(quads.begin(), quads.end(), [](const Quad& q) { return q.height == 9.0f; }),
+        7);
 
     // The competitors: three rows a column, columns 225 apart.
     OpenAt(kPlayer);
