@@ -102,8 +102,9 @@ protected:
     void BuildCompany() {
         auto city = std::make_unique<CityDef>();
         for (int32_t i = 0; i < 2; ++i)
-            city->AddSite(std::make_unique<ShopSite>(i, "site", u"Site " + std::u16string(1, u'A' + i),
-                                                     "loc", 100, 0, 0, 0, 0, 0, 0, 0, 0, "", ""));
+            city->AddSite(std::make_unique<ShopSite>(i, "site",
+                                                     u"Site " + std::u16string(1, u'A' + i), "loc",
+                                                     100, 0, 0, 0, 0, 0, 0, 0, 0, "", ""));
         GetGame().company = std::make_unique<Company>(u"Test company", false);
         Company& company = *GetGame().company;
         company.SetCity(std::move(city));
@@ -143,8 +144,8 @@ TEST_F(GlPlayerReputationTest, BarsIconAndATakenCommentShowInTheirColours) {
     ASSERT_TRUE(page->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(test::WriteFramePng((previous / "player_reputation_gl.png").string(), frame,
-                                    kWidth, kHeight));
+    EXPECT_TRUE(test::WriteFramePng((previous / "player_reputation_gl.png").string(), frame, kWidth,
+                                    kHeight));
     const auto at = [&](int32_t x, int32_t y) { return frame[size_t(y * kWidth + x)]; };
     const uint32_t background = Rgb(Mkdata_AdvertisingReputationPage(kPage)->colour);
 
