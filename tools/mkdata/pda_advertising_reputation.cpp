@@ -69,27 +69,18 @@ PdaPageSpec AdvertisingPage() {
     return page;
 }
 
+// A comments scroll button beside the box, sending its label on release.
+PdaButtonSpec ScrollButton(const std::string& label, float y, const char* tip) {
+    return {label + "-btn", 693, y, 40, 30, {90, 110, 140, 255}, {label}, {tip}};
+}
+
 PdaPageSpec PlayerReputationPage() {
     PdaPageSpec page;
     page.path = PdaPage_Animation(PdaPageId::PlayerReputation);
     page.colour = {30, 40, 56, 255};
     page.buttons = {
-        {"scrollUp-btn",
-         693,
-         222,
-         40,
-         30,
-         {90, 110, 140, 255},
-         {"scrollUp"},
-         {"TScroll Up Through Customer Comments"}},
-        {"scrollDown-btn",
-         693,
-         470,
-         40,
-         30,
-         {90, 110, 140, 255},
-         {"scrollDown"},
-         {"TScroll Down Through Customer Comments"}},
+        ScrollButton("scrollUp", 222, "TScroll Up Through Customer Comments"),
+        ScrollButton("scrollDown", 470, "TScroll Down Through Customer Comments"),
         OverFocused("competitors-btn", 150, 440, 200, 45, {170, 90, 40, 255}, {"competitors"},
                     {"rollover", "TCompetitors Page"}),
     };
