@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,7 +37,6 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
-#include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_page_writer.h"
 
 namespace {
