@@ -5,9 +5,11 @@
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/loans_page.h"
+#include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/reputation_pages.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
@@ -30,6 +32,9 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
     if (id == PdaPageId::Accounts) return new (std::nothrow) AccountsPage();
     if (id == PdaPageId::Loans) return new (std::nothrow) LoansPage();
+    if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
+    if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
+    if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }
