@@ -111,8 +111,8 @@ protected:
     }
     static void LoadLaunchTexts() {
         const std::pair<int, const char*> texts[] = {
-            {256, "rats"},   {257, "strong"}, {258, "frenzy"},   {259, "virus"},
-            {260, "chopper"}, {261, "weak"},  {262, "bye %s"}};
+            {256, "rats"},    {257, "strong"}, {258, "frenzy"}, {259, "virus"},
+            {260, "chopper"}, {261, "weak"},   {262, "bye %s"}};
         std::u16string table;
         for (const auto& [id, text] : texts) {
             const std::string line = std::to_string(id / 256) + " " + std::to_string(id % 256) +
@@ -134,7 +134,7 @@ protected:
     }
     int Mode() const { return app->screens->GetMode(); }
 
-    ShopView* view = nullptr;       // the fixture's
+    ShopView* view = nullptr;        // the fixture's
     MiniGameScreen* host = nullptr;  // the screen manager's
     std::unique_ptr<PopupQueue> queue;
     test::RecordingMusic music;

@@ -6,6 +6,8 @@
 #include "framework/app/main_framework.h"
 #include "game/minigames/staff_walk_out.h"
 #include "game/model/shop.h"
+#include "game/screens/in_game_menu.h"
+#include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
 
@@ -126,14 +128,14 @@ TEST_F(HostLaunchTest, TheParticipantOfEachType) {
         {"robbery: the first strong", MiniGameHost::kRobbery, 0, 1, 61, 70, -1, first, true},
         {"robbery: a busy strong one skipped", MiniGameHost::kRobbery, kUpkeep, 1, 61, 70, -1,
          second, true},
-        {"robbery: exactly 60 is weak, the last free plays", MiniGameHost::kRobbery, 0, 1, 60,
-         60, -1, second, false},
-        {"robbery: the last free one", MiniGameHost::kRobbery, 0, Worker::kDutyGrill, 10, 10,
-         -1, first, false},
+        {"robbery: exactly 60 is weak, the last free plays", MiniGameHost::kRobbery, 0, 1, 60, 60,
+         -1, second, false},
+        {"robbery: the last free one", MiniGameHost::kRobbery, 0, Worker::kDutyGrill, 10, 10, -1,
+         first, false},
         {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, Worker::kDutyGrill, 90, 90, -1,
          nullptr, false},
-        {"walk-out: the noted girl", MiniGameHost::kStaffWalkOut, kUpkeep, 1, 0, 0, kSecond,
-         second, false},
+        {"walk-out: the noted girl", MiniGameHost::kStaffWalkOut, kUpkeep, 1, 0, 0, kSecond, second,
+         false},
         {"walk-out: none noted", MiniGameHost::kStaffWalkOut, 0, 1, 0, 0, -1, nullptr, false},
         {"pounding: the noted girl", MiniGameHost::kPatronPounding, 0, 1, 0, 0, kFirst, first,
          false},
@@ -264,6 +266,37 @@ TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     // Nothing of the city left under the shop.
     app->screens->Back();
     EXPECT_EQ(Mode(), GameMode::Shop);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Coming up, the host stops a running tutorial and closes every page of
+// the in-game menu, which lets the game's time run again.
+TEST_F(HostLaunchTest, ActivationStopsTheTutorialAndClosesTheMenu) {
+    auto* tutorial = new TutorialScreen();
+    auto* menu = new InGameMenu();
+    app->screens->AddChild(tutorial);
+    app->screens->AddChild(menu);
+    tutorial->active = true;
+    tutorial->running = true;
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kOptions);
+    ASSERT_TRUE(GetApplication()->menuOpen);
+
+    EXPECT_TRUE(host->OnActivate(true));
+    EXPECT_FALSE(tutorial->active);
+    EXPECT_FALSE(tutorial->running);
+    EXPECT_FALSE(menu->visible);
+    EXPECT_FALSE(GetApplication()->menuOpen);
+
+    // Going away leaves both as they are.
+    tutorial->active = true;
+    EXPECT_TRUE(host->OnActivate(false));
+    EXPECT_TRUE(tutorial->active);
 }
 
 }  // namespace
