@@ -60,7 +60,8 @@ protected:
                 top = std::min(top, v.y);
                 bottom = std::max(bottom, v.y);
             }
-            quads.push_back({top, bottom, call->vertices.empty() ? 0u : call->vertices[0].colour >> 24});
+            quads.push_back(
+                {top, bottom, call->vertices.empty() ? 0u : call->vertices[0].colour >> 24});
         }
         return quads;
     }
@@ -70,7 +71,7 @@ protected:
 };
 
 TEST_F(GameBaseTest, RoundingTakesHalvesToEven) {
-    const std::pair<float, int> cases[] = {{0.5f, 0},  {1.5f, 2},   {2.5f, 2},  {-0.5f, 0},
+    const std::pair<float, int> cases[] = {{0.5f, 0},   {1.5f, 2},     {2.5f, 2},     {-0.5f, 0},
                                            {-1.5f, -2}, {127.5f, 128}, {128.4f, 128}, {2.6f, 3}};
     for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundToInt(value), rounded) << value;
 }
@@ -83,8 +84,11 @@ TEST_F(GameBaseTest, TheFadeReachesBlackOnTimeAndNeverLightens) {
         bool black;
     };
     // 25.5 a second: 127.5 rounds to 128 after five.
-    const Step steps[] = {{5.0f, 128, false}, {4.0f, 230, false}, {1.0f, 255, true},
-                          {3.0f, 255, true},  {0.0f, 255, true}};
+    const Step steps[] = {{5.0f, 128, false},
+                          {4.0f, 230, false},
+                          {1.0f, 255, true},
+                          {3.0f, 255, true},
+                          {0.0f, 255, true}};
     for (const Step& s : steps) {
         GetApplication()->frameTime = s.frame;
         bool black = false;
@@ -98,8 +102,8 @@ TEST_F(GameBaseTest, TheFadeReachesBlackOnTimeAndNeverLightens) {
 TEST_F(GameBaseTest, TheBarsGrowOverTwoSeconds) {
     // 1024 x 768: a picture 551.38 high leaves bars of 108.31.
     const float bar = (768.0f - 1024.0f * MiniGameFrame::kBarAspect) / 2.0f;
-    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {1.0f, bar / 2.0f}, {2.0f, bar},
-                                             {5.0f, bar}};
+    const std::pair<float, float> cases[] = {
+        {0.0f, 0.0f}, {1.0f, bar / 2.0f}, {2.0f, bar}, {5.0f, bar}};
     GetApplication()->totalTime = 100.0f;
     for (const auto& [elapsed, height] : cases) {
         const std::vector<Quad> quads =
