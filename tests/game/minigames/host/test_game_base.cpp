@@ -14,6 +14,7 @@
 #include "framework/scene/layer_manager.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
+#include "game/minigames/mini_game_random.h"
 #include "game/shop/patron.h"
 #include "tests/support/engine_call_log.h"
 
@@ -187,6 +188,41 @@ TEST_F(GameBaseTest, TheSmackerCameraNeedsTwoDoors) {
     // It looks across the line through the two doors.
     const RwVec3 line = RwVec3_Sub(doors[0].point, doors[1].point);
     EXPECT_NEAR(RwVec3_Dot(game->cameraMatrix.at, line), 0.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Draws the test scripts, in order, through the games' seam.
+struct ScriptedDraws {
+    std::vector<uint32_t> values;
+    size_t next = 0;
+    static uint32_t Next(void* user) {
+        auto* self = static_cast<ScriptedDraws*>(user);
+        return self->values.at(self->next++ % self->values.size());
+    }
+};
+
+TEST_F(GameBaseTest, RandomDirectionsComeFromTheGamesDraws) {
+    // Low 16 bits over 65535, less a half: (0.5, 0, 0) and (0, -0.5, 0).
+    ScriptedDraws script{
+        {0x7FFF0000u | 65535u, 0x1234u << 16 | 32767u, 0u << 16 | 32767u, 32767u, 0u, 32767u}};
+    const MiniGameRandomHooks hooks{&ScriptedDraws::Next, &script};
+    MiniGames_SetRandom(&hooks);
+    const RwVec3 a = RandomUnitVector();
+    const RwVec3 b = RandomUnitVector();
+    MiniGames_SetRandom(nullptr);
+    EXPECT_NEAR(a.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(a.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(a.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(b.y, -1.0f, 1e-3f);
+    EXPECT_EQ(script.next, 6u);
+    // Back on the engine's generator: the script is not read again.
+    RandomUnitVector();
+    EXPECT_EQ(script.next, 6u);
 }
 
 }  // namespace

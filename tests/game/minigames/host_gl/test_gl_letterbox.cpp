@@ -51,8 +51,8 @@ TEST_F(GlLetterboxTest, BarsAfterTwoSecondsUnderAHalfFade) {
     RwCamera_EndUpdate(engine.camera);
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(test::WriteFramePng((previous / "mini_game_bars_gl.png").string(), frame, kWidth,
-                                    kHeight));
+    EXPECT_TRUE(
+        test::WriteFramePng((previous / "mini_game_bars_gl.png").string(), frame, kWidth, kHeight));
 
     const float bar = (float(kHeight) - float(kWidth) * MiniGameFrame::kBarAspect) / 2.0f;
     const auto darkened = [](uint32_t rgb, int shift) {
