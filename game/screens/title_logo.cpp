@@ -97,7 +97,9 @@ void TitleScene::DrawLogo(float dt, float total, bool creditsRunning) {
     RwCamera_EndUpdate(camera);
 }
 
+// Without the picture there are no sprites.
 void TitleScene::DrawPictureSprites(float dt) {
+    if (!logo_.picture || !logo_.picture->surface) return;
     auto& sprites = logo_.sprites;
     for (TitlePictureSprite& sprite : sprites) sprite.age += dt;
     sprites.remove_if([](const TitlePictureSprite& s) { return s.age >= s.lifetime; });
@@ -113,7 +115,6 @@ void TitleScene::DrawPictureSprites(float dt) {
         sprites.push_back(sprite);
         logo_.spriteTimer = 0.5f + 0.5f * Fraction();
     }
-    if (!logo_.picture || !logo_.picture->surface) return;
     const RwSurface* surface = logo_.picture->surface;
     const float aspect = static_cast<float>(surface->width) / static_cast<float>(surface->height);
     const TitleRect& logo = logo_.drawn;
