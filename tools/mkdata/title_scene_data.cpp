@@ -147,8 +147,9 @@ RpClump* BuildGirl() {
 }
 
 RpClump* BuildSeagull() {
+    // The bone on a frame of its own: the scene places the clump's root.
     return mkdata::BuildOneBoneClump(
-        "seagull_C", "", {0.0f, 0.0f, 0.0f}, 1,
+        "seagull_C", "seagull_body", {0.0f, 0.0f, 0.0f}, 1,
         Solid("seagull", "mat_titl_seagull",
               mkdata::BoxFaces({{1.0f, 0.3f, 0.5f}, {-1.0f, -0.3f, -0.5f}}), kSeagullRgba));
 }

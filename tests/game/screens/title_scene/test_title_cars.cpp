@@ -20,9 +20,6 @@
 namespace title_scene_test {
 namespace {
 
-// The set-up's draws: the girl's timer, then five for each seagull.
-constexpr int kSetUpDraws = 1 + 6 * 5;
-
 void SkipSetUpDraws() {
     for (int i = 0; i < kSetUpDraws; ++i) Script().push_back(0);
 }

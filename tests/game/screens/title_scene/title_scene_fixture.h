@@ -74,6 +74,12 @@ public:
     float distanceFactor = -1.0f;
 };
 
+// The set-up's draws on the generated files: the girl's timer, then five
+// for each seagull; a car takes eight (timer, speed, model, wheels, plates,
+// paint).
+inline constexpr int kSetUpDraws = 1 + 6 * 5;
+inline constexpr int kCarDraws = 8;
+
 // The draws the scene takes next, in order.
 std::deque<uint32_t>& Script();
 
