@@ -39,7 +39,8 @@ constexpr ShadowSettings kTitleShadows{0.5f, 1.0f, 2, 1, 1, 0.0f};
 // each side.
 void AddBannerQuad(ImmediateLayer3D* layer, const RwVec3& a, const RwVec3& b, float height,
                    float margin, uint32_t colour) {
-    RwInstantVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, kBannerVertexFlags, nullptr);
+    RwInstantVertex* v =
+        layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, kBannerVertexFlags, nullptr);
     if (!v) return;
     RwVec3 along = RwVec3_Sub(b, a);
     RwVec3_Normalise(&along, &along);
@@ -85,13 +86,15 @@ void TitleScene::DrawBanner(float dt) {
     layer->SetState(RW_STATE_CULL_MODE, kCullNone);
     AddBannerQuad(layer, a, b, height, kHaloMargin,
                   WithAlpha(0xFFFFFFu, kHaloAlpha * bannerProgress_));
-    AddBannerQuad(layer, a, b, height, 0.0f, WithAlpha(kBannerTint, kBannerAlpha * bannerProgress_));
+    AddBannerQuad(layer, a, b, height, 0.0f,
+                  WithAlpha(kBannerTint, kBannerAlpha * bannerProgress_));
 }
 
 // Without a sun the cars cast no shadow.
 void TitleScene::DrawShadows() {
     if (!run_.sun || run_.cars.empty()) return;
     GetShadowSettings() = kTitleShadows;
-    for (const TitleCar& car : run_.cars) RenderClumpShadow(run_.camera, car.clump, run_.sun, kShadowFlags);
+    for (const TitleCar& car : run_.cars)
+        RenderClumpShadow(run_.camera, car.clump, run_.sun, kShadowFlags);
     GetShadowSettings() = ShadowSettings{};
 }

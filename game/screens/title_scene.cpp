@@ -115,8 +115,7 @@ bool TitleScene::SetUp() {
     FindSun();
     BuildBirdSplines();
     BuildSeagulls();
-    run_.raster =
-        RwSurface_Create(kSpareRasterSide, kSpareRasterSide, 32, RW_SURFACE_DEPTH);
+    run_.raster = RwSurface_Create(kSpareRasterSide, kSpareRasterSide, 32, RW_SURFACE_DEPTH);
     TakeCamera();
     if (GetGame().cheatFlags & kCheatNoClothes) RemoveGirlClothes();
     LoadCarSpline();
@@ -206,8 +205,8 @@ void TitleScene::MakeEnvironmentMap() {
     RwXform* locator = run_.titleFile->FindLocator(kEnvMapLocator);
     if (!run_.world || !locator) return;
     const RwVec3 at = RwXform_GetWorldMatrix(locator)->pos;
-    run_.envMap = RenderEnvironmentCubeMap(run_.world, run_.camera, &at, kEnvMapSize,
-                                           &kEnvMapClear, false);
+    run_.envMap =
+        RenderEnvironmentCubeMap(run_.world, run_.camera, &at, kEnvMapSize, &kEnvMapClear, false);
 }
 
 void TitleScene::RemoveGirlClothes() {

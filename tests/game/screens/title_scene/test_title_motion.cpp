@@ -49,8 +49,8 @@ TEST_F(TitleSceneTest, SixSeagullsGlideBackAlongTheirSplines) {
     const Bird birds[6] = {{0.5f, 1.5f},  {0.01f, -1.5f}, {0.9f, 0.0f},
                            {0.3f, 0.75f}, {0.7f, -0.75f}, {0.2f, 1.0f}};
     for (uint32_t i = 0; i < 6; ++i)
-        for (uint32_t draw : {0u, i, DrawOf(birds[i].parameter), DrawOf(birds[i].lateral / 3.0f + 0.5f),
-                              DrawOf(1.0f)})
+        for (uint32_t draw : {0u, i, DrawOf(birds[i].parameter),
+                              DrawOf(birds[i].lateral / 3.0f + 0.5f), DrawOf(1.0f)})
             Script().push_back(draw);
     TitleScene& s = Ready();
     ASSERT_EQ(s.Seagulls().size(), 6u);
@@ -80,9 +80,11 @@ TEST_F(TitleSceneTest, TheCameraSwaysAboutItsAnchorAndTheListenerRidesWithIt) {
     const RwVec3 anchor = s.CameraAnchor();
     // It looks at a point 3 ahead of the anchor towards the scene's target.
     const RwVec3 eye{kMkdataTitleEye[0], kMkdataTitleEye[1], kMkdataTitleEye[2]};
-    RwVec3 ahead{kMkdataTitleLook[0] - eye.x, kMkdataTitleLook[1] - eye.y, kMkdataTitleLook[2] - eye.z};
+    RwVec3 ahead{kMkdataTitleLook[0] - eye.x, kMkdataTitleLook[1] - eye.y,
+                 kMkdataTitleLook[2] - eye.z};
     const float reach = Length(ahead) / 3.0f;
-    const RwVec3 look{anchor.x + ahead.x / reach, anchor.y + ahead.y / reach, anchor.z + ahead.z / reach};
+    const RwVec3 look{anchor.x + ahead.x / reach, anchor.y + ahead.y / reach,
+                      anchor.z + ahead.z / reach};
     for (float t : {0.0f, 5.0f, 12.5f, 40.0f}) {
         SCOPED_TRACE(t);
         s.Update(0.05f, t);
