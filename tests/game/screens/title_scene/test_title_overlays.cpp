@@ -46,7 +46,7 @@ TEST_F(TitleSceneTest, TheBannerRisesOnItsDayOrAfterTheFirstCheat) {
             const float p = c.progress + 0.46511626f;
             EXPECT_NEAR(s.BannerProgress(), p, 1e-5f);
             const std::vector<uint32_t> expected = {
-                uint32_t(80 * p), uint32_t(80 * p), uint32_t(80 * p), uint32_t(80 * p),
+                uint32_t(80 * p),  uint32_t(80 * p),  uint32_t(80 * p),  uint32_t(80 * p),
                 uint32_t(200 * p), uint32_t(200 * p), uint32_t(200 * p), uint32_t(200 * p)};
             EXPECT_EQ(BannerAlphas(), expected);
             s.Render(2.0f, 0.0f, false);
@@ -140,7 +140,8 @@ TEST_F(TitleSceneTest, AtMostTenPictureSpritesFloatAndOnlyWhileTheCreditsRun) {
         for (int frame = 0; frame < 400; ++frame) {
             s.Render(0.05f, 0.05f * float(frame), c.credits);
             most = std::max(most, s.Sprites().size());
-            if (!s.Sprites().empty() && (frames.empty() || frames.back() != s.Sprites().back().frame))
+            if (!s.Sprites().empty() &&
+                (frames.empty() || frames.back() != s.Sprites().back().frame))
                 frames.push_back(s.Sprites().back().frame);
         }
         EXPECT_EQ(most, c.most);
