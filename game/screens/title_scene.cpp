@@ -8,7 +8,6 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/image_registry.h"
-#include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -101,11 +100,12 @@ TitleScene::~TitleScene() { Release(); }
 
 float TitleScene::Fraction() const { return RandomUnitFromBits(Draw()); }
 
+// The logo LoadLogo read before stays.
 bool TitleScene::SetUp() {
-    Release();
+    ReleaseRun();
     LoadSceneFiles();
     if (!run_.titleFile || !run_.girlFile) {
-        Release();
+        ReleaseRun();
         return false;
     }
     run_.world = run_.titleFile->worlds.empty() ? nullptr : run_.titleFile->worlds.front();
@@ -235,6 +235,14 @@ void TitleScene::SetPageOrigin(int32_t x, int32_t y) {
 }
 
 void TitleScene::Release() {
+    ReleaseRun();
+    ReleaseTexture(logo_.logo);
+    ReleaseTexture(logo_.mask);
+    ReleaseTexture(logo_.picture);
+    logo_.sprites.clear();
+}
+
+void TitleScene::ReleaseRun() {
     while (!run_.cars.empty()) RemoveCar(run_.cars.begin());
     if (run_.carSpline) RpCurve_Destroy(run_.carSpline);
     for (TitleSeagull& seagull : run_.seagulls) LeaveWorld(seagull.model->clump);
@@ -248,10 +256,6 @@ void TitleScene::Release() {
     ReleaseFile(run_.seagullFile);
     ReleaseFile(run_.carsFile);
     run_ = Run{};
-    ReleaseTexture(logo_.logo);
-    ReleaseTexture(logo_.mask);
-    ReleaseTexture(logo_.picture);
-    logo_.sprites.clear();
 }
 
 void TitleScene::Update(float dt, float total) {

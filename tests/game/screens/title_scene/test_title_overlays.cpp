@@ -71,10 +71,12 @@ TEST_F(TitleSceneTest, WithoutItsLocatorsTheBannerIsNotDrawn) {
 TEST_F(TitleSceneTest, TheLogoSitsBesideTheMenuAndMovesToTheMiddleForTheCredits) {
     WriteLogo();
     Script() = {1};
-    Script().insert(Script().end(), kSetUpDraws, 0u);
+    // As the title screen activates: the logo first, then the scene.
+    TitleScene& s = Make();
     for (uint32_t draw : {0u, 10u, 20u, 30u}) Script().push_back(draw);
-    TitleScene& s = Ready();
     s.LoadLogo();
+    Script().insert(Script().end(), kSetUpDraws, 0u);
+    ASSERT_TRUE(s.SetUp());
     s.SetPageOrigin(0, 0);
     {
         test::EngineCallLog log;
