@@ -12,14 +12,11 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
-#include "framework/scene/rws_file.h"
 #include "framework/scene/shadows.h"
 #include "game/screens/title_scene.h"
 
 namespace {
 
-constexpr char kBannerFrom[] = "loc1";
-constexpr char kBannerTo[] = "loc2";
 constexpr float kBannerRate = 0.46511626f;  // full after 2.15 s
 constexpr float kBannerHeight = 0.3f;       // of the locators' distance
 // The faint quad reaches this share of the height past the banner's edges.
@@ -65,8 +62,8 @@ uint32_t WithAlpha(uint32_t rgb, float alpha) {
 // Without either locator there is no banner.
 void TitleScene::DrawBanner(float dt) {
     bannerProgress_ = std::min(1.0f, bannerProgress_ + dt * kBannerRate);
-    RwXform* from = run_.titleFile->FindLocator(kBannerFrom);
-    RwXform* to = run_.titleFile->FindLocator(kBannerTo);
+    RwXform* from = run_.bannerFrom;
+    RwXform* to = run_.bannerTo;
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!from || !to || !layer) return;
     const RwVec3 a = RwXform_GetWorldMatrix(from)->pos;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -47,6 +48,8 @@ constexpr char kGirlGroup[] = "titlegirl";
 constexpr char kFastSeagullGroup[] = "seagull_C";
 constexpr char kSunFrame[] = "sun";
 constexpr char kEnvMapLocator[] = "locator_envmap";
+constexpr char kBannerFrom[] = "loc1";
+constexpr char kBannerTo[] = "loc2";
 constexpr float kModelSpeed = 1.5f;
 constexpr int32_t kEnvMapSize = 128;
 constexpr RwColour32 kEnvMapClear{148, 195, 251, 0};
@@ -120,6 +123,8 @@ bool TitleScene::SetUp() {
     if (GetGame().cheatFlags & kCheatNoClothes) RemoveGirlClothes();
     LoadCarSpline();
     MakeEnvironmentMap();
+    run_.bannerFrom = run_.titleFile->FindLocator(kBannerFrom);
+    run_.bannerTo = run_.titleFile->FindLocator(kBannerTo);
     return true;
 }
 

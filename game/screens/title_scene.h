@@ -139,6 +139,8 @@ private:
         RwCamera* camera = nullptr;
         RpLight* sun = nullptr;
         RwTex* envMap = nullptr;
+        RwXform* bannerFrom = nullptr;  // "loc1" and "loc2": no banner without both
+        RwXform* bannerTo = nullptr;
         RwSurface* raster = nullptr;  // 64 x 64, held for the run, not drawn into
         std::vector<std::unique_ptr<SceneModel>> models;
         SceneModel* girl = nullptr;
