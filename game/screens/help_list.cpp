@@ -75,8 +75,7 @@ bool HelpList::IconOffered() const { return icon_->visible && icon_->enabled; }
 
 void HelpList::DrawIcon() { icon_->Draw(0.0f, 0.0f, 255); }
 
-bool HelpList::HandleIconMouse(int dx, int dy, int wheel, int pressed, int released, int x,
-                               int y) {
+bool HelpList::HandleIconMouse(int dx, int dy, int wheel, int pressed, int released, int x, int y) {
     return icon_->HandleMouse(dx, dy, wheel, pressed, released, x, y);
 }
 
@@ -110,8 +109,9 @@ void HelpList::Open(const XmlNode* topics, const std::u16string& switchCaption) 
     topics_ = Children(*topics);
     for (size_t i = 0; i < topics_.size(); ++i) {
         const int32_t y = kFirstTopicY + kEntrySpacing * static_cast<int32_t>(i);
-        entries_.push_back(AddEntry(*panel_, 0, y, kEntryWidth, topics_[i]->GetAttribute("fullname"),
-                                    static_cast<int32_t>(i), true));
+        entries_.push_back(AddEntry(*panel_, 0, y, kEntryWidth,
+                                    topics_[i]->GetAttribute("fullname"), static_cast<int32_t>(i),
+                                    true));
         Widget* arrow = nullptr;
         if (IsGroup(*topics_[i])) {
             arrow = new Widget(kArrowX, y, kArrowWidth, kArrowHeight);
@@ -145,7 +145,8 @@ void HelpList::CloseSubList() {
 }
 
 void HelpList::SetSwitchCaption(const std::u16string& caption) {
-    if (!entries_.empty()) entries_[0]->SetText(&caption, font_, 1.0f, &kTopicColour, &kTopicColour);
+    if (!entries_.empty())
+        entries_[0]->SetText(&caption, font_, 1.0f, &kTopicColour, &kTopicColour);
 }
 
 void HelpList::OnRollOver(int32_t entry) {
@@ -181,7 +182,8 @@ XmlNode* HelpList::StepsOfEntry(int32_t entry) const {
         return IsGroup(*topic) ? nullptr : TutorialFirstStep(*topic);
     }
     const int32_t k = entry - firstSub;
-    if (k >= 0 && k < SubEntryCount()) return TutorialFirstStep(*subTopics_[static_cast<size_t>(k)]);
+    if (k >= 0 && k < SubEntryCount())
+        return TutorialFirstStep(*subTopics_[static_cast<size_t>(k)]);
     return nullptr;
 }
 

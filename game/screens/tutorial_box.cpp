@@ -11,19 +11,19 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/video_subsystem.h"
-#include "framework/ui/menu_globals.h"
-#include "framework/ui/ui_application.h"
-#include "game/screens/help_list.h"
-#include "game/screens/tutorial_host.h"
+#include "framework/scene/texture_utilities.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_globals.h"
 #include "framework/ui/menu_page.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
-#include "framework/scene/texture_utilities.h"
+#include "framework/ui/ui_application.h"
+#include "game/screens/help_list.h"
+#include "game/screens/tutorial_host.h"
 #include "game/screens/tutorial_screen.h"
 
 namespace {
@@ -192,9 +192,8 @@ void TutorialBox::SetText(const std::u16string& text) {
         text_.lineHeight = text_.lines > 0 ? height / static_cast<float>(text_.lines) : 0.0f;
     }
     if (text_.lineHeight > 0.0f) {
-        const float room = static_cast<float>(ButtonY(kButtons[TutorialScreen::kBackButton],
-                                                      rect_.height) -
-                                              kTextTop);
+        const float room = static_cast<float>(
+            ButtonY(kButtons[TutorialScreen::kBackButton], rect_.height) - kTextTop);
         text_.visibleLines = std::max(0, static_cast<int32_t>(room / text_.lineHeight));
     } else {
         text_.lines = 0;
@@ -210,10 +209,10 @@ void TutorialBox::SetText(const std::u16string& text) {
 
 void TutorialBox::SetupScrollBar() {
     const float track = TrackHeight();
-    const float thumb = text_.hiddenLines > 0 && text_.lines > 0
-                            ? track * static_cast<float>(text_.visibleLines) /
-                                  static_cast<float>(text_.lines)
-                            : track;
+    const float thumb =
+        text_.hiddenLines > 0 && text_.lines > 0
+            ? track * static_cast<float>(text_.visibleLines) / static_cast<float>(text_.lines)
+            : track;
     slider_.SetRects({slider_.track.x, TrackTop(), kTrackWidth, thumb},
                      {slider_.track.x, TrackTop(), kTrackWidth, track});
     ApplyScroll();
@@ -221,10 +220,9 @@ void TutorialBox::SetupScrollBar() {
 
 void TutorialBox::ApplyScroll() {
     text_.drawOffset = -static_cast<float>(text_.scroll) * text_.lineHeight;
-    const float step = text_.hiddenLines > 0
-                           ? (slider_.track.height - slider_.thumb.height) /
-                                 static_cast<float>(text_.hiddenLines)
-                           : 0.0f;
+    const float step = text_.hiddenLines > 0 ? (slider_.track.height - slider_.thumb.height) /
+                                                   static_cast<float>(text_.hiddenLines)
+                                             : 0.0f;
     slider_.SetThumbY(slider_.track.y + step * static_cast<float>(text_.scroll));
 }
 
@@ -285,7 +283,8 @@ void TutorialBox::Draw(bool shown, bool collapsed) {
     panel_->y = rect_.y + rect_.height - kCollapsedStrip;
     panel_->Draw(0.0f, 0.0f, 255);
     panel_->y = rect_.y;
-    for (size_t i = 0; i < panel_->children.size(); ++i) panel_->children[i]->visible = shownBefore[i];
+    for (size_t i = 0; i < panel_->children.size(); ++i)
+        panel_->children[i]->visible = shownBefore[i];
     hide.visible = 1;
     hide.Draw(static_cast<float>(rect_.x), static_cast<float>(rect_.y), 255);
 }
@@ -293,7 +292,8 @@ void TutorialBox::Draw(bool shown, bool collapsed) {
 void TutorialBox::DrawText() {
     if (text_.lines <= 0 || text_.visibleLines <= 0) return;
     const size_t first = static_cast<size_t>(std::min(text_.scroll, text_.lines - 1));
-    const size_t last = static_cast<size_t>(std::min(text_.scroll + text_.visibleLines, text_.lines));
+    const size_t last =
+        static_cast<size_t>(std::min(text_.scroll + text_.visibleLines, text_.lines));
     const size_t begin = lineStarts_[first];
     const size_t end = lineStarts_[last] - 1;  // the break before the next line
     Font_Select(textFont_);
@@ -349,8 +349,8 @@ void TutorialBox::DrawPageTurn(int32_t windowWidth, int32_t windowHeight) {
     const float a = std::clamp(1.0f - pageTurnTimer, 0.0f, 1.0f);
     const float s = std::sin(a * 3.14159265f / 2.0f);
     DrawBlendedQuad(0.0f, 0.0f, static_cast<float>(windowWidth) * s,
-                    static_cast<float>(windowHeight), pageTurn_, 255, kLinearFilter, 0.0f, 0.0f, s, 1.0f,
-                    kSourceAlpha, kInverseSourceAlpha);
+                    static_cast<float>(windowHeight), pageTurn_, 255, kLinearFilter, 0.0f, 0.0f, s,
+                    1.0f, kSourceAlpha, kInverseSourceAlpha);
 }
 
 // The screen's share of the box: the frame's slots and what the buttons do.
@@ -390,15 +390,32 @@ bool TutorialScreen::PageTurning() const { return box_ && box_->PageTurning(); }
 
 void TutorialScreen::OnBoxButton(int32_t button) {
     switch (button) {
-    case kNextButton: Next(); break;
-    case kBackButton: Back(); break;
-    case kCrossButton: OnCross(); break;
-    case kHideButton: OnHide(); break;
-    case kUpButton: ScrollUp(); break;
-    case kDownButton: ScrollDown(); break;
-    case kProceedButton: OnProceed(); break;
-    case kNotProceedButton: OnNotProceed(); break;
-    default: break;
+        case kNextButton:
+            Next();
+            break;
+        case kBackButton:
+            Back();
+            break;
+        case kCrossButton:
+            OnCross();
+            break;
+        case kHideButton:
+            OnHide();
+            break;
+        case kUpButton:
+            ScrollUp();
+            break;
+        case kDownButton:
+            ScrollDown();
+            break;
+        case kProceedButton:
+            OnProceed();
+            break;
+        case kNotProceedButton:
+            OnNotProceed();
+            break;
+        default:
+            break;
     }
 }
 

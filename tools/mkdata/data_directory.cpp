@@ -23,6 +23,7 @@
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
 #include "tools/mkdata/tutorial_data.h"
+#include "tools/mkdata/tutorial_host_data.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -219,8 +220,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
-           Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
-           Mkdata_WriteContextMenuData(dir) &&
+           Mkdata_WriteTutorialHost(dir) && Mkdata_WriteTimeMenu(dir) &&
+           Mkdata_WriteInGameMenu(dir) && Mkdata_WriteContextMenuData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }
