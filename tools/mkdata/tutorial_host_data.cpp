@@ -21,13 +21,20 @@ constexpr uint32_t kBodyRgba = 0xC08040FFu;
 
 // The box's buttons in flat colours, each roll-over a lighter one.
 const std::vector<mkdata::TextureSpec> kBoxLooks = {
-    {"tex_menu_hide", 0x406080FFu},          {"tex_menu_hideOn", 0x6080A0FFu},
-    {"tex_menu_show", 0x408060FFu},          {"tex_menu_showOn", 0x60A080FFu},
-    {"tex_menu_back", 0x804040FFu},          {"tex_menu_back_rollover", 0xA06060FFu},
-    {"tex_menu_next", 0x408040FFu},          {"tex_menu_next_rollover", 0x60A060FFu},
-    {"tex_menu_cross_rollover", 0xA04040FFu}, {"tex_menu_upArrow_rollover", 0x8080A0FFu},
-    {"tex_menu_downArrow_rollover", 0x8080A0FFu}, {"tex_menu_proceed", 0x40A040FFu},
-    {"tex_menu_proceedon", 0x60C060FFu},     {"tex_menu_nproceed", 0xA04040FFu},
+    {"tex_menu_hide", 0x406080FFu},
+    {"tex_menu_hideOn", 0x6080A0FFu},
+    {"tex_menu_show", 0x408060FFu},
+    {"tex_menu_showOn", 0x60A080FFu},
+    {"tex_menu_back", 0x804040FFu},
+    {"tex_menu_back_rollover", 0xA06060FFu},
+    {"tex_menu_next", 0x408040FFu},
+    {"tex_menu_next_rollover", 0x60A060FFu},
+    {"tex_menu_cross_rollover", 0xA04040FFu},
+    {"tex_menu_upArrow_rollover", 0x8080A0FFu},
+    {"tex_menu_downArrow_rollover", 0x8080A0FFu},
+    {"tex_menu_proceed", 0x40A040FFu},
+    {"tex_menu_proceedon", 0x60C060FFu},
+    {"tex_menu_nproceed", 0xA04040FFu},
     {"tex_menu_nproceedon", 0xC06060FFu},
 };
 const std::vector<mkdata::TextureSpec> kHelpLooks = {
@@ -54,9 +61,8 @@ bool WriteHostModel(const fs::path& folder) {
     writers.push_back(mkdata::Textures({{kBodyTexture, kBodyRgba}}, kSide));
     const fs::path file = folder / (std::string(kModel) + ".rws");
     const bool written =
-        mkdata::WriteSceneFile((folder / RWSfile::MakeSceneFileName(file.filename().string()))
-                                   .string(),
-                               writers) &&
+        mkdata::WriteSceneFile(
+            (folder / RWSfile::MakeSceneFileName(file.filename().string())).string(), writers) &&
         WriteExpressions(fs::path(file).replace_extension(".xml"));
     if (body) RwTex_Release(body);
     return written;
@@ -67,7 +73,6 @@ bool WriteHostModel(const fs::path& folder) {
 bool Mkdata_WriteTutorialHost(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteTexturePictures((root / "Menus/MessageBox").string(), kBoxLooks, kSide) &&
-           mkdata::WriteTexturePictures((root / "Zedizovo/Textures").string(), kHelpLooks,
-                                        kSide) &&
+           mkdata::WriteTexturePictures((root / "Zedizovo/Textures").string(), kHelpLooks, kSide) &&
            WriteHostModel(root / "Zedizovo/Models");
 }
