@@ -143,3 +143,12 @@ bool TutorialScreen::RenderHostIntoPanel(NinePanel& panel) {
                                 panel.height - top - bottom};
     return host_ && rect.width > 0 && rect.height > 0 && host_->RenderInto(host_->Panel(), rect);
 }
+
+TutorialHost* TutorialScreen::LoadedHost() const {
+    return host_ && host_->Loaded() ? host_.get() : nullptr;
+}
+
+void TutorialScreen::AdvanceHostForPanel(float dt) {
+    if (active && box_ && (boxShown || hostKept)) return;
+    if (TutorialHost* host = LoadedHost()) host->Update(dt);
+}

@@ -198,6 +198,18 @@ void Tutorial_FillGameHooks(GameHooks& hooks) {
     hooks.setHostInPanel = [](bool on) {
         if (TutorialScreen* screen = FindTutorialScreen()) screen->hostKept = on;
     };
+    hooks.tutorialHost = []() -> void* {
+        const TutorialScreen* screen = FindTutorialScreen();
+        return screen ? screen->LoadedHost() : nullptr;
+    };
+    hooks.advanceHost = [](void* host, float dt) {
+        TutorialScreen* screen = FindTutorialScreen();
+        if (screen && host && host == screen->LoadedHost()) screen->AdvanceHostForPanel(dt);
+    };
+    hooks.renderHostIntoPanel = [](NinePanel* panel) {
+        TutorialScreen* screen = FindTutorialScreen();
+        return screen && panel && screen->RenderHostIntoPanel(*panel);
+    };
 }
 
 void Tutorial_FillGameServices(GameServices& services) {

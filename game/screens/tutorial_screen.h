@@ -142,6 +142,11 @@ public:
     // border pieces; false when there is no host or target.
     bool RenderHostIntoPanel(NinePanel& panel);
     TutorialHost& Host() { return *host_; }
+    // The host other screens' panels show; null before Init or without one.
+    TutorialHost* LoadedHost() const;
+    // A panel's frame for the host, taken only when this screen's own
+    // update does not animate it already.
+    void AdvanceHostForPanel(float dt);
 
     // The walk (defined with the script's steps): what the box's buttons
     // and the icon ask of it.
