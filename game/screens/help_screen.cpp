@@ -139,8 +139,7 @@ bool HelpScreen::Update(float dt) {
         const bool ticked = popup.TakeTicked();
         const bool crossed = !ticked && popup.TakeCrossed();
         purchaseConfirmed = ticked && asking_;
-        // A box taken down without an answer ends the wait the same way.
-        if (ticked || crossed || !popup.active) {
+        if (ticked || crossed) {
             waitingForPopup = false;
             ResumeOrganiser();
         }

@@ -18,6 +18,7 @@
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
+#include "tools/mkdata/help_data.h"
 #include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
@@ -176,6 +177,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_HelpTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
@@ -219,7 +221,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
-           Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) && Mkdata_WriteHelpDocument(dir) &&
            Mkdata_WriteTutorialHost(dir) && Mkdata_WriteTimeMenu(dir) &&
            Mkdata_WriteInGameMenu(dir) && Mkdata_WriteContextMenuData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),

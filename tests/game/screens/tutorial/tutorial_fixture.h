@@ -32,6 +32,7 @@ namespace tutorial_test {
 inline const std::vector<std::pair<std::string, std::u16string>> kTexts = {
     {"OneXml", u"Page one"},      {"TwoXml", u"Page two"},   {"ThreeXml", u"Page three"},
     {"HaltXml", u"They stopped"}, {"PoisonXml", u"Spoiled"},
+    {"CostXml", u"Pay ;cost;."},  {"CostTwiceXml", u";cost; or ;cost;"},
 };
 
 class TutorialTest : public shop_test::ShopTest {
