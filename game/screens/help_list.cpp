@@ -219,6 +219,12 @@ int32_t HelpList::EntryAlpha(int32_t index) const {
                : 0;
 }
 
+int32_t HelpList::EntryTop(int32_t index) const {
+    return index >= 0 && index < static_cast<int32_t>(entries_.size())
+               ? entries_[static_cast<size_t>(index)]->y
+               : -1;
+}
+
 int32_t HelpList::ArrowAlpha(int32_t topic) const {
     return topic >= 0 && topic < static_cast<int32_t>(arrows_.size()) && arrows_[topic]
                ? arrows_[static_cast<size_t>(topic)]->alpha

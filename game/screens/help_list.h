@@ -55,6 +55,8 @@ public:
     // The entry alphas by topic order; the switch's first.
     int32_t EntryAlpha(int32_t index) const;
     int32_t ArrowAlpha(int32_t topic) const;
+    // The entry's top within the list (the switch's first); -1 without it.
+    int32_t EntryTop(int32_t index) const;
     int32_t SubEntryCount() const { return static_cast<int32_t>(subEntries_.size()); }
 
 private:
