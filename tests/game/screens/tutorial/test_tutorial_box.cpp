@@ -7,6 +7,11 @@
 #include "tests/game/screens/tutorial/tutorial_fixture.h"
 
 #include <filesystem>
+#include <vector>
+
+#include "tools/mkdata/mannequin.h"
+#include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/tutorial_host_data.h"
 
 namespace tutorial_test {
 namespace {
@@ -81,6 +86,33 @@ TEST_F(TutorialTest, StartUpFailsWithoutTheHost) {
     WriteDocuments("<tutorial/>");
     EXPECT_FALSE(screen->Init());
     std::filesystem::rename(kept, host);
+}
+
+TEST_F(TutorialTest, StartUpFailsWithAHostLackingItsClumpOrItsAnimation) {
+    const std::string host = DataPath(RWSfile::MakeSceneFileName(TutorialHost::kFile));
+    WriteDocuments("<tutorial/>");
+    using Anims = std::vector<mkdata::MannequinAnim>;
+    const struct {
+        bool clump;
+        Anims anims;
+        bool starts;
+    } cases[] = {{false, {}, false}, {true, {}, false}, {true, Anims{{"idle01", 2.0f}}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clump) + std::to_string(c.anims.size()));
+        // Without a clump the file holds a texture only.
+        const std::vector<mkdata::SceneWriter> writers =
+            c.clump ? mkdata::MannequinGroup({"host", "host", nullptr, "anm_st02_", c.anims, ""})
+                    : std::vector<mkdata::SceneWriter>{
+                          mkdata::Textures({{"tex_host", 0xFFFFFFFFu}}, 8)};
+        ASSERT_TRUE(mkdata::WriteSceneFile(host, writers));
+        app->failure.clear();
+        TutorialScreen fresh;
+        EXPECT_EQ(fresh.Init(), c.starts);
+        EXPECT_EQ(app->failure, c.starts ? std::string()
+                                         : std::string("Cannot read the host \"") +
+                                               TutorialHost::kFile + "\".");
+    }
+    ASSERT_TRUE(Mkdata_WriteTutorialHost(DataPath("")));
 }
 
 }  // namespace
