@@ -2,8 +2,8 @@
 
 #include "game/city/city_menu_target.h"
 #include "game/city/city_view.h"
-#include "game/fakes/fake_log.h"
 #include "game/fakes/fake_help_screen.h"
+#include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/game_services.h"
 #include "game/model/session_messages.h"

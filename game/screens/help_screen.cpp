@@ -20,11 +20,11 @@ struct PageTopicRow {
 };
 
 constexpr PageTopicRow kPageTopics[] = {
-    {0x8001, "mainmenu"},       {0x8002, "reputation"},      {0x8003, "competitorreview"},
-    {0x8004, "accountspage"},   {0x8005, "loanspage"},       {0x8006, "marketingpage"},
-    {0x8007, "products"},       {0x8008, "productsreview"},  {0x800a, "facilities"},
-    {0x800b, "shopdevelopment"}, {0x800c, "staffreview"},    {0x800d, "recruitment"},
-    {0x800e, "wardrobe"},       {0x800f, "staffdevelopment"}, {0x8010, "staffprofile"},
+    {0x8001, "mainmenu"},        {0x8002, "reputation"},       {0x8003, "competitorreview"},
+    {0x8004, "accountspage"},    {0x8005, "loanspage"},        {0x8006, "marketingpage"},
+    {0x8007, "products"},        {0x8008, "productsreview"},   {0x800a, "facilities"},
+    {0x800b, "shopdevelopment"}, {0x800c, "staffreview"},      {0x800d, "recruitment"},
+    {0x800e, "wardrobe"},        {0x800f, "staffdevelopment"}, {0x8010, "staffprofile"},
     {0x8011, "staffallocation"},
 };
 
@@ -161,14 +161,11 @@ bool HelpScreen::OnResize(int width, int height) {
     return true;
 }
 
-bool HelpScreen::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                         int released) {
+bool HelpScreen::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     return siteInfo_ && siteInfo_->HandleMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
-HelpScreen* FindHelpScreen() {
-    return dynamic_cast<HelpScreen*>(GetScreenById(ScreenId::Help));
-}
+HelpScreen* FindHelpScreen() { return dynamic_cast<HelpScreen*>(GetScreenById(ScreenId::Help)); }
 
 void Help_FillGameHooks(GameHooks& hooks) {
     hooks.closePageHelp = [] {

@@ -10,6 +10,7 @@
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/help_data.h"
 #include "tools/mkdata/in_game_menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mafia_room_data.h"
@@ -18,7 +19,6 @@
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
-#include "tools/mkdata/help_data.h"
 #include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
@@ -221,9 +221,10 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
-           Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) && Mkdata_WriteHelpDocument(dir) &&
-           Mkdata_WriteTutorialHost(dir) && Mkdata_WriteTimeMenu(dir) &&
-           Mkdata_WriteInGameMenu(dir) && Mkdata_WriteContextMenuData(dir) &&
+           Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WriteHelpDocument(dir) && Mkdata_WriteTutorialHost(dir) &&
+           Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
+           Mkdata_WriteContextMenuData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -62,7 +62,8 @@ bool WriteHostModel(const fs::path& folder) {
     mkdata::MannequinSpec spec{kModel, kModel, body, "anm_st02_", {{"idle01", 2.0f}}, ""};
     spec.body = kPortraitBody;
     // The textures ahead of the figure whose materials name them.
-    std::vector<mkdata::SceneWriter> writers = {mkdata::Textures({{kBodyTexture, kBodyRgba}}, kSide)};
+    std::vector<mkdata::SceneWriter> writers = {
+        mkdata::Textures({{kBodyTexture, kBodyRgba}}, kSide)};
     for (const mkdata::SceneWriter& w : mkdata::MannequinGroup(spec)) writers.push_back(w);
     const fs::path file = folder / (std::string(kModel) + ".rws");
     const bool written =

@@ -87,9 +87,8 @@ TEST_F(HelpListTest, TheSwitchFlipsTheSessionsTooltipsAndItsCaption) {
     for (const uint8_t want : {0, 1, 0}) {
         screen->OnTooltipSwitch(0);
         EXPECT_EQ(GetGame().session->tipsOn, want);
-        EXPECT_EQ(screen->tooltipCaption,
-                  Unicode::GetText(want ? TutorialScreen::kTipsOnCaption
-                                        : TutorialScreen::kTipsOffCaption));
+        EXPECT_EQ(screen->tooltipCaption, Unicode::GetText(want ? TutorialScreen::kTipsOnCaption
+                                                                : TutorialScreen::kTipsOffCaption));
     }
     EXPECT_FALSE(Unicode::GetText(TutorialScreen::kTipsOffCaption).empty());
 }
@@ -128,7 +127,8 @@ TEST_F(HelpListTest, TheIconOnlyOutsideARunningTutorialGame) {
     const struct {
         int32_t gameType;
         bool offered;
-    } cases[] = {{GameType::Campaign, true}, {GameType::Scenario, true}, {GameType::Tutorial, false}};
+    } cases[] = {
+        {GameType::Campaign, true}, {GameType::Scenario, true}, {GameType::Tutorial, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gameType);
         FakeGame_Setup().gameType = c.gameType;

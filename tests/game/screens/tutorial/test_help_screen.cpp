@@ -38,8 +38,8 @@ protected:
     }
     // The help document over the sample one, read by a fresh Init.
     void Load(const std::string& document) {
-        ASSERT_TRUE(Mkdata_WriteFile(DataPath(HelpScreen::kFile),
-                                     "<?xml version=\"1.0\"?>\n" + document));
+        ASSERT_TRUE(
+            Mkdata_WriteFile(DataPath(HelpScreen::kFile), "<?xml version=\"1.0\"?>\n" + document));
         ASSERT_TRUE(help->Init());
     }
     void Answer(bool tick) {
@@ -132,11 +132,8 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
         int pageId;
         bool box;
     } cases[] = {
-        {0x8001, true},
-        {0x8002, false},  // a page topic the document lacks
-        {0x8009, false},
-        {0x8012, false},
-        {0x7fff, false},
+        {0x8001, true},  {0x8002, false},  // a page topic the document lacks
+        {0x8009, false}, {0x8012, false}, {0x7fff, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pageId);

@@ -108,9 +108,9 @@ TEST_F(TutorialTest, StartUpFailsWithAHostLackingItsClumpOrItsAnimation) {
         app->failure.clear();
         TutorialScreen fresh;
         EXPECT_EQ(fresh.Init(), c.starts);
-        EXPECT_EQ(app->failure, c.starts ? std::string()
-                                         : std::string("Cannot read the host \"") +
-                                               TutorialHost::kFile + "\".");
+        EXPECT_EQ(app->failure,
+                  c.starts ? std::string()
+                           : std::string("Cannot read the host \"") + TutorialHost::kFile + "\".");
     }
     ASSERT_TRUE(Mkdata_WriteTutorialHost(DataPath("")));
 }

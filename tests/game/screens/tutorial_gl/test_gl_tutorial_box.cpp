@@ -25,9 +25,9 @@
 #include "engine/plugins/user_tag.h"
 #include "engine/plugins/uv_anim.h"
 #include "engine/world/hit_tree.h"
+#include "engine/world/random.h"
 #include "engine/world/shape_morph.h"
 #include "framework/app/text_table.h"
-#include "engine/world/random.h"
 #include "framework/scene/framework_pipeline.h"
 #include "framework/scene/fw_records.h"
 #include "framework/ui/widget.h"
@@ -61,8 +61,9 @@ constexpr uint32_t kHostBody = 0xC08040;
 
 // The pieces in the panel's order, each its own colour.
 constexpr const char* kPieceNames[9] = {
-    "tx8_top_left",    "tx8_top_right",    "tx8_bottom_left", "tx8_bottom_right", "tx8_left_border",
-    "tx8_right_border", "tx8_top_border",  "tx8_bottom_border", "tx8_mid_span_mid"};
+    "tx8_top_left",     "tx8_top_right",     "tx8_bottom_left",
+    "tx8_bottom_right", "tx8_left_border",   "tx8_right_border",
+    "tx8_top_border",   "tx8_bottom_border", "tx8_mid_span_mid"};
 constexpr uint32_t kPieceColours[9] = {0xC00000, 0x00C000, 0x0000C0, 0xC0C000, 0xC000C0,
                                        0x00C0C0, 0x804000, 0x008040, 0x402080};
 
@@ -92,8 +93,8 @@ bool AttachScenePlugins() {
            RpMatUVAnim_Attach() && RpRandGen_AttachPlugin() && RpParticleBatch_Attach() &&
            RpParticleSys_Attach() && RpEmitterExt_Attach() && RpCurve_Attach() &&
            RpTexAnisotropy_Attach() && RegisterFrameworkPipelines() &&
-           RegisterFrameworkPlugins({0xFE3301, 0xFE3310, 0xFE3320, 0xFE3330, 0xFE3340, 0xFE3350,
-                                     0}) == 1;
+           RegisterFrameworkPlugins(
+               {0xFE3301, 0xFE3310, 0xFE3320, 0xFE3330, 0xFE3340, 0xFE3350, 0}) == 1;
 }
 
 class GlTutorialBoxTest : public test::GlMenuFixture {
@@ -107,11 +108,11 @@ protected:
         for (int i = 0; i < 9; ++i) {
             Picture solid{kPiece, kPiece, 4, {}};
             for (int p = 0; p < kPiece * kPiece; ++p)
-                solid.pixels.insert(solid.pixels.end(),
-                                    {uint8_t(kPieceColours[i] >> 16), uint8_t(kPieceColours[i] >> 8),
-                                     uint8_t(kPieceColours[i]), 255});
-            ASSERT_TRUE(Mkdata_WritePng(root + "/Menus/MessageBox/" + kPieceNames[i] + ".png",
-                                        solid));
+                solid.pixels.insert(solid.pixels.end(), {uint8_t(kPieceColours[i] >> 16),
+                                                         uint8_t(kPieceColours[i] >> 8),
+                                                         uint8_t(kPieceColours[i]), 255});
+            ASSERT_TRUE(
+                Mkdata_WritePng(root + "/Menus/MessageBox/" + kPieceNames[i] + ".png", solid));
         }
         ASSERT_TRUE(Mkdata_WriteTutorialHost(root));
         ASSERT_TRUE(Mkdata_WriteTutorialDocuments(root));
@@ -154,17 +155,17 @@ TEST_F(GlTutorialBoxTest, FramePiecesTwoWhiteTextLinesAndTheHostInItsPortrait) {
     ASSERT_TRUE(screen->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(test::WriteFramePng((previous / "tutorial_box_gl.png").string(), frame, kWidth,
-                                    kHeight));
+    EXPECT_TRUE(
+        test::WriteFramePng((previous / "tutorial_box_gl.png").string(), frame, kWidth, kHeight));
     const auto at = [&](int32_t x, int32_t y) { return frame[size_t(y * kWidth + x)]; };
     const uint32_t clear = test::kFrameClearRgb;
 
     // One point well inside each piece, clear of the buttons, text and host.
     const int32_t right = kBoxX + kBoxW - 4, bottom = kBoxY + kBoxH - 4;
     const int32_t points[9][2] = {
-        {kBoxX + 8, kBoxY + 4},  {right, kBoxY + 4},   {kBoxX + 8, bottom}, {right, bottom},
-        {kBoxX + 4, kBoxY + 100}, {right, kBoxY + 60}, {kBoxX + 300, kBoxY + 4},
-        {kBoxX + 300, bottom},    {kBoxX + 200, kBoxY + 110}};
+        {kBoxX + 8, kBoxY + 4},   {right, kBoxY + 4},       {kBoxX + 8, bottom},
+        {right, bottom},          {kBoxX + 4, kBoxY + 100}, {right, kBoxY + 60},
+        {kBoxX + 300, kBoxY + 4}, {kBoxX + 300, bottom},    {kBoxX + 200, kBoxY + 110}};
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(kPieceNames[i]);
         const uint32_t want = Blend(kPieceColours[i], clear, kPanelAlpha);
