@@ -121,7 +121,9 @@ void TutorialHost::Release() {
 
 bool TutorialHost::RenderInto(RenderTarget& target, const RenderTargetRect& rect) {
     if (!Loaded() || !camera_) return false;
-    if (!target.CreateWithClip(rect, kNearClip, kTargetFarClip)) return false;
+    // Made again only when the rectangle moves: drawn every frame.
+    target.SetClipPlanes(kNearClip, kTargetFarClip);
+    if (!target.Create(rect)) return false;
     // The host draws through its own camera, not the frame's layers.
     LayerManager::SetHooksEnabled(false);
     RwCamera* began = target.Begin(camera_);
