@@ -5,9 +5,14 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_format.h"
 #include "framework/app/text_table.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/ui_application.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/screens/help_list.h"
+#include "game/screens/tutorial_box.h"
+#include "game/screens/tutorial_host.h"
 
 #include <iterator>
 
@@ -24,12 +29,6 @@ bool SameKey(const std::string& text, const std::u16string& key) {
 }
 
 bool IsAction(const XmlNode* step) { return step && step->GetName() == "action"; }
-
-// The root's first element: a comment before it is no page of the script.
-XmlNode* FirstStep(const XmlNode& root) {
-    XmlNode* first = root.GetFirstChildRaw();
-    return first && first->IsComment() ? first->GetNextSibling() : first;
-}
 
 // The settings' tutorial root, null outside a tutorial game or for a number
 // without one.
@@ -50,8 +49,28 @@ bool ReadDocument(XmlDocument& document, const char* file) {
 
 }  // namespace
 
+TutorialScreen::TutorialScreen() : tooltipCaption(Unicode::GetText(kTipsOnCaption)) {}
+
+TutorialScreen::~TutorialScreen() { Cleanup(); }
+
 bool TutorialScreen::Init() {
-    return ReadDocument(script_, kScriptFile) && ReadDocument(events_, kEventsFile);
+    Cleanup();
+    box_ = std::make_unique<TutorialBox>(*this);
+    helpList_ = std::make_unique<HelpList>(*this);
+    host_ = std::make_unique<TutorialHost>();
+    if (!host_->Load()) {
+        if (MainFramework* app = GetApplication())
+            app->failure = std::string("Cannot read the host \"") + TutorialHost::kFile + "\".";
+        Cleanup();
+        return false;
+    }
+    if (!ReadDocument(script_, kScriptFile) || !ReadDocument(events_, kEventsFile)) {
+        Cleanup();
+        return false;
+    }
+    camera_ = CreateMenuCamera();
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return true;
 }
 
 bool TutorialScreen::Cleanup() {
@@ -59,6 +78,11 @@ bool TutorialScreen::Cleanup() {
     running = false;
     script_.Clear();
     events_.Clear();
+    helpList_.reset();
+    box_.reset();
+    host_.reset();
+    DestroyMenuCamera(camera_);
+    camera_ = nullptr;
     return true;
 }
 
@@ -72,7 +96,7 @@ bool TutorialScreen::OnActivate(bool on) {
     if (running) return true;
     const char* rootName = ChosenRoot();
     XmlNode* root = rootName ? script_.FindNode(rootName, true) : nullptr;
-    XmlNode* first = root ? FirstStep(*root) : nullptr;
+    XmlNode* first = root ? TutorialFirstStep(*root) : nullptr;
     if (!first) return true;
     cursor = first;
     running = true;
@@ -141,8 +165,6 @@ void TutorialScreen::Finish() {
     GetGame().session->ResetForNewGame(false);
 }
 
-void TutorialScreen::SetText(const std::u16string& text) { text_ = text; }
-
 void TutorialScreen::UpdateHideButton() {
     buttons.hide = cursor && IsAction(cursor->GetNextSibling());
 }
@@ -161,6 +183,11 @@ void TutorialScreen::ApplyAllowZoom(const XmlNode& step) {
     }
 }
 
+XmlNode* TutorialFirstStep(const XmlNode& parent) {
+    XmlNode* first = parent.GetFirstChildRaw();
+    return first && first->IsComment() ? first->GetNextSibling() : first;
+}
+
 TutorialScreen* FindTutorialScreen() {
     return dynamic_cast<TutorialScreen*>(GetScreenById(ScreenId::Tutorial));
 }
@@ -174,6 +201,18 @@ void Tutorial_FillGameHooks(GameHooks& hooks) {
     hooks.organiserLocked = hooks.tutorialRunning;
     hooks.setHostInPanel = [](bool on) {
         if (TutorialScreen* screen = FindTutorialScreen()) screen->hostKept = on;
+    };
+    hooks.tutorialHost = []() -> void* {
+        const TutorialScreen* screen = FindTutorialScreen();
+        return screen ? screen->LoadedHost() : nullptr;
+    };
+    hooks.advanceHost = [](void* host, float dt) {
+        TutorialScreen* screen = FindTutorialScreen();
+        if (screen && host && host == screen->LoadedHost()) screen->AdvanceHostForPanel(dt);
+    };
+    hooks.renderHostIntoPanel = [](NinePanel* panel) {
+        TutorialScreen* screen = FindTutorialScreen();
+        return screen && panel && screen->RenderHostIntoPanel(*panel);
     };
 }
 
@@ -213,3 +252,33 @@ void Tutorial_FillGameServices(GameServices& services) {
         return screen->IsAwaitedAction(key);
     };
 }
+
+// Until the walk lands: Next and Back only page, the cross closes the box.
+void TutorialScreen::Next() {
+    XmlNode* next = cursor ? cursor->GetNextSibling() : nullptr;
+    if (!next) return;
+    cursor = next;
+    ShowStepText(*cursor);
+}
+
+void TutorialScreen::Back() {
+    XmlNode* previous = cursor ? cursor->GetPrevSibling() : nullptr;
+    if (!previous) return;
+    cursor = previous;
+    ShowStepText(*cursor);
+}
+
+void TutorialScreen::OnCross() { boxShown = false; }
+
+void TutorialScreen::ShowStep() {
+    if (!cursor) return;
+    CloseHelpList();
+    ShowStepText(*cursor);
+    buttons.back = false;
+    buttons.next = cursor->GetNextSibling() != nullptr;
+    ShowBox();
+}
+
+bool TutorialScreen::ServeIconPending() { return false; }
+
+void TutorialScreen::UpdateQuitQuestion() {}

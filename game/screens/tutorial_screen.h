@@ -8,6 +8,7 @@
 // and changes nothing. One per program, made by the screen factory.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/app/screen.h"
@@ -15,6 +16,11 @@
 
 struct GameHooks;
 struct GameServices;
+class HelpList;
+class NinePanel;
+class TutorialBox;
+class TutorialHost;
+struct RwCamera;
 
 class TutorialScreen : public Screen {
 public:
@@ -25,6 +31,9 @@ public:
                                              "interfaces"};
     // The quit question.
     static constexpr int kQuitText = 7683;
+    // The tooltip switch's captions: tooltips on, tooltips off.
+    static constexpr int kTipsOnCaption = 7681;
+    static constexpr int kTipsOffCaption = 7682;
 
     // pendingAction's values.
     enum PendingAction : int32_t {
@@ -44,13 +53,31 @@ public:
         bool proceed = false;
     };
 
+    // What a box button's press asks for (the callback's argument).
+    enum BoxButton : int32_t {
+        kNextButton,
+        kBackButton,
+        kCrossButton,
+        kHideButton,
+        kUpButton,
+        kDownButton,
+        kProceedButton,
+        kNotProceedButton,
+    };
+
+    TutorialScreen();
+    ~TutorialScreen() override;
+
     int GetID() override { return ScreenId::Tutorial; }
-    // Reads both documents; a file that cannot be read fails, named in the
-    // application's failure text.
+    // Builds the box, the host and the help list's looks, then reads both
+    // documents; a missing host, its clump or animation, or a document that
+    // cannot be read fails, named in the application's failure text.
     bool Init() override;
     bool Cleanup() override;
-    bool Update(float) override { return true; }
-    bool Render() override { return true; }
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
     // Activation starts the chosen tutorial in a tutorial game (once: a
     // running one goes on); deactivation clears running alone.
     bool OnActivate(bool on) override;
@@ -70,11 +97,71 @@ public:
     bool IsNotNavigationTutorial() const;
     // Ends the tutorial: back one mode, the loading screen, a new game.
     void Finish();
-    // The text the box shows.
+    // The text the box shows, wrapped into the box with the scroll at its
+    // top.
     void SetText(const std::u16string& text);
     const std::u16string& GetText() const { return text_; }
     // Offered only while the step after the cursor is an action.
     void UpdateHideButton();
+
+    // The box (tutorial_box.cpp). The walk sets `buttons`, `boxShown` and
+    // `collapsed` as plain state; the box's widgets follow them when drawn
+    // and fed.
+    // Shown again: box-shown set, collapsed cleared, the hide look back.
+    void ShowBox();
+    // Collapses the box to a strip, only before an awaited action that is
+    // not the last step.
+    void OnHide();
+    // The organiser page the walk opens folds away over a copy of the
+    // frame within a second.
+    void StartPageTurn();
+    bool PageTurning() const;
+    // The hide button collapses the box only before an awaited action that
+    // is not the last step.
+    bool HideOffered() const;
+    // Every box button's press: the walk's Next, Back and cross, or the
+    // box's own.
+    void OnBoxButton(int32_t button);
+    void ScrollUp();
+    void ScrollDown();
+    // Both hide Back, Next, proceed and not-proceed.
+    void OnProceed();
+    void OnNotProceed();
+    TutorialBox& Box() { return *box_; }
+
+    // The help list (help_list.cpp).
+    void OnIconClick(int32_t);
+    void CloseHelpList();
+    void OnTooltipSwitch(int32_t);
+    // Flips the session's tooltip flag and the switch's caption.
+    void ToggleTooltips();
+    // Runs the clicked topic with help mode set; a group does nothing.
+    void OnHelpItemClick(int32_t entry);
+    HelpList& Helps() { return *helpList_; }
+
+    // The host (tutorial_host.cpp): drawn into a popup's panel less its
+    // border pieces; false when there is no host or target.
+    bool RenderHostIntoPanel(NinePanel& panel);
+    TutorialHost& Host() { return *host_; }
+    // The host other screens' panels show; null before Init or without one.
+    TutorialHost* LoadedHost() const;
+    // A panel's frame for the host, taken only when this screen's own
+    // update does not animate it already.
+    void AdvanceHostForPanel(float dt);
+
+    // The walk (defined with the script's steps): what the box's buttons
+    // and the icon ask of it.
+    void Next();
+    void Back();
+    void OnCross();
+    // The cursor's step shown after the cursor moved by other means than
+    // Next and Back.
+    void ShowStep();
+    // The icon's share of the pending actions (buy site and skip, finish);
+    // true when one was served.
+    bool ServeIconPending();
+    // The quit question's answer, once per frame while it is asked.
+    void UpdateQuitQuestion();
 
     const XmlDocument& Script() const { return script_; }
     const XmlDocument& Events() const { return events_; }
@@ -94,8 +181,16 @@ public:
     // Set by the panels that draw the host, so it keeps animating.
     bool hostKept = false;
     BoxButtons buttons;
+    std::u16string tooltipCaption;
 
 private:
+    // The box's portrait of the host: its size and how far it sits left of
+    // and above the box.
+    static constexpr int32_t kPortraitSize = 256;
+    static constexpr int32_t kPortraitLeft = 180;
+    static constexpr int32_t kPortraitUp = 50;
+
+    bool TopModeIsCountryMap() const;
     // The step's text from the text table by its name.
     void ShowStepText(const XmlNode& step);
     // The awaited action's allowzoom, while a shop is current.
@@ -104,13 +199,24 @@ private:
     XmlDocument script_;
     XmlDocument events_;
     std::u16string text_;
+    // Built at Init, released at Cleanup.
+    std::unique_ptr<TutorialBox> box_;
+    std::unique_ptr<TutorialHost> host_;
+    std::unique_ptr<HelpList> helpList_;
+    // The 2D drawing's camera on the video's rasters, Init to Cleanup.
+    RwCamera* camera_ = nullptr;
 };
+
+// The first step of a root, topic or group: a comment before it is no page
+// of the script.
+XmlNode* TutorialFirstStep(const XmlNode& parent);
 
 // The program's tutorial screen; null when there is none.
 TutorialScreen* FindTutorialScreen();
 
 // The framework's tutorial entries answered by the screen: running (which
-// also locks the organiser) and the host kept by a panel.
+// also locks the organiser), the host, its animation and its drawing into a
+// panel, and the host kept by a panel.
 void Tutorial_FillGameHooks(GameHooks& hooks);
 // The model's and the shop's and city's tutorial entries: shown with an
 // event, its input lock and release, the actions they report and ask for.

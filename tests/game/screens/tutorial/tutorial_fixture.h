@@ -30,8 +30,13 @@ namespace tutorial_test {
 
 // Texts the test scripts name, with what the table holds for them.
 inline const std::vector<std::pair<std::string, std::u16string>> kTexts = {
-    {"OneXml", u"Page one"},      {"TwoXml", u"Page two"},   {"ThreeXml", u"Page three"},
-    {"HaltXml", u"They stopped"}, {"PoisonXml", u"Spoiled"},
+    {"OneXml", u"Page one"},
+    {"TwoXml", u"Page two"},
+    {"ThreeXml", u"Page three"},
+    {"HaltXml", u"They stopped"},
+    {"PoisonXml", u"Spoiled"},
+    {"CostXml", u"Pay ;cost;."},
+    {"CostTwiceXml", u";cost; or ;cost;"},
 };
 
 class TutorialTest : public shop_test::ShopTest {
