@@ -8,28 +8,11 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/screens/tutorial_steps.h"
 
 #include <iterator>
 
 namespace {
-
-constexpr int kLoadingPicture = 1;
-
-// The step's text attribute, each byte widened, against the reported key.
-bool SameKey(const std::string& text, const std::u16string& key) {
-    if (text.size() != key.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (static_cast<char16_t>(static_cast<unsigned char>(text[i])) != key[i]) return false;
-    return true;
-}
-
-bool IsAction(const XmlNode* step) { return step && step->GetName() == "action"; }
-
-// The root's first element: a comment before it is no page of the script.
-XmlNode* FirstStep(const XmlNode& root) {
-    XmlNode* first = root.GetFirstChildRaw();
-    return first && first->IsComment() ? first->GetNextSibling() : first;
-}
 
 // The settings' tutorial root, null outside a tutorial game or for a number
 // without one.
@@ -62,6 +45,11 @@ bool TutorialScreen::Cleanup() {
     return true;
 }
 
+bool TutorialScreen::Update(float) {
+    PollQuitQuestion();
+    return true;
+}
+
 bool TutorialScreen::OnActivate(bool on) {
     if (!on) {
         running = false;
@@ -72,7 +60,7 @@ bool TutorialScreen::OnActivate(bool on) {
     if (running) return true;
     const char* rootName = ChosenRoot();
     XmlNode* root = rootName ? script_.FindNode(rootName, true) : nullptr;
-    XmlNode* first = root ? FirstStep(*root) : nullptr;
+    XmlNode* first = root ? Step_First(*root) : nullptr;
     if (!first) return true;
     cursor = first;
     running = true;
@@ -86,22 +74,10 @@ bool TutorialScreen::OnActivate(bool on) {
     return true;
 }
 
-bool TutorialScreen::OnPlayerAction(const std::u16string& key, int) {
-    if (!running) return true;
-    bool matched = false;
-    if (XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr; IsAction(awaited)) {
-        // Every report applies the awaited step's zoom, matching or not.
-        ApplyAllowZoom(*awaited);
-        matched = SameKey(awaited->GetAttribute("text"), key);
-    }
-    if (!cursor || !cursor->GetNextSibling()) Finish();
-    return matched;
-}
-
 bool TutorialScreen::IsAwaitedAction(const std::u16string& key) const {
     if (!running) return true;
     const XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr;
-    return IsAction(awaited) && SameKey(awaited->GetAttribute("text"), key);
+    return Step_Is(awaited, "action") && Step_IsKey(*awaited, key);
 }
 
 bool TutorialScreen::ShowEventMessage(const std::string& eventName) {
@@ -135,16 +111,13 @@ void TutorialScreen::Finish() {
     running = false;
     collapsed = false;
     boxShown = false;
-    MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->Back();
-    if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
-    GetGame().session->ResetForNewGame(false);
+    LeaveForTitle(true);
 }
 
 void TutorialScreen::SetText(const std::u16string& text) { text_ = text; }
 
 void TutorialScreen::UpdateHideButton() {
-    buttons.hide = cursor && IsAction(cursor->GetNextSibling());
+    buttons.hide = cursor && Step_Is(cursor->GetNextSibling(), "action");
 }
 
 void TutorialScreen::ShowStepText(const XmlNode& step) {

@@ -12,6 +12,7 @@
 
 #include "framework/app/screen.h"
 #include "framework/scene/xml_document.h"
+#include "framework/ui/popup_box.h"
 
 struct GameHooks;
 struct GameServices;
@@ -49,13 +50,26 @@ public:
     // application's failure text.
     bool Init() override;
     bool Cleanup() override;
-    bool Update(float) override { return true; }
+    bool Update(float) override;
     bool Render() override { return true; }
     // Activation starts the chosen tutorial in a tutorial game (once: a
     // running one goes on); deactivation clears running alone.
     bool OnActivate(bool on) override;
 
-    // True when no tutorial runs or the key matched the awaited action.
+    // The walk (tutorial_walk.cpp). Next pages on, runs what a step arms
+    // and finishes past the last step; Back pages back, never onto a break.
+    void Next();
+    void Back();
+    // The cursor's page or district text in the box with its buttons;
+    // nothing for other steps.
+    void ShowStep();
+    // The arrow and the allowed buttons of the awaited action or break; an
+    // "auto" step passes on to it.
+    void ApplyHighlights();
+    // Two steps on, stopping at the last, and shown.
+    void SkipTwoSteps();
+    // True when no tutorial runs or the key matched the awaited action,
+    // which moves the script on.
     bool OnPlayerAction(const std::u16string& key, int districtId);
     // True when no tutorial runs, else only when the step after the cursor
     // is an action of that key. No side effect.
@@ -70,6 +84,22 @@ public:
     bool IsNotNavigationTutorial() const;
     // Ends the tutorial: back one mode, the loading screen, a new game.
     void Finish();
+    // What a step asks of the game (tutorial_actions.cpp): its organiser
+    // page opened, its module shown.
+    void OpenPdaModule(const XmlNode& step);
+    void ShowModule(const XmlNode& step);
+    // The pending actions: the shop entered (site 1 bought when the company
+    // has no shop), the closing text, the quit to the title.
+    void EnterShop();
+    void ShowFinishedText();
+    void Quit();
+    // The icon serves pending actions 1 (site 1 bought, two steps on) and 2
+    // (finish) before its own; true when it served one.
+    bool RunIconPendingAction();
+    // The box's cross: a help topic or event message closes the box, a
+    // tutorial asks whether to quit.
+    void OnCross();
+
     // The text the box shows.
     void SetText(const std::u16string& text);
     const std::u16string& GetText() const { return text_; }
@@ -93,6 +123,8 @@ public:
     int32_t pendingAction = kNoPending;
     // Set by the panels that draw the host, so it keeps animating.
     bool hostKept = false;
+    // Seconds since a script opened an organiser page; 0 when no page turns.
+    float pageTurnTimer = 0.0f;
     BoxButtons buttons;
 
 private:
@@ -100,10 +132,22 @@ private:
     void ShowStepText(const XmlNode& step);
     // The awaited action's allowzoom, while a shop is current.
     void ApplyAllowZoom(const XmlNode& step);
+    // Next's steps after the cursor moved: the box's text and buttons.
+    void ShowNextButtons(const XmlNode* afterLeft);
+    // A matched action moves the cursor; a district id shows its text.
+    void AdvanceOnMatch(XmlNode& awaited, const std::u16string& key, int districtId);
+    void ShowDistrict(int districtId);
+    // City site 1 bought as the player would, the confirmation given.
+    void BuyFirstSite();
+    // The quit question's answer, polled each frame while it is open.
+    void PollQuitQuestion();
+    // Back one mode and the loading screen, the game reset unless told not.
+    void LeaveForTitle(bool resetGame);
 
     XmlDocument script_;
     XmlDocument events_;
     std::u16string text_;
+    PopupBox quitQuestion_;
 };
 
 // The program's tutorial screen; null when there is none.
