@@ -178,6 +178,9 @@ void Tutorial_FillGameServices(GameServices& services) {
         Text_Widen(key, event);
         screen->OnPlayerAction(key, -1);
     };
+    services.tutorialSkipTwoSteps = [] {
+        if (TutorialScreen* screen = FindTutorialScreen()) screen->SkipTwoSteps();
+    };
     services.tutorialIsAwaitedAction = [](const std::string& action) {
         const TutorialScreen* screen = FindTutorialScreen();
         if (!screen) return true;
