@@ -4,6 +4,7 @@
 #include "game/model/company_hooks.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
+#include "game/screens/help_screen.h"
 #include "game/screens/tutorial_screen.h"
 
 namespace {
@@ -23,12 +24,12 @@ void FillFromGameServices(GameHooks& hooks) {
 
 }  // namespace
 
-// The tutorial host's, the loans page's and the help screen's entries stay
-// empty until their screens land; the framework then takes their documented
-// answers.
+// The loans page's entry stays empty until its page lands; the framework
+// then takes its documented answer.
 void Game_FillHooks(GameHooks& hooks) {
     Company_FillGameHooks(hooks);
     Session_FillGameHooks(hooks);
     FillFromGameServices(hooks);
     Tutorial_FillGameHooks(hooks);
+    Help_FillGameHooks(hooks);
 }

@@ -22,8 +22,6 @@ constexpr int kLastScriptPage = 0x801a;
 constexpr int kStaffTutorial = 2;
 constexpr int kTutorialSite = 1;
 constexpr int kLoadingPicture = 1;
-// A timer just above 0 starts the page turn.
-constexpr float kPageTurnStart = 0.000001f;
 // The quit question's tick and cross.
 constexpr int kTickAndCross = 2;
 
@@ -45,12 +43,14 @@ void TutorialScreen::OpenPdaModule(const XmlNode& step) {
         screens->SetMode(IsWholesalePage(page) ? GameMode::City : GameMode::Shop);
         screens->SetMode(GameMode::Organiser);
     }
-    if (const int top = services.organiserTopPageId(); page != top)
+    // The old page folds away over the new one.
+    if (const int top = services.organiserTopPageId(); page != top) {
         services.organiserGoToPage(page, top != 0);
+        StartPageTurn();
+    }
     const GameSettings& settings = CurrentSettings();
     if (settings.gameType == GameType::Tutorial && settings.scenarioNumber == kStaffTutorial)
         if (PdaScreen* organiser = GetOrganiser()) organiser->Carts().SetClothingShopNumber(1);
-    pageTurnTimer = kPageTurnStart;
 }
 
 void TutorialScreen::ShowModule(const XmlNode& step) {
@@ -92,6 +92,7 @@ void TutorialScreen::Quit() {
     quitConfirmation = false;
     helpMode = false;
     GetGameServices().inGameMenuSetTutorialMode(false);
+    CloseHelpList();
     cursor = nullptr;
     running = false;
     boxShown = false;
@@ -109,7 +110,7 @@ void TutorialScreen::LeaveForTitle(bool resetGame) {
     if (resetGame && GetGame().session) GetGame().session->ResetForNewGame(false);
 }
 
-bool TutorialScreen::RunIconPendingAction() {
+bool TutorialScreen::ServeIconPending() {
     if (pendingAction == kBuySiteAndSkip) {
         pendingAction = kNoPending;
         BuyFirstSite();
@@ -135,7 +136,7 @@ void TutorialScreen::OnCross() {
     quitQuestion_.Show(Unicode::GetText(kQuitText).c_str(), kTickAndCross, true, nullptr, nullptr);
 }
 
-void TutorialScreen::PollQuitQuestion() {
+void TutorialScreen::UpdateQuitQuestion() {
     if (!quitConfirmation) return;
     if (quitQuestion_.TakeTicked()) {
         Quit();

@@ -5,9 +5,13 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_format.h"
 #include "framework/app/text_table.h"
+#include "framework/ui/ui_application.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/screens/help_list.h"
+#include "game/screens/tutorial_box.h"
+#include "game/screens/tutorial_host.h"
 #include "game/screens/tutorial_steps.h"
 
 #include <iterator>
@@ -33,8 +37,27 @@ bool ReadDocument(XmlDocument& document, const char* file) {
 
 }  // namespace
 
+TutorialScreen::TutorialScreen() : tooltipCaption(Unicode::GetText(kTipsOnCaption)) {}
+
+TutorialScreen::~TutorialScreen() { Cleanup(); }
+
 bool TutorialScreen::Init() {
-    return ReadDocument(script_, kScriptFile) && ReadDocument(events_, kEventsFile);
+    Cleanup();
+    box_ = std::make_unique<TutorialBox>(*this);
+    helpList_ = std::make_unique<HelpList>(*this);
+    host_ = std::make_unique<TutorialHost>();
+    if (!host_->Load()) {
+        if (MainFramework* app = GetApplication())
+            app->failure = std::string("Cannot read the host \"") + TutorialHost::kFile + "\".";
+        Cleanup();
+        return false;
+    }
+    if (!ReadDocument(script_, kScriptFile) || !ReadDocument(events_, kEventsFile)) {
+        Cleanup();
+        return false;
+    }
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return true;
 }
 
 bool TutorialScreen::Cleanup() {
@@ -42,11 +65,9 @@ bool TutorialScreen::Cleanup() {
     running = false;
     script_.Clear();
     events_.Clear();
-    return true;
-}
-
-bool TutorialScreen::Update(float) {
-    PollQuitQuestion();
+    helpList_.reset();
+    box_.reset();
+    host_.reset();
     return true;
 }
 
@@ -60,7 +81,7 @@ bool TutorialScreen::OnActivate(bool on) {
     if (running) return true;
     const char* rootName = ChosenRoot();
     XmlNode* root = rootName ? script_.FindNode(rootName, true) : nullptr;
-    XmlNode* first = root ? Step_First(*root) : nullptr;
+    XmlNode* first = root ? TutorialFirstStep(*root) : nullptr;
     if (!first) return true;
     cursor = first;
     running = true;
@@ -107,14 +128,13 @@ bool TutorialScreen::IsNotNavigationTutorial() const {
 
 void TutorialScreen::Finish() {
     GetGameServices().inGameMenuSetTutorialMode(false);
+    CloseHelpList();
     cursor = nullptr;
     running = false;
     collapsed = false;
     boxShown = false;
     LeaveForTitle(true);
 }
-
-void TutorialScreen::SetText(const std::u16string& text) { text_ = text; }
 
 void TutorialScreen::UpdateHideButton() {
     buttons.hide = cursor && Step_Is(cursor->GetNextSibling(), "action");
@@ -134,6 +154,11 @@ void TutorialScreen::ApplyAllowZoom(const XmlNode& step) {
     }
 }
 
+XmlNode* TutorialFirstStep(const XmlNode& parent) {
+    XmlNode* first = parent.GetFirstChildRaw();
+    return first && first->IsComment() ? first->GetNextSibling() : first;
+}
+
 TutorialScreen* FindTutorialScreen() {
     return dynamic_cast<TutorialScreen*>(GetScreenById(ScreenId::Tutorial));
 }
@@ -147,6 +172,18 @@ void Tutorial_FillGameHooks(GameHooks& hooks) {
     hooks.organiserLocked = hooks.tutorialRunning;
     hooks.setHostInPanel = [](bool on) {
         if (TutorialScreen* screen = FindTutorialScreen()) screen->hostKept = on;
+    };
+    hooks.tutorialHost = []() -> void* {
+        const TutorialScreen* screen = FindTutorialScreen();
+        return screen ? screen->LoadedHost() : nullptr;
+    };
+    hooks.advanceHost = [](void* host, float dt) {
+        TutorialScreen* screen = FindTutorialScreen();
+        if (screen && host && host == screen->LoadedHost()) screen->AdvanceHostForPanel(dt);
+    };
+    hooks.renderHostIntoPanel = [](NinePanel* panel) {
+        TutorialScreen* screen = FindTutorialScreen();
+        return screen && panel && screen->RenderHostIntoPanel(*panel);
     };
 }
 

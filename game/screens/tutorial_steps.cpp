@@ -4,11 +4,6 @@
 
 #include "framework/scene/xml_node.h"
 
-XmlNode* Step_First(const XmlNode& parent) {
-    XmlNode* first = parent.GetFirstChildRaw();
-    return first && first->IsComment() ? first->GetNextSibling() : first;
-}
-
 XmlNode* Step_Before(const XmlNode& step) {
     XmlNode* before = step.GetPrevSibling();
     return before && before->IsComment() ? nullptr : before;

@@ -8,8 +8,6 @@
 
 class XmlNode;
 
-// The first element of a step list; a comment before it is no page.
-XmlNode* Step_First(const XmlNode& parent);
 // The element before the step, null for the first one (never a comment).
 XmlNode* Step_Before(const XmlNode& step);
 // Null-safe: the step exists and has that element name.

@@ -159,15 +159,14 @@ void TutorialScreen::Back() {
 
 void TutorialScreen::ShowStep() {
     if (!Step_Is(cursor, "paragraph") && !Step_Is(cursor, "district")) return;
+    CloseHelpList();
     ShowStepText(*cursor);
     buttons.back = false;
     const XmlNode* following = cursor->GetNextSibling();
     buttons.next =
         following && ((SameName(following, cursor) && !Step_IsTrue(*following, "nonext")) ||
                       following->GetAttribute("text") == "auto");
-    boxShown = true;
-    collapsed = false;
-    UpdateHideButton();
+    ShowBox();
 }
 
 void TutorialScreen::ApplyHighlights() {

@@ -10,6 +10,7 @@
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/help_data.h"
 #include "tools/mkdata/in_game_menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mafia_room_data.h"
@@ -23,6 +24,7 @@
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
 #include "tools/mkdata/tutorial_data.h"
+#include "tools/mkdata/tutorial_host_data.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -175,6 +177,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_HelpTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
@@ -219,6 +222,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WriteHelpDocument(dir) && Mkdata_WriteTutorialHost(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteContextMenuData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),

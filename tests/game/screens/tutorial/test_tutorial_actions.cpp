@@ -60,10 +60,12 @@ TEST_F(TutorialTest, AMatchedActionMovesTheScriptOn) {
          "<paragraph text=\"OneXml\"/><action text=\"SelectDistrict\"/>", u"SelectDistrict", -1,
          true, "", "OneXml"},
         {"a district's id shows its text and the action stays awaited",
-         "<paragraph text=\"OneXml\"/><action text=\"SelectDistrict\"/><paragraph text=\"TwoXml\"/>",
+         "<paragraph text=\"OneXml\"/><action text=\"SelectDistrict\"/><paragraph "
+         "text=\"TwoXml\"/>",
          u"SelectDistrict", 4, true, "OneXml", "HarbourXml"},
         {"an id no district carries as a whole number shows nothing",
-         "<paragraph text=\"OneXml\"/><action text=\"SelectDistrict\"/><paragraph text=\"TwoXml\"/>",
+         "<paragraph text=\"OneXml\"/><action text=\"SelectDistrict\"/><paragraph "
+         "text=\"TwoXml\"/>",
          u"SelectDistrict", 9, true, "OneXml", "OneXml"},
         {"a matched last step finishes",
          "<paragraph text=\"OneXml\"/><action text=\"CameraRotate\"/>", u"CameraRotate", -1, true,
@@ -82,9 +84,10 @@ TEST_F(TutorialTest, AMatchedActionMovesTheScriptOn) {
 }
 
 TEST_F(TutorialTest, AMatchOpensTheActionsOrganiserPageAndHighlightsTheNextAction) {
-    Start(Navigation("<paragraph text=\"OneXml\"/><action text=\"CameraRotate\" pdamodule=\"32780\"/>"
-                     "<paragraph text=\"TwoXml\"/><action text=\"SelectStaff\" hlbtn=\"mm_staff-btn\" "
-                     "hlmenu=\"32769\" allowedbutton=\"staff\"/><paragraph text=\"ThreeXml\"/>"));
+    Start(Navigation(
+        "<paragraph text=\"OneXml\"/><action text=\"CameraRotate\" pdamodule=\"32780\"/>"
+        "<paragraph text=\"TwoXml\"/><action text=\"SelectStaff\" hlbtn=\"mm_staff-btn\" "
+        "hlmenu=\"32769\" allowedbutton=\"staff\"/><paragraph text=\"ThreeXml\"/>"));
     GameServices_Setup().organiserPage = Page();
     FakeLog_Clear();
     EXPECT_TRUE(screen->OnPlayerAction(u"CameraRotate", -1));
@@ -102,43 +105,60 @@ TEST_F(TutorialTest, HighlightsNameTheirPageAsAWholeNumberAndAllowItsButtons) {
         const char* found;  // the page asked for, "" for none
         std::vector<std::string> allowed;
     } cases[] = {
-        {"no menu: the organiser's top page", "hlbtn=\"b\" allowedbutton=\"one\"", true, "32780",
+        {"no menu: the organiser's top page",
+         "hlbtn=\"b\" allowedbutton=\"one\"",
+         true,
+         "32780",
          {"one"}},
-        {"an organiser page", "hlbtn=\"b\" hlmenu=\"32769\" allowedbutton=\"one\"", true, "32769",
+        {"an organiser page",
+         "hlbtn=\"b\" hlmenu=\"32769\" allowedbutton=\"one\"",
+         true,
+         "32769",
          {"one"}},
         {"numbered labels up to the first empty one",
          "hlbtn=\"b\" hlmenu=\"32769\" allowedbutton1=\"one\" allowedbutton2=\"two\" "
          "allowedbutton4=\"four\"",
-         true, "32769", {"one", "two"}},
-        {"no labels: nothing is allowed", "hlbtn=\"b\" hlmenu=\"32769\" allowedbutton=\"\"", true,
-         "32769", {}},
-        {"a page that does not exist", "hlbtn=\"b\" hlmenu=\"32769\" allowedbutton=\"one\"", false,
-         "32769", {}},
+         true,
+         "32769",
+         {"one", "two"}},
+        {"no labels: nothing is allowed",
+         "hlbtn=\"b\" hlmenu=\"32769\" allowedbutton=\"\"",
+         true,
+         "32769",
+         {}},
+        {"a page that does not exist",
+         "hlbtn=\"b\" hlmenu=\"32769\" allowedbutton=\"one\"",
+         false,
+         "32769",
+         {}},
         {"no button: no highlight", "hlmenu=\"32769\" allowedbutton=\"one\"", true, "", {}},
         {"hexadecimal", "hlbtn=\"b\" hlmenu=\"0x8001\" allowedbutton=\"one\"", true, "", {}},
         {"signed", "hlbtn=\"b\" hlmenu=\"+32769\" allowedbutton=\"one\"", true, "", {}},
         {"trailing space", "hlbtn=\"b\" hlmenu=\"32769 \" allowedbutton=\"one\"", true, "", {}},
         {"beyond int", "hlbtn=\"b\" hlmenu=\"99999999999\" allowedbutton=\"one\"", true, "", {}},
-        {"a screen that is no menu page", "hlbtn=\"b\" hlmenu=\"2\" allowedbutton=\"one\"", true, "",
+        {"a screen that is no menu page",
+         "hlbtn=\"b\" hlmenu=\"2\" allowedbutton=\"one\"",
+         true,
+         "",
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* kind : {"action", "break"}) {
             SCOPED_TRACE(kind);
-            Start(Navigation(std::string("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><") +
-                             kind + " text=\"SelectStaff\" " + c.awaited +
-                             "/><paragraph text=\"ThreeXml\"/>"));
+            Start(Navigation(
+                std::string("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><") + kind +
+                " text=\"SelectStaff\" " + c.awaited + "/><paragraph text=\"ThreeXml\"/>"));
             app->screens->AddChild(new FakeScreen(ScreenId::HeadsUpDisplay));
             GameServices_Setup().organiserTopPageId = 32780;
-            GameServices_Setup().organiserPage =
-                c.pageExists ? Page() : nullptr;
+            GameServices_Setup().organiserPage = c.pageExists ? Page() : nullptr;
             FakeLog_Clear();
             screen->Next();
             std::vector<std::string> asked;
             for (const std::string& line : FakeLog_Lines())
                 if (line.rfind("Organiser FindPage ", 0) == 0) asked.push_back(line.substr(19));
-            EXPECT_EQ(asked, *c.found ? std::vector<std::string>{c.found} : std::vector<std::string>{});
+            EXPECT_EQ(asked,
+                      *c.found ? std::vector<std::string>{c.found} : std::vector<std::string>{});
             EXPECT_EQ(MenuPage::AllowedButtons(), c.allowed);
         }
     }
@@ -172,17 +192,15 @@ TEST_F(TutorialTest, AScriptOpensOnlyOrganiserPagesThatExistThroughTheirMode) {
         const char* page;
         int top;
         bool exists;
-        int below;  // the mode entered under the organiser's; 0 when none was entered
-        const char* turned;      // the page turn asked for, "" none
+        int below;           // the mode entered under the organiser's; 0 when none was entered
+        const char* turned;  // the page turn asked for, "" none
     } cases[] = {
         {"a page over the shop", "32772", 32769, true, GameMode::Shop,
          "OrganiserGoToPage 32772 deactivate"},
-        {"a wholesale page over the city", "32786", 32769, true,
-         GameMode::City, "OrganiserGoToPage 32786 deactivate"},
-        {"the last wholesale page", "32791", 0, true, GameMode::City,
-         "OrganiserGoToPage 32791"},
-        {"the page on top is not turned to", "32772", 32772, true,
-         GameMode::Shop, ""},
+        {"a wholesale page over the city", "32786", 32769, true, GameMode::City,
+         "OrganiserGoToPage 32786 deactivate"},
+        {"the last wholesale page", "32791", 0, true, GameMode::City, "OrganiserGoToPage 32791"},
+        {"the page on top is not turned to", "32772", 32772, true, GameMode::Shop, ""},
         {"an id the organiser does not register", "32792", 32769, false, 0, ""},
         {"below the pages", "32768", 32769, true, 0, ""},
         {"beyond the pages", "32795", 32769, true, 0, ""},
@@ -208,7 +226,7 @@ TEST_F(TutorialTest, AScriptOpensOnlyOrganiserPagesThatExistThroughTheirMode) {
         }
         const bool turned = *c.turned != '\0';
         EXPECT_EQ(turned, Logged(c.turned));
-        EXPECT_EQ(screen->pageTurnTimer > 0.0f, c.below != 0);
+        EXPECT_EQ(screen->PageTurning(), turned);
     }
 }
 
@@ -274,20 +292,21 @@ TEST_F(TutorialShopEntryTest, WithAShopTheSecondNextOnlyEntersIt) {
 
 TEST_F(TutorialShopEntryTest, TheIconServesThePurchaseAndTheFinishItWasLeft) {
     // hide 1: site 1 bought, then two steps on from where the purchase left it.
-    Start(Navigation("<paragraph text=\"OneXml\" hide=\"1\"/><action text=\"CameraPen\"/>"
-                     "<paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>"));
+    Start(
+        Navigation("<paragraph text=\"OneXml\" hide=\"1\"/><action text=\"CameraPen\"/>"
+                   "<paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>"));
     screen->Next();
     EXPECT_FALSE(screen->boxShown);
-    EXPECT_TRUE(screen->RunIconPendingAction());
+    EXPECT_TRUE(screen->ServeIconPending());
     EXPECT_EQ(gPurchases, (std::vector<Purchase>{{1, false, true, true}}));
     EXPECT_EQ(screen->pendingAction, Pending::kNoPending);
     EXPECT_EQ(CursorText(), "TwoXml");
     EXPECT_TRUE(screen->boxShown);
-    EXPECT_FALSE(screen->RunIconPendingAction());
+    EXPECT_FALSE(screen->ServeIconPending());
     // hide 2: the icon finishes.
     Start(Navigation("<paragraph text=\"OneXml\" hide=\"2\"/><paragraph text=\"TwoXml\"/>"));
     screen->Next();
-    EXPECT_TRUE(screen->RunIconPendingAction());
+    EXPECT_TRUE(screen->ServeIconPending());
     EXPECT_FALSE(screen->running);
 }
 

@@ -44,63 +44,78 @@ TEST_F(TutorialTest, NextPagesOnAsEachStepSays) {
         BoxState box;
     } cases[] = {
         {"a page of the same kind follows",
-         "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>", 1,
+         "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>",
+         1,
          {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
         {"a break is stepped over and leaves Next",
          "<paragraph text=\"OneXml\"/><break/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
+         1,
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
         {"an awaited action hides Next and offers the hide button",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><action text=\"CameraRotate\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"TwoXml", "TwoXml", false, true, true, false, true, Pending::kNoPending}},
+         1,
+         {"TwoXml", "TwoXml", false, true, true, false, true, Pending::kNoPending}},
         {"a break after the page keeps Next",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><break/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
+         1,
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
         {"nonext hides Next",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" nonext=\"true\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"TwoXml", "TwoXml", false, true, false, false, true, Pending::kNoPending}},
+         1,
+         {"TwoXml", "TwoXml", false, true, false, false, true, Pending::kNoPending}},
         {"backbutton false hides Back",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" backbutton=\"false\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"TwoXml", "TwoXml", true, false, false, false, true, Pending::kNoPending}},
+         1,
+         {"TwoXml", "TwoXml", true, false, false, false, true, Pending::kNoPending}},
         {"the last page hides Next",
-         "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>", 1,
+         "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>",
+         1,
          {"TwoXml", "TwoXml", false, true, false, false, true, Pending::kNoPending}},
         {"hide 0 folds the box away and keeps the cursor",
          "<paragraph text=\"OneXml\" hide=\"0\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"OneXml", "OneXml", true, true, false, false, false, Pending::kNoPending}},
+         1,
+         {"OneXml", "OneXml", true, true, false, false, false, Pending::kNoPending}},
         {"hide 1 arms the purchase of site 1",
          "<paragraph text=\"OneXml\" hide=\"1\"/><action text=\"SelectDistrict\"/>"
          "<paragraph text=\"TwoXml\"/>",
-         1, {"OneXml", "OneXml", true, true, true, false, false, Pending::kBuySiteAndSkip}},
+         1,
+         {"OneXml", "OneXml", true, true, true, false, false, Pending::kBuySiteAndSkip}},
         {"hide 2 arms the finish and stops",
          "<paragraph text=\"OneXml\" hide=\"2\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"OneXml", "OneXml", true, true, false, false, false, Pending::kFinishPending}},
+         1,
+         {"OneXml", "OneXml", true, true, false, false, false, Pending::kFinishPending}},
         // The step after the kept cursor is the last: nothing to compare with.
         {"hide 0 before the last step",
-         "<paragraph text=\"OneXml\" hide=\"0\"/><paragraph text=\"TwoXml\"/>", 1,
+         "<paragraph text=\"OneXml\" hide=\"0\"/><paragraph text=\"TwoXml\"/>",
+         1,
          {"OneXml", "OneXml", false, true, false, false, false, Pending::kNoPending}},
         {"an entershop two ahead arms the shop and keeps the cursor",
          "<paragraph text=\"OneXml\"/><action text=\"SelectDistrict\"/><entershop/>"
          "<paragraph text=\"TwoXml\"/>",
-         2, {"OneXml", "OneXml", true, true, true, false, true, Pending::kEnterShop}},
+         2,
+         {"OneXml", "OneXml", true, true, true, false, true, Pending::kEnterShop}},
         {"a step marked entershop arms the shop",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" entershop=\"true\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         1, {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kEnterShop}},
+         1,
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kEnterShop}},
         {"a finished step two ahead arms the closing text",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"EndXml\" finished=\"true\"/>",
-         1, {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kShowClosingText}},
+         1,
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kShowClosingText}},
         {"the closing text comes without moving and arms the quit",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"EndXml\" finished=\"true\"/>",
-         2, {"TwoXml", "EndXml", true, true, false, false, true, Pending::kQuitPending}},
+         2,
+         {"TwoXml", "EndXml", true, true, false, false, true, Pending::kQuitPending}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +127,9 @@ TEST_F(TutorialTest, NextPagesOnAsEachStepSays) {
 }
 
 TEST_F(TutorialTest, NextSetsTheCtrlFlagOfTheStepReachedAndClearsTheAllowedButtons) {
-    Start(Navigation("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" allowctrlkey=\"true\"/>"
-                     "<paragraph text=\"ThreeXml\"/>"));
+    Start(
+        Navigation("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" allowctrlkey=\"true\"/>"
+                   "<paragraph text=\"ThreeXml\"/>"));
     MenuPage::AllowedButtons() = {"staff"};
     screen->Next();
     EXPECT_TRUE(screen->ctrlAllowed);
@@ -124,9 +140,10 @@ TEST_F(TutorialTest, NextSetsTheCtrlFlagOfTheStepReachedAndClearsTheAllowedButto
 
 TEST_F(TutorialTest, AnIntroductionOffersProceedWhereNextHides) {
     // Introductions run as help topics: the cursor is put on their first page.
-    Start("<tutorial><helplist><introduction fullname=\"OneXml\">"
-          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><action text=\"auto\"/>"
-          "<paragraph text=\"ThreeXml\"/></introduction></helplist></tutorial>");
+    Start(
+        "<tutorial><helplist><introduction fullname=\"OneXml\">"
+        "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><action text=\"auto\"/>"
+        "<paragraph text=\"ThreeXml\"/></introduction></helplist></tutorial>");
     screen->cursor = StepOf("OneXml");
     screen->Next();
     EXPECT_EQ(CursorText(), "TwoXml");
@@ -189,18 +206,22 @@ TEST_F(TutorialTest, BackPagesBackAndNeverOntoABreakOrALeadingComment) {
     } cases[] = {
         {"back one page",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>",
-         "ThreeXml", {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
+         "ThreeXml",
+         {"TwoXml", "TwoXml", true, true, false, false, true, Pending::kNoPending}},
         {"onto the first page Back hides",
-         "<!-- opening --><paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>", "TwoXml",
+         "<!-- opening --><paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>",
+         "TwoXml",
          {"OneXml", "OneXml", true, false, false, false, true, Pending::kNoPending}},
         {"a break before keeps the cursor",
          "<paragraph text=\"OneXml\"/><break/><paragraph text=\"TwoXml\"/>"
          "<paragraph text=\"ThreeXml\"/>",
-         "TwoXml", {"TwoXml", "TwoXml", true, false, false, false, true, Pending::kNoPending}},
+         "TwoXml",
+         {"TwoXml", "TwoXml", true, false, false, false, true, Pending::kNoPending}},
         {"nonext and backbutton false",
          "<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\" nonext=\"true\" "
          "backbutton=\"false\"/><action text=\"x\"/>",
-         "x", {"TwoXml", "TwoXml", false, false, true, false, true, Pending::kNoPending}},
+         "x",
+         {"TwoXml", "TwoXml", false, false, true, false, true, Pending::kNoPending}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,8 +245,9 @@ TEST_F(TutorialTest, BackPagesBackAndNeverOntoABreakOrALeadingComment) {
 }
 
 TEST_F(TutorialTest, BackReappliesWhatTheStepBeforeAsked) {
-    Start(Navigation("<paragraph text=\"OneXml\" allowctrlkey=\"true\" pdamodule=\"32772\" "
-                     "module=\"hud\"/><paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>"));
+    Start(
+        Navigation("<paragraph text=\"OneXml\" allowctrlkey=\"true\" pdamodule=\"32772\" "
+                   "module=\"hud\"/><paragraph text=\"TwoXml\"/><paragraph text=\"ThreeXml\"/>"));
     GameServices_Setup().organiserPage = Page();
     auto* hud = new FakeScreen(ScreenId::HeadsUpDisplay);
     app->screens->AddChild(hud);
@@ -290,8 +312,9 @@ TEST_F(TutorialTest, SkippingTwoStepsStopsAtTheLastStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        Start(Navigation("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"
-                         "<paragraph text=\"ThreeXml\"/><paragraph text=\"FourXml\"/>"));
+        Start(
+            Navigation("<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>"
+                       "<paragraph text=\"ThreeXml\"/><paragraph text=\"FourXml\"/>"));
         screen->cursor = StepOf(c.from);
         screen->SkipTwoSteps();
         EXPECT_EQ(CursorText(), c.reached);

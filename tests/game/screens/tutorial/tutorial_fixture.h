@@ -33,9 +33,11 @@ namespace tutorial_test {
 
 // Texts the test scripts name, with what the table holds for them.
 inline const std::vector<std::pair<std::string, std::u16string>> kTexts = {
-    {"OneXml", u"Page one"},      {"TwoXml", u"Page two"},        {"ThreeXml", u"Page three"},
-    {"HaltXml", u"They stopped"}, {"PoisonXml", u"Spoiled"},      {"FourXml", u"Page four"},
-    {"EndXml", u"All done"},      {"HarbourXml", u"The harbour"},
+    {"OneXml", u"Page one"},     {"TwoXml", u"Page two"},
+    {"ThreeXml", u"Page three"}, {"HaltXml", u"They stopped"},
+    {"PoisonXml", u"Spoiled"},   {"FourXml", u"Page four"},
+    {"EndXml", u"All done"},     {"HarbourXml", u"The harbour"},
+    {"CostXml", u"Pay ;cost;."}, {"CostTwiceXml", u";cost; or ;cost;"},
 };
 
 class TutorialTest : public shop_test::ShopTest {
