@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kFirstOrganiserPage = 0x8001;
 constexpr int kLastOrganiserPage = 0x801a;
+// The action no screen reports: the walk passes it over itself.
+constexpr char kAuto[] = "auto";
 // The radial menu's buttons take the arrow with the radial flag.
 constexpr int kRadialMenu = ScreenId::RadialMenu;
 
@@ -111,7 +113,8 @@ void TutorialScreen::Next() {
     }
     if (Step_IsTrue(*cursor, "entershop")) pendingAction = kEnterShop;
     if (Step_IsTrue(*cursor, "allowctrlkey")) ctrlAllowed = true;
-    ShowStepText(*cursor);
+    // An "auto" step names no text: the page before it stays in the box.
+    if (cursor->GetAttribute("text") != kAuto) ShowStepText(*cursor);
     ShowNextButtons(afterNext);
     if (cursor->GetAttribute("backbutton") == "false") buttons.back = false;
     ApplyHighlights();
@@ -165,7 +168,7 @@ void TutorialScreen::ShowStep() {
     const XmlNode* following = cursor->GetNextSibling();
     buttons.next =
         following && ((SameName(following, cursor) && !Step_IsTrue(*following, "nonext")) ||
-                      following->GetAttribute("text") == "auto");
+                      following->GetAttribute("text") == kAuto);
     ShowBox();
 }
 
@@ -183,7 +186,7 @@ void TutorialScreen::ApplyHighlights() {
         AllowButtons(*awaited);
     }
     // Nobody reports "auto": the walk passes on to the highlighted step.
-    if (cursor->GetAttribute("text") == "auto") {
+    if (cursor->GetAttribute("text") == kAuto) {
         cursor = awaited;
         ShowStep();
     }

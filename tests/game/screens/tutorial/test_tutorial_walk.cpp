@@ -328,3 +328,70 @@ TEST_F(TutorialTest, SkippingTwoStepsStopsAtTheLastStep) {
 
 }  // namespace
 }  // namespace tutorial_test
+
+namespace tutorial_test {
+namespace {
+
+// The generated script as a player goes through it: the awaited action done,
+// else Next pressed, else (the box folded away over the country map) the
+// city's load skipping two steps. Each tutorial ends at the title.
+TEST_F(TutorialTest, EverySampleTutorialRunsToItsEnd) {
+    ASSERT_TRUE(screen->Init());
+    for (int tutorial = 0; tutorial < 4; ++tutorial) {
+        SCOPED_TRACE(tutorial);
+        Settings().gameType = GameType::Tutorial;
+        Settings().scenarioNumber = tutorial;
+        Activate(false);
+        Activate(true);
+        ASSERT_TRUE(screen->running);
+        int texts = 0;
+        for (int turn = 0; turn < 40 && screen->running; ++turn) {
+            if (screen->boxShown && !screen->GetText().empty()) ++texts;
+            const XmlNode* awaited = screen->cursor->GetNextSibling();
+            const std::string key = awaited ? awaited->GetAttribute("text") : "";
+            if (awaited && awaited->GetName() == "action" && key != "auto") {
+                EXPECT_TRUE(screen->OnPlayerAction(std::u16string(key.begin(), key.end()), -1));
+            } else if (screen->boxShown && screen->buttons.next) {
+                screen->Next();
+            } else {
+                ASSERT_FALSE(screen->boxShown) << CursorText() << " leaves the player stuck";
+                screen->SkipTwoSteps();
+            }
+        }
+        EXPECT_FALSE(screen->running);
+        EXPECT_EQ(app->screens->GetMode(), GameMode::Title);
+        EXPECT_GE(texts, 4);
+        CreateGameSession();  // the quit reset the game
+    }
+}
+
+TEST_F(TutorialTest, EverySampleDistrictHasItsTextAndEveryHelpTopicAPage) {
+    ASSERT_TRUE(screen->Init());
+    Settings().gameType = GameType::Tutorial;
+    Settings().scenarioNumber = 1;
+    Activate(true);
+    screen->cursor = screen->Script().FindNode("storesetup", true)->GetFirstChildRaw();
+    while (screen->cursor->GetNextSibling()->GetName() != "action")
+        screen->cursor = screen->cursor->GetNextSibling();
+    for (int district = 0; district < 6; ++district) {
+        SCOPED_TRACE(district);
+        screen->SetText(u"");
+        EXPECT_TRUE(screen->OnPlayerAction(u"SelectDistrict", district));
+        EXPECT_FALSE(screen->GetText().empty());
+    }
+    const XmlNode* list = screen->Script().FindNode("helplist", true);
+    ASSERT_NE(list, nullptr);
+    int topics = 0;
+    for (const XmlNode* topic = TutorialFirstStep(*list); topic; topic = topic->GetNextSibling()) {
+        ++topics;
+        EXPECT_FALSE(Text(topic->GetAttribute("fullname")).empty());
+        const XmlNode* first = TutorialFirstStep(*topic);
+        ASSERT_NE(first, nullptr);
+        if (topic->GetAttribute("text").empty()) first = TutorialFirstStep(*first);
+        EXPECT_FALSE(Text(first->GetAttribute("text")).empty());
+    }
+    EXPECT_EQ(topics, 3);
+}
+
+}  // namespace
+}  // namespace tutorial_test
