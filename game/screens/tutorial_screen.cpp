@@ -52,12 +52,16 @@ bool TutorialScreen::Init() {
         Cleanup();
         return false;
     }
-    if (!ReadDocument(script_, kScriptFile) || !ReadDocument(events_, kEventsFile)) {
+    if (!ReadDocuments()) {
         Cleanup();
         return false;
     }
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
+}
+
+bool TutorialScreen::ReadDocuments() {
+    return ReadDocument(script_, kScriptFile) && ReadDocument(events_, kEventsFile);
 }
 
 bool TutorialScreen::Cleanup() {

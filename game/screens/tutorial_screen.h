@@ -73,6 +73,8 @@ public:
     // documents; a missing host, its clump or animation, or a document that
     // cannot be read fails, named in the application's failure text.
     bool Init() override;
+    // Init's share of the files: the script, then the events.
+    bool ReadDocuments();
     bool Cleanup() override;
     bool Update(float dt) override;
     bool Render() override;
