@@ -26,13 +26,32 @@ namespace {
 
 constexpr size_t kMostOperations = 512;
 
-constexpr const char* kKeys[] = {
-    "SelectDistrict", "CameraRotate", "CameraPen",     "Competitor",          "ShopCameraTab",
-    "ClickPDA",       "SelectRadialMenu", "ClickCityShop", "FacilitiesPage",   "SelectRecruitment",
-    "SelectStaff",    "ClickShop0",   "BuyMicrowave",  "InventoryPage",       "AllocateStaff",
-    "ConfirmOutfit",  "SelectShopAllocation", "RecruitStaff", "Checkout",     "AddToCart",
-    "PurchaseExit",   "BuyRuradaro",  "PurchaseAndExit", "WSFClickShop0", "EnterFoodWholesaler",
-    "auto"};
+constexpr const char* kKeys[] = {"SelectDistrict",
+                                 "CameraRotate",
+                                 "CameraPen",
+                                 "Competitor",
+                                 "ShopCameraTab",
+                                 "ClickPDA",
+                                 "SelectRadialMenu",
+                                 "ClickCityShop",
+                                 "FacilitiesPage",
+                                 "SelectRecruitment",
+                                 "SelectStaff",
+                                 "ClickShop0",
+                                 "BuyMicrowave",
+                                 "InventoryPage",
+                                 "AllocateStaff",
+                                 "ConfirmOutfit",
+                                 "SelectShopAllocation",
+                                 "RecruitStaff",
+                                 "Checkout",
+                                 "AddToCart",
+                                 "PurchaseExit",
+                                 "BuyRuradaro",
+                                 "PurchaseAndExit",
+                                 "WSFClickShop0",
+                                 "EnterFoodWholesaler",
+                                 "auto"};
 constexpr const char* kEvents[] = {"halt", "sabotage", "poison", "headline", "events"};
 
 // The next part of the input up to a zero byte (or its end).

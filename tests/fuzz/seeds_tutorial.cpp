@@ -64,15 +64,18 @@ void WriteTutorial() {
         {"comment-first", "<!-- c --><paragraph text=\"a\"/><paragraph text=\"b\"/>"},
         {"break-last", "<paragraph text=\"a\"/><break/>"},
         {"breaks-only", "<break/><break/><break/>"},
-        {"hides", "<paragraph hide=\"0\"/><paragraph hide=\"1\"/><paragraph hide=\"2\"/>"
-                  "<action text=\"CameraPen\"/>"},
+        {"hides",
+         "<paragraph hide=\"0\"/><paragraph hide=\"1\"/><paragraph hide=\"2\"/>"
+         "<action text=\"CameraPen\"/>"},
         {"entershop", "<paragraph/><action text=\"SelectDistrict\"/><entershop/>"},
         {"finished", "<paragraph/><paragraph/><paragraph finished=\"true\"/>"},
-        {"autos", "<paragraph/><action text=\"auto\"/><action text=\"auto\" hlbtn=\"b\"/>"
-                  "<action text=\"auto\" hlbtn=\"b\"/>"},
-        {"numbers", "<paragraph pdamodule=\"32794\"/><paragraph pdamodule=\"-1\"/>"
-                    "<action text=\"CameraPen\" hlbtn=\"b\" hlmenu=\"99999999999\" "
-                    "allowedbutton1=\"x\"/>"},
+        {"autos",
+         "<paragraph/><action text=\"auto\"/><action text=\"auto\" hlbtn=\"b\"/>"
+         "<action text=\"auto\" hlbtn=\"b\"/>"},
+        {"numbers",
+         "<paragraph pdamodule=\"32794\"/><paragraph pdamodule=\"-1\"/>"
+         "<action text=\"CameraPen\" hlbtn=\"b\" hlmenu=\"99999999999\" "
+         "allowedbutton1=\"x\"/>"},
     };
     for (const auto& edge : edges) {
         const std::string script = "<tutorial><navigation>" + std::string(edge.steps) +
