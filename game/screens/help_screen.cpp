@@ -67,16 +67,17 @@ bool HelpScreen::Cleanup() {
     siteInfo_.reset();
     popup.Reset();
     waitingForPopup = false;
+    organiserSuspended = false;
     asking_ = false;
     document_.Clear();
     return true;
 }
 
-void HelpScreen::ShowTopic(const std::string& topic, const std::u16string& value,
+bool HelpScreen::ShowTopic(const std::string& topic, const std::u16string& value,
                            const std::string& placeholder) {
     topicText_.clear();
     const XmlNode* node = document_.FindNode(topic, true);
-    if (!node) return;
+    if (!node) return false;
     std::u16string wanted;
     Text_Widen(wanted, placeholder);
     for (const XmlNode* child = TutorialFirstStep(*node); child; child = child->GetNextSibling()) {
@@ -86,6 +87,7 @@ void HelpScreen::ShowTopic(const std::string& topic, const std::u16string& value
             topicText_.replace(at, wanted.size(), value);
     }
     OpenBox(topicText_, topic == kPurchaseTopic);
+    return waitingForPopup;
 }
 
 void HelpScreen::ShowMessage(const std::u16string& text) { OpenBox(text, false); }
@@ -106,9 +108,8 @@ const char* HelpScreen::PageTopic(int pageId) {
 void HelpScreen::TopicForPage(int pageId) {
     const char* topic = PageTopic(pageId);
     if (!topic) return;
-    ShowTopic(topic, u"", "");
     // Only a shown box is ever answered, and only the answer resumes.
-    if (!waitingForPopup || organiserSuspended) return;
+    if (!ShowTopic(topic, u"", "") || organiserSuspended) return;
     ShowOrganiser(false);
     organiserSuspended = true;
 }

@@ -42,8 +42,9 @@ public:
     bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
 
     // The topic's texts with the placeholder, where it still stands after
-    // each text, replaced by the value; nothing for an unknown topic.
-    void ShowTopic(const std::string& topic, const std::u16string& value,
+    // each text, replaced by the value; false, nothing shown, for an
+    // unknown topic.
+    bool ShowTopic(const std::string& topic, const std::u16string& value,
                    const std::string& placeholder);
     // A message with a tick, asking nothing.
     void ShowMessage(const std::u16string& text);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/camera.h"
 #include "engine/core/image/bitmap.h"
 #include "engine/core/image/surface.h"
 #include "framework/app/game_hooks.h"
@@ -446,14 +447,17 @@ bool TutorialScreen::Update(float dt) {
 
 bool TutorialScreen::Render() {
     if (!box_) return true;
-    const bool countryMap = TopModeIsCountryMap();
-    if (!countryMap) {
-        helpList_->DrawIcon();
-        helpList_->Draw();
+    // The host draws through a camera of its own, after this one's update.
+    if (camera_ && RwCamera_BeginUpdate(camera_)) {
+        if (!TopModeIsCountryMap()) {
+            helpList_->DrawIcon();
+            helpList_->Draw();
+        }
+        box_->ShowButtons(buttons.next, buttons.back, buttons.hide, buttons.proceed, collapsed);
+        box_->Draw(boxShown, collapsed);
+        box_->DrawPageTurn(Ui_ScreenWidth(), Ui_ScreenHeight());
+        RwCamera_EndUpdate(camera_);
     }
-    box_->ShowButtons(buttons.next, buttons.back, buttons.hide, buttons.proceed, collapsed);
-    box_->Draw(boxShown, collapsed);
-    box_->DrawPageTurn(Ui_ScreenWidth(), Ui_ScreenHeight());
     if (boxShown) {
         const BoxRect& rect = box_->Rect();
         host_->RenderInto(host_->Portrait(), {rect.x - kPortraitLeft, rect.y - kPortraitUp,

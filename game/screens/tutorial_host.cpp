@@ -32,15 +32,21 @@ constexpr char kExpressions[] = "Expressions";
 bool TutorialHost::Load() {
     Release();
     file_ = RWSfile::Load(kFile, 1);
-    if (!file_ || file_->clumps.empty() || file_->animations.empty() ||
-        !model_.Init(file_->clumps.front())) {
+    RpClump* clump = file_ && !file_->clumps.empty() ? file_->clumps.front() : nullptr;
+    if (!clump || !clump->xform || file_->animations.empty()) {
         Release();
         return false;
     }
+    // Placed before the model is built on it: the skin's bind pose is taken
+    // from the clump's place then.
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     const RwVec3 down{0.0f, -kDrop, 0.0f};
-    RwXform_Rotate(model_.clump->xform, &up, kTurn, RW_COMBINE_POST);
-    RwXform_Translate(model_.clump->xform, &down, RW_COMBINE_POST);
+    RwXform_Rotate(clump->xform, &up, kTurn, RW_COMBINE_POST);
+    RwXform_Translate(clump->xform, &down, RW_COMBINE_POST);
+    if (!model_.Init(clump)) {
+        Release();
+        return false;
+    }
     model_.AddAnim("host", file_->animations.front());
     SceneModel::PlayRequest play;
     play.name = "host";
@@ -115,7 +121,9 @@ void TutorialHost::Release() {
 
 bool TutorialHost::RenderInto(RenderTarget& target, const RenderTargetRect& rect) {
     if (!Loaded() || !camera_) return false;
-    if (!target.CreateWithClip(rect, kNearClip, kTargetFarClip)) return false;
+    // Made again only when the rectangle moves: drawn every frame.
+    target.SetClipPlanes(kNearClip, kTargetFarClip);
+    if (!target.Create(rect)) return false;
     // The host draws through its own camera, not the frame's layers.
     LayerManager::SetHooksEnabled(false);
     RwCamera* began = target.Begin(camera_);

@@ -5,6 +5,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_format.h"
 #include "framework/app/text_table.h"
+#include "framework/ui/menu_camera.h"
 #include "framework/ui/ui_application.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -56,6 +57,7 @@ bool TutorialScreen::Init() {
         Cleanup();
         return false;
     }
+    camera_ = CreateMenuCamera();
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
 }
@@ -72,6 +74,8 @@ bool TutorialScreen::Cleanup() {
     helpList_.reset();
     box_.reset();
     host_.reset();
+    DestroyMenuCamera(camera_);
+    camera_ = nullptr;
     return true;
 }
 

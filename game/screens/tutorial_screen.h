@@ -21,6 +21,7 @@ class HelpList;
 class NinePanel;
 class TutorialBox;
 class TutorialHost;
+struct RwCamera;
 
 class TutorialScreen : public Screen {
 public:
@@ -234,6 +235,8 @@ private:
     std::unique_ptr<TutorialHost> host_;
     std::unique_ptr<HelpList> helpList_;
     PopupBox quitQuestion_;
+    // The 2D drawing's camera on the video's rasters, Init to Cleanup.
+    RwCamera* camera_ = nullptr;
 };
 
 // The first step of a root, topic or group: a comment before it is no page

@@ -18,6 +18,9 @@ constexpr int32_t kSide = 8;
 constexpr char kModel[] = "chr_st02_zedizovo";
 constexpr char kBodyTexture[] = "tex_zedizovo";
 constexpr uint32_t kBodyRgba = 0xC08040FFu;
+// Small and high up: after the host's 38-unit drop it stands in the middle
+// of the portrait camera's view, 8 units away.
+constexpr mkdata::MannequinBody kPortraitBody{1.2f, 0.6f, 35.0f, 40.5f};
 
 // The box's buttons in flat colours, each roll-over a lighter one.
 const std::vector<mkdata::TextureSpec> kBoxLooks = {
@@ -57,8 +60,11 @@ bool WriteHostModel(const fs::path& folder) {
     if (!engine.Started()) return false;
     RwTex* body = mkdata::BuildTexture(kBodyTexture, 1, 1, kBodyRgba, false);
     mkdata::MannequinSpec spec{kModel, kModel, body, "anm_st02_", {{"idle01", 2.0f}}, ""};
-    std::vector<mkdata::SceneWriter> writers = mkdata::MannequinGroup(spec);
-    writers.push_back(mkdata::Textures({{kBodyTexture, kBodyRgba}}, kSide));
+    spec.body = kPortraitBody;
+    // The textures ahead of the figure whose materials name them.
+    std::vector<mkdata::SceneWriter> writers = {
+        mkdata::Textures({{kBodyTexture, kBodyRgba}}, kSide)};
+    for (const mkdata::SceneWriter& w : mkdata::MannequinGroup(spec)) writers.push_back(w);
     const fs::path file = folder / (std::string(kModel) + ".rws");
     const bool written =
         mkdata::WriteSceneFile(

@@ -153,6 +153,10 @@ TEST_F(HelpTest, APagesTopicSuspendsTheOrganiserOnlyWhileItsBoxWaits) {
         Answer(true);
         help->active = help->visible = false;
     }
+    help->ShowTopic("a", u"", "");  // another box waits
+    help->TopicForPage(0x8002);
+    EXPECT_FALSE(help->organiserSuspended);
+    EXPECT_TRUE(organiser->shown);
 }
 
 TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
@@ -183,6 +187,30 @@ TEST_F(HelpTest, TheSitePanelOutsideTutorialsUntilClosedOrAnotherBox) {
     help->SiteInfo()->Close(0);
     help->Update(0.1f);
     EXPECT_EQ(help->SiteInfo(), nullptr);
+    site.rival.reset();
+}
+
+TEST_F(HelpTest, ARefusedTakeoverWhoseBoxClosedThePanelIsRepaid) {
+    Load(kTopics);
+    ShopSite& site = *GetGame().company->city->sites.at(1);
+    site.rival = std::make_unique<RivalShop>(0, u"Burger Baron", "baron", 2, 45.0f, 0, 0);
+    help->ShowSiteInfo(1);
+    RivalInfoBox* panel = help->SiteInfo();
+    ASSERT_NE(panel, nullptr);
+    panel->OfferBuyOut(1);
+    Company& company = *GetGame().company;
+    company.AddCash(panel->price);
+    const int32_t cash = company.GetCash();
+    GameServices services = GetGameServices();
+    // The city refuses with a box of its own, which closes the panel.
+    services.cityPurchaseStore = [](int, bool) {
+        FindHelpScreen()->ShowTopic("a", u"", "");
+        return false;
+    };
+    SetGameServices(&services);
+    panel->BuyOut(0);
+    EXPECT_EQ(help->SiteInfo(), nullptr);
+    EXPECT_EQ(company.GetCash(), cash);
     site.rival.reset();
 }
 
