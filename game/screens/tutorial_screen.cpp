@@ -13,22 +13,11 @@
 #include "game/screens/help_list.h"
 #include "game/screens/tutorial_box.h"
 #include "game/screens/tutorial_host.h"
+#include "game/screens/tutorial_steps.h"
 
 #include <iterator>
 
 namespace {
-
-constexpr int kLoadingPicture = 1;
-
-// The step's text attribute, each byte widened, against the reported key.
-bool SameKey(const std::string& text, const std::u16string& key) {
-    if (text.size() != key.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (static_cast<char16_t>(static_cast<unsigned char>(text[i])) != key[i]) return false;
-    return true;
-}
-
-bool IsAction(const XmlNode* step) { return step && step->GetName() == "action"; }
 
 // The settings' tutorial root, null outside a tutorial game or for a number
 // without one.
@@ -64,13 +53,17 @@ bool TutorialScreen::Init() {
         Cleanup();
         return false;
     }
-    if (!ReadDocument(script_, kScriptFile) || !ReadDocument(events_, kEventsFile)) {
+    if (!ReadDocuments()) {
         Cleanup();
         return false;
     }
     camera_ = CreateMenuCamera();
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
+}
+
+bool TutorialScreen::ReadDocuments() {
+    return ReadDocument(script_, kScriptFile) && ReadDocument(events_, kEventsFile);
 }
 
 bool TutorialScreen::Cleanup() {
@@ -110,22 +103,10 @@ bool TutorialScreen::OnActivate(bool on) {
     return true;
 }
 
-bool TutorialScreen::OnPlayerAction(const std::u16string& key, int) {
-    if (!running) return true;
-    bool matched = false;
-    if (XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr; IsAction(awaited)) {
-        // Every report applies the awaited step's zoom, matching or not.
-        ApplyAllowZoom(*awaited);
-        matched = SameKey(awaited->GetAttribute("text"), key);
-    }
-    if (!cursor || !cursor->GetNextSibling()) Finish();
-    return matched;
-}
-
 bool TutorialScreen::IsAwaitedAction(const std::u16string& key) const {
     if (!running) return true;
     const XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr;
-    return IsAction(awaited) && SameKey(awaited->GetAttribute("text"), key);
+    return Step_Is(awaited, "action") && Step_IsKey(*awaited, key);
 }
 
 bool TutorialScreen::ShowEventMessage(const std::string& eventName) {
@@ -155,18 +136,16 @@ bool TutorialScreen::IsNotNavigationTutorial() const {
 
 void TutorialScreen::Finish() {
     GetGameServices().inGameMenuSetTutorialMode(false);
+    CloseHelpList();
     cursor = nullptr;
     running = false;
     collapsed = false;
     boxShown = false;
-    MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->Back();
-    if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
-    GetGame().session->ResetForNewGame(false);
+    LeaveForTitle(true);
 }
 
 void TutorialScreen::UpdateHideButton() {
-    buttons.hide = cursor && IsAction(cursor->GetNextSibling());
+    buttons.hide = cursor && Step_Is(cursor->GetNextSibling(), "action");
 }
 
 void TutorialScreen::ShowStepText(const XmlNode& step) {
@@ -244,6 +223,9 @@ void Tutorial_FillGameServices(GameServices& services) {
         Text_Widen(key, event);
         screen->OnPlayerAction(key, -1);
     };
+    services.tutorialSkipTwoSteps = [] {
+        if (TutorialScreen* screen = FindTutorialScreen()) screen->SkipTwoSteps();
+    };
     services.tutorialIsAwaitedAction = [](const std::string& action) {
         const TutorialScreen* screen = FindTutorialScreen();
         if (!screen) return true;
@@ -252,33 +234,3 @@ void Tutorial_FillGameServices(GameServices& services) {
         return screen->IsAwaitedAction(key);
     };
 }
-
-// Until the walk lands: Next and Back only page, the cross closes the box.
-void TutorialScreen::Next() {
-    XmlNode* next = cursor ? cursor->GetNextSibling() : nullptr;
-    if (!next) return;
-    cursor = next;
-    ShowStepText(*cursor);
-}
-
-void TutorialScreen::Back() {
-    XmlNode* previous = cursor ? cursor->GetPrevSibling() : nullptr;
-    if (!previous) return;
-    cursor = previous;
-    ShowStepText(*cursor);
-}
-
-void TutorialScreen::OnCross() { boxShown = false; }
-
-void TutorialScreen::ShowStep() {
-    if (!cursor) return;
-    CloseHelpList();
-    ShowStepText(*cursor);
-    buttons.back = false;
-    buttons.next = cursor->GetNextSibling() != nullptr;
-    ShowBox();
-}
-
-bool TutorialScreen::ServeIconPending() { return false; }
-
-void TutorialScreen::UpdateQuitQuestion() {}

@@ -13,6 +13,7 @@
 
 #include "framework/app/screen.h"
 #include "framework/scene/xml_document.h"
+#include "framework/ui/popup_box.h"
 
 struct GameHooks;
 struct GameServices;
@@ -73,6 +74,8 @@ public:
     // documents; a missing host, its clump or animation, or a document that
     // cannot be read fails, named in the application's failure text.
     bool Init() override;
+    // Init's share of the files: the script, then the events.
+    bool ReadDocuments();
     bool Cleanup() override;
     bool Update(float dt) override;
     bool Render() override;
@@ -82,7 +85,8 @@ public:
     // running one goes on); deactivation clears running alone.
     bool OnActivate(bool on) override;
 
-    // True when no tutorial runs or the key matched the awaited action.
+    // True when no tutorial runs or the key matched the awaited action,
+    // which moves the script on (tutorial_walk.cpp).
     bool OnPlayerAction(const std::u16string& key, int districtId);
     // True when no tutorial runs, else only when the step after the cursor
     // is an action of that key. No side effect.
@@ -149,17 +153,35 @@ public:
     // update does not animate it already.
     void AdvanceHostForPanel(float dt);
 
-    // The walk (defined with the script's steps): what the box's buttons
-    // and the icon ask of it.
+    // The walk (tutorial_walk.cpp). Next pages on, runs what a step arms
+    // and finishes past the last step; Back pages back, never onto a break.
     void Next();
     void Back();
-    void OnCross();
-    // The cursor's step shown after the cursor moved by other means than
-    // Next and Back.
+    // The cursor's page or district text in the box with its buttons after
+    // the cursor moved by other means than Next and Back; nothing for other
+    // steps.
     void ShowStep();
-    // The icon's share of the pending actions (buy site and skip, finish);
-    // true when one was served.
+    // The arrow and the allowed buttons of the awaited action or break; an
+    // "auto" step passes on to it.
+    void ApplyHighlights();
+    // Two steps on, stopping at the last, and shown.
+    void SkipTwoSteps();
+
+    // What the steps ask of the game (tutorial_actions.cpp): an organiser
+    // page opened, a module shown.
+    void OpenPdaModule(const XmlNode& step);
+    void ShowModule(const XmlNode& step);
+    // The pending actions: the shop entered (site 1 bought when the company
+    // has no shop), the closing text, the quit to the title.
+    void EnterShop();
+    void ShowFinishedText();
+    void Quit();
+    // The icon's share of the pending actions: site 1 bought and two steps
+    // on, or the finish; true when one was served.
     bool ServeIconPending();
+    // The box's cross: a help topic or event message closes the box, a
+    // tutorial asks whether to quit.
+    void OnCross();
     // The quit question's answer, once per frame while it is asked.
     void UpdateQuitQuestion();
 
@@ -195,6 +217,15 @@ private:
     void ShowStepText(const XmlNode& step);
     // The awaited action's allowzoom, while a shop is current.
     void ApplyAllowZoom(const XmlNode& step);
+    // Next's steps after the cursor moved: the box's text and buttons.
+    void ShowNextButtons(const XmlNode* afterLeft);
+    // A matched action moves the cursor; a district id shows its text.
+    void AdvanceOnMatch(XmlNode& awaited, const std::u16string& key, int districtId);
+    void ShowDistrict(int districtId);
+    // City site 1 bought as the player would, the confirmation given.
+    void BuyFirstSite();
+    // Back one mode and the loading screen, the game reset unless told not.
+    void LeaveForTitle(bool resetGame);
 
     XmlDocument script_;
     XmlDocument events_;
@@ -203,6 +234,7 @@ private:
     std::unique_ptr<TutorialBox> box_;
     std::unique_ptr<TutorialHost> host_;
     std::unique_ptr<HelpList> helpList_;
+    PopupBox quitQuestion_;
     // The 2D drawing's camera on the video's rasters, Init to Cleanup.
     RwCamera* camera_ = nullptr;
 };
