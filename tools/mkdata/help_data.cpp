@@ -45,9 +45,9 @@ constexpr HelpLine kPromptLines[] = {
     {"radialmenu", "HelpRadialMenuXml", "Pick a duty or a page from the wheel."},
     {"noshop", "HelpNoShopXml", "You need a shop first."},
     {"nomoney", "HelpNoMoneyXml", "You cannot pay for that."},
-    {"purchasestore", "HelpPurchaseXml", "Buy this site for ;storecost;? "},
+    {"purchasestore", "HelpPurchaseXml", "Buy this site for $;storecost;? "},
     {"purchasestore", "HelpPurchaseLimitXml", "A chain has at most four shops."},
-    {"playerstore", "HelpPlayerStoreXml", "A free site, for ;storecost;."},
+    {"playerstore", "HelpPlayerStoreXml", "A free site, for $;storecost;."},
 };
 
 void AddLines(XmlNode* parent, const HelpLine* first, const HelpLine* last) {
