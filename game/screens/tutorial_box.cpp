@@ -323,8 +323,8 @@ void TutorialBox::StartPageTurn() {
     RwSurface* frame = video ? video->GetFrameRaster() : nullptr;
     RwBitmap* image = frame ? CopyRasterToNewImage(frame) : nullptr;
     if (!image) return;
-    RwSurface* picture =
-        RwSurface_Create(image->width, image->height, 32, RW_SURFACE_TEXTURE | RW_FORMAT_8888);
+    RwSurface* picture = RwSurface_Create(image->width, image->height, 32,
+                                          uint32_t(RW_SURFACE_TEXTURE) | RW_FORMAT_8888);
     if (picture && !CopyImageToRaster(picture, image)) {
         RwSurface_Destroy(picture);
         picture = nullptr;
