@@ -22,6 +22,7 @@
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
+#include "tools/mkdata/title_screen_data.h"
 #include "tools/mkdata/tutorial_data.h"
 
 #include <png.h>
@@ -178,6 +179,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -220,7 +222,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
-           Mkdata_WriteContextMenuData(dir) &&
+           Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScreen(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }
