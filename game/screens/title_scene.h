@@ -28,10 +28,10 @@ struct RwTex;
 struct RwXform;
 
 struct TitleCar {
-    RpClump* clump = nullptr;         // owned, in the world
-    float speed = 0.0f;               // curve parameter per second
-    float t = 0.0f;                   // 0 at spawn, removed at 1
-    RwXform* wheels[4] = {};          // Lback, Lfront, Rback, Rfront
+    RpClump* clump = nullptr;      // owned, in the world
+    float speed = 0.0f;            // curve parameter per second
+    float t = 0.0f;                // 0 at spawn, removed at 1
+    RwXform* wheels[4] = {};       // Lback, Lfront, Rback, Rfront
     SoundInstance* engine = nullptr;  // one reference held, or null
     RwVec3 lastPosition{0.0f, 0.0f, 0.0f};
     bool special = false;
@@ -152,7 +152,7 @@ private:
     struct Logo {
         RwTex* logo = nullptr;
         RwTex* mask = nullptr;
-        RwTex* picture = nullptr;         // the sprite picture
+        RwTex* picture = nullptr;  // the sprite picture
         TitleRect frames[kSpriteFrames];  // in the picture's texture coordinates
         uint8_t baseColour[4] = {0, 0, 0, 255};
         float zoom = 0.0f;
