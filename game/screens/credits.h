@@ -23,6 +23,7 @@ enum class CreditFont : int32_t { kBody = 0, kSubHeading = 1, kHeading = 2 };
 struct CreditText {
     std::string text;  // with its colour code
     CreditFont font = CreditFont::kBody;
+    bool operator==(const CreditText&) const = default;
 };
 
 struct CreditsScript {
