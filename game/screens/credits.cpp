@@ -55,8 +55,8 @@ CreditText ShownLine(std::string_view piece, CreditFont previous) {
     std::string text(piece);
     std::replace(text.begin(), text.end(), '\t', ' ');
     if (text.empty()) return {" ", previous};
-    if (text.rfind(kHeading, 0) == 0) return {kHeadingColour + text.substr(kHeading.size()),
-                                              CreditFont::kHeading};
+    if (text.rfind(kHeading, 0) == 0)
+        return {kHeadingColour + text.substr(kHeading.size()), CreditFont::kHeading};
     if (text.rfind(kSubHeading, 0) == 0)
         return {kSubHeadingColour + text.substr(kSubHeading.size()), CreditFont::kSubHeading};
     return {text, CreditFont::kBody};
@@ -275,14 +275,13 @@ float SKCredits::Sway(float y, float total, float rasterHeight) const {
 void SKCredits::DrawLines() {
     const int base = closing ? static_cast<int>(fade * 255.0f) : 255;
     Font_Select(fonts[0]);
-    const int band =
-        static_cast<int>(2.0f * GetUiScale() * Text_GetHeight(u"1", nullptr));
+    const int band = static_cast<int>(2.0f * GetUiScale() * Text_GetHeight(u"1", nullptr));
     if (band <= 0) return;
     const float total = Ui_TotalTime();
-    const float rasterHeight = camera->frameBuffer
-                                   ? static_cast<float>(camera->frameBuffer->height)
-                                   : static_cast<float>(screenHeight);
-    int y = std::max(0, static_cast<int>(static_cast<float>(screenHeight + maxLineHeight) - scroll));
+    const float rasterHeight = camera->frameBuffer ? static_cast<float>(camera->frameBuffer->height)
+                                                   : static_cast<float>(screenHeight);
+    int y =
+        std::max(0, static_cast<int>(static_cast<float>(screenHeight + maxLineHeight) - scroll));
     float sign = linesEntered % 2 == 1 ? 1.0f : -1.0f;
     for (int i = linesEntered - 1; i >= 0 && y >= 0; --i) {
         const Line& line = lines[size_t(i)];

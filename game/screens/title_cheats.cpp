@@ -1,9 +1,9 @@
 // The title's typed key sequences.
 
+#include "game/screens/title_cheats.h"
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "game/model/game.h"
-#include "game/screens/title_cheats.h"
 #include "game/screens/title_screen.h"
 
 namespace {

@@ -269,7 +269,8 @@ int TitleScreen::ShownHintItem() const {
 // the text's height and kept on the screen, the text inside.
 void TitleScreen::DrawHintBox() {
     const Widget* page = CurrentPage();
-    if (!page || !hintTop || !hintBottom || !hintArrow || size_t(hoveredItem) >= page->children.size())
+    if (!page || !hintTop || !hintBottom || !hintArrow ||
+        size_t(hoveredItem) >= page->children.size())
         return;
     const Widget& item = *page->children[size_t(hoveredItem)];
     const float arrowW = float(hintArrow->surface->width);
@@ -283,16 +284,16 @@ void TitleScreen::DrawHintBox() {
     const float boxX = arrowX + 11.0f;
     const float boxY = std::max(arrowY, hintHeight + 10.0f) + 3.0f;
     DrawTexturedRect(boxX, boxY, float(hintBottom->surface->width),
-                     float(hintBottom->surface->height), hintBottom, 255, nullptr, 0.0f, 0.0f,
-                     1.0f, 1.0f, nullptr);
+                     float(hintBottom->surface->height), hintBottom, 255, nullptr, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
     const float stretch = hintHeight - topH + 10.0f;
     if (stretch > 0.0f) {
         const float lastRow = (topH - 0.5f) / topH;
-        DrawTexturedRect(boxX, boxY - stretch, topW, stretch, hintTop, 255, nullptr, 0.0f,
-                         lastRow, 1.0f, lastRow, nullptr);
+        DrawTexturedRect(boxX, boxY - stretch, topW, stretch, hintTop, 255, nullptr, 0.0f, lastRow,
+                         1.0f, lastRow, nullptr);
     }
-    DrawTexturedRect(boxX, boxY - hintHeight - 10.0f, topW, topH, hintTop, 255, nullptr, 0.0f,
-                     0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(boxX, boxY - hintHeight - 10.0f, topW, topH, hintTop, 255, nullptr, 0.0f, 0.0f,
+                     1.0f, 1.0f, nullptr);
     Font_Select(GetMenuFont());
     Text_SetColour(255, 255, 255, 255);
     Text_PrintN(boxX + 10.0f, boxY - hintHeight, hintText.c_str(), int(hintText.size()));

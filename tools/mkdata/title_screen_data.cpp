@@ -147,9 +147,9 @@ bool WriteSounds(const std::string& dir) {
            WriteWave(sound + "Bleeps/earn_money_delayLo.wav", {22050, 1, 16, 0.3f, 660.0f}) &&
            WriteWave(sound + "Druvo/Title Screen/Beach&Birdloop.wav",
                      {22050, 2, 16, 2.0f, 110.0f}) &&
-           Mkdata_WriteFile(sound + "Music/Ravelles.ogg",
-                            Mkdata_OggVorbisBytes(Mkdata_TonePcm(music), music.channels,
-                                                  music.rate));
+           Mkdata_WriteFile(
+               sound + "Music/Ravelles.ogg",
+               Mkdata_OggVorbisBytes(Mkdata_TonePcm(music), music.channels, music.rate));
 }
 
 }  // namespace
