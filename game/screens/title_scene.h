@@ -20,6 +20,7 @@ class RWSfile;
 class SceneModel;
 class SoundInstance;
 struct RpClump;
+struct RpCurve;
 struct RpLight;
 struct RpWorld;
 struct RwCamera;
@@ -28,10 +29,10 @@ struct RwTex;
 struct RwXform;
 
 struct TitleCar {
-    RpClump* clump = nullptr;      // owned, in the world
-    float speed = 0.0f;            // curve parameter per second
-    float t = 0.0f;                // 0 at spawn, removed at 1
-    RwXform* wheels[4] = {};       // Lback, Lfront, Rback, Rfront
+    RpClump* clump = nullptr;         // owned, in the world
+    float speed = 0.0f;               // curve parameter per second
+    float t = 0.0f;                   // 0 at spawn, removed at 1
+    RwXform* wheels[4] = {};          // Lback, Lfront, Rback, Rfront
     SoundInstance* engine = nullptr;  // one reference held, or null
     RwVec3 lastPosition{0.0f, 0.0f, 0.0f};
     bool special = false;
@@ -73,9 +74,12 @@ public:
     // Cheat bit 1 of the game's cheat flags takes these drawables off.
     static constexpr const char* kClothesMaterial = "mat_titl_girlclothes";
 
+    // The engine's generator unless a test scripts the draws.
+    using RandomFn = uint32_t (*)();
+
     // now: the local time the title screen read at its construction (the
     // banner's date, the cars' direction and the special car's date).
-    explicit TitleScene(const win32::SYSTEMTIME& now);
+    explicit TitleScene(const win32::SYSTEMTIME& now, RandomFn random = nullptr);
     ~TitleScene();
     TitleScene(const TitleScene&) = delete;
     TitleScene& operator=(const TitleScene&) = delete;
@@ -140,8 +144,7 @@ private:
         float girlTimer = 0.0f;
         RwVec3 anchor{0.0f, 0.0f, 0.0f};
         RwVec3 target{0.0f, 0.0f, 0.0f};
-        CubicSpline carSpline;
-        bool haveCarSpline = false;
+        RpCurve* carSpline = nullptr;  // a private copy
         float referenceDistance = 0.0f;
         std::list<TitleCar> cars;
         float carTimer = 0.0f;
@@ -152,7 +155,7 @@ private:
     struct Logo {
         RwTex* logo = nullptr;
         RwTex* mask = nullptr;
-        RwTex* picture = nullptr;  // the sprite picture
+        RwTex* picture = nullptr;         // the sprite picture
         TitleRect frames[kSpriteFrames];  // in the picture's texture coordinates
         uint8_t baseColour[4] = {0, 0, 0, 255};
         float zoom = 0.0f;
@@ -175,8 +178,8 @@ private:
 
     void SetUpCar();
     bool PickSpecial();
-    void FitWheels(TitleCar* car, const char* model);
-    void FitPlates(RpClump* car, const char* model);
+    void FitWheels(TitleCar* car, int32_t model);
+    void FitPlates(RpClump* car, int32_t model);
     void Paint(RpClump* car);
     void StartEngine(TitleCar* car);
     void RemoveCar(std::list<TitleCar>::iterator at);
@@ -194,6 +197,11 @@ private:
     void DrawLogo(float dt, float total, bool creditsRunning);
     void DrawPictureSprites(float dt);
 
+    uint32_t Draw() const { return random_(); }
+    // A 16-bit draw over 65535: 0 to 1, both included.
+    float Fraction() const;
+
+    RandomFn random_;
     Run run_;
     Logo logo_;
     win32::SYSTEMTIME now_;

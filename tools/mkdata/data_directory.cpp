@@ -22,6 +22,7 @@
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
+#include "tools/mkdata/title_scene_data.h"
 #include "tools/mkdata/title_screen_data.h"
 #include "tools/mkdata/tutorial_data.h"
 
@@ -222,7 +223,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
-           Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScreen(dir) &&
+           Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
+           Mkdata_WriteTitleScreen(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }
