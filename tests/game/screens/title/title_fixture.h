@@ -75,10 +75,11 @@ public:
             if ((*it)->GetName() == name) return it->get();
         return nullptr;
     }
-    // Sounds whose reference the loader still holds, or that still play.
+    // Sounds whose reference the loader still holds, or that still loop.
     int Held() const {
         int held = 0;
-        for (const auto& sound : loaded) held += sound->referenceCount > 0 || sound->playing;
+        for (const auto& sound : loaded)
+            held += sound->referenceCount > 0 || (sound->playing && sound->looped);
         return held;
     }
     std::vector<std::unique_ptr<KeptSound>> loaded;
