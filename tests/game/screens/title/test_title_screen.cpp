@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/image/texture.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
@@ -23,8 +25,6 @@
 #include "game/model/cheat_flags.h"
 #include "game/screens/title_cheats.h"
 #include "game/screens/title_screen.h"
-#include "engine/world/drawable.h"
-#include "engine/world/geometry.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/screens/title/title_fixture.h"
 #include "tests/support/shell/shell_fixture.h"
