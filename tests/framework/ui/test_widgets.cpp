@@ -137,8 +137,8 @@ TEST_F(WidgetEventsTest, AnUpdatedPanelsHoveredButtonPlaysItsSoundOncePerEntry) 
     panel.Update();
     PointAt(20, 20);
     panel.Update();
-    EXPECT_EQ(sound->played, (std::vector<std::string>{"MenuSounds/SelectedBeep",
-                                                       "MenuSounds/SelectedBeep"}));
+    EXPECT_EQ(sound->played,
+              (std::vector<std::string>{"MenuSounds/SelectedBeep", "MenuSounds/SelectedBeep"}));
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"over", "out", "over"}));
 }
 

@@ -60,9 +60,9 @@ struct Capture {
 Capture gCapture;
 
 // The title starts a quick campaign in the first frame and the country map
-// shows, where OK is taken on Seattle; from the first frame that finds the city loaded, the next one
-// reads what that frame drew, then quits. The counter never moves, so every
-// update is Update(0).
+// shows, where OK is taken on Seattle; from the first frame that finds the city loaded, the next
+// one reads what that frame drew, then quits. The counter never moves, so every update is
+// Update(0).
 void CapturingUpdate(float dt) {
     gCapture.update(dt);
     ++gCapture.frames;
