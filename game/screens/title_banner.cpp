@@ -12,14 +12,11 @@
 #include "framework/app/main_framework.h"
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
-#include "framework/scene/rws_file.h"
 #include "framework/scene/shadows.h"
 #include "game/screens/title_scene.h"
 
 namespace {
 
-constexpr char kBannerFrom[] = "loc1";
-constexpr char kBannerTo[] = "loc2";
 constexpr float kBannerRate = 0.46511626f;  // full after 2.15 s
 constexpr float kBannerHeight = 0.3f;       // of the locators' distance
 // The faint quad reaches this share of the height past the banner's edges.
@@ -39,7 +36,8 @@ constexpr ShadowSettings kTitleShadows{0.5f, 1.0f, 2, 1, 1, 0.0f};
 // each side.
 void AddBannerQuad(ImmediateLayer3D* layer, const RwVec3& a, const RwVec3& b, float height,
                    float margin, uint32_t colour) {
-    RwInstantVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, kBannerVertexFlags, nullptr);
+    RwInstantVertex* v =
+        layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, kBannerVertexFlags, nullptr);
     if (!v) return;
     RwVec3 along = RwVec3_Sub(b, a);
     RwVec3_Normalise(&along, &along);
@@ -64,8 +62,8 @@ uint32_t WithAlpha(uint32_t rgb, float alpha) {
 // Without either locator there is no banner.
 void TitleScene::DrawBanner(float dt) {
     bannerProgress_ = std::min(1.0f, bannerProgress_ + dt * kBannerRate);
-    RwXform* from = run_.titleFile->FindLocator(kBannerFrom);
-    RwXform* to = run_.titleFile->FindLocator(kBannerTo);
+    RwXform* from = run_.bannerFrom;
+    RwXform* to = run_.bannerTo;
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!from || !to || !layer) return;
     const RwVec3 a = RwXform_GetWorldMatrix(from)->pos;
@@ -85,13 +83,15 @@ void TitleScene::DrawBanner(float dt) {
     layer->SetState(RW_STATE_CULL_MODE, kCullNone);
     AddBannerQuad(layer, a, b, height, kHaloMargin,
                   WithAlpha(0xFFFFFFu, kHaloAlpha * bannerProgress_));
-    AddBannerQuad(layer, a, b, height, 0.0f, WithAlpha(kBannerTint, kBannerAlpha * bannerProgress_));
+    AddBannerQuad(layer, a, b, height, 0.0f,
+                  WithAlpha(kBannerTint, kBannerAlpha * bannerProgress_));
 }
 
 // Without a sun the cars cast no shadow.
 void TitleScene::DrawShadows() {
     if (!run_.sun || run_.cars.empty()) return;
     GetShadowSettings() = kTitleShadows;
-    for (const TitleCar& car : run_.cars) RenderClumpShadow(run_.camera, car.clump, run_.sun, kShadowFlags);
+    for (const TitleCar& car : run_.cars)
+        RenderClumpShadow(run_.camera, car.clump, run_.sun, kShadowFlags);
     GetShadowSettings() = ShadowSettings{};
 }

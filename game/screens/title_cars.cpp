@@ -85,8 +85,7 @@ void TitleScene::LoadCarSpline() {
     const auto found = splineFile->curveMap.find(kCarSplineName);
     if (found != splineFile->curveMap.end()) {
         const RpCurve* curve = found->second;
-        run_.carSpline =
-            RpCurve_Create(RpCurve_CountPoints(curve), curve->type, curve->userPoints);
+        run_.carSpline = RpCurve_Create(RpCurve_CountPoints(curve), curve->type, curve->userPoints);
     }
     splineFile->Release();
 }
@@ -94,7 +93,8 @@ void TitleScene::LoadCarSpline() {
 // A special car only from the end of October 2005 on: every 33rd car, when a
 // further draw is even.
 bool TitleScene::PickSpecial() {
-    const bool late = now_.wYear > 2005 || (now_.wYear == 2005 && now_.wMonth > 9 && now_.wDay > 28);
+    const bool late =
+        now_.wYear > 2005 || (now_.wYear == 2005 && now_.wMonth > 9 && now_.wDay > 28);
     if (!late) return false;
     ++carCounter_;
     return carCounter_ % kSpecialEvery == 0 && Draw() % 2 == 0;
@@ -112,7 +112,8 @@ void TitleScene::SetUpCar() {
     if (run_.envMap)
         for (const char* material : kEnvMapMaterials)
             SetEnvMapByMaterialName(car.clump, material, run_.envMap);
-    if (RwXform* locator = run_.carsFile->FindLocator((std::string("locator_") + kModels[m]).c_str())) {
+    if (RwXform* locator =
+            run_.carsFile->FindLocator((std::string("locator_") + kModels[m]).c_str())) {
         if (RwXform* copy = RwXform_Clone(locator)) {
             RwXform_Transform(copy, RwXform_GetWorldMatrix(locator), RW_COMBINE_REPLACE);
             RwXform_AddChild(car.clump->xform, copy);
@@ -132,7 +133,8 @@ void TitleScene::FitWheels(TitleCar* car, int32_t model) {
         RwXform* frame = Fit(car->clump, run_.carsFile, wheel,
                              std::string("locator_") + kModels[model] + "_" + kWheelPlaces[i]);
         car->wheels[i] = frame;
-        if (frame && kWheelPlaces[i][0] == 'R') RwXform_Rotate(frame, &kUp, 180.0f, RW_COMBINE_POST);
+        if (frame && kWheelPlaces[i][0] == 'R')
+            RwXform_Rotate(frame, &kUp, 180.0f, RW_COMBINE_POST);
     }
 }
 
@@ -142,7 +144,8 @@ void TitleScene::FitPlates(RpClump* car, int32_t model) {
     plate[7] = char('0' + kind / 10);
     plate[8] = char('0' + kind % 10);
     for (const char* place : kPlacePlaces)
-        if (RwXform* frame = Fit(car, run_.carsFile, plate, std::string(kModels[model]) + "_" + place))
+        if (RwXform* frame =
+                Fit(car, run_.carsFile, plate, std::string(kModels[model]) + "_" + place))
             RwXform_Translate(frame, &kPlateOffset, RW_COMBINE_POST);
 }
 
@@ -236,9 +239,10 @@ void TitleScene::MoveCar(TitleCar* car, float dt) {
         car->engine->SetVelocity(&moved);
         if (run_.camera) {
             const RwVec3& eye = RwXform_GetWorldMatrix(run_.camera->object.xform)->pos;
-            const float q = run_.referenceDistance > 0.0f
-                                ? std::clamp(Distance(eye, m.pos) / run_.referenceDistance, 0.0f, 1.0f)
-                                : 1.0f;
+            const float q =
+                run_.referenceDistance > 0.0f
+                    ? std::clamp(Distance(eye, m.pos) / run_.referenceDistance, 0.0f, 1.0f)
+                    : 1.0f;
             car->engine->SetVolume((1.0f - q) * std::exp(q));
         }
     }

@@ -88,7 +88,8 @@ void TitleScene::DrawLogo(float dt, float total, bool creditsRunning) {
                         kBlendSrcAlpha, kBlendOne);
     uint8_t cycled[3];
     for (int32_t i = 0; i < 3; ++i) {
-        const float wave = i == 2 ? std::cos(kCycleRates[i] * total) : std::sin(kCycleRates[i] * total);
+        const float wave =
+            i == 2 ? std::cos(kCycleRates[i] * total) : std::sin(kCycleRates[i] * total);
         cycled[i] = ClampByte(static_cast<float>(logo_.baseColour[i]) + kCycle * (wave + 1.0f));
     }
     DrawTexturedRect(x, y, w, h, logo_.mask, logo_.baseColour[3], camera, 0.0f, 0.0f, 1.0f, 1.0f,
@@ -128,7 +129,8 @@ void TitleScene::DrawPictureSprites(float dt) {
         const float turn = sprite.spin * sprite.age;
         const float c = std::cos(turn), s = std::sin(turn);
         // Top left, bottom left, top right, bottom right.
-        const float corners[4][2] = {{-halfW, -halfH}, {-halfW, halfH}, {halfW, -halfH}, {halfW, halfH}};
+        const float corners[4][2] = {
+            {-halfW, -halfH}, {-halfW, halfH}, {halfW, -halfH}, {halfW, halfH}};
         float points[4][3];
         for (int32_t i = 0; i < 4; ++i) {
             points[i][0] = sprite.lastX + c * corners[i][0] - s * corners[i][1];

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 
 #include "engine/core/camera.h"
 #include "engine/core/image/image_registry.h"
-#include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
@@ -48,6 +48,8 @@ constexpr char kGirlGroup[] = "titlegirl";
 constexpr char kFastSeagullGroup[] = "seagull_C";
 constexpr char kSunFrame[] = "sun";
 constexpr char kEnvMapLocator[] = "locator_envmap";
+constexpr char kBannerFrom[] = "loc1";
+constexpr char kBannerTo[] = "loc2";
 constexpr float kModelSpeed = 1.5f;
 constexpr int32_t kEnvMapSize = 128;
 constexpr RwColour32 kEnvMapClear{148, 195, 251, 0};
@@ -101,11 +103,12 @@ TitleScene::~TitleScene() { Release(); }
 
 float TitleScene::Fraction() const { return RandomUnitFromBits(Draw()); }
 
+// The logo LoadLogo read before stays.
 bool TitleScene::SetUp() {
-    Release();
+    ReleaseRun();
     LoadSceneFiles();
     if (!run_.titleFile || !run_.girlFile) {
-        Release();
+        ReleaseRun();
         return false;
     }
     run_.world = run_.titleFile->worlds.empty() ? nullptr : run_.titleFile->worlds.front();
@@ -115,12 +118,13 @@ bool TitleScene::SetUp() {
     FindSun();
     BuildBirdSplines();
     BuildSeagulls();
-    run_.raster =
-        RwSurface_Create(kSpareRasterSide, kSpareRasterSide, 32, RW_SURFACE_DEPTH);
+    run_.raster = RwSurface_Create(kSpareRasterSide, kSpareRasterSide, 32, RW_SURFACE_DEPTH);
     TakeCamera();
     if (GetGame().cheatFlags & kCheatNoClothes) RemoveGirlClothes();
     LoadCarSpline();
     MakeEnvironmentMap();
+    run_.bannerFrom = run_.titleFile->FindLocator(kBannerFrom);
+    run_.bannerTo = run_.titleFile->FindLocator(kBannerTo);
     return true;
 }
 
@@ -206,8 +210,8 @@ void TitleScene::MakeEnvironmentMap() {
     RwXform* locator = run_.titleFile->FindLocator(kEnvMapLocator);
     if (!run_.world || !locator) return;
     const RwVec3 at = RwXform_GetWorldMatrix(locator)->pos;
-    run_.envMap = RenderEnvironmentCubeMap(run_.world, run_.camera, &at, kEnvMapSize,
-                                           &kEnvMapClear, false);
+    run_.envMap =
+        RenderEnvironmentCubeMap(run_.world, run_.camera, &at, kEnvMapSize, &kEnvMapClear, false);
 }
 
 void TitleScene::RemoveGirlClothes() {
@@ -236,6 +240,14 @@ void TitleScene::SetPageOrigin(int32_t x, int32_t y) {
 }
 
 void TitleScene::Release() {
+    ReleaseRun();
+    ReleaseTexture(logo_.logo);
+    ReleaseTexture(logo_.mask);
+    ReleaseTexture(logo_.picture);
+    logo_.sprites.clear();
+}
+
+void TitleScene::ReleaseRun() {
     while (!run_.cars.empty()) RemoveCar(run_.cars.begin());
     if (run_.carSpline) RpCurve_Destroy(run_.carSpline);
     for (TitleSeagull& seagull : run_.seagulls) LeaveWorld(seagull.model->clump);
@@ -249,10 +261,6 @@ void TitleScene::Release() {
     ReleaseFile(run_.seagullFile);
     ReleaseFile(run_.carsFile);
     run_ = Run{};
-    ReleaseTexture(logo_.logo);
-    ReleaseTexture(logo_.mask);
-    ReleaseTexture(logo_.picture);
-    logo_.sprites.clear();
 }
 
 void TitleScene::Update(float dt, float total) {

@@ -87,8 +87,9 @@ public:
     // The logo, its mask and the sprite picture; the sprites start over and
     // the logo takes a new base colour. A missing picture skips what needs it.
     void LoadLogo();
-    // Loads and builds the scene. False without the title scene or the girl
-    // file, keeping nothing; other gaps leave their piece out.
+    // Loads and builds the scene (the logo stays). False without the title
+    // scene or the girl file, keeping nothing; other gaps leave their piece
+    // out.
     bool SetUp();
     // Everything SetUp and LoadLogo made; safe to call twice.
     void Release();
@@ -138,6 +139,8 @@ private:
         RwCamera* camera = nullptr;
         RpLight* sun = nullptr;
         RwTex* envMap = nullptr;
+        RwXform* bannerFrom = nullptr;  // "loc1" and "loc2": no banner without both
+        RwXform* bannerTo = nullptr;
         RwSurface* raster = nullptr;  // 64 x 64, held for the run, not drawn into
         std::vector<std::unique_ptr<SceneModel>> models;
         SceneModel* girl = nullptr;
@@ -165,6 +168,7 @@ private:
         int32_t nextFrame = 0;
     };
 
+    void ReleaseRun();
     void LoadSceneFiles();
     void BuildModels(RWSfile* file);
     SceneModel* AddModel(RWSfile* file, RpClump* clump);

@@ -67,6 +67,7 @@ bool TitleScreen::OnActivate(bool on) {
         if (MouseDevice* mouse = app->input->GetMouse()) mouse->Flush();
     if (Company* company = GetGame().company.get()) company->settings.Clear();
     if (app) app->SetCursorVisible(true);
+    scene.LoadLogo();
     hintTop = RwTex_Read(kHintTop, nullptr);
     hintBottom = RwTex_Read(kHintBottom, nullptr);
     hintArrow = RwTex_Read(kHintArrow, nullptr);
@@ -79,8 +80,6 @@ bool TitleScreen::OnActivate(bool on) {
         if (app) app->ShowLoadingScreen(1.0f, 0);
         return false;
     }
-    // After the set-up, which starts from a released scene.
-    scene.LoadLogo();
     LoadSounds();
     if (app) {
         app->PlayMusic(kMusic, true);

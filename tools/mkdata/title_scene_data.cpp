@@ -71,11 +71,10 @@ RpClump* BuildBeach() {
                       RwVec3{kHalfWidth, kSkyTop, kSkyZ}, RwVec3{kHalfWidth, -50.0f, kSkyZ}};
     const Face sand = {RwVec3{-kHalfWidth, 0.0f, kNearZ}, RwVec3{-kHalfWidth, 0.0f, kSkyZ},
                        RwVec3{kHalfWidth, 0.0f, kSkyZ}, RwVec3{kHalfWidth, 0.0f, kNearZ}};
-    return Finished(
-        clump, mkdata::AddQuadAtomic(clump, Solid("beach_sky", "mat_titl_sky", {sky},
-                                                  kMkdataTitleSkyRgba)) &&
-                   mkdata::AddQuadAtomic(clump, Solid("beach_sand", "mat_titl_sand", {sand},
-                                                      kMkdataTitleSandRgba)));
+    return Finished(clump, mkdata::AddQuadAtomic(clump, Solid("beach_sky", "mat_titl_sky", {sky},
+                                                              kMkdataTitleSkyRgba)) &&
+                               mkdata::AddQuadAtomic(clump, Solid("beach_sand", "mat_titl_sand",
+                                                                  {sand}, kMkdataTitleSandRgba)));
 }
 
 RwCamera* FrameTheBeach(RwCamera* camera, void*) {
@@ -88,11 +87,11 @@ RwCamera* FrameTheBeach(RwCamera* camera, void*) {
 
 RpClump* BuildCamera() {
     const RwVec3 eye = V(kMkdataTitleEye), look = V(kMkdataTitleLook);
-    RpClump* clump = mkdata::BuildClump(
-        {"titlecamera",
-         {{"titlecamera", eye.x, eye.y, eye.z, "", RwVec3_Sub(look, eye)}},
-         {},
-         {"titlecamera"}});
+    RpClump* clump =
+        mkdata::BuildClump({"titlecamera",
+                            {{"titlecamera", eye.x, eye.y, eye.z, "", RwVec3_Sub(look, eye)}},
+                            {},
+                            {"titlecamera"}});
     if (clump) RpClump_ForAllCameras(clump, FrameTheBeach, nullptr);
     return clump;
 }
@@ -115,8 +114,8 @@ RpClump* BuildLocators() {
 // Low over the sand right of the girl, each a little further back.
 std::vector<RwVec3> BirdPath(int k) {
     const float y = 10.0f + 3.0f * float(k), z = 60.0f - 12.0f * float(k);
-    return {RwVec3{40.0f, y, z}, RwVec3{70.0f, y + 4.0f, z - 10.0f},
-            RwVec3{100.0f, y, z}, RwVec3{130.0f, y + 4.0f, z - 10.0f}};
+    return {RwVec3{40.0f, y, z}, RwVec3{70.0f, y + 4.0f, z - 10.0f}, RwVec3{100.0f, y, z},
+            RwVec3{130.0f, y + 4.0f, z - 10.0f}};
 }
 
 void AddGroup(std::vector<SceneWriter>& writers, const char* name, RpClump* (*build)()) {
@@ -140,15 +139,17 @@ RpClump* BuildGirl() {
     spec.bodyFrame = "titlegirl_body";
     spec.material = "mat_titl_girlbody";
     RpClump* clump = mkdata::BuildMannequin(spec);
-    const std::vector<Face> clothes = mkdata::BoxFaces({{11.0f, 40.0f, 6.0f}, {-11.0f, 25.0f, -6.0f}});
-    return Finished(clump, clump && mkdata::AddQuadAtomic(clump, Solid("titlegirl_clothes",
-                                                                       "mat_titl_girlclothes",
-                                                                       clothes, kClothesRgba)));
+    const std::vector<Face> clothes =
+        mkdata::BoxFaces({{11.0f, 40.0f, 6.0f}, {-11.0f, 25.0f, -6.0f}});
+    return Finished(clump, clump && mkdata::AddQuadAtomic(
+                                        clump, Solid("titlegirl_clothes", "mat_titl_girlclothes",
+                                                     clothes, kClothesRgba)));
 }
 
 RpClump* BuildSeagull() {
+    // The bone on a frame of its own: the scene places the clump's root.
     return mkdata::BuildOneBoneClump(
-        "seagull_C", "", {0.0f, 0.0f, 0.0f}, 1,
+        "seagull_C", "seagull_body", {0.0f, 0.0f, 0.0f}, 1,
         Solid("seagull", "mat_titl_seagull",
               mkdata::BoxFaces({{1.0f, 0.3f, 0.5f}, {-1.0f, -0.3f, -0.5f}}), kSeagullRgba));
 }
@@ -164,10 +165,10 @@ RpClump* BuildCar(const char* model) {
     const std::string name = model;
     const bool built =
         clump && env &&
-        mkdata::AddQuadAtomic(clump, Solid(name + "_body", "car_colour_" + name, body,
-                                           kPaintBase, env)) &&
-        mkdata::AddQuadAtomic(clump, Solid(name + "_cabin", "car_glass_" + name, cabin,
-                                           kGlassRgba, env));
+        mkdata::AddQuadAtomic(clump,
+                              Solid(name + "_body", "car_colour_" + name, body, kPaintBase, env)) &&
+        mkdata::AddQuadAtomic(clump,
+                              Solid(name + "_cabin", "car_glass_" + name, cabin, kGlassRgba, env));
     if (env) RwTex_Release(env);
     return Finished(clump, built);
 }

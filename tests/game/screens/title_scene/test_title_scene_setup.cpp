@@ -190,8 +190,12 @@ TEST_F(TitleSceneTest, TheClothesComeOffWithTheSecondCheat) {
 }
 
 TEST_F(TitleSceneTest, AReleaseGivesEverythingBack) {
-    const uint32_t live = d3d9::Recording().liveObjects;
     TitleScene& s = Make();
+    // The first render of a world (the environment map's) makes the device's
+    // shared objects, which stay with the device.
+    ASSERT_TRUE(s.SetUp());
+    s.Release();
+    const uint32_t live = d3d9::Recording().liveObjects;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(s.SetUp());

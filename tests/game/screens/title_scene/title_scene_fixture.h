@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -73,6 +73,12 @@ public:
     RwVec3 listenerVelocity{1.0f, 1.0f, 1.0f};
     float distanceFactor = -1.0f;
 };
+
+// The set-up's draws on the generated files: the girl's timer, then five
+// for each seagull; a car takes eight (timer, speed, model, wheels, plates,
+// paint).
+inline constexpr int kSetUpDraws = 1 + 6 * 5;
+inline constexpr int kCarDraws = 8;
 
 // The draws the scene takes next, in order.
 std::deque<uint32_t>& Script();
