@@ -19,8 +19,8 @@
 #include "game/screens/organiser/page_stand_in.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/screen_services.h"
-#include "game/screens/stand_in_title.h"
 #include "game/screens/time_menu.h"
+#include "game/screens/title_screen.h"
 #include "game/screens/tutorial_screen.h"
 #include "game/shop/shop_services.h"
 
@@ -53,7 +53,7 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::CityView) return new (std::nothrow) SKCity();
     if (id == ScreenId::CountryMap) return new (std::nothrow) CountryMapScreen();
     if (id == ScreenId::CityIcons) return new (std::nothrow) CityIconsScreen();
-    if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
+    if (id == ScreenId::Title) return new (std::nothrow) TitleScreen();
     if (id == ScreenId::Organiser) return new (std::nothrow) PdaScreen(Organiser_MakePage);
     if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
     if (id == ScreenId::Help) return new (std::nothrow) HelpScreen();

@@ -56,6 +56,7 @@ inline constexpr int Story = 14;
 inline constexpr int Newspaper = 15;
 inline constexpr int MiniGameHost = 16;
 inline constexpr int Objectives = 19;
+inline constexpr int Credits = 20;
 inline constexpr int Organiser = 0x8000;
 inline constexpr int EndOfDay = 0x8018;
 }  // namespace ScreenId

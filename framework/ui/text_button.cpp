@@ -30,16 +30,21 @@ TextButton::~TextButton() {
     ReplaceTexture(pressedTexture, nullptr);
 }
 
+// The update turns the state idle every frame and the pointer's next hit
+// test turns it hover again: the sound and the callback belong to entering.
 void TextButton::OnRollOver() {
     if (state == kHover) return;
-    Ui_PlaySound(rollOverSound.c_str());
     state = kHover;
     currentColour = hoverColour;
+    if (pointerInside) return;
+    pointerInside = 1;
+    Ui_PlaySound(rollOverSound.c_str());
     Widget::OnRollOver();
 }
 
 void TextButton::OnRollOut() {
-    if (state != kHover) return;
+    if (state != kHover && !pointerInside) return;
+    pointerInside = 0;
     currentColour = normalColour;
     state = kIdle;
     Widget::OnRollOut();

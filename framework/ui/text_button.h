@@ -41,6 +41,8 @@ public:
     std::string rollOverSound;
     RwTex* pressedTexture = nullptr;
     int32_t state = kIdle;
+    // Set from the roll-over that entered to the roll-out that left.
+    uint8_t pointerInside = 0;
     int32_t font = -1;
     std::u16string caption;
     std::u16string tooltip;

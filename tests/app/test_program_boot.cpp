@@ -13,13 +13,14 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/win_main.h"
-#include "game/city/country_map_screen.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/screens/title_screen.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
+#include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
-#include "tools/mkdata/country_map_data.h"
+#include "tools/mkdata/title_screen_data.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ struct FrameProbe {
     std::vector<uint32_t> picture;
     int32_t width = 0;
     std::vector<uint32_t> (*read)(int32_t* width) = nullptr;
-    // At the last frame: the game mode, whether the country map shows
-    // Seattle, and the game the stand-in title started.
+    // At the last frame: the game mode, whether the title shows its main
+    // page over its scene, and the game's settings.
     int mode = 0;
-    bool seattleMapShown = false;
+    bool titleShown = false;
     GameSettings settings;
 };
 FrameProbe gProbe;
@@ -49,9 +50,9 @@ void CountedUpdate(float dt) {
     gProbe.picture = gProbe.read(&gProbe.width);
     const MainFramework* app = GetApplication();
     gProbe.mode = app && app->screens ? app->screens->GetMode() : 0;
-    const CountryMapScreen* map = FindCountryMap();
-    gProbe.seattleMapShown = map && map->active && map->visible && map->seattleMap &&
-                             map->chosenCity == CountryMapScreen::kSeattle;
+    const auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
+    gProbe.titleShown = title && title->active && title->visible && title->scene.IsSetUp() &&
+                        title->currentPage == TitleScreen::kMainPage;
     if (const Company* company = GetGame().company.get()) gProbe.settings = company->settings;
     win32::PostQuitMessage(0);
 }
@@ -96,25 +97,22 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     ASSERT_NE(MainWindowMade(), nullptr);
     EXPECT_TRUE(MainWindowMade()->everShown);
     // The screens not built yet are named once each; the popup queue, the
-    // stand-in title, the icon overlay, the country map, the city view and
+    // title, the icon overlay, the country map, the city view and
     // the tutorial are real.
     EXPECT_NE(errors.find("screen 2 is not built yet"), std::string::npos) << errors;
     for (const char* built :
          {"screen 1 ", "screen 5 ", "screen 6 ", "screen 8 ", "screen 10 ", "screen 13 "})
         EXPECT_EQ(errors.find(built), std::string::npos) << built << errors;
-    // The stand-in title started a short campaign on normal with the first
-    // personality: the country map shows Seattle.
-    EXPECT_EQ(gProbe.mode, GameMode::CountryMap);
-    EXPECT_TRUE(gProbe.seattleMapShown);
-    EXPECT_EQ(gProbe.settings.gameType, GameType::Campaign);
-    EXPECT_EQ(gProbe.settings.campaignLength, 1);
-    EXPECT_EQ(gProbe.settings.difficulty, 1);
-    EXPECT_EQ(gProbe.settings.personality, 0);
+    // The title waits on its main page, no game chosen yet.
+    EXPECT_EQ(gProbe.mode, GameMode::Title);
+    EXPECT_TRUE(gProbe.titleShown);
+    EXPECT_EQ(gProbe.settings.gameType, -1);
+    EXPECT_EQ(gProbe.settings.campaignLength, -1);
     EXPECT_EQ(GetApplication(), nullptr);
     if (GetParam() != test::ShellBackend::OpenGl) return;
 
     // The cursor's white arrow at the mouse, the middle of the window, and
-    // not a quarter of the window away: over Seattle's map the box holds
+    // not a quarter of the window away: over the beach's sky the box holds
     // the arrow's top rows and nothing else.
     ASSERT_EQ(gProbe.width, 1024);
     ASSERT_EQ(gProbe.picture.size(), size_t{1024 * 768});
@@ -127,7 +125,9 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     };
     EXPECT_GT(whiteAround(512, 384), 90);
     EXPECT_EQ(whiteAround(256, 192), 0);
-    EXPECT_EQ(gProbe.picture[size_t(600 * 1024 + 400)], Mkdata_CountryMapColour(0) >> 8);
+    // The main page's first item in its colour, the page centred.
+    EXPECT_TRUE(test::RgbNear(gProbe.picture[size_t((84 + 157) * 1024 + 112 + 197)],
+                              Mkdata_TitleItemColour(0, 0), 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProgramBootTest,

@@ -1,6 +1,6 @@
 // Seeds of the readers of the localised text table, the bitmap fonts'
-// metrics and the context menu's icon file: the files the data generator
-// writes (the icon file also with its edge values).
+// metrics, the context menu's icon file and the credits: the files the data
+// generator writes (the icon file also with its edge values).
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/font_atlas.h"
+#include "tools/mkdata/title_screen_data.h"
 
 namespace seeds {
 namespace {
@@ -35,6 +36,7 @@ void WriteContextMenuIcons() {
 
 void WriteUi() {
     WriteContextMenuIcons();
+    SaveText("credits", "credits.txt", Mkdata_CreditsText());
     const std::string dir = fuzz::HostPath("language");
     if (!Mkdata_WriteLanguageTable(dir)) fuzz::Fail("no language table");
     std::ifstream file(dir + "/Misc/language.dat", std::ios::binary);

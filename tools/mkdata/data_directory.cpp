@@ -26,6 +26,7 @@
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
 #include "tools/mkdata/title_scene_data.h"
+#include "tools/mkdata/title_screen_data.h"
 #include "tools/mkdata/tutorial_data.h"
 #include "tools/mkdata/tutorial_host_data.h"
 
@@ -186,6 +187,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MoneyPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_AdvertisingReputationTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -230,6 +232,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteHelpDocument(dir) && Mkdata_WriteTutorialHost(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
+           Mkdata_WriteTitleScreen(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -120,6 +120,28 @@ TEST_F(WidgetEventsTest, AButtonDeletedByItsPressIsNotTouchedAgain) {
     EXPECT_EQ(kept.state, TextButton::kIdle);
 }
 
+// A panel's update turns its buttons idle before it follows the still
+// pointer: the hovered one keeps its look, and its sound and callbacks still
+// come once per entry and once per exit.
+TEST_F(WidgetEventsTest, AnUpdatedPanelsHoveredButtonPlaysItsSoundOncePerEntry) {
+    NinePanel panel(0, 0, 200, 100);
+    auto* button = new TextButton(10, 10, 50, 20, nullptr);
+    button->SetHoverLook(nullptr, "MenuSounds/SelectedBeep");
+    panel.AddChild(button);
+    Recorder recorder;
+    Listen(*button, recorder, 0);
+    PointAt(20, 20);
+    for (int frame = 0; frame < 3; ++frame) panel.Update();
+    EXPECT_EQ(button->state, TextButton::kHover);
+    PointAt(150, 80);
+    panel.Update();
+    PointAt(20, 20);
+    panel.Update();
+    EXPECT_EQ(sound->played,
+              (std::vector<std::string>{"MenuSounds/SelectedBeep", "MenuSounds/SelectedBeep"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"over", "out", "over"}));
+}
+
 TEST_F(WidgetEventsTest, RollOverPlaysItsSoundOncePerEntryAndTheTooltipShowsAfterASecond) {
     TextButton button(10, 10, 50, 20, u"Tip");
     button.SetHoverLook(nullptr, "MenuSounds/SelectedBeep");

@@ -34,6 +34,9 @@ public:
     void LeftUp();
     // A key (its DirectInput code) down, then up, each in a frame of its own.
     void Key(int code);
+    // Only down, or only up, in a frame.
+    void KeyDown(int code) { KeyEvent(code, true); }
+    void KeyUp(int code) { KeyEvent(code, false); }
     void Tab();
     void Return();
     // A key going down or up alone, in a frame of its own (a held Shift).

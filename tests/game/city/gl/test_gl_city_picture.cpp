@@ -1,6 +1,6 @@
-// The program boots in-process on OpenGL over the generated data; its
-// stand-in title shows the country map, where OK enters Seattle for a short
-// campaign, and the frame the city view drew
+// The program boots in-process on OpenGL over the generated data; the title
+// starts a quick campaign and shows the country map, where OK enters
+// Seattle, and the frame the city view drew
 // after one Update(0) is read back and kept as "city_picture_gl.png". The
 // pixels checked are found by projecting world points through the city
 // camera: each district's ground (the influence overlay switched off), a
@@ -28,6 +28,7 @@
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
+#include "tests/support/shell/title_start.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -58,15 +59,16 @@ struct Capture {
 };
 Capture gCapture;
 
-// The title shows the country map in the first frame, where OK is taken on
-// Seattle; from the first frame that finds the city loaded, the next one
-// reads what that frame drew, then quits. The counter never moves, so every
-// update is Update(0).
+// The title starts a quick campaign in the first frame and the country map
+// shows, where OK is taken on Seattle; from the first frame that finds the city loaded, the next
+// one reads what that frame drew, then quits. The counter never moves, so every update is
+// Update(0).
 void CapturingUpdate(float dt) {
     gCapture.update(dt);
     ++gCapture.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->camera;
+    if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
     // The influence discs (the overlay picture's) off: the grounds show bare.

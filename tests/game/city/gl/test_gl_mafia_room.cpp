@@ -24,6 +24,7 @@
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
+#include "tests/support/shell/title_start.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mafia_room_data.h"
@@ -54,6 +55,7 @@ void RoomCapturingUpdate(float dt) {
     ++gRoomCapture.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->camera && view->mafiaRoom;
+    if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
     if (gRoomCapture.roomOpened || (!loaded && gRoomCapture.frames >= kRoomLastFrame)) {

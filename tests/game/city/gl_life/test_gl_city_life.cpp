@@ -36,6 +36,7 @@
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
+#include "tests/support/shell/title_start.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/city_life.h"
 #include "tools/mkdata/data_directory.h"
@@ -214,6 +215,7 @@ void LifeUpdate(float dt) {
     ++gRun.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->camera;
+    if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
     if (GameSession* session = GetGame().session.get()) session->SetTime(kNoon);

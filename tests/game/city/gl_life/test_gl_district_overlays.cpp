@@ -31,6 +31,7 @@
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
+#include "tests/support/shell/title_start.h"
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -94,6 +95,7 @@ void OverlayUpdate(float dt) {
     ++gRun.frames;
     SKCity* view = FindCityView();
     const bool loaded = view && view->camera && view->districts.lock;
+    if (!loaded) test::StartQuickCampaignFromTitle();
     CountryMapScreen* map = FindCountryMap();
     if (!loaded && map && map->active && map->ConfirmCityChoice()) map->EnterChosenCity();
     if (!loaded) {

@@ -1,13 +1,13 @@
 // The program booted in-process by its own boot function on the generated
-// data, driven as a player would through its input devices: the stand-in
-// title's campaign on the country map, the pointer over Los Angeles's
-// button and then over OK, OK on Seattle, the city with its icon strip and
-// the district bar opened, a left press on a free site's store, Enter, and
-// the bought shop shown and ticking; back in the city the site shows its
-// store. On the recording device the player has chosen a full campaign (no
-// shop to start with); on OpenGL the title's own short campaign is played,
-// and the map, the city and the shop are kept as PNGs beside the test's
-// output and checked at pixels the test computes.
+// data, driven as a player would through its input devices: on the title a
+// new campaign (full on the recording device, with no shop to start with;
+// quick on OpenGL), the first personality and normal difficulty; on the
+// country map the pointer over Los Angeles's button and then over OK, OK on
+// Seattle, the city with its icon strip and the district bar opened, a left
+// press on a free site's store, Enter, and the bought shop shown and
+// ticking; back in the city the site shows its store. On OpenGL the map, the
+// city and the shop are kept as PNGs beside the test's output and checked at
+// pixels the test computes.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@
 #include "framework/app/win_main.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/scene_projection.h"
+#include "framework/ui/widget.h"
 #include "game/city/city_icons_screen.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
@@ -45,6 +46,7 @@
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/shop_view.h"
+#include "game/screens/title_screen.h"
 #include "game/shop/camera_frame.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
@@ -94,6 +96,8 @@ struct DesignBox {
 };
 
 enum class Step {
+    Title,
+    ReleaseTitleItem,
     Map,
     OverLosAngeles,
     OverOk,
@@ -121,7 +125,9 @@ struct Road {
     std::vector<uint32_t> (*read)(int32_t* width) = nullptr;
     bool openGl = false;
     bool fullCampaign = false;
-    Step step = Step::Map;
+    Step step = Step::Title;
+    // The title's items clicked so far.
+    size_t titleClicks = 0;
     int frames = 0;
     int waited = 0;
     // The country map: the buttons' design boxes, and the frames with the
@@ -232,12 +238,29 @@ Pixel Project(const RwVec3& point, RwCamera* camera) {
     return {int(raster.x), int(raster.y)};
 }
 
-// On the map the player's campaign is chosen; the pointer goes over Los
-// Angeles's button, away from its middle, which the cursor would cover.
+// New game, campaign, its length, the first personality, normal difficulty.
+std::vector<int> TitleItems() { return {0, 0, gRoad.fullCampaign ? 0 : 1, 0, 1}; }
+
+// A left press on the middle of the next item of the title's current page.
+void OnTitle() {
+    auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
+    const Widget* page = title ? title->CurrentPage() : nullptr;
+    if (Mode() != GameMode::Title || !title->active || !page) return;
+    const Widget& item = *page->children.at(size_t(TitleItems()[gRoad.titleClicks]));
+    PressAt(page->x + item.x + item.width / 2, page->y + item.y + item.height / 2);
+    gRoad.step = Step::ReleaseTitleItem;
+}
+
+void ReleaseTitleItem() {
+    dinput::DirectInput_Deliver(ButtonEvent(SDL_BUTTON_LEFT, false));
+    gRoad.step = ++gRoad.titleClicks < TitleItems().size() ? Step::Title : Step::Map;
+}
+
+// The pointer goes over Los Angeles's button, away from its middle, which
+// the cursor would cover.
 void OnMap() {
     CountryMapScreen* map = FindCountryMap();
     if (Mode() != GameMode::CountryMap || !map || !map->active) return;
-    if (gRoad.fullCampaign) GetGame().company->settings.campaignLength = 0;
     MainFramework* app = GetApplication();
     gRoad.windowWidth = app->video->GetWidth();
     gRoad.windowHeight = app->video->GetHeight();
@@ -413,6 +436,12 @@ void RoadUpdate(float dt) {
     gRoad.update(dt);
     if (++gRoad.frames >= kMostFrames) gRoad.step = Step::Done;
     switch (gRoad.step) {
+        case Step::Title:
+            OnTitle();
+            break;
+        case Step::ReleaseTitleItem:
+            ReleaseTitleItem();
+            break;
         case Step::Map:
             OnMap();
             break;

@@ -1,0 +1,298 @@
+#include "game/screens/credits.h"
+
+#include "engine/core/camera.h"
+#include "engine/core/file_system.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/surface_record.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/keyboard_device.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/text_format.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/screens/in_game_menu.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kFontNames[] = {"Misc/Textures/tx8_font_bluehighway16",
+                                      "Misc/Textures/tx8_font_arial13b1",
+                                      "Misc/Textures/tx8_font_sylfaen21b2"};
+constexpr char kBackground[] = "Menus/TitleScreen/titlemenu_credits_bckground";
+constexpr std::string_view kPauseMarker = "@pause@";
+constexpr std::string_view kHeading = ">>>>> ";
+constexpr std::string_view kSubHeading = ">> ";
+constexpr char kHeadingColour[] = "@55ff55ff";
+constexpr char kSubHeadingColour[] = "@ccff33ff";
+// The line buffer holds 1024 bytes with its terminator.
+constexpr size_t kMostLineBytes = 1023;
+constexpr uint32_t kLinearFilter = 2;
+constexpr float kPi = 3.14159265358979f;
+
+// The next piece as a line reader hands it out: up to and with its '\n', at
+// most kMostLineBytes.
+std::string_view NextPiece(std::string_view& rest) {
+    size_t end = std::min(rest.size(), kMostLineBytes);
+    const size_t newline = rest.substr(0, end).find('\n');
+    if (newline != std::string_view::npos) end = newline + 1;
+    const std::string_view piece = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return piece;
+}
+
+CreditText ShownLine(std::string_view piece, CreditFont previous) {
+    while (!piece.empty() && (piece.back() == '\r' || piece.back() == '\n')) piece.remove_suffix(1);
+    std::string text(piece);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    if (text.empty()) return {" ", previous};
+    if (text.rfind(kHeading, 0) == 0)
+        return {kHeadingColour + text.substr(kHeading.size()), CreditFont::kHeading};
+    if (text.rfind(kSubHeading, 0) == 0)
+        return {kSubHeadingColour + text.substr(kSubHeading.size()), CreditFont::kSubHeading};
+    return {text, CreditFont::kBody};
+}
+
+// The integer height of "1" in the font at scale 1.
+int32_t OneHeight(int font) {
+    Font_Select(font);
+    return static_cast<int32_t>(Text_GetHeight(u"1", nullptr));
+}
+
+}  // namespace
+
+CreditsScript Credits_Read(std::string_view bytes) {
+    CreditsScript script;
+    CreditFont font = CreditFont::kBody;
+    while (!bytes.empty()) {
+        const std::string_view piece = NextPiece(bytes);
+        if (piece.rfind(kPauseMarker, 0) == 0) {
+            script.pauseLine = static_cast<int32_t>(script.lines.size());
+            continue;
+        }
+        script.lines.push_back(ShownLine(piece, font));
+        font = script.lines.back().font;
+    }
+    return script;
+}
+
+SKCredits::SKCredits(CreditsPause& shared) : pause(shared) {
+    pause.timer = 0.0f;
+    pause.offset = 0.0f;
+    pause.length = 0.0f;
+}
+
+SKCredits::~SKCredits() { Cleanup(); }
+
+bool SKCredits::Init() {
+    if (!LoadFonts() || !ReadLines()) return false;
+    camera = CreateMenuCamera();
+    ShowSurroundings(false);
+    fade = 0.0f;
+    background = RwTex_Read(kBackground, nullptr);
+    if (background)
+        background->filterAddressing =
+            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | kLinearFilter;
+    return true;
+}
+
+bool SKCredits::LoadFonts() {
+    for (int i = 0; i < 3; ++i) {
+        fonts[i] = Font_Load(kFontNames[i]);
+        if (fonts[i] == 0) return false;
+    }
+    maxLineHeight = 0;
+    for (int font : fonts) maxLineHeight = std::max(maxLineHeight, OneHeight(font));
+    return true;
+}
+
+bool SKCredits::ReadLines() {
+    RwFile* file = RwFileSys_OpenFile(kFile, "r");
+    if (!file) return false;
+    std::string bytes;
+    char block[4096];
+    for (uint32_t got; (got = RwFileSys_Read(block, 1, sizeof block, file)) > 0;)
+        bytes.append(block, got);
+    RwFileSys_CloseFile(file);
+    CreditsScript script = Credits_Read(bytes);
+    if (script.pauseLine >= 0) pause.line = script.pauseLine;
+    lines.clear();
+    lines.reserve(script.lines.size());
+    for (const CreditText& read : script.lines) {
+        Line line;
+        Text_Widen(line.text, read.text);
+        line.font = fonts[static_cast<int>(read.font)];
+        Font_Select(line.font);
+        line.width = Text_GetWidth(line.text.c_str());
+        line.height = Text_GetHeight(line.text.c_str(), nullptr) + 2.0f;
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+void SKCredits::ShowSurroundings(bool show) {
+    if (show != hidSurroundings_) return;
+    hidSurroundings_ = !show;
+    if (InGameMenu* menu = FindInGameMenu()) menu->hidden = !show;
+    if (MainFramework* app = GetApplication()) app->SetCursorVisible(show);
+}
+
+bool SKCredits::Cleanup() {
+    ShowSurroundings(true);
+    DestroyMenuCamera(camera);
+    camera = nullptr;
+    lines.clear();
+    for (int& font : fonts) Font_Release(font);
+    if (background) RwTex_Release(background);
+    background = nullptr;
+    return true;
+}
+
+bool SKCredits::OnResize(int width, int height) {
+    screenWidth = width;
+    screenHeight = height;
+    return true;
+}
+
+bool SKCredits::OnMouse(MouseDevice*, int, int, int, int pressed, int) {
+    if (pressed & 1) closing = true;
+    return true;
+}
+
+bool SKCredits::Update(float dt) {
+    if (!running) return true;
+    const MainFramework* app = GetApplication();
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    if (keyboard && keyboard->WasPressed(KeyCode::Escape)) closing = true;
+    if (closing) {
+        fade -= dt;
+        if (fade <= 0.0f) {
+            fade = 0.0f;
+            running = false;
+            return true;
+        }
+    } else {
+        fade = std::min(1.0f, fade + dt);
+    }
+    if (Holding(dt)) return true;
+    scroll += dt * kScrollSpeed * GetUiScale();
+    if (allEntered) {
+        const float height = static_cast<float>(screenHeight);
+        if (pause.length == 0.0f && scroll > (height - pause.offset) * 0.5f) {
+            pause.timer = 0.000001f;
+            pause.length = kHoldSeconds;
+        }
+        if (scroll > 2.0f * height) {
+            allEntered = false;
+            linesEntered = 0;
+            scroll = 0.0f;
+            pause.offset = 0.0f;
+            pause.length = 0.0f;
+        } else if (pause.offset != 0.0f) {
+            return true;
+        }
+    } else {
+        EnterLines();
+        if (pause.offset != 0.0f) return true;
+    }
+    // The marker after the last line names no line to hold at.
+    if (linesEntered == pause.line && size_t(pause.line) < lines.size())
+        pause.offset = 1.0f - lines[size_t(pause.line)].height;
+    return true;
+}
+
+bool SKCredits::Holding(float dt) {
+    if (pause.timer == 0.0f) return false;
+    pause.timer += dt;
+    if (pause.timer < pause.length) return true;
+    pause.timer = 0.0f;
+    pause.offset = 0.0f;
+    return false;
+}
+
+void SKCredits::EnterLines() {
+    // Without a shown line the roll has entered everything at once.
+    if (lines.empty()) {
+        allEntered = true;
+        return;
+    }
+    const float next = lines[size_t(linesEntered)].height;
+    if (scroll < next) return;
+    ++linesEntered;
+    scroll -= next;
+    if (size_t(linesEntered) == lines.size())
+        allEntered = true;
+    else if (pause.offset != 0.0f)
+        pause.offset += next;
+}
+
+bool SKCredits::Render() {
+    if (!running || !camera || !RwCamera_BeginUpdate(camera)) return true;
+    const float width = static_cast<float>(screenWidth);
+    const float height = static_cast<float>(screenHeight);
+    DrawTexturedRect(0.0f, 0.0f, width, height, background,
+                     static_cast<uint8_t>(static_cast<int>(fade * 160.0f)), camera, 0.0f, 0.0f,
+                     1.0f, 1.0f, nullptr);
+    DrawLines();
+    RwCamera_EndUpdate(camera);
+    return true;
+}
+
+// Lines fade in over the bottom band and out over the top one, each band f
+// high.
+float SKCredits::LineAlpha(float y, float base, float band) const {
+    const float height = static_cast<float>(screenHeight);
+    if (y > height - band) return (height - y) * base / band;
+    if (y < band / 2.0f) return std::max(0.0f, (y - band / 2.0f + band) * base / band);
+    return base;
+}
+
+float SKCredits::Sway(float y, float total, float rasterHeight) const {
+    const float q = std::clamp(y / rasterHeight, 0.0f, 1.0f);
+    const float s = std::sin(q * kPi / 2.0f);
+    const float k = s * s;
+    const float envelope = k * (1.0f - std::exp(k));
+    float sway = 100.0f * std::sin(total + 0.02f * y) * std::sin(0.01f * (y + 10.0f * total)) *
+                 envelope * envelope;
+    if (pause.length != 0.0f) {
+        if (pause.timer == 0.0f) return 0.0f;
+        const float r = pause.timer / pause.length;
+        const float v = std::sin(r * kPi / 2.0f);
+        sway *= (1.0f - v) * std::exp(v) * (1.0f - r);
+    }
+    return sway;
+}
+
+void SKCredits::DrawLines() {
+    const int base = closing ? static_cast<int>(fade * 255.0f) : 255;
+    Font_Select(fonts[0]);
+    const int band = static_cast<int>(2.0f * GetUiScale() * Text_GetHeight(u"1", nullptr));
+    if (band <= 0) return;
+    const float total = Ui_TotalTime();
+    const float rasterHeight = camera->frameBuffer ? static_cast<float>(camera->frameBuffer->height)
+                                                   : static_cast<float>(screenHeight);
+    int y =
+        std::max(0, static_cast<int>(static_cast<float>(screenHeight + maxLineHeight) - scroll));
+    float sign = linesEntered % 2 == 1 ? 1.0f : -1.0f;
+    for (int i = linesEntered - 1; i >= 0 && y >= 0; --i) {
+        const Line& line = lines[size_t(i)];
+        y -= static_cast<int>(line.height);
+        const float fy = static_cast<float>(y);
+        const int x = (screenWidth - static_cast<int>(line.width)) / 2;
+        const float alpha = LineAlpha(fy, static_cast<float>(base), static_cast<float>(band));
+        Font_Select(line.font);
+        Text_SetColour(255, 255, 255, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 255.0f)));
+        Text_PrintN(static_cast<float>(x) + sign * Sway(fy, total, rasterHeight), fy,
+                    line.text.c_str(), static_cast<int>(line.text.size()));
+        sign = -sign;
+    }
+}

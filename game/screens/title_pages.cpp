@@ -1,0 +1,300 @@
+// The title's seven menu pages: their items, clicks and hints, the exit
+// question and the start of a new game.
+
+#include "engine/core/image/texture.h"
+#include "engine/core/surface_record.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "game/city/country_map_screen.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/screens/in_game_menu.h"
+#include "game/screens/title_screen.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr char kFolder[] = "Menus/TitleScreen/";
+constexpr char kRollOverSound[] = "Druvo/Button Events/Main Menu/Mouse Over";
+// The loading screen with a random shop picture.
+constexpr int kShopPicture = 1;
+
+struct ItemSpec {
+    int32_t x, y, w, h;
+    const char* rollOver;
+};
+
+struct PageSpec {
+    const char* background;
+    ItemSpec items[5];
+    // The first item's hint, -1 for a page without hints.
+    int32_t firstHint;
+};
+
+// In the 800 x 600 page, relative to its origin.
+constexpr PageSpec kPageSpecs[TitleScreen::kPages] = {
+    {"titlemenu_028",
+     {{86, 134, 222, 47, "titlemenu_003"},
+      {87, 189, 222, 47, "loadgame_on"},
+      {87, 247, 222, 47, "titlemenu_011"},
+      {87, 307, 222, 47, "titlemenu_015"}},
+     -1},
+    {"game_gametype",
+     {{86, 133, 222, 47, "game_gametype_campon"},
+      {86, 189, 222, 47, "game_gametype_singleon"},
+      {86, 247, 222, 47, "game_gametype_tuton"}},
+     -1},
+    {"game_scenarios",
+     {{87, 133, 221, 46, "game_scenarios_openon"},
+      {87, 179, 220, 47, "game_scenarios_ddayon"},
+      {87, 226, 220, 46, "game_scenarios_viliganteon"},
+      {87, 272, 220, 48, "game_scenarios_invasionon"},
+      {87, 320, 220, 47, "game_scenarios_attritionon"}},
+     2},
+    {"game_campaign",
+     {{87, 133, 222, 47, "game_campaign_fullon"}, {87, 189, 222, 47, "game_campaign_quickon"}},
+     0},
+    {"game_personality",
+     {{97, 130, 222, 39, "gamepersonality_007"},
+      {97, 178, 222, 39, "gamepersonality_011"},
+      {97, 225, 222, 39, "gamepersonality_015"}},
+     -1},
+    {"game_difficulty",
+     {{110, 134, 167, 51, "game_difficulty_hilight"},
+      {110, 194, 167, 51, "game_difficulty_hilight"},
+      {110, 257, 167, 51, "game_difficulty_hilight"}},
+     -1},
+    {"game_tutorial",
+     {{87, 133, 222, 47, "game_tutorial_navon"},
+      {87, 189, 222, 47, "game_tutorial_storeon"},
+      {87, 247, 222, 47, "game_tutorial_staffon"},
+      {87, 306, 222, 47, "game_tutorial_interfaceon"}},
+     -1},
+};
+
+constexpr ItemSpec kExitButton{126, 563, 134, 25, "tx1_title_exitbtn_rollover"};
+constexpr ItemSpec kBackButton{286, 454, 62, 62, "tx1_title_backbtn_rollover"};
+constexpr char kBackLook[] = "tx1_title_backbtn";
+
+std::string InFolder(const char* name) { return std::string(kFolder) + name; }
+
+TextButton* AddButton(Widget& page, const ItemSpec& spec, const char* sound) {
+    auto* button = new TextButton(spec.x, spec.y, spec.w, spec.h, nullptr);
+    button->LoadHoverLook(InFolder(spec.rollOver).c_str(), sound);
+    page.AddChild(button);
+    return button;
+}
+
+void Show(Widget* page, bool on) {
+    if (!page) return;
+    page->SetVisible(on);
+    page->enabled = on ? 1 : 0;
+}
+
+GameSettings* Settings() {
+    Company* company = GetGame().company.get();
+    return company ? &company->settings : nullptr;
+}
+
+// The mode a new game starts in: 6 the country map, 1 straight into the city
+// the map holds, 0 none for choices outside the tables.
+int NewGameMode(const GameSettings& settings) {
+    switch (settings.gameType) {
+        case GameType::Campaign:
+            return settings.campaignLength == 0 || settings.campaignLength == 1
+                       ? GameMode::CountryMap
+                       : 0;
+        case GameType::Scenario:
+            return settings.scenarioNumber >= 0 && settings.scenarioNumber <= 4
+                       ? GameMode::CountryMap
+                       : 0;
+        case GameType::Tutorial:
+            return settings.scenarioNumber == 1 ? GameMode::CountryMap : GameMode::City;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+Widget* TitleScreen::CurrentPage() const {
+    if (currentPage < 0 || size_t(currentPage) >= pages.size()) return nullptr;
+    return pages[size_t(currentPage)].get();
+}
+
+void TitleScreen::BuildMenu(int page) {
+    const PageSpec& spec = kPageSpecs[page];
+    auto widget = std::make_unique<Widget>(pageX, pageY, 800, 600);
+    widget->SetTexture(InFolder(spec.background).c_str());
+    for (int32_t item = 0; item < kItemCounts[page]; ++item) {
+        TextButton* button = AddButton(*widget, spec.items[item], kRollOverSound);
+        button->onPress = MakeCallback(this, &TitleScreen::OnItemClicked, item);
+        if (spec.firstHint < 0) continue;
+        button->onRollOver = MakeCallback(this, &TitleScreen::ShowHint, spec.firstHint + item);
+        button->onRollOut = MakeCallback(this, &TitleScreen::HideHint, spec.firstHint + item);
+    }
+    AddButton(*widget, kExitButton, nullptr)->onPress =
+        MakeCallback(this, &TitleScreen::OnExitClicked);
+    if (page != kMainPage) {
+        TextButton* back = AddButton(*widget, kBackButton, nullptr);
+        back->SetTexture(InFolder(kBackLook).c_str());
+        back->onPress = MakeCallback(this, &TitleScreen::GoBack);
+    }
+    Show(widget.get(), false);
+    pages.push_back(std::move(widget));
+}
+
+void TitleScreen::OpenPage(int page) {
+    hoveredItem = -1;
+    Show(CurrentPage(), false);
+    currentPage = page;
+    Show(CurrentPage(), true);
+    pageStack.push_back(page);
+}
+
+void TitleScreen::GoBack(int32_t) {
+    PlayButtonSound(kMouseClick);
+    if (!pageStack.empty()) pageStack.pop_back();
+    Show(CurrentPage(), false);
+    if (pageStack.empty()) return;
+    currentPage = pageStack.back();
+    Show(CurrentPage(), true);
+}
+
+void TitleScreen::OnItemClicked(int32_t item) {
+    PlayButtonSound(kMouseClick);
+    GameSettings* settings = Settings();
+    switch (currentPage) {
+        case kMainPage:
+            if (item == 0) OpenPage(kGameTypePage);
+            if (item == 1) {
+                if (InGameMenu* menu = FindInGameMenu()) menu->GoToState(InGameMenu::kLoadPage);
+            }
+            if (item == 2) {
+                if (InGameMenu* menu = FindInGameMenu()) {
+                    menu->active = true;
+                    menu->visible = true;
+                    menu->OnActivate(true);
+                    menu->OpenOptions();
+                }
+            }
+            if (item == 3) OpenCredits();
+            break;
+        case kGameTypePage: {
+            static constexpr int kNextPage[3] = {kLengthPage, kScenarioPage, kTutorialPage};
+            if (settings) settings->gameType = item;
+            OpenPage(kNextPage[item]);
+            break;
+        }
+        case kScenarioPage:
+            if (settings) settings->scenarioNumber = item;
+            OpenPage(kPersonalityPage);
+            break;
+        case kLengthPage:
+            if (settings) settings->campaignLength = item;
+            OpenPage(kPersonalityPage);
+            break;
+        case kPersonalityPage:
+            if (settings) settings->personality = item;
+            OpenPage(kDifficultyPage);
+            break;
+        case kDifficultyPage:
+            if (settings) settings->difficulty = item;
+            StartNewGame();
+            break;
+        case kTutorialPage:
+            if (settings) settings->scenarioNumber = item;
+            StartNewGame();
+            break;
+        default:
+            break;
+    }
+}
+
+void TitleScreen::StartNewGame() {
+    PlayButtonSound(kMouseClick);
+    const GameSettings* settings = Settings();
+    const int mode = settings ? NewGameMode(*settings) : 0;
+    MainFramework* app = GetApplication();
+    if (mode == 0 || !app || !app->screens) return;
+    const int tutorial = settings->scenarioNumber;
+    const bool tutorialGame = settings->gameType == GameType::Tutorial;
+    app->ShowLoadingScreen(0.0f, kShopPicture);
+    if (mode == GameMode::CountryMap) {
+        app->screens->SetMode(GameMode::CountryMap);
+        return;
+    }
+    CountryMapScreen* map = FindCountryMap();
+    if (map && map->ConfirmCityChoice()) map->EnterChosenCity();
+    if (tutorialGame && tutorial == 2) app->screens->SetMode(GameMode::Shop);
+}
+
+void TitleScreen::OnExitClicked(int32_t) {
+    PlayButtonSound(kExitGame);
+    exitPending = true;
+    exitBox.Show(Unicode::GetText(kExitText).c_str(), 2, true, nullptr, nullptr);
+}
+
+void TitleScreen::ShowHint(int32_t hint) {
+    Font_Select(GetMenuFont());
+    std::u16string composed = hintStrings[size_t(hint)];
+    for (int text : kHintTailTexts) composed += u" " + Unicode::GetText(text);
+    const int width = hintTop && hintTop->surface ? hintTop->surface->width - 20 : 0;
+    Text_Wrap(hintText, composed.c_str(), width);
+    hoveredItem = currentPage == kScenarioPage ? hint - 2 : hint;
+    dismissedItem = -1;
+    hintHeight = Text_GetHeight(hintText.c_str(), nullptr);
+}
+
+void TitleScreen::HideHint(int32_t hint) {
+    dismissedItem = currentPage == kScenarioPage ? hint - 2 : hint;
+}
+
+int TitleScreen::ShownHintItem() const {
+    return hoveredItem != -1 && hoveredItem != dismissedItem ? hoveredItem : -1;
+}
+
+// The arrow beside the hovered item, the box right of it grown upwards to
+// the text's height and kept on the screen, the text inside.
+void TitleScreen::DrawHintBox() {
+    const Widget* page = CurrentPage();
+    if (!page || !hintTop || !hintBottom || !hintArrow ||
+        size_t(hoveredItem) >= page->children.size())
+        return;
+    const Widget& item = *page->children[size_t(hoveredItem)];
+    const float arrowW = float(hintArrow->surface->width);
+    const float arrowH = float(hintArrow->surface->height);
+    const float topW = float(hintTop->surface->width);
+    const float topH = float(hintTop->surface->height);
+    const float arrowX = float(pageX + item.x + item.width);
+    const float arrowY = float(pageY + item.y + item.height / 2) - arrowH;
+    DrawTexturedRect(arrowX, arrowY, arrowW, arrowH, hintArrow, 255, nullptr, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
+    const float boxX = arrowX + 11.0f;
+    const float boxY = std::max(arrowY, hintHeight + 10.0f) + 3.0f;
+    DrawTexturedRect(boxX, boxY, float(hintBottom->surface->width),
+                     float(hintBottom->surface->height), hintBottom, 255, nullptr, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
+    const float stretch = hintHeight - topH + 10.0f;
+    if (stretch > 0.0f) {
+        const float lastRow = (topH - 0.5f) / topH;
+        DrawTexturedRect(boxX, boxY - stretch, topW, stretch, hintTop, 255, nullptr, 0.0f, lastRow,
+                         1.0f, lastRow, nullptr);
+    }
+    DrawTexturedRect(boxX, boxY - hintHeight - 10.0f, topW, topH, hintTop, 255, nullptr, 0.0f, 0.0f,
+                     1.0f, 1.0f, nullptr);
+    Font_Select(GetMenuFont());
+    Text_SetColour(255, 255, 255, 255);
+    Text_PrintN(boxX + 10.0f, boxY - hintHeight, hintText.c_str(), int(hintText.size()));
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+// The title screen (id 1, the only screen of the title mode): over the beach
+// scene it shows the logo and a menu of seven pages that set up a new game
+// (campaign, scenario or tutorial, then personality and difficulty), open
+// the in-game menu's load and options pages, roll the credits or quit; it
+// also watches two typed key sequences that switch on the cheat flags.
+//
+// title_screen.cpp holds its life, frame and input; title_pages.cpp the
+// pages, their clicks and hints and the start of a new game;
+// title_cheats.cpp the typed sequences.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/screen.h"
+#include "framework/ui/popup_box.h"
+#include "game/screens/credits.h"
+#include "game/screens/title_scene.h"
+#include "platform/win32/local_time.h"
+
+class SoundInstance;
+class Widget;
+struct RwTex;
+
+class TitleScreen : public Screen {
+public:
+    enum Page : int32_t {
+        kMainPage = 0,
+        kGameTypePage = 1,
+        kScenarioPage = 2,
+        kLengthPage = 3,
+        kPersonalityPage = 4,
+        kDifficultyPage = 5,
+        kTutorialPage = 6,
+        kPages = 7,
+    };
+    static constexpr int32_t kItemCounts[kPages] = {4, 3, 5, 2, 3, 3, 4};
+    static constexpr int32_t kMostTypedKeys = 30;
+    static constexpr int kExitText = 1792;
+    static constexpr int kFirstHintText = 1795;
+    static constexpr int kHints = 7;
+    static constexpr int kHintTailTexts[2] = {1802, 1803};
+    // The button sounds' slots; the others stay empty.
+    enum Sound : int32_t { kMouseOver = 0, kMouseClick = 1, kExitGame = 2, kSoundSlots = 8 };
+
+    // Reads the local time (the scene's date and cars) and the hint texts.
+    TitleScreen();
+    ~TitleScreen() override;
+
+    int GetID() override { return ScreenId::Title; }
+    // Loads nothing: activation does.
+    bool Init() override { return true; }
+    // Releases everything activation made; a second call finds nothing.
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    // On: the menu, scene and sounds; false without the title scene or the
+    // girl file (the menu is built, the loading screen closed either way).
+    // Off: Cleanup.
+    bool OnActivate(bool on) override;
+    // Watches the typed sequences; never consumes the key.
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    // To the running credits, else to the current page; always consumed.
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+
+    void BuildMenu(int page);
+    void OpenPage(int page);
+    void GoBack(int32_t unused);
+    void OnItemClicked(int32_t item);
+    void StartNewGame();
+    void ShowHint(int32_t hint);
+    void HideHint(int32_t hint);
+    void OnExitClicked(int32_t unused);
+
+    // The item whose hint shows, -1 when none.
+    int ShownHintItem() const;
+    Widget* CurrentPage() const;
+
+    // Read first: the scene takes it.
+    win32::SYSTEMTIME now{};
+    TitleScene scene;
+    RwTex* hintTop = nullptr;
+    RwTex* hintBottom = nullptr;
+    RwTex* hintArrow = nullptr;
+    std::vector<std::unique_ptr<Widget>> pages;
+    int32_t pageX = 0;
+    int32_t pageY = 0;
+    int32_t hoveredItem = -1;
+    int32_t dismissedItem = -1;
+    std::vector<std::u16string> hintStrings;
+    std::u16string hintText;
+    float hintHeight = 0.0f;
+    int32_t currentPage = -1;
+    // Every opened page is pushed; only the top matters.
+    std::vector<int32_t> pageStack;
+    std::unique_ptr<SKCredits> credits;
+    // The credits' hold, kept across rolls for the run.
+    CreditsPause creditsPause;
+    SoundInstance* ambience = nullptr;
+    SoundInstance* buttonSounds[kSoundSlots] = {};
+    PopupBox exitBox;
+    // Newest at the front.
+    std::deque<uint8_t> typedKeys;
+    bool exitPending = false;
+
+private:
+    void LoadSounds();
+    void ReleaseSounds();
+    void PlayButtonSound(int slot);
+    void OpenCredits();
+    void DrawHintBox();
+    // Sets the flag's bit and answers true when the sequence has just been
+    // typed and its bit was clear.
+    bool MatchSequence(int index);
+};

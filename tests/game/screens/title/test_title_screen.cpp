@@ -1,0 +1,385 @@
+// The title screen among the program's screens on the generated data: its
+// activation and release, the new-game road by clicks on its pages, the
+// hints, the in-game menu's pages, the credits, the exit question and the
+// typed sequences.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/image/texture.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/main_framework.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_names.h"
+#include "framework/services/frame_timer.h"
+#include "framework/ui/text_panel.h"
+#include "framework/ui/widget.h"
+#include "game/city/country_map_screen.h"
+#include "game/model/cheat_flags.h"
+#include "game/screens/title_cheats.h"
+#include "game/screens/title_screen.h"
+#include "platform/d3d9/recording/recording.h"
+#include "tests/game/screens/title/title_fixture.h"
+#include "tests/support/shell/shell_fixture.h"
+#include "tools/mkdata/title_scene_data.h"
+
+namespace title_test {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class TitleScreenTest : public TitleTest {
+protected:
+    void SetUp() override {
+        TitleTest::SetUp();
+        GetGame().cheatFlags = 0;
+        title = new TitleScreen();
+        ASSERT_TRUE(title->Init());
+        app->screens->AddChild(title);
+    }
+    void TearDown() override {
+        GetGame().cheatFlags = 0;
+        TitleTest::TearDown();
+    }
+
+    // Into the title mode, as the boot and every way back enter it; from
+    // the title, by way of the country map.
+    void Enter() {
+        if (title->active) app->screens->SetMode(GameMode::CountryMap);
+        app->screens->SetMode(GameMode::Title);
+    }
+    // The device's objects once the title has been entered and left: the
+    // framework keeps the materials it registered for the run.
+    uint32_t LiveAfterAVisit() {
+        Enter();
+        app->screens->SetMode(GameMode::CountryMap);
+        return d3d9::Recording().liveObjects;
+    }
+    void Frame() {
+        queue->Update(kDt);
+        if (title->active) title->Update(kDt);
+        menu->Update(kDt);
+    }
+    // A left click in the middle of the current page's child.
+    void ClickChild(int child) {
+        const Widget* page = title->CurrentPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_LT(size_t(child), page->children.size());
+        const Widget& c = *page->children[size_t(child)];
+        driver->PointAt(page->x + c.x + c.width / 2, page->y + c.y + c.height / 2);
+        driver->LeftDown();
+        driver->LeftUp();
+        Frame();
+    }
+    void ClickItems(const std::vector<int>& items) {
+        for (int item : items) ClickChild(item);
+    }
+    void PointAtChild(int child) {
+        const Widget* page = title->CurrentPage();
+        const Widget& c = *page->children[size_t(child)];
+        driver->PointAt(page->x + c.x + c.width / 2, page->y + c.y + c.height / 2);
+        Frame();
+    }
+    int ExitButton() const { return TitleScreen::kItemCounts[title->currentPage]; }
+    int BackButton() const { return ExitButton() + 1; }
+    int Mode() const { return app->screens->GetMode(); }
+    static GameSettings& Settings() { return GetGame().company->settings; }
+    void Type(const uint8_t* codes, int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_FALSE(title->OnKey(app->input->GetKeyboard(), codes[i], true));
+    }
+    std::u16string BoxText() const {
+        const PopupBox* box = queue->First();
+        if (!box || !box->textList || box->textList->rows.empty()) return {};
+        return box->textList->rows.front();
+    }
+
+    TitleScreen* title = nullptr;  // the screen manager's
+};
+
+int ClothesOn(const TitleScene& scene) {
+    int count = 0;
+    for (const auto& model : scene.Models())
+        for (RpDrawable* drawable : CollectClumpAtomics(model->clump))
+            count += drawable->geometry && drawable->geometry->matList.count > 0 &&
+                     std::strcmp(GetMaterialName(drawable->geometry->matList.materials[0]),
+                                 TitleScene::kClothesMaterial) == 0;
+    return count;
+}
+
+// The references the scene-file cache holds on the file besides this one.
+int32_t CacheHolds(const char* file) {
+    RWSfile* loaded = RWSfile::Load(file, 0);
+    if (!loaded) return -1;
+    const int32_t others = loaded->referenceCount - 1;
+    loaded->Release();
+    return others;
+}
+
+// The second visit ends with the device's objects of the first: the
+// framework keeps the materials it registered for the run, nothing more.
+TEST_F(TitleScreenTest, ActivationBuildsMenuSceneAndSoundsAndDeactivationGivesEverythingBack) {
+    app->frameTimer = CreateFrameTimer();
+    uint32_t live[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        music.opened.clear();
+        Settings().gameType = 1;
+        Settings().playedCities = {2};
+        app->ShowLoadingScreen(0.0f, 1);
+        test::Shell().ticks += 5000;
+        Enter();
+        ASSERT_TRUE(title->active);
+        EXPECT_EQ(Settings().gameType, -1);
+        EXPECT_TRUE(Settings().playedCities.empty());
+        EXPECT_TRUE(app->cursorVisible);
+        EXPECT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
+        EXPECT_EQ(title->currentPage, TitleScreen::kMainPage);
+        EXPECT_TRUE(title->scene.IsSetUp());
+        const KeptSound* ambience = sound.Last("Druvo/Title Screen/Beach&Birdloop");
+        ASSERT_NE(ambience, nullptr);
+        EXPECT_TRUE(ambience->looped);
+        EXPECT_FLOAT_EQ(ambience->volume, 0.3f);
+        for (const char* name : {"Druvo/Button Events/Main Menu/Mouse Over",
+                                 "Druvo/Button Events/Main Menu/Mouse Click",
+                                 "Druvo/Button Events/Main Menu/Exit Game"})
+            EXPECT_NE(sound.Last(name), nullptr) << name;
+        EXPECT_EQ(music.opened, (std::vector<std::string>{"Music/Ravelles"}));
+        EXPECT_LT(app->loadingProgress, 0.0f);
+        EXPECT_EQ(app->frameTimer->Peek(), 0.0f);
+        EXPECT_GT(CacheHolds(kMkdataTitleSceneFile), 0);
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+            title->Render();
+        }
+
+        app->screens->SetMode(GameMode::CountryMap);
+        EXPECT_FALSE(title->active);
+        EXPECT_TRUE(title->pages.empty());
+        EXPECT_FALSE(title->scene.IsSetUp());
+        EXPECT_EQ(sound.Held(), 0);
+        EXPECT_EQ(CacheHolds(kMkdataTitleSceneFile), 0);
+        EXPECT_EQ(CacheHolds(kMkdataTitleGirlFile), 0);
+        live[round] = d3d9::Recording().liveObjects;
+    }
+    EXPECT_EQ(live[1], live[0]);
+}
+
+// A load from the title cleans the title up before its deactivation does.
+TEST_F(TitleScreenTest, ASecondCleanupFindsNothingToRelease) {
+    const uint32_t liveBefore = LiveAfterAVisit();
+    Enter();
+    EXPECT_TRUE(title->Cleanup());
+    app->screens->SetMode(GameMode::City);
+    EXPECT_EQ(sound.Held(), 0);
+    EXPECT_EQ(d3d9::Recording().liveObjects, liveBefore);
+}
+
+TEST_F(TitleScreenTest, WithoutTheSceneOrTheGirlActivationFailsWithTheMenuAndNoLoadingScreen) {
+    for (const char* file : {kMkdataTitleSceneFile, kMkdataTitleGirlFile}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(RestoreData());
+        RemoveData(RWSfile::MakeSceneFileName(file));
+        app->ShowLoadingScreen(0.0f, 1);
+        EXPECT_FALSE(title->OnActivate(true));
+        EXPECT_EQ(title->pages.size(), size_t(TitleScreen::kPages));
+        EXPECT_EQ(title->scene.Camera(), nullptr);
+        EXPECT_LT(app->loadingProgress, 0.0f);
+        EXPECT_TRUE(title->Render());
+        title->OnActivate(false);
+    }
+}
+
+struct NewGameCase {
+    const char* name;
+    std::vector<int> clicks;
+    int gameType, length, scenario, personality, difficulty;
+};
+
+TEST_F(TitleScreenTest, EachNewGameRoadSetsItsChoicesAndOpensTheCountryMap) {
+    const NewGameCase cases[] = {
+        {"campaign, full", {0, 0, 0, 1, 2}, 0, 0, -1, 1, 2},
+        {"campaign, quick", {0, 0, 1, 0, 0}, 0, 1, -1, 0, 0},
+        {"scenario 0", {0, 1, 0, 2, 1}, 1, -1, 0, 2, 1},
+        {"scenario 4", {0, 1, 4, 0, 1}, 1, -1, 4, 0, 1},
+        {"tutorial 1", {0, 2, 1}, 2, -1, 1, -1, -1},
+    };
+    for (const NewGameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter();
+        ClickItems(c.clicks);
+        const GameSettings& s = Settings();
+        EXPECT_EQ(s.gameType, c.gameType);
+        EXPECT_EQ(s.campaignLength, c.length);
+        EXPECT_EQ(s.scenarioNumber, c.scenario);
+        EXPECT_EQ(s.personality, c.personality);
+        EXPECT_EQ(s.difficulty, c.difficulty);
+        EXPECT_EQ(s.variant, -1);
+        EXPECT_EQ(Mode(), GameMode::CountryMap);
+        EXPECT_EQ(app->loadingProgress, 0.0f);
+        EXPECT_FALSE(title->active);
+        app->ShowLoadingScreen(1.0f, 0);
+    }
+}
+
+TEST_F(TitleScreenTest, TutorialsBesidesTheStoreOneEnterTheMapsCityAndTheStaffOneItsShop) {
+    auto* map = new CountryMapScreen();
+    ASSERT_TRUE(map->Init());
+    app->screens->AddChild(map);
+    const struct {
+        int tutorial;
+        int mode;
+    } cases[] = {{0, GameMode::City}, {3, GameMode::City}, {2, GameMode::Shop}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tutorial);
+        Enter();
+        ClickItems({0, 2, c.tutorial});
+        EXPECT_EQ(Settings().gameType, 2);
+        EXPECT_EQ(Settings().scenarioNumber, c.tutorial);
+        EXPECT_EQ(Mode(), c.mode);
+        EXPECT_EQ(GetGame().company->city->GetId(), map->chosenCity);
+        EXPECT_FALSE(title->active);
+    }
+}
+
+TEST_F(TitleScreenTest, BackFromThePersonalityPageReturnsToThePageThatOpenedIt) {
+    const struct {
+        int type;
+        int page;
+    } cases[] = {{0, TitleScreen::kLengthPage}, {1, TitleScreen::kScenarioPage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        Enter();
+        ClickItems({0, c.type, 0});
+        ASSERT_EQ(title->currentPage, TitleScreen::kPersonalityPage);
+        ClickChild(BackButton());
+        EXPECT_EQ(title->currentPage, c.page);
+        EXPECT_TRUE(title->CurrentPage()->visible);
+        EXPECT_FALSE(title->pages[TitleScreen::kPersonalityPage]->visible);
+        ClickChild(BackButton());
+        EXPECT_EQ(title->currentPage, TitleScreen::kGameTypePage);
+    }
+}
+
+// Page 3's items show hints 0 and 1, page 2's hints 2 to 6.
+TEST_F(TitleScreenTest, RollingOntoAHintedItemShowsItsHintAndOffItHidesIt) {
+    const struct {
+        int type;
+        int first, second;
+        int hint;  // of the first item
+    } cases[] = {{0, 0, 1, 0}, {1, 3, 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Enter();
+        ClickItems({0, c.type});
+        driver->PointAt(790, 590);
+        Frame();
+        EXPECT_EQ(title->ShownHintItem(), -1);
+        PointAtChild(c.first);
+        EXPECT_EQ(title->ShownHintItem(), c.first);
+        EXPECT_NE(title->hintText.find(title->hintStrings[size_t(c.hint)].substr(0, 8)),
+                  std::u16string::npos);
+        EXPECT_GT(title->hintHeight, 0.0f);
+        title->Render();
+        driver->PointAt(790, 590);
+        Frame();
+        EXPECT_EQ(title->ShownHintItem(), -1);
+        PointAtChild(c.second);
+        EXPECT_EQ(title->ShownHintItem(), c.second);
+    }
+}
+
+TEST_F(TitleScreenTest, LoadGameAndOptionsOpenTheInGameMenusPages) {
+    Enter();
+    ClickChild(1);
+    EXPECT_EQ(menu->State(), InGameMenu::kLoadPage);
+    EXPECT_TRUE(menu->visible);
+    menu->GoToState(InGameMenu::kPopAll);
+    ClickChild(2);
+    EXPECT_EQ(menu->State(), InGameMenu::kOptions);
+    EXPECT_TRUE(menu->active);
+    EXPECT_TRUE(menu->visible);
+    EXPECT_EQ(title->currentPage, TitleScreen::kMainPage);
+}
+
+TEST_F(TitleScreenTest, TheCreditsTakeTheClicksWhileTheyRunAndThereIsOnlyOne) {
+    Enter();
+    ClickChild(3);
+    ASSERT_NE(title->credits, nullptr);
+    const SKCredits* credits = title->credits.get();
+    EXPECT_TRUE(menu->hidden);
+    for (int i = 0; i < 70; ++i) Frame();
+    // The new-game item under the pointer: the click closes the credits.
+    ClickChild(0);
+    EXPECT_EQ(title->credits.get(), credits);
+    EXPECT_TRUE(credits->closing);
+    EXPECT_EQ(title->currentPage, TitleScreen::kMainPage);
+    title->OnItemClicked(3);
+    EXPECT_EQ(title->credits.get(), credits);
+    for (int i = 0; i < 70 && title->credits; ++i) Frame();
+    EXPECT_EQ(title->credits, nullptr);
+    EXPECT_FALSE(menu->hidden);
+    EXPECT_TRUE(app->cursorVisible);
+
+    RemoveData("Misc/credits.txt");
+    ClickChild(3);
+    EXPECT_EQ(title->credits, nullptr);
+}
+
+TEST_F(TitleScreenTest, ExitAsksAndItsTickEndsTheLoopWhileItsCrossKeepsTheTitle) {
+    for (bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "tick" : "cross");
+        Enter();
+        ClickChild(ExitButton());
+        EXPECT_TRUE(title->exitPending);
+        EXPECT_EQ(BoxText(), Unicode::GetText(TitleScreen::kExitText));
+        ASSERT_TRUE(driver->AnswerPopup(tick));
+        Frame();
+        EXPECT_EQ(app->running, !tick);
+        EXPECT_EQ(title->exitPending, tick);
+    }
+}
+
+TEST_F(TitleScreenTest, EachTypedSequenceSetsItsFlagOnceWithItsBleep) {
+    Enter();
+    ASSERT_EQ(ClothesOn(title->scene), 1);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const TitleCheat& cheat = kTitleCheats[k];
+        // Split by another key it does not match.
+        Type(cheat.codes, cheat.length - 1);
+        Type(reinterpret_cast<const uint8_t*>("\x1E"), 1);
+        Type(cheat.codes + cheat.length - 1, 1);
+        EXPECT_EQ(GetGame().cheatFlags & cheat.flag, 0);
+        EXPECT_EQ(sound.Last(cheat.sound), nullptr);
+
+        Type(cheat.codes, cheat.length);
+        EXPECT_EQ(GetGame().cheatFlags & cheat.flag, cheat.flag);
+        KeptSound* bleep = sound.Last(cheat.sound);
+        ASSERT_NE(bleep, nullptr);
+        EXPECT_EQ(bleep->frequency, 22050 / 2);
+        EXPECT_FLOAT_EQ(bleep->volume, 0.5f);
+        EXPECT_EQ(bleep->plays, 1);
+        EXPECT_EQ(bleep->referenceCount, 0);
+        const size_t loads = sound.loaded.size();
+        Type(cheat.codes, cheat.length);
+        EXPECT_EQ(sound.loaded.size(), loads);
+        EXPECT_LE(title->typedKeys.size(), size_t(TitleScreen::kMostTypedKeys));
+    }
+    EXPECT_GT(title->scene.BannerProgress(), 0.0f);
+    EXPECT_EQ(ClothesOn(title->scene), 0);
+    // And at every later activation.
+    app->screens->SetMode(GameMode::CountryMap);
+    Enter();
+    EXPECT_EQ(ClothesOn(title->scene), 0);
+}
+
+}  // namespace
+}  // namespace title_test

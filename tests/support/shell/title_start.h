@@ -1,0 +1,27 @@
+#pragma once
+
+// For boot-based tests that need a game running: what a player's clicks
+// through the title's pages choose (a quick campaign on normal with the
+// first personality), started the way the title starts it. Nothing while
+// the title is not the active screen.
+
+#include "framework/app/main_framework.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/screens/title_screen.h"
+
+namespace test {
+
+inline void StartQuickCampaignFromTitle() {
+    auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
+    Company* company = GetGame().company.get();
+    if (!title || !title->active || !company) return;
+    GameSettings& settings = company->settings;
+    settings.gameType = GameType::Campaign;
+    settings.campaignLength = 1;
+    settings.personality = 0;
+    settings.difficulty = 1;
+    title->StartNewGame();
+}
+
+}  // namespace test

@@ -1,0 +1,211 @@
+#include "tools/mkdata/title_screen_data.h"
+
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/sound_files.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr char kFolder[] = "/Menus/TitleScreen/";
+
+struct Box {
+    int32_t x, y, w, h;
+};
+
+struct PagePicture {
+    const char* name;
+    int32_t items;
+    Box boxes[5];
+};
+// The item rectangles of the 800 x 600 page.
+constexpr PagePicture kPages[] = {
+    {"titlemenu_028",
+     4,
+     {{86, 134, 222, 47}, {87, 189, 222, 47}, {87, 247, 222, 47}, {87, 307, 222, 47}}},
+    {"game_gametype", 3, {{86, 133, 222, 47}, {86, 189, 222, 47}, {86, 247, 222, 47}}},
+    {"game_scenarios",
+     5,
+     {{87, 133, 221, 46},
+      {87, 179, 220, 47},
+      {87, 226, 220, 46},
+      {87, 272, 220, 48},
+      {87, 320, 220, 47}}},
+    {"game_campaign", 2, {{87, 133, 222, 47}, {87, 189, 222, 47}}},
+    {"game_personality", 3, {{97, 130, 222, 39}, {97, 178, 222, 39}, {97, 225, 222, 39}}},
+    {"game_difficulty", 3, {{110, 134, 167, 51}, {110, 194, 167, 51}, {110, 257, 167, 51}}},
+    {"game_tutorial",
+     4,
+     {{87, 133, 222, 47}, {87, 189, 222, 47}, {87, 247, 222, 47}, {87, 306, 222, 47}}},
+};
+
+struct Look {
+    const char* name;
+    uint32_t rgb;
+    int32_t width, height;
+};
+// Roll-overs, buttons, the hint box and the credits' backdrop.
+constexpr Look kLooks[] = {
+    {"titlemenu_003", 0xE04040, 16, 16},
+    {"loadgame_on", 0xE06040, 16, 16},
+    {"titlemenu_011", 0xE08040, 16, 16},
+    {"titlemenu_015", 0xE0A040, 16, 16},
+    {"game_gametype_campon", 0xC04080, 16, 16},
+    {"game_gametype_singleon", 0xC060A0, 16, 16},
+    {"game_gametype_tuton", 0xC080C0, 16, 16},
+    {"game_scenarios_openon", 0x40C040, 16, 16},
+    {"game_scenarios_ddayon", 0x40C060, 16, 16},
+    {"game_scenarios_viliganteon", 0x40C080, 16, 16},
+    {"game_scenarios_invasionon", 0x40C0A0, 16, 16},
+    {"game_scenarios_attritionon", 0x40C0C0, 16, 16},
+    {"game_campaign_fullon", 0x4080E0, 16, 16},
+    {"game_campaign_quickon", 0x40A0E0, 16, 16},
+    {"gamepersonality_007", 0xA0E040, 16, 16},
+    {"gamepersonality_011", 0xA0E060, 16, 16},
+    {"gamepersonality_015", 0xA0E080, 16, 16},
+    {"game_difficulty_hilight", 0xE0E060, 16, 16},
+    {"game_tutorial_navon", 0x60E0E0, 16, 16},
+    {"game_tutorial_storeon", 0x80E0E0, 16, 16},
+    {"game_tutorial_staffon", 0xA0E0E0, 16, 16},
+    {"game_tutorial_interfaceon", 0xC0E0E0, 16, 16},
+    {"tx1_title_exitbtn_rollover", 0xF02020, 16, 16},
+    {"tx1_title_backbtn", 0x6060A0, 16, 16},
+    {"tx1_title_backbtn_rollover", 0x8080F0, 16, 16},
+    {"game_help_top", 0x283848, 240, 24},
+    {"game_help_bot", 0x283848, 240, 12},
+    {"game_help_arrow", 0x283848, 12, 16},
+    {"titlemenu_credits_bckground", 0x101820, 16, 16},
+};
+
+struct TextLine {
+    int key;
+    const char* name;
+    const char* text;
+};
+// Keys are group x 256 + entry.
+constexpr TextLine kTexts[] = {
+    {1792, "TitleExitQuestion", "Leave Velloran?"},
+    {1795, "HintFullCampaign", "Build an empire across all three cities."},
+    {1796, "HintQuickCampaign", "One city, one year, one goal."},
+    {1797, "HintScenarioOpen", "An open market with room for everyone."},
+    {1798, "HintScenarioRush", "Three rivals open on the first day."},
+    {1799, "HintScenarioWatch", "The streets are watched; keep your stores clean."},
+    {1800, "HintScenarioInvasion", "A new chain moves into town."},
+    {1801, "HintScenarioAttrition", "Outlast every rival in the city."},
+    {1802, "HintChoose", "Click to choose"},
+    {1803, "HintBack", "or go back."},
+};
+
+Picture Filled(int32_t width, int32_t height, uint32_t rgb, uint8_t alpha) {
+    Picture picture{width, height, 4, {}};
+    picture.pixels.reserve(size_t(width) * size_t(height) * 4);
+    for (int32_t i = 0; i < width * height; ++i)
+        picture.pixels.insert(picture.pixels.end(),
+                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha});
+    return picture;
+}
+
+void Fill(Picture& picture, const Box& box, uint32_t rgb) {
+    for (int32_t y = box.y; y < box.y + box.h; ++y)
+        for (int32_t x = box.x; x < box.x + box.w; ++x) {
+            uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+            p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb), p[3] = 255;
+        }
+}
+
+// Transparent but for the items, at half size.
+Picture PageBackground(int page) {
+    const int32_t s = kMkdataTitlePageScale;
+    Picture picture = Filled(800 / s, 600 / s, 0, 0);
+    const PagePicture& spec = kPages[page];
+    for (int32_t item = 0; item < spec.items; ++item) {
+        const Box& b = spec.boxes[item];
+        Fill(picture, {b.x / s, b.y / s, b.w / s, b.h / s}, Mkdata_TitleItemColour(page, item));
+    }
+    return picture;
+}
+
+// The mask covers the logo's left half.
+Picture Mask() {
+    Picture mask = Filled(kMkdataTitleLogoWidth, kMkdataTitleLogoHeight, 0xFFFFFF, 0);
+    Fill(mask, {0, 0, kMkdataTitleLogoWidth / 2, kMkdataTitleLogoHeight}, 0xFFFFFF);
+    return mask;
+}
+
+bool WriteWave(const std::string& path, MkdataTone tone) {
+    return Mkdata_WriteFile(path, Mkdata_WaveBytes(tone));
+}
+
+bool WriteSounds(const std::string& dir) {
+    const std::string sound = dir + "/Sound/";
+    const MkdataTone music{22050, 2, 16, 3.0f, 247.0f};
+    return WriteWave(sound + "Druvo/Button Events/Main Menu/Mouse Over.wav",
+                     {22050, 1, 16, 0.05f, 1760.0f}) &&
+           WriteWave(sound + "Druvo/Button Events/Main Menu/Exit Game.wav",
+                     {22050, 1, 16, 0.3f, 392.0f}) &&
+           WriteWave(sound + "Bleeps/earn_money_delayLo.wav", {22050, 1, 16, 0.3f, 660.0f}) &&
+           WriteWave(sound + "Druvo/Title Screen/Beach&Birdloop.wav",
+                     {22050, 2, 16, 2.0f, 110.0f}) &&
+           Mkdata_WriteFile(
+               sound + "Music/Ravelles.ogg",
+               Mkdata_OggVorbisBytes(Mkdata_TonePcm(music), music.channels, music.rate));
+}
+
+}  // namespace
+
+uint32_t Mkdata_TitleItemColour(int page, int item) {
+    if (page < 0 || page >= int(std::size(kPages)) || item < 0 || item >= kPages[page].items)
+        return 0;
+    // Apart in every channel from each other and from the roll-overs.
+    const uint32_t red = 0x20u + uint32_t(page) * 0x14u + uint32_t(item) * 0x0Cu;
+    const uint32_t green = 0x30u + uint32_t(page) * 0x10u + uint32_t(item) * 0x18u;
+    const uint32_t blue = 0x40u + uint32_t(page) * 0x08u + uint32_t(item) * 0x20u;
+    return red << 16 | green << 8 | blue;
+}
+
+uint32_t Mkdata_TitleRollOverColour(const std::string& name) {
+    for (const Look& look : kLooks)
+        if (name == look.name) return look.rgb;
+    return 0;
+}
+
+std::string Mkdata_CreditsText() {
+    return ">>>>> Velloran\n"
+           "\n"
+           "A game of stores, streets and rivals\n"
+           "\n"
+           ">> Design\n"
+           "The Velloran team\n"
+           "\n"
+           ">> Engine\n"
+           "Written\tfrom scratch\n"
+           "@pause@\n"
+           ">>>>> Thank you for playing\n"
+           "\n"
+           "See you on the beach\n";
+}
+
+bool Mkdata_WriteTitleScreen(const std::string& dir) {
+    const std::string folder = dir + kFolder;
+    for (size_t page = 0; page < std::size(kPages); ++page)
+        if (!Mkdata_WritePng(folder + kPages[page].name + ".png", PageBackground(int(page))))
+            return false;
+    for (const Look& look : kLooks)
+        if (!Mkdata_WritePng(folder + look.name + ".png",
+                             Filled(look.width, look.height, look.rgb, 255)))
+            return false;
+    return Mkdata_WritePng(
+               folder + "tx8_plmr_logo.png",
+               Filled(kMkdataTitleLogoWidth, kMkdataTitleLogoHeight, kMkdataTitleLogoRgb, 255)) &&
+           Mkdata_WritePng(folder + "tx8_plmr_mask.png", Mask()) &&
+           Mkdata_WriteFile(dir + "/Misc/credits.txt", Mkdata_CreditsText()) && WriteSounds(dir);
+}
+
+std::vector<std::string> Mkdata_TitleScreenTexts() {
+    std::vector<std::string> lines;
+    for (const TextLine& line : kTexts)
+        lines.push_back(std::to_string(line.key / 256) + " " + std::to_string(line.key % 256) +
+                        " " + line.name + " " + line.text);
+    return lines;
+}
