@@ -15,6 +15,7 @@
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
+#include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
@@ -159,8 +160,6 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     // "group entry name text".
     std::vector<std::string> lines = {"0 0 GameTitle Velloran",
                                       "0 1 Loading Loading...",
-                                      "1 0 ButtonOk OK",
-                                      "1 1 ButtonCancel Cancel",
                                       "3 40 FontSampleXml The quick brown fox",
                                       "3 41 ShopCountXml %s owns %d shops",
                                       "32 6 PopupRowSample Sample line for row height",
@@ -178,6 +177,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -220,7 +220,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
-           Mkdata_WriteContextMenuData(dir) &&
+           Mkdata_WriteContextMenuData(dir) && Mkdata_WriteMiniGameData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }
