@@ -35,12 +35,20 @@ struct Turn {
 bool WriteOneBoneModel(const fs::path& path, const std::string& name, const RwBounds3& box,
                        uint32_t rgba, const std::vector<Turn>& turns) {
     const RwVec3 origin{0.0f, 0.0f, 0.0f};
-    std::vector<SceneWriter> writers = {
-        mkdata::GroupStart(name), mkdata::BuiltClump([=] {
-            return mkdata::BuildOneBoneClump(name, "", origin, 1,
-                                             {name + "_body", 0, 0, 0, {}, "mat_" + name, nullptr,
-                                              nullptr, nullptr, mkdata::BoxFaces(box), rgba});
-        })};
+    std::vector<SceneWriter> writers = {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+                                            return mkdata::BuildOneBoneClump(name, "", origin, 1,
+                                                                             {name + "_body",
+                                                                              0,
+                                                                              0,
+                                                                              0,
+                                                                              {},
+                                                                              "mat_" + name,
+                                                                              nullptr,
+                                                                              nullptr,
+                                                                              nullptr,
+                                                                              mkdata::BoxFaces(box),
+                                                                              rgba});
+                                        })};
     for (const Turn& turn : turns) {
         writers.push_back(mkdata::GroupStart(turn.name));
         writers.push_back(mkdata::OneBoneTurn(origin, turn.end, turn.seconds));
@@ -53,18 +61,26 @@ bool WriteOneBoneModel(const fs::path& path, const std::string& name, const RwBo
 // A rigid model of one box on its root frame.
 bool WriteBoxModel(const fs::path& path, const std::string& name, const RwBounds3& box,
                    uint32_t rgba) {
-    return WriteModelFile(
-        path, {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
-                   RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-                   if (clump && !mkdata::AddQuadAtomic(
-                                    clump, {name + "_body", 0, 0, 0, {}, "mat_" + name, nullptr,
-                                            nullptr, nullptr, mkdata::BoxFaces(box), rgba})) {
-                       RpClump_Destroy(clump);
-                       return static_cast<RpClump*>(nullptr);
-                   }
-                   return clump;
-               }),
-               mkdata::GroupEnd()});
+    return WriteModelFile(path,
+                          {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+                               RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
+                               if (clump && !mkdata::AddQuadAtomic(clump, {name + "_body",
+                                                                           0,
+                                                                           0,
+                                                                           0,
+                                                                           {},
+                                                                           "mat_" + name,
+                                                                           nullptr,
+                                                                           nullptr,
+                                                                           nullptr,
+                                                                           mkdata::BoxFaces(box),
+                                                                           rgba})) {
+                                   RpClump_Destroy(clump);
+                                   return static_cast<RpClump*>(nullptr);
+                               }
+                               return clump;
+                           }),
+                           mkdata::GroupEnd()});
 }
 
 bool WriteModels(const fs::path& models) {
@@ -79,7 +95,8 @@ bool WriteModels(const fs::path& models) {
         return false;
     for (int pile = 1; pile <= 4; ++pile) {
         const std::string name = "obj_shop_trashpile" + std::to_string(pile);
-        if (!WriteOneBoneModel(models / (name + ".rws"), name, {{4.0f, 3.0f, 4.0f}, {-4.0f, 0.0f, -4.0f}},
+        if (!WriteOneBoneModel(models / (name + ".rws"), name,
+                               {{4.0f, 3.0f, 4.0f}, {-4.0f, 0.0f, -4.0f}},
                                0x506030FFu + 0x10000000u * uint32_t(pile),
                                {{"rustle", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataTrashPileSeconds}}))
             return false;
@@ -93,23 +110,22 @@ bool WriteModels(const fs::path& models) {
 }
 
 bool WritePictures(const fs::path& dir) {
-    const std::vector<mkdata::TextureSpec> mini = {
-        {"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
-        {"tex_mini_ratSiegeHowTo", 0x302018FFu},
-        {"tex_mini_pdaVirusHowTo", 0x182030FFu},
-        {"tex_mini_ratIcon", 0x907050FFu},
-        {"tex_mini_ratSplat", 0xC01010FFu},
-        {"tex_mini_masherIcon", 0x806060FFu},
-        {"tex_mini_shockwave1", 0xFFFFFF80u},
-        {"tex_mini_shockwave2", 0xE0E0FF80u},
-        {"tex_mini_shockwave3", 0xC0C0FF80u},
-        {"tex_mini_targetReticle2", 0xFF2020FFu},
-        {"tx1_jr_cannon", kMkdataPdaVirusRgba[1]},
-        {"tx1_jr_explosion", kMkdataPdaVirusRgba[2]},
-        {"tx1_jr_pirateShip", kMkdataPdaVirusRgba[3]},
-        {"tx1_jr_shot", kMkdataPdaVirusRgba[4]},
-        {"tx1_jr_shot2", kMkdataPdaVirusRgba[5]},
-        {"tx1_jr_skullBones", kMkdataPdaVirusRgba[6]}};
+    const std::vector<mkdata::TextureSpec> mini = {{"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
+                                                   {"tex_mini_ratSiegeHowTo", 0x302018FFu},
+                                                   {"tex_mini_pdaVirusHowTo", 0x182030FFu},
+                                                   {"tex_mini_ratIcon", 0x907050FFu},
+                                                   {"tex_mini_ratSplat", 0xC01010FFu},
+                                                   {"tex_mini_masherIcon", 0x806060FFu},
+                                                   {"tex_mini_shockwave1", 0xFFFFFF80u},
+                                                   {"tex_mini_shockwave2", 0xE0E0FF80u},
+                                                   {"tex_mini_shockwave3", 0xC0C0FF80u},
+                                                   {"tex_mini_targetReticle2", 0xFF2020FFu},
+                                                   {"tx1_jr_cannon", kMkdataPdaVirusRgba[1]},
+                                                   {"tx1_jr_explosion", kMkdataPdaVirusRgba[2]},
+                                                   {"tx1_jr_pirateShip", kMkdataPdaVirusRgba[3]},
+                                                   {"tx1_jr_shot", kMkdataPdaVirusRgba[4]},
+                                                   {"tx1_jr_shot2", kMkdataPdaVirusRgba[5]},
+                                                   {"tx1_jr_skullBones", kMkdataPdaVirusRgba[6]}};
     return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(), mini,
                                         kTextureSide) &&
            mkdata::WriteTexturePictures((dir / "Menus" / "PDA" / "Main").string(),
@@ -118,11 +134,10 @@ bool WritePictures(const fs::path& dir) {
 
 bool WriteSoundFiles(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
-    const char* effects[] = {"kitchen/rustle_bushes1",   "misc/wierd_squirt2",
-                             "Impact/ZinnetImpact3",     "kitchen/crockery_noise3",
-                             "Bleeps/anotherbeep3",      "misc/some random noise",
-                             "Bleeps/hi_delay_fuzzy",    "Bleeps/hi_delay_error",
-                             "Bleeps/hi_delay_lo1"};
+    const char* effects[] = {
+        "kitchen/rustle_bushes1",  "misc/wierd_squirt2",    "Impact/ZinnetImpact3",
+        "kitchen/crockery_noise3", "Bleeps/anotherbeep3",   "misc/some random noise",
+        "Bleeps/hi_delay_fuzzy",   "Bleeps/hi_delay_error", "Bleeps/hi_delay_lo1"};
     float frequency = 300.0f;
     for (const char* effect : effects) {
         frequency += 70.0f;

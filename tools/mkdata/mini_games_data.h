@@ -32,9 +32,8 @@ inline constexpr float kMkdataRatIdleSeconds = 1.0f;
 // The organiser picture and the shooting game's six sprites, in the game's
 // texture order (picture, cannon, explosion, ship, ship shot, cannon shot,
 // skull and crossbones), as 0xRRGGBBAA.
-inline constexpr uint32_t kMkdataPdaVirusRgba[7] = {0x404850FFu, 0x20C020FFu, 0xFFA000FFu,
-                                                    0x8040C0FFu, 0xF0F000FFu, 0x00E0F0FFu,
-                                                    0xF0F0F0FFu};
+inline constexpr uint32_t kMkdataPdaVirusRgba[7] = {
+    0x404850FFu, 0x20C020FFu, 0xFFA000FFu, 0x8040C0FFu, 0xF0F000FFu, 0x00E0F0FFu, 0xF0F0F0FFu};
 
 // The locators "smacker" (where the girl stands) and "ratSiegeA".."D" (the
 // piles; A and D, B and C lie across from each other) over free floor.
