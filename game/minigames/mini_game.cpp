@@ -75,20 +75,18 @@ bool MiniGameFrame::CleanUp() {
 bool MiniGameFrame::OnKey(KeyboardDevice*, int, bool) { return true; }
 
 bool MiniGameFrame::OnMouse(MouseDevice*, int dx, int dy, int wheel, int pressed, int released) {
-    if (howTo)
-        howTo->HandleMouse(dx, dy, wheel, pressed, released, Ui_PointerX(), Ui_PointerY());
+    if (howTo) howTo->HandleMouse(dx, dy, wheel, pressed, released, Ui_PointerX(), Ui_PointerY());
     return true;
 }
 
 void MiniGameFrame::InitInstructionsScreen(const char* texture, RwCamera* camera) {
     delete howTo;
-    howTo = new NinePanel(PanelCorner(Ui_ScreenWidth()), PanelCorner(Ui_ScreenHeight()),
-                          kPanelSize, kPanelSize);
+    howTo = new NinePanel(PanelCorner(Ui_ScreenWidth()), PanelCorner(Ui_ScreenHeight()), kPanelSize,
+                          kPanelSize);
     const RwColour32 white{255, 255, 255, 255};
     howTo->SetColours(&white, nullptr);
     howTo->SetTexture(texture);
-    continueButton =
-        new TextButton(kContinueX, kContinueY, kContinueWidth, kContinueHeight, u"");
+    continueButton = new TextButton(kContinueX, kContinueY, kContinueWidth, kContinueHeight, u"");
     continueButton->LoadHoverLook(kContinueRollOver, nullptr);
     continueButton->onPress = MakeCallback(this, &MiniGameFrame::CloseInstructions);
     continueButton->SetVisible(false);

@@ -42,8 +42,7 @@ public:
     virtual bool CleanUp();
     virtual void SetParticipant(Zinnet* girl) { participant = girl; }
     virtual bool OnKey(KeyboardDevice* keyboard, int key, bool down);
-    virtual bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                         int released);
+    virtual bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released);
     // True in the game's final state: the host ends it.
     virtual bool IsFinished() = 0;
 

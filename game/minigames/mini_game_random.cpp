@@ -12,10 +12,6 @@ void MiniGames_SetRandom(const MiniGameRandomHooks* hooks) {
     gRandom = hooks ? *hooks : MiniGameRandomHooks{};
 }
 
-uint32_t MiniGames_Random() {
-    return gRandom.next ? gRandom.next(gRandom.user) : RpRandGen_Next();
-}
+uint32_t MiniGames_Random() { return gRandom.next ? gRandom.next(gRandom.user) : RpRandGen_Next(); }
 
-float MiniGames_RandomUnit() {
-    return static_cast<float>(MiniGames_Random() & 0xFFFFu) / 65535.0f;
-}
+float MiniGames_RandomUnit() { return static_cast<float>(MiniGames_Random() & 0xFFFFu) / 65535.0f; }

@@ -151,8 +151,7 @@ bool MiniGameScreen::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
     return true;
 }
 
-bool MiniGameScreen::MayLaunch(int type, ShopScene* shopScene, Zinnet** girl,
-                               bool* strong) const {
+bool MiniGameScreen::MayLaunch(int type, ShopScene* shopScene, Zinnet** girl, bool* strong) const {
     *girl = nullptr;
     if (game_ || IsPopupBoxOpen()) return false;
     if (type == kChopper) return true;
@@ -187,7 +186,8 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
 
 void MiniGameScreen::Freeze(ShopScene* shopScene, Zinnet* girl) {
     if (shopScene) {
-        if (shopScene->currentCamera && RwCamera_GetWorld(shopScene->currentCamera) != shopScene->world)
+        if (shopScene->currentCamera &&
+            RwCamera_GetWorld(shopScene->currentCamera) != shopScene->world)
             shopScene->ToggleKitchenCamera();
         if (Company* company = GetGame().company.get()) company->SetCurrentShop(shopScene->shop);
     }

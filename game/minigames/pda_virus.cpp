@@ -21,11 +21,13 @@
 
 namespace {
 
-constexpr const char* kTextureNames[PdaVirus::kTextures] = {
-    "Menus/PDA/Main/Main_045",           "MiniGames/Textures/tx1_jr_cannon",
-    "MiniGames/Textures/tx1_jr_explosion", "MiniGames/Textures/tx1_jr_pirateShip",
-    "MiniGames/Textures/tx1_jr_shot",      "MiniGames/Textures/tx1_jr_shot2",
-    "MiniGames/Textures/tx1_jr_skullBones"};
+constexpr const char* kTextureNames[PdaVirus::kTextures] = {"Menus/PDA/Main/Main_045",
+                                                            "MiniGames/Textures/tx1_jr_cannon",
+                                                            "MiniGames/Textures/tx1_jr_explosion",
+                                                            "MiniGames/Textures/tx1_jr_pirateShip",
+                                                            "MiniGames/Textures/tx1_jr_shot",
+                                                            "MiniGames/Textures/tx1_jr_shot2",
+                                                            "MiniGames/Textures/tx1_jr_skullBones"};
 enum Texture : int { kPicture = 0, kCannon = 1, kShip = 3, kTarget = 6 };
 constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_pdaVirusHowTo";
 constexpr const char* kHudFont = "Misc/Textures/tx8_font_impact15-1";
@@ -75,46 +77,46 @@ bool PdaVirus::SetUp(bool build) {
 
 bool PdaVirus::Update(float dt) {
     switch (state) {
-    case kIntro:
-        if (box.TakeTicked()) {
-            OpenMusic();
-            state = kHowToSetUp;
-        } else if (box.TakeCrossed()) {
-            ShowText(box, kTextDeclined);
-            if (Company* company = CompanyOfGame()) company->AddCash(-kDeclineCost);
-            state = kDeclined;
-        }
-        break;
-    case kHowToSetUp:
-        StartHowTo();
-        break;
-    case kHowTo:
-        if (!howTo) {
-            SetMusicVolume(kHowToVolume);
-            state = kPainting;
-        }
-        break;
-    case kPainting:
-        if (!battle.Paint(dt, MiniGames_Random)) state = kPlay;
-        break;
-    case kPlay:
-        SetMusicVolume(1.0f);
-        battle.Play(dt, MiniGames_Random);
-        if (const int outcome = battle.Outcome()) {
-            lost = outcome == 2;
-            state = kResult;
-        }
-        break;
-    case kResult:
-        resultTimer += dt;
-        if (resultTimer > kResultSeconds) ShowResult();
-        break;
-    case kDeclined:
-    case kResultShown:
-        if (box.TakeTicked()) state = kFinished;
-        break;
-    default:
-        break;
+        case kIntro:
+            if (box.TakeTicked()) {
+                OpenMusic();
+                state = kHowToSetUp;
+            } else if (box.TakeCrossed()) {
+                ShowText(box, kTextDeclined);
+                if (Company* company = CompanyOfGame()) company->AddCash(-kDeclineCost);
+                state = kDeclined;
+            }
+            break;
+        case kHowToSetUp:
+            StartHowTo();
+            break;
+        case kHowTo:
+            if (!howTo) {
+                SetMusicVolume(kHowToVolume);
+                state = kPainting;
+            }
+            break;
+        case kPainting:
+            if (!battle.Paint(dt, MiniGames_Random)) state = kPlay;
+            break;
+        case kPlay:
+            SetMusicVolume(1.0f);
+            battle.Play(dt, MiniGames_Random);
+            if (const int outcome = battle.Outcome()) {
+                lost = outcome == 2;
+                state = kResult;
+            }
+            break;
+        case kResult:
+            resultTimer += dt;
+            if (resultTimer > kResultSeconds) ShowResult();
+            break;
+        case kDeclined:
+        case kResultShown:
+            if (box.TakeTicked()) state = kFinished;
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -152,8 +154,7 @@ bool PdaVirus::OnKey(KeyboardDevice*, int key, bool down) {
     return true;
 }
 
-bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                       int released) {
+bool PdaVirus::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     return howTo && MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
@@ -162,35 +163,35 @@ bool PdaVirus::Render() {
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     if (shop->world) RpWorld_Render(shop->world);
     switch (state) {
-    case kHowTo:
-        if (howTo) {
-            ClearCameraToBlack(camera);
-            DrawPanelText(Unicode::GetText(kTextHowTo));
+        case kHowTo:
+            if (howTo) {
+                ClearCameraToBlack(camera);
+                DrawPanelText(Unicode::GetText(kTextHowTo));
+            }
+            break;
+        case kPainting: {
+            DrawPicture(camera);
+            const uint8_t red[4] = {kScreenRed, 0, 0, 255};
+            for (const VirusBattle::Entity& column : battle.entities)
+                DrawColourRect(camera, battle.Left() + column.x, battle.Top() + kScreenTop,
+                               kColumnWidth, column.y - (kScreenTop - 1.0f), red);
+            break;
         }
-        break;
-    case kPainting: {
-        DrawPicture(camera);
-        const uint8_t red[4] = {kScreenRed, 0, 0, 255};
-        for (const VirusBattle::Entity& column : battle.entities)
-            DrawColourRect(camera, battle.Left() + column.x, battle.Top() + kScreenTop,
-                           kColumnWidth, column.y - (kScreenTop - 1.0f), red);
-        break;
-    }
-    case kPlay:
-        DrawPicture(camera);
-        DrawScreenArea(camera, nullptr);
-        DrawPlay(camera);
-        break;
-    case kResult:
-    case kResultShown: {
-        DrawPicture(camera);
-        const auto bright = uint8_t(std::min(float(kScreenRed) + 100.0f * resultTimer, 255.0f));
-        const uint8_t rgb[3] = {lost ? bright : uint8_t(0), 0, lost ? uint8_t(0) : bright};
-        DrawScreenArea(camera, rgb);
-        break;
-    }
-    default:
-        break;
+        case kPlay:
+            DrawPicture(camera);
+            DrawScreenArea(camera, nullptr);
+            DrawPlay(camera);
+            break;
+        case kResult:
+        case kResultShown: {
+            DrawPicture(camera);
+            const auto bright = uint8_t(std::min(float(kScreenRed) + 100.0f * resultTimer, 255.0f));
+            const uint8_t rgb[3] = {lost ? bright : uint8_t(0), 0, lost ? uint8_t(0) : bright};
+            DrawScreenArea(camera, rgb);
+            break;
+        }
+        default:
+            break;
     }
     RwCamera_EndUpdate(camera);
     return true;
@@ -210,8 +211,8 @@ void PdaVirus::DrawScreenArea(RwCamera* camera, const uint8_t* rgb) const {
 }
 
 void PdaVirus::DrawSprite(RwCamera* camera, int texture, float x, float y) const {
-    DrawTexturedRect(x, y, kSprite, kSprite, textures[texture], 255, camera, 0.0f, 0.0f, 1.0f,
-                     1.0f, nullptr);
+    DrawTexturedRect(x, y, kSprite, kSprite, textures[texture], 255, camera, 0.0f, 0.0f, 1.0f, 1.0f,
+                     nullptr);
 }
 
 void PdaVirus::DrawPlay(RwCamera* camera) const {

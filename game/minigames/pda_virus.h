@@ -38,8 +38,7 @@ public:
     bool Render() override;
     bool CleanUp() override;
     bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
-    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                 int released) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
     bool IsFinished() override { return state == kFinished; }
 
     int32_t state = kIntro;

@@ -64,7 +64,8 @@ bool VirusBattle::Paint(float dt, Draw draw) {
     fireCooldown -= dt;
     if (fireCooldown < 0.0f && !columnOffsets.empty()) {
         const size_t at = draw() % columnOffsets.size();
-        entities.push_back({kColumn, float(columnOffsets[at]), float(kColumnTop), kColumnGrowth, 0});
+        entities.push_back(
+            {kColumn, float(columnOffsets[at]), float(kColumnTop), kColumnGrowth, 0});
         columnOffsets.erase(columnOffsets.begin() + long(at));
         fireCooldown = kColumnInterval;
     }
@@ -194,33 +195,32 @@ int VirusBattle::Outcome() const {
 
 bool VirusBattle::OnKey(int key, bool down) {
     switch (key) {
-    case kKeyA:
-    case kKeyLeft:
-        if (down) {
-            cannon.speed = -kCannonSpeed;
-        } else if (cannon.speed == -kCannonSpeed) {
-            cannon.speed = 0.0f;
-        }
-        return true;
-    case kKeyD:
-    case kKeyRight:
-        if (down) {
-            cannon.speed = kCannonSpeed;
-        } else if (cannon.speed == kCannonSpeed) {
-            cannon.speed = 0.0f;
-        }
-        return true;
-    case kKeySpace:
-        if (down && (fireCooldown == 0.0f || entities.empty())) Fire();
-        return true;
-    default:
-        return false;
+        case kKeyA:
+        case kKeyLeft:
+            if (down) {
+                cannon.speed = -kCannonSpeed;
+            } else if (cannon.speed == -kCannonSpeed) {
+                cannon.speed = 0.0f;
+            }
+            return true;
+        case kKeyD:
+        case kKeyRight:
+            if (down) {
+                cannon.speed = kCannonSpeed;
+            } else if (cannon.speed == kCannonSpeed) {
+                cannon.speed = 0.0f;
+            }
+            return true;
+        case kKeySpace:
+            if (down && (fireCooldown == 0.0f || entities.empty())) Fire();
+            return true;
+        default:
+            return false;
     }
 }
 
 void VirusBattle::Fire() {
-    entities.push_back(
-        {kCannonShot, cannon.x, cannon.y - 25.0f, -kShotSpeed, kShotCountdown});
+    entities.push_back({kCannonShot, cannon.x, cannon.y - 25.0f, -kShotSpeed, kShotCountdown});
     PlaySound("misc/some random noise");
     fireCooldown = kFireCooldown;
 }

@@ -133,71 +133,71 @@ void SiegeRat::SideStep(const SiegeRat& other) {
 bool SiegeRat::Update(float dt) {
     bool flew = false;
     switch (state) {
-    case kEscaped:
-    case kInPile:
-        sheltered = true;
-        break;
-    case kHit:
-        flew = hopped;
-        UpdateHit();
-        break;
-    case kFlying:
-        UpdateFlying(dt);
-        break;
-    case kDying:
-        sheltered = true;
-        if (!Playing("death01")) {
-            if (model) model->Update(1.0f);
-            state = kFading;
-        }
-        break;
-    case kFading:
-        sheltered = true;
-        SetAlpha(alpha - kFadeStep);
-        if (alpha <= kFadeStep) {
-            state = kGone;
-            alpha = 255;
-        }
-        break;
-    case kRunning:
-        UpdateRunning(dt);
-        break;
-    case kSideStep:
-        sheltered = false;
-        Face(sideStepTarget);
-        MoveTowards(sideStepTarget, dt);
-        break;
-    case kDash:
-        sheltered = true;
-        Face(destination);
-        MoveTowards(destination, dt);
-        if (Distance(frame.pos, destination) <= kDashArrival) {
-            frame.pos = destination;
-            state = kEscaped;
-        }
-        break;
-    case kTurning:
-        sheltered = false;
-        UpdateTurning(dt);
-        break;
-    case kHop:
-        UpdateHop(dt);
-        break;
-    case kPause:
-        sheltered = false;
-        if (RatClock() - timerStart >= kPauseSeconds) state = kRunning;
-        break;
-    case kStun:
-        sheltered = false;
-        if (!Playing("stun01")) PlayOnce("stun01");
-        state = kStunned;
-        break;
-    case kStunned:
-        sheltered = false;
-        if (!Playing("stun01")) state = kRunning;
-        break;
-    default:
-        break;
+        case kEscaped:
+        case kInPile:
+            sheltered = true;
+            break;
+        case kHit:
+            flew = hopped;
+            UpdateHit();
+            break;
+        case kFlying:
+            UpdateFlying(dt);
+            break;
+        case kDying:
+            sheltered = true;
+            if (!Playing("death01")) {
+                if (model) model->Update(1.0f);
+                state = kFading;
+            }
+            break;
+        case kFading:
+            sheltered = true;
+            SetAlpha(alpha - kFadeStep);
+            if (alpha <= kFadeStep) {
+                state = kGone;
+                alpha = 255;
+            }
+            break;
+        case kRunning:
+            UpdateRunning(dt);
+            break;
+        case kSideStep:
+            sheltered = false;
+            Face(sideStepTarget);
+            MoveTowards(sideStepTarget, dt);
+            break;
+        case kDash:
+            sheltered = true;
+            Face(destination);
+            MoveTowards(destination, dt);
+            if (Distance(frame.pos, destination) <= kDashArrival) {
+                frame.pos = destination;
+                state = kEscaped;
+            }
+            break;
+        case kTurning:
+            sheltered = false;
+            UpdateTurning(dt);
+            break;
+        case kHop:
+            UpdateHop(dt);
+            break;
+        case kPause:
+            sheltered = false;
+            if (RatClock() - timerStart >= kPauseSeconds) state = kRunning;
+            break;
+        case kStun:
+            sheltered = false;
+            if (!Playing("stun01")) PlayOnce("stun01");
+            state = kStunned;
+            break;
+        case kStunned:
+            sheltered = false;
+            if (!Playing("stun01")) state = kRunning;
+            break;
+        default:
+            break;
     }
     Place();
     if (model && state != kFading && state != 4) model->Update(ModelStep(dt));
@@ -206,15 +206,15 @@ bool SiegeRat::Update(float dt) {
 
 float SiegeRat::ModelStep(float dt) const {
     switch (state) {
-    case kFlying:
-    case kDying:
-    case kStunned:
-        return dt;
-    case kHop:
-    case kPause:
-        return dt / 4.0f;
-    default:
-        return 4.0f * dt;
+        case kFlying:
+        case kDying:
+        case kStunned:
+            return dt;
+        case kHop:
+        case kPause:
+            return dt / 4.0f;
+        default:
+            return 4.0f * dt;
     }
 }
 
@@ -408,7 +408,8 @@ void RatPack::BuildPiles(RpWorld* shopWorld, const RwXformMatrix* const locators
         if (world) RpWorld_AddClump(world, model->clump);
         pile.position = locators[slot]->pos;
         pile.model = std::move(model);
-        if (gSoundInterface) pile.rustle = gSoundInterface->LoadSound("kitchen/rustle_bushes1", true);
+        if (gSoundInterface)
+            pile.rustle = gSoundInterface->LoadSound("kitchen/rustle_bushes1", true);
         if (pile.rustle) {
             pile.rustle->SetMaxDistance(kRustleRange);
             pile.rustle->SetPosition(&pile.position);
@@ -494,7 +495,8 @@ bool RatPack::UpdateRats(float dt, bool shockwave) {
 SiegeRat* RatPack::FirstNear(SiegeRat& rat) {
     for (auto& other : rats) {
         if (other.get() == &rat || other->sheltered) continue;
-        if (Distance(rat.Centre(), other->Centre()) < kMeetFactor * (rat.Radius() + other->Radius()))
+        if (Distance(rat.Centre(), other->Centre()) <
+            kMeetFactor * (rat.Radius() + other->Radius()))
             return other.get();
     }
     return nullptr;

@@ -44,7 +44,8 @@ constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAlphaGreater = 5, kAlphaRef
 // The first clump of the file, cloned; null when missing.
 RpClump* LoadTool(const char* file) {
     RWSfile* scene = RWSfile::Load(file, 0);
-    RpClump* clump = scene && !scene->clumps.empty() ? CloneClumpDeep(scene->clumps.front()) : nullptr;
+    RpClump* clump =
+        scene && !scene->clumps.empty() ? CloneClumpDeep(scene->clumps.front()) : nullptr;
     if (scene) scene->Release();
     return clump;
 }
@@ -147,27 +148,27 @@ bool RatWeapon::Swinging() const {
 
 void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
     switch (action) {
-    case kReady:
-        if (!Swinging()) floorNoisePlayed = false;
-        HitTest(rats, splats);
-        if (MasherInHand()) SlamTest(rats, splats);
-        break;
-    case kTurning:
-        if (Swinging()) {
+        case kReady:
+            if (!Swinging()) floorNoisePlayed = false;
             HitTest(rats, splats);
             if (MasherInHand()) SlamTest(rats, splats);
-        } else {
-            Turn(dt);
-        }
-        break;
-    case kSlamDone:
-        if (MasherInHand() && !Swinging()) {
-            Take(ladle);
-            action = kReady;
-        }
-        break;
-    default:
-        break;
+            break;
+        case kTurning:
+            if (Swinging()) {
+                HitTest(rats, splats);
+                if (MasherInHand()) SlamTest(rats, splats);
+            } else {
+                Turn(dt);
+            }
+            break;
+        case kSlamDone:
+            if (MasherInHand() && !Swinging()) {
+                Take(ladle);
+                action = kReady;
+            }
+            break;
+        default:
+            break;
     }
     shockwaveTimer -= dt;
     if (shockwaveTimer < 0.0f) shockwaveActive = false;

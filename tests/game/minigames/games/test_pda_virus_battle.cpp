@@ -41,11 +41,17 @@ TEST_F(VirusBattleTest, ShotsHitOnlyTheInnerPartOfACell) {
         float dx, dy;  // from the grid's corner, the shot's centre
         int killed;    // target index, -1 none
     } cases[] = {
-        {0.0f, 0.0f, 0},          {47.9f, 0.0f, 0},        {48.0f, 0.0f, -1},
-        {64.0f + 10, 128.0f, 17}, {7 * 64.0f + 47, 0.0f, 7}, {8 * 64.0f, 0.0f, -1},
+        {0.0f, 0.0f, 0},
+        {47.9f, 0.0f, 0},
+        {48.0f, 0.0f, -1},
+        {64.0f + 10, 128.0f, 17},
+        {7 * 64.0f + 47, 0.0f, 7},
+        {8 * 64.0f, 0.0f, -1},
         {0.0f, 3 * 64.0f, -1},
         // Left of or above the grid: no cell, however near.
-        {-0.5f, 0.0f, -1},        {-63.0f, 10.0f, -1},     {10.0f, -40.0f, -1},
+        {-0.5f, 0.0f, -1},
+        {-63.0f, 10.0f, -1},
+        {10.0f, -40.0f, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
