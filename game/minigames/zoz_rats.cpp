@@ -200,7 +200,7 @@ bool SiegeRat::Update(float dt) {
             break;
     }
     Place();
-    if (model && state != kFading && state != 4) model->Update(ModelStep(dt));
+    if (model && state != kFading) model->Update(ModelStep(dt));
     return flew;
 }
 
@@ -245,7 +245,7 @@ void SiegeRat::UpdateFlying(float dt) {
     const RwVec3 step = RwVec3_Scale(velocity, speed * dt);
     if (frame.pos.y - origin.y < kFlightFloor && pack->world) {
         const RwLine line{frame.pos, RwVec3_Add(frame.pos, step)};
-        CollisionHit hit{nullptr, COLLIDE_ANY, {}, {}, 0};
+        CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
         if (WorldSweptSphereFirstHit(pack->world, &line, Radius() / 2.0f, &hit, 0)) {
             const float along = RwVec3_Dot(velocity, hit.normal);
             velocity = RwVec3_Sub(velocity, RwVec3_Scale(hit.normal, 2.0f * along));
@@ -373,6 +373,9 @@ void TrashPile::Release() {
         model->Release();
         model.reset();
     }
+    // After the model: its animations are the file's.
+    if (file) file->Release();
+    file = nullptr;
     state = kIdle;
     ratId = -1;
 }
@@ -391,8 +394,11 @@ void RatPack::BuildPiles(RpWorld* shopWorld, const RwXformMatrix* const locators
         auto model = std::make_unique<SceneModel>();
         const bool built = file && !file->clumps.empty() && model->Init(file->clumps.front()) &&
                            model->AddAnims(file->animationMap);
-        if (file) file->Release();
-        if (!built) continue;
+        if (!built) {
+            if (file) file->Release();
+            continue;
+        }
+        pile.file = file;
         model->speed = kPileAnimSpeed;
         for (const auto& [name, anim] : model->animations) {
             SceneModel::PlayRequest request;

@@ -128,6 +128,7 @@ struct TrashPile {
     // Null for a pile whose file or locator is missing: it is never a
     // source or a target.
     std::unique_ptr<SceneModel> model;
+    RWSfile* file = nullptr;  // one reference, for the model's animations
     SoundInstance* rustle = nullptr;
     RwVec3 position{};
 };

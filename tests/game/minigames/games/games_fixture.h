@@ -168,7 +168,8 @@ protected:
             return false;
         constexpr size_t kWords = 12;
         const std::u16string& row = box->textList->rows.front();
-        return row.size() >= kWords && Unicode::GetText(text).compare(0, kWords, row, 0, kWords) == 0;
+        return row.size() >= kWords &&
+               Unicode::GetText(text).compare(0, kWords, row, 0, kWords) == 0;
     }
     static Company& company() { return *GetGame().company; }
 
