@@ -91,43 +91,43 @@ bool RatSiege::Update(float dt) {
     if (dt == 0.0f) return false;
     RefreshCameraFrame(gameCamera);
     switch (phase) {
-    case kIntroSetUp:
-        SetUpIntro();
-        return true;
-    case kCameraIntro:
-        swarm.Update(dt);
-        return true;
-    case kHowToSetUp:
-        StartHowTo();
-        return true;
-    case kHowTo:
-        if (!howTo) {
-            SetMusicVolume(kHowToVolume);
-            phase = kPlaying;
-            state = kPlay;
-        }
-        return true;
-    default:
-        break;
+        case kIntroSetUp:
+            SetUpIntro();
+            return true;
+        case kCameraIntro:
+            swarm.Update(dt);
+            return true;
+        case kHowToSetUp:
+            StartHowTo();
+            return true;
+        case kHowTo:
+            if (!howTo) {
+                SetMusicVolume(kHowToVolume);
+                phase = kPlaying;
+                state = kPlay;
+            }
+            return true;
+        default:
+            break;
     }
     switch (state) {
-    case kBoxOpen:
-        UpdateBoxes();
-        break;
-    case kOffer:
-        ShowBox(kTextOffer, kTickAndCross, kOfferBox);
-        break;
-    case kPlay:
-        return UpdatePlay(dt);
-    case kResult:
-        if (returnToPost && participant) {
-            participant->ReturnToPost();
-            returnToPost = false;
-        }
-        if (box.TakeTicked()) state = kFinished;
-        break;
-    default:
-        break;
+        case kBoxOpen:
+            UpdateBoxes();
+            break;
+        case kOffer:
+            ShowBox(kTextOffer, kTickAndCross, kOfferBox);
+            break;
+        case kPlay:
+            return UpdatePlay(dt);
+        case kResult:
+            if (returnToPost && participant) {
+                participant->ReturnToPost();
+                returnToPost = false;
+            }
+            if (box.TakeTicked()) state = kFinished;
+            break;
+        default:
+            break;
     }
     return true;
 }
@@ -320,8 +320,7 @@ void RatSiege::SetMusicVolume(float volume) {
     if (music) music->SetVolume(volume);
 }
 
-bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                       int released) {
+bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     if (state == kPlay && weapon) {
         if (pressed == kRightButton) weapon->SwapTool();

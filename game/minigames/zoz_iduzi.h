@@ -53,8 +53,7 @@ public:
     bool Render() override;
     bool CleanUp() override;
     bool OnKey(KeyboardDevice*, int, bool) override { return false; }
-    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                 int released) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
     bool IsFinished() override { return state == kFinished; }
 
     // A new camera of the window's rasters at the matrix, in the shop world.

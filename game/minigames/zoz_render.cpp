@@ -126,8 +126,7 @@ void RatSiege::RenderCounts() {
     const float h = Text_GetHeight(Unicode::GetText(kTextWideCount).c_str(), nullptr);
     const std::u16string ratsText = Unicode::GetText(kTextCount, rats.ratsLeft);
     Text_PrintN(kCountRight - w, kRatCountBottom - h, ratsText.c_str(), int(ratsText.size()));
-    const std::u16string usesText =
-        Unicode::GetText(kTextCount, weapon ? weapon->masherUses : 0);
+    const std::u16string usesText = Unicode::GetText(kTextCount, weapon ? weapon->masherUses : 0);
     Text_PrintN(kCountRight - w, kMasherCountBottom - h, usesText.c_str(), int(usesText.size()));
     Font_Select(previous);
 }
