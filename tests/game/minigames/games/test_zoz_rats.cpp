@@ -156,7 +156,8 @@ TEST_F(RatPackTest, TimedStatesEndWhenTheirTimeIsUp) {
 
 TEST_F(RatPackTest, AnEscapedRatIsReplacedWithoutAKillAndAHitOneCounts) {
     Empty();
-    for (int pile = 0; pile < 3; ++pile) ASSERT_NE(AddRat(pile, pile + 1, SiegeRat::kRunning), nullptr);
+    for (int pile = 0; pile < 3; ++pile)
+        ASSERT_NE(AddRat(pile, pile + 1, SiegeRat::kRunning), nullptr);
     SiegeRat* escaped = pack().rats.front().get();
     escaped->state = SiegeRat::kEscaped;
     draws() = {1, 1, 1, 1, 1, 1};
@@ -199,9 +200,9 @@ TEST_F(RatPackTest, TheShockwaveStunsOnlyTheRatsInTheOpen) {
         int state;
         bool stunned;
     };
-    const Case cases[] = {{SiegeRat::kRunning, true},  {SiegeRat::kPause, true},
-                          {SiegeRat::kInPile, false},  {SiegeRat::kHop, false},
-                          {SiegeRat::kFlying, false},  {SiegeRat::kDying, false}};
+    const Case cases[] = {{SiegeRat::kRunning, true}, {SiegeRat::kPause, true},
+                          {SiegeRat::kInPile, false}, {SiegeRat::kHop, false},
+                          {SiegeRat::kFlying, false}, {SiegeRat::kDying, false}};
     std::vector<SiegeRat*> made;
     for (const Case& c : cases) {
         made.push_back(AddRat(0, 1, c.state));
