@@ -10,6 +10,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_model.h"
 #include "game/minigames/mini_game_random.h"
 #include "game/shop/blended_look.h"
@@ -57,6 +58,14 @@ constexpr float kRustleRange = 1000.0f;
 
 }  // namespace
 
+RwSphere RatSphere(RpClump* clump) {
+    RwBounds3 box{};
+    if (!clump || !GetClumpWorldBox(clump, &box)) return {{0.0f, 0.0f, 0.0f}, 0.0f};
+    const RwVec3 centre = RwVec3_Scale(RwVec3_Add(box.minimum, box.maximum), 0.5f);
+    const RwVec3 half = RwVec3_Sub(box.maximum, centre);
+    return {centre, RwVec3_Length(&half)};
+}
+
 float RatClock() {
     const MainFramework* app = GetApplication();
     return app ? app->totalTime : 0.0f;
@@ -76,6 +85,9 @@ bool SiegeRat::Load(RWSfile* file, const RwVec3& from, const RwVec3& to) {
         model.reset();
         return false;
     }
+    const RwSphere sphere = RatSphere(model->clump);
+    localCentre = sphere.centre;
+    radius = sphere.radius;
     origin = from;
     destination = to;
     frame.pos = from;
@@ -95,9 +107,11 @@ void SiegeRat::LeaveWorld() {
     if (RpWorld* world = RpClump_GetWorld(model->clump)) RpWorld_RemoveClump(world, model->clump);
 }
 
-RwVec3 SiegeRat::Centre() const { return model ? model->sphere.centre : frame.pos; }
-
-float SiegeRat::Radius() const { return model ? model->sphere.radius : 0.0f; }
+RwVec3 SiegeRat::Centre() const {
+    RwVec3 centre{};
+    RwVec3_TransformPoint(&centre, &localCentre, &frame);
+    return centre;
+}
 
 void SiegeRat::Hit() {
     state = kHit;

@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 
+#include "engine/core/camera.h"
 #include "engine/core/matrix.h"
 #include "engine/core/vector.h"
 
@@ -16,6 +17,7 @@ class RWSfile;
 class SceneModel;
 class SoundInstance;
 class Worker;
+struct RpClump;
 struct RpWorld;
 
 class RatPack;
@@ -63,9 +65,9 @@ public:
     void Dash() { state = kDash; }
 
     RwVec3 Position() const { return frame.pos; }
-    // The model's bounding sphere.
+    // The bounding sphere of its model.
     RwVec3 Centre() const;
-    float Radius() const;
+    float Radius() const { return radius; }
 
     RatPack* pack;
     int32_t state = kInPile;
@@ -89,6 +91,8 @@ public:
     RwVec3 velocity{};
     int32_t bounces = 0;
     RwXformMatrix frame = RwXformMatrix_Identity();
+    RwVec3 localCentre{};
+    float radius = 0.0f;
 
 private:
     // Each answers true when it moved the rat onto its destination.
@@ -173,6 +177,10 @@ private:
     void Meet(SiegeRat& rat, SiegeRat& other);
     SiegeRat* FirstNear(SiegeRat& rat);
 };
+
+// The sphere round the box of a clump standing at its own origin (a fresh
+// model's): the rats' bounding sphere.
+RwSphere RatSphere(RpClump* clump);
 
 // "Now" of the rats' timers: the application's total time.
 float RatClock();

@@ -10,6 +10,7 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_random.h"
+#include "game/minigames/zoz_rats.h"
 #include "game/shop/walk_grid.h"
 
 namespace {
@@ -60,11 +61,10 @@ void RatSwarm::Build(RWSfile* ratFile, RpWorld* world, const WalkGrid* walkGrid,
         walk.name = "walk01";
         rat.model->StartAnim(walk);
         rat.model->SetAnimTime("walk01", MiniGames_RandomUnit() * kMostOffset);
+        rat.radius = RatSphere(rat.model->clump).radius;
         rat.position = start;
         rat.heading = Unit(RwVec3_Sub(goal, start));
         Place(rat, RwVec3_Sub(start, rat.heading));
-        rat.model->Update(0.0f);
-        rat.radius = rat.model->sphere.radius;
         if (world) RpWorld_AddClump(world, rat.model->clump);
         rats.push_back(std::move(rat));
     }

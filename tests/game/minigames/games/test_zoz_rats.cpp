@@ -126,6 +126,78 @@ TEST_F(RatPackTest, EachRatStateLeadsOnAsItsRulesSay) {
     }
 }
 
+TEST_F(RatPackTest, RatsThatMeetDashTurnPauseOrStepAsideByTheirPlacesAndDraws) {
+    struct Case {
+        const char* what;
+        bool headOn;  // the second rat runs from pile 1 to 0, else 0 to 1
+        float first;  // share of the way from pile 0 to pile 1
+        float second;
+        std::vector<uint32_t> draws;
+        int firstAfter, secondAfter;
+    };
+    const Case cases[] = {
+        {"head on, the first nearer its pile",
+         true,
+         0.62f,
+         0.6f,
+         {},
+         SiegeRat::kDash,
+         SiegeRat::kDash},
+        {"head on, both step aside",
+         true,
+         0.6f,
+         0.62f,
+         {0, 1},
+         SiegeRat::kSideStep,
+         SiegeRat::kSideStep},
+        {"head on, one turns, one waits",
+         true,
+         0.6f,
+         0.62f,
+         {1},
+         SiegeRat::kTurning,
+         SiegeRat::kPause},
+        {"one behind the other, the front one turns",
+         false,
+         0.62f,
+         0.6f,
+         {0},
+         SiegeRat::kTurning,
+         SiegeRat::kRunning},
+        {"one behind the other, the front one waits",
+         false,
+         0.62f,
+         0.6f,
+         {1},
+         SiegeRat::kPause,
+         SiegeRat::kRunning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Empty();
+        SiegeRat* first = AddRat(0, 1, SiegeRat::kRunning);
+        SiegeRat* second =
+            c.headOn ? AddRat(1, 0, SiegeRat::kRunning) : AddRat(0, 1, SiegeRat::kRunning);
+        // A third one in its pile keeps the pack from drawing a new rat.
+        ASSERT_NE(AddRat(2, 3, SiegeRat::kInPile), nullptr);
+        ASSERT_TRUE(first && second);
+        const RwVec3 a = pack().piles[0].position;
+        const RwVec3 b = pack().piles[1].position;
+        for (auto [rat, share] : {std::pair{first, c.first}, std::pair{second, c.second}}) {
+            rat->hopDecided = true;
+            rat->frame.pos = RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), share));
+            rat->Update(0.0f);
+        }
+        const float before = first->frame.pos.x;
+        draws().assign(c.draws.begin(), c.draws.end());
+        pack().UpdateRats(0.0f, false);
+        EXPECT_EQ(first->state, c.firstAfter);
+        EXPECT_EQ(second->state, c.secondAfter);
+        // The front one of two running the same way is put back a unit.
+        if (!c.headOn) EXPECT_NEAR(first->frame.pos.x, before - 1.0f, 1e-3f);
+    }
+}
+
 TEST_F(RatPackTest, TimedStatesEndWhenTheirTimeIsUp) {
     Empty();
     SiegeRat* rat = AddRat(0, 1, SiegeRat::kPause);
