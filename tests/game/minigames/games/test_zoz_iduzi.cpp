@@ -61,7 +61,11 @@ TEST_F(RatSiegeTest, CrossingTheOfferStartsThePlayAndTheTimerFollowsTheDifficult
     const float times[] = {105.0f, 90.0f, 60.0f};
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         company().settings.difficulty = difficulty;
-        EXPECT_EQ(RatSiege().timeLeft, times[difficulty]);
+        RatSiege fresh;
+        EXPECT_EQ(fresh.timeLeft, times[difficulty]);
+        // Before its camera exists, shaking it does nothing.
+        fresh.ShakeCamera();
+        EXPECT_EQ(fresh.gameCamera, nullptr);
     }
 }
 

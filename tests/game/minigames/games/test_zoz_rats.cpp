@@ -198,6 +198,26 @@ TEST_F(RatPackTest, RatsThatMeetDashTurnPauseOrStepAsideByTheirPlacesAndDraws) {
     }
 }
 
+TEST_F(RatPackTest, ARatJustHitMeetsNobodyAndDies) {
+    Empty();
+    SiegeRat* hit = AddRat(0, 1, SiegeRat::kRunning);
+    SiegeRat* other = AddRat(1, 0, SiegeRat::kRunning);
+    ASSERT_NE(AddRat(2, 3, SiegeRat::kInPile), nullptr);
+    ASSERT_TRUE(hit && other);
+    const RwVec3 a = pack().piles[0].position;
+    const RwVec3 b = pack().piles[1].position;
+    for (auto [rat, share] : {std::pair{hit, 0.62f}, std::pair{other, 0.6f}}) {
+        rat->hopDecided = true;
+        rat->frame.pos = RwVec3_Add(a, RwVec3_Scale(RwVec3_Sub(b, a), share));
+        rat->Update(0.0f);
+    }
+    hit->Hit();
+    draws() = {1, 1, 1, 1};
+    pack().UpdateRats(0.0f, false);
+    EXPECT_EQ(hit->state, SiegeRat::kDying);
+    EXPECT_EQ(other->state, SiegeRat::kRunning);
+}
+
 TEST_F(RatPackTest, TimedStatesEndWhenTheirTimeIsUp) {
     Empty();
     SiegeRat* rat = AddRat(0, 1, SiegeRat::kPause);
