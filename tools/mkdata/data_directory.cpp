@@ -17,6 +17,7 @@
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
+#include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_money_pages.h"
 #include "tools/mkdata/scene_files.h"
@@ -165,8 +166,6 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     // "group entry name text".
     std::vector<std::string> lines = {"0 0 GameTitle Velloran",
                                       "0 1 Loading Loading...",
-                                      "1 0 ButtonOk OK",
-                                      "1 1 ButtonCancel Cancel",
                                       "3 40 FontSampleXml The quick brown fox",
                                       "3 41 ShopCountXml %s owns %d shops",
                                       "32 6 PopupRowSample Sample line for row height",
@@ -188,6 +187,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MoneyPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_AdvertisingReputationTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -232,7 +232,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteHelpDocument(dir) && Mkdata_WriteTutorialHost(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
-           Mkdata_WriteTitleScreen(dir) &&
+           Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

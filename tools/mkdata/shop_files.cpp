@@ -15,6 +15,7 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mannequin.h"
+#include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 #include "tools/mkdata/xml_files.h"
@@ -369,13 +370,12 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
     const std::vector<mkdata::TextureSpec> textures = {{"tex_" + code, rgba}};
     RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, rgba, false);
     const std::string model = "chr_" + code + (girl ? "_girl" : "_wear");
-    mkdata::MannequinSpec spec{
-        model,
-        model,
-        skin,
-        "anm_" + code + "_",
-        girl ? mkdata::MannequinAnims() : std::vector<mkdata::MannequinAnim>{},
-        ""};
+    mkdata::MannequinSpec spec{model, model, skin, "anm_" + code + "_", {}, ""};
+    if (girl) {
+        spec.anims = mkdata::MannequinAnims();
+        for (const mkdata::MannequinAnim& anim : Mkdata_RatSiegeGirlAnims())
+            spec.anims.push_back(anim);
+    }
     spec.body = body;
     spec.wearFrames = girl;
     const bool written = WriteModels(dir / file, {mkdata::MannequinGroup(spec)},

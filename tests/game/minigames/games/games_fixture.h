@@ -1,0 +1,186 @@
+#pragma once
+
+// The shop's mini-games as the program runs them: the generated level-1
+// shop's scene with a real girl posted from her record, the real mini-game
+// host and popup queue among the screens of a screen manager in the shop
+// mode, a game session, the generated texts, sounds recorded, music tracks
+// that open only when their file is in the data directory, and the games'
+// draws scripted through the mini-games' random seam.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/screen_manager.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/popup_box.h"
+#include "framework/ui/popup_queue.h"
+#include "framework/ui/text_panel.h"
+#include "framework/ui/ui_context.h"
+#include "game/minigames/mini_game.h"
+#include "game/minigames/mini_game_random.h"
+#include "game/minigames/mini_game_screen.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
+#include "game/model/girl_def.h"
+#include "game/shop/zinnet.h"
+#include "tests/support/shop/shop_fixture.h"
+#include "tests/support/ui/recording_sound.h"
+
+namespace games_test {
+
+// A track that keeps what it was asked to do.
+class RecordingTrack : public OggInterface {
+public:
+    explicit RecordingTrack(std::string title) : name(std::move(title)) {}
+    const char* GetName() override { return name.c_str(); }
+    bool Play(bool loop) override {
+        looping = loop;
+        state = 3;
+        return true;
+    }
+    bool Pause() override { return true; }
+    bool Stop() override {
+        state = 1;
+        return true;
+    }
+    bool Close() override { return true; }
+    bool Rewind() override { return true; }
+    bool IsLooping() override { return looping; }
+    int GetState() override { return state; }
+    void SetVolume(float value) override { volumes.push_back(value); }
+    float GetVolume() override { return volumes.empty() ? 1.0f : volumes.back(); }
+    void SetFinishedCallback(FinishedCallback, void*) override {}
+
+    std::string name;
+    bool looping = false;
+    int state = 1;
+    std::vector<float> volumes;
+};
+
+// Opens a track only when "Sound/<name>.ogg" exists, as the music manager
+// does; keeps every track it opened.
+class FileMusic : public test::RecordingMusic {
+public:
+    OggInterface* OpenStream(const char* name) override {
+        opened.emplace_back(name);
+        if (!std::filesystem::exists("Sound/" + std::string(name) + ".ogg")) return nullptr;
+        tracks.push_back(std::make_unique<RecordingTrack>(name));
+        return tracks.back().get();
+    }
+    RecordingTrack* Track(const std::string& name) const {
+        for (const auto& track : tracks)
+            if (track->name == name) return track.get();
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<RecordingTrack>> tracks;
+};
+
+class MiniGameTest : public shop_test::ShopTest {
+protected:
+    static constexpr int kGirl = 0;
+
+    void SetUp() override {
+        ShopTest::SetUp();
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
+        ASSERT_TRUE(UiContext_Create());
+        CreateGameSession();
+        savedSound = gSoundInterface;
+        savedMusic = gMusicManager;
+        gSoundInterface = &sound;
+        gMusicManager = &music;
+        static const MiniGameRandomHooks hooks{&MiniGameTest::NextDraw, nullptr};
+        MiniGames_SetRandom(&hooks);
+        draws().clear();
+        app->screens = new ScreenManager();
+        queue = new PopupQueue();
+        app->screens->AddChild(queue);
+        host = new MiniGameScreen();
+        app->screens->AddChild(host);
+        app->screens->SetMode(GameMode::Shop);
+        scene = LoadedScene(1);
+        ASSERT_NE(scene, nullptr);
+        scene->shop->closed = 0;
+        girl = PostGirl(0);
+        ASSERT_NE(girl, nullptr);
+    }
+    void TearDown() override {
+        if (host) host->CleanupGame();
+        scene.reset();
+        MiniGames_SetRandom(nullptr);
+        gSoundInterface = savedSound;
+        gMusicManager = savedMusic;
+        DestroyGameSession();
+        ShopTest::TearDown();
+        UiContext_Reset();
+    }
+
+    // The girl posted from her record at that duty.
+    Zinnet* PostGirl(int duty) {
+        GirlDef* record = GetGirlDef(kGirl);
+        if (!record) return nullptr;
+        record->SetShop(scene->shop);
+        record->duty = duty;
+        if (!scene->AddFranchiseStaff(kGirl)) return nullptr;
+        return static_cast<Zinnet*>(scene->FindWorker(kGirl));
+    }
+
+    // The next draws of the games' generator, in order; 0 once they run out.
+    static std::deque<uint32_t>& draws() {
+        static std::deque<uint32_t> queued;
+        return queued;
+    }
+    static uint32_t NextDraw(void*) {
+        if (draws().empty()) return 0;
+        const uint32_t next = draws().front();
+        draws().pop_front();
+        return next;
+    }
+
+    // One frame of the screens the host runs with: the queue, then the host.
+    void Frame(float dt) {
+        queue->Update(dt);
+        host->Update(dt);
+    }
+    // The running game's box answered as its buttons would.
+    void Answer(bool tick) {
+        MiniGameFrame* game = host->Game();
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(game->box.active);
+        if (tick) {
+            game->box.OnTick(0);
+        } else {
+            game->box.OnCross(0);
+        }
+    }
+    // The game's box is open, first in the queue, on that text (the texts
+    // differ in their first words; the box keeps its line breaks its own way).
+    bool BoxShows(int text) const {
+        MiniGameFrame* game = host->Game();
+        const PopupBox* box = queue->First();
+        if (!game || box != &game->box || !box->textList || box->textList->rows.empty())
+            return false;
+        constexpr size_t kWords = 12;
+        const std::u16string& row = box->textList->rows.front();
+        return row.size() >= kWords &&
+               Unicode::GetText(text).compare(0, kWords, row, 0, kWords) == 0;
+    }
+    static Company& company() { return *GetGame().company; }
+
+    test::RecordingSound sound;
+    FileMusic music;
+    SoundInterface* savedSound = nullptr;
+    MusicInterface* savedMusic = nullptr;
+    PopupQueue* queue = nullptr;
+    MiniGameScreen* host = nullptr;
+    std::unique_ptr<shop_test::TestShopScene> scene;
+    Zinnet* girl = nullptr;
+};
+
+}  // namespace games_test

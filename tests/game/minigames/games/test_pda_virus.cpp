@@ -1,0 +1,134 @@
+// The organiser virus through the real host in the generated shop: the
+// declined game's price, the track (ours, else the heist's), the how-to
+// panel, the painting and the result boxes with what losing costs.
+
+#include <gtest/gtest.h>
+
+#include "framework/ui/text_button.h"
+#include "game/minigames/pda_virus.h"
+#include "tests/game/minigames/games/games_fixture.h"
+
+namespace games_test {
+namespace {
+
+constexpr char kVirusTrack[] = "Music/Druvo/Mini Games/PDA Virus";
+constexpr char kHeistTrack[] = "Music/Druvo/Mini Games/Mafia Heist";
+
+class PdaVirusTest : public MiniGameTest {
+protected:
+    PdaVirus* Virus() const { return dynamic_cast<PdaVirus*>(host->Game()); }
+
+    // Launched, accepted, the how-to dismissed and the screen painted.
+    PdaVirus* Play() {
+        EXPECT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
+        Answer(true);
+        Frame(0.1f);
+        Frame(0.1f);
+        PdaVirus* virus = Virus();
+        if (!virus || !virus->howTo) return nullptr;
+        virus->CloseInstructions(0);
+        for (int frame = 0; frame < 300 && virus->state != PdaVirus::kPlay; ++frame) Frame(0.1f);
+        return virus->state == PdaVirus::kPlay ? virus : nullptr;
+    }
+};
+
+TEST_F(PdaVirusTest, DecliningCostsFiveHundredAndEndsTheGame) {
+    company().cash = 60000;
+    ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
+    Frame(0.1f);
+    EXPECT_TRUE(BoxShows(259));
+    Answer(false);
+    Frame(0.1f);
+    EXPECT_EQ(company().cash, 10000);
+    EXPECT_TRUE(BoxShows(6912));
+    EXPECT_TRUE(music.opened.empty());
+    Answer(true);
+    Frame(0.1f);
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(host->finished, 1);
+    EXPECT_EQ(scene->shop->miniGame, 0);
+    EXPECT_EQ(company().cash, 10000);
+}
+
+TEST_F(PdaVirusTest, PlaysItsOwnTrackOrTheHeistsWhenItsFileIsMissing) {
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "without our track" : "with our track");
+        if (hidden) HideData(std::string("Sound/") + kVirusTrack + ".ogg");
+        music.opened.clear();
+        ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, scene.get()));
+        Answer(true);
+        Frame(0.1f);
+        RecordingTrack* track = music.Track(hidden ? kHeistTrack : kVirusTrack);
+        ASSERT_NE(track, nullptr);
+        EXPECT_TRUE(track->looping);
+        EXPECT_EQ(track->GetState(), 3);
+        // The how-to: its panel with the continue button showing, the sting.
+        Frame(0.1f);
+        PdaVirus* virus = Virus();
+        ASSERT_NE(virus, nullptr);
+        ASSERT_NE(virus->howTo, nullptr);
+        ASSERT_NE(virus->continueButton, nullptr);
+        EXPECT_TRUE(virus->continueButton->visible);
+        EXPECT_EQ(music.opened.back(), "Music/Druvo/Stings/Mini Game Notification");
+        EXPECT_EQ(virus->state, PdaVirus::kHowTo);
+        Frame(0.1f);
+        EXPECT_EQ(virus->state, PdaVirus::kHowTo);
+        virus->CloseInstructions(0);
+        Frame(0.1f);
+        EXPECT_EQ(virus->state, PdaVirus::kPainting);
+        EXPECT_EQ(track->volumes, std::vector<float>{0.6f});
+        // Cleaned up with the game: stopped and given back.
+        host->CleanupGame();
+        EXPECT_EQ(track->GetState(), 1);
+        EXPECT_EQ(track->referenceCount, 0);
+        RestoreData();
+    }
+}
+
+TEST_F(PdaVirusTest, ThePaintingGivesWayToThePlayAtFullVolume) {
+    PdaVirus* virus = Play();
+    ASSERT_NE(virus, nullptr);
+    EXPECT_TRUE(virus->battle.entities.empty());
+    EXPECT_TRUE(virus->battle.columnOffsets.empty());
+    Frame(0.01f);
+    EXPECT_EQ(music.Track(kVirusTrack)->volumes.back(), 1.0f);
+    // Keys move the cannon only now.
+    virus->OnKey(nullptr, 205, true);
+    EXPECT_EQ(virus->battle.cannon.speed, 140.0f);
+}
+
+TEST_F(PdaVirusTest, LosingCostsAThousandAndWinningPaysNothing) {
+    for (const bool lose : {true, false}) {
+        SCOPED_TRACE(lose ? "lost" : "won");
+        company().cash = 150000;
+        PdaVirus* virus = Play();
+        ASSERT_NE(virus, nullptr);
+        VirusBattle& battle = virus->battle;
+        battle.shipFireTimer = 100.0f;
+        if (lose) {
+            battle.lives = 1;
+            battle.entities.push_back(
+                {VirusBattle::kShipShot, battle.cannon.x, battle.cannon.y, 280.0f, 10});
+        } else {
+            battle.shipHealth = 1;
+            battle.entities.push_back(
+                {VirusBattle::kCannonShot, battle.ship.x, battle.ship.y, -280.0f, 10});
+        }
+        Frame(0.0001f);
+        EXPECT_EQ(virus->state, PdaVirus::kResult);
+        // The result shows after two seconds.
+        Frame(1.0f);
+        Frame(0.9f);
+        EXPECT_EQ(virus->state, PdaVirus::kResult);
+        Frame(0.2f);
+        EXPECT_TRUE(BoxShows(lose ? 6914 : 6913));
+        EXPECT_EQ(company().cash, lose ? 50000 : 150000);
+        Answer(true);
+        Frame(0.1f);
+        EXPECT_EQ(host->Game(), nullptr);
+        host->finished = 0;
+    }
+}
+
+}  // namespace
+}  // namespace games_test

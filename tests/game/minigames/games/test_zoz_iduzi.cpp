@@ -1,0 +1,137 @@
+// The rat siege through the real host in the generated shop: its boxes and
+// the exterminator's price, the timer, the outcomes, and the rats, piles and
+// weapons with the draws scripted.
+
+#include <gtest/gtest.h>
+
+#include "tests/game/minigames/games/rat_siege_fixture.h"
+
+namespace games_test {
+namespace {
+
+TEST_F(RatSiegeTest, TheOfferPaysTheExterminatorOrPlaysWhenCashIsShort) {
+    struct Case {
+        const char* what;
+        int32_t cash;
+        bool plays;
+    };
+    for (const Case& c : {Case{"a dollar", 100, false}, Case{"99 cents", 99, true}}) {
+        SCOPED_TRACE(c.what);
+        company().cash = c.cash;
+        RatSiege* siege = Launch();
+        ASSERT_NE(siege, nullptr);
+        EXPECT_TRUE(BoxShows(256));
+        Answer(false);
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_TRUE(BoxShows(7170));
+        Answer(true);
+        Frame(0.1f);
+        if (!c.plays) {
+            EXPECT_TRUE(BoxShows(7168));
+            EXPECT_EQ(company().cash, 0);
+            Answer(true);
+            Frame(0.1f);
+            Frame(0.1f);
+            EXPECT_EQ(host->Game(), nullptr);
+        } else {
+            EXPECT_TRUE(BoxShows(7169));
+            EXPECT_EQ(company().cash, 99);
+            Answer(true);
+            Frame(0.1f);
+            EXPECT_EQ(siege->state, RatSiege::kIntro);
+            EXPECT_NE(siege->phase, RatSiege::kNoPhase);
+            host->CleanupGame();
+        }
+        host->finished = 0;
+    }
+}
+
+TEST_F(RatSiegeTest, CrossingTheOfferStartsThePlayAndTheTimerFollowsTheDifficulty) {
+    RatSiege* siege = Launch();
+    ASSERT_NE(siege, nullptr);
+    Answer(false);
+    Frame(0.1f);
+    Frame(0.1f);
+    Answer(false);
+    Frame(0.1f);
+    EXPECT_EQ(siege->state, RatSiege::kIntro);
+    Frame(0.1f);
+    EXPECT_EQ(siege->phase, RatSiege::kCameraIntro);
+    const float times[] = {105.0f, 90.0f, 60.0f};
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        company().settings.difficulty = difficulty;
+        RatSiege fresh;
+        EXPECT_EQ(fresh.timeLeft, times[difficulty]);
+        // Before its camera exists, shaking it does nothing.
+        fresh.ShakeCamera();
+        EXPECT_EQ(fresh.gameCamera, nullptr);
+    }
+}
+
+TEST_F(RatSiegeTest, ThePlayStartsWithThreeRatsInTheirPilesAndTheLadleInHand) {
+    RatSiege* siege = Play();
+    ASSERT_NE(siege, nullptr);
+    ASSERT_NE(siege->weapon, nullptr);
+    EXPECT_TRUE(siege->weapon->current == siege->weapon->ladle);
+    EXPECT_EQ(siege->rats.rats.size(), 3u);
+    EXPECT_EQ(siege->rats.spawned, 3);
+    EXPECT_TRUE(siege->swarm.rats.empty());
+    EXPECT_EQ(scene->doorsHeldOpen, 0);
+    EXPECT_NE(music.Track("Music/Druvo/Mini Games/Zoz Iduzi"), nullptr);
+}
+
+TEST_F(RatSiegeTest, KillingTwentyBringsStockAndRunningOutOfTimeCostsReputation) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "timed out");
+        scene->shop->reputation = 200.0f;
+        const int32_t stock = scene->shop->GetStock(8);
+        RatSiege* siege = Play();
+        ASSERT_NE(siege, nullptr);
+        if (won) {
+            siege->rats.ratsLeft = 0;
+        } else {
+            siege->timeLeft = 0.05f;
+        }
+        Step(0.1f);
+        EXPECT_EQ(siege->state, RatSiege::kResult);
+        EXPECT_TRUE(BoxShows(won ? 7172 : 7171));
+        EXPECT_EQ(scene->shop->GetStock(8), stock + (won ? 20 : 0));
+        EXPECT_FLOAT_EQ(scene->shop->reputation, won ? 200.0f : 180.0f);
+        Answer(true);
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_EQ(host->Game(), nullptr);
+        host->finished = 0;
+    }
+}
+
+TEST_F(RatSiegeTest, WithoutAWeaponThePlayEndsAtOnceChangingNothing) {
+    RatSiege* siege = Play();
+    ASSERT_NE(siege, nullptr);
+    siege->weapon.reset();
+    const float reputation = scene->shop->reputation;
+    Frame(0.1f);
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(host->finished, 1);
+    EXPECT_EQ(scene->shop->reputation, reputation);
+}
+
+TEST_F(RatSiegeTest, TheTimerTurnsRedAndBeepsAtEachOfItsLastTenSeconds) {
+    RatSiege* siege = Play();
+    ASSERT_NE(siege, nullptr);
+    siege->timeLeft = 10.5f;
+    sound.played.clear();
+    int beeps = 0;
+    for (int frame = 0; frame < 21; ++frame) {
+        Step(0.5f);
+        for (const std::string& s : sound.played) beeps += s == "Bleeps/anotherbeep3" ? 1 : 0;
+        sound.played.clear();
+        if (siege->state != RatSiege::kPlay) break;
+    }
+    // 9 down to 0.
+    EXPECT_EQ(beeps, 10);
+}
+
+}  // namespace
+}  // namespace games_test

@@ -1,0 +1,126 @@
+// The organiser virus's play drawn by OpenGL in an 800 x 600 window through
+// the shop's camera: the organiser picture, the screen area in the virus's
+// dark red (55, 0, 0), and the cannon, ship, live targets, a shot and an
+// explosion as 48 x 48 sprites in their pictures' solid colours with their
+// top-left corners at their places. Kept as "pda_virus_play_gl.png".
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "framework/app/text_table.h"
+#include "framework/app/video_subsystem.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/ui_context.h"
+#include "game/minigames/pda_virus.h"
+#include "tests/support/rgb_near.h"
+#include "tests/support/shop/shop_fixture.h"
+#include "tests/support/surface_pixels.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/mini_games_data.h"
+
+namespace pda_virus_gl_test {
+namespace {
+
+constexpr int32_t kWidth = 800;
+constexpr int32_t kHeight = 600;
+constexpr uint32_t kScreenRed = 0x370000;
+
+uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
+
+class GlPdaVirusTest : public shop_test::ShopTest {
+protected:
+    GlPdaVirusTest() : ShopTest(test::ShellBackend::OpenGl) {}
+
+    void SetUp() override {
+        ShopTest::SetUp();
+        ASSERT_TRUE(video->Resize(kWidth, kHeight));
+        ASSERT_TRUE(LayerManager::Init());
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
+        ASSERT_TRUE(UiContext_Create());
+        scene = MakeScene(ShopAt(1, 0));
+        camera = CreateMenuCamera();
+        ASSERT_NE(camera, nullptr);
+        scene->currentCamera = camera;
+    }
+    void TearDown() override {
+        virus.reset();
+        scene->currentCamera = nullptr;
+        DestroyMenuCamera(camera);
+        scene.reset();
+        UiContext_Reset();
+        LayerManager::Shutdown();
+        ShopTest::TearDown();
+    }
+
+    std::vector<uint32_t> Draw() {
+        const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
+        if (!RwCamera_BeginUpdate(camera)) return {};
+        RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+        RwCamera_EndUpdate(camera);
+        virus->Render();
+        return test::ReadSurfaceRgb(video->GetFrameRaster());
+    }
+    void Save(const std::vector<uint32_t>& frame, const char* name) const {
+        Picture picture{kWidth, kHeight, 3, {}};
+        for (uint32_t rgb : frame)
+            picture.pixels.insert(picture.pixels.end(),
+                                  {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+        EXPECT_TRUE(Mkdata_WritePng((output / name).string(), picture));
+    }
+
+    // Where the test runs, before the fixture moves into its data directory.
+    const std::filesystem::path output = std::filesystem::current_path();
+    std::unique_ptr<shop_test::TestShopScene> scene;
+    std::unique_ptr<PdaVirus> virus;
+    RwCamera* camera = nullptr;
+};
+
+TEST_F(GlPdaVirusTest, ThePlayShowsTheScreenAreaAndEverySpriteAtItsPlace) {
+    virus = std::make_unique<PdaVirus>();
+    virus->shop = scene.get();
+    ASSERT_TRUE(virus->SetUp(true));
+    virus->state = PdaVirus::kPlay;
+    VirusBattle& battle = virus->battle;
+    battle.targets[1].alive = false;
+    battle.entities.push_back({VirusBattle::kCannonShot, 300.0f, 320.0f, -280.0f, 10});
+    battle.entities.push_back({VirusBattle::kExplosion, 600.0f, 320.0f, 0.0f, 10});
+
+    const std::vector<uint32_t> frame = Draw();
+    ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
+    Save(frame, "pda_virus_play_gl.png");
+    auto at = [&](int x, int y) { return frame[size_t(y) * size_t(kWidth) + size_t(x)]; };
+    struct Probe {
+        const char* what;
+        int x, y;
+        uint32_t rgb;
+    };
+    // The cannon at (400, 430), the ship at (400, 80), target k at
+    // (80 + 64 (k % 8), 135 + 64 (k / 8)).
+    const Probe probes[] = {
+        {"the picture left of the screen", 30, 300, Sprite(0)},
+        {"the picture below the screen", 400, 560, Sprite(0)},
+        {"the screen's top-left corner", 63, 55, kScreenRed},
+        {"the screen's bottom-right corner", 735, 504, kScreenRed},
+        {"just right of the screen", 739, 300, Sprite(0)},
+        {"the cannon", 424, 454, Sprite(1)},
+        {"the cannon's top-left pixel", 401, 431, Sprite(1)},
+        {"just left of the cannon", 398, 454, kScreenRed},
+        {"the ship", 424, 104, Sprite(3)},
+        {"the first target", 104, 159, Sprite(6)},
+        {"the second target, dead", 168, 159, kScreenRed},
+        {"the last target", 80 + 7 * 64 + 24, 135 + 2 * 64 + 24, Sprite(6)},
+        {"the cannon's shot", 324, 344, Sprite(5)},
+        {"the explosion", 624, 344, Sprite(2)},
+        {"between the rows", 104, 135 + 48 + 8, kScreenRed},
+    };
+    for (const Probe& p : probes) EXPECT_TRUE(test::RgbNear(at(p.x, p.y), p.rgb, 2)) << p.what;
+}
+
+}  // namespace
+}  // namespace pda_virus_gl_test

@@ -1,0 +1,216 @@
+#include "tools/mkdata/mini_games_data.h"
+
+#include <filesystem>
+
+#include "engine/world/clump.h"
+#include "framework/scene/rws_file.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/one_bone_model.h"
+#include "tools/mkdata/scene_engine.h"
+#include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/sound_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mkdata::SceneWriter;
+
+constexpr int32_t kTextureSide = 8;
+constexpr float kHalfTurn = 0.70710677f;
+
+bool WriteModelFile(const fs::path& path, const std::vector<SceneWriter>& writers) {
+    return mkdata::WriteSceneFile(
+        (path.parent_path() / RWSfile::MakeSceneFileName(path.filename().string())).string(),
+        writers);
+}
+
+// A one-bone box of one prelit colour with its animations (name, end
+// orientation of the bone, seconds), each in a group of its name.
+struct Turn {
+    const char* name;
+    RtRotQuat end;
+    float seconds;
+};
+
+bool WriteOneBoneModel(const fs::path& path, const std::string& name, const RwBounds3& box,
+                       uint32_t rgba, const std::vector<Turn>& turns) {
+    const RwVec3 origin{0.0f, 0.0f, 0.0f};
+    std::vector<SceneWriter> writers = {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+                                            return mkdata::BuildOneBoneClump(name, "", origin, 1,
+                                                                             {name + "_body",
+                                                                              0,
+                                                                              0,
+                                                                              0,
+                                                                              {},
+                                                                              "mat_" + name,
+                                                                              nullptr,
+                                                                              nullptr,
+                                                                              nullptr,
+                                                                              mkdata::BoxFaces(box),
+                                                                              rgba});
+                                        })};
+    for (const Turn& turn : turns) {
+        writers.push_back(mkdata::GroupStart(turn.name));
+        writers.push_back(mkdata::OneBoneTurn(origin, turn.end, turn.seconds));
+        writers.push_back(mkdata::GroupEnd());
+    }
+    writers.push_back(mkdata::GroupEnd());
+    return WriteModelFile(path, writers);
+}
+
+// A rigid model of one box on its root frame.
+bool WriteBoxModel(const fs::path& path, const std::string& name, const RwBounds3& box,
+                   uint32_t rgba) {
+    return WriteModelFile(path,
+                          {mkdata::GroupStart(name), mkdata::BuiltClump([=] {
+                               RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
+                               if (clump && !mkdata::AddQuadAtomic(clump, {name + "_body",
+                                                                           0,
+                                                                           0,
+                                                                           0,
+                                                                           {},
+                                                                           "mat_" + name,
+                                                                           nullptr,
+                                                                           nullptr,
+                                                                           nullptr,
+                                                                           mkdata::BoxFaces(box),
+                                                                           rgba})) {
+                                   RpClump_Destroy(clump);
+                                   return static_cast<RpClump*>(nullptr);
+                               }
+                               return clump;
+                           }),
+                           mkdata::GroupEnd()});
+}
+
+bool WriteModels(const fs::path& models) {
+    const float l = kMkdataRatLength / 2;
+    const float w = kMkdataRatWidth / 2;
+    const RwBounds3 rat{{w, kMkdataRatHeight, l}, {-w, 0.0f, -l}};
+    // The dead rat rolls onto its side, the stunned one turns a quarter.
+    if (!WriteOneBoneModel(models / "chr_mini_rat.rws", "chr_mini_rat", rat, 0x705040FFu,
+                           {{"walk01", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataRatWalkSeconds},
+                            {"death01", {0.0f, 0.0f, kHalfTurn, kHalfTurn}, kMkdataRatDeathSeconds},
+                            {"stun01", {0.0f, kHalfTurn, 0.0f, kHalfTurn}, kMkdataRatStunSeconds}}))
+        return false;
+    for (int pile = 1; pile <= 4; ++pile) {
+        const std::string name = "obj_shop_trashpile" + std::to_string(pile);
+        if (!WriteOneBoneModel(models / (name + ".rws"), name,
+                               {{4.0f, 3.0f, 4.0f}, {-4.0f, 0.0f, -4.0f}},
+                               0x506030FFu + 0x10000000u * uint32_t(pile),
+                               {{"rustle", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataTrashPileSeconds}}))
+            return false;
+    }
+    // The ladle hangs below the hand; the masher's head sticks out along
+    // its right axis.
+    return WriteBoxModel(models / "obj_mini_ladel.rws", "obj_mini_ladel",
+                         {{0.5f, 0.0f, 0.5f}, {-0.5f, -kMkdataLadleLength, -0.5f}}, 0xB0B0B8FFu) &&
+           WriteBoxModel(models / "obj_mini_meatmasher.rws", "obj_mini_meatmasher",
+                         {{kMkdataLadleLength, 1.0f, 1.0f}, {0.0f, -1.0f, -1.0f}}, 0x806060FFu);
+}
+
+bool WritePictures(const fs::path& dir) {
+    const std::vector<mkdata::TextureSpec> mini = {{"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
+                                                   {"tex_mini_ratSiegeHowTo", 0x302018FFu},
+                                                   {"tex_mini_pdaVirusHowTo", 0x182030FFu},
+                                                   {"tex_mini_ratIcon", 0x907050FFu},
+                                                   {"tex_mini_ratSplat", 0xC01010FFu},
+                                                   {"tex_mini_masherIcon", 0x806060FFu},
+                                                   {"tex_mini_shockwave1", 0xFFFFFF80u},
+                                                   {"tex_mini_shockwave2", 0xE0E0FF80u},
+                                                   {"tex_mini_shockwave3", 0xC0C0FF80u},
+                                                   {"tex_mini_targetReticle2", 0xFF2020FFu},
+                                                   {"tx1_jr_cannon", kMkdataPdaVirusRgba[1]},
+                                                   {"tx1_jr_explosion", kMkdataPdaVirusRgba[2]},
+                                                   {"tx1_jr_pirateShip", kMkdataPdaVirusRgba[3]},
+                                                   {"tx1_jr_shot", kMkdataPdaVirusRgba[4]},
+                                                   {"tx1_jr_shot2", kMkdataPdaVirusRgba[5]},
+                                                   {"tx1_jr_skullBones", kMkdataPdaVirusRgba[6]}};
+    return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(), mini,
+                                        kTextureSide) &&
+           mkdata::WriteTexturePictures((dir / "Menus" / "PDA" / "Main").string(),
+                                        {{"Main_045", kMkdataPdaVirusRgba[0]}}, kTextureSide);
+}
+
+bool WriteSoundFiles(const fs::path& dir) {
+    const fs::path sound = dir / "Sound";
+    const char* effects[] = {
+        "kitchen/rustle_bushes1",  "misc/wierd_squirt2",    "Impact/ZinnetImpact3",
+        "kitchen/crockery_noise3", "Bleeps/anotherbeep3",   "misc/some random noise",
+        "Bleeps/hi_delay_fuzzy",   "Bleeps/hi_delay_error", "Bleeps/hi_delay_lo1"};
+    float frequency = 300.0f;
+    for (const char* effect : effects) {
+        frequency += 70.0f;
+        const std::string bytes = Mkdata_WaveBytes({22050, 1, 16, 0.2f, frequency});
+        if (!Mkdata_WriteFile((sound / (std::string(effect) + ".wav")).string(), bytes))
+            return false;
+    }
+    const struct {
+        const char* path;
+        MkdataTone tone;
+    } tracks[] = {{"Music/Druvo/Mini Games/Zoz Iduzi", {22050, 1, 16, 2.0f, 233.0f}},
+                  {"Music/Druvo/Mini Games/PDA Virus", {22050, 1, 16, 2.0f, 311.0f}},
+                  {"Music/Druvo/Stings/Mini Game Notification", {22050, 1, 16, 0.5f, 587.0f}}};
+    for (const auto& track : tracks) {
+        const std::string bytes =
+            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
+        if (bytes.empty() ||
+            !Mkdata_WriteFile((sound / (std::string(track.path) + ".ogg")).string(), bytes))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<mkdata::ShopLocator> Mkdata_RatSiegeLocators() {
+    const float c = mkdata::kShopCell;
+    auto at = [c](float col, float row) {
+        return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c};
+    };
+    // Between the tables and the platform, clear of the counter.
+    return {{"smacker", at(22, 12), {0.0f, 0.0f, -1.0f}},
+            {"ratSiegeA", at(16, 7)},
+            {"ratSiegeB", at(27, 7)},
+            {"ratSiegeC", at(16, 16)},
+            {"ratSiegeD", at(27, 16)}};
+}
+
+std::vector<mkdata::MannequinAnim> Mkdata_RatSiegeGirlAnims() {
+    return {{"ratidle", kMkdataRatIdleSeconds, mkdata::MannequinAnim::kPose},
+            {"rathit", kMkdataRatHitSeconds, mkdata::MannequinAnim::kNod}};
+}
+
+bool Mkdata_WriteMiniGameData(const std::string& dir) {
+    const mkdata::SceneEngine engine;
+    return engine.Started() && WriteModels(fs::path(dir) / "MiniGames" / "Models") &&
+           WritePictures(dir) && WriteSoundFiles(dir);
+}
+
+std::vector<std::string> Mkdata_MiniGameTexts() {
+    return {"1 0 MiniRatSiegeIntro Rats! Will your staff see them off?",
+            "1 1 MiniRobberyStrong A robber! Your staff can take him on.",
+            "1 2 MiniFoodFrenzyIntro A rush of orders! Can the kitchen keep up?",
+            "1 3 MiniPdaVirusIntro A virus has taken over your organiser! Fight it?",
+            "1 4 MiniChopperIntro The chopper is ready for take-off.",
+            "1 5 MiniRobberyWeak A robber! Your staff will have to do their best.",
+            "1 6 MiniWalkOutIntro %s has had enough and walks out.",
+            "27 0 VirusDeclined The virus wiped $500 from your accounts.",
+            "27 1 VirusWon The virus is beaten!",
+            "27 2 VirusLost The virus won and cost you $1000.",
+            "27 3 VirusScore Score: %d",
+            "27 4 VirusHowTo Move the cannon with A and D or the arrows; fire with space. Sink "
+            "the ship before its crew lands.",
+            "28 0 RatsPaid The exterminator took $1 and the rats are gone.",
+            "28 1 RatsNoCash You cannot pay the exterminator: the rats must be fought.",
+            "28 2 RatsOffer Pay an exterminator $1 instead?",
+            "28 3 RatsTimeOut The rats won: the shop's reputation suffers.",
+            "28 4 RatsWon The rats are gone; the grateful baker sends 20 boxes.",
+            "28 5 RatsHowTo Turn with the mouse, swing with the left button, take the masher "
+            "with the right.",
+            "28 6 RatsCount %d",
+            "28 7 RatsLabel Rats",
+            "28 8 RatsWideCount 00",
+            "28 9 RatsNarrowCount 0",
+            "38 16 MinutesSeconds %d:%02d"};
+}

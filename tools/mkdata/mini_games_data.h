@@ -1,0 +1,46 @@
+#pragma once
+
+// The sample data of the shop's mini-games: the rat, its weapons and the
+// four trash piles (one-bone models with animations of known lengths), the
+// pictures (each one solid colour), sounds, music tracks and the sting, the
+// test shop's rat-game locators, the girls' rat-game animations and the
+// texts 256-262, 6912-6916, 7168-7177 and 9744.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/mkdata/mannequin.h"
+#include "tools/mkdata/shop_scene.h"
+
+// The rat: a box this long (along its at axis), wide and high, standing on
+// its origin, and its animations' lengths.
+inline constexpr float kMkdataRatLength = 6.0f;
+inline constexpr float kMkdataRatWidth = 2.0f;
+inline constexpr float kMkdataRatHeight = 2.0f;
+inline constexpr float kMkdataRatWalkSeconds = 1.0f;
+inline constexpr float kMkdataRatDeathSeconds = 0.5f;
+inline constexpr float kMkdataRatStunSeconds = 1.5f;
+// Each pile's rustle.
+inline constexpr float kMkdataTrashPileSeconds = 1.0f;
+// The ladle hangs this far below the hand.
+inline constexpr float kMkdataLadleLength = 20.0f;
+// The girls' swing and their stance while they guard.
+inline constexpr float kMkdataRatHitSeconds = 0.6f;
+inline constexpr float kMkdataRatIdleSeconds = 1.0f;
+
+// The organiser picture and the shooting game's six sprites, in the game's
+// texture order (picture, cannon, explosion, ship, ship shot, cannon shot,
+// skull and crossbones), as 0xRRGGBBAA.
+inline constexpr uint32_t kMkdataPdaVirusRgba[7] = {
+    0x404850FFu, 0x20C020FFu, 0xFFA000FFu, 0x8040C0FFu, 0xF0F000FFu, 0x00E0F0FFu, 0xF0F0F0FFu};
+
+// The locators "smacker" (where the girl stands) and "ratSiegeA".."D" (the
+// piles; A and D, B and C lie across from each other) over free floor.
+std::vector<mkdata::ShopLocator> Mkdata_RatSiegeLocators();
+// "ratidle" and "rathit".
+std::vector<mkdata::MannequinAnim> Mkdata_RatSiegeGirlAnims();
+
+bool Mkdata_WriteMiniGameData(const std::string& dir);
+// "group entry name text" lines.
+std::vector<std::string> Mkdata_MiniGameTexts();
