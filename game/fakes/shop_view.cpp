@@ -56,6 +56,14 @@ bool FakeShopSimulation::HasWorker(int staffId) {
     return std::find(workers.begin(), workers.end(), staffId) != workers.end();
 }
 
+bool FakeShopSimulation::RemoveWorker(int staffId) {
+    FakeLog_Add("ShopScene RemoveWorker " + std::to_string(staffId));
+    const auto found = std::find(workers.begin(), workers.end(), staffId);
+    if (found == workers.end()) return false;
+    workers.erase(found);
+    return true;
+}
+
 int FakeShopSimulation::CountFranchiseStaff() {
     return int(
         std::count_if(workers.begin(), workers.end(), [](int id) { return id < kFirstStaffId; }));

@@ -27,6 +27,9 @@ public:
     // Whether the member (a girl below 200, general staff from 200) works
     // in the scene, and how many girls do.
     virtual bool HasWorker(int staffId) = 0;
+    // The member leaves the scene and its record is released; false for
+    // one not working here.
+    virtual bool RemoveWorker(int staffId) = 0;
     virtual int CountFranchiseStaff() = 0;
 };
 
