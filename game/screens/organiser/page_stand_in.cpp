@@ -8,6 +8,9 @@
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/staff_main_page.h"
+#include "game/screens/organiser/staff_profile_page.h"
+#include "game/screens/organiser/staff_recruitment_page.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
@@ -30,6 +33,9 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
     if (id == PdaPageId::Accounts) return new (std::nothrow) AccountsPage();
     if (id == PdaPageId::Loans) return new (std::nothrow) LoansPage();
+    if (id == PdaPageId::StaffMain) return new (std::nothrow) StaffMainPage();
+    if (id == PdaPageId::StaffRecruitment) return new (std::nothrow) StaffRecruitmentPage();
+    if (id == PdaPageId::StaffProfile) return new (std::nothrow) StaffProfilePage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }
