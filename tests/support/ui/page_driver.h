@@ -34,6 +34,8 @@ public:
     void LeftUp();
     // A key (its DirectInput code) down, then up, each in a frame of its own.
     void Key(int code);
+    // One key down or up in a frame of its own: a key held over other input.
+    void KeyEvent(int code, bool down);
     void Tab();
     void Return();
     // Answers the first open box with its tick (Return) or its cross (Esc);
@@ -42,7 +44,6 @@ public:
 
 private:
     void MouseButton(bool down);
-    void KeyEvent(int code, bool down);
 
     InputManager* input_;
 };
