@@ -29,9 +29,8 @@ std::vector<PdaButtonSpec> BottomRow(const char* backTip, const char* homeTip,
 // The list's tabs over it, its scroll buttons above and below, and a button
 // under each portrait row (70, 206 + 64 k, 60 x 50).
 void AddList(PdaPageSpec& page, const char* franchiseName, const char* rowName, int firstRowName,
-             const char* rowLabel, const std::vector<std::string>& rowTips,
-             const char* rowRollOver, const std::vector<std::string>& tabTips,
-             const std::vector<std::string>& scrollTips) {
+             const char* rowLabel, const std::vector<std::string>& rowTips, const char* rowRollOver,
+             const std::vector<std::string>& tabTips, const std::vector<std::string>& scrollTips) {
     page.buttons.push_back(Button(franchiseName, 160, 110, 150, 40, {190, 70, 130, 255},
                                   {"franchiseStaff"}, {tabTips[0]}));
     page.buttons.push_back(Button("generalStaff-btn", 330, 110, 150, 40, {70, 130, 190, 255},
@@ -43,9 +42,10 @@ void AddList(PdaPageSpec& page, const char* franchiseName, const char* rowName, 
     for (int row = 0; row < 4; ++row) {
         std::vector<std::string> tips = rowTips;
         if (rowRollOver) tips.push_back(rowRollOver + std::to_string(row));
-        page.buttons.push_back(Button((rowName + std::to_string(firstRowName + row) + "-btn").c_str(),
-                                      70, 206 + 64.0f * float(row), 60, 50, {90, 90, 110, 255},
-                                      {rowLabel + std::to_string(row)}, std::move(tips)));
+        page.buttons.push_back(
+            Button((rowName + std::to_string(firstRowName + row) + "-btn").c_str(), 70,
+                   206 + 64.0f * float(row), 60, 50, {90, 90, 110, 255},
+                   {rowLabel + std::to_string(row)}, std::move(tips)));
     }
 }
 
@@ -63,17 +63,23 @@ PdaPageSpec StaffMainPage() {
     } links[] = {
         {"profile-btn", "staffProfile", "TAccess the Staff Profile Page", {60, 150, 90, 255}},
         {"wardrobe-btn", "staffWardrobe", "TAccess the Staff Wardrobe Page", {170, 90, 150, 255}},
-        {"development-btn", "staffDevelopment", "TAccess the Staff Development Page",
+        {"development-btn",
+         "staffDevelopment",
+         "TAccess the Staff Development Page",
          {150, 130, 50, 255}},
-        {"recruitment-btn", "staffRecruitment", "TAccess the Staff Recruitment Page",
+        {"recruitment-btn",
+         "staffRecruitment",
+         "TAccess the Staff Recruitment Page",
          {70, 110, 170, 255}},
-        {"shopallocation-btn", "staffAllocation", "TAccess the Staff Allocation Page",
+        {"shopallocation-btn",
+         "staffAllocation",
+         "TAccess the Staff Allocation Page",
          {170, 80, 60, 255}},
     };
     float y = 160;
     for (const auto& link : links) {
-        page.buttons.push_back(Button(link.name, 620, y, 150, 40, link.colour, {link.label},
-                                      {link.tip}));
+        page.buttons.push_back(
+            Button(link.name, 620, y, 150, 40, link.colour, {link.label}, {link.tip}));
         y += 50;
     }
     // Right of the salary figure (458, 456) and below the morale bar.
@@ -99,8 +105,8 @@ PdaPageSpec StaffRecruitmentPage() {
                                   {"aboutUp"}, {"TScroll Details Up"}));
     page.buttons.push_back(Button("aboutDown-btn", 480, 432, 30, 30, {120, 120, 160, 255},
                                   {"aboutDown"}, {"TScroll Details Down"}));
-    page.buttons.push_back(Button("recruit-btn", 161, 475, 140, 40, {60, 160, 90, 255},
-                                  {"recruit"}, {"THire Selected Recruit"}));
+    page.buttons.push_back(Button("recruit-btn", 161, 475, 140, 40, {60, 160, 90, 255}, {"recruit"},
+                                  {"THire Selected Recruit"}));
     page.buttons.push_back(Button("salaryUp-btn", 720, 470, 30, 30, {60, 170, 60, 255},
                                   {"salaryUp"}, {"TIncrease Salary"}));
     page.buttons.push_back(Button("salaryDown-btn", 755, 470, 30, 30, {170, 60, 60, 255},
@@ -117,16 +123,16 @@ PdaPageSpec StaffProfilePage() {
     AddList(page, "franchise_staff-btn", "staff", 1, "staff", {}, "rGirl",
             {"rFranchiseStaff", "rGeneralStaff"}, {"rScrollUp", "rScrollDown"});
     // Beside the about box (159..313, 362..450).
-    page.buttons.push_back(Button("aboutUp-btn", 320, 362, 30, 30, {120, 120, 160, 255},
-                                  {"aboutUp"}, {"rAboutUp"}));
+    page.buttons.push_back(
+        Button("aboutUp-btn", 320, 362, 30, 30, {120, 120, 160, 255}, {"aboutUp"}, {"rAboutUp"}));
     page.buttons.push_back(Button("aboutDown-btn", 320, 420, 30, 30, {120, 120, 160, 255},
                                   {"aboutDown"}, {"rAboutDown"}));
     page.buttons.push_back(Button("feedbackUp-btn", 500, 440, 30, 30, {140, 140, 100, 255},
                                   {"feedbackUp"}, {"rScrollFeedbackUp"}));
     page.buttons.push_back(Button("feedbackDown-btn", 540, 440, 30, 30, {140, 140, 100, 255},
                                   {"feedbackDown"}, {"rScrollFeedbackDown"}));
-    page.buttons.push_back(Button("fire-btn", 159, 470, 140, 40, {190, 50, 50, 255}, {"fire"},
-                                  {"rFire Staff"}));
+    page.buttons.push_back(
+        Button("fire-btn", 159, 470, 140, 40, {190, 50, 50, 255}, {"fire"}, {"rFire Staff"}));
     for (PdaButtonSpec& b : BottomRow("TPrevious Page", "TMain PDA Page", "TExit The PDA"))
         page.buttons.push_back(b);
     return page;
@@ -138,8 +144,8 @@ Picture HiredMark() {
     Picture picture{kSize, kSize, 4, {}};
     for (int32_t y = 0; y < kSize; ++y)
         for (int32_t x = 0; x < kSize; ++x) {
-            const bool edge = x < kBorder || y < kBorder || x >= kSize - kBorder ||
-                              y >= kSize - kBorder;
+            const bool edge =
+                x < kBorder || y < kBorder || x >= kSize - kBorder || y >= kSize - kBorder;
             picture.pixels.insert(picture.pixels.end(),
                                   {0x20, 0xC0, 0x40, uint8_t(edge ? 0xFF : 0x00)});
         }

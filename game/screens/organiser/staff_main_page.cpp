@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/image/surface.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/bitmap_font.h"
@@ -10,7 +11,6 @@
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/pda_navigation.h"
 #include "framework/ui/text_state.h"
-#include "engine/core/image/surface.h"
 #include "game/city/camera_pass.h"
 #include "game/model/company.h"
 #include "game/model/game_services.h"
@@ -248,8 +248,8 @@ void StaffMainPage::FranchiseStaff(Rt2dMessage*) {
 }
 
 void StaffMainPage::Tab() {
-    const int next = rows_.Navigating() ? rows_.Selected() + kFirstRowFocus + 1
-                                        : (focusIndex + 1) % kFocusCount;
+    const int next =
+        rows_.Navigating() ? rows_.Selected() + kFirstRowFocus + 1 : (focusIndex + 1) % kFocusCount;
     rows_.StopNavigating();
     FocusOn(next);
     const int row = next - kFirstRowFocus;

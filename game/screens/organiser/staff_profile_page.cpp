@@ -41,18 +41,22 @@ constexpr FocusButton kFocusButtons[] = {
 static_assert(std::size(kFocusButtons) == StaffProfilePage::kFocusCount);
 
 constexpr const char* kRollOvers[] = {
-    "rGeneralStaff",  "rFranchiseStaff", "rScrollUp",        "rScrollDown",
-    "rScrollFeedbackUp", "rScrollFeedbackDown", "rGirl0",    "rGirl1",
-    "rGirl2",         "rGirl3",          "rFire Staff",      "rAboutDown",
-    "rAboutUp",       "TPrevious Page",  "TMain PDA Page",   "TExit The PDA",
+    "rGeneralStaff",       "rFranchiseStaff", "rScrollUp", "rScrollDown",    "rScrollFeedbackUp",
+    "rScrollFeedbackDown", "rGirl0",          "rGirl1",    "rGirl2",         "rGirl3",
+    "rFire Staff",         "rAboutDown",      "rAboutUp",  "TPrevious Page", "TMain PDA Page",
+    "TExit The PDA",
 };
 
 // Places relative to the page's origin.
 constexpr float kAboutX = 159, kAboutY = 362, kAboutWidth = 154, kAboutHeight = 88;
 constexpr float kPortraitX = 349, kPortraitY = 222, kPortraitWidth = 137, kPortraitHeight = 122;
-constexpr GirlDetailsLayout kGirlLayout = {
-    {250, 275, 300, 325, 351, 377}, {205, 213}, {198, 239}, {243, 265},
-    {234, 291},                     {217, 317}, {683, 411}};
+constexpr GirlDetailsLayout kGirlLayout = {{250, 275, 300, 325, 351, 377},
+                                           {205, 213},
+                                           {198, 239},
+                                           {243, 265},
+                                           {234, 291},
+                                           {217, 317},
+                                           {683, 411}};
 constexpr StaffDetailsLayout kStaffLayout = {{250, 275, 300}, {205, 213}, {198, 239}, {243, 265}};
 
 }  // namespace
@@ -220,8 +224,8 @@ void StaffProfilePage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); 
 void StaffProfilePage::Exit(Rt2dMessage*) { PdaExit(); }
 
 void StaffProfilePage::Tab() {
-    const int next = rows_.Navigating() ? rows_.Selected() + kFirstRowFocus + 1
-                                        : (focusIndex + 1) % kFocusCount;
+    const int next =
+        rows_.Navigating() ? rows_.Selected() + kFirstRowFocus + 1 : (focusIndex + 1) % kFocusCount;
     rows_.StopNavigating();
     FocusOn(next);
     const int row = next - kFirstRowFocus;

@@ -70,9 +70,13 @@ constexpr const char* kRollOvers[] = {
 constexpr float kAboutX = 161, kAboutY = 379, kAboutWidth = 309, kAboutHeight = 83;
 constexpr float kPortraitX = 349, kPortraitY = 222, kPortraitWidth = 137, kPortraitHeight = 122;
 constexpr DetailPoint kSalary = {643, 448};
-constexpr GirlDetailsLayout kGirlLayout = {
-    {250, 275, 300, 326, 351, 377}, {200, 213}, {196, 239}, {245, 265},
-    {234, 291},                     {211, 317}, {685, 411}};
+constexpr GirlDetailsLayout kGirlLayout = {{250, 275, 300, 326, 351, 377},
+                                           {200, 213},
+                                           {196, 239},
+                                           {245, 265},
+                                           {234, 291},
+                                           {211, 317},
+                                           {685, 411}};
 constexpr StaffDetailsLayout kStaffLayout = {{250, 276, 300}, {200, 215}, {196, 240}, {245, 266}};
 
 int32_t SalaryOf(int id) {

@@ -24,19 +24,12 @@ namespace staff_test {
 namespace {
 
 // Each text reads as its number; the formats show what they were given.
-constexpr const char* kTexts[] = {"14 0 NobodySelected t3584",
-                                  "14 1 NoGirlSelected t3585",
-                                  "14 2 GeneralStaffSalary t3586",
-                                  "15 0 NotHired t3840",
-                                  "38 4 Number N%d",
-                                  "38 15 Money M%.1f",
-                                  "46 0 Intelligence t11776",
-                                  "46 1 Stamina t11777",
-                                  "46 2 Charisma t11778",
-                                  "46 3 Delivery t11779",
-                                  "46 4 Confrontation t11780",
-                                  "46 5 Boldness t11781",
-                                  "46 6 Cooking t11782"};
+constexpr const char* kTexts[] = {
+    "14 0 NobodySelected t3584", "14 1 NoGirlSelected t3585", "14 2 GeneralStaffSalary t3586",
+    "15 0 NotHired t3840",       "38 4 Number N%d",           "38 15 Money M%.1f",
+    "46 0 Intelligence t11776",  "46 1 Stamina t11777",       "46 2 Charisma t11778",
+    "46 3 Delivery t11779",      "46 4 Confrontation t11780", "46 5 Boldness t11781",
+    "46 6 Cooking t11782"};
 
 constexpr char kTutorialPrefix[] = "Tutorial Notify ";
 

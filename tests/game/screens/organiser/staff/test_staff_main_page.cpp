@@ -9,10 +9,10 @@
 
 #include "framework/app/key_codes.h"
 #include "framework/ui/menu_globals.h"
-#include "game/model/company.h"
-#include "game/model/game.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
 #include "game/model/girl_def.h"
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
 
@@ -119,8 +119,8 @@ TEST_F(StaffMainTest, RefusalsSayWhyAndTurnNoPage) {
         const char* label;
         const char16_t* text;
     } cases[] = {
-        {kGeneral, 200, "salaryUp", u"t3586"},  {kGeneral, 200, "salaryDown", u"t3586"},
-        {kGirls, -1, "staffProfile", u"t3584"}, {kGirls, -1, "staffWardrobe", u"t3585"},
+        {kGeneral, 200, "salaryUp", u"t3586"},      {kGeneral, 200, "salaryDown", u"t3586"},
+        {kGirls, -1, "staffProfile", u"t3584"},     {kGirls, -1, "staffWardrobe", u"t3585"},
         {kGeneral, 200, "staffWardrobe", u"t3585"}, {kGeneral, 200, "staffDevelopment", u"t3585"},
     };
     Hire(200);
@@ -187,16 +187,17 @@ TEST_F(StaffMainTest, MoraleIsARampCoveredBeyondTheMorale) {
         const float top = Staff().anchorY + 419;
         const std::vector<test::EngineCall> draws = DrawnOverAnimation(Staff());
         // The last such draw: the ramp under it may share its span.
-        const auto cover = std::find_if(draws.rbegin(), draws.rend(), [&](const test::EngineCall& d) {
-            if (d.vertices.empty()) return false;
-            float minX = 1e9f, maxX = -1e9f, minY = 1e9f;
-            for (const auto& v : d.vertices) {
-                minX = std::min(minX, v.x);
-                maxX = std::max(maxX, v.x);
-                minY = std::min(minY, v.y);
-            }
-            return minX == left && maxX == right && minY == top;
-        });
+        const auto cover =
+            std::find_if(draws.rbegin(), draws.rend(), [&](const test::EngineCall& d) {
+                if (d.vertices.empty()) return false;
+                float minX = 1e9f, maxX = -1e9f, minY = 1e9f;
+                for (const auto& v : d.vertices) {
+                    minX = std::min(minX, v.x);
+                    maxX = std::max(maxX, v.x);
+                    minY = std::min(minY, v.y);
+                }
+                return minX == left && maxX == right && minY == top;
+            });
         ASSERT_NE(cover, draws.rend());
         // Shaded from the top down.
         uint32_t topColour = 0, bottomColour = 0;

@@ -11,8 +11,8 @@
 #include "game/fakes/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
-#include "game/model/girl_def.h"
 #include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
 #include "game/model/table_records.h"
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
 
@@ -86,11 +86,14 @@ TEST_F(ProfileTest, AWorkingMemberLeavesTheSceneOfHerShop) {
         SCOPED_TRACE(c.id);
         TheCompany().ClearHiredLists();
         Shop& shop = OwnShop({c.withView ? 0 : 1, 3, c.withView ? 0 : -1});
-        auto* scene = c.withView ? static_cast<FakeShopSimulation*>(shop.view->GetScene()) : nullptr;
+        auto* scene =
+            c.withView ? static_cast<FakeShopSimulation*>(shop.view->GetScene()) : nullptr;
         if (scene) scene->workers = {c.id};
         Hire(c.id);
-        if (c.id < 200) Girl(c.id).SetShop(&shop);
-        else FindStaffDef(c.id)->shop = &shop;
+        if (c.id < 200)
+            Girl(c.id).SetShop(&shop);
+        else
+            FindStaffDef(c.id)->shop = &shop;
         SetStaffListKind(c.kind);
         SetSelectedStaffIndex(c.id);
         OpenAt(kProfile);

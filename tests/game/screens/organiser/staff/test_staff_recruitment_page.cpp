@@ -24,7 +24,9 @@ protected:
     static bool Hired(int id) {
         const auto& girls = TheCompany().GetHiredGirlIds();
         const auto& staff = TheCompany().GetHiredStaffIds();
-        return std::count(girls.begin(), girls.end(), id) + std::count(staff.begin(), staff.end(), id) == 1;
+        return std::count(girls.begin(), girls.end(), id) +
+                   std::count(staff.begin(), staff.end(), id) ==
+               1;
     }
 };
 
