@@ -122,9 +122,10 @@ bool StaffRecruitmentPage::Cleanup() {
     return MenuPage::Cleanup();
 }
 
+// The box follows the organiser when it is dragged or recentred.
 bool StaffRecruitmentPage::Update(float dt) {
     const bool done = PdaPage::Update(dt);
-    if (moved) PlaceAboutBox();
+    PlaceAboutBox();
     return done;
 }
 
