@@ -10,7 +10,7 @@
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
-#include "tools/mkdata/pda_staff_pages.h"
+#include "tools/mkdata/pda_staff_list_pages.h"
 
 namespace staff_test {
 namespace {

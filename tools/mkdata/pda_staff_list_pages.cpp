@@ -1,4 +1,4 @@
-#include "tools/mkdata/pda_staff_pages.h"
+#include "tools/mkdata/pda_staff_list_pages.h"
 
 #include <filesystem>
 
@@ -169,7 +169,7 @@ const PdaPageSpec& Mkdata_StaffProfilePage() {
     return page;
 }
 
-bool Mkdata_WriteStaffPages(const std::string& dir) {
+bool Mkdata_WriteStaffListPages(const std::string& dir) {
     return Mkdata_WritePdaPage(dir, Mkdata_StaffMainPage()) &&
            Mkdata_WritePdaPage(dir, Mkdata_StaffRecruitmentPage()) &&
            Mkdata_WritePdaPage(dir, Mkdata_StaffProfilePage()) &&
@@ -177,7 +177,7 @@ bool Mkdata_WriteStaffPages(const std::string& dir) {
                            HiredMark());
 }
 
-std::vector<std::string> Mkdata_StaffPageTexts() {
+std::vector<std::string> Mkdata_StaffListPageTexts() {
     return {
         "14 0 StaffNobodySelected Select a member of staff first.",
         "14 1 StaffNoGirlSelected Select a franchise girl first.",

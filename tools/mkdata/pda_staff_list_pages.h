@@ -15,6 +15,6 @@ const PdaPageSpec& Mkdata_StaffMainPage();
 const PdaPageSpec& Mkdata_StaffRecruitmentPage();
 const PdaPageSpec& Mkdata_StaffProfilePage();
 // The three pages and the hired mark; an engine must be running.
-bool Mkdata_WriteStaffPages(const std::string& dir);
+bool Mkdata_WriteStaffListPages(const std::string& dir);
 // Lines of the text table ("group entry name text").
-std::vector<std::string> Mkdata_StaffPageTexts();
+std::vector<std::string> Mkdata_StaffListPageTexts();
