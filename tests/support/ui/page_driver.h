@@ -38,6 +38,8 @@ public:
     void KeyEvent(int code, bool down);
     void Tab();
     void Return();
+    // A key going down or up alone, in a frame of its own (a held Shift).
+    void KeyEvent(int code, bool down);
     // Answers the first open box with its tick (Return) or its cross (Esc);
     // false when no box is open.
     bool AnswerPopup(bool tick);

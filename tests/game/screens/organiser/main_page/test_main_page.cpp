@@ -118,8 +118,7 @@ TEST_F(MainPageTest, ReturnPressesTheFocusedButton) {
         // The button's beep, then the page turn's or the exit's own; the
         // recruitment page beeps as it selects its first recruit.
         const bool recruitment = !c.history.empty() && c.history.back() == 0x800d;
-        EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), kBeep),
-                  recruitment ? 3 : 2);
+        EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), kBeep), recruitment ? 3 : 2);
     }
 }
 

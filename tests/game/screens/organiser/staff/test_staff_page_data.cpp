@@ -90,9 +90,7 @@ TEST_F(StaffPageTest, MissingPicturesDrawNothingInTheirPlace) {
     Hire(0);
     Hire(1);
     SetSelectedStaffIndex(0);
-    const struct {
-        int pageId;
-    } cases[] = {{kStaffMain}, {kRecruitment}, {kProfile}};
+    const struct { int pageId; } cases[] = {{kStaffMain}, {kRecruitment}, {kProfile}};
     // The organiser reads the shared pictures as it starts.
     ASSERT_TRUE(organiser->Cleanup());
     ASSERT_TRUE(organiser->Init());
