@@ -34,8 +34,6 @@ public:
     void LeftUp();
     // A key (its DirectInput code) down, then up, each in a frame of its own.
     void Key(int code);
-    // One key down or up in a frame of its own: a key held over other input.
-    void KeyEvent(int code, bool down);
     void Tab();
     void Return();
     // A key going down or up alone, in a frame of its own (a held Shift).
