@@ -175,8 +175,7 @@ void StaffAllocationPage::Reset() {
 }
 
 void StaffAllocationPage::AssignDuty(int duty, int staffId, int viewId) {
-    if (viewId < kFirstView || viewId >= kFirstView + kShops || duty < 0 || duty >= kDuties)
-        return;
+    if (viewId < kFirstView || viewId >= kFirstView + kShops || duty < 0 || duty >= kDuties) return;
     DutySlot& slot = duties_[size_t(ShopIndex(viewId))][size_t(duty)];
     if (staffId < 0) {
         slot.texture = nullptr;
@@ -199,9 +198,9 @@ bool StaffAllocationPage::RemoveFromShop(int staffId) {
     // Counted after the removal: the last worker gone closes the shop.
     Company* company = GetGame().company.get();
     const bool anyStaff =
-        company && std::any_of(company->GetHiredStaffIds().begin(),
-                               company->GetHiredStaffIds().end(),
-                               [scene](int32_t id) { return scene->HasWorker(id); });
+        company &&
+        std::any_of(company->GetHiredStaffIds().begin(), company->GetHiredStaffIds().end(),
+                    [scene](int32_t id) { return scene->HasWorker(id); });
     if (scene->CountFranchiseStaff() == 0 && !anyStaff)
         if (Shop* shop = ShopOfView(*record.viewId)) shop->closed = 1;
     return removed;
@@ -253,13 +252,12 @@ void StaffAllocationPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("back", &StaffAllocationPage::Back);
     BindLabel("main", &StaffAllocationPage::Main);
     BindLabel("exit", &StaffAllocationPage::Exit);
-    for (const char* tip :
-         {"rollover", "rFranchiseStaff", "rGeneralStaff", "rRecruit0", "rRecruit1", "rRecruit2",
-          "rRecruit3", "rShop1", "rShop2", "rShop3", "rShop4",
-          "TStaffmember will Automically Upkeep Store", "TKitchen Staff",
-          "TScroll Up Through Staff Members", "TScroll Down Through Staff Members",
-          "TRemove Selected Staff Member", "TPrevious Page", "TReturn to Main Page",
-          "TExit the PDA"})
+    for (const char* tip : {"rollover", "rFranchiseStaff", "rGeneralStaff", "rRecruit0",
+                            "rRecruit1", "rRecruit2", "rRecruit3", "rShop1", "rShop2", "rShop3",
+                            "rShop4", "TStaffmember will Automically Upkeep Store",
+                            "TKitchen Staff", "TScroll Up Through Staff Members",
+                            "TScroll Down Through Staff Members", "TRemove Selected Staff Member",
+                            "TPrevious Page", "TReturn to Main Page", "TExit the PDA"})
         BindLabel(tip, &StaffAllocationPage::RollOverSound);
 }
 
@@ -464,8 +462,8 @@ bool StaffAllocationPage::Render() {
             Draw(anchorX + row.x, anchorY + row.y, kButtonWidth, kButtonHeight, row.button);
             const Allocation record = AllocationOf(row.staffId);
             if (record.duty && *record.duty != -1)
-                Draw(anchorX + row.x + kTickDx, anchorY + row.y + kTickDy, kTickWidth,
-                     kTickHeight, tick_);
+                Draw(anchorX + row.x + kTickDx, anchorY + row.y + kTickDy, kTickWidth, kTickHeight,
+                     tick_);
             if (row.staffId == GetSelectedStaffIndex())
                 Draw(anchorX + row.x, anchorY + row.y, kButtonWidth, kButtonHeight,
                      GetPortraitFrameTexture());

@@ -97,8 +97,7 @@ ShopSimulation* SceneOfView(int viewId) {
 // which toggles the record itself: the toggle happens once either way.
 void SwitchHair(GirlDef& girl) {
     for (int viewId = kShopViewBit; viewId < kShopViewBit + 4; ++viewId)
-        if (ShopSimulation* scene = SceneOfView(viewId); scene && scene->SwapHair(girl.id))
-            return;
+        if (ShopSimulation* scene = SceneOfView(viewId); scene && scene->SwapHair(girl.id)) return;
     girl.ToggleHair();
 }
 
@@ -160,9 +159,9 @@ bool StaffDevelopmentPage::OnActivate(bool active) {
     if (!font_) font_ = Font_Load(kFont);
     if (!PdaPage::OnActivate(true)) return false;
     panel_->SetPosition(anchorX + kPanelX, anchorY + kPanelY);
-    target_.CreateWithClip({int32_t(anchorX) + kTargetX, int32_t(anchorY) + kTargetY,
-                            kTargetWidth, kTargetHeight},
-                           kTargetNear, kTargetFar);
+    target_.CreateWithClip(
+        {int32_t(anchorX) + kTargetX, int32_t(anchorY) + kTargetY, kTargetWidth, kTargetHeight},
+        kTargetNear, kTargetFar);
     const Company* company = GetGame().company.get();
     if (company && company->currentShop && company->currentShop->GetViewIndex() >= 0)
         SetSelectedShopIndex(kShopViewBit + company->currentShop->GetViewIndex());
@@ -362,14 +361,14 @@ void StaffDevelopmentPage::RenderCarousel() {
         if (!icon || !icon->surface) continue;
         const float w = float(icon->surface->width), h = float(icon->surface->height);
         const Carousel::Quad q = items.Place(i, w, h, float(kTargetWidth));
-        DrawTexturedRectFaded(q.x, q.y, q.width, q.height, icon, q.leftAlpha, q.rightAlpha,
-                              nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+        DrawTexturedRectFaded(q.x, q.y, q.width, q.height, icon, q.leftAlpha, q.rightAlpha, nullptr,
+                              0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     }
     if (flash_ > 0.0f && purchase_ && purchase_->surface) {
         const float w = float(purchase_->surface->width), h = float(purchase_->surface->height);
         DrawTexturedRect(kPurchaseX - w / 2.0f, kPurchaseY - h / 2.0f, w, h, purchase_,
-                         uint8_t(std::min(flash_, 1.0f) * 255.0f), nullptr, 0.0f, 0.0f, 1.0f,
-                         1.0f, nullptr);
+                         uint8_t(std::min(flash_, 1.0f) * 255.0f), nullptr, 0.0f, 0.0f, 1.0f, 1.0f,
+                         nullptr);
     }
     target_.End(camera);
 }
