@@ -30,6 +30,8 @@ inline constexpr char kBlips[] = "misc/skip_blips";
 
 class StaffPageTest : public model_kit::GameModelTest {
 protected:
+    explicit StaffPageTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : GameModelTest(backend) {}
     void SetUp() override;
     void TearDown() override;
 

@@ -103,8 +103,8 @@ protected:
     int Voices(const char* kind) const {
         int count = 0;
         for (int n = 1; n <= 3; ++n)
-            count += Played(std::string("Druvo/Characters/FemaleFranchise") + kind +
-                            std::to_string(n));
+            count +=
+                Played(std::string("Druvo/Characters/FemaleFranchise") + kind + std::to_string(n));
         return count;
     }
 };
@@ -134,7 +134,8 @@ TEST_F(DevelopmentTest, AGiftNeedsMoreCashThanItsPriceAndMoraleBelow297) {
         EXPECT_EQ(TakeBoxText(Development().Box()), c.text);
         const bool bought = c.text.empty();
         EXPECT_EQ(Firm().GetCash(), bought ? c.cash - gift.value : c.cash);
-        EXPECT_FLOAT_EQ(Girl().morale, bought ? std::min(c.morale + gift.morale, 300.0f) : c.morale);
+        EXPECT_FLOAT_EQ(Girl().morale,
+                        bought ? std::min(c.morale + gift.morale, 300.0f) : c.morale);
         EXPECT_FLOAT_EQ(Development().PurchaseFlash(), bought ? 1.1f : 0.0f);
         EXPECT_EQ(Voices("Happy"), bought ? 1 : 0);
         Development().Update(2.0f);
@@ -222,9 +223,8 @@ TEST_F(DevelopmentTest, TitlesAndDescriptionsFollowTheTabAndItem) {
         int tab, item;
         const char16_t *title, *about;
     } cases[] = {
-        {0, 0, u"t16640", u"t16653"}, {0, 12, u"t16652", u"t16665"},
-        {1, 0, u"t16666", u"t16672"}, {1, 2, u"t16668", u"t16677"},
-        {1, 3, u"t16669", u"t16674"}, {1, 5, u"t16671", u"t16676"},
+        {0, 0, u"t16640", u"t16653"}, {0, 12, u"t16652", u"t16665"}, {1, 0, u"t16666", u"t16672"},
+        {1, 2, u"t16668", u"t16677"}, {1, 3, u"t16669", u"t16674"},  {1, 5, u"t16671", u"t16676"},
     };
     Build(3000000);
     OpenAt(kDevelopment);
@@ -277,8 +277,8 @@ TEST_F(DevelopmentTest, AHeldArrowMovesOneItemAMoveUntilReleased) {
 
 TEST_F(DevelopmentTest, MissingIconsDrawNothing) {
     for (int gift = 0; gift < 13; ++gift)
-        HideData("Girls/Textures/gift_" + std::string(gift < 10 ? "0" : "") +
-                 std::to_string(gift) + ".png");
+        HideData("Girls/Textures/gift_" + std::string(gift < 10 ? "0" : "") + std::to_string(gift) +
+                 ".png");
     HideData("Girls/Textures/training_01.png");
     Build(3000000);
     OpenAt(kDevelopment);
