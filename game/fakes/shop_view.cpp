@@ -2,6 +2,8 @@
 
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
 
 #include <algorithm>
 #include <string>
@@ -61,6 +63,13 @@ bool FakeShopSimulation::RemoveWorker(int staffId) {
     const auto found = std::find(workers.begin(), workers.end(), staffId);
     if (found == workers.end()) return false;
     workers.erase(found);
+    return true;
+}
+
+bool FakeShopSimulation::SwapHair(int girlId) {
+    if (girlId >= kFirstStaffId || !HasWorker(girlId)) return false;
+    FakeLog_Add("ShopScene SwapHair " + std::to_string(girlId));
+    if (GirlDef* girl = GetGirlDef(girlId)) girl->ToggleHair();
     return true;
 }
 
