@@ -3,7 +3,10 @@
 // button in the slot, the tick on her row (another row selected), the
 // three slots the shop cannot
 // use and the absent shops' buttons blended with the cover colour; kept as
-// "staff_allocation_gl.png" beside the test program.
+// "staff_allocation_gl.png" beside the test program. The staff page's
+// morale bar of a girl at 150: the frame, the ramp up to 92 of its 185
+// pixels and the cover shaded from its top to its bottom after it; kept as
+// "staff_main_morale_gl.png".
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,10 @@
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "framework/ui/menu_globals.h"
+#include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/screens/organiser/staff_main_page.h"
 #include "tests/game/screens/organiser/staff_alloc/staff_fixture.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
@@ -39,6 +45,44 @@ uint32_t Covered(uint32_t below) {
         out |= uint32_t(under * (1.0f - a) + float(kCover[k]) * a + 0.5f) << (16 - 8 * k);
     }
     return out;
+}
+
+struct Corner {
+    float x, y;
+    uint32_t rgb;
+};
+
+// The colour a linear shading over the triangle gives at (x, y).
+uint32_t Shaded(const Corner (&t)[3], float x, float y) {
+    const float d = (t[1].y - t[2].y) * (t[0].x - t[2].x) + (t[2].x - t[1].x) * (t[0].y - t[2].y);
+    const float a = ((t[1].y - t[2].y) * (x - t[2].x) + (t[2].x - t[1].x) * (y - t[2].y)) / d;
+    const float b = ((t[2].y - t[0].y) * (x - t[2].x) + (t[0].x - t[2].x) * (y - t[2].y)) / d;
+    const float weights[3] = {a, b, 1.0f - a - b};
+    uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) {
+        float c = 0.0f;
+        for (int v = 0; v < 3; ++v) c += weights[v] * float(t[v].rgb >> (16 - 8 * k) & 0xFF);
+        out |= uint32_t(c + 0.5f) << (16 - 8 * k);
+    }
+    return out;
+}
+
+// The morale ramp, 185 x 12, at a point inside it: red to orange over its
+// left half, orange to green over its right, each half two triangles of
+// the strip along its diagonal from bottom left to top right.
+uint32_t Ramp(float x, float y) {
+    constexpr float kHalf = 92.5f, kHeight = 12.0f;
+    const float left = x < kHalf ? 0.0f : kHalf;
+    const uint32_t top[3] = {0xA00000, 0xC83200, 0x00A000};
+    const uint32_t bottom[3] = {0xC80000, 0xFF6400, 0x00C800};
+    const int i = x < kHalf ? 0 : 1;
+    const Corner above[3] = {
+        {left, 0, top[i]}, {left, kHeight, bottom[i]}, {left + kHalf, 0, top[i + 1]}};
+    const Corner below[3] = {{left, kHeight, bottom[i]},
+                             {left + kHalf, 0, top[i + 1]},
+                             {left + kHalf, kHeight, bottom[i + 1]}};
+    const bool inAbove = (x - left) / kHalf + y / kHeight < 1.0f;
+    return inAbove ? Shaded(above, x, y) : Shaded(below, x, y);
 }
 
 const PdaButtonSpec& ButtonNamed(const std::string& name) {
@@ -127,6 +171,50 @@ TEST_F(GlStaffPagesTest, AllocationOfALevelTwoShopWithAGirlOnTheFirstCounter) {
                                Covered(Rgb(own.colour)), 2));
     // Outside the page: the clear colour.
     EXPECT_TRUE(test::RgbNear(frame[size_t(10 * kWidth + 10)], kClear, 2));
+}
+
+TEST_F(GlStaffPagesTest, TheStaffPageShowsAGirlsMoraleOfOneHundredAndFifty) {
+    model_kit::ModelSpec spec;
+    spec.hired = {0};
+    BuildModel(spec);
+    GetGirlDef(0)->morale = 150.0f;
+    SetStaffListKind(1);
+    OpenAt(0x800c);
+    auto& page = *static_cast<StaffMainPage*>(organiser->FindPage(0x800c));
+    const std::vector<uint32_t> frame = Draw(page);
+    ASSERT_EQ(frame.size(), size_t(kWidth * 768));
+    Save(frame, "staff_main_morale_gl.png");
+    // Pixel (x, y) of the bar; shading is sampled at the pixel's own
+    // coordinates, as Direct3D 9 places pixel centres.
+    const int32_t left = int32_t(page.anchorX) + 352, top = int32_t(page.anchorY) + 419;
+    const auto at = [&](int32_t x, int32_t y) {
+        return frame[size_t((top + y) * kWidth + left + x)];
+    };
+    const uint32_t frameColour = 0x910000;
+    EXPECT_TRUE(test::RgbNear(at(-1, 5), frameColour, 2));
+    EXPECT_TRUE(test::RgbNear(at(185, 5), frameColour, 2));
+    EXPECT_TRUE(test::RgbNear(at(40, -1), frameColour, 2));
+    EXPECT_TRUE(test::RgbNear(at(140, 12), frameColour, 2));
+    // trunc(150 / 300 x 185) = 92 pixels of ramp, the cover from the 93rd.
+    constexpr int32_t kShown = 92;
+    for (int32_t x : {0, 10, 50, 91}) {
+        for (int32_t y : {1, 6, 10}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const uint32_t ramp = Ramp(float(x), float(y));
+            EXPECT_TRUE(test::RgbNear(at(x, y), ramp, 2)) << std::hex << at(x, y) << " " << ramp;
+        }
+    }
+    for (int32_t x : {kShown, 120, 184}) {
+        for (int32_t y : {0, 5, 11}) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const float t = float(y) / 12.0f;
+            const auto mix = [t](float from, float to) {
+                return uint32_t(from + (to - from) * t + 0.5f);
+            };
+            const uint32_t cover = mix(150, 220) << 16 | mix(150, 220) << 8 | mix(200, 255);
+            EXPECT_TRUE(test::RgbNear(at(x, y), cover, 2)) << std::hex << at(x, y) << " " << cover;
+        }
+    }
 }
 
 }  // namespace
