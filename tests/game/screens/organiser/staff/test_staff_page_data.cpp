@@ -1,7 +1,7 @@
 // The generated staff animations against their pages: every label written
 // is bound and Tab frames each focus button where it was written; a page
 // whose animation is missing does not open, and a missing hired mark or
-// portrait draws nothing in its place.
+// portrait draws nothing in its place; the about boxes follow the page.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,30 @@ TEST_F(StaffPageTest, MissingPicturesDrawNothingInTheirPlace) {
         ASSERT_TRUE(test::PageDriver::Fire(page, c.pageId == kRecruitment ? "recruit1" : "staff1"));
         // Her row lacks its button, the frame is on the row of the other.
         EXPECT_GT(DrawnOverAnimation(page).size(), withoutHers);
+    }
+}
+
+TEST_F(StaffPageTest, TheAboutBoxFollowsTheOrganiserWhenItMoves) {
+    Hire(0);
+    const struct {
+        int pageId;
+        float x, y;  // the box's place on the page
+    } cases[] = {{kRecruitment, 161, 379}, {kProfile, 159, 362}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pageId);
+        OpenAt(c.pageId);
+        PdaPage& page = *organiser->FindPage(c.pageId);
+        const TextPanel* box =
+            c.pageId == kProfile ? Profile().AboutBox() : Recruitment().AboutBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FLOAT_EQ(box->rect[0], page.anchorX + c.x);
+        const float startX = page.anchorX;
+        page.SetAnchorX(page.anchorX + 30);
+        page.SetAnchorY(page.anchorY - 20);
+        page.Update(0.0f);
+        ASSERT_FLOAT_EQ(page.anchorX, startX + 30);
+        EXPECT_FLOAT_EQ(box->rect[0], page.anchorX + c.x);
+        EXPECT_FLOAT_EQ(box->rect[1], page.anchorY + c.y);
     }
 }
 
