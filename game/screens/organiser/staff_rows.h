@@ -41,7 +41,6 @@ public:
     int Selected() const { return selected_; }
     void SetSelected(int row) { selected_ = ClampRow(row); }
     const PortraitRow& Current() const { return rows_[selected_]; }
-    PortraitRow& Current() { return rows_[selected_]; }
 
     bool Navigating() const { return navigating_; }
     void StopNavigating() { navigating_ = false; }
