@@ -112,12 +112,19 @@ void DrawBarCells(int32_t x, int32_t y, int32_t max, int32_t red, int32_t yellow
 bool DrawTexturedRect(float x, float y, float w, float h, RwTex* texture, uint8_t alpha,
                       RwCamera* camera, float uLeft, float vTop, float uRight, float vBottom,
                       const uint8_t* rgb) {
+    return DrawTexturedRectFaded(x, y, w, h, texture, alpha, alpha, camera, uLeft, vTop, uRight,
+                                 vBottom, rgb);
+}
+
+bool DrawTexturedRectFaded(float x, float y, float w, float h, RwTex* texture, uint8_t leftAlpha,
+                           uint8_t rightAlpha, RwCamera* camera, float uLeft, float vTop,
+                           float uRight, float vBottom, const uint8_t* rgb) {
     if (!texture) return false;
     ImmediateLayer2D* layer = GetLayer2D();
     if (!layer) return true;
     const uint32_t colour =
-        rgb ? uint32_t(alpha) << 24 | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]
-            : WhiteWithAlpha(alpha);
+        rgb ? uint32_t(leftAlpha) << 24 | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]
+            : WhiteWithAlpha(leftAlpha);
     const int32_t filter = static_cast<int32_t>(texture->filterAddressing & RW_TEX_FILTER_MASK);
     const bool wraps = uLeft < 0.0f || vTop < 0.0f || uRight > 1.0f || vBottom > 1.0f;
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(texture->surface));
@@ -137,8 +144,10 @@ bool DrawTexturedRect(float x, float y, float w, float h, RwTex* texture, uint8_
         vTop += dv;
         vBottom += dv;
     }
-    FillQuad(layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4), x, y, w, h, RhwOf(camera), colour,
-             uLeft, vTop, uRight, vBottom);
+    RwDxIm2DVertex* quad = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
+    FillQuad(quad, x, y, w, h, RhwOf(camera), colour, uLeft, vTop, uRight, vBottom);
+    if (rightAlpha != leftAlpha)
+        quad[2].colour = quad[3].colour = (colour & 0x00FFFFFFu) | uint32_t(rightAlpha) << 24;
     return true;
 }
 

@@ -18,6 +18,10 @@ struct RwTex;
 bool DrawTexturedRect(float x, float y, float w, float h, RwTex* texture, uint8_t alpha,
                       RwCamera* camera, float uLeft, float vTop, float uRight, float vBottom,
                       const uint8_t* rgb);
+// The same with the alpha running from the left edge's to the right edge's.
+bool DrawTexturedRectFaded(float x, float y, float w, float h, RwTex* texture, uint8_t leftAlpha,
+                           uint8_t rightAlpha, RwCamera* camera, float uLeft, float vTop,
+                           float uRight, float vBottom, const uint8_t* rgb);
 // A quad with the caller's filter and blend modes; drawn at once when no
 // layer frame is open.
 bool DrawBlendedQuad(float x, float y, float w, float h, RwSurface* surface, uint8_t alpha,

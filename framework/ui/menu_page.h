@@ -112,6 +112,9 @@ public:
     // The focus moves to the next button, wrapping, and takes its image and
     // rectangle; from no focus it goes to the first.
     void MoveFocus();
+    // The focus on the index-th button with its image and rectangle; an
+    // index out of range changes nothing.
+    void FocusOn(int index);
     void ClearFocus();
     // Runs the label as a button of the animation would send it: through the
     // tutorial's allowed list and the navigation sounds to the bound

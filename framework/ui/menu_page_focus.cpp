@@ -20,7 +20,12 @@ void MenuPage::ClearFocus() {
 
 void MenuPage::MoveFocus() {
     if (focusButtonCount <= 0) return;
-    focusIndex = (focusIndex + 1) % focusButtonCount;
+    FocusOn((focusIndex + 1) % focusButtonCount);
+}
+
+void MenuPage::FocusOn(int index) {
+    if (index < 0 || index >= focusButtonCount) return;
+    focusIndex = index;
     const FocusButton& button = focusButtons[focusIndex];
     focusImage = nullptr;
     if (!GetButtonRect(button.name, button.figureIndex, &focusImage, &focusRect,

@@ -2,6 +2,8 @@
 
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
 
 #include <algorithm>
 #include <string>
@@ -54,6 +56,21 @@ bool FakeShopSimulation::AddGeneralStaff(int staffId) {
 
 bool FakeShopSimulation::HasWorker(int staffId) {
     return std::find(workers.begin(), workers.end(), staffId) != workers.end();
+}
+
+bool FakeShopSimulation::RemoveWorker(int staffId) {
+    FakeLog_Add("ShopScene RemoveWorker " + std::to_string(staffId));
+    const auto found = std::find(workers.begin(), workers.end(), staffId);
+    if (found == workers.end()) return false;
+    workers.erase(found);
+    return true;
+}
+
+bool FakeShopSimulation::SwapHair(int girlId) {
+    if (girlId >= kFirstStaffId || !HasWorker(girlId)) return false;
+    FakeLog_Add("ShopScene SwapHair " + std::to_string(girlId));
+    if (GirlDef* girl = GetGirlDef(girlId)) girl->ToggleHair();
+    return true;
 }
 
 int FakeShopSimulation::CountFranchiseStaff() {

@@ -22,6 +22,10 @@ public:
     bool AddFranchiseStaff(int girlId) override;
     bool AddGeneralStaff(int staffId) override;
     bool HasWorker(int staffId) override;
+    // Recorded; the member leaves the workers.
+    bool RemoveWorker(int staffId) override;
+    // Recorded; toggles the record of a girl among the workers.
+    bool SwapHair(int girlId) override;
     int CountFranchiseStaff() override;
 
     // What the scene answers (a test sets them).

@@ -27,6 +27,12 @@ public:
     // Whether the member (a girl below 200, general staff from 200) works
     // in the scene, and how many girls do.
     virtual bool HasWorker(int staffId) = 0;
+    // The member leaves the scene and its record is released; false for
+    // one not working here.
+    virtual bool RemoveWorker(int staffId) = 0;
+    // A girl working here changes to her other hairstyle (her record
+    // toggled with it); false, nothing changed, for one not working here.
+    virtual bool SwapHair(int girlId) = 0;
     virtual int CountFranchiseStaff() = 0;
 };
 

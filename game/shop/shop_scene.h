@@ -98,7 +98,8 @@ public:
     int CountFranchiseStaff() override { return int(franchiseStaff.size()); }
     // Frees the serve point (its queue leaves), releases the record; false
     // for an id not in the scene.
-    bool RemoveWorker(int staffId);
+    bool RemoveWorker(int staffId) override;
+    bool SwapHair(int girlId) override;
     // Ids from 200 among the general staff, lower ones among the girls.
     Worker* FindWorker(int staffId);
     // The general staff first, then the girls.

@@ -247,6 +247,14 @@ bool ShopScene::RemoveWorker(int staffId) {
     return true;
 }
 
+bool ShopScene::SwapHair(int girlId) {
+    if (girlId < 0 || girlId >= Worker::kFirstStaffId) return false;
+    auto* girl = static_cast<Zinnet*>(FindWorker(girlId));
+    if (!girl) return false;
+    girl->SwapHair();
+    return true;
+}
+
 void ShopScene::ResetCharacters() {
     EndUfoVisit();
     selectedActor = nullptr;

@@ -20,6 +20,8 @@
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_money_pages.h"
+#include "tools/mkdata/pda_staff_list_pages.h"
+#include "tools/mkdata/pda_staff_pages.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
@@ -188,6 +190,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_AdvertisingReputationTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -223,7 +227,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
     return Mkdata_WriteScenes(dir) && Mkdata_WriteLanguageTable(dir) &&
            Mkdata_WriteStyleGuides(dir) && Mkdata_WriteCursor(dir) &&
            Mkdata_WriteLoadingScreen(dir) && Mkdata_WriteFonts(dir) &&
-           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) && Mkdata_WriteCities(dir) &&
+           Mkdata_WriteFirstSettings(dir) && Mkdata_WriteSounds(dir) &&
+           Mkdata_WriteStaffPageSounds(dir) && Mkdata_WriteCities(dir) &&
            Mkdata_WriteGameTables(dir) && Mkdata_WriteTalkDocument(dir) &&
            Mkdata_WriteMessageBox(dir) && Mkdata_WriteMenuTextures(dir) &&
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&

@@ -57,7 +57,10 @@ uint32_t Hue(int number) {
 
 // The pages whose animations are written by their own writers.
 bool HasOwnWriter(int pageId) {
-    return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts || pageId == PdaPageId::Loans;
+    return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts ||
+           pageId == PdaPageId::Loans || pageId == PdaPageId::StaffMain ||
+           pageId == PdaPageId::StaffRecruitment || pageId == PdaPageId::StaffProfile ||
+           pageId == PdaPageId::StaffAllocation || pageId == PdaPageId::StaffDevelopment;
 }
 
 bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, uint32_t rgb,

@@ -22,6 +22,7 @@ constexpr int32_t kFocusBorder = 3;
 // release over it (list 1) and shows its up, down and over looks.
 constexpr uint32_t kLooks = 0x1 | 0x2 | 0x4 | 0x8;
 constexpr uint32_t kRollOverList = 0x10;
+constexpr uint32_t kPressList = 0x40;
 constexpr uint32_t kReleaseList = 0x80;
 
 Picture FocusFrame() {
@@ -90,6 +91,11 @@ ControlData Control(PlayerData& data, const PdaButtonSpec& b, int32_t object) {
         control.flags |= kRollOverList;
         control.lists.push_back(LabelList(data, b.rollOverLabels));
     }
+    // The lists follow their transitions' bits in order.
+    if (!b.pressLabels.empty()) {
+        control.flags |= kPressList;
+        control.lists.push_back(LabelList(data, b.pressLabels));
+    }
     if (!b.clickLabels.empty()) {
         control.flags |= kReleaseList;
         control.lists.push_back(LabelList(data, b.clickLabels));
@@ -134,7 +140,7 @@ PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) 
 std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page) {
     std::vector<std::string> labels;
     for (const PdaButtonSpec& b : page.buttons)
-        for (const auto* list : {&b.clickLabels, &b.rollOverLabels})
+        for (const auto* list : {&b.clickLabels, &b.rollOverLabels, &b.pressLabels})
             for (const std::string& label : *list)
                 if (std::find(labels.begin(), labels.end(), label) == labels.end())
                     labels.push_back(label);

@@ -21,6 +21,8 @@ struct PdaButtonSpec {
     // set, a second box after the first two triangles of the down and over
     // looks (the second and third figures).
     bool focusAsSecondBox = false;
+    // Sent as the left button goes down over the button (a drag's start).
+    std::vector<std::string> pressLabels;
 };
 
 struct PdaPageSpec {

@@ -5,6 +5,19 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/organiser/reputation_pages.h"
+#include "game/screens/organiser/staff_allocation_page.h"
+#include "game/screens/organiser/staff_development_page.h"
+
+namespace {
+
+StaffAllocationPage* AllocationPage() {
+    const PdaScreen* organiser = GetOrganiser();
+    return organiser
+               ? dynamic_cast<StaffAllocationPage*>(organiser->FindPage(PdaPageId::StaffAllocation))
+               : nullptr;
+}
+
+}  // namespace
 
 void Organiser_FillGameServices(GameServices& services) {
     services.organiserTopPageId = [] {
@@ -17,6 +30,12 @@ void Organiser_FillGameServices(GameServices& services) {
     };
     services.organiserResetToMain = [] {
         if (PdaScreen* organiser = GetOrganiser()) organiser->ResetToMain();
+    };
+    services.organiserResetStaffAllocation = [] {
+        if (StaffAllocationPage* page = AllocationPage()) page->Reset();
+    };
+    services.organiserAssignDuty = [](int duty, int id, int viewId) {
+        if (StaffAllocationPage* page = AllocationPage()) page->AssignDuty(duty, id, viewId);
     };
     services.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
         PdaScreen* organiser = GetOrganiser();
@@ -36,6 +55,14 @@ void Organiser_FillGameServices(GameServices& services) {
     };
     services.organiserGoBack = [](int pageId) {
         if (PdaScreen* organiser = GetOrganiser()) organiser->GoBack(pageId);
+    };
+    services.organiserSelectDevelopmentTab = [](bool gifts) {
+        const PdaScreen* organiser = GetOrganiser();
+        auto* page = organiser ? dynamic_cast<StaffDevelopmentPage*>(
+                                     organiser->FindPage(PdaPageId::StaffDevelopment))
+                               : nullptr;
+        if (page && gifts) page->ShowGifts();
+        if (page && !gifts) page->ShowTraining();
     };
     services.organiserLoansTyping = [] {
         const PdaScreen* organiser = GetOrganiser();

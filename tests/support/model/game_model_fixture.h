@@ -44,6 +44,8 @@ struct ModelSpec {
 
 class GameModelTest : public shop_test::ShopTest {
 protected:
+    explicit GameModelTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : ShopTest(backend) {}
     void TearDown() override;
 
     // Applies the description to the company loaded by SetUp.

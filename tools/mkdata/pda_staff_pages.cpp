@@ -1,0 +1,201 @@
+#include "tools/mkdata/pda_staff_pages.h"
+
+#include <filesystem>
+
+#include "game/screens/organiser/pda_page_ids.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/sound_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Colour = std::array<float, 4>;
+
+PdaButtonSpec Button(const std::string& name, float x, float y, float w, float h, Colour colour,
+                     std::vector<std::string> clicks, std::vector<std::string> rollOvers) {
+    return {name, x, y, w, h, colour, std::move(clicks), std::move(rollOvers), true, {}};
+}
+
+std::vector<PdaButtonSpec> BottomRow() {
+    return {Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"},
+                   {"rollover", "TPrevious Page"}),
+            Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"},
+                   {"rollover", "TReturn to Main Page"}),
+            Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"},
+                   {"rollover", "TExit the PDA"})};
+}
+
+PdaPageSpec AllocationPage() {
+    PdaPageSpec page;
+    page.path = PdaPage_Animation(PdaPageId::StaffAllocation);
+    page.colour = {44, 58, 52, 255};
+    page.buttons = {
+        Button("franchise-btn", 40, 120, 120, 40, {190, 90, 140, 255}, {"franchiseStaff"},
+               {"rFranchiseStaff"}),
+        Button("generalStaff-btn", 170, 120, 120, 40, {90, 140, 190, 255}, {"generalStaff"},
+               {"rGeneralStaff"}),
+        Button("scrollUp-btn", 140, 206, 40, 30, {150, 150, 90, 255}, {"scrollUp"},
+               {"TScroll Up Through Staff Members"}),
+        Button("scrollDown-btn", 140, 418, 40, 30, {150, 150, 90, 255}, {"scrollDown"},
+               {"TScroll Down Through Staff Members"}),
+        Button("removeStaff-btn", 340, 440, 140, 40, {170, 70, 60, 255}, {"removeStaff"},
+               {"TRemove Selected Staff Member"}),
+    };
+    for (int row = 0; row < 4; ++row) {
+        PdaButtonSpec b =
+            Button("staffProfile" + std::to_string(row + 1) + "-btn", 70, 206 + 64.0f * float(row),
+                   60, 50, {70, 90, 80, 255}, {}, {"rRecruit" + std::to_string(row)});
+        b.pressLabels = {"recruit" + std::to_string(row)};
+        page.buttons.push_back(b);
+    }
+    // At the slots' places: the first and second counter, upkeep, cooking.
+    const struct {
+        const char* name;
+        float x, y;
+        const char* tip;
+    } slots[] = {{"counter1", 288, 241, "rollover"},
+                 {"counter2", 487, 241, "rollover"},
+                 {"upkeep", 487, 337, "TStaffmember will Automically Upkeep Store"},
+                 {"cooking", 288, 337, "TKitchen Staff"}};
+    for (const auto& slot : slots)
+        page.buttons.push_back(Button(std::string(slot.name) + "-btn", slot.x, slot.y, 60, 50,
+                                      {90, 110, 100, 255}, {slot.name}, {slot.tip}));
+    const float shopY[] = {196, 253, 315, 376};
+    for (int shop = 0; shop < 4; ++shop) {
+        const std::string n = std::to_string(shop + 1);
+        page.buttons.push_back(Button("shop" + n + "-btn", 604, shopY[shop], 80, 40,
+                                      {60 + 40.0f * float(shop), 120, 160, 255}, {"shop" + n},
+                                      {"rShop" + n}));
+    }
+    for (PdaButtonSpec& b : BottomRow()) page.buttons.push_back(b);
+    return page;
+}
+
+PdaPageSpec DevelopmentPage() {
+    PdaPageSpec page;
+    page.path = PdaPage_Animation(PdaPageId::StaffDevelopment);
+    page.colour = {54, 44, 62, 255};
+    // The arrows only name their places: the page takes their presses.
+    page.buttons = {
+        Button("gifts-btn", 80, 100, 150, 40, {190, 110, 60, 255}, {"gifts"}, {"TGifts Page"}),
+        Button("training-btn", 250, 100, 150, 40, {60, 150, 110, 255}, {"training"},
+               {"TTraining Page"}),
+        Button("itemLeft-btn", 82, 469, 44, 22, {200, 200, 90, 255}, {}, {"rItemLeft"}),
+        Button("itemRight-btn", 442, 469, 46, 22, {200, 200, 90, 255}, {}, {"rItemRight"}),
+        Button("item_accept-btn", 560, 470, 120, 40, {80, 170, 80, 255}, {"acceptCost"},
+               {"rAcceptCost"}),
+    };
+    for (PdaButtonSpec& b : BottomRow()) page.buttons.push_back(b);
+    return page;
+}
+
+Picture Solid(int32_t width, int32_t height, uint32_t rgb) {
+    Picture picture{width, height, 4, {}};
+    for (int32_t i = 0; i < width * height; ++i)
+        picture.pixels.insert(picture.pixels.end(),
+                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
+    return picture;
+}
+
+// A disc of the colour on a clear square, so each icon's place shows.
+Picture Disc(int32_t size, uint32_t rgb) {
+    Picture picture{size, size, 4, {}};
+    const float r = float(size) / 2.0f;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x) {
+            const float dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - r;
+            const bool in = dx * dx + dy * dy <= r * r;
+            picture.pixels.insert(picture.pixels.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8),
+                                                         uint8_t(rgb), uint8_t(in ? 0xFF : 0)});
+        }
+    return picture;
+}
+
+uint32_t Hue(int number) {
+    return (0x40 + uint32_t(number * 71) % 0xB0) << 16 |
+           (0x40 + uint32_t(number * 37) % 0xB0) << 8 | (0x40 + uint32_t(number * 113) % 0xB0);
+}
+
+std::string Numbered(const char* prefix, int number) {
+    return prefix + std::string(number < 10 ? "0" : "") + std::to_string(number);
+}
+
+bool Write(const std::string& dir, const std::string& name, const Picture& picture) {
+    return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(), picture);
+}
+
+}  // namespace
+
+const PdaPageSpec& Mkdata_StaffAllocationPage() {
+    static const PdaPageSpec page = AllocationPage();
+    return page;
+}
+
+const PdaPageSpec& Mkdata_StaffDevelopmentPage() {
+    static const PdaPageSpec page = DevelopmentPage();
+    return page;
+}
+
+bool Mkdata_WriteStaffPages(const std::string& dir) {
+    bool ok =
+        Mkdata_WritePdaPage(dir, Mkdata_StaffAllocationPage()) &&
+        Mkdata_WritePdaPage(dir, Mkdata_StaffDevelopmentPage()) &&
+        Write(dir, "Menus/PDA/StaffAllocation/StaffAllocation_tick", Solid(16, 16, 0x30C040)) &&
+        Write(dir, "Menus/PDA/Facilities/purchase-btn", Solid(128, 64, 0xE0B030));
+    for (int gift = 0; ok && gift < kMkdataGiftCount; ++gift)
+        ok = Write(dir, Numbered("Girls/Textures/gift_", gift), Disc(64, Hue(gift)));
+    for (int course = 0; ok && course < kMkdataTrainingCount; ++course)
+        ok = Write(dir, Numbered("Girls/Textures/training_", course), Disc(64, Hue(20 + course)));
+    return ok;
+}
+
+bool Mkdata_WriteStaffPageSounds(const std::string& dir) {
+    const fs::path sound = fs::path(dir) / "Sound";
+    std::vector<std::pair<std::string, MkdataTone>> effects = {
+        {"misc/skip_blips.wav", {22050, 1, 16, 0.25f, 1500.0f}}};
+    for (int n = 1; n <= 3; ++n) {
+        const std::string number = std::to_string(n);
+        effects.push_back({"Druvo/Characters/FemaleFranchiseHappy" + number + ".wav",
+                           {22050, 1, 16, 0.4f, 500.0f + 60.0f * float(n)}});
+        effects.push_back({"Druvo/Characters/FemaleFranchisePositive" + number + ".wav",
+                           {22050, 1, 16, 0.4f, 700.0f + 60.0f * float(n)}});
+    }
+    for (const auto& [path, tone] : effects)
+        if (!Mkdata_WriteFile((sound / path).string(), Mkdata_WaveBytes(tone))) return false;
+    return true;
+}
+
+std::vector<std::string> Mkdata_StaffPageTexts() {
+    std::vector<std::string> lines = {
+        "12 1 AllocSecondCounter The second counter opens at shop level 3.",
+        "12 3 AllocCooking The kitchen opens at shop level 3.",
+        "12 4 AllocUpkeep Upkeep staff work only in a level 4 shop.",
+        "12 5 AllocNoRoom This shop has no room for another member of staff.",
+        "12 6 AllocTaken Somebody already works there.",
+        "12 7 AllocLevelOne General staff cannot work in a level 1 shop.",
+        "12 8 AllocHasDuty Remove this member of staff from the duty first.",
+        "12 10 AllocCookOnly This member of staff can only cook.",
+        "12 11 AllocNoCounter General staff cannot serve at the counters.",
+        "13 0 DevStatFull She cannot learn more in this subject.",
+        "13 1 DevNoCash You do not have enough cash.",
+        "13 2 DevMoraleFull She is as happy as she can be.",
+        "13 3 DevPrice Price: $%.2f",
+    };
+    for (int gift = 0; gift < kMkdataGiftCount; ++gift) {
+        const std::string n = std::to_string(gift);
+        lines.push_back("65 " + n + " GiftTitle" + n +
+                        (gift == 8 ? " New hair style" : " Gift " + n));
+        lines.push_back("65 " + std::to_string(13 + gift) + " GiftAbout" + n +
+                        " A present that lifts her morale.");
+    }
+    for (int course = 0; course < kMkdataTrainingCount; ++course) {
+        const std::string n = std::to_string(course);
+        lines.push_back("65 " + std::to_string(26 + course) + " CourseTitle" + n + " Course " + n);
+        lines.push_back("65 " + std::to_string(32 + course) + " CourseAbout" + n +
+                        " Ten points more in statistic " + n + ".");
+    }
+    return lines;
+}
