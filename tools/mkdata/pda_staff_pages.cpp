@@ -45,9 +45,9 @@ PdaPageSpec AllocationPage() {
                {"TRemove Selected Staff Member"}),
     };
     for (int row = 0; row < 4; ++row) {
-        PdaButtonSpec b = Button("staffProfile" + std::to_string(row + 1) + "-btn", 70,
-                                 206 + 64.0f * float(row), 60, 50, {70, 90, 80, 255}, {},
-                                 {"rRecruit" + std::to_string(row)});
+        PdaButtonSpec b =
+            Button("staffProfile" + std::to_string(row + 1) + "-btn", 70, 206 + 64.0f * float(row),
+                   60, 50, {70, 90, 80, 255}, {}, {"rRecruit" + std::to_string(row)});
         b.pressLabels = {"recruit" + std::to_string(row)};
         page.buttons.push_back(b);
     }
@@ -140,11 +140,11 @@ const PdaPageSpec& Mkdata_StaffDevelopmentPage() {
 }
 
 bool Mkdata_WriteStaffPages(const std::string& dir) {
-    bool ok = Mkdata_WritePdaPage(dir, Mkdata_StaffAllocationPage()) &&
-              Mkdata_WritePdaPage(dir, Mkdata_StaffDevelopmentPage()) &&
-              Write(dir, "Menus/PDA/StaffAllocation/StaffAllocation_tick",
-                    Solid(16, 16, 0x30C040)) &&
-              Write(dir, "Menus/PDA/Facilities/purchase-btn", Solid(128, 64, 0xE0B030));
+    bool ok =
+        Mkdata_WritePdaPage(dir, Mkdata_StaffAllocationPage()) &&
+        Mkdata_WritePdaPage(dir, Mkdata_StaffDevelopmentPage()) &&
+        Write(dir, "Menus/PDA/StaffAllocation/StaffAllocation_tick", Solid(16, 16, 0x30C040)) &&
+        Write(dir, "Menus/PDA/Facilities/purchase-btn", Solid(128, 64, 0xE0B030));
     for (int gift = 0; ok && gift < kMkdataGiftCount; ++gift)
         ok = Write(dir, Numbered("Girls/Textures/gift_", gift), Disc(64, Hue(gift)));
     for (int course = 0; ok && course < kMkdataTrainingCount; ++course)
