@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/app/key_codes.h"
 #include "framework/app/mouse_device.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_log.h"
@@ -273,6 +274,19 @@ TEST_F(DevelopmentTest, AHeldArrowMovesOneItemAMoveUntilReleased) {
     driver->LeftUp();
     page.Update(1.0f);
     EXPECT_EQ(page.Items(0).Selected(), 2);
+}
+
+TEST_F(DevelopmentTest, ArrowKeysTurnTheCarouselAndReturnBuysTheFocusedItem) {
+    Build(3000000);
+    OpenAt(kDevelopment);
+    driver->Key(KeyCode::Right);
+    driver->Key(KeyCode::Right);
+    driver->Key(KeyCode::Left);
+    EXPECT_EQ(Development().Items(0).Selected(), 2);
+    Girl().morale = 100.0f;
+    driver->Tab();
+    driver->Return();
+    EXPECT_EQ(Firm().GetCash(), 3000000 - FindGiftDef(2)->value);
 }
 
 TEST_F(DevelopmentTest, MissingIconsDrawNothing) {

@@ -118,7 +118,8 @@ TEST_F(GlStaffPagesTest, AllocationOfALevelTwoShopWithAGirlOnTheFirstCounter) {
     // The absent shops' buttons covered, the shop's own framed.
     for (const char* name : {"shop2-btn", "shop3-btn", "shop4-btn"}) {
         const PdaButtonSpec& b = ButtonNamed(name);
-        EXPECT_TRUE(test::RgbNear(at(b.x + b.width / 2, b.y + b.height / 2), Covered(Rgb(b.colour)), 2))
+        EXPECT_TRUE(
+            test::RgbNear(at(b.x + b.width / 2, b.y + b.height / 2), Covered(Rgb(b.colour)), 2))
             << name;
     }
     const PdaButtonSpec& own = ButtonNamed("shop1-btn");
