@@ -9,6 +9,7 @@
 #include "game/city/city_services.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
+#include "game/minigames/mini_game_screen.h"
 #include "game/model/game_services.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/game_hooks_filling.h"
@@ -58,6 +59,7 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::TimeMenu) return new (std::nothrow) TimeMenu();
     if (id == ScreenId::InGameMenu) return new (std::nothrow) InGameMenu();
     if (id == ScreenId::ContextMenu) return new (std::nothrow) ContextMenu();
+    if (id == ScreenId::MiniGameHost) return new (std::nothrow) MiniGameScreen();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

@@ -15,8 +15,10 @@
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
+#include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_money_pages.h"
+#include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/pda_staff_pages.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
@@ -24,6 +26,7 @@
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
+#include "tools/mkdata/title_scene_data.h"
 #include "tools/mkdata/tutorial_data.h"
 
 #include <png.h>
@@ -181,6 +184,8 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MoneyPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_AdvertisingReputationTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
@@ -225,7 +230,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
-           Mkdata_WriteContextMenuData(dir) &&
+           Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

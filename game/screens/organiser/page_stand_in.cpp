@@ -4,12 +4,17 @@
 
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
+#include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/reputation_pages.h"
 #include "game/screens/organiser/staff_allocation_page.h"
 #include "game/screens/organiser/staff_development_page.h"
+#include "game/screens/organiser/staff_main_page.h"
+#include "game/screens/organiser/staff_profile_page.h"
+#include "game/screens/organiser/staff_recruitment_page.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
@@ -32,6 +37,12 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
     if (id == PdaPageId::Accounts) return new (std::nothrow) AccountsPage();
     if (id == PdaPageId::Loans) return new (std::nothrow) LoansPage();
+    if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
+    if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
+    if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
+    if (id == PdaPageId::StaffMain) return new (std::nothrow) StaffMainPage();
+    if (id == PdaPageId::StaffRecruitment) return new (std::nothrow) StaffRecruitmentPage();
+    if (id == PdaPageId::StaffProfile) return new (std::nothrow) StaffProfilePage();
     if (id == PdaPageId::StaffAllocation) return new (std::nothrow) StaffAllocationPage();
     if (id == PdaPageId::StaffDevelopment) return new (std::nothrow) StaffDevelopmentPage();
     if (!PdaPage_Animation(id)) return nullptr;

@@ -34,6 +34,7 @@ public:
     int First() const { return first_; }
     const std::array<PortraitRow, kRows>& Rows() const { return rows_; }
     const PortraitRow& Row(int row) const { return rows_[ClampRow(row)]; }
+    PortraitRow& Row(int row) { return rows_[ClampRow(row)]; }
     // The row of an id, -1 when none of the four holds it.
     int RowOf(int staffId) const;
 

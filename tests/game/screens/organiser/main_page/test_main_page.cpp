@@ -115,8 +115,10 @@ TEST_F(MainPageTest, ReturnPressesTheFocusedButton) {
             organiser->Pending().Clear();
         }
         EXPECT_EQ(reports, c.reports);
-        // The button's beep, then the page turn's or the exit's own.
-        EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), kBeep), 2);
+        // The button's beep, then the page turn's or the exit's own; the
+        // recruitment page beeps as it selects its first recruit.
+        const bool recruitment = !c.history.empty() && c.history.back() == 0x800d;
+        EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), kBeep), recruitment ? 3 : 2);
     }
 }
 

@@ -1,0 +1,320 @@
+#include "game/screens/organiser/staff_main_page.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/core/image/surface.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/pda_navigation.h"
+#include "framework/ui/text_state.h"
+#include "game/city/camera_pass.h"
+#include "game/model/company.h"
+#include "game/model/game_services.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "game/model/table_records.h"
+#include "game/screens/organiser/pda_exit.h"
+#include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/staff_details.h"
+#include "game/screens/organiser/staff_records.h"
+
+namespace {
+
+constexpr const char* kAnimation = "Menus/PDA/StaffMain/StaffMain.anm";
+
+constexpr int kNobodySelectedText = 3584;
+constexpr int kNoGirlSelectedText = 3585;
+constexpr int kGeneralStaffSalaryText = 3586;
+constexpr int kMoneyText = 9743;
+
+constexpr int kFirstRowFocus = 2;
+
+constexpr FocusButton kFocusButtons[] = {
+    {"franchise-btn", 3, false, "franchiseStaff"},
+    {"generalStaff-btn", 3, false, "generalStaff"},
+    {"employee1-btn", 3, false, "staff0"},
+    {"employee2-btn", 3, false, "staff1"},
+    {"employee3-btn", 3, false, "staff2"},
+    {"employee4-btn", 3, false, "staff3"},
+    {"profile-btn", 3, false, "staffProfile"},
+    {"wardrobe-btn", 3, false, "staffWardrobe"},
+    {"development-btn", 3, false, "staffDevelopment"},
+    {"recruitment-btn", 3, false, "staffRecruitment"},
+    {"shopallocation-btn", 3, false, "staffAllocation"},
+    {"back_btn", 3, false, "back"},
+    {"home_btn", 3, false, "main"},
+    {"exit_btn", 3, false, "exit"},
+};
+static_assert(std::size(kFocusButtons) == StaffMainPage::kFocusCount);
+
+constexpr const char* kRollOvers[] = {
+    "rScrollUp",
+    "rScrollDown",
+    "rGeneralStaff",
+    "rFranchiseStaff",
+    "rStaff0",
+    "rStaff1",
+    "rStaff2",
+    "rStaff3",
+    "TSelect Staff Member",
+    "TAccess the Staff Profile Page",
+    "TAccess the Staff Wardrobe Page",
+    "TAccess the Staff Development Page",
+    "TAccess the Staff Recruitment Page",
+    "TAccess the Staff Allocation Page",
+    "TIncrease Salary",
+    "TDecrease Salary",
+    "TPrevious Page",
+    "TReturn to Main Page",
+    "TExit the PDA",
+};
+
+// Places relative to the page's origin.
+constexpr DetailPoint kName = {415, 210};
+constexpr DetailPoint kSalary = {458, 456};
+constexpr float kPortraitX = 163, kPortraitY = 222, kPortraitWidth = 144, kPortraitHeight = 142;
+constexpr float kMoraleFrameX = 351, kMoraleFrameY = 418, kMoraleFrameWidth = 187,
+                kMoraleFrameHeight = 14;
+constexpr int32_t kMoraleX = 352, kMoraleY = 419, kMoraleWidth = 185, kMoraleHeight = 12;
+constexpr uint8_t kMoraleFrame[4] = {145, 0, 0, 255};
+constexpr uint8_t kMoraleCoverTop[4] = {150, 150, 200, 255};
+constexpr uint8_t kMoraleCoverBottom[4] = {220, 220, 255, 255};
+
+bool IsGirl(int id) { return id >= 0 && id < kFirstStaffId; }
+
+void TurnTo(int pageId) {
+    PdaPlaySelectedBeep();
+    PdaGoToPage(pageId, true);
+}
+
+}  // namespace
+
+StaffMainPage::StaffMainPage() {
+    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+}
+
+int StaffMainPage::GetID() { return PdaPageId::StaffMain; }
+
+bool StaffMainPage::OnActivate(bool active) {
+    if (!PdaPage::OnActivate(active)) return false;
+    if (!active) return true;
+    if (!player && !LoadAnimation(kAnimation, false)) return false;
+    Refill();
+    return true;
+}
+
+bool StaffMainPage::Cleanup() {
+    const bool done = MenuPage::Cleanup();
+    rows_.Clear();
+    return done;
+}
+
+void StaffMainPage::RegisterHandlers(Rt2dPlayer*) {
+    BindLabel("scrollUp", &StaffMainPage::ScrollUp);
+    BindLabel("scrollDown", &StaffMainPage::ScrollDown);
+    BindLabel("staff0", &StaffMainPage::Staff0);
+    BindLabel("staff1", &StaffMainPage::Staff1);
+    BindLabel("staff2", &StaffMainPage::Staff2);
+    BindLabel("staff3", &StaffMainPage::Staff3);
+    BindLabel("staffProfile", &StaffMainPage::Profile);
+    BindLabel("staffWardrobe", &StaffMainPage::Wardrobe);
+    BindLabel("staffDevelopment", &StaffMainPage::Development);
+    BindLabel("staffRecruitment", &StaffMainPage::Recruitment);
+    BindLabel("staffAllocation", &StaffMainPage::Allocation);
+    BindLabel("salaryUp", &StaffMainPage::SalaryUp);
+    BindLabel("salaryDown", &StaffMainPage::SalaryDown);
+    BindLabel("back", &StaffMainPage::Back);
+    BindLabel("main", &StaffMainPage::Main);
+    BindLabel("exit", &StaffMainPage::Exit);
+    BindLabel("generalStaff", &StaffMainPage::GeneralStaff);
+    BindLabel("franchiseStaff", &StaffMainPage::FranchiseStaff);
+    for (const char* label : kRollOvers) BindLabel(label, &StaffMainPage::RollOverSound);
+}
+
+void StaffMainPage::SelectRow(int row, bool withFocus) {
+    if (rows_.Ids().empty()) return;
+    rows_.SetSelected(row);
+    const PortraitRow& current = rows_.Current();
+    if (current.staffId < 0) return;
+    SetSelectedStaffPortrait(current.portrait);
+    SetSelectedStaffIndex(current.staffId);
+    if (withFocus) FocusOn(kFirstRowFocus + rows_.Selected());
+}
+
+void StaffMainPage::Refill() {
+    rows_.Clear();
+    std::vector<int> ids = Staff_HiredIds(GetStaffListKind());
+    if (ids.empty()) return;
+    const int preselect = GetSelectedStaffIndex();
+    rows_.Fill(std::move(ids), Staff_Textures());
+    const int row = rows_.RowOf(preselect);
+    SelectRow(row < 0 ? 0 : row, true);
+}
+
+void StaffMainPage::StepRow(int step) {
+    if (rows_.Step(step, Staff_Textures())) SelectRow(rows_.Selected(), true);
+}
+
+void StaffMainPage::ScrollUp(Rt2dMessage*) {
+    PdaPlaySelectedBeep();
+    OnKey(nullptr, KeyCode::Up, true);
+}
+
+void StaffMainPage::ScrollDown(Rt2dMessage*) {
+    PdaPlaySelectedBeep();
+    OnKey(nullptr, KeyCode::Down, true);
+}
+
+void StaffMainPage::ClickRow(int row) {
+    PdaPlaySelectedBeep();
+    SelectRow(row, false);
+}
+
+void StaffMainPage::Staff0(Rt2dMessage*) { ClickRow(0); }
+void StaffMainPage::Staff1(Rt2dMessage*) { ClickRow(1); }
+void StaffMainPage::Staff2(Rt2dMessage*) { ClickRow(2); }
+void StaffMainPage::Staff3(Rt2dMessage*) { ClickRow(3); }
+
+void StaffMainPage::Say(int textId) {
+    box.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
+}
+
+void StaffMainPage::Profile(Rt2dMessage*) {
+    if (GetSelectedStaffIndex() == -1) {
+        PdaPlaySelectedBeep();
+        Say(kNobodySelectedText);
+        return;
+    }
+    TurnTo(PdaPageId::StaffProfile);
+}
+
+void StaffMainPage::Wardrobe(Rt2dMessage*) {
+    if (!IsGirl(GetSelectedStaffIndex())) {
+        PdaPlaySelectedBeep();
+        Say(kNoGirlSelectedText);
+        return;
+    }
+    TurnTo(PdaPageId::StaffClothing);
+}
+
+void StaffMainPage::Development(Rt2dMessage*) {
+    if (!IsGirl(GetSelectedStaffIndex())) {
+        PdaPlaySelectedBeep();
+        Say(kNoGirlSelectedText);
+        return;
+    }
+    TurnTo(PdaPageId::StaffDevelopment);
+}
+
+void StaffMainPage::Recruitment(Rt2dMessage*) { TurnTo(PdaPageId::StaffRecruitment); }
+
+// The page turns first, so the tutorial hears of the page already shown.
+void StaffMainPage::Allocation(Rt2dMessage*) {
+    TurnTo(PdaPageId::StaffAllocation);
+    GetGameServices().tutorialNotify("SelectShopAllocation");
+}
+
+void StaffMainPage::ChangeSalary(bool up) {
+    PdaPlaySelectedBeep();
+    const int id = rows_.Current().staffId;
+    if (id < 0) return;
+    if (id >= kFirstStaffId) {
+        Say(kGeneralStaffSalaryText);
+        return;
+    }
+    if (GirlDef* girl = GetGirlDef(id)) up ? Staff_RaiseSalary(*girl) : Staff_LowerSalary(*girl);
+}
+
+void StaffMainPage::SalaryUp(Rt2dMessage*) { ChangeSalary(true); }
+void StaffMainPage::SalaryDown(Rt2dMessage*) { ChangeSalary(false); }
+void StaffMainPage::Back(Rt2dMessage*) { PdaGoBack(PdaPageId::StaffMain); }
+void StaffMainPage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); }
+void StaffMainPage::Exit(Rt2dMessage*) { PdaExit(); }
+
+void StaffMainPage::GeneralStaff(Rt2dMessage*) {
+    PdaPlaySelectedBeep();
+    SetStaffListKind(StaffKind::General);
+    Refill();
+}
+
+void StaffMainPage::FranchiseStaff(Rt2dMessage*) {
+    PdaPlaySelectedBeep();
+    SetStaffListKind(StaffKind::Girls);
+    Refill();
+}
+
+void StaffMainPage::Tab() {
+    const int next =
+        rows_.Navigating() ? rows_.Selected() + kFirstRowFocus + 1 : (focusIndex + 1) % kFocusCount;
+    rows_.StopNavigating();
+    FocusOn(next);
+    const int row = next - kFirstRowFocus;
+    if (row >= 0 && row < StaffRows::kRows) SelectRow(row, false);
+}
+
+bool StaffMainPage::OnKey(KeyboardDevice*, int key, bool down) {
+    if (down && (key == KeyCode::Up || key == KeyCode::Down)) {
+        StepRow(key == KeyCode::Up ? -1 : 1);
+        return true;
+    }
+    if (rows_.Navigating() && key != KeyCode::Tab && key != KeyCode::Enter) {
+        SelectRow(rows_.Selected(), true);
+        return true;
+    }
+    if (!down) return false;
+    if (key == KeyCode::Tab) {
+        Tab();
+        return true;
+    }
+    if (key != KeyCode::Enter || focusIndex < 0) return false;
+    FireLabel(kFocusButtons[focusIndex].label);
+    return true;
+}
+
+bool StaffMainPage::Render() {
+    MenuPage::Render();
+    if (rows_.Ids().empty()) return true;
+    CameraPass(camera, [&] {
+        const int previousFont = Font_Select(GetMenuFont());
+        Text_SetScale(1.0f);
+        Text_SetColour(255, 255, 255, 255);
+        const int selected = GetSelectedStaffIndex();
+        if (GetStaffListKind() == StaffKind::General) DrawStaff(selected);
+        if (GetStaffListKind() == StaffKind::Girls) DrawGirl(selected);
+        rows_.Draw(anchorX, anchorY, selected, nullptr);
+        DrawMarker();
+        Font_Select(previousFont);
+    });
+    return true;
+}
+
+void StaffMainPage::DrawStaff(int id) const {
+    const StaffDef* member = id >= kFirstStaffId ? FindStaffDef(id) : nullptr;
+    if (!member) return;
+    Staff_Print(anchorX, anchorY, kName, member->name);
+    DrawTexturedRect(anchorX + kPortraitX, anchorY + kPortraitY, kPortraitWidth, kPortraitHeight,
+                     GetSelectedStaffPortrait(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+}
+
+void StaffMainPage::DrawGirl(int id) const {
+    const GirlDef* girl = IsGirl(id) ? GetGirlDef(id) : nullptr;
+    if (!girl) return;
+    const float ox = anchorX, oy = anchorY;
+    DrawColourRect(nullptr, ox + kMoraleFrameX, oy + kMoraleFrameY, kMoraleFrameWidth,
+                   kMoraleFrameHeight, kMoraleFrame);
+    const int32_t left = int32_t(ox) + kMoraleX, top = int32_t(oy) + kMoraleY;
+    DrawTriColourBar({left, top, kMoraleWidth, kMoraleHeight});
+    const int32_t filled = std::clamp(
+        int32_t(girl->morale / GirlDef::kGaugeMax * float(kMoraleWidth)), 0, kMoraleWidth);
+    if (filled < kMoraleWidth)
+        DrawRectTwoColour({left + filled, top, kMoraleWidth - filled, kMoraleHeight},
+                          kMoraleCoverTop, kMoraleCoverBottom);
+    Staff_Print(ox, oy, kName, girl->name);
+    Staff_Print(ox, oy, kSalary, Unicode::GetText(kMoneyText, double(girl->salary) * 0.01));
+    DrawTexturedRect(ox + kPortraitX, oy + kPortraitY, kPortraitWidth, kPortraitHeight,
+                     GetSelectedStaffPortrait(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+}

@@ -1,0 +1,194 @@
+#include "tools/mkdata/pda_staff_list_pages.h"
+
+#include <filesystem>
+
+#include "game/screens/organiser/pda_page_ids.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/loading_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Colour = std::array<float, 4>;
+
+constexpr char kHiredMark[] = "Misc/Textures/tex_misc_portrait_hired";
+
+PdaButtonSpec Button(const char* name, float x, float y, float w, float h, Colour colour,
+                     std::vector<std::string> labels, std::vector<std::string> rollOver) {
+    return {name, x, y, w, h, colour, std::move(labels), std::move(rollOver), false};
+}
+
+std::vector<PdaButtonSpec> BottomRow(const char* backTip, const char* homeTip,
+                                     const char* exitTip) {
+    return {Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, {backTip}),
+            Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, {homeTip}),
+            Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"}, {exitTip})};
+}
+
+// The list's tabs over it, its scroll buttons above and below, and a button
+// under each portrait row (70, 206 + 64 k, 60 x 50).
+void AddList(PdaPageSpec& page, const char* franchiseName, const char* rowName, int firstRowName,
+             const char* rowLabel, const std::vector<std::string>& rowTips, const char* rowRollOver,
+             const std::vector<std::string>& tabTips, const std::vector<std::string>& scrollTips) {
+    page.buttons.push_back(Button(franchiseName, 160, 110, 150, 40, {190, 70, 130, 255},
+                                  {"franchiseStaff"}, {tabTips[0]}));
+    page.buttons.push_back(Button("generalStaff-btn", 330, 110, 150, 40, {70, 130, 190, 255},
+                                  {"generalStaff"}, {tabTips[1]}));
+    page.buttons.push_back(Button("scrollUp-btn", 70, 160, 60, 40, {120, 120, 160, 255},
+                                  {"scrollUp"}, {scrollTips[0]}));
+    page.buttons.push_back(Button("scrollDown-btn", 70, 462, 60, 40, {120, 120, 160, 255},
+                                  {"scrollDown"}, {scrollTips[1]}));
+    for (int row = 0; row < 4; ++row) {
+        std::vector<std::string> tips = rowTips;
+        if (rowRollOver) tips.push_back(rowRollOver + std::to_string(row));
+        page.buttons.push_back(
+            Button((rowName + std::to_string(firstRowName + row) + "-btn").c_str(), 70,
+                   206 + 64.0f * float(row), 60, 50, {90, 90, 110, 255},
+                   {rowLabel + std::to_string(row)}, std::move(tips)));
+    }
+}
+
+PdaPageSpec StaffMainPage() {
+    PdaPageSpec page;
+    page.path = PdaPage_Animation(PdaPageId::StaffMain);
+    page.colour = {44, 56, 48, 255};
+    AddList(page, "franchise-btn", "employee", 1, "staff", {"TSelect Staff Member"}, "rStaff",
+            {"rFranchiseStaff", "rGeneralStaff"}, {"rScrollUp", "rScrollDown"});
+    const struct {
+        const char* name;
+        const char* label;
+        const char* tip;
+        Colour colour;
+    } links[] = {
+        {"profile-btn", "staffProfile", "TAccess the Staff Profile Page", {60, 150, 90, 255}},
+        {"wardrobe-btn", "staffWardrobe", "TAccess the Staff Wardrobe Page", {170, 90, 150, 255}},
+        {"development-btn",
+         "staffDevelopment",
+         "TAccess the Staff Development Page",
+         {150, 130, 50, 255}},
+        {"recruitment-btn",
+         "staffRecruitment",
+         "TAccess the Staff Recruitment Page",
+         {70, 110, 170, 255}},
+        {"shopallocation-btn",
+         "staffAllocation",
+         "TAccess the Staff Allocation Page",
+         {170, 80, 60, 255}},
+    };
+    float y = 160;
+    for (const auto& link : links) {
+        page.buttons.push_back(
+            Button(link.name, 620, y, 150, 40, link.colour, {link.label}, {link.tip}));
+        y += 50;
+    }
+    // Right of the salary figure (458, 456) and below the morale bar.
+    page.buttons.push_back(Button("salaryUp-btn", 600, 450, 40, 30, {60, 170, 60, 255},
+                                  {"salaryUp"}, {"TIncrease Salary"}));
+    page.buttons.push_back(Button("salaryDown-btn", 650, 450, 40, 30, {170, 60, 60, 255},
+                                  {"salaryDown"}, {"TDecrease Salary"}));
+    for (PdaButtonSpec& b : BottomRow("TPrevious Page", "TReturn to Main Page", "TExit the PDA"))
+        page.buttons.push_back(b);
+    return page;
+}
+
+PdaPageSpec StaffRecruitmentPage() {
+    PdaPageSpec page;
+    page.path = PdaPage_Animation(PdaPageId::StaffRecruitment);
+    page.colour = {52, 46, 66, 255};
+    AddList(page, "franchise-btn", "employee", 1, "recruit", {"rollover", "TSelect Recruit"},
+            nullptr, {"TFranchise Staff", "TGeneral Staff"},
+            {"TScroll up Through Recruits", "TScroll Down Through Recruits"});
+    // Right of the about box (161..470, 379..462), clear of the salary
+    // figure (643, 448).
+    page.buttons.push_back(Button("aboutUp-btn", 480, 379, 30, 30, {120, 120, 160, 255},
+                                  {"aboutUp"}, {"TScroll Details Up"}));
+    page.buttons.push_back(Button("aboutDown-btn", 480, 432, 30, 30, {120, 120, 160, 255},
+                                  {"aboutDown"}, {"TScroll Details Down"}));
+    page.buttons.push_back(Button("recruit-btn", 161, 475, 140, 40, {60, 160, 90, 255}, {"recruit"},
+                                  {"THire Selected Recruit"}));
+    page.buttons.push_back(Button("salaryUp-btn", 720, 470, 30, 30, {60, 170, 60, 255},
+                                  {"salaryUp"}, {"TIncrease Salary"}));
+    page.buttons.push_back(Button("salaryDown-btn", 755, 470, 30, 30, {170, 60, 60, 255},
+                                  {"salaryDown"}, {"TDecrease Salary"}));
+    for (PdaButtonSpec& b : BottomRow("TBack One Page", "TMain PDA Menu", "TExit PDA"))
+        page.buttons.push_back(b);
+    return page;
+}
+
+PdaPageSpec StaffProfilePage() {
+    PdaPageSpec page;
+    page.path = PdaPage_Animation(PdaPageId::StaffProfile);
+    page.colour = {60, 48, 40, 255};
+    AddList(page, "franchise_staff-btn", "staff", 1, "staff", {}, "rGirl",
+            {"rFranchiseStaff", "rGeneralStaff"}, {"rScrollUp", "rScrollDown"});
+    // Beside the about box (159..313, 362..450).
+    page.buttons.push_back(
+        Button("aboutUp-btn", 320, 362, 30, 30, {120, 120, 160, 255}, {"aboutUp"}, {"rAboutUp"}));
+    page.buttons.push_back(Button("aboutDown-btn", 320, 420, 30, 30, {120, 120, 160, 255},
+                                  {"aboutDown"}, {"rAboutDown"}));
+    page.buttons.push_back(Button("feedbackUp-btn", 500, 440, 30, 30, {140, 140, 100, 255},
+                                  {"feedbackUp"}, {"rScrollFeedbackUp"}));
+    page.buttons.push_back(Button("feedbackDown-btn", 540, 440, 30, 30, {140, 140, 100, 255},
+                                  {"feedbackDown"}, {"rScrollFeedbackDown"}));
+    page.buttons.push_back(
+        Button("fire-btn", 159, 470, 140, 40, {190, 50, 50, 255}, {"fire"}, {"rFire Staff"}));
+    for (PdaButtonSpec& b : BottomRow("TPrevious Page", "TMain PDA Page", "TExit The PDA"))
+        page.buttons.push_back(b);
+    return page;
+}
+
+// A green frame, clear inside, so the portrait under it still shows.
+Picture HiredMark() {
+    constexpr int32_t kSize = 32, kBorder = 3;
+    Picture picture{kSize, kSize, 4, {}};
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+            const bool edge =
+                x < kBorder || y < kBorder || x >= kSize - kBorder || y >= kSize - kBorder;
+            picture.pixels.insert(picture.pixels.end(),
+                                  {0x20, 0xC0, 0x40, uint8_t(edge ? 0xFF : 0x00)});
+        }
+    return picture;
+}
+
+}  // namespace
+
+const PdaPageSpec& Mkdata_StaffMainPage() {
+    static const PdaPageSpec page = StaffMainPage();
+    return page;
+}
+
+const PdaPageSpec& Mkdata_StaffRecruitmentPage() {
+    static const PdaPageSpec page = StaffRecruitmentPage();
+    return page;
+}
+
+const PdaPageSpec& Mkdata_StaffProfilePage() {
+    static const PdaPageSpec page = StaffProfilePage();
+    return page;
+}
+
+bool Mkdata_WriteStaffListPages(const std::string& dir) {
+    return Mkdata_WritePdaPage(dir, Mkdata_StaffMainPage()) &&
+           Mkdata_WritePdaPage(dir, Mkdata_StaffRecruitmentPage()) &&
+           Mkdata_WritePdaPage(dir, Mkdata_StaffProfilePage()) &&
+           Mkdata_WritePng((fs::path(dir) / (std::string(kHiredMark) + ".png")).string(),
+                           HiredMark());
+}
+
+std::vector<std::string> Mkdata_StaffListPageTexts() {
+    return {
+        "14 0 StaffNobodySelected Select a member of staff first.",
+        "14 1 StaffNoGirlSelected Select a franchise girl first.",
+        "14 2 StaffGeneralSalary General staff are paid a fixed salary.",
+        "15 0 RecruitNotHired Hire her before changing her salary.",
+        "46 0 StatIntelligence Intelligence",
+        "46 1 StatStamina Stamina",
+        "46 2 StatCharisma Charisma",
+        "46 3 StatDelivery Delivery",
+        "46 4 StatConfrontation Confrontation",
+        "46 5 StatBoldness Boldness",
+        "46 6 StatCooking Cooking",
+    };
+}
