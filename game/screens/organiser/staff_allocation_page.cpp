@@ -23,6 +23,7 @@
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/screens/organiser/staff_records.h"
 
 namespace {
 
@@ -119,13 +120,7 @@ void SetCursor(RwTex* texture) {
     if (MainFramework* app = GetApplication()) app->SetCursorTexture(texture);
 }
 
-const PdaTextures& SharedTextures() {
-    static const PdaTextures none;
-    const PdaScreen* organiser = GetOrganiser();
-    return organiser ? organiser->Textures() : none;
-}
-
-RwTex* ButtonOf(int id) { return SharedTextures().Button(id); }
+RwTex* ButtonOf(int id) { return Staff_Textures().Button(id); }
 
 void Draw(float x, float y, float w, float h, RwTex* texture) {
     DrawTexturedRect(x, y, w, h, texture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
@@ -292,14 +287,7 @@ void StaffAllocationPage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true
 void StaffAllocationPage::Exit(Rt2dMessage*) { PdaExit(); }
 
 void StaffAllocationPage::Refill() {
-    Company* company = GetGame().company.get();
-    std::vector<int> ids;
-    if (company) {
-        const auto& hired =
-            GetStaffListKind() == 1 ? company->GetHiredGirlIds() : company->GetHiredStaffIds();
-        ids.assign(hired.begin(), hired.end());
-    }
-    rows_.Fill(std::move(ids), SharedTextures());
+    rows_.Fill(Staff_HiredIds(GetStaffListKind()), Staff_Textures());
 }
 
 void StaffAllocationPage::RebuildDuties() {
@@ -345,7 +333,7 @@ void StaffAllocationPage::SelectRow(int row, bool pickUp) {
 bool StaffAllocationPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (down && (key == KeyCode::Up || key == KeyCode::Down)) {
         const int first = rows_.First();
-        rows_.Step(key == KeyCode::Up ? -1 : 1, SharedTextures());
+        rows_.Step(key == KeyCode::Up ? -1 : 1, Staff_Textures());
         if (rows_.First() != first) PdaPlaySelectedBeep();
         return true;
     }
