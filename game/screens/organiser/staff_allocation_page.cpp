@@ -287,14 +287,7 @@ void StaffAllocationPage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true
 void StaffAllocationPage::Exit(Rt2dMessage*) { PdaExit(); }
 
 void StaffAllocationPage::Refill() {
-    Company* company = GetGame().company.get();
-    std::vector<int> ids;
-    if (company) {
-        const auto& hired =
-            GetStaffListKind() == 1 ? company->GetHiredGirlIds() : company->GetHiredStaffIds();
-        ids.assign(hired.begin(), hired.end());
-    }
-    rows_.Fill(std::move(ids), Staff_Textures());
+    rows_.Fill(Staff_HiredIds(GetStaffListKind()), Staff_Textures());
 }
 
 void StaffAllocationPage::RebuildDuties() {

@@ -172,6 +172,17 @@ TEST_F(FranchiseOutfitTest, SwapHairWearsTheOtherStyle) {
     EXPECT_EQ(WornIn(kOutfitSlotHair), first);
 }
 
+// Pages outside the shop change her hair by id: once, and only for a girl
+// working in the scene.
+TEST_F(FranchiseOutfitTest, TheScenesSwapHairTogglesHerRecordOnceAndIgnoresOthers) {
+    const int32_t toggle = record->hairToggle;
+    ASSERT_TRUE(scene->SwapHair(kGirlId));
+    EXPECT_EQ(record->hairToggle, 1 - toggle);
+    EXPECT_EQ(WornIn(kOutfitSlotHair), record->GetEquipped(kOutfitSlotHair));
+    for (const int other : {kGirlId + 1, 200, -1}) EXPECT_FALSE(scene->SwapHair(other)) << other;
+    EXPECT_EQ(record->hairToggle, 1 - toggle);
+}
+
 TEST_F(FranchiseOutfitTest, StatusPicturesFollowHerStateMoraleAndBreak) {
     struct Case {
         int32_t state;

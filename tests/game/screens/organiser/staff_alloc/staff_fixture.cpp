@@ -11,6 +11,7 @@
 #include "framework/ui/popup_queue.h"
 #include "framework/ui/text_panel.h"
 #include "framework/ui/ui_context.h"
+#include "game/fakes/fake_game.h"
 #include "game/fakes/fake_services.h"
 #include "game/screens/organiser/organiser_services.h"
 #include "game/screens/organiser/page_stand_in.h"
@@ -69,6 +70,8 @@ void StaffPageTest::TearDown() {
     // The recording sound is the fixture's, not the application's to delete.
     gSoundInterface = nullptr;
     SetGameServices(nullptr);
+    FakeGame_Setup() = {};
+    MenuPage::AllowedButtons().clear();
     GameModelTest::TearDown();
     LayerManager::Shutdown();
     UiContext_Reset();

@@ -13,6 +13,7 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/ui/menu_globals.h"
+#include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/company.h"
@@ -389,6 +390,21 @@ TEST_F(AllocationTest, UpDownAndTabWalkTheRowsAndTheFocus) {
     ASSERT_TRUE(test::PageDriver::Fire(Allocation(), "scrollDown"));
     EXPECT_EQ(Allocation().Rows().First(), 2);
     EXPECT_EQ(GetSelectedStaffIndex(), 5);
+}
+
+TEST_F(AllocationTest, InATutorialGameReturnOnARowNotAllowedDoesNothing) {
+    FakeGame_Setup().gameType = 2;
+    Build(2, {0, 1, 2});
+    Open(1);
+    MenuPage::AllowedButtons() = {"recruit2"};
+    driver->Tab();
+    driver->Return();  // the second row
+    EXPECT_EQ(Allocation().Rows().Selected(), 0);
+    EXPECT_FALSE(Allocation().Drag().active);
+    driver->Tab();
+    driver->Return();
+    EXPECT_EQ(Allocation().Rows().Selected(), 2);
+    EXPECT_EQ(GetSelectedStaffIndex(), 2);
 }
 
 TEST_F(AllocationTest, AMissingAnimationFailsTheActivation) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/app/key_codes.h"
 #include "framework/app/mouse_device.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_log.h"
@@ -273,6 +274,37 @@ TEST_F(DevelopmentTest, AHeldArrowMovesOneItemAMoveUntilReleased) {
     driver->LeftUp();
     page.Update(1.0f);
     EXPECT_EQ(page.Items(0).Selected(), 2);
+}
+
+TEST_F(DevelopmentTest, ArrowKeysTurnTheCarouselAndReturnBuysTheFocusedItem) {
+    Build(3000000);
+    OpenAt(kDevelopment);
+    driver->Key(KeyCode::Right);
+    driver->Key(KeyCode::Right);
+    driver->Key(KeyCode::Left);
+    EXPECT_EQ(Development().Items(0).Selected(), 2);
+    Girl().morale = 100.0f;
+    driver->Tab();
+    driver->Return();
+    EXPECT_EQ(Firm().GetCash(), 3000000 - FindGiftDef(2)->value);
+}
+
+TEST_F(DevelopmentTest, TheCarouselsIconsFadeTowardsItsSidesAndVanishBeyondThem) {
+    Build(3000000);
+    OpenAt(kDevelopment);
+    Show(1, 1);
+    int vanished = 0, faded = 0;
+    for (const test::EngineCall& draw : Rendered(Development())) {
+        if (draw.vertices.size() != 4) continue;
+        const uint32_t left = draw.vertices[0].colour >> 24, right = draw.vertices[2].colour >> 24;
+        if (draw.vertices[1].colour >> 24 != left || draw.vertices[3].colour >> 24 != right)
+            continue;
+        vanished += left == 0 && right == 0;
+        faded += left != right;
+    }
+    // Courses 3 to 5 lie beyond the picture's right side; 0 to 2 fade.
+    EXPECT_EQ(vanished, 3);
+    EXPECT_GE(faded, 3);
 }
 
 TEST_F(DevelopmentTest, MissingIconsDrawNothing) {
