@@ -4,7 +4,8 @@
 // quick on OpenGL), the first personality and normal difficulty; on the
 // country map the pointer over Los Angeles's button and then over OK, OK on
 // Seattle, the city with its icon strip and the district bar opened, a left
-// press on a free site's store, Enter, and the bought shop shown and
+// press on a free site's store, Enter, Enter again on the help screen's
+// question, and the bought shop shown and
 // ticking; back in the city the site shows its store. On OpenGL the map, the
 // city and the shop are kept as PNGs beside the test's output and checked at
 // pixels the test computes.
@@ -109,6 +110,8 @@ enum class Step {
     ReleaseSite,
     Enter,
     ReleaseEnter,
+    Confirm,
+    ReleaseConfirm,
     Shop,
     Done
 };
@@ -479,6 +482,15 @@ void RoadUpdate(float dt) {
             break;
         case Step::ReleaseEnter:
             dinput::DirectInput_Deliver(KeyEvent(SDL_SCANCODE_RETURN, false));
+            gRoad.step = Step::Confirm;
+            break;
+        // The help screen asks; Enter answers its tick.
+        case Step::Confirm:
+            dinput::DirectInput_Deliver(KeyEvent(SDL_SCANCODE_RETURN, true));
+            gRoad.step = Step::ReleaseConfirm;
+            break;
+        case Step::ReleaseConfirm:
+            dinput::DirectInput_Deliver(KeyEvent(SDL_SCANCODE_RETURN, false));
             gRoad.step = Step::Shop;
             break;
         case Step::Shop:
@@ -611,7 +623,7 @@ TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) 
     EXPECT_TRUE(gRoad.slideDone);
     ASSERT_TRUE(gRoad.siteOnScreen) << gRoad.siteX << ", " << gRoad.siteY;
     EXPECT_GE(gRoad.cashInCity, gRoad.siteCost);
-    // The press hovers the free site's store; Enter buys it.
+    // The press hovers the free site's store; Enter asks and buys it.
     EXPECT_EQ(gRoad.hoverAfterClick, (kSite + 5) * 16);
     EXPECT_EQ(gRoad.cashAfter, gRoad.cashInCity - gRoad.siteCost);
     EXPECT_EQ(gRoad.shopName, u"Shop Name");
