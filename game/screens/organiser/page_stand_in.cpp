@@ -6,6 +6,9 @@
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/advertising_page.h"
+#include "game/screens/organiser/food_browse_page.h"
+#include "game/screens/organiser/food_checkout_page.h"
+#include "game/screens/organiser/food_entry_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -35,6 +38,9 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
     if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
     if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
+    if (id == PdaPageId::FoodEnter) return new (std::nothrow) FoodEntryPage();
+    if (id == PdaPageId::FoodWholesale) return new (std::nothrow) FoodBrowsePage();
+    if (id == PdaPageId::FoodCheckout) return new (std::nothrow) FoodCheckoutPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }
