@@ -1,5 +1,7 @@
 #include "game/screens/organiser/food_browse_page.h"
 
+#include <iterator>
+
 #include "engine/world/clump.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
@@ -47,6 +49,15 @@ constexpr float kLeftArrowX0 = 106, kLeftArrowX1 = 134;
 constexpr float kRightArrowX0 = 412, kRightArrowX1 = 441;
 constexpr float kShopMarkX[4] = {29, 97, 165, 235};
 
+// Tab's order: the groups, the amount, the cart and the checkout.
+constexpr FocusButton kFocusButtons[] = {
+    {"prepackaged-btn", 3, false, "prepackaged"}, {"processed-btn", 3, false, "processed"},
+    {"inhouse-btn", 3, false, "inhouse"},         {"speciality-btn", 3, false, "speciality"},
+    {"condinments-btn", 3, false, "condinments"}, {"amountUp-btn", 3, false, "amountUp"},
+    {"amountDown-btn", 3, false, "amountDown"},   {"addToCart-btn", 3, false, "addToCart"},
+    {"checkout-btn", 3, false, "checkout"},
+};
+
 FoodCart* Cart() {
     WholesaleCarts* carts = Wholesale_Carts();
     return carts ? &carts->foodCart : nullptr;
@@ -63,7 +74,9 @@ bool Inside(float x, float y, float x0, float x1, float y0, float y1) {
 
 }  // namespace
 
-FoodBrowsePage::FoodBrowsePage() = default;
+FoodBrowsePage::FoodBrowsePage() {
+    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+}
 
 FoodBrowsePage::~FoodBrowsePage() { ReleasePreviewModels(); }
 
