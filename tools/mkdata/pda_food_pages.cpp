@@ -45,8 +45,8 @@ PdaPageSpec BrowsePage() {
                   {"condinments", "rCondiments"}};
     float x = 20;
     for (const auto& group : groups) {
-        page.buttons.push_back(Button(group.label, x, 30, 140, 40, kSand, group.label,
-                                      group.rollOver));
+        page.buttons.push_back(
+            Button(group.label, x, 30, 140, 40, kSand, group.label, group.rollOver));
         x += 150;
     }
     page.buttons.push_back(Button("amountUp", 330, 420, 40, 30, kGreen, "amountUp", "rAmountUp"));
@@ -68,8 +68,8 @@ PdaPageSpec CheckoutPage() {
     // The panes lie over the five lines (row tops 168 + 68 k).
     for (int n = 1; n <= 5; ++n) {
         const std::string number = std::to_string(n);
-        page.buttons.push_back(Button("pane" + number, 26, 168 + 68.0f * float(n - 1) + 2, 371,
-                                      60, {60, 64, 84, 255}, "pane" + number, "rPane" + number));
+        page.buttons.push_back(Button("pane" + number, 26, 168 + 68.0f * float(n - 1) + 2, 371, 60,
+                                      {60, 64, 84, 255}, "pane" + number, "rPane" + number));
     }
     page.buttons.push_back(Button("scrollUp", 410, 170, 40, 30, kBlue, "scrollUp", "rScrollUp"));
     page.buttons.push_back(

@@ -473,9 +473,10 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
            WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
-           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteStockModels(root) && WriteCustomers(root) &&
-           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
-           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteStockModels(root) &&
+           WriteCustomers(root) && WriteHenchman(root) && WriteGeneralStaff(root) &&
+           WriteGirlModels(root) && WriteAccessoryModels(root) && WriteThoughtBubbles(root) &&
+           WriteShopTextures(root);
 }
 
 uint32_t Mkdata_DirtColour(int kind) { return 0x20C040u + 0x180000u * uint32_t(kind); }

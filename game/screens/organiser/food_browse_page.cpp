@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/world/clump.h"
+#include "framework/app/game_hooks.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/mouse_device.h"
@@ -17,7 +18,6 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "framework/app/game_hooks.h"
 #include "game/city/camera_pass.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -181,7 +181,7 @@ bool FoodBrowsePage::StockIsUsable(int stockId) {
         const ProductDef* def = GetProductDef(product);
         if (!def) continue;
         bool uses = false;
-        for (int i = 0; i < def->GetIngredientCount() && !uses; ++i)
+        for (int i = 0; i < ProductDef::kIngredientSlots && !uses; ++i)
             uses = def->GetIngredient(i) == stockId;
         if (uses && shop->CountMakeable(product, true) != 0) return true;
     }
@@ -332,8 +332,7 @@ bool FoodBrowsePage::PressAt(int x, int y, bool right) {
 
 bool FoodBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                              int released) {
-    if (pressed && mouse &&
-        PressAt(mouse->GetX(), mouse->GetY(), pressed == kRightButton))
+    if (pressed && mouse && PressAt(mouse->GetX(), mouse->GetY(), pressed == kRightButton))
         return true;
     if (released && strip.Release()) return true;
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);

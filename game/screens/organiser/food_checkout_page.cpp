@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "framework/app/main_framework.h"
-#include "game/city/camera_pass.h"
 #include "framework/app/screen.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
@@ -13,6 +12,7 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
+#include "game/city/camera_pass.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/shop.h"
@@ -96,6 +96,8 @@ void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
     Company* company = GetGame().company.get();
     FoodCart* cart = Cart();
     if (!company || !cart) return;
+    // What is paid is what the cart holds now.
+    RecomputeTotal();
     // A negative total (a damaged price table) would pay the player.
     if (total > company->GetCash() || total < 0) {
         refusalBox.Show(Unicode::GetText(kNoCashText).c_str(), 1, true, this, nullptr);
@@ -126,9 +128,7 @@ void FoodCheckoutPage::LeaveFoodWholesaler(Rt2dMessage*) {
     }
 }
 
-void FoodCheckoutPage::Back(Rt2dMessage*) {
-    PdaGoToPage(PdaPageId::FoodWholesale, true);
-}
+void FoodCheckoutPage::Back(Rt2dMessage*) { PdaGoToPage(PdaPageId::FoodWholesale, true); }
 
 void FoodCheckoutPage::ScrollUp(Rt2dMessage*) {
     if (firstLine <= 0) return;
@@ -194,9 +194,10 @@ void FoodCheckoutPage::DrawLines() const {
         Font_Select(textFont);
         Text_SetScale(1.0f);
         Text_SetColour(255, 255, 255, 255);
-        Text_Print(x + 120, top + 21, Unicode::GetText(quantity > 1 ? kManyText : kOneText,
-                                                       quantity, double(unit) / 100.0)
-                                          .c_str());
+        Text_Print(
+            x + 120, top + 21,
+            Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity, double(unit) / 100.0)
+                .c_str());
         Font_Select(titleFont);
         Text_Print(x + kMoneyX, top + 20, Money(int64_t(quantity) * unit).c_str());
     }

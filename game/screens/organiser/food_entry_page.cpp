@@ -44,8 +44,8 @@ void FoodEntryPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("enterFoodShop2", &FoodEntryPage::Enter<2>);
     BindLabel("enterFoodShop3", &FoodEntryPage::Enter<3>);
     BindLabel("enterFoodShop4", &FoodEntryPage::Enter<4>);
-    for (const char* label : {"rEnterFoodShop1", "rEnterFoodShop2", "rEnterFoodShop3",
-                              "rEnterFoodShop4"})
+    for (const char* label :
+         {"rEnterFoodShop1", "rEnterFoodShop2", "rEnterFoodShop3", "rEnterFoodShop4"})
         BindLabel(label, &FoodEntryPage::RollOverSound);
 }
 

@@ -6,7 +6,7 @@
 
 struct FoodStrip {
     static constexpr int kShown = 4;
-    static constexpr float kStep = 65.0f;     // pixels an icon and its gap take
+    static constexpr float kStep = 65.0f;    // pixels an icon and its gap take
     static constexpr float kSpeed = 192.0f;  // pixels a second
 
     // 0 or negative: how many items are scrolled off to the left.

@@ -4,11 +4,11 @@
 
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
-#include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/food_checkout_page.h"
 #include "game/screens/organiser/food_entry_page.h"
+#include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
