@@ -23,18 +23,10 @@ namespace food_test {
 namespace {
 
 // Each text reads as its number, the formats keeping their arguments.
-constexpr const char* kTexts[] = {"16 0 Empty t4096",
-                                  "16 1 LoadClear t4097",
-                                  "16 2 Save t4098",
-                                  "16 3 About t4099",
-                                  "16 4 Allows t4100",
-                                  "16 5 Price t4101",
-                                  "38 3 Money M%.2f",
-                                  "38 4 Number N%d",
-                                  "38 15 Unit P%.2f",
-                                  "42 0 One L1 %d %.2f",
-                                  "42 1 Many L2 %d %.2f",
-                                  "42 2 NoCash t10754"};
+constexpr const char* kTexts[] = {
+    "16 0 Empty t4096",  "16 1 LoadClear t4097", "16 2 Save t4098",      "16 3 About t4099",
+    "16 4 Allows t4100", "16 5 Price t4101",     "38 3 Money M%.2f",     "38 4 Number N%d",
+    "38 15 Unit P%.2f",  "42 0 One L1 %d %.2f",  "42 1 Many L2 %d %.2f", "42 2 NoCash t10754"};
 
 std::vector<std::string> heard;
 

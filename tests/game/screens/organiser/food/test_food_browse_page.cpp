@@ -215,6 +215,15 @@ TEST_F(FoodBrowseTest, TheFirstActivationEmptiesTheCartAndLaterOnesKeepIt) {
     EXPECT_EQ(Cart().size(), 1u);
 }
 
+TEST_F(FoodBrowseTest, TheChosenItemDrawsItsPanelAndAmount) {
+    Open();
+    const size_t bare = Rendered(Page()).size();
+    Choose();
+    Page().AmountUp(nullptr);
+    EXPECT_GT(Rendered(Page()).size(), bare);
+    EXPECT_EQ(Page().lineCost, 2 * 40);
+}
+
 TEST_F(FoodBrowseTest, StocksGetTheModelsNamedAsTheirClumps) {
     Open();
     for (int stockId = 0; stockId <= 36; ++stockId)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/d3d9/im2d.h"
+
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
@@ -145,6 +150,41 @@ TEST_F(FoodCheckoutTest, StandingOrdersActOnTheSelectedShopOnlyWhenTicked) {
     Checkout().Update(0.0f);
     EXPECT_TRUE(First().orders.empty());
     EXPECT_EQ(Cart().size(), 1u);
+}
+
+}  // namespace
+}  // namespace food_test
+
+namespace food_test {
+namespace {
+
+// The stock icons drawn: 64-pixel squares in the icon column.
+int IconsDrawn(const std::vector<test::EngineCall>& draws, float pageX) {
+    int icons = 0;
+    for (const test::EngineCall& draw : draws) {
+        if (draw.vertices.empty()) continue;
+        float left = draw.vertices.front().x, right = left;
+        for (const RwDxIm2DVertex& v : draw.vertices) {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+        }
+        if (std::abs(left - (pageX + 46)) <= 1.0f && std::abs(right - left - 64) <= 1.0f) ++icons;
+    }
+    return icons;
+}
+
+TEST_F(FoodCheckoutTest, OnlyFiveLinesAreDrawnFromTheFirstShown) {
+    std::map<int, int> cart;
+    for (int id = 0; id < 7; ++id) cart[id] = 1;
+    Open(500, cart);
+    const float pageX = float(int(Checkout().anchorX));
+    EXPECT_EQ(IconsDrawn(Rendered(Checkout()), pageX), 5);
+    for (int i = 0; i < 4; ++i) driver->Fire(Checkout(), "scrollDown");
+    EXPECT_EQ(IconsDrawn(Rendered(Checkout()), pageX), 5);
+    Cart().erase(0);
+    Cart().erase(1);
+    Cart().erase(2);
+    EXPECT_EQ(IconsDrawn(Rendered(Checkout()), pageX), 2);
 }
 
 }  // namespace
