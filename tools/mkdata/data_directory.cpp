@@ -19,6 +19,7 @@
 #include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/pda_data.h"
+#include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_money_pages.h"
 #include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/pda_staff_pages.h"
@@ -192,6 +193,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 

@@ -45,7 +45,7 @@ bool WriteStock(const std::string& dir) {
                           {"level", Text(1 + id % 3)},
                           {"description", Numbered("A wholesale stock item, number ", id)},
                           {"allows", "Burgers and fries"},
-                          {"clump", Numbered("Food/Models/stock_", id)}}});
+                          {"clump", Mkdata_StockModel(id)}}});
     }
     return Write(dir, "Food/stocklist.xml", "stocklist", stock);
 }
@@ -301,6 +301,8 @@ constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
     "jamiedude", "cop",  "nurse", "rocker", "biker", "diva",      "gramp", "mimi"};
 
 }  // namespace
+
+std::string Mkdata_StockModel(int id) { return Numbered("Food/Models/stock_", id); }
 
 std::string Mkdata_ProductModel(int id, int which) {
     static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};

@@ -16,6 +16,10 @@ bool Mkdata_WriteGameTables(const std::string& dir);
 // first, second and third model ("" for none), a customer type's model (its
 // "path" is "Customers/Models/" + name + ".rws") and body texture.
 std::string Mkdata_ProductModel(int id, int which);
+// A stock's "clump": the frame name of its model in the wholesaler's stock
+// models file, which holds the first kMkdataStockModels stocks' models.
+std::string Mkdata_StockModel(int id);
+inline constexpr int kMkdataStockModels = 5;
 std::string Mkdata_CustomerModel(int type);
 std::string Mkdata_CustomerTexture(int type);
 // A general staff member's model file ("GeneralStaff/Models/..."): the last

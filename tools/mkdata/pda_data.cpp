@@ -8,6 +8,7 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
+#include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_page_writer.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +106,7 @@ bool Mkdata_WritePdaPages(const std::string& dir) {
     for (const PdaPageEntry& entry : kPdaPages) {
         if (HasOwnWriter(entry.id)) continue;
         const PdaPageSpec* own = Mkdata_AdvertisingReputationPage(entry.id);
+        if (!own) own = Mkdata_FoodPage(entry.id);
         if (own ? !Mkdata_WritePdaPage(dir, *own)
                 : !mkdata::WritePdaPage(dir, entry.animation, mkdata::PdaStandInLayout(entry.id)))
             return false;

@@ -266,6 +266,14 @@ bool WriteProducts(const fs::path& dir) {
            mkdata::WriteTexturePictures((dir / "Food/Textures").string(), textures, kTextureSide);
 }
 
+// The wholesaler's turning models of the first few stocks.
+bool WriteStockModels(const fs::path& dir) {
+    std::vector<std::vector<SceneWriter>> models;
+    for (int id = 0; id < kMkdataStockModels; ++id)
+        models.push_back(Model(Mkdata_StockModel(id), false));
+    return WriteModels(dir / "Food/Models/obj_food_stock.rws", models);
+}
+
 std::vector<mkdata::TextureSpec> CustomerTextures() {
     std::vector<mkdata::TextureSpec> textures;
     for (int type = 0; type < kMkdataCustomerCount; ++type)
@@ -465,9 +473,10 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
            WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
-           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
-           WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
-           WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);
+           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteStockModels(root) &&
+           WriteCustomers(root) && WriteHenchman(root) && WriteGeneralStaff(root) &&
+           WriteGirlModels(root) && WriteAccessoryModels(root) && WriteThoughtBubbles(root) &&
+           WriteShopTextures(root);
 }
 
 uint32_t Mkdata_DirtColour(int kind) { return 0x20C040u + 0x180000u * uint32_t(kind); }

@@ -5,6 +5,9 @@
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/advertising_page.h"
+#include "game/screens/organiser/food_browse_page.h"
+#include "game/screens/organiser/food_checkout_page.h"
+#include "game/screens/organiser/food_entry_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
@@ -45,6 +48,9 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::StaffProfile) return new (std::nothrow) StaffProfilePage();
     if (id == PdaPageId::StaffAllocation) return new (std::nothrow) StaffAllocationPage();
     if (id == PdaPageId::StaffDevelopment) return new (std::nothrow) StaffDevelopmentPage();
+    if (id == PdaPageId::FoodEnter) return new (std::nothrow) FoodEntryPage();
+    if (id == PdaPageId::FoodWholesale) return new (std::nothrow) FoodBrowsePage();
+    if (id == PdaPageId::FoodCheckout) return new (std::nothrow) FoodCheckoutPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }

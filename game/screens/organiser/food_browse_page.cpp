@@ -1,0 +1,424 @@
+#include "game/screens/organiser/food_browse_page.h"
+
+#include <iterator>
+
+#include "engine/world/clump.h"
+#include "framework/app/game_hooks.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/keyboard_device.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_names.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/pda_navigation.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/camera_pass.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/model/table_records.h"
+#include "game/screens/organiser/food_order.h"
+#include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/pda_screen.h"
+
+namespace {
+
+constexpr const char* kModelsFile = "Food/Models/obj_food_stock.rws";
+constexpr int kGroups = 5;
+constexpr int kTabOrder[kGroups] = {0, 1, 2, 3, 4};
+// The only stock a tutorial lets into the cart.
+constexpr int kTutorialStock = 36;
+constexpr int kStepBig = 10;
+constexpr int kRightButton = 2;
+constexpr int kTextWidth = 300;
+constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
+
+// Strip, arrows and slots, page pixels; the bounds are outside.
+constexpr float kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
+constexpr float kSlotTop = 103, kSlotBottom = 167;
+constexpr float kArrowTop = 104, kArrowBottom = 166;
+constexpr float kLeftArrowX0 = 106, kLeftArrowX1 = 134;
+constexpr float kRightArrowX0 = 412, kRightArrowX1 = 441;
+constexpr float kShopMarkX[4] = {29, 97, 165, 235};
+
+// Tab's order: the groups, the amount, the cart and the checkout.
+constexpr FocusButton kFocusButtons[] = {
+    {"prepackaged-btn", 3, false, "prepackaged"}, {"processed-btn", 3, false, "processed"},
+    {"inhouse-btn", 3, false, "inhouse"},         {"speciality-btn", 3, false, "speciality"},
+    {"condinments-btn", 3, false, "condinments"}, {"amountUp-btn", 3, false, "amountUp"},
+    {"amountDown-btn", 3, false, "amountDown"},   {"addToCart-btn", 3, false, "addToCart"},
+    {"checkout-btn", 3, false, "checkout"},
+};
+
+FoodCart* Cart() {
+    WholesaleCarts* carts = Wholesale_Carts();
+    return carts ? &carts->foodCart : nullptr;
+}
+
+int ShopNumber() {
+    const WholesaleCarts* carts = Wholesale_Carts();
+    return carts ? carts->foodShopNumber : 0;
+}
+
+bool Inside(float x, float y, float x0, float x1, float y0, float y1) {
+    return x > x0 && x < x1 && y > y0 && y < y1;
+}
+
+}  // namespace
+
+FoodBrowsePage::FoodBrowsePage() {
+    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+}
+
+FoodBrowsePage::~FoodBrowsePage() { ReleasePreviewModels(); }
+
+int FoodBrowsePage::GetID() { return PdaPageId::FoodWholesale; }
+
+bool FoodBrowsePage::Init() {
+    MenuPage::Init();
+    if (previewModels.empty()) LoadPreviewModels();
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return true;
+}
+
+void FoodBrowsePage::LoadPreviewModels() {
+    RWSfile* file = RWSfile::Load(kModelsFile, 0);
+    if (!file) return;
+    for (RpClump* clump : file->clumps) {
+        const char* name = clump ? GetXformName(clump->xform) : "";
+        for (int stockId = 0; stockId <= kLastStockId; ++stockId) {
+            const StockDef* def = FindStockDef(stockId);
+            if (!def || def->clump.empty() || def->clump != name || previewModels.count(stockId))
+                continue;
+            if (RpClump* copy = RpClump_Clone(clump)) previewModels[stockId] = copy;
+        }
+    }
+    file->Release();
+}
+
+void FoodBrowsePage::ReleasePreviewModels() {
+    for (auto& [stockId, model] : previewModels) RpClump_Destroy(model);
+    previewModels.clear();
+}
+
+bool FoodBrowsePage::Cleanup() {
+    ReleasePreviewModels();
+    return MenuPage::Cleanup();
+}
+
+bool FoodBrowsePage::OnResize(int width, int height) {
+    if (!active) return true;
+    WholesalePage::OnResize(width, height);
+    const int x = RwFloat_ToInt<int>(anchorX), y = RwFloat_ToInt<int>(anchorY);
+    stripTarget.CreateWithClip({x + int(kStripX), y + int(kStripY), int(kStripW), int(kStripH)},
+                               0.1f, 100.0f);
+    return true;
+}
+
+bool FoodBrowsePage::OnActivate(bool active) {
+    if (active) {
+        LoadFonts();
+        ResetItem();
+        strip.Reset();
+        listed.clear();
+        if (Wholesale_IsTutorialNumber(1)) {
+            const Company* company = GetGame().company.get();
+            Shop* first = company && company->city ? company->city->FindShopByView(0) : nullptr;
+            if (first) SetSelectedShop(first);
+            if (WholesaleCarts* carts = Wholesale_Carts()) carts->SetFoodShopNumber(1);
+        }
+        if (!player) {
+            if (!LoadOnce(PdaPage_Animation(PdaPageId::FoodWholesale))) return false;
+            if (FoodCart* cart = Cart()) cart->clear();
+        }
+    } else {
+        ReleaseFonts();
+    }
+    this->active = active;
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return MenuPage::OnActivate(active);
+}
+
+void FoodBrowsePage::RegisterHandlers(Rt2dPlayer*) {
+    BindLabel("prepackaged", &FoodBrowsePage::ShowGroup<0>);
+    BindLabel("processed", &FoodBrowsePage::ShowGroup<1>);
+    BindLabel("inhouse", &FoodBrowsePage::ShowGroup<2>);
+    BindLabel("speciality", &FoodBrowsePage::ShowGroup<3>);
+    BindLabel("condinments", &FoodBrowsePage::ShowGroup<4>);
+    BindLabel("amountUp", &FoodBrowsePage::AmountUp);
+    BindLabel("amountDown", &FoodBrowsePage::AmountDown);
+    BindLabel("addToCart", &FoodBrowsePage::AddToFoodCart);
+    BindLabel("checkout", &FoodBrowsePage::GoToFoodCheckout);
+    BindLabel("saveOrder", &FoodBrowsePage::AskOrder<1>);
+    BindLabel("loadOrder", &FoodBrowsePage::AskOrder<2>);
+    BindLabel("clearOrder", &FoodBrowsePage::AskOrder<3>);
+    for (const char* label : {"rProcessed", "rAmountUp", "rAmountDown", "rAddToCart", "rCheckout",
+                              "rPrepackaged", "rCondiments", "rSpeciality", "rInhouse"})
+        BindLabel(label, &FoodBrowsePage::RollOverSound);
+}
+
+void FoodBrowsePage::ResetItem() {
+    currentItem = -1;
+    amount = 0;
+    lineCost = 0;
+    itemName.clear();
+    description.clear();
+    allows.clear();
+}
+
+bool FoodBrowsePage::StockIsUsable(int stockId) {
+    const Shop* shop = FoodOrder_WholesalerShop(ShopNumber());
+    if (!shop) return false;
+    for (int product = 0; product < GameTables::kShopProductCount; ++product) {
+        const ProductDef* def = GetProductDef(product);
+        if (!def) continue;
+        bool uses = false;
+        for (int i = 0; i < ProductDef::kIngredientSlots && !uses; ++i)
+            uses = def->GetIngredient(i) == stockId;
+        if (uses && shop->CountMakeable(product, true) != 0) return true;
+    }
+    return false;
+}
+
+void FoodBrowsePage::ShowFoodGroup(int group) {
+    listed.clear();
+    ResetItem();
+    strip.Reset();
+    PdaPlaySelectedBeep();
+    const Shop* selected = GetSelectedShop();
+    const PdaScreen* organiser = GetOrganiser();
+    for (int stockId = 0; selected && organiser && stockId <= kLastStockId; ++stockId) {
+        const StockDef* def = FindStockDef(stockId);
+        if (def && def->level <= selected->level && organiser->Textures().StockIcon(stockId) &&
+            def->category == group && StockIsUsable(stockId))
+            listed.push_back(stockId);
+    }
+    if (listed.empty()) {
+        Ask(box, kEmptyGroupText, false);
+        questionPending = true;
+    }
+}
+
+void FoodBrowsePage::SelectFoodItem(int slot, bool decrement) {
+    const int index = slot - strip.position;
+    if (index < 0 || index >= int(listed.size())) return;
+    const int stockId = listed[size_t(index)];
+    if (stockId != currentItem) {
+        const FoodCart* cart = Cart();
+        const auto line = cart ? cart->find(stockId) : FoodCart::const_iterator();
+        amount = cart && line != cart->end() ? line->second : 1;
+    } else if (Wholesale_ShiftHeld()) {
+        if (decrement && amount >= kStepBig) amount -= kStepBig;
+        if (!decrement && amount < kMostAmount - kStepBig) amount += kStepBig;
+    } else {
+        if (decrement && amount != 0) --amount;
+        if (!decrement && amount < kMostAmount - 1) ++amount;
+    }
+    currentItem = stockId;
+    const StockDef* def = FindStockDef(stockId);
+    itemName = def ? def->name : std::u16string();
+    const int previousFont = Font_Select(textFont);
+    Text_SetScale(1.0f);
+    description.clear();
+    allows.clear();
+    if (def) Text_Wrap(description, def->description.c_str(), kTextWidth);
+    if (def && !def->allows.empty()) Text_Wrap(allows, def->allows.c_str(), kTextWidth);
+    Font_Select(previousFont);
+}
+
+void FoodBrowsePage::AmountUp(Rt2dMessage*) {
+    if (currentItem < 0) return;
+    PdaPlaySelectedBeep();
+    if (Wholesale_ShiftHeld()) {
+        if (amount < kMostAmount - kStepBig) amount += kStepBig;
+    } else if (amount < kMostAmount) {
+        ++amount;
+    }
+}
+
+void FoodBrowsePage::AmountDown(Rt2dMessage*) {
+    if (currentItem < 0 || amount <= 0) return;
+    PdaPlaySelectedBeep();
+    if (Wholesale_ShiftHeld()) {
+        if (amount > kStepBig - 1) amount -= kStepBig;
+    } else {
+        --amount;
+    }
+}
+
+void FoodBrowsePage::AddToFoodCart(Rt2dMessage*) {
+    if (amount == 0 || currentItem < 0) return;
+    if (IsTutorialGame() && currentItem != kTutorialStock) return;
+    if (FoodCart* cart = Cart()) (*cart)[currentItem] = amount;
+    ResetItem();
+    PdaPlaySelectedBeep();
+}
+
+void FoodBrowsePage::GoToFoodCheckout(Rt2dMessage*) {
+    const FoodCart* cart = Cart();
+    if (IsTutorialGame() && (!cart || cart->empty())) return;
+    PdaPlaySelectedBeep();
+    PdaGoToPage(PdaPageId::FoodCheckout, true);
+    Wholesale_Notify("BuyRuradaro");
+}
+
+template <int Action>
+void FoodBrowsePage::AskOrder(Rt2dMessage*) {
+    Ask(box, Action == 1 ? kSaveText : kLoadOrClearText, true);
+    questionPending = true;
+    pendingAction = Action;
+}
+
+void FoodBrowsePage::RunOrder(int action) {
+    FoodCart* cart = Cart();
+    if (cart) FoodOrder_Run(action, *cart);
+    if (action == 1 || action == 2) {
+        ResetItem();
+        strip.Reset();
+    }
+}
+
+void FoodBrowsePage::LeftArrow() {
+    if (strip.PressLeft()) PdaPlaySelectedBeep();
+}
+
+void FoodBrowsePage::RightArrow() {
+    if (strip.ScrollRight(int(listed.size()))) PdaPlaySelectedBeep();
+}
+
+bool FoodBrowsePage::Update(float dt) {
+    if (questionPending) {
+        if (box.TakeTicked()) {
+            questionPending = false;
+            RunOrder(pendingAction);
+            pendingAction = 0;
+        } else if (box.TakeCrossed()) {
+            questionPending = false;
+            pendingAction = 0;
+        }
+    }
+    if (strip.Advance(dt, int(listed.size()))) PdaPlaySelectedBeep();
+    return MenuPage::Update(dt);
+}
+
+bool FoodBrowsePage::PressAt(int x, int y, bool right) {
+    const float px = float(x) - IntX(), py = float(y) - IntY();
+    if (Inside(px, py, kLeftArrowX0, kLeftArrowX1, kArrowTop, kArrowBottom)) {
+        LeftArrow();
+        return true;
+    }
+    if (Inside(float(x) - anchorX, float(y) - anchorY, kRightArrowX0, kRightArrowX1, kArrowTop,
+               kArrowBottom)) {
+        RightArrow();
+        return true;
+    }
+    for (int slot = 0; slot < FoodStrip::kShown; ++slot) {
+        const float left = kStripX + 67.0f * float(slot);
+        if (!Inside(px, py, left, left + 66.0f, kSlotTop, kSlotBottom)) continue;
+        PdaPlaySelectedBeep();
+        SelectFoodItem(slot, right);
+        return true;
+    }
+    return false;
+}
+
+bool FoodBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                             int released) {
+    if (pressed && mouse && PressAt(mouse->GetX(), mouse->GetY(), pressed == kRightButton))
+        return true;
+    if (released && strip.Release()) return true;
+    return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
+}
+
+void FoodBrowsePage::ShowTab(int step) {
+    tabIndex = (tabIndex + step + kGroups) % kGroups;
+    ShowFoodGroup(kTabOrder[tabIndex]);
+}
+
+bool FoodBrowsePage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
+    if (!down) {
+        strip.Release();
+        return true;
+    }
+    if (key == KeyCode::Left) LeftArrow();
+    if (key == KeyCode::Right) RightArrow();
+    if (key == KeyCode::Down) ShowTab(1);
+    if (key == KeyCode::Up) ShowTab(-1);
+    if (key == KeyCode::Tab || key == KeyCode::Enter) MenuPage::OnKey(keyboard, key, down);
+    return true;
+}
+
+RpClump* FoodBrowsePage::PreviewModel(int stockId) const {
+    const auto found = previewModels.find(stockId);
+    return found == previewModels.end() ? nullptr : found->second;
+}
+
+void FoodBrowsePage::DrawStrip() {
+    const PdaScreen* organiser = GetOrganiser();
+    if (!organiser || !stripTarget.Begin(camera)) return;
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (RwTex* icon = organiser->Textures().StockIcon(listed[i]))
+            DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, icon, 255, nullptr, 0, 0, 1, 1,
+                             nullptr);
+    stripTarget.End(camera);
+}
+
+void FoodBrowsePage::DrawItemPanel() {
+    const StockDef* def = FindStockDef(currentItem);
+    if (!def) return;
+    const float x = anchorX, top = IntY();
+    Text_SetAlign(0);
+    Font_Select(titleFont);
+    Text_SetColourRgba(kOrange);
+    Text_Print(x + 120, top + 190, itemName.c_str());
+    float y = top + 190 + Text_GetHeight(itemName.c_str(), nullptr);
+    const auto line = [&](const std::u16string& text, bool orange) {
+        if (orange)
+            Text_SetColourRgba(kOrange);
+        else
+            Text_SetColour(255, 255, 255, 255);
+        Text_Print(x + 135, y, text.c_str());
+        y += Text_GetHeight(text.c_str(), nullptr);
+    };
+    Font_Select(textFont);
+    line(Unicode::GetText(4099), true);
+    line(description, false);
+    if (!allows.empty()) {
+        line(Unicode::GetText(4100), true);
+        line(allows, false);
+    }
+    line(Unicode::GetText(4101), true);
+    y += 15;
+    line(Unicode::GetText(9743, double(def->value) / 100.0), false);
+    Font_Select(titleFont);
+    const std::u16string amountText = Unicode::GetText(9732, amount);
+    Text_Print(x + 320 - Text_GetWidth(amountText.c_str()), anchorY + 445, amountText.c_str());
+    lineCost = int64_t(def->value) * amount;
+    const std::u16string cost = Unicode::GetText(9731, double(lineCost) / 100.0);
+    Text_Print(x + 550 - Text_GetWidth(cost.c_str()), top + 519, cost.c_str());
+}
+
+bool FoodBrowsePage::Render() {
+    if (!MenuPage::Render()) return false;
+    DrawStrip();
+    CameraPass(camera, [&] {
+        const int previousFont = Font_Select(textFont);
+        DrawItemPanel();
+        const int shop = ShopNumber();
+        const PdaScreen* organiser = GetOrganiser();
+        if (organiser && shop >= 1 && shop <= 4)
+            if (RwTex* mark = organiser->Textures().wholesaleShopButtons[size_t(shop - 1)])
+                DrawTexturedRect(anchorX + kShopMarkX[shop - 1], anchorY + 514, 62, 47, mark, 255,
+                                 nullptr, 0, 0, 1, 1, nullptr);
+        Font_Select(previousFont);
+    });
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The food wholesaler's browse page (0x8012): a group of stock items in a
+// scrolling strip, the chosen item with its texts, an amount put into the
+// cart, and the selected shop's standing order.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/scene/render_target.h"
+#include "framework/ui/popup_box.h"
+#include "game/screens/organiser/food_strip.h"
+#include "game/screens/organiser/wholesale_page.h"
+
+struct RpClump;
+
+class FoodBrowsePage : public WholesalePage {
+public:
+    static constexpr int kEmptyGroupText = 4096;
+    static constexpr int kLoadOrClearText = 4097;
+    static constexpr int kSaveText = 4098;
+    static constexpr int kMostAmount = 1000;
+
+    FoodBrowsePage();
+    ~FoodBrowsePage() override;
+
+    int GetID() override;
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnActivate(bool active) override;
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+    void RegisterHandlers(Rt2dPlayer* player) override;
+
+    void ShowFoodGroup(int group);
+    // A press on strip slot 0..3; decrement for the right button.
+    void SelectFoodItem(int slot, bool decrement);
+    void AmountUp(Rt2dMessage*);
+    void AmountDown(Rt2dMessage*);
+    void AddToFoodCart(Rt2dMessage*);
+    void GoToFoodCheckout(Rt2dMessage*);
+    // Whether a product the wholesaler's shop can make uses the stock.
+    static bool StockIsUsable(int stockId);
+    // The stock's own turning model, cloned from the models file; null without one.
+    RpClump* PreviewModel(int stockId) const;
+
+    std::map<int, RpClump*> previewModels;
+    std::vector<int> listed;
+    FoodStrip strip;
+    int tabIndex = 0;
+    RenderTarget stripTarget;
+    int currentItem = -1;
+    int amount = 0;
+    int64_t lineCost = 0;
+    bool questionPending = false;
+    std::u16string itemName;
+    std::u16string description;
+    std::u16string allows;
+    int pendingAction = 0;
+    PopupBox box;
+
+private:
+    void ResetItem();
+    void LoadPreviewModels();
+    void ReleasePreviewModels();
+    void RunOrder(int action);
+    void LeftArrow();
+    void RightArrow();
+    // The pointer over an arrow or a slot, as a press would handle it.
+    bool PressAt(int x, int y, bool right);
+    void ShowTab(int step);
+    template <int Group>
+    void ShowGroup(Rt2dMessage*) {
+        ShowFoodGroup(Group);
+    }
+    template <int Action>
+    void AskOrder(Rt2dMessage*);
+    void DrawStrip();
+    void DrawItemPanel();
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// The food wholesaler's checkout (0x8014): the cart line by line, dropping
+// lines, the selected shop's standing order, and the purchase that pays and
+// stocks the wholesaler's shop at once. Leaving empties the cart and goes
+// back to the city.
+
+#include <cstdint>
+
+#include "framework/ui/popup_box.h"
+#include "game/screens/organiser/wholesale_page.h"
+
+class FoodCheckoutPage : public WholesalePage {
+public:
+    static constexpr int kLinesShown = 5;
+    static constexpr int kOneText = 10752;
+    static constexpr int kManyText = 10753;
+    static constexpr int kMoneyText = 9731;
+    static constexpr int kNoCashText = 10754;
+
+    FoodCheckoutPage();
+
+    int GetID() override;
+    bool Cleanup() override { return true; }
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnActivate(bool active) override;
+    bool OnKey(KeyboardDevice*, int, bool) override { return true; }
+    void RegisterHandlers(Rt2dPlayer* player) override;
+
+    void PurchaseFood(Rt2dMessage*);
+    void LeaveFoodWholesaler(Rt2dMessage*);
+    void RecomputeTotal();
+
+    PopupBox refusalBox;
+    // FoodShopNumber as the page was opened.
+    int shopNumber = 0;
+    int firstLine = 0;
+    int selectedStock = -1;
+    int64_t total = 0;
+    int pendingAction = 0;
+    PopupBox questionBox;
+
+private:
+    void Back(Rt2dMessage*);
+    void ScrollUp(Rt2dMessage*);
+    void ScrollDown(Rt2dMessage*);
+    template <int Pane>
+    void SelectPane(Rt2dMessage*);
+    void Remove(Rt2dMessage*);
+    template <int Action>
+    void AskOrder(Rt2dMessage*);
+    void Ignore(Rt2dMessage*) {}
+    void DrawLines() const;
+    void DrawShopMark() const;
+};

@@ -1,0 +1,51 @@
+#include "game/screens/organiser/food_order.h"
+
+#include "framework/ui/menu_globals.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_tables.h"
+#include "game/model/shop.h"
+#include "game/model/table_records.h"
+
+Shop* FoodOrder_WholesalerShop(int shopNumber) {
+    const Company* company = GetGame().company.get();
+    if (!company || !company->city || shopNumber < 1) return nullptr;
+    return company->city->FindShopByView(shopNumber - 1);
+}
+
+int32_t FoodOrder_UnitValue(int stockId) {
+    const StockDef* def = FindStockDef(stockId);
+    return def ? def->value : 0;
+}
+
+int64_t FoodOrder_Total(const FoodCart& cart) {
+    int64_t total = 0;
+    for (const auto& [stockId, quantity] : cart)
+        total += int64_t(quantity) * FoodOrder_UnitValue(stockId);
+    return total;
+}
+
+void FoodOrder_Save(const FoodCart& cart) {
+    Shop* shop = GetSelectedShop();
+    if (!shop) return;
+    shop->orders.clear();
+    for (const auto& [stockId, quantity] : cart) shop->SetOrderedQuantity(stockId, quantity);
+}
+
+void FoodOrder_Load(FoodCart& cart) {
+    cart.clear();
+    const Shop* shop = GetSelectedShop();
+    if (!shop) return;
+    for (int stockId = 0; stockId <= kLastStockId; ++stockId)
+        if (const int32_t quantity = shop->GetOrderedQuantity(stockId)) cart[stockId] = quantity;
+}
+
+void FoodOrder_Clear() {
+    if (Shop* shop = GetSelectedShop()) shop->orders.clear();
+}
+
+void FoodOrder_Run(int action, FoodCart& cart) {
+    if (action == 1) FoodOrder_Save(cart);
+    if (action == 2) FoodOrder_Load(cart);
+    if (action == 3) FoodOrder_Clear();
+}

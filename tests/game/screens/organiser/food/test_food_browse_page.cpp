@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "framework/app/key_codes.h"
+#include "framework/ui/menu_globals.h"
+#include "game/fakes/fake_game.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/shop.h"
+#include "tests/game/screens/organiser/food/food_fixture.h"
+
+namespace food_test {
+namespace {
+
+// Stock n: group n % 5, level 1 + n % 3. Stock 0 is group 0, level 1.
+constexpr int kStock = 0;
+
+class FoodBrowseTest : public FoodPageTest {
+protected:
+    // Shop 1 selected and served, level 1, its products using stock 0 makeable.
+    void Open(bool install = true) {
+        BuildModel({3000000, {}, {{0, 1, 0}, {1, 1, 1}}, {}, {}});
+        SetSelectedShop(&Served());
+        organiser->Carts().SetFoodShopNumber(1);
+        if (install) InstallFor(Served(), ProductUsing(kStock));
+        OpenAt(kBrowse);
+    }
+    Shop& Served() { return OwnShop({0, 1, 0}); }
+    FoodBrowsePage& Page() { return Browse(); }
+    // Group 0 shown and stock 0 made current by a press on its slot.
+    void Choose() {
+        Page().ShowFoodGroup(0);
+        ASSERT_FALSE(Page().listed.empty());
+        ASSERT_EQ(Page().listed.front(), kStock);
+        Page().SelectFoodItem(0, false);
+    }
+    void Press(int times, bool right = false) {
+        for (int i = 0; i < times; ++i) Page().SelectFoodItem(0, right);
+    }
+    void Shift(bool down) { driver->KeyEvent(KeyCode::LeftShift, down); }
+};
+
+TEST_F(FoodBrowseTest, AmountsStepByPressAndButtonWithinTheirBounds) {
+    Open();
+    Choose();
+    EXPECT_EQ(Page().amount, 1);
+    Press(1000);
+    EXPECT_EQ(Page().amount, 999);
+    Page().AmountUp(nullptr);
+    Page().AmountUp(nullptr);
+    EXPECT_EQ(Page().amount, 1000);
+    Shift(true);
+    Press(1, true);
+    EXPECT_EQ(Page().amount, 990);
+    Page().AmountUp(nullptr);  // only below 990
+    EXPECT_EQ(Page().amount, 990);
+    Page().AmountDown(nullptr);
+    EXPECT_EQ(Page().amount, 980);
+    Shift(false);
+    Page().amount = 0;
+    Press(1, true);
+    EXPECT_EQ(Page().amount, 0);
+    Page().AmountDown(nullptr);
+    EXPECT_EQ(Page().amount, 0);
+}
+
+TEST_F(FoodBrowseTest, WithoutACurrentItemTheAmountButtonsDoNothing) {
+    Open();
+    const int beeps = Beeps();
+    Page().AmountUp(nullptr);
+    Page().AmountDown(nullptr);
+    EXPECT_EQ(Page().amount, 0);
+    EXPECT_EQ(Beeps(), beeps);
+}
+
+TEST_F(FoodBrowseTest, AnItemInTheCartStartsAtItsQuantityAndAddingReplacesIt) {
+    Open();
+    Cart()[kStock] = 7;
+    Choose();
+    EXPECT_EQ(Page().amount, 7);
+    Page().amount = 3;
+    ASSERT_TRUE(driver->Fire(Page(), "addToCart"));
+    EXPECT_EQ(Cart().at(kStock), 3);
+    EXPECT_EQ(Page().currentItem, -1);
+    EXPECT_EQ(Page().amount, 0);
+    EXPECT_TRUE(Page().itemName.empty());
+    // Nothing at 0.
+    Page().SelectFoodItem(0, false);
+    Page().amount = 0;
+    driver->Fire(Page(), "addToCart");
+    EXPECT_EQ(Cart().at(kStock), 3);
+}
+
+TEST_F(FoodBrowseTest, ATutorialTakesOnlyStock36AndNoCheckoutOfAnEmptyCart) {
+    FakeGame_Setup().gameType = 2;
+    Open();
+    MenuPage::AllowedButtons() = {"addToCart", "checkout"};
+    Choose();
+    driver->Fire(Page(), "addToCart");
+    EXPECT_TRUE(Cart().empty());
+    driver->Fire(Page(), "checkout");
+    EXPECT_EQ(History().back(), kBrowse);
+    Page().currentItem = 36;
+    Page().amount = 2;
+    driver->Fire(Page(), "addToCart");
+    EXPECT_EQ(Cart(), (std::map<int, int>{{36, 2}}));
+    driver->Fire(Page(), "checkout");
+    EXPECT_EQ(History().back(), kCheckout);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"BuyRuradaro"}));
+}
+
+TEST_F(FoodBrowseTest, ReturnOnAButtonTheTutorialDoesNotAllowAddsNothing) {
+    FakeGame_Setup().gameType = 2;
+    GetGame().company->settings.scenarioNumber = 1;
+    Open();
+    MenuPage::AllowedButtons() = {"checkout"};
+    Page().currentItem = 36;
+    Page().amount = 2;
+    for (int i = 0; i < 8; ++i) driver->Tab();  // the cart's button
+    driver->Return();
+    EXPECT_TRUE(Cart().empty());
+    EXPECT_EQ(Page().amount, 2);
+}
+
+TEST_F(FoodBrowseTest, ListingNeedsTheShopItsViewAndAMakeableProduct) {
+    const struct {
+        const char* name;
+        bool install;
+        bool selected;
+        int shopNumber;
+        bool listed;
+    } cases[] = {
+        {"all there", true, true, 1, true},
+        {"no appliance", false, true, 1, false},
+        {"no selected shop", true, false, 1, false},
+        {"no view of the number", true, true, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(false);
+        std::fill(Served().slotState.begin(), Served().slotState.end(), SlotState::Empty);
+        if (c.install) InstallFor(Served(), ProductUsing(kStock));
+        SetSelectedShop(c.selected ? &Served() : nullptr);
+        organiser->Carts().SetFoodShopNumber(c.shopNumber);
+        Page().box.Reset();
+        Page().ShowFoodGroup(0);
+        const bool found =
+            std::find(Page().listed.begin(), Page().listed.end(), kStock) != Page().listed.end();
+        EXPECT_EQ(found, c.listed);
+        if (Page().listed.empty()) {
+            EXPECT_EQ(BoxText(Page().box), u"t4096");
+            EXPECT_TRUE(Page().questionPending);
+        }
+    }
+}
+
+TEST_F(FoodBrowseTest, AnItemAboveTheShopsLevelOrOfAnotherGroupIsNotListed) {
+    Open();
+    for (int product = 0; product < 44; ++product) InstallFor(Served(), product);
+    for (int group = 0; group < 5; ++group) {
+        Page().box.Reset();
+        Page().ShowFoodGroup(group);
+        for (int stockId : Page().listed) {
+            EXPECT_EQ(stockId % 5, group);
+            EXPECT_EQ(stockId % 3, 0) << "level above the shop's: " << stockId;
+        }
+    }
+}
+
+TEST_F(FoodBrowseTest, OrdersRunOnTheTickAndSaveAndLoadResetTheItem) {
+    Open();
+    Served().orders = {{3, 9}};
+    Cart() = {};
+    Choose();
+    driver->Fire(Page(), "saveOrder");
+    ASSERT_TRUE(driver->AnswerPopup(true));
+    Page().Update(0.0f);
+    EXPECT_TRUE(Served().orders.empty());
+    EXPECT_EQ(Page().currentItem, -1);
+
+    Served().orders = {{3, 9}, {4, 1}};
+    Cart() = {{1, 1}};
+    driver->Fire(Page(), "loadOrder");
+    ASSERT_TRUE(driver->AnswerPopup(false));
+    Page().Update(0.0f);
+    EXPECT_EQ(Cart(), (std::map<int, int>{{1, 1}}));
+    driver->Fire(Page(), "loadOrder");
+    ASSERT_TRUE(driver->AnswerPopup(true));
+    Page().Update(0.0f);
+    EXPECT_EQ(Cart(), (std::map<int, int>{{3, 9}, {4, 1}}));
+
+    driver->Fire(Page(), "clearOrder");
+    ASSERT_TRUE(driver->AnswerPopup(true));
+    Page().Update(0.0f);
+    EXPECT_TRUE(Served().orders.empty());
+    EXPECT_EQ(Cart().size(), 2u);
+}
+
+TEST_F(FoodBrowseTest, UpAndDownCycleTheGroups) {
+    Open();
+    driver->Key(KeyCode::Up);
+    EXPECT_EQ(Page().tabIndex, 4);
+    driver->Key(KeyCode::Down);
+    driver->Key(KeyCode::Down);
+    EXPECT_EQ(Page().tabIndex, 1);
+}
+
+TEST_F(FoodBrowseTest, TheFirstActivationEmptiesTheCartAndLaterOnesKeepIt) {
+    BuildModel({3000000, {}, {{0, 1, 0}}, {}, {}});
+    Cart() = {{1, 1}};
+    OpenAt(kBrowse);
+    EXPECT_TRUE(Cart().empty());
+    Cart() = {{1, 1}};
+    ASSERT_TRUE(organiser->GoToPage(kCheckout, kBrowse));
+    ASSERT_TRUE(organiser->GoToPage(kBrowse, kCheckout));
+    EXPECT_EQ(Cart().size(), 1u);
+}
+
+TEST_F(FoodBrowseTest, TheChosenItemDrawsItsPanelAndAmount) {
+    Open();
+    const size_t bare = Rendered(Page()).size();
+    Choose();
+    Page().AmountUp(nullptr);
+    EXPECT_GT(Rendered(Page()).size(), bare);
+    EXPECT_EQ(Page().lineCost, 2 * 40);
+}
+
+TEST_F(FoodBrowseTest, StocksGetTheModelsNamedAsTheirClumps) {
+    Open();
+    for (int stockId = 0; stockId <= 36; ++stockId)
+        EXPECT_EQ(Page().PreviewModel(stockId) != nullptr, stockId < 5) << stockId;
+}
+
+TEST(FoodStripTest, AHeldArrowStepsUntilTheEndAndAReleaseStopsIt) {
+    constexpr float kStepTime = FoodStrip::kStep / FoodStrip::kSpeed;
+    FoodStrip strip;
+    // Right to the end of six items: two steps, the held arrow repeating.
+    EXPECT_TRUE(strip.ScrollRight(6));
+    EXPECT_EQ(strip.position, -1);
+    EXPECT_FALSE(strip.Advance(kStepTime * 0.5f, 6));
+    EXPECT_TRUE(strip.Advance(kStepTime * 0.5f, 6));
+    EXPECT_EQ(strip.position, -2);
+    EXPECT_FALSE(strip.Advance(kStepTime, 6));
+    EXPECT_EQ(strip.position, -2);
+    EXPECT_FALSE(strip.Running());
+    // Back left: released after the first step.
+    EXPECT_TRUE(strip.Release());  // the right flag, the left one clear
+    EXPECT_TRUE(strip.PressLeft());
+    EXPECT_EQ(strip.position, -1);
+    EXPECT_TRUE(strip.Release());
+    EXPECT_FALSE(strip.Advance(kStepTime, 6));
+    EXPECT_EQ(strip.position, -1);
+    EXPECT_FALSE(strip.Release());
+    // Four or fewer items never scroll.
+    FoodStrip still;
+    EXPECT_FALSE(still.ScrollRight(4));
+    EXPECT_FALSE(still.PressLeft());
+    EXPECT_EQ(still.position, 0);
+}
+
+}  // namespace
+}  // namespace food_test
