@@ -22,7 +22,7 @@ struct PdaButtonSpec {
     // looks (the second and third figures).
     bool focusAsSecondBox = false;
     // Sent as the left button goes down over the button (a drag's start).
-    std::vector<std::string> pressLabels;
+    std::vector<std::string> pressLabels = {};
 };
 
 struct PdaPageSpec {

@@ -194,7 +194,9 @@ TEST_F(RatPackTest, RatsThatMeetDashTurnPauseOrStepAsideByTheirPlacesAndDraws) {
         EXPECT_EQ(first->state, c.firstAfter);
         EXPECT_EQ(second->state, c.secondAfter);
         // The front one of two running the same way is put back a unit.
-        if (!c.headOn) EXPECT_NEAR(first->frame.pos.x, before - 1.0f, 1e-3f);
+        if (!c.headOn) {
+            EXPECT_NEAR(first->frame.pos.x, before - 1.0f, 1e-3f);
+        }
     }
 }
 

@@ -24,10 +24,6 @@ struct ReadCase {
     int32_t pauseLine;
 };
 
-void PrintTo(const CreditText& line, std::ostream* out) {
-    *out << '"' << line.text << "\" font " << int(line.font);
-}
-
 TEST(CreditsReader, LinesTakeTheirLookFromTheirStartAndThePauseMarkIsNotShown) {
     const std::string longLine(1500, 'x');
     const ReadCase cases[] = {

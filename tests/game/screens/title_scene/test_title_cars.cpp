@@ -207,7 +207,9 @@ TEST_F(TitleSceneTest, TheEngineIsFullAtTheCameraAndSilentAtTheReferenceDistance
         SetXformWorldMatrix(s.Camera()->object.xform, &m, RW_COMBINE_REPLACE);
         Run(0.05f);
         EXPECT_NEAR(car.engine ? sounds.loaded[0]->volume : -1.0f, c.volume, 1e-3f);
-        if (c.reference > 0.0f) EXPECT_NEAR(s.ReferenceDistance(), c.reference, 1e-2f);
+        if (c.reference > 0.0f) {
+            EXPECT_NEAR(s.ReferenceDistance(), c.reference, 1e-2f);
+        }
     }
     road->Release();
 }

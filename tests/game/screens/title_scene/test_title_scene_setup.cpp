@@ -183,7 +183,9 @@ TEST_F(TitleSceneTest, TheClothesComeOffWithTheSecondCheat) {
         const int32_t drawables = RpClump_CountDrawables(s.Girl()->clump);
         if (c.removeAfter) s.RemoveGirlClothes();
         EXPECT_EQ(ClothesOn(s.Girl()), c.clothes);
-        if (c.removeAfter) EXPECT_EQ(RpClump_CountDrawables(s.Girl()->clump), drawables - 1);
+        if (c.removeAfter) {
+            EXPECT_EQ(RpClump_CountDrawables(s.Girl()->clump), drawables - 1);
+        }
         Run(1.0f);
         scene.reset();
     }

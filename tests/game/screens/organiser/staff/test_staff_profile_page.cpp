@@ -103,7 +103,9 @@ TEST_F(ProfileTest, AWorkingMemberLeavesTheSceneOfHerShop) {
         for (const std::string& line : FakeLog_Lines())
             if (line.rfind("ShopScene", 0) == 0) lines.push_back(line);
         EXPECT_EQ(lines, c.scene);
-        if (scene) EXPECT_TRUE(scene->workers.empty());
+        if (scene) {
+            EXPECT_TRUE(scene->workers.empty());
+        }
     }
 }
 

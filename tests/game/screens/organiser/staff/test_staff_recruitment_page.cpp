@@ -104,7 +104,9 @@ TEST_F(RecruitmentTest, ASalaryChangesOnlyOnceSheIsHired) {
         ASSERT_TRUE(organiser->GoToPage(kRecruitment, kMain));
         ASSERT_TRUE(test::PageDriver::Fire(Recruitment(), c.label));
         EXPECT_EQ(BoxText(Recruitment().box), c.text);
-        if (c.kind == kGirls) EXPECT_EQ(Girl(id).salary, c.salary);
+        if (c.kind == kGirls) {
+            EXPECT_EQ(Girl(id).salary, c.salary);
+        }
         driver->AnswerPopup(true);
     }
 }
