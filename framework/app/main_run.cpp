@@ -64,11 +64,8 @@ bool MainFramework::BuildScreens() {
             screen->OnActivate(true);
             screen->visible = false;
         }
-        if (entry.id == ScreenId::PopupQueue) {
-            popupQueue_ = screen;
-            screen->active = false;
-            screen->visible = false;
-        }
+        // The queue's Init shows it: it draws and takes input on top.
+        if (entry.id == ScreenId::PopupQueue) popupQueue_ = screen;
         screens->AddChild(screen);
     }
     return true;

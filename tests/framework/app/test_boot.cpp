@@ -30,13 +30,17 @@ size_t IndexOf(const std::string& line) {
     return static_cast<size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
 }
 
-// The real popup queue with its start and its end in the fakes' log.
+// The real popup queue with its start, frames and end in the fakes' log.
 class RecordedQueue : public PopupQueue {
 public:
     ~RecordedQueue() override { FakeLog_Add("13 deleted"); }
     bool Init() override {
         FakeLog_Add("13 Init");
         return PopupQueue::Init();
+    }
+    bool Render() override {
+        FakeLog_Add("13 Render");
+        return PopupQueue::Render();
     }
 };
 
@@ -98,6 +102,9 @@ TEST_F(ShellTest, RunBuildsTheScreensRunsFramesAndShutsDownInOrder) {
     EXPECT_EQ(Count("19 OnActivate 1"), 1);
     EXPECT_EQ(Count("1 OnActivate 1"), 1);  // the title mode
     EXPECT_EQ(Count("1 Render"), 5);
+    // The queue starts itself shown and on top: its boxes are drawn and
+    // answered in every mode.
+    EXPECT_EQ(Count("13 Render"), 5);
     // Two clearing presents, the loading screen's 91 frames of fade-in and 5 frames.
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 98u);
 

@@ -174,6 +174,8 @@ struct Road {
     bool storeWithLogo = false;
     bool storeTinted = true;
     int32_t width = 0;
+    // The step the frames ran out in, -1 when the road was finished.
+    int stalledAt = -1;
 };
 Road gRoad;
 
@@ -437,7 +439,10 @@ void InShop() {
 // One step of the road a frame, after the session's own update.
 void RoadUpdate(float dt) {
     gRoad.update(dt);
-    if (++gRoad.frames >= kMostFrames) gRoad.step = Step::Done;
+    if (++gRoad.frames >= kMostFrames && gRoad.step != Step::Done) {
+        gRoad.stalledAt = int(gRoad.step);
+        gRoad.step = Step::Done;
+    }
     switch (gRoad.step) {
         case Step::Title:
             OnTitle();
@@ -610,7 +615,7 @@ void ExpectIconStrip() {
 TEST_P(CityRoadTest, TheMapLeadsToTheCityWhereAFreeSiteIsBoughtAndItsShopShown) {
     Run();
     ASSERT_EQ(gRoad.step, Step::Done) << errors;
-    ASSERT_LT(gRoad.frames, kMostFrames) << errors;
+    ASSERT_LT(gRoad.frames, kMostFrames) << errors << " stalled at step " << gRoad.stalledAt;
     // OK on Seattle: the new campaign set up in its city.
     EXPECT_EQ(gRoad.cityId, 0);
     EXPECT_EQ(gRoad.mode, GameMode::City);
