@@ -6,6 +6,7 @@
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/advertising_page.h"
+#include "game/screens/organiser/facilities_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
@@ -35,6 +36,7 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
     if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
     if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
+    if (id == PdaPageId::Facilities) return new (std::nothrow) FacilitiesPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }
