@@ -117,6 +117,22 @@ bool WriteFacilities(const std::string& dir) {
                             : type == kMkdataJuicerFacility      ? 0
                                                                  : -1)}}});
     }
+    for (int city : {1, 0}) {
+        const std::string name = "plant_city" + Text(city);
+        facilities.push_back(
+            {"facility",
+             {{"name", name},
+              {"filename", Mkdata_CityPlantModelFile(city)},
+              {"about", "A plant that grows in city " + Text(city)},
+              {"price", Text(4000 + 100 * city) + ".00"},
+              {"type", Text(kMkdataCityPlantType)},
+              {"levelreq", "1"},
+              {"locator", city == 0 ? kMkdataAbsentPlantLocator
+                                    : Mkdata_FacilityLocator(kMkdataCityPlantType)},
+              {"dirtPath", Numbered("Shops/Textures/dirt_", 0)},
+              {"category", "0"},
+              {"city", Text(city)}}});
+    }
     return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
 }
 
@@ -330,6 +346,12 @@ std::string Mkdata_FacilityModelFile(int type) {
         return Numbered("Shops/Models/fac_plant", plant) + ".rws";
     return Numbered("Shops/Models/fac_", type) + ".rws";
 }
+
+std::string Mkdata_CityPlantModelFile(int city) {
+    return "Shops/Models/fac_plant_city" + std::to_string(city) + ".rws";
+}
+
+uint32_t Mkdata_CityPlantRgba(int city) { return city == 0 ? 0x20C050FFu : 0xC02090FFu; }
 
 std::string Mkdata_GirlModelFile(int id) { return Numbered("Girls/Models/girl_", id) + ".rws"; }
 

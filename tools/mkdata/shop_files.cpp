@@ -195,9 +195,9 @@ SceneWriter BoxClump(const std::string& name, const std::string& material, RwTex
     });
 }
 
-bool WriteFacilityModel(const fs::path& dir, int type) {
-    const std::string name = "fac_" + std::to_string(type);
-    std::vector<mkdata::TextureSpec> textures = {FacilityColour(type)};
+bool WriteFacilityModel(const fs::path& dir, int type, const std::string& name,
+                        const mkdata::TextureSpec& colour, const std::string& file) {
+    std::vector<mkdata::TextureSpec> textures = {colour};
     const bool overlay = type == kMkdataOverlayFacility;
     if (overlay) textures.push_back({"tx8_fac_dirt", (kMkdataOverlayDirtColour << 8) | 0xFFu});
     std::vector<RwTex*> made;
@@ -215,7 +215,7 @@ bool WriteFacilityModel(const fs::path& dir, int type) {
               mkdata::GroupEnd()})
             writers.push_back(w);
     }
-    const fs::path path = dir / Mkdata_FacilityModelFile(type);
+    const fs::path path = dir / file;
     const bool written = WriteModels(path, {}, writers);
     for (RwTex* t : made)
         if (t) RwTex_Release(t);
@@ -226,7 +226,16 @@ bool WriteFacilityModel(const fs::path& dir, int type) {
 // Every facility but type 0, which needs no model.
 bool WriteFacilityModels(const fs::path& dir) {
     for (int type = 1; type < kMkdataFacilityCount; ++type)
-        if (!WriteFacilityModel(dir, type)) return false;
+        if (!WriteFacilityModel(dir, type, "fac_" + std::to_string(type), FacilityColour(type),
+                                Mkdata_FacilityModelFile(type)))
+            return false;
+    for (int city = 0; city < 2; ++city) {
+        const std::string name = "fac_plant_city" + std::to_string(city);
+        if (!WriteFacilityModel(dir, kMkdataCityPlantType, name,
+                                {"tx8_" + name, Mkdata_CityPlantRgba(city)},
+                                Mkdata_CityPlantModelFile(city)))
+            return false;
+    }
     return true;
 }
 

@@ -29,9 +29,9 @@
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
-#include "game/shop/shop_scene.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -63,8 +63,10 @@ constexpr float kShopFloorTabX = 285.0f, kKitchenTabX = 383.0f;
 // Tab's order; the item buttons mark their focus with their third figure,
 // the navigation buttons with their second less its first two triangles.
 constexpr FocusButton kFocusButtons[] = {
-    {"upgradeshop-btn", 3, false, "upgradeShop"}, {"buyitem-btn", 3, false, "buyItem"},
-    {"back_btn", 2, true, "back"},                {"home_btn", 2, true, "main"},
+    {"upgradeshop-btn", 3, false, "upgradeShop"},
+    {"buyitem-btn", 3, false, "buyItem"},
+    {"back_btn", 2, true, "back"},
+    {"home_btn", 2, true, "main"},
     {"exit_btn", 2, true, "exit"},
 };
 
@@ -155,8 +157,8 @@ bool FacilitiesPage::Cleanup() {
 }
 
 RenderTargetRect FacilitiesPage::PreviewRect() const {
-    return {kPreviewRect.x + int32_t(anchorX), kPreviewRect.y + int32_t(anchorY), kPreviewRect.width,
-            kPreviewRect.height};
+    return {kPreviewRect.x + int32_t(anchorX), kPreviewRect.y + int32_t(anchorY),
+            kPreviewRect.width, kPreviewRect.height};
 }
 
 void FacilitiesPage::PlacePreview() {

@@ -4,9 +4,9 @@
 
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
-#include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/facilities_page.h"
+#include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
