@@ -118,20 +118,20 @@ bool WriteFacilities(const std::string& dir) {
                                                                  : -1)}}});
     }
     for (int city : {1, 0}) {
-        const std::string name = "plant_city" + Text(city);
-        facilities.push_back(
-            {"facility",
-             {{"name", name},
-              {"filename", Mkdata_CityPlantModelFile(city)},
-              {"about", "A plant that grows in city " + Text(city)},
-              {"price", Text(4000 + 100 * city) + ".00"},
-              {"type", Text(kMkdataCityPlantType)},
-              {"levelreq", "1"},
-              {"locator", city == 0 ? kMkdataAbsentPlantLocator
-                                    : Mkdata_FacilityLocator(kMkdataCityPlantType)},
-              {"dirtPath", Numbered("Shops/Textures/dirt_", 0)},
-              {"category", "0"},
-              {"city", Text(city)}}});
+        // Named as its locator, as every facility.
+        const std::string locator = city == 0 ? std::string(kMkdataAbsentPlantLocator)
+                                              : Mkdata_FacilityLocator(kMkdataCityPlantType);
+        facilities.push_back({"facility",
+                              {{"name", locator},
+                               {"filename", Mkdata_CityPlantModelFile(city)},
+                               {"about", "A plant that grows in city " + Text(city)},
+                               {"price", Text(4000 + 100 * city) + ".00"},
+                               {"type", Text(kMkdataCityPlantType)},
+                               {"levelreq", "1"},
+                               {"locator", locator},
+                               {"dirtPath", Numbered("Shops/Textures/dirt_", 0)},
+                               {"category", "0"},
+                               {"city", Text(city)}}});
     }
     return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
 }

@@ -48,12 +48,30 @@ PdaPageSpec FacilitiesPage() {
          {20, 20, 24, 255},
          {},
          {"deactivateToolTip1", "deactivateToolTip2"}},
-        {"scrollLeft-btn", 92, 425, 60, 40, {90, 110, 140, 255}, {"scrollLeft"},
+        {"scrollLeft-btn",
+         92,
+         425,
+         60,
+         40,
+         {90, 110, 140, 255},
+         {"scrollLeft"},
          {"TScroll Facilities Left"}},
-        {"scrollRight-btn", 417, 425, 60, 40, {90, 110, 140, 255}, {"scrollRight"},
+        {"scrollRight-btn",
+         417,
+         425,
+         60,
+         40,
+         {90, 110, 140, 255},
+         {"scrollRight"},
          {"TScroll Facilities Right"}},
         {"buyitem-btn", 525, 420, 110, 45, {60, 150, 80, 255}, {"buyItem"}, {"rollover"}},
-        {"upgradeshop-btn", 650, 420, 110, 45, {150, 80, 60, 255}, {"upgradeShop"},
+        {"upgradeshop-btn",
+         650,
+         420,
+         110,
+         45,
+         {150, 80, 60, 255},
+         {"upgradeShop"},
          {"TLevel Up Shop"}},
         RowButton("back_btn", 40, {40, 80, 200, 255}, "back", "TPrevious Page"),
         RowButton("home_btn", 355, {40, 160, 60, 255}, "main", "TMain PDA Menu"),
@@ -71,9 +89,9 @@ Picture Solid(int32_t width, int32_t height, uint32_t rgb) {
 }
 
 bool WriteSolid(const std::string& dir, const char* name, int32_t w, int32_t h, uint32_t rgb) {
-    return Mkdata_WritePng((fs::path(dir) / "Menus/PDA/Facilities" / (std::string(name) + ".png"))
-                               .string(),
-                           Solid(w, h, rgb));
+    return Mkdata_WritePng(
+        (fs::path(dir) / "Menus/PDA/Facilities" / (std::string(name) + ".png")).string(),
+        Solid(w, h, rgb));
 }
 
 }  // namespace

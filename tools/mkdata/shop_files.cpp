@@ -15,6 +15,7 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mannequin.h"
+#include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 #include "tools/mkdata/xml_files.h"
@@ -164,9 +165,7 @@ constexpr float kFacilityHeight = 8.0f;
 constexpr float kOverlayGrowth = 0.05f;
 
 mkdata::TextureSpec FacilityColour(int type) {
-    if (type == kMkdataOverlayFacility)
-        return {"tx8_fac_" + std::to_string(type), (kMkdataOverlayModelColour << 8) | 0xFFu};
-    return {"tx8_fac_" + std::to_string(type), 0x506070FFu + 0x040000u * uint32_t(type)};
+    return {"tx8_fac_" + std::to_string(type), Mkdata_FacilityModelRgba(type)};
 }
 
 std::vector<mkdata::Face> UprightBox(float grow) {
@@ -224,7 +223,7 @@ bool WriteFacilityModel(const fs::path& dir, int type, const std::string& name,
 }
 
 // Every facility but type 0, which needs no model.
-bool WriteFacilityModels(const fs::path& dir) {
+bool WriteFacilityModelFiles(const fs::path& dir) {
     for (int type = 1; type < kMkdataFacilityCount; ++type)
         if (!WriteFacilityModel(dir, type, "fac_" + std::to_string(type), FacilityColour(type),
                                 Mkdata_FacilityModelFile(type)))
@@ -464,6 +463,16 @@ bool WriteShopTextures(const fs::path& dir) {
 
 }  // namespace
 
+uint32_t Mkdata_FacilityModelRgba(int type) {
+    if (type == kMkdataOverlayFacility) return (kMkdataOverlayModelColour << 8) | 0xFFu;
+    return 0x506070FFu + 0x040000u * uint32_t(type);
+}
+
+bool Mkdata_WriteFacilityModels(const std::string& dir) {
+    const mkdata::SceneEngine engine;
+    return engine.Started() && WriteFacilityModelFiles(dir);
+}
+
 mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index) {
     return index == 0 ? Kitchen(kMkdataKitchenScenes[0], 16, 10)
                       : Kitchen(kMkdataKitchenScenes[1], 20, 12);
@@ -473,7 +482,7 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
-           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
+           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModelFiles(root) &&
            WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteCustomers(root) &&
            WriteHenchman(root) && WriteGeneralStaff(root) && WriteGirlModels(root) &&
            WriteAccessoryModels(root) && WriteThoughtBubbles(root) && WriteShopTextures(root);

@@ -23,10 +23,9 @@ namespace facilities_test {
 namespace {
 
 // Each text reads as its number, with its argument.
-constexpr const char* kTexts[] = {"8 0 NoCash t2048 %d",    "8 1 TopLevel t2049",
-                                  "8 2 LevelLow t2050",     "8 3 NoPlace t2051",
-                                  "8 4 NotCovered t2052",   "8 5 Question t2053 %d",
-                                  "8 6 Price t2054 %d"};
+constexpr const char* kTexts[] = {
+    "8 0 NoCash t2048 %d",  "8 1 TopLevel t2049",    "8 2 LevelLow t2050", "8 3 NoPlace t2051",
+    "8 4 NotCovered t2052", "8 5 Question t2053 %d", "8 6 Price t2054 %d"};
 
 void LoadTexts() {
     std::u16string table;

@@ -13,11 +13,11 @@
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_screen.h"
-#include "game/screens/organiser/pda_page_ids.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
-#include "game/model/game_tables.h"
 #include "game/model/game_settings.h"
+#include "game/model/game_tables.h"
+#include "game/screens/organiser/pda_page_ids.h"
 #include "tests/game/screens/organiser/facilities/facilities_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tools/mkdata/game_table_files.h"
@@ -155,8 +155,12 @@ TEST_F(FacilitiesPageTest, BuyingNeedsTheLevelMoreCashThanThePriceAndARoomInTheS
         {"the price alone does not", kFitting, Price(kFitting), u"t2052", {kRefused}, false},
         {"one hundredth more buys", kFitting, Price(kFitting) + 1, u"", {kBeep}, true},
         {"the shop's level is too low", kHighFitting, 100000000, u"t2050", {}, false},
-        {"no locator for the city's plant", kMkdataCityPlantType, kCityPlantPrice + 1, u"t2051",
-         {kBeep}, false},
+        {"no locator for the city's plant",
+         kMkdataCityPlantType,
+         kCityPlantPrice + 1,
+         u"t2051",
+         {kBeep},
+         false},
     };
     Shop& shop = SelectShop(1, 0);
     Open();
