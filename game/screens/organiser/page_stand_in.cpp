@@ -4,10 +4,13 @@
 
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
+#include "game/screens/organiser/inventory_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/products_page.h"
+#include "game/screens/organiser/shop_selection_page.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
@@ -30,6 +33,12 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
     if (id == PdaPageId::Accounts) return new (std::nothrow) AccountsPage();
     if (id == PdaPageId::Loans) return new (std::nothrow) LoansPage();
+    if (id == PdaPageId::ProductsShopSelection)
+        return new (std::nothrow) ShopSelectionPage(kProductsShopSelection);
+    if (id == PdaPageId::FacilitiesShopSelection)
+        return new (std::nothrow) ShopSelectionPage(kFacilitiesShopSelection);
+    if (id == PdaPageId::Products) return new (std::nothrow) ProductsPage();
+    if (id == PdaPageId::Inventory) return new (std::nothrow) InventoryPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }
