@@ -17,6 +17,7 @@
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_money_pages.h"
+#include "tools/mkdata/pda_shop_pages.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
@@ -180,6 +181,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MoneyPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ShopPageTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
