@@ -55,9 +55,8 @@ void AddGroupTabs(PdaPageSpec& page, bool tips) {
                 {"food-speciality-btn", "speciality", "TSpeciality Food Selection"}};
     float x = 74;
     for (const auto& tab : tabs) {
-        page.buttons.push_back(
-            Button(tab.name, x, 150, 100, 40, {150, 110, 60, 255}, {tab.label},
-                   tips ? Labels{tab.tip} : Labels{}));
+        page.buttons.push_back(Button(tab.name, x, 150, 100, 40, {150, 110, 60, 255}, {tab.label},
+                                      tips ? Labels{tab.tip} : Labels{}));
         x += 110;
     }
 }
@@ -146,6 +145,5 @@ bool Mkdata_WriteShopPages(const std::string& dir) {
 
 std::vector<std::string> Mkdata_ShopPageTexts() {
     return {"9 0 FacilitiesShopNotOwned You do not own that shop yet.",
-            "11 0 ProductsShopNotOwned You do not own that shop yet.",
-            "38 17 MarkUpPercent %d%%"};
+            "11 0 ProductsShopNotOwned You do not own that shop yet.", "38 17 MarkUpPercent %d%%"};
 }

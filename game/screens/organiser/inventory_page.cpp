@@ -98,7 +98,8 @@ bool InventoryPage::Render() {
             const StockDef* stock = FindStockDef(id);
             const float y = anchorY + kFirstRowY + kRowStep * float(i / 2);
             if (stock) Print(anchorX + kNameX[i % 2], y, stock->GetName());
-            Print(anchorX + kQuantityX[i % 2], y, Unicode::GetText(kQuantityText, shop->GetStock(id)));
+            Print(anchorX + kQuantityX[i % 2], y,
+                  Unicode::GetText(kQuantityText, shop->GetStock(id)));
         }
         Font_Select(previousFont);
     });

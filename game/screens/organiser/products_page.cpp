@@ -189,8 +189,8 @@ void ProductsPage::ShowGroup(int group) {
     if (const Shop* shop = GetSelectedShop())
         for (int32_t id = 0; id < kProductIds; ++id) {
             const ProductDef* product = GetProductDef(id);
-            if (product && product->GetLevel() <= shop->level &&
-                product->GetCategory() == group && shop->CountMakeable(id, false) != 0)
+            if (product && product->GetLevel() <= shop->level && product->GetCategory() == group &&
+                shop->CountMakeable(id, false) != 0)
                 products.push_back(id);
         }
     firstVisible = 0;
@@ -220,8 +220,7 @@ void ProductsPage::ChangePrices(int row, Change change) {
     if (!shop) return;
     auto apply = [&](int32_t id) {
         if (const ProductDef* product = GetProductDef(id))
-            shop->SetProductPrice(
-                id, change(product->GetBasePrice(), shop->GetProductPrice(id)));
+            shop->SetProductPrice(id, change(product->GetBasePrice(), shop->GetProductPrice(id)));
     };
     if (row == kAllRows) {
         for (int32_t id : products) apply(id);
@@ -239,8 +238,9 @@ void ProductsPage::RaisePrice(int row) {
 }
 
 void ProductsPage::LowerPrice(int row) {
-    ChangePrices(row,
-                 [](int32_t, int32_t price) { return price > kPriceStep ? price - kPriceStep : price; });
+    ChangePrices(row, [](int32_t, int32_t price) {
+        return price > kPriceStep ? price - kPriceStep : price;
+    });
 }
 
 void ProductsPage::ResetPrices() {
@@ -336,9 +336,7 @@ bool ProductsPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
     return PdaPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
-RpWorld* ProductsPage::PageWorld() const {
-    return GetSharedWorld() ? GetSharedWorld() : ownWorld;
-}
+RpWorld* ProductsPage::PageWorld() const { return GetSharedWorld() ? GetSharedWorld() : ownWorld; }
 
 bool ProductsPage::Render() {
     MenuPage::Render();

@@ -22,8 +22,8 @@ namespace {
 
 constexpr const char* kProductsRollOvers[] = {"rShop1", "rShop2", "rShop3", "rShop4",
                                               "rBack",  "rExit",  "rMain"};
-constexpr const char* kFacilitiesRollOvers[] = {"rollover", "TExit the PDA",
-                                                "TReturn to Main Page", "TPrevious Page"};
+constexpr const char* kFacilitiesRollOvers[] = {"rollover", "TExit the PDA", "TReturn to Main Page",
+                                                "TPrevious Page"};
 
 // Tab's order; the shop buttons mark their focus with their third figure,
 // back, home and exit with their second.

@@ -1,6 +1,6 @@
+#include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
-#include "framework/ui/menu_globals.h"
 #include "game/model/game.h"
 #include "tests/game/model/model_fixture.h"
 

@@ -22,9 +22,9 @@ namespace {
 
 // Each text reads as what it is; numbers keep their digits, so a glyph
 // count tells a value's width.
-constexpr const char* kTexts[] = {"2 1 Halted t513",      "9 0 FacilitiesRefused t2304",
-                                  "11 0 ProductsRefused t2816", "38 4 Count Q%d",
-                                  "38 15 Money M%.2f",    "38 17 MarkUp U%d"};
+constexpr const char* kTexts[] = {
+    "2 1 Halted t513", "9 0 FacilitiesRefused t2304", "11 0 ProductsRefused t2816",
+    "38 4 Count Q%d",  "38 15 Money M%.2f",           "38 17 MarkUp U%d"};
 
 void LoadTexts() {
     std::u16string table;

@@ -35,7 +35,9 @@ protected:
         for (int id = 0; id < count; ++id) cases.push_back({id, 0, 1, basePrice});
         SetProducts(cases);
     }
-    void Fire(const char* label) { ASSERT_TRUE(test::PageDriver::Fire(Products(), label)) << label; }
+    void Fire(const char* label) {
+        ASSERT_TRUE(test::PageDriver::Fire(Products(), label)) << label;
+    }
 };
 
 TEST_F(ProductsTest, AGroupListsWhatTheShopCanMakeAtItsLevelAscendingAndHighlightsTheFirst) {
@@ -167,7 +169,8 @@ TEST_F(ProductsTest, OnlyMoreThanSixProductsScrollAndTheThumbFollows) {
 TEST_F(ProductsTest, ARowPressHighlightsItsProductAndRewrapsTheDescription) {
     Selected();
     SetGroupOfCount(3);
-    GetProductDef(2)->description = u"A long description that wraps over more than one line for sure";
+    GetProductDef(2)->description =
+        u"A long description that wraps over more than one line for sure";
     OpenAt(kProducts);
     PointAtPage(kRowPointX, RowPointY(2));
     Click();

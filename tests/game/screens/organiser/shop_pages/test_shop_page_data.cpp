@@ -20,9 +20,8 @@ const PdaButtonSpec* WrittenButton(const PdaPageSpec& spec, const std::string& n
 
 TEST_F(ShopPagesTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhereItIs) {
     SetSelectedShop(&OwnShop({0, 1, 0}));
-    const std::vector<const char*> selectionFocus = {"shop1-btn", "shop2-btn", "shop3-btn",
-                                                     "shop4-btn", "back_btn",  "home_btn",
-                                                     "exit_btn"};
+    const std::vector<const char*> selectionFocus = {
+        "shop1-btn", "shop2-btn", "shop3-btn", "shop4-btn", "back_btn", "home_btn", "exit_btn"};
     const std::vector<const char*> groups = {"food-prepackaged", "food-processed-btn",
                                              "food-inhouse-btn", "food-speciality-btn"};
     std::vector<const char*> productsFocus = groups, inventoryFocus = groups;

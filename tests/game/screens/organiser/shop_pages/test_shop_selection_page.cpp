@@ -32,7 +32,7 @@ class SelectionTest : public ShopPagesTest {};
 TEST_F(SelectionTest, RowsAreStrictBoxesSixtyEightApart) {
     const struct {
         int x, y, row;
-    } cases[] = {{146, 200, 0}, {145, 200, -1}, {471, 264, 0}, {472, 230, -1}, {300, 199, -1},
+    } cases[] = {{146, 200, 0},  {145, 200, -1}, {471, 264, 0}, {472, 230, -1}, {300, 199, -1},
                  {300, 265, -1}, {300, 267, -1}, {300, 268, 1}, {300, 404, 3},  {300, 469, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(ShopSelectionPage::RowAt(c.x, c.y), c.row) << c.x << "," << c.y;
@@ -47,7 +47,8 @@ TEST_F(SelectionTest, WithOnlyShopOneTheOtherRowsAreGreyAndTheirClicksDoNothing)
         ShopSelectionPage& page = Selection(c.pageId);
         int greyHalves = 0;
         for (const test::EngineCall& draw : Rendered(page))
-            if (draw.kind == test::EngineCall::Draw2D || draw.kind == test::EngineCall::DrawIndexed2D)
+            if (draw.kind == test::EngineCall::Draw2D ||
+                draw.kind == test::EngineCall::DrawIndexed2D)
                 for (size_t v = 0; v < draw.vertices.size(); v += 4)
                     greyHalves += draw.vertices[v].colour == 0x80808080u;
         EXPECT_EQ(greyHalves, 6);
