@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
+#include "engine/world/clump.h"
 #include "framework/app/main_framework.h"
 #include "framework/ui/menu_globals.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
+#include "game/shop/shop_scene.h"
 #include "tests/game/screens/organiser/shop_pages/shop_pages_fixture.h"
+#include "tests/support/shop/test_shop_scene.h"
 
 namespace shop_pages_test {
 namespace {
@@ -254,6 +260,68 @@ TEST_F(ProductsTest, ThePreviewCameraStandsBackByTheSphereOrFixedWithACompanion)
               (std::array<float, 3>{1.0f, 6.0f, -5.0f}));
     EXPECT_EQ((std::array<float, 3>{grouped.x, grouped.y, grouped.z}),
               (std::array<float, 3>{1.0f, 7.0f, -7.0f}));
+}
+
+}  // namespace
+}  // namespace shop_pages_test
+
+namespace shop_pages_test {
+namespace {
+
+float Length(const RwVec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// At 1.5 s the product has turned a quarter about the vertical axis, a
+// combination's companions circle at their distances on the floor, and the
+// page's camera is given back as it was; a product without a model draws
+// nothing.
+TEST_F(ProductsTest, ThePreviewTurnsTheModelsAndGivesTheCameraBack) {
+    std::unique_ptr<shop_test::TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    OpenAt(kProducts);
+    ProductsPage& page = Products();
+    ASSERT_NE(page.camera, nullptr);
+    const RwXformMatrix before = page.camera->object.xform->modelling;
+
+    // A combination's companions are two other products' models.
+    std::vector<int32_t> singles;
+    int32_t combination = -1;
+    for (int32_t id = 0; id < 44; ++id) {
+        if (!scene->FindProductModel(id)) continue;
+        if (id < ProductsPreview::kFirstCombination)
+            singles.push_back(id);
+        else if (combination < 0)
+            combination = id;
+    }
+    ASSERT_GE(singles.size(), 3u);
+    ASSERT_GE(combination, 0);
+    const int32_t single = singles[0];
+    GetProductDef(combination)->clump2 = GetProductDef(singles[1])->clump;
+    GetProductDef(combination)->clump3 = GetProductDef(singles[2])->clump;
+
+    ASSERT_TRUE(page.preview.Draw(page.camera, nullptr, *scene, single, 1.5f));
+    const RwXformMatrix& turned = scene->FindProductModel(single)->xform->modelling;
+    EXPECT_NEAR(turned.right.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(turned.right.z), 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.up.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(Length(turned.pos), 0.0f, 1e-5f);
+
+    ASSERT_TRUE(page.preview.Draw(page.camera, nullptr, *scene, combination, 1.5f));
+    const ProductDef* product = GetProductDef(combination);
+    const RwVec3& second =
+        scene->FindProductModelByName(product->clump2.c_str())->xform->modelling.pos;
+    const RwVec3& third =
+        scene->FindProductModelByName(product->clump3.c_str())->xform->modelling.pos;
+    EXPECT_NEAR(second.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(second.z), 3.5f, 1e-4f);
+    EXPECT_NEAR(second.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(Length(third), std::sqrt(12.5f), 1e-4f);
+
+    const RwXformMatrix& after = page.camera->object.xform->modelling;
+    EXPECT_EQ(std::memcmp(&after.right, &before.right, sizeof(RwVec3)), 0);
+    EXPECT_EQ(std::memcmp(&after.at, &before.at, sizeof(RwVec3)), 0);
+    EXPECT_EQ(std::memcmp(&after.pos, &before.pos, sizeof(RwVec3)), 0);
+
+    EXPECT_FALSE(page.preview.Draw(page.camera, nullptr, *scene, 44, 1.5f));
 }
 
 }  // namespace
