@@ -75,3 +75,22 @@ TEST_F(ShopPagesTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhereItIs
 
 }  // namespace
 }  // namespace shop_pages_test
+
+namespace shop_pages_test {
+namespace {
+
+TEST_F(ShopPagesTest, WithoutItsAnimationNoShopPageOpens) {
+    SetSelectedShop(&OwnShop({0, 1, 0}));
+    for (int pageId : {kProductsSelection, kFacilitiesSelection, kProducts, kInventory}) {
+        SCOPED_TRACE(pageId);
+        const PdaPageSpec* spec = Mkdata_ShopPage(pageId);
+        ASSERT_NE(spec, nullptr);
+        HideData(OnDisk(spec->path));
+        MenuPage& page = *organiser->FindPage(pageId);
+        EXPECT_FALSE(page.OnActivate(true));
+        EXPECT_EQ(page.GetPlayer(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace shop_pages_test
