@@ -10,6 +10,7 @@
 #include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/pda_facilities.h"
 #include "tools/mkdata/pda_page_writer.h"
+#include "tools/mkdata/pda_shop_pages.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +59,8 @@ uint32_t Hue(int number) {
 
 // The pages whose animations are written by their own writers.
 bool HasOwnWriter(int pageId) {
-    return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts || pageId == PdaPageId::Loans;
+    return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts ||
+           pageId == PdaPageId::Loans || Mkdata_ShopPage(pageId);
 }
 
 bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, uint32_t rgb,

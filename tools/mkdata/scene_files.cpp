@@ -18,6 +18,7 @@
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/pda_main_page.h"
 #include "tools/mkdata/pda_money_pages.h"
+#include "tools/mkdata/pda_shop_pages.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
@@ -124,7 +125,8 @@ bool Mkdata_WriteScenes(const std::string& dir) {
         if (!mkdata::WriteShopScene(dir, mkdata::ShopDescriptionForLevel(level))) return false;
     return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
            Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WriteMafiaRoom(dir) &&
-           Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir) && Mkdata_WriteMoneyPages(dir);
+           Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir) && Mkdata_WriteMoneyPages(dir) &&
+           Mkdata_WriteShopPages(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

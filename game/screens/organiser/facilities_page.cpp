@@ -12,6 +12,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/framed_light.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
@@ -121,36 +122,18 @@ void FacilitiesPage::ReleaseTextures() {
     }
 }
 
-void FacilitiesPage::DestroyLight() {
+// Shines from (-5, 10, -10) towards the origin.
+void FacilitiesPage::MakeLight() {
+    light = MakeFramedLight(ownWorld, RP_LIGHT_DIRECTIONAL);
     if (!light) return;
-    if (RpWorld* world = RpLight_GetWorld(light)) RpWorld_RemoveLight(world, light);
-    RwXform* frame = light->object.xform;
-    RwAttachable_SetXform(&light->object, nullptr);
-    RpLight_Destroy(light);
-    if (frame) RwXform_Destroy(frame);
-    light = nullptr;
-}
-
-bool FacilitiesPage::MakeLight() {
-    if (!ownWorld) return false;
-    light = RpLight_Create(RP_LIGHT_DIRECTIONAL);
-    RwXform* frame = light ? RwXform_Create() : nullptr;
-    if (!frame) {
-        if (light) RpLight_Destroy(light);
-        light = nullptr;
-        return false;
-    }
     const RwColourF colour{0.8f, 0.8f, 0.8f, 1.0f};
     RpLight_SetColour(light, &colour);
     const RwVec3 eye{-5.0f, 10.0f, -10.0f}, target{0.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
-    XformLookAt(frame, &eye, &target, &up);
-    RwAttachable_SetXform(&light->object, frame);
-    RpWorld_AddLight(ownWorld, light);
-    return true;
+    XformLookAt(light->object.xform, &eye, &target, &up);
 }
 
 bool FacilitiesPage::Cleanup() {
-    DestroyLight();
+    DestroyFramedLight(light);
     ReleaseTextures();
     catalogue.Clear();
     return MenuPage::Cleanup();
@@ -186,7 +169,7 @@ bool FacilitiesPage::OnActivate(bool active) {
     }
     if (!PdaPage::OnActivate(active)) return false;
     if (!active) return true;
-    if (!light) MakeLight();
+    if (!light && ownWorld) MakeLight();
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     preview.Create(PreviewRect());
     const Company* company = TheCompany();

@@ -73,8 +73,7 @@ public:
 
 private:
     void ReleaseTextures();
-    void DestroyLight();
-    bool MakeLight();
+    void MakeLight();
     RenderTargetRect PreviewRect() const;
     void PlacePreview();
     void TakeSphere();

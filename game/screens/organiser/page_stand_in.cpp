@@ -6,11 +6,14 @@
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/facilities_page.h"
+#include "game/screens/organiser/inventory_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/products_page.h"
 #include "game/screens/organiser/reputation_pages.h"
+#include "game/screens/organiser/shop_selection_page.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
@@ -37,6 +40,12 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
     if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
     if (id == PdaPageId::Facilities) return new (std::nothrow) FacilitiesPage();
+    if (id == PdaPageId::ProductsShopSelection)
+        return new (std::nothrow) ShopSelectionPage(kProductsShopSelection);
+    if (id == PdaPageId::FacilitiesShopSelection)
+        return new (std::nothrow) ShopSelectionPage(kFacilitiesShopSelection);
+    if (id == PdaPageId::Products) return new (std::nothrow) ProductsPage();
+    if (id == PdaPageId::Inventory) return new (std::nothrow) InventoryPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }
