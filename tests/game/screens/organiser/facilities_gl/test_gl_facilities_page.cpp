@@ -1,9 +1,12 @@
-// The facilities page drawn by OpenGL in an 800 x 600 window from the
-// generated animation, offering one generated appliance (a box of one
-// colour) to a level-1 shop that does not own it. The preview shows the box,
-// lit by the page's light, at its middle, and the page under the preview's
-// transparent clear colour in its corners. The frame is written as
-// "facilities_gl.png" beside the test program.
+// The facilities pages drawn by OpenGL in an 800 x 600 window from the
+// generated animations. The selection page with only shop 1 owned: the rows
+// of shops 2 to 4 blended with half-transparent grey, shop 1's row as the
+// page drew it. The facilities page offering one generated appliance (a box
+// of one colour) to a level-1 shop that does not own it: the box, lit by
+// the page's light, at the preview's middle, and the page under the
+// preview's transparent clear colour in its corners. The frames are written
+// as "facilities_selection_gl.png" and "facilities_gl.png" beside the test
+// program.
 
 #include <gtest/gtest.h>
 
@@ -14,23 +17,29 @@
 #include <vector>
 
 #include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
+#include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/ui_context.h"
+#include "game/fakes/shop_view.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
 #include "game/screens/organiser/facilities_page.h"
+#include "game/screens/organiser/shop_selection_page.h"
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/gl/gl_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_facilities.h"
 #include "tools/mkdata/pda_page_writer.h"
+#include "tools/mkdata/pda_shop_pages.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -72,6 +81,8 @@ protected:
         ASSERT_TRUE(Mkdata_WriteFacilityModels(dir));
         ASSERT_TRUE(StartEngine(mkdata::AttachScenePlugins));
         ASSERT_TRUE(Mkdata_WritePdaPage(dir, Mkdata_FacilitiesPage()));
+        ASSERT_TRUE(Mkdata_WritePdaPage(dir, *Mkdata_ShopPage(kSelectionPage)));
+        ASSERT_TRUE(Mkdata_WritePdaTextures(dir));
         ASSERT_TRUE(Mkdata_WriteFacilitiesPictures(dir));
         ASSERT_TRUE(Mkdata_WriteFonts(dir));
         ASSERT_TRUE(Mkdata_WriteLanguageTable(dir));
@@ -79,11 +90,13 @@ protected:
         ASSERT_TRUE(StartToolkit());
         ASSERT_TRUE(UiContext_Create());
         StartApplication(std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight));
-        SetMenuResources(nullptr, nullptr, Font_Load("Misc/Textures/tx8_font_arialnarrow11"));
+        greyOverlay = RwTex_Read("Misc/Textures/tx8_misc_grayoverlay", nullptr);
+        SetMenuResources(nullptr, greyOverlay, Font_Load("Misc/Textures/tx8_font_arialnarrow11"));
         BuildGame();
     }
     void TearDown() override {
         page.reset();
+        selection.reset();
         SetSelectedShop(nullptr);
         shop.reset();
         GetGame().company.reset();
@@ -91,6 +104,7 @@ protected:
         int font = GetMenuFont();
         Font_Release(font);
         SetMenuResources(nullptr, nullptr, 0);
+        if (greyOverlay) RwTex_Release(greyOverlay);
         GlMenuFixture::TearDown();
     }
 
@@ -116,9 +130,65 @@ protected:
         SetSelectedShop(shop.get());
     }
 
+    // The colour the generated page shows at a point: its topmost button's
+    // there, else the page's.
+    static uint32_t PageColourAt(const PdaPageSpec& spec, float x, float y) {
+        std::array<float, 4> colour = spec.colour;
+        for (const PdaButtonSpec& b : spec.buttons)
+            if (b.x <= x && x < b.x + b.width && b.y <= y && y < b.y + b.height) colour = b.colour;
+        return Rgb(colour);
+    }
+
+    static constexpr int kSelectionPage = 0x800a;
     std::unique_ptr<Shop> shop;
+    RwTex* greyOverlay = nullptr;
+    std::unique_ptr<ShopSelectionPage> selection;
     std::unique_ptr<FacilitiesPage> page;
 };
+
+TEST_F(GlFacilitiesPageTest, TheSelectionPageGreysTheRowsOfShopsNotOwned) {
+    app->screens = new ScreenManager();
+    ASSERT_TRUE(app->screens->AddChild(new FakeShopScreen(0)));
+    selection = std::make_unique<ShopSelectionPage>(kFacilitiesShopSelection);
+    ASSERT_TRUE(selection->Init());
+    selection->active = true;
+    ASSERT_TRUE(selection->OnActivate(true));
+    ASSERT_EQ(selection->anchorX, 0.0f);
+    ASSERT_EQ(selection->anchorY, 0.0f);
+    RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    ASSERT_TRUE(selection->Render());
+    const std::vector<uint32_t> frame = engine.ReadFrame();
+    ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
+    EXPECT_TRUE(test::WriteFramePng((previous / "facilities_selection_gl.png").string(), frame,
+                                    kWidth, kHeight));
+    const auto at = [&](int32_t x, int32_t y) { return frame[size_t(y * kWidth + x)]; };
+    const PdaPageSpec& spec = *Mkdata_ShopPage(kSelectionPage);
+    // Grey (128, 128, 128) at alpha 128 over the page.
+    const auto greyed = [](uint32_t under) {
+        const double a = 128.0 / 255.0;
+        uint32_t rgb = 0;
+        for (int shift : {16, 8, 0})
+            rgb = rgb << 8 |
+                  uint32_t(std::lround(128.0 * a + double(under >> shift & 0xFF) * (1 - a)));
+        return rgb;
+    };
+    // Each grey row is two rectangles either side of a divider, 2 pixels up
+    // and left of the row's corner (148, 270 + 68 x row and so on).
+    const int32_t rowY[] = {270, 338, 407};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const int32_t y = rowY[row] - 2 + 31;
+        for (const int32_t x : {146 + 125, 146 + 258 + 33}) {
+            const uint32_t under = PageColourAt(spec, float(x), float(y));
+            EXPECT_TRUE(Near(at(x, y), greyed(under))) << std::hex << at(x, y);
+        }
+        const int32_t divider = 146 + 254;
+        EXPECT_TRUE(Near(at(divider, y), PageColourAt(spec, float(divider), float(y))));
+    }
+    // Shop 1's row, above them, is not greyed.
+    const int32_t x = 146 + 125, y = 270 - 68 + 29;
+    EXPECT_TRUE(Near(at(x, y), PageColourAt(spec, float(x), float(y)))) << std::hex << at(x, y);
+}
 
 TEST_F(GlFacilitiesPageTest, ThePreviewShowsTheLitApplianceOverThePage) {
     page = std::make_unique<FacilitiesPage>();
