@@ -314,6 +314,35 @@ TEST_F(FacilitiesPageTest, TheMarksShowWhatIsOwnedAndWhatNeedsALargerShop) {
     }
 }
 
+TEST_F(FacilitiesPageTest, ATabsTipShowsItsPictureBesideTheCurrentTabsUntilItGoes) {
+    const Rect shopFloorTab = {285, 143, 93, 39}, kitchenTab = {383, 143, 93, 39};
+    SelectShop(1, 0);
+    Open();
+    EXPECT_TRUE(DrawnAt(shopFloorTab));
+    EXPECT_FALSE(DrawnAt(kitchenTab));
+    EXPECT_TRUE(driver->Fire(Page(), "TThese Are Kitchen Facilities Only"));
+    EXPECT_EQ(sound.played, std::vector<std::string>{"MenuSounds/RollOver1"});
+    EXPECT_TRUE(DrawnAt(kitchenTab));
+    EXPECT_TRUE(driver->Fire(Page(), "deactivateToolTip1"));
+    EXPECT_FALSE(DrawnAt(kitchenTab));
+    // On the kitchen tab its own tip adds nothing; the shop floor's does.
+    EXPECT_TRUE(driver->Fire(Page(), "kitchenSelect"));
+    EXPECT_TRUE(driver->Fire(Page(), "TThese Facilities only Go in The Shop"));
+    EXPECT_TRUE(DrawnAt(kitchenTab));
+    EXPECT_TRUE(DrawnAt(shopFloorTab));
+    EXPECT_TRUE(driver->Fire(Page(), "deactivateToolTip2"));
+    EXPECT_FALSE(DrawnAt(shopFloorTab));
+}
+
+TEST_F(FacilitiesPageTest, AMissingPictureIsNotDrawn) {
+    HideData("Menus/PDA/Facilities/shopUpgradeRequired-btn.png");
+    SelectShop(1, 0);
+    Open();
+    ASSERT_EQ(CurrentType(), kHighFitting);
+    EXPECT_EQ(Page().upgradeMark, nullptr);
+    EXPECT_FALSE(DrawnAt(kUpgradeMark));
+}
+
 TEST_F(FacilitiesPageTest, ThePreviewTurnsWithTheRunningTimeAndTheCameraIsPutBack) {
     SelectShop(1, 0);
     Open();
