@@ -21,6 +21,7 @@
 #include "tests/game/screens/organiser/facilities/facilities_fixture.h"
 #include "tests/support/engine_call_log.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/pda_facilities.h"
 
 namespace facilities_test {
 namespace {
@@ -414,6 +415,19 @@ TEST_F(FacilitiesPageTest, ReturnPressesTheFocusedButtonThroughTheTutorialsCheck
     MenuPage::AllowedButtons().push_back("upgradeShop");
     EXPECT_TRUE(Key(KeyCode::Enter));
     EXPECT_EQ(BoxText(Page().questionBox), u"t2053 2000");
+}
+
+// Every label the generated page sends has a handler and every handler a
+// label; Tab frames each focus button.
+TEST_F(FacilitiesPageTest, TheGeneratedPageSendsWhatThePageBindsAndFramesItsFocus) {
+    SelectShop(1, 0);
+    Open();
+    EXPECT_EQ(Page().labelHandlers.size(), PdaPage_Labels(Mkdata_FacilitiesPage()).size());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(Key(KeyCode::Tab));
+        EXPECT_EQ(Page().focusIndex, i);
+        EXPECT_NE(Page().focusImage, nullptr) << i;
+    }
 }
 
 TEST_F(FacilitiesPageTest, AMissingAnimationFailsTheActivation) {
