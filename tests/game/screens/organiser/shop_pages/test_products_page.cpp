@@ -164,9 +164,13 @@ TEST_F(ProductsTest, OnlyMoreThanSixProductsScrollAndTheThumbFollows) {
             EXPECT_EQ(page.firstVisible, c.lastFirst - 1);
             EXPECT_FLOAT_EQ(page.slider->thumb.y,
                             std::min(top + float(c.lastFirst - 1) / steps * 167.0f, bottom));
-            // A frame later the slider still agrees.
+            // A frame later the slider still agrees; a thumb dragged to the
+            // bottom shows the last rows.
             page.Update(0.0f);
             EXPECT_EQ(page.firstVisible, c.lastFirst - 1);
+            page.slider->SetThumbY(bottom);
+            page.Update(0.0f);
+            EXPECT_EQ(page.firstVisible, c.lastFirst);
         }
         organiser->GoBack(kProducts);
     }
