@@ -7,6 +7,7 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/pda_page_writer.h"
 #include "tools/mkdata/pda_shop_pages.h"
 
@@ -100,10 +101,13 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
 }  // namespace mkdata
 
 bool Mkdata_WritePdaPages(const std::string& dir) {
-    for (const PdaPageEntry& entry : kPdaPages)
-        if (!HasOwnWriter(entry.id) &&
-            !mkdata::WritePdaPage(dir, entry.animation, mkdata::PdaStandInLayout(entry.id)))
+    for (const PdaPageEntry& entry : kPdaPages) {
+        if (HasOwnWriter(entry.id)) continue;
+        const PdaPageSpec* own = Mkdata_AdvertisingReputationPage(entry.id);
+        if (own ? !Mkdata_WritePdaPage(dir, *own)
+                : !mkdata::WritePdaPage(dir, entry.animation, mkdata::PdaStandInLayout(entry.id)))
             return false;
+    }
     return true;
 }
 
@@ -128,5 +132,6 @@ bool Mkdata_WritePdaTextures(const std::string& dir) {
     return ok && WriteLetter(dir, food + "tex_pdaw_reporder", 32, 0x3080C0, kR) &&
            WriteLetter(dir, food + "tex_pdaw_fcosel", 32, 0xC08030, kS) &&
            WriteLetter(dir, "Misc/Textures/tex_misc_portrait_select", 64, 0xE0C020, kF) &&
-           WriteLetter(dir, "Misc/Textures/tx8_misc_grayoverlay", 32, 0x808080, kG);
+           WriteLetter(dir, "Misc/Textures/tx8_misc_grayoverlay", 32, 0x808080, kG) &&
+           Mkdata_WriteAdvertisingReputationPictures(dir);
 }

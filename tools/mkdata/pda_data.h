@@ -1,7 +1,8 @@
 #pragma once
 
 // What the organiser reads besides its main page: the animation of every
-// other page (a panel in the page's own colour with the buttons "back_btn",
+// other page (the pages built so far as their own descriptions give them,
+// the others a panel in the page's own colour with the buttons "back_btn",
 // "home_btn" and "exit_btn", whose releases send "back", "main" and
 // "exit"), and the shared pictures: the staff portraits and buttons of the
 // tables, the stock and clothing icons, the wholesale buttons, the

@@ -4,6 +4,7 @@
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/screens/organiser/reputation_pages.h"
 
 void Organiser_FillGameServices(GameServices& services) {
     services.organiserTopPageId = [] {
@@ -26,6 +27,12 @@ void Organiser_FillGameServices(GameServices& services) {
     services.organiserFindPage = [](int pageId) -> PdaPage* {
         const PdaScreen* organiser = GetOrganiser();
         return organiser ? organiser->FindPage(pageId) : nullptr;
+    };
+    services.organiserClearReputationComments = [] {
+        const PdaScreen* organiser = GetOrganiser();
+        PdaPage* page = organiser ? organiser->FindPage(PdaPageId::PlayerReputation) : nullptr;
+        if (auto* reputation = dynamic_cast<PlayerReputationPage*>(page))
+            reputation->ClearComments();
     };
     services.organiserGoBack = [](int pageId) {
         if (PdaScreen* organiser = GetOrganiser()) organiser->GoBack(pageId);

@@ -4,12 +4,14 @@
 
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
+#include "game/screens/organiser/advertising_page.h"
 #include "game/screens/organiser/inventory_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/products_page.h"
+#include "game/screens/organiser/reputation_pages.h"
 #include "game/screens/organiser/shop_selection_page.h"
 
 bool PageStandIn::OnActivate(bool active) {
@@ -39,6 +41,9 @@ PdaPage* Organiser_MakePage(int id) {
         return new (std::nothrow) ShopSelectionPage(kFacilitiesShopSelection);
     if (id == PdaPageId::Products) return new (std::nothrow) ProductsPage();
     if (id == PdaPageId::Inventory) return new (std::nothrow) InventoryPage();
+    if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
+    if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
+    if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }

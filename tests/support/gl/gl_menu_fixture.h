@@ -1,7 +1,8 @@
 #pragma once
 // What a game menu screen draws through in the OpenGL tests: the GL engine
-// over a temporary tree, the layers, the 2D toolkit and player, the fake
-// game hooks and the application over the engine's camera. A test's SetUp
+// over a temporary tree with the boot's texture hooks, the layers, the 2D
+// toolkit and player, the fake game hooks and the application over the
+// engine's camera. A test's SetUp
 // calls the three steps in order, writing its data after StartEngine and
 // installing what it needs before StartApplication; its TearDown lets go of
 // its own things first, then calls this TearDown.
@@ -17,8 +18,10 @@
 #include "engine/core/file_system.h"
 #include "engine/core/image/image_registry.h"
 #include "engine/core/image/png_reader.h"
+#include "engine/plugins/tex_anisotropy.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/texture_hooks.h"
 #include "framework/scene/fw_records.h"
 #include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_context.h"
@@ -35,11 +38,14 @@ class GlMenuFixture : public ::testing::Test {
 protected:
     GlMenuFixture(int32_t width, int32_t height) : engine(width, height) {}
 
-    // The engine with its camera records, the tree mounted, PNGs readable.
+    // The engine with the texture anisotropy plug-in and the camera
+    // records, the tree mounted, PNGs readable; as the boot does, a texture
+    // read by name is read from its own folder under its bare name.
     bool StartEngine() {
         std::filesystem::current_path(tree.root());
-        if (!engine.Start(AttachCameraRecords) || !MountTree(tree)) return false;
+        if (!engine.Start(AttachPlugins) || !MountTree(tree)) return false;
         RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
+        InstallTextureHooks();
         return true;
     }
     // The layers, the toolkit and player drawing to the current camera, the
@@ -85,7 +91,9 @@ protected:
     MainFramework* app = nullptr;
 
 private:
-    static bool AttachCameraRecords() { return RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1; }
+    static bool AttachPlugins() {
+        return RpTexAnisotropy_Attach() && RegisterFrameworkPlugins({FW_ID_CAMERA, 0}) == 1;
+    }
 };
 
 }  // namespace test

@@ -36,13 +36,14 @@ public:
     void Key(int code);
     void Tab();
     void Return();
+    // A key going down or up alone, in a frame of its own (a held Shift).
+    void KeyEvent(int code, bool down);
     // Answers the first open box with its tick (Return) or its cross (Esc);
     // false when no box is open.
     bool AnswerPopup(bool tick);
 
 private:
     void MouseButton(bool down);
-    void KeyEvent(int code, bool down);
 
     InputManager* input_;
 };
