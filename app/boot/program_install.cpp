@@ -9,10 +9,11 @@
 #include "game/city/city_services.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
+#include "game/minigames/mini_game_screen.h"
 #include "game/model/game_services.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/game_hooks_filling.h"
-#include "game/screens/help_stand_in.h"
+#include "game/screens/help_screen.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/organiser/organiser_services.h"
 #include "game/screens/organiser/page_stand_in.h"
@@ -34,7 +35,7 @@ void InstallGameServices() {
     GameServices_InstallAbsent();
     GameServices services = GetGameServices();
     Screens_FillGameServices(services);
-    HelpStandIn_FillGameServices(services);
+    Help_FillGameServices(services);
     ContextMenu_FillGameServices(services);
     Organiser_FillGameServices(services);
     Tutorial_FillGameServices(services);
@@ -55,9 +56,11 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::Title) return new (std::nothrow) StandInTitle();
     if (id == ScreenId::Organiser) return new (std::nothrow) PdaScreen(Organiser_MakePage);
     if (id == ScreenId::Tutorial) return new (std::nothrow) TutorialScreen();
+    if (id == ScreenId::Help) return new (std::nothrow) HelpScreen();
     if (id == ScreenId::TimeMenu) return new (std::nothrow) TimeMenu();
     if (id == ScreenId::InGameMenu) return new (std::nothrow) InGameMenu();
     if (id == ScreenId::ContextMenu) return new (std::nothrow) ContextMenu();
+    if (id == ScreenId::MiniGameHost) return new (std::nothrow) MiniGameScreen();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

@@ -68,6 +68,9 @@ public:
     void DrawLoadingProgress(RwCamera* camera, int32_t figure, float angle);
     // The loading screen's picture, for the drawing that shows it.
     RwTex* LoadingPicture() const { return loadingPicture_; }
+    // The figures' mask, once a loading screen has built it; kept until
+    // Shutdown, so screens may draw with it between loading screens.
+    RwTex* LoadingFigureMask() const { return figureMask_; }
     float ringAngle = 0.0f;
     int32_t currentFigure = 0;
 

@@ -181,6 +181,8 @@ void ScreenManager::Back() {
     SetMode(previous);
 }
 
+void ScreenManager::ShowCurrentShopView() { ApplyShopViewRule(ShopViewRule::Shop); }
+
 Screen* ScreenManager::FindVisibleShopView() {
     for (Screen* screen : screens_)
         if (IsShopViewId(screen->GetID()) && screen->visible) return screen;

@@ -37,6 +37,9 @@ public:
 
     void SetMode(int mode);
     void Back();
+    // Every shop view active, only the current shop's visible: a mode
+    // whose own set leaves them out keeps the shop it covers running.
+    void ShowCurrentShopView();
     // The current mode, 0 when none.
     int GetMode() const;
     Screen* FindVisibleShopView();

@@ -2,8 +2,8 @@
 
 #include "game/city/city_menu_target.h"
 #include "game/city/city_view.h"
+#include "game/fakes/fake_help_screen.h"
 #include "game/fakes/fake_log.h"
-#include "game/fakes/help_screen.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/game_services.h"
 #include "game/model/session_messages.h"
@@ -101,13 +101,13 @@ void FillShopAndScreens(GameServices& s) {
     };
     s.storyAdvance = [](int step) { Record("Story Advance " + Number(step)); };
     s.helpShowMessage = [](const std::u16string& text) {
-        HelpScreen& help = HelpScreen::Get();
+        FakeHelpScreen& help = FakeHelpScreen::Get();
         help.popup.Show(text.c_str(), 1, true, nullptr, nullptr);
         help.waitingForPopup = true;
     };
-    s.helpConfirmPurchase = [] { HelpScreen::Get().purchaseConfirmed = true; };
+    s.helpConfirmPurchase = [] { FakeHelpScreen::Get().purchaseConfirmed = true; };
     s.helpTakePurchaseConfirmed = [] {
-        HelpScreen& help = HelpScreen::Get();
+        FakeHelpScreen& help = FakeHelpScreen::Get();
         const bool confirmed = help.purchaseConfirmed;
         help.purchaseConfirmed = false;
         return confirmed;
@@ -167,7 +167,7 @@ void FillCity(GameServices& s) {
         Record("City RemoveCompetitorStore " + Number(site));
     };
     s.cityPurchaseStore = [](int site, bool takenFromRival) {
-        HelpScreen& help = HelpScreen::Get();
+        FakeHelpScreen& help = FakeHelpScreen::Get();
         if (!help.purchaseConfirmed) return false;
         help.purchaseConfirmed = false;
         Record("PurchaseStore " + Number(site) + (takenFromRival ? " rival" : ""));

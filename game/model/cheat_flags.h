@@ -7,3 +7,5 @@
 
 // Positive cash gains count twice.
 inline constexpr uint8_t kCheatDoubleCash = 1;
+// The title girl's clothes come off, now and at every later title set-up.
+inline constexpr uint8_t kCheatNoClothes = 2;

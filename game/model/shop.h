@@ -125,6 +125,8 @@ public:
     uint8_t closed = 0;
     // No customer arrives while set (the Don's henchman's visit); not saved.
     uint8_t arrivalPause = 0;
+    // Set while a mini-game runs in the shop; not saved.
+    uint8_t miniGame = 0;
     std::deque<ShopEvent> eventLog;
     std::array<int32_t, kShopEventKinds> eventCounts = {};
     int32_t takingsToday = 0;

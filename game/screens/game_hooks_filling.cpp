@@ -4,6 +4,7 @@
 #include "game/model/company_hooks.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
+#include "game/screens/help_screen.h"
 #include "game/screens/tutorial_screen.h"
 
 namespace {
@@ -24,11 +25,12 @@ void FillFromGameServices(GameHooks& hooks) {
 
 }  // namespace
 
-// The tutorial host's and the help screen's entries stay empty until their
-// screens land; the framework then takes their documented answers.
+// Every entry is filled: the tutorial's and the help screen's by their
+// screens, the rest through the game services.
 void Game_FillHooks(GameHooks& hooks) {
     Company_FillGameHooks(hooks);
     Session_FillGameHooks(hooks);
     FillFromGameServices(hooks);
     Tutorial_FillGameHooks(hooks);
+    Help_FillGameHooks(hooks);
 }

@@ -163,11 +163,13 @@ void RivalInfoBox::BuyOut(int32_t) {
         services.helpShowMessage(Unicode::GetText(kTextNoCash));
         return;
     }
-    GetGame().company->AddCash(-price);
+    // Any box the purchase shows closes this panel: nothing of it is read after.
+    const int32_t cost = price;
+    GetGame().company->AddCash(-cost);
     services.helpConfirmPurchase();
     // A refused takeover (four shops, or a shop that could not open) is not paid.
     if (!services.cityPurchaseStore(siteIndex, true) && GetGame().company)
-        GetGame().company->AddCash(price);
+        GetGame().company->AddCash(cost);
 }
 
 void RivalInfoBox::Close(int32_t) {

@@ -5,31 +5,19 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_format.h"
 #include "framework/app/text_table.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/ui_application.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
+#include "game/screens/help_list.h"
+#include "game/screens/tutorial_box.h"
+#include "game/screens/tutorial_host.h"
+#include "game/screens/tutorial_steps.h"
 
 #include <iterator>
 
 namespace {
-
-constexpr int kLoadingPicture = 1;
-
-// The step's text attribute, each byte widened, against the reported key.
-bool SameKey(const std::string& text, const std::u16string& key) {
-    if (text.size() != key.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (static_cast<char16_t>(static_cast<unsigned char>(text[i])) != key[i]) return false;
-    return true;
-}
-
-bool IsAction(const XmlNode* step) { return step && step->GetName() == "action"; }
-
-// The root's first element: a comment before it is no page of the script.
-XmlNode* FirstStep(const XmlNode& root) {
-    XmlNode* first = root.GetFirstChildRaw();
-    return first && first->IsComment() ? first->GetNextSibling() : first;
-}
 
 // The settings' tutorial root, null outside a tutorial game or for a number
 // without one.
@@ -50,7 +38,31 @@ bool ReadDocument(XmlDocument& document, const char* file) {
 
 }  // namespace
 
+TutorialScreen::TutorialScreen() : tooltipCaption(Unicode::GetText(kTipsOnCaption)) {}
+
+TutorialScreen::~TutorialScreen() { Cleanup(); }
+
 bool TutorialScreen::Init() {
+    Cleanup();
+    box_ = std::make_unique<TutorialBox>(*this);
+    helpList_ = std::make_unique<HelpList>(*this);
+    host_ = std::make_unique<TutorialHost>();
+    if (!host_->Load()) {
+        if (MainFramework* app = GetApplication())
+            app->failure = std::string("Cannot read the host \"") + TutorialHost::kFile + "\".";
+        Cleanup();
+        return false;
+    }
+    if (!ReadDocuments()) {
+        Cleanup();
+        return false;
+    }
+    camera_ = CreateMenuCamera();
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return true;
+}
+
+bool TutorialScreen::ReadDocuments() {
     return ReadDocument(script_, kScriptFile) && ReadDocument(events_, kEventsFile);
 }
 
@@ -59,6 +71,11 @@ bool TutorialScreen::Cleanup() {
     running = false;
     script_.Clear();
     events_.Clear();
+    helpList_.reset();
+    box_.reset();
+    host_.reset();
+    DestroyMenuCamera(camera_);
+    camera_ = nullptr;
     return true;
 }
 
@@ -72,7 +89,7 @@ bool TutorialScreen::OnActivate(bool on) {
     if (running) return true;
     const char* rootName = ChosenRoot();
     XmlNode* root = rootName ? script_.FindNode(rootName, true) : nullptr;
-    XmlNode* first = root ? FirstStep(*root) : nullptr;
+    XmlNode* first = root ? TutorialFirstStep(*root) : nullptr;
     if (!first) return true;
     cursor = first;
     running = true;
@@ -86,22 +103,10 @@ bool TutorialScreen::OnActivate(bool on) {
     return true;
 }
 
-bool TutorialScreen::OnPlayerAction(const std::u16string& key, int) {
-    if (!running) return true;
-    bool matched = false;
-    if (XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr; IsAction(awaited)) {
-        // Every report applies the awaited step's zoom, matching or not.
-        ApplyAllowZoom(*awaited);
-        matched = SameKey(awaited->GetAttribute("text"), key);
-    }
-    if (!cursor || !cursor->GetNextSibling()) Finish();
-    return matched;
-}
-
 bool TutorialScreen::IsAwaitedAction(const std::u16string& key) const {
     if (!running) return true;
     const XmlNode* awaited = cursor ? cursor->GetNextSibling() : nullptr;
-    return IsAction(awaited) && SameKey(awaited->GetAttribute("text"), key);
+    return Step_Is(awaited, "action") && Step_IsKey(*awaited, key);
 }
 
 bool TutorialScreen::ShowEventMessage(const std::string& eventName) {
@@ -131,20 +136,16 @@ bool TutorialScreen::IsNotNavigationTutorial() const {
 
 void TutorialScreen::Finish() {
     GetGameServices().inGameMenuSetTutorialMode(false);
+    CloseHelpList();
     cursor = nullptr;
     running = false;
     collapsed = false;
     boxShown = false;
-    MainFramework* app = GetApplication();
-    if (app && app->screens) app->screens->Back();
-    if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
-    GetGame().session->ResetForNewGame(false);
+    LeaveForTitle(true);
 }
 
-void TutorialScreen::SetText(const std::u16string& text) { text_ = text; }
-
 void TutorialScreen::UpdateHideButton() {
-    buttons.hide = cursor && IsAction(cursor->GetNextSibling());
+    buttons.hide = cursor && Step_Is(cursor->GetNextSibling(), "action");
 }
 
 void TutorialScreen::ShowStepText(const XmlNode& step) {
@@ -161,6 +162,11 @@ void TutorialScreen::ApplyAllowZoom(const XmlNode& step) {
     }
 }
 
+XmlNode* TutorialFirstStep(const XmlNode& parent) {
+    XmlNode* first = parent.GetFirstChildRaw();
+    return first && first->IsComment() ? first->GetNextSibling() : first;
+}
+
 TutorialScreen* FindTutorialScreen() {
     return dynamic_cast<TutorialScreen*>(GetScreenById(ScreenId::Tutorial));
 }
@@ -174,6 +180,18 @@ void Tutorial_FillGameHooks(GameHooks& hooks) {
     hooks.organiserLocked = hooks.tutorialRunning;
     hooks.setHostInPanel = [](bool on) {
         if (TutorialScreen* screen = FindTutorialScreen()) screen->hostKept = on;
+    };
+    hooks.tutorialHost = []() -> void* {
+        const TutorialScreen* screen = FindTutorialScreen();
+        return screen ? screen->LoadedHost() : nullptr;
+    };
+    hooks.advanceHost = [](void* host, float dt) {
+        TutorialScreen* screen = FindTutorialScreen();
+        if (screen && host && host == screen->LoadedHost()) screen->AdvanceHostForPanel(dt);
+    };
+    hooks.renderHostIntoPanel = [](NinePanel* panel) {
+        TutorialScreen* screen = FindTutorialScreen();
+        return screen && panel && screen->RenderHostIntoPanel(*panel);
     };
 }
 
@@ -204,6 +222,9 @@ void Tutorial_FillGameServices(GameServices& services) {
         std::u16string key;
         Text_Widen(key, event);
         screen->OnPlayerAction(key, -1);
+    };
+    services.tutorialSkipTwoSteps = [] {
+        if (TutorialScreen* screen = FindTutorialScreen()) screen->SkipTwoSteps();
     };
     services.tutorialIsAwaitedAction = [](const std::string& action) {
         const TutorialScreen* screen = FindTutorialScreen();

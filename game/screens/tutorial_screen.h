@@ -8,13 +8,20 @@
 // and changes nothing. One per program, made by the screen factory.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/app/screen.h"
 #include "framework/scene/xml_document.h"
+#include "framework/ui/popup_box.h"
 
 struct GameHooks;
 struct GameServices;
+class HelpList;
+class NinePanel;
+class TutorialBox;
+class TutorialHost;
+struct RwCamera;
 
 class TutorialScreen : public Screen {
 public:
@@ -25,6 +32,9 @@ public:
                                              "interfaces"};
     // The quit question.
     static constexpr int kQuitText = 7683;
+    // The tooltip switch's captions: tooltips on, tooltips off.
+    static constexpr int kTipsOnCaption = 7681;
+    static constexpr int kTipsOffCaption = 7682;
 
     // pendingAction's values.
     enum PendingAction : int32_t {
@@ -44,18 +54,39 @@ public:
         bool proceed = false;
     };
 
+    // What a box button's press asks for (the callback's argument).
+    enum BoxButton : int32_t {
+        kNextButton,
+        kBackButton,
+        kCrossButton,
+        kHideButton,
+        kUpButton,
+        kDownButton,
+        kProceedButton,
+        kNotProceedButton,
+    };
+
+    TutorialScreen();
+    ~TutorialScreen() override;
+
     int GetID() override { return ScreenId::Tutorial; }
-    // Reads both documents; a file that cannot be read fails, named in the
-    // application's failure text.
+    // Builds the box, the host and the help list's looks, then reads both
+    // documents; a missing host, its clump or animation, or a document that
+    // cannot be read fails, named in the application's failure text.
     bool Init() override;
+    // Init's share of the files: the script, then the events.
+    bool ReadDocuments();
     bool Cleanup() override;
-    bool Update(float) override { return true; }
-    bool Render() override { return true; }
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
     // Activation starts the chosen tutorial in a tutorial game (once: a
     // running one goes on); deactivation clears running alone.
     bool OnActivate(bool on) override;
 
-    // True when no tutorial runs or the key matched the awaited action.
+    // True when no tutorial runs or the key matched the awaited action,
+    // which moves the script on (tutorial_walk.cpp).
     bool OnPlayerAction(const std::u16string& key, int districtId);
     // True when no tutorial runs, else only when the step after the cursor
     // is an action of that key. No side effect.
@@ -70,11 +101,89 @@ public:
     bool IsNotNavigationTutorial() const;
     // Ends the tutorial: back one mode, the loading screen, a new game.
     void Finish();
-    // The text the box shows.
+    // The text the box shows, wrapped into the box with the scroll at its
+    // top.
     void SetText(const std::u16string& text);
     const std::u16string& GetText() const { return text_; }
     // Offered only while the step after the cursor is an action.
     void UpdateHideButton();
+
+    // The box (tutorial_box.cpp). The walk sets `buttons`, `boxShown` and
+    // `collapsed` as plain state; the box's widgets follow them when drawn
+    // and fed.
+    // Shown again: box-shown set, collapsed cleared, the hide look back.
+    void ShowBox();
+    // Collapses the box to a strip, only before an awaited action that is
+    // not the last step.
+    void OnHide();
+    // The organiser page the walk opens folds away over a copy of the
+    // frame within a second.
+    void StartPageTurn();
+    bool PageTurning() const;
+    // The hide button collapses the box only before an awaited action that
+    // is not the last step.
+    bool HideOffered() const;
+    // Every box button's press: the walk's Next, Back and cross, or the
+    // box's own.
+    void OnBoxButton(int32_t button);
+    void ScrollUp();
+    void ScrollDown();
+    // Both hide Back, Next, proceed and not-proceed.
+    void OnProceed();
+    void OnNotProceed();
+    TutorialBox& Box() { return *box_; }
+
+    // The help list (help_list.cpp).
+    void OnIconClick(int32_t);
+    void CloseHelpList();
+    void OnTooltipSwitch(int32_t);
+    // Flips the session's tooltip flag and the switch's caption.
+    void ToggleTooltips();
+    // Runs the clicked topic with help mode set; a group does nothing.
+    void OnHelpItemClick(int32_t entry);
+    HelpList& Helps() { return *helpList_; }
+
+    // The host (tutorial_host.cpp): drawn into a popup's panel less its
+    // border pieces; false when there is no host or target.
+    bool RenderHostIntoPanel(NinePanel& panel);
+    TutorialHost& Host() { return *host_; }
+    // The host other screens' panels show; null before Init or without one.
+    TutorialHost* LoadedHost() const;
+    // A panel's frame for the host, taken only when this screen's own
+    // update does not animate it already.
+    void AdvanceHostForPanel(float dt);
+
+    // The walk (tutorial_walk.cpp). Next pages on, runs what a step arms
+    // and finishes past the last step; Back pages back, never onto a break.
+    void Next();
+    void Back();
+    // The cursor's page or district text in the box with its buttons after
+    // the cursor moved by other means than Next and Back; nothing for other
+    // steps.
+    void ShowStep();
+    // The arrow and the allowed buttons of the awaited action or break; an
+    // "auto" step passes on to it.
+    void ApplyHighlights();
+    // Two steps on, stopping at the last, and shown.
+    void SkipTwoSteps();
+
+    // What the steps ask of the game (tutorial_actions.cpp): an organiser
+    // page opened, a module shown.
+    void OpenPdaModule(const XmlNode& step);
+    void ShowModule(const XmlNode& step);
+    // The pending actions: the shop entered (site 1 bought when the company
+    // has no shop), the closing text, the quit to the title.
+    void EnterShop();
+    void ShowFinishedText();
+    void Quit();
+    // The icon's share of the pending actions: site 1 bought and two steps
+    // on, or the finish; true when one was served.
+    bool ServeIconPending();
+    // The box's cross: a help topic or event message closes the box, a
+    // tutorial asks whether to quit.
+    void OnCross();
+    // The quit question's answer, once per frame while it is asked.
+    void UpdateQuitQuestion();
 
     const XmlDocument& Script() const { return script_; }
     const XmlDocument& Events() const { return events_; }
@@ -94,23 +203,52 @@ public:
     // Set by the panels that draw the host, so it keeps animating.
     bool hostKept = false;
     BoxButtons buttons;
+    std::u16string tooltipCaption;
 
 private:
+    // The box's portrait of the host: its size and how far it sits left of
+    // and above the box.
+    static constexpr int32_t kPortraitSize = 256;
+    static constexpr int32_t kPortraitLeft = 180;
+    static constexpr int32_t kPortraitUp = 50;
+
+    bool TopModeIsCountryMap() const;
     // The step's text from the text table by its name.
     void ShowStepText(const XmlNode& step);
     // The awaited action's allowzoom, while a shop is current.
     void ApplyAllowZoom(const XmlNode& step);
+    // Next's steps after the cursor moved: the box's text and buttons.
+    void ShowNextButtons(const XmlNode* afterLeft);
+    // A matched action moves the cursor; a district id shows its text.
+    void AdvanceOnMatch(XmlNode& awaited, const std::u16string& key, int districtId);
+    void ShowDistrict(int districtId);
+    // City site 1 bought as the player would, the confirmation given.
+    void BuyFirstSite();
+    // Back one mode and the loading screen, the game reset unless told not.
+    void LeaveForTitle(bool resetGame);
 
     XmlDocument script_;
     XmlDocument events_;
     std::u16string text_;
+    // Built at Init, released at Cleanup.
+    std::unique_ptr<TutorialBox> box_;
+    std::unique_ptr<TutorialHost> host_;
+    std::unique_ptr<HelpList> helpList_;
+    PopupBox quitQuestion_;
+    // The 2D drawing's camera on the video's rasters, Init to Cleanup.
+    RwCamera* camera_ = nullptr;
 };
+
+// The first step of a root, topic or group: a comment before it is no page
+// of the script.
+XmlNode* TutorialFirstStep(const XmlNode& parent);
 
 // The program's tutorial screen; null when there is none.
 TutorialScreen* FindTutorialScreen();
 
 // The framework's tutorial entries answered by the screen: running (which
-// also locks the organiser) and the host kept by a panel.
+// also locks the organiser), the host, its animation and its drawing into a
+// panel, and the host kept by a panel.
 void Tutorial_FillGameHooks(GameHooks& hooks);
 // The model's and the shop's and city's tutorial entries: shown with an
 // event, its input lock and release, the actions they report and ask for.

@@ -26,8 +26,9 @@ public:
     // Starts game type 1 to 8 in the scene's shop (null: over the city);
     // false, with nothing started, when it refuses.
     virtual bool Launch(int type, ShopScene* scene) = 0;
-    // Deletes the running game object and nothing else: its end-of-game
-    // steps do not run.
+    // Deletes the running game when its scene frees what belongs to the
+    // visit: what the game froze is given back, the mode is left to the
+    // caller.
     virtual void CleanupGame() = 0;
 
     // 1 once the running game has finished; the shop tick reads and clears it.

@@ -280,12 +280,13 @@ bool ShopScene::SendUfoAwayWithChopper() {
     Company* company = GetGame().company.get();
     MainFramework* app = GetApplication();
     if (!company || company->GetCash() < Ufo::kChopperCost || !app || !app->screens) return false;
-    const int previousMode = app->screens->GetMode();
+    const bool cityEntered = app->screens->GetMode() != GameMode::City;
     app->screens->SetMode(GameMode::City);
     company->SetCurrentShop(shop);
-    // Paid only once the game runs; a refusal leaves the visit as it was.
+    // Paid only once the game runs; a refusal leaves the visit and the mode
+    // stack as they were.
     if (!LaunchShopMiniGame(MiniGameHost::kChopper, true)) {
-        if (previousMode != 0) app->screens->SetMode(previousMode);
+        if (cityEntered) app->screens->Back();
         return false;
     }
     company->AddCash(-Ufo::kChopperCost);

@@ -180,6 +180,7 @@ public:
     std::string cookAnimation;
     std::string cleanAnimation;
     uint8_t walkingOut = 0;
+    uint8_t inMiniGame = 0;  // she plays the running mini-game
     uint8_t chef = 0;
     RpClump* mop = nullptr;     // owned
     float lastIdleTime = 0.0f;  // real time

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     seeds::WriteApp();
     seeds::WriteSound();
     seeds::WriteUi();
+    seeds::WriteTutorial();
     seeds::WriteMovies();
     seeds::WriteCities();
     seeds::WriteGame();

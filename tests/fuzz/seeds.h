@@ -52,6 +52,7 @@ void WriteScenes();
 void WriteShops();
 void WriteSound();
 void WriteUi();
+void WriteTutorial();
 void WriteMovies();
 void WriteCities();
 void WriteGame();

@@ -399,7 +399,7 @@ std::vector<std::string> Mkdata_CityTexts() {
             "2 1 SupplyHalted Your food deliveries are halted",
             "2 2 SellShop Sell this shop?",
             "2 3 ShopNotOpened The shop could not be opened",
-            "38 4 SiteCost $%d",
+            "38 4 SiteCost %d",
             "43 0 HoverOwnShop Shop %d - level %d - reputation %.0f%% - today $%.0f",
             "43 1 HoverUnused -",
             "43 2 HoverForSale %s - for sale",

@@ -10,6 +10,7 @@
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/help_data.h"
 #include "tools/mkdata/in_game_menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mafia_room_data.h"
@@ -26,7 +27,9 @@
 #include "tools/mkdata/sound_files.h"
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
+#include "tools/mkdata/title_scene_data.h"
 #include "tools/mkdata/tutorial_data.h"
+#include "tools/mkdata/tutorial_host_data.h"
 
 #include <png.h>
 #include <stdio.h>
@@ -179,13 +182,14 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_MafiaRoomTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_BlackBookTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TutorialTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_HelpTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TimeMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_InGameMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_ContextMenuTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MoneyPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ShopPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_AdvertisingReputationTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FacilitiesTexts()) lines.push_back(line);
-    for (const std::string& line : Mkdata_ShopPageTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -227,8 +231,9 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteShopViewData(dir) && Mkdata_WriteCountryMap(dir) &&
            Mkdata_WriteCityIcons(dir) && Mkdata_WriteBlackBook(dir) &&
            Mkdata_WritePdaTextures(dir) && Mkdata_WriteTutorialDocuments(dir) &&
+           Mkdata_WriteHelpDocument(dir) && Mkdata_WriteTutorialHost(dir) &&
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
-           Mkdata_WriteContextMenuData(dir) &&
+           Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

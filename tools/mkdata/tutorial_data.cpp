@@ -1,8 +1,12 @@
 #include "tools/mkdata/tutorial_data.h"
 
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "framework/scene/xml_node.h"
+#include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/xml_files.h"
 
 namespace {
@@ -25,13 +29,13 @@ constexpr TutorialText kTexts[] = {
     {3, "TutorialQuit", "Leave this game?"},
     {16, "TutNavigationWelcomeXml", "Welcome to the city."},
     {17, "TutNavigationRotateXml", "Hold the right button and move the mouse to turn."},
-    {18, "TutNavigationDoneXml", "Well turned."},
+    {18, "TutNavigationDoneXml", "Well turned. Now drag with the left button to move."},
     {19, "TutStoreSetupWelcomeXml", "Time to open a shop."},
     {20, "TutStoreSetupSiteXml", "Click a free store site to buy it."},
     {21, "TutStoreSetupDoneXml", "Your first shop is yours."},
     {22, "TutStaffWelcomeXml", "Your shop needs staff."},
-    {23, "TutStaffOpenXml", "Open the staff pages of the organiser."},
-    {24, "TutStaffDoneXml", "Here are your staff."},
+    {23, "TutStaffOpenXml", "Open the organiser from the radial menu."},
+    {24, "TutStaffDoneXml", "You have hired your first member of staff."},
     {25, "TutInterfacesWelcomeXml", "The organiser runs your chain."},
     {26, "TutInterfacesOpenXml", "Open the facilities pages."},
     {27, "TutInterfacesDoneXml", "Buy what your kitchen lacks."},
@@ -44,52 +48,155 @@ constexpr TutorialText kTexts[] = {
     {34, "HeadlineOpeningXml", "New shop opens downtown"},
     {35, "HeadlineQueuesXml", "Queues round the block"},
     {36, "HeadlineRivalsXml", "Rivals cut their prices"},
+    {37, "TutNavigationPannedXml", "Now you can find your way round."},
+    {38, "TutStoreSetupMapXml", "Click a city on the map to go there."},
+    {39, "TutStoreSetupCityXml", "This is the city you chose."},
+    {40, "TutStoreSetupShopXml", "Keep it stocked and staffed, and it will pay."},
+    {41, "TutStaffOrganiserXml", "This is the organiser. Open the recruitment page."},
+    {42, "TutStaffRecruitXml", "Pick someone and hire them."},
+    {43, "TutInterfacesHudXml", "The bar at the top shows the day and your cash."},
+    {44, "TutFinishedXml", "That is all. Good luck!"},
+    {45, "TutHelpStaffNameXml", "Staff"},
+    {46, "TutHelpHireNameXml", "Hiring"},
+    {47, "TutHelpHireXml", "The recruitment page lists who is looking for work."},
+    {48, "TutHelpHireMoreXml", "Hire as many as your shops need."},
+    {49, "TutHelpDutiesNameXml", "Duties"},
+    {50, "TutHelpDutiesXml", "Give each member of staff a counter, upkeep or the kitchen."},
+    {51, "TutHelpIntroNameXml", "Introduction"},
+    {52, "TutHelpIntroXml", "You run a chain of food shops."},
+    {53, "TutHelpIntroMoreXml", "Shall we go on?"},
+    {54, "TutDistrictOneXml", "The market district: cheap, and crowded."},
+    {55, "TutDistrictTwoXml", "The old town: few shops, loyal customers."},
+    {56, "TutDistrictThreeXml", "The university: hungry students all day."},
+    {57, "TutDistrictFourXml", "The business park: busy at lunch, empty at night."},
+    {58, "TutDistrictFiveXml", "The suburbs: families at the weekend."},
+    {59, "TutNavigationHelpXml", "The icon at the top opens help on everything."},
+    {60, "TutStaffMoreXml", "Give them a duty on the allocation page."},
 };
 
-struct Lesson {
-    const char* root;
-    const char* welcome;
-    const char* ask;
-    const char* action;
-    const char* done;
-    // The button the arrow points at and lets through, on the page of that id.
-    const char* button;
-    const char* label;
-    const char* menu;
-};
-// Tutorials 0 to 3: a greeting, a question the player answers in the game
-// and a closing page.
-constexpr Lesson kLessons[] = {
-    {"navigation", "TutNavigationWelcomeXml", "TutNavigationRotateXml", "CameraRotate",
-     "TutNavigationDoneXml", "", "", ""},
-    {"storesetup", "TutStoreSetupWelcomeXml", "TutStoreSetupSiteXml", "SelectDistrict",
-     "TutStoreSetupDoneXml", "", "", ""},
-    {"staffmanagement", "TutStaffWelcomeXml", "TutStaffOpenXml", "SelectStaff", "TutStaffDoneXml",
-     "mm_staff-btn", "staff", "32769"},
-    {"interfaces", "TutInterfacesWelcomeXml", "TutInterfacesOpenXml", "FacilitiesPage",
-     "TutInterfacesDoneXml", "mm_facilities-btn", "facilities", "32769"},
-};
+using Attributes = std::initializer_list<std::pair<const char*, std::string>>;
+
+void Page(XmlNode* root, const char* text, Attributes more = {}) {
+    XmlNode* page = Element(root, "paragraph", {{"text", text}});
+    for (const auto& [name, value] : more) page->SetAttribute(name, value);
+}
+
+// Every tutorial ends on a closing text two pages after its last page with
+// Next, then leaves for the title.
+void Finished(XmlNode* root) { Page(root, "TutFinishedXml", {{"finished", "true"}}); }
+
+// Tutorial 0: turning, then (the box keeping its text) panning, the second
+// action's highlight reached over an "auto" step and a break.
+void AddNavigation(XmlNode* root) {
+    XmlNode* node = Element(root, "navigation", {});
+    Page(node, "TutNavigationWelcomeXml");
+    Page(node, "TutNavigationRotateXml");
+    Element(node, "action", {{"text", "CameraRotate"}, {"allowzoom", "true"}});
+    Page(node, "TutNavigationDoneXml");
+    Element(node, "action", {{"text", "auto"}});
+    Element(node, "break", {{"hlbtn", "camera"}, {"hlmenu", "3"}});
+    Element(node, "action", {{"text", "CameraPen"}, {"allowzoom", "true"}});
+    Page(node, "TutNavigationPannedXml");
+    Page(node, "TutNavigationHelpXml");
+    Finished(node);
+}
+
+// Tutorial 1: two pages over the country map (the second folds the box away
+// while a city is chosen; the city's load skips two steps), then a site
+// bought, which walks past the shop marker.
+void AddStoreSetup(XmlNode* root) {
+    XmlNode* node = Element(root, "storesetup", {});
+    Page(node, "TutStoreSetupWelcomeXml");
+    Page(node, "TutStoreSetupMapXml", {{"hide", "0"}});
+    Page(node, "TutStoreSetupCityXml");
+    Page(node, "TutStoreSetupSiteXml");
+    Element(node, "action", {{"text", "SelectDistrict"}, {"allowzoom", "true"}});
+    Element(node, "entershop", {});
+    Page(node, "TutStoreSetupDoneXml");
+    Page(node, "TutStoreSetupShopXml");
+    Finished(node);
+}
+
+// Tutorial 2: the organiser from the radial menu, its recruitment page, a
+// hire; each step's button highlighted and the only one let through.
+void AddStaffManagement(XmlNode* root) {
+    XmlNode* node = Element(root, "staffmanagement", {});
+    Page(node, "TutStaffWelcomeXml");
+    Page(node, "TutStaffOpenXml");
+    Element(node, "action",
+            {{"text", "SelectRadialMenu"},
+             {"hlbtn", "pda"},
+             {"hlmenu", "3"},
+             {"allowedbutton", "pda"}});
+    Page(node, "TutStaffOrganiserXml");
+    Element(node, "action",
+            {{"text", "SelectRecruitment"},
+             {"hlbtn", "mm_recruit-btn"},
+             {"allowedbutton", "recruitment"}});
+    Page(node, "TutStaffRecruitXml");
+    Element(node, "action",
+            {{"text", "RecruitStaff"},
+             {"hlbtn", "recruit"},
+             {"hlmenu", "32781"},
+             {"allowedbutton", "recruit"}});
+    Page(node, "TutStaffDoneXml");
+    Page(node, "TutStaffMoreXml");
+    Finished(node);
+}
+
+// Tutorial 3: the organiser opened by the script, the facilities button,
+// the heads-up display shown, a closing text before the quit.
+void AddInterfaces(XmlNode* root) {
+    XmlNode* node = Element(root, "interfaces", {});
+    Page(node, "TutInterfacesWelcomeXml", {{"pdamodule", "32769"}});
+    Page(node, "TutInterfacesOpenXml");
+    Element(node, "action",
+            {{"text", "FacilitiesPage"},
+             {"hlbtn", "mm_facilities-btn"},
+             {"hlmenu", "32769"},
+             {"allowedbutton", "facilities"}});
+    Page(node, "TutInterfacesDoneXml", {{"module", "hud"}});
+    Page(node, "TutInterfacesHudXml");
+    Finished(node);
+}
+
+// A plain topic, a group of two sub-topics and the introduction, whose
+// last page offers the proceed pair.
+void AddHelpList(XmlNode* root) {
+    XmlNode* list = Element(root, "helplist", {});
+    XmlNode* camera = Element(list, "camera",
+                              {{"fullname", "TutHelpCameraNameXml"}, {"text", "TutHelpCameraXml"}});
+    Page(camera, "TutHelpCameraXml");
+    XmlNode* group =
+        Element(list, "workforce", {{"fullname", "TutHelpStaffNameXml"}, {"text", ""}});
+    XmlNode* hiring = Element(group, "subtut", {{"fullname", "TutHelpHireNameXml"}});
+    Page(hiring, "TutHelpHireXml");
+    Page(hiring, "TutHelpHireMoreXml");
+    Page(Element(group, "subtut", {{"fullname", "TutHelpDutiesNameXml"}}), "TutHelpDutiesXml");
+    XmlNode* introduction = Element(
+        list, "introduction", {{"fullname", "TutHelpIntroNameXml"}, {"text", "TutHelpIntroXml"}});
+    Page(introduction, "TutHelpIntroXml");
+    Page(introduction, "TutHelpIntroMoreXml");
+    Element(introduction, "action", {{"text", "auto"}});
+}
+
+// One text per district of the generated cities (a site's district).
+constexpr const char* kDistrictTexts[] = {"TutDistrictZeroXml", "TutDistrictOneXml",
+                                          "TutDistrictTwoXml",  "TutDistrictThreeXml",
+                                          "TutDistrictFourXml", "TutDistrictFiveXml"};
+static_assert(std::size(kDistrictTexts) == mkdata::city::kSites);
 
 XmlNode* BuildScript() {
     auto* root = new XmlNode();
     root->SetName("tutorial");
-    for (const Lesson& lesson : kLessons) {
-        XmlNode* node = Element(root, lesson.root, {});
-        Element(node, "paragraph", {{"text", lesson.welcome}});
-        Element(node, "paragraph", {{"text", lesson.ask}, {"nonext", "true"}});
-        XmlNode* action = Element(node, "action", {{"text", lesson.action}, {"allowzoom", "true"}});
-        if (*lesson.button) {
-            action->SetAttribute("hlbtn", lesson.button);
-            action->SetAttribute("hlmenu", lesson.menu);
-            action->SetAttribute("allowedbutton", lesson.label);
-        }
-        Element(node, "paragraph", {{"text", lesson.done}});
-    }
-    XmlNode* topic = Element(Element(root, "helplist", {}), "camera",
-                             {{"fullname", "TutHelpCameraNameXml"}, {"text", "TutHelpCameraXml"}});
-    Element(topic, "paragraph", {{"text", "TutHelpCameraXml"}});
-    Element(Element(root, "districts", {}), "district",
-            {{"id", "0"}, {"text", "TutDistrictZeroXml"}});
+    AddNavigation(root);
+    AddStoreSetup(root);
+    AddStaffManagement(root);
+    AddInterfaces(root);
+    AddHelpList(root);
+    XmlNode* districts = Element(root, "districts", {});
+    for (size_t id = 0; id < std::size(kDistrictTexts); ++id)
+        Element(districts, "district", {{"id", std::to_string(id)}, {"text", kDistrictTexts[id]}});
     return root;
 }
 

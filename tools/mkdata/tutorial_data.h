@@ -1,7 +1,8 @@
 #pragma once
-// The tutorial's documents "Zedizovo/tutorial.xml" (the four tutorials, a
-// help topic and a district text) and "Zedizovo/events.xml" (the rivals'
-// events and the newspaper's headlines), and the texts they name.
+// The tutorial's documents "Zedizovo/tutorial.xml" (the four tutorials, each
+// running to its end, the help list and a text per district) and
+// "Zedizovo/events.xml" (the rivals' events and the newspaper's headlines),
+// and the texts they name.
 
 #include <string>
 #include <vector>

@@ -36,16 +36,16 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
     if (id == PdaPageId::Accounts) return new (std::nothrow) AccountsPage();
     if (id == PdaPageId::Loans) return new (std::nothrow) LoansPage();
-    if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
-    if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
-    if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
-    if (id == PdaPageId::Facilities) return new (std::nothrow) FacilitiesPage();
     if (id == PdaPageId::ProductsShopSelection)
         return new (std::nothrow) ShopSelectionPage(kProductsShopSelection);
     if (id == PdaPageId::FacilitiesShopSelection)
         return new (std::nothrow) ShopSelectionPage(kFacilitiesShopSelection);
     if (id == PdaPageId::Products) return new (std::nothrow) ProductsPage();
     if (id == PdaPageId::Inventory) return new (std::nothrow) InventoryPage();
+    if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
+    if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
+    if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
+    if (id == PdaPageId::Facilities) return new (std::nothrow) FacilitiesPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }

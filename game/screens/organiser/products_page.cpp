@@ -116,6 +116,7 @@ bool ProductsPage::Init() {
 
 bool ProductsPage::Cleanup() {
     preview.DestroyLights();
+    preview.target.Release();
     slider.reset();
     Font_Release(pageFont);
     return MenuPage::Cleanup();

@@ -18,9 +18,9 @@
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_panel.h"
 #include "game/fakes/fake_game.h"
+#include "game/fakes/fake_help_screen.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_services.h"
-#include "game/fakes/help_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         box.reset();
-        HelpScreen& help = HelpScreen::Get();
+        FakeHelpScreen& help = FakeHelpScreen::Get();
         help.popup.Reset();
         help.waitingForPopup = help.purchaseConfirmed = false;
         DestroyCompany();
@@ -173,7 +173,7 @@ TEST_F(RivalInfoBoxTest, ExactlyThePriceBuysAndAHundredthLessIsRefused) {
     SetCash(4900000 - 1);
     box->BuyOut(0);
     EXPECT_TRUE(box->closed);
-    HelpScreen& help = HelpScreen::Get();
+    FakeHelpScreen& help = FakeHelpScreen::Get();
     EXPECT_TRUE(help.waitingForPopup);
     EXPECT_TRUE(help.popup.active);
     EXPECT_TRUE(help.popup.modal);

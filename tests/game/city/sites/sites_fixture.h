@@ -17,7 +17,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
 #include "game/city/city_services.h"
-#include "game/fakes/help_screen.h"
+#include "game/fakes/fake_help_screen.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/shop/shop_view.h"
@@ -44,15 +44,15 @@ protected:
         for (char16_t unit : texts) bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
         Unicode::ReadTable(bytes.data(), bytes.size());
         CreateGameSession();
-        HelpScreen::Get().purchaseConfirmed = false;
+        FakeHelpScreen::Get().purchaseConfirmed = false;
         LoadSeattle();
         app->screens->SetMode(GameMode::City);
         FakeLog_Clear();
     }
     void TearDown() override {
         for (const auto& site : Firm().city->sites) DeleteSiteShop(*site);
-        HelpScreen::Get().purchaseConfirmed = false;
-        HelpScreen::Get().popup.Reset();
+        FakeHelpScreen::Get().purchaseConfirmed = false;
+        FakeHelpScreen::Get().popup.Reset();
         DestroyGameSession();
         CityTest::TearDown();
     }
@@ -72,7 +72,7 @@ protected:
     bool BuyOnScreen(int site, bool yes = true) {
         city->districts.hoverCode = FreeSite(site);
         city->purchasePending = true;
-        HelpScreen::Get().purchaseConfirmed = yes;
+        FakeHelpScreen::Get().purchaseConfirmed = yes;
         city->Update(0.0f);
         return Site(site).shop != nullptr;
     }

@@ -62,7 +62,7 @@ TEST_F(PurchaseTest, AnAnsweredPromptBuysTheSiteAndShowsItsShop) {
     EXPECT_EQ(city->selectionGroup, 0);
     EXPECT_TRUE(ShopIconEnabled(1));
     EXPECT_TRUE(Logged("Tutorial Notify SelectDistrict"));
-    EXPECT_FALSE(HelpScreen::Get().purchaseConfirmed);
+    EXPECT_FALSE(FakeHelpScreen::Get().purchaseConfirmed);
     // The site now shows the player's store, untinted.
     EXPECT_NE(city->districts.GetOwnStoreModel(1), nullptr);
 }
@@ -95,12 +95,12 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         FakeLog_Clear();
         city->districts.hoverCode = FreeSite(1);
         city->purchasePending = true;
-        HelpScreen::Get().purchaseConfirmed = c.confirmed;
+        FakeHelpScreen::Get().purchaseConfirmed = c.confirmed;
         city->Update(0.0f);
         EXPECT_EQ(Site(1).shop.get(), before);
         EXPECT_EQ(Firm().GetCash(), cash);
         EXPECT_EQ(city->purchasePending, c.pendingAfter);
-        EXPECT_EQ(HelpScreen::Get().purchaseConfirmed, c.siteHasShop);
+        EXPECT_EQ(FakeHelpScreen::Get().purchaseConfirmed, c.siteHasShop);
         EXPECT_EQ(GetScreenById(kFirstView), nullptr);
         EXPECT_EQ(Mode(), GameMode::City);
         if (*c.logged) {
@@ -111,12 +111,12 @@ TEST_F(PurchaseTest, RefusalsLeaveTheCashAndTheSiteAlone) {
         for (const auto& site : Firm().city->sites) site->shop.reset();
     }
     // Without the prompt, or for no site, nothing is asked of the help screen.
-    HelpScreen::Get().purchaseConfirmed = true;
+    FakeHelpScreen::Get().purchaseConfirmed = true;
     city->purchasePending = false;
     EXPECT_FALSE(city->PurchaseStore(1, false));
     city->purchasePending = true;
     EXPECT_FALSE(city->PurchaseStore(-1, false));
-    EXPECT_TRUE(HelpScreen::Get().purchaseConfirmed);
+    EXPECT_TRUE(FakeHelpScreen::Get().purchaseConfirmed);
 }
 
 // Views keep their ids; a purchase takes the lowest free one, and a sale
@@ -148,7 +148,7 @@ TEST_F(PurchaseTest, AShopWhoseSceneCannotLoadIsUndone) {
         Firm().donState = 2;
         Firm().cash = Site(1).cost + 7;
         Firm().SetCurrentShop(nullptr);
-        HelpScreen::Get().purchaseConfirmed = true;
+        FakeHelpScreen::Get().purchaseConfirmed = true;
         city->purchasePending = !takeover;
         EXPECT_FALSE(city->PurchaseStore(1, takeover));
         EXPECT_EQ(Site(1).shop, nullptr);
@@ -186,7 +186,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
         Firm().mercenaryJobs[1] = {1, 2};
         Firm().mercenaryJobs[2] = {2, 7};
         FakeLog_Clear();
-        HelpScreen::Get().purchaseConfirmed = true;
+        FakeHelpScreen::Get().purchaseConfirmed = true;
         ASSERT_TRUE(city->PurchaseStore(2, true));
         const Shop& shop = *Site(2).shop;
         EXPECT_EQ(shop.reputation, c.shopReputation);
@@ -216,7 +216,7 @@ TEST_F(PurchaseTest, ATakeoverTakesTheRivalsLevelAndPlaceAndClosesIt) {
     // With four shops the takeover is refused: its caller gives the price back.
     for (int site : {0, 1, 3, 4}) ShopAt(1, site);
     GiveRival(2, 2, 50.0f);
-    HelpScreen::Get().purchaseConfirmed = true;
+    FakeHelpScreen::Get().purchaseConfirmed = true;
     EXPECT_FALSE(city->PurchaseStore(2, true));
     EXPECT_EQ(Site(2).shop, nullptr);
     EXPECT_EQ(city->infoBox.buttonSet, 1);

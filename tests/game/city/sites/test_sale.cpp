@@ -134,7 +134,7 @@ TEST_F(SaleTest, TheHoveredItemIsActedOn) {
         {"a free site",
          FreeSite(2),
          false,
-         {"Help ShowTopic purchasestore ;storecost; $9600"},
+         {"Help ShowTopic purchasestore ;storecost; 9600"},
          GameMode::City,
          true},
         {"a rival", RivalAt(3), true, {"Help ShowPageHelp 3"}, GameMode::City, false},

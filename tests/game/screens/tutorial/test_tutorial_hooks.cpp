@@ -104,7 +104,8 @@ TEST_F(TutorialHooksTest, AReportMatchesOnlyTheAwaitedKeyAndEveryReportAppliesIt
         {"a differing key still zooms", 0, true, false, false, u"SelectStaff", false, true},
         {"the awaited key", 0, true, false, false, u"CameraRotate", true, true},
         {"no current shop: no zoom", 0, false, false, false, u"CameraRotate", true, false},
-        {"an action without zoom takes the mouse", 2, true, false, true, u"SelectStaff", true,
+        // A match here would end the script and the game with it.
+        {"an action without zoom takes the mouse", 2, true, false, true, u"CameraRotate", false,
          false},
         {"unless a help topic runs", 2, true, true, true, u"CameraRotate", false, true},
         {"no action awaited: no zoom", 1, true, false, true, u"CameraRotate", false, true},
@@ -119,8 +120,8 @@ TEST_F(TutorialHooksTest, AReportMatchesOnlyTheAwaitedKeyAndEveryReportAppliesIt
         screen->mouseAllowed = c.mouseBefore;
         EXPECT_EQ(screen->OnPlayerAction(c.key, -1), c.matched);
         EXPECT_EQ(screen->mouseAllowed, c.mouseAfter);
-        EXPECT_EQ(screen->cursor, cursor);
-        EXPECT_TRUE(screen->running);
+        // Only a match moves the script on.
+        EXPECT_EQ(screen->cursor != cursor, c.matched);
     }
     // The shop and the city report through the services.
     MakeShopCurrent();

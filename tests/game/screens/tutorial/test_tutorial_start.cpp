@@ -130,7 +130,8 @@ TEST_F(TutorialTest, ARunningTutorialGoesOnWhenActivatedAgainAndDeactivationClea
 }
 
 // The generated documents the program reads: every tutorial starts on a page
-// with a text, an action a page further on, and every rival's event has one.
+// with a text, an action follows a page with a text, and every rival's event
+// has one.
 TEST_F(TutorialTest, TheSampleTutorialsStartWithATextAndTheRivalsEventsHaveOne) {
     ASSERT_TRUE(screen->Init());
     for (int tutorial = 0; tutorial < 4; ++tutorial) {
@@ -141,11 +142,11 @@ TEST_F(TutorialTest, TheSampleTutorialsStartWithATextAndTheRivalsEventsHaveOne) 
         Activate(true);
         ASSERT_TRUE(screen->running);
         EXPECT_FALSE(screen->GetText().empty());
-        const XmlNode* ask = screen->cursor->GetNextSibling();
-        ASSERT_NE(ask, nullptr);
+        const XmlNode* ask = screen->cursor;
+        while (ask->GetNextSibling() && ask->GetNextSibling()->GetName() != "action")
+            ask = ask->GetNextSibling();
         const XmlNode* action = ask->GetNextSibling();
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->GetName(), "action");
         EXPECT_FALSE(Text(ask->GetAttribute("text")).empty());
         screen->cursor = const_cast<XmlNode*>(ask);
         std::u16string key;

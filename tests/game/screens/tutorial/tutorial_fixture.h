@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,10 @@
 #include "framework/app/app_context.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
+#include "framework/ui/menu_page.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_services.h"
+#include "game/fakes/stub_pda_page.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/screens/tutorial_screen.h"
@@ -30,8 +33,11 @@ namespace tutorial_test {
 
 // Texts the test scripts name, with what the table holds for them.
 inline const std::vector<std::pair<std::string, std::u16string>> kTexts = {
-    {"OneXml", u"Page one"},      {"TwoXml", u"Page two"},   {"ThreeXml", u"Page three"},
-    {"HaltXml", u"They stopped"}, {"PoisonXml", u"Spoiled"},
+    {"OneXml", u"Page one"},     {"TwoXml", u"Page two"},
+    {"ThreeXml", u"Page three"}, {"HaltXml", u"They stopped"},
+    {"PoisonXml", u"Spoiled"},   {"FourXml", u"Page four"},
+    {"EndXml", u"All done"},     {"HarbourXml", u"The harbour"},
+    {"CostXml", u"Pay ;cost;."}, {"CostTwiceXml", u";cost; or ;cost;"},
 };
 
 class TutorialTest : public shop_test::ShopTest {
@@ -49,10 +55,12 @@ protected:
         app->screens = new ScreenManager();
         screen = new TutorialScreen();
         app->screens->AddChild(screen);
+        MenuPage::AllowedButtons().clear();
         FakeLog_Clear();
         FakeLog_SetRecording(true);
     }
     void TearDown() override {
+        page_.reset();
         FakeLog_SetRecording(false);
         FakeLog_Clear();
         SetGameServices(nullptr);
@@ -89,6 +97,15 @@ protected:
     static const std::u16string& Text(const std::string& name) {
         return Unicode::GetTextByName(name);
     }
+    // A tutorial 0 script of these steps.
+    static std::string Navigation(const std::string& steps) {
+        return "<tutorial><navigation>" + steps + "</navigation></tutorial>";
+    }
+    // The first element of the script, depth first, whose text is that;
+    // null when none.
+    XmlNode* StepOf(const std::string& text) const {
+        return FindText(screen->Script().GetRoot(), text);
+    }
     // The step's text attribute at the cursor, "" without a cursor.
     std::string CursorText() const {
         return screen->cursor ? screen->cursor->GetAttribute("text") : std::string();
@@ -98,9 +115,24 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
+    // An organiser page for the fake organiser to find; it plays nothing.
+    PdaPage* Page() {
+        if (!page_) page_.reset(FakeGame_MakePdaPage(0x8001));
+        return page_.get();
+    }
+
     TutorialScreen* screen = nullptr;  // the screen manager's
 
 private:
+    std::unique_ptr<PdaPage> page_;
+
+    static XmlNode* FindText(XmlNode* node, const std::string& text) {
+        for (; node; node = node->GetNextSibling()) {
+            if (node->GetAttribute("text") == text) return node;
+            if (XmlNode* inner = FindText(node->GetFirstChildRaw(), text)) return inner;
+        }
+        return nullptr;
+    }
     static void AddTexts() {
         std::u16string table;
         int entry = 0;

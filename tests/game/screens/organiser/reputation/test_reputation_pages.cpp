@@ -75,7 +75,9 @@ TEST_F(ReputationTest, TheOverallBarFollowsTheAverageAndTheFigureTheSum) {
         const std::vector<Quad> theirs = Drawn(Competitors());
         const Quad* player = At(theirs, Competitors(), 183, 194);
         ASSERT_NE(player, nullptr);
-        if (c.shops.size() == 2) EXPECT_EQ(player->right, Green(255));
+        if (c.shops.size() == 2) {
+            EXPECT_EQ(player->right, Green(255));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/2d/player.h"
 #include "framework/ui/menu_globals.h"
 #include "game/model/game_tables.h"
 #include "tests/game/screens/organiser/shop_pages/shop_pages_fixture.h"
@@ -85,6 +86,19 @@ TEST_F(InventoryTest, StockButtonsDoNothingAndReturnOnBackGoesBack) {
     for (int i = 0; i < 5; ++i) driver->Tab();
     driver->Return();
     EXPECT_EQ(History(), std::vector<int>{kMain});
+}
+
+// A frame's update runs the page once: the hover time grows by one frame.
+TEST_F(InventoryTest, AnUpdateRunsThePageOnce) {
+    SetSelectedShop(&OwnShop({0, 1, 0}));
+    OpenAt(kInventory);
+    InventoryPage& page = Inventory();
+    page.hoveredButton = Rt2dPlayer_GetControl(page.GetPlayer(), 0);
+    page.tipShown = true;
+    page.hoverTime = 0.0f;
+    ASSERT_TRUE(page.Update(0.25f));
+    EXPECT_FLOAT_EQ(page.hoverTime, 0.25f);
+    page.hoveredButton = nullptr;
 }
 
 TEST_F(InventoryTest, WithNoShopSelectedNothingIsListedOrDrawn) {

@@ -164,9 +164,13 @@ TEST_F(ProductsTest, OnlyMoreThanSixProductsScrollAndTheThumbFollows) {
             EXPECT_EQ(page.firstVisible, c.lastFirst - 1);
             EXPECT_FLOAT_EQ(page.slider->thumb.y,
                             std::min(top + float(c.lastFirst - 1) / steps * 167.0f, bottom));
-            // A frame later the slider still agrees.
+            // A frame later the slider still agrees; a thumb dragged to the
+            // bottom shows the last rows.
             page.Update(0.0f);
             EXPECT_EQ(page.firstVisible, c.lastFirst - 1);
+            page.slider->SetThumbY(bottom);
+            page.Update(0.0f);
+            EXPECT_EQ(page.firstVisible, c.lastFirst);
         }
         organiser->GoBack(kProducts);
     }
@@ -196,6 +200,37 @@ TEST_F(ProductsTest, EveryEntryStartsOnGroupZero) {
     organiser->GoBack(kProducts);
     ASSERT_TRUE(organiser->GoToPage(kProducts, kMain));
     EXPECT_EQ(Products().products, (std::vector<int32_t>{1}));
+}
+
+TEST_F(ProductsTest, ReturnPressesTheFocusedButton) {
+    Shop& shop = Selected();
+    SetProducts({{0, 0, 1, 100}, {1, 1, 1, 100}});
+    const struct {
+        int tabs;
+        std::vector<int32_t> listed;
+        int32_t price;
+        std::vector<int> history;  // empty: the organiser was left
+    } cases[] = {
+        {2, {1}, 500, {kMain, kProducts}},
+        {5, {0}, 160, {kMain, kProducts}},
+        {6, {0}, 500, {kMain, kProducts, kInventory}},
+        {7, {0}, 500, {kMain}},
+        {8, {0}, 500, {kMain}},
+        {9, {0}, 500, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tabs);
+        shop.SetProductPrice(0, 500);
+        OpenAt(kProducts);
+        for (int i = 0; i < c.tabs; ++i) driver->Tab();
+        driver->Return();
+        EXPECT_EQ(Products().products, c.listed);
+        EXPECT_EQ(shop.GetProductPrice(0), c.price);
+        if (c.history.empty())
+            EXPECT_EQ(Mode(), GameMode::City);
+        else
+            EXPECT_EQ(History(), c.history);
+    }
 }
 
 TEST_F(ProductsTest, InventoryTurnsThePageBeforeTheTutorialHearsOfIt) {

@@ -1,0 +1,59 @@
+#pragma once
+// The screen (id 16) that runs the one mini-game: Launch checks the game may
+// start, picks the girl who plays, freezes the shop and the session around
+// it and puts up the intro box; every frame it forwards to the game, and
+// when the game is finished End gives back what Launch froze.
+
+#include <cstdint>
+#include <memory>
+
+#include "game/shop/mini_game_host.h"
+
+class MiniGameFrame;
+class Zinnet;
+
+class MiniGameScreen : public MiniGameHost {
+public:
+    // Intro texts of the types (group 1).
+    static constexpr int kIntroTexts = 256;
+
+    MiniGameScreen();
+    ~MiniGameScreen() override;
+
+    bool Init() override { return true; }
+    // Deletes the game: at shutdown nothing is left to give back.
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    bool OnActivate(bool on) override;
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+
+    bool Launch(int type, ShopScene* scene) override;
+    // The scene frees its per-visit objects: everything End gives back is
+    // given back, without leaving the mode (the caller sets it).
+    void CleanupGame() override;
+    void End();
+
+    MiniGameFrame* Game() const { return game_.get(); }
+    int Type() const { return type_; }
+
+private:
+    // Steps 1 to 4 of a launch that change nothing; the girl, null when
+    // refused (and for the game over the city).
+    bool MayLaunch(int type, ShopScene* scene, Zinnet** girl, bool* strong) const;
+    void Freeze(ShopScene* scene, Zinnet* girl);
+    void ShowIntro(Zinnet* girl, bool strong);
+    // What Launch froze, without the mode.
+    void GiveBack();
+
+    std::unique_ptr<MiniGameFrame> game_;
+    int type_ = 0;
+    int savedSpeed_ = 0;
+    float savedAnimationSpeed_ = 1.0f;
+};
+
+// The girl of the shop's staff who plays a game of that type, or null when
+// none may. strong: the robbery's girl is a match for the robber.
+Zinnet* MiniGames_ChooseParticipant(int type, ShopScene* scene, bool* strong);

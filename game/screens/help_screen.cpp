@@ -1,0 +1,217 @@
+#include "game/screens/help_screen.h"
+
+#include "framework/app/game_hooks.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/text_format.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/nine_panel.h"
+#include "game/model/game_services.h"
+#include "game/screens/rival_info_box.h"
+#include "game/screens/tutorial_screen.h"
+
+#include <iterator>
+#include <new>
+
+namespace {
+
+struct PageTopicRow {
+    int pageId;
+    const char* topic;
+};
+
+constexpr PageTopicRow kPageTopics[] = {
+    {0x8001, "mainmenu"},        {0x8002, "reputation"},       {0x8003, "competitorreview"},
+    {0x8004, "accountspage"},    {0x8005, "loanspage"},        {0x8006, "marketingpage"},
+    {0x8007, "products"},        {0x8008, "productsreview"},   {0x800a, "facilities"},
+    {0x800b, "shopdevelopment"}, {0x800c, "staffreview"},      {0x800d, "recruitment"},
+    {0x800e, "wardrobe"},        {0x800f, "staffdevelopment"}, {0x8010, "staffprofile"},
+    {0x8011, "staffallocation"},
+};
+
+constexpr int kTickOnly = 1;
+constexpr int kCrossAndTick = 2;
+
+// The organiser's top page follows its shown flag.
+void ShowOrganiser(bool shown) {
+    if (Screen* organiser = GetScreenById(ScreenId::Organiser)) organiser->SetShown(shown);
+}
+
+// Callers show the screen with its box when it is not already.
+void ShowAndActivate(HelpScreen& help) {
+    if (!help.active) {
+        help.active = true;
+        help.OnActivate(true);
+    }
+    help.visible = true;
+}
+
+}  // namespace
+
+HelpScreen::HelpScreen() = default;
+
+HelpScreen::~HelpScreen() { Cleanup(); }
+
+bool HelpScreen::Init() {
+    if (!document_.Load(kFile)) {
+        if (MainFramework* app = GetApplication())
+            app->failure = std::string("Cannot read \"") + kFile + "\".";
+        return false;
+    }
+    visible = true;
+    active = true;
+    OnActivate(true);
+    return true;
+}
+
+bool HelpScreen::Cleanup() {
+    siteInfo_.reset();
+    popup.Reset();
+    waitingForPopup = false;
+    organiserSuspended = false;
+    asking_ = false;
+    document_.Clear();
+    return true;
+}
+
+bool HelpScreen::ShowTopic(const std::string& topic, const std::u16string& value,
+                           const std::string& placeholder) {
+    topicText_.clear();
+    const XmlNode* node = document_.FindNode(topic, true);
+    if (!node) return false;
+    std::u16string wanted;
+    Text_Widen(wanted, placeholder);
+    for (const XmlNode* child = TutorialFirstStep(*node); child; child = child->GetNextSibling()) {
+        topicText_ += Unicode::GetTextByName(child->GetAttribute("content"));
+        if (wanted.empty()) continue;
+        if (const size_t at = topicText_.find(wanted); at != std::u16string::npos)
+            topicText_.replace(at, wanted.size(), value);
+    }
+    OpenBox(topicText_, topic == kPurchaseTopic);
+    return waitingForPopup;
+}
+
+void HelpScreen::ShowMessage(const std::u16string& text) { OpenBox(text, false); }
+
+void HelpScreen::OpenBox(const std::u16string& text, bool asking) {
+    purchaseConfirmed = false;
+    asking_ = asking;
+    waitingForPopup =
+        popup.Show(text.c_str(), asking ? kCrossAndTick : kTickOnly, true, nullptr, nullptr);
+}
+
+const char* HelpScreen::PageTopic(int pageId) {
+    for (const PageTopicRow& row : kPageTopics)
+        if (row.pageId == pageId) return row.topic;
+    return nullptr;
+}
+
+void HelpScreen::TopicForPage(int pageId) {
+    const char* topic = PageTopic(pageId);
+    if (!topic) return;
+    // Only a shown box is ever answered, and only the answer resumes.
+    if (!ShowTopic(topic, u"", "") || organiserSuspended) return;
+    ShowOrganiser(false);
+    organiserSuspended = true;
+}
+
+void HelpScreen::ResumeOrganiser() {
+    if (!organiserSuspended) return;
+    ShowOrganiser(true);
+    organiserSuspended = false;
+}
+
+void HelpScreen::ShowSiteInfo(int siteIndex) {
+    if (const TutorialScreen* tutorial = FindTutorialScreen(); tutorial && tutorial->running)
+        return;
+    CloseSiteInfo();
+    siteInfo_.reset(new (std::nothrow) RivalInfoBox());
+    // A site without a rival has nothing to show.
+    if (!siteInfo_ || !siteInfo_->Build(siteIndex)) {
+        siteInfo_.reset();
+        return;
+    }
+    ShowAndActivate(*this);
+}
+
+void HelpScreen::CloseSiteInfo() { siteInfo_.reset(); }
+
+bool HelpScreen::Update(float dt) {
+    if (waitingForPopup) {
+        const bool ticked = popup.TakeTicked();
+        const bool crossed = !ticked && popup.TakeCrossed();
+        purchaseConfirmed = ticked && asking_;
+        if (ticked || crossed) {
+            waitingForPopup = false;
+            ResumeOrganiser();
+        }
+    }
+    if (siteInfo_) {
+        if (siteInfo_->closed) {
+            siteInfo_.reset();
+        } else {
+            siteInfo_->Update(dt);
+        }
+    }
+    return true;
+}
+
+bool HelpScreen::Render() { return !siteInfo_ || siteInfo_->Draw(); }
+
+bool HelpScreen::OnResize(int width, int height) {
+    if (siteInfo_) siteInfo_->Layout(width, height);
+    return true;
+}
+
+bool HelpScreen::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
+    return siteInfo_ && siteInfo_->HandleMouse(mouse, dx, dy, wheel, pressed, released);
+}
+
+HelpScreen* FindHelpScreen() { return dynamic_cast<HelpScreen*>(GetScreenById(ScreenId::Help)); }
+
+void Help_FillGameHooks(GameHooks& hooks) {
+    hooks.closePageHelp = [] {
+        if (HelpScreen* help = FindHelpScreen()) help->CloseSiteInfo();
+    };
+}
+
+void Help_FillGameServices(GameServices& services) {
+    services.helpShowTopic = [](const std::string& topic, const std::u16string& value,
+                                const std::string& placeholder) {
+        HelpScreen* help = FindHelpScreen();
+        if (!help) return;
+        help->ShowTopic(topic, value, placeholder);
+        if (help->waitingForPopup) ShowAndActivate(*help);
+    };
+    services.helpTopicForPage = [](int pageId, int) {
+        HelpScreen* help = FindHelpScreen();
+        if (!help) return;
+        help->TopicForPage(pageId);
+        if (help->waitingForPopup) ShowAndActivate(*help);
+    };
+    services.helpShowMessage = [](const std::u16string& text) {
+        HelpScreen* help = FindHelpScreen();
+        if (!help) return;
+        help->ShowMessage(text);
+        if (help->waitingForPopup) ShowAndActivate(*help);
+    };
+    services.helpShowPageHelp = [](int siteIndex) {
+        if (HelpScreen* help = FindHelpScreen()) help->ShowSiteInfo(siteIndex);
+    };
+    services.helpConfirmPurchase = [] {
+        if (HelpScreen* help = FindHelpScreen()) help->purchaseConfirmed = true;
+    };
+    services.helpTakePurchaseConfirmed = [] {
+        HelpScreen* help = FindHelpScreen();
+        if (!help) return false;
+        const bool confirmed = help->purchaseConfirmed;
+        help->purchaseConfirmed = false;
+        return confirmed;
+    };
+    services.helpHide = [] {
+        HelpScreen* help = FindHelpScreen();
+        if (!help) return;
+        help->active = false;
+        help->OnActivate(false);
+        help->visible = false;
+    };
+}

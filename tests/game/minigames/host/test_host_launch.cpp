@@ -1,0 +1,303 @@
+// Launch: who plays, what refuses and changes nothing, what a game freezes
+// and End and the scene's clean-up give back.
+
+#include "tests/game/minigames/host/host_fixture.h"
+
+#include "framework/app/main_framework.h"
+#include "game/minigames/staff_walk_out.h"
+#include "game/model/shop.h"
+#include "game/screens/in_game_menu.h"
+#include "game/screens/tutorial_screen.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_ufo.h"
+
+namespace host_test {
+namespace {
+
+constexpr int kFirst = 0;
+constexpr int kSecond = 1;
+constexpr int kCounter = 0;
+constexpr int kUpkeep = Worker::kDutyUpkeep;
+
+// What a launch may change, to compare before and after a refusal.
+struct Snapshot {
+    int mode;
+    int speed;
+    uint8_t shopFlag;
+    uint8_t girlFlag;
+    int32_t participant;
+    bool shown;
+    size_t boxes;
+    std::vector<std::string> trackCalls;
+    bool operator==(const Snapshot&) const = default;
+};
+
+class HostLaunchTest : public HostTest {
+protected:
+    Snapshot Take(const Zinnet* girl) const {
+        return {Mode(),
+                session().speedSetting,
+                view->shop->miniGame,
+                girl ? girl->inMiniGame : uint8_t(0),
+                view->participantId,
+                view->shown,
+                queue->First() ? size_t(1) : size_t(0),
+                track.calls};
+    }
+    void SetConfrontation(int id, uint32_t stat, uint32_t bonus) {
+        GirlDef* record = GetGirlDef(id);
+        ASSERT_NE(record, nullptr);
+        record->stats[kStatConfrontation] = stat;
+        record->bonuses[kStatConfrontation] = bonus;
+    }
+};
+
+TEST_F(HostLaunchTest, RefusalsChangeNothing) {
+    Zinnet* girl = PostGirl(kFirst, kCounter);
+    ASSERT_NE(girl, nullptr);
+    PopupBox other;
+    struct Case {
+        const char* what;
+        int type;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a box is queued", MiniGameHost::kPdaVirus,
+         [&] { other.Show(u"other", 1, true, nullptr, nullptr); }},
+        {"a box is queued, walk-out", MiniGameHost::kStaffWalkOut,
+         [&] {
+             view->participantId = kFirst;
+             other.Show(u"other", 1, true, nullptr, nullptr);
+         }},
+        {"the shop's game flag", MiniGameHost::kRatSiege, [&] { view->shop->miniGame = 1; }},
+        {"the shop's game flag, virus", MiniGameHost::kPdaVirus, [&] { view->shop->miniGame = 1; }},
+        {"walk-out without a noted girl", MiniGameHost::kStaffWalkOut,
+         [&] { view->participantId = -1; }},
+        {"walk-out of a girl not here", MiniGameHost::kStaffWalkOut,
+         [&] { view->participantId = kSecond; }},
+        {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->duty = kUpkeep; }},
+        {"robbery not built", MiniGameHost::kRobbery, [] {}},
+        {"frenzy not built", MiniGameHost::kFoodFrenzy, [] {}},
+        {"pounding not built", MiniGameHost::kPatronPounding,
+         [&] { view->participantId = kFirst; }},
+        {"chopper not built", MiniGameHost::kChopper, [] {}},
+        {"gamble not built", MiniGameHost::kGeezerGamble, [] {}},
+    };
+    for (const Case& c : cases) {
+        other.Reset();
+        view->shop->miniGame = 0;
+        view->participantId = -1;
+        girl->duty = kCounter;
+        c.arrange();
+        const Snapshot before = Take(girl);
+        EXPECT_FALSE(host->Launch(c.type, view)) << c.what;
+        EXPECT_EQ(host->Game(), nullptr) << c.what;
+        EXPECT_TRUE(Take(girl) == before) << c.what;
+    }
+    other.Reset();
+}
+
+TEST_F(HostLaunchTest, EmptyStaffAndARunningGameRefuse) {
+    view->participantId = kFirst;
+    EXPECT_FALSE(host->Launch(MiniGameHost::kPdaVirus, view));
+    EXPECT_FALSE(host->Launch(MiniGameHost::kStaffWalkOut, view));
+    ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
+    ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
+    MiniGameFrame* running = host->Game();
+    view->shop->miniGame = 0;
+    queue->First()->Reset();
+    EXPECT_FALSE(host->Launch(MiniGameHost::kStaffWalkOut, view));
+    EXPECT_EQ(host->Game(), running);
+}
+
+TEST_F(HostLaunchTest, TheParticipantOfEachType) {
+    Zinnet* first = PostGirl(kFirst, kCounter);
+    Zinnet* second = PostGirl(kSecond, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    struct Case {
+        const char* what;
+        int type;
+        int firstDuty, secondDuty;
+        uint32_t firstStat, secondStat;
+        int32_t noted;
+        Zinnet* plays;
+        bool strong;
+    };
+    const Case cases[] = {
+        {"robbery: the first strong", MiniGameHost::kRobbery, 0, 1, 61, 70, -1, first, true},
+        {"robbery: a busy strong one skipped", MiniGameHost::kRobbery, kUpkeep, 1, 61, 70, -1,
+         second, true},
+        {"robbery: exactly 60 is weak, the last free plays", MiniGameHost::kRobbery, 0, 1, 60, 60,
+         -1, second, false},
+        {"robbery: the last free one", MiniGameHost::kRobbery, 0, Worker::kDutyGrill, 10, 10, -1,
+         first, false},
+        {"robbery: all busy", MiniGameHost::kRobbery, kUpkeep, Worker::kDutyGrill, 90, 90, -1,
+         nullptr, false},
+        {"walk-out: the noted girl", MiniGameHost::kStaffWalkOut, kUpkeep, 1, 0, 0, kSecond, second,
+         false},
+        {"walk-out: none noted", MiniGameHost::kStaffWalkOut, 0, 1, 0, 0, -1, nullptr, false},
+        {"pounding: the noted girl", MiniGameHost::kPatronPounding, 0, 1, 0, 0, kFirst, first,
+         false},
+        {"rats: the first, busy or not", MiniGameHost::kRatSiege, kUpkeep, 1, 0, 0, -1, first,
+         false},
+        {"chopper: nobody", MiniGameHost::kChopper, 0, 1, 0, 0, -1, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        first->duty = c.firstDuty;
+        second->duty = c.secondDuty;
+        SetConfrontation(kFirst, c.firstStat / 2, c.firstStat - c.firstStat / 2);
+        SetConfrontation(kSecond, c.secondStat, 0);
+        view->participantId = c.noted;
+        bool strong = !c.strong;
+        EXPECT_EQ(MiniGames_ChooseParticipant(c.type, view, &strong), c.plays) << c.what;
+        EXPECT_EQ(strong, c.strong) << c.what;
+    }
+}
+
+TEST_F(HostLaunchTest, ALaunchFreezesTheShopAndEndGivesItBack) {
+    Zinnet* girl = PostGirl(kFirst, kCounter);
+    ASSERT_NE(girl, nullptr);
+    girl->duty = kUpkeep;
+    girl->speed = 0.75f;
+    session().SetSpeed(2);
+    company().SetCurrentShop(nullptr);
+    view->participantId = kFirst;
+    view->shop->miniGame = 1;  // a walk-out comes also during another game
+    view->shown = true;
+
+    ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
+    MiniGameFrame* game = host->Game();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->participant, girl);
+    EXPECT_EQ(game->shop, view);
+    EXPECT_EQ(company().currentShop, view->shop);
+    EXPECT_EQ(girl->inMiniGame, 1);
+    EXPECT_EQ(session().speedSetting, 0);
+    EXPECT_EQ(Mode(), GameMode::MiniGame);
+    EXPECT_TRUE(host->active);
+    EXPECT_TRUE(view->active);
+    EXPECT_TRUE(view->visible);
+    EXPECT_FALSE(view->shown);
+    EXPECT_EQ(track.calls, (std::vector<std::string>{"pause"}));
+    EXPECT_EQ(game->savedShopFlag, 1);
+    EXPECT_EQ(view->shop->miniGame, 1);
+    EXPECT_TRUE(GetApplication()->cursorVisible);
+    // The walk-out's intro: her name, the tick alone.
+    ASSERT_EQ(queue->First(), &game->box);
+    EXPECT_EQ(game->box.buttonSet, 1);
+
+    girl->speed = 0.0f;
+    view->shop->miniGame = 1;
+    host->End();
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(host->finished, 1);
+    EXPECT_FLOAT_EQ(girl->speed, 0.75f);
+    EXPECT_EQ(girl->inMiniGame, 0);
+    EXPECT_EQ(view->shop->miniGame, 1);
+    EXPECT_EQ(view->participantId, -1);
+    EXPECT_TRUE(view->shown);
+    EXPECT_EQ(session().speedSetting, 2);
+    EXPECT_EQ(Mode(), GameMode::Shop);
+    EXPECT_EQ(track.calls, (std::vector<std::string>{"pause", "play"}));
+}
+
+TEST_F(HostLaunchTest, TheShopsFlagIsWrittenBackAsItWas) {
+    ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
+    view->participantId = kFirst;
+    ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
+    EXPECT_EQ(host->Game()->savedShopFlag, 0);
+    EXPECT_EQ(view->shop->miniGame, 1);
+    host->End();
+    EXPECT_EQ(view->shop->miniGame, 0);
+}
+
+TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
+    Zinnet* girl = PostGirl(kFirst, kCounter);
+    ASSERT_NE(girl, nullptr);
+    girl->speed = 0.5f;
+    session().SetSpeed(1);
+    view->participantId = kFirst;
+    ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view));
+    GetShopProcess().runningHost = host;
+
+    ASSERT_TRUE(view->Unload(false));
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(GetShopProcess().runningHost, nullptr);
+    EXPECT_EQ(host->finished, 0);
+    EXPECT_EQ(view->shop->miniGame, 0);
+    EXPECT_EQ(view->participantId, -1);
+    EXPECT_TRUE(view->shown);
+    EXPECT_EQ(session().speedSetting, 1);
+    EXPECT_EQ(track.calls, (std::vector<std::string>{"pause", "play"}));
+    EXPECT_EQ(Mode(), GameMode::MiniGame);
+}
+
+TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
+    ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
+    struct Case {
+        const char* what;
+        bool finishGame;
+        int32_t ended;
+    };
+    const Case cases[] = {{"finished", true, 0}, {"ended flag", false, 1}};
+    for (const Case& c : cases) {
+        view->participantId = kFirst;
+        host->finished = 0;
+        ASSERT_TRUE(host->Launch(MiniGameHost::kStaffWalkOut, view)) << c.what;
+        queue->First()->Reset();
+        auto* game = static_cast<StaffWalkOut*>(host->Game());
+        if (c.finishGame) game->state = StaffWalkOut::kFinished;
+        host->finished = c.ended;
+        Frame();
+        EXPECT_EQ(host->Game(), nullptr) << c.what;
+        EXPECT_EQ(Mode(), GameMode::Shop) << c.what;
+    }
+}
+
+TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
+    GetShopProcess().runningHost = nullptr;
+    company().cash = Ufo::kChopperCost;
+    EXPECT_FALSE(view->SendUfoAwayWithChopper());
+    EXPECT_EQ(company().cash, Ufo::kChopperCost);
+    EXPECT_EQ(GetShopProcess().runningHost, nullptr);
+    EXPECT_EQ(Mode(), GameMode::Shop);
+    // Nothing of the city left under the shop.
+    app->screens->Back();
+    EXPECT_EQ(Mode(), GameMode::Shop);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+// Coming up, the host stops a running tutorial and closes every page of
+// the in-game menu, which lets the game's time run again.
+TEST_F(HostLaunchTest, ActivationStopsTheTutorialAndClosesTheMenu) {
+    auto* tutorial = new TutorialScreen();
+    auto* menu = new InGameMenu();
+    app->screens->AddChild(tutorial);
+    app->screens->AddChild(menu);
+    tutorial->active = true;
+    tutorial->running = true;
+    menu->GoToState(InGameMenu::kIndex);
+    menu->GoToState(InGameMenu::kOptions);
+    ASSERT_TRUE(GetApplication()->menuOpen);
+
+    EXPECT_TRUE(host->OnActivate(true));
+    EXPECT_FALSE(tutorial->active);
+    EXPECT_FALSE(tutorial->running);
+    EXPECT_FALSE(menu->visible);
+    EXPECT_FALSE(GetApplication()->menuOpen);
+
+    // Going away leaves both as they are.
+    tutorial->active = true;
+    EXPECT_TRUE(host->OnActivate(false));
+    EXPECT_TRUE(tutorial->active);
+}
+
+}  // namespace
+}  // namespace host_test

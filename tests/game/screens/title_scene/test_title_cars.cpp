@@ -1,0 +1,216 @@
+// The title's passing cars: how one is made, the special car, the direction,
+// the end of the road and the engine's volume.
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "engine/plugins/curve.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/material.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/scene_xforms.h"
+#include "tests/game/screens/title_scene/title_scene_fixture.h"
+
+namespace title_scene_test {
+namespace {
+
+void SkipSetUpDraws() {
+    for (int i = 0; i < kSetUpDraws; ++i) Script().push_back(0);
+}
+
+int DrawablesOf(RpClump* clump, const char* material) {
+    int count = 0;
+    for (RpDrawable* drawable : CollectClumpAtomics(clump))
+        if (drawable->geometry && drawable->geometry->matList.count > 0 &&
+            std::string(GetMaterialName(drawable->geometry->matList.materials[0])) == material)
+            ++count;
+    return count;
+}
+
+RwVec3 Placed(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->pos; }
+
+TEST_F(TitleSceneTest, ACarComesWithWheelsPlatesPaintAndAnEngine) {
+    Script() = {1};
+    SkipSetUpDraws();
+    // Timer 8 s, speed 0.06, the sedan, wheels 02, plates 07, the paint.
+    for (uint32_t draw : {DrawOf(0.5f), DrawOf(0.5f), 1u, 2u, 7u, 10u, 20u, 30u})
+        Script().push_back(draw);
+    TitleScene& s = Ready();
+    Run(0.05f);
+    ASSERT_EQ(s.Cars().size(), 1u);
+    const TitleCar& car = s.Cars().front();
+    EXPECT_NEAR(car.speed, 0.06f, 1e-4f);
+    EXPECT_FALSE(car.special);
+    EXPECT_STREQ(GetClumpName(car.clump), "sedan");
+    // Body, cabin, four wheels and two plates.
+    EXPECT_EQ(RpClump_CountDrawables(car.clump), 8);
+    EXPECT_EQ(DrawablesOf(car.clump, "mat_cars_wheel"), 4);
+    EXPECT_EQ(DrawablesOf(car.clump, "mat_cars_plate"), 2);
+
+    const char* places[4] = {"Lback", "Lfront", "Rback", "Rfront"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(places[i]);
+        ASSERT_NE(car.wheels[i], nullptr);
+        EXPECT_STREQ(GetXformName(car.wheels[i]), "wheelMed02");
+        EXPECT_EQ(std::string(GetXformName(car.wheels[i]->parent)),
+                  std::string("locator_sedan_") + places[i]);
+        // The right-hand pair turned round: their x axis points the other way.
+        EXPECT_NEAR(car.wheels[i]->modelling.right.x, i < 2 ? 1.0f : -1.0f, 1e-4f);
+    }
+    for (const char* place : {"sedan_noplateBack", "sedan_noplateFront"}) {
+        RwXform* at = FindClumpXformByName(car.clump, place);
+        ASSERT_NE(at, nullptr) << place;
+        RwXform* plate = FindXformByName(at, "noplate07");
+        ASSERT_NE(plate, nullptr) << place;
+        EXPECT_NEAR(plate->modelling.pos.z, -1.0f, 1e-5f);
+    }
+
+    for (RpDrawable* drawable : CollectClumpAtomics(car.clump)) {
+        RpGeomData* geometry = drawable->geometry;
+        RpSurfaceMat* material = geometry->matList.materials[0];
+        if (std::string(GetMaterialName(material)) != "car_colour_sedan") continue;
+        EXPECT_EQ(material->colour.red, 10);
+        EXPECT_EQ(material->colour.green, 20);
+        EXPECT_EQ(material->colour.blue, 30);
+        EXPECT_EQ(material->colour.alpha, 255);
+        EXPECT_TRUE(geometry->flags & RP_GEOM_MODULATE);
+    }
+
+    ASSERT_EQ(sounds.loaded.size(), 1u);
+    const KeptSound& engine = *sounds.loaded[0];
+    EXPECT_EQ(car.engine, &engine);
+    EXPECT_EQ(engine.name, "Druvo/Title Screen/Car Loop");
+    EXPECT_TRUE(engine.is3D && engine.looped && engine.playing);
+    EXPECT_GT(engine.nearDistance, 0.0f);
+    EXPECT_FLOAT_EQ(engine.farDistance, 8.0f * engine.nearDistance);
+
+    // The next car 8 s after the first.
+    Run(7.9f);
+    EXPECT_EQ(s.Cars().size(), 1u);
+    Run(0.2f);
+    EXPECT_EQ(s.Cars().size(), 2u);
+}
+
+// Every 33rd car is the special one, from the end of October 2005 on.
+TEST_F(TitleSceneTest, TheThirtyThirdCarIsSpecialOnceTheDateHasCome) {
+    struct Case {
+        const char* what;
+        win32::SYSTEMTIME day;
+        bool special;
+    };
+    const Case cases[] = {
+        {"2007", Day(2007, 6, 14), true},
+        {"29 October 2005", Day(2005, 10, 29), true},
+        {"28 October 2005", Day(2005, 10, 28), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sounds.loaded.clear();
+        TitleScene& s = Ready(c.day);
+        // With every draw 0 a car comes each 6 s.
+        Run(33 * 6.0f - 1.0f, 0.5f);
+        ASSERT_EQ(sounds.loaded.size(), 33u);
+        for (size_t i = 0; i + 1 < sounds.loaded.size(); ++i)
+            EXPECT_EQ(sounds.loaded[i]->name, "Druvo/Title Screen/Car Loop") << i;
+        EXPECT_EQ(sounds.loaded.back()->name,
+                  c.special ? "Druvo/Title Screen/Car Loop2" : "Druvo/Title Screen/Car Loop");
+        const TitleCar& last = s.Cars().back();
+        EXPECT_EQ(last.special, c.special);
+        EXPECT_STREQ(GetClumpName(last.clump), c.special ? "RX3" : "jeep");
+        EXPECT_EQ(DrawablesOf(last.clump, "mat_cars_plate"), c.special ? 0 : 2);
+        scene.reset();
+    }
+}
+
+TEST_F(TitleSceneTest, CarsDriveFromTheStartOrTheEndByTheDirectionFlag) {
+    const float h = kMkdataTitleRoadHalf;
+    struct Case {
+        uint32_t draw;  // + the hour 12: 33 clears the flag
+        bool fromStart;
+        float startX;
+    };
+    for (const Case& c : {Case{1, true, -h}, Case{21, false, h}}) {
+        SCOPED_TRACE(c.draw);
+        Script() = {c.draw};
+        TitleScene& s = Ready();
+        EXPECT_EQ(s.CarsFromStart(), c.fromStart);
+        Run(0.05f);
+        ASSERT_EQ(s.Cars().size(), 1u);
+        const RpClump* clump = s.Cars().front().clump;
+        const RwVec3 at = Placed(const_cast<RpClump*>(clump));
+        EXPECT_NEAR(at.x, c.startX, 10.0f);
+        EXPECT_NEAR(at.z, kMkdataTitleRoadZ, 1.0f);
+        Run(5.0f);
+        const float moved = Placed(const_cast<RpClump*>(clump)).x - at.x;
+        EXPECT_GT(c.fromStart ? moved : -moved, 100.0f);
+        scene.reset();
+    }
+}
+
+TEST_F(TitleSceneTest, ACarAtTheEndOfTheRoadGoesWithItsSoundInThatFrame) {
+    TitleScene& s = Ready();
+    Run(0.5f, 0.5f);
+    ASSERT_EQ(s.Cars().size(), 1u);
+    const RpClump* first = s.Cars().front().clump;
+    KeptSound& engine = *sounds.loaded[0];
+    const auto present = [&] {
+        return std::any_of(s.Cars().begin(), s.Cars().end(),
+                           [&](const TitleCar& car) { return car.clump == first; });
+    };
+    // Speed 0.05: t reaches 1 after 20 s.
+    while (s.Cars().front().t + 0.5f * s.Cars().front().speed < 1.0f) {
+        Run(0.5f, 0.5f);
+        ASSERT_TRUE(present());
+        ASSERT_TRUE(engine.playing);
+    }
+    Run(0.5f, 0.5f);
+    EXPECT_FALSE(present());
+    EXPECT_FALSE(engine.playing);
+    EXPECT_EQ(engine.referenceCount.load(), 0);
+}
+
+// The reference distance is 1.01 x the camera's distance to the nearer end.
+TEST_F(TitleSceneTest, TheEngineIsFullAtTheCameraAndSilentAtTheReferenceDistance) {
+    const float h = kMkdataTitleRoadHalf, z = kMkdataTitleRoadZ;
+    TitleScene& s = Ready();
+    RWSfile* road = RWSfile::Load(kMkdataTitleCarSplineFile, 0);
+    ASSERT_NE(road, nullptr);
+    Run(1.0f);
+    ASSERT_EQ(s.Cars().size(), 1u);
+    ASSERT_TRUE(s.CarsFromStart());
+    const TitleCar& car = s.Cars().front();
+    struct Case {
+        const char* what;
+        bool atCar;
+        RwVec3 eye;
+        float volume, reference;
+    };
+    const Case cases[] = {
+        {"at the car", true, {}, 1.0f, -1.0f},
+        {"on the road past its end", false, {h + 100.0f, 0.0f, z}, 0.0f, 101.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RwXformMatrix m = RwXformMatrix_Identity();
+        m.pos = c.eye;
+        // Where the car will be after the step.
+        if (c.atCar)
+            RpCurve_GetPathMatrix(road->curveMap.at("carspline"), RP_CURVE_LINEAR,
+                                  car.t + 0.05f * car.speed, nullptr, &m);
+        RwXformMatrix_MarkChanged(&m);
+        SetXformWorldMatrix(s.Camera()->object.xform, &m, RW_COMBINE_REPLACE);
+        Run(0.05f);
+        EXPECT_NEAR(car.engine ? sounds.loaded[0]->volume : -1.0f, c.volume, 1e-3f);
+        if (c.reference > 0.0f) EXPECT_NEAR(s.ReferenceDistance(), c.reference, 1e-2f);
+    }
+    road->Release();
+}
+
+}  // namespace
+}  // namespace title_scene_test

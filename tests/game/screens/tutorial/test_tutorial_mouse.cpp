@@ -1,0 +1,151 @@
+// The tutorial screen's share of the mouse, collapsing and expanding the
+// box, and the page-turn picture.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "framework/app/input_manager.h"
+#include "framework/app/mouse_device.h"
+#include "framework/ui/menu_globals.h"
+#include "game/fakes/fake_game.h"
+#include "game/screens/help_list.h"
+#include "game/screens/tutorial_box.h"
+#include "tests/game/screens/tutorial/tutorial_fixture.h"
+
+namespace tutorial_test {
+namespace {
+
+// A page before an action that is not the last step: the hide button is
+// offered.
+constexpr char kHideScript[] =
+    "<tutorial><navigation><paragraph text=\"OneXml\"/><action text=\"CameraRotate\"/>"
+    "<paragraph text=\"TwoXml\"/></navigation><helplist><camera fullname=\"OneXml\" "
+    "text=\"OneXml\"><paragraph text=\"TwoXml\"/></camera></helplist></tutorial>";
+
+// The tutorial icon's centre.
+constexpr int kIconX = 80 + 24;
+constexpr int kIconY = 10 + 24;
+
+class TutorialMouseTest : public TutorialTest {
+protected:
+    void SetUp() override {
+        TutorialTest::SetUp();
+        if (!app->input) app->input = new InputManager(MainWindowMade());
+        mouse = app->input->GetMouse();
+        ASSERT_NE(mouse, nullptr);
+    }
+    void TearDown() override {
+        SetPdaDragging(false);
+        TutorialTest::TearDown();
+    }
+    // The pointer there, then a move, a press and a release; true when the
+    // screen took any of them.
+    bool ClickAt(int x, int y) {
+        mouse->SetX(x);
+        mouse->SetY(y);
+        bool taken = screen->OnMouse(mouse, 1, 0, 0, 0, 0);
+        taken |= screen->OnMouse(mouse, 0, 0, 0, 1, 0);
+        taken |= screen->OnMouse(mouse, 0, 0, 0, 0, 1);
+        return taken;
+    }
+
+    MouseDevice* mouse = nullptr;
+};
+
+TEST_F(TutorialMouseTest, ARunningTutorialWithNextShownTakesEveryEventNothingElseTook) {
+    Start(kHideScript);
+    const struct {
+        bool running, mouseAllowed, next, taken;
+    } cases[] = {
+        {true, false, true, true},
+        {true, true, true, false},
+        {true, false, false, false},
+        {false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.running) + std::to_string(c.mouseAllowed) +
+                     std::to_string(c.next));
+        screen->running = c.running;
+        screen->mouseAllowed = c.mouseAllowed;
+        screen->buttons.next = c.next;
+        screen->boxShown = false;  // nothing of the box under the pointer
+        EXPECT_EQ(ClickAt(600, 300), c.taken);
+    }
+}
+
+TEST_F(TutorialMouseTest, NothingWhileTheOrganiserIsDraggedAndNoIconOnTheCountryMap) {
+    FakeGame_Setup().gameType = GameType::Campaign;
+    Start(kHideScript, GameType::Campaign);
+    screen->Update(0.0f);
+    ASSERT_TRUE(screen->Helps().IconOffered());
+
+    SetPdaDragging(true);
+    screen->running = true;
+    screen->buttons.next = true;
+    EXPECT_FALSE(ClickAt(kIconX, kIconY));
+    EXPECT_FALSE(screen->Helps().IsOpen());
+    SetPdaDragging(false);
+    screen->running = false;
+
+    EXPECT_TRUE(ClickAt(kIconX, kIconY));
+    EXPECT_TRUE(screen->Helps().IsOpen());
+    screen->CloseHelpList();
+
+    app->screens->SetMode(ScreenId::CountryMap);
+    EXPECT_FALSE(ClickAt(kIconX, kIconY));
+    EXPECT_FALSE(screen->Helps().IsOpen());
+}
+
+TEST_F(TutorialMouseTest, CollapsingAndExpandingKeepCursorTextAndScroll) {
+    Start(kHideScript);
+    screen->OnResize(1280, 1024);
+    std::u16string longText;
+    for (int i = 0; i < 60; ++i) longText += u"many words fill the box ";
+    screen->SetText(longText);
+    screen->ScrollDown();
+    screen->ScrollDown();
+    const XmlNode* cursor = screen->cursor;
+    ASSERT_EQ(screen->Box().Text().scroll, 2);
+
+    screen->OnBoxButton(TutorialScreen::kHideButton);
+    EXPECT_TRUE(screen->collapsed);
+    EXPECT_FALSE(screen->boxShown);
+    screen->ShowBox();
+    EXPECT_FALSE(screen->collapsed);
+    EXPECT_TRUE(screen->boxShown);
+    EXPECT_EQ(screen->cursor, cursor);
+    EXPECT_EQ(screen->GetText(), longText);
+    EXPECT_EQ(screen->Box().Text().scroll, 2);
+}
+
+TEST_F(TutorialMouseTest, TheHideButtonOnlyBeforeAnAwaitedActionThatIsNotTheLast) {
+    const struct {
+        const char* steps;
+        bool offered;
+    } cases[] = {
+        {"<paragraph text=\"OneXml\"/><action text=\"a\"/><paragraph text=\"TwoXml\"/>", true},
+        {"<paragraph text=\"OneXml\"/><action text=\"a\"/>", false},
+        {"<paragraph text=\"OneXml\"/><paragraph text=\"TwoXml\"/>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Start(std::string("<tutorial><navigation>") + c.steps + "</navigation></tutorial>");
+        screen->OnBoxButton(TutorialScreen::kHideButton);
+        EXPECT_EQ(screen->collapsed, c.offered);
+        EXPECT_EQ(screen->boxShown, !c.offered);
+    }
+}
+
+TEST_F(TutorialMouseTest, ThePageTurnPictureFoldsAwayWithinASecond) {
+    Start(kHideScript);
+    screen->StartPageTurn();
+    ASSERT_TRUE(screen->PageTurning());
+    for (const auto& [dt, turning] : {std::pair{0.5f, true}, {0.49f, true}, {0.02f, false}}) {
+        screen->Update(dt);
+        EXPECT_EQ(screen->PageTurning(), turning) << dt;
+    }
+}
+
+}  // namespace
+}  // namespace tutorial_test
