@@ -30,6 +30,11 @@ public:
     // Always makes the rasters anew; false unless both exist.
     bool CreateWithClip(const RenderTargetRect& rect, float nearClip, float farClip);
     bool Release();
+    // Moves the rectangle the picture is shown at; the rasters stay.
+    void SetPosition(int32_t x, int32_t y) {
+        rect_.x = x;
+        rect_.y = y;
+    }
     void SetViewWindow(float width, float height, int32_t projection);
     void SetClipPlanes(float nearClip, float farClip);
 

@@ -165,6 +165,8 @@ public:
     static CriticalSection* GetPageLock();
     // The buttons a tutorial game lets through; emptied when a page is activated.
     static std::vector<std::string>& AllowedButtons();
+    // Whether a button's label gets through: always outside a tutorial game.
+    static bool LabelAllowed(const char* name);
     // The button tip table, filled once at boot (UiContext_Create).
     static void InitButtonTips();
     // The tip text number of a button name, 0 when it has none.

@@ -79,7 +79,7 @@ void HandleLabel(Rt2dPlayer* player, Rt2dMessage* message, bool* drop) {
         *drop = true;
         return;
     }
-    if (IsTutorialGame() && !Allowed(name)) {
+    if (!MenuPage::LabelAllowed(name)) {
         if (name[0] == 'r' || name[0] == 'T') MenuPage::PlayRollOverSound();
         *drop = true;
         return;
@@ -102,6 +102,7 @@ RpWorld* MenuPage::GetSharedWorld() { return Pages().sharedWorld; }
 void MenuPage::SetCurrentPage(MenuPage* page) { Pages().current = page; }
 MenuPage* MenuPage::GetCurrentPage() { return Pages().current; }
 std::vector<std::string>& MenuPage::AllowedButtons() { return Pages().allowed; }
+bool MenuPage::LabelAllowed(const char* name) { return !IsTutorialGame() || Allowed(name); }
 void MenuPage::SetSkipDefault() { Pages().skipDefault = true; }
 
 bool MenuPage::Advance(float dt) {

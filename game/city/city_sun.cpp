@@ -10,6 +10,7 @@
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
+#include "framework/scene/framed_light.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/city/ambient_round.h"
@@ -46,29 +47,6 @@ RpLight* FirstNamedSun(RpLight* light, void* data) {
     if (strcasecmp(name, "sun") != 0) return light;
     *found = light;
     return nullptr;
-}
-
-RpLight* MakeLight(RpWorld* world, uint8_t kind) {
-    RpLight* light = RpLight_Create(kind);
-    if (!light) return nullptr;
-    RwXform* frame = RwXform_Create();
-    if (!frame) {
-        RpLight_Destroy(light);
-        return nullptr;
-    }
-    RwAttachable_SetXform(&light->object, frame);
-    RpWorld_AddLight(world, light);
-    return light;
-}
-
-void DestroyLight(RpLight*& light) {
-    if (!light) return;
-    RwXform* frame = light->object.xform;
-    RwAttachable_SetXform(&light->object, nullptr);
-    if (RpWorld* world = RpLight_GetWorld(light)) RpWorld_RemoveLight(world, light);
-    RpLight_Destroy(light);
-    if (frame) RwXform_Destroy(frame);
-    light = nullptr;
 }
 
 }  // namespace
@@ -116,8 +94,8 @@ void CitySun::Init(RpWorld* world, RpCurve* path) {
 }
 
 void CitySun::CreateLights(RpWorld* world) {
-    ambientLight = MakeLight(world, RP_LIGHT_AMBIENT);
-    sunLight = MakeLight(world, RP_LIGHT_DIRECTIONAL);
+    ambientLight = MakeFramedLight(world, RP_LIGHT_AMBIENT);
+    sunLight = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL);
 }
 
 void CitySun::Update(float dt) {
@@ -169,8 +147,8 @@ void CitySun::Render(RwCamera* camera) {
 void CitySun::Release() {
     flare.reset();
     if (sunPath) {
-        DestroyLight(sunLight);
-        DestroyLight(ambientLight);
+        DestroyFramedLight(sunLight);
+        DestroyFramedLight(ambientLight);
     }
     sunLight = nullptr;
     ambientLight = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/world/random.h"
 #include "framework/app/screen.h"
+#include "framework/ui/menu_globals.h"
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop_view.h"
@@ -23,13 +24,12 @@ int32_t Find(const std::map<int32_t, int32_t>& map, int32_t key, int32_t absent)
     return it == map.end() ? absent : it->second;
 }
 
-// Down to a multiple of 10, plus 10, from half as much again as the base.
-int32_t OpeningPrice(int32_t basePrice) {
+}  // namespace
+
+int32_t DefaultProductPrice(int32_t basePrice) {
     const int32_t p = static_cast<int32_t>(static_cast<double>(basePrice) * 1.5);
     return p - p % 10 + 10;
 }
-
-}  // namespace
 
 Shop::Shop() = default;
 
@@ -38,11 +38,14 @@ Shop::Shop(int32_t siteIndex, const std::u16string& name, int32_t value)
     for (int32_t id = 0; id < GameTables::kShopProductCount; ++id) {
         // The table loader refuses a table without every id; this is only a guard.
         if (const ProductDef* product = GetProductDef(id))
-            prices[id] = OpeningPrice(product->GetBasePrice());
+            prices[id] = DefaultProductPrice(product->GetBasePrice());
     }
 }
 
-Shop::~Shop() = default;
+// The organiser's selection must not outlive the shop it names.
+Shop::~Shop() {
+    if (GetSelectedShop() == this) SetSelectedShop(nullptr);
+}
 
 void Shop::SetReputation(float newValue) {
     const GameSettings& settings = CurrentSettings();

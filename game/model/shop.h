@@ -38,6 +38,10 @@ inline constexpr int32_t Installed = 1;
 inline constexpr int32_t InUse = 2;
 }  // namespace SlotState
 
+// A new shop's price of a product: half as much again as its base, down to
+// a multiple of 10, plus 10.
+int32_t DefaultProductPrice(int32_t basePrice);
+
 class Shop {
 public:
     // A new shop priced from the product table: closed, level 1.

@@ -117,6 +117,22 @@ bool WriteFacilities(const std::string& dir) {
                             : type == kMkdataJuicerFacility      ? 0
                                                                  : -1)}}});
     }
+    for (int city : {1, 0}) {
+        // Named as its locator, as every facility.
+        const std::string locator = city == 0 ? std::string(kMkdataAbsentPlantLocator)
+                                              : Mkdata_FacilityLocator(kMkdataCityPlantType);
+        facilities.push_back({"facility",
+                              {{"name", locator},
+                               {"filename", Mkdata_CityPlantModelFile(city)},
+                               {"about", "A plant that grows in city " + Text(city)},
+                               {"price", Text(4000 + 100 * city) + ".00"},
+                               {"type", Text(kMkdataCityPlantType)},
+                               {"levelreq", "1"},
+                               {"locator", locator},
+                               {"dirtPath", Numbered("Shops/Textures/dirt_", 0)},
+                               {"category", "0"},
+                               {"city", Text(city)}}});
+    }
     return Write(dir, "Facilities/facilities.xml", "facilities", facilities);
 }
 
@@ -332,6 +348,12 @@ std::string Mkdata_FacilityModelFile(int type) {
         return Numbered("Shops/Models/fac_plant", plant) + ".rws";
     return Numbered("Shops/Models/fac_", type) + ".rws";
 }
+
+std::string Mkdata_CityPlantModelFile(int city) {
+    return "Shops/Models/fac_plant_city" + std::to_string(city) + ".rws";
+}
+
+uint32_t Mkdata_CityPlantRgba(int city) { return city == 0 ? 0x20C050FFu : 0xC02090FFu; }
 
 std::string Mkdata_GirlModelFile(int id) { return Numbered("Girls/Models/girl_", id) + ".rws"; }
 

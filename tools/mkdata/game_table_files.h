@@ -63,6 +63,14 @@ std::string Mkdata_FacilityModelFile(int type);
 inline constexpr int kMkdataCustomerCount = 16;
 // Installed together they make customers happier.
 inline constexpr int kMkdataPlantTypes[3] = {20, 26, 29};
+// After the 33 types the table holds two more records of one plant type,
+// for city 1 and then city 0, each with a model of its own colour (RGBA);
+// city 0's locator is in no shop.
+inline constexpr int kMkdataCityPlantType = kMkdataPlantTypes[2];
+inline constexpr int kMkdataFacilityRecords = kMkdataFacilityCount + 2;
+inline constexpr char kMkdataAbsentPlantLocator[] = "plant_09";
+std::string Mkdata_CityPlantModelFile(int city);
+uint32_t Mkdata_CityPlantRgba(int city);
 // Products 1 and 34 need facility 1 first and have one model each, so they
 // stand on the shops' shelves; 34 is the crisps bag "obj_food_ppChips".
 inline constexpr int kMkdataShelfProducts[2] = {1, 34};

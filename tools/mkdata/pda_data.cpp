@@ -9,7 +9,9 @@
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/pda_food_pages.h"
+#include "tools/mkdata/pda_facilities.h"
 #include "tools/mkdata/pda_page_writer.h"
+#include "tools/mkdata/pda_shop_pages.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +63,8 @@ bool HasOwnWriter(int pageId) {
     return pageId == PdaPageId::Main || pageId == PdaPageId::Accounts ||
            pageId == PdaPageId::Loans || pageId == PdaPageId::StaffMain ||
            pageId == PdaPageId::StaffRecruitment || pageId == PdaPageId::StaffProfile ||
-           pageId == PdaPageId::StaffAllocation || pageId == PdaPageId::StaffDevelopment;
+           pageId == PdaPageId::StaffAllocation || pageId == PdaPageId::StaffDevelopment ||
+           Mkdata_ShopPage(pageId);
 }
 
 bool WriteLetter(const std::string& dir, const std::string& name, int32_t size, uint32_t rgb,
@@ -105,7 +108,9 @@ bool WritePdaPage(const std::string& dir, const std::string& path, const PdaPage
 bool Mkdata_WritePdaPages(const std::string& dir) {
     for (const PdaPageEntry& entry : kPdaPages) {
         if (HasOwnWriter(entry.id)) continue;
-        const PdaPageSpec* own = Mkdata_AdvertisingReputationPage(entry.id);
+        const PdaPageSpec* own = entry.id == PdaPageId::Facilities
+                                     ? &Mkdata_FacilitiesPage()
+                                     : Mkdata_AdvertisingReputationPage(entry.id);
         if (!own) own = Mkdata_FoodPage(entry.id);
         if (own ? !Mkdata_WritePdaPage(dir, *own)
                 : !mkdata::WritePdaPage(dir, entry.animation, mkdata::PdaStandInLayout(entry.id)))
@@ -136,5 +141,5 @@ bool Mkdata_WritePdaTextures(const std::string& dir) {
            WriteLetter(dir, food + "tex_pdaw_fcosel", 32, 0xC08030, kS) &&
            WriteLetter(dir, "Misc/Textures/tex_misc_portrait_select", 64, 0xE0C020, kF) &&
            WriteLetter(dir, "Misc/Textures/tx8_misc_grayoverlay", 32, 0x808080, kG) &&
-           Mkdata_WriteAdvertisingReputationPictures(dir);
+           Mkdata_WriteAdvertisingReputationPictures(dir) && Mkdata_WriteFacilitiesPictures(dir);
 }

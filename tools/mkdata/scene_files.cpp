@@ -20,6 +20,7 @@
 #include "tools/mkdata/pda_money_pages.h"
 #include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/pda_staff_pages.h"
+#include "tools/mkdata/pda_shop_pages.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_files.h"
@@ -127,7 +128,8 @@ bool Mkdata_WriteScenes(const std::string& dir) {
     return Mkdata_WriteCityScenes(dir) && Mkdata_WriteCityModels(dir) &&
            Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WriteMafiaRoom(dir) &&
            Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir) && Mkdata_WriteMoneyPages(dir) &&
-           Mkdata_WriteStaffListPages(dir) && Mkdata_WriteStaffPages(dir);
+           Mkdata_WriteStaffListPages(dir) && Mkdata_WriteStaffPages(dir) &&
+           Mkdata_WriteShopPages(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

@@ -16,6 +16,7 @@
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mannequin.h"
 #include "tools/mkdata/mini_games_data.h"
+#include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
 #include "tools/mkdata/xml_files.h"
@@ -165,9 +166,7 @@ constexpr float kFacilityHeight = 8.0f;
 constexpr float kOverlayGrowth = 0.05f;
 
 mkdata::TextureSpec FacilityColour(int type) {
-    if (type == kMkdataOverlayFacility)
-        return {"tx8_fac_" + std::to_string(type), (kMkdataOverlayModelColour << 8) | 0xFFu};
-    return {"tx8_fac_" + std::to_string(type), 0x506070FFu + 0x040000u * uint32_t(type)};
+    return {"tx8_fac_" + std::to_string(type), Mkdata_FacilityModelRgba(type)};
 }
 
 std::vector<mkdata::Face> UprightBox(float grow) {
@@ -196,9 +195,9 @@ SceneWriter BoxClump(const std::string& name, const std::string& material, RwTex
     });
 }
 
-bool WriteFacilityModel(const fs::path& dir, int type) {
-    const std::string name = "fac_" + std::to_string(type);
-    std::vector<mkdata::TextureSpec> textures = {FacilityColour(type)};
+bool WriteFacilityModel(const fs::path& dir, int type, const std::string& name,
+                        const mkdata::TextureSpec& colour, const std::string& file) {
+    std::vector<mkdata::TextureSpec> textures = {colour};
     const bool overlay = type == kMkdataOverlayFacility;
     if (overlay) textures.push_back({"tx8_fac_dirt", (kMkdataOverlayDirtColour << 8) | 0xFFu});
     std::vector<RwTex*> made;
@@ -216,7 +215,7 @@ bool WriteFacilityModel(const fs::path& dir, int type) {
               mkdata::GroupEnd()})
             writers.push_back(w);
     }
-    const fs::path path = dir / Mkdata_FacilityModelFile(type);
+    const fs::path path = dir / file;
     const bool written = WriteModels(path, {}, writers);
     for (RwTex* t : made)
         if (t) RwTex_Release(t);
@@ -225,9 +224,18 @@ bool WriteFacilityModel(const fs::path& dir, int type) {
 }
 
 // Every facility but type 0, which needs no model.
-bool WriteFacilityModels(const fs::path& dir) {
+bool WriteFacilityModelFiles(const fs::path& dir) {
     for (int type = 1; type < kMkdataFacilityCount; ++type)
-        if (!WriteFacilityModel(dir, type)) return false;
+        if (!WriteFacilityModel(dir, type, "fac_" + std::to_string(type), FacilityColour(type),
+                                Mkdata_FacilityModelFile(type)))
+            return false;
+    for (int city = 0; city < 2; ++city) {
+        const std::string name = "fac_plant_city" + std::to_string(city);
+        if (!WriteFacilityModel(dir, kMkdataCityPlantType, name,
+                                {"tx8_" + name, Mkdata_CityPlantRgba(city)},
+                                Mkdata_CityPlantModelFile(city)))
+            return false;
+    }
     return true;
 }
 
@@ -463,6 +471,16 @@ bool WriteShopTextures(const fs::path& dir) {
 
 }  // namespace
 
+uint32_t Mkdata_FacilityModelRgba(int type) {
+    if (type == kMkdataOverlayFacility) return (kMkdataOverlayModelColour << 8) | 0xFFu;
+    return 0x506070FFu + 0x040000u * uint32_t(type);
+}
+
+bool Mkdata_WriteFacilityModels(const std::string& dir) {
+    const mkdata::SceneEngine engine;
+    return engine.Started() && WriteFacilityModelFiles(dir);
+}
+
 mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index) {
     return index == 0 ? Kitchen(kMkdataKitchenScenes[0], 16, 10)
                       : Kitchen(kMkdataKitchenScenes[1], 20, 12);
@@ -472,7 +490,7 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     const fs::path root(dir);
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
-           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModels(root) &&
+           WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModelFiles(root) &&
            WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteStockModels(root) &&
            WriteCustomers(root) && WriteHenchman(root) && WriteGeneralStaff(root) &&
            WriteGirlModels(root) && WriteAccessoryModels(root) && WriteThoughtBubbles(root) &&

@@ -20,6 +20,10 @@ inline constexpr char kMkdataKitchenScenes[2][34] = {"Shops/Models/wld_ktch_city
 // The kitchen of kMkdataKitchenScenes[index]: floor, work block and the
 // duty posts; tests edit it to write damaged kitchens.
 mkdata::ShopDescription Mkdata_KitchenDescription(int32_t index);
+// The facilities' models (every type but 0, and the cities' plants): one box
+// each in one colour (RGBA). Starts an engine of its own when none runs.
+bool Mkdata_WriteFacilityModels(const std::string& dir);
+uint32_t Mkdata_FacilityModelRgba(int type);
 inline constexpr char kMkdataTrashFile[] = "Misc/Models/obj_shop_trashes.rws";
 inline constexpr char kMkdataCustomersFile[] = "Customers/Models/chr_cu00_customers.rws";
 inline constexpr char kMkdataHenchmanFile[] = "Customers/Models/chr_hm01_henchman.rws";

@@ -179,6 +179,7 @@ bool Mkdata_WriteSounds(const std::string& dir) {
         {"Druvo/PlayerStorePurchase.wav", {22050, 1, 16, 0.5f, 523.0f}},
         {"Druvo/Button Events/Area Selection/Shick.wav", {22050, 1, 16, 0.15f, 1760.0f}},
         {"Druvo/Button Events/Main Menu/Mouse Click.wav", {22050, 1, 16, 0.05f, 2200.0f}},
+        {"Bleeps/crazy_blap.wav", {22050, 1, 16, 0.2f, 300.0f}},
     };
     for (const Effect& effect : effects)
         if (!WriteBytes(sound / effect.path, Mkdata_WaveBytes(effect.tone))) return false;

@@ -8,16 +8,20 @@
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/food_checkout_page.h"
 #include "game/screens/organiser/food_entry_page.h"
+#include "game/screens/organiser/facilities_page.h"
+#include "game/screens/organiser/inventory_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/products_page.h"
 #include "game/screens/organiser/reputation_pages.h"
 #include "game/screens/organiser/staff_allocation_page.h"
 #include "game/screens/organiser/staff_development_page.h"
 #include "game/screens/organiser/staff_main_page.h"
 #include "game/screens/organiser/staff_profile_page.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
+#include "game/screens/organiser/shop_selection_page.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
@@ -40,6 +44,12 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::Main) return new (std::nothrow) MainPage();
     if (id == PdaPageId::Accounts) return new (std::nothrow) AccountsPage();
     if (id == PdaPageId::Loans) return new (std::nothrow) LoansPage();
+    if (id == PdaPageId::ProductsShopSelection)
+        return new (std::nothrow) ShopSelectionPage(kProductsShopSelection);
+    if (id == PdaPageId::FacilitiesShopSelection)
+        return new (std::nothrow) ShopSelectionPage(kFacilitiesShopSelection);
+    if (id == PdaPageId::Products) return new (std::nothrow) ProductsPage();
+    if (id == PdaPageId::Inventory) return new (std::nothrow) InventoryPage();
     if (id == PdaPageId::PlayerReputation) return new (std::nothrow) PlayerReputationPage();
     if (id == PdaPageId::CompetitorReputation) return new (std::nothrow) CompetitorReputationPage();
     if (id == PdaPageId::Advertising) return new (std::nothrow) AdvertisingPage();
@@ -51,6 +61,7 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::FoodEnter) return new (std::nothrow) FoodEntryPage();
     if (id == PdaPageId::FoodWholesale) return new (std::nothrow) FoodBrowsePage();
     if (id == PdaPageId::FoodCheckout) return new (std::nothrow) FoodCheckoutPage();
+    if (id == PdaPageId::Facilities) return new (std::nothrow) FacilitiesPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }

@@ -26,7 +26,7 @@ TEST_F(GameTablesTest, TheSampleTablesLoadWhole) {
     EXPECT_EQ(failure, "");
     EXPECT_EQ(tables.stock.size(), size_t(kMkdataStockCount));
     EXPECT_EQ(tables.products.size(), size_t(kMkdataProductCount));
-    EXPECT_EQ(tables.facilities.size(), size_t(kMkdataFacilityCount));
+    EXPECT_EQ(tables.facilities.size(), size_t(kMkdataFacilityRecords));
     EXPECT_EQ(tables.girls.size(), size_t(kMkdataGirlCount));
     EXPECT_EQ(tables.staff.size(), size_t(kMkdataStaffCount));
     EXPECT_EQ(tables.customers.size(), size_t(kMkdataCustomerCount));

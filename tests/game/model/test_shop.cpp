@@ -1,3 +1,4 @@
+#include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/game.h"
@@ -30,6 +31,20 @@ TEST_F(ShopTest, ANewShopPricesEveryProductAtHalfAgainRoundedToTensPlusTen) {
     EXPECT_EQ(shop.siteIndex, 3);
     EXPECT_EQ(shop.value, 250);
     EXPECT_EQ(shop.GetViewIndex(), -1);
+}
+
+TEST_F(ShopTest, ADeletedShopStopsBeingTheSelectedOneAndLeavesAnotherSelection) {
+    auto kept = std::make_unique<Shop>(0, u"", 250);
+    auto sold = std::make_unique<Shop>(1, u"", 250);
+    SetSelectedShop(sold.get());
+    sold.reset();
+    EXPECT_EQ(GetSelectedShop(), nullptr);
+    SetSelectedShop(kept.get());
+    auto other = std::make_unique<Shop>(2, u"", 250);
+    other.reset();
+    EXPECT_EQ(GetSelectedShop(), kept.get());
+    kept.reset();
+    EXPECT_EQ(GetSelectedShop(), nullptr);
 }
 
 TEST_F(ShopTest, TheFirstReputationIsScaledByTheCampaignAndCapped) {

@@ -40,10 +40,11 @@ protected:
 
     // The engine with the texture anisotropy plug-in and the camera
     // records, the tree mounted, PNGs readable; as the boot does, a texture
-    // read by name is read from its own folder under its bare name.
-    bool StartEngine() {
+    // read by name is read from its own folder under its bare name. A page
+    // showing models passes the scene files' plug-ins (a superset).
+    bool StartEngine(bool (*attachPlugins)() = AttachPlugins) {
         std::filesystem::current_path(tree.root());
-        if (!engine.Start(AttachPlugins) || !MountTree(tree)) return false;
+        if (!engine.Start(attachPlugins) || !MountTree(tree)) return false;
         RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
         InstallTextureHooks();
         return true;

@@ -1,0 +1,98 @@
+#pragma once
+
+// The facilities page (0x800b): the selected shop's appliance catalogue on
+// two tabs (shop floor, kitchen). The player steps through the tab's items,
+// each turning in a preview with its name, price and description, buys one
+// into the shop's scene, or raises the shop to its next level after a
+// question. Every refusal is a message box. Without a selected shop the
+// page shows and changes nothing.
+
+#include "engine/core/camera.h"
+#include "framework/scene/render_target.h"
+#include "framework/ui/pda_page.h"
+#include "framework/ui/popup_box.h"
+#include "game/screens/organiser/facilities_catalogue.h"
+
+struct FacilityDef;
+struct RpLight;
+struct RwTex;
+
+class FacilitiesPage : public PdaPage {
+public:
+    static constexpr int kNoCashText = 2048;
+    static constexpr int kTopLevelText = 2049;
+    static constexpr int kLevelTooLowText = 2050;
+    static constexpr int kInstallRefusedText = 2051;
+    static constexpr int kPriceNotCoveredText = 2052;
+    static constexpr int kUpgradeQuestionText = 2053;
+    static constexpr int kPriceText = 2054;
+    // The preview's rectangle, relative to the page origin.
+    static constexpr RenderTargetRect kPreviewRect = {92, 193, 385, 221};
+
+    FacilitiesPage();
+    ~FacilitiesPage() override;
+
+    int GetID() override;
+    bool Init() override;
+    bool Cleanup() override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool OnResize(int width, int height) override;
+    // The animation and pictures are loaded at the first activation (a
+    // failed load answers false); every activation starts on the shop floor
+    // at its first item.
+    bool OnActivate(bool active) override;
+    // Left and Right step through the items; Tab and Return as every page.
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    void RegisterHandlers(Rt2dPlayer* player) override;
+
+    // The price of the level after that one, 0 when there is none.
+    static int32_t UpgradePrice(int32_t level);
+
+    void BuildCatalogue(int tab);
+    void NextItem();
+    void PreviousItem();
+    void BuyItem();
+    void RequestUpgrade();
+    void PerformUpgrade();
+
+    int tab = FacilitiesCatalogue::kShopFloor;
+    FacilitiesCatalogue catalogue;
+    RenderTarget preview;
+    RpLight* light = nullptr;
+    RwTex* ownedMark = nullptr;
+    RwTex* upgradeMark = nullptr;
+    RwTex* kitchenTab = nullptr;
+    RwTex* shopFloorTab = nullptr;
+    RwSphere sphere = {};
+    PopupBox messageBox;
+    PopupBox questionBox;
+    int32_t upgradePrice = 0;
+    bool kitchenTabHover = false;
+    bool shopFloorTabHover = false;
+
+private:
+    void ReleaseTextures();
+    void MakeLight();
+    RenderTargetRect PreviewRect() const;
+    void PlacePreview();
+    void TakeSphere();
+    void ShowMessage(int textId, int32_t price = -1);
+    void RenderPreview(RpClump* model);
+    void DrawItem(const FacilityDef& record) const;
+    void DrawTabs() const;
+
+    void ShopFloorTab(Rt2dMessage*);
+    void KitchenTab(Rt2dMessage*);
+    void ScrollRight(Rt2dMessage*);
+    void ScrollLeft(Rt2dMessage*);
+    void Buy(Rt2dMessage*);
+    void Upgrade(Rt2dMessage*);
+    void Back(Rt2dMessage*);
+    void Main(Rt2dMessage*);
+    void Exit(Rt2dMessage*);
+    void ShopFloorTip(Rt2dMessage*);
+    void KitchenTip(Rt2dMessage*);
+    void KitchenTipOff(Rt2dMessage*);
+    void ShopFloorTipOff(Rt2dMessage*);
+};

@@ -1,0 +1,109 @@
+#include "game/screens/organiser/products_preview.h"
+
+#include <iterator>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/light.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/framed_light.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_xforms.h"
+#include "game/model/game_tables.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+constexpr float kNearClip = 0.1f, kFarClip = 100.0f;
+constexpr float kDegreesPerSecond = 60.0f;
+constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kCompanionPlaces[2] = {{-3.5f, 0.0f, 0.0f}, {2.5f, 0.0f, 2.5f}};
+constexpr RwColourF kDirectionalColour{0.8f, 0.8f, 0.8f, 1.0f};
+constexpr RwColourF kAmbientColour{0.15f, 0.2f, 0.25f, 1.0f};
+constexpr RwVec3 kLightFrom{-5.0f, 10.0f, -10.0f};
+
+RenderTargetRect Rect(float originX, float originY) {
+    return {int32_t(originX) + ProductsPreview::kX, int32_t(originY) + ProductsPreview::kY,
+            ProductsPreview::kWidth, ProductsPreview::kHeight};
+}
+
+// At the place, then turned with the main model about the vertical axis.
+void PoseCompanion(RpClump* model, const RwVec3& place, float degrees) {
+    RwXform_Translate(model->xform, &place, RW_COMBINE_REPLACE);
+    RwXform_Rotate(model->xform, &kUp, degrees, RW_COMBINE_POST);
+}
+
+}  // namespace
+
+RwVec3 ProductsPreview_Eye(const RwSphere& s, bool withCompanion) {
+    const RwVec3& c = s.centre;
+    if (withCompanion) return {c.x, c.y + 5.0f, c.z - 10.0f};
+    return {c.x, c.y + s.radius, c.z - 2.0f * s.radius};
+}
+
+bool ProductsPreview::Create(float originX, float originY) {
+    if (!target.CreateWithClip(Rect(originX, originY), kNearClip, kFarClip)) return false;
+    target.SetViewWindow(1.0f, 1.0f, RW_PROJECTION_PERSPECTIVE);
+    target.clearColour = {0, 0, 0, 0};
+    return true;
+}
+
+void ProductsPreview::Place(float originX, float originY) { target.Create(Rect(originX, originY)); }
+
+void ProductsPreview::CreateLights(RpWorld* world) {
+    if (!directional && (directional = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL))) {
+        RpLight_SetColour(directional, &kDirectionalColour);
+        const RwVec3 origin{0.0f, 0.0f, 0.0f};
+        XformLookAt(directional->object.xform, &kLightFrom, &origin, &kUp);
+    }
+    if (!ambient && (ambient = MakeFramedLight(world, RP_LIGHT_AMBIENT)))
+        RpLight_SetColour(ambient, &kAmbientColour);
+}
+
+void ProductsPreview::DestroyLights() {
+    DestroyFramedLight(directional);
+    DestroyFramedLight(ambient);
+}
+
+bool ProductsPreview::Draw(RwCamera* camera, RpWorld* world, ShopScene& scene, int32_t productId,
+                           float totalSeconds) {
+    RwXform* eyeFrame = camera ? camera->object.xform : nullptr;
+    RpClump* models[3] = {scene.FindProductModel(productId), nullptr, nullptr};
+    if (!eyeFrame || !models[0]) return false;
+    if (productId >= kFirstCombination)
+        if (const ProductDef* product = GetProductDef(productId)) {
+            models[1] = scene.FindProductModelByName(product->clump2.c_str());
+            models[2] = scene.FindProductModelByName(product->clump3.c_str());
+        }
+    const float degrees = totalSeconds * kDegreesPerSecond;
+    RwXform_Rotate(models[0]->xform, &kUp, degrees, RW_COMBINE_REPLACE);
+    RwSphere sphere{};
+    GetClumpWorldSphere(models[0], &sphere);
+    for (int i = 1; i < 3; ++i)
+        if (models[i]) PoseCompanion(models[i], kCompanionPlaces[i - 1], degrees);
+
+    const RwXformMatrix kept = eyeFrame->modelling;
+    const RwVec3 eye = ProductsPreview_Eye(sphere, models[1] != nullptr);
+    XformLookAt(eyeFrame, &eye, &sphere.centre, nullptr);
+    if (world) RpWorld_AddCamera(world, camera);
+    Render(camera, models, sphere.radius);
+    if (world) RpWorld_RemoveCamera(world, camera);
+    eyeFrame->modelling = kept;
+    RwXform_MarkDirty(eyeFrame);
+    return true;
+}
+
+// Straight into the target: the layers would draw the models into the
+// camera that opened their frame.
+void ProductsPreview::Render(RwCamera* camera, RpClump* const* models, float radius) {
+    target.SetClipPlanes(0.1f * radius, 10.0f * radius);
+    target.SetViewWindow(0.8f, 0.6f, RW_PROJECTION_PERSPECTIVE);
+    LayerManager::SetHooksEnabled(false);
+    if (target.Begin(camera)) {
+        for (int i = 0; i < 3; ++i)
+            if (models[i]) RpClump_Render(models[i]);
+        target.End(camera);
+    }
+    LayerManager::SetHooksEnabled(true);
+}

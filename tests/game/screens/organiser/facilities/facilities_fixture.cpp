@@ -1,0 +1,143 @@
+#include "tests/game/screens/organiser/facilities/facilities_fixture.h"
+
+#include "framework/app/game_hooks.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/popup_box.h"
+#include "framework/ui/popup_queue.h"
+#include "framework/ui/text_panel.h"
+#include "framework/ui/ui_context.h"
+#include "game/fakes/fake_log.h"
+#include "game/fakes/fake_services.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/table_records.h"
+#include "game/screens/organiser/organiser_services.h"
+#include "game/screens/organiser/page_stand_in.h"
+
+namespace facilities_test {
+
+namespace {
+
+// Each text reads as its number, with its argument.
+constexpr const char* kTexts[] = {
+    "8 0 NoCash t2048 %d",  "8 1 TopLevel t2049",    "8 2 LevelLow t2050", "8 3 NoPlace t2051",
+    "8 4 NotCovered t2052", "8 5 Question t2053 %d", "8 6 Price t2054 %d"};
+
+void LoadTexts() {
+    std::u16string table;
+    for (const char* line : kTexts) {
+        const std::string text = std::string(line) + "\r\n";
+        table += std::u16string(text.begin(), text.end());
+    }
+    Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
+}
+
+}  // namespace
+
+LiveShopScreen::LiveShopScreen(int slot, std::unique_ptr<shop_test::TestShopScene> shown)
+    : RecordingScreen<ShopScreen>(kShopViewBit + slot), scene(std::move(shown)) {}
+
+void FacilitiesTest::SetUp() {
+    GameModelTest::SetUp();
+    LoadTexts();
+    ASSERT_TRUE(UiContext_Create());
+    ASSERT_TRUE(LayerManager::Init());
+    gSoundInterface = &sound;
+    app->input = new InputManager(&window);
+    ASSERT_TRUE(app->input->SetEnabled(true));
+    driver = new test::PageDriver(app->input);
+
+    GameServices services{};
+    FakeGame_FillGameServices(services);
+    Organiser_FillGameServices(services);
+    SetGameServices(&services);
+    hooks.organiserTopPageId = [] { return GetGameServices().organiserTopPageId(); };
+    hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
+        return GetGameServices().organiserGoToPage(pageId, deactivateCurrent);
+    };
+    hooks.organiserGoBack = [](int pageId) { GetGameServices().organiserGoBack(pageId); };
+    SetGameHooks(&hooks);
+
+    app->screens = new ScreenManager();
+    auto* queue = new PopupQueue();
+    ASSERT_TRUE(queue->Init());
+    ASSERT_TRUE(app->screens->AddChild(queue));
+    organiser = new PdaScreen(Organiser_MakePage);
+    ASSERT_TRUE(organiser->Init());
+    ASSERT_TRUE(app->screens->AddChild(organiser));
+    app->input->SetReceiver(app->screens);
+    FakeLog_Clear();
+    FakeLog_SetRecording(true);
+}
+
+void FacilitiesTest::TearDown() {
+    FakeLog_SetRecording(false);
+    FakeLog_Clear();
+    SetSelectedShop(nullptr);
+    if (view) {
+        app->screens->RemoveChild(view.get());
+        if (shop) shop->view = nullptr;
+        view.reset();
+    }
+    delete driver;
+    // The recording sound is the fixture's, not the application's to delete.
+    gSoundInterface = nullptr;
+    SetGameServices(nullptr);
+    FakeGame_Setup() = {};
+    GameModelTest::TearDown();
+    LayerManager::Shutdown();
+    UiContext_Reset();
+}
+
+Shop& FacilitiesTest::SelectShop(int level, int32_t cash) {
+    GetGame().company->cash = cash;
+    shop = &ShopAt(level, 0);
+    std::unique_ptr<shop_test::TestShopScene> scene = MakeScene(*shop);
+    EXPECT_TRUE(scene->Load(level, false)) << "level " << level;
+    view = std::make_unique<LiveShopScreen>(0, std::move(scene));
+    shop->view = view.get();
+    app->screens->AddChild(view.get());
+    SetSelectedShop(shop);
+    return *shop;
+}
+
+void FacilitiesTest::Open() {
+    app->screens->SetMode(GameMode::City);
+    app->screens->SetMode(GameMode::Organiser);
+    ASSERT_TRUE(organiser->GoToPage(kFacilities, kMain));
+    sound.played.clear();
+    FakeLog_Clear();
+}
+
+FacilitiesPage& FacilitiesTest::Page() const {
+    return *static_cast<FacilitiesPage*>(organiser->FindPage(kFacilities));
+}
+
+std::u16string FacilitiesTest::BoxText(const PopupBox& box) {
+    if (!box.active || !box.textList || box.textList->rows.empty()) return {};
+    return box.textList->rows.front();
+}
+
+int FacilitiesTest::CurrentType() const {
+    const FacilitiesCatalogue::Entry* item = Page().catalogue.Current();
+    return item ? item->record->type : -1;
+}
+
+void FacilitiesTest::ScrollTo(int type) {
+    for (int i = 0; i < Page().catalogue.Size() && CurrentType() != type; ++i) Page().NextItem();
+    ASSERT_EQ(CurrentType(), type);
+    sound.played.clear();
+}
+
+std::vector<std::string> FacilitiesTest::TutorialReports() const {
+    std::vector<std::string> reports;
+    for (const std::string& line : FakeLog_Lines())
+        if (line.rfind("Tutorial Notify ", 0) == 0) reports.push_back(line.substr(16));
+    return reports;
+}
+
+}  // namespace facilities_test
