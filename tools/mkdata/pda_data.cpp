@@ -8,8 +8,8 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
-#include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_facilities.h"
+#include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_page_writer.h"
 #include "tools/mkdata/pda_shop_pages.h"
 

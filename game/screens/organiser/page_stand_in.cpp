@@ -5,10 +5,10 @@
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/advertising_page.h"
+#include "game/screens/organiser/facilities_page.h"
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/food_checkout_page.h"
 #include "game/screens/organiser/food_entry_page.h"
-#include "game/screens/organiser/facilities_page.h"
 #include "game/screens/organiser/inventory_page.h"
 #include "game/screens/organiser/loans_page.h"
 #include "game/screens/organiser/main_page.h"
@@ -16,12 +16,12 @@
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/products_page.h"
 #include "game/screens/organiser/reputation_pages.h"
+#include "game/screens/organiser/shop_selection_page.h"
 #include "game/screens/organiser/staff_allocation_page.h"
 #include "game/screens/organiser/staff_development_page.h"
 #include "game/screens/organiser/staff_main_page.h"
 #include "game/screens/organiser/staff_profile_page.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
-#include "game/screens/organiser/shop_selection_page.h"
 
 bool PageStandIn::OnActivate(bool active) {
     if (active && !player && !LoadAnimation(PdaPage_Animation(id_), false)) return false;
