@@ -12,18 +12,6 @@ namespace {
 
 using Colour = std::array<float, 4>;
 
-// A bottom-row button, its focus mark the second box of its looks.
-PdaButtonSpec RowButton(const char* name, float x, Colour colour, const char* label,
-                        const char* tip) {
-    return {name, x, 540, 90, 40, colour, {label}, {"rollover", tip}, true};
-}
-
-std::vector<PdaButtonSpec> BottomRow() {
-    return {RowButton("back_btn", 40, {40, 80, 200, 255}, "back", "TPrevious Page"),
-            RowButton("home_btn", 355, {40, 160, 60, 255}, "main", "TReturn to Main Page"),
-            RowButton("exit_btn", 670, {200, 50, 40, 255}, "exit", "TExit the PDA")};
-}
-
 // A button whose focus mark is the second box of its looks.
 PdaButtonSpec OverFocused(const char* name, float x, float y, float width, float height,
                           Colour colour, std::vector<std::string> clicks,
@@ -62,7 +50,7 @@ PdaPageSpec AdvertisingPage() {
                                 {"dl" + n},
                                 {}});
     }
-    for (const PdaButtonSpec& b : BottomRow()) page.buttons.push_back(b);
+    PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }
 
@@ -81,7 +69,7 @@ PdaPageSpec PlayerReputationPage() {
         OverFocused("competitors-btn", 150, 440, 200, 45, {170, 90, 40, 255}, {"competitors"},
                     {"rollover", "TCompetitors Page"}),
     };
-    for (const PdaButtonSpec& b : BottomRow()) page.buttons.push_back(b);
+    PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }
 
@@ -89,7 +77,7 @@ PdaPageSpec CompetitorReputationPage() {
     PdaPageSpec page;
     page.path = PdaPage_Animation(PdaPageId::CompetitorReputation);
     page.colour = {44, 36, 56, 255};
-    page.buttons = BottomRow();
+    PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }
 

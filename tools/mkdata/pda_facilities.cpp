@@ -1,22 +1,10 @@
 #include "tools/mkdata/pda_facilities.h"
 
-#include <filesystem>
-
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-using Colour = std::array<float, 4>;
-
-// A bottom-row button, its focus mark the second box of its looks.
-PdaButtonSpec RowButton(const char* name, float x, Colour colour, const char* label,
-                        const char* tip) {
-    return {name, x, 540, 90, 40, colour, {label}, {"rollover", tip}, true};
-}
 
 PdaPageSpec FacilitiesPage() {
     PdaPageSpec page;
@@ -73,25 +61,18 @@ PdaPageSpec FacilitiesPage() {
          {150, 80, 60, 255},
          {"upgradeShop"},
          {"TLevel Up Shop"}},
-        RowButton("back_btn", 40, {40, 80, 200, 255}, "back", "TPrevious Page"),
-        RowButton("home_btn", 355, {40, 160, 60, 255}, "main", "TMain PDA Menu"),
-        RowButton("exit_btn", 670, {200, 50, 40, 255}, "exit", "TExit The PDA"),
     };
+    PdaPage_AddBottomRow(page,
+                         {{"rollover", "TPrevious Page"},
+                          {"rollover", "TMain PDA Menu"},
+                          {"rollover", "TExit The PDA"}},
+                         true);
     return page;
 }
 
-Picture Solid(int32_t width, int32_t height, uint32_t rgb) {
-    Picture picture{width, height, 4, {}};
-    for (int32_t i = 0; i < width * height; ++i)
-        picture.pixels.insert(picture.pixels.end(),
-                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
-    return picture;
-}
-
 bool WriteSolid(const std::string& dir, const char* name, int32_t w, int32_t h, uint32_t rgb) {
-    return Mkdata_WritePng(
-        (fs::path(dir) / "Menus/PDA/Facilities" / (std::string(name) + ".png")).string(),
-        Solid(w, h, rgb));
+    return PdaPage_WritePicture(dir, std::string("Menus/PDA/Facilities/") + name,
+                                PdaPage_Solid(w, h, rgb));
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "tools/mkdata/pda_money_pages.h"
 
-#include <filesystem>
-
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -14,17 +10,6 @@ PdaButtonSpec Button(const char* name, float x, float y, float w, float h,
                      std::array<float, 4> colour, std::vector<std::string> labels,
                      std::vector<std::string> rollOver) {
     return {name, x, y, w, h, colour, std::move(labels), std::move(rollOver), true};
-}
-
-// Back, home and exit along the bottom edge, with what each sends as the
-// pointer comes over it.
-std::vector<PdaButtonSpec> BottomRow(std::vector<std::string> backTips,
-                                     std::vector<std::string> homeTips,
-                                     std::vector<std::string> exitTips) {
-    return {
-        Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, std::move(backTips)),
-        Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, std::move(homeTips)),
-        Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"}, std::move(exitTips))};
 }
 
 PdaPageSpec AccountsPage() {
@@ -39,8 +24,7 @@ PdaPageSpec AccountsPage() {
         Button("accountsLoans-btn", 600, 230, 160, 50, {120, 60, 170, 255}, {"loans"},
                {"rollover", "TLoans Page"}),
     };
-    for (PdaButtonSpec& b : BottomRow({"rollover"}, {"rollover"}, {"rollover"}))
-        page.buttons.push_back(b);
+    PdaPage_AddBottomRow(page, {{"rollover"}, {"rollover"}, {"rollover"}}, true);
     return page;
 }
 
@@ -66,18 +50,9 @@ PdaPageSpec LoansPage() {
         Button("lumpsum-btn", 60, 400, 170, 35, {170, 150, 60, 255}, {"lumpsum"},
                {"TMake a Lumpsum Payment"}),
     };
-    for (PdaButtonSpec& b :
-         BottomRow({"TPrevious Page"}, {"TReturn to Main Page"}, {"TExit the PDA"}))
-        page.buttons.push_back(b);
+    PdaPage_AddBottomRow(page, {{"TPrevious Page"}, {"TReturn to Main Page"}, {"TExit the PDA"}},
+                         true);
     return page;
-}
-
-Picture Solid(int32_t width, int32_t height, uint32_t rgb) {
-    Picture picture{width, height, 4, {}};
-    for (int32_t i = 0; i < width * height; ++i)
-        picture.pixels.insert(picture.pixels.end(),
-                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
-    return picture;
 }
 
 void Paint(Picture& picture, int32_t x, int32_t y, uint32_t rgb) {
@@ -92,7 +67,7 @@ void Paint(Picture& picture, int32_t x, int32_t y, uint32_t rgb) {
 // strip round the typed amount, and the cancel (red) and confirm (green)
 // discs where the page takes their clicks.
 Picture AmountPanel() {
-    Picture picture = Solid(200, 100, 0xD8D0B0);
+    Picture picture = PdaPage_Solid(200, 100, 0xD8D0B0);
     for (int32_t y = 20; y < 34; ++y)
         for (int32_t x = 90; x < 160; ++x) Paint(picture, x, y, 0x302818);
     const struct {
@@ -109,16 +84,12 @@ Picture AmountPanel() {
 
 // A green tick on white.
 Picture Tick() {
-    Picture picture = Solid(32, 32, 0xFFFFFF);
+    Picture picture = PdaPage_Solid(32, 32, 0xFFFFFF);
     for (int32_t i = 0; i < 8; ++i)
         for (int32_t w = 0; w < 4; ++w) Paint(picture, 6 + i, 14 + i + w, 0x20A030);
     for (int32_t i = 0; i < 14; ++i)
         for (int32_t w = 0; w < 4; ++w) Paint(picture, 13 + i, 21 - i + w, 0x20A030);
     return picture;
-}
-
-bool Write(const std::string& dir, const std::string& name, const Picture& picture) {
-    return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(), picture);
 }
 
 }  // namespace
@@ -136,9 +107,10 @@ const PdaPageSpec& Mkdata_LoansPage() {
 bool Mkdata_WriteMoneyPages(const std::string& dir) {
     return Mkdata_WritePdaPage(dir, Mkdata_AccountsPage()) &&
            Mkdata_WritePdaPage(dir, Mkdata_LoansPage()) &&
-           Write(dir, "Menus/PDA/Accounts/Accounts_018", Solid(68, 25, 0x3A7A8C)) &&
-           Write(dir, "Menus/PDA/Loans/accounts-paylumpsum-img", AmountPanel()) &&
-           Write(dir, "Misc/Textures/tx8_misc_tick", Tick());
+           PdaPage_WritePicture(dir, "Menus/PDA/Accounts/Accounts_018",
+                                PdaPage_Solid(68, 25, 0x3A7A8C)) &&
+           PdaPage_WritePicture(dir, "Menus/PDA/Loans/accounts-paylumpsum-img", AmountPanel()) &&
+           PdaPage_WritePicture(dir, "Misc/Textures/tx8_misc_tick", Tick());
 }
 
 std::vector<std::string> Mkdata_MoneyPageTexts() {

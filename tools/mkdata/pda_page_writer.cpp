@@ -137,6 +137,35 @@ PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) 
 
 }  // namespace
 
+void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecondBox) {
+    const auto add = [&](const char* name, float x, std::array<float, 4> colour, const char* label,
+                         std::vector<std::string> rollOvers) {
+        page.buttons.push_back(
+            {name, x, 540, 90, 40, colour, {label}, std::move(rollOvers), focusAsSecondBox});
+    };
+    add("back_btn", 40, {40, 80, 200, 255}, "back", std::move(tips.back));
+    add("home_btn", 355, {40, 160, 60, 255}, "main", std::move(tips.home));
+    add("exit_btn", 670, {200, 50, 40, 255}, "exit", std::move(tips.exit));
+}
+
+Picture PdaPage_Solid(int32_t width, int32_t height, uint32_t rgb) {
+    Picture picture{width, height, 4, {}};
+    for (int32_t i = 0; i < width * height; ++i)
+        picture.pixels.insert(picture.pixels.end(),
+                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
+    return picture;
+}
+
+bool PdaPage_WritePicture(const std::string& dir, const std::string& name, const Picture& picture) {
+    return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(), picture);
+}
+
+PdaRowTips PdaPage_StandardRowTips() {
+    return {{"rollover", "TPrevious Page"},
+            {"rollover", "TReturn to Main Page"},
+            {"rollover", "TExit the PDA"}};
+}
+
 std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page) {
     std::vector<std::string> labels;
     for (const PdaButtonSpec& b : page.buttons)

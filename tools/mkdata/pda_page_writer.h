@@ -7,6 +7,7 @@
 // description is also what tests read back as what was written.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,24 @@ struct PdaPageSpec {
     std::array<float, 4> colour = {40, 44, 60, 255};
     std::vector<PdaButtonSpec> buttons;
 };
+
+// What the bottom row's buttons send as the pointer comes over them.
+struct PdaRowTips {
+    std::vector<std::string> back, home, exit;
+};
+
+// Back, home and exit (blue, green, red) along the page's bottom edge,
+// after its other buttons; their focus mark is a second box when asked.
+void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecondBox);
+// The roll-over sound, then "previous page", "return to main page" and
+// "exit" tips: what most pages' bottom rows send.
+PdaRowTips PdaPage_StandardRowTips();
+
+struct Picture;
+// An opaque picture of one colour (0xRRGGBB), for the pages' plain images.
+Picture PdaPage_Solid(int32_t width, int32_t height, uint32_t rgb);
+// The picture as dir/name.png; false when it cannot be written.
+bool PdaPage_WritePicture(const std::string& dir, const std::string& name, const Picture& picture);
 
 // A frame with a clear middle, beside every page written.
 inline constexpr char kPdaFocusTexture[] = "tx8_pda_focus";

@@ -13,15 +13,6 @@ PdaButtonSpec Button(const std::string& name, float x, float y, float w, float h
     return {name, x, y, w, h, colour, std::move(clicks), std::move(rollOvers), true};
 }
 
-void AddBottomRow(PdaPageSpec& page, Labels backTips, Labels homeTips, Labels exitTips) {
-    page.buttons.push_back(
-        Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, std::move(backTips)));
-    page.buttons.push_back(
-        Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, std::move(homeTips)));
-    page.buttons.push_back(
-        Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"}, std::move(exitTips)));
-}
-
 // Shop n's button lies inside its row (x 145..472, y 199 + 68 (n - 1) ..
 // 265 + 68 (n - 1)), so a greyed row covers it.
 PdaPageSpec SelectionPage(int pageId, Colour colour, bool products) {
@@ -35,10 +26,9 @@ PdaPageSpec SelectionPage(int pageId, Colour colour, bool products) {
                                       {products ? "rShop" + std::to_string(n) : "rollover"}));
     }
     if (products)
-        AddBottomRow(page, {"rBack"}, {"rMain"}, {"rExit"});
+        PdaPage_AddBottomRow(page, {{"rBack"}, {"rMain"}, {"rExit"}}, true);
     else
-        AddBottomRow(page, {"rollover", "TPrevious Page"}, {"rollover", "TReturn to Main Page"},
-                     {"rollover", "TExit the PDA"});
+        PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }
 
@@ -92,7 +82,7 @@ PdaPageSpec ProductsPage() {
                {"rollover"}),
     };
     page.buttons.insert(page.buttons.end(), std::begin(rest), std::end(rest));
-    AddBottomRow(page, {"rollover"}, {"rollover"}, {"rollover"});
+    PdaPage_AddBottomRow(page, {{"rollover"}, {"rollover"}, {"rollover"}}, true);
     return page;
 }
 
@@ -109,7 +99,7 @@ PdaPageSpec InventoryPage() {
         Button("stockDown-btn", 750, 472, 36, 30, {90, 110, 140, 255}, {"stockDown"}, {}),
     };
     page.buttons.insert(page.buttons.end(), std::begin(rest), std::end(rest));
-    AddBottomRow(page, {}, {}, {});
+    PdaPage_AddBottomRow(page, {{}, {}, {}}, true);
     return page;
 }
 

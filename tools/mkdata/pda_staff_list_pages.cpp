@@ -19,11 +19,10 @@ PdaButtonSpec Button(const char* name, float x, float y, float w, float h, Colou
     return {name, x, y, w, h, colour, std::move(labels), std::move(rollOver), false};
 }
 
-std::vector<PdaButtonSpec> BottomRow(const char* backTip, const char* homeTip,
-                                     const char* exitTip) {
-    return {Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"}, {backTip}),
-            Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"}, {homeTip}),
-            Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"}, {exitTip})};
+// These pages' bottom buttons show their focus as the over look.
+void AddBottomRow(PdaPageSpec& page, const char* backTip, const char* homeTip,
+                  const char* exitTip) {
+    PdaPage_AddBottomRow(page, {{backTip}, {homeTip}, {exitTip}}, false);
 }
 
 // The list's tabs over it, its scroll buttons above and below, and a button
@@ -87,8 +86,7 @@ PdaPageSpec StaffMainPage() {
                                   {"salaryUp"}, {"TIncrease Salary"}));
     page.buttons.push_back(Button("salaryDown-btn", 650, 450, 40, 30, {170, 60, 60, 255},
                                   {"salaryDown"}, {"TDecrease Salary"}));
-    for (PdaButtonSpec& b : BottomRow("TPrevious Page", "TReturn to Main Page", "TExit the PDA"))
-        page.buttons.push_back(b);
+    AddBottomRow(page, "TPrevious Page", "TReturn to Main Page", "TExit the PDA");
     return page;
 }
 
@@ -111,8 +109,7 @@ PdaPageSpec StaffRecruitmentPage() {
                                   {"salaryUp"}, {"TIncrease Salary"}));
     page.buttons.push_back(Button("salaryDown-btn", 755, 470, 30, 30, {170, 60, 60, 255},
                                   {"salaryDown"}, {"TDecrease Salary"}));
-    for (PdaButtonSpec& b : BottomRow("TBack One Page", "TMain PDA Menu", "TExit PDA"))
-        page.buttons.push_back(b);
+    AddBottomRow(page, "TBack One Page", "TMain PDA Menu", "TExit PDA");
     return page;
 }
 
@@ -133,8 +130,7 @@ PdaPageSpec StaffProfilePage() {
                                   {"feedbackDown"}, {"rScrollFeedbackDown"}));
     page.buttons.push_back(
         Button("fire-btn", 159, 470, 140, 40, {190, 50, 50, 255}, {"fire"}, {"rFire Staff"}));
-    for (PdaButtonSpec& b : BottomRow("TPrevious Page", "TMain PDA Page", "TExit The PDA"))
-        page.buttons.push_back(b);
+    AddBottomRow(page, "TPrevious Page", "TMain PDA Page", "TExit The PDA");
     return page;
 }
 

@@ -19,15 +19,6 @@ PdaButtonSpec Button(const std::string& name, float x, float y, float w, float h
     return {name, x, y, w, h, colour, std::move(clicks), std::move(rollOvers), true, {}};
 }
 
-std::vector<PdaButtonSpec> BottomRow() {
-    return {Button("back_btn", 40, 540, 90, 40, {40, 80, 200, 255}, {"back"},
-                   {"rollover", "TPrevious Page"}),
-            Button("home_btn", 355, 540, 90, 40, {40, 160, 60, 255}, {"main"},
-                   {"rollover", "TReturn to Main Page"}),
-            Button("exit_btn", 670, 540, 90, 40, {200, 50, 40, 255}, {"exit"},
-                   {"rollover", "TExit the PDA"})};
-}
-
 PdaPageSpec AllocationPage() {
     PdaPageSpec page;
     page.path = PdaPage_Animation(PdaPageId::StaffAllocation);
@@ -70,7 +61,7 @@ PdaPageSpec AllocationPage() {
                                       {60 + 40.0f * float(shop), 120, 160, 255}, {"shop" + n},
                                       {"rShop" + n}));
     }
-    for (PdaButtonSpec& b : BottomRow()) page.buttons.push_back(b);
+    PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
 }
 
@@ -88,16 +79,8 @@ PdaPageSpec DevelopmentPage() {
         Button("item_accept-btn", 560, 470, 120, 40, {80, 170, 80, 255}, {"acceptCost"},
                {"rAcceptCost"}),
     };
-    for (PdaButtonSpec& b : BottomRow()) page.buttons.push_back(b);
+    PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
-}
-
-Picture Solid(int32_t width, int32_t height, uint32_t rgb) {
-    Picture picture{width, height, 4, {}};
-    for (int32_t i = 0; i < width * height; ++i)
-        picture.pixels.insert(picture.pixels.end(),
-                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 0xFF});
-    return picture;
 }
 
 // A disc of the colour on a clear square, so each icon's place shows.
@@ -123,10 +106,6 @@ std::string Numbered(const char* prefix, int number) {
     return prefix + std::string(number < 10 ? "0" : "") + std::to_string(number);
 }
 
-bool Write(const std::string& dir, const std::string& name, const Picture& picture) {
-    return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(), picture);
-}
-
 }  // namespace
 
 const PdaPageSpec& Mkdata_StaffAllocationPage() {
@@ -140,15 +119,17 @@ const PdaPageSpec& Mkdata_StaffDevelopmentPage() {
 }
 
 bool Mkdata_WriteStaffPages(const std::string& dir) {
-    bool ok =
-        Mkdata_WritePdaPage(dir, Mkdata_StaffAllocationPage()) &&
-        Mkdata_WritePdaPage(dir, Mkdata_StaffDevelopmentPage()) &&
-        Write(dir, "Menus/PDA/StaffAllocation/StaffAllocation_tick", Solid(16, 16, 0x30C040)) &&
-        Write(dir, "Menus/PDA/Facilities/purchase-btn", Solid(128, 64, 0xE0B030));
+    bool ok = Mkdata_WritePdaPage(dir, Mkdata_StaffAllocationPage()) &&
+              Mkdata_WritePdaPage(dir, Mkdata_StaffDevelopmentPage()) &&
+              PdaPage_WritePicture(dir, "Menus/PDA/StaffAllocation/StaffAllocation_tick",
+                                   PdaPage_Solid(16, 16, 0x30C040)) &&
+              PdaPage_WritePicture(dir, "Menus/PDA/Facilities/purchase-btn",
+                                   PdaPage_Solid(128, 64, 0xE0B030));
     for (int gift = 0; ok && gift < kMkdataGiftCount; ++gift)
-        ok = Write(dir, Numbered("Girls/Textures/gift_", gift), Disc(64, Hue(gift)));
+        ok = PdaPage_WritePicture(dir, Numbered("Girls/Textures/gift_", gift), Disc(64, Hue(gift)));
     for (int course = 0; ok && course < kMkdataTrainingCount; ++course)
-        ok = Write(dir, Numbered("Girls/Textures/training_", course), Disc(64, Hue(20 + course)));
+        ok = PdaPage_WritePicture(dir, Numbered("Girls/Textures/training_", course),
+                                  Disc(64, Hue(20 + course)));
     return ok;
 }
 

@@ -331,9 +331,9 @@ void StaffAllocationPage::SelectRow(int row, bool pickUp) {
 }
 
 bool StaffAllocationPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
-    if (down && (key == KeyCode::Up || key == KeyCode::Down)) {
+    if (const int step = StaffRows::KeyStep(key, down)) {
         const int first = rows_.First();
-        rows_.Step(key == KeyCode::Up ? -1 : 1, Staff_Textures());
+        rows_.Step(step, Staff_Textures());
         if (rows_.First() != first) PdaPlaySelectedBeep();
         return true;
     }

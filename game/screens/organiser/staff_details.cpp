@@ -1,8 +1,11 @@
 #include "game/screens/organiser/staff_details.h"
 
 #include "framework/app/text_table.h"
+#include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_globals.h"
 #include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
 #include "game/model/girl_def.h"
 #include "game/model/table_records.h"
 
@@ -52,4 +55,11 @@ void Staff_DrawStaffDetails(const StaffDef& member, float originX, float originY
     Staff_Print(originX, originY, layout.name, member.name);
     Staff_Print(originX, originY, layout.age, Unicode::GetText(kNumberText, int(member.age)));
     Staff_Print(originX, originY, layout.nationality, member.nationality);
+}
+
+int Staff_BeginText() {
+    const int previousFont = Font_Select(GetMenuFont());
+    Text_SetScale(1.0f);
+    Text_SetColour(255, 255, 255, 255);
+    return previousFont;
 }

@@ -30,3 +30,6 @@ void Staff_DrawStaffDetails(const StaffDef& member, float originX, float originY
                             const StaffDetailsLayout& layout);
 // Draws text at a point of the page.
 void Staff_Print(float originX, float originY, DetailPoint at, const std::u16string& text);
+// The staff pages' text: the menu font at scale 1 in white. Gives the font
+// it replaced, to select again after drawing.
+int Staff_BeginText();

@@ -224,39 +224,31 @@ void StaffProfilePage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); 
 void StaffProfilePage::Exit(Rt2dMessage*) { PdaExit(); }
 
 void StaffProfilePage::Tab() {
-    const int next =
-        rows_.Navigating() ? rows_.Selected() + kFirstRowFocus + 1 : (focusIndex + 1) % kFocusCount;
-    rows_.StopNavigating();
+    const int next = rows_.TabFocus(focusIndex, kFirstRowFocus, kFocusCount);
     FocusOn(next);
-    const int row = next - kFirstRowFocus;
-    if (row >= 0 && row < StaffRows::kRows) SelectRow(row, false);
+    if (const int row = StaffRows::RowAt(next, kFirstRowFocus); row >= 0) SelectRow(row, false);
 }
 
-bool StaffProfilePage::OnKey(KeyboardDevice*, int key, bool down) {
-    if (down && (key == KeyCode::Up || key == KeyCode::Down)) {
-        StepRow(key == KeyCode::Up ? -1 : 1);
+bool StaffProfilePage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
+    if (const int step = StaffRows::KeyStep(key, down)) {
+        StepRow(step);
         return true;
     }
     if (rows_.Navigating() && key != KeyCode::Tab && key != KeyCode::Enter) {
         SelectRow(rows_.Selected(), true);
         return true;
     }
-    if (!down) return false;
-    if (key == KeyCode::Tab) {
+    if (down && key == KeyCode::Tab) {
         Tab();
         return true;
     }
-    if (key != KeyCode::Enter || focusIndex < 0) return false;
-    FireLabel(kFocusButtons[focusIndex].label);
-    return true;
+    return MenuPage::OnKey(keyboard, key, down);
 }
 
 bool StaffProfilePage::Render() {
     MenuPage::Render();
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(GetMenuFont());
-        Text_SetScale(1.0f);
-        Text_SetColour(255, 255, 255, 255);
+        const int previousFont = Staff_BeginText();
         const int selected = GetSelectedStaffIndex();
         DrawDetails(selected);
         if (about_) about_->Draw();

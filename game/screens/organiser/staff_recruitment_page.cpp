@@ -268,16 +268,17 @@ void StaffRecruitmentPage::GeneralStaff(Rt2dMessage*) {
     Refill();
 }
 
+// Unlike the other staff pages, Tab here always walks on from the focused
+// button, even after the rows were stepped.
 void StaffRecruitmentPage::Tab() {
     rows_.StopNavigating();
     FocusOn((focusIndex + 1) % kFocusCount);
-    const int row = focusIndex - kFirstRowFocus;
-    if (row >= 0 && row < StaffRows::kRows) SelectRow(row);
+    if (const int row = StaffRows::RowAt(focusIndex, kFirstRowFocus); row >= 0) SelectRow(row);
 }
 
-bool StaffRecruitmentPage::OnKey(KeyboardDevice*, int key, bool down) {
-    if (down && (key == KeyCode::Up || key == KeyCode::Down)) {
-        StepRow(key == KeyCode::Up ? -1 : 1);
+bool StaffRecruitmentPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
+    if (const int step = StaffRows::KeyStep(key, down)) {
+        StepRow(step);
         return true;
     }
     if (rows_.Navigating() && key != KeyCode::Tab) {
@@ -289,22 +290,17 @@ bool StaffRecruitmentPage::OnKey(KeyboardDevice*, int key, bool down) {
         }
         return true;
     }
-    if (!down) return false;
-    if (key == KeyCode::Tab) {
+    if (down && key == KeyCode::Tab) {
         Tab();
         return true;
     }
-    if (key != KeyCode::Enter || focusIndex < 0) return false;
-    FireLabel(kFocusButtons[focusIndex].label);
-    return true;
+    return MenuPage::OnKey(keyboard, key, down);
 }
 
 bool StaffRecruitmentPage::Render() {
     MenuPage::Render();
     CameraPass(camera, [&] {
-        const int previousFont = Font_Select(GetMenuFont());
-        Text_SetScale(1.0f);
-        Text_SetColour(255, 255, 255, 255);
+        const int previousFont = Staff_BeginText();
         if (!rows_.Ids().empty()) {
             const int selected = GetSelectedStaffIndex();
             DrawDetails(selected);

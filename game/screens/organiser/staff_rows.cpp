@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/app/key_codes.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_globals.h"
 #include "game/screens/organiser/pda_textures.h"
@@ -46,6 +47,22 @@ bool StaffRows::Step(int step, const PdaTextures& textures) {
     if (row < 0 || row >= kRows) return Scroll(step, textures);
     selected_ = row;
     return true;
+}
+
+int StaffRows::KeyStep(int key, bool down) {
+    if (!down) return 0;
+    return key == KeyCode::Up ? -1 : (key == KeyCode::Down ? 1 : 0);
+}
+
+int StaffRows::RowAt(int focus, int firstRowFocus) {
+    const int row = focus - firstRowFocus;
+    return row >= 0 && row < kRows ? row : -1;
+}
+
+int StaffRows::TabFocus(int focus, int firstRowFocus, int focusCount) {
+    const int next = navigating_ ? selected_ + firstRowFocus + 1 : (focus + 1) % focusCount;
+    navigating_ = false;
+    return next;
 }
 
 int StaffRows::RowOf(int staffId) const {

@@ -29,6 +29,15 @@ public:
     // The Up (-1) or Down (+1) key: sets the navigation flag and moves the
     // selected row, scrolling at rows 0 and 3. Whether anything moved.
     bool Step(int step, const PdaTextures& textures);
+    // The step an Up (-1) or Down (+1) press asks for; 0 for other keys and releases.
+    static int KeyStep(int key, bool down);
+
+    // The row a page's focus index stands on, given the focus of row 0; -1
+    // for the page's other buttons.
+    static int RowAt(int focus, int firstRowFocus);
+    // Tab: after stepping the focus goes to the button after the selected
+    // row, otherwise to the next one, wrapping; either way stepping ends.
+    int TabFocus(int focus, int firstRowFocus, int focusCount);
 
     const std::vector<int>& Ids() const { return ids_; }
     int First() const { return first_; }
