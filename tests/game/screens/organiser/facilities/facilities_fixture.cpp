@@ -1,22 +1,12 @@
 #include "tests/game/screens/organiser/facilities/facilities_fixture.h"
 
-#include "framework/app/game_hooks.h"
-#include "framework/app/input_manager.h"
-#include "framework/app/sound_interfaces.h"
-#include "framework/app/text_table.h"
-#include "framework/scene/layer_manager.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/popup_box.h"
-#include "framework/ui/popup_queue.h"
 #include "framework/ui/text_panel.h"
-#include "framework/ui/ui_context.h"
 #include "game/fakes/fake_log.h"
-#include "game/fakes/fake_services.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/table_records.h"
-#include "game/screens/organiser/organiser_services.h"
-#include "game/screens/organiser/page_stand_in.h"
 
 namespace facilities_test {
 
@@ -27,49 +17,15 @@ constexpr const char* kTexts[] = {
     "8 0 NoCash t2048 %d",  "8 1 TopLevel t2049",    "8 2 LevelLow t2050", "8 3 NoPlace t2051",
     "8 4 NotCovered t2052", "8 5 Question t2053 %d", "8 6 Price t2054 %d"};
 
-void LoadTexts() {
-    std::u16string table;
-    for (const char* line : kTexts) {
-        const std::string text = std::string(line) + "\r\n";
-        table += std::u16string(text.begin(), text.end());
-    }
-    Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
-}
-
 }  // namespace
 
 LiveShopScreen::LiveShopScreen(int slot, std::unique_ptr<shop_test::TestShopScene> shown)
     : RecordingScreen<ShopScreen>(kShopViewBit + slot), scene(std::move(shown)) {}
 
+void FacilitiesTest::ReadPageTexts() { ReadTexts(kTexts); }
+
 void FacilitiesTest::SetUp() {
-    GameModelTest::SetUp();
-    LoadTexts();
-    ASSERT_TRUE(UiContext_Create());
-    ASSERT_TRUE(LayerManager::Init());
-    gSoundInterface = &sound;
-    app->input = new InputManager(&window);
-    ASSERT_TRUE(app->input->SetEnabled(true));
-    driver = new test::PageDriver(app->input);
-
-    GameServices services{};
-    FakeGame_FillGameServices(services);
-    Organiser_FillGameServices(services);
-    SetGameServices(&services);
-    hooks.organiserTopPageId = [] { return GetGameServices().organiserTopPageId(); };
-    hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
-        return GetGameServices().organiserGoToPage(pageId, deactivateCurrent);
-    };
-    hooks.organiserGoBack = [](int pageId) { GetGameServices().organiserGoBack(pageId); };
-    SetGameHooks(&hooks);
-
-    app->screens = new ScreenManager();
-    auto* queue = new PopupQueue();
-    ASSERT_TRUE(queue->Init());
-    ASSERT_TRUE(app->screens->AddChild(queue));
-    organiser = new PdaScreen(Organiser_MakePage);
-    ASSERT_TRUE(organiser->Init());
-    ASSERT_TRUE(app->screens->AddChild(organiser));
-    app->input->SetReceiver(app->screens);
+    OrganiserPageTest::SetUp();
     FakeLog_Clear();
     FakeLog_SetRecording(true);
 }
@@ -83,14 +39,8 @@ void FacilitiesTest::TearDown() {
         if (shop) shop->view = nullptr;
         view.reset();
     }
-    delete driver;
-    // The recording sound is the fixture's, not the application's to delete.
-    gSoundInterface = nullptr;
-    SetGameServices(nullptr);
     FakeGame_Setup() = {};
-    GameModelTest::TearDown();
-    LayerManager::Shutdown();
-    UiContext_Reset();
+    OrganiserPageTest::TearDown();
 }
 
 Shop& FacilitiesTest::SelectShop(int level, int32_t cash) {
@@ -115,11 +65,6 @@ void FacilitiesTest::Open() {
 
 FacilitiesPage& FacilitiesTest::Page() const {
     return *static_cast<FacilitiesPage*>(organiser->FindPage(kFacilities));
-}
-
-std::u16string FacilitiesTest::BoxText(const PopupBox& box) {
-    if (!box.active || !box.textList || box.textList->rows.empty()) return {};
-    return box.textList->rows.front();
 }
 
 int FacilitiesTest::CurrentType() const {

@@ -50,7 +50,8 @@ TEST_F(FoodEntryTest, EveryActivationIsReportedAndMarksTheShopsNotOwned) {
     Open();
     ASSERT_TRUE(organiser->GoToPage(kMain, kEntry));
     ASSERT_TRUE(organiser->GoToPage(kEntry, kMain));
-    EXPECT_EQ(std::count(Heard().begin(), Heard().end(), "EnterFoodWholesaler"), 2);
+    const std::vector<std::string> heard = Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "EnterFoodWholesaler"), 2);
     // Rows of shops 2, 3 and 4.
     EXPECT_NE(Entry().rows[0].overlay, nullptr);
     EXPECT_EQ(Entry().rows[1].overlay, nullptr);

@@ -4,19 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/2d/player.h"
-#include "engine/core/image/texture.h"
 #include "tests/game/screens/organiser/money/money_fixture.h"
+#include "tests/support/organiser/pda_page_check.h"
 #include "tools/mkdata/pda_money_pages.h"
 
 namespace money_test {
 namespace {
-
-const PdaButtonSpec* WrittenButton(const PdaPageSpec& spec, const std::string& name) {
-    for (const PdaButtonSpec& b : spec.buttons)
-        if (b.name == name) return &b;
-    return nullptr;
-}
 
 TEST_F(MoneyPageTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhereItIs) {
     const struct {
@@ -38,27 +31,12 @@ TEST_F(MoneyPageTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhereItIs
         SCOPED_TRACE(c.pageId);
         OpenAt(c.pageId);
         MenuPage& page = *organiser->FindPage(c.pageId);
-        ASSERT_NE(page.GetPlayer(), nullptr);
         const std::vector<std::string> labels = PdaPage_Labels(c.spec);
         EXPECT_EQ(labels.size(), c.labels);
-        for (const std::string& label : labels) {
-            int32_t index = -1;
-            ASSERT_NE(Rt2dPlayer_FindTag(page.GetPlayer(), RT2D_TAG_MESSAGE, label.c_str(), &index),
-                      nullptr)
-                << label;
-            EXPECT_EQ(page.labelHandlers.count(index), 1u) << label;
-        }
+        ASSERT_NO_FATAL_FAILURE(test::CheckLabelsBound(page, labels));
         for (const char* name : c.focus) {
-            SCOPED_TRACE(name);
             driver->Tab();
-            const PdaButtonSpec* written = WrittenButton(c.spec, name);
-            ASSERT_NE(written, nullptr);
-            EXPECT_FLOAT_EQ(page.focusRect.x, written->x);
-            EXPECT_FLOAT_EQ(page.focusRect.y, written->y);
-            EXPECT_FLOAT_EQ(page.focusRect.width, written->width);
-            EXPECT_FLOAT_EQ(page.focusRect.height, written->height);
-            ASSERT_NE(page.focusImage, nullptr);
-            EXPECT_STREQ(page.focusImage->name, kPdaFocusTexture);
+            ASSERT_NO_FATAL_FAILURE(test::CheckFramedAsWritten(page, c.spec, name));
         }
     }
 }

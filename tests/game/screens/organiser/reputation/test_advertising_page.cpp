@@ -17,7 +17,7 @@ namespace {
 
 using Shares = std::array<float, 6>;
 
-class AdvertisingTest : public OrganiserPageTest {
+class AdvertisingTest : public ReputationPageTest {
 protected:
     AdvertisingPage& Page() const { return PageOf<AdvertisingPage>(kAdvertising); }
     Company& TheCompany() const { return *GetGame().company; }

@@ -21,7 +21,7 @@ constexpr uint32_t kOpaqueRed = 0xFFFF0000u, kOpaqueGreen = 0xFF00FF00u;
 
 uint32_t Green(int g) { return 0xFF000000u | uint32_t(g) << 8; }
 
-class ReputationTest : public OrganiserPageTest {
+class ReputationTest : public ReputationPageTest {
 protected:
     PlayerReputationPage& Player() const { return PageOf<PlayerReputationPage>(kPlayer); }
     CompetitorReputationPage& Competitors() const {

@@ -1,23 +1,11 @@
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
 
-#include <algorithm>
-
-#include "framework/app/game_hooks.h"
-#include "framework/app/input_manager.h"
-#include "framework/app/sound_interfaces.h"
-#include "framework/app/text_table.h"
-#include "framework/scene/layer_manager.h"
 #include "framework/ui/menu_globals.h"
 #include "framework/ui/popup_box.h"
-#include "framework/ui/popup_queue.h"
 #include "framework/ui/text_panel.h"
-#include "framework/ui/ui_context.h"
 #include "game/fakes/fake_log.h"
-#include "game/fakes/fake_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
-#include "game/screens/organiser/organiser_services.h"
-#include "game/screens/organiser/page_stand_in.h"
 
 namespace staff_test {
 
@@ -33,46 +21,12 @@ constexpr const char* kTexts[] = {
 
 constexpr char kTutorialPrefix[] = "Tutorial Notify ";
 
-void LoadTexts() {
-    std::u16string table;
-    for (const char* line : kTexts) {
-        const std::string text = std::string(line) + "\r\n";
-        table += std::u16string(text.begin(), text.end());
-    }
-    Unicode::ReadTable(reinterpret_cast<const uint8_t*>(table.data()), table.size() * 2);
-}
-
 }  // namespace
 
+void StaffPageTest::ReadPageTexts() { ReadTexts(kTexts); }
+
 void StaffPageTest::SetUp() {
-    GameModelTest::SetUp();
-    LoadTexts();
-    ASSERT_TRUE(UiContext_Create());
-    ASSERT_TRUE(LayerManager::Init());
-    gSoundInterface = &sound;
-    app->input = new InputManager(&window);
-    ASSERT_TRUE(app->input->SetEnabled(true));
-    driver = new test::PageDriver(app->input);
-
-    GameServices services{};
-    FakeGame_FillGameServices(services);
-    Organiser_FillGameServices(services);
-    SetGameServices(&services);
-    hooks.organiserTopPageId = [] { return GetGameServices().organiserTopPageId(); };
-    hooks.organiserGoToPage = [](int pageId, bool deactivateCurrent) {
-        return GetGameServices().organiserGoToPage(pageId, deactivateCurrent);
-    };
-    hooks.organiserGoBack = [](int pageId) { GetGameServices().organiserGoBack(pageId); };
-    SetGameHooks(&hooks);
-
-    app->screens = new ScreenManager();
-    auto* queue = new PopupQueue();
-    ASSERT_TRUE(queue->Init());
-    ASSERT_TRUE(app->screens->AddChild(queue));
-    organiser = new PdaScreen(Organiser_MakePage);
-    ASSERT_TRUE(organiser->Init());
-    ASSERT_TRUE(app->screens->AddChild(organiser));
-    app->input->SetReceiver(app->screens);
+    OrganiserPageTest::SetUp();
     SetSelectedStaffIndex(-1);
     SetStaffListKind(kGirls);
     FakeLog_Clear();
@@ -82,19 +36,7 @@ void StaffPageTest::SetUp() {
 void StaffPageTest::TearDown() {
     FakeLog_SetRecording(false);
     FakeLog_Clear();
-    delete driver;
-    // The recording sound is the fixture's, not the application's to delete.
-    gSoundInterface = nullptr;
-    SetGameServices(nullptr);
-    GameModelTest::TearDown();
-    LayerManager::Shutdown();
-    UiContext_Reset();
-}
-
-void StaffPageTest::OpenAt(int pageId) {
-    app->screens->SetMode(GameMode::City);
-    app->screens->SetMode(GameMode::Organiser);
-    ASSERT_TRUE(organiser->GoToPage(pageId, kMain));
+    OrganiserPageTest::TearDown();
 }
 
 StaffMainPage& StaffPageTest::Staff() const {
@@ -109,21 +51,12 @@ StaffProfilePage& StaffPageTest::Profile() const {
     return *static_cast<StaffProfilePage*>(organiser->FindPage(kProfile));
 }
 
-std::u16string StaffPageTest::BoxText(const PopupBox& box) {
-    if (!box.active || !box.textList || box.textList->rows.empty()) return {};
-    return box.textList->rows.front();
-}
-
 std::vector<std::string> StaffPageTest::Reported() const {
     std::vector<std::string> reported;
     for (const std::string& line : FakeLog_Lines())
         if (line.rfind(kTutorialPrefix, 0) == 0)
             reported.push_back(line.substr(sizeof kTutorialPrefix - 1));
     return reported;
-}
-
-int StaffPageTest::Beeps() const {
-    return int(std::count(sound.played.begin(), sound.played.end(), kBeep));
 }
 
 std::vector<test::EngineCall> StaffPageTest::DrawnOverAnimation(MenuPage& page) {

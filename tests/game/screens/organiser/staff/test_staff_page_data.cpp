@@ -5,21 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/2d/player.h"
-#include "engine/core/image/texture.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
+#include "tests/support/organiser/pda_page_check.h"
 #include "tools/mkdata/pda_staff_list_pages.h"
 
 namespace staff_test {
 namespace {
-
-const PdaButtonSpec* WrittenButton(const PdaPageSpec& spec, const std::string& name) {
-    for (const PdaButtonSpec& b : spec.buttons)
-        if (b.name == name) return &b;
-    return nullptr;
-}
 
 TEST_F(StaffPageTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhereItIs) {
     const struct {
@@ -36,29 +29,14 @@ TEST_F(StaffPageTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhereItIs
         SCOPED_TRACE(c.pageId);
         OpenAt(c.pageId);
         MenuPage& page = *organiser->FindPage(c.pageId);
-        ASSERT_NE(page.GetPlayer(), nullptr);
         const std::vector<std::string> labels = PdaPage_Labels(c.spec);
         EXPECT_EQ(labels.size(), c.labels);
-        for (const std::string& label : labels) {
-            int32_t index = -1;
-            ASSERT_NE(Rt2dPlayer_FindTag(page.GetPlayer(), RT2D_TAG_MESSAGE, label.c_str(), &index),
-                      nullptr)
-                << label;
-            EXPECT_EQ(page.labelHandlers.count(index), 1u) << label;
-        }
+        ASSERT_NO_FATAL_FAILURE(test::CheckLabelsBound(page, labels));
         page.ClearFocus();
         for (int i = 0; i < page.focusButtonCount; ++i) {
             const FocusButton& focus = page.focusButtons[i];
-            SCOPED_TRACE(focus.name);
             page.FocusOn(i);
-            const PdaButtonSpec* written = WrittenButton(c.spec, focus.name);
-            ASSERT_NE(written, nullptr);
-            EXPECT_FLOAT_EQ(page.focusRect.x, written->x);
-            EXPECT_FLOAT_EQ(page.focusRect.y, written->y);
-            EXPECT_FLOAT_EQ(page.focusRect.width, written->width);
-            EXPECT_FLOAT_EQ(page.focusRect.height, written->height);
-            ASSERT_NE(page.focusImage, nullptr);
-            EXPECT_STREQ(page.focusImage->name, kPdaFocusTexture);
+            ASSERT_NO_FATAL_FAILURE(test::CheckFramedAsWritten(page, c.spec, focus.name));
             EXPECT_EQ(std::count(labels.begin(), labels.end(), focus.label), 1) << focus.label;
         }
     }
