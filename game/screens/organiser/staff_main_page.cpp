@@ -31,8 +31,6 @@ constexpr int kNoGirlSelectedText = 3585;
 constexpr int kGeneralStaffSalaryText = 3586;
 constexpr int kMoneyText = 9743;
 
-constexpr int kFirstRowFocus = 2;
-
 constexpr FocusButton kFocusButtons[] = {
     {"franchise-btn", 3, false, "franchiseStaff"},
     {"generalStaff-btn", 3, false, "generalStaff"},
@@ -93,7 +91,7 @@ void TurnTo(int pageId) {
 
 }  // namespace
 
-StaffMainPage::StaffMainPage() {
+StaffMainPage::StaffMainPage() : StaffListPage(kFocusCount) {
     SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
 }
 
@@ -114,12 +112,7 @@ bool StaffMainPage::Cleanup() {
 }
 
 void StaffMainPage::RegisterHandlers(Rt2dPlayer*) {
-    BindLabel("scrollUp", &StaffMainPage::ScrollUp);
-    BindLabel("scrollDown", &StaffMainPage::ScrollDown);
-    BindLabel("staff0", &StaffMainPage::Staff0);
-    BindLabel("staff1", &StaffMainPage::Staff1);
-    BindLabel("staff2", &StaffMainPage::Staff2);
-    BindLabel("staff3", &StaffMainPage::Staff3);
+    BindListLabels();
     BindLabel("staffProfile", &StaffMainPage::Profile);
     BindLabel("staffWardrobe", &StaffMainPage::Wardrobe);
     BindLabel("staffDevelopment", &StaffMainPage::Development);
@@ -130,8 +123,6 @@ void StaffMainPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("back", &StaffMainPage::Back);
     BindLabel("main", &StaffMainPage::Main);
     BindLabel("exit", &StaffMainPage::Exit);
-    BindLabel("generalStaff", &StaffMainPage::GeneralStaff);
-    BindLabel("franchiseStaff", &StaffMainPage::FranchiseStaff);
     for (const char* label : kRollOvers) BindLabel(label, &StaffMainPage::RollOverSound);
 }
 
@@ -154,30 +145,6 @@ void StaffMainPage::Refill() {
     const int row = rows_.RowOf(preselect);
     SelectRow(row < 0 ? 0 : row, true);
 }
-
-void StaffMainPage::StepRow(int step) {
-    if (rows_.Step(step, Staff_Textures())) SelectRow(rows_.Selected(), true);
-}
-
-void StaffMainPage::ScrollUp(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    OnKey(nullptr, KeyCode::Up, true);
-}
-
-void StaffMainPage::ScrollDown(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    OnKey(nullptr, KeyCode::Down, true);
-}
-
-void StaffMainPage::ClickRow(int row) {
-    PdaPlaySelectedBeep();
-    SelectRow(row, false);
-}
-
-void StaffMainPage::Staff0(Rt2dMessage*) { ClickRow(0); }
-void StaffMainPage::Staff1(Rt2dMessage*) { ClickRow(1); }
-void StaffMainPage::Staff2(Rt2dMessage*) { ClickRow(2); }
-void StaffMainPage::Staff3(Rt2dMessage*) { ClickRow(3); }
 
 void StaffMainPage::Say(int textId) {
     box.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
@@ -234,40 +201,6 @@ void StaffMainPage::SalaryDown(Rt2dMessage*) { ChangeSalary(false); }
 void StaffMainPage::Back(Rt2dMessage*) { PdaGoBack(PdaPageId::StaffMain); }
 void StaffMainPage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); }
 void StaffMainPage::Exit(Rt2dMessage*) { PdaExit(); }
-
-void StaffMainPage::GeneralStaff(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    SetStaffListKind(StaffKind::General);
-    Refill();
-}
-
-void StaffMainPage::FranchiseStaff(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    SetStaffListKind(StaffKind::Girls);
-    Refill();
-}
-
-void StaffMainPage::Tab() {
-    const int next = rows_.TabFocus(focusIndex, kFirstRowFocus, kFocusCount);
-    FocusOn(next);
-    if (const int row = StaffRows::RowAt(next, kFirstRowFocus); row >= 0) SelectRow(row, false);
-}
-
-bool StaffMainPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
-    if (const int step = StaffRows::KeyStep(key, down)) {
-        StepRow(step);
-        return true;
-    }
-    if (rows_.Navigating() && key != KeyCode::Tab && key != KeyCode::Enter) {
-        SelectRow(rows_.Selected(), true);
-        return true;
-    }
-    if (down && key == KeyCode::Tab) {
-        Tab();
-        return true;
-    }
-    return MenuPage::OnKey(keyboard, key, down);
-}
 
 bool StaffMainPage::Render() {
     MenuPage::Render();

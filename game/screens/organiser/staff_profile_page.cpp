@@ -24,8 +24,6 @@ namespace {
 
 constexpr const char* kAnimation = "Menus/PDA/StaffProfile/StaffProfile.anm";
 
-constexpr int kFirstRowFocus = 2;
-
 constexpr FocusButton kFocusButtons[] = {
     {"franchise_staff-btn", 3, false, "franchiseStaff"},
     {"generalStaff-btn", 3, false, "generalStaff"},
@@ -61,7 +59,7 @@ constexpr StaffDetailsLayout kStaffLayout = {{250, 275, 300}, {205, 213}, {198, 
 
 }  // namespace
 
-StaffProfilePage::StaffProfilePage() {
+StaffProfilePage::StaffProfilePage() : StaffListPage(kFocusCount) {
     SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
 }
 
@@ -100,19 +98,12 @@ bool StaffProfilePage::Update(float dt) {
 }
 
 void StaffProfilePage::RegisterHandlers(Rt2dPlayer*) {
-    BindLabel("generalStaff", &StaffProfilePage::GeneralStaff);
-    BindLabel("franchiseStaff", &StaffProfilePage::FranchiseStaff);
+    BindListLabels();
     BindLabel("aboutUp", &StaffProfilePage::AboutUp);
     BindLabel("aboutDown", &StaffProfilePage::AboutDown);
     BindLabel("feedbackUp", &StaffProfilePage::Feedback);
     BindLabel("feedbackDown", &StaffProfilePage::Feedback);
     BindLabel("fire", &StaffProfilePage::FireLabelHandler);
-    BindLabel("scrollUp", &StaffProfilePage::ScrollUp);
-    BindLabel("scrollDown", &StaffProfilePage::ScrollDown);
-    BindLabel("staff0", &StaffProfilePage::Staff0);
-    BindLabel("staff1", &StaffProfilePage::Staff1);
-    BindLabel("staff2", &StaffProfilePage::Staff2);
-    BindLabel("staff3", &StaffProfilePage::Staff3);
     BindLabel("back", &StaffProfilePage::Back);
     BindLabel("main", &StaffProfilePage::Main);
     BindLabel("exit", &StaffProfilePage::Exit);
@@ -167,18 +158,6 @@ void StaffProfilePage::Fire() {
     ClearAbout();
 }
 
-void StaffProfilePage::GeneralStaff(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    SetStaffListKind(StaffKind::General);
-    Refill();
-}
-
-void StaffProfilePage::FranchiseStaff(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    SetStaffListKind(StaffKind::Girls);
-    Refill();
-}
-
 void StaffProfilePage::AboutUp(Rt2dMessage*) {
     PdaPlaySelectedBeep();
     if (about_) about_->Update(true);
@@ -196,54 +175,9 @@ void StaffProfilePage::FireLabelHandler(Rt2dMessage*) {
     Fire();
 }
 
-void StaffProfilePage::StepRow(int step) {
-    if (rows_.Step(step, Staff_Textures())) SelectRow(rows_.Selected(), true);
-}
-
-void StaffProfilePage::ScrollUp(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    OnKey(nullptr, KeyCode::Up, true);
-}
-
-void StaffProfilePage::ScrollDown(Rt2dMessage*) {
-    PdaPlaySelectedBeep();
-    OnKey(nullptr, KeyCode::Down, true);
-}
-
-void StaffProfilePage::ClickRow(int row) {
-    PdaPlaySelectedBeep();
-    SelectRow(row, false);
-}
-
-void StaffProfilePage::Staff0(Rt2dMessage*) { ClickRow(0); }
-void StaffProfilePage::Staff1(Rt2dMessage*) { ClickRow(1); }
-void StaffProfilePage::Staff2(Rt2dMessage*) { ClickRow(2); }
-void StaffProfilePage::Staff3(Rt2dMessage*) { ClickRow(3); }
 void StaffProfilePage::Back(Rt2dMessage*) { PdaGoBack(PdaPageId::StaffProfile); }
 void StaffProfilePage::Main(Rt2dMessage*) { PdaGoToPage(PdaPageId::Main, true); }
 void StaffProfilePage::Exit(Rt2dMessage*) { PdaExit(); }
-
-void StaffProfilePage::Tab() {
-    const int next = rows_.TabFocus(focusIndex, kFirstRowFocus, kFocusCount);
-    FocusOn(next);
-    if (const int row = StaffRows::RowAt(next, kFirstRowFocus); row >= 0) SelectRow(row, false);
-}
-
-bool StaffProfilePage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
-    if (const int step = StaffRows::KeyStep(key, down)) {
-        StepRow(step);
-        return true;
-    }
-    if (rows_.Navigating() && key != KeyCode::Tab && key != KeyCode::Enter) {
-        SelectRow(rows_.Selected(), true);
-        return true;
-    }
-    if (down && key == KeyCode::Tab) {
-        Tab();
-        return true;
-    }
-    return MenuPage::OnKey(keyboard, key, down);
-}
 
 bool StaffProfilePage::Render() {
     MenuPage::Render();

@@ -102,9 +102,4 @@ std::vector<Quad> WidgetTest::Quads() const {
     return quads;
 }
 
-float FlickerFreeTime() {
-    for (float t = 0.0f;; t += 0.001f)
-        if (FlickerTerm(t) * 25.0 < 0.5) return t;
-}
-
 }  // namespace ui_test

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include "tests/framework/ui/ui_fixture.h"
+#include "tests/support/ui/flicker_free_time.h"
 #include "tests/support/ui/recording_sound.h"
 
 class MainFramework;
@@ -57,7 +58,6 @@ protected:
     RecordingSound* sound = nullptr;
 };
 
-// A total time at which FlickerAlpha leaves every alpha whole.
-float FlickerFreeTime();
+using test::FlickerFreeTime;
 
 }  // namespace ui_test

@@ -32,6 +32,7 @@
 #include "framework/ui/widget.h"
 #include "tests/support/file_fixture.h"
 #include "tests/support/gl/gl_engine.h"
+#include "tests/support/ui/flicker_free_time.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
@@ -91,12 +92,6 @@ void WriteSolidFont(const std::string& root) {
 struct OwnerPage : MenuPage {
     int GetID() override { return 0; }
 };
-
-// A total time at which FlickerAlpha leaves every alpha whole.
-float FlickerFreeTime() {
-    for (float t = 0.0f;; t += 0.001f)
-        if (FlickerTerm(t) * 25.0 < 0.5) return t;
-}
 
 struct Region {
     int32_t x, y, w, h;
@@ -184,7 +179,7 @@ protected:
 };
 
 TEST_F(GlPopupTest, ABoxShowsItsFramePiecesButtonsAndTextRows) {
-    app->totalTime = FlickerFreeTime();
+    app->totalTime = test::FlickerFreeTime();
     ASSERT_EQ(FlickerAlpha(kPanelAlpha), kPanelAlpha);
     PopupQueue queue;
     OwnerPage page;  // covering the whole frame

@@ -17,6 +17,7 @@
 #include "framework/ui/menu_camera.h"
 #include "framework/ui/ui_context.h"
 #include "game/minigames/pda_virus.h"
+#include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/surface_pixels.h"
@@ -67,11 +68,7 @@ protected:
         return test::ReadSurfaceRgb(video->GetFrameRaster());
     }
     void Save(const std::vector<uint32_t>& frame, const char* name) const {
-        Picture picture{kWidth, kHeight, 3, {}};
-        for (uint32_t rgb : frame)
-            picture.pixels.insert(picture.pixels.end(),
-                                  {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
-        EXPECT_TRUE(Mkdata_WritePng((output / name).string(), picture));
+        EXPECT_TRUE(test::WriteFramePng((output / name).string(), frame, kWidth, kHeight));
     }
 
     // Where the test runs, before the fixture moves into its data directory.

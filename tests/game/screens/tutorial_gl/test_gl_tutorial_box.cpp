@@ -41,6 +41,7 @@
 #include "tests/support/gl/gl_engine.h"
 #include "tests/support/gl/gl_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
+#include "tests/support/ui/flicker_free_time.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/message_box_pictures.h"
@@ -77,12 +78,6 @@ uint32_t Blend(uint32_t over, uint32_t under, int32_t alpha) {
         out |= uint32_t(std::lround(c)) << shift;
     }
     return out;
-}
-
-// A time at which the panel's flicker takes nothing off its alpha.
-float SteadyTime() {
-    for (float t = 0.0f;; t += 0.001f)
-        if (FlickerTerm(t) * 25.0 < 0.5) return t;
 }
 
 // The program's plug-ins after the world's, its pipelines and records.
@@ -150,7 +145,7 @@ TEST_F(GlTutorialBoxTest, FramePiecesTwoWhiteTextLinesAndTheHostInItsPortrait) {
     screen->boxShown = true;
     screen->active = screen->visible = true;
     screen->Update(0.5f);
-    app->totalTime = SteadyTime();
+    app->totalTime = test::FlickerFreeTime();
     RwCamera_Clear(engine.camera, &test::kFrameClear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
     ASSERT_TRUE(screen->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();

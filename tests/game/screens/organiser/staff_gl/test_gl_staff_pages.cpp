@@ -20,6 +20,7 @@
 #include "game/model/girl_def.h"
 #include "game/screens/organiser/staff_main_page.h"
 #include "tests/game/screens/organiser/staff_alloc/staff_fixture.h"
+#include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -106,11 +107,8 @@ protected:
         return test::ReadSurfaceRgb(camera->frameBuffer);
     }
     void Save(const std::vector<uint32_t>& frame, const std::string& name) const {
-        Picture picture{kWidth, int32_t(frame.size()) / kWidth, 3, {}};
-        for (uint32_t rgb : frame)
-            picture.pixels.insert(picture.pixels.end(),
-                                  {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
-        EXPECT_TRUE(Mkdata_WritePng((output / name).string(), picture));
+        EXPECT_TRUE(test::WriteFramePng((output / name).string(), frame, kWidth,
+                                        int32_t(frame.size()) / kWidth));
     }
 
     const std::filesystem::path output = std::filesystem::current_path();

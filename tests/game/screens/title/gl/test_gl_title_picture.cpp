@@ -29,6 +29,7 @@
 #include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
 #include "tests/platform/dinput/sdl_events.h"
+#include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/data_directory.h"
@@ -157,11 +158,7 @@ uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
 
 void Save(const std::vector<uint32_t>& frame, const std::string& path) {
     if (gShots.width <= 0 || frame.empty()) return;
-    Picture picture{gShots.width, int32_t(frame.size()) / gShots.width, 3, {}};
-    for (uint32_t rgb : frame)
-        picture.pixels.insert(picture.pixels.end(),
-                              {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
-    Mkdata_WritePng(path, picture);
+    test::WriteFramePng(path, frame, gShots.width, int32_t(frame.size()) / gShots.width);
 }
 
 // A point inside an item of the 800 x 600 page: left of its middle, clear
