@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     if (bench::gDefaultHeap) {
         bench::RegisterDefaultHeapBenchmarks();
     } else {
+        bench::RegisterBlockPoolBenchmarks();
         bench::RegisterStreamBenchmarks();
         bench::RegisterMeshBenchmarks();
         bench::RegisterHitBenchmarks();

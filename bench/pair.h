@@ -62,6 +62,7 @@ void ReportRates(benchmark::State& state, const PairClock& clock, double work, c
 benchmark::internal::Benchmark* Register(const std::string& name,
                                          void (*run)(benchmark::State&, int64_t), int64_t size);
 
+void RegisterBlockPoolBenchmarks();
 void RegisterStreamBenchmarks();
 void RegisterDefaultHeapBenchmarks();
 void RegisterMeshBenchmarks();

@@ -136,6 +136,7 @@ RwPoolBlock* blockHolding(const RwBlockPool* pool, const uint8_t* address) {
 
 void releaseBlock(RwBlockPool* pool, RwPoolBlock* block) {
     unindexBlock(pool, block);
+    pool->freeEntries -= pool->entriesPerBlock;
     RwKernel_Free(block);
 }
 
@@ -150,9 +151,11 @@ void linkFront(RwBlockPool* pool, RwPoolBlock* block) {
         head->prev = block;
     }
     pool->blocks = block;
+    pool->openFrom = block;  // empty and frontmost
 }
 
 void unlink(RwBlockPool* pool, RwPoolBlock* block) {
+    if (pool->openFrom == block) pool->openFrom = nullptr;
     if (block->next == block) {
         pool->blocks = nullptr;
         return;
@@ -175,6 +178,7 @@ RwPoolBlock* newBlock(RwBlockPool* pool, uint32_t hint) {
         return nullptr;
     }
     linkFront(pool, block);
+    pool->freeEntries += pool->entriesPerBlock;
     return block;
 }
 
@@ -184,6 +188,7 @@ void freeAllBlocks(RwBlockPool* pool) {
         unlink(pool, block);
         RwKernel_Free(block);
     }
+    pool->freeEntries = 0;
     RwKernel_Free(pool->slots);
     pool->slots = nullptr;
     pool->slotCount = pool->slotsUsed = 0;
@@ -238,6 +243,8 @@ void setUp(RwBlockPool* pool, uint32_t entrySize, uint32_t entriesPerBlock, uint
     pool->entriesPerBlock = entriesPerBlock;
     pool->bitmapBytes = (entriesPerBlock + 7) / 8;
     pool->blocks = nullptr;
+    pool->freeEntries = 0;
+    pool->openFrom = nullptr;
     pool->slots = nullptr;
     pool->slotCount = pool->slotsUsed = 0;
     pool->bucketShift = 0;
@@ -312,12 +319,14 @@ int RwBlockPool_Destroy(RwBlockPool* pool) {
 }
 
 void* RwBlockPool_Alloc(RwBlockPool* pool, uint32_t hint) {
-    if (RwPoolBlock* head = pool->blocks) {
-        RwPoolBlock* block = head;
+    if (RwPoolBlock* head = pool->freeEntries ? pool->blocks : nullptr) {
+        RwPoolBlock* block = pool->openFrom ? pool->openFrom : head;
         do {
             uint8_t* bits = bitmapOf(block);
             int32_t index = firstFree(pool, bits);
             if (index >= 0) {
+                pool->openFrom = block;
+                --pool->freeEntries;
                 markUsed(bits, uint32_t(index));
                 return entriesOf(pool, block) + size_t(index) * pool->entrySize;
             }
@@ -327,6 +336,7 @@ void* RwBlockPool_Alloc(RwBlockPool* pool, uint32_t hint) {
     RwPoolBlock* block = newBlock(pool, hint);
     if (!block) return nullptr;
     markUsed(bitmapOf(block), 0);
+    --pool->freeEntries;
     return entriesOf(pool, block);
 }
 
@@ -338,7 +348,13 @@ RwBlockPool* RwBlockPool_Free(RwBlockPool* pool, void* entry) {
     const size_t offset = size_t(target - entriesOf(pool, block));
     if (offset % pool->entrySize) return nullptr;  // not an entry's start
     const uint32_t index = uint32_t(offset / pool->entrySize);
-    bitmapOf(block)[index / 8] &= uint8_t(~(0x80u >> (index % 8)));
+    uint8_t& bits = bitmapOf(block)[index / 8];
+    const uint8_t bit = uint8_t(0x80u >> (index % 8));
+    if (!(bits & bit)) return pool;  // already free: counted once
+    bits &= uint8_t(~bit);
+    ++pool->freeEntries;
+    // A block before the walk's start may have a free entry now.
+    if (block != pool->openFrom) pool->openFrom = nullptr;
     if ((pool->flags & RW_POOL_FREE_EMPTY) && bitmapEmpty(pool, block)) {
         unlink(pool, block);
         releaseBlock(pool, block);

@@ -43,6 +43,11 @@ struct RwBlockPool {
     uint32_t slotCount;
     uint32_t slotsUsed;
     uint32_t bucketShift;  // a bucket of 1 << bucketShift bytes holds a block's entries
+    // Free entries over all blocks, and where an allocation's walk may start
+    // (every block before it is full; null: the front), so that filling a
+    // pool block after block walks none of the full ones.
+    uint32_t freeEntries;
+    RwPoolBlock* openFrom;
 };
 
 enum : uint8_t {

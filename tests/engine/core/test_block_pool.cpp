@@ -44,6 +44,29 @@ TEST_F(BlockPoolTest, NewBlockGoesToTheFrontAndIsSearchedFirst) {
     RwBlockPool_Destroy(pool);
 }
 
+// Allocation takes the first free entry from the front, whichever blocks
+// were filled or freed since: blocks 2 and 0 (the oldest, at the back) get
+// holes, then each allocation fills the frontmost hole, then a new block.
+TEST_F(BlockPoolTest, HolesAreFilledFromTheFrontWhateverTheOrderOfFrees) {
+    RwBlockPool* pool = RwBlockPool_Create(8, 4, 0, 0x40000);
+    std::vector<void*> entries;  // blocks 0, 1, 2 hold entries 0-3, 4-7, 8-11
+    for (int i = 0; i < 12; ++i) entries.push_back(RwBlockPool_Alloc(pool, 0x40000));
+    RwBlockPool_Free(pool, entries[1]);
+    EXPECT_EQ(RwBlockPool_Alloc(pool, 0x40000), entries[1]);  // the only hole, at the back
+    RwBlockPool_Free(pool, entries[2]);
+    RwBlockPool_Free(pool, entries[9]);
+    RwBlockPool_Free(pool, entries[6]);
+    EXPECT_EQ(RwBlockPool_Alloc(pool, 0x40000), entries[9]);
+    EXPECT_EQ(RwBlockPool_Alloc(pool, 0x40000), entries[6]);
+    EXPECT_EQ(RwBlockPool_Alloc(pool, 0x40000), entries[2]);
+    void* fresh = RwBlockPool_Alloc(pool, 0x40000);
+    EXPECT_EQ(countBlocks(pool), 4);
+    RwBlockPool_Free(pool, entries[5]);
+    EXPECT_EQ(RwBlockPool_Alloc(pool, 0x40000),
+              static_cast<char*>(fresh) + 8);  // front block first
+    RwBlockPool_Destroy(pool);
+}
+
 TEST_F(BlockPoolTest, LastFreedEntryFreesItsBlock) {
     RwBlockPool* pool = RwBlockPool_Create(8, 4, 0, 0x40000);
     void* entry = RwBlockPool_Alloc(pool, 0x40000);
