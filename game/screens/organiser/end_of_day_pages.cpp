@@ -23,6 +23,7 @@ namespace {
 constexpr char kDailyAccountsAnimation[] = "Menus/PDA/DailyAccounts/AccountsEndOfDay.anm";
 constexpr char kHottestProductAnimation[] = "Menus/PDA/DailyAccounts/AccountsInventory.anm";
 constexpr char kSelectedBeep[] = "MenuSounds/SelectedBeep";
+constexpr char kRollOverSound[] = "MenuSounds/RollOver1";
 constexpr int kNoProductText = 12800;
 
 // The figures' column and rows, from the page's origin.
@@ -88,6 +89,8 @@ bool EndOfDayPage::CountOpenTime(float dt) {
     openTime += dt;
     return false;
 }
+
+void EndOfDayPage::RollOver(Rt2dMessage*) { Ui_PlaySound(kRollOverSound); }
 
 template <class Draw>
 void EndOfDayPage::DrawTexts(Draw draw) {

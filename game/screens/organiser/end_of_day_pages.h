@@ -58,7 +58,7 @@ protected:
     // The page's fields cleared, then the whole report closed.
     virtual void Close() = 0;
     void OnExit(Rt2dMessage*) { Close(); }
-    void RollOver(Rt2dMessage*) { PlayRollOverSound(); }
+    void RollOver(Rt2dMessage*);
     // Inside the page camera's update: scale 1, white, the menu font.
     template <class Draw>
     void DrawTexts(Draw draw);

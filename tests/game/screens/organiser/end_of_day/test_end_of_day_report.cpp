@@ -19,6 +19,7 @@
 #include "game/model/product_def.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "tests/game/screens/organiser/end_of_day/end_of_day_fixture.h"
+#include "tests/support/organiser/pda_page_check.h"
 #include "tools/mkdata/end_of_day_data.h"
 
 namespace end_of_day_test {
@@ -208,6 +209,38 @@ TEST_F(ReportTest, EveryWayOfClosingEndsTheDayAndEveryShopForgetsItsSales) {
             EXPECT_EQ(shop->dayCount, 0);
         }
         EXPECT_FALSE(app->menuOpen);
+    }
+}
+
+TEST_F(ReportTest, EveryWrittenLabelIsBoundTheTipsRollOverAndTheBestSellerButtonBeeps) {
+    OpenShop(0);
+    app->screens->SetMode(GameMode::City);
+    EndTheDay();
+    Frame(0.1f);
+    const struct {
+        const char* name;
+        MenuPage& page;
+        const PdaPageSpec& spec;
+        size_t labels;
+    } cases[] = {
+        {"day's money", Accounts(), Mkdata_DailyAccountsPage(), 4},
+        {"best seller", Hottest(), Mkdata_HottestProductPage(), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> labels = PdaPage_Labels(c.spec);
+        EXPECT_EQ(labels.size(), c.labels);
+        ASSERT_NO_FATAL_FAILURE(test::CheckLabelsBound(c.page, labels));
+        for (const std::string& label : labels) {
+            if (label[0] != 'T') continue;
+            sound.played.clear();
+            ASSERT_TRUE(test::PageDriver::Fire(c.page, label.c_str()));
+            EXPECT_EQ(sound.played, std::vector<std::string>{"MenuSounds/RollOver1"}) << label;
+        }
+        if (&c.page != &Accounts()) continue;
+        sound.played.clear();
+        ASSERT_TRUE(driver->Click(Accounts(), "inventorySales-btn"));
+        EXPECT_EQ(Beeps(), 1);
     }
 }
 
