@@ -49,8 +49,9 @@ bool Mkdata_WriteEndOfDayPages(const std::string& dir) {
 
 bool Mkdata_WriteObjectivesPictures(const std::string& dir) {
     for (const ObjectivesPicture& picture : kMkdataObjectivesPictures)
-        if (!PdaPage_WritePicture(dir, picture.name,
-                                  PdaPage_Solid(kMkdataObjectivesWidth, picture.height, picture.rgb)))
+        if (!PdaPage_WritePicture(
+                dir, picture.name,
+                PdaPage_Solid(kMkdataObjectivesWidth, picture.height, picture.rgb)))
             return false;
     return true;
 }

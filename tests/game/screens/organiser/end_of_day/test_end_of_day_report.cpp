@@ -107,7 +107,8 @@ TEST_F(ReportTest, TheBestSellerIsTheFirstLowestIdOfTheMostSoldAndTheShopIsOnlyR
         const ProductFigures f = HottestProduct::TakeFigures();
         EXPECT_EQ(f.productId, c.productId);
         EXPECT_EQ(f.unitsSold, c.units);
-        EXPECT_EQ(f.name, c.productId < 0 ? u"Nothing sold" : GetProductDef(c.productId)->GetName());
+        EXPECT_EQ(f.name,
+                  c.productId < 0 ? u"Nothing sold" : GetProductDef(c.productId)->GetName());
         EXPECT_EQ(f.dayCount, 9);
         EXPECT_EQ(f.takings, 20000);
         EXPECT_EQ(shop.sales, c.sales);
@@ -302,9 +303,8 @@ TEST_F(ReportTest, ASavedPageTheOrganiserDoesNotRegisterLeavesItOnMain) {
         Session().savedPageHistory = {kMain, PdaPageId::Accounts, 0x7fff};
         driver->Key(KeyCode::Escape);
         ASSERT_EQ(Mode(), GameMode::Organiser);
-        EXPECT_EQ(History(), saved == PdaPageId::Loans
-                                 ? (std::vector<int>{kMain, PdaPageId::Loans})
-                                 : (std::vector<int>{kMain}));
+        EXPECT_EQ(History(), saved == PdaPageId::Loans ? (std::vector<int>{kMain, PdaPageId::Loans})
+                                                       : (std::vector<int>{kMain}));
         app->screens->SetMode(GameMode::City);
     }
 }

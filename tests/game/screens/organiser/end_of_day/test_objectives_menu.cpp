@@ -207,8 +207,12 @@ TEST_F(ObjectivesTest, OnlyEventsOverTheDrawnListAreTakenTheOthersReachTheCity) 
         int x, y;
         bool taken;
     } cases[] = {
-        {left, top, true},           {right - 1, bottom - 1, true}, {left - 1, top + 10, false},
-        {right, top + 10, false},    {left + 10, top - 1, false},   {left + 10, bottom, false},
+        {left, top, true},
+        {right - 1, bottom - 1, true},
+        {left - 1, top + 10, false},
+        {right, top + 10, false},
+        {left + 10, top - 1, false},
+        {left + 10, bottom, false},
         {left + 10, bottom - 1, true},
     };
     for (const auto& c : cases) {
