@@ -13,6 +13,9 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/ui/pda_page.h"
+#include "game/city/city_view.h"
+#include "game/city/mafia_room.h"
+#include "game/fakes/fake_screen.h"
 #include "game/model/company.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
@@ -270,6 +273,36 @@ TEST_F(ReportTest, APageWithoutItsAnimationDrawsNothingAndStillCloses) {
     EXPECT_TRUE(Rendered(Accounts()).empty());
     driver->Key(KeyCode::Escape);
     EXPECT_EQ(Mode(), GameMode::City);
+}
+
+TEST_F(ReportTest, OnlyTheDaysMoneyClosedOverTheDonsRoomSwitchesTheCityControlsOff) {
+    OpenShop(0);
+    // A city view that stays active, so entering the city loads nothing.
+    auto* city = new SKCity();
+    city->active = true;
+    city->mafiaRoom = std::make_unique<MafiaRoom>();
+    ASSERT_TRUE(app->screens->AddChild(city));
+    auto* timeMenu = new FakeScreen(ScreenId::TimeMenu);
+    ASSERT_TRUE(app->screens->AddChild(timeMenu));
+    const struct {
+        const char* name;
+        bool bestSeller, roomOpen, controlsAfter;
+    } cases[] = {
+        {"day's money over the room", false, true, false},
+        {"day's money", false, false, true},
+        {"best seller over the room", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->screens->SetMode(GameMode::City);
+        city->mafiaRoom->active = c.roomOpen;
+        EndTheDay();
+        ASSERT_EQ(Mode(), GameMode::EndOfDay);
+        if (c.bestSeller) report->ShowPage(kHottestProduct, kDailyAccounts);
+        driver->Key(KeyCode::Escape);
+        ASSERT_EQ(Mode(), GameMode::City);
+        EXPECT_EQ(timeMenu->active, c.controlsAfter);
+    }
 }
 
 TEST_F(ReportTest, TheDayEndInTheOrganiserReturnsToItsPageWithBackStillLeadingToMain) {
