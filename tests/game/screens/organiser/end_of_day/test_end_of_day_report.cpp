@@ -158,6 +158,26 @@ TEST_F(ReportTest, EachPageDrawsItsFiguresInItsColumnAtItsRows) {
     }
 }
 
+TEST_F(ReportTest, AShownPageStaysCentredThroughResizesAHiddenOneIsLeftAlone) {
+    OpenShop(0);
+    app->screens->SetMode(GameMode::City);
+    EndTheDay();
+    EXPECT_FLOAT_EQ(Accounts().anchorX, kPageX);
+    EXPECT_FLOAT_EQ(Accounts().anchorY, kPageY);
+    Hottest().anchorX = Hottest().anchorY = -5;
+    const struct {
+        int width, height;
+        float x, y;
+    } cases[] = {{1280, 1024, 240, 212}, {800, 600, 0, 0}, {1024, 768, kPageX, kPageY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_TRUE(report->OnResize(c.width, c.height));
+        EXPECT_FLOAT_EQ(Accounts().anchorX, c.x);
+        EXPECT_FLOAT_EQ(Accounts().anchorY, c.y);
+        EXPECT_FLOAT_EQ(Hottest().anchorX, -5);
+    }
+}
+
 TEST_F(ReportTest, EveryWayOfClosingEndsTheDayAndEveryShopForgetsItsSales) {
     Shop& first = OpenShop(0);
     Shop& second = OpenShop(1);
