@@ -157,6 +157,7 @@ void ObjectivesMenu::DrawList() {
     const std::vector<ScenarioObjective>& objectives = Objectives();
     const ObjectivesLayout layout = CurrentLayout();
     const int previousFont = Font_Select(font);
+    const int previousAlign = Text_SetAlign(0);
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
     DrawPicture(layout.x, layout.y, heading);
@@ -170,5 +171,6 @@ void ObjectivesMenu::DrawList() {
         if (!wrapped_.empty()) Print(layout.x + kTextX, top + layout.taskHeight + kTextY, wrapped_);
         top += layout.rowHeight;
     }
+    Text_SetAlign(previousAlign);
     Font_Select(previousFont);
 }

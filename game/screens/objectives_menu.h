@@ -58,7 +58,6 @@ public:
     // The list of that many objectives centred in a window of that size.
     ObjectivesLayout Measure(int count, int windowWidth, int windowHeight) const;
 
-    int32_t spare = 0;
     RpWorld* world = nullptr;
     RwCamera* camera = nullptr;
     RwTex* heading = nullptr;

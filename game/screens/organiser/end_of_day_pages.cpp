@@ -47,6 +47,18 @@ void PrintNumber(float x, float y, int32_t value) {
 
 const Company* TheCompany() { return GetGame().company.get(); }
 
+// Inside the page camera's update: scale 1, white, the menu font.
+template <class Draw>
+void DrawTexts(RwCamera* camera, Draw draw) {
+    CameraPass(camera, [&] {
+        const int previousFont = Font_Select(GetMenuFont());
+        Text_SetScale(1.0f);
+        Text_SetColour(255, 255, 255, 255);
+        draw();
+        Font_Select(previousFont);
+    });
+}
+
 }  // namespace
 
 // The shared page.
@@ -91,17 +103,6 @@ bool EndOfDayPage::CountOpenTime(float dt) {
 }
 
 void EndOfDayPage::RollOver(Rt2dMessage*) { Ui_PlaySound(kRollOverSound); }
-
-template <class Draw>
-void EndOfDayPage::DrawTexts(Draw draw) {
-    CameraPass(camera, [&] {
-        const int previousFont = Font_Select(GetMenuFont());
-        Text_SetScale(1.0f);
-        Text_SetColour(255, 255, 255, 255);
-        draw();
-        Font_Select(previousFont);
-    });
-}
 
 // The day's money.
 
@@ -156,7 +157,7 @@ bool DailyAccounts::Update(float dt) {
 bool DailyAccounts::Render() {
     MenuPage::Render();
     if (!player) return true;
-    DrawTexts([&] {
+    DrawTexts(camera, [&] {
         const float x = anchorX + kDayFigureX;
         const Company* company = TheCompany();
         PrintMoney(x, anchorY + kCashY, figures.cash);
@@ -234,7 +235,7 @@ bool HottestProduct::Update(float dt) {
 bool HottestProduct::Render() {
     MenuPage::Render();
     if (!player) return true;
-    DrawTexts([&] {
+    DrawTexts(camera, [&] {
         const float x = anchorX + kProductFigureX;
         PrintMoney(x, anchorY + kTakingsY, figures.takings);
         Print(x, anchorY + kNameY, figures.name);

@@ -59,9 +59,6 @@ protected:
     virtual void Close() = 0;
     void OnExit(Rt2dMessage*) { Close(); }
     void RollOver(Rt2dMessage*);
-    // Inside the page camera's update: scale 1, white, the menu font.
-    template <class Draw>
-    void DrawTexts(Draw draw);
 };
 
 class DailyAccounts : public EndOfDayPage {
