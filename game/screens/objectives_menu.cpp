@@ -110,7 +110,12 @@ bool ObjectivesMenu::Update(float) {
     return true;
 }
 
-bool ObjectivesMenu::OnActivate(bool) { return true; }
+// Entering a mode that holds the list from one that does not is a change
+// too, even back to the mode last seen.
+bool ObjectivesMenu::OnActivate(bool) {
+    seenMode_ = 0;
+    return true;
+}
 
 bool ObjectivesMenu::OnKey(KeyboardDevice*, int key, bool down) {
     const Screen* inGameMenu = GetScreenById(ScreenId::InGameMenu);

@@ -48,6 +48,7 @@ public:
     // Shown again when the screen manager entered another mode.
     bool Update(float dt) override;
     bool Render() override;
+    // The next update counts as a mode change.
     bool OnActivate(bool on) override;
     // Declines releases and while the in-game menu is visible; the toggle
     // key shows or hides, Esc hides a shown list.

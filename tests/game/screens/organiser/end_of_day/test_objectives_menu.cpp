@@ -15,6 +15,7 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/screen_manager.h"
+#include "framework/ui/text_state.h"
 #include "game/fakes/fake_log.h"
 #include "game/fakes/fake_screen.h"
 #include "game/model/company.h"
@@ -153,14 +154,19 @@ TEST_F(ObjectivesTest, LongTextsWrapAtTheHeadingWidthLessOneHundred) {
         const ObjectivesLayout at = list->Measure(1, 1024, 768);
         const float textTop = at.y + kHeading + 28 + 2;
         std::set<float> lineTops;
-        float right = 0;
+        float left = 1e9f, right = 0;
+        // Left-aligned whatever another screen left set.
+        const int align = Text_SetAlign(2);
         for (const test::EngineCall& draw : Rendered())
             if (draw.kind == test::EngineCall::DrawIndexed2D)
                 for (const RwDxIm2DVertex& v : draw.vertices)
                     if (v.y >= textTop - 1) {
+                        left = std::min(left, v.x);
                         right = std::max(right, v.x);
                         if (v.y < textTop + 60) lineTops.insert(v.y);
                     }
+        Text_SetAlign(align);
+        EXPECT_NEAR(left, at.x + 15, 2);
         EXPECT_LE(right, at.x + 15 + kListWidth - 100 + 1);
         // Each line's glyphs have a top and a bottom row of corners.
         EXPECT_GE(lineTops.size(), 2 * c.lines);
@@ -229,7 +235,7 @@ TEST_F(ObjectivesTest, OnlyEventsOverTheDrawnListAreTakenTheOthersReachTheCity) 
     EXPECT_FALSE(list->OnMouse(app->input->GetMouse(), 0, 0, 0, 1, 0));
 }
 
-TEST_F(ObjectivesTest, TheListShowsAgainAfterSwitchingBetweenShopAndCity) {
+TEST_F(ObjectivesTest, TheListShowsAgainAfterSwitchingBetweenShopAndCityOrBackFromTheTitle) {
     Enter(GameMode::City);
     EXPECT_TRUE(list->visible);
     ASSERT_TRUE(Key(ObjectivesMenu::kToggleKey, true));
@@ -242,6 +248,11 @@ TEST_F(ObjectivesTest, TheListShowsAgainAfterSwitchingBetweenShopAndCity) {
     Enter(GameMode::City);
     EXPECT_TRUE(list->visible);
     EXPECT_FALSE(Pictures().empty());
+    // Also back in the same mode after one without the list.
+    ASSERT_TRUE(Key(KeyCode::Escape, true));
+    Enter(GameMode::Title);
+    Enter(GameMode::City);
+    EXPECT_TRUE(list->visible);
 }
 
 }  // namespace
