@@ -327,21 +327,41 @@ TEST_F(ReportTest, OnlyTheDaysMoneyClosedOverTheDonsRoomSwitchesTheCityControlsO
 
 TEST_F(ReportTest, TheDayEndInTheOrganiserReturnsToItsPageWithBackStillLeadingToMain) {
     OpenShop(0);
-    OpenAt(PdaPageId::StaffMain);
-    EndTheDay();
-    ASSERT_EQ(Mode(), GameMode::EndOfDay);
-    EXPECT_EQ(Session().savedPageId, PdaPageId::StaffMain);
-    Frame(0.1f);
-    driver->Key(KeyCode::Escape);
+    const struct {
+        const char* name;
+        bool bestSeller, exitButton;
+    } cases[] = {
+        {"Esc", false, false},
+        {"exit on the day's money", false, true},
+        {"exit on the best seller", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->screens->SetMode(GameMode::City);
+        OpenAt(PdaPageId::StaffMain);
+        EndTheDay();
+        ASSERT_EQ(Mode(), GameMode::EndOfDay);
+        EXPECT_EQ(Session().savedPageId, PdaPageId::StaffMain);
+        Frame(0.1f);
+        MenuPage* page = &Accounts();
+        if (c.bestSeller) {
+            ASSERT_TRUE(driver->Click(Accounts(), "inventorySales-btn"));
+            page = &Hottest();
+        }
+        if (c.exitButton)
+            ASSERT_TRUE(driver->Click(*page, "exit-btn"));
+        else
+            driver->Key(KeyCode::Escape);
 
-    ASSERT_EQ(Mode(), GameMode::Organiser);
-    EXPECT_EQ(History(), (std::vector<int>{kMain, PdaPageId::StaffMain}));
-    MenuPage& staff = *organiser->FindPage(PdaPageId::StaffMain);
-    EXPECT_TRUE(staff.active);
-    EXPECT_FALSE(organiser->FindPage(kMain)->active);
-    ASSERT_TRUE(test::PageDriver::Fire(staff, "back"));
-    EXPECT_EQ(History(), (std::vector<int>{kMain}));
-    EXPECT_EQ(Mode(), GameMode::Organiser);
+        ASSERT_EQ(Mode(), GameMode::Organiser);
+        EXPECT_EQ(History(), (std::vector<int>{kMain, PdaPageId::StaffMain}));
+        MenuPage& staff = *organiser->FindPage(PdaPageId::StaffMain);
+        EXPECT_TRUE(staff.active);
+        EXPECT_FALSE(organiser->FindPage(kMain)->active);
+        ASSERT_TRUE(test::PageDriver::Fire(staff, "back"));
+        EXPECT_EQ(History(), (std::vector<int>{kMain}));
+        EXPECT_EQ(Mode(), GameMode::Organiser);
+    }
 }
 
 TEST_F(ReportTest, ASavedPageTheOrganiserDoesNotRegisterLeavesItOnMain) {
