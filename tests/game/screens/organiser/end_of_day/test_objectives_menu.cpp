@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/screen_manager.h"
@@ -58,20 +60,29 @@ protected:
         Frame(0.1f);
     }
     bool Key(int key, bool down) { return list->OnKey(app->input->GetKeyboard(), key, down); }
-    // The quads drawn (pictures), each as x, y, width, height.
-    std::vector<std::array<float, 4>> Pictures() {
-        std::vector<std::array<float, 4>> quads;
-        for (const test::EngineCall& draw : Rendered())
-            if (draw.kind == test::EngineCall::Draw2D && draw.vertices.size() == 4) {
-                float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-                for (const RwDxIm2DVertex& v : draw.vertices) {
-                    left = std::min(left, v.x);
-                    right = std::max(right, v.x);
-                    top = std::min(top, v.y);
-                    bottom = std::max(bottom, v.y);
-                }
-                quads.push_back({left, top, right - left, bottom - top});
+    // A quad drawn: x, y, width, height and the picture's surface.
+    struct Picture {
+        std::array<float, 4> rect;
+        intptr_t surface;
+    };
+    std::vector<Picture> Pictures() {
+        test::EngineCallLog log;
+        EXPECT_TRUE(list->Render());
+        std::vector<Picture> quads;
+        intptr_t surface = 0;
+        for (const test::EngineCall& call : log.Calls()) {
+            if (call.kind == test::EngineCall::State && call.state == RW_STATE_TEXTURE_RASTER)
+                surface = call.value;
+            if (call.kind != test::EngineCall::Draw2D || call.vertices.size() != 4) continue;
+            float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+            for (const RwDxIm2DVertex& v : call.vertices) {
+                left = std::min(left, v.x);
+                right = std::max(right, v.x);
+                top = std::min(top, v.y);
+                bottom = std::max(bottom, v.y);
             }
+            quads.push_back({{left, top, right - left, bottom - top}, surface});
+        }
         return quads;
     }
     std::vector<test::EngineCall> Rendered() {
@@ -113,28 +124,34 @@ TEST_F(ObjectivesTest, TheListIsCentredWithItsBaseRightUnderTheRows) {
     }
 }
 
-TEST_F(ObjectivesTest, EachObjectiveDrawsItsHeadingAndMarkBetweenHeadingAndBase) {
+TEST_F(ObjectivesTest, EachObjectiveDrawsItsHeadingAndItsMarkBetweenHeadingAndBase) {
     const struct {
         const char* name;
         std::vector<ScenarioObjective> objectives;
-    } cases[] = {{"none", {}}, {"two", {{u"Open a shop", 1, 0}, {u"Earn", 0, 0}}}};
+    } cases[] = {{"none", {}}, {"done and pending", {{u"Open a shop", 1, 0}, {u"Earn", 0, 0}}}};
     Enter(GameMode::City);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GetGame().company->settings.objectives = c.objectives;
         const int n = int(c.objectives.size());
         const ObjectivesLayout at = list->Measure(n, 1024, 768);
-        std::vector<std::array<float, 4>> expected = {{at.x, at.y, kListWidth, kHeading},
-                                                      {at.x, at.BaseTop(n), kListWidth, kBase}};
+        const auto surface = [](RwTex* texture) { return intptr_t(texture->surface); };
+        std::vector<Picture> expected = {
+            {{at.x, at.y, kListWidth, kHeading}, surface(list->heading)},
+            {{at.x, at.BaseTop(n), kListWidth, kBase}, surface(list->base)}};
         for (int i = 0; i < n; ++i) {
             const float top = at.y + kHeading + float(i) * kRow;
-            expected.push_back({at.x, top, kListWidth, 28});
-            expected.push_back({at.x, top + 28, kListWidth, 36});
+            RwTex* mark = c.objectives[size_t(i)].done ? list->complete : list->pending;
+            expected.push_back({{at.x, top, kListWidth, 28}, surface(list->taskHeading)});
+            expected.push_back({{at.x, top + 28, kListWidth, 36}, surface(mark)});
         }
-        const auto drawn = Pictures();
+        const std::vector<Picture> drawn = Pictures();
         ASSERT_EQ(drawn.size(), expected.size());
-        for (size_t i = 0; i < drawn.size(); ++i)
-            for (int k = 0; k < 4; ++k) EXPECT_TRUE(Near(drawn[i][k], expected[i][k])) << i << k;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            SCOPED_TRACE(i);
+            for (int k = 0; k < 4; ++k) EXPECT_TRUE(Near(drawn[i].rect[k], expected[i].rect[k]));
+            EXPECT_EQ(drawn[i].surface, expected[i].surface);
+        }
     }
 }
 
