@@ -2,11 +2,13 @@
 
 // The end-of-day report among the organiser's screens over the model kit's
 // game, with a real game session whose day end opens it, and a language
-// table giving every text the screens print a line of its own.
+// table giving every text the screens print a line of its own. What the
+// fakes record is dropped after each test.
 
 #include <string>
 #include <vector>
 
+#include "game/fakes/fake_log.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
@@ -40,6 +42,8 @@ protected:
         ASSERT_TRUE(app->screens->AddChild(report));
     }
     void TearDown() override {
+        FakeLog_SetRecording(false);
+        FakeLog_Clear();
         DestroyGameSession();
         OrganiserPageTest::TearDown();
     }

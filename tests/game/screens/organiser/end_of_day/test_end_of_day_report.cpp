@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "framework/app/key_codes.h"
@@ -88,6 +89,28 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     EXPECT_EQ(f.totalCosts, 7856 + 1500);
     EXPECT_EQ(f.profit, 20000 - 9356);
     EXPECT_EQ(f.cash, TheCompany().GetCash());
+}
+
+TEST_F(ReportTest, EveryPageActivationClosesTheContextMenuAndStartsFromClearedFigures) {
+    OpenShop(0);
+    app->screens->SetMode(GameMode::City);
+    FakeLog_Clear();
+    FakeLog_SetRecording(true);
+    const auto closes = [] {
+        const auto& lines = FakeLog_Lines();
+        return std::count(lines.begin(), lines.end(), "ContextMenu Close");
+    };
+    // The session's ShowPage, then the mode's activation.
+    EndTheDay();
+    EXPECT_EQ(closes(), 2);
+    Frame(0.1f);
+    ASSERT_TRUE(Accounts().figuresTaken);
+    EXPECT_TRUE(report->SetShown(true));
+    EXPECT_FALSE(Accounts().figuresTaken);
+    EXPECT_EQ(Accounts().figures.cash, 0);
+    EXPECT_EQ(closes(), 3);
+    ASSERT_TRUE(driver->Click(Accounts(), "inventorySales-btn"));
+    EXPECT_EQ(closes(), 4);
 }
 
 TEST_F(ReportTest, TheBestSellerIsTheFirstLowestIdOfTheMostSoldAndTheShopIsOnlyRead) {

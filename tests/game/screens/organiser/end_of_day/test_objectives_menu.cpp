@@ -46,11 +46,6 @@ protected:
         FakeLog_Clear();
         FakeLog_SetRecording(true);
     }
-    void TearDown() override {
-        FakeLog_SetRecording(false);
-        FakeLog_Clear();
-        EndOfDayTest::TearDown();
-    }
     static void SetObjectives(std::initializer_list<ScenarioObjective> objectives) {
         GetGame().company->settings.objectives = objectives;
     }
