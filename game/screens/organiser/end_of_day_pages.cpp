@@ -88,7 +88,9 @@ bool EndOfDayPage::Open(const char* animation) {
     GetGameServices().contextMenuClose();
     if (!player && !LoadAnimation(animation, false)) return false;
     anchorMode = kCentre;
-    MenuPage::OnActivate(true);
+    // The pointer is posted again at the first update; the buttons a
+    // tutorial allows are left as its step set them.
+    firstUpdateDone = false;
     OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
     return true;
 }

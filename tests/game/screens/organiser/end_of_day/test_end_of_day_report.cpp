@@ -91,7 +91,7 @@ TEST_F(ReportTest, TheDaysFiguresTakeTruncatedSeventhsOfSalariesAndTheCostsReadA
     EXPECT_EQ(f.cash, TheCompany().GetCash());
 }
 
-TEST_F(ReportTest, EveryPageActivationClosesTheContextMenuAndStartsFromClearedFigures) {
+TEST_F(ReportTest, EveryPageActivationClosesTheContextMenuAndStartsFromClearedFiguresOnly) {
     OpenShop(0);
     app->screens->SetMode(GameMode::City);
     FakeLog_Clear();
@@ -100,9 +100,13 @@ TEST_F(ReportTest, EveryPageActivationClosesTheContextMenuAndStartsFromClearedFi
         const auto& lines = FakeLog_Lines();
         return std::count(lines.begin(), lines.end(), "ContextMenu Close");
     };
+    // The buttons a tutorial step allows stay as it set them.
+    MenuPage::AllowedButtons() = {"ClickPDA"};
     // The session's ShowPage, then the mode's activation.
     EndTheDay();
     EXPECT_EQ(closes(), 2);
+    EXPECT_EQ(MenuPage::AllowedButtons(), std::vector<std::string>{"ClickPDA"});
+    MenuPage::AllowedButtons().clear();
     Frame(0.1f);
     ASSERT_TRUE(Accounts().figuresTaken);
     EXPECT_TRUE(report->SetShown(true));
