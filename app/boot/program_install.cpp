@@ -15,6 +15,8 @@
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_screen.h"
 #include "game/screens/in_game_menu.h"
+#include "game/screens/objectives_menu.h"
+#include "game/screens/organiser/end_of_day_screen.h"
 #include "game/screens/organiser/organiser_services.h"
 #include "game/screens/organiser/page_stand_in.h"
 #include "game/screens/organiser/pda_screen.h"
@@ -38,6 +40,7 @@ void InstallGameServices() {
     Help_FillGameServices(services);
     ContextMenu_FillGameServices(services);
     Organiser_FillGameServices(services);
+    EndOfDay_FillGameServices(services);
     Tutorial_FillGameServices(services);
     TimeMenu_FillGameServices(services);
     InGameMenu_FillGameServices(services);
@@ -61,6 +64,8 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::InGameMenu) return new (std::nothrow) InGameMenu();
     if (id == ScreenId::ContextMenu) return new (std::nothrow) ContextMenu();
     if (id == ScreenId::MiniGameHost) return new (std::nothrow) MiniGameScreen();
+    if (id == ScreenId::EndOfDay) return new (std::nothrow) EndOfDayScreen();
+    if (id == ScreenId::Objectives) return new (std::nothrow) ObjectivesMenu();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

@@ -8,6 +8,7 @@
 #include "tools/mkdata/context_menu_data.h"
 #include "tools/mkdata/country_map_data.h"
 #include "tools/mkdata/cursor_picture.h"
+#include "tools/mkdata/end_of_day_data.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/help_data.h"
@@ -198,6 +199,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FacilitiesTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_EndOfDayTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -244,6 +246,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
+           Mkdata_WriteObjectivesPictures(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -14,6 +14,7 @@
 #include "tools/mkdata/city_layout.h"
 #include "tools/mkdata/city_models.h"
 #include "tools/mkdata/city_scene.h"
+#include "tools/mkdata/end_of_day_data.h"
 #include "tools/mkdata/mafia_room_data.h"
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/pda_main_page.h"
@@ -129,7 +130,7 @@ bool Mkdata_WriteScenes(const std::string& dir) {
            Mkdata_WriteShopFiles(dir) && Mkdata_WriteMenuPage(dir) && Mkdata_WriteMafiaRoom(dir) &&
            Mkdata_WritePdaPages(dir) && Mkdata_WriteMainPage(dir) && Mkdata_WriteMoneyPages(dir) &&
            Mkdata_WriteStaffListPages(dir) && Mkdata_WriteStaffPages(dir) &&
-           Mkdata_WriteShopPages(dir);
+           Mkdata_WriteShopPages(dir) && Mkdata_WriteEndOfDayPages(dir);
 }
 
 bool Mkdata_WriteTextureStyleGuide(const std::string& dir) {

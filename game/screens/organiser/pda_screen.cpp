@@ -154,6 +154,15 @@ void PdaScreen::ResetToMain() {
     SetSelectedStaffIndex(-1);
 }
 
+bool PdaScreen::RestoreHistory(const std::vector<int>& history) {
+    if (history.empty() || history.front() != PdaPageId::Main || history.back() != GetTopPageId())
+        return false;
+    for (const int id : history)
+        if (!FindPage(id)) return false;
+    history_ = history;
+    return true;
+}
+
 void PdaScreen::ShowMainAlone() {
     Activate(GetTopPageId(), false);
     history_.assign(1, PdaPageId::Main);

@@ -58,6 +58,9 @@ public:
     // The history back to [Main] with no page told, the menu origin
     // recomputed and no staff member selected (a new game or city).
     void ResetToMain();
+    // The history replaced by a saved one that leads from Main to the page
+    // on top now through registered pages; false, nothing changed, else.
+    bool RestoreHistory(const std::vector<int>& history);
 
     PendingAllocations& Pending() { return pending_; }
     WholesaleCarts& Carts() { return carts_; }

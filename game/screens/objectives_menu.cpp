@@ -1,0 +1,181 @@
+#include "game/screens/objectives_menu.h"
+
+#include <vector>
+
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/scene_textures.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/camera_pass.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+
+namespace {
+
+constexpr float kWorldReach = 1000.0f;
+constexpr char kFontName[] = "Misc/Textures/tx8_font_verdana10b1";
+constexpr char kHeadingName[] = "Menus/ObjectivesMenu/obj_heading";
+constexpr char kBaseName[] = "Menus/ObjectivesMenu/obj_base";
+constexpr char kCompleteName[] = "Menus/ObjectivesMenu/obj_complete";
+constexpr char kPendingName[] = "Menus/ObjectivesMenu/obj_pending";
+constexpr char kTaskHeadingName[] = "Menus/ObjectivesMenu/obj_taskheading";
+
+// Within a row, from its top-left corner.
+constexpr float kNumberX = 10.0f, kNumberY = 8.0f;
+constexpr float kTextX = 15.0f, kTextY = 2.0f;
+// The text is narrower than the heading by this much.
+constexpr int kWrapMargin = 100;
+
+float Width(const RwTex* texture) {
+    return texture && texture->surface ? float(texture->surface->width) : 0.0f;
+}
+
+float Height(const RwTex* texture) {
+    return texture && texture->surface ? float(texture->surface->height) : 0.0f;
+}
+
+const std::vector<ScenarioObjective>& Objectives() {
+    static const std::vector<ScenarioObjective> none;
+    const Company* company = GetGame().company.get();
+    return company ? company->settings.objectives : none;
+}
+
+int CurrentMode() {
+    const MainFramework* app = GetApplication();
+    return app && app->screens ? app->screens->GetMode() : 0;
+}
+
+void DrawPicture(float x, float y, RwTex* texture) {
+    DrawTexturedRect(x, y, Width(texture), Height(texture), texture, 255, nullptr, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
+}
+
+void Print(float x, float y, const std::u16string& text) {
+    Text_PrintN(x, y, text.c_str(), int(text.size()));
+}
+
+}  // namespace
+
+ObjectivesMenu::ObjectivesMenu() = default;
+
+ObjectivesMenu::~ObjectivesMenu() { ObjectivesMenu::Cleanup(); }
+
+bool ObjectivesMenu::Init() {
+    Cleanup();
+    const RwBounds3 box{{kWorldReach, kWorldReach, kWorldReach},
+                        {-kWorldReach, -kWorldReach, -kWorldReach}};
+    world = RpWorld_Create(&box);
+    camera = CreateMenuCamera();
+    if (world && camera) RpWorld_AddCamera(world, camera);
+    heading = RwTex_Read(kHeadingName, nullptr);
+    base = RwTex_Read(kBaseName, nullptr);
+    complete = RwTex_Read(kCompleteName, nullptr);
+    pending = RwTex_Read(kPendingName, nullptr);
+    taskHeading = RwTex_Read(kTaskHeadingName, nullptr);
+    font = Font_Load(kFontName);
+    return true;
+}
+
+bool ObjectivesMenu::Cleanup() {
+    if (camera) {
+        if (world) RpWorld_RemoveCamera(world, camera);
+        DestroyMenuCamera(camera);
+        camera = nullptr;
+    }
+    if (world) RpWorld_Destroy(world);
+    world = nullptr;
+    for (RwTex** texture : {&heading, &base, &complete, &pending, &taskHeading})
+        ReleaseTexture(*texture);
+    Font_Release(font);
+    return true;
+}
+
+bool ObjectivesMenu::Update(float) {
+    const int mode = CurrentMode();
+    if (mode != seenMode_) visible = true;
+    seenMode_ = mode;
+    return true;
+}
+
+// Entering a mode that holds the list from one that does not is a change
+// too, even back to the mode last seen.
+bool ObjectivesMenu::OnActivate(bool) {
+    seenMode_ = 0;
+    return true;
+}
+
+bool ObjectivesMenu::OnKey(KeyboardDevice*, int key, bool down) {
+    const Screen* inGameMenu = GetScreenById(ScreenId::InGameMenu);
+    if (!down || (inGameMenu && inGameMenu->visible)) return false;
+    if (!visible) {
+        if (key != kToggleKey) return false;
+        visible = true;
+        return true;
+    }
+    if (key != kToggleKey && key != KeyCode::Escape) return false;
+    visible = false;
+    return true;
+}
+
+bool ObjectivesMenu::OnMouse(MouseDevice* mouse, int, int, int, int, int) {
+    if (!active || !visible || !mouse) return false;
+    return CurrentLayout().Contains(float(mouse->GetX()), float(mouse->GetY()));
+}
+
+ObjectivesLayout ObjectivesMenu::Measure(int count, int windowWidth, int windowHeight) const {
+    ObjectivesLayout layout;
+    layout.width = Width(heading);
+    layout.headingHeight = Height(heading);
+    layout.taskHeight = Height(taskHeading);
+    layout.rowHeight = layout.taskHeight + Height(pending);
+    layout.baseHeight = Height(base);
+    layout.height = layout.headingHeight + layout.baseHeight + float(count) * layout.rowHeight;
+    layout.x = float(windowWidth) / 2.0f - layout.width / 2.0f;
+    layout.y = float(windowHeight) / 2.0f - layout.height / 2.0f;
+    return layout;
+}
+
+ObjectivesLayout ObjectivesMenu::CurrentLayout() const {
+    return Measure(int(Objectives().size()), Ui_ScreenWidth(), Ui_ScreenHeight());
+}
+
+bool ObjectivesMenu::Render() {
+    if (!active || !visible) return true;
+    CameraPass(camera, [&] { DrawList(); });
+    return true;
+}
+
+void ObjectivesMenu::DrawList() {
+    const std::vector<ScenarioObjective>& objectives = Objectives();
+    const ObjectivesLayout layout = CurrentLayout();
+    const int previousFont = Font_Select(font);
+    const int previousAlign = Text_SetAlign(0);
+    Text_SetScale(1.0f);
+    Text_SetColour(255, 255, 255, 255);
+    DrawPicture(layout.x, layout.y, heading);
+    DrawPicture(layout.x, layout.BaseTop(int(objectives.size())), base);
+    float top = layout.y + layout.headingHeight;
+    for (size_t i = 0; i < objectives.size(); ++i) {
+        DrawPicture(layout.x, top, taskHeading);
+        Print(layout.x + kNumberX, top + kNumberY, Unicode::GetText(kRowText, int(i + 1)));
+        DrawPicture(layout.x, top + layout.taskHeight, objectives[i].done ? complete : pending);
+        Text_Wrap(wrapped_, objectives[i].text.c_str(), int(layout.width) - kWrapMargin);
+        if (!wrapped_.empty()) Print(layout.x + kTextX, top + layout.taskHeight + kTextY, wrapped_);
+        top += layout.rowHeight;
+    }
+    Text_SetAlign(previousAlign);
+    Font_Select(previousFont);
+}

@@ -1,0 +1,253 @@
+#include "game/screens/organiser/end_of_day_pages.h"
+
+#include "engine/2d/player.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/menu_globals.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/camera_pass.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/screens/organiser/end_of_day_screen.h"
+
+namespace {
+
+constexpr char kDailyAccountsAnimation[] = "Menus/PDA/DailyAccounts/AccountsEndOfDay.anm";
+constexpr char kHottestProductAnimation[] = "Menus/PDA/DailyAccounts/AccountsInventory.anm";
+constexpr char kSelectedBeep[] = "MenuSounds/SelectedBeep";
+constexpr char kRollOverSound[] = "MenuSounds/RollOver1";
+constexpr int kNoProductText = 12800;
+
+// The figures' column and rows, from the page's origin.
+constexpr float kDayFigureX = 475.0f;
+constexpr float kCashY = 218.0f, kWagesY = 253.0f, kStockY = 290.0f, kZeroY = 324.0f;
+constexpr float kCostsY = 359.0f, kProfitY = 430.0f;
+constexpr float kProductFigureX = 406.0f;
+constexpr float kTakingsY = 205.0f, kNameY = 241.0f, kUnitsY = 270.0f, kDayCountY = 306.0f;
+
+void Print(float x, float y, const std::u16string& text) {
+    Text_PrintN(x, y, text.c_str(), int(text.size()));
+}
+
+void PrintMoney(float x, float y, int32_t hundredths) {
+    Print(x, y, Unicode::GetText(EndOfDayPage::kMoneyText, double(hundredths) * 0.01));
+}
+
+void PrintNumber(float x, float y, int32_t value) {
+    Print(x, y, Unicode::GetText(EndOfDayPage::kNumberText, value));
+}
+
+const Company* TheCompany() { return GetGame().company.get(); }
+
+// Inside the page camera's update: scale 1, white, the menu font.
+template <class Draw>
+void DrawTexts(RwCamera* camera, Draw draw) {
+    CameraPass(camera, [&] {
+        const int previousFont = Font_Select(GetMenuFont());
+        Text_SetScale(1.0f);
+        Text_SetColour(255, 255, 255, 255);
+        draw();
+        Font_Select(previousFont);
+    });
+}
+
+}  // namespace
+
+// The shared page.
+
+bool EndOfDayPage::OnResize(int width, int height) {
+    if (active && player) {
+        const float* bounds = Rt2dPlayer_GetBounds(player);
+        anchorX = (float(width) - bounds[2]) * 0.5f;
+        anchorY = (float(height) - bounds[3]) * 0.5f;
+    }
+    return true;
+}
+
+bool EndOfDayPage::OnKey(KeyboardDevice*, int key, bool down) {
+    if (key != KeyCode::Escape || !down) return false;
+    Close();
+    return true;
+}
+
+bool EndOfDayPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                           int released) {
+    MenuPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    return true;
+}
+
+bool EndOfDayPage::Open(const char* animation) {
+    GetGameServices().contextMenuClose();
+    if (!player && !LoadAnimation(animation, false)) return false;
+    anchorMode = kCentre;
+    // The pointer is posted again at the first update; the buttons a
+    // tutorial allows are left as its step set them.
+    firstUpdateDone = false;
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return true;
+}
+
+bool EndOfDayPage::CountOpenTime(float dt) {
+    if (openTime >= kOpenSeconds) {
+        Close();
+        return true;
+    }
+    openTime += dt;
+    return false;
+}
+
+void EndOfDayPage::RollOver(Rt2dMessage*) { Ui_PlaySound(kRollOverSound); }
+
+// The day's money.
+
+DailyAccounts::DailyAccounts() { anchorMode = kCentre; }
+
+void DailyAccounts::RegisterHandlers(Rt2dPlayer*) {
+    BindLabel("exit", &DailyAccounts::OnExit);
+    BindLabel("TList Hottest Selling Product Details", &DailyAccounts::RollOver);
+    BindLabel("TExit This Menu", &DailyAccounts::RollOver);
+    BindLabel("inventorySales", &DailyAccounts::OnInventorySales);
+}
+
+void DailyAccounts::ClearFigures() {
+    figures = {};
+    openTime = 0.0f;
+    figuresTaken = false;
+}
+
+bool DailyAccounts::OnActivate(bool active) {
+    if (!active) return true;
+    if (GameSession* session = GetGame().session.get()) session->SetSpeed(0);
+    ClearFigures();
+    // The day end's site pass sets every shop's day costs to 0 before the
+    // page's first update: they are read here.
+    if (const Company* company = TheCompany())
+        figures.stockPurchases = company->SumShopCostsToday();
+    return Open(kDailyAccountsAnimation);
+}
+
+DayFigures DailyAccounts::TakeFigures(int32_t stockPurchases) {
+    DayFigures f;
+    f.stockPurchases = stockPurchases;
+    const Company* company = TheCompany();
+    if (!company) return f;
+    f.cash = company->GetCash();
+    f.wages = company->GetDailyWages();
+    f.totalCosts = f.wages + f.stockPurchases;
+    f.profit = company->GetTodayTakings() - f.totalCosts;
+    return f;
+}
+
+bool DailyAccounts::Update(float dt) {
+    MenuPage::Update(dt);
+    if (CountOpenTime(dt)) return true;
+    if (!figuresTaken) {
+        figures = TakeFigures(figures.stockPurchases);
+        figuresTaken = true;
+    }
+    return true;
+}
+
+bool DailyAccounts::Render() {
+    MenuPage::Render();
+    if (!player) return true;
+    DrawTexts(camera, [&] {
+        const float x = anchorX + kDayFigureX;
+        const Company* company = TheCompany();
+        PrintMoney(x, anchorY + kCashY, figures.cash);
+        PrintMoney(x, anchorY + kWagesY, figures.wages);
+        PrintMoney(x, anchorY + kStockY, figures.stockPurchases);
+        PrintMoney(x, anchorY + kZeroY, company ? company->GetUnusedAccountsLine() : 0);
+        PrintMoney(x, anchorY + kCostsY, figures.totalCosts);
+        PrintMoney(x, anchorY + kProfitY, figures.profit);
+    });
+    return true;
+}
+
+void DailyAccounts::Close() {
+    ClearFigures();
+    EndOfDay_CloseReport(true);
+}
+
+void DailyAccounts::OnInventorySales(Rt2dMessage*) {
+    Ui_PlaySound(kSelectedBeep);
+    ClearFigures();
+    if (EndOfDayScreen* screen = FindEndOfDayScreen())
+        screen->ShowPage(EndOfDayPageId::HottestProduct, EndOfDayPageId::DailyAccounts);
+}
+
+// The day's best seller.
+
+HottestProduct::HottestProduct() {
+    anchorMode = kCentre;
+    ClearFigures();
+}
+
+void HottestProduct::RegisterHandlers(Rt2dPlayer*) {
+    BindLabel("exit", &HottestProduct::OnExit);
+    BindLabel("TExit This Menu", &HottestProduct::RollOver);
+}
+
+void HottestProduct::ClearFigures() {
+    figures = {};
+    figures.name = Unicode::GetText(kNoProductText);
+    openTime = 0.0f;
+}
+
+bool HottestProduct::OnActivate(bool active) {
+    if (!active) return true;
+    ClearFigures();
+    if (!Open(kHottestProductAnimation)) return false;
+    figures = TakeFigures();
+    return true;
+}
+
+ProductFigures HottestProduct::TakeFigures() {
+    ProductFigures f;
+    f.name = Unicode::GetText(kNoProductText);
+    const Company* company = TheCompany();
+    if (!company) return f;
+    if (const Shop* shop = company->currentShop) {
+        f.dayCount = shop->GetDayCount();
+        int32_t product = -1;
+        shop->GetBestSeller(&product, &f.unitsSold);
+        if (f.unitsSold > 0) {
+            f.productId = product;
+            if (const ProductDef* def = GetProductDef(product)) f.name = def->GetName();
+        }
+    }
+    f.takings = company->GetTodayTakings();
+    return f;
+}
+
+bool HottestProduct::Update(float dt) {
+    MenuPage::Update(dt);
+    CountOpenTime(dt);
+    return true;
+}
+
+bool HottestProduct::Render() {
+    MenuPage::Render();
+    if (!player) return true;
+    DrawTexts(camera, [&] {
+        const float x = anchorX + kProductFigureX;
+        PrintMoney(x, anchorY + kTakingsY, figures.takings);
+        Print(x, anchorY + kNameY, figures.name);
+        PrintNumber(x, anchorY + kUnitsY, figures.unitsSold);
+        PrintNumber(x, anchorY + kDayCountY, figures.dayCount);
+    });
+    return true;
+}
+
+void HottestProduct::Close() {
+    ClearFigures();
+    EndOfDay_CloseReport(false);
+}

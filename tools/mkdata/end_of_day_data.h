@@ -1,0 +1,40 @@
+#pragma once
+
+// The end-of-day report's two pages (800 x 600: the day's money with its
+// "exit" and "inventorySales" buttons and their two tips, the best seller
+// with its "exit"), the objectives list's five pictures, and the texts
+// both screens print.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/mkdata/pda_page_writer.h"
+
+inline constexpr char kMkdataDailyAccountsPage[] = "Menus/PDA/DailyAccounts/AccountsEndOfDay.anm";
+inline constexpr char kMkdataHottestProductPage[] = "Menus/PDA/DailyAccounts/AccountsInventory.anm";
+
+const PdaPageSpec& Mkdata_DailyAccountsPage();
+const PdaPageSpec& Mkdata_HottestProductPage();
+// Both pages; an engine must be running.
+bool Mkdata_WriteEndOfDayPages(const std::string& dir);
+
+// The objectives list's pictures: one colour each, all as wide as the
+// heading.
+struct ObjectivesPicture {
+    const char* name;
+    int32_t height;
+    uint32_t rgb;
+};
+inline constexpr int32_t kMkdataObjectivesWidth = 400;
+inline constexpr ObjectivesPicture kMkdataObjectivesPictures[] = {
+    {"Menus/ObjectivesMenu/obj_heading", 48, 0x284878},
+    {"Menus/ObjectivesMenu/obj_base", 16, 0x203860},
+    {"Menus/ObjectivesMenu/obj_taskheading", 28, 0x3A5A8A},
+    {"Menus/ObjectivesMenu/obj_pending", 36, 0x8A6A2A},
+    {"Menus/ObjectivesMenu/obj_complete", 36, 0x2A8A4A},
+};
+bool Mkdata_WriteObjectivesPictures(const std::string& dir);
+
+// Lines of the text table ("group entry name text"): 12544 and 12800.
+std::vector<std::string> Mkdata_EndOfDayTexts();
