@@ -35,8 +35,8 @@
 namespace {
 
 constexpr const char* kTextureNames[HeadsUpDisplay::kTextureCount] = {
-    "Menus/HeadsUp/tx8_hud_panel",          "Menus/HeadsUp/tx8_hud_counter_icon",
-    "Menus/HeadsUp/tx8_hud_kitchen_icon",   "Menus/ContextMenus/tex_cxm_emoangry",
+    "Menus/HeadsUp/tx8_hud_panel",           "Menus/HeadsUp/tx8_hud_counter_icon",
+    "Menus/HeadsUp/tx8_hud_kitchen_icon",    "Menus/ContextMenus/tex_cxm_emoangry",
     "Menus/ContextMenus/tex_cxm_emoneutral", "Menus/ContextMenus/tex_cxm_emohappy"};
 constexpr char kPortraitFolder[] = "Menus/HeadsUp/";
 constexpr char kFontName[] = "Misc/Textures/tx8_font_verdana10b1";
@@ -72,7 +72,8 @@ bool HeadsUpDisplay::Init() {
     world = RpWorld_Create(&box);
     camera = CreateMenuCamera();
     if (world && camera) RpWorld_AddCamera(world, camera);
-    for (int i = 0; i < kTextureCount; ++i) textures[size_t(i)] = RwTex_Read(kTextureNames[i], nullptr);
+    for (int i = 0; i < kTextureCount; ++i)
+        textures[size_t(i)] = RwTex_Read(kTextureNames[i], nullptr);
     font = Font_Load(kFontName);
     initialised = true;
     return true;
@@ -138,20 +139,22 @@ int32_t HeadsUpDisplay::GaugeWidth(float gauge) {
 }
 
 uint8_t HeadsUpDisplay::GaugeGreen(float gauge) {
-    return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(gauge * 0.0033333334f * 255.0f), 0, 255));
+    return static_cast<uint8_t>(
+        std::clamp(static_cast<int32_t>(gauge * 0.0033333334f * 255.0f), 0, 255));
 }
 
 int32_t HeadsUpDisplay::StatsWidth(float sum) { return static_cast<int32_t>(sum * 0.083333336f); }
 
 uint8_t HeadsUpDisplay::StatsGreen(float sum) {
-    return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(sum * 0.0016666667f * 255.0f), 0, 255));
+    return static_cast<uint8_t>(
+        std::clamp(static_cast<int32_t>(sum * 0.0016666667f * 255.0f), 0, 255));
 }
 
 Zinnet* HeadsUpDisplay::ShownGirl(const ShopScene& scene) {
     if (scene.kitchenView) {
-        const auto grill = std::find_if(
-            scene.franchiseStaff.begin(), scene.franchiseStaff.end(),
-            [](const Zinnet* member) { return member->duty == kGrillDuty; });
+        const auto grill =
+            std::find_if(scene.franchiseStaff.begin(), scene.franchiseStaff.end(),
+                         [](const Zinnet* member) { return member->duty == kGrillDuty; });
         if (grill != scene.franchiseStaff.end()) return *grill;
     }
     return scene.leadGirl;
@@ -188,7 +191,8 @@ void HeadsUpDisplay::DrawGirl(const Zinnet& member, RwTex* portrait, float width
     DrawQuad(width - kDutyLeft, kDutyTop, member.duty == kGrillDuty ? kKitchenIcon : kCounterIcon,
              kDutySize, kDutySize);
     DrawName(girl, width);
-    DrawBar(width - kBarLeft, kGaugeTop, GaugeWidth(girl.secondGauge), GaugeGreen(girl.secondGauge));
+    DrawBar(width - kBarLeft, kGaugeTop, GaugeWidth(girl.secondGauge),
+            GaugeGreen(girl.secondGauge));
     const float sum = girl.GetStatSum();
     DrawBar(width - kBarLeft, kStatsTop, StatsWidth(sum), StatsGreen(sum));
 }

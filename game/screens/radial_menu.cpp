@@ -41,11 +41,10 @@ constexpr float kSquareMargin = 4.0f;
 
 using C = RadialMenu::Conditions;
 constexpr RadialMenu::Square kGreySquares[] = {
-    {&C::noShops, 78.0f, 73.0f, 42.0f},     // the organiser
-    {&C::noShops, 2.0f, 65.0f, 42.0f},      // the city or shop
-    {&C::noStaffGirl, 123.0f, 1.0f, 42.0f}, // the heads-up display
-    {&C::inCity, 28.0f, 136.0f, 42.0f},
-    {&C::kitchenOff, kKitchenX, kKitchenY, kKitchenSize},
+    {&C::noShops, 78.0f, 73.0f, 42.0f},      // the organiser
+    {&C::noShops, 2.0f, 65.0f, 42.0f},       // the city or shop
+    {&C::noStaffGirl, 123.0f, 1.0f, 42.0f},  // the heads-up display
+    {&C::inCity, 28.0f, 136.0f, 42.0f},     {&C::kitchenOff, kKitchenX, kKitchenY, kKitchenSize},
 };
 
 // The Ctrl-click area in units of the user-interface scale.
@@ -189,8 +188,7 @@ bool RadialMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
         return true;
     }
     TrackKitchenHover(x, y);
-    if (GreySquareAt(ReadConditions(), x, y, kSquareMargin))
-        return pressed != 0 || released != 0;
+    if (GreySquareAt(ReadConditions(), x, y, kSquareMargin)) return pressed != 0 || released != 0;
     return MenuPage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
@@ -199,8 +197,8 @@ bool RadialMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
 void RadialMenu::TrackKitchenHover(int x, int y) {
     const float px = static_cast<float>(x) - pageRect.left;
     const float py = static_cast<float>(y) - pageRect.top;
-    const bool over = Inside(px, py, kKitchenX, kKitchenY, kKitchenX + kKitchenSize,
-                             kKitchenY + kKitchenSize);
+    const bool over =
+        Inside(px, py, kKitchenX, kKitchenY, kKitchenX + kKitchenSize, kKitchenY + kKitchenSize);
     if (over && !kitchenHover) Ui_PlaySound(kKitchenRollOverSound);
     kitchenHover = over;
 }
@@ -297,4 +295,6 @@ void RadialMenu::OnHeadsUp(Rt2dMessage*) {
 
 void RadialMenu::OnRollOver(Rt2dMessage*) { PlayRollOverSound(); }
 
-RadialMenu* FindRadialMenu() { return dynamic_cast<RadialMenu*>(GetScreenById(ScreenId::RadialMenu)); }
+RadialMenu* FindRadialMenu() {
+    return dynamic_cast<RadialMenu*>(GetScreenById(ScreenId::RadialMenu));
+}

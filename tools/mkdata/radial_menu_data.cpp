@@ -43,7 +43,8 @@ Picture GreyOut() {
 }
 
 bool WriteSound(const fs::path& sound, const char* name, MkdataTone tone) {
-    return Mkdata_WriteFile((sound / (std::string(name) + ".wav")).string(), Mkdata_WaveBytes(tone));
+    return Mkdata_WriteFile((sound / (std::string(name) + ".wav")).string(),
+                            Mkdata_WaveBytes(tone));
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ bool Mkdata_WriteRadialMenu(const std::string& dir) {
            PdaPage_WritePicture(dir, folder + "RadialMenu_kitchen-hilight",
                                 PdaPage_Solid(35, 35, kMkdataKitchenHighlightColour)) &&
            PdaPage_WritePicture(dir, folder + "tx8_rmn_greyout", GreyOut()) &&
-           WriteSound(sound, "Druvo/Button Events/Radial Menu/Click", {22050, 1, 16, 0.1f, 1500.0f}) &&
+           WriteSound(sound, "Druvo/Button Events/Radial Menu/Click",
+                      {22050, 1, 16, 0.1f, 1500.0f}) &&
            WriteSound(sound, "Druvo/Radial Menu/Click", {22050, 1, 16, 0.1f, 1500.0f}) &&
            WriteSound(sound, "Druvo/Radial Menu/Roll Over", {22050, 1, 16, 0.2f, 660.0f});
 }
