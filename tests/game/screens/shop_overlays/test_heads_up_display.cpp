@@ -42,8 +42,8 @@ TEST_F(HudTest, FadesAt512UnitsASecondAndEscapeHidesAFullPanelIn255Over512Second
         float dt;
         float alpha;
     } steps[] = {
-        {true, 0.25f, 128.0f},  {true, 0.25f, 255.0f},  {true, 1.0f, 255.0f},
-        {false, 0.25f, 127.0f}, {false, 0.25f, 0.0f},   {false, 1.0f, 0.0f},
+        {true, 0.25f, 128.0f},  {true, 0.25f, 255.0f}, {true, 1.0f, 255.0f},
+        {false, 0.25f, 127.0f}, {false, 0.25f, 0.0f},  {false, 1.0f, 0.0f},
     };
     for (const auto& step : steps) {
         hud->SetShown(step.show);
@@ -164,9 +164,9 @@ TEST_F(HudTest, FaceByMoraleAndIconByPostAtTheirPlaces) {
         girl->girl->morale = c.morale;
         girl->duty = c.duty;
         const std::vector<Drawn> drawn = Rendered(*hud);
-        for (int face : {HeadsUpDisplay::kAngryFace, HeadsUpDisplay::kNeutralFace,
-                         HeadsUpDisplay::kHappyFace, HeadsUpDisplay::kCounterIcon,
-                         HeadsUpDisplay::kKitchenIcon}) {
+        for (int face :
+             {HeadsUpDisplay::kAngryFace, HeadsUpDisplay::kNeutralFace, HeadsUpDisplay::kHappyFace,
+              HeadsUpDisplay::kCounterIcon, HeadsUpDisplay::kKitchenIcon}) {
             const std::vector<Drawn> quads = Of(drawn, hud->textures[size_t(face)]);
             const bool expected = face == c.face || face == c.post;
             ASSERT_EQ(quads.size(), expected ? 1u : 0u) << face;
@@ -197,9 +197,8 @@ TEST_F(HudTest, BarsFillFiftyUnitsFromRedToTheirShareOfGreen) {
         girl->girl->secondGauge = c.gauge;
         for (uint32_t& stat : girl->girl->stats) stat = c.stat;
         const std::vector<Drawn> drawn = Rendered(*hud);
-        for (const auto& [top, width, colour] :
-             {std::tuple{195.0f, c.gaugeEnd, c.gaugeColour},
-              std::tuple{222.0f, c.statsEnd, c.statsColour}}) {
+        for (const auto& [top, width, colour] : {std::tuple{195.0f, c.gaugeEnd, c.gaugeColour},
+                                                 std::tuple{222.0f, c.statsEnd, c.statsColour}}) {
             const RwDxIm2DVertex* end = BarEnd(drawn, top);
             ASSERT_NE(end, nullptr) << top;
             EXPECT_FLOAT_EQ(end->x, kW - 72.0f + width) << top;
@@ -245,7 +244,8 @@ TEST_F(HudTest, ThePortraitIsReadOncePerGirlAndDrawnInItsOwnSizeUnderThePanel) {
 
     // A girl without a picture is asked once and drawn without one.
     view->scene.leadGirl = second;
-    for (int frame = 0; frame < 2; ++frame) EXPECT_FALSE(Of(Rendered(*hud), hud->textures[0]).empty());
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_FALSE(Of(Rendered(*hud), hud->textures[0]).empty());
     ASSERT_EQ(hud->portraits.size(), 2u);
     EXPECT_EQ(hud->portraits.at(2), nullptr);
     view->scene.leadGirl = first;

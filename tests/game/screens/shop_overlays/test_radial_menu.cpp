@@ -325,8 +325,8 @@ TEST_F(RadialTest, TheKitchenSoundsOnceAsThePointerComesOverIt) {
         int played;
         bool hover;
     } moves[] = {
-        {80.0f, 150.0f, 1, true},  {90.0f, 160.0f, 1, true}, {100.0f, 170.0f, 1, true},
-        {60.0f, 120.0f, 1, false}, {80.0f, 150.0f, 2, true}, {110.0f, 181.0f, 2, true},
+        {80.0f, 150.0f, 1, true},   {90.0f, 160.0f, 1, true}, {100.0f, 170.0f, 1, true},
+        {60.0f, 120.0f, 1, false},  {80.0f, 150.0f, 2, true}, {110.0f, 181.0f, 2, true},
         {111.0f, 181.0f, 2, false},
     };
     for (const auto& m : moves) {
