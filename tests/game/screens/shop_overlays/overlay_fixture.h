@@ -32,21 +32,6 @@
 
 namespace overlay_test {
 
-// An owned shop's screen (0x2000) whose scene the test fills.
-class SceneView : public ShopScreen {
-public:
-    int GetID() override { return kShopViewBit; }
-    bool Init() override { return true; }
-    bool Cleanup() override { return true; }
-    bool Update(float) override { return true; }
-    bool Render() override { return true; }
-    bool OnActivate(bool) override { return true; }
-    ShopSimulation* GetScene() override { return &scene; }
-    const ShopSimulation* GetScene() const override { return &scene; }
-
-    shop_test::TestShopScene scene;
-};
-
 // A quad the layers drew: its picture (null untextured) and corners.
 struct Drawn {
     const RwSurface* raster;
@@ -91,7 +76,7 @@ protected:
     // visible and active among the screens.
     shop_test::TestShopScene& OpenShop(int level = 3) {
         shop = &ShopAt(level, 0);
-        view = std::make_unique<SceneView>();
+        view = std::make_unique<shop_test::TestSceneView>();
         EXPECT_TRUE(view->scene.Init(shop));
         shop->view = view.get();
         GetGame().company->currentShop = shop;
@@ -151,7 +136,7 @@ protected:
     HeadsUpDisplay* hud = nullptr;  // the screen manager's
     RadialMenu* radial = nullptr;   // the screen manager's
     Shop* shop = nullptr;
-    std::unique_ptr<SceneView> view;
+    std::unique_ptr<shop_test::TestSceneView> view;
 };
 
 }  // namespace overlay_test
