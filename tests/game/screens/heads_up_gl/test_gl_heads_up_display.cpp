@@ -95,8 +95,8 @@ TEST_F(GlHeadsUpTest, PanelPortraitFaceIconNameAndBarsFromRedToGreen) {
     // else lies, the portrait through its window.
     EXPECT_TRUE(test::RgbNear(at(kWidth - 262, 100), test::kFrameClearRgb, kTolerance));
     EXPECT_TRUE(test::RgbNear(at(kWidth - 240, 270), kMkdataHudPanelColour, kTolerance));
-    EXPECT_TRUE(test::RgbNear(at(kWidth - 152 + 32, 48 + 48), Mkdata_HeadsUpPortraitColour(1),
-                              kTolerance));
+    EXPECT_TRUE(
+        test::RgbNear(at(kWidth - 152 + 32, 48 + 48), Mkdata_HeadsUpPortraitColour(1), kTolerance));
     // The face at (W - 60, 45), 48 square; the kitchen icon at (W - 60, 94), 50 square.
     EXPECT_TRUE(test::RgbNear(at(kWidth - 60 + 1, 46), kMkdataHappyFaceColour, kTolerance));
     EXPECT_TRUE(test::RgbNear(at(kWidth - 60 + 46, 91), kMkdataHappyFaceColour, kTolerance));
@@ -105,15 +105,14 @@ TEST_F(GlHeadsUpTest, PanelPortraitFaceIconNameAndBarsFromRedToGreen) {
     // The name: some white on the panel round x = W - 82 at y = 168.
     int white = 0;
     for (int32_t y = 166; y < 184; ++y)
-        for (int32_t x = kWidth - 122; x < kWidth - 42; ++x) white += (at(x, y) & 0xF0F0F0) == 0xF0F0F0;
+        for (int32_t x = kWidth - 122; x < kWidth - 42; ++x)
+            white += (at(x, y) & 0xF0F0F0) == 0xF0F0F0;
     EXPECT_GT(white, 0);
 
     // Each bar from (255, 0, 0) at its left edge to (0, green, 0) at its
     // right, sampled at whole coordinates (where the device puts a pixel's
     // sample); past its end the panel again.
-    const struct {
-        int32_t top, width, green;
-    } bars[] = {{195, 50, 255}, {222, 25, 127}};
+    const struct { int32_t top, width, green; } bars[] = {{195, 50, 255}, {222, 25, 127}};
     const int32_t left = kWidth - 72;
     for (const auto& bar : bars) {
         SCOPED_TRACE(bar.top);
@@ -123,8 +122,8 @@ TEST_F(GlHeadsUpTest, PanelPortraitFaceIconNameAndBarsFromRedToGreen) {
                 Rgb(int(255.0f * (1.0f - t) + 0.5f), int(float(bar.green) * t + 0.5f), 0);
             EXPECT_TRUE(test::RgbNear(at(x, bar.top + 6), expected, kTolerance)) << x;
         }
-        EXPECT_TRUE(
-            test::RgbNear(at(left + bar.width + 1, bar.top + 6), kMkdataHudPanelColour, kTolerance));
+        EXPECT_TRUE(test::RgbNear(at(left + bar.width + 1, bar.top + 6), kMkdataHudPanelColour,
+                                  kTolerance));
     }
 }
 

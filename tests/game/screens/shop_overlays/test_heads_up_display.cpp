@@ -1,4 +1,5 @@
-// The heads-up display: its fade and Escape, the Ctrl-click help topic at
+// The heads-up display: its fade and Escape (taken before the in-game
+// menu's while it is shown), the Ctrl-click help topic at
 // full alpha (once per press), the girl it picks, her face, post, bars and
 // portrait where they belong, the portrait read once per girl, nothing over
 // the open contacts book or without a current shop, and one Init only.
@@ -7,6 +8,7 @@
 
 #include "framework/app/key_codes.h"
 #include "framework/ui/ui_application.h"
+#include "game/screens/in_game_menu.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
 
 namespace overlay_test {
@@ -62,6 +64,22 @@ TEST_F(HudTest, FadesAt512UnitsASecondAndEscapeHidesAFullPanelIn255Over512Second
     hud->alpha = 255.0f;
     hud->Update(255.0f / 512.0f);
     EXPECT_EQ(hud->alpha, 0.0f);
+}
+
+// The in-game menu over it lets the shown display take Escape first.
+TEST_F(HudTest, EscapeFromTheKeyboardHidesTheShownDisplayBeforeTheInGameMenuOpens) {
+    auto* menu = new InGameMenu();
+    ASSERT_TRUE(menu->Init());
+    app->screens->AddChild(menu);
+    menu->active = true;
+    hud->active = true;
+    hud->SetShown(true);
+    driver.Key(KeyCode::Escape);
+    EXPECT_FALSE(hud->ShowRequested());
+    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    driver.Key(KeyCode::Escape);
+    EXPECT_EQ(menu->State(), InGameMenu::kIndex);
+    menu->GoToState(-2);
 }
 
 TEST_F(HudTest, CtrlLeftStrictlyInsideTheCornerOpensTheTopicAtFullAlphaOncePerPress) {
