@@ -7,8 +7,10 @@
 #include <tuple>
 
 #include "framework/app/key_codes.h"
+#include "framework/scene/xml_node.h"
 #include "framework/ui/ui_application.h"
 #include "game/screens/in_game_menu.h"
+#include "game/screens/tutorial_screen.h"
 #include "tests/game/screens/shop_overlays/overlay_fixture.h"
 
 namespace overlay_test {
@@ -64,6 +66,21 @@ TEST_F(HudTest, FadesAt512UnitsASecondAndEscapeHidesAFullPanelIn255Over512Second
     hud->alpha = 255.0f;
     hud->Update(255.0f / 512.0f);
     EXPECT_EQ(hud->alpha, 0.0f);
+}
+
+// The tutorial's "hud" module reaches the display through the screen slot.
+TEST_F(HudTest, TheTutorialsHudModuleShowsAndActivatesTheDisplay) {
+    TutorialScreen tutorial;
+    XmlNode step;
+    step.SetAttribute("module", "other");
+    tutorial.ShowModule(step);
+    EXPECT_FALSE(hud->ShowRequested());
+    step.SetAttribute("module", "hud");
+    tutorial.ShowModule(step);
+    EXPECT_TRUE(hud->ShowRequested());
+    EXPECT_TRUE(hud->active && hud->visible);
+    hud->Update(0.5f);
+    EXPECT_EQ(hud->alpha, 255.0f);
 }
 
 // The in-game menu over it lets the shown display take Escape first.

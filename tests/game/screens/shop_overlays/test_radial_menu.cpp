@@ -338,6 +338,20 @@ TEST_F(RadialTest, TheKitchenSoundsOnceAsThePointerComesOverIt) {
     }
 }
 
+TEST_F(RadialTest, EachTooltipLabelPlaysTheRollOverAndNothingElse) {
+    for (const char* label : {"TKitchen Camera", "TMove Camera", "TPDA", "TCity / Shop view",
+                              "TOptions / Settings", "THead Up Display"}) {
+        SCOPED_TRACE(label);
+        sound.played.clear();
+        FakeLog_Clear();
+        ASSERT_TRUE(test::PageDriver::Fire(*radial, label));
+        EXPECT_EQ(sound.played,
+                  std::vector<std::string>{"Druvo/Button Events/Radial Menu/Roll Over"});
+        EXPECT_TRUE(FakeLog_Lines().empty());
+        EXPECT_EQ(Mode(), 0);
+    }
+}
+
 TEST_F(RadialTest, WithoutItsAnimationTheMenuDoesNotStart) {
     // The loaded file stays cached while a page holds it.
     radial->Cleanup();
