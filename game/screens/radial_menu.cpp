@@ -1,12 +1,9 @@
 #include "game/screens/radial_menu.h"
 
-#include <iterator>
-
 #include "engine/core/image/texture.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/key_codes.h"
-#include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/screen_manager.h"
@@ -41,10 +38,11 @@ constexpr float kSquareMargin = 4.0f;
 
 using C = RadialMenu::Conditions;
 constexpr RadialMenu::Square kGreySquares[] = {
-    {&C::noShops, 78.0f, 73.0f, 42.0f},      // the organiser
-    {&C::noShops, 2.0f, 65.0f, 42.0f},       // the city or shop
-    {&C::noStaffGirl, 123.0f, 1.0f, 42.0f},  // the heads-up display
-    {&C::inCity, 28.0f, 136.0f, 42.0f},     {&C::kitchenOff, kKitchenX, kKitchenY, kKitchenSize},
+    {&C::noShops, 78.0f, 73.0f, 42.0f},                    // the organiser
+    {&C::noShops, 2.0f, 65.0f, 42.0f},                     // the city or shop
+    {&C::noStaffGirl, 123.0f, 1.0f, 42.0f},                // the heads-up display
+    {&C::inCity, 28.0f, 136.0f, 42.0f},                    // over the city
+    {&C::kitchenOff, kKitchenX, kKitchenY, kKitchenSize},  // the kitchen
 };
 
 // The Ctrl-click area in units of the user-interface scale.
