@@ -278,6 +278,35 @@ TEST_F(RadialTest, HPAndVRunTheirButtonsOnPressesAndCtrlPOpensNothing) {
     }
 }
 
+// As in a game: the shop mode's screens under the in-game menu, the keys
+// from the keyboard, the frames from the screen manager.
+TEST_F(RadialTest, InTheShopModeHShowsTheDisplayEscapeHidesItAndPOpensTheOrganiser) {
+    ShopWithGirl();
+    auto* menu = new InGameMenu();
+    ASSERT_TRUE(menu->Init());
+    app->screens->AddChild(menu);
+    menu->active = true;
+    app->screens->SetMode(GameMode::Shop);
+    ASSERT_TRUE(hud->active && hud->visible && radial->active && radial->visible);
+
+    driver.Key(KeyCode::H);
+    EXPECT_TRUE(hud->ShowRequested());
+    app->screens->Update(0.25f);
+    EXPECT_FLOAT_EQ(hud->alpha, 128.0f);
+    app->screens->Update(0.25f);
+    EXPECT_FALSE(Rendered(*hud).empty());
+
+    driver.Key(KeyCode::Escape);
+    EXPECT_FALSE(hud->ShowRequested());
+    EXPECT_EQ(menu->State(), InGameMenu::kClosed);
+    app->screens->Update(0.5f);
+    EXPECT_EQ(hud->alpha, 0.0f);
+
+    driver.Key(KeyCode::P);
+    EXPECT_EQ(Mode(), GameMode::Organiser);
+    EXPECT_FALSE(hud->active || radial->active);
+}
+
 TEST_F(RadialTest, TheDisplayButtonTogglesTheDisplayOnlyWhileItIsActive) {
     for (const bool active : {false, true}) {
         SCOPED_TRACE(active);
