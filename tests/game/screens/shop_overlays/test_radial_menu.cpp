@@ -81,6 +81,23 @@ TEST_F(RadialTest, WithoutPlayerShopsTheOrganiserAndCitySquaresTakeTheClickAwayF
     EXPECT_TRUE(Logged("ContextMenu Close"));
 }
 
+// The display's and the kitchen's squares cover their buttons as the
+// organiser's and the city's do.
+TEST_F(RadialTest, TheDisplayAndKitchenButtonsActOnlyOnceTheirSquaresAreGone) {
+    hud->active = true;
+    ASSERT_TRUE(driver.Click(*radial, "hud-btn"));
+    EXPECT_FALSE(hud->ShowRequested());
+    shop_test::TestShopScene& scene = ShopWithGirl(2);
+    ASSERT_TRUE(driver.Click(*radial, "hud-btn"));
+    EXPECT_TRUE(hud->ShowRequested());
+
+    ASSERT_TRUE(driver.Click(*radial, "kitchen-btn"));
+    EXPECT_EQ(scene.kitchenView, 0);
+    shop->level = 3;
+    ASSERT_TRUE(driver.Click(*radial, "kitchen-btn"));
+    EXPECT_EQ(scene.kitchenView, 1);
+}
+
 TEST_F(RadialTest, TheSquaresDrawUnderTheirConditions) {
     const Corners noShops = {{78.0f, 73.0f}, {2.0f, 65.0f}};
     const Corners staff = {{123.0f, 1.0f}}, inCity = {{28.0f, 136.0f}}, kitchen = {{76.0f, 147.0f}};
