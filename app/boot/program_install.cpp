@@ -13,6 +13,7 @@
 #include "game/model/game_services.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/game_hooks_filling.h"
+#include "game/screens/heads_up_display.h"
 #include "game/screens/help_screen.h"
 #include "game/screens/in_game_menu.h"
 #include "game/screens/objectives_menu.h"
@@ -20,6 +21,7 @@
 #include "game/screens/organiser/organiser_services.h"
 #include "game/screens/organiser/page_stand_in.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/screens/radial_menu.h"
 #include "game/screens/screen_services.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
@@ -66,6 +68,8 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::MiniGameHost) return new (std::nothrow) MiniGameScreen();
     if (id == ScreenId::EndOfDay) return new (std::nothrow) EndOfDayScreen();
     if (id == ScreenId::Objectives) return new (std::nothrow) ObjectivesMenu();
+    if (id == ScreenId::HeadsUpDisplay) return new (std::nothrow) HeadsUpDisplay();
+    if (id == ScreenId::RadialMenu) return new (std::nothrow) RadialMenu();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

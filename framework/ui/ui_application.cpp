@@ -1,6 +1,8 @@
 #include "framework/ui/ui_application.h"
 
 #include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/keyboard_device.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
@@ -24,6 +26,13 @@ int Ui_PointerY() {
 bool Ui_AnyButtonHeld() {
     MouseDevice* mouse = Ui_GetMouse();
     return mouse && (mouse->IsLeftDown() || mouse->IsMiddleDown() || mouse->IsRightDown());
+}
+
+bool Ui_CtrlHeld() {
+    MainFramework* app = GetApplication();
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    return keyboard &&
+           (keyboard->IsDown(KeyCode::LeftCtrl) || keyboard->IsDown(KeyCode::RightCtrl));
 }
 
 float Ui_TotalTime() {

@@ -11,6 +11,8 @@ MouseDevice* Ui_GetMouse();
 int Ui_PointerX();
 int Ui_PointerY();
 bool Ui_AnyButtonHeld();
+// Either Ctrl key is held; false without a keyboard.
+bool Ui_CtrlHeld();
 float Ui_TotalTime();
 float Ui_FrameTime();
 int Ui_ScreenWidth();

@@ -350,3 +350,8 @@ void SKCity::PlaceListener(const RwVec3& before) {
 }
 
 SKCity* FindCityView() { return dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView)); }
+
+bool ContactsBookPageOpen() {
+    const SKCity* city = FindCityView();
+    return city && city->blackBook && city->blackBook->node == SKBlackBook::kPage;
+}

@@ -206,3 +206,6 @@ private:
 
 // The program's city view (screen 8); null when there is none.
 SKCity* FindCityView();
+// The city view's contacts book shows its page (the overlays draw nothing
+// over it).
+bool ContactsBookPageOpen();

@@ -27,6 +27,7 @@
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
+#include "game/screens/heads_up_display.h"
 
 #include <cmath>
 
@@ -284,6 +285,9 @@ bool InGameMenu::EscapeDeclined() const {
         if (city->mafiaRoom && city->mafiaRoom->active) return true;
         if (city->blackBook && city->blackBook->node > SKBlackBook::kIcon) return true;
     }
+    // The shown heads-up display, below the menu, hides with this Escape.
+    const HeadsUpDisplay* display = FindHeadsUpDisplay();
+    if (display && display->active && display->ShowRequested()) return true;
     const Screen* objectives = GetScreenById(ScreenId::Objectives);
     return objectives && objectives->visible;
 }

@@ -23,7 +23,6 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
-#include "game/city/black_book.h"
 #include "game/city/camera_pass.h"
 #include "game/city/city_view.h"
 #include "game/model/cheat_flags.h"
@@ -114,11 +113,6 @@ bool MiniGameRunning() { return GetGameServices().shopMiniGameMarker() != 0; }
 bool TutorialRunning() {
     const GameHooks& hooks = GetGameHooks();
     return hooks.tutorialRunning && hooks.tutorialRunning();
-}
-
-bool ContactsBookOpen() {
-    const SKCity* city = FindCityView();
-    return city && city->blackBook && city->blackBook->node == SKBlackBook::kPage;
 }
 
 }  // namespace
@@ -221,7 +215,7 @@ const std::u16string& TimeMenu::WeekdayName(int32_t weekday) const {
 }
 
 bool TimeMenu::Render() {
-    if (ContactsBookOpen()) return true;
+    if (ContactsBookPageOpen()) return true;
     const float width = float(Ui_ScreenWidth());
     const float height = float(Ui_ScreenHeight());
     CameraPass(camera, [&] { RenderReputationBar(height); });

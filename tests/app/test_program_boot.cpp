@@ -13,8 +13,10 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/win_main.h"
+#include "framework/scene/rws_file.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/screens/radial_menu.h"
 #include "game/screens/title_screen.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
@@ -96,12 +98,11 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     EXPECT_EQ(gProbe.frames, kFrames);
     ASSERT_NE(MainWindowMade(), nullptr);
     EXPECT_TRUE(MainWindowMade()->everShown);
-    // The screens not built yet are named once each; the popup queue, the
-    // title, the icon overlay, the country map, the city view and
-    // the tutorial are real.
-    EXPECT_NE(errors.find("screen 2 is not built yet"), std::string::npos) << errors;
-    for (const char* built :
-         {"screen 1 ", "screen 5 ", "screen 6 ", "screen 8 ", "screen 10 ", "screen 13 "})
+    // The popup queue, the title, the heads-up display, the radial menu, the
+    // icon overlay, the country map, the city view and the tutorial are
+    // real: none is named as not built.
+    for (const char* built : {"screen 1 ", "screen 2 ", "screen 3 ", "screen 5 ", "screen 6 ",
+                              "screen 8 ", "screen 10 ", "screen 13 "})
         EXPECT_EQ(errors.find(built), std::string::npos) << built << errors;
     // The title waits on its main page, no game chosen yet.
     EXPECT_EQ(gProbe.mode, GameMode::Title);
@@ -163,6 +164,22 @@ TEST_F(ProgramDataTest, AnUnreadableTutorialDocumentStopsTheBootWithItsName) {
             << test::Shell().boxes[0];
         EXPECT_EQ(GetApplication(), nullptr);
     }
+}
+
+// The radial menu cannot start without its animation, nor the program.
+TEST_F(ProgramDataTest, WithoutTheRadialMenuAnimationTheBootStops) {
+    ASSERT_TRUE(RestoreData());
+    RemoveData(RWSfile::MakeSceneFileName(RadialMenu::kAnimation));
+    Program_Install(DeviceFactory());
+    test::Shell().boxes.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Entry(), 2);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(test::Shell().boxes.size(), 1u);
+    EXPECT_NE(test::Shell().boxes[0].find("screen 3."), std::string::npos)
+        << test::Shell().boxes[0];
+    EXPECT_EQ(GetApplication(), nullptr);
+    ASSERT_TRUE(RestoreData());
 }
 
 class RequiredHookTest : public test::ShellFixture {

@@ -11,6 +11,7 @@
 #include "tools/mkdata/end_of_day_data.h"
 #include "tools/mkdata/font_atlas.h"
 #include "tools/mkdata/game_table_files.h"
+#include "tools/mkdata/heads_up_data.h"
 #include "tools/mkdata/help_data.h"
 #include "tools/mkdata/in_game_menu_data.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -26,6 +27,7 @@
 #include "tools/mkdata/pda_shop_pages.h"
 #include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/pda_staff_pages.h"
+#include "tools/mkdata/radial_menu_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
@@ -247,6 +249,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
            Mkdata_WriteObjectivesPictures(dir) &&
+           Mkdata_WriteHeadsUpDisplay(dir) && Mkdata_WriteRadialMenu(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

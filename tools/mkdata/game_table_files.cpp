@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/heads_up_data.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/xml_elements.h"
 
@@ -150,7 +151,7 @@ bool WriteGirls(const std::string& dir) {
                           {"hobby", "Skating"},
                           {"about", Numbered("Staff girl number ", id)},
                           {"portraitName", Numbered("Girls/Textures/portrait_", id)},
-                          {"headsup", Numbered("Girls/Textures/hud_", id)},
+                          {"headsup", Mkdata_HeadsUpName(id)},
                           {"buttonImg", Numbered("Girls/Textures/button_", id)},
                           {"rwsFileName", Mkdata_GirlModelFile(id)},
                           {"id", Text(id)},

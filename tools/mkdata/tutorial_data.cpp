@@ -94,7 +94,7 @@ void AddNavigation(XmlNode* root) {
     Element(node, "action", {{"text", "CameraRotate"}, {"allowzoom", "true"}});
     Page(node, "TutNavigationDoneXml");
     Element(node, "action", {{"text", "auto"}});
-    Element(node, "break", {{"hlbtn", "camera"}, {"hlmenu", "3"}});
+    Element(node, "break", {{"hlbtn", "camera-btn"}, {"hlmenu", "3"}});
     Element(node, "action", {{"text", "CameraPen"}, {"allowzoom", "true"}});
     Page(node, "TutNavigationPannedXml");
     Page(node, "TutNavigationHelpXml");
@@ -125,7 +125,7 @@ void AddStaffManagement(XmlNode* root) {
     Page(node, "TutStaffOpenXml");
     Element(node, "action",
             {{"text", "SelectRadialMenu"},
-             {"hlbtn", "pda"},
+             {"hlbtn", "pda-btn"},
              {"hlmenu", "3"},
              {"allowedbutton", "pda"}});
     Page(node, "TutStaffOrganiserXml");

@@ -1,6 +1,8 @@
 #pragma once
 // A shop scene the tests, the fuzz target and the bench can make: the
-// view's operations do nothing but count their calls.
+// view's operations do nothing but count their calls. And an owned shop's
+// screen (0x2000) over such a scene, for screens that read the viewed
+// shop's scene.
 
 #include "game/shop/shop_scene.h"
 
@@ -20,6 +22,20 @@ public:
     int captureTargetsMade = 0;
     int captureTargetsReleased = 0;
     int cameraSwitches = 0;
+};
+
+class TestSceneView : public ShopScreen {
+public:
+    int GetID() override { return kShopViewBit; }
+    bool Init() override { return true; }
+    bool Cleanup() override { return true; }
+    bool Update(float) override { return true; }
+    bool Render() override { return true; }
+    bool OnActivate(bool) override { return true; }
+    ShopSimulation* GetScene() override { return &scene; }
+    const ShopSimulation* GetScene() const override { return &scene; }
+
+    TestShopScene scene;
 };
 
 }  // namespace shop_test
