@@ -126,8 +126,7 @@ void GeezerDie::Move(float dt) {
 bool GeezerDie::TestMove(float dt, RwVec3* normal) {
     RwSphere sphere{};
     if (!world || !GetClumpWorldSphere(clump, &sphere)) return false;
-    RwLine line{sphere.centre,
-                RwVec3_Add(sphere.centre, RwVec3_Scale(direction, speed * dt))};
+    RwLine line{sphere.centre, RwVec3_Add(sphere.centre, RwVec3_Scale(direction, speed * dt))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
     if (!WorldSweptSphereFirstHit(world, &line, sphere.radius, &hit, kSweepFlags)) return false;
     *normal = hit.normal;
@@ -140,9 +139,7 @@ void GeezerDie::Bounce(const RwVec3& normal) {
     speed *= 0.5f;
 }
 
-bool GeezerDie::ThrownLongAgo() const {
-    return GeezerGamble_Clock() - throwTime > kLongestThrow;
-}
+bool GeezerDie::ThrownLongAgo() const { return GeezerGamble_Clock() - throwTime > kLongestThrow; }
 
 void GeezerDie::Update(float dt) {
     RwVec3 normal{};
@@ -239,8 +236,7 @@ bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
     RwVec3 stand = thrower->position;
     RwVec3 look = stand;
     if (const ServePoint* point = thrower->servePoint) {
-        const RwVec3 forward =
-            point->serveLocator ? point->serveLocator->at : point->frame.at;
+        const RwVec3 forward = point->serveLocator ? point->serveLocator->at : point->frame.at;
         stand = RwVec3_Add(point->servePos, RwVec3_Scale(forward, kStandAhead));
         look = point->servePos;
     }

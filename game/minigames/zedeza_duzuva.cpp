@@ -209,7 +209,8 @@ bool GeezerGamble::SetUp(bool build) {
     }
     thrower->choice = 0;
     const RwVec3 p = participant->position;
-    const RwVec3 toPost = RwVec3_Sub(participant->servePoint ? participant->servePoint->servePos : p, p);
+    const RwVec3 toPost =
+        RwVec3_Sub(participant->servePoint ? participant->servePoint->servePos : p, p);
     const RwVec3 l = RwVec3_Add(p, RwVec3_Scale(toPost, kTowardsPost));
     const RwVec3 side = Side(Normalised(toPost));
     PlaceGameCamera(l, side);
@@ -272,8 +273,7 @@ void GeezerGamble::UpdatePlay(float dt) {
             thrower->Update(dt);
             if (displayDie && displayDie->xform) {
                 const RwVec3 x{1.0f, 0.0f, 0.0f};
-                RwXform_Rotate(displayDie->xform, &x, dt * kRollDegreesPerSecond,
-                               RW_COMBINE_POST);
+                RwXform_Rotate(displayDie->xform, &x, dt * kRollDegreesPerSecond, RW_COMBINE_POST);
             }
             if (thrower->throwResult != DiceThrower::kNoResult) playState = kVerdict;
             break;
@@ -363,9 +363,9 @@ RwXformMatrix GeezerGamble::DisplayPose(int face) const {
     const RwVec3 u = displayBase.up;
     const RwVec3 a = displayBase.at;
     const auto minus = [](const RwVec3& v) { return RwVec3_Scale(v, -1.0f); };
-    const RwVec3 poses[6][3] = {{minus(r), minus(a), minus(u)}, {minus(a), u, r},
-                                {r, u, a},                     {a, u, minus(r)},
-                                {minus(r), u, minus(a)},       {r, a, u}};
+    const RwVec3 poses[6][3] = {
+        {minus(r), minus(a), minus(u)}, {minus(a), u, r}, {r, u, a}, {a, u, minus(r)},
+        {minus(r), u, minus(a)},        {r, a, u}};
     RwXformMatrix pose{};
     pose.right = poses[face][0];
     pose.up = poses[face][1];

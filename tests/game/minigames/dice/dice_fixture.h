@@ -89,8 +89,8 @@ protected:
         scene->SpawnHenchman();
         Patron* henchman = GetHenchman();
         if (!henchman) return nullptr;
-        const bool up = StepUntil(
-            [henchman] { return henchman->state == 25 && henchman->dialogShown; }, 60.0f);
+        const bool up =
+            StepUntil([henchman] { return henchman->state == 25 && henchman->dialogShown; }, 60.0f);
         return up ? henchman : nullptr;
     }
     // His gamble chosen: the game is launched through the scene.
@@ -136,10 +136,9 @@ protected:
         Button(false);
         return StepUntil(
             [&] {
-                return Game() != game ||
-                       (game->thrower->throwCount > thrown &&
-                        (game->playState == GeezerGamble::kBet ||
-                         game->playState == GeezerGamble::kPayment));
+                return Game() != game || (game->thrower->throwCount > thrown &&
+                                          (game->playState == GeezerGamble::kBet ||
+                                           game->playState == GeezerGamble::kPayment));
             },
             20.0f);
     }

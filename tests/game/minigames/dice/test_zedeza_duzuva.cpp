@@ -4,12 +4,17 @@
 // the shake refused until the die is back, and the games that end with
 // nothing changed.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "framework/app/mouse_device.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
 #include "game/model/girl_def.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/minigames/dice/dice_fixture.h"
@@ -52,8 +57,13 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
     constexpr int32_t kCharge = 1500;
     constexpr float kDisposition = 0.5f;
     const Case cases[] = {
-        {"win, win", {{true, 1, G::kTextBetAfterWin}, {false, 2, G::kTextMatchWon}}, 1, 5000,
-         G::kTextNothingPaid, 5000, kDisposition},
+        {"win, win",
+         {{true, 1, G::kTextBetAfterWin}, {false, 2, G::kTextMatchWon}},
+         1,
+         5000,
+         G::kTextNothingPaid,
+         5000,
+         kDisposition},
         {"lose, lose",
          {{true, 0, G::kTextBetAfterLoss}, {false, 5, G::kTextMatchLost}},
          1,
@@ -165,6 +175,53 @@ TEST_F(DiceTest, TheIntroRunsItsSceneThenTheFirstBet) {
     EXPECT_FLOAT_EQ(track->volumes.back(), 0.6f);
 }
 
+// The press and release on the how-to's continue button close it and
+// throw nothing: the first bet comes with the die still in her hand.
+TEST_F(DiceTest, TheContinueClickThrowsNothing) {
+    GeezerGamble* game = Launched();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return game->introState == G::kHowTo; }, 30.0f));
+    ASSERT_NE(game->continueButton, nullptr);
+    const TextButton* button = game->continueButton;
+    MouseDevice* mouse = app->input->GetMouse();
+    mouse->SetX(game->howTo->x + button->x + button->width / 2);
+    mouse->SetY(game->howTo->y + button->y + button->height / 2);
+    Button(true);
+    Button(false);
+    EXPECT_EQ(game->howTo, nullptr);
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(game->playState, G::kBet);
+    EXPECT_EQ(Shown(), G::kTextFirstBet);
+    EXPECT_EQ(game->thrower->state, DiceThrower::kReady);
+    EXPECT_EQ(game->thrower->throwCount, 0);
+}
+
+// Thrown, the die leaves her hand along her look, clatters off the floor
+// and comes to rest above it in front of her.
+TEST_F(DiceTest, TheThrownDieBouncesAndRestsInFrontOfHer) {
+    GeezerGamble* game = AtFirstBet();
+    ASSERT_NE(game, nullptr);
+    Answer(true);
+    Step();
+    const RwXformMatrix her = girl->GetWorldMatrix();
+    Button(true);
+    Step();
+    EXPECT_EQ(game->thrower->die->state, GeezerDie::kInHand);
+    Button(false);
+    ASSERT_TRUE(StepUntil([&] { return game->thrower->state == DiceThrower::kThrown; }, 5.0f));
+    const GeezerDie& die = *game->thrower->die;
+    EXPECT_EQ(die.state, GeezerDie::kFlying);
+    EXPECT_GT(RwVec3_Dot(die.direction, her.at), 0.0f);
+    ASSERT_TRUE(StepUntil([&] { return game->playState == G::kBet && Shown() != 0; }, 10.0f));
+    EXPECT_EQ(die.state, GeezerDie::kAtRest);
+    EXPECT_NE(std::find(sound.played.begin(), sound.played.end(), GeezerDie::kBounceSound),
+              sound.played.end());
+    RwSphere rest{};
+    ASSERT_NE(GetClumpWorldSphere(die.clump, &rest), nullptr);
+    EXPECT_GT(RwVec3_Dot(RwVec3_Sub(rest.centre, her.pos), her.at), 0.0f);
+    EXPECT_GT(rest.centre.y, her.pos.y);
+}
+
 // A tick bets on an odd face, a cross on an even one.
 TEST_F(DiceTest, TheBetDecidesWhichFacesWin) {
     for (uint32_t f = 0; f < 6; ++f) {
@@ -177,8 +234,8 @@ TEST_F(DiceTest, TheBetDecidesWhichFacesWin) {
             thrower.die->result = int32_t(f);
             thrower.Update(kStep);
             const bool odd = f % 2 == 1;
-            EXPECT_EQ(thrower.throwResult, odd == (choice == 1) ? DiceThrower::kWon
-                                                                 : DiceThrower::kLost)
+            EXPECT_EQ(thrower.throwResult,
+                      odd == (choice == 1) ? DiceThrower::kWon : DiceThrower::kLost)
                 << f << " " << int(choice);
             EXPECT_EQ(thrower.face, int32_t(f));
             EXPECT_EQ(thrower.die->result, -1);
@@ -271,8 +328,8 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
         {"no die file", true, [&] { HideData(dieFile); }},
         {"a die file without a clump", true,
          [&] {
-             ASSERT_TRUE(mkdata::WriteSceneFile(DataPath(dieFile),
-                                                {mkdata::Textures({{"tx8_nodie", 0x808080FFu}}, 8)}));
+             ASSERT_TRUE(mkdata::WriteSceneFile(
+                 DataPath(dieFile), {mkdata::Textures({{"tx8_nodie", 0x808080FFu}}, 8)}));
          }},
     };
     for (const Case& c : cases) {
