@@ -177,10 +177,11 @@ void GeezerGamble::BeginIntro() {
 }
 
 // A die file without a clump leaves nothing to play with: the game ends
-// with nothing changed.
+// with nothing changed, the girl sent back to work.
 void GeezerGamble::StartHowTo() {
     InitInstructionsScreen(kHowToTexture, camera);
     if (!SetUp(true)) {
+        if (participant) participant->ReturnToPost();
         playState = kFinished;
         return;
     }

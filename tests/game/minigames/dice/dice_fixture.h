@@ -5,7 +5,8 @@
 // host launching the game; the shop ticked, the popup queue and the host
 // run and drawn each frame with a fixed dt on the application clock; the
 // left button pressed and let go through DirectInput and the input
-// manager, whose receiver is the screen manager. Every draw of the games'
+// manager, whose receiver is the screen manager, the started popup queue
+// first among its screens. Every draw of the games'
 // generator answers the face the test wants. The texts 4864 to 4872 read
 // "<id> is the dice game's text".
 
@@ -34,6 +35,8 @@ protected:
 
     void SetUp() override {
         MiniGameTest::SetUp();
+        // Started, as the program starts it: open boxes take the input first.
+        ASSERT_TRUE(queue->Init());
         ReadDiceTexts();
         static const MiniGameRandomHooks hooks{&DiceTest::FaceDraw, nullptr};
         MiniGames_SetRandom(&hooks);

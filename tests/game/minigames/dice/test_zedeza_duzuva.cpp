@@ -141,6 +141,8 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         EXPECT_EQ(GetHenchman(), nullptr);
         Step();
         EXPECT_EQ(GetShopProcess().runningHost, nullptr);
+        EXPECT_TRUE(StepUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 10.0f))
+            << girl->state;
     }
 }
 
@@ -194,6 +196,12 @@ TEST_F(DiceTest, TheContinueClickThrowsNothing) {
     EXPECT_EQ(Shown(), G::kTextFirstBet);
     EXPECT_EQ(game->thrower->state, DiceThrower::kReady);
     EXPECT_EQ(game->thrower->throwCount, 0);
+    // Nor does a click while the bet's box is open.
+    Button(true);
+    Button(false);
+    Step();
+    EXPECT_EQ(game->thrower->state, DiceThrower::kReady);
+    EXPECT_EQ(Shown(), G::kTextFirstBet);
 }
 
 // Thrown, the die leaves her hand along her look, clatters off the floor
@@ -352,6 +360,8 @@ TEST_F(DiceTest, WithoutHenchmanOrDieTheGameEndsWithNothingChanged) {
         EXPECT_EQ(girl->inMiniGame, 0);
         Step();
         EXPECT_EQ(GetShopProcess().runningHost, nullptr);
+        EXPECT_TRUE(StepUntil([&] { return girl->state == Worker::kStateIdleAtPost; }, 10.0f))
+            << girl->state;
     }
 }
 
