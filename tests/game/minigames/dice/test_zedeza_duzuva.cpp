@@ -15,7 +15,9 @@
 #include "framework/scene/scene_bounds.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
+#include "game/model/city_def.h"
 #include "game/model/girl_def.h"
+#include "game/model/shop_site.h"
 #include "game/shop/shop_process.h"
 #include "tests/game/minigames/dice/dice_fixture.h"
 #include "tools/mkdata/mini_games_data.h"
@@ -53,9 +55,13 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         int settlement;
         int32_t cashAfter;
         float dispositionAfter;
+        bool protection = false;
     };
     constexpr int32_t kCharge = 1500;
     constexpr float kDisposition = 0.5f;
+    // The one shop, of level 1, on a site of this price is worth 200.00.
+    constexpr int32_t kSitePrice = 1000000;
+    constexpr int32_t kShopsValue = 20000;
     const Case cases[] = {
         {"win, win",
          {{true, 1, G::kTextBetAfterWin}, {false, 2, G::kTextMatchWon}},
@@ -96,6 +102,14 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
          G::kTextPaid,
          5000 - 2 * kCharge,
          kDisposition},
+        {"lose, lose under protection: the shops' value too",
+         {{true, 0, G::kTextBetAfterLoss}, {false, 5, G::kTextMatchLost}},
+         1,
+         100000,
+         G::kTextPaid,
+         100000 - 2 * (kCharge + kShopsValue),
+         kDisposition,
+         true},
         {"no deal: a lost match pays nothing",
          {{true, 0, G::kTextBetAfterLoss}, {true, 2, G::kTextMatchLost}},
          0,
@@ -115,7 +129,8 @@ TEST_F(DiceTest, RunsOfThrowsAndWhatTheCompanyPays) {
         SCOPED_TRACE(c.what);
         company().donDealKind = c.dealKind;
         company().donDealCharge = kCharge;
-        company().donProtection = 0;
+        company().donProtection = c.protection ? 1 : 0;
+        GetGame().company->city->sites.at(0)->cost = kSitePrice;
         company().donDisposition = kDisposition;
         GeezerGamble* game = AtFirstBet();
         ASSERT_NE(game, nullptr);
