@@ -109,7 +109,7 @@ bool WriteModels(const fs::path& models) {
            WriteBoxModel(models / "obj_mini_meatmasher.rws", "obj_mini_meatmasher",
                          {{kMkdataLadleLength, 1.0f, 1.0f}, {0.0f, -1.0f, -1.0f}}, 0x806060FFu) &&
            WriteBoxModel(models / "obj_mini_die.rws", "obj_mini_die", {{d, d, d}, {-d, -d, -d}},
-                         0xF0F0E8FFu);
+                         kMkdataDieRgba);
 }
 
 bool WritePictures(const fs::path& dir) {

@@ -33,6 +33,7 @@ inline constexpr float kMkdataRatIdleSeconds = 1.0f;
 // The gamble's die: a cube of this side on its own centre. The girls' dice
 // set and the henchman's gesture, of known lengths.
 inline constexpr float kMkdataDieSide = 2.0f;
+inline constexpr uint32_t kMkdataDieRgba = 0xF0F0E8FFu;
 inline constexpr float kMkdataDiceHoldSeconds = 1.0f;
 inline constexpr float kMkdataDiceShakeSeconds = 0.5f;
 inline constexpr float kMkdataDiceThrowSeconds = 1.0f;
