@@ -95,8 +95,8 @@ TEST_F(GlDiceTest, TheDisplayDieFillsTheMiddleOfItsCorner) {
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
     ASSERT_EQ(shop.size(), frame.size());
-    EXPECT_TRUE(test::WriteFramePng((output / "dice_display_die_gl.png").string(), frame, kWidth,
-                                    kHeight));
+    EXPECT_TRUE(
+        test::WriteFramePng((output / "dice_display_die_gl.png").string(), frame, kWidth, kHeight));
     auto pixel = [](const std::vector<uint32_t>& picture, int x, int y) {
         return picture[size_t(y) * size_t(kWidth) + size_t(x)];
     };
