@@ -3,6 +3,7 @@
 #include "game/minigames/mini_game.h"
 #include "game/minigames/pda_virus.h"
 #include "game/minigames/staff_walk_out.h"
+#include "game/minigames/zedeza_duzuva.h"
 #include "game/minigames/zoz_iduzi.h"
 #include "game/shop/mini_game_host.h"
 
@@ -12,6 +13,8 @@ std::unique_ptr<MiniGameFrame> MiniGames_Make(int type) {
             return std::make_unique<RatSiege>();
         case MiniGameHost::kPdaVirus:
             return std::make_unique<PdaVirus>();
+        case MiniGameHost::kGeezerGamble:
+            return std::make_unique<GeezerGamble>();
         case MiniGameHost::kStaffWalkOut:
             return std::make_unique<StaffWalkOut>();
         default:

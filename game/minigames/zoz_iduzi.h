@@ -93,7 +93,6 @@ private:
     void SetMusicVolume(float volume);
     void ShowBox(int text, int buttons, int32_t kind);
     void ReleaseResources();
-    void DestroyGameCamera();
     // Rendering (zoz_render.cpp).
     void RenderPlay();
     void RenderCounts();

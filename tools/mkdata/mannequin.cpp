@@ -23,16 +23,17 @@
 namespace mkdata {
 namespace {
 
-constexpr int32_t kBones = 15;
+constexpr int32_t kBones = 17;
 constexpr int32_t kRings = 3;
 constexpr int32_t kVertices = 4 * kRings;
 constexpr float kHipHeight = 33.0f;
 constexpr float kFootSpread = 6.0f;
 
-// Depth first: hips; spine with head, the staff's remapped spine bones and
-// both hands (each with the girls' hand under it); both feet, each with the
-// girls' remapped leg and foot bones under it. The remapped bones sit on
-// their parent, so they follow it.
+// Depth first: hips with the pelvis on them; spine with head, the staff's
+// remapped spine bones and both hands (the right one with the girls' hand
+// and the one she holds things in, the left with the girls' hand); both
+// feet, each with the girls' remapped leg and foot bones under it. The
+// added bones sit on their parent, so they follow it.
 struct Bone {
     int32_t id;
     uint32_t flags;
@@ -42,22 +43,24 @@ struct Bone {
 constexpr uint32_t kLeafWithSibling = RP_BONE_PUSH | RP_BONE_POP;
 constexpr std::array<Bone, kBones> kSkeleton = {{
     {2, 0, {0.0f, kHipHeight, 0.0f}, -1},
+    {kMannequinPelvisBone, kLeafWithSibling, {}, 0},
     {5, RP_BONE_PUSH, {0.0f, 15.0f, 0.0f}, 0},
-    {kMannequinHeadBone, kLeafWithSibling, {0.0f, 15.0f, 0.0f}, 1},
-    {7, kLeafWithSibling, {}, 1},
-    {58, kLeafWithSibling, {}, 1},
-    {10, RP_BONE_PUSH, {12.0f, 0.0f, 0.0f}, 1},
-    {11, RP_BONE_POP, {}, 5},
-    {30, 0, {-12.0f, 0.0f, 0.0f}, 1},
-    {32, RP_BONE_POP, {}, 7},
+    {kMannequinHeadBone, kLeafWithSibling, {0.0f, 15.0f, 0.0f}, 2},
+    {7, kLeafWithSibling, {}, 2},
+    {58, kLeafWithSibling, {}, 2},
+    {10, RP_BONE_PUSH, {12.0f, 0.0f, 0.0f}, 2},
+    {11, kLeafWithSibling, {}, 6},
+    {kMannequinHoldBone, RP_BONE_POP, {}, 6},
+    {30, 0, {-12.0f, 0.0f, 0.0f}, 2},
+    {32, RP_BONE_POP, {}, 9},
     {kMannequinFootBones[0], RP_BONE_PUSH, {kFootSpread, -kHipHeight, 0.0f}, 0},
-    {27, kLeafWithSibling, {}, 9},
-    {28, RP_BONE_POP, {}, 9},
+    {27, kLeafWithSibling, {}, 11},
+    {28, RP_BONE_POP, {}, 11},
     {kMannequinFootBones[1], 0, {-kFootSpread, -kHipHeight, 0.0f}, 0},
-    {48, kLeafWithSibling, {}, 12},
-    {49, RP_BONE_POP, {}, 12},
+    {48, kLeafWithSibling, {}, 14},
+    {49, RP_BONE_POP, {}, 14},
 }};
-constexpr int32_t kFeet[2] = {9, 12};
+constexpr int32_t kFeet[2] = {11, 14};
 
 RwVec3 RestInClump(int32_t bone) {
     RwVec3 at{0.0f, 0.0f, 0.0f};
@@ -192,8 +195,8 @@ RtRotQuat AboutX(float degrees) {
 // Odd keys of a nod bow the head; the last key of a fall lays the hips on
 // their back with the spine at kMannequinFallenSpine.
 void PoseBone(MannequinAnim::Kind kind, int32_t bone, int32_t key, RwVec3* place, RtRotQuat* turn) {
-    constexpr int32_t kHead = 2;
-    if (kind == MannequinAnim::kNod && bone == kHead && key % 2 == 1) *turn = AboutX(75.0f);
+    const bool head = kSkeleton[size_t(bone)].id == kMannequinHeadBone;
+    if (kind == MannequinAnim::kNod && head && key % 2 == 1) *turn = AboutX(75.0f);
     if (kind == MannequinAnim::kFall && bone == 0 && key == 1) {
         place->y = kMannequinFallenSpine;
         *turn = AboutX(-90.0f);

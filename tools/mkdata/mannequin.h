@@ -2,7 +2,8 @@
 // The shop characters' sample figure: a skinned box about 66 units tall (a
 // scene unit is about an inch) on a skeleton carrying the bone ids the
 // characters read (head 0; 2 the hips, which carry the tree below the
-// placement frame; 5, 10 and 30 the spine and hands; 26 and 46 the feet;
+// placement frame, with the pelvis 1; 5, 10 and 30 the spine and hands, 20
+// what the right hand holds; 26 and 46 the feet;
 // the girls' remapped 7 and 58 on the spine, 11 and 32 on the hands, 27
 // and 28 on one foot, 48 and 49 on the other),
 // a body drawable whose frame and texture names agree in characters 5-8,
@@ -24,6 +25,9 @@ inline constexpr float kMannequinHeight = 66.0f;
 inline constexpr float kMannequinStride = 25.4f;  // a planted foot's slide per step
 inline constexpr char kMannequinMorphTarget[] = "smile";
 inline constexpr int32_t kMannequinHeadBone = 0;
+// On the hips, and on the right hand: what the figure holds.
+inline constexpr int32_t kMannequinPelvisBone = 1;
+inline constexpr int32_t kMannequinHoldBone = 20;
 inline constexpr int32_t kMannequinFootBones[2] = {26, 46};
 // The body's U coordinates round each ring, in turn.
 inline constexpr float kMannequinU[4] = {0.002f, 0.5f, 0.999f, -0.002f};

@@ -87,6 +87,7 @@ bool WriteModels(const fs::path& models) {
     const float l = kMkdataRatLength / 2;
     const float w = kMkdataRatWidth / 2;
     const RwBounds3 rat{{w, kMkdataRatHeight, l}, {-w, 0.0f, -l}};
+    const float d = kMkdataDieSide / 2;
     // The dead rat rolls onto its side, the stunned one turns a quarter.
     if (!WriteOneBoneModel(models / "chr_mini_rat.rws", "chr_mini_rat", rat, 0x705040FFu,
                            {{"walk01", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataRatWalkSeconds},
@@ -106,13 +107,16 @@ bool WriteModels(const fs::path& models) {
     return WriteBoxModel(models / "obj_mini_ladel.rws", "obj_mini_ladel",
                          {{0.5f, 0.0f, 0.5f}, {-0.5f, -kMkdataLadleLength, -0.5f}}, 0xB0B0B8FFu) &&
            WriteBoxModel(models / "obj_mini_meatmasher.rws", "obj_mini_meatmasher",
-                         {{kMkdataLadleLength, 1.0f, 1.0f}, {0.0f, -1.0f, -1.0f}}, 0x806060FFu);
+                         {{kMkdataLadleLength, 1.0f, 1.0f}, {0.0f, -1.0f, -1.0f}}, 0x806060FFu) &&
+           WriteBoxModel(models / "obj_mini_die.rws", "obj_mini_die", {{d, d, d}, {-d, -d, -d}},
+                         kMkdataDieRgba);
 }
 
 bool WritePictures(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> mini = {{"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
                                                    {"tex_mini_ratSiegeHowTo", 0x302018FFu},
                                                    {"tex_mini_pdaVirusHowTo", 0x182030FFu},
+                                                   {"tex_mini_geezaGambleHowTo", 0x203018FFu},
                                                    {"tex_mini_ratIcon", 0x907050FFu},
                                                    {"tex_mini_ratSplat", 0xC01010FFu},
                                                    {"tex_mini_masherIcon", 0x806060FFu},
@@ -134,10 +138,11 @@ bool WritePictures(const fs::path& dir) {
 
 bool WriteSoundFiles(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
-    const char* effects[] = {
-        "kitchen/rustle_bushes1",  "misc/wierd_squirt2",    "Impact/ZinnetImpact3",
-        "kitchen/crockery_noise3", "Bleeps/anotherbeep3",   "misc/some random noise",
-        "Bleeps/hi_delay_fuzzy",   "Bleeps/hi_delay_error", "Bleeps/hi_delay_lo1"};
+    const char* effects[] = {"kitchen/rustle_bushes1", "misc/wierd_squirt2",
+                             "Impact/ZinnetImpact3",   "kitchen/crockery_noise3",
+                             "Bleeps/anotherbeep3",    "misc/some random noise",
+                             "Bleeps/hi_delay_fuzzy",  "Bleeps/hi_delay_error",
+                             "Bleeps/hi_delay_lo1",    "kitchen/plates6"};
     float frequency = 300.0f;
     for (const char* effect : effects) {
         frequency += 70.0f;
@@ -150,6 +155,7 @@ bool WriteSoundFiles(const fs::path& dir) {
         MkdataTone tone;
     } tracks[] = {{"Music/Druvo/Mini Games/Zoz Iduzi", {22050, 1, 16, 2.0f, 233.0f}},
                   {"Music/Druvo/Mini Games/PDA Virus", {22050, 1, 16, 2.0f, 311.0f}},
+                  {"Music/Druvo/Mini Games/Zedeza Duzuva", {22050, 1, 16, 2.0f, 277.0f}},
                   {"Music/Druvo/Stings/Mini Game Notification", {22050, 1, 16, 0.5f, 587.0f}}};
     for (const auto& track : tracks) {
         const std::string bytes =
@@ -181,6 +187,19 @@ std::vector<mkdata::MannequinAnim> Mkdata_RatSiegeGirlAnims() {
             {"rathit", kMkdataRatHitSeconds, mkdata::MannequinAnim::kNod}};
 }
 
+std::vector<mkdata::MannequinAnim> Mkdata_DiceGirlAnims() {
+    using A = mkdata::MannequinAnim;
+    return {{"diceholdidle", kMkdataDiceHoldSeconds, A::kPose},
+            {"diceshake", kMkdataDiceShakeSeconds, A::kPose},
+            {"dicethrow", kMkdataDiceThrowSeconds, A::kPose},
+            {"dicethrowidle", kMkdataDiceHoldSeconds, A::kPose},
+            {"dicepickup", kMkdataDicePickUpSeconds, A::kPose}};
+}
+
+std::vector<mkdata::MannequinAnim> Mkdata_DiceHenchmanAnims() {
+    return {{"gesture01", kMkdataHenchmanGestureSeconds, mkdata::MannequinAnim::kPose}};
+}
+
 bool Mkdata_WriteMiniGameData(const std::string& dir) {
     const mkdata::SceneEngine engine;
     return engine.Started() && WriteModels(fs::path(dir) / "MiniGames" / "Models") &&
@@ -195,6 +214,17 @@ std::vector<std::string> Mkdata_MiniGameTexts() {
             "1 4 MiniChopperIntro The chopper is ready for take-off.",
             "1 5 MiniRobberyWeak A robber! Your staff will have to do their best.",
             "1 6 MiniWalkOutIntro %s has had enough and walks out.",
+            "19 0 DiceMatchWon Two throws won: the Don gets nothing this time.",
+            "19 1 DiceMatchLost Two throws lost: the Don wants double.",
+            "19 2 DiceFirstBet Bet on the first throw: tick for odd, cross for even. Hold the left "
+            "button to shake, let go to throw.",
+            "19 3 DiceBetAfterLoss That throw is lost. Odd (tick) or even (cross) next?",
+            "19 4 DiceBetAfterWin That throw is won! Odd (tick) or even (cross) next?",
+            "19 5 DiceNothingPaid The henchman leaves empty-handed.",
+            "19 6 DicePaid The company pays the Don twice what it owed.",
+            "19 7 DiceCannotPay The company cannot pay double: the Don will remember this.",
+            "19 8 DiceHowTo Double or nothing on what you owe the Don, best of three throws. Bet "
+            "odd or even, hold the left button to shake the die and let go to throw.",
             "27 0 VirusDeclined The virus wiped $500 from your accounts.",
             "27 1 VirusWon The virus is beaten!",
             "27 2 VirusLost The virus won and cost you $1000.",

@@ -4,7 +4,8 @@
 // four trash piles (one-bone models with animations of known lengths), the
 // pictures (each one solid colour), sounds, music tracks and the sting, the
 // test shop's rat-game locators, the girls' rat-game animations and the
-// texts 256-262, 6912-6916, 7168-7177 and 9744.
+// texts 256-262, 4864-4872, 6912-6916, 7168-7177 and 9744; the dice game's
+// die, the girls' dice set and the henchman's gesture.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,16 @@ inline constexpr float kMkdataLadleLength = 20.0f;
 inline constexpr float kMkdataRatHitSeconds = 0.6f;
 inline constexpr float kMkdataRatIdleSeconds = 1.0f;
 
+// The gamble's die: a cube of this side on its own centre. The girls' dice
+// set and the henchman's gesture, of known lengths.
+inline constexpr float kMkdataDieSide = 2.0f;
+inline constexpr uint32_t kMkdataDieRgba = 0xF0F0E8FFu;
+inline constexpr float kMkdataDiceHoldSeconds = 1.0f;
+inline constexpr float kMkdataDiceShakeSeconds = 0.5f;
+inline constexpr float kMkdataDiceThrowSeconds = 1.0f;
+inline constexpr float kMkdataDicePickUpSeconds = 2.0f;
+inline constexpr float kMkdataHenchmanGestureSeconds = 1.4f;
+
 // The organiser picture and the shooting game's six sprites, in the game's
 // texture order (picture, cannon, explosion, ship, ship shot, cannon shot,
 // skull and crossbones), as 0xRRGGBBAA.
@@ -40,6 +51,10 @@ inline constexpr uint32_t kMkdataPdaVirusRgba[7] = {
 std::vector<mkdata::ShopLocator> Mkdata_RatSiegeLocators();
 // "ratidle" and "rathit".
 std::vector<mkdata::MannequinAnim> Mkdata_RatSiegeGirlAnims();
+// "diceholdidle", "diceshake", "dicethrow", "dicethrowidle", "dicepickup".
+std::vector<mkdata::MannequinAnim> Mkdata_DiceGirlAnims();
+// The henchman's "gesture01".
+std::vector<mkdata::MannequinAnim> Mkdata_DiceHenchmanAnims();
 
 bool Mkdata_WriteMiniGameData(const std::string& dir);
 // "group entry name text" lines.

@@ -333,6 +333,7 @@ bool WriteHenchman(const fs::path& dir) {
     const std::string model = "chr_hm01_henchman";
     std::vector<mkdata::MannequinAnim> anims = mkdata::MannequinAnims();
     anims.push_back({"demand01", kMkdataHenchmanDemandSeconds, mkdata::MannequinAnim::kPose});
+    for (const mkdata::MannequinAnim& anim : Mkdata_DiceHenchmanAnims()) anims.push_back(anim);
     const bool written =
         WriteModels(dir / kMkdataHenchmanFile,
                     {mkdata::MannequinGroup({model, model, body, "anm_hm01_", anims, ""})},
@@ -391,6 +392,7 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
         spec.anims = mkdata::MannequinAnims();
         for (const mkdata::MannequinAnim& anim : Mkdata_RatSiegeGirlAnims())
             spec.anims.push_back(anim);
+        for (const mkdata::MannequinAnim& anim : Mkdata_DiceGirlAnims()) spec.anims.push_back(anim);
     }
     spec.body = body;
     spec.wearFrames = girl;

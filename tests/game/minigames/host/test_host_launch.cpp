@@ -81,7 +81,6 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
         {"pounding not built", MiniGameHost::kPatronPounding,
          [&] { view->participantId = kFirst; }},
         {"chopper not built", MiniGameHost::kChopper, [] {}},
-        {"gamble not built", MiniGameHost::kGeezerGamble, [] {}},
     };
     for (const Case& c : cases) {
         other.Reset();
