@@ -189,7 +189,11 @@ void Robber::RunHoldUp(float dt) {
             serving.y = head.y;
             const RwLine line{head, serving};
             RpWorld* world = scene ? scene->world : nullptr;
-            if (world && WorldSweptSphereHitsAny(world, &line, kLineRadius, kLineFlags)) break;
+            // A walk that ended short of a clear line would hold the
+            // cut-scene for ever: he aims from where he stands.
+            const bool blocked =
+                world && WorldSweptSphereHitsAny(world, &line, kLineRadius, kLineFlags);
+            if (blocked && !(settled && moveMode == kStanding)) break;
             const RwVec3 her = participant ? participant->GetWorldMatrix().pos : position;
             StopWalkingFacing(&her);
             aimStart = Now();
