@@ -402,6 +402,7 @@ void Robbery::PlaceParticipant() {
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
         participant->position = m.pos;
         SetXformWorldMatrix(participant->clump->xform, &m, RW_COMBINE_REPLACE);
+        participant->UpdateBones();
     }
     ServePoint* first = shop && !shop->servePoints.empty() ? shop->servePoints.front().get()
                                                            : nullptr;

@@ -67,7 +67,7 @@ bool WritePlate(const fs::path& models) {
     return WriteModelFile(
         models / "obj_mini_plate.rws",
         {mkdata::GroupStart("plate"), mkdata::BuiltClump([=] {
-             return mkdata::BuildOneBoneClump("plate", "", origin, 1,
+             return mkdata::BuildOneBoneClump("plate", "plate_bone", origin, 1,
                                               Box("plate_body", 0, 0, 0, whole, rgba));
          }),
          mkdata::GroupStart("plate_break"),

@@ -5,7 +5,9 @@
 // one robber; the draws of the games' generator scripted, the frames of a
 // fixed length.
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "game/minigames/robber.h"
 #include "game/minigames/robbery.h"
@@ -33,16 +35,19 @@ protected:
     Robbery* Game() const { return dynamic_cast<Robbery*>(host->Game()); }
 
     Robbery* Launch() {
+        host->finished = 0;  // the shop tick's reading of the last game's end
         EXPECT_TRUE(host->Launch(MiniGameHost::kRobbery, scene.get()));
         Frame(kDt);
         return Game();
     }
-    // A game frame and its picture.
+    // A frame of the program in the mini-game mode: the shop's tick (its
+    // view keeps running), the game, and its picture.
     void Step(float dt = kDt) {
         app->frameTime = dt;
         app->totalTime += dt;
+        scene->Tick(dt);
         Frame(dt);
-        host->Render();
+        if (host->Game()) host->Render();
     }
     // Ticked with a strong girl, the cut-scene run and the how-to closed:
     // the play's first frame is next. Null when play is not reached.
@@ -52,10 +57,14 @@ protected:
         if (!game) return nullptr;
         Answer(true);
         for (int frame = 0; frame < 2000 && game->phase != Robbery::kHowTo &&
-                            game->state == Robbery::kCutScene;
+                            game->state <= Robbery::kCutScene;
              ++frame)
             Step();
-        if (game->phase != Robbery::kHowTo || !game->howTo) return nullptr;
+        if (game->phase != Robbery::kHowTo || !game->howTo) {
+            ADD_FAILURE() << "state " << game->state << " phase " << game->phase << " gunman "
+                          << (game->gunman ? game->gunman->sequence : -1);
+            return nullptr;
+        }
         game->CloseInstructions(0);
         Step();
         return game->state == Robbery::kPlay ? game : nullptr;
@@ -78,6 +87,10 @@ protected:
         robber.targetPending = false;
         robber.settled = 1;
         robber.UpdateBehaviour(0.0f, game);
+    }
+
+    bool Played(const std::string& name) const {
+        return std::find(sound.played.begin(), sound.played.end(), name) != sound.played.end();
     }
 
     static constexpr float kDt = 0.25f;

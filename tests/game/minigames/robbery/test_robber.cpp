@@ -19,10 +19,6 @@
 namespace robbery_test {
 namespace {
 
-bool Played(const test::RecordingSound& sound, const std::string& name) {
-    return std::find(sound.played.begin(), sound.played.end(), name) != sound.played.end();
-}
-
 RwVec3 Head(Robber& robber) { return robber.GetBoneMatrix(0)->pos; }
 
 TEST_F(RobberyTest, TheTestShopsRouteRunsEntrancesWaypointsExits) {
@@ -60,7 +56,7 @@ TEST_F(RobberyTest, ARobberStepsOneOrTwoStopsAndGrabsTheCashAtTheFirstExit) {
         }
         EXPECT_EQ(indices, c.indices);
         ASSERT_NE(robber->cashBag, nullptr);
-        EXPECT_TRUE(Played(sound, "money noises/money4"));
+        EXPECT_TRUE(Played("money noises/money4"));
         EXPECT_EQ(RpClump_GetWorld(robber->cashBag), scene->world);
         // The first exit's free cell is his target; there he has escaped.
         EXPECT_TRUE(robber->targetPending);
@@ -144,7 +140,7 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
         EXPECT_FLOAT_EQ(game.scoreTexts[0].lifetime, headshot ? 2.0f : 1.0f);
         ASSERT_EQ(game.headshotIcons.size(), headshot ? 1u : 0u);
         if (headshot) EXPECT_FLOAT_EQ(game.headshotIcons[0].size, 64.0f);
-        EXPECT_TRUE(Played(sound, headshot ? "Druvo/Robbery/PlateHitHead3"
+        EXPECT_TRUE(Played(headshot ? "Druvo/Robbery/PlateHitHead3"
                                            : "Druvo/Robbery/PlateHitBody3"));
         EXPECT_TRUE(robber->down);
         EXPECT_EQ(robber->playingAnimation, c.fall);
