@@ -101,6 +101,8 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
     targetPending = false;
     if (!BindModelFromFile(kModelFile)) return false;
     walkAnimation = "run";
+    // Unlike the shop's people, a robber stops plates.
+    SetClumpRenderFlags(clump, true);
     if (shopScene->world) RpWorld_AddClump(shopScene->world, clump);
     UpdateIdle(0.0f, nullptr);
     turnTimeFactor = kTurnTime;

@@ -4,7 +4,9 @@
 
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
+#include "engine/world/drawable.h"
 #include "framework/scene/rws_file.h"
+#include "tools/mkdata/collision_tree.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
@@ -47,8 +49,21 @@ bool WriteRobber(const fs::path& models) {
                                       {"death02", kMkdataRobberDeath02Seconds, A::kFall},
                                       {"slipup", kMkdataRobberSlipSeconds, A::kFall}},
                                      ""};
+    // The figure's body collides (a plate knocks him down) through its tree.
+    std::vector<SceneWriter> group = mkdata::MannequinGroup(spec);
+    group[1] = mkdata::BuiltClump([spec] {
+        RpClump* clump = mkdata::BuildMannequin(spec);
+        RpClump_ForAllDrawables(
+            clump,
+            [](RpDrawable* body, void*) -> RpDrawable* {
+                mkdata::SetOneLeafTree(body->geometry);
+                return body;
+            },
+            nullptr);
+        return clump;
+    });
     std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide)};
-    for (const SceneWriter& w : mkdata::MannequinGroup(spec)) writers.push_back(w);
+    for (const SceneWriter& w : group) writers.push_back(w);
     const bool written = WriteModelFile(models / (model + ".rws"), writers);
     if (skin) RwTex_Release(skin);
     return written;
@@ -183,7 +198,7 @@ bool Mkdata_WriteRobberyData(const std::string& dir) {
 std::vector<std::string> Mkdata_RobberyTexts() {
     return {"29 1 RobberyHandOver The robbers walked off with $%d of the takings.",
             "29 2 RobberyTillEmpty The robbers emptied the till: $%d is gone.",
-            "29 3 RobberySomeEscaped %d robbers stopped, %d got away. Score %d; they took $%d.",
+            "29 3 RobberySomeEscaped Robbers stopped: %d; got away: %d. Score %d; they took $%d.",
             "29 4 RobberyNoneEscaped Not one robber got away! Score %d.",
             "29 5 RobberyScore Score: %d",
             "29 6 RobberyLineHeight Score",

@@ -180,7 +180,7 @@ TEST_F(RobberyTest, APlateKnocksDownTheRobberItHitsAndPassesThroughHimWhenDown) 
     Robber* robber = game->robbers.front().get();
     // He stands still ahead of her.
     const RwVec3 her = girl->GetWorldMatrix().pos;
-    const RwVec3 spot{her.x, 0.0f, her.z - 10.0f * C};
+    const RwVec3 spot{her.x, 0.0f, her.z - 15.0f * C};
     robber->TeleportTo(&spot, &her);
     robber->targetPending = false;
     robber->sequence = Robber::kHoldUpDone;  // no route walking meanwhile
@@ -190,14 +190,6 @@ TEST_F(RobberyTest, APlateKnocksDownTheRobberItHitsAndPassesThroughHimWhenDown) 
     game->charge = 1.0f;
     ASSERT_NE(game->ThrowPlate(), nullptr);
     for (int frame = 0; frame < 40 && !robber->down; ++frame) Step(0.02f);
-    if (!robber->down && !game->plates.empty()) {
-        const RwVec3 p = RwXform_GetWorldMatrix(game->plates[0].model->clump->xform)->pos;
-        const RwVec3 h = robber->GetBoneMatrix(0)->pos;
-        ADD_FAILURE() << "plate " << p.x << "," << p.y << "," << p.z << " break "
-                      << game->plates[0].breakDuration << " head " << h.x << "," << h.y << ","
-                      << h.z << " robber " << robber->position.x << "," << robber->position.z
-                      << " her " << her.x << "," << her.y << "," << her.z;
-    }
     ASSERT_TRUE(robber->down);
     EXPECT_GT(game->score, 0);
     EXPECT_EQ(game->scoreTexts.size(), 1u);
