@@ -112,8 +112,8 @@ bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
 }
 
 bool Robber::FreeSpotNear(const RwVec3& near, RwVec3* spot) {
-    return scene && scene->FindFreeSpotNear(this, &near, spot, false, &scene->floorGrid, 0, nullptr,
-                                            false);
+    return scene &&
+           scene->FindFreeSpotNear(this, &near, spot, false, &scene->floorGrid, 0, nullptr, false);
 }
 
 void Robber::GiveWalkOrder(const RwVec3& to) {
@@ -185,9 +185,8 @@ void Robber::RunHoldUp(float dt) {
         case kClosingIn: {
             ServePoint* point = participant ? participant->servePoint : nullptr;
             const RwVec3 head = BonePosition(*this, kHeadBone, position);
-            RwVec3 serving = point ? (point->serveLocator ? point->serveLocator->pos
-                                                          : point->servePos)
-                                   : head;
+            RwVec3 serving =
+                point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
             serving.y = head.y;
             const RwLine line{head, serving};
             RpWorld* world = scene ? scene->world : nullptr;

@@ -44,8 +44,12 @@ constexpr const char* kPlateTexture = "minigames/textures/tx8_robb_plate.png";
 constexpr const char* kWinSting = "Music/Druvo/Stings/Win Mini Game";
 constexpr const char* kLoseSting = "Music/Druvo/Stings/Lose Mini Game";
 constexpr const char* kStand = "robZn";
-enum Text : int { kTextHandOver = 7425, kTextTillEmpty = 7426, kTextSomeEscaped = 7427,
-                  kTextNoneEscaped = 7428 };
+enum Text : int {
+    kTextHandOver = 7425,
+    kTextTillEmpty = 7426,
+    kTextSomeEscaped = 7427,
+    kTextNoneEscaped = 7428
+};
 constexpr int kTickOnly = 1;
 // Plates and robbers by city id.
 constexpr int32_t kPlatesByCity[3] = {50, 45, 40};
@@ -404,8 +408,8 @@ void Robbery::PlaceParticipant() {
         SetXformWorldMatrix(participant->clump->xform, &m, RW_COMBINE_REPLACE);
         participant->UpdateBones();
     }
-    ServePoint* first = shop && !shop->servePoints.empty() ? shop->servePoints.front().get()
-                                                           : nullptr;
+    ServePoint* first =
+        shop && !shop->servePoints.empty() ? shop->servePoints.front().get() : nullptr;
     if (first && first->girl && first->girl != participant && shop->world)
         first->girl->SetInWorld(shop->world, false);
     participantPlaced = participant != nullptr;
@@ -549,8 +553,9 @@ Robber* Robbery::SpawnRobber() {
 }
 
 void Robbery::RemoveRobber(Robber* robber) {
-    auto found = std::find_if(robbers.begin(), robbers.end(),
-                              [robber](const std::unique_ptr<Robber>& r) { return r.get() == robber; });
+    auto found =
+        std::find_if(robbers.begin(), robbers.end(),
+                     [robber](const std::unique_ptr<Robber>& r) { return r.get() == robber; });
     if (found == robbers.end()) return;
     TakeOutOfWorld(robber);
     if (shop) {
@@ -612,7 +617,8 @@ void Robbery::UpdateRobbers(float dt) {
             continue;
         }
         icon.age += dt;
-        icon.at = RwVec3_Add(icon.at, RwVec3_Scale(Unit(to), std::min(icon.distance, kIconSpeed * dt)));
+        icon.at =
+            RwVec3_Add(icon.at, RwVec3_Scale(Unit(to), std::min(icon.distance, kIconSpeed * dt)));
         ++i;
     }
     for (size_t i = 0; i < scoreTexts.size();) {

@@ -126,8 +126,14 @@ void Robbery::RenderPlay(RwCamera* camera) {
         layer && !bloodDecals.empty()) {
         layer->SetState(RW_STATE_TEXTURE_RASTER,
                         intptr_t(bloodTexture ? bloodTexture->surface : nullptr));
-        for (const auto& [state, value] : {std::pair<int32_t, intptr_t>{10, 5}, {11, 6}, {12, 1},
-                                           {29, 8}, {9, 2}, {2, 3}, {8, 0}, {6, 1}})
+        for (const auto& [state, value] : {std::pair<int32_t, intptr_t>{10, 5},
+                                           {11, 6},
+                                           {12, 1},
+                                           {29, 8},
+                                           {9, 2},
+                                           {2, 3},
+                                           {8, 0},
+                                           {6, 1}})
             layer->SetState(state, value);
         for (const std::unique_ptr<DecalProjector>& decal : bloodDecals) decal->Submit(layer);
     }
@@ -141,8 +147,7 @@ void Robbery::RenderRobbersOver(RwCamera* camera) {
         if (!robber->clump) continue;
         if (robber->Blinking() && screenCopy) {
             const float t = 1.0f - robber->fallTimer / robber->blinkThreshold;
-            const uint8_t alpha =
-                Byte((std::cos(t * t * 62.831856f) + 1.0f) * 0.5f * 255.0f);
+            const uint8_t alpha = Byte((std::cos(t * t * 62.831856f) + 1.0f) * 0.5f * 255.0f);
             DrawClumpFaded(robber->clump, camera, screenCopy, alpha);
             if (robber->cashBag) DrawClumpFaded(robber->cashBag, camera, screenCopy, alpha);
         } else if (RpClump_GetWorld(robber->clump)) {
@@ -203,7 +208,8 @@ void Robbery::RenderHud(RwCamera* camera) {
                          0.0f, 0.0f, 1.0f, 1.0f, kWhite);
     }
     for (const ScoreText& text : scoreTexts) {
-        Text_SetColour(255, 255, 255, Byte(std::cos(text.age / text.lifetime * 1.5707964f) * 255.0f));
+        Text_SetColour(255, 255, 255,
+                       Byte(std::cos(text.age / text.lifetime * 1.5707964f) * 255.0f));
         Print(text.at.x, text.at.y, text.text);
     }
     RwVec3 aim{};

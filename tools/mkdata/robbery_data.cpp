@@ -106,19 +106,19 @@ bool WritePlate(const fs::path& models) {
 }
 
 bool WriteCash(const fs::path& models) {
-    return WriteModelFile(models / "obj_mini_cash.rws",
-                          {mkdata::GroupStart("obj_mini_cash"), mkdata::BuiltClump([] {
-                               RpClump* clump = mkdata::BuildClump({"obj_mini_cash", {}, {}, {}});
-                               if (clump && !mkdata::AddQuadAtomic(
-                                                clump, Box("cash", 0, 0, 0,
-                                                           {{1.5f, 3.0f, 1.5f}, {-1.5f, 0, -1.5f}},
-                                                           0x30A030FFu))) {
-                                   RpClump_Destroy(clump);
-                                   return static_cast<RpClump*>(nullptr);
-                               }
-                               return clump;
-                           }),
-                           mkdata::GroupEnd()});
+    return WriteModelFile(
+        models / "obj_mini_cash.rws",
+        {mkdata::GroupStart("obj_mini_cash"), mkdata::BuiltClump([] {
+             RpClump* clump = mkdata::BuildClump({"obj_mini_cash", {}, {}, {}});
+             if (clump && !mkdata::AddQuadAtomic(
+                              clump, Box("cash", 0, 0, 0, {{1.5f, 3.0f, 1.5f}, {-1.5f, 0, -1.5f}},
+                                         0x30A030FFu))) {
+                 RpClump_Destroy(clump);
+                 return static_cast<RpClump*>(nullptr);
+             }
+             return clump;
+         }),
+         mkdata::GroupEnd()});
 }
 
 bool WritePictures(const fs::path& dir) {
@@ -172,12 +172,9 @@ std::vector<mkdata::ShopLocator> Mkdata_RobberyLocators() {
     auto at = [c](float col, float row) {
         return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c};
     };
-    return {{"robEn0", at(19, 4)},
-            {"robEn1", at(22, 4)},
-            {"robWp3", at(14, 16)},
-            {"robEx0", at(19, 0)},
-            {"robEx1", at(22, 0)},
-            {"robZn", at(17, 17), {0.0f, 0.0f, -1.0f}}};
+    return {{"robEn0", at(19, 4)},  {"robEn1", at(22, 4)},
+            {"robWp3", at(14, 16)}, {"robEx0", at(19, 0)},
+            {"robEx1", at(22, 0)},  {"robZn", at(17, 17), {0.0f, 0.0f, -1.0f}}};
 }
 
 std::vector<mkdata::MannequinAnim> Mkdata_RobberyGirlAnims() {

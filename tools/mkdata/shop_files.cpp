@@ -313,9 +313,8 @@ bool WriteCustomers(const fs::path& dir) {
     for (const mkdata::MannequinAnim& anim : Mkdata_RobberyCustomerAnims()) anims.push_back(anim);
     for (int type = 0; type < kMkdataCustomerCount; ++type) {
         const std::string model = Mkdata_CustomerModel(type);
-        models.push_back(mkdata::MannequinGroup({model, model, bodies[size_t(type)],
-                                                 "anm_" + model.substr(4, 4) + "_", anims,
-                                                 ""}));
+        models.push_back(mkdata::MannequinGroup(
+            {model, model, bodies[size_t(type)], "anm_" + model.substr(4, 4) + "_", anims, ""}));
     }
     bool written = WriteModels(dir / kMkdataCustomersFile, models,
                                {mkdata::Textures(textures, kTextureSide)}) &&

@@ -22,8 +22,8 @@
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/mini_games_data.h"
-#include "tools/mkdata/robbery_data.h"
 #include "tools/mkdata/one_bone_model.h"
+#include "tools/mkdata/robbery_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/xml_files.h"
 

@@ -92,11 +92,9 @@ TEST_F(GlRobberyHudTest, TheBarsPlatesAndCounterAtTheirPlaces) {
 
     const std::vector<uint32_t> frame = Draw();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(test::WriteFramePng((output / "robbery_hud_gl.png").string(), frame, kWidth,
-                                    kHeight));
-    auto at = [&](float x, float y) {
-        return frame[size_t(y) * size_t(kWidth) + size_t(x)];
-    };
+    EXPECT_TRUE(
+        test::WriteFramePng((output / "robbery_hud_gl.png").string(), frame, kWidth, kHeight));
+    auto at = [&](float x, float y) { return frame[size_t(y) * size_t(kWidth) + size_t(x)]; };
     // The places follow the HUD font's measures: h the line height, m the
     // left margin.
     const int previous = Font_Select(robbery->hudFont);

@@ -56,8 +56,8 @@ protected:
         Robbery* game = Launch();
         if (!game) return nullptr;
         Answer(true);
-        for (int frame = 0; frame < 2000 && game->phase != Robbery::kHowTo &&
-                            game->state <= Robbery::kCutScene;
+        for (int frame = 0;
+             frame < 2000 && game->phase != Robbery::kHowTo && game->state <= Robbery::kCutScene;
              ++frame)
             Step();
         if (game->phase != Robbery::kHowTo || !game->howTo) {

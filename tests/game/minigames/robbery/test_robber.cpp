@@ -135,13 +135,13 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
         EXPECT_EQ(game.score, c.points);
         ASSERT_EQ(game.scoreTexts.size(), 1u);
         EXPECT_EQ(game.scoreTexts[0].points, c.points);
-        EXPECT_EQ(game.scoreTexts[0].text, headshot ? Unicode::GetText(7437)
-                                                    : Unicode::GetText(7438, c.points));
+        EXPECT_EQ(game.scoreTexts[0].text,
+                  headshot ? Unicode::GetText(7437) : Unicode::GetText(7438, c.points));
         EXPECT_FLOAT_EQ(game.scoreTexts[0].lifetime, headshot ? 2.0f : 1.0f);
         ASSERT_EQ(game.headshotIcons.size(), headshot ? 1u : 0u);
         if (headshot) EXPECT_FLOAT_EQ(game.headshotIcons[0].size, 64.0f);
-        EXPECT_TRUE(Played(headshot ? "Druvo/Robbery/PlateHitHead3"
-                                           : "Druvo/Robbery/PlateHitBody3"));
+        EXPECT_TRUE(
+            Played(headshot ? "Druvo/Robbery/PlateHitHead3" : "Druvo/Robbery/PlateHitBody3"));
         EXPECT_TRUE(robber->down);
         EXPECT_EQ(robber->playingAnimation, c.fall);
         EXPECT_NEAR(robber->fallTimer, c.fallSeconds, 1e-4f);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/xform.h"
-#include "engine/world/world_membership.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
+#include "engine/world/world_membership.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
@@ -265,8 +265,7 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
     };
     const Case cases[] = {
         {"till emptied", 0, 5, 300, 120, -12000, 90.0f, 7426, "Music/Druvo/Stings/Lose Mini Game"},
-        {"nobody escaped", 400, 0, 300, 0, 60000, 120.0f, 7428,
-         "Music/Druvo/Stings/Win Mini Game"},
+        {"nobody escaped", 400, 0, 300, 0, 60000, 120.0f, 7428, "Music/Druvo/Stings/Win Mini Game"},
         {"some escaped, more stolen than scored", 400, 2, 100, 150, -5000, 110.0f, 7427,
          "Music/Druvo/Stings/Win Mini Game"},
     };
@@ -289,8 +288,7 @@ TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
         EXPECT_EQ(company().cash, cash + c.cashChange);
         EXPECT_NEAR(scene->shop->reputation, c.reputation, 1e-3f);
         EXPECT_TRUE(BoxShows(c.text));
-        EXPECT_NE(std::find(music.opened.begin(), music.opened.end(), c.sting),
-                  music.opened.end());
+        EXPECT_NE(std::find(music.opened.begin(), music.opened.end(), c.sting), music.opened.end());
         EXPECT_EQ(music.Track(Robbery::kMusic)->GetState(), 1);
         Answer(true);
         Step();
@@ -351,9 +349,8 @@ TEST_F(RobberyTest, AShopWithoutARouteHandsOver) {
     girl = nullptr;
     scene.reset();
     mkdata::ShopDescription shop = mkdata::ShopDescriptionForLevel(1);
-    std::erase_if(shop.locators, [](const mkdata::ShopLocator& l) {
-        return l.name.rfind("rob", 0) == 0;
-    });
+    std::erase_if(shop.locators,
+                  [](const mkdata::ShopLocator& l) { return l.name.rfind("rob", 0) == 0; });
     WriteShop(shop);
     scene = LoadedScene(1);
     ASSERT_NE(scene, nullptr);

@@ -34,8 +34,15 @@ TEST_F(RobberyTest, SweptMoveBouncesOffTheFloorAsWorkedOut) {
         // straight in, straight out at a tenth of the speed.
         {"straight drop", 10.0f, {0, -100, 0}, 0.1f, 0.2f, true, {0, -9, 0}, {0, 10, 0}, 0.05f},
         // Along (1, -1): d.n = -0.7071, s = 70.7107.
-        {"slanting", 10.0f, {50, -50, 0}, 0.0f, 0.4f, true, {9, -9, 0},
-         {10.983496f, -3.912428f, 0}, 0.0f},
+        {"slanting",
+         10.0f,
+         {50, -50, 0},
+         0.0f,
+         0.4f,
+         true,
+         {9, -9, 0},
+         {10.983496f, -3.912428f, 0},
+         0.0f},
         // Touching at once (t below 0.01): the age stays.
         {"at once", 1.05f, {0, -100, 0}, 0.2f, 0.2f, true, {0, -0.05f, 0}, {0, 10, 0}, 0.2f},
         // No touch: the whole step, gravity 248.92 x 2 x 0.25 down.
