@@ -198,10 +198,10 @@ void Robbery::HandOver() {
     const int32_t b = HandOverBase();
     const int32_t taken = b / 4 + int32_t(MiniGames_Random() % uint32_t(b - b / 4));
     if (Company* company = CompanyOfGame()) company->AddCash(-100 * taken);
-    ShowResult(kTextHandOver, Unicode::GetText(kTextHandOver, taken));
+    ShowResult(Unicode::GetText(kTextHandOver, taken));
 }
 
-void Robbery::ShowResult(int, const std::u16string& shown) {
+void Robbery::ShowResult(const std::u16string& shown) {
     box.Show(shown.c_str(), kTickOnly, true, nullptr, nullptr);
     SetCursor(true);
     state = kResult;
@@ -214,12 +214,12 @@ void Robbery::RunCutScene(float dt) {
             break;
         case kGunmanIn:
             if (gunman) gunman->UpdateBehaviour(dt, *this);
-            UpdateBystanders(dt);
+            UpdateActors(dt);
             if (gunman && gunman->sequence >= Robber::kAiming) StartDolly();
             break;
         case kDolly:
             if (gunman) gunman->UpdateBehaviour(dt, *this);
-            UpdateBystanders(dt);
+            UpdateActors(dt);
             DollyStep(dt);
             break;
         case kHowToSetUp:
@@ -278,8 +278,6 @@ void Robbery::BeginCutScene() {
     introStart = Now();
     phase = kGunmanIn;
 }
-
-void Robbery::UpdateBystanders(float dt) { UpdateActors(dt); }
 
 void Robbery::StartDolly() {
     RwCamera* camera = Camera();
@@ -393,7 +391,13 @@ bool Robbery::SetUp(bool build) {
             screenCopy = RwSurface_Create(frame->width, frame->height, frame->depth,
                                           RW_SURFACE_CAMERA_TEXTURE);
     if (shop) shop->doorSpeedFactor = kDoorSpeed;
-    cameraSaved = cameraSaved || Camera() != nullptr;
+    // The camera goes back where it was, also when no cut-scene saved it.
+    RwCamera* camera = Camera();
+    if (!cameraSaved && camera && camera->object.xform) {
+        savedCameraMatrix = *RwXform_GetWorldMatrix(camera->object.xform);
+        savedViewWindow = camera->viewWindow;
+        cameraSaved = true;
+    }
     return true;
 }
 
@@ -424,7 +428,7 @@ bool Robbery::EndOfPlay() {
         PlaySting(kLoseSting);
         if (owner) owner->AddReputation(owner->reputation * -0.1f);
         if (company) company->AddCash(-100 * stolen);
-        ShowResult(kTextTillEmpty, Unicode::GetText(kTextTillEmpty, stolen));
+        ShowResult(Unicode::GetText(kTextTillEmpty, stolen));
         return true;
     }
     if (!robbers.empty() || robbersToCome > 0) return false;
@@ -434,12 +438,12 @@ bool Robbery::EndOfPlay() {
     if (escaped == 0) {
         if (owner) owner->AddReputation(owner->reputation * 0.2f);
         if (company) company->AddCash(200 * score);
-        ShowResult(kTextNoneEscaped, Unicode::GetText(kTextNoneEscaped, score));
+        ShowResult(Unicode::GetText(kTextNoneEscaped, score));
     } else {
         if (owner) owner->AddReputation(owner->reputation * 0.1f);
         if (company) company->AddCash(100 * (score - stolen));
-        ShowResult(kTextSomeEscaped, Unicode::GetText(kTextSomeEscaped, robberTotal - escaped,
-                                                      escaped, score, stolen));
+        ShowResult(
+            Unicode::GetText(kTextSomeEscaped, robberTotal - escaped, escaped, score, stolen));
     }
     return true;
 }

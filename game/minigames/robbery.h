@@ -174,9 +174,8 @@ private:
     void PlayFrame(float dt);
     void FollowParticipant();
     void UpdateResult(float dt);
-    void UpdateBystanders(float dt);
     void PlaceParticipant();
-    void ShowResult(int text, const std::u16string& shown);
+    void ShowResult(const std::u16string& shown);
     void SetMusicVolume(float volume);
     void StopMusic();
     void AimAt(int x, int y);

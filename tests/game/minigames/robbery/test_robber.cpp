@@ -139,7 +139,9 @@ TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
                   headshot ? Unicode::GetText(7437) : Unicode::GetText(7438, c.points));
         EXPECT_FLOAT_EQ(game.scoreTexts[0].lifetime, headshot ? 2.0f : 1.0f);
         ASSERT_EQ(game.headshotIcons.size(), headshot ? 1u : 0u);
-        if (headshot) EXPECT_FLOAT_EQ(game.headshotIcons[0].size, 64.0f);
+        if (headshot) {
+            EXPECT_FLOAT_EQ(game.headshotIcons[0].size, 64.0f);
+        }
         EXPECT_TRUE(
             Played(headshot ? "Druvo/Robbery/PlateHitHead3" : "Druvo/Robbery/PlateHitBody3"));
         EXPECT_TRUE(robber->down);
@@ -229,8 +231,11 @@ TEST_F(RobberyTest, TheGunmanDrawsHoldsClosesInAndAims) {
             last = gunman->sequence;
             reached[last] = app->totalTime;
         }
-        if (last == Robber::kDrawing) EXPECT_EQ(gunman->playingAnimation, "pullgun");
-        if (last == Robber::kHoldingUp) EXPECT_EQ(gunman->playingAnimation, "idlegun");
+        if (last == Robber::kDrawing) {
+            EXPECT_EQ(gunman->playingAnimation, "pullgun");
+        } else if (last == Robber::kHoldingUp) {
+            EXPECT_EQ(gunman->playingAnimation, "idlegun");
+        }
     }
     ASSERT_EQ(gunman->sequence, Robber::kHoldUpDone);
     // 0.8 of the one-second draw, then more than 3 s held and aimed.
