@@ -72,6 +72,8 @@ TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
 
 TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     const RwVec3 before = girl->GetWorldMatrix().pos;
+    RwXform* cameraFrame = scene->currentCamera->object.xform;
+    const RwXformMatrix cameraBefore = *RwXform_GetWorldMatrix(cameraFrame);
     Robbery* game = Play();
     ASSERT_NE(game, nullptr);
     games_test::RecordingTrack* track = music.Track(Robbery::kMusic);
@@ -108,6 +110,27 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     EXPECT_NEAR(after.z, before.z, 1e-3f);
     EXPECT_TRUE(scene->extraActors.empty());
     EXPECT_EQ(track->GetState(), 1);
+    const RwXformMatrix& cameraAfter = *RwXform_GetWorldMatrix(cameraFrame);
+    EXPECT_NEAR(cameraAfter.pos.x, cameraBefore.pos.x, 1e-3f);
+    EXPECT_NEAR(cameraAfter.pos.y, cameraBefore.pos.y, 1e-3f);
+    EXPECT_NEAR(cameraAfter.pos.z, cameraBefore.pos.z, 1e-3f);
+    EXPECT_NEAR(RwVec3_Dot(cameraAfter.at, cameraBefore.at), 1.0f, 1e-4f);
+}
+
+TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
+    struct Case {
+        int32_t city;
+        int32_t plates;
+        int32_t robbers;
+    };
+    for (const Case& c : {Case{0, 50, 20}, Case{1, 45, 25}, Case{2, 40, 30}}) {
+        company().city->id = c.city;
+        Robbery& game = Alone();
+        EXPECT_EQ(game.platesLeft, c.plates) << c.city;
+        EXPECT_EQ(game.robberTotal, c.robbers) << c.city;
+        // The gunman is the first of them.
+        EXPECT_EQ(game.robbersToCome, c.robbers - 1) << c.city;
+    }
 }
 
 TEST_F(RobberyTest, WithoutItsOwnTrackTheRobberyPlaysTheHeist) {
