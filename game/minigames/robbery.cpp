@@ -593,7 +593,6 @@ void Robbery::UpdateRobbers(float dt) {
             stolen += amount;
             till -= amount;
             if (gSoundInterface) gSoundInterface->PlayOnce("money noises/coins");
-            DestroyBag(robber->cashBag);
             RemoveRobber(robber);
             continue;
         }

@@ -117,6 +117,33 @@ TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
     EXPECT_NEAR(RwVec3_Dot(cameraAfter.at, cameraBefore.at), 1.0f, 1e-4f);
 }
 
+TEST_F(RobberyTest, TheGirlAtTheFirstCounterStepsOutOfTheWayAndBack) {
+    host->CleanupGame();
+    girl = nullptr;
+    scene.reset();
+    scene = LoadedScene(2);
+    ASSERT_NE(scene, nullptr);
+    girl = PostGirl(0);
+    ASSERT_NE(girl, nullptr);
+    GirlDef* record = GetGirlDef(1);
+    ASSERT_NE(record, nullptr);
+    record->SetShop(scene->shop);
+    record->duty = 1;  // the second counter
+    ASSERT_TRUE(scene->AddFranchiseStaff(1));
+    auto* other = static_cast<Zinnet*>(scene->FindWorker(1));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(scene->servePoints.front()->girl, girl);
+    // The second girl plays; the first one's counter is where she stands.
+    alone = std::make_unique<Robbery>();
+    alone->shop = scene.get();
+    alone->SetParticipant(other);
+    ASSERT_TRUE(alone->SetUp(true));
+    EXPECT_EQ(girl->GetWorld(), nullptr);
+    EXPECT_EQ(other->GetWorld(), scene->world);
+    alone.reset();
+    EXPECT_EQ(girl->GetWorld(), scene->world);
+}
+
 TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
     struct Case {
         int32_t city;
@@ -271,6 +298,7 @@ TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
         EXPECT_EQ(game.stolen, c.taken);
         EXPECT_EQ(game.till, c.till - c.taken);
         EXPECT_TRUE(Played("money noises/coins"));
+        EXPECT_TRUE(Played("Druvo/Robbery/RobberEscape"));
     }
 }
 
