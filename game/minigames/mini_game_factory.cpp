@@ -2,6 +2,7 @@
 
 #include "game/minigames/mini_game.h"
 #include "game/minigames/pda_virus.h"
+#include "game/minigames/robbery.h"
 #include "game/minigames/staff_walk_out.h"
 #include "game/minigames/zedeza_duzuva.h"
 #include "game/minigames/zoz_iduzi.h"
@@ -11,6 +12,8 @@ std::unique_ptr<MiniGameFrame> MiniGames_Make(int type) {
     switch (type) {
         case MiniGameHost::kRatSiege:
             return std::make_unique<RatSiege>();
+        case MiniGameHost::kRobbery:
+            return std::make_unique<Robbery>();
         case MiniGameHost::kPdaVirus:
             return std::make_unique<PdaVirus>();
         case MiniGameHost::kGeezerGamble:

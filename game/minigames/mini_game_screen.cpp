@@ -30,17 +30,11 @@ bool Busy(const Zinnet* girl) {
     return girl->duty == Worker::kDutyUpkeep || girl->duty == Worker::kDutyGrill;
 }
 
-bool Strong(const Zinnet* girl) {
-    const GirlDef* record = girl->GetGirl();
-    return record && record->stats[kStatConfrontation] + record->bonuses[kStatConfrontation] >
-                         kStrongConfrontation;
-}
-
 Zinnet* ChooseRobber(const std::vector<Zinnet*>& girls, bool* strong) {
     Zinnet* lastFree = nullptr;
     for (Zinnet* girl : girls) {
         if (!girl || Busy(girl)) continue;
-        if (Strong(girl)) {
+        if (MiniGames_IsStrong(girl)) {
             *strong = true;
             return girl;
         }
@@ -80,6 +74,12 @@ int IntroText(int type) {
 Screen* ViewOf(ShopScene* scene) { return dynamic_cast<Screen*>(scene); }
 
 }  // namespace
+
+bool MiniGames_IsStrong(const Zinnet* girl) {
+    const GirlDef* record = girl->GetGirl();
+    return record && record->stats[kStatConfrontation] + record->bonuses[kStatConfrontation] >
+                         kStrongConfrontation;
+}
 
 Zinnet* MiniGames_ChooseParticipant(int type, ShopScene* scene, bool* strong) {
     *strong = false;

@@ -57,3 +57,5 @@ private:
 // The girl of the shop's staff who plays a game of that type, or null when
 // none may. strong: the robbery's girl is a match for the robber.
 Zinnet* MiniGames_ChooseParticipant(int type, ShopScene* scene, bool* strong);
+// Her confrontation plus its outfit bonus is a match for a robber.
+bool MiniGames_IsStrong(const Zinnet* girl);

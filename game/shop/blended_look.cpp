@@ -45,3 +45,9 @@ void SetBlendedLook(RpClump* clump, uint8_t alpha, bool overlay) {
     Look look{alpha, overlay};
     RpClump_ForAllDrawables(clump, SetLook, &look);
 }
+
+void SetDrawableBlendedLook(RpDrawable* drawable, uint8_t alpha, bool overlay) {
+    if (!drawable) return;
+    Look look{alpha, overlay};
+    SetLook(drawable, &look);
+}

@@ -8,5 +8,8 @@
 #include <cstdint>
 
 struct RpClump;
+struct RpDrawable;
 
 void SetBlendedLook(RpClump* clump, uint8_t alpha, bool overlay);
+// The same for one drawable.
+void SetDrawableBlendedLook(RpDrawable* drawable, uint8_t alpha, bool overlay);

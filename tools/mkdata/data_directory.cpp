@@ -28,6 +28,7 @@
 #include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/pda_staff_pages.h"
 #include "tools/mkdata/radial_menu_data.h"
+#include "tools/mkdata/robbery_data.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
@@ -197,6 +198,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_AdvertisingReputationTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_RobberyTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
@@ -250,6 +252,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
            Mkdata_WriteObjectivesPictures(dir) &&
            Mkdata_WriteHeadsUpDisplay(dir) && Mkdata_WriteRadialMenu(dir) &&
+           Mkdata_WriteRobberyData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

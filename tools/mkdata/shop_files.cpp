@@ -16,6 +16,7 @@
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mannequin.h"
 #include "tools/mkdata/mini_games_data.h"
+#include "tools/mkdata/robbery_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
 #include "tools/mkdata/shop_scene.h"
@@ -308,11 +309,12 @@ bool WriteCustomers(const fs::path& dir) {
     for (const mkdata::TextureSpec& t : textures)
         bodies.push_back(mkdata::BuildTexture(t.name.c_str(), 1, 1, t.rgba, false));
     std::vector<std::vector<SceneWriter>> models;
+    std::vector<mkdata::MannequinAnim> anims = mkdata::MannequinAnims();
+    for (const mkdata::MannequinAnim& anim : Mkdata_RobberyCustomerAnims()) anims.push_back(anim);
     for (int type = 0; type < kMkdataCustomerCount; ++type) {
         const std::string model = Mkdata_CustomerModel(type);
-        models.push_back(mkdata::MannequinGroup({model, model, bodies[size_t(type)],
-                                                 "anm_" + model.substr(4, 4) + "_",
-                                                 mkdata::MannequinAnims(), ""}));
+        models.push_back(mkdata::MannequinGroup(
+            {model, model, bodies[size_t(type)], "anm_" + model.substr(4, 4) + "_", anims, ""}));
     }
     bool written = WriteModels(dir / kMkdataCustomersFile, models,
                                {mkdata::Textures(textures, kTextureSide)}) &&
@@ -393,6 +395,8 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
         for (const mkdata::MannequinAnim& anim : Mkdata_RatSiegeGirlAnims())
             spec.anims.push_back(anim);
         for (const mkdata::MannequinAnim& anim : Mkdata_DiceGirlAnims()) spec.anims.push_back(anim);
+        for (const mkdata::MannequinAnim& anim : Mkdata_RobberyGirlAnims())
+            spec.anims.push_back(anim);
     }
     spec.body = body;
     spec.wearFrames = girl;

@@ -23,6 +23,7 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/one_bone_model.h"
+#include "tools/mkdata/robbery_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/xml_files.h"
 
@@ -515,6 +516,7 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
     }
     if (level >= 3) locators.push_back({"teleport", At(3, 26)});
     for (const ShopLocator& l : Mkdata_RatSiegeLocators()) locators.push_back(l);
+    for (const ShopLocator& l : Mkdata_RobberyLocators()) locators.push_back(l);
     return locators;
 }
 

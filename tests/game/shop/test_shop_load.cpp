@@ -104,7 +104,7 @@ TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
         EXPECT_EQ(scene->tables[0].size(), 2u);
         EXPECT_EQ(scene->tables[1].size(), 2u);
         EXPECT_EQ(scene->testLocators.size(), 1u);
-        EXPECT_EQ(scene->robberyWaypoints.size(), 3u);
+        EXPECT_EQ(scene->robberyWaypoints.size(), 4u);
         EXPECT_EQ(CameraNames(scene->shopCameras),
                   (std::vector<std::string>{"Cam01", "cam02", "cam10"}));
         ASSERT_NE(scene->GetCurrentCameraFrame(), nullptr);

@@ -1,0 +1,423 @@
+#include "game/minigames/robber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/xform.h"
+#include "engine/plugins/bone_tree.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/particle_emitter.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_names.h"
+#include "framework/scene/scene_projection.h"
+#include "game/minigames/mini_game_random.h"
+#include "game/minigames/robbery.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr float kRetryStart = 0.000001f;
+constexpr float kTurnTime = 0.5f;
+constexpr float kDrawShare = 0.8f;
+constexpr float kHoldSeconds = 3.0f;
+constexpr float kAimSeconds = 3.0f;
+constexpr float kLineRadius = 2.54f;
+constexpr int32_t kLineFlags = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
+constexpr int32_t kHeadBone = 0;
+constexpr int32_t kHandBone = 10;
+constexpr float kBagOffset = -2.54f;
+constexpr float kSprayQuiet = 1.3f;
+constexpr float kSplatDrop = -25.4f;
+constexpr float kBodyPoints = 304.8f;
+constexpr int32_t kMostBodyPoints = 50;
+constexpr float kSoundNear = 76.2f;
+constexpr float kSoundFar = 508.0f;
+constexpr float kHeadshotLife = 2.0f;
+constexpr float kHeadshotIcon = 64.0f;
+constexpr float kStopFade = 0.2f;
+constexpr float kSlipShare = 0.6f;
+constexpr float kBlinkShare = 0.8f;
+constexpr float kBagLife = 3.0f;
+constexpr float kBagPush = -25.4f;
+constexpr float kNoBone = 1e38f;
+enum Text : int { kTextHeadshot = 7437, kTextBodyHit = 7438 };
+
+float Now() {
+    const MainFramework* app = GetApplication();
+    return app ? app->totalTime : 0.0f;
+}
+
+void PlaySoundAt(const char* format, const RwVec3& at) {
+    if (!gSoundInterface) return;
+    char name[64];
+    std::snprintf(name, sizeof name, format, int(MiniGames_Random() & 3) + 1);
+    const float position[3] = {at.x, at.y, at.z};
+    gSoundInterface->PlayWith(name, position, kSoundNear, kSoundFar);
+}
+
+RwVec3 BonePosition(SceneModel& model, int32_t bone, const RwVec3& fallback) {
+    const RwXformMatrix* matrix = model.GetBoneMatrix(bone);
+    return matrix ? matrix->pos : fallback;
+}
+
+float Distance(const RwVec3& a, const RwVec3& b) {
+    const RwVec3 d = RwVec3_Sub(a, b);
+    return RwVec3_Length(&d);
+}
+
+}  // namespace
+
+Robber::Robber() = default;
+
+Robber::~Robber() {
+    if (scene) scene->ForgetActor(this);
+    for (BloodSpray& spray : sprays) {
+        spray.emitter.reset();
+        if (spray.frame) RwXform_Detach(spray.frame);
+        RwXform_Destroy(spray.frame);
+    }
+    DestroyBag(cashBag);
+}
+
+void DestroyBag(RpClump*& bag) {
+    if (bag && bag->xform) RwXform_Detach(bag->xform);
+    DestroyClumpInWorld(bag);
+}
+
+bool Robber::Init(ShopScene* shopScene, Zinnet* girl) {
+    ResetWalk();
+    if (!shopScene) return false;
+    shopScene->AttachActor(this, false);
+    targetPending = false;
+    if (!BindModelFromFile(kModelFile)) return false;
+    walkAnimation = "run";
+    // Unlike the shop's people, a robber stops plates.
+    SetClumpRenderFlags(clump, true);
+    if (shopScene->world) RpWorld_AddClump(shopScene->world, clump);
+    UpdateIdle(0.0f, nullptr);
+    turnTimeFactor = kTurnTime;
+    Actor::Update(0.0f);
+    participant = girl;
+    return true;
+}
+
+bool Robber::FreeSpotNear(const RwVec3& near, RwVec3* spot) {
+    return scene &&
+           scene->FindFreeSpotNear(this, &near, spot, false, &scene->floorGrid, 0, nullptr, false);
+}
+
+void Robber::GiveWalkOrder(const RwVec3& to) {
+    if (!scene) return;
+    WalkTo(&to, nullptr, scene->world);
+    blockedTimer = kRetryStart;
+}
+
+void Robber::Play(const std::string& name, float blendIn, float blendOut) {
+    SceneModel::PlayRequest request;
+    request.name = name;
+    request.loop = 1;
+    request.fadeInTime = blendIn;
+    request.fadeOutTime = blendOut;
+    PlayAnim(request);
+    SetPlayingAnimationName(name);
+}
+
+void Robber::WalkIn(Robbery&, const RwVec3& at) {
+    RwVec3 spot = at;
+    FreeSpotNear(at, &spot);
+    GiveWalkOrder(spot);
+    sequence = kWalkingIn;
+}
+
+bool Robber::UpdateBehaviour(float dt, Robbery& game) {
+    if (!Actor::Update(dt)) return false;
+    if (sequence >= kWalkingIn && sequence <= kHoldUpDone) {
+        RunHoldUp(dt);
+        return true;
+    }
+    UpdateSprays(dt, game);
+    UpdateFall(dt);
+    if (!targetPending) {
+        if (!settled || fallTimer != 0.0f) return true;
+        ChooseNextStop(game);
+        if (!targetPending) return true;
+    }
+    if (settled) {
+        GiveWalkOrder(target);
+        targetPending = false;
+    }
+    return true;
+}
+
+void Robber::RunHoldUp(float dt) {
+    switch (sequence) {
+        case kWalkingIn:
+            if (!settled) break;
+            Play("pullgun", 0.1f, 0.1f);
+            drawTimer = kDrawShare * GetAnimDuration("pullgun");
+            sequence = kDrawing;
+            break;
+        case kDrawing:
+            drawTimer -= dt;
+            if (drawTimer > 0.0f) break;
+            Play("idlegun", 0.1f, 0.1f);
+            holdStart = Now();
+            sequence = kHoldingUp;
+            break;
+        case kHoldingUp: {
+            if (Now() - holdStart <= kHoldSeconds) break;
+            ServePoint* point = participant ? participant->servePoint : nullptr;
+            RwVec3 spot{};
+            if (point && FreeSpotNear(point->queueHead, &spot)) GiveWalkOrder(spot);
+            sequence = kClosingIn;
+            break;
+        }
+        case kClosingIn: {
+            ServePoint* point = participant ? participant->servePoint : nullptr;
+            const RwVec3 head = BonePosition(*this, kHeadBone, position);
+            RwVec3 serving =
+                point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
+            serving.y = head.y;
+            const RwLine line{head, serving};
+            RpWorld* world = scene ? scene->world : nullptr;
+            // A walk that ended short of a clear line would hold the
+            // cut-scene for ever: he aims from where he stands.
+            const bool blocked =
+                world && WorldSweptSphereHitsAny(world, &line, kLineRadius, kLineFlags);
+            if (blocked && !(settled && moveMode == kStanding)) break;
+            const RwVec3 her = participant ? participant->GetWorldMatrix().pos : position;
+            StopWalkingFacing(&her);
+            aimStart = Now();
+            sequence = kAiming;
+            break;
+        }
+        case kAiming:
+            if (settled && !FindActiveAnim("idlegun")) Play("idlegun", 0.25f, 0.25f);
+            if (Now() - aimStart > kAimSeconds) sequence = kHoldUpDone;
+            break;
+        default:
+            break;
+    }
+}
+
+void Robber::UpdateSprays(float dt, Robbery& game) {
+    for (size_t i = 0; i < sprays.size();) {
+        BloodSpray& spray = sprays[i];
+        spray.age += dt;
+        spray.emitter->Update(dt);
+        if (spray.age - dt <= kSplatDelay && spray.age > kSplatDelay && spray.frame)
+            game.ProjectBloodSplat(RwXform_GetWorldMatrix(spray.frame)->pos,
+                                   RwVec3{0.0f, kSplatDrop, 0.0f});
+        if (spray.age > kSprayQuiet) {
+            spray.emitter->SetEmission(0, 100.0f, 0, 0, 0.0f);
+            if (spray.emitter->GetParticleCount() == 0) {
+                spray.emitter.reset();
+                if (spray.frame) RwXform_Detach(spray.frame);
+                RwXform_Destroy(spray.frame);
+                sprays.erase(sprays.begin() + long(i));
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+void Robber::UpdateFall(float dt) {
+    if (fallTimer == 0.0f) return;
+    fallTimer -= dt;
+    if (down && fallTimer < blinkThreshold)
+        if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(in, clump);
+    if (fallTimer > 0.0f) return;
+    fallTimer = 0.0f;
+    RwVec3 spot = position;
+    FreeSpotNear(position, &spot);
+    TeleportTo(&spot, nullptr);
+}
+
+void Robber::ChooseNextStop(Robbery& game) {
+    if (cashBag) {
+        escaped = true;
+        return;
+    }
+    const int32_t last = int32_t(game.route.size()) - 1;
+    if (last < 0) return;
+    const int32_t firstExit = game.FirstExit();
+    if (visits < game.entranceCount) {
+        visits = game.entranceCount;
+    } else {
+        ++visits;
+        const int32_t step = (MiniGames_Random() & 1) == 0 ? 2 : 1;
+        routeIndex = std::min(routeIndex + step, firstExit);
+    }
+    routeIndex = std::clamp(routeIndex, 0, last);
+    if (routeIndex >= firstExit) GrabCash(game);
+    const RwVec3& stop = game.route[size_t(routeIndex)];
+    target = stop;
+    FreeSpotNear(stop, &target);
+    targetPending = true;
+    TurnToward(&target);
+}
+
+void Robber::GrabCash(Robbery& game) {
+    if (cashBag || !game.cashBag) return;
+    if (gSoundInterface) gSoundInterface->PlayOnce("money noises/money4");
+    RwXform* hand = GetBoneXform(kHandBone);
+    cashBag = RpClump_Clone(game.cashBag);
+    if (!cashBag || !hand || !cashBag->xform) {
+        DestroyBag(cashBag);
+        return;
+    }
+    RwXform* frame = cashBag->xform;
+    const RwVec3 offset{kBagOffset, 0.0f, 0.0f};
+    RwXform_Translate(frame, &offset, RW_COMBINE_REPLACE);
+    const RwVec3 up{0.0f, 1.0f, 0.0f};
+    RwXform_Rotate(frame, &up, 90.0f, RW_COMBINE_PRE);
+    RwXform_AddChild(hand, frame);
+    if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_AddClump(in, cashBag);
+}
+
+void Robber::OnPlateHit(Robbery& game, const RwVec3& point, const RwVec3& normal) {
+    toughness = 0.0f;
+    if (fallTimer == 0.0f) GiveWalkOrder(position);
+    SpawnBloodSpray(point, normal);
+    const float distance = Distance(point, BonePosition(*this, kHeadBone, position));
+    const bool headshot = distance < kHeadshotDistance;
+    ScoreHit(game, point, headshot, distance);
+    if (down) return;
+    Fall(headshot);
+    if (cashBag) DropCash(game, normal);
+}
+
+void Robber::ScoreHit(Robbery& game, const RwVec3& point, bool headshot, float distance) {
+    PlaySoundAt(headshot ? "Druvo/Robbery/PlateHitHead%d" : "Druvo/Robbery/PlateHitBody%d",
+                position);
+    int32_t points = kHeadshotPoints;
+    if (!headshot) points = std::clamp(int32_t(kBodyPoints / distance), 1, kMostBodyPoints);
+    RwVec3 screen{};
+    if (RwCamera* camera = game.Camera()) ProjectToRaster(&screen, &point, 1, camera, nullptr);
+    Robbery::ScoreText& text = game.AddScoreText();
+    text.points = points;
+    text.text = headshot ? Unicode::GetText(kTextHeadshot) : Unicode::GetText(kTextBodyHit, points);
+    text.at = screen;
+    if (headshot) text.lifetime = kHeadshotLife;
+    game.score += points;
+    if (!headshot) return;
+    Robbery::HeadshotIcon& icon = game.AddHeadshotIcon();
+    icon.size = kHeadshotIcon;
+    icon.at = screen;
+}
+
+void Robber::Fall(bool headshot) {
+    if (FindMainAnim()) StopMainAnim(kStopFade);
+    const bool slip = !headshot && (MiniGames_Random() & 1) == 0;
+    const char* fall = headshot ? "death02" : slip ? "slipup" : "death01";
+    fallDuration = GetAnimDuration(fall) * (slip ? kSlipShare : 1.0f);
+    blinkThreshold = kBlinkShare * fallDuration;
+    Play(fall, 0.3f, 0.0f);
+    fallTimer = fallDuration;
+    down = true;
+    ReleaseReservedCells();
+    if (scene) {
+        std::vector<Actor*>& characters = scene->extraActors;
+        auto found = std::find(characters.begin(), characters.end(), this);
+        if (found != characters.end()) characters.erase(found);
+    }
+    for (RpDrawable* drawable : CollectClumpAtomics(clump))
+        drawable->object.flags = uint8_t(drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
+}
+
+void Robber::DropCash(Robbery& game, const RwVec3& normal) {
+    std::vector<RpDrawable*> parts = CollectClumpAtomics(cashBag);
+    if (!parts.empty()) {
+        RpDrawable* part = parts.front();
+        RwXform* own = RwXform_Create();
+        if (own) {
+            own->modelling = *RwXform_GetWorldMatrix(part->object.xform);
+            RwXform_MarkDirty(own);
+            RpWorld* in = RpClump_GetWorld(cashBag);
+            if (in) RpWorld_RemoveClump(in, cashBag);
+            RpClump_RemoveDrawable(cashBag, part);
+            RpDrawable_SetXform(part, own);
+            part->object.flags = uint8_t(part->object.flags & ~RP_DRAWABLE_COLLIDE);
+            if (in) RpWorld_AddDrawable(in, part);
+            Robbery::FlyingDebris piece;
+            piece.drawable = part;
+            piece.lifetime = kBagLife;
+            piece.velocity = RwVec3_Scale(normal, kBagPush);
+            game.debris.push_back(piece);
+        }
+    }
+    DestroyBag(cashBag);
+}
+
+static RwXform* NearestBoneFrame(SceneModel& model, const RwVec3& point) {
+    RwXform* nearest = nullptr;
+    float best = kNoBone;
+    RpBoneTree* tree = model.boneTree;
+    for (int32_t i = 0; tree && tree->matrices && i < tree->nodeCount; ++i) {
+        RwXform* frame = tree->nodes[i].frame;
+        if (!frame || std::strcmp(GetXformName(frame), "Eye_Target") == 0) continue;
+        const float d = Distance(tree->matrices[tree->nodes[i].index].pos, point);
+        if (d < best) {
+            best = d;
+            nearest = frame;
+        }
+    }
+    return nearest ? nearest : model.clump ? model.clump->xform : nullptr;
+}
+
+void Robber::SpawnBloodSpray(const RwVec3& point, const RwVec3& n) {
+    RwXform* bone = NearestBoneFrame(*this, point);
+    RwXform* frame = RwXform_Create();
+    if (!bone || !frame) {
+        RwXform_Destroy(frame);
+        return;
+    }
+    RwXformMatrix inverse{};
+    RwXformMatrix_Invert(&inverse, RwXform_GetWorldMatrix(bone));
+    RwVec3 local{};
+    RwVec3_TransformPoint(&local, &point, &inverse);
+    RwXform_Translate(frame, &local, RW_COMBINE_REPLACE);
+    RwXform_AddChild(bone, frame);
+    auto emitter = std::make_unique<ParticleEmitter>();
+    if (!emitter->Create()) {
+        RwXform_Detach(frame);
+        RwXform_Destroy(frame);
+        return;
+    }
+    emitter->AttachToXform(frame);
+    emitter->SetTexture("Misc/Textures/tx8_misc_blood", nullptr, nullptr);
+    emitter->SetBlend(5, 6);
+    emitter->SetEmitterSize(0.254f, 0.254f, 0.254f);
+    const RwColourF start{1.0f, 1.0f, 1.0f, 1.0f};
+    const RwColourF end{1.0f, 1.0f, 1.0f, 0.0f};
+    emitter->SetStartColour(&start, nullptr);
+    emitter->SetEndColour(&end, nullptr);
+    emitter->SetStartSize(1.27f, 1.27f, 0.508f, 0.508f);
+    emitter->SetEndSize(1.27f, 1.27f, 0.0f, 0.0f);
+    emitter->SetEmission(4, 0.008333334f, 0, 0, 0.0f);
+    emitter->SetLife(0.2f, 0.2f);
+    const RwVec3 velocity{5.08f * n.x, 2.54f * n.y, 5.08f * n.z};
+    const RwVec3 spread{12.7f * n.x, 5.08f * n.y, 12.7f * n.z};
+    emitter->SetVelocity(&velocity, &spread);
+    emitter->SetEmitterOffset({0.0f, -152.4f, 0.0f});
+    emitter->SetEnabled(true);
+    BloodSpray spray;
+    spray.emitter = std::move(emitter);
+    spray.frame = frame;
+    sprays.push_back(std::move(spray));
+}
+
+void Robber::RenderBloodSprays() {
+    for (BloodSpray& spray : sprays) spray.emitter->Render();
+}

@@ -1,0 +1,288 @@
+// The robbery's plates in flight, the shards and dropped bags flying about,
+// and the blood splats the hits leave on the shop.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_xforms.h"
+#include "game/minigames/mini_game_random.h"
+#include "game/minigames/robbery.h"
+#include "game/minigames/swept_bounce.h"
+#include "game/shop/blended_look.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr int32_t kHandBone = 7;
+constexpr float kOutOfHand = 10.16f;
+constexpr float kAboveHand = 2.54f;
+constexpr float kFullTurn = 6.2831855f;
+constexpr float kSpinRange = 62.831856f;
+constexpr float kTiltRange = 0.9424779f;
+constexpr float kPitchRange = -0.47123894f;
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kHandFall = 497.84f;
+constexpr float kPlateGravity = 2.0f;
+constexpr float kInstantBreak = 0.000001f;
+constexpr float kShardLife = 0.5f;
+constexpr float kDebrisGravity = 3.1415927f * 0.055555556f;
+constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kSplatRadius = 6.35f;
+constexpr float kSplatRaise = 2.54f;
+constexpr float kSplatReach = 12.7f;
+constexpr float kSplatShare = 0.09f;
+constexpr float kSplatOffset = 0.0254f;
+constexpr float kNearlyVertical = 0.95f;
+constexpr int kSplatTries = 4;
+constexpr int32_t kSplatFlags = COLLIDE_SKIP_SKINNED;
+
+RwVec3 Unit(const RwVec3& v) {
+    RwVec3 out{};
+    RwVec3_Normalise(&out, &v);
+    return out;
+}
+
+void RemoveClump(RpClump* clump) {
+    if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(in, clump);
+}
+
+void NoCollisions(RpDrawable* drawable) {
+    drawable->object.flags = uint8_t(drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
+}
+
+uint8_t Alpha(float share) { return uint8_t(std::clamp(share, 0.0f, 1.0f) * 255.0f); }
+
+}  // namespace
+
+Robbery::FlyingPlate* Robbery::ThrowPlate() {
+    if (platesLeft <= 0 || !plateTemplate || !participant || !shop || !shop->world) {
+        if (gSoundInterface) gSoundInterface->PlayOnce("Bleeps/more_beeps6");
+        return nullptr;
+    }
+    if (gSoundInterface) gSoundInterface->PlayOnce("Druvo/Robbery/PlateThrow");
+    SceneModel::PlayRequest throwing;
+    throwing.name = "throwplate";
+    throwing.loop = 1;
+    throwing.fadeInTime = 0.5f;
+    throwing.fadeOutTime = 0.5f;
+    participant->PlayAnim(throwing);
+    --platesLeft;
+    FlyingPlate plate;
+    plate.spinRate = (MiniGames_RandomUnit() - 0.5f) * kSpinRange;
+    const RwXformMatrix* bone = participant->GetBoneMatrix(kHandBone);
+    const RwVec3 hand = bone ? bone->pos : participant->GetWorldMatrix().pos;
+    const RwVec3 d = Unit(RwVec3_Sub(aimPoint, hand));
+    const RwVec3 start = RwVec3_Add(hand, RwVec3_Scale(d, kOutOfHand));
+    const RwVec3 from{start.x, start.y + kAboveHand, start.z};
+    const RwVec3 to = RwVec3_Add(from, d);
+    const RwVec3 up{0.0f, 1.0f, 0.0f};
+    RwXformMatrix m{};
+    BuildLookAtMatrix(&m, &from, &to, &up);
+    const RwVec3 zAxis{0.0f, 0.0f, 1.0f};
+    const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
+    RwXformMatrix_Rotate(&m, &zAxis, (MiniGames_RandomUnit() - 0.5f) * kTiltRange * kRadToDeg,
+                         RW_COMBINE_PRE);
+    RwXformMatrix_Rotate(&m, &xAxis, MiniGames_RandomUnit() * kPitchRange * kRadToDeg,
+                         RW_COMBINE_PRE);
+    plate.velocity = RwVec3_Scale(d, charge * kPlateSpeed + kPlateBaseSpeed);
+    plate.model.reset(plateTemplate->Clone());
+    charge = 0.0f;
+    if (!plate.model || !plate.model->clump || !plate.model->clump->xform) return nullptr;
+    SetXformWorldMatrix(plate.model->clump->xform, &m, RW_COMBINE_REPLACE);
+    RpWorld_AddClump(shop->world, plate.model->clump);
+    plate.model->speed = 1.0f;
+    plates.push_back(std::move(plate));
+    return &plates.back();
+}
+
+void Robbery::UpdatePlates(float dt) {
+    // Out of the world meanwhile, so that plates never hit each other.
+    for (FlyingPlate& plate : plates) RemoveClump(plate.model->clump);
+    for (size_t i = 0; i < plates.size();) {
+        if (FlyPlate(plates[i], dt)) {
+            ++i;
+            continue;
+        }
+        plates.erase(plates.begin() + long(i));
+    }
+    if (!shop || !shop->world) return;
+    for (FlyingPlate& plate : plates) RpWorld_AddClump(shop->world, plate.model->clump);
+}
+
+bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
+    SceneModel& model = *plate.model;
+    model.Update(dt);
+    plate.age += dt;
+    if (plate.breakDuration > 0.0f) {
+        plate.breakElapsed += dt;
+        if (plate.breakElapsed >= plate.breakDuration) return false;
+        SetBlendedLook(model.clump, Alpha(1.0f - plate.breakElapsed / plate.breakDuration), false);
+    }
+    RwXform* frame = model.clump->xform;
+    const RwVec3 before = RwXform_GetWorldMatrix(frame)->pos;
+    bool brokeNow = false;
+    if (plate.distance <= kFreeFlight) {
+        const RwVec3 step{dt * plate.velocity.x,
+                          dt * (plate.velocity.y - kHandFall * plate.age * plate.age),
+                          dt * plate.velocity.z};
+        RwXform_Translate(frame, &step, RW_COMBINE_POST);
+    } else {
+        CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
+        const RwVec3 flying = plate.velocity;
+        const float radius = model.sphere.radius > 0.0f ? model.sphere.radius : 1.0f;
+        if (SweptMoveWithBounce(shop ? shop->world : nullptr, frame, dt, &plate.age, radius,
+                                kPlateGravity, &plate.velocity, &hit)) {
+            Robber* robber = FindRobberByDrawable(hit.object);
+            if (!(robber && robber->down) && plate.breakDuration == 0.0f) {
+                plate.breakDuration = kInstantBreak;
+                if (!model.animations.empty()) {
+                    SceneModel::PlayRequest shatter;
+                    shatter.name = model.animations.begin()->first;
+                    shatter.loop = 1;
+                    model.PlayAnim(shatter);
+                    plate.breakDuration =
+                        std::max(model.GetAnimDuration(shatter.name), kInstantBreak);
+                }
+                plate.spinRate = 0.0f;
+                brokeNow = true;
+                if (robber) {
+                    robber->OnPlateHit(*this, hit.point, hit.normal);
+                    ProjectBloodSplat(hit.point, flying);
+                }
+            }
+        }
+    }
+    const RwVec3 moved = RwVec3_Sub(RwXform_GetWorldMatrix(frame)->pos, before);
+    plate.distance += RwVec3_Length(&moved);
+    RwXform_Rotate(frame, &plate.spinAxis, dt * plate.spinRate * kRadToDeg, RW_COMBINE_PRE);
+    if (brokeNow) BreakPlate(*RwXform_GetWorldMatrix(frame), plate.velocity);
+    return true;
+}
+
+void Robbery::BreakPlate(const RwXformMatrix& matrix, const RwVec3& velocity) {
+    RpClump* broken = plateFile ? plateFile->FindClump("obj_mini_platebroken") : nullptr;
+    if (!broken || !shop || !shop->world) return;
+    for (RpDrawable* shard : CollectClumpAtomics(broken)) {
+        const RwVec3 p = shard->object.xform ? shard->object.xform->modelling.pos : RwVec3{};
+        RpDrawable* copy = RpDrawable_Clone(shard);
+        RwXform* frame = copy ? RwXform_Create() : nullptr;
+        if (!frame) {
+            if (copy) RpDrawable_Destroy(copy);
+            continue;
+        }
+        frame->modelling = matrix;
+        RwXform_Translate(frame, &p, RW_COMBINE_PRE);
+        RpDrawable_SetXform(copy, frame);
+        NoCollisions(copy);
+        RpWorld_AddDrawable(shop->world, copy);
+        FlyingDebris piece;
+        piece.drawable = copy;
+        piece.lifetime = kShardLife + MiniGames_RandomUnit();
+        piece.velocity = velocity;
+        piece.velocity.x += (MiniGames_RandomUnit() - 0.5f) * velocity.x * p.x * 2.0f;
+        piece.velocity.y += (MiniGames_RandomUnit() - 0.5f) * velocity.y * p.y * 2.0f;
+        piece.velocity.z += (MiniGames_RandomUnit() - 0.5f) * velocity.z * p.z * 2.0f;
+        debris.push_back(piece);
+    }
+}
+
+void Robbery::UpdateDebris(float dt) {
+    for (size_t i = 0; i < debris.size();) {
+        FlyingDebris& piece = debris[i];
+        piece.age += dt;
+        if (piece.age > piece.lifetime) {
+            RemoveDebris(i);
+            continue;
+        }
+        const float r = RpDrawable_GetWorldSphere(piece.drawable)->radius;
+        SweptMoveWithBounce(shop ? shop->world : nullptr, piece.drawable->object.xform, dt,
+                            &piece.age, r, r * r * r * kDebrisGravity, &piece.velocity, nullptr);
+        SetDrawableBlendedLook(piece.drawable,
+                               Alpha(std::cos(piece.age / piece.lifetime * kQuarterTurn)), false);
+        ++i;
+    }
+}
+
+void Robbery::RemoveDebris(size_t index) {
+    if (index >= debris.size()) return;
+    RpDrawable* drawable = debris[index].drawable;
+    debris.erase(debris.begin() + long(index));
+    if (!drawable) return;
+    if (RpWorld* in = RpDrawable_GetWorld(drawable)) RpWorld_RemoveDrawable(in, drawable);
+    RwXform* frame = drawable->object.xform;
+    RpDrawable_SetXform(drawable, nullptr);
+    RpDrawable_Destroy(drawable);
+    RwXform_Destroy(frame);
+}
+
+void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
+    RpWorld* world = shop ? shop->world : nullptr;
+    if (!world) return;
+    // Never on a plate or a robber: they leave the world for the query.
+    std::vector<RpClump*> out;
+    for (FlyingPlate& plate : plates)
+        if (RpClump_GetWorld(plate.model->clump)) out.push_back(plate.model->clump);
+    for (const std::unique_ptr<Robber>& robber : robbers) {
+        if (robber->Blinking()) continue;
+        if (robber->clump && RpClump_GetWorld(robber->clump)) out.push_back(robber->clump);
+        if (robber->cashBag && RpClump_GetWorld(robber->cashBag)) out.push_back(robber->cashBag);
+    }
+    for (RpClump* clump : out) RpWorld_RemoveClump(world, clump);
+    const RwVec3 along = Unit(direction);
+    for (int attempt = 0; attempt < kSplatTries; ++attempt) {
+        CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
+        const RwLine line{start, RwVec3_Add(start, direction)};
+        if (!WorldSweptSphereFirstHit(world, &line, kSplatRadius, &hit, kSplatFlags)) {
+            start.y += kSplatRaise;
+            continue;
+        }
+        const RwVec3 reach = RwVec3_Add(direction, RwVec3_Scale(along, kSplatReach));
+        const RwLine longer{start, RwVec3_Add(start, reach)};
+        CollisionHit surface{nullptr, COLLIDE_FAR, {}, {}, 0};
+        if (!WorldSweptSphereFirstHit(world, &longer, kSplatRadius, &surface, kSplatFlags)) break;
+        const float distance = std::max(RwVec3_Length(&reach) * surface.t, 0.0f);
+        const float size = std::max(kSplatShare * distance, kSplatRadius);
+        const bool vertical = std::fabs(along.y) > kNearlyVertical;
+        const RwVec3 plain = vertical ? RwVec3{1.0f, 0.0f, 0.0f} : RwVec3{0.0f, 1.0f, 0.0f};
+        RwXformMatrix turn = RwXformMatrix_Identity();
+        RwXformMatrix_Rotate(&turn, &along, MiniGames_RandomUnit() * kFullTurn * kRadToDeg,
+                             RW_COMBINE_REPLACE);
+        RwVec3 up{};
+        RwVec3_TransformVector(&up, &plain, &turn);
+        auto decal = std::make_unique<DecalProjector>();
+        if (decal->Project(world, &start, &along, &up, distance + 4.0f * size, size, kSplatOffset,
+                           kSplatFlags, true))
+            bloodDecals.push_back(std::move(decal));
+        break;
+    }
+    for (RpClump* clump : out) RpWorld_AddClump(world, clump);
+}
+
+void Robbery::DropDecalsOn(Robber* robber) {
+    std::vector<RwXform*> frames;
+    for (RpClump* clump : {robber->clump, robber->cashBag}) {
+        if (!clump) continue;
+        for (RpDrawable* drawable : CollectClumpAtomics(clump))
+            frames.push_back(drawable->object.xform);
+    }
+    for (const std::unique_ptr<DecalProjector>& decal : bloodDecals) {
+        for (RwXform* frame : frames)
+            while (DecalPatch* patch = frame ? decal->FindPatch(frame) : nullptr)
+                decal->RemovePatch(patch);
+    }
+}
+
+void Robbery::ReleasePlates() {
+    for (FlyingPlate& plate : plates) RemoveClump(plate.model->clump);
+    plates.clear();
+}

@@ -1,0 +1,222 @@
+// What the robbery draws: the cut-scene under its bars, the play with its
+// blood and blinking robbers, and the heads-up display.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/render_state.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/immediate_layer.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/scene/scene_blits.h"
+#include "framework/scene/scene_model.h"
+#include "framework/scene/scene_projection.h"
+#include "framework/scene/shadows.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/minigames/robbery.h"
+#include "game/shop/shop_scene.h"
+
+namespace {
+
+enum Text : int {
+    kTextScore = 7429,
+    kTextLineHeight = 7430,
+    kTextEscaped = 7431,
+    kTextStolen = 7432,
+    kTextTill = 7433,
+    kTextRobbersLabel = 7434,
+    kTextPowerLabel = 7435,
+    kTextMargin = 7436,
+    kTextHowTo = 7439,
+    kTextHeadshots = 9732
+};
+constexpr float kFadeSeconds = 5.0f;
+constexpr int32_t kShadowFlags = COLLIDE_ONLY_EXCLUDED;
+constexpr float kRightMargin = 10.0f;
+constexpr float kBarGap = 20.0f;
+constexpr float kRobbersBarLength = 200.0f;
+constexpr float kPowerBarLength = 100.0f;
+constexpr float kFrame = 3.0f;
+constexpr float kBlinkBelow = 0.4f;
+constexpr float kPlateIcon = 32.0f;
+constexpr float kPlateStep = 12.0f;
+constexpr float kCounterSide = 64.0f;
+constexpr float kTarget = 32.0f;
+constexpr float kBreakingShadow = 0.8f;
+constexpr uint8_t kWhite[3] = {255, 255, 255};
+
+float Now() {
+    const MainFramework* app = GetApplication();
+    return app ? app->totalTime : 0.0f;
+}
+
+uint8_t Byte(float value) { return uint8_t(std::clamp(value, 0.0f, 255.0f)); }
+
+void Print(float x, float y, const std::u16string& text) {
+    Text_PrintN(x, y, text.c_str(), int(text.size()));
+}
+
+// A frame of the thickness round the rectangle, outside it.
+void DrawOutline(RwCamera* camera, float x, float y, float w, float h, float t) {
+    static const uint8_t black[4] = {0, 0, 0, 255};
+    DrawColourRect(camera, x - t, y - t, w + 2.0f * t, t, black);
+    DrawColourRect(camera, x - t, y + h, w + 2.0f * t, t, black);
+    DrawColourRect(camera, x - t, y, t, h, black);
+    DrawColourRect(camera, x + w, y, t, h, black);
+}
+
+void DrawBar(RwCamera* camera, float x, float y, float full, float h, float share,
+             const uint8_t* rgba) {
+    DrawOutline(camera, x, y, full, h, kFrame);
+    if (share > 0.0f) DrawColourRect(camera, x, y, full * share, h, rgba);
+}
+
+}  // namespace
+
+bool Robbery::Render() {
+    RwCamera* camera = Camera();
+    if (!camera) return false;
+    if (state == kCutScene && introStart != 0.0f) {
+        RenderCutScene(camera);
+    } else if (state == kPlay) {
+        RenderPlay(camera);
+    } else if (RwCamera_BeginUpdate(camera)) {
+        if (shop->world) RpWorld_Render(shop->world);
+        RwCamera_EndUpdate(camera);
+    }
+    return true;
+}
+
+void Robbery::RenderCutScene(RwCamera* camera) {
+    if (howTo) {
+        ClearCameraToBlack(camera);
+        if (!RwCamera_BeginUpdate(camera)) return;
+        DrawPanelText(Unicode::GetText(kTextHowTo));
+        RwCamera_EndUpdate(camera);
+        return;
+    }
+    if (!RwCamera_BeginUpdate(camera)) return;
+    DrawLetterbox(camera, introStart);
+    if (phase == kDolly && FadeOut(camera, kFadeSeconds)) {
+        phase = kHowToSetUp;
+        RwCamera_EndUpdate(camera);
+        return;
+    }
+    if (shop->world) RpWorld_Render(shop->world);
+    if (gunman && gunman->clump) RenderClumpShadow(camera, gunman->clump, nullptr, kShadowFlags);
+    shop->RenderCharacterShadows(camera);
+    RwCamera_EndUpdate(camera);
+}
+
+void Robbery::RenderPlay(RwCamera* camera) {
+    if (!RwCamera_BeginUpdate(camera)) return;
+    if (shop->world) RpWorld_Render(shop->world);
+    for (const std::unique_ptr<Robber>& robber : robbers) robber->RenderBloodSprays();
+    if (auto* layer = dynamic_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3DX));
+        layer && !bloodDecals.empty()) {
+        layer->SetState(RW_STATE_TEXTURE_RASTER,
+                        intptr_t(bloodTexture ? bloodTexture->surface : nullptr));
+        for (const auto& [state, value] : {std::pair<int32_t, intptr_t>{10, 5},
+                                           {11, 6},
+                                           {12, 1},
+                                           {29, 8},
+                                           {9, 2},
+                                           {2, 3},
+                                           {8, 0},
+                                           {6, 1}})
+            layer->SetState(state, value);
+        for (const std::unique_ptr<DecalProjector>& decal : bloodDecals) decal->Submit(layer);
+    }
+    RenderRobbersOver(camera);
+    RenderHud(camera);
+    RwCamera_EndUpdate(camera);
+}
+
+void Robbery::RenderRobbersOver(RwCamera* camera) {
+    for (const std::unique_ptr<Robber>& robber : robbers) {
+        if (!robber->clump) continue;
+        if (robber->Blinking() && screenCopy) {
+            const float t = 1.0f - robber->fallTimer / robber->blinkThreshold;
+            const uint8_t alpha = Byte((std::cos(t * t * 62.831856f) + 1.0f) * 0.5f * 255.0f);
+            DrawClumpFaded(robber->clump, camera, screenCopy, alpha);
+            if (robber->cashBag) DrawClumpFaded(robber->cashBag, camera, screenCopy, alpha);
+        } else if (RpClump_GetWorld(robber->clump)) {
+            RenderClumpShadow(camera, robber->clump, nullptr, kShadowFlags);
+        }
+    }
+    ShadowSettings& settings = GetShadowSettings();
+    for (const FlyingPlate& plate : plates) {
+        settings.strength = plate.breakDuration > 0.0f
+                                ? kBreakingShadow - 0.2f * plate.breakElapsed / plate.breakDuration
+                                : 1.0f;
+        RenderClumpShadow(camera, plate.model->clump, nullptr, kShadowFlags);
+    }
+    settings.strength = kBreakingShadow;
+}
+
+void Robbery::RenderHud(RwCamera* camera) {
+    const int previous = Font_Select(hudFont);
+    Text_SetScale(1.0f);
+    Text_SetColour(255, 255, 255, 255);
+    const float width = float(Ui_ScreenWidth());
+    const float scale = Text_GetUiScale();
+    const float h = Text_GetHeight(Unicode::GetText(kTextLineHeight).c_str(), nullptr);
+    const float m = Text_GetWidth(Unicode::GetText(kTextMargin).c_str());
+    const std::u16string lines[4] = {
+        Unicode::GetText(kTextScore, score), Unicode::GetText(kTextEscaped, escaped),
+        Unicode::GetText(kTextStolen, stolen), Unicode::GetText(kTextTill, till)};
+    for (int i = 0; i < 4; ++i)
+        Print(width - kRightMargin - Text_GetWidth(lines[i].c_str()), h * float(i + 1), lines[i]);
+    const std::u16string robbersLabel = Unicode::GetText(kTextRobbersLabel);
+    Print(m, h, robbersLabel);
+    const float barX = m + Text_GetWidth(robbersLabel.c_str()) + kBarGap;
+    const float f = robberTotal > 0 ? float(robbersToCome) / float(robberTotal) : 0.0f;
+    const bool shown =
+        f >= kBlinkBelow || std::sin(((kBlinkBelow - f) * 2.5f * 20.0f + 5.0f) * Now()) > -0.5f;
+    if (shown) {
+        const uint8_t colour[4] = {Byte((1.0f - f) * 255.0f), Byte(f * 255.0f), 0, 255};
+        DrawBar(camera, barX, h + 4.0f, kRobbersBarLength * scale, h - 4.0f, f, colour);
+    }
+    Print(m, 2.0f * h + 8.0f, Unicode::GetText(kTextPowerLabel));
+    const uint8_t power[4] = {Byte(charge * 255.0f), Byte(charge * 255.0f), 0, 255};
+    DrawBar(camera, barX, 2.0f * h + 12.0f, kPowerBarLength * scale, h - 4.0f, charge, power);
+    for (int32_t i = 0; i < platesLeft; ++i)
+        DrawTexturedRect(m + kPlateStep * float(i), 3.0f * h + 18.0f, kPlateIcon * scale,
+                         kPlateIcon * scale, plateTexture, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f,
+                         kWhite);
+    counterX = m + 32.0f;
+    counterY = 2.0f * h + 62.0f + kCounterSide * scale;
+    DrawTexturedRect(counterX - kCounterSide / 2, counterY - kCounterSide / 2, kCounterSide,
+                     kCounterSide, headshotTexture, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+    Print(counterX + 36.0f, counterY - h / 2.0f, Unicode::GetText(kTextHeadshots, headshots));
+    for (const HeadshotIcon& icon : headshotIcons) {
+        const float k = icon.distance > 50.0f ? 1.0f : icon.distance * 0.02f;
+        const float s = icon.size + 0.3f * icon.size * std::sin(5.0f * icon.age) * k;
+        const uint8_t alpha =
+            icon.age > 0.5f ? 255 : Byte((1.0f - std::cos(icon.age * 3.1415927f)) * 255.0f);
+        DrawTexturedRect(icon.at.x - s / 2, icon.at.y - s / 2, s, s, headshotTexture, alpha, camera,
+                         0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+    }
+    for (const ScoreText& text : scoreTexts) {
+        Text_SetColour(255, 255, 255,
+                       Byte(std::cos(text.age / text.lifetime * 1.5707964f) * 255.0f));
+        Print(text.at.x, text.at.y, text.text);
+    }
+    RwVec3 aim{};
+    ProjectToRaster(&aim, &aimPoint, 1, camera, nullptr);
+    if (aim.z > 0.0f)
+        DrawTexturedRect(aim.x - kTarget / 2, aim.y - kTarget / 2, kTarget, kTarget, targetTexture,
+                         255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+    Text_SetColour(255, 255, 255, 255);
+    Font_Select(previous);
+}

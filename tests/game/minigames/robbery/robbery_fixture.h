@@ -1,0 +1,100 @@
+#pragma once
+
+// The robbery on the generated level-1 shop: launched through the real host,
+// or held by the test alone (its route, its robbers, its cash bag) to drive
+// one robber; the draws of the games' generator scripted, the frames of a
+// fixed length.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "game/minigames/robber.h"
+#include "game/minigames/robbery.h"
+#include "game/model/girl_def.h"
+#include "game/model/shop.h"
+#include "tests/game/minigames/games/games_fixture.h"
+
+namespace robbery_test {
+
+class RobberyTest : public games_test::MiniGameTest {
+protected:
+    void TearDown() override {
+        alone.reset();
+        MiniGameTest::TearDown();
+    }
+
+    // Confrontation plus outfit bonus: above 60 plays, 60 or less hands over.
+    void SetConfrontation(uint32_t value) {
+        GirlDef* record = GetGirlDef(kGirl);
+        ASSERT_NE(record, nullptr);
+        record->stats[kStatConfrontation] = value;
+        record->bonuses[kStatConfrontation] = 0;
+    }
+
+    Robbery* Game() const { return dynamic_cast<Robbery*>(host->Game()); }
+
+    Robbery* Launch() {
+        host->finished = 0;  // the shop tick's reading of the last game's end
+        EXPECT_TRUE(host->Launch(MiniGameHost::kRobbery, scene.get()));
+        Frame(kDt);
+        return Game();
+    }
+    // A frame of the program in the mini-game mode: the shop's tick (its
+    // view keeps running), the game, and its picture.
+    void Step(float dt = kDt) {
+        app->frameTime = dt;
+        app->totalTime += dt;
+        scene->Tick(dt);
+        Frame(dt);
+        if (host->Game()) host->Render();
+    }
+    // Ticked with a strong girl, the cut-scene run and the how-to closed:
+    // the play's first frame is next. Null when play is not reached.
+    Robbery* Play() {
+        SetConfrontation(70);
+        Robbery* game = Launch();
+        if (!game) return nullptr;
+        Answer(true);
+        for (int frame = 0;
+             frame < 2000 && game->phase != Robbery::kHowTo && game->state <= Robbery::kCutScene;
+             ++frame)
+            Step();
+        if (game->phase != Robbery::kHowTo || !game->howTo) {
+            ADD_FAILURE() << "state " << game->state << " phase " << game->phase << " gunman "
+                          << (game->gunman ? game->gunman->sequence : -1);
+            return nullptr;
+        }
+        game->CloseInstructions(0);
+        Step();
+        return game->state == Robbery::kPlay ? game : nullptr;
+    }
+
+    // A game the test holds, set up on the shop with its route and cash bag,
+    // not launched: its robbers are driven one call at a time.
+    Robbery& Alone() {
+        alone = std::make_unique<Robbery>();
+        alone->shop = scene.get();
+        alone->SetParticipant(girl);
+        alone->PlaceCameraAtSmacker();
+        alone->LoadRoute();
+        EXPECT_TRUE(alone->SetUp(true));
+        return *alone;
+    }
+    // The robber's arrival: the choice of his next stop, with these draws.
+    static void Arrive(Robbery& game, Robber& robber, std::initializer_list<uint32_t> next) {
+        for (uint32_t draw : next) draws().push_back(draw);
+        robber.targetPending = false;
+        robber.settled = 1;
+        robber.UpdateBehaviour(0.0f, game);
+    }
+
+    bool Played(const std::string& name) const {
+        return std::find(sound.played.begin(), sound.played.end(), name) != sound.played.end();
+    }
+
+    static constexpr float kDt = 0.25f;
+    std::unique_ptr<Robbery> alone;
+};
+
+}  // namespace robbery_test

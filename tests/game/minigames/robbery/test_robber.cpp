@@ -1,0 +1,248 @@
+// One robber on the generated shop's route, driven by a robbery the test
+// holds: his stops, the cash he grabs, what a plate hit scores and does to
+// him, and the gunman's hold-up.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/world/drawable.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/scene_clumps.h"
+#include "game/shop/shop_scene.h"
+#include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tools/mkdata/robbery_data.h"
+
+namespace robbery_test {
+namespace {
+
+RwVec3 Head(Robber& robber) { return robber.GetBoneMatrix(0)->pos; }
+
+TEST_F(RobberyTest, TheTestShopsRouteRunsEntrancesWaypointsExits) {
+    Robbery& game = Alone();
+    EXPECT_EQ(game.route.size(), 8u);
+    EXPECT_EQ(game.entranceCount, 2);
+    EXPECT_EQ(game.exitCount, 2);
+    EXPECT_EQ(game.FirstExit(), 6);
+}
+
+TEST_F(RobberyTest, ARobberStepsOneOrTwoStopsAndGrabsTheCashAtTheFirstExit) {
+    struct Case {
+        const char* name;
+        uint32_t spawnDraw;
+        std::vector<uint32_t> arrivalDraws;
+        std::vector<int32_t> indices;  // at the spawn, then after each arrival
+    };
+    const Case cases[] = {
+        {"even draws step two", 0, {0, 0}, {2, 4, 6}},
+        {"odd draws step one", 1, {1, 1, 1}, {3, 4, 5, 6}},
+        // From 5 a step of two would reach the second exit.
+        {"never past the first exit", 1, {1, 1, 0}, {3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Robbery& game = Alone();
+        draws().push_back(c.spawnDraw);
+        Robber* robber = game.SpawnRobber();
+        ASSERT_NE(robber, nullptr);
+        std::vector<int32_t> indices = {robber->routeIndex};
+        for (uint32_t draw : c.arrivalDraws) {
+            EXPECT_EQ(robber->cashBag, nullptr);
+            Arrive(game, *robber, {draw});
+            indices.push_back(robber->routeIndex);
+        }
+        EXPECT_EQ(indices, c.indices);
+        ASSERT_NE(robber->cashBag, nullptr);
+        EXPECT_TRUE(Played("money noises/money4"));
+        EXPECT_EQ(RpClump_GetWorld(robber->cashBag), scene->world);
+        // The first exit's free cell is his target; there he has escaped.
+        EXPECT_TRUE(robber->targetPending);
+        EXPECT_FALSE(robber->escaped);
+        Arrive(game, *robber, {});
+        EXPECT_TRUE(robber->escaped);
+    }
+}
+
+TEST_F(RobberyTest, ShortRoutesKeepEveryIndexOnTheRoute) {
+    Robbery& game = Alone();
+    const std::vector<RwVec3> full = game.route;
+    struct Case {
+        const char* name;
+        std::vector<int> entries;  // indices into the full route
+        int32_t entrances;
+        int32_t exits;
+        int32_t spawnIndex;  // with an odd draw
+    };
+    const Case cases[] = {
+        // No waypoints: the spawn's index is already the second exit.
+        {"no waypoints", {0, 1, 6, 7}, 2, 2, 3},
+        {"no exit", {0, 1, 2}, 2, 0, 2},
+        {"one exit, no waypoint", {0, 6}, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.route.clear();
+        for (int entry : c.entries) game.route.push_back(full[size_t(entry)]);
+        game.entranceCount = c.entrances;
+        game.exitCount = c.exits;
+        draws().push_back(1);
+        Robber* robber = game.SpawnRobber();
+        ASSERT_NE(robber, nullptr);
+        EXPECT_EQ(robber->routeIndex, c.spawnIndex);
+        // His first stop is the last he makes: he grabs the cash at once.
+        EXPECT_NE(robber->cashBag, nullptr);
+        Arrive(game, *robber, {0});
+        EXPECT_LT(robber->routeIndex, int32_t(game.route.size()));
+        EXPECT_TRUE(robber->escaped);
+        game.RemoveRobber(robber);
+    }
+    game.route.clear();
+    EXPECT_EQ(game.SpawnRobber(), nullptr);
+}
+
+TEST_F(RobberyTest, APlateHitScoresByDistanceFromTheHeadAndKnocksHimDown) {
+    struct Case {
+        const char* name;
+        float distance;
+        uint32_t fallDraw;
+        int32_t points;
+        const char* fall;
+        float fallSeconds;
+    };
+    const Case cases[] = {
+        {"headshot", 6.0f, 0, 50, "death02", kMkdataRobberDeath02Seconds},
+        // 7.62 is no longer a headshot: 304.8 / 7.63 is 39.9.
+        {"just outside the head", 7.63f, 1, 39, "death01", kMkdataRobberDeath01Seconds},
+        {"a slip", 10.16f, 0, 30, "slipup", kMkdataRobberSlipSeconds * 0.6f},
+        {"far", 304.8f, 1, 1, "death01", kMkdataRobberDeath01Seconds},
+        {"beyond", 400.0f, 1, 1, "death01", kMkdataRobberDeath01Seconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Robbery& game = Alone();
+        Robber* robber = game.SpawnRobber();
+        ASSERT_NE(robber, nullptr);
+        sound.played.clear();
+        const RwVec3 head = Head(*robber);
+        const RwVec3 point{head.x + c.distance, head.y, head.z};
+        draws().push_back(2);  // the sound: number 3
+        draws().push_back(c.fallDraw);
+        robber->OnPlateHit(game, point, {1.0f, 0.0f, 0.0f});
+        const bool headshot = c.points == 50;
+        EXPECT_EQ(game.score, c.points);
+        ASSERT_EQ(game.scoreTexts.size(), 1u);
+        EXPECT_EQ(game.scoreTexts[0].points, c.points);
+        EXPECT_EQ(game.scoreTexts[0].text,
+                  headshot ? Unicode::GetText(7437) : Unicode::GetText(7438, c.points));
+        EXPECT_FLOAT_EQ(game.scoreTexts[0].lifetime, headshot ? 2.0f : 1.0f);
+        ASSERT_EQ(game.headshotIcons.size(), headshot ? 1u : 0u);
+        if (headshot) {
+            EXPECT_FLOAT_EQ(game.headshotIcons[0].size, 64.0f);
+        }
+        EXPECT_TRUE(
+            Played(headshot ? "Druvo/Robbery/PlateHitHead3" : "Druvo/Robbery/PlateHitBody3"));
+        EXPECT_TRUE(robber->down);
+        EXPECT_EQ(robber->playingAnimation, c.fall);
+        EXPECT_NEAR(robber->fallTimer, c.fallSeconds, 1e-4f);
+        EXPECT_NEAR(robber->blinkThreshold, 0.8f * c.fallSeconds, 1e-4f);
+        EXPECT_FLOAT_EQ(robber->toughness, 0.0f);
+        EXPECT_EQ(robber->sprays.size(), 1u);
+    }
+}
+
+TEST_F(RobberyTest, ADownRobberNeitherCollidesNorFallsAgain) {
+    Robbery& game = Alone();
+    Robber* robber = game.SpawnRobber();
+    ASSERT_NE(robber, nullptr);
+    auto& characters = scene->extraActors;
+    EXPECT_NE(std::find(characters.begin(), characters.end(), robber), characters.end());
+    const RwVec3 head = Head(*robber);
+    robber->OnPlateHit(game, {head.x + 20.0f, head.y, head.z}, {1.0f, 0.0f, 0.0f});
+    for (RpDrawable* drawable : CollectClumpAtomics(robber->clump))
+        EXPECT_EQ(drawable->object.flags & RP_DRAWABLE_COLLIDE, 0);
+    EXPECT_EQ(std::find(characters.begin(), characters.end(), robber), characters.end());
+    robber->UpdateBehaviour(0.25f, game);
+    const float timer = robber->fallTimer;
+    const std::string fall = robber->playingAnimation;
+    robber->OnPlateHit(game, {head.x + 20.0f, head.y, head.z}, {1.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(robber->fallTimer, timer);
+    EXPECT_EQ(robber->playingAnimation, fall);
+    // Out of the world once he blinks; gone when his fall has run out.
+    while (robber->fallTimer >= robber->blinkThreshold) robber->UpdateBehaviour(0.25f, game);
+    EXPECT_EQ(RpClump_GetWorld(robber->clump), nullptr);
+    game.robbersToCome = 0;
+    for (int frame = 0; frame < 40 && !game.robbers.empty(); ++frame) game.UpdateRobbers(0.25f);
+    EXPECT_TRUE(game.robbers.empty());
+}
+
+TEST_F(RobberyTest, AHeldBagDropsAsDebris) {
+    Robbery& game = Alone();
+    draws().push_back(0);
+    Robber* robber = game.SpawnRobber();
+    ASSERT_NE(robber, nullptr);
+    Arrive(game, *robber, {0});
+    Arrive(game, *robber, {0});
+    ASSERT_NE(robber->cashBag, nullptr);
+    const RwVec3 head = Head(*robber);
+    robber->OnPlateHit(game, {head.x, head.y - 20.0f, head.z}, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(robber->cashBag, nullptr);
+    ASSERT_EQ(game.debris.size(), 1u);
+    const Robbery::FlyingDebris& bag = game.debris[0];
+    EXPECT_FLOAT_EQ(bag.lifetime, 3.0f);
+    EXPECT_FLOAT_EQ(bag.velocity.z, -25.4f);
+    EXPECT_EQ(RpDrawable_GetWorld(bag.drawable), scene->world);
+    EXPECT_EQ(bag.drawable->object.flags & RP_DRAWABLE_COLLIDE, 0);
+}
+
+TEST_F(RobberyTest, ASpraysSplatIsProjectedOnceHalfASecondAfterTheHit) {
+    Robbery& game = Alone();
+    Robber* robber = game.SpawnRobber();
+    ASSERT_NE(robber, nullptr);
+    const RwVec3 feet = robber->position;
+    robber->OnPlateHit(game, {feet.x, feet.y + 5.0f, feet.z}, {1.0f, 0.0f, 0.0f});
+    std::vector<size_t> decals;
+    for (int frame = 0; frame < 8; ++frame) {
+        robber->UpdateBehaviour(0.25f, game);
+        decals.push_back(game.bloodDecals.size());
+    }
+    EXPECT_EQ(decals, (std::vector<size_t>{0, 0, 1, 1, 1, 1, 1, 1}));
+    // Its triangles go with him.
+    game.RemoveRobber(robber);
+    for (const auto& decal : game.bloodDecals)
+        for (const DecalPatch& patch : decal->Patches()) EXPECT_NE(patch.frame, nullptr);
+}
+
+TEST_F(RobberyTest, TheGunmanDrawsHoldsClosesInAndAims) {
+    Robbery& game = Alone();
+    Robber* gunman = game.SpawnRobber();
+    ASSERT_NE(gunman, nullptr);
+    const RwVec3 near{gunman->position.x, 0.0f, gunman->position.z + 3.0f * shop_test::C};
+    gunman->WalkIn(game, near);
+    EXPECT_EQ(gunman->sequence, Robber::kWalkingIn);
+    float reached[7] = {};
+    int32_t last = gunman->sequence;
+    for (int frame = 0; frame < 400 && gunman->sequence != Robber::kHoldUpDone; ++frame) {
+        app->totalTime += kDt;
+        gunman->UpdateBehaviour(kDt, game);
+        if (gunman->sequence != last) {
+            last = gunman->sequence;
+            reached[last] = app->totalTime;
+        }
+        if (last == Robber::kDrawing) {
+            EXPECT_EQ(gunman->playingAnimation, "pullgun");
+        } else if (last == Robber::kHoldingUp) {
+            EXPECT_EQ(gunman->playingAnimation, "idlegun");
+        }
+    }
+    ASSERT_EQ(gunman->sequence, Robber::kHoldUpDone);
+    // 0.8 of the one-second draw, then more than 3 s held and aimed.
+    EXPECT_FLOAT_EQ(reached[Robber::kHoldingUp] - reached[Robber::kDrawing], 1.0f);
+    EXPECT_FLOAT_EQ(reached[Robber::kClosingIn] - reached[Robber::kHoldingUp], 3.25f);
+    EXPECT_FLOAT_EQ(reached[Robber::kHoldUpDone] - reached[Robber::kAiming], 3.25f);
+}
+
+}  // namespace
+}  // namespace robbery_test

@@ -1,0 +1,422 @@
+// The robbery through the real host: the hand-over, the cut-scene to play,
+// the plates, the spawns and escapes, the results, what is put back, and
+// the ways a missing model or locator ends in the hand-over.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_model.h"
+#include "game/shop/shop_scene.h"
+#include "tests/game/minigames/robbery/robbery_fixture.h"
+#include "tools/mkdata/robbery_data.h"
+
+namespace robbery_test {
+namespace {
+
+using shop_test::C;
+
+float Length(const RwVec3& v) { return std::sqrt(RwVec3_Dot(v, v)); }
+
+TEST_F(RobberyTest, TheHandOverTakesAQuarterOrMoreOfTheSmallerSum) {
+    struct Case {
+        const char* name;
+        uint32_t confrontation;
+        bool tick;
+        int32_t cash;     // hundredths
+        int32_t takings;  // hundredths
+        uint32_t draw;
+        int32_t taken;  // dollars
+    };
+    const Case cases[] = {
+        // b = 5000: 1250 + 100 mod 3750.
+        {"a strong girl's cross", 70, false, 3000000, 500000, 100, 1350},
+        // 60 is weak: her tick hands over. b raised to 1000: 250 + 749.
+        {"a weak girl's tick", 60, true, 3000000, 6000, 749, 999},
+        // The cash is the smaller: 500 dollars, raised to 1000.
+        {"little cash", 70, false, 50000, 900000, 0, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame(kDt);  // the last case's box leaves the queue
+        SetConfrontation(c.confrontation);
+        company().cash = c.cash;
+        scene->shop->takingsToday = c.takings;
+        Robbery* game = Launch();
+        ASSERT_NE(game, nullptr);
+        EXPECT_TRUE(BoxShows(c.confrontation > 60 ? 257 : 261));
+        draws().push_back(c.draw);
+        Answer(c.tick);
+        Frame(kDt);
+        Frame(kDt);
+        EXPECT_EQ(game->state, Robbery::kResult);
+        EXPECT_TRUE(game->handedOver);
+        EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
+        EXPECT_TRUE(BoxShows(7425));
+        EXPECT_TRUE(game->robbers.empty());
+        Answer(true);
+        Frame(kDt);
+        EXPECT_EQ(host->Game(), nullptr);
+        EXPECT_EQ(company().cash, c.cash - 100 * c.taken);
+    }
+}
+
+TEST_F(RobberyTest, TheCutSceneLeadsToPlayWithTheCitysPlatesAndRobbers) {
+    const RwVec3 before = girl->GetWorldMatrix().pos;
+    RwXform* cameraFrame = scene->currentCamera->object.xform;
+    const RwXformMatrix cameraBefore = *RwXform_GetWorldMatrix(cameraFrame);
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    games_test::RecordingTrack* track = music.Track(Robbery::kMusic);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->looping);
+    EXPECT_FLOAT_EQ(track->GetVolume(), 0.6f);
+    EXPECT_EQ(game->robbersToCome, 19);
+    EXPECT_EQ(game->robbers.size(), 1u);
+    Step();
+    EXPECT_FLOAT_EQ(track->GetVolume(), 1.0f);
+    // City 0: 50 plates, 20 robbers, the gunman the first of them.
+    EXPECT_EQ(game->platesLeft, 50);
+    EXPECT_EQ(game->robberTotal, 20);
+    EXPECT_EQ(game->gunman, nullptr);
+    ASSERT_GE(game->robbers.size(), 1u);
+    EXPECT_EQ(game->robbers.front()->sequence, Robber::kJoined);
+    // The first spawn of play comes on the first frame.
+    EXPECT_EQ(game->robbersToCome, 18);
+    EXPECT_EQ(game->robbers.size(), 2u);
+    EXPECT_FLOAT_EQ(scene->doorSpeedFactor, 2.0f);
+    EXPECT_EQ(scene->doorsHeldOpen, 0);
+    RwVec3 stand{};
+    ASSERT_TRUE(scene->GetLocator("robZn", &stand, nullptr));
+    EXPECT_NEAR(girl->GetWorldMatrix().pos.y, stand.y + 7.62f, 1e-3f);
+    // The bystanders went with the how-to panel.
+    EXPECT_TRUE(game->actors.empty());
+    // Ended: everything is put back.
+    game->state = Robbery::kFinished;
+    Step();
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_FLOAT_EQ(scene->doorSpeedFactor, 1.0f);
+    const RwVec3 after = girl->GetWorldMatrix().pos;
+    EXPECT_NEAR(after.x, before.x, 1e-3f);
+    EXPECT_NEAR(after.z, before.z, 1e-3f);
+    EXPECT_TRUE(scene->extraActors.empty());
+    EXPECT_EQ(track->GetState(), 1);
+    const RwXformMatrix& cameraAfter = *RwXform_GetWorldMatrix(cameraFrame);
+    EXPECT_NEAR(cameraAfter.pos.x, cameraBefore.pos.x, 1e-3f);
+    EXPECT_NEAR(cameraAfter.pos.y, cameraBefore.pos.y, 1e-3f);
+    EXPECT_NEAR(cameraAfter.pos.z, cameraBefore.pos.z, 1e-3f);
+    EXPECT_NEAR(RwVec3_Dot(cameraAfter.at, cameraBefore.at), 1.0f, 1e-4f);
+}
+
+TEST_F(RobberyTest, TheGirlAtTheFirstCounterStepsOutOfTheWayAndBack) {
+    host->CleanupGame();
+    girl = nullptr;
+    scene.reset();
+    scene = LoadedScene(2);
+    ASSERT_NE(scene, nullptr);
+    girl = PostGirl(0);
+    ASSERT_NE(girl, nullptr);
+    GirlDef* record = GetGirlDef(1);
+    ASSERT_NE(record, nullptr);
+    record->SetShop(scene->shop);
+    record->duty = 1;  // the second counter
+    ASSERT_TRUE(scene->AddFranchiseStaff(1));
+    auto* other = static_cast<Zinnet*>(scene->FindWorker(1));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(scene->servePoints.front()->girl, girl);
+    // The second girl plays; the first one's counter is where she stands.
+    alone = std::make_unique<Robbery>();
+    alone->shop = scene.get();
+    alone->SetParticipant(other);
+    ASSERT_TRUE(alone->SetUp(true));
+    EXPECT_EQ(girl->GetWorld(), nullptr);
+    EXPECT_EQ(other->GetWorld(), scene->world);
+    alone.reset();
+    EXPECT_EQ(girl->GetWorld(), scene->world);
+}
+
+TEST_F(RobberyTest, EachCityHasItsPlatesAndRobbers) {
+    struct Case {
+        int32_t city;
+        int32_t plates;
+        int32_t robbers;
+    };
+    for (const Case& c : {Case{0, 50, 20}, Case{1, 45, 25}, Case{2, 40, 30}}) {
+        company().city->id = c.city;
+        Robbery& game = Alone();
+        EXPECT_EQ(game.platesLeft, c.plates) << c.city;
+        EXPECT_EQ(game.robberTotal, c.robbers) << c.city;
+        // The gunman is the first of them.
+        EXPECT_EQ(game.robbersToCome, c.robbers - 1) << c.city;
+    }
+}
+
+TEST_F(RobberyTest, WithoutItsOwnTrackTheRobberyPlaysTheHeist) {
+    HideData("Sound/" + std::string(Robbery::kMusic) + ".ogg");
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(music.Track(Robbery::kMusic), nullptr);
+    games_test::RecordingTrack* track = music.Track(Robbery::kFallbackMusic);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->looping);
+}
+
+TEST_F(RobberyTest, APlateFliesAtTheChargedSpeed) {
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    // Held for a frame: 3 x dt of charge.
+    game->OnMouse(nullptr, 1, 0, 0, 1, 0);
+    EXPECT_GT(game->charge, 0.0f);
+    Step();
+    EXPECT_NEAR(game->charge, 0.75f, 1e-4f);
+    Step();
+    EXPECT_FLOAT_EQ(game->charge, 1.0f);
+    struct Case {
+        float charge;
+        float speed;
+    };
+    for (const Case& c : {Case{0.0f, 38.1f}, Case{0.5f, 209.55f}, Case{1.0f, 381.0f}}) {
+        game->charge = c.charge;
+        const int32_t left = game->platesLeft;
+        Robbery::FlyingPlate* plate = game->ThrowPlate();
+        ASSERT_NE(plate, nullptr);
+        EXPECT_NEAR(Length(plate->velocity), c.speed, 1e-4f * c.speed);
+        EXPECT_EQ(game->platesLeft, left - 1);
+        EXPECT_FLOAT_EQ(game->charge, 0.0f);
+        EXPECT_EQ(RpClump_GetWorld(plate->model->clump), scene->world);
+    }
+    EXPECT_TRUE(Played("Druvo/Robbery/PlateThrow"));
+    EXPECT_EQ(girl->FindActiveAnim("throwplate") != nullptr, true);
+    game->platesLeft = 0;
+    sound.played.clear();
+    EXPECT_EQ(game->ThrowPlate(), nullptr);
+    EXPECT_EQ(sound.played, std::vector<std::string>{"Bleeps/more_beeps6"});
+}
+
+TEST_F(RobberyTest, APlateBreaksOnTheFloorIntoShards) {
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    game->robbersToCome = 0;
+    const RwVec3 her = girl->GetWorldMatrix().pos;
+    game->aimPoint = {her.x, 0.0f, her.z - 15.0f * C};
+    game->charge = 0.5f;
+    ASSERT_NE(game->ThrowPlate(), nullptr);
+    for (int frame = 0; frame < 40 && game->debris.empty(); ++frame) Step(0.05f);
+    ASSERT_EQ(game->debris.size(), 3u);
+    ASSERT_EQ(game->plates.size(), 1u);
+    EXPECT_FLOAT_EQ(game->plates[0].breakDuration, kMkdataPlateBreakSeconds);
+    EXPECT_FLOAT_EQ(game->plates[0].spinRate, 0.0f);
+    // The break plays out, then the plate and its shards go.
+    for (int frame = 0; frame < 60 && !(game->plates.empty() && game->debris.empty()); ++frame)
+        Step(0.05f);
+    EXPECT_TRUE(game->plates.empty());
+    EXPECT_TRUE(game->debris.empty());
+}
+
+TEST_F(RobberyTest, APlateKnocksDownTheRobberItHitsAndPassesThroughHimWhenDown) {
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    game->robbersToCome = 0;
+    while (game->robbers.size() > 1) game->RemoveRobber(game->robbers.back().get());
+    Robber* robber = game->robbers.front().get();
+    // He stands still ahead of her.
+    const RwVec3 her = girl->GetWorldMatrix().pos;
+    const RwVec3 spot{her.x, 0.0f, her.z - 15.0f * C};
+    robber->TeleportTo(&spot, &her);
+    robber->targetPending = false;
+    robber->sequence = Robber::kHoldUpDone;  // no route walking meanwhile
+    robber->Update(0.0f);
+    game->aimPoint = robber->GetBoneMatrix(0)->pos;
+    game->aimPoint.y -= 20.0f;
+    game->charge = 1.0f;
+    ASSERT_NE(game->ThrowPlate(), nullptr);
+    for (int frame = 0; frame < 40 && !robber->down; ++frame) Step(0.02f);
+    ASSERT_TRUE(robber->down);
+    EXPECT_GT(game->score, 0);
+    EXPECT_EQ(game->scoreTexts.size(), 1u);
+    // A second plate along the same line flies on past him.
+    const int32_t score = game->score;
+    game->charge = 1.0f;
+    Robbery::FlyingPlate* second = game->ThrowPlate();
+    ASSERT_NE(second, nullptr);
+    for (int frame = 0; frame < 10; ++frame) Step(0.02f);
+    EXPECT_EQ(game->score, score);
+}
+
+TEST_F(RobberyTest, RobbersComeEveryPointEightToTwoPointEightSeconds) {
+    Robbery* game = Play();
+    ASSERT_NE(game, nullptr);
+    Step();
+    const int32_t toCome = game->robbersToCome;
+    // The last spawn drew 0: the next comes 0.8 s later.
+    EXPECT_FLOAT_EQ(game->spawnTimer, 0.8f);
+    game->UpdateRobbers(0.75f);
+    EXPECT_EQ(game->robbersToCome, toCome);
+    draws().push_back(65535);
+    game->UpdateRobbers(0.25f);
+    EXPECT_EQ(game->robbersToCome, toCome - 1);
+    EXPECT_FLOAT_EQ(game->spawnTimer, 2.8f);
+    // An empty till calls the rest off.
+    game->till = 0;
+    game->UpdateRobbers(3.0f);
+    EXPECT_EQ(game->robbersToCome, toCome - 1);
+}
+
+TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
+    struct Case {
+        uint32_t draw;
+        int32_t till;
+        int32_t taken;
+    };
+    for (const Case& c : {Case{0, 500, 10}, Case{29, 500, 39}, Case{29, 20, 20}}) {
+        Robbery& game = Alone();
+        game.robbersToCome = 0;
+        game.till = c.till;
+        draws().push_back(0);
+        Robber* robber = game.SpawnRobber();
+        ASSERT_NE(robber, nullptr);
+        Arrive(game, *robber, {0});
+        Arrive(game, *robber, {0});
+        ASSERT_NE(robber->cashBag, nullptr);
+        robber->escaped = true;
+        robber->targetPending = true;
+        robber->settled = 0;
+        sound.played.clear();
+        draws().push_back(c.draw);
+        game.UpdateRobbers(0.0f);
+        EXPECT_TRUE(game.robbers.empty());
+        EXPECT_EQ(game.escaped, 1);
+        EXPECT_EQ(game.stolen, c.taken);
+        EXPECT_EQ(game.till, c.till - c.taken);
+        EXPECT_TRUE(Played("money noises/coins"));
+        EXPECT_TRUE(Played("Druvo/Robbery/RobberEscape"));
+    }
+}
+
+TEST_F(RobberyTest, PlayEndsWithTheResultOfTheTillAndTheEscapes) {
+    struct Case {
+        const char* name;
+        int32_t till;
+        int32_t escaped;
+        int32_t score;
+        int32_t stolen;
+        int32_t cashChange;
+        float reputation;
+        int text;
+        const char* sting;
+    };
+    const Case cases[] = {
+        {"till emptied", 0, 5, 300, 120, -12000, 90.0f, 7426, "Music/Druvo/Stings/Lose Mini Game"},
+        {"nobody escaped", 400, 0, 300, 0, 60000, 120.0f, 7428, "Music/Druvo/Stings/Win Mini Game"},
+        {"some escaped, more stolen than scored", 400, 2, 100, 150, -5000, 110.0f, 7427,
+         "Music/Druvo/Stings/Win Mini Game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame(kDt);
+        Robbery* game = Play();
+        ASSERT_NE(game, nullptr);
+        while (!game->robbers.empty()) game->RemoveRobber(game->robbers.back().get());
+        game->robbersToCome = 0;
+        game->till = c.till;
+        game->escaped = c.escaped;
+        game->score = c.score;
+        game->stolen = c.stolen;
+        scene->shop->reputation = 100.0f;
+        const int32_t cash = company().cash;
+        music.opened.clear();
+        Step();
+        EXPECT_EQ(game->state, Robbery::kResult);
+        EXPECT_EQ(company().cash, cash + c.cashChange);
+        EXPECT_NEAR(scene->shop->reputation, c.reputation, 1e-3f);
+        EXPECT_TRUE(BoxShows(c.text));
+        EXPECT_NE(std::find(music.opened.begin(), music.opened.end(), c.sting), music.opened.end());
+        EXPECT_EQ(music.Track(Robbery::kMusic)->GetState(), 1);
+        Answer(true);
+        Step();
+        EXPECT_EQ(host->Game(), nullptr);
+    }
+}
+
+TEST_F(RobberyTest, ASplatLandsOnTheShopNeverOnAPlateOrARobber) {
+    Robbery& game = Alone();
+    Robber* robber = game.SpawnRobber();
+    ASSERT_NE(robber, nullptr);
+    const RwVec3 head = robber->GetBoneMatrix(0)->pos;
+    game.ProjectBloodSplat({head.x, head.y + 10.0f, head.z}, {0.0f, -100.0f, 0.0f});
+    ASSERT_EQ(game.bloodDecals.size(), 1u);
+    std::vector<RwXform*> his;
+    for (RpDrawable* drawable : CollectClumpAtomics(robber->clump))
+        his.push_back(drawable->object.xform);
+    ASSERT_FALSE(game.bloodDecals[0]->Patches().empty());
+    for (const DecalPatch& patch : game.bloodDecals[0]->Patches())
+        EXPECT_EQ(std::find(his.begin(), his.end(), patch.frame), his.end());
+    EXPECT_EQ(RpClump_GetWorld(robber->clump), scene->world);
+}
+
+TEST_F(RobberyTest, MissingPiecesEndInTheHandOver) {
+    struct Case {
+        const char* name;
+        const char* hidden;
+    };
+    const Case cases[] = {
+        {"no plate file", "MiniGames/Models/obj_mini_plate.rws"},
+        {"no cash file", "MiniGames/Models/obj_mini_cash.rws"},
+        {"no robber model", Robber::kModelFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RestoreData());
+        HideData(OnDisk(c.hidden));
+        Frame(kDt);
+        SetConfrontation(70);
+        Robbery* game = Launch();
+        ASSERT_NE(game, nullptr);
+        Answer(true);
+        for (int frame = 0; frame < 2000 && game->state <= Robbery::kCutScene; ++frame) Step();
+        Step();
+        EXPECT_EQ(game->state, Robbery::kResult);
+        EXPECT_TRUE(game->handedOver);
+        EXPECT_TRUE(BoxShows(7425));
+        EXPECT_EQ(game->howTo, nullptr);
+        Answer(true);
+        Step();
+        EXPECT_EQ(host->Game(), nullptr);
+        EXPECT_TRUE(scene->extraActors.empty());
+    }
+}
+
+TEST_F(RobberyTest, AShopWithoutARouteHandsOver) {
+    host->CleanupGame();
+    girl = nullptr;
+    scene.reset();
+    mkdata::ShopDescription shop = mkdata::ShopDescriptionForLevel(1);
+    std::erase_if(shop.locators,
+                  [](const mkdata::ShopLocator& l) { return l.name.rfind("rob", 0) == 0; });
+    WriteShop(shop);
+    scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    scene->shop->closed = 0;
+    girl = PostGirl(0);
+    ASSERT_NE(girl, nullptr);
+    SetConfrontation(70);
+    Robbery* game = Launch();
+    ASSERT_NE(game, nullptr);
+    Answer(true);
+    for (int frame = 0; frame < 4; ++frame) Step();
+    EXPECT_EQ(game->state, Robbery::kResult);
+    EXPECT_TRUE(game->handedOver);
+    EXPECT_TRUE(game->robbers.empty());
+}
+
+}  // namespace
+}  // namespace robbery_test

@@ -1,0 +1,212 @@
+#include "tools/mkdata/robbery_data.h"
+
+#include <filesystem>
+
+#include "engine/core/image/texture.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "framework/scene/rws_file.h"
+#include "tools/mkdata/collision_tree.h"
+#include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/one_bone_model.h"
+#include "tools/mkdata/scene_engine.h"
+#include "tools/mkdata/scene_writers.h"
+#include "tools/mkdata/sound_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mkdata::SceneWriter;
+
+constexpr int32_t kTextureSide = 8;
+
+bool WriteModelFile(const fs::path& path, const std::vector<SceneWriter>& writers) {
+    return mkdata::WriteSceneFile(
+        (path.parent_path() / RWSfile::MakeSceneFileName(path.filename().string())).string(),
+        writers);
+}
+
+mkdata::AtomicSpec Box(const std::string& name, float x, float y, float z, const RwBounds3& box,
+                       uint32_t rgba) {
+    return {name, x, y, z, {}, "mat_" + name, nullptr, nullptr, nullptr, mkdata::BoxFaces(box),
+            rgba};
+}
+
+bool WriteRobber(const fs::path& models) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tex_rb01", 0x202020FFu}};
+    RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
+    using A = mkdata::MannequinAnim;
+    const std::string model = "chr_rb01_robber";
+    const mkdata::MannequinSpec spec{model,
+                                     model,
+                                     skin,
+                                     "anm_rb01_",
+                                     {{"run", 1.0f, A::kWalk},
+                                      {"idle01", 2.0f, A::kPose},
+                                      {"pullgun", kMkdataRobberPullGunSeconds, A::kPose},
+                                      {"idlegun", kMkdataRobberIdleGunSeconds, A::kPose},
+                                      {"death01", kMkdataRobberDeath01Seconds, A::kFall},
+                                      {"death02", kMkdataRobberDeath02Seconds, A::kFall},
+                                      {"slipup", kMkdataRobberSlipSeconds, A::kFall}},
+                                     ""};
+    // The figure's body collides (a plate knocks him down) through its tree.
+    std::vector<SceneWriter> group = mkdata::MannequinGroup(spec);
+    group[1] = mkdata::BuiltClump([spec] {
+        RpClump* clump = mkdata::BuildMannequin(spec);
+        RpClump_ForAllDrawables(
+            clump,
+            [](RpDrawable* body, void*) -> RpDrawable* {
+                mkdata::SetOneLeafTree(body->geometry);
+                return body;
+            },
+            nullptr);
+        return clump;
+    });
+    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide)};
+    for (const SceneWriter& w : group) writers.push_back(w);
+    const bool written = WriteModelFile(models / (model + ".rws"), writers);
+    if (skin) RwTex_Release(skin);
+    return written;
+}
+
+// The plate turning over as it breaks, and its three shards, each on a
+// frame of its own.
+bool WritePlate(const fs::path& models) {
+    const float w = kMkdataPlateHalfWidth;
+    const float t = kMkdataPlateHalfThickness;
+    const uint32_t rgba = kMkdataRobberyRgba[4];
+    const RwVec3 origin{0.0f, 0.0f, 0.0f};
+    const RwBounds3 whole{{w, t, w}, {-w, -t, -w}};
+    const RwBounds3 shard{{w / 3, t, w / 3}, {-w / 3, -t, -w / 3}};
+    const float s = kMkdataShardOffset;
+    return WriteModelFile(
+        models / "obj_mini_plate.rws",
+        {mkdata::GroupStart("plate"), mkdata::BuiltClump([=] {
+             return mkdata::BuildOneBoneClump("plate", "plate_bone", origin, 1,
+                                              Box("plate_body", 0, 0, 0, whole, rgba));
+         }),
+         mkdata::GroupStart("plate_break"),
+         mkdata::OneBoneTurn(origin, {0.70710677f, 0.0f, 0.0f, 0.70710677f},
+                             kMkdataPlateBreakSeconds),
+         mkdata::GroupEnd(), mkdata::GroupEnd(), mkdata::GroupStart("obj_mini_platebroken"),
+         mkdata::BuiltClump([=] {
+             RpClump* clump = mkdata::BuildClump({"obj_mini_platebroken", {}, {}, {}});
+             const float at[3][3] = {{s, 0, 0}, {-s, 0, 0}, {0, 0, s}};
+             for (int i = 0; clump && i < 3; ++i) {
+                 const std::string name = "shard" + std::to_string(i);
+                 if (!mkdata::AddQuadAtomic(clump,
+                                            Box(name, at[i][0], at[i][1], at[i][2], shard, rgba))) {
+                     RpClump_Destroy(clump);
+                     return static_cast<RpClump*>(nullptr);
+                 }
+             }
+             return clump;
+         }),
+         mkdata::GroupEnd()});
+}
+
+bool WriteCash(const fs::path& models) {
+    return WriteModelFile(
+        models / "obj_mini_cash.rws",
+        {mkdata::GroupStart("obj_mini_cash"), mkdata::BuiltClump([] {
+             RpClump* clump = mkdata::BuildClump({"obj_mini_cash", {}, {}, {}});
+             if (clump && !mkdata::AddQuadAtomic(
+                              clump, Box("cash", 0, 0, 0, {{1.5f, 3.0f, 1.5f}, {-1.5f, 0, -1.5f}},
+                                         0x30A030FFu))) {
+                 RpClump_Destroy(clump);
+                 return static_cast<RpClump*>(nullptr);
+             }
+             return clump;
+         }),
+         mkdata::GroupEnd()});
+}
+
+bool WritePictures(const fs::path& dir) {
+    const uint32_t* c = kMkdataRobberyRgba;
+    return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(),
+                                        {{"tex_mini_robberyHowTo", c[0]},
+                                         {"tex_mini_targetReticle1", c[1]},
+                                         {"tx8_robb_robberytarget", c[2]},
+                                         {"tx8_robb_headshot", c[3]},
+                                         {"tx8_robb_plate", c[4]}},
+                                        kTextureSide) &&
+           mkdata::WriteTexturePictures((dir / "Misc" / "Textures").string(),
+                                        {{"tx8_misc_blood", c[5]}}, kTextureSide);
+}
+
+bool WriteSoundFiles(const fs::path& dir) {
+    const fs::path sound = dir / "Sound";
+    std::vector<std::string> effects = {"Druvo/Robbery/PlateThrow", "Druvo/Robbery/RobberEscape",
+                                        "money noises/coins", "Bleeps/more_beeps6"};
+    for (int i = 1; i <= 4; ++i) {
+        effects.push_back("Druvo/Robbery/PlateHitHead" + std::to_string(i));
+        effects.push_back("Druvo/Robbery/PlateHitBody" + std::to_string(i));
+    }
+    float frequency = 500.0f;
+    for (const std::string& effect : effects) {
+        frequency += 45.0f;
+        if (!Mkdata_WriteFile((sound / (effect + ".wav")).string(),
+                              Mkdata_WaveBytes({22050, 1, 16, 0.2f, frequency})))
+            return false;
+    }
+    const struct {
+        const char* path;
+        MkdataTone tone;
+    } tracks[] = {{"Music/Druvo/Mini Games/Robbery", {22050, 1, 16, 2.0f, 262.0f}},
+                  {"Music/Druvo/Stings/Win Mini Game", {22050, 1, 16, 0.5f, 659.0f}},
+                  {"Music/Druvo/Stings/Lose Mini Game", {22050, 1, 16, 0.5f, 196.0f}}};
+    for (const auto& track : tracks) {
+        const std::string bytes =
+            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
+        if (bytes.empty() ||
+            !Mkdata_WriteFile((sound / (std::string(track.path) + ".ogg")).string(), bytes))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<mkdata::ShopLocator> Mkdata_RobberyLocators() {
+    const float c = mkdata::kShopCell;
+    auto at = [c](float col, float row) {
+        return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c};
+    };
+    return {{"robEn0", at(19, 4)},  {"robEn1", at(22, 4)},
+            {"robWp3", at(14, 16)}, {"robEx0", at(19, 0)},
+            {"robEx1", at(22, 0)},  {"robZn", at(17, 17), {0.0f, 0.0f, -1.0f}}};
+}
+
+std::vector<mkdata::MannequinAnim> Mkdata_RobberyGirlAnims() {
+    return {{"throwplate", kMkdataThrowSeconds, mkdata::MannequinAnim::kPose}};
+}
+
+std::vector<mkdata::MannequinAnim> Mkdata_RobberyCustomerAnims() {
+    return {{"handsup", kMkdataHandsUpSeconds, mkdata::MannequinAnim::kPose}};
+}
+
+bool Mkdata_WriteRobberyData(const std::string& dir) {
+    const mkdata::SceneEngine engine;
+    const fs::path models = fs::path(dir) / "MiniGames" / "Models";
+    return engine.Started() && WriteRobber(models) && WritePlate(models) && WriteCash(models) &&
+           WritePictures(dir) && WriteSoundFiles(dir);
+}
+
+std::vector<std::string> Mkdata_RobberyTexts() {
+    return {"29 1 RobberyHandOver The robbers walked off with $%d of the takings.",
+            "29 2 RobberyTillEmpty The robbers emptied the till: $%d is gone.",
+            "29 3 RobberySomeEscaped Robbers stopped: %d; got away: %d. Score %d; they took $%d.",
+            "29 4 RobberyNoneEscaped Not one robber got away! Score %d.",
+            "29 5 RobberyScore Score: %d",
+            "29 6 RobberyLineHeight Score",
+            "29 7 RobberyEscaped Escaped: %d",
+            "29 8 RobberyStolen Stolen: $%d",
+            "29 9 RobberyTill Till: $%d",
+            "29 10 RobberyRobbersLabel Robbers",
+            "29 11 RobberyPowerLabel Power",
+            "29 12 RobberyMargin MM",
+            "29 13 RobberyHeadshot HEADSHOT!",
+            "29 14 RobberyBodyHit +%d",
+            "29 15 RobberyHowTo Aim with the mouse. Hold the left button to wind up a throw and "
+            "let go to throw a plate. Stop the robbers before they empty the till."};
+}
