@@ -250,9 +250,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
-           Mkdata_WriteObjectivesPictures(dir) &&
-           Mkdata_WriteHeadsUpDisplay(dir) && Mkdata_WriteRadialMenu(dir) &&
-           Mkdata_WriteRobberyData(dir) &&
+           Mkdata_WriteObjectivesPictures(dir) && Mkdata_WriteHeadsUpDisplay(dir) &&
+           Mkdata_WriteRadialMenu(dir) && Mkdata_WriteRobberyData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

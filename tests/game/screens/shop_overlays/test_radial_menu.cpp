@@ -225,7 +225,9 @@ TEST_F(RadialTest, TheNavigationTutorialShutsTheOrganiserAndCityAndTutorialsHear
         ASSERT_TRUE(test::PageDriver::Fire(*radial, "pda"));
         EXPECT_EQ(Mode(), c.opens ? GameMode::Organiser : GameMode::Title);
         EXPECT_EQ(int(LinesOf("Tutorial Notify").size()), c.report ? 1 : 0);
-        if (c.report) EXPECT_TRUE(Logged(c.report));
+        if (c.report) {
+            EXPECT_TRUE(Logged(c.report));
+        }
         // The city button is shut by the same lock (from the city, to the shop).
         LeaveMode();
         city->visible = true;
@@ -360,7 +362,9 @@ TEST_F(RadialTest, CtrlLeftInTheCornerShowsTheTopicAndHidesTheMenu) {
         if (c.ctrl) driver.KeyUp(KeyCode::LeftCtrl);
         EXPECT_EQ(Logged("Help ShowTopic radialmenu  "), c.opens);
         EXPECT_EQ(!radial->shown, c.opens);
-        if (c.opens) EXPECT_TRUE(consumed);
+        if (c.opens) {
+            EXPECT_TRUE(consumed);
+        }
     }
 }
 

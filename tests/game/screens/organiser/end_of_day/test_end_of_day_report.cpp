@@ -244,7 +244,9 @@ TEST_F(ReportTest, EveryWayOfClosingEndsTheDayAndEveryShopForgetsItsSales) {
         }
         sound.played.clear();
         if (c.way == kEscape) driver->Key(KeyCode::Escape);
-        if (c.way == kExitButton) ASSERT_TRUE(driver->Click(*page, "exit-btn"));
+        if (c.way == kExitButton) {
+            ASSERT_TRUE(driver->Click(*page, "exit-btn"));
+        }
         if (c.way == kTimeOut) {
             Frame(30.0f);
             Frame(30.0f);
