@@ -15,10 +15,12 @@
 #include "game/screens/game_hooks_filling.h"
 #include "game/screens/help_screen.h"
 #include "game/screens/in_game_menu.h"
+#include "game/screens/newspaper.h"
 #include "game/screens/organiser/organiser_services.h"
 #include "game/screens/organiser/page_stand_in.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/screen_services.h"
+#include "game/screens/story_screen.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
 #include "game/screens/tutorial_screen.h"
@@ -41,6 +43,8 @@ void InstallGameServices() {
     Tutorial_FillGameServices(services);
     TimeMenu_FillGameServices(services);
     InGameMenu_FillGameServices(services);
+    Newspaper_FillGameServices(services);
+    Story_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -61,6 +65,8 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::InGameMenu) return new (std::nothrow) InGameMenu();
     if (id == ScreenId::ContextMenu) return new (std::nothrow) ContextMenu();
     if (id == ScreenId::MiniGameHost) return new (std::nothrow) MiniGameScreen();
+    if (id == ScreenId::Newspaper) return new (std::nothrow) Newspaper();
+    if (id == ScreenId::Story) return new (std::nothrow) StoryScreen();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }
