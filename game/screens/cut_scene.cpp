@@ -150,12 +150,13 @@ void CutScene::Finish() {
 // The next rig when this one has run out; the next scene or the fade when
 // the scene's time is up.
 void CutScene::AdvanceRigs() {
-    if (rigTime >= slots[scene].rigs[size_t(rig)].length &&
-        rig + 1 < int(slots[scene].rigs.size()))
+    if (rigTime >= slots[scene].rigs[size_t(rig)].length && rig + 1 < int(slots[scene].rigs.size()))
         NextCameraRig();
     FollowRig();
-    if (kind == kDonDeath && scene == 0 && elapsed >= duration) state = kNextScene;
-    else if (scene == lastScene && elapsed >= duration * (1.0f - kFadeShare)) state = kFading;
+    if (kind == kDonDeath && scene == 0 && elapsed >= duration)
+        state = kNextScene;
+    else if (scene == lastScene && elapsed >= duration * (1.0f - kFadeShare))
+        state = kFading;
 }
 
 bool CutScene::Load() {
@@ -164,8 +165,10 @@ bool CutScene::Load() {
     if (kind == kCityMovie || kind == kFinalMovie) {
         const Company* company = GetGame().company.get();
         const int city = company && company->city ? company->city->GetId() : -1;
-        if (kind == kFinalMovie) PlayMovie(kFinalMoviePath);
-        else if (city >= 0 && city < 3) PlayMovie(kCityMovies[city]);
+        if (kind == kFinalMovie)
+            PlayMovie(kFinalMoviePath);
+        else if (city >= 0 && city < 3)
+            PlayMovie(kCityMovies[city]);
         return true;
     }
     bool loaded = false;
@@ -174,8 +177,9 @@ bool CutScene::Load() {
     } else if (kind == kDonDeath) {
         loaded = LoadScene(kDonScene, slots[0]) && LoadScene(kDonWaterScene, slots[1]);
         lastScene = 1;
-        std::stable_sort(slots[0].rigs.begin(), slots[0].rigs.end(),
-                         [](const Rig& a, const Rig& b) { return CutScene_NameBefore(a.anim, b.anim); });
+        std::stable_sort(
+            slots[0].rigs.begin(), slots[0].rigs.end(),
+            [](const Rig& a, const Rig& b) { return CutScene_NameBefore(a.anim, b.anim); });
     }
     if (app) app->ShowLoadingScreen(1.0f, 1);
     return loaded && SetupCamera();
@@ -217,7 +221,8 @@ bool CutScene::SetupScene(Slot& slot) {
     for (RpClump* clump : file.clumps) {
         auto model = std::make_unique<SceneModel>();
         if (!model->Init(clump)) return false;
-        clumps.push_back({GetClumpNameOrEmpty(clump), model->boneTree ? model->boneTree->nodeCount : -1});
+        clumps.push_back(
+            {GetClumpNameOrEmpty(clump), model->boneTree ? model->boneTree->nodeCount : -1});
         models.push_back(std::move(model));
     }
     const std::vector<CutSceneClumpPlan> plans = CutScene_PlanScene(clumps, anims);

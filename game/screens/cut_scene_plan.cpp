@@ -15,7 +15,8 @@ bool CutScene_NameBefore(const std::string& a, const std::string& b) {
 bool CutScene_MiddleNameMatches(const std::string& anim, const std::string& clump) {
     constexpr size_t kFrom = 3, kLength = 6;
     if (clump.empty() || anim.size() <= kFrom) return false;
-    return std::string_view(anim).substr(kFrom, kLength) == std::string_view(clump).substr(0, kLength);
+    return std::string_view(anim).substr(kFrom, kLength) ==
+           std::string_view(clump).substr(0, kLength);
 }
 
 namespace {
@@ -41,7 +42,8 @@ std::vector<CutSceneClumpPlan> CutScene_PlanScene(const std::vector<CutSceneClum
         matched[size_t(found)] = true;
         plans[c].anims.push_back(found);
         plans[c].names.push_back(CutScene_Lower(anims[size_t(found)].name));
-        plans[c].rig = CutScene_Lower(anims[size_t(found)].name).find("camera") != std::string::npos;
+        plans[c].rig =
+            CutScene_Lower(anims[size_t(found)].name).find("camera") != std::string::npos;
     }
     for (size_t c = 0; c < clumps.size(); ++c) {
         if (clumps[c].nodes < 0) continue;

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
-#include "engine/core/image/conversion.h"
 #include "engine/core/image/raster_format.h"
 #include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
 #include "engine/world/random.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -81,10 +81,20 @@ void DrawSpunQuad(RwCamera* camera, RwSurface* surface, float width, float heigh
     DrawTexturedQuadPoints(points, surface, alpha, camera, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-void DrawPicture(RwSurface* surface, const float (&place)[4]) {
-    if (surface)
-        DrawBlendedQuad(place[0], place[1], place[2], place[3], surface, 255, kLinear, 0.0f, 0.0f,
-                        1.0f, 1.0f, kBlendSrcAlpha, kBlendInvSrcAlpha);
+void ReleaseTexture(RwTex*& texture) {
+    if (texture) RwTex_Release(texture);
+    texture = nullptr;
+}
+
+// Missing pictures draw nothing.
+void DrawPicture(RwTex* texture, float x, float y, float width, float height) {
+    if (texture && texture->surface)
+        DrawBlendedQuad(x, y, width, height, texture->surface, 255, kLinear, 0.0f, 0.0f, 1.0f, 1.0f,
+                        kBlendSrcAlpha, kBlendInvSrcAlpha);
+}
+
+void DrawPicture(RwTex* texture, const float (&place)[4]) {
+    DrawPicture(texture, place[0], place[1], place[2], place[3]);
 }
 
 // The camera and the screen of the view on top: the city's in mode 1, the
@@ -122,12 +132,12 @@ bool Newspaper::Init() {
     events.Load(kEventsFile);
     for (const std::string& name : Newspaper_ReadHeadlineNames(events))
         headlines.push_back(Unicode::GetTextByName(name));
-    paperTexture = RwSurface_ReadBitmapFile(kPaperTexture);
+    paperTexture = RwTex_Read(kPaperTexture, nullptr);
     for (int i = 0; i < kPictures; ++i) {
         const bool titlePicture = i < 4, headlinePicture = i >= kFirstHeadlinePicture;
         if (!titlePicture && !headlinePicture) continue;
         const std::string name = kPicturePrefix + std::to_string(titlePicture ? i + 1 : i);
-        pictures[size_t(i)] = RwSurface_ReadBitmapFile(name.c_str());
+        pictures[size_t(i)] = RwTex_Read(name.c_str(), nullptr);
     }
     titleFont = Font_Load(kTitleFont);
     headlineFont = Font_Load(kHeadlineFont);
@@ -150,8 +160,8 @@ bool Newspaper::Cleanup() {
 }
 
 void Newspaper::ReleaseTextures() {
-    DestroySurface(paperTexture);
-    for (RwSurface*& picture : pictures) DestroySurface(picture);
+    ReleaseTexture(paperTexture);
+    for (RwTex*& picture : pictures) ReleaseTexture(picture);
 }
 
 void Newspaper::DestroyPictures() {
@@ -201,9 +211,7 @@ bool Newspaper::ComposePaper(RwCamera* viewCamera, int kind) {
 }
 
 void Newspaper::DrawFrontPage(int kind) {
-    if (paperTexture)
-        DrawBlendedQuad(0.0f, 0.0f, float(kPaperWidth), float(kPaperHeight), paperTexture, 255,
-                        kLinear, 0.0f, 0.0f, 1.0f, 1.0f, kBlendSrcAlpha, kBlendInvSrcAlpha);
+    DrawPicture(paperTexture, 0.0f, 0.0f, float(kPaperWidth), float(kPaperHeight));
     Text_SetColour(0, 0, 0, 255);
     Font_Select(titleFont);
     Text_SetScale(kTitleScale);
@@ -322,9 +330,7 @@ bool Newspaper::Render() {
     return true;
 }
 
-Newspaper* FindNewspaper() {
-    return dynamic_cast<Newspaper*>(GetScreenById(ScreenId::Newspaper));
-}
+Newspaper* FindNewspaper() { return dynamic_cast<Newspaper*>(GetScreenById(ScreenId::Newspaper)); }
 
 void Newspaper_FillGameServices(GameServices& services) {
     // Without a paper to show, the game time runs again all the same.

@@ -16,6 +16,7 @@ class OggInterface;
 struct GameServices;
 struct RwCamera;
 struct RwSurface;
+struct RwTex;
 
 class Newspaper : public Screen {
 public:
@@ -68,8 +69,8 @@ public:
     static int HeadlinePicture(int index);
 
     std::vector<std::u16string> headlines;
-    RwSurface* paperTexture = nullptr;
-    std::array<RwSurface*, kPictures> pictures{};
+    RwTex* paperTexture = nullptr;
+    std::array<RwTex*, kPictures> pictures{};
     RwSurface* paper = nullptr;
     RwSurface* snapshot = nullptr;
     std::array<RwSurface*, 3> trails{};

@@ -45,7 +45,8 @@ void RaiseSalariesByLevel(Company& company) {
         GirlDef* girl = GetGirlDef(id);
         if (!girl) continue;
         const int32_t level = girl->GetLevel();
-        girl->SetSalary(girl->askingSalary + (level == 0 ? kLevelZeroRaise : kSalaryPerLevel * level));
+        girl->SetSalary(girl->askingSalary +
+                        (level == 0 ? kLevelZeroRaise : kSalaryPerLevel * level));
     }
 }
 
@@ -117,7 +118,8 @@ void StoryScreen::CarryCityWon() {
 void StoryScreen::ShowEndGameMenu() {
     endGameBox.Reset();
     constexpr int kCrossOnly = 3;
-    if (!endGameBox.Show(nullptr, kCrossOnly, true, nullptr, nullptr) || !endGameBox.textPanel) return;
+    if (!endGameBox.Show(nullptr, kCrossOnly, true, nullptr, nullptr) || !endGameBox.textPanel)
+        return;
     Widget& panel = *endGameBox.textPanel;
     if (!panel.children.empty()) {
         panel.children.front()->SetVisible(false);
