@@ -33,11 +33,18 @@ bool WriteGround(RwByteStream* stream) {
     const RwBounds3 box{{200.0f, 100.0f, 200.0f}, {-200.0f, -10.0f, -200.0f}};
     RpClump* ground = mkdata::BuildClump({"ground", {}, {}, {}});
     if (!ground) return false;
-    if (!mkdata::AddQuadAtomic(ground, {"ground_slab", 0.0f, 0.0f, 0.0f, {}, "mat_cuts_ground",
-                                        nullptr, nullptr, nullptr,
-                                        mkdata::BoxFaces({{150.0f, 0.0f, 150.0f},
-                                                          {-150.0f, -1.0f, -150.0f}}),
-                                        0x406030FFu})) {
+    if (!mkdata::AddQuadAtomic(
+            ground, {"ground_slab",
+                     0.0f,
+                     0.0f,
+                     0.0f,
+                     {},
+                     "mat_cuts_ground",
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     mkdata::BoxFaces({{150.0f, 0.0f, 150.0f}, {-150.0f, -1.0f, -150.0f}}),
+                     0x406030FFu})) {
         RpClump_Destroy(ground);
         return false;
     }
@@ -53,8 +60,17 @@ std::vector<SceneWriter> TurningModel(const std::string& name, const std::string
             mkdata::BuiltClump([=] {
                 return mkdata::BuildOneBoneClump(
                     name, "", at, 1,
-                    {name + "_body", 0.0f, 0.0f, 0.0f, {}, "mat_" + name, nullptr, nullptr,
-                     nullptr, mkdata::BoxFaces({{4.0f, 8.0f, 4.0f}, {-4.0f, 0.0f, -4.0f}}), rgba});
+                    {name + "_body",
+                     0.0f,
+                     0.0f,
+                     0.0f,
+                     {},
+                     "mat_" + name,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     mkdata::BoxFaces({{4.0f, 8.0f, 4.0f}, {-4.0f, 0.0f, -4.0f}}),
+                     rgba});
             }),
             mkdata::GroupStart(animName),
             mkdata::OneBoneTurn(at, RtRotQuat{0.0f, h, 0.0f, w}, seconds),
@@ -76,8 +92,12 @@ bool WriteSellOut(const fs::path& folder, bool rig, bool locator) {
     writers.push_back(mkdata::GroupStart("locators"));
     writers.push_back(mkdata::BuiltClump([locator] {
         return mkdata::BuildClump({"cuts_locators",
-                                   {{locator ? "locator_bum" : "locator_other", -20.0f, 0.0f, 0.0f,
-                                     "", {0.0f, 0.0f, 1.0f}}},
+                                   {{locator ? "locator_bum" : "locator_other",
+                                     -20.0f,
+                                     0.0f,
+                                     0.0f,
+                                     "",
+                                     {0.0f, 0.0f, 1.0f}}},
                                    {},
                                    {}});
     }));
@@ -106,7 +126,8 @@ bool WriteDonScenes(const fs::path& folder) {
     std::vector<SceneWriter> first = {WriteGround};
     float x = -60.0f;
     for (const char* rig : kMkdataDonRigs) {
-        Append(first, TurningModel(rig, rig, {x, 30.0f, -100.0f}, kMkdataDonRigSeconds, 0x202020FFu));
+        Append(first,
+               TurningModel(rig, rig, {x, 30.0f, -100.0f}, kMkdataDonRigSeconds, 0x202020FFu));
         x += 120.0f;
     }
     Append(first, TurningModel("don", "don", {0.0f, 0.0f, 0.0f}, 2.0f * kMkdataDonRigSeconds,
@@ -128,7 +149,8 @@ Picture Solid(int width, int height, uint32_t rgba) {
 
 bool WriteNewspaper(const fs::path& dir) {
     const fs::path city = dir / "Menus" / "City";
-    bool ok = Mkdata_WritePng((city / "city_newspaper.png").string(), Solid(64, 64, kMkdataPaperRgba));
+    bool ok =
+        Mkdata_WritePng((city / "city_newspaper.png").string(), Solid(64, 64, kMkdataPaperRgba));
     for (int n = 1; ok && n <= kTitlePictures; ++n)
         ok = Mkdata_WritePng((city / ("city_newspaper_pic" + std::to_string(n) + ".png")).string(),
                              Solid(16, 16, Mkdata_NewspaperPictureRgba(n)));
@@ -199,15 +221,15 @@ bool Mkdata_WriteStoryMovies(const std::string& dir) {
                   {"finalcut.bik", 0xC03040u}};
     for (const auto& movie : movies) {
         uint32_t shade = movie.shade;
-        if (!MovieFile_Write((folder / movie.name).c_str(), kMovie, PaintMovie, &shade)) return false;
+        if (!MovieFile_Write((folder / movie.name).c_str(), kMovie, PaintMovie, &shade))
+            return false;
     }
     return true;
 }
 
 std::vector<std::string> Mkdata_StoryTexts() {
     return {"33 0 StoryReplayCity Replay this city",
-            "33 1 StoryRestartCampaign Restart the campaign",
-            "33 2 StoryQuit Quit to the title",
+            "33 1 StoryRestartCampaign Restart the campaign", "33 2 StoryQuit Quit to the title",
             "44 2 NewspaperGoodNews Local Franchise Thrives",
             "44 3 NewspaperBadNews Franchise In Trouble"};
 }

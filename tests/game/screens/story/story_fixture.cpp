@@ -18,9 +18,9 @@ namespace {
 // Every text the screens read, each its own line; the headlines by name.
 std::string LanguageTable() {
     std::string table;
-    for (const char* line : {"33 0 StoryReplay Text8448", "33 1 StoryRestart Text8449",
-                             "33 2 StoryQuit Text8450", "44 2 PaperGood Text11266",
-                             "44 3 PaperBad Text11267"})
+    for (const char* line :
+         {"33 0 StoryReplay Text8448", "33 1 StoryRestart Text8449", "33 2 StoryQuit Text8450",
+          "44 2 PaperGood Text11266", "44 3 PaperBad Text11267"})
         table += std::string(line) + "\r\n";
     for (int n = 0; n < 20; ++n)
         table += "60 " + std::to_string(n) + " HeadlineXml" + std::to_string(n) + " Headline" +

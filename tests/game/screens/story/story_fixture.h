@@ -93,8 +93,8 @@ protected:
     void WriteHeadlines(int count);
     int Mode() const;
 
-    Newspaper* paper = nullptr;       // the screen manager's
-    StoryScreen* story = nullptr;     // the screen manager's
+    Newspaper* paper = nullptr;    // the screen manager's
+    StoryScreen* story = nullptr;  // the screen manager's
     std::unique_ptr<SKCity> city;
     TrackMusic music;
     RecordingTrack background{"Music/Druvo/Background/Title"};

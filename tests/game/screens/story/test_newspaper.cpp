@@ -25,7 +25,8 @@ TEST(NewspaperHeadlines, FirstHeadlineAnywhereThenItsSiblingsNamedExactlySo) {
         {"<events><a><b><headline text=\"one\"/><headline text=\"two\"/></b></a></events>",
          {"one", "two"}},
         // A differently named sibling ends the run; later headlines are not read.
-        {"<events><headline text=\"one\"/><Headline text=\"no\"/><headline text=\"late\"/></events>",
+        {"<events><headline text=\"one\"/><Headline text=\"no\"/><headline "
+         "text=\"late\"/></events>",
          {"one"}},
         // Comments between them are passed over.
         {"<events><headline text=\"one\"/><!-- note --><headline text=\"two\"/></events>",
@@ -63,7 +64,8 @@ TEST_F(StoryTest, InitReadsTheHeadlinesAndThePicturesOfTheTable) {
     ASSERT_EQ(paper->headlines.size(), 3u);
     EXPECT_EQ(paper->headlines[2], u"Headline2");
     EXPECT_NE(paper->paperTexture, nullptr);
-    for (int entry : {0, 1, 2, 3, 10, 11, 12}) EXPECT_NE(paper->pictures[size_t(entry)], nullptr) << entry;
+    for (int entry : {0, 1, 2, 3, 10, 11, 12})
+        EXPECT_NE(paper->pictures[size_t(entry)], nullptr) << entry;
     for (int entry : {4, 9, 13, 24}) EXPECT_EQ(paper->pictures[size_t(entry)], nullptr) << entry;
 }
 
@@ -135,8 +137,8 @@ TEST_F(StoryTest, SpinGrowsThreePerSecondUpToFour) {
         float dt, spin;
     };
     paper->spin = Newspaper::kSpinStart;
-    for (const Step& s : {Step{0.5f, 1.500001f}, Step{0.5f, 3.000001f}, Step{0.5f, 4.0f},
-                          Step{1.0f, 4.0f}}) {
+    for (const Step& s :
+         {Step{0.5f, 1.500001f}, Step{0.5f, 3.000001f}, Step{0.5f, 4.0f}, Step{1.0f, 4.0f}}) {
         paper->Update(s.dt);
         EXPECT_NEAR(paper->spin, s.spin, 1e-5f);
     }
