@@ -45,12 +45,7 @@ TEST(CutScenePlan, NameMatchesFirstThenMiddleThenSweepOfUnmatchedByNodeCount) {
          {{2}, {0}},
          {{"abcsign"}, {"abcsig"}},
          {false, false}},
-        {"no match at all",
-         {{"door", -1}},
-         {{"abcdoor_x", 1}, {"do", 1}},
-         {{}},
-         {{}},
-         {false}},
+        {"no match at all", {{"door", -1}}, {{"abcdoor_x", 1}, {"do", 1}}, {{}}, {{}}, {false}},
         {"a hierarchy sweeps unmatched animations of its node count, unnamed ones as Anim%d",
          {{"actor", 3}, {"prop", 3}},
          {{"actor", 3}, {"", 3}, {"walk", 3}, {"", 2}, {"", 3}, {"prop", 3}},
@@ -81,7 +76,7 @@ TEST(CutSceneLook, LetterboxSlidesInOverASecondAndFadeCoversTheLastTenth) {
     for (const auto& [t, height] : slides)
         EXPECT_NEAR(CutScene::LetterboxBar(1024.0f, 768.0f, t), height, 1e-3f) << t;
     EXPECT_EQ(CutScene::LetterboxBar(1024.0f, 400.0f, 2.0f), 0.0f);
-    const float fades[][3] = {{10.0f, 5.0f, 0.0f},    {10.0f, 9.0f, 0.0f},  {10.0f, 9.5f, 127.5f},
+    const float fades[][3] = {{10.0f, 5.0f, 0.0f},    {10.0f, 9.0f, 0.0f},    {10.0f, 9.5f, 127.5f},
                               {10.0f, 10.0f, 255.0f}, {10.0f, 12.0f, 255.0f}, {0.0f, 0.0f, 255.0f}};
     for (const auto& [duration, t, alpha] : fades)
         EXPECT_NEAR(CutScene::FadeAlpha(duration, t), alpha, 1e-3f) << duration << " " << t;
@@ -147,7 +142,7 @@ TEST_F(CutSceneTest, DonsSceneSortsItsRigsTakesOverTheSecondSceneAndPlaysTheStin
         float dt;
         int state, scene, rig;
     };
-    const Step steps[] = {{0.625f, CutScene::kPlaying, 0, 0}, {0.625f, CutScene::kPlaying, 0, 1},
+    const Step steps[] = {{0.625f, CutScene::kPlaying, 0, 0},   {0.625f, CutScene::kPlaying, 0, 1},
                           {0.875f, CutScene::kNextScene, 0, 1}, {0.0f, CutScene::kPlaying, 1, 0},
                           {0.5f, CutScene::kPlaying, 1, 0},     {0.5f, CutScene::kFading, 1, 0},
                           {0.125f, CutScene::kFinished, 0, 0}};
@@ -176,7 +171,10 @@ TEST_F(CutSceneTest, LoadsThatCannotSucceedEndThePlaybackAtOnce) {
         {"no locator", CutScene::kSellOut, {true, false, true}, nullptr},
         {"no hips", CutScene::kSellOut, {true, true, false}, nullptr},
         {"no character file", CutScene::kSellOut, {}, "CutScenes/Models/chr_cu01_bum_&.rws"},
-        {"no water scene", CutScene::kDonDeath, {}, "CutScenes/Models/wld_cuts_dondeath_water_&.rws"},
+        {"no water scene",
+         CutScene::kDonDeath,
+         {},
+         "CutScenes/Models/wld_cuts_dondeath_water_&.rws"},
         {"a city movie that cannot play", CutScene::kCityMovie, {}, nullptr},
         {"the final movie that cannot play", CutScene::kFinalMovie, {}, nullptr},
     };
