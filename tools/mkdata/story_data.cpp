@@ -194,10 +194,16 @@ uint32_t Mkdata_NewspaperPictureRgba(int number) {
 
 bool Mkdata_WriteStoryData(const std::string& dir) {
     const fs::path root(dir);
-    const fs::path models = root / "CutScenes" / "Models";
+    const mkdata::SceneEngine engine;
+    return engine.Started() && Mkdata_WriteCutScenes(dir) && WriteNewspaper(root) &&
+           WriteStings(root);
+}
+
+bool Mkdata_WriteCutScenes(const std::string& dir) {
+    const fs::path models = fs::path(dir) / "CutScenes" / "Models";
     const mkdata::SceneEngine engine;
     return engine.Started() && WriteSellOut(models, true, true) && WriteCharacter(models, true) &&
-           WriteDonScenes(models) && WriteNewspaper(root) && WriteStings(root);
+           WriteDonScenes(models);
 }
 
 bool Mkdata_WriteSellOutScene(const std::string& dir, const MkdataSellOutParts& parts) {

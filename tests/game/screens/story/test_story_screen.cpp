@@ -78,9 +78,9 @@ TEST_F(StoryScreenTest, AfterTheCutSceneEachOutcomeGoesWhereItLeads) {
     struct Case {
         int step;
         int32_t gameType;
-        int mode;       // 0: unchanged
-        bool menu;      // the end-of-game menu offers its choices
-        bool stays;     // the story screen stays active
+        int mode;    // 0: unchanged
+        bool menu;   // the end-of-game menu offers its choices
+        bool stays;  // the story screen stays active
     };
     const Case cases[] = {
         {0, GameType::Campaign, GameMode::CountryMap, false, false},
