@@ -185,6 +185,10 @@ int Newspaper::HeadlinePicture(int index) {
 bool Newspaper::ShowPaper(int kind) {
     Screen* view = nullptr;
     RwCamera* viewCamera = ViewOnTop(&view);
+    return ShowPaperOver(viewCamera, view, kind);
+}
+
+bool Newspaper::ShowPaperOver(RwCamera* viewCamera, Screen* view, int kind) {
     DestroyPictures();
     if (!viewCamera || !ComposePaper(viewCamera, kind) || !TakeSnapshot(viewCamera, view) ||
         !MakeTrails(viewCamera)) {

@@ -57,6 +57,9 @@ public:
     // Composes and shows the paper for the news (1 good, 2 bad); a paper
     // that cannot be composed is not shown and the game time runs again.
     bool ShowPaper(int kind);
+    // The same over a view and its camera (the view may be null: the
+    // backdrop is the clear colour).
+    bool ShowPaperOver(RwCamera* viewCamera, Screen* view, int kind);
     // The paper goes, the game time runs again, the sting stops and the
     // music resumes.
     void ClosePaper();

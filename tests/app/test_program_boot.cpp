@@ -100,9 +100,8 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     // title, the icon overlay, the country map, the city view, the
     // tutorial, the story and the newspaper are real.
     EXPECT_NE(errors.find("screen 2 is not built yet"), std::string::npos) << errors;
-    for (const char* built :
-         {"screen 1 ", "screen 5 ", "screen 6 ", "screen 8 ", "screen 10 ", "screen 13 ",
-          "screen 14 ", "screen 15 "})
+    for (const char* built : {"screen 1 ", "screen 5 ", "screen 6 ", "screen 8 ", "screen 10 ",
+                              "screen 13 ", "screen 14 ", "screen 15 "})
         EXPECT_EQ(errors.find(built), std::string::npos) << built << errors;
     // The title waits on its main page, no game chosen yet.
     EXPECT_EQ(gProbe.mode, GameMode::Title);

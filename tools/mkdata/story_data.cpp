@@ -147,7 +147,10 @@ Picture Solid(int width, int height, uint32_t rgba) {
     return picture;
 }
 
-bool WriteNewspaper(const fs::path& dir) {
+}  // namespace
+
+bool Mkdata_WriteNewspaper(const std::string& folder) {
+    const fs::path dir(folder);
     const fs::path city = dir / "Menus" / "City";
     bool ok =
         Mkdata_WritePng((city / "city_newspaper.png").string(), Solid(64, 64, kMkdataPaperRgba));
@@ -159,6 +162,8 @@ bool WriteNewspaper(const fs::path& dir) {
                              Solid(16, 16, Mkdata_NewspaperPictureRgba(n)));
     return ok;
 }
+
+namespace {
 
 bool WriteStings(const fs::path& dir) {
     const struct {
@@ -195,7 +200,7 @@ uint32_t Mkdata_NewspaperPictureRgba(int number) {
 bool Mkdata_WriteStoryData(const std::string& dir) {
     const fs::path root(dir);
     const mkdata::SceneEngine engine;
-    return engine.Started() && Mkdata_WriteCutScenes(dir) && WriteNewspaper(root) &&
+    return engine.Started() && Mkdata_WriteCutScenes(dir) && Mkdata_WriteNewspaper(dir) &&
            WriteStings(root);
 }
 

@@ -22,6 +22,8 @@ inline constexpr float kMkdataCharacterHipsHeight = 33.0f;
 inline constexpr uint32_t kMkdataPaperRgba = 0xF0ECE0FF;
 
 bool Mkdata_WriteStoryData(const std::string& dir);
+// The paper and its pictures alone.
+bool Mkdata_WriteNewspaper(const std::string& dir);
 // The cut-scene scene files alone.
 bool Mkdata_WriteCutScenes(const std::string& dir);
 // The sell-out scene and its character again, with parts left out.
