@@ -343,18 +343,16 @@ void CutScene::StartSting() {
     stingPlaysLeft = kind == kDonDeath ? 2 : 1;
     sting = gMusicManager ? gMusicManager->OpenStream(name) : nullptr;
     if (!sting) return;
-    sting->SetFinishedCallback(OnStingFinished, this);
     sting->Play(false);
     --stingPlaysLeft;
 }
 
-// On the music thread: only marks the end.
-void CutScene::OnStingFinished(OggInterface*, void* user) {
-    static_cast<CutScene*>(user)->stingEnded_ = true;
-}
-
+// A sting that has played out stands stopped; it plays again from here, on
+// the main thread. (A finished callback's record may be run by the music
+// worker after the cut-scene is gone, so none is registered.)
 void CutScene::ReplaySting() {
-    if (!stingEnded_.exchange(false) || !sting || stingPlaysLeft <= 0) return;
+    constexpr int kStopped = 1;
+    if (!sting || stingPlaysLeft <= 0 || sting->GetState() != kStopped) return;
     --stingPlaysLeft;
     sting->Rewind();
     sting->Play(false);
@@ -371,7 +369,6 @@ void CutScene::ReleaseSlot(Slot& slot) {
 
 void CutScene::Release() {
     if (sting) {
-        sting->SetFinishedCallback(nullptr, nullptr);
         sting->Stop();
         --sting->referenceCount;
         sting = nullptr;

@@ -5,7 +5,6 @@
 // two scenes (4), each 3D scene seen through its camera rigs in turn under a
 // letterbox, with a music sting, fading to black over its last tenth.
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +99,4 @@ private:
     void ReleaseSlot(Slot& slot);
     void DrawLetterbox(RwCamera* target) const;
     void DrawFadeOut(RwCamera* target) const;
-    static void OnStingFinished(OggInterface* track, void* user);
-
-    std::atomic<bool> stingEnded_{false};
 };

@@ -20,19 +20,25 @@
 
 namespace story_test {
 
-// A track that records its calls; Finish runs its end callback as the
-// music thread would.
+// A track that records its calls and stands stopped until played; Finish
+// ends it as its last sound would (stopped, its end callback run).
 class RecordingTrack : public OggInterface {
 public:
     explicit RecordingTrack(std::string trackName) : name(std::move(trackName)) {}
     const char* GetName() override { return name.c_str(); }
-    bool Play(bool loop) override { return Did("play", loop); }
+    bool Play(bool loop) override {
+        playing = true;
+        return Did("play", loop);
+    }
     bool Pause() override { return Did("pause", looping); }
-    bool Stop() override { return Did("stop", looping); }
+    bool Stop() override {
+        playing = false;
+        return Did("stop", looping);
+    }
     bool Close() override { return true; }
     bool Rewind() override { return Did("rewind", looping); }
     bool IsLooping() override { return looping; }
-    int GetState() override { return 1; }
+    int GetState() override { return playing ? 3 : 1; }
     void SetVolume(float) override {}
     float GetVolume() override { return 1.0f; }
     void SetFinishedCallback(FinishedCallback function, void* data) override {
@@ -40,6 +46,7 @@ public:
         user = data;
     }
     void Finish() {
+        playing = false;
         if (callback) callback(this, user);
     }
     int Count(const std::string& call) const;
@@ -47,6 +54,7 @@ public:
     std::string name;
     std::vector<std::string> calls;
     bool looping = false;
+    bool playing = false;
     FinishedCallback callback = nullptr;
     void* user = nullptr;
 

@@ -98,8 +98,7 @@ TEST_F(GlNewspaperTest, LastFrameShowsTheFrontPageCentredOverTheBackdrop) {
     for (const auto& [x, y] : {std::pair{352, 153}, std::pair{451, 221}, std::pair{551, 290}})
         expectAt(kPaperLeft + x, kPaperTop + y, rgbOf(Mkdata_NewspaperPictureRgba(4)), "title");
     for (const auto& [x, y] : {std::pair{79, 311}, std::pair{134, 357}, std::pair{189, 403}})
-        expectAt(kPaperLeft + x, kPaperTop + y, rgbOf(Mkdata_NewspaperPictureRgba(10)),
-                 "headline");
+        expectAt(kPaperLeft + x, kPaperTop + y, rgbOf(Mkdata_NewspaperPictureRgba(10)), "headline");
     // Round the page: the view's picture at alpha 245 over the cleared frame.
     const auto backdrop = [](int shift, uint8_t view) {
         const float under = float(Channel(test::kFrameClearRgb, shift));
@@ -107,9 +106,9 @@ TEST_F(GlNewspaperTest, LastFrameShowsTheFrontPageCentredOverTheBackdrop) {
     };
     const uint32_t backdropRgb = backdrop(16, kViewClear.red) << 16 |
                                  backdrop(8, kViewClear.green) << 8 | backdrop(0, kViewClear.blue);
-    for (const auto& [x, y] : {std::pair{kPaperLeft - 3, kPaperTop - 3}, std::pair{10, 10},
-                               std::pair{kWidth - 10, kHeight - 10},
-                               std::pair{kPaperLeft + 643, kPaperTop + 483}})
+    for (const auto& [x, y] :
+         {std::pair{kPaperLeft - 3, kPaperTop - 3}, std::pair{10, 10},
+          std::pair{kWidth - 10, kHeight - 10}, std::pair{kPaperLeft + 643, kPaperTop + 483}})
         expectAt(x, y, backdropRgb, "backdrop");
 }
 
