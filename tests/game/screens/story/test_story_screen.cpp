@@ -7,10 +7,13 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
 #include "framework/ui/bitmap_font.h"
+#include "framework/ui/menu_camera.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
+#include "game/city/country_map_screen.h"
+#include "game/model/city_def.h"
 #include "game/model/game.h"
 #include "game/model/girl_def.h"
 #include "tests/game/screens/story/story_fixture.h"
@@ -213,6 +216,42 @@ TEST_F(StoryScreenTest, TheSessionReachesTheScreenThroughItsService) {
     EXPECT_EQ(story->step, StoryScreen::kBankrupt);
     ASSERT_NE(story->cutScene, nullptr);
     EXPECT_EQ(story->cutScene->kind, CutScene::kSellOut);
+}
+
+}  // namespace
+}  // namespace story_test
+
+namespace story_test {
+namespace {
+
+TEST_F(StoryScreenTest, ReplayEntersTheSameCityFullInTheCityQuickInItsShop) {
+    // The city's loading screen draws into the application's camera.
+    app->mainCamera = CreateMenuCamera();
+    ASSERT_NE(app->mainCamera, nullptr);
+    auto map = std::make_unique<CountryMapScreen>();
+    ASSERT_TRUE(app->screens->AddChild(map.get()));
+    city = std::make_unique<SKCity>();
+    ASSERT_TRUE(app->screens->AddChild(city.get()));
+    struct Case {
+        int32_t length;
+        int mode;
+    };
+    for (const Case& c : {Case{0, GameMode::City}, Case{1, GameMode::Shop}}) {
+        ASSERT_TRUE(GetGame().company->LoadCity(1));
+        app->screens->SetMode(GameMode::Story);
+        Settings().gameType = GameType::Campaign;
+        Settings().campaignLength = c.length;
+        Settings().difficulty = 1;
+        story->OnEndGameChoice(StoryScreen::kReplayCity);
+        ASSERT_NE(GetGame().company->city, nullptr);
+        EXPECT_EQ(GetGame().company->city->GetId(), 1) << c.length;
+        EXPECT_EQ(Mode(), c.mode) << c.length;
+        EXPECT_EQ(Settings().campaignLength, c.length);
+        EXPECT_EQ(Settings().difficulty, 1);
+    }
+    app->screens->RemoveChild(map.get());
+    DestroyMenuCamera(app->mainCamera);
+    app->mainCamera = nullptr;
 }
 
 }  // namespace
