@@ -17,7 +17,6 @@ inline constexpr float kMkdataSellOutSeconds = 2.0f;
 inline constexpr const char* kMkdataDonRigs[2] = {"camera_b", "camera_a"};
 inline constexpr float kMkdataDonRigSeconds = 1.0f;
 inline constexpr float kMkdataDonWaterSeconds = 1.0f;
-inline constexpr float kMkdataCharacterHipsHeight = 33.0f;
 // The paper's ground and each picture's colour (R, G, B, A bytes).
 inline constexpr uint32_t kMkdataPaperRgba = 0xF0ECE0FF;
 
