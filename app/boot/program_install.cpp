@@ -18,11 +18,13 @@
 #include "game/screens/in_game_menu.h"
 #include "game/screens/objectives_menu.h"
 #include "game/screens/organiser/end_of_day_screen.h"
+#include "game/screens/newspaper.h"
 #include "game/screens/organiser/organiser_services.h"
 #include "game/screens/organiser/page_stand_in.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/radial_menu.h"
 #include "game/screens/screen_services.h"
+#include "game/screens/story_screen.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
 #include "game/screens/tutorial_screen.h"
@@ -46,6 +48,8 @@ void InstallGameServices() {
     Tutorial_FillGameServices(services);
     TimeMenu_FillGameServices(services);
     InGameMenu_FillGameServices(services);
+    Newspaper_FillGameServices(services);
+    Story_FillGameServices(services);
     Shop_FillGameServices(services);
     City_FillGameServices(services);
     SetGameServices(&services);
@@ -70,6 +74,8 @@ Screen* Program_CreateScreen(int id) {
     if (id == ScreenId::Objectives) return new (std::nothrow) ObjectivesMenu();
     if (id == ScreenId::HeadsUpDisplay) return new (std::nothrow) HeadsUpDisplay();
     if (id == ScreenId::RadialMenu) return new (std::nothrow) RadialMenu();
+    if (id == ScreenId::Newspaper) return new (std::nothrow) Newspaper();
+    if (id == ScreenId::Story) return new (std::nothrow) StoryScreen();
     std::fprintf(stderr, "Velloran: screen %d is not built yet\n", id);
     return new (std::nothrow) AbsentScreen(id);
 }

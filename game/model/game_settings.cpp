@@ -24,3 +24,9 @@ void GameSettings::Reset() {
 void GameSettings::AddObjective(const std::u16string& text, int32_t kind) {
     objectives.push_back({text, 0, kind});
 }
+
+void GameSettings::Assign(const GameSettings& other) {
+    *this = other;
+    scenarioTimer = 0.0f;
+    scenarioTimerOn = 0;
+}

@@ -27,6 +27,9 @@ struct GameSettings {
     // As Reset, but the list of wide strings is kept.
     void Clear();
     void AddObjective(const std::u16string& text, int32_t kind);
+    // Every setting and list of other, but the scenario timer and its flag
+    // start again.
+    void Assign(const GameSettings& other);
 
     int32_t gameType;
     int32_t campaignLength;

@@ -99,10 +99,10 @@ TEST_P(ProgramBootTest, TheProgramBootsAndRunsSixtyFrames) {
     ASSERT_NE(MainWindowMade(), nullptr);
     EXPECT_TRUE(MainWindowMade()->everShown);
     // The popup queue, the title, the heads-up display, the radial menu, the
-    // icon overlay, the country map, the city view and the tutorial are
-    // real: none is named as not built.
+    // icon overlay, the country map, the city view, the tutorial, the story
+    // and the newspaper are real: none is named as not built.
     for (const char* built : {"screen 1 ", "screen 2 ", "screen 3 ", "screen 5 ", "screen 6 ",
-                              "screen 8 ", "screen 10 ", "screen 13 "})
+                              "screen 8 ", "screen 10 ", "screen 13 ", "screen 14 ", "screen 15 "})
         EXPECT_EQ(errors.find(built), std::string::npos) << built << errors;
     // The title waits on its main page, no game chosen yet.
     EXPECT_EQ(gProbe.mode, GameMode::Title);

@@ -5,7 +5,8 @@
 // and district): every tutorial number started, Next, Back, every action
 // key with districts -1 and 0 to 6, the skip, the icon's
 // pending actions, the cross and the quit question, the event messages, the
-// proceed pair; finally every help topic. Nothing may crash, leak or walk
+// proceed pair; finally every help topic. The newspaper's headline walk
+// reads the same events. Nothing may crash, leak or walk
 // without end.
 
 #include <iterator>
@@ -14,11 +15,13 @@
 #include <string_view>
 
 #include "framework/app/text_format.h"
+#include "framework/app/text_table.h"
 #include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/screens/help_screen.h"
+#include "game/screens/newspaper_headlines.h"
 #include "game/screens/tutorial_screen.h"
 #include "harness.h"
 
@@ -141,6 +144,9 @@ void runTutorial(const uint8_t* data, size_t size) {
     {
         TutorialScreen screen;
         if (screen.ReadDocuments()) {
+            // The newspaper walks the same events document for its headlines.
+            for (const std::string& name : Newspaper_ReadHeadlineNames(screen.Events()))
+                Unicode::GetTextByName(name);
             for (size_t i = 0; i < kMostOperations && !input.empty(); ++i) Operate(screen, input);
         }
         HelpScreen help;

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     // First: they reopen the engine, which must hold nothing yet.
     seeds::WriteScenes();
     seeds::WriteShops();
+    seeds::WriteStory();
     seeds::WriteEffects();
     seeds::WriteCore();
     seeds::WriteImages();

@@ -50,6 +50,8 @@ void WriteApp();
 void WriteScenes();
 // After WriteScenes: the shops are written through its engine.
 void WriteShops();
+// After WriteScenes too: the cut-scenes are written through its engine.
+void WriteStory();
 void WriteSound();
 void WriteUi();
 void WriteTutorial();

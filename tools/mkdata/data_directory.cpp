@@ -33,6 +33,7 @@
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
 #include "tools/mkdata/sound_files.h"
+#include "tools/mkdata/story_data.h"
 #include "tools/mkdata/talk_document.h"
 #include "tools/mkdata/time_menu_data.h"
 #include "tools/mkdata/title_scene_data.h"
@@ -204,6 +205,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FacilitiesTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_EndOfDayTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_StoryTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
 
@@ -252,6 +254,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
            Mkdata_WriteObjectivesPictures(dir) && Mkdata_WriteHeadsUpDisplay(dir) &&
            Mkdata_WriteRadialMenu(dir) && Mkdata_WriteRobberyData(dir) &&
+           Mkdata_WriteStoryData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

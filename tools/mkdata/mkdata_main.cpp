@@ -3,6 +3,7 @@
 
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/logo_movie.h"
+#include "tools/mkdata/story_data.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mkdata <dir> | mkdata --stamp\n");
         return 2;
     }
-    // The movie is only for the program (the tests' boots go without it).
-    if (!Mkdata_WriteDataDirectory(argv[1]) || !Mkdata_WriteLogoMovie(argv[1])) {
+    // The movies are only for the program (the tests' boots go without them).
+    if (!Mkdata_WriteDataDirectory(argv[1]) || !Mkdata_WriteLogoMovie(argv[1]) ||
+        !Mkdata_WriteStoryMovies(argv[1])) {
         std::fprintf(stderr, "mkdata: cannot write the data directory %s\n", argv[1]);
         return 1;
     }

@@ -1,0 +1,102 @@
+#pragma once
+
+// One playback of an end-of-game cut-scene: a city's movie (kind 1), the
+// final movie (2), the sell-out scene with its character (3) or the Don's
+// two scenes (4), each 3D scene seen through its camera rigs in turn under a
+// letterbox, with a music sting, fading to black over its last tenth.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class OggInterface;
+class RWSfile;
+class SceneModel;
+struct RpWorld;
+struct RwCamera;
+
+class CutScene {
+public:
+    enum Kind { kCityMovie = 1, kFinalMovie = 2, kSellOut = 3, kDonDeath = 4 };
+    enum State { kLoading = 1, kPlaying = 2, kNextScene = 3, kFading = 4, kFinished = 5 };
+
+    static constexpr const char* kSellOutScene = "CutScenes/Models/wld_cuts_sellout.rws";
+    static constexpr const char* kSellOutCharacter = "CutScenes/Models/chr_cu01_bum.rws";
+    static constexpr const char* kDonScene = "CutScenes/Models/wld_cuts_dondeath.rws";
+    static constexpr const char* kDonWaterScene = "CutScenes/Models/wld_cuts_dondeath_water.rws";
+    static constexpr const char* kGameOverSting = "Music/Druvo/Stings/Game Over";
+    static constexpr const char* kDonSting = "Music/Druvo/Mini Games/Mafia Heist";
+    static constexpr float kPictureShare = 0.53846157f;
+    static constexpr float kSlideTime = 1.0f;
+    // A movie cannot be stopped before this many of its 100 ms waits.
+    static constexpr int kUnstoppableWaits = 20;
+
+    // A camera rig: a model whose name-matched animation is a camera move.
+    struct Rig {
+        std::unique_ptr<SceneModel> model;
+        std::string anim;
+        float length = 0.0f;
+    };
+    struct Slot {
+        RWSfile* file = nullptr;
+        RpWorld* world = nullptr;
+        std::vector<Rig> rigs;
+        std::vector<std::unique_ptr<SceneModel>> actors;
+    };
+
+    CutScene();
+    ~CutScene();
+    CutScene(const CutScene&) = delete;
+    CutScene& operator=(const CutScene&) = delete;
+
+    // Stops the music and starts the load on the next update.
+    void Start(int kind);
+    void Update(float dt);
+    // Into the camera's rasters (the main frame's in the program).
+    void Render(RwCamera* target);
+    // Everything the playback holds; the state is left as it is.
+    void Release();
+
+    // The sum of the current scene's rigs' first animations.
+    float GetSceneDuration() const;
+    // The bars' height each at that time since the scene started, for a
+    // window of that size.
+    static float LetterboxBar(float width, float height, float elapsed);
+    // The fade's alpha at that time of a scene of that duration.
+    static float FadeAlpha(float duration, float elapsed);
+
+    int kind = 0;
+    int state = 0;
+    Slot slots[2];
+    std::vector<RWSfile*> characterFiles;
+    RwCamera* camera = nullptr;
+    int scene = 0;
+    int lastScene = 0;
+    int rig = 0;
+    float duration = 0.0f;
+    float elapsed = 0.0f;  // since the current scene started
+    float rigTime = 0.0f;
+    OggInterface* sting = nullptr;
+    int stingPlaysLeft = 0;
+
+private:
+    // False when a scene file cannot be read or set up.
+    bool Load();
+    void PlayMovie(const std::string& path);
+    bool LoadScene(const char* name, Slot& slot);
+    bool SetupScene(Slot& slot);
+    bool PlaceCharacter(Slot& slot);
+    bool SetupCamera();
+    void Finish();
+    void AdvanceRigs();
+    void StartScene();
+    void StartRig();
+    void FollowRig();
+    void NextCameraRig();
+    void SwitchScene();
+    void StartSting();
+    void ReplaySting();
+    void ReleaseSlot(Slot& slot);
+    void DrawLetterbox(RwCamera* target) const;
+    void DrawFadeOut(RwCamera* target) const;
+};

@@ -1,0 +1,258 @@
+#include "game/screens/story_screen.h"
+
+#include "engine/core/camera.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_state.h"
+#include "game/city/city_view.h"
+#include "game/city/country_map_screen.h"
+#include "game/model/city_def.h"
+#include "game/model/game.h"
+#include "game/model/game_services.h"
+#include "game/model/girl_def.h"
+
+namespace {
+
+constexpr int kLoadingPicture = 1;
+constexpr int kButtonMargin = 20;
+constexpr int kButtonHeight = 20;
+constexpr int32_t kSalaryPerLevel = 100;
+constexpr int32_t kLevelZeroRaise = 5000;
+constexpr int kCampaignLengths = 2;  // 0 full, 1 quick
+
+void SetMode(int mode) {
+    MainFramework* app = GetApplication();
+    if (app && app->screens) app->screens->SetMode(mode);
+}
+
+void ShowCursor() {
+    if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
+}
+
+void ShowLoadingScreen() {
+    if (MainFramework* app = GetApplication()) app->ShowLoadingScreen(0.0f, kLoadingPicture);
+}
+
+// A personality other than 0 pays each girl by her level in the next city.
+void RaiseSalariesByLevel(Company& company) {
+    for (const int32_t id : company.GetHiredGirlIds()) {
+        GirlDef* girl = GetGirlDef(id);
+        if (!girl) continue;
+        const int32_t level = girl->GetLevel();
+        girl->SetSalary(girl->askingSalary +
+                        (level == 0 ? kLevelZeroRaise : kSalaryPerLevel * level));
+    }
+}
+
+}  // namespace
+
+StoryScreen::StoryScreen() = default;
+
+StoryScreen::~StoryScreen() { Cleanup(); }
+
+bool StoryScreen::Init() {
+    Cleanup();
+    camera = CreateMenuCamera();
+    font = Font_Load(kFontName);
+    return camera != nullptr;
+}
+
+bool StoryScreen::Cleanup() {
+    cutScene.reset();
+    endGameBox.Reset();
+    if (camera) DestroyMenuCamera(camera);
+    camera = nullptr;
+    Font_Release(font);
+    return true;
+}
+
+void StoryScreen::Advance(int newStep) {
+    step = newStep;
+    switch (step) {
+        case kCityWon:
+            CarryCityWon();
+            return;
+        case kGameWon:
+            StartCutScene(CutScene::kFinalMovie);
+            return;
+        case kReputationGone:
+        case kBankrupt:
+            StartCutScene(CutScene::kSellOut);
+            return;
+        case kDonAngry:
+            StartCutScene(CutScene::kDonDeath);
+            return;
+        case kEndMenu:
+            ShowEndGameMenu();
+            return;
+        default:
+            return;
+    }
+}
+
+void StoryScreen::StartCutScene(int kind) {
+    cutScene = std::make_unique<CutScene>();
+    cutScene->Start(kind);
+}
+
+// The third won city ends the campaign with the final movie.
+void StoryScreen::CarryCityWon() {
+    Company& company = *GetGame().company;
+    GameSettings& settings = company.settings;
+    if (++settings.campaignCity >= kCampaignCities) {
+        Advance(kGameWon);
+        settings.campaignCity = 0;
+        return;
+    }
+    StartCutScene(CutScene::kCityMovie);
+    settings.extraStartingCash = company.GetCash() / 10;
+    if (settings.personality != 0) RaiseSalariesByLevel(company);
+}
+
+void StoryScreen::ShowEndGameMenu() {
+    endGameBox.Reset();
+    constexpr int kCrossOnly = 3;
+    if (!endGameBox.Show(nullptr, kCrossOnly, true, nullptr, nullptr) || !endGameBox.textPanel)
+        return;
+    Widget& panel = *endGameBox.textPanel;
+    if (!panel.children.empty()) {
+        panel.children.front()->SetVisible(false);
+        panel.children.front()->enabled = 0;
+    }
+    panel.width = kPanelWidth;
+    panel.height = kPanelHeight;
+    panel.SetVisible(true);
+    panel.enabled = 1;
+    const int32_t length = GetGame().company->settings.campaignLength;
+    if (length < 0 || length >= kCampaignLengths || campaignChoice != 1) return;
+    AddChoiceButton(kReplayText, 30, kReplayCity);
+    AddChoiceButton(kRestartText, 60, kRestartCampaign);
+    AddChoiceButton(kQuitText, 90, kQuit);
+}
+
+void StoryScreen::AddChoiceButton(int textId, int y, int choice) {
+    const std::u16string text = Unicode::GetText(textId);
+    Font_Select(font);
+    Text_SetScale(1.0f);
+    const int width = int(Text_GetWidth(text.c_str())) + kButtonMargin;
+    auto* button = new TextButton((kPanelWidth - width) / 2, y, width, kButtonHeight, u"");
+    const RwColour32 white{255, 255, 255, 255}, yellow{255, 255, 0, 255};
+    button->SetText(&text, font, 1.0f, &white, &yellow);
+    button->onPress = MakeCallback(this, &StoryScreen::OnChoiceButton, choice);
+    endGameBox.textPanel->AddChild(button);
+}
+
+void StoryScreen::OnChoiceButton(int32_t choice) { pendingChoice_ = choice; }
+
+void StoryScreen::OnEndGameChoice(int choice) {
+    Company& company = *GetGame().company;
+    GameSession& session = *GetGame().session;
+    if (choice == kQuit) {
+        company.settings.Clear();
+        session.ResetForNewGame(false);
+    } else if (choice == kReplayCity) {
+        const int32_t city = company.city ? company.city->GetId() : 0;
+        const GameSettings copy = company.settings;
+        session.ResetForNewGame(true);
+        if (CountryMapScreen* map = FindCountryMap()) {
+            map->chosenCity = city;
+            map->EnterChosenCity();
+        }
+        company.settings.Assign(copy);
+        if (copy.campaignLength == 1) {
+            if (SKCity* view = FindCityView()) view->ApplyGameSetup(company.settings);
+            SetMode(GameMode::Shop);
+        }
+    } else if (choice == kRestartCampaign) {
+        const GameSettings copy = company.settings;
+        session.ResetForNewGame(true);
+        company.settings.Assign(copy);
+        company.settings.campaignCity = 0;
+        company.settings.playedCities.clear();
+        SetMode(GameMode::CountryMap);
+    }
+    ShowCursor();
+    campaignChoice = 0;
+    step = kDone;
+    active = false;
+    // The menu goes with the choice: the box would otherwise stay on top.
+    endGameBox.Reset();
+}
+
+bool StoryScreen::Update(float dt) {
+    if (pendingChoice_ >= 0) {
+        const int choice = pendingChoice_;
+        pendingChoice_ = -1;
+        OnEndGameChoice(choice);
+        return true;
+    }
+    if (cutScene) {
+        cutScene->Update(dt);
+        if (cutScene->state == CutScene::kFinished) cutScene.reset();
+        return true;
+    }
+    AfterCutScene();
+    return true;
+}
+
+void StoryScreen::AfterCutScene() {
+    const int32_t gameType = GetGame().company->settings.gameType;
+    switch (step) {
+        case kCityWon:
+            ShowCursor();
+            active = false;
+            if (gameType == GameType::Campaign) {
+                GetGame().session->ResetStaffForNextCity();
+                SetMode(GameMode::CountryMap);
+            } else if (gameType == GameType::Scenario) {
+                BackToTitle();
+            }
+            return;
+        case kGameWon:
+            BackToTitle();
+            return;
+        case kReputationGone:
+        case kBankrupt:
+        case kDonAngry:
+            if (gameType == GameType::Campaign) {
+                campaignChoice = 1;
+                Advance(kEndMenu);
+            } else if (gameType == GameType::Scenario) {
+                BackToTitle();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void StoryScreen::BackToTitle() {
+    ShowCursor();
+    active = false;
+    ShowLoadingScreen();
+    GetGame().session->ResetForNewGame(false);
+}
+
+bool StoryScreen::Render() {
+    if (!camera) return true;
+    const RwColour32 black{0, 0, 0, 255};
+    RwCamera_Clear(camera, &black, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
+    if (cutScene) cutScene->Render(camera);
+    return true;
+}
+
+StoryScreen* FindStoryScreen() {
+    return dynamic_cast<StoryScreen*>(GetScreenById(ScreenId::Story));
+}
+
+void Story_FillGameServices(GameServices& services) {
+    services.storyAdvance = [](int step) {
+        if (StoryScreen* story = FindStoryScreen()) story->Advance(step);
+    };
+}

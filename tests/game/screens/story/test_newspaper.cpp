@@ -1,0 +1,210 @@
+// The newspaper: the headline walk, the front page's pictures and texts,
+// the spin, the mouse and the failures that must give the time back.
+
+#include <gtest/gtest.h>
+
+#include "framework/scene/xml_document.h"
+#include "game/model/game.h"
+#include "game/screens/newspaper_headlines.h"
+#include "tests/game/screens/story/story_fixture.h"
+
+namespace story_test {
+namespace {
+
+constexpr Box kTitlePictureBox{349.0f, 150.0f, 554.0f, 293.0f};
+constexpr Box kHeadlinePictureBox{76.0f, 308.0f, 192.0f, 406.0f};
+
+TEST(NewspaperHeadlines, FirstHeadlineAnywhereThenItsSiblingsNamedExactlySo) {
+    struct Case {
+        const char* document;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"<events/>", {}},
+        {"<events><halt text=\"x\"/></events>", {}},
+        {"<events><a><b><headline text=\"one\"/><headline text=\"two\"/></b></a></events>",
+         {"one", "two"}},
+        // A differently named sibling ends the run; later headlines are not read.
+        {"<events><headline text=\"one\"/><Headline text=\"no\"/><headline "
+         "text=\"late\"/></events>",
+         {"one"}},
+        // Comments between them are passed over.
+        {"<events><headline text=\"one\"/><!-- note --><headline text=\"two\"/></events>",
+         {"one", "two"}},
+        // The root itself may be the first; no attribute reads as "".
+        {"<headline/>", {""}},
+        // Found in a later top-level element.
+        {"<!-- c --><first/><second><headline text=\"z\"/></second>", {"z"}},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc;
+        ASSERT_TRUE(doc.ParseText(c.document, nullptr, nullptr)) << c.document;
+        EXPECT_EQ(Newspaper_ReadHeadlineNames(doc), c.names) << c.document;
+    }
+    EXPECT_TRUE(Newspaper_ReadHeadlineNames(XmlDocument()).empty());
+}
+
+TEST(NewspaperPage, TitleAndPictureByKindAndHeadlinePicturesForFifteen) {
+    struct Case {
+        int kind;
+        uint32_t draw;
+        int text, picture;
+    };
+    const Case cases[] = {{1, 0, 11266, 0}, {1, 4, 11266, 1}, {1, 8, 11266, 2},
+                          {2, 7, 11267, 3}, {0, 5, 0, 0},     {3, 1, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Newspaper::TitleText(c.kind), c.text) << c.kind;
+        EXPECT_EQ(Newspaper::TitlePicture(c.kind, c.draw), c.picture) << c.kind << " " << c.draw;
+    }
+    const int pictures[][2] = {{0, 10}, {14, 24}, {15, -1}, {40, -1}, {-1, -1}};
+    for (const auto& [index, entry] : pictures) EXPECT_EQ(Newspaper::HeadlinePicture(index), entry);
+}
+
+TEST_F(StoryTest, InitReadsTheHeadlinesAndThePicturesOfTheTable) {
+    ASSERT_EQ(paper->headlines.size(), 3u);
+    EXPECT_EQ(paper->headlines[2], u"Headline2");
+    EXPECT_NE(paper->paperTexture, nullptr);
+    for (int entry : {0, 1, 2, 3, 10, 11, 12})
+        EXPECT_NE(paper->pictures[size_t(entry)], nullptr) << entry;
+    for (int entry : {4, 9, 13, 24}) EXPECT_EQ(paper->pictures[size_t(entry)], nullptr) << entry;
+}
+
+TEST_F(StoryTest, PaperComposesTitlePictureAndHeadlineAndStartsTheSting) {
+    EnterCity();
+    GetGame().session->halted = 1;
+    ScriptedDraws::draws = {1};  // the second headline
+    test::EngineCallLog log;
+    ASSERT_TRUE(paper->ShowPaper(2));
+    EXPECT_TRUE(DrewBox(log, {0.0f, 0.0f, 640.0f, 480.0f}));
+    EXPECT_TRUE(DrewBox(log, kTitlePictureBox));
+    EXPECT_TRUE(DrewBox(log, kHeadlinePictureBox));
+    EXPECT_TRUE(paper->shownPaper);
+    EXPECT_FLOAT_EQ(paper->spin, Newspaper::kSpinStart);
+    EXPECT_TRUE(GetGameServices().newspaperShown());
+    EXPECT_EQ(GetGame().session->halted, 1);
+    EXPECT_EQ(background.Count("pause"), 1);
+    RecordingTrack* sting = music.Track(Newspaper::kSting);
+    ASSERT_NE(sting, nullptr);
+    EXPECT_EQ(sting->calls, std::vector<std::string>{"play"});
+    EXPECT_NE(paper->paper, nullptr);
+    EXPECT_NE(paper->snapshot, nullptr);
+    for (RwSurface* trail : paper->trails) EXPECT_NE(trail, nullptr);
+}
+
+TEST_F(StoryTest, NoHeadlinePrintsNothingAndPastTheFifteenthHasNoPicture) {
+    EnterCity();
+    struct Case {
+        int headlines;
+        uint32_t draw;
+        bool picture;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{16, 15, false}, Case{16, 2, true}}) {
+        WriteHeadlines(c.headlines);
+        ScriptedDraws::draws = {c.draw};
+        ScriptedDraws::next = 0;
+        test::EngineCallLog log;
+        ASSERT_TRUE(paper->ShowPaper(2)) << c.headlines;
+        EXPECT_EQ(DrewBox(log, kHeadlinePictureBox), c.picture) << c.headlines << " " << c.draw;
+        // The headline line is the only print below the title picture.
+        bool printedBelow = false;
+        for (const test::EngineCall* draw : log.Draws()) {
+            const Box b = BoundsOf(*draw);
+            printedBelow |= b.left >= 200.0f && b.top >= 300.0f && b.bottom < 340.0f;
+        }
+        EXPECT_EQ(printedBelow, c.headlines > 0) << c.headlines;
+        paper->ClosePaper();
+    }
+}
+
+TEST_F(StoryTest, PaperThatCannotBeComposedIsNotShownAndGivesTheTimeBack) {
+    // No view on top: the title mode has neither the city nor a shop.
+    app->screens->SetMode(GameMode::Title);
+    GetGame().session->halted = 1;
+    EXPECT_FALSE(paper->ShowPaper(1));
+    EXPECT_FALSE(paper->shownPaper);
+    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_EQ(music.Track(Newspaper::kSting), nullptr);
+    EXPECT_EQ(background.Count("pause"), 0);
+    // Through the services, as the session calls it.
+    GetGame().session->halted = 1;
+    GetGameServices().newspaperShowPaper(1);
+    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_FALSE(GetGameServices().newspaperShown());
+}
+
+TEST_F(StoryTest, SpinGrowsThreePerSecondUpToFour) {
+    struct Step {
+        float dt, spin;
+    };
+    paper->spin = Newspaper::kSpinStart;
+    for (const Step& s :
+         {Step{0.5f, 1.500001f}, Step{0.5f, 3.000001f}, Step{0.5f, 4.0f}, Step{1.0f, 4.0f}}) {
+        paper->Update(s.dt);
+        EXPECT_NEAR(paper->spin, s.spin, 1e-5f);
+    }
+    paper->spin = 0.0f;
+    paper->Update(1.0f);
+    EXPECT_EQ(paper->spin, 0.0f);
+}
+
+TEST_F(StoryTest, WhileShownEveryMouseEventIsTakenAndAPressClosesEvenDuringTheSpin) {
+    EXPECT_FALSE(paper->OnMouse(nullptr, 5, 5, 0, 0, 0));
+    EXPECT_FALSE(paper->OnMouse(nullptr, 0, 0, 0, 1, 0));
+    EnterCity();
+    GetGame().session->halted = 1;
+    ASSERT_TRUE(paper->ShowPaper(1));
+    paper->Update(0.1f);
+    RecordingTrack* sting = music.Track(Newspaper::kSting);
+    ASSERT_NE(sting, nullptr);
+    const int held = sting->referenceCount;
+    EXPECT_TRUE(paper->OnMouse(nullptr, 3, 4, 0, 0, 0));
+    EXPECT_TRUE(paper->OnMouse(nullptr, 0, 0, 0, 0, 1));
+    EXPECT_TRUE(paper->shownPaper);
+    EXPECT_TRUE(paper->OnMouse(nullptr, 0, 0, 0, 1, 0));
+    EXPECT_FALSE(paper->shownPaper);
+    EXPECT_EQ(paper->spin, 0.0f);
+    EXPECT_EQ(GetGame().session->halted, 0);
+    EXPECT_EQ(sting->Count("stop"), 1);
+    EXPECT_EQ(sting->referenceCount, held - 1);
+    EXPECT_EQ(paper->sting, nullptr);
+    EXPECT_EQ(background.calls.back(), "play");
+    EXPECT_FALSE(paper->OnMouse(nullptr, 0, 0, 0, 1, 0));
+}
+
+TEST_F(StoryTest, SpinningFrameDrawsTheTrailsAndTheLastFrameThePaperCentred) {
+    EnterCity();
+    ASSERT_TRUE(paper->ShowPaper(1));
+    {
+        // Half way: the paper 320 x 240, turned 1440 degrees (square again).
+        paper->spin = 2.0f;
+        test::EngineCallLog log;
+        paper->Render();
+        EXPECT_TRUE(DrewBox(log, {352.0f, 264.0f, 672.0f, 504.0f}, 0.01f));
+        EXPECT_TRUE(DrewBox(log, {0.0f, 0.0f, 1024.0f, 768.0f}));
+    }
+    paper->spin = Newspaper::kSpinEnd;
+    test::EngineCallLog log;
+    paper->Render();
+    EXPECT_TRUE(DrewBox(log, {192.0f, 144.0f, 832.0f, 624.0f}, 0.01f));
+    EXPECT_TRUE(DrewBox(log, {-256.0f, -192.0f, 1280.0f, 960.0f}, 0.01f));
+    paper->ClosePaper();
+    log.Clear();
+    paper->Render();
+    EXPECT_TRUE(log.Draws().empty());
+}
+
+TEST_F(StoryTest, NextPaperAndCleanupFreeThePictures) {
+    EnterCity();
+    ASSERT_TRUE(paper->ShowPaper(1));
+    paper->ClosePaper();
+    ASSERT_TRUE(paper->ShowPaper(2));
+    ASSERT_TRUE(paper->Cleanup());
+    EXPECT_EQ(paper->paper, nullptr);
+    EXPECT_EQ(paper->snapshot, nullptr);
+    for (RwSurface* trail : paper->trails) EXPECT_EQ(trail, nullptr);
+    for (RwTex* picture : paper->pictures) EXPECT_EQ(picture, nullptr);
+    EXPECT_FALSE(paper->shownPaper);
+}
+
+}  // namespace
+}  // namespace story_test

@@ -1,0 +1,258 @@
+// The story screen: what each outcome plays, what the campaign carries to
+// the next city, what follows the cut-scene, and the end-of-game menu with
+// its three choices.
+
+#include <gtest/gtest.h>
+
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/menu_camera.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_state.h"
+#include "game/city/country_map_screen.h"
+#include "game/model/city_def.h"
+#include "game/model/game.h"
+#include "game/model/girl_def.h"
+#include "tests/game/screens/story/story_fixture.h"
+
+namespace story_test {
+namespace {
+
+using StoryScreenTest = StoryTest;
+
+GameSettings& Settings() { return GetGame().company->settings; }
+
+TEST_F(StoryScreenTest, EachOutcomeStartsItsCutScene) {
+    struct Case {
+        int step;
+        int kind;  // 0: none
+    };
+    for (const Case& c : {Case{0, CutScene::kCityMovie}, Case{1, CutScene::kFinalMovie},
+                          Case{2, CutScene::kSellOut}, Case{3, CutScene::kSellOut},
+                          Case{4, CutScene::kDonDeath}, Case{5, 0}}) {
+        story->cutScene.reset();
+        Settings().campaignCity = 0;
+        story->Advance(c.step);
+        EXPECT_EQ(story->step, c.step);
+        EXPECT_EQ(story->cutScene ? story->cutScene->kind : 0, c.kind) << c.step;
+    }
+}
+
+TEST_F(StoryScreenTest, ThirdWonCityPlaysTheFinalMovieAndStartsTheProgressAgain) {
+    Settings().campaignCity = 2;
+    story->Advance(StoryScreen::kCityWon);
+    ASSERT_NE(story->cutScene, nullptr);
+    EXPECT_EQ(story->cutScene->kind, CutScene::kFinalMovie);
+    EXPECT_EQ(story->step, StoryScreen::kGameWon);
+    EXPECT_EQ(Settings().campaignCity, 0);
+}
+
+TEST_F(StoryScreenTest, WonCityCarriesATenthOfTheCashAndPaysGirlsByLevelUnderAPersonality) {
+    BuildModel({.cash = 123459, .hired = {0, 1}});
+    GirlDef& novice = *GetGirlDef(0);
+    GirlDef& skilled = *GetGirlDef(1);
+    for (int i = 0; i < 6; ++i) {
+        novice.SetStat(i, 20);
+        skilled.SetStat(i, 70);
+    }
+    ASSERT_EQ(novice.GetLevel(), 0);
+    ASSERT_EQ(skilled.GetLevel(), 3);
+    struct Case {
+        int personality;
+        int32_t novice, skilled;
+    };
+    for (const Case& c : {Case{0, 26000, 26000}, Case{1, 30000, 25300}, Case{2, 30000, 25300}}) {
+        novice.salary = skilled.salary = 26000;
+        novice.askingSalary = skilled.askingSalary = 25000;
+        Settings().campaignCity = 0;
+        Settings().personality = c.personality;
+        story->Advance(StoryScreen::kCityWon);
+        EXPECT_EQ(Settings().campaignCity, 1);
+        EXPECT_EQ(Settings().extraStartingCash, 12345);
+        EXPECT_EQ(novice.salary, c.novice) << c.personality;
+        EXPECT_EQ(skilled.salary, c.skilled) << c.personality;
+    }
+}
+
+TEST_F(StoryScreenTest, AfterTheCutSceneEachOutcomeGoesWhereItLeads) {
+    struct Case {
+        int step;
+        int32_t gameType;
+        int mode;    // 0: unchanged
+        bool menu;   // the end-of-game menu offers its choices
+        bool stays;  // the story screen stays active
+    };
+    const Case cases[] = {
+        {0, GameType::Campaign, GameMode::CountryMap, false, false},
+        {0, GameType::Scenario, GameMode::Title, false, false},
+        {1, GameType::Campaign, GameMode::Title, false, false},
+        {2, GameType::Campaign, GameMode::Story, true, true},
+        {3, GameType::Campaign, GameMode::Story, true, true},
+        {4, GameType::Campaign, GameMode::Story, true, true},
+        {4, GameType::Scenario, GameMode::Title, false, false},
+        {2, GameType::Tutorial, GameMode::Story, false, true},
+    };
+    for (const Case& c : cases) {
+        app->screens->SetMode(GameMode::Story);
+        Settings().gameType = c.gameType;
+        Settings().campaignLength = 0;
+        Settings().campaignCity = 0;
+        story->campaignChoice = -1;
+        story->Advance(c.step);
+        // The movies and scenes run out; the outcome follows on.
+        for (int frame = 0; frame < 8 && story->step == c.step && story->active; ++frame) {
+            story->active = true;
+            story->Update(2.5f);
+        }
+        EXPECT_EQ(Mode(), c.mode) << c.step << " " << c.gameType;
+        EXPECT_EQ(story->endGameBox.textPanel != nullptr, c.menu) << c.step << " " << c.gameType;
+        EXPECT_EQ(story->step == StoryScreen::kEndMenu, c.menu);
+        EXPECT_EQ(story->active, c.stays) << c.step << " " << c.gameType;
+        story->endGameBox.Reset();
+    }
+}
+
+TEST_F(StoryScreenTest, EndGameMenuOffersThreeCentredChoicesInACampaignOnly) {
+    for (const int length : {0, 1, 2, -1}) {
+        Settings().campaignLength = length;
+        story->campaignChoice = 1;
+        story->Advance(StoryScreen::kEndMenu);
+        ASSERT_NE(story->endGameBox.textPanel, nullptr);
+        const Widget& panel = *story->endGameBox.textPanel;
+        EXPECT_EQ(panel.width, StoryScreen::kPanelWidth);
+        EXPECT_EQ(panel.height, StoryScreen::kPanelHeight);
+        ASSERT_FALSE(panel.children.empty());
+        EXPECT_FALSE(panel.children.front()->visible);
+        EXPECT_FALSE(panel.children.front()->enabled);
+        const bool campaign = length == 0 || length == 1;
+        ASSERT_EQ(panel.children.size(), campaign ? 4u : 1u) << length;
+        if (!campaign) continue;
+        const int texts[3][2] = {{8448, 30}, {8449, 60}, {8450, 90}};
+        for (int i = 0; i < 3; ++i) {
+            const auto* button = static_cast<const TextButton*>(panel.children[size_t(i) + 1]);
+            const std::u16string caption = Unicode::GetText(texts[i][0]);
+            EXPECT_EQ(button->caption, caption);
+            Font_Select(story->font);
+            Text_SetScale(1.0f);
+            const int width = int(Text_GetWidth(caption.c_str())) + 20;
+            EXPECT_EQ(button->width, width);
+            EXPECT_EQ(button->x, (StoryScreen::kPanelWidth - width) / 2);
+            EXPECT_EQ(button->y, texts[i][1]);
+            EXPECT_EQ(button->height, 20);
+            EXPECT_EQ(button->hoverColour.blue, 0);
+            EXPECT_EQ(button->normalColour.blue, 255);
+        }
+    }
+    // Without the flag there is only the box.
+    Settings().campaignLength = 0;
+    story->campaignChoice = 0;
+    story->Advance(StoryScreen::kEndMenu);
+    EXPECT_EQ(story->endGameBox.textPanel->children.size(), 1u);
+}
+
+TEST_F(StoryScreenTest, PressedChoiceIsCarriedOutByTheNextUpdate) {
+    app->screens->SetMode(GameMode::Story);
+    Settings().gameType = GameType::Campaign;
+    Settings().campaignLength = 0;
+    story->campaignChoice = 1;
+    story->Advance(StoryScreen::kEndMenu);
+    Widget* quit = story->endGameBox.textPanel->children.back();
+    quit->OnPress();
+    EXPECT_EQ(Mode(), GameMode::Story);
+    story->Update(0.0f);
+    EXPECT_EQ(Mode(), GameMode::Title);
+    EXPECT_EQ(story->step, StoryScreen::kDone);
+    EXPECT_EQ(story->campaignChoice, 0);
+    EXPECT_FALSE(story->active);
+    EXPECT_EQ(story->endGameBox.textPanel, nullptr);
+}
+
+TEST_F(StoryScreenTest, ChoicesQuitReplayOrRestartWithTheSettingsCarriedOver) {
+    struct Case {
+        int choice;
+        int32_t length;
+        int mode;
+        bool kept;  // the settings come back, timer and its flag reset
+    };
+    const Case cases[] = {{StoryScreen::kQuit, 0, GameMode::Title, false},
+                          {StoryScreen::kReplayCity, 1, GameMode::Shop, true},
+                          {StoryScreen::kReplayCity, 0, GameMode::Story, true},
+                          {StoryScreen::kRestartCampaign, 0, GameMode::CountryMap, true}};
+    for (const Case& c : cases) {
+        app->screens->SetMode(GameMode::Story);
+        GameSettings& settings = Settings();
+        settings.gameType = GameType::Campaign;
+        settings.campaignLength = c.length;
+        settings.difficulty = 2;
+        settings.campaignCity = 1;
+        settings.scenarioTimer = 7.0f;
+        settings.scenarioTimerOn = 1;
+        settings.playedCities = {0, 1};
+        settings.texts = {u"kept"};
+        story->active = true;
+        story->OnEndGameChoice(c.choice);
+        EXPECT_EQ(Mode(), c.mode) << c.choice << " " << c.length;
+        EXPECT_EQ(story->step, StoryScreen::kDone);
+        EXPECT_FALSE(story->active);
+        EXPECT_EQ(Settings().scenarioTimer, 0.0f);
+        EXPECT_EQ(Settings().scenarioTimerOn, 0);
+        EXPECT_EQ(Settings().difficulty, c.kept ? 2 : -1) << c.choice;
+        EXPECT_EQ(Settings().texts.size(), 1u);
+        const bool restart = c.choice == StoryScreen::kRestartCampaign;
+        if (c.kept) {
+            EXPECT_EQ(Settings().campaignLength, c.length);
+            EXPECT_EQ(Settings().campaignCity, restart ? 0 : 1);
+            EXPECT_EQ(Settings().playedCities.size(), restart ? 0u : 2u);
+        }
+    }
+}
+
+TEST_F(StoryScreenTest, TheSessionReachesTheScreenThroughItsService) {
+    app->screens->SetMode(GameMode::Story);
+    GetGameServices().storyAdvance(StoryScreen::kBankrupt);
+    EXPECT_EQ(story->step, StoryScreen::kBankrupt);
+    ASSERT_NE(story->cutScene, nullptr);
+    EXPECT_EQ(story->cutScene->kind, CutScene::kSellOut);
+}
+
+}  // namespace
+}  // namespace story_test
+
+namespace story_test {
+namespace {
+
+TEST_F(StoryScreenTest, ReplayEntersTheSameCityFullInTheCityQuickInItsShop) {
+    // The city's loading screen draws into the application's camera.
+    app->mainCamera = CreateMenuCamera();
+    ASSERT_NE(app->mainCamera, nullptr);
+    auto map = std::make_unique<CountryMapScreen>();
+    ASSERT_TRUE(app->screens->AddChild(map.get()));
+    city = std::make_unique<SKCity>();
+    ASSERT_TRUE(app->screens->AddChild(city.get()));
+    struct Case {
+        int32_t length;
+        int mode;
+    };
+    for (const Case& c : {Case{0, GameMode::City}, Case{1, GameMode::Shop}}) {
+        ASSERT_TRUE(GetGame().company->LoadCity(1));
+        app->screens->SetMode(GameMode::Story);
+        Settings().gameType = GameType::Campaign;
+        Settings().campaignLength = c.length;
+        Settings().difficulty = 1;
+        story->OnEndGameChoice(StoryScreen::kReplayCity);
+        ASSERT_NE(GetGame().company->city, nullptr);
+        EXPECT_EQ(GetGame().company->city->GetId(), 1) << c.length;
+        EXPECT_EQ(Mode(), c.mode) << c.length;
+        EXPECT_EQ(Settings().campaignLength, c.length);
+        EXPECT_EQ(Settings().difficulty, 1);
+    }
+    app->screens->RemoveChild(map.get());
+    DestroyMenuCamera(app->mainCamera);
+    app->mainCamera = nullptr;
+}
+
+}  // namespace
+}  // namespace story_test
