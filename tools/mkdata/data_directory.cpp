@@ -25,6 +25,7 @@
 #include "tools/mkdata/pda_shop_pages.h"
 #include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/pda_staff_pages.h"
+#include "tools/mkdata/pda_staff_clothing.h"
 #include "tools/mkdata/scene_files.h"
 #include "tools/mkdata/session_texts.h"
 #include "tools/mkdata/shop_view_data.h"
@@ -197,6 +198,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_StaffClothingTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FacilitiesTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }
