@@ -71,8 +71,8 @@ bool OutfitPreview::Wear(const AccessoryDef& accessory, Wardrobe& wardrobe) {
     RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
     if (!file) return false;
     RpClump* source = FirstClump(file);
-    auto part = source ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value)
-                       : nullptr;
+    auto part =
+        source ? std::make_unique<BoneAccessory>(accessory.id, slot, accessory.value) : nullptr;
     if (!part || !part->model->Init(source)) {
         file->Release();
         return false;
@@ -85,7 +85,8 @@ bool OutfitPreview::Wear(const AccessoryDef& accessory, Wardrobe& wardrobe) {
         part->HangOn(bone);
     }
     parts[slot] = std::move(part);
-    if (const auto count = wardrobe.find(accessory.id); count != wardrobe.end() && count->second > 0)
+    if (const auto count = wardrobe.find(accessory.id);
+        count != wardrobe.end() && count->second > 0)
         --count->second;
     file->Release();
     return true;

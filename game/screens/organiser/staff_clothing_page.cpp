@@ -44,10 +44,9 @@
 namespace {
 
 constexpr const char* kAnimation = "Menus/PDA/StaffClothing/StaffClothing.anm";
-constexpr const char* kAtlases[] = {nullptr, "Girls/Textures/tex_accs_clothing",
-                                    "Girls/Textures/tex_accs_swimsuits",
-                                    "Girls/Textures/tex_accs_accessories",
-                                    "Girls/Textures/tex_accs_shoes"};
+constexpr const char* kAtlases[] = {
+    nullptr, "Girls/Textures/tex_accs_clothing", "Girls/Textures/tex_accs_swimsuits",
+    "Girls/Textures/tex_accs_accessories", "Girls/Textures/tex_accs_shoes"};
 constexpr const char* kRotateSound = "Bleeps/microchip_double";
 
 constexpr int kCountText = 9732;
@@ -61,15 +60,21 @@ constexpr int kFirstDescribed = 27, kLastDescribed = 170;
 constexpr float kInfoX = 390, kInfoY = 380, kInfoWidth = 200, kInfoHeight = 100;
 constexpr float kSliderX = 682, kSliderY = 373, kSliderWidth = 40, kSliderHeight = 100;
 constexpr float kDescriptionStep = 0.1f;
+// Room for every bonus line and a long description.
+constexpr int kInfoLines = 32;
 constexpr float kFarClip = 100.0f;
 constexpr RwColourF kLightColour{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr RwVec3 kLightOffset{0.0f, 0.0f, -8.0f};
 
 constexpr FocusButton kFocusButtons[] = {
-    {"clothing-btn", 3, false, "clothes"},      {"swimsuits-btn", 3, false, "swimSuits"},
-    {"shoes-btn", 3, false, "shoes"},           {"jewelry-btn", 3, false, "accesories"},
-    {"confirmOufit-btn", 3, false, "confirmOutfit"}, {"back_btn", 3, true, "back"},
-    {"home_btn", 2, true, "main"},              {"exit_btn", 2, true, "exit"},
+    {"clothing-btn", 3, false, "clothes"},
+    {"swimsuits-btn", 3, false, "swimSuits"},
+    {"shoes-btn", 3, false, "shoes"},
+    {"jewelry-btn", 3, false, "accesories"},
+    {"confirmOufit-btn", 3, false, "confirmOutfit"},
+    {"back_btn", 3, false, "back"},
+    {"home_btn", 3, false, "main"},
+    {"exit_btn", 3, false, "exit"},
 };
 
 Company* TheCompany() { return GetGame().company.get(); }
@@ -157,9 +162,9 @@ bool StaffClothingPage::OnActivate(bool active) {
     ClearList();
     BuildList(true);
     if (!targetMade_)
-        targetMade_ = target_.CreateWithClip({int32_t(anchorX) + kTargetX, int32_t(anchorY) + kTargetY,
-                                              kTargetWidth, kTargetHeight},
-                                             preview_ ? preview_->ViewSize() : 1.0f, kFarClip);
+        targetMade_ = target_.CreateWithClip(
+            {int32_t(anchorX) + kTargetX, int32_t(anchorY) + kTargetY, kTargetWidth, kTargetHeight},
+            preview_ ? preview_->ViewSize() : 1.0f, kFarClip);
     if (light_ && camera && camera->object.xform) {
         RwXform* frame = light_->object.xform;
         frame->modelling = camera->object.xform->modelling;
@@ -213,10 +218,10 @@ void StaffClothingPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("main", &StaffClothingPage::Main);
     BindLabel("exit", &StaffClothingPage::Exit);
     BindLabel("pdaWholesalerExit", &StaffClothingPage::Wholesaler);
-    for (const char* tip : {"rollover", "THair Selection", "TClothing Selection",
-                            "TSwimsuit Selection", "TShoes Selection", "TAccesories Selection",
-                            "TRotate Girl", "TPrevious Page", "TReturn to Main Page",
-                            "TExit the PDA", "rConfirmOutfit"})
+    for (const char* tip :
+         {"rollover", "THair Selection", "TClothing Selection", "TSwimsuit Selection",
+          "TShoes Selection", "TAccesories Selection", "TRotate Girl", "TPrevious Page",
+          "TReturn to Main Page", "TExit the PDA", "rConfirmOutfit"})
         BindLabel(tip, &StaffClothingPage::RollOverSound);
 }
 
@@ -341,7 +346,7 @@ void StaffClothingPage::ShowInfo(const AccessoryDef* item) {
     info_ = std::make_unique<TextPanel>(false, true, camera);
     const float area[4] = {anchorX + kInfoX, anchorY + kInfoY, kInfoWidth, kInfoHeight};
     const float track[4] = {anchorX + kSliderX, anchorY + kSliderY, kSliderWidth, kSliderHeight};
-    info_->SetupTextBox(area, track, GetMenuFont(), 0, nullptr);
+    info_->SetupTextBox(area, track, GetMenuFont(), kInfoLines, nullptr);
     const struct {
         int text;
         int32_t bonus;

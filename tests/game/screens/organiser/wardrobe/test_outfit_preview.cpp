@@ -214,8 +214,8 @@ TEST_F(OutfitPreviewTest, TakingOffByCategory) {
     const struct {
         int category;
         int slot;  // emptied; -1 none
-    } cases[] = {{1, kOutfitSlotClothes}, {2, kOutfitSlotClothes}, {4, kOutfitSlotShoes},
-                 {0, -1},                 {5, -1}};
+    } cases[] = {
+        {1, kOutfitSlotClothes}, {2, kOutfitSlotClothes}, {4, kOutfitSlotShoes}, {0, -1}, {5, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.category);
         ASSERT_TRUE(Make());
