@@ -42,8 +42,8 @@ TEST_F(StaffClothingTest, EveryWrittenLabelIsBoundAndEveryFocusButtonFramedWhere
     ASSERT_EQ(page.focusButtonCount, 8);
     for (int i = 0; i < page.focusButtonCount; ++i) {
         page.FocusOn(i);
-        ASSERT_NO_FATAL_FAILURE(
-            test::CheckFramedAsWritten(page, Mkdata_StaffClothingPage(), page.focusButtons[i].name));
+        ASSERT_NO_FATAL_FAILURE(test::CheckFramedAsWritten(page, Mkdata_StaffClothingPage(),
+                                                           page.focusButtons[i].name));
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(StaffClothingTest, ConfirmingMakesTheTriedOutfitHersAndTheCopyTheWardrobe
     EXPECT_TRUE(std::equal(std::begin(Girl().bonuses), std::end(Girl().bonuses),
                            std::begin(recomputed.bonuses)));
     EXPECT_EQ(CompanyWardrobe(), (std::map<int32_t, int32_t>{{kMkdataHairCoveringClothes, 1},
-                                                            {kMkdataDefaultClothes, 0}}));
+                                                             {kMkdataDefaultClothes, 0}}));
     EXPECT_EQ(Heard(), std::vector<std::string>{"ConfirmOutfit"});
     EXPECT_EQ(Page().ConfirmedOutfit(), Girl().GetOutfit());
 
@@ -102,7 +102,7 @@ TEST_F(StaffClothingTest, ConfirmingMakesTheTriedOutfitHersAndTheCopyTheWardrobe
     test::PageDriver::Fire(Page(), "clothing1");
     EXPECT_EQ(Girl().GetEquipped(kOutfitSlotClothes), kMkdataDefaultClothes);
     EXPECT_EQ(CompanyWardrobe(), (std::map<int32_t, int32_t>{{kMkdataHairCoveringClothes, 2},
-                                                            {kMkdataDefaultClothes, 0}}));
+                                                             {kMkdataDefaultClothes, 0}}));
     EXPECT_EQ(Heard().size(), 2u);
 }
 
@@ -133,8 +133,7 @@ TEST_F(StaffClothingTest, AMemberWhoIsNoFranchiseGirlCountsAsNobody) {
         test::PageDriver::Fire(Page(), "clothing2");
         test::PageDriver::Fire(Page(), "confirmOutfit");
         test::PageDriver::Fire(Page(), "clothing1");
-        EXPECT_EQ(CompanyWardrobe(),
-                  (std::map<int32_t, int32_t>{{kMkdataHairCoveringClothes, 1}}));
+        EXPECT_EQ(CompanyWardrobe(), (std::map<int32_t, int32_t>{{kMkdataHairCoveringClothes, 1}}));
         EXPECT_TRUE(Heard().empty());
         test::PageDriver::Fire(Page(), "back");
     }
@@ -144,8 +143,8 @@ TEST_F(StaffClothingTest, TheInformationShowsTheDescriptionAboveTheNonZeroBonuse
     const struct {
         int id;
         const char16_t* description;  // null: none
-    } cases[] = {{28, u"t18177"}, {53, u"t18203"}, {54, u"t18202"},  {67, u"t18215"},
-                 {107, u"t18184"}, {135, u"t18284"}, {26, nullptr}, {131, nullptr}};
+    } cases[] = {{28, u"t18177"},  {53, u"t18203"},  {54, u"t18202"}, {67, u"t18215"},
+                 {107, u"t18184"}, {135, u"t18284"}, {26, nullptr},   {131, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         const AccessoryDef& item = Item(c.id);

@@ -24,7 +24,8 @@ inline constexpr int kGirl = 3;
 
 class WardrobeTest : public test::OrganiserPageTest {
 protected:
-    WardrobeTest() : OrganiserPageTest({.hearTutorial = true}) {}
+    explicit WardrobeTest(test::ShellBackend backend = test::ShellBackend::Recording)
+        : OrganiserPageTest({.hearTutorial = true}, backend) {}
     void ReadPageTexts() override;
 
     static const AccessoryDef& Item(int id);
