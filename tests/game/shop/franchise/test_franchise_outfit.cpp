@@ -148,6 +148,24 @@ TEST_F(FranchiseOutfitTest, ClothingHidesHairAndSendsTheShoesOff) {
     EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr);
 }
 
+// The organiser's re-dress after its own counting: her model shows her
+// record again, an item she no longer has comes off, and nothing is taken
+// from the wardrobe a second time.
+TEST_F(FranchiseOutfitTest, DressingFromHerRecordLeavesTheWardrobeAlone) {
+    girl->PutOn(Item(kMkdataHeadItem));
+    ASSERT_EQ(WornIn(Zinnet::kHeadSlot), kMkdataHeadItem);
+    record->outfit[kOutfitSlotClothes] = kMkdataHairCoveringClothes;
+    record->outfit[Zinnet::kNeckSlot] = kMkdataNeckItem;
+    Wardrobe()[kMkdataHairCoveringClothes] = 1;
+    girl->DressFromRecord();
+    EXPECT_EQ(WornIn(Zinnet::kHeadSlot), -1);
+    EXPECT_EQ(WornIn(Zinnet::kNeckSlot), kMkdataNeckItem);
+    EXPECT_EQ(WornIn(kOutfitSlotClothes), kMkdataHairCoveringClothes);
+    EXPECT_EQ(Wardrobe()[kMkdataHairCoveringClothes], 1);
+    EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->world);
+    EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr) << "hidden under the clothing";
+}
+
 // An item whose slot lies outside 0 to 7 puts nothing on.
 TEST_F(FranchiseOutfitTest, AnItemOfNoSlotIsNotWorn) {
     AccessoryDef odd = Item(kMkdataHeadItem);

@@ -216,6 +216,13 @@ TEST_F(StaffClothingTest, TurningStartsOnlyFromAPressInTheStripAndEndsOnReleaseO
     driver->LeftUp();
 }
 
+TEST_F(StaffClothingTest, TheWholesalerShortcutOpensTheClothingWholesaler) {
+    OpenFor(kGirl);
+    ASSERT_TRUE(test::PageDriver::Fire(Page(), "pdaWholesalerExit"));
+    EXPECT_EQ(Mode(), GameMode::Organiser);
+    EXPECT_EQ(organiser->GetTopPageId(), 0x8015);
+}
+
 TEST_F(StaffClothingTest, BackLeavesTheOrganiserWhenOpenedFromOutside) {
     OpenFor(kGirl);
     Page().SetExitOnBack(true);

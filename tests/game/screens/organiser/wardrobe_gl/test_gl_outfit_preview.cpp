@@ -29,8 +29,7 @@ uint32_t Rgb(uint32_t rgba) { return rgba >> 8; }
 // camera at 0.8 of white.
 uint32_t Lit(uint32_t rgb) {
     uint32_t out = 0;
-    for (int shift : {16, 8, 0})
-        out |= uint32_t(float(rgb >> shift & 0xFF) * 0.8f + 0.5f) << shift;
+    for (int shift : {16, 8, 0}) out |= uint32_t(float(rgb >> shift & 0xFF) * 0.8f + 0.5f) << shift;
     return out;
 }
 
