@@ -34,6 +34,8 @@ OutfitPreview::OutfitPreview() : model(std::make_unique<SceneModel>()) {}
 OutfitPreview::~OutfitPreview() { Release(); }
 
 bool OutfitPreview::Create(const GirlDef& girl, RpWorld* destination, Wardrobe& wardrobe) {
+    Release();
+    model = std::make_unique<SceneModel>();
     world = destination;
     girlId = girl.id;
     file_ = RWSfile::Load(girl.rwsFileName.c_str(), 0);

@@ -29,9 +29,9 @@ public:
     OutfitPreview(const OutfitPreview&) = delete;
     OutfitPreview& operator=(const OutfitPreview&) = delete;
 
-    // Her model from her record's file, idling, turned to face the camera
-    // and dressed in her outfit, in the world. False when the file cannot
-    // be read or holds no model.
+    // Her model from her record's file (whatever was made before released),
+    // idling, turned to face the camera and dressed in her outfit, in the
+    // world. False when the file cannot be read or holds no model.
     bool Create(const GirlDef& girl, RpWorld* world, Wardrobe& wardrobe);
     // The item in its slot, one taken from the wardrobe; whatever it
     // replaces given back. False, nothing changed, for the item already

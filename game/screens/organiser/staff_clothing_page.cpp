@@ -124,11 +124,17 @@ StaffClothingPage::StaffClothingPage() {
     SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
 }
 
-StaffClothingPage::~StaffClothingPage() { Cleanup(); }
+StaffClothingPage::~StaffClothingPage() { ReleaseOwn(); }
 
 int StaffClothingPage::GetID() { return PdaPageId::StaffClothing; }
 
 bool StaffClothingPage::Cleanup() {
+    ReleaseOwn();
+    return MenuPage::Cleanup();
+}
+
+// The preview goes before the world it stands in.
+void StaffClothingPage::ReleaseOwn() {
     StopTurning();
     DestroyFramedLight(light_);
     ClearList();
@@ -138,7 +144,6 @@ bool StaffClothingPage::Cleanup() {
     if (world_) RpWorld_Destroy(world_);
     world_ = nullptr;
     info_.reset();
-    return MenuPage::Cleanup();
 }
 
 bool StaffClothingPage::OnActivate(bool active) {

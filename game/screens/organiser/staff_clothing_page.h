@@ -82,6 +82,7 @@ private:
     void Exit(Rt2dMessage*);
     void Wholesaler(Rt2dMessage*);
 
+    void ReleaseOwn();
     void Pick(int category);
     void BuildList(bool firstPage);
     void ClearList();
