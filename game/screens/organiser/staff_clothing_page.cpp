@@ -34,11 +34,12 @@
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/model/shop_view.h"
 #include "game/model/table_records.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
-#include "game/shop/shop_view.h"
+#include "game/shop/shop_scene.h"
 #include "game/shop/zinnet.h"
 
 namespace {
@@ -113,9 +114,9 @@ int DescriptionText(int32_t id) {
 // Her working model in the shop her record is allocated to, if she works.
 Zinnet* WorkingModel(const GirlDef& girl) {
     if (!IsShopViewId(girl.viewId)) return nullptr;
-    auto* view = dynamic_cast<ShopView*>(GetScreenById(girl.viewId));
-    return view ? static_cast<Zinnet*>(static_cast<ShopScene*>(view)->FindWorker(girl.id))
-                : nullptr;
+    auto* view = dynamic_cast<ShopScreen*>(GetScreenById(girl.viewId));
+    auto* scene = view ? dynamic_cast<ShopScene*>(view->GetScene()) : nullptr;
+    return scene ? static_cast<Zinnet*>(scene->FindWorker(girl.id)) : nullptr;
 }
 
 }  // namespace

@@ -8,11 +8,16 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/text_panel.h"
+#include "game/fakes/fake_screen.h"
+#include "game/model/shop_view.h"
 #include "game/screens/organiser/outfit_preview.h"
+#include "game/shop/zinnet.h"
 #include "tests/game/screens/organiser/wardrobe/wardrobe_fixture.h"
 #include "tests/support/organiser/pda_page_check.h"
+#include "tests/support/shop/test_shop_scene.h"
 #include "tools/mkdata/pda_staff_clothing.h"
 
 namespace wardrobe_test {
@@ -20,6 +25,18 @@ namespace {
 
 // Clothes in the table from here on, 44 of them up to 70.
 constexpr int kFirstClothes = 27;
+
+// A shop's view showing a real scene, where her working model stands.
+class SceneView : public RecordingScreen<ShopScreen> {
+public:
+    explicit SceneView(ShopSimulation* scene)
+        : RecordingScreen<ShopScreen>(kShopViewBit), scene_(scene) {}
+    ShopSimulation* GetScene() override { return scene_; }
+    const ShopSimulation* GetScene() const override { return scene_; }
+
+private:
+    ShopSimulation* scene_;
+};
 
 class StaffClothingTest : public WardrobeTest {
 protected:
@@ -214,6 +231,42 @@ TEST_F(StaffClothingTest, TurningStartsOnlyFromAPressInTheStripAndEndsOnReleaseO
     EXPECT_FALSE(Page().Turning());
     EXPECT_TRUE(app->cursorVisible);
     driver->LeftUp();
+}
+
+// Her working model in the shop of her record's view: the accessories'
+// take-off strips its bone items at once, and leaving dresses it from her
+// confirmed record without taking the clothes from the wardrobe again.
+TEST_F(StaffClothingTest, HerWorkingModelFollowsTheTakeOffAndHerRecordWhenThePageIsLeft) {
+    std::unique_ptr<shop_test::TestShopScene> scene = LoadedScene(1, 0);
+    ASSERT_NE(scene, nullptr);
+    GirlDef& girl = Girl();
+    girl.outfit[Zinnet::kHeadSlot] = kMkdataHeadItem;
+    girl.SetShop(&ShopAt(1, 0));
+    girl.duty = 0;
+    girl.viewId = kShopViewBit;
+    ASSERT_TRUE(scene->AddFranchiseStaff(kGirl));
+    auto* working = static_cast<Zinnet*>(scene->FindWorker(kGirl));
+    ASSERT_NE(working, nullptr);
+    ASSERT_EQ(working->outfit.count(Zinnet::kHeadSlot), 1u);
+    SceneView view(scene.get());
+    app->screens->AddChild(&view);
+    CompanyWardrobe() = {{kMkdataHairCoveringClothes, 2}};
+    OpenFor(kGirl);
+
+    test::PageDriver::Fire(Page(), "accesories");
+    test::PageDriver::Fire(Page(), "clothing1");
+    EXPECT_EQ(working->outfit.count(Zinnet::kHeadSlot), 0u);
+    EXPECT_EQ(girl.GetEquipped(Zinnet::kHeadSlot), -1);
+
+    test::PageDriver::Fire(Page(), "clothes");
+    test::PageDriver::Fire(Page(), "clothing2");
+    test::PageDriver::Fire(Page(), "confirmOutfit");
+    EXPECT_EQ(working->outfit.at(kOutfitSlotClothes)->accessoryId, kMkdataDefaultClothes)
+        << "until the page is left";
+    test::PageDriver::Fire(Page(), "back");
+    EXPECT_EQ(working->outfit.at(kOutfitSlotClothes)->accessoryId, kMkdataHairCoveringClothes);
+    EXPECT_EQ(CompanyWardrobe().at(kMkdataHairCoveringClothes), 1);
+    app->screens->RemoveChild(&view);
 }
 
 TEST_F(StaffClothingTest, TheWholesalerShortcutOpensTheClothingWholesaler) {
