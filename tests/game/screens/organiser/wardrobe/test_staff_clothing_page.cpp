@@ -186,6 +186,8 @@ TEST_F(StaffClothingTest, TheInformationShowsTheDescriptionAboveTheNonZeroBonuse
             if (at != std::u16string::npos && c.description) EXPECT_GT(at, description);
         }
         test::PageDriver::Fire(Page(), "descriptionDown");
+        Page().Update(0.0f);
+        EXPECT_FALSE(Rendered(Page()).empty());
         test::PageDriver::Fire(Page(), "back");
     }
 }
