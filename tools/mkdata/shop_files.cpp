@@ -427,7 +427,8 @@ bool WriteHat(const fs::path& dir, const std::string& file, const std::string& c
 
 // Over her body: the hair above the head, clothes round the middle (the
 // hair-covering one up over the hair), shoes round the feet; the head, neck
-// and arm items small quads to hang on her frames, the head item a hat.
+// and arm items (and the slot-2 item) small quads to hang on her frames,
+// the head item a hat.
 bool WriteAccessoryModel(const fs::path& dir, int id) {
     char code[8];
     std::snprintf(code, sizeof code, "ac%02d", id % 100);
@@ -446,6 +447,8 @@ bool WriteAccessoryModel(const fs::path& dir, int id) {
             return WriteHat(dir, file, code, rgba);
         case kMkdataNeckItem:
         case kMkdataArmItem:
+        case kMkdataLeftArmItem:
+        case kMkdataLooseItem:
             return WriteColouredModel(dir, file, code, {"tx8_" + std::string(code), rgba}, 2.0f);
         default:
             return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, h - 10.0f, h + 6.0f}, false);

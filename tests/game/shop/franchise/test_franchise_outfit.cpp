@@ -89,7 +89,7 @@ TEST_F(FranchiseOutfitTest, PuttingOnTakesSkinnedItemsFromTheWardrobe) {
     }
 }
 
-// Head, neck and arm items hang on their frames, the neck item turned;
+// Head, neck and both arms' items hang on their frames, the neck item turned;
 // RemoveBoneItems takes exactly those off.
 TEST_F(FranchiseOutfitTest, BoneItemsHangOnTheirFramesAndComeOffTogether) {
     struct Case {
@@ -100,7 +100,8 @@ TEST_F(FranchiseOutfitTest, BoneItemsHangOnTheirFramesAndComeOffTogether) {
     };
     const Case cases[] = {{kMkdataHeadItem, Zinnet::kHeadSlot, "Head", false},
                           {kMkdataNeckItem, Zinnet::kNeckSlot, "Neck", true},
-                          {kMkdataArmItem, Zinnet::kRightArmSlot, "R_Lower_Arm", false}};
+                          {kMkdataArmItem, Zinnet::kRightArmSlot, "R_Lower_Arm", false},
+                          {kMkdataLeftArmItem, Zinnet::kLeftArmSlot, "L_Lower_Arm", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         girl->PutOn(Item(c.item));

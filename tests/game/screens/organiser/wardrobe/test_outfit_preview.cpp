@@ -20,8 +20,8 @@ namespace wardrobe_test {
 namespace {
 
 constexpr int kHead = 1, kLoose = 2, kNeck = 3, kRightArm = 5, kLeftArm = 6;
-// Bought items that exist in the table without files of their own.
-constexpr int kBoughtShoes = 132, kLeftArmItem = 15, kLooseItem = 16;
+// Bought shoes in the table without a file of their own.
+constexpr int kBoughtShoes = 132;
 
 class OutfitPreviewTest : public WardrobeTest {
 protected:
@@ -57,7 +57,6 @@ protected:
             world, [](RpClump* clump, void* n) { return ++*static_cast<int*>(n), clump; }, &count);
         return count;
     }
-    static std::string FileOf(int id) { return Mkdata_AccessoryFile(id); }
 
     RpWorld* world = nullptr;
     GirlDef girl;
@@ -104,7 +103,8 @@ TEST_F(OutfitPreviewTest, AGirlWhoseFileCannotBeReadIsNotMade) {
 // with a wardrobe of two of everything tried.
 TEST_F(OutfitPreviewTest, WearingKeepsTheWardrobeCopyCounted) {
     const int hair = girl.GetEquipped(kOutfitSlotHair);
-    const AccessoryDef boughtShoes = Altered(kBoughtShoes, kOutfitSlotShoes, FileOf(131));
+    AccessoryDef boughtShoes = Item(kBoughtShoes);
+    boughtShoes.path = Mkdata_AccessoryFile(kMkdataDefaultShoes);
     const struct Step {
         const char* what;
         AccessoryDef item;
@@ -187,8 +187,8 @@ TEST_F(OutfitPreviewTest, BoneItemsHangOnTheirBonesAndComeOffTogether) {
         {Item(kMkdataHeadItem), kHead, "Head"},
         {Item(kMkdataNeckItem), kNeck, "Neck"},
         {Item(kMkdataArmItem), kRightArm, "R_Lower_Arm"},
-        {Altered(kLeftArmItem, kLeftArm, FileOf(kMkdataArmItem)), kLeftArm, "L_Lower_Arm"},
-        {Altered(kLooseItem, kLoose, FileOf(kMkdataHeadItem)), kLoose, nullptr},
+        {Item(kMkdataLeftArmItem), kLeftArm, "L_Lower_Arm"},
+        {Item(kMkdataLooseItem), kLoose, nullptr},
     };
     ASSERT_TRUE(Make());
     for (const auto& c : cases) wardrobe[c.item.id] = 1;

@@ -27,13 +27,6 @@ const AccessoryDef& WardrobeTest::Item(int id) {
     return *def;
 }
 
-AccessoryDef WardrobeTest::Altered(int id, int slot, const std::string& path) {
-    AccessoryDef def = Item(id);
-    def.accessorySlot = slot;
-    def.path = path;
-    return def;
-}
-
 StaffClothingPage& WardrobeTest::Page() const {
     return *static_cast<StaffClothingPage*>(organiser->FindPage(kClothingPage));
 }

@@ -29,8 +29,6 @@ protected:
     void ReadPageTexts() override;
 
     static const AccessoryDef& Item(int id);
-    // The same item elsewhere: another slot or another file.
-    static AccessoryDef Altered(int id, int slot, const std::string& path);
     static std::map<int32_t, int32_t>& CompanyWardrobe() { return GetGame().company->wardrobe; }
     StaffClothingPage& Page() const;
     // Selects the member and opens the page.
