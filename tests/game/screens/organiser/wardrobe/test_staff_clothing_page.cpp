@@ -11,6 +11,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/scene/scene_model.h"
 #include "framework/ui/text_panel.h"
+#include "game/fakes/fake_game.h"
 #include "game/fakes/fake_screen.h"
 #include "game/model/shop_view.h"
 #include "game/screens/organiser/outfit_preview.h"
@@ -269,6 +270,27 @@ TEST_F(StaffClothingTest, HerWorkingModelFollowsTheTakeOffAndHerRecordWhenThePag
     EXPECT_EQ(working->outfit.at(kOutfitSlotClothes)->accessoryId, kMkdataHairCoveringClothes);
     EXPECT_EQ(CompanyWardrobe().at(kMkdataHairCoveringClothes), 1);
     app->screens->RemoveChild(&view);
+}
+
+// Tab walks the eight controls; Return runs the focused one through the
+// tutorial's check, as its label would.
+TEST_F(StaffClothingTest, ReturnRunsTheFocusedControlAsItsLabelWould) {
+    CompanyWardrobe() = {{kMkdataHairCoveringClothes, 2}};
+    OpenFor(kGirl);
+    test::PageDriver::Fire(Page(), "clothing2");
+    for (int i = 0; i < 5; ++i) driver->Tab();  // the confirm button
+    FakeGame_Setup().gameType = 2;
+    MenuPage::AllowedButtons() = {"back"};
+    driver->Return();
+    EXPECT_EQ(Girl().GetEquipped(kOutfitSlotClothes), kMkdataDefaultClothes);
+    MenuPage::AllowedButtons() = {"confirmOutfit"};
+    driver->Return();
+    EXPECT_EQ(Girl().GetEquipped(kOutfitSlotClothes), kMkdataHairCoveringClothes);
+    MenuPage::AllowedButtons() = {};
+    FakeGame_Setup().gameType = 0;
+    for (int i = 0; i < 6; ++i) driver->Tab();  // round past the last to the shoes
+    driver->Return();
+    EXPECT_EQ(Page().Category(), StaffClothingPage::kShoes);
 }
 
 TEST_F(StaffClothingTest, TheWholesalerShortcutOpensTheClothingWholesaler) {
