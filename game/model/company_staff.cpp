@@ -5,9 +5,6 @@
 
 namespace {
 
-// The default uniform and shoes stay with the company's stock, not the wardrobe.
-constexpr int32_t kDefaultClothes = 26;
-constexpr int32_t kDefaultShoes = 131;
 constexpr int32_t kEmptiedSlots[] = {1, 3, 5, 6};
 constexpr int32_t kTillDuty = 3;
 
@@ -22,9 +19,10 @@ bool Remove(std::vector<int32_t>& ids, int32_t id) {
     return true;
 }
 
+// The default uniform and shoes stay with the company's stock, not the wardrobe.
 bool IsDefaultItem(int32_t slot, int32_t item) {
-    return (slot == kOutfitSlotClothes && item == kDefaultClothes) ||
-           (slot == kOutfitSlotShoes && item == kDefaultShoes);
+    return (slot == kOutfitSlotClothes && item == kDefaultClothesId) ||
+           (slot == kOutfitSlotShoes && item == kDefaultShoesId);
 }
 
 }  // namespace
@@ -67,8 +65,8 @@ bool Company::Fire(int32_t id) {
     girl->morale = GirlDef::kStartMorale;
     girl->secondGauge = GirlDef::kStartMorale;
     for (int32_t slot : kEmptiedSlots) girl->outfit.erase(slot);
-    girl->outfit[kOutfitSlotClothes] = kDefaultClothes;
-    girl->outfit[kOutfitSlotShoes] = kDefaultShoes;
+    girl->outfit[kOutfitSlotClothes] = kDefaultClothesId;
+    girl->outfit[kOutfitSlotShoes] = kDefaultShoesId;
     girl->RecomputeOutfitBonuses();
     return true;
 }

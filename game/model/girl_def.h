@@ -25,6 +25,10 @@ enum GirlStat : int {
 inline constexpr int kOutfitSlotHair = 0;
 inline constexpr int kOutfitSlotClothes = 4;
 inline constexpr int kOutfitSlotShoes = 7;
+// What a girl wears when she has nothing better; never given back to the
+// wardrobe.
+inline constexpr int32_t kDefaultClothesId = 26;
+inline constexpr int32_t kDefaultShoesId = 131;
 
 struct GirlDef {
     static constexpr int32_t kStartSalary = 25000;

@@ -4,6 +4,10 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "game/model/table_records.h"
+#include "game/shop/zinnet.h"
 
 BoneAccessory::BoneAccessory(int16_t id, int32_t wornSlot, int32_t itemValue)
     : accessoryId(id), slot(wornSlot), value(itemValue), model(std::make_unique<SceneModel>()) {}
@@ -26,4 +30,56 @@ void BoneAccessory::MoveToWorld(RpWorld* destination) {
     if (!clump) return;
     if (RpWorld* current = RpClump_GetWorld(clump)) RpWorld_RemoveClump(current, clump);
     if (destination) RpWorld_AddClump(destination, clump);
+}
+
+namespace {
+
+constexpr float kSidewaysTurn = -90.0f;
+constexpr RwVec3 kSidewaysAxis{0.0f, 0.0f, 1.0f};
+// Items worn sideways as a neck item is, wherever they hang.
+constexpr int16_t kSidewaysItems[] = {104, 115};
+
+bool IsSideways(const BoneAccessory& item) {
+    if (item.slot == Zinnet::kNeckSlot) return true;
+    for (int16_t id : kSidewaysItems)
+        if (item.accessoryId == id) return true;
+    return false;
+}
+
+}  // namespace
+
+void BoneAccessory::HangOn(RwXform* bone) {
+    RwXform* frame = model && model->clump ? model->clump->xform : nullptr;
+    if (!frame) return;
+    onBone = 1;
+    if (IsSideways(*this)) RwXform_Rotate(frame, &kSidewaysAxis, kSidewaysTurn, RW_COMBINE_REPLACE);
+    if (bone) RwXform_AddChild(bone, frame);
+}
+
+bool Outfit_IsSkinned(int32_t slot) {
+    return slot == kOutfitSlotHair || slot == kOutfitSlotClothes || slot == kOutfitSlotShoes;
+}
+
+const char* Outfit_BoneOfSlot(int32_t slot) {
+    switch (slot) {
+        case Zinnet::kHeadSlot:
+            return "Head";
+        case Zinnet::kNeckSlot:
+            return "Neck";
+        case Zinnet::kRightArmSlot:
+            return "R_Lower_Arm";
+        case Zinnet::kLeftArmSlot:
+            return "L_Lower_Arm";
+        default:
+            return nullptr;
+    }
+}
+
+bool Outfit_Hides(const WornItems& worn, int32_t slot) {
+    if (slot != kOutfitSlotHair && slot != kOutfitSlotShoes) return false;
+    const auto clothes = worn.find(kOutfitSlotClothes);
+    if (clothes == worn.end()) return false;
+    const AccessoryDef* def = GetAccessoryDef(clothes->second->accessoryId);
+    if (!def) return false;
+    return slot == kOutfitSlotHair ? def->coversHair != 0 : def->coversFeet != 0;
 }

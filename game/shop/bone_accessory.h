@@ -1,13 +1,17 @@
 #pragma once
 // One item a franchise staff girl wears: its own model, skinned onto her
-// skeleton or hung on one of her bone frames.
+// skeleton or hung on one of her bone frames; and the rules of which slot
+// goes where and what her clothing hides, shared by her shop model and the
+// organiser's preview of her.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "framework/scene/scene_model.h"
 
 struct RwTex;
+struct RwXform;
 
 class BoneAccessory {
 public:
@@ -21,6 +25,9 @@ public:
     void Release();
     // Out of the world it is in; null adds it nowhere.
     void MoveToWorld(RpWorld* destination);
+    // A rigid item on her bone frame (null: hung on none), turned first
+    // when its slot or id wears it sideways.
+    void HangOn(RwXform* bone);
 
     int16_t accessoryId = 0;
     int32_t slot = 0;
@@ -29,3 +36,16 @@ public:
     uint8_t onBone = 0;
     RwTex* texture = nullptr;  // owned; null when none
 };
+
+// Worn items by outfit slot.
+using WornItems = std::map<int32_t, std::unique_ptr<BoneAccessory>>;
+
+// Hair, clothes and shoes are skinned onto her skeleton; the other slots
+// hang rigid items on a bone.
+bool Outfit_IsSkinned(int32_t slot);
+// The bone frame's name a slot's item hangs on; null for the skinned slots
+// and for slot 2, worn on none.
+const char* Outfit_BoneOfSlot(int32_t slot);
+// The worn clothing covers the hair (slot 0) or the feet (slot 7), so that
+// slot's item stays out of the world.
+bool Outfit_Hides(const WornItems& worn, int32_t slot);

@@ -51,17 +51,21 @@ public:
     void SwapHair();
     // Head, neck and arm items off.
     void RemoveBoneItems();
+    // Her model shows her record's outfit again (items she no longer has
+    // off) without touching the wardrobe: the organiser's changes are
+    // already counted there.
+    void DressFromRecord();
     // The thought pictures over her, from the view's render.
     void DrawStatusIcons();
 
-    std::map<int32_t, std::unique_ptr<BoneAccessory>> outfit;
+    WornItems outfit;
     std::string footstepSound = "Druvo/Human Actions/Footstep3";
 
 private:
     bool Wear(const AccessoryDef& accessory, bool fromWardrobe);
-    void Hang(BoneAccessory* item);
+    void WearRecord();
     void TakeOff(int32_t slot);
     void TakeOffAll();
     // The worn clothing hides the item of that slot.
-    bool Hides(int32_t slot) const;
+    bool Hides(int32_t slot) const { return Outfit_Hides(outfit, slot); }
 };

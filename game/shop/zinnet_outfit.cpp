@@ -1,6 +1,6 @@
 // A girl's outfit: each worn item loaded from its accessory's scene file,
 // skinned onto her skeleton (hair, clothing, shoes) or hung on the bone
-// frame of its slot, and what her clothing hides.
+// frame of its slot, by the rules bone_accessory.h keeps.
 
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
@@ -15,37 +15,6 @@
 
 namespace {
 
-constexpr float kNeckTurn = -90.0f;
-constexpr RwVec3 kNeckAxis{0.0f, 0.0f, 1.0f};
-// Items turned as a neck item is, wherever they hang.
-constexpr int16_t kTurnedItems[] = {104, 115};
-
-const char* BoneOfSlot(int32_t slot) {
-    switch (slot) {
-        case Zinnet::kHeadSlot:
-            return "Head";
-        case Zinnet::kNeckSlot:
-            return "Neck";
-        case Zinnet::kRightArmSlot:
-            return "R_Lower_Arm";
-        case Zinnet::kLeftArmSlot:
-            return "L_Lower_Arm";
-        default:
-            return nullptr;
-    }
-}
-
-bool IsSkinned(int32_t slot) {
-    return slot == kOutfitSlotHair || slot == kOutfitSlotClothes || slot == kOutfitSlotShoes;
-}
-
-bool IsTurned(const BoneAccessory& item) {
-    if (item.slot == Zinnet::kNeckSlot) return true;
-    for (int16_t id : kTurnedItems)
-        if (item.accessoryId == id) return true;
-    return false;
-}
-
 RpClump* FirstClump(RWSfile* file) { return file->clumps.empty() ? nullptr : file->clumps.front(); }
 
 }  // namespace
@@ -57,11 +26,32 @@ bool Zinnet::Init() {
     TakeOffAll();
     if (!BindModelFromFile(girl->rwsFileName.c_str())) return false;
     AddRosterFrame();
+    WearRecord();
+    return true;
+}
+
+// Out of her world and back, as PutOn does.
+void Zinnet::DressFromRecord() {
+    if (!girl) return;
+    RpWorld* shown = GetWorld();
+    if (shown) SetInWorld(nullptr, false);
+    for (auto worn = outfit.begin(); worn != outfit.end();) {
+        if (girl->GetEquipped(worn->first) == worn->second->accessoryId) {
+            ++worn;
+            continue;
+        }
+        worn->second->Release();
+        worn = outfit.erase(worn);
+    }
+    WearRecord();
+    if (shown) SetInWorld(shown, true);
+}
+
+void Zinnet::WearRecord() {
     for (const auto& [slot, accessoryId] : girl->GetOutfit()) {
         const AccessoryDef* accessory = GetAccessoryDef(int16_t(accessoryId));
         if (accessory && accessory->id == accessoryId) Wear(*accessory, false);
     }
-    return true;
 }
 
 // Taken out of her world and put back, so that what the new item hides or
@@ -105,26 +95,17 @@ bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
     }
     TakeOff(slot);
     if (slot == kOutfitSlotClothes && accessory.coversFeet) TakeOff(kOutfitSlotShoes);
-    if (IsSkinned(slot)) {
+    if (Outfit_IsSkinned(slot)) {
         item->model->AttachTo(this);
         if (Company* company = GetGame().company.get(); company && fromWardrobe)
             company->TakeFromWardrobe(accessory.id);
     } else {
-        Hang(item.get());
+        const char* boneName = Outfit_BoneOfSlot(slot);
+        item->HangOn(boneName && clump ? FindXformByName(clump->xform, boneName) : nullptr);
     }
     outfit[slot] = std::move(item);
     file->Release();
     return true;
-}
-
-void Zinnet::Hang(BoneAccessory* item) {
-    RwXform* frame = item->model->clump ? item->model->clump->xform : nullptr;
-    const char* boneName = BoneOfSlot(item->slot);
-    if (!frame || !boneName) return;
-    item->onBone = 1;
-    if (IsTurned(*item)) RwXform_Rotate(frame, &kNeckAxis, kNeckTurn, RW_COMBINE_REPLACE);
-    RwXform* bone = clump ? FindXformByName(clump->xform, boneName) : nullptr;
-    if (bone) RwXform_AddChild(bone, frame);
 }
 
 void Zinnet::TakeOff(int32_t slot) {
@@ -137,13 +118,4 @@ void Zinnet::TakeOff(int32_t slot) {
 void Zinnet::TakeOffAll() {
     for (auto& [slot, item] : outfit) item->Release();
     outfit.clear();
-}
-
-bool Zinnet::Hides(int32_t slot) const {
-    if (slot != kOutfitSlotHair && slot != kOutfitSlotShoes) return false;
-    const auto clothes = outfit.find(kOutfitSlotClothes);
-    if (clothes == outfit.end()) return false;
-    const AccessoryDef* def = GetAccessoryDef(clothes->second->accessoryId);
-    if (!def) return false;
-    return slot == kOutfitSlotHair ? def->coversHair != 0 : def->coversFeet != 0;
 }

@@ -25,6 +25,7 @@
 #include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_money_pages.h"
 #include "tools/mkdata/pda_shop_pages.h"
+#include "tools/mkdata/pda_staff_clothing.h"
 #include "tools/mkdata/pda_staff_list_pages.h"
 #include "tools/mkdata/pda_staff_pages.h"
 #include "tools/mkdata/radial_menu_data.h"
@@ -203,6 +204,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_StaffClothingTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FacilitiesTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_EndOfDayTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StoryTexts()) lines.push_back(line);

@@ -267,6 +267,7 @@ AccessoryKind KindOf(int id) {
     if (id == kDefaultClothes || (id > kDefaultClothes && id <= 70)) return {1, 4};
     if (id > 70 && id <= 90) return {2, 4};
     if (id >= kDefaultShoes) return {4, 7};
+    if (id == kMkdataLooseItem) return {3, 2};
     return {3, kAccessorySlots[id % 4]};
 }
 

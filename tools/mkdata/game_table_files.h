@@ -81,8 +81,8 @@ inline constexpr int kMkdataGiftCount = 13;
 inline constexpr int kMkdataTrainingCount = 6;
 inline constexpr int kMkdataAccessoryCount = 136;
 // Accessories: hairstyles 0..11, the default clothes and shoes, clothing
-// covering the hair and clothing covering the feet, one head, neck and
-// right arm item; an entry whose file is missing and one whose file holds
+// covering the hair and clothing covering the feet, one head, neck, right
+// arm, left arm and slot-2 item; an entry whose file is missing and one whose file holds
 // no clump. These have files ("Girls/Models/acc_NN.rws"), each in a colour
 // of its own; the other entries have none.
 inline constexpr int kMkdataHairCount = 12;
@@ -95,6 +95,9 @@ inline constexpr int kMkdataAccessoryWithoutClump = 30;
 inline constexpr int kMkdataHeadItem = 12;
 inline constexpr int kMkdataNeckItem = 13;
 inline constexpr int kMkdataArmItem = 14;
+inline constexpr int kMkdataLeftArmItem = 15;
+// Worn in slot 2, on no bone.
+inline constexpr int kMkdataLooseItem = 16;
 inline constexpr int kMkdataWornAccessories[] = {0,
                                                  1,
                                                  2,
@@ -113,7 +116,9 @@ inline constexpr int kMkdataWornAccessories[] = {0,
                                                  kMkdataFeetCoveringClothes,
                                                  kMkdataHeadItem,
                                                  kMkdataNeckItem,
-                                                 kMkdataArmItem};
+                                                 kMkdataArmItem,
+                                                 kMkdataLeftArmItem,
+                                                 kMkdataLooseItem};
 // A girl's model file, an accessory's file ("Girls/Models/...").
 std::string Mkdata_GirlModelFile(int id);
 std::string Mkdata_AccessoryFile(int id);

@@ -12,6 +12,7 @@
 #include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_page_writer.h"
 #include "tools/mkdata/pda_shop_pages.h"
+#include "tools/mkdata/pda_staff_clothing.h"
 
 namespace fs = std::filesystem;
 
@@ -112,6 +113,7 @@ bool Mkdata_WritePdaPages(const std::string& dir) {
                                      ? &Mkdata_FacilitiesPage()
                                      : Mkdata_AdvertisingReputationPage(entry.id);
         if (!own) own = Mkdata_FoodPage(entry.id);
+        if (!own && entry.id == PdaPageId::StaffClothing) own = &Mkdata_StaffClothingPage();
         if (own ? !Mkdata_WritePdaPage(dir, *own)
                 : !mkdata::WritePdaPage(dir, entry.animation, mkdata::PdaStandInLayout(entry.id)))
             return false;

@@ -417,9 +417,24 @@ bool WriteGirlModels(const fs::path& dir) {
     return true;
 }
 
+// The head item: a hat round her head, wider than her hair, so that a
+// picture of her whole figure shows it.
+bool WriteHat(const fs::path& dir, const std::string& file, const std::string& code,
+              uint32_t rgba) {
+    const std::vector<mkdata::TextureSpec> textures = {{"tx8_" + code, rgba}};
+    RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, rgba, false);
+    const auto faces = mkdata::BoxFaces({{13.0f, 5.0f, 8.0f}, {-13.0f, -1.0f, -8.0f}});
+    const bool written = WriteModels(dir / file, {FacedModel(code, faces, skin)},
+                                     {mkdata::Textures(textures, kTextureSide)});
+    if (skin) RwTex_Release(skin);
+    return written &&
+           mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures, kTextureSide);
+}
+
 // Over her body: the hair above the head, clothes round the middle (the
 // hair-covering one up over the hair), shoes round the feet; the head, neck
-// and arm items small quads to hang on her frames.
+// and arm items (and the slot-2 item) small quads to hang on her frames,
+// the head item a hat.
 bool WriteAccessoryModel(const fs::path& dir, int id) {
     char code[8];
     std::snprintf(code, sizeof code, "ac%02d", id % 100);
@@ -435,8 +450,11 @@ bool WriteAccessoryModel(const fs::path& dir, int id) {
         case kMkdataDefaultShoes:
             return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, 0.0f, 6.0f}, false);
         case kMkdataHeadItem:
+            return WriteHat(dir, file, code, rgba);
         case kMkdataNeckItem:
         case kMkdataArmItem:
+        case kMkdataLeftArmItem:
+        case kMkdataLooseItem:
             return WriteColouredModel(dir, file, code, {"tx8_" + std::string(code), rgba}, 2.0f);
         default:
             return WriteFigure(dir, file, code, rgba, {11.0f, 6.0f, h - 10.0f, h + 6.0f}, false);

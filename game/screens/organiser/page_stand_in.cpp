@@ -18,6 +18,7 @@
 #include "game/screens/organiser/reputation_pages.h"
 #include "game/screens/organiser/shop_selection_page.h"
 #include "game/screens/organiser/staff_allocation_page.h"
+#include "game/screens/organiser/staff_clothing_page.h"
 #include "game/screens/organiser/staff_development_page.h"
 #include "game/screens/organiser/staff_main_page.h"
 #include "game/screens/organiser/staff_profile_page.h"
@@ -58,6 +59,7 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::StaffProfile) return new (std::nothrow) StaffProfilePage();
     if (id == PdaPageId::StaffAllocation) return new (std::nothrow) StaffAllocationPage();
     if (id == PdaPageId::StaffDevelopment) return new (std::nothrow) StaffDevelopmentPage();
+    if (id == PdaPageId::StaffClothing) return new (std::nothrow) StaffClothingPage();
     if (id == PdaPageId::FoodEnter) return new (std::nothrow) FoodEntryPage();
     if (id == PdaPageId::FoodWholesale) return new (std::nothrow) FoodBrowsePage();
     if (id == PdaPageId::FoodCheckout) return new (std::nothrow) FoodCheckoutPage();

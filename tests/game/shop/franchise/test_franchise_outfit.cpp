@@ -89,7 +89,7 @@ TEST_F(FranchiseOutfitTest, PuttingOnTakesSkinnedItemsFromTheWardrobe) {
     }
 }
 
-// Head, neck and arm items hang on their frames, the neck item turned;
+// Head, neck and both arms' items hang on their frames, the neck item turned;
 // RemoveBoneItems takes exactly those off.
 TEST_F(FranchiseOutfitTest, BoneItemsHangOnTheirFramesAndComeOffTogether) {
     struct Case {
@@ -100,7 +100,8 @@ TEST_F(FranchiseOutfitTest, BoneItemsHangOnTheirFramesAndComeOffTogether) {
     };
     const Case cases[] = {{kMkdataHeadItem, Zinnet::kHeadSlot, "Head", false},
                           {kMkdataNeckItem, Zinnet::kNeckSlot, "Neck", true},
-                          {kMkdataArmItem, Zinnet::kRightArmSlot, "R_Lower_Arm", false}};
+                          {kMkdataArmItem, Zinnet::kRightArmSlot, "R_Lower_Arm", false},
+                          {kMkdataLeftArmItem, Zinnet::kLeftArmSlot, "L_Lower_Arm", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         girl->PutOn(Item(c.item));
@@ -146,6 +147,24 @@ TEST_F(FranchiseOutfitTest, ClothingHidesHairAndSendsTheShoesOff) {
     EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->world);
     girl->MoveToWorld(scene->kitchenWorld ? scene->kitchenWorld : scene->world);
     EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr);
+}
+
+// The organiser's re-dress after its own counting: her model shows her
+// record again, an item she no longer has comes off, and nothing is taken
+// from the wardrobe a second time.
+TEST_F(FranchiseOutfitTest, DressingFromHerRecordLeavesTheWardrobeAlone) {
+    girl->PutOn(Item(kMkdataHeadItem));
+    ASSERT_EQ(WornIn(Zinnet::kHeadSlot), kMkdataHeadItem);
+    record->outfit[kOutfitSlotClothes] = kMkdataHairCoveringClothes;
+    record->outfit[Zinnet::kNeckSlot] = kMkdataNeckItem;
+    Wardrobe()[kMkdataHairCoveringClothes] = 1;
+    girl->DressFromRecord();
+    EXPECT_EQ(WornIn(Zinnet::kHeadSlot), -1);
+    EXPECT_EQ(WornIn(Zinnet::kNeckSlot), kMkdataNeckItem);
+    EXPECT_EQ(WornIn(kOutfitSlotClothes), kMkdataHairCoveringClothes);
+    EXPECT_EQ(Wardrobe()[kMkdataHairCoveringClothes], 1);
+    EXPECT_EQ(WorldOf(kOutfitSlotClothes), scene->world);
+    EXPECT_EQ(WorldOf(kOutfitSlotHair), nullptr) << "hidden under the clothing";
 }
 
 // An item whose slot lies outside 0 to 7 puts nothing on.
