@@ -1,5 +1,6 @@
 #include "game/minigames/mini_game_factory.h"
 
+#include "game/minigames/food_frenzy.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/pda_virus.h"
 #include "game/minigames/staff_walk_out.h"
@@ -10,6 +11,8 @@ std::unique_ptr<MiniGameFrame> MiniGames_Make(int type) {
     switch (type) {
         case MiniGameHost::kRatSiege:
             return std::make_unique<RatSiege>();
+        case MiniGameHost::kFoodFrenzy:
+            return std::make_unique<FoodFrenzy>();
         case MiniGameHost::kPdaVirus:
             return std::make_unique<PdaVirus>();
         case MiniGameHost::kStaffWalkOut:

@@ -17,6 +17,7 @@
 #include "tools/mkdata/menu_data.h"
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/mini_games_data.h"
+#include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_facilities.h"
@@ -194,6 +195,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_AdvertisingReputationTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_CounterGameTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
@@ -244,6 +246,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteTimeMenu(dir) && Mkdata_WriteInGameMenu(dir) &&
            Mkdata_WriteContextMenuData(dir) && Mkdata_WriteTitleScene(dir) &&
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
+           Mkdata_WriteCounterGameData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

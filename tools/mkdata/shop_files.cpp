@@ -15,6 +15,7 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mannequin.h"
+#include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -310,9 +311,10 @@ bool WriteCustomers(const fs::path& dir) {
     std::vector<std::vector<SceneWriter>> models;
     for (int type = 0; type < kMkdataCustomerCount; ++type) {
         const std::string model = Mkdata_CustomerModel(type);
+        std::vector<mkdata::MannequinAnim> anims = mkdata::MannequinAnims();
+        for (const mkdata::MannequinAnim& anim : Mkdata_FightAnims()) anims.push_back(anim);
         models.push_back(mkdata::MannequinGroup({model, model, bodies[size_t(type)],
-                                                 "anm_" + model.substr(4, 4) + "_",
-                                                 mkdata::MannequinAnims(), ""}));
+                                                 "anm_" + model.substr(4, 4) + "_", anims, ""}));
     }
     bool written = WriteModels(dir / kMkdataCustomersFile, models,
                                {mkdata::Textures(textures, kTextureSide)}) &&
@@ -391,6 +393,7 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
         spec.anims = mkdata::MannequinAnims();
         for (const mkdata::MannequinAnim& anim : Mkdata_RatSiegeGirlAnims())
             spec.anims.push_back(anim);
+        for (const mkdata::MannequinAnim& anim : Mkdata_FightAnims()) spec.anims.push_back(anim);
     }
     spec.body = body;
     spec.wearFrames = girl;
