@@ -7,8 +7,10 @@
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
+#include "framework/app/video_subsystem.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/services/frame_timer.h"
 #include "framework/ui/bitmap_font.h"
@@ -41,6 +43,9 @@ constexpr int32_t kHeightBone = 28;
 constexpr float kIntroAhead = 25.4f;
 constexpr float kIntroAbove = 63.5f;
 constexpr uint8_t kBlack[4] = {0, 0, 0, 255};
+constexpr float kNearClip = 1.0f;
+constexpr float kFarClip = 1000.0f;
+constexpr float kHalfView = 0.78539816f;  // 45 degrees
 
 int32_t PanelCorner(int window) { return (window - MiniGameFrame::kPanelSize) / 2; }
 
@@ -210,6 +215,37 @@ void MiniGameFrame::PlaceIntroCamera() {
     const RwVec3 target{eye.x, y, eye.z};
     const RwVec3 up = RwVec3_Scale(at, -1.0f);
     BuildLookAtMatrix(&introCameraMatrix, &eye, &target, &up);
+}
+
+RwCamera* MiniGameFrame::CreateWindowCamera(const RwXformMatrix& matrix) {
+    RwCamera* camera = CreateCameraOnFrame();
+    if (!camera) return nullptr;
+    if (MainFramework* app = GetApplication(); app && app->video) {
+        camera->frameBuffer = app->video->GetFrameRaster();
+        camera->depthBuffer = app->video->GetDepthRaster();
+    }
+    RwXform* frame = camera->object.xform;
+    frame->modelling = matrix;
+    RwXform_MarkDirty(frame);
+    RwCamera_SetNearClip(camera, kNearClip);
+    RwCamera_SetFarClip(camera, kFarClip);
+    const float width = static_cast<float>(Ui_ScreenWidth());
+    const float height = static_cast<float>(Ui_ScreenHeight());
+    const float aspect = height > 0.0f ? width / height : 1.0f;
+    const RwVec2 window = aspect > 1.0f ? RwVec2{1.0f, std::tan(kHalfView / aspect)}
+                                        : RwVec2{std::tan(kHalfView * aspect), 1.0f};
+    RwCamera_SetViewWindow(camera, &window);
+    if (shop && shop->world) RpWorld_AddCamera(shop->world, camera);
+    return camera;
+}
+
+void MiniGameFrame::DestroyWindowCamera(RwCamera*& camera) {
+    if (!camera) return;
+    if (RpWorld* world = RwCamera_GetWorld(camera)) RpWorld_RemoveCamera(world, camera);
+    camera->frameBuffer = nullptr;
+    camera->depthBuffer = nullptr;
+    DestroyCameraAndFrame(camera);
+    camera = nullptr;
 }
 
 void MiniGameFrame::UpdateActors(float dt) {

@@ -70,6 +70,11 @@ public:
     void PlaceCameraAtSmacker();
     // Straight down from above the girl, in front of the smacker camera.
     void PlaceIntroCamera();
+    // A new camera of the window's rasters at the matrix, in the shop world,
+    // seeing 45 degrees to each side along the window's longer edge.
+    RwCamera* CreateWindowCamera(const RwXformMatrix& matrix);
+    // Out of its world and destroyed with its frame; null afterwards.
+    static void DestroyWindowCamera(RwCamera*& camera);
     void UpdateActors(float dt);
     // The girl stops; the shop's customers become the game's, the rest of
     // the shop's characters go back to their posts.

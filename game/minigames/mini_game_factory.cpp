@@ -2,6 +2,7 @@
 
 #include "game/minigames/food_frenzy.h"
 #include "game/minigames/mini_game.h"
+#include "game/minigames/patron_pounding.h"
 #include "game/minigames/pda_virus.h"
 #include "game/minigames/staff_walk_out.h"
 #include "game/minigames/zoz_iduzi.h"
@@ -13,6 +14,8 @@ std::unique_ptr<MiniGameFrame> MiniGames_Make(int type) {
             return std::make_unique<RatSiege>();
         case MiniGameHost::kFoodFrenzy:
             return std::make_unique<FoodFrenzy>();
+        case MiniGameHost::kPatronPounding:
+            return std::make_unique<PatronPounding>();
         case MiniGameHost::kPdaVirus:
             return std::make_unique<PdaVirus>();
         case MiniGameHost::kStaffWalkOut:

@@ -8,7 +8,6 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
-#include "framework/services/frame_timer.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/text_button.h"
@@ -127,7 +126,7 @@ void PdaVirus::StartHowTo() {
     battle.StartPainting();
     if (continueButton) continueButton->visible = 1;
     // The set-up's time is no frame time.
-    if (MainFramework* app = GetApplication(); app && app->frameTimer) app->frameTimer->Elapsed();
+    MiniGames_ReadFrameTimerOnce();
     state = kHowTo;
 }
 

@@ -6,17 +6,14 @@
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
 #include "engine/world/world_membership.h"
-#include "framework/app/camera_frame.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_xforms.h"
-#include "framework/services/frame_timer.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
@@ -58,19 +55,12 @@ constexpr float kCameraHeight = 50.8f;
 constexpr float kCameraBack = 25.4f;
 constexpr float kGoalAhead = 101.6f;
 constexpr float kSwarmBehind = 38.1f;
-constexpr float kNearClip = 1.0f;
-constexpr float kFarClip = 1000.0f;
-constexpr float kHalfView = 0.78539816f;  // 45 degrees
 constexpr float kAimAhead = 16.51f;
 // A pile's draws may be refused; the rats still missing come with the play.
 constexpr int kMostSpawnTries = 64;
 enum Button : int { kLeftButton = 1, kRightButton = 2 };
 
 Company* CompanyOfGame() { return GetGame().company.get(); }
-
-void ReadFrameTimerOnce() {
-    if (MainFramework* app = GetApplication(); app && app->frameTimer) app->frameTimer->Elapsed();
-}
 
 void ReleaseTexture(RwTex*& texture) {
     if (texture) RwTex_Release(texture);
@@ -215,7 +205,7 @@ void RatSiege::SetUpIntro() {
     swarm.Build(ratFile, shop ? shop->world : nullptr, first ? first->grid : nullptr, floor, centre,
                 goal);
     introStart = app ? app->totalTime : 0.0f;
-    ReadFrameTimerOnce();
+    MiniGames_ReadFrameTimerOnce();
     phase = kCameraIntro;
 }
 
@@ -226,7 +216,7 @@ void RatSiege::StartHowTo() {
     swarm.Clear();
     SetUp(true);
     if (continueButton) continueButton->visible = 1;
-    ReadFrameTimerOnce();
+    MiniGames_ReadFrameTimerOnce();
     phase = kHowTo;
 }
 
@@ -275,36 +265,10 @@ void RatSiege::PlaceGameCamera() {
 }
 
 void RatSiege::CreateGameCamera(const RwXformMatrix& matrix) {
-    if (gameCamera) return;
-    MainFramework* app = GetApplication();
-    gameCamera = CreateCameraOnFrame();
-    if (!gameCamera) return;
-    if (app && app->video) {
-        gameCamera->frameBuffer = app->video->GetFrameRaster();
-        gameCamera->depthBuffer = app->video->GetDepthRaster();
-    }
-    RwXform* frame = gameCamera->object.xform;
-    frame->modelling = matrix;
-    RwXform_MarkDirty(frame);
-    RwCamera_SetNearClip(gameCamera, kNearClip);
-    RwCamera_SetFarClip(gameCamera, kFarClip);
-    const float width = float(Ui_ScreenWidth());
-    const float height = float(Ui_ScreenHeight());
-    const float aspect = height > 0.0f ? width / height : 1.0f;
-    const RwVec2 window = aspect > 1.0f ? RwVec2{1.0f, std::tan(kHalfView / aspect)}
-                                        : RwVec2{std::tan(kHalfView * aspect), 1.0f};
-    RwCamera_SetViewWindow(gameCamera, &window);
-    if (shop && shop->world) RpWorld_AddCamera(shop->world, gameCamera);
+    if (!gameCamera) gameCamera = CreateWindowCamera(matrix);
 }
 
-void RatSiege::DestroyGameCamera() {
-    if (!gameCamera) return;
-    if (RpWorld* world = RwCamera_GetWorld(gameCamera)) RpWorld_RemoveCamera(world, gameCamera);
-    gameCamera->frameBuffer = nullptr;
-    gameCamera->depthBuffer = nullptr;
-    DestroyCameraAndFrame(gameCamera);
-    gameCamera = nullptr;
-}
+void RatSiege::DestroyGameCamera() { DestroyWindowCamera(gameCamera); }
 
 void RatSiege::ShakeCamera() {
     RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;

@@ -77,9 +77,6 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
          [&] { view->participantId = kSecond; }},
         {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->duty = kUpkeep; }},
         {"robbery not built", MiniGameHost::kRobbery, [] {}},
-        {"frenzy not built", MiniGameHost::kFoodFrenzy, [] {}},
-        {"pounding not built", MiniGameHost::kPatronPounding,
-         [&] { view->participantId = kFirst; }},
         {"chopper not built", MiniGameHost::kChopper, [] {}},
         {"gamble not built", MiniGameHost::kGeezerGamble, [] {}},
     };
