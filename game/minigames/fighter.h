@@ -121,7 +121,7 @@ public:
     std::unique_ptr<Actor> owned;
 
 private:
-    void Intro();
+    void Intro(float dt);
     void Fight(float dt);
     void ShowRobins();
     void CircleRobins(float dt);

@@ -38,15 +38,20 @@ constexpr const char* kConsoleTexture = "MiniGames/Textures/tx1_fff_console";
 constexpr const char* kSelectorTexture = "MiniGames/Textures/tx1_fff_selector";
 constexpr const char* kReticles[2] = {"MiniGames/Textures/tex_mini_targetReticle1",
                                       "MiniGames/Textures/tex_mini_targetReticle2"};
-constexpr const char* kEmotionIcons[FoodFrenzy::kCounts] = {
-    "Menus/ContextMenus/tex_cxm_emoangry", "Menus/ContextMenus/tex_cxm_emoneutral",
-    "Menus/ContextMenus/tex_cxm_emohappy"};
+constexpr const char* kEmotionIcons[FoodFrenzy::kCounts] = {"Menus/ContextMenus/tex_cxm_emoangry",
+                                                            "Menus/ContextMenus/tex_cxm_emoneutral",
+                                                            "Menus/ContextMenus/tex_cxm_emohappy"};
 constexpr const char* kGirlSpot = "robZn";
 constexpr const char* kQueue = "queue00";
 constexpr const char* kThrowSound = "misc/pile_of_clothes";
 
-enum Text : int { kTextMany = 6400, kTextScore = 6401, kTextSome = 6402, kTextNone = 6403,
-                  kTextLoss = 6404 };
+enum Text : int {
+    kTextMany = 6400,
+    kTextScore = 6401,
+    kTextSome = 6402,
+    kTextNone = 6403,
+    kTextLoss = 6404
+};
 constexpr int kTickOnly = 1;
 enum Key : int { kKeyA = 30, kKeyD = 32, kKeySpace = 57 };
 enum Button : int { kLeftButton = 1 };
@@ -394,8 +399,7 @@ void FoodFrenzy::FollowParticipant() {
     const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kEyeBone) : nullptr;
     if (!frame || !eyeBone) return;
     const RwVec3 eye = eyeBone->pos;
-    const RwVec3 look =
-        Horizontal(participant->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
+    const RwVec3 look = Horizontal(participant->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
     const RwVec3 target = RwVec3_Add(eye, look);
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix m{};
@@ -409,7 +413,9 @@ void FoodFrenzy::FollowParticipant() {
 // The customers hurry in the last half minute; their patience runs in
 // real time.
 void FoodFrenzy::UpdateCustomers(float dt) {
-    const float speed = timeLeft < kFastestFrom ? kFastest : timeLeft < kFasterFrom ? kFaster : 1.0f;
+    const float speed = timeLeft < kFastestFrom  ? kFastest
+                        : timeLeft < kFasterFrom ? kFaster
+                                                 : 1.0f;
     for (size_t i = 0; i < actors.size();) {
         auto* customer = dynamic_cast<Customer*>(actors[i].get());
         if (!customer) {
@@ -581,7 +587,8 @@ void FoodFrenzy::Decide(const Projectile& p) {
         reaction = kReactionNeutral;
     }
     const ProductDef* product = GetProductDef(p.product);
-    const auto t = product ? static_cast<int32_t>(float(product->GetBasePrice()) * kPriceFactor) : 0;
+    const auto t =
+        product ? static_cast<int32_t>(float(product->GetBasePrice()) * kPriceFactor) : 0;
     if (Company* company = GetGame().company.get())
         company->AddCash(t - t % kPriceStep + kPriceStep);
     SendAway(customer, reaction);
@@ -590,7 +597,7 @@ void FoodFrenzy::Decide(const Projectile& p) {
 void FoodFrenzy::ShowResult() {
     const int32_t score = 2 * counts[kHappy] + counts[kNeutral] - counts[kAngry];
     const int32_t total = counts[kAngry] + counts[kNeutral] + counts[kHappy];
-    std::u16string text = score > 0    ? Unicode::GetText(kTextMany, total, counts[kHappy])
+    std::u16string text = score > 0   ? Unicode::GetText(kTextMany, total, counts[kHappy])
                           : total > 0 ? Unicode::GetText(kTextSome, total)
                                       : Unicode::GetText(kTextNone);
     text += Unicode::GetText(score > 0 ? kTextScore : kTextLoss, std::abs(score));
@@ -617,8 +624,7 @@ bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
     return true;
 }
 
-bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
-                         int released) {
+bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     const int x = Ui_PointerX();
     const int y = Ui_PointerY();

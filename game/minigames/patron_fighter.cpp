@@ -64,14 +64,14 @@ void PatronFighter::TakePatron(std::unique_ptr<Actor> patron) {
 void PatronFighter::Update(float dt) {
     if (actor) actor->Update(dt);
     if (!Fighting()) {
-        Intro();
+        Intro(dt);
         return;
     }
     Fighter::Update(dt);
     Fight(dt);
 }
 
-void PatronFighter::Intro() {
+void PatronFighter::Intro(float dt) {
     if (!actor || !opponent || !opponent->actor) return;
     switch (introPhase) {
         case 0:
@@ -91,7 +91,7 @@ void PatronFighter::Intro() {
             introPhase = 4;
             break;
         case 4:
-            if (!ActionDone(0.0f)) break;
+            if (!ActionDone(dt)) break;
             PlayMove("fightidle", true, kStance);
             introPhase = 5;
             break;

@@ -352,8 +352,7 @@ bool PatronPounding::Render() {
         const std::u16string widest = Unicode::GetText(kTextNameWidth);
         const float x = Text_GetWidth(widest.c_str());
         const float nameHeight = Text_GetHeight(widest.c_str(), nullptr);
-        const float barHeight =
-            Text_GetHeight(Unicode::GetText(kTextBarHeight).c_str(), nullptr);
+        const float barHeight = Text_GetHeight(Unicode::GetText(kTextBarHeight).c_str(), nullptr);
         Text_SetColour(255, 255, 255, 255);
         patron->Render(x, 3.0f * nameHeight, Unicode::GetText(kTextPatron), camera);
         staff->Render(x, barHeight, Unicode::GetText(kTextStaff), camera);

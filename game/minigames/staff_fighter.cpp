@@ -131,11 +131,11 @@ void StaffFighter::Fight(float dt) {
 }
 
 void StaffFighter::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed) {
-    const bool fighting = Fighting() && opponent && opponent->Fighting() &&
-                          move < kKnockedOut && opponent->move < kKnockedOut;
+    const bool fighting = Fighting() && opponent && opponent->Fighting() && move < kKnockedOut &&
+                          opponent->move < kKnockedOut;
     if (!fighting) return;
-    const bool quick = dx > kBlockMovement || dx < -kBlockMovement || dy > kBlockMovement ||
-                       dy < -kBlockMovement;
+    const bool quick =
+        dx > kBlockMovement || dx < -kBlockMovement || dy > kBlockMovement || dy < -kBlockMovement;
     if (quick && opponent->move == kLeftJab && move != kBlockLeft)
         PlayMove("rightblock", false, kBlockLeft);
     else if (quick && opponent->move == kRightJab && move != kBlockRight)

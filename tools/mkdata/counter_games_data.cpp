@@ -13,11 +13,10 @@ namespace fs = std::filesystem;
 constexpr int32_t kTextureSide = 8;
 
 bool WritePictures(const fs::path& dir) {
-    const std::vector<mkdata::TextureSpec> mini = {
-        {"tx1_fff_console", kMkdataFrenzyConsoleRgba},
-        {"tx1_fff_selector", kMkdataFrenzySelectorRgba},
-        {"tex_mini_zareFoodHowTo", 0x203018FFu},
-        {"tex_mini_patronPoundHowTo", 0x301820FFu}};
+    const std::vector<mkdata::TextureSpec> mini = {{"tx1_fff_console", kMkdataFrenzyConsoleRgba},
+                                                   {"tx1_fff_selector", kMkdataFrenzySelectorRgba},
+                                                   {"tex_mini_zareFoodHowTo", 0x203018FFu},
+                                                   {"tex_mini_patronPoundHowTo", 0x301820FFu}};
     const std::vector<mkdata::TextureSpec> emotions = {{"tex_cxm_emoangry", 0xE02020FFu},
                                                        {"tex_cxm_emoneutral", 0xC0C0C0FFu},
                                                        {"tex_cxm_emohappy", 0x20E020FFu}};
@@ -73,15 +72,12 @@ std::vector<mkdata::MannequinAnim> Mkdata_FightAnims() {
     using A = mkdata::MannequinAnim;
     const float s = kMkdataFightMoveSeconds;
     const float l = kMkdataFightLongSeconds;
-    return {{"idle", 2.0f, A::kPose},       {"stunned", l, A::kPose},
-            {"fightidle", s, A::kPose},     {"attack", s, A::kPose},
-            {"leftjab", s, A::kPose},       {"rightjab", s, A::kPose},
-            {"leftblock", s, A::kPose},     {"rightblock", s, A::kPose},
-            {"leanback", s, A::kPose},      {"grab", s, A::kPose},
-            {"headbutt", s, A::kNod},       {"grabbed", s, A::kPose},
-            {"held", s, A::kPose},          {"reactionhit", s, A::kPose},
-            {"knockout", l, A::kFall},      {"knockoutidle", l, A::kPose},
-            {"hide", l, A::kPose},          {"hideidle", l, A::kPose},
+    return {{"idle", 2.0f, A::kPose},      {"stunned", l, A::kPose},     {"fightidle", s, A::kPose},
+            {"attack", s, A::kPose},       {"leftjab", s, A::kPose},     {"rightjab", s, A::kPose},
+            {"leftblock", s, A::kPose},    {"rightblock", s, A::kPose},  {"leanback", s, A::kPose},
+            {"grab", s, A::kPose},         {"headbutt", s, A::kNod},     {"grabbed", s, A::kPose},
+            {"held", s, A::kPose},         {"reactionhit", s, A::kPose}, {"knockout", l, A::kFall},
+            {"knockoutidle", l, A::kPose}, {"hide", l, A::kPose},        {"hideidle", l, A::kPose},
             {"retrievetray", s, A::kPose}};
 }
 

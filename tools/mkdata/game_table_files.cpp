@@ -67,8 +67,8 @@ bool WriteProducts(const std::string& dir) {
                             {"price", Text(99 + 25 * id)},
                             {"type", Text(id)},
                             {"isFood", Text(id % 7 == 6 ? 0 : 1)}}};
-        // The first level-1 products need no appliance and one level-1 stock
-        // item: a new shop can make them as soon as it has bought stock.
+        // Some level-1 products need no appliance and one level-1 stock item:
+        // a new shop can make them as soon as it has bought stock.
         const bool plain = Mkdata_PlainProduct(id);
         const int facilities = plain ? 0 : 1 + id % 3;
         for (int u = 0; u < 4; ++u)
@@ -76,7 +76,8 @@ bool WriteProducts(const std::string& dir) {
                 {"u" + Text(u + 1), Text(u < facilities ? (id + 11 * u) % kFacilityTypes : -1)});
         const int ingredients = plain ? 1 : id % 5;
         for (int i = 0; i < 6; ++i) {
-            const int stock = plain ? Mkdata_PlainProductStock(id) : (id + 5 * i) % kMkdataStockCount;
+            const int stock =
+                plain ? Mkdata_PlainProductStock(id) : (id + 5 * i) % kMkdataStockCount;
             product.attributes.push_back({"i" + Text(i + 1), Text(i < ingredients ? stock : -1)});
         }
         products.push_back(std::move(product));
@@ -324,7 +325,10 @@ constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
 
 std::string Mkdata_StockModel(int id) { return Numbered("Food/Models/stock_", id); }
 
-bool Mkdata_PlainProduct(int id) { return id % 5 == 0 && id < 5 * kMkdataPlainProducts; }
+// Level-1 products (every fifth), leaving 0, 5 and 20 to need appliances.
+bool Mkdata_PlainProduct(int id) {
+    return id == 10 || id == 15 || id == 25 || id == 30 || id == 35;
+}
 
 int Mkdata_PlainProductStock(int id) { return (id / 5) * 3 % kMkdataStockCount; }
 

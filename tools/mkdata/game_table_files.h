@@ -36,7 +36,7 @@ std::string Mkdata_FacilityLocator(int type);
 // The sample tables' sizes, for tests.
 inline constexpr int kMkdataStockCount = 24;
 inline constexpr int kMkdataProductCount = 44;
-// Products 0, 5, ... of level 1 that need no appliance.
+// Level-1 products that need no appliance.
 inline constexpr int kMkdataPlainProducts = 5;
 inline constexpr int kMkdataFacilityCount = 33;
 inline constexpr int kMkdataKitchenFacilities = 24;  // types 0..23 stand in a kitchen

@@ -11,11 +11,11 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
+#include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/mannequin.h"
-#include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/scene_engine.h"
 #include "tools/mkdata/scene_writers.h"
@@ -313,8 +313,8 @@ bool WriteCustomers(const fs::path& dir) {
         const std::string model = Mkdata_CustomerModel(type);
         std::vector<mkdata::MannequinAnim> anims = mkdata::MannequinAnims();
         for (const mkdata::MannequinAnim& anim : Mkdata_FightAnims()) anims.push_back(anim);
-        models.push_back(mkdata::MannequinGroup({model, model, bodies[size_t(type)],
-                                                 "anm_" + model.substr(4, 4) + "_", anims, ""}));
+        models.push_back(mkdata::MannequinGroup(
+            {model, model, bodies[size_t(type)], "anm_" + model.substr(4, 4) + "_", anims, ""}));
     }
     bool written = WriteModels(dir / kMkdataCustomersFile, models,
                                {mkdata::Textures(textures, kTextureSide)}) &&

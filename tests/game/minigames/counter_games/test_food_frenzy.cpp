@@ -162,10 +162,17 @@ TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
         bool consumed;
         int32_t selected;
     } cases[] = {
-        {30, true, true, 2},  {30, true, true, 1},   {32, true, true, 2},   {32, true, true, 0},
-        {32, false, false, 0}, {16, true, false, 0}, {57, true, true, 0},
+        {30, true, true, 2},
+        {30, true, true, 1},
+        {32, true, true, 2},
+        {32, true, true, 0},
+        {32, false, false, 0},
+        {16, true, false, 0},
+        {57, true, true, 0},
         // Shuffling: nothing selects.
-        {32, true, false, 0}, {30, true, false, 0}, {57, true, false, 0},
+        {32, true, false, 0},
+        {30, true, false, 0},
+        {57, true, false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frenzy->OnKey(nullptr, c.key, c.down), c.consumed) << c.key;

@@ -84,9 +84,9 @@ TEST_F(FrenzyConsoleTest, FindsTheSlotSquaresAndTheConsole) {
         int32_t slot;
         bool onConsole;
     } cases[] = {
-        {28, 517, 0, true},   {92, 581, 0, true},  {98, 540, 1, true},  {162, 540, 1, true},
-        {168, 540, 2, true},  {232, 540, 2, true}, {27, 540, -1, true}, {95, 540, -1, true},
-        {240, 540, -1, true}, {60, 516, -1, true}, {60, 582, -1, true}, {249, 540, -1, false},
+        {28, 517, 0, true},   {92, 581, 0, true},    {98, 540, 1, true},  {162, 540, 1, true},
+        {168, 540, 2, true},  {232, 540, 2, true},   {27, 540, -1, true}, {95, 540, -1, true},
+        {240, 540, -1, true}, {60, 516, -1, true},   {60, 582, -1, true}, {249, 540, -1, false},
         {60, 494, -1, false}, {400, 300, -1, false},
     };
     for (const auto& c : cases) {

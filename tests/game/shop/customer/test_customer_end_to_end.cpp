@@ -117,6 +117,7 @@ protected:
         shop->closed = 0;
         shop->reputation = 50.0f;  // clear of both bounds
         StockUpToLevel(*shop, shop->level);
+        if (shop->level < 3) LeaveOnlyFetchedProducts();
         ASSERT_GT(view->servePoints.size(), size_t(kCounter));
         point = view->servePoints[kCounter].get();
         StaffCounter(*point);
@@ -225,6 +226,16 @@ protected:
         if (!RunUntil([&] { return order.size() > before; }, limit)) return nullptr;
         shop->arrivalPause = 1;
         return &visits[order[before]];
+    }
+
+    // The products that need no appliance are served from the counter: on
+    // the small shop every order is to be fetched, so their stock goes.
+    void LeaveOnlyFetchedProducts() {
+        for (const auto& [id, product] : GetGameTables().products) {
+            if (product->GetRequiredFacility(0) >= 0) continue;
+            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
+                shop->stock.erase(product->GetIngredient(i));
+        }
     }
 
     ShopRecord Record() const {
