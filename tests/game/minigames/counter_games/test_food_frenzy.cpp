@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
 #include "framework/ui/ui_application.h"
@@ -252,6 +254,58 @@ TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
                   frenzy->counts[FoodFrenzy::kHappy],
               0);
     EXPECT_EQ(company().cash, cash);
+}
+
+TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    const RwVec2 centre{float(Ui_ScreenWidth() / 2), float(Ui_ScreenHeight() / 2)};
+    RwLine ray{};
+    ASSERT_NE(RwCamera_GetPixelRay(frenzy->gameCamera, &ray, &centre), nullptr);
+    RwVec3 d{};
+    const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
+    RwVec3_Normalise(&d, &span);
+    const float across = std::hypot(d.x, d.z);
+    ASSERT_GT(across, 0.5f);
+    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->gameCamera->object.xform)->pos;
+    constexpr float kAhead = 80.0f;
+    // Where the ray is kAhead away across the floor.
+    const RwVec3 aim = RwVec3_Add(ray.start, RwVec3_Scale(d, kAhead / across));
+    const struct {
+        const char* what;
+        float heightAt;  // of the raised box, where the ray meets the customer
+        bool upper;
+        float lift;
+    } cases[] = {{"upper part", 0.8f, true, 30.0f}, {"lower part", 0.15f, false, 10.08f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Only the first customer waits, standing across the ray.
+        for (size_t i = 1; i < frenzy->actors.size(); ++i)
+            CustomerAt(frenzy, i)->state = kCustomerLeave;
+        Customer* target = CustomerAt(frenzy, 0);
+        target->state = kCustomerIdle;
+        RwBounds3 box{};
+        target->GetBoundingBox(&box);
+        const float height = box.maximum.y + 5.0f - box.minimum.y;
+        const float below = target->position.y - box.minimum.y;
+        const RwVec3 place{aim.x, aim.y - c.heightAt * height + below, aim.z};
+        target->TeleportTo(&place, &eye);
+        target->Update(0.0f);
+        frenzy->projectiles.clear();
+        frenzy->console.Selected().stock = 5;
+        frenzy->ThrowProduct(int(centre.x), int(centre.y));
+        ASSERT_EQ(frenzy->projectiles.size(), 1u);
+        const FoodFrenzy::Projectile& p = frenzy->projectiles.front();
+        EXPECT_EQ(p.target, target);
+        EXPECT_EQ(p.upper, c.upper);
+        EXPECT_FLOAT_EQ(p.velocity.y, c.lift);
+        // h = 1.66 x the hit's distance across the floor - 30, the hit on
+        // the box's near side.
+        const float h = std::hypot(p.velocity.x, p.velocity.z) / across;
+        const float far = std::hypot(aim.x - eye.x, aim.z - eye.z);
+        EXPECT_LE(h, 1.66f * far - 30.0f + 0.5f);
+        EXPECT_GE(h, 1.66f * (far - 2.0f * Actor::kRadius) - 30.0f);
+    }
 }
 
 TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {

@@ -96,8 +96,8 @@ TEST_F(GlFoodFrenzyTest, TheConsoleLiesBottomLeftWithTheSelectorBlendedOverItsSl
     frenzy->Render();
     const std::vector<uint32_t> frame = test::ReadSurfaceRgb(video->GetFrameRaster());
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(test::WriteFramePng((output / "food_frenzy_console_gl.png").string(), frame,
-                                    kWidth, kHeight));
+    EXPECT_TRUE(test::WriteFramePng((output / "food_frenzy_console_gl.png").string(), frame, kWidth,
+                                    kHeight));
     auto at = [&](int x, int y) { return frame[size_t(y) * size_t(kWidth) + size_t(x)]; };
     const uint32_t console = Rgb(kMkdataFrenzyConsoleRgba);
     // The console from (0, 494) to (256, 600); the selector from
