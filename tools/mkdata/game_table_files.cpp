@@ -325,9 +325,9 @@ constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
 
 std::string Mkdata_StockModel(int id) { return Numbered("Food/Models/stock_", id); }
 
-// Level-1 products (every fifth), leaving 0, 5 and 20 to need appliances.
+// Level-1 products (every fifth), leaving 0, 5, 15 and 20 to need appliances.
 bool Mkdata_PlainProduct(int id) {
-    return id == 10 || id == 15 || id == 25 || id == 30 || id == 35;
+    return id == 10 || id == 25 || id == 30 || id == 35 || id == 40;
 }
 
 int Mkdata_PlainProductStock(int id) { return (id / 5) * 3 % kMkdataStockCount; }

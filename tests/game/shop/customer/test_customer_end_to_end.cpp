@@ -117,7 +117,7 @@ protected:
         shop->closed = 0;
         shop->reputation = 50.0f;  // clear of both bounds
         StockUpToLevel(*shop, shop->level);
-        if (shop->level < 3) LeaveOnlyFetchedProducts();
+        if (shop->level < 3) OrderAFetchedProduct();
         ASSERT_GT(view->servePoints.size(), size_t(kCounter));
         point = view->servePoints[kCounter].get();
         StaffCounter(*point);
@@ -228,13 +228,13 @@ protected:
         return &visits[order[before]];
     }
 
-    // The products that need no appliance are served from the counter: on
-    // the small shop every order is to be fetched, so their stock goes.
-    void LeaveOnlyFetchedProducts() {
+    // Products that need no appliance are served from the counter: on the
+    // small shop every customer orders the first one that is fetched.
+    void OrderAFetchedProduct() {
         for (const auto& [id, product] : GetGameTables().products) {
-            if (product->GetRequiredFacility(0) >= 0) continue;
-            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
-                shop->stock.erase(product->GetIngredient(i));
+            if (product->level != 1 || product->GetRequiredFacility(0) < 0) continue;
+            orderOnly = {int16_t(id)};
+            return;
         }
     }
 
