@@ -11,6 +11,7 @@
 #include "engine/core/xform.h"
 #include "framework/app/input_manager.h"
 #include "framework/app/mouse_device.h"
+#include "framework/ui/text_button.h"
 #include "framework/ui/ui_application.h"
 #include "game/minigames/food_frenzy.h"
 #include "game/model/game_tables.h"
@@ -153,6 +154,41 @@ TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRe
     RecordingTrack* track = music.Track(kFrenzyTrack);
     ASSERT_NE(track, nullptr);
     EXPECT_TRUE(track->looping);
+}
+
+TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIntoPlay) {
+    FoodFrenzy* frenzy = Accepted(kSpots);
+    ASSERT_NE(frenzy, nullptr);
+    RwVec3 girlSpot{};
+    RwVec3 queue{};
+    ASSERT_TRUE(scene->GetLocator("robZn", &girlSpot, nullptr));
+    ASSERT_TRUE(scene->GetLocator("queue00", &queue, nullptr));
+    EXPECT_FLOAT_EQ(frenzy->orbitCentre.x, (girlSpot.x + queue.x) / 2.0f);
+    EXPECT_FLOAT_EQ(frenzy->orbitCentre.z, (girlSpot.z + queue.z) / 2.0f);
+    // Steps the clock adds up exactly.
+    for (int frame = 0; frame < 31; ++frame) Advance(0.125f);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::kOrbit);
+    // Circling level with the centre, 76.2 away.
+    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->gameCamera->object.xform)->pos;
+    EXPECT_NEAR(eye.y, frenzy->orbitCentre.y, 0.01f);
+    EXPECT_NEAR(std::hypot(eye.x - frenzy->orbitCentre.x, eye.z - frenzy->orbitCentre.z), 76.2f,
+                0.05f);
+    Advance(0.125f);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::kFade);
+    // The fade is drawn; once it is opaque the how-to opens.
+    frenzy->state = FoodFrenzy::kHowToSetUp;
+    Frame(0.1f);
+    ASSERT_EQ(frenzy->state, FoodFrenzy::kHowTo);
+    ASSERT_NE(frenzy->continueButton, nullptr);
+    EXPECT_TRUE(frenzy->continueButton->visible);
+    for (size_t i = 0; i < kSpots; ++i) EXPECT_EQ(CustomerAt(frenzy, i)->state, kCustomerIdle);
+    frenzy->CloseInstructions(0);
+    Frame(0.1f);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::kPlay);
+    Frame(0.1f);
+    RecordingTrack* track = music.Track(kFrenzyTrack);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->volumes, (std::vector<float>{0.6f, 1.0f}));
 }
 
 TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
