@@ -183,7 +183,7 @@ TEST_F(PatronPoundingTest, AHeldBlockSoundsEveryFrameUntilItEndsAndNothingLands)
     EXPECT_EQ(Played("Impact/ZinnetImpact2"), 0);
 }
 
-TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeIsKnockedOut) {
+TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinIsPaid) {
     PatronPounding* game = Fighting(NewCustomer());
     ASSERT_NE(game, nullptr);
     PatronFighter& patron = *game->patron;
@@ -213,6 +213,34 @@ TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeIsKnockedOut) {
     }
     Advance(0.05f);
     for (const auto& robin : patron.robins) EXPECT_EQ(RpClump_GetWorld(robin->clump), nullptr);
+    // Down: she picks up the tray, the win box comes, its tick ends the game.
+    const int32_t cash = company().cash;
+    const float morale = GetGirlDef(kGirl)->morale;
+    for (int frame = 0; frame < 400 && staff.move != Fighter::kGirlWon; ++frame) Advance(0.05f);
+    ASSERT_EQ(staff.move, Fighter::kGirlWon);
+    EXPECT_EQ(game->state, PatronPounding::kAftermath);
+    ASSERT_TRUE(staff.resultBox.active);
+    staff.resultBox.OnTick(0);
+    for (int frame = 0; frame < 400 && host->Game(); ++frame) Advance(0.05f);
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(company().cash, cash + PatronPounding::kWinCash);
+    EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, std::min(morale + 30.0f, 300.0f));
+}
+
+TEST_F(PatronPoundingTest, WithoutTheRobinsFileTheStunGoesOnWithoutThem) {
+    HideData(OnDisk("MiniGames/Models/chr_mini_robin.rws"));
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    PatronFighter& patron = *game->patron;
+    for (const auto& robin : patron.robins) EXPECT_EQ(robin, nullptr);
+    patron.move = Fighter::kPause;
+    patron.pauseStart = app->totalTime;
+    draws() = {1};
+    game->OnMouse(nullptr, 0, 0, 120, 0, 0);
+    for (int frame = 0; frame < 200 && patron.move != Fighter::kStunned; ++frame) Advance(0.05f);
+    EXPECT_EQ(patron.move, Fighter::kStunned);
+    Advance(0.05f);
+    EXPECT_EQ(patron.move, Fighter::kStunned);
 }
 
 TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
