@@ -135,6 +135,27 @@ TEST_F(PatronPoundingTest, HerJabsMeetTheGuardDrawn) {
     }
 }
 
+TEST_F(PatronPoundingTest, AHitSheTakesLowersHerGuardOnceSheRecovers) {
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    PatronFighter& patron = *game->patron;
+    StaffFighter& staff = *game->staff;
+    staff.guard = 5;
+    // One jab, then his pause.
+    patron.attacks = 0;
+    patron.StartStrike("rightjab", Fighter::kRightJab);
+    sound.played.clear();
+    for (int frame = 0; frame < 100 && staff.move != Fighter::kReeling; ++frame) Advance(0.05f);
+    ASSERT_EQ(staff.move, Fighter::kReeling);
+    EXPECT_EQ(staff.health, Fighter::kHealth - 1);
+    EXPECT_EQ(Played("Impact/ZinnetImpact3"), 1);
+    EXPECT_EQ(Played("characters/female_ahhh"), 1);
+    EXPECT_EQ(staff.guard, 5u);
+    for (int frame = 0; frame < 100 && staff.move == Fighter::kReeling; ++frame) Advance(0.05f);
+    EXPECT_EQ(staff.move, Fighter::kStance);
+    EXPECT_EQ(staff.guard, 4u);
+}
+
 TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
     for (const int handedness : {1, 0}) {
         SCOPED_TRACE(handedness);
