@@ -7,9 +7,12 @@
 #include "engine/core/xform.h"
 #include "engine/world/world.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/camera_frame.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
+#include "framework/app/video_subsystem.h"
 #include "framework/scene/scene_xforms.h"
+#include "framework/services/frame_timer.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/nine_panel.h"
@@ -61,6 +64,11 @@ bool MiniGameFrame::CleanUp() {
     Font_Release(font);
     for (std::unique_ptr<Actor>& actor : actors) {
         if (!actor) continue;
+        // The doors and the staff keep no pointer to what is deleted.
+        if (shop) {
+            shop->ForgetActor(actor.get());
+            shop->ReleaseFromStaff(actor.get());
+        }
         if (RpWorld* in = actor->GetWorld()) RpWorld_RemoveClump(in, actor->clump);
         actor.reset();
     }
@@ -219,6 +227,11 @@ void MiniGameFrame::ResetParticipantAndShop() {
     shop->DetachAllCustomers(&customers);
     for (Patron* customer : customers) actors.emplace_back(customer);
     shop->ResetCharacters();
+}
+
+float MiniGames_Now() {
+    const MainFramework* app = GetApplication();
+    return app ? app->totalTime : 0.0f;
 }
 
 int RoundToInt(float value) { return static_cast<int>(std::lrint(value)); }

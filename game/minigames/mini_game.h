@@ -89,6 +89,8 @@ public:
     int font = 0;
 };
 
+// The application's total time, the games' clock; 0 without one.
+float MiniGames_Now();
 // The processor's default rounding: halves to even.
 int RoundToInt(float value);
 // A direction of three draws of the mini-games' generator.

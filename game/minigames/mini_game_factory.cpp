@@ -1,6 +1,8 @@
 #include "game/minigames/mini_game_factory.h"
 
+#include "game/minigames/food_frenzy.h"
 #include "game/minigames/mini_game.h"
+#include "game/minigames/patron_pounding.h"
 #include "game/minigames/pda_virus.h"
 #include "game/minigames/robbery.h"
 #include "game/minigames/staff_walk_out.h"
@@ -14,6 +16,10 @@ std::unique_ptr<MiniGameFrame> MiniGames_Make(int type) {
             return std::make_unique<RatSiege>();
         case MiniGameHost::kRobbery:
             return std::make_unique<Robbery>();
+        case MiniGameHost::kFoodFrenzy:
+            return std::make_unique<FoodFrenzy>();
+        case MiniGameHost::kPatronPounding:
+            return std::make_unique<PatronPounding>();
         case MiniGameHost::kPdaVirus:
             return std::make_unique<PdaVirus>();
         case MiniGameHost::kGeezerGamble:

@@ -173,6 +173,9 @@ bool MiniGameScreen::Launch(int type, ShopScene* shopScene) {
     type_ = type;
     scene = shopScene;
     game_ = std::move(made);
+    // The frenzy's intro waits paused; its answer clears the flag.
+    if (type == kFoodFrenzy)
+        if (MainFramework* app = GetApplication()) app->menuOpen = true;
     ShowIntro(girl, strong);
     game_->shop = shopScene;
     game_->SetParticipant(girl);

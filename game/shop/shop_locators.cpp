@@ -74,6 +74,15 @@ bool ShopScene::GetLocator(const char* name, RwVec3* pos, RwVec3* dir) {
     return ReadLocator(FindLocator(name), pos, dir);
 }
 
+bool ShopScene::GetMiniGameCentre(RwVec3* out) {
+    RwVec3 girl{};
+    RwVec3 queue{};
+    if (!GetLocator("robZn", &girl, nullptr) || !GetLocator("queue00", &queue, nullptr))
+        return false;
+    *out = RwVec3_Scale(RwVec3_Add(girl, queue), 0.5f);
+    return true;
+}
+
 bool ShopScene::GetKitchenLocator(const char* name, RwVec3* pos, RwVec3* dir) {
     return ReadLocator(LocatorIn(kitchenFile, name), pos, dir);
 }

@@ -192,6 +192,10 @@ public:
     // Locators, serve points, queues and chairs.
     const RwXformMatrix* FindLocator(const char* name);
     bool GetLocator(const char* name, RwVec3* pos, RwVec3* dir);
+    // Between the girl's stand in the robbery and the first queue: the
+    // middle of the counter the mini-games circle; false, out untouched,
+    // without either locator.
+    bool GetMiniGameCentre(RwVec3* out);
     bool GetKitchenLocator(const char* name, RwVec3* pos, RwVec3* dir);
     bool CopyKitchenLocator(const char* name, RwXformMatrix* out);
     bool BuildServePoints();

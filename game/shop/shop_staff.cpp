@@ -334,9 +334,14 @@ void ShopScene::ReleaseFromStaff(const Actor* customer) {
 }
 
 void ShopScene::DetachAllCustomers(std::vector<Patron*>* out) {
+    // Reset, not stopped: the new owner moves them on this scene's grids
+    // with their models, and walks them out.
     for (Patron* customer : customers) {
         customer->LeaveServePointQueue();
-        customer->Stop();
+        customer->SetServePoint(nullptr);
+        ForgetActor(customer);
+        customer->StopWalking();
+        customer->ResetStates();
         out->push_back(customer);
         if (selectedActor == customer) selectedActor = nullptr;
     }

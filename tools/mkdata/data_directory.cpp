@@ -6,6 +6,7 @@
 #include "tools/mkdata/city_scene.h"
 #include "tools/mkdata/city_table.h"
 #include "tools/mkdata/context_menu_data.h"
+#include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/country_map_data.h"
 #include "tools/mkdata/cursor_picture.h"
 #include "tools/mkdata/end_of_day_data.h"
@@ -201,6 +202,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_RobberyTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_CounterGameTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
@@ -256,7 +258,7 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
            Mkdata_WriteObjectivesPictures(dir) && Mkdata_WriteHeadsUpDisplay(dir) &&
            Mkdata_WriteRadialMenu(dir) && Mkdata_WriteRobberyData(dir) &&
-           Mkdata_WriteStoryData(dir) &&
+           Mkdata_WriteStoryData(dir) && Mkdata_WriteCounterGameData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

@@ -68,14 +68,19 @@ bool WriteProducts(const std::string& dir) {
                             {"price", Text(99 + 25 * id)},
                             {"type", Text(id)},
                             {"isFood", Text(id % 7 == 6 ? 0 : 1)}}};
-        const int facilities = 1 + id % 3;
+        // Some level-1 products need no appliance and one level-1 stock item:
+        // a new shop can make them as soon as it has bought stock.
+        const bool plain = Mkdata_PlainProduct(id);
+        const int facilities = plain ? 0 : 1 + id % 3;
         for (int u = 0; u < 4; ++u)
             product.attributes.push_back(
                 {"u" + Text(u + 1), Text(u < facilities ? (id + 11 * u) % kFacilityTypes : -1)});
-        const int ingredients = id % 5;
-        for (int i = 0; i < 6; ++i)
-            product.attributes.push_back(
-                {"i" + Text(i + 1), Text(i < ingredients ? (id + 5 * i) % kMkdataStockCount : -1)});
+        const int ingredients = plain ? 1 : id % 5;
+        for (int i = 0; i < 6; ++i) {
+            const int stock =
+                plain ? Mkdata_PlainProductStock(id) : (id + 5 * i) % kMkdataStockCount;
+            product.attributes.push_back({"i" + Text(i + 1), Text(i < ingredients ? stock : -1)});
+        }
         products.push_back(std::move(product));
     }
     return Write(dir, "Food/productlist.xml", "productlist", products);
@@ -321,6 +326,13 @@ constexpr const char* kCustomerModelNames[kMkdataCustomerCount] = {
 }  // namespace
 
 std::string Mkdata_StockModel(int id) { return Numbered("Food/Models/stock_", id); }
+
+// Level-1 products (every fifth), leaving 0, 5, 15 and 20 to need appliances.
+bool Mkdata_PlainProduct(int id) {
+    return id == 10 || id == 25 || id == 30 || id == 35 || id == 40;
+}
+
+int Mkdata_PlainProductStock(int id) { return (id / 5) * 3 % kMkdataStockCount; }
 
 std::string Mkdata_ProductModel(int id, int which) {
     static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};

@@ -16,6 +16,9 @@ bool Mkdata_WriteGameTables(const std::string& dir);
 // first, second and third model ("" for none), a customer type's model (its
 // "path" is "Customers/Models/" + name + ".rws") and body texture.
 std::string Mkdata_ProductModel(int id, int which);
+// One of the kMkdataPlainProducts, and its one stock item (of level 1).
+bool Mkdata_PlainProduct(int id);
+int Mkdata_PlainProductStock(int id);
 // A stock's "clump": the frame name of its model in the wholesaler's stock
 // models file, which holds the first kMkdataStockModels stocks' models.
 std::string Mkdata_StockModel(int id);
@@ -33,6 +36,8 @@ std::string Mkdata_FacilityLocator(int type);
 // The sample tables' sizes, for tests.
 inline constexpr int kMkdataStockCount = 24;
 inline constexpr int kMkdataProductCount = 44;
+// Level-1 products that need no appliance.
+inline constexpr int kMkdataPlainProducts = 5;
 inline constexpr int kMkdataFacilityCount = 33;
 inline constexpr int kMkdataKitchenFacilities = 24;  // types 0..23 stand in a kitchen
 inline constexpr int kMkdataGirlCount = 14;

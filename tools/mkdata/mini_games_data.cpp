@@ -102,6 +102,11 @@ bool WriteModels(const fs::path& models) {
                                {{"rustle", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataTrashPileSeconds}}))
             return false;
     }
+    // The robins circle a stunned customer's head, flapping.
+    if (!WriteOneBoneModel(models / "chr_mini_robin.rws", "chr_mini_robin",
+                           {{0.5f, 1.0f, 0.8f}, {-0.5f, 0.0f, -0.8f}}, 0xC04020FFu,
+                           {{"flap", {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataRobinFlapSeconds}}))
+        return false;
     // The ladle hangs below the hand; the masher's head sticks out along
     // its right axis.
     return WriteBoxModel(models / "obj_mini_ladel.rws", "obj_mini_ladel",

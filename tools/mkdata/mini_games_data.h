@@ -22,6 +22,8 @@ inline constexpr float kMkdataRatHeight = 2.0f;
 inline constexpr float kMkdataRatWalkSeconds = 1.0f;
 inline constexpr float kMkdataRatDeathSeconds = 0.5f;
 inline constexpr float kMkdataRatStunSeconds = 1.5f;
+// The robin's wing beat.
+inline constexpr float kMkdataRobinFlapSeconds = 0.4f;
 // Each pile's rustle.
 inline constexpr float kMkdataTrashPileSeconds = 1.0f;
 // The ladle hangs this far below the hand.

@@ -172,9 +172,11 @@ std::vector<mkdata::ShopLocator> Mkdata_RobberyLocators() {
     auto at = [c](float col, float row) {
         return RwVec3{(col + 0.5f) * c, 0.0f, (row + 0.5f) * c};
     };
-    return {{"robEn0", at(19, 4)},  {"robEn1", at(22, 4)},
-            {"robWp3", at(14, 16)}, {"robEx0", at(19, 0)},
-            {"robEx1", at(22, 0)},  {"robZn", at(17, 17), {0.0f, 0.0f, -1.0f}}};
+    return {{"robEn0", at(19, 4)},
+            {"robEn1", at(22, 4)},
+            {"robWp3", at(14, 16)},
+            {"robEx0", at(19, 0)},
+            {"robEx1", at(22, 0)}};  // the girl's "robZn" is the counter games'
 }
 
 std::vector<mkdata::MannequinAnim> Mkdata_RobberyGirlAnims() {

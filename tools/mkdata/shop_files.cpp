@@ -11,6 +11,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
+#include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -311,6 +312,7 @@ bool WriteCustomers(const fs::path& dir) {
     std::vector<std::vector<SceneWriter>> models;
     std::vector<mkdata::MannequinAnim> anims = mkdata::MannequinAnims();
     for (const mkdata::MannequinAnim& anim : Mkdata_RobberyCustomerAnims()) anims.push_back(anim);
+    for (const mkdata::MannequinAnim& anim : Mkdata_FightAnims()) anims.push_back(anim);
     for (int type = 0; type < kMkdataCustomerCount; ++type) {
         const std::string model = Mkdata_CustomerModel(type);
         models.push_back(mkdata::MannequinGroup(
@@ -397,6 +399,7 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
         for (const mkdata::MannequinAnim& anim : Mkdata_DiceGirlAnims()) spec.anims.push_back(anim);
         for (const mkdata::MannequinAnim& anim : Mkdata_RobberyGirlAnims())
             spec.anims.push_back(anim);
+        for (const mkdata::MannequinAnim& anim : Mkdata_FightAnims()) spec.anims.push_back(anim);
     }
     spec.body = body;
     spec.wearFrames = girl;

@@ -20,6 +20,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_node.h"
 #include "tools/mkdata/city_table.h"
+#include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/one_bone_model.h"
@@ -517,6 +518,7 @@ std::vector<ShopLocator> LocatorsForLevel(int32_t level) {
     if (level >= 3) locators.push_back({"teleport", At(3, 26)});
     for (const ShopLocator& l : Mkdata_RatSiegeLocators()) locators.push_back(l);
     for (const ShopLocator& l : Mkdata_RobberyLocators()) locators.push_back(l);
+    for (const ShopLocator& l : Mkdata_CounterGameLocators()) locators.push_back(l);
     return locators;
 }
 

@@ -78,9 +78,6 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
         {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->duty = kUpkeep; }},
         {"the shop's game flag, robbery", MiniGameHost::kRobbery,
          [&] { view->shop->miniGame = 1; }},
-        {"frenzy not built", MiniGameHost::kFoodFrenzy, [] {}},
-        {"pounding not built", MiniGameHost::kPatronPounding,
-         [&] { view->participantId = kFirst; }},
         {"chopper not built", MiniGameHost::kChopper, [] {}},
     };
     for (const Case& c : cases) {

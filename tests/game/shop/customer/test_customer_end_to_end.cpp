@@ -117,6 +117,7 @@ protected:
         shop->closed = 0;
         shop->reputation = 50.0f;  // clear of both bounds
         StockUpToLevel(*shop, shop->level);
+        if (shop->level < 3) OrderAFetchedProduct();
         ASSERT_GT(view->servePoints.size(), size_t(kCounter));
         point = view->servePoints[kCounter].get();
         StaffCounter(*point);
@@ -225,6 +226,16 @@ protected:
         if (!RunUntil([&] { return order.size() > before; }, limit)) return nullptr;
         shop->arrivalPause = 1;
         return &visits[order[before]];
+    }
+
+    // Products that need no appliance are served from the counter: on the
+    // small shop every customer orders the first one that is fetched.
+    void OrderAFetchedProduct() {
+        for (const auto& [id, product] : GetGameTables().products) {
+            if (product->level != 1 || product->GetRequiredFacility(0) < 0) continue;
+            orderOnly = {int16_t(id)};
+            return;
+        }
     }
 
     ShopRecord Record() const {

@@ -154,8 +154,8 @@ TEST_F(StaffResetTest, EveryoneBackAtThePostAndNoCustomerLeft) {
     EXPECT_EQ(scene->generalStaff.size() + scene->franchiseStaff.size(), 4u);
 }
 
-// Handing the customers over stops them and gives them to the caller, who
-// owns them from then on; the context menu closes.
+// Handing the customers over stops them where they stand, whole, and gives
+// them to the caller, who owns them from then on; the context menu closes.
 TEST_F(StaffResetTest, DetachingHandsEveryCustomerToTheCaller) {
     LoadShop(1);
     Patron* first = nullptr;
@@ -174,7 +174,13 @@ TEST_F(StaffResetTest, DetachingHandsEveryCustomerToTheCaller) {
     EXPECT_EQ(out, (std::vector<Patron*>{first, second}));
     EXPECT_TRUE(scene->customers.empty());
     EXPECT_EQ(scene->selectedActor, nullptr);
-    for (Patron* customer : out) EXPECT_EQ(customer->moveMode, Actor::kStanding);
+    for (Patron* customer : out) {
+        EXPECT_EQ(customer->moveMode, Actor::kStanding);
+        // Still whole: the new owner walks them about and out.
+        EXPECT_NE(customer->clump, nullptr);
+        EXPECT_EQ(customer->grid, &scene->floorGrid);
+        EXPECT_EQ(customer->servePoint, nullptr);
+    }
     EXPECT_EQ(FakeLog_Lines(), (std::vector<std::string>{"ContextMenu Close"}));
     FakeLog_SetRecording(false);
     for (Patron* customer : out) {

@@ -1,0 +1,239 @@
+#include "game/minigames/fighter.h"
+
+#include "engine/core/image/texture.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/particle_emitter.h"
+#include "framework/scene/scene_xforms.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "game/minigames/mini_game.h"
+#include "game/shop/actor.h"
+
+namespace {
+
+constexpr const char* kBloodTexture = "Misc/Textures/tx8_misc_blood";
+constexpr const char* kBlock = "Impact/Block1";
+constexpr const char* kKnockOut = "Impact/ZinnetImpact4";
+constexpr const char* kCry = "characters/female_ahhh";
+constexpr const char* kFall = "misc/pile_of_clothes";
+constexpr float kSpraySeconds = 0.5f;
+constexpr int32_t kSprayBone = 1;
+constexpr float kBarLength = 200.0f;
+constexpr float kBarGap = 20.0f;
+constexpr float kBarDrop = 4.0f;
+constexpr float kBarFrame = 3.0f;
+constexpr int kBarHeightText = 5122;
+
+void Play(const char* name) {
+    if (gSoundInterface) gSoundInterface->PlayOnce(name);
+}
+
+RwVec3 SprayPoint(Actor* actor) {
+    RwVec3 at = actor->position;
+    if (const RwXformMatrix* bone = actor->GetBoneMatrix(kSprayBone)) at.y = bone->pos.y;
+    return at;
+}
+
+}  // namespace
+
+Fighter::~Fighter() = default;
+
+void Fighter::Reset() {
+    move = kStance;
+    health = kHealth;
+    knockedOut = false;
+    strikeStart = 0.0f;
+    sprayStart = 0.0f;
+    blood.reset();
+    // Without its texture the spray is left out.
+    RwTex* texture = RwTex_Read(kBloodTexture, nullptr);
+    if (!texture) return;
+    RwTex_Release(texture);
+    blood = std::make_unique<ParticleEmitter>();
+    if (!blood->Create()) {
+        blood.reset();
+        return;
+    }
+    blood->SetTexture(kBloodTexture, nullptr, nullptr);
+    blood->SetEmission(30, 0.1f, 0, 0, 0.0f);
+    blood->SetEmitterOffset(RwVec3{20.0f, 20.0f, 20.0f});
+    blood->SetEmitterSize(1.0f, 1.0f, 1.0f);
+    const RwColourF start{1.0f, 0.0f, 0.0f, 1.0f};
+    const RwColourF end{1.0f, 0.0f, 0.0f, 0.0f};
+    blood->SetStartColour(&start, nullptr);
+    blood->SetEndColour(&end, nullptr);
+    blood->SetStartSize(0.2f, 0.2f, 0.0f, 0.0f);
+    blood->SetEndSize(0.0f, 0.0f, 0.0f, 0.0f);
+    blood->SetLife(0.6f, 0.0f);
+    blood->SetAngleParam(0.0f);
+    blood->SetSeed(77);
+    blood->SetEnabled(false);
+}
+
+void Fighter::PlayMove(const char* name, bool keepTime, int32_t next, float blendIn,
+                       float blendOut) {
+    move = next;
+    if (!actor) {
+        actionLeft = 0.0f;
+        return;
+    }
+    SceneModel::PlayRequest play;
+    play.name = name;
+    play.loop = 1;
+    play.fadeInTime = blendIn;
+    play.fadeOutTime = blendOut;
+    play.scale = 1;
+    actor->PlayAnim(play);
+    actor->SetPlayingAnimationName(name);
+    actionLeft = keepTime ? 0.0f : actor->GetAnimDuration(name);
+}
+
+bool Fighter::ActionDone(float dt) {
+    actionLeft -= dt;
+    return actionLeft <= 0.0f;
+}
+
+void Fighter::SetHitDelay(const char* name) {
+    hitDelay = actor ? 0.5f * actor->GetAnimDuration(name) : 0.0f;
+}
+
+void Fighter::StartStrike(const char* name, int32_t next) {
+    strikeStart = MiniGames_Now();
+    SetHitDelay(name);
+    PlayMove(name, false, next);
+}
+
+bool Fighter::TakeHit() {
+    if (health == 0) return false;
+    if (--health > 0) return true;
+    PlayMove("knockoutidle", true, move);
+    if (actor) actor->Actor::Update(1.0f);
+    PlayMove("knockout", false, kKnockedOut, 0.0f, 0.5f);
+    Play(kFall);
+    knockedOut = true;
+    return false;
+}
+
+void Fighter::Update(float dt) {
+    if (strikeStart != 0.0f && MiniGames_Now() - strikeStart > hitDelay) LandStrike();
+    switch (move) {
+        case kLeftJab:
+        case kRightJab:
+        case kGrabMissed:
+            if (ActionDone(dt)) move = kStance;
+            break;
+        case kGrab:
+            if (ActionDone(dt)) {
+                StartStrike("headbutt", kHeadButt);
+                opponent->PlayMove("grabbed", false, kGrabbed);
+            }
+            break;
+        case kHeadButt:
+            if (ActionDone(dt)) PlayMove("fightidle", true, kStance);
+            break;
+        case kBlockRight:
+        case kBlockLeft:
+            if (ActionDone(dt)) {
+                move = kStance;
+                opponent->strikeStart = 0.0f;
+            }
+            break;
+        case kLeanBack:
+            if (ActionDone(dt)) {
+                PlayMove("fightidle", true, kStance);
+                opponent->strikeStart = 0.0f;
+            }
+            break;
+        case kGrabbed:
+            if (ActionDone(dt)) PlayMove("held", true, kHeld);
+            break;
+        case kKnockedOut:
+            if (ActionDone(dt)) move = kKnockedOutDown;
+            break;
+        default:
+            break;
+    }
+    UpdateBloodSpray();
+    if (blood) blood->Update(dt);
+}
+
+// A jab held by the matching block sounds against it every frame and stays
+// pending until the block ends; a dodge lets it pass.
+void Fighter::LandStrike() {
+    switch (move) {
+        case kLeftJab:
+        case kRightJab: {
+            const int32_t block = move == kLeftJab ? kBlockLeft : kBlockRight;
+            if (opponent->move == block) {
+                Play(kBlock);
+                return;
+            }
+            if (opponent->move == kLeanBack) return;
+            strikeStart = 0.0f;
+            Hit(move == kLeftJab ? "Impact/ZinnetImpact2" : "Impact/ZinnetImpact3", false);
+            break;
+        }
+        case kHeadButt:
+            strikeStart = 0.0f;
+            Hit("Impact/ZinnetImpact3", true);
+            break;
+        default:
+            break;
+    }
+}
+
+void Fighter::Hit(const char* impact, bool butt) {
+    if (!opponent->TakeHit()) {
+        Play(kKnockOut);
+        return;
+    }
+    Play(impact);
+    Play(kCry);
+    opponent->StartBloodSpray();
+    if (butt)
+        opponent->PlayMove("reactionhit", false, kButted, 0.05f, 0.05f);
+    else if (opponent->move == kStunned)
+        opponent->PlayMove("reactionhit", false, kStunned, 0.1f, 0.3f);
+    else
+        opponent->PlayMove("reactionhit", false, kReeling, 0.05f, 0.7f);
+}
+
+void Fighter::StartBloodSpray() {
+    sprayStart = MiniGames_Now();
+    if (blood) blood->SetEnabled(true);
+    UpdateBloodSpray();
+}
+
+void Fighter::UpdateBloodSpray() {
+    if (sprayStart == 0.0f || !blood || !actor || !opponent || !opponent->actor) return;
+    if (MiniGames_Now() - sprayStart > kSpraySeconds) {
+        sprayStart = 0.0f;
+        blood->SetEnabled(false);
+        return;
+    }
+    const RwVec3 from = SprayPoint(actor);
+    const RwVec3 to = opponent->actor->position;
+    RwXformMatrix m{};
+    BuildLookAtMatrix(&m, &from, &to, nullptr);
+    blood->SetMatrix(&m);
+    blood->SetVelocity(&m.at, nullptr);
+}
+
+void Fighter::Render(float x, float y, const std::u16string& name, RwCamera* camera) {
+    Text_PrintN(x, y, name.c_str(), int(name.size()));
+    const float f = float(health) / float(kHealth);
+    const float scale = Text_GetUiScale();
+    const float left = x + Text_GetWidth(name.c_str()) + kBarGap;
+    const float top = y + kBarDrop;
+    const float length = kBarLength * scale;
+    const float height = Text_GetHeight(Unicode::GetText(kBarHeightText).c_str(), nullptr);
+    const uint8_t frame[4] = {0, 0, 0, 255};
+    DrawColourRect(camera, left - kBarFrame, top - kBarFrame, length + 2 * kBarFrame,
+                   height + 2 * kBarFrame, frame);
+    const uint8_t fill[4] = {uint8_t((1.0f - f) * 255.0f), uint8_t(f * 255.0f), 0, 255};
+    DrawColourRect(camera, left, top, f * length, height, fill);
+    if (blood) blood->Render();
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+// The two sides of the fist fight: what both share (moves, strikes that land
+// after half their animation, seven hits of health, the blood spray), the
+// computer's patron with his attack bursts and the robins of a stunned
+// head, and the player's girl driven by the mouse.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/ui/popup_box.h"
+
+class Actor;
+class MouseDevice;
+class ParticleEmitter;
+class RWSfile;
+class SceneModel;
+struct RwCamera;
+
+class Fighter {
+public:
+    enum Move : int32_t {
+        kStance = 0,
+        kPause = 1,
+        kLeftJab = 2,
+        kRightJab = 3,
+        kGrab = 4,
+        kGrabMissed = 5,
+        kHeadButt = 7,
+        kButted = 8,
+        kBlockRight = 9,
+        kBlockLeft = 10,
+        kLeanBack = 11,
+        kReeling = 12,
+        kStunned = 13,
+        kGrabbed = 14,
+        kHeld = 15,
+        kKnockedOut = 16,
+        kKnockedOutDown = 17,
+        kPatronBeaten = 18,
+        kGirlBeaten = 20,
+        kGirlWaiting = 21,
+        kGirlPickingUp = 22,
+        kPatronFading = 23,
+        kPatronFadingOut = 24,
+        kGirlWon = 25,
+        kFinished = 26
+    };
+    static constexpr int32_t kHealth = 7;
+    // The intro phase in which both fight.
+    static constexpr int32_t kFighting = 6;
+
+    Fighter() = default;
+    virtual ~Fighter();
+    Fighter(const Fighter&) = delete;
+    Fighter& operator=(const Fighter&) = delete;
+
+    // Stance, full health, no strike, no spray; the blood emitter when its
+    // texture is there.
+    virtual void Reset();
+    virtual void SetActor(Actor* fighter) { actor = fighter; }
+    virtual void Update(float dt);
+    // The name, the health bar beside it and the blood spray.
+    virtual void Render(float x, float y, const std::u16string& name, RwCamera* camera);
+    virtual bool IsDone() const { return move == kKnockedOutDown; }
+
+    // Looped (keep-time) or once; a one-shot reports its end to ActionDone.
+    void PlayMove(const char* name, bool keepTime, int32_t next, float blendIn = 0.05f,
+                  float blendOut = 0.5f);
+    // True once the one-shot move has run its length.
+    bool ActionDone(float dt);
+    // False at once with no health left; the last hit knocks out.
+    bool TakeHit();
+    void SetHitDelay(const char* name);
+    void StartStrike(const char* name, int32_t next);
+    void StartBloodSpray();
+    void UpdateBloodSpray();
+    bool Fighting() const { return introPhase == kFighting; }
+
+    int32_t move = kStance;
+    Actor* actor = nullptr;
+    Fighter* opponent = nullptr;
+    float strikeStart = 0.0f;  // 0: no strike pending
+    float hitDelay = 0.0f;
+    float sprayStart = 0.0f;  // 0: no spray
+    int32_t health = kHealth;
+    bool knockedOut = false;
+    int32_t introPhase = 0;
+    std::unique_ptr<ParticleEmitter> blood;  // null without its texture
+    float actionLeft = 0.0f;
+
+protected:
+    void LandStrike();
+    void Hit(const char* impact, bool butt);
+};
+
+class PatronFighter : public Fighter {
+public:
+    static constexpr int32_t kRobins = 3;
+
+    PatronFighter();
+    ~PatronFighter() override;
+
+    void Reset() override;
+    // Owns the customer from now on.
+    void TakePatron(std::unique_ptr<Actor> patron);
+    void Update(float dt) override;
+    bool IsDone() const override { return move == kPatronBeaten; }
+
+    // The robins out of his world, if they are in one.
+    void HideRobins();
+
+    float fadeStart = 0.0f;
+    float pauseStart = 0.0f;
+    int32_t attacks = 2;
+    RWSfile* robinFile = nullptr;
+    std::unique_ptr<SceneModel> robins[kRobins];  // null without their file
+    bool robinsOut = false;
+    float robinAngle = 0.0f;
+    std::unique_ptr<Actor> owned;
+
+private:
+    void Intro(float dt);
+    void Fight(float dt);
+    void ShowRobins();
+    void CircleRobins(float dt);
+    void Fade();
+};
+
+class StaffFighter : public Fighter {
+public:
+    static constexpr uint32_t kLeastGuard = 3;
+    static constexpr uint32_t kMostGuard = 7;
+
+    void Reset() override;
+    void Update(float dt) override;
+    bool IsDone() const override { return move == kGirlBeaten; }
+    // Blocks on a quick movement, grabs on the wheel, jabs on the buttons;
+    // the device is flushed so that a click counts once.
+    void OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed);
+    void RaiseGuard(int32_t step);
+
+    PopupBox resultBox;
+    uint32_t guard = kLeastGuard;
+    // 1: she blocks right jabs with "leftblock"; 0 for the girl who uses
+    // her right for both.
+    int32_t handedness = 1;
+
+private:
+    void Intro();
+    void Fight(float dt);
+    void Jab(bool left);
+    const char* RightJabBlock() const { return handedness == 1 ? "leftblock" : "rightblock"; }
+};

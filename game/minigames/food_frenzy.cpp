@@ -1,0 +1,697 @@
+#include "game/minigames/food_frenzy.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/camera.h"
+#include "engine/core/image/texture.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/geometry_helpers.h"
+#include "framework/scene/scene_xforms.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/ui_application.h"
+#include "game/minigames/mini_game_camera.h"
+#include "game/minigames/mini_game_random.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/model/shop.h"
+#include "game/shop/camera_frame.h"
+#include "game/shop/customer.h"
+#include "game/shop/patron.h"
+#include "game/shop/serve_point.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr const char* kMusic = "Music/Druvo/Mini Games/Zare Food Frenzy";
+constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_zareFoodHowTo";
+constexpr const char* kHudFont = "Misc/Textures/tx8_font_impact15-1";
+constexpr const char* kConsoleTexture = "MiniGames/Textures/tx1_fff_console";
+constexpr const char* kSelectorTexture = "MiniGames/Textures/tx1_fff_selector";
+constexpr const char* kReticles[2] = {"MiniGames/Textures/tex_mini_targetReticle1",
+                                      "MiniGames/Textures/tex_mini_targetReticle2"};
+constexpr const char* kEmotionIcons[FoodFrenzy::kCounts] = {"Menus/ContextMenus/tex_cxm_emoangry",
+                                                            "Menus/ContextMenus/tex_cxm_emoneutral",
+                                                            "Menus/ContextMenus/tex_cxm_emohappy"};
+constexpr const char* kGirlSpot = "robZn";
+constexpr const char* kQueue = "queue00";
+constexpr const char* kThrowSound = "misc/pile_of_clothes";
+
+enum Text : int {
+    kTextMany = 6400,
+    kTextScore = 6401,
+    kTextSome = 6402,
+    kTextNone = 6403,
+    kTextLoss = 6404
+};
+constexpr int kTickOnly = 1;
+enum Key : int { kKeyA = 30, kKeyD = 32, kKeySpace = 57 };
+enum Button : int { kLeftButton = 1 };
+// The thought icons a leaving customer shows.
+enum Reaction : int32_t { kReactionAngry = 3, kReactionHappy = 4, kReactionNeutral = 10 };
+
+constexpr int32_t kHeightBone = 28;
+constexpr int32_t kEyeBone = 1;
+constexpr float kOrbitTurn = 0.2f * 180.0f;  // degrees a second
+constexpr float kOrbitAbove = 50.8f;
+constexpr float kOrbitDistance = 76.2f;
+constexpr float kOrbitSeconds = 4.0f;
+constexpr float kFadeSeconds = 3.0f;
+constexpr float kHalfView = 0.62831855f;  // 36 degrees
+constexpr float kHowToVolume = 0.6f;
+constexpr float kEyeAbove = 8.0f;
+constexpr float kLeanBack = -0.25f;  // radians about x
+constexpr float kLift = 7.62f;
+constexpr float kCameraRight = 2.032f;
+constexpr float kCameraUp = -3.81f;
+constexpr float kCameraAhead = 5.5f;
+constexpr float kFasterFrom = 30.0f;
+constexpr float kFastestFrom = 15.0f;
+constexpr float kFaster = 1.7f;
+constexpr float kFastest = 2.5f;
+constexpr float kPatienceBase = 10.0f;
+constexpr float kPatienceRange = 5.0f;
+constexpr float kAngryAdvance = 5.0f;
+constexpr float kHappyPatience = 5.0f;
+constexpr float kTopRaise = 5.0f;
+constexpr float kLowerPart = 0.33f;
+constexpr float kThrowGain = 1.66f;
+constexpr float kThrowBase = 30.0f;
+constexpr float kUpperLift = 30.0f;
+constexpr float kLowerLift = 30.0f - 19.92f;
+constexpr float kFlatSpeed = 90.0f;
+constexpr float kFlatLift = 5.1f;
+constexpr float kGravity = 100.0f;
+constexpr float kSpin = 720.0f;  // degrees a second
+constexpr float kPriceFactor = 1.5f;
+constexpr int32_t kPriceStep = 10;
+
+MainFramework* App() { return GetApplication(); }
+
+float Now() { return MiniGames_Now(); }
+
+void ReleaseTexture(RwTex*& texture) {
+    if (texture) RwTex_Release(texture);
+    texture = nullptr;
+}
+
+void SetCursor(bool shown) {
+    if (MainFramework* app = App()) app->SetCursorVisible(shown);
+}
+
+float BoneHeight(Zinnet* girl, int32_t bone) {
+    const RwXformMatrix* m = girl ? girl->GetBoneMatrix(bone) : nullptr;
+    return m ? m->pos.y : 0.0f;
+}
+
+bool Waiting(const Customer* customer) { return customer->state == kCustomerIdle; }
+
+bool HasWish(const Customer* customer) {
+    return customer->visitProfile && !customer->visitProfile->favourites.empty();
+}
+
+int32_t FirstWish(const Customer* customer) {
+    return HasWish(customer) ? customer->visitProfile->favourites.front() : -1;
+}
+
+void ClearWish(Customer* customer) {
+    if (customer->visitProfile) customer->visitProfile->favourites.clear();
+}
+
+void SetWish(Customer* customer, int32_t product) {
+    if (!customer->visitProfile) return;
+    customer->visitProfile->favourites.clear();
+    customer->visitProfile->favourites.push_back(static_cast<int16_t>(product));
+}
+
+// The customer's box with its top raised, cut into the part below the cut
+// and the part above it.
+void SplitBox(Customer* customer, RwBounds3* lower, RwBounds3* upper) {
+    RwBounds3 box{};
+    customer->GetBoundingBox(&box);
+    box.maximum.y += kTopRaise;
+    const float cut = box.minimum.y + (box.maximum.y - box.minimum.y) * kLowerPart;
+    *lower = box;
+    lower->maximum.y = cut;
+    *upper = box;
+    upper->minimum.y = cut;
+}
+
+RwVec3 Horizontal(const RwVec3& v, const RwVec3& fallback) {
+    const float length = std::sqrt(v.x * v.x + v.z * v.z);
+    return length > 0.0f ? RwVec3{v.x / length, 0.0f, v.z / length} : fallback;
+}
+
+}  // namespace
+
+FoodFrenzy::~FoodFrenzy() { FoodFrenzy::CleanUp(); }
+
+void FoodFrenzy::SetParticipant(Zinnet* girl) {
+    MiniGameFrame::SetParticipant(girl);
+    if (girl && girl->clump && girl->clump->xform)
+        savedParticipantMatrix = girl->clump->xform->modelling;
+}
+
+bool FoodFrenzy::Update(float dt) {
+    RefreshCameraFrame(gameCamera);
+    switch (state) {
+        case kIntro:
+            if (box.TakeTicked()) {
+                Accept();
+            } else if (box.TakeCrossed()) {
+                if (MainFramework* app = App()) app->menuOpen = false;
+                state = kFinished;
+            }
+            break;
+        case kOrbit:
+            UpdateActors(dt);
+            for (const std::unique_ptr<Actor>& actor : actors) {
+                auto* customer = dynamic_cast<Customer*>(actor.get());
+                if (!customer || customer->forcedThought != kReactionAngry ||
+                    customer->playingAnimation == "angry")
+                    continue;
+                customer->PlayBlended("angry", 0.25f, true);
+                customer->SetAnimTime("angry", MiniGames_RandomUnit() * kAngryAdvance);
+            }
+            Orbit(dt);
+            if (Now() - letterboxStart >= kOrbitSeconds) {
+                orbitEnd = Now();
+                state = kFade;
+            }
+            break;
+        case kFade:
+            Orbit(dt);
+            break;
+        case kHowToSetUp:
+            StartHowTo();
+            break;
+        case kHowTo:
+            HoldParticipant();
+            if (!howTo) {
+                SetMusicVolume(kHowToVolume);
+                SetCursor(false);
+                state = kPlay;
+            }
+            break;
+        case kPlay:
+            SetMusicVolume(1.0f);
+            PlayFrame(dt);
+            if (timeLeft <= 0.0f) {
+                ShowResult();
+                state = kResult;
+            }
+            break;
+        case kResult:
+            if (box.TakeTicked()) state = kFinished;
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void FoodFrenzy::Accept() {
+    if (MainFramework* app = App()) app->menuOpen = false;
+    SetUp(true);
+    RwVec3 centre = participant ? participant->position : RwVec3{};
+    if (shop) shop->GetMiniGameCentre(&centre);
+    centre.y = BoneHeight(participant, kHeightBone) + kOrbitAbove;
+    orbitCentre = centre;
+    if (RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr) {
+        frame->modelling.pos = orbitCentre;
+        RwXform_MarkDirty(frame);
+    }
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kMusic);
+    if (music) music->Play(true);
+    introStart = letterboxStart = Now();
+    MiniGames_ReadFrameTimerOnce();
+    state = kOrbit;
+}
+
+// The camera circles the centre, looking at it level from its height.
+void FoodFrenzy::Orbit(float dt) {
+    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    if (!frame) return;
+    const float angle = dt * kOrbitTurn * 0.017453292f;
+    const RwVec3 at = Horizontal(frame->modelling.at, RwVec3{0.0f, 0.0f, 1.0f});
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const RwVec3 turned{at.x * c + at.z * s, 0.0f, at.z * c - at.x * s};
+    const RwVec3 eye = RwVec3_Sub(orbitCentre, RwVec3_Scale(turned, kOrbitDistance));
+    XformLookAt(frame, &eye, &orbitCentre, nullptr);
+}
+
+void FoodFrenzy::StartHowTo() {
+    InitInstructionsScreen(kHowToTexture, gameCamera);
+    for (const std::unique_ptr<Actor>& actor : actors) {
+        if (!actor || actor->state == kCustomerLeave || actor->state == kCustomerWalking) continue;
+        actor->previousState = actor->state;
+        actor->state = kCustomerIdle;
+        actor->PlayBlended("idle", 0.25f, true);
+    }
+    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kEyeBone) : nullptr;
+    RwVec3 queue{};
+    if (frame && eyeBone && shop && shop->GetLocator(kQueue, &queue, nullptr)) {
+        const RwVec3 eye = RwVec3_Add(eyeBone->pos, RwVec3{0.0f, 0.0f, kEyeAbove});
+        const RwVec3 target{queue.x, eye.y, queue.z};
+        const RwVec3 up{0.0f, 1.0f, 0.0f};
+        XformLookAt(frame, &eye, &target, &up);
+    }
+    if (continueButton) continueButton->visible = 1;
+    SetCursor(true);
+    MiniGames_ReadFrameTimerOnce();
+    state = kHowTo;
+}
+
+bool FoodFrenzy::SetUp(bool build) {
+    if (!build) return true;
+    restoreParticipant = true;
+    ServePoint* first = shop && !shop->servePoints.empty() ? shop->servePoints[0].get() : nullptr;
+    if (first && first->girl && first->girl != participant)
+        first->girl->SetInWorld(shop->world, false);
+    ResetParticipantAndShop();
+    if (!hudFont) hudFont = Font_Load(kHudFont);
+    consoleTexture = RwTex_Read(kConsoleTexture, nullptr);
+    selectorTexture = RwTex_Read(kSelectorTexture, nullptr);
+    for (int i = 0; i < 2; ++i) reticles[i] = RwTex_Read(kReticles[i], nullptr);
+    SetCursor(false);
+    for (int i = 0; i < kCounts; ++i) emotionIcons[i] = RwTex_Read(kEmotionIcons[i], nullptr);
+    PlaceCamera();
+    PlaceCustomers();
+    console.Deal(Wishes(), shop ? shop->shop : nullptr);
+    selectedProduct = console.Selected().product;
+    return true;
+}
+
+void FoodFrenzy::PlaceCamera() {
+    CameraFrame* view = shop && !shop->shopCameras.empty() ? shop->shopCameras[0] : nullptr;
+    gameCamera = view ? view->camera : nullptr;
+    if (gameCamera && gameCamera->object.xform) {
+        savedCameraMatrix = gameCamera->object.xform->modelling;
+        savedViewWindow = gameCamera->viewWindow;
+        const float width = float(Ui_ScreenWidth());
+        const float height = float(Ui_ScreenHeight());
+        const float aspect = height > 0.0f ? width / height : 1.0f;
+        const RwVec2 window = aspect > 1.0f
+                                  ? RwVec2{std::tan(kHalfView), std::tan(kHalfView / aspect)}
+                                  : RwVec2{std::tan(kHalfView * aspect), std::tan(kHalfView)};
+        RwCamera_SetViewWindow(gameCamera, &window);
+    }
+    const RwXformMatrix* spot = shop ? shop->FindLocator(kGirlSpot) : nullptr;
+    if (!participant || !spot) return;
+    const RwVec3 facing = RwVec3_Add(spot->pos, spot->at);
+    participant->TeleportTo(&spot->pos, &facing);
+    const std::string idle = "idle01";
+    participant->UpdateIdle(0.0f, &idle);
+}
+
+void FoodFrenzy::PlaceCustomers() {
+    RwVec3 girlSpot{};
+    const bool facing = shop && shop->GetLocator(kGirlSpot, &girlSpot, nullptr);
+    int32_t placed = 0;
+    for (const std::unique_ptr<Actor>& actor : actors) {
+        auto* customer = dynamic_cast<Customer*>(actor.get());
+        if (!customer) continue;
+        ClearWish(customer);
+        customer->ReleaseReservedCells();
+        customer->spotTimer = kPatienceBase + MiniGames_RandomUnit() * kPatienceRange;
+        char name[8];
+        std::snprintf(name, sizeof name, "fff%d", placed);
+        RwVec3 spot{};
+        if (placed < kSpots && shop && shop->GetLocator(name, &spot, nullptr)) {
+            SetWish(customer, PickNewWish());
+            customer->TeleportTo(&spot, facing ? &girlSpot : nullptr);
+            customer->previousState = customer->state;
+            customer->state = kCustomerIdle;
+            ++placed;
+        } else {
+            customer->previousState = customer->state;
+            customer->state = kCustomerLeave;
+        }
+    }
+}
+
+int32_t FoodFrenzy::PickNewWish() {
+    const Shop* owner = shop ? shop->shop : nullptr;
+    if (!owner) return -1;
+    std::vector<int32_t> open;
+    for (const auto& [id, product] : GetGameTables().products) {
+        if (!product || owner->CountMakeable(id, false) <= 0) continue;
+        bool wished = false;
+        for (const std::unique_ptr<Actor>& actor : actors) {
+            const auto* customer = dynamic_cast<const Customer*>(actor.get());
+            wished = wished || (customer && FirstWish(customer) == id);
+        }
+        if (!wished) open.push_back(id);
+    }
+    if (open.empty()) return -1;
+    return open[MiniGames_Random() % open.size()];
+}
+
+std::vector<int32_t> FoodFrenzy::Wishes() const {
+    std::vector<int32_t> wishes;
+    for (const std::unique_ptr<Actor>& actor : actors) {
+        const auto* customer = dynamic_cast<const Customer*>(actor.get());
+        if (customer && HasWish(customer)) wishes.push_back(FirstWish(customer));
+    }
+    return wishes;
+}
+
+void FoodFrenzy::HoldParticipant() {
+    const RwXformMatrix* spot = shop ? shop->FindLocator(kGirlSpot) : nullptr;
+    RwXform* frame = participant && participant->clump ? participant->clump->xform : nullptr;
+    if (!spot || !frame) return;
+    RwXformMatrix held = RwXformMatrix_Identity();
+    const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
+    RwXformMatrix_Rotate(&held, &xAxis, kLeanBack * 57.29578f, RW_COMBINE_REPLACE);
+    RwXformMatrix placed{};
+    RwXformMatrix_Multiply(&placed, &held, spot);
+    placed.pos.y += kLift;
+    RwXform_Transform(frame, &placed, RW_COMBINE_REPLACE);
+}
+
+void FoodFrenzy::PlayFrame(float dt) {
+    FollowParticipant();
+    UpdateCustomers(dt);
+    timeLeft -= dt;
+    UpdateProjectiles(dt);
+    for (const RwVec3& spot : freeSpots) SpawnCustomer(spot);
+    freeSpots.clear();
+    if (shuffleTime > 0.0f) {
+        shuffleTime -= dt;
+        console.Shuffle(Wishes(), shop ? shop->shop : nullptr);
+        if (shuffleTime < 0.0f) selectedProduct = console.Selected().product;
+    }
+}
+
+// From her eyes, a little right of and below them, looking where she faces.
+void FoodFrenzy::FollowParticipant() {
+    RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
+    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kEyeBone) : nullptr;
+    if (!frame || !eyeBone) return;
+    const RwVec3 eye = eyeBone->pos;
+    const RwVec3 look = Horizontal(participant->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
+    const RwVec3 target = RwVec3_Add(eye, look);
+    const RwVec3 up{0.0f, 1.0f, 0.0f};
+    RwXformMatrix m{};
+    BuildLookAtMatrix(&m, &eye, &target, &up);
+    m.pos = RwVec3_Add(m.pos, RwVec3_Scale(m.right, kCameraRight));
+    m.pos = RwVec3_Add(m.pos, RwVec3_Scale(m.up, kCameraUp));
+    m.pos = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kCameraAhead));
+    RwXform_Transform(frame, &m, RW_COMBINE_REPLACE);
+}
+
+// The customers hurry in the last half minute; their patience runs in
+// real time.
+void FoodFrenzy::UpdateCustomers(float dt) {
+    const float speed = timeLeft < kFastestFrom  ? kFastest
+                        : timeLeft < kFasterFrom ? kFaster
+                                                 : 1.0f;
+    for (size_t i = 0; i < actors.size();) {
+        auto* customer = dynamic_cast<Customer*>(actors[i].get());
+        if (!customer) {
+            ++i;
+            continue;
+        }
+        customer->Update(dt * speed);
+        if (Waiting(customer)) {
+            customer->spotTimer -= dt;
+            if (customer->spotTimer <= 0.0f && HasWish(customer)) {
+                ++counts[kAngry];
+                SendAway(customer, kReactionAngry);
+            }
+        }
+        if (customer->state == kCustomerGone) {
+            for (Projectile& p : projectiles)
+                if (p.target == customer) p.target = nullptr;
+            shop->ForgetActor(customer);
+            shop->ReleaseFromStaff(customer);
+            ShopScene::TakeOutOfWorld(customer);
+            actors.erase(actors.begin() + long(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void FoodFrenzy::SendAway(Customer* customer, int32_t reaction) {
+    customer->forcedThought = reaction;
+    customer->previousState = customer->state;
+    customer->state = kCustomerLeave;
+    ClearWish(customer);
+    freeSpots.push_back(customer->position);
+}
+
+void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
+    if (!shop) return;
+    Patron* made = nullptr;
+    shop->RequestCustomer(0, nullptr, &made, nullptr);
+    if (!made) return;
+    // The game, not the scene, runs it from now on.
+    std::erase(shop->customers, made);
+    actors.emplace_back(made);
+    SetWish(made, PickNewWish());
+    RwVec3 queue{};
+    RwVec3 queueLook{0.0f, 0.0f, 1.0f};
+    shop->GetLocator(kQueue, &queue, &queueLook);
+    const RwVec3 look = RwVec3_Add(spot, queueLook);
+    made->WalkTo(&spot, &look, nullptr);
+    made->previousState = made->state;
+    made->state = kCustomerToSpot;
+}
+
+Customer* FoodFrenzy::AimedCustomer(const RwLine& ray, bool* upper, RwVec3* point) {
+    RwVec3 d{};
+    const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
+    RwVec3_Normalise(&d, &span);
+    Customer* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const std::unique_ptr<Actor>& actor : actors) {
+        auto* customer = dynamic_cast<Customer*>(actor.get());
+        if (!customer || !Waiting(customer)) continue;
+        RwBounds3 lower{};
+        RwBounds3 top{};
+        SplitBox(customer, &lower, &top);
+        RwVec3 hit{};
+        bool isUpper = RayBoxIntersect(&ray.start, &d, &top, &hit) != 0;
+        if (!isUpper && RayBoxIntersect(&ray.start, &d, &lower, &hit) == 0) continue;
+        const RwVec3 off = RwVec3_Sub(hit, ray.start);
+        const float distance = RwVec3_Dot(off, off);
+        if (best && distance >= bestDistance) continue;
+        best = customer;
+        bestDistance = distance;
+        *upper = isUpper;
+        *point = hit;
+    }
+    return best;
+}
+
+Customer* FoodFrenzy::CustomerUnder(int x, int y) {
+    RwLine ray{};
+    const RwVec2 pixel{float(x), float(y)};
+    if (!gameCamera || !RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return nullptr;
+    RwVec3 d{};
+    const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
+    RwVec3_Normalise(&d, &span);
+    for (const std::unique_ptr<Actor>& actor : actors) {
+        auto* customer = dynamic_cast<Customer*>(actor.get());
+        if (!customer || customer->state == kCustomerWalking) continue;
+        RwBounds3 box{};
+        customer->GetBoundingBox(&box);
+        box.maximum.y += kTopRaise;
+        if (RayBoxIntersect(&ray.start, &d, &box, nullptr) != 0) return customer;
+    }
+    return nullptr;
+}
+
+void FoodFrenzy::ThrowProduct(int x, int y) {
+    RpClump* model = shop ? shop->FindProductModel(selectedProduct) : nullptr;
+    RwLine ray{};
+    const RwVec2 pixel{float(x), float(y)};
+    if (!model || !gameCamera || !RwCamera_GetPixelRay(gameCamera, &ray, &pixel)) return;
+    RpClump* clump = RpClump_Clone(model);
+    if (!clump) return;
+    RwVec3 d{};
+    const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
+    RwVec3_Normalise(&d, &span);
+    Projectile p;
+    p.product = selectedProduct;
+    p.clump = clump;
+    RwVec3 hit{};
+    p.target = AimedCustomer(ray, &p.upper, &hit);
+    const RwXformMatrix* eye = RwXform_GetWorldMatrix(gameCamera->object.xform);
+    float h = kFlatSpeed;
+    float u = kFlatLift;
+    if (p.target) {
+        const float dx = hit.x - eye->pos.x;
+        const float dz = hit.z - eye->pos.z;
+        h = kThrowGain * std::sqrt(dx * dx + dz * dz) - kThrowBase;
+        u = p.upper ? kUpperLift : kLowerLift;
+    }
+    p.velocity = RwVec3{d.x * h, u, d.z * h};
+    RwXform_Transform(clump->xform, eye, RW_COMBINE_REPLACE);
+    if (shop->world) RpWorld_AddClump(shop->world, clump);
+    projectiles.push_back(p);
+    --console.Selected().stock;
+    if (shop->shop) shop->shop->MakeProduct(selectedProduct);
+    if (gSoundInterface) gSoundInterface->PlayOnce(kThrowSound);
+}
+
+void FoodFrenzy::UpdateProjectiles(float dt) {
+    const RwVec3 spinAxis{0.8f, -0.2f, 0.0f};
+    for (size_t i = 0; i < projectiles.size();) {
+        Projectile& p = projectiles[i];
+        p.velocity.y -= kGravity * dt;
+        if (RwXform* frame = p.clump ? p.clump->xform : nullptr) {
+            const RwVec3 centre = frame->modelling.pos;
+            const RwVec3 moved = RwVec3_Add(centre, RwVec3_Scale(p.velocity, dt));
+            frame->modelling.pos = RwVec3{};
+            RwXform_Rotate(frame, &spinAxis, kSpin * dt, RW_COMBINE_POST);
+            frame->modelling.pos = moved;
+            RwXform_MarkDirty(frame);
+        }
+        p.timeLeft -= dt;
+        if (p.timeLeft > 0.0f) {
+            ++i;
+            continue;
+        }
+        if (p.target && Waiting(p.target) && HasWish(p.target)) Decide(p);
+        if (p.clump) {
+            if (RpWorld* world = RpClump_GetWorld(p.clump)) RpWorld_RemoveClump(world, p.clump);
+            RpClump_Destroy(p.clump);
+        }
+        projectiles.erase(projectiles.begin() + long(i));
+    }
+}
+
+// Every hit is paid for, whatever the customer thinks of it.
+void FoodFrenzy::Decide(const Projectile& p) {
+    Customer* customer = p.target;
+    int32_t reaction = kReactionAngry;
+    if (FirstWish(customer) != p.product) {
+        ++counts[kAngry];
+    } else if (customer->spotTimer > kHappyPatience) {
+        ++counts[kHappy];
+        reaction = kReactionHappy;
+    } else {
+        ++counts[kNeutral];
+        reaction = kReactionNeutral;
+    }
+    const ProductDef* product = GetProductDef(p.product);
+    const auto t =
+        product ? static_cast<int32_t>(float(product->GetBasePrice()) * kPriceFactor) : 0;
+    if (Company* company = GetGame().company.get())
+        company->AddCash(t - t % kPriceStep + kPriceStep);
+    SendAway(customer, reaction);
+}
+
+void FoodFrenzy::ShowResult() {
+    const int32_t score = 2 * counts[kHappy] + counts[kNeutral] - counts[kAngry];
+    const int32_t total = counts[kAngry] + counts[kNeutral] + counts[kHappy];
+    std::u16string text = score > 0   ? Unicode::GetText(kTextMany, total, counts[kHappy])
+                          : total > 0 ? Unicode::GetText(kTextSome, total)
+                                      : Unicode::GetText(kTextNone);
+    text += Unicode::GetText(score > 0 ? kTextScore : kTextLoss, std::abs(score));
+    box.Show(text.c_str(), kTickOnly, true, nullptr, nullptr);
+    if (shop && shop->shop) shop->shop->AddReputation(float(score));
+}
+
+bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
+    if (shuffleTime > 0.0f || !down) return false;
+    switch (key) {
+        case kKeyA:
+            console.SelectLeft();
+            break;
+        case kKeyD:
+            console.SelectRight();
+            break;
+        case kKeySpace:
+            shuffleTime = kShuffleTime;
+            break;
+        default:
+            return false;
+    }
+    selectedProduct = console.Selected().product;
+    return true;
+}
+
+bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
+    if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+    const int x = Ui_PointerX();
+    const int y = Ui_PointerY();
+    const int height = Ui_ScreenHeight();
+    if (pressed == kLeftButton) {
+        const int32_t slot = shuffleTime > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
+        if (slot != -1) {
+            console.selected = slot;
+            selectedProduct = console.Selected().product;
+            return true;
+        }
+        if (FrenzyConsole::OnConsole(x, y, height)) return true;
+        if (shuffleTime <= 0.0f && console.Selected().stock > 0) throwArmed = true;
+        return false;
+    }
+    if (released == kLeftButton && throwArmed) {
+        throwArmed = false;
+        if (console.Selected().stock > 0) ThrowProduct(x, y);
+        return true;
+    }
+    if (pressed == 0 && released == 0) pointerOnCustomer = CustomerUnder(x, y) != nullptr;
+    return false;
+}
+
+void FoodFrenzy::SetMusicVolume(float volume) {
+    if (music) music->SetVolume(volume);
+}
+
+void FoodFrenzy::ReleaseResources() {
+    SetCursor(true);
+    if (music) {
+        music->Stop();
+        --music->referenceCount;
+        music = nullptr;
+    }
+    Font_Release(hudFont);
+    ReleaseTexture(consoleTexture);
+    ReleaseTexture(selectorTexture);
+    for (RwTex*& texture : reticles) ReleaseTexture(texture);
+    for (RwTex*& texture : emotionIcons) ReleaseTexture(texture);
+    if (gameCamera && gameCamera->object.xform) {
+        RwXform_Transform(gameCamera->object.xform, &savedCameraMatrix, RW_COMBINE_REPLACE);
+        RwCamera_SetViewWindow(gameCamera, &savedViewWindow);
+    }
+    gameCamera = nullptr;
+    for (Projectile& p : projectiles) {
+        if (!p.clump) continue;
+        if (RpWorld* world = RpClump_GetWorld(p.clump)) RpWorld_RemoveClump(world, p.clump);
+        RpClump_Destroy(p.clump);
+    }
+    projectiles.clear();
+}
+
+bool FoodFrenzy::CleanUp() {
+    if (!shop) return MiniGameFrame::CleanUp();
+    ReleaseResources();
+    ServePoint* first = !shop->servePoints.empty() ? shop->servePoints[0].get() : nullptr;
+    if (first && first->girl && first->girl != participant && !first->girl->GetWorld())
+        first->girl->SetInWorld(shop->world, true);
+    if (restoreParticipant && participant) {
+        if (participant->clump && participant->clump->xform)
+            RwXform_Transform(participant->clump->xform, &savedParticipantMatrix,
+                              RW_COMBINE_REPLACE);
+        participant->ResetToIdle();
+        participant->ReturnToPost();
+        restoreParticipant = false;
+    }
+    return MiniGameFrame::CleanUp();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// Mini-game 3: four waiting customers line up at the counter, each wishing
+// for one product; the girl throws products from a console of three at
+// them for 60 seconds. The right product in time makes a happy customer,
+// late a neutral one, the wrong one or none an angry one; every hit is paid
+// for, and 2 x happy + neutral - angry is added to the shop's reputation.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/matrix.h"
+#include "game/minigames/frenzy_console.h"
+#include "game/minigames/mini_game.h"
+
+class Customer;
+class OggInterface;
+struct RpClump;
+struct RwCamera;
+struct RwTex;
+
+class FoodFrenzy : public MiniGameFrame {
+public:
+    enum State : int32_t {
+        kIntro = 1,
+        kOrbit = 2,
+        kFade = 3,
+        kHowToSetUp = 4,
+        kHowTo = 5,
+        kPlay = 8,
+        kResult = 9,
+        kFinished = 10
+    };
+    enum Count : int32_t { kAngry = 0, kNeutral = 1, kHappy = 2, kCounts = 3 };
+    static constexpr float kPlayTime = 60.0f;
+    static constexpr float kFlightTime = 0.6f;
+    static constexpr float kShuffleTime = 0.75f;
+    static constexpr int32_t kSpots = 4;
+
+    struct Projectile {
+        int32_t product = -1;
+        RpClump* clump = nullptr;  // owned
+        Customer* target = nullptr;
+        bool upper = false;
+        RwVec3 velocity{};
+        float timeLeft = kFlightTime;
+    };
+
+    FoodFrenzy() = default;
+    ~FoodFrenzy() override;
+
+    bool SetUp(bool build) override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool CleanUp() override;
+    void SetParticipant(Zinnet* girl) override;
+    bool OnKey(KeyboardDevice* keyboard, int key, bool down) override;
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+    bool IsFinished() override { return state == kFinished; }
+
+    // A product the shop can make now that no customer of the game wishes
+    // for, at random; -1 when there is none.
+    int32_t PickNewWish();
+    void ThrowProduct(int x, int y);
+    void UpdateProjectiles(float dt);
+    void PlayFrame(float dt);
+    // A new customer wishing for one product walks to the spot.
+    void SpawnCustomer(const RwVec3& spot);
+    // The first wishes of the customers that have one, in list order.
+    std::vector<int32_t> Wishes() const;
+
+    int32_t state = kIntro;
+    float introStart = 0.0f;
+    float orbitEnd = 0.0f;
+    float letterboxStart = 0.0f;
+    RwVec3 orbitCentre{};
+    int hudFont = 0;
+    OggInterface* music = nullptr;
+    RwXformMatrix savedParticipantMatrix{};
+    RwXformMatrix savedCameraMatrix{};
+    RwVec2 savedViewWindow{};
+    RwCamera* gameCamera = nullptr;  // the shop's first camera, borrowed
+    RwTex* consoleTexture = nullptr;
+    RwTex* selectorTexture = nullptr;
+    FrenzyConsole console;
+    int32_t selectedProduct = -1;
+    bool throwArmed = false;
+    int32_t lastBeepSecond = 10;
+    float timeLeft = kPlayTime;
+    int32_t counts[kCounts] = {};
+    RwTex* emotionIcons[kCounts] = {};
+    RwTex* reticles[2] = {};
+    bool pointerOnCustomer = false;
+    bool restoreParticipant = false;
+    std::vector<Projectile> projectiles;
+    float shuffleTime = -1.0f;
+    std::vector<RwVec3> freeSpots;
+
+private:
+    void Accept();
+    void Orbit(float dt);
+    void StartHowTo();
+    void PlaceCamera();
+    void HoldParticipant();
+    void PlaceCustomers();
+    void FollowParticipant();
+    void UpdateCustomers(float dt);
+    // The waiting customer the ray meets first, and whether in its upper part.
+    Customer* AimedCustomer(const RwLine& ray, bool* upper, RwVec3* point);
+    Customer* CustomerUnder(int x, int y);
+    void Decide(const Projectile& projectile);
+    void SendAway(Customer* customer, int32_t reaction);
+    void ShowResult();
+    void SetMusicVolume(float volume);
+    void ReleaseResources();
+    // Rendering (food_frenzy_render.cpp).
+    void RenderPlay();
+    void RenderConsole(float height);
+    void RenderCounts();
+    void RenderTimer();
+    void DrawReticle();
+};

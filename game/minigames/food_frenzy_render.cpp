@@ -1,0 +1,162 @@
+// What the food frenzy draws in each of its states.
+
+#include "engine/core/camera.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/minigames/food_frenzy.h"
+#include "game/shop/customer.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/thought_icon.h"
+
+namespace {
+
+enum Text : int { kTextHowTo = 6405, kTextCount = 9732, kTextTime = 9744 };
+constexpr float kFadeSeconds = 3.0f;
+constexpr int kWishBubble = 13;
+constexpr float kSlotStep = 75.0f;
+constexpr float kSlotLeft = 18.0f;
+constexpr float kSelectorTop = 86.0f;
+constexpr float kSelectorSide = 69.0f;
+constexpr uint8_t kSelectorAlpha = 200;
+constexpr float kIconTop = 87.0f;
+constexpr float kIconSide = 64.0f;
+constexpr float kStockRight = 66.0f;
+constexpr float kStockTop = 49.0f;
+constexpr float kSlotTextScale = 0.8f;
+constexpr float kCountIconX = 10.0f;
+constexpr float kCountIconY[FoodFrenzy::kCounts] = {10.0f, 64.0f, 118.0f};
+constexpr float kCountIconSide = 48.0f;
+constexpr float kCountX = 85.0f;
+constexpr float kTimerX = 10.0f;
+constexpr float kTimerY = 168.0f;
+constexpr float kLastSeconds = 10.0f;
+constexpr float kReticleSide = 48.0f;
+constexpr const char* kBeep = "Bleeps/anotherbeep3";
+
+void DrawWorld(RwCamera* camera, RpWorld* world) {
+    if (camera && world && RwCamera_GetWorld(camera) == world) RpWorld_Render(world);
+}
+
+void PrintText(float x, float y, const std::u16string& text) {
+    Text_PrintN(x, y, text.c_str(), int(text.size()));
+}
+
+}  // namespace
+
+bool FoodFrenzy::Render() {
+    RpWorld* world = shop ? shop->world : nullptr;
+    const bool own = state == kOrbit || state == kFade || state == kHowTo || state == kPlay;
+    RwCamera* camera = own ? gameCamera : shop ? shop->currentCamera : nullptr;
+    if (!camera || !RwCamera_BeginUpdate(camera)) return true;
+    switch (state) {
+        case kOrbit:
+            DrawWorld(camera, world);
+            DrawLetterbox(camera, letterboxStart);
+            break;
+        case kFade:
+            DrawWorld(camera, world);
+            DrawLetterbox(camera, letterboxStart);
+            if (FadeOut(camera, kFadeSeconds)) state = kHowToSetUp;
+            break;
+        case kHowTo:
+            if (howTo) {
+                ClearCameraToBlack(camera);
+                DrawPanelText(Unicode::GetText(kTextHowTo));
+            }
+            break;
+        case kPlay:
+            DrawWorld(camera, world);
+            RenderPlay();
+            break;
+        default:
+            DrawWorld(camera, world);
+            break;
+    }
+    RwCamera_EndUpdate(camera);
+    return true;
+}
+
+void FoodFrenzy::RenderPlay() {
+    for (const std::unique_ptr<Actor>& actor : actors) {
+        auto* customer = dynamic_cast<Customer*>(actor.get());
+        if (!customer || customer->state == kCustomerWalking || !customer->visitProfile ||
+            customer->visitProfile->favourites.empty())
+            continue;
+        shop->ShowThoughtIcon(kWishBubble, kThoughtBubble, customer);
+        shop->ShowThoughtIcon(customer->visitProfile->favourites.front(), kProductIcon, customer);
+    }
+    RenderConsole(float(Ui_ScreenHeight()));
+    RenderCounts();
+    RenderTimer();
+    DrawReticle();
+}
+
+void FoodFrenzy::RenderConsole(float height) {
+    DrawTexturedRect(0.0f, height - float(FrenzyConsole::kHeight), float(FrenzyConsole::kWidth),
+                     float(FrenzyConsole::kHeight), consoleTexture, 255, gameCamera, 0.0f, 0.0f,
+                     1.0f, 1.0f, nullptr);
+    DrawTexturedRect(float(console.selected) * kSlotStep + kSlotLeft, height - kSelectorTop,
+                     kSelectorSide, kSelectorSide, selectorTexture, kSelectorAlpha, gameCamera,
+                     0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    const int previous = Font_Select(hudFont);
+    Text_SetColour(255, 255, 255, 255);
+    Text_SetScale(kSlotTextScale);
+    for (int32_t i = 0; i < FrenzyConsole::kSlots; ++i) {
+        const FrenzySlot& slot = console.slots[i];
+        if (slot.product < 0 || slot.product >= ShopScene::kProductIcons ||
+            !shop->productIcons[slot.product])
+            continue;
+        const float x = kSlotStep * float(i);
+        DrawTexturedRect(x + kSlotLeft, height - kIconTop, kIconSide, kIconSide,
+                         shop->productIcons[slot.product], 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f,
+                         nullptr);
+        PrintText(x + kStockRight, height - kStockTop, Unicode::GetText(kTextCount, slot.stock));
+    }
+    Text_SetScale(1.0f);
+    Font_Select(previous);
+}
+
+void FoodFrenzy::RenderCounts() {
+    const int previous = Font_Select(hudFont);
+    Text_SetColour(255, 255, 255, 255);
+    for (int i = 0; i < kCounts; ++i) {
+        if (emotionIcons[i])
+            DrawTexturedRect(kCountIconX, kCountIconY[i], kCountIconSide, kCountIconSide,
+                             emotionIcons[i], 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+        PrintText(kCountX, kCountIconY[i], Unicode::GetText(kTextCount, counts[i]));
+    }
+    Font_Select(previous);
+}
+
+// Red in the last ten seconds, with a beep at each new seconds value.
+void FoodFrenzy::RenderTimer() {
+    const auto whole = int32_t(timeLeft);
+    const int32_t minutes = whole / 60;
+    const int32_t seconds = whole % 60;
+    const bool last = minutes == 0 && timeLeft < kLastSeconds;
+    const int previous = Font_Select(hudFont);
+    if (last) {
+        if (seconds != lastBeepSecond && gSoundInterface) gSoundInterface->PlayOnce(kBeep);
+        lastBeepSecond = seconds;
+        Text_SetColour(255, 32, 32, 255);
+    } else {
+        Text_SetColour(255, 255, 255, 255);
+    }
+    PrintText(kTimerX, kTimerY, Unicode::GetText(kTextTime, minutes, seconds));
+    Font_Select(previous);
+}
+
+void FoodFrenzy::DrawReticle() {
+    RwTex* reticle = reticles[pointerOnCustomer ? 1 : 0];
+    const float x = float(Ui_PointerX()) - kReticleSide / 2.0f;
+    const float y = float(Ui_PointerY()) - kReticleSide / 2.0f;
+    DrawTexturedRect(x, y, kReticleSide, kReticleSide, reticle, 255, gameCamera, 0.0f, 0.0f, 1.0f,
+                     1.0f, nullptr);
+}

@@ -1,0 +1,379 @@
+#include "game/minigames/patron_pounding.h"
+
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/scene_xforms.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_state.h"
+#include "game/minigames/mini_game_camera.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/girl_def.h"
+#include "game/model/shop.h"
+#include "game/shop/customer.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+
+namespace {
+
+constexpr const char* kMusic = "Music/Druvo/Mini Games/Patron Pounding";
+constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_patronPoundHowTo";
+constexpr const char* kQueue = "queue00";
+enum Text : int {
+    kTextBarHeight = 5122,
+    kTextNameWidth = 5123,
+    kTextPatron = 5124,
+    kTextStaff = 5125,
+    kTextHowTo = 5126
+};
+constexpr int32_t kEyeBone = 1;
+constexpr int32_t kBodyBone = 0;
+constexpr float kCloseUp = 7.62f;
+constexpr float kMidShot = 25.4f;
+constexpr float kSideOff = 25.4f;
+constexpr float kTurnRate = 0.25f;
+constexpr float kFirstBlowAfter = 2.0f;
+constexpr float kFadeSeconds = 3.0f;
+constexpr float kHowToVolume = 0.6f;
+constexpr float kStepBack = 7.62f;
+constexpr float kEyesAhead = 2.54f;
+constexpr float kWatchBack = 25.4f;
+constexpr float kWatchAbove = 63.5f;
+constexpr float kStart = 0.000001f;
+
+float Now() { return MiniGames_Now(); }
+
+void SetCursor(bool shown) {
+    if (MainFramework* app = GetApplication()) app->SetCursorVisible(shown);
+}
+
+void DrawWorld(RwCamera* camera, RpWorld* world) {
+    if (camera && world && RwCamera_GetWorld(camera) == world) RpWorld_Render(world);
+}
+
+const RwXformMatrix* Bone(Actor* actor, int32_t bone) {
+    return actor ? actor->GetBoneMatrix(bone) : nullptr;
+}
+
+}  // namespace
+
+PatronPounding::~PatronPounding() { PatronPounding::CleanUp(); }
+
+void PatronPounding::SetParticipant(Zinnet* girl) {
+    MiniGameFrame::SetParticipant(girl);
+    const Customer* noted = shop ? shop->poundingCustomer : nullptr;
+    notedSerial = noted && noted->visitProfile ? noted->visitProfile->GetSerial() : -1;
+}
+
+bool PatronPounding::SetUp(bool build) {
+    if (!build) return true;
+    ResetParticipantAndShop();
+    CreateCamera();
+    std::unique_ptr<Actor> noted;
+    for (size_t i = 0; i < actors.size();) {
+        auto* customer = dynamic_cast<Customer*>(actors[i].get());
+        if (shop) shop->ForgetActor(actors[i].get());
+        if (!noted && customer && customer->visitProfile &&
+            customer->visitProfile->GetSerial() == notedSerial) {
+            noted = std::move(actors[i]);
+            actors.erase(actors.begin() + long(i));
+            continue;
+        }
+        if (actors[i]) {
+            actors[i]->previousState = actors[i]->state;
+            actors[i]->state = kCustomerLeave;
+        }
+        ++i;
+    }
+    // Without the noted customer there is nobody to fight.
+    if (!noted || !participant) return false;
+    patron = std::make_unique<PatronFighter>();
+    patron->Reset();
+    patron->TakePatron(std::move(noted));
+    staff = std::make_unique<StaffFighter>();
+    staff->Reset();
+    staff->SetActor(participant);
+    patron->opponent = staff.get();
+    staff->opponent = patron.get();
+    return true;
+}
+
+void PatronPounding::CreateCamera() {
+    if (camera) return;
+    const RwXformMatrix* eyes = Bone(participant, kEyeBone);
+    RwXformMatrix m = RwXformMatrix_Identity();
+    RwVec3 queue{};
+    if (eyes && shop && shop->GetLocator(kQueue, &queue, nullptr)) {
+        const RwVec3 eye = RwVec3_Add(eyes->pos, RwVec3{0.0f, 0.0f, 5.0f});
+        const RwVec3 target{queue.x, eyes->pos.y, queue.z};
+        const RwVec3 up{0.0f, 1.0f, 0.0f};
+        BuildLookAtMatrix(&m, &eye, &target, &up);
+    }
+    camera = MiniGames_CreateCamera(m, shop ? shop->world : nullptr);
+}
+
+void PatronPounding::DestroyCamera() {
+    if (camera && camera->object.xform) RwXform_Detach(camera->object.xform);
+    MiniGames_DestroyCamera(camera);
+}
+
+void PatronPounding::LookFrom(const RwVec3& eye, const RwVec3& target) {
+    RwXform* frame = camera ? camera->object.xform : nullptr;
+    const RwVec3 up{0.0f, 1.0f, 0.0f};
+    if (frame) XformLookAt(frame, &eye, &target, &up);
+}
+
+bool PatronPounding::Update(float dt) {
+    RefreshCameraFrame(camera);
+    UpdateActors(dt);
+    switch (state) {
+        case kIntro:
+            Intro(dt);
+            break;
+        case kFight:
+            Fight(dt);
+            break;
+        case kAftermath:
+            patron->Update(dt);
+            staff->Update(dt);
+            if (patron->move == Fighter::kFinished && staff->move == Fighter::kFinished) {
+                Settle();
+                state = kFinished;
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void PatronPounding::Start() {
+    SetCursor(false);
+    if (!SetUp(true)) {
+        state = kFinished;
+        return;
+    }
+    staff->handedness = participant->id == kRightHandedGirl ? 0 : 1;
+    participant->ResetToIdle();
+    if (const RwXformMatrix* eyes = Bone(participant, kEyeBone))
+        LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUp)), eyes->pos);
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kMusic);
+    if (music) music->Play(true);
+    MiniGames_ReadFrameTimerOnce();
+    introStart = Now();
+    phase = kCloseUp;
+}
+
+void PatronPounding::Intro(float dt) {
+    if (phase == kStart) {
+        Start();
+        return;
+    }
+    if (phase <= kFade) {
+        patron->Update(dt);
+        staff->Update(dt);
+    }
+    switch (phase) {
+        case kCloseUp:
+            if (const RwXformMatrix* eyes = Bone(participant, kEyeBone))
+                LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
+            if (staff->introPhase == 3) {
+                patron->actor->StopWalkingFacing(&participant->position);
+                patron->introPhase = 2;
+                StartTurn();
+                phase = kTurning;
+            }
+            break;
+        case kTurning:
+            Turn(dt);
+            break;
+        case kFirstBlow:
+            if (Now() - arrival > kFirstBlowAfter) {
+                staff->PlayMove("attack", false, staff->move, 0.25f, 0.25f);
+                staff->strikeStart = Now();
+                staff->introPhase = 4;
+                phase = kFade;
+            }
+            break;
+        case kHowToSetUp:
+            StartHowTo();
+            break;
+        case kHowTo:
+            if (!howTo) {
+                if (music) music->SetVolume(kHowToVolume);
+                SetCursor(false);
+                phase = kDone;
+                state = kFight;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// To the side of the two, level with his body, looking across between them.
+void PatronPounding::StartTurn() {
+    RwXform* frame = camera ? camera->object.xform : nullptr;
+    const RwVec3 girl = participant->position;
+    const RwVec3 him = patron->actor->position;
+    RwVec3 d{};
+    const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
+    if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
+        phase = kFirstBlow;
+        arrival = Now();
+        return;
+    }
+    const RwVec3 side = RwVec3_Cross(d, RwVec3{0.0f, 1.0f, 0.0f});
+    const RwXformMatrix* body = Bone(patron->actor, kBodyBone);
+    RwVec3 target{(girl.x + him.x) * 0.5f, body ? body->pos.y : him.y, (girl.z + him.z) * 0.5f};
+    target = RwVec3_Sub(target, RwVec3_Scale(side, kSideOff));
+    turnFrom = *RwXform_GetWorldMatrix(frame);
+    turnTo = turnFrom;
+    turnTo.right = d;
+    turnTo.up = RwVec3{0.0f, 1.0f, 0.0f};
+    turnTo.at = side;
+    turnTo.pos = target;
+    turn = kStart;
+}
+
+// Eased along the straight way there, the view turning with it.
+void PatronPounding::Turn(float dt) {
+    RwXform* frame = camera ? camera->object.xform : nullptr;
+    turn = std::min(std::max(turn + kTurnRate * dt, 0.0f), 1.0f);
+    const float s = std::sin(turn * 1.5707964f);
+    if (frame) {
+        RwXformMatrix m = turnTo;
+        if (s < 1.0f) {
+            const auto mix = [s](const RwVec3& a, const RwVec3& b) {
+                return RwVec3_Add(RwVec3_Scale(a, 1.0f - s), RwVec3_Scale(b, s));
+            };
+            const RwVec3 eye = mix(turnFrom.pos, turnTo.pos);
+            const RwVec3 target = RwVec3_Add(eye, mix(turnFrom.at, turnTo.at));
+            BuildLookAtMatrix(&m, &eye, &target, &turnTo.up);
+        }
+        RwXform_Transform(frame, &m, RW_COMBINE_REPLACE);
+    }
+    if (turn < 1.0f) return;
+    turn = 0.0f;
+    arrival = Now();
+    phase = kFirstBlow;
+}
+
+void PatronPounding::StartHowTo() {
+    InitInstructionsScreen(kHowToTexture, shop ? shop->currentCamera : nullptr);
+    SetCursor(true);
+    patron->introPhase = Fighter::kFighting;
+    staff->introPhase = Fighter::kFighting;
+    Actor* him = patron->actor;
+    const RwXformMatrix self = participant->GetWorldMatrix();
+    RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
+    if (shop) shop->FindFreeSpotNear(participant, &back, &back, false, nullptr, 0, nullptr, false);
+    const RwXformMatrix* hisBone = Bone(him, kEyeBone);
+    const RwVec3 facing = hisBone ? hisBone->pos : him->position;
+    participant->TeleportTo(&back, &facing);
+    if (RwXform* bone = participant->GetBoneXform(kEyeBone); bone && camera) {
+        RwXformMatrix eyes = RwXformMatrix_Identity();
+        eyes.pos = RwVec3{0.0f, 0.0f, kEyesAhead};
+        RwXform_AddChild(bone, camera->object.xform);
+        RwXform_Transform(camera->object.xform, &eyes, RW_COMBINE_REPLACE);
+    }
+    him->TurnToward(&participant->position);
+    if (continueButton) continueButton->visible = 1;
+    MiniGames_ReadFrameTimerOnce();
+    phase = kHowTo;
+}
+
+void PatronPounding::Fight(float dt) {
+    if (music) music->SetVolume(1.0f);
+    patron->Update(dt);
+    staff->Update(dt);
+    if (staff->move == Fighter::kReeling) ShakeCamera();
+    if (!patron->IsDone() && !staff->IsDone()) return;
+    if (shop) shop->ForgetActor(patron->actor);
+    if (camera && camera->object.xform) RwXform_Detach(camera->object.xform);
+    const RwXformMatrix self = participant->GetWorldMatrix();
+    RwVec3 eye = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kWatchBack));
+    eye.y += kWatchAbove;
+    LookFrom(eye, patron->actor->position);
+    state = kAftermath;
+}
+
+void PatronPounding::ShakeCamera() {
+    RwXform* frame = camera ? camera->object.xform : nullptr;
+    if (!frame) return;
+    const RwVec3 right = RwXform_GetWorldMatrix(frame)->right;
+    frame->modelling.pos = shakeRight ? RwVec3_Add(frame->modelling.pos, right)
+                                      : RwVec3_Sub(frame->modelling.pos, right);
+    shakeRight = !shakeRight;
+    RwXform_MarkDirty(frame);
+}
+
+void PatronPounding::Settle() {
+    Company* company = GetGame().company.get();
+    const int personality = company ? company->settings.personality : 0;
+    GirlDef* record = participant ? participant->GetGirl() : nullptr;
+    const bool won = patron->knockedOut;
+    if (record) record->ChangeMorale(float(won ? kWinMorale : -kWinMorale), personality);
+    if (won && company) company->AddCash(kWinCash);
+    if (shop && shop->shop) shop->shop->AddReputation(-kReputationLoss);
+}
+
+bool PatronPounding::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                             int released) {
+    if (howTo) {
+        MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
+        return false;
+    }
+    if (staff) staff->OnMouse(mouse, dx, dy, wheel, pressed);
+    return false;
+}
+
+bool PatronPounding::Render() {
+    RpWorld* world = shop ? shop->world : nullptr;
+    if (!camera || !RwCamera_BeginUpdate(camera)) return true;
+    if (state == kIntro && howTo) {
+        ClearCameraToBlack(camera);
+        DrawPanelText(Unicode::GetText(kTextHowTo));
+    } else if (state == kIntro) {
+        DrawWorld(camera, world);
+        DrawLetterbox(camera, introStart);
+        if (phase == kFade && FadeOut(camera, kFadeSeconds)) phase = kHowToSetUp;
+    } else {
+        DrawWorld(camera, world);
+    }
+    if (state == kFight && patron && staff) {
+        const std::u16string widest = Unicode::GetText(kTextNameWidth);
+        const float x = Text_GetWidth(widest.c_str());
+        const float nameHeight = Text_GetHeight(widest.c_str(), nullptr);
+        const float barHeight = Text_GetHeight(Unicode::GetText(kTextBarHeight).c_str(), nullptr);
+        Text_SetColour(255, 255, 255, 255);
+        patron->Render(x, 3.0f * nameHeight, Unicode::GetText(kTextPatron), camera);
+        staff->Render(x, barHeight, Unicode::GetText(kTextStaff), camera);
+    }
+    RwCamera_EndUpdate(camera);
+    return true;
+}
+
+bool PatronPounding::CleanUp() {
+    if (music) {
+        music->Stop();
+        --music->referenceCount;
+        music = nullptr;
+    }
+    DestroyCamera();
+    staff.reset();
+    if (patron && shop) {
+        shop->ForgetActor(patron->actor);
+        shop->ReleaseFromStaff(patron->actor);
+    }
+    patron.reset();
+    return MiniGameFrame::CleanUp();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// Mini-game 4: the girl who served a furious customer badly fights him with
+// her fists, seen from her eyes: jabs on the buttons, blocks on a quick
+// movement, a grab and head-butt on the wheel. Winning raises her morale by
+// 30 and brings 300.00; losing lowers her morale by 30; the shop loses 10
+// reputation either way. There is no intro box: a cut-scene brings the two
+// face to face.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/matrix.h"
+#include "game/minigames/fighter.h"
+#include "game/minigames/mini_game.h"
+
+class OggInterface;
+struct RwCamera;
+
+class PatronPounding : public MiniGameFrame {
+public:
+    enum State : int32_t { kIntro = 1, kFight = 3, kAftermath = 4, kFinished = 6 };
+    enum Phase : int32_t {
+        kStart = 0,
+        kCloseUp = 1,
+        kTurning = 2,
+        kFirstBlow = 3,
+        kFade = 4,
+        kHowToSetUp = 5,
+        kHowTo = 6,
+        kDone = 7
+    };
+    static constexpr int32_t kWinMorale = 30;
+    static constexpr int32_t kWinCash = 30000;
+    static constexpr float kReputationLoss = 10.0f;
+    // The girl who uses her right for every block.
+    static constexpr int32_t kRightHandedGirl = 5;
+
+    PatronPounding() = default;
+    ~PatronPounding() override;
+
+    bool SetUp(bool build) override;
+    bool Update(float dt) override;
+    bool Render() override;
+    bool CleanUp() override;
+    void SetParticipant(Zinnet* girl) override;
+    bool OnKey(KeyboardDevice*, int, bool) override { return false; }
+    bool OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) override;
+    bool IsFinished() override { return state == kFinished; }
+
+    void CreateCamera();
+    void ShakeCamera();
+
+    int32_t state = kIntro;
+    int32_t phase = kStart;
+    float introStart = 0.0f;
+    RwCamera* camera = nullptr;  // owned
+    std::unique_ptr<PatronFighter> patron;
+    std::unique_ptr<StaffFighter> staff;
+    // The noted customer's visit serial, -1 without one.
+    int32_t notedSerial = -1;
+    RwXformMatrix turnFrom{};
+    RwXformMatrix turnTo{};
+    float turn = 0.0f;
+    float arrival = 0.0f;
+    OggInterface* music = nullptr;
+    bool shakeRight = false;
+
+private:
+    void Start();
+    void Intro(float dt);
+    void StartTurn();
+    void Turn(float dt);
+    void StartHowTo();
+    void Fight(float dt);
+    void Settle();
+    void LookFrom(const RwVec3& eye, const RwVec3& target);
+    void DestroyCamera();
+};

@@ -1,0 +1,461 @@
+// The food frenzy through the real host in the generated shop: the paused
+// intro and its refusal, the line-up at the four spots, the console's keys
+// and presses, throws that miss and land, patience running out, and the
+// result with what it does to the shop.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/mouse_device.h"
+#include "framework/ui/text_button.h"
+#include "framework/ui/ui_application.h"
+#include "game/minigames/food_frenzy.h"
+#include "game/model/game_tables.h"
+#include "game/model/product_def.h"
+#include "game/shop/patron.h"
+#include "tests/game/minigames/games/games_fixture.h"
+
+namespace games_test {
+namespace {
+
+constexpr char kFrenzyTrack[] = "Music/Druvo/Mini Games/Zare Food Frenzy";
+constexpr int32_t kStockEach = 20;
+constexpr int32_t kSpots = FoodFrenzy::kSpots;
+
+class FoodFrenzyTest : public MiniGameTest {
+protected:
+    void SetUp() override {
+        MiniGameTest::SetUp();
+        // Every product the shop can make without an appliance, stocked.
+        for (const auto& [id, product] : GetGameTables().products)
+            for (int i = 0; i < ProductDef::kIngredientSlots; ++i)
+                if (product->GetIngredient(i) != -1)
+                    scene->shop->stock[product->GetIngredient(i)] = kStockEach;
+        scene->shop->reputation = 100.0f;
+        ASSERT_TRUE(input.SetEnabled(true));
+        app->input = &input;
+    }
+    void TearDown() override {
+        if (host) host->CleanupGame();
+        app->input = nullptr;
+        MiniGameTest::TearDown();
+    }
+
+    FoodFrenzy* Frenzy() const { return dynamic_cast<FoodFrenzy*>(host->Game()); }
+
+    void AddCustomers(int count) {
+        for (int i = 0; i < count; ++i) {
+            Patron* made = nullptr;
+            ASSERT_TRUE(scene->RequestCustomer(0, nullptr, &made, nullptr));
+            ASSERT_NE(made, nullptr);
+        }
+    }
+    // The clock moves with the frame, as the application's does.
+    void Advance(float dt) {
+        app->totalTime += dt;
+        app->frameTime = dt;
+        Frame(dt);
+    }
+    // Launched with that many customers inside and accepted.
+    FoodFrenzy* Accepted(int customers) {
+        AddCustomers(customers);
+        // As the shop's tick does with the last game's word.
+        host->finished = 0;
+        EXPECT_TRUE(host->Launch(MiniGameHost::kFoodFrenzy, scene.get()));
+        Answer(true);
+        Frame(0.1f);
+        FoodFrenzy* frenzy = Frenzy();
+        return frenzy && frenzy->state == FoodFrenzy::kOrbit ? frenzy : nullptr;
+    }
+    // Accepted, past the intro (its fade needs the picture) and the how-to.
+    FoodFrenzy* Playing(int customers = kSpots) {
+        FoodFrenzy* frenzy = Accepted(customers);
+        if (!frenzy) return nullptr;
+        frenzy->state = FoodFrenzy::kHowToSetUp;
+        Frame(0.1f);
+        if (frenzy->state != FoodFrenzy::kHowTo || !frenzy->howTo) return nullptr;
+        frenzy->CloseInstructions(0);
+        Frame(0.1f);
+        return frenzy->state == FoodFrenzy::kPlay ? frenzy : nullptr;
+    }
+    static Customer* CustomerAt(FoodFrenzy* frenzy, size_t i) {
+        return dynamic_cast<Customer*>(frenzy->actors.at(i).get());
+    }
+    static int32_t WishOf(const Customer* customer) {
+        const auto& wishes = customer->visitProfile->favourites;
+        return wishes.size() == 1 ? wishes.front() : -2;
+    }
+    static int32_t Paid(int32_t product) {
+        const auto t = static_cast<int32_t>(float(GetProductDef(product)->GetBasePrice()) * 1.5f);
+        return t - t % 10 + 10;
+    }
+    InputManager input{&window};
+
+    void PointAt(int x, int y) {
+        MouseDevice* mouse = Ui_GetMouse();
+        ASSERT_NE(mouse, nullptr);
+        mouse->SetX(x);
+        mouse->SetY(y);
+    }
+};
+
+TEST_F(FoodFrenzyTest, DecliningEndsTheGameUnpausedWithNothingChanged) {
+    AddCustomers(kSpots);
+    const int32_t cash = company().cash;
+    ASSERT_TRUE(host->Launch(MiniGameHost::kFoodFrenzy, scene.get()));
+    // The intro waits paused: the game gets no time until it is answered.
+    EXPECT_TRUE(app->menuOpen);
+    Frame(0.1f);
+    EXPECT_TRUE(BoxShows(258));
+    Answer(false);
+    Frame(0.1f);
+    EXPECT_FALSE(app->menuOpen);
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(host->finished, 1);
+    EXPECT_EQ(company().cash, cash);
+    EXPECT_EQ(scene->shop->reputation, 100.0f);
+    EXPECT_EQ(scene->customers.size(), size_t(kSpots));
+    EXPECT_TRUE(music.opened.empty());
+}
+
+TEST_F(FoodFrenzyTest, AcceptingLinesUpFourCustomersWithOneWishEachAndSendsTheRestAway) {
+    FoodFrenzy* frenzy = Accepted(kSpots + 1);
+    ASSERT_NE(frenzy, nullptr);
+    EXPECT_FALSE(app->menuOpen);
+    ASSERT_EQ(frenzy->actors.size(), size_t(kSpots + 1));
+    EXPECT_TRUE(scene->customers.empty());
+    std::vector<int32_t> wishes;
+    for (int i = 0; i < kSpots; ++i) {
+        SCOPED_TRACE(i);
+        const Customer* customer = CustomerAt(frenzy, size_t(i));
+        RwVec3 spot{};
+        ASSERT_TRUE(scene->GetLocator(("fff" + std::to_string(i)).c_str(), &spot, nullptr));
+        EXPECT_NEAR(customer->position.x, spot.x, 0.01f);
+        EXPECT_NEAR(customer->position.z, spot.z, 0.01f);
+        EXPECT_EQ(customer->state, kCustomerIdle);
+        const int32_t wish = WishOf(customer);
+        EXPECT_GT(scene->shop->CountMakeable(wish, false), 0);
+        EXPECT_EQ(std::count(wishes.begin(), wishes.end(), wish), 0);
+        wishes.push_back(wish);
+    }
+    const Customer* extra = CustomerAt(frenzy, kSpots);
+    EXPECT_EQ(extra->state, kCustomerLeave);
+    EXPECT_TRUE(extra->visitProfile->favourites.empty());
+    // The console: three of the wishes with what the shop can make of them.
+    for (const FrenzySlot& slot : frenzy->console.slots) {
+        EXPECT_EQ(std::count(wishes.begin(), wishes.end(), slot.product), 1);
+        EXPECT_EQ(slot.stock, scene->shop->CountMakeable(slot.product, false));
+    }
+    EXPECT_EQ(frenzy->selectedProduct, frenzy->console.slots[0].product);
+    RecordingTrack* track = music.Track(kFrenzyTrack);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->looping);
+}
+
+TEST_F(FoodFrenzyTest, TheIntroCirclesTheCounterForFourSecondsAndTheHowToLeadsIntoPlay) {
+    FoodFrenzy* frenzy = Accepted(kSpots);
+    ASSERT_NE(frenzy, nullptr);
+    RwVec3 girlSpot{};
+    RwVec3 queue{};
+    ASSERT_TRUE(scene->GetLocator("robZn", &girlSpot, nullptr));
+    ASSERT_TRUE(scene->GetLocator("queue00", &queue, nullptr));
+    EXPECT_FLOAT_EQ(frenzy->orbitCentre.x, (girlSpot.x + queue.x) / 2.0f);
+    EXPECT_FLOAT_EQ(frenzy->orbitCentre.z, (girlSpot.z + queue.z) / 2.0f);
+    // Steps the clock adds up exactly.
+    for (int frame = 0; frame < 31; ++frame) Advance(0.125f);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::kOrbit);
+    // Circling level with the centre, 76.2 away.
+    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->gameCamera->object.xform)->pos;
+    EXPECT_NEAR(eye.y, frenzy->orbitCentre.y, 0.01f);
+    EXPECT_NEAR(std::hypot(eye.x - frenzy->orbitCentre.x, eye.z - frenzy->orbitCentre.z), 76.2f,
+                0.05f);
+    Advance(0.125f);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::kFade);
+    // The fade is drawn; once it is opaque the how-to opens.
+    frenzy->state = FoodFrenzy::kHowToSetUp;
+    Frame(0.1f);
+    ASSERT_EQ(frenzy->state, FoodFrenzy::kHowTo);
+    ASSERT_NE(frenzy->continueButton, nullptr);
+    EXPECT_TRUE(frenzy->continueButton->visible);
+    for (size_t i = 0; i < kSpots; ++i) EXPECT_EQ(CustomerAt(frenzy, i)->state, kCustomerIdle);
+    frenzy->CloseInstructions(0);
+    Frame(0.1f);
+    EXPECT_EQ(frenzy->state, FoodFrenzy::kPlay);
+    Frame(0.1f);
+    RecordingTrack* track = music.Track(kFrenzyTrack);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->volumes, (std::vector<float>{0.6f, 1.0f}));
+}
+
+TEST_F(FoodFrenzyTest, KeysSelectWrappingAndAreIgnoredWhileTheConsoleShuffles) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    const struct {
+        int key;
+        bool down;
+        bool consumed;
+        int32_t selected;
+    } cases[] = {
+        {30, true, true, 2},
+        {30, true, true, 1},
+        {32, true, true, 2},
+        {32, true, true, 0},
+        {32, false, false, 0},
+        {16, true, false, 0},
+        {57, true, true, 0},
+        // Shuffling: nothing selects.
+        {32, true, false, 0},
+        {30, true, false, 0},
+        {57, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frenzy->OnKey(nullptr, c.key, c.down), c.consumed) << c.key;
+        EXPECT_EQ(frenzy->console.selected, c.selected) << c.key;
+    }
+    EXPECT_FLOAT_EQ(frenzy->shuffleTime, FoodFrenzy::kShuffleTime);
+    Advance(0.5f);
+    EXPECT_GT(frenzy->shuffleTime, 0.0f);
+    EXPECT_FALSE(frenzy->OnKey(nullptr, 32, true));
+    Advance(0.5f);
+    EXPECT_LT(frenzy->shuffleTime, 0.0f);
+    EXPECT_EQ(frenzy->selectedProduct, frenzy->console.Selected().product);
+    EXPECT_TRUE(frenzy->OnKey(nullptr, 32, true));
+    EXPECT_EQ(frenzy->console.selected, 1);
+}
+
+TEST_F(FoodFrenzyTest, PressesSelectASlotAreSwallowedOnTheConsoleOrArmAThrow) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    const int height = Ui_ScreenHeight();
+    const struct {
+        const char* what;
+        int x, y;
+        bool consumed;
+        int32_t selected;
+        bool armed;
+    } cases[] = {
+        {"second slot", 120, height - 50, true, 1, false},
+        {"third slot", 200, height - 50, true, 2, false},
+        {"console between slots", 95, height - 50, true, 2, false},
+        {"console above the slots", 60, height - 100, true, 2, false},
+        {"the shop", 600, 300, false, 2, true},
+    };
+    for (const auto& c : cases) {
+        PointAt(c.x, c.y);
+        frenzy->throwArmed = false;
+        EXPECT_EQ(frenzy->OnMouse(nullptr, 0, 0, 0, 1, 0), c.consumed) << c.what;
+        EXPECT_EQ(frenzy->console.selected, c.selected) << c.what;
+        EXPECT_EQ(frenzy->selectedProduct, frenzy->console.slots[c.selected].product) << c.what;
+        EXPECT_EQ(frenzy->throwArmed, c.armed) << c.what;
+    }
+    // The release throws what was armed, once.
+    EXPECT_TRUE(frenzy->OnMouse(nullptr, 0, 0, 0, 0, 1));
+    EXPECT_FALSE(frenzy->throwArmed);
+    EXPECT_EQ(frenzy->projectiles.size(), 1u);
+    EXPECT_FALSE(frenzy->OnMouse(nullptr, 0, 0, 0, 0, 1));
+    EXPECT_EQ(frenzy->projectiles.size(), 1u);
+}
+
+TEST_F(FoodFrenzyTest, AThrowAtNothingStillUsesAUnitAndFliesFlatForItsTime) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    const FrenzySlot before = frenzy->console.Selected();
+    const ProductDef* product = GetProductDef(before.product);
+    ASSERT_NE(product, nullptr);
+    const int32_t ingredient = product->GetIngredient(0);
+    const int32_t held = scene->shop->GetStock(ingredient);
+    const int32_t cash = company().cash;
+    sound.played.clear();
+    // Straight up from the top edge: above every customer.
+    frenzy->ThrowProduct(Ui_ScreenWidth() / 2, 0);
+    ASSERT_EQ(frenzy->projectiles.size(), 1u);
+    const FoodFrenzy::Projectile& p = frenzy->projectiles.front();
+    EXPECT_EQ(p.target, nullptr);
+    EXPECT_FLOAT_EQ(p.velocity.y, 5.1f);
+    EXPECT_LE(std::hypot(p.velocity.x, p.velocity.z), 90.0f + 0.01f);
+    EXPECT_GT(std::hypot(p.velocity.x, p.velocity.z), 0.0f);
+    EXPECT_EQ(frenzy->console.Selected().stock, before.stock - 1);
+    EXPECT_EQ(scene->shop->GetStock(ingredient), held - 1);
+    EXPECT_EQ(scene->shop->sales[before.product], 1);
+    EXPECT_EQ(sound.played, std::vector<std::string>{"misc/pile_of_clothes"});
+    frenzy->UpdateProjectiles(0.3f);
+    EXPECT_EQ(frenzy->projectiles.size(), 1u);
+    frenzy->UpdateProjectiles(0.3f);
+    EXPECT_TRUE(frenzy->projectiles.empty());
+    EXPECT_EQ(frenzy->counts[FoodFrenzy::kAngry] + frenzy->counts[FoodFrenzy::kNeutral] +
+                  frenzy->counts[FoodFrenzy::kHappy],
+              0);
+    EXPECT_EQ(company().cash, cash);
+}
+
+TEST_F(FoodFrenzyTest, AThrowAtACustomerArcsToItsUpperOrLowerPart) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    const RwVec2 centre{float(Ui_ScreenWidth() / 2), float(Ui_ScreenHeight() / 2)};
+    RwLine ray{};
+    ASSERT_NE(RwCamera_GetPixelRay(frenzy->gameCamera, &ray, &centre), nullptr);
+    RwVec3 d{};
+    const RwVec3 span = RwVec3_Sub(ray.end, ray.start);
+    RwVec3_Normalise(&d, &span);
+    const float across = std::hypot(d.x, d.z);
+    ASSERT_GT(across, 0.5f);
+    const RwVec3 eye = RwXform_GetWorldMatrix(frenzy->gameCamera->object.xform)->pos;
+    constexpr float kAhead = 80.0f;
+    // Where the ray is kAhead away across the floor.
+    const RwVec3 aim = RwVec3_Add(ray.start, RwVec3_Scale(d, kAhead / across));
+    const struct {
+        const char* what;
+        float heightAt;  // of the raised box, where the ray meets the customer
+        bool upper;
+        float lift;
+    } cases[] = {{"upper part", 0.8f, true, 30.0f}, {"lower part", 0.15f, false, 10.08f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Only the first customer waits, standing across the ray.
+        for (size_t i = 1; i < frenzy->actors.size(); ++i)
+            CustomerAt(frenzy, i)->state = kCustomerLeave;
+        Customer* target = CustomerAt(frenzy, 0);
+        target->state = kCustomerIdle;
+        RwBounds3 box{};
+        target->GetBoundingBox(&box);
+        const float height = box.maximum.y + 5.0f - box.minimum.y;
+        const float below = target->position.y - box.minimum.y;
+        const RwVec3 place{aim.x, aim.y - c.heightAt * height + below, aim.z};
+        target->TeleportTo(&place, &eye);
+        target->Update(0.0f);
+        frenzy->projectiles.clear();
+        frenzy->console.Selected().stock = 5;
+        frenzy->ThrowProduct(int(centre.x), int(centre.y));
+        ASSERT_EQ(frenzy->projectiles.size(), 1u);
+        const FoodFrenzy::Projectile& p = frenzy->projectiles.front();
+        EXPECT_EQ(p.target, target);
+        EXPECT_EQ(p.upper, c.upper);
+        EXPECT_FLOAT_EQ(p.velocity.y, c.lift);
+        // h = 1.66 x the hit's distance across the floor - 30, the hit on
+        // the box's near side.
+        const float h = std::hypot(p.velocity.x, p.velocity.z) / across;
+        const float far = std::hypot(aim.x - eye.x, aim.z - eye.z);
+        EXPECT_LE(h, 1.66f * far - 30.0f + 0.5f);
+        EXPECT_GE(h, 1.66f * (far - 2.0f * Actor::kRadius) - 30.0f);
+    }
+}
+
+TEST_F(FoodFrenzyTest, ALandedProductIsJudgedByWishAndPatienceAndAlwaysPaid) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    const struct {
+        const char* what;
+        bool wished;
+        float patience;
+        FoodFrenzy::Count count;
+        int32_t reaction;
+    } cases[] = {
+        {"wished, in time", true, 5.5f, FoodFrenzy::kHappy, 4},
+        {"wished, late", true, 5.0f, FoodFrenzy::kNeutral, 10},
+        {"wrong", false, 9.0f, FoodFrenzy::kAngry, 3},
+    };
+    size_t next = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Customer* customer = CustomerAt(frenzy, next++);
+        customer->spotTimer = c.patience;
+        const int32_t wish = WishOf(customer);
+        const int32_t product = c.wished ? wish : WishOf(CustomerAt(frenzy, 3));
+        const int32_t before[FoodFrenzy::kCounts] = {frenzy->counts[0], frenzy->counts[1],
+                                                     frenzy->counts[2]};
+        const int32_t cash = company().cash;
+        FoodFrenzy::Projectile p;
+        p.product = product;
+        p.target = customer;
+        frenzy->projectiles.push_back(p);
+        frenzy->UpdateProjectiles(FoodFrenzy::kFlightTime);
+        for (int k = 0; k < FoodFrenzy::kCounts; ++k)
+            EXPECT_EQ(frenzy->counts[k], before[k] + (k == c.count ? 1 : 0)) << k;
+        EXPECT_EQ(customer->forcedThought, c.reaction);
+        EXPECT_EQ(customer->state, kCustomerLeave);
+        EXPECT_TRUE(customer->visitProfile->favourites.empty());
+        EXPECT_EQ(company().cash, cash + Paid(product));
+        ASSERT_FALSE(frenzy->freeSpots.empty());
+        EXPECT_FLOAT_EQ(frenzy->freeSpots.back().x, customer->position.x);
+    }
+    // A customer already leaving is not judged again.
+    const int32_t cash = company().cash;
+    FoodFrenzy::Projectile again;
+    again.product = 0;
+    again.target = CustomerAt(frenzy, 0);
+    frenzy->projectiles.push_back(again);
+    frenzy->UpdateProjectiles(FoodFrenzy::kFlightTime);
+    EXPECT_EQ(frenzy->counts[FoodFrenzy::kHappy], 1);
+    EXPECT_EQ(company().cash, cash);
+}
+
+TEST_F(FoodFrenzyTest, RunOutOfPatienceIsAngryAndReplacedAtTheSameSpot) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    Customer* first = CustomerAt(frenzy, 0);
+    const RwVec3 spot = first->position;
+    first->spotTimer = 0.05f;
+    for (size_t i = 1; i < frenzy->actors.size(); ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
+    Advance(0.1f);
+    EXPECT_EQ(frenzy->counts[FoodFrenzy::kAngry], 1);
+    EXPECT_EQ(first->forcedThought, 3);
+    EXPECT_TRUE(first->visitProfile->favourites.empty());
+    EXPECT_TRUE(frenzy->freeSpots.empty());
+    ASSERT_EQ(frenzy->actors.size(), size_t(kSpots + 1));
+    Customer* newcomer = CustomerAt(frenzy, kSpots);
+    EXPECT_EQ(newcomer->state, kCustomerToSpot);
+    EXPECT_NE(WishOf(newcomer), -2);
+    EXPECT_FLOAT_EQ(newcomer->finalDestination.x, spot.x);
+    EXPECT_FLOAT_EQ(newcomer->finalDestination.z, spot.z);
+    EXPECT_TRUE(scene->customers.empty());
+}
+
+TEST_F(FoodFrenzyTest, PatienceRunsInRealTimeWhileTheCustomersHurry) {
+    FoodFrenzy* frenzy = Playing();
+    ASSERT_NE(frenzy, nullptr);
+    for (const float left : {40.0f, 20.0f, 10.0f}) {
+        SCOPED_TRACE(left);
+        frenzy->timeLeft = left;
+        for (size_t i = 0; i < kSpots; ++i) CustomerAt(frenzy, i)->spotTimer = 9.0f;
+        Advance(0.5f);
+        EXPECT_FLOAT_EQ(frenzy->timeLeft, left - 0.5f);
+        for (size_t i = 0; i < kSpots; ++i) EXPECT_FLOAT_EQ(CustomerAt(frenzy, i)->spotTimer, 8.5f);
+    }
+}
+
+TEST_F(FoodFrenzyTest, TheResultAddsTheScoreToTheReputation) {
+    const struct {
+        int32_t angry, neutral, happy;
+        int text;
+        float reputation;
+    } cases[] = {
+        {1, 1, 2, 6400, 104.0f},
+        {2, 1, 0, 6402, 99.0f},
+        {0, 0, 0, 6403, 100.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        scene->shop->reputation = 100.0f;
+        FoodFrenzy* frenzy = Playing(0);
+        ASSERT_NE(frenzy, nullptr);
+        frenzy->counts[FoodFrenzy::kAngry] = c.angry;
+        frenzy->counts[FoodFrenzy::kNeutral] = c.neutral;
+        frenzy->counts[FoodFrenzy::kHappy] = c.happy;
+        frenzy->timeLeft = 0.05f;
+        Advance(0.1f);
+        EXPECT_EQ(frenzy->state, FoodFrenzy::kResult);
+        EXPECT_TRUE(BoxShows(c.text));
+        EXPECT_FLOAT_EQ(scene->shop->reputation, c.reputation);
+        Answer(true);
+        Frame(0.1f);
+        EXPECT_EQ(host->Game(), nullptr);
+        EXPECT_FLOAT_EQ(scene->shop->reputation, c.reputation);
+    }
+}
+
+}  // namespace
+}  // namespace games_test

@@ -1,0 +1,294 @@
+// The fist fight through the real host in the generated shop: a noted
+// customer who is gone, the hits that knock out, the guard's draws and the
+// blocks, the head-butt's stun under the robins, and what winning and
+// losing do to the girl, the company and the shop.
+
+#include <gtest/gtest.h>
+
+#include "engine/world/world_membership.h"
+#include "framework/scene/scene_model.h"
+#include "game/minigames/patron_pounding.h"
+#include "game/shop/patron.h"
+#include "tests/game/minigames/games/games_fixture.h"
+
+namespace games_test {
+namespace {
+
+constexpr float kStart = 100.0f;
+
+class PatronPoundingTest : public MiniGameTest {
+protected:
+    void SetUp() override {
+        MiniGameTest::SetUp();
+        app->totalTime = kStart;
+        // Gains and losses at their face value.
+        company().settings.personality = 1;
+        scene->shop->reputation = 100.0f;
+    }
+
+    PatronPounding* Pounding() const { return dynamic_cast<PatronPounding*>(host->Game()); }
+    Patron* NewCustomer() {
+        Patron* made = nullptr;
+        EXPECT_TRUE(scene->RequestCustomer(0, nullptr, &made, nullptr));
+        return made;
+    }
+    // Launched on that customer (with a bystander), set up, both fighting.
+    PatronPounding* Fighting(Patron* noted, bool bystander = true) {
+        if (bystander) NewCustomer();
+        scene->poundingCustomer = noted;
+        scene->participantId = kGirl;
+        EXPECT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
+        Frame(0.1f);
+        PatronPounding* game = Pounding();
+        if (!game || !game->patron || !game->staff) return nullptr;
+        game->patron->introPhase = game->staff->introPhase = Fighter::kFighting;
+        game->phase = PatronPounding::kDone;
+        game->state = PatronPounding::kFight;
+        return game;
+    }
+    void Advance(float dt) {
+        app->totalTime += dt;
+        app->frameTime = dt;
+        Frame(dt);
+    }
+    int Played(const std::string& name) const {
+        return int(std::count(sound.played.begin(), sound.played.end(), name));
+    }
+};
+
+TEST_F(PatronPoundingTest, ANotedCustomerNoLongerHandedOverEndsTheGameWithNothingChanged) {
+    Patron* gone = NewCustomer();
+    ASSERT_NE(gone, nullptr);
+    // Noted, then taken away before the game starts.
+    std::erase(scene->customers, gone);
+    scene->poundingCustomer = gone;
+    scene->participantId = kGirl;
+    const float morale = GetGirlDef(kGirl)->morale;
+    const int32_t cash = company().cash;
+    ASSERT_TRUE(host->Launch(MiniGameHost::kPatronPounding, scene.get()));
+    Frame(0.1f);
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(host->finished, 1);
+    EXPECT_EQ(GetGirlDef(kGirl)->morale, morale);
+    EXPECT_EQ(company().cash, cash);
+    EXPECT_EQ(scene->shop->reputation, 100.0f);
+    ShopScene::TakeOutOfWorld(gone);
+    delete gone;
+}
+
+TEST_F(PatronPoundingTest, SetUpTakesTheNotedCustomerAndSendsTheOthersOut) {
+    Patron* noted = NewCustomer();
+    PatronPounding* game = Fighting(noted);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->patron->actor, noted);
+    EXPECT_EQ(game->staff->actor, girl);
+    ASSERT_EQ(game->actors.size(), 1u);
+    EXPECT_EQ(game->actors.front()->state, kCustomerLeave);
+    EXPECT_TRUE(scene->customers.empty());
+    EXPECT_EQ(game->staff->handedness, 1);
+    EXPECT_NE(music.Track("Music/Druvo/Mini Games/Patron Pounding"), nullptr);
+}
+
+TEST_F(PatronPoundingTest, SevenHitsKnockOutAndTheEighthDoesNothing) {
+    Fighter fighter;
+    fighter.Reset();
+    for (int hit = 1; hit <= 8; ++hit) {
+        SCOPED_TRACE(hit);
+        EXPECT_EQ(fighter.TakeHit(), hit < 7);
+        EXPECT_EQ(fighter.health, std::max(7 - hit, 0));
+        EXPECT_EQ(fighter.knockedOut, hit >= 7);
+    }
+    EXPECT_EQ(fighter.move, Fighter::kKnockedOut);
+    EXPECT_EQ(Played("misc/pile_of_clothes"), 1);
+}
+
+TEST_F(PatronPoundingTest, HerJabsMeetTheGuardDrawn) {
+    const struct {
+        const char* what;
+        bool left;
+        uint32_t draw;
+        int32_t patronBefore;
+        int32_t patronAfter;
+        uint32_t guardAfter;
+    } cases[] = {
+        {"left, 0 of 3: blocked", true, 3, Fighter::kStance, Fighter::kBlockLeft, 3},
+        {"left, 1 of 3: dodged", true, 4, Fighter::kStance, Fighter::kLeanBack, 3},
+        {"left, 2 of 3: unanswered", true, 5, Fighter::kStance, Fighter::kStance, 4},
+        {"left on a stunned head", true, 6, Fighter::kStunned, Fighter::kStunned, 3},
+        {"right, 0 of 10: blocked", false, 10, Fighter::kStance, Fighter::kBlockRight, 3},
+        {"right, 1 of 10: dodged", false, 21, Fighter::kStance, Fighter::kLeanBack, 3},
+        {"right, 7 of 10: unanswered", false, 7, Fighter::kStance, Fighter::kStance, 4},
+    };
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->staff->move = Fighter::kStance;
+        game->staff->guard = StaffFighter::kLeastGuard;
+        game->patron->move = c.patronBefore;
+        draws() = {c.draw};
+        game->OnMouse(nullptr, 0, 0, 0, c.left ? 1 : 2, 0);
+        EXPECT_EQ(game->staff->move, c.left ? Fighter::kLeftJab : Fighter::kRightJab);
+        EXPECT_EQ(game->staff->strikeStart, app->totalTime);
+        EXPECT_EQ(game->patron->move, c.patronAfter);
+        EXPECT_EQ(game->staff->guard, c.guardAfter);
+    }
+}
+
+TEST_F(PatronPoundingTest, AHitSheTakesLowersHerGuardOnceSheRecovers) {
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    PatronFighter& patron = *game->patron;
+    StaffFighter& staff = *game->staff;
+    staff.guard = 5;
+    // One jab, then his pause.
+    patron.attacks = 0;
+    patron.StartStrike("rightjab", Fighter::kRightJab);
+    sound.played.clear();
+    for (int frame = 0; frame < 100 && staff.move != Fighter::kReeling; ++frame) Advance(0.05f);
+    ASSERT_EQ(staff.move, Fighter::kReeling);
+    EXPECT_EQ(staff.health, Fighter::kHealth - 1);
+    EXPECT_EQ(Played("Impact/ZinnetImpact3"), 1);
+    EXPECT_EQ(Played("characters/female_ahhh"), 1);
+    EXPECT_EQ(staff.guard, 5u);
+    for (int frame = 0; frame < 100 && staff.move == Fighter::kReeling; ++frame) Advance(0.05f);
+    EXPECT_EQ(staff.move, Fighter::kStance);
+    EXPECT_EQ(staff.guard, 4u);
+}
+
+TEST_F(PatronPoundingTest, TheGirlWhoUsesHerRightBlocksRightJabsWithIt) {
+    for (const int handedness : {1, 0}) {
+        SCOPED_TRACE(handedness);
+        PatronPounding* game = Fighting(NewCustomer());
+        ASSERT_NE(game, nullptr);
+        game->staff->handedness = handedness;
+        const std::string block = handedness == 1 ? "leftblock" : "rightblock";
+        // His block against her right jab.
+        game->staff->move = game->patron->move = Fighter::kStance;
+        draws() = {0};
+        game->OnMouse(nullptr, 0, 0, 0, 2, 0);
+        EXPECT_EQ(game->patron->move, Fighter::kBlockRight);
+        EXPECT_EQ(game->patron->actor->playingAnimation, block);
+        // Hers against his right jab, on a quick movement.
+        game->staff->move = Fighter::kStance;
+        game->patron->move = Fighter::kRightJab;
+        game->OnMouse(nullptr, 0, -11, 0, 0, 0);
+        EXPECT_EQ(game->staff->move, Fighter::kBlockRight);
+        EXPECT_EQ(game->staff->actor->playingAnimation, block);
+        host->CleanupGame();
+    }
+}
+
+TEST_F(PatronPoundingTest, AHeldBlockSoundsEveryFrameUntilItEndsAndNothingLands) {
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    PatronFighter& patron = *game->patron;
+    StaffFighter& staff = *game->staff;
+    patron.StartStrike("leftjab", Fighter::kLeftJab);
+    // His jab outlasts her block.
+    patron.actionLeft = 100.0f;
+    staff.PlayMove("rightblock", false, Fighter::kBlockLeft);
+    const float block = staff.actionLeft;
+    ASSERT_GT(block, 0.0f);
+    sound.played.clear();
+    // Past the strike's half, within the block.
+    Advance(patron.hitDelay + 0.05f);
+    int frames = 1;
+    for (; staff.move == Fighter::kBlockLeft && frames < 100; ++frames) {
+        EXPECT_EQ(Played("Impact/Block1"), frames);
+        Advance(0.05f);
+    }
+    EXPECT_EQ(staff.move, Fighter::kStance);
+    EXPECT_EQ(patron.strikeStart, 0.0f);
+    EXPECT_EQ(staff.health, Fighter::kHealth);
+    EXPECT_EQ(Played("Impact/ZinnetImpact2"), 0);
+}
+
+TEST_F(PatronPoundingTest, AHeadButtStunsHimUnderTheRobinsUntilHeFallsAndTheWinIsPaid) {
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    PatronFighter& patron = *game->patron;
+    StaffFighter& staff = *game->staff;
+    // He pauses between bursts while she grabs; the grab holds on any draw
+    // but 0.
+    patron.move = Fighter::kPause;
+    patron.pauseStart = app->totalTime;
+    draws() = {1};
+    game->OnMouse(nullptr, 0, 0, 120, 0, 0);
+    EXPECT_EQ(staff.move, Fighter::kGrab);
+    for (int frame = 0; frame < 200 && patron.move != Fighter::kStunned; ++frame) Advance(0.05f);
+    ASSERT_EQ(patron.move, Fighter::kStunned);
+    EXPECT_EQ(patron.health, Fighter::kHealth - 1);
+    for (const auto& robin : patron.robins) {
+        ASSERT_NE(robin, nullptr);
+        EXPECT_NE(RpClump_GetWorld(robin->clump), nullptr);
+    }
+    // Jab after jab: he stays stunned, no block or dodge, until he falls.
+    while (patron.health > 0) {
+        staff.move = Fighter::kStance;
+        draws() = {0};
+        game->OnMouse(nullptr, 0, 0, 0, 1, 0);
+        EXPECT_EQ(patron.move, patron.health > 0 ? Fighter::kStunned : Fighter::kKnockedOut);
+        for (int frame = 0; frame < 40 && staff.strikeStart != 0.0f; ++frame) Advance(0.05f);
+        EXPECT_TRUE(patron.move == Fighter::kStunned || patron.knockedOut);
+    }
+    Advance(0.05f);
+    for (const auto& robin : patron.robins) EXPECT_EQ(RpClump_GetWorld(robin->clump), nullptr);
+    // Down: she picks up the tray, the win box comes, its tick ends the game.
+    const int32_t cash = company().cash;
+    const float morale = GetGirlDef(kGirl)->morale;
+    for (int frame = 0; frame < 400 && staff.move != Fighter::kGirlWon; ++frame) Advance(0.05f);
+    ASSERT_EQ(staff.move, Fighter::kGirlWon);
+    EXPECT_EQ(game->state, PatronPounding::kAftermath);
+    ASSERT_TRUE(staff.resultBox.active);
+    staff.resultBox.OnTick(0);
+    for (int frame = 0; frame < 400 && host->Game(); ++frame) Advance(0.05f);
+    EXPECT_EQ(host->Game(), nullptr);
+    EXPECT_EQ(company().cash, cash + PatronPounding::kWinCash);
+    EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, std::min(morale + 30.0f, 300.0f));
+}
+
+TEST_F(PatronPoundingTest, WithoutTheRobinsFileTheStunGoesOnWithoutThem) {
+    HideData(OnDisk("MiniGames/Models/chr_mini_robin.rws"));
+    PatronPounding* game = Fighting(NewCustomer());
+    ASSERT_NE(game, nullptr);
+    PatronFighter& patron = *game->patron;
+    for (const auto& robin : patron.robins) EXPECT_EQ(robin, nullptr);
+    patron.move = Fighter::kPause;
+    patron.pauseStart = app->totalTime;
+    draws() = {1};
+    game->OnMouse(nullptr, 0, 0, 120, 0, 0);
+    for (int frame = 0; frame < 200 && patron.move != Fighter::kStunned; ++frame) Advance(0.05f);
+    EXPECT_EQ(patron.move, Fighter::kStunned);
+    Advance(0.05f);
+    EXPECT_EQ(patron.move, Fighter::kStunned);
+}
+
+TEST_F(PatronPoundingTest, WinningAndLosingSettleMoraleCashAndReputation) {
+    const struct {
+        bool won;
+        float morale;
+        int32_t cash;
+    } cases[] = {{true, 30.0f, 30000}, {false, -30.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.won);
+        host->finished = 0;
+        scene->shop->reputation = 100.0f;
+        GetGirlDef(kGirl)->morale = 150.0f;
+        const int32_t cash = company().cash;
+        // No bystander: his verdict on the shop as he leaves is his own.
+        PatronPounding* game = Fighting(NewCustomer(), false);
+        ASSERT_NE(game, nullptr);
+        game->state = PatronPounding::kAftermath;
+        game->patron->knockedOut = c.won;
+        game->patron->move = game->staff->move = Fighter::kFinished;
+        Frame(0.1f);
+        EXPECT_EQ(host->Game(), nullptr);
+        EXPECT_FLOAT_EQ(GetGirlDef(kGirl)->morale, 150.0f + c.morale);
+        EXPECT_EQ(company().cash, cash + c.cash);
+        EXPECT_FLOAT_EQ(scene->shop->reputation, 90.0f);
+    }
+}
+
+}  // namespace
+}  // namespace games_test
