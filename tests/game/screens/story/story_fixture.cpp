@@ -102,7 +102,9 @@ void StoryTest::WriteHeadlines(int count) {
     for (int n = 0; n < count; ++n) out << "<headline text=\"HeadlineXml" << n << "\"/>";
     out << "</headlines></events>";
     out.close();
-    if (paper) ASSERT_TRUE(paper->Init());
+    if (paper) {
+        ASSERT_TRUE(paper->Init());
+    }
 }
 
 int StoryTest::Mode() const { return app->screens->GetMode(); }

@@ -51,7 +51,7 @@ TEST_F(StoryScreenTest, ThirdWonCityPlaysTheFinalMovieAndStartsTheProgressAgain)
 }
 
 TEST_F(StoryScreenTest, WonCityCarriesATenthOfTheCashAndPaysGirlsByLevelUnderAPersonality) {
-    BuildModel({.cash = 123459, .hired = {0, 1}});
+    BuildModel({.cash = 123459, .loanKinds = {}, .shops = {}, .rivals = {}, .hired = {0, 1}});
     GirlDef& novice = *GetGirlDef(0);
     GirlDef& skilled = *GetGirlDef(1);
     for (int i = 0; i < 6; ++i) {

@@ -184,7 +184,9 @@ TEST_F(StaffClothingTest, TheInformationShowsTheDescriptionAboveTheNonZeroBonuse
         for (const auto& stat : stats) {
             const size_t at = info.find(stat.text);
             EXPECT_EQ(at != std::u16string::npos, stat.bonus != 0) << int(stat.bonus);
-            if (at != std::u16string::npos && c.description) EXPECT_GT(at, description);
+            if (at != std::u16string::npos && c.description) {
+                EXPECT_GT(at, description);
+            }
         }
         test::PageDriver::Fire(Page(), "descriptionDown");
         Page().Update(0.0f);
