@@ -332,7 +332,9 @@ bool Mkdata_PlainProduct(int id) {
     return id == 10 || id == 25 || id == 30 || id == 35 || id == 40;
 }
 
-int Mkdata_PlainProductStock(int id) { return (id / 5) * 3 % kMkdataStockCount; }
+// Level-1 stocks are the multiples of 3; stock 0 stays one that only
+// appliance products use.
+int Mkdata_PlainProductStock(int id) { return 3 * ((id / 5 - 1) % 7 + 1); }
 
 std::string Mkdata_ProductModel(int id, int which) {
     static constexpr const char* kPrefixes[] = {"prod_", "prod_b", "prod_c"};

@@ -27,6 +27,7 @@
 #include "game/city/country_map_screen.h"
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
+#include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
 #include "tools/mkdata/city_layout.h"
@@ -64,6 +65,7 @@ Capture gCapture;
 // one reads what that frame drew, then quits. The counter never moves, so every update is
 // Update(0).
 void CapturingUpdate(float dt) {
+    test::HideObjectivesList();
     gCapture.update(dt);
     ++gCapture.frames;
     SKCity* view = FindCityView();

@@ -23,6 +23,7 @@
 #include "game/city/mafia_room.h"
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
+#include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
 #include "tools/mkdata/data_directory.h"
@@ -51,6 +52,7 @@ std::vector<uint32_t> ReadRoomFrame(const test::ShellFixture* fixture, int32_t* 
 // loaded opens the room on the loan topic; the next one reads what that
 // frame drew, then quits.
 void RoomCapturingUpdate(float dt) {
+    test::HideObjectivesList();
     gRoomCapture.update(dt);
     ++gRoomCapture.frames;
     SKCity* view = FindCityView();

@@ -35,6 +35,7 @@
 #include "game/model/game.h"
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
+#include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
 #include "tools/mkdata/city_layout.h"
@@ -211,6 +212,7 @@ void StepLoaded(SKCity& view) {
 }
 
 void LifeUpdate(float dt) {
+    test::HideObjectivesList();
     gRun.update(dt);
     ++gRun.frames;
     SKCity* view = FindCityView();

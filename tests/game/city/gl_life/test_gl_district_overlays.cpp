@@ -30,6 +30,7 @@
 #include "game/model/game.h"
 #include "platform/win32/messages.h"
 #include "tests/support/rgb_near.h"
+#include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
 #include "tools/mkdata/city_layout.h"
@@ -91,6 +92,7 @@ void Project(RwCamera* camera) {
 // hovered site; the one after reads the band and quits. Every update is
 // Update(0): the counter never moves.
 void OverlayUpdate(float dt) {
+    test::HideObjectivesList();
     gRun.update(dt);
     ++gRun.frames;
     SKCity* view = FindCityView();

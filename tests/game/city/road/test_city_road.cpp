@@ -55,6 +55,7 @@
 #include "platform/win32/messages.h"
 #include "tests/platform/dinput/sdl_events.h"
 #include "tests/support/rgb_near.h"
+#include "tests/support/shell/objectives_hidden.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_layout.h"
@@ -438,6 +439,7 @@ void InShop() {
 
 // One step of the road a frame, after the session's own update.
 void RoadUpdate(float dt) {
+    test::HideObjectivesList();
     gRoad.update(dt);
     if (++gRoad.frames >= kMostFrames && gRoad.step != Step::Done) {
         gRoad.stalledAt = int(gRoad.step);
