@@ -41,12 +41,9 @@ constexpr int kRightButton = 2;
 constexpr int kTextWidth = 300;
 constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
 
-// Strip, arrows and slots, page pixels; the bounds are outside.
+// Strip and slots, page pixels; the bounds are outside.
 constexpr float kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
 constexpr float kSlotTop = 103, kSlotBottom = 167;
-constexpr float kArrowTop = 104, kArrowBottom = 166;
-constexpr float kLeftArrowX0 = 106, kLeftArrowX1 = 134;
-constexpr float kRightArrowX0 = 412, kRightArrowX1 = 441;
 constexpr float kShopMarkX[4] = {29, 97, 165, 235};
 
 // Tab's order: the groups, the amount, the cart and the checkout.
@@ -310,17 +307,12 @@ bool FoodBrowsePage::Update(float dt) {
 }
 
 bool FoodBrowsePage::PressAt(int x, int y, bool right) {
+    const int arrow = StripArrowAt(x, y);
+    if (arrow < 0) LeftArrow();
+    if (arrow > 0) RightArrow();
+    if (arrow) return true;
     const float px = float(x) - IntX(), py = float(y) - IntY();
-    if (Inside(px, py, kLeftArrowX0, kLeftArrowX1, kArrowTop, kArrowBottom)) {
-        LeftArrow();
-        return true;
-    }
-    if (Inside(float(x) - anchorX, float(y) - anchorY, kRightArrowX0, kRightArrowX1, kArrowTop,
-               kArrowBottom)) {
-        RightArrow();
-        return true;
-    }
-    for (int slot = 0; slot < FoodStrip::kShown; ++slot) {
+    for (int slot = 0; slot < WholesaleStrip::kShown; ++slot) {
         const float left = kStripX + 67.0f * float(slot);
         if (!Inside(px, py, left, left + 66.0f, kSlotTop, kSlotBottom)) continue;
         PdaPlaySelectedBeep();

@@ -11,7 +11,7 @@
 
 #include "framework/scene/render_target.h"
 #include "framework/ui/popup_box.h"
-#include "game/screens/organiser/food_strip.h"
+#include "game/screens/organiser/wholesale_strip.h"
 #include "game/screens/organiser/wholesale_page.h"
 
 struct RpClump;
@@ -51,7 +51,7 @@ public:
 
     std::map<int, RpClump*> previewModels;
     std::vector<int> listed;
-    FoodStrip strip;
+    WholesaleStrip strip;
     int tabIndex = 0;
     RenderTarget stripTarget;
     int currentItem = -1;
