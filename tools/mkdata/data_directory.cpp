@@ -20,6 +20,7 @@
 #include "tools/mkdata/pda_advertising_reputation.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_facilities.h"
+#include "tools/mkdata/pda_clothing_pages.h"
 #include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_money_pages.h"
 #include "tools/mkdata/pda_shop_pages.h"
@@ -197,6 +198,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ClothingPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FacilitiesTexts()) lines.push_back(line);
     return Mkdata_WriteFile((fs::path(dir) / "Misc" / "language.dat").string(), Utf16Lines(lines));
 }

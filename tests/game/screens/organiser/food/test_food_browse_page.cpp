@@ -230,9 +230,9 @@ TEST_F(FoodBrowseTest, StocksGetTheModelsNamedAsTheirClumps) {
         EXPECT_EQ(Page().PreviewModel(stockId) != nullptr, stockId < 5) << stockId;
 }
 
-TEST(FoodStripTest, AHeldArrowStepsUntilTheEndAndAReleaseStopsIt) {
-    constexpr float kStepTime = FoodStrip::kStep / FoodStrip::kSpeed;
-    FoodStrip strip;
+TEST(WholesaleStripTest, AHeldArrowStepsUntilTheEndAndAReleaseStopsIt) {
+    constexpr float kStepTime = WholesaleStrip::kStep / WholesaleStrip::kSpeed;
+    WholesaleStrip strip;
     // Right to the end of six items: two steps, the held arrow repeating.
     EXPECT_TRUE(strip.ScrollRight(6));
     EXPECT_EQ(strip.position, -1);
@@ -251,7 +251,7 @@ TEST(FoodStripTest, AHeldArrowStepsUntilTheEndAndAReleaseStopsIt) {
     EXPECT_EQ(strip.position, -1);
     EXPECT_FALSE(strip.Release());
     // Four or fewer items never scroll.
-    FoodStrip still;
+    WholesaleStrip still;
     EXPECT_FALSE(still.ScrollRight(4));
     EXPECT_FALSE(still.PressLeft());
     EXPECT_EQ(still.position, 0);
