@@ -5,6 +5,7 @@
 #include "engine/world/clump.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/key_codes.h"
+#include "framework/app/main_framework.h"
 #include "framework/app/keyboard_device.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
@@ -28,6 +29,7 @@
 #include "game/screens/organiser/food_order.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -39,6 +41,11 @@ constexpr int kTutorialStock = 36;
 constexpr int kStepBig = 10;
 constexpr int kRightButton = 2;
 constexpr int kTextWidth = 300;
+// Stocks the shop scene shows as its product models of these ids.
+constexpr struct {
+    int stockId;
+    int productId;
+} kSceneModels[] = {{8, 8}, {36, 9}};
 constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
 
 // Strip and slots, page pixels; the bounds are outside.
@@ -107,6 +114,7 @@ void FoodBrowsePage::ReleasePreviewModels() {
 }
 
 bool FoodBrowsePage::Cleanup() {
+    preview.DestroyLights();
     ReleasePreviewModels();
     return MenuPage::Cleanup();
 }
@@ -117,12 +125,14 @@ bool FoodBrowsePage::OnResize(int width, int height) {
     const int x = RwFloat_ToInt<int>(anchorX), y = RwFloat_ToInt<int>(anchorY);
     stripTarget.CreateWithClip({x + int(kStripX), y + int(kStripY), int(kStripW), int(kStripH)},
                                0.1f, 100.0f);
+    preview.Create(anchorX, anchorY);
     return true;
 }
 
 bool FoodBrowsePage::OnActivate(bool active) {
     if (active) {
         LoadFonts();
+        preview.CreateLights(ownWorld);
         ResetItem();
         strip.Reset();
         listed.clear();
@@ -353,6 +363,13 @@ RpClump* FoodBrowsePage::PreviewModel(int stockId) const {
     return found == previewModels.end() ? nullptr : found->second;
 }
 
+RpClump* FoodBrowsePage::ShownModel(int stockId, ShopScene* currentScene) const {
+    for (const auto& shown : kSceneModels)
+        if (shown.stockId == stockId)
+            return currentScene ? currentScene->FindProductModel(shown.productId) : nullptr;
+    return PreviewModel(stockId);
+}
+
 void FoodBrowsePage::DrawStrip() {
     const PdaScreen* organiser = GetOrganiser();
     if (!organiser || !stripTarget.Begin(camera)) return;
@@ -412,5 +429,12 @@ bool FoodBrowsePage::Render() {
                                  nullptr, 0, 0, 1, 1, nullptr);
         Font_Select(previousFont);
     });
+    const Company* company = GetGame().company.get();
+    ShopScene* scene = company && company->currentShop
+                           ? TurningPreview_SceneOf(*company->currentShop)
+                           : nullptr;
+    const MainFramework* app = GetApplication();
+    if (RpClump* model = currentItem >= 0 ? ShownModel(currentItem, scene) : nullptr; model && app)
+        preview.DrawModel(camera, ownWorld, model, app->totalTime);
     return true;
 }
