@@ -64,12 +64,12 @@ PdaPageSpec BrowsePage() {
     page.buttons.push_back(HoverOnly("itemsLeft", 107, 105, 26, 60, "rItemsLeft"));
     page.buttons.push_back(HoverOnly("itemsRight", 413, 105, 27, 60, "rItemsRight"));
     page.buttons.push_back(HoverOnly("picture", 478, 193, 256, 256, "TClothing picture"));
-    page.buttons.push_back(Button("amountUp", 355, 430, 40, 22, kGreen, "amountUp",
-                                  "TIncrease Amount"));
-    page.buttons.push_back(Button("amountDwn", 355, 456, 40, 22, kRed, "amountDwn",
-                                  "TDecrease Amount"));
-    page.buttons.push_back(Button("addToCart", 120, 470, 150, 30, kBlue, "addToCart",
-                                  "TPut in Shopping Trolley"));
+    page.buttons.push_back(
+        Button("amountUp", 355, 430, 40, 22, kGreen, "amountUp", "TIncrease Amount"));
+    page.buttons.push_back(
+        Button("amountDwn", 355, 456, 40, 22, kRed, "amountDwn", "TDecrease Amount"));
+    page.buttons.push_back(
+        Button("addToCart", 120, 470, 150, 30, kBlue, "addToCart", "TPut in Shopping Trolley"));
     page.buttons.push_back(
         Button("checkout", 600, 520, 150, 50, kGreen, "checkout", "TGo To Checkout"));
     return page;
@@ -97,7 +97,8 @@ PdaPageSpec CheckoutPage() {
 }
 
 Picture Atlas(int type) {
-    Picture atlas{kAtlasSize, kAtlasSize, 4, std::vector<uint8_t>(size_t(kAtlasSize) * kAtlasSize * 4)};
+    Picture atlas{kAtlasSize, kAtlasSize, 4,
+                  std::vector<uint8_t>(size_t(kAtlasSize) * kAtlasSize * 4)};
     for (int id = 0; id < kMkdataAccessoryCount; ++id) {
         if (Mkdata_AccessoryType(id) != type) continue;
         const uint32_t rgb = Mkdata_ClothingCellColour(id);
@@ -133,7 +134,8 @@ uint32_t Mkdata_ClothingCellColour(int accessoryId) {
 
 bool Mkdata_WriteClothingAtlases(const std::string& dir) {
     for (int type = 1; type <= 4; ++type) {
-        const std::string name = std::string("Girls/Textures/tex_accs_") + kAtlasNames[type] + ".png";
+        const std::string name =
+            std::string("Girls/Textures/tex_accs_") + kAtlasNames[type] + ".png";
         if (!Mkdata_WritePng((std::filesystem::path(dir) / name).string(), Atlas(type)))
             return false;
     }

@@ -158,10 +158,9 @@ void ClothingBrowsePage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("amountDwn", &ClothingBrowsePage::AmountDown);
     BindLabel("addToCart", &ClothingBrowsePage::AddToClothingCart);
     BindLabel("checkout", &ClothingBrowsePage::GoToCheckout);
-    for (const char* label :
-         {"TSwim Suits", "TFormal Style Clothing", "TShoes", "TAccessories", "rItemsLeft",
-          "rItemsRight", "TClothing picture", "TIncrease Amount", "TDecrease Amount",
-          "TPut in Shopping Trolley", "TGo To Checkout"})
+    for (const char* label : {"TSwim Suits", "TFormal Style Clothing", "TShoes", "TAccessories",
+                              "rItemsLeft", "rItemsRight", "TClothing picture", "TIncrease Amount",
+                              "TDecrease Amount", "TPut in Shopping Trolley", "TGo To Checkout"})
         BindLabel(label, &ClothingBrowsePage::RollOverSound);
 }
 
@@ -287,8 +286,8 @@ void ClothingBrowsePage::DrawStrip() {
     CameraPass(stripCamera, [&] {
         for (size_t i = 0; i < listed.size(); ++i)
             if (const AccessoryDef* item = GetAccessoryDef(int16_t(listed[i])))
-                DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, atlas, 255, stripCamera,
-                                 item->u0, item->v0, item->u1, item->v1, nullptr);
+                DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, atlas, 255, stripCamera, item->u0,
+                                 item->v0, item->u1, item->v1, nullptr);
     });
 }
 
@@ -311,8 +310,7 @@ void ClothingBrowsePage::DrawItem() {
                amountText.c_str());
     lineCost = int64_t(item->value) * amount;
     const std::u16string cost = Unicode::GetText(9731, double(lineCost) / 100.0);
-    Text_Print(x + 447, top + 510 + (47 - Text_GetHeight(cost.c_str(), nullptr)) / 2,
-               cost.c_str());
+    Text_Print(x + 447, top + 510 + (47 - Text_GetHeight(cost.c_str(), nullptr)) / 2, cost.c_str());
     if (const PdaScreen* organiser = GetOrganiser())
         if (RwTex* picture = organiser->Textures().ClothingIcon(currentItem))
             DrawTexturedRect(x + 478, top + 193, 256, 256, picture, 255, nullptr, 0, 0, 1, 1,

@@ -95,8 +95,8 @@ void ClothingCheckoutPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("pane4", &ClothingCheckoutPage::SelectPane<4>);
     BindLabel("pane5", &ClothingCheckoutPage::SelectPane<5>);
     BindLabel("removeItem", &ClothingCheckoutPage::RemoveItem);
-    for (const char* label : {"rScrollUp", "rScrollDown", "rBack", "rRemoveItem", "rExit",
-                              "rPane1", "rPane2", "rPane3", "rPane4", "rPane5"})
+    for (const char* label : {"rScrollUp", "rScrollDown", "rBack", "rRemoveItem", "rExit", "rPane1",
+                              "rPane2", "rPane3", "rPane4", "rPane5"})
         BindLabel(label, &ClothingCheckoutPage::RollOverSound);
 }
 
@@ -185,9 +185,9 @@ void ClothingCheckoutPage::DrawLines() const {
         const int32_t unit = ClothingItems_Price(accessoryId);
         Font_Select(textFont);
         Text_SetColour(255, 255, 255, 255);
-        PrintCentredIn(x + 120, top, kRowStep,
-                       Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity,
-                                        double(unit) / 100.0));
+        PrintCentredIn(
+            x + 120, top, kRowStep,
+            Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity, double(unit) / 100.0));
         Font_Select(titleFont);
         PrintCentredIn(x + kLineCostX, top, kRowStep, Dollars(int64_t(quantity) * unit));
     }

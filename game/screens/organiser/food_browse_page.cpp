@@ -5,8 +5,8 @@
 #include "engine/world/clump.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/key_codes.h"
-#include "framework/app/main_framework.h"
 #include "framework/app/keyboard_device.h"
+#include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/rws_file.h"
@@ -430,9 +430,8 @@ bool FoodBrowsePage::Render() {
         Font_Select(previousFont);
     });
     const Company* company = GetGame().company.get();
-    ShopScene* scene = company && company->currentShop
-                           ? TurningPreview_SceneOf(*company->currentShop)
-                           : nullptr;
+    ShopScene* scene =
+        company && company->currentShop ? TurningPreview_SceneOf(*company->currentShop) : nullptr;
     const MainFramework* app = GetApplication();
     if (RpClump* model = currentItem >= 0 ? ShownModel(currentItem, scene) : nullptr; model && app)
         preview.DrawModel(camera, ownWorld, model, app->totalTime);

@@ -11,9 +11,9 @@
 
 #include "framework/scene/render_target.h"
 #include "framework/ui/popup_box.h"
-#include "game/screens/organiser/wholesale_strip.h"
 #include "game/screens/organiser/turning_preview.h"
 #include "game/screens/organiser/wholesale_page.h"
+#include "game/screens/organiser/wholesale_strip.h"
 
 class ShopScene;
 struct RpClump;
@@ -24,7 +24,7 @@ public:
     static constexpr int kLoadOrClearText = 4097;
     static constexpr int kSaveText = 4098;
     static constexpr int kMostAmount = 1000;
-    static constexpr TurningPreviewLook kPreviewLook = {473, 150, 256, 256, 1.0f,
+    static constexpr TurningPreviewLook kPreviewLook = {473,    150,  256,  256, 1.0f,
                                                         250.0f, 6.0f, 0.8f, 0.8f};
 
     FoodBrowsePage();

@@ -12,8 +12,8 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
-#include "game/shop/shop_view.h"
 #include "game/shop/shop_scene.h"
+#include "game/shop/shop_view.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ RenderTargetRect TurningPreview::Rect(float originX, float originY) const {
 }
 
 bool TurningPreview::Create(float originX, float originY) {
-    if (!target.CreateWithClip(Rect(originX, originY), look_.nearClip, look_.farClip))
-        return false;
+    if (!target.CreateWithClip(Rect(originX, originY), look_.nearClip, look_.farClip)) return false;
     target.SetViewWindow(1.0f, 1.0f, RW_PROJECTION_PERSPECTIVE);
     target.clearColour = {0, 0, 0, 0};
     return true;

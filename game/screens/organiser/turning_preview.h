@@ -37,8 +37,8 @@ class TurningPreview {
 public:
     // Combinations (ids from here) bring up to two companion models.
     static constexpr int32_t kFirstCombination = 37;
-    static constexpr TurningPreviewLook kProductLook = {484, 243, 241, 160, 0.1f,
-                                                         100.0f, 10.0f, 0.8f, 0.6f};
+    static constexpr TurningPreviewLook kProductLook = {484,    243,   241,  160, 0.1f,
+                                                        100.0f, 10.0f, 0.8f, 0.6f};
 
     explicit TurningPreview(const TurningPreviewLook& look = kProductLook) : look_(look) {}
     ~TurningPreview() { DestroyLights(); }

@@ -92,7 +92,8 @@ TEST_F(ClothingCheckoutTest, ExitEmptiesTheCartAndBackKeepsIt) {
     EXPECT_EQ(Mode(), GameMode::City);
 }
 
-TEST_F(ClothingCheckoutTest, SevenLinesScrollTwiceAndRemovingTheSelectedLineTwiceChangesNothingMore) {
+TEST_F(ClothingCheckoutTest,
+       SevenLinesScrollTwiceAndRemovingTheSelectedLineTwiceChangesNothingMore) {
     std::map<int, int> cart;
     for (int id = 80; id < 87; ++id) cart[id] = 1;
     Open(5000, cart);
@@ -126,7 +127,8 @@ TEST_F(ClothingCheckoutTest, OnlyFiveLinesAreDrawnAndKeysDoNothing) {
             left = std::min(left, v.x);
             right = std::max(right, v.x);
         }
-        if (std::abs(left - float(test::kPageX + 46)) <= 1.0f && std::abs(right - left - 64) <= 1.0f)
+        if (std::abs(left - float(test::kPageX + 46)) <= 1.0f &&
+            std::abs(right - left - 64) <= 1.0f)
             ++icons;
     }
     EXPECT_EQ(icons, 5);
