@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "framework/ui/popup_box.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -61,11 +63,19 @@ TEST_F(ClothingCheckoutTest, ACartUpToTheCashFillsTheWardrobeAndAboveItIsRefused
     }
 }
 
-TEST_F(ClothingCheckoutTest, TheWardrobeGainsWhatItAlreadyHeld) {
-    Open(5000, {{80, 2}});
-    company().wardrobe = {{80, 1}, {90, 4}};
-    driver->Fire(Checkout(), "purchaseExit");
-    EXPECT_EQ(company().wardrobe, (std::map<int32_t, int32_t>{{80, 3}, {90, 4}}));
+TEST_F(ClothingCheckoutTest, TheWardrobeAndTheSpendingCounterGainWhatTheyHeld) {
+    const struct {
+        int32_t spentBefore, spentAfter;
+    } cases[] = {{1000, 1300}, {INT32_MAX - 100, INT32_MAX}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spentBefore);
+        Open(5000, {{80, 2}});
+        company().wardrobe = {{80, 1}, {90, 4}};
+        company().pageValues[CompanyState::kClothingSpending] = c.spentBefore;
+        driver->Fire(Checkout(), "purchaseExit");
+        EXPECT_EQ(company().wardrobe, (std::map<int32_t, int32_t>{{80, 3}, {90, 4}}));
+        EXPECT_EQ(Spent(), c.spentAfter);
+    }
 }
 
 TEST_F(ClothingCheckoutTest, AnEmptyCartPaysNothingAndLeavesToTheCity) {

@@ -93,8 +93,8 @@ TEST_F(GlClothingBrowsePageTest, TheStripShowsEachItemsAtlasCell) {
     ASSERT_TRUE(page->Render());
     const std::vector<uint32_t> frame = engine.ReadFrame();
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
-    EXPECT_TRUE(
-        test::WriteFramePng((previous / "clothing_browse_gl.png").string(), frame, kWidth, kHeight));
+    EXPECT_TRUE(test::WriteFramePng((previous / "clothing_browse_gl.png").string(), frame, kWidth,
+                                    kHeight));
     const auto at = [&](int32_t x, int32_t y) { return frame[size_t(y * kWidth + x)]; };
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -104,7 +104,8 @@ TEST_F(GlClothingBrowsePageTest, TheStripShowsEachItemsAtlasCell) {
     }
     // Past the strip's right edge (142 + 263), before the right arrow.
     const std::array<float, 4> colour = Mkdata_ClothingPage(0x8015)->colour;
-    const uint32_t background = uint32_t(colour[0]) << 16 | uint32_t(colour[1]) << 8 | uint32_t(colour[2]);
+    const uint32_t background =
+        uint32_t(colour[0]) << 16 | uint32_t(colour[1]) << 8 | uint32_t(colour[2]);
     EXPECT_TRUE(Near(at(kStripX + 266, kStripY + 31), background))
         << std::hex << at(kStripX + 266, kStripY + 31);
 }
