@@ -33,7 +33,9 @@ struct CompanyState {
     int32_t lastMonthTakings = 0;
     int32_t monthTakings = 0;
     int32_t monthCosts = 0;
-    // Kept and saved for the organiser pages (the clothing wholesaler writes one).
+    // Kept and saved for the organiser pages: the clothing wholesaler adds
+    // each purchase to kClothingSpending.
+    static constexpr int kClothingSpending = 0;
     int32_t pageValues[3] = {};
     int32_t dayStartTakings = 0;
     int32_t objectiveSales = 0;

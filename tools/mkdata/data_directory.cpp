@@ -21,6 +21,7 @@
 #include "tools/mkdata/message_box_pictures.h"
 #include "tools/mkdata/mini_games_data.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
+#include "tools/mkdata/pda_clothing_pages.h"
 #include "tools/mkdata/pda_data.h"
 #include "tools/mkdata/pda_facilities.h"
 #include "tools/mkdata/pda_food_pages.h"
@@ -207,6 +208,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FoodPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffClothingTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ClothingPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_FacilitiesTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_EndOfDayTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StoryTexts()) lines.push_back(line);

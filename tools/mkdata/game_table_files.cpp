@@ -373,6 +373,8 @@ uint32_t Mkdata_CityPlantRgba(int city) { return city == 0 ? 0x20C050FFu : 0xC02
 
 std::string Mkdata_GirlModelFile(int id) { return Numbered("Girls/Models/girl_", id) + ".rws"; }
 
+int Mkdata_AccessoryType(int id) { return KindOf(id).type; }
+
 std::string Mkdata_AccessoryFile(int id) { return Numbered("Girls/Models/acc_", id) + ".rws"; }
 
 // Hair reds apart by their green; the clothes blue, green and purple.

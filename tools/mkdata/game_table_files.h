@@ -124,6 +124,9 @@ inline constexpr int kMkdataWornAccessories[] = {0,
                                                  kMkdataArmItem,
                                                  kMkdataLeftArmItem,
                                                  kMkdataLooseItem};
+// An accessory's type: 0 hair, 1 clothes, 2 swimsuits, 3 accessories, 4 shoes.
+// Its icon is the cell (id % 8, id / 8 % 8) of its type's atlas, in eighths.
+int Mkdata_AccessoryType(int id);
 // A girl's model file, an accessory's file ("Girls/Models/...").
 std::string Mkdata_GirlModelFile(int id);
 std::string Mkdata_AccessoryFile(int id);

@@ -8,6 +8,7 @@
 #include "tools/mkdata/game_table_files.h"
 #include "tools/mkdata/loading_pictures.h"
 #include "tools/mkdata/pda_advertising_reputation.h"
+#include "tools/mkdata/pda_clothing_pages.h"
 #include "tools/mkdata/pda_facilities.h"
 #include "tools/mkdata/pda_food_pages.h"
 #include "tools/mkdata/pda_page_writer.h"
@@ -114,6 +115,7 @@ bool Mkdata_WritePdaPages(const std::string& dir) {
                                      : Mkdata_AdvertisingReputationPage(entry.id);
         if (!own) own = Mkdata_FoodPage(entry.id);
         if (!own && entry.id == PdaPageId::StaffClothing) own = &Mkdata_StaffClothingPage();
+        if (!own) own = Mkdata_ClothingPage(entry.id);
         if (own ? !Mkdata_WritePdaPage(dir, *own)
                 : !mkdata::WritePdaPage(dir, entry.animation, mkdata::PdaStandInLayout(entry.id)))
             return false;
@@ -143,5 +145,6 @@ bool Mkdata_WritePdaTextures(const std::string& dir) {
            WriteLetter(dir, food + "tex_pdaw_fcosel", 32, 0xC08030, kS) &&
            WriteLetter(dir, "Misc/Textures/tex_misc_portrait_select", 64, 0xE0C020, kF) &&
            WriteLetter(dir, "Misc/Textures/tx8_misc_grayoverlay", 32, 0x808080, kG) &&
-           Mkdata_WriteAdvertisingReputationPictures(dir) && Mkdata_WriteFacilitiesPictures(dir);
+           Mkdata_WriteAdvertisingReputationPictures(dir) && Mkdata_WriteFacilitiesPictures(dir) &&
+           Mkdata_WriteClothingAtlases(dir);
 }

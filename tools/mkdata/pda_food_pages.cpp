@@ -11,12 +11,7 @@ constexpr Colour kGreen = {40, 160, 60, 255};
 constexpr Colour kRed = {200, 50, 40, 255};
 constexpr Colour kSand = {170, 140, 80, 255};
 
-PdaButtonSpec Button(const std::string& name, float x, float y, float width, float height,
-                     Colour colour, const std::string& label, const std::string& rollOver) {
-    PdaButtonSpec b{name + "-btn", x, y, width, height, colour, {label}, {}};
-    if (!rollOver.empty()) b.rollOverLabels.push_back(rollOver);
-    return b;
-}
+constexpr auto Button = PdaPage_Button;
 
 PdaPageSpec EntryPage() {
     PdaPageSpec page;

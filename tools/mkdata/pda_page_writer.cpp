@@ -160,6 +160,14 @@ bool PdaPage_WritePicture(const std::string& dir, const std::string& name, const
     return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(), picture);
 }
 
+PdaButtonSpec PdaPage_Button(const std::string& name, float x, float y, float width, float height,
+                             std::array<float, 4> colour, const std::string& label,
+                             const std::string& rollOver) {
+    PdaButtonSpec b{name + "-btn", x, y, width, height, colour, {label}, {}};
+    if (!rollOver.empty()) b.rollOverLabels.push_back(rollOver);
+    return b;
+}
+
 PdaRowTips PdaPage_StandardRowTips() {
     return {{"rollover", "TPrevious Page"},
             {"rollover", "TReturn to Main Page"},

@@ -33,6 +33,12 @@ struct PdaPageSpec {
     std::vector<PdaButtonSpec> buttons;
 };
 
+// A button "<name>-btn" sending one label when clicked and, unless empty,
+// one as the pointer comes over it.
+PdaButtonSpec PdaPage_Button(const std::string& name, float x, float y, float width, float height,
+                             std::array<float, 4> colour, const std::string& label,
+                             const std::string& rollOver);
+
 // What the bottom row's buttons send as the pointer comes over them.
 struct PdaRowTips {
     std::vector<std::string> back, home, exit;

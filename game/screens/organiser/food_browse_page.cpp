@@ -6,6 +6,7 @@
 #include "framework/app/game_hooks.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/keyboard_device.h"
+#include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/rws_file.h"
@@ -28,6 +29,7 @@
 #include "game/screens/organiser/food_order.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -39,14 +41,16 @@ constexpr int kTutorialStock = 36;
 constexpr int kStepBig = 10;
 constexpr int kRightButton = 2;
 constexpr int kTextWidth = 300;
+// Stocks the shop scene shows as its product models of these ids.
+constexpr struct {
+    int stockId;
+    int productId;
+} kSceneModels[] = {{8, 8}, {36, 9}};
 constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
 
-// Strip, arrows and slots, page pixels; the bounds are outside.
+// Strip and slots, page pixels; the bounds are outside.
 constexpr float kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
 constexpr float kSlotTop = 103, kSlotBottom = 167;
-constexpr float kArrowTop = 104, kArrowBottom = 166;
-constexpr float kLeftArrowX0 = 106, kLeftArrowX1 = 134;
-constexpr float kRightArrowX0 = 412, kRightArrowX1 = 441;
 constexpr float kShopMarkX[4] = {29, 97, 165, 235};
 
 // Tab's order: the groups, the amount, the cart and the checkout.
@@ -110,6 +114,7 @@ void FoodBrowsePage::ReleasePreviewModels() {
 }
 
 bool FoodBrowsePage::Cleanup() {
+    preview.DestroyLights();
     ReleasePreviewModels();
     return MenuPage::Cleanup();
 }
@@ -120,12 +125,14 @@ bool FoodBrowsePage::OnResize(int width, int height) {
     const int x = RwFloat_ToInt<int>(anchorX), y = RwFloat_ToInt<int>(anchorY);
     stripTarget.CreateWithClip({x + int(kStripX), y + int(kStripY), int(kStripW), int(kStripH)},
                                0.1f, 100.0f);
+    preview.Create(anchorX, anchorY);
     return true;
 }
 
 bool FoodBrowsePage::OnActivate(bool active) {
     if (active) {
         LoadFonts();
+        preview.CreateLights(ownWorld);
         ResetItem();
         strip.Reset();
         listed.clear();
@@ -310,17 +317,12 @@ bool FoodBrowsePage::Update(float dt) {
 }
 
 bool FoodBrowsePage::PressAt(int x, int y, bool right) {
+    const int arrow = StripArrowAt(x, y);
+    if (arrow < 0) LeftArrow();
+    if (arrow > 0) RightArrow();
+    if (arrow) return true;
     const float px = float(x) - IntX(), py = float(y) - IntY();
-    if (Inside(px, py, kLeftArrowX0, kLeftArrowX1, kArrowTop, kArrowBottom)) {
-        LeftArrow();
-        return true;
-    }
-    if (Inside(float(x) - anchorX, float(y) - anchorY, kRightArrowX0, kRightArrowX1, kArrowTop,
-               kArrowBottom)) {
-        RightArrow();
-        return true;
-    }
-    for (int slot = 0; slot < FoodStrip::kShown; ++slot) {
+    for (int slot = 0; slot < WholesaleStrip::kShown; ++slot) {
         const float left = kStripX + 67.0f * float(slot);
         if (!Inside(px, py, left, left + 66.0f, kSlotTop, kSlotBottom)) continue;
         PdaPlaySelectedBeep();
@@ -359,6 +361,13 @@ bool FoodBrowsePage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
 RpClump* FoodBrowsePage::PreviewModel(int stockId) const {
     const auto found = previewModels.find(stockId);
     return found == previewModels.end() ? nullptr : found->second;
+}
+
+RpClump* FoodBrowsePage::ShownModel(int stockId, ShopScene* currentScene) const {
+    for (const auto& shown : kSceneModels)
+        if (shown.stockId == stockId)
+            return currentScene ? currentScene->FindProductModel(shown.productId) : nullptr;
+    return PreviewModel(stockId);
 }
 
 void FoodBrowsePage::DrawStrip() {
@@ -420,5 +429,11 @@ bool FoodBrowsePage::Render() {
                                  nullptr, 0, 0, 1, 1, nullptr);
         Font_Select(previousFont);
     });
+    const Company* company = GetGame().company.get();
+    ShopScene* scene =
+        company && company->currentShop ? TurningPreview_SceneOf(*company->currentShop) : nullptr;
+    const MainFramework* app = GetApplication();
+    if (RpClump* model = currentItem >= 0 ? ShownModel(currentItem, scene) : nullptr; model && app)
+        preview.DrawModel(camera, ownWorld, model, app->totalTime);
     return true;
 }

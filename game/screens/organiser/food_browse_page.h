@@ -11,9 +11,11 @@
 
 #include "framework/scene/render_target.h"
 #include "framework/ui/popup_box.h"
-#include "game/screens/organiser/food_strip.h"
+#include "game/screens/organiser/turning_preview.h"
 #include "game/screens/organiser/wholesale_page.h"
+#include "game/screens/organiser/wholesale_strip.h"
 
+class ShopScene;
 struct RpClump;
 
 class FoodBrowsePage : public WholesalePage {
@@ -22,6 +24,8 @@ public:
     static constexpr int kLoadOrClearText = 4097;
     static constexpr int kSaveText = 4098;
     static constexpr int kMostAmount = 1000;
+    static constexpr TurningPreviewLook kPreviewLook = {473,    150,  256,  256, 1.0f,
+                                                        250.0f, 6.0f, 0.8f, 0.8f};
 
     FoodBrowsePage();
     ~FoodBrowsePage() override;
@@ -48,12 +52,16 @@ public:
     static bool StockIsUsable(int stockId);
     // The stock's own turning model, cloned from the models file; null without one.
     RpClump* PreviewModel(int stockId) const;
+    // What the preview turns for the stock: two stocks show product models
+    // of the current shop's scene, the others their own; null for none.
+    RpClump* ShownModel(int stockId, ShopScene* currentScene) const;
 
     std::map<int, RpClump*> previewModels;
     std::vector<int> listed;
-    FoodStrip strip;
+    WholesaleStrip strip;
     int tabIndex = 0;
     RenderTarget stripTarget;
+    TurningPreview preview{kPreviewLook};
     int currentItem = -1;
     int amount = 0;
     int64_t lineCost = 0;

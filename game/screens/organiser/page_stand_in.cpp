@@ -5,6 +5,9 @@
 #include "framework/ui/pda_navigation.h"
 #include "game/screens/organiser/accounts_page.h"
 #include "game/screens/organiser/advertising_page.h"
+#include "game/screens/organiser/clothing_browse_page.h"
+#include "game/screens/organiser/clothing_checkout_page.h"
+#include "game/screens/organiser/clothing_entry_page.h"
 #include "game/screens/organiser/facilities_page.h"
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/food_checkout_page.h"
@@ -64,6 +67,9 @@ PdaPage* Organiser_MakePage(int id) {
     if (id == PdaPageId::FoodWholesale) return new (std::nothrow) FoodBrowsePage();
     if (id == PdaPageId::FoodCheckout) return new (std::nothrow) FoodCheckoutPage();
     if (id == PdaPageId::Facilities) return new (std::nothrow) FacilitiesPage();
+    if (id == PdaPageId::ClothingEnter) return new (std::nothrow) ClothingEntryPage();
+    if (id == PdaPageId::ClothingWholesale) return new (std::nothrow) ClothingBrowsePage();
+    if (id == PdaPageId::ClothingCheckout) return new (std::nothrow) ClothingCheckoutPage();
     if (!PdaPage_Animation(id)) return nullptr;
     return new (std::nothrow) PageStandIn(id);
 }

@@ -88,11 +88,6 @@ SliderRect At(const SliderRect& r, float ox, float oy) {
 }
 
 // The selected shop's scene; null when its view shows none.
-ShopScene* SceneOf(const Shop& shop) {
-    auto* view = dynamic_cast<ShopView*>(shop.view);
-    return view ? static_cast<ShopScene*>(view) : nullptr;
-}
-
 }  // namespace
 
 int32_t ProductMarkUp(int32_t basePrice, int32_t salePrice) {
@@ -352,7 +347,7 @@ bool ProductsPage::Render() {
         RenderRows(*shop);
         Font_Select(previousFont);
     });
-    ShopScene* scene = SceneOf(*shop);
+    ShopScene* scene = TurningPreview_SceneOf(*shop);
     const MainFramework* app = GetApplication();
     if (scene && app && HighlightedProduct() >= 0)
         preview.Draw(camera, PageWorld(), *scene, HighlightedProduct(), app->totalTime);

@@ -15,7 +15,7 @@
 #include "framework/ui/pda_page.h"
 #include "framework/ui/popup_box.h"
 #include "framework/ui/scroll_slider.h"
-#include "game/screens/organiser/products_preview.h"
+#include "game/screens/organiser/turning_preview.h"
 
 class Shop;
 
@@ -70,7 +70,7 @@ public:
     PopupBox box;
     std::u16string description;
     int pageFont = -1;
-    ProductsPreview preview;
+    TurningPreview preview;
 
 private:
     void Prepackaged(Rt2dMessage*) { ShowGroup(0); }

@@ -19,6 +19,15 @@ namespace {
 constexpr const char* kTextFont = "Misc/Textures/tx8_font_verdana10b1";
 constexpr const char* kTitleFont = "Misc/Textures/tx8_font_impact15-1";
 
+// The strip's arrows, page pixels; the bounds are outside.
+constexpr float kArrowTop = 104, kArrowBottom = 166;
+constexpr float kLeftArrowX0 = 106, kLeftArrowX1 = 134;
+constexpr float kRightArrowX0 = 412, kRightArrowX1 = 441;
+
+bool Inside(float x, float y, float x0, float x1, float y0, float y1) {
+    return x > x0 && x < x1 && y > y0 && y < y1;
+}
+
 }  // namespace
 
 WholesalePage::~WholesalePage() { ReleaseFonts(); }
@@ -63,6 +72,16 @@ void WholesalePage::Ask(PopupBox& box, int textId, bool withCross) {
 }
 
 float WholesalePage::IntX() const { return float(RwFloat_ToInt<int>(anchorX)); }
+
+int WholesalePage::StripArrowAt(int x, int y) const {
+    if (Inside(float(x) - IntX(), float(y) - IntY(), kLeftArrowX0, kLeftArrowX1, kArrowTop,
+               kArrowBottom))
+        return -1;
+    if (Inside(float(x) - anchorX, float(y) - anchorY, kRightArrowX0, kRightArrowX1, kArrowTop,
+               kArrowBottom))
+        return 1;
+    return 0;
+}
 
 bool Wholesale_IsTutorialNumber(int number) {
     const Company* company = GetGame().company.get();

@@ -32,6 +32,9 @@ protected:
     // The origin truncated, as some of the pages' positions are measured.
     float IntX() const;
     float IntY() const { return float(GetAnchorYInt()); }
+    // The browse pages' strip arrow under a window point: -1 the left one,
+    // 1 the right one, 0 neither.
+    int StripArrowAt(int x, int y) const;
 };
 
 // The game being played is the tutorial of that number.

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
 #include "framework/app/key_codes.h"
+#include "framework/app/main_framework.h"
 #include "framework/ui/menu_globals.h"
 #include "game/fakes/fake_game.h"
 #include "game/model/company.h"
@@ -230,9 +236,61 @@ TEST_F(FoodBrowseTest, StocksGetTheModelsNamedAsTheirClumps) {
         EXPECT_EQ(Page().PreviewModel(stockId) != nullptr, stockId < 5) << stockId;
 }
 
-TEST(FoodStripTest, AHeldArrowStepsUntilTheEndAndAReleaseStopsIt) {
-    constexpr float kStepTime = FoodStrip::kStep / FoodStrip::kSpeed;
-    FoodStrip strip;
+TEST_F(FoodBrowseTest, TwoStocksShowTheCurrentShopsProductModelsAndTheOthersTheirOwn) {
+    std::unique_ptr<shop_test::TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    Open();
+    ASSERT_NE(scene->FindProductModel(8), nullptr);
+    ASSERT_NE(scene->FindProductModel(9), nullptr);
+    ASSERT_NE(Page().PreviewModel(0), nullptr);
+    // A clone of its own would not be shown for stock 8.
+    Page().previewModels[8] = RpClump_Clone(Page().PreviewModel(0));
+    const struct {
+        int stockId;
+        ShopScene* scene;
+        RpClump* shown;
+    } cases[] = {
+        {8, scene.get(), scene->FindProductModel(8)},
+        {36, scene.get(), scene->FindProductModel(9)},
+        {8, nullptr, nullptr},
+        {36, nullptr, nullptr},
+        {0, scene.get(), Page().PreviewModel(0)},
+        {5, scene.get(), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stockId);
+        EXPECT_EQ(Page().ShownModel(c.stockId, c.scene), c.shown);
+    }
+}
+
+// At 1.5 s of running time the stock has turned a quarter about the
+// vertical axis where it stands, and the page's camera is given back.
+TEST_F(FoodBrowseTest, ThePreviewTurnsTheCurrentStockAndGivesTheCameraBack) {
+    Open();
+    RpClump* model = Page().PreviewModel(0);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(Page().camera, nullptr);
+    ASSERT_NE(Page().preview.directional, nullptr);
+    ASSERT_NE(Page().preview.ambient, nullptr);
+    const RwXformMatrix before = Page().camera->object.xform->modelling;
+    Choose();
+    app->totalTime = 1.5f;
+    Rendered(Page());
+    const RwXformMatrix& turned = model->xform->modelling;
+    EXPECT_NEAR(turned.right.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(turned.right.z), 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.up.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(std::sqrt(turned.pos.x * turned.pos.x + turned.pos.y * turned.pos.y +
+                          turned.pos.z * turned.pos.z),
+                0.0f, 1e-5f);
+    const RwXformMatrix& after = Page().camera->object.xform->modelling;
+    EXPECT_EQ(std::memcmp(&after.at, &before.at, sizeof(RwVec3)), 0);
+    EXPECT_EQ(std::memcmp(&after.pos, &before.pos, sizeof(RwVec3)), 0);
+}
+
+TEST(WholesaleStripTest, AHeldArrowStepsUntilTheEndAndAReleaseStopsIt) {
+    constexpr float kStepTime = WholesaleStrip::kStep / WholesaleStrip::kSpeed;
+    WholesaleStrip strip;
     // Right to the end of six items: two steps, the held arrow repeating.
     EXPECT_TRUE(strip.ScrollRight(6));
     EXPECT_EQ(strip.position, -1);
@@ -251,7 +309,7 @@ TEST(FoodStripTest, AHeldArrowStepsUntilTheEndAndAReleaseStopsIt) {
     EXPECT_EQ(strip.position, -1);
     EXPECT_FALSE(strip.Release());
     // Four or fewer items never scroll.
-    FoodStrip still;
+    WholesaleStrip still;
     EXPECT_FALSE(still.ScrollRight(4));
     EXPECT_FALSE(still.PressLeft());
     EXPECT_EQ(still.position, 0);

@@ -289,8 +289,8 @@ TEST_F(ProductsTest, WithNoShopSelectedNothingIsListedDrawnOrChanged) {
 
 TEST_F(ProductsTest, ThePreviewCameraStandsBackByTheSphereOrFixedWithACompanion) {
     const RwSphere sphere{{1.0f, 2.0f, 3.0f}, 4.0f};
-    const RwVec3 alone = ProductsPreview_Eye(sphere, false);
-    const RwVec3 grouped = ProductsPreview_Eye(sphere, true);
+    const RwVec3 alone = TurningPreview_Eye(sphere, false);
+    const RwVec3 grouped = TurningPreview_Eye(sphere, true);
     EXPECT_EQ((std::array<float, 3>{alone.x, alone.y, alone.z}),
               (std::array<float, 3>{1.0f, 6.0f, -5.0f}));
     EXPECT_EQ((std::array<float, 3>{grouped.x, grouped.y, grouped.z}),
@@ -322,7 +322,7 @@ TEST_F(ProductsTest, ThePreviewTurnsTheModelsAndGivesTheCameraBack) {
     int32_t combination = -1;
     for (int32_t id = 0; id < 44; ++id) {
         if (!scene->FindProductModel(id)) continue;
-        if (id < ProductsPreview::kFirstCombination)
+        if (id < TurningPreview::kFirstCombination)
             singles.push_back(id);
         else if (combination < 0)
             combination = id;

@@ -1,4 +1,4 @@
-#include "game/screens/organiser/products_preview.h"
+#include "game/screens/organiser/turning_preview.h"
 
 #include <iterator>
 
@@ -11,22 +11,18 @@
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/model/game_tables.h"
+#include "game/model/shop.h"
 #include "game/shop/shop_scene.h"
+#include "game/shop/shop_view.h"
 
 namespace {
 
-constexpr float kNearClip = 0.1f, kFarClip = 100.0f;
 constexpr float kDegreesPerSecond = 60.0f;
 constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kCompanionPlaces[2] = {{-3.5f, 0.0f, 0.0f}, {2.5f, 0.0f, 2.5f}};
 constexpr RwColourF kDirectionalColour{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr RwColourF kAmbientColour{0.15f, 0.2f, 0.25f, 1.0f};
 constexpr RwVec3 kLightFrom{-5.0f, 10.0f, -10.0f};
-
-RenderTargetRect Rect(float originX, float originY) {
-    return {int32_t(originX) + ProductsPreview::kX, int32_t(originY) + ProductsPreview::kY,
-            ProductsPreview::kWidth, ProductsPreview::kHeight};
-}
 
 // At the place, then turned with the main model about the vertical axis.
 void PoseCompanion(RpClump* model, const RwVec3& place, float degrees) {
@@ -36,22 +32,31 @@ void PoseCompanion(RpClump* model, const RwVec3& place, float degrees) {
 
 }  // namespace
 
-RwVec3 ProductsPreview_Eye(const RwSphere& s, bool withCompanion) {
+RwVec3 TurningPreview_Eye(const RwSphere& s, bool withCompanion) {
     const RwVec3& c = s.centre;
     if (withCompanion) return {c.x, c.y + 5.0f, c.z - 10.0f};
     return {c.x, c.y + s.radius, c.z - 2.0f * s.radius};
 }
 
-bool ProductsPreview::Create(float originX, float originY) {
-    if (!target.CreateWithClip(Rect(originX, originY), kNearClip, kFarClip)) return false;
+ShopScene* TurningPreview_SceneOf(const Shop& shop) {
+    auto* view = dynamic_cast<ShopView*>(shop.view);
+    return view ? static_cast<ShopScene*>(view) : nullptr;
+}
+
+RenderTargetRect TurningPreview::Rect(float originX, float originY) const {
+    return {int32_t(originX) + look_.x, int32_t(originY) + look_.y, look_.width, look_.height};
+}
+
+bool TurningPreview::Create(float originX, float originY) {
+    if (!target.CreateWithClip(Rect(originX, originY), look_.nearClip, look_.farClip)) return false;
     target.SetViewWindow(1.0f, 1.0f, RW_PROJECTION_PERSPECTIVE);
     target.clearColour = {0, 0, 0, 0};
     return true;
 }
 
-void ProductsPreview::Place(float originX, float originY) { target.Create(Rect(originX, originY)); }
+void TurningPreview::Place(float originX, float originY) { target.Create(Rect(originX, originY)); }
 
-void ProductsPreview::CreateLights(RpWorld* world) {
+void TurningPreview::CreateLights(RpWorld* world) {
     if (!directional && (directional = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL))) {
         RpLight_SetColour(directional, &kDirectionalColour);
         const RwVec3 origin{0.0f, 0.0f, 0.0f};
@@ -61,21 +66,32 @@ void ProductsPreview::CreateLights(RpWorld* world) {
         RpLight_SetColour(ambient, &kAmbientColour);
 }
 
-void ProductsPreview::DestroyLights() {
+void TurningPreview::DestroyLights() {
     DestroyFramedLight(directional);
     DestroyFramedLight(ambient);
 }
 
-bool ProductsPreview::Draw(RwCamera* camera, RpWorld* world, ShopScene& scene, int32_t productId,
-                           float totalSeconds) {
-    RwXform* eyeFrame = camera ? camera->object.xform : nullptr;
+bool TurningPreview::Draw(RwCamera* camera, RpWorld* world, ShopScene& scene, int32_t productId,
+                          float totalSeconds) {
     RpClump* models[3] = {scene.FindProductModel(productId), nullptr, nullptr};
-    if (!eyeFrame || !models[0]) return false;
-    if (productId >= kFirstCombination)
+    if (models[0] && productId >= kFirstCombination)
         if (const ProductDef* product = GetProductDef(productId)) {
             models[1] = scene.FindProductModelByName(product->clump2.c_str());
             models[2] = scene.FindProductModelByName(product->clump3.c_str());
         }
+    return Turn(camera, world, models, totalSeconds);
+}
+
+bool TurningPreview::DrawModel(RwCamera* camera, RpWorld* world, RpClump* model,
+                               float totalSeconds) {
+    RpClump* models[3] = {model, nullptr, nullptr};
+    return Turn(camera, world, models, totalSeconds);
+}
+
+bool TurningPreview::Turn(RwCamera* camera, RpWorld* world, RpClump* const* models,
+                          float totalSeconds) {
+    RwXform* eyeFrame = camera ? camera->object.xform : nullptr;
+    if (!eyeFrame || !models[0]) return false;
     const float degrees = totalSeconds * kDegreesPerSecond;
     RwXform_Rotate(models[0]->xform, &kUp, degrees, RW_COMBINE_REPLACE);
     RwSphere sphere{};
@@ -84,7 +100,7 @@ bool ProductsPreview::Draw(RwCamera* camera, RpWorld* world, ShopScene& scene, i
         if (models[i]) PoseCompanion(models[i], kCompanionPlaces[i - 1], degrees);
 
     const RwXformMatrix kept = eyeFrame->modelling;
-    const RwVec3 eye = ProductsPreview_Eye(sphere, models[1] != nullptr);
+    const RwVec3 eye = TurningPreview_Eye(sphere, models[1] != nullptr);
     XformLookAt(eyeFrame, &eye, &sphere.centre, nullptr);
     if (world) RpWorld_AddCamera(world, camera);
     Render(camera, models, sphere.radius);
@@ -96,9 +112,9 @@ bool ProductsPreview::Draw(RwCamera* camera, RpWorld* world, ShopScene& scene, i
 
 // Straight into the target: the layers would draw the models into the
 // camera that opened their frame.
-void ProductsPreview::Render(RwCamera* camera, RpClump* const* models, float radius) {
-    target.SetClipPlanes(0.1f * radius, 10.0f * radius);
-    target.SetViewWindow(0.8f, 0.6f, RW_PROJECTION_PERSPECTIVE);
+void TurningPreview::Render(RwCamera* camera, RpClump* const* models, float radius) {
+    target.SetClipPlanes(0.1f * radius, look_.farRadii * radius);
+    target.SetViewWindow(look_.viewWidth, look_.viewHeight, RW_PROJECTION_PERSPECTIVE);
     LayerManager::SetHooksEnabled(false);
     if (target.Begin(camera)) {
         for (int i = 0; i < 3; ++i)

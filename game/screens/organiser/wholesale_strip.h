@@ -1,10 +1,10 @@
 #pragma once
 
-// The browse page's strip of four stock icons: how far it is scrolled, the
+// A wholesaler browse page's strip of four item icons: how far it is scrolled, the
 // step running and the arrows held. An arrow held keeps stepping until the
 // end of the list.
 
-struct FoodStrip {
+struct WholesaleStrip {
     static constexpr int kShown = 4;
     static constexpr float kStep = 65.0f;    // pixels an icon and its gap take
     static constexpr float kSpeed = 192.0f;  // pixels a second

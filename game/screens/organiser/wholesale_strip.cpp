@@ -1,22 +1,22 @@
-#include "game/screens/organiser/food_strip.h"
+#include "game/screens/organiser/wholesale_strip.h"
 
-void FoodStrip::Reset() {
+void WholesaleStrip::Reset() {
     position = 0;
     Stop();
 }
 
-void FoodStrip::Stop() {
+void WholesaleStrip::Stop() {
     direction = 0;
     offset = 0.0f;
 }
 
-void FoodStrip::Start(int towards) {
+void WholesaleStrip::Start(int towards) {
     position -= towards;
     direction = towards;
     offset = kStep;
 }
 
-bool FoodStrip::ScrollLeft() {
+bool WholesaleStrip::ScrollLeft() {
     if (position >= 0) {
         Stop();
         return false;
@@ -25,7 +25,7 @@ bool FoodStrip::ScrollLeft() {
     return true;
 }
 
-bool FoodStrip::ScrollRight(int count) {
+bool WholesaleStrip::ScrollRight(int count) {
     rightHeld = true;
     if (!Running() && position > kShown - count) {
         Start(1);
@@ -35,19 +35,19 @@ bool FoodStrip::ScrollRight(int count) {
     return false;
 }
 
-bool FoodStrip::PressLeft() {
+bool WholesaleStrip::PressLeft() {
     leftHeld = true;
     return !Running() && ScrollLeft();
 }
 
-bool FoodStrip::Release() {
+bool WholesaleStrip::Release() {
     bool& held = leftHeld ? leftHeld : rightHeld;
     const bool was = held;
     held = false;
     return was;
 }
 
-bool FoodStrip::Advance(float dt, int count) {
+bool WholesaleStrip::Advance(float dt, int count) {
     if (!Running()) return false;
     offset -= dt * kSpeed;
     if (offset > 0.0f) return false;

@@ -1,0 +1,339 @@
+#include "game/screens/organiser/clothing_browse_page.h"
+
+#include <algorithm>
+
+#include "engine/core/image/surface.h"
+#include "engine/core/image/texture.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/scene_textures.h"
+#include "framework/ui/bitmap_font.h"
+#include "framework/ui/draw_2d.h"
+#include "framework/ui/pda_navigation.h"
+#include "framework/ui/raster_camera.h"
+#include "framework/ui/text_measure.h"
+#include "framework/ui/text_print.h"
+#include "framework/ui/text_state.h"
+#include "framework/ui/ui_application.h"
+#include "game/city/camera_pass.h"
+#include "game/model/game_tables.h"
+#include "game/model/table_records.h"
+#include "game/screens/organiser/clothing_items.h"
+#include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/pda_screen.h"
+
+namespace {
+
+constexpr int kTabs = 4;
+// Up and Down walk the tabs as the page shows them.
+constexpr int kTabOrder[kTabs] = {2, 1, 4, 3};
+constexpr int kStepBig = 10;
+constexpr int kNoSlotText = 0;
+constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
+
+constexpr int kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
+constexpr float kStripViewHeight = 50.0f;
+constexpr float kShopMarkX[4] = {31, 99, 167, 237};
+
+ClothingCart* Cart() {
+    WholesaleCarts* carts = Wholesale_Carts();
+    return carts ? &carts->clothingCart : nullptr;
+}
+
+int ShopNumber() {
+    const WholesaleCarts* carts = Wholesale_Carts();
+    return carts ? carts->clothingShopNumber : 0;
+}
+
+// The line naming where an item is worn; 0 for none.
+int SlotTextId(const AccessoryDef& item) {
+    switch (item.accessorySlot) {
+        case 1:
+            return 12043;
+        case 3:
+            return 12040;
+        case 4:
+            return item.type == 1 ? 12038 : 12039;
+        case 5:
+            return 12044;
+        case 6:
+            return 12042;
+        case 7:
+            return 12041;
+        default:
+            return kNoSlotText;
+    }
+}
+
+// The bonuses as the details list them, each with its line.
+std::u16string Details(const AccessoryDef& item) {
+    const struct {
+        int32_t bonus;
+        int textId;
+    } lines[] = {{item.charisma, 12033},
+                 {item.delivery, 12034},
+                 {item.exposure, 12036},
+                 {item.confrontation, 12035},
+                 {item.stamina, 12037}};
+    std::u16string details;
+    for (const auto& line : lines)
+        if (line.bonus != 0) details += Unicode::GetText(line.textId, line.bonus / 10) + u"\n";
+    return details + Unicode::GetText(12032, double(item.value) / 100.0);
+}
+
+}  // namespace
+
+ClothingBrowsePage::~ClothingBrowsePage() {
+    DestroyStripCamera();
+    ReleaseAtlas();
+}
+
+int ClothingBrowsePage::GetID() { return PdaPageId::ClothingWholesale; }
+
+bool ClothingBrowsePage::Init() {
+    MenuPage::Init();
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return true;
+}
+
+bool ClothingBrowsePage::Cleanup() {
+    DestroyStripCamera();
+    ReleaseAtlas();
+    return MenuPage::Cleanup();
+}
+
+void ClothingBrowsePage::DestroyStripCamera() {
+    if (!stripCamera) return;
+    if (RpWorld* world = RwCamera_GetWorld(stripCamera)) RpWorld_RemoveCamera(world, stripCamera);
+    DestroyRasterCamera(stripCamera);
+    stripCamera = nullptr;
+}
+
+void ClothingBrowsePage::ReleaseAtlas() {
+    if (atlas) ReleaseTexture(atlas);
+}
+
+bool ClothingBrowsePage::OnResize(int width, int height) {
+    WholesalePage::OnResize(width, height);
+    if (!active) return true;
+    DestroyStripCamera();
+    const RwRect rect{RwFloat_ToInt<int>(anchorX) + kStripX, GetAnchorYInt() + kStripY, kStripW,
+                      kStripH};
+    stripCamera = CreateRasterCamera(rect, kStripViewHeight);
+    if (!stripCamera) return false;
+    if (ownWorld) RpWorld_AddCamera(ownWorld, stripCamera);
+    return true;
+}
+
+bool ClothingBrowsePage::OnActivate(bool active) {
+    if (active) {
+        if (!player) {
+            if (!LoadOnce(PdaPage_Animation(PdaPageId::ClothingWholesale))) return false;
+            if (ClothingCart* cart = Cart()) cart->clear();
+        }
+        ResetItem();
+        strip.Reset();
+        listed.clear();
+        LoadFonts();
+    } else {
+        ReleaseFonts();
+    }
+    this->active = active;
+    OnResize(Ui_ScreenWidth(), Ui_ScreenHeight());
+    return MenuPage::OnActivate(active);
+}
+
+void ClothingBrowsePage::RegisterHandlers(Rt2dPlayer*) {
+    BindLabel("swimsuits", &ClothingBrowsePage::Tab<2>);
+    BindLabel("clothing", &ClothingBrowsePage::Tab<1>);
+    BindLabel("shoes", &ClothingBrowsePage::Tab<4>);
+    BindLabel("accessories", &ClothingBrowsePage::Tab<3>);
+    BindLabel("item1", &ClothingBrowsePage::Item<0>);
+    BindLabel("item2", &ClothingBrowsePage::Item<1>);
+    BindLabel("item3", &ClothingBrowsePage::Item<2>);
+    BindLabel("item4", &ClothingBrowsePage::Item<3>);
+    BindLabel("amountUp", &ClothingBrowsePage::AmountUp);
+    BindLabel("amountDwn", &ClothingBrowsePage::AmountDown);
+    BindLabel("addToCart", &ClothingBrowsePage::AddToClothingCart);
+    BindLabel("checkout", &ClothingBrowsePage::GoToCheckout);
+    for (const char* label : {"TSwim Suits", "TFormal Style Clothing", "TShoes", "TAccessories",
+                              "rItemsLeft", "rItemsRight", "TClothing picture", "TIncrease Amount",
+                              "TDecrease Amount", "TPut in Shopping Trolley", "TGo To Checkout"})
+        BindLabel(label, &ClothingBrowsePage::RollOverSound);
+}
+
+void ClothingBrowsePage::ResetItem() {
+    currentItem = -1;
+    amount = 0;
+    lineCost = 0;
+    slotText.clear();
+    details.clear();
+}
+
+void ClothingBrowsePage::ShowClothingTab(int type) {
+    listed.clear();
+    ResetItem();
+    strip.Reset();
+    PdaPlaySelectedBeep();
+    ReleaseAtlas();
+    if (const char* name = ClothingItems_Atlas(type)) atlas = RwTex_Read(name, nullptr);
+    for (int id = 0; id <= kLastClothingId; ++id)
+        if (const AccessoryDef* item = GetAccessoryDef(int16_t(id));
+            item && ClothingItems_Lists(*item, type))
+            listed.push_back(id);
+}
+
+void ClothingBrowsePage::SelectClothingItem(int slot) {
+    const int index = slot - strip.position;
+    if (index < 0 || index >= int(listed.size())) return;
+    const int id = listed[size_t(index)];
+    const AccessoryDef* item = GetAccessoryDef(int16_t(id));
+    if (!item) return;
+    if (id != currentItem) {
+        const ClothingCart* cart = Cart();
+        const auto line = cart ? cart->find(id) : ClothingCart::const_iterator();
+        amount = cart && line != cart->end() ? line->second : 1;
+    } else if (Wholesale_ShiftHeld()) {
+        if (amount < kMostAmount - kStepBig) amount += kStepBig;
+    } else if (amount < kMostAmount) {
+        ++amount;
+    }
+    currentItem = id;
+    const int slotTextId = SlotTextId(*item);
+    slotText = slotTextId != kNoSlotText ? Unicode::GetText(slotTextId) : std::u16string();
+    details = Details(*item);
+    PdaPlaySelectedBeep();
+}
+
+void ClothingBrowsePage::AmountUp(Rt2dMessage*) {
+    if (currentItem < 0) return;
+    PdaPlaySelectedBeep();
+    if (Wholesale_ShiftHeld()) {
+        if (amount < kMostAmount - kStepBig) amount += kStepBig;
+    } else if (amount < kMostAmount) {
+        ++amount;
+    }
+}
+
+void ClothingBrowsePage::AmountDown(Rt2dMessage*) {
+    if (currentItem < 0 || amount < 2) return;
+    PdaPlaySelectedBeep();
+    amount = Wholesale_ShiftHeld() ? std::max(amount - kStepBig, 1) : amount - 1;
+}
+
+void ClothingBrowsePage::AddToClothingCart(Rt2dMessage*) {
+    if (amount == 0 || currentItem < 0) return;
+    PdaPlaySelectedBeep();
+    if (ClothingCart* cart = Cart()) (*cart)[currentItem] = amount;
+    ResetItem();
+    Wholesale_Notify("AddToCart");
+}
+
+void ClothingBrowsePage::GoToCheckout(Rt2dMessage*) {
+    PdaPlaySelectedBeep();
+    if (PdaScreen* organiser = GetOrganiser())
+        organiser->GoToPage(PdaPageId::ClothingCheckout, PdaPageId::ClothingWholesale);
+    Wholesale_Notify("Checkout");
+}
+
+void ClothingBrowsePage::LeftArrow() {
+    if (strip.PressLeft()) PdaPlaySelectedBeep();
+}
+
+void ClothingBrowsePage::RightArrow() {
+    if (strip.ScrollRight(int(listed.size()))) PdaPlaySelectedBeep();
+}
+
+bool ClothingBrowsePage::Update(float dt) {
+    const bool result = MenuPage::Update(dt);
+    if (strip.Advance(dt, int(listed.size()))) PdaPlaySelectedBeep();
+    return result;
+}
+
+bool ClothingBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
+                                 int released) {
+    if (pressed && mouse) {
+        const int arrow = StripArrowAt(mouse->GetX(), mouse->GetY());
+        if (arrow < 0) LeftArrow();
+        if (arrow > 0) RightArrow();
+        if (arrow) return true;
+    }
+    if (released && strip.Release()) return true;
+    return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
+}
+
+void ClothingBrowsePage::ShowTab(int step) {
+    tabIndex = (tabIndex + step + kTabs) % kTabs;
+    ShowClothingTab(kTabOrder[tabIndex]);
+}
+
+bool ClothingBrowsePage::OnKey(KeyboardDevice*, int key, bool down) {
+    if (!down) {
+        strip.Release();
+        return true;
+    }
+    if (key == KeyCode::Left) LeftArrow();
+    if (key == KeyCode::Right) RightArrow();
+    if (key == KeyCode::Down) ShowTab(1);
+    if (key == KeyCode::Up) ShowTab(-1);
+    return true;
+}
+
+void ClothingBrowsePage::DrawStrip() {
+    if (!atlas) return;
+    CameraPass(stripCamera, [&] {
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (const AccessoryDef* item = GetAccessoryDef(int16_t(listed[i])))
+                DrawTexturedRect(strip.IconX(int(i)), 0, 64, 64, atlas, 255, stripCamera, item->u0,
+                                 item->v0, item->u1, item->v1, nullptr);
+    });
+}
+
+void ClothingBrowsePage::DrawItem() {
+    const AccessoryDef* item = GetAccessoryDef(int16_t(currentItem));
+    if (currentItem < 0 || !item) return;
+    const float x = anchorX, top = IntY();
+    Text_SetAlign(0);
+    Text_SetScale(1.0f);
+    Font_Select(titleFont);
+    Text_SetColourRgba(kOrange);
+    Text_Print(x + 120, top + 190, slotText.c_str());
+    Font_Select(textFont);
+    Text_SetColour(255, 255, 255, 255);
+    Text_Print(x + 120, top + 220, details.c_str());
+    Font_Select(titleFont);
+    const std::u16string amountText = Unicode::GetText(9732, amount);
+    Text_Print(x + 289 + (62 - Text_GetWidth(amountText.c_str())) / 2,
+               top + 454 + (16 - Text_GetHeight(amountText.c_str(), nullptr)) / 2,
+               amountText.c_str());
+    lineCost = int64_t(item->value) * amount;
+    const std::u16string cost = Unicode::GetText(9731, double(lineCost) / 100.0);
+    Text_Print(x + 447, top + 510 + (47 - Text_GetHeight(cost.c_str(), nullptr)) / 2, cost.c_str());
+    if (const PdaScreen* organiser = GetOrganiser())
+        if (RwTex* picture = organiser->Textures().ClothingIcon(currentItem))
+            DrawTexturedRect(x + 478, top + 193, 256, 256, picture, 255, nullptr, 0, 0, 1, 1,
+                             nullptr);
+}
+
+void ClothingBrowsePage::DrawShopMark() const {
+    const int shop = ShopNumber();
+    const PdaScreen* organiser = GetOrganiser();
+    if (!organiser || shop < 1 || shop > 4) return;
+    if (RwTex* mark = organiser->Textures().wholesaleShopButtons[size_t(shop - 1)])
+        DrawTexturedRect(anchorX + kShopMarkX[shop - 1], IntY() + 516, 62, 47, mark, 255, nullptr,
+                         0, 0, 1, 1, nullptr);
+}
+
+bool ClothingBrowsePage::Render() {
+    if (!MenuPage::Render()) return false;
+    DrawStrip();
+    CameraPass(camera, [&] {
+        const int previousFont = Font_Select(textFont);
+        DrawItem();
+        DrawShopMark();
+        Font_Select(previousFont);
+    });
+    return true;
+}
