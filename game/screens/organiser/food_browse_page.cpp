@@ -72,10 +72,6 @@ int ShopNumber() {
     return carts ? carts->foodShopNumber : 0;
 }
 
-bool Inside(float x, float y, float x0, float x1, float y0, float y1) {
-    return x > x0 && x < x1 && y > y0 && y < y1;
-}
-
 }  // namespace
 
 FoodBrowsePage::FoodBrowsePage() {

@@ -24,10 +24,6 @@ constexpr float kArrowTop = 104, kArrowBottom = 166;
 constexpr float kLeftArrowX0 = 106, kLeftArrowX1 = 134;
 constexpr float kRightArrowX0 = 412, kRightArrowX1 = 441;
 
-bool Inside(float x, float y, float x0, float x1, float y0, float y1) {
-    return x > x0 && x < x1 && y > y0 && y < y1;
-}
-
 }  // namespace
 
 WholesalePage::~WholesalePage() { ReleaseFonts(); }

@@ -35,6 +35,10 @@ protected:
     // The browse pages' strip arrow under a window point: -1 the left one,
     // 1 the right one, 0 neither.
     int StripArrowAt(int x, int y) const;
+    // Strictly inside the bounds, as the pages' hit areas are measured.
+    static bool Inside(float x, float y, float x0, float x1, float y0, float y1) {
+        return x > x0 && x < x1 && y > y0 && y < y1;
+    }
 };
 
 // The game being played is the tutorial of that number.
