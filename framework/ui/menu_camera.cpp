@@ -2,6 +2,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/vector.h"
+#include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/app/camera_frame.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/video_subsystem.h"
@@ -29,4 +31,20 @@ void DestroyMenuCamera(RwCamera* camera) {
     camera->frameBuffer = nullptr;
     camera->depthBuffer = nullptr;
     DestroyCameraAndFrame(camera);
+}
+
+MenuWorldCamera CreateMenuWorldCamera(float reach) {
+    const RwBounds3 box{{reach, reach, reach}, {-reach, -reach, -reach}};
+    MenuWorldCamera view{RpWorld_Create(&box), CreateMenuCamera()};
+    if (view.world && view.camera) RpWorld_AddCamera(view.world, view.camera);
+    return view;
+}
+
+void DestroyMenuWorldCamera(MenuWorldCamera& view) {
+    if (view.camera) {
+        if (view.world) RpWorld_RemoveCamera(view.world, view.camera);
+        DestroyMenuCamera(view.camera);
+    }
+    if (view.world) RpWorld_Destroy(view.world);
+    view = {};
 }

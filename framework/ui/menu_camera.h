@@ -4,9 +4,21 @@
 // looking from (0, 0, -1) at the origin, onto the video subsystem's frame
 // and depth rasters.
 
+struct RpWorld;
 struct RwCamera;
 
 // Null when the camera or its frame cannot be made.
 RwCamera* CreateMenuCamera();
 // Takes the rasters off first: they stay the video subsystem's.
 void DestroyMenuCamera(RwCamera* camera);
+
+// A menu camera in an empty world of its own, for screens that draw models
+// over the menus; either is null when it cannot be made.
+struct MenuWorldCamera {
+    RpWorld* world = nullptr;
+    RwCamera* camera = nullptr;
+};
+// The world reaches reach each way from the origin.
+MenuWorldCamera CreateMenuWorldCamera(float reach);
+// Both destroyed; view is left empty.
+void DestroyMenuWorldCamera(MenuWorldCamera& view);

@@ -8,8 +8,6 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
-#include "engine/world/world.h"
-#include "engine/world/world_membership.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/layer_2d.h"
 #include "framework/app/main_framework.h"
@@ -67,11 +65,7 @@ HeadsUpDisplay::~HeadsUpDisplay() { HeadsUpDisplay::Cleanup(); }
 
 bool HeadsUpDisplay::Init() {
     if (initialised) return false;
-    const RwBounds3 box{{kWorldReach, kWorldReach, kWorldReach},
-                        {-kWorldReach, -kWorldReach, -kWorldReach}};
-    world = RpWorld_Create(&box);
-    camera = CreateMenuCamera();
-    if (world && camera) RpWorld_AddCamera(world, camera);
+    view = CreateMenuWorldCamera(kWorldReach);
     for (int i = 0; i < kTextureCount; ++i)
         textures[size_t(i)] = RwTex_Read(kTextureNames[i], nullptr);
     font = Font_Load(kFontName);
@@ -89,13 +83,7 @@ bool HeadsUpDisplay::Cleanup() {
         if (portrait) RwTex_Release(portrait);
     portraits.clear();
     currentTexture = nullptr;
-    if (camera) {
-        if (world) RpWorld_RemoveCamera(world, camera);
-        DestroyMenuCamera(camera);
-        camera = nullptr;
-    }
-    if (world) RpWorld_Destroy(world);
-    world = nullptr;
+    DestroyMenuWorldCamera(view);
     initialised = false;
     return true;
 }
@@ -176,7 +164,7 @@ bool HeadsUpDisplay::Render() {
     if (!member || !member->girl) return true;
     RwTex* portrait = PortraitOf(*member->girl);
     const float width = static_cast<float>(Ui_ScreenWidth());
-    CameraPass(camera, [&] { DrawGirl(*member, portrait, width); });
+    CameraPass(view.camera, [&] { DrawGirl(*member, portrait, width); });
     return true;
 }
 

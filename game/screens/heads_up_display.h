@@ -10,12 +10,11 @@
 #include <map>
 
 #include "framework/app/screen.h"
+#include "framework/ui/menu_camera.h"
 
 class ShopScene;
 class Zinnet;
 struct GirlDef;
-struct RpWorld;
-struct RwCamera;
 struct RwTex;
 
 class HeadsUpDisplay : public Screen {
@@ -75,8 +74,7 @@ public:
     // By staff id, read on first use (null when it cannot be read).
     std::map<int32_t, RwTex*> portraits;
     RwTex* currentTexture = nullptr;
-    RpWorld* world = nullptr;
-    RwCamera* camera = nullptr;
+    MenuWorldCamera view;
     int font = 0;
 
 private:

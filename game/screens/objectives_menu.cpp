@@ -4,8 +4,6 @@
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
-#include "engine/world/world.h"
-#include "engine/world/world_membership.h"
 #include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
@@ -75,11 +73,7 @@ ObjectivesMenu::~ObjectivesMenu() { ObjectivesMenu::Cleanup(); }
 
 bool ObjectivesMenu::Init() {
     Cleanup();
-    const RwBounds3 box{{kWorldReach, kWorldReach, kWorldReach},
-                        {-kWorldReach, -kWorldReach, -kWorldReach}};
-    world = RpWorld_Create(&box);
-    camera = CreateMenuCamera();
-    if (world && camera) RpWorld_AddCamera(world, camera);
+    view = CreateMenuWorldCamera(kWorldReach);
     heading = RwTex_Read(kHeadingName, nullptr);
     base = RwTex_Read(kBaseName, nullptr);
     complete = RwTex_Read(kCompleteName, nullptr);
@@ -90,13 +84,7 @@ bool ObjectivesMenu::Init() {
 }
 
 bool ObjectivesMenu::Cleanup() {
-    if (camera) {
-        if (world) RpWorld_RemoveCamera(world, camera);
-        DestroyMenuCamera(camera);
-        camera = nullptr;
-    }
-    if (world) RpWorld_Destroy(world);
-    world = nullptr;
+    DestroyMenuWorldCamera(view);
     for (RwTex** texture : {&heading, &base, &complete, &pending, &taskHeading})
         ReleaseTexture(*texture);
     Font_Release(font);
@@ -154,7 +142,7 @@ ObjectivesLayout ObjectivesMenu::CurrentLayout() const {
 
 bool ObjectivesMenu::Render() {
     if (!active || !visible) return true;
-    CameraPass(camera, [&] { DrawList(); });
+    CameraPass(view.camera, [&] { DrawList(); });
     return true;
 }
 

@@ -11,9 +11,8 @@
 #include <string>
 
 #include "framework/app/screen.h"
+#include "framework/ui/menu_camera.h"
 
-struct RpWorld;
-struct RwCamera;
 struct RwTex;
 
 // Where the list goes in the window, in pixels.
@@ -59,8 +58,7 @@ public:
     // The list of that many objectives centred in a window of that size.
     ObjectivesLayout Measure(int count, int windowWidth, int windowHeight) const;
 
-    RpWorld* world = nullptr;
-    RwCamera* camera = nullptr;
+    MenuWorldCamera view;
     RwTex* heading = nullptr;
     RwTex* base = nullptr;
     RwTex* complete = nullptr;

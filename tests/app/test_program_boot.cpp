@@ -146,39 +146,36 @@ protected:
         SetAppUiHooks(nullptr);
         ShellFixture::TearDown();
     }
-};
 
-// A tutorial document that cannot be read stops the boot naming it.
-TEST_F(ProgramDataTest, AnUnreadableTutorialDocumentStopsTheBootWithItsName) {
-    for (const char* file : {"Zedizovo/tutorial.xml", "Zedizovo/events.xml"}) {
-        SCOPED_TRACE(file);
-        ASSERT_TRUE(RestoreData());
+    // The boot over the data without that file: it stops with one box and
+    // no application; the box's text, empty when there is not just one.
+    std::string BootBoxWithout(const std::string& file) {
+        EXPECT_TRUE(RestoreData());
         RemoveData(file);
         Program_Install(DeviceFactory());
         test::Shell().boxes.clear();
         testing::internal::CaptureStderr();
         EXPECT_EQ(Entry(), 2);
         testing::internal::GetCapturedStderr();
-        ASSERT_EQ(test::Shell().boxes.size(), 1u);
-        EXPECT_NE(test::Shell().boxes[0].find(std::string("\"") + file + "\""), std::string::npos)
-            << test::Shell().boxes[0];
         EXPECT_EQ(GetApplication(), nullptr);
+        EXPECT_EQ(test::Shell().boxes.size(), 1u);
+        return test::Shell().boxes.size() == 1 ? test::Shell().boxes[0] : std::string();
+    }
+};
+
+// A tutorial document that cannot be read stops the boot naming it.
+TEST_F(ProgramDataTest, AnUnreadableTutorialDocumentStopsTheBootWithItsName) {
+    for (const char* file : {"Zedizovo/tutorial.xml", "Zedizovo/events.xml"}) {
+        SCOPED_TRACE(file);
+        const std::string box = BootBoxWithout(file);
+        EXPECT_NE(box.find(std::string("\"") + file + "\""), std::string::npos) << box;
     }
 }
 
 // The radial menu cannot start without its animation, nor the program.
 TEST_F(ProgramDataTest, WithoutTheRadialMenuAnimationTheBootStops) {
-    ASSERT_TRUE(RestoreData());
-    RemoveData(RWSfile::MakeSceneFileName(RadialMenu::kAnimation));
-    Program_Install(DeviceFactory());
-    test::Shell().boxes.clear();
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(Entry(), 2);
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(test::Shell().boxes.size(), 1u);
-    EXPECT_NE(test::Shell().boxes[0].find("screen 3."), std::string::npos)
-        << test::Shell().boxes[0];
-    EXPECT_EQ(GetApplication(), nullptr);
+    const std::string box = BootBoxWithout(RWSfile::MakeSceneFileName(RadialMenu::kAnimation));
+    EXPECT_NE(box.find("screen 3."), std::string::npos) << box;
     ASSERT_TRUE(RestoreData());
 }
 

@@ -28,28 +28,13 @@ bool WritePictures(const fs::path& dir) {
 
 bool WriteSounds(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
-    const char* effects[] = {"Impact/Block1", "Impact/ZinnetImpact2", "Impact/ZinnetImpact4",
-                             "characters/female_ahhh"};
-    float frequency = 900.0f;
-    for (const char* effect : effects) {
-        frequency += 45.0f;
-        if (!Mkdata_WriteFile((sound / (std::string(effect) + ".wav")).string(),
-                              Mkdata_WaveBytes({22050, 1, 16, 0.2f, frequency})))
-            return false;
-    }
-    const struct {
-        const char* path;
-        MkdataTone tone;
-    } tracks[] = {{"Music/Druvo/Mini Games/Zare Food Frenzy", {22050, 1, 16, 2.0f, 262.0f}},
-                  {"Music/Druvo/Mini Games/Patron Pounding", {22050, 1, 16, 2.0f, 196.0f}}};
-    for (const auto& track : tracks) {
-        const std::string bytes =
-            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
-        if (bytes.empty() ||
-            !Mkdata_WriteFile((sound / (std::string(track.path) + ".ogg")).string(), bytes))
-            return false;
-    }
-    return true;
+    const std::string effects[] = {"Impact/Block1", "Impact/ZinnetImpact2", "Impact/ZinnetImpact4",
+                                   "characters/female_ahhh"};
+    const MkdataToneFile tracks[] = {
+        {"Music/Druvo/Mini Games/Zare Food Frenzy", {22050, 1, 16, 2.0f, 262.0f}},
+        {"Music/Druvo/Mini Games/Patron Pounding", {22050, 1, 16, 2.0f, 196.0f}}};
+    return Mkdata_WriteToneEffects(sound.string(), effects, 900.0f, 45.0f) &&
+           Mkdata_WriteToneTracks(sound.string(), tracks);
 }
 
 }  // namespace

@@ -162,11 +162,9 @@ bool WriteSounds(const fs::path& root) {
                 Mkdata_WaveBytes(tone)))
             return false;
     }
-    const MkdataTone track{22050, 2, 16, 3.0f, 147.0f};
-    const std::string bytes =
-        Mkdata_OggVorbisBytes(Mkdata_TonePcm(track), track.channels, track.rate);
-    return !bytes.empty() &&
-           Mkdata_WriteFile((sound / "Music/Druvo/Mini Games/Mafia Heist.ogg").string(), bytes);
+    const MkdataToneFile music[] = {
+        {"Music/Druvo/Mini Games/Mafia Heist", {22050, 2, 16, 3.0f, 147.0f}}};
+    return Mkdata_WriteToneTracks(sound.string(), music);
 }
 
 // The Don's line in each state the room shows.

@@ -143,33 +143,18 @@ bool WritePictures(const fs::path& dir) {
 
 bool WriteSoundFiles(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
-    const char* effects[] = {"kitchen/rustle_bushes1", "misc/wierd_squirt2",
-                             "Impact/ZinnetImpact3",   "kitchen/crockery_noise3",
-                             "Bleeps/anotherbeep3",    "misc/some random noise",
-                             "Bleeps/hi_delay_fuzzy",  "Bleeps/hi_delay_error",
-                             "Bleeps/hi_delay_lo1",    "kitchen/plates6"};
-    float frequency = 300.0f;
-    for (const char* effect : effects) {
-        frequency += 70.0f;
-        const std::string bytes = Mkdata_WaveBytes({22050, 1, 16, 0.2f, frequency});
-        if (!Mkdata_WriteFile((sound / (std::string(effect) + ".wav")).string(), bytes))
-            return false;
-    }
-    const struct {
-        const char* path;
-        MkdataTone tone;
-    } tracks[] = {{"Music/Druvo/Mini Games/Zoz Iduzi", {22050, 1, 16, 2.0f, 233.0f}},
-                  {"Music/Druvo/Mini Games/PDA Virus", {22050, 1, 16, 2.0f, 311.0f}},
-                  {"Music/Druvo/Mini Games/Zedeza Duzuva", {22050, 1, 16, 2.0f, 277.0f}},
-                  {"Music/Druvo/Stings/Mini Game Notification", {22050, 1, 16, 0.5f, 587.0f}}};
-    for (const auto& track : tracks) {
-        const std::string bytes =
-            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
-        if (bytes.empty() ||
-            !Mkdata_WriteFile((sound / (std::string(track.path) + ".ogg")).string(), bytes))
-            return false;
-    }
-    return true;
+    const std::string effects[] = {"kitchen/rustle_bushes1", "misc/wierd_squirt2",
+                                   "Impact/ZinnetImpact3",   "kitchen/crockery_noise3",
+                                   "Bleeps/anotherbeep3",    "misc/some random noise",
+                                   "Bleeps/hi_delay_fuzzy",  "Bleeps/hi_delay_error",
+                                   "Bleeps/hi_delay_lo1",    "kitchen/plates6"};
+    const MkdataToneFile tracks[] = {
+        {"Music/Druvo/Mini Games/Zoz Iduzi", {22050, 1, 16, 2.0f, 233.0f}},
+        {"Music/Druvo/Mini Games/PDA Virus", {22050, 1, 16, 2.0f, 311.0f}},
+        {"Music/Druvo/Mini Games/Zedeza Duzuva", {22050, 1, 16, 2.0f, 277.0f}},
+        {"Music/Druvo/Stings/Mini Game Notification", {22050, 1, 16, 0.5f, 587.0f}}};
+    return Mkdata_WriteToneEffects(sound.string(), effects, 300.0f, 70.0f) &&
+           Mkdata_WriteToneTracks(sound.string(), tracks);
 }
 
 }  // namespace

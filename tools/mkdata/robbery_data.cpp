@@ -142,27 +142,12 @@ bool WriteSoundFiles(const fs::path& dir) {
         effects.push_back("Druvo/Robbery/PlateHitHead" + std::to_string(i));
         effects.push_back("Druvo/Robbery/PlateHitBody" + std::to_string(i));
     }
-    float frequency = 500.0f;
-    for (const std::string& effect : effects) {
-        frequency += 45.0f;
-        if (!Mkdata_WriteFile((sound / (effect + ".wav")).string(),
-                              Mkdata_WaveBytes({22050, 1, 16, 0.2f, frequency})))
-            return false;
-    }
-    const struct {
-        const char* path;
-        MkdataTone tone;
-    } tracks[] = {{"Music/Druvo/Mini Games/Robbery", {22050, 1, 16, 2.0f, 262.0f}},
-                  {"Music/Druvo/Stings/Win Mini Game", {22050, 1, 16, 0.5f, 659.0f}},
-                  {"Music/Druvo/Stings/Lose Mini Game", {22050, 1, 16, 0.5f, 196.0f}}};
-    for (const auto& track : tracks) {
-        const std::string bytes =
-            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
-        if (bytes.empty() ||
-            !Mkdata_WriteFile((sound / (std::string(track.path) + ".ogg")).string(), bytes))
-            return false;
-    }
-    return true;
+    const MkdataToneFile tracks[] = {
+        {"Music/Druvo/Mini Games/Robbery", {22050, 1, 16, 2.0f, 262.0f}},
+        {"Music/Druvo/Stings/Win Mini Game", {22050, 1, 16, 0.5f, 659.0f}},
+        {"Music/Druvo/Stings/Lose Mini Game", {22050, 1, 16, 0.5f, 196.0f}}};
+    return Mkdata_WriteToneEffects(sound.string(), effects, 500.0f, 45.0f) &&
+           Mkdata_WriteToneTracks(sound.string(), tracks);
 }
 
 }  // namespace

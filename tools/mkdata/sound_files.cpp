@@ -158,6 +158,27 @@ std::string Mkdata_OggVorbisBytes(const std::vector<int16_t>& pcm, uint16_t chan
     return out;
 }
 
+bool Mkdata_WriteToneTracks(const std::string& sound, std::span<const MkdataToneFile> tracks) {
+    for (const MkdataToneFile& track : tracks) {
+        const std::string bytes =
+            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
+        if (!WriteBytes(fs::path(sound) / (std::string(track.path) + ".ogg"), bytes)) return false;
+    }
+    return true;
+}
+
+bool Mkdata_WriteToneEffects(const std::string& sound, std::span<const std::string> names,
+                             float base, float step) {
+    float frequency = base;
+    for (const std::string& name : names) {
+        frequency += step;
+        if (!WriteBytes(fs::path(sound) / (name + ".wav"),
+                        Mkdata_WaveBytes({22050, 1, 16, 0.2f, frequency})))
+            return false;
+    }
+    return true;
+}
+
 bool Mkdata_WriteSounds(const std::string& dir) {
     const fs::path sound = fs::path(dir) / "Sound";
     struct Effect {

@@ -4,6 +4,7 @@
 // Ogg Vorbis files through libvorbisenc, the same bytes on every run.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,20 @@ std::string Mkdata_WaveBytes(const MkdataTone& tone);
 // number; empty when the encoder refuses the format.
 std::string Mkdata_OggVorbisBytes(const std::vector<int16_t>& pcm, uint16_t channels,
                                   uint32_t rate);
+
+// A tone kept under its path below the Sound folder, without the ending.
+struct MkdataToneFile {
+    const char* path;
+    MkdataTone tone;
+};
+
+// Each tone as "<path>.ogg" below sound; false at the first the encoder
+// refuses or that cannot be written.
+bool Mkdata_WriteToneTracks(const std::string& sound, std::span<const MkdataToneFile> tracks);
+// Short mono effects "<name>.wav" below sound, 0.2 s each, the n-th (from
+// 1) at base + n * step Hz.
+bool Mkdata_WriteToneEffects(const std::string& sound, std::span<const std::string> names,
+                             float base, float step);
 
 // The menu sounds and the background music below dir.
 bool Mkdata_WriteSounds(const std::string& dir);

@@ -166,19 +166,10 @@ bool Mkdata_WriteNewspaper(const std::string& folder) {
 namespace {
 
 bool WriteStings(const fs::path& dir) {
-    const struct {
-        const char* path;
-        MkdataTone tone;
-    } tracks[] = {{"Music/Druvo/Stings/Game Over", {22050, 1, 16, 1.0f, 196.0f}},
-                  {"Music/Druvo/Stings/Newspaper", {22050, 1, 16, 1.5f, 659.0f}}};
-    for (const auto& track : tracks) {
-        const std::string bytes =
-            Mkdata_OggVorbisBytes(Mkdata_TonePcm(track.tone), track.tone.channels, track.tone.rate);
-        if (bytes.empty() ||
-            !Mkdata_WriteFile((dir / "Sound" / (std::string(track.path) + ".ogg")).string(), bytes))
-            return false;
-    }
-    return true;
+    const MkdataToneFile tracks[] = {
+        {"Music/Druvo/Stings/Game Over", {22050, 1, 16, 1.0f, 196.0f}},
+        {"Music/Druvo/Stings/Newspaper", {22050, 1, 16, 1.5f, 659.0f}}};
+    return Mkdata_WriteToneTracks((dir / "Sound").string(), tracks);
 }
 
 // A colour sweeping across a dark ground, one shade per movie.

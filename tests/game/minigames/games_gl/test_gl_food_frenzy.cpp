@@ -11,24 +11,18 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
-#include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
-#include "framework/scene/layer_manager.h"
-#include "framework/ui/menu_camera.h"
-#include "framework/ui/ui_context.h"
 #include "game/minigames/food_frenzy.h"
+#include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
-#include "tests/support/shop/shop_fixture.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/counter_games_data.h"
 
 namespace food_frenzy_gl_test {
 namespace {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
-constexpr uint32_t kClear = 0x102030;
+using namespace games_gl_test;
+
 constexpr int kSelectorAlpha = 200;
 
 uint32_t Rgb(uint32_t rgba) { return rgba >> 8; }
@@ -47,35 +41,14 @@ uint32_t Blended() {
     return out;
 }
 
-class GlFoodFrenzyTest : public shop_test::ShopTest {
+class GlFoodFrenzyTest : public games_gl_test::GlMenuCameraGameTest {
 protected:
-    GlFoodFrenzyTest() : ShopTest(test::ShellBackend::OpenGl) {}
-
-    void SetUp() override {
-        ShopTest::SetUp();
-        ASSERT_TRUE(video->Resize(kWidth, kHeight));
-        ASSERT_TRUE(LayerManager::Init());
-        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        ASSERT_TRUE(UiContext_Create());
-        scene = MakeScene(ShopAt(1, 0));
-        camera = CreateMenuCamera();
-        ASSERT_NE(camera, nullptr);
-        scene->currentCamera = camera;
-    }
     void TearDown() override {
         frenzy.reset();
-        scene->currentCamera = nullptr;
-        DestroyMenuCamera(camera);
-        scene.reset();
-        UiContext_Reset();
-        LayerManager::Shutdown();
-        ShopTest::TearDown();
+        GlMenuCameraGameTest::TearDown();
     }
 
-    const std::filesystem::path output = std::filesystem::current_path();
-    std::unique_ptr<shop_test::TestShopScene> scene;
     std::unique_ptr<FoodFrenzy> frenzy;
-    RwCamera* camera = nullptr;
 };
 
 TEST_F(GlFoodFrenzyTest, TheConsoleLiesBottomLeftWithTheSelectorBlendedOverItsSlot) {
@@ -89,12 +62,7 @@ TEST_F(GlFoodFrenzyTest, TheConsoleLiesBottomLeftWithTheSelectorBlendedOverItsSl
     frenzy->state = FoodFrenzy::kPlay;
     frenzy->console.selected = 1;
 
-    const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
-    ASSERT_TRUE(RwCamera_BeginUpdate(camera));
-    RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-    RwCamera_EndUpdate(camera);
-    frenzy->Render();
-    const std::vector<uint32_t> frame = test::ReadSurfaceRgb(video->GetFrameRaster());
+    const std::vector<uint32_t> frame = Draw(camera, [&] { frenzy->Render(); });
     ASSERT_EQ(frame.size(), size_t(kWidth * kHeight));
     EXPECT_TRUE(test::WriteFramePng((output / "food_frenzy_console_gl.png").string(), frame, kWidth,
                                     kHeight));

@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "engine/core/camera.h"
-#include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
-#include "framework/scene/layer_manager.h"
-#include "framework/ui/menu_camera.h"
-#include "framework/ui/ui_context.h"
 #include "game/minigames/pda_virus.h"
+#include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
-#include "tests/support/shop/shop_fixture.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -28,54 +23,27 @@
 namespace pda_virus_gl_test {
 namespace {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
+using namespace games_gl_test;
+
 constexpr uint32_t kScreenRed = 0x370000;
 
 uint32_t Sprite(int texture) { return kMkdataPdaVirusRgba[texture] >> 8; }
 
-class GlPdaVirusTest : public shop_test::ShopTest {
+class GlPdaVirusTest : public games_gl_test::GlMenuCameraGameTest {
 protected:
-    GlPdaVirusTest() : ShopTest(test::ShellBackend::OpenGl) {}
-
-    void SetUp() override {
-        ShopTest::SetUp();
-        ASSERT_TRUE(video->Resize(kWidth, kHeight));
-        ASSERT_TRUE(LayerManager::Init());
-        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        ASSERT_TRUE(UiContext_Create());
-        scene = MakeScene(ShopAt(1, 0));
-        camera = CreateMenuCamera();
-        ASSERT_NE(camera, nullptr);
-        scene->currentCamera = camera;
-    }
     void TearDown() override {
         virus.reset();
-        scene->currentCamera = nullptr;
-        DestroyMenuCamera(camera);
-        scene.reset();
-        UiContext_Reset();
-        LayerManager::Shutdown();
-        ShopTest::TearDown();
+        GlMenuCameraGameTest::TearDown();
     }
 
     std::vector<uint32_t> Draw() {
-        const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
-        if (!RwCamera_BeginUpdate(camera)) return {};
-        RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-        RwCamera_EndUpdate(camera);
-        virus->Render();
-        return test::ReadSurfaceRgb(video->GetFrameRaster());
+        return GlMiniGameTest::Draw(camera, [&] { virus->Render(); });
     }
     void Save(const std::vector<uint32_t>& frame, const char* name) const {
         EXPECT_TRUE(test::WriteFramePng((output / name).string(), frame, kWidth, kHeight));
     }
 
-    // Where the test runs, before the fixture moves into its data directory.
-    const std::filesystem::path output = std::filesystem::current_path();
-    std::unique_ptr<shop_test::TestShopScene> scene;
     std::unique_ptr<PdaVirus> virus;
-    RwCamera* camera = nullptr;
 };
 
 TEST_F(GlPdaVirusTest, ThePlayShowsTheScreenAreaAndEverySpriteAtItsPlace) {

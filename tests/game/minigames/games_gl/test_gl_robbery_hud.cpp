@@ -12,69 +12,37 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/xform.h"
-#include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
-#include "framework/scene/layer_manager.h"
 #include "framework/ui/bitmap_font.h"
-#include "framework/ui/menu_camera.h"
 #include "framework/ui/text_measure.h"
 #include "framework/ui/text_state.h"
-#include "framework/ui/ui_context.h"
 #include "game/minigames/robbery.h"
+#include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
-#include "tests/support/shop/shop_fixture.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/robbery_data.h"
 
 namespace robbery_gl_test {
 namespace {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
-constexpr uint32_t kClear = 0x102030;
+using namespace games_gl_test;
+
 constexpr uint32_t kBlack = 0x000000;
 
 uint32_t Picture(int index) { return kMkdataRobberyRgba[index] >> 8; }
 
-class GlRobberyHudTest : public shop_test::ShopTest {
+class GlRobberyHudTest : public games_gl_test::GlMenuCameraGameTest {
 protected:
-    GlRobberyHudTest() : ShopTest(test::ShellBackend::OpenGl) {}
-
-    void SetUp() override {
-        ShopTest::SetUp();
-        ASSERT_TRUE(video->Resize(kWidth, kHeight));
-        ASSERT_TRUE(LayerManager::Init());
-        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        ASSERT_TRUE(UiContext_Create());
-        scene = MakeScene(ShopAt(1, 0));
-        camera = CreateMenuCamera();
-        ASSERT_NE(camera, nullptr);
-        scene->currentCamera = camera;
-    }
     void TearDown() override {
         robbery.reset();
-        scene->currentCamera = nullptr;
-        DestroyMenuCamera(camera);
-        scene.reset();
-        UiContext_Reset();
-        LayerManager::Shutdown();
-        ShopTest::TearDown();
+        GlMenuCameraGameTest::TearDown();
     }
 
     std::vector<uint32_t> Draw() {
-        const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
-        if (!RwCamera_BeginUpdate(camera)) return {};
-        RwCamera_Clear(camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-        RwCamera_EndUpdate(camera);
-        robbery->Render();
-        return test::ReadSurfaceRgb(video->GetFrameRaster());
+        return GlMiniGameTest::Draw(camera, [&] { robbery->Render(); });
     }
 
-    const std::filesystem::path output = std::filesystem::current_path();
-    std::unique_ptr<shop_test::TestShopScene> scene;
     std::unique_ptr<Robbery> robbery;
-    RwCamera* camera = nullptr;
 };
 
 TEST_F(GlRobberyHudTest, TheBarsPlatesAndCounterAtTheirPlaces) {

@@ -14,61 +14,41 @@
 #include <vector>
 
 #include "engine/core/camera.h"
-#include "framework/app/text_table.h"
-#include "framework/app/video_subsystem.h"
-#include "framework/scene/layer_manager.h"
 #include "framework/scene/scene_xforms.h"
-#include "framework/ui/ui_context.h"
 #include "game/minigames/mini_game_camera.h"
 #include "game/minigames/zedeza_duzuva.h"
+#include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
 #include "tests/support/rgb_near.h"
-#include "tests/support/shop/shop_fixture.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/mini_games_data.h"
 
 namespace dice_gl_test {
 namespace {
 
-constexpr int32_t kWidth = 800;
-constexpr int32_t kHeight = 600;
+using namespace games_gl_test;
+
 constexpr int kCornerX = kWidth - 130;
 constexpr int kCornerY = 20;
 constexpr int kSide = kWidth / 8;
 
-class GlDiceTest : public shop_test::ShopTest {
+class GlDiceTest : public games_gl_test::GlMiniGameTest {
 protected:
-    GlDiceTest() : ShopTest(test::ShellBackend::OpenGl) {}
-
     void SetUp() override {
-        ShopTest::SetUp();
-        ASSERT_TRUE(video->Resize(kWidth, kHeight));
-        ASSERT_TRUE(LayerManager::Init());
-        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
-        ASSERT_TRUE(UiContext_Create());
+        GlMiniGameTest::SetUp();
+        if (HasFatalFailure()) return;
         scene = LoadedScene(1);
         ASSERT_NE(scene, nullptr);
     }
     void TearDown() override {
         game.reset();
-        scene.reset();
-        UiContext_Reset();
-        LayerManager::Shutdown();
-        ShopTest::TearDown();
+        GlMiniGameTest::TearDown();
     }
 
     // The frame cleared, then the game's picture.
     std::vector<uint32_t> Draw() {
-        const RwColour32 clear{0x10, 0x20, 0x30, 0xFF};
-        if (!RwCamera_BeginUpdate(game->camera)) return {};
-        RwCamera_Clear(game->camera, &clear, RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH);
-        RwCamera_EndUpdate(game->camera);
-        game->Render();
-        return test::ReadSurfaceRgb(video->GetFrameRaster());
+        return GlMiniGameTest::Draw(game->camera, [&] { game->Render(); });
     }
 
-    // Where the test runs, before the fixture moves into its data directory.
-    const std::filesystem::path output = std::filesystem::current_path();
-    std::unique_ptr<shop_test::TestShopScene> scene;
     std::unique_ptr<GeezerGamble> game;
 };
 

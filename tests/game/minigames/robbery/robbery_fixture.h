@@ -89,6 +89,17 @@ protected:
         robber.UpdateBehaviour(0.0f, game);
     }
 
+    // A robber spawned with the first draws who has walked to the till;
+    // null when none could be spawned.
+    static Robber* RobberAtTill(Robbery& game) {
+        draws().push_back(0);
+        Robber* robber = game.SpawnRobber();
+        if (!robber) return nullptr;
+        Arrive(game, *robber, {0});
+        Arrive(game, *robber, {0});
+        return robber;
+    }
+
     bool Played(const std::string& name) const {
         return std::find(sound.played.begin(), sound.played.end(), name) != sound.played.end();
     }

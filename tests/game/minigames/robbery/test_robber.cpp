@@ -180,11 +180,8 @@ TEST_F(RobberyTest, ADownRobberNeitherCollidesNorFallsAgain) {
 
 TEST_F(RobberyTest, AHeldBagDropsAsDebris) {
     Robbery& game = Alone();
-    draws().push_back(0);
-    Robber* robber = game.SpawnRobber();
+    Robber* robber = RobberAtTill(game);
     ASSERT_NE(robber, nullptr);
-    Arrive(game, *robber, {0});
-    Arrive(game, *robber, {0});
     ASSERT_NE(robber->cashBag, nullptr);
     const RwVec3 head = Head(*robber);
     robber->OnPlateHit(game, {head.x, head.y - 20.0f, head.z}, {0.0f, 0.0f, 1.0f});

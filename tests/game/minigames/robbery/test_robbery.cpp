@@ -281,11 +281,8 @@ TEST_F(RobberyTest, AnEscapingRobberTakesTenToThirtyNineDollarsOrTheRest) {
         Robbery& game = Alone();
         game.robbersToCome = 0;
         game.till = c.till;
-        draws().push_back(0);
-        Robber* robber = game.SpawnRobber();
+        Robber* robber = RobberAtTill(game);
         ASSERT_NE(robber, nullptr);
-        Arrive(game, *robber, {0});
-        Arrive(game, *robber, {0});
         ASSERT_NE(robber->cashBag, nullptr);
         robber->escaped = true;
         robber->targetPending = true;

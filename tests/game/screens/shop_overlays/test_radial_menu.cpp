@@ -33,7 +33,7 @@ protected:
         scene.leadGirl = AddGirl(1, 0);
         scene.shopCameras.push_back(new CameraFrame());
         scene.kitchenCameras.push_back(new CameraFrame());
-        scene.currentCamera = hud->camera;
+        scene.currentCamera = hud->view.camera;
         return scene;
     }
     // Window pixels of a page point.
@@ -163,7 +163,7 @@ TEST_F(RadialTest, TheKitchenButtonTogglesTheCameraOnlyOverAVisibleShopFreeToCha
         FakeLog_Clear();
         sound.played.clear();
         scene.kitchenView = 0;
-        scene.currentCamera = c.camera ? hud->camera : nullptr;
+        scene.currentCamera = c.camera ? hud->view.camera : nullptr;
         view->visible = c.viewVisible;
         GameServices_Setup().shopMiniGameMarker = c.miniGame ? 1 : 0;
         city->visible = c.inCity;

@@ -21,7 +21,7 @@
 #include "game/model/game_session.h"
 #include "game/screens/newspaper.h"
 #include "tests/support/gl/gl_engine.h"
-#include "tests/support/gl/gl_menu_fixture.h"
+#include "tests/support/gl/gl_game_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/story_data.h"
@@ -38,9 +38,9 @@ uint32_t FirstDraw() { return 0; }
 
 int Channel(uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
 
-class GlNewspaperTest : public test::GlMenuFixture {
+class GlNewspaperTest : public test::GlGameMenuFixture {
 protected:
-    GlNewspaperTest() : GlMenuFixture(kWidth, kHeight) {}
+    GlNewspaperTest() : GlGameMenuFixture(kWidth, kHeight) {}
     void SetUp() override {
         ASSERT_TRUE(StartEngine());
         ASSERT_TRUE(Mkdata_WriteNewspaper(tree.root()));
@@ -49,18 +49,12 @@ protected:
         ASSERT_TRUE(Mkdata_WriteLanguageTable(tree.root()));
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         ASSERT_TRUE(StartToolkit());
-        FakeGame_InstallGameServices();
-        StartApplication(std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight));
-        GetGame().company = std::make_unique<Company>(CompanyState{});
-        CreateGameSession();
+        StartGame(kWidth, kHeight);
         ASSERT_TRUE(UiContext_Create());
     }
     void TearDown() override {
         paper.reset();
-        DestroyGameSession();
-        GetGame().company.reset();
-        SetGameServices(nullptr);
-        GlMenuFixture::TearDown();
+        GlGameMenuFixture::TearDown();
     }
 
     std::unique_ptr<Newspaper> paper;

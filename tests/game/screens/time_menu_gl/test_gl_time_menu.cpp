@@ -26,7 +26,7 @@
 #include "game/model/game_session.h"
 #include "game/screens/time_menu.h"
 #include "tests/support/gl/gl_engine.h"
-#include "tests/support/gl/gl_menu_fixture.h"
+#include "tests/support/gl/gl_game_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/time_menu_data.h"
@@ -57,9 +57,9 @@ float PivotWeight(Point p, Point a, Point b) {
     return opposite / area;
 }
 
-class GlTimeMenuTest : public test::GlMenuFixture {
+class GlTimeMenuTest : public test::GlGameMenuFixture {
 protected:
-    GlTimeMenuTest() : GlMenuFixture(kWidth, kHeight) {}
+    GlTimeMenuTest() : GlGameMenuFixture(kWidth, kHeight) {}
     void SetUp() override {
         ASSERT_TRUE(StartEngine());
         ASSERT_TRUE(Mkdata_WriteTimeMenu(tree.root()));
@@ -67,17 +67,11 @@ protected:
         ASSERT_TRUE(Mkdata_WriteLanguageTable(tree.root()));
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         ASSERT_TRUE(StartToolkit());
-        FakeGame_InstallGameServices();
-        StartApplication(std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight));
-        GetGame().company = std::make_unique<Company>(CompanyState{});
-        CreateGameSession();
+        StartGame(kWidth, kHeight);
     }
     void TearDown() override {
         menu.reset();
-        DestroyGameSession();
-        GetGame().company.reset();
-        SetGameServices(nullptr);
-        GlMenuFixture::TearDown();
+        GlGameMenuFixture::TearDown();
     }
 
     std::unique_ptr<TimeMenu> menu;

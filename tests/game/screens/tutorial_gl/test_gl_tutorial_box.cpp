@@ -39,7 +39,7 @@
 #include "game/screens/tutorial_host.h"
 #include "game/screens/tutorial_screen.h"
 #include "tests/support/gl/gl_engine.h"
-#include "tests/support/gl/gl_menu_fixture.h"
+#include "tests/support/gl/gl_game_menu_fixture.h"
 #include "tests/support/gl/gl_window.h"
 #include "tests/support/ui/flicker_free_time.h"
 #include "tools/mkdata/data_directory.h"
@@ -92,9 +92,9 @@ bool AttachScenePlugins() {
                {0xFE3301, 0xFE3310, 0xFE3320, 0xFE3330, 0xFE3340, 0xFE3350, 0}) == 1;
 }
 
-class GlTutorialBoxTest : public test::GlMenuFixture {
+class GlTutorialBoxTest : public test::GlGameMenuFixture {
 protected:
-    GlTutorialBoxTest() : GlMenuFixture(kWidth, kHeight) {}
+    GlTutorialBoxTest() : GlGameMenuFixture(kWidth, kHeight) {}
     void SetUp() override {
         // The data first: the writers start an engine of their own.
         std::filesystem::current_path(tree.root());
@@ -118,17 +118,11 @@ protected:
         RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         ASSERT_TRUE(StartToolkit());
-        FakeGame_InstallGameServices();
-        StartApplication(std::make_unique<test::GlWindowVideo>(engine.camera, kWidth, kHeight));
-        GetGame().company = std::make_unique<Company>(CompanyState{});
-        CreateGameSession();
+        StartGame(kWidth, kHeight);
     }
     void TearDown() override {
         screen.reset();
-        DestroyGameSession();
-        GetGame().company.reset();
-        SetGameServices(nullptr);
-        GlMenuFixture::TearDown();
+        GlGameMenuFixture::TearDown();
     }
 
     std::unique_ptr<TutorialScreen> screen;
