@@ -85,6 +85,8 @@ std::u16string Details(const AccessoryDef& item) {
 
 }  // namespace
 
+ClothingBrowsePage::ClothingBrowsePage() : WholesaleBrowsePage(kTabs) {}
+
 ClothingBrowsePage::~ClothingBrowsePage() {
     DestroyStripCamera();
     ReleaseAtlas();
@@ -238,46 +240,23 @@ void ClothingBrowsePage::GoToCheckout(Rt2dMessage*) {
     Wholesale_Notify("Checkout");
 }
 
-void ClothingBrowsePage::LeftArrow() {
-    if (strip.PressLeft()) PdaPlaySelectedBeep();
-}
-
-void ClothingBrowsePage::RightArrow() {
-    if (strip.ScrollRight(int(listed.size()))) PdaPlaySelectedBeep();
-}
-
 bool ClothingBrowsePage::Update(float dt) {
     const bool result = MenuPage::Update(dt);
-    if (strip.Advance(dt, int(listed.size()))) PdaPlaySelectedBeep();
+    AdvanceStrip(dt);
     return result;
 }
 
 bool ClothingBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                                  int released) {
-    if (pressed && mouse) {
-        const int arrow = StripArrowAt(mouse->GetX(), mouse->GetY());
-        if (arrow < 0) LeftArrow();
-        if (arrow > 0) RightArrow();
-        if (arrow) return true;
-    }
+    if (pressed && mouse && PressArrowAt(mouse->GetX(), mouse->GetY())) return true;
     if (released && strip.Release()) return true;
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
-void ClothingBrowsePage::ShowTab(int step) {
-    tabIndex = (tabIndex + step + kTabs) % kTabs;
-    ShowClothingTab(kTabOrder[tabIndex]);
-}
+void ClothingBrowsePage::ShowTabAt(int index) { ShowClothingTab(kTabOrder[index]); }
 
 bool ClothingBrowsePage::OnKey(KeyboardDevice*, int key, bool down) {
-    if (!down) {
-        strip.Release();
-        return true;
-    }
-    if (key == KeyCode::Left) LeftArrow();
-    if (key == KeyCode::Right) RightArrow();
-    if (key == KeyCode::Down) ShowTab(1);
-    if (key == KeyCode::Up) ShowTab(-1);
+    StripKey(key, down);
     return true;
 }
 

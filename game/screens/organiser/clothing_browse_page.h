@@ -6,19 +6,16 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "game/screens/organiser/wholesale_page.h"
-#include "game/screens/organiser/wholesale_strip.h"
+#include "game/screens/organiser/wholesale_browse_page.h"
 
 struct RwCamera;
 struct RwTex;
 
-class ClothingBrowsePage : public WholesalePage {
+class ClothingBrowsePage : public WholesaleBrowsePage {
 public:
     static constexpr int kMostAmount = 1000;
 
-    ClothingBrowsePage() = default;
+    ClothingBrowsePage();
     ~ClothingBrowsePage() override;
 
     int GetID() override;
@@ -41,9 +38,6 @@ public:
     void AddToClothingCart(Rt2dMessage*);
     void GoToCheckout(Rt2dMessage*);
 
-    std::vector<int> listed;
-    WholesaleStrip strip;
-    int tabIndex = 0;
     RwCamera* stripCamera = nullptr;
     int currentItem = -1;
     int amount = 0;
@@ -56,9 +50,7 @@ private:
     void ResetItem();
     void DestroyStripCamera();
     void ReleaseAtlas();
-    void ShowTab(int step);
-    void LeftArrow();
-    void RightArrow();
+    void ShowTabAt(int index) override;
     template <int Type>
     void Tab(Rt2dMessage*) {
         ShowClothingTab(Type);

@@ -74,7 +74,7 @@ int ShopNumber() {
 
 }  // namespace
 
-FoodBrowsePage::FoodBrowsePage() {
+FoodBrowsePage::FoodBrowsePage() : WholesaleBrowsePage(kGroups) {
     SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
 }
 
@@ -289,14 +289,6 @@ void FoodBrowsePage::RunOrder(int action) {
     }
 }
 
-void FoodBrowsePage::LeftArrow() {
-    if (strip.PressLeft()) PdaPlaySelectedBeep();
-}
-
-void FoodBrowsePage::RightArrow() {
-    if (strip.ScrollRight(int(listed.size()))) PdaPlaySelectedBeep();
-}
-
 bool FoodBrowsePage::Update(float dt) {
     if (questionPending) {
         if (box.TakeTicked()) {
@@ -308,15 +300,12 @@ bool FoodBrowsePage::Update(float dt) {
             pendingAction = 0;
         }
     }
-    if (strip.Advance(dt, int(listed.size()))) PdaPlaySelectedBeep();
+    AdvanceStrip(dt);
     return MenuPage::Update(dt);
 }
 
 bool FoodBrowsePage::PressAt(int x, int y, bool right) {
-    const int arrow = StripArrowAt(x, y);
-    if (arrow < 0) LeftArrow();
-    if (arrow > 0) RightArrow();
-    if (arrow) return true;
+    if (PressArrowAt(x, y)) return true;
     const float px = float(x) - IntX(), py = float(y) - IntY();
     for (int slot = 0; slot < WholesaleStrip::kShown; ++slot) {
         const float left = kStripX + 67.0f * float(slot);
@@ -336,20 +325,11 @@ bool FoodBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
-void FoodBrowsePage::ShowTab(int step) {
-    tabIndex = (tabIndex + step + kGroups) % kGroups;
-    ShowFoodGroup(kTabOrder[tabIndex]);
-}
+void FoodBrowsePage::ShowTabAt(int index) { ShowFoodGroup(kTabOrder[index]); }
 
 bool FoodBrowsePage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
-    if (!down) {
-        strip.Release();
-        return true;
-    }
-    if (key == KeyCode::Left) LeftArrow();
-    if (key == KeyCode::Right) RightArrow();
-    if (key == KeyCode::Down) ShowTab(1);
-    if (key == KeyCode::Up) ShowTab(-1);
+    StripKey(key, down);
+    if (!down) return true;
     if (key == KeyCode::Tab || key == KeyCode::Enter) MenuPage::OnKey(keyboard, key, down);
     return true;
 }

@@ -12,13 +12,12 @@
 #include "framework/scene/render_target.h"
 #include "framework/ui/popup_box.h"
 #include "game/screens/organiser/turning_preview.h"
-#include "game/screens/organiser/wholesale_page.h"
-#include "game/screens/organiser/wholesale_strip.h"
+#include "game/screens/organiser/wholesale_browse_page.h"
 
 class ShopScene;
 struct RpClump;
 
-class FoodBrowsePage : public WholesalePage {
+class FoodBrowsePage : public WholesaleBrowsePage {
 public:
     static constexpr int kEmptyGroupText = 4096;
     static constexpr int kLoadOrClearText = 4097;
@@ -57,9 +56,6 @@ public:
     RpClump* ShownModel(int stockId, ShopScene* currentScene) const;
 
     std::map<int, RpClump*> previewModels;
-    std::vector<int> listed;
-    WholesaleStrip strip;
-    int tabIndex = 0;
     RenderTarget stripTarget;
     TurningPreview preview{kPreviewLook};
     int currentItem = -1;
@@ -77,11 +73,9 @@ private:
     void LoadPreviewModels();
     void ReleasePreviewModels();
     void RunOrder(int action);
-    void LeftArrow();
-    void RightArrow();
     // The pointer over an arrow or a slot, as a press would handle it.
     bool PressAt(int x, int y, bool right);
-    void ShowTab(int step);
+    void ShowTabAt(int index) override;
     template <int Group>
     void ShowGroup(Rt2dMessage*) {
         ShowFoodGroup(Group);
