@@ -153,7 +153,7 @@ bool SKCity::ActivateHoveredItem() {
     }
     const int rival = RivalNibble(code);
     if (!rival) return false;
-    if (!CtrlHeld()) GetGameServices().helpShowPageHelp(rival - 1);
+    if (!Ui_CtrlHeld()) GetGameServices().helpShowPageHelp(rival - 1);
     return true;
 }
 

@@ -190,8 +190,6 @@ private:
     void DrawModelGlow(RpClump* model, const RwColour32& colour, float scale);
     // Listener of the sound interface at the camera.
     void PlaceListener(const RwVec3& before);
-    // A Ctrl key is held.
-    static bool CtrlHeld();
     // Store sites: the context menu of a special place (false for an unknown
     // one), the purchase's steps and the update's sale, pending purchase and
     // closed rivals.

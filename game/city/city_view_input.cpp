@@ -9,6 +9,7 @@
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/scene/scene_projection.h"
+#include "framework/ui/ui_application.h"
 #include "game/city/black_book.h"
 #include "game/city/city_billboards.h"
 #include "game/city/city_landmark.h"
@@ -48,13 +49,6 @@ ShopScene* SceneOfShop(ShopSite* site) {
 }
 
 }  // namespace
-
-bool SKCity::CtrlHeld() {
-    MainFramework* app = GetApplication();
-    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    return keyboard &&
-           (keyboard->IsDown(KeyCode::LeftCtrl) || keyboard->IsDown(KeyCode::RightCtrl));
-}
 
 bool SKCity::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (GetShopProcess().runningHost) return true;
@@ -126,7 +120,7 @@ bool SKCity::PickOnPress(MouseDevice* mouse, bool* picked) {
         return false;
     *picked = true;
     const bool hit = districts.UpdateHoverFromPointer();
-    if (CtrlHeld()) districts.ShowSiteHelp();
+    if (Ui_CtrlHeld()) districts.ShowSiteHelp();
     if (!hit) return true;
     selectionGroup = 0;
     const int store = (districts.hoverCode & kStoreNibble) >> 4;

@@ -18,18 +18,7 @@
 
 namespace {
 
-constexpr int kKeyP = 0x19;
 constexpr int kHelpTopicFlag = 255;
-
-KeyboardDevice* Keyboard() {
-    const MainFramework* app = GetApplication();
-    return app && app->input ? app->input->GetKeyboard() : nullptr;
-}
-
-bool CtrlHeld(KeyboardDevice* keyboard) {
-    return keyboard &&
-           (keyboard->IsDown(KeyCode::LeftCtrl) || keyboard->IsDown(KeyCode::RightCtrl));
-}
 
 void LeaveOrganiser() {
     if (MainFramework* app = GetApplication(); app && app->screens) app->screens->Back();
@@ -85,7 +74,7 @@ bool PdaScreen::Update(float dt) {
 
 void PdaScreen::CheckHelpGesture() {
     MouseDevice* mouse = Ui_GetMouse();
-    const bool down = mouse && mouse->IsLeftDown() && CtrlHeld(Keyboard());
+    const bool down = mouse && mouse->IsLeftDown() && Ui_CtrlHeld();
     const bool pressed = down && !helpButtonHeld_;
     helpButtonHeld_ = down;
     const int top = GetTopPageId();
@@ -183,7 +172,7 @@ bool PdaScreen::LeaveOnEscape() {
 
 bool PdaScreen::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (down) {
-        if (key == kKeyP && !CtrlHeld(keyboard)) {
+        if (key == KeyCode::P && !Ui_CtrlHeld()) {
             PdaExit();
             return true;
         }
