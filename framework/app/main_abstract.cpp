@@ -20,6 +20,7 @@ bool MainAbstract::OnResize(int, int) { return false; }
 
 int MainAbstract::PumpMessages() {
     if (inactive) win32::WaitMessage();
+    win32::RunFramePumpCallback();
     win32::MSG message{};
     while (win32::PeekMessageA(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
         if (message.message == win32::WM_QUIT) return 1;

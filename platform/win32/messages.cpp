@@ -56,6 +56,7 @@ WindowFactory gFactory = nullptr;
 // The thread that made SDL windows: other threads' waits must not pump SDL.
 std::atomic<DWORD> gSdlThread{0};
 InputEventSink gInputSink = nullptr;
+FramePumpCallback gFramePumpCallback = nullptr;
 
 WindowRecord* Find(HWND window) {
     for (WindowRecord& record : gWindows)
@@ -324,6 +325,12 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT*) { return Find(window) ? TRUE : FA
 void SetWindowFactory(WindowFactory factory) { gFactory = factory; }
 
 void SetInputEventSink(InputEventSink sink) { gInputSink = sink; }
+
+void SetFramePumpCallback(FramePumpCallback callback) { gFramePumpCallback = callback; }
+
+void RunFramePumpCallback() {
+    if (gFramePumpCallback) gFramePumpCallback();
+}
 
 HWND WindowRecords_FindSdl(uint32_t sdlWindowId) {
     for (WindowRecord& record : gWindows) {

@@ -197,4 +197,11 @@ void SetWindowFactory(WindowFactory factory);
 using InputEventSink = void (*)(const SDL_Event& event);
 void SetInputEventSink(InputEventSink sink);
 
+// Test seam: the program's message step runs callback once a frame before it
+// reads the queue, so a test can play the user between frames; null (the
+// default) runs nothing.
+using FramePumpCallback = void (*)();
+void SetFramePumpCallback(FramePumpCallback callback);
+void RunFramePumpCallback();
+
 }  // namespace win32

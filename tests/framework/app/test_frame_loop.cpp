@@ -14,6 +14,7 @@
 #include "framework/scene/immediate_layer.h"
 #include "framework/scene/layer_manager.h"
 #include "platform/dinput/dinput.h"
+#include "platform/win32/messages.h"
 #include "tests/framework/app/shell_fixture.h"
 #include "tests/platform/dinput/sdl_events.h"
 #include "tests/support/engine_call_log.h"
@@ -68,6 +69,27 @@ TEST_F(ShellTest, TheLoopReadsInputThenHotkeysThenForcesTheMouseBeforeTheScreens
     EXPECT_EQ(gNotes[4], "frame 4 counted 2 mouse 10,20");
     // Two clearing, the loading screen's 91 of fade-in, 4 of 5 frames.
     EXPECT_EQ(d3d9::Recording().log.Count("Present"), 97u);
+}
+
+// The pump callback runs once a frame, in the message step before the
+// frame's input and session update: each session update sees exactly one
+// more call than the one before.
+int gPumpCalls = 0;
+std::vector<int> gPumpCallsSeen;
+
+TEST_F(ShellTest, ThePumpCallbackRunsOnceAFrameBeforeTheFrame) {
+    gPumpCalls = 0;
+    gPumpCallsSeen.clear();
+    win32::SetFramePumpCallback([] { ++gPumpCalls; });
+    FakeGame_Setup().quitAtFrame = 5;
+    hooks.updateGameSession = [](float) { gPumpCallsSeen.push_back(gPumpCalls); };
+    SetGameHooks(&hooks);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
+    win32::SetFramePumpCallback(nullptr);
+    ASSERT_GE(gPumpCallsSeen.size(), 4u);
+    EXPECT_GE(gPumpCallsSeen[0], 1);
+    for (size_t i = 1; i < gPumpCallsSeen.size(); ++i)
+        EXPECT_EQ(gPumpCallsSeen[i], gPumpCallsSeen[i - 1] + 1) << i;
 }
 
 // Frames that take 5, 20 and 16 ms of the counter: the pacer sleeps the
