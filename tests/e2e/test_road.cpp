@@ -1,0 +1,199 @@
+// The road: the program booted in-process as main() boots it, over a fresh
+// data directory, at 800 x 600 windowed, one thirtieth of a second a frame,
+// played by a script from the frame pump with real key presses, pointer
+// motion and clicks, and checked through the program objects.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/boot/program_install.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/movie_player.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/app/win_main.h"
+#include "framework/ui/widget.h"
+#include "game/city/city_game.h"
+#include "game/city/country_map_screen.h"
+#include "game/screens/title_screen.h"
+#include "platform/win32/local_time.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/timer.h"
+#include "tests/support/movie_data.h"
+#include "tests/support/script_player.h"
+#include "tests/support/shell/shell_fixture.h"
+#include "tools/mkdata/logo_movie.h"
+
+namespace {
+
+using test::ScriptPlayer;
+using test::ScriptPoint;
+
+// Bounds, in frames: a screen change loads for a few frames, a new game
+// loads its city.
+constexpr int32_t kSoon = 10;
+constexpr int32_t kLoad = 300;
+// The whole road's bound: a script stuck without a failure still ends.
+constexpr int32_t kMostFrames = 3000;
+
+// The performance counter steps one count a frame at 30 counts a second;
+// the movies' clock keeps pace.
+constexpr int64_t kFrameMilliseconds = 33;
+int64_t gFrameCount = 0;
+int64_t FrameTicks() { return gFrameCount; }
+
+ScriptPlayer* gPlayer = nullptr;
+const test::ManualMovieClock* gMovieClock = nullptr;
+
+void PlayOneFrame() {
+    ++gFrameCount;
+    gMovieClock->Advance(kFrameMilliseconds);
+    gPlayer->Frame();
+    if (gPlayer->Done() || gPlayer->Frames() >= kMostFrames) win32::PostQuitMessage(0);
+}
+
+int Mode() {
+    const MainFramework* app = GetApplication();
+    return app && app->screens ? app->screens->GetMode() : 0;
+}
+
+TitleScreen* Title() { return dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title)); }
+
+bool Active(int id) {
+    const Screen* screen = GetScreenById(id);
+    return screen && screen->active;
+}
+
+ScriptPoint Pointer() {
+    MainFramework* app = GetApplication();
+    MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr;
+    return mouse ? ScriptPoint{mouse->GetX(), mouse->GetY()} : ScriptPoint{-1, -1};
+}
+
+// Waits until the title shows the page.
+bool TitleOnPage(int page) {
+    const TitleScreen* title = Title();
+    return Mode() == GameMode::Title && title && title->active && title->currentPage == page;
+}
+
+// The middle of an item of the title's current page.
+ScriptPlayer::PointSource TitleItem(int item) {
+    return [item] {
+        const TitleScreen* title = Title();
+        const Widget* page = title ? title->CurrentPage() : nullptr;
+        if (!page || size_t(item) >= page->children.size()) return ScriptPoint{-1, -1};
+        const Widget* button = page->children[size_t(item)];
+        return ScriptPoint{page->x + button->x + button->width / 2,
+                           page->y + button->y + button->height / 2};
+    };
+}
+
+ScriptPlayer::PointSource At(int32_t x, int32_t y) {
+    return [x, y] { return ScriptPoint{x, y}; };
+}
+
+const GameSettings* Settings() {
+    const Company* company = TheCompany();
+    return company ? &company->settings : nullptr;
+}
+
+class RoadTest : public test::ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        // The shared data leaves the logo movie out; the program's own has it.
+        ASSERT_TRUE(Mkdata_WriteLogoMovie(DataPath("")));
+        std::ofstream(root + "/bin/skorrel.ini", std::ios::binary)
+            << "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n";
+        gFrameCount = 0;
+        win32::SetPerformanceCounterSource(FrameTicks, 30);
+        // A weekday morning in spring.
+        const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};
+        win32::SetLocalTimeForTest(&day);
+    }
+    void TearDown() override {
+        win32::SetFramePumpCallback(nullptr);
+        gPlayer = nullptr;
+        win32::SetLocalTimeForTest(nullptr);
+        SetGameHooks(nullptr);
+        SetAppUiHooks(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    // Boots the program and plays the script to its end; the exit code.
+    int Play() {
+        Program_Install(DeviceFactory());
+        gPlayer = &player;
+        gMovieClock = &movieClock;
+        win32::SetFramePumpCallback(PlayOneFrame);
+        testing::internal::CaptureStderr();
+        const int code = WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
+        testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    ScriptPlayer player{Pointer};
+    const test::ManualMovieClock movieClock;
+};
+
+TEST_F(RoadTest, FromTheTitleIntoTheFirstCity) {
+    player.Step("logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
+        .Key(SDL_SCANCODE_ESCAPE)
+        .Step("title", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+        .Then([] {
+            const GameSettings* settings = Settings();
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->gameType, -1);
+            EXPECT_EQ(settings->campaignLength, -1);
+            EXPECT_EQ(settings->personality, -1);
+            EXPECT_EQ(settings->difficulty, -1);
+            const MainFramework* app = GetApplication();
+            ASSERT_NE(app->currentTrack, nullptr);
+            EXPECT_STREQ(app->currentTrack->GetName(), "Music/Ravelles");
+            EXPECT_EQ(app->LoadingPicture(), nullptr);
+        })
+        .Click(TitleItem(0))
+        .Step("new game: game type", [] { return TitleOnPage(TitleScreen::kGameTypePage); },
+              kSoon)
+        .Click(TitleItem(0))
+        .Step("campaign: length", [] { return TitleOnPage(TitleScreen::kLengthPage); }, kSoon)
+        .Click(TitleItem(0))
+        .Step("full: personality", [] { return TitleOnPage(TitleScreen::kPersonalityPage); },
+              kSoon)
+        .Click(TitleItem(0))
+        .Step("first personality: difficulty",
+              [] { return TitleOnPage(TitleScreen::kDifficultyPage); }, kSoon)
+        .Click(TitleItem(1))
+        .Step("normal: country map", [] { return Mode() == GameMode::CountryMap; }, kLoad)
+        .Then([] {
+            const GameSettings* settings = Settings();
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->gameType, 0);
+            EXPECT_EQ(settings->campaignLength, 0);
+            EXPECT_EQ(settings->personality, 0);
+            EXPECT_EQ(settings->difficulty, 1);
+        })
+        .Step("map shown", [] { return Active(ScreenId::CountryMap); }, kSoon)
+        .Click(At(667, 424))
+        .Step("Seattle: the city", [] { return Mode() == GameMode::City; }, kLoad)
+        .Then([] {
+            EXPECT_NE(TheCity(), nullptr);
+            EXPECT_TRUE(Active(ScreenId::TimeMenu));
+            EXPECT_TRUE(Active(ScreenId::RadialMenu));
+        });
+    EXPECT_EQ(Play(), 0);
+    EXPECT_EQ(player.Failure(), "");
+    EXPECT_TRUE(player.Done());
+    EXPECT_TRUE(test::Shell().boxes.empty());
+}
+
+}  // namespace
