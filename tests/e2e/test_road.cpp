@@ -146,9 +146,12 @@ protected:
 };
 
 TEST_F(RoadTest, FromTheTitleIntoTheFirstCity) {
-    player.Step("logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
+    player
+        .Step(
+            "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
         .Key(SDL_SCANCODE_ESCAPE)
-        .Step("title", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+        .Step(
+            "title", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
         .Then([] {
             const GameSettings* settings = Settings();
             ASSERT_NE(settings, nullptr);
@@ -162,18 +165,21 @@ TEST_F(RoadTest, FromTheTitleIntoTheFirstCity) {
             EXPECT_EQ(app->LoadingPicture(), nullptr);
         })
         .Click(TitleItem(0))
-        .Step("new game: game type", [] { return TitleOnPage(TitleScreen::kGameTypePage); },
-              kSoon)
+        .Step(
+            "new game: game type", [] { return TitleOnPage(TitleScreen::kGameTypePage); }, kSoon)
         .Click(TitleItem(0))
-        .Step("campaign: length", [] { return TitleOnPage(TitleScreen::kLengthPage); }, kSoon)
+        .Step(
+            "campaign: length", [] { return TitleOnPage(TitleScreen::kLengthPage); }, kSoon)
         .Click(TitleItem(0))
-        .Step("full: personality", [] { return TitleOnPage(TitleScreen::kPersonalityPage); },
-              kSoon)
+        .Step(
+            "full: personality", [] { return TitleOnPage(TitleScreen::kPersonalityPage); }, kSoon)
         .Click(TitleItem(0))
-        .Step("first personality: difficulty",
-              [] { return TitleOnPage(TitleScreen::kDifficultyPage); }, kSoon)
+        .Step(
+            "first personality: difficulty",
+            [] { return TitleOnPage(TitleScreen::kDifficultyPage); }, kSoon)
         .Click(TitleItem(1))
-        .Step("normal: country map", [] { return Mode() == GameMode::CountryMap; }, kLoad)
+        .Step(
+            "normal: country map", [] { return Mode() == GameMode::CountryMap; }, kLoad)
         .Then([] {
             const GameSettings* settings = Settings();
             ASSERT_NE(settings, nullptr);
@@ -182,9 +188,11 @@ TEST_F(RoadTest, FromTheTitleIntoTheFirstCity) {
             EXPECT_EQ(settings->personality, 0);
             EXPECT_EQ(settings->difficulty, 1);
         })
-        .Step("map shown", [] { return Active(ScreenId::CountryMap); }, kSoon)
+        .Step(
+            "map shown", [] { return Active(ScreenId::CountryMap); }, kSoon)
         .Click(At(667, 424))
-        .Step("Seattle: the city", [] { return Mode() == GameMode::City; }, kLoad)
+        .Step(
+            "Seattle: the city", [] { return Mode() == GameMode::City; }, kLoad)
         .Then([] {
             EXPECT_NE(TheCity(), nullptr);
             EXPECT_TRUE(Active(ScreenId::TimeMenu));

@@ -17,9 +17,12 @@ TEST(ScriptPlayerTest, AWaitPastItsBoundStopsTheScriptNamingTheStep) {
     int checks = 0;
     std::vector<int> reached;
     ScriptPlayer player([] { return ScriptPoint{}; });
-    player.Step("ready on the second frame", [&] { return ++checks >= 2; }, 5)
+    player
+        .Step(
+            "ready on the second frame", [&] { return ++checks >= 2; }, 5)
         .Then([&] { reached.push_back(player.Frames()); })
-        .Step("never ready", [] { return false; }, 3)
+        .Step(
+            "never ready", [] { return false; }, 3)
         .Then([&] { reached.push_back(-1); });
     for (int frame = 0; frame < 20 && !player.Done(); ++frame) player.Frame();
     EXPECT_EQ(reached, std::vector<int>{2});

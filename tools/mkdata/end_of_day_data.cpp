@@ -12,6 +12,7 @@ PdaButtonSpec Button(const char* name, float x, float y, std::array<float, 4> co
 // The buttons sit left of the figures' column (x 406 and 475 on).
 PdaPageSpec DailyAccountsPage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = kMkdataDailyAccountsPage;
     page.colour = {30, 50, 40, 255};
     page.buttons = {
@@ -24,6 +25,7 @@ PdaPageSpec DailyAccountsPage() {
 
 PdaPageSpec HottestProductPage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = kMkdataHottestProductPage;
     page.colour = {50, 40, 30, 255};
     page.buttons = {Button("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu")};

@@ -31,6 +31,7 @@ PdaButtonSpec HoverOnly(const std::string& name, float x, float y, float width, 
 
 PdaPageSpec EntryPage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::ClothingEnter);
     page.colour = {60, 40, 56, 255};
     page.buttons.push_back(Button("enterClothingShop", 250, 250, 300, 100, kSand,
@@ -40,6 +41,7 @@ PdaPageSpec EntryPage() {
 
 PdaPageSpec BrowsePage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::ClothingWholesale);
     page.colour = {56, 40, 52, 255};
     const struct {
@@ -77,6 +79,7 @@ PdaPageSpec BrowsePage() {
 
 PdaPageSpec CheckoutPage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::ClothingCheckout);
     page.colour = {48, 44, 64, 255};
     // The panes lie over the five lines (row tops 164 + 69 k).

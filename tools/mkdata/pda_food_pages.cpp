@@ -15,6 +15,7 @@ constexpr auto Button = PdaPage_Button;
 
 PdaPageSpec EntryPage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::FoodEnter);
     page.colour = {50, 60, 40, 255};
     // Inside the rows the page tests (x 240..567, y 139 + 68 i .. 205 + 68 i).
@@ -28,6 +29,7 @@ PdaPageSpec EntryPage() {
 
 PdaPageSpec BrowsePage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::FoodWholesale);
     page.colour = {40, 56, 44, 255};
     const struct {
@@ -58,6 +60,7 @@ PdaPageSpec BrowsePage() {
 
 PdaPageSpec CheckoutPage() {
     PdaPageSpec page;
+    page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::FoodCheckout);
     page.colour = {44, 48, 64, 255};
     // The panes lie over the five lines (row tops 168 + 68 k).

@@ -6,6 +6,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "framework/scene/rws_file.h"
+#include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/anm_writer.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
@@ -187,6 +188,7 @@ std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page) {
 bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page) {
     const std::vector<uint8_t> focus = FocusTextureChunk();
     if (focus.empty()) return false;
+    Mkdata_RecordAnmPage(page);
     const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(page.path);
     const ByteBuilder chunk = PlayerChunk(PageData(page, focus));
     return Mkdata_WriteFile(

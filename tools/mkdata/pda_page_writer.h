@@ -26,11 +26,18 @@ struct PdaButtonSpec {
     std::vector<std::string> pressLabels = {};
 };
 
+// The anchor mode of the screens that centre their page.
+inline constexpr int32_t kPdaPageCentred = 1;
+
 struct PdaPageSpec {
     std::string path;
     float width = 800.0f, height = 600.0f;
     std::array<float, 4> colour = {40, 44, 60, 255};
     std::vector<PdaButtonSpec> buttons;
+    // How the page's screen places it, as the menu pages' anchor modes (0
+    // stretched over the screen, 1 centred): not written, but recorded in
+    // the buttons' manifest with them.
+    int32_t anchorMode = 0;
 };
 
 // A button "<name>-btn" sending one label when clicked and, unless empty,
@@ -63,6 +70,7 @@ inline constexpr std::array<float, 4> kPdaFocusColour = {255, 224, 0, 255};
 
 // Every label the page's buttons send, once each, in tag order.
 std::vector<std::string> PdaPage_Labels(const PdaPageSpec& page);
-// The page and its focus image; false when a file cannot be written. Its
+// The page and its focus image, its buttons recorded in the manifest; false
+// when a file cannot be written. Its
 // matrices come from the engine's writers: an engine must be running.
 bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page);

@@ -10,7 +10,10 @@
 
 #include "framework/scene/xml_document.h"
 #include "tests/support/file_fixture.h"
+#include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/data_directory.h"
+#include "tools/mkdata/end_of_day_data.h"
+#include "tools/mkdata/pda_main_page.h"
 
 namespace mkdata_test {
 namespace {
@@ -97,6 +100,41 @@ TEST_F(MkdataTest, SameOutputEveryTimeWithAStampAndTheFilesTheBootReads) {
     EXPECT_EQ(image.height, 32u);
     EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_ALPHA);
     png_image_free(&image);
+}
+
+// The organiser's pages leave where their buttons are, each page once
+// however often it is written, with the way its screen places it.
+TEST_F(MkdataTest, TheManifestPlacesEachPagesButtonsOnce) {
+    ASSERT_TRUE(Mkdata_WriteDataDirectory((root / "a" / "GameData").string()));
+    ASSERT_TRUE(Mkdata_WriteDataDirectory((root / "b" / "GameData").string()));
+    size_t accountsButtons = 0;
+    for (const MkdataAnmButton& button : Mkdata_AnmManifest())
+        accountsButtons += button.page == kMkdataDailyAccountsPage;
+    EXPECT_EQ(accountsButtons, 2u);
+    const struct {
+        const char* page;
+        const char* label;
+        const char* button;
+        float x, y, width, height;
+        int32_t anchorMode;
+    } cases[] = {
+        {kMkdataMainPage, "recruitment", "mm_recruit-btn", 150, 360, 220, 90, 0},
+        {kMkdataDailyAccountsPage, "exit", "exit-btn", 60, 520, 200, 50, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const MkdataAnmButton* button = Mkdata_FindAnmButton(c.page, c.label);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->button, c.button);
+        EXPECT_EQ(button->x, c.x);
+        EXPECT_EQ(button->y, c.y);
+        EXPECT_EQ(button->width, c.width);
+        EXPECT_EQ(button->height, c.height);
+        EXPECT_EQ(button->pageWidth, 800.0f);
+        EXPECT_EQ(button->pageHeight, 600.0f);
+        EXPECT_EQ(button->anchorMode, c.anchorMode);
+    }
+    EXPECT_EQ(Mkdata_FindAnmButton(kMkdataMainPage, "rRecruitment"), nullptr);  // a roll-over
 }
 
 TEST_F(MkdataTest, ThePlayersSettingsAreNeverOverwritten) {
