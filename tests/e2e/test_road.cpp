@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,9 +22,16 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/win_main.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_projection.h"
 #include "framework/ui/widget.h"
 #include "game/city/city_game.h"
+#include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
+#include "game/model/shop.h"
+#include "game/model/shop_view.h"
+#include "game/screens/context_menu.h"
+#include "game/screens/help_screen.h"
 #include "game/screens/title_screen.h"
 #include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
@@ -42,6 +50,8 @@ using test::ScriptPoint;
 // loads its city.
 constexpr int32_t kSoon = 10;
 constexpr int32_t kLoad = 300;
+// The store site menu's buy icon.
+constexpr int32_t kBuySiteIcon = 21;
 // The whole road's bound: a script stuck without a failure still ends.
 constexpr int32_t kMostFrames = 3000;
 
@@ -73,6 +83,11 @@ bool Active(int id) {
     return screen && screen->active;
 }
 
+bool Shown(int id) {
+    const Screen* screen = GetScreenById(id);
+    return screen && screen->active && screen->visible;
+}
+
 ScriptPoint Pointer() {
     MainFramework* app = GetApplication();
     MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr;
@@ -99,6 +114,50 @@ ScriptPlayer::PointSource TitleItem(int item) {
 
 ScriptPlayer::PointSource At(int32_t x, int32_t y) {
     return [x, y] { return ScriptPoint{x, y}; };
+}
+
+// Where the pointer picks the first free site whose model stands well inside
+// the window (away from the edges that scroll the city): its foot on the
+// ground, projected through the city's camera. Site -1 when none does.
+struct SiteOnScreen {
+    int32_t site = -1;
+    ScriptPoint at;
+};
+
+SiteOnScreen FreeSiteOnScreen() {
+    constexpr int32_t kInside = 100;
+    auto* city = dynamic_cast<SKCity*>(GetScreenById(ScreenId::CityView));
+    if (!city || !city->camera) return {};
+    const RwPlane& ground = city->districts.groundPlane;
+    if (ground.normal.y == 0.0f) return {};
+    for (const auto& [site, entry] : city->districts.ownStores) {
+        const ShopSite* s = SiteAt(site);
+        if (!s || s->shop || !entry.model) continue;
+        RwSphere sphere{};
+        GetClumpWorldSphere(entry.model, &sphere);
+        RwVec3 foot = sphere.centre;
+        foot.y = -(ground.normal.x * foot.x + ground.normal.z * foot.z + ground.distance) /
+                 ground.normal.y;
+        RwVec3 screen{};
+        ProjectToRaster(&screen, &foot, 1, city->camera, nullptr);
+        const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
+        if (screen.z > 0.0f && at.x >= kInside && at.x < 800 - kInside && at.y >= kInside &&
+            at.y < 600 - kInside)
+            return {site, at};
+    }
+    return {};
+}
+
+ContextMenu* Menu() { return dynamic_cast<ContextMenu*>(GetScreenById(ScreenId::ContextMenu)); }
+
+// The open menu's entry with the icon; (-1, -1) when it has none.
+ScriptPoint MenuIcon(int32_t icon) {
+    const ContextMenu* menu = Menu();
+    for (size_t i = 0; menu && i < menu->EntryCount(); ++i)
+        if (menu->Entries()[i].icon == icon)
+            return {int32_t(std::lround(menu->Entries()[i].x)),
+                    int32_t(std::lround(menu->Entries()[i].y))};
+    return {-1, -1};
 }
 
 const GameSettings* Settings() {
@@ -143,9 +202,11 @@ protected:
 
     ScriptPlayer player{Pointer};
     const test::ManualMovieClock movieClock;
+    int32_t bought = -1;
+    int32_t cashBefore = 0;
 };
 
-TEST_F(RoadTest, FromTheTitleIntoTheFirstCity) {
+TEST_F(RoadTest, FromTheTitleToAShopBoughtInTheFirstCity) {
     player
         .Step(
             "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
@@ -197,6 +258,43 @@ TEST_F(RoadTest, FromTheTitleIntoTheFirstCity) {
             EXPECT_NE(TheCity(), nullptr);
             EXPECT_TRUE(Active(ScreenId::TimeMenu));
             EXPECT_TRUE(Active(ScreenId::RadialMenu));
+        })
+        .Step(
+            "the objectives over the city", [] { return Shown(ScreenId::Objectives); }, kSoon)
+        .Key(SDL_SCANCODE_GRAVE)
+        .Step(
+            "the objectives hidden", [] { return !Shown(ScreenId::Objectives); }, kSoon)
+        .Step(
+            "a free site in view", [] { return FreeSiteOnScreen().site >= 0; }, kSoon)
+        .Then([this] {
+            bought = FreeSiteOnScreen().site;
+            cashBefore = TheCompany()->GetCash();
+        })
+        .Click([] { return FreeSiteOnScreen().at; })
+        .Step(
+            "the site's menu",
+            [] { return Menu() && Menu()->OpenKind() == ContextMenu::kStoreSite; }, kSoon)
+        .Step(
+            "its buy icon", [] { return MenuIcon(kBuySiteIcon).x >= 0; }, kSoon)
+        .Click([] { return MenuIcon(kBuySiteIcon); })
+        .Step(
+            "the purchase question",
+            [] {
+                const HelpScreen* help = FindHelpScreen();
+                return help && help->waitingForPopup && help->popup.active;
+            },
+            kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the new shop", [] { return Mode() == GameMode::Shop; }, kLoad)
+        .Then([this] {
+            const ShopSite* site = SiteAt(bought);
+            ASSERT_NE(site, nullptr);
+            ASSERT_NE(site->shop, nullptr);
+            EXPECT_EQ(TheCity()->CountPlayerShops(), 1);
+            EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
+            EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->cost);
+            EXPECT_TRUE(site->shop->view && site->shop->view->visible);
         });
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");

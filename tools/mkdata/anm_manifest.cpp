@@ -12,8 +12,8 @@ std::vector<MkdataAnmButton>& Manifest() {
 }
 
 MkdataAnmButton Entry(const PdaPageSpec& page, const PdaButtonSpec& button) {
-    return {page.path,   button.name,  button.clickLabels, button.x,      button.y,
-            button.width, button.height, page.width,       page.height, page.anchorMode};
+    return {page.path,    button.name,   button.clickLabels, button.x,    button.y,
+            button.width, button.height, page.width,         page.height, page.anchorMode};
 }
 
 }  // namespace
