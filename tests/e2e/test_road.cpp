@@ -28,10 +28,16 @@
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
 #include "game/city/country_map_screen.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/help_screen.h"
+#include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/pda_screen.h"
+#include "game/screens/organiser/staff_allocation_page.h"
+#include "game/screens/organiser/staff_recruitment_page.h"
 #include "game/screens/title_screen.h"
 #include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
@@ -39,6 +45,7 @@
 #include "tests/support/movie_data.h"
 #include "tests/support/script_player.h"
 #include "tests/support/shell/shell_fixture.h"
+#include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/logo_movie.h"
 
 namespace {
@@ -160,6 +167,52 @@ ScriptPoint MenuIcon(int32_t icon) {
     return {-1, -1};
 }
 
+// The organiser's page on top, while it shows; 0 else.
+int OrganiserPage() {
+    PdaScreen* organiser = GetOrganiser();
+    return organiser && organiser->active ? organiser->GetTopPageId() : 0;
+}
+
+// The middle of the button that sends the label on the organiser's top
+// page, where the page stands now: the manifest's place in the page, the
+// page's origin and scale. (-1, -1) when there is no such button, or the
+// page is placed otherwise than the data says.
+ScriptPlayer::PointSource PageButton(std::string label) {
+    return [label] {
+        const int id = OrganiserPage();
+        const PdaPage* page = id ? GetOrganiser()->FindPage(id) : nullptr;
+        const char* animation = nullptr;
+        for (const PdaPageEntry& entry : kPdaPages)
+            if (entry.id == id) animation = entry.animation;
+        const MkdataAnmButton* button =
+            animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
+        if (!page || !button || page->anchorMode != button->anchorMode) return ScriptPoint{-1, -1};
+        const PageRect& placed = page->pageRect;
+        const float sx = (placed.right - placed.left) / button->pageWidth;
+        const float sy = (placed.bottom - placed.top) / button->pageHeight;
+        return ScriptPoint{
+            int32_t(std::lround(placed.left + (button->x + button->width / 2) * sx)),
+            int32_t(std::lround(placed.top + (button->y + button->height / 2) * sy))};
+    };
+}
+
+// The recruitment page's first shown row offering a girl not hired yet,
+// passing over the one girl the road never hires; -1 when none.
+constexpr int32_t kNeverHired = 12;
+int FirstOfferedRow() {
+    PdaScreen* organiser = GetOrganiser();
+    const auto* page = organiser ? dynamic_cast<const StaffRecruitmentPage*>(
+                                       organiser->FindPage(PdaPageId::StaffRecruitment))
+                                 : nullptr;
+    if (!page) return -1;
+    for (int row = 0; row < StaffRows::kRows; ++row) {
+        const PortraitRow& shown = page->Rows().Row(row);
+        if (size_t(page->Rows().First() + row) >= page->Rows().Ids().size()) break;
+        if (shown.staffId >= 0 && shown.staffId != kNeverHired && !shown.hired) return row;
+    }
+    return -1;
+}
+
 const GameSettings* Settings() {
     const Company* company = TheCompany();
     return company ? &company->settings : nullptr;
@@ -200,9 +253,22 @@ protected:
         return code;
     }
 
+    // The objectives list shows over each new mode and takes the clicks
+    // over it until its key hides it.
+    void HideObjectives(const std::string& where) {
+        player
+            .Step(
+                "the objectives " + where, [] { return Shown(ScreenId::Objectives); }, kSoon)
+            .Key(SDL_SCANCODE_GRAVE)
+            .Step(
+                "the objectives hidden " + where, [] { return !Shown(ScreenId::Objectives); },
+                kSoon);
+    }
+
     ScriptPlayer player{Pointer};
     const test::ManualMovieClock movieClock;
     int32_t bought = -1;
+    int32_t girl = -1;
     int32_t cashBefore = 0;
 };
 
@@ -295,6 +361,55 @@ TEST_F(RoadTest, FromTheTitleToAShopBoughtInTheFirstCity) {
             EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
             EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->cost);
             EXPECT_TRUE(site->shop->view && site->shop->view->visible);
+        });
+    HideObjectives("over the shop");
+    player.Key(SDL_SCANCODE_P)
+        .Step(
+            "the organiser's main page", [] { return OrganiserPage() == PdaPageId::Main; }, kSoon);
+    HideObjectives("over the organiser");
+    player.Click(PageButton("recruitment"))
+        .Step(
+            "recruitment", [] { return OrganiserPage() == PdaPageId::StaffRecruitment; }, kSoon)
+        .Step(
+            "a girl offered", [] { return FirstOfferedRow() >= 0; }, kSoon)
+        .Then([this] {
+            const auto* page = dynamic_cast<const StaffRecruitmentPage*>(
+                GetOrganiser()->FindPage(PdaPageId::StaffRecruitment));
+            girl = page->Rows().Row(FirstOfferedRow()).staffId;
+        })
+        .Click([] { return PageButton("recruit" + std::to_string(FirstOfferedRow()))(); })
+        .Click(PageButton("recruit"))
+        .Step(
+            "hired", [this] { return GetGirlDef(girl) && GetGirlDef(girl)->hired; }, kSoon)
+        .Click(PageButton("main"))
+        .Step(
+            "back on main", [] { return OrganiserPage() == PdaPageId::Main; }, kSoon)
+        .Click(PageButton("staff"))
+        .Step(
+            "staff", [] { return OrganiserPage() == PdaPageId::StaffMain; }, kSoon)
+        .Click(PageButton("staffAllocation"))
+        .Step(
+            "allocation", [] { return OrganiserPage() == PdaPageId::StaffAllocation; }, kSoon)
+        .MoveTo(PageButton("recruit0"))
+        .Button(SDL_BUTTON_LEFT, true)
+        .MoveTo(PageButton("counter1"))
+        .Button(SDL_BUTTON_LEFT, false)
+        .Step(
+            "pending at the first counter",
+            [this] {
+                const auto& girls = GetOrganiser()->Pending().Girls();
+                return !girls.empty() && girls.back().staffId == girl;
+            },
+            kSoon)
+        .Key(SDL_SCANCODE_P)
+        .Step(
+            "back in the shop", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Then([this] {
+            const GirlDef* hired = GetGirlDef(girl);
+            ASSERT_NE(hired, nullptr);
+            EXPECT_EQ(hired->shop, TheCompany()->currentShop);
+            EXPECT_EQ(hired->duty, 0);
+            EXPECT_EQ(TheCompany()->currentShop->closed, 0);
         });
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");

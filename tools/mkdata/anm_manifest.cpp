@@ -12,8 +12,10 @@ std::vector<MkdataAnmButton>& Manifest() {
 }
 
 MkdataAnmButton Entry(const PdaPageSpec& page, const PdaButtonSpec& button) {
-    return {page.path,    button.name,   button.clickLabels, button.x,    button.y,
-            button.width, button.height, page.width,         page.height, page.anchorMode};
+    std::vector<std::string> labels = button.pressLabels;
+    labels.insert(labels.end(), button.clickLabels.begin(), button.clickLabels.end());
+    return {page.path,    button.name,   std::move(labels), button.x,    button.y,
+            button.width, button.height, page.width,        page.height, page.anchorMode};
 }
 
 }  // namespace

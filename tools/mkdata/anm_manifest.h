@@ -12,7 +12,7 @@ struct PdaPageSpec;
 struct MkdataAnmButton {
     std::string page;    // the page's ".anm" path
     std::string button;  // "<name>-btn"
-    // What a click sends, in order.
+    // What pressing it (a drag's start) and clicking it send, in order.
     std::vector<std::string> labels;
     // Page pixels, y downward, on a page of pageWidth x pageHeight.
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
@@ -24,6 +24,7 @@ struct MkdataAnmButton {
 // Every button of the pages written so far in this process, page by page in
 // the order they were first written; a page written again replaces its own.
 const std::vector<MkdataAnmButton>& Mkdata_AnmManifest();
-// The button of the page that sends the label when clicked; null when none.
+// The button of the page that sends the label when pressed or clicked; null
+// when none.
 const MkdataAnmButton* Mkdata_FindAnmButton(const std::string& page, const std::string& label);
 void Mkdata_RecordAnmPage(const PdaPageSpec& page);

@@ -26,7 +26,10 @@ struct PdaButtonSpec {
     std::vector<std::string> pressLabels = {};
 };
 
-// The anchor mode of the screens that centre their page.
+// How the screens place their pages, as the menu pages' anchor modes: the
+// organiser's at the menus' origin, the wholesalers' and the day end's
+// centred.
+inline constexpr int32_t kPdaPageAtOrigin = 10;
 inline constexpr int32_t kPdaPageCentred = 1;
 
 struct PdaPageSpec {
@@ -34,10 +37,9 @@ struct PdaPageSpec {
     float width = 800.0f, height = 600.0f;
     std::array<float, 4> colour = {40, 44, 60, 255};
     std::vector<PdaButtonSpec> buttons;
-    // How the page's screen places it, as the menu pages' anchor modes (0
-    // stretched over the screen, 1 centred): not written, but recorded in
-    // the buttons' manifest with them.
-    int32_t anchorMode = 0;
+    // How the page's screen places it: not written, but recorded in the
+    // buttons' manifest with them.
+    int32_t anchorMode = kPdaPageAtOrigin;
 };
 
 // A button "<name>-btn" sending one label when clicked and, unless empty,

@@ -118,7 +118,7 @@ TEST_F(MkdataTest, TheManifestPlacesEachPagesButtonsOnce) {
         float x, y, width, height;
         int32_t anchorMode;
     } cases[] = {
-        {kMkdataMainPage, "recruitment", "mm_recruit-btn", 150, 360, 220, 90, 0},
+        {kMkdataMainPage, "recruitment", "mm_recruit-btn", 150, 360, 220, 90, 10},
         {kMkdataDailyAccountsPage, "exit", "exit-btn", 60, 520, 200, 50, 1},
     };
     for (const auto& c : cases) {
