@@ -122,6 +122,9 @@ bool ProductsPage::OnActivate(bool active) {
         return false;
     if (!PdaPage::OnActivate(active)) return false;
     if (!active) {
+        // The lights are in the world the pages share now, which may go
+        // before the page does.
+        preview.DestroyLights();
         PdaPlaySelectedBeep();
         return true;
     }

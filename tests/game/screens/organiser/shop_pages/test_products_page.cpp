@@ -12,8 +12,10 @@
 #include <memory>
 
 #include "engine/world/clump.h"
+#include "engine/world/world.h"
 #include "framework/app/main_framework.h"
 #include "framework/ui/menu_globals.h"
+#include "framework/ui/menu_page.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
@@ -357,6 +359,34 @@ TEST_F(ProductsTest, ThePreviewTurnsTheModelsAndGivesTheCameraBack) {
     EXPECT_EQ(std::memcmp(&after.pos, &before.pos, sizeof(RwVec3)), 0);
 
     EXPECT_FALSE(page.preview.Draw(page.camera, nullptr, *scene, 44, 1.5f));
+}
+
+// The preview lights up in the world the menu pages share while the page
+// shows (a shop's or the city's). Its lights leave that world as the page
+// closes: the world may go first (a shop's view at the program's end).
+TEST_F(ProductsTest, ThePreviewsLightsLeaveTheSharedWorldAsThePageCloses) {
+    Selected();
+    const RwBounds3 box{{10, 10, 10}, {-10, -10, -10}};
+    RpWorld* shared = RpWorld_Create(&box);
+    ASSERT_NE(shared, nullptr);
+    const auto lights = [shared] {
+        int count = 0;
+        RpWorld_ForAllLights(
+            shared,
+            [](RpLight* light, void* counted) {
+                ++*static_cast<int*>(counted);
+                return light;
+            },
+            &count);
+        return count;
+    };
+    MenuPage::SetSharedWorld(shared);
+    OpenAt(kProducts);
+    EXPECT_EQ(lights(), 2);
+    organiser->GoBack(kProducts);
+    EXPECT_EQ(lights(), 0);
+    MenuPage::SetSharedWorld(nullptr);
+    RpWorld_Destroy(shared);
 }
 
 }  // namespace
