@@ -34,6 +34,7 @@
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/help_screen.h"
+#include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/organiser/staff_allocation_page.h"
@@ -173,12 +174,13 @@ int OrganiserPage() {
     return organiser && organiser->active ? organiser->GetTopPageId() : 0;
 }
 
-// The middle of the button that sends the label on the organiser's top
-// page, where the page stands now: the manifest's place in the page, the
-// page's origin and scale. (-1, -1) when there is no such button, or the
-// page is placed otherwise than the data says.
-ScriptPlayer::PointSource PageButton(std::string label) {
-    return [label] {
+// A point of the button that sends the label on the organiser's top page
+// (by default its middle, else at those fractions of its width and height),
+// where the page stands now: the manifest's place in the page, the page's
+// origin and scale. (-1, -1) when there is no such button, or the page is
+// placed otherwise than the data says.
+ScriptPlayer::PointSource PageButton(std::string label, float fx = 0.5f, float fy = 0.5f) {
+    return [label, fx, fy] {
         const int id = OrganiserPage();
         const PdaPage* page = id ? GetOrganiser()->FindPage(id) : nullptr;
         const char* animation = nullptr;
@@ -191,8 +193,8 @@ ScriptPlayer::PointSource PageButton(std::string label) {
         const float sx = (placed.right - placed.left) / button->pageWidth;
         const float sy = (placed.bottom - placed.top) / button->pageHeight;
         return ScriptPoint{
-            int32_t(std::lround(placed.left + (button->x + button->width / 2) * sx)),
-            int32_t(std::lround(placed.top + (button->y + button->height / 2) * sy))};
+            int32_t(std::lround(placed.left + (button->x + button->width * fx) * sx)),
+            int32_t(std::lround(placed.top + (button->y + button->height * fy) * sy))};
     };
 }
 
@@ -211,6 +213,21 @@ int FirstOfferedRow() {
         if (shown.staffId >= 0 && shown.staffId != kNeverHired && !shown.hired) return row;
     }
     return -1;
+}
+
+FoodBrowsePage* FoodBrowse() {
+    PdaScreen* organiser = GetOrganiser();
+    return organiser ? dynamic_cast<FoodBrowsePage*>(organiser->FindPage(PdaPageId::FoodWholesale))
+                     : nullptr;
+}
+
+// The middle of the browse page's first strip slot, where the page stands.
+ScriptPoint FirstStripSlot() {
+    constexpr float kSlotX = 142 + 33, kSlotY = (103 + 167) / 2;
+    const FoodBrowsePage* page = FoodBrowse();
+    if (!page) return {-1, -1};
+    return {int32_t(std::lround(page->pageRect.left + kSlotX)),
+            int32_t(std::lround(page->pageRect.top + kSlotY))};
 }
 
 const GameSettings* Settings() {
@@ -247,9 +264,7 @@ protected:
         gPlayer = &player;
         gMovieClock = &movieClock;
         win32::SetFramePumpCallback(PlayOneFrame);
-        testing::internal::CaptureStderr();
         const int code = WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
-        testing::internal::GetCapturedStderr();
         return code;
     }
 
@@ -269,10 +284,15 @@ protected:
     const test::ManualMovieClock movieClock;
     int32_t bought = -1;
     int32_t girl = -1;
+    int32_t stock = -1;
+    struct {
+        int32_t cash, stock;
+        int32_t costsToday, costsMonth;
+    } before{};
     int32_t cashBefore = 0;
 };
 
-TEST_F(RoadTest, FromTheTitleToAShopBoughtInTheFirstCity) {
+TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     player
         .Step(
             "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
@@ -410,6 +430,57 @@ TEST_F(RoadTest, FromTheTitleToAShopBoughtInTheFirstCity) {
             EXPECT_EQ(hired->shop, TheCompany()->currentShop);
             EXPECT_EQ(hired->duty, 0);
             EXPECT_EQ(TheCompany()->currentShop->closed, 0);
+        });
+    HideObjectives("back in the shop");
+    player.Key(SDL_SCANCODE_P)
+        .Step(
+            "the organiser again", [] { return OrganiserPage() == PdaPageId::Main; }, kSoon);
+    HideObjectives("over the organiser again");
+    player.Click(PageButton("products"))
+        .Step(
+            "the shop choice", [] { return OrganiserPage() == PdaPageId::ProductsShopSelection; },
+            kSoon)
+        .Click(PageButton("shop1"))
+        .Step(
+            "products", [] { return OrganiserPage() == PdaPageId::Products; }, kSoon)
+        .Click(PageButton("pdaWholesalerExit"))
+        .Step(
+            "the food wholesaler", [] { return OrganiserPage() == PdaPageId::FoodWholesale; },
+            kSoon)
+        // At 800 x 600 the help list's icon lies over the middle of this tab.
+        .Click(PageButton("prepackaged", 0.15f))
+        .Step(
+            "prepackaged stock listed", [] { return !FoodBrowse()->listed.empty(); }, kSoon)
+        .Then([this] { stock = FoodBrowse()->listed[0]; })
+        .Click(FirstStripSlot)
+        .Step(
+            "the item chosen", [this] { return FoodBrowse()->currentItem == stock; }, kSoon)
+        .Click(PageButton("amountUp"))
+        .Click(PageButton("amountUp"))
+        .Step(
+            "three of it", [] { return FoodBrowse()->amount == 3; }, kSoon)
+        .Click(PageButton("addToCart"))
+        .Click(PageButton("checkout"))
+        .Step(
+            "the checkout", [] { return OrganiserPage() == PdaPageId::FoodCheckout; }, kSoon)
+        .Then([this] {
+            const Shop* shop = TheCompany()->currentShop;
+            before = {TheCompany()->GetCash(), shop->GetStock(stock), shop->costsToday,
+                      shop->costsMonth};
+        })
+        .Click(PageButton("purchaseExit"))
+        .Step(
+            "back in the city", [] { return Mode() == GameMode::City; }, kSoon)
+        .Then([this] {
+            const StockDef* bought = FindStockDef(stock);
+            ASSERT_NE(bought, nullptr);
+            const int32_t paid = 3 * bought->value;
+            EXPECT_GT(paid, 0);
+            const Shop* shop = TheCompany()->currentShop;
+            EXPECT_EQ(TheCompany()->GetCash(), before.cash - paid);
+            EXPECT_EQ(shop->GetStock(stock), before.stock + 3);
+            EXPECT_EQ(shop->costsToday, before.costsToday + paid);
+            EXPECT_EQ(shop->costsMonth, before.costsMonth + paid);
         });
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
