@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "app/boot/program_install.h"
@@ -27,7 +26,6 @@
 #include "framework/ui/widget.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
@@ -37,7 +35,6 @@
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
-#include "game/screens/organiser/staff_allocation_page.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
 #include "game/screens/title_screen.h"
 #include "platform/win32/local_time.h"
@@ -245,7 +242,7 @@ protected:
             << "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n";
         gFrameCount = 0;
         win32::SetPerformanceCounterSource(FrameTicks, 30);
-        // A weekday morning in spring.
+        // A mid-morning on a day without the title's banner.
         const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};
         win32::SetLocalTimeForTest(&day);
     }
@@ -264,9 +261,15 @@ protected:
         gPlayer = &player;
         gMovieClock = &movieClock;
         win32::SetFramePumpCallback(PlayOneFrame);
-        const int code = WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
-        return code;
+        return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
     }
+
+    void ToTheTitle();
+    void NewCampaign();
+    void IntoTheCity();
+    void BuyAFreeSite();
+    void HireAndAllocate();
+    void StockAtTheWholesaler();
 
     // The objectives list shows over each new mode and takes the clicks
     // over it until its key hides it.
@@ -285,14 +288,14 @@ protected:
     int32_t bought = -1;
     int32_t girl = -1;
     int32_t stock = -1;
-    struct {
-        int32_t cash, stock;
-        int32_t costsToday, costsMonth;
-    } before{};
     int32_t cashBefore = 0;
+    struct {
+        int32_t cash, stock, costsToday, costsMonth;
+    } beforeOrder{};
 };
 
-TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
+// 1. The logo movie skipped, the title with nothing chosen.
+void RoadTest::ToTheTitle() {
     player
         .Step(
             "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
@@ -310,8 +313,12 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
             ASSERT_NE(app->currentTrack, nullptr);
             EXPECT_STREQ(app->currentTrack->GetName(), "Music/Ravelles");
             EXPECT_EQ(app->LoadingPicture(), nullptr);
-        })
-        .Click(TitleItem(0))
+        });
+}
+
+// 2. A full campaign, the first personality, normal: the country map.
+void RoadTest::NewCampaign() {
+    player.Click(TitleItem(0))
         .Step(
             "new game: game type", [] { return TitleOnPage(TitleScreen::kGameTypePage); }, kSoon)
         .Click(TitleItem(0))
@@ -334,9 +341,15 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
             EXPECT_EQ(settings->campaignLength, 0);
             EXPECT_EQ(settings->personality, 0);
             EXPECT_EQ(settings->difficulty, 1);
-        })
+        });
+}
+
+// 3. OK on the map (Seattle chosen): the city with its menus.
+void RoadTest::IntoTheCity() {
+    player
         .Step(
             "map shown", [] { return Active(ScreenId::CountryMap); }, kSoon)
+        // OK's middle in the map's 800 x 600 design space, the window's here.
         .Click(At(667, 424))
         .Step(
             "Seattle: the city", [] { return Mode() == GameMode::City; }, kLoad)
@@ -344,12 +357,13 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
             EXPECT_NE(TheCity(), nullptr);
             EXPECT_TRUE(Active(ScreenId::TimeMenu));
             EXPECT_TRUE(Active(ScreenId::RadialMenu));
-        })
-        .Step(
-            "the objectives over the city", [] { return Shown(ScreenId::Objectives); }, kSoon)
-        .Key(SDL_SCANCODE_GRAVE)
-        .Step(
-            "the objectives hidden", [] { return !Shown(ScreenId::Objectives); }, kSoon)
+        });
+}
+
+// 4. A free site bought through its menu and the purchase question.
+void RoadTest::BuyAFreeSite() {
+    HideObjectives("over the city");
+    player
         .Step(
             "a free site in view", [] { return FreeSiteOnScreen().site >= 0; }, kSoon)
         .Then([this] {
@@ -382,6 +396,10 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
             EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->cost);
             EXPECT_TRUE(site->shop->view && site->shop->view->visible);
         });
+}
+
+// 5. A girl hired and dragged onto the first counter: the shop opens.
+void RoadTest::HireAndAllocate() {
     HideObjectives("over the shop");
     player.Key(SDL_SCANCODE_P)
         .Step(
@@ -431,6 +449,10 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
             EXPECT_EQ(hired->duty, 0);
             EXPECT_EQ(TheCompany()->currentShop->closed, 0);
         });
+}
+
+// 6. Three of the first prepackaged stock from the food wholesaler.
+void RoadTest::StockAtTheWholesaler() {
     HideObjectives("back in the shop");
     player.Key(SDL_SCANCODE_P)
         .Step(
@@ -465,8 +487,8 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
             "the checkout", [] { return OrganiserPage() == PdaPageId::FoodCheckout; }, kSoon)
         .Then([this] {
             const Shop* shop = TheCompany()->currentShop;
-            before = {TheCompany()->GetCash(), shop->GetStock(stock), shop->costsToday,
-                      shop->costsMonth};
+            beforeOrder = {TheCompany()->GetCash(), shop->GetStock(stock), shop->costsToday,
+                           shop->costsMonth};
         })
         .Click(PageButton("purchaseExit"))
         .Step(
@@ -477,11 +499,20 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
             const int32_t paid = 3 * bought->value;
             EXPECT_GT(paid, 0);
             const Shop* shop = TheCompany()->currentShop;
-            EXPECT_EQ(TheCompany()->GetCash(), before.cash - paid);
-            EXPECT_EQ(shop->GetStock(stock), before.stock + 3);
-            EXPECT_EQ(shop->costsToday, before.costsToday + paid);
-            EXPECT_EQ(shop->costsMonth, before.costsMonth + paid);
+            EXPECT_EQ(TheCompany()->GetCash(), beforeOrder.cash - paid);
+            EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + 3);
+            EXPECT_EQ(shop->costsToday, beforeOrder.costsToday + paid);
+            EXPECT_EQ(shop->costsMonth, beforeOrder.costsMonth + paid);
         });
+}
+
+TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
+    ToTheTitle();
+    NewCampaign();
+    IntoTheCity();
+    BuyAFreeSite();
+    HireAndAllocate();
+    StockAtTheWholesaler();
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
     EXPECT_TRUE(player.Done());
