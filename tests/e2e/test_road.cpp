@@ -37,6 +37,9 @@
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
 #include "game/screens/title_screen.h"
+#include "game/shop/franchise_staff.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
 #include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/timer.h"
@@ -196,8 +199,8 @@ ScriptPlayer::PointSource PageButton(std::string label, float fx = 0.5f, float f
 }
 
 // The recruitment page's first shown row offering a girl not hired yet,
-// passing over the one girl the road never hires; -1 when none.
-constexpr int32_t kNeverHired = 12;
+// passing over the Don's girl; -1 when none.
+constexpr int32_t kNeverHired = FranchiseStaffBase::kDonsGirl;
 int FirstOfferedRow() {
     PdaScreen* organiser = GetOrganiser();
     const auto* page = organiser ? dynamic_cast<const StaffRecruitmentPage*>(
@@ -448,6 +451,16 @@ void RoadTest::HireAndAllocate() {
             EXPECT_EQ(hired->shop, TheCompany()->currentShop);
             EXPECT_EQ(hired->duty, 0);
             EXPECT_EQ(TheCompany()->currentShop->closed, 0);
+            const auto* scene =
+                dynamic_cast<const ShopScene*>(TheCompany()->currentShop->view->GetScene());
+            ASSERT_NE(scene, nullptr);
+            ASSERT_FALSE(scene->servePoints.empty());
+            const ServePoint& counter = *scene->servePoints[0];
+            ASSERT_NE(counter.girl, nullptr);
+            EXPECT_EQ(counter.girl->girl, hired);
+            // Standing at the counter's serve position.
+            EXPECT_NEAR(counter.girl->position.x, counter.servePos.x, 0.01f);
+            EXPECT_NEAR(counter.girl->position.z, counter.servePos.z, 0.01f);
         });
 }
 
