@@ -22,20 +22,31 @@ ScriptPlayer& ScriptPlayer::Add(Action action) {
 
 ScriptPlayer& ScriptPlayer::Step(std::string name, Condition ready, int32_t bound) {
     currentStep_ = std::move(name);
-    return Add({.kind = Kind::Wait, .ready = std::move(ready), .bound = bound});
+    Action wait(Kind::Wait);
+    wait.ready = std::move(ready);
+    wait.bound = bound;
+    return Add(std::move(wait));
 }
 
 ScriptPlayer& ScriptPlayer::Key(SDL_Scancode key) {
-    Add({.kind = Kind::KeyDown, .key = key});
-    return Add({.kind = Kind::KeyUp, .key = key});
+    Action down(Kind::KeyDown);
+    down.key = key;
+    Action up(Kind::KeyUp);
+    up.key = key;
+    return Add(std::move(down)).Add(std::move(up));
 }
 
 ScriptPlayer& ScriptPlayer::MoveTo(PointSource point) {
-    return Add({.kind = Kind::Move, .bound = kMoveFrames, .point = std::move(point)});
+    Action move(Kind::Move);
+    move.bound = kMoveFrames;
+    move.point = std::move(point);
+    return Add(std::move(move));
 }
 
 ScriptPlayer& ScriptPlayer::Button(uint8_t button, bool down) {
-    return Add({.kind = down ? Kind::ButtonDown : Kind::ButtonUp, .button = button});
+    Action press(down ? Kind::ButtonDown : Kind::ButtonUp);
+    press.button = button;
+    return Add(std::move(press));
 }
 
 ScriptPlayer& ScriptPlayer::Click(PointSource point, uint8_t button) {
@@ -43,7 +54,9 @@ ScriptPlayer& ScriptPlayer::Click(PointSource point, uint8_t button) {
 }
 
 ScriptPlayer& ScriptPlayer::Then(std::function<void()> call) {
-    return Add({.kind = Kind::Call, .call = std::move(call)});
+    Action run(Kind::Call);
+    run.call = std::move(call);
+    return Add(std::move(run));
 }
 
 void ScriptPlayer::Frame() {

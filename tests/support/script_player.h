@@ -55,6 +55,7 @@ public:
 private:
     enum class Kind { Wait, KeyDown, KeyUp, Move, ButtonDown, ButtonUp, Call };
     struct Action {
+        explicit Action(Kind k) : kind(k) {}
         Kind kind;
         std::string step;
         Condition ready;
