@@ -31,7 +31,7 @@ struct RpLight;
 struct RwCamera;
 struct RwTex;
 
-class ChopperGame : public MiniGameFrame, private ChopperMissiles::Hooks {
+class ChopperGame : public MiniGameFrame, public ChopperMissiles::Hooks {
 public:
     enum IntroState : int32_t {
         kNotStarted = 0,
@@ -103,6 +103,13 @@ public:
     // The city's UFO path given to every target; false without it.
     bool LoadUfoSplines();
     void UpdateUfos(float dt);
+    // The missiles' calls: the UFO of a clump, a UFO hit (it breaks up and
+    // the missile's effects move to it), a bubble where a UFO was.
+    TargetUfo* UfoOfClump(const RpClump* clump) override;
+    bool DestroyUfo(TargetUfo* ufo, Missile* missile) override;
+    void SpawnCashBubble(const RwXformMatrix& m) override;
+    // The whole seconds the timer shows: 60 at the start, 1 in the last.
+    int32_t SecondsShown() const;
 
     // The intro's state, the play's state and what the Update and Render
     // machines share.
@@ -163,10 +170,6 @@ public:
 
 private:
     int32_t Destroyed() const;
-    // The missiles' calls back into the game.
-    TargetUfo* UfoOfClump(const RpClump* clump) override;
-    bool DestroyUfo(TargetUfo* ufo, Missile* missile) override;
-    void SpawnCashBubble(const RwXformMatrix& m) override;
 
     // The intro's states (chopper_game.cpp).
     void UpdateIntro(float dt);

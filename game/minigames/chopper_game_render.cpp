@@ -146,11 +146,12 @@ void ChopperGame::DrawRadar(RwCamera* camera) {
     }
 }
 
+int32_t ChopperGame::SecondsShown() const { return static_cast<int32_t>(std::ceil(timeLeft)); }
+
 void ChopperGame::DrawTimeLeft() {
     const int previous = Font_Select(timerFont);
     Text_SetScale(1.0f);
-    const std::u16string text =
-        Unicode::GetText(kTextNumber, static_cast<int32_t>(std::ceil(timeLeft)));
+    const std::u16string text = Unicode::GetText(kTextNumber, SecondsShown());
     const float x = float(Ui_ScreenWidth()) / 2.0f - Text_GetWidth(text.c_str()) / 2.0f;
     const float y = float(Ui_ScreenHeight()) - Text_GetHeight(text.c_str(), nullptr);
     Text_SetColour(0, 0, 0, 200);
