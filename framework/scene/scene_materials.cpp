@@ -186,10 +186,8 @@ void ForAllClumpMaterials(RpClump* clump, RpSurfaceMatCallback callback, void* d
         clump,
         [](RpDrawable* atomic, void* v) -> RpDrawable* {
             const auto* visit = static_cast<const Visit*>(v);
-            if (const RpGeomData* geometry = atomic->geometry) {
-                for (int32_t i = 0; i < geometry->matList.count; ++i)
-                    visit->callback(geometry->matList.materials[i], visit->data);
-            }
+            if (atomic->geometry)
+                RpGeomData_ForAllSurfaceMats(atomic->geometry, visit->callback, visit->data);
             return atomic;
         },
         &visit);

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "engine/world/geometry.h"
+
 struct RpClump;
-struct RpGeomData;
-struct RpSurfaceMat;
 struct RwTex;
 struct RwXform;
-
-using RpSurfaceMatCallback = void (*)(RpSurfaceMat* material, void* data);
 
 // 0 when a is b or the two can be shared; otherwise the first difference,
 // or an arbitrary but stable order of the two records.
@@ -20,7 +18,8 @@ int32_t CompareMaterials(const RpSurfaceMat* a, const RpSurfaceMat* b, bool stri
 int32_t SetEnvMapByMaterialName(RpClump* clump, const char* fragment, RwTex* texture);
 
 // Every material of every drawable's geometry, in the clump's order; a
-// material its geometries share is visited once per use. No allocation.
+// material its geometries share is visited once per use, and a null answer
+// ends that geometry's walk. No allocation.
 void ForAllClumpMaterials(RpClump* clump, RpSurfaceMatCallback callback, void* data);
 // Every drawable of the clump takes the environment-map effect, every
 // material of theirs the texture seen from the frame with the coefficient.

@@ -32,16 +32,19 @@ bool LoadModel(SceneModel* model, const char* name) {
     return made;
 }
 
-void SetMaterialAlpha(RpSurfaceMat* material, void* alpha) {
+RpSurfaceMat* SetMaterialAlpha(RpSurfaceMat* material, void* alpha) {
     material->colour.alpha = *static_cast<const uint8_t*>(alpha);
+    return material;
 }
 
-void SetMaterialColour(RpSurfaceMat* material, void* colour) {
+RpSurfaceMat* SetMaterialColour(RpSurfaceMat* material, void* colour) {
     material->colour = *static_cast<const RwColour32*>(colour);
+    return material;
 }
 
 void LeaveItsWorld(RpClump* clump) {
-    if (RpWorld* world = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(world, clump);
+    if (RpWorld* world = clump ? RpClump_GetWorld(clump) : nullptr)
+        RpWorld_RemoveClump(world, clump);
 }
 
 void SetHeight(RpClump* model, float y) {
@@ -122,4 +125,3 @@ void CashBubble::LeaveWorld() {
     LeaveItsWorld(clump);
     if (cash) LeaveItsWorld(cash->clump);
 }
-

@@ -39,8 +39,8 @@ float ApproachZero(float v, float step) {
 float AddClamped(float v, float d, float limit) { return std::clamp(v + d, -limit, limit); }
 
 void HeliFlight::UpdateInput(float dt, int dx, int dy, const Keys& keys) {
-    yawRate = dx != 0 ? AddClamped(yawRate, float(-dx) * kYawPerPixel, 1.0f)
-                      : ApproachZero(yawRate, dt);
+    yawRate =
+        dx != 0 ? AddClamped(yawRate, float(-dx) * kYawPerPixel, 1.0f) : ApproachZero(yawRate, dt);
     heading += dt * yawRate * kTurnDegrees;
 
     float& sideways = velocity[0];
@@ -55,7 +55,8 @@ void HeliFlight::UpdateInput(float dt, int dx, int dy, const Keys& keys) {
 
     // No decay: the helicopter keeps climbing or sinking at the rate the
     // mouse last set.
-    if (dt > 0.0f && dy != 0) velocity[1] = AddClamped(velocity[1], dt * float(-dy) * kClimbPerPixel, 1.0f);
+    if (dt > 0.0f && dy != 0)
+        velocity[1] = AddClamped(velocity[1], dt * float(-dy) * kClimbPerPixel, 1.0f);
 
     float& forward = velocity[2];
     if (keys.forward) {

@@ -67,7 +67,8 @@ RwVec3 Along(const RwXformMatrix& m, const RwVec3& local) {
 }
 
 void LeaveItsWorld(RpClump* clump) {
-    if (RpWorld* world = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(world, clump);
+    if (RpWorld* world = clump ? RpClump_GetWorld(clump) : nullptr)
+        RpWorld_RemoveClump(world, clump);
 }
 
 void ReleaseSound(SoundInstance*& sound) {
@@ -100,16 +101,17 @@ void SetColliding(RpClump* clump, bool on) {
         clump,
         [](RpDrawable* drawable, void* data) -> RpDrawable* {
             const bool collide = *static_cast<const bool*>(data);
-            drawable->object.flags = uint8_t(collide ? drawable->object.flags | RP_DRAWABLE_COLLIDE
-                                                     : drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
+            drawable->object.flags =
+                uint8_t(collide ? drawable->object.flags | RP_DRAWABLE_COLLIDE
+                                : drawable->object.flags & ~RP_DRAWABLE_COLLIDE);
             return drawable;
         },
         &on);
 }
 
-void SetAnimationTime(RpSurfaceMat* material, void* time) {
+RpSurfaceMat* SetAnimationTime(RpSurfaceMat* material, void* time) {
     RpMatUVAnim_SetTime(material, *static_cast<const float*>(time));
-    RpMatUVAnim_ApplyUpdate(material);
+    return RpMatUVAnim_ApplyUpdate(material);
 }
 
 // The length of the texture animation in slot 0 of the clump's first
@@ -118,11 +120,12 @@ float FirstMaterialAnimDuration(RpClump* clump) {
     float duration = -1.0f;
     ForAllClumpMaterials(
         clump,
-        [](RpSurfaceMat* material, void* found) {
+        [](RpSurfaceMat* material, void* found) -> RpSurfaceMat* {
             auto* d = static_cast<float*>(found);
-            if (*d >= 0.0f) return;
+            if (*d >= 0.0f) return nullptr;
             const RtKeyPlayer* player = RpMatUVAnim_GetSlotPlayer(material, 0);
             *d = player && player->anim ? player->anim->duration : 0.0f;
+            return nullptr;
         },
         &duration);
     return std::max(duration, 0.0f);
@@ -255,7 +258,8 @@ void ChopperMissiles::LoadSounds() {
 }
 
 bool ChopperMissiles::LoadEffects(RWSfile* explosionFile, RWSfile* glowFile, RpWorld* world) {
-    if (!LoadFirstClump(&explosion, explosionFile) || !LoadFirstClump(&glow, glowFile)) return false;
+    if (!LoadFirstClump(&explosion, explosionFile) || !LoadFirstClump(&glow, glowFile))
+        return false;
     RWSfile* shockwaveFile = RWSfile::Load(kShockwaveFile, 0);
     const bool made = LoadFirstClump(&shockwave, shockwaveFile);
     if (shockwaveFile) shockwaveFile->Release();
@@ -277,8 +281,7 @@ bool ChopperMissiles::LoadMissile(RWSfile* heliFile) {
     return true;
 }
 
-TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli,
-                                       const std::vector<std::unique_ptr<TargetUfo>>& targets) {
+TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli, const TargetUfos& targets) {
     TargetUfo* nearest = nullptr;
     float best = kFar;
     for (const std::unique_ptr<TargetUfo>& ufo : targets) {
@@ -294,8 +297,7 @@ TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli,
 }
 
 Missile* ChopperMissiles::Fire(const RwXformMatrix& heli, const RwVec3& heliVelocityWorld,
-                               const std::vector<std::unique_ptr<TargetUfo>>& targets,
-                               RpWorld* world) {
+                               const TargetUfos& targets, RpWorld* world) {
     if (inFlight || !prototype) return nullptr;
     const RwVec3 rail{launchSide ? -kRail : kRail, kLaunchDrop, kLaunchBack};
     launchSide ^= 1;
@@ -412,8 +414,7 @@ void ChopperMissiles::Fly(Missile& missile, float dt, RpWorld* world, Hooks& hoo
     Sink(missile, dt);
     if (RwVec3_Length(&missile.acceleration) < kTopAcceleration) {
         missile.acceleration = RwVec3_Scale(missile.acceleration, 1.0f + kThrustGrowth * dt);
-        missile.velocity =
-            RwVec3_Add(missile.velocity, RwVec3_Scale(missile.acceleration, dt));
+        missile.velocity = RwVec3_Add(missile.velocity, RwVec3_Scale(missile.acceleration, dt));
     }
     RwVec3 displacement = RwVec3_Scale(missile.velocity, dt);
     if (missile.target) TurnTowardsTarget(missile, dt, world, &displacement);

@@ -9,17 +9,16 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/matrix.h"
 #include "engine/plugins/rot_quat.h"
 #include "framework/scene/particle_emitter.h"
 #include "framework/scene/scene_model.h"
+#include "game/minigames/chopper_ufos.h"
 
 class RWSfile;
 class SoundInstance;
-class TargetUfo;
 struct CollisionHit;
 struct RpClump;
 struct RpWorld;
@@ -101,16 +100,15 @@ public:
     // already out. heliVelocityWorld is the helicopter's velocity triple
     // turned into world axes.
     Missile* Fire(const RwXformMatrix& heli, const RwVec3& heliVelocityWorld,
-                  const std::vector<std::unique_ptr<TargetUfo>>& targets, RpWorld* world);
-    static TargetUfo* FindTarget(const RwXformMatrix& heli,
-                                 const std::vector<std::unique_ptr<TargetUfo>>& targets);
+                  const TargetUfos& targets, RpWorld* world);
+    static TargetUfo* FindTarget(const RwXformMatrix& heli, const TargetUfos& targets);
     // One frame of every missile.
     void Update(float dt, RpWorld* world, Hooks& hooks);
     // The way from the position towards the target: straight when the probe
     // ahead is free, else the free turn about the up axis whose end lies
     // nearest the target; unit length.
-    static RwVec3 SteerAroundObstacles(RpWorld* world, const RwVec3& position,
-                                       RwXform* target, float step);
+    static RwVec3 SteerAroundObstacles(RpWorld* world, const RwVec3& position, RwXform* target,
+                                       float step);
     // Every record destroyed, the marker cleared, prototypes and sounds gone.
     void Release();
 
