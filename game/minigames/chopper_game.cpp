@@ -6,6 +6,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
+#include "engine/world/clump.h"
 #include "engine/world/light.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/input_manager.h"

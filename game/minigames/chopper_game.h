@@ -207,7 +207,7 @@ private:
     void ReleaseTargets();
     // Play's steps (chopper_play.cpp).
     void PlaceShadowLight(const RwVec3& heliPosition);
-    // Out of the way of collision tests, or back.
+    // Out of the world around its own collision tests, or back.
     void SetHeliColliding(bool in);
     void CollectBubble(size_t index);
     void Crash(const CollisionHit& hit);

@@ -17,6 +17,7 @@
 #include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
+#include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/city/city_view.h"
@@ -33,11 +34,6 @@ constexpr float kWreckPieceSpeed = 2.0f;
 enum Key : int { kKeyW = 17, kKeyA = 30, kKeyS = 31, kKeyD = 32 };
 
 bool KeyDown(KeyboardDevice* keyboard, int key) { return keyboard && keyboard->IsDown(key); }
-
-RpDrawable* SetDrawableFlags(RpDrawable* drawable, void* flags) {
-    drawable->object.flags = *static_cast<const uint8_t*>(flags);
-    return drawable;
-}
 
 }  // namespace
 
@@ -102,17 +98,14 @@ void ChopperGame::PlaceShadowLight(const RwVec3& heliPosition) {
     RwXform_Translate(frame, &above, RW_COMBINE_POST);
 }
 
-// Out of the world, the helicopter cannot meet itself; render-only
-// missiles cannot be met.
+// Out of the world, the helicopter cannot meet itself (missiles are
+// render-only from their launch).
 void ChopperGame::SetHeliColliding(bool in) {
     if (in) {
         RpWorld_AddClump(city->world, heli.clump);
     } else if (RpWorld* world = RpClump_GetWorld(heli.clump)) {
         RpWorld_RemoveClump(world, heli.clump);
     }
-    uint8_t flags = in ? uint8_t(RP_DRAWABLE_COLLIDE | RP_DRAWABLE_RENDER) : uint8_t(RP_DRAWABLE_RENDER);
-    for (const std::unique_ptr<Missile>& missile : missiles.missiles)
-        if (missile->clump) RpClump_ForAllDrawables(missile->clump, SetDrawableFlags, &flags);
 }
 
 bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
