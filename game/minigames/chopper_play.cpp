@@ -112,7 +112,7 @@ bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
     const RwVec3 from = RwXform_GetWorldMatrix(heli.clump->xform)->pos;
     const RwLine line{from, RwVec3_Add(from, flight.WorldVelocity())};
     *hit = CollisionHit{nullptr, 0.0f, {}, {}, 0};
-    if (!WorldSweptSphereFirstHit(city->world, &line, heli.sphere.radius * kHeliSphereShare, hit,
+    if (!WorldSweptSphereFirstHit(city->world, &line, heliRadius * kHeliSphereShare, hit,
                                   0) ||
         !hit->object)
         return false;
@@ -150,6 +150,7 @@ bool ChopperGame::ExplodeHeli() {
     RpClump* wreckSource = heliFile ? heliFile->FindClump(kWreckClump) : nullptr;
     if (!wreckSource || !heli.Init(wreckSource)) return false;
     SetXformWorldMatrix(heli.clump->xform, &m, RW_COMBINE_REPLACE);
+    MeasureHeli();
     ShowHeliExplosion(m, true);
     BreakIntoDebris(heli.clump, kWreckClump, city->world, &wreck);
     if (SoundInstance* sound = missiles.explosionSound) {

@@ -124,6 +124,7 @@ protected:
 
     // Launched over the city and its intro box ticked.
     ChopperGame* Launch() {
+        host->finished = 0;  // the shop tick's reading of the last game's end
         EXPECT_TRUE(host->Launch(MiniGameHost::kChopper, nullptr));
         ChopperGame* game = Game();
         if (!game) return nullptr;
@@ -139,8 +140,8 @@ protected:
         Frame();
         game->introState = ChopperGame::kHowToSetUp;
         Frame();
-        if (game->introState != ChopperGame::kHowTo || !game->howTo) {
-            ADD_FAILURE() << "intro " << game->introState << " play " << game->playState;
+        if (Game() != game || game->introState != ChopperGame::kHowTo || !game->howTo) {
+            ADD_FAILURE() << "no how-to after the set-up";
             return nullptr;
         }
         game->CloseInstructions(0);

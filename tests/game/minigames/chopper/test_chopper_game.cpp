@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/main_framework.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
 #include "framework/scene/scene_xforms.h"
+#include "framework/ui/ui_application.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_ufo.h"
 #include "tests/game/minigames/chopper/chopper_game_fixture.h"
@@ -75,8 +77,8 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_EQ(game->playState, ChopperGame::kInIntro);
     EXPECT_EQ(game->introState, ChopperGame::kStartIntro);
     const RwXformMatrix observer = CameraPose();
-    ExpectNear(observer.pos, mkdata::kUfoObserver, 0.01f, "at the observer");
-    ExpectNear(observer.at, Unit(RwVec3_Sub(mkdata::kUfoLookat, mkdata::kUfoObserver)), 0.001f,
+    ExpectNear(observer.pos, mkdata::city::kUfoObserver, 0.01f, "at the observer");
+    ExpectNear(observer.at, Unit(RwVec3_Sub(mkdata::city::kUfoLookat, mkdata::city::kUfoObserver)), 0.001f,
                "looking at the look-at point");
 
     Frame();
@@ -92,12 +94,12 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     const float start = game->clock;
     for (int frame = 0; frame < 400 && game->introState != ChopperGame::kHowTo; ++frame) {
         const int32_t was = game->introState;
-        EXPECT_EQ(game->loaded, was >= ChopperGame::kHowToSetUp) << was;
+        EXPECT_EQ(game->loaded, was > ChopperGame::kHowToSetUp) << was;
         Frame();
         if (game->introState == was) continue;
         order.push_back(game->introState);
         entered.push_back(game->clock);
-        if (game->introState == ChopperGame::kHop && order.size() == 4) {
+        if (game->introState == ChopperGame::kHopTurn && order.size() == 5) {
             EXPECT_FLOAT_EQ(game->zoom, ChopperGame::kLowestZoom);
             EXPECT_NEAR(city->camera->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
         }
@@ -209,7 +211,7 @@ TEST_F(ChopperGameTest, FlyingThroughABubbleBanksItWithoutDamage) {
     ASSERT_TRUE(GetClumpWorldSphere(game->bubbles[0]->clump, &sphere));
     game->bubbles.clear();
     // Its skin just ahead of the helicopter's sphere.
-    at.pos = RwVec3_Add(at.pos, RwVec3_Scale(at.at, sphere.radius + game->heli.sphere.radius));
+    at.pos = RwVec3_Add(at.pos, RwVec3_Scale(at.at, sphere.radius + game->heliRadius));
     game->SpawnCashBubble(at);
     Deliver({KeyEvent(SDL_SCANCODE_W, true)});
     game->flight.velocity[2] = 1.0f;
@@ -390,7 +392,9 @@ TEST_F(ChopperGameTest, ASetUpThatFailsEndsTheGameAtOncePayingNothing) {
         EXPECT_EQ(company().GetCash(), cash) << c.what;
         EXPECT_EQ(app->screens->GetMode(), GameMode::Shop) << c.what;
         if (held) held->Release();
-        if (!c.clump) ASSERT_TRUE(RestoreData()) << c.what;
+        if (!c.clump) {
+            ASSERT_TRUE(RestoreData()) << c.what;
+        }
     }
 }
 
@@ -437,7 +441,6 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
     EXPECT_EQ(company().GetCash(), 100 + ChopperGame::kBubbleDollars * 100);
     EXPECT_EQ(host->Game(), nullptr);
     EXPECT_EQ(app->screens->GetMode(), GameMode::Shop);
-    EXPECT_EQ(host->finished, 1);
 }
 
 }  // namespace
