@@ -29,6 +29,7 @@
 #include "game/minigames/mini_game_random.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -103,13 +104,6 @@ void ReleaseFile(RWSfile*& file) {
     file = nullptr;
 }
 
-void DropSound(SoundInstance*& sound) {
-    if (!sound) return;
-    sound->Stop();
-    --sound->referenceCount;
-    sound = nullptr;
-}
-
 bool LocatorPosition(const SKCity* city, const char* name, RwVec3* out) {
     RwXform* frame = city && city->cityFile ? city->cityFile->FindLocator(name) : nullptr;
     if (!frame) return false;
@@ -155,7 +149,6 @@ void ChopperGame::UpdatePlayState(float dt) {
         case kAwaitResultBox:
             if (!box.TakeTicked()) break;
             PayReward();
-            SetUp(false);
             playState = kFinished;
             finished = 1;
             break;
@@ -253,9 +246,10 @@ void ChopperGame::BuildFleet() {
     layout.right = axes->right;
     layout.up = axes->up;
     layout.forward = axes->at;
-    SoundInstance* loop = gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
+    SoundInstance* loop =
+        gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
     ChopperUfos_BuildFleet(layout, ufoFile, loop, &clock, &fleet);
-    DropSound(loop);
+    ShopScene::ReleaseSound(loop);
 }
 
 void ChopperGame::TurnToOrigin(float dt) {
@@ -419,9 +413,9 @@ int32_t ChopperGame::Destroyed() const {
 void ChopperGame::ShowResult() {
     const int32_t destroyed = Destroyed();
     const std::u16string text =
-        destroyed < kBonusFrom ? Unicode::GetText(kTextLost, destroyed, cashCollected)
-                               : Unicode::GetText(kTextWon, destroyed, kTargetCount,
-                                                  cashCollected + kBonusDollars);
+        destroyed < kBonusFrom
+            ? Unicode::GetText(kTextLost, destroyed, cashCollected)
+            : Unicode::GetText(kTextWon, destroyed, kTargetCount, cashCollected + kBonusDollars);
     box.Show(text.c_str(), kTickOnly, true, nullptr, nullptr);
     SetCursorVisible(true);
 }
@@ -493,14 +487,15 @@ bool ChopperGame::MakeTargets() {
     if (!ufoFile) ufoFile = RWSfile::Load(kUfoFile, 0);
     RpClump* ufo = ufoFile ? ufoFile->FindClump(kUfoClump) : nullptr;
     if (!ufo || !ufoFile->FindClump(kDeadUfoClump)) return false;
-    SoundInstance* loop = gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
+    SoundInstance* loop =
+        gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
     bool made = true;
     for (int32_t i = 0; i < kTargetCount && made; ++i) {
         auto target = std::make_unique<TargetUfo>();
         made = target->Init(ufo, loop, city->world);
         targets.push_back(std::move(target));
     }
-    DropSound(loop);
+    ShopScene::ReleaseSound(loop);
     return made;
 }
 
@@ -588,7 +583,7 @@ bool ChopperGame::CleanUp() {
     bubbles.clear();
     bubblePrototype.cash.reset();
     bubblePrototype.Release();
-    DropSound(heliLoop);
+    ShopScene::ReleaseSound(heliLoop);
     Font_Release(timerFont);
     // The wreck's smoke rides on the wreck's frames.
     ReleaseDebris(&wreck);

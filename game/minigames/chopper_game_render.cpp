@@ -125,8 +125,8 @@ void ChopperGame::DrawRadar(RwCamera* camera) {
         points[i][1] = corners[i][0] * s + corners[i][1] * c + h - kRadarCentreFromBottom;
     }
     if (sweepTexture)
-        DrawTexturedQuadPoints(points, sweepTexture->surface, kSweepAlpha, camera, 0.0f, 0.0f,
-                               1.0f, 1.0f);
+        DrawTexturedQuadPoints(points, sweepTexture->surface, kSweepAlpha, camera, 0.0f, 0.0f, 1.0f,
+                               1.0f);
     // Dots in the helicopter's flattened axes: ahead is up the radar.
     const RwVec3& right = radarMatrix.right;
     const RwVec3& forward = radarMatrix.at;

@@ -112,8 +112,7 @@ bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
     const RwVec3 from = RwXform_GetWorldMatrix(heli.clump->xform)->pos;
     const RwLine line{from, RwVec3_Add(from, flight.WorldVelocity())};
     *hit = CollisionHit{nullptr, 0.0f, {}, {}, 0};
-    if (!WorldSweptSphereFirstHit(city->world, &line, heliRadius * kHeliSphereShare, hit,
-                                  0) ||
+    if (!WorldSweptSphereFirstHit(city->world, &line, heliRadius * kHeliSphereShare, hit, 0) ||
         !hit->object)
         return false;
     const RpClump* clump = hit->object->clump;

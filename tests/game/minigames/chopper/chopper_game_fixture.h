@@ -173,9 +173,9 @@ protected:
     MusicInterface* savedMusic = nullptr;
     InputManager input{&window};
     CountingTimer timer;
-    PopupQueue* queue = nullptr;      // the screen manager's
-    MiniGameScreen* host = nullptr;   // the screen manager's
-    SKCity* city = nullptr;           // the screen manager's
+    PopupQueue* queue = nullptr;     // the screen manager's
+    MiniGameScreen* host = nullptr;  // the screen manager's
+    SKCity* city = nullptr;          // the screen manager's
     std::unique_ptr<ChopperGame> alone;
 };
 

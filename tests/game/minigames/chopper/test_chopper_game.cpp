@@ -48,7 +48,9 @@ void ExpectNear(const RwVec3& a, const RwVec3& b, float tolerance, const char* w
     EXPECT_NEAR(a.z, b.z, tolerance) << what;
 }
 
-RwXformMatrix HeliPose(ChopperGame& game) { return *RwXform_GetWorldMatrix(game.heli.clump->xform); }
+RwXformMatrix HeliPose(ChopperGame& game) {
+    return *RwXform_GetWorldMatrix(game.heli.clump->xform);
+}
 
 // The UFO put at a place for this frame (its flight moves it on after the
 // collisions).
@@ -78,8 +80,8 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     EXPECT_EQ(game->introState, ChopperGame::kStartIntro);
     const RwXformMatrix observer = CameraPose();
     ExpectNear(observer.pos, mkdata::city::kUfoObserver, 0.01f, "at the observer");
-    ExpectNear(observer.at, Unit(RwVec3_Sub(mkdata::city::kUfoLookat, mkdata::city::kUfoObserver)), 0.001f,
-               "looking at the look-at point");
+    ExpectNear(observer.at, Unit(RwVec3_Sub(mkdata::city::kUfoLookat, mkdata::city::kUfoObserver)),
+               0.001f, "looking at the look-at point");
 
     Frame();
     EXPECT_EQ(game->introState, ChopperGame::kTurnToOrigin);
@@ -104,8 +106,8 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
             EXPECT_NEAR(city->camera->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
         }
     }
-    const std::vector<int32_t> expected = {4, 5, 6, 9, 10, 8, 9, 10, 8, 9, 10, 8, 9, 10, 8, 9,
-                                           11, 12, 13};
+    const std::vector<int32_t> expected = {4,  5, 6, 9,  10, 8, 9,  10, 8, 9,
+                                           10, 8, 9, 10, 8,  9, 11, 12, 13};
     ASSERT_EQ(order, expected);
     EXPECT_NEAR(entered[0] - start, 4.0f, 0.15f) << "the turn to the origin";
     EXPECT_NEAR(entered[1] - entered[0], 0.8f + 0.4f, 0.25f) << "part way back and the pause";
@@ -169,8 +171,8 @@ TEST_F(ChopperGameTest, TheResultCountsTheUfosGoneAndPaysTheBubbles) {
         ASSERT_NE(game, nullptr) << c.what;
         game->targets.erase(game->targets.begin(), game->targets.begin() + c.gone);
         for (int i = 0; i < c.breaking; ++i)
-            ASSERT_TRUE(game->targets[size_t(i)]->Break(game->ufoFile->FindClump("ufodead"),
-                                                         city->world))
+            ASSERT_TRUE(
+                game->targets[size_t(i)]->Break(game->ufoFile->FindClump("ufodead"), city->world))
                 << c.what;
         game->cashCollected = ChopperGame::kBubbleDollars * c.bubbles;
         game->timeLeft = 0.0f;
