@@ -15,13 +15,17 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world.h"
+#include "engine/world/world_membership.h"
 #include "framework/app/sound_instance.h"
 #include "framework/scene/rws_file.h"
 #include "game/minigames/mini_game_random.h"
 #include "tests/support/shop/shop_fixture.h"
+#include "tests/support/vector_expect.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace chopper_test {
+
+using test::ExpectNear;
 
 // A sound that plays nothing and keeps what it was last told; its
 // duplicates are kept by the sound they came from.
@@ -95,8 +99,8 @@ protected:
     }
 
     static mkdata::AtomicSpec Part(const std::string& name, float x, float y, float z) {
-        return {name, x, y, z, {{-0.5f, -0.5f, 0.5f, 0.5f, 0.0f}}, "mat_ufo", nullptr,
-                nullptr, nullptr};
+        return {name,      x,       y,       z,      {{-0.5f, -0.5f, 0.5f, 0.5f, 0.0f}},
+                "mat_ufo", nullptr, nullptr, nullptr};
     }
     static mkdata::SceneWriter Model(const std::string& name,
                                      const std::vector<mkdata::AtomicSpec>& parts) {
@@ -116,12 +120,21 @@ protected:
         for (const char* part : kDeadParts) dead.push_back(Part(part, 1, 0, 0));
         ASSERT_TRUE(mkdata::WriteSceneFile(
             DataPath(OnDisk(kUfoFile)),
-            {mkdata::GroupStart("ufo"), Model("ufo", {Part("hull", 0, 0, 0)}),
-             mkdata::GroupEnd(), mkdata::GroupStart("ufodead"), Model("ufodead", dead),
-             mkdata::GroupEnd()}));
+            {mkdata::GroupStart("ufo"), Model("ufo", {Part("hull", 0, 0, 0)}), mkdata::GroupEnd(),
+             mkdata::GroupStart("ufodead"), Model("ufodead", dead), mkdata::GroupEnd()}));
     }
 
-    static RwVec3 PositionOf(RpClump* clump) { return RwXform_GetWorldMatrix(clump->xform)->pos; }
+    static int ClumpsIn(RpWorld* in) {
+        int count = 0;
+        RpWorld_ForAllClumps(
+            in,
+            [](RpClump* clump, void* n) {
+                ++*static_cast<int*>(n);
+                return clump;
+            },
+            &count);
+        return count;
+    }
 
     RpWorld* world = nullptr;
     RWSfile* ufoFile = nullptr;

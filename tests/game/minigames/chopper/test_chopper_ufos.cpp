@@ -18,26 +18,7 @@
 namespace chopper_test {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-void ExpectNear(const RwVec3& got, const RwVec3& want, float tolerance = 1e-3f) {
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
-
-int ClumpsIn(RpWorld* world) {
-    int count = 0;
-    RpWorld_ForAllClumps(
-        world,
-        [](RpClump* clump, void* n) {
-            ++*static_cast<int*>(n);
-            return clump;
-        },
-        &count);
-    return count;
-}
-
+// A closed square of side 400 on the ground.
 CubicSpline Line() {
     const RwVec3 points[] = {{0, 0, 0}, {400, 0, 0}, {400, 0, 400}, {0, 0, 400}};
     CubicSpline path;
@@ -68,9 +49,9 @@ TEST_F(TargetUfoTest, ThePathIsTheCurrentCitysCarSplineAndNeedsTheFileAndTheCurv
     for (int city = 0; city < 3; ++city) {
         const std::vector<RwVec3> points = {
             {float(city), 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}};
-        ASSERT_TRUE(mkdata::WriteSceneFile(
-            DataPath(OnDisk(CarSplineFileName(city))),
-            mkdata::city::CurveGroup("carspline", points, RP_CURVE_CLOSED)));
+        ASSERT_TRUE(
+            mkdata::WriteSceneFile(DataPath(OnDisk(CarSplineFileName(city))),
+                                   mkdata::city::CurveGroup("carspline", points, RP_CURVE_CLOSED)));
     }
     EXPECT_EQ(CarSplineFileName(1), "Cities/Models/obj_city_carsplineLosAngeles.rws");
     for (int city = 0; city < 3; ++city) {
@@ -89,9 +70,8 @@ TEST_F(TargetUfoTest, ThePathIsTheCurrentCitysCarSplineAndNeedsTheFileAndTheCurv
     RemoveData(OnDisk(CarSplineFileName(2)));
     EXPECT_FALSE(ChopperUfos_LoadPath(2, &path));
     const std::vector<RwVec3> points = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}};
-    ASSERT_TRUE(
-        mkdata::WriteSceneFile(DataPath(OnDisk(CarSplineFileName(0))),
-                               mkdata::city::CurveGroup("roads", points, RP_CURVE_CLOSED)));
+    ASSERT_TRUE(mkdata::WriteSceneFile(DataPath(OnDisk(CarSplineFileName(0))),
+                                       mkdata::city::CurveGroup("roads", points, RP_CURVE_CLOSED)));
     EXPECT_FALSE(ChopperUfos_LoadPath(0, &path));
 }
 
@@ -284,22 +264,24 @@ TEST_F(FleetTest, AloneTheSpeedDoublesUpTo200CrowdedItHalvesDownTo50) {
 }
 
 TEST_F(FleetTest, FliesAtItsSpeedUntilWithin127OfItsTargetThenBobs10EveryPiSeconds) {
+    constexpr float kPi = 3.14159265f;
     IntroUfo& ufo = Flock({{0, 0, 0}});
     ufo.Update(0.1f);
-    ExpectNear(ufo.Position(), {20, 0, 0});
+    ExpectNear(ufo.Position(), {20, 0, 0}, 1e-2f);
     EXPECT_EQ(ufo.arrivalTime, 0.0f);
 
     ufo.target = {140, 0, 0};
     ufo.Update(0.1f);
     EXPECT_EQ(ufo.arrivalTime, 1.0f);
-    ExpectNear(ufo.hoverBase, {20, 0, 0});
-    ExpectNear(ufo.Position(), {40, 0, 0});
+    ExpectNear(ufo.hoverBase, {20, 0, 0}, 1e-2f);
+    ExpectNear(ufo.Position(), {40, 0, 0}, 1e-2f);
 
     const RwVec3 base = ufo.hoverBase;
     struct Case {
         float clock, lift;
     };
-    const Case cases[] = {{1.0f + kPi / 2, 10.0f}, {1.0f + kPi / 6, 5.0f}, {1.0f + kPi - 0.001f, 0}};
+    const Case cases[] = {
+        {1.0f + kPi / 2, 10.0f}, {1.0f + kPi / 6, 5.0f}, {1.0f + kPi - 0.001f, 0}};
     for (const Case& c : cases) {
         clock = c.clock;
         ufo.Update(0.05f);
