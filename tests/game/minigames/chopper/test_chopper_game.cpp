@@ -98,6 +98,9 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
         if (game->introState == was) continue;
         order.push_back(game->introState);
         entered.push_back(game->clock);
+        if (game->introState == ChopperGame::kZoomIn) {
+            EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+        }
         if (game->introState == ChopperGame::kHopTurn && order.size() == 5) {
             EXPECT_FLOAT_EQ(game->zoom, ChopperGame::kLowestZoom);
             EXPECT_NEAR(city->camera->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
