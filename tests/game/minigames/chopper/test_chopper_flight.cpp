@@ -16,7 +16,8 @@ namespace chopper_test {
 namespace {
 
 constexpr float kFrame = 1.0f / 64.0f;
-constexpr HeliFlight::Keys kNoKeys{.left = false, .right = false, .forward = false, .backward = false};
+constexpr HeliFlight::Keys kNoKeys{
+    .left = false, .right = false, .forward = false, .backward = false};
 
 void Hold(HeliFlight& flight, const HeliFlight::Keys& keys, int frames, int dx = 0, int dy = 0) {
     for (int i = 0; i < frames; ++i) flight.UpdateInput(kFrame, dx, dy, keys);
@@ -42,10 +43,30 @@ TEST(ChopperFlightInput, ForwardAndSidewaysKeysRampInASecondAndTiltTheHelicopter
         float bank, pitch;
     };
     const Case cases[] = {
-        {"W", {.left = false, .right = false, .forward = true, .backward = false}, 2, 1.0f, 0.0f, 15.0f},
-        {"S", {.left = false, .right = false, .forward = false, .backward = true}, 2, -1.0f, 0.0f, -15.0f},
-        {"A", {.left = true, .right = false, .forward = false, .backward = false}, 0, 1.0f, -15.0f, 0.0f},
-        {"D", {.left = false, .right = true, .forward = false, .backward = false}, 0, -1.0f, 15.0f, 0.0f},
+        {"W",
+         {.left = false, .right = false, .forward = true, .backward = false},
+         2,
+         1.0f,
+         0.0f,
+         15.0f},
+        {"S",
+         {.left = false, .right = false, .forward = false, .backward = true},
+         2,
+         -1.0f,
+         0.0f,
+         -15.0f},
+        {"A",
+         {.left = true, .right = false, .forward = false, .backward = false},
+         0,
+         1.0f,
+         -15.0f,
+         0.0f},
+        {"D",
+         {.left = false, .right = true, .forward = false, .backward = false},
+         0,
+         -1.0f,
+         15.0f,
+         0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +163,12 @@ TEST_F(FlyTest, TheMoveTurnsByTheHeadingAndStaysUnderTheCeilingAndInsideTheCity)
     const Case cases[] = {
         {"free", 0.0f, {10, 50, 10}, {0.5f, 0.25f, 1}, {0.5f, 0.25f, 1}, {0.5f, 0.25f, 1}},
         // The vertical part turns down, all three at a quarter.
-        {"ceiling", 0.0f, {0, 117.5f, 0}, {0.4f, 1, 0.8f}, {0.1f, -0.25f, 0.2f}, {0.1f, -0.25f, 0.2f}},
+        {"ceiling",
+         0.0f,
+         {0, 117.5f, 0},
+         {0.4f, 1, 0.8f},
+         {0.1f, -0.25f, 0.2f},
+         {0.1f, -0.25f, 0.2f}},
         // Backing out over the edge while facing the centre: pushed back in.
         {"edge behind", 180.0f, {0, 50, 399.5f}, {0, 0, -1}, {0, 0, 0.5f}, {0, 0, -0.5f}},
         {"edge ahead", 0.0f, {0, 50, 399.5f}, {0, 0, 1}, {0, 0, -0.5f}, {0, 0, -0.5f}},
