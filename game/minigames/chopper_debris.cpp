@@ -25,12 +25,18 @@ constexpr float kTumbleDegreesPerSecond = 1440.0f;
 constexpr float kAgePerSecond = 0.5f;  // two seconds of life
 constexpr float kFallRate = 2.0f;
 
-float RandomSign() { return (MiniGames_Random() & 1u) ? -1.0f : 1.0f; }
+// A draw of 0..1 with a drawn sign.
+float RandomSigned() {
+    const float sign = (MiniGames_Random() & 1u) ? -1.0f : 1.0f;
+    return sign * MiniGames_RandomUnit();
+}
 
 // Sideways either way, never downward.
 RwVec3 RandomUpperDirection() {
-    const RwVec3 raw{RandomSign() * MiniGames_RandomUnit(), MiniGames_RandomUnit(),
-                     RandomSign() * MiniGames_RandomUnit()};
+    RwVec3 raw{};
+    raw.x = RandomSigned();
+    raw.y = MiniGames_RandomUnit();
+    raw.z = RandomSigned();
     RwVec3 unit{};
     RwVec3_Normalise(&unit, &raw);
     return unit;
