@@ -121,7 +121,8 @@ TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
 TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
     LoadWeapons();
     AddUfo(RwVec3{0.0f, 80.0f, 300.0f});
-    Missile* missile = missiles.Fire(Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{}, ufos, city->world);
+    Missile* missile =
+        missiles.Fire(Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{}, ufos, city->world);
     ASSERT_NE(missile, nullptr);
     missile->target = nullptr;  // upwards into the empty sky
     GameHooks hooks(*this);
@@ -146,7 +147,8 @@ TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAim
         LoadWeapons();
         const RwXformMatrix heli =
             c.other ? Facing(RwVec3{0.0f, 80.0f, -300.0f}, kNorth) : Facing(kSky, kNorth);
-        TargetUfo* aimed = AddUfo(c.other ? RwVec3{0.0f, 80.0f, 300.0f} : RwVec3{0.0f, 79.0f, 120.0f});
+        TargetUfo* aimed =
+            AddUfo(c.other ? RwVec3{0.0f, 80.0f, 300.0f} : RwVec3{0.0f, 79.0f, 120.0f});
         Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
         ASSERT_NE(missile, nullptr);
         ASSERT_EQ(missile->target, aimed);
@@ -237,7 +239,8 @@ TEST_F(FlyTest, AMissileSteersRoundABuildingToTheUfoBehindIt) {
     // Five units before the wall: a turn of a whole number of 22.5 degree
     // steps about the up axis, whose probe is free.
     const RwVec3 before{-285.0f, 20.0f, -245.0f};
-    const RwVec3 way = ChopperMissiles::SteerAroundObstacles(world, before, behind->clump->xform, 2.0f);
+    const RwVec3 way =
+        ChopperMissiles::SteerAroundObstacles(world, before, behind->clump->xform, 2.0f);
     const float turn = std::acos(std::clamp(-way.z, -1.0f, 1.0f)) / 0.39269908f;
     EXPECT_NEAR(turn, std::round(turn), 1e-3f);
     EXPECT_GE(std::round(turn), 1.0f);
