@@ -20,7 +20,6 @@
 #include "framework/scene/rotation_blend.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
-#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
@@ -39,7 +38,6 @@ constexpr const char* kExplosionFile = "MiniGames/Models/obj_part_explosion.rws"
 constexpr const char* kGlowFile = "MiniGames/Models/obj_part_exglow.rws";
 constexpr const char* kHeliClump = "obj_city_heli";
 constexpr const char* kWreckClump = "obj_mini_helidead";
-constexpr const char* kMissileClump = "obj_mini_missile";
 constexpr const char* kUfoClump = "ufo";
 constexpr const char* kDeadUfoClump = "ufodead";
 constexpr const char* kHeliAnim = "obj_city_heli";
@@ -410,20 +408,23 @@ int32_t ChopperGame::Destroyed() const {
     return kTargetCount - static_cast<int32_t>(targets.size());
 }
 
+// 50 dollars a bubble, and the bonus for three UFOs or more.
+int32_t ChopperGame::RewardDollars() const {
+    return Destroyed() < kBonusFrom ? cashCollected : cashCollected + kBonusDollars;
+}
+
 void ChopperGame::ShowResult() {
     const int32_t destroyed = Destroyed();
     const std::u16string text =
         destroyed < kBonusFrom
             ? Unicode::GetText(kTextLost, destroyed, cashCollected)
-            : Unicode::GetText(kTextWon, destroyed, kTargetCount, cashCollected + kBonusDollars);
+            : Unicode::GetText(kTextWon, destroyed, kTargetCount, RewardDollars());
     box.Show(text.c_str(), kTickOnly, true, nullptr, nullptr);
     SetCursorVisible(true);
 }
 
 void ChopperGame::PayReward() {
-    const int32_t dollars =
-        Destroyed() < kBonusFrom ? cashCollected : cashCollected + kBonusDollars;
-    if (Company* company = GetGame().company.get()) company->AddCash(dollars * 100);
+    if (Company* company = GetGame().company.get()) company->AddCash(RewardDollars() * 100);
 }
 
 bool ChopperGame::OnKey(KeyboardDevice* keyboard, int key, bool down) {
@@ -466,14 +467,13 @@ bool ChopperGame::SetUp(bool build) {
     return true;
 }
 
-// The helicopter, the missile and the wreck all come from one file: a
-// missing one fails here, not in the middle of play.
+// The wreck comes from the same file when the helicopter is destroyed: a
+// file without it fails here, not in the middle of play.
 bool ChopperGame::LoadHeli() {
     heliFile = RWSfile::Load(kHeliFile, 0);
     if (!heliFile) return false;
     RpClump* source = heliFile->FindClump(kHeliClump);
-    return source && heliFile->FindClump(kMissileClump) && heliFile->FindClump(kWreckClump) &&
-           heli.Init(source);
+    return source && heliFile->FindClump(kWreckClump) && heli.Init(source);
 }
 
 void ChopperGame::LoadSounds() {

@@ -172,7 +172,9 @@ public:
     OggInterface* music = nullptr;
 
 private:
+    // The UFOs gone from the targets (one still breaking up is not).
     int32_t Destroyed() const;
+    int32_t RewardDollars() const;
 
     // The intro's states (chopper_game.cpp).
     void UpdateIntro(float dt);
@@ -210,13 +212,15 @@ private:
     void MakeShadowLight();
     void ReleaseTargets();
     // Play's steps (chopper_play.cpp).
+    void UpdateFlightInput(float dt);
     void PlaceShadowLight(const RwVec3& heliPosition);
     // Out of the world around its own collision tests, or back.
     void SetHeliColliding(bool in);
     void CollectBubble(size_t index);
     void Crash(const CollisionHit& hit);
     void UpdateBubbles(float dt);
-    void ShowHeliExplosion(const RwXformMatrix& m, bool on);
+    // Shown at the matrix, or hidden when it is null.
+    void ShowHeliExplosion(const RwXformMatrix* at);
     // Rendering (chopper_game_render.cpp).
     void RenderIntro(RwCamera* camera);
     void RenderPlay(RwCamera* camera);

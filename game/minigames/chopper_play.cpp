@@ -18,7 +18,6 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
-#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/city/city_view.h"
 #include "game/minigames/chopper_game.h"
@@ -30,15 +29,13 @@ constexpr const char* kDeadUfoClump = "ufodead";
 constexpr const char* kCollectSound = "Druvo/Button Events/Radial Menu/Click";
 constexpr float kHeliSphereShare = 0.4f;
 constexpr float kSweepDegreesPerSecond = 180.0f;
-constexpr float kWreckPieceSpeed = 2.0f;
-enum Key : int { kKeyW = 17, kKeyA = 30, kKeyS = 31, kKeyD = 32 };
 
 bool KeyDown(KeyboardDevice* keyboard, int key) { return keyboard && keyboard->IsDown(key); }
 
 }  // namespace
 
 void ChopperGame::PlayUpdate(float dt) {
-    if (!loaded) return;
+    if (!loaded || !heli.clump) return;
     heli.Update(dt);
     missiles.explosion.Update(dt);
     missiles.glow.Update(dt);
@@ -51,19 +48,12 @@ void ChopperGame::PlayUpdate(float dt) {
     const RwVec3 remembered = RwXform_GetWorldMatrix(frame)->pos;
     PlaceShadowLight(remembered);
     SetHeliColliding(false);
-    if (health > 0.0f) {
-        MainFramework* app = GetApplication();
-        MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr;
-        KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-        const HeliFlight::Keys keys{KeyDown(keyboard, kKeyA), KeyDown(keyboard, kKeyD),
-                                    KeyDown(keyboard, kKeyW), KeyDown(keyboard, kKeyS)};
-        flight.UpdateInput(dt, mouse ? mouse->GetDeltaX() : 0, mouse ? mouse->GetDeltaY() : 0,
-                           keys);
-    }
+    if (health > 0.0f) UpdateFlightInput(dt);
     CollisionHit hit{};
     TestHeliCollision(&hit);
     SetHeliColliding(true);
     if (deathCount >= 1) UpdateHeliWreck(dt);
+    // A crash may have put the wreck in the helicopter's place.
     frame = heli.clump->xform;
     if (gSoundInterface) {
         // This frame's move, per frame as the flight's velocity is.
@@ -86,6 +76,15 @@ void ChopperGame::PlayUpdate(float dt) {
     SetHeliColliding(true);
     if (health > 0.0f) HeliFlight::PlaceChaseCamera(city->camera, m);
     sweepAngle -= dt * kSweepDegreesPerSecond;
+}
+
+void ChopperGame::UpdateFlightInput(float dt) {
+    MainFramework* app = GetApplication();
+    MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr;
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    const HeliFlight::Keys keys{KeyDown(keyboard, KeyCode::A), KeyDown(keyboard, KeyCode::D),
+                                KeyDown(keyboard, KeyCode::W), KeyDown(keyboard, KeyCode::S)};
+    flight.UpdateInput(dt, mouse ? mouse->GetDeltaX() : 0, mouse ? mouse->GetDeltaY() : 0, keys);
 }
 
 // Straight down from just above the helicopter.
@@ -147,10 +146,14 @@ bool ChopperGame::ExplodeHeli() {
     deathCountdown = kDeathSeconds;
     flight.velocity[0] = flight.velocity[1] = flight.velocity[2] = 0.0f;
     RpClump* wreckSource = heliFile ? heliFile->FindClump(kWreckClump) : nullptr;
-    if (!wreckSource || !heli.Init(wreckSource)) return false;
+    if (!wreckSource || !heli.Init(wreckSource)) {
+        // Nothing is left to fly or to show: the result comes at once.
+        playState = kResult;
+        return false;
+    }
     SetXformWorldMatrix(heli.clump->xform, &m, RW_COMBINE_REPLACE);
     MeasureHeli();
-    ShowHeliExplosion(m, true);
+    ShowHeliExplosion(&m);
     BreakIntoDebris(heli.clump, kWreckClump, city->world, &wreck);
     if (SoundInstance* sound = missiles.explosionSound) {
         sound->SetPosition(&m.pos);
@@ -162,18 +165,18 @@ bool ChopperGame::ExplodeHeli() {
 void ChopperGame::UpdateHeliWreck(float dt) {
     deathCountdown -= dt;
     if (deathCountdown < 0.0f) {
-        ShowHeliExplosion(*RwXform_GetWorldMatrix(heli.clump->xform), false);
+        ShowHeliExplosion(nullptr);
         playState = kResult;
     }
     for (auto& [name, piece] : wreck) UpdateDebrisPiece(*piece, dt);
 }
 
 // The game's own explosion and glow mark the helicopter's end.
-void ChopperGame::ShowHeliExplosion(const RwXformMatrix& m, bool on) {
+void ChopperGame::ShowHeliExplosion(const RwXformMatrix* at) {
     for (SceneModel* effect : {&missiles.explosion, &missiles.glow}) {
         if (!effect->clump) continue;
-        if (on) SetXformWorldMatrix(effect->clump->xform, &m, RW_COMBINE_REPLACE);
-        SetEffectVisible(effect->clump, on);
+        if (at) SetXformWorldMatrix(effect->clump->xform, at, RW_COMBINE_REPLACE);
+        SetEffectVisible(effect->clump, at != nullptr);
     }
 }
 
@@ -204,6 +207,7 @@ void ChopperGame::UpdateBubbles(float dt) {
 }
 
 Missile* ChopperGame::FireMissile() {
+    if (!heli.clump) return nullptr;
     return missiles.Fire(*RwXform_GetWorldMatrix(heli.clump->xform), flight.WorldVelocity(),
                          targets, city->world);
 }

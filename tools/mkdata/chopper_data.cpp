@@ -80,17 +80,19 @@ RwBounds3 Rotor(bool across) {
                   : RwBounds3{{s, y0 + 0.1f, 0.15f}, {-s, y0, -0.15f}};
 }
 
+// Rigid, so that its bounding sphere (which sizes its collision test) is
+// measured from its geometry.
 RpClump* BuildHeli() {
-    return mkdata::BuildOneBoneClump(
-        "obj_city_heli", "", {0.0f, 0.0f, 0.0f}, 1,
-        Piece("heli_body", {Cabin(), kTail, Rotor(false), Rotor(true)}, 0x2F4F8FFFu));
+    return BuildPieces(
+        "obj_city_heli",
+        {Piece("heli_body", {Cabin(), kTail, Rotor(false), Rotor(true)}, 0x2F4F8FFFu)});
 }
 
 RpClump* BuildMissile() {
     const float w = kMkdataMissileHalfWidth;
     const float l = kMkdataMissileHalfLength;
-    return BuildPieces("obj_mini_missile", {Piece("missile_body", {{{w, w, l}, {-w, -w, -l}}},
-                                                  0xE0E0E0FFu)});
+    return BuildPieces("obj_mini_missile",
+                       {Piece("missile_body", {{{w, w, l}, {-w, -w, -l}}}, 0xE0E0E0FFu)});
 }
 
 // The core stays whole: the skids under the cabin.
@@ -106,14 +108,13 @@ RpClump* BuildWreck() {
 }
 
 bool WriteHeliFile(const fs::path& models) {
-    std::vector<SceneWriter> writers = {mkdata::GroupStart("obj_city_heli"),
-                                        mkdata::BuiltClump(BuildHeli),
-                                        mkdata::GroupStart("heli_idle"),
-                                        mkdata::OneBoneTurn({0.0f, 0.0f, 0.0f},
-                                                            {0.0f, 0.0f, 0.0f, 1.0f},
-                                                            kMkdataHeliIdleSeconds),
-                                        mkdata::GroupEnd(),
-                                        mkdata::GroupEnd()};
+    std::vector<SceneWriter> writers = {
+        mkdata::GroupStart("obj_city_heli"),
+        mkdata::BuiltClump(BuildHeli),
+        mkdata::GroupStart("heli_idle"),
+        mkdata::OneBoneTurn({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, kMkdataHeliIdleSeconds),
+        mkdata::GroupEnd(),
+        mkdata::GroupEnd()};
     Append(writers, Group("obj_mini_missile", BuildMissile));
     Append(writers, Group("obj_mini_helidead", BuildWreck));
     return WriteModelFile(models / "obj_mini_heli.rws", writers);
@@ -138,8 +139,8 @@ constexpr RwBounds3 kDome{{0.6f, 0.6f, 0.7f}, {-0.6f, -0.6f, -0.7f}};
 // The saucer is one drawable: the shop clones and fades it whole.
 RpClump* BuildSaucer() {
     RwTex* hull = mkdata::BuildTexture(kSaucerTexture, 1, 1, kSaucerRgba, false);
-    RpClump* clump = hull ? BuildPieces("ufo", {Piece("ufo_mesh", {Disc(), kDome}, 0, hull)})
-                          : nullptr;
+    RpClump* clump =
+        hull ? BuildPieces("ufo", {Piece("ufo_mesh", {Disc(), kDome}, 0, hull)}) : nullptr;
     if (hull) RwTex_Release(hull);
     return LaidFlat(clump);
 }
@@ -164,8 +165,8 @@ RpClump* BuildBrokenSaucer() {
 // --- The effects ---
 
 RpClump* BuildEffect(const std::string& name, float half, uint32_t rgba) {
-    return BuildPieces(name, {Piece(name + "_body", {{{half, half, half}, {-half, -half, -half}}},
-                                    rgba)});
+    return BuildPieces(
+        name, {Piece(name + "_body", {{{half, half, half}, {-half, -half, -half}}}, rgba)});
 }
 
 // A flat ring of quads round its origin whose material scrolls its texture.
@@ -174,18 +175,17 @@ RpClump* BuildShockwave() {
     RwTex* texture = mkdata::BuildTexture(kShockwaveTexture, 1, 1, 0xE0E0FF80u, false);
     const float r = 6.0f;
     const Face ring{RwVec3{-r, 0, -r}, RwVec3{r, 0, -r}, RwVec3{r, 0, r}, RwVec3{-r, 0, r}};
-    RpClump* clump = scroll && texture
-                         ? BuildPieces("obj_mini_shockwave", {{"shockwave_ring",
-                                                               0,
-                                                               0,
-                                                               0,
-                                                               {},
-                                                               "mat_shockwave",
-                                                               texture,
-                                                               nullptr,
-                                                               scroll,
-                                                               {ring}}})
-                         : nullptr;
+    RpClump* clump = scroll && texture ? BuildPieces("obj_mini_shockwave", {{"shockwave_ring",
+                                                                             0,
+                                                                             0,
+                                                                             0,
+                                                                             {},
+                                                                             "mat_shockwave",
+                                                                             texture,
+                                                                             nullptr,
+                                                                             scroll,
+                                                                             {ring}}})
+                                       : nullptr;
     if (scroll) RpUVAnimDictKind.release(scroll);
     if (texture) RwTex_Release(texture);
     return clump;
@@ -205,12 +205,14 @@ bool WriteEffectFiles(const fs::path& models) {
     std::vector<SceneWriter> shockwave = {
         ShockwaveDictionary(), mkdata::Textures({{kShockwaveTexture, 0xE0E0FF80u}}, kTextureSide)};
     Append(shockwave, Group("obj_mini_shockwave", BuildShockwave));
-    return WriteModelFile(models / "obj_part_explosion.rws",
-                          Group("obj_part_explosion",
-                                [] { return BuildEffect("obj_part_explosion", 3.0f, 0xFF8020FFu); })) &&
-           WriteModelFile(models / "obj_part_exglow.rws",
-                          Group("obj_part_exglow",
-                                [] { return BuildEffect("obj_part_exglow", 5.0f, 0xFFE080FFu); })) &&
+    return WriteModelFile(
+               models / "obj_part_explosion.rws",
+               Group("obj_part_explosion",
+                     [] { return BuildEffect("obj_part_explosion", 3.0f, 0xFF8020FFu); })) &&
+           WriteModelFile(
+               models / "obj_part_exglow.rws",
+               Group("obj_part_exglow",
+                     [] { return BuildEffect("obj_part_exglow", 5.0f, 0xFFE080FFu); })) &&
            WriteModelFile(models / "obj_mini_shockwave.rws", shockwave);
 }
 
@@ -229,7 +231,8 @@ bool WritePictures(const fs::path& dir) {
 bool WriteSoundFiles(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
     const std::string effects[] = {"helicopter/HelicopterExplode1", "helicopter/MissileLaunch"};
-    const MkdataToneFile tracks[] = {{"Music/Druvo/Mini Games/Chopper", {22050, 1, 16, 2.0f, 247.0f}}};
+    const MkdataToneFile tracks[] = {
+        {"Music/Druvo/Mini Games/Chopper", {22050, 1, 16, 2.0f, 247.0f}}};
     return Mkdata_WriteToneEffects(sound.string(), effects, 100.0f, 60.0f) &&
            Mkdata_WriteFile((sound / "helicopter" / "HeliLoop.wav").string(),
                             Mkdata_WaveBytes({22050, 1, 16, 1.0f, 110.0f})) &&

@@ -1,7 +1,7 @@
 #pragma once
 
-// The sample data of the chopper game: the helicopter (one bone with a
-// looping idle), its missile and its wreck, the saucer and its broken
+// The sample data of the chopper game: the helicopter (rigid, with an idle
+// animation beside it in its file), its missile and its wreck, the saucer and its broken
 // model, the explosion, glow and shockwave effects, the heads-up pictures,
 // the sounds, the music and the texts 6656-6658. Broken models are pieces
 // on named frames of their own; a piece named after its model is a core
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-// The helicopter's idle, played looping.
+// The idle animation in the helicopter's file.
 inline constexpr float kMkdataHeliIdleSeconds = 1.0f;
 // The helicopter stands on its centre, nose along +z: this far to each
 // side, below and ahead, and its rotor's half span.

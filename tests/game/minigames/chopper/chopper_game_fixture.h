@@ -39,7 +39,7 @@
 #include "tests/platform/dinput/sdl_events.h"
 #include "tests/support/ui/recording_sound.h"
 
-namespace chopper_test {
+namespace chopper_game_test {
 
 // The frame timer's reads counted; it never looks at the clock.
 class CountingTimer : public FrameTimer {
@@ -179,4 +179,4 @@ protected:
     std::unique_ptr<ChopperGame> alone;
 };
 
-}  // namespace chopper_test
+}  // namespace chopper_game_test

@@ -21,14 +21,16 @@
 #include "game/shop/shop_ufo.h"
 #include "tests/game/minigames/chopper/chopper_game_fixture.h"
 #include "tests/support/engine_call_log.h"
+#include "tests/support/vector_expect.h"
 #include "tools/mkdata/chopper_data.h"
 #include "tools/mkdata/city_layout.h"
 
-namespace chopper_test {
+namespace chopper_game_test {
 namespace {
 
 using dinput_test::KeyEvent;
 using dinput_test::MotionEvent;
+using test::ExpectNear;
 
 constexpr const char* kObserver = "locator_UFOObserver";
 constexpr const char* kLookAt = "locator_UFOLookat";
@@ -40,12 +42,6 @@ RwVec3 Unit(const RwVec3& v) {
     RwVec3 unit{};
     RwVec3_Normalise(&unit, &v);
     return unit;
-}
-
-void ExpectNear(const RwVec3& a, const RwVec3& b, float tolerance, const char* what) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
 }
 
 RwXformMatrix HeliPose(ChopperGame& game) {
@@ -72,16 +68,17 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
     Frame();
     EXPECT_EQ(game->playState, ChopperGame::kAwaitIntroBox);
     EXPECT_EQ(game->introState, ChopperGame::kNotStarted);
-    ExpectNear(CameraPose().pos, before.pos, 0.001f, "waiting for the box");
+    ExpectNear(CameraPose().pos, before.pos, 0.001f);
 
     game->box.OnTick(0);
     Frame();
     EXPECT_EQ(game->playState, ChopperGame::kInIntro);
     EXPECT_EQ(game->introState, ChopperGame::kStartIntro);
     const RwXformMatrix observer = CameraPose();
-    ExpectNear(observer.pos, mkdata::city::kUfoObserver, 0.01f, "at the observer");
+    // At the observer, looking at the look-at point.
+    ExpectNear(observer.pos, mkdata::city::kUfoObserver, 0.01f);
     ExpectNear(observer.at, Unit(RwVec3_Sub(mkdata::city::kUfoLookat, mkdata::city::kUfoObserver)),
-               0.001f, "looking at the look-at point");
+               0.001f);
 
     Frame();
     EXPECT_EQ(game->introState, ChopperGame::kTurnToOrigin);
@@ -101,6 +98,9 @@ TEST_F(ChopperGameTest, TheIntroRunsItsStatesInOrder) {
         if (game->introState == was) continue;
         order.push_back(game->introState);
         entered.push_back(game->clock);
+        if (game->introState == ChopperGame::kZoomIn) {
+            EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+        }
         if (game->introState == ChopperGame::kHopTurn && order.size() == 5) {
             EXPECT_FLOAT_EQ(game->zoom, ChopperGame::kLowestZoom);
             EXPECT_NEAR(city->camera->viewWindow.x, std::tan(0.6f * 0.43633232f), 0.0001f);
@@ -145,8 +145,8 @@ TEST_F(ChopperGameTest, AMissingLocatorLeavesTheCameraWhereItIs) {
     Launch();
     Frame();
     SetXformName(lookAt, kLookAt);
-    ExpectNear(CameraPose().pos, before.pos, 0.001f, "position");
-    ExpectNear(CameraPose().at, before.at, 0.001f, "direction");
+    ExpectNear(CameraPose().pos, before.pos, 0.001f);
+    ExpectNear(CameraPose().at, before.at, 0.001f);
     EXPECT_EQ(Game()->introState, ChopperGame::kStartIntro);
 }
 
@@ -261,7 +261,7 @@ TEST_F(ChopperGameTest, TwoFullSpeedCrashesDestroyTheHelicopterOnce) {
         Frame();
         ++frames;
         EXPECT_FLOAT_EQ(game->flight.velocity[2], 0.0f);
-        ExpectNear(CameraPose().pos, camera.pos, 0.0001f, "camera");
+        ExpectNear(CameraPose().pos, camera.pos, 0.0001f);
     }
     EXPECT_EQ(game->playState, ChopperGame::kResult);
     // A second after the explosion, two frames of which ran above.
@@ -446,4 +446,4 @@ TEST_F(ChopperGameTest, TheUfosChopperChoicePaysForAGameThatPaysBack) {
 }
 
 }  // namespace
-}  // namespace chopper_test
+}  // namespace chopper_game_test

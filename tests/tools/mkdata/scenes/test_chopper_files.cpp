@@ -95,9 +95,10 @@ TEST_F(ChopperFilesTest, EveryModelFileHoldsItsClumpsAndNamedPieces) {
     EXPECT_EQ(ufo->clumps.at(0), ufo->FindClump("ufo"));
 }
 
-// The helicopter's file holds one animation, on the helicopter; the
-// missile has bounds to sweep; the saucers are turned to lie flat.
-TEST_F(ChopperFilesTest, TheHelicopterAnimatesTheMissileHasBoundsAndTheSaucersLieFlat) {
+// The helicopter's file holds one animation; the helicopter's sphere, which
+// sizes its collision test, spans its rotor; the missile has bounds to
+// sweep; the saucers are turned to lie flat.
+TEST_F(ChopperFilesTest, TheHelicopterAndMissileHaveBoundsAndTheSaucersLieFlat) {
     RWSfile* heli = Load("MiniGames/Models/obj_mini_heli.rws");
     ASSERT_NE(heli, nullptr);
     ASSERT_EQ(heli->animations.size(), 1u);
@@ -105,6 +106,8 @@ TEST_F(ChopperFilesTest, TheHelicopterAnimatesTheMissileHasBoundsAndTheSaucersLi
     SceneModel model;
     ASSERT_TRUE(model.Init(heli->FindClump("obj_city_heli")));
     EXPECT_TRUE(model.AddAnim("obj_city_heli", heli->animations[0]));
+    EXPECT_GE(model.sphere.radius, kMkdataRotorHalfSpan);
+    EXPECT_LT(model.sphere.radius, 2.0f * kMkdataRotorHalfSpan);
     model.Release();
 
     RwSphere sphere{};
