@@ -305,7 +305,6 @@ Missile* ChopperMissiles::Fire(const RwXformMatrix& heli, const RwVec3& heliVelo
     missile->velocity = heliVelocityWorld;
     missile->acceleration = RwVec3_Scale(launch.at, kThrust);
     missile->target = target;
-    RtRotQuat_FromMatrix(&missile->currentRotation, &launch);
 
     inFlight = missile.get();
     if (world) RpWorld_AddClump(world, missile->clump);

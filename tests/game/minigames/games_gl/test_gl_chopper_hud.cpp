@@ -81,7 +81,8 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
     BuildLookAtMatrix(&game->radarMatrix, &p, &ahead, &up);
     // A dot is at (128 - dx x 0.36, H - 132 - dz x 0.36), the offset cut
     // to 300 first; 5 x 5.
-    const RwVec3 offsets[] = {{-100.0f, 5.0f, 0.0f}, {0.0f, -20.0f, 250.0f}, {30.0f, 0.0f, -1000.0f}};
+    const RwVec3 offsets[] = {
+        {-100.0f, 5.0f, 0.0f}, {0.0f, -20.0f, 250.0f}, {30.0f, 0.0f, -1000.0f}};
     for (const RwVec3& d : offsets) {
         auto ufo = std::make_unique<TargetUfo>();
         ASSERT_TRUE(ufo->Init(ufoFile->FindClump("ufo"), nullptr, nullptr));
