@@ -42,11 +42,6 @@ RpSurfaceMat* SetMaterialColour(RpSurfaceMat* material, void* colour) {
     return material;
 }
 
-void LeaveItsWorld(RpClump* clump) {
-    if (RpWorld* world = clump ? RpClump_GetWorld(clump) : nullptr)
-        RpWorld_RemoveClump(world, clump);
-}
-
 void SetHeight(RpClump* model, float y) {
     if (!model || !model->xform) return;
     model->xform->modelling.pos.y = y;
@@ -122,6 +117,6 @@ bool CashBubble::Owns(const RpClump* other) const {
 }
 
 void CashBubble::LeaveWorld() {
-    LeaveItsWorld(clump);
-    if (cash) LeaveItsWorld(cash->clump);
+    RemoveClumpFromWorld(clump);
+    if (cash) RemoveClumpFromWorld(cash->clump);
 }

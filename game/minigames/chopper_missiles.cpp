@@ -22,6 +22,7 @@
 #include "framework/scene/scene_materials.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/minigames/chopper_ufos.h"
+#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -64,18 +65,6 @@ RwVec3 Along(const RwXformMatrix& m, const RwVec3& local) {
     RwVec3 out{};
     RwVec3_TransformVector(&out, &local, &m);
     return out;
-}
-
-void LeaveItsWorld(RpClump* clump) {
-    if (RpWorld* world = clump ? RpClump_GetWorld(clump) : nullptr)
-        RpWorld_RemoveClump(world, clump);
-}
-
-void ReleaseSound(SoundInstance*& sound) {
-    if (!sound) return;
-    sound->Stop();
-    --sound->referenceCount;
-    sound = nullptr;
 }
 
 // A duplicate of the prototype at the position, playing once.
@@ -230,11 +219,11 @@ Missile::~Missile() {
     RemoveEmitter(exhaust);
     DestroyClumpInWorld(clump);
     for (std::unique_ptr<SceneModel>* effect : {&glow, &explosion, &shockwave}) {
-        if (*effect) LeaveItsWorld((*effect)->clump);
+        if (*effect) RemoveClumpFromWorld((*effect)->clump);
         effect->reset();
     }
-    ReleaseSound(launchSound);
-    ReleaseSound(explosionSound);
+    ShopScene::ReleaseSound(launchSound);
+    ShopScene::ReleaseSound(explosionSound);
 }
 
 RwXformMatrix& Missile::Matrix() { return clump->xform->modelling; }
@@ -251,8 +240,8 @@ void Missile::PlaceEffects(const RwXformMatrix& m) {
 ChopperMissiles::~ChopperMissiles() { Release(); }
 
 void ChopperMissiles::LoadSounds() {
-    ReleaseSound(explosionSound);
-    ReleaseSound(launchSound);
+    ShopScene::ReleaseSound(explosionSound);
+    ShopScene::ReleaseSound(launchSound);
     explosionSound = Load3DSound(kExplosionSound, 1.0f, 500.0f, 100.0f);
     launchSound = Load3DSound(kLaunchSound, 1.0f, 800.0f, 150.0f);
 }
@@ -316,7 +305,6 @@ Missile* ChopperMissiles::Fire(const RwXformMatrix& heli, const RwVec3& heliVelo
     missile->velocity = heliVelocityWorld;
     missile->acceleration = RwVec3_Scale(launch.at, kThrust);
     missile->target = target;
-    RtRotQuat_FromMatrix(&missile->currentRotation, &launch);
 
     inFlight = missile.get();
     if (world) RpWorld_AddClump(world, missile->clump);
@@ -549,9 +537,9 @@ void ChopperMissiles::Release() {
     inFlight = nullptr;
     DestroyClumpInWorld(prototype);
     for (SceneModel* effect : {&glow, &explosion, &shockwave}) {
-        LeaveItsWorld(effect->clump);
+        RemoveClumpFromWorld(effect->clump);
         effect->Release();
     }
-    ReleaseSound(launchSound);
-    ReleaseSound(explosionSound);
+    ShopScene::ReleaseSound(launchSound);
+    ShopScene::ReleaseSound(explosionSound);
 }
