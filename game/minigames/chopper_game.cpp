@@ -19,6 +19,7 @@
 #include "framework/scene/framed_light.h"
 #include "framework/scene/rotation_blend.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
@@ -545,9 +546,7 @@ bool ChopperGame::LoadUfoSplines() {
 }
 
 void ChopperGame::ReleaseTargets() {
-    for (const std::unique_ptr<TargetUfo>& ufo : targets)
-        if (RpWorld* in = ufo->clump ? RpClump_GetWorld(ufo->clump) : nullptr)
-            RpWorld_RemoveClump(in, ufo->clump);
+    for (const std::unique_ptr<TargetUfo>& ufo : targets) RemoveClumpFromWorld(ufo->clump);
     targets.clear();
 }
 
@@ -580,8 +579,7 @@ bool ChopperGame::CleanUp() {
     Font_Release(timerFont);
     // The wreck's smoke rides on the wreck's frames.
     ReleaseDebris(&wreck);
-    if (RpWorld* in = heli.clump ? RpClump_GetWorld(heli.clump) : nullptr)
-        RpWorld_RemoveClump(in, heli.clump);
+    RemoveClumpFromWorld(heli.clump);
     heli.Release();
     missiles.Release();
     ReleaseFile(heliFile);

@@ -18,6 +18,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/city/city_view.h"
 #include "game/minigames/chopper_game.h"
@@ -102,8 +103,8 @@ void ChopperGame::PlaceShadowLight(const RwVec3& heliPosition) {
 void ChopperGame::SetHeliColliding(bool in) {
     if (in) {
         RpWorld_AddClump(city->world, heli.clump);
-    } else if (RpWorld* world = RpClump_GetWorld(heli.clump)) {
-        RpWorld_RemoveClump(world, heli.clump);
+    } else {
+        RemoveClumpFromWorld(heli.clump);
     }
 }
 
