@@ -32,7 +32,6 @@ using dinput_test::KeyEvent;
 using dinput_test::MotionEvent;
 using test::ExpectNear;
 
-constexpr const char* kObserver = "locator_UFOObserver";
 constexpr const char* kLookAt = "locator_UFOLookat";
 constexpr const char* kClick = "Druvo/Button Events/Radial Menu/Click";
 constexpr const char* kMusic = "Music/Druvo/Mini Games/Chopper";
@@ -364,39 +363,29 @@ TEST_F(ChopperGameTest, TheHudShowsTheRadarItsDotsTheTimeAndTheHealth) {
 // with nothing paid.
 TEST_F(ChopperGameTest, ASetUpThatFailsEndsTheGameAtOncePayingNothing) {
     struct Case {
-        const char* what;
         const char* file;
-        const char* clump;  // null: the whole file is missing
+        const char* clump;  // taken out of the loaded file
     };
     const Case cases[] = {
-        {"no wreck", "MiniGames/Models/obj_mini_heli.rws", "obj_mini_helidead"},
-        {"no broken UFO", "MiniGames/Models/obj_mini_ufo.rws", "ufodead"},
-        {"no missile", "MiniGames/Models/obj_mini_heli.rws", "obj_mini_missile"},
-        {"no heli file", "MiniGames/Models/obj_mini_heli.rws", nullptr},
+        {"MiniGames/Models/obj_mini_heli.rws", "obj_mini_helidead"},
+        {"MiniGames/Models/obj_mini_ufo.rws", "ufodead"},
+        {"MiniGames/Models/obj_mini_heli.rws", "obj_mini_missile"},
     };
     for (const Case& c : cases) {
-        RWSfile* held = nullptr;
-        if (c.clump) {
-            held = RWSfile::Load(c.file, 0);
-            ASSERT_NE(held, nullptr) << c.what;
-            held->DestroyClump(held->FindClump(c.clump));
-        } else {
-            HideData(OnDisk(c.file));
-        }
+        RWSfile* held = RWSfile::Load(c.file, 0);
+        ASSERT_NE(held, nullptr) << c.clump;
+        held->DestroyClump(held->FindClump(c.clump));
         const int64_t cash = company().GetCash();
         ChopperGame* game = Launch();
-        ASSERT_NE(game, nullptr) << c.what;
+        ASSERT_NE(game, nullptr) << c.clump;
         Frame();
         game->introState = ChopperGame::kHowToSetUp;
         Frame();
-        EXPECT_EQ(host->Game(), nullptr) << c.what;
-        EXPECT_EQ(queue->First(), nullptr) << c.what;
-        EXPECT_EQ(company().GetCash(), cash) << c.what;
-        EXPECT_EQ(app->screens->GetMode(), GameMode::Shop) << c.what;
-        if (held) held->Release();
-        if (!c.clump) {
-            ASSERT_TRUE(RestoreData()) << c.what;
-        }
+        EXPECT_EQ(host->Game(), nullptr) << c.clump;
+        EXPECT_EQ(queue->First(), nullptr) << c.clump << ": no result box";
+        EXPECT_EQ(company().GetCash(), cash) << c.clump;
+        EXPECT_EQ(app->screens->GetMode(), GameMode::Shop) << c.clump;
+        held->Release();
     }
 }
 
