@@ -75,6 +75,8 @@ constexpr float kIntroDoppler = 100.0f;
 constexpr float kIntroRolloff = 30.0f;
 constexpr float kHowToVolume = 0.6f;
 constexpr float kHeliLoopVolume = 0.5f;
+constexpr float kUfoLoopFar = 200.0f;
+constexpr float kUfoLoopNear = 50.0f;
 constexpr float kDamagePerSpeed = 1.0f / 3.0f;
 constexpr RwVec3 kHeliStart{0.0f, 10.0f, 0.0f};
 constexpr RwVec3 kHeliFacing{0.0f, 10.0f, 10.0f};
@@ -487,8 +489,13 @@ bool ChopperGame::MakeTargets() {
     if (!ufoFile) ufoFile = RWSfile::Load(kUfoFile, 0);
     RpClump* ufo = ufoFile ? ufoFile->FindClump(kUfoClump) : nullptr;
     if (!ufo || !ufoFile->FindClump(kDeadUfoClump)) return false;
+    // Each target plays a duplicate, which keeps these distances.
     SoundInstance* loop =
         gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
+    if (loop) {
+        loop->SetMaxDistance(kUfoLoopFar);
+        loop->SetMinDistance(kUfoLoopNear);
+    }
     bool made = true;
     for (int32_t i = 0; i < kTargetCount && made; ++i) {
         auto target = std::make_unique<TargetUfo>();
