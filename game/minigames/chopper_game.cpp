@@ -19,7 +19,6 @@
 #include "framework/scene/framed_light.h"
 #include "framework/scene/rotation_blend.h"
 #include "framework/scene/rws_file.h"
-#include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
@@ -523,12 +522,6 @@ void ChopperGame::PlaceHeli() {
     RwXformMatrix pose{};
     BuildLookAtMatrix(&pose, &kHeliStart, &kHeliFacing, &kWorldUp);
     SetXformWorldMatrix(heli.clump->xform, &pose, RW_COMBINE_REPLACE);
-    MeasureHeli();
-}
-
-void ChopperGame::MeasureHeli() {
-    RwSphere sphere{};
-    heliRadius = GetClumpLocalSphere(heli.clump, &sphere) ? sphere.radius : 0.0f;
 }
 
 // Black, straight down: it only projects the helicopter's shadow.

@@ -140,9 +140,6 @@ public:
     int32_t deathCount = 0;
     SoundInstance* heliLoop = nullptr;
     SceneModel heli;
-    // The helicopter's (or its wreck's) own bounding radius: a skinned
-    // model's culling sphere spans its bones, not its surface.
-    float heliRadius = 0.0f;
     DebrisPieces wreck;
     float savedFarClip = 0.0f;
     RpLight* shadowLight = nullptr;
@@ -208,7 +205,6 @@ private:
     bool LoadEffects();
     bool LoadHud();
     void PlaceHeli();
-    void MeasureHeli();
     void MakeShadowLight();
     void ReleaseTargets();
     // Play's steps (chopper_play.cpp).

@@ -111,7 +111,8 @@ bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
     const RwVec3 from = RwXform_GetWorldMatrix(heli.clump->xform)->pos;
     const RwLine line{from, RwVec3_Add(from, flight.WorldVelocity())};
     *hit = CollisionHit{nullptr, 0.0f, {}, {}, 0};
-    if (!WorldSweptSphereFirstHit(city->world, &line, heliRadius * kHeliSphereShare, hit, 0) ||
+    if (!WorldSweptSphereFirstHit(city->world, &line, heli.sphere.radius * kHeliSphereShare, hit,
+                                  0) ||
         !hit->object)
         return false;
     const RpClump* clump = hit->object->clump;
@@ -152,7 +153,6 @@ bool ChopperGame::ExplodeHeli() {
         return false;
     }
     SetXformWorldMatrix(heli.clump->xform, &m, RW_COMBINE_REPLACE);
-    MeasureHeli();
     ShowHeliExplosion(&m);
     BreakIntoDebris(heli.clump, kWreckClump, city->world, &wreck);
     if (SoundInstance* sound = missiles.explosionSound) {

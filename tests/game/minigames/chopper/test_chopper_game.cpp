@@ -213,7 +213,7 @@ TEST_F(ChopperGameTest, FlyingThroughABubbleBanksItWithoutDamage) {
     ASSERT_TRUE(GetClumpWorldSphere(game->bubbles[0]->clump, &sphere));
     game->bubbles.clear();
     // Its skin just ahead of the helicopter's sphere.
-    at.pos = RwVec3_Add(at.pos, RwVec3_Scale(at.at, sphere.radius + game->heliRadius));
+    at.pos = RwVec3_Add(at.pos, RwVec3_Scale(at.at, sphere.radius + game->heli.sphere.radius));
     game->SpawnCashBubble(at);
     Deliver({KeyEvent(SDL_SCANCODE_W, true)});
     game->flight.velocity[2] = 1.0f;
