@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/plugins/key_player.h"
+#include "engine/plugins/uv_anim.h"
 #include "engine/world/clump.h"
 #include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/scene_clumps.h"
@@ -217,7 +220,11 @@ TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut)
     RpClump* wave = missile->shockwave->clump;
     RpClump* blast = missile->explosion->clump;
     EXPECT_TRUE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
-    for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
+    const RpSurfaceMat* ring = CollectClumpAtomics(wave).front()->geometry->matList.materials[0];
+    ASSERT_NE(RpMatUVAnim_GetSlotPlayer(ring, 0), nullptr);
+    for (int frame = 1; frame <= 4; ++frame) missiles.Update(kStep, city->world, hooks);
+    EXPECT_FLOAT_EQ(RpMatUVAnim_GetSlotPlayer(ring, 0)->time, 0.5f);
+    for (int frame = 5; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
     EXPECT_FLOAT_EQ(missile->shockwaveTime, 1.0f);
     EXPECT_EQ(RpClump_GetWorld(wave), city->world);
     missiles.Update(kStep, city->world, hooks);

@@ -282,6 +282,8 @@ TEST_F(CityScenesTest, TheChopperStartsInOpenAirAndItsIntroHasItsPlaces) {
     const auto length = [](const RwVec3& v) { return RwVec3_Length(&v); };
     EXPECT_NEAR(RwVec3_Dot(observer->at, look) / length(look), 1.0f, 1e-4f);
     EXPECT_GT(length(RwVec3_Sub(at("locator_UFOOrigin")->pos, observer->pos)), 1000.0f);
+    // The fleet gathers within 200 of the observer, not deep underground.
+    EXPECT_GE(observer->pos.y - 200.0f, -10.0f);
 
     const RwVec3 start = city::kHeliStart;
     EXPECT_LT(length(RwVec3_Sub(start, at("locator_citycenter")->pos)), 400.0f);
