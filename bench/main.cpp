@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
         bench::RegisterMaterialRegistryBenchmarks();
         bench::RegisterMenuBenchmarks();
         bench::RegisterCityAmbientBenchmarks();
+        bench::RegisterChopperBenchmarks();
     }
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);

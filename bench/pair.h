@@ -90,5 +90,6 @@ void RegisterSceneModelBenchmarks();
 void RegisterMaterialRegistryBenchmarks();
 void RegisterMenuBenchmarks();
 void RegisterCityAmbientBenchmarks();
+void RegisterChopperBenchmarks();
 
 }  // namespace bench

@@ -183,9 +183,13 @@ std::vector<RpDrawable*> CollectClumpAtomics(RpClump* clump) {
     return atomics;
 }
 
+void RemoveClumpFromWorld(RpClump* clump) {
+    if (RpWorld* in = clump ? RpClump_GetWorld(clump) : nullptr) RpWorld_RemoveClump(in, clump);
+}
+
 void DestroyClumpInWorld(RpClump*& clump) {
     if (!clump) return;
-    if (RpWorld* in = RpClump_GetWorld(clump)) RpWorld_RemoveClump(in, clump);
+    RemoveClumpFromWorld(clump);
     RpClump_Destroy(clump);
     clump = nullptr;
 }

@@ -177,6 +177,50 @@ int32_t SetEnvMapByMaterialName(RpClump* clump, const char* fragment, RwTex* tex
     return static_cast<int32_t>(search.found.size());
 }
 
+void ForAllClumpMaterials(RpClump* clump, RpSurfaceMatCallback callback, void* data) {
+    struct Visit {
+        RpSurfaceMatCallback callback;
+        void* data;
+    } visit{callback, data};
+    RpClump_ForAllDrawables(
+        clump,
+        [](RpDrawable* atomic, void* v) -> RpDrawable* {
+            const auto* visit = static_cast<const Visit*>(v);
+            if (atomic->geometry)
+                RpGeomData_ForAllSurfaceMats(atomic->geometry, visit->callback, visit->data);
+            return atomic;
+        },
+        &visit);
+}
+
+bool SetClumpEnvMap(RpClump* clump, RwTex* texture, RwXform* frame, float coefficient) {
+    struct SetUp {
+        RwTex* texture;
+        RwXform* frame;
+        float coefficient;
+        bool failed;
+    } setUp{texture, frame, coefficient, false};
+    RpClump_ForAllDrawables(
+        clump,
+        [](RpDrawable* atomic, void* data) -> RpDrawable* {
+            auto* s = static_cast<SetUp*>(data);
+            const RpGeomData* geometry = atomic->geometry;
+            if (!geometry || !RpMatEffect_EnableDrawable(atomic)) {
+                s->failed = true;
+                return atomic;
+            }
+            for (int32_t i = 0; i < geometry->matList.count; ++i) {
+                RpSurfaceMat* material = geometry->matList.materials[i];
+                if (!RpMatEffect_SetMaterialType(material, RP_MATFX_ENV) ||
+                    !RpMatEffect_SetEnvMap(material, s->texture, s->frame, 0, s->coefficient))
+                    s->failed = true;
+            }
+            return atomic;
+        },
+        &setUp);
+    return !setUp.failed;
+}
+
 void SetGeometryInstanceMaterial(RpGeomData* geometry, RpSurfaceMat* material) {
     if (!(geometry->format & RP_GEOM_NATIVE) || !geometry->cacheEntry) return;
     RwDxInstanceSet* set = RwDxInstanceSet_Of(geometry->cacheEntry);

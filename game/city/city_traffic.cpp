@@ -39,13 +39,17 @@ void ShadeCar(RpClump* clump, uint8_t grey) {
 
 }  // namespace
 
+std::string CarSplineFileName(int cityIndex) {
+    const bool known = cityIndex >= 0 && cityIndex < SKCity::kCities;
+    return std::string(kTrafficPrefix) + (known ? kCityWords[cityIndex] : "") + ".rws";
+}
+
 void CityTraffic::Init(SKCity* city, RpWorld* world) {
     Release();
     city_ = city;
     const int index =
         city && city->cityIndex >= 0 && city->cityIndex < SKCity::kCities ? city->cityIndex : 0;
-    const std::string name = std::string(kTrafficPrefix) + kCityWords[index] + ".rws";
-    RWSfile* file = RWSfile::Load(name.c_str(), 0);
+    RWSfile* file = RWSfile::Load(CarSplineFileName(index).c_str(), 0);
     if (!file) return;
     const auto path = file->curveMap.find(kRoadPath);
     if (path != file->curveMap.end()) BuildGraph(path->second);

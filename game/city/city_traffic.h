@@ -4,6 +4,7 @@
 // torn down at unload. The pedestrians walk its graph and set the crossing
 // flags its cars obey.
 
+#include <string>
 #include <vector>
 
 #include "game/city/car_traffic.h"
@@ -12,6 +13,10 @@
 class SKCity;
 struct RpCurve;
 struct RpWorld;
+
+// "Cities/Models/obj_city_carspline" + "Seattle", "LosAngeles" or "NewYork"
+// for cities 0 to 2 + ".rws"; any other index adds no city word.
+std::string CarSplineFileName(int cityIndex);
 
 class CityTraffic {
 public:

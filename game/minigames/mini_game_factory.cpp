@@ -1,5 +1,6 @@
 #include "game/minigames/mini_game_factory.h"
 
+#include "game/minigames/chopper_game.h"
 #include "game/minigames/food_frenzy.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/patron_pounding.h"
@@ -22,6 +23,8 @@ std::unique_ptr<MiniGameFrame> MiniGames_Make(int type) {
             return std::make_unique<PatronPounding>();
         case MiniGameHost::kPdaVirus:
             return std::make_unique<PdaVirus>();
+        case MiniGameHost::kChopper:
+            return std::make_unique<ChopperGame>();
         case MiniGameHost::kGeezerGamble:
             return std::make_unique<GeezerGamble>();
         case MiniGameHost::kStaffWalkOut:

@@ -1,6 +1,6 @@
 #pragma once
-// The game object of each mini-game type the host starts. Types whose game
-// is not built answer null, and the host refuses them.
+// The game object of each mini-game type the host starts. A type outside
+// 1 to 8 answers null, and the host refuses it.
 
 #include <memory>
 

@@ -6,15 +6,13 @@
 #include "engine/core/camera.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/xform.h"
-#include "engine/plugins/mat_effect.h"
 #include "engine/world/clump.h"
-#include "engine/world/drawable.h"
-#include "engine/world/geometry.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_materials.h"
 #include "framework/scene/scene_model.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/scene/scene_textures.h"
@@ -83,28 +81,6 @@ RwVec3 PositionOf(RpClump* clump) {
     return RwXform_GetWorldMatrix(clump->xform)->pos;
 }
 
-struct EnvMapSetUp {
-    RwTex* texture;
-    RwXform* frame;
-    bool failed;
-};
-
-RpDrawable* SetEnvMap(RpDrawable* drawable, void* data) {
-    auto* setUp = static_cast<EnvMapSetUp*>(data);
-    RpGeomData* geometry = drawable->geometry;
-    if (!geometry || !RpMatEffect_EnableDrawable(drawable)) {
-        setUp->failed = true;
-        return drawable;
-    }
-    for (int32_t i = 0; i < geometry->matList.count; ++i) {
-        RpSurfaceMat* material = geometry->matList.materials[i];
-        if (!RpMatEffect_SetMaterialType(material, RP_MATFX_ENV) ||
-            !RpMatEffect_SetEnvMap(material, setUp->texture, setUp->frame, 0, kEnvCoefficient))
-            setUp->failed = true;
-    }
-    return drawable;
-}
-
 }  // namespace
 
 ShopEggs::~ShopEggs() { Release(); }
@@ -154,14 +130,15 @@ bool ShopEggs::Fail() {
 
 bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneModel& sphereModel) {
     Egg egg{name, RpClump_Clone(object), RpClump_Clone(sphereModel.clump)};
-    EnvMapSetUp envMap{envTexture,
-                       scene->currentCamera ? scene->currentCamera->object.xform : nullptr, false};
+    bool envMap = false;
     if (egg.sphere) {
         SetBlendedLook(egg.sphere, uint8_t(sphereAlpha), false);
-        RpClump_ForAllDrawables(egg.sphere, SetEnvMap, &envMap);
+        envMap = SetClumpEnvMap(egg.sphere, envTexture,
+                                scene->currentCamera ? scene->currentCamera->object.xform : nullptr,
+                                kEnvCoefficient);
     }
     RpWorld* world = scene->world;
-    if (!egg.model || !egg.sphere || envMap.failed || !world) {
+    if (!egg.model || !egg.sphere || !envMap || !world) {
         DestroyClumpInWorld(egg.model);
         DestroyClumpInWorld(egg.sphere);
         return false;

@@ -83,6 +83,19 @@ inline constexpr float kBlimpRingRadius = 220.0f;
 inline constexpr float kBlimpHeight = 120.0f;
 inline constexpr int kBlimpRingPoints = 8;
 
+// The chopper game. Its intro's fleet gathers far beyond the districts
+// ("locator_UFOOrigin") and flies to points up to 200 round the observer, who
+// stands high over the water looking down over the centre
+// ("locator_UFOObserver" towards "locator_UFOLookat"), high enough that
+// those points lie no more than 10 below the ground (and seldom below it). The helicopter starts at
+// kHeliStart in open air: the nearest thing, the clothing wholesaler's warehouse at
+// "locator-ws-clothes", stands 15 behind it, and is what a missile fired from there at a low saucer
+// over the near road has to fly round.
+inline constexpr RwVec3 kUfoOrigin{-600.0f, 300.0f, -1300.0f};
+inline constexpr RwVec3 kUfoObserver{0.0f, 190.0f, 150.0f};
+inline constexpr RwVec3 kUfoLookat{0.0f, 20.0f, -200.0f};
+inline constexpr RwVec3 kHeliStart{0.0f, 10.0f, 0.0f};
+
 // The site names: also each district's locator suffix and help topic.
 std::string SiteName(int city, int site);
 // The world file of the city, under "Cities/Models/".

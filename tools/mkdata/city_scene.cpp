@@ -189,6 +189,10 @@ RpClump* BuildLocators(int cityId) {
     spec.frames.push_back({"locator-landmark", 0, 0, kLandmarkZ, "", towardsViewer});
     AddAdvertLocators(spec, towardsViewer);
     spec.frames.push_back({"locator_envmap", 0, 60, -150, "", towardsViewer});
+    spec.frames.push_back({"locator_UFOOrigin", kUfoOrigin.x, kUfoOrigin.y, kUfoOrigin.z, ""});
+    spec.frames.push_back({"locator_UFOObserver", kUfoObserver.x, kUfoObserver.y, kUfoObserver.z,
+                           "", RwVec3_Sub(kUfoLookat, kUfoObserver)});
+    spec.frames.push_back({"locator_UFOLookat", kUfoLookat.x, kUfoLookat.y, kUfoLookat.z, ""});
     return BuildClump(spec);
 }
 

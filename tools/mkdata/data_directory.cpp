@@ -1,6 +1,7 @@
 #include "tools/mkdata/data_directory.h"
 
 #include "tools/mkdata/black_book_data.h"
+#include "tools/mkdata/chopper_data.h"
 #include "tools/mkdata/city_icons.h"
 #include "tools/mkdata/city_models.h"
 #include "tools/mkdata/city_scene.h"
@@ -203,6 +204,7 @@ bool Mkdata_WriteLanguageTable(const std::string& dir) {
     for (const std::string& line : Mkdata_TitleScreenTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_MiniGameTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_RobberyTexts()) lines.push_back(line);
+    for (const std::string& line : Mkdata_ChopperTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_CounterGameTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffListPageTexts()) lines.push_back(line);
     for (const std::string& line : Mkdata_StaffPageTexts()) lines.push_back(line);
@@ -260,7 +262,8 @@ bool Mkdata_WriteDataDirectory(const std::string& dir) {
            Mkdata_WriteTitleScreen(dir) && Mkdata_WriteMiniGameData(dir) &&
            Mkdata_WriteObjectivesPictures(dir) && Mkdata_WriteHeadsUpDisplay(dir) &&
            Mkdata_WriteRadialMenu(dir) && Mkdata_WriteRobberyData(dir) &&
-           Mkdata_WriteStoryData(dir) && Mkdata_WriteCounterGameData(dir) &&
+           Mkdata_WriteChopperData(dir) && Mkdata_WriteStoryData(dir) &&
+           Mkdata_WriteCounterGameData(dir) &&
            Mkdata_WriteFile((fs::path(dir) / kMkdataStampFile).string(),
                             std::string(kMkdataStamp) + "\n");
 }

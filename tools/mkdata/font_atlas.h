@@ -32,6 +32,8 @@ inline constexpr FontStyle kSampleFonts[] = {
     // The credits' two heading kinds; the tutorial box's text.
     {"tx8_font_arial13b1", 13, 2.0f, 0.75f},
     {"tx8_font_sylfaen21b2", 21, 2.6f, 0.75f},
+    // The chopper game's timer.
+    {"tx8_font_impact59", 59, 7.0f, 0.6f},
 };
 
 struct FontFiles {

@@ -11,6 +11,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/xml_document.h"
 #include "framework/scene/xml_node.h"
+#include "tools/mkdata/chopper_data.h"
 #include "tools/mkdata/counter_games_data.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/game_table_files.h"
@@ -239,11 +240,6 @@ bool WriteFacilityModelFiles(const fs::path& dir) {
             return false;
     }
     return true;
-}
-
-bool WriteSaucer(const fs::path& dir) {
-    return WriteColouredModel(dir, "MiniGames/Models/obj_mini_ufo.rws", "ufo",
-                              {"tx8_mini_ufo", 0x20E0E0FFu}, 1.0f);
 }
 
 bool WriteBag(const fs::path& dir) {
@@ -518,10 +514,10 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
            WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModelFiles(root) &&
-           WriteSaucer(root) && WriteBag(root) && WriteProducts(root) && WriteStockModels(root) &&
-           WriteCustomers(root) && WriteHenchman(root) && WriteGeneralStaff(root) &&
-           WriteGirlModels(root) && WriteAccessoryModels(root) && WriteThoughtBubbles(root) &&
-           WriteShopTextures(root);
+           Mkdata_WriteUfoModels(root.string()) && WriteBag(root) && WriteProducts(root) &&
+           WriteStockModels(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
+           WriteThoughtBubbles(root) && WriteShopTextures(root);
 }
 
 uint32_t Mkdata_DirtColour(int kind) { return 0x20C040u + 0x180000u * uint32_t(kind); }

@@ -11,12 +11,15 @@
 #include "engine/world/world_membership.h"
 #include "engine/world/world_sector.h"
 #include "framework/app/main_framework.h"
+#include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_model.h"
+#include "framework/scene/scene_names.h"
 #include "game/city/ambient_life.h"
 #include "game/city/district_ambience.h"
 #include "platform/d3d9/recording/recording.h"
 #include "tests/game/city/city_fixture.h"
+#include "tools/mkdata/city_layout.h"
 
 namespace city_test {
 namespace {
@@ -219,6 +222,30 @@ TEST_F(CityLoadTest, TheCityControlsFollowTheContactsBookAndTheDonsRoom) {
         }
         EXPECT_EQ(GetScreenById(4)->active, on);
     }
+}
+
+// The chopper game's helicopter starts in open air over the loaded city,
+// once the ambient life has taken its places (the boat waits at the origin
+// until then), and a missile from there at a saucer low over the near road
+// meets the clothing wholesaler's warehouse first, the building it steers
+// round.
+TEST_F(CityTest, TheChopperStartsInOpenAirWithTheWarehouseBehind) {
+    LoadSeattle();
+    city->Update(0.1f);
+    const RwVec3 start = mkdata::city::kHeliStart;
+    const auto firstHit = [this, &start](const RwVec3& end, float radius) {
+        const RwLine line{start, end};
+        CollisionHit hit{nullptr, 1.0f, {}, {}, 0};
+        return WorldSweptSphereFirstHit(city->world, &line, radius, &hit, 0) ? hit.object : nullptr;
+    };
+    for (const RwVec3& step : {RwVec3{12, 0, 0}, RwVec3{-12, 0, 0}, RwVec3{0, 0, 12},
+                               RwVec3{0, 0, -10}, RwVec3{0, 12, 0}, RwVec3{0, -5, 0}}) {
+        EXPECT_EQ(firstHit(RwVec3_Add(start, step), 1.5f), nullptr)
+            << step.x << " " << step.y << " " << step.z;
+    }
+    RpDrawable* wall = firstHit({0.0f, 9.0f, -55.0f}, 0.4f);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_STREQ(GetClumpNameOrEmpty(wall->clump), "ws_clothes");
 }
 
 }  // namespace

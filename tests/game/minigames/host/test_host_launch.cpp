@@ -78,7 +78,8 @@ TEST_F(HostLaunchTest, RefusalsChangeNothing) {
         {"the first girl busy", MiniGameHost::kPdaVirus, [&] { girl->duty = kUpkeep; }},
         {"the shop's game flag, robbery", MiniGameHost::kRobbery,
          [&] { view->shop->miniGame = 1; }},
-        {"chopper not built", MiniGameHost::kChopper, [] {}},
+        {"a box is queued, chopper", MiniGameHost::kChopper,
+         [&] { other.Show(u"other", 1, true, nullptr, nullptr); }},
     };
     for (const Case& c : cases) {
         other.Reset();
@@ -253,9 +254,30 @@ TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
     }
 }
 
+// The chopper plays over the city: no shop is frozen and nobody plays.
+TEST_F(HostLaunchTest, TheChopperLaunchesWithNeitherShopNorGirl) {
+    Zinnet* girl = PostGirl(kFirst, kCounter);
+    ASSERT_NE(girl, nullptr);
+    ASSERT_TRUE(host->Launch(MiniGameHost::kChopper, view));
+    MiniGameFrame* game = host->Game();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->shop, nullptr);
+    EXPECT_EQ(game->participant, nullptr);
+    EXPECT_EQ(host->scene, nullptr);
+    EXPECT_EQ(view->shop->miniGame, 0);
+    EXPECT_EQ(girl->inMiniGame, 0);
+    EXPECT_EQ(Mode(), GameMode::MiniGame);
+    ASSERT_EQ(queue->First(), &game->box);
+    EXPECT_EQ(game->box.buttonSet, 1);
+    host->End();
+    EXPECT_EQ(Mode(), GameMode::Shop);
+}
+
 TEST_F(HostLaunchTest, TheChopperRefusedLeavesCashAndModes) {
     GetShopProcess().runningHost = nullptr;
     company().cash = Ufo::kChopperCost;
+    PopupBox other;
+    other.Show(u"other", 1, true, nullptr, nullptr);
     EXPECT_FALSE(view->SendUfoAwayWithChopper());
     EXPECT_EQ(company().cash, Ufo::kChopperCost);
     EXPECT_EQ(GetShopProcess().runningHost, nullptr);

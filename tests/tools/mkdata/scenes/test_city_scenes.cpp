@@ -71,7 +71,8 @@ TEST_F(CityScenesTest, EachCityHasItsWorldLocatorsAndSites) {
         ASSERT_EQ(file->worlds.size(), 1u);
         ASSERT_NE(Scenery(file), nullptr);
         for (const char* name : {"locator_citycenter", "locator-ws-food", "locator-ws-clothes",
-                                 "locator-ws-dons", "locator-landmark", "locator_envmap"})
+                                 "locator-ws-dons", "locator-landmark", "locator_envmap",
+                                 "locator_UFOOrigin", "locator_UFOObserver", "locator_UFOLookat"})
             EXPECT_NE(file->FindLocator(name), nullptr) << name;
         // The home view looks back along the centre's at axis.
         const RwXformMatrix* centre =
@@ -265,6 +266,32 @@ TEST_F(CityScenesTest, EachCityCarriesItsAmbientLifeAndTheBaselineLeavesTrafficA
     EXPECT_EQ(baseline->curveMap.count("peoplespline1"), 0u);
     EXPECT_EQ(baseline->curveMap.count("sunspline"), 1u);
     EXPECT_EQ(RWSfile::Load(city::TrafficFile(0).c_str(), 0), nullptr);
+}
+
+// The chopper game's places: its intro's observer looks at the look-at
+// point from well away from the fleet's origin, and the helicopter starts in
+// open air within the city's radius.
+TEST_F(CityScenesTest, TheChopperStartsInOpenAirAndItsIntroHasItsPlaces) {
+    RWSfile* file = Load("Cities/Models/" + city::SceneFile(0));
+    ASSERT_NE(file, nullptr);
+    const auto at = [file](const char* name) {
+        return RwXform_GetWorldMatrix(file->FindLocator(name));
+    };
+    const RwXformMatrix* observer = at("locator_UFOObserver");
+    const RwVec3 look = RwVec3_Sub(at("locator_UFOLookat")->pos, observer->pos);
+    const auto length = [](const RwVec3& v) { return RwVec3_Length(&v); };
+    EXPECT_NEAR(RwVec3_Dot(observer->at, look) / length(look), 1.0f, 1e-4f);
+    EXPECT_GT(length(RwVec3_Sub(at("locator_UFOOrigin")->pos, observer->pos)), 1000.0f);
+    // The fleet gathers within 200 of the observer, not deep underground.
+    EXPECT_GE(observer->pos.y - 200.0f, -10.0f);
+
+    const RwVec3 start = city::kHeliStart;
+    EXPECT_LT(length(RwVec3_Sub(start, at("locator_citycenter")->pos)), 400.0f);
+    const RwBounds3 air{{start.x + 12, start.y + 20, start.z + 12},
+                        {start.x - 12, start.y - 9, start.z - 12}};
+    for (const Piece& piece : Pieces(Scenery(file))) {
+        EXPECT_FALSE(Overlaps(piece.box, air)) << piece.material;
+    }
 }
 
 // The road spline: the points within 1.0 of each other are the crossing

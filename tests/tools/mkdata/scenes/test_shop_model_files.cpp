@@ -26,10 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The files the shop clones its first clump from hold one model each.
+// The files the shop clones its first clump from hold one model each (the
+// saucer's file also holds its broken model: the chopper game's tests).
 TEST_F(ShopFilesTest, TheSmallModelFilesHoldOneCollidingModelEach) {
-    for (const char* name : {"MiniGames/Models/obj_mini_ufo.rws", "Misc/Models/obj_misc_ufo.rws",
-                             "Misc/Models/obj_misc_foodtray.rws",
+    for (const char* name : {"Misc/Models/obj_misc_ufo.rws", "Misc/Models/obj_misc_foodtray.rws",
                              "Misc/Models/obj_misc_takeoutbag.rws", "Girls/Models/obj_girl_mop.rws",
                              "Misc/Models/obj_part_crumb.rws", "Misc/Models/obj_part_broken.rws",
                              "Misc/Models/obj_part_steam.rws", "Food/Models/obj_food_cook.rws"}) {

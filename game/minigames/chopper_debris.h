@@ -1,0 +1,47 @@
+#pragma once
+// The tumbling, smoking pieces a destroyed helicopter or UFO breaks into:
+// one per named drawable of its broken model, flung upward, fading out over
+// two seconds.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/vector.h"
+#include "framework/scene/particle_emitter.h"
+
+struct RpClump;
+struct RpDrawable;
+struct RpWorld;
+
+struct DebrisPiece {
+    RpDrawable* drawable = nullptr;  // the broken model's: not owned
+    // World units per second before the speed factor; a unit direction at
+    // the start.
+    float speed[3] = {0.0f, 0.0f, 0.0f};
+    RwVec3 tumbleAxis{0.0f, 1.0f, 0.0f};
+    float age = 0.0f;  // 0..1 while active
+    float speedFactor = 0.0f;
+    ParticleEmitter smoke;  // on the drawable's frame
+};
+
+// By drawable name.
+using DebrisPieces = std::map<std::string, std::unique_ptr<DebrisPiece>>;
+
+// Every named drawable of the clump except `skipName` becomes a piece under
+// its name (a repeated name keeps the first), each started with
+// InitDebrisPiece(piece, 2, world).
+void BreakIntoDebris(RpClump* clump, const char* skipName, RpWorld* world, DebrisPieces* out);
+// Age 0, speed factor (draw & 3) + a x 6, tumble axis and direction into the
+// upper half-space; the smoke emitter created on the piece's frame, its
+// drawable in the world.
+void InitDebrisPiece(DebrisPiece& piece, float a, RpWorld* world);
+// One frame of fall, tumble and fade; false once the piece has run its two
+// seconds (then nothing changes).
+bool UpdateDebrisPiece(DebrisPiece& piece, float dt);
+// The smoke of every piece whose emitter is enabled runs one frame.
+void UpdateDebrisSmoke(DebrisPieces& pieces, float dt);
+void HideDebrisSmoke(DebrisPieces& pieces);
+// The emitters out of their world and destroyed, the map emptied. Call it
+// before the broken model is released: the emitters ride on its frames.
+void ReleaseDebris(DebrisPieces* pieces);

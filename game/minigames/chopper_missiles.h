@@ -1,0 +1,141 @@
+#pragma once
+// The helicopter's homing missiles in the chopper game. One flies at a time:
+// fired only at a UFO ahead, it sinks off its rail for a second, speeds up,
+// turns towards its target and steers round buildings on the way. At its
+// first hit it explodes; a hit UFO is destroyed through the game and leaves a
+// cash bubble a second later. The record goes two seconds after the hit, or
+// after ten seconds of flight.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "engine/core/camera.h"
+#include "engine/core/matrix.h"
+#include "engine/plugins/rot_quat.h"
+#include "framework/scene/particle_emitter.h"
+#include "framework/scene/scene_model.h"
+#include "game/minigames/chopper_ufos.h"
+
+class RWSfile;
+class SoundInstance;
+struct CollisionHit;
+struct RpClump;
+struct RpWorld;
+struct RwXform;
+
+// A clump drawn or not; effects never take part in collisions.
+void SetEffectVisible(RpClump* clump, bool visible);
+
+struct Missile {
+    Missile() = default;
+    // Emitters, clumps, effects and sounds out of the world and gone.
+    ~Missile();
+    Missile(const Missile&) = delete;
+    Missile& operator=(const Missile&) = delete;
+
+    // The explosion's three effects take the matrix.
+    void PlaceEffects(const RwXformMatrix& m);
+    // The clump's frame: a root, so its own matrix is its world one.
+    RwXformMatrix& Matrix();
+
+    RpClump* clump = nullptr;
+    RwVec3 velocity{0.0f, 0.0f, 0.0f};      // world units per second
+    RwVec3 acceleration{0.0f, 0.0f, 0.0f};  // world units per second squared
+    float age = 0.0f;
+    float dropTimer = 1.0f;
+    float explosionTime = 0.0f;  // 0 while flying
+    float shockwaveTime = 0.0f;
+    ParticleEmitter smokeTrail;
+    ParticleEmitter exhaust;  // on a frame of its own behind the missile
+    uint8_t done = 0;
+    uint8_t exploding = 0;
+    TargetUfo* target = nullptr;
+    float turnFactor = 0.45f;
+    std::unique_ptr<SceneModel> glow;
+    std::unique_ptr<SceneModel> explosion;
+    std::unique_ptr<SceneModel> shockwave;
+    uint8_t bubbleSpawned = 0;
+    SoundInstance* launchSound = nullptr;
+    SoundInstance* explosionSound = nullptr;
+    RtRotQuat currentRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuat desiredRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    RtRotQuatArc turnCache{};
+};
+
+class ChopperMissiles {
+public:
+    static constexpr float kTopAcceleration = 500.0f;
+    static constexpr float kLife = 10.0f;
+    static constexpr float kExplosionLife = 2.0f;
+    static constexpr float kBubbleDelay = 1.0f;
+
+    // What the game answers for the missiles.
+    class Hooks {
+    public:
+        virtual ~Hooks() = default;
+        // The target UFO whose clump that is; null for anything else.
+        virtual TargetUfo* UfoOfClump(const RpClump* clump) = 0;
+        // A missile hit the UFO: false when it could not be broken up.
+        virtual bool DestroyUfo(TargetUfo* ufo, Missile* missile) = 0;
+        virtual void SpawnCashBubble(const RwXformMatrix& m) = 0;
+    };
+
+    ChopperMissiles() = default;
+    ~ChopperMissiles();
+    ChopperMissiles(const ChopperMissiles&) = delete;
+    ChopperMissiles& operator=(const ChopperMissiles&) = delete;
+
+    // The launch and explosion sounds; a missing one is never played.
+    void LoadSounds();
+    // The explosion from its file, the glow from its file and the shockwave
+    // from "MiniGames/Models/obj_mini_shockwave.rws"; the explosion and the
+    // glow join the world hidden. False at the first that cannot be made.
+    bool LoadEffects(RWSfile* explosionFile, RWSfile* glowFile, RpWorld* world);
+    // The missile prototype from the clump "obj_mini_missile"; false without it.
+    bool LoadMissile(RWSfile* heliFile);
+
+    // A missile from the next rail at the nearest UFO within 60 degrees of
+    // the nose; null (the rail still changes) when none is there or one is
+    // already out. heliVelocityWorld is the helicopter's velocity triple
+    // turned into world axes.
+    Missile* Fire(const RwXformMatrix& heli, const RwVec3& heliVelocityWorld,
+                  const TargetUfos& targets, RpWorld* world);
+    static TargetUfo* FindTarget(const RwXformMatrix& heli, const TargetUfos& targets);
+    // One frame of every missile.
+    void Update(float dt, RpWorld* world, Hooks& hooks);
+    // The way from the position towards the target: straight when the probe
+    // ahead is free, else the free turn about the up axis whose end lies
+    // nearest the target; unit length.
+    static RwVec3 SteerAroundObstacles(RpWorld* world, const RwVec3& position, RwXform* target,
+                                       float step);
+    // Every record destroyed, the marker cleared, prototypes and sounds gone.
+    void Release();
+
+    std::list<std::unique_ptr<Missile>> missiles;
+    // The missile in flight or exploding; at most one exists.
+    Missile* inFlight = nullptr;
+    uint8_t launchSide = 0;
+    RpClump* prototype = nullptr;
+    RwSphere sphere{{0.0f, 0.0f, 0.0f}, 0.0f};  // the prototype's local sphere
+    // Prototypes of the hit's effects; the game's explosion and glow also
+    // show the helicopter's own end.
+    SceneModel glow;
+    SceneModel explosion;
+    SceneModel shockwave;
+    float shockwaveDuration = 0.0f;  // its texture animation's
+    SoundInstance* launchSound = nullptr;
+    SoundInstance* explosionSound = nullptr;
+
+private:
+    // One record's frame; false once it is to be removed.
+    bool UpdateOne(Missile& missile, float dt, RpWorld* world, Hooks& hooks);
+    void UpdateExplosion(Missile& missile, float dt, Hooks& hooks);
+    void UpdateShockwave(Missile& missile, float dt);
+    void Fly(Missile& missile, float dt, RpWorld* world, Hooks& hooks);
+    // The sinking off the rail during the first second.
+    static void Sink(Missile& missile, float dt);
+    void TurnTowardsTarget(Missile& missile, float dt, RpWorld* world, RwVec3* displacement);
+    void Explode(Missile& missile, const CollisionHit& hit, RpWorld* world, Hooks& hooks);
+    static void StartTrail(Missile& missile, RpWorld* world);
+};

@@ -1,0 +1,214 @@
+// One frame of the chopper's play and the steps it is made of: flight,
+// collisions, the wreck, the UFOs, the missiles and the bubbles.
+
+#include <algorithm>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/light.h"
+#include "engine/world/world_membership.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/keyboard_device.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/sound_instance.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/rws_file.h"
+#include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_xforms.h"
+#include "game/city/city_view.h"
+#include "game/minigames/chopper_game.h"
+
+namespace {
+
+constexpr const char* kWreckClump = "obj_mini_helidead";
+constexpr const char* kDeadUfoClump = "ufodead";
+constexpr const char* kCollectSound = "Druvo/Button Events/Radial Menu/Click";
+constexpr float kHeliSphereShare = 0.4f;
+constexpr float kSweepDegreesPerSecond = 180.0f;
+
+bool KeyDown(KeyboardDevice* keyboard, int key) { return keyboard && keyboard->IsDown(key); }
+
+}  // namespace
+
+void ChopperGame::PlayUpdate(float dt) {
+    if (!loaded || !heli.clump) return;
+    heli.Update(dt);
+    missiles.explosion.Update(dt);
+    missiles.glow.Update(dt);
+    if (timeLeft <= 0.0f) {
+        playState = kResult;
+        return;
+    }
+    timeLeft -= dt;
+    RwXform* frame = heli.clump->xform;
+    const RwVec3 remembered = RwXform_GetWorldMatrix(frame)->pos;
+    PlaceShadowLight(remembered);
+    SetHeliColliding(false);
+    if (health > 0.0f) UpdateFlightInput(dt);
+    CollisionHit hit{};
+    TestHeliCollision(&hit);
+    SetHeliColliding(true);
+    if (deathCount >= 1) UpdateHeliWreck(dt);
+    // A crash may have put the wreck in the helicopter's place.
+    frame = heli.clump->xform;
+    if (gSoundInterface) {
+        // This frame's move, per frame as the flight's velocity is.
+        const RwVec3 moved = flight.WorldVelocity();
+        gSoundInterface->SetListener(RwXform_GetWorldMatrix(frame));
+        gSoundInterface->SetListenerVelocity(&moved);
+        gSoundInterface->SetDistanceFactor(1.0f);
+    }
+    UpdateDebrisSmoke(wreck, dt);
+    UpdateUfos(dt);
+    RwXformMatrix m = *RwXform_GetWorldMatrix(frame);
+    flight.Move(&m, remembered, city);
+    frame->modelling = m;
+    RwXform_MarkDirty(frame);
+    radarMatrix = m;
+    flight.ApplyTilt(frame);
+    SetHeliColliding(false);
+    missiles.Update(dt, city->world, *this);
+    UpdateBubbles(dt);
+    SetHeliColliding(true);
+    if (health > 0.0f) HeliFlight::PlaceChaseCamera(city->camera, m);
+    sweepAngle -= dt * kSweepDegreesPerSecond;
+}
+
+void ChopperGame::UpdateFlightInput(float dt) {
+    MainFramework* app = GetApplication();
+    MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr;
+    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
+    const HeliFlight::Keys keys{KeyDown(keyboard, KeyCode::A), KeyDown(keyboard, KeyCode::D),
+                                KeyDown(keyboard, KeyCode::W), KeyDown(keyboard, KeyCode::S)};
+    flight.UpdateInput(dt, mouse ? mouse->GetDeltaX() : 0, mouse ? mouse->GetDeltaY() : 0, keys);
+}
+
+// Straight down from just above the helicopter.
+void ChopperGame::PlaceShadowLight(const RwVec3& heliPosition) {
+    if (!shadowLight) return;
+    RwXform* frame = shadowLight->object.xform;
+    const RwVec3 x{1.0f, 0.0f, 0.0f};
+    const RwVec3 above = RwVec3_Add(heliPosition, RwVec3{0.0f, 1.0f, 0.0f});
+    RwXform_Rotate(frame, &x, 90.0f, RW_COMBINE_REPLACE);
+    RwXform_Translate(frame, &above, RW_COMBINE_POST);
+}
+
+// Out of the world, the helicopter cannot meet itself (missiles are
+// render-only from their launch).
+void ChopperGame::SetHeliColliding(bool in) {
+    if (in) {
+        RpWorld_AddClump(city->world, heli.clump);
+    } else {
+        RemoveClumpFromWorld(heli.clump);
+    }
+}
+
+bool ChopperGame::TestHeliCollision(CollisionHit* hit) {
+    const RwVec3 from = RwXform_GetWorldMatrix(heli.clump->xform)->pos;
+    const RwLine line{from, RwVec3_Add(from, flight.WorldVelocity())};
+    *hit = CollisionHit{nullptr, 0.0f, {}, {}, 0};
+    if (!WorldSweptSphereFirstHit(city->world, &line, heli.sphere.radius * kHeliSphereShare, hit,
+                                  0) ||
+        !hit->object)
+        return false;
+    const RpClump* clump = hit->object->clump;
+    const auto bubble = std::find_if(bubbles.begin(), bubbles.end(),
+                                     [clump](const auto& b) { return b->Owns(clump); });
+    if (bubble != bubbles.end()) {
+        CollectBubble(size_t(bubble - bubbles.begin()));
+    } else {
+        Crash(*hit);
+    }
+    return true;
+}
+
+// Flying through a bubble banks its cash and costs nothing.
+void ChopperGame::CollectBubble(size_t index) {
+    bubbles.erase(bubbles.begin() + std::ptrdiff_t(index));
+    cashCollected += kBubbleDollars;
+    if (gSoundInterface) gSoundInterface->PlayOnce(kCollectSound);
+}
+
+void ChopperGame::Crash(const CollisionHit& hit) {
+    const RwVec3 v = flight.LocalVelocity();
+    health = std::clamp(health - RwVec3_Length(&v) * damageFactor, 0.0f, 1.0f);
+    flight.Bounce(hit.normal);
+    if (health > 0.0f) return;
+    if (deathCount++ == 0) ExplodeHeli();
+}
+
+bool ChopperGame::ExplodeHeli() {
+    const RwXformMatrix m = *RwXform_GetWorldMatrix(heli.clump->xform);
+    heli.Release();
+    deathCountdown = kDeathSeconds;
+    flight.velocity[0] = flight.velocity[1] = flight.velocity[2] = 0.0f;
+    RpClump* wreckSource = heliFile ? heliFile->FindClump(kWreckClump) : nullptr;
+    if (!wreckSource || !heli.Init(wreckSource)) {
+        // Nothing is left to fly or to show: the result comes at once.
+        playState = kResult;
+        return false;
+    }
+    SetXformWorldMatrix(heli.clump->xform, &m, RW_COMBINE_REPLACE);
+    ShowHeliExplosion(&m);
+    BreakIntoDebris(heli.clump, kWreckClump, city->world, &wreck);
+    if (SoundInstance* sound = missiles.explosionSound) {
+        sound->SetPosition(&m.pos);
+        sound->Play();
+    }
+    return true;
+}
+
+void ChopperGame::UpdateHeliWreck(float dt) {
+    deathCountdown -= dt;
+    if (deathCountdown < 0.0f) {
+        ShowHeliExplosion(nullptr);
+        playState = kResult;
+    }
+    for (auto& [name, piece] : wreck) UpdateDebrisPiece(*piece, dt);
+}
+
+// The game's own explosion and glow mark the helicopter's end.
+void ChopperGame::ShowHeliExplosion(const RwXformMatrix* at) {
+    for (SceneModel* effect : {&missiles.explosion, &missiles.glow}) {
+        if (!effect->clump) continue;
+        if (at) SetXformWorldMatrix(effect->clump->xform, at, RW_COMBINE_REPLACE);
+        SetEffectVisible(effect->clump, at != nullptr);
+    }
+}
+
+void ChopperGame::UpdateUfos(float dt) { ChopperUfos_Update(targets, dt); }
+
+TargetUfo* ChopperGame::UfoOfClump(const RpClump* clump) {
+    for (const std::unique_ptr<TargetUfo>& ufo : targets)
+        if (ufo->clump == clump) return ufo.get();
+    return nullptr;
+}
+
+bool ChopperGame::DestroyUfo(TargetUfo* ufo, Missile* missile) {
+    const RwXformMatrix m = *RwXform_GetWorldMatrix(ufo->clump->xform);
+    if (!ufo->Break(ufoFile->FindClump(kDeadUfoClump), city->world)) return false;
+    ufo->killer = missile;
+    missile->PlaceEffects(m);
+    return true;
+}
+
+void ChopperGame::SpawnCashBubble(const RwXformMatrix& m) {
+    std::unique_ptr<CashBubble> bubble =
+        bubblePrototype.Spawn(m, city->world, reflectionTexture, city->camera->object.xform);
+    if (bubble) bubbles.push_back(std::move(bubble));
+}
+
+void ChopperGame::UpdateBubbles(float dt) {
+    for (const std::unique_ptr<CashBubble>& bubble : bubbles) bubble->Animate(dt);
+}
+
+Missile* ChopperGame::FireMissile() {
+    if (!heli.clump) return nullptr;
+    return missiles.Fire(*RwXform_GetWorldMatrix(heli.clump->xform), flight.WorldVelocity(),
+                         targets, city->world);
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+// The chopper game as the program runs it: the generated Seattle in a real
+// city view (screen 8), the real host and popup queue among the screens of
+// a screen manager, a game session, the generated texts, sounds recorded,
+// music tracks opened from the data directory, the real input devices fed
+// SDL events, a frame timer that counts its reads, frames of a fixed length
+// and the games' draws scripted.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/core/xform.h"
+#include "framework/app/input_manager.h"
+#include "framework/app/key_codes.h"
+#include "framework/app/keyboard_device.h"
+#include "framework/app/mouse_device.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/text_table.h"
+#include "framework/scene/layer_manager.h"
+#include "framework/services/frame_timer.h"
+#include "framework/ui/popup_queue.h"
+#include "framework/ui/text_panel.h"
+#include "framework/ui/ui_context.h"
+#include "game/city/city_view.h"
+#include "game/minigames/chopper_game.h"
+#include "game/minigames/mini_game_random.h"
+#include "game/minigames/mini_game_screen.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
+#include "platform/dinput/dinput.h"
+#include "tests/game/minigames/games/games_fixture.h"
+#include "tests/game/shop/shop_view_fixture.h"
+#include "tests/platform/dinput/sdl_events.h"
+#include "tests/support/ui/recording_sound.h"
+
+namespace chopper_game_test {
+
+// The frame timer's reads counted; it never looks at the clock.
+class CountingTimer : public FrameTimer {
+public:
+    float Elapsed() override {
+        ++reads;
+        return 0.0f;
+    }
+    int reads = 0;
+};
+
+class ChopperGameTest : public shop_test::ShopViewTest {
+protected:
+    static constexpr float kDt = 0.1f;
+
+    void SetUp() override {
+        ShopViewTest::SetUp();
+        ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
+        ASSERT_TRUE(UiContext_Create());
+        ASSERT_TRUE(LayerManager::Init());
+        CreateGameSession();
+        savedSound = gSoundInterface;
+        savedMusic = gMusicManager;
+        gSoundInterface = &sound;
+        gMusicManager = &music;
+        static const MiniGameRandomHooks hooks{&ChopperGameTest::NextDraw, nullptr};
+        MiniGames_SetRandom(&hooks);
+        draws().clear();
+        ASSERT_TRUE(input.SetEnabled(true));
+        app->input = &input;
+        app->frameTimer = &timer;
+        app->screens = new ScreenManager();
+        queue = new PopupQueue();
+        app->screens->AddChild(queue);
+        host = new MiniGameScreen();
+        app->screens->AddChild(host);
+        city = new SKCity();
+        app->screens->AddChild(city);
+        ASSERT_TRUE(city->Load(0));
+        app->screens->SetMode(GameMode::Shop);
+    }
+    void TearDown() override {
+        if (host) host->CleanupGame();
+        alone.reset();
+        app->frameTimer = nullptr;
+        app->input = nullptr;
+        MiniGames_SetRandom(nullptr);
+        gSoundInterface = savedSound;
+        gMusicManager = savedMusic;
+        DestroyGameSession();
+        LayerManager::Shutdown();
+        ShopViewTest::TearDown();
+        UiContext_Reset();
+    }
+
+    static std::deque<uint32_t>& draws() {
+        static std::deque<uint32_t> queued;
+        return queued;
+    }
+    static uint32_t NextDraw(void*) {
+        if (draws().empty()) return 0;
+        const uint32_t next = draws().front();
+        draws().pop_front();
+        return next;
+    }
+
+    ChopperGame* Game() const { return dynamic_cast<ChopperGame*>(host->Game()); }
+
+    // One frame of the program in the mini-game mode: the devices, the
+    // queue, the host and the picture.
+    void Frame(float dt = kDt) {
+        app->frameTime = dt;
+        app->totalTime += dt;
+        input.Update(dt);
+        queue->Update(dt);
+        host->Update(dt);
+        if (host->Game()) host->Render();
+    }
+    void Deliver(std::initializer_list<SDL_Event> events) {
+        for (const SDL_Event& event : events) dinput::DirectInput_Deliver(event);
+    }
+
+    // Launched over the city and its intro box ticked.
+    ChopperGame* Launch() {
+        host->finished = 0;  // the shop tick's reading of the last game's end
+        EXPECT_TRUE(host->Launch(MiniGameHost::kChopper, nullptr));
+        ChopperGame* game = Game();
+        if (!game) return nullptr;
+        game->box.OnTick(0);
+        return game;
+    }
+    // Launched, the fleet's cinematic skipped to the how-to's set-up, the
+    // panel closed: the play's first frame has run. Null when play is not
+    // reached.
+    ChopperGame* Play() {
+        ChopperGame* game = Launch();
+        if (!game) return nullptr;
+        Frame();
+        game->introState = ChopperGame::kHowToSetUp;
+        Frame();
+        if (Game() != game || game->introState != ChopperGame::kHowTo || !game->howTo) {
+            ADD_FAILURE() << "no how-to after the set-up";
+            return nullptr;
+        }
+        game->CloseInstructions(0);
+        Frame();
+        return game->playState == ChopperGame::kFlying ? game : nullptr;
+    }
+    // The game's box is open, first in the queue, on that text.
+    bool BoxShows(const std::u16string& text) const {
+        MiniGameFrame* game = host->Game();
+        const PopupBox* box = queue->First();
+        if (!game || box != &game->box || !box->textList || box->textList->rows.empty())
+            return false;
+        std::u16string shown;
+        for (const std::u16string& row : box->textList->rows) shown += row;
+        std::u16string wanted;
+        for (char16_t c : text)
+            if (c != u' ' && c != u'\n') wanted += c;
+        std::u16string compact;
+        for (char16_t c : shown)
+            if (c != u' ' && c != u'\n') compact += c;
+        return compact == wanted;
+    }
+    static Company& company() { return *GetGame().company; }
+    RwXformMatrix CameraPose() const { return *RwXform_GetWorldMatrix(city->camera->object.xform); }
+
+    test::RecordingSound sound;
+    games_test::FileMusic music;
+    SoundInterface* savedSound = nullptr;
+    MusicInterface* savedMusic = nullptr;
+    InputManager input{&window};
+    CountingTimer timer;
+    PopupQueue* queue = nullptr;     // the screen manager's
+    MiniGameScreen* host = nullptr;  // the screen manager's
+    SKCity* city = nullptr;          // the screen manager's
+    std::unique_ptr<ChopperGame> alone;
+};
+
+}  // namespace chopper_game_test

@@ -1,0 +1,270 @@
+// The missiles over the generated Seattle with the generated missile,
+// effects and saucers: who is fired at, the launch rails, the sinking and
+// the thrust, the hits on saucers and buildings with the bubble a second
+// later, the shockwave's animation, the end of a record, and the steering
+// round a building.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/plugins/key_player.h"
+#include "engine/plugins/uv_anim.h"
+#include "engine/world/clump.h"
+#include "engine/world/drawable.h"
+#include "engine/world/geometry.h"
+#include "engine/world/world_membership.h"
+#include "framework/scene/collision_queries.h"
+#include "framework/scene/scene_clumps.h"
+#include "game/minigames/chopper_missiles.h"
+#include "tests/game/minigames/chopper/fly_fixture.h"
+#include "tests/support/vector_expect.h"
+
+namespace chopper_test {
+namespace {
+
+constexpr float kStep = 0.125f;
+constexpr float kFineStep = 1.0f / 64.0f;
+// Open air over the centre, facing +z; nothing stands higher than 60.
+const RwVec3 kSky{0.0f, 80.0f, 0.0f};
+const RwVec3 kNorth{0.0f, 0.0f, 1.0f};
+
+// Frames until the missile explodes; -1 when it never does within the limit.
+int FramesToHit(ChopperMissiles& missiles, Missile* missile, FlyTest::GameHooks& hooks,
+                RpWorld* world, int limit, float dt = kStep) {
+    for (int frame = 1; frame <= limit; ++frame) {
+        missiles.Update(dt, world, hooks);
+        if (missile->exploding) return frame;
+    }
+    return -1;
+}
+
+TEST_F(FlyTest, AMissileGoesOnlyAtTheNearestUfoAheadAndOneAtATime) {
+    LoadWeapons();
+    const RwXformMatrix heli = Facing(kSky, kNorth);
+    // Behind, and 61 degrees off the nose: nothing to fire at, but the rail
+    // changes all the same.
+    AddUfo(RwVec3{0.0f, 80.0f, -100.0f});
+    AddUfo(RwVec3{100.0f * std::sin(1.0647f), 80.0f, 100.0f * std::cos(1.0647f)});
+    EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), nullptr);
+    EXPECT_EQ(missiles.Fire(heli, RwVec3{}, ufos, city->world), nullptr);
+    EXPECT_TRUE(missiles.missiles.empty());
+    EXPECT_EQ(missiles.inFlight, nullptr);
+    EXPECT_EQ(missiles.launchSide, 1);
+
+    // Within 60 degrees: the nearer one, unless it is already breaking up.
+    TargetUfo* far = AddUfo(RwVec3{30.0f, 80.0f, 200.0f});
+    TargetUfo* near = AddUfo(RwVec3{-40.0f, 90.0f, 120.0f});
+    EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), near);
+    near->dying = 1;
+    EXPECT_EQ(ChopperMissiles::FindTarget(heli, ufos), far);
+    near->dying = 0;
+
+    // The rail changed by the first click: this shot leaves 0.7 along the
+    // helicopter's -x, a unit down and a unit back.
+    const RwVec3 heliVelocity{0.0f, 0.5f, 1.0f};
+    Missile* missile = missiles.Fire(heli, heliVelocity, ufos, city->world);
+    ASSERT_NE(missile, nullptr);
+    EXPECT_EQ(missiles.inFlight, missile);
+    EXPECT_EQ(missile->target, near);
+    EXPECT_EQ(missiles.launchSide, 0);
+    EXPECT_EQ(RpClump_GetWorld(missile->clump), city->world);
+    const RwXformMatrix launched = *RwXform_GetWorldMatrix(missile->clump->xform);
+    test::ExpectNear(launched.pos, RwVec3_Add(kSky, RwVec3{-0.7f, -1.0f, -1.0f}));
+    test::ExpectNear(missile->velocity, heliVelocity);
+    test::ExpectNear(missile->acceleration, RwVec3{0.0f, 0.0f, 100.0f});
+    for (RpDrawable* part : CollectClumpAtomics(missile->clump))
+        EXPECT_FALSE(part->object.flags & RP_DRAWABLE_COLLIDE);
+
+    // A second click while it flies does nothing at all.
+    EXPECT_EQ(missiles.Fire(heli, RwVec3{}, ufos, city->world), nullptr);
+    EXPECT_EQ(missiles.missiles.size(), 1u);
+    EXPECT_EQ(missiles.launchSide, 0);
+
+    // The next one, once this is gone, leaves from the right rail.
+    missiles.Release();
+    LoadWeapons();
+    missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
+    ASSERT_NE(missile, nullptr);
+    test::ExpectNear(RwXform_GetWorldMatrix(missile->clump->xform)->pos,
+                     RwVec3_Add(kSky, RwVec3{0.7f, -1.0f, -1.0f}));
+}
+
+TEST_F(FlyTest, AMissileSinksOffItsRailForASecondAndSpeedsUpTo500) {
+    LoadWeapons();
+    AddUfo(RwVec3{0.0f, 80.0f, 300.0f});
+    Missile* missile = missiles.Fire(Facing(kSky, kNorth), RwVec3{}, ufos, city->world);
+    ASSERT_NE(missile, nullptr);
+    // Its target lost: it flies straight on.
+    missile->target = nullptr;
+    GameHooks hooks(*this);
+    const float startY = RwXform_GetWorldMatrix(missile->clump->xform)->pos.y;
+    // The drop timer after each 1/8 s frame: 7/8 .. 1/8, then 0.
+    float sunk = 0.0f;
+    for (int k = 7; k >= 1; --k) sunk += kStep * 3.0f * float(k) / 8.0f;
+    float acceleration = 100.0f;
+    float speed = 0.0f;
+    for (int frame = 1; frame <= 12; ++frame) {
+        missiles.Update(kStep, city->world, hooks);
+        if (acceleration < 500.0f) {
+            acceleration *= 1.25f;
+            speed += acceleration * kStep;
+        }
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(missile->acceleration.z, acceleration, 1e-2f);
+        EXPECT_NEAR(missile->velocity.z, speed, 1e-2f);
+    }
+    EXPECT_NEAR(acceleration, 596.046f, 1e-2f);  // the first past 500, then held
+    EXPECT_NEAR(RwXform_GetWorldMatrix(missile->clump->xform)->pos.y, startY - sunk, 1e-3f);
+    EXPECT_FLOAT_EQ(sunk, 1.3125f);
+    EXPECT_FALSE(missile->exploding);
+}
+
+TEST_F(FlyTest, AMissileThatMeetsNothingEndsAfterTenSeconds) {
+    LoadWeapons();
+    AddUfo(RwVec3{0.0f, 80.0f, 300.0f});
+    Missile* missile =
+        missiles.Fire(Facing(kSky, RwVec3{0.0f, 1.0f, 1.0f}), RwVec3{}, ufos, city->world);
+    ASSERT_NE(missile, nullptr);
+    missile->target = nullptr;  // upwards into the empty sky
+    GameHooks hooks(*this);
+    for (int frame = 1; frame < 80; ++frame) missiles.Update(kStep, city->world, hooks);
+    EXPECT_EQ(missiles.missiles.size(), 1u);
+    missiles.Update(kStep, city->world, hooks);  // ten seconds: done
+    EXPECT_TRUE(missile->done);
+    EXPECT_FALSE(missile->exploding);
+    missiles.Update(kStep, city->world, hooks);
+    EXPECT_TRUE(missiles.missiles.empty());
+    EXPECT_EQ(missiles.inFlight, nullptr);
+    EXPECT_TRUE(hooks.bubbles.empty());
+}
+
+TEST_F(FlyTest, AHitUfoBreaksUpAndLeavesABubbleASecondLaterEvenWhenAnotherWasAimedAt) {
+    struct Case {
+        const char* name;
+        bool other;  // the target lost, a saucer comes into its straight path
+    };
+    for (const Case c : {Case{"the target", false}, Case{"another saucer", true}}) {
+        SCOPED_TRACE(c.name);
+        LoadWeapons();
+        const RwXformMatrix heli =
+            c.other ? Facing(RwVec3{0.0f, 80.0f, -300.0f}, kNorth) : Facing(kSky, kNorth);
+        TargetUfo* aimed =
+            AddUfo(c.other ? RwVec3{0.0f, 80.0f, 300.0f} : RwVec3{0.0f, 79.0f, 120.0f});
+        Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
+        ASSERT_NE(missile, nullptr);
+        ASSERT_EQ(missile->target, aimed);
+        GameHooks hooks(*this);
+        TargetUfo* hit = aimed;
+        if (c.other) {
+            missile->target = nullptr;
+            // Past its second of sinking, a hundred units ahead of it.
+            for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
+            const RwVec3 at = RwXform_GetWorldMatrix(missile->clump->xform)->pos;
+            hit = AddUfo(RwVec3_Add(at, RwVec3{0.0f, 0.0f, 100.0f}));
+        }
+        ASSERT_GT(FramesToHit(missiles, missile, hooks, city->world, 40), 0);
+        ASSERT_EQ(hooks.destroyed.size(), 1u);
+        EXPECT_EQ(hooks.destroyed.front(), hit);
+        EXPECT_TRUE(hit->dying);
+        EXPECT_EQ(hit->killer, missile);
+        EXPECT_EQ(missile->target, hit);
+        EXPECT_FALSE(missile->smokeTrail.IsEnabled());
+        ASSERT_NE(missile->shockwave, nullptr);
+        EXPECT_EQ(RpClump_GetWorld(missile->shockwave->clump), city->world);
+        // The effects stand at the broken saucer.
+        test::ExpectNear(RwXform_GetWorldMatrix(missile->explosion->clump->xform)->pos,
+                         hit->Position(), 1e-3f);
+        // Nothing more fires while it explodes.
+        EXPECT_EQ(missiles.Fire(heli, RwVec3{}, ufos, city->world), nullptr);
+
+        // The bubble a second after the hit, the record a second after that.
+        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, hooks);
+        EXPECT_TRUE(hooks.bubbles.empty());
+        missiles.Update(kStep, city->world, hooks);
+        ASSERT_EQ(hooks.bubbles.size(), 1u);
+        test::ExpectNear(hooks.bubbles.front().pos,
+                         RwXform_GetWorldMatrix(missile->clump->xform)->pos, 1e-3f);
+        for (int frame = 1; frame < 8; ++frame) missiles.Update(kStep, city->world, hooks);
+        EXPECT_FALSE(missile->done);
+        missiles.Update(kStep, city->world, hooks);
+        EXPECT_TRUE(missile->done);
+        missiles.Update(kStep, city->world, hooks);
+        EXPECT_TRUE(missiles.missiles.empty());
+        EXPECT_EQ(missiles.inFlight, nullptr);
+        EXPECT_EQ(hooks.bubbles.size(), 1u);
+        missiles.Release();
+        ufos.clear();
+    }
+}
+
+TEST_F(FlyTest, ABuildingStopsAMissileButDestroysNothingAndTheShockwavePlaysOut) {
+    LoadWeapons();
+    // Building 0 stands 16 wide round (-285, -260), 40 high; a saucer
+    // beyond it, the helicopter before it facing it.
+    const RwXformMatrix heli = Facing(RwVec3{-285.0f, 21.0f, -200.0f}, RwVec3{0.0f, 0.0f, -1.0f});
+    AddUfo(RwVec3{-285.0f, 20.0f, -330.0f});
+    Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, city->world);
+    ASSERT_NE(missile, nullptr);
+    missile->target = nullptr;  // straight on, into the wall
+    GameHooks hooks(*this);
+    ASSERT_GT(FramesToHit(missiles, missile, hooks, city->world, 40), 0);
+    EXPECT_TRUE(hooks.destroyed.empty());
+    EXPECT_EQ(missile->target, nullptr);
+    // Stopped short of the wall's face at z -252.
+    EXPECT_GT(RwXform_GetWorldMatrix(missile->clump->xform)->pos.z, -252.0f);
+
+    // The shockwave's animation follows its time, for the second it lasts;
+    // then it leaves the world and the explosion and glow go dark.
+    RpClump* wave = missile->shockwave->clump;
+    RpClump* blast = missile->explosion->clump;
+    EXPECT_TRUE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
+    const RpSurfaceMat* ring = CollectClumpAtomics(wave).front()->geometry->matList.materials[0];
+    ASSERT_NE(RpMatUVAnim_GetSlotPlayer(ring, 0), nullptr);
+    for (int frame = 1; frame <= 4; ++frame) missiles.Update(kStep, city->world, hooks);
+    EXPECT_FLOAT_EQ(RpMatUVAnim_GetSlotPlayer(ring, 0)->time, 0.5f);
+    for (int frame = 5; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
+    EXPECT_FLOAT_EQ(missile->shockwaveTime, 1.0f);
+    EXPECT_EQ(RpClump_GetWorld(wave), city->world);
+    missiles.Update(kStep, city->world, hooks);
+    EXPECT_EQ(RpClump_GetWorld(wave), nullptr);
+    EXPECT_FALSE(CollectClumpAtomics(blast).front()->object.flags & RP_DRAWABLE_RENDER);
+    for (int frame = 1; frame <= 8; ++frame) missiles.Update(kStep, city->world, hooks);
+    EXPECT_TRUE(hooks.bubbles.empty());
+    EXPECT_TRUE(missiles.missiles.empty());
+}
+
+TEST_F(FlyTest, AMissileSteersRoundABuildingToTheUfoBehindIt) {
+    LoadWeapons();
+    RpWorld* world = city->world;
+    TargetUfo* behind = AddUfo(RwVec3{-285.0f, 20.0f, -330.0f});
+    // Free way: straight at it.
+    const RwVec3 open{-285.0f, 20.0f, -400.0f};
+    test::ExpectNear(ChopperMissiles::SteerAroundObstacles(world, open, behind->clump->xform, 2.0f),
+                     kNorth);
+    // Five units before the wall: a turn of a whole number of 22.5 degree
+    // steps about the up axis, whose probe is free.
+    const RwVec3 before{-285.0f, 20.0f, -245.0f};
+    const RwVec3 way =
+        ChopperMissiles::SteerAroundObstacles(world, before, behind->clump->xform, 2.0f);
+    const float turn = std::acos(std::clamp(-way.z, -1.0f, 1.0f)) / 0.39269908f;
+    EXPECT_NEAR(turn, std::round(turn), 1e-3f);
+    EXPECT_GE(std::round(turn), 1.0f);
+    EXPECT_NEAR(way.y, 0.0f, 1e-5f);
+    const RwLine probe{before, RwVec3_Add(before, RwVec3_Scale(way, 10.0f))};
+    EXPECT_FALSE(WorldSweptSphereHitsAny(world, &probe, 0.9f, 0));
+
+    // Fired from before the building at the saucer behind it, it goes round
+    // (in short frames, so that it feels its way).
+    const RwXformMatrix heli = Facing(RwVec3{-285.0f, 21.0f, -200.0f}, RwVec3{0.0f, 0.0f, -1.0f});
+    Missile* missile = missiles.Fire(heli, RwVec3{}, ufos, world);
+    ASSERT_NE(missile, nullptr);
+    GameHooks hooks(*this);
+    ASSERT_GT(FramesToHit(missiles, missile, hooks, world, 640, kFineStep), 0);
+    ASSERT_EQ(hooks.destroyed.size(), 1u);
+    EXPECT_EQ(hooks.destroyed.front(), behind);
+}
+
+}  // namespace
+}  // namespace chopper_test
