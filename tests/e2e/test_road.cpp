@@ -26,16 +26,21 @@
 #include "framework/ui/widget.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/help_screen.h"
+#include "game/screens/organiser/end_of_day_pages.h"
+#include "game/screens/organiser/end_of_day_screen.h"
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
+#include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
@@ -60,8 +65,11 @@ constexpr int32_t kSoon = 10;
 constexpr int32_t kLoad = 300;
 // The store site menu's buy icon.
 constexpr int32_t kBuySiteIcon = 21;
+// A working day at the fastest speed: 28800 game seconds at 16 x 20 a
+// second is 90 seconds, 2700 frames.
+constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
-constexpr int32_t kMostFrames = 3000;
+constexpr int32_t kMostFrames = 6000;
 
 // The performance counter steps one count a frame at 30 counts a second;
 // the movies' clock keeps pace.
@@ -230,6 +238,15 @@ ScriptPoint FirstStripSlot() {
             int32_t(std::lround(page->pageRect.top + kSlotY))};
 }
 
+const GameSession& Session() { return *GetGame().session; }
+
+const DailyAccounts* Accounts() {
+    const EndOfDayScreen* report = FindEndOfDayScreen();
+    return report
+               ? dynamic_cast<const DailyAccounts*>(report->FindPage(EndOfDayPageId::DailyAccounts))
+               : nullptr;
+}
+
 const GameSettings* Settings() {
     const Company* company = TheCompany();
     return company ? &company->settings : nullptr;
@@ -273,6 +290,7 @@ protected:
     void BuyAFreeSite();
     void HireAndAllocate();
     void StockAtTheWholesaler();
+    void ADayOfTrade();
 
     // The objectives list shows over each new mode and takes the clicks
     // over it until its key hides it.
@@ -295,6 +313,9 @@ protected:
     struct {
         int32_t cash, stock, costsToday, costsMonth;
     } beforeOrder{};
+    struct {
+        int32_t takings, stock, day;
+    } morning{};
 };
 
 // 1. The logo movie skipped, the title with nothing chosen.
@@ -519,6 +540,58 @@ void RoadTest::StockAtTheWholesaler() {
         });
 }
 
+// 7. The shop at the fastest speed: customers served and paying until
+// 17:00 brings the day's accounts; closing them starts the next morning.
+void RoadTest::ADayOfTrade() {
+    player.Key(SDL_SCANCODE_1)
+        .Step(
+            "the shop by its key", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Key(SDL_SCANCODE_SPACE)
+        .Key(SDL_SCANCODE_SPACE)
+        .Step(
+            "the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
+        .Then([this] {
+            EXPECT_EQ(Session().speedFactor, 20.0f);
+            morning = {TheCompany()->GetTodayTakings(), TheCompany()->currentShop->GetStock(stock),
+                       Session().GetDay()};
+        })
+        .Step(
+            "a customer pays",
+            [this] {
+                const TimeMenu* time = FindTimeMenu();
+                return TheCompany()->GetTodayTakings() > morning.takings && time &&
+                       !time->popups.Items().empty();
+            },
+            kWorkingDay)
+        .Then([this] {
+            EXPECT_LT(TheCompany()->currentShop->GetStock(stock), morning.stock);
+            EXPECT_GT(TheCompany()->currentShop->takingsToday, 0);
+        })
+        .Step(
+            "17:00: the day's accounts",
+            [] { return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->figuresTaken; },
+            kWorkingDay)
+        .Then([this] {
+            const DayFigures& day = Accounts()->figures;
+            const GirlDef* hired = GetGirlDef(girl);
+            ASSERT_NE(hired, nullptr);
+            EXPECT_EQ(day.wages, int32_t(std::trunc(hired->salary * 0.14285715)));
+            EXPECT_EQ(day.totalCosts, day.wages + day.stockPurchases);
+            EXPECT_EQ(day.profit, TheCompany()->GetTodayTakings() - day.totalCosts);
+            EXPECT_GT(TheCompany()->GetTodayTakings(), 0);
+            EXPECT_EQ(Session().speedSetting, 0);
+        })
+        .Key(SDL_SCANCODE_ESCAPE)
+        .Step(
+            "the next morning in the shop", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Then([this] {
+            EXPECT_EQ(Session().GetDay(), morning.day + 1);
+            // The clock runs again from 09:00 once the report is closed.
+            EXPECT_NEAR(Session().GetTimeOfDay(), GameClock::kMorning, 60.0f);
+            EXPECT_EQ(TheCompany()->GetTodayTakings(), 0);
+        });
+}
+
 TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     ToTheTitle();
     NewCampaign();
@@ -526,6 +599,7 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     BuyAFreeSite();
     HireAndAllocate();
     StockAtTheWholesaler();
+    ADayOfTrade();
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
     EXPECT_TRUE(player.Done());
