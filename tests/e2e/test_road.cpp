@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/boot/program_install.h"
@@ -23,9 +24,12 @@
 #include "framework/app/win_main.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_projection.h"
+#include "framework/ui/menu_page.h"
 #include "framework/ui/widget.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -34,12 +38,14 @@
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/help_screen.h"
+#include "game/screens/in_game_menu.h"
 #include "game/screens/organiser/end_of_day_pages.h"
 #include "game/screens/organiser/end_of_day_screen.h"
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
+#include "game/screens/radial_menu.h"
 #include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
 #include "game/shop/franchise_staff.h"
@@ -53,6 +59,7 @@
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/logo_movie.h"
+#include "tools/mkdata/radial_menu_data.h"
 
 namespace {
 
@@ -182,28 +189,57 @@ int OrganiserPage() {
     return organiser && organiser->active ? organiser->GetTopPageId() : 0;
 }
 
-// A point of the button that sends the label on the organiser's top page
-// (by default its middle, else at those fractions of its width and height),
-// where the page stands now: the manifest's place in the page, the page's
-// origin and scale. (-1, -1) when there is no such button, or the page is
-// placed otherwise than the data says.
+// A point of the button that sends the label on a menu page playing the
+// animation (by default its middle, else at those fractions of its width
+// and height), where the page stands now: the manifest's place in the page,
+// the page's origin and scale. (-1, -1) when there is no such button, or the
+// page is placed otherwise than the data says.
+ScriptPoint ButtonOn(const MenuPage* page, const char* animation, const std::string& label,
+                     float fx, float fy) {
+    const MkdataAnmButton* button =
+        page && animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
+    if (!button || page->anchorMode != button->anchorMode) return ScriptPoint{-1, -1};
+    const PageRect& placed = page->pageRect;
+    const float sx = (placed.right - placed.left) / button->pageWidth;
+    const float sy = (placed.bottom - placed.top) / button->pageHeight;
+    return ScriptPoint{int32_t(std::lround(placed.left + (button->x + button->width * fx) * sx)),
+                       int32_t(std::lround(placed.top + (button->y + button->height * fy) * sy))};
+}
+
+// The button on the organiser's top page.
 ScriptPlayer::PointSource PageButton(std::string label, float fx = 0.5f, float fy = 0.5f) {
     return [label, fx, fy] {
         const int id = OrganiserPage();
-        const PdaPage* page = id ? GetOrganiser()->FindPage(id) : nullptr;
         const char* animation = nullptr;
         for (const PdaPageEntry& entry : kPdaPages)
             if (entry.id == id) animation = entry.animation;
-        const MkdataAnmButton* button =
-            animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
-        if (!page || !button || page->anchorMode != button->anchorMode) return ScriptPoint{-1, -1};
-        const PageRect& placed = page->pageRect;
-        const float sx = (placed.right - placed.left) / button->pageWidth;
-        const float sy = (placed.bottom - placed.top) / button->pageHeight;
-        return ScriptPoint{
-            int32_t(std::lround(placed.left + (button->x + button->width * fx) * sx)),
-            int32_t(std::lround(placed.top + (button->y + button->height * fy) * sy))};
+        return ButtonOn(id ? GetOrganiser()->FindPage(id) : nullptr, animation, label, fx, fy);
     };
+}
+
+ScriptPlayer::PointSource RadialButton(std::string label) {
+    return [label] { return ButtonOn(FindRadialMenu(), kMkdataRadialMenu, label, 0.5f, 0.5f); };
+}
+
+// The middle of an in-game menu button, placed in its centred panel.
+ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return [x, y, width, height] {
+        const InGameMenu* menu = FindInGameMenu();
+        if (!menu) return ScriptPoint{-1, -1};
+        return ScriptPoint{menu->OptionsX() + x + width / 2, menu->OptionsY() + y + height / 2};
+    };
+}
+
+// The menu shows with that state open.
+bool MenuInState(int state) {
+    const InGameMenu* menu = FindInGameMenu();
+    return menu && menu->State() == state && menu->visible;
+}
+
+// The in-game menu's own message box, waiting for its answer.
+bool MenuBoxOpen() {
+    const InGameMenu* menu = FindInGameMenu();
+    return menu && menu->box.active;
 }
 
 // The recruitment page's first shown row offering a girl not hired yet,
@@ -252,8 +288,95 @@ const GameSettings* Settings() {
     return company ? &company->settings : nullptr;
 }
 
+// What a saved game keeps of the road so far, with the shops by their sites
+// (a loaded game has new shop objects).
+struct SavedFields {
+    int32_t cash = 0;
+    float time = 0.0f;
+    int32_t dayOfWeek = 0, dayOfMonth = 0, month = 0;
+    int32_t city = -1;
+    int32_t site = -1;
+    int32_t level = 0;
+    std::map<int32_t, int32_t> stock, prices;
+    float reputation = 0.0f;
+    uint8_t girlHired = 0;
+    int32_t girlDuty = -1;
+    int32_t girlSite = -1;
+    int32_t gameType = 0, campaignLength = 0, personality = 0, difficulty = 0;
+};
+
+SavedFields Snapshot(int32_t girl) {
+    SavedFields fields;
+    const Company* company = TheCompany();
+    const GameSession& session = Session();
+    fields.cash = company->GetCash();
+    fields.time = session.GetTime();
+    fields.dayOfWeek = session.dayOfWeek;
+    fields.dayOfMonth = session.dayOfMonth;
+    fields.month = session.month;
+    if (const CityDef* city = TheCity()) fields.city = city->GetId();
+    if (const Shop* shop = company->currentShop) {
+        fields.site = shop->siteIndex;
+        fields.level = shop->level;
+        fields.stock = shop->stock;
+        fields.prices = shop->prices;
+        fields.reputation = shop->reputation;
+    }
+    if (const GirlDef* hired = GetGirlDef(girl)) {
+        fields.girlHired = hired->hired;
+        fields.girlDuty = hired->duty;
+        fields.girlSite = hired->shop ? hired->shop->siteIndex : -1;
+    }
+    const GameSettings& settings = company->settings;
+    fields.gameType = settings.gameType;
+    fields.campaignLength = settings.campaignLength;
+    fields.personality = settings.personality;
+    fields.difficulty = settings.difficulty;
+    return fields;
+}
+
+void ExpectSameFields(const SavedFields& loaded, const SavedFields& saved) {
+    EXPECT_EQ(loaded.cash, saved.cash);
+    // The loaded game's clock runs from the load on, at the normal speed.
+    EXPECT_NEAR(loaded.time, saved.time, GameClock::kTimeScale);
+    EXPECT_EQ(int32_t(loaded.time / GameClock::kDay), int32_t(saved.time / GameClock::kDay));
+    EXPECT_EQ(loaded.dayOfWeek, saved.dayOfWeek);
+    EXPECT_EQ(loaded.dayOfMonth, saved.dayOfMonth);
+    EXPECT_EQ(loaded.month, saved.month);
+    EXPECT_EQ(loaded.city, saved.city);
+    EXPECT_EQ(loaded.site, saved.site);
+    EXPECT_EQ(loaded.level, saved.level);
+    EXPECT_EQ(loaded.stock, saved.stock);
+    EXPECT_EQ(loaded.prices, saved.prices);
+    EXPECT_EQ(loaded.reputation, saved.reputation);
+    EXPECT_EQ(loaded.girlHired, saved.girlHired);
+    EXPECT_EQ(loaded.girlDuty, saved.girlDuty);
+    EXPECT_EQ(loaded.girlSite, saved.girlSite);
+    EXPECT_EQ(loaded.gameType, saved.gameType);
+    EXPECT_EQ(loaded.campaignLength, saved.campaignLength);
+    EXPECT_EQ(loaded.personality, saved.personality);
+    EXPECT_EQ(loaded.difficulty, saved.difficulty);
+}
+
+// The in-game menu's index, its save and load buttons and the first slot.
+constexpr int32_t kMenuButtonX = 30, kMenuButtonWidth = 320, kMenuButtonHeight = 46;
+constexpr int32_t kLoadButtonY = 83, kSaveButtonY = 134, kExitButtonY = 234, kFirstSlotY = 15;
+
+void ExpectNothingChosen() {
+    const GameSettings* settings = Settings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->gameType, -1);
+    EXPECT_EQ(settings->campaignLength, -1);
+    EXPECT_EQ(settings->personality, -1);
+    EXPECT_EQ(settings->difficulty, -1);
+}
+
+// On OpenGL: the radial and time menus take clicks where their drawing
+// shows, read back from what was drawn.
 class RoadTest : public test::ShellFixture {
 protected:
+    RoadTest() : ShellFixture(test::ShellBackend::OpenGl) {}
+
     void SetUp() override {
         ShellFixture::SetUp();
         // The shared data leaves the logo movie out; the program's own has it.
@@ -291,6 +414,9 @@ protected:
     void HireAndAllocate();
     void StockAtTheWholesaler();
     void ADayOfTrade();
+    void OpenTheMenu(const std::string& why);
+    void SaveAndLoad();
+    void ExitToTheTitle();
 
     // The objectives list shows over each new mode and takes the clicks
     // over it until its key hides it.
@@ -316,6 +442,7 @@ protected:
     struct {
         int32_t takings, stock, day;
     } morning{};
+    SavedFields saved;
 };
 
 // 1. The logo movie skipped, the title with nothing chosen.
@@ -327,12 +454,7 @@ void RoadTest::ToTheTitle() {
         .Step(
             "title", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
         .Then([] {
-            const GameSettings* settings = Settings();
-            ASSERT_NE(settings, nullptr);
-            EXPECT_EQ(settings->gameType, -1);
-            EXPECT_EQ(settings->campaignLength, -1);
-            EXPECT_EQ(settings->personality, -1);
-            EXPECT_EQ(settings->difficulty, -1);
+            ExpectNothingChosen();
             const MainFramework* app = GetApplication();
             ASSERT_NE(app->currentTrack, nullptr);
             EXPECT_STREQ(app->currentTrack->GetName(), "Music/Ravelles");
@@ -592,6 +714,64 @@ void RoadTest::ADayOfTrade() {
         });
 }
 
+// The radial menu's options button opens the in-game menu's index, which
+// pauses the frame.
+void RoadTest::OpenTheMenu(const std::string& why) {
+    player.Click(RadialButton("options"))
+        .Step(
+            "the in-game menu " + why,
+            [] { return MenuInState(InGameMenu::kIndex) && GetApplication()->menuOpen; }, kSoon);
+}
+
+// 8. The game saved into the first slot and loaded back from it.
+void RoadTest::SaveAndLoad() {
+    HideObjectives("the next morning");
+    OpenTheMenu("to save");
+    player.Then([this] { saved = Snapshot(girl); })
+        .Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the save page", [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step("saved: the message", MenuBoxOpen, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the message ticked", [] { return !MenuBoxOpen(); }, kSoon);
+    OpenTheMenu("to load");
+    player.Click(MenuPanelButton(kMenuButtonX, kLoadButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the load page", [] { return MenuInState(InGameMenu::kLoadPage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the load question", [] { return MenuInState(InGameMenu::kLoadConfirm); }, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "loaded",
+            [] {
+                const InGameMenu* menu = FindInGameMenu();
+                return menu && menu->Stack().empty() && !menu->visible && Mode() == GameMode::Shop;
+            },
+            kLoad)
+        .Then([this] {
+            ExpectSameFields(Snapshot(girl), saved);
+            const ShopSite* site = SiteAt(saved.site);
+            ASSERT_NE(site, nullptr);
+            EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
+        });
+}
+
+// 10. Leaving the game from the in-game menu: the title, nothing chosen.
+void RoadTest::ExitToTheTitle() {
+    HideObjectives("after loading");
+    OpenTheMenu("to leave");
+    player.Click(MenuPanelButton(kMenuButtonX, kExitButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the leaving question", [] { return MenuInState(InGameMenu::kExitConfirm); }, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the title again", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+        .Then(ExpectNothingChosen);
+}
+
 TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     ToTheTitle();
     NewCampaign();
@@ -600,6 +780,8 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     HireAndAllocate();
     StockAtTheWholesaler();
     ADayOfTrade();
+    SaveAndLoad();
+    ExitToTheTitle();
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
     EXPECT_TRUE(player.Done());
