@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -35,6 +36,7 @@
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
+#include "game/model/save_game.h"
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/help_screen.h"
@@ -60,6 +62,7 @@
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/logo_movie.h"
 #include "tools/mkdata/radial_menu_data.h"
+#include "tests/e2e/road_saves.h"
 
 namespace {
 
@@ -77,6 +80,10 @@ constexpr int32_t kBuySiteIcon = 21;
 constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
 constexpr int32_t kMostFrames = 6000;
+
+// Where ctest started the run: the first slot's file is left there for the
+// comparison of two runs.
+const std::filesystem::path gRunFolder = std::filesystem::current_path();
 
 // The performance counter steps one count a frame at 30 counts a second;
 // the movies' clock keeps pace.
@@ -405,6 +412,15 @@ protected:
         gMovieClock = &movieClock;
         win32::SetFramePumpCallback(PlayOneFrame);
         return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
+    }
+
+    // The first slot's file, wherever under the program's folder the game
+    // wrote it; empty when there is none.
+    std::filesystem::path SavedSlotFile() const {
+        const std::string name = std::filesystem::path(SaveSlotPath(0)).filename().string();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.path().filename() == name) return entry.path();
+        return {};
     }
 
     void ToTheTitle();
@@ -782,10 +798,14 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     ADayOfTrade();
     SaveAndLoad();
     ExitToTheTitle();
+    std::filesystem::remove(gRunFolder / kRoadSaveCopy);
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
     EXPECT_TRUE(player.Done());
     EXPECT_TRUE(test::Shell().boxes.empty());
+    const std::filesystem::path saved = SavedSlotFile();
+    ASSERT_FALSE(saved.empty());
+    std::filesystem::copy_file(saved, gRunFolder / kRoadSaveCopy);
 }
 
 }  // namespace
