@@ -35,8 +35,8 @@
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
-#include "game/model/shop.h"
 #include "game/model/save_game.h"
+#include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/help_screen.h"
@@ -53,16 +53,17 @@
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/zinnet.h"
+#include "platform/dsound/dsound_test.h"
 #include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/timer.h"
+#include "tests/e2e/road_saves.h"
 #include "tests/support/movie_data.h"
 #include "tests/support/script_player.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/logo_movie.h"
 #include "tools/mkdata/radial_menu_data.h"
-#include "tests/e2e/road_saves.h"
 
 namespace {
 
@@ -392,6 +393,10 @@ protected:
             << "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n";
         gFrameCount = 0;
         win32::SetPerformanceCounterSource(FrameTicks, 30);
+        // No audio thread: its music callback would draw random numbers
+        // whenever the device asks, between any two frames.
+        const dsound::DirectSoundTestSetup quiet{.refuseCreate = false, .manualMix = true};
+        dsound::DirectSound_SetTestSetup(&quiet);
         // A mid-morning on a day without the title's banner.
         const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};
         win32::SetLocalTimeForTest(&day);
@@ -400,6 +405,7 @@ protected:
         win32::SetFramePumpCallback(nullptr);
         gPlayer = nullptr;
         win32::SetLocalTimeForTest(nullptr);
+        dsound::DirectSound_SetTestSetup(nullptr);
         SetGameHooks(nullptr);
         SetAppUiHooks(nullptr);
         ShellFixture::TearDown();
