@@ -8,7 +8,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/boot/program_install.h"
@@ -23,31 +25,45 @@
 #include "framework/app/win_main.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_projection.h"
+#include "framework/ui/menu_page.h"
 #include "framework/ui/widget.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/game.h"
+#include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
+#include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/screens/context_menu.h"
 #include "game/screens/help_screen.h"
+#include "game/screens/in_game_menu.h"
+#include "game/screens/organiser/end_of_day_pages.h"
+#include "game/screens/organiser/end_of_day_screen.h"
 #include "game/screens/organiser/food_browse_page.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
 #include "game/screens/organiser/staff_recruitment_page.h"
+#include "game/screens/radial_menu.h"
+#include "game/screens/time_menu.h"
 #include "game/screens/title_screen.h"
 #include "game/shop/franchise_staff.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/zinnet.h"
+#include "platform/dsound/dsound_test.h"
 #include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/timer.h"
+#include "tests/e2e/road_saves.h"
 #include "tests/support/movie_data.h"
 #include "tests/support/script_player.h"
 #include "tests/support/shell/shell_fixture.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/logo_movie.h"
+#include "tools/mkdata/radial_menu_data.h"
 
 namespace {
 
@@ -60,8 +76,15 @@ constexpr int32_t kSoon = 10;
 constexpr int32_t kLoad = 300;
 // The store site menu's buy icon.
 constexpr int32_t kBuySiteIcon = 21;
+// A working day at the fastest speed: 28800 game seconds at 16 x 20 a
+// second is 90 seconds, 2700 frames.
+constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
-constexpr int32_t kMostFrames = 3000;
+constexpr int32_t kMostFrames = 6000;
+
+// Where ctest started the run: the first slot's file is left there for the
+// comparison of two runs.
+const std::filesystem::path gRunFolder = std::filesystem::current_path();
 
 // The performance counter steps one count a frame at 30 counts a second;
 // the movies' clock keeps pace.
@@ -174,28 +197,57 @@ int OrganiserPage() {
     return organiser && organiser->active ? organiser->GetTopPageId() : 0;
 }
 
-// A point of the button that sends the label on the organiser's top page
-// (by default its middle, else at those fractions of its width and height),
-// where the page stands now: the manifest's place in the page, the page's
-// origin and scale. (-1, -1) when there is no such button, or the page is
-// placed otherwise than the data says.
+// A point of the button that sends the label on a menu page playing the
+// animation (by default its middle, else at those fractions of its width
+// and height), where the page stands now: the manifest's place in the page,
+// the page's origin and scale. (-1, -1) when there is no such button, or the
+// page is placed otherwise than the data says.
+ScriptPoint ButtonOn(const MenuPage* page, const char* animation, const std::string& label,
+                     float fx, float fy) {
+    const MkdataAnmButton* button =
+        page && animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
+    if (!button || page->anchorMode != button->anchorMode) return ScriptPoint{-1, -1};
+    const PageRect& placed = page->pageRect;
+    const float sx = (placed.right - placed.left) / button->pageWidth;
+    const float sy = (placed.bottom - placed.top) / button->pageHeight;
+    return ScriptPoint{int32_t(std::lround(placed.left + (button->x + button->width * fx) * sx)),
+                       int32_t(std::lround(placed.top + (button->y + button->height * fy) * sy))};
+}
+
+// The button on the organiser's top page.
 ScriptPlayer::PointSource PageButton(std::string label, float fx = 0.5f, float fy = 0.5f) {
     return [label, fx, fy] {
         const int id = OrganiserPage();
-        const PdaPage* page = id ? GetOrganiser()->FindPage(id) : nullptr;
         const char* animation = nullptr;
         for (const PdaPageEntry& entry : kPdaPages)
             if (entry.id == id) animation = entry.animation;
-        const MkdataAnmButton* button =
-            animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
-        if (!page || !button || page->anchorMode != button->anchorMode) return ScriptPoint{-1, -1};
-        const PageRect& placed = page->pageRect;
-        const float sx = (placed.right - placed.left) / button->pageWidth;
-        const float sy = (placed.bottom - placed.top) / button->pageHeight;
-        return ScriptPoint{
-            int32_t(std::lround(placed.left + (button->x + button->width * fx) * sx)),
-            int32_t(std::lround(placed.top + (button->y + button->height * fy) * sy))};
+        return ButtonOn(id ? GetOrganiser()->FindPage(id) : nullptr, animation, label, fx, fy);
     };
+}
+
+ScriptPlayer::PointSource RadialButton(std::string label) {
+    return [label] { return ButtonOn(FindRadialMenu(), kMkdataRadialMenu, label, 0.5f, 0.5f); };
+}
+
+// The middle of an in-game menu button, placed in its centred panel.
+ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return [x, y, width, height] {
+        const InGameMenu* menu = FindInGameMenu();
+        if (!menu) return ScriptPoint{-1, -1};
+        return ScriptPoint{menu->OptionsX() + x + width / 2, menu->OptionsY() + y + height / 2};
+    };
+}
+
+// The menu shows with that state open.
+bool MenuInState(int state) {
+    const InGameMenu* menu = FindInGameMenu();
+    return menu && menu->State() == state && menu->visible;
+}
+
+// The in-game menu's own message box, waiting for its answer.
+bool MenuBoxOpen() {
+    const InGameMenu* menu = FindInGameMenu();
+    return menu && menu->box.active;
 }
 
 // The recruitment page's first shown row offering a girl not hired yet,
@@ -230,13 +282,109 @@ ScriptPoint FirstStripSlot() {
             int32_t(std::lround(page->pageRect.top + kSlotY))};
 }
 
+const GameSession& Session() { return *GetGame().session; }
+
+const DailyAccounts* Accounts() {
+    const EndOfDayScreen* report = FindEndOfDayScreen();
+    return report
+               ? dynamic_cast<const DailyAccounts*>(report->FindPage(EndOfDayPageId::DailyAccounts))
+               : nullptr;
+}
+
 const GameSettings* Settings() {
     const Company* company = TheCompany();
     return company ? &company->settings : nullptr;
 }
 
+// What a saved game keeps of the road so far, with the shops by their sites
+// (a loaded game has new shop objects).
+struct SavedFields {
+    int32_t cash = 0;
+    float time = 0.0f;
+    int32_t dayOfWeek = 0, dayOfMonth = 0, month = 0;
+    int32_t city = -1;
+    int32_t site = -1;
+    int32_t level = 0;
+    std::map<int32_t, int32_t> stock, prices;
+    float reputation = 0.0f;
+    uint8_t girlHired = 0;
+    int32_t girlDuty = -1;
+    int32_t girlSite = -1;
+    int32_t gameType = 0, campaignLength = 0, personality = 0, difficulty = 0;
+};
+
+SavedFields Snapshot(int32_t girl) {
+    SavedFields fields;
+    const Company* company = TheCompany();
+    const GameSession& session = Session();
+    fields.cash = company->GetCash();
+    fields.time = session.GetTime();
+    fields.dayOfWeek = session.dayOfWeek;
+    fields.dayOfMonth = session.dayOfMonth;
+    fields.month = session.month;
+    if (const CityDef* city = TheCity()) fields.city = city->GetId();
+    if (const Shop* shop = company->currentShop) {
+        fields.site = shop->siteIndex;
+        fields.level = shop->level;
+        fields.stock = shop->stock;
+        fields.prices = shop->prices;
+        fields.reputation = shop->reputation;
+    }
+    if (const GirlDef* hired = GetGirlDef(girl)) {
+        fields.girlHired = hired->hired;
+        fields.girlDuty = hired->duty;
+        fields.girlSite = hired->shop ? hired->shop->siteIndex : -1;
+    }
+    const GameSettings& settings = company->settings;
+    fields.gameType = settings.gameType;
+    fields.campaignLength = settings.campaignLength;
+    fields.personality = settings.personality;
+    fields.difficulty = settings.difficulty;
+    return fields;
+}
+
+void ExpectSameFields(const SavedFields& loaded, const SavedFields& saved) {
+    EXPECT_EQ(loaded.cash, saved.cash);
+    // The loaded game's clock runs from the load on, at the normal speed.
+    EXPECT_NEAR(loaded.time, saved.time, GameClock::kTimeScale);
+    EXPECT_EQ(int32_t(loaded.time / GameClock::kDay), int32_t(saved.time / GameClock::kDay));
+    EXPECT_EQ(loaded.dayOfWeek, saved.dayOfWeek);
+    EXPECT_EQ(loaded.dayOfMonth, saved.dayOfMonth);
+    EXPECT_EQ(loaded.month, saved.month);
+    EXPECT_EQ(loaded.city, saved.city);
+    EXPECT_EQ(loaded.site, saved.site);
+    EXPECT_EQ(loaded.level, saved.level);
+    EXPECT_EQ(loaded.stock, saved.stock);
+    EXPECT_EQ(loaded.prices, saved.prices);
+    EXPECT_EQ(loaded.reputation, saved.reputation);
+    EXPECT_EQ(loaded.girlHired, saved.girlHired);
+    EXPECT_EQ(loaded.girlDuty, saved.girlDuty);
+    EXPECT_EQ(loaded.girlSite, saved.girlSite);
+    EXPECT_EQ(loaded.gameType, saved.gameType);
+    EXPECT_EQ(loaded.campaignLength, saved.campaignLength);
+    EXPECT_EQ(loaded.personality, saved.personality);
+    EXPECT_EQ(loaded.difficulty, saved.difficulty);
+}
+
+// The in-game menu's index, its save and load buttons and the first slot.
+constexpr int32_t kMenuButtonX = 30, kMenuButtonWidth = 320, kMenuButtonHeight = 46;
+constexpr int32_t kLoadButtonY = 83, kSaveButtonY = 134, kExitButtonY = 234, kFirstSlotY = 15;
+
+void ExpectNothingChosen() {
+    const GameSettings* settings = Settings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->gameType, -1);
+    EXPECT_EQ(settings->campaignLength, -1);
+    EXPECT_EQ(settings->personality, -1);
+    EXPECT_EQ(settings->difficulty, -1);
+}
+
+// On OpenGL: the radial and time menus take clicks where their drawing
+// shows, read back from what was drawn.
 class RoadTest : public test::ShellFixture {
 protected:
+    RoadTest() : ShellFixture(test::ShellBackend::OpenGl) {}
+
     void SetUp() override {
         ShellFixture::SetUp();
         // The shared data leaves the logo movie out; the program's own has it.
@@ -245,6 +393,10 @@ protected:
             << "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n";
         gFrameCount = 0;
         win32::SetPerformanceCounterSource(FrameTicks, 30);
+        // No audio thread: its music callback would draw random numbers
+        // whenever the device asks, between any two frames.
+        const dsound::DirectSoundTestSetup quiet{.refuseCreate = false, .manualMix = true};
+        dsound::DirectSound_SetTestSetup(&quiet);
         // A mid-morning on a day without the title's banner.
         const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};
         win32::SetLocalTimeForTest(&day);
@@ -253,6 +405,7 @@ protected:
         win32::SetFramePumpCallback(nullptr);
         gPlayer = nullptr;
         win32::SetLocalTimeForTest(nullptr);
+        dsound::DirectSound_SetTestSetup(nullptr);
         SetGameHooks(nullptr);
         SetAppUiHooks(nullptr);
         ShellFixture::TearDown();
@@ -267,12 +420,25 @@ protected:
         return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
     }
 
+    // The first slot's file, wherever under the program's folder the game
+    // wrote it; empty when there is none.
+    std::filesystem::path SavedSlotFile() const {
+        const std::string name = std::filesystem::path(SaveSlotPath(0)).filename().string();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.path().filename() == name) return entry.path();
+        return {};
+    }
+
     void ToTheTitle();
     void NewCampaign();
     void IntoTheCity();
     void BuyAFreeSite();
     void HireAndAllocate();
     void StockAtTheWholesaler();
+    void ADayOfTrade();
+    void OpenTheMenu(const std::string& why);
+    void SaveAndLoad();
+    void ExitToTheTitle();
 
     // The objectives list shows over each new mode and takes the clicks
     // over it until its key hides it.
@@ -295,6 +461,10 @@ protected:
     struct {
         int32_t cash, stock, costsToday, costsMonth;
     } beforeOrder{};
+    struct {
+        int32_t takings, stock, day;
+    } morning{};
+    SavedFields saved;
 };
 
 // 1. The logo movie skipped, the title with nothing chosen.
@@ -306,12 +476,7 @@ void RoadTest::ToTheTitle() {
         .Step(
             "title", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
         .Then([] {
-            const GameSettings* settings = Settings();
-            ASSERT_NE(settings, nullptr);
-            EXPECT_EQ(settings->gameType, -1);
-            EXPECT_EQ(settings->campaignLength, -1);
-            EXPECT_EQ(settings->personality, -1);
-            EXPECT_EQ(settings->difficulty, -1);
+            ExpectNothingChosen();
             const MainFramework* app = GetApplication();
             ASSERT_NE(app->currentTrack, nullptr);
             EXPECT_STREQ(app->currentTrack->GetName(), "Music/Ravelles");
@@ -519,6 +684,116 @@ void RoadTest::StockAtTheWholesaler() {
         });
 }
 
+// 7. The shop at the fastest speed: customers served and paying until
+// 17:00 brings the day's accounts; closing them starts the next morning.
+void RoadTest::ADayOfTrade() {
+    player.Key(SDL_SCANCODE_1)
+        .Step(
+            "the shop by its key", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Key(SDL_SCANCODE_SPACE)
+        .Key(SDL_SCANCODE_SPACE)
+        .Step(
+            "the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
+        .Then([this] {
+            EXPECT_EQ(Session().speedFactor, 20.0f);
+            morning = {TheCompany()->GetTodayTakings(), TheCompany()->currentShop->GetStock(stock),
+                       Session().GetDay()};
+        })
+        .Step(
+            "a customer pays",
+            [this] {
+                const TimeMenu* time = FindTimeMenu();
+                return TheCompany()->GetTodayTakings() > morning.takings && time &&
+                       !time->popups.Items().empty();
+            },
+            kWorkingDay)
+        .Then([this] {
+            EXPECT_LT(TheCompany()->currentShop->GetStock(stock), morning.stock);
+            EXPECT_GT(TheCompany()->currentShop->takingsToday, 0);
+        })
+        .Step(
+            "17:00: the day's accounts",
+            [] { return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->figuresTaken; },
+            kWorkingDay)
+        .Then([this] {
+            const DayFigures& day = Accounts()->figures;
+            const GirlDef* hired = GetGirlDef(girl);
+            ASSERT_NE(hired, nullptr);
+            EXPECT_EQ(day.wages, int32_t(std::trunc(hired->salary * 0.14285715)));
+            EXPECT_EQ(day.totalCosts, day.wages + day.stockPurchases);
+            EXPECT_EQ(day.profit, TheCompany()->GetTodayTakings() - day.totalCosts);
+            EXPECT_GT(TheCompany()->GetTodayTakings(), 0);
+            EXPECT_EQ(Session().speedSetting, 0);
+        })
+        .Key(SDL_SCANCODE_ESCAPE)
+        .Step(
+            "the next morning in the shop", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Then([this] {
+            EXPECT_EQ(Session().GetDay(), morning.day + 1);
+            // The clock runs again from 09:00 once the report is closed.
+            EXPECT_NEAR(Session().GetTimeOfDay(), GameClock::kMorning, 60.0f);
+            EXPECT_EQ(TheCompany()->GetTodayTakings(), 0);
+        });
+}
+
+// The radial menu's options button opens the in-game menu's index, which
+// pauses the frame.
+void RoadTest::OpenTheMenu(const std::string& why) {
+    player.Click(RadialButton("options"))
+        .Step(
+            "the in-game menu " + why,
+            [] { return MenuInState(InGameMenu::kIndex) && GetApplication()->menuOpen; }, kSoon);
+}
+
+// 8. The game saved into the first slot and loaded back from it.
+void RoadTest::SaveAndLoad() {
+    HideObjectives("the next morning");
+    OpenTheMenu("to save");
+    player.Then([this] { saved = Snapshot(girl); })
+        .Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the save page", [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step("saved: the message", MenuBoxOpen, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the message ticked", [] { return !MenuBoxOpen(); }, kSoon);
+    OpenTheMenu("to load");
+    player.Click(MenuPanelButton(kMenuButtonX, kLoadButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the load page", [] { return MenuInState(InGameMenu::kLoadPage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the load question", [] { return MenuInState(InGameMenu::kLoadConfirm); }, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "loaded",
+            [] {
+                const InGameMenu* menu = FindInGameMenu();
+                return menu && menu->Stack().empty() && !menu->visible && Mode() == GameMode::Shop;
+            },
+            kLoad)
+        .Then([this] {
+            ExpectSameFields(Snapshot(girl), saved);
+            const ShopSite* site = SiteAt(saved.site);
+            ASSERT_NE(site, nullptr);
+            EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
+        });
+}
+
+// 10. Leaving the game from the in-game menu: the title, nothing chosen.
+void RoadTest::ExitToTheTitle() {
+    HideObjectives("after loading");
+    OpenTheMenu("to leave");
+    player.Click(MenuPanelButton(kMenuButtonX, kExitButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the leaving question", [] { return MenuInState(InGameMenu::kExitConfirm); }, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the title again", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+        .Then(ExpectNothingChosen);
+}
+
 TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     ToTheTitle();
     NewCampaign();
@@ -526,10 +801,17 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     BuyAFreeSite();
     HireAndAllocate();
     StockAtTheWholesaler();
+    ADayOfTrade();
+    SaveAndLoad();
+    ExitToTheTitle();
+    std::filesystem::remove(gRunFolder / kRoadSaveCopy);
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
     EXPECT_TRUE(player.Done());
     EXPECT_TRUE(test::Shell().boxes.empty());
+    const std::filesystem::path saved = SavedSlotFile();
+    ASSERT_FALSE(saved.empty());
+    std::filesystem::copy_file(saved, gRunFolder / kRoadSaveCopy);
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ struct PdaButtonSpec {
 
 // How the screens place their pages, as the menu pages' anchor modes: the
 // organiser's at the menus' origin, the wholesalers' and the day end's
-// centred.
+// centred, the radial menu in the bottom-right corner.
 inline constexpr int32_t kPdaPageAtOrigin = 10;
 inline constexpr int32_t kPdaPageCentred = 1;
+inline constexpr int32_t kPdaPageBottomRight = 6;
 
 struct PdaPageSpec {
     std::string path;

@@ -23,6 +23,7 @@ PdaPageSpec RadialMenuPage() {
     page.path = kMkdataRadialMenu;
     page.width = 170.0f;
     page.height = 185.0f;
+    page.anchorMode = kPdaPageBottomRight;
     // Clear: the view shows round the buttons and takes the clicks there.
     page.colour = {0, 0, 0, 0};
     page.buttons = {

@@ -14,6 +14,7 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/end_of_day_data.h"
 #include "tools/mkdata/pda_main_page.h"
+#include "tools/mkdata/radial_menu_data.h"
 
 namespace mkdata_test {
 namespace {
@@ -115,11 +116,12 @@ TEST_F(MkdataTest, TheManifestPlacesEachPagesButtonsOnce) {
         const char* page;
         const char* label;
         const char* button;
-        float x, y, width, height;
+        float x, y, width, height, pageWidth, pageHeight;
         int32_t anchorMode;
     } cases[] = {
-        {kMkdataMainPage, "recruitment", "mm_recruit-btn", 150, 360, 220, 90, 10},
-        {kMkdataDailyAccountsPage, "exit", "exit-btn", 60, 520, 200, 50, 1},
+        {kMkdataMainPage, "recruitment", "mm_recruit-btn", 150, 360, 220, 90, 800, 600, 10},
+        {kMkdataDailyAccountsPage, "exit", "exit-btn", 60, 520, 200, 50, 800, 600, 1},
+        {kMkdataRadialMenu, "options", "options-btn", 40, 10, 40, 40, 170, 185, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -130,8 +132,8 @@ TEST_F(MkdataTest, TheManifestPlacesEachPagesButtonsOnce) {
         EXPECT_EQ(button->y, c.y);
         EXPECT_EQ(button->width, c.width);
         EXPECT_EQ(button->height, c.height);
-        EXPECT_EQ(button->pageWidth, 800.0f);
-        EXPECT_EQ(button->pageHeight, 600.0f);
+        EXPECT_EQ(button->pageWidth, c.pageWidth);
+        EXPECT_EQ(button->pageHeight, c.pageHeight);
         EXPECT_EQ(button->anchorMode, c.anchorMode);
     }
     EXPECT_EQ(Mkdata_FindAnmButton(kMkdataMainPage, "rRecruitment"), nullptr);  // a roll-over
