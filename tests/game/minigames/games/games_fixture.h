@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,13 +22,13 @@
 #include "framework/ui/text_panel.h"
 #include "framework/ui/ui_context.h"
 #include "game/minigames/mini_game.h"
-#include "game/minigames/mini_game_random.h"
 #include "game/minigames/mini_game_screen.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
 #include "game/shop/zinnet.h"
+#include "tests/game/minigames/scripted_draws.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/ui/recording_sound.h"
 
@@ -82,7 +81,7 @@ public:
     std::vector<std::unique_ptr<RecordingTrack>> tracks;
 };
 
-class MiniGameTest : public shop_test::ShopTest {
+class MiniGameTest : public shop_test::ShopTest, protected minigames_test::ScriptedDraws {
 protected:
     static constexpr int kGirl = 0;
 
@@ -95,9 +94,7 @@ protected:
         savedMusic = gMusicManager;
         gSoundInterface = &sound;
         gMusicManager = &music;
-        static const MiniGameRandomHooks hooks{&MiniGameTest::NextDraw, nullptr};
-        MiniGames_SetRandom(&hooks);
-        draws().clear();
+        ScriptDraws();
         app->screens = new ScreenManager();
         queue = new PopupQueue();
         app->screens->AddChild(queue);
@@ -113,7 +110,7 @@ protected:
     void TearDown() override {
         if (host) host->CleanupGame();
         scene.reset();
-        MiniGames_SetRandom(nullptr);
+        StopScriptedDraws();
         gSoundInterface = savedSound;
         gMusicManager = savedMusic;
         DestroyGameSession();
@@ -129,18 +126,6 @@ protected:
         record->duty = duty;
         if (!scene->AddFranchiseStaff(kGirl)) return nullptr;
         return static_cast<Zinnet*>(scene->FindWorker(kGirl));
-    }
-
-    // The next draws of the games' generator, in order; 0 once they run out.
-    static std::deque<uint32_t>& draws() {
-        static std::deque<uint32_t> queued;
-        return queued;
-    }
-    static uint32_t NextDraw(void*) {
-        if (draws().empty()) return 0;
-        const uint32_t next = draws().front();
-        draws().pop_front();
-        return next;
     }
 
     // One frame of the screens the host runs with: the queue, then the host.
