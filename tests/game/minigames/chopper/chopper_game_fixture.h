@@ -50,8 +50,13 @@ public:
     int reads = 0;
 };
 
-class ChopperGameTest : public shop_test::ShopViewTest, protected minigames_test::ScriptedDraws {
+class ChopperGameTest : public shop_test::ShopViewTest,
+                        protected minigames_test::ScriptedDraws,
+                        protected games_test::SoundStandIns {
 protected:
+    // The shop view's fixture names its sound manager `sound` too; tests read
+    // the games' recording.
+    using games_test::SoundStandIns::sound;
     static constexpr float kDt = 0.1f;
 
     void SetUp() override {
@@ -60,10 +65,7 @@ protected:
         ASSERT_TRUE(UiContext_Create());
         ASSERT_TRUE(LayerManager::Init());
         CreateGameSession();
-        savedSound = gSoundInterface;
-        savedMusic = gMusicManager;
-        gSoundInterface = &sound;
-        gMusicManager = &music;
+        PlaceSoundStandIns();
         ScriptDraws();
         ASSERT_TRUE(input.SetEnabled(true));
         app->input = &input;
@@ -84,8 +86,7 @@ protected:
         app->frameTimer = nullptr;
         app->input = nullptr;
         StopScriptedDraws();
-        gSoundInterface = savedSound;
-        gMusicManager = savedMusic;
+        RestoreSounds();
         DestroyGameSession();
         LayerManager::Shutdown();
         ShopViewTest::TearDown();
@@ -153,10 +154,6 @@ protected:
     static Company& company() { return *GetGame().company; }
     RwXformMatrix CameraPose() const { return *RwXform_GetWorldMatrix(city->camera->object.xform); }
 
-    test::RecordingSound sound;
-    games_test::FileMusic music;
-    SoundInterface* savedSound = nullptr;
-    MusicInterface* savedMusic = nullptr;
     InputManager input{&window};
     CountingTimer timer;
     PopupQueue* queue = nullptr;     // the screen manager's

@@ -81,7 +81,32 @@ public:
     std::vector<std::unique_ptr<RecordingTrack>> tracks;
 };
 
-class MiniGameTest : public shop_test::ShopTest, protected minigames_test::ScriptedDraws {
+// The recording sound interface and the music from the data directory in
+// the program's place until RestoreSounds.
+class SoundStandIns {
+protected:
+    void PlaceSoundStandIns() {
+        savedSound = gSoundInterface;
+        savedMusic = gMusicManager;
+        gSoundInterface = &sound;
+        gMusicManager = &music;
+    }
+    void RestoreSounds() {
+        gSoundInterface = savedSound;
+        gMusicManager = savedMusic;
+    }
+
+    test::RecordingSound sound;
+    FileMusic music;
+
+private:
+    SoundInterface* savedSound = nullptr;
+    MusicInterface* savedMusic = nullptr;
+};
+
+class MiniGameTest : public shop_test::ShopTest,
+                     protected minigames_test::ScriptedDraws,
+                     protected SoundStandIns {
 protected:
     static constexpr int kGirl = 0;
 
@@ -90,10 +115,7 @@ protected:
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         ASSERT_TRUE(UiContext_Create());
         CreateGameSession();
-        savedSound = gSoundInterface;
-        savedMusic = gMusicManager;
-        gSoundInterface = &sound;
-        gMusicManager = &music;
+        PlaceSoundStandIns();
         ScriptDraws();
         app->screens = new ScreenManager();
         queue = new PopupQueue();
@@ -111,8 +133,7 @@ protected:
         if (host) host->CleanupGame();
         scene.reset();
         StopScriptedDraws();
-        gSoundInterface = savedSound;
-        gMusicManager = savedMusic;
+        RestoreSounds();
         DestroyGameSession();
         ShopTest::TearDown();
         UiContext_Reset();
@@ -158,10 +179,6 @@ protected:
     }
     static Company& company() { return *GetGame().company; }
 
-    test::RecordingSound sound;
-    FileMusic music;
-    SoundInterface* savedSound = nullptr;
-    MusicInterface* savedMusic = nullptr;
     PopupQueue* queue = nullptr;
     MiniGameScreen* host = nullptr;
     std::unique_ptr<shop_test::TestShopScene> scene;
