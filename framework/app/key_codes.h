@@ -20,6 +20,7 @@ inline constexpr int K = 0x25;
 inline constexpr int LeftShift = 0x2A;
 inline constexpr int V = 0x2F;
 inline constexpr int RightShift = 0x36;
+inline constexpr int Space = 0x39;
 inline constexpr int PadMinus = 0x4A;
 inline constexpr int PadPlus = 0x4E;
 inline constexpr int PadEnter = 0x9C;

@@ -7,6 +7,13 @@
 
 #include <cmath>
 
+void SoundInstance_Release(SoundInstance*& sound) {
+    if (!sound) return;
+    sound->Stop();
+    --sound->referenceCount;
+    sound = nullptr;
+}
+
 int32_t SoundName_Hash(const std::string& name) {
     int32_t sum = 0;
     for (const char c : name) sum += static_cast<signed char>(c);

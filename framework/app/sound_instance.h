@@ -66,5 +66,8 @@ protected:
     bool pausedPlaying_ = false;
 };
 
+// Stops the sound and drops the holder's reference; the holder is left null.
+void SoundInstance_Release(SoundInstance*& sound);
+
 // The sum of the name's characters as signed bytes.
 int32_t SoundName_Hash(const std::string& name);

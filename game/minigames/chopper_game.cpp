@@ -28,7 +28,6 @@
 #include "game/minigames/mini_game_random.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
-#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -249,7 +248,7 @@ void ChopperGame::BuildFleet() {
     SoundInstance* loop =
         gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;
     ChopperUfos_BuildFleet(layout, ufoFile, loop, &clock, &fleet);
-    ShopScene::ReleaseSound(loop);
+    SoundInstance_Release(loop);
 }
 
 void ChopperGame::TurnToOrigin(float dt) {
@@ -502,7 +501,7 @@ bool ChopperGame::MakeTargets() {
         made = target->Init(ufo, loop, city->world);
         targets.push_back(std::move(target));
     }
-    ShopScene::ReleaseSound(loop);
+    SoundInstance_Release(loop);
     return made;
 }
 
@@ -582,7 +581,7 @@ bool ChopperGame::CleanUp() {
     bubbles.clear();
     bubblePrototype.cash.reset();
     bubblePrototype.Release();
-    ShopScene::ReleaseSound(heliLoop);
+    SoundInstance_Release(heliLoop);
     Font_Release(timerFont);
     // The wreck's smoke rides on the wreck's frames.
     ReleaseDebris(&wreck);

@@ -22,7 +22,6 @@
 #include "framework/scene/scene_materials.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/minigames/chopper_ufos.h"
-#include "game/shop/shop_scene.h"
 
 namespace {
 
@@ -222,8 +221,8 @@ Missile::~Missile() {
         if (*effect) RemoveClumpFromWorld((*effect)->clump);
         effect->reset();
     }
-    ShopScene::ReleaseSound(launchSound);
-    ShopScene::ReleaseSound(explosionSound);
+    SoundInstance_Release(launchSound);
+    SoundInstance_Release(explosionSound);
 }
 
 RwXformMatrix& Missile::Matrix() { return clump->xform->modelling; }
@@ -240,8 +239,8 @@ void Missile::PlaceEffects(const RwXformMatrix& m) {
 ChopperMissiles::~ChopperMissiles() { Release(); }
 
 void ChopperMissiles::LoadSounds() {
-    ShopScene::ReleaseSound(explosionSound);
-    ShopScene::ReleaseSound(launchSound);
+    SoundInstance_Release(explosionSound);
+    SoundInstance_Release(launchSound);
     explosionSound = Load3DSound(kExplosionSound, 1.0f, 500.0f, 100.0f);
     launchSound = Load3DSound(kLaunchSound, 1.0f, 800.0f, 150.0f);
 }
@@ -540,6 +539,6 @@ void ChopperMissiles::Release() {
         RemoveClumpFromWorld(effect->clump);
         effect->Release();
     }
-    ShopScene::ReleaseSound(launchSound);
-    ShopScene::ReleaseSound(explosionSound);
+    SoundInstance_Release(launchSound);
+    SoundInstance_Release(explosionSound);
 }

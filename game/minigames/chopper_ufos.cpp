@@ -61,13 +61,6 @@ void LeaveWorld(RpClump* clump) {
     if (RpWorld* in = RpClump_GetWorld(clump)) RpWorld_RemoveClump(in, clump);
 }
 
-void DropSound(SoundInstance*& sound) {
-    if (!sound) return;
-    sound->Stop();
-    --sound->referenceCount;
-    sound = nullptr;
-}
-
 RpDrawable* AddRadius(RpDrawable* drawable, void* data) {
     *static_cast<float*>(data) += RpDrawable_GetWorldSphere(drawable)->radius;
     return drawable;
@@ -93,7 +86,7 @@ bool ChopperUfos_LoadPath(int cityId, CubicSpline* path) {
 }
 
 TargetUfo::~TargetUfo() {
-    DropSound(loopSound);
+    SoundInstance_Release(loopSound);
     ReleaseDebris(&debris);
     LeaveWorld(clump);
     Release();
@@ -101,7 +94,7 @@ TargetUfo::~TargetUfo() {
 
 bool TargetUfo::Init(RpClump* ufo, SoundInstance* loopPrototype, RpWorld* world) {
     if (!SceneModel::Init(ufo)) return false;
-    DropSound(loopSound);
+    SoundInstance_Release(loopSound);
     if (loopPrototype) loopSound = loopPrototype->Duplicate();
     if (loopSound) {
         const RwVec3 at = Position();
@@ -185,7 +178,7 @@ void ChopperUfos_Update(TargetUfos& ufos, float dt) {
 }
 
 IntroUfo::~IntroUfo() {
-    DropSound(loopSound);
+    SoundInstance_Release(loopSound);
     LeaveWorld(clump);
     Release();
 }
@@ -202,7 +195,7 @@ bool IntroUfo::Init(RWSfile* ufoFile, const RwVec3& start, const RwVec3& targetP
     radius = 0.0f;
     RpClump_ForAllDrawables(clump, AddRadius, &radius);
     target = targetPoint;
-    DropSound(loopSound);
+    SoundInstance_Release(loopSound);
     if (loopPrototype) loopSound = loopPrototype->Duplicate();
     if (loopSound) {
         loopSound->SetVolume(1.0f);

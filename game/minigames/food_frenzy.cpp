@@ -8,6 +8,7 @@
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
+#include "framework/app/key_codes.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
@@ -54,7 +55,6 @@ enum Text : int {
     kTextLoss = 6404
 };
 constexpr int kTickOnly = 1;
-enum Key : int { kKeyA = 30, kKeyD = 32, kKeySpace = 57 };
 enum Button : int { kLeftButton = 1 };
 // The thought icons a leaving customer shows.
 enum Reaction : int32_t { kReactionAngry = 3, kReactionHappy = 4, kReactionNeutral = 10 };
@@ -609,13 +609,13 @@ void FoodFrenzy::ShowResult() {
 bool FoodFrenzy::OnKey(KeyboardDevice*, int key, bool down) {
     if (shuffleTime > 0.0f || !down) return false;
     switch (key) {
-        case kKeyA:
+        case KeyCode::A:
             console.SelectLeft();
             break;
-        case kKeyD:
+        case KeyCode::D:
             console.SelectRight();
             break;
-        case kKeySpace:
+        case KeyCode::Space:
             shuffleTime = kShuffleTime;
             break;
         default:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/app/key_codes.h"
 #include "framework/app/sound_interfaces.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr float kColumnGrowth = 16.0f;
 constexpr float kDescent = 25.0f;
 constexpr float kFireCooldown = 0.5f;
 constexpr float kShipFirePause = 0.4f;
-
-enum Key : int { kKeyA = 30, kKeyD = 32, kKeySpace = 57, kKeyLeft = 203, kKeyRight = 205 };
 
 void PlaySound(const char* sound) {
     if (gSoundInterface) gSoundInterface->PlayOnce(sound);
@@ -195,23 +194,23 @@ int VirusBattle::Outcome() const {
 
 bool VirusBattle::OnKey(int key, bool down) {
     switch (key) {
-        case kKeyA:
-        case kKeyLeft:
+        case KeyCode::A:
+        case KeyCode::Left:
             if (down) {
                 cannon.speed = -kCannonSpeed;
             } else if (cannon.speed == -kCannonSpeed) {
                 cannon.speed = 0.0f;
             }
             return true;
-        case kKeyD:
-        case kKeyRight:
+        case KeyCode::D:
+        case KeyCode::Right:
             if (down) {
                 cannon.speed = kCannonSpeed;
             } else if (cannon.speed == kCannonSpeed) {
                 cannon.speed = 0.0f;
             }
             return true;
-        case kKeySpace:
+        case KeyCode::Space:
             if (down && (fireCooldown == 0.0f || entities.empty())) Fire();
             return true;
         default:

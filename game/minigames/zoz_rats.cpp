@@ -375,11 +375,7 @@ void SiegeRat::SetAlpha(int32_t value) {
 TrashPile::~TrashPile() { Release(); }
 
 void TrashPile::Release() {
-    if (rustle) {
-        rustle->Stop();
-        --rustle->referenceCount;
-        rustle = nullptr;
-    }
+    SoundInstance_Release(rustle);
     if (model) {
         if (model->clump)
             if (RpWorld* world = RpClump_GetWorld(model->clump))

@@ -122,7 +122,7 @@ void ShopScene::DestroyProductModels() {
 }
 
 void ShopScene::ReleaseShared() {
-    ReleaseSound(crowdSound);
+    SoundInstance_Release(crowdSound);
     EndUfoVisit();
     DestroyAppliances();
     DestroyProductModels();

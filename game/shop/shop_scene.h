@@ -331,8 +331,6 @@ public:
     // the first volumes.
     void MuteSceneSounds(bool muted);
     void ReleaseSceneSounds();
-    // Stops the sound and drops the holder's reference.
-    static void ReleaseSound(SoundInstance*& sound);
     uint8_t sceneSoundsMuted = 0;
 
     // --- Mess and trash (shop_mess.cpp). Each marks its floor block, which

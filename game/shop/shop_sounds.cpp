@@ -5,13 +5,6 @@
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 
-void ShopScene::ReleaseSound(SoundInstance*& sound) {
-    if (!sound) return;
-    sound->Stop();
-    --sound->referenceCount;
-    sound = nullptr;
-}
-
 SoundInstance* ShopScene::PlaySound3D(const char* eventName, const RwVec3* position,
                                       float nearDistance, float farDistance, int loop) {
     // A shop mini-game has the speakers to itself.
@@ -40,7 +33,7 @@ void ShopScene::UpdateSceneSounds(bool visible) {
     const auto stopped =
         std::remove_if(sceneSounds.begin(), sceneSounds.end(), [](SceneSound& entry) {
             if (entry.pending || entry.sound->IsPlaying()) return false;
-            ReleaseSound(entry.sound);
+            SoundInstance_Release(entry.sound);
             return true;
         });
     sceneSounds.erase(stopped, sceneSounds.end());
@@ -60,6 +53,6 @@ void ShopScene::MuteSceneSounds(bool muted) {
 }
 
 void ShopScene::ReleaseSceneSounds() {
-    for (SceneSound& entry : sceneSounds) ReleaseSound(entry.sound);
+    for (SceneSound& entry : sceneSounds) SoundInstance_Release(entry.sound);
     sceneSounds.clear();
 }

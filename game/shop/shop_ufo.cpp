@@ -265,7 +265,7 @@ void ShopScene::EndUfoVisit() {
     FinishBeamedCustomer();
     if (RpWorld* in = ufoModel.clump ? RpClump_GetWorld(ufoModel.clump) : nullptr)
         RpWorld_RemoveClump(in, ufoModel.clump);
-    ReleaseSound(ufoSound);
+    SoundInstance_Release(ufoSound);
 }
 
 bool ShopScene::PayUfoAway() {

@@ -14,6 +14,7 @@
 #include "framework/app/input_manager.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
+#include "framework/app/sound_instance.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/streamed_sound.h"
 #include "framework/app/video_subsystem.h"
@@ -53,7 +54,7 @@ void PlaceCamera(RwCamera* camera, const RwXformMatrix& matrix, const RwVec2& wi
 
 void ReleaseAmbience(StreamedSound*& stream) {
     SoundInstance* sound = stream;
-    ShopScene::ReleaseSound(sound);
+    SoundInstance_Release(sound);
     stream = nullptr;
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "engine/world/world_membership.h"
 #include "framework/app/sound_instance.h"
 #include "framework/scene/rws_file.h"
-#include "game/minigames/mini_game_random.h"
+#include "tests/game/minigames/scripted_draws.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/vector_expect.h"
 #include "tools/mkdata/scene_writers.h"
@@ -60,7 +59,7 @@ protected:
     bool Reload() override { return true; }
 };
 
-class ChopperTest : public shop_test::ShopTest {
+class ChopperTest : public shop_test::ShopTest, protected minigames_test::ScriptedDraws {
 protected:
     // The test's UFO file: "ufo" of one part, "ufodead" of the parts below
     // plus one kept with the body and one without a name.
@@ -69,9 +68,7 @@ protected:
 
     void SetUp() override {
         ShopTest::SetUp();
-        static const MiniGameRandomHooks hooks{&ChopperTest::NextDraw, nullptr};
-        MiniGames_SetRandom(&hooks);
-        draws().clear();
+        ScriptDraws();
         const RwBounds3 box{{-2000.0f, -500.0f, -2000.0f}, {2000.0f, 500.0f, 2000.0f}};
         world = RpWorld_Create(&box);
         ASSERT_NE(world, nullptr);
@@ -82,20 +79,8 @@ protected:
     void TearDown() override {
         if (ufoFile) ufoFile->Release();
         if (world) RpWorld_Destroy(world);
-        MiniGames_SetRandom(nullptr);
+        StopScriptedDraws();
         ShopTest::TearDown();
-    }
-
-    // The next draws of the games' generator, in order; 0 once they run out.
-    static std::deque<uint32_t>& draws() {
-        static std::deque<uint32_t> queued;
-        return queued;
-    }
-    static uint32_t NextDraw(void*) {
-        if (draws().empty()) return 0;
-        const uint32_t next = draws().front();
-        draws().pop_front();
-        return next;
     }
 
     static mkdata::AtomicSpec Part(const std::string& name, float x, float y, float z) {

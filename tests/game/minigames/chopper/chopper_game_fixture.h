@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <initializer_list>
 #include <vector>
 
@@ -28,13 +27,13 @@
 #include "framework/ui/ui_context.h"
 #include "game/city/city_view.h"
 #include "game/minigames/chopper_game.h"
-#include "game/minigames/mini_game_random.h"
 #include "game/minigames/mini_game_screen.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "platform/dinput/dinput.h"
 #include "tests/game/minigames/games/games_fixture.h"
+#include "tests/game/minigames/scripted_draws.h"
 #include "tests/game/shop/shop_view_fixture.h"
 #include "tests/platform/dinput/sdl_events.h"
 #include "tests/support/ui/recording_sound.h"
@@ -51,8 +50,13 @@ public:
     int reads = 0;
 };
 
-class ChopperGameTest : public shop_test::ShopViewTest {
+class ChopperGameTest : public shop_test::ShopViewTest,
+                        protected minigames_test::ScriptedDraws,
+                        protected games_test::SoundStandIns {
 protected:
+    // The shop view's fixture names its sound manager `sound` too; tests read
+    // the games' recording.
+    using games_test::SoundStandIns::sound;
     static constexpr float kDt = 0.1f;
 
     void SetUp() override {
@@ -61,13 +65,8 @@ protected:
         ASSERT_TRUE(UiContext_Create());
         ASSERT_TRUE(LayerManager::Init());
         CreateGameSession();
-        savedSound = gSoundInterface;
-        savedMusic = gMusicManager;
-        gSoundInterface = &sound;
-        gMusicManager = &music;
-        static const MiniGameRandomHooks hooks{&ChopperGameTest::NextDraw, nullptr};
-        MiniGames_SetRandom(&hooks);
-        draws().clear();
+        PlaceSoundStandIns();
+        ScriptDraws();
         ASSERT_TRUE(input.SetEnabled(true));
         app->input = &input;
         app->frameTimer = &timer;
@@ -86,24 +85,12 @@ protected:
         alone.reset();
         app->frameTimer = nullptr;
         app->input = nullptr;
-        MiniGames_SetRandom(nullptr);
-        gSoundInterface = savedSound;
-        gMusicManager = savedMusic;
+        StopScriptedDraws();
+        RestoreSounds();
         DestroyGameSession();
         LayerManager::Shutdown();
         ShopViewTest::TearDown();
         UiContext_Reset();
-    }
-
-    static std::deque<uint32_t>& draws() {
-        static std::deque<uint32_t> queued;
-        return queued;
-    }
-    static uint32_t NextDraw(void*) {
-        if (draws().empty()) return 0;
-        const uint32_t next = draws().front();
-        draws().pop_front();
-        return next;
     }
 
     ChopperGame* Game() const { return dynamic_cast<ChopperGame*>(host->Game()); }
@@ -167,10 +154,6 @@ protected:
     static Company& company() { return *GetGame().company; }
     RwXformMatrix CameraPose() const { return *RwXform_GetWorldMatrix(city->camera->object.xform); }
 
-    test::RecordingSound sound;
-    games_test::FileMusic music;
-    SoundInterface* savedSound = nullptr;
-    MusicInterface* savedMusic = nullptr;
     InputManager input{&window};
     CountingTimer timer;
     PopupQueue* queue = nullptr;     // the screen manager's

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -15,18 +14,16 @@
 #include "framework/scene/scene_xforms.h"
 #include "game/minigames/chopper_missiles.h"
 #include "game/minigames/chopper_ufos.h"
-#include "game/minigames/mini_game_random.h"
 #include "tests/game/city/city_fixture.h"
+#include "tests/game/minigames/scripted_draws.h"
 
 namespace chopper_test {
 
-class FlyTest : public city_test::CityTest {
+class FlyTest : public city_test::CityTest, protected minigames_test::ScriptedDraws {
 protected:
     void SetUp() override {
         CityTest::SetUp();
-        static const MiniGameRandomHooks hooks{&FlyTest::NextDraw, nullptr};
-        MiniGames_SetRandom(&hooks);
-        scripted().clear();
+        ScriptDraws();
         LoadSeattle();
         ASSERT_NE(city->world, nullptr);
     }
@@ -34,7 +31,7 @@ protected:
         missiles.Release();
         ufos.clear();
         for (RWSfile* file : files) file->Release();
-        MiniGames_SetRandom(nullptr);
+        StopScriptedDraws();
         CityTest::TearDown();
     }
 
@@ -98,17 +95,6 @@ public:
     };
 
 protected:
-    static std::deque<uint32_t>& scripted() {
-        static std::deque<uint32_t> queued;
-        return queued;
-    }
-    static uint32_t NextDraw(void*) {
-        if (scripted().empty()) return 0;
-        const uint32_t next = scripted().front();
-        scripted().pop_front();
-        return next;
-    }
-
     ChopperMissiles missiles;
     TargetUfos ufos;
     RWSfile* ufoFile = nullptr;

@@ -6,27 +6,14 @@
 #include <deque>
 
 #include "game/minigames/frenzy_console.h"
-#include "game/minigames/mini_game_random.h"
+#include "tests/game/minigames/scripted_draws.h"
 
 namespace {
 
-std::deque<uint32_t> gDraws;
-
-uint32_t NextDraw(void*) {
-    if (gDraws.empty()) return 0;
-    const uint32_t next = gDraws.front();
-    gDraws.pop_front();
-    return next;
-}
-
-class FrenzyConsoleTest : public ::testing::Test {
+class FrenzyConsoleTest : public ::testing::Test, protected minigames_test::ScriptedDraws {
 protected:
-    void SetUp() override {
-        static const MiniGameRandomHooks hooks{&NextDraw, nullptr};
-        MiniGames_SetRandom(&hooks);
-        gDraws.clear();
-    }
-    void TearDown() override { MiniGames_SetRandom(nullptr); }
+    void SetUp() override { ScriptDraws(); }
+    void TearDown() override { StopScriptedDraws(); }
 
     static std::vector<int32_t> Products(const FrenzyConsole& console) {
         std::vector<int32_t> out;
@@ -47,7 +34,7 @@ TEST_F(FrenzyConsoleTest, DealsAsManySlotsAsThereAreWishes) {
         {{7, 9, 11, 13}, {3, 2, 0}, {13, 11, 7}},
     };
     for (const auto& c : cases) {
-        gDraws = c.draws;
+        draws() = c.draws;
         FrenzyConsole console;
         console.slots[2] = {4, 12};
         console.Deal(c.wishes, nullptr);
@@ -70,7 +57,7 @@ TEST_F(FrenzyConsoleTest, ShuffleDealsTheFirstFourWishesButOne) {
     };
     for (const auto& c : cases) {
         // The skip, then always the first entry left.
-        gDraws = {c.skip, 0, 0, 0};
+        draws() = {c.skip, 0, 0, 0};
         FrenzyConsole console;
         console.Shuffle(c.wishes, nullptr);
         EXPECT_EQ(Products(console), c.slots) << "skip " << c.skip;

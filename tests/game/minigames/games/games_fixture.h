@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,13 +22,13 @@
 #include "framework/ui/text_panel.h"
 #include "framework/ui/ui_context.h"
 #include "game/minigames/mini_game.h"
-#include "game/minigames/mini_game_random.h"
 #include "game/minigames/mini_game_screen.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_session.h"
 #include "game/model/girl_def.h"
 #include "game/shop/zinnet.h"
+#include "tests/game/minigames/scripted_draws.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tests/support/ui/recording_sound.h"
 
@@ -82,7 +81,32 @@ public:
     std::vector<std::unique_ptr<RecordingTrack>> tracks;
 };
 
-class MiniGameTest : public shop_test::ShopTest {
+// The recording sound interface and the music from the data directory in
+// the program's place until RestoreSounds.
+class SoundStandIns {
+protected:
+    void PlaceSoundStandIns() {
+        savedSound = gSoundInterface;
+        savedMusic = gMusicManager;
+        gSoundInterface = &sound;
+        gMusicManager = &music;
+    }
+    void RestoreSounds() {
+        gSoundInterface = savedSound;
+        gMusicManager = savedMusic;
+    }
+
+    test::RecordingSound sound;
+    FileMusic music;
+
+private:
+    SoundInterface* savedSound = nullptr;
+    MusicInterface* savedMusic = nullptr;
+};
+
+class MiniGameTest : public shop_test::ShopTest,
+                     protected minigames_test::ScriptedDraws,
+                     protected SoundStandIns {
 protected:
     static constexpr int kGirl = 0;
 
@@ -91,13 +115,8 @@ protected:
         ASSERT_TRUE(Unicode::Init("Misc/language.dat"));
         ASSERT_TRUE(UiContext_Create());
         CreateGameSession();
-        savedSound = gSoundInterface;
-        savedMusic = gMusicManager;
-        gSoundInterface = &sound;
-        gMusicManager = &music;
-        static const MiniGameRandomHooks hooks{&MiniGameTest::NextDraw, nullptr};
-        MiniGames_SetRandom(&hooks);
-        draws().clear();
+        PlaceSoundStandIns();
+        ScriptDraws();
         app->screens = new ScreenManager();
         queue = new PopupQueue();
         app->screens->AddChild(queue);
@@ -113,9 +132,8 @@ protected:
     void TearDown() override {
         if (host) host->CleanupGame();
         scene.reset();
-        MiniGames_SetRandom(nullptr);
-        gSoundInterface = savedSound;
-        gMusicManager = savedMusic;
+        StopScriptedDraws();
+        RestoreSounds();
         DestroyGameSession();
         ShopTest::TearDown();
         UiContext_Reset();
@@ -129,18 +147,6 @@ protected:
         record->duty = duty;
         if (!scene->AddFranchiseStaff(kGirl)) return nullptr;
         return static_cast<Zinnet*>(scene->FindWorker(kGirl));
-    }
-
-    // The next draws of the games' generator, in order; 0 once they run out.
-    static std::deque<uint32_t>& draws() {
-        static std::deque<uint32_t> queued;
-        return queued;
-    }
-    static uint32_t NextDraw(void*) {
-        if (draws().empty()) return 0;
-        const uint32_t next = draws().front();
-        draws().pop_front();
-        return next;
     }
 
     // One frame of the screens the host runs with: the queue, then the host.
@@ -173,10 +179,6 @@ protected:
     }
     static Company& company() { return *GetGame().company; }
 
-    test::RecordingSound sound;
-    FileMusic music;
-    SoundInterface* savedSound = nullptr;
-    MusicInterface* savedMusic = nullptr;
     PopupQueue* queue = nullptr;
     MiniGameScreen* host = nullptr;
     std::unique_ptr<shop_test::TestShopScene> scene;
