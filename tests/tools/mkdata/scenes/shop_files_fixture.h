@@ -86,6 +86,18 @@ protected:
         ASSERT_NE(MaterialStyleGuide::Load("Misc/materialstyleguide.xml"), nullptr);
     }
 
+    void TearDown() override {
+        for (RWSfile* file : files) file->Release();
+        SceneTest::TearDown();
+    }
+
+    // Released at the end of the test.
+    RWSfile* Load(const std::string& name) {
+        RWSfile* file = RWSfile::Load(name.c_str(), 0);
+        if (file) files.push_back(file);
+        return file;
+    }
+
     // The scenery the file's world holds.
     static RpClump* Scenery(const RWSfile* file) {
         return file->worlds.empty() ? nullptr : FwWorldData_Of(file->worlds[0])->clump;
@@ -101,6 +113,8 @@ protected:
         }
         return frames;
     }
+
+    std::vector<RWSfile*> files;
 };
 
 }  // namespace shop_files_test

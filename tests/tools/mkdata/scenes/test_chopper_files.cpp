@@ -33,19 +33,6 @@ protected:
         ShopFilesTest::SetUp();
         ASSERT_TRUE(Mkdata_WriteChopperData(tree.root()));
     }
-
-    RWSfile* Load(const char* name) {
-        RWSfile* file = RWSfile::Load(name, 0);
-        if (file) files.push_back(file);
-        return file;
-    }
-
-    void TearDown() override {
-        for (RWSfile* file : files) file->Release();
-        ShopFilesTest::TearDown();
-    }
-
-    std::vector<RWSfile*> files;
 };
 
 std::set<std::string> PieceNames(RpClump* clump) {

@@ -38,20 +38,6 @@ protected:
         ASSERT_TRUE(Mkdata_WriteCities(tree.root()));
         RwBitmap_RegisterFormat("png", RwBitmap_ReadPng, nullptr);
     }
-
-    // Released at the end of the test.
-    RWSfile* Load(const std::string& name) {
-        RWSfile* file = RWSfile::Load(name.c_str(), 0);
-        if (file) files.push_back(file);
-        return file;
-    }
-
-    void TearDown() override {
-        for (RWSfile* file : files) file->Release();
-        ShopFilesTest::TearDown();
-    }
-
-    std::vector<RWSfile*> files;
 };
 
 RpDrawable* FindDrawable(RpClump* clump, const std::string& material) {
