@@ -7,6 +7,8 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+# Only the executable's test reads the screen through Xlib.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 find_package(JPEG REQUIRED)
 # libsquish's pkg-config file names an include folder that does not exist, so it is found directly.
 find_path(SQUISH_INCLUDE_DIR squish.h REQUIRED)

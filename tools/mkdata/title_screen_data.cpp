@@ -10,9 +10,7 @@ namespace {
 
 constexpr char kFolder[] = "/Menus/TitleScreen/";
 
-struct Box {
-    int32_t x, y, w, h;
-};
+using Box = MkdataTitleItemBox;
 
 struct PagePicture {
     const char* name;
@@ -107,8 +105,8 @@ Picture Filled(int32_t width, int32_t height, uint32_t rgb, uint8_t alpha) {
 }
 
 void Fill(Picture& picture, const Box& box, uint32_t rgb) {
-    for (int32_t y = box.y; y < box.y + box.h; ++y)
-        for (int32_t x = box.x; x < box.x + box.w; ++x) {
+    for (int32_t y = box.y; y < box.y + box.height; ++y)
+        for (int32_t x = box.x; x < box.x + box.width; ++x) {
             uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
             p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb), p[3] = 255;
         }
@@ -121,7 +119,8 @@ Picture PageBackground(int page) {
     const PagePicture& spec = kPages[page];
     for (int32_t item = 0; item < spec.items; ++item) {
         const Box& b = spec.boxes[item];
-        Fill(picture, {b.x / s, b.y / s, b.w / s, b.h / s}, Mkdata_TitleItemColour(page, item));
+        Fill(picture, {b.x / s, b.y / s, b.width / s, b.height / s},
+             Mkdata_TitleItemColour(page, item));
     }
     return picture;
 }
@@ -162,6 +161,12 @@ uint32_t Mkdata_TitleItemColour(int page, int item) {
     const uint32_t green = 0x30u + uint32_t(page) * 0x10u + uint32_t(item) * 0x18u;
     const uint32_t blue = 0x40u + uint32_t(page) * 0x08u + uint32_t(item) * 0x20u;
     return red << 16 | green << 8 | blue;
+}
+
+MkdataTitleItemBox Mkdata_TitleItemBox(int page, int item) {
+    if (page < 0 || page >= int(std::size(kPages)) || item < 0 || item >= kPages[page].items)
+        return {};
+    return kPages[page].boxes[item];
 }
 
 uint32_t Mkdata_TitleRollOverColour(const std::string& name) {

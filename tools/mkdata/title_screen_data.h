@@ -23,6 +23,11 @@ inline constexpr uint32_t kMkdataTitleLogoRgb = 0xF0A030;
 // roll-over look by its picture name; 0 for none.
 uint32_t Mkdata_TitleItemColour(int page, int item);
 uint32_t Mkdata_TitleRollOverColour(const std::string& name);
+// Item `item`'s rectangle in a page's 800 x 600 design; all 0 for none.
+struct MkdataTitleItemBox {
+    int32_t x, y, width, height;
+};
+MkdataTitleItemBox Mkdata_TitleItemBox(int page, int item);
 // The credits' sample text: both heading kinds, empty lines, the pause mark.
 std::string Mkdata_CreditsText();
 // False when a file cannot be written.

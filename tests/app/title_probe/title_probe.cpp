@@ -1,0 +1,98 @@
+// title_probe WINDOW: whether an X window shows the title's main page, read
+// off the screen as a player would see it. The first item's colour, as
+// mkdata draws it, is looked for inside that item, the 800 x 600 page
+// centred in the window as the title places it, left of the item's middle
+// and clear of the cursor. Exit 0 when it shows there, 1 when it does not
+// (yet), 2 when the display or the window cannot be read.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/mkdata/title_screen_data.h"
+
+namespace {
+
+// Channels may differ a little after filtering and the server's depth.
+constexpr int kTolerance = 8;
+
+struct Point {
+    int x, y;
+};
+
+// The probed point in a window of that size.
+Point ProbePoint(int width, int height) {
+    const MkdataTitleItemBox item = Mkdata_TitleItemBox(0, 0);
+    return {(width - 800) / 2 + item.x + item.width / 4,
+            (height - 600) / 2 + item.y + item.height / 2};
+}
+
+// The 8 bits of a channel under its mask.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    const unsigned long bits = mask >> shift;
+    return uint32_t((pixel >> shift & bits) * 255 / bits);
+}
+
+// The pixel as 0xRRGGBB; false when it cannot be read.
+bool ReadPixel(Display* display, Window window, Point at, uint32_t* rgb) {
+    XImage* image = XGetImage(display, window, at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    *rgb = Channel(pixel, image->red_mask) << 16 | Channel(pixel, image->green_mask) << 8 |
+           Channel(pixel, image->blue_mask);
+    XDestroyImage(image);
+    return true;
+}
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > kTolerance) return false;
+    return true;
+}
+
+// A request on a window that went away reports here instead of exiting.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+int Probe(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return 2;
+    const Point at = ProbePoint(attributes.width, attributes.height);
+    if (at.x < 0 || at.y < 0 || at.x >= attributes.width || at.y >= attributes.height) return 2;
+    uint32_t shown = 0;
+    if (!ReadPixel(display, window, at, &shown)) return 2;
+    const uint32_t expected = Mkdata_TitleItemColour(0, 0);
+    std::printf("(%d, %d) of %d x %d: 0x%06X, the title's 0x%06X\n", at.x, at.y, attributes.width,
+                attributes.height, unsigned(shown), unsigned(expected));
+    return Near(shown, expected) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: title_probe WINDOW-ID\n");
+        return 2;
+    }
+    char* end = nullptr;
+    const Window window = std::strtoul(argv[1], &end, 0);
+    if (!end || *end || window == 0) {
+        std::fprintf(stderr, "title_probe: not a window id: %s\n", argv[1]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "title_probe: no display\n");
+        return 2;
+    }
+    XSetErrorHandler(IgnoreError);
+    const int result = Probe(display, window);
+    XCloseDisplay(display);
+    return result;
+}
