@@ -1,50 +1,21 @@
 #pragma once
 
-// The application in-process: a fake window factory and fixed metrics, a
-// program in a temporary folder beside the data directory mkdata writes, a
-// manual counter and a message-box sink, on the device backend the test
-// chooses: the recording device, or OpenGL on SDL's offscreen video driver
-// whose frames can be read back. It fills no hooks: a test installs the
-// game's (the program's boot function or the fakes).
+// The application in-process: the program's seams (program_seams.h) for a
+// program in a temporary folder beside a copy of the data directory mkdata
+// writes, on the device backend the test chooses. It fills no hooks: a test
+// installs the game's (the program's boot function or the fakes).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/win32/fake_window.h"
+#include "tests/support/shell/program_seams.h"
 
 namespace test {
-
-// A fake window that remembers whether it was ever shown.
-class TrackedWindow : public win32::FakeWindow {
-public:
-    using FakeWindow::FakeWindow;
-    void SetVisible(bool visible) override {
-        everShown = everShown || visible;
-        FakeWindow::SetVisible(visible);
-    }
-    void Restore() override {
-        everShown = true;
-        FakeWindow::Restore();
-    }
-    bool everShown = false;
-};
-
-struct ShellRecord {
-    std::vector<std::string> boxes;  // "caption: text"
-    std::vector<TrackedWindow*> windows;
-    int64_t ticks = 0;
-    std::vector<uint32_t> sleeps;  // the frame pacer's, in milliseconds; nothing sleeps
-};
-
-ShellRecord& Shell();
-
-enum class ShellBackend { Recording, OpenGl };
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -71,7 +42,7 @@ protected:
 
 private:
     ShellBackend backend_;
-    std::filesystem::path previous_;
+    std::optional<ProgramSeams> seams_;
 };
 
 }  // namespace test
