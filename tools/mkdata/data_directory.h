@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// Names the content; a data directory whose stamp holds another text is
-// written again by scripts/play.
+// Names the content; scripts/play writes a data directory again when its
+// stamp carries a lower number.
 inline constexpr char kMkdataStamp[] = "velloran-mkdata 24";
 inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
 
