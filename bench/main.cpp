@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
         bench::RegisterMenuBenchmarks();
         bench::RegisterCityAmbientBenchmarks();
         bench::RegisterChopperBenchmarks();
+        bench::RegisterGameFrameBenchmarks();
     }
     bench::TableReporter table;
     const size_t ran = benchmark::RunSpecifiedBenchmarks(&table);

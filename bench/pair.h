@@ -91,5 +91,6 @@ void RegisterMaterialRegistryBenchmarks();
 void RegisterMenuBenchmarks();
 void RegisterCityAmbientBenchmarks();
 void RegisterChopperBenchmarks();
+void RegisterGameFrameBenchmarks();
 
 }  // namespace bench

@@ -1,8 +1,8 @@
 #pragma once
 
 // For boot-based tests that need a game running: what a player's clicks
-// through the title's pages choose (a quick campaign on normal with the
-// first personality), started the way the title starts it. Nothing while
+// through the title's pages choose (a campaign of that length on normal with
+// the first personality), started the way the title starts it. Nothing while
 // the title is not the active screen.
 
 #include "framework/app/main_framework.h"
@@ -12,16 +12,19 @@
 
 namespace test {
 
-inline void StartQuickCampaignFromTitle() {
+// Length 0 is the full campaign, 1 the quick one.
+inline void StartCampaignFromTitle(int length) {
     auto* title = dynamic_cast<TitleScreen*>(GetScreenById(ScreenId::Title));
     Company* company = GetGame().company.get();
     if (!title || !title->active || !company) return;
     GameSettings& settings = company->settings;
     settings.gameType = GameType::Campaign;
-    settings.campaignLength = 1;
+    settings.campaignLength = length;
     settings.personality = 0;
     settings.difficulty = 1;
     title->StartNewGame();
 }
+
+inline void StartQuickCampaignFromTitle() { StartCampaignFromTitle(1); }
 
 }  // namespace test
