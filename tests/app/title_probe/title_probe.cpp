@@ -1,9 +1,9 @@
 // title_probe WINDOW: whether an X window shows the title's main page, read
-// off the screen as a player would see it. The first item's colour, as
-// mkdata draws it, is looked for inside that item, the 800 x 600 page
-// centred in the window as the title places it, left of the item's middle
-// and clear of the cursor. Exit 0 when it shows there, 1 when it does not
-// (yet), 2 when the display or the window cannot be read.
+// off the screen as a player would see it. Each item's colour, as mkdata
+// draws it, is looked for inside that item, the 800 x 600 page centred in
+// the window as the title places it, left of the item's middle and clear of
+// the cursor. Exit 0 when every item shows, 1 when one does not (yet), 2
+// when the display or the window cannot be read.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,9 +23,10 @@ struct Point {
     int x, y;
 };
 
-// The probed point in a window of that size.
-Point ProbePoint(int width, int height) {
-    const MkdataTitleItemBox item = Mkdata_TitleItemBox(0, 0);
+constexpr int kMainPage = 0;
+
+// The probed point of the item in a window of that size.
+Point ProbePoint(const MkdataTitleItemBox& item, int width, int height) {
     return {(width - 800) / 2 + item.x + item.width / 4,
             (height - 600) / 2 + item.y + item.height / 2};
 }
@@ -59,18 +60,30 @@ bool Near(uint32_t a, uint32_t b) {
 // A request on a window that went away reports here instead of exiting.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// 0 when the item shows its colour, 1 when not, 2 when it cannot be read.
+int ProbeItem(Display* display, Window window, const XWindowAttributes& attributes, int item) {
+    const Point at =
+        ProbePoint(Mkdata_TitleItemBox(kMainPage, item), attributes.width, attributes.height);
+    if (at.x < 0 || at.y < 0 || at.x >= attributes.width || at.y >= attributes.height) return 2;
+    uint32_t shown = 0;
+    if (!ReadPixel(display, window, at, &shown)) return 2;
+    const uint32_t expected = Mkdata_TitleItemColour(kMainPage, item);
+    std::printf("item %d at (%d, %d): 0x%06X, its colour 0x%06X\n", item, at.x, at.y,
+                unsigned(shown), unsigned(expected));
+    return Near(shown, expected) ? 0 : 1;
+}
+
 int Probe(Display* display, Window window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
         return 2;
-    const Point at = ProbePoint(attributes.width, attributes.height);
-    if (at.x < 0 || at.y < 0 || at.x >= attributes.width || at.y >= attributes.height) return 2;
-    uint32_t shown = 0;
-    if (!ReadPixel(display, window, at, &shown)) return 2;
-    const uint32_t expected = Mkdata_TitleItemColour(0, 0);
-    std::printf("(%d, %d) of %d x %d: 0x%06X, the title's 0x%06X\n", at.x, at.y, attributes.width,
-                attributes.height, unsigned(shown), unsigned(expected));
-    return Near(shown, expected) ? 0 : 1;
+    std::printf("%d x %d\n", attributes.width, attributes.height);
+    int result = 0;
+    for (int item = 0; Mkdata_TitleItemBox(kMainPage, item).width > 0; ++item) {
+        const int shown = ProbeItem(display, window, attributes, item);
+        if (shown > result) result = shown;
+    }
+    return result;
 }
 
 }  // namespace
