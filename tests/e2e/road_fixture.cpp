@@ -1,0 +1,108 @@
+// The road's boot and frame: the program's hooks, its folder and settings,
+// the clocks stepped once a frame and the script played from the frame pump.
+
+#include "tests/e2e/road_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+
+#include "app/boot/program_install.h"
+#include "framework/app/app_ui_hooks.h"
+#include "framework/app/game_hooks.h"
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/win_main.h"
+#include "game/model/save_game.h"
+#include "game/screens/in_game_menu.h"
+#include "platform/dsound/dsound_test.h"
+#include "platform/win32/local_time.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/timer.h"
+#include "tools/mkdata/logo_movie.h"
+
+namespace road {
+
+namespace {
+
+// The performance counter steps one count a frame at 30 counts a second;
+// the movies' clock keeps pace.
+constexpr int64_t kFrameMilliseconds = 33;
+int64_t gFrameCount = 0;
+int64_t FrameTicks() { return gFrameCount; }
+
+ScriptPlayer* gPlayer = nullptr;
+const test::ManualMovieClock* gMovieClock = nullptr;
+
+void PlayOneFrame() {
+    ++gFrameCount;
+    gMovieClock->Advance(kFrameMilliseconds);
+    gPlayer->Frame();
+    if (gPlayer->Done() || gPlayer->Frames() >= kMostFrames) win32::PostQuitMessage(0);
+}
+
+}  // namespace
+
+void RoadTest::SetUp() {
+    ShellFixture::SetUp();
+    // The shared data leaves the logo movie out; the program's own has it.
+    ASSERT_TRUE(Mkdata_WriteLogoMovie(DataPath("")));
+    std::ofstream(root + "/bin/skorrel.ini", std::ios::binary)
+        << "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n";
+    gFrameCount = 0;
+    win32::SetPerformanceCounterSource(FrameTicks, 30);
+    // No audio thread: its music callback would draw random numbers
+    // whenever the device asks, between any two frames.
+    const dsound::DirectSoundTestSetup quiet{.refuseCreate = false, .manualMix = true};
+    dsound::DirectSound_SetTestSetup(&quiet);
+    // A mid-morning on a day without the title's banner.
+    const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};
+    win32::SetLocalTimeForTest(&day);
+}
+
+void RoadTest::TearDown() {
+    win32::SetFramePumpCallback(nullptr);
+    gPlayer = nullptr;
+    win32::SetLocalTimeForTest(nullptr);
+    dsound::DirectSound_SetTestSetup(nullptr);
+    SetGameHooks(nullptr);
+    SetAppUiHooks(nullptr);
+    ShellFixture::TearDown();
+}
+
+int RoadTest::Play() {
+    Program_Install(DeviceFactory());
+    gPlayer = &player;
+    gMovieClock = &movieClock;
+    win32::SetFramePumpCallback(PlayOneFrame);
+    return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
+}
+
+std::filesystem::path RoadTest::SavedSlotFile() const {
+    const std::string name = std::filesystem::path(SaveSlotPath(0)).filename().string();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.path().filename() == name) return entry.path();
+    return {};
+}
+
+void RoadTest::HideObjectives(const std::string& where) {
+    player
+        .Step(
+            "the objectives " + where, [] { return Shown(ScreenId::Objectives); }, kSoon)
+        .Key(SDL_SCANCODE_GRAVE)
+        .Step(
+            "the objectives hidden " + where, [] { return !Shown(ScreenId::Objectives); }, kSoon);
+}
+
+// The radial menu's options button opens the in-game menu's index, which
+// pauses the frame.
+void RoadTest::OpenTheMenu(const std::string& why) {
+    player.Click(RadialButton("options"))
+        .Step(
+            "the in-game menu " + why,
+            [] { return MenuInState(InGameMenu::kIndex) && GetApplication()->menuOpen; }, kSoon);
+}
+
+}  // namespace road

@@ -1,0 +1,74 @@
+#pragma once
+// The road: the program booted in-process as main() boots it, over a fresh
+// data directory, at 800 x 600 windowed, one thirtieth of a second a frame,
+// played by a script from the frame pump with real key presses, pointer
+// motion and clicks, and checked through the program objects.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/road_queries.h"
+#include "tests/support/movie_data.h"
+#include "tests/support/script_player.h"
+#include "tests/support/shell/shell_fixture.h"
+
+namespace road {
+
+// Bounds, in frames: a screen change loads for a few frames, a new game
+// loads its city.
+constexpr int32_t kSoon = 10;
+constexpr int32_t kLoad = 300;
+// A working day at the fastest speed: 28800 game seconds at 16 x 20 a
+// second is 90 seconds, 2700 frames.
+constexpr int32_t kWorkingDay = 3000;
+// The whole road's bound: a script stuck without a failure still ends.
+constexpr int32_t kMostFrames = 6000;
+
+// On OpenGL: the radial and time menus take clicks where their drawing
+// shows, read back from what was drawn.
+class RoadTest : public test::ShellFixture {
+protected:
+    RoadTest() : ShellFixture(test::ShellBackend::OpenGl) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Boots the program and plays the script to its end; the exit code.
+    int Play();
+    // The first slot's file, wherever under the program's folder the game
+    // wrote it; empty when there is none.
+    std::filesystem::path SavedSlotFile() const;
+
+    // The road's stretches, in the order a test plays them.
+    void ToTheTitle();
+    void NewCampaign();
+    void IntoTheCity();
+    void BuyAFreeSite();
+    void HireAndAllocate();
+    void StockAtTheWholesaler();
+    void ADayOfTrade();
+    void OpenTheMenu(const std::string& why);
+    void SaveAndLoad();
+    void ExitToTheTitle();
+
+    // The objectives list shows over each new mode and takes the clicks
+    // over it until its key hides it.
+    void HideObjectives(const std::string& where);
+
+    ScriptPlayer player{Pointer};
+    const test::ManualMovieClock movieClock;
+    int32_t bought = -1;
+    int32_t girl = -1;
+    int32_t stock = -1;
+    int32_t cashBefore = 0;
+    struct {
+        int32_t cash, stock, costsToday, costsMonth;
+    } beforeOrder{};
+    struct {
+        int32_t takings, stock, day;
+    } morning{};
+    SavedFields saved;
+};
+
+}  // namespace road

@@ -1,0 +1,362 @@
+// The road's stretches from the title to a day of trade, a saved and loaded
+// game and the way back to the title.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "framework/app/main_framework.h"
+#include "framework/app/movie_player.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/sound_interfaces.h"
+#include "game/city/city_game.h"
+#include "game/model/city_def.h"
+#include "game/model/company.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "game/model/shop.h"
+#include "game/model/shop_view.h"
+#include "game/screens/context_menu.h"
+#include "game/screens/help_screen.h"
+#include "game/screens/in_game_menu.h"
+#include "game/screens/organiser/end_of_day_pages.h"
+#include "game/screens/organiser/end_of_day_screen.h"
+#include "game/screens/organiser/food_browse_page.h"
+#include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/pda_screen.h"
+#include "game/screens/organiser/staff_recruitment_page.h"
+#include "game/screens/time_menu.h"
+#include "game/screens/title_screen.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/zinnet.h"
+#include "tests/e2e/road_fixture.h"
+
+namespace road {
+
+namespace {
+// The store site menu's buy icon.
+constexpr int32_t kBuySiteIcon = 21;
+}  // namespace
+
+// 1. The logo movie skipped, the title with nothing chosen.
+void RoadTest::ToTheTitle() {
+    player
+        .Step(
+            "logo movie", [] { return GetMovieStatus() != 0; }, kSoon)
+        .Key(SDL_SCANCODE_ESCAPE)
+        .Step(
+            "title", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+        .Then([] {
+            ExpectNothingChosen();
+            const MainFramework* app = GetApplication();
+            ASSERT_NE(app->currentTrack, nullptr);
+            EXPECT_STREQ(app->currentTrack->GetName(), "Music/Ravelles");
+            EXPECT_EQ(app->LoadingPicture(), nullptr);
+        });
+}
+
+// 2. A full campaign, the first personality, normal: the country map.
+void RoadTest::NewCampaign() {
+    player.Click(TitleItem(0))
+        .Step(
+            "new game: game type", [] { return TitleOnPage(TitleScreen::kGameTypePage); }, kSoon)
+        .Click(TitleItem(0))
+        .Step(
+            "campaign: length", [] { return TitleOnPage(TitleScreen::kLengthPage); }, kSoon)
+        .Click(TitleItem(0))
+        .Step(
+            "full: personality", [] { return TitleOnPage(TitleScreen::kPersonalityPage); }, kSoon)
+        .Click(TitleItem(0))
+        .Step(
+            "first personality: difficulty",
+            [] { return TitleOnPage(TitleScreen::kDifficultyPage); }, kSoon)
+        .Click(TitleItem(1))
+        .Step(
+            "normal: country map", [] { return Mode() == GameMode::CountryMap; }, kLoad)
+        .Then([] {
+            const GameSettings* settings = Settings();
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->gameType, 0);
+            EXPECT_EQ(settings->campaignLength, 0);
+            EXPECT_EQ(settings->personality, 0);
+            EXPECT_EQ(settings->difficulty, 1);
+        });
+}
+
+// 3. OK on the map (Seattle chosen): the city with its menus.
+void RoadTest::IntoTheCity() {
+    player
+        .Step(
+            "map shown", [] { return Active(ScreenId::CountryMap); }, kSoon)
+        // OK's middle in the map's 800 x 600 design space, the window's here.
+        .Click(At(667, 424))
+        .Step(
+            "Seattle: the city", [] { return Mode() == GameMode::City; }, kLoad)
+        .Then([] {
+            EXPECT_NE(TheCity(), nullptr);
+            EXPECT_TRUE(Active(ScreenId::TimeMenu));
+            EXPECT_TRUE(Active(ScreenId::RadialMenu));
+        });
+}
+
+// 4. A free site bought through its menu and the purchase question.
+void RoadTest::BuyAFreeSite() {
+    HideObjectives("over the city");
+    player
+        .Step(
+            "a free site in view", [] { return FreeSiteOnScreen().site >= 0; }, kSoon)
+        .Then([this] {
+            bought = FreeSiteOnScreen().site;
+            cashBefore = TheCompany()->GetCash();
+        })
+        .Click([] { return FreeSiteOnScreen().at; })
+        .Step(
+            "the site's menu",
+            [] { return Menu() && Menu()->OpenKind() == ContextMenu::kStoreSite; }, kSoon)
+        .Step(
+            "its buy icon", [] { return MenuIcon(kBuySiteIcon).x >= 0; }, kSoon)
+        .Click([] { return MenuIcon(kBuySiteIcon); })
+        .Step(
+            "the purchase question",
+            [] {
+                const HelpScreen* help = FindHelpScreen();
+                return help && help->waitingForPopup && help->popup.active;
+            },
+            kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the new shop", [] { return Mode() == GameMode::Shop; }, kLoad)
+        .Then([this] {
+            const ShopSite* site = SiteAt(bought);
+            ASSERT_NE(site, nullptr);
+            ASSERT_NE(site->shop, nullptr);
+            EXPECT_EQ(TheCity()->CountPlayerShops(), 1);
+            EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
+            EXPECT_EQ(TheCompany()->GetCash(), cashBefore - site->cost);
+            EXPECT_TRUE(site->shop->view && site->shop->view->visible);
+        });
+}
+
+// 5. A girl hired and dragged onto the first counter: the shop opens.
+void RoadTest::HireAndAllocate() {
+    HideObjectives("over the shop");
+    player.Key(SDL_SCANCODE_P)
+        .Step(
+            "the organiser's main page", [] { return OrganiserPage() == PdaPageId::Main; }, kSoon);
+    HideObjectives("over the organiser");
+    player.Click(PageButton("recruitment"))
+        .Step(
+            "recruitment", [] { return OrganiserPage() == PdaPageId::StaffRecruitment; }, kSoon)
+        .Step(
+            "a girl offered", [] { return FirstOfferedRow() >= 0; }, kSoon)
+        .Then([this] {
+            const auto* page = dynamic_cast<const StaffRecruitmentPage*>(
+                GetOrganiser()->FindPage(PdaPageId::StaffRecruitment));
+            girl = page->Rows().Row(FirstOfferedRow()).staffId;
+        })
+        .Click([] { return PageButton("recruit" + std::to_string(FirstOfferedRow()))(); })
+        .Click(PageButton("recruit"))
+        .Step(
+            "hired", [this] { return GetGirlDef(girl) && GetGirlDef(girl)->hired; }, kSoon)
+        .Click(PageButton("main"))
+        .Step(
+            "back on main", [] { return OrganiserPage() == PdaPageId::Main; }, kSoon)
+        .Click(PageButton("staff"))
+        .Step(
+            "staff", [] { return OrganiserPage() == PdaPageId::StaffMain; }, kSoon)
+        .Click(PageButton("staffAllocation"))
+        .Step(
+            "allocation", [] { return OrganiserPage() == PdaPageId::StaffAllocation; }, kSoon)
+        .MoveTo(PageButton("recruit0"))
+        .Button(SDL_BUTTON_LEFT, true)
+        .MoveTo(PageButton("counter1"))
+        .Button(SDL_BUTTON_LEFT, false)
+        .Step(
+            "pending at the first counter",
+            [this] {
+                const auto& girls = GetOrganiser()->Pending().Girls();
+                return !girls.empty() && girls.back().staffId == girl;
+            },
+            kSoon)
+        .Key(SDL_SCANCODE_P)
+        .Step(
+            "back in the shop", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Then([this] {
+            const GirlDef* hired = GetGirlDef(girl);
+            ASSERT_NE(hired, nullptr);
+            EXPECT_EQ(hired->shop, TheCompany()->currentShop);
+            EXPECT_EQ(hired->duty, 0);
+            EXPECT_EQ(TheCompany()->currentShop->closed, 0);
+            const auto* scene =
+                dynamic_cast<const ShopScene*>(TheCompany()->currentShop->view->GetScene());
+            ASSERT_NE(scene, nullptr);
+            ASSERT_FALSE(scene->servePoints.empty());
+            const ServePoint& counter = *scene->servePoints[0];
+            ASSERT_NE(counter.girl, nullptr);
+            EXPECT_EQ(counter.girl->girl, hired);
+            // Standing at the counter's serve position.
+            EXPECT_NEAR(counter.girl->position.x, counter.servePos.x, 0.01f);
+            EXPECT_NEAR(counter.girl->position.z, counter.servePos.z, 0.01f);
+        });
+}
+
+// 6. Three of the first prepackaged stock from the food wholesaler.
+void RoadTest::StockAtTheWholesaler() {
+    HideObjectives("back in the shop");
+    player.Key(SDL_SCANCODE_P)
+        .Step(
+            "the organiser again", [] { return OrganiserPage() == PdaPageId::Main; }, kSoon);
+    HideObjectives("over the organiser again");
+    player.Click(PageButton("products"))
+        .Step(
+            "the shop choice", [] { return OrganiserPage() == PdaPageId::ProductsShopSelection; },
+            kSoon)
+        .Click(PageButton("shop1"))
+        .Step(
+            "products", [] { return OrganiserPage() == PdaPageId::Products; }, kSoon)
+        .Click(PageButton("pdaWholesalerExit"))
+        .Step(
+            "the food wholesaler", [] { return OrganiserPage() == PdaPageId::FoodWholesale; },
+            kSoon)
+        // At 800 x 600 the help list's icon lies over the middle of this tab.
+        .Click(PageButton("prepackaged", 0.15f))
+        .Step(
+            "prepackaged stock listed", [] { return !FoodBrowse()->listed.empty(); }, kSoon)
+        .Then([this] { stock = FoodBrowse()->listed[0]; })
+        .Click(FirstStripSlot)
+        .Step(
+            "the item chosen", [this] { return FoodBrowse()->currentItem == stock; }, kSoon)
+        .Click(PageButton("amountUp"))
+        .Click(PageButton("amountUp"))
+        .Step(
+            "three of it", [] { return FoodBrowse()->amount == 3; }, kSoon)
+        .Click(PageButton("addToCart"))
+        .Click(PageButton("checkout"))
+        .Step(
+            "the checkout", [] { return OrganiserPage() == PdaPageId::FoodCheckout; }, kSoon)
+        .Then([this] {
+            const Shop* shop = TheCompany()->currentShop;
+            beforeOrder = {TheCompany()->GetCash(), shop->GetStock(stock), shop->costsToday,
+                           shop->costsMonth};
+        })
+        .Click(PageButton("purchaseExit"))
+        .Step(
+            "back in the city", [] { return Mode() == GameMode::City; }, kSoon)
+        .Then([this] {
+            const StockDef* bought = FindStockDef(stock);
+            ASSERT_NE(bought, nullptr);
+            const int32_t paid = 3 * bought->value;
+            EXPECT_GT(paid, 0);
+            const Shop* shop = TheCompany()->currentShop;
+            EXPECT_EQ(TheCompany()->GetCash(), beforeOrder.cash - paid);
+            EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + 3);
+            EXPECT_EQ(shop->costsToday, beforeOrder.costsToday + paid);
+            EXPECT_EQ(shop->costsMonth, beforeOrder.costsMonth + paid);
+        });
+}
+
+// 7. The shop at the fastest speed: customers served and paying until
+// 17:00 brings the day's accounts; closing them starts the next morning.
+void RoadTest::ADayOfTrade() {
+    player.Key(SDL_SCANCODE_1)
+        .Step(
+            "the shop by its key", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Key(SDL_SCANCODE_SPACE)
+        .Key(SDL_SCANCODE_SPACE)
+        .Step(
+            "the fastest speed", [] { return Session().speedSetting == 2; }, kSoon)
+        .Then([this] {
+            EXPECT_EQ(Session().speedFactor, 20.0f);
+            morning = {TheCompany()->GetTodayTakings(), TheCompany()->currentShop->GetStock(stock),
+                       Session().GetDay()};
+        })
+        .Step(
+            "a customer pays",
+            [this] {
+                const TimeMenu* time = FindTimeMenu();
+                return TheCompany()->GetTodayTakings() > morning.takings && time &&
+                       !time->popups.Items().empty();
+            },
+            kWorkingDay)
+        .Then([this] {
+            EXPECT_LT(TheCompany()->currentShop->GetStock(stock), morning.stock);
+            EXPECT_GT(TheCompany()->currentShop->takingsToday, 0);
+        })
+        .Step(
+            "17:00: the day's accounts",
+            [] { return Mode() == GameMode::EndOfDay && Accounts() && Accounts()->figuresTaken; },
+            kWorkingDay)
+        .Then([this] {
+            const DayFigures& day = Accounts()->figures;
+            const GirlDef* hired = GetGirlDef(girl);
+            ASSERT_NE(hired, nullptr);
+            EXPECT_EQ(day.wages, int32_t(std::trunc(hired->salary * 0.14285715)));
+            EXPECT_EQ(day.totalCosts, day.wages + day.stockPurchases);
+            EXPECT_EQ(day.profit, TheCompany()->GetTodayTakings() - day.totalCosts);
+            EXPECT_GT(TheCompany()->GetTodayTakings(), 0);
+            EXPECT_EQ(Session().speedSetting, 0);
+        })
+        .Key(SDL_SCANCODE_ESCAPE)
+        .Step(
+            "the next morning in the shop", [] { return Mode() == GameMode::Shop; }, kSoon)
+        .Then([this] {
+            EXPECT_EQ(Session().GetDay(), morning.day + 1);
+            // The clock runs again from 09:00 once the report is closed.
+            EXPECT_NEAR(Session().GetTimeOfDay(), GameClock::kMorning, 60.0f);
+            EXPECT_EQ(TheCompany()->GetTodayTakings(), 0);
+        });
+}
+
+// 8. The game saved into the first slot and loaded back from it.
+void RoadTest::SaveAndLoad() {
+    HideObjectives("the next morning");
+    OpenTheMenu("to save");
+    player.Then([this] { saved = Snapshot(girl); })
+        .Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the save page", [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step("saved: the message", MenuBoxOpen, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the message ticked", [] { return !MenuBoxOpen(); }, kSoon);
+    OpenTheMenu("to load");
+    player.Click(MenuPanelButton(kMenuButtonX, kLoadButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the load page", [] { return MenuInState(InGameMenu::kLoadPage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the load question", [] { return MenuInState(InGameMenu::kLoadConfirm); }, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "loaded",
+            [] {
+                const InGameMenu* menu = FindInGameMenu();
+                return menu && menu->Stack().empty() && !menu->visible && Mode() == GameMode::Shop;
+            },
+            kLoad)
+        .Then([this] {
+            ExpectSameFields(Snapshot(girl), saved);
+            const ShopSite* site = SiteAt(saved.site);
+            ASSERT_NE(site, nullptr);
+            EXPECT_EQ(TheCompany()->currentShop, site->shop.get());
+        });
+}
+
+// 10. Leaving the game from the in-game menu: the title, nothing chosen.
+void RoadTest::ExitToTheTitle() {
+    HideObjectives("after loading");
+    OpenTheMenu("to leave");
+    player.Click(MenuPanelButton(kMenuButtonX, kExitButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the leaving question", [] { return MenuInState(InGameMenu::kExitConfirm); }, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the title again", [] { return TitleOnPage(TitleScreen::kMainPage); }, kLoad)
+        .Then(ExpectNothingChosen);
+}
+
+}  // namespace road
