@@ -137,9 +137,6 @@ void StockShelves(Shop& shop) {
         if (item && item->level <= shop.level) shop.AddStock(id, kStockEach);
 }
 
-class GameFrameRun;
-GameFrameRun* gRun = nullptr;
-
 class GameFrameRun {
 public:
     explicit GameFrameRun(benchmark::State& state)
@@ -261,6 +258,8 @@ private:
         takings_ = (TheCompany()->GetTodayTakings() - before) / 100.0;
     }
 
+    // The frame pump has no argument: the run playing and its frame count.
+    static inline GameFrameRun* gRun = nullptr;
     static inline int64_t gFrames = 0;
 
     benchmark::State& state_;
