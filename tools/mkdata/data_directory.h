@@ -10,7 +10,7 @@
 
 // Names the content; a data directory whose stamp holds another text is
 // written again by scripts/play.
-inline constexpr char kMkdataStamp[] = "velloran-mkdata 24";
+inline constexpr char kMkdataStamp[] = "velloran-mkdata 25";
 inline constexpr char kMkdataStampFile[] = "mkdata.stamp";
 
 // Writes every file below dir (created when missing), the stamp last, and
