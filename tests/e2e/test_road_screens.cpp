@@ -26,7 +26,6 @@
 #include "framework/ui/widget.h"
 #include "game/city/city_view.h"
 #include "game/model/company.h"
-#include "game/model/game_session.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
@@ -84,9 +83,8 @@ uint32_t Over(uint32_t a, uint32_t b, int alpha) {
     for (const FramePixel& p : pixels) {
         if (!p.Inside() || p.x >= shot.width || p.y >= shot.Height())
             return ::testing::AssertionFailure() << "off the frame: " << p.x << ", " << p.y;
-        ::testing::AssertionResult near =
-            test::RgbNear(shot.pixels[size_t(p.y) * size_t(shot.width) + size_t(p.x)], rgb,
-                          kTolerance);
+        ::testing::AssertionResult near = test::RgbNear(
+            shot.pixels[size_t(p.y) * size_t(shot.width) + size_t(p.x)], rgb, kTolerance);
         if (!near) return near << " at " << p.x << ", " << p.y;
     }
     return ::testing::AssertionSuccess();
@@ -104,7 +102,8 @@ std::vector<FramePixel> CornersIn(const ScreenBox& box) {
 // that far inside a surface of one colour.
 std::vector<FramePixel> Around(FramePixel p) {
     if (!p.Inside()) return {p};
-    return {p, {p.x - kInside, p.y}, {p.x + kInside, p.y}, {p.x, p.y - kInside}, {p.x, p.y + kInside}};
+    return {
+        p, {p.x - kInside, p.y}, {p.x + kInside, p.y}, {p.x, p.y - kInside}, {p.x, p.y + kInside}};
 }
 
 // The ambient light of a world, as its drawables receive it.
@@ -286,8 +285,9 @@ protected:
         const int32_t site = FreeSiteOnScreen().site;
         ASSERT_GE(site, 0);
         const RwVec3 front{mkdata::city::GoodStoreX(site), 9.0f, mkdata::city::StoreZ(site) + 7.0f};
-        EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(city->camera, front)),
-                          Over(palette::kPlayerStore, palette::kDistrictGround[site], kForSaleAlpha)))
+        EXPECT_TRUE(
+            Shows(shot, Around(test::ProjectedPixel(city->camera, front)),
+                  Over(palette::kPlayerStore, palette::kDistrictGround[site], kForSaleAlpha)))
             << "the free site " << site;
     }
 
@@ -299,20 +299,23 @@ protected:
         RwCamera* camera = scene->currentCamera;
         const ServePoint& counter = *scene->servePoints[0];
         constexpr float C = mkdata::kShopCell;
-        EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, {30.5f * C, 0.0f, 6.5f * C})),
-                          palette::kShopFloor))
+        // The floor at the front right, off the customers' way from the
+        // door to the counter.
+        const RwVec3 floor{30.5f * C, 0.0f, 6.5f * C};
+        EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, floor)), palette::kShopFloor))
             << "the floor";
-        const RwBounds3 top = mkdata::ShopCounterBox();
-        EXPECT_TRUE(Shows(shot,
-                          Around(test::ProjectedPixel(
-                              camera, {top.minimum.x + 2.0f * C, top.maximum.y, top.minimum.z + 0.5f * C})),
-                          palette::kShopCounter))
+        // The counter's top by its front edge, left of the register.
+        const RwBounds3 counterBox = mkdata::ShopCounterBox();
+        const RwVec3 top{counterBox.minimum.x + 2.0f * C, counterBox.maximum.y,
+                         counterBox.minimum.z + 0.5f * C};
+        EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, top)), palette::kShopCounter))
             << "the counter";
+        // The girl at her serve point, her head above the counter in her
+        // body's colour (her outfit covers the rest).
         const RwVec3 girl = counter.girl->position;
         EXPECT_NEAR(girl.x, counter.servePos.x, 0.01f);
         EXPECT_NEAR(girl.z, counter.servePos.z, 0.01f);
-        EXPECT_TRUE(Shows(shot,
-                          Around(test::ProjectedPixel(camera, {girl.x, 50.0f, girl.z})),
+        EXPECT_TRUE(Shows(shot, Around(test::ProjectedPixel(camera, {girl.x, 50.0f, girl.z})),
                           palette::GirlBody(counter.girl->girl->id)))
             << "the girl at her counter";
     }
@@ -321,23 +324,18 @@ protected:
 TEST_F(RoadScreensTest, TheTitleTheCityAndTheShopShowThePaletteWhereTheProgramPutsIt) {
     ToTheTitle();
     player.MoveTo(TitleItem(0))
-        .Step(
-            "the pointer on new game", DrawnAfter([] { return TitleItemHovered(0); }),
-            kSoon)
+        .Step("the pointer on new game", DrawnAfter([] { return TitleItemHovered(0); }), kSoon)
         .Then([this] { ExpectTheTitle(); });
     NewCampaign();
     IntoTheCity();
-    player
-        .Step(
-            "the city drawn", DrawnAfter([] { return !Shown(ScreenId::Objectives); }), kSoon)
+    player.Step("the city drawn", DrawnAfter([] { return !Shown(ScreenId::Objectives); }), kSoon)
         .Then([this] { ExpectTheCity(); });
     BuyAFreeSite();
     HireAndAllocate();
     HideObjectives("back in the shop");
     player.Key(SDL_SCANCODE_SPACE)
         .Key(SDL_SCANCODE_SPACE)
-        .Step(
-            "a customer queued at the girl's counter", DrawnAfter(CustomerQueued), kWorkingDay)
+        .Step("a customer queued at the girl's counter", DrawnAfter(CustomerQueued), kWorkingDay)
         .Then([this] { ExpectTheShop(); });
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
