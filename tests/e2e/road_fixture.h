@@ -25,11 +25,12 @@ constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
 constexpr int32_t kMostFrames = 6000;
 
-// On OpenGL: the radial and time menus take clicks where their drawing
-// shows, read back from what was drawn.
+// On OpenGL unless a test chooses the recording device: the radial and time
+// menus take clicks where their drawing shows, read back from what was drawn.
 class RoadTest : public test::ShellFixture {
 protected:
-    RoadTest() : ShellFixture(test::ShellBackend::OpenGl) {}
+    explicit RoadTest(test::ShellBackend backend = test::ShellBackend::OpenGl)
+        : ShellFixture(backend) {}
 
     void SetUp() override;
     void TearDown() override;

@@ -132,21 +132,25 @@ int OrganiserPage() {
     return organiser && organiser->active ? organiser->GetTopPageId() : 0;
 }
 
-// A point of the button that sends the label on a menu page playing the
-// animation (by default its middle, else at those fractions of its width
-// and height), where the page stands now: the manifest's place in the page,
-// the page's origin and scale. (-1, -1) when there is no such button, or the
-// page is placed otherwise than the data says.
-static ScriptPoint ButtonOn(const MenuPage* page, const char* animation, const std::string& label,
-                            float fx, float fy) {
+ScreenBox ButtonBox(const MenuPage* page, const char* animation, const std::string& label) {
     const MkdataAnmButton* button =
         page && animation ? Mkdata_FindAnmButton(animation, label) : nullptr;
-    if (!button || page->anchorMode != button->anchorMode) return ScriptPoint{-1, -1};
+    if (!button || page->anchorMode != button->anchorMode) return {};
     const PageRect& placed = page->pageRect;
     const float sx = (placed.right - placed.left) / button->pageWidth;
     const float sy = (placed.bottom - placed.top) / button->pageHeight;
-    return ScriptPoint{int32_t(std::lround(placed.left + (button->x + button->width * fx) * sx)),
-                       int32_t(std::lround(placed.top + (button->y + button->height * fy) * sy))};
+    return {placed.left + button->x * sx, placed.top + button->y * sy, button->width * sx,
+            button->height * sy};
+}
+
+// A point of the button at those fractions of its width and height;
+// (-1, -1) when there is no such button where the data puts it.
+static ScriptPoint ButtonOn(const MenuPage* page, const char* animation, const std::string& label,
+                            float fx, float fy) {
+    const ScreenBox box = ButtonBox(page, animation, label);
+    if (box.width <= 0.0f) return ScriptPoint{-1, -1};
+    return ScriptPoint{int32_t(std::lround(box.x + box.width * fx)),
+                       int32_t(std::lround(box.y + box.height * fy))};
 }
 
 ScriptPlayer::PointSource PageButton(std::string label, float fx, float fy) {

@@ -10,6 +10,7 @@
 #include "tests/support/script_player.h"
 
 class ContextMenu;
+class MenuPage;
 class FoodBrowsePage;
 class GameSession;
 class TitleScreen;
@@ -52,6 +53,14 @@ int OrganiserPage();
 // its middle, else at those fractions of its width and height.
 ScriptPlayer::PointSource PageButton(std::string label, float fx = 0.5f, float fy = 0.5f);
 ScriptPlayer::PointSource RadialButton(std::string label);
+// The window's rectangle of the button sending the label on a menu page
+// playing the animation, where the page stands now: the manifest's place in
+// the page, the page's origin and scale. Width 0 when there is no such
+// button, or the page is placed otherwise than the data says.
+struct ScreenBox {
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+};
+ScreenBox ButtonBox(const MenuPage* page, const char* animation, const std::string& label);
 // The middle of an in-game menu button, placed in its centred panel.
 ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, int32_t height);
 // The menu shows with that state open.

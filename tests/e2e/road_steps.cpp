@@ -86,7 +86,8 @@ void RoadTest::NewCampaign() {
         });
 }
 
-// 3. OK on the map (Seattle chosen): the city with its menus.
+// 3. OK on the map (Seattle chosen): the city with its menus, the
+// objectives list over it hidden.
 void RoadTest::IntoTheCity() {
     player
         .Step(
@@ -100,11 +101,11 @@ void RoadTest::IntoTheCity() {
             EXPECT_TRUE(Active(ScreenId::TimeMenu));
             EXPECT_TRUE(Active(ScreenId::RadialMenu));
         });
+    HideObjectives("over the city");
 }
 
 // 4. A free site bought through its menu and the purchase question.
 void RoadTest::BuyAFreeSite() {
-    HideObjectives("over the city");
     player
         .Step(
             "a free site in view", [] { return FreeSiteOnScreen().site >= 0; }, kSoon)

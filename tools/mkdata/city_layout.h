@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/bounds.h"
+#include "tools/mkdata/palette.h"
 
 namespace mkdata::city {
 
@@ -36,13 +37,9 @@ constexpr Rect District(int i) {
 // The site's colour byte, its palette index in the district map.
 constexpr uint8_t ColourByte(int i) { return uint8_t(16 * (i + 1)); }
 // Its ground colour (R, G, B, A bytes), also its map palette entry.
-constexpr uint32_t GroundColour(int i) {
-    constexpr uint32_t kColours[kSites] = {0xB43C3CFF, 0x3CA03CFF, 0x3C5ABEFF,
-                                           0xC8AA32FF, 0x9646AAFF, 0x32AAAAFF};
-    return kColours[i];
-}
+constexpr uint32_t GroundColour(int i) { return palette::Opaque(palette::kDistrictGround[i]); }
 // The streets between the districts.
-inline constexpr uint32_t kStreetColour = 0x5A5A5AFF;
+inline constexpr uint32_t kStreetColour = palette::Opaque(palette::kStreet);
 
 // Where the site's store models stand in its district: the player's on the
 // left half, the rival's on the right.
@@ -60,8 +57,8 @@ inline constexpr Rect kShadePatch{-80.0f, -45.0f, -40.0f, -5.0f};
 
 // Store models: the player's (good) and the rivals' (bad) sets in solid
 // colours, distinct from each other and from every ground colour.
-inline constexpr uint32_t kGoodStoreColour = 0xE6E6F0FF;
-inline constexpr uint32_t kBadStoreColour = 0x781414FF;
+inline constexpr uint32_t kGoodStoreColour = palette::Opaque(palette::kPlayerStore);
+inline constexpr uint32_t kBadStoreColour = palette::Opaque(palette::kRivalStore);
 
 // Advertising. Site i's billboard stands at the back of its district
 // ("advert_N", N = i + 1), after a takeover beside the rival's store
@@ -69,12 +66,12 @@ inline constexpr uint32_t kBadStoreColour = 0x781414FF;
 constexpr float AdvertX(int i) { return (District(i).x0 + District(i).x1) / 2; }
 constexpr float TakenOverAdvertX(int i) { return BadStoreX(i) + 25.0f; }
 constexpr float AdvertZ(int i) { return District(i).z0 + 15.0f; }
-inline constexpr uint32_t kBillboardColour = 0xF0E68CFF;
+inline constexpr uint32_t kBillboardColour = palette::Opaque(palette::kBillboard);
 // The advertising object the player clicks, beside the landmark
 // ("locator-landmark" at (0, 0, -380)): its material's name ends "_advert".
 inline constexpr float kLandmarkZ = -380.0f;
 inline constexpr RwBounds3 kAdvertObject{{40.0f, 30.0f, -376.0f}, {20.0f, 0.0f, -384.0f}};
-inline constexpr uint32_t kAdvertObjectColour = 0xFF7F50FF;
+inline constexpr uint32_t kAdvertObjectColour = palette::Opaque(palette::kLandmarkAdvert);
 // The blimp's closed path ("blimpspline"): a ring of points over the
 // districts.
 inline constexpr float kBlimpRingX = 0.0f;

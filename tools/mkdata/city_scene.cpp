@@ -36,7 +36,6 @@ constexpr const char* kSiteNames[kSites] = {"citycentre", "business",    "reside
 constexpr const char* kScenes[kCities] = {"wld_city_seattle.rws", "wld_city_losangeles.rws",
                                           "wld_city_newyork.rws"};
 constexpr const char* kSkySuffixes[kCities] = {"seattle", "losangeles", "newyork"};
-constexpr uint32_t kSkyColours[kCities] = {0x96B4D2FF, 0xD2B48CFF, 0x7882A0FF};
 
 // Facing up.
 Face Flat(const Rect& r, float y) {
@@ -362,7 +361,7 @@ bool WritePictures(const fs::path& dir) {
     for (int id = 0; id < kCities; ++id) {
         if (!Mkdata_WritePng(
                 (cities / ("tex_city_sky_" + std::string(kSkySuffixes[id]) + ".png")).string(),
-                Solid(8, kSkyColours[id])))
+                Solid(8, SkyColour(id))))
             return false;
     }
     return Mkdata_WritePng((cities / "tx8_city_2dborders.png").string(), Solid(64, 0xFFFFFFFF)) &&
@@ -385,7 +384,7 @@ std::string SiteName(int cityId, int site) {
 
 std::string SceneFile(int cityId) { return kScenes[cityId]; }
 
-uint32_t SkyColour(int cityId) { return kSkyColours[cityId]; }
+uint32_t SkyColour(int cityId) { return palette::Opaque(palette::kCitySky[cityId]); }
 
 std::string MapFile(int cityId) {
     return "Cities/Textures/tex_map_" + std::string(kSkySuffixes[cityId]) + ".png";

@@ -8,6 +8,7 @@
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/heads_up_data.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/xml_elements.h"
 
 namespace {
@@ -394,7 +395,9 @@ uint32_t Mkdata_AccessoryColour(int id) {
     }
 }
 
-uint32_t Mkdata_GirlColour(int id) { return 0xD0B090FFu - (uint32_t(id) << 9); }
+uint32_t Mkdata_GirlColour(int id) {
+    return mkdata::palette::Opaque(mkdata::palette::GirlBody(id));
+}
 
 std::string Mkdata_StaffModelFile(int index) {
     if (index >= kMkdataFirstChef)

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr uint32_t kMkdataHudPanelColour = 0x283C6E;
-inline constexpr uint32_t kMkdataHudCounterColour = 0x3C78DC;
-inline constexpr uint32_t kMkdataHudKitchenColour = 0xE6821E;
-inline constexpr uint32_t kMkdataAngryFaceColour = 0xC81E78;
-inline constexpr uint32_t kMkdataNeutralFaceColour = 0xDCC828;
-inline constexpr uint32_t kMkdataHappyFaceColour = 0x5AC8E6;
+#include "tools/mkdata/palette.h"
+
+inline constexpr uint32_t kMkdataHudPanelColour = mkdata::palette::kHudPanel;
+inline constexpr uint32_t kMkdataHudCounterColour = mkdata::palette::kHudCounter;
+inline constexpr uint32_t kMkdataHudKitchenColour = mkdata::palette::kHudKitchen;
+inline constexpr uint32_t kMkdataAngryFaceColour = mkdata::palette::kAngryFace;
+inline constexpr uint32_t kMkdataNeutralFaceColour = mkdata::palette::kNeutralFace;
+inline constexpr uint32_t kMkdataHappyFaceColour = mkdata::palette::kHappyFace;
 // The portrait's size and where it lies in the panel (the clear window).
 inline constexpr int32_t kMkdataHudPortraitWidth = 64;
 inline constexpr int32_t kMkdataHudPortraitHeight = 96;

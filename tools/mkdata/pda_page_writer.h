@@ -28,9 +28,11 @@ struct PdaButtonSpec {
 
 // How the screens place their pages, as the menu pages' anchor modes: the
 // organiser's at the menus' origin, the wholesalers' and the day end's
-// centred, the radial menu in the bottom-right corner.
+// centred, the time menu in the bottom-left corner, the radial menu in the
+// bottom-right one.
 inline constexpr int32_t kPdaPageAtOrigin = 10;
 inline constexpr int32_t kPdaPageCentred = 1;
+inline constexpr int32_t kPdaPageBottomLeft = 4;
 inline constexpr int32_t kPdaPageBottomRight = 6;
 
 struct PdaPageSpec {
@@ -62,6 +64,11 @@ void PdaPage_AddBottomRow(PdaPageSpec& page, PdaRowTips tips, bool focusAsSecond
 PdaRowTips PdaPage_StandardRowTips();
 
 struct Picture;
+// A button's or page's colour (0xRRGGBB), opaque.
+constexpr std::array<float, 4> PdaPage_Colour(uint32_t rgb) {
+    return {float(rgb >> 16 & 0xFF), float(rgb >> 8 & 0xFF), float(rgb & 0xFF), 255.0f};
+}
+
 // An opaque picture of one colour (0xRRGGBB), for the pages' plain images.
 Picture PdaPage_Solid(int32_t width, int32_t height, uint32_t rgb);
 // The picture as dir/name.png; false when it cannot be written.

@@ -8,14 +8,15 @@
 #include "tools/mkdata/sound_files.h"
 
 namespace fs = std::filesystem;
+namespace palette = mkdata::palette;
 
 namespace {
 
 constexpr char kFolder[] = "Menus/RadialMenu/";
 
-PdaButtonSpec Button(const char* name, float x, float y, float size, std::array<float, 4> colour,
+PdaButtonSpec Button(const char* name, float x, float y, float size, uint32_t rgb,
                      const char* label, const char* tip) {
-    return {name, x, y, size, size, colour, {label}, {tip}};
+    return {name, x, y, size, size, PdaPage_Colour(rgb), {label}, {tip}};
 }
 
 PdaPageSpec RadialMenuPage() {
@@ -27,12 +28,14 @@ PdaPageSpec RadialMenuPage() {
     // Clear: the view shows round the buttons and takes the clicks there.
     page.colour = {0, 0, 0, 0};
     page.buttons = {
-        Button("cityshop-btn", 2, 65, 42, {70, 150, 90, 255}, "city", "TCity / Shop view"),
-        Button("pda-btn", 78, 73, 42, {70, 90, 170, 255}, "pda", "TPDA"),
-        Button("hud-btn", 123, 1, 42, {170, 80, 150, 255}, "hud", "THead Up Display"),
-        Button("kitchen-btn", 76, 147, 35, {190, 120, 50, 255}, "kitchen", "TKitchen Camera"),
-        Button("camera-btn", 128, 108, 38, {60, 150, 160, 255}, "camera", "TMove Camera"),
-        Button("options-btn", 40, 10, 40, {150, 150, 60, 255}, "options", "TOptions / Settings"),
+        Button("cityshop-btn", 2, 65, 42, palette::kRadialCityButton, "city", "TCity / Shop view"),
+        Button("pda-btn", 78, 73, 42, palette::kRadialOrganiserButton, "pda", "TPDA"),
+        Button("hud-btn", 123, 1, 42, palette::kRadialDisplayButton, "hud", "THead Up Display"),
+        Button("kitchen-btn", 76, 147, 35, palette::kRadialKitchenButton, "kitchen",
+               "TKitchen Camera"),
+        Button("camera-btn", 128, 108, 38, palette::kRadialCameraButton, "camera", "TMove Camera"),
+        Button("options-btn", 40, 10, 40, palette::kRadialOptionsButton, "options",
+               "TOptions / Settings"),
     };
     return page;
 }

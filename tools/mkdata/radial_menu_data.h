@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/pda_page_writer.h"
 
 inline constexpr char kMkdataRadialMenu[] = "Menus/RadialMenu/RadialMenu2.anm";
-inline constexpr uint32_t kMkdataKitchenSelectColour = 0xF0DC3C;
-inline constexpr uint32_t kMkdataKitchenHighlightColour = 0xFFFFFF;
+inline constexpr uint32_t kMkdataKitchenSelectColour = mkdata::palette::kKitchenSelect;
+inline constexpr uint32_t kMkdataKitchenHighlightColour = mkdata::palette::kKitchenHighlight;
 // The grey square: R, G, B and its alpha.
-inline constexpr uint32_t kMkdataGreyOutColour = 0x808080;
-inline constexpr uint8_t kMkdataGreyOutAlpha = 160;
+inline constexpr uint32_t kMkdataGreyOutColour = mkdata::palette::kGreyOut;
+inline constexpr uint8_t kMkdataGreyOutAlpha = mkdata::palette::kGreyOutAlpha;
 
 const PdaPageSpec& Mkdata_RadialMenuPage();
 // False when a file cannot be written; the page needs a running engine (one

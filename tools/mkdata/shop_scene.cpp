@@ -60,21 +60,22 @@ constexpr char kReflective[] = "worldenv";
 // Facilities stand on locators just above the floor; one at height 0 is refused.
 constexpr float kFacilityHeight = 0.1f;
 
-const std::vector<TextureSpec> kShopTextures = {{"tx1_shop_floor", 0x8C6A4AFF},
-                                                {"tx8_shop_glass", 0xA0D0F080},
-                                                {"shop_wall", 0xE0D8C0FF},
-                                                {"tx8_shop_water", 0x2050A0C0},
-                                                {"shop_env", 0xC0C8D0FF},
-                                                {kFloor, kShopFloorColour},
-                                                {kWall, 0xE8E0D0FF},
-                                                {"mat_counter", 0x804020FF},
-                                                {"Cash Register", 0x303030FF},
-                                                {"menu_board", 0x206020FF},
-                                                {kShelf, 0xD0D0D8FF},
-                                                {"mat_table", 0xA07040FF},
-                                                {kFan, 0x808080FF},
-                                                {kDoor, kShopDoorColour},
-                                                {kReflective, 0xB0B8C0FF}};
+const std::vector<TextureSpec> kShopTextures = {
+    {"tx1_shop_floor", palette::Opaque(palette::kShopTiles)},
+    {"tx8_shop_glass", palette::WithAlpha(palette::kShopGlass, palette::kShopGlassAlpha)},
+    {"shop_wall", palette::Opaque(palette::kShopBoard)},
+    {"tx8_shop_water", palette::WithAlpha(palette::kShopWater, palette::kShopWaterAlpha)},
+    {"shop_env", palette::Opaque(palette::kShopEnvironment)},
+    {kFloor, kShopFloorColour},
+    {kWall, palette::Opaque(palette::kShopWall)},
+    {"mat_counter", palette::Opaque(palette::kShopCounter)},
+    {"Cash Register", palette::Opaque(palette::kCashRegister)},
+    {"menu_board", palette::Opaque(palette::kMenuBoard)},
+    {kShelf, palette::Opaque(palette::kShopShelf)},
+    {"mat_table", palette::Opaque(palette::kShopTable)},
+    {kFan, palette::Opaque(palette::kShopFan)},
+    {kDoor, kShopDoorColour},
+    {kReflective, palette::Opaque(palette::kShopTrim)}};
 
 // The centre of a cell at a height.
 RwVec3 At(float col, float row, float y = 0.0f) { return {(col + 0.5f) * C, y, (row + 0.5f) * C}; }
@@ -167,8 +168,7 @@ void AddWalls(const ShopDescription& shop, std::vector<Surface>& out) {
 // The counter across columns 8 to 23 in rows 20 and 21, the register on it
 // at column 11, the menu board on the back wall above the staff.
 void AddCounter(const ShopDescription& shop, std::vector<Surface>& out) {
-    out.push_back(
-        {"counter", "mat_counter", BoxFaces(CellBox(8, 20, 24, 22, 0.0f, kCounterHeight))});
+    out.push_back({"counter", "mat_counter", BoxFaces(ShopCounterBox())});
     out.push_back({"register", "Cash Register",
                    BoxFaces(CellBox(11, 20, 12, 21, kCounterHeight, kRegisterHeight))});
     const float z = float(shop.rows) * C - 4 * kInset;
@@ -555,6 +555,8 @@ RwBounds3 ShopShelfBoard(int32_t shelf) {
     return {{x0 + kShelfBoardWidth, kShelfBoardHeight, 20.25f * C + kShelfBoardDepth},
             {x0, kShelfBoardHeight, 20.25f * C}};
 }
+
+RwBounds3 ShopCounterBox() { return CellBox(8, 20, 24, 22, 0.0f, kCounterHeight); }
 
 const std::vector<TextureSpec>& ShopTextures() { return kShopTextures; }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/bounds.h"
 #include "engine/core/vector.h"
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/scene_writers.h"
 
 namespace mkdata {
@@ -26,6 +27,8 @@ inline constexpr float kShelfBoardHeight = 38.6f;
 inline constexpr float kShelfLocatorLift = 0.1f;
 // Board 1 or 2: a flat box of no height.
 RwBounds3 ShopShelfBoard(int32_t shelf);
+// The counter's box across columns 8 to 23 in rows 20 and 21, 38.1 high.
+RwBounds3 ShopCounterBox();
 
 // A frame "locator_" + name of the "locators" clump, its at axis along `at`.
 struct ShopLocator {
@@ -64,9 +67,9 @@ struct ShopDoorLeaf {
 // in, meeting at this point.
 inline constexpr RwVec3 kShopEntranceDoor{20.5f * kShopCell, 0.0f, 2.0f * kShopCell};
 // The floor's colour ("mat_floor_tiles"), R, G, B, A.
-inline constexpr uint32_t kShopFloorColour = 0x9C8C70FF;
+inline constexpr uint32_t kShopFloorColour = palette::Opaque(palette::kShopFloor);
 // The leaves' colour ("mat_door").
-inline constexpr uint32_t kShopDoorColour = 0x3050C0FF;
+inline constexpr uint32_t kShopDoorColour = palette::Opaque(palette::kShopDoor);
 
 // A hidden egg: a named box of that half width on its root frame at the
 // position (the shop spins it there).

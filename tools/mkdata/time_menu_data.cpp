@@ -13,9 +13,9 @@ namespace {
 
 // A speed button under its speed icon (the icons sit where the page
 // framework draws them, from the window's bottom-left corner).
-PdaButtonSpec SpeedButton(const char* name, float x, float y, float w, float h,
-                          std::array<float, 4> colour, const char* label, const char* tip) {
-    return {name, x, y, w, h, colour, {label}, {"rollover", tip}, true};
+PdaButtonSpec SpeedButton(const char* name, float x, float y, float w, float h, uint32_t rgb,
+                          const char* label, const char* tip) {
+    return {name, x, y, w, h, PdaPage_Colour(rgb), {label}, {"rollover", tip}, true};
 }
 
 PdaPageSpec TimeMenuPage() {
@@ -23,14 +23,15 @@ PdaPageSpec TimeMenuPage() {
     page.path = kMkdataTimeMenu;
     page.width = 270.0f;
     page.height = 130.0f;
+    page.anchorMode = kPdaPageBottomLeft;
     // Clear: the bar, the cash and the pop-ups show through.
     page.colour = {0, 0, 0, 0};
     page.buttons = {
-        SpeedButton("x1_btn", 0, 73, 32, 35, {60, 90, 150, 255}, "x1",
+        SpeedButton("x1_btn", 0, 73, 32, 35, mkdata::palette::kTimeNormalButton, "x1",
                     "TReturn to Normal Game Speed"),
-        SpeedButton("x10_btn", 35, 70, 45, 21, {60, 120, 150, 255}, "x10",
+        SpeedButton("x10_btn", 35, 70, 45, 21, mkdata::palette::kTimeFasterButton, "x10",
                     "TIncrease Game Speed by 10"),
-        SpeedButton("x100_btn", 35, 93, 45, 21, {60, 150, 150, 255}, "x100",
+        SpeedButton("x100_btn", 35, 93, 45, 21, mkdata::palette::kTimeFastestButton, "x100",
                     "TIncrease Game Speed by 100"),
     };
     return page;
@@ -61,7 +62,7 @@ bool Mkdata_WriteTimeMenu(const std::string& dir) {
            Mkdata_WritePng((time / "tx1_repBackground.png").string(),
                            Solid(32, 8, kMkdataRepBackgroundColour)) &&
            Mkdata_WritePng((root / "Misc" / "Textures" / "rep_low.png").string(),
-                           Solid(8, 8, {200, 40, 40})) &&
+                           Solid(8, 8, Mkdata_RgbBytes(mkdata::palette::kReputationLow))) &&
            Mkdata_WriteFile((root / "Sound" / "MenuSounds" / "RollOver1.wav").string(),
                             Mkdata_WaveBytes({22050, 1, 16, 0.1f, 1100.0f}));
 }

@@ -12,13 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/pda_page_writer.h"
 
 inline constexpr char kMkdataTimeMenu[] = "Menus/TimeMenu/LeftMenu.anm";
 inline constexpr int32_t kMkdataDialSize = 96;
 // The dial's and the reputation background's colours, R, G, B.
-inline constexpr std::array<uint8_t, 3> kMkdataDialColour = {230, 200, 90};
-inline constexpr std::array<uint8_t, 3> kMkdataRepBackgroundColour = {40, 40, 60};
+constexpr std::array<uint8_t, 3> Mkdata_RgbBytes(uint32_t rgb) {
+    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+}
+inline constexpr std::array<uint8_t, 3> kMkdataDialColour =
+    Mkdata_RgbBytes(mkdata::palette::kTimeDial);
+inline constexpr std::array<uint8_t, 3> kMkdataRepBackgroundColour =
+    Mkdata_RgbBytes(mkdata::palette::kReputationBackground);
 
 const PdaPageSpec& Mkdata_TimeMenuPage();
 // False when a file cannot be written; the page needs a running engine (one

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/mkdata/palette.h"
+
 inline constexpr char kMkdataTitleSceneFile[] = "Menus/TitleScreen/wld_titl_titlescreen.rws";
 inline constexpr char kMkdataTitleGirlFile[] = "Menus/TitleScreen/wld_titl_girl.rws";
 inline constexpr char kMkdataTitleSeagullFile[] = "Menus/TitleScreen/obj_titl_seagull.rws";
@@ -20,8 +22,9 @@ inline constexpr char kMkdataTitleSpritePicture[] = "Misc/Textures/tex_orrowgang
 
 // R, G, B, A: the sky above the horizon (the upper half of the view) and
 // the sand below it.
-inline constexpr uint32_t kMkdataTitleSkyRgba = 0x78B4F0FFu;
-inline constexpr uint32_t kMkdataTitleSandRgba = 0xE0C890FFu;
+inline constexpr uint32_t kMkdataTitleSkyRgba = mkdata::palette::Opaque(mkdata::palette::kTitleSky);
+inline constexpr uint32_t kMkdataTitleSandRgba =
+    mkdata::palette::Opaque(mkdata::palette::kTitleSand);
 // The camera's place and the point it looks at.
 inline constexpr float kMkdataTitleEye[3] = {0.0f, 45.0f, 300.0f};
 inline constexpr float kMkdataTitleLook[3] = {0.0f, 40.0f, 0.0f};

@@ -2,9 +2,11 @@
 
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
+#include "tools/mkdata/palette.h"
 #include "tools/mkdata/sound_files.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -38,43 +40,23 @@ constexpr PagePicture kPages[] = {
      {{87, 133, 222, 47}, {87, 189, 222, 47}, {87, 247, 222, 47}, {87, 306, 222, 47}}},
 };
 
-struct Look {
+// The pictures that are not 16 x 16: the hint box's pieces.
+struct Size {
     const char* name;
-    uint32_t rgb;
     int32_t width, height;
 };
-// Roll-overs, buttons, the hint box and the credits' backdrop.
-constexpr Look kLooks[] = {
-    {"titlemenu_003", 0xE04040, 16, 16},
-    {"loadgame_on", 0xE06040, 16, 16},
-    {"titlemenu_011", 0xE08040, 16, 16},
-    {"titlemenu_015", 0xE0A040, 16, 16},
-    {"game_gametype_campon", 0xC04080, 16, 16},
-    {"game_gametype_singleon", 0xC060A0, 16, 16},
-    {"game_gametype_tuton", 0xC080C0, 16, 16},
-    {"game_scenarios_openon", 0x40C040, 16, 16},
-    {"game_scenarios_ddayon", 0x40C060, 16, 16},
-    {"game_scenarios_viliganteon", 0x40C080, 16, 16},
-    {"game_scenarios_invasionon", 0x40C0A0, 16, 16},
-    {"game_scenarios_attritionon", 0x40C0C0, 16, 16},
-    {"game_campaign_fullon", 0x4080E0, 16, 16},
-    {"game_campaign_quickon", 0x40A0E0, 16, 16},
-    {"gamepersonality_007", 0xA0E040, 16, 16},
-    {"gamepersonality_011", 0xA0E060, 16, 16},
-    {"gamepersonality_015", 0xA0E080, 16, 16},
-    {"game_difficulty_hilight", 0xE0E060, 16, 16},
-    {"game_tutorial_navon", 0x60E0E0, 16, 16},
-    {"game_tutorial_storeon", 0x80E0E0, 16, 16},
-    {"game_tutorial_staffon", 0xA0E0E0, 16, 16},
-    {"game_tutorial_interfaceon", 0xC0E0E0, 16, 16},
-    {"tx1_title_exitbtn_rollover", 0xF02020, 16, 16},
-    {"tx1_title_backbtn", 0x6060A0, 16, 16},
-    {"tx1_title_backbtn_rollover", 0x8080F0, 16, 16},
-    {"game_help_top", 0x283848, 240, 24},
-    {"game_help_bot", 0x283848, 240, 12},
-    {"game_help_arrow", 0x283848, 12, 16},
-    {"titlemenu_credits_bckground", 0x101820, 16, 16},
+constexpr Size kSizes[] = {
+    {"game_help_top", 240, 24},
+    {"game_help_bot", 240, 12},
+    {"game_help_arrow", 12, 16},
 };
+constexpr Size kLookSize{"", 16, 16};
+
+const Size& SizeOf(const char* name) {
+    for (const Size& size : kSizes)
+        if (std::string_view(name) == size.name) return size;
+    return kLookSize;
+}
 
 struct TextLine {
     int key;
@@ -156,11 +138,7 @@ bool WriteSounds(const std::string& dir) {
 uint32_t Mkdata_TitleItemColour(int page, int item) {
     if (page < 0 || page >= int(std::size(kPages)) || item < 0 || item >= kPages[page].items)
         return 0;
-    // Apart in every channel from each other and from the roll-overs.
-    const uint32_t red = 0x20u + uint32_t(page) * 0x14u + uint32_t(item) * 0x0Cu;
-    const uint32_t green = 0x30u + uint32_t(page) * 0x10u + uint32_t(item) * 0x18u;
-    const uint32_t blue = 0x40u + uint32_t(page) * 0x08u + uint32_t(item) * 0x20u;
-    return red << 16 | green << 8 | blue;
+    return mkdata::palette::TitleItem(page, item);
 }
 
 MkdataTitleItemBox Mkdata_TitleItemBox(int page, int item) {
@@ -170,8 +148,8 @@ MkdataTitleItemBox Mkdata_TitleItemBox(int page, int item) {
 }
 
 uint32_t Mkdata_TitleRollOverColour(const std::string& name) {
-    for (const Look& look : kLooks)
-        if (name == look.name) return look.rgb;
+    for (const mkdata::palette::PictureColour& look : mkdata::palette::kTitleLooks)
+        if (name == look.picture) return look.rgb;
     return 0;
 }
 
@@ -196,10 +174,12 @@ bool Mkdata_WriteTitleScreen(const std::string& dir) {
     for (size_t page = 0; page < std::size(kPages); ++page)
         if (!Mkdata_WritePng(folder + kPages[page].name + ".png", PageBackground(int(page))))
             return false;
-    for (const Look& look : kLooks)
-        if (!Mkdata_WritePng(folder + look.name + ".png",
-                             Filled(look.width, look.height, look.rgb, 255)))
+    for (const mkdata::palette::PictureColour& look : mkdata::palette::kTitleLooks) {
+        const Size& size = SizeOf(look.picture);
+        if (!Mkdata_WritePng(folder + look.picture + ".png",
+                             Filled(size.width, size.height, look.rgb, 255)))
             return false;
+    }
     return Mkdata_WritePng(
                folder + "tx8_plmr_logo.png",
                Filled(kMkdataTitleLogoWidth, kMkdataTitleLogoHeight, kMkdataTitleLogoRgb, 255)) &&

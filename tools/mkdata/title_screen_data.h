@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdata/palette.h"
+
 // The page background's size: half the 800 x 600 page.
 inline constexpr int32_t kMkdataTitlePageScale = 2;
 // The logo (its left half under the mask, its right half bare) and the
 // mask, each drawn at half this size.
 inline constexpr int32_t kMkdataTitleLogoWidth = 256;
 inline constexpr int32_t kMkdataTitleLogoHeight = 128;
-inline constexpr uint32_t kMkdataTitleLogoRgb = 0xF0A030;
+inline constexpr uint32_t kMkdataTitleLogoRgb = mkdata::palette::kTitleLogo;
 
 // The colour (0xRRGGBB) of item `item` on a page's background, and of a
 // roll-over look by its picture name; 0 for none.
