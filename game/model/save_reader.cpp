@@ -118,9 +118,10 @@ void ReadStaff(SaveArchive& ar, SavedStaff& member) {
     ar.Skip(static_cast<size_t>(extra) * 4);
 }
 
-// The file's magic comes before the archive's bytes.
+// Only the records the file reaches; its magic comes before the archive's
+// bytes.
 void NoteRecord(SaveImage& image, const SaveArchive& ar, std::string name) {
-    image.records.push_back({4 + ar.Offset(), std::move(name)});
+    if (ar.Ok()) image.records.push_back({4 + ar.Offset(), std::move(name)});
 }
 
 // Each item is a record of its own, named by the kind and its index.

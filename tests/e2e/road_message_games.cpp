@@ -1,5 +1,6 @@
-// The road's mini-games that the shop's own messages start (a girl walking
-// out), and the second save after them.
+// The road's mini-games that the shop's own messages and choices start (the
+// chopper sent after a UFO, a girl walking out), and the second save after
+// them.
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_projection.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
 #include "game/city/city_game.h"
+#include "game/minigames/chopper_game.h"
 #include "game/minigames/mini_game.h"
+#include "game/minigames/fighter.h"
 #include "game/minigames/mini_game_screen.h"
+#include "game/minigames/patron_pounding.h"
 #include "game/minigames/staff_walk_out.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
@@ -25,8 +34,13 @@
 #include "game/model/save_game.h"
 #include "game/model/shop_view.h"
 #include "game/screens/in_game_menu.h"
+#include "game/shop/customer.h"
+#include "game/shop/patron.h"
+#include "game/shop/serve_point.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
+#include "game/shop/shop_ufo.h"
+#include "game/shop/shop_view.h"
 #include "game/shop/zinnet.h"
 #include "tests/e2e/road_fixture.h"
 
@@ -34,6 +48,21 @@ namespace road {
 
 namespace {
 
+// The customer menu's fist, and a confrontation that earns it.
+constexpr int32_t kPoundIcon = 13;
+constexpr uint32_t kFighter = 500;
+// Customers come in at the day's start, the cut-scene brings the two face
+// to face and fades; each jab takes its animation's length.
+constexpr int32_t kCustomerComes = 600;
+constexpr int32_t kFightIntro = 600;
+constexpr int32_t kMostJabs = 40;
+constexpr int32_t kJab = 90;
+constexpr int32_t kFightEnds = 300;
+// A second of the saucer's descent.
+constexpr int32_t kUfoArrives = 45;
+// The fleet's arrival over the city, and a minute of flight.
+constexpr int32_t kChopperIntro = 900;
+constexpr int32_t kChopperMinute = 1900;
 // The girl's walk to the door and three seconds of fade.
 constexpr int32_t kWalkOut = 600;
 // Her notice's countdown at the fastest speed, and a customer she may be
@@ -51,13 +80,103 @@ bool IntroOf(int type) {
            host->Game()->box.active;
 }
 
-Zinnet* OnStaff(int32_t girl) {
+ShopView* CurrentView() {
     const Shop* shop = TheCompany()->currentShop;
-    auto* scene = shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
+    return shop && shop->view ? dynamic_cast<ShopView*>(shop->view->GetScene()) : nullptr;
+}
+
+Zinnet* OnStaff(int32_t girl) {
+    ShopView* scene = CurrentView();
     if (!scene) return nullptr;
     for (Zinnet* member : scene->franchiseStaff)
         if (member->girl && member->girl->id == girl) return member;
     return nullptr;
+}
+
+ChopperGame* Chopper() {
+    const MiniGameScreen* host = Host();
+    return host ? dynamic_cast<ChopperGame*>(host->Game()) : nullptr;
+}
+
+// The middle of a widget inside its parent, on the window.
+ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
+    if (!parent || !child) return {-1, -1};
+    return {parent->x + child->x + child->width / 2, parent->y + child->y + child->height / 2};
+}
+
+// The saucer over the shop once it has arrived, where the shop's camera
+// shows the middle of its model; (-1, -1) before.
+ScriptPoint UfoOnScreen() {
+    ShopView* view = CurrentView();
+    if (!view || view->visitProgress < 1.0f || !view->ufoModel.clump) return {-1, -1};
+    RwSphere sphere{};
+    GetClumpWorldSphere(view->ufoModel.clump, &sphere);
+    RwVec3 screen{};
+    ProjectToRaster(&screen, &sphere.centre, 1, view->currentCamera, nullptr);
+    const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
+    const bool inside = screen.z > 0.0f && at.x >= 0 && at.x < 800 && at.y >= 0 && at.y < 600;
+    return inside ? at : ScriptPoint{-1, -1};
+}
+
+bool UfoPopupShown() {
+    const ShopView* view = CurrentView();
+    return view && view->ufoPopup && view->ufoPopup->visible;
+}
+
+ScriptPoint ChopperChoice() {
+    const ShopView* view = CurrentView();
+    return view ? MiddleOf(view->ufoPopup.get(), view->ufoButtons[0]) : ScriptPoint{-1, -1};
+}
+
+// The how-to panel's continue button, once the game shows it.
+ScriptPoint ContinueButton() {
+    const MiniGameScreen* host = Host();
+    const MiniGameFrame* game = host ? host->Game() : nullptr;
+    if (!game || !game->howTo || !game->continueButton || !game->continueButton->visible)
+        return {-1, -1};
+    return MiddleOf(game->howTo, game->continueButton);
+}
+
+// Where the shop's camera shows the middle of a character; (-1, -1) off
+// the window.
+ScriptPoint OnScreen(RpClump* clump) {
+    ShopView* view = CurrentView();
+    if (!view || !clump) return {-1, -1};
+    RwSphere sphere{};
+    GetClumpWorldSphere(clump, &sphere);
+    RwVec3 screen{};
+    ProjectToRaster(&screen, &sphere.centre, 1, view->currentCamera, nullptr);
+    const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
+    const bool inside = screen.z > 0.0f && at.x >= 0 && at.x < 800 && at.y >= 0 && at.y < 600;
+    return inside ? at : ScriptPoint{-1, -1};
+}
+
+// A customer standing at her counter, in the shop and on its floor.
+Patron* CustomerAtHerCounter(const Zinnet* girl) {
+    ShopView* view = CurrentView();
+    if (!view || !girl) return nullptr;
+    for (Patron* customer : view->customers) {
+        const bool standing = customer->state == kCustomerWaitForStaff ||
+                              customer->state == kCustomerOrder ||
+                              customer->state == kCustomerAwaitOrder;
+        if (standing && customer->doorPass == 1 && customer->grid == &view->floorGrid &&
+            customer->servePoint && customer->servePoint->girl == girl &&
+            OnScreen(customer->clump).x >= 0)
+            return customer;
+    }
+    return nullptr;
+}
+
+PatronPounding* Pounding() {
+    const MiniGameScreen* host = Host();
+    return host ? dynamic_cast<PatronPounding*>(host->Game()) : nullptr;
+}
+
+// Her fist is free for the next jab, or the fight is over.
+bool JabReady() {
+    const PatronPounding* game = Pounding();
+    if (!game || game->state != PatronPounding::kFight) return true;
+    return game->staff->move != Fighter::kLeftJab && game->staff->move != Fighter::kRightJab;
 }
 
 constexpr int kPlaying = 3;
@@ -98,8 +217,110 @@ void RoadTest::ExpectGivenBack(int32_t cashChange) {
     EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash + cashChange);
 }
 
+// 9.4 The girl at the counter chosen, a customer there clicked and his
+// menu's fist picked: she fights him from her own eyes, jabbing at every
+// chance, and wins: the company is paid, the shop's name suffers.
+void RoadTest::PoundAPatron() {
+    player.Then([this] { printf("FRAMES pound start %d\n", player.Frames()); });
+    HideObjectives("before the fight");
+    player
+        .Then([this] {
+            ASSERT_NE(OnStaff(girl), nullptr);
+            GetGirlDef(girl)->SetStat(kStatConfrontation, kFighter);
+        })
+        .Step(
+            "the girl in view", [this] { return OnScreen(OnStaff(girl)->clump).x >= 0; }, kSoon)
+        .Click([this] { return OnScreen(OnStaff(girl)->clump); })
+        .Step(
+            "the girl chosen", [this] { return CurrentView()->leadGirl == OnStaff(girl); }, kSoon)
+        .Step(
+            "a customer at her counter", [this] { return CustomerAtHerCounter(OnStaff(girl)); },
+            kCustomerComes)
+        .Click([this] { return OnScreen(CustomerAtHerCounter(OnStaff(girl))->clump); })
+        .Step(
+            "the customer's fist", [] { return MenuIcon(kPoundIcon).x >= 0; }, kSoon)
+        .Then([this] {
+            NoteBeforeGame();
+            morale = GetGirlDef(girl)->morale;
+            reputation = TheCompany()->currentShop->reputation;
+        })
+        .Click([] { return MenuIcon(kPoundIcon); })
+        .Step(
+            "the fight's cut-scene",
+            [] { return Mode() == GameMode::MiniGame && Pounding(); }, kSoon)
+        .Then([] {
+            EXPECT_FALSE(Pounding()->box.active);
+            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(GetShopProcess().runningHost, Host());
+        })
+        .Step(
+            "the fight's how-to", [] { return ContinueButton().x >= 0; }, kFightIntro)
+        .Click(ContinueButton)
+        .Step(
+            "the fight", [] { return Pounding()->state == PatronPounding::kFight; }, kSoon);
+    for (int jab = 0; jab < kMostJabs; ++jab)
+        player.Step("a jab", JabReady, kJab)
+            .Button(SDL_BUTTON_LEFT, true)
+            .Button(SDL_BUTTON_LEFT, false);
+    player
+        .Step(
+            "the fight won", [] { return Pounding()->staff->resultBox.active; }, kFightEnds)
+        .Then([] { EXPECT_TRUE(Pounding()->patron->knockedOut); })
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "back at the counter", [] { return Mode() == GameMode::Shop && !Host()->Game(); },
+            kFightEnds)
+        .Then([this] {
+            ExpectGivenBack(PatronPounding::kWinCash);
+            EXPECT_EQ(GetGirlDef(girl)->morale, morale + PatronPounding::kWinMorale);
+            EXPECT_EQ(TheCompany()->currentShop->reputation,
+                      reputation - PatronPounding::kReputationLoss);
+        });
+}
+
+// 9.6 A UFO over the shop sent away with the chopper: the fleet's intro,
+// the how-to, then a minute over the city in which the script downs no UFO,
+// so the flight costs its price and pays nothing back.
+void RoadTest::ChopperOverTheCity() {
+    player.Then([this] { printf("FRAMES chopper start %d\n", player.Frames()); });
+    HideObjectives("before the UFO");
+    player.Then([] { ASSERT_TRUE(CurrentView()->StartUfoVisit()); })
+        .Step(
+            "the UFO over the shop", [] { return UfoOnScreen().x >= 0; }, kUfoArrives)
+        .Click(UfoOnScreen)
+        .Step("the UFO's choices", UfoPopupShown, kSoon)
+        .Then([this] {
+            NoteBeforeGame();
+            ASSERT_GE(beforeGame.cash, Ufo::kChopperCost);
+        })
+        .Click(ChopperChoice)
+        .Step(
+            "the chopper's intro", [] { return IntroOf(MiniGameHost::kChopper); }, kLoad)
+        .Then([this] {
+            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(GetShopProcess().runningHost, Host());
+            EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash - Ufo::kChopperCost);
+        })
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the fleet arrives: the how-to", [] { return ContinueButton().x >= 0; }, kChopperIntro)
+        .Click(ContinueButton)
+        .Step(
+            "the flight", [] { return Chopper()->playState == ChopperGame::kFlying; }, kSoon)
+        .Step(
+            "the minute is up: the result",
+            [] { return Chopper()->playState == ChopperGame::kAwaitResultBox && Chopper()->box.active; },
+            kChopperMinute)
+        .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "back in the shop", [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
+        .Then([this] { ExpectGivenBack(-Ufo::kChopperCost); });
+}
+
 // 9.8 Her morale gone, the girl gives notice, then walks out for good.
 void RoadTest::WalkOut() {
+    player.Then([this] { printf("FRAMES walkout start %d\n", player.Frames()); });
     HideObjectives("before the walk-out");
     player
         .Then([this] {
@@ -116,7 +337,15 @@ void RoadTest::WalkOut() {
             "the fastest speed again", [] { return Session().speedSetting == 2; }, kSoon)
         .Then([this] { NoteBeforeGame(); })
         .Step(
-            "the walk-out's intro", [] { return IntroOf(MiniGameHost::kStaffWalkOut); },
+            "the walk-out's intro", [this] {
+                static int n = 0;
+                if (++n % 30 == 0) {
+                    const Zinnet* z = OnStaff(girl);
+                    printf("WALK n=%d closed=%d timer=%f due=%d out=%d cust=%p state=%d host=%p mode=%d morale=%f speed=%d\n", n,
+                           z->moodNoticeClosed, z->moodTimer, z->walkOutDue, z->walkingOut, (void*)z->customer, z->state,
+                           (void*)GetShopProcess().runningHost, Mode(), z->girl->morale, Session().speedSetting);
+                }
+                return IntroOf(MiniGameHost::kStaffWalkOut); },
             kMoodRunsOut)
         .Then([] {
             EXPECT_EQ(Host()->Game()->box.buttonSet, 1);
@@ -139,6 +368,7 @@ void RoadTest::WalkOut() {
 
 // The game saved again, into the second slot, once the games are over.
 void RoadTest::SaveAgain() {
+    player.Then([this] { printf("FRAMES save2 start %d\n", player.Frames()); });
     HideObjectives("after the games");
     OpenTheMenu("to save again");
     player.Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))

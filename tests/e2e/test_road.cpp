@@ -26,6 +26,8 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     StockAtTheWholesaler();
     ADayOfTrade();
     SaveAndLoad();
+    PoundAPatron();
+    ChopperOverTheCity();
     WalkOut();
     SaveAgain();
     ExitToTheTitle();
