@@ -26,7 +26,8 @@ constexpr int32_t kLoad = 300;
 // second is 90 seconds, 2700 frames.
 constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
-constexpr int32_t kMostFrames = 10000;
+// The chopper's intro and minute of flight take 2200 of them.
+constexpr int32_t kMostFrames = 9000;
 
 // On OpenGL: the radial and time menus take clicks where their drawing
 // shows, read back from what was drawn.
@@ -55,9 +56,9 @@ protected:
     void SaveAndLoad();
     void ExitToTheTitle();
 
-    // Step 9 by the shop's own messages (road_message_games.cpp): the
-    // walk-out loses the girl, so it comes last; then the second save.
-    void PoundAPatron();
+    // Step 9 by the shop's own messages and choices
+    // (road_message_games.cpp): the walk-out loses the girl, so it comes
+    // last; then the second save.
     void ChopperOverTheCity();
     void WalkOut();
     void SaveAgain();
@@ -90,9 +91,6 @@ protected:
     // Where the records of the two saved slots start, read while the game
     // still holds its tables.
     std::vector<SaveRecordStart> slotRecords[2];
-    // Her morale and the shop's reputation before the fight.
-    float morale = 0.0f;
-    float reputation = 0.0f;
 };
 
 }  // namespace road

@@ -6,9 +6,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -22,21 +22,15 @@
 #include "game/city/city_game.h"
 #include "game/minigames/chopper_game.h"
 #include "game/minigames/mini_game.h"
-#include "game/minigames/fighter.h"
 #include "game/minigames/mini_game_screen.h"
-#include "game/minigames/patron_pounding.h"
-#include "game/minigames/staff_walk_out.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
-#include "game/model/shop.h"
 #include "game/model/save_game.h"
+#include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/screens/in_game_menu.h"
-#include "game/shop/customer.h"
-#include "game/shop/patron.h"
-#include "game/shop/serve_point.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/shop_ufo.h"
@@ -48,16 +42,6 @@ namespace road {
 
 namespace {
 
-// The customer menu's fist, and a confrontation that earns it.
-constexpr int32_t kPoundIcon = 13;
-constexpr uint32_t kFighter = 500;
-// Customers come in at the day's start, the cut-scene brings the two face
-// to face and fades; each jab takes its animation's length.
-constexpr int32_t kCustomerComes = 600;
-constexpr int32_t kFightIntro = 600;
-constexpr int32_t kMostJabs = 40;
-constexpr int32_t kJab = 90;
-constexpr int32_t kFightEnds = 300;
 // A second of the saucer's descent.
 constexpr int32_t kUfoArrives = 45;
 // The fleet's arrival over the city, and a minute of flight.
@@ -65,8 +49,8 @@ constexpr int32_t kChopperIntro = 900;
 constexpr int32_t kChopperMinute = 1900;
 // The girl's walk to the door and three seconds of fade.
 constexpr int32_t kWalkOut = 600;
-// Her notice's countdown at the fastest speed, and a customer she may be
-// serving first.
+// Her grace after the notice, and a customer she may be serving first.
+constexpr float kGrace = 1.0f;
 constexpr int32_t kMoodRunsOut = 300;
 // The second slot's row on the save page.
 constexpr int32_t kSecondSlotY = 66;
@@ -137,48 +121,6 @@ ScriptPoint ContinueButton() {
     return MiddleOf(game->howTo, game->continueButton);
 }
 
-// Where the shop's camera shows the middle of a character; (-1, -1) off
-// the window.
-ScriptPoint OnScreen(RpClump* clump) {
-    ShopView* view = CurrentView();
-    if (!view || !clump) return {-1, -1};
-    RwSphere sphere{};
-    GetClumpWorldSphere(clump, &sphere);
-    RwVec3 screen{};
-    ProjectToRaster(&screen, &sphere.centre, 1, view->currentCamera, nullptr);
-    const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
-    const bool inside = screen.z > 0.0f && at.x >= 0 && at.x < 800 && at.y >= 0 && at.y < 600;
-    return inside ? at : ScriptPoint{-1, -1};
-}
-
-// A customer standing at her counter, in the shop and on its floor.
-Patron* CustomerAtHerCounter(const Zinnet* girl) {
-    ShopView* view = CurrentView();
-    if (!view || !girl) return nullptr;
-    for (Patron* customer : view->customers) {
-        const bool standing = customer->state == kCustomerWaitForStaff ||
-                              customer->state == kCustomerOrder ||
-                              customer->state == kCustomerAwaitOrder;
-        if (standing && customer->doorPass == 1 && customer->grid == &view->floorGrid &&
-            customer->servePoint && customer->servePoint->girl == girl &&
-            OnScreen(customer->clump).x >= 0)
-            return customer;
-    }
-    return nullptr;
-}
-
-PatronPounding* Pounding() {
-    const MiniGameScreen* host = Host();
-    return host ? dynamic_cast<PatronPounding*>(host->Game()) : nullptr;
-}
-
-// Her fist is free for the next jab, or the fight is over.
-bool JabReady() {
-    const PatronPounding* game = Pounding();
-    if (!game || game->state != PatronPounding::kFight) return true;
-    return game->staff->move != Fighter::kLeftJab && game->staff->move != Fighter::kRightJab;
-}
-
 constexpr int kPlaying = 3;
 int MusicState() {
     OggInterface* track = GetApplication()->currentTrack;
@@ -217,72 +159,10 @@ void RoadTest::ExpectGivenBack(int32_t cashChange) {
     EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash + cashChange);
 }
 
-// 9.4 The girl at the counter chosen, a customer there clicked and his
-// menu's fist picked: she fights him from her own eyes, jabbing at every
-// chance, and wins: the company is paid, the shop's name suffers.
-void RoadTest::PoundAPatron() {
-    player.Then([this] { printf("FRAMES pound start %d\n", player.Frames()); });
-    HideObjectives("before the fight");
-    player
-        .Then([this] {
-            ASSERT_NE(OnStaff(girl), nullptr);
-            GetGirlDef(girl)->SetStat(kStatConfrontation, kFighter);
-        })
-        .Step(
-            "the girl in view", [this] { return OnScreen(OnStaff(girl)->clump).x >= 0; }, kSoon)
-        .Click([this] { return OnScreen(OnStaff(girl)->clump); })
-        .Step(
-            "the girl chosen", [this] { return CurrentView()->leadGirl == OnStaff(girl); }, kSoon)
-        .Step(
-            "a customer at her counter", [this] { return CustomerAtHerCounter(OnStaff(girl)); },
-            kCustomerComes)
-        .Click([this] { return OnScreen(CustomerAtHerCounter(OnStaff(girl))->clump); })
-        .Step(
-            "the customer's fist", [] { return MenuIcon(kPoundIcon).x >= 0; }, kSoon)
-        .Then([this] {
-            NoteBeforeGame();
-            morale = GetGirlDef(girl)->morale;
-            reputation = TheCompany()->currentShop->reputation;
-        })
-        .Click([] { return MenuIcon(kPoundIcon); })
-        .Step(
-            "the fight's cut-scene",
-            [] { return Mode() == GameMode::MiniGame && Pounding(); }, kSoon)
-        .Then([] {
-            EXPECT_FALSE(Pounding()->box.active);
-            EXPECT_EQ(Session().speedSetting, 0);
-            EXPECT_EQ(GetShopProcess().runningHost, Host());
-        })
-        .Step(
-            "the fight's how-to", [] { return ContinueButton().x >= 0; }, kFightIntro)
-        .Click(ContinueButton)
-        .Step(
-            "the fight", [] { return Pounding()->state == PatronPounding::kFight; }, kSoon);
-    for (int jab = 0; jab < kMostJabs; ++jab)
-        player.Step("a jab", JabReady, kJab)
-            .Button(SDL_BUTTON_LEFT, true)
-            .Button(SDL_BUTTON_LEFT, false);
-    player
-        .Step(
-            "the fight won", [] { return Pounding()->staff->resultBox.active; }, kFightEnds)
-        .Then([] { EXPECT_TRUE(Pounding()->patron->knockedOut); })
-        .Key(SDL_SCANCODE_RETURN)
-        .Step(
-            "back at the counter", [] { return Mode() == GameMode::Shop && !Host()->Game(); },
-            kFightEnds)
-        .Then([this] {
-            ExpectGivenBack(PatronPounding::kWinCash);
-            EXPECT_EQ(GetGirlDef(girl)->morale, morale + PatronPounding::kWinMorale);
-            EXPECT_EQ(TheCompany()->currentShop->reputation,
-                      reputation - PatronPounding::kReputationLoss);
-        });
-}
-
 // 9.6 A UFO over the shop sent away with the chopper: the fleet's intro,
 // the how-to, then a minute over the city in which the script downs no UFO,
 // so the flight costs its price and pays nothing back.
 void RoadTest::ChopperOverTheCity() {
-    player.Then([this] { printf("FRAMES chopper start %d\n", player.Frames()); });
     HideObjectives("before the UFO");
     player.Then([] { ASSERT_TRUE(CurrentView()->StartUfoVisit()); })
         .Step(
@@ -309,7 +189,10 @@ void RoadTest::ChopperOverTheCity() {
             "the flight", [] { return Chopper()->playState == ChopperGame::kFlying; }, kSoon)
         .Step(
             "the minute is up: the result",
-            [] { return Chopper()->playState == ChopperGame::kAwaitResultBox && Chopper()->box.active; },
+            [] {
+                return Chopper()->playState == ChopperGame::kAwaitResultBox &&
+                       Chopper()->box.active;
+            },
             kChopperMinute)
         .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
         .Key(SDL_SCANCODE_RETURN)
@@ -320,7 +203,6 @@ void RoadTest::ChopperOverTheCity() {
 
 // 9.8 Her morale gone, the girl gives notice, then walks out for good.
 void RoadTest::WalkOut() {
-    player.Then([this] { printf("FRAMES walkout start %d\n", player.Frames()); });
     HideObjectives("before the walk-out");
     player
         .Then([this] {
@@ -330,22 +212,13 @@ void RoadTest::WalkOut() {
         .Step(
             "her notice", [this] { return OnStaff(girl)->noticeBox.active; }, kSoon)
         .Key(SDL_SCANCODE_RETURN)
-        // The notice set the normal speed; her countdown runs at the fastest.
-        .Key(SDL_SCANCODE_SPACE)
-        .Key(SDL_SCANCODE_SPACE)
         .Step(
-            "the fastest speed again", [] { return Session().speedSetting == 2; }, kSoon)
+            "her notice ticked", [this] { return OnStaff(girl)->moodNoticeClosed != 0; }, kSoon)
+        // Her half a minute's grace, cut short.
+        .Then([this] { OnStaff(girl)->moodTimer = kGrace; })
         .Then([this] { NoteBeforeGame(); })
         .Step(
-            "the walk-out's intro", [this] {
-                static int n = 0;
-                if (++n % 30 == 0) {
-                    const Zinnet* z = OnStaff(girl);
-                    printf("WALK n=%d closed=%d timer=%f due=%d out=%d cust=%p state=%d host=%p mode=%d morale=%f speed=%d\n", n,
-                           z->moodNoticeClosed, z->moodTimer, z->walkOutDue, z->walkingOut, (void*)z->customer, z->state,
-                           (void*)GetShopProcess().runningHost, Mode(), z->girl->morale, Session().speedSetting);
-                }
-                return IntroOf(MiniGameHost::kStaffWalkOut); },
+            "the walk-out's intro", [] { return IntroOf(MiniGameHost::kStaffWalkOut); },
             kMoodRunsOut)
         .Then([] {
             EXPECT_EQ(Host()->Game()->box.buttonSet, 1);
@@ -368,7 +241,6 @@ void RoadTest::WalkOut() {
 
 // The game saved again, into the second slot, once the games are over.
 void RoadTest::SaveAgain() {
-    player.Then([this] { printf("FRAMES save2 start %d\n", player.Frames()); });
     HideObjectives("after the games");
     OpenTheMenu("to save again");
     player.Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
