@@ -763,6 +763,26 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
 }
 
+// Every shop scene's load closes its shop; a loaded shop with its girl back
+// at work is open again, one without staff stays closed.
+TEST_F(SaveTest, ALoadedShopWithStaffIsOpenAgain) {
+    Shop& staffed = OpenShop(1, 0, 90.0f);
+    OpenShop(2, 1, 90.0f);
+    ASSERT_TRUE(GetGame().company->Hire(4));
+    GetGirlDef(4)->shop = &staffed;
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    GameServices services = GetGameServices();
+    services.makeShopView = [](Shop* shop, int viewIndex) -> ShopScreen* {
+        shop->closed = 1;
+        return new FakeShopScreen(viewIndex);
+    };
+    SetGameServices(&services);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    const CityDef& city = *GetGame().company->city;
+    EXPECT_EQ(city.sites[1]->shop->closed, 0);
+    EXPECT_EQ(city.sites[2]->shop->closed, 1);
+}
+
 TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {
     GameHooks hooks{};
     Session_FillGameHooks(hooks);
