@@ -71,6 +71,13 @@ struct SavedSite {
     int32_t adverts[3] = {};  // active, own, rival's
 };
 
+// Where a record of the file starts, and which one it is ("company",
+// "site 2", "girl 0", ...): a difference between two files can be named.
+struct SaveRecordStart {
+    size_t offset = 0;
+    std::string name;
+};
+
 // A save file read and checked, with the tables and city it needs.
 struct SaveImage {
     int32_t version = 0;
@@ -101,6 +108,8 @@ struct SaveImage {
     std::unique_ptr<CityDef> city;
     // The file as read, for the apply to read the company's table again.
     std::vector<uint8_t> bytes;
+    // In file order, as far as the file was read.
+    std::vector<SaveRecordStart> records;
 };
 
 // Where a load takes the tables and the stored city from.

@@ -144,7 +144,6 @@ void SetGirl(GirlDef& girl, const SavedGirl& saved) {
     }
     if (saved.hasStats)
         for (int i = 0; i < kGirlStatCount; ++i) girl.SetStat(i, saved.stats[i]);
-    if (girl.shop) girl.shop->closed = 0;
 }
 
 void SetPeople(Company& company, GameTables& tables, SaveImage& image) {
@@ -164,7 +163,6 @@ void SetPeople(Company& company, GameTables& tables, SaveImage& image) {
         member.stamina = saved.stamina;
         member.delivery = saved.delivery;
         member.hired = saved.hired;
-        if (member.shop) member.shop->closed = 0;
     }
 }
 
@@ -235,7 +233,8 @@ void PlaceViews(CityDef& city, const SaveImage& image) {
 }
 
 // The organiser's duties and the shop scenes' staff; the outfits' bonuses
-// read the installed accessories.
+// read the installed accessories. A shop with someone working in it opens
+// again: its scene's load closed it.
 void TellPeople(const SaveImage& image) {
     const GameServices& services = GetGameServices();
     for (const SavedGirl& saved : image.girls) {
@@ -243,13 +242,16 @@ void TellPeople(const SaveImage& image) {
         if (saved.hasDetails && girl.duty != -1)
             services.organiserAssignDuty(girl.duty, girl.id, girl.viewId);
         girl.RecomputeOutfitBonuses();
-        if (girl.shop && girl.shop->view) girl.shop->view->GetScene()->AddFranchiseStaff(girl.id);
+        if (!girl.shop) continue;
+        if (girl.shop->view) girl.shop->view->GetScene()->AddFranchiseStaff(girl.id);
+        girl.shop->closed = 0;
     }
     for (const SavedStaff& saved : image.staff) {
         StaffDef& member = *FindStaffDef(saved.id);
         if (member.duty != -1) services.organiserAssignDuty(member.duty, member.id, member.viewId);
-        if (member.shop && member.shop->view)
-            member.shop->view->GetScene()->AddGeneralStaff(member.id);
+        if (!member.shop) continue;
+        if (member.shop->view) member.shop->view->GetScene()->AddGeneralStaff(member.id);
+        member.shop->closed = 0;
     }
 }
 

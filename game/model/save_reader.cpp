@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -116,14 +118,23 @@ void ReadStaff(SaveArchive& ar, SavedStaff& member) {
     ar.Skip(static_cast<size_t>(extra) * 4);
 }
 
+// Only the records the file reaches; its magic comes before the archive's
+// bytes.
+void NoteRecord(SaveImage& image, const SaveArchive& ar, std::string name) {
+    if (ar.Ok()) image.records.push_back({4 + ar.Offset(), std::move(name)});
+}
+
+// Each item is a record of its own, named by the kind and its index.
 template <class Item, class Read>
-void ReadCounted(SaveArchive& ar, std::vector<Item>& items, size_t bytesEach, Read read) {
+void ReadCounted(SaveArchive& ar, SaveImage& image, const char* kind, std::vector<Item>& items,
+                 size_t bytesEach, Read read) {
     int32_t count = 0;
     ar.Count(count, bytesEach, kMostListEntries);
     items.resize(static_cast<size_t>(count));
-    for (Item& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
         if (!ar.Ok()) return;
-        read(item);
+        NoteRecord(image, ar, std::string(kind) + " " + std::to_string(i));
+        read(items[i]);
     }
 }
 
@@ -256,6 +267,7 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
                          const SaveSources& sources) {
     if (size < 4 || std::memcmp(bytes, "PLMR", 4) != 0) return SaveResult::Foreign;
     SaveArchive ar(bytes + 4, size - 4);
+    image.records.push_back({0, "header"});
     ar.I32(image.version);
     if (!ar.Ok() || image.version < 1) return SaveResult::Damaged;
     ar.version = image.version;
@@ -277,31 +289,41 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
     }
 
     image.companyOffset = 4 + ar.Offset();
+    NoteRecord(image, ar, "company");
     SerializeCompany(ar, image.company, image.companySite);
     if (ar.Has(16)) {
+        NoteRecord(image, ar, "city extras");
         ar.U8(image.blimpBought);
         ar.I32(image.landmarkDays);
     }
+    NoteRecord(image, ar, "girl duties");
     ReadDuties(ar, image.girlDuties, ar.version < 10 ? 7 : 13);
+    NoteRecord(image, ar, "staff duties");
     ReadDuties(ar, image.staffDuties, ar.version < 11 ? 2 : 16);
     int32_t siteCount = 0;
     ar.Count(siteCount, 2, kMostListEntries);
     const size_t citySites = image.city ? image.city->sites.size() : 0;
     if (!ar.Ok() || static_cast<size_t>(siteCount) != citySites) return SaveResult::Damaged;
     image.sites.resize(citySites);
-    for (size_t i = 0; i < citySites && ar.Ok(); ++i)
+    for (size_t i = 0; i < citySites && ar.Ok(); ++i) {
+        NoteRecord(image, ar, "site " + std::to_string(i));
         ReadSite(ar, image.sites[i], *image.city->sites[i]);
-    ReadCounted(ar, image.loans, 4, [&](std::unique_ptr<Loan>& loan) {
+    }
+    ReadCounted(ar, image, "loan", image.loans, 4, [&](std::unique_ptr<Loan>& loan) {
         loan = std::make_unique<Loan>(-1);
         SerializeLoan(ar, *loan);
     });
+    NoteRecord(image, ar, "offered girls");
     ar.IntList(image.offeredGirlIds, kMostListEntries);
+    NoteRecord(image, ar, "offered staff");
     ar.IntList(image.offeredStaffIds, kMostListEntries);
-    ReadCounted(ar, image.girls, 8, [&](SavedGirl& girl) { ReadGirl(ar, girl); });
+    ReadCounted(ar, image, "girl", image.girls, 8, [&](SavedGirl& girl) { ReadGirl(ar, girl); });
     if (ar.Has(7)) {
         image.hasStaff = true;
-        ReadCounted(ar, image.staff, 21, [&](SavedStaff& member) { ReadStaff(ar, member); });
+        ReadCounted(ar, image, "staff", image.staff, 21,
+                    [&](SavedStaff& member) { ReadStaff(ar, member); });
     }
+    NoteRecord(image, ar, "mode and clock");
     ar.I32(image.mode);
     if (image.mode == kShopMode) ar.I32(image.shopSite);
     ar.F32(image.gameTime);

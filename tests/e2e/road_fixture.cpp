@@ -80,8 +80,8 @@ int RoadTest::Play() {
     return WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL);
 }
 
-std::filesystem::path RoadTest::SavedSlotFile() const {
-    const std::string name = std::filesystem::path(SaveSlotPath(0)).filename().string();
+std::filesystem::path RoadTest::SavedSlotFile(int slot) const {
+    const std::string name = std::filesystem::path(SaveSlotPath(slot)).filename().string();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.path().filename() == name) return entry.path();
     return {};

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "framework/app/sound_interfaces.h"
+#include "game/model/save_game.h"
 #include "tests/e2e/road_queries.h"
 #include "tests/support/movie_data.h"
 #include "tests/support/script_player.h"
@@ -23,7 +26,8 @@ constexpr int32_t kLoad = 300;
 // second is 90 seconds, 2700 frames.
 constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
-constexpr int32_t kMostFrames = 6000;
+// The chopper's intro and minute of flight take 2200 of them.
+constexpr int32_t kMostFrames = 9000;
 
 // On OpenGL unless a test chooses the recording device: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
@@ -37,9 +41,9 @@ protected:
 
     // Boots the program and plays the script to its end; the exit code.
     int Play();
-    // The first slot's file, wherever under the program's folder the game
-    // wrote it; empty when there is none.
-    std::filesystem::path SavedSlotFile() const;
+    // The slot's file, wherever under the program's folder the game wrote
+    // it; empty when there is none.
+    std::filesystem::path SavedSlotFile(int slot) const;
 
     // The road's stretches, in the order a test plays them.
     void ToTheTitle();
@@ -52,6 +56,16 @@ protected:
     void OpenTheMenu(const std::string& why);
     void SaveAndLoad();
     void ExitToTheTitle();
+
+    // Step 9 by the shop's own messages and choices
+    // (road_message_games.cpp): the walk-out loses the girl, so it comes
+    // last; then the second save.
+    void ChopperOverTheCity();
+    void WalkOut();
+    void SaveAgain();
+    // What a game's launch freezes, noted before it and checked after its end.
+    void NoteBeforeGame();
+    void ExpectGivenBack(int32_t cashChange);
 
     // The objectives list shows over each new mode and takes the clicks
     // over it until its key hides it.
@@ -70,6 +84,14 @@ protected:
         int32_t takings, stock, day;
     } morning{};
     SavedFields saved;
+    struct {
+        int32_t cash, speed;
+        const OggInterface* track;
+        int music;
+    } beforeGame{};
+    // Where the records of the two saved slots start, read while the game
+    // still holds its tables.
+    std::vector<SaveRecordStart> slotRecords[2];
 };
 
 }  // namespace road

@@ -349,7 +349,6 @@ void RoadTest::SaveAndLoad() {
 
 // 10. Leaving the game from the in-game menu: the title, nothing chosen.
 void RoadTest::ExitToTheTitle() {
-    HideObjectives("after loading");
     OpenTheMenu("to leave");
     player.Click(MenuPanelButton(kMenuButtonX, kExitButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(

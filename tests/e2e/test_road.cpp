@@ -1,9 +1,11 @@
-// The road played from the title to a running shop and back; its first
-// slot's file is left where ctest ran it for the comparison of two runs.
+// The road played from the title to a running shop and back; its two saved
+// slots' files are left where ctest ran it for the comparison of two runs.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "tests/e2e/road_fixture.h"
 #include "tests/e2e/road_saves.h"
@@ -24,15 +26,27 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     StockAtTheWholesaler();
     ADayOfTrade();
     SaveAndLoad();
+    ChopperOverTheCity();
+    WalkOut();
+    SaveAgain();
     ExitToTheTitle();
-    std::filesystem::remove(gRunFolder / kRoadSaveCopy);
+    for (const char* copy : kRoadSaveCopies) {
+        std::filesystem::remove(gRunFolder / copy);
+        std::filesystem::remove(gRunFolder / (std::string(copy) + kRoadRecordsSuffix));
+    }
     EXPECT_EQ(Play(), 0);
     EXPECT_EQ(player.Failure(), "");
     EXPECT_TRUE(player.Done());
     EXPECT_TRUE(test::Shell().boxes.empty());
-    const std::filesystem::path saved = SavedSlotFile();
-    ASSERT_FALSE(saved.empty());
-    std::filesystem::copy_file(saved, gRunFolder / kRoadSaveCopy);
+    for (int slot : {0, 1}) {
+        const std::filesystem::path saved = SavedSlotFile(slot);
+        ASSERT_FALSE(saved.empty());
+        const std::string copy = kRoadSaveCopies[slot];
+        std::filesystem::copy_file(saved, gRunFolder / copy);
+        std::ofstream records(gRunFolder / (copy + kRoadRecordsSuffix));
+        for (const SaveRecordStart& record : slotRecords[slot])
+            records << record.offset << ' ' << record.name << '\n';
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "engine/core/file_system.h"
 #include "engine/core/image/image_modules.h"
@@ -604,6 +607,41 @@ TEST_F(SaveTest, TheFirstDescriptionNamesTheDifficulty) {
     }
 }
 
+// The records a difference between two saves is named by: each starts
+// where its own bytes do.
+TEST_F(SaveTest, TheRecordsStartWhereTheirBytesDo) {
+    OpenShop(1, 0, 40.0f);
+    GetGame().company->loans.push_back(std::make_unique<Loan>(0));
+    ASSERT_TRUE(GetGame().company->Hire(3));
+    const std::vector<uint8_t> bytes = BuildSaveBytes();
+    SaveImage image;
+    ASSERT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image), SaveResult::Ok);
+    std::map<std::string, size_t> at;
+    size_t last = 0;
+    for (const SaveRecordStart& record : image.records) {
+        EXPECT_GE(record.offset, last) << record.name;
+        last = record.offset;
+        at[record.name] = record.offset;
+    }
+    ASSERT_EQ(image.records.front().name, "header");
+    EXPECT_EQ(at["company"], image.companyOffset);
+    // A site's record opens with its has-a-shop byte.
+    EXPECT_EQ(bytes[at["site 0"]], 0);
+    EXPECT_EQ(bytes[at["site 1"]], 1);
+    EXPECT_LT(at["site 1"], at["loan 0"]);
+    EXPECT_LT(at["loan 0"], at["girl 0"]);
+    int32_t girlId = 0;
+    std::memcpy(&girlId, &bytes[at["girl 0"]], sizeof girlId);
+    EXPECT_EQ(girlId, 3);
+    EXPECT_EQ(image.records.back().name, "mode and clock");
+    EXPECT_EQ(bytes.size() - image.records.back().offset, 4u + 4u + 12u + 1u);
+
+    // A file cut short names the records it reached.
+    SaveImage cut;
+    EXPECT_EQ(ParseSaveGame(bytes.data(), at["girl 0"] + 10, cut), SaveResult::Damaged);
+    EXPECT_EQ(cut.records.back().name, "girl 0");
+}
+
 }  // namespace
 }  // namespace model_test
 
@@ -723,6 +761,26 @@ TEST_F(SaveTest, AGamePlayedThroughTwoDaysSavesAndLoadsWhole) {
     EXPECT_NE(LoadGame(1), SaveResult::Ok);
     EXPECT_TRUE(Take() == before);
     EXPECT_EQ(FirstDifference(BuildSaveBytes(), saved), SIZE_MAX);
+}
+
+// Every shop scene's load closes its shop; a loaded shop with its girl back
+// at work is open again, one without staff stays closed.
+TEST_F(SaveTest, ALoadedShopWithStaffIsOpenAgain) {
+    Shop& staffed = OpenShop(1, 0, 90.0f);
+    OpenShop(2, 1, 90.0f);
+    ASSERT_TRUE(GetGame().company->Hire(4));
+    GetGirlDef(4)->shop = &staffed;
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    GameServices services = GetGameServices();
+    services.makeShopView = [](Shop* shop, int viewIndex) -> ShopScreen* {
+        shop->closed = 1;
+        return new FakeShopScreen(viewIndex);
+    };
+    SetGameServices(&services);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    const CityDef& city = *GetGame().company->city;
+    EXPECT_EQ(city.sites[1]->shop->closed, 0);
+    EXPECT_EQ(city.sites[2]->shop->closed, 1);
 }
 
 TEST_F(SessionTest, TheApplicationsHooksReachTheSession) {

@@ -1,0 +1,262 @@
+// The road's mini-games that the shop's own messages and choices start (the
+// chopper sent after a UFO, a girl walking out), and the second save after
+// them.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
+#include "framework/app/sound_interfaces.h"
+#include "framework/scene/scene_bounds.h"
+#include "framework/scene/scene_projection.h"
+#include "framework/ui/nine_panel.h"
+#include "framework/ui/text_button.h"
+#include "game/city/city_game.h"
+#include "game/minigames/chopper_game.h"
+#include "game/minigames/mini_game.h"
+#include "game/minigames/mini_game_screen.h"
+#include "game/model/company.h"
+#include "game/model/game_session.h"
+#include "game/model/game_tables.h"
+#include "game/model/girl_def.h"
+#include "game/model/save_game.h"
+#include "game/model/shop.h"
+#include "game/model/shop_view.h"
+#include "game/screens/in_game_menu.h"
+#include "game/shop/shop_process.h"
+#include "game/shop/shop_scene.h"
+#include "game/shop/shop_ufo.h"
+#include "game/shop/shop_view.h"
+#include "game/shop/zinnet.h"
+#include "tests/e2e/road_fixture.h"
+
+namespace road {
+
+namespace {
+
+// A second of the saucer's descent.
+constexpr int32_t kUfoArrives = 45;
+// The fleet's arrival over the city, and a minute of flight.
+constexpr int32_t kChopperIntro = 900;
+constexpr int32_t kChopperMinute = 1900;
+// The girl's walk to the door and three seconds of fade.
+constexpr int32_t kWalkOut = 600;
+// Her grace after the notice, and a customer she may be serving first.
+constexpr float kGrace = 1.0f;
+constexpr int32_t kMoodRunsOut = 300;
+// The second slot's row on the save page.
+constexpr int32_t kSecondSlotY = 66;
+
+MiniGameScreen* Host() { return dynamic_cast<MiniGameScreen*>(FindMiniGameHost()); }
+
+// The game of that type runs with its intro box up.
+bool IntroOf(int type) {
+    const MiniGameScreen* host = Host();
+    return Mode() == GameMode::MiniGame && host && host->Type() == type && host->Game() &&
+           host->Game()->box.active;
+}
+
+ShopView* CurrentView() {
+    const Shop* shop = TheCompany()->currentShop;
+    return shop && shop->view ? dynamic_cast<ShopView*>(shop->view->GetScene()) : nullptr;
+}
+
+Zinnet* OnStaff(int32_t girl) {
+    ShopView* scene = CurrentView();
+    if (!scene) return nullptr;
+    for (Zinnet* member : scene->franchiseStaff)
+        if (member->girl && member->girl->id == girl) return member;
+    return nullptr;
+}
+
+ChopperGame* Chopper() {
+    const MiniGameScreen* host = Host();
+    return host ? dynamic_cast<ChopperGame*>(host->Game()) : nullptr;
+}
+
+// The middle of a widget inside its parent, on the window.
+ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
+    if (!parent || !child) return {-1, -1};
+    return {parent->x + child->x + child->width / 2, parent->y + child->y + child->height / 2};
+}
+
+// The saucer over the shop once it has arrived, where the shop's camera
+// shows the middle of its model; (-1, -1) before.
+ScriptPoint UfoOnScreen() {
+    ShopView* view = CurrentView();
+    if (!view || view->visitProgress < 1.0f || !view->ufoModel.clump) return {-1, -1};
+    RwSphere sphere{};
+    GetClumpWorldSphere(view->ufoModel.clump, &sphere);
+    RwVec3 screen{};
+    ProjectToRaster(&screen, &sphere.centre, 1, view->currentCamera, nullptr);
+    const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
+    const bool inside = screen.z > 0.0f && at.x >= 0 && at.x < 800 && at.y >= 0 && at.y < 600;
+    return inside ? at : ScriptPoint{-1, -1};
+}
+
+bool UfoPopupShown() {
+    const ShopView* view = CurrentView();
+    return view && view->ufoPopup && view->ufoPopup->visible;
+}
+
+ScriptPoint ChopperChoice() {
+    const ShopView* view = CurrentView();
+    return view ? MiddleOf(view->ufoPopup.get(), view->ufoButtons[0]) : ScriptPoint{-1, -1};
+}
+
+// The how-to panel's continue button, once the game shows it.
+ScriptPoint ContinueButton() {
+    const MiniGameScreen* host = Host();
+    const MiniGameFrame* game = host ? host->Game() : nullptr;
+    if (!game || !game->howTo || !game->continueButton || !game->continueButton->visible)
+        return {-1, -1};
+    return MiddleOf(game->howTo, game->continueButton);
+}
+
+constexpr int kPlaying = 3;
+int MusicState() {
+    OggInterface* track = GetApplication()->currentTrack;
+    return track ? track->GetState() : 0;
+}
+
+// Where the file's records start, read with the running game's tables and
+// its city.
+std::vector<SaveRecordStart> RecordsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                     std::istreambuf_iterator<char>()};
+    SaveImage image;
+    EXPECT_EQ(ParseSaveGame(bytes.data(), bytes.size(), image,
+                            {.tables = &GetGameTables(), .readCity = nullptr}),
+              SaveResult::Ok);
+    return image.records;
+}
+
+}  // namespace
+
+void RoadTest::NoteBeforeGame() {
+    beforeGame = {TheCompany()->GetCash(), Session().speedSetting, GetApplication()->currentTrack,
+                  MusicState()};
+}
+
+// The shop again as before the game: no game marked running, the speed
+// and the music back, the cash moved by the game's own amount only.
+void RoadTest::ExpectGivenBack(int32_t cashChange) {
+    EXPECT_EQ(Mode(), GameMode::Shop);
+    EXPECT_EQ(GetShopProcess().runningHost, nullptr);
+    EXPECT_EQ(Host()->Game(), nullptr);
+    EXPECT_EQ(Session().speedSetting, beforeGame.speed);
+    EXPECT_EQ(GetApplication()->currentTrack, beforeGame.track);
+    EXPECT_EQ(MusicState(), beforeGame.music);
+    EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash + cashChange);
+}
+
+// 9.6 A UFO over the shop sent away with the chopper: the fleet's intro,
+// the how-to, then a minute over the city in which the script downs no UFO,
+// so the flight costs its price and pays nothing back.
+void RoadTest::ChopperOverTheCity() {
+    HideObjectives("before the UFO");
+    player.Then([] { ASSERT_TRUE(CurrentView()->StartUfoVisit()); })
+        .Step(
+            "the UFO over the shop", [] { return UfoOnScreen().x >= 0; }, kUfoArrives)
+        .Click(UfoOnScreen)
+        .Step("the UFO's choices", UfoPopupShown, kSoon)
+        .Then([this] {
+            NoteBeforeGame();
+            ASSERT_GE(beforeGame.cash, Ufo::kChopperCost);
+        })
+        .Click(ChopperChoice)
+        .Step(
+            "the chopper's intro", [] { return IntroOf(MiniGameHost::kChopper); }, kLoad)
+        .Then([this] {
+            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(GetShopProcess().runningHost, Host());
+            EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash - Ufo::kChopperCost);
+        })
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the fleet arrives: the how-to", [] { return ContinueButton().x >= 0; }, kChopperIntro)
+        .Click(ContinueButton)
+        .Step(
+            "the flight", [] { return Chopper()->playState == ChopperGame::kFlying; }, kSoon)
+        .Step(
+            "the minute is up: the result",
+            [] {
+                return Chopper()->playState == ChopperGame::kAwaitResultBox &&
+                       Chopper()->box.active;
+            },
+            kChopperMinute)
+        .Then([] { EXPECT_EQ(Chopper()->cashCollected, 0); })
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "back in the shop", [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
+        .Then([this] { ExpectGivenBack(-Ufo::kChopperCost); });
+}
+
+// 9.8 Her morale gone, the girl gives notice, then walks out for good.
+void RoadTest::WalkOut() {
+    HideObjectives("before the walk-out");
+    player
+        .Then([this] {
+            ASSERT_NE(OnStaff(girl), nullptr);
+            GetGirlDef(girl)->SetMorale(0.0f);
+        })
+        .Step(
+            "her notice", [this] { return OnStaff(girl)->noticeBox.active; }, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "her notice ticked", [this] { return OnStaff(girl)->moodNoticeClosed != 0; }, kSoon)
+        // Her half a minute's grace, cut short.
+        .Then([this] { OnStaff(girl)->moodTimer = kGrace; })
+        .Then([this] { NoteBeforeGame(); })
+        .Step(
+            "the walk-out's intro", [] { return IntroOf(MiniGameHost::kStaffWalkOut); },
+            kMoodRunsOut)
+        .Then([] {
+            EXPECT_EQ(Host()->Game()->box.buttonSet, 1);
+            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(GetShopProcess().runningHost, Host());
+            EXPECT_NE(MusicState(), kPlaying);
+        })
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "she walks out", [] { return Mode() == GameMode::Shop; }, kWalkOut)
+        .Step(
+            "the shop lets her go",
+            [this] { return !OnStaff(girl) && GetGirlDef(girl) && !GetGirlDef(girl)->hired; },
+            kSoon)
+        .Then([this] {
+            ExpectGivenBack(0);
+            EXPECT_EQ(GetGirlDef(girl)->duty, -1);
+        });
+}
+
+// The game saved again, into the second slot, once the games are over.
+void RoadTest::SaveAgain() {
+    HideObjectives("after the games");
+    OpenTheMenu("to save again");
+    player.Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the save page again", [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, kSecondSlotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step("saved again: the message", MenuBoxOpen, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the message ticked again", [] { return !MenuBoxOpen(); }, kSoon)
+        .Then([this] {
+            for (int slot : {0, 1}) {
+                slotRecords[slot] = RecordsOf(SavedSlotFile(slot));
+                EXPECT_FALSE(slotRecords[slot].empty());
+            }
+        });
+}
+
+}  // namespace road
