@@ -28,9 +28,11 @@ struct PdaButtonSpec {
 
 // How the screens place their pages, as the menu pages' anchor modes: the
 // organiser's at the menus' origin, the wholesalers' and the day end's
-// centred, the radial menu in the bottom-right corner.
+// centred, the time menu in the bottom-left corner, the radial menu in the
+// bottom-right one.
 inline constexpr int32_t kPdaPageAtOrigin = 10;
 inline constexpr int32_t kPdaPageCentred = 1;
+inline constexpr int32_t kPdaPageBottomLeft = 4;
 inline constexpr int32_t kPdaPageBottomRight = 6;
 
 struct PdaPageSpec {

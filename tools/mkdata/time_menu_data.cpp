@@ -23,6 +23,7 @@ PdaPageSpec TimeMenuPage() {
     page.path = kMkdataTimeMenu;
     page.width = 270.0f;
     page.height = 130.0f;
+    page.anchorMode = kPdaPageBottomLeft;
     // Clear: the bar, the cash and the pop-ups show through.
     page.colour = {0, 0, 0, 0};
     page.buttons = {

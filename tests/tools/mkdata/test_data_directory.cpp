@@ -15,6 +15,7 @@
 #include "tools/mkdata/end_of_day_data.h"
 #include "tools/mkdata/pda_main_page.h"
 #include "tools/mkdata/radial_menu_data.h"
+#include "tools/mkdata/time_menu_data.h"
 
 namespace mkdata_test {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(MkdataTest, TheManifestPlacesEachPagesButtonsOnce) {
         {kMkdataMainPage, "recruitment", "mm_recruit-btn", 150, 360, 220, 90, 800, 600, 10},
         {kMkdataDailyAccountsPage, "exit", "exit-btn", 60, 520, 200, 50, 800, 600, 1},
         {kMkdataRadialMenu, "options", "options-btn", 40, 10, 40, 40, 170, 185, 6},
+        {kMkdataTimeMenu, "x100", "x100_btn", 35, 93, 45, 21, 270, 130, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
