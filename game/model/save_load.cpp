@@ -164,7 +164,6 @@ void SetPeople(Company& company, GameTables& tables, SaveImage& image) {
         member.stamina = saved.stamina;
         member.delivery = saved.delivery;
         member.hired = saved.hired;
-        if (member.shop) member.shop->closed = 0;
     }
 }
 
@@ -235,7 +234,8 @@ void PlaceViews(CityDef& city, const SaveImage& image) {
 }
 
 // The organiser's duties and the shop scenes' staff; the outfits' bonuses
-// read the installed accessories.
+// read the installed accessories. A shop's scene load closes it: a shop with
+// staff opens once they are placed.
 void TellPeople(const SaveImage& image) {
     const GameServices& services = GetGameServices();
     for (const SavedGirl& saved : image.girls) {
@@ -243,13 +243,16 @@ void TellPeople(const SaveImage& image) {
         if (saved.hasDetails && girl.duty != -1)
             services.organiserAssignDuty(girl.duty, girl.id, girl.viewId);
         girl.RecomputeOutfitBonuses();
-        if (girl.shop && girl.shop->view) girl.shop->view->GetScene()->AddFranchiseStaff(girl.id);
+        if (!girl.shop) continue;
+        if (girl.shop->view) girl.shop->view->GetScene()->AddFranchiseStaff(girl.id);
+        girl.shop->closed = 0;
     }
     for (const SavedStaff& saved : image.staff) {
         StaffDef& member = *FindStaffDef(saved.id);
         if (member.duty != -1) services.organiserAssignDuty(member.duty, member.id, member.viewId);
-        if (member.shop && member.shop->view)
-            member.shop->view->GetScene()->AddGeneralStaff(member.id);
+        if (!member.shop) continue;
+        if (member.shop->view) member.shop->view->GetScene()->AddGeneralStaff(member.id);
+        member.shop->closed = 0;
     }
 }
 
