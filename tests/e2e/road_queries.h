@@ -14,6 +14,7 @@ class FoodBrowsePage;
 class GameSession;
 class TitleScreen;
 class DailyAccounts;
+class MiniGameScreen;
 struct GameSettings;
 
 namespace road {
@@ -52,6 +53,7 @@ int OrganiserPage();
 // its middle, else at those fractions of its width and height.
 ScriptPlayer::PointSource PageButton(std::string label, float fx = 0.5f, float fy = 0.5f);
 ScriptPlayer::PointSource RadialButton(std::string label);
+ScriptPlayer::PointSource TimeButton(std::string label);
 // The middle of an in-game menu button, placed in its centred panel.
 ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, int32_t height);
 // The menu shows with that state open.
@@ -95,5 +97,11 @@ constexpr int32_t kMenuButtonX = 30, kMenuButtonWidth = 320, kMenuButtonHeight =
 constexpr int32_t kLoadButtonY = 83, kSaveButtonY = 134, kExitButtonY = 234, kFirstSlotY = 15;
 
 void ExpectNothingChosen();
+
+// The mini-game host in mode 9 while it runs a game of that type; null else.
+MiniGameScreen* RunningGame(int type);
+// The running game's box, first in the popup queue, shows the text (compared
+// without spaces and line breaks: the box breaks its lines its own way).
+bool MiniGameBoxShows(const std::u16string& text);
 
 }  // namespace road

@@ -24,6 +24,10 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     StockAtTheWholesaler();
     ADayOfTrade();
     SaveAndLoad();
+    RatsPaidOff();
+    RobberyHandedOver();
+    FrenzyDeclined();
+    VirusDeclined();
     ExitToTheTitle();
     std::filesystem::remove(gRunFolder / kRoadSaveCopy);
     EXPECT_EQ(Play(), 0);
