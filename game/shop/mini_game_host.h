@@ -21,6 +21,10 @@ public:
     static constexpr int kGeezerGamble = 7;
     static constexpr int kStaffWalkOut = 8;
 
+    // The shops' running-game slot borrows the host: a host that goes first
+    // (the screens go before the shop views at shutdown) empties it.
+    ~MiniGameHost() override;
+
     int GetID() override { return ScreenId::MiniGameHost; }
 
     // Starts game type 1 to 8 in the scene's shop (null: over the city);

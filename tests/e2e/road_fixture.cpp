@@ -63,6 +63,7 @@ void RoadTest::SetUp() {
 }
 
 void RoadTest::TearDown() {
+    StopScriptedDraws();
     win32::SetFramePumpCallback(nullptr);
     gPlayer = nullptr;
     win32::SetLocalTimeForTest(nullptr);

@@ -4,17 +4,23 @@
 // played by a script from the frame pump with real key presses, pointer
 // motion and clicks, and checked through the program objects.
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "framework/app/sound_interfaces.h"
 #include "game/model/save_game.h"
 #include "tests/e2e/road_queries.h"
+#include "tests/game/minigames/scripted_draws.h"
 #include "tests/support/movie_data.h"
 #include "tests/support/script_player.h"
 #include "tests/support/shell/shell_fixture.h"
+
+class OggInterface;
 
 namespace road {
 
@@ -31,7 +37,7 @@ constexpr int32_t kMostFrames = 9000;
 
 // On OpenGL unless a test chooses the recording device: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
-class RoadTest : public test::ShellFixture {
+class RoadTest : public test::ShellFixture, protected minigames_test::ScriptedDraws {
 protected:
     explicit RoadTest(test::ShellBackend backend = test::ShellBackend::OpenGl)
         : ShellFixture(backend) {}
@@ -55,6 +61,12 @@ protected:
     void ADayOfTrade();
     void OpenTheMenu(const std::string& why);
     void SaveAndLoad();
+    // Step 9: the games the shop's random events start, each event brought
+    // on by the test and the game ended by its quickest answers.
+    void RatsPaidOff();
+    void RobberyHandedOver();
+    void FrenzyDeclined();
+    void VirusDeclined();
     void ExitToTheTitle();
 
     // Step 9 by the shop's own messages and choices
@@ -70,6 +82,16 @@ protected:
     // The objectives list shows over each new mode and takes the clicks
     // over it until its key hides it.
     void HideObjectives(const std::string& where);
+
+    // A shop event's game: the fastest speed, the event next, mode 9 with the
+    // game's intro within that many frames; then the game over, what it froze
+    // given back and the cash changed by that much.
+    using TextSource = std::function<std::u16string()>;
+    void LaunchByShopEvent(const std::string& game, int32_t event, int type,
+                           const TextSource& intro, int32_t within = kSoon);
+    // The key answers the game's box; the next one shows.
+    void AnswerBox(const std::string& step, SDL_Scancode key, const TextSource& next);
+    void BackInTheShop(const std::string& game, int32_t cashChange);
 
     ScriptPlayer player{Pointer};
     const test::ManualMovieClock movieClock;

@@ -122,11 +122,6 @@ ScriptPoint ContinueButton() {
 }
 
 constexpr int kPlaying = 3;
-int MusicState() {
-    OggInterface* track = GetApplication()->currentTrack;
-    return track ? track->GetState() : 0;
-}
-
 // Where the file's records start, read with the running game's tables and
 // its city.
 std::vector<SaveRecordStart> RecordsOf(const std::filesystem::path& file) {
@@ -220,11 +215,13 @@ void RoadTest::WalkOut() {
         .Step(
             "the walk-out's intro", [] { return IntroOf(MiniGameHost::kStaffWalkOut); },
             kMoodRunsOut)
-        .Then([] {
+        .Then([this] {
             EXPECT_EQ(Host()->Game()->box.buttonSet, 1);
             EXPECT_EQ(Session().speedSetting, 0);
             EXPECT_EQ(GetShopProcess().runningHost, Host());
             EXPECT_NE(MusicState(), kPlaying);
+            // Customers still in the shop paid until the launch: not the game's.
+            beforeGame.cash = TheCompany()->GetCash();
         })
         .Key(SDL_SCANCODE_RETURN)
         .Step(

@@ -16,9 +16,13 @@
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_projection.h"
 #include "framework/ui/menu_page.h"
+#include "framework/ui/popup_queue.h"
+#include "framework/ui/text_panel.h"
 #include "framework/ui/widget.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
+#include "game/minigames/mini_game.h"
+#include "game/minigames/mini_game_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
@@ -46,6 +50,7 @@
 #include "tests/support/script_player.h"
 #include "tools/mkdata/anm_manifest.h"
 #include "tools/mkdata/radial_menu_data.h"
+#include "tools/mkdata/time_menu_data.h"
 
 namespace road {
 
@@ -167,6 +172,10 @@ ScriptPlayer::PointSource RadialButton(std::string label) {
     return [label] { return ButtonOn(FindRadialMenu(), kMkdataRadialMenu, label, 0.5f, 0.5f); };
 }
 
+ScriptPlayer::PointSource TimeButton(std::string label) {
+    return [label] { return ButtonOn(FindTimeMenu(), kMkdataTimeMenu, label, 0.5f, 0.5f); };
+}
+
 ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, int32_t height) {
     return [x, y, width, height] {
         const InGameMenu* menu = FindInGameMenu();
@@ -216,6 +225,11 @@ ScriptPoint FirstStripSlot() {
 }
 
 const GameSession& Session() { return *GetGame().session; }
+
+int MusicState() {
+    OggInterface* track = GetApplication()->currentTrack;
+    return track ? track->GetState() : 0;
+}
 
 const DailyAccounts* Accounts() {
     const EndOfDayScreen* report = FindEndOfDayScreen();
@@ -293,6 +307,28 @@ void ExpectNothingChosen() {
     EXPECT_EQ(settings->difficulty, -1);
 }
 
-// On OpenGL: the radial and time menus take clicks where their drawing
+MiniGameScreen* RunningGame(int type) {
+    auto* host = dynamic_cast<MiniGameScreen*>(FindMiniGameHost());
+    return Mode() == GameMode::MiniGame && host && host->Game() && host->Type() == type ? host
+                                                                                        : nullptr;
+}
+
+static std::u16string Compact(const std::u16string& text) {
+    std::u16string compact;
+    for (const char16_t c : text)
+        if (c != u' ' && c != u'\n') compact += c;
+    return compact;
+}
+
+bool MiniGameBoxShows(const std::u16string& text) {
+    auto* host = dynamic_cast<MiniGameScreen*>(FindMiniGameHost());
+    const PopupQueue* queue = PopupQueue::Current();
+    const MiniGameFrame* game = host ? host->Game() : nullptr;
+    const PopupBox* box = queue ? queue->First() : nullptr;
+    if (!game || box != &game->box || !box->active || !box->textList) return false;
+    std::u16string shown;
+    for (const std::u16string& row : box->textList->rows) shown += row;
+    return Compact(shown) == Compact(text);
+}
 
 }  // namespace road

@@ -15,6 +15,7 @@ class FoodBrowsePage;
 class GameSession;
 class TitleScreen;
 class DailyAccounts;
+class MiniGameScreen;
 struct GameSettings;
 
 namespace road {
@@ -61,6 +62,7 @@ struct ScreenBox {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 };
 ScreenBox ButtonBox(const MenuPage* page, const char* animation, const std::string& label);
+ScriptPlayer::PointSource TimeButton(std::string label);
 // The middle of an in-game menu button, placed in its centred panel.
 ScriptPlayer::PointSource MenuPanelButton(int32_t x, int32_t y, int32_t width, int32_t height);
 // The menu shows with that state open.
@@ -76,6 +78,8 @@ FoodBrowsePage* FoodBrowse();
 ScriptPoint FirstStripSlot();
 
 const GameSession& Session();
+// The current music track's state (3 playing, 2 paused); 0 without one.
+int MusicState();
 const DailyAccounts* Accounts();
 const GameSettings* Settings();
 
@@ -104,5 +108,11 @@ constexpr int32_t kMenuButtonX = 30, kMenuButtonWidth = 320, kMenuButtonHeight =
 constexpr int32_t kLoadButtonY = 83, kSaveButtonY = 134, kExitButtonY = 234, kFirstSlotY = 15;
 
 void ExpectNothingChosen();
+
+// The mini-game host in mode 9 while it runs a game of that type; null else.
+MiniGameScreen* RunningGame(int type);
+// The running game's box, first in the popup queue, shows the text (compared
+// without spaces and line breaks: the box breaks its lines its own way).
+bool MiniGameBoxShows(const std::u16string& text);
 
 }  // namespace road

@@ -26,6 +26,10 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     StockAtTheWholesaler();
     ADayOfTrade();
     SaveAndLoad();
+    RatsPaidOff();
+    RobberyHandedOver();
+    FrenzyDeclined();
+    VirusDeclined();
     ChopperOverTheCity();
     WalkOut();
     SaveAgain();

@@ -124,6 +124,7 @@ TEST_F(MkdataTest, TheManifestPlacesEachPagesButtonsOnce) {
         {kMkdataDailyAccountsPage, "exit", "exit-btn", 60, 520, 200, 50, 800, 600, 1},
         {kMkdataRadialMenu, "options", "options-btn", 40, 10, 40, 40, 170, 185, 6},
         {kMkdataTimeMenu, "x10", "x10_btn", 35, 70, 45, 21, 270, 130, 4},
+        {kMkdataTimeMenu, "x100", "x100_btn", 35, 93, 45, 21, 270, 130, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

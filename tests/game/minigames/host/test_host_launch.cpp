@@ -232,6 +232,19 @@ TEST_F(HostLaunchTest, TheScenesCleanUpGivesBackAllButTheMode) {
     EXPECT_EQ(Mode(), GameMode::MiniGame);
 }
 
+// At shutdown the screens go before the shop views, whose clean-up reads the
+// shops' running-game slot.
+TEST_F(HostLaunchTest, AHostGoneBeforeItsShopLeavesTheSlotEmpty) {
+    ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
+    ASSERT_TRUE(host->Launch(MiniGameHost::kPdaVirus, view));
+    GetShopProcess().runningHost = host;
+    app->screens->RemoveChild(host);
+    delete host;
+    host = nullptr;
+    EXPECT_EQ(GetShopProcess().runningHost, nullptr);
+    EXPECT_TRUE(view->Unload(false));
+}
+
 TEST_F(HostLaunchTest, TheGameEndsTheFrameItIsFinishedOrTheHostEnded) {
     ASSERT_NE(PostGirl(kFirst, kCounter), nullptr);
     struct Case {

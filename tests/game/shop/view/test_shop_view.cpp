@@ -182,6 +182,15 @@ TEST_F(ShopViewTest, ActivationUpdatesOnceAndDeactivationHides) {
     EXPECT_EQ(GetShopProcess().updateCounter, 1u);
 }
 
+// The first save slot holds the game's bytes.
+void WriteFirstSlot(const test::GoldenGame& game) {
+    const std::vector<uint8_t> bytes = test::GoldenSaveBytes(game);
+    const std::filesystem::path path = win32::ResolvePath(SaveSlotPath(0).c_str());
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     ScreenManager manager;
     app->screens = &manager;
@@ -199,13 +208,7 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     game.offeredStaff = GetGame().company->offeredStaffIds;
     game.shops[0] = test::GoldenShop{};
     game.shops[0].level = 1;
-    const std::vector<uint8_t> bytes = test::GoldenSaveBytes(game);
-    {
-        const std::filesystem::path path = win32::ResolvePath(SaveSlotPath(0).c_str());
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    WriteFirstSlot(game);
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     ShopSite& site = *GetGame().company->city->sites[0];
     ASSERT_NE(site.shop, nullptr);
@@ -223,6 +226,39 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     EXPECT_TRUE(view->visible);
     EXPECT_TRUE(view->shown);
     DeleteSiteShop(site);
+}
+
+// Loading a scene closes its shop; the loaded game opens the shops it gives
+// staff, after their scenes are loaded.
+TEST_F(ShopViewTest, ALoadedShopWithStaffOpensAndOneWithoutStaysClosed) {
+    ScreenManager manager;
+    app->screens = &manager;
+    const std::unique_ptr<MainFramework, void (*)(MainFramework*)> forget(
+        app, [](MainFramework* a) { a->screens = nullptr; });
+    constexpr int32_t kGirl = 0;
+    test::GoldenGame game;
+    for (const int32_t id : GetGame().company->offeredGirlIds)
+        if (id != kGirl) game.offeredGirls.push_back(id);
+    game.offeredStaff = GetGame().company->offeredStaffIds;
+    test::GoldenGirl girl;
+    girl.id = kGirl;
+    girl.duty = 0;
+    game.hiredGirls = {girl};
+    game.shops[0].girls = {kGirl};
+    game.shops[2].viewIndex = 1;
+    WriteFirstSlot(game);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    const CityDef& city = *GetGame().company->city;
+    const Shop* staffed = city.sites[0]->shop.get();
+    const Shop* empty = city.sites[2]->shop.get();
+    ASSERT_NE(staffed, nullptr);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(staffed->view, nullptr);
+    EXPECT_NE(static_cast<ShopView*>(staffed->view)->FindWorker(kGirl), nullptr);
+    EXPECT_EQ(staffed->closed, 0);
+    EXPECT_EQ(empty->closed, 1);
+    DeleteSiteShop(*city.sites[0]);
+    DeleteSiteShop(*city.sites[2]);
 }
 
 }  // namespace
