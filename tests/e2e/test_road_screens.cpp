@@ -66,17 +66,6 @@ struct Shot {
     int32_t Height() const { return width ? int32_t(pixels.size()) / width : 0; }
 };
 
-// a over b at alpha / 255.
-uint32_t Over(uint32_t a, uint32_t b, int alpha) {
-    uint32_t out = 0;
-    for (int shift : {16, 8, 0}) {
-        const int va = int(a >> shift & 0xFF);
-        const int vb = int(b >> shift & 0xFF);
-        out |= uint32_t((va * alpha + vb * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 // The colour at every pixel given.
 ::testing::AssertionResult Shows(const Shot& shot, const std::vector<FramePixel>& pixels,
                                  uint32_t rgb) {
@@ -285,9 +274,9 @@ protected:
         const int32_t site = FreeSiteOnScreen().site;
         ASSERT_GE(site, 0);
         const RwVec3 front{mkdata::city::GoodStoreX(site), 9.0f, mkdata::city::StoreZ(site) + 7.0f};
-        EXPECT_TRUE(
-            Shows(shot, Around(test::ProjectedPixel(city->camera, front)),
-                  Over(palette::kPlayerStore, palette::kDistrictGround[site], kForSaleAlpha)))
+        EXPECT_TRUE(Shows(
+            shot, Around(test::ProjectedPixel(city->camera, front)),
+            test::RgbOver(palette::kPlayerStore, palette::kDistrictGround[site], kForSaleAlpha)))
             << "the free site " << site;
     }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Pixels read back as 0xRRGGBB, compared channel by channel.
+// Pixels read back as 0xRRGGBB, compared and blended channel by channel.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,18 @@ inline ::testing::AssertionResult RgbNear(uint32_t actual, uint32_t expected, in
             return ::testing::AssertionFailure() << text;
         }
     return ::testing::AssertionSuccess();
+}
+
+// a over b at alpha out of 255, channel by channel, rounded as the blender
+// rounds.
+inline uint32_t RgbOver(uint32_t a, uint32_t b, int alpha) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        const int va = int(a >> shift & 0xFF);
+        const int vb = int(b >> shift & 0xFF);
+        out |= uint32_t((va * alpha + vb * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
 }
 
 }  // namespace test

@@ -145,17 +145,6 @@ uint32_t Scaled(uint32_t rgb, double factor) {
     return out;
 }
 
-// a over b at alpha / 255.
-uint32_t Over(uint32_t a, uint32_t b, int alpha) {
-    uint32_t out = 0;
-    for (int shift : {16, 8, 0}) {
-        const int va = int(a >> shift & 0xFF);
-        const int vb = int(b >> shift & 0xFF);
-        out |= uint32_t((va * alpha + vb * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 void Save(const std::string& path) {
     Picture picture{gCapture.width, int32_t(gCapture.frame.size()) / gCapture.width, 3, {}};
     for (uint32_t rgb : gCapture.frame)
@@ -199,9 +188,9 @@ TEST_F(CityPictureTest, SeattleShowsItsDistrictsStoresAndSkyUnderTheBands) {
         << "rival store";
     // Behind the free store's front face: the district's ground where the
     // line of sight through it meets y = 0.
-    EXPECT_TRUE(
-        test::RgbNear(At(gCapture.pixels[7]),
-                      Over(Rgb(city::kGoodStoreColour), Rgb(city::GroundColour(kSite)), 128), 3))
+    EXPECT_TRUE(test::RgbNear(
+        At(gCapture.pixels[7]),
+        test::RgbOver(Rgb(city::kGoodStoreColour), Rgb(city::GroundColour(kSite)), 128), 3))
         << "free site's store";
 
     // The sky at the top, in a column left of the icon strip (centred, 284

@@ -117,22 +117,11 @@ uint32_t RoomPixel(int x, int y) {
     return gRoomCapture.frame[size_t(y) * size_t(gRoomCapture.width) + size_t(x)];
 }
 
-// a over b at alpha / 255, as 0xRRGGBB.
-uint32_t Blend(uint32_t a, uint32_t b, int alpha) {
-    uint32_t out = 0;
-    for (int shift : {16, 8, 0}) {
-        const int va = int(a >> shift & 0xFF);
-        const int vb = int(b >> shift & 0xFF);
-        out |= uint32_t((va * alpha + vb * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 // Every channel of the pixel between the piece drawn at the lowest and the
 // highest alpha its shimmer gives (25 below its own), within 3.
 bool PieceOver(uint32_t pixel, uint32_t piece, uint32_t behind, int alpha) {
-    const uint32_t low = Blend(piece, behind, alpha - 25);
-    const uint32_t high = Blend(piece, behind, alpha);
+    const uint32_t low = test::RgbOver(piece, behind, alpha - 25);
+    const uint32_t high = test::RgbOver(piece, behind, alpha);
     for (int shift : {16, 8, 0}) {
         const int v = int(pixel >> shift & 0xFF);
         const int a = int(low >> shift & 0xFF);
@@ -191,7 +180,8 @@ TEST_F(MafiaRoomPictureTest, TheLoanTopicsPanelHalfOverTheRoomBesideTheTopicMenu
     const uint32_t tint = 0x53310A;
     for (const auto& [y, behind] : {std::pair{py + 110, wall}, std::pair{py + 240, floor}}) {
         const uint32_t inside = RoomPixel(px + 40, y);
-        EXPECT_TRUE(test::RgbNear(inside, Blend(tint, behind, 128), 3)) << std::hex << inside;
+        EXPECT_TRUE(test::RgbNear(inside, test::RgbOver(tint, behind, 128), 3))
+            << std::hex << inside;
     }
 
     // The topic menu, 250 x 509 at (w - 270, h / 2 - 290), its picture whole.

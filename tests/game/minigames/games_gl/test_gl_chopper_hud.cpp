@@ -40,17 +40,6 @@ constexpr float kW = float(kWidth);
 // The radar, the enemy dot and the sweep as 0xRRGGBB.
 uint32_t Picture(int index) { return kMkdataChopperRgba[index] >> 8; }
 
-// The source over the destination at alpha out of 255, per channel.
-uint32_t Over(uint32_t source, uint32_t destination, int alpha) {
-    uint32_t out = 0;
-    for (int shift : {16, 8, 0}) {
-        const int s = int(source >> shift & 0xFF);
-        const int d = int(destination >> shift & 0xFF);
-        out |= uint32_t((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 class GlChopperHudTest : public GlMenuCameraGameTest {
 protected:
     void TearDown() override {
@@ -105,9 +94,9 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
     auto at = [&](float x, float y) { return frame[size_t(y) * size_t(kWidth) + size_t(x)]; };
 
     const uint32_t radar = Picture(0);
-    const uint32_t dot = Over(Picture(1), radar, 128);
-    const uint32_t frameBack = Over(0x000000, kClear, 128);
-    const uint32_t yellow = Over(0xFFFF00, frameBack, 128);
+    const uint32_t dot = test::RgbOver(Picture(1), radar, 128);
+    const uint32_t frameBack = test::RgbOver(0x000000, kClear, 128);
+    const uint32_t yellow = test::RgbOver(0xFFFF00, frameBack, 128);
     // Dots: (164, H - 132), (128, H - 222), and the far one cut to 300:
     // (-9.0, 299.9) x 0.36 truncated to (-3, 107).
     struct Probe {
@@ -119,7 +108,7 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
         {"the radar", 20.0f, kH - 250.0f, radar},
         {"the radar's right edge", 256.0f, kH - 250.0f, radar},
         {"right of the radar", 260.0f, kH - 250.0f, kClear},
-        {"the sweep", 70.0f, kH - 164.0f, Over(Picture(2), radar, 128)},
+        {"the sweep", 70.0f, kH - 164.0f, test::RgbOver(Picture(2), radar, 128)},
         {"right of the sweep's corner", 134.0f, kH - 164.0f, radar},
         {"the dot to the right", 166.0f, kH - 130.0f, dot},
         {"past that dot", 171.0f, kH - 130.0f, radar},
