@@ -22,7 +22,6 @@
 #include "bench/data_folder.h"
 #include "bench/pair.h"
 #include "engine/core/kernel.h"
-#include "framework/app/app_ui_hooks.h"
 #include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
@@ -37,12 +36,11 @@
 #include "game/model/shop_view.h"
 #include "game/screens/title_screen.h"
 #include "platform/d3d9/recording/recording.h"
-#include "platform/dsound/dsound_test.h"
-#include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/timer.h"
 #include "tests/support/script_player.h"
 #include "tests/support/shell/program_seams.h"
+#include "tests/support/shell/scripted_run.h"
 #include "tests/support/shell/title_start.h"
 #include "tools/mkdata/data_directory.h"
 
@@ -140,26 +138,16 @@ void StockShelves(Shop& shop) {
 class GameFrameRun {
 public:
     explicit GameFrameRun(benchmark::State& state)
-        : state_(state), folder_("velloran-bench-game-"), seams_(folder_.Path(), Backend()) {
+        : state_(state),
+          folder_("velloran-bench-game-"),
+          seams_(folder_.Path(), Backend()),
+          runSeams_(FrameTicks, kFramesPerSecond) {
         prepared_ = seams_.Installed() &&
                     Mkdata_WriteDataDirectory(folder_.Path() + "/bin/GameData") &&
-                    Mkdata_WriteFile(folder_.Path() + "/bin/skorrel.ini",
-                                     "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n");
-        win32::SetPerformanceCounterSource(FrameTicks, kFramesPerSecond);
-        const dsound::DirectSoundTestSetup quiet{.refuseCreate = false, .manualMix = true};
-        dsound::DirectSound_SetTestSetup(&quiet);
-        const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};
-        win32::SetLocalTimeForTest(&day);
+                    Mkdata_WriteFile(folder_.Path() + "/bin/skorrel.ini", test::kScriptedRunIni);
         gFrames = 0;
     }
-    ~GameFrameRun() {
-        win32::SetFramePumpCallback(nullptr);
-        gRun = nullptr;
-        win32::SetLocalTimeForTest(nullptr);
-        dsound::DirectSound_SetTestSetup(nullptr);
-        SetGameHooks(nullptr);
-        SetAppUiHooks(nullptr);
-    }
+    ~GameFrameRun() { gRun = nullptr; }
     GameFrameRun(const GameFrameRun&) = delete;
     GameFrameRun& operator=(const GameFrameRun&) = delete;
 
@@ -265,6 +253,7 @@ private:
     benchmark::State& state_;
     DataFolder folder_;
     test::ProgramSeams seams_;
+    test::ScriptedRunSeams runSeams_;
     test::ScriptPlayer player_{[] { return test::ScriptPoint{}; }};
     bool prepared_ = false;
     bool placed_ = false;

@@ -10,17 +10,13 @@
 #include <fstream>
 
 #include "app/boot/program_install.h"
-#include "framework/app/app_ui_hooks.h"
-#include "framework/app/game_hooks.h"
 #include "framework/app/main_framework.h"
 #include "framework/app/screen_manager.h"
 #include "framework/app/win_main.h"
 #include "game/model/save_game.h"
 #include "game/screens/in_game_menu.h"
-#include "platform/dsound/dsound_test.h"
-#include "platform/win32/local_time.h"
 #include "platform/win32/messages.h"
-#include "platform/win32/timer.h"
+#include "tests/support/shell/scripted_run.h"
 #include "tools/mkdata/logo_movie.h"
 
 namespace road {
@@ -49,27 +45,15 @@ void RoadTest::SetUp() {
     ShellFixture::SetUp();
     // The shared data leaves the logo movie out; the program's own has it.
     ASSERT_TRUE(Mkdata_WriteLogoMovie(DataPath("")));
-    std::ofstream(root + "/bin/skorrel.ini", std::ios::binary)
-        << "[Video]\r\nFullScreen=0\r\nWinW=800\r\nWinH=600\r\n";
+    std::ofstream(root + "/bin/skorrel.ini", std::ios::binary) << test::kScriptedRunIni;
     gFrameCount = 0;
-    win32::SetPerformanceCounterSource(FrameTicks, 30);
-    // No audio thread: its music callback would draw random numbers
-    // whenever the device asks, between any two frames.
-    const dsound::DirectSoundTestSetup quiet{.refuseCreate = false, .manualMix = true};
-    dsound::DirectSound_SetTestSetup(&quiet);
-    // A mid-morning on a day without the title's banner.
-    const win32::SYSTEMTIME day{2026, 3, 6, 14, 10, 30, 0, 0};
-    win32::SetLocalTimeForTest(&day);
+    runSeams.emplace(FrameTicks, 30);
 }
 
 void RoadTest::TearDown() {
     StopScriptedDraws();
-    win32::SetFramePumpCallback(nullptr);
+    runSeams.reset();
     gPlayer = nullptr;
-    win32::SetLocalTimeForTest(nullptr);
-    dsound::DirectSound_SetTestSetup(nullptr);
-    SetGameHooks(nullptr);
-    SetAppUiHooks(nullptr);
     ShellFixture::TearDown();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tests/game/minigames/scripted_draws.h"
 #include "tests/support/movie_data.h"
 #include "tests/support/script_player.h"
+#include "tests/support/shell/scripted_run.h"
 #include "tests/support/shell/shell_fixture.h"
 
 class OggInterface;
@@ -60,6 +62,7 @@ protected:
     void StockAtTheWholesaler();
     void ADayOfTrade();
     void OpenTheMenu(const std::string& why);
+    void SaveIntoSlot(int32_t slotY, const std::string& slot);
     void SaveAndLoad();
     // Step 9: the games the shop's random events start, each event brought
     // on by the test and the game ended by its quickest answers.
@@ -93,6 +96,7 @@ protected:
     void AnswerBox(const std::string& step, SDL_Scancode key, const TextSource& next);
     void BackInTheShop(const std::string& game, int32_t cashChange);
 
+    std::optional<test::ScriptedRunSeams> runSeams;
     ScriptPlayer player{Pointer};
     const test::ManualMovieClock movieClock;
     int32_t bought = -1;

@@ -240,20 +240,13 @@ void RoadTest::WalkOut() {
 void RoadTest::SaveAgain() {
     HideObjectives("after the games");
     OpenTheMenu("to save again");
-    player.Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
-        .Step(
-            "the save page again", [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
-        .Click(MenuPanelButton(kMenuButtonX, kSecondSlotY, kMenuButtonWidth, kMenuButtonHeight))
-        .Step("saved again: the message", MenuBoxOpen, kSoon)
-        .Key(SDL_SCANCODE_RETURN)
-        .Step(
-            "the message ticked again", [] { return !MenuBoxOpen(); }, kSoon)
-        .Then([this] {
-            for (int slot : {0, 1}) {
-                slotRecords[slot] = RecordsOf(SavedSlotFile(slot));
-                EXPECT_FALSE(slotRecords[slot].empty());
-            }
-        });
+    SaveIntoSlot(kSecondSlotY, "the second slot");
+    player.Then([this] {
+        for (int slot : {0, 1}) {
+            slotRecords[slot] = RecordsOf(SavedSlotFile(slot));
+            EXPECT_FALSE(slotRecords[slot].empty());
+        }
+    });
 }
 
 }  // namespace road

@@ -311,19 +311,24 @@ void RoadTest::ADayOfTrade() {
         });
 }
 
+// From the in-game menu's index: the save page, the slot, its message ticked.
+void RoadTest::SaveIntoSlot(int32_t slotY, const std::string& slot) {
+    player.Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step(
+            "the save page for " + slot, [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
+        .Click(MenuPanelButton(kMenuButtonX, slotY, kMenuButtonWidth, kMenuButtonHeight))
+        .Step("saved into " + slot + ": the message", MenuBoxOpen, kSoon)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "the message of " + slot + " ticked", [] { return !MenuBoxOpen(); }, kSoon);
+}
+
 // 8. The game saved into the first slot and loaded back from it.
 void RoadTest::SaveAndLoad() {
     HideObjectives("the next morning");
     OpenTheMenu("to save");
-    player.Then([this] { saved = Snapshot(girl); })
-        .Click(MenuPanelButton(kMenuButtonX, kSaveButtonY, kMenuButtonWidth, kMenuButtonHeight))
-        .Step(
-            "the save page", [] { return MenuInState(InGameMenu::kSavePage); }, kSoon)
-        .Click(MenuPanelButton(kMenuButtonX, kFirstSlotY, kMenuButtonWidth, kMenuButtonHeight))
-        .Step("saved: the message", MenuBoxOpen, kSoon)
-        .Key(SDL_SCANCODE_RETURN)
-        .Step(
-            "the message ticked", [] { return !MenuBoxOpen(); }, kSoon);
+    player.Then([this] { saved = Snapshot(girl); });
+    SaveIntoSlot(kFirstSlotY, "the first slot");
     OpenTheMenu("to load");
     player.Click(MenuPanelButton(kMenuButtonX, kLoadButtonY, kMenuButtonWidth, kMenuButtonHeight))
         .Step(
