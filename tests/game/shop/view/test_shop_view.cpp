@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/input_manager.h"
 #include "framework/app/screen_manager.h"
@@ -13,6 +15,7 @@
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/game_session.h"
 #include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/model/shop_site.h"
@@ -26,6 +29,13 @@ namespace shop_test {
 namespace {
 
 constexpr char kBeep[] = "MenuSounds/SelectedBeep";
+
+void WriteSlot(int slot, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = win32::ResolvePath(SaveSlotPath(slot).c_str());
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 TEST_F(ShopViewTest, TheFactoryMakesARealViewWithTheScreenIdOfItsIndex) {
     ShopView* view = MakeView(2, 1, false);
@@ -199,13 +209,7 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     game.offeredStaff = GetGame().company->offeredStaffIds;
     game.shops[0] = test::GoldenShop{};
     game.shops[0].level = 1;
-    const std::vector<uint8_t> bytes = test::GoldenSaveBytes(game);
-    {
-        const std::filesystem::path path = win32::ResolvePath(SaveSlotPath(0).c_str());
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    WriteSlot(0, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     ShopSite& site = *GetGame().company->city->sites[0];
     ASSERT_NE(site.shop, nullptr);
@@ -223,6 +227,44 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     EXPECT_TRUE(view->visible);
     EXPECT_TRUE(view->shown);
     DeleteSiteShop(site);
+}
+
+// A game saved with a girl at the shop's first counter and loaded over the
+// running one: the shop is open again, she serves there and customers come.
+TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
+    ScreenManager manager;
+    app->screens = &manager;
+    const std::unique_ptr<MainFramework, void (*)(MainFramework*)> forget(
+        app, [](MainFramework* a) { a->screens = nullptr; });
+    test::GoldenGame game;
+    game.offeredGirls = GetGame().company->offeredGirlIds;
+    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.shops[0] = test::GoldenShop{};
+    game.shops[0].girls = {0};
+    game.hiredGirls = {test::GoldenGirl{}};
+    game.hiredGirls[0].duty = 0;
+    WriteSlot(0, test::GoldenSaveBytes(game));
+    CreateGameSession();
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    ShopSite& site = *GetGame().company->city->sites[0];
+    auto* view = dynamic_cast<ShopView*>(site.shop->view);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(site.shop->closed, 0);
+    ASSERT_EQ(view->franchiseStaff.size(), 1u);
+    EXPECT_EQ(view->servePoints.at(0)->girl, view->franchiseStaff[0]);
+    // A game hour at the fastest speed.
+    constexpr float kFrame = 1.0f / 30.0f;
+    GameSession& session = *GetGame().session;
+    session.SetSpeed(2);
+    for (int frame = 0; frame < 600 && view->customers.empty(); ++frame) {
+        session.Update(kFrame);
+        view->Tick(kFrame);
+    }
+    EXPECT_FALSE(view->customers.empty());
+    DeleteSiteShop(site);
+    DestroyGameSession();
 }
 
 }  // namespace
