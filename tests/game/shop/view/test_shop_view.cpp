@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/input_manager.h"
 #include "framework/app/screen_manager.h"
@@ -13,6 +15,7 @@
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/model/game_session.h"
 #include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/model/shop_site.h"
@@ -26,6 +29,13 @@ namespace shop_test {
 namespace {
 
 constexpr char kBeep[] = "MenuSounds/SelectedBeep";
+
+void WriteSlot(int slot, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = win32::ResolvePath(SaveSlotPath(slot).c_str());
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 TEST_F(ShopViewTest, TheFactoryMakesARealViewWithTheScreenIdOfItsIndex) {
     ShopView* view = MakeView(2, 1, false);
@@ -182,15 +192,6 @@ TEST_F(ShopViewTest, ActivationUpdatesOnceAndDeactivationHides) {
     EXPECT_EQ(GetShopProcess().updateCounter, 1u);
 }
 
-// The first save slot holds the game's bytes.
-void WriteFirstSlot(const test::GoldenGame& game) {
-    const std::vector<uint8_t> bytes = test::GoldenSaveBytes(game);
-    const std::filesystem::path path = win32::ResolvePath(SaveSlotPath(0).c_str());
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     ScreenManager manager;
     app->screens = &manager;
@@ -208,7 +209,7 @@ TEST_F(ShopViewTest, ASavedShopLoadsIntoARealViewAndKeyOneEntersIt) {
     game.offeredStaff = GetGame().company->offeredStaffIds;
     game.shops[0] = test::GoldenShop{};
     game.shops[0].level = 1;
-    WriteFirstSlot(game);
+    WriteSlot(0, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     ShopSite& site = *GetGame().company->city->sites[0];
     ASSERT_NE(site.shop, nullptr);
@@ -246,7 +247,7 @@ TEST_F(ShopViewTest, ALoadedShopWithStaffOpensAndOneWithoutStaysClosed) {
     game.hiredGirls = {girl};
     game.shops[0].girls = {kGirl};
     game.shops[2].viewIndex = 1;
-    WriteFirstSlot(game);
+    WriteSlot(0, test::GoldenSaveBytes(game));
     ASSERT_EQ(LoadGame(0), SaveResult::Ok);
     const CityDef& city = *GetGame().company->city;
     const Shop* staffed = city.sites[0]->shop.get();
@@ -259,6 +260,44 @@ TEST_F(ShopViewTest, ALoadedShopWithStaffOpensAndOneWithoutStaysClosed) {
     EXPECT_EQ(empty->closed, 1);
     DeleteSiteShop(*city.sites[0]);
     DeleteSiteShop(*city.sites[2]);
+}
+
+// A game saved with a girl at the shop's first counter and loaded over the
+// running one: the shop is open again, she serves there and customers come.
+TEST_F(ShopViewTest, AStaffedShopSavedAndLoadedTakesCustomers) {
+    ScreenManager manager;
+    app->screens = &manager;
+    const std::unique_ptr<MainFramework, void (*)(MainFramework*)> forget(
+        app, [](MainFramework* a) { a->screens = nullptr; });
+    test::GoldenGame game;
+    game.offeredGirls = GetGame().company->offeredGirlIds;
+    game.offeredStaff = GetGame().company->offeredStaffIds;
+    game.shops[0] = test::GoldenShop{};
+    game.shops[0].girls = {0};
+    game.hiredGirls = {test::GoldenGirl{}};
+    game.hiredGirls[0].duty = 0;
+    WriteSlot(0, test::GoldenSaveBytes(game));
+    CreateGameSession();
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    ASSERT_EQ(SaveGame(0), SaveResult::Ok);
+    ASSERT_EQ(LoadGame(0), SaveResult::Ok);
+    ShopSite& site = *GetGame().company->city->sites[0];
+    auto* view = dynamic_cast<ShopView*>(site.shop->view);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(site.shop->closed, 0);
+    ASSERT_EQ(view->franchiseStaff.size(), 1u);
+    EXPECT_EQ(view->servePoints.at(0)->girl, view->franchiseStaff[0]);
+    // A game hour at the fastest speed.
+    constexpr float kFrame = 1.0f / 30.0f;
+    GameSession& session = *GetGame().session;
+    session.SetSpeed(2);
+    for (int frame = 0; frame < 600 && view->customers.empty(); ++frame) {
+        session.Update(kFrame);
+        view->Tick(kFrame);
+    }
+    EXPECT_FALSE(view->customers.empty());
+    DeleteSiteShop(site);
+    DestroyGameSession();
 }
 
 }  // namespace
