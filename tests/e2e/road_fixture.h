@@ -73,9 +73,10 @@ protected:
     void ExitToTheTitle();
 
     // Step 9 by the shop's own messages and choices
-    // (road_message_games.cpp): the walk-out loses the girl, so it comes
-    // last; then the second save.
+    // (road_message_games.cpp): the gamble needs the girl at her counter and
+    // the walk-out loses her, so it comes last; then the second save.
     void ChopperOverTheCity();
+    void GeezerGamble();
     void WalkOut();
     void SaveAgain();
     // What a game's launch freezes, noted before it and checked after its end.

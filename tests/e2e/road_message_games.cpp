@@ -1,6 +1,6 @@
 // The road's mini-games that the shop's own messages and choices start (the
-// chopper sent after a UFO, a girl walking out), and the second save after
-// them.
+// chopper sent after a UFO, the gamble offered to the Don's henchman, a girl
+// walking out), and the second save after them.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "framework/app/main_framework.h"
@@ -23,6 +24,8 @@
 #include "game/minigames/chopper_game.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_screen.h"
+#include "game/minigames/zedeza_dice.h"
+#include "game/minigames/zedeza_duzuva.h"
 #include "game/model/company.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
@@ -31,10 +34,13 @@
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
 #include "game/screens/in_game_menu.h"
+#include "game/shop/henchman_dialog.h"
+#include "game/shop/patron.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/shop_ufo.h"
 #include "game/shop/shop_view.h"
+#include "game/shop/worker.h"
 #include "game/shop/zinnet.h"
 #include "tests/e2e/road_fixture.h"
 
@@ -52,6 +58,21 @@ constexpr int32_t kWalkOut = 600;
 // Her grace after the notice, and a customer she may be serving first.
 constexpr float kGrace = 1.0f;
 constexpr int32_t kMoodRunsOut = 300;
+// The Don's small loan and its weekly charge, in hundredths.
+constexpr int32_t kDonLoan = 1500000;
+constexpr int32_t kDonCharge = 100000;
+// The henchman's walk from the door to the counter and his demand.
+constexpr int32_t kHenchmanDemands = 300;
+// The scene he and the girl act out before the how-to, with its fade.
+constexpr int32_t kGambleScene = 360;
+// A throw: her swing, the die's flight of at most three seconds and its
+// settling; then her pick-up five seconds after the throw.
+constexpr int32_t kThrow = 130;
+constexpr int32_t kPickUp = 120;
+// The final verdict closes itself after five seconds, then the settlement.
+constexpr int32_t kVerdictShown = 180;
+// Her walk from the table back behind the counter.
+constexpr int32_t kBackToPost = 60;
 // The second slot's row on the save page.
 constexpr int32_t kSecondSlotY = 66;
 
@@ -119,6 +140,36 @@ ScriptPoint ContinueButton() {
     if (!game || !game->howTo || !game->continueButton || !game->continueButton->visible)
         return {-1, -1};
     return MiddleOf(game->howTo, game->continueButton);
+}
+
+::GeezerGamble* Gamble() {
+    const MiniGameScreen* host = Host();
+    return host ? dynamic_cast<::GeezerGamble*>(host->Game()) : nullptr;
+}
+
+HenchmanDialog* Demand() {
+    const Patron* henchman = GetHenchman();
+    return henchman ? henchman->henchmanDialog.get() : nullptr;
+}
+
+ScriptPoint GambleChoice() {
+    const HenchmanDialog* dialog = Demand();
+    const TextButton* button =
+        dialog && dialog->IsShown() ? dialog->buttons[HenchmanDialog::kGamble - 1] : nullptr;
+    return button ? MiddleOf(button->parent, button) : ScriptPoint{-1, -1};
+}
+
+// The gamble past its how-to, in that play state.
+bool InPlay(int32_t state) {
+    const ::GeezerGamble* game = Gamble();
+    return game && game->thrower && game->playState == state;
+}
+
+// A bet asked with the die in her hand again, ready to be shaken.
+bool DieInHand() {
+    if (!InPlay(::GeezerGamble::kBet) || !Gamble()->box.active) return false;
+    const DiceThrower& thrower = *Gamble()->thrower;
+    return thrower.state == DiceThrower::kReady && thrower.throwTime == 0.0f;
 }
 
 constexpr int kPlaying = 3;
@@ -194,6 +245,81 @@ void RoadTest::ChopperOverTheCity() {
         .Step(
             "back in the shop", [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
         .Then([this] { ExpectGivenBack(-Ufo::kChopperCost); });
+}
+
+// 9.7 The Don's henchman comes for his charge and the girl gambles it with
+// him, double or nothing. With no draws queued every draw is 0, so the die
+// always shows face 0, an even one; the script bets on odd twice, loses
+// both throws and pays twice the charge.
+void RoadTest::GeezerGamble() {
+    HideObjectives("before the henchman");
+    player
+        .Then([] {
+            // The deal the Don's small loan makes; his weekly visit is a week
+            // of play away, so he is sent for now.
+            TheCompany()->AddCash(kDonLoan);
+            TheCompany()->SetDonCharge(kDonLoan, kDonCharge);
+            ASSERT_NE(CurrentView(), nullptr);
+            CurrentView()->SpawnHenchman();
+            ASSERT_NE(GetHenchman(), nullptr);
+        })
+        .Step(
+            "the henchman's demand", [] { return GambleChoice().x >= 0; }, kHenchmanDemands)
+        .Then([this] {
+            NoteBeforeGame();
+            ASSERT_GE(beforeGame.cash, 2 * kDonCharge);
+            ScriptDraws();
+        })
+        .Click(GambleChoice)
+        .Step(
+            "the gamble's scene",
+            [] { return Mode() == GameMode::MiniGame && Gamble() != nullptr; }, kLoad)
+        .Then([] {
+            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(GetShopProcess().runningHost, Host());
+        })
+        .Step(
+            "the gamble's how-to", [] { return ContinueButton().x >= 0; }, kGambleScene)
+        .Click(ContinueButton);
+    for (const int32_t throwNumber : {1, 2}) {
+        const std::string which = throwNumber == 1 ? "the first throw" : "the second throw";
+        player.Step(which + ": the die in her hand", DieInHand, kPickUp)
+            .Key(SDL_SCANCODE_RETURN)
+            .Step(
+                which + ": the bet on odd",
+                [] { return InPlay(::GeezerGamble::kBet) && !Gamble()->box.active; }, kSoon)
+            .Then([] { EXPECT_EQ(Gamble()->thrower->choice, 1); })
+            .Button(SDL_BUTTON_LEFT, true)
+            .Button(SDL_BUTTON_LEFT, false)
+            .Step(
+                which + ": its verdict",
+                [throwNumber] {
+                    return (InPlay(::GeezerGamble::kBet) || InPlay(::GeezerGamble::kPayment)) &&
+                           Gamble()->box.active && Gamble()->thrower->throwCount == throwNumber;
+                },
+                kThrow)
+            .Then([] {
+                EXPECT_EQ(Gamble()->thrower->face, 0);
+                EXPECT_EQ(Gamble()->wins, 0);
+            });
+    }
+    player
+        .Step(
+            "the settlement", [] { return InPlay(::GeezerGamble::kSettlement); }, kVerdictShown)
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "back in the shop after the gamble",
+            [] { return Mode() == GameMode::Shop && !Host()->Game(); }, kLoad)
+        .Then([this] {
+            StopScriptedDraws();
+            ExpectGivenBack(-2 * kDonCharge);
+            EXPECT_EQ(GetHenchman(), nullptr);
+        })
+        // Her walk back from the table; nothing minds her mood on the way.
+        .Step(
+            "she is back at her post",
+            [this] { return OnStaff(girl) && OnStaff(girl)->state != Worker::kStateWalkTask; },
+            kBackToPost);
 }
 
 // 9.8 Her morale gone, the girl gives notice, then walks out for good.

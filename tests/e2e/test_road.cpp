@@ -31,6 +31,7 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     FrenzyDeclined();
     VirusDeclined();
     ChopperOverTheCity();
+    GeezerGamble();
     WalkOut();
     SaveAgain();
     ExitToTheTitle();
