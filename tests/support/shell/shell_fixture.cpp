@@ -10,7 +10,6 @@
 #include "framework/app/main_framework.h"
 #include "tests/support/recording_backend.h"
 #include "tests/support/surface_pixels.h"
-#include "tools/mkdata/data_directory.h"
 
 // After the engine headers: SDL defines RW_SEEK_* macros of its own.
 #include "tests/support/offscreen_video.h"
@@ -19,45 +18,16 @@ namespace test {
 
 namespace {
 
-// Writing the generated data directory was a good part of every shell test's
-// set-up, and it comes out the same each time: it is written once a program
-// into a folder removed at exit, and each test gets a copy it may change.
-class WrittenData {
-public:
-    WrittenData() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velloran-data-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        root_ = pattern;
-        written_ = Mkdata_WriteDataDirectory((root_ / "bin" / "GameData").string());
-    }
-    ~WrittenData() {
-        std::error_code ignored;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-    }
-    WrittenData(const WrittenData&) = delete;
-    WrittenData& operator=(const WrittenData&) = delete;
-
-    // Copies the written folder `relative` (below the program's folder) over
-    // `to`, replacing the files it has and keeping any others.
-    bool CopyTo(const std::string& relative, const std::string& to) const {
-        if (!written_) return false;
-        std::error_code error;
-        std::filesystem::copy(root_ / relative, to,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing,
-                              error);
-        return !error;
-    }
-
-private:
-    std::filesystem::path root_;
-    bool written_ = false;
-};
-
-const WrittenData& Written() {
-    static const WrittenData data;
-    return data;
+// Copies the folder `relative` (below the program's folder) of the data the
+// build writes once (tests/support/test_data) over `to`, replacing the files
+// it has and keeping any others. Each test gets a copy it may change.
+bool CopyWritten(const std::string& relative, const std::string& to) {
+    std::error_code error;
+    std::filesystem::copy(std::filesystem::path(VELLORAN_TEST_DATA) / relative, to,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          error);
+    return !error;
 }
 
 }  // namespace
@@ -66,7 +36,7 @@ void ShellFixture::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "velloran-app-XXXXXX").string();
     root = mkdtemp(pattern.data()) ? pattern : std::string();
     ASSERT_FALSE(root.empty());
-    ASSERT_TRUE(Written().CopyTo("bin", root + "/bin"));
+    ASSERT_TRUE(CopyWritten("bin", root + "/bin"));
     seams_.emplace(root, backend_);
     ASSERT_TRUE(seams_->Installed()) << SDL_GetError();
 }
@@ -83,7 +53,7 @@ void ShellFixture::TearDown() {
 
 d3d9::Direct3DFactory ShellFixture::DeviceFactory() const { return ShellDeviceFactory(backend_); }
 
-bool ShellFixture::RestoreData() { return Written().CopyTo("bin/GameData", DataPath("")); }
+bool ShellFixture::RestoreData() { return CopyWritten("bin/GameData", DataPath("")); }
 
 void ShellFixture::RemoveData(const std::string& relative) {
     std::filesystem::remove(DataPath(relative));
