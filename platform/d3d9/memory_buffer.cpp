@@ -29,7 +29,7 @@ HRESULT Adopt(Buffer* created, BufferStorage* storage, uint32_t length, Buffer**
 }  // namespace
 
 bool BufferStorage::Allocate(uint32_t length) {
-    bytes_.reset(new (std::nothrow) uint8_t[length]());
+    bytes_ = AllocateZeroed(length);
     length_ = bytes_ ? length : 0;
     return bytes_ != nullptr;
 }

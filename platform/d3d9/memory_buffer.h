@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/resource_host.h"
+#include "platform/d3d9/zeroed_bytes.h"
 
 namespace d3d9 {
 
@@ -21,7 +21,7 @@ public:
     const uint8_t* Bytes() const { return bytes_.get(); }
 
 private:
-    std::unique_ptr<uint8_t[]> bytes_;
+    ZeroedBytes bytes_;
     uint32_t length_ = 0;
     uint32_t locks_ = 0;
 };

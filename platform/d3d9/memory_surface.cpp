@@ -55,7 +55,7 @@ bool MemSurface::Allocate(const SurfaceShape& shape) {
     if (shape.width == 0 || shape.height == 0 || !Format_IsKnown(shape.format)) return false;
     const uint64_t bytes = Format_SurfaceBytes(shape.format, shape.width, shape.height);
     if (bytes == 0) return false;
-    std::unique_ptr<uint8_t[]> bits(new (std::nothrow) uint8_t[bytes]());
+    ZeroedBytes bits = AllocateZeroed(bytes);
     if (!bits) return false;
     bits_ = std::move(bits);
     shape_ = shape;

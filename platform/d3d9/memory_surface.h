@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/resource_host.h"
+#include "platform/d3d9/zeroed_bytes.h"
 
 namespace d3d9 {
 
@@ -72,7 +72,7 @@ private:
     uint8_t level_;
     bool locked_ = false;
     uint32_t pitch_ = 0;
-    std::unique_ptr<uint8_t[]> bits_;
+    ZeroedBytes bits_;
 };
 
 // Whether `rect` lies inside a surface of `shape` with a positive area and, for a DXT

@@ -16,10 +16,21 @@ namespace win32 {
 
 namespace {
 
-// A directory changed this recently when it was listed may change again
-// within the same file-system timestamp tick, which its modification time
-// would not show; such a listing is re-read on every miss.
-constexpr time_t kRacySeconds = 2;
+// The kernel stamps a change with its coarse clock, so a directory whose
+// time has not fallen behind that clock by the time it is listed may change
+// again within the same tick without its time showing it: such a listing is
+// re-read on every miss. A time in whole seconds may come from a file system
+// that keeps no finer ones (some keep two-second ones), where this many
+// seconds must pass instead.
+constexpr time_t kWholeSecondRacySeconds = 2;
+
+bool IsRacy(const timespec& modified, const timespec& clockBeforeListing) {
+    if (modified.tv_nsec == 0)
+        return clockBeforeListing.tv_sec - modified.tv_sec < kWholeSecondRacySeconds;
+    return modified.tv_sec > clockBeforeListing.tv_sec ||
+           (modified.tv_sec == clockBeforeListing.tv_sec &&
+            modified.tv_nsec >= clockBeforeListing.tv_nsec);
+}
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -36,6 +47,9 @@ struct Listing {
 };
 
 bool ReadListing(const std::string& directory, Listing& listing) {
+    // Read first: any change after it is stamped no earlier.
+    timespec clock{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &clock);
     DIR* dir = opendir(directory.c_str());
     struct stat info;
     if (!dir || fstat(dirfd(dir), &info) != 0) {
@@ -50,9 +64,7 @@ bool ReadListing(const std::string& directory, Listing& listing) {
     closedir(dir);
     std::sort(listing.names.begin(), listing.names.end(), NameOrderLess);
     listing.modified = info.st_mtim;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    listing.racy = now.tv_sec - info.st_mtim.tv_sec < kRacySeconds;
+    listing.racy = IsRacy(info.st_mtim, clock);
     return true;
 }
 

@@ -148,18 +148,31 @@ TEST_F(ResolvePathTest, CreatingAFileForgetsTheCachedListing) {
 }
 
 // Files created by others are found on a miss: through the folder's changed
-// time, or, for a folder changed too recently to trust its time, always.
+// time, or, for a folder whose time cannot yet be trusted, always: one stamped
+// in the clock tick it is listed in (a time the clock has not reached stands
+// for it), or in whole seconds a moment ago, as file systems without finer
+// times stamp.
 TEST_F(ResolvePathTest, FindsFilesCreatedByOthers) {
-    for (const bool aged : {true, false}) {
-        const std::string folder = aged ? "Aged" : "Fresh";
+    enum class Stamp { kAged, kUnreached, kWholeSecond };
+    const struct {
+        const char* folder;
+        Stamp stamp;
+    } cases[] = {{"Aged", Stamp::kAged},
+                 {"Unreached", Stamp::kUnreached},
+                 {"WholeSecond", Stamp::kWholeSecond}};
+    for (const auto& c : cases) {
+        const std::string folder = c.folder;
         tree.MakeFolder(folder);
-        if (aged) AgeFolder(folder);
+        if (c.stamp == Stamp::kAged) AgeFolder(folder);
+        if (c.stamp == Stamp::kUnreached) SetModifiedTime(tree.Path(folder), {4102444800, 1});
+        if (c.stamp == Stamp::kWholeSecond)
+            SetModifiedTime(tree.Path(folder), {ModifiedTime(tree.Path(folder)).tv_sec, 0});
         EXPECT_EQ(ResolvePath((folder + "\\extern.dat").c_str()),
                   tree.Path(folder + "/extern.dat"));
         const timespec listed = ModifiedTime(tree.Path(folder));
         tree.MakeFile(folder + "/EXTERN.dat");
-        // The same timestamp tick as the listing.
-        if (!aged) SetModifiedTime(tree.Path(folder), listed);
+        // The same timestamp as the listing's.
+        if (c.stamp != Stamp::kAged) SetModifiedTime(tree.Path(folder), listed);
         EXPECT_EQ(ResolvePath((folder + "\\extern.dat").c_str()), tree.Path(folder + "/EXTERN.dat"))
             << folder;
     }
