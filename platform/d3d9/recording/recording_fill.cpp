@@ -43,7 +43,7 @@ std::array<float, 4> Channels(uint32_t argb) {
 uint32_t Pack(const std::array<float, 4>& argb) {
     uint32_t out = 0;
     for (size_t k = 0; k < 4; ++k)
-        out |= uint32_t(std::lround(std::clamp(argb[k], 0.0f, 1.0f) * 255.0f)) << (24 - 8 * k);
+        out |= uint32_t(std::clamp(argb[k], 0.0f, 1.0f) * 255.0f + 0.5f) << (24 - 8 * k);
     return out;
 }
 
@@ -101,13 +101,18 @@ bool VertexOf(const FillDraw& draw, uint32_t n, uint32_t* vertex) {
 // Corner numbers of triangle i, in an order keeping one winding along a strip.
 bool TriangleCorners(D3DPRIMITIVETYPE type, uint32_t i, std::array<uint32_t, 3>* n) {
     switch (type) {
-        case D3DPT_TRIANGLELIST: *n = {3 * i, 3 * i + 1, 3 * i + 2}; return true;
+        case D3DPT_TRIANGLELIST:
+            *n = {3 * i, 3 * i + 1, 3 * i + 2};
+            return true;
         case D3DPT_TRIANGLESTRIP:
             *n = i % 2 == 0 ? std::array<uint32_t, 3>{i, i + 1, i + 2}
                             : std::array<uint32_t, 3>{i + 1, i, i + 2};
             return true;
-        case D3DPT_TRIANGLEFAN: *n = {0, i + 1, i + 2}; return true;
-        default: return false;
+        case D3DPT_TRIANGLEFAN:
+            *n = {0, i + 1, i + 2};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -127,14 +132,22 @@ std::vector<Corner> ClipBy(const std::vector<Corner>& polygon, Distance distance
 
 bool AlphaPasses(uint32_t func, uint32_t alpha, uint32_t ref) {
     switch (func) {
-        case D3DCMP_NEVER: return false;
-        case D3DCMP_LESS: return alpha < ref;
-        case D3DCMP_EQUAL: return alpha == ref;
-        case D3DCMP_LESSEQUAL: return alpha <= ref;
-        case D3DCMP_GREATER: return alpha > ref;
-        case D3DCMP_NOTEQUAL: return alpha != ref;
-        case D3DCMP_GREATEREQUAL: return alpha >= ref;
-        default: return true;
+        case D3DCMP_NEVER:
+            return false;
+        case D3DCMP_LESS:
+            return alpha < ref;
+        case D3DCMP_EQUAL:
+            return alpha == ref;
+        case D3DCMP_LESSEQUAL:
+            return alpha <= ref;
+        case D3DCMP_GREATER:
+            return alpha > ref;
+        case D3DCMP_NOTEQUAL:
+            return alpha != ref;
+        case D3DCMP_GREATEREQUAL:
+            return alpha >= ref;
+        default:
+            return true;
     }
 }
 
@@ -151,16 +164,26 @@ uint32_t Address(float t, uint32_t size, uint32_t mode) {
 
 float BlendFactor(uint32_t factor, float source, float sourceAlpha, float dest, float destAlpha) {
     switch (factor) {
-        case D3DBLEND_ZERO: return 0.0f;
-        case D3DBLEND_SRCCOLOR: return source;
-        case D3DBLEND_INVSRCCOLOR: return 1.0f - source;
-        case D3DBLEND_SRCALPHA: return sourceAlpha;
-        case D3DBLEND_INVSRCALPHA: return 1.0f - sourceAlpha;
-        case D3DBLEND_DESTALPHA: return destAlpha;
-        case D3DBLEND_INVDESTALPHA: return 1.0f - destAlpha;
-        case D3DBLEND_DESTCOLOR: return dest;
-        case D3DBLEND_INVDESTCOLOR: return 1.0f - dest;
-        default: return 1.0f;
+        case D3DBLEND_ZERO:
+            return 0.0f;
+        case D3DBLEND_SRCCOLOR:
+            return source;
+        case D3DBLEND_INVSRCCOLOR:
+            return 1.0f - source;
+        case D3DBLEND_SRCALPHA:
+            return sourceAlpha;
+        case D3DBLEND_INVSRCALPHA:
+            return 1.0f - sourceAlpha;
+        case D3DBLEND_DESTALPHA:
+            return destAlpha;
+        case D3DBLEND_INVDESTALPHA:
+            return 1.0f - destAlpha;
+        case D3DBLEND_DESTCOLOR:
+            return dest;
+        case D3DBLEND_INVDESTCOLOR:
+            return 1.0f - dest;
+        default:
+            return 1.0f;
     }
 }
 
@@ -194,27 +217,84 @@ private:
         float value = 1.0f;
         switch (arg & 0xF) {
             case D3DTA_DIFFUSE:
-            case D3DTA_CURRENT: value = diffuse[channel]; break;
-            case D3DTA_TEXTURE: value = texel[channel]; break;
-            case D3DTA_TFACTOR: value = Channels(rules_.factor)[channel]; break;
-            case D3DTA_SPECULAR: value = channel == 0 ? 1.0f : 0.0f; break;
-            default: break;
+            case D3DTA_CURRENT:
+                value = diffuse[channel];
+                break;
+            case D3DTA_TEXTURE:
+                value = texel[channel];
+                break;
+            case D3DTA_TFACTOR:
+                value = Channels(rules_.factor)[channel];
+                break;
+            case D3DTA_SPECULAR:
+                value = channel == 0 ? 1.0f : 0.0f;
+                break;
+            default:
+                break;
         }
         return arg & D3DTA_COMPLEMENT ? 1.0f - value : value;
     }
 
     static float Operate(uint32_t op, float a, float b) {
         switch (op) {
-            case D3DTOP_SELECTARG1: return a;
-            case D3DTOP_SELECTARG2: return b;
-            case D3DTOP_MODULATE2X: return std::min(1.0f, 2.0f * a * b);
-            case D3DTOP_MODULATE4X: return std::min(1.0f, 4.0f * a * b);
-            case D3DTOP_ADD: return std::min(1.0f, a + b);
-            default: return a * b;
+            case D3DTOP_SELECTARG1:
+                return a;
+            case D3DTOP_SELECTARG2:
+                return b;
+            case D3DTOP_MODULATE2X:
+                return std::min(1.0f, 2.0f * a * b);
+            case D3DTOP_MODULATE4X:
+                return std::min(1.0f, 4.0f * a * b);
+            case D3DTOP_ADD:
+                return std::min(1.0f, a + b);
+            default:
+                return a * b;
         }
     }
 
     const RasterPixelRules& rules_;
+};
+
+// What a pixel interpolates.
+struct Attributes {
+    std::array<float, 4> argb;
+    float u, v;
+};
+
+// The corners' attributes over w, and 1 / w, as planes over the screen: a pixel's
+// values are perspective-correct after one division.
+class Planes {
+public:
+    Planes(const Corner& a, const Corner& b, const Corner& c, float area) {
+        const std::array<const Corner*, 3> corners = {&a, &b, &c};
+        std::array<std::array<float, kCount>, 3> values;
+        for (size_t i = 0; i < 3; ++i) {
+            const Corner& k = *corners[i];
+            const float q = 1.0f / k.w;
+            values[i] = {q,       k.argb[0] * q, k.argb[1] * q, k.argb[2] * q, k.argb[3] * q,
+                         k.u * q, k.v * q};
+        }
+        originX_ = a.x, originY_ = a.y;
+        for (size_t n = 0; n < kCount; ++n) {
+            const float db = values[1][n] - values[0][n], dc = values[2][n] - values[0][n];
+            dx_[n] = (db * (c.y - a.y) - dc * (b.y - a.y)) / area;
+            dy_[n] = (dc * (b.x - a.x) - db * (c.x - a.x)) / area;
+            at_[n] = values[0][n];
+        }
+    }
+
+    Attributes At(float x, float y) const {
+        std::array<float, kCount> v;
+        for (size_t n = 0; n < kCount; ++n)
+            v[n] = at_[n] + dx_[n] * (x - originX_) + dy_[n] * (y - originY_);
+        const float w = v[0] != 0.0f ? 1.0f / v[0] : 0.0f;
+        return {{v[1] * w, v[2] * w, v[3] * w, v[4] * w}, v[5] * w, v[6] * w};
+    }
+
+private:
+    static constexpr size_t kCount = 7;
+    float originX_, originY_;
+    std::array<float, kCount> dx_, dy_, at_;
 };
 
 // Writes one draw's triangles, already in pixels, into the target.
@@ -244,6 +324,7 @@ public:
         const int32_t y0 = std::max(top_, Floor(std::min({a.y, b.y, c.y})));
         const int32_t y1 = std::min(bottom_, Floor(std::max({a.y, b.y, c.y})) + 1);
         const float sign = area > 0.0f ? 1.0f : -1.0f;
+        const Planes planes(a, b, c, area);
         for (int32_t y = y0; y < y1; ++y)
             for (int32_t x = x0; x < x1; ++x) {
                 const float px = float(x) + 0.5f, py = float(y) + 0.5f;
@@ -251,7 +332,7 @@ public:
                 const float wc = sign * Edge(a, b, px, py);
                 if (!Inside(wa, b, c, sign) || !Inside(wb, c, a, sign) || !Inside(wc, a, b, sign))
                     continue;
-                Shade(x, y, a, b, c, std::array<float, 3>{wa, wb, wc});
+                Shade(x, y, planes.At(px, py));
             }
     }
 
@@ -288,23 +369,8 @@ private:
         return Channels((*texels_)[size_t{row} * shape.width + column]);
     }
 
-    // Barycentric weights (unnormalised) to the pixel's colour, perspective-correct.
-    void Shade(int32_t x, int32_t y, const Corner& a, const Corner& b, const Corner& c,
-               const std::array<float, 3>& weights) {
-        const std::array<const Corner*, 3> corners = {&a, &b, &c};
-        std::array<float, 3> w;
-        float sum = 0.0f;
-        for (size_t i = 0; i < 3; ++i) sum += w[i] = weights[i] / corners[i]->w;
-        if (!(sum != 0.0f)) return;
-        std::array<float, 4> diffuse{};
-        float u = 0.0f, v = 0.0f;
-        for (size_t i = 0; i < 3; ++i) {
-            const float share = w[i] / sum;
-            for (size_t k = 0; k < 4; ++k) diffuse[k] += corners[i]->argb[k] * share;
-            u += corners[i]->u * share;
-            v += corners[i]->v * share;
-        }
-        const std::array<float, 4> source = stage_.Combine(diffuse, Texel(u, v));
+    void Shade(int32_t x, int32_t y, const Attributes& at) {
+        const std::array<float, 4> source = stage_.Combine(at.argb, Texel(at.u, at.v));
         Write(x, y, source);
     }
 
@@ -371,7 +437,8 @@ const std::vector<uint32_t>& TexelCache::Texels(const MemSurface& level) {
             texels.resize(size_t{shape.width} * shape.height);
             for (size_t i = 0; i < texels.size(); ++i) {
                 const uint8_t* t = &rgba[i * 4];
-                texels[i] = uint32_t(t[3]) << 24 | uint32_t(t[0]) << 16 | uint32_t(t[1]) << 8 | t[2];
+                texels[i] =
+                    uint32_t(t[3]) << 24 | uint32_t(t[0]) << 16 | uint32_t(t[1]) << 8 | t[2];
             }
         }
     }

@@ -51,7 +51,7 @@ struct FillDraw {
     const uint8_t* indices;  // null for none
     uint32_t indexBytes;
     uint32_t indexCount;
-    uint32_t indexBase;         // the index value naming the first vertex
+    uint32_t indexBase;        // the index value naming the first vertex
     const MemSurface* texels;  // stage 0's level 0, null for none
     RasterPixelRules rules;
     std::array<float, 16> toClip;  // world x view x projection, row-major

@@ -58,7 +58,8 @@ RasterPixelRules PixelRules(const DeviceStates& states, const RasterLayout& layo
     const auto& render = states.render;
     const auto& stage = states.stage[0];
     const bool lit = render[D3DRS_LIGHTING] != 0 && !layout.screenSpace;
-    const bool fromVertex = layout.colour != RasterLayout::kAbsent && render[D3DRS_COLORVERTEX] != 0 &&
+    const bool fromVertex = layout.colour != RasterLayout::kAbsent &&
+                            render[D3DRS_COLORVERTEX] != 0 &&
                             render[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
     return {.colourOp = stage[D3DTSS_COLOROP],
             .colourArg1 = stage[D3DTSS_COLORARG1],
@@ -88,7 +89,8 @@ bool CoversAll(const MemSurface& target, const RECT& area) {
 
 }  // namespace
 
-RecordingRaster::RecordingRaster() : world_(Identity()), view_(Identity()), projection_(Identity()) {}
+RecordingRaster::RecordingRaster()
+    : world_(Identity()), view_(Identity()), projection_(Identity()) {}
 
 void RecordingRaster::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix) {
     if (state == D3DTS_WORLD)
@@ -191,8 +193,8 @@ void RecordingRaster::Presented(const MemSurface& backBuffer) {
     Pending* kept = Find(backBuffer);
     if (kept == nullptr) return;
     const size_t stale = kept->frameStart;
-    const size_t staleBytes = stale < kept->ops.size() ? kept->ops[stale].vertexAt
-                                                        : kept->bytes.size();
+    const size_t staleBytes =
+        stale < kept->ops.size() ? kept->ops[stale].vertexAt : kept->bytes.size();
     for (size_t i = 0; i < stale; ++i)
         if (kept->ops[i].texels != nullptr) kept->ops[i].texels->Keeper().Drop();
     kept->ops.erase(kept->ops.begin(), kept->ops.begin() + std::ptrdiff_t(stale));

@@ -24,7 +24,7 @@ struct RasterDraw {
     uint32_t primitives;
     const uint8_t* vertices;  // the lowest vertex the draw may read
     uint32_t stride;
-    uint32_t vertexCount;   // readable at `vertices`
+    uint32_t vertexCount;    // readable at `vertices`
     const uint8_t* indices;  // null for a draw without indices
     uint32_t indexBytes;     // 2 or 4
     uint32_t indexCount;     // readable at `indices`
