@@ -71,12 +71,10 @@ TEST_F(RecordingRasterTest, AStripFillsItsQuadWithVertexColourAndBothWindings) {
 
 TEST_F(RecordingRasterTest, TheCullModeDropsOneWindingOfAList) {
     // Clockwise on screen (y runs down), then the same corners counter-clockwise.
-    const RasterVertex clockwise[] = {{0, 0, 0, 1, kRed, 0, 0},
-                                      {4, 0, 0, 1, kRed, 0, 0},
-                                      {0, 4, 0, 1, kRed, 0, 0}};
-    const RasterVertex anticlockwise[] = {{4, 4, 0, 1, kGreen, 0, 0},
-                                          {4, 8, 0, 1, kGreen, 0, 0},
-                                          {8, 4, 0, 1, kGreen, 0, 0}};
+    const RasterVertex clockwise[] = {
+        {0, 0, 0, 1, kRed, 0, 0}, {4, 0, 0, 1, kRed, 0, 0}, {0, 4, 0, 1, kRed, 0, 0}};
+    const RasterVertex anticlockwise[] = {
+        {4, 4, 0, 1, kGreen, 0, 0}, {4, 8, 0, 1, kGreen, 0, 0}, {8, 4, 0, 1, kGreen, 0, 0}};
     struct Case {
         uint32_t cull;
         bool clockwiseShows, anticlockwiseShows;
@@ -86,8 +84,9 @@ TEST_F(RecordingRasterTest, TheCullModeDropsOneWindingOfAList) {
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, c.cull), D3D_OK);
         for (const RasterVertex* triangle : {clockwise, anticlockwise})
-            ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(RasterVertex)),
-                      D3D_OK);
+            ASSERT_EQ(
+                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(RasterVertex)),
+                D3D_OK);
         const std::vector<std::string> frame = Frame();
         EXPECT_EQ(frame[0][0] == 'r', c.clockwiseShows) << c.cull;
         EXPECT_EQ(frame[5][5] == 'g', c.anticlockwiseShows) << c.cull;
@@ -147,7 +146,7 @@ TEST_F(RecordingRasterTest, TransformedVerticesLandInTheViewport) {
     ASSERT_EQ(device->SetTransform(D3DTS_WORLD, &shift), D3D_OK);
     ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &depth), D3D_OK);
     // After the shift x runs -1..1 (the whole viewport) and y -3..1 (past its top).
-    const WorldVertex inFront[] = {{-2, -3, 1, kRed}, {0, 1, 1, kRed}, {-2, 1, 1, kRed},
+    const WorldVertex inFront[] = {{-2, -3, 1, kRed}, {0, 1, 1, kRed},  {-2, 1, 1, kRed},
                                    {-2, -3, 1, kRed}, {0, -3, 1, kRed}, {0, 1, 1, kRed}};
     const WorldVertex behind[] = {{-9, -9, -1, kGreen}, {9, -9, -1, kGreen}, {0, 9, -1, kGreen}};
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, inFront, sizeof(WorldVertex)), D3D_OK);
