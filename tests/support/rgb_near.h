@@ -9,17 +9,21 @@
 
 namespace test {
 
-// Each of red, green and blue within the tolerance; the failure prints both
-// colours in hex.
-inline ::testing::AssertionResult RgbNear(uint32_t actual, uint32_t expected, int tolerance) {
+// Each of red, green and blue within the tolerance. Plain bool for loops over
+// many pixels, where building an assertion result per pixel would dominate.
+inline bool RgbWithin(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift : {16, 8, 0})
-        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance) {
-            char text[40];
-            std::snprintf(text, sizeof text, "0x%06X vs 0x%06X", unsigned(actual),
-                          unsigned(expected));
-            return ::testing::AssertionFailure() << text;
-        }
-    return ::testing::AssertionSuccess();
+        if (std::abs(int(actual >> shift & 0xFF) - int(expected >> shift & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// RgbWithin for assertions: the failure prints both colours in hex.
+inline ::testing::AssertionResult RgbNear(uint32_t actual, uint32_t expected, int tolerance) {
+    if (RgbWithin(actual, expected, tolerance)) return ::testing::AssertionSuccess();
+    char text[40];
+    std::snprintf(text, sizeof text, "0x%06X vs 0x%06X", unsigned(actual), unsigned(expected));
+    return ::testing::AssertionFailure() << text;
 }
 
 // a over b at alpha out of 255, channel by channel, rounded as the blender

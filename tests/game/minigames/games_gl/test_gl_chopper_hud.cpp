@@ -139,7 +139,7 @@ TEST_F(GlChopperHudTest, TheRadarDotsBarAndTimerAtTheirPlaces) {
     auto green = [&](float x0, float x1) {
         int count = 0;
         for (float y = kH - h; y < kH; ++y)
-            for (float x = x0; x < x1; ++x) count += test::RgbNear(at(x, y), 0x00FF00, 2);
+            for (float x = x0; x < x1; ++x) count += test::RgbWithin(at(x, y), 0x00FF00, 2);
         return count;
     };
     EXPECT_GT(green(left, left + w), int(w * h / 20.0f));

@@ -42,7 +42,7 @@ struct Extent {
 Extent Find(const std::vector<uint32_t>& frame, uint32_t rgb) {
     Extent e;
     for (size_t i = 0; i < frame.size(); ++i) {
-        if (!test::RgbNear(frame[i], rgb, 2)) continue;
+        if (!test::RgbWithin(frame[i], rgb, 2)) continue;
         const int32_t x = int32_t(i) % kWidth, y = int32_t(i) / kWidth;
         e.left = std::min(e.left, x);
         e.right = std::max(e.right, x);
