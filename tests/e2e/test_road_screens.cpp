@@ -153,8 +153,8 @@ int WhitePixels(const Shot& shot, const ScreenBox& box) {
     int white = 0;
     for (auto y = int32_t(box.y); y < int32_t(box.y + box.height); ++y)
         for (auto x = int32_t(box.x); x < int32_t(box.x + box.width); ++x)
-            white += test::RgbNear(shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)],
-                                   palette::kGlyph, kTolerance)
+            white += test::RgbWithin(shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)],
+                                     palette::kGlyph, kTolerance)
                          ? 1
                          : 0;
     return white;
