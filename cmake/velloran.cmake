@@ -28,8 +28,13 @@ function(velloran_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # Mesa's driver keeps dynamic TLS whose tracking by the sanitizer goes stale
   # and crashes the leak checker's tracer at exit; our code has no dynamic TLS.
+  # Freed memory waits in a 32 MB quarantine (the default is 256) before it
+  # is reused: a read through a dangling pointer is caught for many tests
+  # after the free, and the allocator reuses memory it has already touched
+  # instead of faulting in fresh pages (a fifth of an organiser program's
+  # processor time). Returns keep their checked stack frames.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;SDL_AUDIODRIVER=dummy"
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:quarantine_size_mb=32;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;SDL_AUDIODRIVER=dummy"
     TIMEOUT 300)
 endfunction()
 
