@@ -17,6 +17,7 @@
 #include "game/screens/in_game_menu.h"
 #include "platform/win32/messages.h"
 #include "tests/support/shell/scripted_run.h"
+#include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/logo_movie.h"
 
 namespace road {
@@ -43,7 +44,10 @@ void PlayOneFrame() {
 
 void RoadTest::SetUp() {
     ShellFixture::SetUp();
-    // The shared data leaves the logo movie out; the program's own has it.
+    // Written again in this process: the script finds the pages' buttons in
+    // the manifest mkdata records as it writes them. The shared data leaves
+    // the logo movie out; the program's own has it.
+    ASSERT_TRUE(Mkdata_WriteDataDirectory(DataPath("")));
     ASSERT_TRUE(Mkdata_WriteLogoMovie(DataPath("")));
     std::ofstream(root + "/bin/skorrel.ini", std::ios::binary) << test::kScriptedRunIni;
     gFrameCount = 0;
