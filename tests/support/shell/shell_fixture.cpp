@@ -1,14 +1,14 @@
 #include "tests/support/shell/shell_fixture.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
 #include "engine/core/camera.h"
 #include "engine/core/image/surface.h"
 #include "engine/core/kernel.h"
 #include "framework/app/main_framework.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/recording_backend.h"
+#include "tests/support/shell/data_copy.h"
 #include "tests/support/surface_pixels.h"
 
 // After the engine headers: SDL defines RW_SEEK_* macros of its own.
@@ -18,25 +18,26 @@ namespace test {
 
 namespace {
 
-// Copies the folder `relative` (below the program's folder) of the data the
-// build writes once (tests/support/test_data) over `to`, replacing the files
-// it has and keeping any others. Each test gets a copy it may change.
-bool CopyWritten(const std::string& relative, const std::string& to) {
-    std::error_code error;
-    std::filesystem::copy(std::filesystem::path(VELLORAN_TEST_DATA) / relative, to,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          error);
-    return !error;
+// The program's copy of the data the build writes once
+// (tests/support/test_data), made at its first test and removed when it
+// ends. Each test starts from a copy equal to the written data, which it may
+// change: bringing it back costs only what the tests before changed.
+struct ProgramFolder {
+    TempTree tree;
+    DataCopy data{VELLORAN_TEST_DATA, tree.root()};
+};
+
+ProgramFolder& Folder() {
+    static ProgramFolder folder;
+    return folder;
 }
 
 }  // namespace
 
 void ShellFixture::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velloran-app-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
+    root = Folder().tree.root();
     ASSERT_FALSE(root.empty());
-    ASSERT_TRUE(CopyWritten("bin", root + "/bin"));
+    ASSERT_TRUE(Folder().data.Sync());
     seams_.emplace(root, backend_);
     ASSERT_TRUE(seams_->Installed()) << SDL_GetError();
 }
@@ -47,13 +48,11 @@ void ShellFixture::TearDown() {
         EXPECT_EQ(d3d9::Recording().liveObjects, 0u);
     }
     seams_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 d3d9::Direct3DFactory ShellFixture::DeviceFactory() const { return ShellDeviceFactory(backend_); }
 
-bool ShellFixture::RestoreData() { return CopyWritten("bin/GameData", DataPath("")); }
+bool ShellFixture::RestoreData() { return Folder().data.Sync("bin/GameData"); }
 
 void ShellFixture::RemoveData(const std::string& relative) {
     std::filesystem::remove(DataPath(relative));

@@ -2,8 +2,9 @@
 
 // The application in-process: the program's seams (program_seams.h) for a
 // program in a temporary folder beside a copy of the data directory mkdata
-// writes, on the device backend the test chooses. It fills no hooks: a test
-// installs the game's (the program's boot function or the fakes).
+// writes, equal to it at each test's start, on the device backend the test
+// chooses. It fills no hooks: a test installs the game's (the program's boot
+// function or the fakes).
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ protected:
     d3d9::Direct3DFactory DeviceFactory() const;
     // Removes a file of the data directory.
     void RemoveData(const std::string& relative);
-    // Writes every file of the data directory again (others stay); false
-    // when it cannot.
+    // Makes the data directory equal to the written one again; false when
+    // it cannot.
     bool RestoreData();
     std::string DataPath(const std::string& relative) const;
     // The window CreateWindowExA made last with this caption, or null.
