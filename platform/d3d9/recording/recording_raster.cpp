@@ -1,0 +1,259 @@
+#include "platform/d3d9/recording/recording_raster.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/d3d9/memory_texture.h"
+#include "platform/d3d9/primitive_info.h"
+#include "platform/d3d9/surface_copy.h"
+
+namespace d3d9 {
+
+namespace {
+
+// Past this many kept bytes for one target it is filled at once, so a program that
+// never clears keeps memory bounded.
+constexpr size_t kMostKeptBytes = size_t{64} << 20;
+
+D3DMATRIX Identity() {
+    D3DMATRIX m{};
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    return m;
+}
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX out{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) out.m[r][c] += a.m[r][k] * b.m[k][c];
+    return out;
+}
+
+bool FitsStride(uint32_t stride, RasterLayout* layout) {
+    const auto fits = [stride](int32_t offset, uint32_t size) {
+        return offset != RasterLayout::kAbsent && uint32_t(offset) + size <= stride;
+    };
+    if (!fits(layout->colour, 4)) layout->colour = RasterLayout::kAbsent;
+    if (!fits(layout->uv, 8)) layout->uv = RasterLayout::kAbsent;
+    return fits(layout->position, layout->screenSpace ? 16 : 12);
+}
+
+// Level 0 of stage 0's plain texture.
+MemSurface* StageTexels(IDirect3DBaseTexture9* texture) {
+    if (texture == nullptr || texture->GetType() != D3DRTYPE_TEXTURE) return nullptr;
+    return static_cast<MemTexture*>(static_cast<IDirect3DTexture9*>(texture))->Level(0);
+}
+
+uint32_t PackColour(const D3DCOLORVALUE& c) {
+    const auto byte = [](float v) {
+        return uint32_t(v <= 0.0f ? 0.0f : v >= 1.0f ? 255.0f : v * 255.0f + 0.5f);
+    };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// Screen-space vertices are never lit.
+RasterPixelRules PixelRules(const DeviceStates& states, const RasterLayout& layout,
+                            const D3DMATERIAL9& material) {
+    const auto& render = states.render;
+    const auto& stage = states.stage[0];
+    const bool lit = render[D3DRS_LIGHTING] != 0 && !layout.screenSpace;
+    const bool fromVertex = layout.colour != RasterLayout::kAbsent &&
+                            render[D3DRS_COLORVERTEX] != 0 &&
+                            render[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+    return {.colourOp = stage[D3DTSS_COLOROP],
+            .colourArg1 = stage[D3DTSS_COLORARG1],
+            .colourArg2 = stage[D3DTSS_COLORARG2],
+            .alphaOp = stage[D3DTSS_ALPHAOP],
+            .alphaArg1 = stage[D3DTSS_ALPHAARG1],
+            .alphaArg2 = stage[D3DTSS_ALPHAARG2],
+            .factor = render[D3DRS_TEXTUREFACTOR],
+            .addressU = states.sampler[0][D3DSAMP_ADDRESSU],
+            .addressV = states.sampler[0][D3DSAMP_ADDRESSV],
+            .alphaTest = render[D3DRS_ALPHATESTENABLE] != 0,
+            .alphaFunc = render[D3DRS_ALPHAFUNC],
+            .alphaRef = render[D3DRS_ALPHAREF],
+            .blend = render[D3DRS_ALPHABLENDENABLE] != 0,
+            .sourceBlend = render[D3DRS_SRCBLEND],
+            .destBlend = render[D3DRS_DESTBLEND],
+            .cull = render[D3DRS_CULLMODE],
+            .materialColour = lit && !fromVertex,
+            .material = PackColour(material.Diffuse)};
+}
+
+bool CoversAll(const MemSurface& target, const RECT& area) {
+    const RECT all = Surface_FullRect(target.Shape());
+    return area.left <= all.left && area.top <= all.top && area.right >= all.right &&
+           area.bottom >= all.bottom;
+}
+
+}  // namespace
+
+RecordingRaster::RecordingRaster()
+    : world_(Identity()), view_(Identity()), projection_(Identity()) {}
+
+void RecordingRaster::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix) {
+    if (state == D3DTS_WORLD)
+        world_ = matrix;
+    else if (state == D3DTS_VIEW)
+        view_ = matrix;
+    else if (state == D3DTS_PROJECTION)
+        projection_ = matrix;
+}
+
+void RecordingRaster::Draw(const DeviceBindings& bindings, const DeviceStates& states,
+                           const RasterDraw& draw) {
+    MemSurface* target = bindings.RenderTarget(0);
+    RasterLayout layout;
+    const bool readable =
+        bindings.Declaration() != nullptr
+            ? Fill_LayoutFromDeclaration(bindings.Declaration()->Elements(), &layout)
+            : Fill_LayoutFromFvf(bindings.Fvf(), &layout);
+    const bool triangles = draw.type == D3DPT_TRIANGLELIST || draw.type == D3DPT_TRIANGLESTRIP ||
+                           draw.type == D3DPT_TRIANGLEFAN;
+    if (target == nullptr || !readable || !triangles || draw.vertices == nullptr ||
+        draw.primitives == 0 || bindings.VertexShader() != nullptr ||
+        bindings.PixelShader() != nullptr || !FitsStride(draw.stride, &layout))
+        return;
+    MemSurface* texels = StageTexels(bindings.Texture(0));
+    // A texture drawn into and not yet filled shows its drawing.
+    if (texels != nullptr) Reading(*texels);
+    Pending& kept = Open(*target);
+    const size_t vertexBytes = size_t{draw.vertexCount} * draw.stride;
+    const uint32_t indexCount =
+        draw.indices ? std::min(draw.indexCount, Primitive_VertexCount(draw.type, draw.primitives))
+                     : 0;
+    const size_t indexBytes = size_t{indexCount} * draw.indexBytes;
+    const size_t vertexAt = kept.bytes.size();
+    kept.bytes.resize(vertexAt + vertexBytes + indexBytes);
+    std::memcpy(kept.bytes.data() + vertexAt, draw.vertices, vertexBytes);
+    if (indexBytes != 0)
+        std::memcpy(kept.bytes.data() + vertexAt + vertexBytes, draw.indices, indexBytes);
+    if (texels != nullptr) texels->Keeper().Hold();
+    const D3DMATRIX toClip = Multiply(Multiply(world_, view_), projection_);
+    FillDraw fill{.type = draw.type,
+                  .primitives = draw.primitives,
+                  .layout = layout,
+                  .stride = draw.stride,
+                  .vertices = nullptr,
+                  .vertexCount = draw.vertexCount,
+                  .indices = nullptr,
+                  .indexBytes = draw.indices ? draw.indexBytes : 0,
+                  .indexCount = indexCount,
+                  .indexBase = draw.indexBase,
+                  .texels = texels,
+                  .rules = PixelRules(states, layout, material_),
+                  .toClip = {},
+                  .viewport = bindings.Viewport()};
+    std::memcpy(fill.toClip.data(), &toClip.m[0][0], sizeof toClip.m);
+    kept.ops.push_back({.clear = false,
+                        .area = {},
+                        .argb = 0,
+                        .vertexAt = vertexAt,
+                        .indexAt = vertexAt + vertexBytes,
+                        .draw = fill,
+                        .texels = texels});
+    if (kept.bytes.size() > kMostKeptBytes) Reading(*target);
+}
+
+void RecordingRaster::Clear(MemSurface& target, const RECT& area, uint32_t argb) {
+    Pending* kept = Find(target);
+    if (kept != nullptr && CoversAll(target, area)) {
+        Forget(size_t(kept - pending_.data()));
+        kept = nullptr;
+    }
+    if (kept == nullptr) {
+        Surface_Fill(target, area, argb);
+        return;
+    }
+    kept->ops.push_back({.clear = true,
+                         .area = area,
+                         .argb = argb,
+                         .vertexAt = kept->bytes.size(),
+                         .indexAt = kept->bytes.size(),
+                         .draw = {},
+                         .texels = nullptr});
+}
+
+void RecordingRaster::Reading(const MemSurface& surface) {
+    if (const Pending* kept = Find(surface)) Resolve(size_t(kept - pending_.data()));
+}
+
+void RecordingRaster::Writing(const MemSurface& surface) {
+    Reading(surface);
+    for (size_t i = pending_.size(); i-- > 0;) {
+        const std::vector<Op>& ops = pending_[i].ops;
+        const bool samples = std::any_of(ops.begin(), ops.end(),
+                                         [&](const Op& op) { return op.texels == &surface; });
+        if (samples) Resolve(i);
+    }
+}
+
+void RecordingRaster::Presented(const MemSurface& backBuffer) {
+    Pending* kept = Find(backBuffer);
+    if (kept == nullptr) return;
+    const size_t stale = kept->frameStart;
+    const size_t staleBytes =
+        stale < kept->ops.size() ? kept->ops[stale].vertexAt : kept->bytes.size();
+    for (size_t i = 0; i < stale; ++i)
+        if (kept->ops[i].texels != nullptr) kept->ops[i].texels->Keeper().Drop();
+    kept->ops.erase(kept->ops.begin(), kept->ops.begin() + std::ptrdiff_t(stale));
+    kept->bytes.erase(kept->bytes.begin(), kept->bytes.begin() + std::ptrdiff_t(staleBytes));
+    for (Op& op : kept->ops) {
+        op.vertexAt -= staleBytes;
+        op.indexAt -= staleBytes;
+    }
+    kept->frameStart = kept->ops.size();
+}
+
+void RecordingRaster::DropAll() {
+    while (!pending_.empty()) Forget(pending_.size() - 1);
+}
+
+RecordingRaster::Pending* RecordingRaster::Find(const MemSurface& target) {
+    for (Pending& kept : pending_)
+        if (kept.target == &target) return &kept;
+    return nullptr;
+}
+
+RecordingRaster::Pending& RecordingRaster::Open(MemSurface& target) {
+    if (Pending* kept = Find(target)) return *kept;
+    target.Keeper().Hold();
+    pending_.push_back({.target = &target, .ops = {}, .bytes = {}, .frameStart = 0});
+    return pending_.back();
+}
+
+RecordingRaster::Pending RecordingRaster::Take(size_t index) {
+    Pending kept = std::move(pending_[index]);
+    pending_.erase(pending_.begin() + std::ptrdiff_t(index));
+    return kept;
+}
+
+void RecordingRaster::Resolve(size_t index) {
+    // Taken out first: what a fill reads is never kept again meanwhile.
+    Pending kept = Take(index);
+    TexelCache cache;
+    for (Op& op : kept.ops) {
+        if (op.clear) {
+            Surface_Fill(*kept.target, op.area, op.argb);
+            continue;
+        }
+        op.draw.vertices = kept.bytes.data() + op.vertexAt;
+        op.draw.indices = op.draw.indexBytes != 0 ? kept.bytes.data() + op.indexAt : nullptr;
+        Fill_Draw(*kept.target, op.draw, cache);
+    }
+    Release(kept);
+}
+
+void RecordingRaster::Forget(size_t index) {
+    Pending kept = Take(index);
+    Release(kept);
+}
+
+void RecordingRaster::Release(Pending& kept) {
+    for (const Op& op : kept.ops)
+        if (op.texels != nullptr) op.texels->Keeper().Drop();
+    kept.target->Keeper().Drop();  // may free the target: last
+}
+
+}  // namespace d3d9

@@ -1,0 +1,91 @@
+// What the recording device draws, kept per render target and filled into the target's
+// pixels only when something reads them (a copy out of it, a lock, a texture sampling
+// it): a program that reads its frame back (a page's hit mask) sees where its drawing
+// landed, and frames nobody reads cost a copy of their vertices, never a fill. A clear
+// of the whole target forgets what was kept for it. What a fill shows: recording_fill.h.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/device_bindings.h"
+#include "platform/d3d9/device_states.h"
+#include "platform/d3d9/memory_surface.h"
+#include "platform/d3d9/recording/recording_fill.h"
+
+namespace d3d9 {
+
+// One draw's vertices and indices as the device was given them.
+struct RasterDraw {
+    D3DPRIMITIVETYPE type;
+    uint32_t primitives;
+    const uint8_t* vertices;  // the lowest vertex the draw may read
+    uint32_t stride;
+    uint32_t vertexCount;    // readable at `vertices`
+    const uint8_t* indices;  // null for a draw without indices
+    uint32_t indexBytes;     // 2 or 4
+    uint32_t indexCount;     // readable at `indices`
+    uint32_t indexBase;      // the index value that names `vertices`
+};
+
+class RecordingRaster {
+public:
+    RecordingRaster();
+    RecordingRaster(const RecordingRaster&) = delete;
+    RecordingRaster& operator=(const RecordingRaster&) = delete;
+    ~RecordingRaster() { DropAll(); }
+
+    void SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix);
+    void SetMaterial(const D3DMATERIAL9& material) { material_ = material; }
+
+    // Keeps a draw into render target 0 with the states and texture bound now; a draw
+    // the fill cannot show is left out.
+    void Draw(const DeviceBindings& bindings, const DeviceStates& states, const RasterDraw& draw);
+    // A clear of `area` (inside the target): a whole-target clear forgets what was kept
+    // and fills; a partial one waits behind what was kept, or fills when nothing was.
+    void Clear(MemSurface& target, const RECT& area, uint32_t argb);
+    // Before the surface is read by anything but a draw: what was kept for it is filled.
+    void Reading(const MemSurface& surface);
+    // Before the surface is written by anything but a draw or a clear: the same, and
+    // every kept draw that samples it is filled first.
+    void Writing(const MemSurface& surface);
+    // The back buffer was presented: what was kept for it before the frame just shown
+    // is forgotten, so a program that never clears it keeps at most two frames.
+    void Presented(const MemSurface& backBuffer);
+    // Forgets everything kept (a reset, the device going away).
+    void DropAll();
+
+private:
+    struct Op {
+        bool clear;
+        RECT area;  // a clear's
+        uint32_t argb;
+        size_t vertexAt;  // in the target's kept bytes
+        size_t indexAt;
+        FillDraw draw;       // its vertex and index pointers set when filled
+        MemSurface* texels;  // held
+    };
+    struct Pending {
+        MemSurface* target;  // held
+        std::vector<Op> ops;
+        std::vector<uint8_t> bytes;  // the ops' vertices and indices
+        size_t frameStart;           // the first op since the last present
+    };
+
+    Pending* Find(const MemSurface& target);
+    Pending& Open(MemSurface& target);
+    Pending Take(size_t index);
+    // Fills what was kept for that target and forgets it.
+    void Resolve(size_t index);
+    void Forget(size_t index);
+    static void Release(Pending& kept);
+
+    std::vector<Pending> pending_;
+    D3DMATRIX world_{}, view_{}, projection_{};
+    D3DMATERIAL9 material_{};
+};
+
+}  // namespace d3d9

@@ -1,0 +1,187 @@
+// What the recording device's frame shows when read back: drawing filled into the
+// target only then, as the states at each draw asked.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "recording_fixture.h"
+
+namespace d3d9_test {
+namespace {
+
+constexpr uint32_t kKey = kBlue;
+constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct RasterVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+    float u, v;
+};
+
+// The pixels of an 8 x 8 frame as rows of characters: '.' for the key colour, 'r' red,
+// 'g' green, '?' anything else.
+std::vector<std::string> FramePicture(const std::vector<uint32_t>& pixels) {
+    std::vector<std::string> rows(8, std::string(8, '?'));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = pixels[i];
+        rows[i / 8][i % 8] = p == kKey ? '.' : p == kRed ? 'r' : p == kGreen ? 'g' : '?';
+    }
+    return rows;
+}
+
+class RecordingRasterTest : public RecordingTest {
+protected:
+    void SetUp() override {
+        OpenSmall();
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->SetFVF(kScreenFvf), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+    }
+
+    // A screen-space quad from (x0, y0) to (x1, y1) as a two-triangle strip.
+    void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
+        const RasterVertex quad[] = {{x0, y0, 0, 1, colour, 0, 0},
+                                     {x1, y0, 0, 1, colour, 1, 0},
+                                     {x0, y1, 0, 1, colour, 0, 1},
+                                     {x1, y1, 0, 1, colour, 1, 1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RasterVertex)),
+                  D3D_OK);
+    }
+
+    // The frame read back between scenes.
+    std::vector<std::string> Frame() {
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        Ref<IDirect3DSurface9> back = BackBuffer();
+        std::vector<std::string> picture = FramePicture(Pixels(back.get()));
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        return picture;
+    }
+};
+
+TEST_F(RecordingRasterTest, AStripFillsItsQuadWithVertexColourAndBothWindings) {
+    Quad(2, 1, 6, 4, kRed);
+    const std::vector<std::string> expected = {"........", "..rrrr..", "..rrrr..", "..rrrr..",
+                                               "........", "........", "........", "........"};
+    EXPECT_EQ(Frame(), expected);
+}
+
+TEST_F(RecordingRasterTest, TheCullModeDropsOneWindingOfAList) {
+    // Clockwise on screen (y runs down), then the same corners counter-clockwise.
+    const RasterVertex clockwise[] = {
+        {0, 0, 0, 1, kRed, 0, 0}, {4, 0, 0, 1, kRed, 0, 0}, {0, 4, 0, 1, kRed, 0, 0}};
+    const RasterVertex anticlockwise[] = {
+        {4, 4, 0, 1, kGreen, 0, 0}, {4, 8, 0, 1, kGreen, 0, 0}, {8, 4, 0, 1, kGreen, 0, 0}};
+    struct Case {
+        uint32_t cull;
+        bool clockwiseShows, anticlockwiseShows;
+    };
+    for (const Case& c : {Case{D3DCULL_CCW, true, false}, Case{D3DCULL_CW, false, true},
+                          Case{D3DCULL_NONE, true, true}}) {
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, c.cull), D3D_OK);
+        for (const RasterVertex* triangle : {clockwise, anticlockwise})
+            ASSERT_EQ(
+                device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(RasterVertex)),
+                D3D_OK);
+        const std::vector<std::string> frame = Frame();
+        EXPECT_EQ(frame[0][0] == 'r', c.clockwiseShows) << c.cull;
+        EXPECT_EQ(frame[5][5] == 'g', c.anticlockwiseShows) << c.cull;
+    }
+}
+
+// A 2 x 1 texture, its left texel clear and its right one opaque green, over the
+// whole frame under the alpha test or source-alpha blending: the clear half leaves
+// the key colour as it was.
+TEST_F(RecordingRasterTest, TextureAlphaUnderTheAlphaTestOrBlendingLeavesTheClearHalf) {
+    Ref<IDirect3DTexture9> texture = Texture(2, 1, 1, D3DFMT_A8R8G8B8);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const uint32_t texels[] = {0x00FF0000, kGreen};
+    std::memcpy(locked.pBits, texels, sizeof texels);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    ASSERT_EQ(device->SetTexture(0, texture.get()), D3D_OK);
+    ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE), D3D_OK);
+    ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+    struct Case {
+        const char* name;
+        uint32_t alphaTest, blend;
+    };
+    for (const Case& c : {Case{"alpha test", 1, 0}, Case{"blend", 0, 1}}) {
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHATESTENABLE, c.alphaTest), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHAREF, 0), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+        Quad(0, 0, 8, 8, 0xFFFFFFFF);
+        const std::vector<std::string> frame = Frame();
+        for (const std::string& row : frame) EXPECT_EQ(row, "....gggg") << c.name;
+    }
+    ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+}
+
+// A triangle in world space through view and projection, into a viewport on the
+// right half; a second one behind the eye is clipped away.
+TEST_F(RecordingRasterTest, TransformedVerticesLandInTheViewport) {
+    struct WorldVertex {
+        float x, y, z;
+        uint32_t colour;
+    };
+    ASSERT_EQ(device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, 0), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    const D3DVIEWPORT9 right = {4, 0, 4, 8, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&right), D3D_OK);
+    D3DMATRIX shift{};  // world: x moved by +1
+    for (int i = 0; i < 4; ++i) shift.m[i][i] = 1.0f;
+    shift.m[3][0] = 1.0f;
+    D3DMATRIX depth{};  // projection: w = z, depth half of it
+    depth.m[0][0] = depth.m[1][1] = depth.m[2][3] = 1.0f;
+    depth.m[2][2] = 0.5f;
+    ASSERT_EQ(device->SetTransform(D3DTS_WORLD, &shift), D3D_OK);
+    ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &depth), D3D_OK);
+    // After the shift x runs -1..1 (the whole viewport) and y -3..1 (past its top).
+    const WorldVertex inFront[] = {{-2, -3, 1, kRed}, {0, 1, 1, kRed},  {-2, 1, 1, kRed},
+                                   {-2, -3, 1, kRed}, {0, -3, 1, kRed}, {0, 1, 1, kRed}};
+    const WorldVertex behind[] = {{-9, -9, -1, kGreen}, {9, -9, -1, kGreen}, {0, 9, -1, kGreen}};
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, inFront, sizeof(WorldVertex)), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, behind, sizeof(WorldVertex)), D3D_OK);
+    const std::vector<std::string> frame = Frame();
+    for (const std::string& row : frame) EXPECT_EQ(row, "....rrrr");
+}
+
+// A whole clear forgets what was drawn before it; a partial one lands over it.
+TEST_F(RecordingRasterTest, ClearsAfterDrawingKeepTheirOrder) {
+    Quad(0, 0, 8, 8, kRed);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
+    Quad(0, 0, 4, 8, kRed);
+    const D3DRECT top = {0, 0, 8, 2};
+    ASSERT_EQ(device->Clear(1, &top, D3DCLEAR_TARGET, kGreen, 1.0f, 0), D3D_OK);
+    Quad(6, 0, 8, 8, kRed);
+    const std::vector<std::string> expected = {"ggggggrr", "ggggggrr", "rrrr..rr", "rrrr..rr",
+                                               "rrrr..rr", "rrrr..rr", "rrrr..rr", "rrrr..rr"};
+    EXPECT_EQ(Frame(), expected);
+}
+
+// Frames never cleared: the frame shown last and the one being drawn are kept, what
+// came before them is not.
+TEST_F(RecordingRasterTest, FramesWithoutAClearKeepTheLastShownOne) {
+    for (float corner : {0.0f, 2.0f}) {
+        Quad(corner, corner, corner + 2, corner + 2, kRed);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+    }
+    Quad(4, 4, 6, 6, kRed);
+    const std::vector<std::string> expected = {"........", "........", "..rr....", "..rr....",
+                                               "....rr..", "....rr..", "........", "........"};
+    EXPECT_EQ(Frame(), expected);
+}
+
+}  // namespace
+}  // namespace d3d9_test
