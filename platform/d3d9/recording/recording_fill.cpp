@@ -1,6 +1,7 @@
 #include "platform/d3d9/recording/recording_fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -297,6 +298,17 @@ private:
     std::array<float, kCount> dx_, dy_, at_;
 };
 
+float Edge(const Corner& from, const Corner& to, float x, float y) {
+    return (to.x - from.x) * (y - from.y) - (to.y - from.y) * (x - from.x);
+}
+
+// Screen y runs down: a positive area winds clockwise.
+bool Culled(uint32_t cull, float area) {
+    if (cull == D3DCULL_CW) return area > 0.0f;
+    if (cull == D3DCULL_CCW) return area < 0.0f;
+    return false;
+}
+
 // Writes one draw's triangles, already in pixels, into the target.
 class TriangleFill {
 public:
@@ -318,7 +330,7 @@ public:
     // top-left rule, unless its winding is culled.
     void Triangle(const Corner& a, const Corner& b, const Corner& c) {
         const float area = Edge(a, b, c.x, c.y);
-        if (area == 0.0f || !std::isfinite(area) || Culled(area)) return;
+        if (area == 0.0f || !std::isfinite(area) || Culled(draw_.rules.cull, area)) return;
         const int32_t x0 = std::max(left_, Floor(std::min({a.x, b.x, c.x})));
         const int32_t x1 = std::min(right_, Floor(std::max({a.x, b.x, c.x})) + 1);
         const int32_t y0 = std::max(top_, Floor(std::min({a.y, b.y, c.y})));
@@ -337,10 +349,6 @@ public:
     }
 
 private:
-    static float Edge(const Corner& from, const Corner& to, float x, float y) {
-        return (to.x - from.x) * (y - from.y) - (to.y - from.y) * (x - from.x);
-    }
-
     static int32_t Floor(float value) {
         return int32_t(std::clamp(std::floor(value), -1.0e6f, 1.0e6f));
     }
@@ -351,13 +359,6 @@ private:
         if (weight < 0.0f) return false;
         const float dy = (to.y - from.y) * sign, dx = (to.x - from.x) * sign;
         return dy < 0.0f || (dy == 0.0f && dx > 0.0f);
-    }
-
-    // Screen y runs down: a positive area winds clockwise.
-    bool Culled(float area) const {
-        if (draw_.rules.cull == D3DCULL_CW) return area > 0.0f;
-        if (draw_.rules.cull == D3DCULL_CCW) return area < 0.0f;
-        return false;
     }
 
     std::array<float, 4> Texel(float u, float v) const {
@@ -511,6 +512,51 @@ void Fill_Draw(MemSurface& target, const FillDraw& draw, TexelCache& cache) {
         for (size_t k = 2; k < polygon.size(); ++k)
             fill.Triangle(polygon[0], polygon[k - 1], polygon[k]);
     }
+}
+
+bool Fill_Covers(const MemSurface& target, const FillDraw& draw) {
+    const RasterPixelRules& rules = draw.rules;
+    const D3DVIEWPORT9& view = draw.viewport;
+    const SurfaceShape& shape = target.Shape();
+    const bool opaque =
+        (!rules.blend || (rules.sourceBlend == D3DBLEND_ONE && rules.destBlend == D3DBLEND_ZERO)) &&
+        (!rules.alphaTest || rules.alphaFunc == D3DCMP_ALWAYS);
+    if (!opaque || !draw.layout.screenSpace || draw.primitives != 2 || view.X != 0 || view.Y != 0 ||
+        view.Width < shape.width || view.Height < shape.height)
+        return false;
+    // Two triangles on the corners of one rectangle, each leaving out the corner
+    // opposite the other's: together they are the rectangle.
+    std::array<Corner, 6> corners;
+    for (uint32_t i = 0; i < 6; ++i) {
+        std::array<uint32_t, 3> n;
+        uint32_t vertex = 0;
+        if (!TriangleCorners(draw.type, i / 3, &n) || !VertexOf(draw, n[i % 3], &vertex))
+            return false;
+        corners[i] = ReadCorner(draw, vertex);
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
+    }
+    const auto [left, right] = std::minmax_element(
+        corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.x < b.x; });
+    const auto [top, bottom] = std::minmax_element(
+        corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.y < b.y; });
+    if (left->x > 0.0f || top->y > 0.0f || right->x < float(shape.width) ||
+        bottom->y < float(shape.height))
+        return false;
+    std::array<uint32_t, 2> missing{};
+    for (uint32_t t = 0; t < 2; ++t) {
+        const Corner* c = &corners[3 * t];
+        const float area = Edge(c[0], c[1], c[2].x, c[2].y);
+        if (area == 0.0f || Culled(rules.cull, area)) return false;
+        uint32_t seen = 0;  // bits: top left, top right, bottom left, bottom right
+        for (uint32_t k = 0; k < 3; ++k) {
+            const bool atLeft = c[k].x == left->x, atTop = c[k].y == top->y;
+            if ((!atLeft && c[k].x != right->x) || (!atTop && c[k].y != bottom->y)) return false;
+            seen |= 1u << ((atLeft ? 0 : 1) + (atTop ? 0 : 2));
+        }
+        if (std::popcount(seen) != 3) return false;
+        missing[t] = std::countr_zero(~seen & 0xFu);
+    }
+    return (missing[0] ^ missing[1]) == 3;  // opposite corners
 }
 
 }  // namespace d3d9

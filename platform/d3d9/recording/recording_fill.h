@@ -74,5 +74,8 @@ bool Fill_LayoutFromDeclaration(const std::vector<D3DVERTEXELEMENT9>& elements,
 bool Fill_LayoutFromFvf(uint32_t fvf, RasterLayout* layout);
 
 void Fill_Draw(MemSurface& target, const FillDraw& draw, TexelCache& cache);
+// Whether the draw writes every pixel of the target whatever was there, so nothing
+// drawn before it can show: an opaque screen-space rectangle over the whole target.
+bool Fill_Covers(const MemSurface& target, const FillDraw& draw);
 
 }  // namespace d3d9

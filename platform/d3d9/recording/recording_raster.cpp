@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/d3d9/format_info.h"
 #include "platform/d3d9/memory_texture.h"
 #include "platform/d3d9/primitive_info.h"
 #include "platform/d3d9/surface_copy.h"
@@ -15,6 +16,9 @@ namespace {
 // Past this many kept bytes for one target it is filled at once, so a program that
 // never clears keeps memory bounded.
 constexpr size_t kMostKeptBytes = size_t{64} << 20;
+// Lists sampled within lists past this depth are filled at the draw instead, so a
+// fill never recurses deeper.
+constexpr uint32_t kDeepestSnapshot = 16;
 
 D3DMATRIX Identity() {
     D3DMATRIX m{};
@@ -116,28 +120,19 @@ void RecordingRaster::Draw(const DeviceBindings& bindings, const DeviceStates& s
         bindings.PixelShader() != nullptr || !FitsStride(draw.stride, &layout))
         return;
     MemSurface* texels = StageTexels(bindings.Texture(0));
-    // A texture drawn into and not yet filled shows its drawing.
-    if (texels != nullptr) Reading(*texels);
-    Pending& kept = Open(*target);
-    const size_t vertexBytes = size_t{draw.vertexCount} * draw.stride;
+    std::shared_ptr<Kept> sampled = texels != nullptr ? Snapshot(*texels) : nullptr;
+    if (sampled != nullptr) texels = nullptr;
     const uint32_t indexCount =
         draw.indices ? std::min(draw.indexCount, Primitive_VertexCount(draw.type, draw.primitives))
                      : 0;
-    const size_t indexBytes = size_t{indexCount} * draw.indexBytes;
-    const size_t vertexAt = kept.bytes.size();
-    kept.bytes.resize(vertexAt + vertexBytes + indexBytes);
-    std::memcpy(kept.bytes.data() + vertexAt, draw.vertices, vertexBytes);
-    if (indexBytes != 0)
-        std::memcpy(kept.bytes.data() + vertexAt + vertexBytes, draw.indices, indexBytes);
-    if (texels != nullptr) texels->Keeper().Hold();
     const D3DMATRIX toClip = Multiply(Multiply(world_, view_), projection_);
     FillDraw fill{.type = draw.type,
                   .primitives = draw.primitives,
                   .layout = layout,
                   .stride = draw.stride,
-                  .vertices = nullptr,
+                  .vertices = draw.vertices,
                   .vertexCount = draw.vertexCount,
-                  .indices = nullptr,
+                  .indices = draw.indices,
                   .indexBytes = draw.indices ? draw.indexBytes : 0,
                   .indexCount = indexCount,
                   .indexBase = draw.indexBase,
@@ -146,14 +141,33 @@ void RecordingRaster::Draw(const DeviceBindings& bindings, const DeviceStates& s
                   .toClip = {},
                   .viewport = bindings.Viewport()};
     std::memcpy(fill.toClip.data(), &toClip.m[0][0], sizeof toClip.m);
+    const bool covers = Fill_Covers(*target, fill);
+    if (covers)
+        if (const Pending* old = Find(*target)) Forget(size_t(old - pending_.data()));
+    fill.vertices = nullptr;
+    fill.indices = nullptr;
+    Pending& pending = Open(*target);
+    Kept& kept = Unshared(pending);
+    if (kept.ops.empty()) kept.covered = covers;
+    const size_t vertexBytes = size_t{draw.vertexCount} * draw.stride;
+    const size_t indexBytes = size_t{indexCount} * draw.indexBytes;
+    const size_t vertexAt = kept.bytes.size();
+    kept.bytes.resize(vertexAt + vertexBytes + indexBytes);
+    std::memcpy(kept.bytes.data() + vertexAt, draw.vertices, vertexBytes);
+    if (indexBytes != 0)
+        std::memcpy(kept.bytes.data() + vertexAt + vertexBytes, draw.indices, indexBytes);
+    if (texels != nullptr) texels->Keeper().Hold();
+    if (sampled != nullptr) kept.depth = std::max(kept.depth, sampled->depth + 1);
     kept.ops.push_back({.clear = false,
                         .area = {},
                         .argb = 0,
                         .vertexAt = vertexAt,
                         .indexAt = vertexAt + vertexBytes,
                         .draw = fill,
-                        .texels = texels});
-    if (kept.bytes.size() > kMostKeptBytes) Reading(*target);
+                        .texels = texels,
+                        .sampled = std::move(sampled)});
+    kept.weight += vertexBytes + indexBytes + SampledWeight(kept.ops, kept.ops.size() - 1);
+    if (kept.weight > kMostKeptBytes) Reading(*target);
 }
 
 void RecordingRaster::Clear(MemSurface& target, const RECT& area, uint32_t argb) {
@@ -166,13 +180,15 @@ void RecordingRaster::Clear(MemSurface& target, const RECT& area, uint32_t argb)
         Surface_Fill(target, area, argb);
         return;
     }
-    kept->ops.push_back({.clear = true,
-                         .area = area,
-                         .argb = argb,
-                         .vertexAt = kept->bytes.size(),
-                         .indexAt = kept->bytes.size(),
-                         .draw = {},
-                         .texels = nullptr});
+    Kept& list = Unshared(*kept);
+    list.ops.push_back({.clear = true,
+                        .area = area,
+                        .argb = argb,
+                        .vertexAt = list.bytes.size(),
+                        .indexAt = list.bytes.size(),
+                        .draw = {},
+                        .texels = nullptr,
+                        .sampled = nullptr});
 }
 
 void RecordingRaster::Reading(const MemSurface& surface) {
@@ -182,28 +198,49 @@ void RecordingRaster::Reading(const MemSurface& surface) {
 void RecordingRaster::Writing(const MemSurface& surface) {
     Reading(surface);
     for (size_t i = pending_.size(); i-- > 0;) {
-        const std::vector<Op>& ops = pending_[i].ops;
-        const bool samples = std::any_of(ops.begin(), ops.end(),
-                                         [&](const Op& op) { return op.texels == &surface; });
-        if (samples) Resolve(i);
+        if (Samples(*pending_[i].kept, surface)) {
+            Resolve(i);
+            continue;
+        }
+        for (const Op& op : pending_[i].kept->ops)
+            if (op.sampled != nullptr) SettleSampling(*op.sampled, surface);
     }
 }
 
-void RecordingRaster::Presented(const MemSurface& backBuffer) {
-    Pending* kept = Find(backBuffer);
-    if (kept == nullptr) return;
-    const size_t stale = kept->frameStart;
-    const size_t staleBytes =
-        stale < kept->ops.size() ? kept->ops[stale].vertexAt : kept->bytes.size();
-    for (size_t i = 0; i < stale; ++i)
-        if (kept->ops[i].texels != nullptr) kept->ops[i].texels->Keeper().Drop();
-    kept->ops.erase(kept->ops.begin(), kept->ops.begin() + std::ptrdiff_t(stale));
-    kept->bytes.erase(kept->bytes.begin(), kept->bytes.begin() + std::ptrdiff_t(staleBytes));
-    for (Op& op : kept->ops) {
-        op.vertexAt -= staleBytes;
-        op.indexAt -= staleBytes;
+bool RecordingRaster::Samples(const Kept& kept, const MemSurface& surface) {
+    return std::any_of(kept.ops.begin(), kept.ops.end(),
+                       [&](const Op& op) { return op.texels == &surface; });
+}
+
+void RecordingRaster::SettleSampling(Kept& kept, const MemSurface& surface) {
+    if (kept.filled) return;
+    if (Samples(kept, surface)) {
+        Filled(kept);
+        return;
     }
-    kept->frameStart = kept->ops.size();
+    for (const Op& op : kept.ops)
+        if (op.sampled != nullptr) SettleSampling(*op.sampled, surface);
+}
+
+void RecordingRaster::Presented(const MemSurface& backBuffer) {
+    Pending* pending = Find(backBuffer);
+    if (pending == nullptr) return;
+    Kept& kept = Unshared(*pending);
+    const size_t stale = pending->frameStart;
+    const size_t staleBytes =
+        stale < kept.ops.size() ? kept.ops[stale].vertexAt : kept.bytes.size();
+    for (size_t i = 0; i < stale; ++i)
+        if (kept.ops[i].texels != nullptr) kept.ops[i].texels->Keeper().Drop();
+    kept.ops.erase(kept.ops.begin(), kept.ops.begin() + std::ptrdiff_t(stale));
+    kept.bytes.erase(kept.bytes.begin(), kept.bytes.begin() + std::ptrdiff_t(staleBytes));
+    kept.weight = kept.bytes.size();
+    for (size_t i = 0; i < kept.ops.size(); ++i) {
+        kept.ops[i].vertexAt -= staleBytes;
+        kept.ops[i].indexAt -= staleBytes;
+        kept.weight += SampledWeight(kept.ops, i);
+    }
+    kept.covered = kept.covered && stale == 0;
+    pending->frameStart = kept.ops.size();
 }
 
 void RecordingRaster::DropAll() {
@@ -219,7 +256,7 @@ RecordingRaster::Pending* RecordingRaster::Find(const MemSurface& target) {
 RecordingRaster::Pending& RecordingRaster::Open(MemSurface& target) {
     if (Pending* kept = Find(target)) return *kept;
     target.Keeper().Hold();
-    pending_.push_back({.target = &target, .ops = {}, .bytes = {}, .frameStart = 0});
+    pending_.push_back({.target = &target, .kept = std::make_shared<Kept>(), .frameStart = 0});
     return pending_.back();
 }
 
@@ -229,20 +266,78 @@ RecordingRaster::Pending RecordingRaster::Take(size_t index) {
     return kept;
 }
 
-void RecordingRaster::Resolve(size_t index) {
-    // Taken out first: what a fill reads is never kept again meanwhile.
-    Pending kept = Take(index);
+RecordingRaster::Kept& RecordingRaster::Unshared(Pending& pending) {
+    // Once shared, a list stays as it was even when no draw shares it any more: its
+    // scratch surface may hold what it filled.
+    if (pending.kept.use_count() > 1 || pending.kept->host != nullptr)
+        pending.kept = std::make_shared<Kept>(*pending.kept);
+    return *pending.kept;
+}
+
+std::shared_ptr<RecordingRaster::Kept> RecordingRaster::Snapshot(MemSurface& texture) {
+    Pending* pending = Find(texture);
+    if (pending == nullptr) return nullptr;
+    Kept& kept = *pending->kept;
+    if (kept.depth >= kDeepestSnapshot) {
+        Reading(texture);
+        return nullptr;
+    }
+    if (kept.host == nullptr) {
+        // The texture's pixels stay as they are while it has kept draws: what lies
+        // under them is taken now, once.
+        if (!kept.covered) {
+            const SurfaceShape& shape = texture.Shape();
+            kept.pixels.reset(
+                MemSurface::Create(texture.Host(), shape, 0, &kept, SurfaceRole::Plain));
+            if (kept.pixels == nullptr) {
+                Reading(texture);
+                return nullptr;
+            }
+            kept.baseBytes = size_t(Format_SurfaceBytes(shape.format, shape.width, shape.height));
+            std::memcpy(kept.pixels->Bits(), texture.Bits(), kept.baseBytes);
+        }
+        kept.shape = texture.Shape();
+        kept.host = &texture.Host();
+    }
+    return pending->kept;
+}
+
+void RecordingRaster::Fill(MemSurface& target, const Kept& kept) {
     TexelCache cache;
-    for (Op& op : kept.ops) {
+    for (const Op& op : kept.ops) {
         if (op.clear) {
-            Surface_Fill(*kept.target, op.area, op.argb);
+            Surface_Fill(target, op.area, op.argb);
             continue;
         }
-        op.draw.vertices = kept.bytes.data() + op.vertexAt;
-        op.draw.indices = op.draw.indexBytes != 0 ? kept.bytes.data() + op.indexAt : nullptr;
-        Fill_Draw(*kept.target, op.draw, cache);
+        FillDraw draw = op.draw;
+        draw.vertices = kept.bytes.data() + op.vertexAt;
+        draw.indices = draw.indexBytes != 0 ? kept.bytes.data() + op.indexAt : nullptr;
+        if (op.sampled != nullptr) draw.texels = Filled(*op.sampled);
+        Fill_Draw(target, draw, cache);
     }
-    Release(kept);
+}
+
+const MemSurface* RecordingRaster::Filled(Kept& kept) {
+    if (kept.filled) return kept.pixels.get();
+    kept.filled = true;
+    if (kept.pixels == nullptr)
+        kept.pixels.reset(MemSurface::Create(*kept.host, kept.shape, 0, &kept, SurfaceRole::Plain));
+    if (kept.pixels != nullptr) Fill(*kept.pixels, kept);
+    return kept.pixels.get();
+}
+
+size_t RecordingRaster::SampledWeight(const std::vector<Op>& ops, size_t index) {
+    // Draws in a row sampling one list count it once.
+    const Kept* sampled = ops[index].sampled.get();
+    if (sampled == nullptr || (index > 0 && ops[index - 1].sampled.get() == sampled)) return 0;
+    return sampled->weight + sampled->baseBytes;
+}
+
+void RecordingRaster::Resolve(size_t index) {
+    // Taken out first: what a fill reads is never kept again meanwhile.
+    Pending pending = Take(index);
+    Fill(*pending.target, *pending.kept);
+    Release(pending);
 }
 
 void RecordingRaster::Forget(size_t index) {
@@ -250,10 +345,25 @@ void RecordingRaster::Forget(size_t index) {
     Release(kept);
 }
 
-void RecordingRaster::Release(Pending& kept) {
-    for (const Op& op : kept.ops)
+void RecordingRaster::Release(Pending& pending) {
+    pending.kept.reset();
+    pending.target->Keeper().Drop();  // may free the target: last
+}
+
+RecordingRaster::Kept::Kept(const Kept& other)
+    : Lifetime(),
+      ops(other.ops),
+      bytes(other.bytes),
+      weight(other.weight),
+      depth(other.depth),
+      covered(other.covered) {
+    for (const Op& op : ops)
+        if (op.texels != nullptr) op.texels->Keeper().Hold();
+}
+
+RecordingRaster::Kept::~Kept() {
+    for (const Op& op : ops)
         if (op.texels != nullptr) op.texels->Keeper().Drop();
-    kept.target->Keeper().Drop();  // may free the target: last
 }
 
 }  // namespace d3d9

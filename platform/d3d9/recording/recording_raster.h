@@ -1,13 +1,16 @@
 // What the recording device draws, kept per render target and filled into the target's
-// pixels only when something reads them (a copy out of it, a lock, a texture sampling
-// it): a program that reads its frame back (a page's hit mask) sees where its drawing
-// landed, and frames nobody reads cost a copy of their vertices, never a fill. A clear
-// of the whole target forgets what was kept for it. What a fill shows: recording_fill.h.
+// pixels only when something reads them (a copy out of it, a lock): a program that reads its frame
+// back (a page's hit mask) sees where its drawing landed, and frames nobody reads cost a copy of
+// their vertices, never a fill. A clear of the whole target, or a draw that covers it, forgets what
+// was kept for it. A draw sampling a texture with kept draws shares them as they stand (later
+// drawing into the texture starts a copy); they are filled into a scratch surface of their own only
+// if that draw is. What a fill shows: recording_fill.h.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
@@ -59,25 +62,57 @@ public:
     void DropAll();
 
 private:
+    struct Kept;
     struct Op {
         bool clear;
         RECT area;  // a clear's
         uint32_t argb;
-        size_t vertexAt;  // in the target's kept bytes
+        size_t vertexAt;  // in the list's bytes
         size_t indexAt;
-        FillDraw draw;       // its vertex and index pointers set when filled
-        MemSurface* texels;  // held
+        FillDraw draw;                  // its pointers set when filled
+        MemSurface* texels;             // held; read as it is when filled
+        std::shared_ptr<Kept> sampled;  // or the texture's kept draws as at this draw
+    };
+    // One target's kept draws; shared, and then never changed, once a draw samples them.
+    struct Kept final : Lifetime {
+        Kept() = default;
+        Kept(const Kept& other);  // a copy to draw on, holding what it reads again
+        Kept& operator=(const Kept&) = delete;
+        ~Kept() override;
+
+        std::vector<Op> ops;
+        std::vector<uint8_t> bytes;  // the ops' vertices and indices
+        size_t weight = 0;           // bytes, with those of the lists sampled
+        uint32_t depth = 0;          // lists sampled within lists
+        bool covered = false;        // begins by covering the whole target
+        // Once shared: the target as it was under the first op (unless covered), then
+        // what they fill it with; a surface counting on this list.
+        SurfaceShape shape{};
+        size_t baseBytes = 0;  // what lay under, when `pixels` holds it
+        ResourceHost* host = nullptr;
+        std::unique_ptr<MemSurface> pixels;
+        bool filled = false;
     };
     struct Pending {
         MemSurface* target;  // held
-        std::vector<Op> ops;
-        std::vector<uint8_t> bytes;  // the ops' vertices and indices
-        size_t frameStart;           // the first op since the last present
+        std::shared_ptr<Kept> kept;
+        size_t frameStart;  // the first op since the last present
     };
 
     Pending* Find(const MemSurface& target);
     Pending& Open(MemSurface& target);
     Pending Take(size_t index);
+    // The target's list to add to: a copy when a draw shares it.
+    static Kept& Unshared(Pending& pending);
+    // The texture's list to share with a draw sampling it; null (the texture filled
+    // instead) when it has none or it nests too deep.
+    std::shared_ptr<Kept> Snapshot(MemSurface& texture);
+    static void Fill(MemSurface& target, const Kept& kept);
+    static const MemSurface* Filled(Kept& kept);
+    static bool Samples(const Kept& kept, const MemSurface& surface);
+    // Before the surface is written: a shared list that reads it is filled now.
+    static void SettleSampling(Kept& kept, const MemSurface& surface);
+    static size_t SampledWeight(const std::vector<Op>& ops, size_t index);
     // Fills what was kept for that target and forgets it.
     void Resolve(size_t index);
     void Forget(size_t index);

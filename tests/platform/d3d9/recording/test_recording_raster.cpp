@@ -183,5 +183,139 @@ TEST_F(RecordingRasterTest, FramesWithoutAClearKeepTheLastShownOne) {
     EXPECT_EQ(Frame(), expected);
 }
 
+// Green drawn over red across the whole frame: only a draw that writes every pixel
+// whatever was there lets the red go unseen.
+TEST_F(RecordingRasterTest, ADrawOverTheWholeFrameHidesOnlyWhatItWrites) {
+    const auto corner = [](float x, float y, uint32_t colour) {
+        return RasterVertex{x, y, 0, 1, colour, 0, 0};
+    };
+    const auto rectangle = [&](float right, uint32_t colour) {
+        return std::vector<RasterVertex>{corner(0, 0, colour),     corner(right, 0, colour),
+                                         corner(0, 8, colour),     corner(0, 8, colour),
+                                         corner(right, 0, colour), corner(right, 8, colour)};
+    };
+    constexpr uint32_t kClearGreen = 0x0000FF00;
+    struct Case {
+        const char* name;
+        std::vector<RasterVertex> list;  // two triangles
+        uint32_t blend, alphaTest;
+        std::string topRow, bottomRow;
+    };
+    const Case cases[] = {{"opaque", rectangle(8, kGreen), 0, 0, "gggggggg", "gggggggg"},
+                          {"blended", rectangle(8, kClearGreen), 1, 0, "rrrrrrrr", "rrrrrrrr"},
+                          {"alpha tested", rectangle(8, kClearGreen), 0, 1, "rrrrrrrr", "rrrrrrrr"},
+                          {"a column short", rectangle(7, kGreen), 0, 0, "gggggggr", "gggggggr"},
+                          {"overlapping halves",
+                           {corner(0, 0, kGreen), corner(8, 0, kGreen), corner(0, 8, kGreen),
+                            corner(0, 0, kGreen), corner(8, 0, kGreen), corner(8, 8, kGreen)},
+                           0,
+                           0,
+                           "gggggggg",
+                           "rrrrrrrg"}};
+    ASSERT_EQ(device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER), D3D_OK);
+    for (const Case& c : cases) {
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHATESTENABLE, 0), D3D_OK);
+        Quad(0, 0, 8, 8, kRed);
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_ALPHATESTENABLE, c.alphaTest), D3D_OK);
+        ASSERT_EQ(
+            device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, c.list.data(), sizeof(RasterVertex)),
+            D3D_OK);
+        const std::vector<std::string> frame = Frame();
+        EXPECT_EQ(frame[0], c.topRow) << c.name;
+        EXPECT_EQ(frame[7], c.bottomRow) << c.name;
+    }
+}
+
+class RecordingSampledTargetTest : public RecordingRasterTest {
+protected:
+    void SetUp() override {
+        RecordingRasterTest::SetUp();
+        frame_ = BackBuffer();
+    }
+
+    void TearDown() override {
+        frame_.reset();
+        RecordingRasterTest::TearDown();
+    }
+
+    // An 8 x 8 texture to draw into, cleared to `argb`.
+    Ref<IDirect3DTexture9> Target(uint32_t argb) {
+        Ref<IDirect3DTexture9> texture =
+            Texture(8, 8, 1, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+        DrawInto(texture.get());
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0), D3D_OK);
+        return texture;
+    }
+
+    // Draws from here on land in the texture, or the back buffer for null.
+    void DrawInto(IDirect3DTexture9* texture) {
+        Ref<IDirect3DSurface9> target = texture ? Level(texture, 0) : nullptr;
+        ASSERT_EQ(device->SetRenderTarget(0, texture ? target.get() : frame_.get()), D3D_OK);
+    }
+
+    // The whole of `source` copied onto the current target.
+    void Copy(IDirect3DTexture9* source) {
+        ASSERT_EQ(device->SetTexture(0, source), D3D_OK);
+        Quad(0, 0, 8, 8, 0xFFFFFFFF);
+        ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+    }
+
+    Ref<IDirect3DSurface9> frame_;
+};
+
+// A draw sampling a drawn-into texture shows the texture as it was at the draw,
+// whatever is drawn into it or cleared over it before the frame is read; the texture
+// itself shows the later change.
+TEST_F(RecordingSampledTargetTest, ASampledTextureShowsWhatWasDrawnBeforeTheDraw) {
+    const std::vector<std::string> leftHalf(8, "rrrrgggg"), allRed(8, "rrrrrrrr");
+    struct Case {
+        const char* name;
+        float drawnRight;  // the red quad's right edge, over green
+        bool clearAfter;   // else a green quad over the whole texture
+        std::vector<std::string> sampled, after;
+    };
+    const std::vector<std::string> allKey(8, "........"), allGreen(8, "gggggggg");
+    for (const Case& c : {Case{"part drawn, cleared", 4, true, leftHalf, allKey},
+                          Case{"all drawn, cleared", 8, true, allRed, allKey},
+                          Case{"part drawn, drawn over", 4, false, leftHalf, allGreen}}) {
+        Ref<IDirect3DTexture9> texture = Target(kGreen);
+        Quad(0, 0, c.drawnRight, 8, kRed);
+        DrawInto(nullptr);
+        Copy(texture.get());
+        DrawInto(texture.get());
+        if (c.clearAfter)
+            ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
+        else
+            Quad(0, 0, 8, 8, kGreen);
+        DrawInto(nullptr);
+        EXPECT_EQ(Frame(), c.sampled) << c.name;
+        EXPECT_EQ(FramePicture(Pixels(Level(texture.get(), 0).get())), c.after) << c.name;
+    }
+}
+
+// Texture to texture to frame, both textures cleared afterwards: the frame still
+// shows the first one's drawing through the second.
+TEST_F(RecordingSampledTargetTest, SampledTexturesChainThroughEachOther) {
+    Ref<IDirect3DTexture9> first = Target(kGreen);
+    Quad(0, 0, 2, 8, kRed);
+    Ref<IDirect3DTexture9> second = Target(kKey);
+    Copy(first.get());
+    Quad(6, 0, 8, 8, kRed);
+    DrawInto(nullptr);
+    Copy(second.get());
+    for (IDirect3DTexture9* texture : {first.get(), second.get()}) {
+        DrawInto(texture);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
+    }
+    DrawInto(nullptr);
+    EXPECT_EQ(Frame(), std::vector<std::string>(8, "rrggggrr"));
+}
+
 }  // namespace
 }  // namespace d3d9_test
