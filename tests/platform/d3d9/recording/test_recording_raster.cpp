@@ -317,5 +317,30 @@ TEST_F(RecordingSampledTargetTest, SampledTexturesChainThroughEachOther) {
     EXPECT_EQ(Frame(), std::vector<std::string>(8, "rrggggrr"));
 }
 
+// A texture drawn from a plain one, then into the frame, and cleared: writing the
+// plain one afterwards leaves the frame showing it as it was.
+TEST_F(RecordingSampledTargetTest, WritingATextureReadThroughASharedListKeepsItsOldTexels) {
+    Ref<IDirect3DTexture9> plain = Texture(8, 8, 1, D3DFMT_A8R8G8B8);
+    const auto paint = [&](uint32_t argb) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(plain->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &argb,
+                            4);
+        ASSERT_EQ(plain->UnlockRect(0), D3D_OK);
+    };
+    paint(kGreen);
+    Ref<IDirect3DTexture9> drawn = Target(kKey);
+    Copy(plain.get());
+    DrawInto(nullptr);
+    Copy(drawn.get());
+    DrawInto(drawn.get());
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
+    DrawInto(nullptr);
+    paint(kRed);
+    EXPECT_EQ(Frame(), std::vector<std::string>(8, "gggggggg"));
+}
+
 }  // namespace
 }  // namespace d3d9_test
