@@ -50,6 +50,7 @@ public:
     void SurfaceLocking(const MemSurface& surface, const RECT* rect, uint32_t flags) override;
     void ResourceMade(const ResourceTag& resource) override;
     void ResourceFreed(const ResourceTag& resource) override;
+    void ResourceReleased(Lifetime& resource) override { raster_.Released(resource); }
 
     RecordingRig& Rig() const { return rig_; }
 

@@ -243,6 +243,11 @@ void RecordingRaster::Presented(const MemSurface& backBuffer) {
     pending->frameStart = kept.ops.size();
 }
 
+void RecordingRaster::Released(const Lifetime& owner) {
+    for (size_t i = pending_.size(); i-- > 0;)
+        if (&pending_[i].target->Keeper() == &owner) Forget(i);
+}
+
 void RecordingRaster::DropAll() {
     while (!pending_.empty()) Forget(pending_.size() - 1);
 }

@@ -58,6 +58,8 @@ public:
     // The back buffer was presented: what was kept for it before the frame just shown
     // is forgotten, so a program that never clears it keeps at most two frames.
     void Presented(const MemSurface& backBuffer);
+    // The program let go of the target's owner: nothing can read what was kept for it.
+    void Released(const Lifetime& owner);
     // Forgets everything kept (a reset, the device going away).
     void DropAll();
 

@@ -342,5 +342,19 @@ TEST_F(RecordingSampledTargetTest, WritingATextureReadThroughASharedListKeepsIts
     EXPECT_EQ(Frame(), std::vector<std::string>(8, "gggggggg"));
 }
 
+// A texture let go of once drawn from: its drawing is not kept for it, while the
+// frame still shows it.
+TEST_F(RecordingSampledTargetTest, ATextureLetGoOfIsNotKeptAlive) {
+    const uint32_t live = Recording().liveObjects;
+    {
+        Ref<IDirect3DTexture9> texture = Target(kGreen);
+        Quad(0, 0, 4, 8, kRed);
+        DrawInto(nullptr);
+        Copy(texture.get());
+    }
+    EXPECT_EQ(Recording().liveObjects, live);
+    EXPECT_EQ(Frame(), std::vector<std::string>(8, "rrrrgggg"));
+}
+
 }  // namespace
 }  // namespace d3d9_test
