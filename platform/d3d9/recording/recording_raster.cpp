@@ -246,6 +246,33 @@ void RecordingRaster::Presented(const MemSurface& backBuffer) {
 void RecordingRaster::Released(const Lifetime& owner) {
     for (size_t i = pending_.size(); i-- > 0;)
         if (&pending_[i].target->Keeper() == &owner) Forget(i);
+    std::shared_ptr<Kept> frozen;
+    for (Pending& pending : pending_) {
+        const Kept* had = frozen.get();
+        Unhold(*pending.kept, owner, frozen);
+        if (frozen.get() != had) pending.kept->weight += frozen->baseBytes;
+    }
+}
+
+void RecordingRaster::Unhold(Kept& kept, const Lifetime& owner, std::shared_ptr<Kept>& frozen) {
+    const Kept* visited = nullptr;  // draws in a row sampling one list walk it once
+    for (Op& op : kept.ops) {
+        if (op.texels != nullptr && &op.texels->Keeper() == &owner) {
+            // Every draw samples level 0, so one copy serves them all.
+            if (frozen == nullptr) {
+                frozen = std::make_shared<Kept>();
+                frozen->filled = true;
+                TakePixels(*frozen, *op.texels);
+            }
+            op.texels->Keeper().Drop();  // the releasing program still holds it meanwhile
+            op.texels = nullptr;
+            op.draw.texels = nullptr;
+            op.sampled = frozen;
+        } else if (op.sampled != nullptr && op.sampled.get() != visited) {
+            visited = op.sampled.get();
+            Unhold(*op.sampled, owner, frozen);
+        }
+    }
 }
 
 void RecordingRaster::DropAll() {
@@ -290,21 +317,25 @@ std::shared_ptr<RecordingRaster::Kept> RecordingRaster::Snapshot(MemSurface& tex
     if (kept.host == nullptr) {
         // The texture's pixels stay as they are while it has kept draws: what lies
         // under them is taken now, once.
-        if (!kept.covered) {
-            const SurfaceShape& shape = texture.Shape();
-            kept.pixels.reset(
-                MemSurface::Create(texture.Host(), shape, 0, &kept, SurfaceRole::Plain));
-            if (kept.pixels == nullptr) {
-                Reading(texture);
-                return nullptr;
-            }
-            kept.baseBytes = size_t(Format_SurfaceBytes(shape.format, shape.width, shape.height));
-            std::memcpy(kept.pixels->Bits(), texture.Bits(), kept.baseBytes);
+        if (!kept.covered && !TakePixels(kept, texture)) {
+            Reading(texture);
+            return nullptr;
         }
         kept.shape = texture.Shape();
         kept.host = &texture.Host();
     }
     return pending->kept;
+}
+
+bool RecordingRaster::TakePixels(Kept& kept, MemSurface& surface) {
+    const SurfaceShape& shape = surface.Shape();
+    kept.shape = shape;
+    kept.host = &surface.Host();
+    kept.pixels.reset(MemSurface::Create(surface.Host(), shape, 0, &kept, SurfaceRole::Plain));
+    if (kept.pixels == nullptr) return false;
+    kept.baseBytes = size_t(Format_SurfaceBytes(shape.format, shape.width, shape.height));
+    std::memcpy(kept.pixels->Bits(), surface.Bits(), kept.baseBytes);
+    return true;
 }
 
 void RecordingRaster::Fill(MemSurface& target, const Kept& kept) {

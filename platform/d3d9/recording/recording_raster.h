@@ -58,7 +58,9 @@ public:
     // The back buffer was presented: what was kept for it before the frame just shown
     // is forgotten, so a program that never clears it keeps at most two frames.
     void Presented(const MemSurface& backBuffer);
-    // The program let go of the target's owner: nothing can read what was kept for it.
+    // The program let go of `owner`: nothing can read what was kept for its surfaces any
+    // more, and kept draws sampling it read a copy of its texels as they are now, so that
+    // no list holds it.
     void Released(const Lifetime& owner);
     // Forgets everything kept (a reset, the device going away).
     void DropAll();
@@ -75,7 +77,9 @@ private:
         MemSurface* texels;             // held; read as it is when filled
         std::shared_ptr<Kept> sampled;  // or the texture's kept draws as at this draw
     };
-    // One target's kept draws; shared, and then never changed, once a draw samples them.
+    // One target's kept draws; shared, and then never changed (but for a sampled texture
+    // the program let go of, read from a copy instead), once a draw samples them. A frozen
+    // copy of a texture is one too: filled, with no draws.
     struct Kept final : Lifetime {
         Kept() = default;
         Kept(const Kept& other);  // a copy to draw on, holding what it reads again
@@ -109,6 +113,11 @@ private:
     // The texture's list to share with a draw sampling it; null (the texture filled
     // instead) when it has none or it nests too deep.
     std::shared_ptr<Kept> Snapshot(MemSurface& texture);
+    // Makes `kept` hold a copy of what `surface` shows now; false when storage fails.
+    static bool TakePixels(Kept& kept, MemSurface& surface);
+    // Moves the list's draws sampling the owner's texels, and those of the lists it
+    // samples, onto `frozen`, made from those texels at the first such draw.
+    static void Unhold(Kept& kept, const Lifetime& owner, std::shared_ptr<Kept>& frozen);
     static void Fill(MemSurface& target, const Kept& kept);
     static const MemSurface* Filled(Kept& kept);
     static bool Samples(const Kept& kept, const MemSurface& surface);

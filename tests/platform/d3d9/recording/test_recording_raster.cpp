@@ -259,6 +259,17 @@ protected:
         ASSERT_EQ(device->SetRenderTarget(0, texture ? target.get() : frame_.get()), D3D_OK);
     }
 
+    // An 8 x 8 plain texture's left half painted `left` and its right half `right`.
+    void Paint(IDirect3DTexture9* texture, uint32_t left, uint32_t right) {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 0; x < 8; ++x)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4,
+                            x < 4 ? &left : &right, 4);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    }
+
     // The whole of `source` copied onto the current target.
     void Copy(IDirect3DTexture9* source) {
         ASSERT_EQ(device->SetTexture(0, source), D3D_OK);
@@ -321,16 +332,7 @@ TEST_F(RecordingSampledTargetTest, SampledTexturesChainThroughEachOther) {
 // plain one afterwards leaves the frame showing it as it was.
 TEST_F(RecordingSampledTargetTest, WritingATextureReadThroughASharedListKeepsItsOldTexels) {
     Ref<IDirect3DTexture9> plain = Texture(8, 8, 1, D3DFMT_A8R8G8B8);
-    const auto paint = [&](uint32_t argb) {
-        D3DLOCKED_RECT locked;
-        ASSERT_EQ(plain->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        for (uint32_t y = 0; y < 8; ++y)
-            for (uint32_t x = 0; x < 8; ++x)
-                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &argb,
-                            4);
-        ASSERT_EQ(plain->UnlockRect(0), D3D_OK);
-    };
-    paint(kGreen);
+    Paint(plain.get(), kGreen, kGreen);
     Ref<IDirect3DTexture9> drawn = Target(kKey);
     Copy(plain.get());
     DrawInto(nullptr);
@@ -338,7 +340,7 @@ TEST_F(RecordingSampledTargetTest, WritingATextureReadThroughASharedListKeepsIts
     DrawInto(drawn.get());
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kKey, 1.0f, 0), D3D_OK);
     DrawInto(nullptr);
-    paint(kRed);
+    Paint(plain.get(), kRed, kRed);
     EXPECT_EQ(Frame(), std::vector<std::string>(8, "gggggggg"));
 }
 
@@ -354,6 +356,40 @@ TEST_F(RecordingSampledTargetTest, ATextureLetGoOfIsNotKeptAlive) {
     }
     EXPECT_EQ(Recording().liveObjects, live);
     EXPECT_EQ(Frame(), std::vector<std::string>(8, "rrrrgggg"));
+}
+
+// Textures let go of by the program after kept draws sampled them, straight or through
+// drawn-into textures whose lists sample them: nothing stays alive for those draws, and
+// the frame, like a drawn-into texture still held, shows them as they were.
+TEST_F(RecordingSampledTargetTest, TexturesLetGoOfAfterKeptDrawsAreFreedYetStillShow) {
+    const std::vector<std::string> painted(8, "rrrrgggg");
+    struct Case {
+        const char* name;
+        size_t targets;  // drawn into in a row from the plain texture, the last into the frame
+        bool holdFirstTarget;
+    };
+    for (const Case& c : {Case{"straight into the frame", 0, false},
+                          Case{"through two targets", 2, false},
+                          Case{"through a target still held", 1, true}}) {
+        const uint32_t live = Recording().liveObjects;
+        std::vector<Ref<IDirect3DTexture9>> chain;
+        chain.push_back(Texture(8, 8, 1, D3DFMT_A8R8G8B8));
+        Paint(chain.back().get(), kRed, kGreen);
+        for (size_t i = 0; i < c.targets; ++i) {
+            Ref<IDirect3DTexture9> target = Target(kKey);
+            Copy(chain.back().get());
+            chain.push_back(std::move(target));
+        }
+        DrawInto(nullptr);
+        Copy(chain.back().get());
+        Ref<IDirect3DTexture9> held = c.holdFirstTarget ? std::move(chain[1]) : nullptr;
+        while (!chain.empty()) chain.pop_back();  // the plain texture last
+        EXPECT_EQ(Recording().liveObjects, live + (held != nullptr ? 1 : 0)) << c.name;
+        EXPECT_EQ(Frame(), painted) << c.name;
+        if (held != nullptr) {
+            EXPECT_EQ(FramePicture(Pixels(Level(held.get(), 0).get())), painted) << c.name;
+        }
+    }
 }
 
 }  // namespace
