@@ -172,15 +172,20 @@ void RecordingRaster::Draw(const DeviceBindings& bindings, const DeviceStates& s
 
 void RecordingRaster::Clear(MemSurface& target, const RECT& area, uint32_t argb) {
     Pending* kept = Find(target);
-    if (kept != nullptr && CoversAll(target, area)) {
+    const bool all = CoversAll(target, area);
+    if (kept != nullptr && all) {
         Forget(size_t(kept - pending_.data()));
         kept = nullptr;
     }
-    if (kept == nullptr) {
+    if (kept == nullptr && !all) {
         Surface_Fill(target, area, argb);
         return;
     }
+    // A whole clear starts a list of its own: a draw sampling the target then shares it
+    // without a copy of what lay under, and a target nobody reads is never filled.
+    if (kept == nullptr) kept = &Open(target);
     Kept& list = Unshared(*kept);
+    if (list.ops.empty()) list.covered = all;
     list.ops.push_back({.clear = true,
                         .area = area,
                         .argb = argb,
@@ -229,17 +234,21 @@ void RecordingRaster::Presented(const MemSurface& backBuffer) {
     const size_t stale = pending->frameStart;
     const size_t staleBytes =
         stale < kept.ops.size() ? kept.ops[stale].vertexAt : kept.bytes.size();
-    for (size_t i = 0; i < stale; ++i)
+    // A whole clear the list began with stays under what is kept.
+    const size_t first = kept.covered && !kept.ops.empty() && kept.ops[0].clear ? 1 : 0;
+    for (size_t i = first; i < stale; ++i)
         if (kept.ops[i].texels != nullptr) kept.ops[i].texels->Keeper().Drop();
-    kept.ops.erase(kept.ops.begin(), kept.ops.begin() + std::ptrdiff_t(stale));
+    if (stale > first)
+        kept.ops.erase(kept.ops.begin() + std::ptrdiff_t(first),
+                       kept.ops.begin() + std::ptrdiff_t(stale));
     kept.bytes.erase(kept.bytes.begin(), kept.bytes.begin() + std::ptrdiff_t(staleBytes));
     kept.weight = kept.bytes.size();
-    for (size_t i = 0; i < kept.ops.size(); ++i) {
+    for (size_t i = first; i < kept.ops.size(); ++i) {
         kept.ops[i].vertexAt -= staleBytes;
         kept.ops[i].indexAt -= staleBytes;
         kept.weight += SampledWeight(kept.ops, i);
     }
-    kept.covered = kept.covered && stale == 0;
+    kept.covered = kept.covered && (stale == 0 || first == 1);
     pending->frameStart = kept.ops.size();
 }
 

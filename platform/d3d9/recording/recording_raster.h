@@ -48,7 +48,8 @@ public:
     // the fill cannot show is left out.
     void Draw(const DeviceBindings& bindings, const DeviceStates& states, const RasterDraw& draw);
     // A clear of `area` (inside the target): a whole-target clear forgets what was kept
-    // and fills; a partial one waits behind what was kept, or fills when nothing was.
+    // and starts a list with itself; a partial one waits behind what was kept, or fills
+    // when nothing was.
     void Clear(MemSurface& target, const RECT& area, uint32_t argb);
     // Before the surface is read by anything but a draw: what was kept for it is filled.
     void Reading(const MemSurface& surface);
