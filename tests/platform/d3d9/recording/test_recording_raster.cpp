@@ -368,9 +368,9 @@ TEST_F(RecordingSampledTargetTest, TexturesLetGoOfAfterKeptDrawsAreFreedYetStill
         size_t targets;  // drawn into in a row from the plain texture, the last into the frame
         bool holdFirstTarget;
     };
-    for (const Case& c : {Case{"straight into the frame", 0, false},
-                          Case{"through two targets", 2, false},
-                          Case{"through a target still held", 1, true}}) {
+    for (const Case& c :
+         {Case{"straight into the frame", 0, false}, Case{"through two targets", 2, false},
+          Case{"through a target still held", 1, true}}) {
         const uint32_t live = Recording().liveObjects;
         std::vector<Ref<IDirect3DTexture9>> chain;
         chain.push_back(Texture(8, 8, 1, D3DFMT_A8R8G8B8));
