@@ -40,6 +40,7 @@ public:
     HRESULT HandOutRenderTarget(uint32_t index, IDirect3DSurface9** surface) const;
     HRESULT HandOutDepthStencil(IDirect3DSurface9** surface) const;
     void SetTexture(uint32_t stage, IDirect3DBaseTexture9* texture);
+    IDirect3DBaseTexture9* Texture(uint32_t stage) const { return textures_[stage].texture; }
     void SetStream(uint32_t stream, MemVertexBuffer* buffer, uint32_t offset, uint32_t stride);
     const StreamSource& Stream(uint32_t stream) const { return streams_[stream]; }
     void SetIndices(MemIndexBuffer* buffer);
@@ -51,6 +52,8 @@ public:
     uint32_t Fvf() const { return fvf_; }
     void SetVertexShader(MemVertexShader* shader);
     void SetPixelShader(MemPixelShader* shader);
+    const MemVertexShader* VertexShader() const { return vertexShader_; }
+    const MemPixelShader* PixelShader() const { return pixelShader_; }
     void SetViewport(const D3DVIEWPORT9& viewport) { viewport_ = viewport; }
     const D3DVIEWPORT9& Viewport() const { return viewport_; }
     // GetViewport: D3DERR_INVALIDCALL for a null record.

@@ -9,6 +9,10 @@ HostedResource::HostedResource(ResourceHost& host, const ResourceTag& tag, bool 
     host_.ResourceMade(tag_);
 }
 
+void HostedResource::LastPublicReleased() {
+    if (standalone_) host_.ResourceReleased(*this);
+}
+
 HostedResource::~HostedResource() {
     if (!standalone_) return;
     host_.ResourceFreed(tag_);

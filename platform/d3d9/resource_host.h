@@ -41,6 +41,8 @@ public:
     // A resource of this host has come into being or been freed.
     virtual void ResourceMade(const ResourceTag& resource) = 0;
     virtual void ResourceFreed(const ResourceTag& resource) = 0;
+    // The program has let go of a resource the host may still hold.
+    virtual void ResourceReleased(Lifetime& /*resource*/) {}
 };
 
 // Base of every resource. One that stands alone keeps its host alive and tells it when
@@ -54,6 +56,7 @@ public:
 
 protected:
     ~HostedResource() override;
+    void LastPublicReleased() override;
 
 private:
     ResourceHost& host_;

@@ -37,11 +37,11 @@ constexpr int32_t kWorkingDay = 3000;
 // The chopper's intro and minute of flight take 2200 of them.
 constexpr int32_t kMostFrames = 9000;
 
-// On OpenGL unless a test chooses the recording device: the radial and time
+// On the recording device unless a test chooses OpenGL: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
 class RoadTest : public test::ShellFixture, protected minigames_test::ScriptedDraws {
 protected:
-    explicit RoadTest(test::ShellBackend backend = test::ShellBackend::OpenGl)
+    explicit RoadTest(test::ShellBackend backend = test::ShellBackend::Recording)
         : ShellFixture(backend) {}
 
     void SetUp() override;

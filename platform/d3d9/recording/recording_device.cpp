@@ -79,7 +79,10 @@ RecordingDevice::~RecordingDevice() {
     direct3d_.Drop();  // may free the Direct3D object: last
 }
 
-void RecordingDevice::LastPublicReleased() { bindings_.DropAll(); }
+void RecordingDevice::LastPublicReleased() {
+    raster_.DropAll();
+    bindings_.DropAll();
+}
 
 bool RecordingDevice::BuildSurfaces() {
     const SurfaceShape back = {params_.BackBufferFormat, params_.BackBufferWidth,
@@ -126,6 +129,10 @@ HRESULT RecordingDevice::BufferLocking(const ResourceTag& buffer, uint32_t offse
 }
 
 void RecordingDevice::SurfaceLocking(const MemSurface& surface, const RECT* rect, uint32_t flags) {
+    if (flags & D3DLOCK_READONLY)
+        raster_.Reading(surface);
+    else
+        raster_.Writing(surface);
     LogLine line("LockRect");
     line.Object(&surface).Rect(rect).Hex(flags);
     Log(line);
@@ -168,6 +175,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     if (SUCCEEDED(hr)) {
         // The platform unbinds everything; what the caller still holds in the default pool
         // makes the reset fail.
+        raster_.DropAll();
         bindings_.DropAll();
         activeLights_.Clear();
         inScene_ = false;
@@ -192,6 +200,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 
 HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     const HRESULT hr = rig_.script.Take(ScriptedCall::Present);
+    if (SUCCEEDED(hr) && backBuffer_ != nullptr) raster_.Presented(*backBuffer_);
     LogLine line("Present");
     line.Result(hr);
     Log(line);

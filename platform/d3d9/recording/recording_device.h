@@ -1,12 +1,14 @@
 // The recording backend's device: resources with real storage in system memory, every
 // state change, binding, constant upload, copy and draw appended to the rig's log, and
-// the results the test queued answered in place of the device's own.
+// the results the test queued answered in place of the device's own. What is drawn is
+// filled into the render target when the target is read (recording_raster.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/d3d9/active_lights.h"
 #include "platform/d3d9/d3d9.h"
@@ -17,6 +19,7 @@
 #include "platform/d3d9/memory_surface.h"
 #include "platform/d3d9/recording/recording.h"
 #include "platform/d3d9/recording/recording_facts.h"
+#include "platform/d3d9/recording/recording_raster.h"
 #include "platform/d3d9/resource_host.h"
 
 namespace d3d9 {
@@ -47,6 +50,7 @@ public:
     void SurfaceLocking(const MemSurface& surface, const RECT* rect, uint32_t flags) override;
     void ResourceMade(const ResourceTag& resource) override;
     void ResourceFreed(const ResourceTag& resource) override;
+    void ResourceReleased(Lifetime& resource) override { raster_.Released(resource); }
 
     RecordingRig& Rig() const { return rig_; }
 
@@ -71,6 +75,11 @@ private:
     void LogProgram(const std::vector<uint32_t>& tokens);
     bool HardwareProcessing() const;
     void ClearRect(const RECT& area, uint32_t flags, uint32_t color, float z, uint32_t stencil);
+    // Keeps a successful draw for the fill: vertices from stream 0 from `first` on, for
+    // an indexed draw the bound indices from `startIndex` on, `indexBase` naming `first`.
+    void KeepStreamDraw(D3DPRIMITIVETYPE type, uint32_t primitives, uint32_t first,
+                        uint32_t vertexCount, std::optional<uint32_t> startIndex,
+                        uint32_t indexBase);
 
     Direct3DObject& direct3d_;
     RecordingRig& rig_;
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<MemSurface> autoDepth_;
     DeviceBindings bindings_;
     DeviceStates states_;
+    RecordingRaster raster_;
     bool inScene_ = false;
     ActiveLights activeLights_;
     uint32_t defaultPoolResources_ = 0;  // what must be released before a reset

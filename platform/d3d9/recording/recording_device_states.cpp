@@ -1,11 +1,14 @@
 // States, bindings, constants and draws of the recording device.
 #include "platform/d3d9/recording/recording_device.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <optional>
 
 #include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/memory_texture.h"
+#include "platform/d3d9/primitive_info.h"
 #include "platform/d3d9/state_rules.h"
 
 namespace d3d9 {
@@ -55,6 +58,7 @@ std::string BindingLine(const char* call, const HostedResource* bound) {
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     const HRESULT hr = StateRules_Transform(state, matrix);
+    if (SUCCEEDED(hr)) raster_.SetTransform(state, *matrix);
     LogLine line("SetTransform");
     line.Num(state);
     if (matrix != nullptr) line.Floats(&matrix->m[0][0], 16);
@@ -65,6 +69,7 @@ HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
 
 HRESULT RecordingDevice::SetMaterial(const D3DMATERIAL9* material) {
     if (FAILED(StateRules_Material(material))) return D3DERR_INVALIDCALL;
+    raster_.SetMaterial(*material);
     LogLine line("SetMaterial");
     Color(Color(Color(Color(line, material->Diffuse), material->Ambient), material->Specular),
           material->Emissive)
@@ -248,6 +253,9 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVert
                                        uint32_t primitiveCount) {
     const HRESULT hr =
         DrawRules_DrawPrimitive(inScene_, bindings_, type, startVertex, primitiveCount);
+    if (SUCCEEDED(hr))
+        KeepStreamDraw(type, primitiveCount, startVertex,
+                       Primitive_VertexCount(type, primitiveCount), std::nullopt, 0);
     LogLine line("DrawPrimitive");
     line.Num(type).Num(startVertex).Num(primitiveCount).Result(hr);
     Log(line);
@@ -259,6 +267,9 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t bas
                                               uint32_t startIndex, uint32_t primitiveCount) {
     const HRESULT hr = DrawRules_DrawIndexed(inScene_, bindings_, type, baseVertexIndex, minIndex,
                                              numVertices, startIndex, primitiveCount);
+    if (SUCCEEDED(hr) && baseVertexIndex >= 0)
+        KeepStreamDraw(type, primitiveCount, uint32_t(baseVertexIndex) + minIndex, numVertices,
+                       startIndex, minIndex);
     LogLine line("DrawIndexedPrimitive");
     line.Num(type)
         .Int(baseVertexIndex)
@@ -274,6 +285,17 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t bas
 HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount,
                                          const void* vertices, uint32_t stride) {
     const HRESULT hr = DrawRules_DrawUser(inScene_, bindings_, type, vertices, stride);
+    if (SUCCEEDED(hr))
+        raster_.Draw(bindings_, states_,
+                     {.type = type,
+                      .primitives = primitiveCount,
+                      .vertices = static_cast<const uint8_t*>(vertices),
+                      .stride = stride,
+                      .vertexCount = Primitive_VertexCount(type, primitiveCount),
+                      .indices = nullptr,
+                      .indexBytes = 0,
+                      .indexCount = 0,
+                      .indexBase = 0});
     // The platform leaves stream 0 unbound after a draw from user memory.
     if (SUCCEEDED(hr)) bindings_.SetStream(0, nullptr, 0, 0);
     LogLine line("DrawPrimitiveUP");
@@ -288,6 +310,17 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t 
                                                 const void* vertices, uint32_t stride) {
     const HRESULT hr = DrawRules_DrawIndexedUser(inScene_, bindings_, type, indices, indexFormat,
                                                  vertices, stride);
+    if (SUCCEEDED(hr))
+        raster_.Draw(bindings_, states_,
+                     {.type = type,
+                      .primitives = primitiveCount,
+                      .vertices = static_cast<const uint8_t*>(vertices) + size_t{minIndex} * stride,
+                      .stride = stride,
+                      .vertexCount = numVertices,
+                      .indices = static_cast<const uint8_t*>(indices),
+                      .indexBytes = indexFormat == D3DFMT_INDEX32 ? 4u : 2u,
+                      .indexCount = Primitive_VertexCount(type, primitiveCount),
+                      .indexBase = minIndex});
     // Stream 0 and the indices are left unbound, as on the platform.
     if (SUCCEEDED(hr)) {
         bindings_.SetStream(0, nullptr, 0, 0);
@@ -303,6 +336,37 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t 
         .Result(hr);
     Log(line);
     return hr;
+}
+
+void RecordingDevice::KeepStreamDraw(D3DPRIMITIVETYPE type, uint32_t primitives, uint32_t first,
+                                     uint32_t vertexCount, std::optional<uint32_t> startIndex,
+                                     uint32_t indexBase) {
+    const StreamSource& stream = bindings_.Stream(0);
+    if (stream.buffer == nullptr || stream.stride == 0) return;
+    const BufferStorage& vertices = stream.buffer->Storage();
+    const uint64_t start = uint64_t{stream.offset} + uint64_t{first} * stream.stride;
+    if (start >= vertices.Length()) return;
+    const auto held = static_cast<uint32_t>((vertices.Length() - start) / stream.stride);
+    RasterDraw draw = {.type = type,
+                       .primitives = primitives,
+                       .vertices = vertices.Bytes() + start,
+                       .stride = stream.stride,
+                       .vertexCount = std::min(vertexCount, held),
+                       .indices = nullptr,
+                       .indexBytes = 0,
+                       .indexCount = 0,
+                       .indexBase = indexBase};
+    if (startIndex.has_value()) {
+        const MemIndexBuffer* indices = bindings_.Indices();
+        if (indices == nullptr) return;
+        const uint32_t size = indices->IndexBytes();
+        const uint32_t count = indices->Storage().Length() / size;
+        if (*startIndex >= count) return;
+        draw.indices = indices->Storage().Bytes() + size_t{*startIndex} * size;
+        draw.indexBytes = size;
+        draw.indexCount = count - *startIndex;
+    }
+    raster_.Draw(bindings_, states_, draw);
 }
 
 }  // namespace d3d9

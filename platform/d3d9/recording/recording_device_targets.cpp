@@ -21,6 +21,8 @@ HRESULT RecordingDevice::UpdateSurface(IDirect3DSurface9* source, const RECT* so
     MemSurface* to = AsMem(dest);
     HRESULT hr = TargetRules_UpdateSurface(*this, from, to);
     if (SUCCEEDED(hr)) {
+        raster_.Reading(*from);
+        raster_.Writing(*to);
         const RECT area = sourceRect != nullptr ? *sourceRect : Surface_FullRect(from->Shape());
         hr = Surface_Copy(*from, area, *to, destPoint != nullptr ? *destPoint : POINT{0, 0});
     }
@@ -40,7 +42,11 @@ HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget,
     MemSurface* from = AsMem(renderTarget);
     MemSurface* to = AsMem(dest);
     HRESULT hr = TargetRules_RenderTargetData(*this, from, to);
-    if (SUCCEEDED(hr)) hr = Surface_Copy(*from, Surface_FullRect(from->Shape()), *to, {0, 0});
+    if (SUCCEEDED(hr)) {
+        raster_.Reading(*from);
+        raster_.Writing(*to);
+        hr = Surface_Copy(*from, Surface_FullRect(from->Shape()), *to, {0, 0});
+    }
     LogLine line("GetRenderTargetData");
     line.Object(from).Object(to).Result(hr);
     Log(line);
@@ -54,6 +60,8 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* source, const RECT* sour
     MemSurface* to = AsMem(dest);
     HRESULT hr = TargetRules_StretchRect(*this, from, sourceRect, to, destRect, filter);
     if (SUCCEEDED(hr)) {
+        raster_.Reading(*from);
+        raster_.Writing(*to);
         // Every filter samples the nearest source pixel here.
         hr = Surface_Stretch(*from,
                              sourceRect != nullptr ? *sourceRect : Surface_FullRect(from->Shape()),
@@ -68,6 +76,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* source, const RECT* sour
 HRESULT RecordingDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, uint32_t color) {
     MemSurface* target = AsMem(surface);
     HRESULT hr = TargetRules_ColorFill(*this, target, rect);
+    if (SUCCEEDED(hr)) raster_.Writing(*target);
     if (SUCCEEDED(hr))
         hr = Surface_Fill(*target, rect != nullptr ? *rect : Surface_FullRect(target->Shape()),
                           color);
@@ -136,7 +145,7 @@ void RecordingDevice::ClearRect(const RECT& area, uint32_t flags, uint32_t color
     MemSurface* target = bindings_.RenderTarget(0);
     if ((flags & D3DCLEAR_TARGET) && target != nullptr && Pixel_HasCodec(target->Shape().format)) {
         const RECT part = Rect_Intersect(area, Surface_FullRect(target->Shape()));
-        if (!Rect_IsEmpty(part)) Surface_Fill(*target, part, color);
+        if (!Rect_IsEmpty(part)) raster_.Clear(*target, part, color);
     }
     MemSurface* depth = bindings_.DepthStencil();
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && depth != nullptr) {

@@ -8,46 +8,7 @@
 namespace d3d9_test {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
-
-class RecordingCopyTest : public RecordingTest {
-protected:
-    // A device on an 8 x 8 back buffer.
-    void OpenSmall(D3DFORMAT depth = D3DFMT_D24S8) {
-        D3DPRESENT_PARAMETERS small = WindowedParams();
-        small.BackBufferWidth = 8;
-        small.BackBufferHeight = 8;
-        small.AutoDepthStencilFormat = depth;
-        Open(CapsProfileId::hw_vs2, small);
-    }
-
-    Ref<IDirect3DSurface9> BackBuffer() {
-        IDirect3DSurface9* back = nullptr;
-        EXPECT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
-        return Ref<IDirect3DSurface9>(back);
-    }
-
-    // The 32-bit pixels of a render target, read back through a system-memory copy.
-    std::vector<uint32_t> Pixels(IDirect3DSurface9* target) {
-        D3DSURFACE_DESC desc;
-        target->GetDesc(&desc);
-        Ref<IDirect3DSurface9> copy = Offscreen(desc.Width, desc.Height, desc.Format);
-        EXPECT_EQ(device->GetRenderTargetData(target, copy.get()), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        std::vector<uint32_t> pixels;
-        for (uint32_t y = 0; y < desc.Height; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-            for (uint32_t x = 0; x < desc.Width; ++x) {
-                uint32_t pixel = 0;
-                std::memcpy(&pixel, row + x * 4, 4);
-                pixels.push_back(pixel);
-            }
-        }
-        copy->UnlockRect();
-        return pixels;
-    }
-};
+using RecordingCopyTest = RecordingTest;
 
 TEST_F(RecordingCopyTest, ClearFillsTheViewportAndRects) {
     OpenSmall();
