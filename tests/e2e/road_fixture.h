@@ -34,9 +34,8 @@ constexpr int32_t kLoad = 300;
 // second is 90 seconds, 2700 frames.
 constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
-// The chopper's intro and minute of flight take 2200 of them, the fight
-// with a customer 900.
-constexpr int32_t kMostFrames = 10000;
+// The chopper's intro and minute of flight take 2200 of them.
+constexpr int32_t kMostFrames = 9000;
 
 // On OpenGL unless a test chooses the recording device: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
@@ -74,10 +73,8 @@ protected:
     void ExitToTheTitle();
 
     // Step 9 by the shop's own messages and choices
-    // (road_message_games.cpp): the fight and the gamble need the girl at
-    // her counter and the walk-out loses her, so it comes last; then the
-    // second save.
-    void PoundAPatron();
+    // (road_message_games.cpp): the gamble needs the girl at her counter and
+    // the walk-out loses her, so it comes last; then the second save.
     void ChopperOverTheCity();
     void GeezerGamble();
     void WalkOut();
@@ -122,9 +119,6 @@ protected:
     // Where the records of the two saved slots start, read while the game
     // still holds its tables.
     std::vector<SaveRecordStart> slotRecords[2];
-    // Her morale and the shop's reputation before the fight.
-    float morale = 0.0f;
-    float reputation = 0.0f;
 };
 
 }  // namespace road

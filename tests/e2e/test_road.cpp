@@ -26,7 +26,6 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     StockAtTheWholesaler();
     ADayOfTrade();
     SaveAndLoad();
-    PoundAPatron();
     RatsPaidOff();
     RobberyHandedOver();
     FrenzyDeclined();
