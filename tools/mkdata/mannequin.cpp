@@ -17,6 +17,7 @@
 #include "engine/world/geometry.h"
 #include "engine/world/material.h"
 #include "framework/scene/scene_names.h"
+#include "tools/mkdata/collision_tree.h"
 #include "tools/mkdata/morph_model.h"
 #include "tools/mkdata/ring_box.h"
 
@@ -256,13 +257,14 @@ RpClump* BuildMannequin(const MannequinSpec& spec) {
     clump->xform = NamedFrame(nullptr, spec.group);
     RpBoneTree* tree = MakeSkeleton(clump->xform, spec.wearFrames);
     RpGeomData* geometry = MakeBody(spec.texture, spec.material, spec.body);
-    if (!tree || !geometry) {
+    if (!tree || !geometry || (spec.collides && !SetOneLeafTree(geometry))) {
         if (geometry) RpGeomData_Destroy(geometry);
         RpClump_Destroy(clump);
         return nullptr;
     }
     RpDrawable* drawable = RpDrawable_Create();
-    drawable->object.flags = RP_DRAWABLE_RENDER;
+    drawable->object.flags =
+        spec.collides ? RP_DRAWABLE_COLLIDE | RP_DRAWABLE_RENDER : RP_DRAWABLE_RENDER;
     RpDrawable_SetXform(drawable, NamedFrame(clump->xform, spec.bodyFrame));
     RpDrawable_SetGeometry(drawable, geometry, 0);
     RpGeomData_Destroy(geometry);

@@ -64,6 +64,9 @@ struct MannequinSpec {
     MannequinBody body{};
     // Her bone frames carry kMannequinWearFrames' names.
     bool wearFrames = false;
+    // The body answers line and box queries through a one-leaf tree: a
+    // click picks the figure, a thrown plate hits it.
+    bool collides = false;
 };
 
 // What a shop character plays: idles, walks, "order" (1.2 s), the

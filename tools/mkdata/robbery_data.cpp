@@ -4,9 +4,7 @@
 
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
-#include "engine/world/drawable.h"
 #include "framework/scene/rws_file.h"
-#include "tools/mkdata/collision_tree.h"
 #include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/one_bone_model.h"
 #include "tools/mkdata/scene_engine.h"
@@ -37,33 +35,22 @@ bool WriteRobber(const fs::path& models) {
     RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     using A = mkdata::MannequinAnim;
     const std::string model = "chr_rb01_robber";
-    const mkdata::MannequinSpec spec{model,
-                                     model,
-                                     skin,
-                                     "anm_rb01_",
-                                     {{"run", 1.0f, A::kWalk},
-                                      {"idle01", 2.0f, A::kPose},
-                                      {"pullgun", kMkdataRobberPullGunSeconds, A::kPose},
-                                      {"idlegun", kMkdataRobberIdleGunSeconds, A::kPose},
-                                      {"death01", kMkdataRobberDeath01Seconds, A::kFall},
-                                      {"death02", kMkdataRobberDeath02Seconds, A::kFall},
-                                      {"slipup", kMkdataRobberSlipSeconds, A::kFall}},
-                                     ""};
-    // The figure's body collides (a plate knocks him down) through its tree.
-    std::vector<SceneWriter> group = mkdata::MannequinGroup(spec);
-    group[1] = mkdata::BuiltClump([spec] {
-        RpClump* clump = mkdata::BuildMannequin(spec);
-        RpClump_ForAllDrawables(
-            clump,
-            [](RpDrawable* body, void*) -> RpDrawable* {
-                mkdata::SetOneLeafTree(body->geometry);
-                return body;
-            },
-            nullptr);
-        return clump;
-    });
+    mkdata::MannequinSpec spec{model,
+                               model,
+                               skin,
+                               "anm_rb01_",
+                               {{"run", 1.0f, A::kWalk},
+                                {"idle01", 2.0f, A::kPose},
+                                {"pullgun", kMkdataRobberPullGunSeconds, A::kPose},
+                                {"idlegun", kMkdataRobberIdleGunSeconds, A::kPose},
+                                {"death01", kMkdataRobberDeath01Seconds, A::kFall},
+                                {"death02", kMkdataRobberDeath02Seconds, A::kFall},
+                                {"slipup", kMkdataRobberSlipSeconds, A::kFall}},
+                               ""};
+    // A plate knocks him down.
+    spec.collides = true;
     std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide)};
-    for (const SceneWriter& w : group) writers.push_back(w);
+    for (const SceneWriter& w : mkdata::MannequinGroup(spec)) writers.push_back(w);
     const bool written = WriteModelFile(models / (model + ".rws"), writers);
     if (skin) RwTex_Release(skin);
     return written;

@@ -311,8 +311,11 @@ bool WriteCustomers(const fs::path& dir) {
     for (const mkdata::MannequinAnim& anim : Mkdata_FightAnims()) anims.push_back(anim);
     for (int type = 0; type < kMkdataCustomerCount; ++type) {
         const std::string model = Mkdata_CustomerModel(type);
-        models.push_back(mkdata::MannequinGroup(
-            {model, model, bodies[size_t(type)], "anm_" + model.substr(4, 4) + "_", anims, ""}));
+        mkdata::MannequinSpec spec{
+            model, model, bodies[size_t(type)], "anm_" + model.substr(4, 4) + "_", anims, ""};
+        // Clicked in the shop for the customer's menu.
+        spec.collides = true;
+        models.push_back(mkdata::MannequinGroup(spec));
     }
     bool written = WriteModels(dir / kMkdataCustomersFile, models,
                                {mkdata::Textures(textures, kTextureSide)}) &&
@@ -399,6 +402,9 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
     }
     spec.body = body;
     spec.wearFrames = girl;
+    // A girl is clicked in the shop for her menu; the clicks pass through
+    // what she wears to her.
+    spec.collides = girl;
     const bool written = WriteModels(dir / file, {mkdata::MannequinGroup(spec)},
                                      {mkdata::Textures(textures, kTextureSide)});
     if (skin) RwTex_Release(skin);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 namespace d3d9 {
 
 namespace {
@@ -35,9 +37,15 @@ std::unique_ptr<GlContext> GlContext::Create(SDL_Window* window) {
     }
     std::unique_ptr<GlContext> made(new GlContext(window, offScreen, context));
     made->s3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-    made->anisotropy_ = epoxy_gl_version() >= 46 ||
-                        epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    // Mesa's software renderer filters anisotropically by averaging every texel
+    // under the pixel's footprint, without bound where the footprint outgrows the
+    // texture's levels: a small tiled texture seen edge-on costs it a minute a
+    // frame. It filters as the device's other modes say, without anisotropy.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
+    made->anisotropy_ = !software && (epoxy_gl_version() >= 46 ||
+                                      epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"));
     glGenFramebuffers(1, &made->readFramebuffer_);
     return made;
 }

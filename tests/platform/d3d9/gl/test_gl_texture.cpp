@@ -1,5 +1,6 @@
 // Textures in use: rendered into and then drawn, copied from the back buffer, DXT1
-// blocks, generated texture coordinates with a texture matrix, and point sprites.
+// blocks, generated texture coordinates with a texture matrix, point sprites, and an
+// anisotropic filter over a texture without mip levels.
 #include <cmath>
 #include <cstring>
 
@@ -256,6 +257,33 @@ TEST_F(TextureTest, DrawsPointSpritesWithTheirTexture) {
                                          0xFFFFFFFF}[(y >= 32) * 2 + (x >= 32)];
         },
         0));
+}
+
+// A texture squeezed 16 texels a pixel across and two down, without mip levels: the
+// software renderer would average the pixel's whole footprint (without bound: on a
+// floor seen edge-on, a minute a frame), so the anisotropic filter is left off there
+// and samples as the linear one does.
+TEST_F(TextureTest, AnAnisotropicFilterWithoutMipLevelsSamplesAsTheLinearOne) {
+    constexpr uint32_t kWide = 16 * kSize;
+    constexpr uint32_t kHigh = 2 * kSize;
+    std::vector<uint32_t> stripes(size_t{kWide} * kHigh);
+    for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = i % 16 == 0 ? 0xFFFFFFFF : 0xFF000000;
+    IDirect3DTexture9* texture = MakeTexture(kWide, kHigh, stripes);
+    ASSERT_NE(texture, nullptr);
+    Unlit();
+    SelectTexture(device_, texture);
+    device_->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    device_->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 16);
+    Image drawn[2];
+    for (const uint32_t filter : {D3DTEXF_LINEAR, D3DTEXF_ANISOTROPIC}) {
+        device_->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+        device_->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+        DrawRect(device_, 0, 0, kSize, kSize, 0xFFFFFFFF);
+        drawn[filter == D3DTEXF_ANISOTROPIC] = ReadBackBuffer();
+    }
+    EXPECT_TRUE(Matches(
+        drawn[1], [&](uint32_t x, uint32_t y) { return drawn[0].At(x, y); }, 0));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/plugins/bone_tree.h"
 #include "engine/plugins/key_anim.h"
 #include "engine/plugins/rot_trans_scheme.h"
+#include "engine/world/hit_tree.h"
 #include "engine/world/material.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_model.h"
@@ -105,6 +106,23 @@ TEST_F(ShopFilesTest, EveryCustomerIsTheAnimatedFigure) {
     ASSERT_NE(root, nullptr);
     EXPECT_NE(root->FindNode("Expressions", true), nullptr);
     customers->Release();
+}
+
+// A click in the shop picks a customer or a girl by a line through the
+// world: their bodies collide through one leaf holding all their triangles.
+TEST_F(ShopFilesTest, CustomersAndGirlsAreHitByALine) {
+    for (const std::string& name : {std::string(kMkdataCustomersFile), Mkdata_GirlModelFile(0)}) {
+        RWSfile* file = RWSfile::Load(name.c_str(), 0);
+        ASSERT_NE(file, nullptr) << name;
+        ASSERT_FALSE(file->clumps.empty()) << name;
+        for (RpDrawable* body : CollectClumpAtomics(file->clumps[0])) {
+            EXPECT_TRUE(body->object.flags & RP_DRAWABLE_COLLIDE) << name;
+            const RpHitTree* tree = RpHitTree_OfGeom(body->geometry);
+            ASSERT_NE(tree, nullptr) << name;
+            EXPECT_EQ(tree->numTriangles, body->geometry->numTriangles) << name;
+        }
+        file->Release();
+    }
 }
 
 // Each customer type's group, its body texture found through the drawable's
