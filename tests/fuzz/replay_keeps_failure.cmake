@@ -1,17 +1,32 @@
-# Runs the replay driver over a target that fails in another folder and
-# checks the input is kept, named after the target, in the working folder.
-#   cmake -DPROGRAM=... -DFOLDER=... -P replay_keeps_failure.cmake
+# Runs the replay driver over targets that pass, fail in another folder and
+# leak (under the sanitizers) in one run: every target runs, each failure is
+# named, and the failing input is kept, named after its target, in the
+# working folder.
+#   cmake -DPROGRAM=... -DFOLDER=... -DLEAK_CHECK=ON|OFF -P replay_keeps_failure.cmake
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER}/elsewhere ${FOLDER}/inputs)
 file(WRITE ${FOLDER}/inputs/one "failing input")
-execute_process(COMMAND ${PROGRAM} fails_elsewhere 0 0 ${FOLDER}/inputs
-  WORKING_DIRECTORY ${FOLDER} RESULT_VARIABLE result ERROR_VARIABLE errors)
+set(inputs ${FOLDER}/inputs)
+execute_process(COMMAND ${PROGRAM} 0 0 leaks ${inputs} -- fails_elsewhere ${inputs} -- passes ${inputs}
+  WORKING_DIRECTORY ${FOLDER} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 set(kept ${FOLDER}/replay-failure-fails_elsewhere.bin)
 if(result EQUAL 0)
   message(FATAL_ERROR "the failing target passed")
 endif()
+if(NOT output MATCHES "passes: 1 inputs, 1 runs")
+  message(FATAL_ERROR "the target after the failing one did not run: ${output}")
+endif()
 if(NOT errors MATCHES "kept as ${kept}")
   message(FATAL_ERROR "the message does not name the kept file: ${errors}")
+endif()
+if(NOT errors MATCHES "replay: fails_elsewhere failed on ")
+  message(FATAL_ERROR "the failing target is not named: ${errors}")
+endif()
+if(errors MATCHES "replay: passes failed")
+  message(FATAL_ERROR "the passing target is named as failing: ${errors}")
+endif()
+if(LEAK_CHECK AND NOT errors MATCHES "replay: leaks failed")
+  message(FATAL_ERROR "the leaking target is not named: ${errors}")
 endif()
 if(NOT EXISTS ${kept})
   message(FATAL_ERROR "no input kept in ${FOLDER}")

@@ -1,20 +1,27 @@
-// Runs one fuzz target without libFuzzer, for CI: every target is linked
-// into this one program and named on its command line. Every input in the
-// folders given runs whole (the seeds first, then the kept corpus); then,
-// within a share of processor time, the changes of the seeds: every
-// truncation and every single-byte change of the first 64 bytes, taken a step
-// of each seed in turn so all get their part (at most half the share;
-// libFuzzer already searched around the kept inputs), then random mutations
-// of all inputs from a fixed seed up to a count. The order is fixed, so a run
-// is a prefix of the same sequence every time, and a slow target does not
-// hold the suite up.
+// Runs fuzz targets without libFuzzer, for CI: the targets are linked into
+// a replay program and named on its command line with their input folders.
+// Each target runs in a child forked for it, as fresh as a program of its
+// own (its own engine and temporary folder, its leak check at its exit),
+// without loading and starting the program once per target; the parent names
+// every target that failed. Every input in a target's folders runs whole
+// (the seeds first, then the kept corpus); then, within a share of
+// processor time, the changes of the seeds: every truncation and every
+// single-byte change of the first 64 bytes, taken a step of each seed in turn
+// so all get their part (at most half the share; libFuzzer already searched
+// around the kept inputs), then random mutations of all inputs from a fixed
+// seed up to a count. The order is fixed, so a run is a prefix of the same
+// sequence every time, and a slow target does not hold the suite up.
 // Built without the sanitizers too: a failure then is an abort alone.
 
 #if VELLORAN_SANITIZE
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -44,22 +51,28 @@ std::map<std::string, fuzz::Entry>& Targets() {
     return targets;
 }
 
-fuzz::Entry gEntry = nullptr;  // the target this run replays
-std::string gKeptFile;         // where its failing input is kept, absolute
-uint64_t gRuns = 0;
-const Bytes* gInput = nullptr;  // the input running now
-std::string gWhat;              // and where it came from
+// The target this process replays, where the failure handlers find it.
+struct Running {
+    std::string target;
+    fuzz::Entry entry = nullptr;
+    std::string keptFile;  // where a failing input is kept, absolute
+    uint64_t runs = 0;
+    const Bytes* input = nullptr;  // the input running now
+    std::string what;              // and where it came from
+};
+Running gRunning;
 
 // Keeps the input that failed as replay-failure-TARGET.bin in the working
 // folder, so targets replayed side by side keep their own.
 void keepFailure() {
-    if (!gInput) return;
-    std::fprintf(stderr, "replay: failed on %s; kept as %s\n", gWhat.c_str(), gKeptFile.c_str());
-    if (FILE* out = std::fopen(gKeptFile.c_str(), "wb")) {
-        std::fwrite(gInput->data(), 1, gInput->size(), out);
+    if (!gRunning.input) return;
+    std::fprintf(stderr, "replay: %s failed on %s; kept as %s\n", gRunning.target.c_str(),
+                 gRunning.what.c_str(), gRunning.keptFile.c_str());
+    if (FILE* out = std::fopen(gRunning.keptFile.c_str(), "wb")) {
+        std::fwrite(gRunning.input->data(), 1, gRunning.input->size(), out);
         std::fclose(out);
     }
-    gInput = nullptr;
+    gRunning.input = nullptr;
 }
 
 void onAbort(int) {
@@ -69,15 +82,15 @@ void onAbort(int) {
 }
 
 void run(const Bytes& input, const std::string& what) {
-    gInput = &input;
-    gWhat = what;
+    gRunning.input = &input;
+    gRunning.what = what;
     // A copy of exactly the input's size, so a read past its end is caught.
     auto* copy = new uint8_t[input.size() ? input.size() : 1];
     std::copy(input.begin(), input.end(), copy);
-    gEntry(copy, input.size());
+    gRunning.entry(copy, input.size());
     delete[] copy;
-    gInput = nullptr;
-    ++gRuns;
+    gRunning.input = nullptr;
+    ++gRunning.runs;
 }
 
 struct Input {
@@ -85,7 +98,7 @@ struct Input {
     Bytes bytes;
 };
 
-std::vector<Input> readInputs(int count, char** folders) {
+std::vector<Input> readInputs(int count, char* const* folders) {
     std::vector<std::filesystem::path> files;
     for (int i = 0; i < count; ++i) {
         std::error_code error;
@@ -204,33 +217,56 @@ bool fuzz::AddTarget(const char* name, Entry entry) {
     return true;
 }
 
-// replay TARGET MUTATIONS MILLISECONDS SEEDS [KEPT...]
-int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s TARGET MUTATIONS MILLISECONDS SEEDS [KEPT...]\n", argv[0]);
-        return 2;
+namespace {
+
+// A target named on the command line and its input folders, the seeds first.
+struct Replay {
+    std::string target;
+    fuzz::Entry entry;
+    std::vector<char*> folders;
+};
+
+// What the command line asks for after the counts: TARGET SEEDS [KEPT...],
+// the targets apart by "--". Empty when it names an unknown target or one
+// without folders.
+std::vector<Replay> readReplays(int count, char** args) {
+    std::vector<Replay> replays;
+    for (int i = 0; i < count; ++i) {
+        if (replays.empty() || std::string(args[i]) == "--") {
+            if (!replays.empty()) ++i;
+            if (i == count) return {};
+            const auto target = Targets().find(args[i]);
+            if (target == Targets().end()) {
+                std::fprintf(stderr, "replay: no target named %s\n", args[i]);
+                return {};
+            }
+            replays.push_back({target->first, target->second, {}});
+        } else {
+            replays.back().folders.push_back(args[i]);
+        }
     }
-    const auto target = Targets().find(argv[1]);
-    if (target == Targets().end()) {
-        std::fprintf(stderr, "replay: no target named %s\n", argv[1]);
-        return 2;
-    }
-    gEntry = target->second;
+    for (const Replay& replay : replays)
+        if (replay.folders.empty()) return {};
+    return replays;
+}
+
+// Runs one target in this process; answers its exit code.
+int runTarget(const Replay& replay, uint32_t budget, double seconds) {
+    gRunning.target = replay.target;
+    gRunning.entry = replay.entry;
     // Absolute: the harness runs each read inside a folder of its own.
-    gKeptFile =
-        (std::filesystem::current_path() / ("replay-failure-" + std::string(argv[1]) + ".bin"))
-            .string();
-    const uint32_t budget = uint32_t(std::strtoul(argv[2], nullptr, 10));
-    const double seconds = double(std::strtoul(argv[3], nullptr, 10)) / 1000;
+    gRunning.keptFile =
+        (std::filesystem::current_path() / ("replay-failure-" + replay.target + ".bin")).string();
 #if VELLORAN_SANITIZE
     __sanitizer_set_death_callback(keepFailure);
 #endif
     std::signal(SIGABRT, onAbort);
-    std::vector<Input> inputs = readInputs(1, argv + 4);
+    std::vector<Input> inputs = readInputs(1, replay.folders.data());
     const size_t seeds = inputs.size();
-    for (Input& input : readInputs(argc - 5, argv + 5)) inputs.push_back(std::move(input));
+    for (Input& input : readInputs(int(replay.folders.size()) - 1, replay.folders.data() + 1))
+        inputs.push_back(std::move(input));
     if (inputs.empty()) {
-        std::fprintf(stderr, "no inputs\n");
+        std::fprintf(stderr, "replay: %s has no inputs\n", replay.target.c_str());
         return 1;
     }
     for (const Input& input : inputs) run(input.bytes, input.name);
@@ -240,8 +276,56 @@ int main(int argc, char** argv) {
     const std::vector<Input> seedInputs(inputs.begin(), inputs.begin() + std::ptrdiff_t(seeds));
     const bool changed = runChanges(seedInputs, start + seconds / 2);
     const uint32_t mutations = runMutations(inputs, budget, start + seconds);
-    std::printf("%zu inputs, %llu runs, %s, %u of %u mutations\n", inputs.size(),
-                static_cast<unsigned long long>(gRuns),
+    std::printf("%s: %zu inputs, %llu runs, %s, %u of %u mutations\n", replay.target.c_str(),
+                inputs.size(), static_cast<unsigned long long>(gRunning.runs),
                 changed ? "all changes" : "changes cut by time", mutations, budget);
+    // Before the leak check at exit, which ends the process without flushing.
+    std::fflush(stdout);
     return 0;
+}
+
+// Runs the target in a child of its own; false, having said why, when it failed.
+bool forkTarget(const Replay& replay, uint32_t budget, double seconds) {
+    std::fflush(nullptr);  // what is buffered is printed once, by the parent
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("replay: fork");
+        return false;
+    }
+    // exit, not _exit: the sanitizers check for leaks at the child's exit.
+    if (child == 0) std::exit(runTarget(replay, budget, seconds));
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) {
+            std::perror("replay: waitpid");
+            return false;
+        }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    if (WIFSIGNALED(status))
+        std::fprintf(stderr, "replay: %s failed: signal %d\n", replay.target.c_str(),
+                     WTERMSIG(status));
+    else
+        std::fprintf(stderr, "replay: %s failed: exit code %d\n", replay.target.c_str(),
+                     WEXITSTATUS(status));
+    return false;
+}
+
+}  // namespace
+
+// replay MUTATIONS MILLISECONDS TARGET SEEDS [KEPT...] [-- TARGET SEEDS [KEPT...]]...
+int main(int argc, char** argv) {
+    const std::vector<Replay> replays = readReplays(argc - 3, argv + 3);
+    if (argc < 5 || replays.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s MUTATIONS MILLISECONDS TARGET SEEDS [KEPT...] "
+                     "[-- TARGET SEEDS [KEPT...]]...\n",
+                     argv[0]);
+        return 2;
+    }
+    const uint32_t budget = uint32_t(std::strtoul(argv[1], nullptr, 10));
+    const double seconds = double(std::strtoul(argv[2], nullptr, 10)) / 1000;
+    int failed = 0;
+    for (const Replay& replay : replays)
+        if (!forkTarget(replay, budget, seconds)) ++failed;
+    return failed ? 1 : 0;
 }

@@ -5,7 +5,6 @@
 #include "tools/mkdata/palette.h"
 #include "tools/mkdata/sound_files.h"
 
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -13,32 +12,6 @@ namespace {
 constexpr char kFolder[] = "/Menus/TitleScreen/";
 
 using Box = MkdataTitleItemBox;
-
-struct PagePicture {
-    const char* name;
-    int32_t items;
-    Box boxes[5];
-};
-// The item rectangles of the 800 x 600 page.
-constexpr PagePicture kPages[] = {
-    {"titlemenu_028",
-     4,
-     {{86, 134, 222, 47}, {87, 189, 222, 47}, {87, 247, 222, 47}, {87, 307, 222, 47}}},
-    {"game_gametype", 3, {{86, 133, 222, 47}, {86, 189, 222, 47}, {86, 247, 222, 47}}},
-    {"game_scenarios",
-     5,
-     {{87, 133, 221, 46},
-      {87, 179, 220, 47},
-      {87, 226, 220, 46},
-      {87, 272, 220, 48},
-      {87, 320, 220, 47}}},
-    {"game_campaign", 2, {{87, 133, 222, 47}, {87, 189, 222, 47}}},
-    {"game_personality", 3, {{97, 130, 222, 39}, {97, 178, 222, 39}, {97, 225, 222, 39}}},
-    {"game_difficulty", 3, {{110, 134, 167, 51}, {110, 194, 167, 51}, {110, 257, 167, 51}}},
-    {"game_tutorial",
-     4,
-     {{87, 133, 222, 47}, {87, 189, 222, 47}, {87, 247, 222, 47}, {87, 306, 222, 47}}},
-};
 
 // The pictures that are not 16 x 16: the hint box's pieces.
 struct Size {
@@ -98,9 +71,9 @@ void Fill(Picture& picture, const Box& box, uint32_t rgb) {
 Picture PageBackground(int page) {
     const int32_t s = kMkdataTitlePageScale;
     Picture picture = Filled(800 / s, 600 / s, 0, 0);
-    const PagePicture& spec = kPages[page];
-    for (int32_t item = 0; item < spec.items; ++item) {
-        const Box& b = spec.boxes[item];
+    for (int item = 0;; ++item) {
+        const Box b = Mkdata_TitleItemBox(page, item);
+        if (b.width == 0) break;
         Fill(picture, {b.x / s, b.y / s, b.width / s, b.height / s},
              Mkdata_TitleItemColour(page, item));
     }
@@ -135,18 +108,6 @@ bool WriteSounds(const std::string& dir) {
 
 }  // namespace
 
-uint32_t Mkdata_TitleItemColour(int page, int item) {
-    if (page < 0 || page >= int(std::size(kPages)) || item < 0 || item >= kPages[page].items)
-        return 0;
-    return mkdata::palette::TitleItem(page, item);
-}
-
-MkdataTitleItemBox Mkdata_TitleItemBox(int page, int item) {
-    if (page < 0 || page >= int(std::size(kPages)) || item < 0 || item >= kPages[page].items)
-        return {};
-    return kPages[page].boxes[item];
-}
-
 uint32_t Mkdata_TitleRollOverColour(const std::string& name) {
     for (const mkdata::palette::PictureColour& look : mkdata::palette::kTitleLooks)
         if (name == look.picture) return look.rgb;
@@ -171,8 +132,8 @@ std::string Mkdata_CreditsText() {
 
 bool Mkdata_WriteTitleScreen(const std::string& dir) {
     const std::string folder = dir + kFolder;
-    for (size_t page = 0; page < std::size(kPages); ++page)
-        if (!Mkdata_WritePng(folder + kPages[page].name + ".png", PageBackground(int(page))))
+    for (int page = 0; page < kMkdataTitlePages; ++page)
+        if (!Mkdata_WritePng(folder + Mkdata_TitlePageName(page) + ".png", PageBackground(page)))
             return false;
     for (const mkdata::palette::PictureColour& look : mkdata::palette::kTitleLooks) {
         const Size& size = SizeOf(look.picture);

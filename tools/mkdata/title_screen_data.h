@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/mkdata/palette.h"
+#include "tools/mkdata/title_items.h"
 
 // The page background's size: half the 800 x 600 page.
 inline constexpr int32_t kMkdataTitlePageScale = 2;
@@ -21,15 +22,8 @@ inline constexpr int32_t kMkdataTitleLogoWidth = 256;
 inline constexpr int32_t kMkdataTitleLogoHeight = 128;
 inline constexpr uint32_t kMkdataTitleLogoRgb = mkdata::palette::kTitleLogo;
 
-// The colour (0xRRGGBB) of item `item` on a page's background, and of a
-// roll-over look by its picture name; 0 for none.
-uint32_t Mkdata_TitleItemColour(int page, int item);
+// The colour (0xRRGGBB) of a roll-over look by its picture name; 0 for none.
 uint32_t Mkdata_TitleRollOverColour(const std::string& name);
-// Item `item`'s rectangle in a page's 800 x 600 design; all 0 for none.
-struct MkdataTitleItemBox {
-    int32_t x, y, width, height;
-};
-MkdataTitleItemBox Mkdata_TitleItemBox(int page, int item);
 // The credits' sample text: both heading kinds, empty lines, the pause mark.
 std::string Mkdata_CreditsText();
 // False when a file cannot be written.

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
-#include "tools/mkdata/title_screen_data.h"
+#include "tools/mkdata/title_items.h"
 
 namespace {
 
