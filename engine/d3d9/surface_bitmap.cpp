@@ -1,6 +1,7 @@
 #include "engine/d3d9/surface_bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/core/fault.h"
@@ -90,13 +91,13 @@ bool swapsRedBlue(D3DFORMAT format, uint32_t bytes) {
 }
 
 void swapRedBlue(const uint8_t* in, uint8_t* out, int32_t count, D3DFORMAT format) {
-    const bool opaque = format == D3DFMT_X8R8G8B8;
+    static_assert(std::endian::native == std::endian::little);
+    const uint32_t alpha = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
     for (int32_t x = 0; x < count; ++x, in += 4, out += 4) {
-        const uint8_t red = in[2], green = in[1], blue = in[0], alpha = in[3];
-        out[0] = red;
-        out[1] = green;
-        out[2] = blue;
-        out[3] = opaque ? 255 : alpha;
+        uint32_t word;
+        std::memcpy(&word, in, 4);
+        word = (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16 | alpha;
+        std::memcpy(out, &word, 4);
     }
 }
 
