@@ -1,6 +1,7 @@
 #include "engine/d3d9/surface_bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "engine/core/fault.h"
@@ -82,6 +83,24 @@ uint8_t* bitmapRow(const RwBitmap* bitmap, int32_t y) {
 
 RwColour32 entryColour(const uint8_t* entry) { return {entry[0], entry[1], entry[2], entry[3]}; }
 
+// A8R8G8B8 and X8R8G8B8 store a bitmap pixel's bytes with red and blue
+// swapped (X8's alpha always opaque): the swap serves both directions, so the
+// commonest formats skip the codec's call a pixel.
+bool swapsRedBlue(D3DFORMAT format, uint32_t bytes) {
+    return bytes == 4 && (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8);
+}
+
+void swapRedBlue(const uint8_t* in, uint8_t* out, int32_t count, D3DFORMAT format) {
+    static_assert(std::endian::native == std::endian::little);
+    const uint32_t alpha = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    for (int32_t x = 0; x < count; ++x, in += 4, out += 4) {
+        uint32_t word;
+        std::memcpy(&word, in, 4);
+        word = (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16 | alpha;
+        std::memcpy(out, &word, 4);
+    }
+}
+
 bool accepted(D3DFORMAT format) { return RwDxSurface_CanTexture(format); }
 
 // Proposal for a 32-bit bitmap from the alphas it uses.
@@ -137,6 +156,10 @@ bool readTrueColour(RwBitmap* bitmap, const RwSurface* raster) {
     for (int32_t y = 0; y < area.height; ++y) {
         const uint8_t* in = rasterRow(raster, y);
         uint8_t* out = bitmapRow(bitmap, y);
+        if (!indexed && swapsRedBlue(format, bytes)) {
+            swapRedBlue(in, out, area.width, format);
+            continue;
+        }
         for (int32_t x = 0; x < area.width; ++x, out += 4) {
             RwColour32 c;
             if (!indexed) {
@@ -208,6 +231,10 @@ bool writeConverted(RwSurface* raster, const RwBitmap* bitmap) {
     for (int32_t y = 0; y < area.height; ++y) {
         const uint8_t* in = bitmapRow(bitmap, y);
         uint8_t* out = rasterRow(raster, y);
+        if (!indexed && swapsRedBlue(format, bytes)) {
+            swapRedBlue(in, out, area.width, format);
+            continue;
+        }
         for (int32_t x = 0; x < area.width; ++x, out += bytes) {
             uint32_t value;
             if (indexed) {

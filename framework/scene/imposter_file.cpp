@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/chunk.h"
+#include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "engine/core/image/texture_set.h"
 #include "engine/core/image/texture_set_stream.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr uint32_t kDictionaryChunk = 22;
 constexpr uint32_t kDurationsBytes = 12;
+// Room beyond the pixels for every chunk header, name and count of the file.
+constexpr uint32_t kHeadersBytes = 1024;
 
 RwTex* FirstTexture(RwTexSet* set) {
     RwTex* first = nullptr;
@@ -75,7 +78,12 @@ bool ImposterFile_Write(RwByteStream* stream, const ImposterAtlas& atlas) {
 std::vector<uint8_t> ImposterFile_Bytes(const ImposterAtlas& atlas) {
     RwByteStream* stream = RwByteStream_Open(RW_STREAM_MEMORY, RW_STREAM_WRITE, nullptr);
     if (!stream) return {};
-    const bool written = ImposterFile_Write(stream, atlas);
+    // The atlas is one 32-bit level: the buffer is had once, not through a
+    // series of doubling copies of a megabyte.
+    const RwSurface* surface = atlas.texture->surface;
+    const uint32_t pixels = surface ? uint32_t(surface->width) * uint32_t(surface->height) * 4 : 0;
+    const bool written =
+        RwByteStream_Presize(stream, pixels + kHeadersBytes) && ImposterFile_Write(stream, atlas);
     RwStreamMemory memory{};
     RwByteStream_Close(stream, &memory);
     std::vector<uint8_t> bytes;

@@ -1,6 +1,7 @@
 #include "platform/d3d9/memory_surface.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "platform/d3d9/format_info.h"
@@ -57,6 +58,11 @@ bool MemSurface::Allocate(const SurfaceShape& shape) {
     if (bytes == 0) return false;
     ZeroedBytes bits = AllocateZeroed(bytes);
     if (!bits) return false;
+    // A depth surface's first use is a clear, often of depth alone, which
+    // reads every word before writing it: untouched pages would each fault
+    // in the shared zero page on the read and copy it on the write (a TLB
+    // flush a page). Written now, each page faults once.
+    if (Format_Info(shape.format).depth) std::memset(bits.get(), 0, bytes);
     bits_ = std::move(bits);
     shape_ = shape;
     pitch_ = Format_Pitch(shape.format, shape.width);

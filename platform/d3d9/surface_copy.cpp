@@ -1,5 +1,6 @@
 #include "platform/d3d9/surface_copy.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,25 @@ void FillWithPixel(MemSurface& dest, const RECT& rect, const uint8_t* pixel, uin
     for (size_t at = 0; at < rowBytes; at += pixelBytes) std::memcpy(first + at, pixel, pixelBytes);
     for (uint32_t y = top + 1; y < static_cast<uint32_t>(rect.bottom); ++y)
         std::memcpy(At(dest, left, y), first, rowBytes);
+}
+
+// Depth or stencil alone: every pixel keeps its bits outside the mask. Each
+// is merged as one word (the surfaces are little-endian, as is the host), not
+// byte by byte: a depth clear under a stencil happens every frame.
+template <typename Word>
+void MergeMasked(MemSurface& dest, const RECT& rect, uint32_t value, uint32_t mask) {
+    static_assert(std::endian::native == std::endian::little);
+    const auto keep = static_cast<Word>(~mask), set = static_cast<Word>(value & mask);
+    for (uint32_t y = static_cast<uint32_t>(rect.top); y < static_cast<uint32_t>(rect.bottom);
+         ++y) {
+        uint8_t* p = At(dest, static_cast<uint32_t>(rect.left), y);
+        for (uint32_t x = 0; x < Width(rect); ++x, p += sizeof(Word)) {
+            Word word;
+            std::memcpy(&word, p, sizeof(Word));
+            word = static_cast<Word>((word & keep) | set);
+            std::memcpy(p, &word, sizeof(Word));
+        }
+    }
 }
 
 }  // namespace
@@ -122,17 +142,10 @@ void Surface_FillDepth(MemSurface& dest, const RECT& rect, uint32_t value, uint3
         FillWithPixel(dest, rect, pixel, pixelBytes);
         return;
     }
-    for (uint32_t y = static_cast<uint32_t>(rect.top); y < static_cast<uint32_t>(rect.bottom);
-         ++y) {
-        uint8_t* p = At(dest, static_cast<uint32_t>(rect.left), y);
-        for (uint32_t x = 0; x < Width(rect); ++x, p += pixelBytes) {
-            uint32_t word = 0;
-            for (uint32_t b = 0; b < pixelBytes; ++b)
-                word |= static_cast<uint32_t>(p[b]) << (8 * b);
-            word = (word & ~mask) | (value & mask);
-            for (uint32_t b = 0; b < pixelBytes; ++b) p[b] = static_cast<uint8_t>(word >> (8 * b));
-        }
-    }
+    if (pixelBytes == 4)
+        MergeMasked<uint32_t>(dest, rect, value, mask);
+    else if (pixelBytes == 2)
+        MergeMasked<uint16_t>(dest, rect, value, mask);
 }
 
 }  // namespace d3d9

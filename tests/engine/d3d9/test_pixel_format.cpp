@@ -205,6 +205,40 @@ TEST_F(PixelFormatTest, TrueColourRastersRoundTrip) {
     RwBitmap_Destroy(image);
 }
 
+// A round trip cannot tell a swapped red and blue: the raster's memory
+// holds the device's words, alpha down to blue, both ways.
+TEST_F(PixelFormatTest, ThirtyTwoBitRastersHoldTheDeviceWords) {
+    ASSERT_TRUE(Start());
+    RwBitmap* image = MakeImage(4, 4, 32);
+    Fill(image, {0x12, 0x34, 0x56, 0x78});
+    struct Case {
+        uint32_t flags;
+        uint32_t stored;  // from the image
+        Rgba read;        // from the word 0x80AABBCC
+    };
+    for (const Case& c : {Case{0x0504, 0x78123456u, {0xAA, 0xBB, 0xCC, 0x80}},
+                          Case{0x0604, 0xFF123456u, {0xAA, 0xBB, 0xCC, 255}}}) {
+        SCOPED_TRACE(c.flags);
+        RwSurface* raster = RwSurface_Create(4, 4, 0, c.flags);
+        ASSERT_TRUE(raster);
+        ASSERT_TRUE(RwSurface_FromBitmap(raster, image));
+        uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_READ | RW_SURFACE_LOCK_WRITE);
+        ASSERT_TRUE(pixels);
+        uint32_t word = 0;
+        std::memcpy(&word, pixels + 3 * raster->stride + 3 * 4, 4);
+        EXPECT_EQ(word, c.stored);
+        const uint32_t written = 0x80AABBCCu;
+        std::memcpy(pixels + raster->stride + 2 * 4, &written, 4);
+        RwSurface_Unlock(raster);
+        RwBitmap* back = ReadBack(raster);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(PixelOf(back, 2, 1), c.read);
+        RwBitmap_Destroy(back);
+        RwSurface_Destroy(raster);
+    }
+    RwBitmap_Destroy(image);
+}
+
 TEST_F(PixelFormatTest, PalettisedRastersTakeIndicesOrQuantise) {
     ASSERT_TRUE(Start());
     RwSurface* raster = RwSurface_Create(4, 4, 0, 0x2604);

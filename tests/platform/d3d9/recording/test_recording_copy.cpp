@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d9/memory_surface.h"
 #include "recording_fixture.h"
 
 namespace d3d9_test {
@@ -52,6 +53,45 @@ TEST_F(RecordingCopyTest, ClearWritesDepthAndStencilBits) {
     ASSERT_EQ(device->SetDepthStencilSurface(nullptr), D3D_OK);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+}
+
+// Depth alone keeps each word's stencil bits and stencil alone its depth
+// bits, in either word size.
+TEST_F(RecordingCopyTest, ClearOfDepthOrStencilAloneKeepsTheOtherBits) {
+    struct Case {
+        D3DFORMAT format;
+        uint32_t stencil;  // the second clear's, over the first's 0
+        // Words at (0,0): neither later clear; (1,1): the stencil one;
+        // (2,2): both; (4,4): the depth one.
+        uint32_t words[4];
+    };
+    const Case cases[] = {
+        {D3DFMT_D24S8, 0xC3, {0x80000000, 0x800000C3, 0xFFFFFFC3, 0xFFFFFF00}},
+        {D3DFMT_D15S1, 1, {0x8000, 0x8001, 0xFFFF, 0xFFFE}},
+    };
+    OpenSmall();
+    for (const Case& c : cases) {
+        IDirect3DSurface9* made = nullptr;
+        ASSERT_EQ(device->CreateDepthStencilSurface(8, 8, c.format, D3DMULTISAMPLE_NONE, 0, 0,
+                                                    &made, nullptr),
+                  D3D_OK);
+        Ref<IDirect3DSurface9> depth(made);
+        ASSERT_EQ(device->SetDepthStencilSurface(depth.get()), D3D_OK);
+        const D3DRECT stencilArea = {1, 1, 3, 3}, depthArea = {2, 2, 5, 5};
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 0),
+                  D3D_OK);
+        ASSERT_EQ(device->Clear(1, &stencilArea, D3DCLEAR_STENCIL, 0, 0.0f, c.stencil), D3D_OK);
+        ASSERT_EQ(device->Clear(1, &depthArea, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+        const auto* surface = static_cast<const MemSurface*>(depth.get());
+        const uint32_t bytes = c.format == D3DFMT_D24S8 ? 4 : 2;
+        const uint32_t at[4] = {0, 1, 2, 4};
+        for (int i = 0; i < 4; ++i) {
+            uint32_t word = 0;
+            std::memcpy(&word, surface->Bits() + at[i] * surface->Pitch() + at[i] * bytes, bytes);
+            EXPECT_EQ(word, c.words[i]) << c.format << " at " << at[i];
+        }
+        ASSERT_EQ(device->SetDepthStencilSurface(nullptr), D3D_OK);
+    }
 }
 
 TEST_F(RecordingCopyTest, StretchRectSamplesPointsAndConverts) {
