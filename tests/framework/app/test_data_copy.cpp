@@ -23,7 +23,9 @@ std::map<std::string, std::string> TreeOf(const test::TempTree& tree) {
         struct stat info;
         EXPECT_EQ(lstat(entry.path().c_str(), &info), 0) << relative;
         std::string& made = entries[relative];
-        made = (S_ISDIR(info.st_mode) ? "folder " : S_ISREG(info.st_mode) ? "file " : "other ") +
+        made = (S_ISDIR(info.st_mode)   ? "folder "
+                : S_ISREG(info.st_mode) ? "file "
+                                        : "other ") +
                std::to_string(info.st_mode & 07777);
         if (S_ISREG(info.st_mode)) made += " " + tree.read(relative);
     }
@@ -64,7 +66,8 @@ TEST_F(DataCopyTest, EveryChangeToTheCopyIsUndoneByTheNextSync) {
         {"a file added", write("d/e/new", "n")},
         {"a folder added with a file", write("f/g/h", "h")},
         {"a folder removed", [this] { fs::remove_all(copy.path("d/e")); }},
-        {"a file renamed over another", [this] { fs::rename(copy.path("d/e/c"), copy.path("a.txt")); }},
+        {"a file renamed over another",
+         [this] { fs::rename(copy.path("d/e/c"), copy.path("a.txt")); }},
         {"a file made a folder",
          [this] {
              fs::remove(copy.path("a.txt"));

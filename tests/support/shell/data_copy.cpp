@@ -116,8 +116,7 @@ bool DataCopy::SyncFolder(const std::string& relative) {
     DIR* dir = opendir(path.c_str());
     if (!dir) return false;
     std::vector<std::string> names;
-    const bool synced =
-        ReadNames(dir, names) && SyncEntries(dirfd(dir), relative, source, names);
+    const bool synced = ReadNames(dir, names) && SyncEntries(dirfd(dir), relative, source, names);
     closedir(dir);
     return synced;
 }
@@ -145,12 +144,11 @@ bool DataCopy::SyncFile(int folder, const std::string& relative, const Entry& en
     struct stat info;
     if (fstatat(folder, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         const auto stamp = stamps_.find(relative);
-        if (S_ISREG(info.st_mode) && stamp != stamps_.end() &&
-            info.st_ino == stamp->second.inode && SameTime(info.st_ctim, stamp->second.changed))
+        if (S_ISREG(info.st_mode) && stamp != stamps_.end() && info.st_ino == stamp->second.inode &&
+            SameTime(info.st_ctim, stamp->second.changed))
             return true;
-        const bool removed = S_ISDIR(info.st_mode)
-                                 ? RemoveTree(Join(copy_, relative))
-                                 : unlinkat(folder, entry.name.c_str(), 0) == 0;
+        const bool removed = S_ISDIR(info.st_mode) ? RemoveTree(Join(copy_, relative))
+                                                   : unlinkat(folder, entry.name.c_str(), 0) == 0;
         if (!removed) return false;
     } else if (errno != ENOENT) {
         return false;
