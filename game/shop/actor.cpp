@@ -224,9 +224,6 @@ bool Actor::PlayAction(const char* name, float dt, bool scaleBlends) {
     if (actionRemaining > 0.0f) return false;
     AddCarriedTime(-actionRemaining);
     actionRemaining = 0.0f;
-    // The action loops on until replaced: the next idle update must not take
-    // the idle noted before it for still playing.
-    playingAnimation.clear();
     return true;
 }
 

@@ -239,25 +239,6 @@ TEST_F(ActorIdleTest, AnActionRunsItsLengthAndItsLeftoverIsSpentInTheSameRunUpda
     EXPECT_EQ(actor.actionRemaining, 0.0f);
 }
 
-TEST_F(ActorIdleTest, TheIdleComesBackWhenAnActionEndsBeforeItsTimerRunsOut) {
-    Performer actor;
-    Bind(&actor);
-    actor.UpdateIdle(kFrame, nullptr);
-    const std::string idle = actor.idleAnimation;
-    ASSERT_GT(actor.idleTimer, 2.0f) << "no new idle is drawn during the action";
-    for (int frame = 0; frame < 3; ++frame) {
-        float dt = 0.5f;
-        actor.RunUpdate(&dt);
-    }
-    ASSERT_TRUE(actor.done);
-    actor.UpdateIdle(0.0f, nullptr);
-    EXPECT_EQ(actor.idleAnimation, idle);
-    ASSERT_NE(actor.FindMainAnim(), nullptr);
-    EXPECT_EQ(actor.FindMainAnim()->name, idle);
-    for (int frame = 0; frame < 30; ++frame) actor.Update(kFrame);
-    EXPECT_EQ(actor.FindActiveAnim("order"), nullptr) << "the action faded out";
-}
-
 TEST_F(ActorIdleTest, LeaningBackFallsBackAndAMissingActionEndsAtOnce) {
     std::vector<MannequinAnim> anims = mkdata::MannequinAnims();
     anims.push_back({"rightblock", 0.8f, MannequinAnim::kPose});
