@@ -56,6 +56,9 @@ void Customer::RunHenchmanState(float dt) {
 
 void Customer::Demand(float dt) {
     if (!PlayAction(kDemandAnimation, dt, false)) return;
+    // The demand loops on until replaced: his idle, noted before it, plays
+    // again on the next idle update.
+    playingAnimation.clear();
     ClearShopForDemand();
     SetState(kDemandShown);
 }

@@ -34,8 +34,9 @@ constexpr int32_t kLoad = 300;
 // second is 90 seconds, 2700 frames.
 constexpr int32_t kWorkingDay = 3000;
 // The whole road's bound: a script stuck without a failure still ends.
-// The chopper's intro and minute of flight take 2200 of them.
-constexpr int32_t kMostFrames = 9000;
+// The chopper's intro and minute of flight take 2200 of them, the fight
+// with a customer 900.
+constexpr int32_t kMostFrames = 10000;
 
 // On the recording device unless a test chooses OpenGL: the radial and time
 // menus take clicks where their drawing shows, read back from what was drawn.
@@ -73,8 +74,10 @@ protected:
     void ExitToTheTitle();
 
     // Step 9 by the shop's own messages and choices
-    // (road_message_games.cpp): the gamble needs the girl at her counter and
-    // the walk-out loses her, so it comes last; then the second save.
+    // (road_message_games.cpp): the fight and the gamble need the girl at
+    // her counter and the walk-out loses her, so it comes last; then the
+    // second save.
+    void PoundAPatron();
     void ChopperOverTheCity();
     void GeezerGamble();
     void WalkOut();
@@ -119,6 +122,10 @@ protected:
     // Where the records of the two saved slots start, read while the game
     // still holds its tables.
     std::vector<SaveRecordStart> slotRecords[2];
+    // Her morale, confrontation and the shop's reputation before the fight.
+    float morale = 0.0f;
+    uint32_t confrontation = 0;
+    float reputation = 0.0f;
 };
 
 }  // namespace road

@@ -1,6 +1,7 @@
-// The road's mini-games that the shop's own messages and choices start (the
-// chopper sent after a UFO, the gamble offered to the Don's henchman, a girl
-// walking out), and the second save after them.
+// The road's mini-games that the shop's own messages and choices start (a
+// customer's fight picked from his menu, the chopper sent after a UFO, the
+// gamble offered to the Don's henchman, a girl walking out), and the second
+// save after them.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "game/minigames/chopper_game.h"
 #include "game/minigames/mini_game.h"
 #include "game/minigames/mini_game_screen.h"
+#include "game/minigames/patron_pounding.h"
 #include "game/minigames/zedeza_dice.h"
 #include "game/minigames/zedeza_duzuva.h"
 #include "game/model/company.h"
@@ -33,9 +35,11 @@
 #include "game/model/save_game.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
+#include "game/screens/context_menu.h"
 #include "game/screens/in_game_menu.h"
 #include "game/shop/henchman_dialog.h"
 #include "game/shop/patron.h"
+#include "game/shop/serve_point.h"
 #include "game/shop/shop_process.h"
 #include "game/shop/shop_scene.h"
 #include "game/shop/shop_ufo.h"
@@ -48,6 +52,27 @@ namespace road {
 
 namespace {
 
+// The customer menu's fist, offered while the chosen girl's confrontation is
+// above 30: hers is trained to the full.
+constexpr int32_t kPoundIcon = 13;
+constexpr uint32_t kFighter = 100;
+// Where the script clicks a character: the figures are 66 tall, their
+// heads and chests over the counter.
+constexpr float kChest = 50.0f;
+// A menu's icons fade out in half a second.
+constexpr int32_t kMenuFades = 30;
+// A customer walking in and up to the counter; the cut-scene bringing the
+// two face to face, its blow and its fade; a jab's animation; the fall and
+// the tray picked up.
+constexpr int32_t kCustomerComes = 600;
+constexpr int32_t kFightIntro = 600;
+constexpr int32_t kJab = 90;
+constexpr int32_t kFightEnds = 300;
+// Every draw of the fight 2: each of her left jabs goes unanswered (2 mod a
+// guard of 3 to 7) and he only throws right jabs, each beaten by hers, which
+// sends him reeling; a jab for each of his seven hits knocks him out.
+constexpr uint32_t kOpenGuard = 2;
+constexpr size_t kFightDraws = 100;
 // A second of the saucer's descent.
 constexpr int32_t kUfoArrives = 45;
 // The fleet's arrival over the city, and a minute of flight.
@@ -109,18 +134,58 @@ ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
     return {parent->x + child->x + child->width / 2, parent->y + child->y + child->height / 2};
 }
 
-// The saucer over the shop once it has arrived, where the shop's camera
-// shows the middle of its model; (-1, -1) before.
-ScriptPoint UfoOnScreen() {
+// Where the shop's camera shows a point; (-1, -1) off the window.
+ScriptPoint OnScreen(const RwVec3& point) {
     ShopView* view = CurrentView();
-    if (!view || view->visitProgress < 1.0f || !view->ufoModel.clump) return {-1, -1};
-    RwSphere sphere{};
-    GetClumpWorldSphere(view->ufoModel.clump, &sphere);
+    if (!view) return {-1, -1};
     RwVec3 screen{};
-    ProjectToRaster(&screen, &sphere.centre, 1, view->currentCamera, nullptr);
+    ProjectToRaster(&screen, &point, 1, view->currentCamera, nullptr);
     const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
     const bool inside = screen.z > 0.0f && at.x >= 0 && at.x < 800 && at.y >= 0 && at.y < 600;
     return inside ? at : ScriptPoint{-1, -1};
+}
+
+// A character's chest, high enough to show over the counter.
+ScriptPoint OnScreen(const Actor* character) {
+    if (!character) return {-1, -1};
+    return OnScreen(RwVec3{character->position.x, kChest, character->position.z});
+}
+
+// The saucer over the shop once it has arrived, at the middle of its model;
+// (-1, -1) before.
+ScriptPoint UfoOnScreen() {
+    const ShopView* view = CurrentView();
+    if (!view || view->visitProgress < 1.0f || !view->ufoModel.clump) return {-1, -1};
+    RwSphere sphere{};
+    GetClumpWorldSphere(view->ufoModel.clump, &sphere);
+    return OnScreen(sphere.centre);
+}
+
+// A customer standing at her counter, on the shop floor and in view.
+Patron* CustomerAtHerCounter(const Zinnet* girl) {
+    const ShopView* view = CurrentView();
+    if (!view || !girl) return nullptr;
+    for (Patron* customer : view->customers) {
+        const bool standing = customer->state == kCustomerWaitForStaff ||
+                              customer->state == kCustomerOrder ||
+                              customer->state == kCustomerAwaitOrder;
+        if (standing && customer->doorPass == 1 && customer->grid == &view->floorGrid &&
+            customer->servePoint && customer->servePoint->girl == girl && OnScreen(customer).x >= 0)
+            return customer;
+    }
+    return nullptr;
+}
+
+PatronPounding* Pounding() {
+    const MiniGameScreen* host = Host();
+    return host ? dynamic_cast<PatronPounding*>(host->Game()) : nullptr;
+}
+
+// Her fist free for the next jab.
+bool JabReady() {
+    const PatronPounding* game = Pounding();
+    return game && game->state == PatronPounding::kFight &&
+           game->staff->move != Fighter::kLeftJab && game->staff->move != Fighter::kRightJab;
 }
 
 bool UfoPopupShown() {
@@ -203,6 +268,81 @@ void RoadTest::ExpectGivenBack(int32_t cashChange) {
     EXPECT_EQ(GetApplication()->currentTrack, beforeGame.track);
     EXPECT_EQ(MusicState(), beforeGame.music);
     EXPECT_EQ(TheCompany()->GetCash(), beforeGame.cash + cashChange);
+}
+
+// 9.4 The girl at the counter chosen, a customer there clicked and his
+// menu's fist picked: the cut-scene, the how-to, then she jabs at every
+// chance and knocks him out. The company is paid for it, she is cheered
+// and the shop's name suffers.
+void RoadTest::PoundAPatron() {
+    HideObjectives("before the fight");
+    player
+        .Then([this] {
+            ASSERT_NE(OnStaff(girl), nullptr);
+            confrontation = GetGirlDef(girl)->stats[kStatConfrontation];
+            GetGirlDef(girl)->SetStat(kStatConfrontation, kFighter);
+        })
+        .Step(
+            "the girl in view", [this] { return OnScreen(OnStaff(girl)).x >= 0; }, kSoon)
+        .Click([this] { return OnScreen(OnStaff(girl)); })
+        .Step(
+            "the girl chosen",
+            [this] {
+                return CurrentView()->leadGirl == OnStaff(girl) && Menu() &&
+                       Menu()->OpenKind() == ContextMenu::kGirl;
+            },
+            kSoon)
+        // Her own menu, not needed, put away: it holds every click while open.
+        .Key(SDL_SCANCODE_ESCAPE)
+        .Step(
+            "her menu put away", [] { return !Menu()->Busy(); }, kMenuFades)
+        .Step(
+            "a customer at her counter", [this] { return CustomerAtHerCounter(OnStaff(girl)); },
+            kCustomerComes)
+        .Click([this] { return OnScreen(CustomerAtHerCounter(OnStaff(girl))); })
+        .Step(
+            "the customer's fist", [] { return MenuIcon(kPoundIcon).x >= 0; }, kSoon)
+        .Then([this] {
+            NoteBeforeGame();
+            morale = GetGirlDef(girl)->morale;
+            reputation = TheCompany()->currentShop->reputation;
+            ScriptDraws();
+            draws().assign(kFightDraws, kOpenGuard);
+        })
+        .Click([] { return MenuIcon(kPoundIcon); })
+        .Step(
+            "the fight's cut-scene", [] { return Mode() == GameMode::MiniGame && Pounding(); },
+            kSoon)
+        .Then([] {
+            EXPECT_FALSE(Pounding()->box.active);
+            EXPECT_EQ(Session().speedSetting, 0);
+            EXPECT_EQ(GetShopProcess().runningHost, Host());
+        })
+        .Step(
+            "the fight's how-to", [] { return ContinueButton().x >= 0; }, kFightIntro)
+        .Click(ContinueButton);
+    for (int32_t jab = 0; jab < Fighter::kHealth; ++jab)
+        player.Step("a jab", JabReady, kJab)
+            .Button(SDL_BUTTON_LEFT, true)
+            .Button(SDL_BUTTON_LEFT, false);
+    player
+        .Step(
+            "the fight won", [] { return Pounding()->staff->resultBox.active; }, kFightEnds)
+        .Then([] { EXPECT_TRUE(Pounding()->patron->knockedOut); })
+        .Key(SDL_SCANCODE_RETURN)
+        .Step(
+            "back at the counter", [] { return Mode() == GameMode::Shop && !Host()->Game(); },
+            kFightEnds)
+        .Then([this] {
+            StopScriptedDraws();
+            ExpectGivenBack(PatronPounding::kWinCash);
+            EXPECT_EQ(GetGirlDef(girl)->morale, morale + PatronPounding::kWinMorale);
+            EXPECT_EQ(TheCompany()->currentShop->reputation,
+                      reputation - PatronPounding::kReputationLoss);
+            // Trained for this fight only: the robbery after it reads her
+            // everyday confrontation.
+            GetGirlDef(girl)->SetStat(kStatConfrontation, confrontation);
+        });
 }
 
 // 9.6 A UFO over the shop sent away with the chopper: the fleet's intro,

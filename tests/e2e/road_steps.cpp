@@ -39,6 +39,8 @@ namespace road {
 namespace {
 // The store site menu's buy icon.
 constexpr int32_t kBuySiteIcon = 21;
+// Stock for the first day's customers, so that none leaves unserved.
+constexpr int32_t kOrder = 40;
 }  // namespace
 
 // 1. The logo movie skipped, the title with nothing chosen.
@@ -204,7 +206,7 @@ void RoadTest::HireAndAllocate() {
         });
 }
 
-// 6. Three of the first prepackaged stock from the food wholesaler.
+// 6. A day's stock of the first prepackaged item from the food wholesaler.
 void RoadTest::StockAtTheWholesaler() {
     HideObjectives("back in the shop");
     player.Key(SDL_SCANCODE_P)
@@ -230,10 +232,12 @@ void RoadTest::StockAtTheWholesaler() {
         .Click(FirstStripSlot)
         .Step(
             "the item chosen", [this] { return FoodBrowse()->currentItem == stock; }, kSoon)
-        .Click(PageButton("amountUp"))
-        .Click(PageButton("amountUp"))
         .Step(
-            "three of it", [] { return FoodBrowse()->amount == 3; }, kSoon)
+            "one of it", [] { return FoodBrowse()->amount == 1; }, kSoon);
+    for (int32_t more = 1; more < kOrder; ++more) player.Click(PageButton("amountUp"));
+    player
+        .Step(
+            "a day's worth", [] { return FoodBrowse()->amount == kOrder; }, kSoon)
         .Click(PageButton("addToCart"))
         .Click(PageButton("checkout"))
         .Step(
@@ -249,11 +253,11 @@ void RoadTest::StockAtTheWholesaler() {
         .Then([this] {
             const StockDef* bought = FindStockDef(stock);
             ASSERT_NE(bought, nullptr);
-            const int32_t paid = 3 * bought->value;
+            const int32_t paid = kOrder * bought->value;
             EXPECT_GT(paid, 0);
             const Shop* shop = TheCompany()->currentShop;
             EXPECT_EQ(TheCompany()->GetCash(), beforeOrder.cash - paid);
-            EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + 3);
+            EXPECT_EQ(shop->GetStock(stock), beforeOrder.stock + kOrder);
             EXPECT_EQ(shop->costsToday, beforeOrder.costsToday + paid);
             EXPECT_EQ(shop->costsMonth, beforeOrder.costsMonth + paid);
         });

@@ -26,6 +26,7 @@ TEST_F(RoadTest, FromTheTitleToAStaffedAndStockedShop) {
     StockAtTheWholesaler();
     ADayOfTrade();
     SaveAndLoad();
+    PoundAPatron();
     RatsPaidOff();
     RobberyHandedOver();
     FrenzyDeclined();

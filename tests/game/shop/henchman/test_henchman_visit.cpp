@@ -12,9 +12,9 @@ namespace {
 
 float Flat(const RwVec3& a, const RwVec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// At the counter he plays his demand to its end; then the girl serving
-// there goes back to her post, every customer leaves empty-handed and the
-// dialog is built once, whatever the frames that follow.
+// At the counter he plays his demand to its end and idles again; the girl
+// serving there goes back to her post, every customer leaves empty-handed
+// and the dialog is built once, whatever the frames that follow.
 TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     Zinnet* girl = PostGirl(0);
     ASSERT_NE(girl, nullptr);
@@ -58,6 +58,7 @@ TEST_F(HenchmanTest, HisDemandClearsTheShopAndHisDialogIsBuiltOnce) {
     dialog.demandBox.textPanel->alpha = 77;
     Tick(20);
     EXPECT_EQ(henchman->state, 25);
+    EXPECT_EQ(henchman->FindActiveAnim("demand01"), nullptr) << "his idle took over";
     EXPECT_EQ(dialog.demandBox.textPanel->alpha, 77);
     EXPECT_EQ(queue->Count(), 1);
     EXPECT_TRUE(TickUntil([&] { return view->customers.empty(); }, 60.0f));
