@@ -48,6 +48,25 @@ protected:
         }
         return bitmap;
     }
+
+    // A 4 x 4 raster of `flags` holding `image`, or null.
+    static RwSurface* Loaded(RwBitmap* image, uint32_t flags) {
+        RwSurface* raster = RwSurface_Create(4, 4, 0, flags);
+        if (raster && !RwSurface_FromBitmap(raster, image)) {
+            RwSurface_Destroy(raster);
+            return nullptr;
+        }
+        return raster;
+    }
+
+    // The pixel at (x, y) of the raster's read-back; false when refused.
+    static bool PixelBack(RwSurface* raster, int32_t x, int32_t y, Rgba* pixel) {
+        RwBitmap* back = ReadBack(raster);
+        if (!back) return false;
+        *pixel = PixelOf(back, x, y);
+        RwBitmap_Destroy(back);
+        return true;
+    }
 };
 
 TEST_F(PixelFormatTest, PacksAndUnpacksEngineFormats) {
@@ -193,13 +212,11 @@ TEST_F(PixelFormatTest, TrueColourRastersRoundTrip) {
           Case{0x0204, {0x10, 0x34, 0x50, 255}}, Case{0x0304, {0x10, 0x30, 0x50, 0x70}},
           Case{0x0104, {0x10, 0x30, 0x50, 0}}, Case{0x0404, {0x15, 0x15, 0x15, 255}}}) {
         SCOPED_TRACE(c.flags);
-        RwSurface* raster = RwSurface_Create(4, 4, 0, c.flags);
+        RwSurface* raster = Loaded(image, c.flags);
         ASSERT_TRUE(raster);
-        ASSERT_TRUE(RwSurface_FromBitmap(raster, image));
-        RwBitmap* back = ReadBack(raster);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(PixelOf(back, 3, 3), c.back);
-        RwBitmap_Destroy(back);
+        Rgba back{};
+        EXPECT_TRUE(PixelBack(raster, 3, 3, &back));
+        EXPECT_EQ(back, c.back);
         RwSurface_Destroy(raster);
     }
     RwBitmap_Destroy(image);
@@ -219,9 +236,8 @@ TEST_F(PixelFormatTest, ThirtyTwoBitRastersHoldTheDeviceWords) {
     for (const Case& c : {Case{0x0504, 0x78123456u, {0xAA, 0xBB, 0xCC, 0x80}},
                           Case{0x0604, 0xFF123456u, {0xAA, 0xBB, 0xCC, 255}}}) {
         SCOPED_TRACE(c.flags);
-        RwSurface* raster = RwSurface_Create(4, 4, 0, c.flags);
+        RwSurface* raster = Loaded(image, c.flags);
         ASSERT_TRUE(raster);
-        ASSERT_TRUE(RwSurface_FromBitmap(raster, image));
         uint8_t* pixels = RwSurface_Lock(raster, 0, RW_SURFACE_LOCK_READ | RW_SURFACE_LOCK_WRITE);
         ASSERT_TRUE(pixels);
         uint32_t word = 0;
@@ -230,10 +246,9 @@ TEST_F(PixelFormatTest, ThirtyTwoBitRastersHoldTheDeviceWords) {
         const uint32_t written = 0x80AABBCCu;
         std::memcpy(pixels + raster->stride + 2 * 4, &written, 4);
         RwSurface_Unlock(raster);
-        RwBitmap* back = ReadBack(raster);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(PixelOf(back, 2, 1), c.read);
-        RwBitmap_Destroy(back);
+        Rgba read{};
+        EXPECT_TRUE(PixelBack(raster, 2, 1, &read));
+        EXPECT_EQ(read, c.read);
         RwSurface_Destroy(raster);
     }
     RwBitmap_Destroy(image);
