@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +17,6 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/scene/scene_bounds.h"
-#include "framework/scene/scene_projection.h"
 #include "framework/ui/nine_panel.h"
 #include "framework/ui/text_button.h"
 #include "game/city/city_game.h"
@@ -47,6 +45,7 @@
 #include "game/shop/worker.h"
 #include "game/shop/zinnet.h"
 #include "tests/e2e/road_fixture.h"
+#include "tests/support/projected_pixel.h"
 
 namespace road {
 
@@ -136,13 +135,9 @@ ScriptPoint MiddleOf(const Widget* parent, const Widget* child) {
 
 // Where the shop's camera shows a point; (-1, -1) off the window.
 ScriptPoint OnScreen(const RwVec3& point) {
-    ShopView* view = CurrentView();
-    if (!view) return {-1, -1};
-    RwVec3 screen{};
-    ProjectToRaster(&screen, &point, 1, view->currentCamera, nullptr);
-    const ScriptPoint at{int32_t(std::lround(screen.x)), int32_t(std::lround(screen.y))};
-    const bool inside = screen.z > 0.0f && at.x >= 0 && at.x < 800 && at.y >= 0 && at.y < 600;
-    return inside ? at : ScriptPoint{-1, -1};
+    const ShopView* view = CurrentView();
+    const test::FramePixel at = test::ProjectedPixel(view ? view->currentCamera : nullptr, point);
+    return {at.x, at.y};
 }
 
 // A character's chest, high enough to show over the counter.
