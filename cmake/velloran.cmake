@@ -9,6 +9,7 @@ function(velloran_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  velloran_unity(${name})
 endfunction()
 
 # velloran_test(NAME [DEPS lib...]): every .cpp file of the calling tests folder,
@@ -24,7 +25,7 @@ function(velloran_test name)
   if(VELLORAN_SANITIZE)
     target_compile_options(${name} PRIVATE -O0)
   endif()
-  velloran_test_unity(${name})
+  velloran_unity(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # Mesa's driver keeps dynamic TLS whose tracking by the sanitizer goes stale
   # and crashes the leak checker's tracer at exit; our code has no dynamic TLS.
@@ -38,11 +39,14 @@ function(velloran_test name)
     TIMEOUT 300)
 endfunction()
 
-# velloran_test_unity(TARGET): with VELLORAN_TEST_UNITY, the target's sources
-# compile as combined units. Test files of one program therefore share one
-# namespace: helpers two of them need live in one shared file, never twice.
-function(velloran_test_unity target)
-  if(VELLORAN_TEST_UNITY)
+# velloran_unity(TARGET): with VELLORAN_UNITY, the target's sources compile as
+# one combined unit, so the standard, engine and test framework headers are
+# parsed once per library or program instead of once per file. The files of
+# one target therefore share one namespace: a file-local name (anonymous
+# namespace, static) is unique within its library, and helpers two test files
+# need live in one shared file, never twice.
+function(velloran_unity target)
+  if(VELLORAN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
 endfunction()
