@@ -14,21 +14,23 @@ struct CameraModule {
     RwBlockPool* pool;
 };
 
-int32_t gModuleOffset = -1;
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwCamera));
+int32_t gCameraModuleOffset = -1;
+RwExtensionTable gCameraExtensions = RwExtensionTable_For(sizeof(RwCamera));
 
-CameraModule* module() { return static_cast<CameraModule*>(RwKernel_Block(gModuleOffset)); }
+CameraModule* cameraModule() {
+    return static_cast<CameraModule*>(RwKernel_Block(gCameraModuleOffset));
+}
 
-void* openModule(void* instance, int32_t, int32_t) {
-    CameraModule* state = module();
+void* openCameraModule(void* instance, int32_t, int32_t) {
+    CameraModule* state = cameraModule();
     // The records hold pointers: entries keep their natural alignment.
-    state->pool = RwBlockPool_CreateIn(gExtensions.totalSize, 4, alignof(RwCamera), 1,
+    state->pool = RwBlockPool_CreateIn(gCameraExtensions.totalSize, 4, alignof(RwCamera), 1,
                                        &state->poolStorage, 0x40005);
     return state->pool ? instance : nullptr;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    RwBlockPool_Destroy(module()->pool);
+void* closeCameraModule(void* instance, int32_t, int32_t) {
+    RwBlockPool_Destroy(cameraModule()->pool);
     return instance;
 }
 
@@ -195,15 +197,15 @@ RwCamera* defaultEndUpdate(RwCamera* camera) {
 }  // namespace
 
 bool RwCamera_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(CameraModule), RW_OWNER_CAMERA, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gCameraModuleOffset = RwKernel_RegisterExtension(sizeof(CameraModule), RW_OWNER_CAMERA,
+                                                     openCameraModule, closeCameraModule);
+    return gCameraModuleOffset >= 0;
 }
 
-RwExtensionTable* RwCamera_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RwCamera_ExtensionTable() { return &gCameraExtensions; }
 
 RwCamera* RwCamera_Create() {
-    auto* camera = static_cast<RwCamera*>(RwKernel_PoolAlloc(module()->pool, 0x30005));
+    auto* camera = static_cast<RwCamera*>(RwKernel_PoolAlloc(cameraModule()->pool, 0x30005));
     if (!camera) return nullptr;
     *camera = RwCamera{};
     camera->object.type = RW_OBJECT_CAMERA;
@@ -218,17 +220,17 @@ RwCamera* RwCamera_Create() {
     camera->farClip = 10.0f;
     camera->fogDistance = 5.0f;
     computeDepthMapping(camera);
-    if (!RwExtensionTable_ConstructAll(&gExtensions, camera)) {
-        RwKernel_PoolFree(module()->pool, camera);
+    if (!RwExtensionTable_ConstructAll(&gCameraExtensions, camera)) {
+        RwKernel_PoolFree(cameraModule()->pool, camera);
         return nullptr;
     }
     return camera;
 }
 
 int RwCamera_Destroy(RwCamera* camera) {
-    RwExtensionTable_DestructAll(&gExtensions, camera);
+    RwExtensionTable_DestructAll(&gCameraExtensions, camera);
     RwAttachable_DetachXform(&camera->object);
-    RwKernel_PoolFree(module()->pool, camera);
+    RwKernel_PoolFree(cameraModule()->pool, camera);
     return 1;
 }
 
@@ -247,7 +249,7 @@ RwCamera* RwCamera_Clone(RwCamera* camera) {
     copy->depthBuffer = camera->depthBuffer;
     copy->projection = camera->projection;
     computeDepthMapping(copy);
-    RwExtensionTable_CopyAll(&gExtensions, copy, camera);
+    RwExtensionTable_CopyAll(&gCameraExtensions, copy, camera);
     if (camera->object.xform) RwAttachable_SetXform(&copy->object, camera->object.xform);
     return copy;
 }
@@ -331,10 +333,10 @@ RwCamera* RwCamera_GetPixelRay(RwCamera* camera, RwLine* line, const RwVec2* pix
 
 int32_t RwCamera_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                    RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gCameraExtensions, size, ownerId, construct, destruct, copy);
 }
 
 int32_t RwCamera_SetExtensionStream(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                     RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gCameraExtensions, ownerId, read, write, size);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-RwCamera* readFailed(RwCamera* camera) {
+RwCamera* cameraReadFailed(RwCamera* camera) {
     RwCamera_Destroy(camera);
     return nullptr;
 }
@@ -49,7 +49,7 @@ RwCamera* RwCamera_ReadChunk(RwByteStream* stream) {
         return nullptr;
     }
     if (!RwExtensionTable_ReadChunk(RwCamera_ExtensionTable(), stream, camera)) {
-        return readFailed(camera);
+        return cameraReadFailed(camera);
     }
     const RwVec2 window{RwLE_GetF32(body), RwLE_GetF32(body + 4)};
     const RwVec2 offset{RwLE_GetF32(body + 8), RwLE_GetF32(body + 12)};
@@ -58,6 +58,6 @@ RwCamera* RwCamera_ReadChunk(RwByteStream* stream) {
     RwCamera_SetNearClip(camera, RwLE_GetF32(body + 16));
     RwCamera_SetFarClip(camera, RwLE_GetF32(body + 20));
     camera->fogDistance = RwLE_GetF32(body + 24);
-    if (!RwCamera_SetProjection(camera, RwLE_GetU32(body + 28))) return readFailed(camera);
+    if (!RwCamera_SetProjection(camera, RwLE_GetU32(body + 28))) return cameraReadFailed(camera);
     return camera;
 }

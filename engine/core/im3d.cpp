@@ -19,9 +19,9 @@ struct Im3DModule {
     RwInstantPacket packet;
 };
 
-int32_t gOffset = -1;
+int32_t gIm3dModuleOffset = -1;
 
-Im3DModule* module() { return static_cast<Im3DModule*>(RwKernel_Block(gOffset)); }
+Im3DModule* im3dModule() { return static_cast<Im3DModule*>(RwKernel_Block(gIm3dModuleOffset)); }
 
 // Index of a primitive type in the module's pipeline arrays, or -1.
 int32_t typeSlot(int32_t type) {
@@ -50,8 +50,8 @@ void closeDefaults(Im3DModule* m) {
     if (m->defaultTransformPipe) RwInstantDraw_DestroyTransformPipe(&m->defaultTransformPipe);
 }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    Im3DModule* m = module();
+void* openIm3dModule(void* instance, int32_t, int32_t) {
+    Im3DModule* m = im3dModule();
     *m = Im3DModule{};
     if (!RwInstantDraw_GetDriver()) return instance;
     if (RwInstantDraw_CreateTransformPipe(&m->defaultTransformPipe) &&
@@ -61,13 +61,13 @@ void* openModule(void* instance, int32_t, int32_t) {
     return nullptr;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    closeDefaults(module());
+void* closeIm3dModule(void* instance, int32_t, int32_t) {
+    closeDefaults(im3dModule());
     return instance;
 }
 
 int render(int32_t type, const uint16_t* indices, int32_t count) {
-    Im3DModule* m = module();
+    Im3DModule* m = im3dModule();
     if (!m->batch.vertices) {
         RwFault_Report(RW_OWNER_CORE, RW_CORE_IM3D_NO_BATCH, "No immediate mode batch open");
         return 0;
@@ -84,9 +84,9 @@ int render(int32_t type, const uint16_t* indices, int32_t count) {
 }  // namespace
 
 bool RwInstantDraw_AttachModule() {
-    gOffset =
-        RwKernel_RegisterExtension(sizeof(Im3DModule), RW_OWNER_IM3D, openModule, closeModule);
-    return gOffset >= 0;
+    gIm3dModuleOffset = RwKernel_RegisterExtension(sizeof(Im3DModule), RW_OWNER_IM3D,
+                                                   openIm3dModule, closeIm3dModule);
+    return gIm3dModuleOffset >= 0;
 }
 
 const RwInstantVertex* RwInstantDraw_Transform(const RwInstantVertex* vertices, int32_t count,
@@ -95,7 +95,7 @@ const RwInstantVertex* RwInstantDraw_Transform(const RwInstantVertex* vertices, 
         RwFault_Report(RW_OWNER_CORE, RW_CORE_IM3D_TOO_MANY, "Too many vertices in one batch");
         return nullptr;
     }
-    Im3DModule* m = module();
+    Im3DModule* m = im3dModule();
     m->batch = RwInstantBatch{static_cast<uint16_t>(count), vertices, kStride,
                               flags | RW_IM3D_POSITIONS | RW_IM3D_COLOURS, matrix};
     RwRenderPipe* pipe = m->transformPipe;
@@ -109,7 +109,7 @@ int RwInstantDraw_RenderIndexed(int32_t type, const uint16_t* indices, int32_t c
 }
 
 int RwInstantDraw_Render(int32_t type) {
-    const RwInstantBatch& batch = module()->batch;
+    const RwInstantBatch& batch = im3dModule()->batch;
     return render(type, nullptr, batch.vertices ? batch.vertexCount : 0);
 }
 
@@ -125,7 +125,7 @@ int RwInstantDraw_RenderLine(uint16_t a, uint16_t b) {
 }
 
 int RwInstantDraw_End() {
-    Im3DModule* m = module();
+    Im3DModule* m = im3dModule();
     if (!m->batch.vertices) return 0;
     m->batch = RwInstantBatch{};
     m->packet = RwInstantPacket{};
@@ -133,7 +133,7 @@ int RwInstantDraw_End() {
 }
 
 RwRenderPipe* RwInstantDraw_SetTransformPipeline(RwRenderPipe* pipe) {
-    Im3DModule* m = module();
+    Im3DModule* m = im3dModule();
     m->transformPipe = pipe ? pipe : m->defaultTransformPipe;
     return m->transformPipe;
 }
@@ -144,7 +144,7 @@ RwRenderPipe* RwInstantDraw_SetRenderPipeline(RwRenderPipe* pipe, int32_t type) 
         raiseBadType();
         return nullptr;
     }
-    Im3DModule* m = module();
+    Im3DModule* m = im3dModule();
     m->renderPipes[slot] = pipe ? pipe : m->defaultRenderPipes[slot];
     return m->renderPipes[slot];
 }

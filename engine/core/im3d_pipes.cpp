@@ -9,7 +9,7 @@ constexpr uint32_t kImmediateTag = 1;
 constexpr int32_t kTypeOrder[] = {RW_PRIM_TRIANGLE_LIST, RW_PRIM_TRIANGLE_FAN,
                                   RW_PRIM_TRIANGLE_STRIP, RW_PRIM_LINE_LIST, RW_PRIM_POLYLINE};
 
-RwInstantDrawDriverHooks gDriver{};
+RwInstantDrawDriverHooks gInstantDrawDriver{};
 bool gDriverSet = false;
 
 RwRenderPipe* buildPipe(RwPipeNodeDef* def) {
@@ -28,15 +28,15 @@ RwRenderPipe* buildPipe(RwPipeNodeDef* def) {
 
 void RwInstantDraw_SetDriver(const RwInstantDrawDriverHooks* driver) {
     gDriverSet = driver != nullptr;
-    gDriver = driver ? *driver : RwInstantDrawDriverHooks{};
+    gInstantDrawDriver = driver ? *driver : RwInstantDrawDriverHooks{};
 }
 
 const RwInstantDrawDriverHooks* RwInstantDraw_GetDriver() {
-    return gDriverSet ? &gDriver : nullptr;
+    return gDriverSet ? &gInstantDrawDriver : nullptr;
 }
 
 int RwInstantDraw_CreateTransformPipe(RwRenderPipe** slot) {
-    RwRenderPipe* pipe = buildPipe(gDriver.instanceNode);
+    RwRenderPipe* pipe = buildPipe(gInstantDrawDriver.instanceNode);
     if (!pipe) return 0;
     *slot = pipe;
     RwInstantDraw_SetTransformPipeline(pipe);
@@ -51,15 +51,15 @@ void RwInstantDraw_DestroyTransformPipe(RwRenderPipe** slot) {
 }
 
 int RwInstantDraw_CreateRenderPipes(RwRenderPipe* slots[5]) {
-    RwRenderPipe* pipe = buildPipe(gDriver.submitNode);
+    RwRenderPipe* pipe = buildPipe(gInstantDrawDriver.submitNode);
     if (!pipe) return 0;
     for (int32_t k = 0; k < 5; ++k) slots[k] = pipe;
     for (int32_t type : kTypeOrder) RwInstantDraw_SetRenderPipeline(pipe, type);
-    return gDriver.open ? gDriver.open() : 1;
+    return gInstantDrawDriver.open ? gInstantDrawDriver.open() : 1;
 }
 
 void RwInstantDraw_DestroyRenderPipes(RwRenderPipe* slots[5]) {
-    if (gDriver.close) gDriver.close();
+    if (gInstantDrawDriver.close) gInstantDrawDriver.close();
     RwRenderPipe* pipe = slots[0];
     for (int32_t k = 0; k < 5; ++k) slots[k] = nullptr;
     for (int32_t type : kTypeOrder) RwInstantDraw_SetRenderPipeline(nullptr, type);

@@ -17,9 +17,11 @@ struct MatrixModule {
     RwXformMatrixTolerance tolerance;
 };
 
-int32_t gModuleOffset = -1;
+int32_t gMatrixModuleOffset = -1;
 
-MatrixModule* module() { return static_cast<MatrixModule*>(RwKernel_Block(gModuleOffset)); }
+MatrixModule* matrixModule() {
+    return static_cast<MatrixModule*>(RwKernel_Block(gMatrixModuleOffset));
+}
 
 // v.x b.right + v.y b.up + v.z b.at
 RwVec3 rowTimes(const RwVec3& v, const RwXformMatrix* b) {
@@ -36,8 +38,8 @@ RwXformMatrix* multiplyDefault(RwXformMatrix* out, const RwXformMatrix* a, const
     return out;
 }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    MatrixModule* state = module();
+void* openMatrixModule(void* instance, int32_t, int32_t) {
+    MatrixModule* state = matrixModule();
     state->pool =
         RwBlockPool_CreateIn(sizeof(RwXformMatrix), 256, 4, 1, &state->poolStorage, 0x4000D);
     if (!state->pool) return nullptr;
@@ -46,8 +48,8 @@ void* openModule(void* instance, int32_t, int32_t) {
     return instance;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    RwBlockPool_Destroy(module()->pool);
+void* closeMatrixModule(void* instance, int32_t, int32_t) {
+    RwBlockPool_Destroy(matrixModule()->pool);
     return instance;
 }
 
@@ -69,19 +71,19 @@ RwVec3 unit(const RwVec3& v) {
 }  // namespace
 
 bool RwXformMatrix_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(MatrixModule), RW_OWNER_MATRIX, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gMatrixModuleOffset = RwKernel_RegisterExtension(sizeof(MatrixModule), RW_OWNER_MATRIX,
+                                                     openMatrixModule, closeMatrixModule);
+    return gMatrixModuleOffset >= 0;
 }
 
 RwXformMatrix* RwXformMatrix_Create() {
-    auto* matrix = static_cast<RwXformMatrix*>(RwKernel_PoolAlloc(module()->pool, 0x3000D));
+    auto* matrix = static_cast<RwXformMatrix*>(RwKernel_PoolAlloc(matrixModule()->pool, 0x3000D));
     if (matrix) *matrix = RwXformMatrix_Identity();
     return matrix;
 }
 
 int RwXformMatrix_Destroy(RwXformMatrix* matrix) {
-    RwKernel_PoolFree(module()->pool, matrix);
+    RwKernel_PoolFree(matrixModule()->pool, matrix);
     return 1;
 }
 
@@ -92,14 +94,14 @@ RwXformMatrix* RwXformMatrix_Multiply(RwXformMatrix* out, const RwXformMatrix* a
     } else if (b->flags & RW_MATRIX_IDENTITY) {
         *out = *a;
     } else {
-        module()->multiply(out, a, b);
+        matrixModule()->multiply(out, a, b);
         out->flags = a->flags & b->flags;
     }
     return out;
 }
 
 int RwXformMatrix_SetMultiply(RwMatrixMultiplyFn multiply) {
-    module()->multiply = multiply ? multiply : multiplyDefault;
+    matrixModule()->multiply = multiply ? multiply : multiplyDefault;
     return 1;
 }
 
@@ -125,7 +127,7 @@ float RwXformMatrix_Determinant(const RwXformMatrix* m) {
 
 RwXformMatrix* RwXformMatrix_UpdateFlags(RwXformMatrix* matrix,
                                          const RwXformMatrixTolerance* tolerances) {
-    const RwXformMatrixTolerance& tol = tolerances ? *tolerances : module()->tolerance;
+    const RwXformMatrixTolerance& tol = tolerances ? *tolerances : matrixModule()->tolerance;
     uint32_t known = 0;
     if (RwXformMatrix_NormalError(matrix) <= tol.normal) known |= RW_MATRIX_NORMAL;
     if (RwXformMatrix_OrthogonalError(matrix) <= tol.orthogonal) known |= RW_MATRIX_ORTHOGONAL;
@@ -251,9 +253,9 @@ RwXformMatrix* RwXformMatrix_RotateSinCos(RwXformMatrix* matrix, const RwVec3* u
     RwXformMatrix result = rotation;
     if (!(matrix->flags & RW_MATRIX_IDENTITY)) {
         if (combine == RW_COMBINE_PRE) {
-            module()->multiply(&result, &rotation, matrix);
+            matrixModule()->multiply(&result, &rotation, matrix);
         } else {
-            module()->multiply(&result, matrix, &rotation);
+            matrixModule()->multiply(&result, matrix, &rotation);
         }
     }
     result.flags = rotation.flags & matrix->flags;

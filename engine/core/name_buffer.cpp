@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RW_OWNER_NAME_BUFFER;
-constexpr uint32_t kBufferHint = RW_HINT_OBJECT | RW_OWNER_NAME_BUFFER;
+constexpr uint32_t kNameBufferPoolHint = RW_HINT_GLOBAL | RW_OWNER_NAME_BUFFER;
+constexpr uint32_t kNameBufferHint = RW_HINT_OBJECT | RW_OWNER_NAME_BUFFER;
 constexpr uint32_t kBuffersPerBlock = 16;
 constexpr uint32_t kAlignment = 4;
 
@@ -18,14 +18,14 @@ struct NameModule {
     RwBlockPool pool;
 };
 
-int32_t gOffset = -1;
+int32_t gNameBufferOffset = -1;
 
-RwBlockPool* pool() { return &static_cast<NameModule*>(RwKernel_Block(gOffset))->pool; }
+RwBlockPool* pool() { return &static_cast<NameModule*>(RwKernel_Block(gNameBufferOffset))->pool; }
 
 void* openNames(void* instance, int32_t offset, int32_t) {
     auto* module = reinterpret_cast<NameModule*>(static_cast<char*>(instance) + offset);
     return RwBlockPool_CreateIn(RW_NAME_BUFFER_BYTES, kBuffersPerBlock, kAlignment, 1,
-                                &module->pool, kPoolHint)
+                                &module->pool, kNameBufferPoolHint)
                ? instance
                : nullptr;
 }
@@ -39,13 +39,13 @@ void* closeNames(void* instance, int32_t offset, int32_t) {
 }  // namespace
 
 bool RwName_AttachModule() {
-    gOffset =
+    gNameBufferOffset =
         RwKernel_RegisterExtension(sizeof(NameModule), RW_OWNER_NAME_BUFFER, openNames, closeNames);
-    return gOffset >= 0;
+    return gNameBufferOffset >= 0;
 }
 
 char* RwName_ReadFromStream(RwByteStream* stream) {
-    auto* name = static_cast<char*>(RwKernel_PoolAlloc(pool(), kBufferHint));
+    auto* name = static_cast<char*>(RwKernel_PoolAlloc(pool(), kNameBufferHint));
     if (!name) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate a name buffer");
         return nullptr;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr size_t kAlign = alignof(void*);
 
-size_t roundUp(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
+size_t roundUpToAlign(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
 
 // Works over the scratch buffer from both ends: temporaries from the top
 // down, the kept layout from the bottom up.
@@ -38,7 +38,7 @@ public:
         : base_(static_cast<uint8_t*>(base)), low_(low), high_(high) {}
 
     void* TakeLow(size_t bytes) {
-        bytes = roundUp(bytes);
+        bytes = roundUpToAlign(bytes);
         if (bytes > high_ - low_) return nullptr;
         void* taken = base_ + low_;
         low_ += bytes;
@@ -46,7 +46,7 @@ public:
     }
 
     void* TakeHigh(size_t bytes) {
-        bytes = roundUp(bytes);
+        bytes = roundUpToAlign(bytes);
         if (bytes > high_ - low_) return nullptr;
         high_ -= bytes;
         return base_ + high_;
@@ -432,7 +432,7 @@ size_t RwPipeClusters_Bound(const RwRenderPipe* pipe, uint32_t clusters) {
         const RwPipeNodeDef* def = pipe->nodes[i].def;
         low += def->outputCount * sizeof(int32_t) + slots * sizeof(RwPipeClusterType*) +
                (slots + 1) * sizeof(uint32_t) + def->clusterRefCount * sizeof(int32_t) +
-               roundUp(def->privateSize);
+               roundUpToAlign(def->privateSize);
         high += sizeof(RwPipeClusterTable) + clusters * sizeof(RwPipeClusterEntry);
     }
     return low + high + (6 * n + 8) * kAlign;  // rounding of every request

@@ -7,20 +7,20 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = 0x40409;
+constexpr uint32_t kPipePoolHint = 0x40409;
 constexpr uint32_t kPipesPerBlock = 64;
 constexpr uint32_t kMaxNodes = 64;
 constexpr uint32_t kHeapSize = 4096;
 
-int32_t gOffset = -1;
+int32_t gPipeModuleOffset = -1;
 bool gOpen = false;
 RwPipeHeap* gHeap = nullptr;
 
-void* openModule(void* instance, int32_t, int32_t) {
+void* openPipeModule(void* instance, int32_t, int32_t) {
     return RwRenderPipe_OpenModule() ? instance : nullptr;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
+void* closePipeModule(void* instance, int32_t, int32_t) {
     RwRenderPipe_CloseModule();
     return instance;
 }
@@ -41,13 +41,13 @@ void releasePacket(RwRenderPipe* pipe) {
 }  // namespace
 
 bool RwRenderPipe_AttachModule() {
-    gOffset = RwKernel_RegisterExtension(sizeof(RwPipeModule), RW_OWNER_PIPELINE, openModule,
-                                         closeModule);
-    return gOffset >= 0;
+    gPipeModuleOffset = RwKernel_RegisterExtension(sizeof(RwPipeModule), RW_OWNER_PIPELINE,
+                                                   openPipeModule, closePipeModule);
+    return gPipeModuleOffset >= 0;
 }
 
 RwPipeModule* RwRenderPipe_GetModule() {
-    return static_cast<RwPipeModule*>(RwKernel_Block(gOffset));
+    return static_cast<RwPipeModule*>(RwKernel_Block(gPipeModuleOffset));
 }
 
 int RwRenderPipe_OpenModule() {
@@ -57,7 +57,7 @@ int RwRenderPipe_OpenModule() {
     RwPipeModule* module = RwRenderPipe_GetModule();
     *module = RwPipeModule{};
     if (!RwBlockPool_CreateIn(sizeof(RwRenderPipe), kPipesPerBlock, alignof(RwRenderPipe), 1,
-                              &module->pipePool, kPoolHint)) {
+                              &module->pipePool, kPipePoolHint)) {
         RwPipeHeap_Destroy(gHeap);
         gHeap = nullptr;
         return 0;

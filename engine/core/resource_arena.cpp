@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr uint32_t kBufferHint = RW_HINT_GLOBAL | RW_OWNER_RESOURCE_ARENA;
+constexpr uint32_t kArenaBufferHint = RW_HINT_GLOBAL | RW_OWNER_RESOURCE_ARENA;
 constexpr uintptr_t kUnit = 32;
 constexpr uint32_t kSplitSlack = 64;  // a block is split only when this much more is left
 
@@ -28,9 +28,9 @@ struct ArenaHeap {
     ArenaBlock* hint;  // the lowest free block, null when none
 };
 
-int32_t gOffset = -1;
+int32_t gArenaOffset = -1;
 
-RwResCache* cache() { return static_cast<RwResCache*>(RwKernel_Block(gOffset)); }
+RwResCache* cache() { return static_cast<RwResCache*>(RwKernel_Block(gArenaOffset)); }
 
 // The block exists only in the open instance (zeroed there until start sets up
 // the lists), so outside start..stop there is no arena to use.
@@ -40,7 +40,7 @@ RwResCache* openCache() {
     return c->current ? c : nullptr;
 }
 
-uintptr_t roundUp(uintptr_t n) { return (n + kUnit - 1) & ~(kUnit - 1); }
+uintptr_t roundUpToUnit(uintptr_t n) { return (n + kUnit - 1) & ~(kUnit - 1); }
 uintptr_t roundDown(uintptr_t n) { return n & ~(kUnit - 1); }
 
 ArenaHeap* heapOf(const RwResCache* c) { return reinterpret_cast<ArenaHeap*>(c->buffer); }
@@ -73,7 +73,7 @@ void absorbNext(const RwResCache* c, ArenaBlock* keep, const ArenaBlock* gone) {
 
 bool layHeap(const RwResCache* c) {
     const auto base = reinterpret_cast<uintptr_t>(c->buffer);
-    const uintptr_t start = roundUp(base + sizeof(ArenaHeap));
+    const uintptr_t start = roundUpToUnit(base + sizeof(ArenaHeap));
     const uintptr_t end = roundDown(base + c->budget);
     if (end < start + 2 * kUnit) return false;  // no room for one header and one unit
 
@@ -167,7 +167,7 @@ void* openArena(void* instance, int32_t offset, int32_t) {
     c->older = &c->lists[1];
     if (c->budget == 0) return instance;
 
-    c->buffer = static_cast<uint8_t*>(RwKernel_Malloc(c->budget, kBufferHint));
+    c->buffer = static_cast<uint8_t*>(RwKernel_Malloc(c->budget, kArenaBufferHint));
     if (!c->buffer) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Cannot allocate the resource arena");
         return nullptr;
@@ -194,9 +194,9 @@ void* closeArena(void* instance, int32_t offset, int32_t) {
 }  // namespace
 
 bool RwResCache_AttachModule() {
-    gOffset = RwKernel_RegisterExtension(sizeof(RwResCache), RW_OWNER_RESOURCE_ARENA, openArena,
-                                         closeArena);
-    return gOffset >= 0;
+    gArenaOffset = RwKernel_RegisterExtension(sizeof(RwResCache), RW_OWNER_RESOURCE_ARENA,
+                                              openArena, closeArena);
+    return gArenaOffset >= 0;
 }
 
 RwResEntry* RwResCache_Alloc(void* owner, RwResEntry** backRef, uint32_t size,

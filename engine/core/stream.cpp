@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = 0x40404;
+constexpr uint32_t kStreamPoolHint = 0x40404;
 constexpr uint32_t kStreamHint = 0x30404;
 constexpr uint32_t kGrowHint = 0x1030404;
 constexpr uint32_t kStreamsPerBlock = 16;
@@ -26,20 +26,22 @@ struct StreamModule {
     RwBlockPool pool;
 };
 
-int32_t gOffset = -1;
+int32_t gStreamModuleOffset = -1;
 bool gPoolLive = false;  // the pool exists from the module's open to its close
 
-RwBlockPool* streamPool() { return &static_cast<StreamModule*>(RwKernel_Block(gOffset))->pool; }
+RwBlockPool* streamPool() {
+    return &static_cast<StreamModule*>(RwKernel_Block(gStreamModuleOffset))->pool;
+}
 
-void* openModule(void* instance, int32_t, int32_t) {
+void* openStreamModule(void* instance, int32_t, int32_t) {
     if (!RwBlockPool_CreateIn(sizeof(RwByteStream), kStreamsPerBlock, alignof(RwByteStream), 1,
-                              streamPool(), kPoolHint))
+                              streamPool(), kStreamPoolHint))
         return nullptr;
     gPoolLive = true;
     return instance;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
+void* closeStreamModule(void* instance, int32_t, int32_t) {
     if (gPoolLive) RwBlockPool_Destroy(streamPool());
     gPoolLive = false;
     return instance;
@@ -193,7 +195,7 @@ void reportShortFile(RwFile* file) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Read from stream failed");
 }
 
-uint32_t readFile(RwByteStream* stream, void* destination, uint32_t n) {
+uint32_t readFileStream(RwByteStream* stream, void* destination, uint32_t n) {
     auto& file = stream->state.file;
     auto* bytes = static_cast<uint8_t*>(destination);
     uint32_t got = file.buffer ? takeBuffered(stream, bytes, n) : 0;
@@ -295,9 +297,9 @@ RwByteStream* readValues(RwByteStream* stream, T* values, uint32_t count) {
 }  // namespace
 
 bool RwByteStream_AttachModule() {
-    gOffset =
-        RwKernel_RegisterExtension(sizeof(StreamModule), RW_OWNER_STREAM, openModule, closeModule);
-    return gOffset >= 0;
+    gStreamModuleOffset = RwKernel_RegisterExtension(sizeof(StreamModule), RW_OWNER_STREAM,
+                                                     openStreamModule, closeStreamModule);
+    return gStreamModuleOffset >= 0;
 }
 
 RwByteStream* RwByteStream_Open(uint32_t kind, uint32_t access, const void* target) {
@@ -370,7 +372,7 @@ uint32_t readAny(RwByteStream* stream, void* destination, uint32_t n) {
         }
         case RW_STREAM_FILE:
         case RW_STREAM_FILENAME:
-            return readFile(stream, destination, n);
+            return readFileStream(stream, destination, n);
         default:
             raiseBadKind();
             return 0;

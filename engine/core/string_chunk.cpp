@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t kStringHint = 0x30002;
-constexpr uint32_t kGrowHint = 0x1030002;
+constexpr uint32_t kStringGrowHint = 0x1030002;
 constexpr uint32_t kPiece8 = 64;    // 8-bit bodies are read in pieces of this size
 constexpr uint32_t kPiece16 = 128;  // and 16-bit ones in pieces of this size
 constexpr size_t kFirstAllocation = 64;
@@ -29,7 +29,7 @@ struct Text {
 
 bool grow(Text& text) {
     const size_t capacity = text.capacity * 2 < text.limit ? text.capacity * 2 : text.limit;
-    auto* chars = static_cast<char*>(RwKernel_Realloc(text.chars, capacity, kGrowHint));
+    auto* chars = static_cast<char*>(RwKernel_Realloc(text.chars, capacity, kStringGrowHint));
     if (!chars) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Unable to allocate string");
         return false;
@@ -81,7 +81,7 @@ bool readBody16(RwByteStream* stream, uint32_t length, Text& text) {
 }
 
 // The next string chunk's header; other chunks are skipped.
-bool findString(RwByteStream* stream, uint32_t* type, uint32_t* length) {
+bool findStringChunk(RwByteStream* stream, uint32_t* type, uint32_t* length) {
     for (;;) {
         uint32_t version;
         if (!RwChunkHead_ReadRaw(stream, type, length, &version, nullptr)) return false;
@@ -116,7 +116,7 @@ const char* RwString_WriteChunk(const char* string, RwByteStream* stream) {
 char* RwString_ReadChunk(char* buffer, RwByteStream* stream, uint32_t bufferBytes) {
     if (buffer && bufferBytes == 0) return nullptr;
     uint32_t type, length;
-    if (!findString(stream, &type, &length)) return nullptr;
+    if (!findStringChunk(stream, &type, &length)) return nullptr;
 
     const size_t characters = type == RW_CHUNK_STRING ? length : length / 2;
     Text text{buffer, bufferBytes, characters + 1, 0, buffer == nullptr, false};

@@ -21,9 +21,11 @@ struct VectorModule {
     RwTransformManyFn directions;
 };
 
-int32_t gModuleOffset = -1;
+int32_t gVectorModuleOffset = -1;
 
-VectorModule* module() { return static_cast<VectorModule*>(RwKernel_Block(gModuleOffset)); }
+VectorModule* vectorModule() {
+    return static_cast<VectorModule*>(RwKernel_Block(gVectorModuleOffset));
+}
 
 RwVec3* transformPoint(RwVec3* out, const RwVec3* in, const RwXformMatrix* m) {
     const float x = in->x, y = in->y, z = in->z;
@@ -69,8 +71,8 @@ void buildTables(uint32_t* sqrtTable, uint32_t* invSqrtTable) {
     }
 }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    VectorModule* state = module();
+void* openVectorModule(void* instance, int32_t, int32_t) {
+    VectorModule* state = vectorModule();
     state->sqrtTable = static_cast<uint32_t*>(RwKernel_Malloc(kTableEntries * 4, kTableHint));
     state->invSqrtTable = static_cast<uint32_t*>(RwKernel_Malloc(kTableEntries * 4, kTableHint));
     if (!state->sqrtTable || !state->invSqrtTable) {
@@ -85,8 +87,8 @@ void* openModule(void* instance, int32_t, int32_t) {
     return instance;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    VectorModule* state = module();
+void* closeVectorModule(void* instance, int32_t, int32_t) {
+    VectorModule* state = vectorModule();
     RwKernel_Free(state->sqrtTable);
     RwKernel_Free(state->invSqrtTable);
     state->sqrtTable = state->invSqrtTable = nullptr;
@@ -100,16 +102,16 @@ inline uint32_t tableIndex(uint32_t rounded) { return (rounded >> 12) & 0xFFFu; 
 }  // namespace
 
 bool RwVecMath_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(VectorModule), RW_OWNER_VECTOR, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gVectorModuleOffset = RwKernel_RegisterExtension(sizeof(VectorModule), RW_OWNER_VECTOR,
+                                                     openVectorModule, closeVectorModule);
+    return gVectorModuleOffset >= 0;
 }
 
 float RwVecMath_Sqrt(float x) {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
     if (bits == 0) return 0.0f;
     const uint32_t rounded = bits + 2048;
-    return std::bit_cast<float>(module()->sqrtTable[tableIndex(rounded)] +
+    return std::bit_cast<float>(vectorModule()->sqrtTable[tableIndex(rounded)] +
                                 ((rounded >> 1) & 0x3FC00000u));
 }
 
@@ -117,7 +119,7 @@ float RwVecMath_InvSqrt(float x) {
     const uint32_t bits = std::bit_cast<uint32_t>(x);
     if (bits == 0) return 0.0f;
     const uint32_t rounded = bits + 2048;
-    return std::bit_cast<float>(module()->invSqrtTable[tableIndex(rounded)] +
+    return std::bit_cast<float>(vectorModule()->invSqrtTable[tableIndex(rounded)] +
                                 ((~rounded >> 1) & 0x3FC00000u));
 }
 
@@ -155,26 +157,26 @@ float RwVec3_NormaliseQuick(RwVec3* out, const RwVec3* in) {
 }
 
 RwVec3* RwVec3_TransformPoint(RwVec3* out, const RwVec3* in, const RwXformMatrix* matrix) {
-    return module()->point(out, in, matrix);
+    return vectorModule()->point(out, in, matrix);
 }
 
 RwVec3* RwVec3_TransformPoints(RwVec3* out, const RwVec3* in, int32_t count,
                                const RwXformMatrix* matrix) {
-    return module()->points(out, in, count, matrix);
+    return vectorModule()->points(out, in, count, matrix);
 }
 
 RwVec3* RwVec3_TransformVector(RwVec3* out, const RwVec3* in, const RwXformMatrix* matrix) {
-    return module()->direction(out, in, matrix);
+    return vectorModule()->direction(out, in, matrix);
 }
 
 RwVec3* RwVec3_TransformVectors(RwVec3* out, const RwVec3* in, int32_t count,
                                 const RwXformMatrix* matrix) {
-    return module()->directions(out, in, count, matrix);
+    return vectorModule()->directions(out, in, count, matrix);
 }
 
 int RwVecMath_SetTransforms(RwTransformFn point, RwTransformManyFn points, RwTransformFn direction,
                             RwTransformManyFn directions) {
-    VectorModule* state = module();
+    VectorModule* state = vectorModule();
     state->point = point ? point : transformPoint;
     state->points = points ? points : transformPoints;
     state->direction = direction ? direction : transformDirection;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kHint = 0x401BE;
+constexpr uint32_t kWin32FileHint = 0x401BE;
 constexpr size_t kPathBytes = 256;
 
 win32::HANDLE platformOf(const RwFile* file) {
@@ -192,17 +192,17 @@ constexpr RwFileSysOps kOps{
 
 RwFileSys* RwFileSys_CreateWin32(uint32_t handleCount, const char* rootPrefix, const char* name) {
     if (!name || RwFileSys_FindByName(name)) return nullptr;
-    auto* fileSys = static_cast<RwFileSys*>(RwKernel_Calloc(1, sizeof(RwFileSys), kHint));
+    auto* fileSys = static_cast<RwFileSys*>(RwKernel_Calloc(1, sizeof(RwFileSys), kWin32FileHint));
     if (!fileSys) return nullptr;
-    fileSys->handles =
-        static_cast<RwFile*>(RwKernel_Calloc(handleCount ? handleCount : 1, sizeof(RwFile), kHint));
+    fileSys->handles = static_cast<RwFile*>(
+        RwKernel_Calloc(handleCount ? handleCount : 1, sizeof(RwFile), kWin32FileHint));
     if (!fileSys->handles) {
         RwKernel_Free(fileSys);
         return nullptr;
     }
     if (rootPrefix) {
         const size_t bytes = std::strlen(rootPrefix) + 1;
-        fileSys->rootPrefix = static_cast<char*>(RwKernel_Malloc(bytes, kHint));
+        fileSys->rootPrefix = static_cast<char*>(RwKernel_Malloc(bytes, kWin32FileHint));
         if (!fileSys->rootPrefix) {
             RwKernel_Free(fileSys->handles);
             RwKernel_Free(fileSys);

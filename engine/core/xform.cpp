@@ -15,10 +15,10 @@ struct XformModule {
     RwBlockPool* pool;
 };
 
-int32_t gModuleOffset = -1;
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwXform));
+int32_t gXformModuleOffset = -1;
+RwExtensionTable gXformExtensions = RwExtensionTable_For(sizeof(RwXform));
 
-XformModule* module() { return static_cast<XformModule*>(RwKernel_Block(gModuleOffset)); }
+XformModule* xformModule() { return static_cast<XformModule*>(RwKernel_Block(gXformModuleOffset)); }
 
 RwXform* frameOfDirtyLink(RwLink* link) {
     return reinterpret_cast<RwXform*>(reinterpret_cast<char*>(link) - offsetof(RwXform, dirtyLink));
@@ -29,18 +29,18 @@ RwAttachable* objectOfLink(RwLink* link) {
                                            offsetof(RwAttachable, xformLink));
 }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    XformModule* state = module();
+void* openXformModule(void* instance, int32_t, int32_t) {
+    XformModule* state = xformModule();
     // The records hold pointers: entries keep their natural alignment.
-    state->pool = RwBlockPool_CreateIn(gExtensions.totalSize, 50, alignof(RwXform), 1,
+    state->pool = RwBlockPool_CreateIn(gXformExtensions.totalSize, 50, alignof(RwXform), 1,
                                        &state->poolStorage, 0x4000E);
     if (!state->pool) return nullptr;
     RwLink_Init(&static_cast<RwKernel*>(instance)->dirtyFrames);
     return instance;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    RwBlockPool_Destroy(module()->pool);
+void* closeXformModule(void* instance, int32_t, int32_t) {
+    RwBlockPool_Destroy(xformModule()->pool);
     return instance;
 }
 
@@ -75,9 +75,9 @@ void destroySubtree(RwXform* frame) {
         destroySubtree(child);
         child = next;
     }
-    RwExtensionTable_DestructAll(&gExtensions, frame);
+    RwExtensionTable_DestructAll(&gXformExtensions, frame);
     unlist(frame);
-    RwKernel_PoolFree(module()->pool, frame);
+    RwKernel_PoolFree(xformModule()->pool, frame);
 }
 
 void recomputeChildren(RwXform* parent, uint8_t inherited) {
@@ -144,13 +144,13 @@ void discardCopy(RwXform* copy) {
         destroySubtree(child);
         child = next;
     }
-    RwKernel_PoolFree(module()->pool, copy);
+    RwKernel_PoolFree(xformModule()->pool, copy);
 }
 
 // Copies the subtree; each source frame's root names its copy meanwhile, for
 // the extension copy callbacks and the mapped clone.
 RwXform* copySubtree(RwXform* source, RwXform* top) {
-    auto* copy = static_cast<RwXform*>(RwKernel_PoolAlloc(module()->pool, kFrameHint));
+    auto* copy = static_cast<RwXform*>(RwKernel_PoolAlloc(xformModule()->pool, kFrameHint));
     if (!copy) return nullptr;
     copy->type = source->type;
     copy->subtype = source->subtype;
@@ -171,39 +171,39 @@ RwXform* copySubtree(RwXform* source, RwXform* top) {
         childCopy->nextSibling = copy->firstChild;
         copy->firstChild = childCopy;
     }
-    if (!RwExtensionTable_ConstructAll(&gExtensions, copy)) {
+    if (!RwExtensionTable_ConstructAll(&gXformExtensions, copy)) {
         discardCopy(copy);
         return nullptr;
     }
-    RwExtensionTable_CopyAll(&gExtensions, copy, source);
+    RwExtensionTable_CopyAll(&gXformExtensions, copy, source);
     return copy;
 }
 
 }  // namespace
 
 bool RwXform_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(XformModule), RW_OWNER_XFORM, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gXformModuleOffset = RwKernel_RegisterExtension(sizeof(XformModule), RW_OWNER_XFORM,
+                                                    openXformModule, closeXformModule);
+    return gXformModuleOffset >= 0;
 }
 
-RwExtensionTable* RwXform_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RwXform_ExtensionTable() { return &gXformExtensions; }
 
 RwXform* RwXform_Create() {
-    auto* frame = static_cast<RwXform*>(RwKernel_PoolAlloc(module()->pool, kFrameHint));
+    auto* frame = static_cast<RwXform*>(RwKernel_PoolAlloc(xformModule()->pool, kFrameHint));
     if (!frame) return nullptr;
     frame->type = frame->subtype = frame->flags = frame->privateFlags = 0;
     initRecord(frame);
     frame->modelling = RwXformMatrix_Identity();
-    if (!RwExtensionTable_ConstructAll(&gExtensions, frame)) {
-        RwKernel_PoolFree(module()->pool, frame);
+    if (!RwExtensionTable_ConstructAll(&gXformExtensions, frame)) {
+        RwKernel_PoolFree(xformModule()->pool, frame);
         return nullptr;
     }
     return frame;
 }
 
 int RwXform_Destroy(RwXform* frame) {
-    RwExtensionTable_DestructAll(&gExtensions, frame);
+    RwExtensionTable_DestructAll(&gXformExtensions, frame);
     RwXform_Detach(frame);
     unlist(frame);
     for (RwXform* child = frame->firstChild; child;) {
@@ -213,7 +213,7 @@ int RwXform_Destroy(RwXform* frame) {
         setSubtreeRoot(child, child);
         child = next;
     }
-    RwKernel_PoolFree(module()->pool, frame);
+    RwKernel_PoolFree(xformModule()->pool, frame);
     return 1;
 }
 
@@ -345,12 +345,12 @@ int RwXform_SyncDirty() {
 
 int32_t RwXform_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                   RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gXformExtensions, size, ownerId, construct, destruct, copy);
 }
 
 int32_t RwXform_SetExtensionStream(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                    RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gXformExtensions, ownerId, read, write, size);
 }
 
 RwAttachable* RwAttachable_SetXform(RwAttachable* object, RwXform* frame) {

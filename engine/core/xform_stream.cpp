@@ -70,7 +70,7 @@ RwXformList* writeFailed() {
 }
 
 // Destroys the frames made so far, children before their parents.
-RwXformList* readFailed(RwXform** frames, int32_t created) {
+RwXformList* xformReadFailed(RwXform** frames, int32_t created) {
     for (int32_t i = created - 1; i >= 0; --i) RwXform_Destroy(frames[i]);
     RwKernel_Free(frames);
     return nullptr;
@@ -174,16 +174,16 @@ RwXformList* RwXformList_ReadChunk(RwByteStream* stream, RwXformList* list) {
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t record[RW_XFORM_RECORD_BYTES];
         if (!RwByteStream_ReadExact(stream, record, sizeof record))
-            return readFailed(frames, created);
+            return xformReadFailed(frames, created);
         const int32_t parent = RwLE_GetI32(record + 48);
         if (parent < -1 || parent >= int32_t(i)) {
             RwFault_Report(0, RW_ERR_BAD_VALUE, "Frame list parent index out of range");
-            return readFailed(frames, created);
+            return xformReadFailed(frames, created);
         }
         RwXform* frame = RwXform_Create();
         if (!frame) {
             RwFault_Report(0, RW_ERR_NO_MEMORY, "Frame allocation failed");
-            return readFailed(frames, created);
+            return xformReadFailed(frames, created);
         }
         frames[created++] = frame;
         setModelling(frame, record);
@@ -191,11 +191,11 @@ RwXformList* RwXformList_ReadChunk(RwByteStream* stream, RwXformList* list) {
     }
     restoreChildOrder(frames, created);
     if (!RwByteStream_Skip(stream, length - sizeof countBytes - uint32_t(recordBytes))) {
-        return readFailed(frames, created);
+        return xformReadFailed(frames, created);
     }
     for (int32_t i = 0; i < created; ++i) {
         if (!RwExtensionTable_ReadChunk(RwXform_ExtensionTable(), stream, frames[i])) {
-            return readFailed(frames, created);
+            return xformReadFailed(frames, created);
         }
     }
     for (int32_t i = 0; i < created; ++i) {
