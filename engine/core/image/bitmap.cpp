@@ -11,11 +11,11 @@
 namespace {
 
 constexpr uint32_t kBitmapHint = 0x30018;
-constexpr uint32_t kPoolHint = 0x40018;
+constexpr uint32_t kBitmapPoolHint = 0x40018;
 constexpr uint32_t kBitmapsPerBlock = 16;
 
-int32_t gModuleOffset = -1;
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwBitmap));
+int32_t gBitmapModuleOffset = -1;
+RwExtensionTable gBitmapExtensions = RwExtensionTable_For(sizeof(RwBitmap));
 
 // Whole bytes per pixel, rows padded to 4 bytes.
 int64_t strideFor(int32_t depth, int32_t width) {
@@ -91,7 +91,7 @@ void correct(uint8_t* rgba, const uint8_t* table) {
 }  // namespace
 
 RwBitmapModule* RwBitmap_Module() {
-    return static_cast<RwBitmapModule*>(RwKernel_Block(gModuleOffset));
+    return static_cast<RwBitmapModule*>(RwKernel_Block(gBitmapModuleOffset));
 }
 
 RwBitmap* RwBitmap_Create(int32_t width, int32_t height, int32_t depth) {
@@ -99,7 +99,7 @@ RwBitmap* RwBitmap_Create(int32_t width, int32_t height, int32_t depth) {
     auto* bitmap = static_cast<RwBitmap*>(RwKernel_PoolAlloc(&module->bitmapPool, kBitmapHint));
     if (!bitmap) return nullptr;
     *bitmap = RwBitmap{0, width, height, depth, 0, nullptr, nullptr};
-    if (!RwExtensionTable_ConstructAll(&gExtensions, bitmap)) {
+    if (!RwExtensionTable_ConstructAll(&gBitmapExtensions, bitmap)) {
         RwKernel_PoolFree(&module->bitmapPool, bitmap);
         return nullptr;
     }
@@ -137,7 +137,7 @@ RwBitmap* RwBitmap_FreePixels(RwBitmap* bitmap) {
 
 int RwBitmap_Destroy(RwBitmap* bitmap) {
     if (bitmap->flags & RW_BITMAP_OWNS_PIXELS) RwKernel_Free(bitmap->pixels);
-    RwExtensionTable_DestructAll(&gExtensions, bitmap);
+    RwExtensionTable_DestructAll(&gBitmapExtensions, bitmap);
     RwKernel_PoolFree(&RwBitmap_Module()->bitmapPool, bitmap);
     return 1;
 }
@@ -244,19 +244,19 @@ RwBitmap* RwBitmap_GammaCorrect(RwBitmap* bitmap) {
 
 int32_t RwBitmap_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                    RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gBitmapExtensions, size, ownerId, construct, destruct, copy);
 }
 
 bool RwBitmap_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwBitmapModule), RW_OWNER_BITMAP,
-                                               RwBitmap_OpenModule, RwBitmap_CloseModule);
-    return gModuleOffset >= 0;
+    gBitmapModuleOffset = RwKernel_RegisterExtension(sizeof(RwBitmapModule), RW_OWNER_BITMAP,
+                                                     RwBitmap_OpenModule, RwBitmap_CloseModule);
+    return gBitmapModuleOffset >= 0;
 }
 
 void* RwBitmap_OpenModule(void* instance, int32_t, int32_t) {
     RwBitmapModule* module = RwBitmap_Module();
-    if (!RwBlockPool_CreateIn(gExtensions.totalSize, kBitmapsPerBlock, 0, 1, &module->bitmapPool,
-                              kPoolHint))
+    if (!RwBlockPool_CreateIn(gBitmapExtensions.totalSize, kBitmapsPerBlock, 0, 1,
+                              &module->bitmapPool, kBitmapPoolHint))
         return nullptr;
     if (!RwImageRegistry_Open(module)) {
         RwBlockPool_Destroy(&module->bitmapPool);

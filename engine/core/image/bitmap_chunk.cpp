@@ -47,7 +47,7 @@ bool readRows(RwByteStream* stream, RwBitmap* bitmap, uint32_t storedStride) {
     return true;
 }
 
-RwBitmap* readFailed(RwBitmap* bitmap) {
+RwBitmap* bitmapReadFailed(RwBitmap* bitmap) {
     RwBitmap_Destroy(bitmap);
     return nullptr;
 }
@@ -72,12 +72,12 @@ RwBitmap* RwBitmap_ReadChunk(RwByteStream* stream) {
     RwBitmap* bitmap = RwBitmap_Create(image.width, image.height, image.depth);
     if (!bitmap) return nullptr;
     if (!RwBitmap_AllocPixels(bitmap) || !readRows(stream, bitmap, uint32_t(image.stride)))
-        return readFailed(bitmap);
+        return bitmapReadFailed(bitmap);
     const uint32_t palette = uint32_t(paletteBytes(image.depth));
     if (palette && !RwByteStream_ReadExact(stream, bitmap->palette, palette))
-        return readFailed(bitmap);
+        return bitmapReadFailed(bitmap);
     // Whatever the chunk holds beyond the image is not ours to interpret.
     const uint32_t used = kHeadBytes + uint32_t(image.stride) * uint32_t(image.height) + palette;
-    if (!RwByteStream_Skip(stream, length - used)) return readFailed(bitmap);
+    if (!RwByteStream_Skip(stream, length - used)) return bitmapReadFailed(bitmap);
     return bitmap;
 }

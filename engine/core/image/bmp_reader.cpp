@@ -194,7 +194,7 @@ bool readRunLengthRows(RwByteStream* stream, const BmpHeader& header, RwBitmap* 
     return true;
 }
 
-bool readPixels(RwByteStream* stream, const BmpHeader& header, RwBitmap* bitmap) {
+bool readBmpPixels(RwByteStream* stream, const BmpHeader& header, RwBitmap* bitmap) {
     const uint32_t capacity = ((uint32_t(header.width) + 7) & ~7u) * ((header.bits + 7) / 8);
     auto* row = static_cast<uint8_t*>(RwKernel_Calloc(capacity, 1, kRowHint));
     if (!row) return refuse(RW_ERR_NO_MEMORY, "Cannot allocate a BMP row");
@@ -215,7 +215,7 @@ RwBitmap* decode(RwByteStream* stream) {
     const bool read = RwBitmap_AllocPixels(bitmap) && readPalette(stream, header, bitmap) &&
                       header.dataOffset >= position &&
                       RwByteStream_Skip(stream, header.dataOffset - position) &&
-                      readPixels(stream, header, bitmap);
+                      readBmpPixels(stream, header, bitmap);
     if (!read) {
         RwBitmap_Destroy(bitmap);
         return nullptr;

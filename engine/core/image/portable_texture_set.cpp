@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kHeadBytes = 4;
+constexpr uint32_t kPortableSetHeadBytes = 4;
 constexpr uint32_t kRecordBytes = 72;
 constexpr uint32_t kRecordNameBytes = 32;
 
@@ -224,8 +224,8 @@ bool readEntries(RwByteStream* stream, RwTexSet* set, uint32_t count, uint32_t f
 }  // namespace
 
 RwTexSet* RwTexSet_ReadPlatformIndependent(RwByteStream* stream) {
-    uint8_t head[kHeadBytes];
-    if (!RwByteStream_ReadExact(stream, head, kHeadBytes)) return nullptr;
+    uint8_t head[kPortableSetHeadBytes];
+    if (!RwByteStream_ReadExact(stream, head, kPortableSetHeadBytes)) return nullptr;
     RwTexSet* set = RwTexSet_Create();
     if (!set) return nullptr;
     if (!readEntries(stream, set, RwLE_GetU16(head), RwLE_GetU16(head + 2))) {

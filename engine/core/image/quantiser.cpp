@@ -19,13 +19,13 @@ constexpr uint32_t kNodeHint = 0x30411;
 constexpr uint32_t kNodesPerBlock = 1024;
 constexpr int kTreeDepth = 6;
 constexpr int32_t kMaxEntries = 256;
-constexpr float kByteScale = 0.003921569f;
+constexpr float kQuantiserByteScale = 0.003921569f;
 // Red and blue count by their luminance weight relative to green.
 constexpr float kChannelWeight[4] = {0.5093697f, 1.0f, 0.19420783f, 1.0f};
 constexpr float kChannelUnweight[4] = {1.9632107f, 1.0f, 5.1491227f, 1.0f};
 
 float weighted(int32_t byte, int channel) {
-    return float(byte) * kByteScale * kChannelWeight[channel];
+    return float(byte) * kQuantiserByteScale * kChannelWeight[channel];
 }
 
 uint32_t keyOf(const RwPaletteBuilder* builder, const uint8_t* rgba) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kByteScale = 0.003921569f;
+constexpr float kResampleByteScale = 0.003921569f;
 constexpr float kUnit = 65536.0f;  // positions are 16.16 fixed point
 
 struct Span {
@@ -16,7 +16,7 @@ struct Span {
 
 void addPixel(float sum[4], const uint8_t* pixel, float weight) {
     for (int channel = 0; channel < 4; ++channel)
-        sum[channel] += float(pixel[channel]) * kByteScale * weight;
+        sum[channel] += float(pixel[channel]) * kResampleByteScale * weight;
 }
 
 void scale(float values[4], float divisor) {

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr uint32_t kSurfaceHint = 0x30407;
-constexpr uint32_t kPoolHint = 0x40407;
+constexpr uint32_t kSurfacePoolHint = 0x40407;
 constexpr uint32_t kSurfacesPerBlock = 32;
 
 struct SurfaceModule {
@@ -19,11 +19,11 @@ struct SurfaceModule {
     RwBlockPool pool;
 };
 
-int32_t gModuleOffset = -1;
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwSurface));
+int32_t gSurfaceModuleOffset = -1;
+RwExtensionTable gSurfaceExtensions = RwExtensionTable_For(sizeof(RwSurface));
 
 SurfaceModule* surfaceModule() {
-    return static_cast<SurfaceModule*>(RwKernel_Block(gModuleOffset));
+    return static_cast<SurfaceModule*>(RwKernel_Block(gSurfaceModuleOffset));
 }
 
 int callDriver(int32_t slot, void* a, void* b, int32_t c) {
@@ -34,7 +34,7 @@ int callDriver(int32_t slot, void* a, void* b, int32_t c) {
 RwSurface* newRecord(SurfaceModule* module) {
     auto* surface = static_cast<RwSurface*>(RwKernel_PoolAlloc(&module->pool, kSurfaceHint));
     if (!surface) return nullptr;
-    std::memset(surface, 0, gExtensions.totalSize);
+    std::memset(surface, 0, gSurfaceExtensions.totalSize);
     surface->parent = surface;
     return surface;
 }
@@ -52,7 +52,7 @@ RwSurface* RwSurface_Create(int32_t width, int32_t height, int32_t depth, uint32
         RwKernel_PoolFree(&module->pool, surface);
         return nullptr;
     }
-    if (!RwExtensionTable_ConstructAll(&gExtensions, surface)) {
+    if (!RwExtensionTable_ConstructAll(&gSurfaceExtensions, surface)) {
         callDriver(RW_STD_DESTROY_SURFACE, nullptr, surface, 0);
         RwKernel_PoolFree(&module->pool, surface);
         return nullptr;
@@ -61,7 +61,7 @@ RwSurface* RwSurface_Create(int32_t width, int32_t height, int32_t depth, uint32
 }
 
 int RwSurface_Destroy(RwSurface* surface) {
-    RwExtensionTable_DestructAll(&gExtensions, surface);
+    RwExtensionTable_DestructAll(&gSurfaceExtensions, surface);
     callDriver(RW_STD_DESTROY_SURFACE, nullptr, surface, 0);
     RwKernel_PoolFree(&surfaceModule()->pool, surface);
     return 1;
@@ -171,24 +171,24 @@ RwColour32* RwSurface_UnpackPixel(RwColour32* colour, uint32_t pixelValue, uint3
 
 int32_t RwSurface_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                     RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gSurfaceExtensions, size, ownerId, construct, destruct, copy);
 }
 
 bool RwSurface_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(SurfaceModule), RW_OWNER_SURFACE,
-                                               RwSurface_OpenModule, RwSurface_CloseModule);
-    return gModuleOffset >= 0;
+    gSurfaceModuleOffset = RwKernel_RegisterExtension(sizeof(SurfaceModule), RW_OWNER_SURFACE,
+                                                      RwSurface_OpenModule, RwSurface_CloseModule);
+    return gSurfaceModuleOffset >= 0;
 }
 
 void* RwSurface_OpenModule(void* instance, int32_t, int32_t) {
     SurfaceModule* module = surfaceModule();
-    if (!RwBlockPool_CreateIn(gExtensions.totalSize, kSurfacesPerBlock, 0, 1, &module->pool,
-                              kPoolHint))
+    if (!RwBlockPool_CreateIn(gSurfaceExtensions.totalSize, kSurfacesPerBlock, 0, 1, &module->pool,
+                              kSurfacePoolHint))
         return nullptr;
     // The null surface carries every extension block, like any surface the
     // driver may be handed as a context.
     RwSurface* nullSurface = newRecord(module);
-    if (!nullSurface || !RwExtensionTable_ConstructAll(&gExtensions, nullSurface)) {
+    if (!nullSurface || !RwExtensionTable_ConstructAll(&gSurfaceExtensions, nullSurface)) {
         if (nullSurface) RwKernel_PoolFree(&module->pool, nullSurface);
         RwBlockPool_Destroy(&module->pool);
         return nullptr;
@@ -202,7 +202,7 @@ void* RwSurface_OpenModule(void* instance, int32_t, int32_t) {
 
 void* RwSurface_CloseModule(void* instance, int32_t, int32_t) {
     SurfaceModule* module = surfaceModule();
-    RwExtensionTable_DestructAll(&gExtensions, module->nullSurface);
+    RwExtensionTable_DestructAll(&gSurfaceExtensions, module->nullSurface);
     RwKernel_PoolFree(&module->pool, module->nullSurface);
     RwBlockPool_Destroy(&module->pool);
     return instance;

@@ -11,11 +11,11 @@
 namespace {
 
 constexpr uint32_t kTextureHint = 0x30006;
-constexpr uint32_t kPoolHint = 0x40006;
+constexpr uint32_t kTexturePoolHint = 0x40006;
 constexpr uint32_t kTexturesPerBlock = 32;
 
-int32_t gModuleOffset = -1;
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwTex));
+int32_t gTextureModuleOffset = -1;
+RwExtensionTable gTextureExtensions = RwExtensionTable_For(sizeof(RwTex));
 
 void copyName(char (&field)[RW_TEX_NAME_BYTES], const char* text) {
     const size_t length = text ? std::strlen(text) : 0;
@@ -27,7 +27,9 @@ void copyName(char (&field)[RW_TEX_NAME_BYTES], const char* text) {
 
 }  // namespace
 
-RwTexModule* RwTex_Module() { return static_cast<RwTexModule*>(RwKernel_Block(gModuleOffset)); }
+RwTexModule* RwTex_Module() {
+    return static_cast<RwTexModule*>(RwKernel_Block(gTextureModuleOffset));
+}
 
 RwTex* RwTex_Create(RwSurface* surface) {
     RwTexModule* module = RwTex_Module();
@@ -37,7 +39,7 @@ RwTex* RwTex_Create(RwSurface* surface) {
     texture->surface = surface;
     texture->filterAddressing = RW_TEX_DEFAULT_FILTER_ADDRESSING;
     texture->refCount = 1;
-    if (!RwExtensionTable_ConstructAll(&gExtensions, texture)) {
+    if (!RwExtensionTable_ConstructAll(&gTextureExtensions, texture)) {
         RwKernel_PoolFree(&module->texturePool, texture);
         return nullptr;
     }
@@ -54,7 +56,7 @@ RwTex* RwTex_AttachSurface(RwTex* texture, RwSurface* surface) {
 
 int RwTex_Release(RwTex* texture) {
     if (--texture->refCount > 0) return 1;
-    RwExtensionTable_DestructAll(&gExtensions, texture);
+    RwExtensionTable_DestructAll(&gTextureExtensions, texture);
     RwTexSet_RemoveTex(texture);
     if (texture->surface) RwSurface_Destroy(texture->surface);
     RwKernel_PoolFree(&RwTex_Module()->texturePool, texture);
@@ -73,10 +75,10 @@ RwTex* RwTex_SetMaskName(RwTex* texture, const char* maskName) {
 
 int32_t RwTex_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                 RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gTextureExtensions, size, ownerId, construct, destruct, copy);
 }
 
-RwExtensionTable* RwTex_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RwTex_ExtensionTable() { return &gTextureExtensions; }
 
 RwTex* RwTex_Read(const char* name, const char* maskName) {
     RwTexModule* module = RwTex_Module();
@@ -135,15 +137,15 @@ RwTex* RwTex_DefaultFind(const char* name) {
 }
 
 bool RwTex_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(RwTexModule), RW_OWNER_TEXTURE,
-                                               RwTex_OpenModule, RwTex_CloseModule);
-    return gModuleOffset >= 0;
+    gTextureModuleOffset = RwKernel_RegisterExtension(sizeof(RwTexModule), RW_OWNER_TEXTURE,
+                                                      RwTex_OpenModule, RwTex_CloseModule);
+    return gTextureModuleOffset >= 0;
 }
 
 void* RwTex_OpenModule(void* instance, int32_t, int32_t) {
     RwTexModule* module = RwTex_Module();
-    if (!RwBlockPool_CreateIn(gExtensions.totalSize, kTexturesPerBlock, 0, 1, &module->texturePool,
-                              kPoolHint))
+    if (!RwBlockPool_CreateIn(gTextureExtensions.totalSize, kTexturesPerBlock, 0, 1,
+                              &module->texturePool, kTexturePoolHint))
         return nullptr;
     if (!RwTexSet_OpenModule(module)) {
         RwBlockPool_Destroy(&module->texturePool);

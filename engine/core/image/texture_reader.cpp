@@ -22,7 +22,7 @@ constexpr uint32_t kBuilderHint = 0x10411;
 constexpr int32_t kMaxLevels = 32;
 constexpr size_t kPaletteBytes = 256 * 4;
 
-bool isPalettised(const RwSurface* surface) {
+bool isPalettisedSurface(const RwSurface* surface) {
     return surface->format & (RW_SURFACE_FORMAT_PAL8 | RW_SURFACE_FORMAT_PAL4);
 }
 
@@ -144,7 +144,7 @@ bool writeLevel(RwSurface* surface, int32_t level, RwBitmap* image) {
 // shared palette is corrected once, through level 0.
 bool prepareLevels(RwSurface* surface, uint8_t* palette, const RwBitmap* keep, RwBitmap** images,
                    int32_t count) {
-    if (isPalettised(surface)) {
+    if (isPalettisedSurface(surface)) {
         if (!RwTex_BuildSharedPalette(palette, keep, images, count, paletteDepth(surface)))
             return false;
         RwBitmap_GammaCorrect(images[0]);

@@ -9,10 +9,10 @@
 namespace {
 
 constexpr uint32_t kSetHint = 0x30016;
-constexpr uint32_t kPoolHint = 0x40408;
+constexpr uint32_t kTexSetPoolHint = 0x40408;
 constexpr uint32_t kSetsPerBlock = 8;
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RwTexSet));
+RwExtensionTable gTexSetExtensions = RwExtensionTable_For(sizeof(RwTexSet));
 
 }  // namespace
 
@@ -24,7 +24,7 @@ RwTexSet* RwTexSet_Create() {
     set->type = RW_TEX_SET_TYPE;
     set->textures.next = set->textures.prev = &set->textures;
     RwLink_InsertHead(&module->sets, &set->setLink);
-    if (!RwExtensionTable_ConstructAll(&gExtensions, set)) {
+    if (!RwExtensionTable_ConstructAll(&gTexSetExtensions, set)) {
         RwLink_Unlink(&set->setLink);
         RwKernel_PoolFree(&module->setPool, set);
         return nullptr;
@@ -44,7 +44,7 @@ int RwTexSet_Destroy(RwTexSet* set) {
         RwTexSet_RemoveTex(texture);
         RwTex_Release(texture);
     }
-    RwExtensionTable_DestructAll(&gExtensions, set);
+    RwExtensionTable_DestructAll(&gTexSetExtensions, set);
     RwLink_Unlink(&set->setLink);
     RwKernel_PoolFree(&module->setPool, set);
     return 1;
@@ -90,15 +90,15 @@ RwTexSet* RwTexSet_GetCurrent() { return RwTex_Module()->current; }
 
 int32_t RwTexSet_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                    RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gTexSetExtensions, size, ownerId, construct, destruct, copy);
 }
 
-RwExtensionTable* RwTexSet_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RwTexSet_ExtensionTable() { return &gTexSetExtensions; }
 
 bool RwTexSet_OpenModule(RwTexModule* module) {
     module->sets.next = module->sets.prev = &module->sets;
-    if (!RwBlockPool_CreateIn(gExtensions.totalSize, kSetsPerBlock, 0, 1, &module->setPool,
-                              kPoolHint))
+    if (!RwBlockPool_CreateIn(gTexSetExtensions.totalSize, kSetsPerBlock, 0, 1, &module->setPool,
+                              kTexSetPoolHint))
         return false;
     module->defaultSet = RwTexSet_Create();
     if (!module->defaultSet) {

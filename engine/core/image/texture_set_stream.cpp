@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kHeadBytes = 4;
+constexpr uint32_t kTexSetHeadBytes = 4;
 constexpr uint32_t kMaxTextures = 0xFFFF;
 constexpr uint32_t kSizesHint = uint32_t(RW_HINT_TEMPORARY) | RW_CHUNK_TEXTURE_SET;
 
@@ -59,21 +59,22 @@ bool writeTextures(RwTexSet* set, const uint32_t* sizes, RwByteStream* stream) {
 }
 
 bool writeSet(RwTexSet* set, uint32_t count, const uint32_t* sizes, RwByteStream* stream) {
-    uint32_t length = RW_CHUNK_HEADER_BYTES + kHeadBytes + RW_CHUNK_HEADER_BYTES +
+    uint32_t length = RW_CHUNK_HEADER_BYTES + kTexSetHeadBytes + RW_CHUNK_HEADER_BYTES +
                       uint32_t(RwExtensionTable_GetStreamSize(RwTexSet_ExtensionTable(), set));
     uint32_t i = 0;
     for (RwLink* link = set->textures.next; link != &set->textures; link = link->next, ++i)
         length += 2 * RW_CHUNK_HEADER_BYTES + sizes[i] + extensionSize(RwTex_FromSetLink(link));
-    uint8_t head[kHeadBytes];
+    uint8_t head[kTexSetHeadBytes];
     RwLE_PutU16(head, uint16_t(count));
     RwLE_PutU16(head + 2, uint16_t(driverDeviceId()));
     return RwChunkHead_Write(stream, RW_CHUNK_TEXTURE_SET, length) &&
-           RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kHeadBytes) &&
-           RwByteStream_Write(stream, head, kHeadBytes) && writeTextures(set, sizes, stream) &&
+           RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kTexSetHeadBytes) &&
+           RwByteStream_Write(stream, head, kTexSetHeadBytes) &&
+           writeTextures(set, sizes, stream) &&
            RwExtensionTable_WriteChunk(RwTexSet_ExtensionTable(), stream, set);
 }
 
-RwTex* readTexture(RwByteStream* stream) {
+RwTex* readNativeTexture(RwByteStream* stream) {
     uint32_t length = 0;
     if (!RwByteStream_FindChunk(stream, RW_CHUNK_NATIVE_TEXTURE, &length, nullptr)) return nullptr;
     RwTex* texture = nullptr;
@@ -86,7 +87,7 @@ RwTex* readTexture(RwByteStream* stream) {
     return texture;
 }
 
-RwTexSet* readFailed(RwTexSet* set) {
+RwTexSet* texSetReadFailed(RwTexSet* set) {
     RwTexSet_Destroy(set);
     return nullptr;
 }
@@ -109,8 +110,8 @@ RwTexSet* RwTexSet_Write(RwTexSet* set, RwByteStream* stream) {
 }
 
 RwTexSet* RwTexSet_ReadChunk(RwByteStream* stream) {
-    uint8_t head[kHeadBytes];
-    if (!RwStructChunk_Read(stream, head, kHeadBytes)) return nullptr;
+    uint8_t head[kTexSetHeadBytes];
+    if (!RwStructChunk_Read(stream, head, kTexSetHeadBytes)) return nullptr;
     const uint32_t count = RwLE_GetU16(head);
     const uint32_t storedId = RwLE_GetU16(head + 2);
     const uint32_t deviceId = driverDeviceId();
@@ -119,13 +120,14 @@ RwTexSet* RwTexSet_ReadChunk(RwByteStream* stream) {
     RwTexSet* set = RwTexSet_Create();
     if (!set) return nullptr;
     for (uint32_t i = 0; i < count; ++i) {
-        RwTex* texture = readTexture(stream);
-        if (!texture) return readFailed(set);
+        RwTex* texture = readNativeTexture(stream);
+        if (!texture) return texSetReadFailed(set);
         RwTexSet_AddTex(set, texture);
     }
     // Each texture went in front of those read before it; turned round, the
     // set lists them as stored, so it writes back the same bytes.
     RwLink_Reverse(&set->textures);
-    if (!RwExtensionTable_ReadChunk(RwTexSet_ExtensionTable(), stream, set)) return readFailed(set);
+    if (!RwExtensionTable_ReadChunk(RwTexSet_ExtensionTable(), stream, set))
+        return texSetReadFailed(set);
     return set;
 }

@@ -229,7 +229,7 @@ bool readStrips(TIFF* tiff, RwBitmap* bitmap, uint16_t samples) {
     return ok;
 }
 
-bool readPixels(TIFF* tiff, const TiffImage& image, RwBitmap* bitmap) {
+bool readTiffPixels(TIFF* tiff, const TiffImage& image, RwBitmap* bitmap) {
     if (image.samples == 1) {
         if (!fillGreyPalette(tiff, image.photometric, bitmap)) return false;
         return TIFFIsTiled(tiff) ? readGreyTiles(tiff, bitmap) : readStrips(tiff, bitmap, 1);
@@ -244,7 +244,7 @@ RwBitmap* decode(TIFF* tiff) {
     RwBitmap* bitmap =
         RwBitmap_Create(int32_t(image.width), int32_t(image.height), image.samples == 1 ? 8 : 32);
     if (!bitmap) return nullptr;
-    if (!RwBitmap_AllocPixels(bitmap) || !readPixels(tiff, image, bitmap)) {
+    if (!RwBitmap_AllocPixels(bitmap) || !readTiffPixels(tiff, image, bitmap)) {
         RwBitmap_Destroy(bitmap);
         return nullptr;
     }
