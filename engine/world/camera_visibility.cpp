@@ -16,7 +16,7 @@ int32_t gExtensionOffset = -1;
 
 RwCamera* asCamera(void* object) { return static_cast<RwCamera*>(object); }
 
-RpCameraWorldExt* extAt(const void* camera) {
+RpCameraWorldExt* cameraExtAt(const void* camera) {
     return reinterpret_cast<RpCameraWorldExt*>(const_cast<char*>(static_cast<const char*>(camera)) +
                                                gExtensionOffset);
 }
@@ -87,26 +87,26 @@ void findVisibleSectors(RwCamera* camera, RpCameraWorldExt* ext) {
 
 RwAttachable* syncHook(RwAttachable* object) {
     RwCamera* camera = asCamera(object);
-    RpCameraWorldExt* ext = extAt(camera);
+    RpCameraWorldExt* ext = cameraExtAt(camera);
     if (!ext->savedSync(object)) return nullptr;
     if (ext->world) findVisibleSectors(camera, ext);
     return object;
 }
 
 RwCamera* beginUpdateHook(RwCamera* camera) {
-    RwEngine->currentWorld = extAt(camera)->world;
+    RwEngine->currentWorld = cameraExtAt(camera)->world;
     ++RwEngine->renderFrameCounter;
-    return extAt(camera)->savedBegin(camera);
+    return cameraExtAt(camera)->savedBegin(camera);
 }
 
 RwCamera* endUpdateHook(RwCamera* camera) {
     RwEngine->currentWorld = nullptr;
-    return extAt(camera)->savedEnd(camera);
+    return cameraExtAt(camera)->savedEnd(camera);
 }
 
 void* construct(void* object, int32_t, int32_t) {
     RwCamera* camera = asCamera(object);
-    RpCameraWorldExt* ext = extAt(camera);
+    RpCameraWorldExt* ext = cameraExtAt(camera);
     *ext = RpCameraWorldExt{};
     ext->savedSync = camera->object.sync;
     ext->savedBegin = camera->beginUpdate;
@@ -119,7 +119,7 @@ void* construct(void* object, int32_t, int32_t) {
 
 void* destruct(void* object, int32_t, int32_t) {
     RwCamera* camera = asCamera(object);
-    RpCameraWorldExt* ext = extAt(camera);
+    RpCameraWorldExt* ext = cameraExtAt(camera);
     if (ext->visible) RwKernel_Free(ext->visible);
     ext->visible = nullptr;
     camera->object.sync = ext->savedSync;
@@ -129,10 +129,10 @@ void* destruct(void* object, int32_t, int32_t) {
 }
 
 void* copy(void* destination, const void* source, int32_t, int32_t) {
-    RpWorld* world = extAt(source)->world;
+    RpWorld* world = cameraExtAt(source)->world;
     if (!world) return destination;
     RwCamera* camera = asCamera(destination);
-    extAt(camera)->world = world;
+    cameraExtAt(camera)->world = world;
     if (camera->object.xform) RwXform_MarkDirty(camera->object.xform);
     return destination;
 }
@@ -145,11 +145,11 @@ bool RpCameraWorld_Attach() {
     return gExtensionOffset >= 0;
 }
 
-RpCameraWorldExt* RpCameraWorld_Ext(const RwCamera* camera) { return extAt(camera); }
+RpCameraWorldExt* RpCameraWorld_Ext(const RwCamera* camera) { return cameraExtAt(camera); }
 
 RwCamera* RwCamera_ForAllVisibleSectors(RwCamera* camera, RpWorldSectorCallback callback,
                                         void* data) {
-    const RpCameraWorldExt* ext = extAt(camera);
+    const RpCameraWorldExt* ext = cameraExtAt(camera);
     for (int32_t i = 0; i < ext->count; ++i)
         if (!callback(ext->visible[i], data)) break;
     return camera;

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kClumpHint = RW_HINT_OBJECT | 0x10;
 constexpr uint32_t kMemberExtension = 0x10;
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RpClump));
+RwExtensionTable gClumpExtensions = RwExtensionTable_For(sizeof(RpClump));
 int32_t gCameraMemberOffset = -1;
 int32_t gLightMemberOffset = -1;
 
@@ -109,7 +109,7 @@ bool cloneDrawables(RpClump* source, RpClump* copy) {
 
 }  // namespace
 
-RwExtensionTable* RpClump_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RpClump_ExtensionTable() { return &gClumpExtensions; }
 
 bool RpClump_AttachMemberExtensions() {
     gCameraMemberOffset = RwCamera_RegisterExtension(sizeof(RpClumpMemberExt), kMemberExtension,
@@ -130,7 +130,7 @@ RpClump* RpClump_Create() {
     RwLink_Init(&clump->cameras);
     RwLink_Init(&clump->worldLink);
     clump->callback = keepClump;
-    if (!RwExtensionTable_ConstructAll(&gExtensions, clump)) {
+    if (!RwExtensionTable_ConstructAll(&gClumpExtensions, clump)) {
         RwKernel_PoolFree(pool, clump);
         return nullptr;
     }
@@ -138,7 +138,7 @@ RpClump* RpClump_Create() {
 }
 
 int RpClump_Destroy(RpClump* clump) {
-    RwExtensionTable_DestructAll(&gExtensions, clump);
+    RwExtensionTable_DestructAll(&gClumpExtensions, clump);
     for (RwLink* link = clump->drawables.next; link != &clump->drawables;) {
         RpDrawable* drawable = drawableOf(link);
         link = link->next;
@@ -176,7 +176,7 @@ RpClump* RpClump_Clone(RpClump* clump) {
         return nullptr;
     }
     copy->callback = clump->callback;
-    RwExtensionTable_CopyAll(&gExtensions, copy, clump);
+    RwExtensionTable_CopyAll(&gClumpExtensions, copy, clump);
     return copy;
 }
 
@@ -241,10 +241,10 @@ RpClump* RpClump_Render(RpClump* clump) {
 
 int32_t RpClump_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                   RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gClumpExtensions, size, ownerId, construct, destruct, copy);
 }
 
 int32_t RpClump_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                    RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gClumpExtensions, ownerId, read, write, size);
 }

@@ -19,16 +19,16 @@ struct ClumpModule {
     RwBlockPool* clumps;
 };
 
-int32_t gModuleOffset = -1;
+int32_t gClumpModuleOffset = -1;
 
-ClumpModule* module() { return static_cast<ClumpModule*>(RwKernel_Block(gModuleOffset)); }
+ClumpModule* clumpModule() { return static_cast<ClumpModule*>(RwKernel_Block(gClumpModuleOffset)); }
 
 void destroyClump(void* entry, void*) { RpClump_Destroy(static_cast<RpClump*>(entry)); }
 
 void destroyDrawable(void* entry, void*) { RpDrawable_Destroy(static_cast<RpDrawable*>(entry)); }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    ClumpModule* state = module();
+void* openClumpModule(void* instance, int32_t, int32_t) {
+    ClumpModule* state = clumpModule();
     state->clumps = nullptr;
     state->drawables =
         RwBlockPool_CreateIn(RpDrawable_ExtensionTable()->totalSize, kDrawablesPerBlock, 0, 1,
@@ -45,8 +45,8 @@ void* openModule(void* instance, int32_t, int32_t) {
 }
 
 // Clumps first: they destroy their own drawables, leaving the free ones.
-void* closeModule(void* instance, int32_t, int32_t) {
-    ClumpModule* state = module();
+void* closeClumpModule(void* instance, int32_t, int32_t) {
+    ClumpModule* state = clumpModule();
     if (!state->clumps) return instance;
     RwBlockPool_ForEachUsed(state->clumps, destroyClump, nullptr);
     RwBlockPool_ForEachUsed(state->drawables, destroyDrawable, nullptr);
@@ -59,11 +59,11 @@ void* closeModule(void* instance, int32_t, int32_t) {
 }  // namespace
 
 bool RpClump_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(ClumpModule), RP_BLOCK_CLUMPS, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gClumpModuleOffset = RwKernel_RegisterExtension(sizeof(ClumpModule), RP_BLOCK_CLUMPS,
+                                                    openClumpModule, closeClumpModule);
+    return gClumpModuleOffset >= 0;
 }
 
-RwBlockPool* RpClump_DrawablePool() { return module()->drawables; }
+RwBlockPool* RpClump_DrawablePool() { return clumpModule()->drawables; }
 
-RwBlockPool* RpClump_ClumpPool() { return module()->clumps; }
+RwBlockPool* RpClump_ClumpPool() { return clumpModule()->clumps; }

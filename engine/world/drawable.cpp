@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kDrawableHint = RW_HINT_OBJECT | 0x14;
 constexpr int32_t kNewMorphFlags = RP_MORPH_VERTICES_STALE | RP_MORPH_SPHERE_STALE;
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RpDrawable));
+RwExtensionTable gDrawableExtensions = RwExtensionTable_For(sizeof(RpDrawable));
 
 RpDrawable* asDrawable(RwAttachable* object) { return reinterpret_cast<RpDrawable*>(object); }
 
@@ -40,7 +40,7 @@ RwSphere lerpSphere(const RwSphere& a, const RwSphere& b, float t) {
 
 }  // namespace
 
-RwExtensionTable* RpDrawable_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RpDrawable_ExtensionTable() { return &gDrawableExtensions; }
 
 RpDrawable* RpDrawable_Create() {
     RwBlockPool* pool = RpClump_DrawablePool();
@@ -56,7 +56,7 @@ RpDrawable* RpDrawable_Create() {
     drawable->render = RpDrawable_Render;
     drawable->interp = RpMorphInterp{kNewMorphFlags, 0, 0, 1.0f, 1.0f, 0.0f};
     RwLink_Init(&drawable->sectorTies);
-    if (!RwExtensionTable_ConstructAll(&gExtensions, drawable)) {
+    if (!RwExtensionTable_ConstructAll(&gDrawableExtensions, drawable)) {
         RwKernel_PoolFree(pool, drawable);
         return nullptr;
     }
@@ -64,7 +64,7 @@ RpDrawable* RpDrawable_Create() {
 }
 
 int RpDrawable_Destroy(RpDrawable* drawable) {
-    RwExtensionTable_DestructAll(&gExtensions, drawable);
+    RwExtensionTable_DestructAll(&gDrawableExtensions, drawable);
     if (drawable->cacheEntry) RwResCache_FreeEntry(drawable->cacheEntry);
     if (drawable->geometry) RpGeomData_Destroy(drawable->geometry);
     RwAttachable_DetachXform(&drawable->object);
@@ -84,7 +84,7 @@ RpDrawable* RpDrawable_Clone(RpDrawable* drawable) {
     copy->render = drawable->render;
     copy->pipeline = drawable->pipeline;
     copy->interp = drawable->interp;
-    RwExtensionTable_CopyAll(&gExtensions, copy, drawable);
+    RwExtensionTable_CopyAll(&gDrawableExtensions, copy, drawable);
     return copy;
 }
 
@@ -157,22 +157,23 @@ RpDrawable* RpDrawable_Render(RpDrawable* drawable) {
 
 int32_t RpDrawable_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                      RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gDrawableExtensions, size, ownerId, construct, destruct,
+                                     copy);
 }
 
 int32_t RpDrawable_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                       RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gDrawableExtensions, ownerId, read, write, size);
 }
 
 int32_t RpDrawable_SetStreamAlwaysCallback(uint32_t ownerId, RwExtAfterReadFn callback) {
-    return RwExtensionTable_SetAfterRead(&gExtensions, ownerId, callback);
+    return RwExtensionTable_SetAfterRead(&gDrawableExtensions, ownerId, callback);
 }
 
 int32_t RpDrawable_SetRenderClaimCallback(uint32_t ownerId, RwExtRenderClaimFn callback) {
-    return RwExtensionTable_SetRenderClaim(&gExtensions, ownerId, callback);
+    return RwExtensionTable_SetRenderClaim(&gDrawableExtensions, ownerId, callback);
 }
 
 int32_t RpDrawable_GetExtensionOffset(uint32_t ownerId) {
-    return RwExtensionTable_GetOffset(&gExtensions, ownerId);
+    return RwExtensionTable_GetOffset(&gDrawableExtensions, ownerId);
 }

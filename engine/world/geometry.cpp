@@ -16,9 +16,9 @@ namespace {
 
 constexpr uint32_t kGeometryHint = RW_HINT_OBJECT | 0xF;
 constexpr uint32_t kTargetsHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | 0xF;
-constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | 0xF;
+constexpr uint32_t kGeometryScratchHint = RW_HINT_TEMPORARY | 0xF;
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RpGeomData));
+RwExtensionTable gGeometryExtensions = RwExtensionTable_For(sizeof(RpGeomData));
 
 size_t align8(size_t bytes) { return (bytes + 7) & ~size_t(7); }
 
@@ -107,7 +107,7 @@ bool fillBuilder(const RpGeomData* geometry, RpMeshBuilder* builder) {
     const int32_t materials = geometry->matList.count;
     const size_t listBytes = size_t(materials) * sizeof(const void*);
     auto* block = static_cast<uint8_t*>(RwKernel_Calloc(
-        1, 3 * listBytes + size_t(materials) * sizeof(MaterialSlots), kScratchHint));
+        1, 3 * listBytes + size_t(materials) * sizeof(MaterialSlots), kGeometryScratchHint));
     if (!block) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Mesh slots");
         return false;
@@ -169,7 +169,7 @@ int32_t addShapeTargets(RpGeomData* geometry, int32_t count, bool clear) {
 
 }  // namespace
 
-RwExtensionTable* RpGeomData_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RpGeomData_ExtensionTable() { return &gGeometryExtensions; }
 
 int32_t RpGeomData_TexSetCount(uint32_t format) {
     const int32_t stated = int32_t((format >> 16) & 0xFF);
@@ -194,7 +194,7 @@ RpGeomData* createGeometry(int32_t numVertices, int32_t numTriangles, uint32_t f
         return nullptr;
     }
     format = creationFormat(format, texSets);
-    const size_t recordBytes = align8(gExtensions.totalSize);
+    const size_t recordBytes = align8(gGeometryExtensions.totalSize);
     const size_t bytes = recordBytes + arrayBytes(format, numVertices, numTriangles, texSets);
     auto* geometry = static_cast<RpGeomData*>(clear ? RwKernel_Calloc(1, bytes, kGeometryHint)
                                                     : RwKernel_Malloc(bytes, kGeometryHint));
@@ -219,7 +219,7 @@ RpGeomData* createGeometry(int32_t numVertices, int32_t numTriangles, uint32_t f
         RwKernel_Free(geometry);
         return nullptr;
     }
-    if (!RwExtensionTable_ConstructAll(&gExtensions, geometry)) {
+    if (!RwExtensionTable_ConstructAll(&gGeometryExtensions, geometry)) {
         RwKernel_Free(geometry->shapeTargets);
         RwKernel_Free(geometry);
         return nullptr;
@@ -258,7 +258,7 @@ int RpGeomData_Destroy(RpGeomData* geometry) {
     if (geometry->cacheEntry) RwResCache_FreeEntry(geometry->cacheEntry);
     geometry->lockFlags = RP_GEOM_LOCK_ALL;
     if (geometry->meshSet) RpMeshSet_Destroy(geometry->meshSet);
-    RwExtensionTable_DestructAll(&gExtensions, geometry);
+    RwExtensionTable_DestructAll(&gGeometryExtensions, geometry);
     if (geometry->shapeTargets) RwKernel_Free(geometry->shapeTargets);
     RpSurfaceMatList_Release(&geometry->matList);
     RwKernel_Free(geometry);
@@ -401,10 +401,11 @@ RpGeomData* RpGeomData_ForAllMeshes(RpGeomData* geometry, RpMeshCallback callbac
 
 int32_t RpGeomData_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                      RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gGeometryExtensions, size, ownerId, construct, destruct,
+                                     copy);
 }
 
 int32_t RpGeomData_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                       RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gGeometryExtensions, ownerId, read, write, size);
 }

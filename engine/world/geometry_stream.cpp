@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr uint32_t kHeaderBytes = 16;
+constexpr uint32_t kGeometryHeaderBytes = 16;
 constexpr uint32_t kTargetRecordBytes = 24;
-constexpr uint32_t kTexSetShift = 16;
-constexpr uint32_t kTexSetBits = 0xFF0000;
+constexpr uint32_t kGeometryTexSetShift = 16;
+constexpr uint32_t kGeometryTexSetBits = 0xFF0000;
 
 struct GeomCounts {
     uint32_t format;
@@ -24,12 +24,12 @@ struct GeomCounts {
     int32_t targets;
 };
 
-bool isNative(uint32_t format) { return (format & RP_GEOM_NATIVE) != 0; }
+bool isNativeFormat(uint32_t format) { return (format & RP_GEOM_NATIVE) != 0; }
 
 // Prelit colours, texture coordinates and triangles: present only for
 // geometry with vertices that is not native.
 uint64_t vertexDataBytes(const GeomCounts& counts, int32_t texSets) {
-    if (isNative(counts.format) || counts.vertices == 0) return 0;
+    if (isNativeFormat(counts.format) || counts.vertices == 0) return 0;
     uint64_t perVertex = 8 * uint64_t(texSets);
     if (counts.format & RP_GEOM_PRELIT) perVertex += 4;
     return perVertex * uint64_t(counts.vertices) + 8 * uint64_t(counts.triangles);
@@ -43,31 +43,32 @@ uint32_t targetBytes(const RpShapeTarget& target, int32_t vertices) {
 }
 
 GeomCounts countsOf(const RpGeomData* geometry) {
-    const uint32_t format = (geometry->format & ~kTexSetBits) | uint32_t(geometry->numTexSets)
-                                                                    << kTexSetShift;
+    const uint32_t format = (geometry->format & ~kGeometryTexSetBits) |
+                            uint32_t(geometry->numTexSets) << kGeometryTexSetShift;
     return GeomCounts{format, geometry->numTriangles, geometry->numVertices,
                       geometry->numShapeTargets};
 }
 
 uint32_t structBytes(const RpGeomData* geometry) {
-    uint64_t bytes = kHeaderBytes + vertexDataBytes(countsOf(geometry), geometry->numTexSets);
+    uint64_t bytes =
+        kGeometryHeaderBytes + vertexDataBytes(countsOf(geometry), geometry->numTexSets);
     for (int32_t i = 0; i < geometry->numShapeTargets; ++i)
         bytes += targetBytes(geometry->shapeTargets[i], geometry->numVertices);
     return uint32_t(bytes);
 }
 
 bool writeHeader(const GeomCounts& counts, RwByteStream* stream) {
-    uint8_t header[kHeaderBytes];
+    uint8_t header[kGeometryHeaderBytes];
     RwLE_PutU32(header, counts.format);
     RwLE_PutI32(header + 4, counts.triangles);
     RwLE_PutI32(header + 8, counts.vertices);
     RwLE_PutI32(header + 12, counts.targets);
-    return RwByteStream_Write(stream, header, kHeaderBytes) != nullptr;
+    return RwByteStream_Write(stream, header, kGeometryHeaderBytes) != nullptr;
 }
 
 bool writeVertexData(const RpGeomData* geometry, RwByteStream* stream) {
     const uint32_t vertices = uint32_t(geometry->numVertices);
-    if (isNative(geometry->format) || vertices == 0) return true;
+    if (isNativeFormat(geometry->format) || vertices == 0) return true;
     if (geometry->prelit && !RpVertexStream_Write(stream, geometry->prelit, vertices)) return false;
     for (int32_t i = 0; i < geometry->numTexSets; ++i)
         if (!RpVertexStream_Write(stream, geometry->texCoords[i], vertices)) return false;
@@ -87,7 +88,7 @@ bool writeTarget(const RpShapeTarget& target, uint32_t vertices, RwByteStream* s
            (!target.normals || RpVertexStream_Write(stream, target.normals, vertices));
 }
 
-bool refuse(uint32_t code, const char* message) {
+bool refuseGeometry(uint32_t code, const char* message) {
     RwFault_Report(0, code, message);
     return false;
 }
@@ -96,21 +97,23 @@ bool refuse(uint32_t code, const char* message) {
 // to hold. Each target of a geometry with vertex arrays stores its positions.
 bool countsFit(const GeomCounts& counts, uint32_t length, const RwByteStream* stream) {
     if (counts.triangles < 0 || counts.vertices < 0 || counts.targets < 1)
-        return refuse(RW_ERR_BAD_VALUE, "Geometry counts out of range");
-    if (!isNative(counts.format) && counts.vertices == 0 && counts.triangles > 0)
-        return refuse(RW_ERR_BAD_VALUE, "Geometry triangles without vertices");
-    const uint64_t positions = isNative(counts.format) ? 0 : 12 * uint64_t(counts.vertices);
-    const uint64_t least = kHeaderBytes +
+        return refuseGeometry(RW_ERR_BAD_VALUE, "Geometry counts out of range");
+    if (!isNativeFormat(counts.format) && counts.vertices == 0 && counts.triangles > 0)
+        return refuseGeometry(RW_ERR_BAD_VALUE, "Geometry triangles without vertices");
+    const uint64_t positions = isNativeFormat(counts.format) ? 0 : 12 * uint64_t(counts.vertices);
+    const uint64_t least = kGeometryHeaderBytes +
                            vertexDataBytes(counts, RpGeomData_TexSetCount(counts.format)) +
                            (kTargetRecordBytes + positions) * uint64_t(counts.targets);
-    if (least > length) return refuse(RW_ERR_SHORT_READ, "Geometry struct shorter than its counts");
-    return RwByteStream_Holds(stream, least - kHeaderBytes, 1, "Geometry struct beyond the stream");
+    if (least > length)
+        return refuseGeometry(RW_ERR_SHORT_READ, "Geometry struct shorter than its counts");
+    return RwByteStream_Holds(stream, least - kGeometryHeaderBytes, 1,
+                              "Geometry struct beyond the stream");
 }
 
 bool readVertexData(RpGeomData* geometry, RwByteStream* stream, RpTriFaceExtremes* most) {
     *most = RpTriFaceExtremes{0, 0};
     const uint32_t vertices = uint32_t(geometry->numVertices);
-    if (isNative(geometry->format) || vertices == 0) return true;
+    if (isNativeFormat(geometry->format) || vertices == 0) return true;
     if (geometry->prelit && !RpVertexStream_Read(stream, geometry->prelit, vertices)) return false;
     for (int32_t i = 0; i < geometry->numTexSets; ++i)
         if (!RpVertexStream_Read(stream, geometry->texCoords[i], vertices)) return false;
@@ -123,20 +126,20 @@ bool readVertexData(RpGeomData* geometry, RwByteStream* stream, RpTriFaceExtreme
 bool readTarget(RpShapeTarget* target, uint32_t vertices, RwByteStream* stream, uint64_t* left) {
     uint8_t record[kTargetRecordBytes];
     if (*left < kTargetRecordBytes || !RwByteStream_ReadExact(stream, record, kTargetRecordBytes))
-        return refuse(RW_ERR_SHORT_READ, "Morph target record");
+        return refuseGeometry(RW_ERR_SHORT_READ, "Morph target record");
     *left -= kTargetRecordBytes;
     target->sphere = RwSphere{RwVec3_Load(record), RwLE_GetF32(record + 12)};
     const bool hasPositions = RwLE_GetU32(record + 16) != 0 && vertices > 0;
     const bool hasNormals = RwLE_GetU32(record + 20) != 0 && vertices > 0;
     if ((hasPositions && !target->positions) || (hasNormals && !target->normals))
-        return refuse(RW_ERR_BAD_VALUE, "Morph target data the geometry has no room for");
+        return refuseGeometry(RW_ERR_BAD_VALUE, "Morph target data the geometry has no room for");
     // What the record leaves out stays zero, as in created geometry.
     if (!hasPositions && target->positions)
         std::memset(target->positions, 0, vertices * sizeof(RwVec3));
     if (!hasNormals && target->normals) std::memset(target->normals, 0, vertices * sizeof(RwVec3));
     const uint32_t runs = (hasPositions ? 1 : 0) + (hasNormals ? 1 : 0);
     if (*left < 12 * uint64_t(vertices) * runs)
-        return refuse(RW_ERR_SHORT_READ, "Morph target data beyond the struct");
+        return refuseGeometry(RW_ERR_SHORT_READ, "Morph target data beyond the struct");
     *left -= 12 * uint64_t(vertices) * runs;
     // Normals follow the positions in memory: both are one run.
     if (hasPositions) return RpVertexStream_Read(stream, target->positions, vertices * runs);
@@ -149,7 +152,7 @@ bool readStructBody(RpGeomData* geometry, const GeomCounts& counts, RwByteStream
     if (counts.targets > 1 && RpGeomData_AddShapeTargets(geometry, counts.targets - 1) < 0)
         return false;
     if (!readVertexData(geometry, stream, most)) return false;
-    uint64_t left = length - kHeaderBytes - vertexDataBytes(counts, geometry->numTexSets);
+    uint64_t left = length - kGeometryHeaderBytes - vertexDataBytes(counts, geometry->numTexSets);
     for (int32_t i = 0; i < geometry->numShapeTargets; ++i)
         if (!readTarget(&geometry->shapeTargets[i], uint32_t(counts.vertices), stream, &left))
             return false;
@@ -164,7 +167,8 @@ bool readParts(RpGeomData* geometry, const GeomCounts& counts, RwByteStream* str
         !RpSurfaceMatList_StreamRead(stream, &geometry->matList))
         return false;
     if (!RpGeomData_TrianglesFit(geometry, most))
-        return refuse(RW_ERR_BAD_VALUE, "Triangle names a vertex or material beyond the geometry");
+        return refuseGeometry(RW_ERR_BAD_VALUE,
+                              "Triangle names a vertex or material beyond the geometry");
     return RwExtensionTable_ReadChunk(RpGeomData_ExtensionTable(), stream, geometry) &&
            RpGeomData_BuildCheckedMeshSet(geometry);
 }
@@ -193,9 +197,10 @@ RpGeomData* RpGeomData_StreamWrite(RpGeomData* geometry, RwByteStream* stream) {
 
 RpGeomData* RpGeomData_StreamRead(RwByteStream* stream) {
     uint32_t length;
-    uint8_t header[kHeaderBytes];
+    uint8_t header[kGeometryHeaderBytes];
     if (!RwByteStream_FindChunk(stream, RW_CHUNK_STRUCT, &length, nullptr)) return nullptr;
-    if (length < kHeaderBytes || !RwByteStream_ReadExact(stream, header, kHeaderBytes)) {
+    if (length < kGeometryHeaderBytes ||
+        !RwByteStream_ReadExact(stream, header, kGeometryHeaderBytes)) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Geometry struct header");
         return nullptr;
     }

@@ -16,24 +16,24 @@ namespace {
 
 constexpr uint32_t kOldestCurrentVersion = 0x36001;
 constexpr uint32_t kBodyBytes = 36;  // flags, box, triangle and split counts
-constexpr uint32_t kSplitBytes = 16;
+constexpr uint32_t kHitSplitBytes = 16;
 constexpr uint32_t kFixedBytes = 4 + 2 * RW_CHUNK_HEADER_BYTES + kBodyBytes;
-constexpr uint32_t kMaxCount = 0xFFFF;
+constexpr uint32_t kMaxTreeCount = 0xFFFF;
 
 // Old format.
 constexpr uint32_t kOldSplitChild = 2;
 constexpr uint32_t kOldLargestLeaf = 0xEF;
 
-RwByteStream* refuse(uint32_t code, const char* message) {
+RwByteStream* refuseHitTree(uint32_t code, const char* message) {
     RwFault_Report(0, code, message);
     return nullptr;
 }
 
-RpHitTree** slotAt(void* object, int32_t offset) {
+RpHitTree** treeSlotAt(void* object, int32_t offset) {
     return reinterpret_cast<RpHitTree**>(static_cast<char*>(object) + offset);
 }
 
-bool isAxis(uint32_t axis) {
+bool isHitAxis(uint32_t axis) {
     return axis == RP_SPLIT_X || axis == RP_SPLIT_Y || axis == RP_SPLIT_Z;
 }
 
@@ -91,7 +91,7 @@ bool triangleNumbersValid(const RpHitTree* tree, uint32_t ownerTriangles) {
 
 bool checkTree(RpHitTree* tree, uint32_t ownerTriangles) {
     for (uint32_t s = 0; s < tree->numSplits; ++s) {
-        if (!isAxis(tree->splits[s].left.type & ~RP_HIT_HALF_LEFT)) {
+        if (!isHitAxis(tree->splits[s].left.type & ~RP_HIT_HALF_LEFT)) {
             RwFault_Report(0, RW_ERR_BAD_VALUE, "Collision split with an unknown axis");
             return false;
         }
@@ -123,13 +123,13 @@ void encodeHalf(const RpHitHalf& half, uint8_t* p) {
 }
 
 bool readSplits(RwByteStream* stream, RpHitTree* tree) {
-    static_assert(sizeof(RpHitSplit) == kSplitBytes && offsetof(RpHitHalf, extent) == 4);
+    static_assert(sizeof(RpHitSplit) == kHitSplitBytes && offsetof(RpHitHalf, extent) == 4);
     // On a little-endian host the splits are stored as they lie in memory.
     if constexpr (std::endian::native == std::endian::little)
-        return RwByteStream_ReadExact(stream, tree->splits, tree->numSplits * kSplitBytes);
-    uint8_t bytes[kSplitBytes];
+        return RwByteStream_ReadExact(stream, tree->splits, tree->numSplits * kHitSplitBytes);
+    uint8_t bytes[kHitSplitBytes];
     for (uint32_t s = 0; s < tree->numSplits; ++s) {
-        if (!RwByteStream_ReadExact(stream, bytes, kSplitBytes)) return false;
+        if (!RwByteStream_ReadExact(stream, bytes, kHitSplitBytes)) return false;
         decodeHalf(bytes, &tree->splits[s].left);
         decodeHalf(bytes + 8, &tree->splits[s].right);
     }
@@ -169,9 +169,9 @@ RpHitTree* readCurrent(RwByteStream* stream, uint32_t remaining) {
         return nullptr;
     }
     const uint32_t triangles = uint32_t(counts[0]), splits = uint32_t(counts[1]);
-    const uint64_t need = kBodyBytes + uint64_t(kSplitBytes) * splits +
+    const uint64_t need = kBodyBytes + uint64_t(kHitSplitBytes) * splits +
                           ((flags & RP_HIT_TREE_REMAP) ? 2ull * triangles : 0);
-    if (triangles > kMaxCount || splits > kMaxCount || need > remaining) {
+    if (triangles > kMaxTreeCount || splits > kMaxTreeCount || need > remaining) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Collision tree longer than its chunk");
         return nullptr;
     }
@@ -194,7 +194,7 @@ bool readOldSplits(RwByteStream* stream, RpHitTree* tree) {
         if (!RwByteStream_ReadU32(stream, words, 2) || !RwByteStream_ReadF32(stream, extents, 2))
             return false;
         const uint32_t axis = words[0] >> 16;
-        if (!isAxis(axis)) {
+        if (!isHitAxis(axis)) {
             RwFault_Report(0, RW_ERR_BAD_VALUE, "Collision split with an unknown axis");
             return false;
         }
@@ -255,8 +255,8 @@ bool readOld(RwByteStream* stream, uint32_t first, uint32_t remaining, const RwB
     uint32_t triangles = 0;
     if (remaining < 4 || !RwByteStream_ReadU32(stream, &triangles, 1)) return false;
     const uint64_t splits = uint64_t(first) - 1;
-    const uint64_t need = 4 + kSplitBytes * splits + 4 * (splits + 1) + 4ull * triangles;
-    if (first == 0 || splits > kMaxCount || triangles > kMaxCount || need > remaining) {
+    const uint64_t need = 4 + kHitSplitBytes * splits + 4 * (splits + 1) + 4ull * triangles;
+    if (first == 0 || splits > kMaxTreeCount || triangles > kMaxTreeCount || need > remaining) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Old collision tree longer than its chunk");
         return false;
     }
@@ -282,7 +282,7 @@ RwByteStream* readInto(RwByteStream* stream, int32_t length, RpHitTree** slot,
                        uint32_t ownerTriangles, const RwBounds3& oldBox) {
     uint32_t first = 0;
     if (length < 4 || !RwByteStream_ReadU32(stream, &first, 1))
-        return refuse(RW_ERR_SHORT_READ, "Collision tree extension");
+        return refuseHitTree(RW_ERR_SHORT_READ, "Collision tree extension");
     const uint32_t remaining = uint32_t(length) - 4;
     RpHitTree* tree = nullptr;
     if (first >= kOldestCurrentVersion) {
@@ -305,8 +305,8 @@ RwBounds3 sphereBox(const RwSphere& sphere) {
     return RwBounds3{RwVec3_Add(sphere.centre, reach), RwVec3_Sub(sphere.centre, reach)};
 }
 
-uint32_t streamBytes(const RpHitTree* tree) {
-    return kFixedBytes + kSplitBytes * tree->numSplits +
+uint32_t treeStreamBytes(const RpHitTree* tree) {
+    return kFixedBytes + kHitSplitBytes * tree->numSplits +
            (tree->remap ? 2u * tree->numTriangles : 0);
 }
 
@@ -318,14 +318,14 @@ bool writeBody(RwByteStream* stream, const RpHitTree* tree) {
         !RwByteStream_WriteF32(stream, corners, 6) || !RwByteStream_WriteI32(stream, counts, 2))
         return false;
     if constexpr (std::endian::native == std::endian::little) {
-        if (!RwByteStream_WriteDirect(stream, tree->splits, tree->numSplits * kSplitBytes))
+        if (!RwByteStream_WriteDirect(stream, tree->splits, tree->numSplits * kHitSplitBytes))
             return false;
     } else {
-        uint8_t bytes[kSplitBytes];
+        uint8_t bytes[kHitSplitBytes];
         for (uint32_t s = 0; s < tree->numSplits; ++s) {
             encodeHalf(tree->splits[s].left, bytes);
             encodeHalf(tree->splits[s].right, bytes + 8);
-            if (!RwByteStream_WriteDirect(stream, bytes, kSplitBytes)) return false;
+            if (!RwByteStream_WriteDirect(stream, bytes, kHitSplitBytes)) return false;
         }
     }
     return !tree->remap || RwByteStream_WriteU16(stream, tree->remap, tree->numTriangles);
@@ -338,21 +338,22 @@ RwByteStream* RpHitTree_GeomStreamRead(RwByteStream* stream, int32_t length, voi
     const auto* geometry = static_cast<const RpGeomData*>(object);
     const RwBounds3 box =
         geometry->numShapeTargets > 0 ? sphereBox(geometry->shapeTargets[0].sphere) : RwBounds3{};
-    return readInto(stream, length, slotAt(object, offset), uint32_t(geometry->numTriangles), box);
+    return readInto(stream, length, treeSlotAt(object, offset), uint32_t(geometry->numTriangles),
+                    box);
 }
 
 RwByteStream* RpHitTree_SectorStreamRead(RwByteStream* stream, int32_t length, void* object,
                                          int32_t offset, int32_t) {
     const auto* sector = static_cast<const RpWorldSector*>(object);
-    return readInto(stream, length, slotAt(object, offset), sector->numTriangles,
+    return readInto(stream, length, treeSlotAt(object, offset), sector->numTriangles,
                     sector->geometryBox);
 }
 
 RwByteStream* RpHitTree_StreamWrite(RwByteStream* stream, int32_t, void* object, int32_t offset,
                                     int32_t) {
-    const RpHitTree* tree = *slotAt(object, offset);
+    const RpHitTree* tree = *treeSlotAt(object, offset);
     if (!tree) return stream;
-    const uint32_t total = streamBytes(tree);
+    const uint32_t total = treeStreamBytes(tree);
     const uint32_t version = RW_STREAM_VERSION;
     if (!RwByteStream_WriteU32(stream, &version, 1) ||
         !RwChunkHead_Write(stream, RP_CHUNK_HIT_TREE, total - 4 - RW_CHUNK_HEADER_BYTES) ||
@@ -363,6 +364,6 @@ RwByteStream* RpHitTree_StreamWrite(RwByteStream* stream, int32_t, void* object,
 }
 
 int32_t RpHitTree_StreamSize(const void* object, int32_t offset, int32_t) {
-    const RpHitTree* tree = *slotAt(const_cast<void*>(object), offset);
-    return tree ? int32_t(streamBytes(tree)) : 0;
+    const RpHitTree* tree = *treeSlotAt(const_cast<void*>(object), offset);
+    return tree ? int32_t(treeStreamBytes(tree)) : 0;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint32_t kLightHint = RW_HINT_OBJECT | 0x12;
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | 0x12;
+constexpr uint32_t kLightPoolHint = RW_HINT_GLOBAL | 0x12;
 constexpr uint32_t kLightsPerBlock = 32;
 
 struct LightModule {
@@ -19,30 +19,30 @@ struct LightModule {
     RwBlockPool* pool;
 };
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RpLight));
-int32_t gModuleOffset = -1;
+RwExtensionTable gLightExtensions = RwExtensionTable_For(sizeof(RpLight));
+int32_t gLightModuleOffset = -1;
 
-LightModule* module() { return static_cast<LightModule*>(RwKernel_Block(gModuleOffset)); }
+LightModule* lightModule() { return static_cast<LightModule*>(RwKernel_Block(gLightModuleOffset)); }
 
 RwAttachable* keepSync(RwAttachable* object) { return object; }
 
 void freeLight(RpLight* light) {
-    RwExtensionTable_DestructAll(&gExtensions, light);
+    RwExtensionTable_DestructAll(&gLightExtensions, light);
     RwAttachable_DetachXform(&light->object);
-    RwKernel_PoolFree(module()->pool, light);
+    RwKernel_PoolFree(lightModule()->pool, light);
 }
 
 void destroyLeftover(void* entry, void*) { freeLight(static_cast<RpLight*>(entry)); }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    LightModule* state = module();
-    state->pool = RwBlockPool_CreateIn(gExtensions.totalSize, kLightsPerBlock, 0, 1,
-                                       &state->poolStorage, kPoolHint);
+void* openLightModule(void* instance, int32_t, int32_t) {
+    LightModule* state = lightModule();
+    state->pool = RwBlockPool_CreateIn(gLightExtensions.totalSize, kLightsPerBlock, 0, 1,
+                                       &state->poolStorage, kLightPoolHint);
     return state->pool ? instance : nullptr;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    LightModule* state = module();
+void* closeLightModule(void* instance, int32_t, int32_t) {
+    LightModule* state = lightModule();
     if (!state->pool) return instance;
     RwBlockPool_ForEachUsed(state->pool, destroyLeftover, nullptr);
     RwBlockPool_Destroy(state->pool);
@@ -94,15 +94,15 @@ float arcCosine(float x) {
 }  // namespace
 
 bool RpLight_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(LightModule), RP_BLOCK_LIGHTS, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gLightModuleOffset = RwKernel_RegisterExtension(sizeof(LightModule), RP_BLOCK_LIGHTS,
+                                                    openLightModule, closeLightModule);
+    return gLightModuleOffset >= 0;
 }
 
-RwExtensionTable* RpLight_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RpLight_ExtensionTable() { return &gLightExtensions; }
 
 RpLight* RpLight_Create(uint8_t kind) {
-    LightModule* state = module();
+    LightModule* state = lightModule();
     auto* light = static_cast<RpLight*>(RwKernel_PoolAlloc(state->pool, kLightHint));
     if (!light) return nullptr;
     light->object.type = RP_OBJECT_LIGHT;
@@ -118,7 +118,7 @@ RpLight* RpLight_Create(uint8_t kind) {
     RwLink_Init(&light->sectorTies);
     RwLink_Init(&light->worldLink);
     light->lightStamp = uint16_t(RwEngine->lightingCounter - 1);
-    if (!RwExtensionTable_ConstructAll(&gExtensions, light)) {
+    if (!RwExtensionTable_ConstructAll(&gLightExtensions, light)) {
         RwKernel_PoolFree(state->pool, light);
         return nullptr;
     }
@@ -147,10 +147,10 @@ float RpLight_GetConeAngle(const RpLight* light) { return arcCosine(-light->cone
 
 int32_t RpLight_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                   RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gLightExtensions, size, ownerId, construct, destruct, copy);
 }
 
 int32_t RpLight_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                    RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gLightExtensions, ownerId, read, write, size);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kStructBytes = 24;
+constexpr uint32_t kLightStructBytes = 24;
 
 bool isLightKind(uint32_t kind) {
     return kind == RP_LIGHT_DIRECTIONAL || kind == RP_LIGHT_AMBIENT || kind == RP_LIGHT_POINT ||
@@ -19,12 +19,12 @@ bool isLightKind(uint32_t kind) {
 }  // namespace
 
 uint32_t RpLight_GetStreamSize(const RpLight* light) {
-    return 2 * RW_CHUNK_HEADER_BYTES + kStructBytes +
+    return 2 * RW_CHUNK_HEADER_BYTES + kLightStructBytes +
            uint32_t(RwExtensionTable_GetStreamSize(RpLight_ExtensionTable(), light));
 }
 
 RpLight* RpLight_StreamWrite(RpLight* light, RwByteStream* stream) {
-    uint8_t body[kStructBytes];
+    uint8_t body[kLightStructBytes];
     RwLE_PutF32(body, light->radius);
     RwLE_PutF32(body + 4, light->colour.red);
     RwLE_PutF32(body + 8, light->colour.green);
@@ -32,16 +32,16 @@ RpLight* RpLight_StreamWrite(RpLight* light, RwByteStream* stream) {
     RwLE_PutF32(body + 16, light->coneValue);
     RwLE_PutU32(body + 20, uint32_t(light->object.subtype) << 16 | light->object.flags);
     if (!RwChunkHead_Write(stream, RW_CHUNK_LIGHT, RpLight_GetStreamSize(light)) ||
-        !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kStructBytes) ||
-        !RwByteStream_Write(stream, body, kStructBytes) ||
+        !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kLightStructBytes) ||
+        !RwByteStream_Write(stream, body, kLightStructBytes) ||
         !RwExtensionTable_WriteChunk(RpLight_ExtensionTable(), stream, light))
         return nullptr;
     return light;
 }
 
 RpLight* RpLight_StreamRead(RwByteStream* stream) {
-    uint8_t body[kStructBytes];
-    if (!RwStructChunk_Read(stream, body, kStructBytes)) return nullptr;
+    uint8_t body[kLightStructBytes];
+    if (!RwStructChunk_Read(stream, body, kLightStructBytes)) return nullptr;
     const uint32_t word = RwLE_GetU32(body + 20);
     if (!isLightKind(word >> 16)) {
         RwFault_Report(0, RW_ERR_BAD_VALUE, "Unknown light kind");

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr uint32_t kMaterialHint = RW_HINT_OBJECT | 0x7;
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | 0x7;
+constexpr uint32_t kMaterialPoolHint = RW_HINT_GLOBAL | 0x7;
 constexpr uint32_t kMaterialsPerBlock = 64;
 
 struct MaterialModule {
@@ -17,20 +17,22 @@ struct MaterialModule {
     RwBlockPool* pool;
 };
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RpSurfaceMat));
-int32_t gModuleOffset = -1;
+RwExtensionTable gMaterialExtensions = RwExtensionTable_For(sizeof(RpSurfaceMat));
+int32_t gMaterialModuleOffset = -1;
 
-MaterialModule* module() { return static_cast<MaterialModule*>(RwKernel_Block(gModuleOffset)); }
+MaterialModule* materialModule() {
+    return static_cast<MaterialModule*>(RwKernel_Block(gMaterialModuleOffset));
+}
 
-void* openModule(void* instance, int32_t, int32_t) {
-    MaterialModule* state = module();
-    state->pool = RwBlockPool_CreateIn(gExtensions.totalSize, kMaterialsPerBlock, 0, 1,
-                                       &state->poolStorage, kPoolHint);
+void* openMaterialModule(void* instance, int32_t, int32_t) {
+    MaterialModule* state = materialModule();
+    state->pool = RwBlockPool_CreateIn(gMaterialExtensions.totalSize, kMaterialsPerBlock, 0, 1,
+                                       &state->poolStorage, kMaterialPoolHint);
     return state->pool ? instance : nullptr;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    MaterialModule* state = module();
+void* closeMaterialModule(void* instance, int32_t, int32_t) {
+    MaterialModule* state = materialModule();
     if (state->pool) RwBlockPool_Destroy(state->pool);
     state->pool = nullptr;
     return instance;
@@ -39,15 +41,15 @@ void* closeModule(void* instance, int32_t, int32_t) {
 }  // namespace
 
 bool RpSurfaceMat_AttachModule() {
-    gModuleOffset = RwKernel_RegisterExtension(sizeof(MaterialModule), RP_BLOCK_MATERIALS,
-                                               openModule, closeModule);
-    return gModuleOffset >= 0;
+    gMaterialModuleOffset = RwKernel_RegisterExtension(sizeof(MaterialModule), RP_BLOCK_MATERIALS,
+                                                       openMaterialModule, closeMaterialModule);
+    return gMaterialModuleOffset >= 0;
 }
 
-RwExtensionTable* RpSurfaceMat_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RpSurfaceMat_ExtensionTable() { return &gMaterialExtensions; }
 
 RpSurfaceMat* RpSurfaceMat_Create() {
-    MaterialModule* state = module();
+    MaterialModule* state = materialModule();
     auto* material = static_cast<RpSurfaceMat*>(RwKernel_PoolAlloc(state->pool, kMaterialHint));
     if (!material) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Material");
@@ -60,7 +62,7 @@ RpSurfaceMat* RpSurfaceMat_Create() {
     material->specular = 1.0f;
     material->diffuse = 1.0f;
     material->refCount = 1;
-    if (!RwExtensionTable_ConstructAll(&gExtensions, material)) {
+    if (!RwExtensionTable_ConstructAll(&gMaterialExtensions, material)) {
         RwKernel_PoolFree(state->pool, material);
         return nullptr;
     }
@@ -72,9 +74,9 @@ int RpSurfaceMat_Destroy(RpSurfaceMat* material) {
         --material->refCount;
         return 1;
     }
-    RwExtensionTable_DestructAll(&gExtensions, material);
+    RwExtensionTable_DestructAll(&gMaterialExtensions, material);
     if (material->texture) RwTex_Release(material->texture);
-    RwKernel_PoolFree(module()->pool, material);
+    RwKernel_PoolFree(materialModule()->pool, material);
     return 1;
 }
 
@@ -89,10 +91,11 @@ RpSurfaceMat* RpSurfaceMat_SetTexture(RpSurfaceMat* material, RwTex* texture) {
 
 int32_t RpSurfaceMat_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                        RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gMaterialExtensions, size, ownerId, construct, destruct,
+                                     copy);
 }
 
 int32_t RpSurfaceMat_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                         RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gMaterialExtensions, ownerId, read, write, size);
 }

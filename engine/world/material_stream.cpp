@@ -12,20 +12,20 @@
 
 namespace {
 
-constexpr uint32_t kStructBytes = 28;
+constexpr uint32_t kMaterialStructBytes = 28;
 
 }  // namespace
 
 uint32_t RpSurfaceMat_GetStreamSize(const RpSurfaceMat* material) {
     uint32_t size =
-        2 * RW_CHUNK_HEADER_BYTES + kStructBytes +
+        2 * RW_CHUNK_HEADER_BYTES + kMaterialStructBytes +
         uint32_t(RwExtensionTable_GetStreamSize(RpSurfaceMat_ExtensionTable(), material));
     if (material->texture) size += RW_CHUNK_HEADER_BYTES + RwTex_GetStreamSize(material->texture);
     return size;
 }
 
 RpSurfaceMat* RpSurfaceMat_StreamWrite(RpSurfaceMat* material, RwByteStream* stream) {
-    uint8_t body[kStructBytes] = {};
+    uint8_t body[kMaterialStructBytes] = {};
     const RwColour32& colour = material->colour;
     body[4] = colour.red;
     body[5] = colour.green;
@@ -36,8 +36,8 @@ RpSurfaceMat* RpSurfaceMat_StreamWrite(RpSurfaceMat* material, RwByteStream* str
     RwLE_PutF32(body + 20, material->specular);
     RwLE_PutF32(body + 24, material->diffuse);
     if (!RwChunkHead_Write(stream, RW_CHUNK_MATERIAL, RpSurfaceMat_GetStreamSize(material)) ||
-        !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kStructBytes) ||
-        !RwByteStream_Write(stream, body, kStructBytes))
+        !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, kMaterialStructBytes) ||
+        !RwByteStream_Write(stream, body, kMaterialStructBytes))
         return nullptr;
     if (material->texture && !RwTex_Write(material->texture, stream)) return nullptr;
     if (!RwExtensionTable_WriteChunk(RpSurfaceMat_ExtensionTable(), stream, material))
@@ -46,8 +46,8 @@ RpSurfaceMat* RpSurfaceMat_StreamWrite(RpSurfaceMat* material, RwByteStream* str
 }
 
 RpSurfaceMat* RpSurfaceMat_StreamRead(RwByteStream* stream) {
-    uint8_t body[kStructBytes];
-    if (!RwStructChunk_Read(stream, body, kStructBytes)) return nullptr;
+    uint8_t body[kMaterialStructBytes];
+    if (!RwStructChunk_Read(stream, body, kMaterialStructBytes)) return nullptr;
     RpSurfaceMat* material = RpSurfaceMat_Create();
     if (!material) return nullptr;
     material->colour = RwColour32{body[4], body[5], body[6], body[7]};

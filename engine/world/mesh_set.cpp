@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kSetHint = RW_HINT_OBJECT | RP_BLOCK_MESHES;
 constexpr uint32_t kBuilderHint = RW_HINT_OBJECT | RP_BLOCK_MESHES;
 constexpr uint32_t kTrianglesHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | RP_BLOCK_MESHES;
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RP_BLOCK_MESHES;
+constexpr uint32_t kMeshPoolHint = RW_HINT_GLOBAL | RP_BLOCK_MESHES;
 constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | RP_BLOCK_MESHES;
 constexpr uint32_t kBuildersPerBlock = 50;
 
@@ -31,30 +31,30 @@ struct MeshModule {
     void* stripParameter;
 };
 
-int32_t gModuleOffset = -1;
+int32_t gMeshModuleOffset = -1;
 
 // Stands for every owner without triangles; never freed.
 RpMeshSet gEmptySet{};
 
-MeshModule* module() { return static_cast<MeshModule*>(RwKernel_Block(gModuleOffset)); }
+MeshModule* meshModule() { return static_cast<MeshModule*>(RwKernel_Block(gMeshModuleOffset)); }
 
 // The indices of all meshes follow the slices.
 uint16_t* indexArea(RpMeshSet* set) {
     return reinterpret_cast<uint16_t*>(set->meshes + set->numMeshes);
 }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    MeshModule* state = module();
+void* openMeshModule(void* instance, int32_t, int32_t) {
+    MeshModule* state = meshModule();
     state->builderPool = RwBlockPool_CreateIn(sizeof(RpMeshBuilder), kBuildersPerBlock, 0, 1,
-                                              &state->builderPoolStorage, kPoolHint);
+                                              &state->builderPoolStorage, kMeshPoolHint);
     state->nextSerial = 1;
     state->stripMethod = RpMeshSet_DefaultStripMethod;
     state->stripParameter = nullptr;
     return state->builderPool ? instance : nullptr;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    MeshModule* state = module();
+void* closeMeshModule(void* instance, int32_t, int32_t) {
+    MeshModule* state = meshModule();
     if (state->builderPool) RwBlockPool_Destroy(state->builderPool);
     state->builderPool = nullptr;
     return instance;
@@ -290,13 +290,13 @@ GroupStrip* stripGroups(const RpMeshBuilder* builder, const SortEntry* entries, 
 }  // namespace
 
 bool RpMeshSet_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(MeshModule), RP_BLOCK_MESHES, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gMeshModuleOffset = RwKernel_RegisterExtension(sizeof(MeshModule), RP_BLOCK_MESHES,
+                                                   openMeshModule, closeMeshModule);
+    return gMeshModuleOffset >= 0;
 }
 
 RpMeshBuilder* RpMeshBuilder_Create(int32_t triangleCount) {
-    MeshModule* state = module();
+    MeshModule* state = meshModule();
     auto* builder =
         static_cast<RpMeshBuilder*>(RwKernel_PoolAlloc(state->builderPool, kBuilderHint));
     if (!builder) {
@@ -320,7 +320,7 @@ RpMeshBuilder* RpMeshBuilder_Create(int32_t triangleCount) {
 
 int RpMeshBuilder_Destroy(RpMeshBuilder* builder) {
     if (builder->triangles) RwKernel_Free(builder->triangles);
-    RwKernel_PoolFree(module()->builderPool, builder);
+    RwKernel_PoolFree(meshModule()->builderPool, builder);
     return 1;
 }
 
@@ -357,7 +357,7 @@ RpMeshSet* RpMeshSet_Allocate(uint32_t meshes, uint32_t indices) {
         reportNoMemory("Mesh set");
         return nullptr;
     }
-    MeshModule* state = module();
+    MeshModule* state = meshModule();
     set->flags = 0;
     set->numMeshes = uint16_t(meshes);
     set->serial = state->nextSerial++;
@@ -375,7 +375,7 @@ RpMeshSet* RpMeshSet_Build(RpMeshBuilder* builder, uint32_t flags) {
     if (builder->count == 0) {
         set = &gEmptySet;
     } else if (flags & RP_MESH_TRI_STRIP) {
-        MeshModule* state = module();
+        MeshModule* state = meshModule();
         set = state->stripMethod(builder, state->stripParameter);
     } else {
         set = buildTriangleList(builder);
@@ -426,7 +426,7 @@ RpMeshSet* RpMeshSet_ForAllMeshes(RpMeshSet* set, RpMeshCallback callback, void*
 }
 
 int RpMeshSet_GetStripMethod(RpMeshStripMethod* method, void** parameter) {
-    const MeshModule* state = module();
+    const MeshModule* state = meshModule();
     if (method) *method = state->stripMethod;
     if (parameter) *parameter = state->stripParameter;
     return 1;

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr uint32_t kHeaderBytes = 12;
+constexpr uint32_t kMeshSetHeaderBytes = 12;
 constexpr uint32_t kMeshBytes = 8;
 constexpr uint32_t kRun = 1024;  // indices converted per read or write
 
 uint64_t streamBytes(uint64_t meshes, uint64_t indices, bool native) {
-    return kHeaderBytes + kMeshBytes * meshes + (native ? 0 : 4 * indices);
+    return kMeshSetHeaderBytes + kMeshBytes * meshes + (native ? 0 : 4 * indices);
 }
 
-bool refuse(uint32_t code, const char* message) {
+bool refuseMeshSet(uint32_t code, const char* message) {
     RwFault_Report(0, code, message);
     return false;
 }
@@ -32,12 +32,13 @@ bool readMeshes(RwByteStream* stream, RpMeshSet* set, const RpSurfaceMatList* ma
         if (!RwByteStream_ReadU32(stream, &count, 1) || !RwByteStream_ReadI32(stream, &material, 1))
             return false;
         if (!RpSurfaceMatList_HasIndex(materials, material))
-            return refuse(RW_ERR_BAD_VALUE, "Mesh material outside the material list");
+            return refuseMeshSet(RW_ERR_BAD_VALUE, "Mesh material outside the material list");
         sum += count;
         set->meshes[m].numIndices = count;
         set->meshes[m].material = RpSurfaceMatList_Get(materials, material);
     }
-    return sum == set->totalIndices || refuse(RW_ERR_BAD_VALUE, "Mesh index counts disagree");
+    return sum == set->totalIndices ||
+           refuseMeshSet(RW_ERR_BAD_VALUE, "Mesh index counts disagree");
 }
 
 bool readIndices(RwByteStream* stream, RpMeshSet* set, int32_t vertexCount) {
@@ -59,7 +60,7 @@ bool readIndices(RwByteStream* stream, RpMeshSet* set, int32_t vertexCount) {
                 largest = std::max(largest, cursor[i]);
             }
             if (bits > 0xFFFF || largest >= vertexCount)
-                return refuse(RW_ERR_BAD_VALUE, "Mesh index beyond the vertices");
+                return refuseMeshSet(RW_ERR_BAD_VALUE, "Mesh index beyond the vertices");
             cursor += n;
             done += n;
         }
@@ -79,7 +80,9 @@ bool writeIndices(const RpMeshSlice& mesh, RwByteStream* stream) {
     return true;
 }
 
-bool isNative(const RpGeomData* geometry) { return (geometry->format & RP_GEOM_NATIVE) != 0; }
+bool isNativeGeometry(const RpGeomData* geometry) {
+    return (geometry->format & RP_GEOM_NATIVE) != 0;
+}
 
 }  // namespace
 
@@ -108,7 +111,7 @@ RpMeshSet* RpMeshSet_StreamRead(RwByteStream* stream, int32_t length,
                                 const RpSurfaceMatList* materials, int32_t vertexCount,
                                 bool native) {
     uint32_t header[3] = {};
-    if (length < int32_t(kHeaderBytes) || !RwByteStream_ReadU32(stream, header, 3)) {
+    if (length < int32_t(kMeshSetHeaderBytes) || !RwByteStream_ReadU32(stream, header, 3)) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Mesh set header");
         return nullptr;
     }
@@ -134,7 +137,7 @@ RwByteStream* RpGeomData_MeshSetStreamRead(RwByteStream* stream, int32_t length,
                                            int32_t, int32_t) {
     auto* geometry = static_cast<RpGeomData*>(object);
     RpMeshSet* set = RpMeshSet_StreamRead(stream, length, &geometry->matList, geometry->numVertices,
-                                          isNative(geometry));
+                                          isNativeGeometry(geometry));
     if (!set) return nullptr;
     if (geometry->meshSet) RpMeshSet_Destroy(geometry->meshSet);
     geometry->meshSet = set;
@@ -145,12 +148,14 @@ RwByteStream* RpGeomData_MeshSetStreamWrite(RwByteStream* stream, int32_t, void*
                                             int32_t) {
     const auto* geometry = static_cast<const RpGeomData*>(object);
     if (!geometry->meshSet) return stream;
-    return RpMeshSet_StreamWrite(geometry->meshSet, stream, &geometry->matList, isNative(geometry))
+    return RpMeshSet_StreamWrite(geometry->meshSet, stream, &geometry->matList,
+                                 isNativeGeometry(geometry))
                ? stream
                : nullptr;
 }
 
 int32_t RpGeomData_MeshSetStreamSize(const void* object, int32_t, int32_t) {
     const auto* geometry = static_cast<const RpGeomData*>(object);
-    return geometry->meshSet ? RpMeshSet_StreamSize(geometry->meshSet, isNative(geometry)) : 0;
+    return geometry->meshSet ? RpMeshSet_StreamSize(geometry->meshSet, isNativeGeometry(geometry))
+                             : 0;
 }

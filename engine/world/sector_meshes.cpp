@@ -13,16 +13,16 @@
 
 namespace {
 
-constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | 0x0B;
+constexpr uint32_t kSectorMeshScratchHint = RW_HINT_TEMPORARY | 0x0B;
 
 // Positions of a material's texture, surface and pipeline among the
 // distinct values of one sector's triangles, in order of first appearance.
-struct SlotLists {
+struct SectorSlotLists {
     const void** values[3];
     uint16_t counts[3];
 };
 
-uint16_t findOrAppend(SlotLists* lists, int list, const void* value) {
+uint16_t findOrAppendSlot(SectorSlotLists* lists, int list, const void* value) {
     const void** values = lists->values[list];
     uint16_t& count = lists->counts[list];
     for (uint16_t i = 0; i < count; ++i)
@@ -40,8 +40,8 @@ bool trianglesValid(const RpWorld* world, const RpWorldSector* sector) {
 
 // False when a triangle indexes beyond the sector or the material list, or
 // memory runs out.
-bool fillBuilder(const RpWorld* world, const RpWorldSector* sector, SlotLists* lists,
-                 RpMeshBuilder* builder) {
+bool fillSectorBuilder(const RpWorld* world, const RpWorldSector* sector, SectorSlotLists* lists,
+                       RpMeshBuilder* builder) {
     lists->counts[0] = lists->counts[1] = lists->counts[2] = 0;
     if (!sector->triangles || sector->numTriangles == 0) return true;
     if (!trianglesValid(world, sector)) {
@@ -59,9 +59,9 @@ bool fillBuilder(const RpWorld* world, const RpWorldSector* sector, SlotLists* l
             runIndex = index;
             material = RpSurfaceMatList_Get(&world->matList, index);
             const void* surface = material->texture ? material->texture->surface : nullptr;
-            slots[0] = findOrAppend(lists, 0, material->texture);
-            slots[1] = findOrAppend(lists, 1, surface);
-            slots[2] = findOrAppend(lists, 2, material->pipeline);
+            slots[0] = findOrAppendSlot(lists, 0, material->texture);
+            slots[1] = findOrAppendSlot(lists, 1, surface);
+            slots[2] = findOrAppendSlot(lists, 2, material->pipeline);
         }
         if (!RpMeshBuilder_AddTriangle(builder, material, tri.vertex[0], tri.vertex[1],
                                        tri.vertex[2], index, slots[0], slots[1], slots[2]))
@@ -72,7 +72,7 @@ bool fillBuilder(const RpWorld* world, const RpWorldSector* sector, SlotLists* l
 
 struct MeshBuild {
     const RpWorld* world;
-    SlotLists* lists;  // null when the world has no materials
+    SectorSlotLists* lists;  // null when the world has no materials
 };
 
 RpWorldSector* buildSectorMeshes(RpWorldSector* sector, void* data) {
@@ -81,7 +81,7 @@ RpWorldSector* buildSectorMeshes(RpWorldSector* sector, void* data) {
     RpMeshBuilder* builder = RpMeshBuilder_Create(sector->numTriangles);
     if (!builder) return nullptr;
     RpMeshSet* set = nullptr;
-    if (!build->lists || fillBuilder(build->world, sector, build->lists, builder))
+    if (!build->lists || fillSectorBuilder(build->world, sector, build->lists, builder))
         set = RpMeshSet_Build(builder, build->world->format & RP_GEOM_TRISTRIP);
     if (!set) {
         RpMeshBuilder_Destroy(builder);
@@ -95,10 +95,10 @@ RpWorldSector* buildSectorMeshes(RpWorldSector* sector, void* data) {
 
 RpWorld* RpWorld_BuildSectorMeshes(RpWorld* world) {
     const int32_t materials = world->matList.count;
-    SlotLists lists{};
+    SectorSlotLists lists{};
     void* scratch = nullptr;
     if (materials > 0) {
-        scratch = RwKernel_Malloc(3 * size_t(materials) * sizeof(void*), kScratchHint);
+        scratch = RwKernel_Malloc(3 * size_t(materials) * sizeof(void*), kSectorMeshScratchHint);
         if (!scratch) {
             RwFault_Report(0, RW_ERR_NO_MEMORY, "Sector mesh slots");
             return nullptr;

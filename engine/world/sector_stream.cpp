@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr uint32_t kHeaderBytes = 44;
+constexpr uint32_t kSectorHeaderBytes = 44;
 constexpr int32_t kMaxCount = 0xFFFF;
 // Older chunks store each triangle as material, vertex 1, vertex 2, vertex 3.
 constexpr uint32_t kFirstVertexFirstVersion = 0x36002;
 
-bool isNative(const RpWorld* world) { return (world->format & RP_GEOM_NATIVE) != 0; }
+bool isNativeWorld(const RpWorld* world) { return (world->format & RP_GEOM_NATIVE) != 0; }
 
 uint64_t dataBytes(const RpWorld* world, uint32_t vertices, uint32_t triangles) {
-    if (isNative(world)) return 0;
+    if (isNativeWorld(world)) return 0;
     uint64_t perVertex = sizeof(RwVec3) + 8 * uint64_t(world->numTexSets);
     if (world->format & RP_GEOM_NORMALS) perVertex += 4;
     if (world->format & RP_GEOM_PRELIT) perVertex += 4;
@@ -37,14 +37,14 @@ void putBox(uint8_t* p, const RwBounds3& box) {
 
 RwBounds3 getBox(const uint8_t* p) { return RwBounds3{RwVec3_Load(p + 12), RwVec3_Load(p)}; }
 
-bool refuse(uint32_t code, const char* message) {
+bool refuseSector(uint32_t code, const char* message) {
     RwFault_Report(0, code, message);
     return false;
 }
 
 // The arrays the world's format asks for, given the sector's counts.
 bool hasArrays(const RpWorldSector* sector, const RpWorld* world) {
-    if (isNative(world)) return true;
+    if (isNativeWorld(world)) return true;
     if (sector->numTriangles && !sector->triangles) return false;
     if (!sector->numVertices) return true;
     if (!sector->positions) return false;
@@ -56,7 +56,7 @@ bool hasArrays(const RpWorldSector* sector, const RpWorld* world) {
 }
 
 bool writeArrays(const RpWorldSector* sector, const RpWorld* world, RwByteStream* stream) {
-    if (isNative(world)) return true;
+    if (isNativeWorld(world)) return true;
     const uint32_t vertices = sector->numVertices;
     if (vertices) {
         if (!RpVertexStream_Write(stream, sector->positions, vertices)) return false;
@@ -76,7 +76,7 @@ bool writeArrays(const RpWorldSector* sector, const RpWorld* world, RwByteStream
 bool readArrays(RpWorldSector* sector, const RpWorld* world, RwByteStream* stream,
                 RpTriFaceExtremes* most) {
     *most = RpTriFaceExtremes{0, 0};
-    if (isNative(world)) return true;
+    if (isNativeWorld(world)) return true;
     const uint32_t vertices = sector->numVertices;
     if (vertices) {
         if (!RpVertexStream_Read(stream, sector->positions, vertices)) return false;
@@ -98,7 +98,7 @@ void rotateTriangles(RpWorldSector* sector) {
     }
 }
 
-bool trianglesValid(const RpWorldSector* sector, const RpWorld* world, RpTriFaceExtremes most) {
+bool extremesValid(const RpWorldSector* sector, const RpWorld* world, RpTriFaceExtremes most) {
     if (!sector->triangles || sector->numTriangles == 0) return true;
     return most.vertex < sector->numVertices &&
            RpSurfaceMatList_HasIndex(&world->matList,
@@ -115,7 +115,7 @@ bool countsValid(const SectorCounts& counts) {
     const int32_t values[] = {counts.base, counts.triangles, counts.vertices};
     for (int32_t value : values)
         if (value < 0 || value > kMaxCount)
-            return refuse(RW_ERR_BAD_VALUE, "Sector count out of range");
+            return refuseSector(RW_ERR_BAD_VALUE, "Sector count out of range");
     return true;
 }
 
@@ -124,18 +124,19 @@ bool countsValid(const SectorCounts& counts) {
 RpWorldSector* readStruct(RwByteStream* stream, uint32_t version, const RpWorld* world,
                           RpWorldBlock* block) {
     uint32_t length;
-    uint8_t header[kHeaderBytes];
+    uint8_t header[kSectorHeaderBytes];
     if (!RwByteStream_FindChunk(stream, RW_CHUNK_STRUCT, &length, nullptr)) return nullptr;
-    if (length < kHeaderBytes || !RwByteStream_ReadExact(stream, header, kHeaderBytes)) {
-        refuse(RW_ERR_SHORT_READ, "Sector header");
+    if (length < kSectorHeaderBytes ||
+        !RwByteStream_ReadExact(stream, header, kSectorHeaderBytes)) {
+        refuseSector(RW_ERR_SHORT_READ, "Sector header");
         return nullptr;
     }
     const SectorCounts counts{RwLE_GetI32(header), RwLE_GetI32(header + 4),
                               RwLE_GetI32(header + 8)};
     if (!countsValid(counts)) return nullptr;
     const uint64_t data = dataBytes(world, uint32_t(counts.vertices), uint32_t(counts.triangles));
-    if (kHeaderBytes + data > length) {
-        refuse(RW_ERR_SHORT_READ, "Sector struct shorter than its counts");
+    if (kSectorHeaderBytes + data > length) {
+        refuseSector(RW_ERR_SHORT_READ, "Sector struct shorter than its counts");
         return nullptr;
     }
     RpWorldSector* sector =
@@ -152,17 +153,19 @@ RpWorldSector* readStruct(RwByteStream* stream, uint32_t version, const RpWorld*
         rotateTriangles(sector);
         if (sector->triangles) most = RpTriFace_Extremes(sector->triangles, sector->numTriangles);
     }
-    if (!trianglesValid(sector, world, most)) {
-        refuse(RW_ERR_BAD_VALUE, "Sector triangle names a vertex or material beyond its owner");
+    if (!extremesValid(sector, world, most)) {
+        refuseSector(RW_ERR_BAD_VALUE,
+                     "Sector triangle names a vertex or material beyond its owner");
         return nullptr;
     }
-    return RwByteStream_Skip(stream, uint32_t(length - kHeaderBytes - data)) ? sector : nullptr;
+    return RwByteStream_Skip(stream, uint32_t(length - kSectorHeaderBytes - data)) ? sector
+                                                                                   : nullptr;
 }
 
 }  // namespace
 
 uint32_t RpWorldSector_GetStreamSize(const RpWorldSector* sector, const RpWorld* world) {
-    return 2 * RW_CHUNK_HEADER_BYTES + kHeaderBytes +
+    return 2 * RW_CHUNK_HEADER_BYTES + kSectorHeaderBytes +
            uint32_t(dataBytes(world, sector->numVertices, sector->numTriangles)) +
            uint32_t(RwExtensionTable_GetStreamSize(RpWorldSector_ExtensionTable(), sector));
 }
@@ -173,7 +176,7 @@ RpWorldSector* RpWorldSector_StreamWrite(RpWorldSector* sector, const RpWorld* w
         RwFault_Report(0, RW_ERR_NULL_ARG, "Sector lacks an array its world's format needs");
         return nullptr;
     }
-    uint8_t header[kHeaderBytes] = {};
+    uint8_t header[kSectorHeaderBytes] = {};
     RwLE_PutI32(header, sector->materialBase);
     RwLE_PutI32(header + 4, sector->numTriangles);
     RwLE_PutI32(header + 8, sector->numVertices);
@@ -181,8 +184,9 @@ RpWorldSector* RpWorldSector_StreamWrite(RpWorldSector* sector, const RpWorld* w
     const uint64_t data = dataBytes(world, sector->numVertices, sector->numTriangles);
     if (!RwChunkHead_Write(stream, RW_CHUNK_ATOMIC_SECTOR,
                            RpWorldSector_GetStreamSize(sector, world)) ||
-        !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, uint32_t(kHeaderBytes + data)) ||
-        !RwByteStream_Write(stream, header, kHeaderBytes) || !writeArrays(sector, world, stream) ||
+        !RwChunkHead_Write(stream, RW_CHUNK_STRUCT, uint32_t(kSectorHeaderBytes + data)) ||
+        !RwByteStream_Write(stream, header, kSectorHeaderBytes) ||
+        !writeArrays(sector, world, stream) ||
         !RwExtensionTable_WriteChunk(RpWorldSector_ExtensionTable(), stream, sector))
         return nullptr;
     return sector;

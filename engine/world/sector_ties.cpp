@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RP_BLOCK_WORLDS;
+constexpr uint32_t kTiePoolHint = RW_HINT_GLOBAL | RP_BLOCK_WORLDS;
 constexpr uint32_t kTieHint = RW_HINT_OBJECT | RP_BLOCK_WORLDS;
 constexpr uint32_t kDrawableTiesPerBlock = 256;
 constexpr uint32_t kLightTiesPerBlock = 32;
@@ -24,9 +24,9 @@ struct TieModule {
     RwBlockPool* lightTies;
 };
 
-int32_t gModuleOffset = -1;
+int32_t gTieModuleOffset = -1;
 
-TieModule* module() { return static_cast<TieModule*>(RwKernel_Block(gModuleOffset)); }
+TieModule* tieModule() { return static_cast<TieModule*>(RwKernel_Block(gTieModuleOffset)); }
 
 RpSectorTie* tieOfObjectLink(RwLink* link) {
     return RwLink_Owner<RpSectorTie>(link, offsetof(RpSectorTie, objectLink));
@@ -55,14 +55,14 @@ void freeSectorTies(RwLink* head, RwBlockPool* pool) {
     }
 }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    TieModule* state = module();
+void* openTieModule(void* instance, int32_t, int32_t) {
+    TieModule* state = tieModule();
     state->lightTies = nullptr;
     state->drawableTies = RwBlockPool_CreateIn(sizeof(RpSectorTie), kDrawableTiesPerBlock, 0, 1,
-                                               &state->drawableStorage, kPoolHint);
+                                               &state->drawableStorage, kTiePoolHint);
     if (!state->drawableTies) return nullptr;
     state->lightTies = RwBlockPool_CreateIn(sizeof(RpSectorTie), kLightTiesPerBlock, 0, 1,
-                                            &state->lightStorage, kPoolHint);
+                                            &state->lightStorage, kTiePoolHint);
     if (!state->lightTies) {
         RwBlockPool_Destroy(state->drawableTies);
         state->drawableTies = nullptr;
@@ -74,8 +74,8 @@ void* openModule(void* instance, int32_t, int32_t) {
 
 // Objects still in a world at stop outlive the pools: their lists are emptied
 // first so that nothing points into freed blocks.
-void* closeModule(void* instance, int32_t, int32_t) {
-    TieModule* state = module();
+void* closeTieModule(void* instance, int32_t, int32_t) {
+    TieModule* state = tieModule();
     for (RwBlockPool* pool : {state->drawableTies, state->lightTies}) {
         RwBlockPool_ForEachUsed(pool, unlinkEntry, nullptr);
         RwBlockPool_Destroy(pool);
@@ -120,28 +120,30 @@ void tieBox(void* object, RwLink* objectTies, size_t sectorListOffset, RwBlockPo
 }  // namespace
 
 bool RpSectorTie_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(TieModule), RP_EXT_WORLD_OBJECT, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gTieModuleOffset = RwKernel_RegisterExtension(sizeof(TieModule), RP_EXT_WORLD_OBJECT,
+                                                  openTieModule, closeTieModule);
+    return gTieModuleOffset >= 0;
 }
 
 void RpSectorTie_TieDrawable(RpDrawable* drawable, const RpWorld* world, const RwBounds3* box) {
     tieBox(drawable, &drawable->sectorTies, offsetof(RpWorldSector, drawableTies),
-           module()->drawableTies, world, *box);
+           tieModule()->drawableTies, world, *box);
 }
 
 void RpSectorTie_TieLight(RpLight* light, const RpWorld* world, const RwBounds3* box) {
-    tieBox(light, &light->sectorTies, offsetof(RpWorldSector, lightTies), module()->lightTies,
+    tieBox(light, &light->sectorTies, offsetof(RpWorldSector, lightTies), tieModule()->lightTies,
            world, *box);
 }
 
 void RpSectorTie_UntieDrawable(RpDrawable* drawable) {
-    freeTies(&drawable->sectorTies, module()->drawableTies);
+    freeTies(&drawable->sectorTies, tieModule()->drawableTies);
 }
 
-void RpSectorTie_UntieLight(RpLight* light) { freeTies(&light->sectorTies, module()->lightTies); }
+void RpSectorTie_UntieLight(RpLight* light) {
+    freeTies(&light->sectorTies, tieModule()->lightTies);
+}
 
 void RpSectorTie_UntieSector(RpWorldSector* sector) {
-    freeSectorTies(&sector->drawableTies, module()->drawableTies);
-    freeSectorTies(&sector->lightTies, module()->lightTies);
+    freeSectorTies(&sector->drawableTies, tieModule()->drawableTies);
+    freeSectorTies(&sector->lightTies, tieModule()->lightTies);
 }

@@ -17,7 +17,7 @@ constexpr int32_t kInterpKeepFrameClean = 0x04;
 
 // Stream form: the step count, then per step type, start, end, duration and
 // the index of the next step (-1 for none).
-constexpr int32_t kCountBytes = 4;
+constexpr int32_t kStepCountBytes = 4;
 constexpr int32_t kStepBytes = 20;
 constexpr int32_t kNoNextStep = -1;
 
@@ -118,12 +118,12 @@ RwByteStream* readSteps(RwByteStream* stream, int32_t length, void* object, int3
                         int32_t) {
     const auto* geometry = static_cast<const RpGeomData*>(object);
     int32_t count = 0;
-    if (length < kCountBytes || !RwByteStream_ReadI32(stream, &count, 1)) {
+    if (length < kStepCountBytes || !RwByteStream_ReadI32(stream, &count, 1)) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Morph step count");
         return nullptr;
     }
     // The count must fit the chunk before anything is allocated for it.
-    if (count < 0 || count > (length - kCountBytes) / kStepBytes) {
+    if (count < 0 || count > (length - kStepCountBytes) / kStepBytes) {
         RwFault_Report(0, RW_ERR_SHORT_READ, "Morph steps longer than their chunk");
         return nullptr;
     }
@@ -161,7 +161,7 @@ RwByteStream* writeSteps(RwByteStream* stream, int32_t, void* object, int32_t of
 
 int32_t stepsStreamSize(const void* object, int32_t offset, int32_t) {
     const int32_t count = blockAt<RpShapeMorphSteps>(object, offset)->numSteps;
-    return count > 0 ? kCountBytes + kStepBytes * count : 0;
+    return count > 0 ? kStepCountBytes + kStepBytes * count : 0;
 }
 
 // --- drawable extension ---------------------------------------------------

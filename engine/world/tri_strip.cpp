@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kScratchHint = RW_HINT_TEMPORARY | RP_BLOCK_MESHES;
+constexpr uint32_t kStripScratchHint = RW_HINT_TEMPORARY | RP_BLOCK_MESHES;
 constexpr int32_t kNone = -1;
 constexpr uint32_t kMaxTriangles = 1u << 28;
 
@@ -50,7 +50,8 @@ uint32_t hashIndex(uint16_t a, uint32_t mask) { return ((uint32_t(a) * 0x9E3779B
 class Scratch {
 public:
     explicit Scratch(size_t bytes)
-        : base_(bytes ? static_cast<uint8_t*>(RwKernel_Malloc(bytes, kScratchHint)) : nullptr) {}
+        : base_(bytes ? static_cast<uint8_t*>(RwKernel_Malloc(bytes, kStripScratchHint))
+                      : nullptr) {}
     ~Scratch() {
         if (base_) RwKernel_Free(base_);
     }
@@ -376,7 +377,7 @@ bool RpTriStrip_Make(const uint16_t* vertices, uint32_t triangleCount, uint16_t*
     stripifier.Carve(scratch);
     stripifier.MakeStrips();
     auto* out = static_cast<uint16_t*>(
-        RwKernel_Malloc(stripifier.JoinedLength() * sizeof(uint16_t), kScratchHint));
+        RwKernel_Malloc(stripifier.JoinedLength() * sizeof(uint16_t), kStripScratchHint));
     if (!out) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "Strip");
         return false;

@@ -34,18 +34,18 @@ struct WorldModule {
     RwLink worlds;
 };
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RpWorld));
-int32_t gModuleOffset = -1;
+RwExtensionTable gWorldExtensions = RwExtensionTable_For(sizeof(RpWorld));
+int32_t gWorldModuleOffset = -1;
 RpWorldDriverHooks gDriverHooks{};
 
-WorldModule* module() { return static_cast<WorldModule*>(RwKernel_Block(gModuleOffset)); }
+WorldModule* worldModule() { return static_cast<WorldModule*>(RwKernel_Block(gWorldModuleOffset)); }
 
 WorldEntry* entryOf(RwLink* link) {
     return RwLink_Owner<WorldEntry>(link, offsetof(WorldEntry, link));
 }
 
-void* openModule(void* instance, int32_t, int32_t) {
-    WorldModule* state = module();
+void* openWorldModule(void* instance, int32_t, int32_t) {
+    WorldModule* state = worldModule();
     if (gDriverHooks.openPipes && !gDriverHooks.openPipes()) return nullptr;
     state->entries = RwBlockPool_CreateIn(sizeof(WorldEntry), kEntriesPerBlock, 0, 1,
                                           &state->entryStorage, kEntryPoolHint);
@@ -57,15 +57,15 @@ void* openModule(void* instance, int32_t, int32_t) {
     return instance;
 }
 
-void* closeModule(void* instance, int32_t, int32_t) {
-    RwBlockPool_Destroy(module()->entries);
-    module()->entries = nullptr;
+void* closeWorldModule(void* instance, int32_t, int32_t) {
+    RwBlockPool_Destroy(worldModule()->entries);
+    worldModule()->entries = nullptr;
     if (gDriverHooks.closePipes) gDriverHooks.closePipes();
     return instance;
 }
 
 void delist(const RpWorld* world) {
-    WorldModule* state = module();
+    WorldModule* state = worldModule();
     for (RwLink* link = state->worlds.next; link != &state->worlds; link = link->next) {
         WorldEntry* entry = entryOf(link);
         if (entry->world != world) continue;
@@ -164,15 +164,15 @@ void RpWorld_SetDriverHooks(const RpWorldDriverHooks* hooks) {
 int RpWorld_AttachDriverPlugins() { return gDriverHooks.attach ? gDriverHooks.attach() : 1; }
 
 bool RpWorld_AttachModule() {
-    gModuleOffset =
-        RwKernel_RegisterExtension(sizeof(WorldModule), RP_BLOCK_WORLDS, openModule, closeModule);
-    return gModuleOffset >= 0;
+    gWorldModuleOffset = RwKernel_RegisterExtension(sizeof(WorldModule), RP_BLOCK_WORLDS,
+                                                    openWorldModule, closeWorldModule);
+    return gWorldModuleOffset >= 0;
 }
 
-RwExtensionTable* RpWorld_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RpWorld_ExtensionTable() { return &gWorldExtensions; }
 
 RpWorld* RpWorld_Create(const RwBounds3* box) {
-    auto* world = static_cast<RpWorld*>(RwKernel_Malloc(gExtensions.totalSize, kWorldHint));
+    auto* world = static_cast<RpWorld*>(RwKernel_Malloc(gWorldExtensions.totalSize, kWorldHint));
     RpWorldSector* sector = world ? newSector(*box) : nullptr;
     if (!sector) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "World");
@@ -189,19 +189,19 @@ RpWorld* RpWorld_Create(const RwBounds3* box) {
     RwLink_Init(&world->globalLights);
     world->box = *box;
     world->sectorRender = RpWorldSector_DefaultRender;
-    if (!RpWorld_Enlist(world, gExtensions.totalSize)) {
+    if (!RpWorld_Enlist(world, gWorldExtensions.totalSize)) {
         RwKernel_Free(sector);
         RwKernel_Free(world);
         return nullptr;
     }
-    if (!RwExtensionTable_ConstructAll(&gExtensions, world)) {
+    if (!RwExtensionTable_ConstructAll(&gWorldExtensions, world)) {
         delist(world);
         RwKernel_Free(sector);
         RwKernel_Free(world);
         return nullptr;
     }
     if (!RwExtensionTable_ConstructAll(RpWorldSector_ExtensionTable(), sector)) {
-        RwExtensionTable_DestructAll(&gExtensions, world);
+        RwExtensionTable_DestructAll(&gWorldExtensions, world);
         delist(world);
         RwKernel_Free(sector);
         RwKernel_Free(world);
@@ -219,13 +219,13 @@ int RpWorld_Destroy(RpWorld* world) {
     RpSectorTree_ForAll(world->root, destroyMeshSet, nullptr);
     RpSurfaceMatList_Release(&world->matList);
     releaseTree(world);
-    RwExtensionTable_DestructAll(&gExtensions, world);
+    RwExtensionTable_DestructAll(&gWorldExtensions, world);
     RwKernel_Free(world);
     return 1;
 }
 
 RpWorld* RpWorld_Enlist(RpWorld* world, uint32_t size) {
-    WorldModule* state = module();
+    WorldModule* state = worldModule();
     auto* entry = static_cast<WorldEntry*>(RwKernel_PoolAlloc(state->entries, kEntryHint));
     if (!entry) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "World entry");
@@ -238,7 +238,7 @@ RpWorld* RpWorld_Enlist(RpWorld* world, uint32_t size) {
 }
 
 RpWorld* RpWorldSector_GetWorld(const RpWorldSector* sector) {
-    WorldModule* state = module();
+    WorldModule* state = worldModule();
     const auto matches = [](RpWorldSector* candidate, void* data) -> RpWorldSector* {
         return candidate == data ? nullptr : candidate;
     };
@@ -293,10 +293,10 @@ RpWorld* RpWorld_SetSectorRenderCallback(RpWorld* world, RpWorldSectorRenderFn c
 
 int32_t RpWorld_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                   RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gWorldExtensions, size, ownerId, construct, destruct, copy);
 }
 
 int32_t RpWorld_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                    RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gWorldExtensions, ownerId, read, write, size);
 }

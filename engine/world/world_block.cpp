@@ -43,7 +43,7 @@ void reportExceeded() {
     RwFault_Report(0, RW_ERR_BAD_VALUE, "World tree holds more than its totals");
 }
 
-void layOutArrays(RpWorldSector* sector, const RpWorldBlock* block, uint8_t** cursor) {
+void layOutSectorArrays(RpWorldSector* sector, const RpWorldBlock* block, uint8_t** cursor) {
     if (block->format & RP_GEOM_NATIVE) return;
     const uint32_t vertices = sector->numVertices;
     sector->positions = carve<RwVec3>(cursor, vertices);
@@ -110,7 +110,7 @@ RpWorldSector* RpWorldBlock_TakeSector(RpWorldBlock* block, uint16_t vertices, u
     sector->numVertices = vertices;
     sector->numTriangles = triangles;
     uint8_t* cursor = block->cursor + sectorBytes();
-    layOutArrays(sector, block, &cursor);
+    layOutSectorArrays(sector, block, &cursor);
     block->cursor = align(cursor);
     return sector;
 }

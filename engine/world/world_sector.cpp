@@ -9,15 +9,15 @@
 
 namespace {
 
-RwExtensionTable gExtensions = RwExtensionTable_For(sizeof(RpWorldSector));
+RwExtensionTable gSectorExtensions = RwExtensionTable_For(sizeof(RpWorldSector));
 
 RpWorldSector* asSector(void* sector) { return static_cast<RpWorldSector*>(sector); }
 
-bool isNative(const RpWorld* world) { return (world->format & RP_GEOM_NATIVE) != 0; }
+bool nativeMeshSets(const RpWorld* world) { return (world->format & RP_GEOM_NATIVE) != 0; }
 
 }  // namespace
 
-RwExtensionTable* RpWorldSector_ExtensionTable() { return &gExtensions; }
+RwExtensionTable* RpWorldSector_ExtensionTable() { return &gSectorExtensions; }
 
 bool RpSectorTree_ForAll(RpSectorNode* root, RpWorldSectorCallback callback, void* data) {
     RpSectorStack stack;
@@ -51,12 +51,12 @@ RpWorldSector* RpWorldSector_DefaultRender(RpWorldSector* sector) {
 
 int32_t RpWorldSector_RegisterExtension(int32_t size, uint32_t ownerId, RwExtCtorFn construct,
                                         RwExtCtorFn destruct, RwExtCopyFn copy) {
-    return RwExtensionTable_Register(&gExtensions, size, ownerId, construct, destruct, copy);
+    return RwExtensionTable_Register(&gSectorExtensions, size, ownerId, construct, destruct, copy);
 }
 
 int32_t RpWorldSector_SetStreamCallbacks(uint32_t ownerId, RwExtStreamFn read, RwExtStreamFn write,
                                          RwExtSizeFn size) {
-    return RwExtensionTable_SetStream(&gExtensions, ownerId, read, write, size);
+    return RwExtensionTable_SetStream(&gSectorExtensions, ownerId, read, write, size);
 }
 
 RwByteStream* RpWorldSector_MeshSetStreamRead(RwByteStream* stream, int32_t length, void* object,
@@ -64,8 +64,8 @@ RwByteStream* RpWorldSector_MeshSetStreamRead(RwByteStream* stream, int32_t leng
     RpWorldSector* sector = asSector(object);
     const RpWorld* world = RpWorldSector_GetWorld(sector);
     if (!world) return nullptr;
-    RpMeshSet* set =
-        RpMeshSet_StreamRead(stream, length, &world->matList, sector->numVertices, isNative(world));
+    RpMeshSet* set = RpMeshSet_StreamRead(stream, length, &world->matList, sector->numVertices,
+                                          nativeMeshSets(world));
     if (!set) return nullptr;
     if (sector->meshSet) RpMeshSet_Destroy(sector->meshSet);
     sector->meshSet = set;
@@ -77,7 +77,7 @@ RwByteStream* RpWorldSector_MeshSetStreamWrite(RwByteStream* stream, int32_t, vo
     const RpWorldSector* sector = asSector(object);
     const RpWorld* world = RpWorldSector_GetWorld(sector);
     if (!world || !sector->meshSet) return nullptr;
-    return RpMeshSet_StreamWrite(sector->meshSet, stream, &world->matList, isNative(world))
+    return RpMeshSet_StreamWrite(sector->meshSet, stream, &world->matList, nativeMeshSets(world))
                ? stream
                : nullptr;
 }
@@ -86,7 +86,7 @@ int32_t RpWorldSector_MeshSetStreamSize(const void* object, int32_t, int32_t) {
     const auto* sector = static_cast<const RpWorldSector*>(object);
     if (!sector->meshSet) return 0;
     const RpWorld* world = RpWorldSector_GetWorld(sector);
-    return world ? RpMeshSet_StreamSize(sector->meshSet, isNative(world)) : 0;
+    return world ? RpMeshSet_StreamSize(sector->meshSet, nativeMeshSets(world)) : 0;
 }
 
 RpWorld* RpWorld_DeriveSectorBoxes(RpWorld* world) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kWorldHint = RW_HINT_OBJECT | uint32_t(RW_CHUNK_WORLD);
+constexpr uint32_t kWorldReadHint = RW_HINT_OBJECT | uint32_t(RW_CHUNK_WORLD);
 constexpr uint32_t kStructBytes = 64;
 constexpr uint32_t kSplitBytes = 24;
 // Set by this writer: the split extents are stored.
@@ -75,7 +75,7 @@ RpWorldTotals totalsOf(RpSectorNode* root) {
     return totals;
 }
 
-uint32_t worldBytes(const RpWorld* world) {
+uint32_t worldStreamBytes(const RpWorld* world) {
     return 2 * RW_CHUNK_HEADER_BYTES + kStructBytes +
            RpSurfaceMatList_GetStreamSize(&world->matList) + treeBytes(world, world->root) +
            RW_CHUNK_HEADER_BYTES +
@@ -253,7 +253,7 @@ RpWorld* makeWorld(const uint8_t* body, const RpWorldTotals& totals, int32_t tex
     const uint32_t bytes = RpWorldBlock_Bytes(&totals, format, texSets);
     // Not zeroed whole: the records are zeroed as they are taken and reading
     // fills the arrays, which are most of the block.
-    auto* world = bytes ? static_cast<RpWorld*>(RwKernel_Malloc(bytes, kWorldHint)) : nullptr;
+    auto* world = bytes ? static_cast<RpWorld*>(RwKernel_Malloc(bytes, kWorldReadHint)) : nullptr;
     if (!world) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "World block");
         return nullptr;
@@ -284,7 +284,7 @@ bool readContent(RwByteStream* stream, RpWorld* world, RpWorldBlock* block, bool
 }  // namespace
 
 RpWorld* RpWorld_StreamWrite(RpWorld* world, RwByteStream* stream) {
-    const uint32_t bytes = worldBytes(world);
+    const uint32_t bytes = worldStreamBytes(world);
     if (!RwByteStream_Presize(stream, RW_CHUNK_HEADER_BYTES + bytes) ||
         !RwChunkHead_Write(stream, RW_CHUNK_WORLD, bytes) || !writeStruct(world, stream) ||
         !RpSurfaceMatList_StreamWrite(&world->matList, stream) || !writeTree(world, stream) ||
