@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RT2D_CHUNK_CHANGE_LIST;
+constexpr uint32_t kChangeListPoolHint = RW_HINT_GLOBAL | RT2D_CHUNK_CHANGE_LIST;
 constexpr uint32_t kPackedHint = RW_HINT_OBJECT | 0x1A9;
-constexpr uint32_t kMatrixChunk = 13;
+constexpr uint32_t kChangeMatrixChunk = 13;
 constexpr uint32_t kMatrixWords = sizeof(RwXformMatrix) / 4;
 
-RwBlockPool* gPool = nullptr;
+RwBlockPool* gChangeListPool = nullptr;
 
 // Words each kind bit adds to a record, in packing order.
 constexpr struct {
@@ -36,7 +36,7 @@ uint32_t recordWords(uint32_t kind) {
     return words;
 }
 
-RwColourF colourAt(const uint32_t* p) {
+RwColourF wordColourAt(const uint32_t* p) {
     float f[4];
     std::memcpy(f, p, sizeof f);
     return RwColourF{f[0], f[1], f[2], f[3]};
@@ -57,7 +57,7 @@ RwColourF lerp(const RwColourF& a, const RwColourF& b, float f) {
 bool readBlocks(RwByteStream* stream, uint32_t kind, uint32_t* out) {
     if (kind & RT2D_CHANGE_MATRIX) {
         RwXformMatrix m;
-        if (!RwByteStream_FindChunk(stream, kMatrixChunk, nullptr, nullptr) ||
+        if (!RwByteStream_FindChunk(stream, kChangeMatrixChunk, nullptr, nullptr) ||
             !RwXformMatrix_ReadChunk(stream, &m))
             return false;
         std::memcpy(out, &m, sizeof m);
@@ -88,16 +88,17 @@ void forEachChange(const Rt2dChangeList* list, Fn fn) {
 }  // namespace
 
 int Rt2dChangeList_Open() {
-    gPool = RwBlockPool_Create(sizeof(Rt2dChangeList), 20, alignof(Rt2dChangeList), kPoolHint);
-    return gPool ? 1 : 0;
+    gChangeListPool = RwBlockPool_Create(sizeof(Rt2dChangeList), 20, alignof(Rt2dChangeList),
+                                         kChangeListPoolHint);
+    return gChangeListPool ? 1 : 0;
 }
 
 void Rt2dChangeList_Close() {
-    RwBlockPool_Destroy(gPool);
-    gPool = nullptr;
+    RwBlockPool_Destroy(gChangeListPool);
+    gChangeListPool = nullptr;
 }
 
-RwBlockPool* Rt2dChangeList_Pool() { return gPool; }
+RwBlockPool* Rt2dChangeList_Pool() { return gChangeListPool; }
 
 Rt2dChangeList* Rt2dChangeList_Read(RwByteStream* stream) {
     uint32_t head[3];
@@ -115,7 +116,9 @@ Rt2dChangeList* Rt2dChangeList_Read(RwByteStream* stream) {
         if (ok) std::memcpy(record, change, sizeof change);
     }
     uint32_t* end = ok ? static_cast<uint32_t*>(RwGrowArray_Append(words, kPackedHint)) : nullptr;
-    auto* list = end ? static_cast<Rt2dChangeList*>(RwKernel_PoolAlloc(gPool, kPoolHint)) : nullptr;
+    auto* list =
+        end ? static_cast<Rt2dChangeList*>(RwKernel_PoolAlloc(gChangeListPool, kChangeListPoolHint))
+            : nullptr;
     if (!list) {
         RwGrowArray_Destroy(words);
         return nullptr;
@@ -128,7 +131,7 @@ Rt2dChangeList* Rt2dChangeList_Read(RwByteStream* stream) {
 
 void Rt2dChangeList_Destroy(Rt2dChangeList* list) {
     RwKernel_Free(list->packed);
-    RwKernel_PoolFree(gPool, list);
+    RwKernel_PoolFree(gChangeListPool, list);
 }
 
 bool Rt2dChangeList_Fits(const Rt2dChangeList* list, int32_t count) {
@@ -151,11 +154,11 @@ void Rt2dChangeList_Apply(const Rt2dChangeList* list, Rt2dTargets* targets) {
             p += kMatrixWords;
         }
         if (kind & RT2D_CHANGE_OFFSET) {
-            s.offset = colourAt(p);
+            s.offset = wordColourAt(p);
             p += 4;
         }
         if (kind & RT2D_CHANGE_MULTIPLIER) {
-            s.multiplier = colourAt(p);
+            s.multiplier = wordColourAt(p);
             p += 4;
         }
         if (kind & RT2D_CHANGE_SHOW) {
@@ -190,13 +193,13 @@ void Rt2dChangeList_Blend(const Rt2dChangeList* list, Rt2dTargets* targets, floa
             p += kMatrixWords;
         }
         if (kind & RT2D_CHANGE_OFFSET) {
-            const RwColourF o = lerp(s.offset, colourAt(p), f);
+            const RwColourF o = lerp(s.offset, wordColourAt(p), f);
             Rt2dNode_SetColourOffset(node, o.red, o.green, o.blue, o.alpha);
             s.pending &= ~RT2D_CHANGE_OFFSET;
             p += 4;
         }
         if (kind & RT2D_CHANGE_MULTIPLIER) {
-            const RwColourF m = lerp(s.multiplier, colourAt(p), f);
+            const RwColourF m = lerp(s.multiplier, wordColourAt(p), f);
             Rt2dNode_SetColourMult(node, m.red, m.green, m.blue, m.alpha);
             s.pending &= ~RT2D_CHANGE_MULTIPLIER;
         }

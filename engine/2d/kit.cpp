@@ -20,11 +20,11 @@ namespace {
 constexpr uint32_t kArrayHint = RW_HINT_GLOBAL | 0x190;
 
 // Opened in this order, closed in the reverse.
-struct Module {
+struct KitModule {
     int (*open)();
     void (*close)();
 };
-constexpr Module kModules[] = {
+constexpr KitModule kModules[] = {
     {Rt2dOutline_OpenModule, Rt2dOutline_CloseModule},
     {Rt2dPaint_OpenModule, Rt2dPaint_CloseModule},
     {Rt2dTypeface_OpenModule, Rt2dTypeface_CloseModule},

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | 0x1A3;
+constexpr uint32_t kNodePoolHint = RW_HINT_GLOBAL | 0x1A3;
 
-RwBlockPool* gPool = nullptr;
+RwBlockPool* gNodePool = nullptr;
 
 // Exchange sort: equal depths keep the order this exact procedure gives.
 void sortPairs(Rt2dDepthPair* pairs, int32_t count) {
@@ -53,20 +53,22 @@ void updateLevels(Rt2dNode* group) {
 }  // namespace
 
 int Rt2dNode_Open() {
-    gPool = RwBlockPool_Create(256, 32, 16, kPoolHint);
-    return gPool ? 1 : 0;
+    gNodePool = RwBlockPool_Create(256, 32, 16, kNodePoolHint);
+    return gNodePool ? 1 : 0;
 }
 
 void Rt2dNode_Close() {
-    RwBlockPool_Destroy(gPool);
-    gPool = nullptr;
+    RwBlockPool_Destroy(gNodePool);
+    gNodePool = nullptr;
 }
 
-RwBlockPool* Rt2dNode_Pool() { return gPool; }
+RwBlockPool* Rt2dNode_Pool() { return gNodePool; }
 
-Rt2dNode* Rt2dNode_Alloc() { return static_cast<Rt2dNode*>(RwKernel_PoolAlloc(gPool, kPoolHint)); }
+Rt2dNode* Rt2dNode_Alloc() {
+    return static_cast<Rt2dNode*>(RwKernel_PoolAlloc(gNodePool, kNodePoolHint));
+}
 
-void Rt2dNode_Free(Rt2dNode* node) { RwKernel_PoolFree(gPool, node); }
+void Rt2dNode_Free(Rt2dNode* node) { RwKernel_PoolFree(gNodePool, node); }
 
 Rt2dNode* Rt2dNode_Init(Rt2dNode* node, uint32_t type) {
     std::memset(static_cast<void*>(node), 0, sizeof(Rt2dNode));

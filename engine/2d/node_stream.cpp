@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kHeaderBytes = 44;
 constexpr uint32_t kMatrixChunk = 13;
 constexpr uint32_t kChildHint = RW_HINT_OBJECT | 0x1A3;
-constexpr uint32_t kArrayHint = RW_HINT_OBJECT | 0x190;
+constexpr uint32_t kNodeArrayHint = RW_HINT_OBJECT | 0x190;
 // A header and an empty matrix chunk: the least a child takes in the stream.
 constexpr uint64_t kLeastChildBytes = kHeaderBytes + 12;
 // An empty figure definition: its two words.
@@ -32,8 +32,8 @@ bool readShapes(RwByteStream* stream, Rt2dShapeTable* table) {
     if (!RwByteStream_ReadU32(stream, &count, 1)) return false;
     if (count == 0) return true;
     if (!RwByteStream_CanDeliver(stream, uint64_t{count} * kLeastShapeBytes)) return false;
-    table->shapes =
-        static_cast<Rt2dFigureDef**>(RwKernel_Calloc(count, sizeof(Rt2dFigureDef*), kArrayHint));
+    table->shapes = static_cast<Rt2dFigureDef**>(
+        RwKernel_Calloc(count, sizeof(Rt2dFigureDef*), kNodeArrayHint));
     if (!table->shapes) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return false;
@@ -57,8 +57,8 @@ bool readGroupBody(Rt2dNode* group, RwByteStream* stream, Rt2dShapeTable* shapes
     if (count > 0) {
         if (!RwByteStream_CanDeliver(stream, uint64_t{count} * kLeastChildBytes)) return false;
         g.children = static_cast<Rt2dNode*>(RwKernel_Calloc(count, sizeof(Rt2dNode), kChildHint));
-        g.order =
-            static_cast<Rt2dDepthPair*>(RwKernel_Calloc(count, sizeof(Rt2dDepthPair), kArrayHint));
+        g.order = static_cast<Rt2dDepthPair*>(
+            RwKernel_Calloc(count, sizeof(Rt2dDepthPair), kNodeArrayHint));
         if (!g.children || !g.order) return false;
     }
     if (root && !readShapes(stream, shapes)) return false;

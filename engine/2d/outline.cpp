@@ -18,14 +18,14 @@ bool miterOf(float sx, float sy, float denominator, float* mx, float* my) {
     return std::isfinite(*mx) && std::isfinite(*my);
 }
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RT2D_CHUNK_OUTLINE;
+constexpr uint32_t kOutlinePoolHint = RW_HINT_GLOBAL | RT2D_CHUNK_OUTLINE;
 constexpr uint32_t kSegmentHint = RW_HINT_OBJECT | RT2D_CHUNK_OUTLINE;
 
-RwBlockPool* gPool = nullptr;
+RwBlockPool* gOutlinePool = nullptr;
 Rt2dOutline* gScratch = nullptr;
 
 Rt2dOutline* newRecord() {
-    auto* outline = static_cast<Rt2dOutline*>(RwKernel_PoolAlloc(gPool, kPoolHint));
+    auto* outline = static_cast<Rt2dOutline*>(RwKernel_PoolAlloc(gOutlinePool, kOutlinePoolHint));
     if (!outline) return nullptr;
     *outline = Rt2dOutline{};
     outline->flat = 1;
@@ -47,7 +47,7 @@ void destroyChain(Rt2dOutline* outline) {
     while (outline) {
         Rt2dOutline* next = outline->next;
         freeSegments(outline);
-        RwKernel_PoolFree(gPool, outline);
+        RwKernel_PoolFree(gOutlinePool, outline);
         outline = next;
     }
 }
@@ -142,12 +142,13 @@ Rt2dSegment* Rt2dOutline_Segments(const Rt2dOutline* outline, int32_t* count) {
 }
 
 int Rt2dOutline_OpenModule() {
-    gPool = RwBlockPool_Create(sizeof(Rt2dOutline), 32, alignof(Rt2dOutline), kPoolHint);
-    if (!gPool) return 0;
+    gOutlinePool =
+        RwBlockPool_Create(sizeof(Rt2dOutline), 32, alignof(Rt2dOutline), kOutlinePoolHint);
+    if (!gOutlinePool) return 0;
     gScratch = Rt2dOutline_Create();
     if (!gScratch) {
-        RwBlockPool_Destroy(gPool);
-        gPool = nullptr;
+        RwBlockPool_Destroy(gOutlinePool);
+        gOutlinePool = nullptr;
         return 0;
     }
     return 1;
@@ -156,15 +157,15 @@ int Rt2dOutline_OpenModule() {
 void Rt2dOutline_CloseModule() {
     destroyChain(gScratch);
     gScratch = nullptr;
-    RwBlockPool_Destroy(gPool);
-    gPool = nullptr;
+    RwBlockPool_Destroy(gOutlinePool);
+    gOutlinePool = nullptr;
 }
 
 Rt2dOutline* Rt2dOutline_Create() {
     Rt2dOutline* outline = newRecord();
     if (!outline) return nullptr;
     if (!makeGrowable(outline)) {
-        RwKernel_PoolFree(gPool, outline);
+        RwKernel_PoolFree(gOutlinePool, outline);
         return nullptr;
     }
     return outline;
@@ -268,7 +269,7 @@ Rt2dOutline* Rt2dOutline_PruneSinglePoints(Rt2dOutline* outline) {
         Rt2dOutline_Segments(outline, &count);
         if (count == 1) {
             freeSegments(outline);
-            RwKernel_PoolFree(gPool, outline);
+            RwKernel_PoolFree(gOutlinePool, outline);
         } else {
             *link = outline;
             link = &outline->next;

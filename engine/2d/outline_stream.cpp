@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kSegmentHint = RW_HINT_OBJECT | RT2D_CHUNK_OUTLINE;
+constexpr uint32_t kReadSegmentHint = RW_HINT_OBJECT | RT2D_CHUNK_OUTLINE;
 
 enum : uint32_t {
     kClosed = 0x1,
@@ -59,7 +59,7 @@ bool readSub(Rt2dOutline* sub, RwByteStream* stream, uint32_t* flags) {
     Rt2dSegment* segments = nullptr;
     if (n > 0) {
         segments =
-            static_cast<Rt2dSegment*>(RwKernel_Malloc(n * sizeof(Rt2dSegment), kSegmentHint));
+            static_cast<Rt2dSegment*>(RwKernel_Malloc(n * sizeof(Rt2dSegment), kReadSegmentHint));
         if (!segments) return false;
     }
     bool hasCurves = false;

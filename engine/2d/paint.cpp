@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RT2D_CHUNK_PAINT;
+constexpr uint32_t kPaintPoolHint = RW_HINT_GLOBAL | RT2D_CHUNK_PAINT;
 constexpr uint32_t kBufferHint = RW_HINT_GLOBAL | 0x190;
 
-RwBlockPool* gPool = nullptr;
+RwBlockPool* gPaintPool = nullptr;
 RwInstantVertex* gVertices = nullptr;
 
 RwColourF toFloats(const RwColour32& c) {
@@ -40,8 +40,8 @@ int Rt2dPaint_OpenModule() {
     gVertices = static_cast<RwInstantVertex*>(
         RwKernel_Calloc(RT2D_VERTEX_BUFFER_VERTICES, sizeof(RwInstantVertex), kBufferHint));
     if (!gVertices) return 0;
-    gPool = RwBlockPool_Create(sizeof(Rt2dPaint), 8, alignof(Rt2dPaint), kPoolHint);
-    if (!gPool) {
+    gPaintPool = RwBlockPool_Create(sizeof(Rt2dPaint), 8, alignof(Rt2dPaint), kPaintPoolHint);
+    if (!gPaintPool) {
         RwKernel_Free(gVertices);
         gVertices = nullptr;
         return 0;
@@ -50,8 +50,8 @@ int Rt2dPaint_OpenModule() {
 }
 
 void Rt2dPaint_CloseModule() {
-    RwBlockPool_Destroy(gPool);
-    gPool = nullptr;
+    RwBlockPool_Destroy(gPaintPool);
+    gPaintPool = nullptr;
     RwKernel_Free(gVertices);
     gVertices = nullptr;
 }
@@ -59,7 +59,7 @@ void Rt2dPaint_CloseModule() {
 RwInstantVertex* Rt2dPaint_VertexBuffer() { return gVertices; }
 
 Rt2dPaint* Rt2dPaint_Create() {
-    auto* paint = static_cast<Rt2dPaint*>(RwKernel_PoolAlloc(gPool, kPoolHint));
+    auto* paint = static_cast<Rt2dPaint*>(RwKernel_PoolAlloc(gPaintPool, kPaintPoolHint));
     if (!paint) return nullptr;
     *paint = Rt2dPaint{};
     const RwColourF white = {255.0f, 255.0f, 255.0f, 255.0f};
@@ -75,7 +75,7 @@ int Rt2dPaint_Release(Rt2dPaint* paint) {
     if (--paint->refCount > 0) return 0;
     if (paint->texture) RwTex_Release(paint->texture);
     if (paint->material) RpSurfaceMat_Destroy(paint->material);
-    RwKernel_PoolFree(gPool, paint);
+    RwKernel_PoolFree(gPaintPool, paint);
     return 1;
 }
 

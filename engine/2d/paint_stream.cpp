@@ -38,7 +38,7 @@ bool powerOfTwo(int32_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
 // The texture chunk: an image that cannot be read leaves the paint
 // untextured, as materials do; a chunk cut short fails.
-bool readTexture(Rt2dPaint* paint, RwByteStream* stream) {
+bool readPaintTexture(Rt2dPaint* paint, RwByteStream* stream) {
     uint32_t length;
     if (!RwByteStream_FindChunk(stream, kTextureChunk, &length, nullptr)) return false;
     const uint32_t start = RwByteStream_Consumed(stream);
@@ -72,6 +72,6 @@ Rt2dPaint* Rt2dPaint_Read(Rt2dPaint* paint, RwByteStream* stream) {
     const uint32_t flags = RwLE_GetU32(body + 100);
     paint->flags = flat ? flags & ~RT2D_PAINT_GRADIENT : flags | RT2D_PAINT_GRADIENT;
     paint->halfWidth = RwLE_GetF32(body + 104);
-    if (RwLE_GetU32(body + 108) != 0 && !readTexture(paint, stream)) return nullptr;
+    if (RwLE_GetU32(body + 108) != 0 && !readPaintTexture(paint, stream)) return nullptr;
     return paint;
 }

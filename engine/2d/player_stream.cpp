@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_OBJECT | 0x1A9;
+constexpr uint32_t kPlayerDataHint = RW_HINT_OBJECT | 0x1A9;
 
 bool readU32(RwByteStream* s, uint32_t* v) { return RwByteStream_ReadU32(s, v, 1) != nullptr; }
 bool readI32(RwByteStream* s, int32_t* v, uint32_t n = 1) {
@@ -22,7 +22,7 @@ bool readI32(RwByteStream* s, int32_t* v, uint32_t n = 1) {
 
 template <typename T>
 T* append(RwGrowArray* array) {
-    return static_cast<T*>(RwGrowArray_Append(array, kHint));
+    return static_cast<T*>(RwGrowArray_Append(array, kPlayerDataHint));
 }
 
 int32_t count(const RwGrowArray* array) { return int32_t(RwGrowArray_GetCount(array)); }
@@ -37,8 +37,8 @@ bool readTags(Rt2dPlayer* p, RwByteStream* s) {
         if (length > 0) {
             tag.name = count(p->strings);
             // A name without its terminator gets one.
-            auto* bytes =
-                static_cast<uint8_t*>(RwGrowArray_AppendMany(p->strings, length + 1, kHint));
+            auto* bytes = static_cast<uint8_t*>(
+                RwGrowArray_AppendMany(p->strings, length + 1, kPlayerDataHint));
             if (!bytes || RwByteStream_Read(s, bytes, length) != length) return false;
             if (bytes[length - 1] == 0)
                 RwGrowArray_Shrink(p->strings, 1);
@@ -78,7 +78,7 @@ bool readWords(RwGrowArray* array, RwByteStream* s, uint32_t words) {
     if (!readU32(s, &n)) return false;
     if (n == 0) return true;
     if (!RwByteStream_CanDeliver(s, uint64_t{n} * words * 4)) return false;
-    auto* items = static_cast<int32_t*>(RwGrowArray_AppendMany(array, n, kHint));
+    auto* items = static_cast<int32_t*>(RwGrowArray_AppendMany(array, n, kPlayerDataHint));
     return items && readI32(s, items, n * words);
 }
 
@@ -88,7 +88,7 @@ bool readFrameTable(Rt2dFrameTable* table, RwByteStream* s) {
     if (!readU32(s, &n) || !RwByteStream_CanDeliver(s, uint64_t{n} * 16)) return false;
     if (n == 0) return true;
     table->entries =
-        static_cast<Rt2dFrameEntry*>(RwKernel_Calloc(n, sizeof(Rt2dFrameEntry), kHint));
+        static_cast<Rt2dFrameEntry*>(RwKernel_Calloc(n, sizeof(Rt2dFrameEntry), kPlayerDataHint));
     if (!table->entries) return false;
     for (uint32_t i = 0; i < n; ++i) {
         Rt2dFrameEntry& e = table->entries[i];
@@ -98,7 +98,8 @@ bool readFrameTable(Rt2dFrameTable* table, RwByteStream* s) {
             !RwByteStream_CanDeliver(s, uint64_t{controls} * 4 + 4))
             return false;
         if (controls > 0) {
-            e.controls = static_cast<int32_t*>(RwKernel_Malloc(controls * sizeof(int32_t), kHint));
+            e.controls =
+                static_cast<int32_t*>(RwKernel_Malloc(controls * sizeof(int32_t), kPlayerDataHint));
             if (!e.controls || !readI32(s, e.controls, controls)) return false;
             e.controlCount = int32_t(controls);
         }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_GLOBAL | 0x190;
+constexpr uint32_t kPolyHint = RW_HINT_GLOBAL | 0x190;
 
 struct VertexNode {
     VertexNode* next;
@@ -143,7 +143,7 @@ PointGrid* buildGrid(const Rt2dSegment* points, int32_t count, float sign, Verte
     const size_t bytes = sizeof(PointGrid) + size_t(count) * sizeof(VertexNode*) +
                          size_t(count) * sizeof(GridPoint) +
                          (2 * cells + 2 * size_t(count)) * sizeof(int32_t);
-    auto* grid = static_cast<PointGrid*>(RwKernel_Malloc(bytes, kHint));
+    auto* grid = static_cast<PointGrid*>(RwKernel_Malloc(bytes, kPolyHint));
     if (!grid) return nullptr;
     grid->columns = columns;
     grid->rows = rows;
@@ -542,8 +542,8 @@ Rt2dOutline* Rt2dPoly_Triangulate(const Rt2dOutline* outline, int32_t* triangleC
         twiceArea += double(a.x) * b.y - double(b.x) * a.y;
     }
     const size_t nodeCapacity = 3 * size_t(k), workCapacity = size_t(k);
-    void* memory =
-        RwKernel_Malloc(nodeCapacity * sizeof(VertexNode) + workCapacity * sizeof(Polygon), kHint);
+    void* memory = RwKernel_Malloc(
+        nodeCapacity * sizeof(VertexNode) + workCapacity * sizeof(Polygon), kPolyHint);
     if (!memory) return const_cast<Rt2dOutline*>(outline);
     auto* nodes = static_cast<VertexNode*>(memory);
     Triangulation t{points,

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_GLOBAL | 0x190;
+constexpr uint32_t kHubHint = RW_HINT_GLOBAL | 0x190;
 constexpr auto cross = Rt2dPolyHub_Cross;
 
 // A half-plane ax * x + ay * y <= b.
@@ -24,7 +24,7 @@ struct HalfPlane {
 HalfPlane* halfPlanes(const Rt2dSegment* points, int32_t count, float sign,
                       const double bounds[4]) {
     auto* planes =
-        static_cast<HalfPlane*>(RwKernel_Malloc(sizeof(HalfPlane) * size_t(count + 4), kHint));
+        static_cast<HalfPlane*>(RwKernel_Malloc(sizeof(HalfPlane) * size_t(count + 4), kHubHint));
     if (!planes) return nullptr;
     for (int32_t i = 0; i < count; ++i) {
         const Rt2dSegment &u = points[i], &v = points[i + 1 == count ? 0 : i + 1];

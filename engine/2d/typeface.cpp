@@ -12,12 +12,12 @@
 namespace {
 
 constexpr uint32_t kTypefaceHint = RW_HINT_GLOBAL | 0x199;
-constexpr uint32_t kHint = RW_HINT_GLOBAL | 0x190;
+constexpr uint32_t kKitHint = RW_HINT_GLOBAL | 0x190;
 constexpr uint32_t kGlyphHint = RW_HINT_OBJECT | 0x199;
 constexpr int32_t kPathBytes = 81;
 constexpr int32_t kMaxGlyphs = 32767;  // indices are 16-bit
 
-struct Module {
+struct TypefaceModule {
     RwBlockPool* typefaces;
     RwBlockPool* entries;
     char* path;
@@ -26,7 +26,7 @@ struct Module {
     RwGrowArray* codes;  // by glyph index, for the high table
     uint16_t quadIndices[RT2D_QUADS_PER_BATCH * 6];
 };
-Module gModule{};
+TypefaceModule gModule{};
 
 char* copyText(const char* text, uint32_t hint) {
     const size_t n = std::strlen(text) + 1;
@@ -44,13 +44,13 @@ void destroyEntry(Rt2dTypefaceEntry* entry) {
 }  // namespace
 
 int Rt2dTypeface_OpenModule() {
-    Module& m = gModule;
+    TypefaceModule& m = gModule;
     m.typefaces = RwBlockPool_Create(sizeof(Rt2dTypeface), 8, alignof(Rt2dTypeface), kTypefaceHint);
     m.entries =
-        RwBlockPool_Create(sizeof(Rt2dTypefaceEntry), 16, alignof(Rt2dTypefaceEntry), kHint);
-    m.path = static_cast<char*>(RwKernel_Calloc(kPathBytes, 1, kHint));
+        RwBlockPool_Create(sizeof(Rt2dTypefaceEntry), 16, alignof(Rt2dTypefaceEntry), kKitHint);
+    m.path = static_cast<char*>(RwKernel_Calloc(kPathBytes, 1, kKitHint));
     m.textures = RwTexSet_Create();
-    m.codes = RwGrowArray_Create(sizeof(int32_t), kHint);
+    m.codes = RwGrowArray_Create(sizeof(int32_t), kKitHint);
     if (!m.typefaces || !m.entries || !m.path || !m.textures || !m.codes) {
         Rt2dTypeface_CloseModule();
         return 0;
@@ -66,7 +66,7 @@ int Rt2dTypeface_OpenModule() {
 }
 
 void Rt2dTypeface_CloseModule() {
-    Module& m = gModule;
+    TypefaceModule& m = gModule;
     while (m.cache) {
         Rt2dTypefaceEntry* next = m.cache->next;
         destroyEntry(m.cache);
@@ -77,7 +77,7 @@ void Rt2dTypeface_CloseModule() {
     if (m.entries) RwBlockPool_Destroy(m.entries);
     if (m.codes) RwGrowArray_Destroy(m.codes);
     RwKernel_Free(m.path);
-    m = Module{};
+    m = TypefaceModule{};
 }
 
 const char* Rt2dTypeface_GetPath() { return gModule.path; }
@@ -116,7 +116,7 @@ int Rt2dTypeface_Destroy(Rt2dTypeface* typeface) {
 
 Rt2dGlyph* Rt2dTypeface_AddGlyph(Rt2dTypeface* typeface, int32_t code) {
     if (code < 0 || code > 0xFFFF || typeface->glyphCount >= kMaxGlyphs) return nullptr;
-    auto* slot = static_cast<int32_t*>(RwGrowArray_Append(gModule.codes, kHint));
+    auto* slot = static_cast<int32_t*>(RwGrowArray_Append(gModule.codes, kKitHint));
     if (!slot) return nullptr;
     auto* glyph = static_cast<Rt2dGlyph*>(RwGrowArray_Append(typeface->glyphs, kGlyphHint));
     if (!glyph) {
@@ -188,8 +188,8 @@ Rt2dTypefaceEntry* Rt2dTypeface_Find(const char* name) {
     // The load puts the bitmap search path back itself.
     Rt2dTypeface* typeface = Rt2dTypeface_Load(name);
     if (!typeface) return nullptr;
-    auto* entry = static_cast<Rt2dTypefaceEntry*>(RwKernel_PoolAlloc(gModule.entries, kHint));
-    char* copy = entry ? copyText(name, kHint) : nullptr;
+    auto* entry = static_cast<Rt2dTypefaceEntry*>(RwKernel_PoolAlloc(gModule.entries, kKitHint));
+    char* copy = entry ? copyText(name, kKitHint) : nullptr;
     if (!copy) {
         if (entry) RwKernel_PoolFree(gModule.entries, entry);
         Rt2dTypeface_Destroy(typeface);
