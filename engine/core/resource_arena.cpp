@@ -135,13 +135,13 @@ bool inArena(const RwResCache* c, const RwResEntry* entry) {
     return p >= c->buffer && p < heapEnd(c);
 }
 
-void release(RwResEntry* entry) {
+void releaseEntry(RwResEntry* entry) {
     if (entry->destroy) entry->destroy(entry);
     if (entry->backRef) *entry->backRef = nullptr;
 }
 
 void destroyBlock(RwResCache* c, ArenaBlock* block) {
-    release(entryOf(block));
+    releaseEntry(entryOf(block));
     RwLink_Unlink(&block->link);
     c->bytesInUse -= block->entrySize;
     heapFree(c, block);
@@ -232,7 +232,7 @@ int RwResCache_FreeEntry(RwResEntry* entry) {
     if (inArena(c, entry)) {
         destroyBlock(c, blockOfEntry(entry));
     } else {
-        release(entry);
+        releaseEntry(entry);
         RwKernel_Free(entry);
     }
     return 1;
