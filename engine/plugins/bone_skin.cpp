@@ -17,34 +17,34 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RP_OWNER_BONE_SKIN;
+constexpr uint32_t kSkinPoolHint = RW_HINT_GLOBAL | RP_OWNER_BONE_SKIN;
 constexpr uint32_t kSkinHint = RW_HINT_OBJECT | RP_OWNER_BONE_SKIN;
 constexpr uint32_t kSkinsPerBlock = 64;
 constexpr uintptr_t kMatrixAlignment = 16;
 constexpr int32_t kSlots = 4;
 constexpr size_t kScratchBytes = RP_SKIN_PALETTE_CAPACITY * RP_SKIN_PALETTE_FLOATS * sizeof(float);
 
-int32_t gGeometryOffset = -1;
-int32_t gDrawableOffset = -1;
-int32_t gOpenCount = 0;
-RwBlockPool* gPool = nullptr;
+int32_t gSkinGeometryOffset = -1;
+int32_t gSkinDrawableOffset = -1;
+int32_t gSkinOpenCount = 0;
+RwBlockPool* gSkinPool = nullptr;
 void* gScratchBlock = nullptr;  // the allocation behind the aligned scratch palette
 float* gScratch = nullptr;
 
 RpBoneSkin*& skinOf(const RpGeomData* geometry) {
     return *reinterpret_cast<RpBoneSkin**>(
-        reinterpret_cast<char*>(const_cast<RpGeomData*>(geometry)) + gGeometryOffset);
+        reinterpret_cast<char*>(const_cast<RpGeomData*>(geometry)) + gSkinGeometryOffset);
 }
 
 RpBoneTree*& treeOf(const RpDrawable* drawable) {
     return *reinterpret_cast<RpBoneTree**>(
-        reinterpret_cast<char*>(const_cast<RpDrawable*>(drawable)) + gDrawableOffset);
+        reinterpret_cast<char*>(const_cast<RpDrawable*>(drawable)) + gSkinDrawableOffset);
 }
 
-void* openPlugin(void* instance, int32_t, int32_t) {
-    if (gOpenCount++ > 0) return instance;
-    gPool = RwBlockPool_Create(sizeof(RpBoneSkin), kSkinsPerBlock, 0, kPoolHint);
-    gScratchBlock = RwKernel_Calloc(1, kScratchBytes + kMatrixAlignment - 1, kPoolHint);
+void* openSkinPlugin(void* instance, int32_t, int32_t) {
+    if (gSkinOpenCount++ > 0) return instance;
+    gSkinPool = RwBlockPool_Create(sizeof(RpBoneSkin), kSkinsPerBlock, 0, kSkinPoolHint);
+    gScratchBlock = RwKernel_Calloc(1, kScratchBytes + kMatrixAlignment - 1, kSkinPoolHint);
     gScratch = reinterpret_cast<float*>(
         (reinterpret_cast<uintptr_t>(gScratchBlock) + kMatrixAlignment - 1) &
         ~(kMatrixAlignment - 1));
@@ -52,14 +52,14 @@ void* openPlugin(void* instance, int32_t, int32_t) {
     const RpSkinDeviceLimits limits = RpSkinDeviceLimits_FromCaps(RwDxDevice_GetCaps());
     RpBoneSkin_SetDeviceLimits(&limits);
     const uint32_t pipes = RpDrawable_GetExtensionOffset(RP_OWNER_MAT_EFFECT) >= 0 ? 3u : 1u;
-    return gPool && gScratchBlock && RpBoneSkin_CreatePipelines(pipes) ? instance : nullptr;
+    return gSkinPool && gScratchBlock && RpBoneSkin_CreatePipelines(pipes) ? instance : nullptr;
 }
 
-void* closePlugin(void* instance, int32_t, int32_t) {
-    if (--gOpenCount > 0) return instance;
+void* closeSkinPlugin(void* instance, int32_t, int32_t) {
+    if (--gSkinOpenCount > 0) return instance;
     RpBoneSkin_DestroyPipelines();
-    if (gPool) RwBlockPool_Destroy(gPool);
-    gPool = nullptr;
+    if (gSkinPool) RwBlockPool_Destroy(gSkinPool);
+    gSkinPool = nullptr;
     if (gScratchBlock) RwKernel_Free(gScratchBlock);
     gScratchBlock = nullptr;
     gScratch = nullptr;
@@ -107,18 +107,19 @@ void sortVertex(float* weights, uint32_t* indices) {
 }  // namespace
 
 int RpBoneSkin_PluginAttach() {
-    if (RwKernel_RegisterExtension(0, RP_OWNER_BONE_SKIN, openPlugin, closePlugin) < 0) return 0;
-    gDrawableOffset = RpDrawable_RegisterExtension(sizeof(RpBoneTree*), RP_OWNER_BONE_SKIN,
-                                                   clearPointer, clearPointer, copyPointer);
-    if (gDrawableOffset < 0 ||
+    if (RwKernel_RegisterExtension(0, RP_OWNER_BONE_SKIN, openSkinPlugin, closeSkinPlugin) < 0)
+        return 0;
+    gSkinDrawableOffset = RpDrawable_RegisterExtension(sizeof(RpBoneTree*), RP_OWNER_BONE_SKIN,
+                                                       clearPointer, clearPointer, copyPointer);
+    if (gSkinDrawableOffset < 0 ||
         RpDrawable_SetStreamCallbacks(RP_OWNER_BONE_SKIN, RpBoneSkin_ReadDrawable, nullptr,
                                       nullptr) < 0 ||
         RpDrawable_SetStreamAlwaysCallback(RP_OWNER_BONE_SKIN, RpBoneSkin_AfterRead) < 0 ||
         RpDrawable_SetRenderClaimCallback(RP_OWNER_BONE_SKIN, RpBoneSkin_RenderClaim) < 0)
         return 0;
-    gGeometryOffset = RpGeomData_RegisterExtension(sizeof(RpBoneSkin*), RP_OWNER_BONE_SKIN,
-                                                   clearPointer, destructGeometry, nullptr);
-    return gGeometryOffset >= 0 &&
+    gSkinGeometryOffset = RpGeomData_RegisterExtension(sizeof(RpBoneSkin*), RP_OWNER_BONE_SKIN,
+                                                       clearPointer, destructGeometry, nullptr);
+    return gSkinGeometryOffset >= 0 &&
            RpGeomData_SetStreamCallbacks(RP_OWNER_BONE_SKIN, RpBoneSkin_ReadGeometry,
                                          RpBoneSkin_WriteGeometry, RpBoneSkin_GeometrySize) >= 0;
 }
@@ -126,7 +127,8 @@ int RpBoneSkin_PluginAttach() {
 float* RpBoneSkin_GetScratchPalette() { return gScratch; }
 
 RpBoneSkin* RpBoneSkin_Take() {
-    auto* skin = gPool ? static_cast<RpBoneSkin*>(RwKernel_PoolAlloc(gPool, kSkinHint)) : nullptr;
+    auto* skin =
+        gSkinPool ? static_cast<RpBoneSkin*>(RwKernel_PoolAlloc(gSkinPool, kSkinHint)) : nullptr;
     if (!skin) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return nullptr;
@@ -138,7 +140,7 @@ RpBoneSkin* RpBoneSkin_Take() {
 void RpBoneSkin_Release(RpBoneSkin* skin) {
     if (skin->data) RwKernel_Free(skin->data);
     if (skin->split) RwKernel_Free(skin->split);
-    RwKernel_PoolFree(gPool, skin);
+    RwKernel_PoolFree(gSkinPool, skin);
 }
 
 int RpBoneSkin_AllocData(RpBoneSkin* skin, int32_t boneCount, int32_t usedCount,

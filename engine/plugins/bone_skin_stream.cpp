@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kSkinHint = RW_HINT_OBJECT | RP_OWNER_BONE_SKIN;
+constexpr uint32_t kSplitHint = RW_HINT_OBJECT | RP_OWNER_BONE_SKIN;
 constexpr uint32_t kMatrixFloats = 16;
 constexpr uint32_t kMatrixBytes = 64;
 constexpr uint32_t kVertexBytes = 20;  // four index bytes and four weights
@@ -58,7 +58,7 @@ bool readSplit(RwByteStream* stream, RpBoneSkin* skin, uint32_t left) {
         return false;
     }
     if (skin->split) RwKernel_Free(skin->split);
-    skin->split = static_cast<uint8_t*>(RwKernel_Calloc(1, size_t(bytes), kSkinHint));
+    skin->split = static_cast<uint8_t*>(RwKernel_Calloc(1, size_t(bytes), kSplitHint));
     if (!skin->split) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return false;

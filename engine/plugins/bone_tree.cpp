@@ -11,23 +11,23 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RP_OWNER_BONE_TREE;
+constexpr uint32_t kTreePoolHint = RW_HINT_GLOBAL | RP_OWNER_BONE_TREE;
 constexpr uint32_t kArrayHint = RW_HINT_OBJECT | RP_OWNER_BONE_TREE;
 constexpr uint32_t kTreesPerBlock = 128;
-constexpr uintptr_t kMatrixAlignment = 16;
+constexpr uintptr_t kTreeMatrixAlignment = 16;
 
-int32_t gXformOffset = -1;
-RwBlockPool* gPool = nullptr;
+int32_t gTreeXformOffset = -1;
+RwBlockPool* gTreePool = nullptr;
 
-void* openPlugin(void* instance, int32_t, int32_t) {
-    gPool = RwBlockPool_Create(sizeof(RpBoneTree), kTreesPerBlock, 0, kPoolHint);
+void* openTreePlugin(void* instance, int32_t, int32_t) {
+    gTreePool = RwBlockPool_Create(sizeof(RpBoneTree), kTreesPerBlock, 0, kTreePoolHint);
     RtKeyScheme_Register(RtRotTrans_Scheme());
-    return gPool ? instance : nullptr;
+    return gTreePool ? instance : nullptr;
 }
 
-void* closePlugin(void* instance, int32_t, int32_t) {
-    if (gPool) RwBlockPool_Destroy(gPool);
-    gPool = nullptr;
+void* closeTreePlugin(void* instance, int32_t, int32_t) {
+    if (gTreePool) RwBlockPool_Destroy(gTreePool);
+    gTreePool = nullptr;
     return instance;
 }
 
@@ -74,7 +74,7 @@ void attachBelow(RpBoneTree* tree, RwXform* frame) {
 
 RpBoneXformExt* RpBoneXformExt_Of(const RwXform* frame) {
     return reinterpret_cast<RpBoneXformExt*>(reinterpret_cast<char*>(const_cast<RwXform*>(frame)) +
-                                             gXformOffset);
+                                             gTreeXformOffset);
 }
 
 void RpBoneXformExt_DropTree(RwXform* frame) {
@@ -87,17 +87,18 @@ void RpBoneXformExt_DropTree(RwXform* frame) {
 }
 
 bool RpBoneTree_PluginAttach() {
-    if (RwKernel_RegisterExtension(0, RP_OWNER_BONE_TREE, openPlugin, closePlugin) < 0)
+    if (RwKernel_RegisterExtension(0, RP_OWNER_BONE_TREE, openTreePlugin, closeTreePlugin) < 0)
         return false;
-    gXformOffset = RwXform_RegisterExtension(sizeof(RpBoneXformExt), RP_OWNER_BONE_TREE,
-                                             constructExt, destructExt, copyExt);
-    return gXformOffset >= 0 &&
+    gTreeXformOffset = RwXform_RegisterExtension(sizeof(RpBoneXformExt), RP_OWNER_BONE_TREE,
+                                                 constructExt, destructExt, copyExt);
+    return gTreeXformOffset >= 0 &&
            RwXform_SetExtensionStream(RP_OWNER_BONE_TREE, RpBoneXformExt_Read, RpBoneXformExt_Write,
                                       RpBoneXformExt_Size) >= 0;
 }
 
 RpBoneTree* RpBoneTree_Make(int32_t nodeCount, uint32_t flags, int32_t slotSize) {
-    auto* tree = gPool ? static_cast<RpBoneTree*>(RwKernel_PoolAlloc(gPool, kArrayHint)) : nullptr;
+    auto* tree =
+        gTreePool ? static_cast<RpBoneTree*>(RwKernel_PoolAlloc(gTreePool, kArrayHint)) : nullptr;
     if (!tree) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return nullptr;
@@ -109,7 +110,7 @@ RpBoneTree* RpBoneTree_Make(int32_t nodeCount, uint32_t flags, int32_t slotSize)
         RwKernel_Calloc(size_t(nodeCount) + 1, sizeof(RpBoneNode), kArrayHint));
     if (!(flags & RP_BONE_NO_MATRICES))
         tree->matrixBlock = RwKernel_Malloc(
-            size_t(nodeCount) * sizeof(RwXformMatrix) + kMatrixAlignment - 1, kArrayHint);
+            size_t(nodeCount) * sizeof(RwXformMatrix) + kTreeMatrixAlignment - 1, kArrayHint);
     if (!tree->player || !tree->ownNodes ||
         (!(flags & RP_BONE_NO_MATRICES) && !tree->matrixBlock)) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
@@ -118,8 +119,8 @@ RpBoneTree* RpBoneTree_Make(int32_t nodeCount, uint32_t flags, int32_t slotSize)
     }
     if (tree->matrixBlock) {
         const uintptr_t raw = reinterpret_cast<uintptr_t>(tree->matrixBlock);
-        tree->matrices = reinterpret_cast<RwXformMatrix*>((raw + kMatrixAlignment - 1) &
-                                                          ~(kMatrixAlignment - 1));
+        tree->matrices = reinterpret_cast<RwXformMatrix*>((raw + kTreeMatrixAlignment - 1) &
+                                                          ~(kTreeMatrixAlignment - 1));
     }
     tree->nodes = tree->ownNodes;
     for (int32_t i = 0; i < nodeCount; ++i) tree->nodes[i].index = i;
@@ -146,7 +147,7 @@ void RpBoneTree_Destroy(RpBoneTree* tree) {
     if (tree->ownNodes) RwKernel_Free(tree->ownNodes);
     if (tree->matrixBlock) RwKernel_Free(tree->matrixBlock);
     if (tree->player) RwKernel_Free(tree->player);
-    RwKernel_PoolFree(gPool, tree);
+    RwKernel_PoolFree(gTreePool, tree);
 }
 
 bool RpBoneTree_CheckNodeFlags(const RpBoneNode* nodes, int32_t nodeCount) {

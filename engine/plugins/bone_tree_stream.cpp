@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint32_t kFormat = 0x100;
 constexpr uint32_t kNodeBytes = 12;
-constexpr uint32_t kHeadBytes = 12;      // version, node id, node count
-constexpr uint32_t kTreeHeadBytes = 20;  // then flags and slot size
+constexpr uint32_t kXformHeadBytes = 12;  // version, node id, node count
+constexpr uint32_t kTreeHeadBytes = 20;   // then flags and slot size
 // Far above any keyframe scheme's slot, so a damaged size cannot claim
 // memory out of proportion to the chunk.
 constexpr int32_t kMaxSlotBytes = 1024;
@@ -89,5 +89,5 @@ int32_t RpBoneXformExt_Size(const void* object, int32_t, int32_t) {
     const RpBoneXformExt* ext = RpBoneXformExt_Of(frame);
     const RpBoneTree* tree = writtenTree(frame);
     if (tree) return int32_t(kTreeHeadBytes + kNodeBytes * uint32_t(tree->nodeCount));
-    return ext->nodeId == -1 && !ext->tree ? 0 : int32_t(kHeadBytes);
+    return ext->nodeId == -1 && !ext->tree ? 0 : int32_t(kXformHeadBytes);
 }

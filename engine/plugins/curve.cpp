@@ -33,7 +33,7 @@ struct Tables {
 };
 
 Tables gTables{};
-int32_t gOpenCount = 0;
+int32_t gCurveOpenCount = 0;
 
 // Where a parameter falls: the segment and the table position within it.
 struct Sample {
@@ -231,13 +231,13 @@ int RpCurve_Attach() {
 }
 
 void* RpCurve_Open(void* instance, int32_t, int32_t) {
-    if (gOpenCount == 0 && !buildTables()) return nullptr;
-    ++gOpenCount;
+    if (gCurveOpenCount == 0 && !buildTables()) return nullptr;
+    ++gCurveOpenCount;
     return instance;
 }
 
 void* RpCurve_Close(void* instance, int32_t, int32_t) {
-    if (gOpenCount > 0 && --gOpenCount == 0) freeTables();
+    if (gCurveOpenCount > 0 && --gCurveOpenCount == 0) freeTables();
     return instance;
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-int32_t gGeometryOffset = -1;
-int32_t gDrawableOffset = -1;
+int32_t gShapeGeometryOffset = -1;
+int32_t gShapeDrawableOffset = -1;
 void* clearSet(void* geometry, int32_t, int32_t) {
     RpDeltaShapeSet_Of(static_cast<RpGeomData*>(geometry)) = nullptr;
     return geometry;
@@ -147,22 +147,22 @@ void applyTarget(RpGeomData* geometry, const RpDeltaShapeTarget& target, float a
 
 int RpDeltaShape_AttachPlugin() {
     if (RwKernel_RegisterExtension(0, RP_OWNER_DELTA_SHAPE, nullptr, nullptr) < 0) return 0;
-    gGeometryOffset = RpGeomData_RegisterExtension(sizeof(RpDeltaShapeSet*), RP_OWNER_DELTA_SHAPE,
-                                                   clearSet, destroySet, copyNoSet);
-    if (gGeometryOffset < 0 ||
+    gShapeGeometryOffset = RpGeomData_RegisterExtension(
+        sizeof(RpDeltaShapeSet*), RP_OWNER_DELTA_SHAPE, clearSet, destroySet, copyNoSet);
+    if (gShapeGeometryOffset < 0 ||
         RpGeomData_SetStreamCallbacks(RP_OWNER_DELTA_SHAPE, RpDeltaShapeSet_Read,
                                       RpDeltaShapeSet_Write, RpDeltaShapeSet_Size) < 0)
         return 0;
-    gDrawableOffset = RpDrawable_RegisterExtension(sizeof(RpDeltaShapeState), RP_OWNER_DELTA_SHAPE,
-                                                   clearState, destroyState, copyState);
-    return gDrawableOffset >= 0 &&
+    gShapeDrawableOffset = RpDrawable_RegisterExtension(
+        sizeof(RpDeltaShapeState), RP_OWNER_DELTA_SHAPE, clearState, destroyState, copyState);
+    return gShapeDrawableOffset >= 0 &&
            RpDrawable_SetStreamAlwaysCallback(RP_OWNER_DELTA_SHAPE, installRender) >= 0 &&
            RpDrawable_SetRenderClaimCallback(RP_OWNER_DELTA_SHAPE, acceptClaim) >= 0;
 }
 
 RpDeltaShapeSet*& RpDeltaShapeSet_Of(const RpGeomData* geometry) {
     return *reinterpret_cast<RpDeltaShapeSet**>(
-        reinterpret_cast<char*>(const_cast<RpGeomData*>(geometry)) + gGeometryOffset);
+        reinterpret_cast<char*>(const_cast<RpGeomData*>(geometry)) + gShapeGeometryOffset);
 }
 
 int32_t RpDeltaShape_CountTargets(const RpGeomData* geometry) {
@@ -177,7 +177,7 @@ RpDeltaShapeTarget* RpDeltaShape_GetTarget(const RpGeomData* geometry, int32_t i
 
 RpDeltaShapeState* RpDeltaShape_GetState(const RpDrawable* drawable) {
     return reinterpret_cast<RpDeltaShapeState*>(
-        reinterpret_cast<char*>(const_cast<RpDrawable*>(drawable)) + gDrawableOffset);
+        reinterpret_cast<char*>(const_cast<RpDrawable*>(drawable)) + gShapeDrawableOffset);
 }
 
 float* RpDeltaShape_GetWeights(RpDrawable* drawable) {

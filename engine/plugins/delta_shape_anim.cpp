@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kAnimHint = RW_HINT_OBJECT | 0x1E;
-constexpr uint32_t kHeadBytes = 16;
+constexpr uint32_t kShapeAnimHint = RW_HINT_OBJECT | 0x1E;
+constexpr uint32_t kAnimHeadBytes = 16;
 constexpr uint32_t kKeyBytes = 20;
 
 bool readTrack(RwByteStream* stream, uint32_t* left, RpDeltaShapeTrack* track) {
@@ -87,10 +87,10 @@ const RpDeltaShapeKey* advance(const RpDeltaShapeTrack& track, const RpDeltaShap
 RpDeltaShapeAnim* RpDeltaShapeAnim_StreamRead(RwByteStream* stream) {
     uint32_t left = 0;
     uint32_t head[4];
-    if (!RwByteStream_FindChunk(stream, RW_CHUNK_STRUCT, &left, nullptr) || left < kHeadBytes ||
+    if (!RwByteStream_FindChunk(stream, RW_CHUNK_STRUCT, &left, nullptr) || left < kAnimHeadBytes ||
         !RwByteStream_ReadU32(stream, head, 4))
         return nullptr;
-    left -= kHeadBytes;
+    left -= kAnimHeadBytes;
     const int32_t trackCount = int32_t(head[2]);
     if (head[0] > RP_DELTA_ANIM_FORMAT) {
         RwFault_Report(0, RW_ERR_BAD_VERSION);
@@ -104,7 +104,8 @@ RpDeltaShapeAnim* RpDeltaShapeAnim_StreamRead(RwByteStream* stream) {
     if (!RwByteStream_Holds(stream, uint64_t(trackCount), 4, "Delta tracks beyond the stream"))
         return nullptr;
     auto* anim = static_cast<RpDeltaShapeAnim*>(RwKernel_Calloc(
-        1, sizeof(RpDeltaShapeAnim) + size_t(trackCount) * sizeof(RpDeltaShapeTrack), kAnimHint));
+        1, sizeof(RpDeltaShapeAnim) + size_t(trackCount) * sizeof(RpDeltaShapeTrack),
+        kShapeAnimHint));
     if (!anim) {
         RwFault_Report(0, RW_ERR_NO_MEMORY);
         return nullptr;

@@ -28,7 +28,7 @@ uint32_t deltaBytesPerVertex(int32_t flags) {
 
 uint32_t nameBytes(const char* name) { return name ? uint32_t(std::strlen(name)) + 1 : 0; }
 
-void* allocate(size_t bytes) {
+void* allocateZeroed(size_t bytes) {
     void* block = RwKernel_Calloc(1, bytes, RP_DELTA_HINT);
     if (!block) RwFault_Report(0, RW_ERR_NO_MEMORY);
     return block;
@@ -77,7 +77,7 @@ bool readName(Reader* in, RpDeltaShapeTarget* target) {
     int32_t length = 0;
     if (!in->I32(&length, 1) || length < 0 || !in->Fits(uint32_t(length))) return false;
     if (length == 0) return true;
-    target->name = static_cast<char*>(allocate(size_t(length) + 1));
+    target->name = static_cast<char*>(allocateZeroed(size_t(length) + 1));
     return target->name && in->Raw(target->name, uint32_t(length));
 }
 
@@ -86,7 +86,7 @@ bool readDeltas(Reader* in, RpDeltaShapeTarget* target) {
     const uint64_t bytes = count * deltaBytesPerVertex(target->flags);
     if (!in->Fits(bytes)) return false;
     if (bytes == 0) return true;
-    auto* block = static_cast<uint8_t*>(allocate(size_t(bytes)));
+    auto* block = static_cast<uint8_t*>(allocateZeroed(size_t(bytes)));
     if (!(target->deltaBlock = block)) return false;
     if (target->flags & RP_DELTA_POSITIONS) {
         target->positions = reinterpret_cast<RwVec3*>(block);
@@ -121,7 +121,7 @@ bool readTarget(Reader* in, RpGeomData* geometry, RpDeltaShapeTarget* target) {
     if (target->maskLength < 0 || target->deltaCount < 0 || !in->Fits(uint32_t(target->maskLength)))
         return false;
     if (target->maskLength > 0) {
-        target->mask = static_cast<uint8_t*>(allocate(size_t(target->maskLength)));
+        target->mask = static_cast<uint8_t*>(allocateZeroed(size_t(target->maskLength)));
         if (!target->mask || !in->Raw(target->mask, uint32_t(target->maskLength))) return false;
     }
     if (!checkMask(*target, geometry->numVertices)) {
@@ -134,7 +134,7 @@ bool readTarget(Reader* in, RpGeomData* geometry, RpDeltaShapeTarget* target) {
 RpDeltaShapeSet* allocateSet(int32_t count) {
     const size_t bytes = sizeof(RpDeltaShapeSet) + size_t(count) * sizeof(RpDeltaShapeTarget) +
                          size_t(count) * sizeof(float);
-    auto* set = static_cast<RpDeltaShapeSet*>(allocate(bytes));
+    auto* set = static_cast<RpDeltaShapeSet*>(allocateZeroed(bytes));
     if (!set) return nullptr;
     set->targetCount = count;
     set->targets = reinterpret_cast<RpDeltaShapeTarget*>(set + 1);

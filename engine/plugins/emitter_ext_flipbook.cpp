@@ -21,62 +21,62 @@ struct FlipHeader {
     int32_t offsets[5];  // times, first corners, unused, second corners, unused
 };
 
-FlipHeader* headerOf(RpEmitter* emitter) {
+FlipHeader* flipHeaderOf(RpEmitter* emitter) {
     return RpEmitterExt_Prop<FlipHeader>(emitter, rpEMITTEREXTFLIPBOOK);
 }
 
-float* keysOf(FlipHeader* header) {
+float* flipKeysOf(FlipHeader* header) {
     return reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(header) + kHeaderBytes);
 }
 
-int32_t capacity(const RpEmitter* emitter) {
+int32_t flipCapacity(const RpEmitter* emitter) {
     return (RpEmitterExt_PropSize(emitter, rpEMITTEREXTFLIPBOOK) - kHeaderBytes) / (4 * kKeyFloats);
 }
 
-void layOut(FlipHeader* header, int32_t count) {
+void layOutFlip(FlipHeader* header, int32_t count) {
     *header = FlipHeader{count, 0, {4, 4 + 4 * count, 0, 4 + 12 * count, 0}};
 }
 
 // The particles' flip-book state (index, times, corners) holds every key.
-bool stateFits(const RpEmitter* emitter, int32_t count) {
+bool flipStateFits(const RpEmitter* emitter, int32_t count) {
     return RpEmitterExt_ParticleSize(emitter, rpEMITTEREXTFLIPBOOK) >= 4 + 20 * count;
 }
 
-struct State {
+struct FlipState {
     int32_t* index;
     float* times;
     float* corners[2];
 };
 
-State stateOf(const FlipHeader* h, uint8_t* block) {
-    return State{reinterpret_cast<int32_t*>(block),
-                 reinterpret_cast<float*>(block + h->offsets[0]),
-                 {reinterpret_cast<float*>(block + h->offsets[1]),
-                  reinterpret_cast<float*>(block + h->offsets[3])}};
+FlipState flipStateOf(const FlipHeader* h, uint8_t* block) {
+    return FlipState{reinterpret_cast<int32_t*>(block),
+                     reinterpret_cast<float*>(block + h->offsets[0]),
+                     {reinterpret_cast<float*>(block + h->offsets[1]),
+                      reinterpret_cast<float*>(block + h->offsets[3])}};
 }
 
 }  // namespace
 
 RpEmitter* RpEmitterExt_FlipCreate(RpDrawable*, RpEmitter* emitter, void*) {
-    if (FlipHeader* h = headerOf(emitter)) layOut(h, capacity(emitter));
+    if (FlipHeader* h = flipHeaderOf(emitter)) layOutFlip(h, flipCapacity(emitter));
     return emitter;
 }
 
 RpEmitter* RpEmitterExt_FlipEmit(RpDrawable*, RpEmitter* emitter, void*) {
     RpEmitterBatch* batch = emitter->liveBatches;
     RpStdEmitterProps* standard = RpEmitter_GetStandard(emitter);
-    FlipHeader* h = headerOf(emitter);
-    if (!batch || batch->firstNew < 0 || !standard || !h || !stateFits(emitter, h->count))
+    FlipHeader* h = flipHeaderOf(emitter);
+    if (!batch || batch->firstNew < 0 || !standard || !h || !flipStateFits(emitter, h->count))
         return emitter;
     const int32_t stateAt = RpEmitterExt_ParticleOffset(emitter, rpEMITTEREXTFLIPBOOK);
     const int32_t uvAt = RpParticleSys_CacheOffsets(emitter)->particle[rpPARTICLEUVRECT];
     const int32_t recordSize = batch->particleClass->recordSize;
-    const float* keys = keysOf(h);
+    const float* keys = flipKeysOf(h);
     RpParticleRand rand{uint32_t(standard->seed)};
     for (int32_t i = batch->firstNew; i < batch->count; ++i) {
         uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);
         const float lifetime = reinterpret_cast<RpStdParticleHeader*>(p)->lifetime;
-        const State s = stateOf(h, p + stateAt);
+        const FlipState s = flipStateOf(h, p + stateAt);
         for (int32_t k = 0; k < h->count; ++k) {
             const float* key = keys + k * kKeyFloats;
             s.times[k] = rand.Vary(key[0], key[1]) * lifetime;
@@ -95,14 +95,14 @@ RpEmitter* RpEmitterExt_FlipEmit(RpDrawable*, RpEmitter* emitter, void*) {
 
 RpEmitterBatch* RpEmitterExt_FlipUpdate(RpEmitter* emitter, RpEmitterBatch* batch, void* dtArg) {
     const float dt = *static_cast<const float*>(dtArg);
-    const FlipHeader* h = headerOf(emitter);
-    if (!h || !stateFits(emitter, h->count)) return batch;
+    const FlipHeader* h = flipHeaderOf(emitter);
+    if (!h || !flipStateFits(emitter, h->count)) return batch;
     const int32_t stateAt = RpEmitterExt_ParticleOffset(emitter, rpEMITTEREXTFLIPBOOK);
     const int32_t uvAt = RpParticleSys_CacheOffsets(emitter)->particle[rpPARTICLEUVRECT];
     const int32_t recordSize = batch->particleClass->recordSize;
     for (int32_t i = 0; i < batch->count; ++i) {
         uint8_t* p = RpEmitterBatch_Particle(batch, i, recordSize);
-        const State s = stateOf(h, p + stateAt);
+        const FlipState s = flipStateOf(h, p + stateAt);
         const int32_t key = *s.index;
         const float age = reinterpret_cast<RpStdParticleHeader*>(p)->age;
         if (key < 0 || key >= h->count || age + dt < s.times[key]) continue;
@@ -116,37 +116,37 @@ RpEmitterBatch* RpEmitterExt_FlipUpdate(RpEmitter* emitter, RpEmitterBatch* batc
 }
 
 RpEmitter* RpEmitterExt_FlipStreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) {
-    FlipHeader* h = headerOf(emitter);
+    FlipHeader* h = flipHeaderOf(emitter);
     auto* s = static_cast<RwByteStream*>(arg);
     if (h && (!RwByteStream_WriteI32(s, &h->count, 1) ||
-              !RwByteStream_WriteF32(s, keysOf(h), uint32_t(h->count * kKeyFloats))))
+              !RwByteStream_WriteF32(s, flipKeysOf(h), uint32_t(h->count * kKeyFloats))))
         return nullptr;
     return emitter;
 }
 
 RpEmitter* RpEmitterExt_FlipStreamRead(RpDrawable*, RpEmitter* emitter, void* arg) {
-    FlipHeader* h = headerOf(emitter);
+    FlipHeader* h = flipHeaderOf(emitter);
     if (!h) return emitter;
     auto* s = static_cast<RwByteStream*>(arg);
     int32_t count = 0;
-    if (!RwByteStream_ReadI32(s, &count, 1) || count < 0 || count > capacity(emitter) ||
-        !stateFits(emitter, count))
+    if (!RwByteStream_ReadI32(s, &count, 1) || count < 0 || count > flipCapacity(emitter) ||
+        !flipStateFits(emitter, count))
         return nullptr;
-    layOut(h, count);
-    return RwByteStream_ReadF32(s, keysOf(h), uint32_t(count * kKeyFloats)) ? emitter : nullptr;
+    layOutFlip(h, count);
+    return RwByteStream_ReadF32(s, flipKeysOf(h), uint32_t(count * kKeyFloats)) ? emitter : nullptr;
 }
 
 RpEmitter* RpEmitterExt_FlipStreamSize(RpDrawable*, RpEmitter* emitter, void* arg) {
-    if (const FlipHeader* h = headerOf(emitter))
+    if (const FlipHeader* h = flipHeaderOf(emitter))
         *static_cast<int32_t*>(arg) += 4 + 4 * kKeyFloats * h->count;
     return emitter;
 }
 
 RpEmitter* RpEmitterExt_FlipClone(RpDrawable*, RpEmitter* source, RpEmitter* copy) {
-    FlipHeader* from = headerOf(source);
-    FlipHeader* to = headerOf(copy);
-    if (!from || !to || from->count > capacity(copy)) return copy;
-    layOut(to, from->count);
-    std::memcpy(keysOf(to), keysOf(from), size_t(from->count) * kKeyFloats * 4);
+    FlipHeader* from = flipHeaderOf(source);
+    FlipHeader* to = flipHeaderOf(copy);
+    if (!from || !to || from->count > flipCapacity(copy)) return copy;
+    layOutFlip(to, from->count);
+    std::memcpy(flipKeysOf(to), flipKeysOf(from), size_t(from->count) * kKeyFloats * 4);
     return copy;
 }

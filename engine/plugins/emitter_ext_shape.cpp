@@ -11,8 +11,6 @@ namespace {
 
 constexpr float kHalfTurn = 3.1415925f;
 
-RwVec3 scaled(const RwVec3& v, float s) { return RwVec3{v.x * s, v.y * s, v.z * s}; }
-
 RwVec3 normalised(RwVec3 v) {
     RwVec3_Normalise(&v, &v);
     return v;
@@ -97,7 +95,7 @@ RpEmitter* RpEmitterExt_PointListEmit(RpDrawable*, RpEmitter* emitter, void*) {
         direction.x = normal.x + rand.Next() * s.directionVar.x;
         direction.y = normal.y + rand.Next() * s.directionVar.y;
         direction.z = normal.z + rand.Next() * s.directionVar.z;
-        out->velocity = scaled(normalised(direction), rand.Vary(s.speed, s.speedVar));
+        out->velocity = RwVec3_Scale(normalised(direction), rand.Vary(s.speed, s.speedVar));
         out->hasVelocity = true;
     });
 }
@@ -116,7 +114,7 @@ RpEmitter* RpEmitterExt_DiscEmit(RpDrawable*, RpEmitter* emitter, void*) {
         direction.x = rand.Next() * s.directionVar.x + spread * std::sin(theta);
         direction.y = rand.Next() * s.directionVar.y + spread * std::cos(theta);
         direction.z = std::cos(disc->coneAngle) + rand.Next() * s.directionVar.z;
-        out->velocity = scaled(normalised(direction), rand.Vary(s.speed, s.speedVar));
+        out->velocity = RwVec3_Scale(normalised(direction), rand.Vary(s.speed, s.speedVar));
         out->hasVelocity = true;
     });
 }
@@ -132,7 +130,7 @@ RpEmitter* RpEmitterExt_SphereEmit(RpDrawable*, RpEmitter* emitter, void*) {
         const float rho = sphere->radius + float(rand.Unit()) * sphere->radiusVar;
         out->point = RwVec3{ring * std::cos(theta) * rho, ring * std::sin(theta) * rho, z * rho};
         if (sphere->radial != 1) return;
-        out->velocity = scaled(normalised(out->point), rand.Vary(s.speed, s.speedVar));
+        out->velocity = RwVec3_Scale(normalised(out->point), rand.Vary(s.speed, s.speedVar));
         out->hasVelocity = true;
     });
 }

@@ -26,10 +26,6 @@ SubEmit* subOf(RpEmitter* emitter) {
     return RpEmitterExt_Prop<SubEmit>(emitter, rpEMITTEREXTSUBEMIT);
 }
 
-RwVec3 cross(const RwVec3& a, const RwVec3& b) {
-    return RwVec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // A frame along the velocity at the position.
 RwXformMatrix frameAt(const RwVec3& velocity, const RwVec3& position) {
     RwXformMatrix m = RwXformMatrix_Identity();
@@ -41,9 +37,9 @@ RwXformMatrix frameAt(const RwVec3& velocity, const RwVec3& position) {
         axis = RwVec3{1.0f, 0.0f, 0.0f};
     else if (ay <= az)
         axis = RwVec3{0.0f, 1.0f, 0.0f};
-    m.right = cross(axis, at);
+    m.right = RwVec3_Cross(axis, at);
     RwVec3_Normalise(&m.right, &m.right);
-    m.up = cross(at, m.right);
+    m.up = RwVec3_Cross(at, m.right);
     m.at = at;
     m.pos = position;
     return m;

@@ -18,8 +18,6 @@ constexpr RpEmitterExtOffsets kBlank = {
     nullptr, nullptr, {-1, -1, -1, -1, -1, -1, -1, -1, -1}, {}, {-1, -1, -1, -1, -1, -1}, {}};
 RpEmitterExtOffsets gCache = kBlank;
 
-int32_t roundUp4(int32_t size) { return int32_t((uint32_t(size) + 3u) & ~3u); }
-
 int32_t slotOf(int32_t id, int32_t slots) {
     const int64_t slot = int64_t(id) - RP_EMITTER_EXT_BASE;
     return slot >= 0 && slot < slots ? int32_t(slot) : -1;
@@ -48,7 +46,7 @@ int32_t oldSizeChange(bool emitterTable, int32_t id) {
 }
 
 template <int N>
-void fill(const RpPropTable* table, int32_t (&offsets)[N], int32_t (&sizes)[N]) {
+void fillOffsets(const RpPropTable* table, int32_t (&offsets)[N], int32_t (&sizes)[N]) {
     for (int32_t slot = 0; slot < N; ++slot) {
         const int32_t index =
             table ? RpPropTable_IndexOf(table, RP_EMITTER_EXT_BASE + slot, nullptr) : -1;
@@ -82,7 +80,8 @@ RpPropTable* RpEmitterExt_FixTable(RpPropTable* table) {
         sizes[i] = table->rawSizes[i] + change;
         changed = changed || change != 0;
         // Smaller than the header its callbacks write, the record would be overrun.
-        if (roundUp4(sizes[i]) < minSize(emitterTable, table->ids[i])) sizes = nullptr;
+        if (RpParticleSys_RoundUp4(sizes[i]) < minSize(emitterTable, table->ids[i]))
+            sizes = nullptr;
     }
     if (!sizes) {
         RpPropTable_Release(table);
@@ -95,13 +94,13 @@ const RpEmitterExtOffsets& RpEmitterExt_CacheOffsets(const RpEmitter* emitter) {
     const RpPropTable* emitterTable = emitter->emitterClass->table;
     if (gCache.emitterTable != emitterTable) {
         gCache.emitterTable = emitterTable;
-        fill(emitterTable, gCache.emitter, gCache.emitterSize);
+        fillOffsets(emitterTable, gCache.emitter, gCache.emitterSize);
     }
     const RpPropTable* particleTable =
         emitter->particleClass ? emitter->particleClass->table : nullptr;
     if (gCache.particleTable != particleTable) {
         gCache.particleTable = particleTable;
-        fill(particleTable, gCache.particle, gCache.particleSize);
+        fillOffsets(particleTable, gCache.particle, gCache.particleSize);
     }
     return gCache;
 }

@@ -23,7 +23,7 @@ RtKeyScheme* lookUp(uint32_t id) {
 
 // The framework registers its scheme before the first open, so the registry
 // is emptied at close only.
-void* closePlugin(void* instance, int32_t, int32_t) {
+void* closeKeyAnimPlugin(void* instance, int32_t, int32_t) {
     gSchemeCount = 0;
     return instance;
 }
@@ -54,7 +54,7 @@ RtKeyAnim* allocate(RtKeyScheme* scheme, int32_t keyCount, uint32_t flags, float
 }  // namespace
 
 bool RtKeyAnim_PluginAttach() {
-    return RwKernel_RegisterExtension(0, RT_OWNER_KEY_ANIM, nullptr, closePlugin) > 0;
+    return RwKernel_RegisterExtension(0, RT_OWNER_KEY_ANIM, nullptr, closeKeyAnimPlugin) > 0;
 }
 
 int RtKeyScheme_Register(const RtKeyScheme* scheme) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = RW_HINT_GLOBAL | RP_OWNER_MAT_EFFECT;
+constexpr uint32_t kEffectPoolHint = RW_HINT_GLOBAL | RP_OWNER_MAT_EFFECT;
 constexpr uint32_t kRecordHint = RW_HINT_OBJECT | RP_OWNER_MAT_EFFECT;
 constexpr uint32_t kRecordsPerBlock = 128;
 constexpr uint32_t kDualSourceBlend = 5;
@@ -32,15 +32,15 @@ constexpr uint32_t kSlotKinds[7][2] = {
     {RP_MATFX_SLOT_UV, RP_MATFX_SLOT_DUAL},
 };
 
-int32_t gMaterialOffset = -1;
-int32_t gDrawableOffset = -1;
+int32_t gEffectMaterialOffset = -1;
+int32_t gEffectDrawableOffset = -1;
 int32_t gSectorOffset = -1;
-RwBlockPool* gPool = nullptr;
-int32_t gOpenCount = 0;
+RwBlockPool* gEffectPool = nullptr;
+int32_t gEffectOpenCount = 0;
 
 RpMatEffect*& recordOf(const RpSurfaceMat* material) {
     return *reinterpret_cast<RpMatEffect**>(
-        reinterpret_cast<char*>(const_cast<RpSurfaceMat*>(material)) + gMaterialOffset);
+        reinterpret_cast<char*>(const_cast<RpSurfaceMat*>(material)) + gEffectMaterialOffset);
 }
 
 void release(RwTex* texture) {
@@ -76,40 +76,40 @@ void releaseResources(RpMatEffect* record) {
 }
 
 // The pool lives from the first open to the last close.
-void* openPlugin(void* instance, int32_t, int32_t) {
-    if (gOpenCount == 0) {
-        gPool = RwBlockPool_Create(sizeof(RpMatEffect), kRecordsPerBlock, 0, kPoolHint);
-        if (!gPool) return nullptr;
+void* openEffectPlugin(void* instance, int32_t, int32_t) {
+    if (gEffectOpenCount == 0) {
+        gEffectPool = RwBlockPool_Create(sizeof(RpMatEffect), kRecordsPerBlock, 0, kEffectPoolHint);
+        if (!gEffectPool) return nullptr;
         if (!RpMatEffect_CreatePipelines()) {
-            RwBlockPool_Destroy(gPool);
-            gPool = nullptr;
+            RwBlockPool_Destroy(gEffectPool);
+            gEffectPool = nullptr;
             return nullptr;
         }
     }
-    ++gOpenCount;
+    ++gEffectOpenCount;
     return instance;
 }
 
-void* closePlugin(void* instance, int32_t, int32_t) {
-    if (gOpenCount > 0 && --gOpenCount == 0) {
+void* closeEffectPlugin(void* instance, int32_t, int32_t) {
+    if (gEffectOpenCount > 0 && --gEffectOpenCount == 0) {
         RpMatEffect_DestroyPipelines();
-        RwBlockPool_Destroy(gPool);
-        gPool = nullptr;
+        RwBlockPool_Destroy(gEffectPool);
+        gEffectPool = nullptr;
     }
     return instance;
 }
 
-void* constructMaterial(void* material, int32_t, int32_t) {
+void* constructEffectMaterial(void* material, int32_t, int32_t) {
     recordOf(static_cast<RpSurfaceMat*>(material)) = nullptr;
     return material;
 }
 
-void* destructMaterial(void* material, int32_t, int32_t) {
+void* destructEffectMaterial(void* material, int32_t, int32_t) {
     RpMatEffect_Drop(static_cast<RpSurfaceMat*>(material));
     return material;
 }
 
-void copySlot(RpMatEffectSlot* to, const RpMatEffectSlot& from) {
+void copyEffectSlot(RpMatEffectSlot* to, const RpMatEffectSlot& from) {
     switch (from.kind) {
         case RP_MATFX_SLOT_BUMP:
             to->bump = from.bump;
@@ -132,7 +132,7 @@ void copySlot(RpMatEffectSlot* to, const RpMatEffectSlot& from) {
     }
 }
 
-void* copyMaterial(void* dst, const void* src, int32_t, int32_t) {
+void* copyEffectMaterial(void* dst, const void* src, int32_t, int32_t) {
     const RpMatEffect* from = recordOf(static_cast<const RpSurfaceMat*>(src));
     auto* to = static_cast<RpSurfaceMat*>(dst);
     if (!from || from->type == RP_MATFX_NONE) return dst;
@@ -141,7 +141,7 @@ void* copyMaterial(void* dst, const void* src, int32_t, int32_t) {
     // The copy may have had the same type, and textures, already.
     for (int32_t i = 0; i < 2; ++i) {
         releaseSlot(record->slots[i]);
-        copySlot(&record->slots[i], from->slots[i]);
+        copyEffectSlot(&record->slots[i], from->slots[i]);
     }
     return dst;
 }
@@ -165,7 +165,8 @@ uint32_t RpMatEffect_SlotKind(uint32_t type, int32_t slot) {
 RpMatEffect* RpMatEffect_Take(RpSurfaceMat* material) {
     RpMatEffect*& record = recordOf(material);
     if (record) return record;
-    record = gPool ? static_cast<RpMatEffect*>(RwKernel_PoolAlloc(gPool, kRecordHint)) : nullptr;
+    record = gEffectPool ? static_cast<RpMatEffect*>(RwKernel_PoolAlloc(gEffectPool, kRecordHint))
+                         : nullptr;
     if (!record) {
         RwFault_Report(0, RW_ERR_NO_MEMORY, "material effect");
         return nullptr;
@@ -178,7 +179,7 @@ void RpMatEffect_Drop(RpSurfaceMat* material) {
     RpMatEffect*& record = recordOf(material);
     if (!record) return;
     releaseResources(record);
-    RwKernel_PoolFree(gPool, record);
+    RwKernel_PoolFree(gEffectPool, record);
     record = nullptr;
 }
 
@@ -187,18 +188,19 @@ uint32_t* RpMatEffect_FlagAt(const void* object, int32_t offset) {
 }
 
 bool RpMatEffect_PluginAttach() {
-    if (RwKernel_RegisterExtension(0, RP_OWNER_MAT_EFFECT, openPlugin, closePlugin) < 0)
+    if (RwKernel_RegisterExtension(0, RP_OWNER_MAT_EFFECT, openEffectPlugin, closeEffectPlugin) < 0)
         return false;
-    gMaterialOffset =
-        RpSurfaceMat_RegisterExtension(sizeof(RpMatEffect*), RP_OWNER_MAT_EFFECT, constructMaterial,
-                                       destructMaterial, copyMaterial);
-    if (gMaterialOffset < 0 || RpSurfaceMat_SetStreamCallbacks(
-                                   RP_OWNER_MAT_EFFECT, RpMatEffect_ReadMaterial,
-                                   RpMatEffect_WriteMaterial, RpMatEffect_MaterialStreamSize) < 0)
+    gEffectMaterialOffset = RpSurfaceMat_RegisterExtension(
+        sizeof(RpMatEffect*), RP_OWNER_MAT_EFFECT, constructEffectMaterial, destructEffectMaterial,
+        copyEffectMaterial);
+    if (gEffectMaterialOffset < 0 ||
+        RpSurfaceMat_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadMaterial,
+                                        RpMatEffect_WriteMaterial,
+                                        RpMatEffect_MaterialStreamSize) < 0)
         return false;
-    gDrawableOffset = RpDrawable_RegisterExtension(sizeof(uint32_t), RP_OWNER_MAT_EFFECT, clearFlag,
-                                                   nullptr, copyFlag);
-    if (gDrawableOffset < 0 ||
+    gEffectDrawableOffset = RpDrawable_RegisterExtension(sizeof(uint32_t), RP_OWNER_MAT_EFFECT,
+                                                         clearFlag, nullptr, copyFlag);
+    if (gEffectDrawableOffset < 0 ||
         RpDrawable_SetStreamCallbacks(RP_OWNER_MAT_EFFECT, RpMatEffect_ReadDrawableFlag,
                                       RpMatEffect_WriteFlag, RpMatEffect_FlagStreamSize) < 0)
         return false;
@@ -222,7 +224,7 @@ RpMatEffectSlot* RpMatEffect_FindSlot(const RpSurfaceMat* material, uint32_t kin
 // A skinned drawable gets the skinned pipeline with effects, not the
 // unskinned one: the framework enables skinned models too.
 RpDrawable* RpMatEffect_EnableDrawable(RpDrawable* drawable) {
-    uint32_t* flag = RpMatEffect_FlagAt(drawable, gDrawableOffset);
+    uint32_t* flag = RpMatEffect_FlagAt(drawable, gEffectDrawableOffset);
     if (*flag) return drawable;
     const bool skins = RpDrawable_GetExtensionOffset(RP_OWNER_BONE_SKIN) >= 0;
     if (skins && drawable->geometry && RpBoneSkin_GetOfGeom(drawable->geometry))
@@ -234,7 +236,7 @@ RpDrawable* RpMatEffect_EnableDrawable(RpDrawable* drawable) {
 }
 
 uint32_t RpMatEffect_GetDrawableFlag(const RpDrawable* drawable) {
-    return *RpMatEffect_FlagAt(drawable, gDrawableOffset);
+    return *RpMatEffect_FlagAt(drawable, gEffectDrawableOffset);
 }
 
 uint32_t RpMatEffect_GetSectorFlag(const RpWorldSector* sector) {
@@ -261,7 +263,7 @@ RpSurfaceMat* RpMatEffect_SetMaterialType(RpSurfaceMat* material, uint32_t type)
 }
 
 uint32_t RpMatEffect_GetMaterialType(const RpSurfaceMat* material) {
-    if (gMaterialOffset < 0) return RP_MATFX_NONE;  // plug-in not attached
+    if (gEffectMaterialOffset < 0) return RP_MATFX_NONE;  // plug-in not attached
     const RpMatEffect* record = recordOf(material);
     return record ? record->type : RP_MATFX_NONE;
 }

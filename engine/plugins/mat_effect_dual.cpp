@@ -20,12 +20,12 @@ using namespace d3d9;
 namespace {
 
 constexpr uint32_t kTextured = RP_GEOM_TEXCOORDS1 | RP_GEOM_TEXCOORDS2;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kEffectBits = 0x3Fu << RW_DX_KEY_EFFECT_SHIFT;
+constexpr uint32_t kDualWhite = 0xFFFFFFFF;
+constexpr uint32_t kDualEffectBits = 0x3Fu << RW_DX_KEY_EFFECT_SHIFT;
 // Effect modes of the generated shaders.
-constexpr uint32_t kModeSecondSet = 4;
-constexpr uint32_t kModeTransform = 6;
-constexpr uint32_t kModeTransformSecond = 7;
+constexpr uint32_t kDualModeSecondSet = 4;
+constexpr uint32_t kDualModeTransform = 6;
+constexpr uint32_t kDualModeTransformSecond = 7;
 
 struct DualDraw {
     const RpMatEffectMesh& m;
@@ -90,7 +90,7 @@ bool setUpSinglePass(const DualDraw& d) {
             RwDxStates_SetStageOp(1, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_CURRENT);
             RwDxStates_SetStageOp(2, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
         } else {
-            RwDxStates_SetRender(D3DRS_TEXTUREFACTOR, kWhite);
+            RwDxStates_SetRender(D3DRS_TEXTUREFACTOR, kDualWhite);
             setSecond(d, 0);
             RwDxStates_SetStageOp(0, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR);
             RwDxStates_SetStageOp(1, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT);
@@ -177,7 +177,7 @@ void drawSecondLayer(const DualDraw& d) {
     RwDxStates_SetRender(D3DRS_ZWRITEENABLE, 0);
     if (fog && d.dst == D3DBLEND_ONE) RwDxStates_SetRender(D3DRS_FOGCOLOR, 0);
     if (fog && (d.src == D3DBLEND_DESTCOLOR || d.dst == D3DBLEND_SRCCOLOR))
-        RwDxStates_SetRender(D3DRS_FOGCOLOR, kWhite);
+        RwDxStates_SetRender(D3DRS_FOGCOLOR, kDualWhite);
     RwDxInstance_DrawMesh(d.m.instance, *d.m.mesh);
 
     RwDxStates_SetStage(0, D3DTSS_TEXCOORDINDEX, 0);
@@ -246,9 +246,9 @@ void RpMatEffect_DrawDualShaderPass(const RpMatEffectMesh& m, const RpMatEffectS
     // one, through the second matrix for a UV transform) land in oT0.
     const RpMatEffectSlot* uv = RpMatEffect_UVSlot(m);
     const bool transform = uv && uv->uv.second;
-    const uint32_t mode = transform ? (sets >= 2 ? kModeTransformSecond : kModeTransform)
-                                    : (sets >= 2 ? kModeSecondSet : 0);
-    const RwDxShaderKey second = (key & ~kEffectBits) | mode << RW_DX_KEY_EFFECT_SHIFT;
+    const uint32_t mode = transform ? (sets >= 2 ? kDualModeTransformSecond : kDualModeTransform)
+                                    : (sets >= 2 ? kDualModeSecondSet : 0);
+    const RwDxShaderKey second = (key & ~kDualEffectBits) | mode << RW_DX_KEY_EFFECT_SHIFT;
     RwDxShaderInfo info;
     IDirect3DVertexShader9* first = m.mesh->vertexShader;
     m.mesh->vertexShader = RwDxShaderGen_GetShader(second, &info);

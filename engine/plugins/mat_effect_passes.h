@@ -65,6 +65,7 @@ void RpMatEffect_ClearEnvStage(uint32_t stage);
 // c0 = (k, k, k, k).
 void RpMatEffect_SetShaderCoefficient(float coefficient);
 bool RpMatEffect_TextureHasAlpha(const RwTex* texture);
+bool RpMatEffect_TextureIsCube(const RwTex* texture);
 // ValidateDevice on the states as they stand: true for one pass.
 bool RpMatEffect_Validates();
 // Colour = current + texture x arg2, alpha the current one.

@@ -28,7 +28,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kShaderVersion11 = 0x101;
+constexpr uint32_t kPixelShaderVersion11 = 0x101;
 constexpr uint32_t kOpModulate2x = 0x10;  // TextureOpCaps bits
 constexpr uint32_t kOpMultiplyAdd = 0x1000000;
 
@@ -57,7 +57,7 @@ int instanceSector(void* object, RwDxInstanceSet* instance, int32_t reinstance) 
     return RwDxDefaultPipes_InstanceSector(object, instance, reinstance);
 }
 
-RwRenderPipe* buildPipe(RwPipeNodeDef* def, RwDxInstanceFn instance) {
+RwRenderPipe* buildEffectPipe(RwPipeNodeDef* def, RwDxInstanceFn instance) {
     RwRenderPipe* pipe = RwDxPipes_Build(def, RP_OWNER_MAT_EFFECT);
     RwPipeNode* node = pipe ? RwRenderPipe_FindNode(pipe, def->name, nullptr, nullptr) : nullptr;
     if (!node) {
@@ -79,7 +79,7 @@ void takeFacts(const D3DCAPS9* caps) {
     gDevice.validateModulate2x = gDevice.validateFullEnv = twoStages;
     gDevice.fullEnvUsable = true;
     // No device to create them on (a driver stand-in): no shaders.
-    gDevice.pixelShaders = (caps->PixelShaderVersion & 0xFFFFu) >= kShaderVersion11 &&
+    gDevice.pixelShaders = (caps->PixelShaderVersion & 0xFFFFu) >= kPixelShaderVersion11 &&
                            RwDxDevice_GetUncached() != nullptr;
 }
 
@@ -110,8 +110,8 @@ int RpMatEffect_HasBump(const RpSurfaceMat* material) {
 
 int RpMatEffect_CreatePipelines() {
     takeFacts(RwDxDevice_GetCaps());
-    gDrawablePipe = buildPipe(RwDxDefaultPipes_GetAtomicNodeDef(), instanceDrawable);
-    gSectorPipe = buildPipe(RwDxDefaultPipes_GetSectorNodeDef(), instanceSector);
+    gDrawablePipe = buildEffectPipe(RwDxDefaultPipes_GetAtomicNodeDef(), instanceDrawable);
+    gSectorPipe = buildEffectPipe(RwDxDefaultPipes_GetSectorNodeDef(), instanceSector);
     if (gDrawablePipe && gSectorPipe && (!gDevice.pixelShaders || createShaders())) return 1;
     RpMatEffect_DestroyPipelines();
     return 0;

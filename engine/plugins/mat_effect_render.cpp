@@ -29,11 +29,11 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kTextured = RP_GEOM_TEXCOORDS1 | RP_GEOM_TEXCOORDS2;
+constexpr uint32_t kCoordFlags = RP_GEOM_TEXCOORDS1 | RP_GEOM_TEXCOORDS2;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kFullByte = 255;
 
-bool hasCoords(const RpMatEffectMesh& m) { return (m.flags & kTextured) != 0; }
+bool hasCoords(const RpMatEffectMesh& m) { return (m.flags & kCoordFlags) != 0; }
 
 RwTex* baseTexture(const RpMatEffectMesh& m) {
     return hasCoords(m) && m.mesh->material ? m.mesh->material->texture : nullptr;
@@ -42,10 +42,6 @@ RwTex* baseTexture(const RpMatEffectMesh& m) {
 // Coefficient x 255 as a byte: clamped, as 1.5 would wrap to 127.
 uint32_t coefficientByte(float coefficient) {
     return RwFloat_ToInt<uint8_t>(std::nearbyint(coefficient * 255.0f));
-}
-
-bool isCube(const RwTex* texture) {
-    return texture && texture->surface && (RwDxSurface_Ext(texture->surface)->cube & 0xF) != 0;
 }
 
 D3DMATRIX identity() {
@@ -254,6 +250,10 @@ bool RpMatEffect_TextureHasAlpha(const RwTex* texture) {
     return texture && texture->surface && RwDxSurface_Ext(texture->surface)->alpha;
 }
 
+bool RpMatEffect_TextureIsCube(const RwTex* texture) {
+    return texture && texture->surface && (RwDxSurface_Ext(texture->surface)->cube & 0xF) != 0;
+}
+
 void RpMatEffect_SetShaderCoefficient(float coefficient) {
     const float c[4] = {coefficient, coefficient, coefficient, coefficient};
     RwDxDevice_SetPixelShaderConstants(0, c, 1);
@@ -266,7 +266,7 @@ void RpMatEffect_SetEnvStage(const RpMatEffectMesh& m, uint32_t stage, RwTex* te
         RwDxStates_SetStage(stage, D3DTSS_TEXCOORDINDEX, shaderSet);
         return;
     }
-    const bool cube = isCube(texture);
+    const bool cube = RpMatEffect_TextureIsCube(texture);
     RwDxStates_SetStage(stage, D3DTSS_TEXTURETRANSFORMFLAGS,
                         cube ? D3DTTFF_COUNT3 : D3DTTFF_COUNT2);
     RwDxStates_SetStage(

@@ -28,10 +28,6 @@ enum : uint32_t {
     kModeProjectedReflection = 11,
 };
 
-bool isCube(const RwTex* texture) {
-    return texture && texture->surface && (RwDxSurface_Ext(texture->surface)->cube & 0xF) != 0;
-}
-
 RwTex* envTexture(const RpSurfaceMat* material) {
     const RpMatEffectSlot* slot = RpMatEffect_FindSlot(material, RP_MATFX_SLOT_ENV);
     return slot ? slot->env.texture : nullptr;
@@ -43,12 +39,13 @@ uint32_t effectMode(const RpSurfaceMat* material, RwDxShaderKey key) {
     switch (RpMatEffect_GetMaterialType(material)) {
         case RP_MATFX_ENV:
             if (!env) return kModeNone;
-            return isCube(env) ? kModeReflection : kModeEnvironment;
+            return RpMatEffect_TextureIsCube(env) ? kModeReflection : kModeEnvironment;
         case RP_MATFX_BUMP_ENV:
             if (env) {
                 if (textured)
-                    return isCube(env) ? kModeProjectedReflection : kModeProjectedEnvironment;
-                return isCube(env) ? kModeReflection : kModeEnvironment;
+                    return RpMatEffect_TextureIsCube(env) ? kModeProjectedReflection
+                                                          : kModeProjectedEnvironment;
+                return RpMatEffect_TextureIsCube(env) ? kModeReflection : kModeEnvironment;
             }
             return textured ? kModeProjected : kModeNone;
         case RP_MATFX_BUMP:

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_OBJECT | RP_PARTICLE_BATCH_OWNER;
+constexpr uint32_t kBatchHint = RW_HINT_OBJECT | RP_PARTICLE_BATCH_OWNER;
 constexpr uint32_t kAttributeBits = 0x1FF;
 constexpr uint32_t kStorageBits = rpBATCHSEPARATE | rpBATCHINTERLEAVED;
 
@@ -41,13 +41,13 @@ constexpr uint32_t kTwins[][2] = {
 constexpr uint64_t kMaxQuadVertexBytes = 4 * 36;
 constexpr uint64_t kQuadIndexBytes = 6 * 2;
 
-int32_t gSlot = -1;  // the drawable extension's offset
+int32_t gBatchSlot = -1;  // the drawable extension's offset
 
-RpParticleBatch*& slotOf(RpDrawable* drawable) {
-    return *reinterpret_cast<RpParticleBatch**>(reinterpret_cast<char*>(drawable) + gSlot);
+RpParticleBatch*& batchSlotOf(RpDrawable* drawable) {
+    return *reinterpret_cast<RpParticleBatch**>(reinterpret_cast<char*>(drawable) + gBatchSlot);
 }
 
-void* constructSlot(void* drawable, int32_t offset, int32_t) {
+void* constructBatchSlot(void* drawable, int32_t offset, int32_t) {
     *reinterpret_cast<RpParticleBatch**>(static_cast<char*>(drawable) + offset) = nullptr;
     return drawable;
 }
@@ -71,14 +71,15 @@ uint32_t particleBytes(uint32_t flags) {
     return bytes;
 }
 
-bool sizesFit(int32_t maxParticles, uint32_t flags) {
+bool batchSizesFit(int32_t maxParticles, uint32_t flags) {
     const uint64_t count = uint64_t(maxParticles);
     return count * particleBytes(flags) + 16 <= UINT32_MAX &&
            count * kMaxQuadVertexBytes <= UINT32_MAX && count * kQuadIndexBytes <= UINT32_MAX;
 }
 
 // Lays the arrays out in the block (aligned to 16) in storage order.
-void layOut(RpParticleBatchData* data, uint8_t* block, int32_t maxParticles, bool interleaved) {
+void layOutBatch(RpParticleBatchData* data, uint8_t* block, int32_t maxParticles,
+                 bool interleaved) {
     uint8_t* cursor =
         reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + 15) & ~uintptr_t{15});
     RpParticleBatchLayout& layout = data->layout;
@@ -107,9 +108,9 @@ bool allocateStorage(RpParticleBatch* batch, int32_t maxParticles, uint32_t flag
         if (interleaved) layout.stride += int32_t(a.size);
     }
     const size_t bytes = size_t(particleBytes(flags)) * size_t(maxParticles) + 16;
-    batch->buffer = RwKernel_Malloc(bytes, kHint);
+    batch->buffer = RwKernel_Malloc(bytes, kBatchHint);
     if (!batch->buffer) return false;
-    layOut(data, static_cast<uint8_t*>(batch->buffer), maxParticles, interleaved);
+    layOutBatch(data, static_cast<uint8_t*>(batch->buffer), maxParticles, interleaved);
     return true;
 }
 
@@ -143,7 +144,8 @@ void setDefaults(RpParticleBatchData* data) {
 // Steps after the drawable exists; false leaves the caller to destroy it.
 bool fill(RpDrawable* drawable, int32_t maxParticles, uint32_t flags, uint32_t options,
           const RpParticleBatchCallbacks* callbacks) {
-    auto* batch = static_cast<RpParticleBatch*>(RwKernel_Calloc(1, sizeof(RpParticleBatch), kHint));
+    auto* batch =
+        static_cast<RpParticleBatch*>(RwKernel_Calloc(1, sizeof(RpParticleBatch), kBatchHint));
     if (!batch) return false;
     batch->prevRender = drawable->render;
     drawable->render = RpParticleBatch_Render;
@@ -151,7 +153,7 @@ bool fill(RpDrawable* drawable, int32_t maxParticles, uint32_t flags, uint32_t o
     batch->data.layout.dataFlags = flags;
     batch->options = options;
     batch->changedFlags = 0xFFFFFFFFu;
-    slotOf(drawable) = batch;
+    batchSlotOf(drawable) = batch;
     batch->allocCb = callbacks->allocCb;
     batch->createCb = callbacks->createCb;
     batch->instanceCb = callbacks->instanceCb;
@@ -170,9 +172,10 @@ bool fill(RpDrawable* drawable, int32_t maxParticles, uint32_t flags, uint32_t o
 int RpParticleBatch_Attach() {
     const int32_t instance = RwKernel_RegisterExtension(
         4, RP_PARTICLE_BATCH_OWNER, RpParticleBatch_Open, RpParticleBatch_Close);
-    gSlot = RpDrawable_RegisterExtension(int32_t(sizeof(RpParticleBatch*)), RP_PARTICLE_BATCH_OWNER,
-                                         constructSlot, RpParticleBatch_ExtDestroy, nullptr);
-    return instance >= 0 && gSlot >= 0;
+    gBatchSlot =
+        RpDrawable_RegisterExtension(int32_t(sizeof(RpParticleBatch*)), RP_PARTICLE_BATCH_OWNER,
+                                     constructBatchSlot, RpParticleBatch_ExtDestroy, nullptr);
+    return instance >= 0 && gBatchSlot >= 0;
 }
 
 RpDrawable* RpParticleBatch_Create(int32_t maxParticles, uint32_t dataFlags, uint32_t options) {
@@ -185,7 +188,7 @@ RpDrawable* RpParticleBatch_CreateWithCallbacks(int32_t maxParticles, uint32_t d
                                                 const RpParticleBatchCallbacks* callbacks) {
     // Every caller's flags, as the writers read a position or a matrix of each particle.
     dataFlags = normalise(dataFlags);
-    if (gSlot < 0 || maxParticles < 0 || !callbacks || !sizesFit(maxParticles, dataFlags))
+    if (gBatchSlot < 0 || maxParticles < 0 || !callbacks || !batchSizesFit(maxParticles, dataFlags))
         return nullptr;
     RpDrawable* drawable = RpDrawable_Create();
     if (!drawable) return nullptr;
@@ -197,7 +200,7 @@ RpDrawable* RpParticleBatch_CreateWithCallbacks(int32_t maxParticles, uint32_t d
 }
 
 RpParticleBatch* RpParticleBatch_Get(RpDrawable* drawable) {
-    return drawable && gSlot >= 0 ? slotOf(drawable) : nullptr;
+    return drawable && gBatchSlot >= 0 ? batchSlotOf(drawable) : nullptr;
 }
 
 RpParticleBatch* RpParticleBatch_OfData(RpParticleBatchData* data) {

@@ -8,19 +8,19 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
+constexpr uint32_t kClassHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
 
 // Emitter and particle classes share their shape; each kind has its own list.
-RpEmitterClass*& listOf(RpEmitterClass*) { return RpParticleSys_State().emitterClasses; }
-RpParticleClass*& listOf(RpParticleClass*) { return RpParticleSys_State().particleClasses; }
+RpEmitterClass*& classListOf(RpEmitterClass*) { return RpParticleSys_State().emitterClasses; }
+RpParticleClass*& classListOf(RpParticleClass*) { return RpParticleSys_State().particleClasses; }
 
 template <typename Class>
 Class* createClass() {
-    auto* created = static_cast<Class*>(RwKernel_Calloc(1, sizeof(Class), kHint));
+    auto* created = static_cast<Class*>(RwKernel_Calloc(1, sizeof(Class), kClassHint));
     if (!created) return nullptr;
     created->id = int32_t(reinterpret_cast<uintptr_t>(created));
     created->refCount = 1;
-    Class*& head = listOf(created);
+    Class*& head = classListOf(created);
     if (head) {
         created->next = head->next;
         head->next = created;
@@ -33,7 +33,7 @@ Class* createClass() {
 
 template <typename Class>
 void unlinkClass(Class* gone) {
-    Class*& head = listOf(gone);
+    Class*& head = classListOf(gone);
     Class* previous = gone;
     while (previous->next != gone) previous = previous->next;
     if (previous == gone) {
@@ -70,7 +70,7 @@ template <typename Class, typename Set>
 Class* setCallbacks(Class* target, int32_t count, const Set* sets) {
     Set* copy = nullptr;
     if (count > 0) {
-        copy = static_cast<Set*>(RwKernel_Malloc(sizeof(Set) * size_t(count), kHint));
+        copy = static_cast<Set*>(RwKernel_Malloc(sizeof(Set) * size_t(count), kClassHint));
         if (!copy) return nullptr;
         std::memcpy(copy, sets, sizeof(Set) * size_t(count));
     }

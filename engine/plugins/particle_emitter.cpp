@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
+constexpr uint32_t kEmitterHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
 
 void freeList(RpEmitterBatch*& last, RpEmitter* emitter, bool release) {
     if (!last) return;
@@ -114,7 +114,7 @@ const RwXformMatrix* RpEmitter_GetWorldMatrix(const RpEmitter* emitter) {
 
 RpEmitter* RpEmitter_Alloc(RpEmitterClass* emitterClass, int32_t createArg) {
     auto* emitter = static_cast<RpEmitter*>(
-        RwKernel_Malloc(sizeof(RpEmitter) + size_t(emitterClass->recordSize), kHint));
+        RwKernel_Malloc(sizeof(RpEmitter) + size_t(emitterClass->recordSize), kEmitterHint));
     if (!emitter) return nullptr;
     ++emitterClass->refCount;
     emitter->emitterClass = emitterClass;
@@ -213,7 +213,7 @@ RpEmitterBatch* RpEmitter_AcquireBatch(RpEmitter* emitter) {
         const uint64_t bytes = RP_EMITTER_BATCH_DATA +
                                uint64_t(emitter->batchSize) * uint64_t(particleClass->recordSize);
         if (bytes > INT32_MAX) return nullptr;
-        batch = static_cast<RpEmitterBatch*>(RwKernel_Malloc(size_t(bytes), kHint));
+        batch = static_cast<RpEmitterBatch*>(RwKernel_Malloc(size_t(bytes), kEmitterHint));
         if (!batch) return nullptr;
         batch->particleClass = emitter->particleClass;
         batch->capacity = emitter->batchSize;

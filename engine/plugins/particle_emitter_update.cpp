@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
+constexpr uint32_t kUpdateHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
 constexpr uint32_t kLastAttributeBit = rpBATCHCORNERUVS;
 
 int32_t arrayCountOf(RpDrawable* batch) { return RpParticleBatch_GetLayout(batch)->arrayCount; }
@@ -173,9 +173,9 @@ RpEmitter* RpEmitter_BuildBatch(RpEmitter* emitter) {
     if (!drawable) return nullptr;
     RwXform* frame = RwXform_Create();
     const int32_t count = RpParticleBatch_GetLayout(drawable)->arrayCount;
-    void* arrays =
-        frame ? RwKernel_Malloc(size_t(count) * (2 * sizeof(uint8_t*) + sizeof(int32_t)), kHint)
-              : nullptr;
+    void* arrays = frame ? RwKernel_Malloc(size_t(count) * (2 * sizeof(uint8_t*) + sizeof(int32_t)),
+                                           kUpdateHint)
+                         : nullptr;
     if (!arrays) {
         if (frame) RwXform_Destroy(frame);
         RpDrawable_Destroy(drawable);

@@ -9,14 +9,12 @@
 
 namespace {
 
-constexpr uint32_t kHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
+constexpr uint32_t kPropTableHint = RW_HINT_OBJECT | RP_PARTICLE_SYS_OWNER;
 // A table's four arrays must stay addressable with 32-bit record arithmetic.
 constexpr int32_t kMaxCount = 0x00FFFFFF;
 // Bound of a stored table's record: a few bytes of a file must not make every
 // emitter or particle of its class take a gigabyte.
 constexpr int64_t kMaxStoredRecord = 0x10000;
-
-int32_t roundUp4(int32_t size) { return int32_t((uint32_t(size) + 3u) & ~3u); }
 
 int32_t creationId(int32_t count, const int32_t* ids) {
     uint32_t sum = 0;
@@ -31,7 +29,7 @@ bool sameProperties(const RpPropTable* table, int32_t count, const int32_t* ids,
     if (table->count != count) return false;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = RpPropTable_IndexOf(table, ids[i], nullptr);
-        if (index < 0 || table->sizes[index] != roundUp4(sizes[i])) return false;
+        if (index < 0 || table->sizes[index] != RpParticleSys_RoundUp4(sizes[i])) return false;
     }
     return true;
 }
@@ -52,7 +50,7 @@ int64_t recordBytes(int32_t count, const int32_t* sizes) {
     int64_t total = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (sizes[i] < 0) return -1;
-        total += roundUp4(sizes[i]);
+        total += RpParticleSys_RoundUp4(sizes[i]);
     }
     return total;
 }
@@ -65,7 +63,8 @@ bool sizesFit(int32_t count, const int32_t* sizes) {
 
 RpPropTable* create(int32_t count, const int32_t* ids, const int32_t* sizes) {
     const size_t words = size_t(count + 1);
-    void* raw = RwKernel_Malloc(sizeof(RpPropTable) + 3 + 4 * words * sizeof(int32_t), kHint);
+    void* raw =
+        RwKernel_Malloc(sizeof(RpPropTable) + 3 + 4 * words * sizeof(int32_t), kPropTableHint);
     if (!raw) return nullptr;
     auto* table =
         reinterpret_cast<RpPropTable*>((reinterpret_cast<uintptr_t>(raw) + 3) & ~uintptr_t(3));
@@ -81,7 +80,7 @@ RpPropTable* create(int32_t count, const int32_t* ids, const int32_t* sizes) {
     for (int32_t i = 0; i < count; ++i) {
         table->ids[i] = ids[i];
         table->rawSizes[i] = sizes[i];
-        table->sizes[i] = roundUp4(sizes[i]);
+        table->sizes[i] = RpParticleSys_RoundUp4(sizes[i]);
         table->offsets[i] = offset;
         offset += table->sizes[i];
     }
@@ -119,7 +118,8 @@ bool usable(int32_t count, const int32_t* ids, const int32_t* sizes) {
     const bool emitterTable = sizes[0] == RP_EMITTER_HEADER_BYTES;
     if (!emitterTable && sizes[0] != RP_PARTICLE_HEADER_BYTES) return false;
     for (int32_t i = 1; i < count; ++i)
-        if (roundUp4(sizes[i]) < RpParticleSys_MinPropSize(emitterTable, ids[i])) return false;
+        if (RpParticleSys_RoundUp4(sizes[i]) < RpParticleSys_MinPropSize(emitterTable, ids[i]))
+            return false;
     const int64_t total = recordBytes(count, sizes);
     return total >= 0 && total <= kMaxStoredRecord;
 }

@@ -23,10 +23,6 @@ RwVec3 varied(RpParticleRand& rand, const RwVec3& value, const RwVec3& variation
     return v;
 }
 
-RwVec3 cross(const RwVec3& a, const RwVec3& b) {
-    return RwVec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // The draws and values of one new particle.
 struct Emission {
     RwVec3 point;
@@ -147,8 +143,8 @@ void writeBatch(RpParticleRand& rand, const EmitterProps& e, const Emission& v,
             RwVec3 upDir = varied(rand, e.matrix->upDir, e.matrix->upDirVar);
             RwVec3_Normalise(&atDir, &atDir);
             RwVec3_Normalise(&upDir, &upDir);
-            RwVec3 right = cross(atDir, upDir);
-            RwVec3 up = cross(right, atDir);
+            RwVec3 right = RwVec3_Cross(atDir, upDir);
+            RwVec3 up = RwVec3_Cross(right, atDir);
             m.right = RwVec3{right.x * v.size[0], right.y * v.size[0], right.z * v.size[0]};
             m.up = RwVec3{up.x * v.size[1], up.y * v.size[1], up.z * v.size[1]};
             m.at = atDir;

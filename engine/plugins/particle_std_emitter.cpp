@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kAnglePi = 3.14159265358979f;
 constexpr RwXformMatrix kIdentity = RwXformMatrix_Identity();
 
 // The properties a clone copies byte for byte besides property 1.
@@ -21,8 +21,8 @@ const RwXformMatrix* RpStdEmitter_WorldMatrix(const RpEmitter* emitter) {
 }
 
 float RpStdEmitter_WrapAngle(float angle) {
-    if (angle > kPi) return angle - 2.0f * kPi;
-    if (angle < -kPi) return angle + 2.0f * kPi;
+    if (angle > kAnglePi) return angle - 2.0f * kAnglePi;
+    if (angle < -kAnglePi) return angle + 2.0f * kAnglePi;
     return angle;
 }
 

@@ -85,7 +85,7 @@ RwByteStream* readStandard(RwByteStream* s, RpEmitter* emitter, RpStdEmitterProp
     return s;
 }
 
-RwByteStream* writeMatrix(RwByteStream* s, const RpStdEmitterMatrix* m) {
+RwByteStream* writeEmitterMatrix(RwByteStream* s, const RpStdEmitterMatrix* m) {
     if (!RwXformMatrix_WriteChunk(&m->matrix, s) || !RwByteStream_WriteF32(s, &m->atDir.x, 3) ||
         !RwByteStream_WriteF32(s, &m->atDirVar.x, 3) || !RwByteStream_WriteF32(s, &m->upDir.x, 3) ||
         !RwByteStream_WriteF32(s, &m->upDirVar.x, 3) || !RwByteStream_WriteI32(s, &m->apply, 1))
@@ -93,7 +93,7 @@ RwByteStream* writeMatrix(RwByteStream* s, const RpStdEmitterMatrix* m) {
     return s;
 }
 
-RwByteStream* readMatrix(RwByteStream* s, RpStdEmitterMatrix* m) {
+RwByteStream* readEmitterMatrix(RwByteStream* s, RpStdEmitterMatrix* m) {
     if (!RwByteStream_FindChunk(s, RW_CHUNK_MATRIX, nullptr, nullptr) ||
         !RwXformMatrix_ReadChunk(s, &m->matrix) || !RwByteStream_ReadF32(s, &m->atDir.x, 3) ||
         !RwByteStream_ReadF32(s, &m->atDirVar.x, 3) || !RwByteStream_ReadF32(s, &m->upDir.x, 3) ||
@@ -138,7 +138,7 @@ RpEmitter* RpStdEmitter_StreamWrite(RpDrawable*, RpEmitter* emitter, void* arg) 
         if (!writeStandard(s, emitter, p)) return nullptr;
     if (!eachRaw(kBefore, emitter, raw)) return nullptr;
     if (auto* m = static_cast<RpStdEmitterMatrix*>(RpEmitter_GetProp(emitter, rpEMITTERMATRIX)))
-        if (!writeMatrix(s, m)) return nullptr;
+        if (!writeEmitterMatrix(s, m)) return nullptr;
     if (!eachRaw(kAfter, emitter, raw)) return nullptr;
     if (RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter))
         if (!writeLink(s, link)) return nullptr;
@@ -154,7 +154,7 @@ RpEmitter* RpStdEmitter_StreamRead(RpDrawable*, RpEmitter* emitter, void* arg) {
         if (!readStandard(s, emitter, p)) return nullptr;
     if (!eachRaw(kBefore, emitter, raw)) return nullptr;
     if (auto* m = static_cast<RpStdEmitterMatrix*>(RpEmitter_GetProp(emitter, rpEMITTERMATRIX)))
-        if (!readMatrix(s, m)) return nullptr;
+        if (!readEmitterMatrix(s, m)) return nullptr;
     if (!eachRaw(kAfter, emitter, raw)) return nullptr;
     if (RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter))
         if (!readLink(s, link)) return nullptr;

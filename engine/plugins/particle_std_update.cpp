@@ -19,8 +19,8 @@ struct Survivor {
     float t;
 };
 
-void writeMatrix(RpStdCursor& c, const Survivor& s, const RwXformMatrix* turn, float dt,
-                 float* maxDistance, const RwVec3& centre) {
+void writeSurvivorMatrix(RpStdCursor& c, const Survivor& s, const RwXformMatrix* turn, float dt,
+                         float* maxDistance, const RwVec3& centre) {
     RwXformMatrix m;
     std::memcpy(&m, c.read, sizeof m);
     float sx = 1.0f, sy = 1.0f;
@@ -125,7 +125,7 @@ RpEmitterBatch* RpStdParticle_Update(RpEmitter* emitter, RpEmitterBatch* batch, 
             const RwXformMatrix* turn =
                 own ? own
                     : (emitterMatrix && emitterMatrix->apply ? &emitterMatrix->matrix : nullptr);
-            writeMatrix(c, s, turn, dt, &maxDistance, centre);
+            writeSurvivorMatrix(c, s, turn, dt, &maxDistance, centre);
             c.read += c.stride;
             c.write += c.stride;
         }

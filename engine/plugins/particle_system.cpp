@@ -11,19 +11,19 @@ constexpr uint32_t kScratchHint = RW_HINT_RESIZABLE | RW_HINT_GLOBAL | RP_PARTIC
 constexpr uint32_t kScratchStart = 128;
 
 RpParticleSysState gState;
-int32_t gSlot = -1;
+int32_t gEmitterSlot = -1;
 
-RpEmitter*& slotAt(void* drawable, int32_t offset) {
+RpEmitter*& emitterSlotAt(void* drawable, int32_t offset) {
     return *reinterpret_cast<RpEmitter**>(static_cast<char*>(drawable) + offset);
 }
 
-void* constructSlot(void* drawable, int32_t offset, int32_t) {
-    slotAt(drawable, offset) = nullptr;
+void* constructEmitterSlot(void* drawable, int32_t offset, int32_t) {
+    emitterSlotAt(drawable, offset) = nullptr;
     return drawable;
 }
 
 void* destroySlot(void* drawable, int32_t offset, int32_t) {
-    RpEmitter*& last = slotAt(drawable, offset);
+    RpEmitter*& last = emitterSlotAt(drawable, offset);
     if (!last) return drawable;
     RpEmitter* emitter = last->next;
     last->next = nullptr;
@@ -37,8 +37,8 @@ void* destroySlot(void* drawable, int32_t offset, int32_t) {
 }
 
 // Clones every emitter onto the copy in list order; a failed clone is left out.
-void* copySlot(void* copy, const void* source, int32_t offset, int32_t) {
-    RpEmitter* last = slotAt(const_cast<void*>(source), offset);
+void* copyEmitterSlot(void* copy, const void* source, int32_t offset, int32_t) {
+    RpEmitter* last = emitterSlotAt(const_cast<void*>(source), offset);
     if (!last) return copy;
     RpEmitter* emitter = last;
     do {
@@ -82,19 +82,21 @@ void* openModule(void* instance, int32_t, int32_t) {
 
 RpParticleSysState& RpParticleSys_State() { return gState; }
 
-RpEmitter*& RpParticleSys_Slot(RpDrawable* drawable) { return slotAt(drawable, gSlot); }
+RpEmitter*& RpParticleSys_Slot(RpDrawable* drawable) {
+    return emitterSlotAt(drawable, gEmitterSlot);
+}
 
 // Scene code asks this of every drawable, also on an engine without the plug-in.
 RpEmitter* RpParticleSys_GetOfDrawable(RpDrawable* drawable) {
-    return gSlot >= 0 ? slotAt(drawable, gSlot) : nullptr;
+    return gEmitterSlot >= 0 ? emitterSlotAt(drawable, gEmitterSlot) : nullptr;
 }
 
 int RpParticleSys_Attach() {
     const int32_t instance =
         RwKernel_RegisterExtension(0, RP_PARTICLE_SYS_OWNER, openModule, RpParticleSys_Close);
-    gSlot = RpDrawable_RegisterExtension(int32_t(sizeof(RpEmitter*)), RP_PARTICLE_SYS_OWNER,
-                                         constructSlot, destroySlot, copySlot);
-    if (instance < 0 || gSlot < 0 || !RpParticleSys_SetStreamCallbacks()) return 0;
+    gEmitterSlot = RpDrawable_RegisterExtension(int32_t(sizeof(RpEmitter*)), RP_PARTICLE_SYS_OWNER,
+                                                constructEmitterSlot, destroySlot, copyEmitterSlot);
+    if (instance < 0 || gEmitterSlot < 0 || !RpParticleSys_SetStreamCallbacks()) return 0;
     gState = RpParticleSysState{};
     gState.emitterClassHook = RpEmitterClass_StandardCallbacks;
     gState.particleClassHook = RpParticleClass_StandardCallbacks;

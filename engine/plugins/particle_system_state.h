@@ -26,6 +26,8 @@ RpParticleSysState& RpParticleSys_State();
 uint8_t* RpParticleSys_Scratch(int32_t i, uint32_t size);
 // Drops the table from the offset cache before it is freed.
 void RpParticleSys_ForgetTable(const RpPropTable* table);
+// A property's size as the tables hold it: whole 4-byte words.
+inline int32_t RpParticleSys_RoundUp4(int32_t size) { return int32_t((uint32_t(size) + 3u) & ~3u); }
 // Smallest size the standard callbacks need for their property, 0 for any other id.
 int32_t RpParticleSys_MinPropSize(bool emitterTable, int32_t id);
 

@@ -28,9 +28,9 @@ namespace {
 constexpr uint32_t kPerFrameParts = RW_DX_ELEMENT_ALL;
 constexpr uint32_t kTangentParts = 0xFF2;  // parts whose change moves the tangents
 constexpr uint32_t kPooledLock = D3DLOCK_NOSYSLOCK;
-constexpr uint32_t kOwnLock = D3DLOCK_NOSYSLOCK | D3DLOCK_DISCARD;
+constexpr uint32_t kStreamLock = D3DLOCK_NOSYSLOCK | D3DLOCK_DISCARD;
 constexpr uint8_t kNoBone = 255;
-constexpr uint32_t kRegistersPerBone = 3;
+constexpr uint32_t kRegistersPerSlot = 3;
 
 struct WeightChoice {
     uint32_t cap;
@@ -142,7 +142,7 @@ void boneMap(uint8_t* map, RpBoneSkin* skin, const RpBoneTree* tree) {
     const uint32_t nodes = tree ? uint32_t(std::max(tree->nodeCount, 0)) : skin->boneCount;
     std::fill(map, map + 256, 0);
     auto put = [map](uint32_t bone, uint32_t slot) {
-        const uint32_t reg = slot * kRegistersPerBone;
+        const uint32_t reg = slot * kRegistersPerSlot;
         map[bone] = reg <= 255 ? uint8_t(reg) : 0;
     };
     if (skin->split) {
@@ -189,7 +189,7 @@ bool lockStreams(RwDxInstanceSet* instance, uint32_t* mask, Locked* locked) {
         const bool range = stream.pooled || stream.offset != 0 || stream.external;
         void* data = nullptr;
         const HRESULT hr = range ? stream.buffer->Lock(stream.offset, size, &data, kPooledLock)
-                                 : stream.buffer->Lock(0, size, &data, kOwnLock);
+                                 : stream.buffer->Lock(0, size, &data, kStreamLock);
         if (FAILED(hr) || !data) {
             unlockAll(instance, *locked);
             return false;

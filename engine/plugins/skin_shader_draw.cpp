@@ -24,10 +24,10 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kRegistersPerBone = 3;
+constexpr uint32_t kConstantsPerBone = 3;
 constexpr uint32_t kWorldRegisters = RW_DX_AMBIENT_REGISTER;
 constexpr uint32_t kConstantCount = kWorldRegisters + RW_DX_LIGHT_CONSTANTS;
-constexpr uint8_t kNoBone = 255;
+constexpr uint8_t kNoSlot = 255;
 
 uint32_t fogBits() {
     uint32_t enabled = 0, table = 0, vertex = 0;
@@ -106,10 +106,10 @@ void uploadBones(ShaderDraw& s, uint32_t reg, uint32_t first, uint32_t count) {
 #ifndef NDEBUG
     // The key was fitted to leave room for every bone: one cut off is a
     // fault of this code, never silent in a debug build.
-    if (uint64_t(reg) + count * kRegistersPerBone > s.budget)
+    if (uint64_t(reg) + count * kConstantsPerBone > s.budget)
         RwFault_Report(0, RW_ERR_BAD_STATE, "Skin bones past the device's constant budget");
 #endif
-    uploadConstants(s, reg, entries + first * kRegistersPerBone, count * kRegistersPerBone);
+    uploadConstants(s, reg, entries + first * kConstantsPerBone, count * kConstantsPerBone);
 }
 
 // Runs of consecutive bones from list[0..n), each bone b at R + 3 x slot(b),
@@ -119,7 +119,7 @@ void uploadRuns(ShaderDraw& s, uint32_t base, uint32_t n, BoneAt boneAt, SlotOf 
     for (uint32_t i = 0; i < n;) {
         uint32_t j = i + 1;
         while (j < n && boneAt(j) == boneAt(j - 1) + 1 && slotOf(j) == slotOf(j - 1) + 1) ++j;
-        uploadBones(s, base + kRegistersPerBone * slotOf(i), boneAt(i), j - i);
+        uploadBones(s, base + kConstantsPerBone * slotOf(i), boneAt(i), j - i);
         i = j;
     }
 }
@@ -133,8 +133,8 @@ void uploadSplitBones(ShaderDraw& s, uint32_t meshIndex, uint32_t base) {
         const uint32_t first = skin->runs[2 * r], count = skin->runs[2 * r + 1];
         for (uint32_t b = first; b < first + count && b < skin->boneCount; ++b) {
             const uint8_t slot = skin->split[b];
-            if (slot != kNoBone && slot < skin->boneLimit)
-                uploadBones(s, base + kRegistersPerBone * slot, b, 1);
+            if (slot != kNoSlot && slot < skin->boneLimit)
+                uploadBones(s, base + kConstantsPerBone * slot, b, 1);
         }
     }
 }
@@ -158,7 +158,7 @@ void uploadAllBones(ShaderDraw& s, uint32_t base) {
 // Lights dropped one at a time until the key's registers and the bones fit;
 // a key that cannot fit is never made into a shader.
 RwDxShaderKey fitKey(const ShaderDraw& s, RwDxShaderKey key) {
-    const uint32_t bones = kRegistersPerBone * s.skin->paletteSize;
+    const uint32_t bones = kConstantsPerBone * s.skin->paletteSize;
     while (RwDxShaderGen_CountConstants(key) + bones > s.budget && RwDxShaderKey_DropOne(&key)) {
     }
     return key;

@@ -19,8 +19,8 @@ namespace {
 constexpr uint32_t kTagHint = RW_HINT_OBJECT | RP_OWNER_USER_TAG;
 constexpr uint32_t kStoredEntryBytes = 12;  // name length, type, count
 
-int32_t gXformOffset = -1;
-int32_t gMaterialOffset = -1;
+int32_t gTagXformOffset = -1;
+int32_t gTagMaterialOffset = -1;
 int32_t gOpenInstances = 0;
 
 RpUserTagBlock* blockAt(const void* object, int32_t offset) {
@@ -142,7 +142,7 @@ bool writeText(RwByteStream* stream, const char* text) {
            (length == 0 || RwByteStream_WriteDirect(stream, text, uint32_t(length)));
 }
 
-bool writeEntry(RwByteStream* stream, const RpUserTag& entry) {
+bool writeTagEntry(RwByteStream* stream, const RpUserTag& entry) {
     const int32_t fields[2] = {entry.type, entry.count};
     if (!writeText(stream, entry.name) || !RwByteStream_WriteI32(stream, fields, 2)) return false;
     switch (entry.type) {
@@ -173,7 +173,7 @@ RwByteStream* writeBlock(RwByteStream* stream, int32_t, void* object, int32_t of
     if (saved == 0) return stream;
     if (!RwByteStream_WriteI32(stream, &saved, 1)) return nullptr;
     for (int32_t i = 0; i < block->tagCount; ++i)
-        if (block->tags[i].type != RP_USER_TAG_NONE && !writeEntry(stream, block->tags[i]))
+        if (block->tags[i].type != RP_USER_TAG_NONE && !writeTagEntry(stream, block->tags[i]))
             return nullptr;
     return stream;
 }
@@ -242,7 +242,7 @@ EntryRead readData(RwByteStream* stream, uint32_t* left, RpUserTag* entry) {
 }
 
 // Fills the entry only when all of it was read.
-EntryRead readEntry(RwByteStream* stream, uint32_t* left, RpUserTag* out) {
+EntryRead readTagEntry(RwByteStream* stream, uint32_t* left, RpUserTag* out) {
     RpUserTag entry{};
     int32_t fields[2] = {};
     EntryRead read = readText(stream, left, &entry.name);
@@ -285,7 +285,7 @@ RwByteStream* readBlock(RwByteStream* stream, int32_t length, void* object, int3
     if (!block->tags) return outOfMemory();
     block->tagCount = count;
     for (int32_t i = 0; i < count; ++i) {
-        const EntryRead read = readEntry(stream, &left, &block->tags[i]);
+        const EntryRead read = readTagEntry(stream, &left, &block->tags[i]);
         if (read == EntryRead::outOfMemory) return outOfMemory();
         if (read == EntryRead::stop) break;
     }
@@ -325,12 +325,13 @@ int RpUserTag_Attach() {
     if (attachTo(RpGeomData_RegisterExtension, RpGeomData_SetStreamCallbacks) < 0 ||
         attachTo(RpWorldSector_RegisterExtension, RpWorldSector_SetStreamCallbacks) < 0)
         return 0;
-    gXformOffset = attachTo(RwXform_RegisterExtension, RwXform_SetExtensionStream);
-    if (gXformOffset < 0 || attachTo(RwCamera_RegisterExtension, RwCamera_SetExtensionStream) < 0 ||
+    gTagXformOffset = attachTo(RwXform_RegisterExtension, RwXform_SetExtensionStream);
+    if (gTagXformOffset < 0 ||
+        attachTo(RwCamera_RegisterExtension, RwCamera_SetExtensionStream) < 0 ||
         attachTo(RpLight_RegisterExtension, RpLight_SetStreamCallbacks) < 0)
         return 0;
-    gMaterialOffset = attachTo(RpSurfaceMat_RegisterExtension, RpSurfaceMat_SetStreamCallbacks);
-    return gMaterialOffset >= 0 && attachTo(RwTex_RegisterExtension, setTextureStream) >= 0;
+    gTagMaterialOffset = attachTo(RpSurfaceMat_RegisterExtension, RpSurfaceMat_SetStreamCallbacks);
+    return gTagMaterialOffset >= 0 && attachTo(RwTex_RegisterExtension, setTextureStream) >= 0;
 }
 
 int32_t RpUserTag_AddToBlock(RpUserTagBlock* block, const char* name, int32_t type, int32_t count) {
@@ -359,28 +360,28 @@ int32_t RpUserTag_AddToBlock(RpUserTagBlock* block, const char* name, int32_t ty
 }
 
 int32_t RpUserTag_AddOnXform(RwXform* frame, const char* name, int32_t type, int32_t count) {
-    return RpUserTag_AddToBlock(blockAt(frame, gXformOffset), name, type, count);
+    return RpUserTag_AddToBlock(blockAt(frame, gTagXformOffset), name, type, count);
 }
 
 int32_t RpUserTag_AddOnSurfaceMat(RpSurfaceMat* material, const char* name, int32_t type,
                                   int32_t count) {
-    return RpUserTag_AddToBlock(blockAt(material, gMaterialOffset), name, type, count);
+    return RpUserTag_AddToBlock(blockAt(material, gTagMaterialOffset), name, type, count);
 }
 
 int32_t RpUserTag_CountOnXform(const RwXform* frame) {
-    return countUsed(blockAt(frame, gXformOffset));
+    return countUsed(blockAt(frame, gTagXformOffset));
 }
 
 int32_t RpUserTag_CountOnSurfaceMat(const RpSurfaceMat* material) {
-    return countUsed(blockAt(material, gMaterialOffset));
+    return countUsed(blockAt(material, gTagMaterialOffset));
 }
 
 RpUserTag* RpUserTag_GetOnXform(RwXform* frame, int32_t i) {
-    return entryAt(blockAt(frame, gXformOffset), i);
+    return entryAt(blockAt(frame, gTagXformOffset), i);
 }
 
 RpUserTag* RpUserTag_GetOnSurfaceMat(RpSurfaceMat* material, int32_t i) {
-    return entryAt(blockAt(material, gMaterialOffset), i);
+    return entryAt(blockAt(material, gTagMaterialOffset), i);
 }
 
 const char* RpUserTag_GetName(const RpUserTag* entry) { return entry->name; }

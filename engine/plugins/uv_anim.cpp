@@ -18,7 +18,7 @@ constexpr uint32_t kDictOwner = 43;
 constexpr uint32_t kDictMinVersion = 0x36000;
 constexpr uint32_t kNoMatrix = 0xFFFFFFFFu;
 
-int32_t gMaterialOffset = -1;
+int32_t gUVAnimMaterialOffset = -1;
 
 RtKeyAnim* animOf(const void* entry) { return static_cast<RtKeyAnim*>(const_cast<void*>(entry)); }
 
@@ -57,10 +57,10 @@ void* writeEntry(void* entry, RwByteStream* stream) {
 
 RpMatUVAnim* extOf(const void* material) {
     return reinterpret_cast<RpMatUVAnim*>(reinterpret_cast<char*>(const_cast<void*>(material)) +
-                                          gMaterialOffset);
+                                          gUVAnimMaterialOffset);
 }
 
-void* openPlugin(void* instance, int32_t, int32_t) {
+void* openUVAnimPlugin(void* instance, int32_t, int32_t) {
     if (!RtNamedSetKind_Init(&RpUVAnimDictKind)) return nullptr;
     if (!RtKeyScheme_Register(RtUVMatrix_Scheme()) || !RtKeyScheme_Register(RtUVParam_Scheme())) {
         RtNamedSetKind_Term(&RpUVAnimDictKind);
@@ -69,17 +69,17 @@ void* openPlugin(void* instance, int32_t, int32_t) {
     return instance;
 }
 
-void* closePlugin(void* instance, int32_t, int32_t) {
+void* closeUVAnimPlugin(void* instance, int32_t, int32_t) {
     RtNamedSetKind_Term(&RpUVAnimDictKind);
     return instance;
 }
 
-void* constructMaterial(void* material, int32_t, int32_t) {
+void* constructUVAnimMaterial(void* material, int32_t, int32_t) {
     *extOf(material) = RpMatUVAnim{};
     return material;
 }
 
-void* destructMaterial(void* material, int32_t, int32_t) {
+void* destructUVAnimMaterial(void* material, int32_t, int32_t) {
     RpMatUVAnim_Clear(extOf(material));
     return material;
 }
@@ -87,7 +87,7 @@ void* destructMaterial(void* material, int32_t, int32_t) {
 // Each slot gets its own player on the same animation, at the same frames.
 // The copy gets matrices of its own too, so that its animations reach its
 // UV transform.
-void* copyMaterial(void* dst, const void* src, int32_t, int32_t) {
+void* copyUVAnimMaterial(void* dst, const void* src, int32_t, int32_t) {
     const RpMatUVAnim* from = extOf(src);
     RpMatUVAnim* to = extOf(dst);
     RpMatUVAnim_Clear(to);
@@ -120,10 +120,12 @@ RtNamedSetKind RpUVAnimDictKind{
     releaseEntry, nameOfEntry, entrySize,         readEntry,       nullptr, writeEntry};
 
 int RpMatUVAnim_Attach() {
-    if (RwKernel_RegisterExtension(0, RP_OWNER_UV_ANIM, openPlugin, closePlugin) < 0) return 0;
-    gMaterialOffset = RpSurfaceMat_RegisterExtension(
-        sizeof(RpMatUVAnim), RP_OWNER_UV_ANIM, constructMaterial, destructMaterial, copyMaterial);
-    return gMaterialOffset >= 0 &&
+    if (RwKernel_RegisterExtension(0, RP_OWNER_UV_ANIM, openUVAnimPlugin, closeUVAnimPlugin) < 0)
+        return 0;
+    gUVAnimMaterialOffset = RpSurfaceMat_RegisterExtension(
+        sizeof(RpMatUVAnim), RP_OWNER_UV_ANIM, constructUVAnimMaterial, destructUVAnimMaterial,
+        copyUVAnimMaterial);
+    return gUVAnimMaterialOffset >= 0 &&
            RpSurfaceMat_SetStreamCallbacks(RP_OWNER_UV_ANIM, RpMatUVAnim_Read, RpMatUVAnim_Write,
                                            RpMatUVAnim_StreamSize) >= 0;
 }
@@ -190,7 +192,7 @@ RtKeyAnim* RpUVAnim_CreateIdentity(const char* name) {
 // The two queries answer "none" on an engine without this plug-in: scene code asks them of
 // every material it meets.
 RtKeyPlayer* RpMatUVAnim_GetSlotPlayer(const RpSurfaceMat* material, int32_t slot) {
-    if (gMaterialOffset < 0) return nullptr;
+    if (gUVAnimMaterialOffset < 0) return nullptr;
     return slot >= 0 && slot < RP_UV_SLOTS ? extOf(material)->players[slot] : nullptr;
 }
 
@@ -207,7 +209,7 @@ RpSurfaceMat* RpMatUVAnim_SetTime(RpSurfaceMat* material, float time) {
 }
 
 int RpMatUVAnim_HasAnims(const RpSurfaceMat* material) {
-    if (gMaterialOffset < 0) return 0;
+    if (gUVAnimMaterialOffset < 0) return 0;
     for (const RtKeyPlayer* player : extOf(material)->players)
         if (player) return 1;
     return 0;

@@ -10,7 +10,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kDegreesPerRadian = 57.2957763671875f;
 constexpr int32_t kValues = 6;
 constexpr int32_t kStoredKeyBytes = 32;
-constexpr int32_t kHeadBytes = 4 + RT_UV_NAME_BYTES + 4 * RT_UV_NODE_MAP;
+constexpr int32_t kSchemeHeadBytes = 4 + RT_UV_NAME_BYTES + 4 * RT_UV_NODE_MAP;
 constexpr uint32_t kIndexStride = 1;  // links are stored as keyframe indices
 
 // Once only: the result itself is not brought back into range.
@@ -20,7 +20,7 @@ float wrap(float x) {
     return x;
 }
 
-void mix(float* out, const float* a, const float* b, float u, bool angle) {
+void mixValues(float* out, const float* a, const float* b, float u, bool angle) {
     for (int32_t i = 0; i < kValues; ++i) {
         const float difference = angle && i == 0 ? wrap(b[i] - a[i]) : b[i] - a[i];
         out[i] = a[i] + difference * u;
@@ -59,23 +59,25 @@ void convertParams(void* slot, RwXformMatrix* out) {
 }
 
 void blendMatrix(void* out, void* a, void* b, float alpha) {
-    mix(static_cast<RtUVSlot*>(out)->values, valuesOf(a), valuesOf(b), alpha, false);
+    mixValues(static_cast<RtUVSlot*>(out)->values, valuesOf(a), valuesOf(b), alpha, false);
 }
 
 void blendParams(void* out, void* a, void* b, float alpha) {
-    mix(static_cast<RtUVSlot*>(out)->values, valuesOf(a), valuesOf(b), alpha, true);
+    mixValues(static_cast<RtUVSlot*>(out)->values, valuesOf(a), valuesOf(b), alpha, true);
 }
 
 void interpolateMatrix(void* out, void* key1, void* key2, float time, void*) {
     const auto* k1 = static_cast<const RtUVKey*>(key1);
     const auto* k2 = static_cast<const RtUVKey*>(key2);
-    mix(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time), false);
+    mixValues(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time),
+              false);
 }
 
 void interpolateParams(void* out, void* key1, void* key2, float time, void*) {
     const auto* k1 = static_cast<const RtUVKey*>(key1);
     const auto* k2 = static_cast<const RtUVKey*>(key2);
-    mix(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time), true);
+    mixValues(static_cast<RtUVSlot*>(out)->values, k1->values, k2->values, fraction(k1, k2, time),
+              true);
 }
 
 // The 2 x 2 parts multiply (A then B); the offsets add.
@@ -173,5 +175,5 @@ int RtUVKey_StreamWrite(const RtKeyAnim* anim, RwByteStream* stream) {
 }
 
 int32_t RtUVKey_StreamSize(const RtKeyAnim* anim) {
-    return kHeadBytes + kStoredKeyBytes * anim->keyCount;
+    return kSchemeHeadBytes + kStoredKeyBytes * anim->keyCount;
 }

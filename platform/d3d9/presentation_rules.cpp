@@ -55,13 +55,13 @@ HRESULT ResolveFullScreen(const D3DPRESENT_PARAMETERS& params, const AdapterFact
     return D3D_OK;
 }
 
-bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+bool IsSingleBit(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 }  // namespace
 
 HRESULT PresentationRules_CheckBehavior(const D3DCAPS9& caps, uint32_t behavior) {
     const uint32_t processing = behavior & kVertexProcessingFlags;
-    if (!IsPowerOfTwo(processing)) return D3DERR_INVALIDCALL;
+    if (!IsSingleBit(processing)) return D3DERR_INVALIDCALL;
     const bool hardware = processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     if (hardware && !(caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT)) return D3DERR_INVALIDCALL;
     if ((behavior & D3DCREATE_PUREDEVICE) && (processing != D3DCREATE_HARDWARE_VERTEXPROCESSING ||

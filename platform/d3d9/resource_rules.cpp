@@ -10,14 +10,15 @@ namespace {
 
 constexpr uint32_t kShaderModel11 = 0x101;
 
-bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwoSize(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 HRESULT CheckTextureSize(const D3DCAPS9& caps, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > caps.MaxTextureWidth || height > caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
     const bool powersOnly = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) &&
                             !(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
-    if (powersOnly && !(IsPowerOfTwo(width) && IsPowerOfTwo(height))) return D3DERR_INVALIDCALL;
+    if (powersOnly && !(IsPowerOfTwoSize(width) && IsPowerOfTwoSize(height)))
+        return D3DERR_INVALIDCALL;
     if ((caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) && width != height)
         return D3DERR_INVALIDCALL;
     return D3D_OK;
@@ -25,7 +26,7 @@ HRESULT CheckTextureSize(const D3DCAPS9& caps, uint32_t width, uint32_t height) 
 
 HRESULT CheckCubeSize(const D3DCAPS9& caps, uint32_t edge) {
     if (!(caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP)) return D3DERR_INVALIDCALL;
-    if ((caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP_POW2) && !IsPowerOfTwo(edge))
+    if ((caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP_POW2) && !IsPowerOfTwoSize(edge))
         return D3DERR_INVALIDCALL;
     return edge == 0 || edge > caps.MaxTextureWidth ? D3DERR_INVALIDCALL : D3D_OK;
 }

@@ -116,8 +116,8 @@ HRESULT WriteSurface(Writer& w, IDirect3DSurface9* surface) {
     return D3D_OK;
 }
 
-HRESULT LevelSurface(IDirect3DBaseTexture9* texture, bool cube, uint32_t face, uint32_t level,
-                     IDirect3DSurface9** surface) {
+HRESULT SavedLevelSurface(IDirect3DBaseTexture9* texture, bool cube, uint32_t face, uint32_t level,
+                          IDirect3DSurface9** surface) {
     if (cube)
         return static_cast<IDirect3DCubeTexture9*>(texture)->GetCubeMapSurface(face, level,
                                                                                surface);
@@ -150,7 +150,7 @@ HRESULT D3DXSaveTextureToFileInMemory(ID3DXBuffer** buffer, D3DXIMAGE_FILEFORMAT
     for (uint32_t face = 0; face < (cube ? 6u : 1u); ++face)
         for (uint32_t level = 0; level < levels; ++level) {
             IDirect3DSurface9* surface = nullptr;
-            HRESULT result = LevelSurface(texture, cube, face, level, &surface);
+            HRESULT result = SavedLevelSurface(texture, cube, face, level, &surface);
             if (SUCCEEDED(result)) {
                 result = WriteSurface(w, surface);
                 surface->Release();

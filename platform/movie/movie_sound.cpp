@@ -19,7 +19,7 @@ constexpr int kMaxChannels = 2;
 constexpr int kMinRate = 4000;
 constexpr int kMaxRate = 48000;
 
-bool OpenDecoder(BinkMovie& movie, const AVStream* stream, const AVCodec* codec) {
+bool OpenSoundDecoder(BinkMovie& movie, const AVStream* stream, const AVCodec* codec) {
     const AVCodecParameters& params = *stream->codecpar;
     if (std::find(std::begin(kSoundDecoders), std::end(kSoundDecoders), codec->id) ==
             std::end(kSoundDecoders) ||
@@ -38,7 +38,7 @@ bool OpenDecoder(BinkMovie& movie, const AVStream* stream, const AVCodec* codec)
            swr_init(movie.resampler) == 0;
 }
 
-void Release(BinkMovie& movie) {
+void ReleaseSound(BinkMovie& movie) {
     swr_free(&movie.resampler);
     av_frame_free(&movie.soundFrame);
     avcodec_free_context(&movie.soundDecoder);
@@ -67,14 +67,14 @@ void Sound_Open(BinkMovie& movie, const BinkSoundSink* sink) {
     movie.soundStream =
         av_find_best_stream(movie.format, AVMEDIA_TYPE_AUDIO, -1, movie.videoStream, &codec, 0);
     if (movie.soundStream < 0 ||
-        !OpenDecoder(movie, movie.format->streams[movie.soundStream], codec)) {
-        Release(movie);
+        !OpenSoundDecoder(movie, movie.format->streams[movie.soundStream], codec)) {
+        ReleaseSound(movie);
         return;
     }
     movie.channels = static_cast<uint32_t>(movie.soundDecoder->ch_layout.nb_channels);
     if (!sink->open(sink->user, static_cast<uint32_t>(movie.soundDecoder->sample_rate),
                     movie.channels)) {
-        Release(movie);
+        ReleaseSound(movie);
         return;
     }
     movie.sink = sink;
@@ -101,7 +101,7 @@ void Sound_Pause(BinkMovie& movie, bool paused) {
 void Sound_Close(BinkMovie& movie) {
     if (movie.sink) movie.sink->close(movie.sink->user);
     movie.sink = nullptr;
-    Release(movie);
+    ReleaseSound(movie);
 }
 
 }  // namespace bink

@@ -21,7 +21,7 @@ namespace win32 {
 
 namespace {
 
-BOOL Fail(DWORD error) {
+BOOL FailDirectoryCall(DWORD error) {
     SetLastError(error);
     return FALSE;
 }
@@ -154,14 +154,15 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
 
 BOOL FindNextFileA(HANDLE findFile, WIN32_FIND_DATAA* findData) {
     Search* search = Searches().FindAs<Search>(findFile);
-    if (!search || !findData) return Fail(search ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
-    if (search->next >= search->found.size()) return Fail(ERROR_NO_MORE_FILES);
+    if (!search || !findData)
+        return FailDirectoryCall(search ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    if (search->next >= search->found.size()) return FailDirectoryCall(ERROR_NO_MORE_FILES);
     Fill(search->found[search->next++], *findData);
     return TRUE;
 }
 
 BOOL FindClose(HANDLE findFile) {
-    return Searches().Remove(findFile) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+    return Searches().Remove(findFile) ? TRUE : FailDirectoryCall(ERROR_INVALID_HANDLE);
 }
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
@@ -181,19 +182,19 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, char* buffer) {
 }
 
 BOOL SetCurrentDirectoryA(const char* pathName) {
-    if (!pathName) return Fail(ERROR_INVALID_PARAMETER);
+    if (!pathName) return FailDirectoryCall(ERROR_INVALID_PARAMETER);
     if (chdir(ResolvePath(pathName).c_str()) != 0) {
-        return Fail(errno == ENOTDIR ? ERROR_DIRECTORY : ErrorFromErrno(errno));
+        return FailDirectoryCall(errno == ENOTDIR ? ERROR_DIRECTORY : ErrorFromErrno(errno));
     }
     return TRUE;
 }
 
 BOOL CreateDirectoryA(const char* pathName, SECURITY_ATTRIBUTES* /*securityAttributes*/) {
-    if (!pathName) return Fail(ERROR_INVALID_PARAMETER);
+    if (!pathName) return FailDirectoryCall(ERROR_INVALID_PARAMETER);
     const std::string hostPath = ResolvePath(pathName);
     if (mkdir(hostPath.c_str(), 0777) != 0) {
-        return Fail(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                        : ErrorFromErrno(errno));
+        return FailDirectoryCall(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                                     : ErrorFromErrno(errno));
     }
     ForgetParentListing(hostPath);
     return TRUE;

@@ -27,7 +27,7 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
     return Trim(line.substr(0, equals));
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+bool SameTrimmedName(std::string_view a, std::string_view b) {
     return CompareNamesIgnoringCase(Trim(a), Trim(b)) == 0;
 }
 
@@ -49,7 +49,7 @@ ProfileText ProfileText::Parse(std::string_view bytes) {
 std::optional<ProfileText::Span> ProfileText::FindSection(std::string_view section) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
         const auto name = SectionName(lines_[i]);
-        if (!name || !SameName(*name, section)) continue;
+        if (!name || !SameTrimmedName(*name, section)) continue;
         size_t end = i + 1;
         while (end < lines_.size() && !SectionName(lines_[end])) ++end;
         return Span{i, end};
@@ -60,7 +60,7 @@ std::optional<ProfileText::Span> ProfileText::FindSection(std::string_view secti
 std::optional<size_t> ProfileText::FindKey(const Span& span, std::string_view key) const {
     for (size_t i = span.header + 1; i < span.end; ++i) {
         const auto name = KeyOf(lines_[i]);
-        if (name && SameName(*name, key)) return i;
+        if (name && SameTrimmedName(*name, key)) return i;
     }
     return std::nullopt;
 }

@@ -6,7 +6,7 @@ namespace win32 {
 
 namespace {
 
-BOOL Fail(DWORD error) {
+BOOL FailWindowCall(DWORD error) {
     SetLastError(error);
     return FALSE;
 }
@@ -14,8 +14,8 @@ BOOL Fail(DWORD error) {
 }  // namespace
 
 BOOL GetClientRect(HWND window, RECT* rect) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-    if (!rect) return Fail(ERROR_INVALID_PARAMETER);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
+    if (!rect) return FailWindowCall(ERROR_INVALID_PARAMETER);
     int32_t width = 0;
     int32_t height = 0;
     window->GetClientSize(width, height);
@@ -24,8 +24,8 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-    if (!rect) return Fail(ERROR_INVALID_PARAMETER);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
+    if (!rect) return FailWindowCall(ERROR_INVALID_PARAMETER);
     *rect = window->GetFrameRect();
     return TRUE;
 }
@@ -35,7 +35,7 @@ BOOL IsIconic(HWND window) { return window && window->IsMinimized() ? TRUE : FAL
 BOOL IsWindowVisible(HWND window) { return window && window->IsVisible() ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND window, int command) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
     const BOOL wasVisible = window->IsVisible() ? TRUE : FALSE;
     switch (command) {
         case SW_HIDE:
@@ -56,7 +56,7 @@ BOOL ShowWindow(HWND window, int command) {
 }
 
 BOOL SetWindowFramed(HWND window, BOOL framed) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
     window->SetFramed(framed != FALSE);
     return TRUE;
 }
@@ -64,20 +64,20 @@ BOOL SetWindowFramed(HWND window, BOOL framed) {
 BOOL IsWindowFramed(HWND window) { return window && window->IsFramed() ? TRUE : FALSE; }
 
 BOOL SetWindowClientSize(HWND window, LONG width, LONG height) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-    if (width < 1 || height < 1) return Fail(ERROR_INVALID_PARAMETER);
-    return window->SetClientSize(width, height) ? TRUE : Fail(ERROR_GEN_FAILURE);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
+    if (width < 1 || height < 1) return FailWindowCall(ERROR_INVALID_PARAMETER);
+    return window->SetClientSize(width, height) ? TRUE : FailWindowCall(ERROR_GEN_FAILURE);
 }
 
 BOOL SetWindowClientOrigin(HWND window, LONG x, LONG y) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
     window->MoveClientTo(x, y);
     return TRUE;
 }
 
 BOOL GetWindowClientOrigin(HWND window, LONG* x, LONG* y) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
-    if (!x || !y) return Fail(ERROR_INVALID_PARAMETER);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
+    if (!x || !y) return FailWindowCall(ERROR_INVALID_PARAMETER);
     window->GetClientOrigin(*x, *y);
     return TRUE;
 }
@@ -85,7 +85,7 @@ BOOL GetWindowClientOrigin(HWND window, LONG* x, LONG* y) {
 BOOL HasWindowFocus(HWND window) { return window && window->HasInputFocus() ? TRUE : FALSE; }
 
 BOOL SetWindowMouseCapture(HWND window, BOOL captured) {
-    if (!window) return Fail(ERROR_INVALID_WINDOW_HANDLE);
+    if (!window) return FailWindowCall(ERROR_INVALID_WINDOW_HANDLE);
     return window->SetMouseCaptured(captured != FALSE) ? TRUE : FALSE;
 }
 

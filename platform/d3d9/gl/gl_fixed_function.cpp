@@ -73,12 +73,12 @@ uint8_t ActiveStages(const DeviceStates& states) {
     return count;
 }
 
-std::string Str(uint32_t value) { return std::to_string(value); }
+std::string FixedStr(uint32_t value) { return std::to_string(value); }
 
 // --- vertex source ---------------------------------------------------------------------
 
 std::string Input(uint8_t location, const char* name) {
-    return "layout(location = " + Str(location) + ") in vec4 " + name + ";\n";
+    return "layout(location = " + FixedStr(location) + ") in vec4 " + name + ";\n";
 }
 
 std::string MaterialColor(uint8_t source, const char* material) {
@@ -93,7 +93,7 @@ std::string MaterialColor(uint8_t source, const char* material) {
 }
 
 std::string LightCode(uint32_t i, uint8_t type) {
-    const std::string n = "[" + Str(i) + "]";
+    const std::string n = "[" + FixedStr(i) + "]";
     std::string code = "    {\n        vec3 L;\n        float atten = 1.0;\n";
     if (type == D3DLIGHT_DIRECTIONAL) {
         code += "        L = -u_lightDirection" + n + ".xyz;\n";
@@ -139,7 +139,7 @@ std::string CoordinateInput(const FfStageCoords& coords) {
     }
     // Missing components read 1 for the first and 0 after it, so that a 2D coordinate
     // meets a texture matrix's third row as its translation.
-    const std::string a = "a_texcoord" + Str(coords.set);
+    const std::string a = "a_texcoord" + FixedStr(coords.set);
     switch (coords.components) {
         case 0:
             return "vec4(0.0, 0.0, 0.0, 1.0)";
@@ -166,7 +166,7 @@ std::string Argument(uint8_t arg, uint32_t stage) {
             value = "current";
             break;
         case D3DTA_TEXTURE:
-            value = "tex" + Str(stage);
+            value = "tex" + FixedStr(stage);
             break;
         case D3DTA_TFACTOR:
             value = "u_textureFactor";
@@ -210,11 +210,11 @@ std::string Operation(uint8_t op, const std::string& a1, const std::string& a2,
         case kOpBlendDiffuseAlpha:
             return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
         case D3DTOP_BLENDTEXTUREALPHA:
-            return "mix(" + a2 + ", " + a1 + ", tex" + Str(stage) + ".a)";
+            return "mix(" + a2 + ", " + a1 + ", tex" + FixedStr(stage) + ".a)";
         case kOpBlendFactorAlpha:
             return "mix(" + a2 + ", " + a1 + ", u_textureFactor.a)";
         case kOpBlendTextureAlphaPm:
-            return a1 + " + " + a2 + " * (1.0 - tex" + Str(stage) + ".a)";
+            return a1 + " + " + a2 + " * (1.0 - tex" + FixedStr(stage) + ".a)";
         case kOpBlendCurrentAlpha:
             return "mix(" + a2 + ", " + a1 + ", current.a)";
         case kOpModulateAlphaAddColor:
@@ -244,13 +244,13 @@ std::string StageOperation(uint8_t op, uint8_t arg0, uint8_t arg1, uint8_t arg2,
 }
 
 std::string Sample(const FfStage& stage, uint32_t s, bool pointSprite) {
-    std::string coord =
-        pointSprite ? "vec4(gl_PointCoord, 0.0, 1.0)" : "v_tex[" + Str(stage.coordSource) + "]";
+    std::string coord = pointSprite ? "vec4(gl_PointCoord, 0.0, 1.0)"
+                                    : "v_tex[" + FixedStr(stage.coordSource) + "]";
     const char* components = stage.texture == kTextureCube ? ".xyz" : ".xy";
     std::string at = coord + components;
     if (stage.projected >= 2 && !pointSprite)
-        at = "(" + at + " / " + coord + "[" + Str(stage.projected - 1u) + "])";
-    return "texture(u_sampler" + Str(s) + ", " + at + ")";
+        at = "(" + at + " / " + coord + "[" + FixedStr(stage.projected - 1u) + "])";
+    return "texture(u_sampler" + FixedStr(s) + ", " + at + ")";
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ std::string FixedFunction_VertexSource(const FfVertexKey& key, bool flat,
         if (coords.generation != 0 || coords.components == 0 || (setsRead >> coords.set & 1))
             continue;
         setsRead |= 1u << coords.set;
-        const std::string name = "a_texcoord" + Str(coords.set);
+        const std::string name = "a_texcoord" + FixedStr(coords.set);
         input(Byte(kLocationTexCoord + coords.set), D3DDECLUSAGE_TEXCOORD, coords.set,
               name.c_str());
     }
@@ -437,15 +437,16 @@ std::string FixedFunction_VertexSource(const FfVertexKey& key, bool flat,
     else
         text += "    v_fog = 1.0;\n";
     for (uint32_t s = 0; s < kTextureStageCount; ++s) {
-        const std::string out = "    v_tex[" + Str(s) + "] = ";
+        const std::string out = "    v_tex[" + FixedStr(s) + "] = ";
         if (s >= key.stageCount) {
             text += out + "vec4(0.0, 0.0, 0.0, 1.0);\n";
             continue;
         }
         const FfStageCoords& coords = key.stages[s];
         const std::string value = CoordinateInput(coords);
-        text +=
-            out + (coords.transform ? "u_textureMatrix[" + Str(s) + "] * " + value : value) + ";\n";
+        text += out +
+                (coords.transform ? "u_textureMatrix[" + FixedStr(s) + "] * " + value : value) +
+                ";\n";
     }
     text += key.pointSize ? "    float size = a_psize.x;\n" : "    float size = u_point.x;\n";
     if (key.pointScale) {
@@ -462,7 +463,7 @@ std::string FixedFunction_FragmentSource(const FfFragmentKey& key, bool flat) {
     std::string body;
     for (uint32_t s = 0; s < key.stageCount; ++s) {
         const FfStage& stage = key.stages[s];
-        const std::string n = Str(s);
+        const std::string n = FixedStr(s);
         if (stage.texture != kTextureNone) {
             text += std::string("uniform ") +
                     (stage.texture == kTextureCube ? "samplerCube" : "sampler2D") + " u_sampler" +

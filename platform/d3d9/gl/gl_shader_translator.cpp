@@ -12,7 +12,7 @@ constexpr uint32_t kVertexConstants = 256;
 constexpr uint32_t kVertexInputs = 16;
 constexpr uint32_t kPixelStages = 4;
 
-std::string Str(uint32_t value) { return std::to_string(value); }
+std::string ShaderStr(uint32_t value) { return std::to_string(value); }
 
 class Translator {
 public:
@@ -37,23 +37,23 @@ std::string Translator::Register(ShaderRegister type, uint32_t index, bool relat
                                  uint8_t addressComponent) const {
     switch (type) {
         case ShaderRegister::Temp:
-            return "r" + Str(index);
+            return "r" + ShaderStr(index);
         case ShaderRegister::Input:
-            return pixel_ ? "v_color" + Str(index) : "v" + Str(index);
+            return pixel_ ? "v_color" + ShaderStr(index) : "v" + ShaderStr(index);
         case ShaderRegister::Const:
-            if (pixel_) return "u_pixelConstants[" + Str(index) + "]";
+            if (pixel_) return "u_pixelConstants[" + ShaderStr(index) + "]";
             if (relative)
                 return std::string("d3d_const(a0.") + kLetters[addressComponent & 3] + " + " +
-                       Str(index) + ")";
-            return index < kVertexConstants ? "c[" + Str(index) + "]" : "vec4(0.0)";
+                       ShaderStr(index) + ")";
+            return index < kVertexConstants ? "c[" + ShaderStr(index) + "]" : "vec4(0.0)";
         case ShaderRegister::Texture:
-            return "t" + Str(index);
+            return "t" + ShaderStr(index);
         case ShaderRegister::RastOut:
             return index == kRastOutFog ? "vec4(o_fog)" : "o_pos";
         case ShaderRegister::ColorOut:
-            return "o_d" + Str(index);
+            return "o_d" + ShaderStr(index);
         case ShaderRegister::TexCoordOut:
-            return "o_t" + Str(index);
+            return "o_t" + ShaderStr(index);
         default:
             return "vec4(a0)";
     }
@@ -168,8 +168,8 @@ bool Translator::Instruction(const ShaderInstruction& in, GlTranslatedShader* sh
                           false);
         case ShaderOpcode::Tex:
             if (in.dest.index >= kPixelStages) return false;
-            code_ += "    t" + Str(in.dest.index) + " = d3d_tex" + Str(in.dest.index) + "(v_tex[" +
-                     Str(in.dest.index) + "]);\n";
+            code_ += "    t" + ShaderStr(in.dest.index) + " = d3d_tex" + ShaderStr(in.dest.index) +
+                     "(v_tex[" + ShaderStr(in.dest.index) + "]);\n";
             return true;
         default:
             return false;
@@ -184,10 +184,10 @@ std::string VertexBody(const GlTranslatedShader& shader, const std::string& code
         "vec4 d3d_const(int i) { return i >= 0 && i < 256 ? c[i] : vec4(0.0); }\n";
     std::string inputs;
     for (const GlProgramInput& input : shader.inputs) {
-        const std::string k = Str(input.location);
+        const std::string k = ShaderStr(input.location);
         text += "layout(location = " + k + ") in vec4 i" + k + ";\n";
         inputs += "    vec4 v" + k + " = i" + k + ";\n    if ((u_packedInputs & " +
-                  Str(1u << input.location) + ") != 0) v" + k + ".w = 1.0;\n";
+                  ShaderStr(1u << input.location) + ") != 0) v" + k + ".w = 1.0;\n";
     }
     text += "void main() {\n" + inputs;
     text +=
@@ -199,7 +199,7 @@ std::string VertexBody(const GlTranslatedShader& shader, const std::string& code
         "    vec4 o_d0 = vec4(1.0), o_d1 = vec4(0.0);\n"
         "    float o_fog = 1.0;\n";
     for (uint32_t n = 0; n < kTextureStageCount; ++n)
-        text += "    vec4 o_t" + Str(n) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
+        text += "    vec4 o_t" + ShaderStr(n) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
     text += code;
     text +=
         "    d3d_position(o_pos);\n"
@@ -207,7 +207,7 @@ std::string VertexBody(const GlTranslatedShader& shader, const std::string& code
         "    v_color1 = clamp(o_d1, 0.0, 1.0);\n"
         "    v_fog = o_fog;\n";
     for (uint32_t n = 0; n < kTextureStageCount; ++n)
-        text += "    v_tex[" + Str(n) + "] = o_t" + Str(n) + ";\n";
+        text += "    v_tex[" + ShaderStr(n) + "] = o_t" + ShaderStr(n) + ";\n";
     return text + "    gl_PointSize = clamp(u_point.x, u_point.y, u_point.z);\n}\n";
 }
 
@@ -239,7 +239,7 @@ bool GlShader_Translate(const uint32_t* tokens, size_t count, GlTranslatedShader
 std::string GlShader_PixelSamplers(const std::array<uint8_t, 4>& textures) {
     std::string text;
     for (uint32_t n = 0; n < textures.size(); ++n) {
-        const std::string k = Str(n);
+        const std::string k = ShaderStr(n);
         const bool cube = textures[n] == kTextureCube;
         text += std::string("uniform ") + (cube ? "samplerCube" : "sampler2D") + " u_sampler" + k +
                 ";\nvec4 d3d_tex" + k + "(vec4 t) { return texture(u_sampler" + k +
