@@ -97,6 +97,11 @@ void RwDxDevice_SetDepthSurface(IDirect3DSurface9* surface) {
     if (SUCCEEDED(RwDx.device->SetDepthStencilSurface(surface))) gBind.depth = surface;
 }
 
+void RwDxDevice_BindBackBuffer() {
+    RwDxDevice_SetRenderTarget(0, RwDx.backBuffer);
+    RwDxDevice_SetDepthSurface(RwDx.depthSurface);
+}
+
 int RwDxDevice_SetFVF(uint32_t fvf) {
     if (gBind.fvf == fvf) return 1;
     gBind.declaration = unknown<IDirect3DVertexDeclaration9>();

@@ -20,7 +20,7 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kPointFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT;
+constexpr uint32_t kStretchPointFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT;
 
 // The view matrix: the inverse of the camera frame's world matrix, its first
 // column negated for the device's left-handed view space.
@@ -70,11 +70,6 @@ void setRasterViewport(const RwSurface* frame) {
     setViewport(static_cast<uint32_t>(frame->x), static_cast<uint32_t>(frame->y), frame);
 }
 
-void bindBackBuffer() {
-    RwDxDevice_SetRenderTarget(0, RwDx.backBuffer);
-    RwDxDevice_SetDepthSurface(RwDx.depthSurface);
-}
-
 bool hasSwapChain(const RwSurface* top) { return RwDxSurface_Ext(top)->swapChain != nullptr; }
 
 bool isCameraTexture(const RwSurface* top) {
@@ -93,7 +88,7 @@ bool bindCameraTexture(const RwCamera* camera, const RwSurface* top) {
         RwDxDevice_SetRenderTarget(0, surface);
         RwDxDevice_BindCameraDepth(camera);
     } else {
-        bindBackBuffer();
+        RwDxDevice_BindBackBuffer();
     }
     if (surface) surface->Release();
     return direct;
@@ -105,7 +100,7 @@ void copyBackBufferInto(const RwSurface* frame, const RwSurface* top) {
     if (!surface) return;
     const RECT rect = {frame->x, frame->y, frame->x + frame->width, frame->y + frame->height};
     const D3DTEXTUREFILTERTYPE filter =
-        RwDx.caps.StretchRectFilterCaps & kPointFilterCaps ? D3DTEXF_POINT : D3DTEXF_NONE;
+        RwDx.caps.StretchRectFilterCaps & kStretchPointFilterCaps ? D3DTEXF_POINT : D3DTEXF_NONE;
     RwDx.device->StretchRect(RwDx.backBuffer, &rect, surface, &rect, filter);
     surface->Release();
 }
@@ -148,7 +143,7 @@ int RwDxDevice_BeginUpdate(void*, void* object, int32_t) {
     if (isCameraTexture(top)) {
         if (!bindCameraTexture(camera, top)) RwDx.copyPending = 1;
     } else if (!hasSwapChain(top)) {
-        bindBackBuffer();
+        RwDxDevice_BindBackBuffer();
     }
     setRasterViewport(frame);
     RwDxStates_SetRender(D3DRS_FOGSTART, std::bit_cast<uint32_t>(camera->fogDistance));
@@ -190,7 +185,7 @@ int RwDxDevice_CameraClear(void* object, void* colourArg, int32_t flagsArg) {
         if (!direct) copyBackBufferInto(frame, top);
         return SUCCEEDED(hr);
     }
-    bindBackBuffer();
+    RwDxDevice_BindBackBuffer();
     setRasterViewport(frame);
     return SUCCEEDED(clear(backBufferClearFlags(flags), packed));
 }

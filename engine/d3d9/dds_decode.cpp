@@ -50,7 +50,7 @@ bool decodeColours(const uint8_t* block, uint8_t* texels, bool threeColourAllowe
     return transparent;
 }
 
-uint8_t byteOf(uint32_t v) { return uint8_t(v); }
+uint8_t texelByte(uint32_t v) { return uint8_t(v); }
 
 bool decodeDxt(D3DFORMAT format, const uint8_t* data, RwBitmap* bitmap, bool* transparent) {
     const uint32_t blockBytes = RwDxDds_BlockBytes(format);
@@ -122,7 +122,7 @@ void RwDxDds_DecodeDxt3(const uint8_t* block, uint8_t* texels) {
     decodeColours(block + 8, texels, false);
     for (uint32_t i = 0; i < kTexels; ++i) {
         const uint32_t nibble = (block[i / 2] >> (4 * (i % 2))) & 0xF;
-        texels[4 * i + 3] = byteOf(nibble * 17);
+        texels[4 * i + 3] = texelByte(nibble * 17);
     }
 }
 
@@ -144,7 +144,7 @@ void RwDxDds_DecodeDxt5Alpha(const uint8_t* block, uint8_t* texels) {
     uint64_t indices = 0;
     for (uint32_t i = 0; i < 6; ++i) indices |= uint64_t(block[2 + i]) << (8 * i);
     for (uint32_t i = 0; i < kTexels; ++i)
-        texels[4 * i + 3] = byteOf(alphas[(indices >> (3 * i)) & 7]);
+        texels[4 * i + 3] = texelByte(alphas[(indices >> (3 * i)) & 7]);
 }
 
 uint32_t RwDxDds_PixelBytes(D3DFORMAT format) { return RwDxSurface_FormatInfo(format).depth / 8u; }

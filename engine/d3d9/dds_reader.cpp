@@ -22,7 +22,7 @@ using namespace d3d9;
 namespace {
 
 constexpr uint32_t kMagic = 0x20534444;  // "DDS "
-constexpr uint32_t kHeaderBytes = 124;
+constexpr uint32_t kDdsHeaderBytes = 124;
 constexpr uint32_t kPaletteBytes = 1024;
 constexpr uint32_t kLevelHint = uint32_t(RW_HINT_TEMPORARY) | 0x40C;
 
@@ -56,7 +56,7 @@ struct DdsHeader {
 };
 
 bool readHeader(RwByteStream* stream, DdsHeader* h) {
-    uint8_t bytes[4 + kHeaderBytes];
+    uint8_t bytes[4 + kDdsHeaderBytes];
     if (!RwByteStream_ReadExact(stream, bytes, sizeof bytes) || RwLE_GetU32(bytes) != kMagic)
         return false;
     const uint8_t* p = bytes + 4;
@@ -165,7 +165,7 @@ RwSurface* createDeviceTexture(const DdsHeader& h, D3DFORMAT format, bool cube) 
     return raster;
 }
 
-bool readPalette(RwByteStream* stream, RwSurface* raster) {
+bool readDdsPalette(RwByteStream* stream, RwSurface* raster) {
     uint8_t* palette = RwSurface_LockPalette(raster, RW_SURFACE_LOCK_WRITE);
     if (!palette) return false;
     const bool read = RwByteStream_ReadExact(stream, palette, kPaletteBytes) != nullptr;
@@ -189,7 +189,7 @@ bool hasTransparentBlock(const RwSurface* raster, const LevelLayout& layout) {
 
 // The file's rows into the locked level, row by row so that a device pitch
 // other than the file's row size still lines up.
-bool readLockedLevel(RwByteStream* stream, const RwSurface* raster, const LevelLayout& layout) {
+bool readDdsLockedLevel(RwByteStream* stream, const RwSurface* raster, const LevelLayout& layout) {
     const uint32_t pitch = uint32_t(raster->stride);
     const uint32_t kept = std::min(pitch, layout.rowBytes);
     for (uint32_t row = 0; row < layout.rows; ++row) {
@@ -219,7 +219,7 @@ bool readFaces(RwByteStream* stream, RwSurface* raster, const DdsHeader& h, D3DF
                 continue;
             }
             if (!RwSurface_Lock(raster, int32_t(level), RW_SURFACE_LOCK_WRITE)) return false;
-            bool read = readLockedLevel(stream, raster, layout);
+            bool read = readDdsLockedLevel(stream, raster, layout);
             if (read && format == D3DFMT_DXT1) *transparent |= hasTransparentBlock(raster, layout);
             RwSurface_Unlock(raster);
             if (!read) return false;
@@ -259,7 +259,7 @@ RwSurface* readDirect(RwByteStream* stream, const DdsHeader& h, D3DFORMAT format
                                                            format, RW_SURFACE_TEXTURE | mipFlag(h));
     if (!raster) return nullptr;
     bool transparent = false;
-    if ((format == D3DFMT_P8 && !readPalette(stream, raster)) ||
+    if ((format == D3DFMT_P8 && !readDdsPalette(stream, raster)) ||
         !readFaces(stream, raster, h, format, cube, &transparent))
         return fail(raster);
     describeRaster(raster, h, format, cube, transparent);

@@ -33,10 +33,6 @@ uint32_t argbOf(const RwColour32& c) {
     return uint32_t(c.alpha) << 24 | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
 }
 
-bool opaqueWhite(const RwColour32& c) {
-    return c.red == 255 && c.green == 255 && c.blue == 255 && c.alpha == 255;
-}
-
 bool textureHasAlpha(const RwTex* texture) {
     return texture && texture->surface && RwDxSurface_Ext(texture->surface)->alpha;
 }
@@ -118,7 +114,7 @@ void drawMeshes(RwDxInstanceSet* instance, uint32_t flags, bool lighting) {
         if (lighting) {
             const RwDxSurfaceProps props = {material.ambient, material.specular, material.diffuse};
             RwDxStates_SetSurfaceMaterial(&props, &material.colour, flags);
-        } else if ((flags & RP_GEOM_MODULATE) && !opaqueWhite(material.colour)) {
+        } else if ((flags & RP_GEOM_MODULATE) && !RwDxStates_IsOpaqueWhite(material.colour)) {
             RwDxStates_SetRender(D3DRS_TEXTUREFACTOR, argbOf(material.colour));
             mode = kModeTinted;
         }

@@ -35,6 +35,8 @@ inline constexpr uint32_t RW_DX_TRANSFORM_SLOTS = 260;
 int RwDxDevice_SetRenderTarget(uint32_t index, d3d9::IDirect3DSurface9* surface);
 int RwDxDevice_SetRenderTargetRaster(uint32_t index, RwSurface* raster);
 void RwDxDevice_SetDepthSurface(d3d9::IDirect3DSurface9* surface);
+// Target 0 the back buffer, with the device's depth surface.
+void RwDxDevice_BindBackBuffer();
 // Sends the viewport unless the device already has it.
 int RwDxDevice_SetViewport(const d3d9::D3DVIEWPORT9* viewport);
 // After a reset the device's viewport is its new back buffer's.

@@ -24,7 +24,7 @@ using namespace d3d9;
 namespace {
 
 constexpr uint32_t kListHint = RW_HINT_RESIZABLE | RW_HINT_OBJECT | 0x50D;
-constexpr uint32_t kStackGrowth = 256;
+constexpr uint32_t kIndexStackGrowth = 256;
 constexpr uint32_t kPassGrowth = 8;
 constexpr float kPi = 3.1415927f;
 constexpr float kInnerConeMargin = 0.001f;
@@ -47,7 +47,7 @@ struct DeviceLights {
 };
 
 DeviceLights gLights = {};
-int32_t gExtOffset = -1;
+int32_t gLightExtOffset = -1;
 
 bool reserve(IndexList& list, uint32_t capacity) {
     if (capacity <= list.capacity) return true;
@@ -90,7 +90,7 @@ void addAmbient(const RpLight* light) {
     RwDxAmbient.blue += light->colour.blue;
 }
 
-void* constructExt(void* object, int32_t offset, int32_t) {
+void* constructLightExt(void* object, int32_t offset, int32_t) {
     *reinterpret_cast<RwDxLightExt*>(static_cast<char*>(object) + offset) = kNewExt;
     return object;
 }
@@ -102,10 +102,10 @@ void returnIndex(int32_t index) {
         gLights.returned.count = 0;
         return;
     }
-    push(gLights.returned, index, kStackGrowth);
+    push(gLights.returned, index, kIndexStackGrowth);
 }
 
-void* destructExt(void* object, int32_t offset, int32_t) {
+void* destructLightExt(void* object, int32_t offset, int32_t) {
     auto* ext = reinterpret_cast<RwDxLightExt*>(static_cast<char*>(object) + offset);
     returnIndex(ext->index);
     ext->index = -1;
@@ -125,12 +125,6 @@ int32_t indexOf(RwDxLightExt* ext) {
     else
         ext->index = int32_t(gLights.handedOut++);
     return ext->index;
-}
-
-const RwXformMatrix& worldMatrixOf(RpLight* light) {
-    static const RwXformMatrix kIdentity = RwXformMatrix_Identity();
-    RwXform* frame = light->object.xform;
-    return frame ? *RwXform_GetWorldMatrix(frame) : kIdentity;
 }
 
 D3DVECTOR vectorOf(const RwVec3& v) { return {v.x, v.y, v.z}; }
@@ -172,12 +166,6 @@ void forEachTiedLight(RpWorldSector* sector, uint32_t flag, Visit visit) {
     }
 }
 
-bool reaches(RpLight* light, const RwSphere& sphere) {
-    const RwVec3 d = RwVec3_Sub(worldMatrixOf(light).pos, sphere.centre);
-    const float reach = light->radius + sphere.radius;
-    return reach * reach > RwVec3_Dot(d, d);
-}
-
 // Point and spot lights of every sector the drawable touches, each once.
 bool lightLocally(RpDrawable* drawable) {
     const uint16_t stamp = ++RwEngine->lightingCounter;
@@ -189,7 +177,7 @@ bool lightLocally(RpDrawable* drawable) {
         forEachTiedLight(tie->sector, RP_LIGHT_LIGHTS_DRAWABLES, [&](RpLight* light) {
             if (light->lightStamp == stamp) return;
             light->lightStamp = stamp;
-            if (reaches(light, sphere) && RwDxLights_SetLocal(light)) any = true;
+            if (RwDxLights_Reaches(light, sphere) && RwDxLights_SetLocal(light)) any = true;
         });
     }
     return any;
@@ -197,22 +185,34 @@ bool lightLocally(RpDrawable* drawable) {
 
 }  // namespace
 
+const RwXformMatrix& RwDxLights_WorldMatrix(RpLight* light) {
+    static const RwXformMatrix kIdentity = RwXformMatrix_Identity();
+    RwXform* frame = light->object.xform;
+    return frame ? *RwXform_GetWorldMatrix(frame) : kIdentity;
+}
+
+bool RwDxLights_Reaches(RpLight* light, const RwSphere& sphere) {
+    const RwVec3 d = RwVec3_Sub(RwDxLights_WorldMatrix(light).pos, sphere.centre);
+    const float reach = light->radius + sphere.radius;
+    return reach * reach > RwVec3_Dot(d, d);
+}
+
 int RwDxLights_Attach() {
-    gExtOffset = RpLight_RegisterExtension(sizeof(RwDxLightExt), RW_DX_LIGHT_EXT_OWNER,
-                                           constructExt, destructExt, copyExt);
-    return gExtOffset >= 0;
+    gLightExtOffset = RpLight_RegisterExtension(sizeof(RwDxLightExt), RW_DX_LIGHT_EXT_OWNER,
+                                                constructLightExt, destructLightExt, copyExt);
+    return gLightExtOffset >= 0;
 }
 
 RwDxLightExt* RwDxLights_GetExt(RpLight* light) {
-    if (gExtOffset < 0) return nullptr;
-    return reinterpret_cast<RwDxLightExt*>(reinterpret_cast<char*>(light) + gExtOffset);
+    if (gLightExtOffset < 0) return nullptr;
+    return reinterpret_cast<RwDxLightExt*>(reinterpret_cast<char*>(light) + gLightExtOffset);
 }
 
 int RwDxLights_SetDirectional(RpLight* light) {
     const int32_t index = indexOf(RwDxLights_GetExt(light));
     D3DLIGHT9& record = gLights.directional;
     record.Diffuse = colourOf(light, record.Diffuse.a);
-    record.Direction = vectorOf(worldMatrixOf(light).at);
+    record.Direction = vectorOf(RwDxLights_WorldMatrix(light).at);
     addToPass(index, record);
     return 1;
 }
@@ -220,7 +220,7 @@ int RwDxLights_SetDirectional(RpLight* light) {
 int RwDxLights_SetLocal(RpLight* light) {
     RwDxLightExt* ext = RwDxLights_GetExt(light);
     const int32_t index = indexOf(ext);
-    const RwXformMatrix& matrix = worldMatrixOf(light);
+    const RwXformMatrix& matrix = RwDxLights_WorldMatrix(light);
     D3DLIGHT9& record = gLights.local;
     record.Diffuse = colourOf(light, record.Diffuse.a);
     record.Position = vectorOf(matrix.pos);

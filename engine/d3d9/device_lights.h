@@ -11,6 +11,8 @@
 struct RpLight;
 struct RpDrawable;
 struct RpWorldSector;
+struct RwSphere;
+struct RwXformMatrix;
 
 // Per-light extension (owner id 0x505).
 struct RwDxLightExt {
@@ -19,6 +21,11 @@ struct RwDxLightExt {
     float attenuationLinear;     // divided by the radius
     float attenuationQuadratic;  // divided by the radius squared
 };
+
+// The light's frame's world matrix; the identity for a light without a frame.
+const RwXformMatrix& RwDxLights_WorldMatrix(RpLight* light);
+// Whether a local light's radius reaches into the sphere.
+bool RwDxLights_Reaches(RpLight* light, const RwSphere& sphere);
 
 // Registers the extension on lights; 1 on success.
 int RwDxLights_Attach();

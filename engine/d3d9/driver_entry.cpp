@@ -15,7 +15,7 @@ namespace {
 
 bool registered(uint32_t ownerId) { return RwKernel_GetExtensionOffset(ownerId) >= 0; }
 
-bool refuse(const char* message) {
+bool refuseRegistration(const char* message) {
     RwFault_Report(0, RW_ERR_REGISTRATION, message);
     return false;
 }
@@ -40,8 +40,9 @@ void RwDxDriver_Uninstall() {
 
 bool RwDxDriver_Attach() {
     if (!registered(RW_OWNER_SURFACE) || !registered(RW_OWNER_TEXTURE))
-        return refuse("Driver needs the image modules");
-    if (!RwInstantDraw_GetDriver()) return refuse("Driver needs its immediate-mode hooks");
+        return refuseRegistration("Driver needs the image modules");
+    if (!RwInstantDraw_GetDriver())
+        return refuseRegistration("Driver needs its immediate-mode hooks");
     if (RwKernel_RegisterExtension(0, RW_DX_RASTER_COUNTERS_OWNER, nullptr, nullptr) < 0)
         return false;
     return RwDxSurface_RegisterExtension() != 0;
@@ -49,5 +50,5 @@ bool RwDxDriver_Attach() {
 
 bool RwDxDriver_WorldReady() {
     if (!registered(RP_BLOCK_WORLDS) || registered(RW_DX_GEOM_FLAGS_OWNER)) return true;
-    return refuse("World attached without the driver's world hooks");
+    return refuseRegistration("World attached without the driver's world hooks");
 }

@@ -18,8 +18,8 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kPoolHint = 0x40411;
-constexpr uint32_t kNodesPerBlock = 42;
+constexpr uint32_t kSlotPoolHint = 0x40411;
+constexpr uint32_t kSlotNodesPerBlock = 42;
 constexpr uint32_t kDynamicUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
 constexpr uint32_t kAppendFlags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
 constexpr uint32_t kDiscardFlags = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK;
@@ -101,7 +101,7 @@ Node* bufferOfSize(uint32_t size) {
     if (node) {
         if (node->buffer) node->buffer->Release();
     } else {
-        node = static_cast<Node*>(RwKernel_PoolAlloc(gDyn.nodes, kPoolHint));
+        node = static_cast<Node*>(RwKernel_PoolAlloc(gDyn.nodes, kSlotPoolHint));
         if (!node) return nullptr;
         node->next = gDyn.list;
         gDyn.list = node;
@@ -209,8 +209,8 @@ void RwDxBuffers_NextFrame() {
 int RwDxBuffers_Open() {
     RwDxBuffers_Close();
     if (!RwDxBuffers_OpenStatic()) return 0;
-    gDyn.nodes =
-        RwBlockPool_CreateIn(sizeof(Node), kNodesPerBlock, 0, 0, &gDyn.nodeStorage, kPoolHint);
+    gDyn.nodes = RwBlockPool_CreateIn(sizeof(Node), kSlotNodesPerBlock, 0, 0, &gDyn.nodeStorage,
+                                      kSlotPoolHint);
     if (!gDyn.nodes) {
         RwDxBuffers_CloseStatic();
         return 0;

@@ -17,9 +17,9 @@ namespace {
 constexpr uint32_t kStride = sizeof(RwDxIm2DVertex);
 constexpr uint32_t kOwnBufferBytes = 0x40000;
 constexpr uint32_t kOwnBufferTextureMemory = 0x800000;
-constexpr uint32_t kUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_DONOTCLIP;
-constexpr uint32_t kAppendFlags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
-constexpr uint32_t kDiscardFlags = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK;
+constexpr uint32_t kIm2DUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_DONOTCLIP;
+constexpr uint32_t kIm2DAppendFlags = D3DLOCK_NOOVERWRITE | D3DLOCK_NOSYSLOCK;
+constexpr uint32_t kIm2DDiscardFlags = D3DLOCK_DISCARD | D3DLOCK_NOSYSLOCK;
 
 constexpr D3DVERTEXELEMENT9 kElements[] = {
     {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
@@ -60,7 +60,7 @@ bool lockVertices(uint32_t count, VertexSpace* space) {
         const bool fits = gIm2D.used + count <= RW_DX_IM2D_OWN_VERTICES;
         const uint32_t start = fits ? gIm2D.used : 0;
         if (FAILED(gIm2D.own->Lock(start * kStride, count * kStride, &data,
-                                   fits ? kAppendFlags : kDiscardFlags)))
+                                   fits ? kIm2DAppendFlags : kIm2DDiscardFlags)))
             return false;
         gIm2D.used = start + count;
         *space = {gIm2D.own, static_cast<RwDxIm2DVertex*>(data), start};
@@ -83,8 +83,8 @@ void rasterOffset(float* dx, float* dy) {
 }
 
 // count vertices into the locked space: in order, or those the indices pick.
-void writeVertices(RwDxIm2DVertex* out, const RwDxIm2DVertex* vertices, const uint16_t* pick,
-                   uint32_t count) {
+void writeIm2DVertices(RwDxIm2DVertex* out, const RwDxIm2DVertex* vertices, const uint16_t* pick,
+                       uint32_t count) {
     float dx, dy;
     rasterOffset(&dx, &dy);
     for (uint32_t i = 0; i < count; ++i) {
@@ -94,7 +94,7 @@ void writeVertices(RwDxIm2DVertex* out, const RwDxIm2DVertex* vertices, const ui
     }
 }
 
-void setUp(IDirect3DVertexBuffer9* buffer) {
+void setUpIm2D(IDirect3DVertexBuffer9* buffer) {
     RwDxDevice_SetVertexDecl(gIm2D.declaration);
     RwDxDevice_SetVertexShader(nullptr);
     RwDxDevice_SetPixelShader(nullptr);
@@ -107,7 +107,7 @@ void setUp(IDirect3DVertexBuffer9* buffer) {
 bool copyIntoSpace(const RwDxIm2DVertex* vertices, const uint16_t* pick, uint32_t count,
                    VertexSpace* space) {
     if (!lockVertices(count, space)) return false;
-    writeVertices(space->data, vertices, pick, count);
+    writeIm2DVertices(space->data, vertices, pick, count);
     space->buffer->Unlock();
     return true;
 }
@@ -116,12 +116,12 @@ int drawVertices(D3DPRIMITIVETYPE type, uint32_t primitives, const RwDxIm2DVerte
                  const uint16_t* pick, uint32_t count) {
     VertexSpace space;
     if (!copyIntoSpace(vertices, pick, count, &space)) return 0;
-    setUp(space.buffer);
+    setUpIm2D(space.buffer);
     return SUCCEEDED(RwDxDevice_Draw(type, space.start, primitives));
 }
 
-int drawIndexed(D3DPRIMITIVETYPE type, uint32_t primitives, const RwDxIm2DVertex* vertices,
-                uint32_t count, const uint16_t* indices, uint32_t indexCount) {
+int drawIm2DIndexed(D3DPRIMITIVETYPE type, uint32_t primitives, const RwDxIm2DVertex* vertices,
+                    uint32_t count, const uint16_t* indices, uint32_t indexCount) {
     if (indexCount > RW_DX_IM2D_INDICES) return 0;
     VertexSpace space;
     uint32_t startIndex = 0;
@@ -129,7 +129,7 @@ int drawIndexed(D3DPRIMITIVETYPE type, uint32_t primitives, const RwDxIm2DVertex
         !RwDxImmediate_AppendIndices(gIm2D.indices, RW_DX_IM2D_INDICES, &gIm2D.indicesUsed, indices,
                                      indexCount, &startIndex))
         return 0;
-    setUp(space.buffer);
+    setUpIm2D(space.buffer);
     RwDxDevice_SetIndices(gIm2D.indices);
     return SUCCEEDED(RwDxDevice_DrawIndexed(type, static_cast<int32_t>(space.start), 0, count,
                                             startIndex, primitives));
@@ -137,7 +137,7 @@ int drawIndexed(D3DPRIMITIVETYPE type, uint32_t primitives, const RwDxIm2DVertex
 
 bool isOpen() { return gIm2D.indices != nullptr; }
 
-bool indicesInRange(const uint16_t* indices, uint32_t indexCount, int32_t count) {
+bool im2DIndicesInRange(const uint16_t* indices, uint32_t indexCount, int32_t count) {
     for (uint32_t i = 0; i < indexCount; ++i)
         if (indices[i] >= count) return false;
     return true;
@@ -149,9 +149,9 @@ int RwDxIm2D_Open() {
     Im2D& g = gIm2D;
     g = {};
     if (wantsOwnBuffer() && FAILED(RwDx.device->CreateVertexBuffer(
-                                kOwnBufferBytes, kUsage, 0, D3DPOOL_DEFAULT, &g.own, nullptr)))
+                                kOwnBufferBytes, kIm2DUsage, 0, D3DPOOL_DEFAULT, &g.own, nullptr)))
         g.own = nullptr;
-    if (FAILED(RwDx.device->CreateIndexBuffer(RW_DX_IM2D_INDICES * 2, kUsage, D3DFMT_INDEX16,
+    if (FAILED(RwDx.device->CreateIndexBuffer(RW_DX_IM2D_INDICES * 2, kIm2DUsage, D3DFMT_INDEX16,
                                               D3DPOOL_DEFAULT, &g.indices, nullptr)) ||
         !RwDxDevice_GetVertexDecl(kElements, &g.declaration)) {
         RwDxIm2D_Close();
@@ -198,11 +198,11 @@ int RwDxIm2D_IndexedPrimitive(int32_t type, const RwDxIm2DVertex* vertices, int3
         return 0;
     const auto n = static_cast<uint32_t>(indexCount);
     const uint32_t primitives = RwDxImmediate_PrimitiveCount(type, n);
-    if (!primitives || !indicesInRange(indices, n, count)) return 0;
+    if (!primitives || !im2DIndicesInRange(indices, n, count)) return 0;
     // Few vertices used by many indices go through the index buffer; otherwise
     // the picked vertices are written out in index order.
     if (count < indexCount)
-        return drawIndexed(deviceType, primitives, vertices, static_cast<uint32_t>(count), indices,
-                           n);
+        return drawIm2DIndexed(deviceType, primitives, vertices, static_cast<uint32_t>(count),
+                               indices, n);
     return drawVertices(deviceType, primitives, vertices, indices, n);
 }

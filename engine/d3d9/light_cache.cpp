@@ -19,7 +19,7 @@ struct Lights {
     uint32_t count;
 };
 
-Lights gLights = {};
+Lights gCachedLights = {};
 
 bool sameColour(const D3DCOLORVALUE& a, const D3DCOLORVALUE& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
@@ -30,11 +30,12 @@ bool sameVector(const D3DVECTOR& a, const D3DVECTOR& b) {
 }
 
 bool grow(uint32_t count) {
-    void* grown = RwKernel_Realloc(gLights.slots, sizeof(RwDxLightSlot) * count, kLightsHint);
+    void* grown = RwKernel_Realloc(gCachedLights.slots, sizeof(RwDxLightSlot) * count, kLightsHint);
     if (!grown) return false;
-    gLights.slots = static_cast<RwDxLightSlot*>(grown);
-    std::memset(gLights.slots + gLights.count, 0, sizeof(RwDxLightSlot) * (count - gLights.count));
-    gLights.count = count;
+    gCachedLights.slots = static_cast<RwDxLightSlot*>(grown);
+    std::memset(gCachedLights.slots + gCachedLights.count, 0,
+                sizeof(RwDxLightSlot) * (count - gCachedLights.count));
+    gCachedLights.count = count;
     return true;
 }
 
@@ -56,27 +57,27 @@ bool RwDxDevice_LightsEqual(const D3DLIGHT9* a, const D3DLIGHT9* b) {
 }
 
 int RwDxDevice_SetLight(uint32_t index, const D3DLIGHT9* light) {
-    if (index >= gLights.count) {
+    if (index >= gCachedLights.count) {
         if (index == UINT32_MAX || !grow(index + 1)) return 0;
-    } else if (RwDxDevice_LightsEqual(&gLights.slots[index].light, light)) {
+    } else if (RwDxDevice_LightsEqual(&gCachedLights.slots[index].light, light)) {
         return 1;
     }
-    gLights.slots[index].light = *light;
+    gCachedLights.slots[index].light = *light;
     return SUCCEEDED(RwDx.device->SetLight(index, light));
 }
 
 int RwDxDevice_EnableLight(uint32_t index, uint32_t enabled) {
-    if (index >= gLights.count || gLights.slots[index].enabled == enabled) return 1;
-    gLights.slots[index].enabled = enabled;
+    if (index >= gCachedLights.count || gCachedLights.slots[index].enabled == enabled) return 1;
+    gCachedLights.slots[index].enabled = enabled;
     return SUCCEEDED(RwDx.device->LightEnable(index, enabled));
 }
 
 const RwDxLightSlot* RwDxDevice_GetLights(uint32_t* count) {
-    *count = gLights.count;
-    return gLights.slots;
+    *count = gCachedLights.count;
+    return gCachedLights.slots;
 }
 
 void RwDxDevice_FreeLights() {
-    if (gLights.slots) RwKernel_Free(gLights.slots);
-    gLights = {};
+    if (gCachedLights.slots) RwKernel_Free(gCachedLights.slots);
+    gCachedLights = {};
 }

@@ -27,10 +27,10 @@ constexpr uint32_t kRecordBytes = 64;
 constexpr uint32_t kMeshBytes = 36;
 constexpr uint32_t kStreamBytes = 16;
 constexpr uint32_t kElementBytes = 8;
-constexpr uint32_t kMaxElements = MAXD3DDECLLENGTH + 1;
+constexpr uint32_t kMaxDeclElements = MAXD3DDECLLENGTH + 1;
 constexpr uint32_t kEntryHint = RW_HINT_OBJECT | 0x50D;
-constexpr uint32_t kPooledLock = D3DLOCK_NOSYSLOCK;
-constexpr uint32_t kOwnLock = D3DLOCK_NOSYSLOCK | D3DLOCK_DISCARD;
+constexpr uint32_t kNativePooledLock = D3DLOCK_NOSYSLOCK;
+constexpr uint32_t kNativeOwnLock = D3DLOCK_NOSYSLOCK | D3DLOCK_DISCARD;
 constexpr uint32_t kNoMaterial = 0xFFFFFFFF;
 
 // What the callbacks need of a geometry or a sector.
@@ -58,7 +58,7 @@ uint32_t recordSize(uint32_t meshCount) { return kRecordBytes + kMeshBytes * mes
 uint32_t elementCount(IDirect3DVertexDeclaration9* declaration) {
     uint32_t count = 0;
     if (!declaration || FAILED(declaration->GetDeclaration(nullptr, &count)) ||
-        count > kMaxElements)
+        count > kMaxDeclElements)
         return 0;
     return count;
 }
@@ -127,7 +127,7 @@ bool writeRecord(RwByteStream* stream, RwDxInstanceSet* instance,
 }
 
 bool writeElements(RwByteStream* stream, IDirect3DVertexDeclaration9* declaration, uint32_t count) {
-    D3DVERTEXELEMENT9 elements[kMaxElements];
+    D3DVERTEXELEMENT9 elements[kMaxDeclElements];
     if (FAILED(declaration->GetDeclaration(elements, &count))) return false;
     const uint32_t word = count;
     if (!RwByteStream_WriteU32(stream, &word, 1)) return false;
@@ -152,7 +152,7 @@ bool writeIndices(RwByteStream* stream, RwDxInstanceSet* instance) {
     return written;
 }
 
-bool writeStreams(RwByteStream* stream, RwDxInstanceSet* instance) {
+bool writeStreamRecords(RwByteStream* stream, RwDxInstanceSet* instance) {
     for (RwDxStream& s : instance->streams) {
         uint8_t record[kStreamBytes];
         putStream(record, s);
@@ -160,7 +160,7 @@ bool writeStreams(RwByteStream* stream, RwDxInstanceSet* instance) {
         if (!s.buffer) continue;
         const uint32_t size = s.stride * instance->vertexCount;
         void* data = nullptr;
-        if (FAILED(s.buffer->Lock(s.offset, size, &data, kPooledLock)) || !data) return false;
+        if (FAILED(s.buffer->Lock(s.offset, size, &data, kNativePooledLock)) || !data) return false;
         const bool written = RwByteStream_WriteDirect(stream, data, size) != nullptr;
         s.buffer->Unlock();
         if (!written) return false;
@@ -179,7 +179,7 @@ RwByteStream* writeNative(RwByteStream* stream, const NativeOwner& owner) {
         RwChunkHead_Write(stream, RW_CHUNK_STRUCT, bodyBytes(instance, elements)) &&
         RwByteStream_WriteU32(stream, head, 2) && writeRecord(stream, instance, owner.materials) &&
         writeElements(stream, instance->declaration, elements) && writeIndices(stream, instance) &&
-        writeStreams(stream, instance);
+        writeStreamRecords(stream, instance);
     return written ? stream : nullptr;
 }
 
@@ -254,9 +254,9 @@ bool readRecord(BoundedReader& in, RwDxInstanceSet* instance, const RpSurfaceMat
 
 bool readDeclaration(BoundedReader& in, RwDxInstanceSet* instance) {
     uint32_t count = 0;
-    if (!in.U32(&count) || count == 0 || count > kMaxElements || !in.Fits(uint64_t{count} * 8))
+    if (!in.U32(&count) || count == 0 || count > kMaxDeclElements || !in.Fits(uint64_t{count} * 8))
         return false;
-    D3DVERTEXELEMENT9 elements[kMaxElements];
+    D3DVERTEXELEMENT9 elements[kMaxDeclElements];
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t b[kElementBytes];
         if (!in.Read(b, kElementBytes)) return false;
@@ -301,9 +301,9 @@ bool readStream(BoundedReader& in, RwDxStream& stream, uint32_t vertexCount, boo
         return false;
     }
     void* data = nullptr;
-    const HRESULT hr = pooled
-                           ? stream.buffer->Lock(stream.offset, uint32_t(size), &data, kPooledLock)
-                           : stream.buffer->Lock(0, uint32_t(size), &data, kOwnLock);
+    const HRESULT hr =
+        pooled ? stream.buffer->Lock(stream.offset, uint32_t(size), &data, kNativePooledLock)
+               : stream.buffer->Lock(0, uint32_t(size), &data, kNativeOwnLock);
     if (FAILED(hr) || !data) return false;
     const bool read = in.Read(data, uint32_t(size));
     stream.buffer->Unlock();

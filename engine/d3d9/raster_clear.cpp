@@ -17,7 +17,7 @@ namespace {
 
 RwSurface* gContext = nullptr;
 
-int refuse() {
+int refuseClear() {
     RwFault_Report(RW_OWNER_CORE, RW_ERR_BAD_RASTER);
     return 0;
 }
@@ -87,7 +87,7 @@ int fillLocked(RwSurface* context, const RwRect& rect, uint32_t value) {
             RwDxPixel_Store(pixel, bytes, stored);
     }
     RwDxSurface_Unlock(nullptr, context, 0);
-    return bytes ? 1 : refuse();
+    return bytes ? 1 : refuseClear();
 }
 
 D3DPOOL levelPool(IDirect3DBaseTexture9* texture) {
@@ -159,7 +159,7 @@ int RwDxSurface_ClearRect(void*, void* rectArg, int32_t pixelValue) {
         case RW_SURFACE_CAMERA_TEXTURE:
             return colorFill(context, rect, clearColour(context, value));
         default:
-            return refuse();
+            return refuseClear();
     }
 }
 

@@ -14,18 +14,18 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kNodeHint = 0x40411;
-constexpr uint32_t kNodesPerBlock = 127;
+constexpr uint32_t kRasterNodeHint = 0x40411;
+constexpr uint32_t kRasterNodesPerBlock = 127;
 
-struct Node {
-    Node* next;
+struct RasterNode {
+    RasterNode* next;
     RwSurface* raster;
 };
 
 struct RasterList {
     RwBlockPool storage;
     RwBlockPool* pool;
-    Node* head;
+    RasterNode* head;
 };
 
 RasterList gList = {};
@@ -38,18 +38,13 @@ bool isDepthTexture(const RwSurface* r) {
     return isTexture(r) && RwDxSurface_IsDepthFormat(RwDxSurface_Ext(r)->format);
 }
 
-void release(RwDxSurfaceExt* ext) {
-    if (ext->object) ext->object->Release();
-    ext->object = nullptr;
-}
-
 void releaseRaster(RwSurface* r) {
     RwDxSurfaceExt* ext = RwDxSurface_Ext(r);
     if (isDepthTexture(r) || r->type == RW_SURFACE_CAMERA_TEXTURE) {
-        release(ext);
+        RwDxSurface_ReleaseObject(ext);
     } else if (r->type == RW_SURFACE_DEPTH) {
         if (ext->sharesDepth) ext->object = nullptr;
-        release(ext);
+        RwDxSurface_ReleaseObject(ext);
     } else if (r->type == RW_SURFACE_CAMERA && ext->swapChain) {
         ext->swapChain->Release();
         ext->swapChain = nullptr;
@@ -148,8 +143,8 @@ bool restoreRaster(RwSurface* r) {
 
 int RwDxSurface_OpenList() {
     gList = {};
-    gList.pool = RwBlockPool_CreateIn(sizeof(Node), kNodesPerBlock, alignof(Node), 0,
-                                      &gList.storage, kNodeHint);
+    gList.pool = RwBlockPool_CreateIn(sizeof(RasterNode), kRasterNodesPerBlock, alignof(RasterNode),
+                                      0, &gList.storage, kRasterNodeHint);
     if (!gList.pool) return 0;
     if (RwDxSurface_OpenPalettes()) return 1;
     RwDxSurface_CloseList();
@@ -164,7 +159,7 @@ void RwDxSurface_CloseList() {
 
 int RwDxSurface_AddToList(RwSurface* raster) {
     if (!gList.pool) return 0;
-    auto* node = static_cast<Node*>(RwKernel_PoolAlloc(gList.pool, kNodeHint));
+    auto* node = static_cast<RasterNode*>(RwKernel_PoolAlloc(gList.pool, kRasterNodeHint));
     if (!node) return 0;
     *node = {gList.head, raster};
     gList.head = node;
@@ -172,9 +167,9 @@ int RwDxSurface_AddToList(RwSurface* raster) {
 }
 
 void RwDxSurface_RemoveFromList(RwSurface* raster) {
-    for (Node** link = &gList.head; *link; link = &(*link)->next) {
+    for (RasterNode** link = &gList.head; *link; link = &(*link)->next) {
         if ((*link)->raster == raster) {
-            Node* node = *link;
+            RasterNode* node = *link;
             *link = node->next;
             RwKernel_PoolFree(gList.pool, node);
             return;
@@ -183,20 +178,20 @@ void RwDxSurface_RemoveFromList(RwSurface* raster) {
 }
 
 bool RwDxSurface_IsListed(const RwSurface* raster) {
-    for (const Node* node = gList.head; node; node = node->next)
+    for (const RasterNode* node = gList.head; node; node = node->next)
         if (node->raster == raster) return true;
     return false;
 }
 
 int RwDxSurface_ReleaseForReset() {
-    for (Node* node = gList.head; node; node = node->next)
+    for (RasterNode* node = gList.head; node; node = node->next)
         if (node->raster->parent == node->raster) releaseRaster(node->raster);
     return 1;
 }
 
 int RwDxSurface_RestoreAfterReset() {
     bool ok = true;
-    for (Node* node = gList.head; node; node = node->next)
+    for (RasterNode* node = gList.head; node; node = node->next)
         if (node->raster->parent == node->raster) ok = restoreRaster(node->raster) && ok;
     return ok ? 1 : 0;
 }

@@ -17,14 +17,6 @@ constexpr uint32_t kReadFlags = D3DLOCK_NOSYSLOCK | D3DLOCK_READONLY | D3DLOCK_N
 constexpr uint8_t kLockFlags = RW_SURFACE_LOCKED_READ | RW_SURFACE_LOCKED_WRITE;
 constexpr uint8_t kPaletteFlags = RW_SURFACE_PALETTE_LOCKED | RW_SURFACE_PALETTE_LOCKED_WRITE;
 
-uint32_t typeOf(const RwSurface* raster) { return raster->type & RW_RASTER_TYPE_MASK; }
-
-bool isTexture(uint32_t type) { return type == RW_SURFACE_NORMAL || type == RW_SURFACE_TEXTURE; }
-
-bool isCamera(uint32_t type) {
-    return type == RW_SURFACE_CAMERA || type == RW_SURFACE_CAMERA_TEXTURE;
-}
-
 int refuseLock() {
     RwFault_Report(RW_OWNER_CORE, RW_ERR_NO_LOCK);
     return 0;
@@ -119,7 +111,8 @@ void endLock(RwSurface* raster) {
 
 IDirect3DSurface9* RwDxSurface_GetPixelSurface(const RwSurface* top, uint32_t level) {
     const RwDxSurfaceExt* ext = RwDxSurface_Ext(top);
-    if (typeOf(top) != RW_SURFACE_CAMERA) return RwDxSurface_GetLevelSurface(ext, level);
+    if (RwDxSurface_TypeOf(top) != RW_SURFACE_CAMERA)
+        return RwDxSurface_GetLevelSurface(ext, level);
     IDirect3DSurface9* surface = nullptr;
     if (ext->swapChain) {
         ext->swapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface);
@@ -132,15 +125,15 @@ IDirect3DSurface9* RwDxSurface_GetPixelSurface(const RwSurface* top, uint32_t le
 int RwDxSurface_Lock(void* out, void* object, int32_t mode) {
     auto* raster = static_cast<RwSurface*>(object);
     if (raster->pixels) return refuseLock();
-    const uint32_t type = typeOf(raster->parent);
+    const uint32_t type = RwDxSurface_TypeOf(raster->parent);
     const bool write = mode & RW_SURFACE_LOCK_WRITE;
     const bool read = mode & RW_SURFACE_LOCK_READ;
     const auto level = static_cast<uint32_t>((mode >> 8) & 0xFF);
     const uint32_t flags = write ? kWriteFlags : kReadFlags;
     bool locked;
-    if (isTexture(type))
+    if (RwDxSurface_IsTextureType(type))
         locked = lockTexture(raster, level, flags);
-    else if (isCamera(type))
+    else if (RwDxSurface_IsCameraType(type))
         locked = lockCamera(raster, level, flags, read);
     else
         return refuseLock();
@@ -161,12 +154,13 @@ int RwDxSurface_Lock(void* out, void* object, int32_t mode) {
 
 int RwDxSurface_Unlock(void*, void* object, int32_t) {
     auto* raster = static_cast<RwSurface*>(object);
-    const uint32_t type = typeOf(raster->parent);
-    if (!raster->pixels || !(isTexture(type) || isCamera(type))) return refuseUnlock();
+    const uint32_t type = RwDxSurface_TypeOf(raster->parent);
+    if (!raster->pixels || !(RwDxSurface_IsTextureType(type) || RwDxSurface_IsCameraType(type)))
+        return refuseUnlock();
     RwDxSurfaceExt* ext = RwDxSurface_Ext(raster);
     const uint8_t lockFlags = raster->privateFlags;
     endLock(raster);
-    if (isCamera(type) && (lockFlags & RW_SURFACE_LOCKED_WRITE))
+    if (RwDxSurface_IsCameraType(type) && (lockFlags & RW_SURFACE_LOCKED_WRITE))
         writeBack(raster, ext->lockedSurface, ext->lockedLevel);
     ext->lockedSurface->Release();
     ext->lockedSurface = nullptr;
@@ -182,10 +176,11 @@ int RwDxSurface_Unlock(void*, void* object, int32_t) {
 
 int RwDxSurface_LockPalette(void* out, void* object, int32_t mode) {
     auto* raster = static_cast<RwSurface*>(object);
-    const uint32_t type = typeOf(raster->parent);
+    const uint32_t type = RwDxSurface_TypeOf(raster->parent);
     RwDxPalette* palette = RwDxSurface_Ext(raster->parent)->palette;
     // A raster without a palette has no entries to hand out.
-    if (!(isTexture(type) || type == RW_SURFACE_CAMERA_TEXTURE) || !palette) return refuseLock();
+    if (!(RwDxSurface_IsTextureType(type) || type == RW_SURFACE_CAMERA_TEXTURE) || !palette)
+        return refuseLock();
     raster->palette = reinterpret_cast<uint8_t*>(palette->entries);
     raster->privateFlags |= RW_SURFACE_PALETTE_LOCKED;
     if (mode & RW_SURFACE_LOCK_WRITE) raster->privateFlags |= RW_SURFACE_PALETTE_LOCKED_WRITE;
@@ -195,8 +190,9 @@ int RwDxSurface_LockPalette(void* out, void* object, int32_t mode) {
 
 int RwDxSurface_UnlockPalette(void*, void* object, int32_t) {
     auto* raster = static_cast<RwSurface*>(object);
-    const uint32_t type = typeOf(raster->parent);
-    if (!(isTexture(type) || type == RW_SURFACE_CAMERA_TEXTURE)) return refuseUnlock();
+    const uint32_t type = RwDxSurface_TypeOf(raster->parent);
+    if (!(RwDxSurface_IsTextureType(type) || type == RW_SURFACE_CAMERA_TEXTURE))
+        return refuseUnlock();
     const RwDxPalette* palette = RwDxSurface_Ext(raster->parent)->palette;
     if ((raster->privateFlags & RW_SURFACE_PALETTE_LOCKED_WRITE) && palette)
         RwDx.device->SetPaletteEntries(palette->number, palette->entries);

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr uint32_t kPoolHint = 0x40411;
+constexpr uint32_t kPalettePoolHint = 0x40411;
 constexpr uint32_t kStackHint = 0x1030411;
-constexpr uint32_t kPerBlock = 64;
+constexpr uint32_t kPalettesPerBlock = 64;
 constexpr uint32_t kStackGrowth = 512;
 
 struct Palettes {
@@ -43,8 +43,8 @@ bool pushFreeNumber(uint32_t number) {
 
 int RwDxSurface_OpenPalettes() {
     gPalettes = {};
-    gPalettes.pool =
-        RwBlockPool_CreateIn(sizeof(RwDxPalette), kPerBlock, 0, 0, &gPalettes.storage, kPoolHint);
+    gPalettes.pool = RwBlockPool_CreateIn(sizeof(RwDxPalette), kPalettesPerBlock, 0, 0,
+                                          &gPalettes.storage, kPalettePoolHint);
     return gPalettes.pool != nullptr;
 }
 
@@ -57,7 +57,7 @@ void RwDxSurface_ClosePalettes() {
 RwDxPalette* RwDxSurface_NewPalette() {
     Palettes& p = gPalettes;
     if (!p.pool) return nullptr;
-    auto* palette = static_cast<RwDxPalette*>(RwKernel_PoolAlloc(p.pool, kPoolHint));
+    auto* palette = static_cast<RwDxPalette*>(RwKernel_PoolAlloc(p.pool, kPalettePoolHint));
     if (!palette) return nullptr;
     std::memset(palette->entries, 0, sizeof palette->entries);
     palette->number = p.freeCount > 0 ? p.freeNumbers[--p.freeCount] : p.nextNumber++;

@@ -1,6 +1,7 @@
 #include "engine/d3d9/raster_render.h"
 
 #include "engine/core/fault.h"
+#include "engine/core/im3d.h"
 #include "engine/core/image/surface.h"
 #include "engine/d3d9/device_cache.h"
 #include "engine/d3d9/device_reset.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint32_t kLinearFilterCaps = D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFLINEAR;
 constexpr uint32_t kPointFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT;
-constexpr int32_t kTriangleStrip = 4;
 constexpr uint32_t kBlendSrcAlpha = 5;
 constexpr uint32_t kBlendInvSrcAlpha = 6;
 constexpr uint32_t kFilterNearest = 1;
@@ -34,15 +34,7 @@ struct Placement {
     bool blended;
 };
 
-uint32_t typeOf(const RwSurface* raster) { return raster->type & RW_RASTER_TYPE_MASK; }
-
-bool isTexture(uint32_t type) { return type == RW_SURFACE_NORMAL || type == RW_SURFACE_TEXTURE; }
-
-bool isCamera(uint32_t type) {
-    return type == RW_SURFACE_CAMERA || type == RW_SURFACE_CAMERA_TEXTURE;
-}
-
-int refuse() {
+int refuseRender() {
     RwFault_Report(RW_OWNER_CORE, RW_CORE_RASTER,
                    "SRC, DST Raster render combination not supported");
     return 0;
@@ -72,8 +64,8 @@ bool deviceCopy(const RwSurface* source, const RwSurface* context, const Placeme
         const RECT sourceRect = rasterRect(source);
         const RECT destRect = placedRect(context, p);
         const POINT corner = {destRect.left, destRect.top};
-        const bool fromCamera = isCamera(typeOf(source));
-        if (isCamera(typeOf(context)))
+        const bool fromCamera = RwDxSurface_IsCameraType(RwDxSurface_TypeOf(source));
+        if (RwDxSurface_IsCameraType(RwDxSurface_TypeOf(context)))
             hr = fromCamera ? RwDx.device->StretchRect(from, &sourceRect, to, &destRect,
                                                        copyFilter(p.scaled))
                             : RwDx.device->UpdateSurface(from, &sourceRect, to, &corner);
@@ -170,11 +162,6 @@ void quadVertices(const RwSurface* source, const Placement& p, RwDxIm2DVertex ou
     out[3] = {x1, y1, 0.0f, 1.0f, 0xFFFFFFFFu, u1, v1};
 }
 
-void bindBackBuffer() {
-    RwDxDevice_SetRenderTarget(0, RwDx.backBuffer);
-    RwDxDevice_SetDepthSurface(RwDx.depthSurface);
-}
-
 // A camera texture that could not be drawn into gets the back buffer's
 // drawn rectangle copied in.
 void copyDrawnRect(const RwSurface* context, const Placement& p) {
@@ -186,7 +173,7 @@ void copyDrawnRect(const RwSurface* context, const Placement& p) {
 }
 
 int texturedQuad(RwSurface* source, RwSurface* context, const Placement& p) {
-    const bool cameraTexture = typeOf(context) == RW_SURFACE_CAMERA_TEXTURE;
+    const bool cameraTexture = RwDxSurface_TypeOf(context) == RW_SURFACE_CAMERA_TEXTURE;
     const bool bound = cameraTexture && RwDxDevice_SetRenderTargetRaster(0, context);
     if (!bound) RwDxDevice_SetRenderTarget(0, RwDx.backBuffer);
     RwDxDevice_SetDepthSurface(nullptr);
@@ -199,17 +186,17 @@ int texturedQuad(RwSurface* source, RwSurface* context, const Placement& p) {
     RwDxDevice_SetViewport(&viewport);
     if (!RwDxDevice_EnsureScene()) {
         // Leave the device drawing where it drew before.
-        bindBackBuffer();
+        RwDxDevice_BindBackBuffer();
         return 0;
     }
     RwDxIm2DVertex quad[4];
     quadVertices(source, p, quad);
     const SavedStates saved = saveStates();
     applyQuadStates(source, p);
-    const int drawn = RwDxIm2D_Primitive(kTriangleStrip, quad, 4);
+    const int drawn = RwDxIm2D_Primitive(RW_PRIM_TRIANGLE_STRIP, quad, 4);
     restoreStates(saved);
     if (bound)
-        bindBackBuffer();
+        RwDxDevice_BindBackBuffer();
     else if (cameraTexture)
         copyDrawnRect(context, p);
     return drawn;
@@ -218,20 +205,20 @@ int texturedQuad(RwSurface* source, RwSurface* context, const Placement& p) {
 int render(RwSurface* source, Placement p) {
     RwSurface* context = RwDxSurface_GetContextRaster();
     if (!source) return 0;
-    if (!context) return refuse();
+    if (!context) return refuseRender();
     if (!p.scaled) {
         p.width = source->width;
         p.height = source->height;
     }
-    const uint32_t from = typeOf(source);
-    const uint32_t to = typeOf(context);
-    if (isTexture(to)) {
-        if (from == RW_SURFACE_DEPTH) return refuse();
-        if (!isTexture(from) && !isCamera(from)) return 1;
-        return deviceCopy(source, context, p) ? 1 : refuse();
+    const uint32_t from = RwDxSurface_TypeOf(source);
+    const uint32_t to = RwDxSurface_TypeOf(context);
+    if (RwDxSurface_IsTextureType(to)) {
+        if (from == RW_SURFACE_DEPTH) return refuseRender();
+        if (!RwDxSurface_IsTextureType(from) && !RwDxSurface_IsCameraType(from)) return 1;
+        return deviceCopy(source, context, p) ? 1 : refuseRender();
     }
-    if (!isCamera(to) || from == RW_SURFACE_DEPTH) return refuse();
-    if (isTexture(from) || from == RW_SURFACE_CAMERA_TEXTURE)
+    if (!RwDxSurface_IsCameraType(to) || from == RW_SURFACE_DEPTH) return refuseRender();
+    if (RwDxSurface_IsTextureType(from) || from == RW_SURFACE_CAMERA_TEXTURE)
         return texturedQuad(source, context, p);
     if (from == RW_SURFACE_CAMERA) return deviceCopy(source, context, p) ? 1 : 0;
     return 1;

@@ -13,7 +13,7 @@ using namespace d3d9;
 namespace {
 
 constexpr uint32_t kBorderColour = 0xFF000000u;
-constexpr uint32_t kFogCaps = D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE;
+constexpr uint32_t kRasterFogCaps = D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE;
 
 void setStencilStates() {
     const RwDxEngineStates& e = RwDxEngine;
@@ -122,7 +122,8 @@ void RwDxStates_Restore() {
     uint32_t density;
     std::memcpy(&density, &e.fogDensity, sizeof density);
     RwDxStates_SetRender(D3DRS_FOGDENSITY, density);
-    RwDxStates_SetRender(D3DRS_FOGENABLE, e.fogEnable && (RwDx.caps.RasterCaps & kFogCaps) ? 1 : 0);
+    RwDxStates_SetRender(D3DRS_FOGENABLE,
+                         e.fogEnable && (RwDx.caps.RasterCaps & kRasterFogCaps) ? 1 : 0);
     RwDxStates_ApplyFogType(e.fogType);
     RwDxStates_SetRender(D3DRS_FOGSTART, fogStart);
     RwDxStates_SetRender(D3DRS_FOGEND, fogEnd);

@@ -69,6 +69,8 @@ extern RwDxAmbientColour RwDxAmbient;
 
 int RwDxStates_SetSurfaceMaterial(const RwDxSurfaceProps* props, const RwColour32* colour,
                                   uint32_t flags);
+// A material colour that leaves what it modulates unchanged.
+bool RwDxStates_IsOpaqueWhite(const RwColour32& colour);
 
 // At device start, and after every reset.
 void RwDxStates_Init();

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint8_t kSecondSet = 1;
 
-void layOutElements(RwDxVertexLayout* layout, uint32_t format, uint32_t d) {
+void layOutSectorElements(RwDxVertexLayout* layout, uint32_t format, uint32_t d) {
     const uint8_t normalType = RwDxVertexLayout_NormalType();
     RwDxVertexLayout_Add(layout, 0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0,
                          RW_DX_ELEMENT_POSITIONS);
@@ -35,8 +35,8 @@ void layOutElements(RwDxVertexLayout* layout, uint32_t format, uint32_t d) {
         RwDxVertexLayout_Add(layout, 0, normalType, D3DDECLUSAGE_TANGENT, 0, 0);
 }
 
-void writeColours(RwDxInstanceSet* instance, const RpWorldSector* sector, uint8_t* p,
-                  uint32_t stride) {
+void writeSectorColours(RwDxInstanceSet* instance, const RpWorldSector* sector, uint8_t* p,
+                        uint32_t stride) {
     RwDxMeshInstance* meshes = RwDxInstanceSet_Meshes(instance);
     for (uint32_t m = 0; m < instance->meshCount; ++m) {
         RwDxMeshInstance& mesh = meshes[m];
@@ -50,8 +50,8 @@ void writeColours(RwDxInstanceSet* instance, const RpWorldSector* sector, uint8_
     }
 }
 
-void writeElement(RwDxInstanceSet* instance, RpWorldSector* sector, const D3DVERTEXELEMENT9& e,
-                  uint8_t* p, uint32_t stride) {
+void writeSectorElement(RwDxInstanceSet* instance, RpWorldSector* sector,
+                        const D3DVERTEXELEMENT9& e, uint8_t* p, uint32_t stride) {
     const uint32_t count = instance->vertexCount;
     const RwVec2* lastSet = sector->texCoords[1] ? sector->texCoords[1] : sector->texCoords[0];
     switch (e.Usage) {
@@ -64,7 +64,7 @@ void writeElement(RwDxInstanceSet* instance, RpWorldSector* sector, const D3DVER
                 RwDxVertexCodec_WritePackedNormals(e.Type, p, sector->normals, count, stride);
             break;
         case D3DDECLUSAGE_COLOR:
-            writeColours(instance, sector, p, stride);
+            writeSectorColours(instance, sector, p, stride);
             break;
         case D3DDECLUSAGE_TEXCOORD:
             if (const RwVec2* set = sector->texCoords[e.UsageIndex])
@@ -91,7 +91,7 @@ int RwDxDefaultPipes_InstanceSector(void* object, RwDxInstanceSet* instance, int
     instance->declaration = nullptr;
 
     RwDxVertexLayout layout{};
-    layOutElements(&layout, world->format, RwDxGeomFlags_GetSector(sector));
+    layOutSectorElements(&layout, world->format, RwDxGeomFlags_GetSector(sector));
     if (!RwDxVertexLayout_Finish(&layout, &instance->declaration)) return 0;
     RwDxStream& stream = instance->streams[0];
     stream.stride = layout.strides[0];
@@ -108,7 +108,8 @@ int RwDxDefaultPipes_InstanceSector(void* object, RwDxInstanceSet* instance, int
     if (FAILED(stream.buffer->Lock(stream.offset, size, &data, 0)) || !data) return 0;
     for (uint32_t i = 0; i < layout.count; ++i) {
         const D3DVERTEXELEMENT9& e = layout.elements[i];
-        writeElement(instance, sector, e, static_cast<uint8_t*>(data) + e.Offset, stream.stride);
+        writeSectorElement(instance, sector, e, static_cast<uint8_t*>(data) + e.Offset,
+                           stream.stride);
     }
     stream.buffer->Unlock();
     return 1;

@@ -178,7 +178,7 @@ bool readTrueColour(RwBitmap* bitmap, const RwSurface* raster) {
     return true;
 }
 
-void readIndices(RwBitmap* bitmap, const RwSurface* raster) {
+void readPaletteIndices(RwBitmap* bitmap, const RwSurface* raster) {
     const Area area = commonArea(bitmap, raster);
     if (bitmap->stride == area.width && raster->stride == area.width) {
         std::memcpy(bitmap->pixels, raster->pixels, size_t(area.width) * size_t(area.height));
@@ -248,7 +248,7 @@ bool writeConverted(RwSurface* raster, const RwBitmap* bitmap) {
     return true;
 }
 
-void writeIndices(RwSurface* raster, const RwBitmap* bitmap) {
+void writePaletteIndices(RwSurface* raster, const RwBitmap* bitmap) {
     const uint8_t mask = bitmap->depth == 4 ? 0x0F : 0xFF;
     const Area area = commonArea(bitmap, raster);
     for (int32_t y = 0; y < area.height; ++y) {
@@ -282,7 +282,7 @@ bool writeQuantised(RwSurface* raster, const RwBitmap* bitmap) {
             raster->format = uint8_t((raster->format & ~kPixelNibble) | (RW_FORMAT_888 >> 8));
             ext->alpha = 0;
         }
-        writeIndices(raster, indices);
+        writePaletteIndices(raster, indices);
     }
     RwBitmap_Destroy(indices);
     return ok;
@@ -294,7 +294,7 @@ bool writePixels(RwSurface* raster, const RwBitmap* bitmap) {
         case 8:
             if (!isPalettised(raster)) return writeConverted(raster, bitmap);
             if (bitmap->depth == 32) return writeQuantised(raster, bitmap);
-            writeIndices(raster, bitmap);
+            writePaletteIndices(raster, bitmap);
             return true;
         case 16:
         case 24:
@@ -380,7 +380,7 @@ int RwDxSurface_ToBitmap(void* bitmapArg, void* rasterArg, int32_t) {
             return readTrueColour(bitmap, raster);
         case 8:
             if (raster->depth == 8 && pixelFormat(raster) != 0) {
-                readIndices(bitmap, raster);
+                readPaletteIndices(bitmap, raster);
                 return 1;
             }
             reportCore("Conversion from non palettised rasters to 8bit images is not supported");

@@ -13,25 +13,23 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kMipBits = RW_FORMAT_MIPMAP | RW_FORMAT_AUTO_MIPMAP;
-
 void raise(const char* message) { RwFault_Report(RW_OWNER_CORE, RW_CORE_RASTER, message); }
 
-bool refuse() {
+bool refuseCreate() {
     RwFault_Report(RW_OWNER_CORE, RW_ERR_BAD_RASTER, "Raster type or format not supported");
     return false;
 }
 
-bool alphaPalette() { return RwDx.caps.TextureCaps & D3DPTEXTURECAPS_ALPHAPALETTE; }
-
-void clientSize(int32_t* width, int32_t* height) {
+void mainClientSize(int32_t* width, int32_t* height) {
     win32::RECT client = {};
     if (RwDx.window) win32::GetClientRect(RwDx.window, &client);
     *width = client.right;
     *height = client.bottom;
 }
 
-bool wantsAutoMip(uint32_t f) { return (f & kMipBits) == kMipBits && !(f & RW_FORMAT_PAL8); }
+bool wantsAutoMip(uint32_t f) {
+    return (f & RW_DX_MIP_FORMAT_BITS) == RW_DX_MIP_FORMAT_BITS && !(f & RW_FORMAT_PAL8);
+}
 
 // Settles the format and depth of a normal or texture raster.
 bool textureFormat(RwSurface* r, uint32_t* f) {
@@ -39,7 +37,7 @@ bool textureFormat(RwSurface* r, uint32_t* f) {
     if (!pixel) {
         if (*f & RW_FORMAT_PAL8) {
             if (!RwDxSurface_CanTexture(D3DFMT_P8)) return false;
-            *f |= alphaPalette() ? RW_FORMAT_8888 : RW_FORMAT_888;
+            *f |= RwDxSurface_CanAlphaPalette() ? RW_FORMAT_8888 : RW_FORMAT_888;
             r->depth = 8;
         } else if (RwDx.mode.depth > 16 && RwDxSurface_CanTexture(D3DFMT_A8R8G8B8)) {
             *f |= RW_FORMAT_8888;
@@ -49,10 +47,10 @@ bool textureFormat(RwSurface* r, uint32_t* f) {
             r->depth = 16;
         }
     } else if (*f & RW_FORMAT_PAL4) {
-        return refuse();
+        return refuseCreate();
     } else if (*f & RW_FORMAT_PAL8) {
         const bool paletteFormat =
-            pixel == RW_FORMAT_888 || (pixel == RW_FORMAT_8888 && alphaPalette());
+            pixel == RW_FORMAT_888 || (pixel == RW_FORMAT_8888 && RwDxSurface_CanAlphaPalette());
         if (!paletteFormat || !RwDxSurface_CanTexture(D3DFMT_P8)) return false;
         r->depth = 8;
     } else {
@@ -72,7 +70,7 @@ bool cameraTextureFormat(RwSurface* r, uint32_t* f) {
     if (*f & RW_FORMAT_PIXEL_MASK) {
         const RwDxEngineFormat engine = RwDxSurface_EngineFormat(*f);
         if (engine.format == D3DFMT_UNKNOWN || !RwDxSurface_CanRenderTexture(engine.format))
-            return refuse();
+            return refuseCreate();
         r->depth = engine.depth;
     } else if (RwDx.mode.depth != 16 && RwDxSurface_CanRenderTexture(D3DFMT_X8R8G8B8)) {
         *f |= RW_FORMAT_888;
@@ -94,7 +92,7 @@ bool creationFormat(RwSurface* r, uint32_t* f) {
             return textureFormat(r, f);
         case RW_SURFACE_DEPTH: {
             const uint32_t depth = RwDx.depthBufferBits == 16 ? RW_FORMAT_D16 : RW_FORMAT_D32;
-            if (pixel && pixel != depth) return refuse();
+            if (pixel && pixel != depth) return refuseCreate();
             *f = depth;
             r->depth = RwDx.depthBufferBits == 16 ? 16 : 32;
             return true;
@@ -102,7 +100,7 @@ bool creationFormat(RwSurface* r, uint32_t* f) {
         case RW_SURFACE_CAMERA: {
             const uint32_t camera =
                 RwDxSurface_FormatInfo(RwDx.present.BackBufferFormat).engineFormat;
-            if (pixel && pixel != camera) return refuse();
+            if (pixel && pixel != camera) return refuseCreate();
             *f = camera;
             r->depth = RwDx.mode.depth;
             return true;
@@ -110,7 +108,7 @@ bool creationFormat(RwSurface* r, uint32_t* f) {
         case RW_SURFACE_CAMERA_TEXTURE:
             return cameraTextureFormat(r, f);
         default:
-            return refuse();
+            return refuseCreate();
     }
 }
 
@@ -175,7 +173,7 @@ namespace {
 
 bool makeCamera(RwSurface* r) {
     int32_t width, height;
-    clientSize(&width, &height);
+    mainClientSize(&width, &height);
     if (!(r->flags & RW_SURFACE_DONT_ALLOCATE) && (width < r->width || height < r->height)) {
         raise("Camera raster is too big.");
         return false;
@@ -212,7 +210,7 @@ bool makeDeviceSide(RwSurface* r) {
 
 bool RwDxSurface_MatchesClient(const RwSurface* raster) {
     int32_t width, height;
-    clientSize(&width, &height);
+    mainClientSize(&width, &height);
     return width == raster->width && height == raster->height;
 }
 

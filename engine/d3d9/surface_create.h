@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "engine/core/image/raster_format.h"
 #include "platform/d3d9/d3d9.h"
 
 struct RwSurface;
 struct RwTex;
+
+// The format bits asking for mip levels.
+inline constexpr uint32_t RW_DX_MIP_FORMAT_BITS = RW_FORMAT_MIPMAP | RW_FORMAT_AUTO_MIPMAP;
 
 // Standard functions 4, 5, 8, 12 and 28 (arguments as the kernel passes them).
 int RwDxSurface_Create(void* unused, void* raster, int32_t flags);

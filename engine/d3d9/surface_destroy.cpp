@@ -13,11 +13,6 @@ using namespace d3d9;
 
 namespace {
 
-void releaseObject(RwDxSurfaceExt* ext) {
-    if (ext->object) ext->object->Release();
-    ext->object = nullptr;
-}
-
 void unbindFromStages(RwSurface* raster) {
     if (!RwDx.device) return;
     for (uint32_t stage = 0; stage < RW_DX_STAGES; ++stage)
@@ -36,14 +31,14 @@ void RwDxSurface_ReleaseDeviceSide(RwSurface* r) {
             RwDxSurface_RemoveFromList(r);
             if (ext->palette) RwDxSurface_FreePalette(ext->palette);
             ext->palette = nullptr;
-            releaseObject(ext);
+            RwDxSurface_ReleaseObject(ext);
             return;
         case RW_SURFACE_DEPTH:
             if (!storage) return;
             RwDxSurface_RemoveFromList(r);
             // The device's own depth surface is shared, never owned.
             if (ext->sharesDepth) ext->object = nullptr;
-            releaseObject(ext);
+            RwDxSurface_ReleaseObject(ext);
             return;
         case RW_SURFACE_CAMERA:
             RwDxSurface_RemoveFromList(r);
@@ -51,7 +46,7 @@ void RwDxSurface_ReleaseDeviceSide(RwSurface* r) {
         default:
             if (!storage) return;
             RwDxSurface_RemoveFromList(r);
-            releaseObject(ext);
+            RwDxSurface_ReleaseObject(ext);
             return;
     }
 }

@@ -12,12 +12,12 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kMipBits = RW_FORMAT_MIPMAP | RW_FORMAT_AUTO_MIPMAP;
-constexpr uint8_t kKeptFormatBits = (kMipBits | RW_FORMAT_PAL8 | RW_FORMAT_PAL4) >> 8;
+constexpr uint8_t kKeptFormatBits = (RW_DX_MIP_FORMAT_BITS | RW_FORMAT_PAL8 | RW_FORMAT_PAL4) >> 8;
 constexpr D3DFORMAT kFormatTableSize = 128;
 
 bool autoMip(uint32_t flags, D3DFORMAT format) {
-    return (flags & kMipBits) == kMipBits && (RwDx.caps.Caps2 & D3DCAPS2_CANAUTOGENMIPMAP) &&
+    return (flags & RW_DX_MIP_FORMAT_BITS) == RW_DX_MIP_FORMAT_BITS &&
+           (RwDx.caps.Caps2 & D3DCAPS2_CANAUTOGENMIPMAP) &&
            RwDx.direct3d->CheckDeviceFormat(RwDx.adapter, D3DDEVTYPE_HAL, RwDx.mode.format,
                                             D3DUSAGE_AUTOGENMIPMAP, D3DRTYPE_TEXTURE,
                                             format) == D3D_OK;
@@ -49,7 +49,7 @@ bool describe(RwSurface* r, D3DFORMAT format) {
 RwSurface* RwDxSurface_CreateWithFormat(int32_t width, int32_t height, D3DFORMAT format,
                                         uint32_t flags) {
     const uint32_t type = flags & RW_RASTER_TYPE_MASK;
-    if (type == RW_SURFACE_NORMAL || type == RW_SURFACE_DEPTH) flags &= ~kMipBits;
+    if (type == RW_SURFACE_NORMAL || type == RW_SURFACE_DEPTH) flags &= ~RW_DX_MIP_FORMAT_BITS;
     RwSurface* r = RwSurface_Create(width, height, 0, flags | RW_SURFACE_DONT_ALLOCATE);
     if (!r) return nullptr;
     RwDxSurfaceExt* ext = RwDxSurface_Ext(r);

@@ -134,6 +134,11 @@ int RwDxSurface_RegisterExtension() {
     return gExtOffset >= 0;
 }
 
+void RwDxSurface_ReleaseObject(RwDxSurfaceExt* ext) {
+    if (ext->object) ext->object->Release();
+    ext->object = nullptr;
+}
+
 IDirect3DBaseTexture9* RwDxSurface_BaseTexture(const RwDxSurfaceExt* ext) {
     IDirect3DResource9* object = ext->object;
     if (!object) return nullptr;

@@ -40,6 +40,18 @@ inline constexpr uint8_t RW_DX_NO_LEVEL = 255;
 // Raster types beyond the surface module's, and the type mask.
 enum : uint32_t { RW_RASTER_TYPE_MASK = 0x7 };
 
+// A raster's type without its flag bits, and the types that lock and render
+// as textures or as cameras.
+inline uint32_t RwDxSurface_TypeOf(const RwSurface* raster) {
+    return raster->type & RW_RASTER_TYPE_MASK;
+}
+inline bool RwDxSurface_IsTextureType(uint32_t type) {
+    return type == RW_SURFACE_NORMAL || type == RW_SURFACE_TEXTURE;
+}
+inline bool RwDxSurface_IsCameraType(uint32_t type) {
+    return type == RW_SURFACE_CAMERA || type == RW_SURFACE_CAMERA_TEXTURE;
+}
+
 // One row of the Direct3D format table.
 struct RwDxFormatInfo {
     uint8_t alpha;
@@ -67,6 +79,9 @@ const RwDxSurfaceExt* RwDxSurface_Ext(const RwSurface* raster);
 
 // Registers the extension on the surface class (owner id 1036).
 int RwDxSurface_RegisterExtension();
+
+// Releases the device object, leaving none.
+void RwDxSurface_ReleaseObject(RwDxSurfaceExt* ext);
 
 // The device texture of a texture or cube-texture raster; null for rasters
 // whose device object is a surface, or that have none.

@@ -25,8 +25,6 @@ bool depthMatches(D3DFORMAT renderTarget, D3DFORMAT depth) {
 
 bool hasAutoMipCap() { return RwDx.caps.Caps2 & D3DCAPS2_CANAUTOGENMIPMAP; }
 
-bool alphaPalette() { return RwDx.caps.TextureCaps & D3DPTEXTURECAPS_ALPHAPALETTE; }
-
 bool displayAbove16() { return RwDx.mode.depth > 16; }
 
 uint32_t withPixel(uint32_t f, uint32_t pixel) { return (f & ~RW_FORMAT_PIXEL_MASK) | pixel; }
@@ -42,11 +40,11 @@ uint32_t chooseTexture(uint32_t f) {
     const uint32_t pixel = f & RW_FORMAT_PIXEL_MASK;
     const bool p8 = (f & RW_FORMAT_PAL8) && RwDxSurface_CanTexture(D3DFMT_P8);
     if (!pixel) {
-        if (p8) return f | (alphaPalette() ? RW_FORMAT_8888 : RW_FORMAT_888);
+        if (p8) return f | (RwDxSurface_CanAlphaPalette() ? RW_FORMAT_8888 : RW_FORMAT_888);
         return withPixel(f & ~RW_FORMAT_PAL8, alphaFallback(true));
     }
     if (f & RW_FORMAT_PAL8) {
-        if (p8 && !(pixel == RW_FORMAT_8888 && !alphaPalette())) return f;
+        if (p8 && !(pixel == RW_FORMAT_8888 && !RwDxSurface_CanAlphaPalette())) return f;
         f &= ~RW_FORMAT_PAL8;
         if (pixel == RW_FORMAT_888)
             return withPixel(f, displayAbove16() && RwDxSurface_CanTexture(D3DFMT_X8R8G8B8)
@@ -107,7 +105,7 @@ uint32_t chooseCameraTexture(uint32_t f) {
     return f;
 }
 
-uint32_t refuse(uint32_t f) {
+uint32_t refuseFormat(uint32_t f) {
     RwFault_Report(RW_OWNER_CORE, RW_ERR_BAD_RASTER, "Raster type or format not supported");
     return f;
 }
@@ -158,6 +156,8 @@ bool RwDxSurface_CanAutoMipCube(D3DFORMAT format) {
 
 bool RwDxSurface_CanMipCube() { return RwDx.caps.TextureCaps & kCubeMipCaps; }
 
+bool RwDxSurface_CanAlphaPalette() { return RwDx.caps.TextureCaps & D3DPTEXTURECAPS_ALPHAPALETTE; }
+
 uint32_t RwDxSurface_ChooseFormat(uint32_t type, uint32_t flags) {
     const uint32_t f = flags & RW_FORMAT_MASK;
     const uint32_t pixel = f & RW_FORMAT_PIXEL_MASK;
@@ -168,17 +168,17 @@ uint32_t RwDxSurface_ChooseFormat(uint32_t type, uint32_t flags) {
         case RW_SURFACE_DEPTH: {
             // The format matching the depth buffer is taken as if none were given.
             const uint32_t depth = RwDx.depthBufferBits == 16 ? RW_FORMAT_D16 : RW_FORMAT_D32;
-            return pixel == 0 || pixel == depth ? depth : refuse(f);
+            return pixel == 0 || pixel == depth ? depth : refuseFormat(f);
         }
         case RW_SURFACE_CAMERA: {
             const uint32_t camera =
                 RwDxSurface_FormatInfo(RwDx.present.BackBufferFormat).engineFormat;
-            return pixel == 0 || pixel == camera ? camera : refuse(f);
+            return pixel == 0 || pixel == camera ? camera : refuseFormat(f);
         }
         case RW_SURFACE_CAMERA_TEXTURE:
             return chooseCameraTexture(f);
         default:
-            return refuse(f);
+            return refuseFormat(f);
     }
 }
 

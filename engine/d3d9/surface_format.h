@@ -20,6 +20,8 @@ bool RwDxSurface_CanAutoMipRender(d3d9::D3DFORMAT format);
 bool RwDxSurface_CanAutoMipCube(d3d9::D3DFORMAT format);
 // Cube textures may have mip levels (either of the two cube mip-map caps).
 bool RwDxSurface_CanMipCube();
+// Palettes may carry alpha.
+bool RwDxSurface_CanAlphaPalette();
 
 // The format word the device will be asked for (raises 0x8000000D for a
 // type or format it does not offer, answering the request's format bits).

@@ -25,19 +25,15 @@ struct MaterialCache {
     D3DMATERIAL9 material;  // different inputs can build the same material
 };
 
-MaterialCache gCache = {};
+MaterialCache gMaterialCache = {};
 
 bool unchanged(const RwDxSurfaceProps& props, const RwColour32& colour, uint32_t flags) {
-    const MaterialCache& c = gCache;
+    const MaterialCache& c = gMaterialCache;
     return c.valid && c.diffuse == props.diffuse && c.ambient == props.ambient &&
            c.colour.red == colour.red && c.colour.green == colour.green &&
            c.colour.blue == colour.blue && c.colour.alpha == colour.alpha && c.flags == flags &&
            c.sums[0] == RwDxAmbient.red && c.sums[1] == RwDxAmbient.green &&
            c.sums[2] == RwDxAmbient.blue;
-}
-
-bool opaqueWhite(const RwColour32& c) {
-    return c.red == 255 && c.green == 255 && c.blue == 255 && c.alpha == 255;
 }
 
 uint32_t argb(const RwColour32& c) {
@@ -77,33 +73,39 @@ void buildPlain(D3DMATERIAL9& m, const RwDxSurfaceProps& props, bool prelit) {
 
 }  // namespace
 
-void RwDxStates_ResetMaterial() { gCache = {}; }
+bool RwDxStates_IsOpaqueWhite(const RwColour32& c) {
+    return c.red == 255 && c.green == 255 && c.blue == 255 && c.alpha == 255;
+}
+
+void RwDxStates_ResetMaterial() { gMaterialCache = {}; }
 
 int RwDxStates_SetSurfaceMaterial(const RwDxSurfaceProps* props, const RwColour32* colour,
                                   uint32_t flags) {
     flags &= RW_DX_MATERIAL_PRELIT | RW_DX_MATERIAL_MODULATE;
     if (unchanged(*props, *colour, flags)) return 1;
-    gCache.valid = true;
-    gCache.diffuse = props->diffuse;
-    gCache.ambient = props->ambient;
-    gCache.colour = *colour;
-    gCache.flags = flags;
-    gCache.sums[0] = RwDxAmbient.red;
-    gCache.sums[1] = RwDxAmbient.green;
-    gCache.sums[2] = RwDxAmbient.blue;
+    gMaterialCache.valid = true;
+    gMaterialCache.diffuse = props->diffuse;
+    gMaterialCache.ambient = props->ambient;
+    gMaterialCache.colour = *colour;
+    gMaterialCache.flags = flags;
+    gMaterialCache.sums[0] = RwDxAmbient.red;
+    gMaterialCache.sums[1] = RwDxAmbient.green;
+    gMaterialCache.sums[2] = RwDxAmbient.blue;
 
     const bool prelit = flags & RW_DX_MATERIAL_PRELIT;
     D3DMATERIAL9 material = {};
-    if ((flags & RW_DX_MATERIAL_MODULATE) && !opaqueWhite(*colour))
+    if ((flags & RW_DX_MATERIAL_MODULATE) && !RwDxStates_IsOpaqueWhite(*colour))
         buildModulated(material, *props, *colour, prelit);
     else
         buildPlain(material, *props, prelit);
     material.Specular = {0.0f, 0.0f, 0.0f, 1.0f};
     material.Power = 0.0f;
-    if (gCache.sent && std::memcmp(&gCache.material, &material, sizeof material) == 0) return 1;
-    gCache.sent = SUCCEEDED(RwDx.device->SetMaterial(&material));
-    gCache.material = material;
-    if (gCache.sent) return 1;
-    gCache.valid = false;  // the next material is sent again
+    if (gMaterialCache.sent &&
+        std::memcmp(&gMaterialCache.material, &material, sizeof material) == 0)
+        return 1;
+    gMaterialCache.sent = SUCCEEDED(RwDx.device->SetMaterial(&material));
+    gMaterialCache.material = material;
+    if (gMaterialCache.sent) return 1;
+    gMaterialCache.valid = false;  // the next material is sent again
     return 0;
 }

@@ -14,8 +14,6 @@ using namespace d3d9;
 
 namespace {
 
-constexpr uint32_t kMipBits = RW_FORMAT_MIPMAP | RW_FORMAT_AUTO_MIPMAP;
-
 bool accepts(const RwSurface* r, D3DFORMAT format) {
     if (r->type == RW_SURFACE_CAMERA_TEXTURE) return RwDxSurface_CanRenderTexture(format);
     return RwDxSurface_IsCube(r) ? RwDxSurface_CanCubeTexture(format)
@@ -63,7 +61,7 @@ bool remake(RwSurface* r, uint32_t format) {
 int RwDxSurface_RebuildMipmapped(RwSurface* raster) {
     RwBitmap* bitmap = readPixels(raster);
     if (!bitmap) return 0;
-    const bool made = remake(raster, trueColourFormat(raster) | kMipBits);
+    const bool made = remake(raster, trueColourFormat(raster) | RW_DX_MIP_FORMAT_BITS);
     const bool written = made && RwSurface_FromBitmap(raster, bitmap);
     RwBitmap_Destroy(bitmap);
     return written ? 1 : 0;

@@ -26,7 +26,7 @@ struct Transforms {
 
 Transforms gXf = {};
 
-constexpr D3DMATRIX kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+constexpr D3DMATRIX kIdentityTransform = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
 
 bool sameMatrix(const D3DMATRIX* a, const D3DMATRIX& b) {
     return a && std::memcmp(a->m, b.m, sizeof b.m) == 0;
@@ -66,7 +66,7 @@ int RwDxDevice_ResetTransforms() {
     }
     D3DMATRIX* world = slotFor(D3DTS_WORLD);
     if (!world) return 0;
-    *world = kIdentity;
+    *world = kIdentityTransform;
     return 1;
 }
 
@@ -79,7 +79,7 @@ void RwDxDevice_FreeTransforms() {
 
 int RwDxDevice_SetTransform(uint32_t state, const D3DMATRIX* matrix) {
     if (state >= RW_DX_TRANSFORM_SLOTS) return 0;
-    const D3DMATRIX& value = matrix ? *matrix : kIdentity;
+    const D3DMATRIX& value = matrix ? *matrix : kIdentityTransform;
     if (sameMatrix(gXf.slots[state], value)) return 1;
     if (state == D3DTS_WORLD) gXf.worldIsIdentity = matrix ? 0 : 1;
     return send(state, value);
@@ -88,7 +88,7 @@ int RwDxDevice_SetTransform(uint32_t state, const D3DMATRIX* matrix) {
 void RwDxDevice_GetTransform(uint32_t state, D3DMATRIX* out) {
     if (!out) return;
     const D3DMATRIX* slot = state < RW_DX_TRANSFORM_SLOTS ? gXf.slots[state] : nullptr;
-    *out = slot ? *slot : kIdentity;
+    *out = slot ? *slot : kIdentityTransform;
 }
 
 int RwDxDevice_SetWorldMatrix(const RwXformMatrix* matrix) {

@@ -39,7 +39,7 @@ uint32_t countElements(const D3DVERTEXELEMENT9* elements) {
     return 0;
 }
 
-DeclEntry* find(const D3DVERTEXELEMENT9* elements, uint32_t count) {
+DeclEntry* findDecl(const D3DVERTEXELEMENT9* elements, uint32_t count) {
     for (uint32_t i = 0; i < gDecls.count; ++i) {
         DeclEntry& entry = gDecls.entries[i];
         if (entry.count == count &&
@@ -49,7 +49,7 @@ DeclEntry* find(const D3DVERTEXELEMENT9* elements, uint32_t count) {
     return nullptr;
 }
 
-bool reserve() {
+bool reserveDecl() {
     if (gDecls.count < gDecls.capacity) return true;
     const uint32_t capacity = gDecls.capacity + kGrowth;
     void* grown = RwKernel_Realloc(gDecls.entries, sizeof(DeclEntry) * capacity, kArrayHint);
@@ -62,7 +62,7 @@ bool reserve() {
 // A new entry for a declaration just made; false when there is no room for it.
 bool append(IDirect3DVertexDeclaration9* declaration, const D3DVERTEXELEMENT9* elements,
             uint32_t count) {
-    if (!reserve()) return false;
+    if (!reserveDecl()) return false;
     auto* copy =
         static_cast<D3DVERTEXELEMENT9*>(RwKernel_Malloc(count * sizeof *elements, kElementsHint));
     if (!copy) return false;
@@ -78,7 +78,7 @@ int RwDxDevice_GetVertexDecl(const D3DVERTEXELEMENT9* elements,
     *declaration = nullptr;
     const uint32_t count = countElements(elements);
     if (count == 0) return 0;
-    if (DeclEntry* entry = find(elements, count)) {
+    if (DeclEntry* entry = findDecl(elements, count)) {
         if (entry->declaration)
             entry->declaration->AddRef();
         else if (FAILED(RwDx.device->CreateVertexDeclaration(entry->elements, &entry->declaration)))

@@ -50,7 +50,7 @@ bool find(uint32_t key, uint32_t* index) {
     return false;
 }
 
-void release(IDirect3DVertexShader9* shader) {
+void releaseShader(IDirect3DVertexShader9* shader) {
     if (shader) RwDxDevice_ReleaseObject(shader);
 }
 
@@ -59,7 +59,7 @@ void evictOldest() {
     uint32_t victim = 0;
     for (uint32_t i = 1; i < gCache.count; ++i)
         if (gCache.entries[i].stamp < gCache.entries[victim].stamp) victim = i;
-    release(gCache.entries[victim].shader);
+    releaseShader(gCache.entries[victim].shader);
     for (uint32_t i = victim + 1; i < gCache.count; ++i) gCache.entries[i - 1] = gCache.entries[i];
     --gCache.count;
 }
@@ -108,7 +108,7 @@ int RwDxShaderGen_Init() {
 }
 
 void RwDxShaderGen_ClearCache() {
-    for (uint32_t i = 0; i < gCache.count; ++i) release(gCache.entries[i].shader);
+    for (uint32_t i = 0; i < gCache.count; ++i) releaseShader(gCache.entries[i].shader);
     gCache.count = 0;
     gCache.lastHit = kNoHit;
 }

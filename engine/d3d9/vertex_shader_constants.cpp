@@ -23,12 +23,6 @@ namespace {
 constexpr float kLog2E = 1.442695f;  // exp(x) = 2^(x log2 e), and expp raises 2
 constexpr float kHalf = 0.5f;
 
-enum : uint32_t {
-    kEffectEnvironment = 2,
-    kEffectProjectedEnvironment = 3,
-    kEffectReflection = 10,
-};
-
 // Sphere-map scale: x and -y into [-0.5, 0.5]; the translation is dropped.
 constexpr D3DMATRIX kSphereScale = {
     {{0.5f, 0, 0, 0}, {0, -0.5f, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}}};
@@ -64,8 +58,9 @@ void sphereMap(RwXform* frame, const RwDxShaderInfo* info, RwDxShaderKey key) {
     d3dx::D3DXMatrixMultiply(&product, &world, &product);
     RwDxFloat4 rows[2] = {column(product, 0), column(product, 1)};
     rows[0].w = rows[1].w = kHalf;
-    const uint32_t first =
-        RwDxShaderKey_Effect(key) == kEffectProjectedEnvironment ? info->effect + 2u : info->effect;
+    const uint32_t first = RwDxShaderKey_Effect(key) == RW_DX_EFFECT_PROJECTED_ENVIRONMENT
+                               ? info->effect + 2u
+                               : info->effect;
     RwDxShaderConst_Upload(first, rows, 2);
 }
 
@@ -80,7 +75,7 @@ void reflection(const RwDxShaderInfo* info, RwDxShaderKey key) {
     const RwDxFloat4 registers[4] = {
         {eye.x, eye.y, eye.z, 0.0f}, column(world, 0), column(world, 1), column(world, 2)};
     const uint32_t first =
-        RwDxShaderKey_Effect(key) == kEffectReflection ? info->effect : info->effect + 2u;
+        RwDxShaderKey_Effect(key) == RW_DX_EFFECT_REFLECTION ? info->effect : info->effect + 2u;
     RwDxShaderConst_Upload(first, registers, 4);
 }
 
@@ -132,7 +127,7 @@ void RwDxShaderGen_UploadTexTransform(const RwXformMatrix* matrix, const RwDxSha
 void RwDxShaderConst_SetEnvironment(RwXform* frame, const RwDxShaderInfo* info, RwDxShaderKey key) {
     if (info->effect == RW_DX_NO_REGISTER) return;
     const uint32_t mode = RwDxShaderKey_Effect(key);
-    if (mode == kEffectEnvironment || mode == kEffectProjectedEnvironment)
+    if (mode == RW_DX_EFFECT_ENVIRONMENT || mode == RW_DX_EFFECT_PROJECTED_ENVIRONMENT)
         sphereMap(frame, info, key);
     else
         reflection(info, key);

@@ -27,6 +27,21 @@ enum : uint32_t {
     RW_DX_KEY_LIGHT_COUNTS = 0xFFF,
 };
 
+// Effect modes, the key's top six bits.
+enum : uint32_t {
+    RW_DX_EFFECT_PROJECTED = 1,
+    RW_DX_EFFECT_ENVIRONMENT = 2,
+    RW_DX_EFFECT_PROJECTED_ENVIRONMENT = 3,
+    RW_DX_EFFECT_SECOND_SET = 4,
+    RW_DX_EFFECT_DOUBLE_SET = 5,
+    RW_DX_EFFECT_TRANSFORM = 6,
+    RW_DX_EFFECT_TRANSFORM_SECOND = 7,
+    RW_DX_EFFECT_TANGENT_LIGHT = 8,
+    RW_DX_EFFECT_TANGENT_SPACE = 9,
+    RW_DX_EFFECT_REFLECTION = 10,
+    RW_DX_EFFECT_PROJECTED_REFLECTION = 11,
+};
+
 // Registers placed for one key; 255 where a register is not used.
 struct RwDxShaderInfo {
     uint8_t materialColour;

@@ -7,6 +7,7 @@
 #include "engine/core/kernel.h"
 #include "engine/core/link.h"
 #include "engine/core/xform.h"
+#include "engine/d3d9/device_lights.h"
 #include "engine/d3d9/device_state.h"
 #include "engine/d3d9/instance_set.h"
 #include "engine/d3d9/vertex_shader_constants.h"
@@ -51,12 +52,6 @@ struct TakenLights {
     }
 };
 
-const RwXformMatrix& worldMatrixOf(RpLight* light) {
-    static const RwXformMatrix kIdentity = RwXformMatrix_Identity();
-    RwXform* frame = light->object.xform;
-    return frame ? *RwXform_GetWorldMatrix(frame) : kIdentity;
-}
-
 void addColour(RwDxFloat4& sum, const RwColourF& colour) {
     sum.x += colour.red;
     sum.y += colour.green;
@@ -89,12 +84,6 @@ void forEachNewTiedLight(RpWorldSector* sector, uint8_t flag, uint16_t stamp, Vi
     }
 }
 
-bool reaches(RpLight* light, const RwSphere& sphere) {
-    const RwVec3 d = RwVec3_Sub(worldMatrixOf(light).pos, sphere.centre);
-    const float reach = light->radius + sphere.radius;
-    return reach * reach > RwVec3_Dot(d, d);
-}
-
 void gatherForDrawable(RpDrawable* drawable, RpWorld* world, bool normals, RwDxFloat4& ambient,
                        TakenLights& taken) {
     gatherGlobal(world, RP_LIGHT_LIGHTS_DRAWABLES, normals, ambient, taken);
@@ -105,7 +94,7 @@ void gatherForDrawable(RpDrawable* drawable, RpWorld* world, bool normals, RwDxF
     for (RwLink* link = head->next; link != head; link = link->next) {
         auto* tie = RwLink_Owner<RpSectorTie>(link, offsetof(RpSectorTie, objectLink));
         forEachNewTiedLight(tie->sector, RP_LIGHT_LIGHTS_DRAWABLES, stamp, [&](RpLight* light) {
-            if (reaches(light, sphere)) taken.TakeLocal(light);
+            if (RwDxLights_Reaches(light, sphere)) taken.TakeLocal(light);
         });
     }
 }
@@ -118,19 +107,19 @@ void gatherForSector(RpWorldSector* sector, RpWorld* world, RwDxFloat4& ambient,
                         [&](RpLight* light) { taken.TakeLocal(light); });
 }
 
-RwDxFloat4 colourOf(const RpLight* light) {
+RwDxFloat4 constantColourOf(const RpLight* light) {
     return {light->colour.red, light->colour.green, light->colour.blue, 0.0f};
 }
 
 RwDxFloat4 objectDirection(RpLight* light) {
     RwVec3 direction;
-    RwDxShaderConst_ToObjectDirection(&worldMatrixOf(light).at, &direction);
+    RwDxShaderConst_ToObjectDirection(&RwDxLights_WorldMatrix(light).at, &direction);
     return {direction.x, direction.y, direction.z, 0.0f};
 }
 
 RwDxFloat4 objectPosition(RpLight* light) {
     RwVec3 position;
-    RwDxShaderConst_ToObjectPosition(&worldMatrixOf(light).pos, &position);
+    RwDxShaderConst_ToObjectPosition(&RwDxLights_WorldMatrix(light).pos, &position);
     return {position.x, position.y, position.z, 0.0f};
 }
 
@@ -162,14 +151,14 @@ RwDxFloat4* writeLights(const TakenLights& taken, RwDxFloat4* out) {
     for (uint32_t i = 0; i < taken.directionals.count; ++i) {
         RpLight* light = taken.directionals.lights[i];
         *out++ = objectDirection(light);
-        *out++ = colourOf(light);
+        *out++ = constantColourOf(light);
     }
     RwDxFloat4* group = nullptr;
     for (uint32_t i = 0; i < taken.points.count; ++i) {
         RpLight* light = taken.points.lights[i];
         float* slot = groupSlot(out, group, i);
         *out++ = objectPosition(light);
-        *out++ = colourOf(light);
+        *out++ = constantColourOf(light);
         *slot = reciprocalRadius(light);
     }
     for (uint32_t i = 0; i < taken.spots.count; ++i) {
@@ -178,7 +167,7 @@ RwDxFloat4* writeLights(const TakenLights& taken, RwDxFloat4* out) {
         *out++ = objectPosition(light);
         *out++ = objectDirection(light);
         *out++ = coneOf(light);
-        *out++ = colourOf(light);
+        *out++ = constantColourOf(light);
         *slot = reciprocalRadius(light);
     }
     return out;

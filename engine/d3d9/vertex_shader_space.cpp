@@ -89,7 +89,7 @@ RwVec3 transformPoint(const RwVec3& p, const D3DMATRIX& m) {
             p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
 }
 
-d3dx::D3DXVECTOR3 vectorOf(const RwVec3& v) { return {v.x, v.y, v.z}; }
+d3dx::D3DXVECTOR3 d3dxVectorOf(const RwVec3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
@@ -130,7 +130,7 @@ void RwDxShaderConst_ToObjectDirection(const RwVec3* direction, RwVec3* out) {
         *out = *direction;
         return;
     }
-    const d3dx::D3DXVECTOR3 in = vectorOf(*direction);
+    const d3dx::D3DXVECTOR3 in = d3dxVectorOf(*direction);
     d3dx::D3DXVECTOR3 result;
     d3dx::D3DXVec3TransformNormal(&result, &in, &rotationInverse());
     *out = {result.x, result.y, result.z};

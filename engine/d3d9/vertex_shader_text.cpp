@@ -24,20 +24,6 @@ constexpr uint32_t kMaxWeights = 4;
 constexpr uint32_t kGroup = 4;  // lights computed side by side in x, y, z, w
 constexpr uint32_t kMaxRegisters = 256;
 
-enum : uint32_t {
-    kEffectProjected = 1,
-    kEffectEnvironment = 2,
-    kEffectProjectedEnvironment = 3,
-    kEffectSecondSet = 4,
-    kEffectDoubleSet = 5,
-    kEffectTransform = 6,
-    kEffectTransformSecond = 7,
-    kEffectTangentLight = 8,
-    kEffectTangentSpace = 9,
-    kEffectReflection = 10,
-    kEffectProjectedReflection = 11,
-};
-
 // Lines into a fixed buffer; an overflow spoils the whole text.
 class TextBuffer {
 public:
@@ -70,13 +56,13 @@ private:
 
 bool hasNormalEffect(uint32_t effect) {
     switch (effect) {
-        case kEffectProjected:
-        case kEffectEnvironment:
-        case kEffectProjectedEnvironment:
-        case kEffectTangentLight:
-        case kEffectTangentSpace:
-        case kEffectReflection:
-        case kEffectProjectedReflection:
+        case RW_DX_EFFECT_PROJECTED:
+        case RW_DX_EFFECT_ENVIRONMENT:
+        case RW_DX_EFFECT_PROJECTED_ENVIRONMENT:
+        case RW_DX_EFFECT_TANGENT_LIGHT:
+        case RW_DX_EFFECT_TANGENT_SPACE:
+        case RW_DX_EFFECT_REFLECTION:
+        case RW_DX_EFFECT_PROJECTED_REFLECTION:
             return true;
         default:
             return false;
@@ -84,7 +70,7 @@ bool hasNormalEffect(uint32_t effect) {
 }
 
 bool isTangentEffect(uint32_t effect) {
-    return effect == kEffectTangentLight || effect == kEffectTangentSpace;
+    return effect == RW_DX_EFFECT_TANGENT_LIGHT || effect == RW_DX_EFFECT_TANGENT_SPACE;
 }
 
 struct Generator {
@@ -180,17 +166,17 @@ void Generator::Declarations() {
 
 void Generator::TexCoordDeclarations() {
     switch (effect) {
-        case kEffectSecondSet:
-        case kEffectTransformSecond:
+        case RW_DX_EFFECT_SECOND_SET:
+        case RW_DX_EFFECT_TRANSFORM_SECOND:
             if (sets >= 2) out.Line("dcl_texcoord1 v6");
             break;
-        case kEffectProjected:
-        case kEffectEnvironment:
-        case kEffectProjectedEnvironment:
-        case kEffectDoubleSet:
-        case kEffectTransform:
-        case kEffectReflection:
-        case kEffectProjectedReflection:
+        case RW_DX_EFFECT_PROJECTED:
+        case RW_DX_EFFECT_ENVIRONMENT:
+        case RW_DX_EFFECT_PROJECTED_ENVIRONMENT:
+        case RW_DX_EFFECT_DOUBLE_SET:
+        case RW_DX_EFFECT_TRANSFORM:
+        case RW_DX_EFFECT_REFLECTION:
+        case RW_DX_EFFECT_PROJECTED_REFLECTION:
             if (sets >= 1) out.Line("dcl_texcoord0 v5");
             break;
         default:
@@ -326,7 +312,7 @@ void Generator::TangentSpace() {
     }
     if (prelit) out.Line("mov oD0, v4");
     TangentLight();
-    if (effect == kEffectTangentSpace) {
+    if (effect == RW_DX_EFFECT_TANGENT_SPACE) {
         const int t = info.effect;
         out.Line("dp3 oT2.x, c[%d], r4", t);
         out.Line("dp3 oT2.y, c[%d], r2", t);
@@ -363,7 +349,7 @@ void Generator::TangentLight() {
         scale = "z";
     }
     if (!scale) return;
-    const char* dest = effect == kEffectTangentLight ? "oT2" : prelit ? "oD1" : "oD0";
+    const char* dest = effect == RW_DX_EFFECT_TANGENT_LIGHT ? "oT2" : prelit ? "oD1" : "oD0";
     out.Line("mad %s.xyz, r1, c[5].%s, c[5].%s", dest, scale, scale);
 }
 
@@ -459,10 +445,10 @@ void Generator::Unlit() {
 void Generator::TexOutputs() {
     const int g = info.effect;
     switch (effect) {
-        case kEffectProjected:
+        case RW_DX_EFFECT_PROJECTED:
             Projected(g);
             break;
-        case kEffectEnvironment:
+        case RW_DX_EFFECT_ENVIRONMENT:
             if (sets == 0) {
                 out.Line("dp4 oT0.x, %s, c[%d]", N, g);
                 out.Line("dp4 oT0.y, %s, c[%d]", N, g + 1);
@@ -472,30 +458,30 @@ void Generator::TexOutputs() {
                 out.Line("dp4 oT1.y, %s, c[%d]", N, g + 1);
             }
             break;
-        case kEffectProjectedEnvironment:
+        case RW_DX_EFFECT_PROJECTED_ENVIRONMENT:
             out.Line("dp4 oT2.x, %s, c[%d]", N, g + 2);
             out.Line("dp4 oT2.y, %s, c[%d]", N, g + 3);
             Projected(g);
             break;
-        case kEffectSecondSet:
+        case RW_DX_EFFECT_SECOND_SET:
             out.Line("mov oT0.xy, v6");
             break;
-        case kEffectDoubleSet:
+        case RW_DX_EFFECT_DOUBLE_SET:
             out.Line("mov oT0.xy, v5");
             out.Line("mov oT1.xy, v5");
             break;
-        case kEffectTransform:
+        case RW_DX_EFFECT_TRANSFORM:
             out.Line("dp4 oT0.x, v5, c[%d]", g);
             out.Line("dp4 oT0.y, v5, c[%d]", g + 1);
             break;
-        case kEffectTransformSecond:
+        case RW_DX_EFFECT_TRANSFORM_SECOND:
             out.Line("dp4 oT0.x, v6, c[%d]", g);
             out.Line("dp4 oT0.y, v6, c[%d]", g + 1);
             break;
-        case kEffectTangentLight:
-        case kEffectTangentSpace:
+        case RW_DX_EFFECT_TANGENT_LIGHT:
+        case RW_DX_EFFECT_TANGENT_SPACE:
             break;
-        case kEffectReflection:
+        case RW_DX_EFFECT_REFLECTION:
             Reflection(g);
             if (sets == 0) {
                 out.Line("dp3 oT0.x, r7, c[%d]", g + 1);
@@ -508,7 +494,7 @@ void Generator::TexOutputs() {
                 out.Line("dp3 oT1.z, r7, c[%d]", g + 3);
             }
             break;
-        case kEffectProjectedReflection:
+        case RW_DX_EFFECT_PROJECTED_REFLECTION:
             Projected(g);
             Reflection(g + 2);
             out.Line("dp3 oT2.x, r7, c[%d]", g + 3);

@@ -4,13 +4,13 @@
 
 namespace {
 
-AppUiHooks gHooks{};
+AppUiHooks gAppUiHooks{};
 
 }  // namespace
 
-void SetAppUiHooks(const AppUiHooks* hooks) { gHooks = hooks ? *hooks : AppUiHooks{}; }
+void SetAppUiHooks(const AppUiHooks* hooks) { gAppUiHooks = hooks ? *hooks : AppUiHooks{}; }
 
-const AppUiHooks& GetAppUiHooks() { return gHooks; }
+const AppUiHooks& GetAppUiHooks() { return gAppUiHooks; }
 
 const char* AppUiHooks_FirstMissing(const AppUiHooks& h) {
     return HookEntry_FirstEmpty({

@@ -4,13 +4,13 @@
 
 namespace {
 
-GameHooks gHooks{};
+GameHooks gGameHooks{};
 
 }  // namespace
 
-void SetGameHooks(const GameHooks* hooks) { gHooks = hooks ? *hooks : GameHooks{}; }
+void SetGameHooks(const GameHooks* hooks) { gGameHooks = hooks ? *hooks : GameHooks{}; }
 
-const GameHooks& GetGameHooks() { return gHooks; }
+const GameHooks& GetGameHooks() { return gGameHooks; }
 
 const char* GameHooks_FirstMissing(const GameHooks& h) {
     return HookEntry_FirstEmpty({
@@ -33,10 +33,10 @@ const char* GameHooks_FirstMissing(const GameHooks& h) {
     });
 }
 
-bool IsTutorialRunning() { return gHooks.tutorialRunning && gHooks.tutorialRunning(); }
+bool IsTutorialRunning() { return gGameHooks.tutorialRunning && gGameHooks.tutorialRunning(); }
 
-bool IsTutorialGame() { return gHooks.gameType && gHooks.gameType() == kTutorialGameType; }
+bool IsTutorialGame() { return gGameHooks.gameType && gGameHooks.gameType() == kTutorialGameType; }
 
-bool AreTipsOn() { return !gHooks.tipsOn || gHooks.tipsOn(); }
+bool AreTipsOn() { return !gGameHooks.tipsOn || gGameHooks.tipsOn(); }
 
-bool IsOrganiserLocked() { return gHooks.organiserLocked && gHooks.organiserLocked(); }
+bool IsOrganiserLocked() { return gGameHooks.organiserLocked && gGameHooks.organiserLocked(); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr win32::DWORD kBufferSize = 48;
+constexpr win32::DWORD kMouseBufferSize = 48;
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
 constexpr int kMiddle = 3;
@@ -24,7 +24,7 @@ uint8_t Aged(uint8_t state) {
 
 MouseDevice::MouseDevice(InputManager* owner, dinput::IDirectInput8A* input) : owner_(owner) {
     if (!DeviceLink_Setup(link_, input, dinput::GUID_SysMouse, dinput::c_dfDIMouse, owner->Window(),
-                          dinput::DISCL_EXCLUSIVE | dinput::DISCL_FOREGROUND, kBufferSize))
+                          dinput::DISCL_EXCLUSIVE | dinput::DISCL_FOREGROUND, kMouseBufferSize))
         return;
     win32::RECT client{};
     win32::GetClientRect(owner->Window(), &client);

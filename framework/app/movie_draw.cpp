@@ -57,7 +57,7 @@ private:
     size_t count_ = 0;
 };
 
-void SetStates(SavedStates& states, bool opaque) {
+void SetMovieStates(SavedStates& states, bool opaque) {
     if (opaque) {
         states.Render(D3DRS_ALPHABLENDENABLE, 0);
         states.Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -107,7 +107,7 @@ void MovieTextureSet_Draw(const MovieTextureSet& set, float x, float y, float sx
                           float a) {
     IDirect3DDevice9* device = set.device;
     SavedStates states(device);
-    SetStates(states, a >= 0.9999f && !set.alpha);
+    SetMovieStates(states, a >= 0.9999f && !set.alpha);
     const float clamped = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
     const uint32_t colour = RwFloat_ToInt<uint32_t>(clamped * 255.0f) << 24 | 0x00FFFFFFu;
     for (uint32_t i = 0; i < set.textures.size(); ++i) {

@@ -20,10 +20,10 @@ constexpr float kPointerGap = 32.0f;
 constexpr float kNearEdge = 100.0f;
 constexpr float kEdgeMargin = 10.0f;
 constexpr float kFadePerSecond = 512.0f;
-constexpr float kHalfHeight = 8.0f;
+constexpr float kTipHalfHeight = 8.0f;
 constexpr float kPadding = 4.0f;
 
-uint32_t Argb(uint8_t alpha, uint32_t rgb) { return uint32_t(alpha) << 24 | rgb; }
+uint32_t TipArgb(uint8_t alpha, uint32_t rgb) { return uint32_t(alpha) << 24 | rgb; }
 
 }  // namespace
 
@@ -78,7 +78,8 @@ bool HoverTip::Draw() {
     Text_SetFilter(1);
     Text_SetColour(0, 0, 0, RwFloat_ToInt<uint8_t>(alpha));
     Text_SetDepth(0.0f);
-    Text_PrintN(x - textWidth / 2.0f, y - kHalfHeight, text.c_str(), static_cast<int>(text.size()));
+    Text_PrintN(x - textWidth / 2.0f, y - kTipHalfHeight, text.c_str(),
+                static_cast<int>(text.size()));
     Text_SetAlign(align);
     if (previous > 0) Font_Select(previous);
     return true;
@@ -100,8 +101,8 @@ void HoverTip::DrawBox(bool outline) {
     if (!v) return;
     const float grow = outline ? 1.0f : 0.0f;
     const float w = textWidth / 2.0f + kPadding + grow;
-    const float h = kHalfHeight + grow;
-    const uint32_t colour = Argb(RwFloat_ToInt<uint8_t>(alpha), outline ? 0x000000u : 0xFFFFC8u);
+    const float h = kTipHalfHeight + grow;
+    const uint32_t colour = TipArgb(RwFloat_ToInt<uint8_t>(alpha), outline ? 0x000000u : 0xFFFFC8u);
     v[0] = NearScreenVertex(x - w, y - h, colour, 0.0f, 0.0f);
     v[1] = NearScreenVertex(x - w, y + h, colour, 0.0f, 1.0f);
     v[2] = NearScreenVertex(x + w, y - h, colour, 1.0f, 0.0f);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kHalfTurn = 3.1415927f;
 constexpr float kDesignWidth = 800.0f;
 constexpr float kDesignHeight = 600.0f;
 
@@ -21,7 +21,7 @@ bool PageMarker::Hide() {
 
 void PageMarker::Advance(float dt) {
     angle += dt;
-    if (angle > kPi) angle = -kPi;
+    if (angle > kHalfTurn) angle = -kHalfTurn;
 }
 
 int SetSelectedStaffIndex(int index) { return Menu().selectedStaffIndex = index; }

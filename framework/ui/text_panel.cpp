@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRowSampleText = 8198;
+constexpr int kPanelRowSampleText = 8198;
 constexpr int kTextBoxSampleText = 18433;
 constexpr char kSliderTexture[] = "Misc/Textures/tex_misc_slider";
 
@@ -44,7 +44,7 @@ void TextPanel::Release() {
 
 void TextPanel::MeasureRowHeight() {
     SelectFont(font);
-    rowHeight = Text_GetHeight(Unicode::GetText(kRowSampleText).c_str(), nullptr);
+    rowHeight = Text_GetHeight(Unicode::GetText(kPanelRowSampleText).c_str(), nullptr);
 }
 
 float TextPanel::SliderX() const {
