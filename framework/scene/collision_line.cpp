@@ -49,7 +49,9 @@ bool DeformedHit(const AtomicSpace& space, const RwLine* worldLine, const RwLine
     return true;
 }
 
-bool IsSkinned(const AtomicSpace& space) { return RpBoneSkin_GetOfGeom(space.geometry) != nullptr; }
+bool IsSkinnedSpace(const AtomicSpace& space) {
+    return RpBoneSkin_GetOfGeom(space.geometry) != nullptr;
+}
 
 }  // namespace
 
@@ -58,7 +60,7 @@ RpDrawable* CollideLine(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, flo
     AtomicSpace space;
     if (!AtomicSpace_Enter(&space, atomic, query->flags)) return atomic;
     const RwLine local = AtomicSpace_LineIn(&space, query->line);
-    if (IsSkinned(space)) {
+    if (IsSkinnedSpace(space)) {
         float t = 0.0f;
         RwVec3 normal{};
         uint16_t triangle = 0;
@@ -89,7 +91,7 @@ RpDrawable* CollectLine(RpHitPrimitive*, RpWorldSector*, RpDrawable* atomic, flo
     if (!AtomicSpace_Enter(&space, atomic, query->flags)) return atomic;
     const RwLine local = AtomicSpace_LineIn(&space, query->line);
     CollisionHit hit{atomic, 0.0f, {}, {}, 0};
-    if (IsSkinned(space)) {
+    if (IsSkinnedSpace(space)) {
         if (DeformedHit(space, query->line, &local, &hit.t, &hit.normal, &hit.triangle)) {
             hit.point = LinePoint(query->line, hit.t);
             CollisionHitList_Insert(query->list, hit);

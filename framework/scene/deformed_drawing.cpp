@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kNoMaterialColour = 0xFFFFFFFF;
 
 uint32_t Argb(const RwColour32& colour) {
     return uint32_t(colour.alpha) << 24 | uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 |
@@ -94,7 +94,7 @@ RpDrawable* DrawTriangles(RpDrawable* atomic, void* data) {
 uint32_t WireColour(const RpGeomData* geometry) {
     if (geometry->prelit) return Argb(geometry->prelit[0]);
     const RpSurfaceMat* material = FirstMaterial(geometry);
-    return material ? Argb(material->colour) : kWhite;
+    return material ? Argb(material->colour) : kNoMaterialColour;
 }
 
 RpDrawable* DrawWireframe(RpDrawable* atomic, void* data) {

@@ -36,7 +36,7 @@ RwVec3 BlendBones(const RwXformMatrix* combined, int32_t bones, uint32_t indices
     return sum;
 }
 
-RwVec3 Unit(const RwVec3& v) {
+RwVec3 UnitNormal(const RwVec3& v) {
     const float squared = RwVec3_Dot(v, v);
     return squared > 0.0f ? RwVec3_Scale(v, RwVecMath_InvSqrt(squared)) : v;
 }
@@ -60,8 +60,8 @@ bool SkinVertices(RwVec3* outPositions, const RwVec3* inPositions, RwVec3* outNo
         outPositions[v] =
             BlendBones(combined, bones, indices, weights, inPositions[v], RwVec3_TransformPoint);
         if (outNormals && inNormals)
-            outNormals[v] = Unit(BlendBones(combined, bones, indices, weights, inNormals[v],
-                                            RwVec3_TransformVector));
+            outNormals[v] = UnitNormal(BlendBones(combined, bones, indices, weights, inNormals[v],
+                                                  RwVec3_TransformVector));
     }
     RwKernel_Free(combined);
     return true;

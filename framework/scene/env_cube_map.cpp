@@ -35,9 +35,9 @@ void FaceTable(float s, Face out[6]) {
 }
 
 template <class T>
-struct Released {
+struct ReleasedAtExit {
     T* object = nullptr;
-    ~Released() {
+    ~ReleasedAtExit() {
         if (object) object->Release();
     }
 };
@@ -89,7 +89,7 @@ struct CubeCamera {
 // The face's rows from the image: blue, green, red, opaque; mirrored left
 // to right unless flipZ.
 bool WriteFace(IDirect3DCubeTexture9* cube, uint32_t face, const RwBitmap* image, bool flipZ) {
-    Released<IDirect3DSurface9> surface;
+    ReleasedAtExit<IDirect3DSurface9> surface;
     D3DLOCKED_RECT locked{};
     if (FAILED(cube->GetCubeMapSurface(face, 0, &surface.object)) ||
         FAILED(surface.object->LockRect(&locked, nullptr, 0)))
@@ -140,7 +140,7 @@ IDirect3DCubeTexture9* CompressedCopy(IDirect3DCubeTexture9* cube, int32_t size)
                                               &compressed, nullptr)))
         return nullptr;
     for (uint32_t face = 0; face < 6; ++face) {
-        Released<IDirect3DSurface9> from, to;
+        ReleasedAtExit<IDirect3DSurface9> from, to;
         if (FAILED(cube->GetCubeMapSurface(face, 0, &from.object)) ||
             FAILED(compressed->GetCubeMapSurface(face, 0, &to.object)) ||
             FAILED(d3dx::D3DXLoadSurfaceFromSurface(to.object, nullptr, nullptr, from.object,
@@ -156,7 +156,7 @@ IDirect3DCubeTexture9* CompressedCopy(IDirect3DCubeTexture9* cube, int32_t size)
 
 RwTex* RenderEnvironmentCubeMap(RpWorld* world, RwCamera* clipFrom, const RwVec3* position,
                                 int32_t size, const RwColour32* clearColour, bool flipZ) {
-    Released<IDirect3DCubeTexture9> cube;
+    ReleasedAtExit<IDirect3DCubeTexture9> cube;
     if (!world || !position || size <= 0 ||
         FAILED(RwDx.device->CreateCubeTexture(uint32_t(size), 1, 0, D3DFMT_X8R8G8B8,
                                               D3DPOOL_SYSTEMMEM, &cube.object, nullptr)))
@@ -169,7 +169,7 @@ RwTex* RenderEnvironmentCubeMap(RpWorld* world, RwCamera* clipFrom, const RwVec3
         cube.object->Release();
         cube.object = compressed;
     }
-    Released<d3dx::ID3DXBuffer> dds;
+    ReleasedAtExit<d3dx::ID3DXBuffer> dds;
     if (FAILED(d3dx::D3DXSaveTextureToFileInMemory(&dds.object, d3dx::D3DXIFF_DDS, cube.object,
                                                    nullptr)))
         return nullptr;

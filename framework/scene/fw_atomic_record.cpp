@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr int32_t kStoredVersion = 2;
-constexpr int32_t kStoredSize = 37;
+constexpr int32_t kAtomicStoredVersion = 2;
+constexpr int32_t kAtomicStoredSize = 37;
 constexpr int32_t kSpinSize = 4;
 constexpr uint8_t kNoLayer = 255;
 
-FwAtomicData* RecordOf(const void* atomic, int32_t offset) {
+FwAtomicData* AtomicRecordOf(const void* atomic, int32_t offset) {
     return FwRecordAt<FwAtomicData>(atomic, offset);
 }
 
-void* Construct(void* atomic, int32_t offset, int32_t) {
-    FwAtomicData* data = RecordOf(atomic, offset);
+void* ConstructAtomic(void* atomic, int32_t offset, int32_t) {
+    FwAtomicData* data = AtomicRecordOf(atomic, offset);
     const RwColour32 colour = data->colourOverride;  // left as found
     *data = FwAtomicData{};
     data->colourOverride = colour;
@@ -34,15 +34,15 @@ void* Construct(void* atomic, int32_t offset, int32_t) {
     return atomic;
 }
 
-void* Destruct(void* atomic, int32_t, int32_t) {
+void* DestructAtomic(void* atomic, int32_t, int32_t) {
     RpDrawable* drawable = static_cast<RpDrawable*>(atomic);
     if (RpWorld* world = RpDrawable_GetWorld(drawable)) RpWorld_RemoveDrawable(world, drawable);
     return atomic;
 }
 
-void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
-    FwAtomicData* data = RecordOf(dst, offset);
-    *data = *RecordOf(src, offset);
+void* CopyAtomic(void* dst, const void* src, int32_t offset, int32_t) {
+    FwAtomicData* data = AtomicRecordOf(dst, offset);
+    *data = *AtomicRecordOf(src, offset);
     data->sortNext = nullptr;
     return dst;
 }
@@ -69,9 +69,10 @@ bool HasFirstTargetVertices(const RpDrawable* atomic) {
            geometry->shapeTargets[0].positions;
 }
 
-RwByteStream* Read(RwByteStream* stream, int32_t length, void* atomic, int32_t offset, int32_t) {
+RwByteStream* ReadAtomic(RwByteStream* stream, int32_t length, void* atomic, int32_t offset,
+                         int32_t) {
     FwChunkReader in(stream, length);
-    FwAtomicData read = *RecordOf(atomic, offset);
+    FwAtomicData read = *AtomicRecordOf(atomic, offset);
     int32_t version = 0;
     if (!in.I32(&version) || !in.U8(&read.layerIndex) || !in.U16(&read.flags) ||
         !in.U16(&read.secondWord)) {
@@ -79,7 +80,7 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* atomic, int32_t o
     }
     if ((read.flags & FW_ATOMIC_BILLBOARD) && !in.F32(&read.spin)) return nullptr;
     if (!in.F32(&read.cullRadius) || !ReadBox(in, &read.localBox)) return nullptr;
-    *RecordOf(atomic, offset) = read;
+    *AtomicRecordOf(atomic, offset) = read;
     RpDrawable* drawable = static_cast<RpDrawable*>(atomic);
     if (drawable->geometry && drawable->geometry->matList.count > 0 &&
         GetMaterialPipe(drawable->geometry->matList.materials[0]) != FW_PIPE_DEFAULT) {
@@ -88,9 +89,9 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* atomic, int32_t o
     return stream;
 }
 
-RwByteStream* Write(RwByteStream* stream, int32_t, void* atomic, int32_t offset, int32_t) {
-    FwAtomicData* data = RecordOf(atomic, offset);
-    if (!FwWriteI32(stream, kStoredVersion) || !FwWriteU8(stream, data->layerIndex) ||
+RwByteStream* WriteAtomic(RwByteStream* stream, int32_t, void* atomic, int32_t offset, int32_t) {
+    FwAtomicData* data = AtomicRecordOf(atomic, offset);
+    if (!FwWriteI32(stream, kAtomicStoredVersion) || !FwWriteU8(stream, data->layerIndex) ||
         !FwWriteU16(stream, data->flags) || !FwWriteU16(stream, data->secondWord)) {
         return nullptr;
     }
@@ -106,16 +107,17 @@ RwByteStream* Write(RwByteStream* stream, int32_t, void* atomic, int32_t offset,
     return WriteBox(stream, data->localBox) ? stream : nullptr;
 }
 
-int32_t Size(const void* atomic, int32_t offset, int32_t) {
-    return kStoredSize + ((RecordOf(atomic, offset)->flags & FW_ATOMIC_BILLBOARD) ? kSpinSize : 0);
+int32_t AtomicStreamSize(const void* atomic, int32_t offset, int32_t) {
+    return kAtomicStoredSize +
+           ((AtomicRecordOf(atomic, offset)->flags & FW_ATOMIC_BILLBOARD) ? kSpinSize : 0);
 }
 
 }  // namespace
 
 int32_t FwAtomicData_Register() {
-    const int32_t offset =
-        RpDrawable_RegisterExtension(sizeof(FwAtomicData), FW_ID_ATOMIC, Construct, Destruct, Copy);
+    const int32_t offset = RpDrawable_RegisterExtension(
+        sizeof(FwAtomicData), FW_ID_ATOMIC, ConstructAtomic, DestructAtomic, CopyAtomic);
     if (offset < 0) return offset;
     gFwOffsets.atomic = offset;
-    return RpDrawable_SetStreamCallbacks(FW_ID_ATOMIC, Read, Write, Size);
+    return RpDrawable_SetStreamCallbacks(FW_ID_ATOMIC, ReadAtomic, WriteAtomic, AtomicStreamSize);
 }

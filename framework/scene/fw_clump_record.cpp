@@ -15,23 +15,23 @@
 
 namespace {
 
-constexpr int32_t kStoredVersion = 2;
-constexpr int32_t kStoredSize = 17;
+constexpr int32_t kClumpStoredVersion = 2;
+constexpr int32_t kClumpStoredSize = 17;
 
-FwClumpData* RecordOf(const void* clump, int32_t offset) {
+FwClumpData* ClumpRecordOf(const void* clump, int32_t offset) {
     return FwRecordAt<FwClumpData>(clump, offset);
 }
 
-void* Construct(void* clump, int32_t offset, int32_t) {
-    FwClumpData* data = RecordOf(clump, offset);
+void* ConstructClump(void* clump, int32_t offset, int32_t) {
+    FwClumpData* data = ClumpRecordOf(clump, offset);
     *data = FwClumpData{};
     RpSurfaceMatList_Init(&data->sharedMaterials);
     return clump;
 }
 
 // A link to a registry already shut down is left alone.
-void* Destruct(void* clump, int32_t offset, int32_t) {
-    FwClumpData* data = RecordOf(clump, offset);
+void* DestructClump(void* clump, int32_t offset, int32_t) {
+    FwClumpData* data = ClumpRecordOf(clump, offset);
     if (data->registryLink && data->registryLink == LayerManager::GetMaterialRegistry()) {
         data->registryLink->UnregisterClump(static_cast<RpClump*>(clump));
     }
@@ -39,9 +39,9 @@ void* Destruct(void* clump, int32_t offset, int32_t) {
     return clump;
 }
 
-void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
-    const FwClumpData* source = RecordOf(src, offset);
-    FwClumpData* data = RecordOf(dst, offset);
+void* CopyClump(void* dst, const void* src, int32_t offset, int32_t) {
+    const FwClumpData* source = ClumpRecordOf(src, offset);
+    FwClumpData* data = ClumpRecordOf(dst, offset);
     RpSurfaceMatList_Copy(&data->sharedMaterials, &source->sharedMaterials);
     data->registryLink = source->registryLink;
     if (data->registryLink) data->registryLink->RegisterClump(static_cast<RpClump*>(dst), true);
@@ -61,9 +61,10 @@ RpDrawable* ShareFirstMaterial(RpDrawable* atomic, void* list) {
     return atomic;
 }
 
-RwByteStream* Read(RwByteStream* stream, int32_t length, void* clump, int32_t offset, int32_t) {
+RwByteStream* ReadClump(RwByteStream* stream, int32_t length, void* clump, int32_t offset,
+                        int32_t) {
     FwChunkReader in(stream, length);
-    FwClumpData* data = RecordOf(clump, offset);
+    FwClumpData* data = ClumpRecordOf(clump, offset);
     int32_t version = 0;
     uint8_t envMapFlag = 0;
     if (!in.I32(&version) || !in.BeginChunk(RW_CHUNK_MATERIAL_LIST)) return nullptr;
@@ -83,26 +84,26 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* clump, int32_t of
     return stream;
 }
 
-RwByteStream* Write(RwByteStream* stream, int32_t, void* clump, int32_t offset, int32_t) {
-    const FwClumpData* data = RecordOf(clump, offset);
-    return FwWriteI32(stream, kStoredVersion) &&
+RwByteStream* WriteClump(RwByteStream* stream, int32_t, void* clump, int32_t offset, int32_t) {
+    const FwClumpData* data = ClumpRecordOf(clump, offset);
+    return FwWriteI32(stream, kClumpStoredVersion) &&
                    RpSurfaceMatList_StreamWrite(&data->sharedMaterials, stream) &&
                    FwWriteU8(stream, data->envMapFlag)
                ? stream
                : nullptr;
 }
 
-int32_t Size(const void* clump, int32_t offset, int32_t) {
-    return kStoredSize + static_cast<int32_t>(RpSurfaceMatList_GetStreamSize(
-                             &RecordOf(clump, offset)->sharedMaterials));
+int32_t ClumpStreamSize(const void* clump, int32_t offset, int32_t) {
+    return kClumpStoredSize + static_cast<int32_t>(RpSurfaceMatList_GetStreamSize(
+                                  &ClumpRecordOf(clump, offset)->sharedMaterials));
 }
 
 }  // namespace
 
 int32_t FwClumpData_Register() {
-    const int32_t offset =
-        RpClump_RegisterExtension(sizeof(FwClumpData), FW_ID_CLUMP, Construct, Destruct, Copy);
+    const int32_t offset = RpClump_RegisterExtension(sizeof(FwClumpData), FW_ID_CLUMP,
+                                                     ConstructClump, DestructClump, CopyClump);
     if (offset < 0) return offset;
     gFwOffsets.clump = offset;
-    return RpClump_SetStreamCallbacks(FW_ID_CLUMP, Read, Write, Size);
+    return RpClump_SetStreamCallbacks(FW_ID_CLUMP, ReadClump, WriteClump, ClumpStreamSize);
 }

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int32_t kStoredVersion = 2;
+constexpr int32_t kGeometryStoredVersion = 2;
 constexpr int32_t kHeadSize = 9;
 constexpr int32_t kCountSize = 4;
 
-FwGeometryData* RecordOf(const void* geometry, int32_t offset) {
+FwGeometryData* GeometryRecordOf(const void* geometry, int32_t offset) {
     return FwRecordAt<FwGeometryData>(geometry, offset);
 }
 
@@ -87,21 +87,21 @@ void ReleaseSecond(RpGeomData* geometry, FwGeometryData* data) {
     data->borrowed = 0;
 }
 
-void* Construct(void* geometry, int32_t offset, int32_t) {
-    *RecordOf(geometry, offset) = FwGeometryData{-1, -1, nullptr, nullptr, nullptr, 0};
+void* ConstructGeometry(void* geometry, int32_t offset, int32_t) {
+    *GeometryRecordOf(geometry, offset) = FwGeometryData{-1, -1, nullptr, nullptr, nullptr, 0};
     return geometry;
 }
 
-void* Destruct(void* geometry, int32_t offset, int32_t) {
-    FwGeometryData* data = RecordOf(geometry, offset);
+void* DestructGeometry(void* geometry, int32_t offset, int32_t) {
+    FwGeometryData* data = GeometryRecordOf(geometry, offset);
     ReleaseSecond(static_cast<RpGeomData*>(geometry), data);
     FreeNeighbours(data);
     return geometry;
 }
 
-void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
-    const FwGeometryData* source = RecordOf(src, offset);
-    FwGeometryData* data = RecordOf(dst, offset);
+void* CopyGeometry(void* dst, const void* src, int32_t offset, int32_t) {
+    const FwGeometryData* source = GeometryRecordOf(src, offset);
+    FwGeometryData* data = GeometryRecordOf(dst, offset);
     data->sharedMaterialIndex = source->sharedMaterialIndex;
     data->registryIndex = source->registryIndex;
     data->secondGeometry = source->secondGeometry;
@@ -165,10 +165,11 @@ bool ReadNeighbours(FwChunkReader& in, RpGeomData* geometry, FwGeometryData* dat
     return CopyNeighbours(data, triangles.data(), edges.data(), entries);
 }
 
-RwByteStream* Read(RwByteStream* stream, int32_t length, void* object, int32_t offset, int32_t) {
+RwByteStream* ReadGeometry(RwByteStream* stream, int32_t length, void* object, int32_t offset,
+                           int32_t) {
     FwChunkReader in(stream, length);
     RpGeomData* geometry = static_cast<RpGeomData*>(object);
-    FwGeometryData* data = RecordOf(geometry, offset);
+    FwGeometryData* data = GeometryRecordOf(geometry, offset);
     int32_t version = 0, sharedIndex = 0;
     uint8_t hasSecond = 0;
     if (!in.I32(&version) || !in.I32(&sharedIndex) || !in.U8(&hasSecond)) return nullptr;
@@ -184,12 +185,12 @@ bool WriteEntries(RwByteStream* stream, const uint16_t* entries, uint32_t count)
            RwByteStream_WriteU16(stream, entries, count);
 }
 
-RwByteStream* Write(RwByteStream* stream, int32_t, void* object, int32_t offset, int32_t) {
+RwByteStream* WriteGeometry(RwByteStream* stream, int32_t, void* object, int32_t offset, int32_t) {
     RpGeomData* geometry = static_cast<RpGeomData*>(object);
-    const FwGeometryData* data = RecordOf(geometry, offset);
+    const FwGeometryData* data = GeometryRecordOf(geometry, offset);
     const bool second = HasSecond(geometry, data);
-    if (!FwWriteI32(stream, kStoredVersion) || !FwWriteI32(stream, data->sharedMaterialIndex) ||
-        !FwWriteU8(stream, second ? 1 : 0)) {
+    if (!FwWriteI32(stream, kGeometryStoredVersion) ||
+        !FwWriteI32(stream, data->sharedMaterialIndex) || !FwWriteU8(stream, second ? 1 : 0)) {
         return nullptr;
     }
     if (second && !RpGeomData_StreamWrite(data->secondGeometry, stream)) return nullptr;
@@ -200,9 +201,9 @@ RwByteStream* Write(RwByteStream* stream, int32_t, void* object, int32_t offset,
                : nullptr;
 }
 
-int32_t Size(const void* object, int32_t offset, int32_t) {
+int32_t GeometryStreamSize(const void* object, int32_t offset, int32_t) {
     const RpGeomData* geometry = static_cast<const RpGeomData*>(object);
-    const FwGeometryData* data = RecordOf(geometry, offset);
+    const FwGeometryData* data = GeometryRecordOf(geometry, offset);
     int32_t size = kHeadSize + 2 * kCountSize;
     if (HasSecond(geometry, data)) {
         size += RW_CHUNK_HEADER_BYTES +
@@ -217,9 +218,10 @@ int32_t Size(const void* object, int32_t offset, int32_t) {
 }  // namespace
 
 int32_t FwGeometryData_Register() {
-    const int32_t offset = RpGeomData_RegisterExtension(sizeof(FwGeometryData), FW_ID_GEOMETRY,
-                                                        Construct, Destruct, Copy);
+    const int32_t offset = RpGeomData_RegisterExtension(
+        sizeof(FwGeometryData), FW_ID_GEOMETRY, ConstructGeometry, DestructGeometry, CopyGeometry);
     if (offset < 0) return offset;
     gFwOffsets.geometry = offset;
-    return RpGeomData_SetStreamCallbacks(FW_ID_GEOMETRY, Read, Write, Size);
+    return RpGeomData_SetStreamCallbacks(FW_ID_GEOMETRY, ReadGeometry, WriteGeometry,
+                                         GeometryStreamSize);
 }

@@ -8,23 +8,24 @@
 
 namespace {
 
-constexpr int32_t kStoredVersion = 1;
-constexpr int32_t kStoredSize = 8;
+constexpr int32_t kMaterialStoredVersion = 1;
+constexpr int32_t kMaterialStoredSize = 8;
 
-void* Construct(void* material, int32_t offset, int32_t) {
+void* ConstructMaterial(void* material, int32_t offset, int32_t) {
     FwRecordAt<FwMaterialStyle>(material, offset)->word = FW_DEFAULT_MATERIAL_STYLE;
     return material;
 }
 
-void* Destruct(void* material, int32_t, int32_t) { return material; }
+void* DestructMaterial(void* material, int32_t, int32_t) { return material; }
 
-void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
+void* CopyMaterial(void* dst, const void* src, int32_t offset, int32_t) {
     *FwRecordAt<FwMaterialStyle>(dst, offset) = *FwRecordAt<FwMaterialStyle>(src, offset);
     return dst;
 }
 
 // The stored word is taken whatever the version says.
-RwByteStream* Read(RwByteStream* stream, int32_t length, void* material, int32_t offset, int32_t) {
+RwByteStream* ReadMaterial(RwByteStream* stream, int32_t length, void* material, int32_t offset,
+                           int32_t) {
     FwChunkReader in(stream, length);
     int32_t version = 0, word = 0;
     if (!in.I32(&version) || !in.I32(&word)) return nullptr;
@@ -32,12 +33,14 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* material, int32_t
     return stream;
 }
 
-RwByteStream* Write(RwByteStream* stream, int32_t, void* material, int32_t offset, int32_t) {
+RwByteStream* WriteMaterial(RwByteStream* stream, int32_t, void* material, int32_t offset,
+                            int32_t) {
     const int32_t word = static_cast<int32_t>(FwRecordAt<FwMaterialStyle>(material, offset)->word);
-    return FwWriteI32(stream, kStoredVersion) && FwWriteI32(stream, word) ? stream : nullptr;
+    return FwWriteI32(stream, kMaterialStoredVersion) && FwWriteI32(stream, word) ? stream
+                                                                                  : nullptr;
 }
 
-int32_t Size(const void*, int32_t, int32_t) { return kStoredSize; }
+int32_t MaterialStreamSize(const void*, int32_t, int32_t) { return kMaterialStoredSize; }
 
 // Style fields in comparison order: cull, source and destination blend,
 // alpha function, alpha reference, bits 25-26, bit 27. Bits 23-24 (depth
@@ -52,14 +55,15 @@ constexpr StyleField kComparedFields[] = {{0, 0x7},   {3, 0xF},  {7, 0xF}, {11, 
 }  // namespace
 
 int32_t FwMaterialStyle_Register() {
-    const int32_t offset = RpSurfaceMat_RegisterExtension(sizeof(FwMaterialStyle), FW_ID_MATERIAL,
-                                                          Construct, Destruct, Copy);
+    const int32_t offset = RpSurfaceMat_RegisterExtension(
+        sizeof(FwMaterialStyle), FW_ID_MATERIAL, ConstructMaterial, DestructMaterial, CopyMaterial);
     if (offset >= 0) gFwOffsets.material = offset;
     return offset;
 }
 
 int32_t FwMaterialStyle_RegisterStream() {
-    return RpSurfaceMat_SetStreamCallbacks(FW_ID_MATERIAL, Read, Write, Size);
+    return RpSurfaceMat_SetStreamCallbacks(FW_ID_MATERIAL, ReadMaterial, WriteMaterial,
+                                           MaterialStreamSize);
 }
 
 int32_t CompareMaterialStyles(uint32_t a, uint32_t b) {

@@ -13,25 +13,25 @@
 
 namespace {
 
-constexpr int32_t kStoredVersion = 2;
+constexpr int32_t kWorldStoredVersion = 2;
 constexpr int32_t kSizeWithoutClump = 12;
 constexpr int32_t kSizeWithClump = 24;
 
-FwWorldData* RecordOf(const void* world, int32_t offset) {
+FwWorldData* WorldRecordOf(const void* world, int32_t offset) {
     return FwRecordAt<FwWorldData>(world, offset);
 }
 
 // The framework draws a world's sectors through its layers, never the engine.
 RpWorldSector* SkipSector(RpWorldSector* sector) { return sector; }
 
-void* Construct(void* world, int32_t offset, int32_t) {
+void* ConstructWorld(void* world, int32_t offset, int32_t) {
     RpWorld_SetSectorRenderCallback(static_cast<RpWorld*>(world), SkipSector);
-    *RecordOf(world, offset) = FwWorldData{nullptr, 2, 4, 0, 0, 200};
+    *WorldRecordOf(world, offset) = FwWorldData{nullptr, 2, 4, 0, 0, 200};
     return world;
 }
 
-void* Destruct(void* world, int32_t offset, int32_t) {
-    FwWorldData* data = RecordOf(world, offset);
+void* DestructWorld(void* world, int32_t offset, int32_t) {
+    FwWorldData* data = WorldRecordOf(world, offset);
     if (data->clump) {
         if (RpWorld* in = RpClump_GetWorld(data->clump)) RpWorld_RemoveClump(in, data->clump);
         RpClump_Destroy(data->clump);
@@ -40,9 +40,9 @@ void* Destruct(void* world, int32_t offset, int32_t) {
     return world;
 }
 
-void* Copy(void* dst, const void* src, int32_t offset, int32_t) {
-    const FwWorldData* source = RecordOf(src, offset);
-    FwWorldData* data = RecordOf(dst, offset);
+void* CopyWorld(void* dst, const void* src, int32_t offset, int32_t) {
+    const FwWorldData* source = WorldRecordOf(src, offset);
+    FwWorldData* data = WorldRecordOf(dst, offset);
     *data = *source;
     data->clump = source->clump ? RpClump_Clone(source->clump) : nullptr;
     return dst;
@@ -58,17 +58,18 @@ RpClump* ReadClump(FwChunkReader& in) {
     return clump;
 }
 
-RwByteStream* Read(RwByteStream* stream, int32_t length, void* object, int32_t offset, int32_t) {
+RwByteStream* ReadWorld(RwByteStream* stream, int32_t length, void* object, int32_t offset,
+                        int32_t) {
     FwChunkReader in(stream, length);
     RpWorld* world = static_cast<RpWorld*>(object);
-    FwWorldData* data = RecordOf(world, offset);
+    FwWorldData* data = WorldRecordOf(world, offset);
     int32_t version = 0;
     uint8_t hasClump = 0;
     if (!in.I32(&version) || !in.U8(&hasClump)) return nullptr;
     if (hasClump) {
         RpClump* clump = ReadClump(in);
         if (!clump) return nullptr;
-        Destruct(world, offset, 0);
+        DestructWorld(world, offset, 0);
         data->clump = clump;
         RpWorld_AddClump(world, clump);
     }
@@ -82,9 +83,9 @@ RwByteStream* Read(RwByteStream* stream, int32_t length, void* object, int32_t o
     return stream;
 }
 
-RwByteStream* Write(RwByteStream* stream, int32_t, void* world, int32_t offset, int32_t) {
-    const FwWorldData* data = RecordOf(world, offset);
-    if (!FwWriteI32(stream, kStoredVersion) || !FwWriteU8(stream, data->clump ? 1 : 0))
+RwByteStream* WriteWorld(RwByteStream* stream, int32_t, void* world, int32_t offset, int32_t) {
+    const FwWorldData* data = WorldRecordOf(world, offset);
+    if (!FwWriteI32(stream, kWorldStoredVersion) || !FwWriteU8(stream, data->clump ? 1 : 0))
         return nullptr;
     if (data->clump && !RpClump_StreamWrite(data->clump, stream)) return nullptr;
     return FwWriteU16(stream, static_cast<uint16_t>(data->glow)) &&
@@ -95,8 +96,8 @@ RwByteStream* Write(RwByteStream* stream, int32_t, void* world, int32_t offset, 
                : nullptr;
 }
 
-int32_t Size(const void* world, int32_t offset, int32_t) {
-    RpClump* clump = RecordOf(world, offset)->clump;
+int32_t WorldStreamSize(const void* world, int32_t offset, int32_t) {
+    RpClump* clump = WorldRecordOf(world, offset)->clump;
     return clump ? kSizeWithClump + static_cast<int32_t>(RpClump_GetStreamSize(clump))
                  : kSizeWithoutClump;
 }
@@ -104,9 +105,9 @@ int32_t Size(const void* world, int32_t offset, int32_t) {
 }  // namespace
 
 int32_t FwWorldData_Register() {
-    const int32_t offset =
-        RpWorld_RegisterExtension(sizeof(FwWorldData), FW_ID_WORLD, Construct, Destruct, Copy);
+    const int32_t offset = RpWorld_RegisterExtension(sizeof(FwWorldData), FW_ID_WORLD,
+                                                     ConstructWorld, DestructWorld, CopyWorld);
     if (offset < 0) return offset;
     gFwOffsets.world = offset;
-    return RpWorld_SetStreamCallbacks(FW_ID_WORLD, Read, Write, Size);
+    return RpWorld_SetStreamCallbacks(FW_ID_WORLD, ReadWorld, WriteWorld, WorldStreamSize);
 }

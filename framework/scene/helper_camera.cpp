@@ -29,9 +29,9 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kApproachRate = 0.5f;  // an approach lasts two seconds
 constexpr float kApproachStart = 0.000001f;
-constexpr int32_t kStrip = 4;
-constexpr int32_t kBlendZero = 1, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
-constexpr int32_t kCullNone = 1, kNearest = 1;
+constexpr int32_t kHelperStrip = 4;
+constexpr int32_t kHelperBlendZero = 1, kHelperBlendSrcAlpha = 5, kHelperBlendInvSrcAlpha = 6;
+constexpr int32_t kHelperCullNone = 1, kHelperNearest = 1;
 constexpr uint32_t kClearColourAndDepth = RW_CLEAR_FRAME_BUFFER | RW_CLEAR_DEPTH;
 constexpr uint32_t kDestBlendShift = 7;  // of the material style word
 
@@ -63,7 +63,7 @@ bool OpaqueFirstMaterial(const RpDrawable* atomic) {
     const RpGeomData* geometry = atomic ? atomic->geometry : nullptr;
     if (!geometry || geometry->matList.count < 1) return false;
     return (FwMaterialStyle_Of(geometry->matList.materials[0])->word >> kDestBlendShift & 0xF) ==
-           kBlendZero;
+           kHelperBlendZero;
 }
 
 bool HasMaterials(const RpDrawable* atomic) {
@@ -166,10 +166,10 @@ bool HelperCamera::Render() {
     auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D));
     if (!layer || !RwCamera_BeginUpdate(camera)) return true;
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, 0},
-                                  {RW_STATE_SRC_BLEND, kBlendZero},
-                                  {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+                                  {RW_STATE_SRC_BLEND, kHelperBlendZero},
+                                  {RW_STATE_DEST_BLEND, kHelperBlendInvSrcAlpha},
                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_CULL_MODE, kCullNone},
+                                  {RW_STATE_CULL_MODE, kHelperCullNone},
                                   {RW_STATE_DEPTH_WRITE, 0},
                                   {RW_STATE_DEPTH_TEST, 0}};
     SendStates(layer, states, int32_t(std::size(states)));
@@ -177,7 +177,7 @@ bool HelperCamera::Render() {
     const float w = screenRect[2], h = screenRect[3], b = borderWidth;
     const float outer[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     const float inner[4][2] = {{b, b}, {w - b, b}, {w - b, h - b}, {b, h - b}};
-    if (RwDxIm2DVertex* strip = layer->AllocVertices(kStrip, 10)) {
+    if (RwDxIm2DVertex* strip = layer->AllocVertices(kHelperStrip, 10)) {
         const float z = RwEngine->driver.depthNear, rhw = 1.0f / camera->nearClip;
         for (int32_t i = 0; i < 10; ++i) {
             const int32_t corner = (i / 2) % 4;
@@ -195,15 +195,15 @@ void HelperCamera::Draw() {
     if (!layer || !camera) return;
     const intptr_t states[][2] = {
         {RW_STATE_TEXTURE_RASTER, reinterpret_cast<intptr_t>(camera->frameBuffer)},
-        {RW_STATE_TEXTURE_FILTER, kNearest},
-        {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-        {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+        {RW_STATE_TEXTURE_FILTER, kHelperNearest},
+        {RW_STATE_SRC_BLEND, kHelperBlendSrcAlpha},
+        {RW_STATE_DEST_BLEND, kHelperBlendInvSrcAlpha},
         {RW_STATE_VERTEX_ALPHA, 1},
-        {RW_STATE_CULL_MODE, kCullNone},
+        {RW_STATE_CULL_MODE, kHelperCullNone},
         {RW_STATE_DEPTH_WRITE, 0},
         {RW_STATE_DEPTH_TEST, 0}};
     SendStates(layer, states, int32_t(std::size(states)));
-    if (RwDxIm2DVertex* quad = layer->AllocVertices(kStrip, 4)) {
+    if (RwDxIm2DVertex* quad = layer->AllocVertices(kHelperStrip, 4)) {
         ScreenQuad_Fill(quad, {screenRect[0], screenRect[1], screenRect[2], screenRect[3],
                                RwEngine->driver.depthNear, 1.0f / camera->nearClip,
                                ScreenQuad_White(255), 0.0f, 0.0f, 1.0f, 1.0f});

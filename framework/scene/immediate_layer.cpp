@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr int32_t kBlendOne = 2, kBlendZero = 1, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
-constexpr int32_t kAlwaysPass = 8;
+constexpr int32_t kImmediateBlendOne = 2, kImmediateBlendZero = 1, kImmediateBlendSrcAlpha = 5,
+                  kImmediateBlendInvSrcAlpha = 6;
+constexpr int32_t kImmediateAlwaysPass = 8;
 // Run indices are 16-bit, from the run's first vertex.
 constexpr int32_t kMostRunVertices = 0xFFFF;
 
@@ -67,11 +68,12 @@ void ImmediateLayer::PreRender() {
     Layer::PreRender();
     const bool blended = (flags & LAYER_FLAG_BLENDED) != 0;
     SendRenderState(RW_STATE_VERTEX_ALPHA, blended ? 1 : 0);
-    SendRenderState(RW_STATE_SRC_BLEND, blended ? kBlendSrcAlpha : kBlendOne);
-    SendRenderState(RW_STATE_DEST_BLEND, blended ? kBlendInvSrcAlpha : kBlendZero);
+    SendRenderState(RW_STATE_SRC_BLEND, blended ? kImmediateBlendSrcAlpha : kImmediateBlendOne);
+    SendRenderState(RW_STATE_DEST_BLEND,
+                    blended ? kImmediateBlendInvSrcAlpha : kImmediateBlendZero);
     SendRenderState(RW_STATE_DEPTH_TEST, 1);
     SendRenderState(RW_STATE_DEPTH_WRITE, blended ? 0 : 1);
-    SendRenderState(RW_STATE_ALPHA_FUNCTION, kAlwaysPass);
+    SendRenderState(RW_STATE_ALPHA_FUNCTION, kImmediateAlwaysPass);
     SendRenderState(RW_STATE_TEXTURE_RASTER, 0);
 }
 

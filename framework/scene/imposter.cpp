@@ -21,9 +21,10 @@ constexpr float kCellHeight = 0.1f;
 constexpr float kWalkHalf = 0.5f;
 constexpr float kHalfWidth = 0.45f;
 constexpr float kHeight = 1.8f;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr int32_t kVertexFlags = 25;
-constexpr int32_t kBlendOne = 2, kBlendZero = 1, kGreater = 6, kCullNone = 1, kNearest = 1;
+constexpr uint32_t kImposterWhite = 0xFFFFFFFFu;
+constexpr int32_t kImposterVertexFlags = 25;
+constexpr int32_t kImposterBlendOne = 2, kImposterBlendZero = 1, kImposterGreater = 6,
+                  kImposterCullNone = 1, kImposterNearest = 1;
 constexpr int32_t kMaxQuadsPerBatch = 65536 / 4;
 
 ImposterRecord* RecordAt(const Imposter::Group& group, int32_t i) {
@@ -85,7 +86,7 @@ void Imposter::AddGroup(void* first, int32_t stride, int32_t count) {
         const uint32_t flags = record->placement.flags;
         record->placement = RwXformMatrix_Identity();
         record->placement.flags = flags | RW_MATRIX_ORTHONORMAL | RW_MATRIX_IDENTITY;
-        for (RwInstantVertex& vertex : record->quad) vertex.colour = kWhite;
+        for (RwInstantVertex& vertex : record->quad) vertex.colour = kImposterWhite;
         record->animTime = 0.0f;
         record->animIndex = 0;
     }
@@ -126,21 +127,22 @@ void Imposter::Render() {
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!texture || !layer) return;
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(texture->surface)},
-                                  {RW_STATE_SRC_BLEND, kBlendOne},
-                                  {RW_STATE_DEST_BLEND, kBlendZero},
+                                  {RW_STATE_SRC_BLEND, kImposterBlendOne},
+                                  {RW_STATE_DEST_BLEND, kImposterBlendZero},
                                   {RW_STATE_VERTEX_ALPHA, 0},
-                                  {RW_STATE_ALPHA_FUNCTION, kGreater},
+                                  {RW_STATE_ALPHA_FUNCTION, kImposterGreater},
                                   {RW_STATE_ALPHA_REF, 0},
-                                  {RW_STATE_CULL_MODE, kCullNone},
-                                  {RW_STATE_TEXTURE_FILTER, kNearest}};
+                                  {RW_STATE_CULL_MODE, kImposterCullNone},
+                                  {RW_STATE_TEXTURE_FILTER, kImposterNearest}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     for (const Group& group : groups) {
         // 16-bit indices reach 65536 vertices: larger groups go in pieces.
         for (int32_t start = 0; start < group.count; start += kMaxQuadsPerBatch) {
             const int32_t quads = std::min(group.count - start, kMaxQuadsPerBatch);
             uint16_t* indices = nullptr;
-            RwInstantVertex* vertices = layer->AllocIndexedVertices(
-                RW_PRIM_TRIANGLE_LIST, 4 * quads, 6 * quads, &indices, kVertexFlags, nullptr);
+            RwInstantVertex* vertices =
+                layer->AllocIndexedVertices(RW_PRIM_TRIANGLE_LIST, 4 * quads, 6 * quads, &indices,
+                                            kImposterVertexFlags, nullptr);
             if (!vertices) return;
             for (int32_t k = 0; k < quads; ++k) {
                 std::copy_n(RecordAt(group, start + k)->quad, 4, vertices + 4 * k);

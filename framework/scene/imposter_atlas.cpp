@@ -32,10 +32,10 @@
 namespace {
 
 constexpr int32_t kAtlasSide = 512;
-constexpr int32_t kHalfWidth = 256;
-constexpr int32_t kCellWidth = 25;
-constexpr int32_t kCellHeight = 51;
-constexpr int32_t kRows = 10;
+constexpr int32_t kAtlasHalfWidth = 256;
+constexpr int32_t kAtlasCellWidth = 25;
+constexpr int32_t kAtlasCellHeight = 51;
+constexpr int32_t kAtlasRows = 10;
 constexpr float kColumnAngle = 0.62831855f;  // 36 degrees
 constexpr const char* kHalves[2] = {"idle01", "walk"};
 
@@ -151,8 +151,8 @@ struct Studio {
 };
 
 void RenderCell(Studio& studio, const RwVec3& centre, int32_t half, int32_t row, int32_t column) {
-    const RwRect cell{half * kHalfWidth + column * kCellHeight / 2, row * kCellHeight, kCellWidth,
-                      kCellHeight};
+    const RwRect cell{half * kAtlasHalfWidth + column * kAtlasCellHeight / 2,
+                      row * kAtlasCellHeight, kAtlasCellWidth, kAtlasCellHeight};
     RwCamera* camera = studio.camera;
     if (!RwSurface_MakeSubSurface(studio.colourWindow, studio.colour, &cell) ||
         !RwSurface_MakeSubSurface(studio.depthWindow, studio.depth, &cell))
@@ -172,7 +172,7 @@ void RenderCell(Studio& studio, const RwVec3& centre, int32_t half, int32_t row,
 
 void RenderAtlas(Studio& studio, SceneModel* model, const RwVec3& centre,
                  const float durations[2]) {
-    for (int32_t row = 0; row < kRows; ++row) {
+    for (int32_t row = 0; row < kAtlasRows; ++row) {
         for (int32_t half = 0; half < 2; ++half) {
             model->ClearAnims();
             SceneModel::StartRequest request;

@@ -25,7 +25,7 @@ constexpr float kWarmUpStep = 1.0f / 60.0f;
 constexpr float kLongLife = 1000.0f;
 constexpr float kLongLifeStepScale = 0.001f;
 constexpr float kStepsPerSecond = 59.999996f;
-constexpr int32_t kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
+constexpr int32_t kRoutedBlendSrcAlpha = 5, kRoutedBlendInvSrcAlpha = 6;
 
 // False when the clump's sphere is outside the frame camera's view.
 bool CullAgainstClumpSphere(RpDrawable* atomic, FwAtomicData* data, const RwCamera* camera) {
@@ -99,14 +99,14 @@ void WarmUpParticles(RpDrawable* atomic, RpEmitter* emitter, FwAtomicData* data)
     }
     // The link feeds batches made later, the batch itself is set now.
     if (RpEmitterBatchLink* link = RpEmitter_GetBatchLink(emitter)) {
-        link->srcBlend = kBlendSrcAlpha;
-        link->destBlend = kBlendInvSrcAlpha;
+        link->srcBlend = kRoutedBlendSrcAlpha;
+        link->destBlend = kRoutedBlendInvSrcAlpha;
         link->vertexAlpha = 1;
     }
     RpDrawable* batchDrawable = RpEmitter_GetBatchDrawable(emitter);
     if (RpParticleBatch* batch = batchDrawable ? RpParticleBatch_Get(batchDrawable) : nullptr) {
-        batch->data.srcBlend = kBlendSrcAlpha;
-        batch->data.destBlend = kBlendInvSrcAlpha;
+        batch->data.srcBlend = kRoutedBlendSrcAlpha;
+        batch->data.destBlend = kRoutedBlendInvSrcAlpha;
         batch->data.vertexAlpha = 1;
         batch->changedFlags |= rpBATCHBLENDCHANGED;
     }

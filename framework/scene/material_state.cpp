@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kCullBack = 2, kAlwaysPass = 8;
+constexpr uint32_t kMaterialBlendZero = 1, kMaterialBlendOne = 2, kMaterialCullBack = 2,
+                   kMaterialAlwaysPass = 8;
 constexpr uint8_t kOpaque = 255, kNearlyOpaque = 254;
 constexpr uint32_t kCullBackWhenBlending = 1u << 27;
 constexpr uint16_t kOverrideFlags = FW_ATOMIC_COLOUR_OVERRIDE | FW_ATOMIC_STYLE_OVERRIDE |
@@ -42,10 +43,10 @@ void PatchOpacity(RpSurfaceMat* material) {
 // alpha test was overridden, which decide the fog colour.
 uint32_t EmitStyleStates(StateSink sink, void* target, RpSurfaceMat* material,
                          const RpDrawable* atomic, bool patch, bool* alphaOverride) {
-    uint32_t depthTest = 1, depthWrite = 1, dst = kBlendOne;
+    uint32_t depthTest = 1, depthWrite = 1, dst = kMaterialBlendOne;
     *alphaOverride = false;
     if (atomic && (FwAtomicData_Of(atomic)->flags & FW_ATOMIC_PARTICLES)) {
-        sink(target, RW_STATE_ALPHA_FUNCTION, kAlwaysPass);
+        sink(target, RW_STATE_ALPHA_FUNCTION, kMaterialAlwaysPass);
         depthWrite = 0;
         *alphaOverride = true;
     }
@@ -53,18 +54,18 @@ uint32_t EmitStyleStates(StateSink sink, void* target, RpSurfaceMat* material,
         const uint32_t style = FwMaterialStyle_Of(material)->word;
         const uint32_t function = style >> 11 & 0xF;
         sink(target, RW_STATE_ALPHA_FUNCTION, function);
-        if (function != kAlwaysPass) sink(target, RW_STATE_ALPHA_REF, style >> 15 & 0xFF);
+        if (function != kMaterialAlwaysPass) sink(target, RW_STATE_ALPHA_REF, style >> 15 & 0xFF);
         const uint32_t src = style >> 3 & 0xF;
         uint32_t cull = style & 0x7;
         dst = style >> 7 & 0xF;
         depthTest = style >> 23 & 1;
         depthWrite = style >> 24 & 1;
-        if (patch && src != kBlendOne) PatchOpacity(material);
-        if (dst == kBlendZero) {
+        if (patch && src != kMaterialBlendOne) PatchOpacity(material);
+        if (dst == kMaterialBlendZero) {
             sink(target, RW_STATE_VERTEX_ALPHA, 0);
         } else {
             sink(target, RW_STATE_VERTEX_ALPHA, 1);
-            if (style & kCullBackWhenBlending) cull = kCullBack;
+            if (style & kCullBackWhenBlending) cull = kMaterialCullBack;
         }
         sink(target, RW_STATE_SRC_BLEND, src);
         sink(target, RW_STATE_DEST_BLEND, dst);
@@ -77,7 +78,7 @@ uint32_t EmitStyleStates(StateSink sink, void* target, RpSurfaceMat* material,
 
 // Additive materials fog to black, which keeps them from glowing in the fog.
 uint32_t FogColourFor(uint32_t dst, bool alphaOverride) {
-    return dst == kBlendOne && !alphaOverride ? 0 : LayerManager_State().fogColour;
+    return dst == kMaterialBlendOne && !alphaOverride ? 0 : LayerManager_State().fogColour;
 }
 
 }  // namespace

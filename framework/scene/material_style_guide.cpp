@@ -35,8 +35,6 @@
 
 namespace {
 
-SceneContext& Scene() { return GetSceneContext(); }
-
 XmlNode* GuideRoot() { return Scene().materialGuide ? Scene().materialGuide->GetRoot() : nullptr; }
 
 constexpr const char* kBlends[] = {"ZERO",      "ONE",          "SRCCOLOR",   "INVSRCCOLOR",

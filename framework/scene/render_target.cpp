@@ -17,9 +17,9 @@ namespace {
 constexpr int32_t kColourDepth = 32;
 constexpr uint32_t kColourFlags = uint32_t(RW_SURFACE_CAMERA_TEXTURE) | RW_FORMAT_8888;
 constexpr int32_t kPerspective = 1;
-constexpr int32_t kNearest = 1;
-constexpr int32_t kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
-constexpr int32_t kStrip = 4;
+constexpr int32_t kTargetNearest = 1;
+constexpr int32_t kTargetBlendSrcAlpha = 5, kTargetBlendInvSrcAlpha = 6;
+constexpr int32_t kTargetStrip = 4;
 
 int32_t NextPowerOfTwo(int32_t n) {
     int32_t p = 1;
@@ -115,9 +115,9 @@ RwCamera* RenderTarget::End(RwCamera* screenCamera) {
     const bool perspective = projection_ == kPerspective;
     const float uMax = perspective ? 1.0f : float(rect_.width) / float(colour_->width);
     const float vMax = perspective ? 1.0f : float(rect_.height) / float(colour_->height);
-    DrawTexturedQuad(colour_, kNearest, float(rect_.x), float(rect_.y), float(rect_.width),
-                     float(rect_.height), 255, 0.0f, 0.0f, uMax, vMax, kBlendSrcAlpha,
-                     kBlendInvSrcAlpha);
+    DrawTexturedQuad(colour_, kTargetNearest, float(rect_.x), float(rect_.y), float(rect_.width),
+                     float(rect_.height), 255, 0.0f, 0.0f, uMax, vMax, kTargetBlendSrcAlpha,
+                     kTargetBlendInvSrcAlpha);
     RwCamera_EndUpdate(screenCamera);
     return screenCamera;
 }
@@ -142,9 +142,9 @@ bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float
         }
     }
     RwDxIm2DVertex local[4];
-    RwDxIm2DVertex* vertices = inFrame ? layer->AllocVertices(kStrip, 4) : local;
+    RwDxIm2DVertex* vertices = inFrame ? layer->AllocVertices(kTargetStrip, 4) : local;
     if (!vertices) return true;
-    if (filter == kNearest && raster) {
+    if (filter == kTargetNearest && raster) {
         const float du = 0.5f / float(raster->width), dv = 0.5f / float(raster->height);
         uMin += du;
         uMax += du;
@@ -154,7 +154,7 @@ bool DrawTexturedQuad(RwSurface* raster, int32_t filter, float x, float y, float
     ScreenQuad_Fill(vertices, {x, y, width, height, RwEngine->driver.depthNear, rhw,
                                ScreenQuad_White(alpha), uMin, vMin, uMax, vMax});
     if (!inFrame && RwEngine->driver.im2dPrimitive)
-        RwEngine->driver.im2dPrimitive(kStrip, vertices, 4);
+        RwEngine->driver.im2dPrimitive(kTargetStrip, vertices, 4);
     return true;
 }
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-SceneContext& Scene() { return GetSceneContext(); }
-
 class CacheLock {
 public:
     CacheLock() {

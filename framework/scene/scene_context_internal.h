@@ -65,3 +65,4 @@ struct SceneContext {
 
 // The context, made with start values when none exists.
 SceneContext& GetSceneContext();
+inline SceneContext& Scene() { return GetSceneContext(); }

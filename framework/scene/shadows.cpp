@@ -36,14 +36,15 @@ namespace {
 
 constexpr int32_t kSize = 1 << 8;
 constexpr int32_t kBatch = 300;
-constexpr int32_t kVertexFlags = 25;
-constexpr int32_t kStrip = 4;
+constexpr int32_t kShadowVertexFlags = 25;
+constexpr int32_t kShadowStrip = 4;
 constexpr uint8_t kRenderOnly = RP_DRAWABLE_RENDER;
 constexpr uint8_t kDirectional = 1;
 constexpr uint32_t kLitFormat = RP_GEOM_PRELIT | RP_GEOM_LIGHT | RP_GEOM_MODULATE;
-constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColour = 3, kBlendInvSrcColour = 4,
-                  kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendInvDestColour = 10;
-constexpr int32_t kClamp = 3, kLinear = 2, kAlwaysPass = 8;
+constexpr int32_t kShadowBlendZero = 1, kShadowBlendOne = 2, kShadowBlendSrcColour = 3,
+                  kShadowBlendInvSrcColour = 4, kShadowBlendSrcAlpha = 5,
+                  kShadowBlendInvSrcAlpha = 6, kShadowBlendInvDestColour = 10;
+constexpr int32_t kShadowClamp = 3, kShadowLinear = 2, kShadowAlwaysPass = 8;
 constexpr float kSmallestRadius = 1e-6f;
 constexpr int32_t kDxt3 = 3;
 const char* const kCastingSuffix = "_s";
@@ -142,7 +143,7 @@ void Restore() {
     for (const ShadowSavedLight& saved : SavedLights()) saved.light->object.flags = saved.flags;
 }
 
-RwBounds3 ClumpBox(RpClump* clump) {
+RwBounds3 ShadowCasterBox(RpClump* clump) {
     RwBounds3 box{};
     const RpBoneTree* tree = FindClumpBoneTree(clump);
     if (tree && tree->matrices && tree->nodeCount > 0 && FindClumpSkin(clump)) {
@@ -169,21 +170,23 @@ void CopyPass(RwSurface* source, RwSurface* destination, RwCamera* camera, float
     camera->frameBuffer = destination;
     camera->depthBuffer = nullptr;
     if (RwCamera_BeginUpdate(camera)) {
-        const intptr_t states[][2] = {
-            {RW_STATE_SRC_BLEND, kBlendOne},    {RW_STATE_DEST_BLEND, kBlendZero},
-            {RW_STATE_DEPTH_TEST, 0},           {RW_STATE_DEPTH_WRITE, 0},
-            {RW_STATE_TEXTURE_FILTER, kLinear}, {RW_STATE_TEXTURE_RASTER, intptr_t(source)}};
+        const intptr_t states[][2] = {{RW_STATE_SRC_BLEND, kShadowBlendOne},
+                                      {RW_STATE_DEST_BLEND, kShadowBlendZero},
+                                      {RW_STATE_DEPTH_TEST, 0},
+                                      {RW_STATE_DEPTH_WRITE, 0},
+                                      {RW_STATE_TEXTURE_FILTER, kShadowLinear},
+                                      {RW_STATE_TEXTURE_RASTER, intptr_t(source)}};
         for (const auto& state : states) SendRenderState(int32_t(state[0]), state[1]);
         const float side = float(destination->width);
         RwDxIm2DVertex square[4];
         ScreenQuad_Fill(square,
                         {0.0f, 0.0f, side, side, RwEngine->driver.depthFar, 1.0f / camera->farClip,
                          ScreenQuad_White(255), shift, shift, 1.0f + shift, 1.0f + shift});
-        if (RwEngine->driver.im2dPrimitive) RwEngine->driver.im2dPrimitive(kStrip, square, 4);
+        if (RwEngine->driver.im2dPrimitive) RwEngine->driver.im2dPrimitive(kShadowStrip, square, 4);
         const intptr_t after[][2] = {{RW_STATE_DEPTH_TEST, 1},
                                      {RW_STATE_DEPTH_WRITE, 1},
-                                     {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-                                     {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha}};
+                                     {RW_STATE_SRC_BLEND, kShadowBlendSrcAlpha},
+                                     {RW_STATE_DEST_BLEND, kShadowBlendInvSrcAlpha}};
         for (const auto& state : after) SendRenderState(int32_t(state[0]), state[1]);
         RwCamera_EndUpdate(camera);
     }
@@ -205,12 +208,14 @@ void RenderPicture(RpClump* clump) {
             --FwAtomicData_Of(saved.atomic)->frameNumber;
         RpClump_Render(clump);
         if (auto* layer = static_cast<ImmediateLayer2D*>(LayerManager::GetLayer(LAYER_2D))) {
-            const intptr_t states[][2] = {
-                {RW_STATE_DEPTH_TEST, 0},          {RW_STATE_DEPTH_WRITE, 0},
-                {RW_STATE_TEXTURE_RASTER, 0},      {RW_STATE_VERTEX_ALPHA, 1},
-                {RW_STATE_DEST_BLEND, kBlendZero}, {RW_STATE_SRC_BLEND, kBlendInvDestColour}};
+            const intptr_t states[][2] = {{RW_STATE_DEPTH_TEST, 0},
+                                          {RW_STATE_DEPTH_WRITE, 0},
+                                          {RW_STATE_TEXTURE_RASTER, 0},
+                                          {RW_STATE_VERTEX_ALPHA, 1},
+                                          {RW_STATE_DEST_BLEND, kShadowBlendZero},
+                                          {RW_STATE_SRC_BLEND, kShadowBlendInvDestColour}};
             for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
-            if (RwDxIm2DVertex* quad = layer->AllocVertices(kStrip, 4)) {
+            if (RwDxIm2DVertex* quad = layer->AllocVertices(kShadowStrip, 4)) {
                 const float side = float(r.shadowRaster->width);
                 ScreenQuad_Fill(
                     quad, {0.0f, 0.0f, side, side, RwEngine->driver.depthNear,
@@ -285,7 +290,7 @@ bool WriteTriangle(ProjectionSink* sink, const RwVec3 (&world)[3], const RwVec3 
     }
     if (sink->count == kBatch) {
         sink->batch =
-            sink->layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kVertexFlags, nullptr);
+            sink->layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kShadowVertexFlags, nullptr);
         sink->count = 0;
         if (!sink->batch) return false;
     }
@@ -333,23 +338,24 @@ void Project(RpWorld* world, ImmediateLayer3D* layer, std::vector<RwInstantVerte
         const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},
                                       {RW_STATE_DEPTH_TEST, 1},
                                       {RW_STATE_TEXTURE_RASTER, intptr_t(r.result)},
-                                      {RW_STATE_TEXTURE_ADDRESS, kClamp},
+                                      {RW_STATE_TEXTURE_ADDRESS, kShadowClamp},
                                       {RW_STATE_VERTEX_ALPHA, 1},
-                                      {RW_STATE_TEXTURE_FILTER, kLinear},
-                                      {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
-                                      {RW_STATE_SRC_BLEND, kBlendZero}};
+                                      {RW_STATE_TEXTURE_FILTER, kShadowLinear},
+                                      {RW_STATE_ALPHA_FUNCTION, kShadowAlwaysPass},
+                                      {RW_STATE_SRC_BLEND, kShadowBlendZero}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
     if (layer)
-        layer->SetState(RW_STATE_DEST_BLEND,
-                        Values().strength < 0.0f ? kBlendSrcColour : kBlendInvSrcColour);
+        layer->SetState(RW_STATE_DEST_BLEND, Values().strength < 0.0f ? kShadowBlendSrcColour
+                                                                      : kShadowBlendInvSrcColour);
     const RwXformMatrix* frame = RwXform_GetWorldMatrix(r.shadowCamera->object.xform);
     RwXformMatrix projection;
     TextureProjection_Build(&projection, frame, r.shadowCamera->viewWindow.x, Values().dist);
     ProjectionSink sink{layer, baked, nullptr, 0};
     if (!baked) {
         if (!layer) return;
-        sink.batch = layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kVertexFlags, nullptr);
+        sink.batch =
+            layer->AllocVertices(RW_PRIM_TRIANGLE_LIST, kBatch, kShadowVertexFlags, nullptr);
         if (!sink.batch) return;
     }
     Receiving receiving{&sink, &projection, frame->at,
@@ -409,7 +415,7 @@ void CastFromLight(RwCamera* camera, RpClump* clump, RpLight* light, RpWorld* wo
 // The clump's box, centre and radius, and the shadow camera's clips for
 // them; false when the clump is too small to cast anything.
 bool MeasureClump(RpClump* clump) {
-    Values().clumpBox = ClumpBox(clump);
+    Values().clumpBox = ShadowCasterBox(clump);
     const RwBounds3& box = Values().clumpBox;
     Values().centre = RwVec3_Scale(RwVec3_Add(box.maximum, box.minimum), 0.5f);
     RwVec3 diagonal = RwVec3_Sub(box.maximum, box.minimum);
@@ -519,16 +525,19 @@ void DrawBakedShadow(const std::vector<RwInstantVertex>& vertices, RwSurface* ra
     auto* layer = static_cast<ImmediateLayer3D*>(LayerManager::GetLayer(LAYER_3D));
     if (!layer) return;
     if (setStates) {
-        const intptr_t states[][2] = {
-            {RW_STATE_DEPTH_WRITE, 0},          {RW_STATE_DEPTH_TEST, 1},
-            {RW_STATE_TEXTURE_ADDRESS, kClamp}, {RW_STATE_VERTEX_ALPHA, 1},
-            {RW_STATE_TEXTURE_FILTER, kLinear}, {RW_STATE_ALPHA_FUNCTION, kAlwaysPass},
-            {RW_STATE_SRC_BLEND, kBlendZero},   {RW_STATE_DEST_BLEND, kBlendInvSrcColour}};
+        const intptr_t states[][2] = {{RW_STATE_DEPTH_WRITE, 0},
+                                      {RW_STATE_DEPTH_TEST, 1},
+                                      {RW_STATE_TEXTURE_ADDRESS, kShadowClamp},
+                                      {RW_STATE_VERTEX_ALPHA, 1},
+                                      {RW_STATE_TEXTURE_FILTER, kShadowLinear},
+                                      {RW_STATE_ALPHA_FUNCTION, kShadowAlwaysPass},
+                                      {RW_STATE_SRC_BLEND, kShadowBlendZero},
+                                      {RW_STATE_DEST_BLEND, kShadowBlendInvSrcColour}};
         for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     }
     layer->SetState(RW_STATE_TEXTURE_RASTER, intptr_t(raster));
     layer->AddVertices(RW_PRIM_TRIANGLE_LIST, vertices.data(), int32_t(vertices.size()),
-                       kVertexFlags, nullptr);
+                       kShadowVertexFlags, nullptr);
 }
 
 void PositionShadowCamera(RwCamera* camera, const RwVec3* centre) {

@@ -19,7 +19,7 @@ constexpr RwColour32 kOpaqueWhite{255, 255, 255, 255};
 // Level 0, read only.
 constexpr int32_t kReadLock = 10;
 
-enum : uint32_t { kWrap = 1, kMirror = 2, kClamp = 3, kBorder = 4 };
+enum : uint32_t { kAddressWrap = 1, kAddressMirror = 2, kAddressClamp = 3, kAddressBorder = 4 };
 
 enum class Addressed { inside, outside, border };
 
@@ -27,19 +27,19 @@ enum class Addressed { inside, outside, border };
 // either answers `border` (the material colour is the result) or acts as clamp.
 Addressed ApplyAddressing(float* x, uint32_t mode, bool borderIsClamp) {
     switch (mode) {
-        case kWrap:
+        case kAddressWrap:
             *x = std::fmod(*x, 1.0f);
             if (*x < 0.0f) *x += 1.0f;
             return Addressed::inside;
-        case kMirror:
+        case kAddressMirror:
             *x = std::fmod(*x, 2.0f);
             if (*x < 0.0f) *x += 2.0f;
             if (*x > 1.0f) *x = 2.0f - *x;
             return Addressed::inside;
-        case kBorder:
+        case kAddressBorder:
             if (!borderIsClamp) return Addressed::border;
             [[fallthrough]];
-        case kClamp:
+        case kAddressClamp:
             if (*x < 0.0f || *x > 1.0f) return Addressed::outside;
             *x = std::fmod(*x, 1.0f);
             return Addressed::inside;

@@ -21,8 +21,6 @@
 
 namespace {
 
-SceneContext& Scene() { return GetSceneContext(); }
-
 int32_t IntAttribute(const XmlNode* element, const char* name) {
     return std::atoi(element->GetAttribute(name).c_str());
 }

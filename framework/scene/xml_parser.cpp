@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::string_view kCommentMark = "!--";
+constexpr std::string_view kCommentTag = "!--";
 constexpr std::string_view kCommentEnd = "-->";
 constexpr std::string_view kEndMark = "</";
 
@@ -139,7 +139,7 @@ public:
             if (close == std::string_view::npos || close < open) return true;
             const std::string_view tag = text.substr(open + 1, close - open - 1);
 
-            if (tag.find(kCommentMark) != std::string_view::npos) {
+            if (tag.find(kCommentTag) != std::string_view::npos) {
                 const size_t commentEnd = text.find(kCommentEnd, open);
                 if (commentEnd == std::string_view::npos) return true;
                 XmlNode* comment = new (std::nothrow) XmlNode;

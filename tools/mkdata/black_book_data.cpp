@@ -47,7 +47,7 @@ uint32_t PictureColour(int k) {
     return uint32_t(200 - 4 * k) << 16 | uint32_t(20 + 6 * k) << 8 | uint32_t(k * 53 % 256);
 }
 
-Picture Solid(uint32_t rgb) {
+Picture SolidSwatch(uint32_t rgb) {
     Picture picture{kPictureSize, kPictureSize, 4, {}};
     for (int32_t i = 0; i < kPictureSize * kPictureSize; ++i)
         picture.pixels.insert(picture.pixels.end(),
@@ -160,7 +160,8 @@ bool Mkdata_WriteBlackBook(const std::string& dir) {
     const fs::path root(dir);
     const std::vector<std::string> names = PictureNames();
     for (size_t k = 0; k < names.size(); ++k)
-        if (!Mkdata_WritePng((root / (names[k] + ".png")).string(), Solid(PictureColour(int(k)))))
+        if (!Mkdata_WritePng((root / (names[k] + ".png")).string(),
+                             SolidSwatch(PictureColour(int(k)))))
             return false;
     return WritePage(root) && Mkdata_WriteMercenaries(dir);
 }

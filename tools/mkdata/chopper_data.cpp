@@ -22,19 +22,19 @@ using mkdata::AtomicSpec;
 using mkdata::Face;
 using mkdata::SceneWriter;
 
-constexpr int32_t kTextureSide = 8;
+constexpr int32_t kChopperTextureSide = 8;
 constexpr char kSaucerTexture[] = "tx8_mini_ufo";
 constexpr uint32_t kSaucerRgba = 0x20E0E0FFu;
 constexpr char kShockwaveTexture[] = "tx8_mini_shockwave";
 constexpr char kShockwaveAnim[] = "shockwave_scroll";
 
-bool WriteModelFile(const fs::path& path, const std::vector<SceneWriter>& writers) {
+bool WriteChopperModelFile(const fs::path& path, const std::vector<SceneWriter>& writers) {
     return mkdata::WriteSceneFile(
         (path.parent_path() / RWSfile::MakeSceneFileName(path.filename().string())).string(),
         writers);
 }
 
-std::vector<Face> Boxes(const std::vector<RwBounds3>& boxes) {
+std::vector<Face> AllBoxFaces(const std::vector<RwBounds3>& boxes) {
     std::vector<Face> faces;
     for (const RwBounds3& box : boxes)
         for (const Face& f : mkdata::BoxFaces(box)) faces.push_back(f);
@@ -43,7 +43,7 @@ std::vector<Face> Boxes(const std::vector<RwBounds3>& boxes) {
 
 AtomicSpec Piece(const std::string& name, const std::vector<RwBounds3>& boxes, uint32_t rgba,
                  RwTex* texture = nullptr) {
-    return {name, 0, 0, 0, {}, "mat_" + name, texture, nullptr, nullptr, Boxes(boxes), rgba};
+    return {name, 0, 0, 0, {}, "mat_" + name, texture, nullptr, nullptr, AllBoxFaces(boxes), rgba};
 }
 
 // A clump of the pieces, each on a frame of its own; null when one fails.
@@ -117,7 +117,7 @@ bool WriteHeliFile(const fs::path& models) {
         mkdata::GroupEnd()};
     Append(writers, Group("obj_mini_missile", BuildMissile));
     Append(writers, Group("obj_mini_helidead", BuildWreck));
-    return WriteModelFile(models / "obj_mini_heli.rws", writers);
+    return WriteChopperModelFile(models / "obj_mini_heli.rws", writers);
 }
 
 // --- The saucer ---
@@ -129,7 +129,7 @@ RpClump* LaidFlat(RpClump* clump) {
     return clump;
 }
 
-RwBounds3 Disc() {
+RwBounds3 UfoDisc() {
     const float r = kMkdataSaucerRadius;
     const float t = kMkdataSaucerHalfThickness;
     return {{r, r, t}, {-r, -r, -t}};
@@ -140,7 +140,7 @@ constexpr RwBounds3 kDome{{0.6f, 0.6f, 0.7f}, {-0.6f, -0.6f, -0.7f}};
 RpClump* BuildSaucer() {
     RwTex* hull = mkdata::BuildTexture(kSaucerTexture, 1, 1, kSaucerRgba, false);
     RpClump* clump =
-        hull ? BuildPieces("ufo", {Piece("ufo_mesh", {Disc(), kDome}, 0, hull)}) : nullptr;
+        hull ? BuildPieces("ufo", {Piece("ufo_mesh", {UfoDisc(), kDome}, 0, hull)}) : nullptr;
     if (hull) RwTex_Release(hull);
     return LaidFlat(clump);
 }
@@ -203,20 +203,21 @@ SceneWriter ShockwaveDictionary() {
 
 bool WriteEffectFiles(const fs::path& models) {
     std::vector<SceneWriter> shockwave = {
-        ShockwaveDictionary(), mkdata::Textures({{kShockwaveTexture, 0xE0E0FF80u}}, kTextureSide)};
+        ShockwaveDictionary(),
+        mkdata::Textures({{kShockwaveTexture, 0xE0E0FF80u}}, kChopperTextureSide)};
     Append(shockwave, Group("obj_mini_shockwave", BuildShockwave));
-    return WriteModelFile(
+    return WriteChopperModelFile(
                models / "obj_part_explosion.rws",
                Group("obj_part_explosion",
                      [] { return BuildEffect("obj_part_explosion", 3.0f, 0xFF8020FFu); })) &&
-           WriteModelFile(
+           WriteChopperModelFile(
                models / "obj_part_exglow.rws",
                Group("obj_part_exglow",
                      [] { return BuildEffect("obj_part_exglow", 5.0f, 0xFFE080FFu); })) &&
-           WriteModelFile(models / "obj_mini_shockwave.rws", shockwave);
+           WriteChopperModelFile(models / "obj_mini_shockwave.rws", shockwave);
 }
 
-bool WritePictures(const fs::path& dir) {
+bool WriteChopperPictures(const fs::path& dir) {
     const uint32_t* c = kMkdataChopperRgba;
     return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(),
                                         {{"tex_mini_radar", c[0]},
@@ -224,11 +225,11 @@ bool WritePictures(const fs::path& dir) {
                                          {"tex_mini_radarsweep", c[2]},
                                          {"tex_mini_explosion", c[3]},
                                          {"tex_mini_helicopterHowTo", c[4]}},
-                                        kTextureSide);
+                                        kChopperTextureSide);
 }
 
 // The helicopter's loop lasts a second; the shots are short.
-bool WriteSoundFiles(const fs::path& dir) {
+bool WriteChopperSoundFiles(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
     const std::string effects[] = {"helicopter/HelicopterExplode1", "helicopter/MissileLaunch"};
     const MkdataToneFile tracks[] = {
@@ -244,20 +245,21 @@ bool WriteSoundFiles(const fs::path& dir) {
 bool Mkdata_WriteUfoModels(const std::string& dir) {
     const mkdata::SceneEngine engine;
     std::vector<SceneWriter> writers = {
-        mkdata::Textures({{kSaucerTexture, kSaucerRgba}}, kTextureSide)};
+        mkdata::Textures({{kSaucerTexture, kSaucerRgba}}, kChopperTextureSide)};
     Append(writers, Group("ufo", BuildSaucer));
     Append(writers, Group("ufodead", BuildBrokenSaucer));
     return engine.Started() &&
-           WriteModelFile(fs::path(dir) / "MiniGames" / "Models" / "obj_mini_ufo.rws", writers) &&
+           WriteChopperModelFile(fs::path(dir) / "MiniGames" / "Models" / "obj_mini_ufo.rws",
+                                 writers) &&
            mkdata::WriteTexturePictures((fs::path(dir) / "MiniGames" / "Textures").string(),
-                                        {{kSaucerTexture, kSaucerRgba}}, kTextureSide);
+                                        {{kSaucerTexture, kSaucerRgba}}, kChopperTextureSide);
 }
 
 bool Mkdata_WriteChopperData(const std::string& dir) {
     const mkdata::SceneEngine engine;
     const fs::path models = fs::path(dir) / "MiniGames" / "Models";
     return engine.Started() && WriteHeliFile(models) && WriteEffectFiles(models) &&
-           WritePictures(dir) && WriteSoundFiles(dir);
+           WriteChopperPictures(dir) && WriteChopperSoundFiles(dir);
 }
 
 std::vector<std::string> Mkdata_ChopperTexts() {

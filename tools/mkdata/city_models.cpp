@@ -22,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace mkdata;
 
 // A box standing on its clump's origin, in one prelit colour.
 struct Part {
@@ -43,23 +42,23 @@ RwBounds3 Standing(float halfWidth, float height, float halfDepth) {
 }
 
 RpClump* BuildModel(const Model& model) {
-    ClumpSpec spec{model.name, {}, {}, {}};
+    mkdata::ClumpSpec spec{model.name, {}, {}, {}};
     if (model.logoHeight > 0.0f)
         spec.frames.push_back({"locator_logo", 0, model.logoHeight, 0, ""});
-    RpClump* clump = BuildClump(spec);
+    RpClump* clump = mkdata::BuildClump(spec);
     for (size_t i = 0; clump && i < model.parts.size(); ++i) {
         const Part& part = model.parts[i];
-        if (!AddQuadAtomic(clump, {model.name + "_" + std::to_string(i),
-                                   0,
-                                   0,
-                                   0,
-                                   {},
-                                   model.material,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   BoxFaces(part.box),
-                                   part.colour})) {
+        if (!mkdata::AddQuadAtomic(clump, {model.name + "_" + std::to_string(i),
+                                           0,
+                                           0,
+                                           0,
+                                           {},
+                                           model.material,
+                                           nullptr,
+                                           nullptr,
+                                           nullptr,
+                                           mkdata::BoxFaces(part.box),
+                                           part.colour})) {
             RpClump_Destroy(clump);
             return nullptr;
         }
@@ -72,13 +71,13 @@ std::string OnDisk(const fs::path& path) { return RWSfile::MakeSceneFileName(pat
 
 // Each model in a group of its name.
 bool WriteModels(const fs::path& path, const std::vector<Model>& models) {
-    std::vector<SceneWriter> writers;
+    std::vector<mkdata::SceneWriter> writers;
     for (const Model& m : models) {
-        writers.push_back(GroupStart(m.name));
-        writers.push_back(BuiltClump([m] { return BuildModel(m); }));
-        writers.push_back(GroupEnd());
+        writers.push_back(mkdata::GroupStart(m.name));
+        writers.push_back(mkdata::BuiltClump([m] { return BuildModel(m); }));
+        writers.push_back(mkdata::GroupEnd());
     }
-    return WriteSceneFile(OnDisk(path), writers);
+    return mkdata::WriteSceneFile(OnDisk(path), writers);
 }
 
 // A logo: a flat plate standing on the store's logo frame.
@@ -100,7 +99,7 @@ bool WriteGoodIcons(const fs::path& dir) {
     std::vector<Model> models;
     for (int level = 1; level <= 5; ++level)
         models.push_back(Store("icon_country_l" + std::to_string(level), level,
-                               city::kGoodStoreColour, "mat_rural_store"));
+                               mkdata::city::kGoodStoreColour, "mat_rural_store"));
     const uint32_t logos[] = {0xF0C020FF, 0x20C0F0FF, 0xF020C0FF};
     for (int i = 0; i < 3; ++i)
         models.push_back(Logo("obj_logo" + std::to_string(i + 1), logos[i]));
@@ -111,7 +110,7 @@ bool WriteBadIcons(const fs::path& dir) {
     std::vector<Model> models;
     for (int level = 1; level <= 5; ++level)
         models.push_back(Store("obj_city_badshop" + std::to_string(level), level,
-                               city::kBadStoreColour, "mat_badshop"));
+                               mkdata::city::kBadStoreColour, "mat_badshop"));
     const char* names[] = {"obj_logo_wak", "obj_logo_pop", "obj_logo_pb", "obj_logo_std"};
     const uint32_t colours[] = {0xFF8000FF, 0x00FF80FF, 0x8000FFFF, 0xFFFF00FF};
     for (int i = 0; i < 4; ++i) models.push_back(Logo(names[i], colours[i]));
@@ -148,26 +147,27 @@ bool WriteSpecialPlaces(const fs::path& dir) {
 // wherever it is drawn from (its corners are 870 from the middle).
 bool WriteSkybox(const fs::path& dir) {
     constexpr float h = 500.0f;
-    const auto inward = [](Face face) {
+    const auto inward = [](mkdata::Face face) {
         std::swap(face[1], face[3]);
         return face;
     };
-    std::vector<Face> faces;
-    for (const Face& f : BoxFaces({{h, h, h}, {-h, -h, -h}})) faces.push_back(inward(f));
+    std::vector<mkdata::Face> faces;
+    for (const mkdata::Face& f : mkdata::BoxFaces({{h, h, h}, {-h, -h, -h}}))
+        faces.push_back(inward(f));
     faces.push_back({RwVec3{-h, -h, -h}, RwVec3{-h, -h, h}, RwVec3{h, -h, h}, RwVec3{h, -h, -h}});
-    const SceneWriter sky = BuiltClump([faces] {
-        RpClump* clump = BuildClump({"obj_city_skybox", {}, {}, {}});
-        RwTex* texture = BuildTexture("tex_city_sky", 1, 1, 0xFFFFFFFF, false);
+    const mkdata::SceneWriter sky = mkdata::BuiltClump([faces] {
+        RpClump* clump = mkdata::BuildClump({"obj_city_skybox", {}, {}, {}});
+        RwTex* texture = mkdata::BuildTexture("tex_city_sky", 1, 1, 0xFFFFFFFF, false);
         const bool built =
             clump && texture &&
-            AddQuadAtomic(
+            mkdata::AddQuadAtomic(
                 clump, {"sky", 0, 0, 0, {}, "sky", texture, nullptr, nullptr, faces, 0xFFFFFFFF});
         if (texture) RwTex_Release(texture);
         if (!built && clump) RpClump_Destroy(clump);
         return built ? clump : nullptr;
     });
-    return WriteSceneFile(OnDisk(dir / "obj_city_skybox.rws"),
-                          {GroupStart("obj_city_skybox"), sky, GroupEnd()});
+    return mkdata::WriteSceneFile(OnDisk(dir / "obj_city_skybox.rws"),
+                                  {mkdata::GroupStart("obj_city_skybox"), sky, mkdata::GroupEnd()});
 }
 
 // Advertising: a site's billboard, the landmark's banner (one bone, its
@@ -176,9 +176,10 @@ constexpr char kBanner[] = "obj_city_banna_ctrl";
 constexpr float kBannerSwing = 2.0f;
 
 RpClump* BuildBanner() {
-    std::vector<Face> faces = BoxFaces(Standing(0.5f, 25.0f, 0.5f));
-    for (const Face& f : BoxFaces({{12.0f, 24.0f, 0.2f}, {0.5f, 16.0f, -0.2f}})) faces.push_back(f);
-    return BuildOneBoneClump(
+    std::vector<mkdata::Face> faces = mkdata::BoxFaces(Standing(0.5f, 25.0f, 0.5f));
+    for (const mkdata::Face& f : mkdata::BoxFaces({{12.0f, 24.0f, 0.2f}, {0.5f, 16.0f, -0.2f}}))
+        faces.push_back(f);
+    return mkdata::BuildOneBoneClump(
         kBanner, "flag", {0.0f, 0.0f, 0.0f}, 1,
         {"banner", 0, 0, 0, {}, "mat_banner", nullptr, nullptr, nullptr, faces, 0xDC143CFF});
 }
@@ -187,19 +188,20 @@ bool WriteAdverts(const fs::path& dir) {
     const std::vector<Model> billboard = {
         Boxes("obj_city_advert01", "mat_billboard",
               {{Standing(1.0f, 12.0f, 1.0f), 0x646464FF},
-               {{{8.0f, 20.0f, 0.5f}, {-8.0f, 10.0f, -0.5f}}, city::kBillboardColour}})};
+               {{{8.0f, 20.0f, 0.5f}, {-8.0f, 10.0f, -0.5f}}, mkdata::city::kBillboardColour}})};
     const std::vector<Model> blimp = {
         Boxes("obj_city_blimp", "mat_blimp",
               {{{{5.0f, 5.0f, 14.0f}, {-5.0f, -5.0f, -14.0f}}, 0xC0C0C8FF},
                {{{0.5f, 9.0f, -9.0f}, {-0.5f, 5.0f, -14.0f}}, 0xB22222FF}})};
     const float half = 0.70710677f;
-    const SceneWriter banner = BuiltClump(BuildBanner);
+    const mkdata::SceneWriter banner = mkdata::BuiltClump(BuildBanner);
     return WriteModels(dir / "obj_city_advert01.rws", billboard) &&
            WriteModels(dir / "obj_city_blimp.rws", blimp) &&
-           WriteSceneFile(OnDisk(dir / "obj_city_banna.rws"),
-                          {GroupStart(kBanner), banner,
-                           OneBoneTurn({0.0f, 0.0f, 0.0f}, {0.0f, half, 0.0f, half}, kBannerSwing),
-                           GroupEnd()});
+           mkdata::WriteSceneFile(
+               OnDisk(dir / "obj_city_banna.rws"),
+               {mkdata::GroupStart(kBanner), banner,
+                mkdata::OneBoneTurn({0.0f, 0.0f, 0.0f}, {0.0f, half, 0.0f, half}, kBannerSwing),
+                mkdata::GroupEnd()});
 }
 
 // The ambient life's movers, their noses along +z: the traffic's two cars,
@@ -209,7 +211,7 @@ bool WriteMovers(const fs::path& dir) {
     std::vector<Model> cars;
     for (int i = 0; i < 2; ++i)
         cars.push_back(Boxes("obj_city_car" + std::to_string(i + 1), "mat_car",
-                             {{car, city::kCarColours[i]}}));
+                             {{car, mkdata::city::kCarColours[i]}}));
     const std::vector<Model> plane = {
         Boxes("airliner", "mat_airliner",
               {{{{1.5f, 3.0f, 10.0f}, {-1.5f, 0.0f, -10.0f}}, 0xDCDCE6FF},
@@ -237,7 +239,7 @@ struct EmitterLook {
 
 // One standard emitter (the scene framework's classes) on the clump's frame.
 RpClump* BuildEmitterClump(const EmitterLook& look) {
-    RpClump* clump = BuildClump({look.name, {}, {}, {}});
+    RpClump* clump = mkdata::BuildClump({look.name, {}, {}, {}});
     RpEmitterClass* emitterClass = clump ? RpEmitterClass_GetStandard(0x33) : nullptr;
     RpParticleClass* particleClass = clump ? RpParticleClass_GetStandard(0x55) : nullptr;
     RpDrawable* drawable =
@@ -273,15 +275,16 @@ RpClump* BuildEmitterClump(const EmitterLook& look) {
 }
 
 bool WriteEmitter(const fs::path& path, const EmitterLook& look) {
-    return WriteSceneFile(OnDisk(path),
-                          {GroupStart(look.name),
-                           BuiltClump([look] { return BuildEmitterClump(look); }), GroupEnd()});
+    return mkdata::WriteSceneFile(
+        OnDisk(path),
+        {mkdata::GroupStart(look.name),
+         mkdata::BuiltClump([look] { return BuildEmitterClump(look); }), mkdata::GroupEnd()});
 }
 
 }  // namespace
 
 bool Mkdata_WriteCityModels(const std::string& dir) {
-    const SceneEngine engine;
+    const mkdata::SceneEngine engine;
     if (!engine.Started()) return false;
     const fs::path cities = fs::path(dir) / "Cities" / "Models";
     // Green stars rising from a for-sale site; grey rain falling round the

@@ -10,9 +10,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kTextureSide = 8;
+constexpr int32_t kCounterGameTextureSide = 8;
 
-bool WritePictures(const fs::path& dir) {
+bool WriteCounterGamePictures(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> mini = {{"tx1_fff_console", kMkdataFrenzyConsoleRgba},
                                                    {"tx1_fff_selector", kMkdataFrenzySelectorRgba},
                                                    {"tex_mini_zareFoodHowTo", 0x203018FFu},
@@ -21,12 +21,12 @@ bool WritePictures(const fs::path& dir) {
                                                        {"tex_cxm_emoneutral", 0xC0C0C0FFu},
                                                        {"tex_cxm_emohappy", 0x20E020FFu}};
     return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(), mini,
-                                        kTextureSide) &&
+                                        kCounterGameTextureSide) &&
            mkdata::WriteTexturePictures((dir / "Menus" / "ContextMenus").string(), emotions,
-                                        kTextureSide);
+                                        kCounterGameTextureSide);
 }
 
-bool WriteSounds(const fs::path& dir) {
+bool WriteCounterGameSounds(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
     const std::string effects[] = {"Impact/Block1", "Impact/ZinnetImpact2", "Impact/ZinnetImpact4",
                                    "characters/female_ahhh"};
@@ -67,7 +67,7 @@ std::vector<mkdata::MannequinAnim> Mkdata_FightAnims() {
 }
 
 bool Mkdata_WriteCounterGameData(const std::string& dir) {
-    return WritePictures(dir) && WriteSounds(dir);
+    return WriteCounterGamePictures(dir) && WriteCounterGameSounds(dir);
 }
 
 std::vector<std::string> Mkdata_CounterGameTexts() {

@@ -35,7 +35,7 @@ constexpr int32_t kHighlightSide = 64;
 constexpr int32_t kOkWidth = 64;
 constexpr int32_t kOkHeight = 32;
 
-void Put(Picture& picture, int32_t x, int32_t y, uint32_t rgba) {
+void PutPixel(Picture& picture, int32_t x, int32_t y, uint32_t rgba) {
     const size_t at = size_t(y * picture.width + x) * 4;
     for (int c = 0; c < 4; ++c) picture.pixels[at + size_t(c)] = uint8_t(rgba >> (24 - 8 * c));
 }
@@ -43,18 +43,18 @@ void Put(Picture& picture, int32_t x, int32_t y, uint32_t rgba) {
 Picture Filled(int32_t width, int32_t height, uint32_t rgba) {
     Picture picture{width, height, 4, std::vector<uint8_t>(size_t(width * height) * 4)};
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) Put(picture, x, y, rgba);
+        for (int32_t x = 0; x < width; ++x) PutPixel(picture, x, y, rgba);
     return picture;
 }
 
 // Pixels at a distance from the centre between inner and outer radius.
-void Ring(Picture& picture, Spot centre, int32_t inner, int32_t outer, uint32_t rgba) {
+void DrawRing(Picture& picture, Spot centre, int32_t inner, int32_t outer, uint32_t rgba) {
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x) {
             const int32_t dx = x - centre.x;
             const int32_t dy = y - centre.y;
             const int32_t d = dx * dx + dy * dy;
-            if (d >= inner * inner && d < outer * outer) Put(picture, x, y, rgba);
+            if (d >= inner * inner && d < outer * outer) PutPixel(picture, x, y, rgba);
         }
 }
 
@@ -64,23 +64,23 @@ void Frame(Picture& picture, Spot from, Spot to, uint32_t rgba) {
         for (int32_t x = from.x; x <= to.x; ++x) {
             const bool edge = x < from.x + kRingWidth || x > to.x - kRingWidth ||
                               y < from.y + kRingWidth || y > to.y - kRingWidth;
-            if (edge) Put(picture, x, y, rgba);
+            if (edge) PutPixel(picture, x, y, rgba);
         }
 }
 
 Picture CityMap(int city) {
     Picture map = Filled(kMapWidth, kMapHeight, kMapColours[city]);
     for (const Spot& button : kButtonCentres)
-        Ring(map, button, kButtonRadius - kRingWidth, kButtonRadius, kRingRgba);
+        DrawRing(map, button, kButtonRadius - kRingWidth, kButtonRadius, kRingRgba);
     Frame(map, kOkFrameFrom, kOkFrameTo, kRingRgba);
-    Ring(map, kCityMarks[city], 0, kMarkRadius, kMarkRgba);
+    DrawRing(map, kCityMarks[city], 0, kMarkRadius, kMarkRgba);
     return map;
 }
 
 Picture Highlight() {
     Picture disc = Filled(kHighlightSide, kHighlightSide, 0);
     const int32_t half = kHighlightSide / 2;
-    Ring(disc, {half, half}, 0, half, kMkdataCityHighlightRgba);
+    DrawRing(disc, {half, half}, 0, half, kMkdataCityHighlightRgba);
     return disc;
 }
 

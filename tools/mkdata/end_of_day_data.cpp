@@ -4,8 +4,8 @@
 
 namespace {
 
-PdaButtonSpec Button(const char* name, float x, float y, std::array<float, 4> colour,
-                     const char* label, const char* tip) {
+PdaButtonSpec ReportButton(const char* name, float x, float y, std::array<float, 4> colour,
+                           const char* label, const char* tip) {
     return {name, x, y, 200, 50, colour, {label}, {tip}, false};
 }
 
@@ -16,9 +16,9 @@ PdaPageSpec DailyAccountsPage() {
     page.path = kMkdataDailyAccountsPage;
     page.colour = {30, 50, 40, 255};
     page.buttons = {
-        Button("inventorySales-btn", 60, 300, {190, 140, 40, 255}, "inventorySales",
-               "TList Hottest Selling Product Details"),
-        Button("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu"),
+        ReportButton("inventorySales-btn", 60, 300, {190, 140, 40, 255}, "inventorySales",
+                     "TList Hottest Selling Product Details"),
+        ReportButton("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu"),
     };
     return page;
 }
@@ -28,7 +28,8 @@ PdaPageSpec HottestProductPage() {
     page.anchorMode = kPdaPageCentred;
     page.path = kMkdataHottestProductPage;
     page.colour = {50, 40, 30, 255};
-    page.buttons = {Button("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu")};
+    page.buttons = {
+        ReportButton("exit-btn", 60, 520, {200, 50, 40, 255}, "exit", "TExit This Menu")};
     return page;
 }
 

@@ -12,7 +12,7 @@ constexpr int32_t kPanelSize = 256;
 constexpr char kHeadsUp[] = "Menus/HeadsUp/";
 constexpr char kFaces[] = "Menus/ContextMenus/";
 
-Picture Panel() {
+Picture HeadsUpPanel() {
     Picture panel = PdaPage_Solid(kPanelSize, kPanelSize, kMkdataHudPanelColour);
     for (int32_t y = kMkdataHudWindowY; y < kMkdataHudWindowY + kMkdataHudPortraitHeight; ++y)
         for (int32_t x = kMkdataHudWindowX; x < kMkdataHudWindowX + kMkdataHudPortraitWidth; ++x)
@@ -38,7 +38,7 @@ bool Mkdata_WriteHeadsUpDisplay(const std::string& dir) {
         std::string name;
         Picture picture;
     } pictures[] = {
-        {hud + "tx8_hud_panel", Panel()},
+        {hud + "tx8_hud_panel", HeadsUpPanel()},
         {hud + "tx8_hud_counter_icon", PdaPage_Solid(50, 50, kMkdataHudCounterColour)},
         {hud + "tx8_hud_kitchen_icon", PdaPage_Solid(50, 50, kMkdataHudKitchenColour)},
         {faces + "tex_cxm_emoangry", PdaPage_Solid(48, 48, kMkdataAngryFaceColour)},

@@ -9,7 +9,7 @@ namespace {
 
 using mkdata::Element;
 
-constexpr int kGroup = 31;
+constexpr int kHelpGroup = 31;
 
 // One line of a topic: its element's content names the text.
 struct HelpLine {
@@ -76,8 +76,8 @@ std::vector<std::string> Mkdata_HelpTexts() {
     std::vector<std::string> lines;
     int entry = 0;
     auto add = [&lines, &entry](const HelpLine& line) {
-        lines.push_back(std::to_string(kGroup) + " " + std::to_string(entry++) + " " + line.name +
-                        " " + line.text);
+        lines.push_back(std::to_string(kHelpGroup) + " " + std::to_string(entry++) + " " +
+                        line.name + " " + line.text);
     };
     for (const HelpLine& line : kPageLines) add(line);
     for (const HelpLine& line : kPromptLines) add(line);

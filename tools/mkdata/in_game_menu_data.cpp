@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr char kFolder[] = "/Menus/InGameMenu/";
-constexpr int32_t kPictureSize = 16;
+constexpr char kInGameMenuFolder[] = "/Menus/InGameMenu/";
+constexpr int32_t kInGameMenuPictureSize = 16;
 
 struct MenuPicture {
     const char* name;
@@ -24,13 +24,13 @@ constexpr MenuPicture kPictures[] = {
     {"tx1_igm_onResetDefault", 0xE0A040},
 };
 
-struct TextLine {
+struct MenuTextLine {
     int key;
     const char* name;
     const char* text;
 };
 // Keys are group x 256 + entry.
-constexpr TextLine kTexts[] = {
+constexpr MenuTextLine kMenuTexts[] = {
     {4608, "SaveFailed", "The game could not be saved"},
     {4609, "GameSaved", "Game saved"},
     {4610, "WindowedNextStart", "Play in a window from the next start?"},
@@ -43,7 +43,7 @@ constexpr TextLine kTexts[] = {
     {9746, "VolumePercent", "%.0f%%"},
 };
 
-Picture Solid(int32_t width, int32_t height, uint32_t rgb) {
+Picture SolidMenuPicture(int32_t width, int32_t height, uint32_t rgb) {
     Picture picture{width, height, 4, {}};
     for (int32_t i = 0; i < width * height; ++i)
         picture.pixels.insert(picture.pixels.end(),
@@ -64,16 +64,17 @@ uint32_t Mkdata_InGameMenuColour(const std::string& name) {
 bool Mkdata_WriteInGameMenu(const std::string& dir) {
     for (const MenuPicture& picture : kPictures) {
         const bool sign = IsPauseSign(picture.name);
-        const Picture solid = Solid(sign ? kMkdataPauseSignWidth : kPictureSize,
-                                    sign ? kMkdataPauseSignHeight : kPictureSize, picture.rgb);
-        if (!Mkdata_WritePng(dir + kFolder + picture.name + ".png", solid)) return false;
+        const Picture solid =
+            SolidMenuPicture(sign ? kMkdataPauseSignWidth : kInGameMenuPictureSize,
+                             sign ? kMkdataPauseSignHeight : kInGameMenuPictureSize, picture.rgb);
+        if (!Mkdata_WritePng(dir + kInGameMenuFolder + picture.name + ".png", solid)) return false;
     }
     return true;
 }
 
 std::vector<std::string> Mkdata_InGameMenuTexts() {
     std::vector<std::string> lines;
-    for (const TextLine& line : kTexts)
+    for (const MenuTextLine& line : kMenuTexts)
         lines.push_back(std::to_string(line.key / 256) + " " + std::to_string(line.key % 256) +
                         " " + line.name + " " + line.text);
     return lines;

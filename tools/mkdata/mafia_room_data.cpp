@@ -28,7 +28,7 @@ constexpr const char* kPieceNames[8] = {
     "tex_mafia_txtbox_topBorder",     "tex_mafia_txtbox_bottomBorder"};
 constexpr int kNodeGroup = 37;
 constexpr int kFirstNodeEntry = 64;
-constexpr int32_t kTextureSide = 16;
+constexpr int32_t kMafiaTextureSide = 16;
 
 // The room: a wall wider and taller than the camera sees at its distance,
 // the figures standing in a row before it.
@@ -36,11 +36,11 @@ constexpr float kWallZ = -80.0f;
 constexpr float kWallHalfWidth = 400.0f;
 constexpr float kWallHeight = 400.0f;
 constexpr float kEyeY = 60.0f, kEyeZ = 220.0f, kLookY = 40.0f;
-constexpr float kTan30 = 0.57735027f;
+constexpr float kMafiaTan30 = 0.57735027f;
 constexpr float kFarClip = 1000.0f, kNearClip = 1.0f;
 
 RwCamera* FrameTheRoom(RwCamera* camera, void*) {
-    const RwVec2 window{kTan30, kTan30 * 0.75f};
+    const RwVec2 window{kMafiaTan30, kMafiaTan30 * 0.75f};
     RwCamera_SetViewWindow(camera, &window);
     RwCamera_SetFarClip(camera, kFarClip);
     RwCamera_SetNearClip(camera, kNearClip);
@@ -57,7 +57,7 @@ RpClump* BuildRoomCamera() {
     return clump;
 }
 
-RpClump* BuildLocators() {
+RpClump* BuildMafiaLocators() {
     const RwVec3 front{0.0f, 0.0f, 1.0f};
     return mkdata::BuildClump({"locators",
                                {{"locator_thedon", 0.0f, 0.0f, -20.0f, "", front},
@@ -124,7 +124,7 @@ bool WriteDon(const fs::path& root) {
     const std::vector<mkdata::TextureSpec> textures = {{"tex_ma01", 0x181828FFu}};
     RwTex* body = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     const std::string model = "chr_ma01_don";
-    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide)};
+    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kMafiaTextureSide)};
     for (const SceneWriter& w :
          mkdata::MannequinGroup({model, model, body, "anm_ma01_", mkdata::MannequinAnims(), ""}))
         writers.push_back(w);
@@ -134,7 +134,7 @@ bool WriteDon(const fs::path& root) {
         writers);
     if (body) RwTex_Release(body);
     return written && mkdata::WriteTexturePictures((root / "Customers/Textures").string(), textures,
-                                                   kTextureSide);
+                                                   kMafiaTextureSide);
 }
 
 bool WritePictures(const fs::path& root) {
@@ -168,7 +168,7 @@ bool WriteSounds(const fs::path& root) {
 }
 
 // The Don's line in each state the room shows.
-constexpr const char* kNodeTexts[kMkdataMafiaNodes] = {
+constexpr const char* kMafiaNodeTexts[kMkdataMafiaNodes] = {
     "Sit down. What can the family do for you?",
     "",
     "",
@@ -212,7 +212,7 @@ std::string Mkdata_MafiaNodeName(int index) {
 std::vector<std::string> Mkdata_MafiaRoomTexts() {
     std::vector<std::string> lines;
     for (int i = 0; i < kMkdataMafiaNodes; ++i) {
-        const std::string text = *kNodeTexts[i] ? kNodeTexts[i] : "...";
+        const std::string text = *kMafiaNodeTexts[i] ? kMafiaNodeTexts[i] : "...";
         lines.push_back(std::to_string(kNodeGroup) + " " + std::to_string(kFirstNodeEntry + i) +
                         " " + Mkdata_MafiaNodeName(i) + " " + text);
     }
@@ -247,7 +247,7 @@ bool Mkdata_WriteMafiaRoomScene(const std::string& dir, const MkdataMafiaRoomPie
         });
     if (pieces.camera) AddGroup(writers, "Camera01", BuildRoomCamera);
     if (pieces.spot) AddGroup(writers, "Dynamic_spot", BuildSpot);
-    if (pieces.locators) AddGroup(writers, "locators", BuildLocators);
+    if (pieces.locators) AddGroup(writers, "locators", BuildMafiaLocators);
     const fs::path path = fs::path(dir) / kMkdataMafiaRoomFile;
     return mkdata::WriteSceneFile(
         (path.parent_path() / RWSfile::MakeSceneFileName(path.filename().string())).string(),

@@ -44,7 +44,7 @@ Picture FramePiece(bool left, bool top, bool right, bool bottom) {
 }
 
 // A round 30 x 30 button with its mark drawn by mark(x, y).
-Picture Button(Rgba base, bool rollover, const std::function<bool(int32_t, int32_t)>& mark) {
+Picture ButtonPicture(Rgba base, bool rollover, const std::function<bool(int32_t, int32_t)>& mark) {
     return Draw(30, 30, [=](int32_t x, int32_t y) {
         const int32_t dx = x - 15, dy = y - 15;
         if (dx * dx + dy * dy > 14 * 14) return kClear;
@@ -95,8 +95,8 @@ bool Mkdata_WriteMessageBox(const std::string& dir) {
                    {"tex_menu_upArrow", {60, 90, 150, 255}, UpArrow},
                    {"tex_menu_downArrow", {60, 90, 150, 255}, DownArrow}};
     for (const auto& b : buttons)
-        if (!Mkdata_WritePng(box + b.name + ".png", Button(b.base, false, b.mark)) ||
-            !Mkdata_WritePng(box + b.name + "_rollover.png", Button(b.base, true, b.mark)))
+        if (!Mkdata_WritePng(box + b.name + ".png", ButtonPicture(b.base, false, b.mark)) ||
+            !Mkdata_WritePng(box + b.name + "_rollover.png", ButtonPicture(b.base, true, b.mark)))
             return false;
     const Picture bevelTop = Draw(16, 1, [](int32_t, int32_t) { return kEdge; });
     const Picture bevelBottom = Draw(16, 2, [](int32_t, int32_t y) { return y ? kFrame : kFill; });

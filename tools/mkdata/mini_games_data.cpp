@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using mkdata::SceneWriter;
 
-constexpr int32_t kTextureSide = 8;
+constexpr int32_t kMiniGameTextureSide = 8;
 constexpr float kHalfTurn = 0.70710677f;
 
 bool WriteModelFile(const fs::path& path, const std::vector<SceneWriter>& writers) {
@@ -83,7 +83,7 @@ bool WriteBoxModel(const fs::path& path, const std::string& name, const RwBounds
                            mkdata::GroupEnd()});
 }
 
-bool WriteModels(const fs::path& models) {
+bool WriteMiniGameModels(const fs::path& models) {
     const float l = kMkdataRatLength / 2;
     const float w = kMkdataRatWidth / 2;
     const RwBounds3 rat{{w, kMkdataRatHeight, l}, {-w, 0.0f, -l}};
@@ -117,7 +117,7 @@ bool WriteModels(const fs::path& models) {
                          kMkdataDieRgba);
 }
 
-bool WritePictures(const fs::path& dir) {
+bool WriteMiniGamePictures(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> mini = {{"tex_mini_continueBtn_rollover", 0xFFFFFFC0u},
                                                    {"tex_mini_ratSiegeHowTo", 0x302018FFu},
                                                    {"tex_mini_pdaVirusHowTo", 0x182030FFu},
@@ -136,9 +136,10 @@ bool WritePictures(const fs::path& dir) {
                                                    {"tx1_jr_shot2", kMkdataPdaVirusRgba[5]},
                                                    {"tx1_jr_skullBones", kMkdataPdaVirusRgba[6]}};
     return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(), mini,
-                                        kTextureSide) &&
+                                        kMiniGameTextureSide) &&
            mkdata::WriteTexturePictures((dir / "Menus" / "PDA" / "Main").string(),
-                                        {{"Main_045", kMkdataPdaVirusRgba[0]}}, kTextureSide);
+                                        {{"Main_045", kMkdataPdaVirusRgba[0]}},
+                                        kMiniGameTextureSide);
 }
 
 bool WriteSoundFiles(const fs::path& dir) {
@@ -192,8 +193,8 @@ std::vector<mkdata::MannequinAnim> Mkdata_DiceHenchmanAnims() {
 
 bool Mkdata_WriteMiniGameData(const std::string& dir) {
     const mkdata::SceneEngine engine;
-    return engine.Started() && WriteModels(fs::path(dir) / "MiniGames" / "Models") &&
-           WritePictures(dir) && WriteSoundFiles(dir);
+    return engine.Started() && WriteMiniGameModels(fs::path(dir) / "MiniGames" / "Models") &&
+           WriteMiniGamePictures(dir) && WriteSoundFiles(dir);
 }
 
 std::vector<std::string> Mkdata_MiniGameTexts() {

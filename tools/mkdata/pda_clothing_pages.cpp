@@ -11,12 +11,12 @@ namespace {
 
 using Colour = std::array<float, 4>;
 
-constexpr Colour kBlue = {40, 80, 200, 255};
-constexpr Colour kGreen = {40, 160, 60, 255};
-constexpr Colour kRed = {200, 50, 40, 255};
-constexpr Colour kSand = {170, 140, 80, 255};
+constexpr Colour kClothingBlue = {40, 80, 200, 255};
+constexpr Colour kClothingGreen = {40, 160, 60, 255};
+constexpr Colour kClothingRed = {200, 50, 40, 255};
+constexpr Colour kClothingSand = {170, 140, 80, 255};
 constexpr Colour kPane = {60, 64, 84, 255};
-constexpr auto Button = PdaPage_Button;
+constexpr auto ClothingButton = PdaPage_Button;
 
 constexpr int kAtlasSize = 256;
 constexpr int kCells = 8;
@@ -29,17 +29,17 @@ PdaButtonSpec HoverOnly(const std::string& name, float x, float y, float width, 
     return {name + "-btn", x, y, width, height, {80, 80, 96, 255}, {}, {rollOver}};
 }
 
-PdaPageSpec EntryPage() {
+PdaPageSpec ClothingEntryPage() {
     PdaPageSpec page;
     page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::ClothingEnter);
     page.colour = {60, 40, 56, 255};
-    page.buttons.push_back(Button("enterClothingShop", 250, 250, 300, 100, kSand,
-                                  "enterClothingShop", "rEnterClothingShop"));
+    page.buttons.push_back(ClothingButton("enterClothingShop", 250, 250, 300, 100, kClothingSand,
+                                          "enterClothingShop", "rEnterClothingShop"));
     return page;
 }
 
-PdaPageSpec BrowsePage() {
+PdaPageSpec ClothingBrowsePage() {
     PdaPageSpec page;
     page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::ClothingWholesale);
@@ -54,30 +54,31 @@ PdaPageSpec BrowsePage() {
                 {"accesories", "accessories", "TAccessories"}};
     float x = 40;
     for (const auto& tab : tabs) {
-        page.buttons.push_back(Button(tab.name, x, 30, 170, 40, kSand, tab.label, tab.tip));
+        page.buttons.push_back(
+            ClothingButton(tab.name, x, 30, 170, 40, kClothingSand, tab.label, tab.tip));
         x += 180;
     }
     // Over the strip's four slots (x 142 + 67 i, y 104, 64 x 62).
     for (int n = 1; n <= 4; ++n) {
         const std::string number = std::to_string(n);
-        page.buttons.push_back(Button("item" + number, 142 + 67.0f * float(n - 1), 104, 64, 62,
-                                      kPane, "item" + number, ""));
+        page.buttons.push_back(ClothingButton("item" + number, 142 + 67.0f * float(n - 1), 104, 64,
+                                              62, kPane, "item" + number, ""));
     }
     page.buttons.push_back(HoverOnly("itemsLeft", 107, 105, 26, 60, "rItemsLeft"));
     page.buttons.push_back(HoverOnly("itemsRight", 413, 105, 27, 60, "rItemsRight"));
     page.buttons.push_back(HoverOnly("picture", 478, 193, 256, 256, "TClothing picture"));
-    page.buttons.push_back(
-        Button("amountUp", 355, 430, 40, 22, kGreen, "amountUp", "TIncrease Amount"));
-    page.buttons.push_back(
-        Button("amountDwn", 355, 456, 40, 22, kRed, "amountDwn", "TDecrease Amount"));
-    page.buttons.push_back(
-        Button("addToCart", 120, 470, 150, 30, kBlue, "addToCart", "TPut in Shopping Trolley"));
-    page.buttons.push_back(
-        Button("checkout", 600, 520, 150, 50, kGreen, "checkout", "TGo To Checkout"));
+    page.buttons.push_back(ClothingButton("amountUp", 355, 430, 40, 22, kClothingGreen, "amountUp",
+                                          "TIncrease Amount"));
+    page.buttons.push_back(ClothingButton("amountDwn", 355, 456, 40, 22, kClothingRed, "amountDwn",
+                                          "TDecrease Amount"));
+    page.buttons.push_back(ClothingButton("addToCart", 120, 470, 150, 30, kClothingBlue,
+                                          "addToCart", "TPut in Shopping Trolley"));
+    page.buttons.push_back(ClothingButton("checkout", 600, 520, 150, 50, kClothingGreen, "checkout",
+                                          "TGo To Checkout"));
     return page;
 }
 
-PdaPageSpec CheckoutPage() {
+PdaPageSpec ClothingCheckoutPage() {
     PdaPageSpec page;
     page.anchorMode = kPdaPageCentred;
     page.path = PdaPage_Animation(PdaPageId::ClothingCheckout);
@@ -85,17 +86,19 @@ PdaPageSpec CheckoutPage() {
     // The panes lie over the five lines (row tops 164 + 69 k).
     for (int n = 1; n <= 5; ++n) {
         const std::string number = std::to_string(n);
-        page.buttons.push_back(Button("pane" + number, 41, 164 + 69.0f * float(n - 1), 371, 64,
-                                      kPane, "pane" + number, "rPane" + number));
+        page.buttons.push_back(ClothingButton("pane" + number, 41, 164 + 69.0f * float(n - 1), 371,
+                                              64, kPane, "pane" + number, "rPane" + number));
     }
-    page.buttons.push_back(Button("scrollUp", 420, 170, 40, 30, kBlue, "scrollUp", "rScrollUp"));
     page.buttons.push_back(
-        Button("scrollDown", 420, 470, 40, 30, kBlue, "scrollDown", "rScrollDown"));
+        ClothingButton("scrollUp", 420, 170, 40, 30, kClothingBlue, "scrollUp", "rScrollUp"));
     page.buttons.push_back(
-        Button("removeItem", 480, 330, 100, 40, kRed, "removeItem", "rRemoveItem"));
-    page.buttons.push_back(Button("purchaseExit", 590, 420, 150, 45, kGreen, "purchaseExit", ""));
-    page.buttons.push_back(Button("back", 40, 555, 90, 35, kBlue, "back", "rBack"));
-    page.buttons.push_back(Button("exit", 670, 555, 90, 35, kRed, "exit", "rExit"));
+        ClothingButton("scrollDown", 420, 470, 40, 30, kClothingBlue, "scrollDown", "rScrollDown"));
+    page.buttons.push_back(
+        ClothingButton("removeItem", 480, 330, 100, 40, kClothingRed, "removeItem", "rRemoveItem"));
+    page.buttons.push_back(
+        ClothingButton("purchaseExit", 590, 420, 150, 45, kClothingGreen, "purchaseExit", ""));
+    page.buttons.push_back(ClothingButton("back", 40, 555, 90, 35, kClothingBlue, "back", "rBack"));
+    page.buttons.push_back(ClothingButton("exit", 670, 555, 90, 35, kClothingRed, "exit", "rExit"));
     return page;
 }
 
@@ -121,9 +124,9 @@ Picture Atlas(int type) {
 }  // namespace
 
 const PdaPageSpec* Mkdata_ClothingPage(int pageId) {
-    static const PdaPageSpec entry = EntryPage();
-    static const PdaPageSpec browse = BrowsePage();
-    static const PdaPageSpec checkout = CheckoutPage();
+    static const PdaPageSpec entry = ClothingEntryPage();
+    static const PdaPageSpec browse = ClothingBrowsePage();
+    static const PdaPageSpec checkout = ClothingCheckoutPage();
     if (pageId == PdaPageId::ClothingEnter) return &entry;
     if (pageId == PdaPageId::ClothingWholesale) return &browse;
     if (pageId == PdaPageId::ClothingCheckout) return &checkout;

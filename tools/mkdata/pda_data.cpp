@@ -48,7 +48,7 @@ Picture LetterPicture(int32_t size, uint32_t rgb, const Letter& letter) {
     return picture;
 }
 
-std::string Numbered(const char* prefix, int number) {
+std::string PdaNumbered(const char* prefix, int number) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%02d", prefix, number);
     return text;
@@ -126,16 +126,16 @@ bool Mkdata_WritePdaPages(const std::string& dir) {
 bool Mkdata_WritePdaTextures(const std::string& dir) {
     bool ok = true;
     for (int i = 0; ok && i < kMkdataGirlCount; ++i)
-        ok = WriteLetter(dir, Numbered("Girls/Textures/portrait_", i), 64, Hue(i), kP) &&
-             WriteLetter(dir, Numbered("Girls/Textures/button_", i), 32, Hue(i), kB);
+        ok = WriteLetter(dir, PdaNumbered("Girls/Textures/portrait_", i), 64, Hue(i), kP) &&
+             WriteLetter(dir, PdaNumbered("Girls/Textures/button_", i), 32, Hue(i), kB);
     for (int i = 0; ok && i < kMkdataStaffCount; ++i)
-        ok =
-            WriteLetter(dir, Numbered("GeneralStaff/Textures/portrait_", i), 64, Hue(40 + i), kP) &&
-            WriteLetter(dir, Numbered("GeneralStaff/Textures/button_", i), 32, Hue(40 + i), kB);
+        ok = WriteLetter(dir, PdaNumbered("GeneralStaff/Textures/portrait_", i), 64, Hue(40 + i),
+                         kP) &&
+             WriteLetter(dir, PdaNumbered("GeneralStaff/Textures/button_", i), 32, Hue(40 + i), kB);
     for (int id = 0; ok && id < kMkdataStockCount; ++id)
-        ok = WriteLetter(dir, Numbered("Food/Textures/stock_", id), 32, Hue(80 + id), kS);
+        ok = WriteLetter(dir, PdaNumbered("Food/Textures/stock_", id), 32, Hue(80 + id), kS);
     for (int id = 0; ok && id < kMkdataAccessoryCount; ++id)
-        ok = WriteLetter(dir, Numbered("Girls/Textures/acc_large_", id), 32, Hue(120 + id), kC);
+        ok = WriteLetter(dir, PdaNumbered("Girls/Textures/acc_large_", id), 32, Hue(120 + id), kC);
     const std::string food = "Menus/PDA/WholesaleFood/";
     for (int shop = 1; ok && shop <= 4; ++shop)
         ok =

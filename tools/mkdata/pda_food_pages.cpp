@@ -11,7 +11,7 @@ constexpr Colour kGreen = {40, 160, 60, 255};
 constexpr Colour kRed = {200, 50, 40, 255};
 constexpr Colour kSand = {170, 140, 80, 255};
 
-constexpr auto Button = PdaPage_Button;
+constexpr auto FoodButton = PdaPage_Button;
 
 PdaPageSpec EntryPage() {
     PdaPageSpec page;
@@ -21,8 +21,9 @@ PdaPageSpec EntryPage() {
     // Inside the rows the page tests (x 240..567, y 139 + 68 i .. 205 + 68 i).
     for (int n = 1; n <= 4; ++n) {
         const std::string number = std::to_string(n);
-        page.buttons.push_back(Button("shop" + number, 250, 145 + 68.0f * float(n - 1), 300, 54,
-                                      kSand, "enterFoodShop" + number, "rEnterFoodShop" + number));
+        page.buttons.push_back(FoodButton("shop" + number, 250, 145 + 68.0f * float(n - 1), 300, 54,
+                                          kSand, "enterFoodShop" + number,
+                                          "rEnterFoodShop" + number));
     }
     return page;
 }
@@ -43,18 +44,20 @@ PdaPageSpec BrowsePage() {
     float x = 20;
     for (const auto& group : groups) {
         page.buttons.push_back(
-            Button(group.label, x, 30, 140, 40, kSand, group.label, group.rollOver));
+            FoodButton(group.label, x, 30, 140, 40, kSand, group.label, group.rollOver));
         x += 150;
     }
-    page.buttons.push_back(Button("amountUp", 330, 420, 40, 30, kGreen, "amountUp", "rAmountUp"));
     page.buttons.push_back(
-        Button("amountDown", 330, 455, 40, 30, kRed, "amountDown", "rAmountDown"));
+        FoodButton("amountUp", 330, 420, 40, 30, kGreen, "amountUp", "rAmountUp"));
     page.buttons.push_back(
-        Button("addToCart", 380, 440, 120, 40, kBlue, "addToCart", "rAddToCart"));
-    page.buttons.push_back(Button("saveOrder", 600, 415, 150, 30, kSand, "saveOrder", ""));
-    page.buttons.push_back(Button("loadOrder", 600, 450, 150, 30, kSand, "loadOrder", ""));
-    page.buttons.push_back(Button("clearOrder", 600, 485, 150, 30, kSand, "clearOrder", ""));
-    page.buttons.push_back(Button("checkout", 600, 525, 150, 50, kGreen, "checkout", "rCheckout"));
+        FoodButton("amountDown", 330, 455, 40, 30, kRed, "amountDown", "rAmountDown"));
+    page.buttons.push_back(
+        FoodButton("addToCart", 380, 440, 120, 40, kBlue, "addToCart", "rAddToCart"));
+    page.buttons.push_back(FoodButton("saveOrder", 600, 415, 150, 30, kSand, "saveOrder", ""));
+    page.buttons.push_back(FoodButton("loadOrder", 600, 450, 150, 30, kSand, "loadOrder", ""));
+    page.buttons.push_back(FoodButton("clearOrder", 600, 485, 150, 30, kSand, "clearOrder", ""));
+    page.buttons.push_back(
+        FoodButton("checkout", 600, 525, 150, 50, kGreen, "checkout", "rCheckout"));
     return page;
 }
 
@@ -66,26 +69,28 @@ PdaPageSpec CheckoutPage() {
     // The panes lie over the five lines (row tops 168 + 68 k).
     for (int n = 1; n <= 5; ++n) {
         const std::string number = std::to_string(n);
-        page.buttons.push_back(Button("pane" + number, 26, 168 + 68.0f * float(n - 1) + 2, 371, 60,
-                                      {60, 64, 84, 255}, "pane" + number, "rPane" + number));
+        page.buttons.push_back(FoodButton("pane" + number, 26, 168 + 68.0f * float(n - 1) + 2, 371,
+                                          60, {60, 64, 84, 255}, "pane" + number,
+                                          "rPane" + number));
     }
-    page.buttons.push_back(Button("scrollUp", 410, 170, 40, 30, kBlue, "scrollUp", "rScrollUp"));
     page.buttons.push_back(
-        Button("scrollDown", 410, 470, 40, 30, kBlue, "scrollDown", "rScrollDown"));
-    page.buttons.push_back(Button("remove", 470, 330, 90, 40, kRed, "remove", "rRemove"));
+        FoodButton("scrollUp", 410, 170, 40, 30, kBlue, "scrollUp", "rScrollUp"));
+    page.buttons.push_back(
+        FoodButton("scrollDown", 410, 470, 40, 30, kBlue, "scrollDown", "rScrollDown"));
+    page.buttons.push_back(FoodButton("remove", 470, 330, 90, 40, kRed, "remove", "rRemove"));
     const float shopX[4] = {569, 662, 569, 662}, shopY[4] = {243, 243, 286, 286};
     for (int n = 1; n <= 4; ++n) {
         const std::string number = std::to_string(n);
-        page.buttons.push_back(Button("shop" + number, shopX[n - 1], shopY[n - 1], 82, 35, kSand,
-                                      "shop" + number, "rShop" + number));
+        page.buttons.push_back(FoodButton("shop" + number, shopX[n - 1], shopY[n - 1], 82, 35,
+                                          kSand, "shop" + number, "rShop" + number));
     }
-    page.buttons.push_back(Button("saveOrder", 590, 340, 150, 30, kSand, "saveOrder", ""));
-    page.buttons.push_back(Button("loadOrder", 590, 375, 150, 30, kSand, "loadOrder", ""));
-    page.buttons.push_back(Button("clearOrder", 590, 410, 150, 30, kSand, "clearOrder", ""));
+    page.buttons.push_back(FoodButton("saveOrder", 590, 340, 150, 30, kSand, "saveOrder", ""));
+    page.buttons.push_back(FoodButton("loadOrder", 590, 375, 150, 30, kSand, "loadOrder", ""));
+    page.buttons.push_back(FoodButton("clearOrder", 590, 410, 150, 30, kSand, "clearOrder", ""));
     page.buttons.push_back(
-        Button("purchaseExit", 590, 470, 150, 45, kGreen, "purchaseExit", "rPurchaseExit"));
-    page.buttons.push_back(Button("back", 40, 545, 90, 40, kBlue, "back", "rBack"));
-    page.buttons.push_back(Button("exit", 670, 545, 90, 40, kRed, "exit", "rExit"));
+        FoodButton("purchaseExit", 590, 470, 150, 45, kGreen, "purchaseExit", "rPurchaseExit"));
+    page.buttons.push_back(FoodButton("back", 40, 545, 90, 40, kBlue, "back", "rBack"));
+    page.buttons.push_back(FoodButton("exit", 670, 545, 90, 40, kRed, "exit", "rExit"));
     return page;
 }
 

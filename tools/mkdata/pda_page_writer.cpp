@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using namespace mkdata;
-
 constexpr int32_t kFocusSize = 32;
 constexpr int32_t kFocusBorder = 3;
 // The control reacts to the pointer coming over it (list 0) and to a
@@ -42,17 +40,17 @@ std::vector<uint8_t> FocusTextureChunk() {
     RwTex* texture = RwTex_Create(RwSurface_Create(kFocusSize, kFocusSize, 32, RW_SURFACE_TEXTURE));
     if (!texture) return {};
     RwTex_SetName(texture, kPdaFocusTexture);
-    std::vector<uint8_t> chunk = TextureChunk(texture);
+    std::vector<uint8_t> chunk = mkdata::TextureChunk(texture);
     RwTex_Release(texture);
     return chunk;
 }
 
-ElementData Box(const PdaButtonSpec& b, std::array<float, 4> colour) {
-    return FilledBox(b.x, -(b.y + b.height), b.x + b.width, -b.y, colour)[0];
+mkdata::ElementData Box(const PdaButtonSpec& b, std::array<float, 4> colour) {
+    return mkdata::FilledBox(b.x, -(b.y + b.height), b.x + b.width, -b.y, colour)[0];
 }
 
-ElementData FocusBox(const PdaButtonSpec& b, const std::vector<uint8_t>& texture) {
-    ElementData e = Box(b, {255, 255, 255, 255});
+mkdata::ElementData FocusBox(const PdaButtonSpec& b, const std::vector<uint8_t>& texture) {
+    mkdata::ElementData e = Box(b, {255, 255, 255, 255});
     e.paint.flags = 0x2;  // textured
     e.paint.edgeB.uv = {0, 0};
     e.paint.edgeB.uvChange = {1, 0};
@@ -71,14 +69,14 @@ std::array<float, 4> Lighter(std::array<float, 4> c) {
             std::min(c[2] * 1.3f, 255.0f), c[3]};
 }
 
-int32_t TagIndex(const PlayerData& data, const std::string& name, int32_t type) {
+int32_t TagIndex(const mkdata::PlayerData& data, const std::string& name, int32_t type) {
     for (size_t i = 0; i < data.tags.size(); ++i)
         if (data.tags[i].name == name && data.tags[i].type == type) return int32_t(i);
     return -1;
 }
 
 // One list sending each label; its index.
-int32_t LabelList(PlayerData& data, const std::vector<std::string>& labels) {
+int32_t LabelList(mkdata::PlayerData& data, const std::vector<std::string>& labels) {
     data.listStarts.push_back(int32_t(data.messages.size()));
     for (const std::string& label : labels)
         data.messages.push_back({RT2D_MSG_USER, -1, TagIndex(data, label, RT2D_TAG_MESSAGE), 0});
@@ -86,8 +84,8 @@ int32_t LabelList(PlayerData& data, const std::vector<std::string>& labels) {
     return int32_t(data.listStarts.size() - 1);
 }
 
-ControlData Control(PlayerData& data, const PdaButtonSpec& b, int32_t object) {
-    ControlData control{TagIndex(data, b.name, RT2D_TAG_CONTROL), object, kLooks, {}};
+mkdata::ControlData Control(mkdata::PlayerData& data, const PdaButtonSpec& b, int32_t object) {
+    mkdata::ControlData control{TagIndex(data, b.name, RT2D_TAG_CONTROL), object, kLooks, {}};
     if (!b.rollOverLabels.empty()) {
         control.flags |= kRollOverList;
         control.lists.push_back(LabelList(data, b.rollOverLabels));
@@ -104,14 +102,15 @@ ControlData Control(PlayerData& data, const PdaButtonSpec& b, int32_t object) {
     return control;
 }
 
-PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) {
-    PlayerData data;
+mkdata::PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) {
+    mkdata::PlayerData data;
     data.bounds = {0, 0, page.width, page.height};
     for (const PdaButtonSpec& b : page.buttons) data.tags.push_back({b.name, RT2D_TAG_CONTROL, 0});
     for (const std::string& label : PdaPage_Labels(page))
         data.tags.push_back({label, RT2D_TAG_MESSAGE, 0});
-    SceneData scene{Group({Figure(0)}), {FilledBox(0, -page.height, page.width, 0, page.colour)}};
-    TrackData track;
+    mkdata::SceneData scene{mkdata::Group({mkdata::Figure(0)}),
+                            {mkdata::FilledBox(0, -page.height, page.width, 0, page.colour)}};
+    mkdata::TrackData track;
     track.entries = {{{}, -1}};
     track.frames = {{0.0f, {}}};
     for (const PdaButtonSpec& b : page.buttons) {
@@ -125,9 +124,10 @@ PlayerData PageData(const PdaPageSpec& page, const std::vector<uint8_t>& focus) 
             scene.shapes.push_back({FocusBox(b, focus)});
         }
         const int32_t object = int32_t(scene.root.children.size());
-        scene.root.children.push_back(
-            Group({Group({Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),
-                   Group({Figure(up)}), Group({Figure(up + 1)}), Group({Figure(up + 2)})}));
+        scene.root.children.push_back(mkdata::Group(
+            {mkdata::Group({mkdata::Hotspot(b.x, -(b.y + b.height), b.x + b.width, -b.y)}),
+             mkdata::Group({mkdata::Figure(up)}), mkdata::Group({mkdata::Figure(up + 1)}),
+             mkdata::Group({mkdata::Figure(up + 2)})}));
         track.entries[0].controls.push_back(int32_t(data.controls.size()));
         data.controls.push_back(Control(data, b, object));
     }
@@ -190,7 +190,7 @@ bool Mkdata_WritePdaPage(const std::string& dir, const PdaPageSpec& page) {
     if (focus.empty()) return false;
     Mkdata_RecordAnmPage(page);
     const fs::path file = fs::path(dir) / RWSfile::MakeSceneFileName(page.path);
-    const ByteBuilder chunk = PlayerChunk(PageData(page, focus));
+    const mkdata::ByteBuilder chunk = PlayerChunk(PageData(page, focus));
     return Mkdata_WriteFile(
                file.string(),
                std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size())) &&

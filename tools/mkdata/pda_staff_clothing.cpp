@@ -7,8 +7,8 @@ namespace {
 using Colour = std::array<float, 4>;
 
 constexpr Colour kTab = {170, 140, 80, 255};
-constexpr Colour kCell = {52, 58, 76, 255};
-constexpr Colour kArrow = {40, 80, 200, 255};
+constexpr Colour kCellColour = {52, 58, 76, 255};
+constexpr Colour kArrowColour = {40, 80, 200, 255};
 
 // The grid's cells (page pixels) as the page lays them out: the take-off
 // cell, then three more on the first row and four on the second.
@@ -18,8 +18,9 @@ constexpr int kDescriptionGroup = 71;
 constexpr int kDescriptions = 144;
 constexpr int kFirstDescribed = 27;
 
-PdaButtonSpec Button(const std::string& name, float x, float y, float width, float height,
-                     Colour colour, const std::string& label, const std::string& rollOver) {
+PdaButtonSpec StaffClothingButton(const std::string& name, float x, float y, float width,
+                                  float height, Colour colour, const std::string& label,
+                                  const std::string& rollOver) {
     PdaButtonSpec b{name, x, y, width, height, colour, {label}, {}};
     if (!rollOver.empty()) b.rollOverLabels.push_back(rollOver);
     return b;
@@ -40,29 +41,33 @@ PdaPageSpec ClothingPage() {
                 {"shoes-btn", "shoes", "TShoes Selection"}};
     float x = 383;
     for (const auto& tab : tabs) {
-        page.buttons.push_back(Button(tab.name, x, 120, 62, 40, kTab, tab.label, tab.tip));
+        page.buttons.push_back(
+            StaffClothingButton(tab.name, x, 120, 62, 40, kTab, tab.label, tab.tip));
         x += 68;
     }
     for (int k = 0; k <= 7; ++k) {
         const float column = float(k <= 3 ? k : k - 4), row = k <= 3 ? 0.0f : 1.0f;
         const std::string cell = "clothing" + std::to_string(k + 1);
-        page.buttons.push_back(Button(cell + "-btn", kGridX + column * kCellWidth + 2,
-                                      kGridY + row * kCellHeight + 2, kCellWidth - 4,
-                                      kCellHeight - 4, kCell, cell, "rollover"));
+        page.buttons.push_back(StaffClothingButton(cell + "-btn", kGridX + column * kCellWidth + 2,
+                                                   kGridY + row * kCellHeight + 2, kCellWidth - 4,
+                                                   kCellHeight - 4, kCellColour, cell, "rollover"));
     }
-    page.buttons.push_back(Button("itemsLeft-btn", 383, 335, 40, 25, kArrow, "itemsLeft", ""));
-    page.buttons.push_back(Button("itemsRight-btn", 676, 335, 40, 25, kArrow, "itemsRight", ""));
     page.buttons.push_back(
-        Button("descriptionUp-btn", 682, 345, 40, 25, kArrow, "descriptionUp", ""));
+        StaffClothingButton("itemsLeft-btn", 383, 335, 40, 25, kArrowColour, "itemsLeft", ""));
     page.buttons.push_back(
-        Button("descriptionDown-btn", 682, 478, 40, 25, kArrow, "descriptionDown", ""));
-    page.buttons.push_back(Button("confirmOufit-btn", 440, 490, 150, 40, {40, 160, 60, 255},
-                                  "confirmOutfit", "rConfirmOutfit"));
+        StaffClothingButton("itemsRight-btn", 676, 335, 40, 25, kArrowColour, "itemsRight", ""));
+    page.buttons.push_back(StaffClothingButton("descriptionUp-btn", 682, 345, 40, 25, kArrowColour,
+                                               "descriptionUp", ""));
+    page.buttons.push_back(StaffClothingButton("descriptionDown-btn", 682, 478, 40, 25,
+                                               kArrowColour, "descriptionDown", ""));
+    page.buttons.push_back(StaffClothingButton("confirmOufit-btn", 440, 490, 150, 40,
+                                               {40, 160, 60, 255}, "confirmOutfit",
+                                               "rConfirmOutfit"));
     // Over the strip the page turns her from.
-    page.buttons.push_back(
-        Button("rotate-btn", 133, 477, 109, 26, {90, 90, 110, 255}, "rotateGirl", "TRotate Girl"));
-    page.buttons.push_back(Button("wholesaler-btn", 85, 120, 150, 40, {160, 80, 140, 255},
-                                  "pdaWholesalerExit", "rollover"));
+    page.buttons.push_back(StaffClothingButton("rotate-btn", 133, 477, 109, 26, {90, 90, 110, 255},
+                                               "rotateGirl", "TRotate Girl"));
+    page.buttons.push_back(StaffClothingButton(
+        "wholesaler-btn", 85, 120, 150, 40, {160, 80, 140, 255}, "pdaWholesalerExit", "rollover"));
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), false);
     return page;
 }

@@ -14,8 +14,8 @@ using Colour = std::array<float, 4>;
 
 constexpr char kHiredMark[] = "Misc/Textures/tex_misc_portrait_hired";
 
-PdaButtonSpec Button(const char* name, float x, float y, float w, float h, Colour colour,
-                     std::vector<std::string> labels, std::vector<std::string> rollOver) {
+PdaButtonSpec StaffListButton(const char* name, float x, float y, float w, float h, Colour colour,
+                              std::vector<std::string> labels, std::vector<std::string> rollOver) {
     return {name, x, y, w, h, colour, std::move(labels), std::move(rollOver), false};
 }
 
@@ -30,21 +30,21 @@ void AddBottomRow(PdaPageSpec& page, const char* backTip, const char* homeTip,
 void AddList(PdaPageSpec& page, const char* franchiseName, const char* rowName, int firstRowName,
              const char* rowLabel, const std::vector<std::string>& rowTips, const char* rowRollOver,
              const std::vector<std::string>& tabTips, const std::vector<std::string>& scrollTips) {
-    page.buttons.push_back(Button(franchiseName, 160, 110, 150, 40, {190, 70, 130, 255},
-                                  {"franchiseStaff"}, {tabTips[0]}));
-    page.buttons.push_back(Button("generalStaff-btn", 330, 110, 150, 40, {70, 130, 190, 255},
-                                  {"generalStaff"}, {tabTips[1]}));
-    page.buttons.push_back(Button("scrollUp-btn", 70, 160, 60, 40, {120, 120, 160, 255},
-                                  {"scrollUp"}, {scrollTips[0]}));
-    page.buttons.push_back(Button("scrollDown-btn", 70, 462, 60, 40, {120, 120, 160, 255},
-                                  {"scrollDown"}, {scrollTips[1]}));
+    page.buttons.push_back(StaffListButton(franchiseName, 160, 110, 150, 40, {190, 70, 130, 255},
+                                           {"franchiseStaff"}, {tabTips[0]}));
+    page.buttons.push_back(StaffListButton("generalStaff-btn", 330, 110, 150, 40,
+                                           {70, 130, 190, 255}, {"generalStaff"}, {tabTips[1]}));
+    page.buttons.push_back(StaffListButton("scrollUp-btn", 70, 160, 60, 40, {120, 120, 160, 255},
+                                           {"scrollUp"}, {scrollTips[0]}));
+    page.buttons.push_back(StaffListButton("scrollDown-btn", 70, 462, 60, 40, {120, 120, 160, 255},
+                                           {"scrollDown"}, {scrollTips[1]}));
     for (int row = 0; row < 4; ++row) {
         std::vector<std::string> tips = rowTips;
         if (rowRollOver) tips.push_back(rowRollOver + std::to_string(row));
         page.buttons.push_back(
-            Button((rowName + std::to_string(firstRowName + row) + "-btn").c_str(), 70,
-                   206 + 64.0f * float(row), 60, 50, {90, 90, 110, 255},
-                   {rowLabel + std::to_string(row)}, std::move(tips)));
+            StaffListButton((rowName + std::to_string(firstRowName + row) + "-btn").c_str(), 70,
+                            206 + 64.0f * float(row), 60, 50, {90, 90, 110, 255},
+                            {rowLabel + std::to_string(row)}, std::move(tips)));
     }
 }
 
@@ -78,14 +78,14 @@ PdaPageSpec StaffMainPage() {
     float y = 160;
     for (const auto& link : links) {
         page.buttons.push_back(
-            Button(link.name, 620, y, 150, 40, link.colour, {link.label}, {link.tip}));
+            StaffListButton(link.name, 620, y, 150, 40, link.colour, {link.label}, {link.tip}));
         y += 50;
     }
     // Right of the salary figure (458, 456) and below the morale bar.
-    page.buttons.push_back(Button("salaryUp-btn", 600, 450, 40, 30, {60, 170, 60, 255},
-                                  {"salaryUp"}, {"TIncrease Salary"}));
-    page.buttons.push_back(Button("salaryDown-btn", 650, 450, 40, 30, {170, 60, 60, 255},
-                                  {"salaryDown"}, {"TDecrease Salary"}));
+    page.buttons.push_back(StaffListButton("salaryUp-btn", 600, 450, 40, 30, {60, 170, 60, 255},
+                                           {"salaryUp"}, {"TIncrease Salary"}));
+    page.buttons.push_back(StaffListButton("salaryDown-btn", 650, 450, 40, 30, {170, 60, 60, 255},
+                                           {"salaryDown"}, {"TDecrease Salary"}));
     AddBottomRow(page, "TPrevious Page", "TReturn to Main Page", "TExit the PDA");
     return page;
 }
@@ -99,16 +99,16 @@ PdaPageSpec StaffRecruitmentPage() {
             {"TScroll up Through Recruits", "TScroll Down Through Recruits"});
     // Right of the about box (161..470, 379..462), clear of the salary
     // figure (643, 448).
-    page.buttons.push_back(Button("aboutUp-btn", 480, 379, 30, 30, {120, 120, 160, 255},
-                                  {"aboutUp"}, {"TScroll Details Up"}));
-    page.buttons.push_back(Button("aboutDown-btn", 480, 432, 30, 30, {120, 120, 160, 255},
-                                  {"aboutDown"}, {"TScroll Details Down"}));
-    page.buttons.push_back(Button("recruit-btn", 161, 475, 140, 40, {60, 160, 90, 255}, {"recruit"},
-                                  {"THire Selected Recruit"}));
-    page.buttons.push_back(Button("salaryUp-btn", 720, 470, 30, 30, {60, 170, 60, 255},
-                                  {"salaryUp"}, {"TIncrease Salary"}));
-    page.buttons.push_back(Button("salaryDown-btn", 755, 470, 30, 30, {170, 60, 60, 255},
-                                  {"salaryDown"}, {"TDecrease Salary"}));
+    page.buttons.push_back(StaffListButton("aboutUp-btn", 480, 379, 30, 30, {120, 120, 160, 255},
+                                           {"aboutUp"}, {"TScroll Details Up"}));
+    page.buttons.push_back(StaffListButton("aboutDown-btn", 480, 432, 30, 30, {120, 120, 160, 255},
+                                           {"aboutDown"}, {"TScroll Details Down"}));
+    page.buttons.push_back(StaffListButton("recruit-btn", 161, 475, 140, 40, {60, 160, 90, 255},
+                                           {"recruit"}, {"THire Selected Recruit"}));
+    page.buttons.push_back(StaffListButton("salaryUp-btn", 720, 470, 30, 30, {60, 170, 60, 255},
+                                           {"salaryUp"}, {"TIncrease Salary"}));
+    page.buttons.push_back(StaffListButton("salaryDown-btn", 755, 470, 30, 30, {170, 60, 60, 255},
+                                           {"salaryDown"}, {"TDecrease Salary"}));
     AddBottomRow(page, "TBack One Page", "TMain PDA Menu", "TExit PDA");
     return page;
 }
@@ -120,16 +120,17 @@ PdaPageSpec StaffProfilePage() {
     AddList(page, "franchise_staff-btn", "staff", 1, "staff", {}, "rGirl",
             {"rFranchiseStaff", "rGeneralStaff"}, {"rScrollUp", "rScrollDown"});
     // Beside the about box (159..313, 362..450).
-    page.buttons.push_back(
-        Button("aboutUp-btn", 320, 362, 30, 30, {120, 120, 160, 255}, {"aboutUp"}, {"rAboutUp"}));
-    page.buttons.push_back(Button("aboutDown-btn", 320, 420, 30, 30, {120, 120, 160, 255},
-                                  {"aboutDown"}, {"rAboutDown"}));
-    page.buttons.push_back(Button("feedbackUp-btn", 500, 440, 30, 30, {140, 140, 100, 255},
-                                  {"feedbackUp"}, {"rScrollFeedbackUp"}));
-    page.buttons.push_back(Button("feedbackDown-btn", 540, 440, 30, 30, {140, 140, 100, 255},
-                                  {"feedbackDown"}, {"rScrollFeedbackDown"}));
-    page.buttons.push_back(
-        Button("fire-btn", 159, 470, 140, 40, {190, 50, 50, 255}, {"fire"}, {"rFire Staff"}));
+    page.buttons.push_back(StaffListButton("aboutUp-btn", 320, 362, 30, 30, {120, 120, 160, 255},
+                                           {"aboutUp"}, {"rAboutUp"}));
+    page.buttons.push_back(StaffListButton("aboutDown-btn", 320, 420, 30, 30, {120, 120, 160, 255},
+                                           {"aboutDown"}, {"rAboutDown"}));
+    page.buttons.push_back(StaffListButton("feedbackUp-btn", 500, 440, 30, 30, {140, 140, 100, 255},
+                                           {"feedbackUp"}, {"rScrollFeedbackUp"}));
+    page.buttons.push_back(StaffListButton("feedbackDown-btn", 540, 440, 30, 30,
+                                           {140, 140, 100, 255}, {"feedbackDown"},
+                                           {"rScrollFeedbackDown"}));
+    page.buttons.push_back(StaffListButton("fire-btn", 159, 470, 140, 40, {190, 50, 50, 255},
+                                           {"fire"}, {"rFire Staff"}));
     AddBottomRow(page, "TPrevious Page", "TMain PDA Page", "TExit The PDA");
     return page;
 }

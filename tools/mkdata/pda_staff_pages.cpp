@@ -14,8 +14,9 @@ namespace {
 
 using Colour = std::array<float, 4>;
 
-PdaButtonSpec Button(const std::string& name, float x, float y, float w, float h, Colour colour,
-                     std::vector<std::string> clicks, std::vector<std::string> rollOvers) {
+PdaButtonSpec StaffButton(const std::string& name, float x, float y, float w, float h,
+                          Colour colour, std::vector<std::string> clicks,
+                          std::vector<std::string> rollOvers) {
     return {name, x, y, w, h, colour, std::move(clicks), std::move(rollOvers), true, {}};
 }
 
@@ -24,21 +25,21 @@ PdaPageSpec AllocationPage() {
     page.path = PdaPage_Animation(PdaPageId::StaffAllocation);
     page.colour = {44, 58, 52, 255};
     page.buttons = {
-        Button("franchise-btn", 40, 120, 120, 40, {190, 90, 140, 255}, {"franchiseStaff"},
-               {"rFranchiseStaff"}),
-        Button("generalStaff-btn", 170, 120, 120, 40, {90, 140, 190, 255}, {"generalStaff"},
-               {"rGeneralStaff"}),
-        Button("scrollUp-btn", 140, 206, 40, 30, {150, 150, 90, 255}, {"scrollUp"},
-               {"TScroll Up Through Staff Members"}),
-        Button("scrollDown-btn", 140, 418, 40, 30, {150, 150, 90, 255}, {"scrollDown"},
-               {"TScroll Down Through Staff Members"}),
-        Button("removeStaff-btn", 340, 440, 140, 40, {170, 70, 60, 255}, {"removeStaff"},
-               {"TRemove Selected Staff Member"}),
+        StaffButton("franchise-btn", 40, 120, 120, 40, {190, 90, 140, 255}, {"franchiseStaff"},
+                    {"rFranchiseStaff"}),
+        StaffButton("generalStaff-btn", 170, 120, 120, 40, {90, 140, 190, 255}, {"generalStaff"},
+                    {"rGeneralStaff"}),
+        StaffButton("scrollUp-btn", 140, 206, 40, 30, {150, 150, 90, 255}, {"scrollUp"},
+                    {"TScroll Up Through Staff Members"}),
+        StaffButton("scrollDown-btn", 140, 418, 40, 30, {150, 150, 90, 255}, {"scrollDown"},
+                    {"TScroll Down Through Staff Members"}),
+        StaffButton("removeStaff-btn", 340, 440, 140, 40, {170, 70, 60, 255}, {"removeStaff"},
+                    {"TRemove Selected Staff Member"}),
     };
     for (int row = 0; row < 4; ++row) {
-        PdaButtonSpec b =
-            Button("staffProfile" + std::to_string(row + 1) + "-btn", 70, 206 + 64.0f * float(row),
-                   60, 50, {70, 90, 80, 255}, {}, {"rRecruit" + std::to_string(row)});
+        PdaButtonSpec b = StaffButton("staffProfile" + std::to_string(row + 1) + "-btn", 70,
+                                      206 + 64.0f * float(row), 60, 50, {70, 90, 80, 255}, {},
+                                      {"rRecruit" + std::to_string(row)});
         b.pressLabels = {"recruit" + std::to_string(row)};
         page.buttons.push_back(b);
     }
@@ -52,14 +53,14 @@ PdaPageSpec AllocationPage() {
                  {"upkeep", 487, 337, "TStaffmember will Automically Upkeep Store"},
                  {"cooking", 288, 337, "TKitchen Staff"}};
     for (const auto& slot : slots)
-        page.buttons.push_back(Button(std::string(slot.name) + "-btn", slot.x, slot.y, 60, 50,
-                                      {90, 110, 100, 255}, {slot.name}, {slot.tip}));
+        page.buttons.push_back(StaffButton(std::string(slot.name) + "-btn", slot.x, slot.y, 60, 50,
+                                           {90, 110, 100, 255}, {slot.name}, {slot.tip}));
     const float shopY[] = {196, 253, 315, 376};
     for (int shop = 0; shop < 4; ++shop) {
         const std::string n = std::to_string(shop + 1);
-        page.buttons.push_back(Button("shop" + n + "-btn", 604, shopY[shop], 80, 40,
-                                      {60 + 40.0f * float(shop), 120, 160, 255}, {"shop" + n},
-                                      {"rShop" + n}));
+        page.buttons.push_back(StaffButton("shop" + n + "-btn", 604, shopY[shop], 80, 40,
+                                           {60 + 40.0f * float(shop), 120, 160, 255}, {"shop" + n},
+                                           {"rShop" + n}));
     }
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
@@ -71,13 +72,13 @@ PdaPageSpec DevelopmentPage() {
     page.colour = {54, 44, 62, 255};
     // The arrows only name their places: the page takes their presses.
     page.buttons = {
-        Button("gifts-btn", 80, 100, 150, 40, {190, 110, 60, 255}, {"gifts"}, {"TGifts Page"}),
-        Button("training-btn", 250, 100, 150, 40, {60, 150, 110, 255}, {"training"},
-               {"TTraining Page"}),
-        Button("itemLeft-btn", 82, 469, 44, 22, {200, 200, 90, 255}, {}, {"rItemLeft"}),
-        Button("itemRight-btn", 442, 469, 46, 22, {200, 200, 90, 255}, {}, {"rItemRight"}),
-        Button("item_accept-btn", 560, 470, 120, 40, {80, 170, 80, 255}, {"acceptCost"},
-               {"rAcceptCost"}),
+        StaffButton("gifts-btn", 80, 100, 150, 40, {190, 110, 60, 255}, {"gifts"}, {"TGifts Page"}),
+        StaffButton("training-btn", 250, 100, 150, 40, {60, 150, 110, 255}, {"training"},
+                    {"TTraining Page"}),
+        StaffButton("itemLeft-btn", 82, 469, 44, 22, {200, 200, 90, 255}, {}, {"rItemLeft"}),
+        StaffButton("itemRight-btn", 442, 469, 46, 22, {200, 200, 90, 255}, {}, {"rItemRight"}),
+        StaffButton("item_accept-btn", 560, 470, 120, 40, {80, 170, 80, 255}, {"acceptCost"},
+                    {"rAcceptCost"}),
     };
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
@@ -97,12 +98,12 @@ Picture Disc(int32_t size, uint32_t rgb) {
     return picture;
 }
 
-uint32_t Hue(int number) {
+uint32_t StaffHue(int number) {
     return (0x40 + uint32_t(number * 71) % 0xB0) << 16 |
            (0x40 + uint32_t(number * 37) % 0xB0) << 8 | (0x40 + uint32_t(number * 113) % 0xB0);
 }
 
-std::string Numbered(const char* prefix, int number) {
+std::string StaffNumbered(const char* prefix, int number) {
     return prefix + std::string(number < 10 ? "0" : "") + std::to_string(number);
 }
 
@@ -126,10 +127,11 @@ bool Mkdata_WriteStaffPages(const std::string& dir) {
               PdaPage_WritePicture(dir, "Menus/PDA/Facilities/purchase-btn",
                                    PdaPage_Solid(128, 64, 0xE0B030));
     for (int gift = 0; ok && gift < kMkdataGiftCount; ++gift)
-        ok = PdaPage_WritePicture(dir, Numbered("Girls/Textures/gift_", gift), Disc(64, Hue(gift)));
+        ok = PdaPage_WritePicture(dir, StaffNumbered("Girls/Textures/gift_", gift),
+                                  Disc(64, StaffHue(gift)));
     for (int course = 0; ok && course < kMkdataTrainingCount; ++course)
-        ok = PdaPage_WritePicture(dir, Numbered("Girls/Textures/training_", course),
-                                  Disc(64, Hue(20 + course)));
+        ok = PdaPage_WritePicture(dir, StaffNumbered("Girls/Textures/training_", course),
+                                  Disc(64, StaffHue(20 + course)));
     return ok;
 }
 

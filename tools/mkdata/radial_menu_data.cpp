@@ -12,10 +12,10 @@ namespace palette = mkdata::palette;
 
 namespace {
 
-constexpr char kFolder[] = "Menus/RadialMenu/";
+constexpr char kRadialMenuFolder[] = "Menus/RadialMenu/";
 
-PdaButtonSpec Button(const char* name, float x, float y, float size, uint32_t rgb,
-                     const char* label, const char* tip) {
+PdaButtonSpec RadialButton(const char* name, float x, float y, float size, uint32_t rgb,
+                           const char* label, const char* tip) {
     return {name, x, y, size, size, PdaPage_Colour(rgb), {label}, {tip}};
 }
 
@@ -28,14 +28,17 @@ PdaPageSpec RadialMenuPage() {
     // Clear: the view shows round the buttons and takes the clicks there.
     page.colour = {0, 0, 0, 0};
     page.buttons = {
-        Button("cityshop-btn", 2, 65, 42, palette::kRadialCityButton, "city", "TCity / Shop view"),
-        Button("pda-btn", 78, 73, 42, palette::kRadialOrganiserButton, "pda", "TPDA"),
-        Button("hud-btn", 123, 1, 42, palette::kRadialDisplayButton, "hud", "THead Up Display"),
-        Button("kitchen-btn", 76, 147, 35, palette::kRadialKitchenButton, "kitchen",
-               "TKitchen Camera"),
-        Button("camera-btn", 128, 108, 38, palette::kRadialCameraButton, "camera", "TMove Camera"),
-        Button("options-btn", 40, 10, 40, palette::kRadialOptionsButton, "options",
-               "TOptions / Settings"),
+        RadialButton("cityshop-btn", 2, 65, 42, palette::kRadialCityButton, "city",
+                     "TCity / Shop view"),
+        RadialButton("pda-btn", 78, 73, 42, palette::kRadialOrganiserButton, "pda", "TPDA"),
+        RadialButton("hud-btn", 123, 1, 42, palette::kRadialDisplayButton, "hud",
+                     "THead Up Display"),
+        RadialButton("kitchen-btn", 76, 147, 35, palette::kRadialKitchenButton, "kitchen",
+                     "TKitchen Camera"),
+        RadialButton("camera-btn", 128, 108, 38, palette::kRadialCameraButton, "camera",
+                     "TMove Camera"),
+        RadialButton("options-btn", 40, 10, 40, palette::kRadialOptionsButton, "options",
+                     "TOptions / Settings"),
     };
     return page;
 }
@@ -61,7 +64,7 @@ const PdaPageSpec& Mkdata_RadialMenuPage() {
 bool Mkdata_WriteRadialMenu(const std::string& dir) {
     const mkdata::SceneEngine engine;
     if (!engine.Started()) return false;
-    const std::string folder = kFolder;
+    const std::string folder = kRadialMenuFolder;
     const fs::path sound = fs::path(dir) / "Sound";
     return Mkdata_WritePdaPage(dir, Mkdata_RadialMenuPage()) &&
            PdaPage_WritePicture(dir, folder + "RadialMenu_kitchen-select",

@@ -16,16 +16,16 @@ namespace {
 namespace fs = std::filesystem;
 using mkdata::SceneWriter;
 
-constexpr int32_t kTextureSide = 8;
+constexpr int32_t kRobberyTextureSide = 8;
 
-bool WriteModelFile(const fs::path& path, const std::vector<SceneWriter>& writers) {
+bool WriteRobberyModelFile(const fs::path& path, const std::vector<SceneWriter>& writers) {
     return mkdata::WriteSceneFile(
         (path.parent_path() / RWSfile::MakeSceneFileName(path.filename().string())).string(),
         writers);
 }
 
-mkdata::AtomicSpec Box(const std::string& name, float x, float y, float z, const RwBounds3& box,
-                       uint32_t rgba) {
+mkdata::AtomicSpec BoxPiece(const std::string& name, float x, float y, float z,
+                            const RwBounds3& box, uint32_t rgba) {
     return {name, x, y, z, {}, "mat_" + name, nullptr, nullptr, nullptr, mkdata::BoxFaces(box),
             rgba};
 }
@@ -49,9 +49,9 @@ bool WriteRobber(const fs::path& models) {
                                ""};
     // A plate knocks him down.
     spec.collides = true;
-    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kTextureSide)};
+    std::vector<SceneWriter> writers = {mkdata::Textures(textures, kRobberyTextureSide)};
     for (const SceneWriter& w : mkdata::MannequinGroup(spec)) writers.push_back(w);
-    const bool written = WriteModelFile(models / (model + ".rws"), writers);
+    const bool written = WriteRobberyModelFile(models / (model + ".rws"), writers);
     if (skin) RwTex_Release(skin);
     return written;
 }
@@ -66,11 +66,11 @@ bool WritePlate(const fs::path& models) {
     const RwBounds3 whole{{w, t, w}, {-w, -t, -w}};
     const RwBounds3 shard{{w / 3, t, w / 3}, {-w / 3, -t, -w / 3}};
     const float s = kMkdataShardOffset;
-    return WriteModelFile(
+    return WriteRobberyModelFile(
         models / "obj_mini_plate.rws",
         {mkdata::GroupStart("plate"), mkdata::BuiltClump([=] {
              return mkdata::BuildOneBoneClump("plate", "plate_bone", origin, 1,
-                                              Box("plate_body", 0, 0, 0, whole, rgba));
+                                              BoxPiece("plate_body", 0, 0, 0, whole, rgba));
          }),
          mkdata::GroupStart("plate_break"),
          mkdata::OneBoneTurn(origin, {0.70710677f, 0.0f, 0.0f, 0.70710677f},
@@ -81,8 +81,8 @@ bool WritePlate(const fs::path& models) {
              const float at[3][3] = {{s, 0, 0}, {-s, 0, 0}, {0, 0, s}};
              for (int i = 0; clump && i < 3; ++i) {
                  const std::string name = "shard" + std::to_string(i);
-                 if (!mkdata::AddQuadAtomic(clump,
-                                            Box(name, at[i][0], at[i][1], at[i][2], shard, rgba))) {
+                 if (!mkdata::AddQuadAtomic(
+                         clump, BoxPiece(name, at[i][0], at[i][1], at[i][2], shard, rgba))) {
                      RpClump_Destroy(clump);
                      return static_cast<RpClump*>(nullptr);
                  }
@@ -93,13 +93,14 @@ bool WritePlate(const fs::path& models) {
 }
 
 bool WriteCash(const fs::path& models) {
-    return WriteModelFile(
+    return WriteRobberyModelFile(
         models / "obj_mini_cash.rws",
         {mkdata::GroupStart("obj_mini_cash"), mkdata::BuiltClump([] {
              RpClump* clump = mkdata::BuildClump({"obj_mini_cash", {}, {}, {}});
-             if (clump && !mkdata::AddQuadAtomic(
-                              clump, Box("cash", 0, 0, 0, {{1.5f, 3.0f, 1.5f}, {-1.5f, 0, -1.5f}},
-                                         0x30A030FFu))) {
+             if (clump &&
+                 !mkdata::AddQuadAtomic(
+                     clump, BoxPiece("cash", 0, 0, 0, {{1.5f, 3.0f, 1.5f}, {-1.5f, 0, -1.5f}},
+                                     0x30A030FFu))) {
                  RpClump_Destroy(clump);
                  return static_cast<RpClump*>(nullptr);
              }
@@ -108,7 +109,7 @@ bool WriteCash(const fs::path& models) {
          mkdata::GroupEnd()});
 }
 
-bool WritePictures(const fs::path& dir) {
+bool WriteRobberyPictures(const fs::path& dir) {
     const uint32_t* c = kMkdataRobberyRgba;
     return mkdata::WriteTexturePictures((dir / "MiniGames" / "Textures").string(),
                                         {{"tex_mini_robberyHowTo", c[0]},
@@ -116,12 +117,12 @@ bool WritePictures(const fs::path& dir) {
                                          {"tx8_robb_robberytarget", c[2]},
                                          {"tx8_robb_headshot", c[3]},
                                          {"tx8_robb_plate", c[4]}},
-                                        kTextureSide) &&
+                                        kRobberyTextureSide) &&
            mkdata::WriteTexturePictures((dir / "Misc" / "Textures").string(),
-                                        {{"tx8_misc_blood", c[5]}}, kTextureSide);
+                                        {{"tx8_misc_blood", c[5]}}, kRobberyTextureSide);
 }
 
-bool WriteSoundFiles(const fs::path& dir) {
+bool WriteRobberySoundFiles(const fs::path& dir) {
     const fs::path sound = dir / "Sound";
     std::vector<std::string> effects = {"Druvo/Robbery/PlateThrow", "Druvo/Robbery/RobberEscape",
                                         "money noises/coins", "Bleeps/more_beeps6"};
@@ -163,7 +164,7 @@ bool Mkdata_WriteRobberyData(const std::string& dir) {
     const mkdata::SceneEngine engine;
     const fs::path models = fs::path(dir) / "MiniGames" / "Models";
     return engine.Started() && WriteRobber(models) && WritePlate(models) && WriteCash(models) &&
-           WritePictures(dir) && WriteSoundFiles(dir);
+           WriteRobberyPictures(dir) && WriteRobberySoundFiles(dir);
 }
 
 std::vector<std::string> Mkdata_RobberyTexts() {

@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using mkdata::SceneWriter;
 
-constexpr int32_t kTextureSide = 8;
+constexpr int32_t kShopTextureSide = 8;
 constexpr int kDirtTextures = 9;
 constexpr int kCustomerVariants = 2;  // 2 and 3; no 4
 
@@ -104,8 +104,8 @@ std::vector<SceneWriter> Model(const std::string& name, bool flat, RwTex* textur
     return FacedModel(name, {face}, texture);
 }
 
-bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter>>& models,
-                 std::vector<SceneWriter> writers = {}) {
+bool WriteShopModels(const fs::path& path, const std::vector<std::vector<SceneWriter>>& models,
+                     std::vector<SceneWriter> writers = {}) {
     for (const auto& model : models) writers.insert(writers.end(), model.begin(), model.end());
     return mkdata::WriteSceneFile(
         (path.parent_path() / RWSfile::MakeSceneFileName(path.filename())).string(), writers);
@@ -115,16 +115,16 @@ bool WriteModels(const fs::path& path, const std::vector<std::vector<SceneWriter
 // picture its surface reflects.
 bool WriteEggSphere(const fs::path& dir) {
     const float h = kMkdataEggSphereHalfWidth;
-    return WriteModels(dir / "MiniGames/Models/obj_mini_sphere.rws",
-                       {FacedModel("sphere", mkdata::BoxFaces({{h, h, h}, {-h, -h, -h}}))}) &&
+    return WriteShopModels(dir / "MiniGames/Models/obj_mini_sphere.rws",
+                           {FacedModel("sphere", mkdata::BoxFaces({{h, h, h}, {-h, -h, -h}}))}) &&
            mkdata::WriteTexturePictures((dir / "MiniGames/Textures").string(),
-                                        {{"tex_mini_office", 0x8898B0FFu}}, kTextureSide);
+                                        {{"tex_mini_office", 0x8898B0FFu}}, kShopTextureSide);
 }
 
 bool WriteTrash(const fs::path& dir) {
-    return WriteModels(dir / kMkdataTrashFile,
-                       {Model("trash_vomit", true), Model("trash_drinkspill", true),
-                        Model("trash_chippile", true), Model("trash_cup", false)});
+    return WriteShopModels(dir / kMkdataTrashFile,
+                           {Model("trash_vomit", true), Model("trash_drinkspill", true),
+                            Model("trash_chippile", true), Model("trash_cup", false)});
 }
 
 // Single-model files the scene clones its first clump from.
@@ -143,7 +143,7 @@ bool WriteSmallModels(const fs::path& dir) {
                  {"Misc/Models/obj_part_steam.rws", "steam", false, 1.0f},
                  {"Food/Models/obj_food_cook.rws", "cook", false, 1.0f}};
     for (const auto& f : files)
-        if (!WriteModels(dir / f.file, {Model(f.model, f.flat, nullptr, f.halfWidth)}))
+        if (!WriteShopModels(dir / f.file, {Model(f.model, f.flat, nullptr, f.halfWidth)}))
             return false;
     return true;
 }
@@ -154,11 +154,11 @@ bool WriteColouredModel(const fs::path& dir, const std::string& file, const std:
                         const mkdata::TextureSpec& colour, float halfWidth) {
     const std::vector<mkdata::TextureSpec> textures = {colour};
     RwTex* skin = mkdata::BuildTexture(colour.name.c_str(), 1, 1, colour.rgba, false);
-    const bool written = WriteModels(dir / file, {Model(model, false, skin, halfWidth)},
-                                     {mkdata::Textures(textures, kTextureSide)});
+    const bool written = WriteShopModels(dir / file, {Model(model, false, skin, halfWidth)},
+                                         {mkdata::Textures(textures, kShopTextureSide)});
     if (skin) RwTex_Release(skin);
     const fs::path pictures = (dir / file).parent_path().parent_path() / "Textures";
-    return written && mkdata::WriteTexturePictures(pictures.string(), textures, kTextureSide);
+    return written && mkdata::WriteTexturePictures(pictures.string(), textures, kShopTextureSide);
 }
 
 // A facility's model: an upright box standing on its origin in a colour of
@@ -209,7 +209,7 @@ bool WriteFacilityModel(const fs::path& dir, int type, const std::string& name,
     RwTex* reflection = type == kMkdataReflectiveFacility ? made[0] : nullptr;
     const std::string material = reflection ? "envmap" : name;
     std::vector<SceneWriter> writers = {
-        mkdata::Textures(textures, kTextureSide), mkdata::GroupStart(name),
+        mkdata::Textures(textures, kShopTextureSide), mkdata::GroupStart(name),
         BoxClump(name, material, made[0], reflection, 0.0f), mkdata::GroupEnd()};
     if (overlay) {
         for (SceneWriter w :
@@ -219,11 +219,11 @@ bool WriteFacilityModel(const fs::path& dir, int type, const std::string& name,
             writers.push_back(w);
     }
     const fs::path path = dir / file;
-    const bool written = WriteModels(path, {}, writers);
+    const bool written = WriteShopModels(path, {}, writers);
     for (RwTex* t : made)
         if (t) RwTex_Release(t);
     const fs::path pictures = path.parent_path().parent_path() / "Textures";
-    return written && mkdata::WriteTexturePictures(pictures.string(), textures, kTextureSide);
+    return written && mkdata::WriteTexturePictures(pictures.string(), textures, kShopTextureSide);
 }
 
 // Every facility but type 0, which needs no model.
@@ -250,7 +250,7 @@ bool WriteBag(const fs::path& dir) {
 
 // Each product's first model a box in its own colour, the others plain quads;
 // the textures in the file's list and as pictures in "Food/Textures".
-bool WriteProducts(const fs::path& dir) {
+bool WriteShopProducts(const fs::path& dir) {
     std::vector<mkdata::TextureSpec> textures;
     std::vector<RwTex*> skins;
     std::vector<std::vector<SceneWriter>> models;
@@ -264,12 +264,12 @@ bool WriteProducts(const fs::path& dir) {
             if (const std::string more = Mkdata_ProductModel(id, which); !more.empty())
                 models.push_back(Model(more, false));
     }
-    const bool written = WriteModels(dir / "Food/Models/obj_food_products.rws", models,
-                                     {mkdata::Textures(textures, kTextureSide)});
+    const bool written = WriteShopModels(dir / "Food/Models/obj_food_products.rws", models,
+                                         {mkdata::Textures(textures, kShopTextureSide)});
     for (RwTex* skin : skins)
         if (skin) RwTex_Release(skin);
-    return written &&
-           mkdata::WriteTexturePictures((dir / "Food/Textures").string(), textures, kTextureSide);
+    return written && mkdata::WriteTexturePictures((dir / "Food/Textures").string(), textures,
+                                                   kShopTextureSide);
 }
 
 // The wholesaler's turning models of the first few stocks.
@@ -277,7 +277,7 @@ bool WriteStockModels(const fs::path& dir) {
     std::vector<std::vector<SceneWriter>> models;
     for (int id = 0; id < kMkdataStockModels; ++id)
         models.push_back(Model(Mkdata_StockModel(id), false));
-    return WriteModels(dir / "Food/Models/obj_food_stock.rws", models);
+    return WriteShopModels(dir / "Food/Models/obj_food_stock.rws", models);
 }
 
 std::vector<mkdata::TextureSpec> CustomerTextures() {
@@ -300,7 +300,7 @@ bool WriteExpressions(const fs::path& path) {
 // frame named like the model so that the body texture is found, with
 // animations "anm_cuNN_..."; the textures in the file's list and as pictures
 // beside it, with the last type's variants.
-bool WriteCustomers(const fs::path& dir) {
+bool WriteShopCustomers(const fs::path& dir) {
     const std::vector<mkdata::TextureSpec> textures = CustomerTextures();
     std::vector<RwTex*> bodies;
     for (const mkdata::TextureSpec& t : textures)
@@ -317,8 +317,8 @@ bool WriteCustomers(const fs::path& dir) {
         spec.collides = true;
         models.push_back(mkdata::MannequinGroup(spec));
     }
-    bool written = WriteModels(dir / kMkdataCustomersFile, models,
-                               {mkdata::Textures(textures, kTextureSide)}) &&
+    bool written = WriteShopModels(dir / kMkdataCustomersFile, models,
+                                   {mkdata::Textures(textures, kShopTextureSide)}) &&
                    WriteExpressions(fs::path(dir / kMkdataCustomersFile).replace_extension(".xml"));
     for (RwTex* body : bodies)
         if (body) RwTex_Release(body);
@@ -326,7 +326,7 @@ bool WriteCustomers(const fs::path& dir) {
     for (int n = 2; n < 2 + kCustomerVariants; ++n)
         pictures.push_back({textures.back().name + std::to_string(n), 0x40A040FFu + uint32_t(n)});
     return written && mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), pictures,
-                                                   kTextureSide);
+                                                   kShopTextureSide);
 }
 
 // The Don's henchman: the figure in a colour of its own, with his demand.
@@ -338,12 +338,12 @@ bool WriteHenchman(const fs::path& dir) {
     anims.push_back({"demand01", kMkdataHenchmanDemandSeconds, mkdata::MannequinAnim::kPose});
     for (const mkdata::MannequinAnim& anim : Mkdata_DiceHenchmanAnims()) anims.push_back(anim);
     const bool written =
-        WriteModels(dir / kMkdataHenchmanFile,
-                    {mkdata::MannequinGroup({model, model, body, "anm_hm01_", anims, ""})},
-                    {mkdata::Textures(textures, kTextureSide)});
+        WriteShopModels(dir / kMkdataHenchmanFile,
+                        {mkdata::MannequinGroup({model, model, body, "anm_hm01_", anims, ""})},
+                        {mkdata::Textures(textures, kShopTextureSide)});
     if (body) RwTex_Release(body);
     return written && mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), textures,
-                                                   kTextureSide);
+                                                   kShopTextureSide);
 }
 
 // A general staff model file: the figure with its own body colour and
@@ -356,13 +356,13 @@ bool WriteStaffModel(const fs::path& dir, int index, const std::string& code,
     RwTex* body = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, textures[0].rgba, false);
     const std::string model = "chr_" + code + "_staff";
     const bool written =
-        WriteModels(dir / Mkdata_StaffModelFile(index),
-                    {mkdata::MannequinGroup({model, model, body, "anm_" + code + "_",
-                                             mkdata::MannequinAnims(), material})},
-                    {mkdata::Textures(textures, kTextureSide)});
+        WriteShopModels(dir / Mkdata_StaffModelFile(index),
+                        {mkdata::MannequinGroup({model, model, body, "anm_" + code + "_",
+                                                 mkdata::MannequinAnims(), material})},
+                        {mkdata::Textures(textures, kShopTextureSide)});
     if (body) RwTex_Release(body);
     return written && mkdata::WriteTexturePictures((dir / "GeneralStaff/Textures").string(),
-                                                   textures, kTextureSide);
+                                                   textures, kShopTextureSide);
 }
 
 // The staff's four models, the two chefs' (the second's material names
@@ -380,7 +380,7 @@ bool WriteGeneralStaff(const fs::path& dir) {
     char skin[16];
     std::snprintf(skin, sizeof skin, "skin_%02d", kMkdataStaffWithOverride);
     return mkdata::WriteTexturePictures((dir / "GeneralStaff/Textures").string(),
-                                        {{skin, kMkdataStaffOverrideRgba}}, kTextureSide);
+                                        {{skin, kMkdataStaffOverrideRgba}}, kShopTextureSide);
 }
 
 // The figure in a body of its own colour: a girl with her wear frames and
@@ -405,11 +405,11 @@ bool WriteFigure(const fs::path& dir, const std::string& file, const std::string
     // A girl is clicked in the shop for her menu; the clicks pass through
     // what she wears to her.
     spec.collides = girl;
-    const bool written = WriteModels(dir / file, {mkdata::MannequinGroup(spec)},
-                                     {mkdata::Textures(textures, kTextureSide)});
+    const bool written = WriteShopModels(dir / file, {mkdata::MannequinGroup(spec)},
+                                         {mkdata::Textures(textures, kShopTextureSide)});
     if (skin) RwTex_Release(skin);
-    return written &&
-           mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures, kTextureSide);
+    return written && mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures,
+                                                   kShopTextureSide);
 }
 
 bool WriteGirlModels(const fs::path& dir) {
@@ -429,11 +429,11 @@ bool WriteHat(const fs::path& dir, const std::string& file, const std::string& c
     const std::vector<mkdata::TextureSpec> textures = {{"tx8_" + code, rgba}};
     RwTex* skin = mkdata::BuildTexture(textures[0].name.c_str(), 1, 1, rgba, false);
     const auto faces = mkdata::BoxFaces({{13.0f, 5.0f, 8.0f}, {-13.0f, -1.0f, -8.0f}});
-    const bool written = WriteModels(dir / file, {FacedModel(code, faces, skin)},
-                                     {mkdata::Textures(textures, kTextureSide)});
+    const bool written = WriteShopModels(dir / file, {FacedModel(code, faces, skin)},
+                                         {mkdata::Textures(textures, kShopTextureSide)});
     if (skin) RwTex_Release(skin);
-    return written &&
-           mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures, kTextureSide);
+    return written && mkdata::WriteTexturePictures((dir / "Girls/Textures").string(), textures,
+                                                   kShopTextureSide);
 }
 
 // Over her body: the hair above the head, clothes round the middle (the
@@ -471,8 +471,8 @@ bool WriteAccessoryModels(const fs::path& dir) {
     for (int id : kMkdataWornAccessories)
         if (!WriteAccessoryModel(dir, id)) return false;
     const std::vector<mkdata::TextureSpec> textures = {{"tx8_noclump", 0x808080FFu}};
-    return WriteModels(dir / Mkdata_AccessoryFile(kMkdataAccessoryWithoutClump), {},
-                       {mkdata::Textures(textures, kTextureSide)});
+    return WriteShopModels(dir / Mkdata_AccessoryFile(kMkdataAccessoryWithoutClump), {},
+                           {mkdata::Textures(textures, kShopTextureSide)});
 }
 
 // One picture per thought bubble, in colours no other shop texture has.
@@ -484,7 +484,7 @@ bool WriteThoughtBubbles(const fs::path& dir) {
         pictures.push_back({name, (Mkdata_ThoughtBubbleColour(id) << 8) | 0xFFu});
     }
     return mkdata::WriteTexturePictures((dir / "Customers/Textures").string(), pictures,
-                                        kTextureSide);
+                                        kShopTextureSide);
 }
 
 // The mess pictures, the capture's sparkle and the customers' vomit.
@@ -495,7 +495,8 @@ bool WriteShopTextures(const fs::path& dir) {
             {"tx8_misc_dirt" + std::to_string(i), (Mkdata_DirtColour(i) << 8) | 0xFFu});
     pictures.push_back({"tx8_misc_smoke1", 0xC0C0FF80u});
     pictures.push_back({"tx8_prt_vomit1", 0x80A020C0u});
-    return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), pictures, kTextureSide);
+    return mkdata::WriteTexturePictures((dir / "Shops/Textures").string(), pictures,
+                                        kShopTextureSide);
 }
 
 }  // namespace
@@ -520,8 +521,8 @@ bool Mkdata_WriteShopFiles(const std::string& dir) {
     return mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(0)) &&
            mkdata::WriteShopScene(dir, Mkdata_KitchenDescription(1)) && WriteTrash(root) &&
            WriteSmallModels(root) && WriteEggSphere(root) && WriteFacilityModelFiles(root) &&
-           Mkdata_WriteUfoModels(root.string()) && WriteBag(root) && WriteProducts(root) &&
-           WriteStockModels(root) && WriteCustomers(root) && WriteHenchman(root) &&
+           Mkdata_WriteUfoModels(root.string()) && WriteBag(root) && WriteShopProducts(root) &&
+           WriteStockModels(root) && WriteShopCustomers(root) && WriteHenchman(root) &&
            WriteGeneralStaff(root) && WriteGirlModels(root) && WriteAccessoryModels(root) &&
            WriteThoughtBubbles(root) && WriteShopTextures(root);
 }

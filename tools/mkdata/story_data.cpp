@@ -26,7 +26,7 @@ constexpr int kFirstHeadlinePicture = 10;
 constexpr int kHeadlinePictures = 3;
 constexpr MovieSpec kMovie = {160, 120, 15, 15, 0};
 
-std::string OnDisk(const fs::path& path) { return RWSfile::MakeSceneFileName(path.string()); }
+std::string StoryOnDisk(const fs::path& path) { return RWSfile::MakeSceneFileName(path.string()); }
 
 // A ground slab round the origin for the scene's world.
 bool WriteGround(RwByteStream* stream) {
@@ -78,17 +78,18 @@ std::vector<SceneWriter> TurningModel(const std::string& name, const std::string
             mkdata::GroupEnd()};
 }
 
-void Append(std::vector<SceneWriter>& to, const std::vector<SceneWriter>& more) {
+void AppendPieces(std::vector<SceneWriter>& to, const std::vector<SceneWriter>& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
 
 bool WriteSellOut(const fs::path& folder, bool rig, bool locator) {
     std::vector<SceneWriter> writers = {WriteGround};
     if (rig)
-        Append(writers, TurningModel(kMkdataSellOutRig, kMkdataSellOutRig, {0.0f, 40.0f, -120.0f},
-                                     kMkdataSellOutSeconds, 0x202020FFu));
-    Append(writers, TurningModel(kMkdataSellOutActor, kMkdataSellOutActor, {20.0f, 0.0f, 0.0f},
-                                 kMkdataSellOutSeconds, 0xD03030FFu));
+        AppendPieces(writers,
+                     TurningModel(kMkdataSellOutRig, kMkdataSellOutRig, {0.0f, 40.0f, -120.0f},
+                                  kMkdataSellOutSeconds, 0x202020FFu));
+    AppendPieces(writers, TurningModel(kMkdataSellOutActor, kMkdataSellOutActor,
+                                       {20.0f, 0.0f, 0.0f}, kMkdataSellOutSeconds, 0xD03030FFu));
     writers.push_back(mkdata::GroupStart("locators"));
     writers.push_back(mkdata::BuiltClump([locator] {
         return mkdata::BuildClump({"cuts_locators",
@@ -102,7 +103,7 @@ bool WriteSellOut(const fs::path& folder, bool rig, bool locator) {
                                    {}});
     }));
     writers.push_back(mkdata::GroupEnd());
-    return mkdata::WriteSceneFile(OnDisk(folder / "wld_cuts_sellout.rws"), writers);
+    return mkdata::WriteSceneFile(StoryOnDisk(folder / "wld_cuts_sellout.rws"), writers);
 }
 
 // The figure of the shop characters with its hips frame named "Hips".
@@ -119,27 +120,27 @@ bool WriteCharacter(const fs::path& folder, bool hips) {
             SetXformName(frame, "Hips");
         return clump;
     });
-    return mkdata::WriteSceneFile(OnDisk(folder / "chr_cu01_bum.rws"), writers);
+    return mkdata::WriteSceneFile(StoryOnDisk(folder / "chr_cu01_bum.rws"), writers);
 }
 
 bool WriteDonScenes(const fs::path& folder) {
     std::vector<SceneWriter> first = {WriteGround};
     float x = -60.0f;
     for (const char* rig : kMkdataDonRigs) {
-        Append(first,
-               TurningModel(rig, rig, {x, 30.0f, -100.0f}, kMkdataDonRigSeconds, 0x202020FFu));
+        AppendPieces(
+            first, TurningModel(rig, rig, {x, 30.0f, -100.0f}, kMkdataDonRigSeconds, 0x202020FFu));
         x += 120.0f;
     }
-    Append(first, TurningModel("don", "don", {0.0f, 0.0f, 0.0f}, 2.0f * kMkdataDonRigSeconds,
-                               0x303090FFu));
+    AppendPieces(first, TurningModel("don", "don", {0.0f, 0.0f, 0.0f}, 2.0f * kMkdataDonRigSeconds,
+                                     0x303090FFu));
     std::vector<SceneWriter> water = {WriteGround};
-    Append(water, TurningModel("camera_water", "camera_water", {0.0f, 20.0f, -80.0f},
-                               kMkdataDonWaterSeconds, 0x202020FFu));
-    return mkdata::WriteSceneFile(OnDisk(folder / "wld_cuts_dondeath.rws"), first) &&
-           mkdata::WriteSceneFile(OnDisk(folder / "wld_cuts_dondeath_water.rws"), water);
+    AppendPieces(water, TurningModel("camera_water", "camera_water", {0.0f, 20.0f, -80.0f},
+                                     kMkdataDonWaterSeconds, 0x202020FFu));
+    return mkdata::WriteSceneFile(StoryOnDisk(folder / "wld_cuts_dondeath.rws"), first) &&
+           mkdata::WriteSceneFile(StoryOnDisk(folder / "wld_cuts_dondeath_water.rws"), water);
 }
 
-Picture Solid(int width, int height, uint32_t rgba) {
+Picture SolidPaperPicture(int width, int height, uint32_t rgba) {
     Picture picture{width, height, 4, {}};
     picture.pixels.reserve(size_t(width * height * 4));
     for (int i = 0; i < width * height; ++i)
@@ -152,14 +153,14 @@ Picture Solid(int width, int height, uint32_t rgba) {
 bool Mkdata_WriteNewspaper(const std::string& folder) {
     const fs::path dir(folder);
     const fs::path city = dir / "Menus" / "City";
-    bool ok =
-        Mkdata_WritePng((city / "city_newspaper.png").string(), Solid(64, 64, kMkdataPaperRgba));
+    bool ok = Mkdata_WritePng((city / "city_newspaper.png").string(),
+                              SolidPaperPicture(64, 64, kMkdataPaperRgba));
     for (int n = 1; ok && n <= kTitlePictures; ++n)
         ok = Mkdata_WritePng((city / ("city_newspaper_pic" + std::to_string(n) + ".png")).string(),
-                             Solid(16, 16, Mkdata_NewspaperPictureRgba(n)));
+                             SolidPaperPicture(16, 16, Mkdata_NewspaperPictureRgba(n)));
     for (int n = kFirstHeadlinePicture; ok && n < kFirstHeadlinePicture + kHeadlinePictures; ++n)
         ok = Mkdata_WritePng((city / ("city_newspaper_pic" + std::to_string(n) + ".png")).string(),
-                             Solid(16, 16, Mkdata_NewspaperPictureRgba(n)));
+                             SolidPaperPicture(16, 16, Mkdata_NewspaperPictureRgba(n)));
     return ok;
 }
 

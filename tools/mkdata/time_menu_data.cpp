@@ -37,7 +37,7 @@ PdaPageSpec TimeMenuPage() {
     return page;
 }
 
-Picture Solid(int32_t width, int32_t height, std::array<uint8_t, 3> rgb) {
+Picture SolidTimePicture(int32_t width, int32_t height, std::array<uint8_t, 3> rgb) {
     Picture picture{width, height, 4, {}};
     for (int32_t i = 0; i < width * height; ++i)
         picture.pixels.insert(picture.pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
@@ -58,11 +58,12 @@ bool Mkdata_WriteTimeMenu(const std::string& dir) {
     const fs::path time = root / "Menus" / "TimeMenu";
     return Mkdata_WritePdaPage(dir, Mkdata_TimeMenuPage()) &&
            Mkdata_WritePng((time / "tx8_time_timeOfDay.png").string(),
-                           Solid(kMkdataDialSize, kMkdataDialSize, kMkdataDialColour)) &&
+                           SolidTimePicture(kMkdataDialSize, kMkdataDialSize, kMkdataDialColour)) &&
            Mkdata_WritePng((time / "tx1_repBackground.png").string(),
-                           Solid(32, 8, kMkdataRepBackgroundColour)) &&
-           Mkdata_WritePng((root / "Misc" / "Textures" / "rep_low.png").string(),
-                           Solid(8, 8, Mkdata_RgbBytes(mkdata::palette::kReputationLow))) &&
+                           SolidTimePicture(32, 8, kMkdataRepBackgroundColour)) &&
+           Mkdata_WritePng(
+               (root / "Misc" / "Textures" / "rep_low.png").string(),
+               SolidTimePicture(8, 8, Mkdata_RgbBytes(mkdata::palette::kReputationLow))) &&
            Mkdata_WriteFile((root / "Sound" / "MenuSounds" / "RollOver1.wav").string(),
                             Mkdata_WaveBytes({22050, 1, 16, 0.1f, 1100.0f}));
 }

@@ -26,8 +26,8 @@ using mkdata::SceneWriter;
 
 namespace {
 
-constexpr float kTan30 = 0.57735027f;
-constexpr float kNearClip = 1.0f, kFarClip = 2000.0f;
+constexpr float kTitleTan30 = 0.57735027f;
+constexpr float kTitleNearClip = 1.0f, kTitleFarClip = 2000.0f;
 constexpr float kHalfWidth = 800.0f;
 constexpr float kSkyZ = -400.0f, kSkyTop = 800.0f;
 constexpr float kNearZ = 400.0f;
@@ -40,19 +40,19 @@ constexpr const char* kWheelKinds[4] = {"wheelBig", "wheelMed", "wheelSma", "whe
 constexpr const char* kWheelPlaces[4] = {"Lback", "Lfront", "Rback", "Rfront"};
 constexpr int kPlates = 12;
 constexpr char kEnvTexture[] = "tex_cars_env";
-constexpr int32_t kTextureSide = 4;
+constexpr int32_t kTitleTextureSide = 4;
 // A car's size: nose along +z.
 constexpr float kCarHalfLength = 45.0f, kCarHalfWidth = 20.0f;
 constexpr float kCarFloor = 8.0f, kCarRoof = 30.0f, kCabinTop = 42.0f;
 constexpr float kWheelRadius = 8.0f;
 
-std::string OnDisk(const fs::path& path) { return RWSfile::MakeSceneFileName(path.string()); }
+std::string TitleOnDisk(const fs::path& path) { return RWSfile::MakeSceneFileName(path.string()); }
 
 RwVec3 V(const float (&p)[3]) { return {p[0], p[1], p[2]}; }
 
 // An atomic of faces in one prelit colour (untextured).
-AtomicSpec Solid(const std::string& frame, const std::string& material,
-                 const std::vector<Face>& faces, uint32_t rgba, RwTex* envMap = nullptr) {
+AtomicSpec SolidAtomic(const std::string& frame, const std::string& material,
+                       const std::vector<Face>& faces, uint32_t rgba, RwTex* envMap = nullptr) {
     return {frame, 0.0f, 0.0f, 0.0f, {}, material, nullptr, envMap, nullptr, faces, rgba};
 }
 
@@ -71,17 +71,18 @@ RpClump* BuildBeach() {
                       RwVec3{kHalfWidth, kSkyTop, kSkyZ}, RwVec3{kHalfWidth, -50.0f, kSkyZ}};
     const Face sand = {RwVec3{-kHalfWidth, 0.0f, kNearZ}, RwVec3{-kHalfWidth, 0.0f, kSkyZ},
                        RwVec3{kHalfWidth, 0.0f, kSkyZ}, RwVec3{kHalfWidth, 0.0f, kNearZ}};
-    return Finished(clump, mkdata::AddQuadAtomic(clump, Solid("beach_sky", "mat_titl_sky", {sky},
-                                                              kMkdataTitleSkyRgba)) &&
-                               mkdata::AddQuadAtomic(clump, Solid("beach_sand", "mat_titl_sand",
-                                                                  {sand}, kMkdataTitleSandRgba)));
+    return Finished(
+        clump, mkdata::AddQuadAtomic(
+                   clump, SolidAtomic("beach_sky", "mat_titl_sky", {sky}, kMkdataTitleSkyRgba)) &&
+                   mkdata::AddQuadAtomic(clump, SolidAtomic("beach_sand", "mat_titl_sand", {sand},
+                                                            kMkdataTitleSandRgba)));
 }
 
 RwCamera* FrameTheBeach(RwCamera* camera, void*) {
-    const RwVec2 window{kTan30, kTan30 * 0.75f};
+    const RwVec2 window{kTitleTan30, kTitleTan30 * 0.75f};
     RwCamera_SetViewWindow(camera, &window);
-    RwCamera_SetFarClip(camera, kFarClip);
-    RwCamera_SetNearClip(camera, kNearClip);
+    RwCamera_SetFarClip(camera, kTitleFarClip);
+    RwCamera_SetNearClip(camera, kTitleNearClip);
     return camera;
 }
 
@@ -101,7 +102,7 @@ RpClump* BuildSun() {
         {"titlesun", {{"sun", 300.0f, 500.0f, 300.0f, "", {-1.0f, -2.0f, -1.0f}}}, {"sun"}, {}});
 }
 
-RpClump* BuildLocators() {
+RpClump* BuildTitleLocators() {
     const RwVec3 front{0.0f, 0.0f, 1.0f};
     return mkdata::BuildClump({"locators",
                                {{"loc1", -150.0f, 100.0f, -150.0f, "", front},
@@ -118,18 +119,18 @@ std::vector<RwVec3> BirdPath(int k) {
             RwVec3{130.0f, y + 4.0f, z - 10.0f}};
 }
 
-void AddGroup(std::vector<SceneWriter>& writers, const char* name, RpClump* (*build)()) {
+void AddTitleGroup(std::vector<SceneWriter>& writers, const char* name, RpClump* (*build)()) {
     writers.push_back(mkdata::GroupStart(name));
     writers.push_back(mkdata::BuiltClump(build));
     writers.push_back(mkdata::GroupEnd());
 }
 
-void Append(std::vector<SceneWriter>& writers, const std::vector<SceneWriter>& more) {
+void AppendWriters(std::vector<SceneWriter>& writers, const std::vector<SceneWriter>& more) {
     writers.insert(writers.end(), more.begin(), more.end());
 }
 
 bool WriteTo(const std::string& dir, const char* file, const std::vector<SceneWriter>& writers) {
-    return mkdata::WriteSceneFile(OnDisk(fs::path(dir) / file), writers);
+    return mkdata::WriteSceneFile(TitleOnDisk(fs::path(dir) / file), writers);
 }
 
 // The girl: the characters' figure, small, with a clothes box round her middle.
@@ -141,17 +142,18 @@ RpClump* BuildGirl() {
     RpClump* clump = mkdata::BuildMannequin(spec);
     const std::vector<Face> clothes =
         mkdata::BoxFaces({{11.0f, 40.0f, 6.0f}, {-11.0f, 25.0f, -6.0f}});
-    return Finished(clump, clump && mkdata::AddQuadAtomic(
-                                        clump, Solid("titlegirl_clothes", "mat_titl_girlclothes",
-                                                     clothes, kClothesRgba)));
+    return Finished(
+        clump, clump && mkdata::AddQuadAtomic(
+                            clump, SolidAtomic("titlegirl_clothes", "mat_titl_girlclothes", clothes,
+                                               kClothesRgba)));
 }
 
 RpClump* BuildSeagull() {
     // The bone on a frame of its own: the scene places the clump's root.
     return mkdata::BuildOneBoneClump(
         "seagull_C", "seagull_body", {0.0f, 0.0f, 0.0f}, 1,
-        Solid("seagull", "mat_titl_seagull",
-              mkdata::BoxFaces({{1.0f, 0.3f, 0.5f}, {-1.0f, -0.3f, -0.5f}}), kSeagullRgba));
+        SolidAtomic("seagull", "mat_titl_seagull",
+                    mkdata::BoxFaces({{1.0f, 0.3f, 0.5f}, {-1.0f, -0.3f, -0.5f}}), kSeagullRgba));
 }
 
 // A car: its painted body and a glass cabin, both reflecting.
@@ -165,10 +167,10 @@ RpClump* BuildCar(const char* model) {
     const std::string name = model;
     const bool built =
         clump && env &&
-        mkdata::AddQuadAtomic(clump,
-                              Solid(name + "_body", "car_colour_" + name, body, kPaintBase, env)) &&
-        mkdata::AddQuadAtomic(clump,
-                              Solid(name + "_cabin", "car_glass_" + name, cabin, kGlassRgba, env));
+        mkdata::AddQuadAtomic(
+            clump, SolidAtomic(name + "_body", "car_colour_" + name, body, kPaintBase, env)) &&
+        mkdata::AddQuadAtomic(
+            clump, SolidAtomic(name + "_cabin", "car_glass_" + name, cabin, kGlassRgba, env));
     if (env) RwTex_Release(env);
     return Finished(clump, built);
 }
@@ -199,8 +201,9 @@ SceneWriter PartGroup(const std::string& name, const std::string& material,
         const std::vector<SceneWriter> writers = {
             mkdata::GroupStart(name), mkdata::BuiltClump([=] {
                 RpClump* clump = mkdata::BuildClump({name, {}, {}, {}});
-                return Finished(clump, clump && mkdata::AddQuadAtomic(
-                                                    clump, Solid(name, material, faces, rgba)));
+                return Finished(clump,
+                                clump && mkdata::AddQuadAtomic(
+                                             clump, SolidAtomic(name, material, faces, rgba)));
             }),
             mkdata::GroupEnd()};
         for (const SceneWriter& w : writers)
@@ -211,13 +214,13 @@ SceneWriter PartGroup(const std::string& name, const std::string& material,
 
 bool WriteCars(const std::string& dir) {
     std::vector<SceneWriter> writers = {
-        mkdata::Textures({{kEnvTexture, 0xC0D0E0FFu}}, kTextureSide)};
+        mkdata::Textures({{kEnvTexture, 0xC0D0E0FFu}}, kTitleTextureSide)};
     for (const char* model : kCarModels) {
         writers.push_back(mkdata::GroupStart(model));
         writers.push_back(mkdata::BuiltClump([model] { return BuildCar(model); }));
         writers.push_back(mkdata::GroupEnd());
     }
-    AddGroup(writers, "locators", BuildCarLocators);
+    AddTitleGroup(writers, "locators", BuildCarLocators);
     const std::vector<Face> wheel = mkdata::BoxFaces(
         {{2.0f, kWheelRadius, kWheelRadius}, {-2.0f, -kWheelRadius, -kWheelRadius}});
     for (const char* kind : kWheelKinds)
@@ -276,12 +279,12 @@ bool Mkdata_WriteTitleSceneFile(const std::string& dir, const MkdataTitleScenePi
         RpClump* scenery = BuildBeach();
         return scenery && mkdata::WriteWorld(box, scenery, s);
     }};
-    if (pieces.camera) AddGroup(writers, "titlecamera", BuildCamera);
-    if (pieces.sun) AddGroup(writers, "titlesun", BuildSun);
-    if (pieces.locators) AddGroup(writers, "locators", BuildLocators);
+    if (pieces.camera) AddTitleGroup(writers, "titlecamera", BuildCamera);
+    if (pieces.sun) AddTitleGroup(writers, "titlesun", BuildSun);
+    if (pieces.locators) AddTitleGroup(writers, "locators", BuildTitleLocators);
     for (int k = 0; k < pieces.birdSplines; ++k)
-        Append(writers, mkdata::city::CurveGroup("birdspline" + std::to_string(k + 1), BirdPath(k),
-                                                 RP_CURVE_OPEN));
+        AppendWriters(writers, mkdata::city::CurveGroup("birdspline" + std::to_string(k + 1),
+                                                        BirdPath(k), RP_CURVE_OPEN));
     return WriteTo(dir, kMkdataTitleSceneFile, writers);
 }
 

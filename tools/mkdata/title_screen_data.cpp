@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr char kFolder[] = "/Menus/TitleScreen/";
+constexpr char kTitleScreenFolder[] = "/Menus/TitleScreen/";
 
-using Box = MkdataTitleItemBox;
+using ItemBox = MkdataTitleItemBox;
 
 // The pictures that are not 16 x 16: the hint box's pieces.
 struct Size {
@@ -31,13 +31,13 @@ const Size& SizeOf(const char* name) {
     return kLookSize;
 }
 
-struct TextLine {
+struct TitleTextLine {
     int key;
     const char* name;
     const char* text;
 };
 // Keys are group x 256 + entry.
-constexpr TextLine kTexts[] = {
+constexpr TitleTextLine kTitleTexts[] = {
     {1792, "TitleExitQuestion", "Leave Velloran?"},
     {1795, "HintFullCampaign", "Build an empire across all three cities."},
     {1796, "HintQuickCampaign", "One city, one year, one goal."},
@@ -59,7 +59,7 @@ Picture Filled(int32_t width, int32_t height, uint32_t rgb, uint8_t alpha) {
     return picture;
 }
 
-void Fill(Picture& picture, const Box& box, uint32_t rgb) {
+void Fill(Picture& picture, const ItemBox& box, uint32_t rgb) {
     for (int32_t y = box.y; y < box.y + box.height; ++y)
         for (int32_t x = box.x; x < box.x + box.width; ++x) {
             uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
@@ -72,7 +72,7 @@ Picture PageBackground(int page) {
     const int32_t s = kMkdataTitlePageScale;
     Picture picture = Filled(800 / s, 600 / s, 0, 0);
     for (int item = 0;; ++item) {
-        const Box b = Mkdata_TitleItemBox(page, item);
+        const ItemBox b = Mkdata_TitleItemBox(page, item);
         if (b.width == 0) break;
         Fill(picture, {b.x / s, b.y / s, b.width / s, b.height / s},
              Mkdata_TitleItemColour(page, item));
@@ -91,7 +91,7 @@ bool WriteWave(const std::string& path, MkdataTone tone) {
     return Mkdata_WriteFile(path, Mkdata_WaveBytes(tone));
 }
 
-bool WriteSounds(const std::string& dir) {
+bool WriteTitleSounds(const std::string& dir) {
     const std::string sound = dir + "/Sound/";
     const MkdataTone music{22050, 2, 16, 3.0f, 247.0f};
     return WriteWave(sound + "Druvo/Button Events/Main Menu/Mouse Over.wav",
@@ -131,7 +131,7 @@ std::string Mkdata_CreditsText() {
 }
 
 bool Mkdata_WriteTitleScreen(const std::string& dir) {
-    const std::string folder = dir + kFolder;
+    const std::string folder = dir + kTitleScreenFolder;
     for (int page = 0; page < kMkdataTitlePages; ++page)
         if (!Mkdata_WritePng(folder + Mkdata_TitlePageName(page) + ".png", PageBackground(page)))
             return false;
@@ -145,12 +145,13 @@ bool Mkdata_WriteTitleScreen(const std::string& dir) {
                folder + "tx8_plmr_logo.png",
                Filled(kMkdataTitleLogoWidth, kMkdataTitleLogoHeight, kMkdataTitleLogoRgb, 255)) &&
            Mkdata_WritePng(folder + "tx8_plmr_mask.png", Mask()) &&
-           Mkdata_WriteFile(dir + "/Misc/credits.txt", Mkdata_CreditsText()) && WriteSounds(dir);
+           Mkdata_WriteFile(dir + "/Misc/credits.txt", Mkdata_CreditsText()) &&
+           WriteTitleSounds(dir);
 }
 
 std::vector<std::string> Mkdata_TitleScreenTexts() {
     std::vector<std::string> lines;
-    for (const TextLine& line : kTexts)
+    for (const TitleTextLine& line : kTitleTexts)
         lines.push_back(std::to_string(line.key / 256) + " " + std::to_string(line.key % 256) +
                         " " + line.name + " " + line.text);
     return lines;

@@ -22,7 +22,7 @@ struct TutorialText {
     const char* name;
     const char* text;
 };
-constexpr TutorialText kTexts[] = {
+constexpr TutorialText kTutorialTexts[] = {
     {0, "TutorialIcon", "Tutorial"},
     {1, "TooltipsOn", "Tooltips are on"},
     {2, "TooltipsOff", "Tooltips are off"},
@@ -83,7 +83,7 @@ void Page(XmlNode* root, const char* text, Attributes more = {}) {
 
 // Every tutorial ends on a closing text two pages after its last page with
 // Next, then leaves for the title.
-void Finished(XmlNode* root) { Page(root, "TutFinishedXml", {{"finished", "true"}}); }
+void FinishedPage(XmlNode* root) { Page(root, "TutFinishedXml", {{"finished", "true"}}); }
 
 // Tutorial 0: turning, then (the box keeping its text) panning, the second
 // action's highlight reached over an "auto" step and a break.
@@ -98,7 +98,7 @@ void AddNavigation(XmlNode* root) {
     Element(node, "action", {{"text", "CameraPen"}, {"allowzoom", "true"}});
     Page(node, "TutNavigationPannedXml");
     Page(node, "TutNavigationHelpXml");
-    Finished(node);
+    FinishedPage(node);
 }
 
 // Tutorial 1: two pages over the country map (the second folds the box away
@@ -114,7 +114,7 @@ void AddStoreSetup(XmlNode* root) {
     Element(node, "entershop", {});
     Page(node, "TutStoreSetupDoneXml");
     Page(node, "TutStoreSetupShopXml");
-    Finished(node);
+    FinishedPage(node);
 }
 
 // Tutorial 2: the organiser from the radial menu, its recruitment page, a
@@ -141,7 +141,7 @@ void AddStaffManagement(XmlNode* root) {
              {"allowedbutton", "recruit"}});
     Page(node, "TutStaffDoneXml");
     Page(node, "TutStaffMoreXml");
-    Finished(node);
+    FinishedPage(node);
 }
 
 // Tutorial 3: the organiser opened by the script, the facilities button,
@@ -157,7 +157,7 @@ void AddInterfaces(XmlNode* root) {
              {"allowedbutton", "facilities"}});
     Page(node, "TutInterfacesDoneXml", {{"module", "hud"}});
     Page(node, "TutInterfacesHudXml");
-    Finished(node);
+    FinishedPage(node);
 }
 
 // A plain topic, a group of two sub-topics and the introduction, whose
@@ -222,7 +222,7 @@ bool Mkdata_WriteTutorialDocuments(const std::string& dir) {
 
 std::vector<std::string> Mkdata_TutorialTexts() {
     std::vector<std::string> lines;
-    for (const TutorialText& text : kTexts)
+    for (const TutorialText& text : kTutorialTexts)
         lines.push_back(std::to_string(kGroup) + " " + std::to_string(text.entry) + " " +
                         text.name + " " + text.text);
     return lines;

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kSide = 8;
+constexpr int32_t kHostTextureSide = 8;
 constexpr char kModel[] = "chr_st02_zedizovo";
 constexpr char kBodyTexture[] = "tex_zedizovo";
 constexpr uint32_t kBodyRgba = 0xC08040FFu;
@@ -47,7 +47,7 @@ const std::vector<mkdata::TextureSpec> kHelpLooks = {
     {"tex_tut_arrow", 0xE0E040FFu},
 };
 
-bool WriteExpressions(const fs::path& path) {
+bool WriteHostExpressions(const fs::path& path) {
     XmlDocument document;
     document.ParseText("<scene>" + mkdata::MannequinExpressionsXml() + "</scene>", nullptr,
                        nullptr);
@@ -63,13 +63,13 @@ bool WriteHostModel(const fs::path& folder) {
     spec.body = kPortraitBody;
     // The textures ahead of the figure whose materials name them.
     std::vector<mkdata::SceneWriter> writers = {
-        mkdata::Textures({{kBodyTexture, kBodyRgba}}, kSide)};
+        mkdata::Textures({{kBodyTexture, kBodyRgba}}, kHostTextureSide)};
     for (const mkdata::SceneWriter& w : mkdata::MannequinGroup(spec)) writers.push_back(w);
     const fs::path file = folder / (std::string(kModel) + ".rws");
     const bool written =
         mkdata::WriteSceneFile(
             (folder / RWSfile::MakeSceneFileName(file.filename().string())).string(), writers) &&
-        WriteExpressions(fs::path(file).replace_extension(".xml"));
+        WriteHostExpressions(fs::path(file).replace_extension(".xml"));
     if (body) RwTex_Release(body);
     return written;
 }
@@ -78,7 +78,9 @@ bool WriteHostModel(const fs::path& folder) {
 
 bool Mkdata_WriteTutorialHost(const std::string& dir) {
     const fs::path root(dir);
-    return mkdata::WriteTexturePictures((root / "Menus/MessageBox").string(), kBoxLooks, kSide) &&
-           mkdata::WriteTexturePictures((root / "Zedizovo/Textures").string(), kHelpLooks, kSide) &&
+    return mkdata::WriteTexturePictures((root / "Menus/MessageBox").string(), kBoxLooks,
+                                        kHostTextureSide) &&
+           mkdata::WriteTexturePictures((root / "Zedizovo/Textures").string(), kHelpLooks,
+                                        kHostTextureSide) &&
            WriteHostModel(root / "Zedizovo/Models");
 }
