@@ -36,7 +36,7 @@ constexpr char kHeadingColour[] = "@55ff55ff";
 constexpr char kSubHeadingColour[] = "@ccff33ff";
 // The line buffer holds 1024 bytes with its terminator.
 constexpr size_t kMostLineBytes = 1023;
-constexpr uint32_t kLinearFilter = 2;
+constexpr uint32_t kCreditsLinearFilter = 2;
 constexpr float kPi = 3.14159265358979f;
 
 // The next piece as a line reader hands it out: up to and with its '\n', at
@@ -101,7 +101,7 @@ bool SKCredits::Init() {
     background = RwTex_Read(kBackground, nullptr);
     if (background)
         background->filterAddressing =
-            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | kLinearFilter;
+            (background->filterAddressing & ~RW_TEX_FILTER_MASK) | kCreditsLinearFilter;
     return true;
 }
 

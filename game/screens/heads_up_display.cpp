@@ -47,8 +47,8 @@ constexpr float kPanelLeft = 258.0f, kPanelTop = 40.0f, kPanelSize = 256.0f;
 constexpr float kFaceLeft = 60.0f, kFaceTop = 45.0f, kFaceSize = 48.0f;
 constexpr float kDutyLeft = 60.0f, kDutyTop = 94.0f, kDutySize = 50.0f;
 constexpr float kNameCentre = 82.0f, kNameTop = 168.0f;
-constexpr float kBarLeft = 72.0f, kGaugeTop = 195.0f, kStatsTop = 222.0f;
-constexpr int32_t kBarHeight = 13;
+constexpr float kStatBarLeft = 72.0f, kGaugeTop = 195.0f, kStatsTop = 222.0f;
+constexpr int32_t kStatBarHeight = 13;
 
 // The Ctrl-click area in units of the user-interface scale.
 constexpr float kHelpLeft = 580.0f, kHelpRight = 800.0f, kHelpBottom = 360.0f;
@@ -179,10 +179,10 @@ void HeadsUpDisplay::DrawGirl(const Zinnet& member, RwTex* portrait, float width
     DrawQuad(width - kDutyLeft, kDutyTop, member.duty == kGrillDuty ? kKitchenIcon : kCounterIcon,
              kDutySize, kDutySize);
     DrawName(girl, width);
-    DrawBar(width - kBarLeft, kGaugeTop, GaugeWidth(girl.secondGauge),
+    DrawBar(width - kStatBarLeft, kGaugeTop, GaugeWidth(girl.secondGauge),
             GaugeGreen(girl.secondGauge));
     const float sum = girl.GetStatSum();
-    DrawBar(width - kBarLeft, kStatsTop, StatsWidth(sum), StatsGreen(sum));
+    DrawBar(width - kStatBarLeft, kStatsTop, StatsWidth(sum), StatsGreen(sum));
 }
 
 void HeadsUpDisplay::DrawName(const GirlDef& girl, float width) {
@@ -204,8 +204,8 @@ void HeadsUpDisplay::DrawBar(float x, float y, int32_t width, uint8_t green) {
     const uint8_t a = static_cast<uint8_t>(alpha);
     const uint8_t left[4] = {255, 0, 0, a};
     const uint8_t right[4] = {0, green, 0, a};
-    DrawGradientRect({static_cast<int32_t>(x), static_cast<int32_t>(y), width, kBarHeight}, left,
-                     right, -1, -1);
+    DrawGradientRect({static_cast<int32_t>(x), static_cast<int32_t>(y), width, kStatBarHeight},
+                     left, right, -1, -1);
 }
 
 bool HeadsUpDisplay::DrawQuad(float x, float y, int texture, float w, float h) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kFont[] = "Misc/Textures/tx8_font_verdana10b1";
+constexpr char kHelpFont[] = "Misc/Textures/tx8_font_verdana10b1";
 constexpr char kEntryLook[] = "Zedizovo/Textures/tex_tut_button";
 constexpr char kEntryRollOver[] = "Zedizovo/Textures/tex_tut_buttonOn";
 constexpr char kIconLook[] = "Zedizovo/Textures/tx64_tut_icon";
@@ -38,7 +38,7 @@ constexpr int32_t kArrowHeight = 29;
 constexpr int32_t kSubListX = 275;
 constexpr int32_t kSubListY = 120;
 constexpr int32_t kSubListWidth = 180;
-constexpr int32_t kLeftButton = 1;
+constexpr int32_t kLeftMouseButton = 1;
 
 // The children of a topic list or group, leading comments passed over.
 std::vector<XmlNode*> Children(const XmlNode& parent) {
@@ -52,7 +52,7 @@ bool IsGroup(const XmlNode& topic) { return topic.GetAttribute("text").empty(); 
 
 }  // namespace
 
-HelpList::HelpList(TutorialScreen& owner) : owner_(owner), font_(Font_Load(kFont)) {
+HelpList::HelpList(TutorialScreen& owner) : owner_(owner), font_(Font_Load(kHelpFont)) {
     icon_ = new TextButton(kIconX, kIconY, kIconSize, kIconSize, nullptr);
     icon_->SetTexture(kIconLook);
     const std::u16string caption = Unicode::GetText(kIconCaption);
@@ -244,7 +244,7 @@ bool HelpList::HandleMouse(int dx, int dy, int wheel, int pressed, int released,
         return false;
     }
     if (subPanel_->HandleMouse(dx, dy, wheel, pressed, released, x, y)) return true;
-    if (pressed == kLeftButton) CloseSubList();
+    if (pressed == kLeftMouseButton) CloseSubList();
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/text_table.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_camera.h"
@@ -41,11 +42,6 @@ constexpr char kPauseOff[] = "Menus/InGameMenu/tx8_pausegame_off";
 constexpr char kFolder[] = "Menus/InGameMenu/";
 // The session's clock before the first minute of a day has run.
 constexpr float kDayStart = 32400.0f;
-
-void Release(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
-}
 
 RwTex* ReadPointSampled(const char* path) {
     RwTex* texture = RwTex_Read(path, nullptr);
@@ -123,9 +119,9 @@ void InGameMenu::ReleaseResources() {
     musicSlider.reset();
     sfxSlider.reset();
     modeList.reset();
-    Release(tick);
-    Release(pauseOn);
-    Release(pauseOff);
+    ReleaseTexture(tick);
+    ReleaseTexture(pauseOn);
+    ReleaseTexture(pauseOff);
 }
 
 bool InGameMenu::Cleanup() {

@@ -35,10 +35,10 @@ constexpr float kTrackHeight = 50.0f;
 constexpr float kTrackX = 150.0f;
 constexpr float kMusicTrackY = 59.0f;
 constexpr float kSfxTrackY = 86.0f;
-constexpr float kListX = 20.0f;
-constexpr float kListY = 180.0f;
-constexpr float kListWidth = 325.0f;
-constexpr float kListHeight = 180.0f;
+constexpr float kOptionsListX = 20.0f;
+constexpr float kOptionsListY = 180.0f;
+constexpr float kOptionsListWidth = 325.0f;
+constexpr float kOptionsListHeight = 180.0f;
 const RwColour32 kListGrey{0x86, 0x86, 0x86, 255};
 
 VideoSubsystem* Video() {
@@ -89,10 +89,10 @@ void InGameMenu::SyncSliders() {
 }
 
 void InGameMenu::BuildModeList() {
-    listRect[0] = static_cast<float>(OptionsX()) + kListX;
-    listRect[1] = static_cast<float>(OptionsY()) + kListY;
-    listRect[2] = kListWidth;
-    listRect[3] = kListHeight;
+    listRect[0] = static_cast<float>(OptionsX()) + kOptionsListX;
+    listRect[1] = static_cast<float>(OptionsY()) + kOptionsListY;
+    listRect[2] = kOptionsListWidth;
+    listRect[3] = kOptionsListHeight;
     modeList = std::make_unique<TextPanel>(false, false, camera);
     modeList->SetupList(true, listRect, narrowFont, false, 10.0f, true, &kListGrey);
 }

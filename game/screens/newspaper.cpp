@@ -12,6 +12,7 @@
 #include "framework/app/screen_manager.h"
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/scene/xml_document.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
@@ -79,11 +80,6 @@ void DrawSpunQuad(RwCamera* camera, RwSurface* surface, float width, float heigh
         points[i][2] = 0.0f;
     }
     DrawTexturedQuadPoints(points, surface, alpha, camera, 0.0f, 0.0f, 1.0f, 1.0f);
-}
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
 }
 
 // Missing pictures draw nothing.

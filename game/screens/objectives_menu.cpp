@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr float kWorldReach = 1000.0f;
-constexpr char kFontName[] = "Misc/Textures/tx8_font_verdana10b1";
+constexpr float kObjectivesWorldReach = 1000.0f;
+constexpr char kObjectivesFontName[] = "Misc/Textures/tx8_font_verdana10b1";
 constexpr char kHeadingName[] = "Menus/ObjectivesMenu/obj_heading";
 constexpr char kBaseName[] = "Menus/ObjectivesMenu/obj_base";
 constexpr char kCompleteName[] = "Menus/ObjectivesMenu/obj_complete";
@@ -56,7 +56,7 @@ int CurrentMode() {
     return app && app->screens ? app->screens->GetMode() : 0;
 }
 
-void DrawPicture(float x, float y, RwTex* texture) {
+void DrawObjectivePicture(float x, float y, RwTex* texture) {
     DrawTexturedRect(x, y, Width(texture), Height(texture), texture, 255, nullptr, 0.0f, 0.0f, 1.0f,
                      1.0f, nullptr);
 }
@@ -73,13 +73,13 @@ ObjectivesMenu::~ObjectivesMenu() { ObjectivesMenu::Cleanup(); }
 
 bool ObjectivesMenu::Init() {
     Cleanup();
-    view = CreateMenuWorldCamera(kWorldReach);
+    view = CreateMenuWorldCamera(kObjectivesWorldReach);
     heading = RwTex_Read(kHeadingName, nullptr);
     base = RwTex_Read(kBaseName, nullptr);
     complete = RwTex_Read(kCompleteName, nullptr);
     pending = RwTex_Read(kPendingName, nullptr);
     taskHeading = RwTex_Read(kTaskHeadingName, nullptr);
-    font = Font_Load(kFontName);
+    font = Font_Load(kObjectivesFontName);
     return true;
 }
 
@@ -153,13 +153,14 @@ void ObjectivesMenu::DrawList() {
     const int previousAlign = Text_SetAlign(0);
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
-    DrawPicture(layout.x, layout.y, heading);
-    DrawPicture(layout.x, layout.BaseTop(int(objectives.size())), base);
+    DrawObjectivePicture(layout.x, layout.y, heading);
+    DrawObjectivePicture(layout.x, layout.BaseTop(int(objectives.size())), base);
     float top = layout.y + layout.headingHeight;
     for (size_t i = 0; i < objectives.size(); ++i) {
-        DrawPicture(layout.x, top, taskHeading);
+        DrawObjectivePicture(layout.x, top, taskHeading);
         Print(layout.x + kNumberX, top + kNumberY, Unicode::GetText(kRowText, int(i + 1)));
-        DrawPicture(layout.x, top + layout.taskHeight, objectives[i].done ? complete : pending);
+        DrawObjectivePicture(layout.x, top + layout.taskHeight,
+                             objectives[i].done ? complete : pending);
         Text_Wrap(wrapped_, objectives[i].text.c_str(), int(layout.width) - kWrapMargin);
         if (!wrapped_.empty()) Print(layout.x + kTextX, top + layout.taskHeight + kTextY, wrapped_);
         top += layout.rowHeight;

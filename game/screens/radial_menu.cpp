@@ -27,12 +27,12 @@ constexpr char kKitchenSelectName[] = "Menus/RadialMenu/RadialMenu_kitchen-selec
 constexpr char kKitchenHighlightName[] = "Menus/RadialMenu/RadialMenu_kitchen-hilight";
 constexpr char kGreyOutName[] = "Menus/RadialMenu/tx8_rmn_greyout";
 constexpr int kKitchenLevel = 3;
-constexpr int kStaffTutorial = 2;
+constexpr int kRadialStaffTutorial = 2;
 constexpr int kStoreTutorial = 1;
 
 // The kitchen button, in page pixels.
 constexpr float kKitchenX = 76.0f, kKitchenY = 147.0f, kKitchenSize = 35.0f;
-constexpr uint8_t kHighlightAlpha = 192;
+constexpr uint8_t kRadialHighlightAlpha = 192;
 // Grey squares take the pointer this far round them.
 constexpr float kSquareMargin = 4.0f;
 
@@ -46,7 +46,8 @@ constexpr RadialMenu::Square kGreySquares[] = {
 };
 
 // The Ctrl-click area in units of the user-interface scale.
-constexpr float kHelpLeft = 620.0f, kHelpTop = 420.0f, kHelpRight = 800.0f, kHelpBottom = 600.0f;
+constexpr float kRadialHelpLeft = 620.0f, kRadialHelpTop = 420.0f, kRadialHelpRight = 800.0f,
+                kRadialHelpBottom = 600.0f;
 
 bool Inside(float x, float y, float left, float top, float right, float bottom) {
     return x >= left && x < right && y >= top && y < bottom;
@@ -57,7 +58,7 @@ ScreenManager* Screens() {
     return app ? app->screens : nullptr;
 }
 
-void SetMode(int mode) {
+void SetScreenMode(int mode) {
     if (ScreenManager* screens = Screens()) screens->SetMode(mode);
 }
 
@@ -170,7 +171,7 @@ void RadialMenu::DrawSquares(const Conditions& now) {
     };
     if (now.kitchenCameraOn) draw(kKitchenX, kKitchenY, kKitchenSize, kitchenSelect, 255);
     if (kitchenHover && !now.kitchenOff)
-        draw(kKitchenX, kKitchenY, kKitchenSize, kitchenHighlight, kHighlightAlpha);
+        draw(kKitchenX, kKitchenY, kKitchenSize, kitchenHighlight, kRadialHighlightAlpha);
     for (const Square& square : kGreySquares)
         if (now.*square.condition) draw(square.x, square.y, square.size, greyOut, 255);
 }
@@ -180,7 +181,8 @@ bool RadialMenu::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
     const int x = mouse->GetX(), y = mouse->GetY();
     const float s = GetUiScale();
     if (pressed == 1 && Ui_CtrlHeld() &&
-        Inside(float(x), float(y), kHelpLeft * s, kHelpTop * s, kHelpRight * s, kHelpBottom * s)) {
+        Inside(float(x), float(y), kRadialHelpLeft * s, kRadialHelpTop * s, kRadialHelpRight * s,
+               kRadialHelpBottom * s)) {
         GetGameServices().helpShowTopic(kHelpTopic, u"", "");
         SetShown(false);
         return true;
@@ -249,11 +251,11 @@ void RadialMenu::OnOrganiser(Rt2dMessage*) {
     if (!HasPlayerShops() || !NavigationAllowed()) return;
     CloseContextMenu();
     Ui_PlaySound(kClickSound);
-    SetMode(GameMode::Organiser);
+    SetScreenMode(GameMode::Organiser);
     const GameSettings& settings = CurrentSettings();
     if (settings.gameType != GameType::Tutorial) return;
     if (settings.scenarioNumber == kStoreTutorial) GetGameServices().tutorialNotify("ClickPDA");
-    if (settings.scenarioNumber == kStaffTutorial)
+    if (settings.scenarioNumber == kRadialStaffTutorial)
         GetGameServices().tutorialNotify("SelectRadialMenu");
 }
 
@@ -265,11 +267,11 @@ void RadialMenu::OnCityOrShop(Rt2dMessage*) {
     SKBlackBook* book = city ? city->blackBook.get() : nullptr;
     if (city && city->visible) {
         if (book) book->visible = false;
-        SetMode(GameMode::Shop);
+        SetScreenMode(GameMode::Shop);
         return;
     }
     if (book) book->visible = true;
-    SetMode(GameMode::City);
+    SetScreenMode(GameMode::City);
     GetGameServices().tutorialNotify("ClickCityShop");
 }
 

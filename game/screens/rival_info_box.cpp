@@ -14,6 +14,7 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
+#include "game/city/city_game.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
 #include "game/model/game_services.h"
@@ -36,13 +37,6 @@ constexpr int kTextOffer = 8197;
 constexpr const char* kCompetitorIcons[4] = {
     "Misc/Textures/tx8_icon_competitor1", "Misc/Textures/tx8_icon_competitor2",
     "Misc/Textures/tx8_icon_competitor3", "Misc/Textures/tx8_icon_competitor4"};
-
-ShopSite* SiteAt(int index) {
-    if (!GetGame().company || !GetGame().company->city || index < 0) return nullptr;
-    const auto& sites = GetGame().company->city->GetSites();
-    return static_cast<size_t>(index) < sites.size() ? sites[static_cast<size_t>(index)].get()
-                                                     : nullptr;
-}
 
 NinePanel* Picture(int32_t x, int32_t y, int32_t w, int32_t h, const char* texture) {
     auto* panel = new (std::nothrow) NinePanel(x, y, w, h);

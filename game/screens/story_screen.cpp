@@ -26,7 +26,7 @@ constexpr int32_t kSalaryPerLevel = 100;
 constexpr int32_t kLevelZeroRaise = 5000;
 constexpr int kCampaignLengths = 2;  // 0 full, 1 quick
 
-void SetMode(int mode) {
+void SwitchScreenMode(int mode) {
     MainFramework* app = GetApplication();
     if (app && app->screens) app->screens->SetMode(mode);
 }
@@ -167,7 +167,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
         company.settings.Assign(copy);
         if (copy.campaignLength == 1) {
             if (SKCity* view = FindCityView()) view->ApplyGameSetup(company.settings);
-            SetMode(GameMode::Shop);
+            SwitchScreenMode(GameMode::Shop);
         }
     } else if (choice == kRestartCampaign) {
         const GameSettings copy = company.settings;
@@ -175,7 +175,7 @@ void StoryScreen::OnEndGameChoice(int choice) {
         company.settings.Assign(copy);
         company.settings.campaignCity = 0;
         company.settings.playedCities.clear();
-        SetMode(GameMode::CountryMap);
+        SwitchScreenMode(GameMode::CountryMap);
     }
     ShowCursor();
     campaignChoice = 0;
@@ -209,7 +209,7 @@ void StoryScreen::AfterCutScene() {
             active = false;
             if (gameType == GameType::Campaign) {
                 GetGame().session->ResetStaffForNextCity();
-                SetMode(GameMode::CountryMap);
+                SwitchScreenMode(GameMode::CountryMap);
             } else if (gameType == GameType::Scenario) {
                 BackToTitle();
             }

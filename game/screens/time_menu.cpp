@@ -35,7 +35,7 @@ namespace {
 constexpr char kDialName[] = "Menus/TimeMenu/tx8_time_timeOfDay.png";
 constexpr char kReputationBackgroundName[] = "Menus/TimeMenu/tx1_repBackground.png";
 constexpr char kReputationLowName[] = "Misc/Textures/rep_low.png";
-constexpr char kFontName[] = "Misc/Textures/tx8_font_tahoma9-1";
+constexpr char kTimeMenuFontName[] = "Misc/Textures/tx8_font_tahoma9-1";
 constexpr char kSpeedSound[] = "MenuSounds/SelectedBeep";
 constexpr char kRollOverSound[] = "MenuSounds/RollOver1";
 constexpr int kMoneySounds = 5;
@@ -47,7 +47,7 @@ constexpr float kBarX = 118.0f;
 constexpr float kBarUp = 65.0f;
 constexpr float kBarHeight = 22.0f;
 constexpr uint8_t kBarAlpha = 128;
-constexpr int32_t kLinearFilter = 2;
+constexpr int32_t kTimeMenuLinearFilter = 2;
 constexpr uint8_t kBarLeft[4] = {255, 0, 0, 255};
 constexpr uint8_t kBarRight[4] = {0, 255, 0, 255};
 constexpr float kCashX = 190.0f;
@@ -58,7 +58,7 @@ constexpr float kDayRightMargin = 5.0f;
 // The dial: hands from a pivot just outside the window's corner.
 constexpr float kHandReach = 81.0f;
 constexpr float kPivot = -8.0f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 constexpr float kDialSpan = 60.0f;
 constexpr float kLitSpan = 30.0f;
 constexpr float kHandWidth = 2.5f;
@@ -77,7 +77,7 @@ void ReleaseSurface(RwSurface*& surface) {
 // A point of the dial in that direction (0 straight down, positive to the
 // right).
 RwDxIm2DVertex Rim(float degrees, uint32_t colour) {
-    const float a = degrees * kDegrees;
+    const float a = degrees * kRadiansPerDegree;
     return NearScreenVertex(kHandReach * std::sin(a), kHandReach * std::cos(a), colour, 0.0f, 0.0f);
 }
 
@@ -132,7 +132,7 @@ bool TimeMenu::Init() {
     reputationLow = RwSurface_ReadBitmapFile(kReputationLowName);
     showTimeIcons = true;
     Font_Release(font);
-    font = Font_Load(kFontName);
+    font = Font_Load(kTimeMenuFontName);
     for (int i = 0; i < 7; ++i) weekdayNames[size_t(i)] = Unicode::GetText(kFirstWeekdayText + i);
     return LoadAnimation(kAnimation, true);
 }
@@ -236,7 +236,7 @@ void TimeMenu::RenderReputationBar(float height) {
                      -1);
     if (reputationBackground)
         DrawBlendedQuad(kBarX, height - kBarUp, float(kBarWidth), kBarHeight, reputationBackground,
-                        kBarAlpha, kLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
+                        kBarAlpha, kTimeMenuLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
 }
 
 void TimeMenu::RenderTexts(float width) {
@@ -287,7 +287,7 @@ void TimeMenu::RenderDial() {
     if (!layer) return;
     if (dial)
         DrawBlendedQuad(0.0f, 0.0f, float(dial->width), float(dial->height), dial, 255,
-                        kLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
+                        kTimeMenuLinearFilter, 0.0f, 0.0f, 1.0f, 1.0f, 5, 6);
     const GameSession* session = GetGame().session.get();
     const float theta = HandAngle(session ? session->GetTimeOfDay() : 32400.0f);
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);

@@ -23,11 +23,11 @@ constexpr float kBannerHeight = 0.3f;       // of the locators' distance
 constexpr float kHaloMargin = 0.1f;
 constexpr float kHaloAlpha = 80.0f, kBannerAlpha = 200.0f;
 constexpr uint32_t kBannerTint = 0xE4F1F8u;
-constexpr int32_t kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
+constexpr int32_t kBannerBlendSrcAlpha = 5, kBannerBlendInvSrcAlpha = 6;
 constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAddressClamp = 3;
 constexpr int32_t kBannerVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 constexpr int32_t kShadowFlags = 2;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kBannerUp{0.0f, 1.0f, 0.0f};
 
 // Softer and lighter than the game's shadows: the beach is bright.
 constexpr ShadowSettings kTitleShadows{0.5f, 1.0f, 2, 1, 1, 0.0f};
@@ -42,15 +42,15 @@ void AddBannerQuad(ImmediateLayer3D* layer, const RwVec3& a, const RwVec3& b, fl
     RwVec3 along = RwVec3_Sub(b, a);
     RwVec3_Normalise(&along, &along);
     const RwVec3 widen = RwVec3_Scale(along, margin * height);
-    const RwVec3 lift = RwVec3_Scale(kUp, height);
-    const RwVec3 drop = RwVec3_Scale(kUp, margin * height);
+    const RwVec3 lift = RwVec3_Scale(kBannerUp, height);
+    const RwVec3 drop = RwVec3_Scale(kBannerUp, margin * height);
     const RwVec3 left = RwVec3_Sub(RwVec3_Sub(a, widen), drop);
     const RwVec3 right = RwVec3_Sub(RwVec3_Add(b, widen), drop);
     const RwVec3 raise = RwVec3_Add(lift, RwVec3_Scale(drop, 2.0f));
     // Top left, bottom left, top right, bottom right.
     const RwVec3 corners[4] = {RwVec3_Add(left, raise), left, RwVec3_Add(right, raise), right};
     const float us[4] = {0.0f, 0.0f, 1.0f, 1.0f}, vs[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    for (int32_t i = 0; i < 4; ++i) v[i] = {corners[i], kUp, colour, us[i], vs[i]};
+    for (int32_t i = 0; i < 4; ++i) v[i] = {corners[i], kBannerUp, colour, us[i], vs[i]};
 }
 
 uint32_t WithAlpha(uint32_t rgb, float alpha) {
@@ -75,8 +75,8 @@ void TitleScene::DrawBanner(float dt) {
     layer->SetState(RW_STATE_TEXTURE_RASTER, RasterState(figure ? figure->surface : nullptr));
     layer->SetState(RW_STATE_TEXTURE_FILTER, kFilterLinear);
     layer->SetState(RW_STATE_TEXTURE_ADDRESS, kAddressClamp);
-    layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kBlendInvSrcAlpha);
+    layer->SetState(RW_STATE_SRC_BLEND, kBannerBlendSrcAlpha);
+    layer->SetState(RW_STATE_DEST_BLEND, kBannerBlendInvSrcAlpha);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
     layer->SetState(RW_STATE_DEPTH_TEST, 1);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);

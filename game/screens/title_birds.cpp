@@ -20,7 +20,7 @@ constexpr char kBirdSplinePrefix[] = "birdspline";
 constexpr char kFlight[] = "default";
 constexpr float kSamePoint = 0.000001f;
 constexpr float kBirdSize = 10.0f;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kBirdUp{0.0f, 1.0f, 0.0f};
 
 RwVec3 Resized(const RwVec3& axis) {
     RwVec3 unit;
@@ -83,7 +83,7 @@ void TitleScene::UpdateSeagulls(float dt) {
         RwXformMatrix m;
         run_.birdSplines[seagull.spline].GetFrame(seagull.parameter, &m);
         m.pos = RwVec3_Add(m.pos, RwVec3_Scale(m.right, seagull.lateral));
-        RwXformMatrix_Rotate(&m, &kUp, -90.0f, RW_COMBINE_PRE);
+        RwXformMatrix_Rotate(&m, &kBirdUp, -90.0f, RW_COMBINE_PRE);
         m.right = Resized(m.right);
         m.up = Resized(m.up);
         m.at = Resized(m.at);

@@ -46,7 +46,7 @@ constexpr int32_t kPlateKinds = 12;
 constexpr float kFarRadii = 8.0f;
 constexpr float kReferenceSlack = 1.01f;
 constexpr float kWheelSpin = 0.2f;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kCarUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kAxleAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kPlateOffset{0.0f, 0.0f, -1.0f};
 
@@ -134,7 +134,7 @@ void TitleScene::FitWheels(TitleCar* car, int32_t model) {
                              std::string("locator_") + kModels[model] + "_" + kWheelPlaces[i]);
         car->wheels[i] = frame;
         if (frame && kWheelPlaces[i][0] == 'R')
-            RwXform_Rotate(frame, &kUp, 180.0f, RW_COMBINE_POST);
+            RwXform_Rotate(frame, &kCarUp, 180.0f, RW_COMBINE_POST);
     }
 }
 
@@ -198,8 +198,8 @@ void TitleScene::ComputeReferenceDistance() {
     if (!run_.camera || !run_.carSpline) return;
     const RwVec3& eye = RwXform_GetWorldMatrix(run_.camera->object.xform)->pos;
     RwXformMatrix start, end;
-    RpCurve_GetPathMatrix(run_.carSpline, RP_CURVE_LINEAR, 0.0f, &kUp, &start);
-    RpCurve_GetPathMatrix(run_.carSpline, RP_CURVE_LINEAR, 1.0f, &kUp, &end);
+    RpCurve_GetPathMatrix(run_.carSpline, RP_CURVE_LINEAR, 0.0f, &kCarUp, &start);
+    RpCurve_GetPathMatrix(run_.carSpline, RP_CURVE_LINEAR, 1.0f, &kCarUp, &end);
     run_.referenceDistance =
         kReferenceSlack * std::min(Distance(eye, start.pos), Distance(eye, end.pos));
 }
@@ -227,8 +227,8 @@ void TitleScene::UpdateCars(float dt) {
 void TitleScene::MoveCar(TitleCar* car, float dt) {
     RwXformMatrix m;
     RpCurve_GetPathMatrix(run_.carSpline, RP_CURVE_LINEAR, carsFromStart_ ? car->t : 1.0f - car->t,
-                          &kUp, &m);
-    if (carsFromStart_) RwXformMatrix_Rotate(&m, &kUp, 180.0f, RW_COMBINE_PRE);
+                          &kCarUp, &m);
+    if (carsFromStart_) RwXformMatrix_Rotate(&m, &kCarUp, 180.0f, RW_COMBINE_PRE);
     // A new car has no last frame to move from.
     const RwVec3 moved = car->placed ? RwVec3_Sub(m.pos, car->lastPosition) : RwVec3{0, 0, 0};
     car->lastPosition = m.pos;

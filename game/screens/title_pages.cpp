@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr char kFolder[] = "Menus/TitleScreen/";
-constexpr char kRollOverSound[] = "Druvo/Button Events/Main Menu/Mouse Over";
+constexpr char kTitleFolder[] = "Menus/TitleScreen/";
+constexpr char kTitleRollOverSound[] = "Druvo/Button Events/Main Menu/Mouse Over";
 // The loading screen with a random shop picture.
-constexpr int kShopPicture = 1;
+constexpr int kTitleShopPicture = 1;
 
 struct ItemSpec {
     int32_t x, y, w, h;
@@ -87,16 +87,16 @@ constexpr ItemSpec kExitButton{126, 563, 134, 25, "tx1_title_exitbtn_rollover"};
 constexpr ItemSpec kBackButton{286, 454, 62, 62, "tx1_title_backbtn_rollover"};
 constexpr char kBackLook[] = "tx1_title_backbtn";
 
-std::string InFolder(const char* name) { return std::string(kFolder) + name; }
+std::string InFolder(const char* name) { return std::string(kTitleFolder) + name; }
 
-TextButton* AddButton(Widget& page, const ItemSpec& spec, const char* sound) {
+TextButton* AddItemButton(Widget& page, const ItemSpec& spec, const char* sound) {
     auto* button = new TextButton(spec.x, spec.y, spec.w, spec.h, nullptr);
     button->LoadHoverLook(InFolder(spec.rollOver).c_str(), sound);
     page.AddChild(button);
     return button;
 }
 
-void Show(Widget* page, bool on) {
+void ShowPage(Widget* page, bool on) {
     if (!page) return;
     page->SetVisible(on);
     page->enabled = on ? 1 : 0;
@@ -138,38 +138,38 @@ void TitleScreen::BuildMenu(int page) {
     auto widget = std::make_unique<Widget>(pageX, pageY, 800, 600);
     widget->SetTexture(InFolder(spec.background).c_str());
     for (int32_t item = 0; item < kItemCounts[page]; ++item) {
-        TextButton* button = AddButton(*widget, spec.items[item], kRollOverSound);
+        TextButton* button = AddItemButton(*widget, spec.items[item], kTitleRollOverSound);
         button->onPress = MakeCallback(this, &TitleScreen::OnItemClicked, item);
         if (spec.firstHint < 0) continue;
         button->onRollOver = MakeCallback(this, &TitleScreen::ShowHint, spec.firstHint + item);
         button->onRollOut = MakeCallback(this, &TitleScreen::HideHint, spec.firstHint + item);
     }
-    AddButton(*widget, kExitButton, nullptr)->onPress =
+    AddItemButton(*widget, kExitButton, nullptr)->onPress =
         MakeCallback(this, &TitleScreen::OnExitClicked);
     if (page != kMainPage) {
-        TextButton* back = AddButton(*widget, kBackButton, nullptr);
+        TextButton* back = AddItemButton(*widget, kBackButton, nullptr);
         back->SetTexture(InFolder(kBackLook).c_str());
         back->onPress = MakeCallback(this, &TitleScreen::GoBack);
     }
-    Show(widget.get(), false);
+    ShowPage(widget.get(), false);
     pages.push_back(std::move(widget));
 }
 
 void TitleScreen::OpenPage(int page) {
     hoveredItem = -1;
-    Show(CurrentPage(), false);
+    ShowPage(CurrentPage(), false);
     currentPage = page;
-    Show(CurrentPage(), true);
+    ShowPage(CurrentPage(), true);
     pageStack.push_back(page);
 }
 
 void TitleScreen::GoBack(int32_t) {
     PlayButtonSound(kMouseClick);
     if (!pageStack.empty()) pageStack.pop_back();
-    Show(CurrentPage(), false);
+    ShowPage(CurrentPage(), false);
     if (pageStack.empty()) return;
     currentPage = pageStack.back();
-    Show(CurrentPage(), true);
+    ShowPage(CurrentPage(), true);
 }
 
 void TitleScreen::OnItemClicked(int32_t item) {
@@ -230,7 +230,7 @@ void TitleScreen::StartNewGame() {
     if (mode == 0 || !app || !app->screens) return;
     const int tutorial = settings->scenarioNumber;
     const bool tutorialGame = settings->gameType == GameType::Tutorial;
-    app->ShowLoadingScreen(0.0f, kShopPicture);
+    app->ShowLoadingScreen(0.0f, kTitleShopPicture);
     if (mode == GameMode::CountryMap) {
         app->screens->SetMode(GameMode::CountryMap);
         return;

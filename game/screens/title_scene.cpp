@@ -86,7 +86,7 @@ void ReleaseFile(RWSfile*& file) {
     file = nullptr;
 }
 
-void LeaveWorld(RpClump* clump) {
+void RemoveFromWorld(RpClump* clump) {
     if (clump && RpClump_GetWorld(clump)) RpWorld_RemoveClump(RpClump_GetWorld(clump), clump);
 }
 
@@ -250,8 +250,8 @@ void TitleScene::Release() {
 void TitleScene::ReleaseRun() {
     while (!run_.cars.empty()) RemoveCar(run_.cars.begin());
     if (run_.carSpline) RpCurve_Destroy(run_.carSpline);
-    for (TitleSeagull& seagull : run_.seagulls) LeaveWorld(seagull.model->clump);
-    for (const auto& model : run_.models) LeaveWorld(model->clump);
+    for (TitleSeagull& seagull : run_.seagulls) RemoveFromWorld(seagull.model->clump);
+    for (const auto& model : run_.models) RemoveFromWorld(model->clump);
     run_.seagulls.clear();
     run_.models.clear();
     ReleaseTexture(run_.envMap);

@@ -11,6 +11,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/app/video_subsystem.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/services/frame_timer.h"
 #include "framework/ui/widget.h"
 #include "game/model/company.h"
@@ -32,11 +33,6 @@ win32::SYSTEMTIME LocalNow() {
     win32::SYSTEMTIME time{};
     win32::GetLocalTime(&time);
     return time;
-}
-
-void Release(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
 }
 
 void Release(SoundInstance*& sound) {
@@ -109,9 +105,9 @@ void TitleScreen::PlayButtonSound(int slot) {
 }
 
 bool TitleScreen::Cleanup() {
-    Release(hintTop);
-    Release(hintBottom);
-    Release(hintArrow);
+    ReleaseTexture(hintTop);
+    ReleaseTexture(hintBottom);
+    ReleaseTexture(hintArrow);
     pages.clear();
     currentPage = -1;
     hoveredItem = -1;

@@ -21,11 +21,11 @@ constexpr int kLastScriptPage = 0x801a;
 // The staff-management tutorial dresses the staff of the first shop.
 constexpr int kStaffTutorial = 2;
 constexpr int kTutorialSite = 1;
-constexpr int kLoadingPicture = 1;
+constexpr int kTutorialLoadingPicture = 1;
 // The quit question's tick and cross.
 constexpr int kTickAndCross = 2;
 
-ScreenManager* Screens() {
+ScreenManager* TheScreens() {
     MainFramework* app = GetApplication();
     return app ? app->screens : nullptr;
 }
@@ -39,7 +39,7 @@ void TutorialScreen::OpenPdaModule(const XmlNode& step) {
     const GameServices& services = GetGameServices();
     // The day end's ids name no organiser page.
     if (!services.organiserFindPage(page)) return;
-    if (ScreenManager* screens = Screens()) {
+    if (ScreenManager* screens = TheScreens()) {
         screens->SetMode(IsWholesalePage(page) ? GameMode::City : GameMode::Shop);
         screens->SetMode(GameMode::Organiser);
     }
@@ -78,7 +78,7 @@ void TutorialScreen::BuyFirstSite() {
 void TutorialScreen::EnterShop() {
     const Company* company = GetGame().company.get();
     if (company && !company->currentShop) BuyFirstSite();
-    if (ScreenManager* screens = Screens()) screens->SetMode(GameMode::Shop);
+    if (ScreenManager* screens = TheScreens()) screens->SetMode(GameMode::Shop);
 }
 
 void TutorialScreen::ShowFinishedText() {
@@ -96,7 +96,7 @@ void TutorialScreen::Quit() {
     cursor = nullptr;
     running = false;
     boxShown = false;
-    ScreenManager* screens = Screens();
+    ScreenManager* screens = TheScreens();
     const int mode = screens ? screens->GetMode() : 0;
     // The country map has no game to reset yet.
     LeaveForTitle(mode != GameMode::CountryMap);
@@ -106,7 +106,7 @@ void TutorialScreen::Quit() {
 void TutorialScreen::LeaveForTitle(bool resetGame) {
     MainFramework* app = GetApplication();
     if (app && app->screens) app->screens->Back();
-    if (app) app->ShowLoadingScreen(0.0f, kLoadingPicture);
+    if (app) app->ShowLoadingScreen(0.0f, kTutorialLoadingPicture);
     if (resetGame && GetGame().session) GetGame().session->ResetForNewGame(false);
 }
 

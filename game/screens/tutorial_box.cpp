@@ -40,7 +40,7 @@ constexpr int32_t kTextRightMargin = 76;
 constexpr float kTrackWidth = 16.0f;
 constexpr float kTrackRightMargin = 33.0f;
 constexpr RwColour32 kSliderTint{108, 127, 185, 255};
-constexpr int32_t kLinearFilter = 2;
+constexpr int32_t kTutorialBoxLinearFilter = 2;
 constexpr int32_t kSourceAlpha = 5;
 constexpr int32_t kInverseSourceAlpha = 6;
 constexpr char kTextFont[] = "Misc/Textures/tx8_font_arial13b1";
@@ -350,8 +350,8 @@ void TutorialBox::DrawPageTurn(int32_t windowWidth, int32_t windowHeight) {
     const float a = std::clamp(1.0f - pageTurnTimer, 0.0f, 1.0f);
     const float s = std::sin(a * 3.14159265f / 2.0f);
     DrawBlendedQuad(0.0f, 0.0f, static_cast<float>(windowWidth) * s,
-                    static_cast<float>(windowHeight), pageTurn_, 255, kLinearFilter, 0.0f, 0.0f, s,
-                    1.0f, kSourceAlpha, kInverseSourceAlpha);
+                    static_cast<float>(windowHeight), pageTurn_, 255, kTutorialBoxLinearFilter,
+                    0.0f, 0.0f, s, 1.0f, kSourceAlpha, kInverseSourceAlpha);
 }
 
 // The screen's share of the box: the frame's slots and what the buttons do.

@@ -21,9 +21,9 @@ namespace {
 
 constexpr float kTurn = 180.0f;
 constexpr float kDrop = 38.0f;
-constexpr float kWorldReach = 1000.0f;
-constexpr float kNearClip = 0.1f;
-constexpr float kFarClip = 30.0f;
+constexpr float kTutorialWorldReach = 1000.0f;
+constexpr float kTutorialNearClip = 0.1f;
+constexpr float kTutorialFarClip = 30.0f;
 constexpr float kTargetFarClip = 100.0f;
 constexpr char kExpressions[] = "Expressions";
 
@@ -58,8 +58,8 @@ bool TutorialHost::Load() {
         expressions_.SetXml(node);
         model_.trackPlayer = &expressions_;
     }
-    const RwBounds3 box{{kWorldReach, kWorldReach, kWorldReach},
-                        {-kWorldReach, -kWorldReach, -kWorldReach}};
+    const RwBounds3 box{{kTutorialWorldReach, kTutorialWorldReach, kTutorialWorldReach},
+                        {-kTutorialWorldReach, -kTutorialWorldReach, -kTutorialWorldReach}};
     world_ = RpWorld_Create(&box);
     camera_ = CreateCameraOnFrame();
     sun_ = RpLight_Create(RP_LIGHT_DIRECTIONAL);
@@ -71,8 +71,8 @@ bool TutorialHost::Load() {
     const RwVec3 eye{0.0f, 0.0f, -8.0f};
     const RwVec3 origin{0.0f, 0.0f, 0.0f};
     XformLookAt(camera_->object.xform, &eye, &origin, &up);
-    RwCamera_SetNearClip(camera_, kNearClip);
-    RwCamera_SetFarClip(camera_, kFarClip);
+    RwCamera_SetNearClip(camera_, kTutorialNearClip);
+    RwCamera_SetFarClip(camera_, kTutorialFarClip);
     if (const MainFramework* app = GetApplication(); app && app->video) {
         camera_->frameBuffer = app->video->GetFrameRaster();
         camera_->depthBuffer = app->video->GetDepthRaster();
@@ -122,7 +122,7 @@ void TutorialHost::Release() {
 bool TutorialHost::RenderInto(RenderTarget& target, const RenderTargetRect& rect) {
     if (!Loaded() || !camera_) return false;
     // Made again only when the rectangle moves: drawn every frame.
-    target.SetClipPlanes(kNearClip, kTargetFarClip);
+    target.SetClipPlanes(kTutorialNearClip, kTargetFarClip);
     if (!target.Create(rect)) return false;
     // The host draws through its own camera, not the frame's layers.
     LayerManager::SetHooksEnabled(false);

@@ -15,6 +15,7 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "game/city/camera_pass.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
@@ -55,8 +56,6 @@ constexpr FocusButton kFocusButtons[] = {
     {"exit_btn", 2, true, "exit"},
 };
 
-Company* TheCompany() { return GetGame().company.get(); }
-
 Shop* ShopOfTab(int tab) {
     const Company* company = TheCompany();
     return company && company->city ? company->city->FindShopByView(tab) : nullptr;
@@ -77,7 +76,7 @@ int32_t CityPurchases(const Company& company) {
     return sum;
 }
 
-void PrintMoney(float x, float y, int32_t hundredths) {
+void PrintAccountMoney(float x, float y, int32_t hundredths) {
     const std::u16string text = Unicode::GetText(kMoneyText, double(hundredths) * 0.01);
     Text_PrintN(x, y, text.c_str(), int(text.size()));
 }
@@ -213,7 +212,7 @@ void AccountsPage::RenderFigures() {
     if (!Figures(selectedTab, &f)) return;
     const int32_t lines[] = {f.takings, f.wages, f.stock, f.loans, f.costs, f.profit};
     for (size_t i = 0; i < std::size(lines); ++i)
-        PrintMoney(anchorX + kFigureX, anchorY + kFigureY[i], lines[i]);
+        PrintAccountMoney(anchorX + kFigureX, anchorY + kFigureY[i], lines[i]);
 }
 
 void AccountsPage::RenderHighlight(int tab) {

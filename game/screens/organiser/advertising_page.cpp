@@ -21,6 +21,7 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/camera_pass.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/screens/organiser/pda_exit.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/Advertising/Advertising.anm";
+constexpr const char* kAdvertAnimation = "Menus/PDA/Advertising/Advertising.anm";
 constexpr const char* kLampName = "Menus/PDA/Advertising/accounts-marketing_lockon";
 constexpr const char* kKnobName = "Menus/PDA/Advertising/marketing-btn";
 
@@ -52,7 +53,7 @@ constexpr BudgetButton kBudgetButtons[] = {{362, 412, -1}, {590, 640, 1}};
 constexpr float kBudgetTop = 208.0f, kBudgetBottom = 245.0f;
 constexpr int kShiftStep = 10;
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kAdvertFocusButtons[] = {
     {"accountsAccounts-btn", 3, true, "accounts"},
     {"accountsLoans-btn", 3, true, "loans"},
     {"back_btn", 3, true, "back"},
@@ -63,8 +64,6 @@ constexpr FocusButton kFocusButtons[] = {
 bool Left(int channel) { return channel < 3; }
 float TrackStart(int channel) { return Left(channel) ? 88.0f : 423.0f; }
 float LampX(int channel) { return Left(channel) ? 363.0f : 690.0f; }
-
-Company* TheCompany() { return GetGame().company.get(); }
 
 bool ShiftHeld() {
     const MainFramework* app = GetApplication();
@@ -104,7 +103,7 @@ void Balance(Company& company) {
 }  // namespace
 
 AdvertisingPage::AdvertisingPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kAdvertFocusButtons, static_cast<int>(std::size(kAdvertFocusButtons)));
 }
 
 AdvertisingPage::~AdvertisingPage() { AdvertisingPage::Cleanup(); }
@@ -130,7 +129,7 @@ bool AdvertisingPage::Cleanup() {
 bool AdvertisingPage::OnActivate(bool active) {
     if (active) {
         if (!player) {
-            if (!LoadAnimation(kAnimation, false)) return false;
+            if (!LoadAnimation(kAdvertAnimation, false)) return false;
             ReleaseTextures();
             lampTexture = RwTex_Read(kLampName, nullptr);
             knobTexture = RwTex_Read(kKnobName, nullptr);

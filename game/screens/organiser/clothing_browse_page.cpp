@@ -37,12 +37,7 @@ constexpr int kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
 constexpr float kStripViewHeight = 50.0f;
 constexpr float kShopMarkX[4] = {31, 99, 167, 237};
 
-ClothingCart* Cart() {
-    WholesaleCarts* carts = Wholesale_Carts();
-    return carts ? &carts->clothingCart : nullptr;
-}
-
-int ShopNumber() {
+int ClothingShopNumber() {
     const WholesaleCarts* carts = Wholesale_Carts();
     return carts ? carts->clothingShopNumber : 0;
 }
@@ -133,7 +128,7 @@ bool ClothingBrowsePage::OnActivate(bool active) {
     if (active) {
         if (!player) {
             if (!LoadOnce(PdaPage_Animation(PdaPageId::ClothingWholesale))) return false;
-            if (ClothingCart* cart = Cart()) cart->clear();
+            if (ClothingCart* cart = ClothingItems_Cart()) cart->clear();
         }
         ResetItem();
         strip.Reset();
@@ -194,7 +189,7 @@ void ClothingBrowsePage::SelectClothingItem(int slot) {
     const AccessoryDef* item = GetAccessoryDef(int16_t(id));
     if (!item) return;
     if (id != currentItem) {
-        const ClothingCart* cart = Cart();
+        const ClothingCart* cart = ClothingItems_Cart();
         const auto line = cart ? cart->find(id) : ClothingCart::const_iterator();
         amount = cart && line != cart->end() ? line->second : 1;
     } else if (Wholesale_ShiftHeld()) {
@@ -228,7 +223,7 @@ void ClothingBrowsePage::AmountDown(Rt2dMessage*) {
 void ClothingBrowsePage::AddToClothingCart(Rt2dMessage*) {
     if (amount == 0 || currentItem < 0) return;
     PdaPlaySelectedBeep();
-    if (ClothingCart* cart = Cart()) (*cart)[currentItem] = amount;
+    if (ClothingCart* cart = ClothingItems_Cart()) (*cart)[currentItem] = amount;
     ResetItem();
     Wholesale_Notify("AddToCart");
 }
@@ -297,7 +292,7 @@ void ClothingBrowsePage::DrawItem() {
 }
 
 void ClothingBrowsePage::DrawShopMark() const {
-    const int shop = ShopNumber();
+    const int shop = ClothingShopNumber();
     const PdaScreen* organiser = GetOrganiser();
     if (!organiser || shop < 1 || shop > 4) return;
     if (RwTex* mark = organiser->Textures().wholesaleShopButtons[size_t(shop - 1)])

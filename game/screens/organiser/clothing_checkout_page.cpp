@@ -33,18 +33,13 @@ constexpr float kLineCostX = 462.0f;
 constexpr float kTotalX = 464.0f, kTotalY = 512.0f, kTotalHeight = 40.0f;
 constexpr int kWholeNumberText = 9732;
 
-ClothingCart* Cart() {
-    WholesaleCarts* carts = Wholesale_Carts();
-    return carts ? &carts->clothingCart : nullptr;
-}
-
-int CartLines() {
-    const ClothingCart* cart = Cart();
+int ClothingCartLines() {
+    const ClothingCart* cart = ClothingItems_Cart();
     return cart ? int(cart->size()) : 0;
 }
 
 // Whole dollars, truncated.
-std::u16string Dollars(int64_t hundredths) {
+std::u16string DollarsText(int64_t hundredths) {
     return Unicode::GetText(kWholeNumberText, hundredths / 100);
 }
 
@@ -103,13 +98,13 @@ void ClothingCheckoutPage::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void ClothingCheckoutPage::RecomputeTotal() {
-    const ClothingCart* cart = Cart();
+    const ClothingCart* cart = ClothingItems_Cart();
     total = cart ? ClothingItems_Total(*cart) : 0;
 }
 
 void ClothingCheckoutPage::PurchaseClothing(Rt2dMessage*) {
     Company* company = GetGame().company.get();
-    ClothingCart* cart = Cart();
+    ClothingCart* cart = ClothingItems_Cart();
     if (!company || !cart) return;
     // What is paid is what the cart holds now.
     RecomputeTotal();
@@ -130,7 +125,7 @@ void ClothingCheckoutPage::PurchaseClothing(Rt2dMessage*) {
 }
 
 void ClothingCheckoutPage::Leave(Rt2dMessage*) {
-    if (ClothingCart* cart = Cart()) cart->clear();
+    if (ClothingCart* cart = ClothingItems_Cart()) cart->clear();
     total = 0;
     PdaPlaySelectedBeep();
     MainFramework* app = GetApplication();
@@ -149,14 +144,14 @@ void ClothingCheckoutPage::ScrollUp(Rt2dMessage*) {
 }
 
 void ClothingCheckoutPage::ScrollDown(Rt2dMessage*) {
-    if (firstLine >= CartLines() - kLinesShown) return;
+    if (firstLine >= ClothingCartLines() - kLinesShown) return;
     ++firstLine;
     PdaPlaySelectedBeep();
 }
 
 template <int Pane>
 void ClothingCheckoutPage::SelectPane(Rt2dMessage*) {
-    const ClothingCart* cart = Cart();
+    const ClothingCart* cart = ClothingItems_Cart();
     const int line = firstLine + Pane - 1;
     if (!cart || line >= int(cart->size())) return;
     selectedItem = std::next(cart->begin(), line)->first;
@@ -164,13 +159,13 @@ void ClothingCheckoutPage::SelectPane(Rt2dMessage*) {
 }
 
 void ClothingCheckoutPage::RemoveItem(Rt2dMessage*) {
-    if (ClothingCart* cart = Cart()) cart->erase(selectedItem);
+    if (ClothingCart* cart = ClothingItems_Cart()) cart->erase(selectedItem);
     PdaPlaySelectedBeep();
     RecomputeTotal();
 }
 
 void ClothingCheckoutPage::DrawLines() const {
-    const ClothingCart* cart = Cart();
+    const ClothingCart* cart = ClothingItems_Cart();
     const PdaScreen* organiser = GetOrganiser();
     if (!cart || !organiser) return;
     RwTex* selection = organiser->Textures().checkoutSelection;
@@ -193,7 +188,7 @@ void ClothingCheckoutPage::DrawLines() const {
             x + 120, top, kRowStep,
             Unicode::GetText(quantity > 1 ? kManyText : kOneText, quantity, double(unit) / 100.0));
         Font_Select(titleFont);
-        PrintCentredIn(x + kLineCostX, top, kRowStep, Dollars(int64_t(quantity) * unit));
+        PrintCentredIn(x + kLineCostX, top, kRowStep, DollarsText(int64_t(quantity) * unit));
     }
 }
 
@@ -206,7 +201,7 @@ bool ClothingCheckoutPage::Render() {
         DrawLines();
         Font_Select(titleFont);
         Text_SetColour(255, 255, 255, 255);
-        PrintCentredIn(anchorX + kTotalX, IntY() + kTotalY, kTotalHeight, Dollars(total));
+        PrintCentredIn(anchorX + kTotalX, IntY() + kTotalY, kTotalHeight, DollarsText(total));
         Font_Select(previousFont);
     });
     return true;

@@ -2,6 +2,8 @@
 
 #include "game/model/game_tables.h"
 #include "game/model/table_records.h"
+#include "game/screens/organiser/wholesale_carts.h"
+#include "game/screens/organiser/wholesale_page.h"
 
 namespace {
 
@@ -11,6 +13,11 @@ constexpr int kClothingType = 1;
 constexpr int kShoesType = 4;
 
 }  // namespace
+
+ClothingCart* ClothingItems_Cart() {
+    WholesaleCarts* carts = Wholesale_Carts();
+    return carts ? &carts->clothingCart : nullptr;
+}
 
 bool ClothingItems_Lists(const AccessoryDef& item, int type) {
     if (item.type != type) return false;

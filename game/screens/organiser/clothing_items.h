@@ -10,6 +10,9 @@ struct AccessoryDef;
 
 using ClothingCart = std::map<int, int>;
 
+// The organiser's clothing cart; null without an organiser.
+ClothingCart* ClothingItems_Cart();
+
 // Accessory ids the wholesaler offers run from 0 to this.
 inline constexpr int kLastClothingId = 170;
 

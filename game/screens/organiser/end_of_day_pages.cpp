@@ -9,6 +9,7 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/camera_pass.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
@@ -17,12 +18,13 @@
 #include "game/model/product_def.h"
 #include "game/model/shop.h"
 #include "game/screens/organiser/end_of_day_screen.h"
+#include "game/screens/organiser/page_text.h"
 
 namespace {
 
 constexpr char kDailyAccountsAnimation[] = "Menus/PDA/DailyAccounts/AccountsEndOfDay.anm";
 constexpr char kHottestProductAnimation[] = "Menus/PDA/DailyAccounts/AccountsInventory.anm";
-constexpr char kSelectedBeep[] = "MenuSounds/SelectedBeep";
+constexpr char kPageSelectedBeep[] = "MenuSounds/SelectedBeep";
 constexpr char kRollOverSound[] = "MenuSounds/RollOver1";
 constexpr int kNoProductText = 12800;
 
@@ -33,19 +35,13 @@ constexpr float kCostsY = 359.0f, kProfitY = 430.0f;
 constexpr float kProductFigureX = 406.0f;
 constexpr float kTakingsY = 205.0f, kNameY = 241.0f, kUnitsY = 270.0f, kDayCountY = 306.0f;
 
-void Print(float x, float y, const std::u16string& text) {
-    Text_PrintN(x, y, text.c_str(), int(text.size()));
-}
-
 void PrintMoney(float x, float y, int32_t hundredths) {
-    Print(x, y, Unicode::GetText(EndOfDayPage::kMoneyText, double(hundredths) * 0.01));
+    PrintPageText(x, y, Unicode::GetText(EndOfDayPage::kMoneyText, double(hundredths) * 0.01));
 }
 
 void PrintNumber(float x, float y, int32_t value) {
-    Print(x, y, Unicode::GetText(EndOfDayPage::kNumberText, value));
+    PrintPageText(x, y, Unicode::GetText(EndOfDayPage::kNumberText, value));
 }
-
-const Company* TheCompany() { return GetGame().company.get(); }
 
 // Inside the page camera's update: scale 1, white, the menu font.
 template <class Draw>
@@ -178,7 +174,7 @@ void DailyAccounts::Close() {
 }
 
 void DailyAccounts::OnInventorySales(Rt2dMessage*) {
-    Ui_PlaySound(kSelectedBeep);
+    Ui_PlaySound(kPageSelectedBeep);
     ClearFigures();
     if (EndOfDayScreen* screen = FindEndOfDayScreen())
         screen->ShowPage(EndOfDayPageId::HottestProduct, EndOfDayPageId::DailyAccounts);
@@ -240,7 +236,7 @@ bool HottestProduct::Render() {
     DrawTexts(camera, [&] {
         const float x = anchorX + kProductFigureX;
         PrintMoney(x, anchorY + kTakingsY, figures.takings);
-        Print(x, anchorY + kNameY, figures.name);
+        PrintPageText(x, anchorY + kNameY, figures.name);
         PrintNumber(x, anchorY + kUnitsY, figures.unitsSold);
         PrintNumber(x, anchorY + kDayCountY, figures.dayCount);
     });

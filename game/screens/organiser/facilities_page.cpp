@@ -24,24 +24,26 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/camera_pass.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
 #include "game/model/shop_view.h"
+#include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/Facilities/Facilities.anm";
+constexpr const char* kFacilitiesAnimation = "Menus/PDA/Facilities/Facilities.anm";
 constexpr const char* kOwnedMarkName = "Menus/PDA/Facilities/purchase-btn";
 constexpr const char* kUpgradeMarkName = "Menus/PDA/Facilities/shopUpgradeRequired-btn";
 constexpr const char* kKitchenTabName = "Menus/PDA/Facilities/Facilities_012";
 constexpr const char* kShopFloorTabName = "Menus/PDA/Facilities/Facilities_021";
-constexpr const char* kRollOverSound = "MenuSounds/RollOver1";
+constexpr const char* kFacilitiesRollOverSound = "MenuSounds/RollOver1";
 constexpr const char* kRefusedSound = "Bleeps/crazy_blap";
 
 constexpr int kTopLevel = 5;
@@ -50,9 +52,10 @@ constexpr int kTutorialFacility = 2;
 constexpr int kTutorialForcingFirstShop = 3;
 constexpr int kLoadingPicture = 1;
 constexpr float kDegreesPerSecond = 60.0f;
-constexpr float kDescriptionWidth = 200.0f;
+constexpr float kFacilitiesDescriptionWidth = 200.0f;
 
-constexpr float kNameX = 525.0f, kNameY = 145.0f, kPriceY = 195.0f, kDescriptionY = 220.0f;
+constexpr float kFacilitiesNameX = 525.0f, kFacilitiesNameY = 145.0f, kFacilitiesPriceY = 195.0f,
+                kFacilitiesDescriptionY = 220.0f;
 struct MarkPlace {
     float x, y, size;
 };
@@ -63,7 +66,7 @@ constexpr float kShopFloorTabX = 285.0f, kKitchenTabX = 383.0f;
 
 // Tab's order; the item buttons mark their focus with their third figure,
 // the navigation buttons with their second less its first two triangles.
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kFacilitiesFocusButtons[] = {
     {"upgradeshop-btn", 3, false, "upgradeShop"},
     {"buyitem-btn", 3, false, "buyItem"},
     {"back_btn", 2, true, "back"},
@@ -75,18 +78,12 @@ void PlayEffect(const char* sound) {
     if (gSoundInterface) gSoundInterface->PlayOnce(sound);
 }
 
-Company* TheCompany() { return GetGame().company.get(); }
-
 ShopScene* SceneOf(const Shop* shop) {
     return shop && shop->view ? dynamic_cast<ShopScene*>(shop->view->GetScene()) : nullptr;
 }
 
 // The money shown and asked in whole dollars.
-int32_t Dollars(int32_t hundredths) { return hundredths / 100; }
-
-void Print(float x, float y, const std::u16string& text) {
-    Text_PrintN(x, y, text.c_str(), int(text.size()));
-}
+int32_t WholeDollars(int32_t hundredths) { return hundredths / 100; }
 
 void DrawPicture(RwTex* texture, float x, float y, float width, float height) {
     DrawTexturedRect(x, y, width, height, texture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
@@ -95,7 +92,7 @@ void DrawPicture(RwTex* texture, float x, float y, float width, float height) {
 }  // namespace
 
 FacilitiesPage::FacilitiesPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kFacilitiesFocusButtons, static_cast<int>(std::size(kFacilitiesFocusButtons)));
     preview.clearColour = {0, 0, 0, 0};
 }
 
@@ -160,7 +157,7 @@ bool FacilitiesPage::OnResize(int width, int height) {
 
 bool FacilitiesPage::OnActivate(bool active) {
     if (active && !player) {
-        if (!LoadAnimation(kAnimation, false)) return false;
+        if (!LoadAnimation(kFacilitiesAnimation, false)) return false;
         ReleaseTextures();
         ownedMark = RwTex_Read(kOwnedMarkName, nullptr);
         upgradeMark = RwTex_Read(kUpgradeMarkName, nullptr);
@@ -224,12 +221,12 @@ void FacilitiesPage::Exit(Rt2dMessage*) {
 }
 
 void FacilitiesPage::ShopFloorTip(Rt2dMessage*) {
-    PlayEffect(kRollOverSound);
+    PlayEffect(kFacilitiesRollOverSound);
     shopFloorTabHover = true;
 }
 
 void FacilitiesPage::KitchenTip(Rt2dMessage*) {
-    PlayEffect(kRollOverSound);
+    PlayEffect(kFacilitiesRollOverSound);
     kitchenTabHover = true;
 }
 
@@ -267,7 +264,7 @@ void FacilitiesPage::PreviousItem() {
 
 void FacilitiesPage::ShowMessage(int textId, int32_t price) {
     const std::u16string text =
-        price < 0 ? Unicode::GetText(textId) : Unicode::GetText(textId, Dollars(price));
+        price < 0 ? Unicode::GetText(textId) : Unicode::GetText(textId, WholeDollars(price));
     messageBox.Show(text.c_str(), 1, true, this, nullptr);
 }
 
@@ -317,7 +314,7 @@ void FacilitiesPage::RequestUpgrade() {
         ShowMessage(kNoCashText, upgradePrice);
         return;
     }
-    const std::u16string text = Unicode::GetText(kUpgradeQuestionText, Dollars(upgradePrice));
+    const std::u16string text = Unicode::GetText(kUpgradeQuestionText, WholeDollars(upgradePrice));
     questionBox.Show(text.c_str(), 2, true, nullptr, nullptr);
 }
 
@@ -399,8 +396,9 @@ void FacilitiesPage::DrawItem(const FacilityDef& record) const {
     const int previousFont = Font_Select(GetMenuFont());
     Text_SetColour(255, 255, 255, 255);
     Text_SetScale(1.0f);
-    Print(anchorX + kNameX, anchorY + kNameY, record.name);
-    Print(anchorX + kNameX, anchorY + kPriceY, Unicode::GetText(kPriceText, Dollars(record.price)));
+    PrintPageText(anchorX + kFacilitiesNameX, anchorY + kFacilitiesNameY, record.name);
+    PrintPageText(anchorX + kFacilitiesNameX, anchorY + kFacilitiesPriceY,
+                  Unicode::GetText(kPriceText, WholeDollars(record.price)));
     const auto mark = [&](RwTex* texture, const MarkPlace& place) {
         DrawPicture(texture, anchorX + place.x, anchorY + place.y, place.size, place.size);
     };
@@ -412,9 +410,9 @@ void FacilitiesPage::DrawItem(const FacilityDef& record) const {
             mark(upgradeMark, kUpgradePlace);
     }
     std::u16string wrapped;
-    Text_Wrap(wrapped, record.about.c_str(), int(kDescriptionWidth));
+    Text_Wrap(wrapped, record.about.c_str(), int(kFacilitiesDescriptionWidth));
     const int previousAlign = Text_SetAlign(0);
-    Print(anchorX + kNameX, anchorY + kDescriptionY, wrapped);
+    PrintPageText(anchorX + kFacilitiesNameX, anchorY + kFacilitiesDescriptionY, wrapped);
     Text_SetAlign(previousAlign);
     Font_Select(previousFont);
 }

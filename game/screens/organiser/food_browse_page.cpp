@@ -35,10 +35,10 @@ namespace {
 
 constexpr const char* kModelsFile = "Food/Models/obj_food_stock.rws";
 constexpr int kGroups = 5;
-constexpr int kTabOrder[kGroups] = {0, 1, 2, 3, 4};
+constexpr int kFoodTabOrder[kGroups] = {0, 1, 2, 3, 4};
 // The only stock a tutorial lets into the cart.
 constexpr int kTutorialStock = 36;
-constexpr int kStepBig = 10;
+constexpr int kFoodStepBig = 10;
 constexpr int kRightButton = 2;
 constexpr int kTextWidth = 300;
 // Stocks the shop scene shows as its product models of these ids.
@@ -46,15 +46,15 @@ constexpr struct {
     int stockId;
     int productId;
 } kSceneModels[] = {{8, 8}, {36, 9}};
-constexpr uint8_t kOrange[4] = {255, 64, 0, 255};
+constexpr uint8_t kFoodOrange[4] = {255, 64, 0, 255};
 
 // Strip and slots, page pixels; the bounds are outside.
-constexpr float kStripX = 142, kStripY = 104, kStripW = 263, kStripH = 62;
+constexpr float kFoodStripX = 142, kFoodStripY = 104, kFoodStripW = 263, kFoodStripH = 62;
 constexpr float kSlotTop = 103, kSlotBottom = 167;
-constexpr float kShopMarkX[4] = {29, 97, 165, 235};
+constexpr float kFoodShopMarkX[4] = {29, 97, 165, 235};
 
 // Tab's order: the groups, the amount, the cart and the checkout.
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kFoodFocusButtons[] = {
     {"prepackaged-btn", 3, false, "prepackaged"}, {"processed-btn", 3, false, "processed"},
     {"inhouse-btn", 3, false, "inhouse"},         {"speciality-btn", 3, false, "speciality"},
     {"condinments-btn", 3, false, "condinments"}, {"amountUp-btn", 3, false, "amountUp"},
@@ -62,12 +62,7 @@ constexpr FocusButton kFocusButtons[] = {
     {"checkout-btn", 3, false, "checkout"},
 };
 
-FoodCart* Cart() {
-    WholesaleCarts* carts = Wholesale_Carts();
-    return carts ? &carts->foodCart : nullptr;
-}
-
-int ShopNumber() {
+int FoodShopNumber() {
     const WholesaleCarts* carts = Wholesale_Carts();
     return carts ? carts->foodShopNumber : 0;
 }
@@ -75,7 +70,7 @@ int ShopNumber() {
 }  // namespace
 
 FoodBrowsePage::FoodBrowsePage() : WholesaleBrowsePage(kGroups) {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kFoodFocusButtons, static_cast<int>(std::size(kFoodFocusButtons)));
 }
 
 FoodBrowsePage::~FoodBrowsePage() { ReleasePreviewModels(); }
@@ -119,8 +114,9 @@ bool FoodBrowsePage::OnResize(int width, int height) {
     if (!active) return true;
     WholesalePage::OnResize(width, height);
     const int x = RwFloat_ToInt<int>(anchorX), y = RwFloat_ToInt<int>(anchorY);
-    stripTarget.CreateWithClip({x + int(kStripX), y + int(kStripY), int(kStripW), int(kStripH)},
-                               0.1f, 100.0f);
+    stripTarget.CreateWithClip(
+        {x + int(kFoodStripX), y + int(kFoodStripY), int(kFoodStripW), int(kFoodStripH)}, 0.1f,
+        100.0f);
     preview.Create(anchorX, anchorY);
     return true;
 }
@@ -140,7 +136,7 @@ bool FoodBrowsePage::OnActivate(bool active) {
         }
         if (!player) {
             if (!LoadOnce(PdaPage_Animation(PdaPageId::FoodWholesale))) return false;
-            if (FoodCart* cart = Cart()) cart->clear();
+            if (FoodCart* cart = FoodOrder_Cart()) cart->clear();
         }
     } else {
         ReleaseFonts();
@@ -178,7 +174,7 @@ void FoodBrowsePage::ResetItem() {
 }
 
 bool FoodBrowsePage::StockIsUsable(int stockId) {
-    const Shop* shop = FoodOrder_WholesalerShop(ShopNumber());
+    const Shop* shop = FoodOrder_WholesalerShop(FoodShopNumber());
     if (!shop) return false;
     for (int product = 0; product < GameTables::kShopProductCount; ++product) {
         const ProductDef* def = GetProductDef(product);
@@ -215,12 +211,12 @@ void FoodBrowsePage::SelectFoodItem(int slot, bool decrement) {
     if (index < 0 || index >= int(listed.size())) return;
     const int stockId = listed[size_t(index)];
     if (stockId != currentItem) {
-        const FoodCart* cart = Cart();
+        const FoodCart* cart = FoodOrder_Cart();
         const auto line = cart ? cart->find(stockId) : FoodCart::const_iterator();
         amount = cart && line != cart->end() ? line->second : 1;
     } else if (Wholesale_ShiftHeld()) {
-        if (decrement && amount >= kStepBig) amount -= kStepBig;
-        if (!decrement && amount < kMostAmount - kStepBig) amount += kStepBig;
+        if (decrement && amount >= kFoodStepBig) amount -= kFoodStepBig;
+        if (!decrement && amount < kMostAmount - kFoodStepBig) amount += kFoodStepBig;
     } else {
         if (decrement && amount != 0) --amount;
         if (!decrement && amount < kMostAmount - 1) ++amount;
@@ -241,7 +237,7 @@ void FoodBrowsePage::AmountUp(Rt2dMessage*) {
     if (currentItem < 0) return;
     PdaPlaySelectedBeep();
     if (Wholesale_ShiftHeld()) {
-        if (amount < kMostAmount - kStepBig) amount += kStepBig;
+        if (amount < kMostAmount - kFoodStepBig) amount += kFoodStepBig;
     } else if (amount < kMostAmount) {
         ++amount;
     }
@@ -251,7 +247,7 @@ void FoodBrowsePage::AmountDown(Rt2dMessage*) {
     if (currentItem < 0 || amount <= 0) return;
     PdaPlaySelectedBeep();
     if (Wholesale_ShiftHeld()) {
-        if (amount > kStepBig - 1) amount -= kStepBig;
+        if (amount > kFoodStepBig - 1) amount -= kFoodStepBig;
     } else {
         --amount;
     }
@@ -260,13 +256,13 @@ void FoodBrowsePage::AmountDown(Rt2dMessage*) {
 void FoodBrowsePage::AddToFoodCart(Rt2dMessage*) {
     if (amount == 0 || currentItem < 0) return;
     if (IsTutorialGame() && currentItem != kTutorialStock) return;
-    if (FoodCart* cart = Cart()) (*cart)[currentItem] = amount;
+    if (FoodCart* cart = FoodOrder_Cart()) (*cart)[currentItem] = amount;
     ResetItem();
     PdaPlaySelectedBeep();
 }
 
 void FoodBrowsePage::GoToFoodCheckout(Rt2dMessage*) {
-    const FoodCart* cart = Cart();
+    const FoodCart* cart = FoodOrder_Cart();
     if (IsTutorialGame() && (!cart || cart->empty())) return;
     PdaPlaySelectedBeep();
     PdaGoToPage(PdaPageId::FoodCheckout, true);
@@ -281,7 +277,7 @@ void FoodBrowsePage::AskOrder(Rt2dMessage*) {
 }
 
 void FoodBrowsePage::RunOrder(int action) {
-    FoodCart* cart = Cart();
+    FoodCart* cart = FoodOrder_Cart();
     if (cart) FoodOrder_Run(action, *cart);
     if (action == 1 || action == 2) {
         ResetItem();
@@ -308,7 +304,7 @@ bool FoodBrowsePage::PressAt(int x, int y, bool right) {
     if (PressArrowAt(x, y)) return true;
     const float px = float(x) - IntX(), py = float(y) - IntY();
     for (int slot = 0; slot < WholesaleStrip::kShown; ++slot) {
-        const float left = kStripX + 67.0f * float(slot);
+        const float left = kFoodStripX + 67.0f * float(slot);
         if (!Inside(px, py, left, left + 66.0f, kSlotTop, kSlotBottom)) continue;
         PdaPlaySelectedBeep();
         SelectFoodItem(slot, right);
@@ -325,7 +321,7 @@ bool FoodBrowsePage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int 
     return WholesalePage::OnMouse(mouse, dx, dy, wheel, pressed, released);
 }
 
-void FoodBrowsePage::ShowTabAt(int index) { ShowFoodGroup(kTabOrder[index]); }
+void FoodBrowsePage::ShowTabAt(int index) { ShowFoodGroup(kFoodTabOrder[index]); }
 
 bool FoodBrowsePage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     StripKey(key, down);
@@ -362,12 +358,12 @@ void FoodBrowsePage::DrawItemPanel() {
     const float x = anchorX, top = IntY();
     Text_SetAlign(0);
     Font_Select(titleFont);
-    Text_SetColourRgba(kOrange);
+    Text_SetColourRgba(kFoodOrange);
     Text_Print(x + 120, top + 190, itemName.c_str());
     float y = top + 190 + Text_GetHeight(itemName.c_str(), nullptr);
     const auto line = [&](const std::u16string& text, bool orange) {
         if (orange)
-            Text_SetColourRgba(kOrange);
+            Text_SetColourRgba(kFoodOrange);
         else
             Text_SetColour(255, 255, 255, 255);
         Text_Print(x + 135, y, text.c_str());
@@ -397,12 +393,12 @@ bool FoodBrowsePage::Render() {
     CameraPass(camera, [&] {
         const int previousFont = Font_Select(textFont);
         DrawItemPanel();
-        const int shop = ShopNumber();
+        const int shop = FoodShopNumber();
         const PdaScreen* organiser = GetOrganiser();
         if (organiser && shop >= 1 && shop <= 4)
             if (RwTex* mark = organiser->Textures().wholesaleShopButtons[size_t(shop - 1)])
-                DrawTexturedRect(anchorX + kShopMarkX[shop - 1], anchorY + 514, 62, 47, mark, 255,
-                                 nullptr, 0, 0, 1, 1, nullptr);
+                DrawTexturedRect(anchorX + kFoodShopMarkX[shop - 1], anchorY + 514, 62, 47, mark,
+                                 255, nullptr, 0, 0, 1, 1, nullptr);
         Font_Select(previousFont);
     });
     const Company* company = GetGame().company.get();

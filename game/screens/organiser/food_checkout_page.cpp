@@ -22,20 +22,15 @@
 
 namespace {
 
-constexpr float kFirstRowY = 168.0f;
-constexpr float kRowStep = 68.0f;
+constexpr float kFoodCheckoutFirstRowY = 168.0f;
+constexpr float kFoodCheckoutRowStep = 68.0f;
 constexpr float kMoneyX = 445.0f;
-constexpr float kTotalY = 516.0f;
+constexpr float kFoodCheckoutTotalY = 516.0f;
 constexpr float kMarkX[4] = {569, 662, 569, 662};
 constexpr float kMarkY[4] = {243, 243, 286, 286};
 
-FoodCart* Cart() {
-    WholesaleCarts* carts = Wholesale_Carts();
-    return carts ? &carts->foodCart : nullptr;
-}
-
-int CartLines() {
-    const FoodCart* cart = Cart();
+int FoodCartLines() {
+    const FoodCart* cart = FoodOrder_Cart();
     return cart ? int(cart->size()) : 0;
 }
 
@@ -88,13 +83,13 @@ void FoodCheckoutPage::RegisterHandlers(Rt2dPlayer*) {
 }
 
 void FoodCheckoutPage::RecomputeTotal() {
-    const FoodCart* cart = Cart();
+    const FoodCart* cart = FoodOrder_Cart();
     total = cart ? FoodOrder_Total(*cart) : 0;
 }
 
 void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
     Company* company = GetGame().company.get();
-    FoodCart* cart = Cart();
+    FoodCart* cart = FoodOrder_Cart();
     if (!company || !cart) return;
     // What is paid is what the cart holds now.
     RecomputeTotal();
@@ -117,7 +112,7 @@ void FoodCheckoutPage::PurchaseFood(Rt2dMessage*) {
 }
 
 void FoodCheckoutPage::LeaveFoodWholesaler(Rt2dMessage*) {
-    if (FoodCart* cart = Cart()) cart->clear();
+    if (FoodCart* cart = FoodOrder_Cart()) cart->clear();
     total = 0;
     PdaPlaySelectedBeep();
     MainFramework* app = GetApplication();
@@ -137,14 +132,14 @@ void FoodCheckoutPage::ScrollUp(Rt2dMessage*) {
 }
 
 void FoodCheckoutPage::ScrollDown(Rt2dMessage*) {
-    if (firstLine >= CartLines() - kLinesShown) return;
+    if (firstLine >= FoodCartLines() - kLinesShown) return;
     PdaPlaySelectedBeep();
     ++firstLine;
 }
 
 template <int Pane>
 void FoodCheckoutPage::SelectPane(Rt2dMessage*) {
-    const FoodCart* cart = Cart();
+    const FoodCart* cart = FoodOrder_Cart();
     if (!cart || int(cart->size()) < Pane) return;
     PdaPlaySelectedBeep();
     const int line = firstLine + Pane - 1;
@@ -154,7 +149,7 @@ void FoodCheckoutPage::SelectPane(Rt2dMessage*) {
 
 void FoodCheckoutPage::Remove(Rt2dMessage*) {
     PdaPlaySelectedBeep();
-    if (FoodCart* cart = Cart()) cart->erase(selectedStock);
+    if (FoodCart* cart = FoodOrder_Cart()) cart->erase(selectedStock);
     RecomputeTotal();
 }
 
@@ -166,7 +161,7 @@ void FoodCheckoutPage::AskOrder(Rt2dMessage*) {
 
 bool FoodCheckoutPage::Update(float) {
     if (questionBox.TakeTicked()) {
-        if (FoodCart* cart = Cart()) FoodOrder_Run(pendingAction, *cart);
+        if (FoodCart* cart = FoodOrder_Cart()) FoodOrder_Run(pendingAction, *cart);
         if (pendingAction == 2) RecomputeTotal();
         pendingAction = 0;
     }
@@ -175,7 +170,7 @@ bool FoodCheckoutPage::Update(float) {
 }
 
 void FoodCheckoutPage::DrawLines() const {
-    const FoodCart* cart = Cart();
+    const FoodCart* cart = FoodOrder_Cart();
     const PdaScreen* organiser = GetOrganiser();
     if (!cart || !organiser) return;
     const PdaTextures& textures = organiser->Textures();
@@ -184,7 +179,7 @@ void FoodCheckoutPage::DrawLines() const {
     for (auto line = cart->begin(); line != cart->end() && row < kLinesShown; ++line) {
         if (std::distance(cart->begin(), line) < firstLine) continue;
         const auto [stockId, quantity] = *line;
-        const float top = IntY() + kFirstRowY + kRowStep * float(row++);
+        const float top = IntY() + kFoodCheckoutFirstRowY + kFoodCheckoutRowStep * float(row++);
         if (stockId == selectedStock && textures.checkoutSelection)
             DrawTexturedRect(x + 26, top - 1, 371, 64, textures.checkoutSelection, 255, nullptr, 0,
                              0, 1, 1, nullptr);
@@ -210,7 +205,7 @@ bool FoodCheckoutPage::Render() {
         DrawLines();
         Font_Select(titleFont);
         Text_SetColour(255, 255, 255, 255);
-        Text_Print(IntX() + kMoneyX, IntY() + kTotalY, Money(total).c_str());
+        Text_Print(IntX() + kMoneyX, IntY() + kFoodCheckoutTotalY, Money(total).c_str());
         DrawShopMark();
         Font_Select(previousFont);
     });

@@ -6,6 +6,13 @@
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
 #include "game/model/table_records.h"
+#include "game/screens/organiser/wholesale_carts.h"
+#include "game/screens/organiser/wholesale_page.h"
+
+FoodCart* FoodOrder_Cart() {
+    WholesaleCarts* carts = Wholesale_Carts();
+    return carts ? &carts->foodCart : nullptr;
+}
 
 Shop* FoodOrder_WholesalerShop(int shopNumber) {
     const Company* company = GetGame().company.get();

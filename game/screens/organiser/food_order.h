@@ -11,6 +11,9 @@ class Shop;
 
 using FoodCart = std::map<int, int>;
 
+// The organiser's food cart; null without an organiser.
+FoodCart* FoodOrder_Cart();
+
 // Stock ids run from 0 to this.
 inline constexpr int kLastStockId = 36;
 

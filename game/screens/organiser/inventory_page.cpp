@@ -13,6 +13,7 @@
 #include "game/city/camera_pass.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
+#include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 
@@ -22,12 +23,12 @@ constexpr int kStockIds = 37;
 constexpr int kQuantityText = 9732;
 
 // Two items a row from (88, 232), rows 30 apart.
-constexpr float kNameX[2] = {88.0f, 430.0f};
+constexpr float kInventoryNameX[2] = {88.0f, 430.0f};
 constexpr float kQuantityX[2] = {270.0f, 630.0f};
-constexpr float kFirstRowY = 232.0f, kRowStep = 30.0f;
+constexpr float kInventoryFirstRowY = 232.0f, kInventoryRowStep = 30.0f;
 
 // Condiments have no focus button.
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kInventoryFocusButtons[] = {
     {"food-prepackaged", 3, true, "prePackaged"},
     {"food-processed-btn", 3, true, "processed"},
     {"food-inhouse-btn", 3, true, "inHouse"},
@@ -37,14 +38,10 @@ constexpr FocusButton kFocusButtons[] = {
     {"exit_btn", 2, true, "exit"},
 };
 
-void Print(float x, float y, const std::u16string& text) {
-    Text_PrintN(x, y, text.c_str(), int(text.size()));
-}
-
 }  // namespace
 
 InventoryPage::InventoryPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kInventoryFocusButtons, static_cast<int>(std::size(kInventoryFocusButtons)));
 }
 
 int InventoryPage::GetID() { return PdaPageId::Inventory; }
@@ -96,10 +93,10 @@ bool InventoryPage::Render() {
         for (int i = 0; i < shown; ++i) {
             const int32_t id = stockIds[size_t(i)];
             const StockDef* stock = FindStockDef(id);
-            const float y = anchorY + kFirstRowY + kRowStep * float(i / 2);
-            if (stock) Print(anchorX + kNameX[i % 2], y, stock->GetName());
-            Print(anchorX + kQuantityX[i % 2], y,
-                  Unicode::GetText(kQuantityText, shop->GetStock(id)));
+            const float y = anchorY + kInventoryFirstRowY + kInventoryRowStep * float(i / 2);
+            if (stock) PrintPageText(anchorX + kInventoryNameX[i % 2], y, stock->GetName());
+            PrintPageText(anchorX + kQuantityX[i % 2], y,
+                          Unicode::GetText(kQuantityText, shop->GetStock(id)));
         }
         Font_Select(previousFont);
     });

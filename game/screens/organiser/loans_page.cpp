@@ -18,30 +18,32 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/camera_pass.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/Loans/Loans.anm";
+constexpr const char* kLoansAnimation = "Menus/PDA/Loans/Loans.anm";
 constexpr const char* kPanelTexture = "Menus/PDA/Loans/accounts-paylumpsum-img";
 constexpr const char* kTickTexture = "Misc/Textures/tx8_misc_tick";
-constexpr const char* kRefusedSound = "Bleeps/distressed_beep2";
+constexpr const char* kLoansRefusedSound = "Bleeps/distressed_beep2";
 
 constexpr int kNoLoanText = 2560;
 constexpr int kLoanRefusedText = 2561;
 constexpr int kReputationLowText = 2562;
 constexpr int kAboveDebtText = 2563;
 constexpr int kNoCashText = 2564;
-constexpr int kMoneyText = 9731;
+constexpr int kLoansMoneyText = 9731;
 constexpr int kNumberText = 9732;
 constexpr int kFirstDigitText = 9733;
 
 // Positions relative to the page's origin.
-constexpr float kCashX = 423, kCashY = 446;
-constexpr float kFigureX = 567, kBalanceY = 255, kRepaidY = 290, kWeeklyY = 323;
+constexpr float kLoansCashX = 423, kLoansCashY = 446;
+constexpr float kLoansFigureX = 567, kBalanceY = 255, kRepaidY = 290, kWeeklyY = 323;
 constexpr float kRateX = 310;
 constexpr float kRateY[kLoanKinds] = {254, 290, 323, 357};
 constexpr int kRates[kLoanKinds] = {12, 9, 7, 5};
@@ -55,7 +57,7 @@ constexpr float kRefusalX = 220, kRefusalY = 300;
 // Instalments are weekly; the count left is of months of four weeks.
 constexpr int32_t kWeeksPerInstalment = 4;
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kLoansFocusButtons[] = {
     {"accounts-btn", 3, true, "accounts"}, {"advertising-btn", 3, true, "advertising"},
     {"back_btn", 3, true, "back"},         {"home_btn", 2, true, "main"},
     {"exit_btn", 2, true, "exit"},
@@ -74,21 +76,15 @@ int DigitOfKey(int key) {
     return -1;
 }
 
-Company* TheCompany() { return GetGame().company.get(); }
-
 void PlayOnce(const char* name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name);
-}
-
-void Print(float x, float y, const std::u16string& text) {
-    Text_PrintN(x, y, text.c_str(), int(text.size()));
 }
 
 void PrintCentred(float x, float y, int textId) {
     const std::u16string text = Unicode::GetText(textId);
     const int previousAlign = Text_SetAlign(1);
-    Print(x - Text_GetWidth(text.c_str()) / 2.0f, y - Text_GetHeight(text.c_str(), nullptr) / 2.0f,
-          text);
+    PrintPageText(x - Text_GetWidth(text.c_str()) / 2.0f,
+                  y - Text_GetHeight(text.c_str(), nullptr) / 2.0f, text);
     Text_SetAlign(previousAlign);
 }
 
@@ -100,7 +96,7 @@ bool Within(MouseDevice& mouse, float x, float y) {
 }  // namespace
 
 LoansPage::LoansPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kLoansFocusButtons, static_cast<int>(std::size(kLoansFocusButtons)));
 }
 
 LoansPage::~LoansPage() {
@@ -118,7 +114,7 @@ bool LoansPage::OnActivate(bool active) {
         return true;
     }
     if (!player) {
-        if (!LoadAnimation(kAnimation, false)) return false;
+        if (!LoadAnimation(kLoansAnimation, false)) return false;
         ReleaseTexture(panelTexture);
         ReleaseTexture(tick);
         panelTexture = RwTex_Read(kPanelTexture, nullptr);
@@ -191,7 +187,7 @@ void LoansPage::RequestLoan(float minimumReputation, int kind) {
 
 void LoansPage::Refuse(int textId) {
     box.Show(Unicode::GetText(textId).c_str(), 1, true, this, nullptr);
-    PlayOnce(kRefusedSound);
+    PlayOnce(kLoansRefusedSound);
 }
 
 void LoansPage::SetDigits(std::string typed) {
@@ -279,19 +275,19 @@ void LoansPage::RenderFigures() {
     const Company* company = TheCompany();
     if (!company) return;
     const auto money = [](int32_t hundredths) {
-        return Unicode::GetText(kMoneyText, double(hundredths) * 0.01);
+        return Unicode::GetText(kLoansMoneyText, double(hundredths) * 0.01);
     };
-    Print(anchorX + kCashX, anchorY + kCashY, money(company->GetCash()));
+    PrintPageText(anchorX + kLoansCashX, anchorY + kLoansCashY, money(company->GetCash()));
     const int32_t balance = company->SumLoanBalances();
-    if (balance != 0) Print(anchorX + kFigureX, anchorY + kBalanceY, money(balance));
+    if (balance != 0) PrintPageText(anchorX + kLoansFigureX, anchorY + kBalanceY, money(balance));
     if (const int32_t repaid = company->SumLoanRepaid(); repaid != 0)
-        Print(anchorX + kFigureX, anchorY + kRepaidY, money(repaid));
+        PrintPageText(anchorX + kLoansFigureX, anchorY + kRepaidY, money(repaid));
     if (const int32_t left = company->GetMostInstalmentsLeft(); left >= 1)
-        Text_PrintNarrow(anchorX + kFigureX, anchorY + kWeeklyY, "%.2f",
+        Text_PrintNarrow(anchorX + kLoansFigureX, anchorY + kWeeklyY, "%.2f",
                          double(balance / (kWeeksPerInstalment * left)) * 0.01);
     for (int kind = 0; kind < kLoanKinds; ++kind)
-        Print(anchorX + kRateX, anchorY + kRateY[kind],
-              Unicode::GetText(kNumberText, kRates[kind]));
+        PrintPageText(anchorX + kRateX, anchorY + kRateY[kind],
+                      Unicode::GetText(kNumberText, kRates[kind]));
 }
 
 void LoansPage::RenderTicks() {
@@ -306,7 +302,7 @@ void LoansPage::RenderTicks() {
 void LoansPage::RenderPanel() {
     DrawTexturedRect(anchorX + kPanelLeft, anchorY + kPanelTop, kPanelWidth, kPanelHeight,
                      panelTexture, 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
-    Print(anchorX + kTypedX, anchorY + kTypedY, shown);
+    PrintPageText(anchorX + kTypedX, anchorY + kTypedY, shown);
     MouseDevice* mouse = Ui_GetMouse();
     if (clicked && mouse && Within(*mouse, anchorX + kCancelX, anchorY + kSpotY)) {
         PdaPlaySelectedBeep();

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/Main/Main.anm";
+constexpr const char* kMainAnimation = "Menus/PDA/Main/Main.anm";
 
 // Tab's order; the menu buttons mark their focus with their third figure,
 // back and exit with their second less its first two triangles.
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kMainFocusButtons[] = {
     {"mm_reputation-btn", 3, false, "reputation"},
     {"mm_accounts-btn", 3, false, "accounts"},
     {"mm_products-btn", 3, false, "products"},
@@ -33,12 +33,14 @@ void TurnTo(int pageId, const char* tutorialAction = nullptr) {
 
 }  // namespace
 
-MainPage::MainPage() { SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons))); }
+MainPage::MainPage() {
+    SetFocusButtons(kMainFocusButtons, static_cast<int>(std::size(kMainFocusButtons)));
+}
 
 int MainPage::GetID() { return PdaPageId::Main; }
 
 bool MainPage::OnActivate(bool active) {
-    if (active && !GetPlayer() && !LoadAnimation(kAnimation, false)) return false;
+    if (active && !GetPlayer() && !LoadAnimation(kMainAnimation, false)) return false;
     return PdaPage::OnActivate(active);
 }
 

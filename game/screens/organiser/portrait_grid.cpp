@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr float kRowX = 70.0f;
-constexpr float kFirstRowY = 206.0f;
-constexpr float kRowStep = 64.0f;
+constexpr float kGridRowX = 70.0f;
+constexpr float kGridFirstRowY = 206.0f;
+constexpr float kGridRowStep = 64.0f;
 
 uint8_t HiredFlag(int id) {
     if (id < kFirstStaffId) {
@@ -28,8 +28,8 @@ std::array<PortraitRow, 4> BuildPortraitGrid(const std::vector<int>& ids, int fi
     std::array<PortraitRow, 4> rows;
     for (size_t k = 0; k < rows.size(); ++k) {
         PortraitRow& row = rows[k];
-        row.x = kRowX;
-        row.y = kFirstRowY + kRowStep * float(k);
+        row.x = kGridRowX;
+        row.y = kGridFirstRowY + kGridRowStep * float(k);
         const long at = long(first) + long(k);
         if (at < 0 || at >= long(ids.size())) continue;
         const int id = ids[size_t(at)];

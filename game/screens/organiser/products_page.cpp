@@ -21,6 +21,7 @@
 #include "game/model/game_services.h"
 #include "game/model/game_tables.h"
 #include "game/model/shop.h"
+#include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 #include "game/screens/organiser/pda_screen.h"
@@ -33,20 +34,20 @@ constexpr const char* kPageFont = "Misc/Textures/tx8_font_arial13b1";
 constexpr const char* kThumbTexture = "Misc/Textures/tex_misc_slider";
 constexpr int kHaltedText = 513;
 constexpr int kPortionsText = 9732;
-constexpr int kMoneyText = 9743;
+constexpr int kProductsMoneyText = 9743;
 constexpr int kMarkUpText = 9745;
 constexpr int kDescriptionWidth = 235;
 
 // Rows relative to the page's origin: text and pick area, 30 apart.
-constexpr float kRowTextY = 231.0f, kRowStep = 30.0f;
+constexpr float kRowTextY = 231.0f, kProductsRowStep = 30.0f;
 constexpr int kPickLeft = 74, kPickRight = 441, kPickTop = 228, kPickBottom = 254, kPickStep = 30;
 constexpr float kNameX = 80.0f, kBaseX = 238.0f, kMarkUpX = 300.0f, kSaleX = 362.0f,
                 kPortionsX = 418.0f;
-constexpr float kHighlightX = 603.5f, kHighlightNameY = 210.0f, kDescriptionY = 410.0f;
+constexpr float kProductsHighlightX = 603.5f, kHighlightNameY = 210.0f, kDescriptionY = 410.0f;
 constexpr SliderRect kTrack{407.0f, 222.0f, 101.0f, 167.0f};
 constexpr SliderRect kThumb{446.0f, 234.0f, 23.0f, 12.0f};
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kProductsFocusButtons[] = {
     {"food-prepackaged", 3, true, "prePackaged"},
     {"food-processed-btn", 3, true, "processed"},
     {"food-inhouse-btn", 3, true, "inHouse"},
@@ -75,12 +76,8 @@ double MarkUpOf(int32_t basePrice, int32_t salePrice) {
     return (double(salePrice) - double(basePrice)) / double(basePrice) * 100.0;
 }
 
-void Print(float x, float y, const std::u16string& text) {
-    Text_PrintN(x, y, text.c_str(), int(text.size()));
-}
-
-void PrintCentred(float x, float y, const std::u16string& text) {
-    Print(x - Text_GetWidth(text.c_str()) / 2.0f, y, text);
+void PrintCentredAcross(float x, float y, const std::u16string& text) {
+    PrintPageText(x - Text_GetWidth(text.c_str()) / 2.0f, y, text);
 }
 
 SliderRect At(const SliderRect& r, float ox, float oy) {
@@ -95,7 +92,7 @@ int32_t ProductMarkUp(int32_t basePrice, int32_t salePrice) {
 }
 
 ProductsPage::ProductsPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kProductsFocusButtons, static_cast<int>(std::size(kProductsFocusButtons)));
 }
 
 ProductsPage::~ProductsPage() { Font_Release(pageFont); }
@@ -361,9 +358,10 @@ void ProductsPage::RenderHighlighted() {
     const ProductDef* product =
         HighlightedProduct() >= 0 ? GetProductDef(HighlightedProduct()) : nullptr;
     if (!product) return;
-    PrintCentred(anchorX + kHighlightX, anchorY + kDescriptionY, description);
+    PrintCentredAcross(anchorX + kProductsHighlightX, anchorY + kDescriptionY, description);
     const int menuFont = Font_Select(pageFont);
-    PrintCentred(anchorX + kHighlightX, anchorY + kHighlightNameY, product->GetName());
+    PrintCentredAcross(anchorX + kProductsHighlightX, anchorY + kHighlightNameY,
+                       product->GetName());
     Font_Select(menuFont);
 }
 
@@ -375,17 +373,19 @@ void ProductsPage::RenderRows(const Shop& shop) {
         const int32_t id = products[i];
         const ProductDef* product = GetProductDef(id);
         if (!product || product->GetLevel() > shop.level) continue;
-        const float y = anchorY + kRowTextY + kRowStep * float(row++);
+        const float y = anchorY + kRowTextY + kProductsRowStep * float(row++);
         const int32_t base = product->GetBasePrice(), price = shop.GetProductPrice(id);
         const int32_t markUp = ProductMarkUp(base, price);
         Text_SetColour(255, 255, 255, 255);
-        Print(anchorX + kNameX, y, product->GetName());
-        PrintCentred(anchorX + kBaseX, y, Unicode::GetText(kMoneyText, double(base) / 100.0));
+        PrintPageText(anchorX + kNameX, y, product->GetName());
+        PrintCentredAcross(anchorX + kBaseX, y,
+                           Unicode::GetText(kProductsMoneyText, double(base) / 100.0));
         if (MarkUpOf(base, price) < 0.0) Text_SetColour(255, 0, 0, 255);
-        PrintCentred(anchorX + kMarkUpX, y, Unicode::GetText(kMarkUpText, markUp));
+        PrintCentredAcross(anchorX + kMarkUpX, y, Unicode::GetText(kMarkUpText, markUp));
         Text_SetColour(255, 255, 255, 255);
-        PrintCentred(anchorX + kSaleX, y, Unicode::GetText(kMoneyText, double(price) / 100.0));
-        PrintCentred(anchorX + kPortionsX, y,
-                     Unicode::GetText(kPortionsText, shop.CountMakeable(id, false)));
+        PrintCentredAcross(anchorX + kSaleX, y,
+                           Unicode::GetText(kProductsMoneyText, double(price) / 100.0));
+        PrintCentredAcross(anchorX + kPortionsX, y,
+                           Unicode::GetText(kPortionsText, shop.CountMakeable(id, false)));
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
 #include "framework/app/text_table.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/draw_2d.h"
 #include "framework/ui/menu_globals.h"
@@ -17,8 +18,10 @@
 #include "framework/ui/text_print.h"
 #include "framework/ui/text_state.h"
 #include "game/city/camera_pass.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
+#include "game/screens/organiser/page_text.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
 
@@ -54,7 +57,7 @@ constexpr float kIconSize = 33.0f;
 constexpr float kCounterY = 452.0f;
 // Displeased, middling, pleased.
 constexpr float kCounterX[3] = {644, 568, 496};
-constexpr float kTotalX = 413.5f, kTotalY = 186.0f;
+constexpr float kReputationTotalX = 413.5f, kReputationTotalY = 186.0f;
 
 constexpr FocusButton kPlayerFocus[] = {
     {"competitors-btn", 3, true, "competitors"},
@@ -76,16 +79,10 @@ constexpr float kRivalIconSize = 64.0f, kRivalIconLeft = 54.0f, kRivalIconUp = 3
 constexpr float kRivalWidthFactor = 0.45f;
 constexpr float kRivalGreenFactor = 0.85f;
 
-const Company* TheCompany() { return GetGame().company.get(); }
-
 float Ratio(float reputation) {
     const Company* company = TheCompany();
     const float cap = company ? company->reputationCap : ReputationCap();
     return cap > 0.0f ? reputation / cap : 0.0f;
-}
-
-void Print(float x, float y, const std::u16string& text) {
-    Text_PrintN(x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
 // The gradient bar of a ratio at the page's whole-pixel corner.
@@ -100,11 +97,6 @@ void DrawSolidBar(float pageX, float pageY, float x, float y, int32_t width, con
     DrawGradientRect({static_cast<int32_t>(pageX) + static_cast<int32_t>(x),
                       static_cast<int32_t>(pageY) + static_cast<int32_t>(y), width, kSiteBarHeight},
                      rgba, rgba, -1, -1);
-}
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
 }
 
 }  // namespace
@@ -253,7 +245,7 @@ void PlayerReputationPage::DrawSites() const {
     for (size_t i = 0; i < sites.size() && i < cells; ++i) {
         const ShopSite& site = *sites[i];
         const float column = kCellColumns[i % 2], row = kCellRows[i / 2];
-        Print(anchorX + column - 8.0f, anchorY + row - 19.0f, site.fullName);
+        PrintPageText(anchorX + column - 8.0f, anchorY + row - 19.0f, site.fullName);
         if (site.shop) {
             DrawSolidBar(anchorX, anchorY, column, row, SiteBarWidth(site.shop->reputation, cap),
                          kGreen);
@@ -273,14 +265,15 @@ void PlayerReputationPage::DrawFigures() const {
     Text_SetScale(1.0f);
     Text_SetColour(255, 255, 255, 255);
     for (int32_t kind = 0; kind < 3; ++kind)
-        Print(anchorX + kCounterX[kind == 0   ? 2
-                                  : kind == 2 ? 0
-                                              : 1],
-              anchorY + kCounterY,
-              Unicode::GetText(kNumberText, company->currentShop->GetCounter(kind)));
+        PrintPageText(anchorX + kCounterX[kind == 0   ? 2
+                                          : kind == 2 ? 0
+                                                      : 1],
+                      anchorY + kCounterY,
+                      Unicode::GetText(kNumberText, company->currentShop->GetCounter(kind)));
     const std::u16string total =
         Unicode::GetText(kNumberText, static_cast<int32_t>(company->SumShopReputation()));
-    Print(anchorX + kTotalX - Text_GetWidth(total.c_str()) / 2.0f, anchorY + kTotalY, total);
+    PrintPageText(anchorX + kReputationTotalX - Text_GetWidth(total.c_str()) / 2.0f,
+                  anchorY + kReputationTotalY, total);
     Font_Select(previousFont);
 }
 

@@ -27,7 +27,7 @@ constexpr const char* kFacilitiesRollOvers[] = {"rollover", "TExit the PDA", "TR
 
 // Tab's order; the shop buttons mark their focus with their third figure,
 // back, home and exit with their second.
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kSelectionFocusButtons[] = {
     {"shop1-btn", 3, true, "shop1"}, {"shop2-btn", 3, true, "shop2"},
     {"shop3-btn", 3, true, "shop3"}, {"shop4-btn", 3, true, "shop4"},
     {"back_btn", 2, true, "back"},   {"home_btn", 2, true, "main"},
@@ -36,15 +36,16 @@ constexpr FocusButton kFocusButtons[] = {
 constexpr int kShop1Focus = 0;
 
 // The rows of shops 2 to 4, relative to the page's origin.
-constexpr float kRowX = 148.0f;
-constexpr float kRowY[] = {270.0f, 338.0f, 407.0f};
+constexpr float kSelectionRowX = 148.0f;
+constexpr float kSelectionRowY[] = {270.0f, 338.0f, 407.0f};
 // A greyed row is two rectangles, the halves either side of its divider.
 constexpr float kGreyLeftWidth = 250.0f, kGreyRightOffset = 258.0f, kGreyRightWidth = 67.0f;
 constexpr float kGreyHeight = 63.0f;
-constexpr uint8_t kGrey[4] = {128, 128, 128, 128};
+constexpr uint8_t kSelectionGrey[4] = {128, 128, 128, 128};
 
 // The pointer's rows: strict bounds, one step of 68 a row.
-constexpr int kPickLeft = 145, kPickRight = 472, kPickTop = 199, kPickBottom = 265, kPickStep = 68;
+constexpr int kSelectionPickLeft = 145, kSelectionPickRight = 472, kSelectionPickTop = 199,
+              kSelectionPickBottom = 265, kSelectionPickStep = 68;
 
 const char* const kShop1Action = "ClickShop0";
 
@@ -82,10 +83,10 @@ const ShopSelectionKind kFacilitiesShopSelection = {
     static_cast<int>(std::size(kFacilitiesRollOvers))};
 
 ShopSelectionPage::ShopSelectionPage(const ShopSelectionKind& kind) : kind_(kind) {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kSelectionFocusButtons, static_cast<int>(std::size(kSelectionFocusButtons)));
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].area.x = static_cast<int32_t>(kRowX);
-        rows[i].area.y = static_cast<int32_t>(kRowY[i]);
+        rows[i].area.x = static_cast<int32_t>(kSelectionRowX);
+        rows[i].area.y = static_cast<int32_t>(kSelectionRowY[i]);
         rows[i].area.id = static_cast<int16_t>(kShopViewBit + 1 + int(i));
     }
 }
@@ -146,9 +147,11 @@ void ShopSelectionPage::SelectShop(int viewId) {
 }
 
 int ShopSelectionPage::RowAt(int x, int y) {
-    if (!(kPickLeft < x && x < kPickRight)) return -1;
+    if (!(kSelectionPickLeft < x && x < kSelectionPickRight)) return -1;
     for (int row = 0; row < kShopCount; ++row)
-        if (kPickTop + kPickStep * row < y && y < kPickBottom + kPickStep * row) return row;
+        if (kSelectionPickTop + kSelectionPickStep * row < y &&
+            y < kSelectionPickBottom + kSelectionPickStep * row)
+            return row;
     return -1;
 }
 
@@ -166,7 +169,8 @@ bool ShopSelectionPage::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, i
 // tutorial's report of the click, yet through the same allowed check.
 bool ShopSelectionPage::OnKey(KeyboardDevice* keyboard, int key, bool down) {
     if (down && key == KeyCode::Enter && focusIndex == kShop1Focus && kind_.shop1Reported) {
-        if (MenuPage::LabelAllowed(kFocusButtons[kShop1Focus].label)) SelectShop(kShopViewBit);
+        if (MenuPage::LabelAllowed(kSelectionFocusButtons[kShop1Focus].label))
+            SelectShop(kShopViewBit);
         return true;
     }
     return MenuPage::OnKey(keyboard, key, down);
@@ -179,8 +183,9 @@ bool ShopSelectionPage::Render() {
             if (!row.overlay) continue;
             const float x = anchorX + float(row.area.x) - 2.0f;
             const float y = anchorY + float(row.area.y) - 2.0f;
-            DrawColourRect(camera, x, y, kGreyLeftWidth, kGreyHeight, kGrey);
-            DrawColourRect(camera, x + kGreyRightOffset, y, kGreyRightWidth, kGreyHeight, kGrey);
+            DrawColourRect(camera, x, y, kGreyLeftWidth, kGreyHeight, kSelectionGrey);
+            DrawColourRect(camera, x + kGreyRightOffset, y, kGreyRightWidth, kGreyHeight,
+                           kSelectionGrey);
         }
         if (focusImage)
             DrawTexturedRect(pageRect.left + focusRect.x, pageRect.top + focusRect.y,

@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/StaffAllocation/StaffAllocation.anm";
-constexpr const char* kTickTexture = "Menus/PDA/StaffAllocation/StaffAllocation_tick";
+constexpr const char* kAllocationAnimation = "Menus/PDA/StaffAllocation/StaffAllocation.anm";
+constexpr const char* kAllocationTickTexture = "Menus/PDA/StaffAllocation/StaffAllocation_tick";
 constexpr const char* kRemoveCursor = "Misc/Textures/tx8_curs_cursor2";
-constexpr const char* kRefusedSound = "misc/skip_blips";
+constexpr const char* kAllocationRefusedSound = "misc/skip_blips";
 
 constexpr int kSecondCounter = 1, kUpkeep = 2, kCooking = 3;
 constexpr int kFirstCookOnlyId = 212;
@@ -52,12 +52,13 @@ constexpr float kShopButtonX = 604;
 constexpr float kShopButtonY[] = {196, 253, 315, 376};
 constexpr float kShopButtonWidth = 80, kShopButtonHeight = 40;
 constexpr float kButtonWidth = 60, kButtonHeight = 50;
-constexpr float kTickDx = 45, kTickDy = 37.5f, kTickWidth = 15, kTickHeight = 12.5f;
+constexpr float kTickDx = 45, kTickDy = 37.5f, kAllocationTickWidth = 15,
+                kAllocationTickHeight = 12.5f;
 constexpr float kCoverDx = -140, kCoverDy = -40, kCoverWidth = 200, kCoverHeight = 100;
 constexpr uint8_t kCover[4] = {130, 153, 222, 170};
 
 constexpr int kFirstRowControl = 2;
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kAllocationFocusButtons[] = {
     {"franchise-btn", 3, true, "franchiseStaff"},
     {"generalStaff-btn", 3, true, "generalStaff"},
     {"staffProfile1-btn", 3, true, "recruit0"},
@@ -112,7 +113,7 @@ int LevelNeeded(int duty) {
     return 1;
 }
 
-void PlayOnce(const char* name) {
+void PlayAllocationSound(const char* name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name);
 }
 
@@ -129,7 +130,7 @@ void Draw(float x, float y, float w, float h, RwTex* texture) {
 }  // namespace
 
 StaffAllocationPage::StaffAllocationPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kAllocationFocusButtons, static_cast<int>(std::size(kAllocationFocusButtons)));
     EmptyDuties();
 }
 
@@ -210,9 +211,9 @@ bool StaffAllocationPage::OnActivate(bool active) {
         return true;
     }
     if (!player) {
-        if (!LoadAnimation(kAnimation, false)) return false;
+        if (!LoadAnimation(kAllocationAnimation, false)) return false;
         ReleaseTexture(tick_);
-        tick_ = RwTex_Read(kTickTexture, nullptr);
+        tick_ = RwTex_Read(kAllocationTickTexture, nullptr);
     }
     if (!PdaPage::OnActivate(true)) return false;
     const int shop = FirstExistingShop();
@@ -393,7 +394,7 @@ void StaffAllocationPage::Assign(int staffId, int duty) {
     }
     DutySlot& slot = duties_[size_t(ShopIndex(viewId))][size_t(duty)];
     if (slot.staffId != -1) {
-        PlayOnce(kRefusedSound);
+        PlayAllocationSound(kAllocationRefusedSound);
         return Refuse(kSlotTakenText);
     }
     const int result = organiser->Pending().Add(staffId, viewId);
@@ -407,7 +408,7 @@ void StaffAllocationPage::Assign(int staffId, int duty) {
         slot.staffId = int16_t(staffId);
         *record.duty = duty;
     } else if (result == PendingResult::GirlRefused) {
-        PlayOnce(kRefusedSound);
+        PlayAllocationSound(kAllocationRefusedSound);
         Refuse(kNoRoomText);
     } else if (result == PendingResult::StaffRefused) {
         Refuse(kStaffRefusedText);
@@ -450,8 +451,8 @@ bool StaffAllocationPage::Render() {
             Draw(anchorX + row.x, anchorY + row.y, kButtonWidth, kButtonHeight, row.button);
             const Allocation record = AllocationOf(row.staffId);
             if (record.duty && *record.duty != -1)
-                Draw(anchorX + row.x + kTickDx, anchorY + row.y + kTickDy, kTickWidth, kTickHeight,
-                     tick_);
+                Draw(anchorX + row.x + kTickDx, anchorY + row.y + kTickDy, kAllocationTickWidth,
+                     kAllocationTickHeight, tick_);
             if (row.staffId == GetSelectedStaffIndex())
                 Draw(anchorX + row.x, anchorY + row.y, kButtonWidth, kButtonHeight,
                      GetPortraitFrameTexture());

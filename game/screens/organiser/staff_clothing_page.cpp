@@ -29,6 +29,7 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/camera_pass.h"
+#include "game/city/city_game.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_services.h"
@@ -44,7 +45,7 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/StaffClothing/StaffClothing.anm";
+constexpr const char* kOutfitAnimation = "Menus/PDA/StaffClothing/StaffClothing.anm";
 constexpr const char* kAtlases[] = {
     nullptr, "Girls/Textures/tex_accs_clothing", "Girls/Textures/tex_accs_swimsuits",
     "Girls/Textures/tex_accs_accessories", "Girls/Textures/tex_accs_shoes"};
@@ -59,7 +60,8 @@ constexpr int kFirstDescribed = 27, kLastDescribed = 170;
 
 // Relative to the page origin.
 constexpr float kInfoX = 390, kInfoY = 380, kInfoWidth = 200, kInfoHeight = 100;
-constexpr float kSliderX = 682, kSliderY = 373, kSliderWidth = 40, kSliderHeight = 100;
+constexpr float kOutfitSliderX = 682, kOutfitSliderY = 373, kOutfitSliderWidth = 40,
+                kSliderHeight = 100;
 constexpr float kDescriptionStep = 0.1f;
 // Room for every bonus line and a long description.
 constexpr int kInfoLines = 32;
@@ -67,7 +69,7 @@ constexpr float kFarClip = 100.0f;
 constexpr RwColourF kLightColour{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr RwVec3 kLightOffset{0.0f, 0.0f, -8.0f};
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kOutfitFocusButtons[] = {
     {"clothing-btn", 3, false, "clothes"},
     {"swimsuits-btn", 3, false, "swimSuits"},
     {"shoes-btn", 3, false, "shoes"},
@@ -77,8 +79,6 @@ constexpr FocusButton kFocusButtons[] = {
     {"home_btn", 3, false, "main"},
     {"exit_btn", 3, false, "exit"},
 };
-
-Company* TheCompany() { return GetGame().company.get(); }
 
 // The selected member when she is a franchise girl with a record; anyone
 // else (general staff, a tutorial's stray id) counts as nobody.
@@ -122,7 +122,7 @@ Zinnet* WorkingModel(const GirlDef& girl) {
 }  // namespace
 
 StaffClothingPage::StaffClothingPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kOutfitFocusButtons, static_cast<int>(std::size(kOutfitFocusButtons)));
 }
 
 StaffClothingPage::~StaffClothingPage() { ReleaseOwn(); }
@@ -157,7 +157,7 @@ bool StaffClothingPage::OnActivate(bool active) {
         return true;
     }
     if (!player) {
-        if (!LoadAnimation(kAnimation, false)) return false;
+        if (!LoadAnimation(kOutfitAnimation, false)) return false;
         world_ = CreatePreviewWorld();
         if (world_ && (light_ = MakeFramedLight(world_, RP_LIGHT_DIRECTIONAL)))
             RpLight_SetColour(light_, &kLightColour);
@@ -351,7 +351,8 @@ void StaffClothingPage::ShowInfo(const AccessoryDef* item) {
     if (!item) return;
     info_ = std::make_unique<TextPanel>(false, true, camera);
     const float area[4] = {anchorX + kInfoX, anchorY + kInfoY, kInfoWidth, kInfoHeight};
-    const float track[4] = {anchorX + kSliderX, anchorY + kSliderY, kSliderWidth, kSliderHeight};
+    const float track[4] = {anchorX + kOutfitSliderX, anchorY + kOutfitSliderY, kOutfitSliderWidth,
+                            kSliderHeight};
     info_->SetupTextBox(area, track, GetMenuFont(), kInfoLines, nullptr);
     const struct {
         int text;
@@ -450,7 +451,8 @@ void StaffClothingPage::PlaceTarget() {
 
 void StaffClothingPage::PlaceInfo() {
     info_->SetPosition(anchorX + kInfoX, anchorY + kInfoY);
-    info_->SetSliderTrack({anchorX + kSliderX, anchorY + kSliderY, kSliderWidth, kSliderHeight});
+    info_->SetSliderTrack(
+        {anchorX + kOutfitSliderX, anchorY + kOutfitSliderY, kOutfitSliderWidth, kSliderHeight});
 }
 
 bool StaffClothingPage::OnResize(int width, int height) {

@@ -12,13 +12,13 @@
 namespace {
 
 constexpr float kBarX = 640;
-constexpr float kLabelX = 532;
+constexpr float kDetailsLabelX = 532;
 constexpr float kBarY[6] = {253, 278, 303, 329, 355, 380};
 constexpr int kBarMax = 100;
 constexpr int kFirstGirlStatText = 11776;
 // The general staff's bars borrow the girls' delivery and stamina labels.
 constexpr int kStaffLabelTexts[3] = {11782, 11779, 11777};
-constexpr int kNumberText = 9732;
+constexpr int kDetailsNumberText = 9732;
 
 }  // namespace
 
@@ -31,16 +31,16 @@ void Staff_DrawGirlDetails(const GirlDef& girl, float originX, float originY,
     for (int stat = 0; stat < kGirlStatCount; ++stat) {
         DrawStatBar(originX + kBarX, originY + kBarY[stat], int32_t(girl.stats[stat]),
                     int32_t(girl.bonuses[stat]), kBarMax);
-        Staff_Print(originX, originY, {kLabelX, layout.labelY[stat]},
+        Staff_Print(originX, originY, {kDetailsLabelX, layout.labelY[stat]},
                     Unicode::GetText(kFirstGirlStatText + stat));
     }
     Staff_Print(originX, originY, layout.name, girl.name);
-    Staff_Print(originX, originY, layout.age, Unicode::GetText(kNumberText, int(girl.age)));
+    Staff_Print(originX, originY, layout.age, Unicode::GetText(kDetailsNumberText, int(girl.age)));
     Staff_Print(originX, originY, layout.nationality, girl.nationality);
     Staff_Print(originX, originY, layout.starSign, girl.starsign);
     Staff_Print(originX, originY, layout.hobby, girl.hobby);
     Staff_Print(originX, originY, layout.level,
-                Unicode::GetText(kNumberText, int(girl.GetLevel())));
+                Unicode::GetText(kDetailsNumberText, int(girl.GetLevel())));
 }
 
 void Staff_DrawStaffDetails(const StaffDef& member, float originX, float originY,
@@ -49,11 +49,12 @@ void Staff_DrawStaffDetails(const StaffDef& member, float originX, float originY
     for (int bar = 0; bar < 3; ++bar) {
         // The value is also the bar's maximum, as the page always drew it.
         DrawZonedStatBar(originX + kBarX, originY + kBarY[bar], values[bar], values[bar]);
-        Staff_Print(originX, originY, {kLabelX, layout.labelY[bar]},
+        Staff_Print(originX, originY, {kDetailsLabelX, layout.labelY[bar]},
                     Unicode::GetText(kStaffLabelTexts[bar]));
     }
     Staff_Print(originX, originY, layout.name, member.name);
-    Staff_Print(originX, originY, layout.age, Unicode::GetText(kNumberText, int(member.age)));
+    Staff_Print(originX, originY, layout.age,
+                Unicode::GetText(kDetailsNumberText, int(member.age)));
     Staff_Print(originX, originY, layout.nationality, member.nationality);
 }
 

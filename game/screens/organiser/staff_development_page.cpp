@@ -34,14 +34,14 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/StaffDevelopment/StaffDevelopment.anm";
+constexpr const char* kDevelopmentAnimation = "Menus/PDA/StaffDevelopment/StaffDevelopment.anm";
 constexpr const char* kPurchaseTexture = "Menus/PDA/Facilities/purchase-btn";
 constexpr const char* kFont = "Misc/Textures/tx8_font_bluehighway16";
 constexpr const char* kHappyVoice = "Druvo/Characters/FemaleFranchiseHappy";
 constexpr const char* kPositiveVoice = "Druvo/Characters/FemaleFranchisePositive";
 
 constexpr int kStatFullText = 3328;
-constexpr int kNoCashText = 3329;
+constexpr int kDevelopmentNoCashText = 3329;
 constexpr int kMoraleFullText = 3330;
 constexpr int kPriceText = 3331;
 constexpr int kFirstGiftTitle = 16640;
@@ -54,7 +54,8 @@ constexpr float kMoraleLimit = 297.0f;
 constexpr float kFlashSeconds = 1.1f;
 
 // Relative to the page origin.
-constexpr float kPanelX = 545, kPanelY = 200, kPanelWidth = 160, kPanelHeight = 220;
+constexpr float kDevelopmentPanelX = 545, kDevelopmentPanelY = 200, kDevelopmentPanelWidth = 160,
+                kDevelopmentPanelHeight = 220;
 constexpr float kTitleX = 620, kTitleY = 150;
 constexpr int32_t kTargetX = 80, kTargetY = 160, kTargetWidth = 396, kTargetHeight = 240;
 constexpr float kTargetNear = 3, kTargetFar = 100;
@@ -63,14 +64,14 @@ constexpr float kLeftArrowLeft = 81, kLeftArrowRight = 126;
 constexpr float kRightArrowLeft = 441, kRightArrowRight = 488;
 constexpr float kPurchaseX = 200, kPurchaseY = 130;
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kDevelopmentFocusButtons[] = {
     {"item_accept-btn", 3, true, "acceptCost"},
     {"back_btn", 3, true, "back"},
     {"home_btn", 2, true, "main"},
     {"exit_btn", 2, true, "exit"},
 };
 
-void PlayOnce(const std::string& name) {
+void PlayDevelopmentSound(const std::string& name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name.c_str());
 }
 
@@ -87,7 +88,7 @@ const TrainingDef* Course(int index) {
     return index >= 0 && size_t(index) < courses.size() ? courses[size_t(index)].get() : nullptr;
 }
 
-ShopSimulation* SceneOfView(int viewId) {
+ShopSimulation* SimulationOfView(int viewId) {
     if (!IsShopViewId(viewId)) return nullptr;
     auto* view = static_cast<ShopScreen*>(GetScreenById(viewId));
     return view ? view->GetScene() : nullptr;
@@ -97,7 +98,8 @@ ShopSimulation* SceneOfView(int viewId) {
 // which toggles the record itself: the toggle happens once either way.
 void SwitchHair(GirlDef& girl) {
     for (int viewId = kShopViewBit; viewId < kShopViewBit + 4; ++viewId)
-        if (ShopSimulation* scene = SceneOfView(viewId); scene && scene->SwapHair(girl.id)) return;
+        if (ShopSimulation* scene = SimulationOfView(viewId); scene && scene->SwapHair(girl.id))
+            return;
     girl.ToggleHair();
 }
 
@@ -109,7 +111,8 @@ int Personality() {
 }  // namespace
 
 StaffDevelopmentPage::StaffDevelopmentPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kDevelopmentFocusButtons,
+                    static_cast<int>(std::size(kDevelopmentFocusButtons)));
 }
 
 StaffDevelopmentPage::~StaffDevelopmentPage() {
@@ -149,16 +152,17 @@ bool StaffDevelopmentPage::OnActivate(bool active) {
         return true;
     }
     if (!player) {
-        if (!LoadAnimation(kAnimation, false)) return false;
+        if (!LoadAnimation(kDevelopmentAnimation, false)) return false;
         LoadIcons();
         panel_ = std::make_unique<TextPanel>(false, false, camera);
-        const float rect[4] = {anchorX + kPanelX, anchorY + kPanelY, kPanelWidth, kPanelHeight};
+        const float rect[4] = {anchorX + kDevelopmentPanelX, anchorY + kDevelopmentPanelY,
+                               kDevelopmentPanelWidth, kDevelopmentPanelHeight};
         panel_->SetupList(false, rect, GetMenuFont(), true, 0.0f, false, nullptr);
     }
     if (!purchase_) purchase_ = RwTex_Read(kPurchaseTexture, nullptr);
     if (!font_) font_ = Font_Load(kFont);
     if (!PdaPage::OnActivate(true)) return false;
-    panel_->SetPosition(anchorX + kPanelX, anchorY + kPanelY);
+    panel_->SetPosition(anchorX + kDevelopmentPanelX, anchorY + kDevelopmentPanelY);
     target_.CreateWithClip(
         {int32_t(anchorX) + kTargetX, int32_t(anchorY) + kTargetY, kTargetWidth, kTargetHeight},
         kTargetNear, kTargetFar);
@@ -250,7 +254,7 @@ void StaffDevelopmentPage::BuyGift(int girlId) {
     Company* company = GetGame().company.get();
     GirlDef* girl = GetGirlDef(girlId);
     if (!gift || !company || !girl) return;
-    if (company->GetCash() <= gift->value) return Refuse(kNoCashText);
+    if (company->GetCash() <= gift->value) return Refuse(kDevelopmentNoCashText);
     // The hair changes even when the gift is then refused.
     if (gift->type == kHairGift) SwitchHair(*girl);
     if (girl->morale >= kMoraleLimit) return Refuse(kMoraleFullText);
@@ -264,7 +268,7 @@ void StaffDevelopmentPage::BuyCourse(int girlId) {
     Company* company = GetGame().company.get();
     GirlDef* girl = GetGirlDef(girlId);
     if (!course || !company || !girl) return;
-    if (company->GetCash() < course->value) return Refuse(kNoCashText);
+    if (company->GetCash() < course->value) return Refuse(kDevelopmentNoCashText);
     if (!girl->RaiseStat(course->type)) return Refuse(kStatFullText);
     company->AddCash(-course->value);
     Purchased(kPositiveVoice);
@@ -272,7 +276,7 @@ void StaffDevelopmentPage::BuyCourse(int girlId) {
 
 void StaffDevelopmentPage::Purchased(const char* voice) {
     flash_ = kFlashSeconds;
-    PlayOnce(voice + std::to_string(RpRandGen_Next() % 3 + 1));
+    PlayDevelopmentSound(voice + std::to_string(RpRandGen_Next() % 3 + 1));
 }
 
 void StaffDevelopmentPage::Refuse(int textId) {
@@ -281,7 +285,8 @@ void StaffDevelopmentPage::Refuse(int textId) {
 
 bool StaffDevelopmentPage::Update(float dt) {
     const bool result = PdaPage::Update(dt);
-    if (IsPdaDragging() && panel_) panel_->SetPosition(anchorX + kPanelX, anchorY + kPanelY);
+    if (IsPdaDragging() && panel_)
+        panel_->SetPosition(anchorX + kDevelopmentPanelX, anchorY + kDevelopmentPanelY);
     Carousel& items = Current();
     if (items.Advance(dt)) {
         const int direction = items.Direction();
@@ -344,7 +349,8 @@ bool StaffDevelopmentPage::Render() {
         Text_PrintN(anchorX + kTitleX - Text_GetWidth(title_.c_str()) / 2.0f, anchorY + kTitleY,
                     title_.c_str(), int(title_.size()));
         const std::u16string price = Unicode::GetText(kPriceText, double(Price()) * 0.01);
-        Text_PrintN(anchorX + kPanelX, anchorY + kPanelY + kPanelHeight, price.c_str(),
+        Text_PrintN(anchorX + kDevelopmentPanelX,
+                    anchorY + kDevelopmentPanelY + kDevelopmentPanelHeight, price.c_str(),
                     int(price.size()));
         if (panel_) panel_->Draw();
         Font_Select(previousFont);

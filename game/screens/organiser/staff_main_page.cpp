@@ -24,14 +24,14 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/StaffMain/StaffMain.anm";
+constexpr const char* kStaffMainAnimation = "Menus/PDA/StaffMain/StaffMain.anm";
 
 constexpr int kNobodySelectedText = 3584;
 constexpr int kNoGirlSelectedText = 3585;
 constexpr int kGeneralStaffSalaryText = 3586;
-constexpr int kMoneyText = 9743;
+constexpr int kStaffMainMoneyText = 9743;
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kStaffMainFocusButtons[] = {
     {"franchise-btn", 3, false, "franchiseStaff"},
     {"generalStaff-btn", 3, false, "generalStaff"},
     {"employee1-btn", 3, false, "staff0"},
@@ -47,9 +47,9 @@ constexpr FocusButton kFocusButtons[] = {
     {"home_btn", 3, false, "main"},
     {"exit_btn", 3, false, "exit"},
 };
-static_assert(std::size(kFocusButtons) == StaffMainPage::kFocusCount);
+static_assert(std::size(kStaffMainFocusButtons) == StaffMainPage::kFocusCount);
 
-constexpr const char* kRollOvers[] = {
+constexpr const char* kStaffMainRollOvers[] = {
     "rScrollUp",
     "rScrollDown",
     "rGeneralStaff",
@@ -84,7 +84,7 @@ constexpr uint8_t kMoraleCoverBottom[4] = {220, 220, 255, 255};
 
 bool IsGirl(int id) { return id >= 0 && id < kFirstStaffId; }
 
-void TurnTo(int pageId) {
+void TurnToStaffPage(int pageId) {
     PdaPlaySelectedBeep();
     PdaGoToPage(pageId, true);
 }
@@ -92,7 +92,7 @@ void TurnTo(int pageId) {
 }  // namespace
 
 StaffMainPage::StaffMainPage() : StaffListPage(kFocusCount) {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kStaffMainFocusButtons, static_cast<int>(std::size(kStaffMainFocusButtons)));
 }
 
 int StaffMainPage::GetID() { return PdaPageId::StaffMain; }
@@ -100,7 +100,7 @@ int StaffMainPage::GetID() { return PdaPageId::StaffMain; }
 bool StaffMainPage::OnActivate(bool active) {
     if (!PdaPage::OnActivate(active)) return false;
     if (!active) return true;
-    if (!player && !LoadAnimation(kAnimation, false)) return false;
+    if (!player && !LoadAnimation(kStaffMainAnimation, false)) return false;
     Refill();
     return true;
 }
@@ -123,7 +123,7 @@ void StaffMainPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("back", &StaffMainPage::Back);
     BindLabel("main", &StaffMainPage::Main);
     BindLabel("exit", &StaffMainPage::Exit);
-    for (const char* label : kRollOvers) BindLabel(label, &StaffMainPage::RollOverSound);
+    for (const char* label : kStaffMainRollOvers) BindLabel(label, &StaffMainPage::RollOverSound);
 }
 
 void StaffMainPage::SelectRow(int row, bool withFocus) {
@@ -156,7 +156,7 @@ void StaffMainPage::Profile(Rt2dMessage*) {
         Say(kNobodySelectedText);
         return;
     }
-    TurnTo(PdaPageId::StaffProfile);
+    TurnToStaffPage(PdaPageId::StaffProfile);
 }
 
 void StaffMainPage::Wardrobe(Rt2dMessage*) {
@@ -165,7 +165,7 @@ void StaffMainPage::Wardrobe(Rt2dMessage*) {
         Say(kNoGirlSelectedText);
         return;
     }
-    TurnTo(PdaPageId::StaffClothing);
+    TurnToStaffPage(PdaPageId::StaffClothing);
 }
 
 void StaffMainPage::Development(Rt2dMessage*) {
@@ -174,14 +174,14 @@ void StaffMainPage::Development(Rt2dMessage*) {
         Say(kNoGirlSelectedText);
         return;
     }
-    TurnTo(PdaPageId::StaffDevelopment);
+    TurnToStaffPage(PdaPageId::StaffDevelopment);
 }
 
-void StaffMainPage::Recruitment(Rt2dMessage*) { TurnTo(PdaPageId::StaffRecruitment); }
+void StaffMainPage::Recruitment(Rt2dMessage*) { TurnToStaffPage(PdaPageId::StaffRecruitment); }
 
 // The page turns first, so the tutorial hears of the page already shown.
 void StaffMainPage::Allocation(Rt2dMessage*) {
-    TurnTo(PdaPageId::StaffAllocation);
+    TurnToStaffPage(PdaPageId::StaffAllocation);
     GetGameServices().tutorialNotify("SelectShopAllocation");
 }
 
@@ -239,7 +239,8 @@ void StaffMainPage::DrawGirl(int id) const {
         DrawRectTwoColour({left + filled, top, kMoraleWidth - filled, kMoraleHeight},
                           kMoraleCoverTop, kMoraleCoverBottom);
     Staff_Print(ox, oy, kName, girl->name);
-    Staff_Print(ox, oy, kSalary, Unicode::GetText(kMoneyText, double(girl->salary) * 0.01));
+    Staff_Print(ox, oy, kSalary,
+                Unicode::GetText(kStaffMainMoneyText, double(girl->salary) * 0.01));
     DrawTexturedRect(ox + kPortraitX, oy + kPortraitY, kPortraitWidth, kPortraitHeight,
                      GetSelectedStaffPortrait(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
 }

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/StaffProfile/StaffProfile.anm";
+constexpr const char* kProfileAnimation = "Menus/PDA/StaffProfile/StaffProfile.anm";
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kProfileFocusButtons[] = {
     {"franchise_staff-btn", 3, false, "franchiseStaff"},
     {"generalStaff-btn", 3, false, "generalStaff"},
     {"staff1-btn", 3, false, "staff0"},
@@ -36,9 +36,9 @@ constexpr FocusButton kFocusButtons[] = {
     {"home_btn", 3, false, "main"},
     {"exit_btn", 3, false, "exit"},
 };
-static_assert(std::size(kFocusButtons) == StaffProfilePage::kFocusCount);
+static_assert(std::size(kProfileFocusButtons) == StaffProfilePage::kFocusCount);
 
-constexpr const char* kRollOvers[] = {
+constexpr const char* kProfileRollOvers[] = {
     "rGeneralStaff",       "rFranchiseStaff", "rScrollUp", "rScrollDown",    "rScrollFeedbackUp",
     "rScrollFeedbackDown", "rGirl0",          "rGirl1",    "rGirl2",         "rGirl3",
     "rFire Staff",         "rAboutDown",      "rAboutUp",  "TPrevious Page", "TMain PDA Page",
@@ -47,7 +47,8 @@ constexpr const char* kRollOvers[] = {
 
 // Places relative to the page's origin.
 constexpr float kAboutX = 159, kAboutY = 362, kAboutWidth = 154, kAboutHeight = 88;
-constexpr float kPortraitX = 349, kPortraitY = 222, kPortraitWidth = 137, kPortraitHeight = 122;
+constexpr float kProfilePortraitX = 349, kProfilePortraitY = 222, kProfilePortraitWidth = 137,
+                kProfilePortraitHeight = 122;
 constexpr GirlDetailsLayout kGirlLayout = {{250, 275, 300, 325, 351, 377},
                                            {205, 213},
                                            {198, 239},
@@ -60,7 +61,7 @@ constexpr StaffDetailsLayout kStaffLayout = {{250, 275, 300}, {205, 213}, {198, 
 }  // namespace
 
 StaffProfilePage::StaffProfilePage() : StaffListPage(kFocusCount) {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kProfileFocusButtons, static_cast<int>(std::size(kProfileFocusButtons)));
 }
 
 StaffProfilePage::~StaffProfilePage() = default;
@@ -74,7 +75,7 @@ bool StaffProfilePage::OnActivate(bool active) {
         return true;
     }
     if (!player) {
-        if (!LoadAnimation(kAnimation, false)) return false;
+        if (!LoadAnimation(kProfileAnimation, false)) return false;
         const float rect[4] = {anchorX + kAboutX, anchorY + kAboutY, kAboutWidth, kAboutHeight};
         about_ = std::make_unique<TextPanel>(false, false, nullptr);
         about_->SetupList(false, rect, GetMenuFont(), true, 0.0f, false, nullptr);
@@ -107,7 +108,7 @@ void StaffProfilePage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("back", &StaffProfilePage::Back);
     BindLabel("main", &StaffProfilePage::Main);
     BindLabel("exit", &StaffProfilePage::Exit);
-    for (const char* label : kRollOvers) BindLabel(label, &StaffProfilePage::RollOverSound);
+    for (const char* label : kProfileRollOvers) BindLabel(label, &StaffProfilePage::RollOverSound);
 }
 
 void StaffProfilePage::ClearAbout() {
@@ -203,7 +204,8 @@ void StaffProfilePage::DrawDetails(int id) const {
     } else if (kind == StaffKind::General) {
         framed = -1;
     }
-    DrawTexturedRect(anchorX + kPortraitX, anchorY + kPortraitY, kPortraitWidth, kPortraitHeight,
-                     GetSelectedStaffPortrait(), 255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(anchorX + kProfilePortraitX, anchorY + kProfilePortraitY,
+                     kProfilePortraitWidth, kProfilePortraitHeight, GetSelectedStaffPortrait(), 255,
+                     nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     rows_.Draw(anchorX, anchorY, framed, nullptr);
 }

@@ -18,14 +18,14 @@ namespace {
 constexpr int32_t kSalaryStep = 500;
 constexpr int32_t kShiftSalaryStep = 1000;
 
-bool ShiftHeld() {
+bool ShiftKeyDown() {
     const MainFramework* app = GetApplication();
     KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
     return keyboard &&
            (keyboard->IsDown(KeyCode::LeftShift) || keyboard->IsDown(KeyCode::RightShift));
 }
 
-int32_t SalaryStep() { return ShiftHeld() ? kShiftSalaryStep : kSalaryStep; }
+int32_t SalaryStep() { return ShiftKeyDown() ? kShiftSalaryStep : kSalaryStep; }
 
 std::vector<int> Copy(const std::vector<int32_t>& ids) { return {ids.begin(), ids.end()}; }
 

@@ -26,16 +26,16 @@
 
 namespace {
 
-constexpr const char* kAnimation = "Menus/PDA/StaffRecruitment/StaffRecruitment.anm";
+constexpr const char* kRecruitmentAnimation = "Menus/PDA/StaffRecruitment/StaffRecruitment.anm";
 constexpr const char* kHiredMark = "Misc/Textures/tex_misc_portrait_hired";
 
-constexpr int kGeneralStaffSalaryText = 3586;
+constexpr int kRecruitmentGeneralStaffSalaryText = 3586;
 constexpr int kNotHiredText = 3840;
-constexpr int kMoneyText = 9743;
+constexpr int kRecruitmentMoneyText = 9743;
 
 constexpr int kFirstRowFocus = 2;
 
-constexpr FocusButton kFocusButtons[] = {
+constexpr FocusButton kRecruitmentFocusButtons[] = {
     {"franchise-btn", 3, false, "franchiseStaff"},
     {"generalStaff-btn", 3, false, "generalStaff"},
     {"employee1-btn", 3, false, "recruit0"},
@@ -47,9 +47,9 @@ constexpr FocusButton kFocusButtons[] = {
     {"home_btn", 3, false, "main"},
     {"exit_btn", 3, false, "exit"},
 };
-static_assert(std::size(kFocusButtons) == StaffRecruitmentPage::kFocusCount);
+static_assert(std::size(kRecruitmentFocusButtons) == StaffRecruitmentPage::kFocusCount);
 
-constexpr const char* kRollOvers[] = {
+constexpr const char* kRecruitmentRollOvers[] = {
     "TScroll up Through Recruits",
     "TScroll Down Through Recruits",
     "TScroll Details Up",
@@ -67,17 +67,20 @@ constexpr const char* kRollOvers[] = {
 };
 
 // Places relative to the page's origin.
-constexpr float kAboutX = 161, kAboutY = 379, kAboutWidth = 309, kAboutHeight = 83;
-constexpr float kPortraitX = 349, kPortraitY = 222, kPortraitWidth = 137, kPortraitHeight = 122;
-constexpr DetailPoint kSalary = {643, 448};
-constexpr GirlDetailsLayout kGirlLayout = {{250, 275, 300, 326, 351, 377},
-                                           {200, 213},
-                                           {196, 239},
-                                           {245, 265},
-                                           {234, 291},
-                                           {211, 317},
-                                           {685, 411}};
-constexpr StaffDetailsLayout kStaffLayout = {{250, 276, 300}, {200, 215}, {196, 240}, {245, 266}};
+constexpr float kRecruitmentAboutX = 161, kRecruitmentAboutY = 379, kRecruitmentAboutWidth = 309,
+                kRecruitmentAboutHeight = 83;
+constexpr float kRecruitmentPortraitX = 349, kRecruitmentPortraitY = 222,
+                kRecruitmentPortraitWidth = 137, kRecruitmentPortraitHeight = 122;
+constexpr DetailPoint kRecruitmentSalary = {643, 448};
+constexpr GirlDetailsLayout kRecruitmentGirlLayout = {{250, 275, 300, 326, 351, 377},
+                                                      {200, 213},
+                                                      {196, 239},
+                                                      {245, 265},
+                                                      {234, 291},
+                                                      {211, 317},
+                                                      {685, 411}};
+constexpr StaffDetailsLayout kRecruitmentStaffLayout = {
+    {250, 276, 300}, {200, 215}, {196, 240}, {245, 266}};
 
 int32_t SalaryOf(int id) {
     if (id < kFirstStaffId) {
@@ -91,7 +94,8 @@ int32_t SalaryOf(int id) {
 }  // namespace
 
 StaffRecruitmentPage::StaffRecruitmentPage() {
-    SetFocusButtons(kFocusButtons, static_cast<int>(std::size(kFocusButtons)));
+    SetFocusButtons(kRecruitmentFocusButtons,
+                    static_cast<int>(std::size(kRecruitmentFocusButtons)));
 }
 
 StaffRecruitmentPage::~StaffRecruitmentPage() { ReleaseTexture(hiredMark_); }
@@ -102,8 +106,9 @@ bool StaffRecruitmentPage::OnActivate(bool active) {
     if (!PdaPage::OnActivate(active)) return false;
     if (!active) return true;
     if (!player) {
-        if (!LoadAnimation(kAnimation, false)) return false;
-        const float rect[4] = {anchorX + kAboutX, anchorY + kAboutY, kAboutWidth, kAboutHeight};
+        if (!LoadAnimation(kRecruitmentAnimation, false)) return false;
+        const float rect[4] = {anchorX + kRecruitmentAboutX, anchorY + kRecruitmentAboutY,
+                               kRecruitmentAboutWidth, kRecruitmentAboutHeight};
         about_ = std::make_unique<TextPanel>(false, false, nullptr);
         about_->SetupList(false, rect, GetMenuFont(), true, 0.0f, false, nullptr);
         ReleaseTexture(hiredMark_);
@@ -130,7 +135,7 @@ bool StaffRecruitmentPage::Update(float dt) {
 }
 
 void StaffRecruitmentPage::PlaceAboutBox() {
-    if (about_) about_->SetPosition(anchorX + kAboutX, anchorY + kAboutY);
+    if (about_) about_->SetPosition(anchorX + kRecruitmentAboutX, anchorY + kRecruitmentAboutY);
 }
 
 void StaffRecruitmentPage::RegisterHandlers(Rt2dPlayer*) {
@@ -150,7 +155,8 @@ void StaffRecruitmentPage::RegisterHandlers(Rt2dPlayer*) {
     BindLabel("exit", &StaffRecruitmentPage::Exit);
     BindLabel("franchiseStaff", &StaffRecruitmentPage::FranchiseStaff);
     BindLabel("generalStaff", &StaffRecruitmentPage::GeneralStaff);
-    for (const char* label : kRollOvers) BindLabel(label, &StaffRecruitmentPage::RollOverSound);
+    for (const char* label : kRecruitmentRollOvers)
+        BindLabel(label, &StaffRecruitmentPage::RollOverSound);
 }
 
 void StaffRecruitmentPage::SelectRow(int row) {
@@ -219,7 +225,8 @@ void StaffRecruitmentPage::ChangeSalary(bool up) {
     const int id = rows_.Row(current_).staffId;
     if (id < 0) return;
     if (id >= kFirstStaffId) {
-        box.Show(Unicode::GetText(kGeneralStaffSalaryText).c_str(), 1, true, this, nullptr);
+        box.Show(Unicode::GetText(kRecruitmentGeneralStaffSalaryText).c_str(), 1, true, this,
+                 nullptr);
         return;
     }
     GirlDef* girl = GetGirlDef(id);
@@ -304,9 +311,10 @@ bool StaffRecruitmentPage::Render() {
         if (!rows_.Ids().empty()) {
             const int selected = GetSelectedStaffIndex();
             DrawDetails(selected);
-            DrawTexturedRect(anchorX + kPortraitX, anchorY + kPortraitY, kPortraitWidth,
-                             kPortraitHeight, Staff_Textures().Portrait(selected), 255, nullptr,
-                             0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+            DrawTexturedRect(anchorX + kRecruitmentPortraitX, anchorY + kRecruitmentPortraitY,
+                             kRecruitmentPortraitWidth, kRecruitmentPortraitHeight,
+                             Staff_Textures().Portrait(selected), 255, nullptr, 0.0f, 0.0f, 1.0f,
+                             1.0f, nullptr);
             rows_.Draw(anchorX, anchorY, selected, hiredMark_);
         }
         if (about_) about_->Draw();
@@ -321,14 +329,14 @@ void StaffRecruitmentPage::DrawDetails(int id) const {
     const int kind = GetStaffListKind();
     if (kind == StaffKind::Girls && id < kFirstStaffId) {
         if (const GirlDef* girl = GetGirlDef(id))
-            Staff_DrawGirlDetails(*girl, anchorX, anchorY, kGirlLayout);
+            Staff_DrawGirlDetails(*girl, anchorX, anchorY, kRecruitmentGirlLayout);
     } else if (kind == StaffKind::General) {
         const StaffDef* member = FindStaffDef(id);
         if (!member) return;
-        Staff_DrawStaffDetails(*member, anchorX, anchorY, kStaffLayout);
+        Staff_DrawStaffDetails(*member, anchorX, anchorY, kRecruitmentStaffLayout);
     } else {
         return;
     }
-    Staff_Print(anchorX, anchorY, kSalary,
-                Unicode::GetText(kMoneyText, double(SalaryOf(id)) * 0.01));
+    Staff_Print(anchorX, anchorY, kRecruitmentSalary,
+                Unicode::GetText(kRecruitmentMoneyText, double(SalaryOf(id)) * 0.01));
 }

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr float kButtonWidth = 60.0f;
-constexpr float kButtonHeight = 50.0f;
+constexpr float kRowButtonWidth = 60.0f;
+constexpr float kRowButtonHeight = 50.0f;
 
 void DrawOverRow(const PortraitRow& row, float originX, float originY, RwTex* texture) {
-    DrawTexturedRect(originX + row.x, originY + row.y, kButtonWidth, kButtonHeight, texture, 255,
-                     nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(originX + row.x, originY + row.y, kRowButtonWidth, kRowButtonHeight, texture,
+                     255, nullptr, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
 }
 
 }  // namespace

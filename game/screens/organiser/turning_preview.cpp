@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr float kDegreesPerSecond = 60.0f;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr float kTurningDegreesPerSecond = 60.0f;
+constexpr RwVec3 kTurningUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kCompanionPlaces[2] = {{-3.5f, 0.0f, 0.0f}, {2.5f, 0.0f, 2.5f}};
 constexpr RwColourF kDirectionalColour{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr RwColourF kAmbientColour{0.15f, 0.2f, 0.25f, 1.0f};
@@ -27,7 +27,7 @@ constexpr RwVec3 kLightFrom{-5.0f, 10.0f, -10.0f};
 // At the place, then turned with the main model about the vertical axis.
 void PoseCompanion(RpClump* model, const RwVec3& place, float degrees) {
     RwXform_Translate(model->xform, &place, RW_COMBINE_REPLACE);
-    RwXform_Rotate(model->xform, &kUp, degrees, RW_COMBINE_POST);
+    RwXform_Rotate(model->xform, &kTurningUp, degrees, RW_COMBINE_POST);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void TurningPreview::CreateLights(RpWorld* world) {
     if (!directional && (directional = MakeFramedLight(world, RP_LIGHT_DIRECTIONAL))) {
         RpLight_SetColour(directional, &kDirectionalColour);
         const RwVec3 origin{0.0f, 0.0f, 0.0f};
-        XformLookAt(directional->object.xform, &kLightFrom, &origin, &kUp);
+        XformLookAt(directional->object.xform, &kLightFrom, &origin, &kTurningUp);
     }
     if (!ambient && (ambient = MakeFramedLight(world, RP_LIGHT_AMBIENT)))
         RpLight_SetColour(ambient, &kAmbientColour);
@@ -92,8 +92,8 @@ bool TurningPreview::Turn(RwCamera* camera, RpWorld* world, RpClump* const* mode
                           float totalSeconds) {
     RwXform* eyeFrame = camera ? camera->object.xform : nullptr;
     if (!eyeFrame || !models[0]) return false;
-    const float degrees = totalSeconds * kDegreesPerSecond;
-    RwXform_Rotate(models[0]->xform, &kUp, degrees, RW_COMBINE_REPLACE);
+    const float degrees = totalSeconds * kTurningDegreesPerSecond;
+    RwXform_Rotate(models[0]->xform, &kTurningUp, degrees, RW_COMBINE_REPLACE);
     RwSphere sphere{};
     GetClumpWorldSphere(models[0], &sphere);
     for (int i = 1; i < 3; ++i)

@@ -20,7 +20,7 @@ constexpr const char* kTextFont = "Misc/Textures/tx8_font_verdana10b1";
 constexpr const char* kTitleFont = "Misc/Textures/tx8_font_impact15-1";
 
 // The strip's arrows, page pixels; the bounds are outside.
-constexpr float kArrowTop = 104, kArrowBottom = 166;
+constexpr float kWholesaleArrowTop = 104, kWholesaleArrowBottom = 166;
 constexpr float kLeftArrowX0 = 106, kLeftArrowX1 = 134;
 constexpr float kRightArrowX0 = 412, kRightArrowX1 = 441;
 
@@ -70,11 +70,11 @@ void WholesalePage::Ask(PopupBox& box, int textId, bool withCross) {
 float WholesalePage::IntX() const { return float(RwFloat_ToInt<int>(anchorX)); }
 
 int WholesalePage::StripArrowAt(int x, int y) const {
-    if (Inside(float(x) - IntX(), float(y) - IntY(), kLeftArrowX0, kLeftArrowX1, kArrowTop,
-               kArrowBottom))
+    if (Inside(float(x) - IntX(), float(y) - IntY(), kLeftArrowX0, kLeftArrowX1, kWholesaleArrowTop,
+               kWholesaleArrowBottom))
         return -1;
-    if (Inside(float(x) - anchorX, float(y) - anchorY, kRightArrowX0, kRightArrowX1, kArrowTop,
-               kArrowBottom))
+    if (Inside(float(x) - anchorX, float(y) - anchorY, kRightArrowX0, kRightArrowX1,
+               kWholesaleArrowTop, kWholesaleArrowBottom))
         return 1;
     return 0;
 }
