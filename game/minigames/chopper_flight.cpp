@@ -20,9 +20,9 @@ constexpr float kBounceKeep = 0.5f;
 constexpr float kTinyPushSquared = 0.000001f;
 constexpr float kCameraAbove = 10.0f;
 constexpr float kCameraBehind = 15.0f;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kFlightUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kRight{1.0f, 0.0f, 0.0f};
-constexpr RwVec3 kAhead{0.0f, 0.0f, 1.0f};
+constexpr RwVec3 kFlightAhead{0.0f, 0.0f, 1.0f};
 
 // A world direction in the matrix's own axes.
 RwVec3 IntoAxes(const RwVec3& v, const RwXformMatrix& m) {
@@ -102,14 +102,14 @@ void HeliFlight::Move(RwXformMatrix* heli, const RwVec3& remembered, const SKCit
 void HeliFlight::ApplyTilt(RwXform* frame) const {
     if (!frame) return;
     RwXform_Rotate(frame, &kRight, pitch, RW_COMBINE_PRE);
-    RwXform_Rotate(frame, &kAhead, bank, RW_COMBINE_PRE);
+    RwXform_Rotate(frame, &kFlightAhead, bank, RW_COMBINE_PRE);
 }
 
 void HeliFlight::PlaceChaseCamera(RwCamera* camera, const RwXformMatrix& heli) {
     if (!camera || !camera->object.xform) return;
     const RwVec3 eye = RwVec3_Sub(RwVec3_Add(heli.pos, RwVec3_Scale(heli.up, kCameraAbove)),
                                   RwVec3_Scale(heli.at, kCameraBehind));
-    XformLookAt(camera->object.xform, &eye, &heli.pos, &kUp);
+    XformLookAt(camera->object.xform, &eye, &heli.pos, &kFlightUp);
 }
 
 RwVec3 HeliFlight::WorldVelocity() const {
@@ -122,7 +122,7 @@ RwVec3 HeliFlight::WorldVelocity() const {
 
 RwXformMatrix HeliFlight::HeadingMatrix(const RwVec3& position) const {
     RwXformMatrix m = RwXformMatrix_Identity();
-    RwXformMatrix_Rotate(&m, &kUp, heading, RW_COMBINE_REPLACE);
+    RwXformMatrix_Rotate(&m, &kFlightUp, heading, RW_COMBINE_REPLACE);
     m.pos = position;
     RwXformMatrix_MarkChanged(&m);
     return m;

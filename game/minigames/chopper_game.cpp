@@ -20,6 +20,7 @@
 #include "framework/scene/rotation_blend.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
@@ -36,14 +37,14 @@ constexpr const char* kUfoFile = "MiniGames/Models/obj_mini_ufo.rws";
 constexpr const char* kExplosionFile = "MiniGames/Models/obj_part_explosion.rws";
 constexpr const char* kGlowFile = "MiniGames/Models/obj_part_exglow.rws";
 constexpr const char* kHeliClump = "obj_city_heli";
-constexpr const char* kWreckClump = "obj_mini_helidead";
+constexpr const char* kChopperWreckClump = "obj_mini_helidead";
 constexpr const char* kUfoClump = "ufo";
-constexpr const char* kDeadUfoClump = "ufodead";
+constexpr const char* kChopperDeadUfoClump = "ufodead";
 constexpr const char* kHeliAnim = "obj_city_heli";
 constexpr const char* kHeliLoopSound = "helicopter/HeliLoop";
 constexpr const char* kUfoLoopSound = "helicopter/UFOLoop";
-constexpr const char* kMusic = "Music/Druvo/Mini Games/Chopper";
-constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_helicopterHowTo";
+constexpr const char* kChopperMusic = "Music/Druvo/Mini Games/Chopper";
+constexpr const char* kChopperHowToTexture = "MiniGames/Textures/tex_mini_helicopterHowTo";
 constexpr const char* kTimerFont = "Misc/Textures/tx8_font_impact59";
 constexpr const char* kExplosionTexture = "MiniGames/Textures/tex_mini_explosion";
 constexpr const char* kRadarTexture = "MiniGames/Textures/tex_mini_radar";
@@ -54,11 +55,11 @@ constexpr const char* kOrigin = "locator_UFOOrigin";
 constexpr const char* kObserver = "locator_UFOObserver";
 constexpr const char* kLookAt = "locator_UFOLookat";
 
-enum Text : int { kTextWon = 6656, kTextLost = 6658 };
-constexpr int kTickOnly = 1;
-constexpr int kLeftButton = 1;
+enum ChopperText : int { kTextChopperWon = 6656, kTextChopperLost = 6658 };
+constexpr int kChopperTickOnly = 1;
+constexpr int kChopperLeftButton = 1;
 
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kChopperHalfPi = 1.5707964f;
 constexpr float kZoomAngle = 0.43633232f;  // 25 degrees at zoom 1
 // A turn starts just off 0, so a blend at 0 means none.
 constexpr float kBlendStart = 0.000001f;
@@ -72,7 +73,7 @@ constexpr float kZoomRate = 3.0f;
 constexpr float kZoomedPause = 0.5f;
 constexpr float kIntroDoppler = 100.0f;
 constexpr float kIntroRolloff = 30.0f;
-constexpr float kHowToVolume = 0.6f;
+constexpr float kChopperHowToVolume = 0.6f;
 constexpr float kHeliLoopVolume = 0.5f;
 constexpr float kUfoLoopFar = 200.0f;
 constexpr float kUfoLoopNear = 50.0f;
@@ -91,11 +92,6 @@ void SetMouseWrap(int wrap) {
     MainFramework* app = App();
     if (MouseDevice* mouse = app && app->input ? app->input->GetMouse() : nullptr)
         mouse->SetWrap(wrap);
-}
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
 }
 
 void ReleaseFile(RWSfile*& file) {
@@ -316,9 +312,9 @@ void ChopperGame::StartHowTo(float dt) {
     RwCamera* camera = CameraOf(city);
     if (camera && savedFarClip > 0.0f) RwCamera_SetFarClip(camera, savedFarClip);
     savedFarClip = 0.0f;
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kMusic);
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kChopperMusic);
     if (music) music->Play(true);
-    InitInstructionsScreen(kHowToTexture, camera);
+    InitInstructionsScreen(kChopperHowToTexture, camera);
     fleet.clear();
     // Without everything play needs there is no play: the game ends at once
     // and nothing is paid.
@@ -336,7 +332,7 @@ void ChopperGame::StartHowTo(float dt) {
 }
 
 void ChopperGame::StartPlay() {
-    if (music) music->SetVolume(kHowToVolume);
+    if (music) music->SetVolume(kChopperHowToVolume);
     SetCursorVisible(false);
     playState = kFlying;
     if (heliLoop) heliLoop->PlayLooped();
@@ -386,7 +382,7 @@ void ChopperGame::PrepareBlend(const RtRotQuat& from, const RtRotQuat& to) {
 
 bool ChopperGame::AdvanceBlend(float dt, float rate) {
     blend = std::min(blend + dt * rate, 1.0f);
-    const float s = std::sin(blend * kHalfPi);
+    const float s = std::sin(blend * kChopperHalfPi);
     if (RwCamera* camera = CameraOf(city)) {
         const RwVec3 position = RwXform_GetWorldMatrix(camera->object.xform)->pos;
         const RwXformMatrix pose = QuatMatrix(Slerp(blendCache, blendStart, blendEnd, s), position);
@@ -418,9 +414,9 @@ void ChopperGame::ShowResult() {
     const int32_t destroyed = Destroyed();
     const std::u16string text =
         destroyed < kBonusFrom
-            ? Unicode::GetText(kTextLost, destroyed, cashCollected)
-            : Unicode::GetText(kTextWon, destroyed, kTargetCount, RewardDollars());
-    box.Show(text.c_str(), kTickOnly, true, nullptr, nullptr);
+            ? Unicode::GetText(kTextChopperLost, destroyed, cashCollected)
+            : Unicode::GetText(kTextChopperWon, destroyed, kTargetCount, RewardDollars());
+    box.Show(text.c_str(), kChopperTickOnly, true, nullptr, nullptr);
     SetCursorVisible(true);
 }
 
@@ -435,7 +431,7 @@ bool ChopperGame::OnKey(KeyboardDevice* keyboard, int key, bool down) {
 bool ChopperGame::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed,
                           int released) {
     if (howTo) MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
-    if (introState != kPlaying || pressed != kLeftButton || !loaded) return false;
+    if (introState != kPlaying || pressed != kChopperLeftButton || !loaded) return false;
     FireMissile();
     return true;
 }
@@ -474,7 +470,7 @@ bool ChopperGame::LoadHeli() {
     heliFile = RWSfile::Load(kHeliFile, 0);
     if (!heliFile) return false;
     RpClump* source = heliFile->FindClump(kHeliClump);
-    return source && heliFile->FindClump(kWreckClump) && heli.Init(source);
+    return source && heliFile->FindClump(kChopperWreckClump) && heli.Init(source);
 }
 
 void ChopperGame::LoadSounds() {
@@ -487,7 +483,7 @@ void ChopperGame::LoadSounds() {
 bool ChopperGame::MakeTargets() {
     if (!ufoFile) ufoFile = RWSfile::Load(kUfoFile, 0);
     RpClump* ufo = ufoFile ? ufoFile->FindClump(kUfoClump) : nullptr;
-    if (!ufo || !ufoFile->FindClump(kDeadUfoClump)) return false;
+    if (!ufo || !ufoFile->FindClump(kChopperDeadUfoClump)) return false;
     // Each target plays a duplicate, which keeps these distances.
     SoundInstance* loop =
         gSoundInterface ? gSoundInterface->LoadSound(kUfoLoopSound, true) : nullptr;

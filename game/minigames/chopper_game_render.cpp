@@ -20,7 +20,7 @@
 
 namespace {
 
-enum Text : int { kTextHowTo = 6657, kTextNumber = 9732 };
+enum ChopperHudText : int { kTextChopperHowTo = 6657, kTextNumber = 9732 };
 
 constexpr float kRadarSize = 256.0f;
 constexpr float kRadarLeft = 2.0f;
@@ -46,7 +46,7 @@ constexpr float kFillMost = 196.0f;
 constexpr float kFillBottom = 198.0f;
 constexpr uint8_t kBarBack[4] = {0, 0, 0, 128};
 constexpr float kDegrees = 0.017453292f;
-constexpr float kFadeSeconds = 2.0f;
+constexpr float kChopperFadeSeconds = 2.0f;
 
 // The shadow's look for the helicopter, and what is put back after it.
 constexpr ShadowSettings kHeliShadow{1.0f, 3.0f, 3, 1, 1, 0.0f};
@@ -70,7 +70,7 @@ void ChopperGame::RenderIntro(RwCamera* camera) {
     if (howTo) {
         ClearCameraToBlack(camera);
         if (RwCamera_BeginUpdate(camera)) {
-            DrawPanelText(Unicode::GetText(kTextHowTo));
+            DrawPanelText(Unicode::GetText(kTextChopperHowTo));
             RwCamera_EndUpdate(camera);
         }
         return;
@@ -78,7 +78,7 @@ void ChopperGame::RenderIntro(RwCamera* camera) {
     if (!RwCamera_BeginUpdate(camera)) return;
     DrawLetterbox(camera, letterboxStart);
     if (introState == kFadeOut) {
-        if (FadeOut(camera, kFadeSeconds)) {
+        if (FadeOut(camera, kChopperFadeSeconds)) {
             introState = kHowToSetUp;
             ClearCameraToBlack(camera);
         }

@@ -27,7 +27,7 @@ namespace {
 
 constexpr char kMissileClump[] = "obj_mini_missile";
 constexpr char kShockwaveFile[] = "MiniGames/Models/obj_mini_shockwave.rws";
-constexpr char kSmokeTexture[] = "Shops/Textures/tx8_misc_smoke1";
+constexpr char kMissileSmokeTexture[] = "Shops/Textures/tx8_misc_smoke1";
 constexpr char kExhaustTexture[] = "MiniGames/Textures/tex_mini_explosion";
 constexpr char kLaunchSound[] = "helicopter/MissileLaunch";
 constexpr char kExplosionSound[] = "helicopter/HelicopterExplode1";
@@ -40,7 +40,7 @@ constexpr float kThrust = ChopperMissiles::kTopAcceleration * kThrustShare;
 constexpr float kThrustGrowth = 2.0f;
 constexpr float kSinkRate = -3.0f;
 constexpr float kAheadCosine = 0.5f;  // 60 degrees off the nose
-constexpr float kTinySquared = 0.000001f;
+constexpr float kMissileTinySquared = 0.000001f;
 constexpr float kFar = 1e38f;
 constexpr float kStraight = 0.999999f;
 constexpr float kMissileRadius = 0.4f;
@@ -52,9 +52,9 @@ constexpr float kSteerStep = 0.39269908f;  // 22.5 degrees
 constexpr float kExhaustBehind = -0.7f;
 constexpr float kFreshExplosion = 0.000001f;
 constexpr float kOpaque = 255.0f;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kMissileUp{0.0f, 1.0f, 0.0f};
 
-RwVec3 Unit(const RwVec3& v) {
+RwVec3 MissileUnit(const RwVec3& v) {
     RwVec3 out{};
     RwVec3_Normalise(&out, &v);
     return out;
@@ -123,7 +123,7 @@ bool LoadFirstClump(SceneModel* model, RWSfile* file) {
     return file && !file->clumps.empty() && model->Init(file->clumps.front());
 }
 
-int32_t FrameSeed() {
+int32_t MissileFrameSeed() {
     const MainFramework* app = GetApplication();
     return app ? app->frameNumber : 0;
 }
@@ -137,13 +137,13 @@ void SetUpSmokeTrail(ParticleEmitter& smoke, RwXform* frame) {
     smoke.SetEndColour(&end, nullptr);
     smoke.SetStartSize(0.65f, 0.65f, 0.0f, 0.0f);
     smoke.SetEndSize(0.65f, 0.65f, 0.0f, 0.0f);
-    smoke.SetSeed(FrameSeed());
+    smoke.SetSeed(MissileFrameSeed());
     smoke.SetEmission(30, 0.0001f, 512, 0, 0.0f);
     smoke.SetEmitterSize(0.2f, 0.2f, 0.2f);
     smoke.SetAngleParam(1.5f);
     smoke.SetLife(0.06f, 0.5f);
     smoke.AttachToXform(frame);
-    smoke.SetTexture(kSmokeTexture, nullptr, nullptr);
+    smoke.SetTexture(kMissileSmokeTexture, nullptr, nullptr);
     smoke.SetBlend(5, 2);
     smoke.SetDirection(&direction, 2.0f, nullptr, 0.0f);
     smoke.SetEmitterOffset({0.0f, 0.0f, 2.0f});
@@ -276,8 +276,8 @@ TargetUfo* ChopperMissiles::FindTarget(const RwXformMatrix& heli, const TargetUf
         if (ufo->dying || ufo->done) continue;
         const RwVec3 d = RwVec3_Sub(ufo->Position(), heli.pos);
         const float squared = RwVec3_Dot(d, d);
-        if (squared <= kTinySquared) continue;
-        if (RwVec3_Dot(Unit(d), heli.at) <= kAheadCosine || squared >= best) continue;
+        if (squared <= kMissileTinySquared) continue;
+        if (RwVec3_Dot(MissileUnit(d), heli.at) <= kAheadCosine || squared >= best) continue;
         best = squared;
         nearest = ufo.get();
     }
@@ -441,12 +441,12 @@ void ChopperMissiles::TurnTowardsTarget(Missile& missile, float dt, RpWorld* wor
         SteerAroundObstacles(world, m.pos, target->xform, RwVec3_Length(displacement));
     SetColliding(target, true);
     const float dot = RwVec3_Dot(dir, m.at);
-    if (dot >= kStraight || RwVec3_Dot(dir, dir) <= kTinySquared) return;
+    if (dot >= kStraight || RwVec3_Dot(dir, dir) <= kMissileTinySquared) return;
 
     const RwVec3 position = m.pos;
     const RwVec3 ahead = RwVec3_Add(position, dir);
     RwXformMatrix look{};
-    BuildLookAtMatrix(&look, &position, &ahead, &kUp);
+    BuildLookAtMatrix(&look, &position, &ahead, &kMissileUp);
     RtRotQuat_FromMatrix(&missile.desiredRotation, &look);
     RtRotQuat_FromMatrix(&missile.currentRotation, &m);
     const float f = dt / ((1.0f - dot) * 0.5f * missile.turnFactor);
@@ -519,7 +519,7 @@ RwVec3 ChopperMissiles::SteerAroundObstacles(RpWorld* world, const RwVec3& posit
     float bestDistance = kFar;
     RwVec3 candidate = dir;
     for (int k = 0; k < kSteerCandidates; ++k) {
-        candidate = Unit(TurnAboutUp(candidate, kSteerStep));
+        candidate = MissileUnit(TurnAboutUp(candidate, kSteerStep));
         const RwVec3 candidateEnd = RwVec3_Add(position, RwVec3_Scale(candidate, length));
         const RwVec3 left = RwVec3_Sub(candidateEnd, goal);
         const float distance = RwVec3_Dot(left, left);
@@ -528,7 +528,7 @@ RwVec3 ChopperMissiles::SteerAroundObstacles(RpWorld* world, const RwVec3& posit
             bestDistance = distance;
         }
     }
-    return Unit(best);
+    return MissileUnit(best);
 }
 
 void ChopperMissiles::Release() {

@@ -23,7 +23,7 @@ constexpr char kPathCurve[] = "carspline";
 constexpr char kLiveUfo[] = "ufo";
 // As in the helicopter's wreck, a part of that name stays with the body.
 constexpr char kKeptPart[] = "obj_mini_helidead";
-constexpr float kPi = 3.14159265f;
+constexpr float kUfoPi = 3.14159265f;
 
 constexpr float kLowest = 5.0f;
 constexpr uint32_t kHeights = 50;
@@ -32,7 +32,7 @@ constexpr float kStartStep = 0.001f;
 // One bob of amplitude 1 every 0.01 of the parameter.
 constexpr float kBobPeriod = 0.01f;
 constexpr float kBobPhase = 628.31854f;
-constexpr float kSpinDegreesPerSecond = 720.0f;
+constexpr float kUfoSpinDegreesPerSecond = 720.0f;
 
 constexpr float kArrivalRange = 127.0f;
 constexpr float kHoverLift = 10.0f;
@@ -48,7 +48,7 @@ constexpr int kFleetLoudEvery = 8;
 constexpr float kFleetSpacing = 100.0f;
 constexpr float kFleetTargetSpread = 200.0f;
 
-const RwVec3 kWorldUp{0.0f, 1.0f, 0.0f};
+const RwVec3 kUfoWorldUp{0.0f, 1.0f, 0.0f};
 const RwVec3 kOwnZ{0.0f, 0.0f, 1.0f};
 
 RwVec3 FramePosition(RpClump* clump) {
@@ -128,7 +128,7 @@ void TargetUfo::Fly(float dt) {
     RwXform* frame = clump->xform;
     const RwVec3 back = RwVec3_Scale(previous, -1.0f);
     RwXform_Translate(frame, &back, RW_COMBINE_POST);
-    RwXform_Rotate(frame, &kWorldUp, dt * kSpinDegreesPerSecond, RW_COMBINE_POST);
+    RwXform_Rotate(frame, &kUfoWorldUp, dt * kUfoSpinDegreesPerSecond, RW_COMBINE_POST);
     RwXform_Translate(frame, &at, RW_COMBINE_POST);
 }
 
@@ -188,7 +188,7 @@ bool IntroUfo::Init(RWSfile* ufoFile, const RwVec3& start, const RwVec3& targetP
     if (!ufoFile || !SceneModel::Init(ufoFile->FindClump(kLiveUfo))) return false;
     clock = gameClock;
     RwXformMatrix lying{};
-    MatrixRotationX(&lying, kPi * 0.5f);
+    MatrixRotationX(&lying, kUfoPi * 0.5f);
     MatrixSetTranslation(&lying, &start);
     RwXform_Transform(clump->xform, &lying, RW_COMBINE_REPLACE);
     velocity = RwVec3_Scale(start, -1.0f);
@@ -233,8 +233,8 @@ bool IntroUfo::Update(float dt) {
         return true;
     }
     const float elapsed = now - arrivalTime;
-    if (elapsed < kPi) {
-        const RwVec3 raised = Sum(hoverBase, kWorldUp, kHoverLift * std::sin(elapsed));
+    if (elapsed < kUfoPi) {
+        const RwVec3 raised = Sum(hoverBase, kUfoWorldUp, kHoverLift * std::sin(elapsed));
         MatrixSetTranslation(&frame->modelling, &raised);
         RwXform_MarkDirty(frame);
         RwXform_Rotate(frame, &kOwnZ, dt * kIntroTurnDegreesPerSecond, RW_COMBINE_PRE);

@@ -18,7 +18,7 @@ constexpr const char* kBloodTexture = "Misc/Textures/tx8_misc_blood";
 constexpr const char* kBlock = "Impact/Block1";
 constexpr const char* kKnockOut = "Impact/ZinnetImpact4";
 constexpr const char* kCry = "characters/female_ahhh";
-constexpr const char* kFall = "misc/pile_of_clothes";
+constexpr const char* kFallSound = "misc/pile_of_clothes";
 constexpr float kSpraySeconds = 0.5f;
 constexpr int32_t kSprayBone = 1;
 constexpr float kBarLength = 200.0f;
@@ -27,7 +27,7 @@ constexpr float kBarDrop = 4.0f;
 constexpr float kBarFrame = 3.0f;
 constexpr int kBarHeightText = 5122;
 
-void Play(const char* name) {
+void PlayFighterSound(const char* name) {
     if (gSoundInterface) gSoundInterface->PlayOnce(name);
 }
 
@@ -112,7 +112,7 @@ bool Fighter::TakeHit() {
     PlayMove("knockoutidle", true, move);
     if (actor) actor->Actor::Update(1.0f);
     PlayMove("knockout", false, kKnockedOut, 0.0f, 0.5f);
-    Play(kFall);
+    PlayFighterSound(kFallSound);
     knockedOut = true;
     return false;
 }
@@ -168,7 +168,7 @@ void Fighter::LandStrike() {
         case kRightJab: {
             const int32_t block = move == kLeftJab ? kBlockLeft : kBlockRight;
             if (opponent->move == block) {
-                Play(kBlock);
+                PlayFighterSound(kBlock);
                 return;
             }
             if (opponent->move == kLeanBack) return;
@@ -187,11 +187,11 @@ void Fighter::LandStrike() {
 
 void Fighter::Hit(const char* impact, bool butt) {
     if (!opponent->TakeHit()) {
-        Play(kKnockOut);
+        PlayFighterSound(kKnockOut);
         return;
     }
-    Play(impact);
-    Play(kCry);
+    PlayFighterSound(impact);
+    PlayFighterSound(kCry);
     opponent->StartBloodSpray();
     if (butt)
         opponent->PlayMove("reactionhit", false, kButted, 0.05f, 0.05f);

@@ -13,6 +13,7 @@
 #include "framework/app/sound_interfaces.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/geometry_helpers.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-constexpr const char* kMusic = "Music/Druvo/Mini Games/Zare Food Frenzy";
-constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_zareFoodHowTo";
-constexpr const char* kHudFont = "Misc/Textures/tx8_font_impact15-1";
+constexpr const char* kFrenzyMusic = "Music/Druvo/Mini Games/Zare Food Frenzy";
+constexpr const char* kFrenzyHowToTexture = "MiniGames/Textures/tex_mini_zareFoodHowTo";
+constexpr const char* kFrenzyHudFont = "Misc/Textures/tx8_font_impact15-1";
 constexpr const char* kConsoleTexture = "MiniGames/Textures/tx1_fff_console";
 constexpr const char* kSelectorTexture = "MiniGames/Textures/tx1_fff_selector";
 constexpr const char* kReticles[2] = {"MiniGames/Textures/tex_mini_targetReticle1",
@@ -44,30 +45,30 @@ constexpr const char* kEmotionIcons[FoodFrenzy::kCounts] = {"Menus/ContextMenus/
                                                             "Menus/ContextMenus/tex_cxm_emoneutral",
                                                             "Menus/ContextMenus/tex_cxm_emohappy"};
 constexpr const char* kGirlSpot = "robZn";
-constexpr const char* kQueue = "queue00";
+constexpr const char* kFrenzyQueue = "queue00";
 constexpr const char* kThrowSound = "misc/pile_of_clothes";
 
-enum Text : int {
+enum FrenzyText : int {
     kTextMany = 6400,
-    kTextScore = 6401,
+    kTextFrenzyScore = 6401,
     kTextSome = 6402,
     kTextNone = 6403,
     kTextLoss = 6404
 };
-constexpr int kTickOnly = 1;
-enum Button : int { kLeftButton = 1 };
+constexpr int kFrenzyTickOnly = 1;
+enum FrenzyButton : int { kFrenzyLeftButton = 1 };
 // The thought icons a leaving customer shows.
 enum Reaction : int32_t { kReactionAngry = 3, kReactionHappy = 4, kReactionNeutral = 10 };
 
-constexpr int32_t kHeightBone = 28;
-constexpr int32_t kEyeBone = 1;
+constexpr int32_t kGirlHeightBone = 28;
+constexpr int32_t kGirlEyeBone = 1;
 constexpr float kOrbitTurn = 0.2f * 180.0f;  // degrees a second
 constexpr float kOrbitAbove = 50.8f;
 constexpr float kOrbitDistance = 76.2f;
 constexpr float kOrbitSeconds = 4.0f;
-constexpr float kFadeSeconds = 3.0f;
-constexpr float kHalfView = 0.62831855f;  // 36 degrees
-constexpr float kHowToVolume = 0.6f;
+constexpr float kFrenzyFadeSeconds = 3.0f;
+constexpr float kFrenzyHalfView = 0.62831855f;  // 36 degrees
+constexpr float kFrenzyHowToVolume = 0.6f;
 constexpr float kEyeAbove = 8.0f;
 constexpr float kLeanBack = -0.25f;  // radians about x
 constexpr float kLift = 7.62f;
@@ -77,7 +78,7 @@ constexpr float kCameraAhead = 5.5f;
 constexpr float kFasterFrom = 30.0f;
 constexpr float kFastestFrom = 15.0f;
 constexpr float kFaster = 1.7f;
-constexpr float kFastest = 2.5f;
+constexpr float kFastestCustomer = 2.5f;
 constexpr float kPatienceBase = 10.0f;
 constexpr float kPatienceRange = 5.0f;
 constexpr float kAngryAdvance = 5.0f;
@@ -95,20 +96,13 @@ constexpr float kSpin = 720.0f;  // degrees a second
 constexpr float kPriceFactor = 1.5f;
 constexpr int32_t kPriceStep = 10;
 
-MainFramework* App() { return GetApplication(); }
+MainFramework* FrenzyApp() { return GetApplication(); }
 
-float Now() { return MiniGames_Now(); }
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
+void SetFrenzyCursor(bool shown) {
+    if (MainFramework* app = FrenzyApp()) app->SetCursorVisible(shown);
 }
 
-void SetCursor(bool shown) {
-    if (MainFramework* app = App()) app->SetCursorVisible(shown);
-}
-
-float BoneHeight(Zinnet* girl, int32_t bone) {
+float GirlBoneHeight(Zinnet* girl, int32_t bone) {
     const RwXformMatrix* m = girl ? girl->GetBoneMatrix(bone) : nullptr;
     return m ? m->pos.y : 0.0f;
 }
@@ -168,7 +162,7 @@ bool FoodFrenzy::Update(float dt) {
             if (box.TakeTicked()) {
                 Accept();
             } else if (box.TakeCrossed()) {
-                if (MainFramework* app = App()) app->menuOpen = false;
+                if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
                 state = kFinished;
             }
             break;
@@ -183,8 +177,8 @@ bool FoodFrenzy::Update(float dt) {
                 customer->SetAnimTime("angry", MiniGames_RandomUnit() * kAngryAdvance);
             }
             Orbit(dt);
-            if (Now() - letterboxStart >= kOrbitSeconds) {
-                orbitEnd = Now();
+            if (MiniGames_Now() - letterboxStart >= kOrbitSeconds) {
+                orbitEnd = MiniGames_Now();
                 state = kFade;
             }
             break;
@@ -197,8 +191,8 @@ bool FoodFrenzy::Update(float dt) {
         case kHowTo:
             HoldParticipant();
             if (!howTo) {
-                SetMusicVolume(kHowToVolume);
-                SetCursor(false);
+                SetMusicVolume(kFrenzyHowToVolume);
+                SetFrenzyCursor(false);
                 state = kPlay;
             }
             break;
@@ -220,19 +214,19 @@ bool FoodFrenzy::Update(float dt) {
 }
 
 void FoodFrenzy::Accept() {
-    if (MainFramework* app = App()) app->menuOpen = false;
+    if (MainFramework* app = FrenzyApp()) app->menuOpen = false;
     SetUp(true);
     RwVec3 centre = participant ? participant->position : RwVec3{};
     if (shop) shop->GetMiniGameCentre(&centre);
-    centre.y = BoneHeight(participant, kHeightBone) + kOrbitAbove;
+    centre.y = GirlBoneHeight(participant, kGirlHeightBone) + kOrbitAbove;
     orbitCentre = centre;
     if (RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr) {
         frame->modelling.pos = orbitCentre;
         RwXform_MarkDirty(frame);
     }
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kMusic);
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kFrenzyMusic);
     if (music) music->Play(true);
-    introStart = letterboxStart = Now();
+    introStart = letterboxStart = MiniGames_Now();
     MiniGames_ReadFrameTimerOnce();
     state = kOrbit;
 }
@@ -251,7 +245,7 @@ void FoodFrenzy::Orbit(float dt) {
 }
 
 void FoodFrenzy::StartHowTo() {
-    InitInstructionsScreen(kHowToTexture, gameCamera);
+    InitInstructionsScreen(kFrenzyHowToTexture, gameCamera);
     for (const std::unique_ptr<Actor>& actor : actors) {
         if (!actor || actor->state == kCustomerLeave || actor->state == kCustomerWalking) continue;
         actor->previousState = actor->state;
@@ -259,16 +253,16 @@ void FoodFrenzy::StartHowTo() {
         actor->PlayBlended("idle", 0.25f, true);
     }
     RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
-    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kEyeBone) : nullptr;
+    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kGirlEyeBone) : nullptr;
     RwVec3 queue{};
-    if (frame && eyeBone && shop && shop->GetLocator(kQueue, &queue, nullptr)) {
+    if (frame && eyeBone && shop && shop->GetLocator(kFrenzyQueue, &queue, nullptr)) {
         const RwVec3 eye = RwVec3_Add(eyeBone->pos, RwVec3{0.0f, 0.0f, kEyeAbove});
         const RwVec3 target{queue.x, eye.y, queue.z};
         const RwVec3 up{0.0f, 1.0f, 0.0f};
         XformLookAt(frame, &eye, &target, &up);
     }
     if (continueButton) continueButton->visible = 1;
-    SetCursor(true);
+    SetFrenzyCursor(true);
     MiniGames_ReadFrameTimerOnce();
     state = kHowTo;
 }
@@ -280,11 +274,11 @@ bool FoodFrenzy::SetUp(bool build) {
     if (first && first->girl && first->girl != participant)
         first->girl->SetInWorld(shop->world, false);
     ResetParticipantAndShop();
-    if (!hudFont) hudFont = Font_Load(kHudFont);
+    if (!hudFont) hudFont = Font_Load(kFrenzyHudFont);
     consoleTexture = RwTex_Read(kConsoleTexture, nullptr);
     selectorTexture = RwTex_Read(kSelectorTexture, nullptr);
     for (int i = 0; i < 2; ++i) reticles[i] = RwTex_Read(kReticles[i], nullptr);
-    SetCursor(false);
+    SetFrenzyCursor(false);
     for (int i = 0; i < kCounts; ++i) emotionIcons[i] = RwTex_Read(kEmotionIcons[i], nullptr);
     PlaceCamera();
     PlaceCustomers();
@@ -302,9 +296,9 @@ void FoodFrenzy::PlaceCamera() {
         const float width = float(Ui_ScreenWidth());
         const float height = float(Ui_ScreenHeight());
         const float aspect = height > 0.0f ? width / height : 1.0f;
-        const RwVec2 window = aspect > 1.0f
-                                  ? RwVec2{std::tan(kHalfView), std::tan(kHalfView / aspect)}
-                                  : RwVec2{std::tan(kHalfView * aspect), std::tan(kHalfView)};
+        const RwVec2 window =
+            aspect > 1.0f ? RwVec2{std::tan(kFrenzyHalfView), std::tan(kFrenzyHalfView / aspect)}
+                          : RwVec2{std::tan(kFrenzyHalfView * aspect), std::tan(kFrenzyHalfView)};
         RwCamera_SetViewWindow(gameCamera, &window);
     }
     const RwXformMatrix* spot = shop ? shop->FindLocator(kGirlSpot) : nullptr;
@@ -397,7 +391,7 @@ void FoodFrenzy::PlayFrame(float dt) {
 // From her eyes, a little right of and below them, looking where she faces.
 void FoodFrenzy::FollowParticipant() {
     RwXform* frame = gameCamera ? gameCamera->object.xform : nullptr;
-    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kEyeBone) : nullptr;
+    const RwXformMatrix* eyeBone = participant ? participant->GetBoneMatrix(kGirlEyeBone) : nullptr;
     if (!frame || !eyeBone) return;
     const RwVec3 eye = eyeBone->pos;
     const RwVec3 look = Horizontal(participant->GetWorldMatrix().at, RwVec3{0.0f, 0.0f, 1.0f});
@@ -414,7 +408,7 @@ void FoodFrenzy::FollowParticipant() {
 // The customers hurry in the last half minute; their patience runs in
 // real time.
 void FoodFrenzy::UpdateCustomers(float dt) {
-    const float speed = timeLeft < kFastestFrom  ? kFastest
+    const float speed = timeLeft < kFastestFrom  ? kFastestCustomer
                         : timeLeft < kFasterFrom ? kFaster
                                                  : 1.0f;
     for (size_t i = 0; i < actors.size();) {
@@ -463,7 +457,7 @@ void FoodFrenzy::SpawnCustomer(const RwVec3& spot) {
     SetWish(made, PickNewWish());
     RwVec3 queue{};
     RwVec3 queueLook{0.0f, 0.0f, 1.0f};
-    shop->GetLocator(kQueue, &queue, &queueLook);
+    shop->GetLocator(kFrenzyQueue, &queue, &queueLook);
     const RwVec3 look = RwVec3_Add(spot, queueLook);
     made->WalkTo(&spot, &look, nullptr);
     made->previousState = made->state;
@@ -601,8 +595,8 @@ void FoodFrenzy::ShowResult() {
     std::u16string text = score > 0   ? Unicode::GetText(kTextMany, total, counts[kHappy])
                           : total > 0 ? Unicode::GetText(kTextSome, total)
                                       : Unicode::GetText(kTextNone);
-    text += Unicode::GetText(score > 0 ? kTextScore : kTextLoss, std::abs(score));
-    box.Show(text.c_str(), kTickOnly, true, nullptr, nullptr);
+    text += Unicode::GetText(score > 0 ? kTextFrenzyScore : kTextLoss, std::abs(score));
+    box.Show(text.c_str(), kFrenzyTickOnly, true, nullptr, nullptr);
     if (shop && shop->shop) shop->shop->AddReputation(float(score));
 }
 
@@ -630,7 +624,7 @@ bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
     const int x = Ui_PointerX();
     const int y = Ui_PointerY();
     const int height = Ui_ScreenHeight();
-    if (pressed == kLeftButton) {
+    if (pressed == kFrenzyLeftButton) {
         const int32_t slot = shuffleTime > 0.0f ? -1 : FrenzyConsole::SlotAt(x, y, height);
         if (slot != -1) {
             console.selected = slot;
@@ -641,7 +635,7 @@ bool FoodFrenzy::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pres
         if (shuffleTime <= 0.0f && console.Selected().stock > 0) throwArmed = true;
         return false;
     }
-    if (released == kLeftButton && throwArmed) {
+    if (released == kFrenzyLeftButton && throwArmed) {
         throwArmed = false;
         if (console.Selected().stock > 0) ThrowProduct(x, y);
         return true;
@@ -655,7 +649,7 @@ void FoodFrenzy::SetMusicVolume(float volume) {
 }
 
 void FoodFrenzy::ReleaseResources() {
-    SetCursor(true);
+    SetFrenzyCursor(true);
     if (music) {
         music->Stop();
         --music->referenceCount;

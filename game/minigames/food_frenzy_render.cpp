@@ -17,16 +17,20 @@
 
 namespace {
 
-enum Text : int { kTextHowTo = 6405, kTextCount = 9732, kTextTime = 9744 };
-constexpr float kFadeSeconds = 3.0f;
+enum FrenzyHudText : int {
+    kTextFrenzyHowTo = 6405,
+    kTextFrenzyCount = 9732,
+    kTextFrenzyTime = 9744
+};
+constexpr float kFrenzyHudFadeSeconds = 3.0f;
 constexpr int kWishBubble = 13;
-constexpr float kSlotStep = 75.0f;
-constexpr float kSlotLeft = 18.0f;
+constexpr float kFrenzySlotStep = 75.0f;
+constexpr float kFrenzySlotLeft = 18.0f;
 constexpr float kSelectorTop = 86.0f;
 constexpr float kSelectorSide = 69.0f;
 constexpr uint8_t kSelectorAlpha = 200;
 constexpr float kIconTop = 87.0f;
-constexpr float kIconSide = 64.0f;
+constexpr float kFrenzyIconSide = 64.0f;
 constexpr float kStockRight = 66.0f;
 constexpr float kStockTop = 49.0f;
 constexpr float kSlotTextScale = 0.8f;
@@ -35,12 +39,12 @@ constexpr float kCountIconY[FoodFrenzy::kCounts] = {10.0f, 64.0f, 118.0f};
 constexpr float kCountIconSide = 48.0f;
 constexpr float kCountX = 85.0f;
 constexpr float kTimerX = 10.0f;
-constexpr float kTimerY = 168.0f;
-constexpr float kLastSeconds = 10.0f;
+constexpr float kFrenzyTimerY = 168.0f;
+constexpr float kFrenzyLastSeconds = 10.0f;
 constexpr float kReticleSide = 48.0f;
 constexpr const char* kBeep = "Bleeps/anotherbeep3";
 
-void DrawWorld(RwCamera* camera, RpWorld* world) {
+void DrawFrenzyWorld(RwCamera* camera, RpWorld* world) {
     if (camera && world && RwCamera_GetWorld(camera) == world) RpWorld_Render(world);
 }
 
@@ -57,26 +61,26 @@ bool FoodFrenzy::Render() {
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     switch (state) {
         case kOrbit:
-            DrawWorld(camera, world);
+            DrawFrenzyWorld(camera, world);
             DrawLetterbox(camera, letterboxStart);
             break;
         case kFade:
-            DrawWorld(camera, world);
+            DrawFrenzyWorld(camera, world);
             DrawLetterbox(camera, letterboxStart);
-            if (FadeOut(camera, kFadeSeconds)) state = kHowToSetUp;
+            if (FadeOut(camera, kFrenzyHudFadeSeconds)) state = kHowToSetUp;
             break;
         case kHowTo:
             if (howTo) {
                 ClearCameraToBlack(camera);
-                DrawPanelText(Unicode::GetText(kTextHowTo));
+                DrawPanelText(Unicode::GetText(kTextFrenzyHowTo));
             }
             break;
         case kPlay:
-            DrawWorld(camera, world);
+            DrawFrenzyWorld(camera, world);
             RenderPlay();
             break;
         default:
-            DrawWorld(camera, world);
+            DrawFrenzyWorld(camera, world);
             break;
     }
     RwCamera_EndUpdate(camera);
@@ -102,9 +106,9 @@ void FoodFrenzy::RenderConsole(float height) {
     DrawTexturedRect(0.0f, height - float(FrenzyConsole::kHeight), float(FrenzyConsole::kWidth),
                      float(FrenzyConsole::kHeight), consoleTexture, 255, gameCamera, 0.0f, 0.0f,
                      1.0f, 1.0f, nullptr);
-    DrawTexturedRect(float(console.selected) * kSlotStep + kSlotLeft, height - kSelectorTop,
-                     kSelectorSide, kSelectorSide, selectorTexture, kSelectorAlpha, gameCamera,
-                     0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    DrawTexturedRect(float(console.selected) * kFrenzySlotStep + kFrenzySlotLeft,
+                     height - kSelectorTop, kSelectorSide, kSelectorSide, selectorTexture,
+                     kSelectorAlpha, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     const int previous = Font_Select(hudFont);
     Text_SetColour(255, 255, 255, 255);
     Text_SetScale(kSlotTextScale);
@@ -113,11 +117,12 @@ void FoodFrenzy::RenderConsole(float height) {
         if (slot.product < 0 || slot.product >= ShopScene::kProductIcons ||
             !shop->productIcons[slot.product])
             continue;
-        const float x = kSlotStep * float(i);
-        DrawTexturedRect(x + kSlotLeft, height - kIconTop, kIconSide, kIconSide,
+        const float x = kFrenzySlotStep * float(i);
+        DrawTexturedRect(x + kFrenzySlotLeft, height - kIconTop, kFrenzyIconSide, kFrenzyIconSide,
                          shop->productIcons[slot.product], 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f,
                          nullptr);
-        PrintText(x + kStockRight, height - kStockTop, Unicode::GetText(kTextCount, slot.stock));
+        PrintText(x + kStockRight, height - kStockTop,
+                  Unicode::GetText(kTextFrenzyCount, slot.stock));
     }
     Text_SetScale(1.0f);
     Font_Select(previous);
@@ -130,7 +135,7 @@ void FoodFrenzy::RenderCounts() {
         if (emotionIcons[i])
             DrawTexturedRect(kCountIconX, kCountIconY[i], kCountIconSide, kCountIconSide,
                              emotionIcons[i], 255, gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
-        PrintText(kCountX, kCountIconY[i], Unicode::GetText(kTextCount, counts[i]));
+        PrintText(kCountX, kCountIconY[i], Unicode::GetText(kTextFrenzyCount, counts[i]));
     }
     Font_Select(previous);
 }
@@ -140,7 +145,7 @@ void FoodFrenzy::RenderTimer() {
     const auto whole = int32_t(timeLeft);
     const int32_t minutes = whole / 60;
     const int32_t seconds = whole % 60;
-    const bool last = minutes == 0 && timeLeft < kLastSeconds;
+    const bool last = minutes == 0 && timeLeft < kFrenzyLastSeconds;
     const int previous = Font_Select(hudFont);
     if (last) {
         if (seconds != lastBeepSecond && gSoundInterface) gSoundInterface->PlayOnce(kBeep);
@@ -149,7 +154,7 @@ void FoodFrenzy::RenderTimer() {
     } else {
         Text_SetColour(255, 255, 255, 255);
     }
-    PrintText(kTimerX, kTimerY, Unicode::GetText(kTextTime, minutes, seconds));
+    PrintText(kTimerX, kFrenzyTimerY, Unicode::GetText(kTextFrenzyTime, minutes, seconds));
     Font_Select(previous);
 }
 

@@ -19,14 +19,14 @@
 namespace {
 
 constexpr const char* kRobinFile = "MiniGames/Models/chr_mini_robin.rws";
-constexpr float kPauseSeconds = 1.2f;
-constexpr float kFadeSeconds = 2.0f;
+constexpr float kPatronPauseSeconds = 1.2f;
+constexpr float kPatronFadeSeconds = 2.0f;
 constexpr float kRobinTurn = 3.0f;
 constexpr float kRobinRestart = 6.2831855f;
 constexpr float kRobinRestartAt = 0.1f;
 constexpr float kRobinRadius = 5.0f;
 constexpr float kRobinSpacing = 2.0943742f;
-constexpr int32_t kHeadBone = 0;
+constexpr int32_t kPatronHeadBone = 0;
 
 }  // namespace
 
@@ -123,7 +123,7 @@ void PatronFighter::Fight(float dt) {
             }
             break;
         case kPause:
-            if (now - pauseStart > kPauseSeconds) move = kStance;
+            if (now - pauseStart > kPatronPauseSeconds) move = kStance;
             break;
         case kButted:
             if (actor && actor->playingAnimation == "stunned")
@@ -166,7 +166,7 @@ void PatronFighter::Fight(float dt) {
 }
 
 void PatronFighter::ShowRobins() {
-    const RwXformMatrix* head = actor ? actor->GetBoneMatrix(kHeadBone) : nullptr;
+    const RwXformMatrix* head = actor ? actor->GetBoneMatrix(kPatronHeadBone) : nullptr;
     RpWorld* world = actor ? actor->GetWorld() : nullptr;
     for (std::unique_ptr<SceneModel>& robin : robins) {
         if (!robin || !robin->clump || RpClump_GetWorld(robin->clump)) continue;
@@ -218,7 +218,7 @@ void PatronFighter::CircleRobins(float dt) {
 
 // Out of his world once the fade is over.
 void PatronFighter::Fade() {
-    if (MiniGames_Now() - fadeStart < kFadeSeconds) return;
+    if (MiniGames_Now() - fadeStart < kPatronFadeSeconds) return;
     if (actor)
         if (RpWorld* world = actor->GetWorld()) RpWorld_RemoveClump(world, actor->clump);
     move = kFinished;

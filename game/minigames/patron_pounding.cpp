@@ -24,38 +24,36 @@
 
 namespace {
 
-constexpr const char* kMusic = "Music/Druvo/Mini Games/Patron Pounding";
-constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_patronPoundHowTo";
-constexpr const char* kQueue = "queue00";
-enum Text : int {
+constexpr const char* kPoundingMusic = "Music/Druvo/Mini Games/Patron Pounding";
+constexpr const char* kPoundingHowToTexture = "MiniGames/Textures/tex_mini_patronPoundHowTo";
+constexpr const char* kPoundingQueue = "queue00";
+enum PoundingText : int {
     kTextBarHeight = 5122,
     kTextNameWidth = 5123,
     kTextPatron = 5124,
     kTextStaff = 5125,
-    kTextHowTo = 5126
+    kTextPoundingHowTo = 5126
 };
-constexpr int32_t kEyeBone = 1;
+constexpr int32_t kPoundingEyeBone = 1;
 constexpr int32_t kBodyBone = 0;
 constexpr float kCloseUp = 7.62f;
 constexpr float kMidShot = 25.4f;
 constexpr float kSideOff = 25.4f;
 constexpr float kTurnRate = 0.25f;
 constexpr float kFirstBlowAfter = 2.0f;
-constexpr float kFadeSeconds = 3.0f;
-constexpr float kHowToVolume = 0.6f;
+constexpr float kPoundingFadeSeconds = 3.0f;
+constexpr float kPoundingHowToVolume = 0.6f;
 constexpr float kStepBack = 7.62f;
 constexpr float kEyesAhead = 2.54f;
 constexpr float kWatchBack = 25.4f;
 constexpr float kWatchAbove = 63.5f;
 constexpr float kStart = 0.000001f;
 
-float Now() { return MiniGames_Now(); }
-
-void SetCursor(bool shown) {
+void SetPoundingCursor(bool shown) {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(shown);
 }
 
-void DrawWorld(RwCamera* camera, RpWorld* world) {
+void DrawPoundingWorld(RwCamera* camera, RpWorld* world) {
     if (camera && world && RwCamera_GetWorld(camera) == world) RpWorld_Render(world);
 }
 
@@ -108,10 +106,10 @@ bool PatronPounding::SetUp(bool build) {
 
 void PatronPounding::CreateCamera() {
     if (camera) return;
-    const RwXformMatrix* eyes = Bone(participant, kEyeBone);
+    const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone);
     RwXformMatrix m = RwXformMatrix_Identity();
     RwVec3 queue{};
-    if (eyes && shop && shop->GetLocator(kQueue, &queue, nullptr)) {
+    if (eyes && shop && shop->GetLocator(kPoundingQueue, &queue, nullptr)) {
         const RwVec3 eye = RwVec3_Add(eyes->pos, RwVec3{0.0f, 0.0f, 5.0f});
         const RwVec3 target{queue.x, eyes->pos.y, queue.z};
         const RwVec3 up{0.0f, 1.0f, 0.0f};
@@ -156,19 +154,19 @@ bool PatronPounding::Update(float dt) {
 }
 
 void PatronPounding::Start() {
-    SetCursor(false);
+    SetPoundingCursor(false);
     if (!SetUp(true)) {
         state = kFinished;
         return;
     }
     staff->handedness = participant->id == kRightHandedGirl ? 0 : 1;
     participant->ResetToIdle();
-    if (const RwXformMatrix* eyes = Bone(participant, kEyeBone))
+    if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
         LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kCloseUp)), eyes->pos);
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kMusic);
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kPoundingMusic);
     if (music) music->Play(true);
     MiniGames_ReadFrameTimerOnce();
-    introStart = Now();
+    introStart = MiniGames_Now();
     phase = kCloseUp;
 }
 
@@ -183,7 +181,7 @@ void PatronPounding::Intro(float dt) {
     }
     switch (phase) {
         case kCloseUp:
-            if (const RwXformMatrix* eyes = Bone(participant, kEyeBone))
+            if (const RwXformMatrix* eyes = Bone(participant, kPoundingEyeBone))
                 LookFrom(RwVec3_Add(eyes->pos, RwVec3_Scale(eyes->at, kMidShot)), eyes->pos);
             if (staff->introPhase == 3) {
                 patron->actor->StopWalkingFacing(&participant->position);
@@ -196,9 +194,9 @@ void PatronPounding::Intro(float dt) {
             Turn(dt);
             break;
         case kFirstBlow:
-            if (Now() - arrival > kFirstBlowAfter) {
+            if (MiniGames_Now() - arrival > kFirstBlowAfter) {
                 staff->PlayMove("attack", false, staff->move, 0.25f, 0.25f);
-                staff->strikeStart = Now();
+                staff->strikeStart = MiniGames_Now();
                 staff->introPhase = 4;
                 phase = kFade;
             }
@@ -208,8 +206,8 @@ void PatronPounding::Intro(float dt) {
             break;
         case kHowTo:
             if (!howTo) {
-                if (music) music->SetVolume(kHowToVolume);
-                SetCursor(false);
+                if (music) music->SetVolume(kPoundingHowToVolume);
+                SetPoundingCursor(false);
                 phase = kDone;
                 state = kFight;
             }
@@ -228,7 +226,7 @@ void PatronPounding::StartTurn() {
     const RwVec3 span{him.x - girl.x, 0.0f, him.z - girl.z};
     if (!frame || RwVec3_Normalise(&d, &span) == 0.0f) {
         phase = kFirstBlow;
-        arrival = Now();
+        arrival = MiniGames_Now();
         return;
     }
     const RwVec3 side = RwVec3_Cross(d, RwVec3{0.0f, 1.0f, 0.0f});
@@ -263,23 +261,23 @@ void PatronPounding::Turn(float dt) {
     }
     if (turn < 1.0f) return;
     turn = 0.0f;
-    arrival = Now();
+    arrival = MiniGames_Now();
     phase = kFirstBlow;
 }
 
 void PatronPounding::StartHowTo() {
-    InitInstructionsScreen(kHowToTexture, shop ? shop->currentCamera : nullptr);
-    SetCursor(true);
+    InitInstructionsScreen(kPoundingHowToTexture, shop ? shop->currentCamera : nullptr);
+    SetPoundingCursor(true);
     patron->introPhase = Fighter::kFighting;
     staff->introPhase = Fighter::kFighting;
     Actor* him = patron->actor;
     const RwXformMatrix self = participant->GetWorldMatrix();
     RwVec3 back = RwVec3_Sub(self.pos, RwVec3_Scale(self.at, kStepBack));
     if (shop) shop->FindFreeSpotNear(participant, &back, &back, false, nullptr, 0, nullptr, false);
-    const RwXformMatrix* hisBone = Bone(him, kEyeBone);
+    const RwXformMatrix* hisBone = Bone(him, kPoundingEyeBone);
     const RwVec3 facing = hisBone ? hisBone->pos : him->position;
     participant->TeleportTo(&back, &facing);
-    if (RwXform* bone = participant->GetBoneXform(kEyeBone); bone && camera) {
+    if (RwXform* bone = participant->GetBoneXform(kPoundingEyeBone); bone && camera) {
         RwXformMatrix eyes = RwXformMatrix_Identity();
         eyes.pos = RwVec3{0.0f, 0.0f, kEyesAhead};
         RwXform_AddChild(bone, camera->object.xform);
@@ -341,13 +339,13 @@ bool PatronPounding::Render() {
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
     if (state == kIntro && howTo) {
         ClearCameraToBlack(camera);
-        DrawPanelText(Unicode::GetText(kTextHowTo));
+        DrawPanelText(Unicode::GetText(kTextPoundingHowTo));
     } else if (state == kIntro) {
-        DrawWorld(camera, world);
+        DrawPoundingWorld(camera, world);
         DrawLetterbox(camera, introStart);
-        if (phase == kFade && FadeOut(camera, kFadeSeconds)) phase = kHowToSetUp;
+        if (phase == kFade && FadeOut(camera, kPoundingFadeSeconds)) phase = kHowToSetUp;
     } else {
-        DrawWorld(camera, world);
+        DrawPoundingWorld(camera, world);
     }
     if (state == kFight && patron && staff) {
         const std::u16string widest = Unicode::GetText(kTextNameWidth);

@@ -29,22 +29,22 @@ constexpr const char* kTextureNames[PdaVirus::kTextures] = {"Menus/PDA/Main/Main
                                                             "MiniGames/Textures/tx1_jr_shot2",
                                                             "MiniGames/Textures/tx1_jr_skullBones"};
 enum Texture : int { kPicture = 0, kCannon = 1, kShip = 3, kTarget = 6 };
-constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_pdaVirusHowTo";
-constexpr const char* kHudFont = "Misc/Textures/tx8_font_impact15-1";
+constexpr const char* kVirusHowToTexture = "MiniGames/Textures/tex_mini_pdaVirusHowTo";
+constexpr const char* kVirusHudFont = "Misc/Textures/tx8_font_impact15-1";
 // Our own track; the heist's when it cannot be opened.
-constexpr const char* kMusic = "Music/Druvo/Mini Games/PDA Virus";
+constexpr const char* kVirusMusic = "Music/Druvo/Mini Games/PDA Virus";
 constexpr const char* kFallbackMusic = "Music/Druvo/Mini Games/Mafia Heist";
 
-enum Text : int {
+enum VirusText : int {
     kTextDeclined = 6912,
-    kTextWon = 6913,
-    kTextLost = 6914,
-    kTextScore = 6915,
-    kTextHowTo = 6916
+    kTextVirusWon = 6913,
+    kTextVirusLost = 6914,
+    kTextVirusScore = 6915,
+    kTextVirusHowTo = 6916
 };
-constexpr int kTickOnly = 1;
+constexpr int kVirusTickOnly = 1;
 
-constexpr float kHowToVolume = 0.6f;
+constexpr float kVirusHowToVolume = 0.6f;
 constexpr float kResultSeconds = 2.0f;
 constexpr float kSprite = 48.0f;
 // The organiser's screen inside its picture.
@@ -55,11 +55,11 @@ constexpr float kScreenHeight = 452.0f;
 constexpr float kColumnWidth = 8.0f;
 constexpr uint8_t kScreenRed = 55;
 
-Company* CompanyOfGame() { return GetGame().company.get(); }
+Company* VirusCompany() { return GetGame().company.get(); }
 
 void ShowText(PopupBox& box, int text) {
     const std::u16string shown = Unicode::GetText(text);
-    box.Show(shown.c_str(), kTickOnly, true, nullptr, nullptr);
+    box.Show(shown.c_str(), kVirusTickOnly, true, nullptr, nullptr);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ PdaVirus::~PdaVirus() { PdaVirus::CleanUp(); }
 
 bool PdaVirus::SetUp(bool build) {
     if (!build) return true;
-    if (!hudFont) hudFont = Font_Load(kHudFont);
+    if (!hudFont) hudFont = Font_Load(kVirusHudFont);
     for (int i = 0; i < kTextures; ++i)
         if (!textures[i]) textures[i] = RwTex_Read(kTextureNames[i], nullptr);
     battle.Start(Ui_ScreenWidth(), Ui_ScreenHeight());
@@ -83,7 +83,7 @@ bool PdaVirus::Update(float dt) {
                 state = kHowToSetUp;
             } else if (box.TakeCrossed()) {
                 ShowText(box, kTextDeclined);
-                if (Company* company = CompanyOfGame()) company->AddCash(-kDeclineCost);
+                if (Company* company = VirusCompany()) company->AddCash(-kDeclineCost);
                 state = kDeclined;
             }
             break;
@@ -92,7 +92,7 @@ bool PdaVirus::Update(float dt) {
             break;
         case kHowTo:
             if (!howTo) {
-                SetMusicVolume(kHowToVolume);
+                SetMusicVolume(kVirusHowToVolume);
                 state = kPainting;
             }
             break;
@@ -122,7 +122,7 @@ bool PdaVirus::Update(float dt) {
 }
 
 void PdaVirus::StartHowTo() {
-    InitInstructionsScreen(kHowToTexture, shop ? shop->currentCamera : nullptr);
+    InitInstructionsScreen(kVirusHowToTexture, shop ? shop->currentCamera : nullptr);
     SetUp(true);
     battle.StartPainting();
     if (continueButton) continueButton->visible = 1;
@@ -132,15 +132,15 @@ void PdaVirus::StartHowTo() {
 }
 
 void PdaVirus::ShowResult() {
-    ShowText(box, lost ? kTextLost : kTextWon);
+    ShowText(box, lost ? kTextVirusLost : kTextVirusWon);
     if (lost)
-        if (Company* company = CompanyOfGame()) company->AddCash(-kLossCost);
+        if (Company* company = VirusCompany()) company->AddCash(-kLossCost);
     state = kResultShown;
 }
 
 void PdaVirus::OpenMusic() {
     if (!gMusicManager) return;
-    music = gMusicManager->OpenStream(kMusic);
+    music = gMusicManager->OpenStream(kVirusMusic);
     if (!music) music = gMusicManager->OpenStream(kFallbackMusic);
     if (music) music->Play(true);
 }
@@ -166,7 +166,7 @@ bool PdaVirus::Render() {
         case kHowTo:
             if (howTo) {
                 ClearCameraToBlack(camera);
-                DrawPanelText(Unicode::GetText(kTextHowTo));
+                DrawPanelText(Unicode::GetText(kTextVirusHowTo));
             }
             break;
         case kPainting: {
@@ -224,7 +224,7 @@ void PdaVirus::DrawPlay(RwCamera* camera) const {
     const int previous = Font_Select(hudFont);
     Text_SetScale(1.0f);
     Text_SetColour(255, 0, 0, 255);
-    const std::u16string score = Unicode::GetText(kTextScore, battle.score);
+    const std::u16string score = Unicode::GetText(kTextVirusScore, battle.score);
     Text_PrintN(battle.Left() + 70.0f, battle.Top() + 64.0f, score.c_str(), int(score.size()));
     Font_Select(previous);
 }

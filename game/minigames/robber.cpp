@@ -26,15 +26,15 @@
 
 namespace {
 
-constexpr float kRetryStart = 0.000001f;
+constexpr float kRobberRetryStart = 0.000001f;
 constexpr float kTurnTime = 0.5f;
 constexpr float kDrawShare = 0.8f;
 constexpr float kHoldSeconds = 3.0f;
 constexpr float kAimSeconds = 3.0f;
 constexpr float kLineRadius = 2.54f;
 constexpr int32_t kLineFlags = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
-constexpr int32_t kHeadBone = 0;
-constexpr int32_t kHandBone = 10;
+constexpr int32_t kRobberHeadBone = 0;
+constexpr int32_t kRobberHandBone = 10;
 constexpr float kBagOffset = -2.54f;
 constexpr float kSprayQuiet = 1.3f;
 constexpr float kSplatDrop = -25.4f;
@@ -52,11 +52,6 @@ constexpr float kBagPush = -25.4f;
 constexpr float kNoBone = 1e38f;
 enum Text : int { kTextHeadshot = 7437, kTextBodyHit = 7438 };
 
-float Now() {
-    const MainFramework* app = GetApplication();
-    return app ? app->totalTime : 0.0f;
-}
-
 void PlaySoundAt(const char* format, const RwVec3& at) {
     if (!gSoundInterface) return;
     char name[64];
@@ -70,7 +65,7 @@ RwVec3 BonePosition(SceneModel& model, int32_t bone, const RwVec3& fallback) {
     return matrix ? matrix->pos : fallback;
 }
 
-float Distance(const RwVec3& a, const RwVec3& b) {
+float RobberDistance(const RwVec3& a, const RwVec3& b) {
     const RwVec3 d = RwVec3_Sub(a, b);
     return RwVec3_Length(&d);
 }
@@ -119,7 +114,7 @@ bool Robber::FreeSpotNear(const RwVec3& near, RwVec3* spot) {
 void Robber::GiveWalkOrder(const RwVec3& to) {
     if (!scene) return;
     WalkTo(&to, nullptr, scene->world);
-    blockedTimer = kRetryStart;
+    blockedTimer = kRobberRetryStart;
 }
 
 void Robber::Play(const std::string& name, float blendIn, float blendOut) {
@@ -171,11 +166,11 @@ void Robber::RunHoldUp(float dt) {
             drawTimer -= dt;
             if (drawTimer > 0.0f) break;
             Play("idlegun", 0.1f, 0.1f);
-            holdStart = Now();
+            holdStart = MiniGames_Now();
             sequence = kHoldingUp;
             break;
         case kHoldingUp: {
-            if (Now() - holdStart <= kHoldSeconds) break;
+            if (MiniGames_Now() - holdStart <= kHoldSeconds) break;
             ServePoint* point = participant ? participant->servePoint : nullptr;
             RwVec3 spot{};
             if (point && FreeSpotNear(point->queueHead, &spot)) GiveWalkOrder(spot);
@@ -184,7 +179,7 @@ void Robber::RunHoldUp(float dt) {
         }
         case kClosingIn: {
             ServePoint* point = participant ? participant->servePoint : nullptr;
-            const RwVec3 head = BonePosition(*this, kHeadBone, position);
+            const RwVec3 head = BonePosition(*this, kRobberHeadBone, position);
             RwVec3 serving =
                 point ? (point->serveLocator ? point->serveLocator->pos : point->servePos) : head;
             serving.y = head.y;
@@ -197,13 +192,13 @@ void Robber::RunHoldUp(float dt) {
             if (blocked && !(settled && moveMode == kStanding)) break;
             const RwVec3 her = participant ? participant->GetWorldMatrix().pos : position;
             StopWalkingFacing(&her);
-            aimStart = Now();
+            aimStart = MiniGames_Now();
             sequence = kAiming;
             break;
         }
         case kAiming:
             if (settled && !FindActiveAnim("idlegun")) Play("idlegun", 0.25f, 0.25f);
-            if (Now() - aimStart > kAimSeconds) sequence = kHoldUpDone;
+            if (MiniGames_Now() - aimStart > kAimSeconds) sequence = kHoldUpDone;
             break;
         default:
             break;
@@ -271,7 +266,7 @@ void Robber::ChooseNextStop(Robbery& game) {
 void Robber::GrabCash(Robbery& game) {
     if (cashBag || !game.cashBag) return;
     if (gSoundInterface) gSoundInterface->PlayOnce("money noises/money4");
-    RwXform* hand = GetBoneXform(kHandBone);
+    RwXform* hand = GetBoneXform(kRobberHandBone);
     cashBag = RpClump_Clone(game.cashBag);
     if (!cashBag || !hand || !cashBag->xform) {
         DestroyBag(cashBag);
@@ -290,7 +285,7 @@ void Robber::OnPlateHit(Robbery& game, const RwVec3& point, const RwVec3& normal
     toughness = 0.0f;
     if (fallTimer == 0.0f) GiveWalkOrder(position);
     SpawnBloodSpray(point, normal);
-    const float distance = Distance(point, BonePosition(*this, kHeadBone, position));
+    const float distance = RobberDistance(point, BonePosition(*this, kRobberHeadBone, position));
     const bool headshot = distance < kHeadshotDistance;
     ScoreHit(game, point, headshot, distance);
     if (down) return;
@@ -367,7 +362,7 @@ static RwXform* NearestBoneFrame(SceneModel& model, const RwVec3& point) {
     for (int32_t i = 0; tree && tree->matrices && i < tree->nodeCount; ++i) {
         RwXform* frame = tree->nodes[i].frame;
         if (!frame || std::strcmp(GetXformName(frame), "Eye_Target") == 0) continue;
-        const float d = Distance(tree->matrices[tree->nodes[i].index].pos, point);
+        const float d = RobberDistance(tree->matrices[tree->nodes[i].index].pos, point);
         if (d < best) {
             best = d;
             nearest = frame;

@@ -19,6 +19,7 @@
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_clumps.h"
 #include "framework/scene/scene_model.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/services/frame_timer.h"
 #include "framework/ui/bitmap_font.h"
@@ -35,58 +36,53 @@
 
 namespace {
 
-constexpr const char* kHudFont = "Misc/Textures/tx8_font_impact15-1";
-constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_robberyHowTo";
+constexpr const char* kRobberyHudFont = "Misc/Textures/tx8_font_impact15-1";
+constexpr const char* kRobberyHowToTexture = "MiniGames/Textures/tex_mini_robberyHowTo";
 constexpr const char* kTargetTexture = "minigames/textures/tx8_robb_robberytarget.png";
 constexpr const char* kHeadshotTexture = "minigames/textures/tx8_robb_headshot.png";
-constexpr const char* kBloodTexture = "misc/textures/tx8_misc_blood.png";
+constexpr const char* kRobberyBloodTexture = "misc/textures/tx8_misc_blood.png";
 constexpr const char* kPlateTexture = "minigames/textures/tx8_robb_plate.png";
 constexpr const char* kWinSting = "Music/Druvo/Stings/Win Mini Game";
 constexpr const char* kLoseSting = "Music/Druvo/Stings/Lose Mini Game";
 constexpr const char* kStand = "robZn";
-enum Text : int {
+enum RobberyText : int {
     kTextHandOver = 7425,
     kTextTillEmpty = 7426,
     kTextSomeEscaped = 7427,
     kTextNoneEscaped = 7428
 };
-constexpr int kTickOnly = 1;
+constexpr int kRobberyTickOnly = 1;
 // Plates and robbers by city id.
 constexpr int32_t kPlatesByCity[3] = {50, 45, 40};
 constexpr int32_t kRobbersByCity[3] = {20, 25, 30};
 constexpr int kMostEntrances = 2;
 constexpr int kMostWaypoints = 50;
 constexpr int kMostExits = 2;
-constexpr int32_t kHeightBone = 28;
-constexpr int32_t kEyeBone = 1;
-constexpr int32_t kHeadBone = 0;
+constexpr int32_t kRobberyHeightBone = 28;
+constexpr int32_t kRobberyEyeBone = 1;
+constexpr int32_t kRobberyHeadBone = 0;
 constexpr float kDoorsAhead = 25.4f;
 constexpr float kAboveHer = 63.5f;
 constexpr float kEyeForward = 12.7f;
 constexpr float kDollyStop = 25.4f;
 constexpr float kDollyRate = 0.2f;
 constexpr float kDollySeconds = 5.0f;
-constexpr float kAimAhead = 127.0f;
+constexpr float kRobberyAimAhead = 127.0f;
 constexpr float kPickReach = 177.8f;
 constexpr float kStandTilt = -0.25f;
 constexpr float kStandLift = 7.62f;
-constexpr float kHowToVolume = 0.6f;
+constexpr float kRobberyHowToVolume = 0.6f;
 constexpr float kDoorSpeed = 2.0f;
 constexpr float kChargeStart = 0.000001f;
 constexpr float kSpawnGap = 0.8f;
 constexpr float kSpawnSpread = 2.0f;
 constexpr float kIconSpeed = 300.0f;
 constexpr float kTextRise = 20.0f;
-constexpr float kRetryStart = 0.000001f;
-constexpr float kRadToDeg = 57.29578f;
-constexpr int kLeftButton = 1;
+constexpr float kRobberyRetryStart = 0.000001f;
+constexpr float kRobberyRadToDeg = 57.29578f;
+constexpr int kRobberyLeftButton = 1;
 
-float Now() {
-    const MainFramework* app = GetApplication();
-    return app ? app->totalTime : 0.0f;
-}
-
-void SetCursor(bool visible) {
+void SetRobberyCursor(bool visible) {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(visible);
 }
 
@@ -101,26 +97,21 @@ void PlaySting(const char* name) {
     }
 }
 
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
-}
-
-Company* CompanyOfGame() { return GetGame().company.get(); }
+Company* RobberyCompany() { return GetGame().company.get(); }
 
 int32_t CityIndex() {
-    const Company* company = CompanyOfGame();
+    const Company* company = RobberyCompany();
     const int32_t id = company && company->city ? company->city->GetId() : 0;
     return std::clamp(id, 0, 2);
 }
 
-RwVec3 Unit(const RwVec3& v) {
+RwVec3 RobberyUnit(const RwVec3& v) {
     RwVec3 out{};
     RwVec3_Normalise(&out, &v);
     return out;
 }
 
-float BoneHeight(SceneModel* model, int32_t bone) {
+float ModelBoneHeight(SceneModel* model, int32_t bone) {
     const RwXformMatrix* matrix = model ? model->GetBoneMatrix(bone) : nullptr;
     return matrix ? matrix->pos.y : 0.0f;
 }
@@ -143,7 +134,7 @@ void Robbery::SetParticipant(Zinnet* girl) {
 RwCamera* Robbery::Camera() const { return shop ? shop->currentCamera : nullptr; }
 
 int32_t Robbery::HandOverBase() const {
-    const Company* company = CompanyOfGame();
+    const Company* company = RobberyCompany();
     const int32_t cash = company ? company->cash : 0;
     const Shop* owner = shop ? shop->shop : nullptr;
     const int32_t takings = owner ? owner->takingsToday : 0;
@@ -197,13 +188,13 @@ void Robbery::HandOver() {
     handedOver = true;
     const int32_t b = HandOverBase();
     const int32_t taken = b / 4 + int32_t(MiniGames_Random() % uint32_t(b - b / 4));
-    if (Company* company = CompanyOfGame()) company->AddCash(-100 * taken);
+    if (Company* company = RobberyCompany()) company->AddCash(-100 * taken);
     ShowResult(Unicode::GetText(kTextHandOver, taken));
 }
 
 void Robbery::ShowResult(const std::u16string& shown) {
-    box.Show(shown.c_str(), kTickOnly, true, nullptr, nullptr);
-    SetCursor(true);
+    box.Show(shown.c_str(), kRobberyTickOnly, true, nullptr, nullptr);
+    SetRobberyCursor(true);
     state = kResult;
 }
 
@@ -227,8 +218,8 @@ void Robbery::RunCutScene(float dt) {
             break;
         case kHowTo:
             if (howTo) break;
-            SetMusicVolume(kHowToVolume);
-            SetCursor(false);
+            SetMusicVolume(kRobberyHowToVolume);
+            SetRobberyCursor(false);
             phase = kPlaying;
             state = kPlay;
             break;
@@ -247,7 +238,7 @@ void Robbery::BeginCutScene() {
         return;
     }
     shop->doorsHeldOpen = 1;
-    SetCursor(false);
+    SetRobberyCursor(false);
     if (gMusicManager) {
         music = gMusicManager->OpenStream(kMusic);
         if (!music) music = gMusicManager->OpenStream(kFallbackMusic);
@@ -269,23 +260,23 @@ void Robbery::BeginCutScene() {
         return;
     }
     RwVec3 target = RwVec3_Add(cameraMatrix.pos, RwVec3_Scale(cameraMatrix.at, kDoorsAhead));
-    target.y = BoneHeight(participant, kHeightBone);
+    target.y = ModelBoneHeight(participant, kRobberyHeightBone);
     gunman->WalkIn(*this, target);
     const RwVec3 her = participant->GetWorldMatrix().pos;
     for (const std::unique_ptr<Actor>& bystander : actors)
         if (bystander) bystander->StopWalkingFacing(&her);
     RestartFrameTimer();
-    introStart = Now();
+    introStart = MiniGames_Now();
     phase = kGunmanIn;
 }
 
 void Robbery::StartDolly() {
     RwCamera* camera = Camera();
-    const RwXformMatrix* head = gunman->GetBoneMatrix(kHeadBone);
+    const RwXformMatrix* head = gunman->GetBoneMatrix(kRobberyHeadBone);
     const RwVec3 aim = head ? head->pos : gunman->position;
     RwVec3 eye = participant->GetWorldMatrix().pos;
-    eye.y = BoneHeight(participant, kHeightBone) + kAboveHer;
-    const RwVec3 along = Unit(RwVec3_Sub(aim, eye));
+    eye.y = ModelBoneHeight(participant, kRobberyHeightBone) + kAboveHer;
+    const RwVec3 along = RobberyUnit(RwVec3_Sub(aim, eye));
     eye = RwVec3_Add(eye, RwVec3_Scale(along, kEyeForward));
     if (camera && camera->object.xform) XformLookAt(camera->object.xform, &eye, &aim, nullptr);
     const RwVec3 gap = RwVec3_Sub(aim, eye);
@@ -293,7 +284,7 @@ void Robbery::StartDolly() {
     const RwVec3 at = gunman->position;
     for (const std::unique_ptr<Actor>& bystander : actors)
         if (bystander) bystander->StopWalkingFacing(&at);
-    dollyStart = Now();
+    dollyStart = MiniGames_Now();
     phase = kDolly;
 }
 
@@ -307,18 +298,19 @@ void Robbery::DollyStep(float dt) {
         break;
     }
     RwCamera* camera = Camera();
-    if (Now() - dollyStart > kDollySeconds || !camera || !camera->object.xform || !gunman) return;
+    if (MiniGames_Now() - dollyStart > kDollySeconds || !camera || !camera->object.xform || !gunman)
+        return;
     RwXform* frame = camera->object.xform;
-    const RwXformMatrix* head = gunman->GetBoneMatrix(kHeadBone);
+    const RwXformMatrix* head = gunman->GetBoneMatrix(kRobberyHeadBone);
     const RwVec3 from = RwXform_GetWorldMatrix(frame)->pos;
-    const RwVec3 towards = Unit(RwVec3_Sub(head ? head->pos : gunman->position, from));
+    const RwVec3 towards = RobberyUnit(RwVec3_Sub(head ? head->pos : gunman->position, from));
     const RwVec3 step = RwVec3_Scale(towards, std::sin(dt * dollySpeed));
     RwXform_Translate(frame, &step, RW_COMBINE_POST);
 }
 
 void Robbery::StartHowTo() {
     RwCamera* camera = Camera();
-    InitInstructionsScreen(kHowToTexture, camera);
+    InitInstructionsScreen(kRobberyHowToTexture, camera);
     for (std::unique_ptr<Actor>& bystander : actors) {
         TakeOutOfWorld(bystander.get());
         bystander.reset();
@@ -326,16 +318,17 @@ void Robbery::StartHowTo() {
     actors.clear();
     if (camera && camera->object.xform) {
         RwXformMatrix m = participant->GetWorldMatrix();
-        if (const RwXformMatrix* eye = participant->GetBoneMatrix(kEyeBone)) m.pos = eye->pos;
+        if (const RwXformMatrix* eye = participant->GetBoneMatrix(kRobberyEyeBone))
+            m.pos = eye->pos;
         const RwVec3 ahead{0.0f, 0.0f, kEyeForward};
         RwXformMatrix_Translate(&m, &ahead, RW_COMBINE_PRE);
         SetXformWorldMatrix(camera->object.xform, &m, RW_COMBINE_REPLACE);
-        aimPoint = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kAimAhead));
+        aimPoint = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kRobberyAimAhead));
     }
     if (gunman) gunman->sequence = Robber::kJoined;
     const bool hadGunman = gunman != nullptr;
     gunman = nullptr;
-    SetCursor(true);
+    SetRobberyCursor(true);
     setUpDone = SetUp(true);
     if (continueButton) continueButton->visible = 1;
     shop->doorsHeldOpen = 0;
@@ -351,7 +344,7 @@ void Robbery::StartHowTo() {
 
 bool Robbery::SetUp(bool build) {
     if (!build) return true;
-    if (!hudFont) hudFont = Font_Load(kHudFont);
+    if (!hudFont) hudFont = Font_Load(kRobberyHudFont);
     PlaceParticipant();
     score = 0;
     playOver = false;
@@ -383,7 +376,7 @@ bool Robbery::SetUp(bool build) {
     }
     if (!targetTexture) targetTexture = RwTex_Read(kTargetTexture, nullptr);
     if (!headshotTexture) headshotTexture = RwTex_Read(kHeadshotTexture, nullptr);
-    if (!bloodTexture) bloodTexture = RwTex_Read(kBloodTexture, nullptr);
+    if (!bloodTexture) bloodTexture = RwTex_Read(kRobberyBloodTexture, nullptr);
     if (!plateTexture) plateTexture = RwTex_Read(kPlateTexture, nullptr);
     MainFramework* app = GetApplication();
     if (!screenCopy && app && app->video)
@@ -405,7 +398,7 @@ void Robbery::PlaceParticipant() {
     const RwXformMatrix* stand = shop ? shop->FindLocator(kStand) : nullptr;
     if (stand && participant && participant->clump && participant->clump->xform) {
         RwXformMatrix m = *stand;
-        RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRadToDeg, RW_COMBINE_PRE);
+        RwXformMatrix_Rotate(&m, &stand->right, kStandTilt * kRobberyRadToDeg, RW_COMBINE_PRE);
         const RwVec3 lift{0.0f, kStandLift, 0.0f};
         RwXformMatrix_Translate(&m, &lift, RW_COMBINE_POST);
         participant->position = m.pos;
@@ -422,7 +415,7 @@ void Robbery::PlaceParticipant() {
 
 bool Robbery::EndOfPlay() {
     Shop* owner = shop ? shop->shop : nullptr;
-    Company* company = CompanyOfGame();
+    Company* company = RobberyCompany();
     if (till == 0) {
         StopMusic();
         PlaySting(kLoseSting);
@@ -460,10 +453,10 @@ void Robbery::PlayFrame(float dt) {
 void Robbery::FollowParticipant() {
     RwCamera* camera = Camera();
     if (!camera || !camera->object.xform || !participant) return;
-    const RwXformMatrix* bone = participant->GetBoneMatrix(kEyeBone);
+    const RwXformMatrix* bone = participant->GetBoneMatrix(kRobberyEyeBone);
     const RwXformMatrix her = participant->GetWorldMatrix();
     const RwVec3 eye = bone ? bone->pos : her.pos;
-    const RwVec3 flat = Unit(RwVec3{her.at.x, 0.0f, her.at.z});
+    const RwVec3 flat = RobberyUnit(RwVec3{her.at.x, 0.0f, her.at.z});
     const RwVec3 target = RwVec3_Add(eye, flat);
     const RwVec3 up{0.0f, 1.0f, 0.0f};
     RwXformMatrix m{};
@@ -498,8 +491,8 @@ bool Robbery::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed
     if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     if (state != kPlay) return false;
     AimAt(Ui_PointerX(), Ui_PointerY());
-    if (pressed == kLeftButton) charge = kChargeStart;
-    if (released == kLeftButton) ThrowPlate();
+    if (pressed == kRobberyLeftButton) charge = kChargeStart;
+    if (released == kRobberyLeftButton) ThrowPlate();
     return false;
 }
 
@@ -509,7 +502,7 @@ void Robbery::AimAt(int x, int y) {
     RwLine ray{};
     const RwVec2 pixel{float(x), float(y)};
     if (!RwCamera_GetPixelRay(camera, &ray, &pixel)) return;
-    const RwVec3 along = Unit(RwVec3_Sub(ray.end, ray.start));
+    const RwVec3 along = RobberyUnit(RwVec3_Sub(ray.end, ray.start));
     const RwLine reach{ray.start, RwVec3_Add(ray.start, RwVec3_Scale(along, kPickReach))};
     CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
     if (WorldLineHitAtomics(shop->world, &reach, &hit, 0)) {
@@ -517,12 +510,13 @@ void Robbery::AimAt(int x, int y) {
         return;
     }
     const RwVec3 eye = RwXform_GetWorldMatrix(camera->object.xform)->pos;
-    aimPoint = RwVec3_Add(eye, RwVec3_Scale(Unit(RwVec3_Sub(ray.start, eye)), kAimAhead));
+    aimPoint =
+        RwVec3_Add(eye, RwVec3_Scale(RobberyUnit(RwVec3_Sub(ray.start, eye)), kRobberyAimAhead));
 }
 
 void Robbery::LoadRoute() {
     route.clear();
-    char name[16];
+    char name[24];
     RwVec3 at{};
     auto read = [&](const char* format, int most) {
         int count = 0;
@@ -551,7 +545,7 @@ Robber* Robbery::SpawnRobber() {
     const int32_t last = int32_t(route.size()) - 1;
     robber->routeIndex = std::min(entranceCount + int32_t(MiniGames_Random() & 1), last);
     robber->UpdateBehaviour(0.0f, *this);
-    robber->blockedTimer = kRetryStart;
+    robber->blockedTimer = kRobberyRetryStart;
     robbers.push_back(std::move(robber));
     return robbers.back().get();
 }
@@ -620,8 +614,8 @@ void Robbery::UpdateRobbers(float dt) {
             continue;
         }
         icon.age += dt;
-        icon.at =
-            RwVec3_Add(icon.at, RwVec3_Scale(Unit(to), std::min(icon.distance, kIconSpeed * dt)));
+        icon.at = RwVec3_Add(
+            icon.at, RwVec3_Scale(RobberyUnit(to), std::min(icon.distance, kIconSpeed * dt)));
         ++i;
     }
     for (size_t i = 0; i < scoreTexts.size();) {
@@ -648,7 +642,7 @@ Robbery::HeadshotIcon& Robbery::AddHeadshotIcon() {
 
 bool Robbery::CleanUp() {
     if (!shop) return MiniGameFrame::CleanUp();
-    SetCursor(true);
+    SetRobberyCursor(true);
     shop->doorSpeedFactor = 1.0f;
     StopMusic();
     if (screenCopy) RwSurface_Destroy(screenCopy);

@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr int32_t kHandBone = 7;
+constexpr int32_t kPlateHandBone = 7;
 constexpr float kOutOfHand = 10.16f;
 constexpr float kAboveHand = 2.54f;
 constexpr float kFullTurn = 6.2831855f;
 constexpr float kSpinRange = 62.831856f;
 constexpr float kTiltRange = 0.9424779f;
 constexpr float kPitchRange = -0.47123894f;
-constexpr float kRadToDeg = 57.29578f;
+constexpr float kPlateRadToDeg = 57.29578f;
 constexpr float kHandFall = 497.84f;
 constexpr float kPlateGravity = 2.0f;
 constexpr float kInstantBreak = 0.000001f;
@@ -46,7 +46,7 @@ constexpr float kNearlyVertical = 0.95f;
 constexpr int kSplatTries = 4;
 constexpr int32_t kSplatFlags = COLLIDE_SKIP_SKINNED;
 
-RwVec3 Unit(const RwVec3& v) {
+RwVec3 PlateUnit(const RwVec3& v) {
     RwVec3 out{};
     RwVec3_Normalise(&out, &v);
     return out;
@@ -79,9 +79,9 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     --platesLeft;
     FlyingPlate plate;
     plate.spinRate = (MiniGames_RandomUnit() - 0.5f) * kSpinRange;
-    const RwXformMatrix* bone = participant->GetBoneMatrix(kHandBone);
+    const RwXformMatrix* bone = participant->GetBoneMatrix(kPlateHandBone);
     const RwVec3 hand = bone ? bone->pos : participant->GetWorldMatrix().pos;
-    const RwVec3 d = Unit(RwVec3_Sub(aimPoint, hand));
+    const RwVec3 d = PlateUnit(RwVec3_Sub(aimPoint, hand));
     const RwVec3 start = RwVec3_Add(hand, RwVec3_Scale(d, kOutOfHand));
     const RwVec3 from{start.x, start.y + kAboveHand, start.z};
     const RwVec3 to = RwVec3_Add(from, d);
@@ -90,9 +90,9 @@ Robbery::FlyingPlate* Robbery::ThrowPlate() {
     BuildLookAtMatrix(&m, &from, &to, &up);
     const RwVec3 zAxis{0.0f, 0.0f, 1.0f};
     const RwVec3 xAxis{1.0f, 0.0f, 0.0f};
-    RwXformMatrix_Rotate(&m, &zAxis, (MiniGames_RandomUnit() - 0.5f) * kTiltRange * kRadToDeg,
+    RwXformMatrix_Rotate(&m, &zAxis, (MiniGames_RandomUnit() - 0.5f) * kTiltRange * kPlateRadToDeg,
                          RW_COMBINE_PRE);
-    RwXformMatrix_Rotate(&m, &xAxis, MiniGames_RandomUnit() * kPitchRange * kRadToDeg,
+    RwXformMatrix_Rotate(&m, &xAxis, MiniGames_RandomUnit() * kPitchRange * kPlateRadToDeg,
                          RW_COMBINE_PRE);
     plate.velocity = RwVec3_Scale(d, charge * kPlateSpeed + kPlateBaseSpeed);
     plate.model.reset(plateTemplate->Clone());
@@ -164,7 +164,7 @@ bool Robbery::FlyPlate(FlyingPlate& plate, float dt) {
     }
     const RwVec3 moved = RwVec3_Sub(RwXform_GetWorldMatrix(frame)->pos, before);
     plate.distance += RwVec3_Length(&moved);
-    RwXform_Rotate(frame, &plate.spinAxis, dt * plate.spinRate * kRadToDeg, RW_COMBINE_PRE);
+    RwXform_Rotate(frame, &plate.spinAxis, dt * plate.spinRate * kPlateRadToDeg, RW_COMBINE_PRE);
     if (brokeNow) BreakPlate(*RwXform_GetWorldMatrix(frame), plate.velocity);
     return true;
 }
@@ -238,7 +238,7 @@ void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
         if (robber->cashBag && RpClump_GetWorld(robber->cashBag)) out.push_back(robber->cashBag);
     }
     for (RpClump* clump : out) RpWorld_RemoveClump(world, clump);
-    const RwVec3 along = Unit(direction);
+    const RwVec3 along = PlateUnit(direction);
     for (int attempt = 0; attempt < kSplatTries; ++attempt) {
         CollisionHit hit{nullptr, COLLIDE_FAR, {}, {}, 0};
         const RwLine line{start, RwVec3_Add(start, direction)};
@@ -255,7 +255,7 @@ void Robbery::ProjectBloodSplat(RwVec3 start, const RwVec3& direction) {
         const bool vertical = std::fabs(along.y) > kNearlyVertical;
         const RwVec3 plain = vertical ? RwVec3{1.0f, 0.0f, 0.0f} : RwVec3{0.0f, 1.0f, 0.0f};
         RwXformMatrix turn = RwXformMatrix_Identity();
-        RwXformMatrix_Rotate(&turn, &along, MiniGames_RandomUnit() * kFullTurn * kRadToDeg,
+        RwXformMatrix_Rotate(&turn, &along, MiniGames_RandomUnit() * kFullTurn * kPlateRadToDeg,
                              RW_COMBINE_REPLACE);
         RwVec3 up{};
         RwVec3_TransformVector(&up, &plain, &turn);

@@ -28,8 +28,8 @@
 
 namespace {
 
-enum Text : int {
-    kTextScore = 7429,
+enum RobberyHudText : int {
+    kTextRobberyScore = 7429,
     kTextLineHeight = 7430,
     kTextEscaped = 7431,
     kTextStolen = 7432,
@@ -37,13 +37,13 @@ enum Text : int {
     kTextRobbersLabel = 7434,
     kTextPowerLabel = 7435,
     kTextMargin = 7436,
-    kTextHowTo = 7439,
+    kTextRobberyHowTo = 7439,
     kTextHeadshots = 9732
 };
-constexpr float kFadeSeconds = 5.0f;
-constexpr int32_t kShadowFlags = COLLIDE_ONLY_EXCLUDED;
+constexpr float kRobberyFadeSeconds = 5.0f;
+constexpr int32_t kRobberyShadowFlags = COLLIDE_ONLY_EXCLUDED;
 constexpr float kRightMargin = 10.0f;
-constexpr float kBarGap = 20.0f;
+constexpr float kRobberyBarGap = 20.0f;
 constexpr float kRobbersBarLength = 200.0f;
 constexpr float kPowerBarLength = 100.0f;
 constexpr float kFrame = 3.0f;
@@ -51,14 +51,9 @@ constexpr float kBlinkBelow = 0.4f;
 constexpr float kPlateIcon = 32.0f;
 constexpr float kPlateStep = 12.0f;
 constexpr float kCounterSide = 64.0f;
-constexpr float kTarget = 32.0f;
+constexpr float kAimTarget = 32.0f;
 constexpr float kBreakingShadow = 0.8f;
 constexpr uint8_t kWhite[3] = {255, 255, 255};
-
-float Now() {
-    const MainFramework* app = GetApplication();
-    return app ? app->totalTime : 0.0f;
-}
 
 uint8_t Byte(float value) { return uint8_t(std::clamp(value, 0.0f, 255.0f)); }
 
@@ -101,19 +96,20 @@ void Robbery::RenderCutScene(RwCamera* camera) {
     if (howTo) {
         ClearCameraToBlack(camera);
         if (!RwCamera_BeginUpdate(camera)) return;
-        DrawPanelText(Unicode::GetText(kTextHowTo));
+        DrawPanelText(Unicode::GetText(kTextRobberyHowTo));
         RwCamera_EndUpdate(camera);
         return;
     }
     if (!RwCamera_BeginUpdate(camera)) return;
     DrawLetterbox(camera, introStart);
-    if (phase == kDolly && FadeOut(camera, kFadeSeconds)) {
+    if (phase == kDolly && FadeOut(camera, kRobberyFadeSeconds)) {
         phase = kHowToSetUp;
         RwCamera_EndUpdate(camera);
         return;
     }
     if (shop->world) RpWorld_Render(shop->world);
-    if (gunman && gunman->clump) RenderClumpShadow(camera, gunman->clump, nullptr, kShadowFlags);
+    if (gunman && gunman->clump)
+        RenderClumpShadow(camera, gunman->clump, nullptr, kRobberyShadowFlags);
     shop->RenderCharacterShadows(camera);
     RwCamera_EndUpdate(camera);
 }
@@ -151,7 +147,7 @@ void Robbery::RenderRobbersOver(RwCamera* camera) {
             DrawClumpFaded(robber->clump, camera, screenCopy, alpha);
             if (robber->cashBag) DrawClumpFaded(robber->cashBag, camera, screenCopy, alpha);
         } else if (RpClump_GetWorld(robber->clump)) {
-            RenderClumpShadow(camera, robber->clump, nullptr, kShadowFlags);
+            RenderClumpShadow(camera, robber->clump, nullptr, kRobberyShadowFlags);
         }
     }
     ShadowSettings& settings = GetShadowSettings();
@@ -159,7 +155,7 @@ void Robbery::RenderRobbersOver(RwCamera* camera) {
         settings.strength = plate.breakDuration > 0.0f
                                 ? kBreakingShadow - 0.2f * plate.breakElapsed / plate.breakDuration
                                 : 1.0f;
-        RenderClumpShadow(camera, plate.model->clump, nullptr, kShadowFlags);
+        RenderClumpShadow(camera, plate.model->clump, nullptr, kRobberyShadowFlags);
     }
     settings.strength = kBreakingShadow;
 }
@@ -173,16 +169,16 @@ void Robbery::RenderHud(RwCamera* camera) {
     const float h = Text_GetHeight(Unicode::GetText(kTextLineHeight).c_str(), nullptr);
     const float m = Text_GetWidth(Unicode::GetText(kTextMargin).c_str());
     const std::u16string lines[4] = {
-        Unicode::GetText(kTextScore, score), Unicode::GetText(kTextEscaped, escaped),
+        Unicode::GetText(kTextRobberyScore, score), Unicode::GetText(kTextEscaped, escaped),
         Unicode::GetText(kTextStolen, stolen), Unicode::GetText(kTextTill, till)};
     for (int i = 0; i < 4; ++i)
         Print(width - kRightMargin - Text_GetWidth(lines[i].c_str()), h * float(i + 1), lines[i]);
     const std::u16string robbersLabel = Unicode::GetText(kTextRobbersLabel);
     Print(m, h, robbersLabel);
-    const float barX = m + Text_GetWidth(robbersLabel.c_str()) + kBarGap;
+    const float barX = m + Text_GetWidth(robbersLabel.c_str()) + kRobberyBarGap;
     const float f = robberTotal > 0 ? float(robbersToCome) / float(robberTotal) : 0.0f;
-    const bool shown =
-        f >= kBlinkBelow || std::sin(((kBlinkBelow - f) * 2.5f * 20.0f + 5.0f) * Now()) > -0.5f;
+    const bool shown = f >= kBlinkBelow || std::sin(((kBlinkBelow - f) * 2.5f * 20.0f + 5.0f) *
+                                                    MiniGames_Now()) > -0.5f;
     if (shown) {
         const uint8_t colour[4] = {Byte((1.0f - f) * 255.0f), Byte(f * 255.0f), 0, 255};
         DrawBar(camera, barX, h + 4.0f, kRobbersBarLength * scale, h - 4.0f, f, colour);
@@ -215,8 +211,8 @@ void Robbery::RenderHud(RwCamera* camera) {
     RwVec3 aim{};
     ProjectToRaster(&aim, &aimPoint, 1, camera, nullptr);
     if (aim.z > 0.0f)
-        DrawTexturedRect(aim.x - kTarget / 2, aim.y - kTarget / 2, kTarget, kTarget, targetTexture,
-                         255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
+        DrawTexturedRect(aim.x - kAimTarget / 2, aim.y - kAimTarget / 2, kAimTarget, kAimTarget,
+                         targetTexture, 255, camera, 0.0f, 0.0f, 1.0f, 1.0f, kWhite);
     Text_SetColour(255, 255, 255, 255);
     Font_Select(previous);
 }

@@ -17,12 +17,12 @@ namespace {
 
 constexpr int kBlockMovement = 10;
 constexpr int kGrabWheel = 2;
-enum Button : int { kLeftButton = 1, kRightButton = 2 };
+enum StaffButton : int { kStaffLeftButton = 1, kStaffRightButton = 2 };
 constexpr uint32_t kRightJabOdds = 10;
 constexpr float kCloseEnough = 15.24f;
 constexpr float kAttackLands = 0.2f;
-constexpr int kTickOnly = 1;
-enum Text : int { kTextLost = 5120, kTextWon = 5121 };
+constexpr int kStaffTickOnly = 1;
+enum StaffText : int { kTextStaffLost = 5120, kTextStaffWon = 5121 };
 
 void ShowCursor() {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
@@ -104,8 +104,8 @@ void StaffFighter::Fight(float dt) {
         case kGirlBeaten:
             if (ActionDone(dt)) {
                 ShowCursor();
-                resultBox.Show(Unicode::GetText(kTextLost).c_str(), kTickOnly, true, nullptr,
-                               nullptr);
+                resultBox.Show(Unicode::GetText(kTextStaffLost).c_str(), kStaffTickOnly, true,
+                               nullptr, nullptr);
                 PlayMove("hideidle", true, kGirlWaiting);
             }
             break;
@@ -120,8 +120,8 @@ void StaffFighter::Fight(float dt) {
             if (ActionDone(dt)) {
                 opponent->move = kPatronFading;
                 ShowCursor();
-                resultBox.Show(Unicode::GetText(kTextWon).c_str(), kTickOnly, true, nullptr,
-                               nullptr);
+                resultBox.Show(Unicode::GetText(kTextStaffWon).c_str(), kStaffTickOnly, true,
+                               nullptr, nullptr);
                 move = kGirlWon;
             }
             break;
@@ -150,8 +150,8 @@ void StaffFighter::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
         }
         PlayMove("grab", false, holds ? kGrab : kGrabMissed);
     }
-    if (pressed == kLeftButton && move != kLeftJab && move != kRightJab) Jab(true);
-    if (pressed == kRightButton && move != kLeftJab && move != kRightJab) Jab(false);
+    if (pressed == kStaffLeftButton && move != kLeftJab && move != kRightJab) Jab(true);
+    if (pressed == kStaffRightButton && move != kLeftJab && move != kRightJab) Jab(false);
     if (mouse) mouse->Flush();
 }
 

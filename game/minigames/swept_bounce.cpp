@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr float kFall = 248.92f;
+constexpr float kBounceFall = 248.92f;
 constexpr float kLateTouch = 0.01f;
 constexpr float kPushOff = 0.1f;
 constexpr float kKeep = 0.75f;
-constexpr float kTinySquared = 0.000001f;
+constexpr float kBounceTinySquared = 0.000001f;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ bool SweptMoveWithBounce(RpWorld* world, RwXform* frame, float dt, float* age, f
                          float gravity, RwVec3* velocity, CollisionHit* hit) {
     if (!frame) return false;
     const RwVec3 start = RwXform_GetWorldMatrix(frame)->pos;
-    RwVec3 step{dt * velocity->x, dt * (velocity->y - kFall * gravity * *age * *age),
+    RwVec3 step{dt * velocity->x, dt * (velocity->y - kBounceFall * gravity * *age * *age),
                 dt * velocity->z};
     CollisionHit touch{nullptr, COLLIDE_FAR, {}, {}, 0};
     RwLine line{start, RwVec3_Add(start, step)};
@@ -31,7 +31,7 @@ bool SweptMoveWithBounce(RpWorld* world, RwXform* frame, float dt, float* age, f
         if (touch.t > kLateTouch) *age *= 0.5f;
         const float speed = RwVec3_Length(velocity);
         float along = -1.0f;
-        if (RwVec3_Dot(step, step) > kTinySquared) {
+        if (RwVec3_Dot(step, step) > kBounceTinySquared) {
             RwVec3 d{};
             RwVec3_Normalise(&d, &step);
             along = RwVec3_Dot(d, touch.normal);

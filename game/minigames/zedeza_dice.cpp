@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.57079633f;
+constexpr float kDiceHalfPi = 1.57079633f;
 constexpr int32_t kFaces = 6;
 constexpr const char* kHoldIdle = "diceholdidle";
 constexpr const char* kShake = "diceshake";
@@ -33,7 +33,7 @@ constexpr float kShakeBlend = 0.3f;
 constexpr float kThrowBlend = 0.1f;
 constexpr float kSettleBlend = 0.5f;
 
-void Play(Actor* actor, const char* name, float blend, bool loop) {
+void PlayDiceAnimation(Actor* actor, const char* name, float blend, bool loop) {
     SceneModel::PlayRequest request;
     request.name = name;
     request.loop = loop ? 1 : 0;
@@ -80,7 +80,7 @@ bool DieTurn::Advance(RwXform* frame, float dt) {
     if (!Running()) return false;
     t = std::min(t + dt, 1.0f);
     if (frame) {
-        const RtRotQuat q = Slerp(arc, from, to, std::sin(t * kHalfPi));
+        const RtRotQuat q = Slerp(arc, from, to, std::sin(t * kDiceHalfPi));
         frame->modelling = QuatMatrix(q, frame->modelling.pos);
         RwXform_MarkDirty(frame);
     }
@@ -242,7 +242,7 @@ bool DiceThrower::SetUp(Zinnet* staff, RpWorld* world) {
     }
     thrower->ResetStates();
     thrower->StopMainAnim(0.0f);
-    Play(thrower, kHoldIdle, kHoldBlend, true);
+    PlayDiceAnimation(thrower, kHoldIdle, kHoldBlend, true);
     thrower->SceneModel::Update(1.0f);
     die = std::make_unique<GeezerDie>();
     if (!die->Create(thrower, world)) {
@@ -262,7 +262,7 @@ void DiceThrower::OnMouse(MouseDevice* mouse, int released) {
         throwTime = GeezerGamble_Clock();
         if (const RwXformMatrix* bone = thrower ? thrower->GetBoneMatrix(kThrowBone) : nullptr)
             handPoint = bone->pos;
-        if (thrower) Play(thrower, kThrow, kThrowBlend, false);
+        if (thrower) PlayDiceAnimation(thrower, kThrow, kThrowBlend, false);
         state = kThrowing;
     }
     mouse->Flush();
@@ -274,13 +274,13 @@ void DiceThrower::Update(float dt) {
     switch (state) {
         case kReady:
             if (throwTime != 0.0f && now - throwTime > kPickUpAfter) {
-                Play(thrower, kPickUp, kSettleBlend, false);
+                PlayDiceAnimation(thrower, kPickUp, kSettleBlend, false);
                 pickupTime = now;
                 state = kPickingUp;
             }
             break;
         case kShaking:
-            if (!Playing(thrower, kShake)) Play(thrower, kShake, kShakeBlend, false);
+            if (!Playing(thrower, kShake)) PlayDiceAnimation(thrower, kShake, kShakeBlend, false);
             if (die) die->state = GeezerDie::kInHand;
             break;
         case kThrowing:
@@ -299,7 +299,7 @@ void DiceThrower::Update(float dt) {
 
 void DiceThrower::ThrowWhenHalfPlayed() {
     if (GeezerGamble_Clock() - throwTime <= thrower->GetAnimLength(kThrow) * 0.5f) return;
-    Play(thrower, kThrowIdle, kSettleBlend, false);
+    PlayDiceAnimation(thrower, kThrowIdle, kSettleBlend, false);
     const RwXformMatrix m = thrower->GetWorldMatrix();
     throwTarget = RwVec3_Add(m.pos, RwVec3_Scale(m.at, kThrowReach));
     RwVec3 along{};
@@ -315,7 +315,7 @@ void DiceThrower::PickUp() {
     if (thrower->id == kQuickPicker && picked > kQuickPickUp) {
         if (die) die->ReturnToHand();
         thrower->ClearAnims();
-        Play(thrower, kHoldIdle, 0.0f, true);
+        PlayDiceAnimation(thrower, kHoldIdle, 0.0f, true);
         throwTime = pickupTime = 0.0f;
         state = kReady;
         return;

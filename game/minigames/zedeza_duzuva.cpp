@@ -30,20 +30,20 @@
 
 namespace {
 
-constexpr const char* kMusic = "Music/Druvo/Mini Games/Zedeza Duzuva";
-constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_geezaGambleHowTo";
+constexpr const char* kGambleMusic = "Music/Druvo/Mini Games/Zedeza Duzuva";
+constexpr const char* kGambleHowToTexture = "MiniGames/Textures/tex_mini_geezaGambleHowTo";
 constexpr const char* kGeezerIdle = "idle01";
 constexpr const char* kDemand = "demand01";
 constexpr const char* kCalm = "calm";
 constexpr const char* kGesture = "gesture01";
 constexpr float kSceneBlend = 0.5f;
-constexpr float kHowToVolume = 0.6f;
-constexpr int kTickOnly = 1;
-constexpr int kTickAndCross = 2;
+constexpr float kGambleHowToVolume = 0.6f;
+constexpr int kGambleTickOnly = 1;
+constexpr int kGambleTickAndCross = 2;
 constexpr int kClosesItself = 5;
 // The intro camera stands this far to the side of the pair.
 constexpr float kIntroSide = 38.1f;
-constexpr int32_t kHeightBone = 0;
+constexpr int32_t kGeezerHeightBone = 0;
 // The play camera: to the side of the girl and above her serve point.
 constexpr float kTowardsPost = 0.3f;
 constexpr float kPlaySide = 38.1f;
@@ -60,7 +60,7 @@ constexpr float kLightBehind = 8.0f;
 
 float Clock() { return GeezerGamble_Clock(); }
 
-void SetCursorVisible(bool on) {
+void SetGambleCursorVisible(bool on) {
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(on);
 }
 
@@ -85,7 +85,7 @@ RwVec3 Normalised(const RwVec3& v) {
 
 RwVec3 Side(const RwVec3& direction) { return {-direction.z, 0.0f, direction.x}; }
 
-Company* CompanyOfGame() { return GetGame().company.get(); }
+Company* GambleCompany() { return GetGame().company.get(); }
 
 }  // namespace
 
@@ -154,8 +154,8 @@ void GeezerGamble::BeginIntro() {
         playState = kFinished;
         return;
     }
-    SetCursorVisible(false);
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kMusic);
+    SetGambleCursorVisible(false);
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kGambleMusic);
     if (music) music->Play(true);
     if (participant && participant->servePoint)
         participant->TeleportTo(&participant->servePoint->servePos, &geezer->position);
@@ -164,7 +164,8 @@ void GeezerGamble::BeginIntro() {
     const RwVec3 apart = RwVec3_Sub(to, from);
     const RwVec3 h = Normalised(apart);
     RwVec3 middle = RwVec3_Add(from, RwVec3_Scale(h, RwVec3_Length(&apart) * 0.5f));
-    if (const RwXformMatrix* bone = participant ? participant->GetBoneMatrix(kHeightBone) : nullptr)
+    if (const RwXformMatrix* bone =
+            participant ? participant->GetBoneMatrix(kGeezerHeightBone) : nullptr)
         middle.y = bone->pos.y;
     const RwVec3 eye = RwVec3_Add(middle, RwVec3_Scale(Side(h), kIntroSide));
     RwXformMatrix look{};
@@ -179,22 +180,22 @@ void GeezerGamble::BeginIntro() {
 // A die file without a clump leaves nothing to play with: the game ends
 // with nothing changed, the girl sent back to work.
 void GeezerGamble::StartHowTo() {
-    InitInstructionsScreen(kHowToTexture, camera);
+    InitInstructionsScreen(kGambleHowToTexture, camera);
     if (!SetUp(true)) {
         if (participant) participant->ReturnToPost();
         playState = kFinished;
         return;
     }
     if (continueButton) continueButton->visible = 1;
-    SetCursorVisible(true);
+    SetGambleCursorVisible(true);
     MiniGames_ReadFrameTimerOnce();
     introState = kHowTo;
 }
 
 void GeezerGamble::FirstBet() {
-    SetMusicVolume(kHowToVolume);
+    SetMusicVolume(kGambleHowToVolume);
     FlushMouse();
-    ShowBox(kTextFirstBet, kTickAndCross);
+    ShowBox(kTextFirstBet, kGambleTickAndCross);
     playState = kBet;
     introState = kPlaying;
 }
@@ -284,7 +285,7 @@ void GeezerGamble::UpdatePlay(float dt) {
             break;
         case kPayment:
             if (Clock() - resultTime <= kVerdictSeconds) break;
-            SetCursorVisible(true);
+            SetGambleCursorVisible(true);
             Settle();
             playState = kSettlement;
             break;
@@ -302,7 +303,7 @@ void GeezerGamble::TakeBet() {
     const bool ticked = box.TakeTicked();
     if (!ticked && !box.TakeCrossed()) return;
     thrower->choice = ticked ? 1 : 0;
-    SetCursorVisible(false);
+    SetGambleCursorVisible(false);
     FlushMouse();
 }
 
@@ -334,8 +335,8 @@ void GeezerGamble::ShowFinal(int text) {
 }
 
 void GeezerGamble::ShowNextBet(int text) {
-    ShowBox(text, kTickAndCross);
-    SetCursorVisible(true);
+    ShowBox(text, kGambleTickAndCross);
+    SetGambleCursorVisible(true);
     thrower->throwResult = DiceThrower::kNoResult;
     thrower->state = DiceThrower::kReady;
     playState = kBet;
@@ -344,19 +345,19 @@ void GeezerGamble::ShowNextBet(int text) {
 // What the company owes the Don; twice that after a lost match, or the
 // Don's patience when it cannot pay.
 void GeezerGamble::Settle() {
-    Company* company = CompanyOfGame();
+    Company* company = GambleCompany();
     if (wins >= kWinsNeeded || !company) {
-        ShowBox(kTextNothingPaid, kTickOnly);
+        ShowBox(kTextNothingPaid, kGambleTickOnly);
         return;
     }
     const int64_t twice = 2 * HenchmanDue_Of(*company).Total();
     if (company->GetCash() < twice) {
         company->donDisposition -= kDispositionLoss;
-        ShowBox(kTextCannotPay, kTickOnly);
+        ShowBox(kTextCannotPay, kGambleTickOnly);
         return;
     }
     company->AddCash(static_cast<int32_t>(-twice));
-    ShowBox(kTextPaid, kTickOnly);
+    ShowBox(kTextPaid, kGambleTickOnly);
 }
 
 RwXformMatrix GeezerGamble::DisplayPose(int face) const {

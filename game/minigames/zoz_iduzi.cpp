@@ -11,6 +11,7 @@
 #include "framework/app/text_table.h"
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
+#include "framework/scene/scene_textures.h"
 #include "framework/scene/scene_xforms.h"
 #include "framework/ui/bitmap_font.h"
 #include "framework/ui/text_button.h"
@@ -25,9 +26,9 @@
 namespace {
 
 constexpr const char* kRatFile = "MiniGames/Models/chr_mini_rat.rws";
-constexpr const char* kMusic = "Music/Druvo/Mini Games/Zoz Iduzi";
-constexpr const char* kHowToTexture = "MiniGames/Textures/tex_mini_ratSiegeHowTo";
-constexpr const char* kHudFont = "Misc/Textures/tx8_font_impact15-1";
+constexpr const char* kSiegeMusic = "Music/Druvo/Mini Games/Zoz Iduzi";
+constexpr const char* kSiegeHowToTexture = "MiniGames/Textures/tex_mini_ratSiegeHowTo";
+constexpr const char* kSiegeHudFont = "Misc/Textures/tx8_font_impact15-1";
 constexpr const char* kRatIcon = "MiniGames/Textures/tex_mini_ratIcon";
 constexpr const char* kSplatIcon = "MiniGames/Textures/tex_mini_ratSplat";
 constexpr const char* kMasherIcon = "MiniGames/Textures/tex_mini_masherIcon";
@@ -36,40 +37,35 @@ constexpr const char* kPileLocators[RatPack::kPiles] = {"ratSiegeA", "ratSiegeB"
                                                         "ratSiegeC"};
 constexpr const char* kSmacker = "smacker";
 
-enum Text : int {
+enum SiegeText : int {
     kTextPaid = 7168,
     kTextNoCash = 7169,
     kTextOffer = 7170,
     kTextTimeOut = 7171,
-    kTextWon = 7172
+    kTextSiegeWon = 7172
 };
-constexpr int kTickOnly = 1;
-constexpr int kTickAndCross = 2;
+constexpr int kSiegeTickOnly = 1;
+constexpr int kSiegeTickAndCross = 2;
 
 // Easy, normal, hard.
 constexpr float kTimeByDifficulty[3] = {105.0f, 90.0f, 60.0f};
-constexpr float kHowToVolume = 0.6f;
+constexpr float kSiegeHowToVolume = 0.6f;
 constexpr float kReputationLoss = 0.1f;
 constexpr float kCameraHeight = 50.8f;
 constexpr float kCameraBack = 25.4f;
 constexpr float kGoalAhead = 101.6f;
 constexpr float kSwarmBehind = 38.1f;
-constexpr float kAimAhead = 16.51f;
+constexpr float kSiegeAimAhead = 16.51f;
 // A pile's draws may be refused; the rats still missing come with the play.
 constexpr int kMostSpawnTries = 64;
-enum Button : int { kLeftButton = 1, kRightButton = 2 };
+enum SiegeButton : int { kSiegeLeftButton = 1, kSiegeRightButton = 2 };
 
-Company* CompanyOfGame() { return GetGame().company.get(); }
-
-void ReleaseTexture(RwTex*& texture) {
-    if (texture) RwTex_Release(texture);
-    texture = nullptr;
-}
+Company* SiegeCompany() { return GetGame().company.get(); }
 
 }  // namespace
 
 RatSiege::RatSiege() {
-    const Company* company = CompanyOfGame();
+    const Company* company = SiegeCompany();
     const int32_t difficulty = company ? company->settings.difficulty : -1;
     if (difficulty >= 0 && difficulty < 3) timeLeft = kTimeByDifficulty[difficulty];
 }
@@ -91,7 +87,7 @@ bool RatSiege::Update(float dt) {
             return true;
         case kHowTo:
             if (!howTo) {
-                SetMusicVolume(kHowToVolume);
+                SetMusicVolume(kSiegeHowToVolume);
                 phase = kPlaying;
                 state = kPlay;
             }
@@ -104,7 +100,7 @@ bool RatSiege::Update(float dt) {
             UpdateBoxes();
             break;
         case kOffer:
-            ShowBox(kTextOffer, kTickAndCross, kOfferBox);
+            ShowBox(kTextOffer, kSiegeTickAndCross, kOfferBox);
             break;
         case kPlay:
             return UpdatePlay(dt);
@@ -135,13 +131,13 @@ void RatSiege::UpdateBoxes() {
             phase = kIntroSetUp;
             return;
         }
-        Company* company = CompanyOfGame();
+        Company* company = SiegeCompany();
         if (company && company->cash >= kExterminatorPrice) {
             company->AddCash(-kExterminatorPrice);
-            ShowBox(kTextPaid, kTickOnly, kIntroOrNotice);
+            ShowBox(kTextPaid, kSiegeTickOnly, kIntroOrNotice);
             state = kResult;
         } else {
-            ShowBox(kTextNoCash, kTickOnly, kNotice);
+            ShowBox(kTextNoCash, kSiegeTickOnly, kNotice);
         }
     } else if (box.TakeCrossed()) {
         if (offer) {
@@ -164,7 +160,7 @@ bool RatSiege::UpdatePlay(float dt) {
     Shop* owner = shop ? shop->shop : nullptr;
     if (timeLeft <= 0.0f) {
         if (owner) owner->AddReputation(-kReputationLoss * owner->reputation);
-        ShowBox(kTextTimeOut, kTickOnly, kIntroOrNotice);
+        ShowBox(kTextTimeOut, kSiegeTickOnly, kIntroOrNotice);
         state = kResult;
         return true;
     }
@@ -174,7 +170,7 @@ bool RatSiege::UpdatePlay(float dt) {
     rats.UpdatePiles(dt);
     pwnedTimer -= dt;
     if (rats.AllKilled()) {
-        ShowBox(kTextWon, kTickOnly, kIntroOrNotice);
+        ShowBox(kTextSiegeWon, kSiegeTickOnly, kIntroOrNotice);
         if (owner) owner->AddStock(kRewardStock, kRewardCount);
         state = kResult;
     }
@@ -184,7 +180,7 @@ bool RatSiege::UpdatePlay(float dt) {
 void RatSiege::SetUpIntro() {
     if (participant && participant->grid)
         floor = SwarmFloorHeight(participant->grid, participant->GetWorldMatrix().pos);
-    if (gMusicManager && !music) music = gMusicManager->OpenStream(kMusic);
+    if (gMusicManager && !music) music = gMusicManager->OpenStream(kSiegeMusic);
     if (music) music->Play(true);
     PlaceCameraAtSmacker();
     PlaceIntroCamera();
@@ -209,7 +205,7 @@ void RatSiege::SetUpIntro() {
 }
 
 void RatSiege::StartHowTo() {
-    InitInstructionsScreen(kHowToTexture, gameCamera);
+    InitInstructionsScreen(kSiegeHowToTexture, gameCamera);
     if (shop) shop->doorsHeldOpen = 0;
     if (MainFramework* app = GetApplication()) app->SetCursorVisible(true);
     swarm.Clear();
@@ -246,7 +242,7 @@ bool RatSiege::SetUp(bool build) {
         participant->PlayBlended("ratidle", 0.25f, true);
     }
     if (spot) PlaceGameCamera();
-    if (!hudFont) hudFont = Font_Load(kHudFont);
+    if (!hudFont) hudFont = Font_Load(kSiegeHudFont);
     for (int tries = 0; tries < kMostSpawnTries && int32_t(rats.rats.size()) < RatPack::kRatsInPlay;
          ++tries)
         rats.SpawnRat();
@@ -284,8 +280,8 @@ void RatSiege::SetMusicVolume(float volume) {
 bool RatSiege::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pressed, int released) {
     if (howTo) return MiniGameFrame::OnMouse(mouse, dx, dy, wheel, pressed, released);
     if (state == kPlay && weapon) {
-        if (pressed == kRightButton) weapon->SwapTool();
-        if (pressed == kLeftButton) weapon->Swing();
+        if (pressed == kSiegeRightButton) weapon->SwapTool();
+        if (pressed == kSiegeLeftButton) weapon->Swing();
     }
     if (dx == 0 || !weapon || !gameCamera || !shop || !shop->world) return false;
     RwLine ray{};

@@ -18,15 +18,15 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRatPi = 3.14159265f;
 constexpr float kHome = 2.0f;  // sheltered this near either pile
 constexpr float kHopHeight = 10.0f;
 constexpr float kDashArrival = 0.3f;
-constexpr float kPauseSeconds = 2.0f;
+constexpr float kRatPauseSeconds = 2.0f;
 constexpr float kFlightSpeedFactor = 10.0f;
 constexpr float kFlightFloor = 2.54f;
 constexpr float kFlightFall = 3.0f;
-constexpr float kSpinDegreesPerSecond = 720.0f;
+constexpr float kRatSpinDegreesPerSecond = 720.0f;
 constexpr int32_t kMostBounces = 5;
 constexpr int32_t kFadeStep = 5;
 constexpr float kMeetFactor = 1.1f;
@@ -34,9 +34,9 @@ constexpr float kSidestepSideways = 0.5f;
 constexpr int32_t kGirlRootBone = 0;
 constexpr float kInFront = 25.4f;
 
-const RwVec3 kUp{0.0f, 1.0f, 0.0f};
+const RwVec3 kRatUp{0.0f, 1.0f, 0.0f};
 
-float Distance(const RwVec3& a, const RwVec3& b) {
+float RatDistance(const RwVec3& a, const RwVec3& b) {
     const RwVec3 d = RwVec3_Sub(a, b);
     return RwVec3_Length(&d);
 }
@@ -140,7 +140,7 @@ void SiegeRat::SideStep(const SiegeRat& other) {
     const float radii = Radius() + other.Radius();
     const float ahead = radii > 0.0f ? distance / (2.0f * radii) : 0.0f;
     sideStepTarget = RwVec3_Add(RwVec3_Add(frame.pos, RwVec3_Scale(d, ahead)),
-                                RwVec3_Scale(RwVec3_Cross(d, kUp), kSidestepSideways));
+                                RwVec3_Scale(RwVec3_Cross(d, kRatUp), kSidestepSideways));
     state = kSideStep;
 }
 
@@ -185,7 +185,7 @@ bool SiegeRat::Update(float dt) {
             sheltered = true;
             Face(destination);
             MoveTowards(destination, dt);
-            if (Distance(frame.pos, destination) <= kDashArrival) {
+            if (RatDistance(frame.pos, destination) <= kDashArrival) {
                 frame.pos = destination;
                 state = kEscaped;
             }
@@ -199,7 +199,7 @@ bool SiegeRat::Update(float dt) {
             break;
         case kPause:
             sheltered = false;
-            if (RatClock() - timerStart >= kPauseSeconds) state = kRunning;
+            if (RatClock() - timerStart >= kRatPauseSeconds) state = kRunning;
             break;
         case kStun:
             sheltered = false;
@@ -268,11 +268,11 @@ void SiegeRat::UpdateFlying(float dt) {
         }
     }
     frame.pos = RwVec3_Add(frame.pos, RwVec3_Scale(velocity, speed * dt));
-    RwVec3 axis = RwVec3_Cross(velocity, kUp);
+    RwVec3 axis = RwVec3_Cross(velocity, kRatUp);
     if (RwVec3_Length(&axis) > 0.0f) {
         const RwVec3 at = frame.pos;
         frame.pos = {0.0f, 0.0f, 0.0f};
-        RwXformMatrix_Rotate(&frame, &axis, kSpinDegreesPerSecond * dt, RW_COMBINE_POST);
+        RwXformMatrix_Rotate(&frame, &axis, kRatSpinDegreesPerSecond * dt, RW_COMBINE_POST);
         frame.pos = at;
     }
     velocity.y -= kFlightFall * dt;
@@ -280,7 +280,8 @@ void SiegeRat::UpdateFlying(float dt) {
 }
 
 void SiegeRat::UpdateRunning(float dt) {
-    sheltered = Distance(frame.pos, destination) <= kHome || Distance(frame.pos, origin) <= kHome;
+    sheltered =
+        RatDistance(frame.pos, destination) <= kHome || RatDistance(frame.pos, origin) <= kHome;
     if (!hopDecided) {
         hopDecided = true;
         if (MiniGames_Random() % 2 == 0) {
@@ -288,7 +289,7 @@ void SiegeRat::UpdateRunning(float dt) {
             if (gSoundInterface) gSoundInterface->PlayOnce("misc/wierd_squirt2");
             hopped = true;
             hopStart = RatClock();
-            hopLength = Distance(frame.pos, destination);
+            hopLength = RatDistance(frame.pos, destination);
             state = kHop;
             return;
         }
@@ -305,9 +306,9 @@ void SiegeRat::UpdateTurning(float dt) {
     turnProgress = std::min(turnProgress + dt, 1.0f);
     float delta = turnTo - turnFrom;
     // The short way round.
-    if (delta > kPi) delta -= 2.0f * kPi;
-    if (delta < -kPi) delta += 2.0f * kPi;
-    SetFacing(turnFrom + delta * std::sin(turnProgress * kPi / 2.0f));
+    if (delta > kRatPi) delta -= 2.0f * kRatPi;
+    if (delta < -kRatPi) delta += 2.0f * kRatPi;
+    SetFacing(turnFrom + delta * std::sin(turnProgress * kRatPi / 2.0f));
 }
 
 void SiegeRat::UpdateHop(float dt) {
@@ -320,7 +321,7 @@ void SiegeRat::UpdateHop(float dt) {
     }
     frame.pos.y = origin.y;
     MoveTowards(destination, dt);
-    frame.pos.y = origin.y + kHopHeight * std::sin(kPi * t);
+    frame.pos.y = origin.y + kHopHeight * std::sin(kRatPi * t);
 }
 
 bool SiegeRat::MoveTowards(const RwVec3& target, float dt) {
@@ -336,13 +337,13 @@ bool SiegeRat::MoveTowards(const RwVec3& target, float dt) {
 }
 
 void SiegeRat::Face(const RwVec3& target) {
-    if (Distance(frame.pos, target) > 0.0f) SetFacing(YawTowards(frame.pos, target));
+    if (RatDistance(frame.pos, target) > 0.0f) SetFacing(YawTowards(frame.pos, target));
 }
 
 void SiegeRat::SetFacing(float yaw) {
     frame.at = {std::sin(yaw), 0.0f, std::cos(yaw)};
-    frame.up = kUp;
-    frame.right = RwVec3_Cross(kUp, frame.at);
+    frame.up = kRatUp;
+    frame.right = RwVec3_Cross(kRatUp, frame.at);
 }
 
 void SiegeRat::Place() {
@@ -511,7 +512,7 @@ bool RatPack::UpdateRats(float dt, bool shockwave) {
 SiegeRat* RatPack::FirstNear(SiegeRat& rat) {
     for (auto& other : rats) {
         if (other.get() == &rat || other->sheltered) continue;
-        if (Distance(rat.Centre(), other->Centre()) <
+        if (RatDistance(rat.Centre(), other->Centre()) <
             kMeetFactor * (rat.Radius() + other->Radius()))
             return other.get();
     }
@@ -521,9 +522,9 @@ SiegeRat* RatPack::FirstNear(SiegeRat& rat) {
 void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
     const bool sameWay = Same(rat.origin, other.origin) && Same(rat.destination, other.destination);
     const bool headOn = Same(rat.destination, other.origin) && Same(other.destination, rat.origin);
-    const float mine = Distance(rat.Position(), rat.destination);
+    const float mine = RatDistance(rat.Position(), rat.destination);
     if (sameWay) {
-        if (mine >= Distance(other.Position(), other.destination)) return;
+        if (mine >= RatDistance(other.Position(), other.destination)) return;
         RwVec3 back = RwVec3_Sub(rat.origin, rat.destination);
         RwVec3_Normalise(&back, &back);
         rat.frame.pos = RwVec3_Add(rat.frame.pos, back);
@@ -537,7 +538,7 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
     }
     if (!headOn) return;
     const bool otherFree = other.state != SiegeRat::kStunned;
-    if (mine < Distance(other.Position(), rat.destination)) {
+    if (mine < RatDistance(other.Position(), rat.destination)) {
         rat.Dash();
         if (otherFree) other.Dash();
     } else if (MiniGames_Random() % 2 == 0) {
@@ -552,7 +553,7 @@ void RatPack::Meet(SiegeRat& rat, SiegeRat& other) {
 SiegeRat* RatPack::RatNear(const RwVec3& point, float reach) {
     for (auto& rat : rats) {
         if (rat->state <= SiegeRat::kGone) continue;
-        if (Distance(rat->Centre(), point) < rat->Radius() + reach) return rat.get();
+        if (RatDistance(rat->Centre(), point) < rat->Radius() + reach) return rat.get();
     }
     return nullptr;
 }

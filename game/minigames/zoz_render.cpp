@@ -23,34 +23,29 @@
 
 namespace {
 
-enum Text : int {
-    kTextHowTo = 7173,
-    kTextCount = 7174,
+enum SiegeHudText : int {
+    kTextSiegeHowTo = 7173,
+    kTextSiegeCount = 7174,
     kTextWideCount = 7176,
     kTextNarrowCount = 7177,
-    kTextTime = 9744
+    kTextSiegeTime = 9744
 };
-constexpr float kFadeSeconds = 10.0f;
+constexpr float kSiegeFadeSeconds = 10.0f;
 constexpr float kIconX = 34.0f;
 constexpr float kRatIconY = 32.0f;
-constexpr float kIconSide = 48.0f;
+constexpr float kSiegeIconSide = 48.0f;
 constexpr float kMasherIconY = 144.0f;
 constexpr float kMasherIconHeight = 64.0f;
 constexpr float kCountRight = 82.0f;
 constexpr float kRatCountBottom = 80.0f;
 constexpr float kMasherCountBottom = 208.0f;
-constexpr float kTimerY = 272.0f;
+constexpr float kSiegeTimerY = 272.0f;
 constexpr float kSplatFade = 15.0f;
-constexpr float kLastSeconds = 10.0f;
+constexpr float kSiegeLastSeconds = 10.0f;
 constexpr int32_t kWideCounts = 10;
-constexpr int32_t kShadowFlags = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
+constexpr int32_t kSiegeShadowFlags = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
 
-float Now() {
-    const MainFramework* app = GetApplication();
-    return app ? app->totalTime : 0.0f;
-}
-
-void DrawWorld(RwCamera* camera, RpWorld* world) {
+void DrawSiegeWorld(RwCamera* camera, RpWorld* world) {
     if (camera && world && RwCamera_GetWorld(camera) == world) RpWorld_Render(world);
 }
 
@@ -61,14 +56,14 @@ bool RatSiege::Render() {
         if (!gameCamera || !RwCamera_BeginUpdate(gameCamera)) return true;
         RpWorld* world = shop ? shop->world : nullptr;
         if (phase == kCameraIntro) {
-            DrawWorld(gameCamera, world);
+            DrawSiegeWorld(gameCamera, world);
             DrawLetterbox(gameCamera, introStart);
-            if (FadeOut(gameCamera, kFadeSeconds)) phase = kHowToSetUp;
+            if (FadeOut(gameCamera, kSiegeFadeSeconds)) phase = kHowToSetUp;
         } else if (phase == kHowTo && howTo) {
             ClearCameraToBlack(gameCamera);
-            DrawPanelText(Unicode::GetText(kTextHowTo));
+            DrawPanelText(Unicode::GetText(kTextSiegeHowTo));
         } else if (state == kPlay) {
-            DrawWorld(gameCamera, world);
+            DrawSiegeWorld(gameCamera, world);
             RenderPlay();
         }
         RwCamera_EndUpdate(gameCamera);
@@ -77,7 +72,7 @@ bool RatSiege::Render() {
     // The shop as usual through its own camera.
     RwCamera* camera = shop ? shop->currentCamera : nullptr;
     if (!camera || !RwCamera_BeginUpdate(camera)) return true;
-    DrawWorld(camera, shop->world);
+    DrawSiegeWorld(camera, shop->world);
     RwCamera_EndUpdate(camera);
     return true;
 }
@@ -87,7 +82,7 @@ void RatSiege::RenderPlay() {
     const float height = float(Ui_ScreenHeight());
     if (pwnedTimer > 0.0f) {
         const int previous = Font_Select(hudFont);
-        const auto b = uint8_t(std::fabs(std::cos(Now())) * 255.0f);
+        const auto b = uint8_t(std::fabs(std::cos(MiniGames_Now())) * 255.0f);
         Text_SetColour(uint8_t(255 - b), b, uint8_t(255 - b), 255);
         Text_SetScale(2.0f);
         const char16_t* pwned = u"PWNED!";
@@ -96,20 +91,20 @@ void RatSiege::RenderPlay() {
         Text_SetScale(1.0f);
         Font_Select(previous);
     }
-    DrawTexturedRect(kIconX, kRatIconY, kIconSide, kIconSide, ratIcon, 255, gameCamera, 0.0f, 0.0f,
-                     1.0f, 1.0f, nullptr);
-    const float now = Now();
+    DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, ratIcon, 255, gameCamera,
+                     0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+    const float now = MiniGames_Now();
     for (size_t i = 0; i < splats.size();) {
         const float alpha = 255.0f - (now - splats[i]) * kSplatFade;
         if (alpha <= 0.0f) {
             splats.erase(splats.begin() + long(i));
             continue;
         }
-        DrawTexturedRect(kIconX, kRatIconY, kIconSide, kIconSide, splatIcon, uint8_t(alpha),
-                         gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
+        DrawTexturedRect(kIconX, kRatIconY, kSiegeIconSide, kSiegeIconSide, splatIcon,
+                         uint8_t(alpha), gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
         ++i;
     }
-    DrawTexturedRect(kIconX, kMasherIconY, kIconSide, kMasherIconHeight, masherIcon, 255,
+    DrawTexturedRect(kIconX, kMasherIconY, kSiegeIconSide, kMasherIconHeight, masherIcon, 255,
                      gameCamera, 0.0f, 0.0f, 1.0f, 1.0f, nullptr);
     RenderCounts();
     RenderTimer();
@@ -124,9 +119,10 @@ void RatSiege::RenderCounts() {
         Unicode::GetText(rats.ratsLeft > kWideCounts ? kTextWideCount : kTextNarrowCount);
     const float w = Text_GetWidth(measured.c_str());
     const float h = Text_GetHeight(Unicode::GetText(kTextWideCount).c_str(), nullptr);
-    const std::u16string ratsText = Unicode::GetText(kTextCount, rats.ratsLeft);
+    const std::u16string ratsText = Unicode::GetText(kTextSiegeCount, rats.ratsLeft);
     Text_PrintN(kCountRight - w, kRatCountBottom - h, ratsText.c_str(), int(ratsText.size()));
-    const std::u16string usesText = Unicode::GetText(kTextCount, weapon ? weapon->masherUses : 0);
+    const std::u16string usesText =
+        Unicode::GetText(kTextSiegeCount, weapon ? weapon->masherUses : 0);
     Text_PrintN(kCountRight - w, kMasherCountBottom - h, usesText.c_str(), int(usesText.size()));
     Font_Select(previous);
 }
@@ -136,7 +132,7 @@ void RatSiege::RenderTimer() {
     const auto whole = int32_t(timeLeft);
     const int32_t minutes = whole / 60;
     const int32_t seconds = whole % 60;
-    const bool last = timeLeft < kLastSeconds && minutes == 0;
+    const bool last = timeLeft < kSiegeLastSeconds && minutes == 0;
     if (last && seconds != shownSeconds && gSoundInterface)
         gSoundInterface->PlayOnce("Bleeps/anotherbeep3");
     shownSeconds = seconds;
@@ -146,8 +142,8 @@ void RatSiege::RenderTimer() {
     } else {
         Text_SetColour(255, 255, 255, 255);
     }
-    const std::u16string shown = Unicode::GetText(kTextTime, minutes, seconds);
-    Text_PrintN(kIconX, kTimerY, shown.c_str(), int(shown.size()));
+    const std::u16string shown = Unicode::GetText(kTextSiegeTime, minutes, seconds);
+    Text_PrintN(kIconX, kSiegeTimerY, shown.c_str(), int(shown.size()));
     Font_Select(previous);
 }
 
@@ -155,8 +151,8 @@ void RatSiege::RenderShadows() {
     for (const auto& rat : rats.rats)
         if (rat->model && rat->state != SiegeRat::kFading && rat->state != SiegeRat::kGone &&
             RpClump_GetWorld(rat->model->clump))
-            RenderClumpShadow(gameCamera, rat->model->clump, nullptr, kShadowFlags);
+            RenderClumpShadow(gameCamera, rat->model->clump, nullptr, kSiegeShadowFlags);
     for (const TrashPile& pile : rats.piles)
         if (pile.model && pile.model->clump)
-            RenderClumpShadow(gameCamera, pile.model->clump, nullptr, kShadowFlags);
+            RenderClumpShadow(gameCamera, pile.model->clump, nullptr, kSiegeShadowFlags);
 }

@@ -21,9 +21,9 @@ constexpr float kMostOffset = 5.0f;
 constexpr float kAnimShare = 0.25f;
 constexpr float kCohesion = 0.3f;
 constexpr float kSlowest = 7.0f;
-constexpr float kFastest = 20.0f;
+constexpr float kFastestSwarm = 20.0f;
 
-RwVec3 Unit(const RwVec3& v) {
+RwVec3 SwarmUnit(const RwVec3& v) {
     RwVec3 out{};
     RwVec3_Normalise(&out, &v);
     return out;
@@ -63,7 +63,7 @@ void RatSwarm::Build(RWSfile* ratFile, RpWorld* world, const WalkGrid* walkGrid,
         rat.model->SetAnimTime("walk01", MiniGames_RandomUnit() * kMostOffset);
         rat.radius = RatSphere(rat.model->clump).radius;
         rat.position = start;
-        rat.heading = Unit(RwVec3_Sub(goal, start));
+        rat.heading = SwarmUnit(RwVec3_Sub(goal, start));
         Place(rat, RwVec3_Sub(start, rat.heading));
         if (world) RpWorld_AddClump(world, rat.model->clump);
         rats.push_back(std::move(rat));
@@ -83,13 +83,14 @@ void RatSwarm::Update(float dt) {
             if (&other == &rat) continue;
             const RwVec3 away = RwVec3_Sub(rat.position, other.position);
             if (RwVec3_Length(&away) >= 2.0f * rat.radius) continue;
-            if (RwVec3_Dot(Unit(RwVec3_Sub(other.position, rat.position)), look) <= 0.0f) continue;
+            if (RwVec3_Dot(SwarmUnit(RwVec3_Sub(other.position, rat.position)), look) <= 0.0f)
+                continue;
             heading = RwVec3_Add(heading, away);
             crowded = true;
         }
         heading = RwVec3_Add(heading, RwVec3_Scale(RwVec3_Sub(centroid, rat.position), kCohesion));
-        rat.speed = std::clamp(rat.speed + (crowded ? -dt : dt), kSlowest, kFastest);
-        rat.heading = Unit(heading);
+        rat.speed = std::clamp(rat.speed + (crowded ? -dt : dt), kSlowest, kFastestSwarm);
+        rat.heading = SwarmUnit(heading);
         const RwVec3 from = rat.position;
         rat.position = RwVec3_Add(rat.position, RwVec3_Scale(rat.heading, rat.speed * dt));
         rat.position.y = SwarmFloorHeight(grid, rat.position);

@@ -28,15 +28,15 @@ constexpr const char* kShockwaveNames[RatWeapon::kShockwaveTextures] = {
     "MiniGames/Textures/tex_mini_shockwave3"};
 constexpr const char* kReticleName = "MiniGames/Textures/tex_mini_targetReticle2";
 constexpr const char* kSwing = "rathit";
-constexpr int32_t kHandBone = 11;
+constexpr int32_t kWeaponHandBone = 11;
 constexpr float kReachShare = 0.6f;
 constexpr float kHitReach = 3.0f;
 constexpr float kNearFloor = 2.54f;
-constexpr float kAhead = 16.51f;
+constexpr float kWeaponAhead = 16.51f;
 constexpr float kAimTurnRate = 5.0f;
 constexpr float kShockwaveGrowth = 50.8f;
 constexpr float kReticleHalf = 2.0f;
-constexpr float kPi = 3.14159265f;
+constexpr float kWeaponPi = 3.14159265f;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
 constexpr int32_t kBlendSrcColour = 3, kBlendInvSrcColour = 4;
 constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAlphaGreater = 5, kAlphaRef = 128;
@@ -96,7 +96,7 @@ bool RatWeapon::Create(Zinnet* girl, RpWorld* world) {
     participant = girl;
     ladle = LoadTool(kLadleFile);
     masher = LoadTool(kMasherFile);
-    RwXform* hand = girl ? girl->GetBoneXform(kHandBone) : nullptr;
+    RwXform* hand = girl ? girl->GetBoneXform(kWeaponHandBone) : nullptr;
     if (!ladle || !masher || !hand) {
         Release();
         return false;
@@ -177,9 +177,9 @@ void RatWeapon::Update(float dt, RatPack& rats, std::vector<float>& splats) {
 void RatWeapon::Turn(float dt) {
     turnProgress = std::min(turnProgress + kAimTurnRate * dt, 1.0f);
     float delta = turnTo - turnFrom;
-    if (delta > kPi) delta -= 2.0f * kPi;
-    if (delta < -kPi) delta += 2.0f * kPi;
-    const float yaw = turnFrom + delta * std::sin(turnProgress * kPi / 2.0f);
+    if (delta > kWeaponPi) delta -= 2.0f * kWeaponPi;
+    if (delta < -kWeaponPi) delta += 2.0f * kWeaponPi;
+    const float yaw = turnFrom + delta * std::sin(turnProgress * kWeaponPi / 2.0f);
     const RwVec3 at = GirlPosition();
     const RwVec3 lookAt{at.x + std::sin(yaw), at.y, at.z + std::cos(yaw)};
     if (participant) participant->TeleportTo(&at, &lookAt);
@@ -203,7 +203,7 @@ void RatWeapon::HitTest(RatPack& rats, std::vector<float>& splats) {
 void RatWeapon::SlamTest(RatPack& rats, std::vector<float>& splats) {
     const RwVec3 at = GirlPosition();
     if (shockwaveActive || std::fabs(Head().y - at.y) > kNearFloor) return;
-    shockwaveCentre = RwVec3_Add(at, RwVec3_Scale(GirlLook(), kAhead));
+    shockwaveCentre = RwVec3_Add(at, RwVec3_Scale(GirlLook(), kWeaponAhead));
     shockwaveCentre.y = at.y;
     shockwaveTimer = kShockwaveSeconds;
     shockwaveActive = true;
@@ -237,7 +237,7 @@ void RatWeapon::AimAt(const RwVec3& floorPoint) {
     RwVec3 d{floorPoint.x - at.x, 0.0f, floorPoint.z - at.z};
     if (RwVec3_Length(&d) == 0.0f) return;
     RwVec3_Normalise(&d, &d);
-    RwVec3 aim = RwVec3_Add(at, RwVec3_Scale(d, kAhead));
+    RwVec3 aim = RwVec3_Add(at, RwVec3_Scale(d, kWeaponAhead));
     aim.y = floor;
     turnFrom = YawOf(GirlLook());
     turnTo = std::atan2(aim.x - at.x, aim.z - at.z);
@@ -258,5 +258,6 @@ void RatWeapon::Render() {
         frameCounter = 0;
     }
     const RwVec3 at = GirlPosition();
-    FlatSquare(layer, reticle, RwVec3_Add(at, RwVec3_Scale(GirlLook(), kAhead)), kReticleHalf);
+    FlatSquare(layer, reticle, RwVec3_Add(at, RwVec3_Scale(GirlLook(), kWeaponAhead)),
+               kReticleHalf);
 }

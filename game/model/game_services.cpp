@@ -180,7 +180,7 @@ void FillEmpty(GameServices& s, const GameServices& f) {
     keep(s.timeMenuClearMoneyPopups, f.timeMenuClearMoneyPopups);
 }
 
-GameServices& Installed() {
+GameServices& InstalledServices() {
     static GameServices services = MakeAbsent();
     return services;
 }
@@ -190,10 +190,10 @@ GameServices& Installed() {
 void SetGameServices(const GameServices* services) {
     GameServices next = services ? *services : GameServices{};
     FillEmpty(next, MakeAbsent());
-    Installed() = next;
+    InstalledServices() = next;
 }
 
-const GameServices& GetGameServices() { return Installed(); }
+const GameServices& GetGameServices() { return InstalledServices(); }
 
 GameServices GameServices_Absent() { return MakeAbsent(); }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPerRecoveryUnit = 0.0016666667f;  // 1/600
+constexpr float kRivalPerRecoveryUnit = 0.0016666667f;  // 1/600
 // The mercenary job whose victim loses half a point at every drift.
 constexpr int32_t kSmearEffect = 4;
 
@@ -55,7 +55,7 @@ void RivalShop::AddSetback(int32_t n) {
     if (n > 0) recovery = 0.0f;
 }
 
-void RivalShop::AddRecovery(float amount) { recovery += amount * kPerRecoveryUnit; }
+void RivalShop::AddRecovery(float amount) { recovery += amount * kRivalPerRecoveryUnit; }
 
 void RivalShop::CloseDown() {
     reputation = 0.0f;

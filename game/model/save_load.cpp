@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kShopViewBase = 0x2000;
-constexpr int kShopViews = 4;
 
 // Experience that lifts a girl to the levels 1 to 4.
 constexpr float kLevelExperience[] = {18144.0f, 36288.0f, 72576.0f, 145152.0f};

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kMostMode = 9;
 constexpr int32_t kShopMode = 2;
-constexpr int kShopViews = 4;
 
 bool IsGirl(const GameTables& tables, int32_t id) {
     return id >= 0 && static_cast<size_t>(id) < tables.girls.size();
@@ -46,7 +45,7 @@ void ReadDuties(SaveArchive& ar, std::vector<int32_t>& duties, int32_t olderCoun
     for (int32_t& duty : duties) ar.I32(duty);
 }
 
-void ReadSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
+void ReadSavedSite(SaveArchive& ar, SavedSite& site, const ShopSite& citySite) {
     ar.Flag(site.hasShop);
     ar.Flag(site.hasRival);
     if (ar.Has(16)) ar.I32(site.billboardDays);
@@ -141,7 +140,7 @@ void ReadCounted(SaveArchive& ar, SaveImage& image, const char* kind, std::vecto
 // Sums of money lie within this, far beyond any game's takings: the session
 // adds and compares them in 32 bits.
 constexpr int32_t kMostMoney = 1000000000;
-constexpr int32_t kMostDamage = 360;
+constexpr int32_t kMostSlotDamage = 360;
 // The products page raises a price only while its mark-up is below 500%.
 constexpr int64_t kMostMarkUp = 6;
 constexpr int32_t kPriceStep = 10;
@@ -167,10 +166,11 @@ bool PricesAreValid(const GameTables& tables, const std::map<int32_t, int32_t>& 
 }
 
 bool ShopAmountsAreValid(const GameTables& tables, const Shop& shop) {
-    const bool counts = IsCount(shop.serviceSetback) &&
-                        std::all_of(shop.eventCounts.begin(), shop.eventCounts.end(), IsCount) &&
-                        std::all_of(shop.slotDamage.begin(), shop.slotDamage.end(),
-                                    [](int32_t damage) { return InRange(damage, 0, kMostDamage); });
+    const bool counts =
+        IsCount(shop.serviceSetback) &&
+        std::all_of(shop.eventCounts.begin(), shop.eventCounts.end(), IsCount) &&
+        std::all_of(shop.slotDamage.begin(), shop.slotDamage.end(),
+                    [](int32_t damage) { return InRange(damage, 0, kMostSlotDamage); });
     return counts && IsMoney(shop.costsToday) && IsMoney(shop.costsMonth) &&
            IsMoney(shop.takingsToday) && StockIsValid(tables, shop.stock, kMostStock) &&
            StockIsValid(tables, shop.orders, kMostOrder) && PricesAreValid(tables, shop.prices);
@@ -307,7 +307,7 @@ SaveResult ParseSaveGame(const uint8_t* bytes, size_t size, SaveImage& image,
     image.sites.resize(citySites);
     for (size_t i = 0; i < citySites && ar.Ok(); ++i) {
         NoteRecord(image, ar, "site " + std::to_string(i));
-        ReadSite(ar, image.sites[i], *image.city->sites[i]);
+        ReadSavedSite(ar, image.sites[i], *image.city->sites[i]);
     }
     ReadCounted(ar, image, "loan", image.loans, 4, [&](std::unique_ptr<Loan>& loan) {
         loan = std::make_unique<Loan>(-1);

@@ -100,7 +100,7 @@ bool KeyKPressed() {
     return keyboard && keyboard->WasPressed(KeyCode::K);
 }
 
-void SetMode(int mode) {
+void SetSessionMode(int mode) {
     MainFramework* app = GetApplication();
     if (app && app->screens) app->screens->SetMode(mode);
 }
@@ -143,7 +143,7 @@ bool GameSession::RunLoseRules() {
     if (!ended || !announcementBox.TakeTicked()) return false;
     ended = 0;
     if (resultCode < 1 || resultCode > 5) return false;
-    SetMode(GameMode::Story);
+    SetSessionMode(GameMode::Story);
     GetGameServices().storyAdvance(kStorySteps[resultCode]);
     return true;
 }

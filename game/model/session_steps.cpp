@@ -63,7 +63,7 @@ void ReleaseGeneralStaff() {
     }
 }
 
-void SetMode(int mode) {
+void SetStepMode(int mode) {
     MainFramework* app = GetApplication();
     if (app && app->screens) app->screens->SetMode(mode);
 }
@@ -187,7 +187,7 @@ void GameSession::ResetForNewGame(bool keepScreens) {
     GetGameServices().cityIconsInit();
     if (!keepScreens) {
         GetGameServices().cityCleanup();
-        SetMode(GameMode::Title);
+        SetStepMode(GameMode::Title);
     }
     ResetClock();
     company.cash = kNewGameCash;
@@ -243,8 +243,8 @@ void GameSession::ReturnToShopAfterDayEnd() {
         const int mode = app && app->screens ? app->screens->GetMode() : 0;
         if (mode == GameMode::Shop) return;
         company.SetCurrentShop(site->shop.get());
-        SetMode(GameMode::City);
-        SetMode(GameMode::Shop);
+        SetStepMode(GameMode::City);
+        SetStepMode(GameMode::Shop);
         GetGameServices().contextMenuClose();
         return;
     }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kTicks = 1;
-constexpr int kCrossOnly = 3;
+constexpr int kTickOnlyBox = 1;
+constexpr int kCrossOnlyBox = 3;
 constexpr int32_t kSaboteurStyle = 0;
 constexpr int32_t kAdvertiserStyle = 1;
 constexpr int32_t kDonsSpecialStyle = 2;
@@ -133,11 +133,11 @@ void GameSession::RunDonStrike(ShopSite& site, int index) {
     if (company.donState <= 0 || company.donState - 1 != index) return;
     if (IsLive(site.rival.get())) {
         if (RpRandGen_Next() & 1u) {
-            Session_ShowMessage(donStrikeBox, Unicode::GetText(13333), kCrossOnly);
+            Session_ShowMessage(donStrikeBox, Unicode::GetText(13333), kCrossOnlyBox);
             site.rival->CloseDown();
             GetGameServices().cityRemoveCompetitorStore(index);
         } else {
-            Session_ShowMessage(donStrikeBox, Unicode::GetText(13332), kCrossOnly);
+            Session_ShowMessage(donStrikeBox, Unicode::GetText(13332), kCrossOnlyBox);
         }
     }
     company.donState = 0;
@@ -240,7 +240,7 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
             company.newspaperEvent = good ? 1 : 2;
             for (const auto& site : company.city->sites)
                 if (site->shop) site->shop->AddReputation(good ? 15.0f : -7.5f);
-            Session_ShowMessage(box, Unicode::GetText(good ? 17201 : 17203, intro), kTicks);
+            Session_ShowMessage(box, Unicode::GetText(good ? 17201 : 17203, intro), kTickOnlyBox);
             return;
         }
         case 9:
@@ -255,7 +255,7 @@ void GameSession::MercenaryOutcome(const std::u16string& intro, RivalShop& rival
             rival.lastEffect = kind;
             break;
     }
-    Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.name), kTicks);
+    Session_ShowMessage(box, Unicode::GetText(textId, intro, rival.name), kTickOnlyBox);
 }
 
 void GameSession::ShowDonReport() {
@@ -271,7 +271,7 @@ void GameSession::ShowDonReport() {
         if (rival->style == kDonsSpecialStyle) text += Unicode::GetText(1551) + u"\n";
         text += u"\n";
     }
-    Session_ShowMessage(announcementBox, text, kTicks);
+    Session_ShowMessage(announcementBox, text, kTickOnlyBox);
     Session_AlignMessage(announcementBox, 0);
     company.donFlag = 0;
 }
