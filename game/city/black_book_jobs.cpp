@@ -26,14 +26,14 @@ constexpr int32_t kNoTargetNode = 13;
 constexpr int32_t kNoTargetSite = 0;
 
 constexpr float kTextFitHeight = 60.0f;
-constexpr float kScaleStep = 0.05f;
+constexpr float kJobScaleStep = 0.05f;
 constexpr int kTextMargin = 100;
 constexpr int kWrapWithoutPanel = 320;
 constexpr float kWeakReputation = 60.0f;
 
 constexpr int32_t kAnswerWidth = 242;
 constexpr int32_t kAnswerHeight = 32;
-constexpr int32_t kRowStep = 33;
+constexpr int32_t kJobRowStep = 33;
 constexpr RwColour32 kAnswerColour{230, 219, 140, 255};
 constexpr RwColour32 kGreyedColour{200, 200, 200, 100};
 
@@ -129,8 +129,8 @@ void SKBlackBook::WrapCurrentText() {
     Text_Wrap(wrappedText, currentText.c_str(), width);
     // The last step leaves the scale above 0 whatever the text.
     while (Text_GetHeight(wrappedText.c_str(), nullptr) > kTextFitHeight &&
-           textScale > 2.0f * kScaleStep) {
-        textScale -= kScaleStep;
+           textScale > 2.0f * kJobScaleStep) {
+        textScale -= kJobScaleStep;
         Text_SetScale(textScale);
         Text_Wrap(wrappedText, currentText.c_str(), width);
     }
@@ -151,7 +151,7 @@ void SKBlackBook::AddAnswerButtons(float textHeight) {
         const float top = textHeight + free / 2.0f - 29.0f;
         for (int row = 0; row < 3; ++row) {
             const Answer& offer = kOffers[node - kOfferNodes[kTony]][row];
-            answer(int32_t(top + float(row * kRowStep)), offer.text, &SKBlackBook::OnAnswer,
+            answer(int32_t(top + float(row * kJobRowStep)), offer.text, &SKBlackBook::OnAnswer,
                    offer.node);
         }
     } else if (node == kNoTargetNode) {
@@ -191,7 +191,7 @@ void SKBlackBook::AddTargetButtons(float textHeight) {
             button->onPress = MakeCallback(this, &SKBlackBook::OnHire, int32_t(index));
         }
         panelBackground->AddChild(button);
-        y += kRowStep;
+        y += kJobRowStep;
         ++placed;
     }
 }

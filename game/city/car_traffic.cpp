@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kCarSpread = 0.00990099f;
 constexpr float kLaneEnd = 0.999999f;
-constexpr float kLaneStart = 0.000001f;
+constexpr float kCarLaneStart = 0.000001f;
 // Lanes shorter than this join two nodes of one crossing: no waiting there.
 constexpr float kShortLaneSq = 144.0f;
 constexpr float kStraightTurn = 3.0f;
@@ -55,7 +55,7 @@ void BuildTurnPath(CityCar& car, const RoadNode& junction, const RwVec3& onNewLa
 
 // Within 4 units of the lane's end: the next lane is chosen and the path
 // across the node built; junctions hold the car for its signal.
-void Arrive(CityCar& car, std::vector<RoadNode>& nodes, const RwVec3& heading) {
+void ArriveCar(CityCar& car, std::vector<RoadNode>& nodes, const RwVec3& heading) {
     const RoadExit& lane = ExitOf(nodes, car.node, car.exit);
     RoadNode& b = nodes[size_t(lane.target)];
     const int32_t next = NextExit(b, int32_t(RpRandGen_Next() & 3), car.node);
@@ -75,10 +75,10 @@ void Arrive(CityCar& car, std::vector<RoadNode>& nodes, const RwVec3& heading) {
         RwVec3_Sub(nodes[size_t(onward.target)].position, nodes[size_t(onward.from)].position));
     car.turnAngle = SignedTurnAngle(heading, direction);
     RwVec3 start;
-    onward.lane.Evaluate(kLaneStart, &start);
+    onward.lane.Evaluate(kCarLaneStart, &start);
     BuildTurnPath(car, b, start);
     car.turning = true;
-    car.t = kLaneStart;
+    car.t = kCarLaneStart;
 }
 
 void DriveLane(CityCar& car, std::vector<RoadNode>& nodes, float dt) {
@@ -92,7 +92,7 @@ void DriveLane(CityCar& car, std::vector<RoadNode>& nodes, float dt) {
     const RwVec3 d = UnitOrZero(RwVec3_Sub(b.position, a.position));
     lane.lane.Evaluate(car.t, &car.lanePoint);
     SetFrame(car, car.lanePoint, d);
-    if (DistanceSq(car.lanePoint, b.position) < kArrivalDistanceSq) Arrive(car, nodes, d);
+    if (DistanceSq(car.lanePoint, b.position) < kArrivalDistanceSq) ArriveCar(car, nodes, d);
 }
 
 // Walkers crossing the road the car came in on hold a near-side turn.
@@ -104,7 +104,7 @@ bool GivesWay(const CityCar& car, const RoadNode& junction) {
 void EndTurn(CityCar& car, uint16_t index, std::vector<RoadNode>& nodes) {
     FollowTurnPath(car, kLaneEnd);
     car.turning = false;
-    car.t = kLaneStart;
+    car.t = kCarLaneStart;
     std::vector<uint16_t>& from = ExitOf(nodes, car.previousNode, car.previousExit).queue;
     from.erase(std::remove(from.begin(), from.end(), index), from.end());
     ExitOf(nodes, car.node, car.exit).queue.push_back(index);
@@ -121,7 +121,7 @@ void CrossNode(CityCar& car, uint16_t index, std::vector<RoadNode>& nodes, float
         // A node that had more than four neighbours may hold no lane back:
         // no phase of its own, only the free junction.
         car.go = true;
-        car.t = kLaneStart;
+        car.t = kCarLaneStart;
         junction.occupied = true;
     }
     if (car.t > kLaneEnd)

@@ -18,15 +18,15 @@
 namespace {
 
 constexpr char kBillboardFile[] = "Cities/Models/obj_city_advert01.rws";
-constexpr int32_t kWidth = 500;
-constexpr int32_t kHeight = 220;
+constexpr int32_t kBillboardWidth = 500;
+constexpr int32_t kBillboardHeight = 220;
 constexpr int32_t kPortraitSide = 200;
-constexpr int32_t kButtonHeight = 20;
-constexpr int kTextConfirm = 4352;
-constexpr int kTextRunning = 4353;
-constexpr int kTextTitle = 4354;
-constexpr int kTextBody = 4355;
-constexpr int32_t kBodyTop = 30;
+constexpr int32_t kBillboardButtonHeight = 20;
+constexpr int kBillboardTextConfirm = 4352;
+constexpr int kBillboardTextRunning = 4353;
+constexpr int kBillboardTextTitle = 4354;
+constexpr int kBillboardTextBody = 4355;
+constexpr int32_t kBillboardBodyTop = 30;
 // Buttons 1..5: caption, top, width beyond the caption on each side.
 struct ButtonLook {
     int text;
@@ -36,13 +36,13 @@ struct ButtonLook {
 constexpr ButtonLook kButtonLooks[CityBillboards::kButtons] = {
     {4356, 100, 30}, {4357, 120, 10}, {4358, 140, 10}, {4360, 160, 10}, {4359, 190, 10}};
 // Campaigns 1..3.
-constexpr AdvertCampaign kCampaigns[3] = {{3, 50000}, {7, 100000}, {14, 175000}};
+constexpr AdvertCampaign kBillboardCampaigns[3] = {{3, 50000}, {7, 100000}, {14, 175000}};
 constexpr int kLandmarkButton = 4;
 
 }  // namespace
 
 CityBillboards::CityBillboards(SKDistrict* hovered, CityLandmark* landmark)
-    : advert(0.0f, kBodyTop), districts(hovered), landmark_(landmark) {}
+    : advert(0.0f, kBillboardBodyTop), districts(hovered), landmark_(landmark) {}
 
 CityBillboards::~CityBillboards() { Release(); }
 
@@ -52,7 +52,7 @@ bool CityBillboards::Init(RWSfile* cityFile) {
         if (!file->clumps.empty()) PlaceBillboards(cityFile, file->clumps.front());
         file->Release();
     }
-    advert.Load(kTextTitle);
+    advert.Load(kBillboardTextTitle);
     BuildDialog();
     return file != nullptr;
 }
@@ -74,16 +74,16 @@ void CityBillboards::PlaceBillboards(RWSfile* cityFile, RpClump* source) {
 }
 
 void CityBillboards::BuildDialog() {
-    const int32_t x = Ui_ScreenWidth() / 2 - kWidth / 2;
-    const int32_t y = Ui_ScreenHeight() / 2 - kHeight / 2;
-    dialog.reset(MessageBoxPanel(x, y, kWidth, kHeight));
+    const int32_t x = Ui_ScreenWidth() / 2 - kBillboardWidth / 2;
+    const int32_t y = Ui_ScreenHeight() / 2 - kBillboardHeight / 2;
+    dialog.reset(MessageBoxPanel(x, y, kBillboardWidth, kBillboardHeight));
     portrait.reset(MessageBoxPanel(0, 0, kPortraitSide, kPortraitSide));
     if (!dialog) return;
     dialog->enabled = 0;
     dialog->visible = 0;
     for (int i = 0; i < kButtons; ++i) {
         const ButtonLook& look = kButtonLooks[i];
-        TextButton* button = advert.AddButton(*dialog, look.text, look.y, kButtonHeight,
+        TextButton* button = advert.AddButton(*dialog, look.text, look.y, kBillboardButtonHeight,
                                               {look.padding, look.padding});
         if (!button) continue;
         const int number = i + 1;
@@ -99,7 +99,7 @@ void CityBillboards::BuildDialog() {
         if (number == kLandmarkButton) button->enabled = button->visible = 0;
         buttons[size_t(i)] = button;
     }
-    advert.WrapBody(kTextBody);
+    advert.WrapBody(kBillboardTextBody);
 }
 
 void CityBillboards::OpenDialog() {
@@ -155,13 +155,13 @@ void CityBillboards::OnChoice(int32_t button) {
     const ShopSite* s = SiteAt(site);
     if (s && s->billboardDays != 0) {
         CloseDialog();
-        ShowAdvertBox(infoBox, kTextRunning, 1);
+        ShowAdvertBox(infoBox, kBillboardTextRunning, 1);
         return;
     }
     choice = button;
     choiceSite = site;
     if (dialog) dialog->visible = 0;
-    ShowAdvertBox(confirmBox, kTextConfirm, 2);
+    ShowAdvertBox(confirmBox, kBillboardTextConfirm, 2);
     confirmPending = true;
 }
 
@@ -178,7 +178,7 @@ void CityBillboards::Update(float, SKDistrict* hovered) {
         ShopSite* site = SiteAt(choiceSite);
         Company* company = TheCompany();
         if (site && company && choice >= 1 && choice <= 3) {
-            const AdvertCampaign& campaign = kCampaigns[choice - 1];
+            const AdvertCampaign& campaign = kBillboardCampaigns[choice - 1];
             site->billboardDays = campaign.days;
             PayForCampaign(*company, campaign.cost);
         }

@@ -19,7 +19,7 @@ namespace {
 constexpr char kEnvLocator[] = "locator_envmap";
 constexpr char kEnvMaterial[] = "mat_envmap_";
 constexpr int32_t kCubeSize = 128;
-constexpr float kFogShare = 0.8f;
+constexpr float kEnvFogShare = 0.8f;
 
 RpClump* MapClump(RpClump* clump, void* data) {
     const FwClumpData* record = FwClumpData_Of(clump);
@@ -36,7 +36,7 @@ void SKCity::ApplyEnvironmentMap() {
     const MainFramework* app = GetApplication();
     const RwColour32 clear = app ? app->clearColour : RwColour32{0, 0, 0, 0};
     const uint8_t fog[4] = {clear.red, clear.green, clear.blue, clear.alpha};
-    LayerManager::SetFogColour(fog, camera->farClip * kFogShare);
+    LayerManager::SetFogColour(fog, camera->farClip * kEnvFogShare);
     LayerManager::SetFogEnabled(1);
     const RwVec3 position = RwXform_GetWorldMatrix(locator)->pos;
     RwTex* cube = RenderEnvironmentCubeMap(world, camera, &position, kCubeSize, &clear, false);

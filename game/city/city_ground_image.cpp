@@ -24,7 +24,7 @@ namespace {
 constexpr char kPatchLocator[] = "locator-ws-food";
 constexpr float kProbe = 0.1f;
 constexpr float kByteToUnit = 0.003921569f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kGroundHalfPi = 1.5707964f;
 constexpr float kFlat = 1e-6f;
 
 // The shade texture of the drawable under the patch locator, with the hit.
@@ -47,7 +47,7 @@ RwTex* FindShadeTexture(RpWorld* world, const RwVec3& p, CollisionHit* hit) {
 
 float Distance2D(float x, float y, const RwVec2& a) { return std::hypot(x - a.x, y - a.y); }
 
-RwVec3 Along(const RwVec3& from, const RwVec3& direction, float distance) {
+RwVec3 PointAlong(const RwVec3& from, const RwVec3& direction, float distance) {
     return RwVec3_Add(from, RwVec3_Scale(direction, distance));
 }
 
@@ -77,7 +77,8 @@ RwBitmap* ShadeImage(RwTex* texture) {
         uint8_t* out = grey->pixels + y * grey->stride;
         for (int x = 0; x < half->width; ++x, in += 4) {
             const int g = (in[0] + in[1] + in[2]) / 3;
-            out[x] = static_cast<uint8_t>((1.0f - std::cos(g * kByteToUnit * kHalfPi)) * 255.0f);
+            out[x] =
+                static_cast<uint8_t>((1.0f - std::cos(g * kByteToUnit * kGroundHalfPi)) * 255.0f);
         }
     }
     RwBitmap_Destroy(half);
@@ -114,8 +115,8 @@ void SKCity::BuildGroundImage() {
     RwVec3 w[2];
     for (int t = 0; t < 2; ++t) {
         const float ft = static_cast<float>(t);
-        u[t] = Along(v0, toward[t], Distance2D(ft, m * ft + c, a) / dUv * dW);
-        w[t] = Along(v0, toward[t], Distance2D((ft - c) / m, ft, a) / dUv * dW);
+        u[t] = PointAlong(v0, toward[t], Distance2D(ft, m * ft + c, a) / dUv * dW);
+        w[t] = PointAlong(v0, toward[t], Distance2D((ft - c) / m, ft, a) / dUv * dW);
     }
     const RwVec3 corners[4] = {{u[0].x, 0.0f, w[0].z},
                                {u[1].x, 0.0f, w[0].z},

@@ -26,7 +26,7 @@ constexpr int kSelectDistrict = 1;
 constexpr int kSelectShop = 2;
 constexpr int kSelectRival = 3;
 constexpr int kSelectSpecial = 4;
-constexpr int kDon = 3;
+constexpr int kDonIcon = 3;
 constexpr int kInfluenceType = 4;
 constexpr int kScenarioOwnRivals = 3;
 constexpr int kTextDonMood = 8971;
@@ -193,13 +193,13 @@ bool WholesaleIconGroup::Init(CityIconsScreen* screen) {
     if (!AddHeader("wholesale")) return true;
     AddItem("wholesale_food", nullptr, 1);
     AddItem("wholesale_clothing", nullptr, 2);
-    AddItem("don_icon", nullptr, kDon);
+    AddItem("don_icon", nullptr, kDonIcon);
     return true;
 }
 
 bool WholesaleIconGroup::OnClick(MouseDevice*, float x, float y, int, int, int) {
     CityIcon* icon = HitTest(x, y);
-    if (!icon || icon->type > kDon) return false;
+    if (!icon || icon->type > kDonIcon) return false;
     SetSelectionGroup(kSelectSpecial);
     if (icon->type == 0) {
         ToggleOpen();
@@ -207,7 +207,7 @@ bool WholesaleIconGroup::OnClick(MouseDevice*, float x, float y, int, int, int) 
     }
     SetHighlightedIcon(icon);
     SelectInCity(kSelectSpecial, icon->type - 1, true);
-    if (icon->type == kDon) ShowDonMood();
+    if (icon->type == kDonIcon) ShowDonMood();
     return true;
 }
 

@@ -49,7 +49,7 @@ constexpr float kTitleShift = 20.0f;
 constexpr int32_t kBodyTop = 40;
 constexpr int32_t kBlimpCost = 200000;
 constexpr int kBlimpDays = 7;
-constexpr int kLeftButton = 1;
+constexpr int kLandmarkLeftButton = 1;
 // Options 1..3.
 constexpr AdvertCampaign kCampaigns[CityLandmark::kOptions] = {
     {1, 50000}, {3, 100000}, {7, 150000}};
@@ -360,7 +360,7 @@ bool CityLandmark::OnMouse(MouseDevice* mouse, int dx, int dy, int wheel, int pr
         return dialogPanel && mouse &&
                dialogPanel->HandleMouse(dx, dy, wheel, pressed, released, mouse->GetX(),
                                         mouse->GetY());
-    return pressed == kLeftButton && HitAdvertObject(mouse);
+    return pressed == kLandmarkLeftButton && HitAdvertObject(mouse);
 }
 
 bool CityLandmark::HitAdvertObject(MouseDevice* mouse) {

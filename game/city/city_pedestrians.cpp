@@ -17,7 +17,7 @@ constexpr char kCustomerModels[] = "Customers/Models/chr_cu00_customers.rws";
 constexpr const char* kCrowdModels[CityPedestrians::kCrowds] = {
     "chr_cu08_mimi", "chr_cu01_youngman", "chr_cu06_blondgirl", "chr_cu14_biker",
     "chr_cu10_jamiedude"};
-constexpr uint8_t kWhite = 255;
+constexpr uint8_t kWhiteGrey = 255;
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void CityPedestrians::Update(float scaledDt) {
     std::vector<RoadNode>* nodes = traffic_ ? &traffic_->Nodes() : nullptr;
     for (int crowd = 0; crowd < kCrowds; ++crowd) {
         for (Pedestrian& walker : records_[crowd]) {
-            uint8_t grey = kWhite;
+            uint8_t grey = kWhiteGrey;
             if (city_)
                 GroundShadeAt(city_->groundImage, city_->groundMatrix,
                               walker.billboard.placement.pos, &grey);

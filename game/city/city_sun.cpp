@@ -19,8 +19,8 @@
 namespace {
 
 constexpr RwColourF kStartColour{0.392156f, 0.584313f, 0.929411f, 1.0f};
-constexpr RwColourF kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr RwColourF kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr RwColourF kSunBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr RwColourF kSunWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr RwColourF kDawnSun{0.862745f, 0.439215f, 0.57647f, 1.0f};
 constexpr RwColourF kDaySky{0.0f, 0.749019f, 1.0f, 1.0f};
 constexpr RwColourF kNightSky{0.048039f, 0.048039f, 0.239215f, 1.0f};
@@ -52,7 +52,7 @@ RpLight* FirstNamedSun(RpLight* light, void* data) {
 }  // namespace
 
 SunLighting SunLighting_AtHour(float h) {
-    if (h < 5.3f || h >= 18.7f) return {kBlack, kNightAmbient, kNightSky, 0.0f};
+    if (h < 5.3f || h >= 18.7f) return {kSunBlack, kNightAmbient, kNightSky, 0.0f};
     if (h < 5.5f) {
         const float w = (h - 5.3f) * 5.000005f;
         const RwColourF sky = Mix(kNightSky, kDawnSky, w);
@@ -60,13 +60,13 @@ SunLighting SunLighting_AtHour(float h) {
     }
     if (h < 6.5f) {
         const float w = h - 5.5f;
-        return {Mix(kDawnSun, kWhite, w), Scaled(Mix(kDawnSky, kWhite, w), 0.5f),
+        return {Mix(kDawnSun, kSunWhite, w), Scaled(Mix(kDawnSky, kSunWhite, w), 0.5f),
                 Mix(kDawnSky, kDaySky, w), (w + 1.0f) * 0.25f};
     }
-    if (h < 17.5f) return {kWhite, kDayAmbient, kDaySky, 0.5f};
+    if (h < 17.5f) return {kSunWhite, kDayAmbient, kDaySky, 0.5f};
     if (h <= 18.5f) {
         const float w = h - 17.5f;
-        return {Mix(kWhite, kDawnSun, w), Scaled(Mix(kWhite, kDawnSky, w), 0.5f),
+        return {Mix(kSunWhite, kDawnSun, w), Scaled(Mix(kSunWhite, kDawnSky, w), 0.5f),
                 Mix(kDaySky, kDawnSky, w), (2.0f - w) * 0.25f};
     }
     const float w = (h - 18.5f) * 4.999981f;

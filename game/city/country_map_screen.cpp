@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char kRollOverSound[] = "Druvo/Button Events/Radial Menu/Roll Over";
+constexpr char kMapRollOverSound[] = "Druvo/Button Events/Radial Menu/Roll Over";
 constexpr char kPressSound[] = "MenuSounds/SelectedBeep";
 constexpr char kSeattleMap[] = "Menus/CountryMap/citymap_seattle.png";
 constexpr char kNewYorkMap[] = "Menus/CountryMap/citymap_newyork.png";
@@ -34,8 +34,8 @@ constexpr int kTickButton = 1;
 // The design space the buttons are placed in.
 constexpr float kDesignWidth = 800.0f;
 constexpr float kDesignHeight = 600.0f;
-constexpr float kNearClip = 0.1f;
-constexpr float kFarClip = 10.0f;
+constexpr float kMapNearClip = 0.1f;
+constexpr float kMapFarClip = 10.0f;
 
 // The round city buttons: strictly inside radius 59 of their centre.
 constexpr int kCityRadiusSquared = 3481;
@@ -58,7 +58,7 @@ constexpr DesignRect kHighlights[3] = {
     {664, 133, 114, 116}, {664, 265, 114, 116}, {632, 409, 67, 28}};
 
 // The quads' look: opaque, linear filtering, blended by the source alpha.
-constexpr uint8_t kOpaque = 255;
+constexpr uint8_t kMapOpaque = 255;
 constexpr int32_t kLinearFilter = 2;
 constexpr int32_t kSourceAlpha = 5;
 constexpr int32_t kInverseSourceAlpha = 6;
@@ -74,7 +74,7 @@ bool Contains(int button, int x, int y) {
     return dx * dx + dy * dy < kCityRadiusSquared;
 }
 
-VideoSubsystem* Video() {
+VideoSubsystem* MapVideo() {
     MainFramework* app = GetApplication();
     return app ? app->video : nullptr;
 }
@@ -89,8 +89,8 @@ void PlaySound(const char* name) {
 }
 
 bool DrawFullQuad(float x, float y, float w, float h, RwSurface* surface) {
-    return surface && DrawBlendedQuad(x, y, w, h, surface, kOpaque, kLinearFilter, 0.0f, 0.0f, 1.0f,
-                                      1.0f, kSourceAlpha, kInverseSourceAlpha);
+    return surface && DrawBlendedQuad(x, y, w, h, surface, kMapOpaque, kLinearFilter, 0.0f, 0.0f,
+                                      1.0f, 1.0f, kSourceAlpha, kInverseSourceAlpha);
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ CountryMapScreen::~CountryMapScreen() { Cleanup(); }
 
 bool CountryMapScreen::Init() {
     lastHoverButton = kNoButton;
-    if (gSoundInterface) rollOverSound = gSoundInterface->LoadSound(kRollOverSound, false);
+    if (gSoundInterface) rollOverSound = gSoundInterface->LoadSound(kMapRollOverSound, false);
     seattleMap = RwSurface_ReadBitmapFile(kSeattleMap);
     newYorkMap = RwSurface_ReadBitmapFile(kNewYorkMap);
     losAngelesMap = RwSurface_ReadBitmapFile(kLosAngelesMap);
@@ -112,12 +112,12 @@ bool CountryMapScreen::Init() {
     cityHighlight = RwSurface_ReadBitmapFile(kCityHighlight);
     mapCamera = CreateCameraOnFrame();
     if (mapCamera) {
-        if (VideoSubsystem* video = Video()) {
+        if (VideoSubsystem* video = MapVideo()) {
             mapCamera->frameBuffer = video->GetFrameRaster();
             mapCamera->depthBuffer = video->GetDepthRaster();
         }
-        RwCamera_SetNearClip(mapCamera, kNearClip);
-        RwCamera_SetFarClip(mapCamera, kFarClip);
+        RwCamera_SetNearClip(mapCamera, kMapNearClip);
+        RwCamera_SetFarClip(mapCamera, kMapFarClip);
     }
     return true;
 }
@@ -153,7 +153,7 @@ RwSurface* CountryMapScreen::MapOf(int city) const {
 }
 
 bool CountryMapScreen::Render() {
-    VideoSubsystem* video = Video();
+    VideoSubsystem* video = MapVideo();
     if (!mapCamera || !video || !RwCamera_BeginUpdate(mapCamera)) return true;
     DrawFullQuad(0.0f, 0.0f, float(video->GetWidth()), float(video->GetHeight()),
                  MapOf(chosenCity));
@@ -164,7 +164,7 @@ bool CountryMapScreen::Render() {
 
 void CountryMapScreen::DrawHighlight() {
     if (hoverButton == kNoButton) return;
-    VideoSubsystem* video = Video();
+    VideoSubsystem* video = MapVideo();
     const float sx = float(video->GetWidth()) / kDesignWidth;
     const float sy = float(video->GetHeight()) / kDesignHeight;
     const DesignRect& r = kHighlights[hoverButton - 1];
@@ -179,7 +179,7 @@ int CountryMapScreen::ButtonAt(int x, int y) {
 }
 
 bool CountryMapScreen::OnMouse(MouseDevice* mouse, int, int, int, int pressed, int) {
-    VideoSubsystem* video = Video();
+    VideoSubsystem* video = MapVideo();
     if (!mouse || !video || video->GetWidth() <= 0 || video->GetHeight() <= 0) return true;
     const int x = int(float(mouse->GetX()) * (kDesignWidth / float(video->GetWidth())));
     const int y = int(float(mouse->GetY()) * (kDesignHeight / float(video->GetHeight())));
@@ -198,7 +198,7 @@ void CountryMapScreen::TrackHover(int x, int y) {
         }
         hoverButton = button;
         if (lastHoverButton != button) {
-            PlaySound(kRollOverSound);
+            PlaySound(kMapRollOverSound);
             lastHoverButton = button;
         }
     }

@@ -76,7 +76,7 @@ void DestroyAll(std::vector<RpClump*>& clumps) {
     clumps.clear();
 }
 
-bool MiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
+bool DistrictMiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
 
 // The city table may name the map without its extension: then the first
 // image format a file of that name exists in.
@@ -168,7 +168,7 @@ void SKDistrict::MakeArrowStars() {
 
 void SKDistrict::Update(RwCamera*, float dt) {
     UpdateOverlays(dt);
-    const bool miniGame = MiniGameRunning();
+    const bool miniGame = DistrictMiniGameRunning();
     for (auto& [site, entry] : ownStores) {
         if (entry.logo) RwXform_Rotate(entry.logo->xform, &kYAxis, -kLogoSpin * dt, RW_COMBINE_PRE);
         if (entry.marker) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kGoodStore[] = "locator-goodstore-";
+constexpr char kAmbienceGoodStore[] = "locator-goodstore-";
 // The first name is a stream name as it stands, percent sign included.
 constexpr const char* kSoundNames[DistrictAmbience::kSounds] = {
     "district ambience/%city_busy1",      "Druvo/Seattle/Ambience/Business",
@@ -36,7 +36,7 @@ void DistrictAmbience::Init(SKDistrict* owner, RpClump* locators) {
     const size_t count = owner ? owner->sites.size() : 0;
     positions.assign(count, RwVec3{0.0f, 0.0f, 0.0f});
     for (size_t i = 0; i < count && locators; ++i) {
-        const std::string name = kGoodStore + owner->sites[i].name;
+        const std::string name = kAmbienceGoodStore + owner->sites[i].name;
         if (RwXform* frame = FindClumpXformByName(locators, name.c_str())) {
             const RwVec3& at = RwXform_GetWorldMatrix(frame)->pos;
             positions[i] = {at.x, 0.0f, at.z};

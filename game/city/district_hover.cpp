@@ -31,23 +31,23 @@ constexpr int kIconGroups[kKinds + 1] = {0, 0x4000, 0x4001, 0x4002, 0x4003};
 constexpr int kViewSlots = 4;
 constexpr int kNibbleMax = 15;
 // A store nibble at or above this is a site's model with no shop view.
-constexpr int kSiteStore = 5;
+constexpr int kHoverSiteStore = 5;
 enum Hit { kNothing, kSame, kChanged };
 
 constexpr const char* kSpecialTopics[SKDistrict::kSpecialBuildings] = {"ws-food", "ws-clothes",
                                                                        "ws-dons"};
-constexpr char kCostPlaceholder[] = ";storecost;";
+constexpr char kHoverCostPlaceholder[] = ";storecost;";
 constexpr int kCostText = 9732;
 constexpr int kOwnShopText = 11008, kForSaleText = 11010, kActiveRivalText = 11011,
               kFoodText = 11012, kClothesText = 11013, kIdleRivalText = 11014;
 
-constexpr RwVec3 kXAxis{1.0f, 0.0f, 0.0f};
+constexpr RwVec3 kHoverXAxis{1.0f, 0.0f, 0.0f};
 constexpr float kArrowLift = 5.0f;
 // The tooltip line sits centred a little right of the middle, clear of the
 // bottom-left panel.
 constexpr float kTextLeft = 290.0f, kTextCentre = 0.47f, kTextShift = 70.0f, kTextRise = 56.0f;
 
-int Nibble(HoverCode code, int kind) { return uint16_t(code) >> (4 * (kind - 1)) & 0xF; }
+int KindNibble(HoverCode code, int kind) { return uint16_t(code) >> (4 * (kind - 1)) & 0xF; }
 
 HoverCode CodeOf(int kind, int value) { return HoverCode(uint16_t(value << (4 * (kind - 1)))); }
 
@@ -107,7 +107,7 @@ bool SKDistrict::UpdateHoverFromPointer() {
     if (hit == kChanged || (hit == kNothing && !BelowStores(hoverCode))) PlaceSelectionArrow();
     if (hit == kSame) return true;
     if (hit == kChanged) {
-        if (Nibble(hoverCode, kRival)) GetGameServices().tutorialNotify("Competitor");
+        if (KindNibble(hoverCode, kRival)) GetGameServices().tutorialNotify("Competitor");
         return true;
     }
     return PickDistrict();
@@ -119,13 +119,13 @@ int SKDistrict::HitTestStores() {
         if (!PointerHits(entry.model, pointerPoint)) continue;
         const ShopSite* s = Site(site);
         const int view = s && s->shop && s->shop->view ? s->shop->GetViewIndex() : -1;
-        hoverCode = view >= 0 ? CodeOf(kStore, view + 1) : CodeOf(kStore, site + kSiteStore);
+        hoverCode = view >= 0 ? CodeOf(kStore, view + 1) : CodeOf(kStore, site + kHoverSiteStore);
         hit = kChanged;
         break;
     }
     const auto test = [&](RpClump* model, int kind, int value) {
         if (!PointerHits(model, pointerPoint)) return;
-        hit = Nibble(hoverCode, kind) == value ? kSame : kChanged;
+        hit = KindNibble(hoverCode, kind) == value ? kSame : kChanged;
         hoverCode = CodeOf(kind, value);
     };
     for (const auto& [site, entry] : rivalStores) test(entry.model, kRival, site + 1);
@@ -142,7 +142,7 @@ bool SKDistrict::PickDistrict() {
         for (int i = 0; i < int(sites.size()); ++i) {
             if (sites[size_t(i)].colour != value) continue;
             RemoveArrow();
-            if (Nibble(hoverCode, kDistrict) == i + 1) return true;
+            if (KindNibble(hoverCode, kDistrict) == i + 1) return true;
             hoverCode = CodeOf(kDistrict, i + 1);
             SelectIcon(kIconGroups[kDistrict], i + 1);
             return false;
@@ -180,7 +180,7 @@ void SKDistrict::CycleSelection(int kind, int step) {
         return rival && rival->reputation > 0.0f;
     };
     // Bounded: when nothing is usable the code stays as it was.
-    int candidate = Nibble(hoverCode, kind);
+    int candidate = KindNibble(hoverCode, kind);
     for (int tries = 0; tries < count; ++tries) {
         candidate = Wrap(candidate + step, count);
         if (!usable(candidate)) continue;
@@ -196,7 +196,7 @@ void SKDistrict::CycleSelection(int kind, int step) {
 void SKDistrict::ClearSelection(int) {
     RemoveArrow();
     for (int kind = kDistrict; kind <= kSpecial; ++kind) {
-        if (!Nibble(hoverCode, kind)) continue;
+        if (!KindNibble(hoverCode, kind)) continue;
         SelectIcon(kIconGroups[kind], 0);
         break;
     }
@@ -206,17 +206,17 @@ void SKDistrict::ClearSelection(int) {
 // The model the code points at, telling the icon overlay which icon that is.
 RpClump* SKDistrict::SelectedModel() const {
     const CityDef* city = City();
-    const int store = Nibble(hoverCode, kStore);
-    const int rival = Nibble(hoverCode, kRival);
-    const int special = Nibble(hoverCode, kSpecial);
+    const int store = KindNibble(hoverCode, kStore);
+    const int rival = KindNibble(hoverCode, kRival);
+    const int special = KindNibble(hoverCode, kSpecial);
     if (store >= 1 && store <= kViewSlots) {
         SelectIcon(kIconGroups[kStore], store);
         const Shop* shop = city ? city->FindShopByView(store - 1) : nullptr;
         return shop ? GetOwnStoreModel(shop->siteIndex) : nullptr;
     }
-    if (store >= kSiteStore) {
+    if (store >= kHoverSiteStore) {
         SelectIcon(kIconGroups[kStore], 0);
-        return GetOwnStoreModel(store - kSiteStore);
+        return GetOwnStoreModel(store - kHoverSiteStore);
     }
     if (rival) {
         RpClump* model = GetRivalStoreModel(rival - 1);
@@ -236,14 +236,14 @@ RpClump* SKDistrict::SelectedModel() const {
 void SKDistrict::PlaceSelectionArrow() {
     if (!BelowStores(hoverCode)) {
         const bool missingRival =
-            Nibble(hoverCode, kRival) && !GetRivalStoreModel(Nibble(hoverCode, kRival) - 1);
+            KindNibble(hoverCode, kRival) && !GetRivalStoreModel(KindNibble(hoverCode, kRival) - 1);
         if (missingRival) return;
         RpClump* model = SelectedModel();
         if (model && arrowModel) {
             RwSphere sphere{};
             GetClumpWorldSphere(model, &sphere);
             RwXform_SetIdentity(arrowModel->xform);
-            RwXform_Rotate(arrowModel->xform, &kXAxis, 90.0f, RW_COMBINE_PRE);
+            RwXform_Rotate(arrowModel->xform, &kHoverXAxis, 90.0f, RW_COMBINE_PRE);
             arrowBase = {sphere.centre.x, sphere.radius + kArrowLift, sphere.centre.z};
             RwXform_Translate(arrowModel->xform, &arrowBase, RW_COMBINE_POST);
             RpWorld* in = RpClump_GetWorld(model);
@@ -254,7 +254,7 @@ void SKDistrict::PlaceSelectionArrow() {
 }
 
 int SKDistrict::GetHoveredStoreSite() const {
-    const int n = Nibble(hoverCode, kStore) - 1;
+    const int n = KindNibble(hoverCode, kStore) - 1;
     const CityDef* city = City();
     if (n < 0 || !city) return -1;
     if (n >= kViewSlots) return n - kViewSlots;
@@ -263,7 +263,7 @@ int SKDistrict::GetHoveredStoreSite() const {
 }
 
 ShopSite* SKDistrict::GetHoveredOwnShopSite() const {
-    const int store = Nibble(hoverCode, kStore);
+    const int store = KindNibble(hoverCode, kStore);
     const CityDef* city = City();
     if (store < 1 || store > kViewSlots || !city) return nullptr;
     const Shop* shop = city->FindShopByView(store - 1);
@@ -277,7 +277,7 @@ int SKDistrict::GetHoveredSiteCost() const {
 }
 
 bool SKDistrict::GetHoveredPosition(RwVec3* out) const {
-    const int district = Nibble(hoverCode, kDistrict);
+    const int district = KindNibble(hoverCode, kDistrict);
     if (district) {
         RwXform* own = FindStoreLocator(district - 1);
         RwXform* rival = FindRivalLocator(district - 1);
@@ -288,11 +288,11 @@ bool SKDistrict::GetHoveredPosition(RwVec3* out) const {
         return true;
     }
     RwXform* frame = nullptr;
-    if (Nibble(hoverCode, kStore))
+    if (KindNibble(hoverCode, kStore))
         frame = FindStoreLocator(GetHoveredStoreSite());
-    else if (const int rival = Nibble(hoverCode, kRival))
+    else if (const int rival = KindNibble(hoverCode, kRival))
         frame = FindRivalLocator(rival - 1);
-    else if (const int special = Nibble(hoverCode, kSpecial))
+    else if (const int special = KindNibble(hoverCode, kSpecial))
         frame = FindSpecialLocator(special - 1);
     if (!frame) return false;
     *out = RwXform_GetWorldMatrix(frame)->pos;
@@ -304,17 +304,17 @@ void SKDistrict::SetHoverText(const std::u16string& text) { hoverText = text; }
 void SKDistrict::BuildHoverText() {
     const CityDef* city = City();
     if (!city) return;
-    const int store = Nibble(hoverCode, kStore);
-    const int rival = Nibble(hoverCode, kRival);
-    const int special = Nibble(hoverCode, kSpecial);
+    const int store = KindNibble(hoverCode, kStore);
+    const int rival = KindNibble(hoverCode, kRival);
+    const int special = KindNibble(hoverCode, kSpecial);
     if (store >= 1 && store <= kViewSlots) {
         const Shop* shop = city->FindShopByView(store - 1);
         if (shop)
             hoverText = Unicode::GetText(kOwnShopText, store, shop->level,
                                          double(ReputationPercent(shop->reputation)),
                                          double(shop->takingsToday / 100));
-    } else if (store >= kSiteStore) {
-        if (const ShopSite* site = Site(store - kSiteStore))
+    } else if (store >= kHoverSiteStore) {
+        if (const ShopSite* site = Site(store - kHoverSiteStore))
             hoverText = Unicode::GetText(kForSaleText, site->fullName);
     } else if (rival) {
         const ShopSite* site = Site(rival - 1);
@@ -351,20 +351,20 @@ void SKDistrict::DrawHoverText(RwCamera* camera) {
 bool SKDistrict::ShowSiteHelp() {
     std::string topic;
     int costSite = -1;
-    if (const int district = Nibble(hoverCode, kDistrict)) {
+    if (const int district = KindNibble(hoverCode, kDistrict)) {
         if (size_t(district) <= sites.size()) topic = sites[size_t(district - 1)].name;
         costSite = district - 1;
-    } else if (Nibble(hoverCode, kStore) && Site(GetHoveredStoreSite())) {
+    } else if (KindNibble(hoverCode, kStore) && Site(GetHoveredStoreSite())) {
         topic = "playerstore";
         costSite = GetHoveredStoreSite();
-    } else if (Nibble(hoverCode, kRival)) {
+    } else if (KindNibble(hoverCode, kRival)) {
         topic = "competitorreview";
-    } else if (const int special = Nibble(hoverCode, kSpecial)) {
+    } else if (const int special = KindNibble(hoverCode, kSpecial)) {
         if (special <= kSpecialBuildings) topic = kSpecialTopics[special - 1];
     }
     if (topic.empty()) return false;
     std::u16string cost;
     if (const ShopSite* site = Site(costSite)) cost = Unicode::GetText(kCostText, site->cost / 100);
-    GetGameServices().helpShowTopic(topic, cost, kCostPlaceholder);
+    GetGameServices().helpShowTopic(topic, cost, kHoverCostPlaceholder);
     return true;
 }

@@ -44,9 +44,9 @@ constexpr float kRibbonTop = 30.0f;
 constexpr uint32_t kRibbonGroundAlpha = 128;
 constexpr int kMapShift = 8;  // the map is 256 pixels a side
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr int32_t kBlendOne = 2, kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6;
-constexpr int32_t kCullNone = 1, kFilterLinear = 2, kAlphaAlways = 8;
+constexpr uint32_t kOverlayWhite = 0xFFFFFFFFu;
+constexpr int32_t kOverlayBlendOne = 2, kOverlayBlendSrcAlpha = 5, kOverlayBlendInvSrcAlpha = 6;
+constexpr int32_t kOverlayCullNone = 1, kOverlayFilterLinear = 2, kOverlayAlphaAlways = 8;
 
 // Ribbon colours (red, green, blue) by label index.
 constexpr uint32_t kRibbonColours[] = {0xEB8124, 0x00FFFF, 0xFF0000, 0x0000FF, 0x24D604,
@@ -79,7 +79,7 @@ constexpr std::array<Band, kLabels> MakeBands() {
 }
 constexpr std::array<Band, kLabels> kBands = MakeBands();
 
-bool MiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
+bool OverlayMiniGameRunning() { return GetShopProcess().runningHost != nullptr; }
 
 const ShopSite* SiteOf(int site) {
     const Company* company = GetGame().company.get();
@@ -172,7 +172,7 @@ void SKDistrict::UnloadOverlays() {
 
 void SKDistrict::BuildInfluenceTexture(int site) {
     const ShopSite* s = SiteOf(site);
-    if (!s || !lock || MiniGameRunning() || size_t(site) >= influence.size() ||
+    if (!s || !lock || OverlayMiniGameRunning() || size_t(site) >= influence.size() ||
         size_t(site) >= sites.size())
         return;
     const float shopReputation = s->shop ? s->shop->reputation : 0.0f;
@@ -295,7 +295,7 @@ void SKDistrict::Render(RwCamera*) {
         BuildAllInfluenceTextures();
         influenceCountdown = 0.0f;
     }
-    if (MiniGameRunning()) return;
+    if (OverlayMiniGameRunning()) return;
     const CityIconsScreen* icons = FindCityIcons();
     const int openGroup = icons ? icons->openGroupId : 0;
     if (overlaysVisible) {
@@ -329,22 +329,22 @@ void SKDistrict::DrawInfluence(int site) {
     ImmediateLayer3D* layer = Layer3D(LAYER_3D);
     if (!raster || !layer) return;
     SetStates(layer, {{RW_STATE_VERTEX_ALPHA, 1},
-                      {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-                      {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
-                      {RW_STATE_CULL_MODE, kCullNone},
+                      {RW_STATE_SRC_BLEND, kOverlayBlendSrcAlpha},
+                      {RW_STATE_DEST_BLEND, kOverlayBlendInvSrcAlpha},
+                      {RW_STATE_CULL_MODE, kOverlayCullNone},
                       {RW_STATE_DEPTH_WRITE, 0},
                       {RW_STATE_DEPTH_TEST, 1},
-                      {RW_STATE_ALPHA_FUNCTION, kAlphaAlways},
-                      {RW_STATE_TEXTURE_FILTER, kFilterLinear},
+                      {RW_STATE_ALPHA_FUNCTION, kOverlayAlphaAlways},
+                      {RW_STATE_TEXTURE_FILTER, kOverlayFilterLinear},
                       {RW_STATE_TEXTURE_RASTER, RasterState(raster)}});
     RwInstantVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4, kVertexFlags, nullptr);
     if (!v) return;
     const float x0 = float(mapX), x1 = float(mapX + mapWidth);
     const float z0 = float(mapZ), z1 = float(mapZ + mapDepth);
-    v[0] = Vertex3D({x0, kInfluenceHeight, z0}, kWhite, 0.0f, 0.0f);
-    v[1] = Vertex3D({x1, kInfluenceHeight, z0}, kWhite, 1.0f, 0.0f);
-    v[2] = Vertex3D({x0, kInfluenceHeight, z1}, kWhite, 0.0f, 1.0f);
-    v[3] = Vertex3D({x1, kInfluenceHeight, z1}, kWhite, 1.0f, 1.0f);
+    v[0] = Vertex3D({x0, kInfluenceHeight, z0}, kOverlayWhite, 0.0f, 0.0f);
+    v[1] = Vertex3D({x1, kInfluenceHeight, z0}, kOverlayWhite, 1.0f, 0.0f);
+    v[2] = Vertex3D({x0, kInfluenceHeight, z1}, kOverlayWhite, 0.0f, 1.0f);
+    v[3] = Vertex3D({x1, kInfluenceHeight, z1}, kOverlayWhite, 1.0f, 1.0f);
 }
 
 void SKDistrict::DrawGlowRibbon(int site) {
@@ -358,11 +358,11 @@ void SKDistrict::DrawGlowRibbon(int site) {
               {{RW_STATE_TEXTURE_RASTER, RasterState(glowTexture ? glowTexture->surface : nullptr)},
                {RW_STATE_DEPTH_TEST, 1},
                {RW_STATE_DEPTH_WRITE, 0},
-               {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
+               {RW_STATE_SRC_BLEND, kOverlayBlendSrcAlpha},
                {RW_STATE_VERTEX_ALPHA, 1},
-               {RW_STATE_ALPHA_FUNCTION, kAlphaAlways},
-               {RW_STATE_CULL_MODE, kCullNone},
-               {RW_STATE_DEST_BLEND, kBlendOne}});
+               {RW_STATE_ALPHA_FUNCTION, kOverlayAlphaAlways},
+               {RW_STATE_CULL_MODE, kOverlayCullNone},
+               {RW_STATE_DEST_BLEND, kOverlayBlendOne}});
     RwInstantVertex* v =
         layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, int32_t(ribbon.size()), kVertexFlags, nullptr);
     if (v) std::copy(ribbon.begin(), ribbon.end(), v);
@@ -391,14 +391,14 @@ void SKDistrict::DrawDistrictLabel(int site) {
     SetStates(layer, {{RW_STATE_TEXTURE_RASTER, RasterState(atlas->surface)},
                       {RW_STATE_DEPTH_WRITE, 0},
                       {RW_STATE_DEPTH_TEST, 0},
-                      {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-                      {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+                      {RW_STATE_SRC_BLEND, kOverlayBlendSrcAlpha},
+                      {RW_STATE_DEST_BLEND, kOverlayBlendInvSrcAlpha},
                       {RW_STATE_VERTEX_ALPHA, 1}});
     RwDxIm2DVertex* v = layer->AllocVertices(RW_PRIM_TRIANGLE_STRIP, 4);
     if (!v) return;
     const float z = RwEngine->driver.depthNear, rhw = 1.0f / camera->nearClip;
-    v[0] = {left, top, z, rhw, kWhite, kLabelU0, band.v0};
-    v[1] = {left, top + height, z, rhw, kWhite, kLabelU0, band.v1};
-    v[2] = {left + width, top, z, rhw, kWhite, kLabelU1, band.v0};
-    v[3] = {left + width, top + height, z, rhw, kWhite, kLabelU1, band.v1};
+    v[0] = {left, top, z, rhw, kOverlayWhite, kLabelU0, band.v0};
+    v[1] = {left, top + height, z, rhw, kOverlayWhite, kLabelU0, band.v1};
+    v[2] = {left + width, top, z, rhw, kOverlayWhite, kLabelU1, band.v0};
+    v[3] = {left + width, top + height, z, rhw, kOverlayWhite, kLabelU1, band.v1};
 }

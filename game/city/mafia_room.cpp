@@ -98,7 +98,7 @@ RpLight* FirstLight(RpClump* clump) {
     return found;
 }
 
-VideoSubsystem* Video() {
+VideoSubsystem* RoomVideo() {
     MainFramework* app = GetApplication();
     return app ? app->video : nullptr;
 }
@@ -144,7 +144,7 @@ void MafiaRoom::LoadRoomScene() {
     if (world && camera) RpWorld_AddCamera(world, camera);
     if (spotLight) RpWorld_AddLight(world, spotLight);
     if (camera) {
-        if (VideoSubsystem* video = Video()) {
+        if (VideoSubsystem* video = RoomVideo()) {
             camera->frameBuffer = video->GetFrameRaster();
             camera->depthBuffer = video->GetDepthRaster();
         }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kTextLeft = 330.0f;
+constexpr float kRoomTextLeft = 330.0f;
 constexpr float kTextTop = 35.0f;
 constexpr int32_t kFitMargin = 105;
 constexpr float kScaleStep = 0.05f;
@@ -50,7 +50,7 @@ void MafiaRoom::DrawLine() {
         Text_SetScale(scale);
     }
     Text_SetColourRgba(kTextColour);
-    Text_PrintN(static_cast<float>(Ui_ScreenWidth() / 2) - kTextLeft,
+    Text_PrintN(static_cast<float>(Ui_ScreenWidth() / 2) - kRoomTextLeft,
                 static_cast<float>(Ui_ScreenHeight() / 2) - kTextTop, displayText.c_str(),
                 static_cast<int>(displayText.size()));
     Text_SetScale(1.0f);

@@ -14,6 +14,7 @@
 #include "framework/ui/text_state.h"
 #include "framework/ui/ui_application.h"
 #include "game/city/black_book.h"
+#include "game/city/city_game.h"
 #include "game/city/mafia_room.h"
 #include "game/model/city_def.h"
 #include "game/model/company.h"
@@ -56,7 +57,7 @@ constexpr int32_t kContractPerLevel = 2000;
 constexpr int32_t kDonsGirl = 12;
 constexpr int kMoneySounds = 5;
 constexpr char kBeep[] = "MenuSounds/SelectedBeep";
-constexpr char kRollOverSound[] = "Druvo/Button Events/Radial Menu/Roll Over";
+constexpr char kTopicRollOverSound[] = "Druvo/Button Events/Radial Menu/Roll Over";
 
 constexpr int32_t kButtonWidth = 242;
 constexpr int32_t kWideButtonWidth = 400;
@@ -64,12 +65,10 @@ constexpr int32_t kButtonHeight = 32;
 constexpr int32_t kRowStep = 33;
 constexpr int32_t kHitRowStep = 25;
 constexpr int32_t kWrapMargin = 50;
-constexpr int32_t kFitMargin = 120;
-constexpr float kScaleStep = 0.05f;
+constexpr int32_t kTopicFitMargin = 120;
+constexpr float kTopicScaleStep = 0.05f;
 constexpr RwColour32 kCaption{230, 200, 160, 255};
 constexpr RwColour32 kCaptionHover{255, 230, 190, 255};
-
-Company* TheCompany() { return GetGame().company.get(); }
 
 const std::vector<std::unique_ptr<ShopSite>>* Sites() {
     const Company* company = TheCompany();
@@ -151,10 +150,10 @@ void MafiaRoom::WrapText(const std::u16string& text) {
     for (;;) {
         Text_SetScale(textScale);
         Text_Wrap(displayText, text.c_str(), panelWidth - kWrapMargin);
-        if (Text_GetHeight(displayText.c_str(), nullptr) + kFitMargin <= panelHeight ||
-            textScale <= kScaleStep)
+        if (Text_GetHeight(displayText.c_str(), nullptr) + kTopicFitMargin <= panelHeight ||
+            textScale <= kTopicScaleStep)
             break;
-        textScale -= kScaleStep;
+        textScale -= kTopicScaleStep;
     }
     Text_SetScale(1.0f);
     if (previous > 0) Font_Select(previous);
@@ -166,7 +165,7 @@ TextButton* MafiaRoom::AddCaptionButton(int32_t x, int32_t y, int32_t width,
     auto* button = new (std::nothrow) TextButton(x, y, width, kButtonHeight, nullptr);
     if (!button) return nullptr;
     button->SetText(&caption, font, 1.0f, &kCaption, &kCaptionHover);
-    button->rollOverSound = kRollOverSound;
+    button->rollOverSound = kTopicRollOverSound;
     button->onPress = MakeCallback(this, handler, argument);
     dialoguePanel->AddChild(button);
     return button;

@@ -27,7 +27,7 @@ constexpr float kNearCorner = -30.0f;
 constexpr float kFarTurn = 5.0f;
 constexpr float kKerbClearance = 4.0f;
 constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kPedestrianUp{0.0f, 1.0f, 0.0f};
 constexpr int32_t kWalk = 1;
 constexpr int32_t kStand = 0;
 
@@ -43,7 +43,7 @@ RwVec3 Along(const RwVec3& p, const RwVec3& axis, float distance) {
 void Place(Pedestrian& walker, const RwVec3& at, RwVec3 position) {
     RwXformMatrix& m = walker.billboard.placement;
     m.right = SideOf(at);
-    m.up = kUp;
+    m.up = kPedestrianUp;
     m.at = at;
     position.y = kFeetHeight;
     m.pos = position;
@@ -73,7 +73,8 @@ void BuildOwnPath(Pedestrian& walker, const RwVec3& from, const RwVec3& to) {
 }
 
 // At the lane's end: the next lane and the way across or round the node.
-void Arrive(Pedestrian& walker, std::vector<RoadNode>& nodes, const RwVec3& p, const RwVec3& d) {
+void ArriveWalker(Pedestrian& walker, std::vector<RoadNode>& nodes, const RwVec3& p,
+                  const RwVec3& d) {
     const RoadNode& b = nodes[size_t(nodes[size_t(walker.node)].exits[walker.exit].target)];
     const int32_t next = NextExit(b, int32_t(RpRandGen_Next() & 3), walker.node);
     if (next < 0) return;
@@ -113,7 +114,7 @@ void WalkSidewalk(Pedestrian& walker, std::vector<RoadNode>& nodes, float dt) {
     RwVec3 p, tangent;
     LanePoint(lane, walker.t, &p, &tangent);
     if (DistanceSq(p, nodes[size_t(lane.target)].position) < kArrivalDistanceSq)
-        Arrive(walker, nodes, p, d);
+        ArriveWalker(walker, nodes, p, d);
     Place(walker, tangent, Along(p, SideOf(tangent), walker.sideOffset));
 }
 

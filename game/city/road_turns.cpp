@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.295776f;
+constexpr float kTurnDegreesPerRadian = 57.295776f;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ float SignedTurnAngle(const RwVec3& a, const RwVec3& b) {
     const RwVec3 n = UnitOrZero(RwVec3{a.x, 1.0f, a.z});
     const RwVec3 side = RwVec3_Cross(a, n);
     const float magnitude =
-        std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * kDegreesPerRadian;
+        std::acos(std::clamp(RwVec3_Dot(a, b), -1.0f, 1.0f)) * kTurnDegreesPerRadian;
     return RwVec3_Dot(side, b) > 0.0f ? -magnitude : magnitude;
 }
 

@@ -22,7 +22,7 @@ constexpr const char* kTextureNames[SunFlare::kTextures] = {"Misc/Textures/tx8_m
                                                             "Misc/Textures/tx8_misc_flare1",
                                                             "Misc/Textures/tx8_misc_flare2"};
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
+constexpr float kFlarePi = 3.1415927f;
 constexpr float kBehind = 0.000001f;
 constexpr float kRimCosine = 0.88f;
 constexpr float kEdgeScale = 10.0f;
@@ -31,7 +31,7 @@ constexpr float kNearSize = 0.1f;
 constexpr float kGhostTextureTurn = 4.08407f;
 constexpr float kQuarterTurn = 0.7853982f;
 constexpr float kWashEdge = 0.5f;
-constexpr int32_t kBlendOne = 2, kBlendSrcAlpha = 5, kCullNone = 1;
+constexpr int32_t kFlareBlendOne = 2, kFlareBlendSrcAlpha = 5, kFlareCullNone = 1;
 
 struct View {
     RwCamera* camera;
@@ -48,7 +48,7 @@ float Length(const RwVec3& v) { return std::sqrt(RwVec3_Dot(v, v)); }
 
 uint8_t Byte(float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f); }
 
-uint32_t Argb(float a, float r, float g, float b) {
+uint32_t PackArgb(float a, float r, float g, float b) {
     return uint32_t(Byte(a)) << 24 | uint32_t(Byte(r)) << 16 | uint32_t(Byte(g)) << 8 | Byte(b);
 }
 
@@ -56,10 +56,10 @@ void QueueFlareStates(ImmediateLayer2D* layer) {
     layer->SetState(RW_STATE_TEXTURE_RASTER, 0);
     layer->SetState(RW_STATE_DEPTH_WRITE, 0);
     layer->SetState(RW_STATE_DEPTH_TEST, 0);
-    layer->SetState(RW_STATE_CULL_MODE, kCullNone);
+    layer->SetState(RW_STATE_CULL_MODE, kFlareCullNone);
     layer->SetState(RW_STATE_FOG_ENABLE, 0);
-    layer->SetState(RW_STATE_SRC_BLEND, kBlendSrcAlpha);
-    layer->SetState(RW_STATE_DEST_BLEND, kBlendOne);
+    layer->SetState(RW_STATE_SRC_BLEND, kFlareBlendSrcAlpha);
+    layer->SetState(RW_STATE_DEST_BLEND, kFlareBlendOne);
     layer->SetState(RW_STATE_VERTEX_ALPHA, 1);
 }
 
@@ -123,7 +123,7 @@ void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& vi
     const float dy = float(int32_t(view.height) / 2) - s.y;
     const int32_t g = flare.ghostCount + 1;
     const float flickerFactor = 1.0f - float(RpRandGen_Next() & 0xFFFFu) * flare.flicker / 65535.0f;
-    const float edgeSize = g > 1 ? std::sin(edge * kPi / 2.0f) : 1.0f;
+    const float edgeSize = g > 1 ? std::sin(edge * kFlarePi / 2.0f) : 1.0f;
     const float m = std::max({flare.colour.red, flare.colour.green, flare.colour.blue});
     const float lift = 0.5f - m * 0.5f;
     const int32_t beyond = g / 3 + 1;
@@ -141,7 +141,7 @@ void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& vi
         RwTex* texture = flare.textures[0];
         if (i > 0) {
             const float e2 = std::max(edge, 0.2f);
-            r *= std::fabs(std::sin(kPi * (1.0f - t)) * e2);
+            r *= std::fabs(std::sin(kFlarePi * (1.0f - t)) * e2);
             gr *= std::fabs(std::sin(kTwoPi * (1.0f - t)) * e2);
             b *= std::fabs(std::sin(kTwoPi * t) * e2);
             a = std::clamp(std::tan(float(i) * kQuarterTurn / float(g)) * (1.0f - edge), 0.2f,
@@ -151,7 +151,8 @@ void DrawElements(ImmediateLayer2D* layer, const SunFlare& flare, const View& vi
             cx += dx * along;
             cy += dy * along;
         }
-        const uint32_t colour = Argb(a * flickerFactor * flare.intensity * alphaScale, r, gr, b);
+        const uint32_t colour =
+            PackArgb(a * flickerFactor * flare.intensity * alphaScale, r, gr, b);
         SetTexture(layer, texture);
         if (i == 0) {
             Quad(layer, cx, cy, elementSize, flare.rotation, colour);

@@ -18,19 +18,20 @@ namespace {
 constexpr uint32_t kSrcShift = 3, kDstShift = 7, kBlendMask = 0xF;
 constexpr uint32_t kAlphaRefShift = 15, kAlphaRefMask = 0xFF;
 constexpr uint32_t kDepthWrite = 1u << 24;
-constexpr uint32_t kSrcAlpha = 5, kInvSrcAlpha = 6;
-constexpr uint8_t kOpaque = 255;
+constexpr uint32_t kTintSrcAlpha = 5, kTintInvSrcAlpha = 6;
+constexpr uint8_t kTintOpaque = 255;
 
 uint32_t TintedStyle(uint32_t style, uint8_t alpha) {
-    const uint32_t alphaRef = (style >> kAlphaRefShift & kAlphaRefMask) * alpha / kOpaque;
+    const uint32_t alphaRef = (style >> kAlphaRefShift & kAlphaRefMask) * alpha / kTintOpaque;
     style &= ~(kAlphaRefMask << kAlphaRefShift | kBlendMask << kSrcShift | kBlendMask << kDstShift);
-    style |= alphaRef << kAlphaRefShift | kSrcAlpha << kSrcShift | kInvSrcAlpha << kDstShift;
-    return alpha == kOpaque ? style : style & ~kDepthWrite;
+    style |=
+        alphaRef << kAlphaRefShift | kTintSrcAlpha << kSrcShift | kTintInvSrcAlpha << kDstShift;
+    return alpha == kTintOpaque ? style : style & ~kDepthWrite;
 }
 
 // Translucent country stores sort with the other blended drawables.
 int32_t TintedLayer(RpSurfaceMat* material, uint8_t alpha) {
-    if (alpha == kOpaque) return LAYER_D0;
+    if (alpha == kTintOpaque) return LAYER_D0;
     return std::strstr(GetMaterialName(material), "rural") ? LAYER_X0 : LAYER_D0;
 }
 

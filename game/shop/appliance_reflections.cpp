@@ -35,13 +35,13 @@ const RwColour32 kCubeClear{0, 0, 0, 255};
 // The shadow's light stands above, behind and to the left of the model.
 const RwVec3 kLightOffset{-50.8f, 254.0f, -38.1f};
 constexpr char kShadowLight[] = "light_s";
-constexpr float kShadowStrength = 0.7f;
-constexpr int32_t kShadowFlags = 2;
+constexpr float kApplianceShadowStrength = 0.7f;
+constexpr int32_t kApplianceShadowFlags = 2;
 
 using Placed = std::vector<std::pair<RpClump*, RpWorld*>>;
 
 template <class T>
-void TakeOut(const std::vector<T*>& actors, Placed* out) {
+void TakeOutActors(const std::vector<T*>& actors, Placed* out) {
     for (T* actor : actors) {
         RpWorld* in = actor->clump ? RpClump_GetWorld(actor->clump) : nullptr;
         if (!in) continue;
@@ -59,9 +59,9 @@ RwTex* RenderCube(RpWorld* world, RwCamera* camera, const RwVec3& at) {
 
 void ShopScene::RebuildEnvMaps() {
     Placed placed;
-    TakeOut(generalStaff, &placed);
-    TakeOut(franchiseStaff, &placed);
-    TakeOut(customers, &placed);
+    TakeOutActors(generalStaff, &placed);
+    TakeOutActors(franchiseStaff, &placed);
+    TakeOutActors(customers, &placed);
     RwTex* shopCube = nullptr;
     RwTex* kitchenCube = nullptr;
     RenderEnvMapOf(world, FindLocator(kEnvMapLocator), &shopCube);
@@ -110,8 +110,8 @@ void ShopScene::BakeApplianceShadow(Appliance* appliance) {
         RwAttachable_SetXform(&light->object, frame);
         RpWorld_AddLight(in, light);
         appliance->shadowRaster =
-            BakeClumpShadow(model, light, &appliance->shadowVertices, kShadowStrength, 0.0f, 1.0f,
-                            nullptr, kShadowFlags);
+            BakeClumpShadow(model, light, &appliance->shadowVertices, kApplianceShadowStrength,
+                            0.0f, 1.0f, nullptr, kApplianceShadowFlags);
         RpWorld_RemoveLight(in, light);
         RwAttachable_SetXform(&light->object, nullptr);
         RpLight_Destroy(light);

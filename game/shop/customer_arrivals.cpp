@@ -29,7 +29,7 @@ constexpr char kHenchmanFile[] = "Customers/Models/chr_hm01_henchman.rws";
 constexpr int kHenchmanType = 1;
 constexpr float kMoodPerLevel = 60.0f;
 constexpr float kPlantMood = 30.0f;
-constexpr char16_t kPlant[] = u"plant";
+constexpr char16_t kPlantFacility[] = u"plant";
 constexpr float kHenchmanFirstStep = 0.1f;
 
 uint32_t Random() { return RpRandGen_Next(); }
@@ -152,7 +152,7 @@ void ShopScene::AddPlantBonus(CustomerProfile* profile) const {
     for (int slot = 0; slot < kShopSlots; ++slot) {
         if (shop->slotState[slot] <= 0) continue;
         const FacilityDef* facility = FindFacilityByType(slot);
-        if (facility && facility->name.find(kPlant) != std::u16string::npos)
+        if (facility && facility->name.find(kPlantFacility) != std::u16string::npos)
             profile->ChangeMood(kPlantMood);
     }
 }

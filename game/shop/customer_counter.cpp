@@ -31,17 +31,17 @@ constexpr float kFastestCarry = 0.1f;
 constexpr int32_t kFastest = 2;
 constexpr int32_t kChoices = 3;
 constexpr float kSkipCost = 20.0f;
-constexpr int32_t kMouth = 2;
-constexpr float kVoiceNear = 25.4f;
-constexpr float kVoiceFar = 127.0f;
+constexpr int32_t kOrderMouth = 2;
+constexpr float kOrderVoiceNear = 25.4f;
+constexpr float kOrderVoiceFar = 127.0f;
 constexpr int32_t kIgnoredAccessory = 26;
 constexpr float kLiked = 60.0f;
-constexpr int32_t kHand = 10;
-constexpr int32_t kOtherHand = 30;
-constexpr int32_t kChainLinks = 10;
-constexpr float kChainSpacing = 2.0f;
-constexpr uint32_t kChainPasses = 15;
-constexpr float kBagDrop = 1.5f;
+constexpr int32_t kCarryHand = 10;
+constexpr int32_t kCarryOtherHand = 30;
+constexpr int32_t kCustomerChainLinks = 10;
+constexpr float kCustomerChainSpacing = 2.0f;
+constexpr uint32_t kCustomerChainPasses = 15;
+constexpr float kNewBagDrop = 1.5f;
 
 // The kind of the shop's site, which shifts what outfit exposure its
 // customers like.
@@ -217,7 +217,7 @@ void Customer::PlayGreetingSound() {
             break;
         }
     }
-    PlaySoundAtBone(name.c_str(), kMouth, kVoiceNear, kVoiceFar);
+    PlaySoundAtBone(name.c_str(), kOrderMouth, kOrderVoiceNear, kOrderVoiceFar);
 }
 
 // The first of the first three favourites the shop can make; every one
@@ -330,7 +330,7 @@ void Customer::Receive(float dt) {
         SetState(kCustomerLeave);
         return;
     }
-    if (HasBones(kHand, kOtherHand) && GetWorld() && scene && scene->trayModel) {
+    if (HasBones(kCarryHand, kCarryOtherHand) && GetWorld() && scene && scene->trayModel) {
         SetWalkAnimation("walkfood");
         BuildTray();
     }
@@ -343,7 +343,7 @@ void Customer::Receive(float dt) {
 
 void Customer::HangBag() {
     bagHung = 1;
-    RwXform* hand = GetBoneXform(kHand);
+    RwXform* hand = GetBoneXform(kCarryHand);
     if (!bag || !bag->xform || !hand) return;
     if (!RpClump_GetWorld(bag) && GetWorld()) RpWorld_AddClump(GetWorld(), bag);
     // Below the hand, looking along its x axis.
@@ -351,10 +351,11 @@ void Customer::HangBag() {
     local.flags = RW_MATRIX_ORTHONORMAL;
     local.right = RwVec3{0.0f, 0.0f, -1.0f};
     local.at = RwVec3{1.0f, 0.0f, 0.0f};
-    local.pos = RwVec3{0.0f, -kBagDrop, 0.0f};
+    local.pos = RwVec3{0.0f, -kNewBagDrop, 0.0f};
     RwXform_AddChild(hand, bag->xform);
     RwXform_Transform(bag->xform, &local, RW_COMBINE_REPLACE);
     bagChain = std::make_unique<PointChain>();
-    bagChain->Create(kChainLinks, kChainSpacing, RwVec3{0.0f, -248.92f, 0.0f}, kChainPasses);
+    bagChain->Create(kCustomerChainLinks, kCustomerChainSpacing, RwVec3{0.0f, -248.92f, 0.0f},
+                     kCustomerChainPasses);
     bagChain->Reset(RwXform_GetWorldMatrix(hand)->pos);
 }

@@ -26,7 +26,7 @@ constexpr int32_t kTrayMenu = 36;
 constexpr float kStackStep = 0.3f;
 constexpr size_t kStackHeight = 5;
 constexpr float kTrayReturn = 0.5f;
-constexpr int32_t kMouth = 2;
+constexpr int32_t kEatingMouth = 2;
 constexpr float kEatingNear = 12.7f;
 constexpr float kEatingFar = 50.8f;
 constexpr uint32_t kEatingChance = 230;
@@ -151,7 +151,7 @@ void Customer::PlayEatingSound() {
     const uint32_t entry =
         product && !product->isFood ? kFirstDrinkSound + r % kDrinkSounds : r % kFoodSounds;
     const std::string& name = GetGameTables().eatingSounds[entry];
-    if (!name.empty()) PlaySoundAtBone(name.c_str(), kMouth, kEatingNear, kEatingFar);
+    if (!name.empty()) PlaySoundAtBone(name.c_str(), kEatingMouth, kEatingNear, kEatingFar);
 }
 
 void Customer::Leave(float dt) {

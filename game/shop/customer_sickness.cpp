@@ -18,7 +18,7 @@ constexpr float kVomitDepth = 76.2f;
 constexpr int32_t kVomitKind = 1;
 constexpr int32_t kFadingIn = 1;
 constexpr float kSickSoundGap = 2.0f;
-constexpr int32_t kHead = 0;
+constexpr int32_t kSickHead = 0;
 constexpr int32_t kMouth = 2;
 constexpr int32_t kBody = 5;
 constexpr float kVoiceNear = 25.4f;
@@ -66,7 +66,7 @@ void Customer::BeSick(float dt) {
 
 // One spray of 0.3 s for every time the head goes down.
 void Customer::VomitPulse(float dt) {
-    const RwXformMatrix* head = GetBoneMatrix(kHead);
+    const RwXformMatrix* head = GetBoneMatrix(kSickHead);
     const float down = head ? -head->at.y : 0.0f;
     const bool headDown = down > 0.9f && down < 1.0f;
     if (!headDown && vomitPulseTimer <= 0.0f) vomitPulseTimer = kPulse;

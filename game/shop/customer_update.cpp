@@ -19,8 +19,8 @@ namespace {
 constexpr float kHastyMood = 270.0f;
 constexpr float kNearDestination = 25.4f;
 constexpr float kVomitDrop = 4.5f;
-constexpr float kTrayAhead = 3.0f;
-constexpr float kBagDrop = 1.5f;
+constexpr float kHeldTrayAhead = 3.0f;
+constexpr float kCarriedBagDrop = 1.5f;
 constexpr int32_t kHand = 10;
 constexpr int32_t kOtherHand = 30;
 constexpr int32_t kHead = 0;
@@ -83,7 +83,7 @@ bool Customer::HandsMatrix(RwXformMatrix* out) {
     out->right = right;
     out->up = RwVec3_Cross(at, right);
     out->at = at;
-    out->pos = RwVec3_Add(middle, RwVec3_Scale(body.at, kTrayAhead));
+    out->pos = RwVec3_Add(middle, RwVec3_Scale(body.at, kHeldTrayAhead));
     return true;
 }
 
@@ -107,7 +107,7 @@ void Customer::SwingBag(float dt) {
     world.right = right;
     world.up = up;
     world.at = RwVec3_Cross(right, up);
-    world.pos = RwVec3_Sub(hand.pos, RwVec3_Scale(up, kBagDrop));
+    world.pos = RwVec3_Sub(hand.pos, RwVec3_Scale(up, kCarriedBagDrop));
     RwXformMatrix inverse{};
     RwXformMatrix local{};
     RwXformMatrix_Invert(&inverse, &hand);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kDeliverySpeed = 0.01f;
+constexpr float kFranchiseDeliverySpeed = 0.01f;
 constexpr float kTurnTime = 2.0f;
 // Per second of game time.
 constexpr float kUncomfortableRate = -0.25f;
@@ -28,9 +28,9 @@ constexpr float kLowGauge = 20.0f;
 constexpr float kRecoveredMorale = 10.0f;
 constexpr int kLowGaugeText = 13334;
 constexpr int kWalkOutText = 13316;
-constexpr int kTickButton = 1;
-constexpr float kCleanWalkTimeout = 10.0f;
-constexpr float kSpotWait = 10.0f;
+constexpr int kNoticeTickButton = 1;
+constexpr float kFranchiseCleanWalkTimeout = 10.0f;
+constexpr float kFranchiseSpotWait = 10.0f;
 constexpr char kOrderSound[] = "Druvo/Characters/FemaleFranchisePositive2";
 constexpr int32_t kOrderSoundBone = 2;
 constexpr float kSoundNear = 25.4f;
@@ -41,7 +41,7 @@ constexpr float kSoundFar = 127.0f;
 bool FranchiseStaffBase::InitFromRecord(GirlDef* record) {
     if (!record || !Reset(record->id)) return false;
     girl = record;
-    speed = float(Skill(kStatDelivery)) * kDeliverySpeed + 1.0f;
+    speed = float(Skill(kStatDelivery)) * kFranchiseDeliverySpeed + 1.0f;
     turnTimeFactor = kTurnTime;
     return true;
 }
@@ -91,7 +91,7 @@ void FranchiseStaffBase::WearDown(float dt) {
 
 void FranchiseStaffBase::ShowNotice(int textId) {
     const std::u16string text = Unicode::GetText(textId, girl->name);
-    noticeBox.Show(text.c_str(), kTickButton, true, nullptr, nullptr);
+    noticeBox.Show(text.c_str(), kNoticeTickButton, true, nullptr, nullptr);
 }
 
 // Once a game, for all girls together, and only where her morale notice
@@ -241,7 +241,7 @@ void FranchiseStaffBase::SpotStep() {
     if (scene) scene->PickEgg();
     ChooseIdle();
     SetState(kStateAtSpot);
-    spotWaitTimer = kSpotWait;
+    spotWaitTimer = kFranchiseSpotWait;
 }
 
 // At game speed setting 2 the next state starts while the walk goes on. A
@@ -252,7 +252,7 @@ void FranchiseStaffBase::WalkTaskStep(float dt) {
         if (next == kStateClean && moveMode == kWaiting) {
             cleanWalkTimeout -= dt;
             if (cleanWalkTimeout < 0.0f) {
-                cleanWalkTimeout = kCleanWalkTimeout;
+                cleanWalkTimeout = kFranchiseCleanWalkTimeout;
                 cleaningJobs.clear();
                 cleaning = 0;
                 stateList.clear();

@@ -6,7 +6,7 @@ namespace {
 
 constexpr float kFadeInRate = 150.0f;
 constexpr float kFadeOutRate = 100.0f;
-constexpr uint32_t kWhite = 0x00FFFFFFu;
+constexpr uint32_t kDecalWhite = 0x00FFFFFFu;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ bool MessDecal::Fade(float step) {
         alpha -= kFadeOutRate * step;
         if (alpha < 0.0f) return false;
     }
-    const uint32_t colour = (static_cast<uint32_t>(alpha) << 24) | kWhite;
+    const uint32_t colour = (static_cast<uint32_t>(alpha) << 24) | kDecalWhite;
     for (std::vector<RwInstantVertex>& piece : pieces)
         for (RwInstantVertex& vertex : piece) vertex.colour = colour;
     return true;

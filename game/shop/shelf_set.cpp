@@ -152,7 +152,7 @@ const RwXformMatrix* FrameMatrix(const RpDrawable* drawable) {
     return drawable->object.xform ? RwXform_GetWorldMatrix(drawable->object.xform) : nullptr;
 }
 
-void TakeOut(const ShelfProduct& product) {
+void TakeOutProduct(const ShelfProduct& product) {
     if (RpWorld* in = RpClump_GetWorld(product.clump)) RpWorld_RemoveClump(in, product.clump);
     if (product.owned) RpClump_Destroy(product.clump);
 }
@@ -297,7 +297,7 @@ ShelfProduct* ShelfSet::PlaceProductInGroup(RpClump* model, bool clone, int32_t 
 
 void ShelfSet::Clear() {
     for (Shelf& shelf : shelves) {
-        for (const ShelfProduct& product : shelf.products) TakeOut(product);
+        for (const ShelfProduct& product : shelf.products) TakeOutProduct(product);
         shelf.products.clear();
         shelf.packer.Reset();
     }

@@ -84,7 +84,7 @@ RpClump* RegisterClumpCameras(RpClump* clump, void* data) {
 }
 
 // Takes the camera of that name (any case) out of the list, null when none.
-CameraFrame* TakeOut(std::vector<CameraFrame*>* frames, const char* name) {
+CameraFrame* TakeOutCamera(std::vector<CameraFrame*>* frames, const char* name) {
     for (auto it = frames->begin(); it != frames->end(); ++it) {
         if (strcasecmp(CameraName((*it)->camera), name) != 0) continue;
         CameraFrame* frame = *it;
@@ -107,12 +107,12 @@ void ShopScene::CollectCameras(RpWorld* source) {
 }
 
 void ShopScene::TakeMiniGameCameras() {
-    if (CameraFrame* rat = TakeOut(&shopCameras, "ratCam")) {
+    if (CameraFrame* rat = TakeOutCamera(&shopCameras, "ratCam")) {
         if (rat->camera->object.xform)
             ratCamMatrix = *RwXform_GetWorldMatrix(rat->camera->object.xform);
         delete rat;
     }
-    if (CameraFrame* robbery = TakeOut(&shopCameras, "robCam")) {
+    if (CameraFrame* robbery = TakeOutCamera(&shopCameras, "robCam")) {
         delete robberyCamera;
         robberyCamera = robbery;
         robberyCamera->left = robberyCamera->right = kRobberyLimit;

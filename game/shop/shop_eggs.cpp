@@ -29,15 +29,15 @@ namespace {
 
 constexpr char kEnvTexture[] = "MiniGames/Textures/tex_mini_office";
 constexpr char kSphereFile[] = "MiniGames/Models/obj_mini_sphere.rws";
-constexpr char kStarsTexture[] = "Misc/Textures/tx8_misc_stars";
+constexpr char kEggStarsTexture[] = "Misc/Textures/tx8_misc_stars";
 constexpr char kPickSound[] = "Bleeps/earn_money_delay2notes";
 constexpr float kEnvCoefficient = 0.4f;
 constexpr float kSpinDegrees = 180.0f;
 // The sparkle's side changes by 198 pixels in half a second.
 constexpr float kSparkleRate = 396.0f;
 constexpr float kSparkleStart = 2.0f;
-constexpr int kTickButton = 1;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr int kEggTickButton = 1;
+constexpr RwVec3 kEggSpinAxis{0.0f, 1.0f, 0.0f};
 
 enum class Reward { None, Cash, Wardrobe };
 
@@ -76,7 +76,7 @@ constexpr EggKind kKinds[] = {
 };
 constexpr int32_t kKindCount = int32_t(sizeof kKinds / sizeof kKinds[0]);
 
-RwVec3 PositionOf(RpClump* clump) {
+RwVec3 EggPosition(RpClump* clump) {
     RwXform_SyncDirty();
     return RwXform_GetWorldMatrix(clump->xform)->pos;
 }
@@ -118,7 +118,7 @@ bool ShopEggs::Init(ShopScene* owner) {
         sparkleFrames[k][2] = v;
         sparkleFrames[k][3] = v + 0.5f;
     }
-    starsTexture = RwTex_Read(kStarsTexture, nullptr);
+    starsTexture = RwTex_Read(kEggStarsTexture, nullptr);
     return starsTexture || Fail();
 }
 
@@ -163,14 +163,15 @@ bool ShopEggs::CreateEgg(const std::string& name, RpClump* object, const SceneMo
 
 void ShopEggs::Update(float dt) {
     for (const Egg& egg : eggs)
-        RwXform_Rotate(egg.model->xform, &kUp, kSpinDegrees * dt, RW_COMBINE_PRE);
+        RwXform_Rotate(egg.model->xform, &kEggSpinAxis, kSpinDegrees * dt, RW_COMBINE_PRE);
     if (pickTime == 0.0f) return;
     sparkleFrame = (sparkleFrame + 1) % kSparkleFrames;
     const float change = (sparkleGrowing ? kSparkleRate : -kSparkleRate) * dt;
     sparkleWidth += change;
     sparkleHeight += change;
     if (sparkleWidth >= kSparkleSize) sparkleGrowing = 0;
-    if (pickedModel) RwXform_Rotate(pickedModel->xform, &kUp, kSpinDegrees * dt, RW_COMBINE_PRE);
+    if (pickedModel)
+        RwXform_Rotate(pickedModel->xform, &kEggSpinAxis, kSpinDegrees * dt, RW_COMBINE_PRE);
     PlaceSparkle();
     const int32_t alpha = sphereAlpha - int32_t((ShopRealTime() - pickTime) * float(sphereAlpha));
     if (alpha < 1) {
@@ -184,7 +185,7 @@ void ShopEggs::Update(float dt) {
 // Centred on the picked egg as the camera sees it.
 void ShopEggs::PlaceSparkle() {
     if (!camera || !pickedModel) return;
-    const RwVec3 position = PositionOf(pickedModel);
+    const RwVec3 position = EggPosition(pickedModel);
     RwVec3 screen{};
     ProjectToRaster(&screen, &position, 1, camera, nullptr);
     sparkleX = screen.x - sparkleWidth * 0.5f;
@@ -214,7 +215,7 @@ bool ShopEggs::FindEggCell(int32_t* column, int32_t* row, RpClump* hit, const Wa
     for (const Egg& egg : eggs) {
         if (egg.sphere != hit) continue;
         clicked = hit;
-        const RwVec3 position = PositionOf(egg.model);
+        const RwVec3 position = EggPosition(egg.model);
         grid->WorldToCell(&position, column, row);
         return true;
     }
@@ -250,7 +251,7 @@ void ShopEggs::GiveReward(int32_t kind) {
         if (reward.reward == Reward::Wardrobe) company->AddToWardrobe(reward.amount, 1);
     }
     const std::u16string text = Unicode::GetText(reward.text);
-    messageBox.Show(text.c_str(), kTickButton, true, nullptr, nullptr);
+    messageBox.Show(text.c_str(), kEggTickButton, true, nullptr, nullptr);
 }
 
 bool ShopEggs::Release() {

@@ -2,7 +2,6 @@
 // queues, the food frenzy's crowd points, and the chairs customers sit on.
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "framework/scene/collision_queries.h"
 #include "framework/scene/rws_file.h"
 #include "game/shop/customer.h"
+#include "game/shop/shop_names.h"
 #include "game/shop/shop_scene.h"
 
 namespace {
@@ -36,12 +36,6 @@ bool ReadLocator(const RwXformMatrix* matrix, RwVec3* pos, RwVec3* dir) {
     if (pos) *pos = matrix->pos;
     if (dir) *dir = matrix->at;
     return true;
-}
-
-std::string Numbered(const char* format, int32_t n) {
-    char name[32];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
 }
 
 bool InQueueChain(const Customer* customer) {

@@ -36,19 +36,19 @@ constexpr int32_t kFirstDirtKind = 2;
 // The floor and scenery: the world clump's own non-skinned drawables.
 constexpr int32_t kFloorQuery = COLLIDE_ONLY_EXCLUDED | COLLIDE_SKIP_SKINNED;
 constexpr RwVec3 kDown{0.0f, -1.0f, 0.0f};
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kMessUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kTumbleAxis{1.0f, 0.0f, 0.0f};
 constexpr float kGravity = 248.92f;
 constexpr float kOutsideFloor = -1000.0f;
 constexpr float kFirstSettle = 0.000001f;
 constexpr float kRestHeight = 0.1f;
-constexpr float kShadowStrength = 0.5f;
-constexpr int32_t kShadowFlags = 2;
+constexpr float kMessShadowStrength = 0.5f;
+constexpr int32_t kMessShadowFlags = 2;
 constexpr int32_t kWorkerUpkeep = 2;
 constexpr int32_t kCleanUpCost = 5000;
 constexpr int32_t kCleanUpOffer = 6145;
 constexpr int32_t kCleanUpTooPoor = 6144;
-constexpr int32_t kTickButton = 1;
+constexpr int32_t kCleanShopTickButton = 1;
 constexpr int32_t kTickAndCross = 2;
 constexpr int32_t kScorchMark = 0;
 constexpr const char* kSpills[] = {"trash_vomit", "trash_drinkspill", "trash_chippile"};
@@ -146,7 +146,7 @@ void ShopScene::AddMessAhead(const RwXformMatrix* actor, float depth, int kind, 
     }
     block.mark = 1;
     MessDecal decal;
-    if (!ProjectMess(from, toward, kUp, depth, RandomSize(kAheadSize), kFloorQuery, &decal)) {
+    if (!ProjectMess(from, toward, kMessUp, depth, RandomSize(kAheadSize), kFloorQuery, &decal)) {
         block.mark = 0;
         return;
     }
@@ -276,8 +276,9 @@ void ShopScene::SettleTrash(int32_t key, TrashObject* trash, float step) {
 // The world's own shadow lights cast it; BakeClumpShadow always fades it
 // with depth through its box.
 void ShopScene::BakeTrashShadow(TrashObject* trash) {
-    trash->shadowRaster = BakeClumpShadow(trash->clump, nullptr, &trash->shadowVertices,
-                                          kShadowStrength, 0.0f, 1.0f, nullptr, kShadowFlags);
+    trash->shadowRaster =
+        BakeClumpShadow(trash->clump, nullptr, &trash->shadowVertices, kMessShadowStrength, 0.0f,
+                        1.0f, nullptr, kMessShadowFlags);
 }
 
 void ShopScene::FadeMessDecals(float step) {
@@ -301,7 +302,7 @@ void ShopScene::AnswerCleanUp() {
     Company* company = GetGame().company.get();
     if (!company || company->GetCash() < kCleanUpCost) {
         const std::u16string text = Unicode::GetText(kCleanUpTooPoor);
-        cleanShopBox.Show(text.c_str(), kTickButton, true, nullptr, nullptr);
+        cleanShopBox.Show(text.c_str(), kCleanShopTickButton, true, nullptr, nullptr);
         return;
     }
     company->AddCash(-kCleanUpCost);
@@ -330,7 +331,7 @@ bool ShopScene::FindMessMatrix(int cell, RwXformMatrix* out) {
     floorGrid.CellToWorld(decal.column, decal.row, &centre);
     *out = RwXformMatrix{};
     out->right = RwVec3{1.0f, 0.0f, 0.0f};
-    out->up = kUp;
+    out->up = kMessUp;
     out->at = RwVec3{0.0f, 0.0f, 1.0f};
     out->pos = RwVec3{centre.x + WalkGrid::kHalfCell, centre.y, centre.z + WalkGrid::kHalfCell};
     return true;

@@ -1,6 +1,7 @@
 #include "game/shop/shop_names.h"
 
 #include <cctype>
+#include <cstdio>
 
 std::string LowerCase(std::string_view text) {
     std::string lower(text);
@@ -23,4 +24,16 @@ std::string StaffSpotName(std::string_view name) {
     if (spot.size() > first)
         spot[first] = static_cast<char>(std::toupper(static_cast<unsigned char>(spot[first])));
     return spot;
+}
+
+std::string Numbered(const char* format, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+std::string Numbered(const char* format, int n, int k) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, n, k);
+    return name;
 }

@@ -11,3 +11,6 @@ bool IsFloorSurfaceName(std::string_view lowerName);
 // Where staff stand at a facility: "zinnet" and its name with the first
 // letter raised ("grill" gives "zinnetGrill").
 std::string StaffSpotName(std::string_view name);
+// A frame name numbered by a printf format ("queue%02d", "entrance%d_%d").
+std::string Numbered(const char* format, int n);
+std::string Numbered(const char* format, int n, int k);

@@ -42,18 +42,6 @@ constexpr int kEntranceRings = 2;
 // Linear filtering, clamped in both directions.
 constexpr uint32_t kDirtFilterAddressing = 0x3302;
 
-std::string Numbered(const char* format, int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-std::string Numbered(const char* format, int n, int k) {
-    char name[48];
-    std::snprintf(name, sizeof name, format, n, k);
-    return name;
-}
-
 float PeriodFactor(int32_t difficulty) {
     if (difficulty <= 0) return 4.0f;
     return difficulty == 1 ? 3.0f : 2.0f;

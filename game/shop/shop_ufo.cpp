@@ -42,7 +42,7 @@ constexpr float kScorchSize = 12.7f;
 constexpr float kScorchDepth = 254.0f;
 // The scenery's drawables, skinned ones too.
 constexpr int32_t kScorchQuery = COLLIDE_ONLY_EXCLUDED;
-constexpr RwVec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr RwVec3 kScorchUp{0.0f, 1.0f, 0.0f};
 constexpr RwVec3 kSpinAxis{0.0f, 0.0f, 1.0f};
 constexpr RwVec3 kTiltAxis{1.0f, 0.0f, 0.0f};
 constexpr RwVec3 kDefaultBeamTarget{0.0f, 1.27f, 0.0f};
@@ -173,7 +173,7 @@ void ShopScene::MakeScorchMarks(const Patron* customer) {
         const float size = RandomUnit() * kScorchSize;
         // A mark is kept even where it found nothing to lie on.
         if (RwVec3_Normalise(&toward, &toward) > 0.0f)
-            ProjectMess(from, toward, kUp, kScorchDepth, size, kScorchQuery, &mark);
+            ProjectMess(from, toward, kScorchUp, kScorchDepth, size, kScorchQuery, &mark);
         mark.alpha = 255.0f;
         mark.fade = 0;
         mark.kind = 0;

@@ -23,11 +23,11 @@ constexpr int32_t kPopupAlpha = 230;
 constexpr int32_t kButtonX = 30;
 constexpr int32_t kButtonY[ShopView::kUfoButtons] = {145, 180, 215};
 constexpr int32_t kButtonHeight = 20;
-constexpr int kButtonTexts[ShopView::kUfoButtons] = {8704, 8705, 8706};
+constexpr int kUfoButtonTexts[ShopView::kUfoButtons] = {8704, 8705, 8706};
 constexpr int kPopupText = 8707;
 constexpr char kPopupFont[] = "Misc/Textures/tx8_font_verdana10b1";
-constexpr RwColour32 kRed{255, 0, 0, 255};
-constexpr RwColour32 kYellow{255, 255, 0, 255};
+constexpr RwColour32 kPopupRed{255, 0, 0, 255};
+constexpr RwColour32 kPopupYellow{255, 255, 0, 255};
 
 }  // namespace
 
@@ -41,12 +41,12 @@ bool ShopView::BuildUfoPopup() {
     if (!popupFont) popupFont = Font_Load(kPopupFont);
     const int previous = Font_Select(popupFont);
     for (int i = 0; i < kUfoButtons; ++i) {
-        const std::u16string caption = Unicode::GetText(kButtonTexts[i]);
+        const std::u16string caption = Unicode::GetText(kUfoButtonTexts[i]);
         const int32_t width = static_cast<int32_t>(Text_GetWidth(caption.c_str())) + 20;
         auto* button =
             new (std::nothrow) TextButton(kButtonX, kButtonY[i], width, kButtonHeight, nullptr);
         if (!button) break;
-        button->SetText(&caption, popupFont, 1.0f, &kRed, &kYellow);
+        button->SetText(&caption, popupFont, 1.0f, &kPopupRed, &kPopupYellow);
         button->onPress = MakeCallback(this, &ShopView::OnUfoButton, i + 1);
         button->onRollOver = MakeCallback(this, &ShopView::OnUfoRollOver, i + 1);
         button->onRollOut = MakeCallback(this, &ShopView::OnUfoRollOut, i + 1);
@@ -65,13 +65,15 @@ void ShopView::OnUfoButton(int32_t button) {
     if (button == 2) PayUfoAway();
 }
 
-void ShopView::OnUfoRollOver(int32_t button) { ufoButtons[button - 1]->currentColour = kYellow; }
+void ShopView::OnUfoRollOver(int32_t button) {
+    ufoButtons[button - 1]->currentColour = kPopupYellow;
+}
 
-void ShopView::OnUfoRollOut(int32_t button) { ufoButtons[button - 1]->currentColour = kRed; }
+void ShopView::OnUfoRollOut(int32_t button) { ufoButtons[button - 1]->currentColour = kPopupRed; }
 
 void ShopView::ResetUfoButtonColours() {
     for (TextButton* button : ufoButtons)
-        if (button) button->currentColour = kRed;
+        if (button) button->currentColour = kPopupRed;
 }
 
 void ShopView::RenderUfoPopup() {

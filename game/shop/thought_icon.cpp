@@ -22,9 +22,9 @@ constexpr float kBubbleLift = 3.81f;
 constexpr float kProductSide = 4.572f;
 constexpr float kProductLift = 4.572f;
 constexpr float kProductTowardCamera = 0.254f;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kIconWhite = 0xFFFFFFFFu;
 constexpr int32_t kVertexFlags = RW_IM3D_TEXTURED | RW_IM3D_POSITIONS | RW_IM3D_COLOURS;
-constexpr int32_t kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kCullNone = 1;
+constexpr int32_t kIconBlendSrcAlpha = 5, kIconBlendInvSrcAlpha = 6, kIconCullNone = 1;
 
 RwTex* Picture(const ShopScene& scene, int icon, int kind) {
     if (kind == kThoughtBubble)
@@ -57,11 +57,11 @@ bool DrawThoughtIcon(const ShopScene& scene, int icon, int kind, Actor* actor,
     const RwVec3 centre = Along(base, eye.up, bubble ? kBubbleLift : kProductLift);
     const intptr_t states[][2] = {{RW_STATE_TEXTURE_RASTER, intptr_t(picture->surface)},
                                   {RW_STATE_VERTEX_ALPHA, 1},
-                                  {RW_STATE_SRC_BLEND, kBlendSrcAlpha},
-                                  {RW_STATE_DEST_BLEND, kBlendInvSrcAlpha},
+                                  {RW_STATE_SRC_BLEND, kIconBlendSrcAlpha},
+                                  {RW_STATE_DEST_BLEND, kIconBlendInvSrcAlpha},
                                   {RW_STATE_DEPTH_TEST, 1},
                                   {RW_STATE_DEPTH_WRITE, 0},
-                                  {RW_STATE_CULL_MODE, kCullNone}};
+                                  {RW_STATE_CULL_MODE, kIconCullNone}};
     for (const auto& state : states) layer->SetState(int32_t(state[0]), state[1]);
     uint16_t* indices = nullptr;
     RwInstantVertex* quad =
@@ -73,7 +73,7 @@ bool DrawThoughtIcon(const ShopScene& scene, int icon, int kind, Actor* actor,
     for (int k = 0; k < 4; ++k) {
         quad[k].position = Along(Along(centre, eye.right, across[k]), eye.up, up[k]);
         quad[k].normal = RwVec3_Scale(eye.at, -1.0f);
-        quad[k].colour = kWhite;
+        quad[k].colour = kIconWhite;
         quad[k].u = across[k] < 0.0f ? 0.0f : 1.0f;
         quad[k].v = up[k] > 0.0f ? 0.0f : 1.0f;
     }

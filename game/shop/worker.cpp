@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr float kIdleBase = 20.0f;
-constexpr float kIdleSpread = 0.00007629511f;  // 5 s over a 16-bit draw
-constexpr float kIdleBlend = 0.25f;
+constexpr float kWorkerIdleBase = 20.0f;
+constexpr float kWorkerIdleSpread = 0.00007629511f;  // 5 s over a 16-bit draw
+constexpr float kWorkerIdleBlend = 0.25f;
 // Carried on at raised speeds, so the next state starts within the frame.
 constexpr float kNextStateCarry = 0.1f;
 constexpr float kMoodTime = 30.0f;
-constexpr float kCleanIdleTime = 10.0f;
+constexpr float kWorkerCleanIdleTime = 10.0f;
 constexpr float kAngryMorale = 100.0f;
 
 constexpr const char* kIdles[] = {"idle01",         "idle02",       "idle03",
@@ -31,7 +31,9 @@ constexpr const char* kIdles[] = {"idle01",         "idle02",       "idle03",
                                   "idlereaction02", "cleancounter"};
 constexpr int kIdleCount = int(sizeof kIdles / sizeof kIdles[0]);
 
-float DrawIdleInterval() { return kIdleBase + float(RpRandGen_Next() & 0xFFFFu) * kIdleSpread; }
+float DrawIdleInterval() {
+    return kWorkerIdleBase + float(RpRandGen_Next() & 0xFFFFu) * kWorkerIdleSpread;
+}
 
 }  // namespace
 
@@ -80,7 +82,7 @@ bool Worker::Reset(int32_t recordId) {
     product = -1;
     breakRequested = onBreak = calmRequested = calming = breakTimerStarted = 0;
     cleaning = handingOver = 0;
-    cleanIdleTimer = kCleanIdleTime;
+    cleanIdleTimer = kWorkerCleanIdleTime;
     taskValue = 0;
     id = recordId;
     spotWaitTimer = 0.0f;
@@ -115,7 +117,7 @@ void Worker::ResetToIdle() {
     actionTimer = 0.0f;
     moodTimer = kMoodTime;
     product = -1;
-    cleanIdleTimer = kCleanIdleTime;
+    cleanIdleTimer = kWorkerCleanIdleTime;
     taskValue = 0;
     ChooseIdle();
 }
@@ -257,7 +259,7 @@ void Worker::ChooseIdle() {
         addRecent(chosen);
         lastIdleTime = now;
     }
-    PlayBlended(chosen, kIdleBlend, true);
+    PlayBlended(chosen, kWorkerIdleBlend, true);
 }
 
 void Worker::PutModelInWorld(RpWorld* destination, bool add) {

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr float kNamedBlend = 0.5f;
-constexpr int kGreetingIcon = 0;
+constexpr float kZinnetNamedBlend = 0.5f;
+constexpr int kZinnetGreetingIcon = 0;
 constexpr int kTroubleIcon = 5;
-constexpr int kBreakIcon = 11;
-constexpr int kIconOverActor = 0;
+constexpr int kZinnetBreakIcon = 11;
+constexpr int kZinnetIconOverActor = 0;
 
 }  // namespace
 
@@ -29,8 +29,8 @@ bool Zinnet::PlayNamedAnimation(const std::string& name, int32_t) {
     SceneModel::PlayRequest play;
     play.name = name;
     play.loop = 1;
-    play.fadeInTime = kNamedBlend;
-    play.fadeOutTime = kNamedBlend;
+    play.fadeInTime = kZinnetNamedBlend;
+    play.fadeOutTime = kZinnetNamedBlend;
     return PlayAnim(play);
 }
 
@@ -61,11 +61,11 @@ bool Zinnet::Release() {
 void Zinnet::DrawStatusIcons() {
     if (!scene) return;
     if (state == kStateGreeting)
-        scene->ShowThoughtIcon(kGreetingIcon, kIconOverActor, this);
+        scene->ShowThoughtIcon(kZinnetGreetingIcon, kZinnetIconOverActor, this);
     else if (state == kStateClean || (girl && girl->morale == 0.0f))
-        scene->ShowThoughtIcon(kTroubleIcon, kIconOverActor, this);
+        scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
     if (breakTimerStarted)
-        scene->ShowThoughtIcon(kBreakIcon, kIconOverActor, this);
+        scene->ShowThoughtIcon(kZinnetBreakIcon, kZinnetIconOverActor, this);
     else if (walkingOut)
-        scene->ShowThoughtIcon(kTroubleIcon, kIconOverActor, this);
+        scene->ShowThoughtIcon(kTroubleIcon, kZinnetIconOverActor, this);
 }

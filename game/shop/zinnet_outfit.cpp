@@ -15,7 +15,9 @@
 
 namespace {
 
-RpClump* FirstClump(RWSfile* file) { return file->clumps.empty() ? nullptr : file->clumps.front(); }
+RpClump* AccessoryClump(RWSfile* file) {
+    return file->clumps.empty() ? nullptr : file->clumps.front();
+}
 
 }  // namespace
 
@@ -83,7 +85,7 @@ bool Zinnet::Wear(const AccessoryDef& accessory, bool fromWardrobe) {
     if (worn != outfit.end() && worn->second->accessoryId == accessory.id) return false;
     RWSfile* file = RWSfile::Load(accessory.path.c_str(), 0);
     if (!file) return false;
-    RpClump* source = FirstClump(file);
+    RpClump* source = AccessoryClump(file);
     const bool refused =
         slot < 0 || slot >= kSlotCount || (slot == kOutfitSlotShoes && Hides(kOutfitSlotShoes));
     auto item = source && !refused
