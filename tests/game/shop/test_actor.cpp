@@ -155,9 +155,10 @@ TEST_F(ActorIdleTest, IdlesAreDrawnAmongTheNumberedOnesUpToTheFirstGap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFigure("Customers/Models/chr_fg00_figure.rws", c.anims);
+        // The point outlives the actors: each leaves its queue when destroyed.
+        ServePoint point;
         FakePatron actor;
         FakePatron ahead;
-        ServePoint point;
         ASSERT_TRUE(actor.BindModelFromFile("Customers/Models/chr_fg00_figure.rws"));
         actor.state = c.state;
         if (c.queue) {
