@@ -59,9 +59,10 @@ protected:
     }
 
     shop_test::TestShopScene scene;
+    // Declared before the customers, which leave its queue when destroyed.
+    ServePoint point;
     FakePatron self;
     FakePatron other;
-    ServePoint point;
 };
 
 TEST_F(CellRules, ACellIsEnteredOnlyWhenItAndTheCellsItShowsAreFree) {
