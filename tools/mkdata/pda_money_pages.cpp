@@ -5,25 +5,18 @@
 
 namespace {
 
-// A button whose focus mark is the second box of its down and over looks.
-PdaButtonSpec MoneyButton(const char* name, float x, float y, float w, float h,
-                          std::array<float, 4> colour, std::vector<std::string> labels,
-                          std::vector<std::string> rollOver) {
-    return {name, x, y, w, h, colour, std::move(labels), std::move(rollOver), true};
-}
-
 PdaPageSpec AccountsPage() {
     PdaPageSpec page;
     page.path = kMkdataAccountsPage;
     page.colour = {30, 60, 70, 255};
     // Right of the figures and clear of the tab strip (95..460, 158..204).
     page.buttons = {
-        MoneyButton("accountsTitle-btn", 600, 90, 160, 50, {60, 110, 120, 255}, {},
-                    {"TAccounts Page"}),
-        MoneyButton("accountsAdvertising-btn", 600, 160, 160, 50, {190, 120, 40, 255},
-                    {"advertising"}, {"rollover", "TAdvertising Page"}),
-        MoneyButton("accountsLoans-btn", 600, 230, 160, 50, {120, 60, 170, 255}, {"loans"},
-                    {"rollover", "TLoans Page"}),
+        PdaPage_BoxFocusButton("accountsTitle-btn", 600, 90, 160, 50, {60, 110, 120, 255}, {},
+                               {"TAccounts Page"}),
+        PdaPage_BoxFocusButton("accountsAdvertising-btn", 600, 160, 160, 50, {190, 120, 40, 255},
+                               {"advertising"}, {"rollover", "TAdvertising Page"}),
+        PdaPage_BoxFocusButton("accountsLoans-btn", 600, 230, 160, 50, {120, 60, 170, 255},
+                               {"loans"}, {"rollover", "TLoans Page"}),
     };
     PdaPage_AddBottomRow(page, {{"rollover"}, {"rollover"}, {"rollover"}}, true);
     return page;
@@ -36,21 +29,22 @@ PdaPageSpec LoansPage() {
     // The loan buttons sit left of their ticks (x 242) in the rate rows; the
     // panel's cancel and confirm spots (373 and 426, 367) stay clear.
     page.buttons = {
-        MoneyButton("accounts-btn", 40, 120, 150, 45, {40, 170, 60, 255}, {"accounts"},
-                    {"TAccounts Page"}),
-        MoneyButton("advertising-btn", 210, 120, 150, 45, {190, 120, 40, 255}, {"advertising"},
-                    {"TAdvertising Page"}),
-        MoneyButton("loans-btn", 380, 120, 150, 45, {120, 60, 170, 255}, {"loans"}, {"TLoans"}),
-        MoneyButton("5k-btn", 60, 250, 170, 30, {70, 130, 180, 255}, {"5k"},
-                    {"TRequest a $5000 Loan"}),
-        MoneyButton("10k-btn", 60, 285, 170, 30, {70, 140, 170, 255}, {"10k"},
-                    {"TRequest a $10000 Loan"}),
-        MoneyButton("15k-btn", 60, 318, 170, 30, {70, 150, 160, 255}, {"15k"},
-                    {"TRequest a $15000 Loan"}),
-        MoneyButton("20k-btn", 60, 353, 170, 30, {70, 160, 150, 255}, {"20k"},
-                    {"TRequest a $20000 Loan"}),
-        MoneyButton("lumpsum-btn", 60, 400, 170, 35, {170, 150, 60, 255}, {"lumpsum"},
-                    {"TMake a Lumpsum Payment"}),
+        PdaPage_BoxFocusButton("accounts-btn", 40, 120, 150, 45, {40, 170, 60, 255}, {"accounts"},
+                               {"TAccounts Page"}),
+        PdaPage_BoxFocusButton("advertising-btn", 210, 120, 150, 45, {190, 120, 40, 255},
+                               {"advertising"}, {"TAdvertising Page"}),
+        PdaPage_BoxFocusButton("loans-btn", 380, 120, 150, 45, {120, 60, 170, 255}, {"loans"},
+                               {"TLoans"}),
+        PdaPage_BoxFocusButton("5k-btn", 60, 250, 170, 30, {70, 130, 180, 255}, {"5k"},
+                               {"TRequest a $5000 Loan"}),
+        PdaPage_BoxFocusButton("10k-btn", 60, 285, 170, 30, {70, 140, 170, 255}, {"10k"},
+                               {"TRequest a $10000 Loan"}),
+        PdaPage_BoxFocusButton("15k-btn", 60, 318, 170, 30, {70, 150, 160, 255}, {"15k"},
+                               {"TRequest a $15000 Loan"}),
+        PdaPage_BoxFocusButton("20k-btn", 60, 353, 170, 30, {70, 160, 150, 255}, {"20k"},
+                               {"TRequest a $20000 Loan"}),
+        PdaPage_BoxFocusButton("lumpsum-btn", 60, 400, 170, 35, {170, 150, 60, 255}, {"lumpsum"},
+                               {"TMake a Lumpsum Payment"}),
     };
     PdaPage_AddBottomRow(page, {{"TPrevious Page"}, {"TReturn to Main Page"}, {"TExit the PDA"}},
                          true);

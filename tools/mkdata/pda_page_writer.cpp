@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/image/surface.h"
 #include "engine/core/image/texture.h"
@@ -159,6 +160,13 @@ Picture PdaPage_Solid(int32_t width, int32_t height, uint32_t rgb) {
 
 bool PdaPage_WritePicture(const std::string& dir, const std::string& name, const Picture& picture) {
     return Mkdata_WritePng((fs::path(dir) / (name + ".png")).string(), picture);
+}
+
+PdaButtonSpec PdaPage_BoxFocusButton(const std::string& name, float x, float y, float width,
+                                     float height, std::array<float, 4> colour,
+                                     std::vector<std::string> clicks,
+                                     std::vector<std::string> rollOvers) {
+    return {name, x, y, width, height, colour, std::move(clicks), std::move(rollOvers), true};
 }
 
 PdaButtonSpec PdaPage_Button(const std::string& name, float x, float y, float width, float height,

@@ -51,6 +51,13 @@ PdaButtonSpec PdaPage_Button(const std::string& name, float x, float y, float wi
                              std::array<float, 4> colour, const std::string& label,
                              const std::string& rollOver);
 
+// A button sending clicks when clicked and rollOvers as the pointer comes
+// over it, whose focus mark is the second box of its down and over looks.
+PdaButtonSpec PdaPage_BoxFocusButton(const std::string& name, float x, float y, float width,
+                                     float height, std::array<float, 4> colour,
+                                     std::vector<std::string> clicks,
+                                     std::vector<std::string> rollOvers);
+
 // What the bottom row's buttons send as the pointer comes over them.
 struct PdaRowTips {
     std::vector<std::string> back, home, exit;

@@ -7,12 +7,6 @@ namespace {
 using Colour = std::array<float, 4>;
 using Labels = std::vector<std::string>;
 
-// Every button marks its focus with a second box in its down and over looks.
-PdaButtonSpec ShopButton(const std::string& name, float x, float y, float w, float h, Colour colour,
-                         Labels clicks, Labels rollOvers) {
-    return {name, x, y, w, h, colour, std::move(clicks), std::move(rollOvers), true};
-}
-
 // Shop n's button lies inside its row (x 145..472, y 199 + 68 (n - 1) ..
 // 265 + 68 (n - 1)), so a greyed row covers it.
 PdaPageSpec SelectionPage(int pageId, Colour colour, bool products) {
@@ -21,9 +15,10 @@ PdaPageSpec SelectionPage(int pageId, Colour colour, bool products) {
     page.colour = colour;
     for (int n = 1; n <= 4; ++n) {
         const std::string shop = "shop" + std::to_string(n);
-        page.buttons.push_back(ShopButton(shop + "-btn", 150, 204 + 68.0f * float(n - 1), 318, 56,
-                                          {90 + 30.0f * float(n), 140, 90, 255}, {shop},
-                                          {products ? "rShop" + std::to_string(n) : "rollover"}));
+        page.buttons.push_back(
+            PdaPage_BoxFocusButton(shop + "-btn", 150, 204 + 68.0f * float(n - 1), 318, 56,
+                                   {90 + 30.0f * float(n), 140, 90, 255}, {shop},
+                                   {products ? "rShop" + std::to_string(n) : "rollover"}));
     }
     if (products)
         PdaPage_AddBottomRow(page, {{"rBack"}, {"rMain"}, {"rExit"}}, true);
@@ -45,8 +40,9 @@ void AddGroupTabs(PdaPageSpec& page, bool tips) {
                 {"food-speciality-btn", "speciality", "TSpeciality Food Selection"}};
     float x = 74;
     for (const auto& tab : tabs) {
-        page.buttons.push_back(ShopButton(tab.name, x, 150, 100, 40, {150, 110, 60, 255},
-                                          {tab.label}, tips ? Labels{tab.tip} : Labels{}));
+        page.buttons.push_back(PdaPage_BoxFocusButton(tab.name, x, 150, 100, 40,
+                                                      {150, 110, 60, 255}, {tab.label},
+                                                      tips ? Labels{tab.tip} : Labels{}));
         x += 110;
     }
 }
@@ -61,27 +57,28 @@ PdaPageSpec ProductsPage() {
     for (int row = 0; row < 6; ++row) {
         const std::string n = std::to_string(row + 1);
         const float y = 229 + 30.0f * float(row);
-        page.buttons.push_back(ShopButton("markupUp" + n + "-btn", 28, y, 20, 24,
-                                          {60, 170, 60, 255}, {"markupUp" + n},
-                                          {"TIncrease Mark Up"}));
-        page.buttons.push_back(ShopButton("markupDwn" + n + "-btn", 50, y, 20, 24,
-                                          {170, 60, 60, 255}, {"markupDwn" + n},
-                                          {"TDecrease Mark Up"}));
+        page.buttons.push_back(PdaPage_BoxFocusButton("markupUp" + n + "-btn", 28, y, 20, 24,
+                                                      {60, 170, 60, 255}, {"markupUp" + n},
+                                                      {"TIncrease Mark Up"}));
+        page.buttons.push_back(PdaPage_BoxFocusButton("markupDwn" + n + "-btn", 50, y, 20, 24,
+                                                      {170, 60, 60, 255}, {"markupDwn" + n},
+                                                      {"TDecrease Mark Up"}));
     }
     const PdaButtonSpec rest[] = {
-        ShopButton("stockUp-btn", 520, 150, 40, 30, {90, 110, 140, 255}, {"stockUp"}, {"rStockUp"}),
-        ShopButton("stockDown-btn", 570, 150, 40, 30, {90, 110, 140, 255}, {"stockDown"},
-                   {"rStockDown"}),
-        ShopButton("increaseCost-btn", 74, 430, 90, 30, {60, 150, 60, 255}, {"increaseCost"},
-                   {"TIncrease Mark Up"}),
-        ShopButton("decreaseCost-btn", 174, 430, 90, 30, {150, 60, 60, 255}, {"decreaseCost"},
-                   {"TDecrease Mark Up"}),
-        ShopButton("foodpanel_resetdefault", 274, 430, 120, 30, {120, 120, 160, 255},
-                   {"resetDefault"}, {"rollover"}),
-        ShopButton("inventory-btn", 484, 470, 120, 40, {60, 120, 150, 255}, {"inventory"},
-                   {"rInventory", "TStock List"}),
-        ShopButton("wholesaler-btn", 620, 470, 120, 40, {150, 120, 60, 255}, {"pdaWholesalerExit"},
-                   {"rollover"}),
+        PdaPage_BoxFocusButton("stockUp-btn", 520, 150, 40, 30, {90, 110, 140, 255}, {"stockUp"},
+                               {"rStockUp"}),
+        PdaPage_BoxFocusButton("stockDown-btn", 570, 150, 40, 30, {90, 110, 140, 255},
+                               {"stockDown"}, {"rStockDown"}),
+        PdaPage_BoxFocusButton("increaseCost-btn", 74, 430, 90, 30, {60, 150, 60, 255},
+                               {"increaseCost"}, {"TIncrease Mark Up"}),
+        PdaPage_BoxFocusButton("decreaseCost-btn", 174, 430, 90, 30, {150, 60, 60, 255},
+                               {"decreaseCost"}, {"TDecrease Mark Up"}),
+        PdaPage_BoxFocusButton("foodpanel_resetdefault", 274, 430, 120, 30, {120, 120, 160, 255},
+                               {"resetDefault"}, {"rollover"}),
+        PdaPage_BoxFocusButton("inventory-btn", 484, 470, 120, 40, {60, 120, 150, 255},
+                               {"inventory"}, {"rInventory", "TStock List"}),
+        PdaPage_BoxFocusButton("wholesaler-btn", 620, 470, 120, 40, {150, 120, 60, 255},
+                               {"pdaWholesalerExit"}, {"rollover"}),
     };
     page.buttons.insert(page.buttons.end(), std::begin(rest), std::end(rest));
     PdaPage_AddBottomRow(page, {{"rollover"}, {"rollover"}, {"rollover"}}, true);
@@ -96,9 +93,12 @@ PdaPageSpec InventoryPage() {
     page.colour = {36, 48, 40, 255};
     AddGroupTabs(page, false);
     const PdaButtonSpec rest[] = {
-        ShopButton("condiments-btn", 514, 150, 100, 40, {150, 110, 60, 255}, {"condiments"}, {}),
-        ShopButton("stockUp-btn", 750, 232, 36, 30, {90, 110, 140, 255}, {"stockUp"}, {}),
-        ShopButton("stockDown-btn", 750, 472, 36, 30, {90, 110, 140, 255}, {"stockDown"}, {}),
+        PdaPage_BoxFocusButton("condiments-btn", 514, 150, 100, 40, {150, 110, 60, 255},
+                               {"condiments"}, {}),
+        PdaPage_BoxFocusButton("stockUp-btn", 750, 232, 36, 30, {90, 110, 140, 255}, {"stockUp"},
+                               {}),
+        PdaPage_BoxFocusButton("stockDown-btn", 750, 472, 36, 30, {90, 110, 140, 255},
+                               {"stockDown"}, {}),
     };
     page.buttons.insert(page.buttons.end(), std::begin(rest), std::end(rest));
     PdaPage_AddBottomRow(page, {{}, {}, {}}, true);

@@ -14,32 +14,26 @@ namespace {
 
 using Colour = std::array<float, 4>;
 
-PdaButtonSpec StaffButton(const std::string& name, float x, float y, float w, float h,
-                          Colour colour, std::vector<std::string> clicks,
-                          std::vector<std::string> rollOvers) {
-    return {name, x, y, w, h, colour, std::move(clicks), std::move(rollOvers), true, {}};
-}
-
 PdaPageSpec AllocationPage() {
     PdaPageSpec page;
     page.path = PdaPage_Animation(PdaPageId::StaffAllocation);
     page.colour = {44, 58, 52, 255};
     page.buttons = {
-        StaffButton("franchise-btn", 40, 120, 120, 40, {190, 90, 140, 255}, {"franchiseStaff"},
-                    {"rFranchiseStaff"}),
-        StaffButton("generalStaff-btn", 170, 120, 120, 40, {90, 140, 190, 255}, {"generalStaff"},
-                    {"rGeneralStaff"}),
-        StaffButton("scrollUp-btn", 140, 206, 40, 30, {150, 150, 90, 255}, {"scrollUp"},
-                    {"TScroll Up Through Staff Members"}),
-        StaffButton("scrollDown-btn", 140, 418, 40, 30, {150, 150, 90, 255}, {"scrollDown"},
-                    {"TScroll Down Through Staff Members"}),
-        StaffButton("removeStaff-btn", 340, 440, 140, 40, {170, 70, 60, 255}, {"removeStaff"},
-                    {"TRemove Selected Staff Member"}),
+        PdaPage_BoxFocusButton("franchise-btn", 40, 120, 120, 40, {190, 90, 140, 255},
+                               {"franchiseStaff"}, {"rFranchiseStaff"}),
+        PdaPage_BoxFocusButton("generalStaff-btn", 170, 120, 120, 40, {90, 140, 190, 255},
+                               {"generalStaff"}, {"rGeneralStaff"}),
+        PdaPage_BoxFocusButton("scrollUp-btn", 140, 206, 40, 30, {150, 150, 90, 255}, {"scrollUp"},
+                               {"TScroll Up Through Staff Members"}),
+        PdaPage_BoxFocusButton("scrollDown-btn", 140, 418, 40, 30, {150, 150, 90, 255},
+                               {"scrollDown"}, {"TScroll Down Through Staff Members"}),
+        PdaPage_BoxFocusButton("removeStaff-btn", 340, 440, 140, 40, {170, 70, 60, 255},
+                               {"removeStaff"}, {"TRemove Selected Staff Member"}),
     };
     for (int row = 0; row < 4; ++row) {
-        PdaButtonSpec b = StaffButton("staffProfile" + std::to_string(row + 1) + "-btn", 70,
-                                      206 + 64.0f * float(row), 60, 50, {70, 90, 80, 255}, {},
-                                      {"rRecruit" + std::to_string(row)});
+        PdaButtonSpec b = PdaPage_BoxFocusButton(
+            "staffProfile" + std::to_string(row + 1) + "-btn", 70, 206 + 64.0f * float(row), 60, 50,
+            {70, 90, 80, 255}, {}, {"rRecruit" + std::to_string(row)});
         b.pressLabels = {"recruit" + std::to_string(row)};
         page.buttons.push_back(b);
     }
@@ -53,14 +47,15 @@ PdaPageSpec AllocationPage() {
                  {"upkeep", 487, 337, "TStaffmember will Automically Upkeep Store"},
                  {"cooking", 288, 337, "TKitchen Staff"}};
     for (const auto& slot : slots)
-        page.buttons.push_back(StaffButton(std::string(slot.name) + "-btn", slot.x, slot.y, 60, 50,
-                                           {90, 110, 100, 255}, {slot.name}, {slot.tip}));
+        page.buttons.push_back(PdaPage_BoxFocusButton(std::string(slot.name) + "-btn", slot.x,
+                                                      slot.y, 60, 50, {90, 110, 100, 255},
+                                                      {slot.name}, {slot.tip}));
     const float shopY[] = {196, 253, 315, 376};
     for (int shop = 0; shop < 4; ++shop) {
         const std::string n = std::to_string(shop + 1);
-        page.buttons.push_back(StaffButton("shop" + n + "-btn", 604, shopY[shop], 80, 40,
-                                           {60 + 40.0f * float(shop), 120, 160, 255}, {"shop" + n},
-                                           {"rShop" + n}));
+        page.buttons.push_back(PdaPage_BoxFocusButton("shop" + n + "-btn", 604, shopY[shop], 80, 40,
+                                                      {60 + 40.0f * float(shop), 120, 160, 255},
+                                                      {"shop" + n}, {"rShop" + n}));
     }
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
@@ -72,13 +67,16 @@ PdaPageSpec DevelopmentPage() {
     page.colour = {54, 44, 62, 255};
     // The arrows only name their places: the page takes their presses.
     page.buttons = {
-        StaffButton("gifts-btn", 80, 100, 150, 40, {190, 110, 60, 255}, {"gifts"}, {"TGifts Page"}),
-        StaffButton("training-btn", 250, 100, 150, 40, {60, 150, 110, 255}, {"training"},
-                    {"TTraining Page"}),
-        StaffButton("itemLeft-btn", 82, 469, 44, 22, {200, 200, 90, 255}, {}, {"rItemLeft"}),
-        StaffButton("itemRight-btn", 442, 469, 46, 22, {200, 200, 90, 255}, {}, {"rItemRight"}),
-        StaffButton("item_accept-btn", 560, 470, 120, 40, {80, 170, 80, 255}, {"acceptCost"},
-                    {"rAcceptCost"}),
+        PdaPage_BoxFocusButton("gifts-btn", 80, 100, 150, 40, {190, 110, 60, 255}, {"gifts"},
+                               {"TGifts Page"}),
+        PdaPage_BoxFocusButton("training-btn", 250, 100, 150, 40, {60, 150, 110, 255}, {"training"},
+                               {"TTraining Page"}),
+        PdaPage_BoxFocusButton("itemLeft-btn", 82, 469, 44, 22, {200, 200, 90, 255}, {},
+                               {"rItemLeft"}),
+        PdaPage_BoxFocusButton("itemRight-btn", 442, 469, 46, 22, {200, 200, 90, 255}, {},
+                               {"rItemRight"}),
+        PdaPage_BoxFocusButton("item_accept-btn", 560, 470, 120, 40, {80, 170, 80, 255},
+                               {"acceptCost"}, {"rAcceptCost"}),
     };
     PdaPage_AddBottomRow(page, PdaPage_StandardRowTips(), true);
     return page;
