@@ -24,6 +24,7 @@
 #include "framework/ui/menu_page.h"
 #include "framework/ui/text_button.h"
 #include "framework/ui/widget.h"
+#include "game/city/city_game.h"
 #include "game/city/city_view.h"
 #include "game/model/company.h"
 #include "game/model/girl_def.h"

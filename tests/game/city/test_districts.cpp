@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "game/fakes/fake_log.h"
 #include "game/model/company.h"

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/core/xform.h"
+#include "engine/world/clump.h"
+#include "engine/world/world_membership.h"
 #include "framework/scene/scene_bounds.h"
 #include "framework/scene/scene_names.h"
 #include "game/model/game_tables.h"

@@ -34,6 +34,7 @@
 #include "tests/support/shell/shell_fixture.h"
 #include "tests/support/shell/title_start.h"
 #include "tools/mkdata/city_layout.h"
+#include "tools/mkdata/data_directory.h"
 #include "tools/mkdata/loading_pictures.h"
 
 namespace overlay_gl {

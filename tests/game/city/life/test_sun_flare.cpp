@@ -12,6 +12,7 @@
 #include "engine/core/render_state.h"
 #include "engine/core/xform.h"
 #include "engine/world/clump.h"
+#include "engine/world/light.h"
 #include "engine/world/world_membership.h"
 #include "framework/app/layer_2d.h"
 #include "framework/scene/scene_projection.h"

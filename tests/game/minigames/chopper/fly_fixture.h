@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/xform.h"
+#include "engine/world/clump.h"
 #include "framework/scene/rws_file.h"
 #include "framework/scene/scene_xforms.h"
 #include "game/minigames/chopper_missiles.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/plugins/curve.h"
+#include "engine/world/drawable.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_names.h"
 #include "game/city/city_traffic.h"

@@ -18,6 +18,7 @@
 #include "game/minigames/mini_game_camera.h"
 #include "game/minigames/zedeza_duzuva.h"
 #include "tests/game/minigames/games_gl/gl_mini_game_fixture.h"
+#include "tests/support/gl/gl_window.h"
 #include "tests/support/rgb_near.h"
 #include "tests/support/surface_pixels.h"
 #include "tools/mkdata/mini_games_data.h"

@@ -3,6 +3,7 @@
 #include "tools/mkdata/game_table_files.h"
 
 #include "engine/core/image/texture.h"
+#include "framework/ui/menu_globals.h"
 #include "game/fakes/shop_view.h"
 #include "game/model/company.h"
 #include "game/model/game.h"

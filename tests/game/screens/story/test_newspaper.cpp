@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/app/screen_manager.h"
 #include "framework/scene/xml_document.h"
 #include "game/model/game.h"
+#include "game/model/game_services.h"
 #include "game/screens/newspaper_headlines.h"
 #include "tests/game/screens/story/story_fixture.h"
 

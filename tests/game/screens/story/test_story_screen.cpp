@@ -15,6 +15,7 @@
 #include "game/city/country_map_screen.h"
 #include "game/model/city_def.h"
 #include "game/model/game.h"
+#include "game/model/game_services.h"
 #include "game/model/girl_def.h"
 #include "tests/game/screens/story/story_fixture.h"
 

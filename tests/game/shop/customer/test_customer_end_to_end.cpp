@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/vector.h"
+#include "engine/world/clump.h"
 #include "game/fakes/fake_game.h"
 #include "game/fakes/fake_services.h"
 #include "game/model/company.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/xform.h"
+#include "engine/world/clump.h"
 #include "engine/world/world_membership.h"
 #include "framework/scene/scene_names.h"
 #include "tests/support/shop/shop_fixture.h"

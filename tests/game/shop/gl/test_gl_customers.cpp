@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
 #include "framework/scene/fw_records.h"
 #include "game/model/game_tables.h"

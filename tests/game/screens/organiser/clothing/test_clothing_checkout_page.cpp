@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "framework/app/key_codes.h"
 #include "framework/ui/popup_box.h"
 #include "game/model/company.h"
 #include "game/model/game.h"

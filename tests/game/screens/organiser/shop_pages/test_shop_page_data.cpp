@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ui/menu_globals.h"
 #include "tests/game/screens/organiser/shop_pages/shop_pages_fixture.h"
 #include "tests/support/organiser/pda_page_check.h"
 #include "tools/mkdata/pda_shop_pages.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/ui/menu_globals.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "tests/game/screens/organiser/staff/staff_fixture.h"
