@@ -319,7 +319,7 @@ void FoodFrenzy::PlaceCustomers() {
         ClearWish(customer);
         customer->ReleaseReservedCells();
         customer->spotTimer = kPatienceBase + MiniGames_RandomUnit() * kPatienceRange;
-        char name[8];
+        char name[16];  // "fff" and any int
         std::snprintf(name, sizeof name, "fff%d", placed);
         RwVec3 spot{};
         if (placed < kSpots && shop && shop->GetLocator(name, &spot, nullptr)) {
