@@ -5,11 +5,7 @@
 
 #include "engine/core/image/texture.h"
 #include "engine/core/render_state.h"
-#include "framework/app/input_manager.h"
-#include "framework/app/key_codes.h"
-#include "framework/app/keyboard_device.h"
 #include "framework/app/layer_2d.h"
-#include "framework/app/main_framework.h"
 #include "framework/app/mouse_device.h"
 #include "framework/app/text_table.h"
 #include "framework/scene/immediate_layer.h"
@@ -26,6 +22,7 @@
 #include "game/model/game.h"
 #include "game/screens/organiser/pda_exit.h"
 #include "game/screens/organiser/pda_page_ids.h"
+#include "game/screens/organiser/wholesale_page.h"
 
 namespace {
 
@@ -64,13 +61,6 @@ constexpr FocusButton kAdvertFocusButtons[] = {
 bool Left(int channel) { return channel < 3; }
 float TrackStart(int channel) { return Left(channel) ? 88.0f : 423.0f; }
 float LampX(int channel) { return Left(channel) ? 363.0f : 690.0f; }
-
-bool ShiftHeld() {
-    const MainFramework* app = GetApplication();
-    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    return keyboard &&
-           (keyboard->IsDown(KeyCode::LeftShift) || keyboard->IsDown(KeyCode::RightShift));
-}
 
 bool Gives(const Company& company, int channel, int moved) {
     return channel != moved && company.GetAdvertLevel(channel) != 0.0f &&
@@ -250,7 +240,7 @@ bool AdvertisingPage::StepBudgetAt(int x, int y) {
     Company* company = TheCompany();
     const float fx = float(x) - anchorX, fy = float(y) - anchorY;
     if (!company || fy < kBudgetTop || fy > kBudgetBottom) return false;
-    const int step = ShiftHeld() ? kShiftStep : 1;
+    const int step = Wholesale_ShiftHeld() ? kShiftStep : 1;
     for (const BudgetButton& button : kBudgetButtons) {
         if (fx < button.left || fx > button.right) continue;
         if (button.direction > 0) {

@@ -1,9 +1,5 @@
 #include "game/screens/organiser/staff_records.h"
 
-#include "framework/app/input_manager.h"
-#include "framework/app/key_codes.h"
-#include "framework/app/keyboard_device.h"
-#include "framework/app/main_framework.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
 #include "game/model/game_tables.h"
@@ -12,20 +8,14 @@
 #include "game/model/shop_view.h"
 #include "game/model/table_records.h"
 #include "game/screens/organiser/pda_screen.h"
+#include "game/screens/organiser/wholesale_page.h"
 
 namespace {
 
 constexpr int32_t kSalaryStep = 500;
 constexpr int32_t kShiftSalaryStep = 1000;
 
-bool ShiftKeyDown() {
-    const MainFramework* app = GetApplication();
-    KeyboardDevice* keyboard = app && app->input ? app->input->GetKeyboard() : nullptr;
-    return keyboard &&
-           (keyboard->IsDown(KeyCode::LeftShift) || keyboard->IsDown(KeyCode::RightShift));
-}
-
-int32_t SalaryStep() { return ShiftKeyDown() ? kShiftSalaryStep : kSalaryStep; }
+int32_t SalaryStep() { return Wholesale_ShiftHeld() ? kShiftSalaryStep : kSalaryStep; }
 
 std::vector<int> Copy(const std::vector<int32_t>& ids) { return {ids.begin(), ids.end()}; }
 
