@@ -21,6 +21,7 @@ public:
     void SetEnabled(bool on) { enabled_ = on; }
     // Whether the device's presents wait for the retrace: then nothing sleeps.
     void SetPresentsWait(bool wait) { presentsWait_ = wait; }
+    bool PresentsWait() const { return presentsWait_; }
 
     // Test seam: where the pacers' sleeps go (null: the thread sleeps).
     static void SetSleep(SleepFn sleep);

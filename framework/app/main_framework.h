@@ -126,6 +126,9 @@ private:
     void RunFrame();
     void ClearAndPresent();
     void DestroyMainCamera();
+    // Asks the device's presents to wait for the retrace, or not; the pacer
+    // sleeps where they do not.
+    void WaitForRetrace(bool wait);
 
     std::vector<std::string> backgroundTitles_;
     std::atomic<bool> musicRequested_{false};
@@ -137,6 +140,8 @@ private:
     void DrawLoadBarContents(ImmediateLayer2D* layer, int32_t figure, float angle);
 
     FramePacer pacer_;
+    // The loading screen shown turned the retrace wait off (it is back on at its end).
+    bool loadingSkipsRetrace_ = false;
     FrameTimer* loadingTimer_ = nullptr;
     RwTex* loadingPicture_ = nullptr;
     RwSurface* backdrop_ = nullptr;

@@ -113,10 +113,21 @@ void MainFramework::ShowLoadingScreen(float progress, int picture) {
     const bool start = progress == 0.0f;
     if (start ? loadingTimer_ != nullptr : !shown) return;
     loadingProgress = progress;
+    // Loading code presents these frames itself, one for each progress
+    // report: waiting for the retrace there would add a refresh period to
+    // each, seconds for a city's models.
+    if (start && pacer_.PresentsWait()) {
+        WaitForRetrace(false);
+        loadingSkipsRetrace_ = true;
+    }
     if (start) StartLoadingScreen(picture);
     if (backdrop_) DrawLoadingFrames(progress);
     ringAngle = NextRingAngle(ringAngle);
     if (progress != 1.0f) return;
+    if (loadingSkipsRetrace_) {
+        WaitForRetrace(true);
+        loadingSkipsRetrace_ = false;
+    }
     FreeLoadingScreen();
     loadingProgress = -1.0f;
     loadingSteps = 0;

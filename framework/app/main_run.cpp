@@ -79,7 +79,7 @@ int MainFramework::Run() {
     if (!BuildScreens()) return 0;
     if (screens) screens->SetMode(GameMode::Title);
     // Where presents wait for the retrace they pace the loop; elsewhere the pacer sleeps.
-    pacer_.SetPresentsWait(RwDxDevice_SetRetraceWait(true) != 0);
+    WaitForRetrace(true);
     running = true;
     do {
         const bool quit = PumpMessages() == 1;
@@ -91,6 +91,10 @@ int MainFramework::Run() {
         if (IsRestartRequested()) running = false;
     } while (running);
     return 0;
+}
+
+void MainFramework::WaitForRetrace(bool wait) {
+    pacer_.SetPresentsWait(RwDxDevice_SetRetraceWait(wait) != 0);
 }
 
 void MainFramework::RunFrame() {

@@ -135,6 +135,38 @@ TEST_F(ShellTest, PresentsThatWaitForTheRetracePaceTheLoopWithoutSleeps) {
     EXPECT_TRUE(d3d9::Recording().log.Contains("SetRetraceWait 1"));
 }
 
+// A loading screen shown inside a frame presents its own frames, one for
+// each progress report: they do not wait for the retrace, and the loop's
+// presents wait again once it ends.
+void LoadInSecondFrame(float) {
+    if (++gSessionFrame != 2) return;
+    MainFramework* app = GetApplication();
+    app->ShowLoadingScreen(1.0f, 0);  // the start's screen
+    d3d9::Recording().log.Clear();
+    app->ShowLoadingScreen(0.0f, 1);
+    app->ShowLoadingScreen(0.5f, 0);
+    app->ShowLoadingScreen(1.0f, 0);
+}
+
+TEST_F(ShellTest, LoadingScreenFramesDoNotWaitForTheRetrace) {
+    gSessionFrame = 0;
+    d3d9::Recording().script.retraceWait = true;
+    FakeGame_Setup().quitAtFrame = 4;
+    hooks.updateGameSession = LoadInSecondFrame;
+    SetGameHooks(&hooks);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", win32::SW_SHOWNORMAL), 0);
+    std::vector<std::string> waits;
+    size_t loadingPresents = 0;
+    for (const std::string& line : d3d9::Recording().log.Lines()) {
+        if (line.rfind("SetRetraceWait", 0) == 0) waits.push_back(line);
+        if (line.rfind("Present", 0) == 0 && waits.size() == 1) ++loadingPresents;
+    }
+    EXPECT_EQ(waits, (std::vector<std::string>{"SetRetraceWait 0", "SetRetraceWait 1"}));
+    // 91 of fade-in, one for the progress report and 88 of fade-out.
+    EXPECT_EQ(loadingPresents, 180u);
+    EXPECT_TRUE(Shell().sleeps.empty());
+}
+
 // The frames draw through the layers: a quad put into "Layer_2D" by the
 // screens is drawn when the main camera's update ends, and the router
 // stamps atomics with the loop's frame number.
