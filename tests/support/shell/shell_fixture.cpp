@@ -58,6 +58,12 @@ void ShellFixture::RemoveData(const std::string& relative) {
     std::filesystem::remove(DataPath(relative));
 }
 
+void ShellFixture::LeaveOutLoadingPictures() {
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(DataPath("Misc/Textures")))
+        if (entry.path().filename().string().rfind("tex_load_", 0) == 0) fs::remove(entry.path());
+}
+
 std::string ShellFixture::DataPath(const std::string& relative) const {
     return root + "/bin/GameData/" + relative;
 }

@@ -106,6 +106,7 @@ protected:
 
     // Boots and runs until the frame is read; the points are projected then.
     void Run(const std::vector<RwVec3>& points) {
+        LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
         GameHooks hooks = GetGameHooks();
         gCapture = {};

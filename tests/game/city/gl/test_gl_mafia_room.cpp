@@ -91,6 +91,7 @@ protected:
     }
 
     void Run() {
+        LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
         GameHooks hooks = GetGameHooks();
         gRoomCapture = {};

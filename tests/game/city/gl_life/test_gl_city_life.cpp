@@ -245,6 +245,7 @@ protected:
     }
 
     void Boot() {
+        LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
         GameHooks hooks = GetGameHooks();
         gRun = {};

@@ -144,6 +144,7 @@ protected:
     }
 
     void Boot(const std::vector<RwVec3>& points) {
+        LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
         GameHooks hooks = GetGameHooks();
         gRun = {};

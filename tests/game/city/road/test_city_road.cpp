@@ -531,6 +531,8 @@ protected:
     }
 
     void Run() {
+        // The recording road draws the loading screens, cheaply there.
+        if (GetParam().backend == test::ShellBackend::OpenGl) LeaveOutLoadingPictures();
         Program_Install(DeviceFactory());
         GameHooks hooks = GetGameHooks();
         gRoad = {};
