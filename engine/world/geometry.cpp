@@ -326,18 +326,47 @@ RpGeomData* RpGeomData_Lock(RpGeomData* geometry, uint16_t flags) {
     return geometry;
 }
 
-RpTriFaceExtremes RpTriFace_Extremes(const RpTriFace* triangles, uint32_t count) {
-    // Maxima per field instead of a test per index: the loop has no branch to
-    // take and its four lanes are independent.
-    uint16_t first = 0, second = 0, third = 0, material = 0;
-    for (uint32_t t = 0; t < count; ++t) {
-        const RpTriFace& tri = triangles[t];
-        first = std::max(first, tri.vertex[0]);
-        second = std::max(second, tri.vertex[1]);
-        third = std::max(third, tri.vertex[2]);
-        material = std::max(material, tri.material);
+namespace {
+
+// Maxima per lane of eight 16-bit words: a pair of triangles read as plain
+// words, so lane k holds field k mod 4.
+struct TriFaceLanes {
+    uint16_t most[8] = {};
+
+    void Take(const RpTriFace* pair) {
+        uint16_t words[8];
+        std::memcpy(words, pair, sizeof words);
+        for (uint32_t k = 0; k < 8; ++k) most[k] = std::max(most[k], words[k]);
     }
-    return RpTriFaceExtremes{std::max({first, second, third}), material};
+    void Take(const TriFaceLanes& other) {
+        for (uint32_t k = 0; k < 8; ++k) most[k] = std::max(most[k], other.most[k]);
+    }
+};
+
+}  // namespace
+
+RpTriFaceExtremes RpTriFace_Extremes(const RpTriFace* triangles, uint32_t count) {
+    // Vector maxima with no shuffle or branch, in four independent registers
+    // so that the loop runs at the cache's pace rather than one maximum's
+    // latency after another.
+    static_assert(sizeof(RpTriFace) == 4 * sizeof(uint16_t));
+    TriFaceLanes lanes[4];
+    uint32_t t = 0;
+    for (; t + 8 <= count; t += 8) {
+        lanes[0].Take(triangles + t);
+        lanes[1].Take(triangles + t + 2);
+        lanes[2].Take(triangles + t + 4);
+        lanes[3].Take(triangles + t + 6);
+    }
+    for (; t + 2 <= count; t += 2) lanes[0].Take(triangles + t);
+    if (t < count) {
+        const RpTriFace last[2] = {triangles[t], {}};
+        lanes[1].Take(last);
+    }
+    for (uint32_t i = 1; i < 4; ++i) lanes[0].Take(lanes[i]);
+    const uint16_t* most = lanes[0].most;
+    return RpTriFaceExtremes{std::max({most[0], most[1], most[2], most[4], most[5], most[6]}),
+                             std::max(most[3], most[7])};
 }
 
 bool RpGeomData_CheckTriangles(const RpGeomData* geometry) {

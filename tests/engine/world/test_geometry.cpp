@@ -243,6 +243,28 @@ TEST_F(GeometryTest, OutOfRangeTriangleIndicesAreRefused) {
     EXPECT_TRUE(RpGeomData_CheckTriangles(bare));
 }
 
+// The extremes read the triangles in blocks, pairs and a last single one:
+// a largest field at any place of any of those parts is found.
+TEST(TriFaceExtremesTest, EachFieldsLargestIsFoundWhereverItLies) {
+    for (uint32_t count : {1u, 2u, 3u, 8u, 9u, 11u, 17u}) {
+        for (uint32_t at = 0; at < count; ++at) {
+            for (uint32_t field = 0; field < 4; ++field) {
+                std::vector<RpTriFace> faces(count, RpTriFace{{1, 2, 3}, 4});
+                uint16_t* words = field < 3 ? &faces[at].vertex[field] : &faces[at].material;
+                *words = 0xFFF0;
+                const RpTriFaceExtremes most = RpTriFace_Extremes(faces.data(), count);
+                EXPECT_EQ(most.vertex, field < 3 ? 0xFFF0 : 3)
+                    << count << " " << at << " " << field;
+                EXPECT_EQ(most.material, field < 3 ? 4 : 0xFFF0)
+                    << count << " " << at << " " << field;
+            }
+        }
+    }
+    const RpTriFaceExtremes none = RpTriFace_Extremes(nullptr, 0);
+    EXPECT_EQ(none.vertex, 0);
+    EXPECT_EQ(none.material, 0);
+}
+
 TEST_F(GeometryTest, MeshSetGroupsTrianglesAndIsRebuiltAfterLockingTriangles) {
     RpGeomData* g = Make(6, 3, 0);
     ASSERT_NE(g, nullptr);
