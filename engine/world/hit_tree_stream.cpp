@@ -47,16 +47,18 @@ bool forEachLeaf(RpHitTree* tree, Visit visit) {
         RpHitHalf* half;
         int32_t depth;  // splits above it
     };
-    // One pending right half per level, plus the two halves just pushed.
-    Pending stack[RP_HIT_MAX_DEPTH + 1];
+    // The walk goes down left halves at once and keeps one pending right
+    // half per level.
+    Pending stack[RP_HIT_MAX_DEPTH];
     int32_t count = 0;
     uint32_t reached = 0;
     RpHitHalf root{0, RP_HIT_CHILD_SPLIT, 0, 0.0f};
-    stack[count++] = Pending{&root, 0};
-    while (count > 0) {
-        const Pending next = stack[--count];
+    Pending next{&root, 0};
+    for (;;) {
         if (next.half->kind != RP_HIT_CHILD_SPLIT) {
             if (!visit(next.half)) return false;
+            if (count == 0) break;
+            next = stack[--count];
             continue;
         }
         if (next.half->index >= tree->numSplits || ++reached > tree->numSplits ||
@@ -64,7 +66,7 @@ bool forEachLeaf(RpHitTree* tree, Visit visit) {
             return false;
         RpHitSplit& split = tree->splits[next.half->index];
         stack[count++] = Pending{&split.right, next.depth + 1};
-        stack[count++] = Pending{&split.left, next.depth + 1};
+        next = Pending{&split.left, next.depth + 1};
     }
     return reached == tree->numSplits;
 }
