@@ -112,7 +112,7 @@ int64_t ClosedCells(const PathFinder& finder) {
 }
 
 void PathFinding(benchmark::State& state, int64_t side) {
-    const WalkArea area(int32_t(side));
+    const WalkArea area{int32_t(side)};
     BreadthFirst breadthFirst(area);
     const std::vector<Pair> pairs = ReachablePairs(area, breadthFirst);
     breadthFirst.TakeCount();
