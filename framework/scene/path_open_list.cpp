@@ -48,9 +48,14 @@ void PathOpenList::Insert(PathNode* node) {
     Link& link = links_[at];
     link.left = link.right = link.up = kNone;
     link.maxF = node->f;
-    const int32_t before = FirstAtLeast(node->f);
-    LinkInList(at, before);
-    Attach(at, before);
+    int32_t previous = kNone;
+    const int32_t before = PlaceOf(node->f, &previous);
+    nodes_[at].listLink = before == kNone ? nullptr : &nodes_[before];
+    if (previous == kNone)
+        front_ = at;
+    else
+        nodes_[previous].listLink = node;
+    Attach(at, before, previous);
     RaiseMax(link.up, node->f);
     while (link.up != kNone && link.priority > links_[link.up].priority) RotateUp(at);
 }
@@ -68,6 +73,22 @@ PathNode* PathOpenList::PopFront() {
 }
 
 void PathOpenList::Lowered(PathNode* node) { RecountMax(IndexOf(node)); }
+
+// The node a new one of f goes before (none: the tail) and the one it
+// follows (none: it becomes the front). New nodes mostly land within a few
+// places of the front, where a walk is cheaper than the tree's descent.
+int32_t PathOpenList::PlaceOf(int32_t f, int32_t* previous) const {
+    constexpr int32_t kShortWalk = 8;
+    int32_t before = front_;
+    for (int32_t step = 0; step < kShortWalk; ++step) {
+        if (before == kNone || F(before) >= f) return before;
+        *previous = before;
+        before = nodes_[before].listLink == nullptr ? kNone : IndexOf(nodes_[before].listLink);
+    }
+    before = FirstAtLeast(f);
+    *previous = before != kNone ? Predecessor(before) : Rightmost(root_);
+    return before;
+}
 
 // The first node in list order whose f is at least `f`; none: the tail.
 int32_t PathOpenList::FirstAtLeast(int32_t f) const {
@@ -96,31 +117,16 @@ int32_t PathOpenList::Predecessor(int32_t at) const {
     return links_[at].up;
 }
 
-// Threads the node into the list just before `before` (none: at the tail).
-void PathOpenList::LinkInList(int32_t at, int32_t before) {
-    const int32_t previous =
-        before != kNone ? Predecessor(before) : (root_ == kNone ? kNone : Rightmost(root_));
-    nodes_[at].listLink = before == kNone ? nullptr : &nodes_[before];
-    if (previous == kNone)
-        front_ = at;
-    else
-        nodes_[previous].listLink = &nodes_[at];
-}
-
-// Hangs the node as a leaf at its list position, just before `before`.
-void PathOpenList::Attach(int32_t at, int32_t before) {
+// Hangs the node as a leaf between `previous` and `before` in list order:
+// the left child of `before` where it has none, else the right child of
+// `previous`, the rightmost node of that left subtree (or of the tree).
+void PathOpenList::Attach(int32_t at, int32_t before, int32_t previous) {
     if (root_ == kNone) {
         root_ = at;
         return;
     }
-    int32_t parent;
-    if (before != kNone && links_[before].left == kNone) {
-        parent = before;
-        links_[parent].left = at;
-    } else {
-        parent = Rightmost(before != kNone ? links_[before].left : root_);
-        links_[parent].right = at;
-    }
+    const int32_t parent = before != kNone && links_[before].left == kNone ? before : previous;
+    (parent == before ? links_[parent].left : links_[parent].right) = at;
     links_[at].up = parent;
 }
 

@@ -40,11 +40,11 @@ private:
 
     int32_t IndexOf(const PathNode* node) const;
     int32_t F(int32_t at) const;
+    int32_t PlaceOf(int32_t f, int32_t* previous) const;
     int32_t FirstAtLeast(int32_t f) const;
     int32_t Rightmost(int32_t at) const;
     int32_t Predecessor(int32_t at) const;
-    void Attach(int32_t at, int32_t before);
-    void LinkInList(int32_t at, int32_t before);
+    void Attach(int32_t at, int32_t before, int32_t previous);
     void RaiseMax(int32_t from, int32_t f);
     void RecountMax(int32_t from);
     int32_t SubtreeMax(int32_t at) const;
