@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/image/texture.h"
 #include "engine/world/clump.h"
@@ -21,6 +23,7 @@
 #include "game/shop/camera_frame.h"
 #include "game/shop/general_staff.h"
 #include "game/shop/zinnet.h"
+#include "tests/support/path_list_search.h"
 #include "tests/support/shop/shop_fixture.h"
 #include "tools/mkdata/shop_files.h"
 
@@ -112,6 +115,33 @@ TEST_F(ShopLoadTest, EachLevelLoadsItsSceneKitchenGridsPointsAndCameras) {
         EXPECT_NE(scene->followCamera, nullptr);
         EXPECT_NE(scene->trashFile, nullptr);
         EXPECT_EQ(scene->envMapsDirty, 1);
+    }
+}
+
+// The path finder against the search first written, on the real walk grids
+// of every generated shop: the same cells closed in the same order, the same
+// routes, between random open cells of each grid.
+TEST_F(ShopLoadTest, SearchesOnEveryShopGridCloseWhatTheListScanCloses) {
+    std::mt19937 random(5);
+    for (int level = 1; level <= 5; ++level) {
+        std::unique_ptr<TestShopScene> scene = LoadedScene(level);
+        ASSERT_NE(scene, nullptr);
+        for (const WalkGrid* grid : {&scene->floorGrid, &scene->upperGrid, &scene->kitchenGrid}) {
+            std::vector<test::CellXY> open;
+            for (int32_t y = 0; y < grid->rowCount; ++y)
+                for (int32_t x = 0; x < grid->columnCount; ++x)
+                    if (test::PathGridOpen(*grid, x, y)) open.emplace_back(x, y);
+            for (int pair = 0; pair < 20 && !open.empty(); ++pair) {
+                const test::CellXY from = open[random() % open.size()];
+                const test::CellXY to = open[random() % open.size()];
+                const test::PathSearchTrace expected =
+                    test::ListPathSearch(*grid, to.first, to.second).Run(from.first, from.second);
+                ASSERT_EQ(
+                    test::FinderPathSearch(*grid, from.first, from.second, to.first, to.second),
+                    expected)
+                    << "level " << level << " pair " << pair;
+            }
+        }
     }
 }
 
