@@ -222,6 +222,9 @@ public:
     // The characters whose clump is in the camera's world, with the
     // shadow settings of the shop and the defaults put back after.
     void RenderCharacterShadows(RwCamera* camera);
+    // The shadow renderer's settings for the shop's characters, also for
+    // the characters a mini-game brings in.
+    static void UseCharacterShadowSettings();
 
     std::vector<SceneSound> sceneSounds;
     float eventPeriodFactor = 0.0f;
