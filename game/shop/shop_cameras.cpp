@@ -246,11 +246,15 @@ void RenderShadowsIn(RwCamera* camera, const std::vector<Character*>& characters
 
 }  // namespace
 
+void ShopScene::UseCharacterShadowSettings() {
+    GetShadowSettings() =
+        ShadowSettings{kShadowStrength, kShadowOffset, kShadowBlurPasses, 1, 1, kShadowGroundShift};
+}
+
 void ShopScene::RenderCharacterShadows(RwCamera* camera) {
     if (!camera) return;
+    UseCharacterShadowSettings();
     ShadowSettings& settings = GetShadowSettings();
-    settings =
-        ShadowSettings{kShadowStrength, kShadowOffset, kShadowBlurPasses, 1, 1, kShadowGroundShift};
     RenderShadowsIn(camera, customers);
     RenderShadowsIn(camera, generalStaff);
     RenderShadowsIn(camera, franchiseStaff);
