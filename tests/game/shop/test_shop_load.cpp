@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -385,6 +386,33 @@ TEST_F(ShopLoadTest, TheCamerasSortByteWiseAndTheCurrentOneIsFirst) {
     const CameraFrame* cam10 = scene->shopCameras[2];
     EXPECT_EQ(cam10->left, 0.0f);
     EXPECT_EQ(cam10->minFov, cam10->fov);
+}
+
+// A limit that is no finite number leaves the value as it was (0, or the
+// camera's own field of view), as text that is no number does.
+TEST_F(ShopLoadTest, CameraLimitsThatAreNotFiniteLeaveTheirValues) {
+    ShopDescription shop = ShopDescriptionForLevel(1);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (mkdata::ShopCamera& c : shop.cameras) {
+        if (c.name != "cam02") continue;
+        c.left = std::numeric_limits<float>::quiet_NaN();
+        c.right = inf;
+        c.up = -inf;
+        c.down = 5.0f;
+        c.minFov = inf;
+        c.maxFov = std::numeric_limits<float>::quiet_NaN();
+    }
+    WriteShop(shop);
+    std::unique_ptr<TestShopScene> scene = LoadedScene(1);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(CameraNames(scene->shopCameras)[1], "cam02");
+    const CameraFrame* cam02 = scene->shopCameras[1];
+    EXPECT_EQ(cam02->left, 0.0f);
+    EXPECT_EQ(cam02->right, 0.0f);
+    EXPECT_EQ(cam02->up, 0.0f);
+    EXPECT_EQ(cam02->down, 5.0f);
+    EXPECT_EQ(cam02->minFov, cam02->fov);
+    EXPECT_EQ(cam02->maxFov, cam02->fov);
 }
 
 }  // namespace
