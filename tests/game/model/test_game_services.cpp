@@ -42,7 +42,9 @@ TEST_F(GameServicesTest, TheAbsentSetAnswersFailureAndSaysEachMissingEntryOnce) 
 }
 
 TEST_F(GameServicesTest, AnEmptyEntryOfAnInstalledRecordIsTheAbsentOne) {
-    static int shown = 0;
+    // Static for the captureless entry; counted afresh on each pass.
+    static int shown;
+    shown = 0;
     GameServices partial{};
     partial.tutorialShow = [](bool show) { shown += show ? 1 : 0; };
     SetGameServices(&partial);
