@@ -97,8 +97,9 @@ void MainFramework::StartLoadingScreen(int picture) {
     const uint32_t random = picture == 1 || picture == 2 ? PictureDraw() : 0;
     const std::string name = LoadingPictureName(picture, random, loadingPictureCount);
     if (!name.empty()) loadingPicture_ = RwTex_Read(name.c_str(), nullptr);
-    // Without a picture nothing is drawn, so nothing else is read.
-    if (!loadingPicture_ || !video) return;
+    // Without a picture, or the main camera the frames go through, nothing
+    // is drawn, so nothing else is read.
+    if (!loadingPicture_ || !video || !mainCamera) return;
     backdrop_ =
         CreateLoadingBackdrop(video->GetFrameRaster(), video->GetWidth(), video->GetHeight());
     if (figures_.empty()) BuildLoadingFigures(&figures_, &figureMask_);
