@@ -92,5 +92,6 @@ void RegisterMenuBenchmarks();
 void RegisterCityAmbientBenchmarks();
 void RegisterChopperBenchmarks();
 void RegisterGameFrameBenchmarks();
+void RegisterLoadScreenBenchmarks();
 
 }  // namespace bench
