@@ -28,14 +28,12 @@
 #include "framework/app/screen_manager.h"
 #include "game/city/city_game.h"
 #include "game/city/city_view.h"
-#include "game/city/country_map_screen.h"
 #include "game/model/game_services.h"
 #include "game/model/game_session.h"
 #include "game/model/game_tables.h"
 #include "game/model/girl_def.h"
 #include "game/model/shop_view.h"
 #include "platform/d3d9/recording/recording.h"
-#include "tests/support/shell/title_start.h"
 
 namespace bench {
 namespace {
@@ -54,36 +52,6 @@ constexpr int32_t kFastest = 2;
 bool Shown(int id) {
     const Screen* screen = GetScreenById(id);
     return screen && screen->active && screen->visible;
-}
-
-// Seattle from the country map, as its OK button enters it.
-void EnterSeattle() {
-    CountryMapScreen* map = FindCountryMap();
-    if (!map) return;
-    map->chosenCity = CountryMapScreen::kSeattle;
-    if (map->ConfirmCityChoice()) map->EnterChosenCity();
-}
-
-// The first site standing for sale (its store shown as the player's, with
-// no shop yet); -1 when none.
-int FirstFreeSite() {
-    const SKCity* city = FindCityView();
-    if (!city) return -1;
-    for (const auto& [site, entry] : city->districts.ownStores) {
-        const ShopSite* s = SiteAt(site);
-        if (s && !s->shop && entry.model) return site;
-    }
-    return -1;
-}
-
-// The purchase confirmed and the city's prompt open, as the tutorial buys.
-void BuySite(int site) {
-    SKCity* city = FindCityView();
-    if (!city || site < 0) return;
-    GetGameServices().helpConfirmPurchase();
-    city->purchasePending = true;
-    GetGameServices().cityPurchaseStore(site, false);
-    city->purchasePending = false;
 }
 
 // The first girl not hired yet among those offered (never the Don's); null
@@ -139,15 +107,9 @@ public:
 
 private:
     void Script() {
+        IntoSeattle(run_.Player(), kLoad);
         run_.Player()
-            .Step("the title", OnTheTitle, kLoad)
-            .Then([] { test::StartCampaignFromTitle(0); })
-            .Step(
-                "the country map", [] { return Mode() == GameMode::CountryMap; }, kLoad)
-            .Then(EnterSeattle)
-            .Step(
-                "Seattle", [] { return Mode() == GameMode::City; }, kLoad)
-            .Then([] { BuySite(FirstFreeSite()); })
+            .Then([] { BuyFirstFreeSite(); })
             .Step(
                 "the bought shop", [] { return Mode() == GameMode::Shop; }, kLoad)
             .Then([this] {

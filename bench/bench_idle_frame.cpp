@@ -5,8 +5,6 @@
 // CPU seconds (every thread of the process) per second of wall time. Each
 // side's frames a second are printed beside the row.
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdint>
 
@@ -23,12 +21,6 @@ constexpr int32_t kLoad = 300;
 constexpr int32_t kSettleFrames = 30;
 // Never reached: the measured steps end by the wall clock.
 constexpr int32_t kMostFrames = INT32_MAX;
-
-double ProcessCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 void NoSleep(uint32_t) {}
 

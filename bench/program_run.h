@@ -55,5 +55,16 @@ private:
 int Mode();
 // The title's main page is the active screen.
 bool OnTheTitle();
+// Processor seconds of every thread of the process so far.
+double ProcessCpuSeconds();
+
+// The script's steps from the title into Seattle: a full campaign started
+// as the title's button starts it, Seattle entered as the country map's OK
+// button enters it. `wait` bounds each step in frames.
+void IntoSeattle(test::ScriptPlayer& player, int32_t wait);
+// The first site standing for sale in the city shown (its store shown as
+// the player's, with no shop yet) bought as the tutorial buys it: the
+// purchase confirmed and the city's prompt open. False when none stands.
+bool BuyFirstFreeSite();
 
 }  // namespace bench
