@@ -11,7 +11,7 @@ namespace {
 // Largest first; the smallest is the tahoma8 atlas's size.
 constexpr int32_t kCaptionSizes[] = {22, 18, 15, 12, 10, 8};
 // A caption's pixel size is at most this part of its box's height.
-constexpr float kMostOfHeight = 0.45f;
+constexpr float kMostOfHeight = 0.5f;
 constexpr uint8_t kShadowStrength = 180;  // of 255, at full coverage
 
 FontStyle CaptionStyle(int32_t size) {

@@ -14,6 +14,6 @@ struct CaptionBox {
     int32_t x, y, width, height;
 };
 
-// The caption centred in the box, its capitals at most about a third of the
+// The caption centred in the box, its capitals at most three eighths of the
 // box's height; false, with nothing drawn, when no size fits its width.
 bool Mkdata_DrawCaption(Picture& picture, const CaptionBox& box, std::string_view caption);

@@ -72,7 +72,7 @@ Picture CompetitorIcon(uint32_t colour) {
 // rows and pages, then the wholesalers'.
 constexpr const char* kButtonTips[] = {
     "Heads-up display",
-    "Options",
+    "Game menu and options",
     "City or shop view",
     "Move the camera",
     "Kitchen camera",
