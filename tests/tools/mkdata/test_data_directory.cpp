@@ -18,6 +18,7 @@
 #include "tools/mkdata/pda_main_page.h"
 #include "tools/mkdata/radial_menu_data.h"
 #include "tools/mkdata/time_menu_data.h"
+#include "tools/mkdata/title_items.h"
 
 namespace mkdata_test {
 namespace {
@@ -252,12 +253,20 @@ bool IsWords(const std::string& text) {
     return letters >= 3 && !numbered;
 }
 
-// Pixels near white: a caption's glyphs on the stand-in colours.
-size_t CaptionPixels(const ReadPicture& picture) {
+// Pixels near white inside the box: a caption's glyphs on the stand-in
+// colours.
+size_t CaptionPixels(const ReadPicture& picture, const MkdataTitleItemBox& box) {
     size_t white = 0;
-    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
-        white += picture.rgba[i] > 230 && picture.rgba[i + 1] > 230 && picture.rgba[i + 2] > 230;
+    for (int32_t y = box.y; y < box.y + box.height && uint32_t(y) < picture.height; ++y)
+        for (int32_t x = box.x; x < box.x + box.width && uint32_t(x) < picture.width; ++x) {
+            const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + size_t(x)) * 4];
+            white += p[0] > 230 && p[1] > 230 && p[2] > 230;
+        }
     return white;
+}
+
+size_t CaptionPixels(const ReadPicture& picture) {
+    return CaptionPixels(picture, {0, 0, int32_t(picture.width), int32_t(picture.height)});
 }
 
 // The objectives, the organiser's menu buttons and their hover tips say
@@ -290,8 +299,14 @@ TEST_F(MkdataTest, TheFirstScreensTextsAreWordsAndTheButtonsWearTheirCaptions) {
             EXPECT_EQ(picture.rgba[size_t(c)], uint8_t(b.colour[size_t(c)]));
         EXPECT_GT(CaptionPixels(picture), 40u);
     }
-    // The stand-in pages' buttons and the objectives list's heading too.
+    // The stand-in pages' buttons, the title's items, the in-game menu's
+    // index and the objectives list's heading too.
     for (const mkdata::PdaButton& b : mkdata::PdaPageButtons()) EXPECT_FALSE(b.caption.empty());
+    const ReadPicture title =
+        ReadPng(data / "Menus" / "TitleScreen" / (std::string(Mkdata_TitlePageName(0)) + ".png"));
+    for (int item = 0; Mkdata_TitleItemBox(0, item).width > 0; ++item)
+        EXPECT_GT(CaptionPixels(title, Mkdata_TitleItemBox(0, item)), 40u) << "item " << item;
+    EXPECT_GT(CaptionPixels(ReadPng(data / "Menus" / "InGameMenu" / "tx1_igm_index.png")), 200u);
     const ReadPicture heading =
         ReadPng(data / (std::string(kMkdataObjectivesPictures[0].name) + ".png"));
     EXPECT_GT(CaptionPixels(heading), 40u);
