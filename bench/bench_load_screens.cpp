@@ -17,6 +17,7 @@
 #include "bench/pair.h"
 #include "bench/program_run.h"
 #include "framework/app/main_framework.h"
+#include "framework/app/screen_manager.h"
 #include "game/city/city_view.h"
 #include "game/model/company.h"
 #include "game/model/game.h"
