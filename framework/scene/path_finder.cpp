@@ -19,6 +19,9 @@ struct IndexSlot {
 };
 
 constexpr uint32_t kIndexSlots = 32768;  // a power of two above twice the pool
+// Below this many open nodes a walk from the front finds a place sooner than
+// the tree's upkeep pays back (the shops' searches stay below it).
+constexpr int32_t kOpenTreeFrom = 128;
 
 struct NodePool {
     std::unique_ptr<PathNode[]> nodes;
@@ -36,7 +39,8 @@ NodePool MakePool() {
     pool.index.reset(new (std::nothrow) IndexSlot[kIndexSlots]());
     pool.closed.reset(new (std::nothrow) uint8_t[kPathPoolNodes]());
     if (pool.nodes)
-        pool.open.reset(new (std::nothrow) PathOpenList(pool.nodes.get(), kPathPoolNodes));
+        pool.open.reset(new (std::nothrow)
+                            PathOpenList(pool.nodes.get(), kPathPoolNodes, kOpenTreeFrom));
     if (!pool.index || !pool.closed || !pool.open || !pool.open->Ready()) return NodePool{};
     for (int32_t i = 0; i < kPathPoolNodes; ++i) pool.nodes[i].x = pool.nodes[i].y = -1;
     pool.next = pool.nodes.get();

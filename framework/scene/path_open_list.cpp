@@ -21,21 +21,29 @@ uint32_t OpenListPriority(int32_t index) {
 
 }  // namespace
 
-PathOpenList::PathOpenList(PathNode* nodes, int32_t capacity)
-    : nodes_(nodes), links_(new (std::nothrow) Link[capacity]), root_(kNone), front_(kNone) {
+PathOpenList::PathOpenList(PathNode* nodes, int32_t capacity, int32_t treeFrom)
+    : nodes_(nodes),
+      treeFrom_(treeFrom),
+      links_(new (std::nothrow) Link[capacity]),
+      buildStack_(new (std::nothrow) int32_t[capacity]),
+      root_(kNone) {
     if (!links_) return;
     for (int32_t i = 0; i < capacity; ++i) links_[i].priority = OpenListPriority(i);
 }
 
 PathOpenList::~PathOpenList() = default;
 
-void PathOpenList::Clear() { root_ = front_ = kNone; }
-
-PathNode* PathOpenList::Front() const { return front_ == kNone ? nullptr : &nodes_[front_]; }
+void PathOpenList::Clear() {
+    root_ = kNone;
+    front_ = nullptr;
+    count_ = 0;
+}
 
 int32_t PathOpenList::IndexOf(const PathNode* node) const {
-    return static_cast<int32_t>(node - nodes_);
+    return node == nullptr ? kNone : static_cast<int32_t>(node - nodes_);
 }
+
+PathNode* PathOpenList::NodeAt(int32_t at) const { return at == kNone ? nullptr : &nodes_[at]; }
 
 int32_t PathOpenList::F(int32_t at) const { return nodes_[at].f; }
 
@@ -44,50 +52,96 @@ int32_t PathOpenList::SubtreeMax(int32_t at) const {
 }
 
 void PathOpenList::Insert(PathNode* node) {
-    const int32_t at = IndexOf(node);
-    Link& link = links_[at];
-    link.left = link.right = link.up = kNone;
-    link.maxF = node->f;
-    int32_t previous = kNone;
-    const int32_t before = PlaceOf(node->f, &previous);
-    nodes_[at].listLink = before == kNone ? nullptr : &nodes_[before];
-    if (previous == kNone)
-        front_ = at;
-    else
-        nodes_[previous].listLink = node;
-    Attach(at, before, previous);
-    RaiseMax(link.up, node->f);
-    while (link.up != kNone && link.priority > links_[link.up].priority) RotateUp(at);
+    // New nodes mostly land within a few places of the front, where a walk
+    // is cheaper than the tree's descent.
+    constexpr int32_t kShortWalk = 8;
+    Place place;
+    if (!WalkTo(node->f, root_ == kNone ? INT32_MAX : kShortWalk, &place))
+        place = TreePlace(node->f);
+    node->listLink = place.before;
+    (place.previous != nullptr ? place.previous->listLink : front_) = node;
+    if (root_ != kNone)
+        AddToTree(IndexOf(node), IndexOf(place.before), IndexOf(place.previous));
+    else if (++count_ > treeFrom_)
+        BuildTree();
 }
 
 PathNode* PathOpenList::PopFront() {
-    if (front_ == kNone) return nullptr;
-    const int32_t at = front_;
-    PathNode* node = &nodes_[at];
-    front_ = node->listLink == nullptr ? kNone : IndexOf(node->listLink);
+    PathNode* node = front_;
+    if (node == nullptr) return nullptr;
+    front_ = node->listLink;
+    if (root_ == kNone) {
+        --count_;
+        return node;
+    }
     // The front has no left child: its right subtree takes its place.
+    const int32_t at = IndexOf(node);
     const int32_t up = links_[at].up;
     Replace(at, links_[at].right);
     RecountMax(up);
     return node;
 }
 
-void PathOpenList::Lowered(PathNode* node) { RecountMax(IndexOf(node)); }
+void PathOpenList::Lowered(PathNode* node) {
+    if (root_ != kNone) RecountMax(IndexOf(node));
+}
 
-// The node a new one of f goes before (none: the tail) and the one it
-// follows (none: it becomes the front). New nodes mostly land within a few
-// places of the front, where a walk is cheaper than the tree's descent.
-int32_t PathOpenList::PlaceOf(int32_t f, int32_t* previous) const {
-    constexpr int32_t kShortWalk = 8;
-    int32_t before = front_;
-    for (int32_t step = 0; step < kShortWalk; ++step) {
-        if (before == kNone || F(before) >= f) return before;
-        *previous = before;
-        before = nodes_[before].listLink == nullptr ? kNone : IndexOf(nodes_[before].listLink);
+void PathOpenList::AddToTree(int32_t at, int32_t before, int32_t previous) {
+    Link& link = links_[at];
+    link.left = link.right = link.up = kNone;
+    link.maxF = F(at);
+    Attach(at, before, previous);
+    RaiseMax(link.up, F(at));
+    while (link.up != kNone && link.priority > links_[link.up].priority) RotateUp(at);
+}
+
+// The list as it stands, in one pass: each node hangs below the last one of
+// higher priority before it, and takes the ones of lower priority it passes
+// as its left subtree, whose largest f is known once they leave the stack.
+void PathOpenList::BuildTree() {
+    int32_t* stack = buildStack_.get();
+    int32_t depth = 0;
+    for (const PathNode* node = Front(); node != nullptr; node = node->listLink) {
+        const int32_t at = IndexOf(node);
+        links_[at] = Link{kNone, kNone, kNone, node->f, links_[at].priority};
+        int32_t passed = kNone;
+        while (depth > 0 && links_[stack[depth - 1]].priority < links_[at].priority) {
+            passed = stack[--depth];
+            Refresh(passed);
+        }
+        links_[at].left = passed;
+        if (passed != kNone) links_[passed].up = at;
+        if (depth > 0) {
+            links_[stack[depth - 1]].right = at;
+            links_[at].up = stack[depth - 1];
+        }
+        stack[depth++] = at;
     }
-    before = FirstAtLeast(f);
-    *previous = before != kNone ? Predecessor(before) : Rightmost(root_);
-    return before;
+    for (int32_t i = depth - 1; i >= 0; --i) Refresh(stack[i]);
+    root_ = depth > 0 ? stack[0] : kNone;
+    // Counted again only once the tree has emptied with the list.
+    count_ = 0;
+}
+
+// The place of a new node of f found within `steps` nodes of the front;
+// false when the walk ends short of it.
+bool PathOpenList::WalkTo(int32_t f, int32_t steps, Place* place) const {
+    PathNode* previous = nullptr;
+    PathNode* at = front_;
+    for (int32_t step = 0; step < steps; ++step) {
+        if (at == nullptr || at->f >= f) {
+            *place = Place{at, previous};
+            return true;
+        }
+        previous = at;
+        at = at->listLink;
+    }
+    return false;
+}
+
+PathOpenList::Place PathOpenList::TreePlace(int32_t f) const {
+    const int32_t before = FirstAtLeast(f);
+    return Place{NodeAt(before), NodeAt(before != kNone ? Predecessor(before) : Rightmost(root_))};
 }
 
 // The first node in list order whose f is at least `f`; none: the tail.

@@ -3,9 +3,9 @@
 // search takes them. A node goes in before the first queued node whose f is
 // at least its own (so before equal-f nodes already queued) and keeps its
 // place when a cheaper route lowers its f later, so the order is not a plain
-// sort by f. A tree over list positions that knows each subtree's largest f
-// finds that place in log n steps instead of a walk; the nodes stay linked
-// front to back through their listLink as well.
+// sort by f. The nodes are linked front to back through their listLink; once
+// the list is long, a tree over list positions that knows each subtree's
+// largest f finds a new node's place in log n steps instead of a walk.
 
 #include <cstdint>
 #include <memory>
@@ -14,15 +14,16 @@ struct PathNode;
 
 class PathOpenList {
 public:
-    // Orders nodes of the array `nodes` of `capacity` entries.
-    PathOpenList(PathNode* nodes, int32_t capacity);
+    // Orders nodes of the array `nodes` of `capacity` entries; the tree is
+    // built when the list grows past `treeFrom` nodes and kept until Clear.
+    PathOpenList(PathNode* nodes, int32_t capacity, int32_t treeFrom);
     ~PathOpenList();
     PathOpenList(const PathOpenList&) = delete;
     PathOpenList& operator=(const PathOpenList&) = delete;
 
-    bool Ready() const { return links_ != nullptr; }
+    bool Ready() const { return links_ && buildStack_; }
     void Clear();
-    PathNode* Front() const;
+    PathNode* Front() const { return front_; }
     // `node` (its f set) goes before the first queued node of f at least its own.
     void Insert(PathNode* node);
     PathNode* PopFront();
@@ -38,12 +39,23 @@ private:
         uint32_t priority;
     };
 
-    int32_t IndexOf(const PathNode* node) const;
+    // Where a new node goes: before `before` (null: at the tail), after
+    // `previous` (null: at the front).
+    struct Place {
+        PathNode* before = nullptr;
+        PathNode* previous = nullptr;
+    };
+
+    int32_t IndexOf(const PathNode* node) const;  // none for null
+    PathNode* NodeAt(int32_t at) const;           // null for none
     int32_t F(int32_t at) const;
-    int32_t PlaceOf(int32_t f, int32_t* previous) const;
+    bool WalkTo(int32_t f, int32_t steps, Place* place) const;
+    Place TreePlace(int32_t f) const;
     int32_t FirstAtLeast(int32_t f) const;
     int32_t Rightmost(int32_t at) const;
     int32_t Predecessor(int32_t at) const;
+    void AddToTree(int32_t at, int32_t before, int32_t previous);
+    void BuildTree();
     void Attach(int32_t at, int32_t before, int32_t previous);
     void RaiseMax(int32_t from, int32_t f);
     void RecountMax(int32_t from);
@@ -53,7 +65,10 @@ private:
     void Replace(int32_t at, int32_t with);
 
     PathNode* nodes_;
+    int32_t treeFrom_;
     std::unique_ptr<Link[]> links_;
-    int32_t root_;
-    int32_t front_;
+    std::unique_ptr<int32_t[]> buildStack_;  // BuildTree's, sized for every node
+    int32_t root_;                           // none while the list is short and walked
+    PathNode* front_ = nullptr;
+    int32_t count_ = 0;  // nodes listed while there is no tree
 };

@@ -43,6 +43,9 @@ public:
     ListPathSearch(const PathGrid& grid, int32_t goalX, int32_t goalY)
         : grid_(grid), goalX_(goalX), goalY_(goalY) {}
 
+    // The most nodes the open list held at once during Run.
+    size_t PeakOpen() const { return peakOpen_; }
+
     PathSearchTrace Run(int32_t startX, int32_t startY) {
         nodes_.reserve(kPathPoolNodes);
         Make(startX, startY, 0, nullptr);
@@ -81,6 +84,7 @@ private:
         auto at = open_.begin();
         while (at != open_.end() && (*at)->f < node->f) ++at;
         open_.insert(at, node);
+        peakOpen_ = std::max(peakOpen_, open_.size());
         return node;
     }
 
@@ -126,6 +130,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<Node*> open_;
     std::unordered_map<int32_t, Node*> byKey_;
+    size_t peakOpen_ = 0;
 };
 
 inline PathSearchTrace FinderPathSearch(const PathGrid& grid, int32_t startX, int32_t startY,

@@ -201,4 +201,29 @@ TEST(PathFinder, SearchesAsTheListScanDoes) {
     EXPECT_GT(found, 500);  // the rounds reach their goal often enough to compare routes
 }
 
+// Searches whose open list grows to hundreds of nodes: from the middle of
+// a large grid towards a goal walled into a corner, every cell reachable is
+// tried. The same order there too, where the list is long enough to be
+// indexed.
+TEST(PathFinder, LongOpenListsKeepTheListScansOrder) {
+    std::mt19937 random(3);
+    size_t peak = 0;
+    for (int round = 0; round < 4; ++round) {
+        const int32_t side = 90 + int32_t(random() % 10);
+        Area area(side, side);
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x)
+                if (random() % 12 == 0) area.Block(x, y);
+        const int32_t goal = side - 1, start = side / 2;
+        area.Block(goal - 1, goal), area.Block(goal, goal - 1), area.Block(goal - 1, goal - 1);
+        area.grid.rows[start][start].blocked = 0;
+        test::ListPathSearch reference(area.grid, goal, goal);
+        const test::PathSearchTrace expected = reference.Run(start, start);
+        peak = std::max(peak, reference.PeakOpen());
+        ASSERT_EQ(test::FinderPathSearch(area.grid, start, start, goal, goal), expected)
+            << "round " << round;
+    }
+    EXPECT_GT(peak, 150u);  // long enough to be indexed
+}
+
 }  // namespace
