@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float kStep = 0.1f;
-constexpr int kFrames = 30;
+constexpr float kCityStep = 0.1f;
+constexpr int kCityFrames = 30;
 
 void playCity(fuzz::GameShell& shell, std::string_view input) {
     shell.WriteData(fuzz::kCityFiles[fuzz::TakeKind(input, std::size(fuzz::kCityFiles))], input);
@@ -33,8 +33,8 @@ void playCity(fuzz::GameShell& shell, std::string_view input) {
     auto city = std::make_unique<SKCity>();
     app.screens->AddChild(city.get());
     if (!city->Load(0)) return;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        city->Update(kStep);
+    for (int frame = 0; frame < kCityFrames; ++frame) {
+        city->Update(kCityStep);
         city->Render();
     }
 }

@@ -30,22 +30,22 @@
 
 namespace {
 
-constexpr int kGirl = 0;
-constexpr float kStep = 1.0f / 30.0f;
-constexpr size_t kFrames = 150;
+constexpr int kGameGirl = 0;
+constexpr float kGameStep = 1.0f / 30.0f;
+constexpr size_t kGameFrames = 150;
 // A script byte with these low bits answers the first box (the bit above
 // them: its cross) instead of reaching the input layer.
-constexpr uint8_t kAnswerBits = 0x0F;
+constexpr uint8_t kAnswerBoxBits = 0x0F;
 
 // The next byte of the input, 0 once it ends.
-uint8_t TakeByte(std::string_view& input) {
+uint8_t TakeScriptByte(std::string_view& input) {
     if (input.empty()) return 0;
     const auto byte = static_cast<uint8_t>(input.front());
     input.remove_prefix(1);
     return byte;
 }
 
-void Answer(const PopupQueue& queue, uint8_t script) {
+void AnswerBox(const PopupQueue& queue, uint8_t script) {
     PopupBox* box = queue.First();
     if (!box) return;
     if (script & 0x10) {
@@ -68,19 +68,19 @@ void playGame(fuzz::GameWorld& world, int type, std::string_view script) {
     app.screens->SetMode(GameMode::Shop);
     fuzz::ScriptedInput player(app, world.Window(), app.screens);
     // The walk-out's girl is the one the shop noted.
-    scene->participantId = kGirl;
+    scene->participantId = kGameGirl;
     if (host->Launch(type, scene)) {
-        Answer(*queue, 0);
-        for (size_t frame = 0; frame < kFrames; ++frame) {
-            const uint8_t next = TakeByte(script);
-            if ((next & kAnswerBits) == kAnswerBits) {
-                Answer(*queue, next);
-                player.Frame(0, kStep);
+        AnswerBox(*queue, 0);
+        for (size_t frame = 0; frame < kGameFrames; ++frame) {
+            const uint8_t next = TakeScriptByte(script);
+            if ((next & kAnswerBoxBits) == kAnswerBoxBits) {
+                AnswerBox(*queue, next);
+                player.Frame(0, kGameStep);
             } else {
-                player.Frame(next, kStep);
+                player.Frame(next, kGameStep);
             }
-            queue->Update(kStep);
-            host->Update(kStep);
+            queue->Update(kGameStep);
+            host->Update(kGameStep);
             host->Render();
         }
     }
@@ -92,7 +92,7 @@ void playMiniGame(fuzz::GameShell& shell, std::string_view input) {
     const size_t game = fuzz::TakeKind(input, std::size(fuzz::kMiniGameFiles));
     const std::vector<const char*>& files = fuzz::kMiniGameFiles[game];
     const size_t file = fuzz::TakeKind(input, files.size() + 1);
-    const size_t scriptLength = std::min<size_t>(TakeByte(input), input.size());
+    const size_t scriptLength = std::min<size_t>(TakeScriptByte(input), input.size());
     const std::string_view script = input.substr(0, scriptLength);
     input.remove_prefix(scriptLength);
     if (file < files.size()) shell.WriteData(files[file], input);

@@ -16,14 +16,14 @@ namespace {
 
 constexpr char kSettingsFile[] = "bin/skorrel.ini";
 
-struct Size {
+struct WindowSize {
     int width;
     int height;
 };
-constexpr Size kSizes[] = {{800, 600}, {1, 1}, {0, -5}, {4096, 3072}};
+constexpr WindowSize kWindowSizes[] = {{800, 600}, {1, 1}, {0, -5}, {4096, 3072}};
 
 void resizeAndPlace(VideoSubsystem& video) {
-    for (const Size& size : kSizes) {
+    for (const WindowSize& size : kWindowSizes) {
         video.Resize(size.width, size.height);
         video.GetAspect();
         video.ApplyWindowMode();

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr float kStep = 0.1f;
-constexpr int kFrames = 100;
-constexpr int kFramesPerCustomer = 10;
+constexpr float kShopStep = 0.1f;
+constexpr int kShopFrames = 100;
+constexpr int kShopFramesPerCustomer = 10;
 
 void playShop(fuzz::GameShell& shell, std::string_view input) {
     const fuzz::ShopFile& chosen =
@@ -29,14 +29,14 @@ void playShop(fuzz::GameShell& shell, std::string_view input) {
     const fuzz::PlayedShop shop(chosen.level);
     shop_test::TestShopScene* scene = shop.Scene();
     if (!scene) return;
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (int frame = 0; frame < kShopFrames; ++frame) {
         const size_t points = scene->servePoints.size();
-        if (frame % kFramesPerCustomer == 0 && points > 0) {
+        if (frame % kShopFramesPerCustomer == 0 && points > 0) {
             ServePoint* point =
-                scene->servePoints[size_t(frame / kFramesPerCustomer) % points].get();
+                scene->servePoints[size_t(frame / kShopFramesPerCustomer) % points].get();
             scene->RequestCustomer(0, point);
         }
-        scene->Tick(kStep);
+        scene->Tick(kShopStep);
     }
 }
 

@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr float kStep = 0.05f;
-constexpr int kFrames = 60;
+constexpr float kTitleStep = 0.05f;
+constexpr int kTitleFrames = 60;
 
 // The scene's draws: a fixed sequence from each input's start, so a finding
 // plays again.
-uint32_t gDraw = 0;
-uint32_t NextDraw() {
-    gDraw = gDraw * 1103515245u + 12345u;
-    return (gDraw >> 1) & 0x7FFFFFFFu;
+uint32_t gTitleDraw = 0;
+uint32_t NextTitleDraw() {
+    gTitleDraw = gTitleDraw * 1103515245u + 12345u;
+    return (gTitleDraw >> 1) & 0x7FFFFFFFu;
 }
 
 void playTitle(fuzz::GameShell& shell, std::string_view input) {
@@ -35,17 +35,17 @@ void playTitle(fuzz::GameShell& shell, std::string_view input) {
     fuzz::GameWorld world({800, 600, false, true});
     if (!world.Ready()) return;
     gSoundInterface = &sound;
-    gDraw = 0;
+    gTitleDraw = 0;
     // The day the banner shows by itself.
     const win32::SYSTEMTIME day{2007, 10, 0, 29, 12, 0, 0, 0};
-    TitleScene scene(day, NextDraw);
+    TitleScene scene(day, NextTitleDraw);
     scene.LoadLogo();
     if (!scene.SetUp()) return;
     float total = 0.0f;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        total += kStep;
-        scene.Update(kStep, total);
-        scene.Render(kStep, total, frame >= kFrames / 2);
+    for (int frame = 0; frame < kTitleFrames; ++frame) {
+        total += kTitleStep;
+        scene.Update(kTitleStep, total);
+        scene.Render(kTitleStep, total, frame >= kTitleFrames / 2);
     }
 }
 
