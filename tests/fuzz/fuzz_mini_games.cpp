@@ -92,7 +92,8 @@ void playMiniGame(fuzz::GameShell& shell, std::string_view input) {
     const size_t game = fuzz::TakeKind(input, std::size(fuzz::kMiniGameFiles));
     const std::vector<const char*>& files = fuzz::kMiniGameFiles[game];
     const size_t file = fuzz::TakeKind(input, files.size() + 1);
-    const size_t scriptLength = std::min<size_t>(TakeScriptByte(input), input.size());
+    const size_t asked = TakeScriptByte(input);
+    const size_t scriptLength = std::min(asked, input.size());
     const std::string_view script = input.substr(0, scriptLength);
     input.remove_prefix(scriptLength);
     if (file < files.size()) shell.WriteData(files[file], input);
